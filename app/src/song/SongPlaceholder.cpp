@@ -1,0 +1,2 @@
+// Replaced by the song model.
+namespace mivodaw { int songModelVersion() { return 1; } }

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Configures and builds everything (app, renderer, tests, benchmarks) into app/build.
+# Extra arguments are passed to ninja (e.g. a target name).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Let a fresh clone in another folder reuse the compiler cache.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=true
+export CCACHE_SLOPPINESS=time_macros
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+
+build="$root/app/build"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root/app" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+fi
+cmake --build "$build" -- "$@"
