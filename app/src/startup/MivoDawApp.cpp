@@ -129,11 +129,12 @@ void MivoDawApp::startWindowMode()
         {
             const int count = clampedCount (juce::String::fromUTF8 (bench), 5, 120);
             juce::Component::SafePointer<juce::Component> safe (contentPtr);
-            auto* h = harness.get();
+            const juce::WeakReference<SnapshotHarness> h (harness.get());
             juce::Timer::callAfterDelay (2500, [safe, h, count]
             {
                 if (auto* c = safe.getComponent())
-                    h->windowPlayBenchAction (*c, count);
+                    if (auto* live = h.get())
+                        live->windowPlayBenchAction (*c, count);
             });
         }
     }
@@ -148,11 +149,12 @@ void MivoDawApp::pressAndPollAction (const SnapContext& context)
     auto counter = std::make_shared<int> (0);
     auto step = std::make_shared<std::function<void()>>();
     std::weak_ptr<std::function<void()>> weakStep = step;
-    auto* h = harness.get();
+    const juce::WeakReference<SnapshotHarness> h (harness.get());
     *step = [h, context, counter, weakStep]
     {
         if (auto self = weakStep.lock())
-            h->voicePollStep (context, counter, self);
+            if (auto* live = h.get())
+                live->voicePollStep (context, counter, self);
     };
     juce::Timer::callAfterDelay (400, [step] { (*step)(); });
 }

@@ -120,7 +120,8 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
                                                  std::function<void()> pressAndPoll)
 {
     std::vector<SnapshotStep> steps;
-    auto* h = &harness;
+    // Steps scheduled for later do nothing once the harness is gone.
+    const juce::WeakReference<SnapshotHarness> weakHarness (&harness);
     auto* m = &main;
     const juce::Component::SafePointer<juce::Component> safeMain (&main);
     const auto ctx = context;
@@ -129,35 +130,42 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
     auto isSet = [] (const char* name) { return std::getenv (name) != nullptr; };
     auto text = [] (const char* name) { return juce::String::fromUTF8 (std::getenv (name)); };
     auto file = [&] (const char* name) { return juce::File::getCurrentWorkingDirectory().getChildFile (text (name)); };
-    auto add = [&] (int delay, const juce::String& op, std::function<void()> fn) { steps.push_back ({ delay, op, std::move (fn) }); };
+    auto add = [&] (int delay, const juce::String& op, std::function<void (SnapshotHarness&)> fn)
+    {
+        steps.push_back ({ delay, op, [weakHarness, fn = std::move (fn)]
+        {
+            if (auto* live = weakHarness.get())
+                fn (*live);
+        } });
+    };
 
     // First block: first set wins and ends the choice.
     if (isSet ("MIVODAW_HOTPLUG_E2E"))
     {
         const int hold = hotplugHoldMs (text ("MIVODAW_HOTPLUG_E2E"));
-        add (-1, "hotplugArmed", [hold] { std::printf ("HOTPLUG_ARMED hold_ms=%d\n", hold); std::fflush (stdout); });
-        add (hold, "scenarioQuitAction", [h] { h->scenarioQuitAction(); });
+        add (-1, "hotplugArmed", [hold] (SnapshotHarness&) { std::printf ("HOTPLUG_ARMED hold_ms=%d\n", hold); std::fflush (stdout); });
+        add (hold, "scenarioQuitAction", [] (SnapshotHarness& hh) { hh.scenarioQuitAction(); });
         return steps;
     }
     if (isSet ("MIVODAW_HANDSTEST"))
     {
-        add (1800, "handsTestScenarioAction", [h, a, f = file ("MIVODAW_HANDSTEST")] { h->handsTestScenarioAction (*a, f); });
+        add (1800, "handsTestScenarioAction", [a, f = file ("MIVODAW_HANDSTEST")] (SnapshotHarness& hh) { hh.handsTestScenarioAction (*a, f); });
         return steps;
     }
     if (isSet ("MIVODAW_KEYTEST"))
     {
-        add (1800, "keyTestScenarioAction", [h, a, f = file ("MIVODAW_KEYTEST")] { h->keyTestScenarioAction (*a, f); });
+        add (1800, "keyTestScenarioAction", [a, f = file ("MIVODAW_KEYTEST")] (SnapshotHarness& hh) { hh.keyTestScenarioAction (*a, f); });
         return steps;
     }
     if (isSet ("MIVODAW_SNAP_VOICE"))
     {
-        add (900, "pressAndPollAction", std::move (pressAndPoll));
+        add (900, "pressAndPollAction", [pressAndPoll] (SnapshotHarness&) { pressAndPoll(); });
         return steps;
     }
     if (isSet ("MIVODAW_A11Y_CENSUS"))
     {
         juce::Component::SafePointer<juce::Component> safe (m);
-        add (900, "a11yCensusDump", [safe]
+        add (900, "a11yCensusDump", [safe] (SnapshotHarness&)
         {
             if (auto* c = safe.getComponent())
             {
@@ -170,12 +178,12 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
     }
     if (isSet ("MIVODAW_SNAP_MENU"))
     {
-        add (700, "scenarioMenuStepAction", [h, ctx] { h->scenarioMenuStepAction (ctx); });
+        add (700, "scenarioMenuStepAction", [ctx] (SnapshotHarness& hh) { hh.scenarioMenuStepAction (ctx); });
         return steps;
     }
     if (isSet ("MIVODAW_SNAP_VOID"))
     {
-        add (900, "voidScenarioAction", [h, a] { h->voidScenarioAction (*a); });
+        add (900, "voidScenarioAction", [a] (SnapshotHarness& hh) { hh.voidScenarioAction (*a); });
         return steps;
     }
 
@@ -207,7 +215,7 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
     };
     for (auto& t : selfTests)
         if (isSet (t.variable))
-            add (-1, t.operation, [h, m, run = t.run, f = file (t.variable)] { run (*h, *m, f); });
+            add (-1, t.operation, [m, run = t.run, f = file (t.variable)] (SnapshotHarness& hh) { run (hh, *m, f); });
 
     // Third block: first set wins.
     struct Timed
@@ -215,30 +223,30 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
         const char* variable;
         int delay;
         const char* operation;
-        std::function<void()> run;
+        std::function<void (SnapshotHarness&)> run;
     };
     const Timed third[] = {
-        { "MIVODAW_SNAP_SELKEEP", 900, "selKeepScenarioAction", [h, a] { h->selKeepScenarioAction (*a); } },
-        { "MIVODAW_SNAP_UNDOFACE", 900, "undoFaceScenarioAction", [h, a] { h->undoFaceScenarioAction (*a); } },
-        { "MIVODAW_SNAP_FACE", 900, "faceScenarioAction", [h, a] { h->faceScenarioAction (*a); } },
-        { "MIVODAW_SNAP_UNDO", 900, "undoScenarioAction", [h, a] { h->undoScenarioAction (*a); } },
-        { "MIVODAW_SNAP_LIVING", 600, "livingScenarioAction", [h, ctx, t = text ("MIVODAW_SNAP_LIVING")] { h->livingScenarioAction (ctx, t); } },
-        { "MIVODAW_SNAP_PLAY", 900, "playScenarioAction", [h, a] { h->playScenarioAction (*a); } },
-        { "MIVODAW_SNAP_PLACE", 700, "placeScenarioAction", [h, a] { h->placeScenarioAction (*a); } },
-        { "MIVODAW_SNAP_CONSOLE", 700, "consoleScenarioAction", [h, ctx] { h->consoleScenarioAction (ctx); } },
-        { "MIVODAW_SNAP_LISTENLIVE", 1500, "listenLiveScenarioAction", [h, ctx] { h->listenLiveScenarioAction (ctx); } },
-        { "MIVODAW_SNAP_GHOSTVAULT", 1500, "ghostVaultScenarioAction", [h, ctx] { h->ghostVaultScenarioAction (ctx); } },
-        { "MIVODAW_SNAP_PALETTE", 700, "paletteScenarioAction", [h, ctx] { h->paletteScenarioAction (ctx); } },
-        { "MIVODAW_SNAP_ERRORS", 700, "snapPushErrors", [h, safeMain, ctx] { if (auto* c = safeMain.getComponent()) h->snapPushErrors (*c, ctx); } },
-        { "MIVODAW_SNAP_DROPVEIL", 700, "dropVeilScenarioAction", [h, ctx] { h->dropVeilScenarioAction (ctx); } },
-        { "MIVODAW_SNAP_FOCUSRING", 700, "focusRingScenarioAction", [h, ctx] { h->focusRingScenarioAction (ctx); } },
-        { "MIVODAW_SNAP_BAY", 700, "bayScenarioAction", [h, ctx] { h->bayScenarioAction (ctx); } },
-        { "MIVODAW_SNAP_JAMSTRIP", 700, "jamStripScenarioAction", [h, ctx] { h->jamStripScenarioAction (ctx); } },
-        { "MIVODAW_SNAP_JAMLIVE", 700, "jamLiveScenarioAction", [h, ctx] { h->jamLiveScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_SELKEEP", 900, "selKeepScenarioAction", [a] (SnapshotHarness& hh) { hh.selKeepScenarioAction (*a); } },
+        { "MIVODAW_SNAP_UNDOFACE", 900, "undoFaceScenarioAction", [a] (SnapshotHarness& hh) { hh.undoFaceScenarioAction (*a); } },
+        { "MIVODAW_SNAP_FACE", 900, "faceScenarioAction", [a] (SnapshotHarness& hh) { hh.faceScenarioAction (*a); } },
+        { "MIVODAW_SNAP_UNDO", 900, "undoScenarioAction", [a] (SnapshotHarness& hh) { hh.undoScenarioAction (*a); } },
+        { "MIVODAW_SNAP_LIVING", 600, "livingScenarioAction", [ctx, t = text ("MIVODAW_SNAP_LIVING")] (SnapshotHarness& hh) { hh.livingScenarioAction (ctx, t); } },
+        { "MIVODAW_SNAP_PLAY", 900, "playScenarioAction", [a] (SnapshotHarness& hh) { hh.playScenarioAction (*a); } },
+        { "MIVODAW_SNAP_PLACE", 700, "placeScenarioAction", [a] (SnapshotHarness& hh) { hh.placeScenarioAction (*a); } },
+        { "MIVODAW_SNAP_CONSOLE", 700, "consoleScenarioAction", [ctx] (SnapshotHarness& hh) { hh.consoleScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_LISTENLIVE", 1500, "listenLiveScenarioAction", [ctx] (SnapshotHarness& hh) { hh.listenLiveScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_GHOSTVAULT", 1500, "ghostVaultScenarioAction", [ctx] (SnapshotHarness& hh) { hh.ghostVaultScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_PALETTE", 700, "paletteScenarioAction", [ctx] (SnapshotHarness& hh) { hh.paletteScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_ERRORS", 700, "snapPushErrors", [safeMain, ctx] (SnapshotHarness& hh) { if (auto* c = safeMain.getComponent()) hh.snapPushErrors (*c, ctx); } },
+        { "MIVODAW_SNAP_DROPVEIL", 700, "dropVeilScenarioAction", [ctx] (SnapshotHarness& hh) { hh.dropVeilScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_FOCUSRING", 700, "focusRingScenarioAction", [ctx] (SnapshotHarness& hh) { hh.focusRingScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_BAY", 700, "bayScenarioAction", [ctx] (SnapshotHarness& hh) { hh.bayScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_JAMSTRIP", 700, "jamStripScenarioAction", [ctx] (SnapshotHarness& hh) { hh.jamStripScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_JAMLIVE", 700, "jamLiveScenarioAction", [ctx] (SnapshotHarness& hh) { hh.jamLiveScenarioAction (ctx); } },
         { "MIVODAW_SNAP_PLAYBENCH", 2500, "playBenchScenarioAction",
-          [h, a, n = clampedCount (text ("MIVODAW_SNAP_PLAYBENCH"), 5, 120)] { h->playBenchScenarioAction (*a, n); } },
-        { "MIVODAW_SNAP_PUNCHPLAY", 600, "punchPlayScenarioAction", [h, a] { h->punchPlayScenarioAction (*a); } },
-        { "MIVODAW_SNAP_RECAUDIO", 1200, "recordAudioScenarioAction", [h, a] { h->recordAudioScenarioAction (*a); } },
+          [a, n = clampedCount (text ("MIVODAW_SNAP_PLAYBENCH"), 5, 120)] (SnapshotHarness& hh) { hh.playBenchScenarioAction (*a, n); } },
+        { "MIVODAW_SNAP_PUNCHPLAY", 600, "punchPlayScenarioAction", [a] (SnapshotHarness& hh) { hh.punchPlayScenarioAction (*a); } },
+        { "MIVODAW_SNAP_RECAUDIO", 1200, "recordAudioScenarioAction", [a] (SnapshotHarness& hh) { hh.recordAudioScenarioAction (*a); } },
     };
     for (auto& t : third)
         if (isSet (t.variable))
@@ -251,23 +259,23 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
     {
         const auto t = text ("MIVODAW_SNAP_LINK");
         for (int k = 0; k < 12; ++k)
-            add (1800 + 800 * k, "linkScenarioAction", [h, a, t] { h->linkScenarioAction (*a, t); });
-        add (11800, "scenarioQuitAction2", [h] { h->scenarioQuitAction2(); });
+            add (1800 + 800 * k, "linkScenarioAction", [a, t] (SnapshotHarness& hh) { hh.linkScenarioAction (*a, t); });
+        add (11800, "scenarioQuitAction2", [] (SnapshotHarness& hh) { hh.scenarioQuitAction2(); });
         return steps;
     }
 
     const Timed last[] = {
         { "MIVODAW_SNAP_CLOCK", 1800, "scenarioTransportThenAction",
-          [h, a, t = text ("MIVODAW_SNAP_CLOCK")] { h->scenarioTransportThenAction (*a, t); } },
+          [a, t = text ("MIVODAW_SNAP_CLOCK")] (SnapshotHarness& hh) { hh.scenarioTransportThenAction (*a, t); } },
         { "MIVODAW_SNAP_CHRONICLE", 900, "chronicleScenarioAction",
-          [h, ctx, t = text ("MIVODAW_SNAP_CHRONICLE")] { h->chronicleScenarioAction (ctx, t); } },
-        { "MIVODAW_SNAP_BLIND", 1400, "blindScenarioAction", [h, ctx] { h->blindScenarioAction (ctx); } },
+          [ctx, t = text ("MIVODAW_SNAP_CHRONICLE")] (SnapshotHarness& hh) { hh.chronicleScenarioAction (ctx, t); } },
+        { "MIVODAW_SNAP_BLIND", 1400, "blindScenarioAction", [ctx] (SnapshotHarness& hh) { hh.blindScenarioAction (ctx); } },
         { "MIVODAW_SNAP_GHOST", 1800, "scenarioCallbackAction",
-          [h, ctx, stages = ghostStages (text ("MIVODAW_SNAP_GHOST")), interval = ghostStageIntervalMs()]
-          { h->scenarioCallbackAction (ctx, stages, interval); } },
-        { "MIVODAW_SNAP_GHOSTRESIZE", 1500, "ghostResizeScenarioAction", [h, ctx] { h->ghostResizeScenarioAction (ctx); } },
+          [ctx, stages = ghostStages (text ("MIVODAW_SNAP_GHOST")), interval = ghostStageIntervalMs()] (SnapshotHarness& hh)
+          { hh.scenarioCallbackAction (ctx, stages, interval); } },
+        { "MIVODAW_SNAP_GHOSTRESIZE", 1500, "ghostResizeScenarioAction", [ctx] (SnapshotHarness& hh) { hh.ghostResizeScenarioAction (ctx); } },
         { "MIVODAW_PERF_PAINT", 2500, "paintBenchScenarioAction",
-          [h, a, n = clampedCount (text ("MIVODAW_PERF_PAINT"), 5, 500)] { h->paintBenchScenarioAction (*a, n); } },
+          [a, n = clampedCount (text ("MIVODAW_PERF_PAINT"), 5, 500)] (SnapshotHarness& hh) { hh.paintBenchScenarioAction (*a, n); } },
     };
     for (auto& t : last)
         if (isSet (t.variable))
@@ -276,7 +284,7 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
             return steps;
         }
 
-    add (1800, "runSnapScenarios", [h, safeMain, ctx] { if (auto* c = safeMain.getComponent()) h->runSnapScenarios (*c, ctx, ctx.folder); });
+    add (1800, "runSnapScenarios", [safeMain, ctx] (SnapshotHarness& hh) { if (auto* c = safeMain.getComponent()) hh.runSnapScenarios (*c, ctx, ctx.folder); });
     return steps;
 }
 

@@ -99,6 +99,9 @@ protected:
     // A scenario this build does not have: says so on standard error and,
     // when the scenario would have ended the run, asks to quit.
     virtual void notBuilt (const juce::String& operation, const juce::String& details, bool endsRun);
+
+private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE (SnapshotHarness)
 };
 
 // The harness the program uses.
