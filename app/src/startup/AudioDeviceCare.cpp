@@ -1,4 +1,6 @@
 #include "startup/AudioDeviceCare.h"
+#include "mainwindow/UiSettings.h"
+#include "startup/ActivitySink.h"
 #include "theme/Palette.h"
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <cmath>
@@ -90,8 +92,23 @@ std::vector<BufferMenuEntry> audioBufferMenuEntries (int currentBufferSize)
 AudioDeviceCare::AudioDeviceCare (juce::AudioDeviceManager& m, Hooks h, std::shared_ptr<CommandRunner> r, juce::String path)
     : manager (m), hooks (std::move (h)), runner (std::move (r)), pactlPath (std::move (path))
 {
+    if (! hooks.logLine)
+        hooks.logLine = [] (const juce::String& line) { logLine (line); };
+    if (! hooks.addActivity)
+        hooks.addActivity = [] (const juce::String& text) { activitySink().addLine (ActivitySink::activityRole, text, {}); };
+    if (! hooks.lastGoodOutput)
+        hooks.lastGoodOutput = [] { return getUiSetting ("lastGoodAudioOut", {}); };
     if (! hooks.launch)
         hooks.launch = [] (std::function<void()> job) { juce::Thread::launch (std::move (job)); };
+}
+
+void AudioDeviceCare::rememberLastGoodOutput()
+{
+    if (manager.getCurrentAudioDevice() == nullptr)
+        return;
+    const auto name = manager.getAudioDeviceSetup().outputDeviceName;
+    if (name.isNotEmpty())
+        setUiSetting ("lastGoodAudioOut", name);
 }
 
 AudioDeviceCare::~AudioDeviceCare() = default;
@@ -108,7 +125,7 @@ juce::String AudioDeviceCare::healDeadAudioOutput()
         names = type->getDeviceNames (false);
     }
 
-    const auto lastGood = hooks.lastGoodOutput ? hooks.lastGoodOutput() : juce::String();
+    const auto lastGood = hooks.lastGoodOutput();
     for (auto& candidate : healCandidates (lastGood, names))
     {
         if (! names.contains (candidate, false))
@@ -119,8 +136,7 @@ juce::String AudioDeviceCare::healDeadAudioOutput()
         const auto error = manager.setAudioDeviceSetup (setup, true);
         if (error.isEmpty() && manager.getCurrentAudioDevice() != nullptr)
         {
-            if (hooks.addActivity)
-                hooks.addActivity ("audio output was dead (device unplugged / save-time storm) - healed to '" + candidate + "'");
+            hooks.addActivity ("audio output was dead (device unplugged / save-time storm) - healed to '" + candidate + "'");
             return candidate;
         }
     }
@@ -181,8 +197,7 @@ bool AudioDeviceCare::applyGraphRate (int rate)
     setup.sampleRate = rate;
     if (manager.setAudioDeviceSetup (setup, true).isNotEmpty())
         return false;
-    if (hooks.logLine)
-        hooks.logLine ("[ui] device rate " + juce::String (oldRate) + " -> " + juce::String (rate)
+    hooks.logLine ("[ui] device rate " + juce::String (oldRate) + " -> " + juce::String (rate)
                        + " (PipeWire graph rate - resampler off)");
     return true;
 }
@@ -197,8 +212,6 @@ void AudioDeviceCare::setAudioBuffer (int samples)
     // so the line says what the device actually runs at.
     auto* device = manager.getCurrentAudioDevice();
     const int actual = device != nullptr ? device->getCurrentBufferSizeSamples() : 0;
-    if (! hooks.logLine)
-        return;
     if (device != nullptr && actual == samples)
         hooks.logLine ("[ui] audio buffer -> " + juce::String (samples) + " samples");
     else

@@ -46,6 +46,9 @@ std::vector<BufferMenuEntry> audioBufferMenuEntries (int currentBufferSize);
 class AudioDeviceCare
 {
 public:
+    // Every hook left empty takes the program's own: the activity sink for
+    // the two kinds of lines, ui.json for the last good output, a detached
+    // thread for the pactl probe.
     struct Hooks
     {
         // "[ui] ..." activity lines (MainComponent::logLine).
@@ -54,7 +57,7 @@ public:
         std::function<void (const juce::String&)> addActivity;
         // The "lastGoodAudioOut" setting.
         std::function<juce::String()> lastGoodOutput;
-        // Runs a job off the message thread (a detached thread by default).
+        // Runs a job off the message thread.
         std::function<void (std::function<void()>)> launch;
     };
 
@@ -63,6 +66,10 @@ public:
                      std::shared_ptr<CommandRunner> runner = systemCommandRunner(),
                      juce::String pactlPath = "/usr/bin/pactl");
     ~AudioDeviceCare();
+
+    // After the device set-up: stores the current output's name as
+    // "lastGoodAudioOut" when the manager has a device whose set-up names one.
+    void rememberLastGoodOutput();
 
     // When the device has no output, re-opens the first candidate that opens
     // and reports it; returns the device it healed to, or empty.

@@ -2,7 +2,11 @@
 // against a juce::AudioDeviceManager that holds a fake device type, with pactl
 // answered by a fake command runner.
 #include "TestSupport.h"
+#include "mainwindow/UiSettings.h"
+#include "startup/ActivitySink.h"
 #include "startup/AudioDeviceCare.h"
+#include "theme/Palette.h"
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -348,4 +352,51 @@ TEST (CommandRunnerTest, missingProgramIsNotStartedAndARealOneIsRead)
     EXPECT_TRUE (out.finished);
     EXPECT_EQ (out.exitCode, 3);
     EXPECT_EQ (out.output, "hello\n");
+}
+
+TEST_F (CareTest, defaultHooksUseTheSettingsFileAndTheActivitySink)
+{
+    const auto home = test::makeTempFolder ("home");
+    ScopedEnv homeEnv ("HOME", home.getFullPathName().toRawUTF8());
+    activitySink().clearRecorded();
+    makeType ({ "Default ALSA Output", "pipewire", "hw:1" });
+    AudioDeviceCare care (manager, {}, runner, "/opt/fake/pactl");
+
+    openOutput ("hw:1");
+    care.rememberLastGoodOutput();
+    EXPECT_EQ (getUiSetting ("lastGoodAudioOut", {}), "hw:1");
+
+    manager.closeAudioDevice();
+    EXPECT_EQ (care.healDeadAudioOutput(), "hw:1"); // the remembered output comes first
+    care.setAudioBuffer (256);
+    const auto lines = activitySink().recorded();
+    ASSERT_EQ (lines.size(), 2u);
+    EXPECT_EQ (lines[0].text, "audio output was dead (device unplugged / save-time storm) - healed to 'hw:1'");
+    EXPECT_FALSE (lines[0].viaLogLine);
+    EXPECT_EQ (lines[1].text, "[ui] audio buffer -> 256 samples");
+    EXPECT_TRUE (lines[1].viaLogLine);
+    activitySink().clearRecorded();
+}
+
+TEST_F (CareTest, settingsDialogOpensWithoutBlocking)
+{
+    makeType ({ "pipewire" });
+    openOutput ("pipewire");
+    auto care = makeCare();
+    const int before = juce::TopLevelWindow::getNumTopLevelWindows();
+    care->showAudioSettings();
+    ASSERT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), before + 1);
+    auto* dialog = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (before));
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "Audio & MIDI Settings");
+    EXPECT_EQ (dialog->getBackgroundColour(), theme::base4);
+    EXPECT_TRUE (dialog->isUsingNativeTitleBar());
+    EXPECT_FALSE (dialog->isResizable());
+    ASSERT_NE (dialog->getContentComponent(), nullptr);
+    EXPECT_NEAR (dialog->getContentComponent()->getWidth(), 500, 8); // the selector settles its own layout
+    EXPECT_NE (dynamic_cast<juce::AudioDeviceSelectorComponent*> (dialog->getContentComponent()), nullptr);
+
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    pumpUntil ([&] { return juce::TopLevelWindow::getNumTopLevelWindows() == before; });
+    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), before);
 }
