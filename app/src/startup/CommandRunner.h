@@ -1,0 +1,30 @@
+#pragma once
+// The one seam through which host services start outside programs (pactl,
+// busctl): tests substitute a fake that answers from a table.
+#include <juce_core/juce_core.h>
+#include <memory>
+
+namespace mivodaw
+{
+struct CommandOutcome
+{
+    bool started = false;   // false: the program could not be started
+    juce::String output;    // everything read from its pipe
+    bool finished = false;  // it ended within the wait
+    int exitCode = -1;      // valid when finished
+};
+
+class CommandRunner
+{
+public:
+    virtual ~CommandRunner() = default;
+
+    // Starts argv[0] with the rest as arguments, reads its standard output
+    // (and standard error when asked) to the end, then waits up to waitMs for
+    // it to end. Blocks the caller.
+    virtual CommandOutcome run (const juce::StringArray& argv, int waitMs, bool includeStdErr);
+};
+
+// The runner that starts real processes.
+std::shared_ptr<CommandRunner> systemCommandRunner();
+} // namespace mivodaw

@@ -1,0 +1,170 @@
+#include "startup/MivoDawApp.h"
+#include "startup/ActivitySink.h"
+#include "startup/Profiler.h"
+#include "startup/QuitOnSignal.h"
+#include "startup/StartupPlaceholder.h"
+#include "theme/Palette.h"
+#include <MivoResources.h>
+#include <cstdlib>
+
+using namespace mivodaw;
+
+MivoDawApp::MainWindow::MainWindow (const juce::String& name)
+    : juce::DocumentWindow (name, theme::base1, juce::DocumentWindow::allButtons, true)
+{
+}
+
+MivoDawApp::MainWindow::~MainWindow() = default;
+
+void MivoDawApp::MainWindow::closeButtonPressed()
+{
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
+}
+
+MivoDawApp::MivoDawApp() : MivoDawApp (makeSnapshotHarness(), realHostServiceSteps()) {}
+
+MivoDawApp::MivoDawApp (std::unique_ptr<SnapshotHarness> h, HostServiceSteps steps)
+    : harness (std::move (h)), hostSteps (std::move (steps))
+{
+}
+
+MivoDawApp::~MivoDawApp() = default;
+
+const juce::String MivoDawApp::getApplicationName() { return "MIVO DAW"; }
+const juce::String MivoDawApp::getApplicationVersion() { return "0.3.0"; }
+bool MivoDawApp::moreThanOneInstanceAllowed() { return true; }
+
+void MivoDawApp::requestQuitAction()
+{
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
+}
+
+juce::Component* MivoDawApp::getMainContent() const
+{
+    if (mainWindow != nullptr)
+        return mainWindow->getContentComponent();
+    return snapshotMain.get();
+}
+
+void MivoDawApp::initialise (const juce::String& commandLine)
+{
+    startHostServices (hostSteps);
+    installQuitOnSignal();
+
+    const auto folder = snapshotFolderFromCommandLine (commandLine);
+    if (folder != juce::File())
+    {
+        ::setenv ("MIVODAW_SNAPSHOT", "1", 0);
+        startSnapshotMode (folder);
+    }
+    else
+    {
+        startWindowMode();
+    }
+}
+
+void MivoDawApp::openHostMonitors (juce::Component& content)
+{
+    juce::Component::SafePointer<juce::Component> safe (&content);
+
+    realtimeDoor = rt::openDoor (safe, [this, safe] (const juce::String& line)
+    {
+        rtBadges.apply (line);
+        if (auto* placeholder = dynamic_cast<StartupPlaceholder*> (safe.getComponent()))
+            placeholder->setStatus (line, rtBadges.statusText);
+    });
+
+    boxMonitor = std::make_unique<box::Monitor> ([safe] (const juce::String& line)
+    {
+        juce::MessageManager::callAsync ([safe, line]
+        {
+            if (safe.getComponent() != nullptr)
+                logLine (line);
+        });
+    });
+}
+
+void MivoDawApp::startSnapshotMode (const juce::File& folder)
+{
+    snapshotMain = makeMainContent();
+    openHostMonitors (*snapshotMain);
+    snapshotMain->setBounds (snapshotCanvas());
+    folder.createDirectory();
+
+    const SnapContext context { this, folder, snapshotScale() };
+    dispatchSnapshotSteps (planSnapshotScenarios (*harness, context, *snapshotMain,
+                                                  [this, context] { pressAndPollAction (context); }));
+}
+
+void MivoDawApp::startWindowMode()
+{
+    auto window = std::make_unique<MainWindow> (getApplicationName());
+    window->setUsingNativeTitleBar (true);
+    auto content = makeMainContent();
+    auto* contentPtr = content.get();
+    window->setContentOwned (content.release(), true);
+    openHostMonitors (*contentPtr);
+    window->centreWithSize (window->getWidth(), window->getHeight());
+    window->setResizable (true, true);
+    window->setVisible (true);
+
+    if (auto* peer = window->getPeer())
+    {
+        int size = 0;
+        if (const char* data = MivoResources::getNamedResource ("icon_png", size); data != nullptr && size > 0)
+        {
+            const auto icon = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+            if (icon.isValid())
+                peer->setIcon (icon);
+        }
+    }
+
+    mainWindow = std::move (window);
+
+    if (const char* bench = std::getenv ("MIVODAW_SNAP_PLAYBENCH"))
+    {
+        if (harness->isMainComponent (*contentPtr))
+        {
+            const int count = clampedCount (juce::String::fromUTF8 (bench), 5, 120);
+            juce::Component::SafePointer<juce::Component> safe (contentPtr);
+            const juce::WeakReference<SnapshotHarness> h (harness.get());
+            juce::Timer::callAfterDelay (2500, [safe, h, count]
+            {
+                if (auto* c = safe.getComponent())
+                    if (auto* live = h.get())
+                        live->windowPlayBenchAction (*c, count);
+            });
+        }
+    }
+}
+
+void MivoDawApp::pressAndPollAction (const SnapContext& context)
+{
+    if (auto* main = getMainContent())
+        if (auto* mic = harness->voiceMicButton (*main))
+            mic->triggerClick();
+
+    auto counter = std::make_shared<int> (0);
+    auto step = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> weakStep = step;
+    const juce::WeakReference<SnapshotHarness> h (harness.get());
+    *step = [h, context, counter, weakStep]
+    {
+        if (auto self = weakStep.lock())
+            if (auto* live = h.get())
+                live->voicePollStep (context, counter, self);
+    };
+    juce::Timer::callAfterDelay (400, [step] { (*step)(); });
+}
+
+void MivoDawApp::shutdown()
+{
+    removeQuitOnSignal();
+    mainWindow.reset();
+    boxMonitor.reset();
+    realtimeDoor.reset();
+    snapshotMain.reset();
+    dumpProfile();
+}

@@ -1,0 +1,107 @@
+#include "startup/Profiler.h"
+#include "agentlink/AppRoot.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <execinfo.h>
+#include <signal.h>
+#include <sys/time.h>
+
+namespace mivodaw
+{
+std::int64_t profileWords[profileCapacityWords];
+std::atomic<std::int32_t> profileWordCount { 0 };
+
+int profileIntervalMicros (const char* text)
+{
+    const long n = text != nullptr ? std::strtol (text, nullptr, 10) : 0;
+    const long divisor = n > 0 ? n : 1;
+    long interval = 1000000 / divisor;
+    interval = std::min (interval, 100000L);
+    interval = std::max (interval, 2000L);
+    return (int) interval;
+}
+
+void onProfileTick (int)
+{
+    void* frames[profileMaxFrames];
+    const int n = ::backtrace (frames, profileMaxFrames);
+    if (n <= 0)
+        return;
+    const auto old = profileWordCount.fetch_add (n + 1);
+    if (old + n <= profileCapacityWords - 2)
+    {
+        profileWords[old] = n;
+        std::memcpy (&profileWords[old + 1], frames, sizeof (void*) * (size_t) n);
+    }
+}
+
+void armProfiler (const char* text)
+{
+    void* scratch[4];
+    ::backtrace (scratch, 4); // loads the unwinder outside the signal handler
+
+    struct sigaction sa {};
+    sa.sa_handler = onProfileTick;
+    sigemptyset (&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction (SIGPROF, &sa, nullptr);
+
+    const int interval = profileIntervalMicros (text);
+    struct itimerval timer {};
+    timer.it_interval.tv_usec = interval;
+    timer.it_value.tv_usec = interval;
+    ::setitimer (ITIMER_PROF, &timer, nullptr);
+
+    std::printf ("PROF armed every %dus\n", interval);
+    std::fflush (stdout);
+}
+
+juce::String profileSamplesText()
+{
+    const int limit = std::min ((int) profileWordCount.load(), profileCapacityWords);
+    juce::MemoryOutputStream out;
+    int i = 0;
+    while (i < limit)
+    {
+        const auto n = (std::int32_t) (profileWords[i] & 0xffffffff);
+        if (n < 1 || n > profileMaxFrames || i + n >= profileCapacityWords)
+            break;
+        for (int k = 1; k <= n; ++k)
+        {
+            if (k > 1)
+                out << " ";
+            out << juce::String::toHexString ((juce::int64) profileWords[i + k]);
+        }
+        out << "\n";
+        i += n + 1;
+    }
+    return out.toString();
+}
+
+void dumpProfile()
+{
+    if (std::getenv ("MIVODAW_PROF") == nullptr)
+        return;
+
+    struct itimerval off {};
+    ::setitimer (ITIMER_PROF, &off, nullptr);
+
+    const char* ipc = std::getenv ("MIVODAW_IPC");
+    const auto folder = ipc != nullptr ? juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (ipc))
+                                       : appRoot().getChildFile ("agent/ipc");
+    folder.createDirectory();
+
+    const int limit = std::min ((int) profileWordCount.load(), profileCapacityWords);
+    const auto samples = folder.getChildFile ("prof.samples");
+    const auto text = profileSamplesText();
+    samples.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    juce::FileInputStream maps (juce::File ("/proc/self/maps"));
+    if (maps.openedOk())
+        folder.getChildFile ("prof.maps").replaceWithText (maps.readEntireStreamAsString(), false, false, "\r\n");
+
+    std::printf ("PROF dumped %d words -> %s\n", limit, samples.getFullPathName().toRawUTF8());
+    std::fflush (stdout);
+}
+} // namespace mivodaw

@@ -1,0 +1,137 @@
+// The application object in window mode (under Xvfb) and in snapshot mode.
+#include "TestSupport.h"
+#include "startup/MivoDawApp.h"
+#include "startup/StartupPlaceholder.h"
+#include "theme/Palette.h"
+#include <gtest/gtest.h>
+
+using namespace mivodaw;
+using mivodaw::test::ScopedEnv;
+
+namespace
+{
+struct RecordingHarness : SnapshotHarness
+{
+    juce::StringArray calls;
+    void notBuilt (const juce::String& op, const juce::String&, bool) override { calls.add (op); }
+    void runSnapScenarios (juce::Component&, const SnapContext&, const juce::File&) override { calls.add ("runSnapScenarios"); }
+};
+
+struct TestApp : MivoDawApp
+{
+    TestApp (std::unique_ptr<SnapshotHarness> h, HostServiceSteps steps) : MivoDawApp (std::move (h), std::move (steps)) {}
+    void systemRequestedQuit() override { ++quitRequests; }
+    int quitRequests = 0;
+};
+
+struct AppTest : ::testing::Test
+{
+    ScopedEnv rt { "MIVODAW_RT", "0" }, box { "MIVODAW_BOX", "0" }, snapshot { "MIVODAW_SNAPSHOT", nullptr },
+        size { "MIVODAW_SNAP_SIZE", nullptr }, reclane { "MIVODAW_SNAP_RECLANE", nullptr }, prof { "MIVODAW_PROF", nullptr },
+        bench { "MIVODAW_SNAP_PLAYBENCH", nullptr };
+    juce::StringArray steps;
+    RecordingHarness* harness = nullptr;
+
+    std::unique_ptr<TestApp> makeApp()
+    {
+        HostServiceSteps s;
+        s.armProfiler = [this] (const char*) { steps.add ("profiler"); };
+        s.installCrashHandler = [this] { steps.add ("crash handler"); };
+        s.sweepPluginFlights = [this] { steps.add ("sweep"); return juce::String(); };
+        auto h = std::make_unique<RecordingHarness>();
+        harness = h.get();
+        return std::make_unique<TestApp> (std::move (h), s);
+    }
+};
+} // namespace
+
+TEST_F (AppTest, nameVersionAndInstances)
+{
+    auto app = makeApp();
+    EXPECT_EQ (app->getApplicationName(), "MIVO DAW");
+    EXPECT_EQ (app->getApplicationVersion(), "0.3.0");
+    EXPECT_TRUE (app->moreThanOneInstanceAllowed());
+    EXPECT_EQ (app->mainWindow, nullptr);
+    EXPECT_EQ (app->snapshotMain, nullptr);
+}
+
+TEST_F (AppTest, windowModeOpensTheMainWindowAndShutdownTearsItDown)
+{
+    auto app = makeApp();
+    app->initialise ("");
+    EXPECT_EQ (steps, juce::StringArray ({ "crash handler", "sweep" }));
+    ASSERT_NE (app->mainWindow, nullptr);
+    EXPECT_EQ (app->snapshotMain, nullptr);
+    EXPECT_EQ (juce::SystemStats::getEnvironmentVariable ("MIVODAW_SNAPSHOT", "unset"), "unset");
+
+    auto& w = *app->mainWindow;
+    EXPECT_EQ (w.getName(), "MIVO DAW");
+    EXPECT_EQ (w.getBackgroundColour(), theme::base1);
+    EXPECT_TRUE (w.isUsingNativeTitleBar());
+    EXPECT_TRUE (w.isResizable());
+    EXPECT_TRUE (w.isVisible());
+    EXPECT_TRUE (w.isOnDesktop());
+    auto* content = dynamic_cast<StartupPlaceholder*> (w.getContentComponent());
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (content->getWidth(), StartupPlaceholder::defaultWidth);
+    EXPECT_EQ (content->getHeight(), StartupPlaceholder::defaultHeight);
+    EXPECT_EQ (app->getMainContent(), content);
+    ASSERT_NE (app->realtimeDoor, nullptr);
+    ASSERT_NE (app->boxMonitor, nullptr);
+    EXPECT_FALSE (app->realtimeDoor->isThreadRunning()); // MIVODAW_RT=0
+    EXPECT_FALSE (app->boxMonitor->isThreadRunning());    // MIVODAW_BOX=0
+
+    // The close button asks the application to quit.
+    w.closeButtonPressed();
+    EXPECT_EQ (app->quitRequests, 1);
+
+    app->shutdown();
+    EXPECT_EQ (app->mainWindow, nullptr);
+    EXPECT_EQ (app->boxMonitor, nullptr);
+    EXPECT_EQ (app->realtimeDoor, nullptr);
+    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), 0);
+}
+
+TEST_F (AppTest, snapshotModeBuildsTheWindowLessComponentAndRunsImmediateSelfTests)
+{
+    const auto folder = test::makeTempFolder ("snap").getChildFile ("my shots");
+    ScopedEnv s ("MIVODAW_SNAP_SIZE", "800x600"), r ("MIVODAW_SNAP_RECLANE", "1");
+    auto app = makeApp();
+    app->initialise ("--snapshot \"" + folder.getFullPathName() + "\"");
+
+    EXPECT_EQ (app->mainWindow, nullptr);
+    ASSERT_NE (app->snapshotMain, nullptr);
+    EXPECT_FALSE (app->snapshotMain->isOnDesktop());
+    EXPECT_EQ (app->snapshotMain->getBounds(), juce::Rectangle<int> (0, 0, 800, 600));
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_EQ (juce::SystemStats::getEnvironmentVariable ("MIVODAW_SNAPSHOT", {}), "1");
+    EXPECT_EQ (harness->calls, juce::StringArray ("recordLaneSelfTest")); // ran inside initialise
+    app->shutdown();
+    EXPECT_EQ (app->snapshotMain, nullptr);
+}
+
+TEST_F (AppTest, snapshotSwitchKeepsAUserValueOfTheSnapshotVariable)
+{
+    ScopedEnv s ("MIVODAW_SNAPSHOT", "7");
+    auto app = makeApp();
+    app->initialise ("--snapshot " + test::makeTempFolder ("snap").getFullPathName());
+    EXPECT_EQ (juce::SystemStats::getEnvironmentVariable ("MIVODAW_SNAPSHOT", {}), "7");
+    app->shutdown();
+}
+
+TEST_F (AppTest, placeholderShowsTheDemoSongAndRealtimeStatus)
+{
+    const auto song = test::makeTempFolder ("songs").getChildFile ("demo_track.json");
+    song.replaceWithText (R"({"bpm": 124, "lengthBars": 16, "tracks": [{"name": "Kick"}, {"name": "Bass"}]})");
+    EXPECT_EQ (describeSongFile (song), "demo_track: 124 BPM, 16 bars, 2 tracks - Kick, Bass");
+    song.replaceWithText ("not json");
+    EXPECT_EQ (describeSongFile (song), "");
+
+    StartupPlaceholder p;
+    p.setStatus ("[rt] 1 audio thread now realtime", "SCHED_RR 20");
+    juce::Image img (juce::Image::RGB, 200, 100, true);
+    juce::Graphics g (img);
+    p.setSize (200, 100);
+    p.paintEntireComponent (g, false);
+    EXPECT_EQ (img.getPixelAt (199, 50), theme::base1);
+}
