@@ -1,6 +1,5 @@
 #include "FaustCoreCommon.h"
 #include <faust/dsp/dsp.h>
-#include <juce_events/juce_events.h>
 
 namespace mivodaw::plugins
 {
@@ -50,14 +49,6 @@ void warmUpDsp (::dsp& d, int length)
         d.compute (n, nullptr, outs.data());
         done += n;
     }
-}
-
-bool mayBuildOnThisThread (bool rendering) noexcept
-{
-    if (rendering)
-        return true;
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm == nullptr || mm->isThisTheMessageThread();
 }
 
 int designRate (double sampleRate) noexcept { return sampleRate > 0.0 ? static_cast<int> (sampleRate) : 44100; }

@@ -58,10 +58,6 @@ std::vector<FaustControl> controlsToBind (const FaustZoneUI& zones, const std::m
 // Runs a design for `length` samples with no inputs into a throw-away buffer.
 void warmUpDsp (::dsp& d, int length);
 
-// A build may run on the calling thread during an offline render, without a
-// message manager, or on the message thread; otherwise it is requested.
-bool mayBuildOnThisThread (bool rendering) noexcept;
-
 // The integer rate given to a design: the rate truncated when above 0, else 44100.
 int designRate (double sampleRate) noexcept;
 } // namespace mivodaw::plugins

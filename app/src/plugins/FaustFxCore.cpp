@@ -192,7 +192,7 @@ bool FaustFxCore::processBlock (juce::AudioBuffer<float>& dest, int startSample,
 
     if (needsRebuild())
     {
-        if (mayBuildOnThisThread (rendering))
+        if (mayServeOnThisThread (rendering))
             rebuildLocked();
         else
             rebuildRequest.request();

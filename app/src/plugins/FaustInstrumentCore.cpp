@@ -312,7 +312,7 @@ bool FaustInstrumentCore::processBlock (juce::AudioBuffer<float>& dest, int star
 
     if (needsRebuild())
     {
-        if (mayBuildOnThisThread (rendering))
+        if (mayServeOnThisThread (rendering))
             rebuildLocked (false);
         else
             rebuildRequest.request();

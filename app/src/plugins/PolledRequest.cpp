@@ -22,4 +22,12 @@ bool PolledRequest::serviceNow()
 }
 
 void PolledRequest::timerCallback() { serviceNow(); }
+
+bool mayServeOnThisThread (bool rendering) noexcept
+{
+    if (rendering)
+        return true;
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm == nullptr || mm->isThisTheMessageThread();
+}
 } // namespace mivodaw::plugins

@@ -28,4 +28,8 @@ private:
     std::function<void()> serve;
     std::atomic<bool> pending { false };
 };
+// Whether work that the audio thread would request may run on the calling
+// thread instead: during an offline render, without a message manager, or on
+// the message thread itself.
+bool mayServeOnThisThread (bool rendering) noexcept;
 } // namespace mivodaw::plugins
