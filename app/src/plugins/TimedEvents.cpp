@@ -44,10 +44,12 @@ void TimedEventList::addBytes (const std::uint8_t* data, int size, double second
     events.push_back (e);
 }
 
-void TimedEventList::assignOffsets (double sampleRate, int maxOffset, bool sampleAccurate) noexcept
+void TimedEventList::assignOffsets (double sampleRate, int maxOffset, bool sampleAccurate, bool sortByOffset) noexcept
 {
     for (auto& e : events)
         e.sampleOffset = sampleAccurate ? sampleOffsetFor (e.seconds, sampleRate, maxOffset) : 0;
+    if (! sortByOffset)
+        return;
 
     // Insertion sort: stable, allocation-free, and linear for the usual,
     // already ordered block.

@@ -53,8 +53,9 @@ public:
     void addBytes (const std::uint8_t* data, int size, double secondsFromBlockStart) noexcept;
 
     // Sets every event's offset (sampleAccurate false puts all at 0), then
-    // orders the list by offset keeping the arrival order of equal offsets.
-    void assignOffsets (double sampleRate, int maxOffset, bool sampleAccurate) noexcept;
+    // (when sortByOffset) orders the list by offset keeping the arrival order
+    // of equal offsets.
+    void assignOffsets (double sampleRate, int maxOffset, bool sampleAccurate, bool sortByOffset = true) noexcept;
 
     int size() const noexcept { return static_cast<int> (events.size()); }
     const TimedEvent& operator[] (int i) const noexcept { return events[static_cast<size_t> (i)]; }
