@@ -2,7 +2,7 @@
 #include "FaustDsp.h"
 #include "FaustDesignRegistry.h"
 #include "PluginEnv.h"
-#include "ProjectRoot.h"
+#include "agentlink/AppRoot.h"
 #include <faust/dsp/interpreter-dsp.h>
 #include <atomic>
 #include <cstdio>
@@ -117,9 +117,9 @@ std::string findDspSource (const std::string& name)
         return {};
 
     std::vector<std::string> candidates;
-    if (const auto root = plugins::envValue ("MIVODAW_ROOT"); plugins::envIsSet ("MIVODAW_ROOT"))
+    if (const auto root = plugins::envValue ("MIVODAW_ROOT"); ! root.empty())
         candidates.push_back (root + "/instruments/" + name + ".dsp");
-    candidates.push_back (plugins::projectRoot().getChildFile ("instruments").getFullPathName().toStdString()
+    candidates.push_back (appRoot().getChildFile ("instruments").getFullPathName().toStdString()
                           + "/" + name + ".dsp");
     if (plugins::envIsSet ("APPDIR"))
         candidates.push_back (plugins::envValue ("APPDIR") + "/usr/share/mivodaw-payload/instruments/" + name + ".dsp");
@@ -201,7 +201,7 @@ juce::StringArray listFaustFxFiles (const juce::File& root)
     return names;
 }
 
-juce::StringArray listFaustFxFiles() { return listFaustFxFiles (plugins::projectRoot()); }
+juce::StringArray listFaustFxFiles() { return listFaustFxFiles (appRoot()); }
 
 namespace faust
 {

@@ -1,11 +1,10 @@
 // Small shared units: hand-over, polled requests, timed events, identities,
-// parameter writes, the project root search.
+// parameter writes.
 #include "PluginTestSupport.h"
 #include "plugins/AtomicHandover.h"
 #include "plugins/ParamWrites.h"
 #include "plugins/PluginIdentity.h"
 #include "plugins/PolledRequest.h"
-#include "plugins/ProjectRoot.h"
 #include "plugins/TimedEvents.h"
 #include <gtest/gtest.h>
 #include <map>
@@ -182,16 +181,4 @@ TEST (ParamWrites, LandInTheSongWhenTheIndicesHold)
     EXPECT_FALSE (writeBusFxParam (s, -1, 0, "decay", 2.0f).scheduleSave);
     EXPECT_FALSE (writeRollSourceParam (s, -1, "q", 1.0f).scheduleSave);
     EXPECT_TRUE (writeRollSourceParam (s, 0, "q", 1.0f).wrote);
-}
-
-TEST (ProjectRoot, FindsTheFolderHoldingTheAgentAndHonoursTheEnvironment)
-{
-    const auto base = test::makeTempFolder ("rootsearch");
-    base.getChildFile ("agent").createDirectory();
-    base.getChildFile ("agent/sidecar.py").create();
-    const auto deep = base.getChildFile ("a/b/c");
-    deep.createDirectory();
-    EXPECT_EQ (findRootAbove (deep), base);
-    EXPECT_EQ (findRootAbove (base.getChildFile ("a/b/c/d/e/f/g/h/i")), juce::File());
-    EXPECT_EQ (projectRoot(), test::scratchRoot().getChildFile ("root")); // MIVODAW_ROOT from the test main
 }

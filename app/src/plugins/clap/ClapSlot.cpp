@@ -1,7 +1,7 @@
 #include "ClapSlot.h"
 #include "ClapAbi.h"
 #include "../PluginEnv.h"
-#include "../ProjectRoot.h"
+#include "agentlink/AppRoot.h"
 #include <dlfcn.h>
 #include <algorithm>
 #include <climits>
@@ -100,7 +100,7 @@ juce::String resolveClapBundle (const juce::String& id, const juce::File& projec
 clapslot_instance* clapslot_load (const char* bundlePath, int pluginIndex, char* error, std::size_t errorSize)
 {
     juce::String reason;
-    const auto path = resolveClapBundle (juce::String::fromUTF8 (bundlePath != nullptr ? bundlePath : ""), projectRoot(), reason);
+    const auto path = resolveClapBundle (juce::String::fromUTF8 (bundlePath != nullptr ? bundlePath : ""), appRoot(), reason);
     if (path.isEmpty())
     {
         fail (error, errorSize, reason.toStdString());
