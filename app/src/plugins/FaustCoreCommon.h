@@ -1,0 +1,63 @@
+#pragma once
+// What the Faust instrument and effect cores share: the seam to the engine
+// plug-in that exposes a design's controls as engine parameters, the control
+// records handed over that seam, and the rule for where a rebuild may run.
+#include "FaustDsp.h"
+#include "FaustVisitors.h"
+#include <juce_core/juce_core.h>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace mivodaw::plugins
+{
+// One ranged control of a design, as it is to become an engine parameter.
+struct FaustControl
+{
+    std::string label; // parameter id and name
+    float rangeStart = 0.0f;
+    float rangeEnd = 1.0f;
+    float value = 0.0f; // the stored value of the label, else the zone's value
+};
+
+// Implemented by the engine plug-in around a Faust core.
+class FaustParameterHost
+{
+public:
+    virtual ~FaustParameterHost() = default;
+
+    // Inside a build (message thread, or the render thread offline): finds
+    // or creates an engine parameter per control (id = name = label, the
+    // given range, no interval, skew 1), sets it to the control's value
+    // without notification, and marks which controls are bound.
+    virtual void bindControls (const std::vector<FaustControl>& controls, std::vector<bool>& bound) = 0;
+
+    // Audio thread, once per block under the core's lock: the current value
+    // (automation followed) of bound control i.
+    virtual float currentValue (int boundIndex) noexcept = 0;
+
+    // Audio thread, first block rendered with a design: pushes a stored value
+    // into bound control i.
+    virtual void pushStoredValue (int boundIndex, float value) noexcept = 0;
+};
+
+// Where designs come from: by default the built-in registry, then the
+// run-time compiler (buildFaustDsp).
+using FaustDesignSource = std::function<FaustDspBuild (const std::string& name)>;
+FaustDesignSource defaultDesignSource();
+
+// The parameter range of a control: its own when max > min, else 0..init
+// when init > 1, else 0..1.
+std::pair<float, float> parameterRangeFor (const FaustZoneUI::ZoneRange& r);
+
+// Controls of the zones in label order, except the excluded labels.
+std::vector<FaustControl> controlsToBind (const FaustZoneUI& zones, const std::map<juce::String, float>& storedValues,
+                                          std::initializer_list<const char*> excluded);
+
+// Runs a design for `length` samples with no inputs into a throw-away buffer.
+void warmUpDsp (::dsp& d, int length);
+
+// The integer rate given to a design: the rate truncated when above 0, else 44100.
+int designRate (double sampleRate) noexcept;
+} // namespace mivodaw::plugins

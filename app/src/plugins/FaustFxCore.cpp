@@ -1,0 +1,244 @@
+#include "FaustFxCore.h"
+#include "PluginEnv.h"
+#include <faust/dsp/dsp.h>
+#include <cstdio>
+#include <cstdlib>
+
+namespace mivodaw::plugins
+{
+namespace
+{
+    double positiveNumber (const std::string& text)
+    {
+        char* end = nullptr;
+        const double v = std::strtod (text.c_str(), &end);
+        return (end != text.c_str() && v > 0.0) ? v : 0.0;
+    }
+} // namespace
+
+FaustFxCore::FaustFxCore (FaustParameterHost* h)
+    : host (h), designSource (defaultDesignSource()), rebuildRequest ([this] { serviceRebuild(); })
+{
+    inBuffer.setSize (2, 512);
+    outBuffer.setSize (2, 512);
+    inBuffer.clear();
+    outBuffer.clear();
+}
+
+FaustFxCore::~FaustFxCore()
+{
+    const juce::SpinLock::ScopedLockType lock (renderLock);
+    dropDesign();
+}
+
+void FaustFxCore::setDesignSource (FaustDesignSource source)
+{
+    const juce::SpinLock::ScopedLockType lock (renderLock);
+    designSource = source ? std::move (source) : defaultDesignSource();
+}
+
+void FaustFxCore::setDspName (const juce::String& name)
+{
+    const juce::SpinLock::ScopedLockType lock (renderLock);
+    wantedName = name;
+}
+
+juce::String FaustFxCore::getDspName() const
+{
+    const juce::SpinLock::ScopedLockType lock (renderLock);
+    return wantedName;
+}
+
+void FaustFxCore::initialise (double rate, int maxBlockSize)
+{
+    const juce::SpinLock::ScopedLockType lock (renderLock);
+    sampleRate = rate;
+    rebuildLocked();
+    const int length = juce::jmax (512, maxBlockSize);
+    for (auto* b : { &inBuffer, &outBuffer })
+        if (b->getNumChannels() != 2 || b->getNumSamples() != length)
+        {
+            b->setSize (2, length);
+            b->clear();
+        }
+}
+
+void FaustFxCore::deinitialise()
+{
+    const juce::SpinLock::ScopedLockType lock (renderLock);
+    dropDesign();
+}
+
+void FaustFxCore::rebuild()
+{
+    const juce::SpinLock::ScopedLockType lock (renderLock);
+    rebuildLocked();
+}
+
+void FaustFxCore::setParameterByName (const juce::String& name, float value)
+{
+    const juce::SpinLock::ScopedLockType lock (renderLock);
+    storedValues[name] = value;
+    if (faustDsp != nullptr)
+        for (const auto& [n, v] : storedValues)
+            zones.setValue (n.toRawUTF8(), v);
+}
+
+void FaustFxCore::serviceRebuild()
+{
+    juce::String name;
+    FaustDesignSource source;
+    {
+        const juce::SpinLock::ScopedLockType lock (renderLock);
+        name = wantedName;
+        source = designSource;
+    }
+    {
+        auto throwAway = source (name.toStdString()); // compiles outside the lock
+    }
+    const juce::SpinLock::ScopedLockType lock (renderLock);
+    if (needsRebuild())
+        rebuildLocked();
+}
+
+bool FaustFxCore::needsRebuild() const noexcept { return builtName != wantedName || (faustDsp == nullptr && ! refused); }
+
+void FaustFxCore::dropDesign()
+{
+    boundZones.assign (boundZones.size(), nullptr);
+    zones.clear();
+    faustDsp.reset();
+}
+
+void FaustFxCore::rebuildLocked()
+{
+    dropDesign();
+    auto build = designSource (wantedName.toStdString());
+    faustDsp = std::move (build.dsp);
+    builtName = wantedName;
+
+    if (faustDsp != nullptr)
+    {
+        numInputs = faustDsp->getNumInputs();
+        numOutputs = faustDsp->getNumOutputs();
+        if (numInputs < 1 || numInputs > 2 || numOutputs < 1 || numOutputs > 2)
+        {
+            std::fprintf (stderr,
+                          "[faust] REFUSED fx '%s': %d in / %d out (fx contract: 1-2 in, 1-2 out) "
+                          "\xe2\x80\x94 slot bypassed\n",
+                          builtName.toRawUTF8(), numInputs, numOutputs);
+            faustDsp.reset();
+        }
+    }
+
+    if (faustDsp == nullptr)
+    {
+        zones.clear();
+        boundLabels.clear();
+        boundZones.clear();
+        numInputs = numOutputs = 0;
+        latencySeconds.store (0.0, std::memory_order_release);
+        refused = true;
+        return;
+    }
+
+    faustDsp->init (designRate (sampleRate));
+    zones.clear();
+    faustDsp->buildUserInterface (&zones);
+    for (const auto& [name, value] : storedValues)
+        zones.setValue (name.toRawUTF8(), value);
+
+    boundLabels.clear();
+    boundZones.clear();
+    if (host != nullptr)
+    {
+        const auto controls = controlsToBind (zones, storedValues, {});
+        std::vector<bool> bound (controls.size(), false);
+        host->bindControls (controls, bound);
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (i < bound.size() && bound[i])
+            {
+                boundLabels.push_back (controls[i].label);
+                boundZones.push_back (zones.zone (controls[i].label));
+            }
+    }
+
+    double latency = 0.0;
+    if (! envIsZero ("MIVODAW_PDC"))
+    {
+        FaustMetaCapture meta;
+        faustDsp->metadata (&meta);
+        const auto seconds = meta.value ("latency_sec");
+        const auto samples = meta.value ("latency");
+        if (! seconds.empty())
+            latency = positiveNumber (seconds);
+        else if (! samples.empty())
+            latency = positiveNumber (samples) / (sampleRate > 0.0 ? sampleRate : 44100.0);
+        if (envIsSet ("MIVODAW_FX_DEBUG"))
+            std::fprintf (stderr, "[fxdbg] fx '%s' latency %.6f s\n", wantedName.toRawUTF8(), latency);
+    }
+    latencySeconds.store (latency, std::memory_order_release);
+    refused = false;
+}
+
+bool FaustFxCore::processBlock (juce::AudioBuffer<float>& dest, int startSample, int numSamples, bool rendering) noexcept
+{
+    if (dest.getNumChannels() < 1)
+        return true;
+
+    const juce::SpinLock::ScopedTryLockType lock (renderLock);
+    if (! lock.isLocked())
+        return false;
+
+    if (needsRebuild())
+    {
+        if (mayServeOnThisThread (rendering))
+            rebuildLocked();
+        else
+            rebuildRequest.request();
+    }
+    if (faustDsp == nullptr)
+        return true;
+
+    if (! storedValuesApplied)
+    {
+        storedValuesApplied = true;
+        if (host != nullptr)
+            for (const auto& [name, value] : storedValues)
+                for (size_t i = 0; i < boundLabels.size(); ++i)
+                    if (name == boundLabels[i].c_str())
+                        host->pushStoredValue (static_cast<int> (i), value);
+    }
+
+    if (host != nullptr)
+        for (size_t i = 0; i < boundZones.size(); ++i)
+            if (boundZones[i] != nullptr)
+                *boundZones[i] = host->currentValue (static_cast<int> (i));
+
+    const int channels = juce::jmin (dest.getNumChannels(), 2);
+    const bool inputClear = dest.hasBeenCleared();
+    const int chunk = inBuffer.getNumSamples();
+    for (int done = 0; done < numSamples;)
+    {
+        const int len = juce::jmin (chunk, numSamples - done);
+        const int at = startSample + done;
+        if (inputClear)
+        {
+            inBuffer.clear (0, 0, len);
+            inBuffer.clear (1, 0, len);
+        }
+        else
+        {
+            inBuffer.copyFrom (0, 0, dest.getReadPointer (0, at), len);
+            inBuffer.copyFrom (1, 0, dest.getReadPointer (channels - 1, at), len);
+        }
+        float* ins[2] = { inBuffer.getWritePointer (0), inBuffer.getWritePointer (1) };
+        float* outs[2] = { outBuffer.getWritePointer (0), outBuffer.getWritePointer (1) };
+        faustDsp->compute (len, ins, outs);
+        for (int c = 0; c < channels; ++c)
+            dest.copyFrom (c, at, outs[juce::jmin (c, numOutputs - 1)], len);
+        done += len;
+    }
+    return true;
+}
+} // namespace mivodaw::plugins

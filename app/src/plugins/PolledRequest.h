@@ -1,0 +1,35 @@
+#pragma once
+// A request raised on the audio thread with one atomic store and served on the
+// message thread by a timer that polls it. The audio thread never posts a
+// message (the message queue locks and can allocate).
+#include <juce_events/juce_events.h>
+#include <atomic>
+#include <functional>
+
+namespace mivodaw::plugins
+{
+class PolledRequest : private juce::Timer
+{
+public:
+    // serve runs on the message thread after a request; pollMs is the timer period.
+    explicit PolledRequest (std::function<void()> serve, int pollMs = 20);
+    ~PolledRequest() override;
+
+    // Any thread, real-time safe; repeated requests coalesce.
+    void request() noexcept { pending.store (true, std::memory_order_release); }
+    bool isPending() const noexcept { return pending.load (std::memory_order_acquire); }
+
+    // Message thread: serves a pending request now; answers whether one ran.
+    bool serviceNow();
+
+private:
+    void timerCallback() override;
+
+    std::function<void()> serve;
+    std::atomic<bool> pending { false };
+};
+// Whether work that the audio thread would request may run on the calling
+// thread instead: during an offline render, without a message manager, or on
+// the message thread itself.
+bool mayServeOnThisThread (bool rendering) noexcept;
+} // namespace mivodaw::plugins
