@@ -29,18 +29,24 @@ void bodyAndScrews (juce::Graphics& g, float x, float top, float w, float bh)
     theme::drawScrew (g, 3, rx, by, 2.8f);
 }
 
-void paintHeader (juce::Graphics& g, const mivodaw::DeviceStyle& style, juce::Rectangle<float> b, const juce::String& title,
-                  const juce::String& subtitle, const juce::String& badge, const LevelScope& scope)
+// Header steps 1 to 3: the tinted inset plate and its two screws.
+void paintHeaderPlate (juce::Graphics& g, const mivodaw::DeviceStyle& style, juce::Rectangle<float> b)
 {
     const float x = b.getX(), y = b.getY(), w = b.getWidth();
-    const int wi = (int) w;
     theme::drawInsetPlate (g, style.darkColour.darker (0.15f), { x, y, w, 54.0f }, 0.0f, 1.0f);
     g.setGradientFill (juce::ColourGradient (style.colour.withAlpha (0.14f), x + w, y + 54.0f, style.colour.withAlpha (0.0f),
                                              x + 0.5f * w, y + 27.0f, false));
     g.fillRect (x, y, w, 54.0f);
     theme::drawScrew (g, 1, x + 9.0f, y + 9.0f, 2.6f);
     theme::drawScrew (g, 4, x + w - 9.0f, y + 9.0f, 2.6f);
+}
 
+// Header steps 4 to 7: title, subtitle, badge and the level scope.
+void paintHeaderTexts (juce::Graphics& g, const mivodaw::DeviceStyle& style, juce::Rectangle<float> b, const juce::String& title,
+                       const juce::String& subtitle, const juce::String& badge, const LevelScope& scope)
+{
+    const float x = b.getX(), y = b.getY(), w = b.getWidth();
+    const int wi = (int) w;
     engraved (g, { 20, 6, juce::jmax (0, wi - 224), 26 }, theme::fontOf (19.0f, juce::Font::bold), title,
               juce::Justification::centredLeft, theme::text);
     engraved (g, { 20, 32, juce::jmax (0, wi - 236), 12 }, theme::monoOf (9.5f), subtitle, juce::Justification::centredLeft,
@@ -318,10 +324,11 @@ void VaultFace::paint (juce::Graphics& g)
     const auto b = getLocalBounds().toFloat();
     const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
     bodyAndScrews (g, x, y + 54.0f, w, h - 54.0f);
-    paintHeader (g, style, b, title,
-                 "VST3 - " + juce::String (parameterCount) + " params - track: " + trackName, "VAULT", scope);
+    paintHeaderPlate (g, style, b);
     g.setColour (juce::Colours::black.withAlpha (0.35f));
     g.drawHorizontalLine (53, 0.0f, w);
+    paintHeaderTexts (g, style, b, title, "VST3 - " + juce::String (parameterCount) + " params - track: " + trackName, "VAULT",
+                      scope);
 
     for (const auto& group : groups)
     {
@@ -403,9 +410,7 @@ void FaustFace::paint (juce::Graphics& g)
     const auto b = getLocalBounds().toFloat();
     const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
     drawFaceArt (g, style, 54, b);
-    paintHeader (g, style, b, title,
-                 kindLabel + " - " + juce::String (liveParameterCount) + " live params - track: " + trackName, style.category,
-                 scope);
+    paintHeaderPlate (g, style, b);
     g.setColour (theme::base7);
     g.drawHorizontalLine (54, 0.0f, w);
     g.setColour (juce::Colours::black.withAlpha (0.35f));
@@ -424,6 +429,9 @@ void FaustFace::paint (juce::Graphics& g)
         g.setColour (style.colour.withAlpha (0.16f));
         g.strokePath (trace, juce::PathStrokeType (1.3f));
     }
+    paintHeaderTexts (g, style, b, title,
+                      kindLabel + " - " + juce::String (liveParameterCount) + " live params - track: " + trackName,
+                      style.category, scope);
 
     const float cx = x + 12.0f, cw = nz (w - 24.0f);
     if (lead != nullptr)

@@ -12,6 +12,7 @@ struct Store
 {
     std::map<std::int64_t, juce::Image> sheets;
     std::uint64_t bytes = 0;
+    std::uint64_t misses = 0;
 };
 
 Store& store()
@@ -42,6 +43,7 @@ juce::Image& sheetStore (std::int64_t key, int width, int height, bool& fresh)
     }
 
     fresh = true;
+    ++s.misses;
     if (s.bytes > byteLimit || s.sheets.size() > sheetLimit)
     {
         if (std::getenv ("MIVODAW_PERF") != nullptr)
@@ -62,6 +64,7 @@ juce::Image& sheetStore (std::int64_t key, int width, int height, bool& fresh)
 
 int sheetStoreCount() { return (int) store().sheets.size(); }
 std::uint64_t sheetStoreBytes() { return store().bytes; }
+std::uint64_t sheetStoreMisses() { return store().misses; }
 
 void sheetStoreClearForTesting()
 {

@@ -22,6 +22,8 @@ juce::Image& sheetStore (std::int64_t key, int width, int height, bool& fresh);
 // Bookkeeping of the store, for diagnostics and tests.
 int sheetStoreCount();
 std::uint64_t sheetStoreBytes();
+// Fresh images handed out since the process started (each one is a bake).
+std::uint64_t sheetStoreMisses();
 void sheetStoreClearForTesting();
 
 // Display scale of a context: its physical pixel scale clamped to 0.5..4.
