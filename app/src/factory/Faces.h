@@ -1,0 +1,129 @@
+#pragma once
+// Device faces: the window-sized panels that show a hosted plug-in (VaultFace)
+// or a Faust voice (FaustFace) as a piece of hardware, their knobs, the title
+// bar chrome of a face window, and the category artwork of a face body.
+// Layout, timers and the wiring to live parameters belong to the factory
+// panel; these classes hold what their painting reads.
+#include "theme/DeviceStyle.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace faces
+{
+// Body plate, four screws and the artwork of the style's category, below a
+// header of the given height.
+void drawFaceArt (juce::Graphics& g, const mivodaw::DeviceStyle& style, int headerHeight, juce::Rectangle<float> bounds);
+
+// A face knob: a rotary slider in the skin's colour, its label the component name.
+class FaceKnob : public juce::Slider
+{
+public:
+    explicit FaceKnob (juce::Colour knobColour);
+    juce::Colour knobColour;
+    void paint (juce::Graphics&) override;
+
+    // The parts of the knob's area: knob, label row and readout screen.
+    struct Layout
+    {
+        juce::Rectangle<float> knob, label, screen;
+    };
+    Layout layoutFor (juce::Rectangle<float> bounds, float screenInsetFraction) const;
+};
+
+// A knob of a hosted plug-in: shows its own display name and the parameter's
+// value text (given by a callback).
+class VaultKnob : public FaceKnob
+{
+public:
+    VaultKnob (juce::Colour colour, const juce::String& displayName);
+    juce::String displayName;
+    std::function<juce::String()> valueText; // the parameter's current value as text
+    void paint (juce::Graphics&) override;
+};
+
+// The shared 54-unit header and level scope of both faces.
+struct LevelScope
+{
+    std::function<float()> levelSource; // the scope is drawn only when set
+    std::array<float, 96> history {};   // 0..1, a ring buffer
+    int writeIndex = 0;
+};
+
+class VaultFace : public juce::Component
+{
+public:
+    explicit VaultFace (const mivodaw::DeviceStyle& style);
+
+    struct Group
+    {
+        juce::String name;
+        std::vector<VaultKnob*> parameters;
+        bool open = true;
+        juce::Rectangle<int> header;
+    };
+
+    mivodaw::DeviceStyle style;
+    juce::String title;     // the plug-in's name
+    juce::String trackName;
+    LevelScope scope;
+    int parameterCount = 0; // automatable parameters
+    std::vector<Group> groups;
+
+    void paint (juce::Graphics&) override;
+};
+
+class FaustFace : public juce::Component
+{
+public:
+    explicit FaustFace (const mivodaw::DeviceStyle& style);
+
+    mivodaw::DeviceStyle style;
+    juce::String kindLabel; // shown before the parameter count
+    juce::String title;
+    juce::String trackName;
+    LevelScope scope;
+    int liveParameterCount = 0;
+    FaceKnob* lead = nullptr; // the money parameter's knob; its name is the caption
+    std::map<juce::String, std::vector<FaceKnob*>> sections;
+
+    void paint (juce::Graphics&) override;
+
+    // Where each section's name strip lands (in the fixed section order).
+    std::vector<std::pair<juce::String, juce::Rectangle<float>>> sectionStrips() const;
+
+    static const juce::StringArray& sectionOrder();
+};
+
+// The 34-unit title bar of a device face window.
+class Chrome : public juce::Component
+{
+public:
+    Chrome (const mivodaw::DeviceStyle& style, const juce::String& title, const juce::String& subtitle);
+    ~Chrome() override;
+
+    mivodaw::DeviceStyle style;
+    juce::String title, subtitle;
+    std::function<std::unique_ptr<juce::Component>()> makeNative;
+    bool nativeShown = false;
+    bool closeHovered = false;
+    std::function<void()> onClose;
+    std::unique_ptr<juce::Component> nativeEditor; // created by the switch on first use
+
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+
+    bool inCloseArea (juce::Point<float>) const;
+    bool inSwitchArea (juce::Point<float>) const;
+
+private:
+    juce::ComponentDragger dragger;
+    bool dragging = false;
+};
+} // namespace faces

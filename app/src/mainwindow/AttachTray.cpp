@@ -1,0 +1,155 @@
+#include "mainwindow/AttachTray.h"
+#include "theme/Fonts.h"
+#include "theme/Palette.h"
+#include <algorithm>
+
+namespace mainwindow
+{
+namespace
+{
+juce::String chipName (const AttachTray::Chip& c) { return c.file.getFileName().substring (0, 22); }
+juce::Font chipFont() { return theme::fontOf (10.5f); }
+} // namespace
+
+float AttachTray::chipWidth (const Chip& chip)
+{
+    const float tw = theme::textWidth (chipFont(), chipName (chip));
+    const float thumbW = chip.thumbnail.isValid() ? (float) chip.thumbnail.getWidth() + 12.0f : 8.0f;
+    return thumbW + tw + 30.0f;
+}
+
+int AttachTray::rowsNeeded (const std::vector<Chip>& chips, int width)
+{
+    if (chips.empty())
+        return 0;
+    float cx = 0.0f;
+    int rows = 1;
+    for (const auto& chip : chips)
+    {
+        const float cw = chipWidth (chip);
+        if (cx > 0.0f && cx + cw > (float) width)
+        {
+            if (rows == 2)
+                return 2;
+            ++rows;
+            cx = 0.0f;
+        }
+        cx += cw + 6.0f;
+    }
+    return rows;
+}
+
+void AttachTray::paint (juce::Graphics& g)
+{
+    const float W = (float) getWidth();
+    float cx = 0.0f, rowY = 2.0f;
+    bool hidden = false;
+
+    for (auto& chip : chips)
+    {
+        if (hidden)
+        {
+            chip.bounds = {};
+            chip.closeBounds = {};
+            continue;
+        }
+        const float cw = chipWidth (chip);
+        if (cx > 0.0f && cx + cw > W)
+        {
+            if (rowY > 2.0f)
+            {
+                hidden = true;
+                cx = 0.0f;
+                rowY = 70.0f;
+                chip.bounds = {};
+                chip.closeBounds = {};
+                continue;
+            }
+            cx = 0.0f;
+            rowY += 34.0f;
+        }
+        chip.bounds = { cx, rowY, cw, 28.0f };
+        g.setColour (theme::base5.withAlpha (0.88f));
+        g.fillRoundedRectangle (chip.bounds, 6.0f);
+        g.setColour (theme::base7);
+        g.drawRoundedRectangle (cx + 0.5f, rowY + 0.5f, std::max (0.0f, cw - 1.0f), 27.0f, 6.0f, 1.0f);
+        float tx = cx + 6.0f;
+        if (chip.thumbnail.isValid())
+        {
+            const float tw = (float) chip.thumbnail.getWidth();
+            g.drawImage (chip.thumbnail, { tx, rowY + 1.0f, tw, 26.0f }, juce::RectanglePlacement::centred);
+            tx += tw + 6.0f;
+        }
+        g.setColour (theme::text.withAlpha (0.88f));
+        g.setFont (chipFont());
+        g.drawText (chipName (chip), juce::Rectangle<int> (juce::roundToInt (tx), juce::roundToInt (rowY),
+                                                           juce::jmax (10, (int) (cx + cw - tx - 20.0f)), 28),
+                    juce::Justification::centredLeft, true);
+        chip.closeBounds = { cx + cw - 18.0f, rowY + 7.0f, 14.0f, 14.0f };
+        const float bx = chip.closeBounds.getX(), by = chip.closeBounds.getY();
+        g.setColour (theme::textFaint);
+        g.drawLine (bx + 4.0f, by + 4.0f, bx + 10.0f, by + 10.0f, 1.4f);
+        g.drawLine (bx + 4.0f, by + 10.0f, bx + 10.0f, by + 4.0f, 1.4f);
+        cx += cw + 6.0f;
+    }
+
+    if (moreCount > 0)
+    {
+        g.setColour (theme::textFaint);
+        g.setFont (theme::fontOf (7.5f, juce::Font::bold).withExtraKerningFactor (0.09f));
+        g.drawText ("+" + juce::String (moreCount) + " MORE", juce::Rectangle<int> ((int) cx + 4, (int) rowY, 70, 28),
+                    juce::Justification::centredLeft, true);
+    }
+}
+
+void AttachTray::mouseDown (const juce::MouseEvent& e)
+{
+    const auto p = e.position;
+    for (const auto& chip : chips)
+        if (chip.closeBounds.contains (p))
+        {
+            if (onRemove)
+                onRemove (chip);
+            return;
+        }
+    for (const auto& chip : chips)
+        if (chip.bounds.contains (p))
+        {
+            if (onOpen)
+                onOpen (chip);
+            return;
+        }
+}
+
+void AttachTray::refresh (const juce::File& folder)
+{
+    chips.clear();
+    moreCount = 0;
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
+    files.removeIf ([] (const juce::File& f) { return f.getFileName().startsWith ("."); });
+    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+                      { return a.getLastModificationTime() > b.getLastModificationTime(); });
+    for (const auto& f : files)
+    {
+        if (chips.size() >= 12)
+        {
+            ++moreCount;
+            continue;
+        }
+        Chip chip;
+        chip.file = f;
+        const auto ext = f.getFileExtension().toLowerCase();
+        if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".gif" || ext == ".webp" || ext == ".bmp")
+        {
+            const auto img = juce::ImageFileFormat::loadFrom (f);
+            if (img.isValid())
+            {
+                const int tw = juce::jmin (64, juce::jmax (12, img.getWidth() * 26 / juce::jmax (1, img.getHeight())));
+                chip.thumbnail = img.rescaled (tw, 26, juce::Graphics::mediumResamplingQuality);
+            }
+        }
+        chips.push_back (std::move (chip));
+    }
+    repaint();
+}
+} // namespace mainwindow

@@ -1,0 +1,34 @@
+#pragma once
+// The main window's error notices as a stack of cards, at most three high
+// (44 px a row), each with a message, a close mark and an optional action
+// button. A press dismisses the card under it; a press on its button also runs
+// the action. The window nests it as MainComponent::ErrorStack.
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <vector>
+
+namespace mainwindow
+{
+class ErrorStack : public juce::Component
+{
+public:
+    struct Item
+    {
+        juce::String message;
+        juce::String actionLabel; // empty for no button
+        std::function<void()> action;
+        juce::uint32 postedAtMs = 0;
+    };
+
+    std::vector<Item> items; // oldest first
+    std::function<void()> onChange;
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+    // What a press at a local position does (mouseDown's logic).
+    void pressAt (juce::Point<int> position);
+
+    static constexpr int rowPitch = 44;
+};
+} // namespace mainwindow

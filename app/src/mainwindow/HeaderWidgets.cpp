@@ -1,0 +1,202 @@
+#include "mainwindow/HeaderWidgets.h"
+#include "theme/Fonts.h"
+#include "theme/Hardware.h"
+#include "theme/Palette.h"
+#include "theme/Relief.h"
+#include "theme/SheetStore.h"
+#include "theme/UiClock.h"
+#include <cmath>
+
+namespace mainwindow
+{
+void TrimKnob::paint (juce::Graphics& g)
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    theme::drawSmallKnob (g, theme::orange, juce::Colours::transparentBlack,
+                          { 1.0f, 1.0f, std::max (0.0f, w - 2.0f), std::max (0.0f, h - 2.0f) },
+                          (float) valueToProportionOfLength (getValue()), 1.0f);
+}
+
+//==============================================================================
+JogWheel::Geometry JogWheel::geometryFor (int width, int height)
+{
+    Geometry g {};
+    g.s = (float) std::min (width, height);
+    g.sx = ((float) width - g.s) / 2.0f;
+    g.sy = ((float) height - g.s) / 2.0f;
+    g.bx = g.sx + 1.5f;
+    g.by = g.sy + 1.5f;
+    g.d = g.s - 3.0f;
+    if (g.d > 0.0f)
+    {
+        g.r = g.d / 2.0f;
+        g.cx = g.bx + g.r;
+        g.cy = g.by + g.r;
+    }
+    else
+    {
+        g.r = 0.0f;
+        g.cx = g.bx;
+        g.cy = g.by;
+    }
+    return g;
+}
+
+juce::Point<float> JogWheel::dimpleCentre (const Geometry& w, double position)
+{
+    const float A = (float) (0.25 * position) * juce::MathConstants<float>::twoPi;
+    const float a = A - juce::MathConstants<float>::halfPi;
+    return { w.cx + 0.58f * w.r * std::cos (a), w.cy + 0.58f * w.r * std::sin (a) };
+}
+
+void JogWheel::paint (juce::Graphics& g)
+{
+    const auto w = geometryFor (getWidth(), getHeight());
+    if (w.d > 0.0f)
+        theme::drawInsetScreen (g, { w.sx, w.sy, w.s, w.s }, 1.5f + w.r);
+    else
+        theme::drawInsetScreen (g, { w.bx - 1.5f, w.by - 1.5f, 3.0f, 3.0f }, 1.5f);
+    theme::drawDomeSprite (g, false, juce::Colour (0xff353c4bu), false, w.cx, w.cy, w.r, 1.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    g.drawEllipse (w.bx, w.by, std::max (0.0f, w.d), std::max (0.0f, w.d), 1.0f);
+
+    const float A = (float) (0.25 * position) * juce::MathConstants<float>::twoPi;
+    g.setColour (juce::Colours::white.withAlpha (0.16f));
+    for (int i = 0; i < 36; ++i)
+    {
+        const float th = A + (float) i * juce::MathConstants<float>::twoPi / 36.0f;
+        g.drawLine (w.cx + (w.r - 6.0f) * std::cos (th), w.cy + (w.r - 6.0f) * std::sin (th),
+                    w.cx + (w.r - 2.0f) * std::cos (th), w.cy + (w.r - 2.0f) * std::sin (th), i % 9 == 0 ? 1.4f : 0.7f);
+    }
+
+    const auto dp = dimpleCentre (w, position);
+    const float dx = dp.x, dy = dp.y;
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.fillEllipse (dx - 3.5f, dy - 3.5f, 7.0f, 7.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    g.fillEllipse (dx - 3.5f, dy - 3.5f, 7.0f, 7.0f);
+    if (playing)
+    {
+        const auto C = theme::accent;
+        g.setColour (C.withAlpha (0.3f));
+        g.fillEllipse (dx - 4.4f, dy - 4.4f, 8.8f, 8.8f);
+        g.setGradientFill (juce::ColourGradient (C.brighter (0.55f), dx - 0.6f, dy - 0.7f, C.darker (0.25f), dx + 2.0f, dy + 2.0f, true));
+    }
+    else
+        g.setGradientFill (juce::ColourGradient (theme::textFaint.withMultipliedBrightness (0.25f), dx - 0.6f, dy - 0.7f,
+                                                 juce::Colour (0xff14161cu), dx + 2.0f, dy + 2.0f, true));
+    g.fillEllipse (dx - 2.0f, dy - 2.0f, 4.0f, 4.0f);
+    g.setColour (juce::Colours::white.withAlpha (playing ? 0.55f : 0.18f));
+    g.fillEllipse (dx - 1.1f, dy - 1.24f, 1.1f, 1.1f);
+    g.setColour (juce::Colours::white.withAlpha (0.12f));
+    g.drawEllipse (dx - 3.0f, dy - 3.0f, 6.0f, 6.0f, 0.8f);
+
+    // Hub: a baked brushed disc.
+    const float q = 0.26f * w.r;
+    if (q > 0.0f)
+    {
+        const float S = theme::displayScale (g);
+        const float K = std::ceil (2.0f * q) + 2.0f * std::ceil (0.3f * q + 4.0f);
+        const int n = theme::spritePixels (S, K);
+        const juce::Colour hub (0xff59617au);
+        const std::int64_t key = (0x6cLL << 56) ^ theme::scaleField (S) ^ theme::firstSizeField (juce::roundToInt (8.0f * q))
+                                 ^ theme::colourField (hub);
+        bool fresh = false;
+        auto& img = theme::sheetStore (key, n, n, fresh);
+        if (fresh)
+        {
+            theme::DiscRelief disc;
+            disc.centre = K / 2.0f;
+            disc.radius = q;
+            disc.flat = false;
+            disc.colour = hub;
+            disc.glossy = false;
+            theme::bakeDiscRelief (img, disc, S, 0.06f * q + 0.8f, 0.1f * q + 1.6f, 0.22f * q + 2.0f, 0.46f);
+        }
+        theme::blitSprite (g, img, juce::roundToInt (w.cx - K / 2.0f), juce::roundToInt (w.cy - K / 2.0f), S, 1.0f);
+    }
+    theme::drawScrew (g, 2, w.cx, w.cy, 2.4f);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.1f), w.bx, w.by,
+                                             juce::Colours::white.withAlpha (0.0f), w.bx, w.cy, false));
+    g.fillEllipse (w.bx, w.by, std::max (0.0f, w.d), std::max (0.0f, w.d));
+}
+
+//==============================================================================
+SaveChip::SaveChip()
+{
+    setName ("Save state");
+    setTooltip ("every edit autosaves - the chip breathes while a write is pending  -  ctrl+S saves now");
+    setWantsKeyboardFocus (true);
+}
+
+SaveChip::Readout SaveChip::readoutAt (std::uint32_t now) const
+{
+    Readout r;
+    r.pending = isPending && isPending();
+    if (r.pending)
+    {
+        const int n = countdown ? juce::jmax (countdown(), 0) / 30 + 1 : 1;
+        r.text = juce::String (n) + "s";
+    }
+    else
+    {
+        const std::uint32_t e = lastSaveMs ? now - lastSaveMs() : 0u;
+        r.text = e <= 99999u ? juce::String ((int) (e / 1000u)) + "s" : juce::String ((int) (e / 60000u)) + "m";
+    }
+    return r;
+}
+
+void SaveChip::paint (juce::Graphics& g)
+{
+    const float x = 0.0f, y = 0.0f, w = (float) getWidth(), h = (float) getHeight();
+    if (w < 8.0f)
+        return;
+    const auto now = theme::nowMs();
+    const auto r = readoutAt (now);
+    const auto C = r.pending ? theme::orange : theme::green;
+
+    theme::drawInsetScreen (g, { x, y, w, h }, 5.0f);
+    const float lx = x + 7.0f, cy = y + h / 2.0f;
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    g.fillEllipse (lx - 4.1f, cy - 4.1f, 8.2f, 8.2f);
+    g.setColour (C.withAlpha (0.3f));
+    g.fillEllipse (lx - 5.72f, cy - 5.72f, 11.44f, 11.44f);
+    theme::drawDomeSprite (g, false, C.brighter (0.25f), true, lx, cy, 2.6f, 1.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.12f));
+    g.drawEllipse (lx - 3.6f, cy - 3.6f, 7.2f, 7.2f, 0.8f);
+
+    if (flashUntilMs > now)
+    {
+        g.setColour (theme::accent.withAlpha (0.55f));
+        g.drawRoundedRectangle (x + 0.6f, y + 0.6f, std::max (w - 1.2f, 0.0f), std::max (h - 1.2f, 0.0f), 5.0f, 1.2f);
+    }
+
+    g.setColour (r.pending ? theme::orange : theme::green.withAlpha (0.65f));
+    g.fillEllipse (x + 5.0f, cy - 2.5f, 5.0f, 5.0f);
+    g.setColour (r.pending ? theme::orange : theme::textFaint);
+    g.setFont (theme::monoOf (8.5f, juce::Font::bold));
+    g.drawText (r.text, juce::Rectangle<int> ((int) (x + 11.0f), (int) y, (int) std::max (w - 11.0f, 0.0f), (int) h),
+                juce::Justification::centred, true);
+}
+
+void SaveChip::saveNow()
+{
+    if (onSaveNow)
+        onSaveNow();
+    flashUntilMs = theme::nowMs() + 700u;
+    repaint();
+}
+
+void SaveChip::mouseDown (const juce::MouseEvent&) { saveNow(); }
+
+bool SaveChip::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::spaceKey || key == juce::KeyPress::returnKey)
+    {
+        saveNow();
+        return true;
+    }
+    return false;
+}
+} // namespace mainwindow

@@ -1,0 +1,71 @@
+#pragma once
+// Small hardware-styled widgets of the main window's header: the trim knob,
+// the jog wheel that turns with the song position, and the save-state chip.
+// The window nests them as MainComponent::TrimKnob, ::JogWheel and ::SaveChip.
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <cstdint>
+#include <functional>
+
+namespace mainwindow
+{
+// A small rotary trim (orange pointer on the default metal body).
+class TrimKnob : public juce::Slider
+{
+public:
+    TrimKnob() = default;
+    void paint (juce::Graphics&) override;
+};
+
+// A round wheel in a recessed well: 36 tick marks and a finger dimple that turn
+// one revolution per 4 beats, a dimple lit in the accent while playing, a baked
+// hub and a centre screw.
+class JogWheel : public juce::Component
+{
+public:
+    JogWheel() = default;
+
+    double position = 0.0; // song position in beats
+    bool playing = false;
+
+    void paint (juce::Graphics&) override;
+
+    // The wheel's geometry for a component of this size.
+    struct Geometry
+    {
+        float sx, sy, s, bx, by, d, r, cx, cy;
+    };
+    static Geometry geometryFor (int width, int height);
+
+    // Where the finger dimple sits for a position (beats) in a wheel geometry.
+    static juce::Point<float> dimpleCentre (const Geometry&, double position);
+};
+
+// The save-state chip: a lamp (orange while an autosave is pending, else green)
+// with a short countdown or age text and a brief accent outline after a click.
+class SaveChip : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    SaveChip();
+
+    std::function<bool()> isPending;
+    std::function<int()> countdown;              // ticks of the 30 Hz timer left
+    std::function<std::uint32_t()> lastSaveMs;   // clock at the last save
+    std::uint32_t flashUntilMs = 0;              // clock until which the click outline shows
+    std::function<void()> onSaveNow;
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    // The text and its colour for the current state at a clock time.
+    struct Readout
+    {
+        bool pending = false;
+        juce::String text;
+    };
+    Readout readoutAt (std::uint32_t now) const;
+
+    // What a click does: save now, flash for 700 ms.
+    void saveNow();
+};
+} // namespace mainwindow

@@ -1,0 +1,42 @@
+#pragma once
+// The controller strip of the performance view, painted as a small device
+// face: TRACK < and > buttons, a green-on-black Q-LINK screen naming the
+// selected lane and its device's first parameters with their values, a lamp,
+// a row of pots, and the MASTER and BAND faders. The window wires the hooks,
+// binds the pots and nests it as MainComponent::LiveDeck.
+#include "factory/Pot.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+namespace mivodaw::audio
+{
+class Plugin;
+} // namespace mivodaw::audio
+
+namespace mainwindow
+{
+class LiveDeck : public juce::Component
+{
+public:
+    LiveDeck() = default;
+
+    std::function<juce::Colour()> accentColour; // empty: theme::accent
+    std::function<juce::String()> trackName;    // empty: "--"
+    juce::OwnedArray<factory::Pot> pots;        // the Q-LINK pots (children of the deck)
+    mivodaw::audio::Plugin* boundDevice = nullptr; // the device the pots belong to; null for none
+    juce::Rectangle<int> screenBounds, prevBounds, nextBounds;
+    juce::Rectangle<int> faderBounds[2];        // MASTER (0) and BAND (1)
+    std::function<double()> masterGainDb;       // the song's master gain in dB
+    std::function<double()> bandAmount;         // the live-jam band level, 0 .. 1.5
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void paintFaderStrip (juce::Graphics&, int index);
+
+    // The Q-LINK screen's three rows for the current state.
+    juce::StringArray screenLines() const;
+
+    // Fader position 0..1 of index 0 (MASTER) or 1 (BAND).
+    double faderPosition (int index) const;
+};
+} // namespace mainwindow

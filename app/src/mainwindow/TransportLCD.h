@@ -1,0 +1,27 @@
+#pragma once
+// The dark display of the play position ("1.1.1 | 0:00.0" before anything is
+// known), with an optional second line and a beat pulse. The window sets the
+// providers.
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+class TransportLCD : public juce::Component
+{
+public:
+    TransportLCD() = default;
+
+    std::function<juce::String()> readout;    // the main text; empty shows the default
+    std::function<juce::String()> subReadout; // optional second line (45 px and taller)
+    std::function<float()> beatPhase;         // 0..1 within the beat, for the pulse dot
+
+    void paint (juce::Graphics&) override;
+
+    static constexpr const char* defaultText = "1.1.1 | 0:00.0";
+
+    // The main text size for a display of this size: from 20 (over 44 px high)
+    // or 17 down by 1 while it does not fit, not below 13 (and at least 7).
+    static float mainTextSize (const juce::String& text, int width, int height);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransportLCD)
+};

@@ -1,0 +1,30 @@
+#include "theme/PaintTiming.h"
+#include <cstdlib>
+
+namespace theme
+{
+bool paintTimingEnabled()
+{
+    static const bool enabled = std::getenv ("MIVODAW_PERF_PAINT") != nullptr;
+    return enabled;
+}
+
+std::map<std::string, PaintStat>& paintStats()
+{
+    static std::map<std::string, PaintStat> stats;
+    return stats;
+}
+
+PaintTimer::PaintTimer (const char* l) : label (l), startTicks (paintTimingEnabled() ? juce::Time::getHighResolutionTicks() : 0)
+{
+}
+
+void notePaintTime (const PaintTimer& timer)
+{
+    if (! paintTimingEnabled())
+        return;
+    auto& stat = paintStats()[std::string (timer.label != nullptr ? timer.label : "")];
+    stat.count += 1;
+    stat.totalMs += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - timer.startTicks) * 1000.0;
+}
+} // namespace theme

@@ -1,0 +1,65 @@
+#pragma once
+// Vector painters of the hardware look: translucent button faces, lit buttons
+// with a soft glow, raised cards, glow rings, the four-point sparkle and
+// seven-segment numerals, plus a few small frame helpers. Each takes the
+// Graphics first and draws at once; nothing is cached here.
+#include <juce_graphics/juce_graphics.h>
+
+namespace theme
+{
+// Linear gradient from accent to violet (alphas multiplied by alpha) over width.
+juce::ColourGradient glowGradient (juce::Point<float> start, float width, float alpha);
+
+// Draws an image whose pixels are `scale` times its logical size at (x, y).
+void drawImageScaled (juce::Graphics& g, const juce::Image& image, int x, int y, float scale);
+
+// Three soft rings around a rounded rectangle.
+void drawOutline (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> bounds, float cornerSize, float spread);
+
+// The neutral translucent face of ordinary buttons.
+void drawButtonBase (juce::Graphics& g, bool highlighted, bool down, juce::Rectangle<float> bounds, float cornerSize);
+
+// A button lit in a colour; glow 0..1.
+void drawLitButton (juce::Graphics& g, juce::Colour colour, bool highlighted, juce::Rectangle<float> bounds,
+                    float cornerSize, float glow);
+
+// A floating card with soft shadows, a sheen and a rim scaled by intensity.
+void drawRaisedCard (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> bounds, float cornerSize,
+                     float intensity);
+
+// A four-point star with concave sides, w/2 in radius, centred in the bounds.
+void fillSparkle (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> bounds);
+
+// A number as seven-segment digits, right-aligned and fitted into the bounds.
+// Digits, '-' and '.' are drawn; every other character is skipped.
+void drawSevenSegment (juce::Graphics& g, const juce::String& text, juce::Colour colour, juce::Rectangle<float> bounds);
+
+// The sizes drawSevenSegment uses for a text in a box (after fitting).
+struct SevenSegmentMetrics
+{
+    float thickness = 0, digitWidth = 0, gap = 0, dot = 0;
+    float length = 0; // total run length (ends with the trailing gap)
+    float startX = 0; // where the pen starts
+};
+SevenSegmentMetrics sevenSegmentMetrics (const juce::String& text, juce::Rectangle<float> bounds);
+
+// The segment bits of a character (a = bit 6 .. g = bit 0); -1 when not a digit or '-'.
+int sevenSegmentBits (juce::juce_wchar c);
+
+// Seven-segment figures scaled to a box (the readout form used by rack cards).
+void drawSwitch (juce::Graphics& g, const juce::String& text, juce::Colour colour, juce::Rectangle<float> bounds);
+
+// A soft-cornered square built from quadratic curves.
+void fillSquircle (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> area);
+void fillSquircle (juce::Graphics& g, juce::Rectangle<float> area); // in the current colour
+
+// A glowing accent frame with corner marks around a rectangle (drawn over children).
+void drawGlowFrame (juce::Graphics& g, juce::Rectangle<float> area);
+
+// Soft black bands just outside the top and side edges of a rectangle, drawn
+// only where the clip reaches them.
+void drawPanelShadow (juce::Graphics& g, juce::Rectangle<float> area);
+
+// A recessed frame around a rectangle (the same look as the sunken frame).
+void drawHeaderStrip (juce::Graphics& g, juce::Rectangle<int> area);
+} // namespace theme

@@ -1,0 +1,41 @@
+#pragma once
+// The 72-band spectrum shared by the header, master scope, mixer strips, rack
+// and reference player: the analyser's state with its constant tables, and the
+// two painters of a 72-band trace (filled with a peak line, or dashed "REF").
+#include <juce_graphics/juce_graphics.h>
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+namespace mivodaw
+{
+struct SpectrumAnalyser
+{
+    static constexpr int numBands = 72;
+    static constexpr int fftSize = 2048;
+
+    SpectrumAnalyser();
+
+    float levels[numBands];  // current level of each band, 0..1 (drawn filled)
+    float peaks[numBands];   // peak level of each band, 0..1 (drawn as a line)
+    float bandHz[numBands];  // 30 Hz .. 18 kHz, log spaced
+    bool ready = false;
+    double sampleRate = 44100.0;
+    std::vector<std::complex<float>> fftBuffer;
+    float window[fftSize];   // Hann window
+    float smoothed[numBands];
+    std::int32_t fill = 0;
+    std::int64_t frames = 0;
+
+    // levels and peaks as one block of 144 floats (levels first).
+    const float* levelsAndPeaks() const noexcept { return levels; }
+};
+} // namespace mivodaw
+
+namespace theme
+{
+// 72 levels then 72 peaks, as fractions of the height (not clamped).
+void drawFilledTrace (const float* levelsAndPeaks, juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> bounds,
+                      float intensity);
+void drawTraceWithLabel (juce::Graphics& g, const float* levels, juce::Colour colour, juce::Rectangle<float> bounds);
+} // namespace theme

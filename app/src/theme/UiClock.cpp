@@ -1,0 +1,22 @@
+#include "theme/UiClock.h"
+
+namespace theme
+{
+namespace
+{
+std::function<juce::uint32()>& clockOverride()
+{
+    static std::function<juce::uint32()> clock;
+    return clock;
+}
+} // namespace
+
+juce::uint32 nowMs()
+{
+    if (auto& c = clockOverride())
+        return c();
+    return juce::Time::getMillisecondCounter();
+}
+
+void setClockForTesting (std::function<juce::uint32()> clock) { clockOverride() = std::move (clock); }
+} // namespace theme

@@ -1,0 +1,279 @@
+#include "../theme/ThemeTestSupport.h"
+#include "TestSupport.h"
+#include "mainwindow/AttachTray.h"
+#include "mainwindow/HeaderWidgets.h"
+#include "mainwindow/LiveDeck.h"
+#include "mainwindow/PortalFoot.h"
+#include "mainwindow/TransportLCD.h"
+#include "theme/Fonts.h"
+#include "theme/UiClock.h"
+
+using mivodaw::test::Canvas;
+using mivodaw::test::countOpaque;
+
+namespace
+{
+struct FakeClock
+{
+    FakeClock() { theme::setClockForTesting ([this] { return now; }); }
+    ~FakeClock() { theme::setClockForTesting ({}); }
+    juce::uint32 now = 5000000;
+};
+
+juce::Image paintOf (juce::Component& c)
+{
+    Canvas canvas (c.getWidth(), c.getHeight());
+    c.paintEntireComponent (canvas.g, true);
+    return canvas.image;
+}
+} // namespace
+
+TEST (SaveChip, CountdownAndAgeTexts)
+{
+    mainwindow::SaveChip chip;
+    EXPECT_EQ (chip.getName(), "Save state");
+    chip.isPending = [] { return true; };
+    int ticks = 30;
+    chip.countdown = [&] { return ticks; };
+    EXPECT_EQ (chip.readoutAt (0).text, "2s");
+    ticks = 29;
+    EXPECT_EQ (chip.readoutAt (0).text, "1s");
+    ticks = 1;
+    EXPECT_EQ (chip.readoutAt (0).text, "1s");
+    chip.countdown = {};
+    EXPECT_EQ (chip.readoutAt (0).text, "1s");
+
+    chip.isPending = [] { return false; };
+    std::uint32_t last = 1000;
+    chip.lastSaveMs = [&] { return last; };
+    EXPECT_EQ (chip.readoutAt (1000 + 99999).text, "99s");
+    EXPECT_EQ (chip.readoutAt (1000 + 100000).text, "1m");
+    EXPECT_EQ (chip.readoutAt (1000 + 3600000).text, "60m");
+    last = 0xfffffc18u; // the counter wrapped since the save
+    EXPECT_EQ (chip.readoutAt (4000).text, "5s");
+    chip.lastSaveMs = {};
+    EXPECT_EQ (chip.readoutAt (123456).text, "0s");
+}
+
+TEST (SaveChip, ClickSavesAndFlashesFor700ms)
+{
+    FakeClock clock;
+    mainwindow::SaveChip chip;
+    chip.setBounds (0, 0, 60, 22);
+    int saves = 0;
+    chip.onSaveNow = [&] { ++saves; };
+    const auto before = paintOf (chip);
+    EXPECT_TRUE (chip.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (saves, 1);
+    EXPECT_EQ (chip.flashUntilMs, clock.now + 700);
+    const auto flashing = paintOf (chip);
+    EXPECT_FALSE (mivodaw::test::samePixels (before, flashing));
+    clock.now += 700;
+    EXPECT_TRUE (mivodaw::test::samePixels (before, paintOf (chip)));
+    EXPECT_FALSE (chip.keyPressed (juce::KeyPress ('a')));
+
+    mainwindow::SaveChip narrow;
+    narrow.setBounds (0, 0, 7, 22);
+    EXPECT_EQ (countOpaque (paintOf (narrow), { 0, 0, 7, 22 }), 0);
+}
+
+TEST (JogWheel, OneTurnPerFourBeats)
+{
+    const auto w = mainwindow::JogWheel::geometryFor (60, 40);
+    EXPECT_FLOAT_EQ (w.s, 40.0f);
+    EXPECT_FLOAT_EQ (w.r, 18.5f);
+    EXPECT_FLOAT_EQ (w.cx, 30.0f);
+    EXPECT_FLOAT_EQ (w.cy, 20.0f);
+    const float reach = 0.58f * 18.5f;
+    auto near = [] (juce::Point<float> a, juce::Point<float> b) { return a.getDistanceFrom (b) < 1e-3f; };
+    EXPECT_TRUE (near (mainwindow::JogWheel::dimpleCentre (w, 0.0), { 30.0f, 20.0f - reach }));
+    EXPECT_TRUE (near (mainwindow::JogWheel::dimpleCentre (w, 1.0), { 30.0f + reach, 20.0f }));
+    EXPECT_TRUE (near (mainwindow::JogWheel::dimpleCentre (w, 4.0), { 30.0f, 20.0f - reach }));
+
+    mainwindow::JogWheel wheel;
+    wheel.setBounds (0, 0, 60, 40);
+    const auto stopped = paintOf (wheel);
+    wheel.playing = true;
+    const auto playing = paintOf (wheel);
+    // The lit dimple is accent-blue; the unlit one is dark.
+    const auto d = mainwindow::JogWheel::dimpleCentre (w, 0.0).toInt();
+    EXPECT_GT (playing.getPixelAt (d.x, d.y).getFloatBlue(), stopped.getPixelAt (d.x, d.y).getFloatBlue() + 0.2f);
+}
+
+TEST (TransportLCD, MainTextShrinksToFitButNotBelowThirteen)
+{
+    const float size = TransportLCD::mainTextSize (TransportLCD::defaultText, 150, 40);
+    EXPECT_LE (size, 17.0f);
+    EXPECT_GE (size, 13.0f);
+    if (size > 13.0f)
+    {
+        EXPECT_LE (theme::textWidth (theme::monoOf (size, juce::Font::bold), TransportLCD::defaultText), 128.0f);
+    }
+    EXPECT_FLOAT_EQ (TransportLCD::mainTextSize ("1", 300, 50), 20.0f);
+    EXPECT_FLOAT_EQ (TransportLCD::mainTextSize ("1.1.1 | 0:00.0 and much more", 40, 30), 13.0f);
+}
+
+TEST (TransportLCD, PulseDotFollowsTheBeatPhase)
+{
+    TransportLCD lcd;
+    lcd.setBounds (0, 0, 150, 40);
+    auto dot = [&] (float phase)
+    {
+        lcd.beatPhase = [phase] { return phase; };
+        return paintOf (lcd).getPixelAt (142, 7).getFloatBlue();
+    };
+    const float bright = dot (0.0f), faint = dot (1.0f), none = dot (1.2f);
+    EXPECT_GT (bright, faint + 0.2f);
+    EXPECT_GT (faint, none);
+}
+
+TEST (AttachTray, ChipsWrapIntoAtMostTwoRows)
+{
+    mainwindow::AttachTray tray;
+    tray.setBounds (0, 0, 300, 72);
+    for (int i = 0; i < 4; ++i)
+    {
+        mainwindow::AttachTray::Chip chip;
+        chip.file = juce::File ("/tmp/a.png");
+        chip.thumbnail = juce::Image (juce::Image::ARGB, 150, 26, true);
+        tray.chips.push_back (chip);
+    }
+    const float cw = mainwindow::AttachTray::chipWidth (tray.chips[0]);
+    ASSERT_GT (2.0f * cw + 6.0f, 300.0f);
+    paintOf (tray);
+    EXPECT_EQ (tray.chips[0].bounds.getPosition(), juce::Point<float> (0, 2));
+    EXPECT_EQ (tray.chips[1].bounds.getPosition(), juce::Point<float> (0, 36));
+    EXPECT_TRUE (tray.chips[2].bounds.isEmpty());
+    EXPECT_TRUE (tray.chips[3].closeBounds.isEmpty());
+    EXPECT_EQ (tray.chips[1].closeBounds, juce::Rectangle<float> (cw - 18.0f, 43.0f, 14.0f, 14.0f));
+    EXPECT_EQ (mainwindow::AttachTray::rowsNeeded (tray.chips, 300), 2);
+    EXPECT_EQ (mainwindow::AttachTray::rowsNeeded ({ tray.chips[0] }, 300), 1);
+    EXPECT_EQ (mainwindow::AttachTray::rowsNeeded ({}, 300), 0);
+}
+
+TEST (AttachTray, NamesAreCutTo22CharactersAndNonImagesHaveASmallLead)
+{
+    mainwindow::AttachTray::Chip longName, prefix;
+    longName.file = juce::File ("/tmp/abcdefghijklmnopqrstuvwxyz.txt");
+    prefix.file = juce::File ("/tmp/abcdefghijklmnopqrstuv");
+    EXPECT_FLOAT_EQ (mainwindow::AttachTray::chipWidth (longName), mainwindow::AttachTray::chipWidth (prefix));
+    const float tw = theme::textWidth (theme::fontOf (10.5f), "abcdefghijklmnopqrstuv");
+    EXPECT_FLOAT_EQ (mainwindow::AttachTray::chipWidth (prefix), 8.0f + tw + 30.0f);
+}
+
+TEST (AttachTray, RefreshListsTheInboxNewestFirst)
+{
+    const auto dir = mivodaw::test::makeTempFolder ("attach");
+    for (int i = 0; i < 14; ++i)
+    {
+        auto f = dir.getChildFile ("file" + juce::String (i).paddedLeft ('0', 2) + ".txt");
+        f.replaceWithText ("x");
+        f.setLastModificationTime (juce::Time (2020, 0, 1, 0, i));
+    }
+    dir.getChildFile (".hidden").replaceWithText ("x");
+    juce::Image png (juce::Image::ARGB, 52, 13, true);
+    juce::PNGImageFormat fmt;
+    {
+        juce::FileOutputStream out (dir.getChildFile ("shot.PNG"));
+        fmt.writeImageToStream (png, out);
+    }
+    dir.getChildFile ("shot.PNG").setLastModificationTime (juce::Time (2021, 0, 1, 0, 0));
+
+    mainwindow::AttachTray tray;
+    tray.refresh (dir);
+    ASSERT_EQ (tray.chips.size(), 12u);
+    EXPECT_EQ (tray.moreCount, 3);
+    EXPECT_EQ (tray.chips[0].file.getFileName(), "shot.PNG");
+    ASSERT_TRUE (tray.chips[0].thumbnail.isValid());
+    EXPECT_EQ (tray.chips[0].thumbnail.getHeight(), 26);
+    EXPECT_EQ (tray.chips[0].thumbnail.getWidth(), 64); // 52 x 26 / 13 = 104, capped at 64
+    EXPECT_EQ (tray.chips[1].file.getFileName(), "file13.txt");
+    EXPECT_FALSE (tray.chips[1].thumbnail.isValid());
+}
+
+TEST (LiveDeck, ScreenLinesDescribeTheBoundLane)
+{
+    mainwindow::LiveDeck deck;
+    auto lines = deck.screenLines();
+    EXPECT_EQ (lines[0], "Q-LINK  --");
+    EXPECT_EQ (lines[1], "select a lane - its voice lands here");
+    deck.boundDevice = reinterpret_cast<mivodaw::audio::Plugin*> (&deck);
+    EXPECT_EQ (deck.screenLines()[1], "no automatable parameters");
+
+    deck.trackName = [] { return juce::String ("Acid Bass"); };
+    auto* first = deck.pots.add (new factory::Pot ("resonance", juce::Colours::white, 0.0f, 1.0f, false));
+    first->setValue (0.5, juce::dontSendNotification);
+    auto* second = deck.pots.add (new factory::Pot ("Cutoff", juce::Colours::white, 0.0f, 1.0f, false));
+    second->valueText = [] { return juce::String ("123456789012"); };
+    lines = deck.screenLines();
+    EXPECT_EQ (lines[0], "Q-LINK  ACID BASS");
+    EXPECT_EQ (lines[1], "1 RESONANC   2 CUTOFF");
+    EXPECT_EQ (lines[2], "0.50   123456789");
+}
+
+TEST (LiveDeck, FaderPositions)
+{
+    mainwindow::LiveDeck deck;
+    EXPECT_DOUBLE_EQ (deck.faderPosition (0), 0.8);
+    EXPECT_DOUBLE_EQ (deck.faderPosition (1), 0.67);
+    double db = -30.0;
+    deck.masterGainDb = [&] { return db; };
+    EXPECT_DOUBLE_EQ (deck.faderPosition (0), 0.0);
+    db = 10.0;
+    EXPECT_DOUBLE_EQ (deck.faderPosition (0), 1.0);
+    db = -9.0;
+    EXPECT_DOUBLE_EQ (deck.faderPosition (0), 0.5);
+    deck.bandAmount = [] { return 0.75; };
+    EXPECT_DOUBLE_EQ (deck.faderPosition (1), 0.5);
+}
+
+TEST (LiveDeck, LayoutPlacesButtonsScreenPotsAndFaders)
+{
+    mainwindow::LiveDeck deck;
+    for (int i = 0; i < 4; ++i)
+        deck.addAndMakeVisible (deck.pots.add (new factory::Pot ("p", juce::Colours::white, 0.0f, 1.0f, false)));
+    deck.setBounds (0, 0, 900, 92);
+    EXPECT_EQ (deck.faderBounds[1], juce::Rectangle<int> (880 - 36 + 14, 6, 28, 80));
+    EXPECT_EQ (deck.faderBounds[0], juce::Rectangle<int> (880 - 36 + 14 - 36, 6, 28, 80));
+    EXPECT_EQ (deck.prevBounds, juce::Rectangle<int> (12, 6, 26, 38));
+    EXPECT_EQ (deck.nextBounds, juce::Rectangle<int> (12, 48, 26, 38));
+    EXPECT_EQ (deck.screenBounds.getX(), 46);
+    EXPECT_EQ (deck.screenBounds.getWidth(), 250); // a third of what is left after buttons and faders
+    EXPECT_EQ (deck.pots[0]->getBounds(), juce::Rectangle<int> (46 + 250 + 14 + 2, 14, 48, 64));
+    EXPECT_EQ (deck.pots[1]->getX(), deck.pots[0]->getX() + 60);
+    const auto img = paintOf (deck);
+    EXPECT_EQ (img.getPixelAt (450, 46).getAlpha(), 255); // the face plate
+}
+
+TEST (PortalFoot, SectionsShrinkWithTheBudgetAndLinkNeedsRoom)
+{
+    mainwindow::PortalFoot foot;
+    foot.setBounds (0, 0, 338, 56);
+    paintOf (foot);
+    EXPECT_FALSE (foot.linkSectionShown()); // 48 left after SYNC
+    EXPECT_EQ (foot.micArea, juce::Rectangle<float> (16, 5, 44, 46));
+    EXPECT_EQ (foot.bridgesArea, juce::Rectangle<float> (70, 5, 74, 46));
+    EXPECT_EQ (foot.syncArea, juce::Rectangle<float> (154, 5, 120, 46));
+    foot.setBounds (0, 0, 339, 56);
+    paintOf (foot);
+    EXPECT_TRUE (foot.linkSectionShown());
+
+    foot.setBounds (0, 0, 32, 56);
+    paintOf (foot);
+    EXPECT_FLOAT_EQ (foot.micArea.getWidth(), 0.0f);
+    EXPECT_FLOAT_EQ (foot.micArea.getX(), 16.0f);
+    EXPECT_FLOAT_EQ (foot.syncArea.getWidth(), 0.0f);
+    EXPECT_FALSE (foot.linkSectionShown());
+}
+
+TEST (PortalFoot, HoverWordsComeFromThePaintedAreas)
+{
+    mainwindow::PortalFoot foot;
+    foot.setBounds (0, 0, 400, 56);
+    paintOf (foot);
+    EXPECT_EQ (foot.areaAt ({ 20, 20 }), "mic");
+    EXPECT_EQ (foot.areaAt ({ 100, 20 }), "bridges");
+    EXPECT_EQ (foot.areaAt ({ 200, 20 }), "sync");
+    EXPECT_EQ (foot.areaAt ({ 5, 20 }), "");
+    EXPECT_EQ (foot.areaAt ({ 350, 20 }), "");
+}

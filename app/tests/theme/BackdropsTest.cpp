@@ -1,0 +1,118 @@
+#include "ThemeTestSupport.h"
+#include "theme/Backdrops.h"
+#include "theme/SheetStore.h"
+
+using mivodaw::test::Canvas;
+using mivodaw::test::countOpaque;
+
+namespace
+{
+struct BackdropsTest : ::testing::Test
+{
+    void SetUp() override { theme::backdropCacheClearForTesting(); }
+    void TearDown() override { theme::backdropCacheClearForTesting(); }
+};
+
+void paintBackdrop (int w, int h)
+{
+    juce::Image img (juce::Image::ARGB, 4, 4, true);
+    juce::Graphics g (img);
+    theme::drawRoomBackdrop (g, { 0, 0, w, h });
+}
+} // namespace
+
+TEST_F (BackdropsTest, OnePixelAreasDrawNothing)
+{
+    Canvas c (10, 10);
+    theme::drawRoomBackdrop (c.g, { 0, 0, 1, 10 });
+    theme::drawRoomBackdrop (c.g, { 0, 0, 10, 1 });
+    EXPECT_EQ (theme::backdropCacheInfo().images, 0);
+    EXPECT_EQ (countOpaque (c.image, c.image.getBounds()), 0);
+    theme::drawRoomBackdrop (c.g, { 0, 0, 10, 10 });
+    EXPECT_EQ (theme::backdropCacheInfo().images, 1);
+    EXPECT_EQ (countOpaque (c.image, c.image.getBounds(), 254), 100);
+}
+
+TEST_F (BackdropsTest, EvictionIsFirstInFirstOut)
+{
+    // Three 2400 x 2400 backdrops (about 22 MiB each) do not fit in 64 MiB.
+    const auto a = theme::backdropKey (2400, 2400, 1.0f), b = theme::backdropKey (2401, 2400, 1.0f),
+               c = theme::backdropKey (2402, 2400, 1.0f);
+    paintBackdrop (2400, 2400);
+    paintBackdrop (2401, 2400);
+    EXPECT_EQ (theme::backdropCacheInfo().order, (std::vector<std::int64_t> { a, b }));
+    paintBackdrop (2400, 2400); // a hit does not move a to the back
+    paintBackdrop (2402, 2400);
+    const auto info = theme::backdropCacheInfo();
+    EXPECT_EQ (info.order, (std::vector<std::int64_t> { b, c }));
+    EXPECT_EQ (info.images, 2);
+    EXPECT_EQ (info.bytes, (2401LL + 2402LL) * 2400LL * 4LL);
+}
+
+TEST_F (BackdropsTest, ABackdropLargerThanTheBudgetStillGoesIn)
+{
+    paintBackdrop (100, 100);
+    paintBackdrop (4200, 4100); // 68.9 MB alone
+    const auto info = theme::backdropCacheInfo();
+    EXPECT_EQ (info.images, 1);
+    EXPECT_EQ (info.order, (std::vector<std::int64_t> { theme::backdropKey (4200, 4100, 1.0f) }));
+    EXPECT_GT (info.bytes, 67108864LL);
+}
+
+TEST_F (BackdropsTest, KeysHoldSizeAndScaleButNoPosition)
+{
+    Canvas c (50, 50);
+    theme::drawRoomBackdrop (c.g, { 0, 0, 20, 20 });
+    theme::drawRoomBackdrop (c.g, { 10, 10, 20, 20 });
+    EXPECT_EQ (theme::backdropCacheInfo().images, 1);
+    Canvas twice (50, 50, 2.0f);
+    theme::drawRoomBackdrop (twice.g, { 0, 0, 20, 20 });
+    EXPECT_EQ (theme::backdropCacheInfo().images, 2);
+    EXPECT_EQ (theme::backdropKey (20, 20, 0.5f) & (127LL << 50), 16LL << 50);
+}
+
+TEST (Frost, NeedsASnapshotAndAUsableSize)
+{
+    theme::FrostImages images;
+    theme::frostBackdrop (images, 100, 100);
+    EXPECT_FALSE (images.frost.isValid());
+
+    images.snapshot = juce::Image (juce::Image::ARGB, 10, 10, true);
+    images.snapshot.clear (images.snapshot.getBounds(), juce::Colours::orange);
+    theme::frostBackdrop (images, 7, 100);
+    EXPECT_FALSE (images.frost.isValid());
+    theme::frostBackdrop (images, 120, 80);
+    ASSERT_TRUE (images.frost.isValid());
+    EXPECT_EQ (images.frost.getWidth(), 120);
+    // Darkened and vignetted: the corner is darker than the centre, both darker than the snapshot.
+    const auto centre = images.frost.getPixelAt (60, 40), corner = images.frost.getPixelAt (1, 78);
+    EXPECT_LT (centre.getBrightness(), juce::Colours::orange.getBrightness());
+    EXPECT_LT (corner.getBrightness(), centre.getBrightness());
+}
+
+TEST (Frames, SunkenFrameSkipsClipsInsideItsInnerArea)
+{
+    Canvas inside (200, 200), whole (200, 200);
+    inside.g.reduceClipRegion (40, 40, 100, 100);
+    theme::drawSunkenFrame (inside.g, { 20, 20, 160, 160 });
+    EXPECT_EQ (countOpaque (inside.image, inside.image.getBounds()), 0);
+    theme::drawSunkenFrame (whole.g, { 20, 20, 160, 160 });
+    EXPECT_GT (whole.at (100, 21).getAlpha(), 60);
+    EXPECT_GT (whole.at (21, 100).getAlpha(), 40);
+}
+
+TEST (Frames, BezelLedFollowsTheAgentRunningFlag)
+{
+    struct Window
+    {
+        bool agentRunning = false;
+    } window;
+    Canvas idle (200, 120), running (200, 120);
+    theme::drawBezelFrame (window, idle.g, { 20, 20, 160, 80 });
+    window.agentRunning = true;
+    theme::drawBezelFrame (window, running.g, { 20, 20, 160, 80 });
+    // Only the LED at (100, 17.2) differs.
+    EXPECT_TRUE (mivodaw::test::samePixels (idle.image.getClippedImage ({ 0, 30, 200, 90 }),
+                                            running.image.getClippedImage ({ 0, 30, 200, 90 })));
+    EXPECT_GT (running.at (100, 17).getBrightness(), idle.at (100, 17).getBrightness() + 0.2f);
+}

@@ -1,0 +1,156 @@
+#include "ThemeTestSupport.h"
+#include "theme/PaintTiming.h"
+#include "theme/Palette.h"
+#include "theme/Spectrum.h"
+#include "theme/StatusStrip.h"
+
+using mivodaw::test::Canvas;
+using mivodaw::test::countOpaque;
+
+TEST (Spectrum, BandsAndWindow)
+{
+    mivodaw::SpectrumAnalyser a;
+    EXPECT_FLOAT_EQ (a.bandHz[0], 30.0f);
+    EXPECT_NEAR (a.bandHz[35], 702.5f, 0.5f);
+    EXPECT_NEAR (a.bandHz[71], 18000.0f, 0.01f);
+    int low = 0, mid = 0;
+    for (float hz : a.bandHz)
+    {
+        low += hz < 200.0f ? 1 : 0;
+        mid += hz >= 200.0f && hz < 3000.0f ? 1 : 0;
+    }
+    EXPECT_EQ (low, 22);
+    EXPECT_EQ (mid, 30);
+    EXPECT_EQ (a.window[0], 0.0f);
+    EXPECT_NEAR (a.window[2047], 0.0f, 1e-6);
+    EXPECT_NEAR (a.window[1024], 0.9999994f, 1e-6);
+    EXPECT_EQ (a.fftBuffer.size(), 2048u);
+    EXPECT_FALSE (a.ready);
+    EXPECT_EQ (a.sampleRate, 44100.0);
+    EXPECT_EQ (a.levelsAndPeaks() + 72, a.peaks);
+}
+
+TEST (Spectrum, TracesNeedRoomAndFollowIntensity)
+{
+    float lp[144];
+    for (int i = 0; i < 144; ++i)
+        lp[i] = 0.5f;
+    Canvas narrow (20, 20), zero (100, 60), full (100, 60);
+    theme::drawFilledTrace (lp, narrow.g, theme::accent, { 0, 0, 7, 20 }, 1.0f);
+    theme::drawFilledTrace (lp, narrow.g, theme::accent, { 0, 0, 20, 3 }, 1.0f);
+    theme::drawTraceWithLabel (narrow.g, lp, theme::accent, { 0, 0, 7, 20 });
+    EXPECT_EQ (countOpaque (narrow.image, narrow.image.getBounds()), 0);
+    theme::drawFilledTrace (lp, zero.g, theme::accent, { 0, 0, 100, 60 }, 0.0f);
+    EXPECT_EQ (countOpaque (zero.image, zero.image.getBounds()), 0);
+    theme::drawFilledTrace (lp, full.g, theme::accent, { 0, 0, 100, 60 }, 1.0f);
+    EXPECT_GT (full.at (50, 45).getAlpha(), 0);  // filled under the level
+    EXPECT_EQ (full.at (50, 10).getAlpha(), 0);  // nothing above it
+}
+
+TEST (PaintTiming, OffWithoutTheSwitch)
+{
+    ASSERT_EQ (std::getenv ("MIVODAW_PERF_PAINT"), nullptr);
+    EXPECT_FALSE (theme::paintTimingEnabled());
+    const theme::PaintTimer t ("pot.paint");
+    EXPECT_EQ (t.startTicks, 0);
+    theme::notePaintTime (t);
+    EXPECT_TRUE (theme::paintStats().empty());
+}
+
+namespace
+{
+int labelCount (const theme::StatusStripLayout& l, const juce::String& text)
+{
+    int n = 0;
+    for (const auto& t : l.texts)
+        n += t.text == text ? 1 : 0;
+    return n;
+}
+
+const theme::StatusStripLayout::Text* find (const theme::StatusStripLayout& l, const juce::String& text)
+{
+    for (const auto& t : l.texts)
+        if (t.text == text)
+            return &t;
+    return nullptr;
+}
+} // namespace
+
+TEST (StatusStrip, CpuAndDiskThresholds)
+{
+    theme::StatusStripInfo info;
+    info.cpuLoad = 0.84f;
+    auto l = theme::layoutStatusStrip ({ 0, 0, 900, 22 }, info);
+    EXPECT_EQ (l.cpuHigh, theme::orange);
+    ASSERT_NE (find (l, "84%"), nullptr);
+    EXPECT_EQ (find (l, "84%")->colour, theme::text);
+
+    info.cpuLoad = 0.85f;
+    l = theme::layoutStatusStrip ({ 0, 0, 900, 22 }, info);
+    EXPECT_EQ (l.cpuHigh, theme::pink);
+    EXPECT_EQ (find (l, "85%")->colour, theme::pink);
+
+    info.diskPercent = 91;
+    l = theme::layoutStatusStrip ({ 0, 0, 900, 22 }, info);
+    EXPECT_EQ (find (l, "91%")->colour, theme::text);
+    EXPECT_EQ (l.diskHigh, theme::textDim.brighter (0.3f));
+    info.diskPercent = 92;
+    l = theme::layoutStatusStrip ({ 0, 0, 900, 22 }, info);
+    EXPECT_EQ (find (l, "92%")->colour, theme::orange);
+    EXPECT_EQ (l.diskHigh, theme::orange);
+
+    info.cpuLoad = -0.1f;
+    l = theme::layoutStatusStrip ({ 0, 0, 900, 22 }, info);
+    EXPECT_NE (find (l, "-10%"), nullptr);
+}
+
+TEST (StatusStrip, StartUpValuesShowOnlyCpuMidiAndXrun)
+{
+    theme::StatusStripInfo info; // ramGb 0, diskPercent -1, no rate
+    auto l = theme::layoutStatusStrip ({ 0, 0, 900, 22 }, info);
+    juce::StringArray texts;
+    for (const auto& t : l.texts)
+        texts.add (t.text);
+    EXPECT_EQ (texts, juce::StringArray ({ "CPU", "0%", "MIDI IN", "XRUN" }));
+    EXPECT_TRUE (l.screen.isEmpty());
+    EXPECT_TRUE (l.diskMeter.isEmpty());
+    EXPECT_EQ (l.dividers.size(), 1u); // the one before the MIDI lamp
+
+    info.rateText = "48k";
+    info.latencyText = "5.3 ms";
+    info.xruns = 2;
+    info.ramGb = 1.25f;
+    l = theme::layoutStatusStrip ({ 0, 0, 900, 22 }, info);
+    EXPECT_EQ (l.dividers.size(), 3u);
+    EXPECT_EQ (l.screenText, "48k  5.3 ms");
+    EXPECT_FLOAT_EQ (l.screen.getHeight(), 14.0f);
+    EXPECT_EQ (labelCount (l, "1.2 GB") + labelCount (l, "1.3 GB"), 1);
+    ASSERT_NE (find (l, "2"), nullptr);
+    EXPECT_EQ (find (l, "2")->colour, theme::orange);
+}
+
+TEST (StatusStrip, MeterLightsFifteenSegmentsAtMost)
+{
+    theme::StatusStripInfo info;
+    info.cpuLoad = 0.5f; // (int) 7.65 = 7 segments
+    Canvas c (400, 22);
+    theme::drawStatusStrip (c.g, { 0, 0, 400, 22 }, info);
+    const auto l = theme::layoutStatusStrip ({ 0, 0, 400, 22 }, info);
+    const int y = juce::roundToInt (l.cpuMeter.getCentreY());
+    auto seg = [&] (int i) { return c.at (juce::roundToInt (l.cpuMeter.getX() + 0.5f + 3.0f * (float) i + 0.6f), y).getBrightness(); };
+    EXPECT_GT (seg (6), 0.5f);
+    EXPECT_LT (seg (7), 0.3f);
+}
+
+TEST (StatusStrip, NarrowBarsCollapseTheLaterCells)
+{
+    theme::StatusStripInfo info;
+    info.rateText = "48k";
+    info.ramGb = 2.0f;
+    const auto l = theme::layoutStatusStrip ({ 0, 0, 120, 22 }, info);
+    const auto* xrun = find (l, "XRUN");
+    ASSERT_NE (xrun, nullptr);
+    EXPECT_EQ (xrun->area.getWidth(), 0);
+    for (const auto& t : l.texts)
+        EXPECT_LE (t.area.getRight(), 110);
+}
