@@ -1,7 +1,12 @@
 #include "faust/synths/SynthDesigns.h"
 
+#include "faust/synths/acid303.h"
+#include "faust/synths/acid303_slide.h"
+#include "faust/synths/acid_devilfish.h"
 #include "faust/synths/additive_harm.h"
+#include "faust/synths/bass_warm.h"
 #include "faust/synths/phase_distortion.h"
+#include "faust/synths/reese.h"
 #include "faust/synths/riser.h"
 #include "faust/synths/sine_siren.h"
 #include "faust/synths/sub_808_slide.h"
@@ -20,8 +25,13 @@ template <typename Design>
 }
 
 constexpr DesignEntry designs[] = {
+    { "acid303", make<fg_acid303::Acid303> },
+    { "acid303_slide", make<fg_acid303_slide::Acid303Slide> },
+    { "acid_devilfish", make<fg_acid_devilfish::AcidDevilfish> },
     { "additive_harm", make<fg_additive_harm::AdditiveHarm> },
+    { "bass_warm", make<fg_bass_warm::BassWarm> },
     { "phase_distortion", make<fg_phase_distortion::PhaseDistortion> },
+    { "reese", make<fg_reese::Reese> },
     { "riser", make<fg_riser::Riser> },
     { "sine_siren", make<fg_sine_siren::SineSiren> },
     { "sub_808_slide", make<fg_sub_808_slide::Sub808Slide> },
