@@ -51,5 +51,11 @@ INSTANTIATE_TEST_SUITE_P (
         PitchCase { "acid303", 44100, 110.0f, { { "slide", 0.05f } }, 1.0e-3 },
         PitchCase { "acid303_slide", 48000, 98.0f, {}, 1.0e-3 },
         PitchCase { "acid_devilfish", 48000, 110.0f, {}, 4.0e-3 },
-        PitchCase { "reese", 48000, 55.0f, { { "detune", 0.0f } }, 1.0e-3 }),
+        PitchCase { "reese", 48000, 55.0f, { { "detune", 0.0f } }, 1.0e-3 },
+        PitchCase { "chip_bass", 48000, 110.0f, { { "decay", 3.0f } }, 1.0e-3 },
+        PitchCase { "chiptune_pulse", 44100, 440.0f, { { "vibrato", 0.0f } }, 1.0e-4 },
+        PitchCase { "fm2op", 48000, 220.0f, {}, 1.0e-4 },
+        PitchCase { "fm2op", 96000, 2000.0f, { { "ratio", 2.0f } }, 1.0e-4 },
+        PitchCase { "formant_vox", 48000, 180.0f, { { "vibrato", 0.0f } }, 1.0e-4 },
+        PitchCase { "lead_legato", 48000, 330.0f, { { "vibrato", 0.0f } }, 1.0e-4 }),
     [] (const auto& info) { return std::string (info.param.design) + "_" + std::to_string ((int) info.param.hz) + "_" + std::to_string (info.param.rate); });

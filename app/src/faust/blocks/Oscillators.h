@@ -77,6 +77,7 @@ inline float cubicLevelRead (const float* table, int offset, int length, float p
 // their weights. A secondary weight of exactly 0 means "primary level alone".
 struct BankLevels
 {
+    int level0 = 1, level1 = 1; // level numbers (1..20)
     int offset0 = 0, length0 = 256, offset1 = 0, length1 = 256;
     float weight0 = 1.0f, weight1 = 0.0f;
 };
@@ -94,6 +95,7 @@ inline BankLevels chooseBankLevels (float frequency, float nyquist) noexcept
     BankLevels l;
     if (! (a < 20.0f))
     {
+        l.level0 = l.level1 = 19;
         l.offset0 = bankOffsets[19];
         l.length0 = bankLengths[19];
         return l;
@@ -107,6 +109,8 @@ inline BankLevels chooseBankLevels (float frequency, float nyquist) noexcept
     const int r = static_cast<int> (a);
     const float w = std::min (6.6666665f * (a - static_cast<float> (r)), 1.0f);
     const int s = std::max (1, r - 1);
+    l.level0 = r;
+    l.level1 = s;
     l.offset0 = bankOffsets[(size_t) r];
     l.length0 = bankLengths[(size_t) r];
     l.offset1 = bankOffsets[(size_t) s];

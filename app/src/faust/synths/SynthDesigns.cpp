@@ -5,6 +5,11 @@
 #include "faust/synths/acid_devilfish.h"
 #include "faust/synths/additive_harm.h"
 #include "faust/synths/bass_warm.h"
+#include "faust/synths/chip_bass.h"
+#include "faust/synths/chiptune_pulse.h"
+#include "faust/synths/fm2op.h"
+#include "faust/synths/formant_vox.h"
+#include "faust/synths/lead_legato.h"
 #include "faust/synths/phase_distortion.h"
 #include "faust/synths/reese.h"
 #include "faust/synths/riser.h"
@@ -30,6 +35,11 @@ constexpr DesignEntry designs[] = {
     { "acid_devilfish", make<fg_acid_devilfish::AcidDevilfish> },
     { "additive_harm", make<fg_additive_harm::AdditiveHarm> },
     { "bass_warm", make<fg_bass_warm::BassWarm> },
+    { "chip_bass", make<fg_chip_bass::ChipBass> },
+    { "chiptune_pulse", make<fg_chiptune_pulse::ChiptunePulse> },
+    { "fm2op", make<fg_fm2op::Fm2op> },
+    { "formant_vox", make<fg_formant_vox::FormantVox> },
+    { "lead_legato", make<fg_lead_legato::LeadLegato> },
     { "phase_distortion", make<fg_phase_distortion::PhaseDistortion> },
     { "reese", make<fg_reese::Reese> },
     { "riser", make<fg_riser::Riser> },
