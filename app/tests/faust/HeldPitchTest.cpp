@@ -57,5 +57,12 @@ INSTANTIATE_TEST_SUITE_P (
         PitchCase { "fm2op", 48000, 220.0f, {}, 1.0e-4 },
         PitchCase { "fm2op", 96000, 2000.0f, { { "ratio", 2.0f } }, 1.0e-4 },
         PitchCase { "formant_vox", 48000, 180.0f, { { "vibrato", 0.0f } }, 1.0e-4 },
-        PitchCase { "lead_legato", 48000, 330.0f, { { "vibrato", 0.0f } }, 1.0e-4 }),
+        PitchCase { "lead_legato", 48000, 330.0f, { { "vibrato", 0.0f } }, 1.0e-4 },
+        PitchCase { "pad_warm", 48000, 220.0f, { { "spread", 0.0f } }, 1.0e-4 },
+        PitchCase { "pad_motion", 44100, 110.0f, { { "detune", 0.0f } }, 1.0e-4 },
+        PitchCase { "supersaw", 48000, 440.0f, { { "detune", 0.0f } }, 1.0e-4 },
+        PitchCase { "supersaw_fat", 96000, 220.0f, { { "spread", 0.0f } }, 1.0e-4 },
+        PitchCase { "supersaw_jp", 48000, 330.0f, { { "detune", 0.0f } }, 1.0e-3 },
+        PitchCase { "wt_morph", 48000, 261.63f, {}, 1.0e-4 },
+        PitchCase { "wt_morph", 192000, 1000.0f, { { "wave", 2.0f } }, 1.0e-4 }),
     [] (const auto& info) { return std::string (info.param.design) + "_" + std::to_string ((int) info.param.hz) + "_" + std::to_string (info.param.rate); });
