@@ -1,6 +1,7 @@
 // Cost of every built-in synth design: one held note (default controls, gate
 // up) rendered for 10 s at 48 kHz in blocks of 256. The "voices_per_core"
-// counter is how many such voices one core renders in real time.
+// counter is how many such voices one core renders in real time. A second
+// set releases the note after 0.25 s and renders the rest of the 10 s.
 #include "faust/synths/SynthDesigns.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -39,7 +41,9 @@ struct GateFinder : UI
     void addSoundfile (const char*, const char*, Soundfile**) override {}
 };
 
-void renderHeldNote (benchmark::State& state, const mivodaw::faust::DesignEntry& entry)
+// heldSeconds < 0 holds the note for the whole render; otherwise the gate
+// falls after heldSeconds and the rest is the voice's release and tail.
+void renderNote (benchmark::State& state, const mivodaw::faust::DesignEntry& entry, double heldSeconds)
 {
     std::unique_ptr<dsp> voice (entry.create());
     voice->init (sampleRate);
@@ -56,6 +60,8 @@ void renderHeldNote (benchmark::State& state, const mivodaw::faust::DesignEntry&
             *ui.gate = 1.0f;
         for (int done = 0; done < total; done += blockSize)
         {
+            if (heldSeconds >= 0.0 && ui.gate != nullptr && done >= (int) (heldSeconds * sampleRate))
+                *ui.gate = 0.0f;
             voice->compute (std::min (blockSize, total - done), nullptr, outputs);
             benchmark::DoNotOptimize (left.data());
             benchmark::ClobberMemory();
@@ -70,7 +76,15 @@ void renderHeldNote (benchmark::State& state, const mivodaw::faust::DesignEntry&
 int main (int argc, char** argv)
 {
     for (const auto& entry : mivodaw::faust::synthDesigns())
-        benchmark::RegisterBenchmark (entry.name, [&entry] (benchmark::State& s) { renderHeldNote (s, entry); })
+        benchmark::RegisterBenchmark (entry.name, [&entry] (benchmark::State& s) { renderNote (s, entry, -1.0); })
+            ->Unit (benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+    // The same voices released after 0.25 s: the cost of a decaying tail
+    // (the designs do not flush denormals; the host decides).
+    for (const auto& entry : mivodaw::faust::synthDesigns())
+        benchmark::RegisterBenchmark ((std::string (entry.name) + "/released").c_str(),
+                                      [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25); })
             ->Unit (benchmark::kMillisecond)
             ->MeasureProcessCPUTime()
             ->UseRealTime();
