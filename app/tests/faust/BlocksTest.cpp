@@ -286,3 +286,44 @@ TEST (Noise, SequenceStartsAt12345)
         ASSERT_LE (v, 1.0f);
     }
 }
+
+#include "faust/blocks/BankQuad.h"
+
+#include <cstring>
+#include <random>
+
+TEST (BankQuad, FourLanesReadExactlyWhatSingleReadsGive)
+{
+    blocks::ensureSawBank();
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> hz (1.0f, 30000.0f), unit (0.0f, 1.0f);
+    const float edgePhases[] = { 0.0f, 1.0f, 0.99999994f, 0.5f, 1.0e-9f, std::nanf ("") };
+    for (int round = 0; round < 2000; ++round)
+    {
+        blocks::BankQuad quad;
+        std::array<blocks::BankLevels, 4> levels;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            // Mostly random, sometimes exactly on a half-octave boundary or inside a crossfade.
+            float f = hz (rng);
+            if (round % 5 == 0)
+                f = 24000.0f * std::pow (2.0f, -(float) (lane + 2 + round % 7) * 0.5f) * (lane == 1 ? 0.995f : 1.0f);
+            levels[(size_t) lane] = blocks::chooseBankLevels (f, 24000.0f);
+            quad.setLevels (lane, levels[(size_t) lane]);
+        }
+        for (int k = 0; k < 8; ++k)
+        {
+            float phases[4];
+            for (int lane = 0; lane < 4; ++lane)
+                phases[lane] = k < 6 && lane == round % 4 ? edgePhases[k] : unit (rng);
+            float out[4];
+            quad.read (blocks::sawBank(), phases, out);
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const float want = blocks::bankRead (blocks::sawBank(), levels[(size_t) lane], phases[lane]);
+                ASSERT_EQ (std::memcmp (&out[lane], &want, sizeof (float)), 0)
+                    << "round " << round << " lane " << lane << " phase " << phases[lane] << ": " << out[lane] << " vs " << want;
+            }
+        }
+    }
+}

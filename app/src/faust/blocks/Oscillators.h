@@ -44,29 +44,19 @@ inline float sineRead (const float* table, float phase) noexcept
 inline float cubicLevelRead (const float* table, int offset, int length, float phase) noexcept
 {
     const float len = static_cast<float> (length);
-    float x = len * phase;
-    if (! (x >= 0.0f))
-        x = 0.0f;
-    else if (x > len)
-        x = len;
+    // Held to [0, len]; NaN reads as 0 (maxss keeps its second operand then).
+    const float x = std::min (std::max (0.0f, len * phase), len);
     const int i = static_cast<int> (x);
     const float t = x - static_cast<float> (i);
-    int im1 = i - 1;
-    if (im1 < 0)
-        im1 += length;
-    int i0 = i;
-    if (i0 >= length)
-        i0 -= length;
-    int i1 = i + 1;
-    if (i1 >= length)
-        i1 -= length;
-    int i2 = i + 2;
-    if (i2 >= length)
-        i2 -= length;
-    const float ym1 = table[offset + im1];
-    const float y0 = table[offset + i0];
-    const float y1 = table[offset + i1];
-    const float y2 = table[offset + i2];
+    const int i0 = i >= length ? i - length : i;
+    const int im1 = i0 == 0 ? length - 1 : i0 - 1;
+    const int i1 = i0 + 1 >= length ? i0 + 1 - length : i0 + 1;
+    const int i2 = i1 + 1 >= length ? i1 + 1 - length : i1 + 1;
+    const float* level = table + offset;
+    const float ym1 = level[im1];
+    const float y0 = level[i0];
+    const float y1 = level[i1];
+    const float y2 = level[i2];
     return y0
            + 0.5f * t
                  * (y1 - ym1

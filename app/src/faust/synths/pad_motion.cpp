@@ -1,6 +1,6 @@
 #include "faust/synths/pad_motion.h"
 
-#include "faust/blocks/Oscillators.h"
+#include "faust/blocks/BankQuad.h"
 
 namespace fg_pad_motion
 {
@@ -101,11 +101,11 @@ void PadMotion::render (int count, float* const*, float* left, float* right)
     const std::array<float, 4> increment { freq * (1.0f + 0.5f * detune) * twoOverRate, hz[1] * invRate, hz[2] * invRate,
                                            hz[3] * invRate };
     const std::array<float, 4> pan { 0.3f * width, -width, width, 0.0f };
-    std::array<blocks::BankLevels, 4> levels;
+    blocks::BankQuad voices;
     std::array<float, 4> weightL {}, weightR {};
     for (size_t v = 0; v < 4; ++v)
     {
-        levels[v] = blocks::chooseBankLevels (hz[v], nyquist);
+        voices.setLevels ((int) v, blocks::chooseBankLevels (hz[v], nyquist));
         // Constant power; each rising saw is -(2/pi) per raw read.
         weightL[v] = -0.63661975f * std::sqrt ((1.0f - pan[v]) * 0.5f);
         weightR[v] = -0.63661975f * std::sqrt ((1.0f + pan[v]) * 0.5f);
@@ -132,15 +132,17 @@ void PadMotion::render (int count, float* const*, float* left, float* right)
         s.gate.step (gate, gateIsOff);
         const float env = blocks::adsr (s.gate, amp);
 
+        for (size_t v = 0; v < 4; ++v)
+            s.phases[v] = blocks::advancePhase (s.phases[v], increment[v], running);
+        running = 1.0f;
+        std::array<float, 4> read;
+        voices.read (saw, s.phases.data(), read.data());
         float xl = 0.0f, xr = 0.0f;
         for (size_t v = 0; v < 4; ++v)
         {
-            s.phases[v] = blocks::advancePhase (s.phases[v], increment[v], running);
-            const float read = blocks::bankRead (saw, levels[v], s.phases[v]);
-            xl += weightL[v] * read;
-            xr += weightR[v] * read;
+            xl += weightL[v] * read[v];
+            xr += weightR[v] * read[v];
         }
-        running = 1.0f;
 
         // Third-order Butterworth per channel with a gain of 0.25 in its first section.
         const auto channel = [&] (Channel& ch, float x) {

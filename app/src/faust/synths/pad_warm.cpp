@@ -1,6 +1,6 @@
 #include "faust/synths/pad_warm.h"
 
-#include "faust/blocks/Oscillators.h"
+#include "faust/blocks/BankQuad.h"
 
 namespace fg_pad_warm
 {
@@ -82,11 +82,11 @@ void PadWarm::render (int count, float* const*, float* left, float* right)
 
     const float detune = std::exp2 (zones[C::spread] * 0.00083333335f);
     const std::array<float, 3> hz { freq * detune, freq, freq / detune };
-    std::array<blocks::BankLevels, 3> levels;
+    blocks::BankQuad voices;
     std::array<float, 3> increment {};
     for (size_t v = 0; v < 3; ++v)
     {
-        levels[v] = blocks::chooseBankLevels (hz[v], nyquist);
+        voices.setLevels ((int) v, blocks::chooseBankLevels (hz[v], nyquist));
         increment[v] = hz[v] * invRate;
     }
     const float subIncrement = freq * halfOverRate;
@@ -109,12 +109,11 @@ void PadWarm::render (int count, float* const*, float* left, float* right)
             g = std::tan (piOverRate * s.cutoff);
             lastCutoff = s.cutoff;
         }
-        float sum = 0.0f;
         for (size_t v = 0; v < 3; ++v)
-        {
             s.phases[v] = blocks::advancePhase (s.phases[v], increment[v], running);
-            sum += blocks::bankRead (saw, levels[v], s.phases[v]);
-        }
+        std::array<float, 4> read;
+        voices.read (saw, s.phases.data(), read.data());
+        const float sum = (read[0] + read[1]) + read[2];
         s.subPhase = blocks::advancePhase (s.subPhase, subIncrement, running);
         running = 1.0f;
         const float x = 0.35f * blocks::sineRead (sine, s.subPhase) - 0.21220659f * sum;

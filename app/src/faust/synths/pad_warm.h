@@ -46,7 +46,7 @@ private:
         int started = 0;
         mivodaw::faust::blocks::GateCounters gate;
         float cutoff = 0.0f;
-        std::array<float, 3> phases {};
+        std::array<float, 4> phases {}; // three voices and one idle lane
         float subPhase = 0.0f;
         mivodaw::faust::blocks::SvfLowpass filter;
     } state;

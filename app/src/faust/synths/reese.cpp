@@ -1,6 +1,6 @@
 #include "faust/synths/reese.h"
 
-#include "faust/blocks/Oscillators.h"
+#include "faust/blocks/BankQuad.h"
 
 namespace fg_reese
 {
@@ -92,11 +92,11 @@ void Reese::render (int count, float* const*, float* left, float* right)
     const bool gateIsOff = gate == 0.0f;
 
     const std::array<float, 4> hz { (1.0f + 2.0f * detune) * freq, (1.0f - detune) * freq, (1.0f + detune) * freq, freq };
-    std::array<blocks::BankLevels, 4> levels;
+    blocks::BankQuad voices;
     std::array<float, 4> increment {};
     for (size_t v = 0; v < 4; ++v)
     {
-        levels[v] = blocks::chooseBankLevels (hz[v], nyquist);
+        voices.setLevels ((int) v, blocks::chooseBankLevels (hz[v], nyquist));
         increment[v] = hz[v] * invRate;
     }
     const blocks::AdsrShape amp { attackLength, attackStep, decaySlope, 0.85f,
@@ -115,13 +115,12 @@ void Reese::render (int count, float* const*, float* left, float* right)
     {
         s.gate.step (gate, gateIsOff);
         const float env = blocks::adsr (s.gate, amp);
-        float sum = 0.0f;
         for (size_t v = 0; v < 4; ++v)
-        {
             s.phases[v] = blocks::advancePhase (s.phases[v], increment[v], running);
-            sum += blocks::bankRead (saw, levels[v], s.phases[v]);
-        }
         running = 1.0f;
+        std::array<float, 4> read;
+        voices.read (saw, s.phases.data(), read.data());
+        const float sum = ((read[0] + read[1]) + read[2]) + read[3];
         const float x = sawScale * env * sum;
         const float y = s.resonant.lowpass (s.butterworth.lowpass (s.first.lowpass (x, firstOrder), pair, pair.invA0),
                                             resonance, resonantScale);

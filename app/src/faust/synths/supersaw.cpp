@@ -1,6 +1,6 @@
 #include "faust/synths/supersaw.h"
 
-#include "faust/blocks/Oscillators.h"
+#include "faust/blocks/BankQuad.h"
 
 namespace fg_supersaw
 {
@@ -88,11 +88,11 @@ void Supersaw::render (int count, float* const*, float* left, float* right)
 
     const std::array<float, 7> hz { (3.0f * detune + 1.0f) * freq, (2.0f * detune + 1.0f) * freq, (detune + 1.0f) * freq, freq,
                                     (1.0f - detune) * freq,        (1.0f - 2.0f * detune) * freq, (1.0f - 3.0f * detune) * freq };
-    std::array<blocks::BankLevels, 7> levels;
+    blocks::BankQuad low, high; // voices 0-3 and 4-6
     std::array<float, 7> increment {};
     for (size_t v = 0; v < 7; ++v)
     {
-        levels[v] = blocks::chooseBankLevels (hz[v], nyquist);
+        (v < 4 ? low : high).setLevels ((int) (v % 4), blocks::chooseBankLevels (hz[v], nyquist));
         increment[v] = hz[v] * invRate;
     }
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
@@ -111,13 +111,15 @@ void Supersaw::render (int count, float* const*, float* left, float* right)
     {
         s.gate.step (gate, gateIsOff);
         const float env = blocks::adsr (s.gate, amp);
+        for (size_t v = 0; v < 7; ++v)
+            s.phases[v] = blocks::advancePhase (s.phases[v], increment[v], running);
+        running = 1.0f;
+        std::array<float, 8> read;
+        low.read (saw, s.phases.data(), read.data());
+        high.read (saw, s.phases.data() + 4, read.data() + 4);
         float sum = 0.0f;
         for (size_t v = 0; v < 7; ++v)
-        {
-            s.phases[v] = blocks::advancePhase (s.phases[v], increment[v], running);
-            sum += blocks::bankRead (saw, levels[v], s.phases[v]);
-        }
-        running = 1.0f;
+            sum += read[v];
         const float x = env * sumScale * sum;
         const float y = s.second.lowpass (s.first.lowpass (x, firstOrder), secondOrder, outputScale);
         left[i] = y;

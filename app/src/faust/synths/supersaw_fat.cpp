@@ -1,6 +1,6 @@
 #include "faust/synths/supersaw_fat.h"
 
-#include "faust/blocks/Oscillators.h"
+#include "faust/blocks/BankQuad.h"
 
 namespace fg_supersaw_fat
 {
@@ -101,12 +101,12 @@ void SupersawFat::render (int count, float* const*, float* left, float* right)
 
     const std::array<float, 7> multiplier { 1.0f + 0.033f * spread, 1.0f + 0.022f * spread, 1.0f + 0.011f * spread, 1.0f,
                                             1.0f - 0.011f * spread, 1.0f - 0.022f * spread, 1.0f - 0.033f * spread };
-    std::array<blocks::BankLevels, 7> levels;
+    blocks::BankQuad low, high; // voices 0-3 and 4-6
     std::array<float, 7> increment {};
     for (size_t v = 0; v < 7; ++v)
     {
         const float hz = freq * multiplier[v];
-        levels[v] = blocks::chooseBankLevels (hz, nyquist);
+        (v < 4 ? low : high).setLevels ((int) (v % 4), blocks::chooseBankLevels (hz, nyquist));
         increment[v] = hz * invRate;
     }
     const float subIncrement = freq * halfOverRate;
@@ -129,13 +129,12 @@ void SupersawFat::render (int count, float* const*, float* left, float* right)
         }
         s.subPhase = blocks::advancePhase (s.subPhase, subIncrement, running);
         const float subTone = sub * blocks::sineRead (sine, s.subPhase);
-        std::array<float, 7> read;
         for (size_t v = 0; v < 7; ++v)
-        {
             s.phases[v] = blocks::advancePhase (s.phases[v], increment[v], running);
-            read[v] = blocks::bankRead (saw, levels[v], s.phases[v]);
-        }
         running = 1.0f;
+        std::array<float, 8> read;
+        low.read (saw, s.phases.data(), read.data());
+        high.read (saw, s.phases.data() + 4, read.data() + 4);
         // Summed in mirrored pairs, so that with identical voices (spread 0)
         // both channels are the same to the last bit.
         const auto mix = [&read] (const float* w) {

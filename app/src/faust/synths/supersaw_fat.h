@@ -50,7 +50,7 @@ private:
         mivodaw::faust::blocks::GateCounters gate;
         float cutoff = 0.0f;
         float subPhase = 0.0f;
-        std::array<float, 7> phases {};
+        std::array<float, 8> phases {}; // seven voices and one idle lane
         mivodaw::faust::blocks::Section2 filterL, filterR;
         mivodaw::faust::blocks::AllpassSaturator saturatorL, saturatorR;
     } state;

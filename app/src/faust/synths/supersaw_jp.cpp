@@ -1,6 +1,6 @@
 #include "faust/synths/supersaw_jp.h"
 
-#include "faust/blocks/Oscillators.h"
+#include "faust/blocks/BankQuad.h"
 
 namespace fg_supersaw_jp
 {
@@ -95,12 +95,12 @@ void SupersawJp::render (int count, float* const*, float* left, float* right)
     const float mix = zones[C::mix];
 
     const float curve = detuneCurve (zones[C::detune]);
-    std::array<blocks::BankLevels, 7> levels;
+    blocks::BankQuad low, high; // voices 0-3 and 4-6
     std::array<float, 7> increment {};
     for (size_t v = 0; v < 7; ++v)
     {
         const float hz = v == 3 ? freq : freq * (1.0f + offsets[v] * curve);
-        levels[v] = blocks::chooseBankLevels (hz, nyquist);
+        (v < 4 ? low : high).setLevels ((int) (v % 4), blocks::chooseBankLevels (hz, nyquist));
         increment[v] = hz * invRate;
     }
     // Side and centre gains, each rising saw -(2/pi) per raw read.
@@ -117,13 +117,12 @@ void SupersawJp::render (int count, float* const*, float* left, float* right)
     float running = s.started != 0 ? 1.0f : 0.0f;
     for (int i = 0; i < count; ++i)
     {
-        std::array<float, 7> read;
         for (size_t v = 0; v < 7; ++v)
-        {
             s.phases[v] = blocks::advancePhase (s.phases[v], increment[v], running);
-            read[v] = blocks::bankRead (saw, levels[v], s.phases[v]);
-        }
         running = 1.0f;
+        std::array<float, 8> read;
+        low.read (saw, s.phases.data(), read.data());
+        high.read (saw, s.phases.data() + 4, read.data() + 4);
         const float outer = (read[0] + read[1]) + (read[2] + read[4]) + (read[5] + read[6]);
         const float x = side * outer + centre * read[3];
         const float h = s.highpass.highpass (x, highpass, highpassScale);

@@ -48,7 +48,7 @@ private:
     {
         int started = 0;
         mivodaw::faust::blocks::GateCounters gate;
-        std::array<float, 7> phases {};
+        std::array<float, 8> phases {}; // seven voices and one idle lane
         mivodaw::faust::blocks::Section2 highpass;
     } state;
 };

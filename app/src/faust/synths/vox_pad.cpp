@@ -1,6 +1,6 @@
 #include "faust/synths/vox_pad.h"
 
-#include "faust/blocks/Oscillators.h"
+#include "faust/blocks/BankQuad.h"
 
 namespace fg_vox_pad
 {
@@ -101,11 +101,11 @@ void VoxPad::render (int count, float* const*, float* left, float* right)
     const float shimmer = zones[C::shimmer];
 
     const std::array<float, 3> hz { 1.004f * freq, freq, 0.996f * freq };
-    std::array<blocks::BankLevels, 3> levels;
+    blocks::BankQuad voices;
     std::array<float, 3> increment {};
     for (size_t v = 0; v < 3; ++v)
     {
-        levels[v] = blocks::chooseBankLevels (hz[v], nyquist);
+        voices.setLevels ((int) v, blocks::chooseBankLevels (hz[v], nyquist));
         increment[v] = freq * voicePerHz[v];
     }
     const auto tone = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * zones[C::tone]), blocks::sqrt2);
@@ -120,13 +120,12 @@ void VoxPad::render (int count, float* const*, float* left, float* right)
     {
         s.shimmerPhase = blocks::advancePhase (s.shimmerPhase, shimmerIncrement, running);
         const float lfo = blocks::sineRead (sine, s.shimmerPhase);
-        float sum = 0.0f;
         for (size_t v = 0; v < 3; ++v)
-        {
             s.phases[v] = blocks::advancePhase (s.phases[v], increment[v], running);
-            sum += blocks::bankRead (saw, levels[v], s.phases[v]);
-        }
         running = 1.0f;
+        std::array<float, 4> read;
+        voices.read (saw, s.phases.data(), read.data());
+        const float sum = (read[0] + read[1]) + read[2];
         // The mean of three rising saws: -2/(3 pi) per raw read.
         const float x = -0.21220659f * sum;
         const float v = s.formant[0].lowpass (x, formant[0], formantScale[0])

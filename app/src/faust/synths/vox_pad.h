@@ -51,7 +51,7 @@ private:
         int started = 0;
         mivodaw::faust::blocks::GateCounters gate;
         float shimmerPhase = 0.0f;
-        std::array<float, 3> phases {};
+        std::array<float, 4> phases {}; // three voices and one idle lane
         std::array<mivodaw::faust::blocks::Section2, 3> formant;
         mivodaw::faust::blocks::Section2 tone;
     } state;
