@@ -114,15 +114,25 @@ namespace
 {
 double dftMagnitude (const std::vector<float>& x, size_t from, size_t to, double sampleRate, double hz)
 {
+    // Hann-windowed single-bin DFT; the window and the bin's phasor advance by
+    // complex rotation rather than a cosine and sine per sample.
     const size_t n = to - from;
+    const double w = 2.0 * M_PI * hz / sampleRate, v = 2.0 * M_PI / (double) (n - 1);
+    const double cw = std::cos (w), sw = std::sin (w), cv = std::cos (v), sv = std::sin (v);
     double re = 0, im = 0;
-    const double w = 2.0 * M_PI * hz / sampleRate;
-    for (size_t i = 0; i < n; ++i)
+    double pr = 1, pi = 0; // e^{-i w k}
+    double hr = 1, hi = 0; // e^{i v k}, for the window 0.5 - 0.5 cos(v k)
+    for (size_t k = 0; k < n; ++k)
     {
-        const double window = 0.5 - 0.5 * std::cos (2.0 * M_PI * (double) i / (double) (n - 1));
-        const double v = window * (double) x[from + i];
-        re += v * std::cos (w * (double) i);
-        im -= v * std::sin (w * (double) i);
+        const double sample = (0.5 - 0.5 * hr) * (double) x[from + k];
+        re += sample * pr;
+        im += sample * pi;
+        const double npr = pr * cw + pi * sw, npi = pi * cw - pr * sw;
+        pr = npr;
+        pi = npi;
+        const double nhr = hr * cv - hi * sv, nhi = hi * cv + hr * sv;
+        hr = nhr;
+        hi = nhi;
     }
     return std::sqrt (re * re + im * im);
 }
