@@ -1,0 +1,137 @@
+#pragma once
+// The frame every built-in Faust design shares: the dsp operations in their
+// fixed order, the control and metadata declarations from constant tables,
+// the sample-rate clamp and the clone/initialise sequence. A design supplies
+// its tables and four pieces: classInit (class-wide tables), computeConstants
+// (from the clamped rate fs), clearState and render.
+//
+// Requirements on Derived:
+//   static constexpr const char* designName;
+//   static constexpr mivodaw::faust::ControlSpec controls[] (labels ascending);
+//   float zones[std::size (controls)];
+//   static std::span<const mivodaw::faust::MetaEntry> metadataEntries();
+//   static void classInit();
+//   void computeConstants();      // reads fs
+//   void clearState();            // every signal state word to 0
+//   void render (int count, float* const* inputs, float* left, float* right);
+#include "faust/blocks/Rate.h"
+
+#include <faust/dsp/dsp.h>
+#include <faust/gui/UI.h>
+#include <faust/gui/meta.h>
+
+#include <cstddef>
+#include <iterator>
+#include <span>
+#include <string_view>
+
+namespace mivodaw::faust
+{
+// One control as buildUserInterface declares it: a horizontal slider, or the
+// gate button when isButton is set (init 0, no range).
+struct ControlSpec
+{
+    const char* label;
+    float init, min, max, step;
+    bool isButton = false;
+};
+
+// One metadata declaration, key and value, as metadata() passes them on.
+struct MetaEntry
+{
+    const char* key;
+    const char* value;
+};
+
+// Controls and metadata keys are declared in ascending byte order.
+constexpr bool labelsAscending (std::span<const ControlSpec> controls)
+{
+    for (std::size_t i = 1; i < controls.size(); ++i)
+        if (! (std::string_view (controls[i - 1].label) < std::string_view (controls[i].label)))
+            return false;
+    return true;
+}
+
+template <typename Derived, int NumInputs = 0, int NumOutputs = 2>
+class DesignFrame : public ::dsp
+{
+public:
+    int getNumInputs() override { return NumInputs; }
+    int getNumOutputs() override { return NumOutputs; }
+    int getSampleRate() override { return sampleRate; }
+
+    void buildUserInterface (UI* ui) override
+    {
+        auto& self = derived();
+        ui->openVerticalBox (Derived::designName);
+        std::size_t i = 0;
+        for (const auto& c : Derived::controls)
+        {
+            if (c.isButton)
+                ui->addButton (c.label, &self.zones[i]);
+            else
+                ui->addHorizontalSlider (c.label, &self.zones[i], c.init, c.min, c.max, c.step);
+            ++i;
+        }
+        ui->closeBox();
+    }
+
+    void init (int rate) override
+    {
+        Derived::classInit();
+        instanceInit (rate);
+    }
+
+    void instanceInit (int rate) override
+    {
+        instanceConstants (rate);
+        instanceResetUserInterface();
+        instanceClear();
+    }
+
+    void instanceConstants (int rate) override
+    {
+        sampleRate = rate;
+        fs = blocks::clampRate (rate);
+        derived().computeConstants();
+    }
+
+    void instanceResetUserInterface() override
+    {
+        auto& self = derived();
+        std::size_t i = 0;
+        for (const auto& c : Derived::controls)
+            self.zones[i++] = c.isButton ? 0.0f : c.init;
+    }
+
+    void instanceClear() override { derived().clearState(); }
+
+    ::dsp* clone() override { return new Derived(); }
+
+    void metadata (Meta* m) override
+    {
+        for (const auto& e : Derived::metadataEntries())
+            m->declare (e.key, e.value);
+    }
+
+    void compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs) override
+    {
+        if (count < 1)
+            return;
+        derived().render (count, inputs, outputs[0], outputs[1]);
+    }
+
+    // The dated form ignores the date.
+    void compute (double /*date_usec*/, int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs) override
+    {
+        compute (count, inputs, outputs);
+    }
+
+protected:
+    int sampleRate = 0; // as given to init / instanceInit
+    float fs = 1.0f;    // the clamped rate every constant derives from
+
+private:
+    Derived& derived() noexcept { return static_cast<Derived&> (*this); }
+};
+} // namespace mivodaw::faust

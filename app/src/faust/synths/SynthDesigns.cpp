@@ -1,0 +1,74 @@
+#include "faust/synths/SynthDesigns.h"
+
+#include "faust/synths/acid303.h"
+#include "faust/synths/acid303_slide.h"
+#include "faust/synths/acid_devilfish.h"
+#include "faust/synths/additive_harm.h"
+#include "faust/synths/bass_warm.h"
+#include "faust/synths/chip_bass.h"
+#include "faust/synths/chiptune_pulse.h"
+#include "faust/synths/fm2op.h"
+#include "faust/synths/formant_vox.h"
+#include "faust/synths/lead_legato.h"
+#include "faust/synths/pad_evolve.h"
+#include "faust/synths/pad_motion.h"
+#include "faust/synths/pad_warm.h"
+#include "faust/synths/phase_distortion.h"
+#include "faust/synths/reese.h"
+#include "faust/synths/riser.h"
+#include "faust/synths/sine_siren.h"
+#include "faust/synths/sub_808_slide.h"
+#include "faust/synths/sub_clean.h"
+#include "faust/synths/subdrop.h"
+#include "faust/synths/supersaw.h"
+#include "faust/synths/supersaw_fat.h"
+#include "faust/synths/supersaw_jp.h"
+#include "faust/synths/test_sine.h"
+#include "faust/synths/vox_pad.h"
+#include "faust/synths/wobble.h"
+#include "faust/synths/wt_morph.h"
+
+namespace mivodaw::faust
+{
+namespace
+{
+template <typename Design>
+::dsp* make()
+{
+    return new Design();
+}
+
+// In the order of the design registry's table.
+constexpr DesignEntry designs[] = {
+    { "acid303", make<fg_acid303::Acid303> },
+    { "acid303_slide", make<fg_acid303_slide::Acid303Slide> },
+    { "acid_devilfish", make<fg_acid_devilfish::AcidDevilfish> },
+    { "additive_harm", make<fg_additive_harm::AdditiveHarm> },
+    { "bass_warm", make<fg_bass_warm::BassWarm> },
+    { "chip_bass", make<fg_chip_bass::ChipBass> },
+    { "chiptune_pulse", make<fg_chiptune_pulse::ChiptunePulse> },
+    { "fm2op", make<fg_fm2op::Fm2op> },
+    { "formant_vox", make<fg_formant_vox::FormantVox> },
+    { "lead_legato", make<fg_lead_legato::LeadLegato> },
+    { "pad_evolve", make<fg_pad_evolve::PadEvolve> },
+    { "pad_motion", make<fg_pad_motion::PadMotion> },
+    { "pad_warm", make<fg_pad_warm::PadWarm> },
+    { "phase_distortion", make<fg_phase_distortion::PhaseDistortion> },
+    { "reese", make<fg_reese::Reese> },
+    { "riser", make<fg_riser::Riser> },
+    { "sine_siren", make<fg_sine_siren::SineSiren> },
+    { "sub_808_slide", make<fg_sub_808_slide::Sub808Slide> },
+    { "sub_clean", make<fg_sub_clean::SubClean> },
+    { "subdrop", make<fg_subdrop::Subdrop> },
+    { "supersaw", make<fg_supersaw::Supersaw> },
+    { "supersaw_fat", make<fg_supersaw_fat::SupersawFat> },
+    { "supersaw_jp", make<fg_supersaw_jp::SupersawJp> },
+    { "test_sine", make<fg_test_sine::TestSine> },
+    { "vox_pad", make<fg_vox_pad::VoxPad> },
+    { "wobble", make<fg_wobble::Wobble> },
+    { "wt_morph", make<fg_wt_morph::WtMorph> },
+};
+} // namespace
+
+std::span<const DesignEntry> synthDesigns() { return designs; }
+} // namespace mivodaw::faust

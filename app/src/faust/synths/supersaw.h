@@ -1,0 +1,52 @@
+#pragma once
+// supersaw: seven band-limited saws evenly detuned around the note into a
+// third-order low-pass at "cutoff", under an ADSR.
+#include "faust/blocks/DesignFrame.h"
+#include "faust/blocks/Envelopes.h"
+#include "faust/blocks/Filters.h"
+
+#include <array>
+
+namespace fg_supersaw
+{
+class Supersaw final : public mivodaw::faust::DesignFrame<Supersaw>
+{
+public:
+    static constexpr const char* designName = "supersaw";
+    static constexpr std::array controls {
+        mivodaw::faust::ControlSpec { "attack", 0.02f, 0.001f, 1.0f, 0.001f },
+        mivodaw::faust::ControlSpec { "cutoff", 7000.0f, 500.0f, 12000.0f, 1.0f },
+        mivodaw::faust::ControlSpec { "detune", 0.02f, 0.0f, 0.1f, 0.001f },
+        mivodaw::faust::ControlSpec { "freq", 220.0f, 20.0f, 4000.0f, 0.001f },
+        mivodaw::faust::ControlSpec { "gain", 0.5f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec { "release", 0.3f, 0.02f, 2.0f, 0.001f },
+    };
+    static_assert (mivodaw::faust::labelsAscending (controls));
+
+    static std::span<const mivodaw::faust::MetaEntry> metadataEntries();
+    static void classInit();
+
+private:
+    friend class mivodaw::faust::DesignFrame<Supersaw>;
+    void computeConstants();
+    void clearState();
+    void render (int count, float* const* inputs, float* left, float* right);
+
+    struct C { enum { attack, cutoff, detune, freq, gain, gate, release }; };
+    std::array<float, controls.size()> zones {};
+
+    float piOverRate = 0.0f;
+    float decaySlope = 0.0f; // 0.2/n(0.2)
+    float nyquist = 0.5f, invRate = 1.0f;
+
+    struct State
+    {
+        int started = 0;
+        mivodaw::faust::blocks::GateCounters gate;
+        std::array<float, 8> phases {}; // seven voices and one idle lane
+        mivodaw::faust::blocks::OnePole first;
+        mivodaw::faust::blocks::Section2 second;
+    } state;
+};
+} // namespace fg_supersaw
