@@ -1,4 +1,5 @@
 #include "FaustDesignRegistry.h"
+#include "faust/synths/SynthDesigns.h"
 #include <cstring>
 
 namespace mivodaw
@@ -11,6 +12,7 @@ namespace faust
         const std::vector<DesignFamily>& familyList()
         {
             static const std::vector<DesignFamily> families {
+                &synthDesigns,
             };
             return families;
         }

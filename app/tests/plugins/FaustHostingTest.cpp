@@ -104,6 +104,19 @@ TEST (DesignRegistry, UnknownNamesAnswerNullAndPrintNothing)
     EXPECT_EQ (err.text(), "");
 }
 
+TEST (DesignRegistry, TheSynthFamilyIsRegistered)
+{
+    for (const char* name : { "acid303", "acid303_slide", "test_sine", "wt_morph" })
+    {
+        std::unique_ptr<::dsp> d (createBuiltInDsp (name));
+        ASSERT_NE (d, nullptr) << name;
+        EXPECT_EQ (d->getNumInputs(), 0) << name;
+        EXPECT_EQ (d->getNumOutputs(), 2) << name;
+    }
+    EXPECT_EQ (createBuiltInDsp ("acid303 "), nullptr);
+    EXPECT_EQ (createBuiltInDsp ("acid30"), nullptr);
+}
+
 TEST (DesignRegistry, EveryRegisteredNameCreatesItsDesign)
 {
     for (const auto& name : faust::builtInDesignNames())
