@@ -149,3 +149,39 @@ TEST (SongRoundTrip, TwoPlacementsOfOnePatternSurviveEdits)
     EXPECT_EQ (back.tracks[0].clips[1].skip.joinIntoString (","), "0:0");
     EXPECT_EQ (songToText (back), text);
 }
+
+TEST (SongRoundTrip, DamagedFilesNeverCrashAndSettleAfterOneWrite)
+{
+    // Random damage to a full song: whatever still reads must write a text that
+    // reads back to the same text (the first write normalises, the second changes nothing).
+    const auto original = test::songFixture ("full_song.json").loadFileAsString();
+    const char* const alphabet = "{}[]\":,0123456789.-eEtrufalsn \\/abc";
+    const int iterations = juce::jmax (1, juce::SystemStats::getEnvironmentVariable ("MIVODAW_SONG_DAMAGE_RUNS", "300").getIntValue());
+    juce::Random random (20240611);
+    int readable = 0;
+    for (int run = 0; run < iterations; ++run)
+    {
+        auto text = original;
+        for (int edits = 1 + random.nextInt (4); --edits >= 0;)
+        {
+            const int at = random.nextInt (text.length());
+            switch (random.nextInt (4))
+            {
+                case 0: text = text.replaceSection (at, 1, juce::String::charToString ((juce::juce_wchar) alphabet[random.nextInt ((int) strlen (alphabet))])); break;
+                case 1: text = text.replaceSection (at, random.nextInt (40), {}); break;
+                case 2: text = text.replaceSection (at, 0, text.substring (random.nextInt (text.length()), random.nextInt (text.length()))); break;
+                default: text = text.replaceSection (at, 0, juce::String::charToString ((juce::juce_wchar) alphabet[random.nextInt ((int) strlen (alphabet))])); break;
+            }
+        }
+
+        Song song;
+        if (! songFromVar (parseSongText (text), song))
+            continue;
+        ++readable;
+        const auto first = songToText (song);
+        Song again;
+        ASSERT_TRUE (songFromVar (parseSongText (first), again)) << "run " << run;
+        ASSERT_EQ (songToText (again), first) << "run " << run << "\n" << text;
+    }
+    EXPECT_GT (readable, 0);
+}
