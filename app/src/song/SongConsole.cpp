@@ -1,7 +1,5 @@
 #include "song/SongConsole.h"
 #include "song/SongChanges.h"
-#include "song/SongFile.h"
-#include <cstdio>
 
 namespace mivodaw
 {
@@ -107,44 +105,5 @@ juce::File findDemoSong (const juce::File& projectRoot)
             return f;
     }
     return {};
-}
-
-juce::File findProjectRoot (const juce::File& executable)
-{
-    const auto fromEnv = juce::SystemStats::getEnvironmentVariable ("MIVODAW_ROOT", {});
-    if (fromEnv.isNotEmpty())
-        return juce::File::getCurrentWorkingDirectory().getChildFile (fromEnv);
-
-    for (auto dir = executable.getParentDirectory();; dir = dir.getParentDirectory())
-    {
-        if (dir.getChildFile ("agent/sidecar.py").existsAsFile())
-            return dir;
-        if (dir.isRoot())
-            break;
-    }
-    return executable.getParentDirectory();
-}
-
-int printDemoSong (const juce::File& executable)
-{
-    const auto root = findProjectRoot (executable);
-    const auto file = findDemoSong (root);
-    if (file == juce::File())
-    {
-        std::fprintf (stderr, "MivoDAW: no demo song under %s (songs/demo_track.json or songs/v1_test.json)\n",
-                      root.getFullPathName().toRawUTF8());
-        return 1;
-    }
-
-    Song song;
-    if (! loadSong (file, song))
-    {
-        std::fprintf (stderr, "MivoDAW: could not read a song from %s\n", file.getFullPathName().toRawUTF8());
-        return 1;
-    }
-
-    std::printf ("MivoDAW - %s\n%s\n", file.getFullPathName().toRawUTF8(), describeSongForConsole (song).toRawUTF8());
-    std::fflush (stdout);
-    return 0;
 }
 } // namespace mivodaw

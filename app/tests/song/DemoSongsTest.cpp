@@ -314,21 +314,9 @@ TEST (DemoSongs, ConsoleDescription)
     EXPECT_TRUE (text.contains ("6. vox - audio (none), 3 audio clips (songs/v1_vox.wav)")) << text;
 }
 
-TEST (DemoSongs, DemoSongIsFoundFromTheRoot)
+TEST (DemoSongs, DemoSongFallsBackToTheSelfTestSong)
 {
     const auto root = test::makeTempFolder ("root");
-    const auto exe = root.getChildFile ("app/build/mivodaw");
-    exe.getParentDirectory().createDirectory();
-    root.getChildFile ("agent/sidecar.py").create();
-    {
-        test::ScopedEnv noRoot ("MIVODAW_ROOT", nullptr);
-        EXPECT_EQ (findProjectRoot (exe), root);
-    }
-    {
-        test::ScopedEnv envRoot ("MIVODAW_ROOT", songsFolder().getParentDirectory().getFullPathName().toRawUTF8());
-        EXPECT_EQ (findProjectRoot (exe), songsFolder().getParentDirectory());
-    }
-
     EXPECT_EQ (findDemoSong (root), juce::File());
     root.getChildFile ("songs").createDirectory();
     ASSERT_TRUE (saveSong (makeV1Test(), root.getChildFile ("songs/v1_test.json")));
