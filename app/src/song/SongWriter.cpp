@@ -49,6 +49,10 @@ juce::var makeArray (std::size_t reserve)
 
 void append (juce::var& array, juce::var v) { array.getArray()->add (std::move (v)); }
 
+// A free-form value that goes into the file. juce::JSON writes an undefined var
+// as the bare word "undefined", which no reader accepts, so it is left out.
+bool hasValue (const juce::var& v) { return ! v.isVoid() && ! v.isUndefined(); }
+
 juce::var paramsToVar (const ParamMap& params)
 {
     Obj o;
@@ -167,7 +171,7 @@ juce::var audioClipToVar (const SongAudioClip& c)
         o.set (k.fadeOutBeats, c.fadeOutBeats);
     if (c.fadeCurve.isNotEmpty())
         o.set (k.fadeCurve, c.fadeCurve);
-    if (! c.tuning.isVoid())
+    if (hasValue (c.tuning))
         o.set (k.tuning, c.tuning);
     return o.value;
 }
@@ -503,7 +507,7 @@ juce::var trackToVar (const SongTrack& t, const std::unordered_map<juce::String,
     // "id", so a renamed id reaches the file.
     if (auto* extra = t.extra.getDynamicObject())
         for (const auto& kv : extra->getProperties())
-            if (kv.name != k.id)
+            if (kv.name != k.id && ! kv.value.isUndefined())
                 o.props.set (kv.name, kv.value);
 
     return o.value;
@@ -670,9 +674,9 @@ juce::var songToVar (const Song& song)
         }
         o.set (k.modulators, a);
     }
-    if (! song.provenance.isVoid())
+    if (hasValue (song.provenance))
         o.set (k.provenance, song.provenance);
-    if (! song.loop.isVoid())
+    if (hasValue (song.loop))
         o.set (k.loop, song.loop);
     if (! song.midiMap.empty())
     {
@@ -739,7 +743,7 @@ juce::var songToVar (const Song& song)
     // The song's other keys, in the order read; they never replace a key written above.
     if (auto* extra = song.extra.getDynamicObject())
         for (const auto& kv : extra->getProperties())
-            if (! o.props.contains (kv.name))
+            if (! o.props.contains (kv.name) && ! kv.value.isUndefined())
                 o.props.set (kv.name, kv.value);
 
     return o.value;

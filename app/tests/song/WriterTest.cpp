@@ -410,3 +410,23 @@ TEST (SongWriter, SaveFailureLeavesTheTargetAlone)
     }
     locked.setReadOnly (false);
 }
+
+TEST (SongWriter, ValuesSetByCodeNeverMakeTheFileUnreadable)
+{
+    auto s = oneTrackSong();
+    s.provenance = juce::var::undefined();
+    s.extra = juce::var (new juce::DynamicObject());
+    s.extra.getDynamicObject()->setProperty ("lost", juce::var::undefined());
+    s.extra.getDynamicObject()->setProperty ("kept", juce::var());
+    s.tracks[0].params[""] = 1.0f;
+    s.tracks[0].audioClips.resize (1);
+    s.tracks[0].audioClips[0].file = "a.wav";
+    s.tracks[0].audioClips[0].tuning = juce::var::undefined();
+
+    const auto text = songToText (s);
+    Song back;
+    ASSERT_TRUE (songFromVar (juce::JSON::parse (text), back)) << text;
+    EXPECT_EQ (test::joined (test::keysOf (back.extra)), "kept");
+    EXPECT_TRUE (back.provenance.isVoid());
+    EXPECT_TRUE (back.tracks[0].params.empty());
+}
