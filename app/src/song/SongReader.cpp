@@ -623,39 +623,62 @@ bool songFromVar (const juce::var& doc, Song& song)
 //==============================================================================
 bool jsonNestsDeeperThan (const juce::String& textToScan, int limit)
 {
+    // Every structural character is ASCII, so the UTF-8 bytes are scanned
+    // directly, with one table for the bytes that matter outside strings and
+    // one for those that matter inside them (the scan runs on every load).
+    enum : unsigned char { plain, end, quote, open, close, escape };
+    static const auto outside = [] {
+        std::array<unsigned char, 256> t {};
+        t[0] = end;
+        t['"'] = t['\''] = quote;
+        t['['] = t['{'] = open;
+        t[']'] = t['}'] = close;
+        return t;
+    }();
+    static const auto inside = [] {
+        std::array<unsigned char, 256> t {};
+        t[0] = end;
+        t['"'] = t['\''] = quote;
+        t['\\'] = escape;
+        return t;
+    }();
+
+    auto p = reinterpret_cast<const unsigned char*> (textToScan.toRawUTF8());
     int depth = 0;
-    char quote = 0;
-    // Every structural character is ASCII, so the UTF-8 bytes can be scanned directly.
-    for (const char* p = textToScan.toRawUTF8(); *p != 0; ++p)
+    for (;;)
     {
-        const char c = *p;
-        if (quote != 0)
+        while (outside[*p] == plain)
+            ++p;
+        const unsigned char c = *p++;
+        switch (outside[c])
         {
-            if (c == '\\')
-            {
-                if (p[1] == 0)
-                    break;
-                ++p;
-            }
-            else if (c == quote)
-                quote = 0;
-            continue;
-        }
-        if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > limit)
-                return true;
-        }
-        else if (c == ']' || c == '}')
-        {
-            // The parser stops at the end of the first complete value.
-            if (--depth <= 0)
+            case quote:
+                for (;;)
+                {
+                    while (inside[*p] == plain)
+                        ++p;
+                    const unsigned char s = *p++;
+                    if (s == 0)
+                        return false;
+                    if (s == c)
+                        break;
+                    if (s == '\\' && *p++ == 0)
+                        return false;
+                }
+                break;
+            case open:
+                if (++depth > limit)
+                    return true;
+                break;
+            case close:
+                // The parser stops at the end of the first complete value.
+                if (--depth <= 0)
+                    return false;
+                break;
+            default: // end of text
                 return false;
         }
     }
-    return false;
 }
 
 juce::var parseSongText (const juce::String& textToParse)
