@@ -1,0 +1,270 @@
+// Loading and saving a large song (64 tracks x 4,000 notes, automation on every
+// track) against plain juce::JSON parsing and printing of the same file.
+// Goal: loadSong within 1.5x of the plain parse, saveSong within 1.5x of the
+// plain print (both read or write the same file the same way).
+#include "song/SongFile.h"
+#include "song/WholeFile.h"
+#include <benchmark/benchmark.h>
+#include <juce_core/juce_core.h>
+
+namespace
+{
+using namespace mivodaw;
+
+constexpr int numTracks = 64;
+constexpr int notesPerTrack = 4000;
+
+Song makeLargeSong (bool withPatterns)
+{
+    juce::Random random (1234);
+    Song song;
+    song.bpm = 128;
+    song.lengthBars = 1000;
+    song.key = "F minor";
+    song.sections = { { "Intro", 0 }, { "Verse", 16 }, { "Drop", 32 } };
+    song.buses = { { "verb", -3, {}, {} } };
+    song.buses[0].fx.resize (1);
+    song.buses[0].fx[0].id = "fx_reverb";
+    song.automation = { { "masterGainDb", { { 0, -6, 0 }, { 64, 0, 0 } } } };
+
+    if (withPatterns)
+    {
+        SongPattern p;
+        p.id = "groove";
+        p.lengthBeats = 4;
+        for (int i = 0; i < 16; ++i)
+            p.notes.push_back ({ i * 0.25, 0.25, 36 + i % 12, 0.5 + 0.03 * i, 1.0, {} });
+        song.patterns.push_back (p);
+    }
+
+    for (int t = 0; t < numTracks; ++t)
+    {
+        SongTrack track;
+        track.name = "Track " + juce::String (t + 1);
+        track.sourceRef = "supersaw";
+        track.gainDb = -6.0 + 0.1 * t;
+        track.pan = (t % 9 - 4) * 0.125;
+        track.params["cutoff"] = 0.5f + 0.001f * (float) t;
+        track.fx.resize (2);
+        track.fx[0].id = "fx_comp";
+        track.fx[1].type = "eq";
+        track.fx[1].id = "eq";
+        track.fx[1].params["low"] = -1.5f;
+        track.sends = { { "verb", -12.0, false } };
+
+        for (const char* target : { "gainDb", "pan", "fx[0].mix" })
+        {
+            SongAuto lane;
+            lane.target = target;
+            for (int p = 0; p < 64; ++p)
+                lane.points.push_back ({ p * 16.0 + random.nextDouble(), random.nextDouble(), p % 4 == 0 ? 0.5 : 0.0 });
+            track.automation.push_back (lane);
+        }
+
+        if (withPatterns)
+        {
+            track.clips.push_back ({ "groove", 0, notesPerTrack / 16, {} });
+        }
+        else
+        {
+            track.notes.reserve (notesPerTrack);
+            for (int n = 0; n < notesPerTrack; ++n)
+                track.notes.push_back ({ n * 0.25 + random.nextDouble() * 0.01, 0.1 + random.nextDouble() * 0.4,
+                                         24 + random.nextInt (80), random.nextDouble(), n % 10 == 0 ? 0.5 : 1.0, {} });
+        }
+        song.tracks.push_back (std::move (track));
+    }
+
+    if (withPatterns)
+    {
+        // Expand the clips as a load does, so the saved song folds them again.
+        Song loaded;
+        songFromVar (songToVar (song), loaded);
+        return loaded;
+    }
+    return song;
+}
+
+struct Files
+{
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw_bench_song");
+    juce::File source = folder.getChildFile ("large.json");
+    juce::File patterned = folder.getChildFile ("patterned.json");
+    juce::File out = folder.getChildFile ("out.json");
+
+    Files()
+    {
+        folder.createDirectory();
+        saveSong (makeLargeSong (false), source);
+        saveSong (makeLargeSong (true), patterned);
+    }
+    ~Files() { folder.deleteRecursively(); }
+};
+
+Files& files()
+{
+    static Files f;
+    return f;
+}
+
+void setBytes (benchmark::State& state, const juce::File& f)
+{
+    state.SetBytesProcessed ((int64_t) state.iterations() * f.getSize());
+}
+
+// Plain: read the text and parse it (the tree is freed each time, as a load frees it).
+void BM_PlainParse (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto doc = juce::JSON::parse (files().source.loadFileAsString());
+        benchmark::DoNotOptimize (doc);
+    }
+    setBytes (state, files().source);
+}
+
+void BM_LoadSong (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Song song;
+        if (! loadSong (files().source, song))
+            state.SkipWithError ("load failed");
+        benchmark::DoNotOptimize (song);
+    }
+    setBytes (state, files().source);
+}
+
+// Plain: print the parsed tree as text and write it whole, the same way saveSong writes.
+void BM_PlainPrint (benchmark::State& state)
+{
+    const auto doc = juce::JSON::parse (files().source.loadFileAsString());
+    for (auto _ : state)
+    {
+        juce::MemoryOutputStream out (1 << 16);
+        juce::JSON::writeToStream (out, doc, false, 15);
+        if (! writeFileWhole (files().out, out.getData(), out.getDataSize()))
+            state.SkipWithError ("write failed");
+    }
+    setBytes (state, files().source);
+}
+
+void BM_SaveSong (benchmark::State& state)
+{
+    Song song;
+    loadSong (files().source, song);
+    for (auto _ : state)
+        if (! saveSong (song, files().out))
+            state.SkipWithError ("save failed");
+    setBytes (state, files().source);
+}
+
+// The same pairs without the file system: text in, text out.
+void BM_PlainParseText (benchmark::State& state)
+{
+    const auto text = files().source.loadFileAsString();
+    for (auto _ : state)
+    {
+        auto doc = juce::JSON::parse (text);
+        benchmark::DoNotOptimize (doc);
+    }
+}
+
+void BM_SongFromText (benchmark::State& state)
+{
+    const auto text = files().source.loadFileAsString();
+    for (auto _ : state)
+    {
+        Song song;
+        songFromVar (parseSongText (text), song);
+        benchmark::DoNotOptimize (song);
+    }
+}
+
+void BM_PlainPrintText (benchmark::State& state)
+{
+    const auto doc = juce::JSON::parse (files().source.loadFileAsString());
+    for (auto _ : state)
+    {
+        auto text = juce::JSON::toString (doc, false, 15);
+        benchmark::DoNotOptimize (text);
+    }
+}
+
+void BM_SongToText (benchmark::State& state)
+{
+    Song song;
+    loadSong (files().source, song);
+    for (auto _ : state)
+    {
+        auto text = songToText (song);
+        benchmark::DoNotOptimize (text);
+    }
+}
+
+// The typed halves alone, on a parsed tree / a loaded song.
+void BM_SongFromVarOnly (benchmark::State& state)
+{
+    const auto doc = juce::JSON::parse (files().source.loadFileAsString());
+    for (auto _ : state)
+    {
+        Song song;
+        songFromVar (doc, song);
+        benchmark::DoNotOptimize (song);
+    }
+}
+
+void BM_SongToVarOnly (benchmark::State& state)
+{
+    Song song;
+    loadSong (files().source, song);
+    for (auto _ : state)
+    {
+        auto doc = songToVar (song);
+        benchmark::DoNotOptimize (doc);
+    }
+}
+
+// Every note generated by pattern clips: the rebuild on load and the folding on save.
+void BM_LoadPatternedSong (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Song song;
+        loadSong (files().patterned, song);
+        benchmark::DoNotOptimize (song);
+    }
+}
+
+void BM_SavePatternedSong (benchmark::State& state)
+{
+    Song song;
+    loadSong (files().patterned, song);
+    for (auto _ : state)
+        saveSong (song, files().out);
+}
+} // namespace
+
+BENCHMARK (BM_PlainParse)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_LoadSong)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_PlainPrint)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_SaveSong)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_PlainParseText)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_SongFromText)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_PlainPrintText)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_SongToText)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_SongFromVarOnly)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_SongToVarOnly)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_LoadPatternedSong)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_SavePatternedSong)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    files(); // write the test files before timing starts
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,2 +1,0 @@
-// Replaced by the song model.
-namespace mivodaw { int songModelVersion() { return 1; } }

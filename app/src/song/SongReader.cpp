@@ -1,0 +1,707 @@
+// The song reader: text -> var tree -> record. Tolerant by design: a missing
+// key takes its default, a present key is converted whatever its JSON type,
+// a few values are clamped, unknown keys are kept for the writer, and the notes
+// of pattern clips are rebuilt from the clips.
+#include "song/ChordSymbols.h"
+#include "song/SongFile.h"
+#include "song/SongKeys.h"
+#include "song/StringHash.h"
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace mivodaw
+{
+namespace
+{
+using songkeys::keys;
+
+//==============================================================================
+// Conversions. A value is looked up on the current object; reading from
+// something that is not an object gives the default.
+
+const juce::var* find (const juce::var& object, const juce::Identifier& key)
+{
+    if (auto* o = object.getDynamicObject())
+        return o->getProperties().getVarPointer (key);
+    return nullptr;
+}
+
+// juce::var's own int conversion, except that numbers beyond the int range
+// saturate instead of wrapping (or being undefined, for doubles).
+int toInt (const juce::var& v)
+{
+    constexpr auto lo = std::numeric_limits<int>::min();
+    constexpr auto hi = std::numeric_limits<int>::max();
+    if (v.isDouble())
+    {
+        const double d = v;
+        return std::isnan (d) ? 0 : d <= lo ? lo : d >= hi ? hi : (int) d;
+    }
+    if (v.isInt64())
+        return (int) juce::jlimit<juce::int64> (lo, hi, (juce::int64) v);
+    if (v.isString())
+        return (int) juce::jlimit<juce::int64> (lo, hi, v.toString().getLargeIntValue());
+    return (int) v;
+}
+
+double num (const juce::var& o, const juce::Identifier& k, double def)
+{
+    const auto* v = find (o, k);
+    return v != nullptr ? (double) *v : def;
+}
+
+int integer (const juce::var& o, const juce::Identifier& k, int def)
+{
+    const auto* v = find (o, k);
+    return v != nullptr ? toInt (*v) : def;
+}
+
+bool boolean (const juce::var& o, const juce::Identifier& k, bool def)
+{
+    const auto* v = find (o, k);
+    return v != nullptr ? (bool) *v : def;
+}
+
+juce::String text (const juce::var& o, const juce::Identifier& k, const juce::String& def = {})
+{
+    const auto* v = find (o, k);
+    return v != nullptr ? v->toString() : def;
+}
+
+// The elements of o[k] when that is an array, else nothing.
+const juce::Array<juce::var>* list (const juce::var& o, const juce::Identifier& k)
+{
+    const auto* v = find (o, k);
+    return v != nullptr ? v->getArray() : nullptr;
+}
+
+template <typename Fn>
+void forEach (const juce::var& o, const juce::Identifier& k, Fn&& fn)
+{
+    if (const auto* a = list (o, k))
+        for (const auto& e : *a)
+            fn (e);
+}
+
+void readParams (const juce::var& o, ParamMap& params)
+{
+    if (const auto* p = find (o, keys().params))
+        if (auto* obj = p->getDynamicObject())
+            for (const auto& kv : obj->getProperties())
+                params[kv.name.toString()] = (float) (double) kv.value;
+}
+
+// Ascending, NaN last, so the order is a strict weak one whatever the file holds.
+bool lessNanLast (double a, double b)
+{
+    if (std::isnan (b))
+        return ! std::isnan (a);
+    return a < b;
+}
+
+template <typename T, typename Key>
+void stableSortBy (std::vector<T>& items, Key key)
+{
+    const auto less = [&key] (const T& a, const T& b) { return lessNanLast (key (a), key (b)); };
+    if (! std::is_sorted (items.begin(), items.end(), less))
+        std::stable_sort (items.begin(), items.end(), less);
+}
+
+SongNote readNote (const juce::var& o, bool withChance)
+{
+    const auto& k = keys();
+    SongNote n;
+    n.start = num (o, k.start, 0.0);
+    n.len = num (o, k.len, 0.25);
+    n.pitch = integer (o, k.pitch, 60);
+    n.vel = num (o, k.vel, 0.8);
+    n.chance = withChance ? num (o, k.chance, 1.0) : 1.0;
+    return n;
+}
+
+void readNotes (const juce::var& o, std::vector<SongNote>& notes, bool withChance, bool withId)
+{
+    if (const auto* a = list (o, keys().notes))
+    {
+        notes.reserve (notes.size() + (std::size_t) a->size());
+        for (const auto& e : *a)
+        {
+            auto n = readNote (e, withChance);
+            if (withId)
+                n.id = text (e, keys().id);
+            notes.push_back (std::move (n));
+        }
+    }
+}
+
+SongFx readMasterEntry (const juce::var& e)
+{
+    const auto& k = keys();
+    const auto t = text (e, k.type, "faustfx");
+    SongFx fx;
+    fx.type = (t == "eq" || t == "comp") ? t : juce::String ("faustfx");
+    fx.id = text (e, k.id, t == "limiter" ? juce::String ("master_limiter") : t);
+    fx.preset = text (e, k.preset);
+    fx.bypass = boolean (e, k.bypass, false);
+    readParams (e, fx.params);
+    if (t == "limiter" && fx.params.count ("ceiling") == 0)
+        fx.params["ceiling"] = -1.0f;
+    return fx;
+}
+
+SongTrack readTrack (const juce::var& e)
+{
+    const auto& k = keys();
+    SongTrack t;
+
+    if (const auto* src = find (e, k.source); src != nullptr && src->isObject())
+    {
+        const auto& s = *src;
+        t.sourceKind = text (s, k.kind, "faust");
+        for (const auto* refKey : { &k.id, &k.kit, &k.plugin, &k.sfz })
+            if (const auto* ref = find (s, *refKey))
+            {
+                t.sourceRef = ref->toString();
+                break;
+            }
+        t.preset = text (s, k.preset);
+        readParams (s, t.params);
+        t.voices = juce::jlimit (0, 32, integer (s, k.voices, 0));
+        if (const auto* oneshot = find (s, k.oneshot))
+            t.oneshot = (bool) *oneshot ? 1 : 0;
+    }
+    else
+    {
+        t.sourceKind = "faust";
+        t.sourceRef = text (e, k.instrument, "kick_808");
+    }
+
+    t.name = text (e, k.name, t.sourceRef);
+    t.id = text (e, k.id);
+    t.gainDb = num (e, k.gainDb, 0.0);
+    t.pan = num (e, k.pan, 0.0);
+    t.muted = boolean (e, k.muted, false);
+    t.locked = boolean (e, k.locked, false);
+    t.color = text (e, k.color);
+
+    forEach (e, k.audioClips, [&] (const juce::var& c) {
+        SongAudioClip clip;
+        clip.file = text (c, k.file);
+        clip.startBeat = num (c, k.startBeat, 0.0);
+        clip.lengthBeats = num (c, k.lengthBeats, 0.0);
+        clip.offsetSec = num (c, k.offsetSec, 0.0);
+        clip.gainDb = num (c, k.gainDb, 0.0);
+        clip.sourceBpm = num (c, k.sourceBpm, 0.0);
+        clip.stretch = text (c, k.stretch);
+        clip.crossfade = boolean (c, k.crossfade, true);
+        clip.fadeInBeats = num (c, k.fadeInBeats, 0.0);
+        clip.fadeOutBeats = num (c, k.fadeOutBeats, 0.0);
+        clip.fadeCurve = text (c, k.fadeCurve);
+        if (const auto* tuning = find (c, k.tuning))
+            clip.tuning = *tuning;
+        if (clip.file.isNotEmpty())
+            t.audioClips.push_back (std::move (clip));
+    });
+
+    if (const auto* fx = find (e, k.fx))
+        fxListFromVar (*fx, t.fx);
+
+    forEach (e, k.sends, [&] (const juce::var& s) {
+        SongSend send;
+        send.bus = text (s, k.bus);
+        send.gainDb = num (s, k.gainDb, -6.0);
+        send.pre = boolean (s, k.pre, false);
+        if (send.bus.isNotEmpty())
+            t.sends.push_back (std::move (send));
+    });
+
+    if (const auto* lanes = find (e, k.automation))
+        autoFromVar (*lanes, t.automation);
+
+    forEach (e, k.clips, [&] (const juce::var& c) {
+        SongClip clip;
+        clip.pattern = text (c, k.pattern);
+        clip.startBeat = num (c, k.startBeat, 0.0);
+        clip.repeats = std::max (1, integer (c, k.repeats, 1));
+        forEach (c, k.skip, [&] (const juce::var& s) { clip.skip.add (s.toString()); });
+        if (clip.pattern.isNotEmpty())
+            t.clips.push_back (std::move (clip));
+    });
+
+    readNotes (e, t.notes, true, true);
+
+    if (const auto* groove = find (e, k.groove); groove != nullptr && groove->isObject())
+    {
+        t.grooveName = text (*groove, k.name);
+        t.grooveAmount = num (*groove, k.amount, 1.0);
+    }
+
+    forEach (e, k.slots, [&] (const juce::var& s) {
+        SongSlot slot;
+        if (s.isObject())
+        {
+            slot.filled = true;
+            slot.name = text (s, k.name);
+            slot.lengthBeats = num (s, k.lengthBeats, 16.0);
+            slot.audioFile = text (s, k.audioFile);
+            slot.offsetSec = num (s, k.offsetSec, 0.0);
+            slot.sourceBpm = num (s, k.sourceBpm, 0.0);
+            slot.stretch = text (s, k.stretch);
+            slot.follow = text (s, k.follow);
+            slot.followChance = juce::jlimit (0.0, 1.0, num (s, k.followChance, 1.0));
+            readNotes (s, slot.notes, false, true);
+        }
+        t.slots.push_back (std::move (slot));
+    });
+
+    // Every other key of the track ("id" included) is kept for the writer.
+    if (auto* obj = e.getDynamicObject())
+    {
+        static const std::array<const juce::Identifier*, 15> known {
+            &k.name, &k.source, &k.gainDb, &k.pan, &k.muted, &k.locked, &k.color, &k.fx,
+            &k.sends, &k.automation, &k.notes, &k.audioClips, &k.slots, &k.groove, &k.clips
+        };
+        juce::DynamicObject* kept = nullptr;
+        for (const auto& kv : obj->getProperties())
+        {
+            if (std::any_of (known.begin(), known.end(), [&] (auto* id) { return *id == kv.name; }))
+                continue;
+            if (kept == nullptr)
+            {
+                kept = new juce::DynamicObject();
+                t.extra = juce::var (kept);
+            }
+            kept->getProperties().set (kv.name, kv.value);
+        }
+    }
+    return t;
+}
+
+//==============================================================================
+// Pattern instances: every clip of a track expands into notes tagged
+// "pat:<pattern>:<r>:<i>", replacing the tagged notes the file carried.
+
+// Skip entries as (repeat, index) pairs; only canonical "<r>:<i>" texts can
+// ever equal an entry made from two numbers.
+std::unordered_set<juce::uint64> skipSet (const juce::StringArray& skip)
+{
+    std::unordered_set<juce::uint64> set;
+    for (const auto& s : skip)
+    {
+        const int colon = s.indexOfChar (':');
+        if (colon <= 0)
+            continue;
+        const auto r = s.substring (0, colon), i = s.substring (colon + 1);
+        const auto canonical = [] (const juce::String& d) {
+            return d.isNotEmpty() && d.length() <= 10 && d.containsOnly ("0123456789")
+                && (d.length() == 1 || d[0] != '0') && d.getLargeIntValue() <= std::numeric_limits<int>::max();
+        };
+        if (canonical (r) && canonical (i))
+            set.insert (((juce::uint64) (juce::uint32) r.getIntValue() << 32) | (juce::uint32) i.getIntValue());
+    }
+    return set;
+}
+
+// A name fit for a one-line diagnostic: no control characters, not too long.
+juce::String oneLine (const juce::String& s)
+{
+    juce::String out;
+    for (auto p = s.getCharPointer(); ! p.isEmpty() && out.length() < 60;)
+    {
+        const auto c = p.getAndAdvance();
+        out += (c < 32 || c == 127) ? (juce::juce_wchar) ' ' : c;
+    }
+    return out;
+}
+
+struct ExpansionLimits
+{
+    juce::int64 songGenerated = 0;
+    int clipsCut = 0;
+    juce::String firstCut;
+};
+
+void rebuildInstances (SongTrack& t, const std::unordered_map<juce::String, const SongPattern*, StringHash>& patterns,
+                       ExpansionLimits& limits)
+{
+    auto& notes = t.notes;
+    notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const SongNote& n) { return n.id.startsWith ("pat:"); }),
+                 notes.end());
+
+    juce::int64 trackGenerated = 0;
+    for (auto& clip : t.clips)
+    {
+        const auto found = patterns.find (clip.pattern);
+        if (found == patterns.end() || found->second->lengthBeats <= 0)
+            continue;
+        const auto& pattern = *found->second;
+        const auto perRepeat = (juce::int64) pattern.notes.size();
+        if (perRepeat == 0)
+            continue;
+
+        // One clip may expand the track to at most maxGeneratedNotesPerTrack
+        // notes; once the track's or the song's budget is spent, further clips
+        // stay unexpanded.
+        const auto remaining = std::min ((juce::int64) maxGeneratedNotesPerTrack - trackGenerated,
+                                          (juce::int64) maxGeneratedNotesPerSong - limits.songGenerated);
+        int repeats = clip.repeats;
+        if ((juce::int64) repeats * perRepeat > std::max<juce::int64> (remaining, 0))
+        {
+            if (limits.clipsCut++ == 0)
+                limits.firstCut = "\"" + oneLine (clip.pattern) + "\" on track \"" + oneLine (t.name) + "\"";
+            if (remaining <= 0)
+                continue;
+            clip.repeats = repeats = (int) std::max<juce::int64> (1, remaining / perRepeat);
+        }
+
+        const auto skip = skipSet (clip.skip);
+        const auto prefix = "pat:" + clip.pattern + ":";
+        notes.reserve (notes.size() + (std::size_t) ((juce::int64) repeats * perRepeat));
+        for (int r = 0; r < repeats; ++r)
+        {
+            const auto repeatPrefix = prefix + juce::String (r) + ":";
+            for (int i = 0; i < (int) perRepeat; ++i)
+            {
+                if (! skip.empty() && skip.count (((juce::uint64) (juce::uint32) r << 32) | (juce::uint32) i) != 0)
+                    continue;
+                const auto& pn = pattern.notes[(std::size_t) i];
+                SongNote n;
+                n.start = r * pattern.lengthBeats + clip.startBeat + pn.start;
+                n.len = pn.len;
+                n.pitch = pn.pitch;
+                n.vel = pn.vel;
+                n.chance = pn.chance;
+                n.id = repeatPrefix + juce::String (i);
+                notes.push_back (std::move (n));
+            }
+        }
+        trackGenerated += (juce::int64) repeats * perRepeat;
+        limits.songGenerated += (juce::int64) repeats * perRepeat;
+    }
+
+    // Stable, so notes that start together keep their order across loads.
+    stableSortBy (notes, [] (const SongNote& n) { return n.start; });
+}
+} // namespace
+
+//==============================================================================
+void fxListFromVar (const juce::var& listVar, std::vector<SongFx>& chain)
+{
+    const auto& k = keys();
+    if (const auto* a = listVar.getArray())
+        for (const auto& e : *a)
+        {
+            SongFx fx;
+            fx.type = text (e, k.type, "faustfx");
+            fx.id = text (e, k.id, fx.type);
+            fx.preset = text (e, k.preset);
+            fx.bypass = boolean (e, k.bypass, false);
+            readParams (e, fx.params);
+            if (! (fx.type == "faustfx" && fx.id == "faustfx"))
+                chain.push_back (std::move (fx));
+        }
+}
+
+void autoFromVar (const juce::var& listVar, std::vector<SongAuto>& lanes)
+{
+    const auto& k = keys();
+    if (const auto* a = listVar.getArray())
+        for (const auto& e : *a)
+        {
+            SongAuto lane;
+            lane.target = text (e, k.target);
+            forEach (e, k.points, [&] (const juce::var& p) {
+                if (const auto* pair = p.getArray())
+                {
+                    if (pair->size() >= 2)
+                        lane.points.push_back ({ (double) pair->getReference (0), (double) pair->getReference (1),
+                                                 pair->size() > 2 ? (double) pair->getReference (2) : 0.0 });
+                    return;
+                }
+                lane.points.push_back ({ num (p, k.beat, 0.0), num (p, k.v, 0.0), num (p, k.curve, 0.0) });
+            });
+            // Stable, so a step (two points on one beat) keeps its direction.
+            stableSortBy (lane.points, [] (const SongAutoPoint& p) { return p.beat; });
+            if (lane.target.isNotEmpty() && ! lane.points.empty())
+                lanes.push_back (std::move (lane));
+        }
+}
+
+std::vector<SongNote> notesFromVar (const juce::var& take)
+{
+    std::vector<SongNote> notes;
+    if (take.isObject())
+        if (const auto* a = list (take, keys().notes))
+        {
+            notes.reserve ((std::size_t) a->size());
+            for (const auto& e : *a)
+                notes.push_back (readNote (e, false));
+        }
+    return notes;
+}
+
+bool songFromVar (const juce::var& doc, Song& song)
+{
+    const auto& k = keys();
+
+    song.version = integer (doc, k.version, 0);
+    song.bpm = num (doc, k.bpm, 120.0);
+    song.key = text (doc, k.key);
+    song.lengthBars = num (doc, k.lengthBars, 4.0);
+    song.masterGainDb = num (doc, k.masterGainDb, 0.0);
+
+    song.swingGrid = "16th";
+    song.swingAmount = 0.5;
+    if (const auto* swing = find (doc, k.swing); swing != nullptr && swing->isObject())
+    {
+        song.swingGrid = text (*swing, k.grid, "16th");
+        song.swingAmount = num (*swing, k.amount, 0.5);
+    }
+
+    song.tempoMap.clear();
+    forEach (doc, k.tempoMap, [&] (const juce::var& e) {
+        song.tempoMap.push_back ({ num (e, k.bar, 0.0), num (e, k.bpm, song.bpm), num (e, k.curve, 1.0) });
+    });
+
+    song.sections.clear();
+    forEach (doc, k.sections, [&] (const juce::var& e) { song.sections.push_back ({ text (e, k.name), num (e, k.startBar, 0.0) }); });
+
+    song.patterns.clear();
+    forEach (doc, k.patterns, [&] (const juce::var& e) {
+        SongPattern p;
+        p.id = text (e, k.id);
+        p.lengthBeats = num (e, k.lengthBeats, 4.0);
+        readNotes (e, p.notes, true, false);
+        if (p.id.isNotEmpty())
+            song.patterns.push_back (std::move (p));
+    });
+
+    song.groups.clear();
+    forEach (doc, k.groups, [&] (const juce::var& e) {
+        SongGroup g;
+        g.name = text (e, k.name);
+        forEach (e, k.tracks, [&] (const juce::var& m) { g.tracks.add (m.toString()); });
+        g.color = text (e, k.color);
+        g.gainDb = num (e, k.gainDb, 0.0);
+        if (g.name.isNotEmpty() && ! g.tracks.isEmpty())
+            song.groups.push_back (std::move (g));
+    });
+
+    song.chords.clear();
+    forEach (doc, k.chords, [&] (const juce::var& e) {
+        SongChord c;
+        c.bar = num (e, k.bar, 1.0);
+        c.chord = text (e, k.chord);
+        if (parseChordSymbol (c.chord, c.root, c.pitchMask))
+            song.chords.push_back (std::move (c));
+    });
+
+    song.meterMap.clear();
+    forEach (doc, k.meterMap, [&] (const juce::var& e) {
+        SongMeterPoint p;
+        p.bar = num (e, k.bar, 0.0);
+        p.num = juce::jlimit (1, 32, integer (e, k.num, 4));
+        const int den = integer (e, k.den, 4);
+        p.den = (den == 1 || den == 2 || den == 4 || den == 8 || den == 16) ? den : 4;
+        if (p.bar >= 0)
+            song.meterMap.push_back (p);
+    });
+    stableSortBy (song.meterMap, [] (const SongMeterPoint& p) { return p.bar; });
+
+    song.modulators.clear();
+    forEach (doc, k.modulators, [&] (const juce::var& e) {
+        SongModulator m;
+        m.kind = text (e, k.kind, "lfo").toLowerCase();
+        m.target = text (e, k.target);
+        m.source = text (e, k.source);
+        m.sync = text (e, k.sync);
+        m.rateHz = num (e, k.rateHz, 1.0);
+        m.depth = num (e, k.depth, 0.5);
+        m.phase = num (e, k.phase, 0.0);
+        m.shape = num (e, k.shape, 0.0);
+        m.attackMs = num (e, k.attackMs, 10.0);
+        m.releaseMs = num (e, k.releaseMs, 150.0);
+        m.bipolar = boolean (e, k.bipolar, true);
+        if (m.target.isNotEmpty())
+            song.modulators.push_back (std::move (m));
+    });
+
+    const auto* provenance = find (doc, k.provenance);
+    song.provenance = provenance != nullptr ? *provenance : juce::var();
+    const auto* loop = find (doc, k.loop);
+    song.loop = loop != nullptr ? *loop : juce::var();
+
+    song.midiMap.clear();
+    forEach (doc, k.midiMap, [&] (const juce::var& e) {
+        song.midiMap.push_back ({ integer (e, k.cc, -1), text (e, k.track), text (e, k.param) });
+    });
+
+    song.master.clear();
+    forEach (doc, k.master, [&] (const juce::var& e) {
+        auto fx = readMasterEntry (e);
+        if (fx.id.isNotEmpty() || fx.type != "faustfx")
+            song.master.push_back (std::move (fx));
+    });
+
+    song.buses.clear();
+    forEach (doc, k.buses, [&] (const juce::var& e) {
+        SongBus b;
+        b.id = text (e, k.id);
+        b.gainDb = num (e, k.gainDb, 0.0);
+        if (const auto* fx = find (e, k.fx))
+            fxListFromVar (*fx, b.fx);
+        if (const auto* lanes = find (e, k.automation))
+            autoFromVar (*lanes, b.automation);
+        if (b.id.isNotEmpty())
+            song.buses.push_back (std::move (b));
+    });
+
+    song.automation.clear();
+    if (const auto* lanes = find (doc, k.automation))
+        autoFromVar (*lanes, song.automation);
+
+    song.tracks.clear();
+    if (const auto* a = list (doc, k.tracks))
+    {
+        song.tracks.reserve ((std::size_t) a->size());
+        for (const auto& e : *a)
+            song.tracks.push_back (readTrack (e));
+    }
+
+    song.scenes.clear();
+    forEach (doc, k.scenes, [&] (const juce::var& e) { song.scenes.add (e.isObject() ? text (e, k.name) : e.toString()); });
+
+    song.extra = juce::var();
+    if (auto* obj = doc.getDynamicObject())
+    {
+        static const std::array<const juce::Identifier*, 20> known {
+            &k.version, &k.bpm, &k.key, &k.lengthBars, &k.masterGainDb, &k.swing, &k.tempoMap,
+            &k.meterMap, &k.sections, &k.provenance, &k.loop, &k.midiMap, &k.master, &k.buses,
+            &k.automation, &k.tracks, &k.scenes, &k.groups, &k.patterns, &k.modulators
+        };
+        juce::DynamicObject* kept = nullptr;
+        for (const auto& kv : obj->getProperties())
+        {
+            if (std::any_of (known.begin(), known.end(), [&] (auto* id) { return *id == kv.name; }))
+                continue;
+            if (kept == nullptr)
+            {
+                kept = new juce::DynamicObject();
+                song.extra = juce::var (kept);
+            }
+            kept->getProperties().set (kv.name, kv.value);
+        }
+    }
+
+    if (! song.patterns.empty())
+    {
+        std::unordered_map<juce::String, const SongPattern*, StringHash> patternsById;
+        for (const auto& p : song.patterns)
+            patternsById.emplace (p.id, &p);
+
+        ExpansionLimits limits;
+        for (auto& t : song.tracks)
+            if (! t.clips.empty())
+                rebuildInstances (t, patternsById, limits);
+
+        if (limits.clipsCut > 0)
+            std::fprintf (stderr,
+                          "[song] %d pattern clip(s) cut to the note limit (first: %s): a track expands to at most "
+                          "%d pattern notes, a song to at most %d\n",
+                          limits.clipsCut, limits.firstCut.toRawUTF8(), maxGeneratedNotesPerTrack,
+                          maxGeneratedNotesPerSong);
+    }
+
+    return ! song.tracks.empty();
+}
+
+//==============================================================================
+bool jsonNestsDeeperThan (const juce::String& textToScan, int limit)
+{
+    // Every structural character is ASCII, so the UTF-8 bytes are scanned
+    // directly, with one table for the bytes that matter outside strings and
+    // one for those that matter inside them (the scan runs on every load).
+    enum : unsigned char { plain, end, quote, open, close, escape };
+    static const auto outside = [] {
+        std::array<unsigned char, 256> t {};
+        t[0] = end;
+        t['"'] = t['\''] = quote;
+        t['['] = t['{'] = open;
+        t[']'] = t['}'] = close;
+        return t;
+    }();
+    static const auto inside = [] {
+        std::array<unsigned char, 256> t {};
+        t[0] = end;
+        t['"'] = t['\''] = quote;
+        t['\\'] = escape;
+        return t;
+    }();
+
+    auto p = reinterpret_cast<const unsigned char*> (textToScan.toRawUTF8());
+    int depth = 0;
+    for (;;)
+    {
+        while (outside[*p] == plain)
+            ++p;
+        const unsigned char c = *p++;
+        switch (outside[c])
+        {
+            case quote:
+                for (;;)
+                {
+                    while (inside[*p] == plain)
+                        ++p;
+                    const unsigned char s = *p++;
+                    if (s == 0)
+                        return false;
+                    if (s == c)
+                        break;
+                    if (s == '\\' && *p++ == 0)
+                        return false;
+                }
+                break;
+            case open:
+                if (++depth > limit)
+                    return true;
+                break;
+            case close:
+                // The parser stops at the end of the first complete value.
+                if (--depth <= 0)
+                    return false;
+                break;
+            default: // end of text
+                return false;
+        }
+    }
+}
+
+juce::var parseSongText (const juce::String& textToParse)
+{
+    if (jsonNestsDeeperThan (textToParse, maxSongNestingDepth))
+    {
+        std::fprintf (stderr, "[song] refused: the text nests deeper than %d levels\n", maxSongNestingDepth);
+        return {};
+    }
+    return juce::JSON::parse (textToParse);
+}
+
+bool loadSong (const juce::File& file, Song& song)
+{
+    const auto doc = parseSongText (file.loadFileAsString());
+    if (doc.isVoid())
+        return false;
+
+    Song fresh;
+    if (! songFromVar (doc, fresh))
+        return false;
+
+    song = std::move (fresh);
+    return true;
+}
+} // namespace mivodaw

@@ -1,0 +1,764 @@
+// The song writer: record -> var tree -> text -> file. The tree's key order is
+// the file's key order, and the writer is a pure function of the record, so
+// equal songs give equal text.
+#include "song/SongFile.h"
+#include "song/SongKeys.h"
+#include "song/StringHash.h"
+#include "song/WholeFile.h"
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace mivodaw
+{
+namespace songkeys
+{
+const Keys& keys()
+{
+    static const Keys k;
+    return k;
+}
+} // namespace songkeys
+
+namespace
+{
+using songkeys::keys;
+
+// A fresh object and a handle on its properties. Properties are set in the
+// file's order; NamedValueSet keeps insertion order.
+struct Obj
+{
+    juce::DynamicObject* object = new juce::DynamicObject();
+    juce::var value { object };
+    juce::NamedValueSet& props = object->getProperties();
+
+    void set (const juce::Identifier& k, juce::var v) { props.set (k, std::move (v)); }
+    void set (const juce::Identifier& k, double d) { props.set (k, juce::var (d)); }
+    void set (const juce::Identifier& k, int i) { props.set (k, juce::var (i)); }
+    void set (const juce::Identifier& k, bool b) { props.set (k, juce::var (b)); }
+    void set (const juce::Identifier& k, const juce::String& s) { props.set (k, juce::var (s)); }
+};
+
+juce::var makeArray (std::size_t reserve)
+{
+    juce::var a { juce::Array<juce::var>() };
+    a.getArray()->ensureStorageAllocated ((int) reserve);
+    return a;
+}
+
+void append (juce::var& array, juce::var v) { array.getArray()->add (std::move (v)); }
+
+// A free-form value that goes into the file. juce::JSON writes an undefined var
+// as the bare word "undefined", which no reader accepts, so it is left out.
+bool hasValue (const juce::var& v) { return ! v.isVoid() && ! v.isUndefined(); }
+
+juce::var paramsToVar (const ParamMap& params)
+{
+    Obj o;
+    for (const auto& [name, value] : params)
+        if (name.isNotEmpty()) // an empty property name would make the file unreadable
+            o.set (juce::Identifier (name), (double) value);
+    return o.value;
+}
+
+// start, len, pitch, vel: the part every note form shares.
+Obj notePrefix (const SongNote& n)
+{
+    const auto& k = keys();
+    Obj o;
+    o.set (k.start, n.start);
+    o.set (k.len, n.len);
+    o.set (k.pitch, n.pitch);
+    o.set (k.vel, n.vel);
+    return o;
+}
+
+juce::var plainNotesToVar (const std::vector<SongNote>& notes)
+{
+    auto a = makeArray (notes.size());
+    for (const auto& n : notes)
+        append (a, notePrefix (n).value);
+    return a;
+}
+
+juce::var slotNotesToVar (const std::vector<SongNote>& notes)
+{
+    auto a = makeArray (notes.size());
+    for (const auto& n : notes)
+    {
+        auto o = notePrefix (n);
+        if (n.id.isNotEmpty())
+            o.set (keys().id, n.id);
+        append (a, o.value);
+    }
+    return a;
+}
+
+juce::var fxEntryToVar (const SongFx& fx)
+{
+    const auto& k = keys();
+    Obj o;
+    if (fx.type != "faustfx")
+        o.set (k.type, fx.type);
+    else
+        o.set (k.id, fx.id);
+    if (fx.preset.isNotEmpty())
+        o.set (k.preset, fx.preset);
+    if (fx.bypass)
+        o.set (k.bypass, true);
+    if (! fx.params.empty())
+        o.set (k.params, paramsToVar (fx.params));
+    return o.value;
+}
+
+juce::var masterEntryToVar (const SongFx& fx)
+{
+    const auto& k = keys();
+    Obj o;
+    const bool faust = fx.type == "faustfx";
+    o.set (k.type, ! faust ? fx.type : (fx.id == "master_limiter" ? juce::String ("limiter") : fx.type));
+    if (faust)
+        o.set (k.id, fx.id);
+    if (fx.preset.isNotEmpty())
+        o.set (k.preset, fx.preset);
+    if (fx.bypass)
+        o.set (k.bypass, true);
+    o.set (k.params, paramsToVar (fx.params));
+    return o.value;
+}
+
+juce::var sourceToVar (const SongTrack& t)
+{
+    const auto& k = keys();
+    Obj o;
+    o.set (k.kind, t.sourceKind);
+    const auto& refKey = t.sourceKind == "sample" ? k.kit
+                       : t.sourceKind == "vst3"   ? k.plugin
+                       : t.sourceKind == "sfz"    ? k.sfz
+                                                  : k.id;
+    o.set (refKey, t.sourceRef);
+    if (t.preset.isNotEmpty())
+        o.set (k.preset, t.preset);
+    if (t.voices > 0)
+        o.set (k.voices, t.voices);
+    if (t.oneshot >= 0)
+        o.set (k.oneshot, t.oneshot == 1);
+    if (! t.params.empty())
+        o.set (k.params, paramsToVar (t.params));
+    return o.value;
+}
+
+juce::var audioClipToVar (const SongAudioClip& c)
+{
+    const auto& k = keys();
+    Obj o;
+    o.set (k.file, c.file);
+    o.set (k.startBeat, c.startBeat);
+    if (c.lengthBeats > 0)
+        o.set (k.lengthBeats, c.lengthBeats);
+    if (c.offsetSec != 0)
+        o.set (k.offsetSec, c.offsetSec);
+    if (c.gainDb != 0)
+        o.set (k.gainDb, c.gainDb);
+    if (c.sourceBpm > 0)
+        o.set (k.sourceBpm, c.sourceBpm);
+    if (c.stretch.isNotEmpty())
+        o.set (k.stretch, c.stretch);
+    if (c.fadeInBeats > 0)
+        o.set (k.fadeInBeats, c.fadeInBeats);
+    if (c.fadeOutBeats > 0)
+        o.set (k.fadeOutBeats, c.fadeOutBeats);
+    if (c.fadeCurve.isNotEmpty())
+        o.set (k.fadeCurve, c.fadeCurve);
+    if (hasValue (c.tuning))
+        o.set (k.tuning, c.tuning);
+    return o.value;
+}
+
+juce::var slotToVar (const SongSlot& s)
+{
+    if (! s.filled)
+        return {};
+
+    const auto& k = keys();
+    Obj o;
+    if (s.name.isNotEmpty())
+        o.set (k.name, s.name);
+    o.set (k.lengthBeats, s.lengthBeats);
+    if (s.audioFile.isNotEmpty())
+    {
+        o.set (k.audioFile, s.audioFile);
+        if (s.offsetSec != 0)
+            o.set (k.offsetSec, s.offsetSec);
+        if (s.sourceBpm > 0)
+            o.set (k.sourceBpm, s.sourceBpm);
+        if (s.stretch.isNotEmpty())
+            o.set (k.stretch, s.stretch);
+    }
+    if (s.follow.isNotEmpty())
+        o.set (k.follow, s.follow);
+    if (s.followChance < 1)
+        o.set (k.followChance, s.followChance);
+    o.set (k.notes, slotNotesToVar (s.notes));
+    return o.value;
+}
+
+//==============================================================================
+// Pattern folding. A track holds the notes its clips generate ("pat:<id>:<r>:<i>");
+// the file holds the clips, and a generated note only when it no longer matches
+// its instance. Instances are looked up from the note's id rather than expanded,
+// so a clip with a huge repeat count costs nothing here.
+
+// A canonical decimal index as String (int) writes it: digits, no leading zero.
+bool parseIndex (juce::String::CharPointerType p, int length, int& out)
+{
+    if (length <= 0 || length > 10 || (length > 1 && *p == '0'))
+        return false;
+    juce::int64 v = 0;
+    for (int n = 0; n < length; ++n)
+    {
+        const auto c = p.getAndAdvance();
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v > std::numeric_limits<int>::max())
+        return false;
+    out = (int) v;
+    return true;
+}
+
+// Splits "<pattern>:<r>:<i>" at its last two colons.
+bool splitInstanceId (const juce::String& rest, juce::String& pattern, int& r, int& i)
+{
+    const int last = rest.lastIndexOfChar (':');
+    if (last <= 0)
+        return false;
+    const int second = rest.substring (0, last).lastIndexOfChar (':');
+    if (second < 0)
+        return false;
+    const auto chars = rest.getCharPointer();
+    if (! parseIndex (chars + (second + 1), last - second - 1, r)
+        || ! parseIndex (chars + (last + 1), rest.length() - last - 1, i))
+        return false;
+    pattern = rest.substring (0, second);
+    return true;
+}
+
+// Folds one track. Every clip yields the instances "pat:<pattern>:<r>:<i>"; a
+// note whose id names an instance and whose values still match it is left out
+// of the file. A pattern placed by several clips of one track yields the same
+// id from each of them, so a note is matched against every clip that yields its
+// id, and an edited or detached note makes exactly one of those clips skip the
+// instance (the one whose instance lies nearest and is not matched by another
+// note); skipping it in every clip would drop the other placements' notes.
+class TrackFolder
+{
+public:
+    TrackFolder (const SongTrack& t, const std::unordered_map<juce::String, const SongPattern*, StringHash>& patterns)
+        : track (t), patternsById (patterns), additions (t.clips.size())
+    {
+        for (size_t c = 0; c < track.clips.size(); ++c)
+            clipsByPattern[track.clips[c].pattern].push_back (c);
+    }
+
+    juce::var notesToVar()
+    {
+        const auto& k = keys();
+        const auto& notes = track.notes;
+
+        // Pass 1: notes that still match an instance claim it and stay out of the file.
+        std::vector<bool> folded (notes.size(), false);
+        for (size_t n = 0; n < notes.size(); ++n)
+        {
+            if (! notes[n].id.startsWith ("pat:"))
+                continue;
+            const auto inst = instanceOf (notes[n].id.substring (4));
+            for (auto c = inst.clips.rbegin(); c != inst.clips.rend() && ! folded[n]; ++c)
+                if (claimed.count ({ *c, inst.r, inst.i }) == 0 && matches (notes[n], *c, inst))
+                {
+                    claimed.insert ({ *c, inst.r, inst.i });
+                    folded[n] = true;
+                }
+        }
+
+        // Pass 2: everything else is written; edited and detached instances are skipped by their clip.
+        auto a = makeArray (notes.size());
+        for (size_t n = 0; n < notes.size(); ++n)
+        {
+            if (folded[n])
+                continue;
+            const auto& note = notes[n];
+            const bool detached = note.id.startsWith ("det:pat:");
+            const bool generated = ! detached && note.id.startsWith ("pat:");
+            if (detached || generated)
+                skipInstance (note, note.id.substring (detached ? 8 : 4));
+
+            auto o = notePrefix (note);
+            if (note.chance < 0.999)
+                o.set (k.chance, note.chance);
+            if (! detached && ! generated && note.id.isNotEmpty())
+                o.set (k.id, note.id);
+            append (a, o.value);
+        }
+        return a;
+    }
+
+    juce::var clipsToVar() const
+    {
+        const auto& k = keys();
+        auto a = makeArray (track.clips.size());
+        for (size_t c = 0; c < track.clips.size(); ++c)
+        {
+            const auto& clip = track.clips[c];
+            Obj o;
+            o.set (k.pattern, clip.pattern);
+            o.set (k.startBeat, clip.startBeat);
+            if (clip.repeats != 1)
+                o.set (k.repeats, clip.repeats);
+
+            juce::StringArray merged (clip.skip);
+            if (! additions[c].empty())
+            {
+                std::unordered_set<juce::String, StringHash> held (merged.begin(), merged.end());
+                for (const auto& entry : additions[c])
+                    if (held.insert (entry).second)
+                        merged.add (entry);
+            }
+
+            if (! merged.isEmpty())
+            {
+                auto skip = makeArray ((std::size_t) merged.size());
+                for (const auto& entry : merged)
+                    append (skip, entry);
+                o.set (k.skip, skip);
+            }
+            append (a, o.value);
+        }
+        return a;
+    }
+
+private:
+    struct Instance
+    {
+        const SongPattern* pattern = nullptr;
+        int r = 0, i = 0;
+        std::vector<size_t> clips; // the clips (indexes, in order) that yield this instance
+    };
+
+    struct Claim
+    {
+        size_t clip;
+        int r, i;
+        bool operator== (const Claim& o) const noexcept { return clip == o.clip && r == o.r && i == o.i; }
+    };
+
+    struct ClaimHash
+    {
+        std::size_t operator() (const Claim& c) const noexcept
+        {
+            return std::hash<juce::uint64>() (((juce::uint64) c.clip << 42) ^ ((juce::uint64) (juce::uint32) c.r << 21)
+                                              ^ (juce::uint64) (juce::uint32) c.i);
+        }
+    };
+
+    // The instance a "<pattern>:<r>:<i>" text names; no clips when none yields it.
+    Instance instanceOf (const juce::String& rest) const
+    {
+        Instance inst;
+        juce::String patternId;
+        if (! splitInstanceId (rest, patternId, inst.r, inst.i))
+            return inst;
+        const auto p = patternsById.find (patternId);
+        const auto clips = clipsByPattern.find (patternId);
+        if (p == patternsById.end() || clips == clipsByPattern.end() || (std::size_t) inst.i >= p->second->notes.size())
+            return inst;
+        inst.pattern = p->second;
+        for (auto c : clips->second)
+            if (inst.r < track.clips[c].repeats)
+                inst.clips.push_back (c);
+        return inst;
+    }
+
+    double instanceStart (size_t clip, const Instance& inst) const
+    {
+        const auto& pn = inst.pattern->notes[(std::size_t) inst.i];
+        return pn.start + track.clips[clip].startBeat + inst.r * inst.pattern->lengthBeats;
+    }
+
+    bool matches (const SongNote& n, size_t clip, const Instance& inst) const
+    {
+        const auto& pn = inst.pattern->notes[(std::size_t) inst.i];
+        return std::abs (n.start - instanceStart (clip, inst)) < 1e-9 && std::abs (n.len - pn.len) < 1e-9
+            && n.pitch == pn.pitch && std::abs (n.vel - pn.vel) < 1e-9;
+    }
+
+    void skipInstance (const SongNote& note, const juce::String& rest)
+    {
+        const auto inst = instanceOf (rest);
+        if (inst.clips.empty())
+        {
+            // No clip yields it (any more): every clip of the pattern skips the
+            // entry, so a clip grown back later does not double the note. The
+            // pattern is rest cut before its last two colons.
+            const auto patternId = rest.upToLastOccurrenceOf (":", false, false).upToLastOccurrenceOf (":", false, false);
+            const auto entry = rest.fromFirstOccurrenceOf (patternId + ":", false, false);
+            if (auto clips = clipsByPattern.find (patternId); clips != clipsByPattern.end())
+                for (auto c : clips->second)
+                    additions[c].push_back (entry);
+            return;
+        }
+
+        // The nearest yielding clip whose instance no other note holds; a later clip wins a tie.
+        size_t best = 0;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        bool found = false;
+        for (auto c = inst.clips.rbegin(); c != inst.clips.rend(); ++c)
+        {
+            if (claimed.count ({ *c, inst.r, inst.i }) != 0)
+                continue;
+            const double d = std::abs (note.start - instanceStart (*c, inst));
+            if (! found || d < bestDistance)
+            {
+                best = *c;
+                bestDistance = d;
+                found = true;
+            }
+        }
+        if (! found)
+            return; // every placement's instance is held by a matching note: a copy, nothing to skip
+
+        claimed.insert ({ best, inst.r, inst.i });
+        additions[best].push_back (juce::String (inst.r) + ":" + juce::String (inst.i));
+    }
+
+    const SongTrack& track;
+    const std::unordered_map<juce::String, const SongPattern*, StringHash>& patternsById;
+    std::unordered_map<juce::String, std::vector<size_t>, StringHash> clipsByPattern;
+    std::unordered_set<Claim, ClaimHash> claimed;
+    std::vector<std::vector<juce::String>> additions; // per clip, in the order added
+};
+
+juce::var trackToVar (const SongTrack& t, const std::unordered_map<juce::String, const SongPattern*, StringHash>& patterns)
+{
+    const auto& k = keys();
+    Obj o;
+    o.set (k.name, t.name);
+    if (t.id.isNotEmpty())
+        o.set (k.id, t.id);
+    o.set (k.source, sourceToVar (t));
+    o.set (k.gainDb, t.gainDb);
+    o.set (k.pan, t.pan);
+    if (t.muted)
+        o.set (k.muted, true);
+    if (t.locked)
+        o.set (k.locked, true);
+    if (t.color.isNotEmpty())
+        o.set (k.color, t.color);
+    if (! t.audioClips.empty())
+    {
+        auto a = makeArray (t.audioClips.size());
+        for (const auto& c : t.audioClips)
+            append (a, audioClipToVar (c));
+        o.set (k.audioClips, a);
+    }
+    if (! t.fx.empty())
+        o.set (k.fx, fxListToVar (t.fx));
+    if (! t.sends.empty())
+    {
+        auto a = makeArray (t.sends.size());
+        for (const auto& s : t.sends)
+        {
+            Obj so;
+            so.set (k.bus, s.bus);
+            so.set (k.gainDb, s.gainDb);
+            if (s.pre)
+                so.set (k.pre, true);
+            append (a, so.value);
+        }
+        o.set (k.sends, a);
+    }
+    if (! t.automation.empty())
+        o.set (k.automation, autoToVar (t.automation));
+
+    TrackFolder folder (t, patterns);
+    o.set (k.notes, folder.notesToVar());
+    if (! t.clips.empty())
+        o.set (k.clips, folder.clipsToVar());
+
+    if (! t.slots.empty())
+    {
+        auto a = makeArray (t.slots.size());
+        for (const auto& s : t.slots)
+            append (a, slotToVar (s));
+        o.set (k.slots, a);
+    }
+    if (t.grooveName.isNotEmpty())
+    {
+        Obj g;
+        g.set (k.name, t.grooveName);
+        g.set (k.amount, t.grooveAmount);
+        o.set (k.groove, g.value);
+    }
+
+    // The track's other keys go back as they came: a kept key replaces a typed
+    // one in place, any other is appended. The typed id always wins over a kept
+    // "id", so a renamed id reaches the file.
+    if (auto* extra = t.extra.getDynamicObject())
+        for (const auto& kv : extra->getProperties())
+            if (kv.name != k.id && ! kv.value.isUndefined())
+                o.props.set (kv.name, kv.value);
+
+    return o.value;
+}
+
+int versionToWrite (const Song& song)
+{
+    bool needsTwo = ! song.buses.empty() || ! song.automation.empty();
+    for (const auto& t : song.tracks)
+        needsTwo = needsTwo || ! t.sends.empty() || ! t.automation.empty();
+    if (needsTwo)
+        return 2;
+    return song.version <= 0 ? 1 : song.version;
+}
+} // namespace
+
+//==============================================================================
+juce::var fxListToVar (const std::vector<SongFx>& chain)
+{
+    auto a = makeArray (chain.size());
+    for (const auto& fx : chain)
+        append (a, fxEntryToVar (fx));
+    return a;
+}
+
+juce::var autoToVar (const std::vector<SongAuto>& lanes)
+{
+    const auto& k = keys();
+    auto a = makeArray (lanes.size());
+    for (const auto& lane : lanes)
+    {
+        Obj o;
+        o.set (k.target, lane.target);
+        auto points = makeArray (lane.points.size());
+        for (const auto& p : lane.points)
+        {
+            Obj po;
+            po.set (k.beat, p.beat);
+            po.set (k.v, p.v);
+            if (p.curve != 0)
+                po.set (k.curve, p.curve);
+            append (points, po.value);
+        }
+        o.set (k.points, points);
+        append (a, o.value);
+    }
+    return a;
+}
+
+juce::var notesToVar (const juce::String& name, const std::vector<SongNote>& notes)
+{
+    Obj o;
+    o.set (keys().name, name);
+    o.set (keys().notes, plainNotesToVar (notes));
+    return o.value;
+}
+
+juce::var songToVar (const Song& song)
+{
+    const auto& k = keys();
+    Obj o;
+    o.set (k.version, versionToWrite (song));
+    o.set (k.bpm, song.bpm);
+    if (song.key.isNotEmpty())
+        o.set (k.key, song.key);
+    o.set (k.lengthBars, song.lengthBars);
+    o.set (k.masterGainDb, song.masterGainDb);
+    if (song.swingAmount > 0.5)
+    {
+        Obj s;
+        s.set (k.grid, song.swingGrid);
+        s.set (k.amount, song.swingAmount);
+        o.set (k.swing, s.value);
+    }
+    if (! song.tempoMap.empty())
+    {
+        auto a = makeArray (song.tempoMap.size());
+        for (const auto& p : song.tempoMap)
+        {
+            Obj po;
+            po.set (k.bar, p.bar);
+            po.set (k.bpm, p.bpm);
+            if (p.curve != 1)
+                po.set (k.curve, p.curve);
+            append (a, po.value);
+        }
+        o.set (k.tempoMap, a);
+    }
+    if (! song.meterMap.empty())
+    {
+        auto a = makeArray (song.meterMap.size());
+        for (const auto& p : song.meterMap)
+        {
+            Obj po;
+            po.set (k.bar, p.bar);
+            po.set (k.num, p.num);
+            po.set (k.den, p.den);
+            append (a, po.value);
+        }
+        o.set (k.meterMap, a);
+    }
+    if (! song.sections.empty())
+    {
+        auto a = makeArray (song.sections.size());
+        for (const auto& s : song.sections)
+        {
+            Obj so;
+            so.set (k.name, s.name);
+            so.set (k.startBar, s.startBar);
+            append (a, so.value);
+        }
+        o.set (k.sections, a);
+    }
+    if (! song.patterns.empty())
+    {
+        auto a = makeArray (song.patterns.size());
+        for (const auto& p : song.patterns)
+        {
+            Obj po;
+            po.set (k.id, p.id);
+            po.set (k.lengthBeats, p.lengthBeats);
+            po.set (k.notes, plainNotesToVar (p.notes));
+            append (a, po.value);
+        }
+        o.set (k.patterns, a);
+    }
+    if (! song.groups.empty())
+    {
+        auto a = makeArray (song.groups.size());
+        for (const auto& g : song.groups)
+        {
+            Obj go;
+            go.set (k.name, g.name);
+            auto members = makeArray ((std::size_t) g.tracks.size());
+            for (const auto& m : g.tracks)
+                append (members, m);
+            go.set (k.tracks, members);
+            if (g.color.isNotEmpty())
+                go.set (k.color, g.color);
+            if (g.gainDb != 0)
+                go.set (k.gainDb, g.gainDb);
+            append (a, go.value);
+        }
+        o.set (k.groups, a);
+    }
+    if (! song.modulators.empty())
+    {
+        auto a = makeArray (song.modulators.size());
+        for (const auto& m : song.modulators)
+        {
+            Obj mo;
+            mo.set (k.kind, m.kind);
+            mo.set (k.target, m.target);
+            mo.set (k.source, m.source);
+            mo.set (k.sync, m.sync);
+            mo.set (k.rateHz, m.rateHz);
+            mo.set (k.depth, m.depth);
+            mo.set (k.phase, m.phase);
+            mo.set (k.shape, m.shape);
+            mo.set (k.attackMs, m.attackMs);
+            mo.set (k.releaseMs, m.releaseMs);
+            mo.set (k.bipolar, m.bipolar);
+            append (a, mo.value);
+        }
+        o.set (k.modulators, a);
+    }
+    if (hasValue (song.provenance))
+        o.set (k.provenance, song.provenance);
+    if (hasValue (song.loop))
+        o.set (k.loop, song.loop);
+    if (! song.midiMap.empty())
+    {
+        auto a = makeArray (song.midiMap.size());
+        for (const auto& m : song.midiMap)
+        {
+            Obj mo;
+            mo.set (k.cc, m.cc);
+            mo.set (k.track, m.track);
+            mo.set (k.param, m.param);
+            append (a, mo.value);
+        }
+        o.set (k.midiMap, a);
+    }
+    if (! song.master.empty())
+    {
+        auto a = makeArray (song.master.size());
+        for (const auto& fx : song.master)
+            append (a, masterEntryToVar (fx));
+        o.set (k.master, a);
+    }
+    if (! song.buses.empty())
+    {
+        auto a = makeArray (song.buses.size());
+        for (const auto& b : song.buses)
+        {
+            Obj bo;
+            bo.set (k.id, b.id);
+            bo.set (k.gainDb, b.gainDb);
+            if (! b.automation.empty())
+                bo.set (k.automation, autoToVar (b.automation));
+            if (! b.fx.empty())
+                bo.set (k.fx, fxListToVar (b.fx));
+            append (a, bo.value);
+        }
+        o.set (k.buses, a);
+    }
+    if (! song.automation.empty())
+        o.set (k.automation, autoToVar (song.automation));
+
+    {
+        std::unordered_map<juce::String, const SongPattern*, StringHash> patternsById;
+        for (const auto& p : song.patterns)
+            patternsById.emplace (p.id, &p); // the first pattern of an id wins
+
+        auto a = makeArray (song.tracks.size());
+        for (const auto& t : song.tracks)
+            append (a, trackToVar (t, patternsById));
+        o.set (k.tracks, a);
+    }
+
+    if (! song.scenes.isEmpty())
+    {
+        auto a = makeArray ((std::size_t) song.scenes.size());
+        for (const auto& s : song.scenes)
+        {
+            Obj so;
+            so.set (k.name, s);
+            append (a, so.value);
+        }
+        o.set (k.scenes, a);
+    }
+
+    // The song's other keys, in the order read; they never replace a key written above.
+    if (auto* extra = song.extra.getDynamicObject())
+        for (const auto& kv : extra->getProperties())
+            if (! o.props.contains (kv.name) && ! kv.value.isUndefined())
+                o.props.set (kv.name, kv.value);
+
+    return o.value;
+}
+
+juce::String songToText (const Song& song)
+{
+    return juce::JSON::toString (songToVar (song), false, 15);
+}
+
+bool saveSong (const Song& song, const juce::File& file)
+{
+    juce::MemoryOutputStream out (1 << 16);
+    out.setNewLineString ("\r\n");
+    juce::JSON::writeToStream (out, songToVar (song), false, 15);
+    return writeFileWhole (file, out.getData(), out.getDataSize());
+}
+} // namespace mivodaw

@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "TestSupport.h"
-TEST (Smoke, ScratchIsSet) { EXPECT_TRUE (mivodaw::test::scratchRoot().isDirectory()); }
