@@ -1,0 +1,74 @@
+#include "Engine.h"
+#include "BuiltInPlugins.h"
+#include "DeviceManager.h"
+#include "PluginManager.h"
+#include "Realtime.h"
+#include "WorkerPool.h"
+
+namespace mivodaw::audio
+{
+int EngineBehaviour::getNumberOfCPUsToUseForAudio()
+{
+    return juce::jmax (1, juce::SystemStats::getNumCpus());
+}
+
+void PropertyStorage::setProperty (const juce::Identifier& name, const juce::var& value)
+{
+    const juce::ScopedLock sl (lock);
+    values.set (name, value);
+}
+
+juce::var PropertyStorage::getProperty (const juce::Identifier& name, const juce::var& defaultValue) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (auto* v = values.getVarPointer (name))
+        return *v;
+
+    return defaultValue;
+}
+
+bool PropertyStorage::hasProperty (const juce::Identifier& name) const
+{
+    const juce::ScopedLock sl (lock);
+    return values.contains (name);
+}
+
+void PropertyStorage::removeProperty (const juce::Identifier& name)
+{
+    const juce::ScopedLock sl (lock);
+    values.remove (name);
+}
+
+//==============================================================================
+Engine::Engine (juce::String appName, std::unique_ptr<UIBehaviour> ui, std::unique_ptr<EngineBehaviour> behaviour)
+    : applicationName (std::move (appName)),
+      uiBehaviour (ui != nullptr ? std::move (ui) : std::make_unique<UIBehaviour>()),
+      engineBehaviour (behaviour != nullptr ? std::move (behaviour) : std::make_unique<EngineBehaviour>()),
+      reclaimer (std::make_shared<RealtimeReclaimer>()),
+      workerPool (std::make_unique<WorkerPool>()),
+      pluginManager (std::make_unique<PluginManager>()),
+      propertyStorage (std::make_unique<PropertyStorage>())
+{
+    registerBuiltInPluginTypes (*pluginManager);
+
+    deviceManager = std::make_unique<DeviceManager> (*this);
+
+    if (engineBehaviour->autoInitialiseDeviceManager())
+        deviceManager->initialise();
+}
+
+Engine::~Engine()
+{
+    deviceManager->closeDevices();
+    deviceManager.reset();
+    reclaimer->waitForRunningPasses();
+    reclaimer->collect();
+    workerPool.reset();
+}
+
+void Engine::collectGarbage()
+{
+    reclaimer->collect();
+}
+} // namespace mivodaw::audio
