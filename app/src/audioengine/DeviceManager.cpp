@@ -31,7 +31,12 @@ void DeviceManager::initialise (int numInputChannels, int numOutputChannels)
     }
 
     deviceManager.getAvailableDeviceTypes(); // the platform's types first, so they are preferred
-    deviceManager.addAudioDeviceType (std::make_unique<NullAudioIODeviceType>());
+
+    if (! nullTypeAdded)
+    {
+        deviceManager.addAudioDeviceType (std::make_unique<NullAudioIODeviceType>());
+        nullTypeAdded = true;
+    }
     deviceManager.initialiseWithDefaultDevices (numInputChannels, numOutputChannels);
 
     auto* device = deviceManager.getCurrentAudioDevice();
@@ -49,14 +54,13 @@ void DeviceManager::initialise (int numInputChannels, int numOutputChannels)
 
 bool DeviceManager::initialiseWithNullDevice (double rate, int size)
 {
-    bool hasNullType = false;
-
-    for (auto* t : deviceManager.getAvailableDeviceTypes())
-        if (t->getTypeName() == NullAudioIODeviceType::typeName)
-            hasNullType = true;
-
-    if (! hasNullType)
+    // Adding only the null type keeps the platform's types (and their device
+    // scans) out of the way.
+    if (! nullTypeAdded)
+    {
         deviceManager.addAudioDeviceType (std::make_unique<NullAudioIODeviceType>());
+        nullTypeAdded = true;
+    }
 
     openNullDevice (rate, size);
 

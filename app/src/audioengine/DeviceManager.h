@@ -55,7 +55,7 @@ private:
     std::atomic<double> sampleRate { 44100.0 };
     std::atomic<int> blockSize { 512 };
     int passSlot = -1;
-    bool callbackAdded = false;
+    bool callbackAdded = false, nullTypeAdded = false;
 
     JUCE_DECLARE_NON_COPYABLE (DeviceManager)
 };

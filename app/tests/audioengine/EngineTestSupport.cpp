@@ -8,4 +8,6 @@ const char* LatencyDelay::xmlTypeName = "testLatency";
 const char* TailReverb::xmlTypeName = "testTail";
 const char* TestGain::xmlTypeName = "testGain";
 const char* TestClipper::xmlTypeName = "testClipper";
+const char* ConstantSource::xmlTypeName = "testConstant";
+const char* SlowPlugin::xmlTypeName = "testSlow";
 } // namespace mivodaw::audio::test

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace mivodaw::audio::test
 {
@@ -59,6 +60,8 @@ public:
     void initialise (const PluginInitialisationInfo& info) override
     {
         sampleRate = info.sampleRate;
+        gains.fill (0.0f);
+        phases.fill (0.0);
         ++numInitialises;
     }
 
@@ -339,6 +342,50 @@ public:
 };
 
 //==============================================================================
+// Writes 1.0 on every sample while the transport plays.
+class ConstantSource : public Plugin
+{
+public:
+    static const char* xmlTypeName;
+
+    explicit ConstantSource (const PluginCreationInfo& info) : Plugin (info) {}
+    ~ConstantSource() override { notifyListenersOfDeletion(); }
+
+    juce::String getName() const override { return "Constant"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+    bool takesAudioInput() override { return false; }
+
+    void applyToBuffer (const PluginRenderContext& rc) override
+    {
+        if (rc.destBuffer != nullptr && rc.isPlaying)
+            for (int ch = 0; ch < rc.destBuffer->getNumChannels(); ++ch)
+                juce::FloatVectorOperations::fill (rc.destBuffer->getWritePointer (ch, rc.bufferStartSample), 1.0f, rc.bufferNumSamples);
+    }
+};
+
+//==============================================================================
+// Takes "sleepMs" milliseconds per block (to provoke underruns).
+class SlowPlugin : public Plugin
+{
+public:
+    static const char* xmlTypeName;
+
+    explicit SlowPlugin (const PluginCreationInfo& info) : Plugin (info) {}
+    ~SlowPlugin() override { notifyListenersOfDeletion(); }
+
+    juce::String getName() const override { return "Slow"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+
+    void applyToBuffer (const PluginRenderContext&) override
+    {
+        if (auto ms = sleepMs.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+    }
+
+    std::atomic<int> sleepMs { 0 };
+};
+
+//==============================================================================
 // An engine without a sound card, with the test plug-ins registered.
 struct EngineFixture : public ::testing::Test
 {
@@ -353,6 +400,8 @@ struct EngineFixture : public ::testing::Test
         pm.createBuiltInType<TailReverb>();
         pm.createBuiltInType<TestGain>();
         pm.createBuiltInType<TestClipper>();
+        pm.createBuiltInType<ConstantSource>();
+        pm.createBuiltInType<SlowPlugin>();
     }
 
     ~EngineFixture() override
@@ -419,6 +468,60 @@ inline void pump (Edit& e, int numBlocks, juce::AudioBuffer<float>* capture = nu
                 capture->copyFrom (ch, start, block, ch, 0, blockSize);
         }
     }
+}
+
+// Tracks of synth notes, automated gains, tails and sends into two buses
+// (with latency), and a master gain.
+inline void buildBusyEdit (EngineFixture& f, Edit& e, int numTracks)
+{
+    e.ensureNumberOfAudioTracks (numTracks + 2);
+    auto tracks = getAudioTracks (e);
+
+    for (int i = 0; i < numTracks; ++i)
+    {
+        auto* t = tracks[i];
+        f.insert<TestSynth> (t->pluginList, 0);
+        auto g = f.insert<TestGain> (t->pluginList, 1);
+        g->gain->getCurve().addPoint (0.0, 0.2f, 0.0f);
+        g->gain->getCurve().addPoint (2.0, 1.5f, 0.3f);
+        f.insert<TailReverb> (t->pluginList, 2);
+        auto s = f.insert<AuxSendPlugin> (t->pluginList, -1);
+        s->setBusNumber (1 + (i % 2));
+        s->setGainDb (-3.0f - (float) i);
+        t->getVolumePlugin()->setPan (-1.0f + 2.0f * (float) i / (float) numTracks);
+        t->getVolumePlugin()->volParam->getCurve().addPoint (0.5, 0.7f, 0.0f);
+        t->getVolumePlugin()->volParam->getCurve().addPoint (1.5, 0.3f, 0.0f);
+
+        auto clip = t->insertMIDIClip ({ 0.0, 3.0 });
+
+        for (int n = 0; n < 12; ++n)
+            clip->getSequence().addNote (48 + (i * 7 + n * 5) % 36, n * 0.37 + i * 0.01, 0.3, 60 + n * 5, 0, nullptr);
+    }
+
+    for (int b = 0; b < 2; ++b)
+    {
+        auto* bus = tracks[numTracks + b];
+        f.insert<AuxReturnPlugin> (bus->pluginList, 0)->setBusNumber (1 + b);
+        f.insert<TailReverb> (bus->pluginList, 1);
+        f.insert<LatencyDelay> (bus->pluginList, 2, [b] (juce::ValueTree& s) { s.setProperty ("latency", 13 * (b + 1), nullptr); });
+    }
+
+    f.insert<TestGain> (e.getMasterPluginList(), -1)->gain->setParameter (0.25f, juce::dontSendNotification);
+}
+
+// Polls the condition (running the message loop in between) until it holds
+// or ten seconds have passed.
+inline bool waitUntil (std::function<bool()> condition)
+{
+    for (int i = 0; i < 10000; ++i)
+    {
+        if (condition())
+            return true;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    return condition();
 }
 
 inline int firstNonZeroSample (const juce::AudioBuffer<float>& b, int channel = 0, float threshold = 1.0e-6f)

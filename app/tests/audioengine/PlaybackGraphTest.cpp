@@ -221,45 +221,6 @@ TEST_F (EngineFixture, LatencyCompensationAlignsEveryPathToTheSample)
 }
 
 //==============================================================================
-namespace
-{
-void buildBusyEdit (EngineFixture& f, Edit& e, int numTracks)
-{
-    e.ensureNumberOfAudioTracks (numTracks + 2);
-    auto tracks = getAudioTracks (e);
-
-    for (int i = 0; i < numTracks; ++i)
-    {
-        auto* t = tracks[i];
-        f.insert<TestSynth> (t->pluginList, 0);
-        auto g = f.insert<TestGain> (t->pluginList, 1);
-        g->gain->getCurve().addPoint (0.0, 0.2f, 0.0f);
-        g->gain->getCurve().addPoint (2.0, 1.5f, 0.3f);
-        f.insert<TailReverb> (t->pluginList, 2);
-        auto s = f.insert<AuxSendPlugin> (t->pluginList, -1);
-        s->setBusNumber (1 + (i % 2));
-        s->setGainDb (-3.0f - (float) i);
-        t->getVolumePlugin()->setPan (-1.0f + 2.0f * (float) i / (float) numTracks);
-        t->getVolumePlugin()->volParam->getCurve().addPoint (0.5, 0.7f, 0.0f);
-        t->getVolumePlugin()->volParam->getCurve().addPoint (1.5, 0.3f, 0.0f);
-
-        auto clip = t->insertMIDIClip ({ 0.0, 3.0 });
-
-        for (int n = 0; n < 12; ++n)
-            clip->getSequence().addNote (48 + (i * 7 + n * 5) % 36, n * 0.37 + i * 0.01, 0.3, 60 + n * 5, 0, nullptr);
-    }
-
-    for (int b = 0; b < 2; ++b)
-    {
-        auto* bus = tracks[numTracks + b];
-        f.insert<AuxReturnPlugin> (bus->pluginList, 0)->setBusNumber (1 + b);
-        f.insert<TailReverb> (bus->pluginList, 1);
-        f.insert<LatencyDelay> (bus->pluginList, 2, [b] (juce::ValueTree& s) { s.setProperty ("latency", 13 * (b + 1), nullptr); });
-    }
-
-    f.insert<TestGain> (e.getMasterPluginList(), -1)->gain->setParameter (0.25f, juce::dontSendNotification);
-}
-} // namespace
 
 TEST_F (EngineFixture, OutputIsBitIdenticalWithOneAndEightThreads)
 {
