@@ -94,17 +94,16 @@ VolumeAndPanPlugin::VolumeAndPanPlugin (const PluginCreationInfo& info) : Plugin
 
 VolumeAndPanPlugin::~VolumeAndPanPlugin() { notifyListenersOfDeletion(); }
 
-void VolumeAndPanPlugin::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+void VolumeAndPanPlugin::statePropertyChanged (const juce::Identifier& property)
 {
-    Plugin::valueTreePropertyChanged (tree, property);
-
-    if (tree == state && property == juce::Identifier ("panLaw"))
+    if (property == juce::Identifier ("panLaw"))
         panLawValue.store ((int) state.getProperty ("panLaw", -1));
 }
 
 void VolumeAndPanPlugin::initialise (const PluginInitialisationInfo&)
 {
     lastGains[0] = lastGains[1] = -1.0f;
+    gainCache = {};
 }
 
 void VolumeAndPanPlugin::setVolumeDb (float dB)
@@ -133,9 +132,18 @@ float VolumeAndPanPlugin::getPan() const { return panParam->getCurrentValue(); }
 
 void VolumeAndPanPlugin::applyToBuffer (const PluginRenderContext& rc)
 {
-    float left = 0.0f, right = 0.0f;
-    getGainsFromVolumeFaderPositionAndPan (volParam->getCurrentValue(), panParam->getCurrentValue(),
-                                           getPanLaw(), left, right);
+    const float position = volParam->getCurrentValue(), pan = panParam->getCurrentValue();
+    const auto law = getPanLaw();
+
+    if (position != gainCache.position || pan != gainCache.pan || law != gainCache.law)
+    {
+        gainCache.position = position;
+        gainCache.pan = pan;
+        gainCache.law = law;
+        getGainsFromVolumeFaderPositionAndPan (position, pan, law, gainCache.left, gainCache.right);
+    }
+
+    const float left = gainCache.left, right = gainCache.right;
 
     auto* buffer = rc.destBuffer;
 

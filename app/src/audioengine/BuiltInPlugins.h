@@ -52,13 +52,21 @@ public:
     static constexpr float maxVolumeDb = 12.0f;
 
 protected:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void statePropertyChanged (const juce::Identifier&) override;
 
 private:
     std::atomic<int> panLawValue { -1 };
     float lastSetDb = 0.0f;
     float lastSetPosition = -1.0f;
     float lastGains[2] { -1.0f, -1.0f }; // audio thread: gains of the previous block
+
+    struct GainCache
+    {
+        float position = -1.0f, pan = 0.0f, left = 0.0f, right = 0.0f;
+        PanLaw law = PanLawDefault;
+    };
+
+    GainCache gainCache; // audio thread: the law's gains for the last position and pan
 };
 
 //==============================================================================

@@ -499,6 +499,12 @@ std::unique_ptr<PlaybackGraph> PlaybackGraph::build (Edit& edit, const GraphBuil
     g->latencySamples = masterLatency + masterChainLatency;
     g->masterBuffer.setSize (2, g->blockSize);
     g->masterBuffer.clear();
+
+    for (int i = 0; i < (numTracks + tracksPerMixGroup - 1) / tracksPerMixGroup; ++i)
+    {
+        g->mixGroups.emplace_back (2, g->blockSize);
+        g->mixGroups.back().clear();
+    }
     g->masterMidi.reserve (0);
 
     registry.endBuild();
@@ -557,11 +563,49 @@ void PlaybackGraph::process (const PassInfo& pass) noexcept
         }
     }
 
-    // The master sum, in track order.
+    // The master sum: fixed groups of tracks, then the groups in order.
+    const int numGroups = (int) mixGroups.size();
+
+    if (numThreads > 1 && numGroups > 1)
+    {
+        JobContext context { this, &pi, nullptr };
+        pool->run (numGroups, mixJob, &context, numThreads - 1);
+    }
+    else
+    {
+        for (int g = 0; g < numGroups; ++g)
+            mixGroup (g, n);
+    }
+
     masterBuffer.clear();
 
-    for (auto& tn : tracks)
+    for (auto& group : mixGroups)
+        for (int ch = 0; ch < 2; ++ch)
+            masterBuffer.addFrom (ch, 0, group, ch, 0, n);
+
+    masterMidi.clear();
+    processOps (firstMasterOp, numMasterOps, nullptr, masterBuffer, masterMidi, pi);
+}
+
+void PlaybackGraph::mixJob (void* context, int index) noexcept
+{
+    auto* c = static_cast<JobContext*> (context);
+    c->graph->mixGroup (index, c->pass->numSamples);
+}
+
+void PlaybackGraph::mixGroup (int group, int n) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+    auto& sum = mixGroups[(size_t) group];
+    sum.clear();
+
+    const int first = group * tracksPerMixGroup;
+    const int last = juce::jmin ((int) tracks.size(), first + tracksPerMixGroup);
+
+    for (int i = first; i < last; ++i)
     {
+        auto& tn = tracks[(size_t) i];
+
         if (! tn.toMaster)
             continue;
 
@@ -580,14 +624,11 @@ void PlaybackGraph::process (const PassInfo& pass) noexcept
         for (int ch = 0; ch < 2; ++ch)
         {
             if (from == target)
-                masterBuffer.addFrom (ch, 0, tn.buffer, ch, 0, n, target);
+                sum.addFrom (ch, 0, tn.buffer, ch, 0, n, target);
             else
-                masterBuffer.addFromWithRamp (ch, 0, tn.buffer.getReadPointer (ch), n, from, target);
+                sum.addFromWithRamp (ch, 0, tn.buffer.getReadPointer (ch), n, from, target);
         }
     }
-
-    masterMidi.clear();
-    processOps (firstMasterOp, numMasterOps, nullptr, masterBuffer, masterMidi, pi);
 }
 
 void PlaybackGraph::renderClips (TrackNode& tn, ClipRenderContext& crc, const PassInfo& pi) noexcept

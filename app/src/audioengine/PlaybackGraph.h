@@ -173,6 +173,8 @@ private:
     };
 
     static void trackJob (void* context, int index) noexcept;
+    static void mixJob (void* context, int index) noexcept;
+    void mixGroup (int group, int numSamples) noexcept;
     void processTrack (int index, const PassInfo&) noexcept;
     void processOps (int firstOp, int numOps, TrackNode*, juce::AudioBuffer<float>&, MidiMessageArray&, const PassInfo&) noexcept;
     void renderClips (TrackNode&, ClipRenderContext&, const PassInfo&) noexcept;
@@ -192,6 +194,11 @@ private:
     std::vector<AutomatableParameter*> params;
     std::vector<std::vector<int>> levels;
     std::vector<juce::AudioBuffer<float>> scratchBuffers;
+
+    // The master sum runs in fixed groups of consecutive tracks (in parallel),
+    // then adds the groups in order: the same arithmetic for any thread count.
+    static constexpr int tracksPerMixGroup = 8;
+    std::vector<juce::AudioBuffer<float>> mixGroups;
 
     int firstMasterOp = 0, numMasterOps = 0;
     juce::AudioBuffer<float> masterBuffer;

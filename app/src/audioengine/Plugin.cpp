@@ -44,12 +44,12 @@ Plugin::Plugin (const PluginCreationInfo& info)
     : edit (info.edit), state (info.state), itemID (itemIDFor (info.edit, state))
 {
     enabled.store ((bool) state.getProperty (enabledID, true));
-    state.addListener (this);
+    state.addListener (&stateListener);
 }
 
 Plugin::~Plugin()
 {
-    state.removeListener (this);
+    state.removeListener (&stateListener);
 
     for (auto* p : parameters)
         p->detachFromPlugin();
@@ -63,10 +63,15 @@ void Plugin::setEnabled (bool shouldBeEnabled)
         state.setProperty (enabledID, shouldBeEnabled, getUndoManager());
 }
 
-void Plugin::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+void Plugin::StateListener::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree == state && property == enabledID)
-        enabled.store ((bool) state.getProperty (enabledID, true));
+    if (tree != owner.state)
+        return;
+
+    if (property == enabledID)
+        owner.enabled.store ((bool) owner.state.getProperty (enabledID, true));
+
+    owner.statePropertyChanged (property);
 }
 
 juce::UndoManager* Plugin::getUndoManager() const noexcept { return &edit.getUndoManager(); }

@@ -42,7 +42,11 @@
 //    shorter than the size given to initialise (never longer).
 //  - Any change of the plug-in's state tree triggers a graph rebuild, so the
 //    engine picks up structural settings (bus numbers, latency). Values the
-//    audio thread needs per block should be copied into atomics by the plug-in.
+//    audio thread needs per block should be copied into atomics by the plug-in
+//    (override statePropertyChanged to hear about its own properties).
+//  - Parameter values cross to the audio thread as atomics: read them with
+//    getCurrentValue() in applyToBuffer. The engine moves every automated
+//    parameter of a plug-in to its curve at the block start before calling it.
 //  - getLatencySeconds is read when a graph is built; call
 //    edit.markGraphDirty() if it changes, and the engine re-aligns all paths.
 #include "AutomatableParameter.h"
@@ -119,8 +123,7 @@ struct PluginRenderContext
 
 //==============================================================================
 class Plugin : public Selectable,
-               public juce::ReferenceCountedObject,
-               private juce::ValueTree::Listener
+               public juce::ReferenceCountedObject
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<Plugin>;
@@ -196,12 +199,21 @@ public:
     void leaveGraph();
 
 protected:
-    // Subclasses that listen to their own state call this from their
-    // property-changed handlers if they override the listener.
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    // Called on the message thread when a property of this plug-in's own state
+    // tree changes (including through undo).
+    virtual void statePropertyChanged (const juce::Identifier&) {}
 
 private:
     friend class PluginList;
+
+    struct StateListener : public juce::ValueTree::Listener
+    {
+        explicit StateListener (Plugin& p) : owner (p) {}
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+        Plugin& owner;
+    };
+
+    StateListener stateListener { *this };
 
     std::atomic<bool> enabled { true };
     PluginList* ownerList = nullptr;

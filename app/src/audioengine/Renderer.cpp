@@ -5,6 +5,7 @@
 #include "Engine.h"
 #include "PlaybackGraph.h"
 #include "Realtime.h"
+#include "WorkerPool.h"
 
 namespace mivodaw::audio
 {
@@ -40,6 +41,7 @@ Renderer::Result Renderer::render (const Parameters& p, const BlockSink& sink)
 
     auto graph = PlaybackGraph::build (edit, o);
     const int slot = reclaimer.acquireSlot();
+    WorkerPool::ScopedKeepAwake keepWorkersAwake (edit.engine.getWorkerPool());
 
     const std::int64_t start = timeToSample (range.getStart(), sr);
     const std::int64_t end = timeToSample (range.getEnd() + juce::jmax (0.0, p.endAllowance), sr);

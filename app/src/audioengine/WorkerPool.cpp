@@ -98,9 +98,6 @@ void WorkerPool::workerLoop (int index)
 {
     juce::Thread::setCurrentThreadName ("mivodaw audio " + juce::String (index + 1));
 
-    // How long a worker keeps looking for the next batch before sleeping
-    // (the next level of the same block usually follows within microseconds).
-    constexpr int spinIterations = 4000;
     std::uint64_t seen = 0;
 
     while (! shouldExit.load (std::memory_order_relaxed))
@@ -123,15 +120,19 @@ void WorkerPool::workerLoop (int index)
         activeWorkers.fetch_sub (1, std::memory_order_seq_cst);
         seen = serial;
 
+        // Look for the next batch for a while before sleeping: the next level
+        // of a block follows within microseconds, the next block of an offline
+        // render soon after.
+        const auto budget = std::chrono::microseconds (keepAwake.load (std::memory_order_relaxed) > 0 ? 5000 : 250);
+        const auto spinStart = std::chrono::steady_clock::now();
         bool found = false;
 
-        for (int i = 0; i < spinIterations; ++i)
+        for (int i = 0; ! found; ++i)
         {
             if (batchSerial.load (std::memory_order_relaxed) != seen || shouldExit.load (std::memory_order_relaxed))
-            {
                 found = true;
+            else if ((i & 63) == 63 && std::chrono::steady_clock::now() - spinStart > budget)
                 break;
-            }
 
            #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();

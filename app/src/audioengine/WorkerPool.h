@@ -6,6 +6,7 @@
 // level of the same block finds them awake.
 #include "Realtime.h"
 #include <memory>
+#include <chrono>
 #include <thread>
 
 namespace mivodaw::audio
@@ -31,6 +32,15 @@ public:
 
     static constexpr int maxWorkers = 63;
 
+    // While at least one of these exists (an offline render), workers wait
+    // for the next batch by spinning longer before they sleep.
+    struct ScopedKeepAwake
+    {
+        explicit ScopedKeepAwake (WorkerPool& p) : pool (p) { pool.keepAwake.fetch_add (1); }
+        ~ScopedKeepAwake() { pool.keepAwake.fetch_sub (1); }
+        WorkerPool& pool;
+    };
+
 private:
     struct Batch
     {
@@ -53,6 +63,7 @@ private:
     std::atomic<int> sleepers { 0 };
     std::atomic<bool> shouldExit { false };
     std::atomic<int> numWorkers { 0 };
+    std::atomic<int> keepAwake { 0 };
     std::array<std::unique_ptr<std::thread>, maxWorkers> threads;
 };
 } // namespace mivodaw::audio

@@ -202,13 +202,19 @@ TEST_F (EngineFixture, LatencyCompensationAlignsEveryPathToTheSample)
     auto* d = addTrack();
     insert<ImpulseSource> (d->pluginList, 0, impulseAt);
 
+    // A track slower than the bus it returns: the bus is delayed to meet it.
+    auto* f = addTrack();
+    insert<ImpulseSource> (f->pluginList, 0, impulseAt);
+    insert<LatencyDelay> (f->pluginList, 1, [] (juce::ValueTree& s) { s.setProperty ("latency", 150, nullptr); });
+    insert<AuxReturnPlugin> (f->pluginList, 2)->setBusNumber (1);
+
     Renderer::Parameters p (e);
     p.time = { 0.0, 0.1 };
     juce::AudioBuffer<float> out;
     ASSERT_TRUE (Renderer::renderToBuffer (p, out).ok);
 
-    // a + b + d direct, plus a and b through the bus.
-    EXPECT_NEAR (out.getSample (0, 1000), 5.0f, 1.0e-4f);
+    // a + b + d + f direct, plus a and b through each of the two returns.
+    EXPECT_NEAR (out.getSample (0, 1000), 8.0f, 1.0e-4f);
     EXPECT_NEAR (peakOf (out, 0, 0, 1000), 0.0f, 1.0e-6f);
     EXPECT_NEAR (peakOf (out, 0, 1001, out.getNumSamples() - 1001), 0.0f, 1.0e-6f);
 
@@ -216,8 +222,8 @@ TEST_F (EngineFixture, LatencyCompensationAlignsEveryPathToTheSample)
     // graph's latency, still in one piece.
     p.compensateLatency = false;
     ASSERT_TRUE (Renderer::renderToBuffer (p, out).ok);
-    EXPECT_NEAR (out.getSample (0, 1137), 5.0f, 1.0e-4f);
-    EXPECT_NEAR (peakOf (out, 0, 0, 1137), 0.0f, 1.0e-6f);
+    EXPECT_NEAR (out.getSample (0, 1150), 8.0f, 1.0e-4f);
+    EXPECT_NEAR (peakOf (out, 0, 0, 1150), 0.0f, 1.0e-6f);
 }
 
 //==============================================================================
