@@ -490,8 +490,8 @@ void BM_EmptyEdit400Callback (benchmark::State& state)
     benchThreads.store (1);
 }
 
-BENCHMARK (BM_EngineOfflineRender)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->UseManualTime()->Iterations (1)->Repetitions (3)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_PlainLoopFloor)->UseManualTime()->Iterations (1)->Repetitions (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EngineOfflineRender)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->UseManualTime()->Iterations (1)->Repetitions (5)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PlainLoopFloor)->UseManualTime()->Iterations (1)->Repetitions (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EmptyEdit400Callback)->Arg (1)->Arg (8)->UseManualTime()->Iterations (1)->Repetitions (3)->Unit (benchmark::kMicrosecond);
 } // namespace
 

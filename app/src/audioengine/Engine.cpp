@@ -4,6 +4,7 @@
 #include "PluginManager.h"
 #include "Realtime.h"
 #include "WorkerPool.h"
+#include <juce_events/juce_events.h>
 
 namespace mivodaw::audio
 {
@@ -41,6 +42,17 @@ void PropertyStorage::removeProperty (const juce::Identifier& name)
 }
 
 //==============================================================================
+// Frees retired graphs, tables and curves a few times a second, so that a
+// plug-in removed while nothing else changes is still released soon.
+struct Engine::GarbageCollector : private juce::Timer
+{
+    explicit GarbageCollector (Engine& e) : engine (e) { startTimer (200); }
+    ~GarbageCollector() override { stopTimer(); }
+    void timerCallback() override { engine.collectGarbage(); }
+    Engine& engine;
+};
+
+//==============================================================================
 Engine::Engine (juce::String appName, std::unique_ptr<UIBehaviour> ui, std::unique_ptr<EngineBehaviour> behaviour)
     : applicationName (std::move (appName)),
       uiBehaviour (ui != nullptr ? std::move (ui) : std::make_unique<UIBehaviour>()),
@@ -56,10 +68,14 @@ Engine::Engine (juce::String appName, std::unique_ptr<UIBehaviour> ui, std::uniq
 
     if (engineBehaviour->autoInitialiseDeviceManager())
         deviceManager->initialise();
+
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        garbageCollector = std::make_unique<GarbageCollector> (*this);
 }
 
 Engine::~Engine()
 {
+    garbageCollector.reset();
     deviceManager->closeDevices();
     deviceManager.reset();
     reclaimer->waitForRunningPasses();

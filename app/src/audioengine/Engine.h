@@ -89,6 +89,8 @@ public:
     void collectGarbage();
 
 private:
+    struct GarbageCollector;
+
     juce::String applicationName;
     std::unique_ptr<UIBehaviour> uiBehaviour;
     std::unique_ptr<EngineBehaviour> engineBehaviour;
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<PluginManager> pluginManager;
     std::unique_ptr<PropertyStorage> propertyStorage;
     std::unique_ptr<DeviceManager> deviceManager;
+    std::unique_ptr<GarbageCollector> garbageCollector;
 
     JUCE_DECLARE_NON_COPYABLE (Engine)
 };

@@ -500,12 +500,53 @@ std::unique_ptr<PlaybackGraph> PlaybackGraph::build (Edit& edit, const GraphBuil
     g->masterBuffer.setSize (2, g->blockSize);
     g->masterBuffer.clear();
 
-    for (int i = 0; i < (numTracks + tracksPerMixGroup - 1) / tracksPerMixGroup; ++i)
+    // Mix groups: up to 8 consecutive tracks of one level.
+    g->mixGroupOfTrack.assign ((size_t) numTracks, -1);
+
+    for (auto& level : g->levels)
     {
-        g->mixGroups.emplace_back (2, g->blockSize);
-        g->mixGroups.back().clear();
+        for (size_t first = 0; first < level.size(); first += (size_t) tracksPerMixGroup)
+        {
+            auto group = std::make_unique<MixGroup>();
+            const int groupIndex = (int) g->mixGroups.size();
+            group->masterSum.setSize (2, g->blockSize);
+            group->masterSum.clear();
+
+            for (size_t k = first; k < std::min (level.size(), first + (size_t) tracksPerMixGroup); ++k)
+            {
+                const int ti = level[k];
+                group->tracks.push_back (ti);
+                g->mixGroupOfTrack[(size_t) ti] = groupIndex;
+
+                forEachOp (ti, Op::Type::send, [&] (Op& op, int)
+                {
+                    auto& sn = g->sends[(size_t) op.send];
+
+                    if (! sn.active)
+                        return;
+
+                    auto it = std::find_if (group->busPartials.begin(), group->busPartials.end(),
+                                            [&] (const BusPartial& p) { return p.bus == sn.bus; });
+
+                    if (it == group->busPartials.end())
+                    {
+                        group->busPartials.push_back ({});
+                        it = group->busPartials.end() - 1;
+                        it->bus = sn.bus;
+                        it->sum.setSize (2, g->blockSize);
+                        it->sum.clear();
+                    }
+
+                    it->sends.push_back (op.send);
+                });
+            }
+
+            for (int p = 0; p < (int) group->busPartials.size(); ++p)
+                g->buses[(size_t) group->busPartials[(size_t) p].bus].partials.push_back ({ groupIndex, p });
+
+            g->mixGroups.push_back (std::move (group));
+        }
     }
-    g->masterMidi.reserve (0);
 
     registry.endBuild();
 
@@ -546,6 +587,9 @@ void PlaybackGraph::process (const PassInfo& pass) noexcept
     if (n <= 0)
         return;
 
+    for (auto& group : mixGroups)
+        group->remaining.store ((int) group->tracks.size(), std::memory_order_relaxed);
+
     for (auto& level : levels)
     {
         if (level.empty())
@@ -563,48 +607,25 @@ void PlaybackGraph::process (const PassInfo& pass) noexcept
         }
     }
 
-    // The master sum: fixed groups of tracks, then the groups in order.
-    const int numGroups = (int) mixGroups.size();
-
-    if (numThreads > 1 && numGroups > 1)
-    {
-        JobContext context { this, &pi, nullptr };
-        pool->run (numGroups, mixJob, &context, numThreads - 1);
-    }
-    else
-    {
-        for (int g = 0; g < numGroups; ++g)
-            mixGroup (g, n);
-    }
-
+    // The master: the groups' sums, in group order.
     masterBuffer.clear();
 
     for (auto& group : mixGroups)
         for (int ch = 0; ch < 2; ++ch)
-            masterBuffer.addFrom (ch, 0, group, ch, 0, n);
+            masterBuffer.addFrom (ch, 0, group->masterSum, ch, 0, n);
 
     masterMidi.clear();
     processOps (firstMasterOp, numMasterOps, nullptr, masterBuffer, masterMidi, pi);
 }
 
-void PlaybackGraph::mixJob (void* context, int index) noexcept
+void PlaybackGraph::finishMixGroup (MixGroup& group, int n) noexcept
 {
-    auto* c = static_cast<JobContext*> (context);
-    c->graph->mixGroup (index, c->pass->numSamples);
-}
-
-void PlaybackGraph::mixGroup (int group, int n) noexcept
-{
-    juce::ScopedNoDenormals noDenormals;
-    auto& sum = mixGroups[(size_t) group];
+    auto& sum = group.masterSum;
     sum.clear();
 
-    const int first = group * tracksPerMixGroup;
-    const int last = juce::jmin ((int) tracks.size(), first + tracksPerMixGroup);
-
-    for (int i = first; i < last; ++i)
+    for (auto ti : group.tracks)
     {
-        auto& tn = tracks[(size_t) i];
+        auto& tn = tracks[(size_t) ti];
 
         if (! tn.toMaster)
             continue;
@@ -628,6 +649,15 @@ void PlaybackGraph::mixGroup (int group, int n) noexcept
             else
                 sum.addFromWithRamp (ch, 0, tn.buffer.getReadPointer (ch), n, from, target);
         }
+    }
+
+    for (auto& partial : group.busPartials)
+    {
+        partial.sum.clear();
+
+        for (auto si : partial.sends)
+            for (int ch = 0; ch < 2; ++ch)
+                partial.sum.addFrom (ch, 0, sends[(size_t) si].buffer, ch, 0, n);
     }
 }
 
@@ -709,6 +739,12 @@ void PlaybackGraph::processTrack (int index, const PassInfo& pi) noexcept
 
     if (tn.outDelay != nullptr)
         tn.outDelay->process (tn.buffer, pi.numSamples);
+
+    // The last track of its mix group to finish makes the group's sums.
+    auto& group = *mixGroups[(size_t) mixGroupOfTrack[(size_t) index]];
+
+    if (group.remaining.fetch_sub (1, std::memory_order_acq_rel) == 1)
+        finishMixGroup (group, pi.numSamples);
 }
 
 void PlaybackGraph::processOps (int firstOp, int numOps, TrackNode* tn, juce::AudioBuffer<float>& buffer,
@@ -791,13 +827,12 @@ void PlaybackGraph::processOps (int firstOp, int numOps, TrackNode* tn, juce::Au
                     target->clear();
                 }
 
-                for (auto si : bus.sends)
+                for (auto [groupIndex, partialIndex] : bus.partials)
                 {
-                    auto& s = sends[(size_t) si];
+                    const auto& partial = mixGroups[(size_t) groupIndex]->busPartials[(size_t) partialIndex].sum;
 
-                    if (s.active)
-                        for (int ch = 0; ch < 2; ++ch)
-                            target->addFrom (ch, 0, s.buffer, ch, 0, n);
+                    for (int ch = 0; ch < 2; ++ch)
+                        target->addFrom (ch, 0, partial, ch, 0, n);
                 }
 
                 if (op.busDelay != nullptr)

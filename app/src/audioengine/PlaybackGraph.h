@@ -10,8 +10,12 @@
 //   master:     sum of the tracks in track order -> master chain -> master volume
 // Tracks render in dependency levels (a track that returns a bus comes after
 // every track that sends to it); the tracks of one level run in parallel on
-// the worker pool. Every sum runs in a fixed order, so the output is the same
-// bit for bit whatever the number of threads.
+// the worker pool. Sums run in fixed mix groups (up to 8 consecutive tracks of
+// one level): the thread that finishes a group's last track adds the group's
+// tracks (for the master) and their sends (per bus) in order; a bus return
+// then adds its groups' partial sums in group order, and the master the groups'
+// sums. Every sum thus has one fixed order, so the output is the same bit for
+// bit whatever the number of threads, and no extra barrier is needed.
 //
 // Latency compensation: each plug-in's getLatencySeconds (read at build) is
 // summed along its path; every input of a sum (the sends of a bus, a bus and
@@ -163,7 +167,25 @@ private:
         std::vector<int> sends;    // in track order, then chain order
         std::vector<int> returners;
         int latency = -1;
+        std::vector<std::pair<int, int>> partials; // (mix group, its partial for this bus), in group order
     };
+
+    struct BusPartial
+    {
+        int bus = -1;
+        std::vector<int> sends; // the group's sends to this bus, in order
+        juce::AudioBuffer<float> sum;
+    };
+
+    struct MixGroup
+    {
+        std::vector<int> tracks;
+        juce::AudioBuffer<float> masterSum;
+        std::vector<BusPartial> busPartials;
+        std::atomic<int> remaining { 0 };
+    };
+
+    static constexpr int tracksPerMixGroup = 8;
 
     struct JobContext
     {
@@ -173,8 +195,7 @@ private:
     };
 
     static void trackJob (void* context, int index) noexcept;
-    static void mixJob (void* context, int index) noexcept;
-    void mixGroup (int group, int numSamples) noexcept;
+    void finishMixGroup (MixGroup&, int numSamples) noexcept;
     void processTrack (int index, const PassInfo&) noexcept;
     void processOps (int firstOp, int numOps, TrackNode*, juce::AudioBuffer<float>&, MidiMessageArray&, const PassInfo&) noexcept;
     void renderClips (TrackNode&, ClipRenderContext&, const PassInfo&) noexcept;
@@ -195,10 +216,8 @@ private:
     std::vector<std::vector<int>> levels;
     std::vector<juce::AudioBuffer<float>> scratchBuffers;
 
-    // The master sum runs in fixed groups of consecutive tracks (in parallel),
-    // then adds the groups in order: the same arithmetic for any thread count.
-    static constexpr int tracksPerMixGroup = 8;
-    std::vector<juce::AudioBuffer<float>> mixGroups;
+    std::vector<std::unique_ptr<MixGroup>> mixGroups; // by level, then track order
+    std::vector<int> mixGroupOfTrack;
 
     int firstMasterOp = 0, numMasterOps = 0;
     juce::AudioBuffer<float> masterBuffer;

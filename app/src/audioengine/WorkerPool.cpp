@@ -21,6 +21,7 @@ WorkerPool::~WorkerPool()
 void WorkerPool::ensureNumWorkers (int n)
 {
     n = juce::jlimit (0, maxWorkers, n);
+    const std::lock_guard<std::mutex> lock (creationLock);
 
     for (int i = numWorkers.load(); i < n; ++i)
     {

@@ -7,6 +7,7 @@
 #include "Realtime.h"
 #include <memory>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace mivodaw::audio
@@ -65,5 +66,6 @@ private:
     std::atomic<int> numWorkers { 0 };
     std::atomic<int> keepAwake { 0 };
     std::array<std::unique_ptr<std::thread>, maxWorkers> threads;
+    std::mutex creationLock; // graph builds may run on a render thread too
 };
 } // namespace mivodaw::audio
