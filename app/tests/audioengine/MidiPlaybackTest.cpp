@@ -308,3 +308,55 @@ TEST_F (MidiPlayback, SeekingNeverStartsOrStopsPlay)
     pump (e, 1);
     EXPECT_FALSE (e.getCurrentPlaybackContext()->getPlayHead().isPlaying());
 }
+
+TEST_F (MidiPlayback, LongDeviceBlocksAreRenderedInPreparedChunks)
+{
+    auto& e = makeEdit();
+    auto t = addSynthTrack();
+    t.clip->getSequence().addNote (60, 1.0, 0.5, 100, 0, nullptr);
+    t.clip->getSequence().addNote (62, 2.3, 0.5, 100, 0, nullptr);
+
+    e.getTransport().play (false);
+    pump (e, 60, nullptr, 1300); // longer than the 512-sample graph
+
+    auto events = noteEvents (*t.synth);
+    ASSERT_EQ (events.size(), 4u);
+    EXPECT_EQ (events[0].sample, 22050);
+    EXPECT_EQ (events[2].sample, timeToSample (1.15, 44100.0));
+}
+
+TEST_F (MidiPlayback, TempoChangesWhilePlayingNeitherLoseNorRepeatNotes)
+{
+    auto& e = makeEdit();
+    auto t = addSynthTrack();
+
+    for (int beat = 0; beat < 64; ++beat)
+        t.clip->getSequence().addNote (60 + beat % 12, beat, 0.5, 100, 0, nullptr);
+
+    e.getTransport().play (false);
+
+    for (int i = 0; i < 60; ++i)
+    {
+        pump (e, 7);
+        e.tempoSequence.getTempo (0)->setBpm (i % 2 == 0 ? 173.0 : 97.0); // live tempo moves
+    }
+
+    auto events = noteEvents (*t.synth);
+    std::vector<int> onPitches;
+    int offs = 0;
+
+    for (auto& ev : events)
+    {
+        if (isNoteOn (ev))
+            onPitches.push_back (ev.data1);
+        else
+            ++offs;
+    }
+
+    ASSERT_GT (onPitches.size(), 8u);
+
+    for (size_t i = 0; i < onPitches.size(); ++i)
+        EXPECT_EQ (onPitches[i], 60 + (int) (i % 12)) << "note " << i; // every beat once, in order
+
+    EXPECT_GE (offs + 1, (int) onPitches.size());
+}
