@@ -443,14 +443,33 @@ void BM_EngineOfflineRender (benchmark::State& state)
     edit.reset();
 }
 
+double renderOnce (Edit& edit, int threads)
+{
+    Renderer::Parameters p (edit);
+    p.time = { 0.0, renderSeconds };
+    p.blockSizeForAudio = blockSize;
+    p.sampleRateForAudio = sampleRate;
+    p.numThreads = threads;
+
+    const auto started = std::chrono::steady_clock::now();
+    Renderer::render (p, [] (const juce::AudioBuffer<float>&, int, int) { return true; });
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+}
+
+// The floor and the one-thread engine render, alternating, so that both see
+// the same machine (other programs share it).
 void BM_PlainLoopFloor (benchmark::State& state)
 {
+    auto edit = buildBenchEdit (sharedEngine());
+
     for (auto _ : state)
     {
         const double seconds = runPlainLoop();
         state.SetIterationTime (seconds);
         results.floorSeconds = results.floorSeconds > 0.0 ? std::min (results.floorSeconds, seconds) : seconds;
         state.counters["xRealTime"] = renderSeconds / seconds;
+
+        keepBest (results.engineSeconds, 1, renderOnce (*edit, 1));
     }
 }
 

@@ -90,6 +90,14 @@ int LevelMeasurer::getNumClients() const noexcept
 
 void LevelMeasurer::processBuffer (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
 {
+    bool anyClient = false;
+
+    for (auto& slot : clients)
+        anyClient = anyClient || slot.load (std::memory_order_relaxed) != nullptr;
+
+    if (! anyClient)
+        return; // nobody is looking
+
     const int numChannels = juce::jmin (maxChannels, buffer.getNumChannels());
     std::array<float, maxChannels> dB;
     dB.fill (silenceDb);

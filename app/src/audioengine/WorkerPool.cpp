@@ -1,6 +1,6 @@
 #include "WorkerPool.h"
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <pthread.h>
+#include <array>
 
 namespace mivodaw::audio
 {
@@ -25,29 +25,31 @@ void WorkerPool::ensureNumWorkers (int n)
 
     for (int i = numWorkers.load(); i < n; ++i)
     {
+        // Workers start at normal priority. The program raises the threads that
+        // run its plug-ins to real-time priority itself (its real-time door), and
+        // a worker that spins at a high priority while the thread it waits for
+        // is preempted would only make things worse for offline renders.
         threads[(size_t) i] = std::make_unique<std::thread> ([this, i] { workerLoop (i); });
-
-        // Ask for real-time scheduling; without the privilege the thread keeps
-        // its normal priority, which is fine for offline work and tests.
-        sched_param p {};
-        p.sched_priority = 70;
-        pthread_setschedparam (threads[(size_t) i]->native_handle(), SCHED_FIFO, &p);
-
         numWorkers.store (i + 1);
     }
 }
 
-void WorkerPool::runJobs (Batch& b) noexcept
+void WorkerPool::runJobs (Batch& b, int participant) noexcept
 {
-    for (;;)
+    for (int r = 0; r < b.numRanges; ++r)
     {
-        auto i = b.next.fetch_add (1, std::memory_order_relaxed);
+        auto& range = b.ranges[(size_t) ((participant + r) % b.numRanges)];
 
-        if (i >= b.numJobs)
-            break;
+        for (;;)
+        {
+            auto i = range.next.fetch_add (1, std::memory_order_relaxed);
 
-        b.fn (b.context, i);
-        b.done.fetch_add (1, std::memory_order_release);
+            if (i >= range.end)
+                break;
+
+            b.fn (b.context, i);
+            b.done.fetch_add (1, std::memory_order_release);
+        }
     }
 }
 
@@ -73,6 +75,13 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
     batch.context = context;
     batch.numJobs = numJobs;
     batch.maxHelpers = maxHelpers;
+    batch.numRanges = maxHelpers + 1;
+
+    for (int r = 0; r < batch.numRanges; ++r)
+    {
+        batch.ranges[(size_t) r].next.store (numJobs * r / batch.numRanges, std::memory_order_relaxed);
+        batch.ranges[(size_t) r].end = numJobs * (r + 1) / batch.numRanges;
+    }
 
     current.store (&batch, std::memory_order_seq_cst);
     batchSerial.fetch_add (1, std::memory_order_seq_cst);
@@ -81,7 +90,7 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
     if (sleepers.load (std::memory_order_seq_cst) > 0)
         futexWake (wakeGeneration, maxHelpers);
 
-    runJobs (batch);
+    runJobs (batch, 0);
 
     for (int spin = 0; batch.done.load (std::memory_order_acquire) < numJobs; ++spin)
         spinPause (spin);
@@ -110,11 +119,11 @@ void WorkerPool::workerLoop (int index)
 
         if (auto* b = current.load (std::memory_order_seq_cst))
         {
-            if (index < b->maxHelpers && b->next.load (std::memory_order_relaxed) < b->numJobs)
+            if (index < b->maxHelpers && b->done.load (std::memory_order_relaxed) < b->numJobs)
             {
                 juce::ScopedNoDenormals noDenormals;
                 ScopedRealtimeScope scope;
-                runJobs (*b);
+                runJobs (*b, index + 1);
             }
         }
 
@@ -131,9 +140,21 @@ void WorkerPool::workerLoop (int index)
         for (int i = 0; ! found; ++i)
         {
             if (batchSerial.load (std::memory_order_relaxed) != seen || shouldExit.load (std::memory_order_relaxed))
+            {
                 found = true;
-            else if ((i & 63) == 63 && std::chrono::steady_clock::now() - spinStart > budget)
-                break;
+            }
+            else if ((i & 63) == 63)
+            {
+                const auto waited = std::chrono::steady_clock::now() - spinStart;
+
+                if (waited > budget)
+                    break;
+
+                // After a short while, let a thread that has work (perhaps the
+                // one this worker waits for) have the core.
+                if (waited > std::chrono::microseconds (30))
+                    std::this_thread::yield();
+            }
 
            #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();

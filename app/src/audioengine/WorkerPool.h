@@ -43,18 +43,30 @@ public:
     };
 
 private:
+    // The jobs are split into one contiguous range per participant (the
+    // calling thread is participant 0, worker i is participant i + 1). Each
+    // starts with its own range, so a track tends to stay on the same thread
+    // (and its state in the same cache) from block to block, then takes jobs
+    // from the other ranges until all are done.
+    struct alignas (64) Range
+    {
+        std::atomic<int> next { 0 };
+        int end = 0;
+    };
+
     struct Batch
     {
         JobFunction fn = nullptr;
         void* context = nullptr;
         int numJobs = 0;
         int maxHelpers = 0;
-        std::atomic<int> next { 0 };
-        std::atomic<int> done { 0 };
+        int numRanges = 0;
+        std::array<Range, maxWorkers + 1> ranges;
+        alignas (64) std::atomic<int> done { 0 };
     };
 
     void workerLoop (int index);
-    static void runJobs (Batch&) noexcept;
+    static void runJobs (Batch&, int participant) noexcept;
 
     std::atomic<Batch*> current { nullptr };
     std::atomic<int> activeWorkers { 0 };
