@@ -1,6 +1,7 @@
 #include "Engine.h"
 #include "BuiltInPlugins.h"
 #include "DeviceManager.h"
+#include "PanLaw.h"
 #include "PluginManager.h"
 #include "Realtime.h"
 #include "WorkerPool.h"
@@ -63,6 +64,10 @@ Engine::Engine (juce::String appName, std::unique_ptr<UIBehaviour> ui, std::uniq
       propertyStorage (std::make_unique<PropertyStorage>())
 {
     registerBuiltInPluginTypes (*pluginManager);
+
+    // Decide the pan-law centre once, here, so that the audio thread never
+    // runs the one-time initialisation itself.
+    isPanLawCentreAttenuated();
 
     deviceManager = std::make_unique<DeviceManager> (*this);
 

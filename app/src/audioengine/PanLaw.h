@@ -30,7 +30,8 @@ juce::StringArray getPanLawChoices();
 PanLaw resolvePanLaw (int law) noexcept;
 
 // Whether the non-linear laws attenuate the centre instead of lifting the
-// sides. Decided once per process from MIVODAW_PANLAW == "attenuate".
+// sides. Decided once per process from MIVODAW_PANLAW == "attenuate" (the
+// engine asks when it is created, so set the variable before that).
 bool isPanLawCentreAttenuated() noexcept;
 
 float decibelsToVolumeFaderPosition (float dB) noexcept;

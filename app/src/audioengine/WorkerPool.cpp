@@ -87,8 +87,10 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
     batchSerial.fetch_add (1, std::memory_order_seq_cst);
     wakeGeneration.fetch_add (1, std::memory_order_seq_cst);
 
+    // A futex wakes any sleepers, not necessarily the helpers wanted, so wake
+    // them all (the others go back to sleep).
     if (sleepers.load (std::memory_order_seq_cst) > 0)
-        futexWake (wakeGeneration, maxHelpers);
+        futexWake (wakeGeneration, maxWorkers);
 
     runJobs (batch, 0);
 
