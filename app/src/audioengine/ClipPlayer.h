@@ -102,6 +102,7 @@ struct ClipRenderContext
     const TempoTable* tempo = nullptr;
     bool playing = false;
     bool rendering = false;
+    bool contiguous = true; // false after a seek, a loop wrap or a start: readers must jump
 
     juce::AudioBuffer<float>* audio = nullptr; // the track's buffer (add into it)
     MidiMessageArray* midi = nullptr;
@@ -131,8 +132,13 @@ public:
     const EditItemID clipID;
     const TimeRange time; // where the clip sits on the timeline
 
-    // Called for every block that overlaps the clip while the transport
-    // plays (and for the block that holds the clip's end). Real-time safe.
+    // The edit time in which the player wants to be called: the clip's range
+    // by default; a player that needs to run ahead of its clip (a stretcher's
+    // pre-roll) or has no fixed place (a launched clip) answers a wider range.
+    virtual TimeRange getRenderRange() const noexcept { return time; }
+
+    // Called for every block that overlaps the render range while the
+    // transport plays (and for the block that holds its end). Real-time safe.
     virtual void render (ClipRenderContext&) noexcept = 0;
 
     // After a graph rebuild: whether a note this clip started is still part of

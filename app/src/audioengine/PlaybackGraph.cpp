@@ -156,13 +156,13 @@ std::unique_ptr<PlaybackGraph> PlaybackGraph::build (Edit& edit, const GraphBuil
         }
 
         std::stable_sort (tn.clips.begin(), tn.clips.end(),
-                          [] (const auto& a, const auto& b) { return a->time.start < b->time.start; });
+                          [] (const auto& a, const auto& b) { return a->getRenderRange().start < b->getRenderRange().start; });
 
         double maxEnd = -1.0e300;
 
         for (auto& c : tn.clips)
         {
-            maxEnd = std::max (maxEnd, c->time.end);
+            maxEnd = std::max (maxEnd, c->getRenderRange().end);
             tn.clipEndPrefixMax.push_back (maxEnd);
         }
 
@@ -667,11 +667,11 @@ void PlaybackGraph::renderClips (TrackNode& tn, ClipRenderContext& crc, const Pa
     const double t1 = ((double) (pi.startSample + pi.numSamples) - 0.5) / sampleRate;
 
     auto hi = std::upper_bound (tn.clips.begin(), tn.clips.end(), t1,
-                                [] (double t, const std::unique_ptr<ClipPlayer>& c) { return t < c->time.start; });
+                                [] (double t, const std::unique_ptr<ClipPlayer>& c) { return t < c->getRenderRange().start; });
     auto loIndex = std::lower_bound (tn.clipEndPrefixMax.begin(), tn.clipEndPrefixMax.end(), t0) - tn.clipEndPrefixMax.begin();
 
     for (auto it = tn.clips.begin() + loIndex; it < hi; ++it)
-        if ((*it)->time.end >= t0)
+        if ((*it)->getRenderRange().end >= t0)
             (*it)->render (crc);
 }
 
@@ -694,6 +694,7 @@ void PlaybackGraph::processTrack (int index, const PassInfo& pi) noexcept
     crc.tempo = pi.tempo;
     crc.playing = pi.playing;
     crc.rendering = rendering;
+    crc.contiguous = pi.contiguous;
     crc.audio = &tn.buffer;
     crc.midi = &tn.midi;
     crc.notes = &st.notes;
