@@ -23,7 +23,7 @@ public:
 
     int getMaxMidiMessagesPerBlock() const noexcept override
     {
-        return juce::jmin (8192, (int) sequence->events.size() * (loopLength > 0 ? 2 : 1)) + 256;
+        return juce::jmin (8192, (int) sequence->events.size() * (loopLength > 0 ? 2 : 1) + 16);
     }
 
     void render (ClipRenderContext& rc) noexcept override

@@ -166,7 +166,9 @@ std::unique_ptr<PlaybackGraph> PlaybackGraph::build (Edit& edit, const GraphBuil
             tn.clipEndPrefixMax.push_back (maxEnd);
         }
 
-        tn.midi.reserve (midiCapacity);
+        // Enough for every event of the clips in one block, up to a bound (a
+        // block holds a few clips at most); past it only note-offs are kept.
+        tn.midi.reserve (juce::jmin (midiCapacity, 16384));
         tn.buffer.setSize (2, g->blockSize);
         tn.buffer.clear();
 
