@@ -116,17 +116,6 @@ AutomatableParameter::~AutomatableParameter()
     delete compiledCurve.exchange (nullptr);
 }
 
-float AutomatableParameter::getCurrentValue() const noexcept
-{
-    const float v = currentValue.load (std::memory_order_relaxed);
-    const float m = modulationOffset.load (std::memory_order_relaxed);
-
-    if (m == 0.0f)
-        return v;
-
-    return juce::jlimit (range.start, range.end, v + m);
-}
-
 float AutomatableParameter::getCurrentNormalisedValue() const noexcept
 {
     return range.convertTo0to1 (juce::jlimit (range.start, range.end, getCurrentValue()));
@@ -162,12 +151,6 @@ void AutomatableParameter::setParameter (float value, juce::NotificationType not
 void AutomatableParameter::setNormalisedParameter (float normalisedValue, juce::NotificationType notification)
 {
     setParameter (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalisedValue)), notification);
-}
-
-bool AutomatableParameter::isAutomationActive() const noexcept
-{
-    return automationEnabled.load (std::memory_order_relaxed)
-        && compiledCurve.load (std::memory_order_acquire) != nullptr;
 }
 
 void AutomatableParameter::updateToFollowCurve (double editTime) noexcept

@@ -92,7 +92,13 @@ public:
     const juce::NormalisableRange<float>& getValueRange() const noexcept { return range; }
 
     // Current value (follows automation once a render pass has evaluated it).
-    float getCurrentValue() const noexcept;
+    float getCurrentValue() const noexcept
+    {
+        const float v = currentValue.load (std::memory_order_relaxed);
+        const float m = modulationOffset.load (std::memory_order_relaxed);
+        return m == 0.0f ? v : juce::jlimit (range.start, range.end, v + m);
+    }
+
     float getCurrentNormalisedValue() const noexcept;
     juce::String getCurrentValueAsString() const { return valueToString (getCurrentValue()); }
     juce::String valueToString (float value) const;
@@ -109,7 +115,12 @@ public:
     // Automation.
     AutomationCurve& getCurve() noexcept { return curve; }
     const AutomationCurve& getCurve() const noexcept { return curve; }
-    bool isAutomationActive() const noexcept;
+    bool isAutomationActive() const noexcept
+    {
+        return automationEnabled.load (std::memory_order_relaxed)
+            && compiledCurve.load (std::memory_order_acquire) != nullptr;
+    }
+
     // Moves the current value to the curve's value at this edit time (any
     // engine thread; does nothing without automation).
     void updateToFollowCurve (double editTime) noexcept;

@@ -375,6 +375,28 @@ std::unique_ptr<PlaybackGraph> PlaybackGraph::build (Edit& edit, const GraphBuil
         }
     }
 
+    // Sends that can be summed straight from their track's buffer.
+    for (auto& sn : g->sends)
+    {
+        if (! sn.active || sn.align != nullptr || g->tracks[(size_t) sn.track].outDelay != nullptr)
+            continue;
+
+        auto& tn = g->tracks[(size_t) sn.track];
+        bool onlySendsAfter = true, seen = false;
+
+        for (int i = tn.firstOp; i < tn.firstOp + tn.numOps; ++i)
+        {
+            auto& op = g->ops[(size_t) i];
+
+            if (op.type == Op::Type::send && g->sends[(size_t) op.send].plugin == sn.plugin)
+                seen = true;
+            else if (seen && op.type != Op::Type::send)
+                onlySendsAfter = false;
+        }
+
+        sn.direct = seen && onlySendsAfter;
+    }
+
     //==============================================================================
     // Mute and solo. With any track soloed, a track is heard when it is soloed
     // or is fed (through its returns) by a soloed track; its sends keep running
@@ -658,8 +680,22 @@ void PlaybackGraph::finishMixGroup (MixGroup& group, int n) noexcept
         partial.sum.clear();
 
         for (auto si : partial.sends)
-            for (int ch = 0; ch < 2; ++ch)
-                partial.sum.addFrom (ch, 0, sends[(size_t) si].buffer, ch, 0, n);
+        {
+            auto& s = sends[(size_t) si];
+
+            if (! s.direct)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    partial.sum.addFrom (ch, 0, s.buffer, ch, 0, n);
+            }
+            else if (! s.silent)
+            {
+                const auto& source = tracks[(size_t) s.track].buffer;
+
+                for (int ch = 0; ch < 2; ++ch)
+                    partial.sum.addFromWithRamp (ch, 0, source.getReadPointer (ch), n, s.gainFrom, s.gainTo);
+            }
+        }
     }
 }
 
@@ -799,6 +835,14 @@ void PlaybackGraph::processOps (int firstOp, int numOps, TrackNode* tn, juce::Au
                 const float target = volumeFaderPositionToGain (s.plugin->gainParam->getCurrentValue()) * tn->sendTarget;
                 const float from = s.plugin->lastGain < 0.0f ? target : s.plugin->lastGain;
                 s.plugin->lastGain = target;
+
+                if (s.direct)
+                {
+                    s.silent = buffer.hasBeenCleared() || (from == 0.0f && target == 0.0f);
+                    s.gainFrom = from;
+                    s.gainTo = target;
+                    break;
+                }
 
                 if (buffer.hasBeenCleared() || (from == 0.0f && target == 0.0f))
                 {

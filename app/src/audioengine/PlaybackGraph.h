@@ -159,6 +159,12 @@ private:
         int latency = 0;
         juce::AudioBuffer<float> buffer;
         LatencyDelayLine* align = nullptr;
+
+        // A send with nothing but sends after it in its chain and no delay is
+        // summed straight from the track's buffer, with this pass's gains.
+        bool direct = false;
+        bool silent = true;
+        float gainFrom = 0.0f, gainTo = 0.0f;
     };
 
     struct BusNode
