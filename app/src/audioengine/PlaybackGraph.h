@@ -7,7 +7,7 @@
 //   per track:  [clip players + live MIDI] -> plug-in chain in list order,
 //               where an "auxsend" copies the signal to its bus and an
 //               "auxreturn" mixes its bus in -> latency alignment
-//   master:     sum of the tracks in track order -> master chain -> master volume
+//   master:     sum of the tracks (by mix groups, below) -> master chain -> master volume
 // Tracks render in dependency levels (a track that returns a bus comes after
 // every track that sends to it); the tracks of one level run in parallel on
 // the worker pool. Sums run in fixed mix groups (up to 8 consecutive tracks of
@@ -21,6 +21,13 @@
 // summed along its path; every input of a sum (the sends of a bus, a bus and
 // the signal it joins, the tracks at the master) is delayed by the difference
 // to the slowest input through a delay line allocated at build time.
+//
+// Send loops (a bus feeding a track that sends back into it) cannot be
+// rendered; the send that closes such a loop (found from the first track in
+// order) is switched off. Mute silences a track's contribution to the master
+// and its sends; with any track soloed, a track is heard when it is soloed or
+// fed by a soloed track through a bus, and keeps sending when it is heard or
+// feeds a soloed track. Meters show the signal before mute and solo.
 #include "BuiltInPlugins.h"
 #include "ClipPlayer.h"
 #include "MidiMessageArray.h"
