@@ -1,0 +1,55 @@
+#pragma once
+// The project's audio engine (namespace mivodaw::audio), in one include.
+//
+// At a glance
+// -----------
+//   Engine engine ("mivodaw", nullptr, std::make_unique<MyBehaviour>());  // opens the device
+//   engine.getPluginManager().createBuiltInType<MyPlugin>();            // register plug-in types
+//   setDefaultPanLaw (PanLaw3dBCenter);
+//
+//   auto edit = std::make_unique<Edit> (engine);                        // empty, stopped at 0
+//   edit->tempoSequence.getTempo (0)->setBpm (100.0);
+//   edit->tempoSequence.insertTimeSig (16.0)->setTimeSignature (6, 8);
+//   edit->ensureNumberOfAudioTracks (2);                                // each: ... volume, meter
+//   auto* track = getAudioTracks (*edit)[0];
+//   track->pluginList.insertPlugin (edit->getPluginCache().createNewPlugin ("myPlugin", {}), 0);
+//   auto clip = track->insertMIDIClip ({ 0.0, edit->tempoSequence.toTime (32.0) });
+//   clip->getSequence().addNote (60, 0.0, 1.0, 100, 0, nullptr);       // beats from the clip start
+//   track->getVolumePlugin()->setVolumeDb (-6.0f);
+//
+//   edit->getTransport().play (false);                                  // plays through the device
+//   edit->getTransport().setPosition (2.0);
+//
+//   Renderer::Parameters p (*edit);                                     // offline, faster than real time
+//   p.destFile = file;
+//   p.time = { 0.0, edit->getLength() };
+//   Renderer::renderToFile (p);
+//
+// Threads: the model belongs to the message thread; every change compiles a
+// new playback graph (coalesced per message-loop turn, or at once with
+// edit->compileGraphNow()) that the audio thread picks up atomically, so edits
+// during playback are gapless. Plug-ins are shared by successive graphs and
+// initialised only when they first join one (see Plugin.h for the rules a
+// plug-in type can rely on). Extension points: Clip::createPlayer (clip
+// types), AutomatableParameter::setModulationOffset (modifiers),
+// EditPlaybackContext::OutputTap (listeners on the rendered output).
+#include "AudioFileUtils.h"
+#include "AutomatableParameter.h"
+#include "BuiltInPlugins.h"
+#include "Clip.h"
+#include "DeviceManager.h"
+#include "Edit.h"
+#include "EditPlaybackContext.h"
+#include "Engine.h"
+#include "LevelMeasurer.h"
+#include "MidiClip.h"
+#include "NullAudioDevice.h"
+#include "PanLaw.h"
+#include "Plugin.h"
+#include "PluginList.h"
+#include "PluginManager.h"
+#include "Realtime.h"
+#include "Renderer.h"
+#include "TempoSequence.h"
+#include "Track.h"
+#include "TransportControl.h"

@@ -1,0 +1,166 @@
+#include "Edit.h"
+#include "BuiltInPlugins.h"
+#include "EditPlaybackContext.h"
+#include "Realtime.h"
+#include "TransportControl.h"
+
+namespace mivodaw::audio
+{
+Edit::Edit (Engine& e)
+    : engine (e), state ("EDIT"), pluginCache (*this), tempoSequence (*this),
+      limits (e.getEngineBehaviour().getEditLimits())
+{
+    tracksState = state.getOrCreateChildWithName ("TRACKS", nullptr);
+    masterPluginList = std::make_unique<PluginList> (*this, nullptr, state.getOrCreateChildWithName ("MASTERPLUGINS", nullptr),
+                                                     limits.maxNumMasterPlugins);
+
+    auto masterVolumeParent = state.getOrCreateChildWithName ("MASTERVOLUME", nullptr);
+    masterVolume = pluginCache.createNewPlugin (VolumeAndPanPlugin::xmlTypeName, {});
+
+    if (masterVolume != nullptr)
+        masterVolumeParent.addChild (masterVolume->state, -1, nullptr);
+
+    transport = std::make_unique<TransportControl> (*this);
+    state.addListener (this);
+}
+
+Edit::~Edit()
+{
+    state.removeListener (this);
+
+    // Stop playing this edit and wait until no audio thread can see it.
+    transport->freePlaybackContext();
+    engine.getReclaimer().waitForRunningPasses();
+    engine.getReclaimer().collect();
+
+    for (auto* t : tracks)
+        t->pluginList.clear();
+
+    masterPluginList->clear();
+    tracks.clear();
+    transport.reset();
+}
+
+juce::Array<Track*> Edit::getAllTracks() const
+{
+    juce::Array<Track*> result;
+
+    for (auto* t : tracks)
+        result.add (t);
+
+    return result;
+}
+
+void Edit::ensureNumberOfAudioTracks (int n)
+{
+    while (getAudioTracks (*this).size() < n)
+    {
+        auto all = getAllTracks();
+
+        if (insertNewAudioTrack (TrackInsertPoint (nullptr, all.getLast()), nullptr) == nullptr)
+            break;
+    }
+}
+
+AudioTrack::Ptr Edit::insertNewAudioTrack (TrackInsertPoint insertPoint, SelectionManager*, bool addDefaultTrackPlugins)
+{
+    if (tracks.size() >= limits.maxNumTracks)
+        return {};
+
+    juce::ValueTree s ("TRACK");
+    AudioTrack::Ptr track = new AudioTrack (*this, s);
+
+    int index = 0;
+
+    if (insertPoint.precedingTrack != nullptr)
+    {
+        auto i = tracks.indexOf (insertPoint.precedingTrack);
+        index = i >= 0 ? i + 1 : tracks.size();
+    }
+
+    tracks.insert (index, track.get());
+    tracksState.addChild (s, index, nullptr);
+
+    if (addDefaultTrackPlugins)
+    {
+        track->pluginList.insertPlugin (pluginCache.createNewPlugin (VolumeAndPanPlugin::xmlTypeName, {}), -1);
+        track->pluginList.insertPlugin (pluginCache.createNewPlugin (LevelMeterPlugin::xmlTypeName, {}), -1);
+    }
+
+    markGraphDirty();
+    return track;
+}
+
+void Edit::deleteTrack (Track* t)
+{
+    auto index = tracks.indexOf (t);
+
+    if (index < 0)
+        return;
+
+    Track::Ptr keep (t);
+    tracks.remove (index);
+    tracksState.removeChild (t->state, nullptr);
+    markGraphDirty();
+}
+
+void Edit::moveTrack (Track* t, TrackInsertPoint insertPoint)
+{
+    auto from = tracks.indexOf (t);
+
+    if (from < 0 || insertPoint.precedingTrack == t)
+        return;
+
+    Track::Ptr keep (t);
+    tracks.remove (from);
+    tracksState.removeChild (t->state, nullptr);
+
+    int index = 0;
+
+    if (insertPoint.precedingTrack != nullptr)
+    {
+        auto i = tracks.indexOf (insertPoint.precedingTrack);
+        index = i >= 0 ? i + 1 : tracks.size();
+    }
+
+    tracks.insert (index, t);
+    tracksState.addChild (t->state, index, nullptr);
+    markGraphDirty();
+}
+
+juce::ReferenceCountedObjectPtr<VolumeAndPanPlugin> Edit::getMasterVolumePlugin() const
+{
+    return dynamic_cast<VolumeAndPanPlugin*> (masterVolume.get());
+}
+
+double Edit::getLength() const
+{
+    double end = 0.0;
+
+    for (auto* t : tracks)
+        if (auto* ct = dynamic_cast<ClipTrack*> (t))
+            for (auto* c : ct->getClips())
+                end = std::max (end, c->getPosition().getEnd());
+
+    return end;
+}
+
+void Edit::markGraphDirty()
+{
+    if (transport != nullptr)
+        if (auto* c = transport->getCurrentPlaybackContext())
+            c->markDirty();
+}
+
+void Edit::compileGraphNow()
+{
+    if (transport != nullptr)
+        if (auto* c = transport->getCurrentPlaybackContext())
+            c->compileNow();
+}
+
+EditPlaybackContext* Edit::getCurrentPlaybackContext() const
+{
+    return transport != nullptr ? transport->getCurrentPlaybackContext() : nullptr;
+}
+} // namespace mivodaw::audio

@@ -1,0 +1,115 @@
+#pragma once
+// An edit: the model of one song as the engine plays it. Tracks with their
+// plug-in chains and clips, the master chain and master volume, tempo and time
+// signatures, the transport and an undo manager.
+//
+// The message thread owns the model. Every change of it (any change of the
+// edit's state tree, plug-in and clip insertions, parameter additions) marks
+// the playback graph dirty; the graph is rebuilt at most once per turn of the
+// message loop and swapped in atomically, so a running transport carries on
+// through every edit. compileGraphNow() rebuilds at once (tests, renders).
+//
+// An edit can be destroyed while its transport plays; it must be destroyed on
+// the message thread and before its engine.
+//
+//   auto edit = std::make_unique<Edit> (engine);
+//   edit->ensureNumberOfAudioTracks (2);
+//   auto* track = getAudioTracks (*edit)[0];
+//   track->pluginList.insertPlugin (edit->getPluginCache().createNewPlugin ("mySynth", {}), 0);
+//   auto clip = track->insertMIDIClip ({ 0.0, 8.0 });
+//   clip->getSequence().addNote (60, 0.0, 1.0, 100, 0, nullptr);
+//   edit->getTransport().play (false);
+#include "Engine.h"
+#include "PluginManager.h"
+#include "TempoSequence.h"
+#include "Track.h"
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace mivodaw::audio
+{
+class VolumeAndPanPlugin;
+
+struct TrackInsertPoint
+{
+    TrackInsertPoint (Track* parent, Track* preceding) noexcept : parentTrack (parent), precedingTrack (preceding) {}
+
+    Track* parentTrack = nullptr;    // folders come later; must be null
+    Track* precedingTrack = nullptr; // null: insert at the top
+};
+
+class Edit : private juce::ValueTree::Listener
+{
+public:
+    explicit Edit (Engine&);
+    ~Edit() override;
+
+    static std::unique_ptr<Edit> createEmptyEdit (Engine& e) { return std::make_unique<Edit> (e); }
+
+    Engine& engine;
+    juce::ValueTree state;
+
+private:
+    juce::UndoManager undoManager;
+    PluginCache pluginCache;
+
+public:
+    TempoSequence tempoSequence;
+
+    EditLimits getEditLimits() const { return limits; }
+    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+    PluginCache& getPluginCache() noexcept { return pluginCache; }
+    TransportControl& getTransport() const noexcept { return *transport; }
+
+    //==============================================================================
+    // Tracks, in order.
+    juce::Array<Track*> getAllTracks() const;
+    int getNumTracks() const noexcept { return tracks.size(); }
+
+    // Appends audio tracks until the edit holds at least n (up to the limit).
+    void ensureNumberOfAudioTracks (int n);
+
+    // A new audio track after the insert point's preceding track. With the
+    // default plug-ins it gets a VolumeAndPanPlugin and a LevelMeterPlugin.
+    // Null when the edit holds its maximum number of tracks.
+    AudioTrack::Ptr insertNewAudioTrack (TrackInsertPoint, SelectionManager*, bool addDefaultTrackPlugins = true);
+
+    void deleteTrack (Track*);
+    void moveTrack (Track*, TrackInsertPoint);
+
+    //==============================================================================
+    // The master chain (at most the limit's master plug-ins) and the separate
+    // master volume, processed after it.
+    PluginList& getMasterPluginList() noexcept { return *masterPluginList; }
+    juce::ReferenceCountedObjectPtr<VolumeAndPanPlugin> getMasterVolumePlugin() const;
+
+    //==============================================================================
+    // The end of the last clip, in seconds.
+    double getLength() const;
+
+    EditItemID createNewItemID() noexcept { return ++lastItemID; }
+    void noteItemIDInUse (EditItemID id) noexcept { lastItemID = std::max (lastItemID, id); }
+
+    // Schedules a rebuild of the playback graph (coalesced). Message thread.
+    void markGraphDirty();
+    // Rebuilds the playback graph now, if a playback context exists.
+    void compileGraphNow();
+
+    EditPlaybackContext* getCurrentPlaybackContext() const;
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { markGraphDirty(); }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { markGraphDirty(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { markGraphDirty(); }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { markGraphDirty(); }
+
+    EditLimits limits;
+    EditItemID lastItemID = 0;
+    juce::ValueTree tracksState;
+    juce::ReferenceCountedArray<Track> tracks;
+    std::unique_ptr<PluginList> masterPluginList;
+    juce::ReferenceCountedObjectPtr<Plugin> masterVolume;
+    std::unique_ptr<TransportControl> transport;
+
+    JUCE_DECLARE_NON_COPYABLE (Edit)
+};
+} // namespace mivodaw::audio

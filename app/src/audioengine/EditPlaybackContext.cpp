@@ -1,0 +1,341 @@
+#include "EditPlaybackContext.h"
+#include "DeviceManager.h"
+#include "Edit.h"
+#include "Engine.h"
+
+namespace mivodaw::audio
+{
+EditPlaybackContext::EditPlaybackContext (Edit& e, bool attachToDevice)
+    : edit (e), deviceManager (e.engine.getDeviceManager()), attached (attachToDevice)
+{
+    sampleRate = deviceManager.getSampleRate();
+    blockSize = deviceManager.getBlockSize();
+    deviceRate.store (sampleRate);
+    compileNow();
+
+    if (attached)
+        deviceManager.addContext (this);
+}
+
+EditPlaybackContext::~EditPlaybackContext()
+{
+    cancelPendingUpdate();
+
+    if (attached)
+        deviceManager.removeContext (this);
+
+    auto& reclaimer = edit.engine.getReclaimer();
+    tap.store (nullptr);
+    auto* g = graph.exchange (nullptr);
+    reclaimer.waitForRunningPasses();
+    delete g;
+
+    if (manualSlot >= 0)
+        reclaimer.releaseSlot (manualSlot);
+}
+
+void EditPlaybackContext::markDirty()
+{
+    triggerAsyncUpdate();
+}
+
+void EditPlaybackContext::handleAsyncUpdate()
+{
+    compileNow();
+}
+
+void EditPlaybackContext::compileNow()
+{
+    cancelPendingUpdate();
+
+    GraphBuildOptions o;
+    o.sampleRate = sampleRate;
+    o.blockSize = blockSize;
+    o.rendering = false;
+    o.numThreads = edit.engine.getEngineBehaviour().getNumberOfCPUsToUseForAudio();
+    o.delayLines = &delayLines;
+
+    auto fresh = PlaybackGraph::build (edit, o);
+    latencySamples.store (fresh->getLatencySamples());
+
+    auto* old = graph.exchange (fresh.release(), std::memory_order_acq_rel);
+    ++numBuilds;
+
+    if (old != nullptr)
+        edit.engine.getReclaimer().retireObject (old);
+
+    edit.engine.collectGarbage();
+}
+
+std::uint64_t EditPlaybackContext::getGraphSerial() const noexcept
+{
+    auto* g = graph.load();
+    return g != nullptr ? g->getSerial() : 0;
+}
+
+void EditPlaybackContext::deviceSettingsChanged (double newRate, int newBlockSize)
+{
+    if (newRate <= 0.0 || newBlockSize <= 0)
+        return;
+
+    deviceRate.store (newRate);
+
+    if (newRate == sampleRate && newBlockSize == blockSize)
+        return;
+
+    sampleRate = newRate;
+    blockSize = newBlockSize;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        compileNow();
+    else
+        triggerAsyncUpdate();
+}
+
+void EditPlaybackContext::setSuspended (bool s)
+{
+    suspended.store (s);
+
+    if (s)
+        edit.engine.getReclaimer().waitForRunningPasses();
+}
+
+void EditPlaybackContext::requestPlay (bool shouldPlay)
+{
+    playRequested.store (shouldPlay, std::memory_order_release);
+}
+
+void EditPlaybackContext::requestSeek (double seconds)
+{
+    pendingPosition = juce::jmax (0.0, seconds);
+    seekTarget.store (pendingPosition, std::memory_order_relaxed);
+    seekSerial.fetch_add (1, std::memory_order_release);
+}
+
+void EditPlaybackContext::requestLoop (TimeRange range, bool shouldLoop)
+{
+    loopStartRequest.store (range.getStart(), std::memory_order_relaxed);
+    loopEndRequest.store (range.getEnd(), std::memory_order_relaxed);
+    loopingRequest.store (shouldLoop, std::memory_order_relaxed);
+    loopSerial.fetch_add (1, std::memory_order_release);
+}
+
+double EditPlaybackContext::getPosition() const noexcept
+{
+    if (appliedSeekSerial.load (std::memory_order_acquire) != seekSerial.load (std::memory_order_acquire))
+        return pendingPosition;
+
+    return heardPosition.load (std::memory_order_acquire);
+}
+
+bool EditPlaybackContext::PlayHead::isHeld() const noexcept
+{
+    return context.suspended.load() || (context.playRequested.load() && ! context.audioPlaying.load());
+}
+
+void EditPlaybackContext::setOutputTap (OutputTap* t)
+{
+    tap.store (t);
+
+    if (t == nullptr)
+        edit.engine.getReclaimer().waitForRunningPasses();
+}
+
+//==============================================================================
+void EditPlaybackContext::applyRequests (double sr) noexcept
+{
+    if (positionRate != sr)
+    {
+        if (positionRate > 0.0)
+        {
+            const double ratio = sr / positionRate;
+            position = (std::int64_t) std::llround ((double) position * ratio);
+            playStart = (std::int64_t) std::llround ((double) playStart * ratio);
+            loopStart = (std::int64_t) std::llround ((double) loopStart * ratio);
+            loopEnd = (std::int64_t) std::llround ((double) loopEnd * ratio);
+        }
+
+        positionRate = sr;
+        contiguous = false;
+    }
+
+    const int latency = latencySamples.load (std::memory_order_relaxed);
+
+    const auto seek = seekSerial.load (std::memory_order_acquire);
+
+    if (seek != seenSeekSerial)
+    {
+        seenSeekSerial = seek;
+        position = timeToSample (seekTarget.load (std::memory_order_relaxed), sr);
+        playStart = position;
+        contiguous = false;
+
+        if (playing)
+            releaseNext = true;
+
+        heardPosition.store ((double) position / sr, std::memory_order_release);
+        appliedSeekSerial.store (seek, std::memory_order_release);
+    }
+
+    const auto loop = loopSerial.load (std::memory_order_acquire);
+
+    if (loop != seenLoopSerial)
+    {
+        const double a = loopStartRequest.load (std::memory_order_relaxed);
+        const double b = loopEndRequest.load (std::memory_order_relaxed);
+        const bool on = loopingRequest.load (std::memory_order_relaxed);
+
+        if (loopSerial.load (std::memory_order_acquire) == loop) // not torn by a newer request
+        {
+            seenLoopSerial = loop;
+            loopStart = timeToSample (a, sr);
+            loopEnd = timeToSample (b, sr);
+            looping = on;
+        }
+    }
+
+    const bool wantPlay = playRequested.load (std::memory_order_acquire);
+
+    if (wantPlay != playing)
+    {
+        if (wantPlay)
+        {
+            playing = true;
+            playStart = position;
+        }
+        else
+        {
+            playing = false;
+            releaseNext = true;
+            position = juce::jmax (playStart, position - latency);
+        }
+
+        contiguous = false;
+    }
+}
+
+void EditPlaybackContext::processBlock (float* const* outputs, int numChannels, int numSamples, bool addToOutput) noexcept
+{
+    auto* g = graph.load (std::memory_order_acquire);
+
+    if (g == nullptr || suspended.load (std::memory_order_relaxed) || g->getSampleRate() != deviceRate.load (std::memory_order_relaxed))
+    {
+        if (! addToOutput)
+            for (int ch = 0; ch < numChannels; ++ch)
+                if (outputs[ch] != nullptr)
+                    juce::FloatVectorOperations::clear (outputs[ch], numSamples);
+
+        return;
+    }
+
+    const double sr = g->getSampleRate();
+    applyRequests (sr);
+
+    const auto& tempo = edit.tempoSequence.getTable();
+    auto* currentTap = tap.load (std::memory_order_acquire);
+    int done = 0;
+
+    while (done < numSamples)
+    {
+        int chunk = juce::jmin (numSamples - done, g->getBlockSize());
+
+        if (playing && looping && loopEnd > loopStart)
+        {
+            if (position >= loopEnd)
+            {
+                position = loopStart;
+                releaseNext = true;
+                contiguous = false;
+            }
+
+            chunk = (int) juce::jmin ((std::int64_t) chunk, loopEnd - position);
+        }
+
+        PassInfo pass;
+        pass.startSample = position;
+        pass.numSamples = chunk;
+        pass.playing = playing;
+        pass.contiguous = contiguous;
+        pass.releaseClipNotes = releaseNext;
+        pass.tempo = &tempo;
+        pass.startBeat = (contiguous && playing) ? lastEndBeat : tempo.toBeats (((double) position - 0.5) / sr);
+        pass.endBeat = juce::jmax (pass.startBeat, tempo.toBeats (((double) (position + chunk) - 0.5) / sr));
+
+        g->process (pass);
+        const auto& out = g->getOutput();
+
+        if (currentTap != nullptr)
+            currentTap->chunkRendered (out, chunk, position, playing);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* dest = outputs[ch];
+
+            if (dest == nullptr)
+                continue;
+
+            dest += done;
+
+            if (out.hasBeenCleared())
+            {
+                if (! addToOutput)
+                    juce::FloatVectorOperations::clear (dest, chunk);
+            }
+            else if (addToOutput)
+            {
+                juce::FloatVectorOperations::add (dest, out.getReadPointer (juce::jmin (ch, 1)), chunk);
+            }
+            else
+            {
+                juce::FloatVectorOperations::copy (dest, out.getReadPointer (juce::jmin (ch, 1)), chunk);
+            }
+        }
+
+        lastEndBeat = pass.endBeat;
+        releaseNext = false;
+
+        if (playing)
+        {
+            position += chunk;
+            contiguous = true;
+
+            if (looping && loopEnd > loopStart && position >= loopEnd)
+            {
+                position = loopStart;
+                releaseNext = true;
+                contiguous = false;
+            }
+        }
+        else
+        {
+            contiguous = false;
+        }
+
+        done += chunk;
+    }
+
+    const int latency = latencySamples.load (std::memory_order_relaxed);
+    const auto heard = playing ? juce::jmax (playStart, position - latency) : position;
+    heardPosition.store ((double) heard / sr, std::memory_order_release);
+    audioPlaying.store (playing, std::memory_order_release);
+}
+
+void EditPlaybackContext::renderManually (juce::AudioBuffer<float>& out, int startSample, int numSamples)
+{
+    auto& reclaimer = edit.engine.getReclaimer();
+
+    if (manualSlot < 0)
+        manualSlot = reclaimer.acquireSlot();
+
+    std::array<float*, 16> channels {};
+    const int numChannels = juce::jmin ((int) channels.size(), out.getNumChannels());
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        channels[(size_t) ch] = out.getWritePointer (ch, startSample);
+
+    ScopedRenderPass pass (reclaimer, manualSlot);
+    ScopedRealtimeScope scope;
+    juce::ScopedNoDenormals noDenormals;
+    processBlock (channels.data(), numChannels, numSamples, false);
+}
+} // namespace mivodaw::audio

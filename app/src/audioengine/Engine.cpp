@@ -1,0 +1,95 @@
+#include "Engine.h"
+#include "BuiltInPlugins.h"
+#include "DeviceManager.h"
+#include "PanLaw.h"
+#include "PluginManager.h"
+#include "Realtime.h"
+#include "WorkerPool.h"
+#include <juce_events/juce_events.h>
+
+namespace mivodaw::audio
+{
+int EngineBehaviour::getNumberOfCPUsToUseForAudio()
+{
+    return juce::jmax (1, juce::SystemStats::getNumCpus());
+}
+
+void PropertyStorage::setProperty (const juce::Identifier& name, const juce::var& value)
+{
+    const juce::ScopedLock sl (lock);
+    values.set (name, value);
+}
+
+juce::var PropertyStorage::getProperty (const juce::Identifier& name, const juce::var& defaultValue) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (auto* v = values.getVarPointer (name))
+        return *v;
+
+    return defaultValue;
+}
+
+bool PropertyStorage::hasProperty (const juce::Identifier& name) const
+{
+    const juce::ScopedLock sl (lock);
+    return values.contains (name);
+}
+
+void PropertyStorage::removeProperty (const juce::Identifier& name)
+{
+    const juce::ScopedLock sl (lock);
+    values.remove (name);
+}
+
+//==============================================================================
+// Frees retired graphs, tables and curves a few times a second, so that a
+// plug-in removed while nothing else changes is still released soon.
+struct Engine::GarbageCollector : private juce::Timer
+{
+    explicit GarbageCollector (Engine& e) : engine (e) { startTimer (200); }
+    ~GarbageCollector() override { stopTimer(); }
+    void timerCallback() override { engine.collectGarbage(); }
+    Engine& engine;
+};
+
+//==============================================================================
+Engine::Engine (juce::String appName, std::unique_ptr<UIBehaviour> ui, std::unique_ptr<EngineBehaviour> behaviour)
+    : applicationName (std::move (appName)),
+      uiBehaviour (ui != nullptr ? std::move (ui) : std::make_unique<UIBehaviour>()),
+      engineBehaviour (behaviour != nullptr ? std::move (behaviour) : std::make_unique<EngineBehaviour>()),
+      reclaimer (std::make_shared<RealtimeReclaimer>()),
+      workerPool (std::make_unique<WorkerPool>()),
+      pluginManager (std::make_unique<PluginManager>()),
+      propertyStorage (std::make_unique<PropertyStorage>())
+{
+    registerBuiltInPluginTypes (*pluginManager);
+
+    // Decide the pan-law centre once, here, so that the audio thread never
+    // runs the one-time initialisation itself.
+    isPanLawCentreAttenuated();
+
+    deviceManager = std::make_unique<DeviceManager> (*this);
+
+    if (engineBehaviour->autoInitialiseDeviceManager())
+        deviceManager->initialise();
+
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        garbageCollector = std::make_unique<GarbageCollector> (*this);
+}
+
+Engine::~Engine()
+{
+    garbageCollector.reset();
+    deviceManager->closeDevices();
+    deviceManager.reset();
+    reclaimer->waitForRunningPasses();
+    reclaimer->collect();
+    workerPool.reset();
+}
+
+void Engine::collectGarbage()
+{
+    reclaimer->collect();
+}
+} // namespace mivodaw::audio

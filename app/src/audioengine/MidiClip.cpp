@@ -1,0 +1,336 @@
+#include "MidiClip.h"
+#include "Edit.h"
+#include <algorithm>
+#include <cmath>
+
+namespace mivodaw::audio
+{
+namespace
+{
+const juce::Identifier sequenceType ("SEQUENCE");
+const juce::Identifier noteType ("NOTE");
+const juce::Identifier controlType ("CONTROL");
+
+//==============================================================================
+class MidiClipPlayer : public ClipPlayer
+{
+public:
+    MidiClipPlayer (EditItemID id, ClipPosition pos, BeatRange loop, CompiledMidiSequence::Ptr seq)
+        : ClipPlayer (id, pos.time), offsetSeconds (pos.offset),
+          loopStart (loop.getStart()), loopLength (loop.getLength()), sequence (std::move (seq))
+    {
+    }
+
+    int getMaxMidiMessagesPerBlock() const noexcept override
+    {
+        return juce::jmin (8192, (int) sequence->events.size() * (loopLength > 0 ? 2 : 1) + 16);
+    }
+
+    void render (ClipRenderContext& rc) noexcept override
+    {
+        if (! rc.playing)
+            return;
+
+        const auto& tempo = *rc.tempo;
+        const double clipStartBeat = tempo.toBeats (time.start);
+        const double clipEndBeat = tempo.toBeats (time.end);
+        const double offsetBeats = tempo.toBeats (time.start + offsetSeconds) - clipStartBeat;
+
+        const double from = juce::jmax (rc.startBeat, clipStartBeat);
+        const double to = juce::jmin (rc.endBeat, clipEndBeat);
+
+        if (from < to)
+        {
+            // content beat = edit beat - base
+            const double base = clipStartBeat - offsetBeats;
+
+            if (loopLength <= 0.0)
+            {
+                emitRange (rc, from - base, to - base, base);
+            }
+            else
+            {
+                double u = from - base, uEnd = to - base;
+                double k = std::floor (u / loopLength);
+
+                while (u < uEnd)
+                {
+                    const double wrapAt = (k + 1.0) * loopLength;
+                    const double segmentEnd = juce::jmin (uEnd, wrapAt);
+                    const double shift = base + k * loopLength - loopStart;
+                    emitRange (rc, loopStart + u - k * loopLength, loopStart + segmentEnd - k * loopLength, shift);
+
+                    if (uEnd >= wrapAt)
+                        rc.notes->releaseAllOwnedBy (*rc.midi, clipID, rc.timeStampForBeat (base + wrapAt));
+
+                    u = segmentEnd;
+                    k += 1.0;
+                }
+            }
+        }
+
+        // The clip's end cuts whatever it still holds.
+        if (clipEndBeat >= rc.startBeat && clipEndBeat < rc.endBeat)
+            rc.notes->releaseAllOwnedBy (*rc.midi, clipID, rc.timeStampForBeat (clipEndBeat));
+    }
+
+    bool isNoteStillSounding (int midiChannel, int note, const ClipRenderContext& rc) const noexcept override
+    {
+        if (midiChannel != sequence->midiChannel)
+            return false;
+
+        const auto& tempo = *rc.tempo;
+        const double clipStartBeat = tempo.toBeats (time.start);
+        const double clipEndBeat = tempo.toBeats (time.end);
+        const double b = rc.startBeat;
+
+        if (b < clipStartBeat || b >= clipEndBeat)
+            return false;
+
+        const double offsetBeats = tempo.toBeats (time.start + offsetSeconds) - clipStartBeat;
+        double c = b - clipStartBeat + offsetBeats;
+        double windowStart = -1.0e300, windowEnd = 1.0e300;
+
+        if (loopLength > 0.0)
+        {
+            c = loopStart + (c - std::floor (c / loopLength) * loopLength);
+            windowStart = loopStart;
+            windowEnd = loopStart + loopLength;
+        }
+
+        const auto& notes = sequence->notes;
+        auto it = std::upper_bound (notes.begin(), notes.end(), c,
+                                    [] (double v, const CompiledMidiSequence::Note& n) { return v < n.start; });
+
+        while (it != notes.begin())
+        {
+            --it;
+
+            if (it->start < c - sequence->maxNoteLength)
+                break;
+
+            if (it->pitch == note && it->start >= windowStart && it->start <= c && c < juce::jmin (it->end, windowEnd))
+                return true;
+        }
+
+        return false;
+    }
+
+private:
+    void emitRange (ClipRenderContext& rc, double contentFrom, double contentTo, double shift) noexcept
+    {
+        const auto& events = sequence->events;
+        auto it = std::lower_bound (events.begin(), events.end(), contentFrom,
+                                    [] (const CompiledMidiSequence::Event& e, double v) { return e.beat < v; });
+        const int channel = sequence->midiChannel;
+
+        for (; it != events.end() && it->beat < contentTo; ++it)
+        {
+            const double t = rc.timeStampForBeat (it->beat + shift);
+
+            switch (it->kind)
+            {
+                case CompiledMidiSequence::controller:
+                    rc.midi->addMidiMessage (juce::MidiMessage::controllerEvent (channel, it->data1, it->data2), t);
+                    break;
+
+                case CompiledMidiSequence::noteOn:
+                    rc.notes->noteOn (*rc.midi, channel, it->data1, it->data2, t, clipID);
+                    break;
+
+                case CompiledMidiSequence::noteOff:
+                case CompiledMidiSequence::zeroLengthNoteOff:
+                    rc.notes->noteOff (*rc.midi, channel, it->data1, t, clipID);
+                    break;
+
+                default:
+                    break;
+            }
+        }
+    }
+
+    const double offsetSeconds, loopStart, loopLength;
+    const CompiledMidiSequence::Ptr sequence;
+};
+} // namespace
+
+//==============================================================================
+void MidiNote::setStartAndLength (double start, double length, juce::UndoManager* um)
+{
+    state.setProperty ("b", start, um);
+    state.setProperty ("l", juce::jmax (0.0, length), um);
+}
+
+juce::ValueTree MidiList::getState() const
+{
+    auto s = clip.state.getChildWithName (sequenceType);
+
+    if (! s.isValid())
+    {
+        s = juce::ValueTree (sequenceType);
+        s.setProperty ("ver", 1, nullptr);
+        s.setProperty ("channelNumber", 1, nullptr);
+        clip.state.addChild (s, -1, nullptr);
+    }
+
+    return s;
+}
+
+void MidiList::clear (juce::UndoManager* um)
+{
+    getState().removeAllChildren (um);
+}
+
+MidiNote MidiList::addNote (int pitch, double startBeat, double lengthBeats, int velocity, int colourIndex, juce::UndoManager* um)
+{
+    juce::ValueTree n (noteType);
+    n.setProperty ("p", juce::jlimit (0, 127, pitch), nullptr);
+    n.setProperty ("b", startBeat, nullptr);
+    n.setProperty ("l", juce::jmax (0.0, lengthBeats), nullptr);
+    n.setProperty ("v", juce::jlimit (1, 127, velocity), nullptr);
+    n.setProperty ("c", colourIndex, nullptr);
+    getState().addChild (n, -1, um);
+    return { n };
+}
+
+MidiControllerEvent MidiList::addControllerEvent (double beat, int controllerType, int controllerValue, juce::UndoManager* um)
+{
+    juce::ValueTree c (controlType);
+    c.setProperty ("b", beat, nullptr);
+    c.setProperty ("type", controllerType, nullptr);
+    c.setProperty ("val", controllerValue, nullptr);
+    getState().addChild (c, -1, um);
+    return { c };
+}
+
+juce::Array<MidiNote> MidiList::getNotes() const
+{
+    juce::Array<MidiNote> result;
+
+    for (auto child : getState())
+        if (child.hasType (noteType))
+            result.add ({ child });
+
+    return result;
+}
+
+juce::Array<MidiControllerEvent> MidiList::getControllerEvents() const
+{
+    juce::Array<MidiControllerEvent> result;
+
+    for (auto child : getState())
+        if (child.hasType (controlType))
+            result.add ({ child });
+
+    return result;
+}
+
+int MidiList::getNumNotes() const
+{
+    int n = 0;
+
+    for (auto child : getState())
+        if (child.hasType (noteType))
+            ++n;
+
+    return n;
+}
+
+int MidiList::getMidiChannel() const
+{
+    return juce::jlimit (1, 16, (int) getState().getProperty ("channelNumber", 1));
+}
+
+void MidiList::setMidiChannel (int channel, juce::UndoManager* um)
+{
+    getState().setProperty ("channelNumber", juce::jlimit (1, 16, channel), um);
+}
+
+//==============================================================================
+CompiledMidiSequence::Ptr CompiledMidiSequence::compile (const juce::ValueTree& seq)
+{
+    Ptr c = new CompiledMidiSequence();
+    c->midiChannel = juce::jlimit (1, 16, (int) seq.getProperty ("channelNumber", 1));
+
+    struct Keyed
+    {
+        Event e;
+        int order;
+    };
+
+    std::vector<Keyed> keyed;
+    keyed.reserve ((size_t) seq.getNumChildren() * 2);
+    int order = 0;
+
+    for (auto child : seq)
+    {
+        if (child.hasType (noteType))
+        {
+            const int pitch = juce::jlimit (0, 127, (int) child.getProperty ("p", 60));
+            const double start = child.getProperty ("b", 0.0);
+            const double length = juce::jmax (0.0, (double) child.getProperty ("l", 0.0));
+            const int velocity = juce::jlimit (1, 127, (int) child.getProperty ("v", 100));
+
+            keyed.push_back ({ { start, noteOn, (juce::uint8) pitch, (juce::uint8) velocity }, order++ });
+            keyed.push_back ({ { start + length, length > 0.0 ? noteOff : zeroLengthNoteOff, (juce::uint8) pitch, 0 }, order++ });
+            c->notes.push_back ({ start, start + length, (juce::uint8) pitch });
+            c->maxNoteLength = juce::jmax (c->maxNoteLength, length);
+        }
+        else if (child.hasType (controlType))
+        {
+            const int type = (int) child.getProperty ("type", 0);
+
+            if (type < 0 || type > 127) // other controller kinds are not played
+                continue;
+
+            const int value = juce::jlimit (0, 16383, (int) child.getProperty ("val", 0));
+            keyed.push_back ({ { (double) child.getProperty ("b", 0.0), controller, (juce::uint8) type, (juce::uint8) (value >> 7) }, order++ });
+        }
+    }
+
+    std::sort (keyed.begin(), keyed.end(), [] (const Keyed& a, const Keyed& b)
+    {
+        if (a.e.beat != b.e.beat)
+            return a.e.beat < b.e.beat;
+
+        if (a.e.kind != b.e.kind)
+            return a.e.kind < b.e.kind;
+
+        return a.order < b.order;
+    });
+
+    c->events.reserve (keyed.size());
+
+    for (auto& k : keyed)
+        c->events.push_back (k.e);
+
+    std::sort (c->notes.begin(), c->notes.end(), [] (const Note& a, const Note& b) { return a.start < b.start; });
+    return c;
+}
+
+//==============================================================================
+MidiClip::MidiClip (ClipTrack& owner, juce::ValueTree s) : Clip (owner, s)
+{
+    sequence.getState();
+    state.addListener (this);
+}
+
+MidiClip::~MidiClip()
+{
+    state.removeListener (this);
+    notifyListenersOfDeletion();
+}
+
+CompiledMidiSequence::Ptr MidiClip::getCompiledSequence()
+{
+    if (compiled == nullptr)
+        compiled = CompiledMidiSequence::compile (sequence.getState());
+
+    return compiled;
+}
+
+std::unique_ptr<ClipPlayer> MidiClip::createPlayer (const ClipPlayerBuildInfo&)
+{
+    return std::make_unique<MidiClipPlayer> (itemID, getPosition(), getLoopRangeBeats(), getCompiledSequence());
+}
+} // namespace mivodaw::audio

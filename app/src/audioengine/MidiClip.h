@@ -1,0 +1,124 @@
+#pragma once
+// MIDI clips and their note lists.
+//
+// A MIDI clip keeps its content in a "SEQUENCE" child of its state tree
+// ("ver" = 1, "channelNumber" = 1..16), with children
+//   NOTE    { p: pitch, b: start beat, l: length in beats, v: velocity 1..127, c: colour }
+//   CONTROL { b: beat, type: controller number, val: 14-bit value }
+// Beats count from the clip's content start. The whole "SEQUENCE" child may be
+// replaced in one step (remove it, add a new one); the engine picks up any
+// change of the tree at the next graph build.
+//
+// Playback rules: a controller goes out as a control change of `val >> 7`; at
+// one beat, controllers go before note-offs, and note-offs before note-ons;
+// a note that is cut by the clip's end, a loop wrap, a stop, a seek, the
+// clip's removal or a graph rebuild gets its note-off.
+#include "Clip.h"
+
+namespace mivodaw::audio
+{
+class MidiClip;
+
+// A view of one NOTE child.
+struct MidiNote
+{
+    juce::ValueTree state;
+
+    int getNoteNumber() const { return state.getProperty ("p", 60); }
+    double getStartBeat() const { return state.getProperty ("b", 0.0); }
+    double getLengthBeats() const { return state.getProperty ("l", 0.0); }
+    double getEndBeat() const { return getStartBeat() + getLengthBeats(); }
+    int getVelocity() const { return state.getProperty ("v", 100); }
+    int getColour() const { return state.getProperty ("c", 0); }
+
+    void setNoteNumber (int n, juce::UndoManager* um) { state.setProperty ("p", juce::jlimit (0, 127, n), um); }
+    void setStartAndLength (double start, double length, juce::UndoManager* um);
+    void setVelocity (int v, juce::UndoManager* um) { state.setProperty ("v", juce::jlimit (1, 127, v), um); }
+};
+
+// A view of one CONTROL child.
+struct MidiControllerEvent
+{
+    juce::ValueTree state;
+
+    double getBeatPosition() const { return state.getProperty ("b", 0.0); }
+    int getType() const { return state.getProperty ("type", 0); }
+    int getControllerValue() const { return state.getProperty ("val", 0); }
+};
+
+// The note list of a clip: always the clip's current "SEQUENCE" child.
+class MidiList
+{
+public:
+    explicit MidiList (MidiClip& c) : clip (c) {}
+
+    juce::ValueTree getState() const; // created when missing
+
+    void clear (juce::UndoManager*);
+    MidiNote addNote (int pitch, double startBeat, double lengthBeats, int velocity, int colourIndex, juce::UndoManager*);
+    MidiControllerEvent addControllerEvent (double beat, int controllerType, int controllerValue, juce::UndoManager*);
+
+    juce::Array<MidiNote> getNotes() const;
+    juce::Array<MidiControllerEvent> getControllerEvents() const;
+    int getNumNotes() const;
+
+    int getMidiChannel() const; // 1..16
+    void setMidiChannel (int, juce::UndoManager*);
+
+private:
+    MidiClip& clip;
+};
+
+// The compiled, immutable form of a sequence, shared by the players of
+// successive graphs while the content does not change.
+struct CompiledMidiSequence : public juce::ReferenceCountedObject
+{
+    using Ptr = juce::ReferenceCountedObjectPtr<CompiledMidiSequence>;
+
+    enum Kind : juce::uint8 { controller = 0, noteOff = 1, noteOn = 2, zeroLengthNoteOff = 3 };
+
+    struct Event
+    {
+        double beat;
+        juce::uint8 kind, data1, data2;
+    };
+
+    struct Note
+    {
+        double start, end;
+        juce::uint8 pitch;
+    };
+
+    int midiChannel = 1;
+    std::vector<Event> events; // sorted by beat, then kind
+    std::vector<Note> notes;   // sorted by start
+    double maxNoteLength = 0.0;
+
+    static Ptr compile (const juce::ValueTree& sequence);
+};
+
+class MidiClip : public Clip, private juce::ValueTree::Listener
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<MidiClip>;
+
+    MidiClip (ClipTrack&, juce::ValueTree state);
+    ~MidiClip() override;
+
+    MidiList& getSequence() noexcept { return sequence; }
+
+    // The compiled content (cached until the tree changes). Message thread.
+    CompiledMidiSequence::Ptr getCompiledSequence();
+
+    std::unique_ptr<ClipPlayer> createPlayer (const ClipPlayerBuildInfo&) override;
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { compiled = nullptr; }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { compiled = nullptr; }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { compiled = nullptr; }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { compiled = nullptr; }
+
+    MidiList sequence { *this };
+    CompiledMidiSequence::Ptr compiled;
+};
+} // namespace mivodaw::audio

@@ -1,0 +1,68 @@
+#pragma once
+// The registry of plug-in types, keyed by type name, and the edit-side
+// factory that creates plug-ins from it.
+#include "Plugin.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
+
+namespace mivodaw::audio
+{
+class PluginManager
+{
+public:
+    PluginManager();
+    ~PluginManager();
+
+    // One registered type.
+    struct BuiltInType
+    {
+        explicit BuiltInType (const juce::String& typeName) : type (typeName) {}
+        virtual ~BuiltInType() = default;
+        virtual Plugin::Ptr create (const PluginCreationInfo&) = 0;
+        const juce::String type;
+    };
+
+    // The usual registration record: constructs PluginClass (which has a static
+    // `xmlTypeName` and a constructor taking a PluginCreationInfo).
+    template <typename PluginClass>
+    struct BuiltInTypeBase : public BuiltInType
+    {
+        BuiltInTypeBase() : BuiltInType (PluginClass::xmlTypeName) {}
+        Plugin::Ptr create (const PluginCreationInfo& info) override { return new PluginClass (info); }
+    };
+
+    // Registers a type (a type name registered again replaces the old entry).
+    template <typename PluginClass>
+    void createBuiltInType() { createBuiltInType (std::make_unique<BuiltInTypeBase<PluginClass>>()); }
+    void createBuiltInType (std::unique_ptr<BuiltInType>);
+
+    bool isTypeRegistered (const juce::String& type) const;
+    juce::StringArray getRegisteredTypeNames() const;
+
+    // Creates a plug-in of a registered type for an edit, from a state tree
+    // whose "type" property names the type. Null for an unknown type.
+    Plugin::Ptr createPlugin (Edit&, const juce::ValueTree& state, bool isNew);
+
+    // Known outside plug-ins (filled from a scan; hosting them comes later).
+    juce::KnownPluginList knownPluginList;
+
+private:
+    juce::OwnedArray<BuiltInType> types;
+    JUCE_DECLARE_NON_COPYABLE (PluginManager)
+};
+
+// An edit's door to plug-in creation.
+class PluginCache
+{
+public:
+    explicit PluginCache (Edit& e) : edit (e) {}
+
+    // A new, not yet inserted plug-in of the given type; null when the type is
+    // unknown. The description is used by hosted plug-in types only.
+    Plugin::Ptr createNewPlugin (const juce::String& type, const juce::PluginDescription&);
+    // A plug-in from a saved state tree (its "type" property picks the class).
+    Plugin::Ptr createNewPlugin (const juce::ValueTree& state);
+
+    Edit& edit;
+};
+} // namespace mivodaw::audio

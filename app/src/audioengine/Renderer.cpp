@@ -1,0 +1,227 @@
+#include "Renderer.h"
+#include "AudioFileUtils.h"
+#include "Edit.h"
+#include "EditPlaybackContext.h"
+#include "Engine.h"
+#include "PlaybackGraph.h"
+#include "Realtime.h"
+#include "WorkerPool.h"
+
+namespace mivodaw::audio
+{
+Renderer::Result Renderer::render (const Parameters& p, const BlockSink& sink)
+{
+    Result result;
+    auto& edit = p.edit;
+    auto& reclaimer = edit.engine.getReclaimer();
+
+    const double sr = p.sampleRateForAudio > 0.0 ? p.sampleRateForAudio : 44100.0;
+    const TimeRange range = p.time.isEmpty() ? TimeRange (0.0, edit.getLength()) : p.time;
+
+    if (range.isEmpty() && p.endAllowance <= 0.0)
+    {
+        result.error = "nothing to render (empty time range)";
+        return result;
+    }
+
+    // The live context shares the plug-ins: keep it quiet meanwhile.
+    auto* context = edit.getCurrentPlaybackContext();
+    const bool resumeContext = context != nullptr && ! context->isSuspended();
+
+    if (resumeContext)
+        context->setSuspended (true);
+
+    GraphBuildOptions o;
+    o.sampleRate = sr;
+    o.blockSize = juce::jmax (16, p.blockSizeForAudio);
+    o.rendering = true;
+    o.numThreads = p.numThreads > 0 ? p.numThreads : edit.engine.getEngineBehaviour().getNumberOfCPUsToUseForAudio();
+    o.outputTracks = p.tracksToDo;
+    o.useMasterPlugins = p.useMasterPlugins;
+
+    auto graph = PlaybackGraph::build (edit, o);
+    const int slot = reclaimer.acquireSlot();
+    WorkerPool::ScopedKeepAwake keepWorkersAwake (edit.engine.getWorkerPool());
+
+    const std::int64_t start = timeToSample (range.getStart(), sr);
+    const std::int64_t end = timeToSample (range.getEnd() + juce::jmax (0.0, p.endAllowance), sr);
+    const std::int64_t latency = p.compensateLatency ? graph->getLatencySamples() : 0;
+    const std::int64_t total = (end - start) + latency;
+    std::int64_t rendered = 0, position = start, skip = latency;
+    double lastEndBeat = 0.0;
+    bool first = true;
+
+    while (rendered < total)
+    {
+        if (p.shouldCancel != nullptr && p.shouldCancel->load())
+        {
+            result.error = "render cancelled";
+            break;
+        }
+
+        const int n = (int) juce::jmin ((std::int64_t) graph->getBlockSize(), total - rendered);
+
+        {
+            ScopedRenderPass pass (reclaimer, slot);
+            ScopedRealtimeScope scope;
+            juce::ScopedNoDenormals noDenormals;
+
+            const auto& tempo = edit.tempoSequence.getTable();
+            PassInfo pi;
+            pi.startSample = position;
+            pi.numSamples = n;
+            pi.playing = true;
+            pi.contiguous = ! first;
+            pi.tempo = &tempo;
+            pi.startBeat = first ? tempo.toBeats (((double) position - 0.5) / sr) : lastEndBeat;
+            pi.endBeat = juce::jmax (pi.startBeat, tempo.toBeats (((double) (position + n) - 0.5) / sr));
+            graph->process (pi);
+            lastEndBeat = pi.endBeat;
+        }
+
+        const int dropped = (int) juce::jmin ((std::int64_t) n, skip);
+        skip -= dropped;
+
+        if (n - dropped > 0 && ! sink (graph->getOutput(), dropped, n - dropped))
+        {
+            result.error = "render stopped by its destination";
+            break;
+        }
+
+        result.numSamples += n - dropped;
+        position += n;
+        rendered += n;
+        first = false;
+    }
+
+    graph.reset(); // plug-ins leave the render graph here, on this thread
+    reclaimer.releaseSlot (slot);
+
+    if (resumeContext)
+    {
+        context->setSuspended (false);
+
+        // The plug-ins may have been prepared for another rate or block size.
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            context->compileNow();
+        else
+            context->markDirty();
+    }
+
+    result.ok = result.error.isEmpty();
+    return result;
+}
+
+Renderer::Result Renderer::renderToBuffer (const Parameters& p, juce::AudioBuffer<float>& destination)
+{
+    const double sr = p.sampleRateForAudio > 0.0 ? p.sampleRateForAudio : 44100.0;
+    const TimeRange range = p.time.isEmpty() ? TimeRange (0.0, p.edit.getLength()) : p.time;
+    const auto expected = timeToSample (range.getEnd() + juce::jmax (0.0, p.endAllowance), sr) - timeToSample (range.getStart(), sr);
+
+    destination.setSize (2, (int) juce::jmax ((std::int64_t) 0, expected));
+    destination.clear();
+    int written = 0;
+
+    auto result = render (p, [&] (const juce::AudioBuffer<float>& block, int start, int num)
+    {
+        num = juce::jmin (num, destination.getNumSamples() - written);
+
+        for (int ch = 0; ch < 2 && num > 0; ++ch)
+            destination.copyFrom (ch, written, block, ch, start, num);
+
+        written += juce::jmax (0, num);
+        return true;
+    });
+
+    return result;
+}
+
+Renderer::Result Renderer::renderToFile (const Parameters& p)
+{
+    Result result;
+
+    if (p.destFile == juce::File())
+    {
+        result.error = "no destination file";
+        return result;
+    }
+
+    const double sr = p.sampleRateForAudio > 0.0 ? p.sampleRateForAudio : 44100.0;
+    const TimeRange range = p.time.isEmpty() ? TimeRange (0.0, p.edit.getLength()) : p.time;
+
+    if (! p.destFile.getParentDirectory().createDirectory())
+    {
+        result.error = "cannot create the folder " + p.destFile.getParentDirectory().getFullPathName();
+        return result;
+    }
+
+    auto temp = p.destFile.getSiblingFile (p.destFile.getFileName() + ".part");
+    temp.deleteFile();
+
+    auto metadata = p.metadata;
+
+    if (p.addBWAVMetadata)
+        AudioFileUtils::addBWAVStartToMetadata (metadata, timeToSample (range.getStart(), sr));
+
+    const int bits = p.bitDepth == 16 || p.bitDepth == 32 ? p.bitDepth : 24;
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+
+    {
+        auto stream = temp.createOutputStream();
+
+        if (stream == nullptr)
+        {
+            result.error = "cannot write " + temp.getFullPathName();
+            return result;
+        }
+
+        juce::WavAudioFormat wav;
+        writer.reset (wav.createWriterFor (stream.get(), sr, 2, bits, metadata, 0));
+
+        if (writer == nullptr)
+        {
+            result.error = "cannot create a WAV writer for " + p.destFile.getFullPathName();
+            temp.deleteFile();
+            return result;
+        }
+
+        stream.release(); // the writer owns it now
+    }
+
+    bool writeFailed = false;
+
+    result = render (p, [&] (const juce::AudioBuffer<float>& block, int start, int num)
+    {
+        if (! writer->writeFromAudioSampleBuffer (block, start, num))
+        {
+            writeFailed = true;
+            return false;
+        }
+
+        return true;
+    });
+
+    writer.reset(); // flushes and closes the file
+
+    if (writeFailed)
+        result.error = "writing " + temp.getFullPathName() + " failed";
+
+    if (! result.error.isEmpty())
+    {
+        result.ok = false;
+        temp.deleteFile();
+        return result;
+    }
+
+    if (! temp.moveFileTo (p.destFile))
+    {
+        result.ok = false;
+        result.error = "cannot replace " + p.destFile.getFullPathName();
+        temp.deleteFile();
+        return result;
+    }
+
+    result.ok = true;
+    return result;
+}
+} // namespace mivodaw::audio

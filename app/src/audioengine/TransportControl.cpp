@@ -1,0 +1,81 @@
+#include "TransportControl.h"
+#include "Edit.h"
+#include "EditPlaybackContext.h"
+
+namespace mivodaw::audio
+{
+TransportControl::TransportControl (Edit& e) : edit (e) {}
+
+TransportControl::~TransportControl()
+{
+    freePlaybackContext();
+}
+
+void TransportControl::ensureContextAllocated (bool alwaysReallocate)
+{
+    if (context != nullptr && ! alwaysReallocate)
+        return;
+
+    if (context != nullptr)
+        position = context->getPosition();
+
+    context.reset();
+    context = std::make_unique<EditPlaybackContext> (edit, attachToDevice);
+    context->requestSeek (position);
+    context->requestLoop (loopRange, looping);
+    context->requestPlay (playing);
+}
+
+void TransportControl::freePlaybackContext()
+{
+    if (context != nullptr)
+    {
+        position = context->getPosition();
+        context.reset();
+    }
+}
+
+void TransportControl::play (bool)
+{
+    ensureContextAllocated();
+    playing = true;
+    context->requestPlay (true);
+}
+
+void TransportControl::stop (bool, bool, bool)
+{
+    playing = false;
+
+    if (context != nullptr)
+        context->requestPlay (false);
+}
+
+void TransportControl::setPosition (double seconds)
+{
+    position = juce::jmax (0.0, seconds);
+
+    if (context != nullptr)
+        context->requestSeek (position);
+}
+
+double TransportControl::getPosition() const noexcept
+{
+    return context != nullptr ? context->getPosition() : position;
+}
+
+void TransportControl::setLoopRange (TimeRange r)
+{
+    loopRange = r;
+
+    if (context != nullptr)
+        context->requestLoop (loopRange, looping);
+}
+
+void TransportControl::setLooping (bool shouldLoop)
+{
+    looping = shouldLoop;
+
+    if (context != nullptr)
+        context->requestLoop (loopRange, looping);
+}
+} // namespace mivodaw::audio

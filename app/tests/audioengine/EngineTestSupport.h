@@ -1,0 +1,545 @@
+#pragma once
+// Small plug-ins and helpers for the engine tests: a sine synth that logs the
+// MIDI it receives, an impulse source, a delay that reports its latency, a
+// long-tail "reverb" and a gain, plus an engine set up without a sound card.
+#include "audioengine/AudioEngine.h"
+#include <gtest/gtest.h>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace mivodaw::audio::test
+{
+// The thread count the test behaviour answers (read at each graph build).
+inline std::atomic<int>& testThreadCount()
+{
+    static std::atomic<int> n { 1 };
+    return n;
+}
+
+struct TestBehaviour : public EngineBehaviour
+{
+    int getNumberOfCPUsToUseForAudio() override { return testThreadCount().load(); }
+    bool autoInitialiseDeviceManager() override { return false; }
+    EditLimits getEditLimits() override
+    {
+        EditLimits l;
+        l.maxNumMasterPlugins = 16;
+        return l;
+    }
+};
+
+//==============================================================================
+// Logs every MIDI message with the absolute sample it arrived at, and plays a
+// sine per held note (amplitude velocity / 127 * 0.25; the phase starts at 0
+// with each note-on).
+class TestSynth : public Plugin
+{
+public:
+    static const char* xmlTypeName;
+
+    struct Event
+    {
+        std::int64_t sample;
+        juce::uint8 status, data1, data2;
+    };
+
+    explicit TestSynth (const PluginCreationInfo& info) : Plugin (info)
+    {
+        events.resize (8192);
+    }
+
+    ~TestSynth() override { notifyListenersOfDeletion(); }
+
+    juce::String getName() const override { return "Test Synth"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+    bool isSynth() override { return true; }
+    bool takesMidiInput() override { return true; }
+
+    void initialise (const PluginInitialisationInfo& info) override
+    {
+        sampleRate = info.sampleRate;
+        gains.fill (0.0f);
+        phases.fill (0.0);
+        ++numInitialises;
+    }
+
+    void deinitialise() override { ++numDeinitialises; }
+
+    void applyToBuffer (const PluginRenderContext& rc) override
+    {
+        const auto blockStart = juce::roundToInt (rc.editTime.start * sampleRate);
+
+        if (rc.bufferForMidiMessages != nullptr)
+        {
+            for (auto& m : *rc.bufferForMidiMessages)
+            {
+                const auto offset = (std::int64_t) std::llround (m.getTimeStamp() * sampleRate);
+                const auto n = numEvents.load();
+
+                if (n < (int) events.size())
+                {
+                    events[(size_t) n] = { blockStart + offset, m.getRawData()[0],
+                                           m.getRawDataSize() > 1 ? m.getRawData()[1] : (juce::uint8) 0,
+                                           m.getRawDataSize() > 2 ? m.getRawData()[2] : (juce::uint8) 0 };
+                    numEvents.store (n + 1);
+                }
+            }
+        }
+
+        if (rc.destBuffer == nullptr)
+            return;
+
+        int pos = 0;
+        auto renderTo = [&] (int end)
+        {
+            for (int i = pos; i < end; ++i)
+            {
+                float v = 0.0f;
+
+                for (int note = 0; note < 128; ++note)
+                {
+                    if (gains[(size_t) note] > 0.0f)
+                    {
+                        v += gains[(size_t) note] * (float) std::sin (phases[(size_t) note]);
+                        phases[(size_t) note] += juce::MathConstants<double>::twoPi * juce::MidiMessage::getMidiNoteInHertz (note) / sampleRate;
+                    }
+                }
+
+                if (v != 0.0f)
+                    for (int ch = 0; ch < rc.destBuffer->getNumChannels(); ++ch)
+                        rc.destBuffer->addSample (ch, rc.bufferStartSample + i, v);
+            }
+
+            pos = end;
+        };
+
+        if (rc.bufferForMidiMessages != nullptr)
+        {
+            for (auto& m : *rc.bufferForMidiMessages)
+            {
+                renderTo (juce::jlimit (pos, rc.bufferNumSamples, (int) std::llround (m.getTimeStamp() * sampleRate)));
+
+                if (m.isNoteOn())
+                {
+                    gains[(size_t) m.getNoteNumber()] = m.getFloatVelocity() * 0.25f;
+                    phases[(size_t) m.getNoteNumber()] = 0.0;
+                }
+                else if (m.isNoteOff())
+                {
+                    gains[(size_t) m.getNoteNumber()] = 0.0f;
+                }
+                else if (m.isAllNotesOff())
+                {
+                    gains.fill (0.0f);
+                }
+            }
+        }
+
+        renderTo (rc.bufferNumSamples);
+    }
+
+    int getNumSounding() const
+    {
+        int n = 0;
+
+        for (auto g : gains)
+            if (g > 0.0f)
+                ++n;
+
+        return n;
+    }
+
+    std::vector<Event> getEvents() const { return { events.begin(), events.begin() + numEvents.load() }; }
+    void clearEvents() { numEvents.store (0); }
+
+    std::atomic<int> numInitialises { 0 }, numDeinitialises { 0 };
+
+private:
+    double sampleRate = 44100.0;
+    std::vector<Event> events;
+    std::atomic<int> numEvents { 0 };
+    std::array<float, 128> gains {};
+    std::array<double, 128> phases {};
+};
+
+//==============================================================================
+// Writes 1.0 at the edit sample given by its "at" property (while playing).
+class ImpulseSource : public Plugin
+{
+public:
+    static const char* xmlTypeName;
+
+    explicit ImpulseSource (const PluginCreationInfo& info) : Plugin (info) {}
+    ~ImpulseSource() override { notifyListenersOfDeletion(); }
+
+    juce::String getName() const override { return "Impulse"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+    bool takesAudioInput() override { return false; }
+    void initialise (const PluginInitialisationInfo& info) override { sampleRate = info.sampleRate; at = (juce::int64) state.getProperty ("at", 0); }
+
+    void applyToBuffer (const PluginRenderContext& rc) override
+    {
+        if (rc.destBuffer == nullptr || ! rc.isPlaying)
+            return;
+
+        const auto start = (juce::int64) std::llround (rc.editTime.start * sampleRate);
+
+        if (at >= start && at < start + rc.bufferNumSamples)
+            for (int ch = 0; ch < rc.destBuffer->getNumChannels(); ++ch)
+                rc.destBuffer->setSample (ch, rc.bufferStartSample + (int) (at - start), 1.0f);
+    }
+
+private:
+    double sampleRate = 44100.0;
+    juce::int64 at = 0;
+};
+
+//==============================================================================
+// Delays its input by "latency" samples and reports it.
+class LatencyDelay : public Plugin
+{
+public:
+    static const char* xmlTypeName;
+
+    explicit LatencyDelay (const PluginCreationInfo& info) : Plugin (info) {}
+    ~LatencyDelay() override { notifyListenersOfDeletion(); }
+
+    juce::String getName() const override { return "Latency Delay"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+
+    int getDelay() const { return (int) state.getProperty ("latency", 0); }
+    double getLatencySeconds() override { return getDelay() / sampleRate; }
+
+    void initialise (const PluginInitialisationInfo& info) override
+    {
+        sampleRate = info.sampleRate;
+        line.setSize (2, juce::jmax (1, getDelay()));
+        line.clear();
+        pos = 0;
+    }
+
+    void applyToBuffer (const PluginRenderContext& rc) override
+    {
+        const int d = getDelay();
+
+        if (rc.destBuffer == nullptr || d <= 0)
+            return;
+
+        int p = pos;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto* x = rc.destBuffer->getWritePointer (ch, rc.bufferStartSample);
+            auto* l = line.getWritePointer (ch);
+            p = pos;
+
+            for (int i = 0; i < rc.bufferNumSamples; ++i)
+            {
+                std::swap (x[i], l[p]);
+                p = (p + 1) % d;
+            }
+        }
+
+        pos = p;
+    }
+
+private:
+    double sampleRate = 44100.0;
+    juce::AudioBuffer<float> line;
+    int pos = 0;
+};
+
+//==============================================================================
+// A long decaying tail: y[n] = x[n] + 0.9999 * y[n-1]. Counts initialises.
+class TailReverb : public Plugin
+{
+public:
+    static const char* xmlTypeName;
+
+    explicit TailReverb (const PluginCreationInfo& info) : Plugin (info) {}
+    ~TailReverb() override { notifyListenersOfDeletion(); }
+
+    juce::String getName() const override { return "Tail"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+    void initialise (const PluginInitialisationInfo&) override { ++numInitialises; state1 = 0.0f; }
+
+    void applyToBuffer (const PluginRenderContext& rc) override
+    {
+        if (rc.destBuffer == nullptr)
+            return;
+
+        if (rc.destBuffer->hasBeenCleared() && std::abs (state1) < 1.0e-9f)
+            return;
+
+        for (int i = 0; i < rc.bufferNumSamples; ++i)
+        {
+            state1 = rc.destBuffer->getSample (0, rc.bufferStartSample + i) + 0.9999f * state1;
+
+            for (int ch = 0; ch < rc.destBuffer->getNumChannels(); ++ch)
+                rc.destBuffer->setSample (ch, rc.bufferStartSample + i, state1);
+        }
+    }
+
+    std::atomic<int> numInitialises { 0 };
+
+private:
+    float state1 = 0.0f;
+};
+
+//==============================================================================
+// Multiplies by its "gain" parameter.
+class TestGain : public Plugin
+{
+public:
+    static const char* xmlTypeName;
+
+    explicit TestGain (const PluginCreationInfo& info) : Plugin (info)
+    {
+        gain = addParam ("gain", "Gain", { 0.0f, 4.0f }, 1.0f);
+    }
+
+    ~TestGain() override { notifyListenersOfDeletion(); }
+
+    juce::String getName() const override { return "Test Gain"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+    void initialise (const PluginInitialisationInfo&) override { ++numInitialises; }
+
+    void applyToBuffer (const PluginRenderContext& rc) override
+    {
+        if (rc.destBuffer != nullptr && ! rc.destBuffer->hasBeenCleared())
+            rc.destBuffer->applyGain (rc.bufferStartSample, rc.bufferNumSamples, gain->getCurrentValue());
+    }
+
+    AutomatableParameter::Ptr gain;
+    std::atomic<int> numInitialises { 0 };
+};
+
+//==============================================================================
+// Clamps to -1..1.
+class TestClipper : public Plugin
+{
+public:
+    static const char* xmlTypeName;
+
+    explicit TestClipper (const PluginCreationInfo& info) : Plugin (info) {}
+    ~TestClipper() override { notifyListenersOfDeletion(); }
+
+    juce::String getName() const override { return "Test Clipper"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+
+    void applyToBuffer (const PluginRenderContext& rc) override
+    {
+        if (rc.destBuffer == nullptr || rc.destBuffer->hasBeenCleared())
+            return;
+
+        for (int ch = 0; ch < rc.destBuffer->getNumChannels(); ++ch)
+            juce::FloatVectorOperations::clip (rc.destBuffer->getWritePointer (ch, rc.bufferStartSample),
+                                               rc.destBuffer->getReadPointer (ch, rc.bufferStartSample),
+                                               -1.0f, 1.0f, rc.bufferNumSamples);
+    }
+};
+
+//==============================================================================
+// Writes 1.0 on every sample while the transport plays.
+class ConstantSource : public Plugin
+{
+public:
+    static const char* xmlTypeName;
+
+    explicit ConstantSource (const PluginCreationInfo& info) : Plugin (info) {}
+    ~ConstantSource() override { notifyListenersOfDeletion(); }
+
+    juce::String getName() const override { return "Constant"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+    bool takesAudioInput() override { return false; }
+
+    void applyToBuffer (const PluginRenderContext& rc) override
+    {
+        if (rc.destBuffer != nullptr && rc.isPlaying)
+            for (int ch = 0; ch < rc.destBuffer->getNumChannels(); ++ch)
+                juce::FloatVectorOperations::fill (rc.destBuffer->getWritePointer (ch, rc.bufferStartSample), 1.0f, rc.bufferNumSamples);
+    }
+};
+
+//==============================================================================
+// Takes "sleepMs" milliseconds per block (to provoke underruns).
+class SlowPlugin : public Plugin
+{
+public:
+    static const char* xmlTypeName;
+
+    explicit SlowPlugin (const PluginCreationInfo& info) : Plugin (info) {}
+    ~SlowPlugin() override { notifyListenersOfDeletion(); }
+
+    juce::String getName() const override { return "Slow"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+
+    void applyToBuffer (const PluginRenderContext&) override
+    {
+        if (auto ms = sleepMs.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+    }
+
+    std::atomic<int> sleepMs { 0 };
+};
+
+//==============================================================================
+// An engine without a sound card, with the test plug-ins registered.
+struct EngineFixture : public ::testing::Test
+{
+    EngineFixture()
+    {
+        testThreadCount().store (1);
+        engine = std::make_unique<Engine> ("mivodaw-test", nullptr, std::make_unique<TestBehaviour>());
+        auto& pm = engine->getPluginManager();
+        pm.createBuiltInType<TestSynth>();
+        pm.createBuiltInType<ImpulseSource>();
+        pm.createBuiltInType<LatencyDelay>();
+        pm.createBuiltInType<TailReverb>();
+        pm.createBuiltInType<TestGain>();
+        pm.createBuiltInType<TestClipper>();
+        pm.createBuiltInType<ConstantSource>();
+        pm.createBuiltInType<SlowPlugin>();
+    }
+
+    ~EngineFixture() override
+    {
+        edit.reset();
+        engine.reset();
+    }
+
+    Edit& makeEdit()
+    {
+        edit = std::make_unique<Edit> (*engine);
+        edit->getTransport().setContextAttachedToDevice (false);
+        return *edit;
+    }
+
+    template <typename PluginType>
+    juce::ReferenceCountedObjectPtr<PluginType> insert (PluginList& list, int index, std::function<void (juce::ValueTree&)> setUp = {})
+    {
+        juce::ValueTree s ("PLUGIN");
+        s.setProperty ("type", PluginType::xmlTypeName, nullptr);
+
+        if (setUp)
+            setUp (s);
+
+        auto p = engine->getPluginManager().createPlugin (*edit, s, true);
+        list.insertPlugin (p, index);
+        return dynamic_cast<PluginType*> (p.get());
+    }
+
+    juce::AudioBuffer<float> render (double seconds, int blockSize = 512, double sampleRate = 44100.0)
+    {
+        Renderer::Parameters p (*edit);
+        p.time = { 0.0, seconds };
+        p.blockSizeForAudio = blockSize;
+        p.sampleRateForAudio = sampleRate;
+        juce::AudioBuffer<float> out;
+        auto result = Renderer::renderToBuffer (p, out);
+        EXPECT_TRUE (result.ok) << result.error;
+        return out;
+    }
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Edit> edit;
+};
+
+// Renders blocks through the edit's (detached) playback context, as the
+// device callback would.
+inline void pump (Edit& e, int numBlocks, juce::AudioBuffer<float>* capture = nullptr, int blockSize = 512)
+{
+    e.getTransport().ensureContextAllocated();
+    auto* context = e.getCurrentPlaybackContext();
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    for (int i = 0; i < numBlocks; ++i)
+    {
+        context->renderManually (block, 0, blockSize);
+
+        if (capture != nullptr)
+        {
+            const int start = capture->getNumSamples();
+            capture->setSize (2, start + blockSize, true, false, true);
+
+            for (int ch = 0; ch < 2; ++ch)
+                capture->copyFrom (ch, start, block, ch, 0, blockSize);
+        }
+    }
+}
+
+// Tracks of synth notes, automated gains, tails and sends into two buses
+// (with latency), and a master gain.
+inline void buildBusyEdit (EngineFixture& f, Edit& e, int numTracks)
+{
+    e.ensureNumberOfAudioTracks (numTracks + 2);
+    auto tracks = getAudioTracks (e);
+
+    for (int i = 0; i < numTracks; ++i)
+    {
+        auto* t = tracks[i];
+        f.insert<TestSynth> (t->pluginList, 0);
+        auto g = f.insert<TestGain> (t->pluginList, 1);
+        g->gain->getCurve().addPoint (0.0, 0.2f, 0.0f);
+        g->gain->getCurve().addPoint (2.0, 1.5f, 0.3f);
+        f.insert<TailReverb> (t->pluginList, 2);
+        auto s = f.insert<AuxSendPlugin> (t->pluginList, -1);
+        s->setBusNumber (1 + (i % 2));
+        s->setGainDb (-3.0f - (float) i);
+        t->getVolumePlugin()->setPan (-1.0f + 2.0f * (float) i / (float) numTracks);
+        t->getVolumePlugin()->volParam->getCurve().addPoint (0.5, 0.7f, 0.0f);
+        t->getVolumePlugin()->volParam->getCurve().addPoint (1.5, 0.3f, 0.0f);
+
+        auto clip = t->insertMIDIClip ({ 0.0, 3.0 });
+
+        for (int n = 0; n < 12; ++n)
+            clip->getSequence().addNote (48 + (i * 7 + n * 5) % 36, n * 0.37 + i * 0.01, 0.3, 60 + n * 5, 0, nullptr);
+    }
+
+    for (int b = 0; b < 2; ++b)
+    {
+        auto* bus = tracks[numTracks + b];
+        f.insert<AuxReturnPlugin> (bus->pluginList, 0)->setBusNumber (1 + b);
+        f.insert<TailReverb> (bus->pluginList, 1);
+        f.insert<LatencyDelay> (bus->pluginList, 2, [b] (juce::ValueTree& s) { s.setProperty ("latency", 13 * (b + 1), nullptr); });
+    }
+
+    f.insert<TestGain> (e.getMasterPluginList(), -1)->gain->setParameter (0.25f, juce::dontSendNotification);
+}
+
+// Polls the condition (running the message loop in between) until it holds
+// or ten seconds have passed.
+inline bool waitUntil (std::function<bool()> condition)
+{
+    for (int i = 0; i < 10000; ++i)
+    {
+        if (condition())
+            return true;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    return condition();
+}
+
+inline int firstNonZeroSample (const juce::AudioBuffer<float>& b, int channel = 0, float threshold = 1.0e-6f)
+{
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        if (std::abs (b.getSample (channel, i)) > threshold)
+            return i;
+
+    return -1;
+}
+
+inline float peakOf (const juce::AudioBuffer<float>& b, int channel, int start, int num)
+{
+    float p = 0.0f;
+
+    for (int i = start; i < juce::jmin (start + num, b.getNumSamples()); ++i)
+        p = juce::jmax (p, std::abs (b.getSample (channel, i)));
+
+    return p;
+}
+} // namespace mivodaw::audio::test

@@ -1,0 +1,146 @@
+// The audio, worker and render threads never allocate: a busy edit (notes,
+// automation, sends, buses with latency, live MIDI, seeks, loop wraps and graph
+// swaps while playing) is rendered through the null device and offline with an
+// allocation counter switched on inside every real-time scope.
+#include "EngineTestSupport.h"
+#include "TestSupport.h"
+
+using namespace mivodaw::audio;
+using namespace mivodaw::audio::test;
+
+namespace
+{
+std::atomic<int> scopesEntered { 0 };
+
+void enterRealtime()
+{
+    mivodaw::test::setCountAllocationsOnThisThread (true);
+    scopesEntered.fetch_add (1, std::memory_order_relaxed);
+}
+
+void exitRealtime()
+{
+    mivodaw::test::setCountAllocationsOnThisThread (false);
+}
+
+// Counts the chunks the context renders and the loop wraps among them.
+struct ChunkCounter : public EditPlaybackContext::OutputTap
+{
+    void chunkRendered (const juce::AudioBuffer<float>&, int, std::int64_t editSample, bool playing) noexcept override
+    {
+        if (playing && editSample < lastSample)
+            wraps.fetch_add (1);
+
+        lastSample = editSample;
+        chunks.fetch_add (1);
+    }
+
+    std::atomic<int> chunks { 0 }, wraps { 0 };
+    std::int64_t lastSample = 0;
+};
+
+struct ScopedCounting
+{
+    ScopedCounting()
+    {
+        mivodaw::test::resetCountedAllocations();
+        scopesEntered.store (0);
+        setRealtimeScopeHooks (enterRealtime, exitRealtime);
+    }
+
+    ~ScopedCounting() { setRealtimeScopeHooks (nullptr, nullptr); }
+};
+} // namespace
+
+TEST_F (EngineFixture, NoAllocationsOnRealtimeThreadsThroughTheNullDevice)
+{
+    testThreadCount().store (4);
+    ASSERT_TRUE (engine->getDeviceManager().initialiseWithNullDevice (44100.0, 256));
+
+    auto& e = makeEdit();
+    e.getTransport().setContextAttachedToDevice (true);
+    buildBusyEdit (*this, e, 12);
+    auto tracks = getAudioTracks (e);
+    auto& transport = e.getTransport();
+    transport.ensureContextAllocated();
+
+    ChunkCounter counter;
+    e.getCurrentPlaybackContext()->setOutputTap (&counter);
+
+    auto waitBlocks = [&] (int n)
+    {
+        const int target = counter.chunks.load() + n;
+        return waitUntil ([&] { return counter.chunks.load() >= target; });
+    };
+
+    {
+        ScopedCounting counting;
+
+        transport.setLoopRange ({ 0.2, 0.6 });
+        transport.setLooping (true);
+        transport.play (false);
+        ASSERT_TRUE (waitUntil ([&] { return counter.wraps.load() >= 2; }));
+
+        tracks[0]->injectLiveMidiMessage (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+        tracks[1]->playGuideNote (64, 1, 90, true, true, false);
+        transport.setPosition (1.3); // past the loop end: wraps to the loop start
+        ASSERT_TRUE (waitBlocks (40));
+
+        transport.setLooping (false);
+        transport.setPosition (0.1);
+        ASSERT_TRUE (waitBlocks (40));
+
+        // Graph swaps mid-play: a moved note, an added effect, a parameter, a mute.
+        auto clip = dynamic_cast<MidiClip*> (tracks[2]->getClips()[0]);
+        clip->getSequence().getNotes()[3].setStartAndLength (1.0, 0.5, nullptr);
+        e.compileGraphNow();
+        ASSERT_TRUE (waitBlocks (20));
+        tracks[3]->pluginList.insertPlugin (e.getPluginCache().createNewPlugin ("testTail", {}), 1);
+        tracks[4]->setMute (true);
+        tracks[5]->getVolumePlugin()->setVolumeDb (-12.0f);
+        ASSERT_TRUE (waitBlocks (40)); // the async rebuild happens while the message loop runs
+        tracks[1]->turnOffGuideNotes();
+        tracks[0]->injectLiveMidiMessage (juce::MidiMessage::noteOff (1, 60));
+
+        transport.stop (false, false);
+        ASSERT_TRUE (waitBlocks (20));
+
+        EXPECT_EQ (mivodaw::test::countedAllocations(), 0);
+        EXPECT_GT (scopesEntered.load(), 300);
+    }
+
+    e.getCurrentPlaybackContext()->setOutputTap (nullptr);
+    EXPECT_GE (counter.wraps.load(), 3);
+    EXPECT_GT (e.getCurrentPlaybackContext()->getNumGraphBuilds(), 2);
+}
+
+TEST_F (EngineFixture, NoAllocationsOnRealtimeThreadsOffline)
+{
+    auto& e = makeEdit();
+    buildBusyEdit (*this, e, 12);
+
+    Renderer::Parameters p (e);
+    p.time = { 0.0, 3.0 };
+    p.numThreads = 4;
+    juce::AudioBuffer<float> out (2, 3 * 44100 + 10);
+    out.clear();
+    int written = 0;
+
+    {
+        ScopedCounting counting;
+        auto result = Renderer::render (p, [&] (const juce::AudioBuffer<float>& block, int start, int num)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                out.copyFrom (ch, written, block, ch, start, num);
+
+            written += num;
+            return true;
+        });
+
+        EXPECT_TRUE (result.ok);
+        EXPECT_EQ (mivodaw::test::countedAllocations(), 0);
+        EXPECT_GT (scopesEntered.load(), 100);
+    }
+
+    EXPECT_GT (peakOf (out, 0, 0, written), 0.01f);
+}
