@@ -105,6 +105,7 @@ void MivoDawApp::startWindowMode()
     auto content = makeMainContent();
     auto* contentPtr = content.get();
     window->setContentOwned (content.release(), true);
+    audioHost = std::make_unique<AudioHost>();
     openHostMonitors (*contentPtr);
     window->centreWithSize (window->getWidth(), window->getHeight());
     window->setResizable (true, true);
@@ -165,6 +166,7 @@ void MivoDawApp::shutdown()
     mainWindow.reset();
     boxMonitor.reset();
     realtimeDoor.reset();
+    audioHost.reset();
     snapshotMain.reset();
     dumpProfile();
 }

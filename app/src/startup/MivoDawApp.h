@@ -3,6 +3,7 @@
 // crash guard), then runs either the desktop window or the window-less
 // snapshot harness, and tears it all down again at shutdown.
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "startup/AudioHost.h"
 #include "startup/BoxMonitor.h"
 #include "startup/RealtimeDoor.h"
 #include "startup/SnapshotHarness.h"
@@ -53,6 +54,7 @@ private:
 public:
     // The real-time door and the box monitor, held here until the main
     // component owns them; the monitor goes first, then the door.
+    std::unique_ptr<mivodaw::AudioHost> audioHost;
     std::unique_ptr<mivodaw::rt::Door> realtimeDoor;
     std::unique_ptr<mivodaw::box::Monitor> boxMonitor;
     mivodaw::rt::RtBadges rtBadges;
