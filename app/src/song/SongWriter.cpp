@@ -49,6 +49,24 @@ juce::var makeArray (std::size_t reserve)
 
 void append (juce::var& array, juce::var v) { array.getArray()->add (std::move (v)); }
 
+// An array with one element per item, each made by toVar.
+template <typename Items, typename ToVar>
+juce::var listToVar (const Items& items, ToVar&& toVar)
+{
+    auto a = makeArray ((std::size_t) items.size());
+    for (const auto& item : items)
+        append (a, toVar (item));
+    return a;
+}
+
+// Empty lists are left out of the file.
+template <typename Items, typename ToVar>
+void setListUnlessEmpty (Obj& o, const juce::Identifier& key, const Items& items, ToVar&& toVar)
+{
+    if (! items.empty())
+        o.set (key, listToVar (items, std::forward<ToVar> (toVar)));
+}
+
 // A free-form value that goes into the file. juce::JSON writes an undefined var
 // as the bare word "undefined", which no reader accepts, so it is left out.
 bool hasValue (const juce::var& v) { return ! v.isVoid() && ! v.isUndefined(); }
@@ -76,23 +94,18 @@ Obj notePrefix (const SongNote& n)
 
 juce::var plainNotesToVar (const std::vector<SongNote>& notes)
 {
-    auto a = makeArray (notes.size());
-    for (const auto& n : notes)
-        append (a, notePrefix (n).value);
-    return a;
+    return listToVar (notes, [] (const SongNote& n) { return notePrefix (n).value; });
 }
 
 juce::var slotNotesToVar (const std::vector<SongNote>& notes)
 {
-    auto a = makeArray (notes.size());
-    for (const auto& n : notes)
+    return listToVar (notes, [] (const SongNote& n)
     {
         auto o = notePrefix (n);
         if (n.id.isNotEmpty())
             o.set (keys().id, n.id);
-        append (a, o.value);
-    }
-    return a;
+        return o.value;
+    });
 }
 
 juce::var fxEntryToVar (const SongFx& fx)
@@ -456,29 +469,18 @@ juce::var trackToVar (const SongTrack& t, const std::unordered_map<juce::String,
         o.set (k.locked, true);
     if (t.color.isNotEmpty())
         o.set (k.color, t.color);
-    if (! t.audioClips.empty())
-    {
-        auto a = makeArray (t.audioClips.size());
-        for (const auto& c : t.audioClips)
-            append (a, audioClipToVar (c));
-        o.set (k.audioClips, a);
-    }
+    setListUnlessEmpty (o, k.audioClips, t.audioClips, audioClipToVar);
     if (! t.fx.empty())
         o.set (k.fx, fxListToVar (t.fx));
-    if (! t.sends.empty())
+    setListUnlessEmpty (o, k.sends, t.sends, [&k] (const SongSend& s)
     {
-        auto a = makeArray (t.sends.size());
-        for (const auto& s : t.sends)
-        {
-            Obj so;
-            so.set (k.bus, s.bus);
-            so.set (k.gainDb, s.gainDb);
-            if (s.pre)
-                so.set (k.pre, true);
-            append (a, so.value);
-        }
-        o.set (k.sends, a);
-    }
+        Obj so;
+        so.set (k.bus, s.bus);
+        so.set (k.gainDb, s.gainDb);
+        if (s.pre)
+            so.set (k.pre, true);
+        return so.value;
+    });
     if (! t.automation.empty())
         o.set (k.automation, autoToVar (t.automation));
 
@@ -487,13 +489,7 @@ juce::var trackToVar (const SongTrack& t, const std::unordered_map<juce::String,
     if (! t.clips.empty())
         o.set (k.clips, folder.clipsToVar());
 
-    if (! t.slots.empty())
-    {
-        auto a = makeArray (t.slots.size());
-        for (const auto& s : t.slots)
-            append (a, slotToVar (s));
-        o.set (k.slots, a);
-    }
+    setListUnlessEmpty (o, k.slots, t.slots, slotToVar);
     if (t.grooveName.isNotEmpty())
     {
         Obj g;
@@ -527,34 +523,27 @@ int versionToWrite (const Song& song)
 //==============================================================================
 juce::var fxListToVar (const std::vector<SongFx>& chain)
 {
-    auto a = makeArray (chain.size());
-    for (const auto& fx : chain)
-        append (a, fxEntryToVar (fx));
-    return a;
+    return listToVar (chain, fxEntryToVar);
 }
 
 juce::var autoToVar (const std::vector<SongAuto>& lanes)
 {
     const auto& k = keys();
-    auto a = makeArray (lanes.size());
-    for (const auto& lane : lanes)
+    return listToVar (lanes, [&k] (const SongAuto& lane)
     {
         Obj o;
         o.set (k.target, lane.target);
-        auto points = makeArray (lane.points.size());
-        for (const auto& p : lane.points)
+        o.set (k.points, listToVar (lane.points, [&k] (const SongAutoPoint& p)
         {
             Obj po;
             po.set (k.beat, p.beat);
             po.set (k.v, p.v);
             if (p.curve != 0)
                 po.set (k.curve, p.curve);
-            append (points, po.value);
-        }
-        o.set (k.points, points);
-        append (a, o.value);
-    }
-    return a;
+            return po.value;
+        }));
+        return o.value;
+    });
 }
 
 juce::var notesToVar (const juce::String& name, const std::vector<SongNote>& notes)
@@ -582,138 +571,89 @@ juce::var songToVar (const Song& song)
         s.set (k.amount, song.swingAmount);
         o.set (k.swing, s.value);
     }
-    if (! song.tempoMap.empty())
+    setListUnlessEmpty (o, k.tempoMap, song.tempoMap, [&k] (const auto& p)
     {
-        auto a = makeArray (song.tempoMap.size());
-        for (const auto& p : song.tempoMap)
-        {
-            Obj po;
-            po.set (k.bar, p.bar);
-            po.set (k.bpm, p.bpm);
-            if (p.curve != 1)
-                po.set (k.curve, p.curve);
-            append (a, po.value);
-        }
-        o.set (k.tempoMap, a);
-    }
-    if (! song.meterMap.empty())
+        Obj po;
+        po.set (k.bar, p.bar);
+        po.set (k.bpm, p.bpm);
+        if (p.curve != 1)
+            po.set (k.curve, p.curve);
+        return po.value;
+    });
+    setListUnlessEmpty (o, k.meterMap, song.meterMap, [&k] (const auto& p)
     {
-        auto a = makeArray (song.meterMap.size());
-        for (const auto& p : song.meterMap)
-        {
-            Obj po;
-            po.set (k.bar, p.bar);
-            po.set (k.num, p.num);
-            po.set (k.den, p.den);
-            append (a, po.value);
-        }
-        o.set (k.meterMap, a);
-    }
-    if (! song.sections.empty())
+        Obj po;
+        po.set (k.bar, p.bar);
+        po.set (k.num, p.num);
+        po.set (k.den, p.den);
+        return po.value;
+    });
+    setListUnlessEmpty (o, k.sections, song.sections, [&k] (const auto& s)
     {
-        auto a = makeArray (song.sections.size());
-        for (const auto& s : song.sections)
-        {
-            Obj so;
-            so.set (k.name, s.name);
-            so.set (k.startBar, s.startBar);
-            append (a, so.value);
-        }
-        o.set (k.sections, a);
-    }
-    if (! song.patterns.empty())
+        Obj so;
+        so.set (k.name, s.name);
+        so.set (k.startBar, s.startBar);
+        return so.value;
+    });
+    setListUnlessEmpty (o, k.patterns, song.patterns, [&k] (const auto& p)
     {
-        auto a = makeArray (song.patterns.size());
-        for (const auto& p : song.patterns)
-        {
-            Obj po;
-            po.set (k.id, p.id);
-            po.set (k.lengthBeats, p.lengthBeats);
-            po.set (k.notes, plainNotesToVar (p.notes));
-            append (a, po.value);
-        }
-        o.set (k.patterns, a);
-    }
-    if (! song.groups.empty())
+        Obj po;
+        po.set (k.id, p.id);
+        po.set (k.lengthBeats, p.lengthBeats);
+        po.set (k.notes, plainNotesToVar (p.notes));
+        return po.value;
+    });
+    setListUnlessEmpty (o, k.groups, song.groups, [&k] (const auto& g)
     {
-        auto a = makeArray (song.groups.size());
-        for (const auto& g : song.groups)
-        {
-            Obj go;
-            go.set (k.name, g.name);
-            auto members = makeArray ((std::size_t) g.tracks.size());
-            for (const auto& m : g.tracks)
-                append (members, m);
-            go.set (k.tracks, members);
-            if (g.color.isNotEmpty())
-                go.set (k.color, g.color);
-            if (g.gainDb != 0)
-                go.set (k.gainDb, g.gainDb);
-            append (a, go.value);
-        }
-        o.set (k.groups, a);
-    }
-    if (! song.modulators.empty())
+        Obj go;
+        go.set (k.name, g.name);
+        go.set (k.tracks, listToVar (g.tracks, [] (const juce::String& m) { return juce::var (m); }));
+        if (g.color.isNotEmpty())
+            go.set (k.color, g.color);
+        if (g.gainDb != 0)
+            go.set (k.gainDb, g.gainDb);
+        return go.value;
+    });
+    setListUnlessEmpty (o, k.modulators, song.modulators, [&k] (const auto& m)
     {
-        auto a = makeArray (song.modulators.size());
-        for (const auto& m : song.modulators)
-        {
-            Obj mo;
-            mo.set (k.kind, m.kind);
-            mo.set (k.target, m.target);
-            mo.set (k.source, m.source);
-            mo.set (k.sync, m.sync);
-            mo.set (k.rateHz, m.rateHz);
-            mo.set (k.depth, m.depth);
-            mo.set (k.phase, m.phase);
-            mo.set (k.shape, m.shape);
-            mo.set (k.attackMs, m.attackMs);
-            mo.set (k.releaseMs, m.releaseMs);
-            mo.set (k.bipolar, m.bipolar);
-            append (a, mo.value);
-        }
-        o.set (k.modulators, a);
-    }
+        Obj mo;
+        mo.set (k.kind, m.kind);
+        mo.set (k.target, m.target);
+        mo.set (k.source, m.source);
+        mo.set (k.sync, m.sync);
+        mo.set (k.rateHz, m.rateHz);
+        mo.set (k.depth, m.depth);
+        mo.set (k.phase, m.phase);
+        mo.set (k.shape, m.shape);
+        mo.set (k.attackMs, m.attackMs);
+        mo.set (k.releaseMs, m.releaseMs);
+        mo.set (k.bipolar, m.bipolar);
+        return mo.value;
+    });
     if (hasValue (song.provenance))
         o.set (k.provenance, song.provenance);
     if (hasValue (song.loop))
         o.set (k.loop, song.loop);
-    if (! song.midiMap.empty())
+    setListUnlessEmpty (o, k.midiMap, song.midiMap, [&k] (const auto& m)
     {
-        auto a = makeArray (song.midiMap.size());
-        for (const auto& m : song.midiMap)
-        {
-            Obj mo;
-            mo.set (k.cc, m.cc);
-            mo.set (k.track, m.track);
-            mo.set (k.param, m.param);
-            append (a, mo.value);
-        }
-        o.set (k.midiMap, a);
-    }
-    if (! song.master.empty())
+        Obj mo;
+        mo.set (k.cc, m.cc);
+        mo.set (k.track, m.track);
+        mo.set (k.param, m.param);
+        return mo.value;
+    });
+    setListUnlessEmpty (o, k.master, song.master, masterEntryToVar);
+    setListUnlessEmpty (o, k.buses, song.buses, [&k] (const auto& b)
     {
-        auto a = makeArray (song.master.size());
-        for (const auto& fx : song.master)
-            append (a, masterEntryToVar (fx));
-        o.set (k.master, a);
-    }
-    if (! song.buses.empty())
-    {
-        auto a = makeArray (song.buses.size());
-        for (const auto& b : song.buses)
-        {
-            Obj bo;
-            bo.set (k.id, b.id);
-            bo.set (k.gainDb, b.gainDb);
-            if (! b.automation.empty())
-                bo.set (k.automation, autoToVar (b.automation));
-            if (! b.fx.empty())
-                bo.set (k.fx, fxListToVar (b.fx));
-            append (a, bo.value);
-        }
-        o.set (k.buses, a);
-    }
+        Obj bo;
+        bo.set (k.id, b.id);
+        bo.set (k.gainDb, b.gainDb);
+        if (! b.automation.empty())
+            bo.set (k.automation, autoToVar (b.automation));
+        if (! b.fx.empty())
+            bo.set (k.fx, fxListToVar (b.fx));
+        return bo.value;
+    });
     if (! song.automation.empty())
         o.set (k.automation, autoToVar (song.automation));
 
@@ -722,22 +662,17 @@ juce::var songToVar (const Song& song)
         for (const auto& p : song.patterns)
             patternsById.emplace (p.id, &p); // the first pattern of an id wins
 
-        auto a = makeArray (song.tracks.size());
-        for (const auto& t : song.tracks)
-            append (a, trackToVar (t, patternsById));
-        o.set (k.tracks, a);
+        o.set (k.tracks, listToVar (song.tracks, [&] (const SongTrack& t) { return trackToVar (t, patternsById); }));
     }
 
     if (! song.scenes.isEmpty())
     {
-        auto a = makeArray ((std::size_t) song.scenes.size());
-        for (const auto& s : song.scenes)
+        o.set (k.scenes, listToVar (song.scenes, [&k] (const juce::String& name)
         {
             Obj so;
-            so.set (k.name, s);
-            append (a, so.value);
-        }
-        o.set (k.scenes, a);
+            so.set (k.name, name);
+            return so.value;
+        }));
     }
 
     // The song's other keys, in the order read; they never replace a key written above.
