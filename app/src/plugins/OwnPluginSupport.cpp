@@ -1,0 +1,21 @@
+#include "OwnPluginSupport.h"
+#include "startup/AudioThreadTable.h"
+
+namespace mivodaw::plugins
+{
+void enrolAudioThread() noexcept { mivodaw::rt::noteAudioThread(); }
+
+MessageThreadPoller::MessageThreadPoller (std::function<void()> t, int periodMs) : tick (std::move (t))
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer (juce::jmax (1, periodMs));
+}
+
+MessageThreadPoller::~MessageThreadPoller() { stopTimer(); }
+
+void MessageThreadPoller::timerCallback()
+{
+    if (tick)
+        tick();
+}
+} // namespace mivodaw::plugins

@@ -1,0 +1,39 @@
+#pragma once
+// Small pieces every one of the program's own engine plug-ins uses: the
+// audio-thread enrolment, the block's MIDI handed to a core, and a poller
+// that writes diagnostic lines from the message thread (the audio thread
+// never logs).
+#include "audioengine/Plugin.h"
+#include <juce_events/juce_events.h>
+#include <functional>
+
+namespace mivodaw::plugins
+{
+// On the first block a thread renders: hands the thread to the real-time door
+// (flush-to-zero, priority). Real-time safe.
+void enrolAudioThread() noexcept;
+
+// Hands every message of the block (time stamps in seconds from the block
+// start) to a core with addMidi (message, seconds).
+template <typename Core>
+void feedBlockMidi (Core& core, const audio::PluginRenderContext& rc) noexcept
+{
+    core.beginBlock();
+    if (rc.bufferForMidiMessages != nullptr)
+        for (const auto& m : *rc.bufferForMidiMessages)
+            core.addMidi (m, m.getTimeStamp());
+}
+
+// Runs a function on the message thread every period while it exists; does
+// nothing without a message manager (a headless render).
+class MessageThreadPoller : private juce::Timer
+{
+public:
+    MessageThreadPoller (std::function<void()> tick, int periodMs);
+    ~MessageThreadPoller() override;
+
+private:
+    void timerCallback() override;
+    std::function<void()> tick;
+};
+} // namespace mivodaw::plugins
