@@ -86,7 +86,7 @@ void FaustFxPlugin::latencyMayHaveChanged()
     reportedLatency = latency;
     // The graph reads latencies when it is built: a new one re-aligns every
     // path into the buses and the master.
-    edit.markGraphDirty();
+    latencyChanged.request();
 }
 
 void FaustFxPlugin::setParameterByName (const juce::String& name, float value)

@@ -78,6 +78,7 @@ private:
     std::vector<audio::AutomatableParameter::Ptr> boundParams; // guarded by the core's render lock
     double blockStartTime = 0.0;                                 // audio thread
     double reportedLatency = 0.0;                                // message thread
+    plugins::GraphRebuildRequest latencyChanged { edit };
 
     // MIVODAW_FX_DEBUG: the parameter lines of the first processed block,
     // printed from the message thread.

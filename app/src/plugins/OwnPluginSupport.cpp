@@ -1,9 +1,12 @@
 #include "OwnPluginSupport.h"
+#include "audioengine/Edit.h"
 #include "startup/AudioThreadTable.h"
 
 namespace mivodaw::plugins
 {
 void enrolAudioThread() noexcept { mivodaw::rt::noteAudioThread(); }
+
+void GraphRebuildRequest::handleAsyncUpdate() { edit.markGraphDirty(); }
 
 MessageThreadPoller::MessageThreadPoller (std::function<void()> t, int periodMs) : tick (std::move (t))
 {

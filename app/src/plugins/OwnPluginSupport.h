@@ -24,6 +24,22 @@ void feedBlockMidi (Core& core, const audio::PluginRenderContext& rc) noexcept
             core.addMidi (m, m.getTimeStamp());
 }
 
+// Asks the edit for a new playback graph on a later turn of the message loop,
+// so the engine reads a plug-in's new latency. Callable from initialise,
+// which may run inside a graph build (when the edit cannot be told yet) or on
+// the offline render thread; never from the audio thread.
+class GraphRebuildRequest : private juce::AsyncUpdater
+{
+public:
+    explicit GraphRebuildRequest (audio::Edit& e) : edit (e) {}
+    ~GraphRebuildRequest() override { cancelPendingUpdate(); }
+    void request() { triggerAsyncUpdate(); }
+
+private:
+    void handleAsyncUpdate() override;
+    audio::Edit& edit;
+};
+
 // Runs a function on the message thread every period while it exists; does
 // nothing without a message manager (a headless render).
 class MessageThreadPoller : private juce::Timer

@@ -43,7 +43,7 @@ void RetunePlugin::initialise (const audio::PluginInitialisationInfo& info)
         // The shifter's delay is known only now; the graph re-aligns the
         // other paths when it is rebuilt.
         reportedLatency = latency;
-        edit.markGraphDirty();
+        latencyChanged.request();
     }
 }
 

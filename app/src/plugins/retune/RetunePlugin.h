@@ -54,6 +54,7 @@ private:
 
     plugins::RetuneCore core;
     double reportedLatency = 0.0;
+    plugins::GraphRebuildRequest latencyChanged { edit };
     int lastPrintedBlock = 0;
     plugins::MessageThreadPoller debugPrinter { [this] { printDebugLine(); }, 100 };
 
