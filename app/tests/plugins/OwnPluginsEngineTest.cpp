@@ -139,6 +139,26 @@ TEST_F (PluginEngineFixture, RetunerPullsA452HzToneToA440InCMajorAndReportsItsLa
     EXPECT_NEAR (pitchOf (half, 2.0, 2.9), 452.0 * std::sqrt (440.0 / 452.0), 1.0);
 }
 
+// Under MIVODAW_FX_DEBUG the retuner reports its set-up, and every fortieth
+// block's figures from the message thread (the audio thread never logs).
+TEST_F (PluginEngineFixture, RetunerDebugLinesComeFromTheMessageThread)
+{
+    ScopedEnv debug ("MIVODAW_FX_DEBUG", "1");
+    makeEdit();
+    addTone (track (0), 452.0f, 0.5f);
+    insert<RetunePlugin> (track (0), "mivoRetune", { { "keyRoot", 0 }, { "grid", "1,2,3" } });
+    StderrCapture err;
+    edit->getTransport().ensureContextAllocated();
+    edit->getTransport().play (false);
+    pump (45);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    const auto text = err.text();
+    EXPECT_NE (text.find ("[retune] init fs=44100 latency="), std::string::npos) << text;
+    EXPECT_NE (text.find ("ms grid=3 cells key=0/0"), std::string::npos) << text;
+    EXPECT_NE (text.find ("[retune] blk=45 f0="), std::string::npos) << text;
+    EXPECT_EQ (text.find ("[retune] blk=", text.find ("[retune] blk=45") + 1), std::string::npos) << text; // once
+}
+
 //==============================================================================
 TEST_F (PluginEngineFixture, ClapSlotRunsTheTestBundleAtHalfGain)
 {
