@@ -171,7 +171,7 @@ void FaustFxPlugin::applyToBuffer (const audio::PluginRenderContext& rc)
 {
     if (rc.destBuffer == nullptr)
         return;
-    plugins::enrolAudioThread();
+    plugins::enrolAudioThread (rc);
     blockStartTime = rc.editTime.getStart();
     core.processBlock (*rc.destBuffer, rc.bufferStartSample, rc.bufferNumSamples, rc.isRendering);
 }

@@ -209,7 +209,7 @@ void FaustInstrumentPlugin::applyToBuffer (const audio::PluginRenderContext& rc)
 {
     if (rc.destBuffer == nullptr)
         return;
-    plugins::enrolAudioThread();
+    plugins::enrolAudioThread (rc);
     blockStartTime = rc.editTime.getStart();
     plugins::feedBlockMidi (core, rc);
     core.processBlock (*rc.destBuffer, rc.bufferStartSample, rc.bufferNumSamples, rc.isPlaying, rc.isRendering);

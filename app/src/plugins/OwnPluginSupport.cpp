@@ -4,7 +4,11 @@
 
 namespace mivodaw::plugins
 {
-void enrolAudioThread() noexcept { mivodaw::rt::noteAudioThread(); }
+void enrolAudioThread (const audio::PluginRenderContext& rc) noexcept
+{
+    if (! rc.isRendering)
+        mivodaw::rt::noteAudioThread();
+}
 
 void GraphRebuildRequest::handleAsyncUpdate() { edit.markGraphDirty(); }
 

@@ -9,9 +9,11 @@
 
 namespace mivodaw::plugins
 {
-// On the first block a thread renders: hands the thread to the real-time door
-// (flush-to-zero, priority). Real-time safe.
-void enrolAudioThread() noexcept;
+// On the first block a thread renders in real time: hands the thread to the
+// real-time door (flush-to-zero, priority). An offline render runs on the
+// thread that asked for it (the message thread, a job's thread), which has no
+// deadline and must not be raised, so its blocks enrol nothing. Real-time safe.
+void enrolAudioThread (const audio::PluginRenderContext& rc) noexcept;
 
 // Hands every message of the block (time stamps in seconds from the block
 // start) to a core with addMidi (message, seconds).

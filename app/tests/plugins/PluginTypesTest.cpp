@@ -10,6 +10,10 @@
 #include "plugins/retune/RetunePlugin.h"
 #include "plugins/sfz/SfzInstrumentPlugin.h"
 #include "plugins/spectral/SpectralVoicePlugin.h"
+#include "startup/AudioThreadTable.h"
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace mivodaw;
 using namespace mivodaw::test;
@@ -110,4 +114,33 @@ TEST_F (PluginEngineFixture, SavedStateRecreatesThePluginWithItsProperties)
     EXPECT_EQ (retune->keyRoot.get(), 9);
     EXPECT_EQ (retune->grid.get(), "1,,4095");
     EXPECT_FLOAT_EQ (retune->amountParam->getCurrentValue(), 0.3f);
+}
+
+// A thread that plays blocks in real time is handed to the real-time door on
+// its first block; a thread that renders offline (it may be the message
+// thread) is not.
+TEST_F (PluginEngineFixture, OnlyRealTimeThreadsAreEnrolledWithTheRealtimeDoor)
+{
+    auto enrolled = [] (std::int32_t tid)
+    {
+        for (const auto& slot : rt::audioTids)
+            if (slot.load() == tid)
+                return true;
+        return false;
+    };
+    auto threadId = [] { return static_cast<std::int32_t> (::syscall (SYS_gettid)); };
+
+    makeEdit();
+    insert<FaustInstrumentPlugin> (track (0), "faustInstrument", { { "dsp", "test_sine" } }, 0);
+    addNotes (track (0), { { 60, 0.0, 1.0 } }, 1.0);
+
+    std::int32_t renderTid = 0, liveTid = 0;
+    std::thread offline ([&] { renderTid = threadId(); render (0.2); });
+    offline.join();
+    EXPECT_FALSE (enrolled (renderTid));
+
+    edit->getTransport().ensureContextAllocated();
+    std::thread live ([&] { liveTid = threadId(); pump (2); });
+    live.join();
+    EXPECT_TRUE (enrolled (liveTid));
 }

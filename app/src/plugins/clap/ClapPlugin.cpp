@@ -71,7 +71,7 @@ void ClapPlugin::applyToBuffer (const audio::PluginRenderContext& rc)
 {
     if (rc.destBuffer == nullptr || rc.bufferNumSamples <= 0)
         return;
-    plugins::enrolAudioThread();
+    plugins::enrolAudioThread (rc);
     core.process (*rc.destBuffer, rc.bufferStartSample, rc.bufferNumSamples, liveMix.load (std::memory_order_relaxed));
 }
 } // namespace mivodaw

@@ -52,7 +52,7 @@ void EarsTapPlugin::applyToBuffer (const audio::PluginRenderContext& rc)
 {
     if (rc.destBuffer == nullptr || rc.bufferNumSamples <= 0)
         return;
-    plugins::enrolAudioThread();
+    plugins::enrolAudioThread (rc);
     const double seconds = rc.editTime.getStart();
     tap->pushBlock (*rc.destBuffer, rc.bufferStartSample, rc.bufferNumSamples, rc.isPlaying || rc.isRendering, seconds,
                     edit.tempoSequence.toBeats (seconds));

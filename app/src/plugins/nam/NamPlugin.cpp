@@ -49,7 +49,7 @@ void NamPlugin::applyToBuffer (const audio::PluginRenderContext& rc)
 {
     if (rc.destBuffer == nullptr)
         return;
-    plugins::enrolAudioThread();
+    plugins::enrolAudioThread (rc);
     core.process (*rc.destBuffer, rc.bufferStartSample, rc.bufferNumSamples, liveInputDb.load (std::memory_order_relaxed),
                   liveOutputDb.load (std::memory_order_relaxed));
 }

@@ -86,7 +86,7 @@ void RetunePlugin::applyToBuffer (const audio::PluginRenderContext& rc)
 {
     if (rc.destBuffer == nullptr || rc.bufferNumSamples <= 0)
         return;
-    plugins::enrolAudioThread();
+    plugins::enrolAudioThread (rc);
     const double beat = edit.tempoSequence.toBeats (rc.editTime.getStart());
     core.process (*rc.destBuffer, rc.bufferStartSample, rc.bufferNumSamples, beat, amountParam->getCurrentValue(),
                   retuneMsParam->getCurrentValue());

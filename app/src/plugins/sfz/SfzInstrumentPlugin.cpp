@@ -60,7 +60,7 @@ void SfzInstrumentPlugin::applyToBuffer (const audio::PluginRenderContext& rc)
 {
     if (rc.destBuffer == nullptr)
         return;
-    plugins::enrolAudioThread();
+    plugins::enrolAudioThread (rc);
     plugins::feedBlockMidi (core, rc);
     core.processBlock (*rc.destBuffer, rc.bufferStartSample, rc.bufferNumSamples, rc.isPlaying, rc.isRendering);
 }

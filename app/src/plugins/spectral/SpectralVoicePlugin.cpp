@@ -53,7 +53,7 @@ void SpectralVoicePlugin::applyToBuffer (const audio::PluginRenderContext& rc)
 {
     if (rc.destBuffer == nullptr)
         return;
-    plugins::enrolAudioThread();
+    plugins::enrolAudioThread (rc);
     const auto& tempo = edit.tempoSequence;
     const double b0 = tempo.toBeats (rc.editTime.getStart());
     const double b1 = tempo.toBeats (rc.editTime.getEnd());
