@@ -99,6 +99,25 @@ TEST_F (PluginEngineFixture, APolyphonicDesignSoundsAChordOnItsPool)
     edit->getTransport().stop (false, false);
 }
 
+// A factory's build binds the controls before the engine initialises the
+// plug-in; the voice pool waits for the engine unless MIVODAW_LIGHT_PREPARE is "0".
+TEST_F (PluginEngineFixture, TheFactoryBuildIsLightUnlessSwitchedOff)
+{
+    makeEdit();
+    for (const char* light : { "1", "0" })
+    {
+        ScopedEnv env ("MIVODAW_LIGHT_PREPARE", light);
+        auto pad = insert<FaustInstrumentPlugin> (track (0), "faustInstrument", { { "dsp", "pad_warm" } }, 0);
+        EXPECT_FALSE (pad->hasDsp());
+        pad->prepareForFactory();
+        EXPECT_TRUE (pad->hasDsp());
+        EXPECT_EQ (pad->getCore().getNumSlots(), light[0] == '0' ? 12 : 1) << light;
+        EXPECT_NE (pad->getAutomatableParameterByID ("warmth"), nullptr);
+        EXPECT_EQ (pad->getAutomatableParameterByID ("gate"), nullptr);
+        pad->deleteFromParent();
+    }
+}
+
 // A design that exists only as a .dsp source is compiled at run time and plays.
 TEST_F (PluginEngineFixture, ARunTimeCompiledInstrumentPlays)
 {
