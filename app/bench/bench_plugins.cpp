@@ -1,16 +1,28 @@
-// Faust instrument cost: one instrument with 16 voices held, rendering 512-sample
-// blocks at 48 kHz, with the design compiled into the program (generated C++) and
-// the same design compiled at run time by the libfaust interpreter. Reports the
-// cost of one voice as a share of the block's real-time budget, and the ratio of
-// the two.
+// Faust instrument cost at 48 kHz with 512-sample blocks, one instrument with
+// 16 voices held:
+//  - through the engine: the built-in "supersaw" in a FaustInstrumentPlugin on
+//    an edit's track, each block rendered by the edit's playback context, and
+//    the same design written as Faust source compiled at run time by the
+//    libfaust interpreter (its band-limited saws are the Faust library's, not
+//    the built-in's wavetables, so the pair is close but not identical);
+//  - the instrument core alone with one design compiled both ways from the
+//    same source (generated C++ against the interpreter), for the exact
+//    built-in / interpreted ratio.
+// Reports the cost of one voice as a share of the block's real-time budget
+// and the interpreted / built-in ratios.
+#include "audioengine/AudioEngine.h"
 #include "plugins/FaustDsp.h"
 #include "plugins/FaustInstrumentCore.h"
+#include "plugins/FaustInstrumentPlugin.h"
 #include "plugins/FaustJit.h"
+#include "plugins/PluginTypes.h"
 #include <benchmark/benchmark.h>
 #include <faust/dsp/dsp.h>
 #include <faust/gui/UI.h>
 #include <faust/gui/meta.h>
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,13 +54,46 @@ voice = osc : fi.resonlp(cutoff * (0.3 + 0.7 * env), 1 + res * 8, 1) * env * gai
 process = voice <: _, _;
 )";
 
+// The built-in supersaw as Faust source: seven band-limited saws evenly
+// detuned around the note, a linear ADSR (decay 0.2 s, sustain 0.8), a
+// third-order low-pass at "cutoff" with gain 0.869, the same on both outputs.
+const char* kSupersawSource = R"(declare name "supersaw_src";
+import("stdfaust.lib");
+
+attack = hslider("attack", 0.02, 0.001, 1, 0.001);
+cutoff = hslider("cutoff", 7000, 500, 12000, 1);
+detune = hslider("detune", 0.02, 0, 0.1, 0.001);
+freq = hslider("freq", 220, 20, 4000, 0.001);
+gain = hslider("gain", 0.5, 0, 1, 0.01);
+gate = button("gate");
+release = hslider("release", 0.3, 0.02, 2, 0.001);
+
+env = en.adsr(attack, 0.2, 0.8, release, gate);
+saws = par(m, 7, os.sawtooth(freq * (1 + (3 - m) * detune))) :> _ / 7;
+process = saws * env * gain : fi.lowpass(3, cutoff) * 0.869 <: _, _;
+)";
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int voices = 16;
+constexpr double budgetNs = blockSize / sampleRate * 1.0e9;
 
-double nsPerBlock[2] = { 0.0, 0.0 }; // built-in, interpreted
+// ns per block: core generated / core interpreted / engine built-in /
+// engine interpreted / engine with the instrument idle.
+enum Slot { coreBuiltIn, coreInterpreted, engineBuiltIn, engineInterpreted, engineIdle, numSlots };
+double nsPerBlock[numSlots] {};
 
-void runHeld (benchmark::State& state, bool builtIn)
+void report (benchmark::State& state, Slot slot, double ns, int sounding)
+{
+    nsPerBlock[slot] = ns;
+    state.counters["block_share_pct"] = 100.0 * ns / budgetNs;
+    if (sounding > 0)
+        state.counters["voice_share_pct"] = 100.0 * (ns / sounding) / budgetNs;
+}
+
+//==============================================================================
+// The instrument core alone.
+void runCoreHeld (benchmark::State& state, bool builtIn)
 {
     mivodaw::plugins::FaustInstrumentCore core;
     if (builtIn)
@@ -88,41 +133,135 @@ void runHeld (benchmark::State& state, bool builtIn)
         ++blocks;
     }
     const double ns = std::chrono::duration<double, std::nano> (std::chrono::steady_clock::now() - start).count() / static_cast<double> (blocks);
-    nsPerBlock[builtIn ? 0 : 1] = ns;
-    const double budgetNs = blockSize / sampleRate * 1.0e9;
-    state.counters["voice_share_pct"] = 100.0 * (ns / voices) / budgetNs;
-    state.counters["block_share_pct"] = 100.0 * ns / budgetNs;
+    report (state, builtIn ? coreBuiltIn : coreInterpreted, ns, voices);
 }
 
-void BM_FaustInstrument16Voices_BuiltIn (benchmark::State& state) { runHeld (state, true); }
-void BM_FaustInstrument16Voices_Interpreted (benchmark::State& state) { runHeld (state, false); }
+void BM_Core_BenchVoice16_Generated (benchmark::State& state) { runCoreHeld (state, true); }
+void BM_Core_BenchVoice16_Interpreted (benchmark::State& state) { runCoreHeld (state, false); }
+
+//==============================================================================
+// Through the engine: one track, one FaustInstrumentPlugin, 16 notes held.
+struct BenchBehaviour : public mivodaw::audio::EngineBehaviour
+{
+    int getNumberOfCPUsToUseForAudio() override { return 1; }
+    bool autoInitialiseDeviceManager() override { return false; }
+};
+
+std::unique_ptr<mivodaw::audio::Engine> engineInstance; // destroyed before JUCE shuts down
+
+mivodaw::audio::Engine& sharedEngine()
+{
+    if (engineInstance == nullptr)
+    {
+        engineInstance = std::make_unique<mivodaw::audio::Engine> ("mivodaw-bench", nullptr, std::make_unique<BenchBehaviour>());
+        mivodaw::registerPluginTypes (engineInstance->getPluginManager());
+    }
+    return *engineInstance;
+}
+
+void runEngineHeld (benchmark::State& state, const char* design, Slot slot, bool withNotes)
+{
+    using namespace mivodaw::audio;
+    auto edit = std::make_unique<Edit> (sharedEngine());
+    edit->ensureNumberOfAudioTracks (1);
+    auto* track = getAudioTracks (*edit)[0];
+    juce::ValueTree s ("PLUGIN");
+    s.setProperty ("type", "faustInstrument", nullptr);
+    s.setProperty ("dsp", design, nullptr);
+    s.setProperty ("voices", voices, nullptr);
+    auto plugin = sharedEngine().getPluginManager().createPlugin (*edit, s, true);
+    auto* instrument = dynamic_cast<mivodaw::FaustInstrumentPlugin*> (plugin.get());
+    track->pluginList.insertPlugin (plugin, 0);
+    if (withNotes)
+    {
+        auto clip = track->insertMIDIClip ({ 0.0, 3600.0 });
+        for (int v = 0; v < voices; ++v)
+            clip->getSequence().addNote (40 + 2 * v, 0.0, 7000.0, 100, 0, nullptr);
+    }
+
+    edit->getTransport().setContextAttachedToDevice (false);
+    edit->getTransport().ensureContextAllocated();
+    auto* context = edit->getCurrentPlaybackContext();
+    context->deviceSettingsChanged (sampleRate, blockSize);
+    edit->getTransport().play (false);
+    juce::AudioBuffer<float> out (2, blockSize);
+    for (int i = 0; i < 50; ++i) // past the attacks
+        context->renderManually (out, 0, blockSize);
+
+    int sounding = 0;
+    const auto& core = instrument->getCore();
+    for (int v = 0; v < core.getNumSlots(); ++v)
+        sounding += core.getSlotState (v).note >= 0 ? 1 : 0;
+    if (withNotes && sounding != voices)
+    {
+        state.SkipWithError ("not every voice sounds");
+        return;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    std::int64_t blocks = 0;
+    for (auto _ : state)
+    {
+        context->renderManually (out, 0, blockSize);
+        benchmark::DoNotOptimize (out.getReadPointer (0)[blockSize - 1]);
+        ++blocks;
+    }
+    const double ns = std::chrono::duration<double, std::nano> (std::chrono::steady_clock::now() - start).count() / static_cast<double> (blocks);
+    report (state, slot, ns, sounding);
+    edit->getTransport().stop (false, false);
+    edit.reset();
+}
+
+void BM_Engine_Supersaw16_BuiltIn (benchmark::State& state) { runEngineHeld (state, "supersaw", engineBuiltIn, true); }
+void BM_Engine_Supersaw16_Interpreted (benchmark::State& state) { runEngineHeld (state, "supersaw_src", engineInterpreted, true); }
+void BM_Engine_Supersaw_Idle (benchmark::State& state) { runEngineHeld (state, "supersaw", engineIdle, false); }
 } // namespace
 
-BENCHMARK (BM_FaustInstrument16Voices_BuiltIn)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_FaustInstrument16Voices_Interpreted)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Core_BenchVoice16_Generated)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Core_BenchVoice16_Interpreted)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Engine_Supersaw_Idle)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Engine_Supersaw16_BuiltIn)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Engine_Supersaw16_Interpreted)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    // The interpreted side compiles instruments/bench_voice.dsp from a scratch project root.
+    // The interpreted designs compile from a scratch project root.
     const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getChildFile ("mivodaw-bench-" + juce::String (juce::Time::currentTimeMillis()));
     root.getChildFile ("instruments").createDirectory();
     root.getChildFile ("instruments/bench_voice.dsp").replaceWithText (kBenchVoiceSource);
+    root.getChildFile ("instruments/supersaw_src.dsp").replaceWithText (kSupersawSource);
     ::setenv ("MIVODAW_ROOT", root.getFullPathName().toRawUTF8(), 1);
     ::setenv ("MIVODAW_NOISE_DECOR", "0", 1);
 
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    if (nsPerBlock[0] > 0.0 && nsPerBlock[1] > 0.0)
     {
-        const double budgetNs = blockSize / sampleRate * 1.0e9;
-        std::printf ("per voice, share of a %d-sample block at %.0f Hz: built-in %.3f%%, interpreted %.3f%%; "
-                     "interpreted / built-in = %.1fx\n",
-                     blockSize, sampleRate, 100.0 * nsPerBlock[0] / voices / budgetNs, 100.0 * nsPerBlock[1] / voices / budgetNs,
-                     nsPerBlock[1] / nsPerBlock[0]);
+        juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        benchmark::Initialize (&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        engineInstance.reset();
     }
+
+    auto share = [] (double ns) { return 100.0 * ns / voices / budgetNs; };
+    std::printf ("\n== Faust instrument, %d voices held, %d-sample blocks at %.0f Hz ==\n", voices, blockSize, sampleRate);
+    if (nsPerBlock[engineBuiltIn] > 0.0)
+    {
+        const double idle = nsPerBlock[engineIdle];
+        std::printf ("engine, built-in supersaw:       block %.2f%% of real time, per voice %.3f%% (%.3f%% without the idle edit's %.2f%%)\n",
+                     100.0 * nsPerBlock[engineBuiltIn] / budgetNs, share (nsPerBlock[engineBuiltIn]),
+                     share (nsPerBlock[engineBuiltIn] - idle), 100.0 * idle / budgetNs);
+    }
+    if (nsPerBlock[engineInterpreted] > 0.0)
+        std::printf ("engine, supersaw source (interp): block %.2f%% of real time, per voice %.3f%%\n",
+                     100.0 * nsPerBlock[engineInterpreted] / budgetNs, share (nsPerBlock[engineInterpreted]));
+    if (nsPerBlock[engineBuiltIn] > 0.0 && nsPerBlock[engineInterpreted] > 0.0)
+        std::printf ("engine, interpreted / built-in = %.1fx (voices only: %.1fx)\n",
+                     nsPerBlock[engineInterpreted] / nsPerBlock[engineBuiltIn],
+                     (nsPerBlock[engineInterpreted] - nsPerBlock[engineIdle]) / (nsPerBlock[engineBuiltIn] - nsPerBlock[engineIdle]));
+    if (nsPerBlock[coreBuiltIn] > 0.0 && nsPerBlock[coreInterpreted] > 0.0)
+        std::printf ("core, one source both ways: generated %.3f%%, interpreted %.3f%% per voice; interpreted / generated = %.1fx\n",
+                     share (nsPerBlock[coreBuiltIn]), share (nsPerBlock[coreInterpreted]),
+                     nsPerBlock[coreInterpreted] / nsPerBlock[coreBuiltIn]);
     root.deleteRecursively();
     return 0;
 }

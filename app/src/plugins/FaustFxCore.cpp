@@ -84,21 +84,33 @@ void FaustFxCore::setParameterByName (const juce::String& name, float value)
             zones.setValue (n.toRawUTF8(), v);
 }
 
+void FaustFxCore::setRebuildServedCallback (std::function<void()> callback)
+{
+    const juce::SpinLock::ScopedLockType lock (renderLock);
+    rebuildServed = std::move (callback);
+}
+
 void FaustFxCore::serviceRebuild()
 {
     juce::String name;
     FaustDesignSource source;
+    std::function<void()> served;
     {
         const juce::SpinLock::ScopedLockType lock (renderLock);
         name = wantedName;
         source = designSource;
+        served = rebuildServed;
     }
     {
         auto throwAway = source (name.toStdString()); // compiles outside the lock
     }
-    const juce::SpinLock::ScopedLockType lock (renderLock);
-    if (needsRebuild())
-        rebuildLocked();
+    {
+        const juce::SpinLock::ScopedLockType lock (renderLock);
+        if (needsRebuild())
+            rebuildLocked();
+    }
+    if (served)
+        served();
 }
 
 bool FaustFxCore::needsRebuild() const noexcept { return builtName != wantedName || (faustDsp == nullptr && ! refused); }

@@ -35,6 +35,9 @@ public:
     void serviceRebuild();
     bool isRebuildRequested() const noexcept { return rebuildRequest.isPending(); }
     PolledRequest& rebuildRequester() noexcept { return rebuildRequest; }
+    // Runs on the message thread after each served rebuild (outside the lock),
+    // so the plug-in can tell the engine about a changed latency.
+    void setRebuildServedCallback (std::function<void()> callback);
 
     // Any thread: the latency the design declares ("latency_sec" seconds or
     // "latency" samples), 0 without a design or with MIVODAW_PDC "0".
@@ -60,6 +63,7 @@ private:
 
     FaustParameterHost* host;
     FaustDesignSource designSource;
+    std::function<void()> rebuildServed;
     PolledRequest rebuildRequest;
     mutable juce::SpinLock renderLock;
 

@@ -1,6 +1,7 @@
 #include "PitchShifter.h"
 #include <rubberband/RubberBandStretcher.h>
 #include <algorithm>
+#include <cmath>
 
 namespace mivodaw::plugins
 {
@@ -19,6 +20,58 @@ struct PitchShifter::Stretcher
     RubberBand::RubberBandStretcher rb;
 };
 
+namespace
+{
+    using Stretch = RubberBand::RubberBandStretcher;
+
+    // Feeds the input (one channel, copied to all) in pieces of chunk and
+    // hands every retrieved block of channel 0 to sink.
+    template <typename Sink>
+    void feed (Stretch& rb, const std::vector<float>& input, int chunk, int channels, Sink&& sink)
+    {
+        std::vector<std::vector<float>> out (static_cast<size_t> (channels), std::vector<float> (16384));
+        std::vector<float*> outPtrs (static_cast<size_t> (channels));
+        for (int c = 0; c < channels; ++c)
+            outPtrs[static_cast<size_t> (c)] = out[static_cast<size_t> (c)].data();
+        std::vector<const float*> inPtrs (static_cast<size_t> (channels));
+        for (size_t at = 0; at < input.size(); at += static_cast<size_t> (chunk))
+        {
+            const size_t n = std::min (static_cast<size_t> (chunk), input.size() - at);
+            std::fill (inPtrs.begin(), inPtrs.end(), input.data() + at);
+            rb.process (inPtrs.data(), n, false);
+            while (rb.available() > 0)
+            {
+                const size_t got = rb.retrieve (outPtrs.data(), static_cast<size_t> (std::min (rb.available(), 16384)));
+                sink (out[0].data(), static_cast<int> (got));
+            }
+        }
+    }
+
+    void runSilence (Stretch& rb, int chunk, int channels, double ratio, int length)
+    {
+        rb.setPitchScale (ratio);
+        feed (rb, std::vector<float> (static_cast<size_t> (length), 0.0f), chunk, channels, [] (const float*, int) {});
+    }
+
+    // How many samples later than the stretcher promises (its start pad in,
+    // its start delay out) a click comes out at ratio 1.
+    int alignmentOffset (Stretch& rb, int chunk, int channels)
+    {
+        rb.setPitchScale (1.0);
+        const int pad = static_cast<int> (rb.getPreferredStartPad());
+        const int startDelay = static_cast<int> (rb.getStartDelay());
+        std::vector<float> input (static_cast<size_t> (pad + 16384), 0.0f);
+        input[static_cast<size_t> (pad)] = 1.0f;
+        std::vector<float> collected;
+        feed (rb, input, chunk, channels, [&] (const float* data, int n) { collected.insert (collected.end(), data, data + n); });
+        int peak = startDelay;
+        for (int i = startDelay; i < static_cast<int> (collected.size()); ++i)
+            if (std::abs (collected[static_cast<size_t> (i)]) > std::abs (collected[static_cast<size_t> (peak)]))
+                peak = i;
+        return peak < static_cast<int> (collected.size()) ? std::max (0, peak - startDelay) : 0;
+    }
+} // namespace
+
 PitchShifter::PitchShifter() = default;
 PitchShifter::~PitchShifter() = default;
 
@@ -29,6 +82,19 @@ void PitchShifter::configure (double sampleRate, int numChannels, int maxBlockSi
     stretcher = std::make_unique<Stretcher> (sampleRate > 0.0 ? sampleRate : 44100.0, channels);
     auto& rb = stretcher->rb;
     rb.setMaxProcessSize (static_cast<size_t> (chunk));
+
+    // The stretcher's resampler builds a phase table for every new ratio and
+    // grows its two tables the first time a ratio needs a longer one, which in
+    // the retuner's glide would allocate (about 1.5 MB) on the audio thread.
+    // Ratios just off 1/2 need the longest tables it ever makes: running two of
+    // them here (long enough for the resampler to run) reserves that room for
+    // good; reset() keeps it. The resampler then stays in the signal path, so
+    // the stream's alignment is measured afresh.
+    runSilence (rb, chunk, channels, 0.500004538, 8192);
+    runSilence (rb, chunk, channels, 0.500001063, 8192);
+    rb.reset();
+    const int offset = alignmentOffset (rb, chunk, channels);
+    rb.reset();
     rb.setPitchScale (1.0);
     ratio = 1.0;
     formant = 1.0;
@@ -44,7 +110,7 @@ void PitchShifter::configure (double sampleRate, int numChannels, int maxBlockSi
     fifo.assign (static_cast<size_t> (channels), std::vector<float> (static_cast<size_t> (fifoSize), 0.0f));
     readPos = 0;
     count = fifoFill; // pre-filled with silence
-    toDiscard = startDelay;
+    toDiscard = startDelay + offset;
     underruns = 0;
 
     scratch.assign (static_cast<size_t> (channels), std::vector<float> (8192, 0.0f));

@@ -1,0 +1,6 @@
+#include "PluginFlight.h"
+
+namespace mivodaw
+{
+juce::String describeOpenPluginFlight() { return currentPluginFlight(); }
+} // namespace mivodaw
