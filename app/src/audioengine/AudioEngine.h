@@ -33,8 +33,11 @@
 // plug-in type can rely on). Extension points: Clip::createPlayer (clip
 // types), AutomatableParameter::setModulationOffset (modifiers),
 // EditPlaybackContext::OutputTap (listeners on the rendered output).
+#include "AudioFile.h"
 #include "AudioFileUtils.h"
 #include "AutomatableParameter.h"
+#include "BackgroundAudioIO.h"
+#include "BufferedAudioStream.h"
 #include "BuiltInPlugins.h"
 #include "Clip.h"
 #include "DeviceManager.h"
@@ -51,5 +54,7 @@
 #include "Realtime.h"
 #include "Renderer.h"
 #include "TempoSequence.h"
+#include "TimeStretcher.h"
 #include "Track.h"
 #include "TransportControl.h"
+#include "WaveAudioClip.h"

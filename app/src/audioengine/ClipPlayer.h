@@ -141,6 +141,11 @@ public:
     // transport plays (and for the block that holds its end). Real-time safe.
     virtual void render (ClipRenderContext&) noexcept = 0;
 
+    // The same content placed elsewhere: a launched clip plays its content
+    // from a start (and up to an end) chosen while the transport runs. Clip
+    // types that can be launched override it. Real-time safe.
+    virtual void renderAt (ClipRenderContext&, TimeRange /*placement*/) noexcept {}
+
     // After a graph rebuild: whether a note this clip started is still part of
     // the (possibly edited) clip at the block's start, so that its note-off will
     // come. A note that is not gets its note-off at once.

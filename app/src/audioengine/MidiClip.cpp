@@ -26,15 +26,17 @@ public:
         return juce::jmin (8192, (int) sequence->events.size() * (loopLength > 0 ? 2 : 1) + 16);
     }
 
-    void render (ClipRenderContext& rc) noexcept override
+    void render (ClipRenderContext& rc) noexcept override { renderAt (rc, time); }
+
+    void renderAt (ClipRenderContext& rc, TimeRange placement) noexcept override
     {
         if (! rc.playing)
             return;
 
         const auto& tempo = *rc.tempo;
-        const double clipStartBeat = tempo.toBeats (time.start);
-        const double clipEndBeat = tempo.toBeats (time.end);
-        const double offsetBeats = tempo.toBeats (time.start + offsetSeconds) - clipStartBeat;
+        const double clipStartBeat = tempo.toBeats (placement.start);
+        const double clipEndBeat = placement.end > 1.0e11 ? 1.0e300 : tempo.toBeats (placement.end);
+        const double offsetBeats = tempo.toBeats (placement.start + offsetSeconds) - clipStartBeat;
 
         const double from = juce::jmax (rc.startBeat, clipStartBeat);
         const double to = juce::jmin (rc.endBeat, clipEndBeat);
@@ -309,7 +311,23 @@ CompiledMidiSequence::Ptr CompiledMidiSequence::compile (const juce::ValueTree& 
 }
 
 //==============================================================================
-MidiClip::MidiClip (ClipTrack& owner, juce::ValueTree s) : Clip (owner, s)
+MidiClip::Ptr ClipOwner::insertMIDIClip (TimeRange range, SelectionManager* sm)
+{
+    return insertMIDIClip ({}, range, sm);
+}
+
+MidiClip::Ptr ClipOwner::insertMIDIClip (const juce::String& name, TimeRange range, SelectionManager*)
+{
+    MidiClip::Ptr clip = new MidiClip (*this, makeClipState ("MIDICLIP", name, range, 0.0));
+
+    if (addClip (clip) == nullptr)
+        return {};
+
+    return clip;
+}
+
+//==============================================================================
+MidiClip::MidiClip (ClipOwner& owner, juce::ValueTree s) : Clip (owner, s)
 {
     sequence.getState();
     state.addListener (this);

@@ -102,7 +102,7 @@ class MidiClip : public Clip, private juce::ValueTree::Listener
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<MidiClip>;
 
-    MidiClip (ClipTrack&, juce::ValueTree state);
+    MidiClip (ClipOwner&, juce::ValueTree state);
     ~MidiClip() override;
 
     MidiList& getSequence() noexcept { return sequence; }

@@ -71,8 +71,9 @@ public:
 };
 
 //==============================================================================
-// A track that holds clips.
-class ClipTrack : public Track
+// A track that holds clips on its timeline (insertMIDIClip and insertWaveClip
+// come from ClipOwner).
+class ClipTrack : public Track, public ClipOwner
 {
 public:
     ClipTrack (Edit&, juce::ValueTree state, int maxPlugins);
@@ -82,17 +83,16 @@ public:
     const juce::Array<Clip*>& getClips() const noexcept { return clipPointers; }
     int getNumClips() const noexcept { return clips.size(); }
 
-    // Inserts a MIDI clip covering the range (null when the track is full).
-    MidiClip::Ptr insertMIDIClip (TimeRange, SelectionManager* = nullptr);
-    MidiClip::Ptr insertMIDIClip (const juce::String& name, TimeRange, SelectionManager* = nullptr);
+    Edit& getClipOwnerEdit() const noexcept override { return edit; }
+    ClipTrack* getClipOwnerTrack() noexcept override { return this; }
 
     // Adds a clip made by a clip type (the insertion used by every clip
     // type). Null when the track is full.
-    Clip::Ptr addClip (Clip::Ptr);
-    void removeClip (Clip*);
+    Clip::Ptr addClip (Clip::Ptr) override;
+    void removeClip (Clip*) override;
 
     // Called by clips when their position changes (keeps the timeline order).
-    void clipPositionChanged();
+    void clipPositionChanged() override;
 
 private:
     void sortClips();

@@ -39,6 +39,50 @@ struct ChunkCounter : public EditPlaybackContext::OutputTap
     std::int64_t lastSample = 0;
 };
 
+// Audio clips on their own tracks: plain, looped, resampled and stretched by
+// each stretcher, long enough to be read through the ring as well as the heads.
+void addClipTracks (Edit& e, const juce::File& folder)
+{
+    const int first = getAudioTracks (e).size();
+    e.ensureNumberOfAudioTracks (first + 5);
+    auto tracks = getAudioTracks (e);
+
+    auto tone = writeTestWav (folder.getChildFile ("tone.wav"), 44100.0, 2, 4 * 44100,
+                              [] (int ch, int i) { return 0.3f * (float) std::sin (0.05 * i + ch); });
+    auto other = writeTestWav (folder.getChildFile ("tone48.wav"), 48000.0, 1, 3 * 48000,
+                               [] (int, int i) { return 0.3f * (float) std::sin (0.03 * i); });
+
+    auto plain = tracks[first]->insertWaveClip ("plain", tone, { { 0.05, 3.0 }, 0.1 });
+    plain->setFadeIn (0.1);
+    plain->setFadeOut (0.2);
+    tracks[first + 1]->insertWaveClip ("looped", tone, { { 0.0, 3.0 }, 0.0 })->setLoopRangeBeats ({ 0.5, 1.5 });
+    tracks[first + 2]->insertWaveClip ("resampled", other, { { 0.3, 2.5 }, 0.0 });
+
+    int k = 3;
+
+    for (auto mode : { TimeStretcher::rubberband, TimeStretcher::soundtouchBetter })
+    {
+        auto c = tracks[first + k++]->insertWaveClip ("stretched", tone, { { 0.4, 3.0 }, 0.2 });
+        c->getLoopInfo().setNumBeats (4.0 * 93.0 / 60.0);
+        c->setTimeStretchMode (mode);
+        c->setAutoTempo (true);
+    }
+}
+
+bool waitForClips (Edit& e)
+{
+    e.getTransport().ensureContextAllocated();
+    e.compileGraphNow();
+
+    for (auto* t : getAudioTracks (e))
+        for (auto* c : t->getClips())
+            if (auto* a = dynamic_cast<AudioClipBase*> (c))
+                if (! waitUntil ([a] { return a->isReadyToPlay(); }))
+                    return false;
+
+    return true;
+}
+
 struct ScopedCounting
 {
     ScopedCounting()
@@ -60,9 +104,10 @@ TEST_F (EngineFixture, NoAllocationsOnRealtimeThreadsThroughTheNullDevice)
     auto& e = makeEdit();
     e.getTransport().setContextAttachedToDevice (true);
     buildBusyEdit (*this, e, 12);
+    addClipTracks (e, mivodaw::test::makeTempFolder ("rtclips"));
     auto tracks = getAudioTracks (e);
     auto& transport = e.getTransport();
-    transport.ensureContextAllocated();
+    ASSERT_TRUE (waitForClips (e));
 
     ChunkCounter counter;
     e.getCurrentPlaybackContext()->setOutputTap (&counter);
@@ -118,6 +163,7 @@ TEST_F (EngineFixture, NoAllocationsOnRealtimeThreadsOffline)
 {
     auto& e = makeEdit();
     buildBusyEdit (*this, e, 12);
+    addClipTracks (e, mivodaw::test::makeTempFolder ("offclips"));
 
     Renderer::Parameters p (e);
     p.time = { 0.0, 3.0 };

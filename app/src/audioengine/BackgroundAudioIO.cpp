@@ -1,0 +1,123 @@
+#include "BackgroundAudioIO.h"
+#include "Realtime.h"
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <algorithm>
+#include <ctime>
+
+namespace mivodaw::audio
+{
+namespace
+{
+void futexWaitFor (std::atomic<std::uint32_t>& word, std::uint32_t expected, int milliseconds) noexcept
+{
+    timespec timeout {};
+    timeout.tv_sec = milliseconds / 1000;
+    timeout.tv_nsec = (long) (milliseconds % 1000) * 1000000L;
+    ::syscall (SYS_futex, reinterpret_cast<std::uint32_t*> (&word), FUTEX_WAIT_PRIVATE, expected, &timeout, nullptr, 0);
+}
+
+constexpr int pollIntervalMs = 5;
+} // namespace
+
+BackgroundAudioIO::BackgroundAudioIO()
+{
+    thread = std::thread ([this] { run(); });
+}
+
+BackgroundAudioIO::~BackgroundAudioIO()
+{
+    shouldExit.store (true);
+    wake();
+
+    if (thread.joinable())
+        thread.join();
+}
+
+void BackgroundAudioIO::addClient (Client* c)
+{
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+
+        for (auto* existing : clients)
+            if (existing == c)
+                return;
+
+        clients.push_back (c);
+        idle.store (false);
+    }
+
+    wake();
+}
+
+void BackgroundAudioIO::removeClient (Client* c)
+{
+    // The disk thread holds the lock while it services a client, so once we
+    // have it, c is not being serviced.
+    const std::lock_guard<std::mutex> sl (lock);
+    clients.erase (std::remove (clients.begin(), clients.end(), c), clients.end());
+}
+
+int BackgroundAudioIO::getNumClients() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return (int) clients.size();
+}
+
+void BackgroundAudioIO::wake() noexcept
+{
+    wakeWord.fetch_add (1, std::memory_order_release);
+    futexWake (wakeWord, 1);
+}
+
+bool BackgroundAudioIO::waitUntilIdle (int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    // Two idle passes after the call: work queued before it has been seen.
+    wake();
+    const auto start = idlePasses.load();
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        if (idlePasses.load() >= start + 2)
+            return true;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    return false;
+}
+
+void BackgroundAudioIO::run()
+{
+    juce::Thread::setCurrentThreadName ("mivodaw disk");
+
+    while (! shouldExit.load())
+    {
+        const auto seen = wakeWord.load (std::memory_order_acquire);
+        bool busy = false;
+
+        {
+            const std::lock_guard<std::mutex> sl (lock);
+
+            // Each client in turn gets one slice; the list may change between
+            // passes but not during one.
+            for (size_t i = 0; i < clients.size() && ! shouldExit.load(); ++i)
+                busy = clients[i]->serviceBackgroundIO() || busy;
+        }
+
+        if (! busy)
+        {
+            idle.store (true);
+            idlePasses.fetch_add (1);
+            futexWaitFor (wakeWord, seen, pollIntervalMs);
+        }
+        else
+        {
+            idle.store (false);
+        }
+    }
+}
+} // namespace mivodaw::audio
