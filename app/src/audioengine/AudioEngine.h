@@ -40,6 +40,7 @@
 #include "BufferedAudioStream.h"
 #include "BuiltInPlugins.h"
 #include "Clip.h"
+#include "ClipLauncher.h"
 #include "DeviceManager.h"
 #include "Edit.h"
 #include "EditPlaybackContext.h"

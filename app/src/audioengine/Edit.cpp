@@ -21,6 +21,7 @@ Edit::Edit (Engine& e)
         masterVolumeParent.addChild (masterVolume->state, -1, nullptr);
 
     transport = std::make_unique<TransportControl> (*this);
+    sceneList = std::make_unique<SceneList> (*this);
     state.addListener (this);
 }
 
@@ -35,6 +36,8 @@ Edit::~Edit()
 
     for (auto* t : tracks)
         t->pluginList.clear();
+
+    sceneList.reset();
 
     masterPluginList->clear();
     tracks.clear();
@@ -80,6 +83,8 @@ AudioTrack::Ptr Edit::insertNewAudioTrack (TrackInsertPoint insertPoint, Selecti
 
     tracks.insert (index, track.get());
     tracksState.addChild (s, index, nullptr);
+
+    track->getClipSlotList().ensureNumberOfSlots (sceneList->getNumScenes());
 
     if (addDefaultTrackPlugins)
     {
@@ -143,6 +148,16 @@ double Edit::getLength() const
                 end = std::max (end, c->getPosition().getEnd());
 
     return end;
+}
+
+void Edit::setFollowActionSeed (juce::int64 seed)
+{
+    state.setProperty ("followActionSeed", seed, nullptr);
+}
+
+juce::int64 Edit::getFollowActionSeed() const
+{
+    return (juce::int64) state.getProperty ("followActionSeed", (juce::int64) 1);
 }
 
 void Edit::markGraphDirty()

@@ -19,6 +19,7 @@
 //   auto clip = track->insertMIDIClip ({ 0.0, 8.0 });
 //   clip->getSequence().addNote (60, 0.0, 1.0, 100, 0, nullptr);
 //   edit->getTransport().play (false);
+#include "ClipLauncher.h"
 #include "Engine.h"
 #include "PluginManager.h"
 #include "TempoSequence.h"
@@ -86,6 +87,15 @@ public:
     // The end of the last clip, in seconds.
     double getLength() const;
 
+    //==============================================================================
+    // The clip launcher (ClipLauncher.h).
+    SceneList& getSceneList() noexcept { return *sceneList; }
+    LaunchQuantisation& getLaunchQuantisation() noexcept { return launchQuantisation; }
+    // Seeds the random choice of follow actions (the same seed, the same choices).
+    void setFollowActionSeed (juce::int64 seed);
+    juce::int64 getFollowActionSeed() const;
+    const LauncherSharedState::Ptr& getLauncherSharedState() const noexcept { return launcherState; }
+
     EditItemID createNewItemID() noexcept { return ++lastItemID; }
     void noteItemIDInUse (EditItemID id) noexcept { lastItemID = std::max (lastItemID, id); }
 
@@ -109,6 +119,9 @@ private:
     std::unique_ptr<PluginList> masterPluginList;
     juce::ReferenceCountedObjectPtr<Plugin> masterVolume;
     std::unique_ptr<TransportControl> transport;
+    std::unique_ptr<SceneList> sceneList;
+    LaunchQuantisation launchQuantisation { *this };
+    LauncherSharedState::Ptr launcherState { new LauncherSharedState() };
 
     JUCE_DECLARE_NON_COPYABLE (Edit)
 };

@@ -76,20 +76,20 @@ public:
             rc.notes->releaseAllOwnedBy (*rc.midi, clipID, rc.timeStampForBeat (clipEndBeat));
     }
 
-    bool isNoteStillSounding (int midiChannel, int note, const ClipRenderContext& rc) const noexcept override
+    bool isNoteStillSoundingAt (int midiChannel, int note, const ClipRenderContext& rc, TimeRange placement) const noexcept override
     {
         if (midiChannel != sequence->midiChannel)
             return false;
 
         const auto& tempo = *rc.tempo;
-        const double clipStartBeat = tempo.toBeats (time.start);
-        const double clipEndBeat = tempo.toBeats (time.end);
+        const double clipStartBeat = tempo.toBeats (placement.start);
+        const double clipEndBeat = placement.end > 1.0e11 ? 1.0e300 : tempo.toBeats (placement.end);
         const double b = rc.startBeat;
 
         if (b < clipStartBeat || b >= clipEndBeat)
             return false;
 
-        const double offsetBeats = tempo.toBeats (time.start + offsetSeconds) - clipStartBeat;
+        const double offsetBeats = tempo.toBeats (placement.start + offsetSeconds) - clipStartBeat;
         double c = b - clipStartBeat + offsetBeats;
         double windowStart = -1.0e300, windowEnd = 1.0e300;
 

@@ -155,6 +155,12 @@ std::unique_ptr<PlaybackGraph> PlaybackGraph::build (Edit& edit, const GraphBuil
             }
         }
 
+        if (auto launcher = createLauncherPlayer (*at, clipInfo))
+        {
+            midiCapacity += launcher->getMaxMidiMessagesPerBlock();
+            tn.clips.push_back (std::move (launcher));
+        }
+
         std::stable_sort (tn.clips.begin(), tn.clips.end(),
                           [] (const auto& a, const auto& b) { return a->getRenderRange().start < b->getRenderRange().start; });
 
@@ -748,8 +754,8 @@ void PlaybackGraph::processTrack (int index, const PassInfo& pi) noexcept
                     return true;
 
                 for (auto& c : tn.clips)
-                    if (c->clipID == owner)
-                        return ! c->isNoteStillSounding (channel, note, crc);
+                    if (c->ownsNotesOf (owner))
+                        return ! c->isNoteStillSoundingFor (owner, channel, note, crc);
 
                 return true;
             });
@@ -772,6 +778,11 @@ void PlaybackGraph::processTrack (int index, const PassInfo& pi) noexcept
 
     if (pi.playing && ! tn.clips.empty())
         renderClips (tn, crc, pi);
+    else if (! pi.playing && st.wasPlaying)
+        for (auto& c : tn.clips)
+            c->transportStopped();
+
+    st.wasPlaying = pi.playing;
 
     tn.midi.sortByTimestamp();
     processOps (tn.firstOp, tn.numOps, &tn, tn.buffer, tn.midi, pi);

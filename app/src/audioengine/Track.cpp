@@ -146,12 +146,14 @@ struct AudioTrack::GuideReleaseTimer : public juce::Timer
 AudioTrack::AudioTrack (Edit& e, juce::ValueTree s)
     : ClipTrack (e, s, e.getEditLimits().maxPluginsOnTrack), renderState (new TrackRenderState())
 {
+    clipSlots = std::make_unique<ClipSlotList> (*this, childOf (state, "CLIPSLOTS"));
     guideTimer = std::make_unique<GuideReleaseTimer> (*this);
 }
 
 AudioTrack::~AudioTrack()
 {
     guideTimer.reset();
+    clipSlots.reset();
     notifyListenersOfDeletion();
 }
 

@@ -4,6 +4,7 @@
 // effects go in front of them, post-fader sends after them. Message thread,
 // except the live MIDI entry points, which any thread may call.
 #include "Clip.h"
+#include "ClipLauncher.h"
 #include "MidiClip.h"
 #include "PluginList.h"
 #include "Realtime.h"
@@ -36,6 +37,12 @@ public:
     NoteTracker notes;
     std::uint64_t lastGraphSerial = 0;
     float masterGain = -1.0f; // ramp state of the track's contribution to the master
+    bool wasPlaying = false;
+
+    // The launcher's follow-action choices and the last global stop it saw.
+    juce::Random followRandom { 0 };
+    juce::int64 followSeed = std::numeric_limits<juce::int64>::min();
+    std::uint32_t seenGlobalStop = 0;
 };
 
 //==============================================================================
@@ -130,6 +137,10 @@ public:
 
     const TrackRenderState::Ptr& getRenderState() const noexcept { return renderState; }
 
+    // The track's launcher slots, one per scene of the edit.
+    ClipSlotList& getClipSlotList() noexcept { return *clipSlots; }
+    const ClipSlotList& getClipSlotList() const noexcept { return *clipSlots; }
+
 private:
     struct GuideNote
     {
@@ -142,6 +153,7 @@ private:
     void releaseDueGuideNotes();
 
     TrackRenderState::Ptr renderState;
+    std::unique_ptr<ClipSlotList> clipSlots;
     juce::Array<GuideNote> guideNotes;
     std::unique_ptr<GuideReleaseTimer> guideTimer;
 };

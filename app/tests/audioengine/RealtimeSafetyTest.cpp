@@ -69,6 +69,40 @@ void addClipTracks (Edit& e, const juce::File& folder)
     }
 }
 
+// Launcher slots: MIDI clips that follow one another and a looped audio clip.
+juce::Array<Clip*> addLauncherTrack (EngineFixture& f, Edit& e, const juce::File& folder)
+{
+    e.getSceneList().ensureNumberOfScenes (3);
+    e.ensureNumberOfAudioTracks (getAudioTracks (e).size() + 2);
+    auto tracks = getAudioTracks (e);
+    auto* synthTrack = tracks[tracks.size() - 2];
+    auto* audioTrack = tracks.getLast();
+    f.insert<TestSynth> (synthTrack->pluginList, 0);
+    juce::Array<Clip*> clips;
+
+    for (int s = 0; s < 3; ++s)
+    {
+        auto clip = synthTrack->getClipSlotList().getClipSlots()[s]->insertMIDIClip ("slot", { 0.0, 1.0 });
+
+        for (int n = 0; n < 4; ++n)
+            clip->getSequence().addNote (60 + s + n, n * 0.5, 0.4, 100, 0, nullptr);
+
+        clip->setLoopRangeBeats ({ 0.0, 2.0 });
+        clip->addFollowAction ("trackAny", 0.5f);
+        clip->addFollowAction ("globalPlayAgain", 0.5f);
+        clips.add (clip.get());
+    }
+
+    auto wave = audioTrack->getClipSlotList().getClipSlots()[0]->insertWaveClip (
+        "loop", writeTestWav (folder.getChildFile ("slot.wav"), 44100.0, 2, 44100, [] (int, int i) { return 0.2f * (float) std::sin (0.02 * i); }),
+        { { 0.0, 1.0 }, 0.0 });
+    wave->setLoopRangeBeats ({ 0.0, 1.5 });
+    wave->getLoopInfo().setNumBeats (2.0);
+    wave->setAutoTempo (true);
+    clips.add (wave.get());
+    return clips;
+}
+
 bool waitForClips (Edit& e)
 {
     e.getTransport().ensureContextAllocated();
@@ -105,6 +139,7 @@ TEST_F (EngineFixture, NoAllocationsOnRealtimeThreadsThroughTheNullDevice)
     e.getTransport().setContextAttachedToDevice (true);
     buildBusyEdit (*this, e, 12);
     addClipTracks (e, mivodaw::test::makeTempFolder ("rtclips"));
+    auto launched = addLauncherTrack (*this, e, mivodaw::test::makeTempFolder ("rtslots"));
     auto tracks = getAudioTracks (e);
     auto& transport = e.getTransport();
     ASSERT_TRUE (waitForClips (e));
@@ -124,6 +159,8 @@ TEST_F (EngineFixture, NoAllocationsOnRealtimeThreadsThroughTheNullDevice)
         transport.setLoopRange ({ 0.2, 0.6 });
         transport.setLooping (true);
         transport.play (false);
+        launched[0]->getLaunchHandle()->play();
+        launched[3]->getLaunchHandle()->play();
         ASSERT_TRUE (waitUntil ([&] { return counter.wraps.load() >= 2; }));
 
         tracks[0]->injectLiveMidiMessage (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
@@ -134,6 +171,9 @@ TEST_F (EngineFixture, NoAllocationsOnRealtimeThreadsThroughTheNullDevice)
         transport.setLooping (false);
         transport.setPosition (0.1);
         ASSERT_TRUE (waitBlocks (40));
+        launched[1]->getLaunchHandle()->play();
+        ASSERT_TRUE (waitBlocks (100)); // follow actions choose among the slots
+        launched[3]->getLaunchHandle()->stop();
 
         // Graph swaps mid-play: a moved note, an added effect, a parameter, a mute.
         auto clip = dynamic_cast<MidiClip*> (tracks[2]->getClips()[0]);
