@@ -47,6 +47,7 @@
 #include "Engine.h"
 #include "LevelMeasurer.h"
 #include "MidiClip.h"
+#include "Modifiers.h"
 #include "NullAudioDevice.h"
 #include "PanLaw.h"
 #include "Plugin.h"

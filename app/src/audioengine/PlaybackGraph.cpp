@@ -581,6 +581,48 @@ std::unique_ptr<PlaybackGraph> PlaybackGraph::build (Edit& edit, const GraphBuil
     registry.endBuild();
 
     //==============================================================================
+    // Modifiers hosted by the tracks, and the parameters they drive.
+    {
+        std::map<Modifier*, int> modifierIndex;
+
+        for (int ti = 0; ti < numTracks; ++ti)
+        {
+            for (auto* m : audioTracks.getUnchecked (ti)->getModifierList().getModifiers())
+            {
+                modifierIndex[m] = (int) g->modifiers.size();
+                g->modifiers.push_back (m);
+                g->plugins.add (m);
+
+                if (m->listensToAudio())
+                    g->tracks[(size_t) ti].listeners.push_back (m);
+            }
+        }
+
+        g->paramModulation.assign (g->params.size(), 0.0f);
+        g->paramModulated.assign (g->params.size(), 0);
+
+        for (size_t k = 0; k < g->params.size(); ++k)
+        {
+            for (auto& a : g->params[k]->getModifierAssignments())
+            {
+                auto it = modifierIndex.find (a.modifier.get());
+
+                if (it == modifierIndex.end())
+                    continue; // not hosted by a track of this edit
+
+                ModLink link;
+                link.param = (int) k;
+                link.modifier = it->second;
+                link.value = a.value;
+                link.offset = a.offset;
+                link.exponent = (float) (std::log ((double) a.curve) / std::log (0.5));
+                g->modLinks.push_back (link);
+                g->paramModulated[k] = 1;
+            }
+        }
+    }
+
+    //==============================================================================
     // Initialise the plug-ins that join their first graph (or whose rate or
     // block size changed). Plug-ins already playing in another graph carry on.
     const PluginInitialisationInfo info { g->sampleRate, g->blockSize };
@@ -620,6 +662,9 @@ void PlaybackGraph::process (const PassInfo& pass) noexcept
     for (auto& group : mixGroups)
         group->remaining.store ((int) group->tracks.size(), std::memory_order_relaxed);
 
+    if (! modifiers.empty())
+        updateModifiers (pi);
+
     for (auto& level : levels)
     {
         if (level.empty())
@@ -646,6 +691,29 @@ void PlaybackGraph::process (const PassInfo& pass) noexcept
 
     masterMidi.clear();
     processOps (firstMasterOp, numMasterOps, nullptr, masterBuffer, masterMidi, pi);
+}
+
+void PlaybackGraph::updateModifiers (const PassInfo& pi) noexcept
+{
+    Modifier::BlockInfo info;
+    info.editTime = (double) pi.startSample / sampleRate;
+    info.editBeat = pi.startBeat;
+    info.numSamples = pi.numSamples;
+    info.playing = pi.playing;
+    info.restarted = pi.playing && ! pi.contiguous;
+
+    for (auto* m : modifiers)
+        m->updateForBlock (info);
+
+    for (auto& link : modLinks)
+        paramModulation[(size_t) link.param] = 0.0f;
+
+    for (auto& link : modLinks)
+    {
+        const float v = modifiers[(size_t) link.modifier]->getValueForBlock();
+        const float shaped = link.exponent == 1.0f ? v : std::copysign (std::pow (std::abs (v), link.exponent), v);
+        paramModulation[(size_t) link.param] += link.value * shaped + link.offset;
+    }
 }
 
 void PlaybackGraph::finishMixGroup (MixGroup& group, int n) noexcept
@@ -787,6 +855,9 @@ void PlaybackGraph::processTrack (int index, const PassInfo& pi) noexcept
     tn.midi.sortByTimestamp();
     processOps (tn.firstOp, tn.numOps, &tn, tn.buffer, tn.midi, pi);
 
+    for (auto* m : tn.listeners)
+        m->processAudio (tn.buffer, pi.numSamples);
+
     if (tn.outDelay != nullptr)
         tn.outDelay->process (tn.buffer, pi.numSamples);
 
@@ -823,6 +894,20 @@ void PlaybackGraph::processOps (int firstOp, int numOps, TrackNode* tn, juce::Au
 
             if (param->isAutomationActive())
                 param->updateToFollowCurve (editTime);
+
+            if (paramModulated[(size_t) k] != 0)
+            {
+                // The modifiers' share, in normalised units, on top of the base value.
+                const auto& range = param->getValueRange();
+                const float base = param->getBaseValue();
+                const float n = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (juce::jlimit (range.start, range.end, base))
+                                                             + paramModulation[(size_t) k]);
+                param->setModulationOffset (range.convertFrom0to1 (n) - base);
+            }
+            else if (param->getModulationOffset() != 0.0f)
+            {
+                param->setModulationOffset (0.0f); // an assignment was removed
+            }
         }
 
         switch (op.type)

@@ -38,6 +38,7 @@
 
 namespace mivodaw::audio
 {
+class Modifier;
 class TrackRenderState;
 class WorkerPool;
 
@@ -156,6 +157,7 @@ private:
         float masterTarget = 1.0f, sendTarget = 1.0f;
         LatencyDelayLine* outDelay = nullptr;
         int level = 0, latency = 0;
+        std::vector<Modifier*> listeners; // modifiers hosted here that listen to the track
     };
 
     struct SendNode
@@ -231,6 +233,21 @@ private:
 
     std::vector<std::unique_ptr<MixGroup>> mixGroups; // by level, then track order
     std::vector<int> mixGroupOfTrack;
+
+    // Modifiers: their values are settled before the tracks render; each link
+    // adds one modifier's share to one parameter (graph parameter index).
+    struct ModLink
+    {
+        int param = 0, modifier = 0;
+        float value = 1.0f, offset = 0.0f, exponent = 1.0f;
+    };
+
+    void updateModifiers (const PassInfo&) noexcept;
+
+    std::vector<Modifier*> modifiers;
+    std::vector<ModLink> modLinks;
+    std::vector<float> paramModulation;        // by graph parameter, normalised
+    std::vector<std::uint8_t> paramModulated;
 
     int firstMasterOp = 0, numMasterOps = 0;
     juce::AudioBuffer<float> masterBuffer;

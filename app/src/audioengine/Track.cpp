@@ -37,6 +37,7 @@ Track::Track (Edit& e, juce::ValueTree s, int maxPlugins)
     : edit (e), state (s), itemID (trackItemID (e, state)),
       pluginList (e, this, childOf (state, "PLUGINS"), maxPlugins)
 {
+    modifierList = std::make_unique<ModifierList> (e, *this, childOf (state, "MODIFIERS"));
 }
 
 Track::~Track() = default;

@@ -6,6 +6,7 @@
 #include "Clip.h"
 #include "ClipLauncher.h"
 #include "MidiClip.h"
+#include "Modifiers.h"
 #include "PluginList.h"
 #include "Realtime.h"
 
@@ -73,6 +74,14 @@ public:
     virtual bool isAudioTrack() const noexcept { return false; }
 
     PluginList pluginList;
+
+    // The modifiers this track hosts (Modifiers.h).
+    ModifierList& getModifierList() noexcept { return *modifierList; }
+
+private:
+    std::unique_ptr<ModifierList> modifierList;
+
+public:
 
     JUCE_DECLARE_NON_COPYABLE (Track)
 };

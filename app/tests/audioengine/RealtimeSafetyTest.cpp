@@ -103,6 +103,20 @@ juce::Array<Clip*> addLauncherTrack (EngineFixture& f, Edit& e, const juce::File
     return clips;
 }
 
+// An LFO and a follower on the busy edit's first tracks, driving parameters of
+// other tracks.
+void addModifiers (Edit& e)
+{
+    auto tracks = getAudioTracks (e);
+    auto lfo = tracks[0]->getModifierList().insertModifier (juce::ValueTree ("LFO"), -1, nullptr);
+    dynamic_cast<LFOModifier*> (lfo.get())->rate = 3.0f;
+    tracks[1]->getVolumePlugin()->volParam->addModifier (*lfo, 0.2f);
+    auto follower = tracks[2]->getModifierList().insertModifier (juce::ValueTree ("ENVELOPEFOLLOWER"), -1, nullptr);
+    dynamic_cast<EnvelopeFollowerModifier*> (follower.get())->highPassEnabled = true;
+    tracks[3]->getVolumePlugin()->panParam->addModifier (*follower, -0.5f);
+    tracks[4]->getVolumePlugin()->volParam->addModifier (*follower, 0.3f, 0.0f, 0.3f);
+}
+
 bool waitForClips (Edit& e)
 {
     e.getTransport().ensureContextAllocated();
@@ -140,6 +154,7 @@ TEST_F (EngineFixture, NoAllocationsOnRealtimeThreadsThroughTheNullDevice)
     buildBusyEdit (*this, e, 12);
     addClipTracks (e, mivodaw::test::makeTempFolder ("rtclips"));
     auto launched = addLauncherTrack (*this, e, mivodaw::test::makeTempFolder ("rtslots"));
+    addModifiers (e);
     auto tracks = getAudioTracks (e);
     auto& transport = e.getTransport();
     ASSERT_TRUE (waitForClips (e));
@@ -204,6 +219,7 @@ TEST_F (EngineFixture, NoAllocationsOnRealtimeThreadsOffline)
     auto& e = makeEdit();
     buildBusyEdit (*this, e, 12);
     addClipTracks (e, mivodaw::test::makeTempFolder ("offclips"));
+    addModifiers (e);
 
     Renderer::Parameters p (e);
     p.time = { 0.0, 3.0 };
