@@ -117,6 +117,26 @@ void addModifiers (Edit& e)
     tracks[4]->getVolumePlugin()->volParam->addModifier (*follower, 0.3f, 0.0f, 0.3f);
 }
 
+// A sampler playing notes, an equaliser and a compressor.
+void addProcessors (Edit& e, const juce::File& folder)
+{
+    e.ensureNumberOfAudioTracks (getAudioTracks (e).size() + 1);
+    auto* t = getAudioTracks (e).getLast();
+    auto sampler = e.getPluginCache().createNewPlugin ("sampler", {});
+    auto* s = dynamic_cast<SamplerPlugin*> (sampler.get());
+    auto hit = writeTestWav (folder.getChildFile ("hit.wav"), 44100.0, 1, 8000, [] (int, int i) { return 0.5f * (float) std::exp (-i / 2000.0); });
+    s->addSound (hit.getFullPathName(), "hit", 0.0, 0.0, -3.0f);
+    s->setSoundParams (0, 60, 40, 80);
+    t->pluginList.insertPlugin (sampler, 0);
+    t->pluginList.insertPlugin (e.getPluginCache().createNewPlugin ("4bandEq", {}), 1);
+    t->pluginList.insertPlugin (e.getPluginCache().createNewPlugin ("compressor", {}), 2);
+
+    auto clip = t->insertMIDIClip ({ 0.0, 3.0 });
+
+    for (int n = 0; n < 20; ++n)
+        clip->getSequence().addNote (45 + n, n * 0.3, 0.2, 100, 0, nullptr);
+}
+
 bool waitForClips (Edit& e)
 {
     e.getTransport().ensureContextAllocated();
@@ -155,6 +175,7 @@ TEST_F (EngineFixture, NoAllocationsOnRealtimeThreadsThroughTheNullDevice)
     addClipTracks (e, mivodaw::test::makeTempFolder ("rtclips"));
     auto launched = addLauncherTrack (*this, e, mivodaw::test::makeTempFolder ("rtslots"));
     addModifiers (e);
+    addProcessors (e, mivodaw::test::makeTempFolder ("rtproc"));
     auto tracks = getAudioTracks (e);
     auto& transport = e.getTransport();
     ASSERT_TRUE (waitForClips (e));
@@ -220,6 +241,7 @@ TEST_F (EngineFixture, NoAllocationsOnRealtimeThreadsOffline)
     buildBusyEdit (*this, e, 12);
     addClipTracks (e, mivodaw::test::makeTempFolder ("offclips"));
     addModifiers (e);
+    addProcessors (e, mivodaw::test::makeTempFolder ("offproc"));
 
     Renderer::Parameters p (e);
     p.time = { 0.0, 3.0 };
