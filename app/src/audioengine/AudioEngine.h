@@ -33,12 +33,14 @@
 // plug-in type can rely on). Extension points: Clip::createPlayer (clip
 // types), AutomatableParameter::setModulationOffset (modifiers),
 // EditPlaybackContext::OutputTap (listeners on the rendered output).
+#include "AbletonLink.h"
 #include "AudioFile.h"
 #include "AudioFileUtils.h"
 #include "AutomatableParameter.h"
 #include "BackgroundAudioIO.h"
 #include "BufferedAudioStream.h"
 #include "BuiltInPlugins.h"
+#include "ClickTrack.h"
 #include "Clip.h"
 #include "ClipLauncher.h"
 #include "CompressorPlugin.h"
@@ -48,6 +50,8 @@
 #include "Engine.h"
 #include "EqualiserPlugin.h"
 #include "ExternalPlugin.h"
+#include "InputDeviceInstance.h"
+#include "InputDevices.h"
 #include "LevelMeasurer.h"
 #include "MidiClip.h"
 #include "Modifiers.h"

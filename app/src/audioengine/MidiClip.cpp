@@ -165,6 +165,9 @@ void MidiNote::setStartAndLength (double start, double length, juce::UndoManager
 
 juce::ValueTree MidiList::getState() const
 {
+    if (explicitState.isValid())
+        return explicitState;
+
     auto s = clip.state.getChildWithName (sequenceType);
 
     if (! s.isValid())
@@ -337,6 +340,85 @@ MidiClip::~MidiClip()
 {
     state.removeListener (this);
     notifyListenersOfDeletion();
+}
+
+namespace
+{
+const juce::Identifier takesType ("TAKES");
+
+void prepareSequence (juce::ValueTree& seq, int channel)
+{
+    if (! seq.hasProperty ("ver"))
+        seq.setProperty ("ver", 1, nullptr);
+
+    if (! seq.hasProperty ("channelNumber"))
+        seq.setProperty ("channelNumber", channel, nullptr);
+}
+} // namespace
+
+void MidiClip::setTakes (const std::vector<juce::ValueTree>& sequences)
+{
+    if (sequences.empty())
+        return;
+
+    const int channel = sequence.getMidiChannel();
+
+    if (auto old = state.getChildWithName (takesType); old.isValid())
+        state.removeChild (old, nullptr);
+
+    juce::ValueTree takes (takesType);
+
+    for (auto seq : sequences)
+    {
+        auto copy = seq.createCopy();
+        prepareSequence (copy, channel);
+        takes.addChild (copy, -1, nullptr);
+    }
+
+    takes.setProperty ("current", (int) sequences.size() - 1, nullptr);
+    state.addChild (takes, -1, nullptr);
+    setCurrentTake ((int) sequences.size() - 1);
+}
+
+int MidiClip::getNumTakes (bool) const
+{
+    const auto takes = state.getChildWithName (takesType);
+    return takes.isValid() ? juce::jmax (1, takes.getNumChildren()) : 1;
+}
+
+MidiList MidiClip::getTakeSequence (int takeIndex)
+{
+    const auto takes = state.getChildWithName (takesType);
+
+    if (takes.isValid() && juce::isPositiveAndBelow (takeIndex, takes.getNumChildren()))
+        return MidiList (*this, takes.getChild (takeIndex));
+
+    return MidiList (*this);
+}
+
+int MidiClip::getCurrentTake() const
+{
+    const auto takes = state.getChildWithName (takesType);
+    return takes.isValid() ? (int) takes.getProperty ("current", 0) : 0;
+}
+
+void MidiClip::setCurrentTake (int takeIndex)
+{
+    auto takes = state.getChildWithName (takesType);
+
+    if (! takes.isValid() || ! juce::isPositiveAndBelow (takeIndex, takes.getNumChildren()))
+        return;
+
+    takes.setProperty ("current", takeIndex, nullptr);
+    auto current = takes.getChild (takeIndex).createCopy();
+    const auto old = state.getChildWithName (sequenceType);
+    const int index = state.indexOf (old);
+
+    if (old.isValid())
+        state.removeChild (old, nullptr);
+
+    state.addChild (current, index, nullptr);
+    compiled = nullptr;
 }
 
 CompiledMidiSequence::Ptr MidiClip::getCompiledSequence()

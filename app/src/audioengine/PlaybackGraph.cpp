@@ -1,5 +1,6 @@
 #include "PlaybackGraph.h"
 #include "Edit.h"
+#include "EditPlaybackContext.h"
 #include "Engine.h"
 #include "Track.h"
 #include "WorkerPool.h"
@@ -581,6 +582,46 @@ std::unique_ptr<PlaybackGraph> PlaybackGraph::build (Edit& edit, const GraphBuil
     registry.endBuild();
 
     //==============================================================================
+    // Inputs routed to tracks (live playback only).
+    if (o.context != nullptr && ! o.rendering)
+    {
+        std::map<EditItemID, int> trackIndex;
+
+        for (int ti = 0; ti < numTracks; ++ti)
+            trackIndex[g->tracks[(size_t) ti].trackID] = ti;
+
+        for (auto* instance : o.context->getAllInputs())
+        {
+            auto& device = instance->getInputDevice();
+
+            for (auto id : instance->getTargets())
+            {
+                auto it = trackIndex.find (id);
+
+                if (it == trackIndex.end())
+                    continue;
+
+                TrackNode::InputRoute r;
+                r.device = &device;
+                r.midi = device.isMidi();
+                r.recordEnabled = instance->isRecordingEnabled (id);
+                r.deviceIndex = device.getIndex();
+                g->tracks[(size_t) it->second].inputs.push_back (r);
+            }
+        }
+    }
+
+    // The metronome.
+    if (o.includeClick)
+    {
+        g->click = edit.getClickGenerator (g->sampleRate);
+        g->clickEnabled = edit.clickTrackEnabled.get();
+        g->clickRecordingOnly = edit.clickTrackRecordingOnly.get();
+        g->clickEmphasiseBars = edit.clickTrackEmphasiseBars.get();
+        g->clickGain = juce::jlimit (0.0f, 1.0f, edit.clickTrackGain.get());
+    }
+
+    //==============================================================================
     // Modifiers hosted by the tracks, and the parameters they drive.
     {
         std::map<Modifier*, int> modifierIndex;
@@ -691,6 +732,59 @@ void PlaybackGraph::process (const PassInfo& pass) noexcept
 
     masterMidi.clear();
     processOps (firstMasterOp, numMasterOps, nullptr, masterBuffer, masterMidi, pi);
+
+    if (click != nullptr)
+    {
+        const bool sounding = pi.countIn || (pi.playing && clickEnabled && (! clickRecordingOnly || pi.recording));
+        click->process (masterBuffer, n, pi.startSample, pi.startBeat, pi.endBeat, *pi.tempo, sounding,
+                        clickEmphasiseBars, pi.countIn ? juce::jmax (clickGain, 0.6f) : clickGain);
+    }
+}
+
+void PlaybackGraph::addInputs (TrackNode& tn, TrackRenderState& st, const PassInfo& pi) noexcept
+{
+    const auto* in = pi.input;
+
+    if (in == nullptr)
+        return;
+
+    for (auto& r : tn.inputs)
+    {
+        const auto mode = r.device->getMonitorMode();
+        const bool heard = r.device->isEnabled()
+                        && (mode == InputDevice::MonitorMode::on || (mode == InputDevice::MonitorMode::automatic && r.recordEnabled));
+
+        if (! heard)
+            continue;
+
+        if (r.midi)
+        {
+            for (int i = 0; i < in->numMidi; ++i)
+            {
+                const auto& e = in->midi[i];
+                const int offset = e.sampleOffset - pi.inputOffset;
+
+                if (e.device != r.deviceIndex || offset < 0 || offset >= pi.numSamples)
+                    continue;
+
+                juce::MidiMessage m (e.bytes, (int) e.size, 0.0);
+                st.notes.observeLiveMessage (m);
+                tn.midi.addMidiMessage (m, offset / sampleRate);
+            }
+        }
+        else if (auto* wave = dynamic_cast<WaveInputDevice*> (r.device); wave != nullptr && in->audio != nullptr)
+        {
+            const int first = wave->getFirstChannel(), num = wave->getNumChannels();
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const int source = first + juce::jmin (ch, num - 1);
+
+                if (source < in->numAudioChannels && in->audio[source] != nullptr)
+                    tn.buffer.addFrom (ch, 0, in->audio[source] + pi.inputOffset, pi.numSamples);
+            }
+        }
+    }
 }
 
 void PlaybackGraph::updateModifiers (const PassInfo& pi) noexcept
@@ -846,6 +940,9 @@ void PlaybackGraph::processTrack (int index, const PassInfo& pi) noexcept
 
     if (pi.playing && ! tn.clips.empty())
         renderClips (tn, crc, pi);
+
+    if (! tn.inputs.empty())
+        addInputs (tn, st, pi);
     else if (! pi.playing && st.wasPlaying)
         for (auto& c : tn.clips)
             c->transportStopped();

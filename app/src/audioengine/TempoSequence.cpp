@@ -78,6 +78,14 @@ double TempoTable::toQuarterNotes (double seconds) const noexcept
     return s.startQuarter + (beats - s.startBeat) * 4.0 / s.denominator;
 }
 
+double TempoTable::quarterNotesToTime (double q) const noexcept
+{
+    auto it = std::upper_bound (sections.begin(), sections.end(), q,
+                                [] (double v, const Section& s) { return v < s.startQuarter; });
+    const auto& s = it == sections.begin() ? sections.front() : *(it - 1);
+    return toTime (s.startBeat + (q - s.startQuarter) * s.denominator / 4.0);
+}
+
 double TempoTable::getBarStartAtOrAfter (double beats) const noexcept
 {
     const auto& s = sectionForBeat (beats);

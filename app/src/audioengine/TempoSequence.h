@@ -54,6 +54,7 @@ public:
     // under x/4 meters). Used where content follows the tempo whatever the
     // meter, such as audio clips that play at their own tempo.
     double toQuarterNotes (double seconds) const noexcept;
+    double quarterNotesToTime (double quarterNotes) const noexcept;
 
     // The first bar line at or after (or at or before) an engine beat. Bars
     // are counted from each time-signature point; a new time signature always
