@@ -355,7 +355,7 @@ void DeviceManager::openNullDevice (double rate, int size)
 
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     setup.outputDeviceName = NullAudioIODevice::deviceName;
-    setup.inputDeviceName = {};
+    setup.inputDeviceName = NullAudioIODevice::deviceName;
     setup.sampleRate = rate;
     setup.bufferSize = size;
     setup.useDefaultInputChannels = false;

@@ -21,6 +21,10 @@ inline std::atomic<int>& testThreadCount()
 struct TestBehaviour : public EngineBehaviour
 {
     int getNumberOfCPUsToUseForAudio() override { return testThreadCount().load(); }
+    juce::File getDefaultFolderForAudioRecordings() override
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("recordings");
+    }
     bool autoInitialiseDeviceManager() override { return false; }
     EditLimits getEditLimits() override
     {

@@ -180,6 +180,28 @@ TEST_F (EngineFixture, NoAllocationsOnRealtimeThreadsThroughTheNullDevice)
     auto& transport = e.getTransport();
     ASSERT_TRUE (waitForClips (e));
 
+    // Inputs armed on two tracks, the click, a count-in and a clock output.
+    auto& devices = engine->getDeviceManager();
+    auto* keys = devices.createVirtualMidiDevice ("keys");
+    keys->setEnabled (true);
+    keys->setMonitorMode (InputDevice::MonitorMode::on);
+    ASSERT_GE (devices.getNumWaveInDevices(), 1);
+    devices.getWaveInDevice (0)->setEnabled (true);
+    auto* clockOut = devices.addMidiOutputDevice (std::make_unique<MidiOutputDevice> ("clock", juce::String()));
+    clockOut->setEnabled (true);
+    clockOut->setSendingClock (true);
+    e.clickTrackEnabled = true;
+    e.setCountInMode (CountIn::twoBeat);
+
+    for (auto* in : e.getAllInputDevices())
+    {
+        auto* target = in->getInputDevice().isMidi() ? tracks[0] : tracks[tracks.size() - 1];
+        ASSERT_TRUE (in->setTarget (target->itemID, true, nullptr, 0).wasOk());
+        in->setRecordingEnabled (target->itemID, true);
+    }
+
+    e.compileGraphNow();
+
     ChunkCounter counter;
     e.getCurrentPlaybackContext()->setOutputTap (&counter);
 
@@ -225,6 +247,20 @@ TEST_F (EngineFixture, NoAllocationsOnRealtimeThreadsThroughTheNullDevice)
 
         transport.stop (false, false);
         ASSERT_TRUE (waitBlocks (20));
+
+        // Recording MIDI and audio with a count-in, the click and MIDI clock.
+        transport.setPosition (0.5);
+        ASSERT_TRUE (transport.record (false));
+
+        for (int n = 0; n < 8; ++n)
+        {
+            keys->handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOn (1, 60 + n, (juce::uint8) 100));
+            ASSERT_TRUE (waitBlocks (12));
+            keys->handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOff (1, 60 + n));
+        }
+
+        transport.stop (false, false);
+        ASSERT_TRUE (waitBlocks (10));
 
         EXPECT_EQ (mivodaw::test::countedAllocations(), 0);
         EXPECT_GT (scopesEntered.load(), 300);
