@@ -1,6 +1,8 @@
 #include "TimeStretcher.h"
 #include <rubberband/RubberBandStretcher.h>
 #include <SoundTouch.h>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -101,6 +103,35 @@ struct RubberBandImpl : public TimeStretcher::Impl
 } // namespace
 
 //==============================================================================
+namespace
+{
+std::atomic<bool> profiling { false };
+std::atomic<std::int64_t> profiledNanoseconds { 0 };
+
+struct ScopedProfile
+{
+    ScopedProfile() noexcept : on (profiling.load (std::memory_order_relaxed))
+    {
+        if (on)
+            start = std::chrono::steady_clock::now();
+    }
+
+    ~ScopedProfile()
+    {
+        if (on)
+            profiledNanoseconds.fetch_add (std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - start).count(),
+                                           std::memory_order_relaxed);
+    }
+
+    bool on;
+    std::chrono::steady_clock::time_point start;
+};
+} // namespace
+
+void TimeStretcher::setProfilingEnabled (bool b) noexcept { profiling.store (b); }
+std::int64_t TimeStretcher::getProfiledNanoseconds() noexcept { return profiledNanoseconds.load(); }
+void TimeStretcher::resetProfile() noexcept { profiledNanoseconds.store (0); }
+
 TimeStretcher::Mode TimeStretcher::modeForNumber (int m) noexcept
 {
     switch (m)
@@ -170,7 +201,10 @@ bool TimeStretcher::initialise (Mode m, double sampleRate, int channels, int max
 void TimeStretcher::reset() noexcept
 {
     if (impl != nullptr)
+    {
+        const ScopedProfile profile;
         impl->reset();
+    }
 }
 
 void TimeStretcher::setSpeed (double speed) noexcept
@@ -195,13 +229,20 @@ int TimeStretcher::getFramesRequired() const noexcept
 void TimeStretcher::putFrames (const float* const* input, int numFrames) noexcept
 {
     if (impl != nullptr && numFrames > 0)
+    {
+        const ScopedProfile profile;
         impl->putFrames (input, juce::jmin (numFrames, maxFrames));
+    }
 }
 
 int TimeStretcher::getFramesAvailable() const noexcept { return impl != nullptr ? impl->getFramesAvailable() : 0; }
 
 int TimeStretcher::retrieveFrames (float* const* output, int numFrames) noexcept
 {
-    return impl != nullptr ? impl->retrieveFrames (output, juce::jmin (numFrames, maxFrames)) : 0;
+    if (impl == nullptr)
+        return 0;
+
+    const ScopedProfile profile;
+    return impl->retrieveFrames (output, juce::jmin (numFrames, maxFrames));
 }
 } // namespace mivodaw::audio

@@ -67,6 +67,12 @@ public:
     int getFramesAvailable() const noexcept;
     int retrieveFrames (float* const* output, int numFrames) noexcept;
 
+    // Profiling for benchmarks: while on, the time spent inside the stretch
+    // libraries is summed over every thread (a clock read per call).
+    static void setProfilingEnabled (bool) noexcept;
+    static std::int64_t getProfiledNanoseconds() noexcept;
+    static void resetProfile() noexcept;
+
     struct Impl;
 
 private:

@@ -357,7 +357,7 @@ private:
             continuePriming (src, -1, rc.rendering);
 
         auto& st = src.stretcher;
-        st.setSpeed (speedAt (rc, a));
+        st.setSpeed (speedAt (rc, (a + b) / 2)); // the tempo in the middle of the block (ramps)
 
         const int need = (int) (b - a);
         const int destStart = (int) (a - s0);

@@ -214,7 +214,10 @@ TEST_F (WaveClipFixture, AutoTempoClipFollowsTheEditTempoAndKeepsItsPitch)
         auto out = render (4.0);
         const double expectedEnd = 0.5 + 2.4 * 100.0 / 120.0; // 2.5 s
         EXPECT_NEAR (lastSampleAbove (out, 0, 0.05f) / sr, expectedEnd, 0.03) << TimeStretcher::getNameOfMode (mode);
-        EXPECT_NEAR (firstNonZeroSample (out, 0, 0.05f) / sr, 0.5, 0.01) << TimeStretcher::getNameOfMode (mode);
+        // It starts on its sample: nothing before it (the stretcher's start
+        // delay was run off ahead of the clip), the tone within a few ms.
+        EXPECT_EQ (firstNonZeroSample (out, 0, 0.0f), (int) timeToSample (0.5, sr)) << TimeStretcher::getNameOfMode (mode);
+        EXPECT_NEAR (firstNonZeroSample (out, 0, 0.05f) / sr, 0.5, 0.005) << TimeStretcher::getNameOfMode (mode);
         EXPECT_NEAR (measureFrequency (out, 0, (int) (0.8 * sr), (int) (1.2 * sr), sr), 440.0, 1.0) << TimeStretcher::getNameOfMode (mode);
     }
 }
