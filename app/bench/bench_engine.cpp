@@ -643,7 +643,7 @@ BENCHMARK (BM_EmptyEdit400Callback)->Arg (1)->Arg (8)->UseManualTime()->Iteratio
 BENCHMARK (BM_StretchedClipsRender)
     ->Args ({ TimeStretcher::rubberband, 1 })->Args ({ TimeStretcher::rubberband, 8 })
     ->Args ({ TimeStretcher::soundtouchBetter, 1 })->Args ({ TimeStretcher::soundtouchBetter, 8 })
-    ->UseManualTime()->Iterations (1)->Repetitions (3)->Unit (benchmark::kMillisecond);
+    ->UseManualTime()->Iterations (1)->Repetitions (2)->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)

@@ -53,10 +53,14 @@ void BackgroundAudioIO::addClient (Client* c)
 
 void BackgroundAudioIO::removeClient (Client* c)
 {
-    // The disk thread holds the lock while it services a client, so once we
-    // have it, c is not being serviced.
-    const std::lock_guard<std::mutex> sl (lock);
-    clients.erase (std::remove (clients.begin(), clients.end(), c), clients.end());
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        clients.erase (std::remove (clients.begin(), clients.end(), c), clients.end());
+    }
+
+    // Once unlisted it cannot be picked again; wait if it is being serviced.
+    for (int i = 0; servicing.load (std::memory_order_acquire) == c; ++i)
+        std::this_thread::sleep_for (std::chrono::microseconds (i < 100 ? 20 : 200));
 }
 
 int BackgroundAudioIO::getNumClients() const
@@ -100,12 +104,31 @@ void BackgroundAudioIO::run()
         bool busy = false;
 
         {
-            const std::lock_guard<std::mutex> sl (lock);
+            std::vector<Client*> pass;
 
-            // Each client in turn gets one slice; the list may change between
-            // passes but not during one.
-            for (size_t i = 0; i < clients.size() && ! shouldExit.load(); ++i)
-                busy = clients[i]->serviceBackgroundIO() || busy;
+            {
+                const std::lock_guard<std::mutex> sl (lock);
+                pass = clients;
+            }
+
+            // Each client in turn gets one slice, if it is still listed.
+            for (auto* c : pass)
+            {
+                if (shouldExit.load())
+                    break;
+
+                {
+                    const std::lock_guard<std::mutex> sl (lock);
+
+                    if (std::find (clients.begin(), clients.end(), c) == clients.end())
+                        continue;
+
+                    servicing.store (c, std::memory_order_release);
+                }
+
+                busy = c->serviceBackgroundIO() || busy;
+                servicing.store (nullptr, std::memory_order_release);
+            }
         }
 
         if (! busy)

@@ -48,8 +48,12 @@ public:
 private:
     void run();
 
+    // The list is locked only briefly: the thread copies it for a pass and
+    // checks each client is still listed before it services it, so adding and
+    // removing never wait for a whole pass.
     mutable std::mutex lock;
     std::vector<Client*> clients;
+    std::atomic<Client*> servicing { nullptr };
     std::atomic<std::uint32_t> wakeWord { 0 };
     std::atomic<bool> shouldExit { false }, idle { true };
     std::atomic<std::uint64_t> idlePasses { 0 };

@@ -173,7 +173,8 @@ bool TimeStretcher::initialise (Mode m, double sampleRate, int channels, int max
         impl = std::make_unique<RubberBandImpl> (mode == rubberbandFiner, sampleRate, numChannels, maxFrames);
 
     // Warm up: run silence through at the slowest and fastest speeds so that
-    // every internal buffer reaches its largest size before real-time use.
+    // every internal buffer reaches its largest size before real-time use
+    // (fewer passes than these leave allocations for later speed changes).
     juce::AudioBuffer<float> in (numChannels, maxFrames), out (numChannels, maxFrames);
     in.clear();
 
@@ -182,7 +183,7 @@ bool TimeStretcher::initialise (Mode m, double sampleRate, int channels, int max
         impl->reset();
         impl->setSpeed (speed);
 
-        for (int pass = 0; pass < 24; ++pass)
+        for (int pass = 0; pass < 12; ++pass)
         {
             const int n = juce::jmin (maxFrames, impl->getFramesRequired());
             impl->putFrames (in.getArrayOfReadPointers(), n);

@@ -548,7 +548,9 @@ std::unique_ptr<ClipPlayer> AudioClipBase::createPlayer (const ClipPlayerBuildIn
 
     WaveClipSource::Ptr source;
 
-    if (! info.rendering && liveSource != nullptr && liveSource->key == key)
+    // Renders use the live source too when it fits (the live context is
+    // suspended meanwhile, and re-primes after the jump when it resumes).
+    if (liveSource != nullptr && liveSource->key == key)
         source = liveSource;
     else
         source = new WaveClipSource (edit.engine, key);

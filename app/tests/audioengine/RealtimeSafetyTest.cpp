@@ -58,6 +58,10 @@ void addClipTracks (Edit& e, const juce::File& folder)
     tracks[first + 1]->insertWaveClip ("looped", tone, { { 0.0, 3.0 }, 0.0 })->setLoopRangeBeats ({ 0.5, 1.5 });
     tracks[first + 2]->insertWaveClip ("resampled", other, { { 0.3, 2.5 }, 0.0 });
 
+    // A tempo ramp: the stretchers change speed every block.
+    e.tempoSequence.insertTempo (0.0, 110.0, 0.0f);
+    e.tempoSequence.insertTempo (4.0, 150.0, 1.0f);
+
     int k = 3;
 
     for (auto mode : { TimeStretcher::rubberband, TimeStretcher::soundtouchBetter })

@@ -155,6 +155,16 @@ TEST_F (RecordingFixture, ClickSoundsOnEveryBeatAndEmphasisesBars)
     EXPECT_NEAR (bar, nextBar, 1.0e-4f);
     EXPECT_NEAR (bar, 0.5f, 0.05f);
 
+    // Offline renders leave the click out unless asked.
+    Renderer::Parameters p (e);
+    p.time = { 0.0, 1.0 };
+    juce::AudioBuffer<float> rendered;
+    ASSERT_TRUE (Renderer::renderToBuffer (p, rendered).ok);
+    EXPECT_EQ (peakOf (rendered, 0, 0, rendered.getNumSamples()), 0.0f);
+    p.includeClick = true;
+    ASSERT_TRUE (Renderer::renderToBuffer (p, rendered).ok);
+    EXPECT_GT (peakOf (rendered, 0, 0, 2000), 0.1f);
+
     // Recording only: silent while merely playing.
     e.clickTrackRecordingOnly = true;
     e.compileGraphNow();
