@@ -254,7 +254,8 @@ void EditPlaybackContext::recordChunk (const DeviceManager::InputBlock* in, int 
     if (from >= to)
         return;
 
-    const int latency = in != nullptr ? in->recordLatencySamples : 0;
+    // What the player heard when playing lagged by the graph and the device.
+    const int latency = (in != nullptr ? in->recordLatencySamples : 0) + latencySamples.load (std::memory_order_relaxed);
 
     // MIDI: the events of this chunk, at their samples.
     if (in != nullptr)
@@ -337,7 +338,7 @@ void EditPlaybackContext::sendMidiClock (const DeviceManager::InputBlock* in, in
 
     const double sr = positionRate;
     const double base = (in != nullptr ? in->callbackTime : juce::Time::getMillisecondCounterHiRes() * 0.001);
-    const int latency = in != nullptr ? in->outputLatencySamples : 0;
+    const int latency = (in != nullptr ? in->outputLatencySamples : 0) + latencySamples.load (std::memory_order_relaxed);
     auto timeOf = [&] (std::int64_t sample) { return base + (double) (offset + (sample - position) + latency) / sr; };
 
     auto sendToAll = [&] (const juce::MidiMessage& m, double t)
@@ -587,7 +588,7 @@ juce::File EditPlaybackContext::getRecordingsFolder() const
     return folder;
 }
 
-bool EditPlaybackContext::startRecording (double punchIn, double playFrom, bool allowNoInputs)
+bool EditPlaybackContext::startRecording (double punchIn, std::optional<double> playFrom, bool allowNoInputs)
 {
     bool anyArmed = false;
     const double sr = sampleRate;
@@ -654,7 +655,10 @@ bool EditPlaybackContext::startRecording (double punchIn, double playFrom, bool 
     recordStartRequest.store (timeToSample (punchIn, sr));
     recordRequested.store (true);
     recordSerial.fetch_add (1, std::memory_order_release);
-    requestSeekAllowingNegative (playFrom);
+
+    if (playFrom)
+        requestSeekAllowingNegative (*playFrom);
+
     requestPlay (true);
     return true;
 }

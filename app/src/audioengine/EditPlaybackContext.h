@@ -12,6 +12,7 @@
 #include "InputDeviceInstance.h"
 #include "PlaybackGraph.h"
 #include <juce_events/juce_events.h>
+#include <optional>
 
 namespace mivodaw::audio
 {
@@ -106,9 +107,10 @@ public:
 
     // Recording (TransportControl::record and stop use these). Recording
     // starts at punchIn (seconds); playback starts at playFrom, earlier by the
-    // count-in (it may be negative). False when no input is armed and
+    // count-in (it may be negative), or carries on where it is when playFrom is
+    // empty (a punch-in while playing). False when no input is armed and
     // allowNoInputs is false.
-    bool startRecording (double punchIn, double playFrom, bool allowNoInputs);
+    bool startRecording (double punchIn, std::optional<double> playFrom, bool allowNoInputs);
     // Stops recording and puts what was recorded on the armed tracks (MIDI
     // clips, with one take per loop pass unless the device merges them; audio
     // clips on files in the recordings folder). With discard, nothing is kept.

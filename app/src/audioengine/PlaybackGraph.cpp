@@ -735,8 +735,12 @@ void PlaybackGraph::process (const PassInfo& pass) noexcept
 
     if (click != nullptr)
     {
+        // The output lags the edit by the graph's latency: so does the click.
         const bool sounding = pi.countIn || (pi.playing && clickEnabled && (! clickRecordingOnly || pi.recording));
-        click->process (masterBuffer, n, pi.startSample, pi.startBeat, pi.endBeat, *pi.tempo, sounding,
+        const auto heardStart = pi.startSample - latencySamples;
+        const double startBeat = latencySamples == 0 ? pi.startBeat : pi.tempo->toBeats (((double) heardStart - 0.5) / sampleRate);
+        const double endBeat = latencySamples == 0 ? pi.endBeat : pi.tempo->toBeats (((double) (heardStart + n) - 0.5) / sampleRate);
+        click->process (masterBuffer, n, heardStart, startBeat, endBeat, *pi.tempo, sounding,
                         clickEmphasiseBars, pi.countIn ? juce::jmax (clickGain, 0.6f) : clickGain);
     }
 }

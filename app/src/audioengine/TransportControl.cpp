@@ -66,11 +66,16 @@ bool TransportControl::record (bool, bool allowRecordingIfNoInputsArmed)
     if (context->isRecording())
         return true;
 
-    // The count-in plays before the position, in the tempo and meter there.
+    // The count-in plays before the position, in the tempo and meter there;
+    // a recording started while playing punches in where the transport is.
     const double punchIn = getPosition();
-    const auto& tempo = edit.tempoSequence;
-    const double beat = tempo.toBeats (punchIn);
-    const double playFrom = tempo.toTime (beat - edit.getNumCountInBeats());
+    std::optional<double> playFrom;
+
+    if (! playing)
+    {
+        const auto& tempo = edit.tempoSequence;
+        playFrom = tempo.toTime (tempo.toBeats (punchIn) - edit.getNumCountInBeats());
+    }
 
     if (! context->startRecording (punchIn, playFrom, allowRecordingIfNoInputsArmed))
         return false;

@@ -34,8 +34,9 @@ public:
     bool isPlaying() const noexcept { return playing; }
 
     // Records from the current position into the tracks the armed inputs
-    // target (InputDeviceInstance.h), after the edit's count-in. False (and
-    // nothing starts) when no input is armed, unless that is allowed.
+    // target (InputDeviceInstance.h), after the edit's count-in (or at once,
+    // punching in, when the transport already plays). False (and nothing
+    // starts) when no input is armed, unless that is allowed.
     bool record (bool justSendMMCIfEnabled, bool allowRecordingIfNoInputsArmed = false);
     bool isRecording() const noexcept;
 

@@ -173,6 +173,24 @@ TEST_F (RecordingFixture, ClickSoundsOnEveryBeatAndEmphasisesBars)
     EXPECT_EQ (peakOf (quiet, 0, 0, quiet.getNumSamples()), 0.0f);
 }
 
+// With a plug-in reporting latency, the click comes out as late as the music.
+TEST_F (RecordingFixture, ClickIsLatencyCompensated)
+{
+    auto& e = makeEdit();
+    e.ensureNumberOfAudioTracks (1);
+    insert<LatencyDelay> (getAudioTracks (e)[0]->pluginList, 0, [] (juce::ValueTree& s) { s.setProperty ("latency", 300, nullptr); });
+    e.clickTrackEnabled = true;
+    e.getTransport().ensureContextAllocated();
+    e.compileGraphNow();
+    EXPECT_EQ (e.getCurrentPlaybackContext()->getLatencySamples(), 300);
+    e.getTransport().play (false);
+    juce::AudioBuffer<float> out;
+    pumpBlocks (60, &out);
+
+    EXPECT_EQ (peakOf (out, 0, 22050, 300), 0.0f);
+    EXPECT_GT (peakOf (out, 0, 22050 + 300, 100), 0.01f);
+}
+
 // MIDI played into an armed input while recording lands in a new clip at the
 // beats it was played, and sounds live through the track meanwhile.
 TEST_F (RecordingFixture, RecordedMidiNotesLandAtTheRightBeats)
@@ -296,6 +314,31 @@ TEST_F (RecordingFixture, CountInPlaysTheClickAndRecordsFromThePosition)
     auto notes = clip->getSequence().getNotes();
     ASSERT_EQ (notes.size(), 1);
     EXPECT_EQ (notes[0].getNoteNumber(), 52);
+}
+
+// Recording started while the transport plays punches in where it is, with
+// no count-in and no jump.
+TEST_F (RecordingFixture, RecordingWhilePlayingPunchesIn)
+{
+    auto& e = makeEdit();
+    e.setCountInMode (CountIn::twoBar);
+    auto a = armMidi();
+    e.getTransport().play (false);
+    pumpBlocks (40);
+    const double punchIn = e.getTransport().getPosition();
+    EXPECT_NEAR (punchIn, 40 * block / sr, 1.0e-9);
+    ASSERT_TRUE (e.getTransport().record (false));
+    pumpBlocks (5);
+    EXPECT_NEAR (e.getTransport().getPosition(), 45 * block / sr, 1.0e-9); // no jump back
+    play (*a.keys, juce::MidiMessage::noteOn (1, 70, (juce::uint8) 100));
+    pumpBlocks (5);
+    e.getTransport().stop (false, false);
+
+    ASSERT_EQ (a.track->getNumClips(), 1);
+    auto* clip = dynamic_cast<MidiClip*> (a.track->getClips()[0]);
+    EXPECT_NEAR (clip->getPosition().getStart(), punchIn, 1.0e-9);
+    ASSERT_EQ (clip->getSequence().getNotes().size(), 1);
+    EXPECT_NEAR (e.tempoSequence.toTime (clip->getSequence().getNotes()[0].getStartBeat()) + punchIn, 45 * block / sr, 1.0e-6);
 }
 
 // Audio from an input becomes a WAV file in the recordings folder (with the
