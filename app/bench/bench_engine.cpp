@@ -1,7 +1,9 @@
 // Engine speed: offline render of a 64-track edit (a synth voice and two light
 // effects per track, 4 buses fed by sends, a master chain) against the same DSP
-// called in a plain loop; scaling from 1 to 8 worker threads; and the callback
-// time of a 400-track empty edit at 48 kHz / 256 samples.
+// called in a plain loop; scaling from 1 to 8 worker threads; the callback
+// time of a 400-track empty edit at 48 kHz / 256 samples; and an edit of 32
+// audio tracks playing time-stretched clips (100 bpm loops in a 120 bpm edit)
+// beside 32 MIDI tracks, with the stretcher's share of the time.
 //
 //   bench_engine [--seconds N] [google-benchmark flags]
 #include "audioengine/AudioEngine.h"
@@ -380,11 +382,98 @@ double runPlainLoop()
 }
 
 //==============================================================================
+// 32 audio tracks of stretched clips and 32 MIDI tracks (the synth tracks of
+// the edit above, without buses).
+constexpr int numStretchedTracks = 32, numMidiTracks = 32;
+
+juce::File stretchFixtureFolder()
+{
+    static const juce::File folder = []
+    {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw-bench-stretch");
+        f.deleteRecursively();
+        f.createDirectory();
+
+        // Four 2-bar loops at 100 bpm (4.8 s): chords of decaying partials
+        // with a click on each beat.
+        for (int k = 0; k < 4; ++k)
+        {
+            const int n = (int) (4.8 * sampleRate);
+            juce::AudioBuffer<float> b (2, n);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const double t = i / sampleRate;
+                const double sinceBeat = std::fmod (t, 0.6);
+                float v = (float) (0.05 * std::exp (-sinceBeat * 40.0) * std::sin (6000.0 * t));
+
+                for (int h = 1; h <= 4; ++h)
+                    v += (float) (0.04 / h * std::sin (juce::MathConstants<double>::twoPi * (110.0 + 20.0 * k) * h * t));
+
+                b.setSample (0, i, v);
+                b.setSample (1, i, v * 0.9f);
+            }
+
+            auto file = f.getChildFile ("loop" + juce::String (k) + ".wav");
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (file.createOutputStream().release(), sampleRate, 2, 24, {}, 0));
+            w->writeFromAudioSampleBuffer (b, 0, n);
+        }
+
+        return f;
+    }();
+
+    return folder;
+}
+
+std::unique_ptr<Edit> buildStretchEdit (Engine& engine, TimeStretcher::Mode mode)
+{
+    auto edit = std::make_unique<Edit> (engine);
+    edit->ensureNumberOfAudioTracks (numStretchedTracks + numMidiTracks);
+    auto tracks = getAudioTracks (*edit);
+    const auto folder = stretchFixtureFolder();
+
+    for (int t = 0; t < numStretchedTracks; ++t)
+    {
+        auto* track = tracks[t];
+        auto clip = track->insertWaveClip ("loop", folder.getChildFile ("loop" + juce::String (t % 4) + ".wav"),
+                                           { { 0.01 * (t % 8), renderSeconds + 1.0 }, 0.0 });
+        clip->getLoopInfo().setNumBeats (8.0);        // 4.8 s at 100 bpm
+        clip->setLoopRangeBeats ({ 0.0, 8.0 });
+        clip->setTimeStretchMode (mode);
+        clip->setAutoTempo (true);                    // plays at the edit's 120 bpm
+        track->getVolumePlugin()->setVolumeDb (-18.0f);
+    }
+
+    for (int t = 0; t < numMidiTracks; ++t)
+    {
+        auto* track = tracks[numStretchedTracks + t];
+        track->pluginList.insertPlugin (make (*edit, BenchSynth::xmlTypeName), 0);
+        track->pluginList.insertPlugin (make (*edit, BenchFilter::xmlTypeName), 1);
+        track->pluginList.insertPlugin (make (*edit, BenchDrive::xmlTypeName), 2);
+        track->getVolumePlugin()->setVolumeDb (-12.0f);
+        auto clip = track->insertMIDIClip ({ 0.0, renderSeconds + 1.0 });
+
+        for (int beat = 0; beat < (int) (renderSeconds * 2.0); ++beat)
+            clip->getSequence().addNote (36 + (t * 5 + beat * 7) % 36, beat + (t % 4) * 0.02, 0.4, 100, 0, nullptr);
+    }
+
+    return edit;
+}
+
+//==============================================================================
 struct Results
 {
     std::map<int, double> engineSeconds; // by thread count, best run
     double floorSeconds = 0.0;
     std::map<int, double> emptyCallbackSeconds;
+
+    struct Stretch
+    {
+        double seconds = 0.0, stretcherSeconds = 0.0;
+    };
+
+    std::map<std::pair<int, int>, Stretch> stretch; // (mode, threads) -> best run
 };
 
 Results results;
@@ -509,9 +598,52 @@ void BM_EmptyEdit400Callback (benchmark::State& state)
     benchThreads.store (1);
 }
 
+void BM_StretchedClipsRender (benchmark::State& state)
+{
+    const auto mode = (TimeStretcher::Mode) state.range (0);
+    const int threads = (int) state.range (1);
+    auto& engine = sharedEngine();
+    auto edit = buildStretchEdit (engine, mode);
+
+    for (auto _ : state)
+    {
+        Renderer::Parameters p (*edit);
+        p.time = { 0.0, renderSeconds };
+        p.blockSizeForAudio = blockSize;
+        p.sampleRateForAudio = sampleRate;
+        p.numThreads = threads;
+
+        TimeStretcher::resetProfile();
+        TimeStretcher::setProfilingEnabled (true);
+        const auto started = std::chrono::steady_clock::now();
+        auto result = Renderer::render (p, [] (const juce::AudioBuffer<float>&, int, int) { return true; });
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+        TimeStretcher::setProfilingEnabled (false);
+
+        if (! result.ok)
+            state.SkipWithError (result.error.toRawUTF8());
+
+        const double stretcher = (double) TimeStretcher::getProfiledNanoseconds() * 1.0e-9;
+        state.SetIterationTime (seconds);
+        state.counters["xRealTime"] = renderSeconds / seconds;
+        state.counters["stretcherShare"] = stretcher / (seconds * threads);
+
+        auto& best = results.stretch[{ (int) mode, threads }];
+
+        if (best.seconds == 0.0 || seconds < best.seconds)
+            best = { seconds, stretcher };
+    }
+
+    edit.reset();
+}
+
 BENCHMARK (BM_EngineOfflineRender)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->UseManualTime()->Iterations (1)->Repetitions (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PlainLoopFloor)->UseManualTime()->Iterations (1)->Repetitions (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EmptyEdit400Callback)->Arg (1)->Arg (8)->UseManualTime()->Iterations (1)->Repetitions (3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_StretchedClipsRender)
+    ->Args ({ TimeStretcher::rubberband, 1 })->Args ({ TimeStretcher::rubberband, 8 })
+    ->Args ({ TimeStretcher::soundtouchBetter, 1 })->Args ({ TimeStretcher::soundtouchBetter, 8 })
+    ->UseManualTime()->Iterations (1)->Repetitions (2)->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)
@@ -546,6 +678,15 @@ int main (int argc, char** argv)
     for (auto [threads, seconds] : results.emptyCallbackSeconds)
         std::printf ("400-track empty edit, %d thread(s): %.1f us per callback = %.2f %% of a 48 kHz / 256 block (goal < 5 %%)\n",
                      threads, seconds * 1.0e6, seconds / (256.0 / 48000.0) * 100.0);
+
+    for (auto [key, r] : results.stretch)
+    {
+        const auto [mode, threads] = key;
+        std::printf ("%d stretched audio tracks (%s) + %d MIDI tracks, %d thread(s): %.3f s = %.1f x real time; stretcher %.1f %% of the %s\n",
+                     numStretchedTracks, TimeStretcher::getNameOfMode ((TimeStretcher::Mode) mode).toRawUTF8(), numMidiTracks, threads,
+                     r.seconds, renderSeconds / r.seconds, 100.0 * r.stretcherSeconds / (r.seconds * threads),
+                     threads == 1 ? "render time" : "threads' time");
+    }
 
     std::printf ("load average: %s\n", juce::File ("/proc/loadavg").loadFileAsString().trim().toRawUTF8());
     return 0;

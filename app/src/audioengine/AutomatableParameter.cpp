@@ -1,6 +1,7 @@
 #include "AutomatableParameter.h"
 #include "Edit.h"
 #include "Engine.h"
+#include "Modifiers.h"
 #include "Plugin.h"
 #include <algorithm>
 #include <cmath>
@@ -165,6 +166,46 @@ void AutomatableParameter::updateToFollowCurve (double editTime) noexcept
 void AutomatableParameter::setAutomationEnabled (bool enabled) noexcept
 {
     automationEnabled.store (enabled);
+}
+
+void AutomatableParameter::addModifier (Modifier& m, float value, float offset, float curve)
+{
+    curve = juce::jlimit (0.01f, 0.99f, curve);
+
+    for (auto& a : modifierAssignments)
+    {
+        if (a.modifier.get() == &m)
+        {
+            a.value = value;
+            a.offset = offset;
+            a.curve = curve;
+
+            if (owner != nullptr)
+                owner->edit.markGraphDirty();
+
+            return;
+        }
+    }
+
+    modifierAssignments.add ({ &m, value, offset, curve });
+
+    if (owner != nullptr)
+        owner->edit.markGraphDirty();
+}
+
+juce::Array<ModifierAssignment> AutomatableParameter::getModifierAssignments() const
+{
+    return modifierAssignments;
+}
+
+void AutomatableParameter::removeModifier (Modifier& m)
+{
+    for (int i = modifierAssignments.size(); --i >= 0;)
+        if (modifierAssignments.getReference (i).modifier.get() == &m)
+            modifierAssignments.remove (i);
+
+    if (owner != nullptr)
+        owner->edit.markGraphDirty();
 }
 
 void AutomatableParameter::curveChanged()

@@ -24,6 +24,17 @@
 namespace mivodaw::audio
 {
 class RealtimeReclaimer;
+class Modifier;
+
+// A modifier driving a parameter: the parameter's normalised value moves by
+// value x (the modifier's output shaped by curve) + offset. Curve 0.5 is a
+// straight line; lower values bend the response towards small outputs, higher
+// ones towards large outputs.
+struct ModifierAssignment
+{
+    juce::ReferenceCountedObjectPtr<Modifier> modifier;
+    float value = 1.0f, offset = 0.0f, curve = 0.5f;
+};
 
 // The immutable, compiled form of a curve that the audio threads evaluate.
 struct CompiledAutomationCurve
@@ -131,6 +142,15 @@ public:
     // the current value and clamped to the range. Modifiers set it per block.
     void setModulationOffset (float offset) noexcept { modulationOffset.store (offset, std::memory_order_relaxed); }
     float getModulationOffset() const noexcept { return modulationOffset.load (std::memory_order_relaxed); }
+    // The value before modulation (set, or following automation).
+    float getBaseValue() const noexcept { return currentValue.load (std::memory_order_relaxed); }
+
+    // Modifiers (Modifiers.h). Message thread. Adding a modifier that is
+    // already assigned updates its assignment.
+    void addModifier (Modifier&, float value = 1.0f, float offset = 0.0f, float curve = 0.5f);
+    void removeModifier (Modifier&);
+    juce::Array<ModifierAssignment> getModifierAssignments() const;
+    bool hasModifiers() const noexcept { return ! modifierAssignments.isEmpty(); }
 
     // The owning plug-in, or nullptr once it has been destroyed.
     Plugin* getPlugin() const noexcept { return owner; }
@@ -169,6 +189,7 @@ private:
     std::atomic<const CompiledAutomationCurve*> compiledCurve { nullptr };
     std::shared_ptr<RealtimeReclaimer> reclaimer;
     juce::Array<Listener*> listeners;
+    juce::Array<ModifierAssignment> modifierAssignments;
 
     JUCE_DECLARE_NON_COPYABLE (AutomatableParameter)
 };

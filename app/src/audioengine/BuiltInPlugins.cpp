@@ -1,4 +1,8 @@
 #include "BuiltInPlugins.h"
+#include "CompressorPlugin.h"
+#include "EqualiserPlugin.h"
+#include "ExternalPlugin.h"
+#include "SamplerPlugin.h"
 #include "Edit.h"
 #include "Engine.h"
 #include "PluginManager.h"
@@ -19,6 +23,10 @@ void registerBuiltInPluginTypes (PluginManager& pm)
     pm.createBuiltInType<AuxSendPlugin>();
     pm.createBuiltInType<AuxReturnPlugin>();
     pm.createBuiltInType<ToneGeneratorPlugin>();
+    pm.createBuiltInType<SamplerPlugin>();
+    pm.createBuiltInType<EqualiserPlugin>();
+    pm.createBuiltInType<CompressorPlugin>();
+    pm.createBuiltInType<ExternalPlugin>();
 }
 
 namespace

@@ -5,6 +5,10 @@
 //   "auxsend"       AuxSendPlugin        copies the signal at its chain position to a bus
 //   "auxreturn"     AuxReturnPlugin      mixes a bus into the chain at its position
 //   "toneGenerator" ToneGeneratorPlugin  a test tone
+//   "sampler"       SamplerPlugin        audio files played from notes (SamplerPlugin.h)
+//   "4bandEq"       EqualiserPlugin      shelves and bells (EqualiserPlugin.h)
+//   "compressor"    CompressorPlugin     (CompressorPlugin.h)
+//   "vst"           ExternalPlugin       a hosted VST3 plug-in (ExternalPlugin.h)
 // A send's place in its track's chain decides whether it is pre or post fader.
 #include "LevelMeasurer.h"
 #include "PanLaw.h"

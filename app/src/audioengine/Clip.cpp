@@ -22,12 +22,22 @@ EditItemID clipItemID (Edit& edit, juce::ValueTree& state)
 }
 } // namespace
 
-Clip::Clip (ClipTrack& owner, juce::ValueTree s)
-    : edit (owner.edit), state (s), itemID (clipItemID (owner.edit, state)), track (&owner)
+Clip::Clip (ClipOwner& o, juce::ValueTree s)
+    : edit (o.getClipOwnerEdit()), state (s), itemID (clipItemID (o.getClipOwnerEdit(), state)), owner (&o)
 {
 }
 
 Clip::~Clip() = default;
+
+ClipTrack* Clip::getTrack() const noexcept
+{
+    return owner != nullptr ? owner->getClipOwnerTrack() : nullptr;
+}
+
+ClipSlot* Clip::getClipSlot() const noexcept
+{
+    return owner != nullptr ? owner->getClipOwnerSlot() : nullptr;
+}
 
 ClipPosition Clip::getPosition() const
 {
@@ -44,8 +54,8 @@ void Clip::setPosition (ClipPosition p)
     state.setProperty ("length", juce::jmax (0.0, p.time.getLength()), nullptr);
     state.setProperty ("offset", juce::jmax (0.0, p.offset), nullptr);
 
-    if (track != nullptr)
-        track->clipPositionChanged();
+    if (owner != nullptr)
+        owner->clipPositionChanged();
 }
 
 void Clip::setStart (double newStart, bool, bool keepLength)
@@ -89,7 +99,88 @@ BeatRange Clip::getLoopRangeBeats() const
 
 void Clip::removeFromParent()
 {
-    if (track != nullptr)
-        track->removeClip (this);
+    if (owner != nullptr)
+        owner->removeClip (this);
+}
+
+//==============================================================================
+namespace
+{
+const juce::Identifier followActionsType ("FOLLOWACTIONS");
+const juce::Identifier followActionType ("ACTION");
+} // namespace
+
+juce::Array<FollowAction> Clip::getFollowActions() const
+{
+    juce::Array<FollowAction> result;
+
+    for (auto child : state.getChildWithName (followActionsType))
+        if (child.hasType (followActionType))
+            result.add ({ child.getProperty ("type").toString(), (float) child.getProperty ("weight", 1.0f) });
+
+    return result;
+}
+
+void Clip::clearFollowActions()
+{
+    auto list = state.getChildWithName (followActionsType);
+
+    if (list.isValid())
+        state.removeChild (list, nullptr);
+}
+
+void Clip::addFollowAction (const juce::String& name, float weight)
+{
+    auto list = state.getOrCreateChildWithName (followActionsType, nullptr);
+    juce::ValueTree a (followActionType);
+    a.setProperty ("type", name, nullptr);
+    a.setProperty ("weight", juce::jmax (0.0f, weight), nullptr);
+    list.addChild (a, -1, nullptr);
+}
+
+FollowActionDurationType Clip::getFollowActionDurationType() const
+{
+    return (int) state.getProperty ("followActionDurationType", 0) == 1 ? FollowActionDurationType::beats
+                                                                          : FollowActionDurationType::loops;
+}
+
+void Clip::setFollowActionDurationType (FollowActionDurationType t)
+{
+    if (getFollowActionDurationType() != t)
+        state.setProperty ("followActionDurationType", (int) t, nullptr);
+}
+
+int Clip::getFollowActionNumLoops() const
+{
+    return juce::jmax (1, (int) state.getProperty ("followActionNumLoops", 1));
+}
+
+void Clip::setFollowActionNumLoops (int n)
+{
+    n = juce::jmax (1, n);
+
+    if (getFollowActionNumLoops() != n || ! state.hasProperty ("followActionNumLoops"))
+        state.setProperty ("followActionNumLoops", n, nullptr);
+}
+
+double Clip::getFollowActionBeats() const
+{
+    return juce::jmax (0.0, (double) state.getProperty ("followActionBeats", 4.0));
+}
+
+void Clip::setFollowActionBeats (double b)
+{
+    state.setProperty ("followActionBeats", juce::jmax (0.0, b), nullptr);
+}
+
+//==============================================================================
+juce::ValueTree ClipOwner::makeClipState (const juce::Identifier& type, const juce::String& name, TimeRange range, double offset) const
+{
+    juce::ValueTree s (type);
+    s.setProperty ("name", name, nullptr);
+    s.setProperty ("start", juce::jmax (0.0, range.start), nullptr);
+    s.setProperty ("length", juce::jmax (0.0, range.getLength()), nullptr);
+    s.setProperty ("offset", juce::jmax (0.0, offset), nullptr);
+    return s;
 }
 } // namespace mivodaw::audio

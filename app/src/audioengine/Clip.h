@@ -8,6 +8,10 @@
 namespace mivodaw::audio
 {
 class ClipTrack;
+class ClipSlot;
+class ClipOwner;
+class LaunchHandle;
+class WaveAudioClip;
 
 struct ClipPosition
 {
@@ -20,20 +24,41 @@ struct ClipPosition
     double getOffset() const noexcept { return offset; }
 };
 
+// A follow action of a launcher clip: what happens when it has played its
+// follow-action duration. Names: "trackNext" (this track's slot in the next
+// scene), "trackPrevious", "trackFirst", "trackLast", "trackAny" (this track's
+// slot in any scene with a clip), "globalStop" (every launched clip stops),
+// "globalPlayAgain" (the clip plays on from its start), "none".
+struct FollowAction
+{
+    juce::String name;
+    float weight = 1.0f;
+};
+
+enum class FollowActionDurationType
+{
+    loops = 0,
+    beats = 1
+};
+
 class Clip : public Selectable, public juce::ReferenceCountedObject
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<Clip>;
 
-    Clip (ClipTrack& owner, juce::ValueTree state);
+    Clip (ClipOwner& owner, juce::ValueTree state);
     ~Clip() override;
 
     Edit& edit;
     juce::ValueTree state;
     const EditItemID itemID;
 
-    // The track holding the clip, or nullptr after removeFromParent.
-    ClipTrack* getTrack() const noexcept { return track; }
+    // The track holding the clip (for a launcher clip, its slot's track), or
+    // nullptr after removeFromParent.
+    ClipTrack* getTrack() const noexcept;
+    // The launcher slot holding the clip, or nullptr for a timeline clip.
+    ClipSlot* getClipSlot() const noexcept;
+    ClipOwner* getParent() const noexcept { return owner; }
 
     juce::String getName() const { return state.getProperty ("name").toString(); }
     void setName (const juce::String& n) { state.setProperty ("name", n, nullptr); }
@@ -52,16 +77,72 @@ public:
     bool isLooping() const { return getLoopRangeBeats().getLength() > 0.0; }
     void disableLooping() { setLoopRangeBeats ({}); }
 
-    // Removes the clip from its track (it lives on while anything holds it).
+    // Removes the clip from its track or slot (it lives on while anything holds it).
     void removeFromParent();
 
     // The clip's playback description for a new graph (message thread).
     virtual std::unique_ptr<ClipPlayer> createPlayer (const ClipPlayerBuildInfo&) = 0;
 
+    //==============================================================================
+    // Launcher clips. The handle is created on first use and lives as long as
+    // the clip; its play and stop are quantised by the edit's launch
+    // quantisation (see ClipLauncher.h).
+    std::shared_ptr<LaunchHandle> getLaunchHandle();
+
+    // Follow actions, kept in the clip's "FOLLOWACTIONS" child, and how long
+    // the clip plays before one is chosen (by weight).
+    juce::Array<FollowAction> getFollowActions() const;
+    void clearFollowActions();
+    void addFollowAction (const juce::String& name, float weight);
+
+    FollowActionDurationType getFollowActionDurationType() const;
+    void setFollowActionDurationType (FollowActionDurationType);
+    int getFollowActionNumLoops() const;     // at least 1
+    void setFollowActionNumLoops (int);
+    double getFollowActionBeats() const;
+    void setFollowActionBeats (double);
+
 private:
     friend class ClipTrack;
-    ClipTrack* track;
+    friend class ClipSlot;
+    ClipOwner* owner;
+    std::shared_ptr<LaunchHandle> launchHandle;
 
     JUCE_DECLARE_NON_COPYABLE (Clip)
+};
+
+//==============================================================================
+// Something that holds clips: a track's timeline or a launcher slot. Every
+// clip type is inserted through addClip. Message thread.
+class ClipOwner
+{
+public:
+    virtual ~ClipOwner() = default;
+
+    virtual Edit& getClipOwnerEdit() const noexcept = 0;
+    virtual ClipTrack* getClipOwnerTrack() noexcept = 0;
+    virtual ClipSlot* getClipOwnerSlot() noexcept { return nullptr; }
+
+    // Adds a clip made by a clip type; null when there is no room.
+    virtual Clip::Ptr addClip (Clip::Ptr) = 0;
+    virtual void removeClip (Clip*) = 0;
+    // Called by clips when their position changes.
+    virtual void clipPositionChanged() = 0;
+
+    // Inserts a MIDI clip covering the range (null when there is no room).
+    juce::ReferenceCountedObjectPtr<MidiClip> insertMIDIClip (TimeRange, SelectionManager* = nullptr);
+    juce::ReferenceCountedObjectPtr<MidiClip> insertMIDIClip (const juce::String& name, TimeRange, SelectionManager* = nullptr);
+
+    // Inserts a clip playing an audio file at the position (its offset is the
+    // seconds of the file skipped at the clip's start). With
+    // deleteExistingClips the owner's other clips overlapping the range are
+    // removed first; otherwise overlapping clips both sound. Null when there
+    // is no room. A missing or unreadable file still makes a clip, which plays
+    // silence and reports the problem through getError().
+    juce::ReferenceCountedObjectPtr<WaveAudioClip> insertWaveClip (const juce::String& name, const juce::File& file,
+                                                                   ClipPosition, bool deleteExistingClips = false);
+
+protected:
+    juce::ValueTree makeClipState (const juce::Identifier& type, const juce::String& name, TimeRange, double offset) const;
 };
 } // namespace mivodaw::audio

@@ -141,10 +141,32 @@ public:
     // transport plays (and for the block that holds its end). Real-time safe.
     virtual void render (ClipRenderContext&) noexcept = 0;
 
+    // The same content placed elsewhere: a launched clip plays its content
+    // from a start (and up to an end) chosen while the transport runs. Clip
+    // types that can be launched override it. Real-time safe.
+    virtual void renderAt (ClipRenderContext&, TimeRange /*placement*/) noexcept {}
+
     // After a graph rebuild: whether a note this clip started is still part of
     // the (possibly edited) clip at the block's start, so that its note-off will
     // come. A note that is not gets its note-off at once.
-    virtual bool isNoteStillSounding (int /*midiChannel*/, int /*note*/, const ClipRenderContext&) const noexcept { return false; }
+    virtual bool isNoteStillSounding (int midiChannel, int note, const ClipRenderContext& rc) const noexcept
+    {
+        return isNoteStillSoundingAt (midiChannel, note, rc, time);
+    }
+
+    // The same for the content placed elsewhere (launched clips).
+    virtual bool isNoteStillSoundingAt (int /*midiChannel*/, int /*note*/, const ClipRenderContext&, TimeRange /*placement*/) const noexcept { return false; }
+
+    // A player that plays several clips (a track's launcher) answers for the
+    // notes of each of them.
+    virtual bool ownsNotesOf (std::uint64_t owner) const noexcept { return owner == clipID; }
+    virtual bool isNoteStillSoundingFor (std::uint64_t /*owner*/, int midiChannel, int note, const ClipRenderContext& rc) const noexcept
+    {
+        return isNoteStillSounding (midiChannel, note, rc);
+    }
+
+    // The transport has stopped (the block after the last one it played).
+    virtual void transportStopped() noexcept {}
 
     // MIDI messages this player may add to one block at most (for the
     // capacity the graph reserves).

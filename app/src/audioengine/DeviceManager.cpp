@@ -6,18 +6,290 @@
 
 namespace mivodaw::audio
 {
+struct DeviceManager::PollTimer : public juce::Timer
+{
+    explicit PollTimer (DeviceManager& d) : owner (d) {}
+
+    void timerCallback() override
+    {
+        juce::StringArray ids;
+
+        for (auto& d : juce::MidiInput::getAvailableDevices())
+            ids.add ("in:" + d.identifier);
+
+        for (auto& d : juce::MidiOutput::getAvailableDevices())
+            ids.add ("out:" + d.identifier);
+
+        if (ids != owner.lastPolledMidi)
+            owner.rescanMidiDeviceList();
+    }
+
+    DeviceManager& owner;
+};
+
 DeviceManager::DeviceManager (Engine& e) : engine (e)
 {
     for (auto& c : contexts)
         c.store (nullptr);
 
+    for (auto& d : waveIns)
+        d.store (nullptr);
+
+    for (auto& d : midiIns)
+        d.store (nullptr);
+
+    for (auto& d : midiOuts)
+        d.store (nullptr);
+
+    callbackMidi.resize (2048);
     passSlot = engine.getReclaimer().acquireSlot();
+    midiOutputThread = std::thread ([this] { midiOutputLoop(); });
 }
 
 DeviceManager::~DeviceManager()
 {
+    pollTimer.reset();
     closeDevices();
+    outputThreadShouldExit.store (true);
+
+    if (midiOutputThread.joinable())
+        midiOutputThread.join();
+
     engine.getReclaimer().releaseSlot (passSlot);
+}
+
+//==============================================================================
+WaveInputDevice* DeviceManager::getWaveInDevice (int i) const noexcept
+{
+    return juce::isPositiveAndBelow (i, numWaveIns.load()) ? waveIns[(size_t) i].load() : nullptr;
+}
+
+MidiInputDevice* DeviceManager::getMidiInDevice (int i) const noexcept
+{
+    return juce::isPositiveAndBelow (i, numMidiIns.load()) ? midiIns[(size_t) i].load() : nullptr;
+}
+
+MidiOutputDevice* DeviceManager::getMidiOutDevice (int i) const noexcept
+{
+    return juce::isPositiveAndBelow (i, numMidiOuts.load()) ? midiOuts[(size_t) i].load() : nullptr;
+}
+
+juce::Array<MidiInputDevice*> DeviceManager::getMidiInDevices() const
+{
+    juce::Array<MidiInputDevice*> result;
+
+    for (int i = 0; i < getNumMidiInDevices(); ++i)
+        result.add (getMidiInDevice (i));
+
+    return result;
+}
+
+juce::Array<InputDevice*> DeviceManager::getAllInputDevices() const
+{
+    juce::Array<InputDevice*> result;
+
+    for (int i = 0; i < getNumWaveInDevices(); ++i)
+        result.add (getWaveInDevice (i));
+
+    for (int i = 0; i < getNumMidiInDevices(); ++i)
+        result.add (getMidiInDevice (i));
+
+    return result;
+}
+
+void DeviceManager::rescanMidiDeviceList()
+{
+    bool changed = false;
+    lastPolledMidi.clear();
+    const auto inputs = juce::MidiInput::getAvailableDevices();
+    const auto outputs = juce::MidiOutput::getAvailableDevices();
+
+    for (auto& d : inputs)
+        lastPolledMidi.add ("in:" + d.identifier);
+
+    for (auto& d : outputs)
+        lastPolledMidi.add ("out:" + d.identifier);
+
+    for (auto* existing : ownedMidiIns)
+    {
+        if (existing->getDeviceType() != InputDevice::physicalMidiDevice)
+            continue;
+
+        bool present = false;
+
+        for (auto& d : inputs)
+            present = present || d.identifier == existing->getIdentifier();
+
+        if (present != existing->isAvailable())
+        {
+            existing->available.store (present);
+            existing->openOrClose();
+            changed = true;
+        }
+    }
+
+    for (auto& d : inputs)
+    {
+        bool known = false;
+
+        for (auto* existing : ownedMidiIns)
+            known = known || existing->getIdentifier() == d.identifier;
+
+        if (! known && ownedMidiIns.size() < maxDevicesOfAKind)
+        {
+            auto* dev = ownedMidiIns.add (new MidiInputDevice (d.name, d.identifier, ownedMidiIns.size()));
+            midiIns[(size_t) dev->getIndex()].store (dev);
+            numMidiIns.store (ownedMidiIns.size());
+            changed = true;
+        }
+    }
+
+    for (auto& d : outputs)
+    {
+        bool known = false;
+
+        for (auto* existing : ownedMidiOuts)
+            known = known || existing->getIdentifier() == d.identifier;
+
+        if (! known && ownedMidiOuts.size() < maxDevicesOfAKind)
+        {
+            addMidiOutputDevice (std::make_unique<MidiOutputDevice> (d.name, d.identifier));
+            changed = true;
+        }
+    }
+
+    if (changed)
+        sendChangeMessage();
+}
+
+void DeviceManager::setMidiDevicePolling (int intervalMs)
+{
+    if (intervalMs <= 0)
+    {
+        pollTimer.reset();
+        return;
+    }
+
+    if (pollTimer == nullptr)
+        pollTimer = std::make_unique<PollTimer> (*this);
+
+    pollTimer->startTimer (intervalMs);
+}
+
+MidiInputDevice* DeviceManager::createVirtualMidiDevice (const juce::String& name)
+{
+    if (ownedMidiIns.size() >= maxDevicesOfAKind)
+        return nullptr;
+
+    auto* dev = ownedMidiIns.add (new MidiInputDevice (name, {}, ownedMidiIns.size()));
+    midiIns[(size_t) dev->getIndex()].store (dev);
+    numMidiIns.store (ownedMidiIns.size());
+    sendChangeMessage();
+    return dev;
+}
+
+MidiOutputDevice* DeviceManager::addMidiOutputDevice (std::unique_ptr<MidiOutputDevice> d)
+{
+    if (d == nullptr || ownedMidiOuts.size() >= maxDevicesOfAKind)
+        return nullptr;
+
+    auto* dev = ownedMidiOuts.add (d.release());
+    midiOuts[(size_t) (ownedMidiOuts.size() - 1)].store (dev);
+    numMidiOuts.store (ownedMidiOuts.size());
+    sendChangeMessage();
+    return dev;
+}
+
+void DeviceManager::refreshWaveInputs()
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    juce::StringArray names;
+
+    if (device != nullptr)
+    {
+        const auto all = device->getInputChannelNames();
+        const auto active = device->getActiveInputChannels();
+
+        for (int ch = 0; ch < all.size(); ++ch)
+            if (active[ch])
+                names.add (all[ch]);
+    }
+
+    // Stereo pairs of the active inputs, then a last single one.
+    int index = 0;
+
+    for (int ch = 0; ch < names.size(); ch += 2, ++index)
+    {
+        const int num = juce::jmin (2, names.size() - ch);
+        const auto name = num == 2 ? names[ch] + " + " + names[ch + 1] : names[ch];
+
+        if (index < ownedWaveIns.size())
+        {
+            ownedWaveIns[index]->setChannels (ch, num);
+        }
+        else if (ownedWaveIns.size() < maxDevicesOfAKind)
+        {
+            auto* dev = ownedWaveIns.add (new WaveInputDevice (name, index, ch, num));
+            waveIns[(size_t) index].store (dev);
+            numWaveIns.store (ownedWaveIns.size());
+        }
+    }
+
+    sendChangeMessage();
+}
+
+int DeviceManager::drainMidiInputs (MidiInputEvent* dest, int capacity, double callbackTime, int numSamples, double sr) noexcept
+{
+    int count = 0;
+    const double blockStart = callbackTime - numSamples / sr;
+
+    for (int i = 0; i < numMidiIns.load (std::memory_order_acquire); ++i)
+    {
+        auto* dev = midiIns[(size_t) i].load (std::memory_order_acquire);
+
+        if (dev == nullptr)
+            continue;
+
+        MidiInputEvent e;
+
+        while (dev->popEvent (e))
+        {
+            if (count >= capacity)
+                continue; // dropped: the block holds all it can
+
+            // Messages that arrived during the last block period keep their
+            // spacing, one block later.
+            e.sampleOffset = e.time <= 0.0 ? 0
+                                           : juce::jlimit (0, juce::jmax (0, numSamples - 1), (int) std::llround ((e.time - blockStart) * sr));
+            dest[count++] = e;
+        }
+    }
+
+    // In time order (a stable insertion sort; a block holds few messages).
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && dest[j].sampleOffset < dest[j - 1].sampleOffset; --j)
+            std::swap (dest[j], dest[j - 1]);
+
+    return count;
+}
+
+void DeviceManager::midiOutputLoop()
+{
+    juce::Thread::setCurrentThreadName ("mivodaw midi out");
+
+    while (! outputThreadShouldExit.load())
+    {
+        const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;
+        double next = now + 0.002;
+
+        for (int i = 0; i < numMidiOuts.load(); ++i)
+            if (auto* out = midiOuts[(size_t) i].load())
+                if (const double due = out->sendDueMessages (now); due > 0.0)
+                    next = juce::jmin (next, due);
+
+        const double wait = juce::jlimit (0.0002, 0.002, next - now);
+        std::this_thread::sleep_for (std::chrono::microseconds ((int) (wait * 1.0e6)));
+    }
 }
 
 void DeviceManager::initialise (int numInputChannels, int numOutputChannels)
@@ -44,6 +316,10 @@ void DeviceManager::initialise (int numInputChannels, int numOutputChannels)
     // No sound card, or an unpaced pseudo-device: use the null device.
     if (device == nullptr || (device->getTypeName() == "ALSA" && device->getName().containsIgnoreCase ("null")))
         openNullDevice (44100.0, 512);
+    else
+        refreshWaveInputs();
+
+    rescanMidiDeviceList();
 
     if (! callbackAdded)
     {
@@ -79,14 +355,16 @@ void DeviceManager::openNullDevice (double rate, int size)
 
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     setup.outputDeviceName = NullAudioIODevice::deviceName;
-    setup.inputDeviceName = {};
+    setup.inputDeviceName = NullAudioIODevice::deviceName;
     setup.sampleRate = rate;
     setup.bufferSize = size;
     setup.useDefaultInputChannels = false;
     setup.useDefaultOutputChannels = false;
     setup.inputChannels.clear();
+    setup.inputChannels.setRange (0, 2, true); // silent, but recordable like a sound card's
     setup.outputChannels.setRange (0, 2, true);
     deviceManager.setAudioDeviceSetup (setup, true);
+    refreshWaveInputs();
 }
 
 void DeviceManager::closeDevices()
@@ -145,15 +423,19 @@ void DeviceManager::removeContext (EditPlaybackContext* c)
 
 void DeviceManager::audioDeviceAboutToStart (juce::AudioIODevice* device)
 {
+    callbackRunning.store (true);
+
     sampleRate.store (device->getCurrentSampleRate() > 0.0 ? device->getCurrentSampleRate() : 44100.0);
     blockSize.store (device->getCurrentBufferSizeSamples() > 0 ? device->getCurrentBufferSizeSamples() : 512);
+    outputLatency.store (juce::jmax (0, device->getOutputLatencyInSamples()));
+    recordLatency.store (juce::jmax (0, device->getOutputLatencyInSamples()) + juce::jmax (0, device->getInputLatencyInSamples()));
 
     for (auto& slot : contexts)
         if (auto* c = slot.load())
             c->deviceSettingsChanged (sampleRate.load(), blockSize.load());
 }
 
-void DeviceManager::audioDeviceIOCallbackWithContext (const float* const*, int,
+void DeviceManager::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs,
                                                       float* const* outputs, int numOutputs, int numSamples,
                                                       const juce::AudioIODeviceCallbackContext&)
 {
@@ -165,8 +447,17 @@ void DeviceManager::audioDeviceIOCallbackWithContext (const float* const*, int,
         if (outputs[ch] != nullptr)
             juce::FloatVectorOperations::clear (outputs[ch], numSamples);
 
+    InputBlock in;
+    in.audio = inputs;
+    in.numAudioChannels = numInputs;
+    in.callbackTime = juce::Time::getMillisecondCounterHiRes() * 0.001;
+    in.numMidi = drainMidiInputs (callbackMidi.data(), (int) callbackMidi.size(), in.callbackTime, numSamples, sampleRate.load());
+    in.midi = callbackMidi.data();
+    in.recordLatencySamples = recordLatency.load (std::memory_order_relaxed);
+    in.outputLatencySamples = outputLatency.load (std::memory_order_relaxed);
+
     for (auto& slot : contexts)
         if (auto* c = slot.load (std::memory_order_acquire))
-            c->processBlock (outputs, numOutputs, numSamples, true);
+            c->processBlock (outputs, numOutputs, numSamples, true, &in);
 }
 } // namespace mivodaw::audio

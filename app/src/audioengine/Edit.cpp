@@ -20,13 +20,21 @@ Edit::Edit (Engine& e)
     if (masterVolume != nullptr)
         masterVolumeParent.addChild (masterVolume->state, -1, nullptr);
 
+    clickTrackEnabled.referTo (state, "clickTrackEnabled", nullptr, false);
+    clickTrackRecordingOnly.referTo (state, "clickTrackRecordingOnly", nullptr, false);
+    clickTrackEmphasiseBars.referTo (state, "clickTrackEmphasiseBars", nullptr, true);
+    clickTrackGain.referTo (state, "clickTrackGain", nullptr, 0.6f);
+
     transport = std::make_unique<TransportControl> (*this);
+    sceneList = std::make_unique<SceneList> (*this);
+    abletonLink = std::make_unique<AbletonLink> (*this);
     state.addListener (this);
 }
 
 Edit::~Edit()
 {
     state.removeListener (this);
+    abletonLink.reset();
 
     // Stop playing this edit and wait until no audio thread can see it.
     transport->freePlaybackContext();
@@ -35,6 +43,8 @@ Edit::~Edit()
 
     for (auto* t : tracks)
         t->pluginList.clear();
+
+    sceneList.reset();
 
     masterPluginList->clear();
     tracks.clear();
@@ -80,6 +90,8 @@ AudioTrack::Ptr Edit::insertNewAudioTrack (TrackInsertPoint insertPoint, Selecti
 
     tracks.insert (index, track.get());
     tracksState.addChild (s, index, nullptr);
+
+    track->getClipSlotList().ensureNumberOfSlots (sceneList->getNumScenes());
 
     if (addDefaultTrackPlugins)
     {
@@ -143,6 +155,48 @@ double Edit::getLength() const
                 end = std::max (end, c->getPosition().getEnd());
 
     return end;
+}
+
+void Edit::setCountInMode (CountIn mode)
+{
+    engine.getPropertyStorage().setProperty ("countInMode", juce::jlimit (0, 4, (int) mode));
+}
+
+CountIn Edit::getCountInMode() const
+{
+    return (CountIn) juce::jlimit (0, 4, (int) engine.getPropertyStorage().getProperty ("countInMode", 0));
+}
+
+int Edit::getNumCountInBeats() const
+{
+    const auto beat = tempoSequence.toBeats (juce::jmax (0.0, transport->getPosition()));
+    return audio::getNumCountInBeats (getCountInMode(), tempoSequence.getTimeSigAt (beat).getNumerator());
+}
+
+ClickGenerator::Ptr Edit::getClickGenerator (double sampleRate)
+{
+    if (clickGenerator == nullptr || clickGenerator->getSampleRate() != sampleRate)
+        clickGenerator = new ClickGenerator (sampleRate);
+
+    return clickGenerator;
+}
+
+juce::Array<InputDeviceInstance*> Edit::getAllInputDevices() const
+{
+    if (auto* c = getCurrentPlaybackContext())
+        return c->getAllInputs();
+
+    return {};
+}
+
+void Edit::setFollowActionSeed (juce::int64 seed)
+{
+    state.setProperty ("followActionSeed", seed, nullptr);
+}
+
+juce::int64 Edit::getFollowActionSeed() const
+{
+    return (juce::int64) state.getProperty ("followActionSeed", (juce::int64) 1);
 }
 
 void Edit::markGraphDirty()

@@ -19,6 +19,9 @@
 //   auto clip = track->insertMIDIClip ({ 0.0, 8.0 });
 //   clip->getSequence().addNote (60, 0.0, 1.0, 100, 0, nullptr);
 //   edit->getTransport().play (false);
+#include "AbletonLink.h"
+#include "ClickTrack.h"
+#include "ClipLauncher.h"
 #include "Engine.h"
 #include "PluginManager.h"
 #include "TempoSequence.h"
@@ -27,6 +30,7 @@
 
 namespace mivodaw::audio
 {
+class InputDeviceInstance;
 class VolumeAndPanPlugin;
 
 struct TrackInsertPoint
@@ -86,6 +90,35 @@ public:
     // The end of the last clip, in seconds.
     double getLength() const;
 
+    //==============================================================================
+    // The metronome and the count-in (ClickTrack.h). The click settings are
+    // properties of the edit; the count-in mode is the engine's "countInMode".
+    juce::CachedValue<bool> clickTrackEnabled, clickTrackRecordingOnly, clickTrackEmphasiseBars;
+    juce::CachedValue<float> clickTrackGain; // linear, 0..1
+
+    void setCountInMode (CountIn);
+    CountIn getCountInMode() const;
+    // The count-in in beats for a recording starting at the transport's position.
+    int getNumCountInBeats() const;
+
+    // Engine internal: the click sounds for a sample rate.
+    ClickGenerator::Ptr getClickGenerator (double sampleRate);
+
+    // The inputs of the current playback context (none without one).
+    juce::Array<InputDeviceInstance*> getAllInputDevices() const;
+
+    // Ableton Link (AbletonLink.h).
+    AbletonLink& getAbletonLink() noexcept { return *abletonLink; }
+
+    //==============================================================================
+    // The clip launcher (ClipLauncher.h).
+    SceneList& getSceneList() noexcept { return *sceneList; }
+    LaunchQuantisation& getLaunchQuantisation() noexcept { return launchQuantisation; }
+    // Seeds the random choice of follow actions (the same seed, the same choices).
+    void setFollowActionSeed (juce::int64 seed);
+    juce::int64 getFollowActionSeed() const;
+    const LauncherSharedState::Ptr& getLauncherSharedState() const noexcept { return launcherState; }
+
     EditItemID createNewItemID() noexcept { return ++lastItemID; }
     void noteItemIDInUse (EditItemID id) noexcept { lastItemID = std::max (lastItemID, id); }
 
@@ -109,6 +142,11 @@ private:
     std::unique_ptr<PluginList> masterPluginList;
     juce::ReferenceCountedObjectPtr<Plugin> masterVolume;
     std::unique_ptr<TransportControl> transport;
+    std::unique_ptr<SceneList> sceneList;
+    LaunchQuantisation launchQuantisation { *this };
+    LauncherSharedState::Ptr launcherState { new LauncherSharedState() };
+    ClickGenerator::Ptr clickGenerator;
+    std::unique_ptr<AbletonLink> abletonLink;
 
     JUCE_DECLARE_NON_COPYABLE (Edit)
 };

@@ -7,8 +7,12 @@
 // publishes each with one atomic store; the previous graph is released on the
 // message thread once no audio thread can see it. Transport requests cross as
 // atomics and are applied at the start of the next block.
+#include "ClickTrack.h"
+#include "DeviceManager.h"
+#include "InputDeviceInstance.h"
 #include "PlaybackGraph.h"
 #include <juce_events/juce_events.h>
+#include <optional>
 
 namespace mivodaw::audio
 {
@@ -85,16 +89,44 @@ public:
 
     //==============================================================================
     // Real-time: renders numSamples into the output channels, adding to what is
-    // there when addToOutput is true.
-    void processBlock (float* const* outputs, int numChannels, int numSamples, bool addToOutput) noexcept;
+    // there when addToOutput is true, with the device's inputs of this block.
+    void processBlock (float* const* outputs, int numChannels, int numSamples, bool addToOutput,
+                       const DeviceManager::InputBlock* input = nullptr) noexcept;
 
     // For a detached context: one block from the calling thread, with the
-    // real-time scope and render-pass bracket of a device callback.
-    void renderManually (juce::AudioBuffer<float>& out, int startSample, int numSamples);
+    // real-time scope and render-pass bracket of a device callback. input (if
+    // given) plays the part of the audio device's inputs; queued MIDI input
+    // arrives at the block's start (when no device callback runs).
+    void renderManually (juce::AudioBuffer<float>& out, int startSample, int numSamples,
+                         const juce::AudioBuffer<float>* input = nullptr);
+
+    //==============================================================================
+    // Inputs: one instance per input device of the engine (created on demand).
+    juce::Array<InputDeviceInstance*> getAllInputs();
+    InputDeviceInstance* getInputFor (const InputDevice&) const;
+
+    // Recording (TransportControl::record and stop use these). Recording
+    // starts at punchIn (seconds); playback starts at playFrom, earlier by the
+    // count-in (it may be negative), or carries on where it is when playFrom is
+    // empty (a punch-in while playing). False when no input is armed and
+    // allowNoInputs is false.
+    bool startRecording (double punchIn, std::optional<double> playFrom, bool allowNoInputs);
+    // Stops recording and puts what was recorded on the armed tracks (MIDI
+    // clips, with one take per loop pass unless the device merges them; audio
+    // clips on files in the recordings folder). With discard, nothing is kept.
+    void stopRecording (bool discard);
+    bool isRecording() const noexcept { return recordRequested.load(); }
+    int getNumRecordedLoopPasses() const noexcept { return recordPasses.load(); }
 
 private:
     void handleAsyncUpdate() override;
     void applyRequests (double sr) noexcept;
+    void requestSeekAllowingNegative (double seconds);
+    void recordChunk (const DeviceManager::InputBlock*, int offset, int chunk) noexcept;
+    void sendMidiClock (const DeviceManager::InputBlock*, int offset, int chunk, const TempoTable&) noexcept;
+    void finishMidiRecording (InputDeviceInstance&, bool discard);
+    void finishAudioRecording (InputDeviceInstance&, bool discard);
+    juce::File getRecordingsFolder() const;
 
     DeviceManager& deviceManager;
     const bool attached;
@@ -125,7 +157,30 @@ private:
     std::atomic<bool> audioPlaying { false };
     std::atomic<std::uint32_t> appliedSeekSerial { 0 };
 
+    // Inputs (instances are created on the message thread and live as long as
+    // the context; the audio thread finds them by device index).
+    juce::OwnedArray<InputDeviceInstance> instances;
+    std::array<std::atomic<InputDeviceInstance*>, DeviceManager::maxDevicesOfAKind> midiInstances, waveInstances;
+    std::vector<MidiInputEvent> manualMidi;
+    juce::AudioBuffer<float> silence;
+
+    // Recording requests and what the audio thread reports.
+    std::atomic<bool> recordRequested { false };
+    std::atomic<std::int64_t> recordStartRequest { 0 };
+    std::atomic<std::uint32_t> recordSerial { 0 };
+    std::atomic<std::int64_t> recordedEnd { 0 };
+    std::atomic<int> recordPasses { 0 };
+    double recordSampleRate = 44100.0;
+    TimeRange recordLoop;
+    bool recordLooping = false;
+
     // Audio-thread state.
+    bool recordArmed = false;
+    std::int64_t recordStart = 0;
+    int recordPass = 0;
+    std::uint32_t seenRecordSerial = 0;
+    bool clockRunning = false;
+    int recordLatency = 0;
     std::int64_t position = 0, playStart = 0;
     double positionRate = 0.0; // the rate position is counted in
     bool playing = false, looping = false;

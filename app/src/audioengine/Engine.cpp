@@ -1,4 +1,6 @@
 #include "Engine.h"
+#include "AudioFile.h"
+#include "BackgroundAudioIO.h"
 #include "BuiltInPlugins.h"
 #include "DeviceManager.h"
 #include "PanLaw.h"
@@ -12,6 +14,11 @@ namespace mivodaw::audio
 int EngineBehaviour::getNumberOfCPUsToUseForAudio()
 {
     return juce::jmax (1, juce::SystemStats::getNumCpus());
+}
+
+juce::File EngineBehaviour::getAudioProxyFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache/mivodaw/audio-proxies");
 }
 
 void PropertyStorage::setProperty (const juce::Identifier& name, const juce::var& value)
@@ -61,8 +68,11 @@ Engine::Engine (juce::String appName, std::unique_ptr<UIBehaviour> ui, std::uniq
       reclaimer (std::make_shared<RealtimeReclaimer>()),
       workerPool (std::make_unique<WorkerPool>()),
       pluginManager (std::make_unique<PluginManager>()),
-      propertyStorage (std::make_unique<PropertyStorage>())
+      propertyStorage (std::make_unique<PropertyStorage>()),
+      backgroundIO (std::make_unique<BackgroundAudioIO>())
 {
+    audioFileManager = std::make_unique<AudioFileManager> (*backgroundIO, engineBehaviour->getAudioProxyFolder());
+
     registerBuiltInPluginTypes (*pluginManager);
 
     // Decide the pan-law centre once, here, so that the audio thread never
@@ -85,6 +95,8 @@ Engine::~Engine()
     deviceManager.reset();
     reclaimer->waitForRunningPasses();
     reclaimer->collect();
+    audioFileManager.reset();
+    backgroundIO.reset();
     workerPool.reset();
 }
 

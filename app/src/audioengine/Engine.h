@@ -8,6 +8,8 @@
 
 namespace mivodaw::audio
 {
+class AudioFileManager;
+class BackgroundAudioIO;
 class DeviceManager;
 class PluginManager;
 class RealtimeReclaimer;
@@ -37,6 +39,11 @@ public:
     virtual juce::File getDefaultFolderForAudioRecordings() { return {}; }
 
     virtual EditLimits getEditLimits() { return {}; }
+
+    // Where resampled copies of audio files at the playback rate are kept
+    // (they are made once and reused by later runs). The stock answer is
+    // ~/.cache/mivodaw/audio-proxies.
+    virtual juce::File getAudioProxyFolder();
 
     // Whether the engine opens an audio device as soon as it is created. When
     // false, call getDeviceManager().initialise() or initialiseWithNullDevice().
@@ -78,6 +85,11 @@ public:
     DeviceManager& getDeviceManager() const noexcept { return *deviceManager; }
     PluginManager& getPluginManager() const noexcept { return *pluginManager; }
     PropertyStorage& getPropertyStorage() const noexcept { return *propertyStorage; }
+    AudioFileManager& getAudioFileManager() const noexcept { return *audioFileManager; }
+
+    // The disk thread that reads, converts and writes audio files for the
+    // audio side.
+    BackgroundAudioIO& getBackgroundIO() const noexcept { return *backgroundIO; }
 
     // Engine internals shared with the edits.
     WorkerPool& getWorkerPool() const noexcept { return *workerPool; }
@@ -98,6 +110,8 @@ private:
     std::unique_ptr<WorkerPool> workerPool;
     std::unique_ptr<PluginManager> pluginManager;
     std::unique_ptr<PropertyStorage> propertyStorage;
+    std::unique_ptr<BackgroundAudioIO> backgroundIO;
+    std::unique_ptr<AudioFileManager> audioFileManager;
     std::unique_ptr<DeviceManager> deviceManager;
     std::unique_ptr<GarbageCollector> garbageCollector;
 

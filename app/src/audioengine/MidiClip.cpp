@@ -26,15 +26,17 @@ public:
         return juce::jmin (8192, (int) sequence->events.size() * (loopLength > 0 ? 2 : 1) + 16);
     }
 
-    void render (ClipRenderContext& rc) noexcept override
+    void render (ClipRenderContext& rc) noexcept override { renderAt (rc, time); }
+
+    void renderAt (ClipRenderContext& rc, TimeRange placement) noexcept override
     {
         if (! rc.playing)
             return;
 
         const auto& tempo = *rc.tempo;
-        const double clipStartBeat = tempo.toBeats (time.start);
-        const double clipEndBeat = tempo.toBeats (time.end);
-        const double offsetBeats = tempo.toBeats (time.start + offsetSeconds) - clipStartBeat;
+        const double clipStartBeat = tempo.toBeats (placement.start);
+        const double clipEndBeat = placement.end > 1.0e11 ? 1.0e300 : tempo.toBeats (placement.end);
+        const double offsetBeats = tempo.toBeats (placement.start + offsetSeconds) - clipStartBeat;
 
         const double from = juce::jmax (rc.startBeat, clipStartBeat);
         const double to = juce::jmin (rc.endBeat, clipEndBeat);
@@ -74,20 +76,20 @@ public:
             rc.notes->releaseAllOwnedBy (*rc.midi, clipID, rc.timeStampForBeat (clipEndBeat));
     }
 
-    bool isNoteStillSounding (int midiChannel, int note, const ClipRenderContext& rc) const noexcept override
+    bool isNoteStillSoundingAt (int midiChannel, int note, const ClipRenderContext& rc, TimeRange placement) const noexcept override
     {
         if (midiChannel != sequence->midiChannel)
             return false;
 
         const auto& tempo = *rc.tempo;
-        const double clipStartBeat = tempo.toBeats (time.start);
-        const double clipEndBeat = tempo.toBeats (time.end);
+        const double clipStartBeat = tempo.toBeats (placement.start);
+        const double clipEndBeat = placement.end > 1.0e11 ? 1.0e300 : tempo.toBeats (placement.end);
         const double b = rc.startBeat;
 
         if (b < clipStartBeat || b >= clipEndBeat)
             return false;
 
-        const double offsetBeats = tempo.toBeats (time.start + offsetSeconds) - clipStartBeat;
+        const double offsetBeats = tempo.toBeats (placement.start + offsetSeconds) - clipStartBeat;
         double c = b - clipStartBeat + offsetBeats;
         double windowStart = -1.0e300, windowEnd = 1.0e300;
 
@@ -163,6 +165,9 @@ void MidiNote::setStartAndLength (double start, double length, juce::UndoManager
 
 juce::ValueTree MidiList::getState() const
 {
+    if (explicitState.isValid())
+        return explicitState;
+
     auto s = clip.state.getChildWithName (sequenceType);
 
     if (! s.isValid())
@@ -309,7 +314,23 @@ CompiledMidiSequence::Ptr CompiledMidiSequence::compile (const juce::ValueTree& 
 }
 
 //==============================================================================
-MidiClip::MidiClip (ClipTrack& owner, juce::ValueTree s) : Clip (owner, s)
+MidiClip::Ptr ClipOwner::insertMIDIClip (TimeRange range, SelectionManager* sm)
+{
+    return insertMIDIClip ({}, range, sm);
+}
+
+MidiClip::Ptr ClipOwner::insertMIDIClip (const juce::String& name, TimeRange range, SelectionManager*)
+{
+    MidiClip::Ptr clip = new MidiClip (*this, makeClipState ("MIDICLIP", name, range, 0.0));
+
+    if (addClip (clip) == nullptr)
+        return {};
+
+    return clip;
+}
+
+//==============================================================================
+MidiClip::MidiClip (ClipOwner& owner, juce::ValueTree s) : Clip (owner, s)
 {
     sequence.getState();
     state.addListener (this);
@@ -319,6 +340,85 @@ MidiClip::~MidiClip()
 {
     state.removeListener (this);
     notifyListenersOfDeletion();
+}
+
+namespace
+{
+const juce::Identifier takesType ("TAKES");
+
+void prepareSequence (juce::ValueTree& seq, int channel)
+{
+    if (! seq.hasProperty ("ver"))
+        seq.setProperty ("ver", 1, nullptr);
+
+    if (! seq.hasProperty ("channelNumber"))
+        seq.setProperty ("channelNumber", channel, nullptr);
+}
+} // namespace
+
+void MidiClip::setTakes (const std::vector<juce::ValueTree>& sequences)
+{
+    if (sequences.empty())
+        return;
+
+    const int channel = sequence.getMidiChannel();
+
+    if (auto old = state.getChildWithName (takesType); old.isValid())
+        state.removeChild (old, nullptr);
+
+    juce::ValueTree takes (takesType);
+
+    for (auto seq : sequences)
+    {
+        auto copy = seq.createCopy();
+        prepareSequence (copy, channel);
+        takes.addChild (copy, -1, nullptr);
+    }
+
+    takes.setProperty ("current", (int) sequences.size() - 1, nullptr);
+    state.addChild (takes, -1, nullptr);
+    setCurrentTake ((int) sequences.size() - 1);
+}
+
+int MidiClip::getNumTakes (bool) const
+{
+    const auto takes = state.getChildWithName (takesType);
+    return takes.isValid() ? juce::jmax (1, takes.getNumChildren()) : 1;
+}
+
+MidiList MidiClip::getTakeSequence (int takeIndex)
+{
+    const auto takes = state.getChildWithName (takesType);
+
+    if (takes.isValid() && juce::isPositiveAndBelow (takeIndex, takes.getNumChildren()))
+        return MidiList (*this, takes.getChild (takeIndex));
+
+    return MidiList (*this);
+}
+
+int MidiClip::getCurrentTake() const
+{
+    const auto takes = state.getChildWithName (takesType);
+    return takes.isValid() ? (int) takes.getProperty ("current", 0) : 0;
+}
+
+void MidiClip::setCurrentTake (int takeIndex)
+{
+    auto takes = state.getChildWithName (takesType);
+
+    if (! takes.isValid() || ! juce::isPositiveAndBelow (takeIndex, takes.getNumChildren()))
+        return;
+
+    takes.setProperty ("current", takeIndex, nullptr);
+    auto current = takes.getChild (takeIndex).createCopy();
+    const auto old = state.getChildWithName (sequenceType);
+    const int index = state.indexOf (old);
+
+    if (old.isValid())
+        state.removeChild (old, nullptr);
+
+    state.addChild (current, index, nullptr);
+    compiled = nullptr;
 }
 
 CompiledMidiSequence::Ptr MidiClip::getCompiledSequence()

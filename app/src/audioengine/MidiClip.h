@@ -51,6 +51,8 @@ class MidiList
 {
 public:
     explicit MidiList (MidiClip& c) : clip (c) {}
+    // A view of another sequence tree of the clip (a take).
+    MidiList (MidiClip& c, juce::ValueTree sequenceState) : clip (c), explicitState (sequenceState) {}
 
     juce::ValueTree getState() const; // created when missing
 
@@ -67,6 +69,7 @@ public:
 
 private:
     MidiClip& clip;
+    juce::ValueTree explicitState;
 };
 
 // The compiled, immutable form of a sequence, shared by the players of
@@ -102,10 +105,19 @@ class MidiClip : public Clip, private juce::ValueTree::Listener
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<MidiClip>;
 
-    MidiClip (ClipTrack&, juce::ValueTree state);
+    MidiClip (ClipOwner&, juce::ValueTree state);
     ~MidiClip() override;
 
     MidiList& getSequence() noexcept { return sequence; }
+
+    // Takes (from loop recording): each a sequence of its own, kept in the
+    // clip's "TAKES" child; the current take is the clip's sequence. Without
+    // recorded takes the clip has one take, its sequence.
+    void setTakes (const std::vector<juce::ValueTree>& sequences); // the last becomes current
+    int getNumTakes (bool includeComps) const;
+    MidiList getTakeSequence (int takeIndex);
+    int getCurrentTake() const;
+    void setCurrentTake (int takeIndex);
 
     // The compiled content (cached until the tree changes). Message thread.
     CompiledMidiSequence::Ptr getCompiledSequence();

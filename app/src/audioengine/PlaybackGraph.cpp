@@ -1,5 +1,6 @@
 #include "PlaybackGraph.h"
 #include "Edit.h"
+#include "EditPlaybackContext.h"
 #include "Engine.h"
 #include "Track.h"
 #include "WorkerPool.h"
@@ -153,6 +154,12 @@ std::unique_ptr<PlaybackGraph> PlaybackGraph::build (Edit& edit, const GraphBuil
                 midiCapacity += player->getMaxMidiMessagesPerBlock();
                 tn.clips.push_back (std::move (player));
             }
+        }
+
+        if (auto launcher = createLauncherPlayer (*at, clipInfo))
+        {
+            midiCapacity += launcher->getMaxMidiMessagesPerBlock();
+            tn.clips.push_back (std::move (launcher));
         }
 
         std::stable_sort (tn.clips.begin(), tn.clips.end(),
@@ -575,6 +582,88 @@ std::unique_ptr<PlaybackGraph> PlaybackGraph::build (Edit& edit, const GraphBuil
     registry.endBuild();
 
     //==============================================================================
+    // Inputs routed to tracks (live playback only).
+    if (o.context != nullptr && ! o.rendering)
+    {
+        std::map<EditItemID, int> trackIndex;
+
+        for (int ti = 0; ti < numTracks; ++ti)
+            trackIndex[g->tracks[(size_t) ti].trackID] = ti;
+
+        for (auto* instance : o.context->getAllInputs())
+        {
+            auto& device = instance->getInputDevice();
+
+            for (auto id : instance->getTargets())
+            {
+                auto it = trackIndex.find (id);
+
+                if (it == trackIndex.end())
+                    continue;
+
+                TrackNode::InputRoute r;
+                r.device = &device;
+                r.midi = device.isMidi();
+                r.recordEnabled = instance->isRecordingEnabled (id);
+                r.deviceIndex = device.getIndex();
+                g->tracks[(size_t) it->second].inputs.push_back (r);
+            }
+        }
+    }
+
+    // The metronome.
+    if (o.includeClick)
+    {
+        g->click = edit.getClickGenerator (g->sampleRate);
+        g->clickEnabled = edit.clickTrackEnabled.get();
+        g->clickRecordingOnly = edit.clickTrackRecordingOnly.get();
+        g->clickEmphasiseBars = edit.clickTrackEmphasiseBars.get();
+        g->clickGain = juce::jlimit (0.0f, 1.0f, edit.clickTrackGain.get());
+    }
+
+    //==============================================================================
+    // Modifiers hosted by the tracks, and the parameters they drive.
+    {
+        std::map<Modifier*, int> modifierIndex;
+
+        for (int ti = 0; ti < numTracks; ++ti)
+        {
+            for (auto* m : audioTracks.getUnchecked (ti)->getModifierList().getModifiers())
+            {
+                modifierIndex[m] = (int) g->modifiers.size();
+                g->modifiers.push_back (m);
+                g->plugins.add (m);
+
+                if (m->listensToAudio())
+                    g->tracks[(size_t) ti].listeners.push_back (m);
+            }
+        }
+
+        g->paramModulation.assign (g->params.size(), 0.0f);
+        g->paramModulated.assign (g->params.size(), 0);
+
+        for (size_t k = 0; k < g->params.size(); ++k)
+        {
+            for (auto& a : g->params[k]->getModifierAssignments())
+            {
+                auto it = modifierIndex.find (a.modifier.get());
+
+                if (it == modifierIndex.end())
+                    continue; // not hosted by a track of this edit
+
+                ModLink link;
+                link.param = (int) k;
+                link.modifier = it->second;
+                link.value = a.value;
+                link.offset = a.offset;
+                link.exponent = (float) (std::log ((double) a.curve) / std::log (0.5));
+                g->modLinks.push_back (link);
+                g->paramModulated[k] = 1;
+            }
+        }
+    }
+
+    //==============================================================================
     // Initialise the plug-ins that join their first graph (or whose rate or
     // block size changed). Plug-ins already playing in another graph carry on.
     const PluginInitialisationInfo info { g->sampleRate, g->blockSize };
@@ -614,6 +703,9 @@ void PlaybackGraph::process (const PassInfo& pass) noexcept
     for (auto& group : mixGroups)
         group->remaining.store ((int) group->tracks.size(), std::memory_order_relaxed);
 
+    if (! modifiers.empty())
+        updateModifiers (pi);
+
     for (auto& level : levels)
     {
         if (level.empty())
@@ -640,6 +732,86 @@ void PlaybackGraph::process (const PassInfo& pass) noexcept
 
     masterMidi.clear();
     processOps (firstMasterOp, numMasterOps, nullptr, masterBuffer, masterMidi, pi);
+
+    if (click != nullptr)
+    {
+        // The output lags the edit by the graph's latency: so does the click.
+        const bool sounding = pi.countIn || (pi.playing && clickEnabled && (! clickRecordingOnly || pi.recording));
+        const auto heardStart = pi.startSample - latencySamples;
+        const double startBeat = latencySamples == 0 ? pi.startBeat : pi.tempo->toBeats (((double) heardStart - 0.5) / sampleRate);
+        const double endBeat = latencySamples == 0 ? pi.endBeat : pi.tempo->toBeats (((double) (heardStart + n) - 0.5) / sampleRate);
+        click->process (masterBuffer, n, heardStart, startBeat, endBeat, *pi.tempo, sounding,
+                        clickEmphasiseBars, pi.countIn ? juce::jmax (clickGain, 0.6f) : clickGain);
+    }
+}
+
+void PlaybackGraph::addInputs (TrackNode& tn, TrackRenderState& st, const PassInfo& pi) noexcept
+{
+    const auto* in = pi.input;
+
+    if (in == nullptr)
+        return;
+
+    for (auto& r : tn.inputs)
+    {
+        const auto mode = r.device->getMonitorMode();
+        const bool heard = r.device->isEnabled()
+                        && (mode == InputDevice::MonitorMode::on || (mode == InputDevice::MonitorMode::automatic && r.recordEnabled));
+
+        if (! heard)
+            continue;
+
+        if (r.midi)
+        {
+            for (int i = 0; i < in->numMidi; ++i)
+            {
+                const auto& e = in->midi[i];
+                const int offset = e.sampleOffset - pi.inputOffset;
+
+                if (e.device != r.deviceIndex || offset < 0 || offset >= pi.numSamples)
+                    continue;
+
+                juce::MidiMessage m (e.bytes, (int) e.size, 0.0);
+                st.notes.observeLiveMessage (m);
+                tn.midi.addMidiMessage (m, offset / sampleRate);
+            }
+        }
+        else if (auto* wave = dynamic_cast<WaveInputDevice*> (r.device); wave != nullptr && in->audio != nullptr)
+        {
+            const int first = wave->getFirstChannel(), num = wave->getNumChannels();
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const int source = first + juce::jmin (ch, num - 1);
+
+                if (source < in->numAudioChannels && in->audio[source] != nullptr)
+                    tn.buffer.addFrom (ch, 0, in->audio[source] + pi.inputOffset, pi.numSamples);
+            }
+        }
+    }
+}
+
+void PlaybackGraph::updateModifiers (const PassInfo& pi) noexcept
+{
+    Modifier::BlockInfo info;
+    info.editTime = (double) pi.startSample / sampleRate;
+    info.editBeat = pi.startBeat;
+    info.numSamples = pi.numSamples;
+    info.playing = pi.playing;
+    info.restarted = pi.playing && ! pi.contiguous;
+
+    for (auto* m : modifiers)
+        m->updateForBlock (info);
+
+    for (auto& link : modLinks)
+        paramModulation[(size_t) link.param] = 0.0f;
+
+    for (auto& link : modLinks)
+    {
+        const float v = modifiers[(size_t) link.modifier]->getValueForBlock();
+        const float shaped = link.exponent == 1.0f ? v : std::copysign (std::pow (std::abs (v), link.exponent), v);
+        paramModulation[(size_t) link.param] += link.value * shaped + link.offset;
+    }
 }
 
 void PlaybackGraph::finishMixGroup (MixGroup& group, int n) noexcept
@@ -748,8 +920,8 @@ void PlaybackGraph::processTrack (int index, const PassInfo& pi) noexcept
                     return true;
 
                 for (auto& c : tn.clips)
-                    if (c->clipID == owner)
-                        return ! c->isNoteStillSounding (channel, note, crc);
+                    if (c->ownsNotesOf (owner))
+                        return ! c->isNoteStillSoundingFor (owner, channel, note, crc);
 
                 return true;
             });
@@ -773,8 +945,19 @@ void PlaybackGraph::processTrack (int index, const PassInfo& pi) noexcept
     if (pi.playing && ! tn.clips.empty())
         renderClips (tn, crc, pi);
 
+    if (! tn.inputs.empty())
+        addInputs (tn, st, pi);
+    else if (! pi.playing && st.wasPlaying)
+        for (auto& c : tn.clips)
+            c->transportStopped();
+
+    st.wasPlaying = pi.playing;
+
     tn.midi.sortByTimestamp();
     processOps (tn.firstOp, tn.numOps, &tn, tn.buffer, tn.midi, pi);
+
+    for (auto* m : tn.listeners)
+        m->processAudio (tn.buffer, pi.numSamples);
 
     if (tn.outDelay != nullptr)
         tn.outDelay->process (tn.buffer, pi.numSamples);
@@ -812,6 +995,20 @@ void PlaybackGraph::processOps (int firstOp, int numOps, TrackNode* tn, juce::Au
 
             if (param->isAutomationActive())
                 param->updateToFollowCurve (editTime);
+
+            if (paramModulated[(size_t) k] != 0)
+            {
+                // The modifiers' share, in normalised units, on top of the base value.
+                const auto& range = param->getValueRange();
+                const float base = param->getBaseValue();
+                const float n = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (juce::jlimit (range.start, range.end, base))
+                                                             + paramModulation[(size_t) k]);
+                param->setModulationOffset (range.convertFrom0to1 (n) - base);
+            }
+            else if (param->getModulationOffset() != 0.0f)
+            {
+                param->setModulationOffset (0.0f); // an assignment was removed
+            }
         }
 
         switch (op.type)

@@ -29,7 +29,9 @@
 // fed by a soloed track through a bus, and keeps sending when it is heard or
 // feeds a soloed track. Meters show the signal before mute and solo.
 #include "BuiltInPlugins.h"
+#include "ClickTrack.h"
 #include "ClipPlayer.h"
+#include "InputDevices.h"
 #include "MidiMessageArray.h"
 #include "Realtime.h"
 #include <map>
@@ -38,6 +40,7 @@
 
 namespace mivodaw::audio
 {
+class Modifier;
 class TrackRenderState;
 class WorkerPool;
 
@@ -88,6 +91,10 @@ struct GraphBuildOptions
     bool useMasterPlugins = true;
 
     DelayLineRegistry* delayLines = nullptr; // null: fresh lines
+
+    // The live context whose inputs the tracks can hear (null offline).
+    EditPlaybackContext* context = nullptr;
+    bool includeClick = true;
 };
 
 // One pass of the graph.
@@ -100,6 +107,12 @@ struct PassInfo
     bool releaseClipNotes = false; // stop, seek or loop wrap: note-offs for every clip note first
     double startBeat = 0.0, endBeat = 0.0;
     const TempoTable* tempo = nullptr;
+
+    // The device's inputs (for monitoring); this pass starts at inputOffset in them.
+    const DeviceInputBlock* input = nullptr;
+    int inputOffset = 0;
+    bool recording = false; // the transport records
+    bool countIn = false;   // a recording's count-in plays
 };
 
 class PlaybackGraph
@@ -156,7 +169,19 @@ private:
         float masterTarget = 1.0f, sendTarget = 1.0f;
         LatencyDelayLine* outDelay = nullptr;
         int level = 0, latency = 0;
+        std::vector<Modifier*> listeners; // modifiers hosted here that listen to the track
+
+        struct InputRoute
+        {
+            InputDevice* device = nullptr;
+            bool midi = false, recordEnabled = false;
+            int deviceIndex = 0;
+        };
+
+        std::vector<InputRoute> inputs; // inputs routed to the track (heard when monitored)
     };
+
+    void addInputs (TrackNode&, TrackRenderState&, const PassInfo&) noexcept;
 
     struct SendNode
     {
@@ -231,6 +256,26 @@ private:
 
     std::vector<std::unique_ptr<MixGroup>> mixGroups; // by level, then track order
     std::vector<int> mixGroupOfTrack;
+
+    // Modifiers: their values are settled before the tracks render; each link
+    // adds one modifier's share to one parameter (graph parameter index).
+    struct ModLink
+    {
+        int param = 0, modifier = 0;
+        float value = 1.0f, offset = 0.0f, exponent = 1.0f;
+    };
+
+    void updateModifiers (const PassInfo&) noexcept;
+
+    std::vector<Modifier*> modifiers;
+    std::vector<ModLink> modLinks;
+    std::vector<float> paramModulation;        // by graph parameter, normalised
+    std::vector<std::uint8_t> paramModulated;
+
+    // The metronome.
+    ClickGenerator::Ptr click;
+    bool clickEnabled = false, clickRecordingOnly = false, clickEmphasiseBars = true;
+    float clickGain = 0.6f;
 
     int firstMasterOp = 0, numMasterOps = 0;
     juce::AudioBuffer<float> masterBuffer;

@@ -1,6 +1,7 @@
 #include "PluginManager.h"
 #include "Edit.h"
 #include "Engine.h"
+#include "agentlink/AppRoot.h"
 
 namespace mivodaw::audio
 {
@@ -49,11 +50,105 @@ Plugin::Ptr PluginManager::createPlugin (Edit& edit, const juce::ValueTree& stat
     return {};
 }
 
-Plugin::Ptr PluginCache::createNewPlugin (const juce::String& type, const juce::PluginDescription&)
+Plugin::Ptr PluginCache::createNewPlugin (const juce::String& type, const juce::PluginDescription& description)
 {
     juce::ValueTree state ("PLUGIN");
     state.setProperty ("type", type, nullptr);
+
+    // Hosted plug-ins keep the description they are made from.
+    if (description.name.isNotEmpty() || description.fileOrIdentifier.isNotEmpty())
+    {
+        if (auto xml = description.createXml())
+        {
+            juce::ValueTree d ("PLUGINDESCRIPTION");
+            d.copyPropertiesFrom (juce::ValueTree::fromXml (*xml), nullptr);
+            state.addChild (d, -1, nullptr);
+        }
+    }
+
     return edit.engine.getPluginManager().createPlugin (edit, state, true);
+}
+
+//==============================================================================
+juce::File PluginManager::getKnownPluginListFile()
+{
+    return mivodaw::appRoot().getChildFile ("app").getChildFile ("plugins_cache.xml");
+}
+
+bool PluginManager::loadKnownPluginList (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return false;
+
+    auto xml = juce::parseXML (file);
+
+    if (xml == nullptr || ! xml->hasTagName ("KNOWNPLUGINS"))
+        return false;
+
+    knownPluginList.recreateFromXml (*xml);
+    return true;
+}
+
+bool PluginManager::saveKnownPluginList (const juce::File& file) const
+{
+    auto xml = knownPluginList.createXml();
+
+    if (xml == nullptr || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    juce::TemporaryFile temp (file);
+
+    if (! xml->writeTo (temp.getFile()))
+        return false;
+
+    return temp.overwriteTargetFileWithTemporary();
+}
+
+juce::AudioPluginFormatManager& PluginManager::getAudioPluginFormatManager()
+{
+    if (formatManager == nullptr)
+    {
+        formatManager = std::make_unique<juce::AudioPluginFormatManager>();
+        formatManager->addDefaultFormats();
+    }
+
+    return *formatManager;
+}
+
+int PluginManager::scanForPlugins (const juce::FileSearchPath& path, bool recursive, const juce::File& deadMansPedal)
+{
+    auto& formats = getAudioPluginFormatManager();
+
+    for (int i = 0; i < formats.getNumFormats(); ++i)
+    {
+        auto* format = formats.getFormat (i);
+
+        if (format == nullptr || format->getName() != "VST3")
+            continue;
+
+        juce::PluginDirectoryScanner scanner (knownPluginList, *format, path, recursive, deadMansPedal, false);
+        juce::String name;
+
+        while (scanner.scanNextFile (true, name))
+        {
+        }
+    }
+
+    return knownPluginList.getNumTypes();
+}
+
+void PluginManager::setPluginInstanceFactory (InstanceFactory f)
+{
+    instanceFactory = std::move (f);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> PluginManager::createPluginInstance (const juce::PluginDescription& d, double sampleRate,
+                                                                                int blockSize, juce::String& error)
+{
+    if (instanceFactory)
+        return instanceFactory (d, sampleRate, blockSize, error);
+
+    return getAudioPluginFormatManager().createPluginInstance (d, sampleRate, blockSize, error);
 }
 
 Plugin::Ptr PluginCache::createNewPlugin (const juce::ValueTree& savedState)

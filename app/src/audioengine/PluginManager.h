@@ -43,11 +43,39 @@ public:
     // whose "type" property names the type. Null for an unknown type.
     Plugin::Ptr createPlugin (Edit&, const juce::ValueTree& state, bool isNew);
 
-    // Known outside plug-ins (filled from a scan; hosting them comes later).
+    //==============================================================================
+    // Hosted plug-ins ("vst", ExternalPlugin.h).
+
+    // Known outside plug-ins: filled by a scan, kept in a file.
     juce::KnownPluginList knownPluginList;
+
+    // <project root>/app/plugins_cache.xml, in the framework's known-plug-in-list XML.
+    static juce::File getKnownPluginListFile();
+    // Replaces the list with the file's; false (and the list unchanged) when
+    // the file is missing, empty or not a plug-in list.
+    bool loadKnownPluginList (const juce::File& = getKnownPluginListFile());
+    // Writes the list whole (through a temporary file).
+    bool saveKnownPluginList (const juce::File& = getKnownPluginListFile()) const;
+    // Scans folders for VST3 plug-ins into the list; returns how many the list
+    // holds afterwards. A plug-in that crashes the scan is named in the dead
+    // man's pedal file for the next scan to skip.
+    int scanForPlugins (const juce::FileSearchPath&, bool recursive, const juce::File& deadMansPedalFile);
+
+    juce::AudioPluginFormatManager& getAudioPluginFormatManager();
+
+    // How a hosted processor is made from a description (the one seam to the
+    // outside plug-in formats; tests put their own in). Message thread.
+    using InstanceFactory = std::function<std::unique_ptr<juce::AudioPluginInstance> (const juce::PluginDescription&,
+                                                                                      double sampleRate, int blockSize,
+                                                                                      juce::String& error)>;
+    void setPluginInstanceFactory (InstanceFactory); // empty: the formats above
+    std::unique_ptr<juce::AudioPluginInstance> createPluginInstance (const juce::PluginDescription&, double sampleRate,
+                                                                     int blockSize, juce::String& error);
 
 private:
     juce::OwnedArray<BuiltInType> types;
+    std::unique_ptr<juce::AudioPluginFormatManager> formatManager;
+    InstanceFactory instanceFactory;
     JUCE_DECLARE_NON_COPYABLE (PluginManager)
 };
 

@@ -38,6 +38,7 @@ Renderer::Result Renderer::render (const Parameters& p, const BlockSink& sink)
     o.numThreads = p.numThreads > 0 ? p.numThreads : edit.engine.getEngineBehaviour().getNumberOfCPUsToUseForAudio();
     o.outputTracks = p.tracksToDo;
     o.useMasterPlugins = p.useMasterPlugins;
+    o.includeClick = p.includeClick;
 
     auto graph = PlaybackGraph::build (edit, o);
     const int slot = reclaimer.acquireSlot();

@@ -43,6 +43,7 @@ public:
         bool compensateLatency = true;
         double endAllowance = 0.0;       // seconds rendered past the range (tails)
 
+        bool includeClick = false;       // the metronome, when the edit's click is on
         bool addBWAVMetadata = true;     // origination time from the provider in AudioFileUtils.h
         juce::StringPairArray metadata;
 

@@ -70,6 +70,45 @@ double TempoTable::getBpmAtBeat (double beats) const noexcept
     return s.bpm + s.bpmPerBeat * std::max (0.0, beats - s.startBeat);
 }
 
+double TempoTable::toQuarterNotes (double seconds) const noexcept
+{
+    const auto& s = sectionForTime (seconds);
+    const double beats = seconds < s.startTime ? s.startBeat + (seconds - s.startTime) * s.denominator * s.bpm / 240.0
+                                               : beatsWithin (s, seconds);
+    return s.startQuarter + (beats - s.startBeat) * 4.0 / s.denominator;
+}
+
+double TempoTable::quarterNotesToTime (double q) const noexcept
+{
+    auto it = std::upper_bound (sections.begin(), sections.end(), q,
+                                [] (double v, const Section& s) { return v < s.startQuarter; });
+    const auto& s = it == sections.begin() ? sections.front() : *(it - 1);
+    return toTime (s.startBeat + (q - s.startQuarter) * s.denominator / 4.0);
+}
+
+double TempoTable::getBarStartAtOrAfter (double beats) const noexcept
+{
+    const auto& s = sectionForBeat (beats);
+    const double origin = s.timeSigStartBeat;
+    const double barLength = (double) juce::jmax (1, s.numerator);
+    const double bar = origin + std::ceil ((beats - origin) / barLength - 1.0e-9) * barLength;
+
+    // A later time signature starts a bar of its own.
+    for (auto& next : sections)
+        if (next.timeSigStartBeat > origin + 1.0e-9 && next.startBeat > beats - 1.0e-9)
+            return std::min (bar, next.timeSigStartBeat);
+
+    return bar;
+}
+
+double TempoTable::getBarStartAtOrBefore (double beats) const noexcept
+{
+    const auto& s = sectionForBeat (beats);
+    const double origin = s.timeSigStartBeat;
+    const double barLength = (double) juce::jmax (1, s.numerator);
+    return origin + std::floor ((beats - origin) / barLength + 1.0e-9) * barLength;
+}
+
 //==============================================================================
 void TempoSetting::setBpm (double newBpm)
 {
@@ -364,6 +403,14 @@ std::unique_ptr<TempoTable> TempoSequence::compile() const
         s.bpmPerBeat = p.bpmPerBeat;
         s.denominator = (double) sig->denominator;
         s.numerator = sig->numerator;
+        s.timeSigStartBeat = sig->startBeat;
+
+        if (! table->sections.empty())
+        {
+            const auto& prev = table->sections.back();
+            s.startQuarter = prev.startQuarter + (beat - prev.startBeat) * 4.0 / prev.denominator;
+        }
+
         s.startTime = table->sections.empty() ? 0.0 : table->toTime (beat);
         table->sections.push_back (s);
     }

@@ -40,6 +40,8 @@ public:
         double bpmPerBeat = 0;   // linear change of the tempo per engine beat
         double denominator = 4;
         int numerator = 4;
+        double timeSigStartBeat = 0; // where the time signature in force began (bars count from there)
+        double startQuarter = 0;     // quarter notes from time 0 to the section start
     };
 
     std::vector<Section> sections; // at least one; the first starts at beat 0, time 0
@@ -47,6 +49,19 @@ public:
     double toTime (double beats) const noexcept;
     double toBeats (double seconds) const noexcept;
     double getBpmAtBeat (double beats) const noexcept;
+
+    // Quarter notes from time 0 (the unit of bpm; the same as engine beats
+    // under x/4 meters). Used where content follows the tempo whatever the
+    // meter, such as audio clips that play at their own tempo.
+    double toQuarterNotes (double seconds) const noexcept;
+    double quarterNotesToTime (double quarterNotes) const noexcept;
+
+    // The first bar line at or after (or at or before) an engine beat. Bars
+    // are counted from each time-signature point; a new time signature always
+    // starts a bar.
+    double getBarStartAtOrAfter (double beats) const noexcept;
+    double getBarStartAtOrBefore (double beats) const noexcept;
+    int getNumeratorAt (double beats) const noexcept { return sectionForBeat (beats).numerator; }
     const Section& sectionForBeat (double beats) const noexcept;
     const Section& sectionForTime (double seconds) const noexcept;
 

@@ -37,6 +37,7 @@ Track::Track (Edit& e, juce::ValueTree s, int maxPlugins)
     : edit (e), state (s), itemID (trackItemID (e, state)),
       pluginList (e, this, childOf (state, "PLUGINS"), maxPlugins)
 {
+    modifierList = std::make_unique<ModifierList> (e, *this, childOf (state, "MODIFIERS"));
 }
 
 Track::~Track() = default;
@@ -73,42 +74,18 @@ ClipTrack::ClipTrack (Edit& e, juce::ValueTree s, int maxPlugins)
 ClipTrack::~ClipTrack()
 {
     for (auto* c : clips)
-        c->track = nullptr;
-}
-
-MidiClip::Ptr ClipTrack::insertMIDIClip (TimeRange range, SelectionManager* sm)
-{
-    return insertMIDIClip ({}, range, sm);
-}
-
-MidiClip::Ptr ClipTrack::insertMIDIClip (const juce::String& name, TimeRange range, SelectionManager*)
-{
-    if (clips.size() >= edit.getEditLimits().maxClipsInTrack)
-        return {};
-
-    juce::ValueTree s ("MIDICLIP");
-    s.setProperty ("name", name, nullptr);
-    s.setProperty ("start", juce::jmax (0.0, range.start), nullptr);
-    s.setProperty ("length", juce::jmax (0.0, range.getLength()), nullptr);
-    s.setProperty ("offset", 0.0, nullptr);
-
-    MidiClip::Ptr clip = new MidiClip (*this, s);
-
-    if (addClip (clip) == nullptr)
-        return {};
-
-    return clip;
+        c->owner = nullptr;
 }
 
 Clip::Ptr ClipTrack::addClip (Clip::Ptr clip)
 {
-    if (clip == nullptr || clips.size() >= edit.getEditLimits().maxClipsInTrack)
+    if (clip == nullptr || (! clips.contains (clip.get()) && clips.size() >= edit.getEditLimits().maxClipsInTrack))
         return {};
 
-    if (clip->track != nullptr && clip->track != this)
-        clip->track->removeClip (clip.get());
+    if (clip->owner != nullptr && clip->owner != this)
+        clip->owner->removeClip (clip.get());
 
-    clip->track = this;
+    clip->owner = this;
 
     if (! clips.contains (clip.get()))
     {
@@ -134,7 +111,7 @@ void ClipTrack::removeClip (Clip* clip)
 
     Clip::Ptr keep (clip);
     clips.remove (index);
-    clip->track = nullptr;
+    clip->owner = nullptr;
     clipsState.removeChild (clip->state, nullptr);
     sortClips();
     edit.markGraphDirty();
@@ -170,12 +147,14 @@ struct AudioTrack::GuideReleaseTimer : public juce::Timer
 AudioTrack::AudioTrack (Edit& e, juce::ValueTree s)
     : ClipTrack (e, s, e.getEditLimits().maxPluginsOnTrack), renderState (new TrackRenderState())
 {
+    clipSlots = std::make_unique<ClipSlotList> (*this, childOf (state, "CLIPSLOTS"));
     guideTimer = std::make_unique<GuideReleaseTimer> (*this);
 }
 
 AudioTrack::~AudioTrack()
 {
     guideTimer.reset();
+    clipSlots.reset();
     notifyListenersOfDeletion();
 }
 

@@ -4,7 +4,9 @@
 // effects go in front of them, post-fader sends after them. Message thread,
 // except the live MIDI entry points, which any thread may call.
 #include "Clip.h"
+#include "ClipLauncher.h"
 #include "MidiClip.h"
+#include "Modifiers.h"
 #include "PluginList.h"
 #include "Realtime.h"
 
@@ -36,6 +38,12 @@ public:
     NoteTracker notes;
     std::uint64_t lastGraphSerial = 0;
     float masterGain = -1.0f; // ramp state of the track's contribution to the master
+    bool wasPlaying = false;
+
+    // The launcher's follow-action choices and the last global stop it saw.
+    juce::Random followRandom { 0 };
+    juce::int64 followSeed = std::numeric_limits<juce::int64>::min();
+    std::uint32_t seenGlobalStop = 0;
 };
 
 //==============================================================================
@@ -67,12 +75,21 @@ public:
 
     PluginList pluginList;
 
+    // The modifiers this track hosts (Modifiers.h).
+    ModifierList& getModifierList() noexcept { return *modifierList; }
+
+private:
+    std::unique_ptr<ModifierList> modifierList;
+
+public:
+
     JUCE_DECLARE_NON_COPYABLE (Track)
 };
 
 //==============================================================================
-// A track that holds clips.
-class ClipTrack : public Track
+// A track that holds clips on its timeline (insertMIDIClip and insertWaveClip
+// come from ClipOwner).
+class ClipTrack : public Track, public ClipOwner
 {
 public:
     ClipTrack (Edit&, juce::ValueTree state, int maxPlugins);
@@ -82,17 +99,16 @@ public:
     const juce::Array<Clip*>& getClips() const noexcept { return clipPointers; }
     int getNumClips() const noexcept { return clips.size(); }
 
-    // Inserts a MIDI clip covering the range (null when the track is full).
-    MidiClip::Ptr insertMIDIClip (TimeRange, SelectionManager* = nullptr);
-    MidiClip::Ptr insertMIDIClip (const juce::String& name, TimeRange, SelectionManager* = nullptr);
+    Edit& getClipOwnerEdit() const noexcept override { return edit; }
+    ClipTrack* getClipOwnerTrack() noexcept override { return this; }
 
     // Adds a clip made by a clip type (the insertion used by every clip
     // type). Null when the track is full.
-    Clip::Ptr addClip (Clip::Ptr);
-    void removeClip (Clip*);
+    Clip::Ptr addClip (Clip::Ptr) override;
+    void removeClip (Clip*) override;
 
     // Called by clips when their position changes (keeps the timeline order).
-    void clipPositionChanged();
+    void clipPositionChanged() override;
 
 private:
     void sortClips();
@@ -130,6 +146,10 @@ public:
 
     const TrackRenderState::Ptr& getRenderState() const noexcept { return renderState; }
 
+    // The track's launcher slots, one per scene of the edit.
+    ClipSlotList& getClipSlotList() noexcept { return *clipSlots; }
+    const ClipSlotList& getClipSlotList() const noexcept { return *clipSlots; }
+
 private:
     struct GuideNote
     {
@@ -142,6 +162,7 @@ private:
     void releaseDueGuideNotes();
 
     TrackRenderState::Ptr renderState;
+    std::unique_ptr<ClipSlotList> clipSlots;
     juce::Array<GuideNote> guideNotes;
     std::unique_ptr<GuideReleaseTimer> guideTimer;
 };

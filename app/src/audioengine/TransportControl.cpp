@@ -1,6 +1,7 @@
 #include "TransportControl.h"
 #include "Edit.h"
 #include "EditPlaybackContext.h"
+#include "AbletonLink.h"
 
 namespace mivodaw::audio
 {
@@ -40,14 +41,53 @@ void TransportControl::play (bool)
     ensureContextAllocated();
     playing = true;
     context->requestPlay (true);
+    edit.getAbletonLink().transportStartedOrStopped (true);
 }
 
-void TransportControl::stop (bool, bool, bool)
+void TransportControl::stop (bool discardRecordings, bool, bool)
 {
     playing = false;
 
     if (context != nullptr)
+    {
         context->requestPlay (false);
+
+        if (context->isRecording())
+            context->stopRecording (discardRecordings);
+    }
+
+    edit.getAbletonLink().transportStartedOrStopped (false);
+}
+
+bool TransportControl::record (bool, bool allowRecordingIfNoInputsArmed)
+{
+    ensureContextAllocated();
+
+    if (context->isRecording())
+        return true;
+
+    // The count-in plays before the position, in the tempo and meter there;
+    // a recording started while playing punches in where the transport is.
+    const double punchIn = getPosition();
+    std::optional<double> playFrom;
+
+    if (! playing)
+    {
+        const auto& tempo = edit.tempoSequence;
+        playFrom = tempo.toTime (tempo.toBeats (punchIn) - edit.getNumCountInBeats());
+    }
+
+    if (! context->startRecording (punchIn, playFrom, allowRecordingIfNoInputsArmed))
+        return false;
+
+    playing = true;
+    edit.getAbletonLink().transportStartedOrStopped (true);
+    return true;
+}
+
+bool TransportControl::isRecording() const noexcept
+{
+    return context != nullptr && context->isRecording();
 }
 
 void TransportControl::setPosition (double seconds)

@@ -28,8 +28,17 @@ public:
     void setContextAttachedToDevice (bool shouldAttach) noexcept { attachToDevice = shouldAttach; }
 
     void play (bool justSendMMCIfEnabled);
+    // Stops play; a running recording ends and its clips are on their tracks
+    // when this returns (unless discarded).
     void stop (bool discardRecordings, bool clearDevices, bool canSendMMCStop = true);
     bool isPlaying() const noexcept { return playing; }
+
+    // Records from the current position into the tracks the armed inputs
+    // target (InputDeviceInstance.h), after the edit's count-in (or at once,
+    // punching in, when the transport already plays). False (and nothing
+    // starts) when no input is armed, unless that is allowed.
+    bool record (bool justSendMMCIfEnabled, bool allowRecordingIfNoInputsArmed = false);
+    bool isRecording() const noexcept;
 
     void setPosition (double seconds);
     double getPosition() const noexcept;

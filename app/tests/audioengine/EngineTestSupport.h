@@ -21,6 +21,10 @@ inline std::atomic<int>& testThreadCount()
 struct TestBehaviour : public EngineBehaviour
 {
     int getNumberOfCPUsToUseForAudio() override { return testThreadCount().load(); }
+    juce::File getDefaultFolderForAudioRecordings() override
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("recordings");
+    }
     bool autoInitialiseDeviceManager() override { return false; }
     EditLimits getEditLimits() override
     {
@@ -522,6 +526,70 @@ inline bool waitUntil (std::function<bool()> condition)
     }
 
     return condition();
+}
+
+// Writes a WAV file (32-bit float unless told otherwise) whose sample i of
+// channel ch is fn (ch, i).
+inline juce::File writeTestWav (const juce::File& file, double sampleRate, int numChannels, int numSamples,
+                                std::function<float (int, int)> fn, int bitsPerSample = 32)
+{
+    juce::AudioBuffer<float> b (numChannels, numSamples);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            b.setSample (ch, i, fn (ch, i));
+
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    EXPECT_NE (stream, nullptr);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels,
+                                                                          bitsPerSample, {}, 0));
+    EXPECT_NE (writer, nullptr);
+    stream.release();
+    writer->writeFromAudioSampleBuffer (b, 0, numSamples);
+    return file;
+}
+
+// Frequency of a signal from its rising zero crossings over [start, start + num).
+inline double measureFrequency (const juce::AudioBuffer<float>& b, int channel, int start, int num, double sampleRate)
+{
+    int first = -1, last = -1, count = 0;
+    double firstPos = 0, lastPos = 0;
+
+    for (int i = juce::jmax (1, start); i < juce::jmin (b.getNumSamples(), start + num); ++i)
+    {
+        const float x0 = b.getSample (channel, i - 1), x1 = b.getSample (channel, i);
+
+        if (x0 < 0.0f && x1 >= 0.0f)
+        {
+            const double pos = (i - 1) + x0 / (x0 - x1);
+
+            if (first < 0)
+            {
+                first = i;
+                firstPos = pos;
+            }
+            else
+            {
+                ++count;
+            }
+
+            last = i;
+            lastPos = pos;
+        }
+    }
+
+    return count > 0 && last > first ? count * sampleRate / (lastPos - firstPos) : 0.0;
+}
+
+inline int lastSampleAbove (const juce::AudioBuffer<float>& b, int channel, float threshold)
+{
+    for (int i = b.getNumSamples(); --i >= 0;)
+        if (std::abs (b.getSample (channel, i)) > threshold)
+            return i;
+
+    return -1;
 }
 
 inline int firstNonZeroSample (const juce::AudioBuffer<float>& b, int channel = 0, float threshold = 1.0e-6f)

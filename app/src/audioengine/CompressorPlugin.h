@@ -1,0 +1,40 @@
+#pragma once
+// "compressor": a feed-forward peak compressor.
+//
+// Parameters (ids as the program sets them):
+//   "threshold"    linear level 0.01..1 (1 = 0 dB) where compression starts
+//   "ratio"        1 / ratio, 0.05..1 (0.25 = 4:1, 1 = no compression)
+//   "attack"       ms, 0.3..200: how fast the detector rises
+//   "release"      ms, 10..1000: how fast it falls
+//   "output gain"  dB, -10..24, after compression
+// Above the threshold T a level L comes out at T x (L / T)^ratio: a steady
+// signal 12 dB over the threshold at 4:1 leaves 3 dB over it. The detector
+// follows the louder channel, and both channels get the same gain.
+#include "Plugin.h"
+
+namespace mivodaw::audio
+{
+class CompressorPlugin : public Plugin
+{
+public:
+    static const char* xmlTypeName; // "compressor"
+
+    explicit CompressorPlugin (const PluginCreationInfo&);
+    ~CompressorPlugin() override;
+
+    juce::String getName() const override { return "Compressor"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+    void initialise (const PluginInitialisationInfo&) override;
+    void applyToBuffer (const PluginRenderContext&) override;
+
+    AutomatableParameter::Ptr thresholdGain, ratio, attackMs, releaseMs, outputDb;
+
+    // The latest gain reduction in dB (0 or below; any thread), for meters.
+    float getGainReductionDb() const noexcept { return reductionDb.load (std::memory_order_relaxed); }
+
+private:
+    double sampleRate = 44100.0;
+    float envelope = 0.0f;
+    std::atomic<float> reductionDb { 0.0f };
+};
+} // namespace mivodaw::audio

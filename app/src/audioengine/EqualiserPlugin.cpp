@@ -1,0 +1,187 @@
+#include "EqualiserPlugin.h"
+#include <cmath>
+#include <complex>
+
+namespace mivodaw::audio
+{
+const char* EqualiserPlugin::xmlTypeName = "4bandEq";
+
+namespace
+{
+juce::NormalisableRange<float> frequencyRange()
+{
+    juce::NormalisableRange<float> r (20.0f, 20000.0f);
+    r.setSkewForCentre (1000.0f);
+    return r;
+}
+
+juce::String hz (float v) { return v >= 1000.0f ? juce::String (v / 1000.0f, 2) + " kHz" : juce::String (juce::roundToInt (v)) + " Hz"; }
+juce::String db (float v) { return juce::String (v, 1) + " dB"; }
+
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
+} // namespace
+
+//==============================================================================
+// Second-order sections after the usual analogue prototypes (bilinear
+// transform with pre-warping).
+void EqualiserPlugin::Section::setBell (double sr, double f, double q, double dB) noexcept
+{
+    const double A = std::pow (10.0, dB / 40.0);
+    const double w = twoPi * juce::jlimit (10.0, sr * 0.49, f) / sr;
+    const double alpha = std::sin (w) / (2.0 * q);
+    const double c = std::cos (w), a0 = 1.0 + alpha / A;
+    b0 = (1.0 + alpha * A) / a0;
+    b1 = -2.0 * c / a0;
+    b2 = (1.0 - alpha * A) / a0;
+    a1 = -2.0 * c / a0;
+    a2 = (1.0 - alpha / A) / a0;
+}
+
+void EqualiserPlugin::Section::setLowShelf (double sr, double f, double q, double dB) noexcept
+{
+    const double A = std::pow (10.0, dB / 40.0);
+    const double w = twoPi * juce::jlimit (10.0, sr * 0.49, f) / sr;
+    const double c = std::cos (w), alpha = std::sin (w) / (2.0 * q), s = 2.0 * std::sqrt (A) * alpha;
+    const double a0 = (A + 1.0) + (A - 1.0) * c + s;
+    b0 = A * ((A + 1.0) - (A - 1.0) * c + s) / a0;
+    b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * c) / a0;
+    b2 = A * ((A + 1.0) - (A - 1.0) * c - s) / a0;
+    a1 = -2.0 * ((A - 1.0) + (A + 1.0) * c) / a0;
+    a2 = ((A + 1.0) + (A - 1.0) * c - s) / a0;
+}
+
+void EqualiserPlugin::Section::setHighShelf (double sr, double f, double q, double dB) noexcept
+{
+    const double A = std::pow (10.0, dB / 40.0);
+    const double w = twoPi * juce::jlimit (10.0, sr * 0.49, f) / sr;
+    const double c = std::cos (w), alpha = std::sin (w) / (2.0 * q), s = 2.0 * std::sqrt (A) * alpha;
+    const double a0 = (A + 1.0) - (A - 1.0) * c + s;
+    b0 = A * ((A + 1.0) + (A - 1.0) * c + s) / a0;
+    b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * c) / a0;
+    b2 = A * ((A + 1.0) + (A - 1.0) * c - s) / a0;
+    a1 = 2.0 * ((A - 1.0) - (A + 1.0) * c) / a0;
+    a2 = ((A + 1.0) - (A - 1.0) * c - s) / a0;
+}
+
+double EqualiserPlugin::Section::magnitudeAt (double sr, double f) const noexcept
+{
+    const std::complex<double> z1 = std::polar (1.0, -twoPi * f / sr);
+    const auto z2 = z1 * z1;
+    return std::abs ((b0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2));
+}
+
+//==============================================================================
+EqualiserPlugin::EqualiserPlugin (const PluginCreationInfo& info) : Plugin (info)
+{
+    const juce::NormalisableRange<float> gainRange (-20.0f, 20.0f), qRange (0.1f, 4.0f);
+
+    loFreq = addParam ("Low-pass freq", "Low Frequency", frequencyRange(), 80.0f);
+    loGain = addParam ("Low-pass gain", "Low Gain", gainRange, 0.0f);
+    loQ = addParam ("Low-pass Q", "Low Q", qRange, 0.5f);
+    midFreq1 = addParam ("Mid freq 1", "Mid Frequency 1", frequencyRange(), 500.0f);
+    midGain1 = addParam ("Mid gain 1", "Mid Gain 1", gainRange, 0.0f);
+    midQ1 = addParam ("Mid Q 1", "Mid Q 1", qRange, 1.0f);
+    midFreq2 = addParam ("Mid freq 2", "Mid Frequency 2", frequencyRange(), 3000.0f);
+    midGain2 = addParam ("Mid gain 2", "Mid Gain 2", gainRange, 0.0f);
+    midQ2 = addParam ("Mid Q 2", "Mid Q 2", qRange, 1.0f);
+    hiFreq = addParam ("High-pass freq", "High Frequency", frequencyRange(), 12000.0f);
+    hiGain = addParam ("High-pass gain", "High Gain", gainRange, 0.0f);
+    hiQ = addParam ("High-pass Q", "High Q", qRange, 0.5f);
+
+    for (auto* p : { loFreq.get(), midFreq1.get(), midFreq2.get(), hiFreq.get() })
+        p->valueToStringFunction = hz;
+
+    for (auto* p : { loGain.get(), midGain1.get(), midGain2.get(), hiGain.get() })
+        p->valueToStringFunction = db;
+}
+
+EqualiserPlugin::~EqualiserPlugin() { notifyListenersOfDeletion(); }
+
+void EqualiserPlugin::initialise (const PluginInitialisationInfo& info)
+{
+    sampleRate = info.sampleRate;
+
+    for (auto& s : z)
+        s.fill (0.0);
+
+    for (auto& s : z2)
+        s.fill (0.0);
+
+    lastSettings.fill (-1.0e9f);
+    updateSections();
+}
+
+void EqualiserPlugin::updateSections() noexcept
+{
+    const std::array<float, 12> settings { loFreq->getCurrentValue(), loGain->getCurrentValue(), loQ->getCurrentValue(),
+                                           midFreq1->getCurrentValue(), midGain1->getCurrentValue(), midQ1->getCurrentValue(),
+                                           midFreq2->getCurrentValue(), midGain2->getCurrentValue(), midQ2->getCurrentValue(),
+                                           hiFreq->getCurrentValue(), hiGain->getCurrentValue(), hiQ->getCurrentValue() };
+
+    if (settings == lastSettings)
+        return;
+
+    lastSettings = settings;
+    sections[0].setLowShelf (sampleRate, settings[0], settings[2], settings[1]);
+    sections[1].setBell (sampleRate, settings[3], settings[5], settings[4]);
+    sections[2].setBell (sampleRate, settings[6], settings[8], settings[7]);
+    sections[3].setHighShelf (sampleRate, settings[9], settings[11], settings[10]);
+}
+
+float EqualiserPlugin::getDBGainAtFrequency (float f) const
+{
+    std::array<Section, 4> s;
+    s[0].setLowShelf (sampleRate, loFreq->getCurrentValue(), loQ->getCurrentValue(), loGain->getCurrentValue());
+    s[1].setBell (sampleRate, midFreq1->getCurrentValue(), midQ1->getCurrentValue(), midGain1->getCurrentValue());
+    s[2].setBell (sampleRate, midFreq2->getCurrentValue(), midQ2->getCurrentValue(), midGain2->getCurrentValue());
+    s[3].setHighShelf (sampleRate, hiFreq->getCurrentValue(), hiQ->getCurrentValue(), hiGain->getCurrentValue());
+    double m = 1.0;
+
+    for (auto& section : s)
+        m *= section.magnitudeAt (sampleRate, f);
+
+    return (float) juce::Decibels::gainToDecibels (m, -200.0);
+}
+
+void EqualiserPlugin::applyToBuffer (const PluginRenderContext& rc)
+{
+    updateSections();
+
+    if (rc.destBuffer == nullptr || rc.bufferNumSamples <= 0)
+        return;
+
+    auto& buffer = *rc.destBuffer;
+
+    // Silence in: only the filters' tails remain.
+    bool tails = false;
+
+    for (auto& s : z)
+        tails = tails || std::abs (s[0]) > 1.0e-9 || std::abs (s[1]) > 1.0e-9;
+
+    if (buffer.hasBeenCleared() && ! tails)
+        return;
+
+    for (int ch = 0; ch < juce::jmin (2, buffer.getNumChannels()); ++ch)
+    {
+        auto* d = buffer.getWritePointer (ch, rc.bufferStartSample);
+
+        for (size_t k = 0; k < sections.size(); ++k)
+        {
+            const auto& s = sections[k];
+            double s1 = z[k][(size_t) ch], s2 = z2[k][(size_t) ch];
+
+            for (int i = 0; i < rc.bufferNumSamples; ++i)
+            {
+                const double x = d[i];
+                const double y = s.b0 * x + s1;
+                s1 = s.b1 * x - s.a1 * y + s2;
+                s2 = s.b2 * x - s.a2 * y;
+                d[i] = (float) y;
+            }
+
+            z[k][(size_t) ch] = s1;
+            z2[k][(size_t) ch] = s2;
+        }
+    }
+}
+} // namespace mivodaw::audio
