@@ -85,6 +85,31 @@ int secondsToSamples (double seconds, double sampleRate)
 
 std::unique_ptr<PlaybackGraph> PlaybackGraph::build (Edit& edit, const GraphBuildOptions& o)
 {
+    auto g = buildOnce (edit, o);
+
+    // Some plug-ins only know their latency once initialised for this rate (a
+    // design that declares its delay in samples, a pitch shifter's primed
+    // FIFO). When joining moved any latency, compile once more while the first
+    // graph still holds the plug-ins: nothing is initialised twice, and every
+    // path lines up from the very first block, offline renders included.
+    if (g->latenciesMovedOnJoining())
+        return buildOnce (edit, o);
+
+    return g;
+}
+
+bool PlaybackGraph::latenciesMovedOnJoining() const
+{
+    for (const auto& op : ops)
+        if (op.type == Op::Type::plugin && op.plugin != nullptr
+            && op.latency != secondsToSamples (op.plugin->getLatencySeconds(), sampleRate))
+            return true;
+
+    return false;
+}
+
+std::unique_ptr<PlaybackGraph> PlaybackGraph::buildOnce (Edit& edit, const GraphBuildOptions& o)
+{
     static std::atomic<std::uint64_t> nextSerial { 0 };
 
     std::unique_ptr<PlaybackGraph> g (new PlaybackGraph());

@@ -139,6 +139,9 @@ public:
     int getLatencySamples() const noexcept { return latencySamples; }
 
 private:
+    static std::unique_ptr<PlaybackGraph> buildOnce (Edit&, const GraphBuildOptions&);
+    bool latenciesMovedOnJoining() const;
+
     PlaybackGraph() = default;
 
     struct Op

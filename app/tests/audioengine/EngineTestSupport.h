@@ -214,10 +214,20 @@ public:
     juce::String getPluginType() override { return xmlTypeName; }
 
     int getDelay() const { return (int) state.getProperty ("latency", 0); }
-    double getLatencySeconds() override { return getDelay() / sampleRate; }
+
+    // With "knownAfterInit" the plug-in reports no latency until it has been
+    // initialised, like a design that learns its delay for the graph's rate.
+    double getLatencySeconds() override
+    {
+        if ((bool) state.getProperty ("knownAfterInit", false) && ! initialised)
+            return 0.0;
+        return getDelay() / sampleRate;
+    }
 
     void initialise (const PluginInitialisationInfo& info) override
     {
+        initialised = true;
+        ++numInitialises;
         sampleRate = info.sampleRate;
         line.setSize (2, juce::jmax (1, getDelay()));
         line.clear();
@@ -249,10 +259,15 @@ public:
         pos = p;
     }
 
+    void deinitialise() override { initialised = false; }
+
+    std::atomic<int> numInitialises { 0 };
+
 private:
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> line;
     int pos = 0;
+    bool initialised = false;
 };
 
 //==============================================================================

@@ -226,6 +226,33 @@ TEST_F (EngineFixture, LatencyCompensationAlignsEveryPathToTheSample)
     EXPECT_NEAR (peakOf (out, 0, 0, 1150), 0.0f, 1.0e-6f);
 }
 
+// A plug-in that learns its latency only when initialised still lines up in a
+// fresh offline render, and is initialised only once for it.
+TEST_F (EngineFixture, LatencyKnownOnlyAfterInitialiseIsCompensatedFromTheFirstBlock)
+{
+    auto& e = makeEdit();
+    e.ensureNumberOfAudioTracks (2);
+    auto tracks = getAudioTracks (e);
+    auto impulseAt = [] (juce::ValueTree& s) { s.setProperty ("at", 1000, nullptr); };
+
+    insert<ImpulseSource> (tracks[0]->pluginList, 0, impulseAt);
+    auto late = insert<LatencyDelay> (tracks[0]->pluginList, 1, [] (juce::ValueTree& s)
+    {
+        s.setProperty ("latency", 100, nullptr);
+        s.setProperty ("knownAfterInit", true, nullptr);
+    });
+    insert<ImpulseSource> (tracks[1]->pluginList, 0, impulseAt);
+
+    Renderer::Parameters p (e);
+    p.time = { 0.0, 0.1 };
+    juce::AudioBuffer<float> out;
+    ASSERT_TRUE (Renderer::renderToBuffer (p, out).ok);
+
+    EXPECT_NEAR (out.getSample (0, 1000), 2.0f, 1.0e-4f);
+    EXPECT_NEAR (peakOf (out, 0, 1001, out.getNumSamples() - 1001), 0.0f, 1.0e-6f);
+    EXPECT_EQ (late->numInitialises.load(), 1);
+}
+
 //==============================================================================
 
 TEST_F (EngineFixture, OutputIsBitIdenticalWithOneAndEightThreads)
