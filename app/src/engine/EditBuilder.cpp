@@ -138,6 +138,51 @@ void applyTrackFader (audio::AudioTrack& track, const Song& song, const SongTrac
     }
 }
 
+BuiltTrack buildTrackChain (audio::Edit& edit, const Song& song, const SongTrack& songTrack, audio::AudioTrack& track,
+                            const std::map<juce::String, int>& numbers, juce::StringArray* problems,
+                            double* sourceMs, double* fxMs)
+{
+    BuiltTrack built;
+    track.setName (songTrack.name);
+    int position = 0;
+
+    {
+        double ignored = 0;
+        PhaseTimer t (sourceMs != nullptr ? *sourceMs : ignored);
+        const int before = track.pluginList.size();
+        const auto failure = createSourcePlugin (edit.engine, edit, track, songTrack, &built.kitNotes);
+
+        if (track.pluginList.size() > before)
+        {
+            built.instrument = track.pluginList[0];
+            position = 1;
+        }
+
+        if (failure.isNotEmpty() && problems != nullptr)
+            problems->add (songTrack.name + ": " + failure);
+    }
+
+    {
+        double ignored = 0;
+        PhaseTimer t (fxMs != nullptr ? *fxMs : ignored);
+        built.effects = insertChain (edit, track.pluginList, songTrack.fx, position, &song, songTrack.name, problems);
+    }
+
+    built.sends = insertTrackSends (edit, track, songTrack, numbers, position, problems);
+    applyTrackFader (track, song, songTrack);
+    return built;
+}
+
+void insertTrackNotes (audio::AudioTrack& track, const Song& song, const SongTrack& songTrack, const KitNoteMap* kitNotes,
+                       double clipEndSeconds)
+{
+    if (songTrack.notes.empty())
+        return;
+
+    if (auto clip = track.insertMIDIClip ({ 0.0, clipEndSeconds }))
+        fillMidiClip (*clip, song, songTrack, kitNotes);
+}
+
 std::unique_ptr<audio::Edit> buildEdit (audio::Engine& engine, const Song& song, juce::StringArray* problems)
 {
     const auto started = juce::Time::getHighResolutionTicks();
@@ -234,51 +279,20 @@ std::unique_ptr<audio::Edit> buildEdit (audio::Engine& engine, const Song& song,
     {
         const auto& songTrack = song.tracks[(size_t) i];
         auto& track = *audioTracks[i];
-        track.setName (songTrack.name);
-
-        KitNoteMap kitNotes;
-        audio::Plugin* instrument = nullptr;
-        int position = 0;
-
-        {
-            PhaseTimer t (sourceMs);
-            const int before = track.pluginList.size();
-            const auto failure = createSourcePlugin (engine, *edit, track, songTrack, &kitNotes);
-
-            if (track.pluginList.size() > before)
-            {
-                instrument = track.pluginList[0];
-                position = 1;
-            }
-
-            if (failure.isNotEmpty() && problems != nullptr)
-                problems->add (songTrack.name + ": " + failure);
-        }
-
-        PluginSlots effects;
-
-        {
-            PhaseTimer t (fxMs);
-            effects = insertChain (*edit, track.pluginList, songTrack.fx, position, &song, songTrack.name, problems);
-        }
-
-        const auto sends = insertTrackSends (*edit, track, songTrack, numbers, position, problems);
-        applyTrackFader (track, song, songTrack);
+        const auto built = buildTrackChain (*edit, song, songTrack, track, numbers, problems, &sourceMs, &fxMs);
 
         {
             PhaseTimer t (automationMs);
-            writeTrackAutomation (*edit, song, songTrack, track.getVolumePlugin(), instrument, effects, sends, problems);
+            writeTrackAutomation (*edit, song, songTrack, track.getVolumePlugin(), built.instrument, built.effects,
+                                  built.sends, problems);
         }
 
         if (wantModulation)
-            modulation[songTrack.name] = { &track, track.getVolumePlugin(), instrument, effects };
+            modulation[songTrack.name] = { &track, track.getVolumePlugin(), built.instrument, built.effects };
 
-        if (! songTrack.notes.empty())
         {
             PhaseTimer t (midiMs);
-
-            if (auto clip = track.insertMIDIClip ({ 0.0, clipEnd }))
-                fillMidiClip (*clip, song, songTrack, &kitNotes);
+            insertTrackNotes (track, song, songTrack, &built.kitNotes, clipEnd);
         }
 
         {

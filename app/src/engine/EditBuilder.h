@@ -12,6 +12,7 @@
 // list order; of two buses with one id the later number wins.
 #include "audioengine/AudioEngine.h"
 #include "engine/Automation.h"
+#include "engine/SampleKit.h"
 #include "song/Song.h"
 #include <map>
 
@@ -36,6 +37,28 @@ void configureRetuner (audio::Plugin& retuner, const Song&, const juce::String& 
 PluginSlots insertTrackSends (audio::Edit&, audio::AudioTrack&, const SongTrack&,
                               const std::map<juce::String, int>& busNumbers, int& position,
                               juce::StringArray* problems = nullptr);
+
+// What building a song track's chain made: the instrument (none when the
+// source gave none), one entry per effect entry and per send (null where
+// nothing was made), and the kit note map of a sample kit.
+struct BuiltTrack
+{
+    audio::Plugin* instrument = nullptr;
+    PluginSlots effects, sends;
+    KitNoteMap kitNotes;
+};
+
+// Names a fresh engine track after the song track and builds its chain:
+// instrument, effects (a retuner gets its key and grid), sends, fader. The
+// builder and the delta's track-add step both use it, so an added track is
+// laid out exactly as a rebuilt one. The optional timers add milliseconds.
+BuiltTrack buildTrackChain (audio::Edit&, const Song&, const SongTrack&, audio::AudioTrack&,
+                            const std::map<juce::String, int>& busNumbers, juce::StringArray* problems = nullptr,
+                            double* sourceMs = nullptr, double* fxMs = nullptr);
+
+// One MIDI clip of the track's notes spanning 0..clipEndSeconds (none
+// without notes).
+void insertTrackNotes (audio::AudioTrack&, const Song&, const SongTrack&, const KitNoteMap*, double clipEndSeconds);
 
 // Sets a track's fader from the song (own gain plus group trims), its pan
 // and the pan-law choice.

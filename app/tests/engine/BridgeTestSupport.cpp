@@ -21,6 +21,141 @@ void registerEqAndCompressorStandIns (audio::Engine& engine)
         -1000.0f, 1000.0f));
 }
 
+namespace
+{
+class SynthStandIn : public audio::Plugin
+{
+public:
+    static const char* xmlTypeName;
+
+    explicit SynthStandIn (const audio::PluginCreationInfo& info) : Plugin (info)
+    {
+        level = addParam ("level", "Level", { 0.0f, 1.0f }, 0.5f);
+        tone = addParam ("tone", "Tone", { 0.0f, 1.0f }, 0.2f);
+    }
+
+    ~SynthStandIn() override { notifyListenersOfDeletion(); }
+
+    juce::String getName() const override { return "FaustInstrument"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+    bool isSynth() override { return true; }
+    bool takesMidiInput() override { return true; }
+
+    void initialise (const audio::PluginInitialisationInfo& info) override
+    {
+        sampleRate = info.sampleRate;
+        gains.fill (0.0f);
+        phases.fill (0.0);
+        harmonics = 1 + (int) (state.getProperty ("dsp").toString().hashCode() & 3);
+    }
+
+    void applyToBuffer (const audio::PluginRenderContext& rc) override
+    {
+        if (rc.destBuffer == nullptr)
+            return;
+
+        int pos = 0;
+        const float lvl = level->getCurrentValue(), bright = tone->getCurrentValue();
+
+        auto renderTo = [&] (int end)
+        {
+            for (int i = pos; i < end; ++i)
+            {
+                float v = 0.0f;
+
+                for (int note = 0; note < 128; ++note)
+                {
+                    if (gains[(size_t) note] <= 0.0f)
+                        continue;
+
+                    const auto ph = phases[(size_t) note];
+
+                    for (int h = 1; h <= harmonics; ++h)
+                        v += gains[(size_t) note] * lvl * (h == 1 ? 1.0f : bright / (float) h) * (float) std::sin (ph * h);
+
+                    phases[(size_t) note] = ph + juce::MathConstants<double>::twoPi * juce::MidiMessage::getMidiNoteInHertz (note) / sampleRate;
+                }
+
+                for (int ch = 0; ch < rc.destBuffer->getNumChannels(); ++ch)
+                    rc.destBuffer->addSample (ch, rc.bufferStartSample + i, v);
+            }
+
+            pos = end;
+        };
+
+        if (rc.bufferForMidiMessages != nullptr)
+        {
+            for (auto& m : *rc.bufferForMidiMessages)
+            {
+                renderTo (juce::jlimit (pos, rc.bufferNumSamples, (int) std::llround (m.getTimeStamp() * sampleRate)));
+
+                if (m.isNoteOn())
+                {
+                    gains[(size_t) m.getNoteNumber()] = m.getFloatVelocity() * 0.2f;
+                    phases[(size_t) m.getNoteNumber()] = 0.0;
+                }
+                else if (m.isNoteOff())
+                {
+                    gains[(size_t) m.getNoteNumber()] = 0.0f;
+                }
+                else if (m.isAllNotesOff())
+                {
+                    gains.fill (0.0f);
+                }
+            }
+        }
+
+        renderTo (rc.bufferNumSamples);
+    }
+
+    audio::AutomatableParameter::Ptr level, tone;
+
+private:
+    double sampleRate = 44100.0;
+    int harmonics = 1;
+    std::array<float, 128> gains {};
+    std::array<double, 128> phases {};
+};
+
+const char* SynthStandIn::xmlTypeName = "faustInstrument";
+
+class FxStandIn : public audio::Plugin
+{
+public:
+    static const char* xmlTypeName;
+
+    explicit FxStandIn (const audio::PluginCreationInfo& info) : Plugin (info)
+    {
+        gain = addParam ("gain", "Gain", { 0.0f, 2.0f }, 1.0f);
+    }
+
+    ~FxStandIn() override { notifyListenersOfDeletion(); }
+
+    juce::String getName() const override { return "FaustFx"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+
+    void applyToBuffer (const audio::PluginRenderContext& rc) override
+    {
+        if (rc.destBuffer == nullptr || rc.destBuffer->hasBeenCleared())
+            return;
+
+        const auto dsp = state.getProperty ("dsp").toString();
+        const float factor = dsp == "fx_half" ? 0.5f : dsp == "fx_invert" ? -1.0f : 1.0f;
+        rc.destBuffer->applyGain (rc.bufferStartSample, rc.bufferNumSamples, factor * gain->getCurrentValue());
+    }
+
+    audio::AutomatableParameter::Ptr gain;
+};
+
+const char* FxStandIn::xmlTypeName = "faustFx";
+} // namespace
+
+void registerFaustStandIns (audio::Engine& engine)
+{
+    engine.getPluginManager().createBuiltInType<SynthStandIn>();
+    engine.getPluginManager().createBuiltInType<FxStandIn>();
+}
+
 BridgeFixture::BridgeFixture()
 {
     engine = std::make_unique<audio::Engine> ("mivodaw", nullptr, std::make_unique<BridgeTestBehaviour>());

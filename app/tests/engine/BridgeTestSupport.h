@@ -55,6 +55,14 @@ struct StandInType : public audio::PluginManager::BuiltInType
 // The engine's equaliser and compressor parameter ids, as stand-ins.
 void registerEqAndCompressorStandIns (audio::Engine&);
 
+// A synth registered as "faustInstrument": one sine-and-harmonics voice per
+// held note; the design ("dsp") picks the harmonics, parameter "level" (0..1)
+// the loudness, "tone" (0..1) the brightness. And an effect registered as
+// "faustFx": a gain from its parameter "gain" (0..2) times a design factor
+// ("fx_half" halves, "fx_invert" inverts, anything else passes). Parameters
+// are written by id, as the bridge does for a plug-in it has no class for.
+void registerFaustStandIns (audio::Engine&);
+
 struct BridgeFixture : public ::testing::Test
 {
     BridgeFixture();
