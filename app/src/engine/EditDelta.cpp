@@ -100,6 +100,86 @@ bool notesEqual (const std::vector<SongNote>& x, const std::vector<SongNote>& y)
     return true;
 }
 
+bool clipsEqual (const std::vector<SongClip>& x, const std::vector<SongClip>& y)
+{
+    if (x.size() != y.size())
+        return false;
+
+    for (size_t i = 0; i < x.size(); ++i)
+        if (x[i].pattern != y[i].pattern || x[i].startBeat != y[i].startBeat || x[i].repeats != y[i].repeats || x[i].skip != y[i].skip)
+            return false;
+
+    return true;
+}
+
+// The song as the delta's JSON trees see it: everything but the tracks' notes
+// and pattern placements, which are compared as values (a large song holds
+// hundreds of thousands of notes; writing them to JSON trees would cost more
+// than the rebuild the delta exists to avoid). Every field is copied by name:
+// a new field of the song records must be added here, which the size checks
+// enforce.
+SongTrack trackSkeleton (const SongTrack& t)
+{
+    static_assert (sizeof (SongTrack) == 328, "a field was added to SongTrack: copy it in trackSkeleton");
+    SongTrack c;
+    c.id = t.id;
+    c.name = t.name;
+    c.sourceKind = t.sourceKind;
+    c.sourceRef = t.sourceRef;
+    c.preset = t.preset;
+    c.params = t.params;
+    c.voices = t.voices;
+    c.oneshot = t.oneshot;
+    c.gainDb = t.gainDb;
+    c.pan = t.pan;
+    c.muted = t.muted;
+    c.locked = t.locked;
+    c.color = t.color;
+    c.fx = t.fx;
+    c.sends = t.sends;
+    c.automation = t.automation;
+    c.audioClips = t.audioClips;
+    c.slots = t.slots;
+    c.grooveName = t.grooveName;
+    c.grooveAmount = t.grooveAmount;
+    c.extra = t.extra;
+    return c;
+}
+
+Song songSkeleton (const Song& s)
+{
+    static_assert (sizeof (Song) == 408, "a field was added to Song: copy it in songSkeleton");
+    Song c;
+    c.version = s.version;
+    c.bpm = s.bpm;
+    c.lengthBars = s.lengthBars;
+    c.masterGainDb = s.masterGainDb;
+    c.key = s.key;
+    c.swingGrid = s.swingGrid;
+    c.swingAmount = s.swingAmount;
+    c.tempoMap = s.tempoMap;
+    c.chords = s.chords;
+    c.modulators = s.modulators;
+    c.meterMap = s.meterMap;
+    c.sections = s.sections;
+    c.groups = s.groups;
+    c.patterns = s.patterns;
+    c.midiMap = s.midiMap;
+    c.master = s.master;
+    c.buses = s.buses;
+    c.automation = s.automation;
+    c.provenance = s.provenance;
+    c.loop = s.loop;
+    c.extra = s.extra;
+    c.scenes = s.scenes;
+    c.tracks.reserve (s.tracks.size());
+
+    for (const auto& t : s.tracks)
+        c.tracks.push_back (trackSkeleton (t));
+
+    return c;
+}
+
 bool sourceEqual (const SongTrack& x, const SongTrack& y)
 {
     return x.sourceKind == y.sourceKind && x.sourceRef == y.sourceRef && x.preset == y.preset && x.params == y.params;
@@ -272,8 +352,8 @@ public:
         if (tracks.size() != (int) (current.tracks.size() + current.buses.size()))
             return false;
 
-        trees.a = songToVar (current);
-        trees.b = songToVar (target);
+        trees.a = songToVar (songSkeleton (current));
+        trees.b = songToVar (songSkeleton (target));
 
         if (trees.a.getDynamicObject() == nullptr || trees.b.getDynamicObject() == nullptr)
             return false;
@@ -372,6 +452,11 @@ private:
             trees.stripTrack (i, "muted");
         }
 
+        // Pattern placements only generate notes, which the notes step
+        // compares; a changed placement is still left to a rebuild.
+        if (! clipsEqual (O.clips, N.clips))
+            return false;
+
         if (! notesEqual (O.notes, N.notes) && ! notes (i, T, O, N))
             return false;
 
@@ -451,7 +536,52 @@ private:
             else if (bulkMidiEnabled())
             {
                 audio::MidiClip::Ptr clip (clips[0]);
-                plan.queue ([clip, sequence = buildTrackSequence (target, N, kit)] { replaceClipSequence (*clip, sequence); return true; });
+                auto items = trackSequenceItems (target, N, kit);
+                const auto live = clip->state.getChildWithName ("SEQUENCE");
+
+                // The clip holds what the current song's notes became; when
+                // the new notes become as many children, only the children
+                // that differ are rewritten (a one-note edit of a long track
+                // touches one or two children instead of all of them).
+                const KitNoteMap* oldKit = nullptr;
+
+                if (O.sourceKind == "sample")
+                    if (const auto found = kitNoteCache().find (O.sourceRef); found != kitNoteCache().end())
+                        oldKit = &found->second;
+
+                const auto before = trackSequenceItems (current, O, oldKit);
+
+                std::vector<std::pair<int, SequenceItem>> changes;
+                bool inPlace = live.isValid() && live.getNumChildren() == (int) before.size() && before.size() == items.size();
+
+                for (size_t k = 0; inPlace && k < items.size(); ++k)
+                {
+                    if (! (items[k] == before[k]))
+                    {
+                        inPlace = items[k].isController == before[k].isController;
+                        changes.emplace_back ((int) k, items[k]);
+                    }
+                }
+
+                if (inPlace)
+                {
+                    plan.queue ([clip, changes]
+                    {
+                        auto sequence = clip->state.getChildWithName ("SEQUENCE");
+
+                        for (const auto& [index, item] : changes)
+                        {
+                            auto child = sequence.getChild (index);
+                            writeSequenceItem (child, item);
+                        }
+
+                        return true;
+                    });
+                }
+                else
+                {
+                    plan.queue ([clip, sequence = makeSequenceTree (items)] { replaceClipSequence (*clip, sequence); return true; });
+                }
             }
             else
             {
@@ -627,7 +757,9 @@ private:
 
         for (int i = 0; i < listA->size(); ++i)
         {
-            if (j >= listB->size() || ! varsEqual (listA->getReference (i), listB->getReference (j)))
+            if (j >= listB->size() || ! varsEqual (listA->getReference (i), listB->getReference (j))
+                || ! notesEqual (current.tracks[(size_t) i].notes, target.tracks[(size_t) j].notes)
+                || ! clipsEqual (current.tracks[(size_t) i].clips, target.tracks[(size_t) j].clips))
                 doomed.push_back (tracks[i]);
             else
                 ++j;

@@ -148,32 +148,70 @@ juce::ValueTree makeSequenceTree()
     return s;
 }
 
-void appendSequenceNote (juce::ValueTree& sequence, int pitch, double start, double length, double velocity)
+namespace
 {
-    const auto& i = ids();
+void appendItems (std::vector<SequenceItem>& items, int pitch, double start, double length, double velocity)
+{
     const auto v = noteVelocityFor (velocity, fourteenBitVelocityEnabled());
 
     if (v.controllerValue >= 0)
-    {
-        juce::ValueTree c (i.control);
-        c.setProperty (i.b, start, nullptr);
-        c.setProperty (i.type, 88, nullptr);
-        c.setProperty (i.val, v.controllerValue, nullptr);
-        sequence.appendChild (c, nullptr);
-    }
+        items.push_back ({ true, 88, start, 0.0, v.controllerValue });
 
-    juce::ValueTree n (i.note);
-    n.setProperty (i.p, pitch, nullptr);
-    n.setProperty (i.b, start, nullptr);
-    n.setProperty (i.l, juce::jmax (0.0, length), nullptr);
-    n.setProperty (i.v, v.noteVelocity, nullptr);
-    n.setProperty (i.c, 0, nullptr);
-    sequence.appendChild (n, nullptr);
+    items.push_back ({ false, pitch, start, juce::jmax (0.0, length), v.noteVelocity });
 }
 
-juce::ValueTree buildTrackSequence (const Song& song, const SongTrack& track, const KitNoteMap* kitNotes)
+juce::ValueTree makeChild (const SequenceItem& item)
+{
+    const auto& i = ids();
+    juce::ValueTree child (item.isController ? i.control : i.note);
+    writeSequenceItem (child, item);
+    return child;
+}
+} // namespace
+
+void writeSequenceItem (juce::ValueTree& child, const SequenceItem& item)
+{
+    const auto& i = ids();
+
+    if (item.isController)
+    {
+        child.setProperty (i.b, item.beat, nullptr);
+        child.setProperty (i.type, item.number, nullptr);
+        child.setProperty (i.val, item.value, nullptr);
+    }
+    else
+    {
+        child.setProperty (i.p, item.number, nullptr);
+        child.setProperty (i.b, item.beat, nullptr);
+        child.setProperty (i.l, item.length, nullptr);
+        child.setProperty (i.v, item.value, nullptr);
+        child.setProperty (i.c, 0, nullptr);
+    }
+}
+
+void appendSequenceNote (juce::ValueTree& sequence, int pitch, double start, double length, double velocity)
+{
+    std::vector<SequenceItem> items;
+    appendItems (items, pitch, start, length, velocity);
+
+    for (const auto& item : items)
+        sequence.appendChild (makeChild (item), nullptr);
+}
+
+juce::ValueTree makeSequenceTree (const std::vector<SequenceItem>& items)
 {
     auto sequence = makeSequenceTree();
+
+    for (const auto& item : items)
+        sequence.appendChild (makeChild (item), nullptr);
+
+    return sequence;
+}
+
+std::vector<SequenceItem> trackSequenceItems (const Song& song, const SongTrack& track, const KitNoteMap* kitNotes)
+{
+    std::vector<SequenceItem> items;
+    items.reserve (track.notes.size() * 2);
     const WorldBeatMap world (song);
     std::map<int, int> counters;
     int index = 0;
@@ -188,11 +226,15 @@ juce::ValueTree buildTrackSequence (const Song& song, const SongTrack& track, co
         const int pitch = remapKitPitch (kitNotes, counters, note.pitch, note.vel);
         const double start = swungStart (song, note.start);
         const double startWorld = world.toWorld (start);
-        const double lengthWorld = world.toWorld (start + note.len) - startWorld;
-        appendSequenceNote (sequence, pitch, startWorld, lengthWorld, note.vel);
+        appendItems (items, pitch, startWorld, world.toWorld (start + note.len) - startWorld, note.vel);
     }
 
-    return sequence;
+    return items;
+}
+
+juce::ValueTree buildTrackSequence (const Song& song, const SongTrack& track, const KitNoteMap* kitNotes)
+{
+    return makeSequenceTree (trackSequenceItems (song, track, kitNotes));
 }
 
 void replaceClipSequence (audio::MidiClip& clip, const juce::ValueTree& sequence)

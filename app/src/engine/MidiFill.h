@@ -42,6 +42,26 @@ void appendSequenceNote (juce::ValueTree& sequence, int pitch, double start, dou
 // A fresh "SEQUENCE" tree ("ver" 1, "channelNumber" 1).
 juce::ValueTree makeSequenceTree();
 
+// One child of a "SEQUENCE" tree as plain values: a note (p, b, l, v) or
+// the velocity controller before it (b, type 88, val).
+struct SequenceItem
+{
+    bool isController = false;
+    int number = 0;      // pitch, or controller number
+    double beat = 0.0;
+    double length = 0.0; // notes only
+    int value = 0;       // note velocity, or controller value
+
+    bool operator== (const SequenceItem&) const = default;
+};
+
+// The children a track's notes become: chance, kit remap, swing, engine beats.
+std::vector<SequenceItem> trackSequenceItems (const Song&, const SongTrack&, const KitNoteMap* kitNotes);
+
+// A "SEQUENCE" tree of those children, and one child written in place.
+juce::ValueTree makeSequenceTree (const std::vector<SequenceItem>&);
+void writeSequenceItem (juce::ValueTree& child, const SequenceItem&);
+
 // The sequence of a track's notes: chance, kit remap, swing, engine beats.
 juce::ValueTree buildTrackSequence (const Song&, const SongTrack&, const KitNoteMap* kitNotes);
 
