@@ -1,4 +1,8 @@
 #include "engine/PluginBindings.h"
+#include "plugins/FaustFxPlugin.h"
+#include "plugins/FaustInstrumentPlugin.h"
+#include "plugins/retune/RetunePlugin.h"
+#include "plugins/sfz/SfzInstrumentPlugin.h"
 
 namespace mivodaw
 {
@@ -8,30 +12,48 @@ void setPluginProperty (audio::Plugin& plugin, const juce::Identifier& name, con
         plugin.state.setProperty (name, value, plugin.getUndoManager());
 }
 
-bool faustPluginHasDsp (audio::Plugin*)
+bool faustPluginHasDsp (audio::Plugin* plugin)
 {
+    if (auto* instrument = dynamic_cast<FaustInstrumentPlugin*> (plugin))
+        return instrument->hasDsp();
+
+    if (auto* effect = dynamic_cast<FaustFxPlugin*> (plugin))
+        return effect->hasDsp();
+
     return false;
 }
 
-void rebuildFaustDsp (audio::Plugin*, bool)
+void rebuildFaustDsp (audio::Plugin* plugin, bool light)
 {
+    if (auto* instrument = dynamic_cast<FaustInstrumentPlugin*> (plugin))
+        instrument->rebuildDsp (light);
+    else if (auto* effect = dynamic_cast<FaustFxPlugin*> (plugin))
+        effect->rebuildDsp();
 }
 
 void setFaustParameterByName (audio::Plugin* plugin, const juce::String& name, float value)
 {
-    if (plugin == nullptr)
-        return;
-
-    if (auto* p = plugin->getAutomatableParameterByID (name))
-        p->setParameter (value, juce::dontSendNotification);
+    if (auto* instrument = dynamic_cast<FaustInstrumentPlugin*> (plugin))
+        instrument->setParameterByName (name, value);
+    else if (auto* effect = dynamic_cast<FaustFxPlugin*> (plugin))
+        effect->setParameterByName (name, value);
+    else if (plugin != nullptr)
+        if (auto* p = plugin->getAutomatableParameterByID (name)) // a stand-in registered under a Faust type name
+            p->setParameter (value, juce::dontSendNotification);
 }
 
-void refreshRetuneGridAndScale (audio::Plugin*)
+void refreshRetuneGridAndScale (audio::Plugin* plugin)
 {
+    // Restoring the retuner from its own state rebuilds its grid cells and
+    // scale mask from "grid", "keyRoot" and "keyMinor" (parameters untouched).
+    if (auto* retuner = dynamic_cast<RetunePlugin*> (plugin))
+        retuner->restorePluginStateFromValueTree (retuner->state.createCopy());
 }
 
-void setSfzControllerParams (audio::Plugin*, const ParamMap&)
+void setSfzControllerParams (audio::Plugin* plugin, const ParamMap& params)
 {
+    if (auto* sfz = dynamic_cast<SfzInstrumentPlugin*> (plugin))
+        sfz->setControllerParams (params);
 }
 
 juce::AudioProcessor* hostedProcessorOf (audio::Plugin*)

@@ -43,7 +43,9 @@ audio::Plugin::Ptr makeFaustInstrument (audio::Edit& edit, const SongTrack& sour
     setPluginProperty (*plugin, "dsp", source.sourceRef);
     setPluginProperty (*plugin, "voices", source.voices);
     setPluginProperty (*plugin, "oneshot", source.oneshot);
-    rebuildFaustDsp (plugin.get(), ! envSaysOff ("MIVODAW_LIGHT_PREPARE"));
+
+    if (! faustPluginHasDsp (plugin.get()))
+        rebuildFaustDsp (plugin.get(), ! envSaysOff ("MIVODAW_LIGHT_PREPARE"));
 
     for (const auto& [name, value] : source.params)
         setFaustParameterByName (plugin.get(), name, value);

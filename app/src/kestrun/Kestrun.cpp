@@ -3,6 +3,7 @@
 #include "engine/BridgeRoutines.h"
 #include "engine/EditBuilder.h"
 #include "engine/EngineBehaviour.h"
+#include "engine/ProgramEngine.h"
 #include "song/SongFile.h"
 #include <cmath>
 #include <unistd.h>
@@ -11,11 +12,6 @@ namespace mivodaw::kestrun
 {
 namespace
 {
-struct RenderBehaviour : public MivodawEngineBehaviour
-{
-    bool autoInitialiseDeviceManager() override { return false; }
-};
-
 // Prints "<what> <n>%" each time another tenth is done.
 struct TenthsReporter
 {
@@ -183,11 +179,6 @@ juce::File useScratchExchangeFolderUnlessSet()
     return folder;
 }
 
-juce::File pluginCacheFile()
-{
-    return appRoot().getChildFile ("app").getChildFile ("plugins_cache.xml");
-}
-
 juce::File deadMansPedalFile()
 {
     return appRoot().getChildFile ("app").getChildFile ("plugins_scan_pedal.txt");
@@ -195,12 +186,7 @@ juce::File deadMansPedalFile()
 
 std::unique_ptr<audio::Engine> createRenderEngine()
 {
-    auto engine = std::make_unique<audio::Engine> ("mivodaw", nullptr, std::make_unique<RenderBehaviour>());
-
-    if (auto xml = juce::parseXML (pluginCacheFile()))
-        engine->getPluginManager().knownPluginList.recreateFromXml (*xml);
-
-    return engine;
+    return createProgramEngine (false);
 }
 
 double songEndSeconds (const Song& song, const audio::Edit& edit)

@@ -11,6 +11,7 @@
 // Output: one progress line per 10%, then a one-line summary; a failure ends
 // with a line containing "render failed" (or "scan failed") and exit code 1.
 #include "audioengine/AudioEngine.h"
+#include "engine/ProgramEngine.h"
 #include "song/Song.h"
 #include <functional>
 
@@ -76,7 +77,6 @@ struct ScanSummary
 juce::String scanPlugins (const juce::FileSearchPath& folders, const juce::File& cacheFile, const juce::File& deadMansPedal,
                           const std::function<void (double)>& progress, ScanSummary& summary);
 
-// app/plugins_cache.xml under the project root, and the scan's pedal file beside it.
-juce::File pluginCacheFile();
+// The scan's dead man's pedal file, beside app/plugins_cache.xml (pluginCacheFile).
 juce::File deadMansPedalFile();
 } // namespace mivodaw::kestrun

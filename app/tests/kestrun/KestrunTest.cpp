@@ -85,6 +85,14 @@ TEST (Kestrun, RendersTheDemoSongToA48kHz24BitStereoWav)
     EXPECT_EQ (reader->metadataValues[juce::WavAudioFormat::bwavOriginationDate], when.formatted ("%Y-%m-%d"));
     EXPECT_EQ (reader->metadataValues[juce::WavAudioFormat::bwavOriginationTime], when.formatted ("%H:%M:%S"));
 
+    // It sounds: not silent, not clipped, finite.
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    ASSERT_TRUE (reader->read (&audio, 0, audio.getNumSamples(), 0, true, true));
+    const float peak = juce::jmax (audio.getMagnitude (0, 0, audio.getNumSamples()), audio.getMagnitude (1, 0, audio.getNumSamples()));
+    EXPECT_GT (peak, 0.1f);
+    EXPECT_LT (peak, 1.0f);
+    EXPECT_GT (audio.getRMSLevel (0, 0, audio.getNumSamples()), 0.01f);
+
     // Nothing but the WAV is left in the folder (the temporary file is gone).
     EXPECT_EQ (out.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
@@ -132,6 +140,14 @@ TEST (Kestrun, RenderStemsWritesOneFilePerTrackAndBus)
         auto reader = readWav (f);
         ASSERT_NE (reader, nullptr) << f.getFileName();
         EXPECT_GE (reader->lengthInSamples, 2 * 48000) << f.getFileName();
+        juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        const float peak = audio.getMagnitude (0, 0, audio.getNumSamples());
+
+        if (f.getFileName().startsWith ("01"))
+            EXPECT_GT (peak, 0.05f) << "the sine track sounds in its stem";
+        else
+            EXPECT_EQ (peak, 0.0f) << f.getFileName() << " holds nothing";
     }
 }
 
@@ -190,4 +206,57 @@ TEST (Kestrun, ScanWritesTheKnownPluginListAndSkipsWhatCrashedLastTime)
     pedal.deleteFile();
     ASSERT_EQ (kestrun::scanPlugins (juce::FileSearchPath (plugins.getFullPathName()), cache, pedal, {}, summary), "");
     EXPECT_EQ (summary.numBlacklisted, 1);
+}
+
+namespace
+{
+// The RMS of the left channel of a render of a centred sine track by the
+// renderer program itself (the pan-law switch is read once per process).
+double renderedLeftRms (const juce::File& song, const juce::String& panLaw)
+{
+    const auto program = test::sourceRoot().getChildFile ("app/build/kestrun_artefacts/Release/kestrun");
+    const auto out = song.getSiblingFile ("panlaw_" + panLaw + ".wav");
+    juce::ChildProcess child;
+    juce::StringArray command { "/usr/bin/env" };
+
+    if (panLaw.isNotEmpty())
+        command.add ("MIVODAW_PANLAW=" + panLaw);
+    else
+        command.add ("-u"), command.add ("MIVODAW_PANLAW");
+
+    command.addArray ({ program.getFullPathName(), "render", song.getFullPathName(), out.getFullPathName() });
+
+    if (! child.start (command))
+        return -1.0;
+
+    child.readAllProcessOutput();
+
+    if (child.getExitCode() != 0)
+        return -1.0;
+
+    auto reader = readWav (out);
+
+    if (reader == nullptr)
+        return -1.0;
+
+    juce::AudioBuffer<float> audio (2, 48000);
+    reader->read (&audio, 0, 48000, 24000, true, true);
+    return audio.getRMSLevel (0, 0, 48000);
+}
+} // namespace
+
+TEST (Kestrun, AttenuateTakesTheCentreCompensationOut)
+{
+    const auto program = test::sourceRoot().getChildFile ("app/build/kestrun_artefacts/Release/kestrun");
+
+    if (! program.existsAsFile())
+        GTEST_SKIP() << "the renderer is not built";
+
+    const auto song = writeShortSong (test::makeTempFolder ("panlaw"));
+    const double normal = renderedLeftRms (song, {});
+    const double attenuated = renderedLeftRms (song, "attenuate");
+    ASSERT_GT (normal, 0.01);
+    // Two centred pan stages, the track's fader and the master volume, each
+    // 0.7071 under "attenuate".
+    EXPECT_NEAR (attenuated / normal, 0.7071 * 0.7071, 0.001);
 }
