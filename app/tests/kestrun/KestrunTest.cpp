@@ -260,3 +260,53 @@ TEST (Kestrun, AttenuateTakesTheCentreCompensationOut)
     // 0.7071 under "attenuate".
     EXPECT_NEAR (attenuated / normal, 0.7071 * 0.7071, 0.001);
 }
+
+namespace
+{
+// Puts out a steady tone, then NaN from a given sample on.
+class BrokenSource : public audio::Plugin
+{
+public:
+    static const char* xmlTypeName;
+    explicit BrokenSource (const audio::PluginCreationInfo& info) : Plugin (info) {}
+    ~BrokenSource() override { notifyListenersOfDeletion(); }
+    juce::String getName() const override { return "Broken"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+    bool takesAudioInput() override { return false; }
+    bool producesAudioWhenNoAudioInput() override { return true; }
+
+    void applyToBuffer (const audio::PluginRenderContext& rc) override
+    {
+        if (rc.destBuffer == nullptr)
+            return;
+
+        const auto start = audio::timeToSample (rc.editTime.start, 48000.0);
+
+        for (int i = 0; i < rc.bufferNumSamples; ++i)
+            for (int ch = 0; ch < rc.destBuffer->getNumChannels(); ++ch)
+                rc.destBuffer->setSample (ch, rc.bufferStartSample + i,
+                                          start + i >= 48000 ? std::numeric_limits<float>::quiet_NaN() : 0.25f);
+    }
+};
+
+const char* BrokenSource::xmlTypeName = "testBroken";
+} // namespace
+
+TEST (Kestrun, AMixThatGoesNonFiniteFailsAndLeavesTheDestinationAlone)
+{
+    auto engine = kestrun::createRenderEngine();
+    engine->getPluginManager().createBuiltInType<BrokenSource>();
+    audio::Edit edit (*engine);
+    edit.ensureNumberOfAudioTracks (1);
+    audio::getAudioTracks (edit)[0]->pluginList.insertPlugin (edit.getPluginCache().createNewPlugin ("testBroken", {}), 0);
+
+    const auto folder = test::makeTempFolder ("nan");
+    const auto out = folder.getChildFile ("mix.wav");
+    out.replaceWithText ("the good render");
+    kestrun::RenderSummary summary;
+    const auto error = kestrun::renderEditToWav (edit, 2.0, out, {}, true, {}, summary);
+
+    EXPECT_TRUE (error.startsWith ("the mix went non-finite at 1.0")) << error;
+    EXPECT_EQ (out.loadFileAsString(), "the good render");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no temporary file left
+}
