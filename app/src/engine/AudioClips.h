@@ -36,6 +36,12 @@ int resamplingQuality();
 // "any" "trackAny", "stop" "globalStop"; empty for anything else.
 juce::String followActionFor (const juce::String& follow);
 
+// Sets a launcher clip's follow actions from a slot's follow text and
+// chance: one loop, then the mapped action with the chance as its weight
+// (clamped to 0..1) and, below 1, "globalPlayAgain" with the rest. An
+// unknown text leaves the clip's follow actions as they are.
+void setFollowAction (audio::Clip&, const juce::String& follow, double chance);
+
 // Builds the track's audio clips and launcher slots into its engine track.
 // Problems (missing files) are added to `problems` when it is given.
 void buildAudioClips (audio::Edit&, const Song&, const SongTrack&, audio::AudioTrack&, juce::StringArray* problems = nullptr);

@@ -1,4 +1,5 @@
 #include "engine/EditDelta.h"
+#include "engine/AudioClips.h"
 #include "engine/BridgeRoutines.h"
 #include "engine/DeltaSteps.h"
 #include "engine/EditBuilder.h"
@@ -385,7 +386,24 @@ public:
             return false;
         }
 
-        return masterAndSong() && buses() && varsEqual (trees.a, trees.b);
+        if (! masterAndSong() || ! buses() || ! varsEqual (trees.a, trees.b))
+            return false;
+
+        // Modifiers hang on plug-ins and tracks by name: a change that
+        // replaces or renames what the song's modulators address, adds a
+        // track one of them may name, or removes one, is left to a rebuild,
+        // which wires the modulators anew.
+        if (! current.modulators.empty() || ! target.modulators.empty())
+            for (const char* word : { "name", "srcswap", "fxshape", "trackadd", "trackremove" })
+                if (plan.classes.contains (word))
+                    return false;
+
+        // Removing the track with the most launcher slots would leave the
+        // edit with more scenes than a rebuild makes.
+        if (plan.classes.contains ("trackremove") && requiredSceneCount (current) != requiredSceneCount (target))
+            return false;
+
+        return true;
     }
 
     // Runs the actions; false when one of them failed.

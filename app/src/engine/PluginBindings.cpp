@@ -1,4 +1,6 @@
 #include "engine/PluginBindings.h"
+#include "audioengine/ExternalPlugin.h"
+#include "audioengine/SamplerPlugin.h"
 #include "plugins/FaustFxPlugin.h"
 #include "plugins/FaustInstrumentPlugin.h"
 #include "plugins/retune/RetunePlugin.h"
@@ -56,12 +58,42 @@ void setSfzControllerParams (audio::Plugin* plugin, const ParamMap& params)
         sfz->setControllerParams (params);
 }
 
-juce::AudioProcessor* hostedProcessorOf (audio::Plugin*)
+juce::AudioProcessor* hostedProcessorOf (audio::Plugin* plugin)
 {
+    if (auto* external = dynamic_cast<audio::ExternalPlugin*> (plugin))
+        return external->getAudioPluginInstance();
+
     return nullptr;
 }
 
-void loadSampleKitInto (audio::Plugin*, const juce::String&, KitNoteMap*)
+namespace
 {
+struct SamplerTarget : public SampleKitTarget
+{
+    explicit SamplerTarget (audio::SamplerPlugin& s) : sampler (s) {}
+
+    juce::String addSound (const juce::String& path, const juce::String& name, double start, double length, float gainDb) override
+    {
+        return sampler.addSound (path, name, start, length, gainDb);
+    }
+
+    void setSoundParams (int index, int keyNote, int minNote, int maxNote) override
+    {
+        sampler.setSoundParams (index, keyNote, minNote, maxNote);
+    }
+
+    void setSoundOpenEnded (int index, bool openEnded) override { sampler.setSoundOpenEnded (index, openEnded); }
+
+    audio::SamplerPlugin& sampler;
+};
+} // namespace
+
+void loadSampleKitInto (audio::Plugin* plugin, const juce::String& kitName, KitNoteMap* noteMap)
+{
+    if (auto* sampler = dynamic_cast<audio::SamplerPlugin*> (plugin))
+    {
+        SamplerTarget target (*sampler);
+        loadSampleKit (target, kitName, noteMap);
+    }
 }
 } // namespace mivodaw

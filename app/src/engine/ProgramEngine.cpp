@@ -1,5 +1,4 @@
 #include "engine/ProgramEngine.h"
-#include "agentlink/AppRoot.h"
 #include "audioengine/PanLaw.h"
 #include "audioengine/PluginManager.h"
 #include "engine/BridgeRoutines.h"
@@ -20,7 +19,7 @@ struct Behaviour : public MivodawEngineBehaviour
 
 juce::File pluginCacheFile()
 {
-    return appRoot().getChildFile ("app").getChildFile ("plugins_cache.xml");
+    return audio::PluginManager::getKnownPluginListFile();
 }
 
 void applyDefaultPanLawFromEnvironment()
@@ -30,13 +29,7 @@ void applyDefaultPanLawFromEnvironment()
 
 bool loadScannedPluginList (audio::Engine& engine)
 {
-    if (auto xml = juce::parseXML (pluginCacheFile()))
-    {
-        engine.getPluginManager().knownPluginList.recreateFromXml (*xml);
-        return true;
-    }
-
-    return false;
+    return engine.getPluginManager().loadKnownPluginList (pluginCacheFile());
 }
 
 std::unique_ptr<audio::Engine> createProgramEngine (bool openAudioDevice)

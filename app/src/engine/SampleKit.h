@@ -18,6 +18,8 @@ struct KitLayer
 {
     double velHi = 1.01;    // the highest velocity (0..1) the layer answers
     std::vector<int> notes; // sampler notes of the layer's files, in round-robin order
+
+    bool operator== (const KitLayer&) const = default;
 };
 
 // Played note -> its velocity layers in ascending velHi order.
