@@ -5,7 +5,10 @@
 // property from both trees, and creates every plug-in and clip it will put
 // in (instruments, chain plug-ins, note clips) while deciding. Only when the
 // trees are then equal does it run the actions. Anything it cannot apply in
-// place is refused, and the caller rebuilds the edit with buildEdit.
+// place is refused, and the caller rebuilds the edit with buildEdit. While
+// the song has modulators, changes that replace, rename, add or remove what
+// they address (classes "name", "srcswap", "fxshape", "trackadd",
+// "trackremove") are refused too: only a rebuild wires modulators.
 //
 // Change classes of a successful delta, joined with "+" in order of first
 // use: "name", "mix", "notes", "srcswap", "srcparam", "fxparam", "fxshape",
