@@ -579,3 +579,45 @@ TEST_F (ClipFixture, HostedEffectsGetTheirPresetAndParameters)
 
     engine->getPluginManager().setPluginInstanceFactory ({});
 }
+
+TEST_F (ClipFixture, WithModulatorsTheDeltaLeavesStructureChangesToARebuild)
+{
+    Song song;
+    auto bass = makeTrack ("Bass", "faust", "fm2op");
+    bass.fx = { { "fx_delay", "faustfx", {}, false, { { "mix", 0.2f } } } };
+    song.tracks = { bass, makeTrack ("Keys", "faust", "pad_warm") };
+    SongModulator wobble;
+    wobble.target = "tracks.Bass.fx[0].mix";
+    song.modulators = { wobble };
+
+    auto edit = build (song);
+    juce::String classes;
+
+    auto param = song;
+    param.tracks[0].fx[0].params["mix"] = 0.5f;
+    param.tracks[1].gainDb = -3.0;
+    EXPECT_TRUE (applyEditDelta (*edit, song, param, &classes, true));
+    EXPECT_EQ (classes, "fxparam+mix");
+
+    for (const auto& [what, change] : std::vector<std::pair<const char*, std::function<void (Song&)>>> {
+             { "chain", [] (Song& s) { s.tracks[0].fx.push_back ({ "fx_chorus", "faustfx", {}, false, {} }); } },
+             { "swap", [] (Song& s) { s.tracks[0].sourceRef = "supersaw"; } },
+             { "rename", [] (Song& s) { s.tracks[0].name = "Bass 2"; } },
+             { "add", [] (Song& s) { s.tracks.push_back (makeTrack ("New", "faust", "fm2op")); } },
+             { "remove", [] (Song& s) { s.tracks.pop_back(); } } })
+    {
+        auto target = param;
+        change (target);
+        EXPECT_FALSE (applyEditDelta (*edit, param, target, &classes, true)) << what;
+    }
+
+    // Removing the track with the most launcher slots changes the scene count: rebuild.
+    Song slotted;
+    auto a = makeTrack ("A", "faust", "fm2op");
+    a.slots.resize (4);
+    slotted.tracks = { a, makeTrack ("B", "faust", "fm2op") };
+    auto slottedEdit = build (slotted);
+    auto withoutA = slotted;
+    withoutA.tracks.erase (withoutA.tracks.begin());
+    EXPECT_FALSE (applyEditDelta (*slottedEdit, slotted, withoutA, &classes, true));
+}
