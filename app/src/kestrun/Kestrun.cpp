@@ -1,0 +1,374 @@
+#include "kestrun/Kestrun.h"
+#include "agentlink/AppRoot.h"
+#include "engine/BridgeRoutines.h"
+#include "engine/EditBuilder.h"
+#include "engine/EngineBehaviour.h"
+#include "engine/ProgramEngine.h"
+#include "song/SongFile.h"
+#include <cmath>
+#include <unistd.h>
+
+namespace mivodaw::kestrun
+{
+namespace
+{
+// Prints "<what> <n>%" each time another tenth is done.
+struct TenthsReporter
+{
+    TenthsReporter (const LineSink& o, juce::String w) : out (o), what (std::move (w)) {}
+
+    void operator() (double fraction)
+    {
+        const int tenth = juce::jlimit (0, 10, (int) std::floor (fraction * 10.0 + 1.0e-9));
+
+        while (reported < tenth)
+        {
+            ++reported;
+            out ("kestrun: " + what + " " + juce::String (reported * 10) + "%");
+        }
+    }
+
+    const LineSink& out;
+    juce::String what;
+    int reported = 0;
+};
+
+juce::String dbText (float gain)
+{
+    return gain > 0.0f ? juce::String (juce::Decibels::gainToDecibels (gain), 1) + " dBFS" : juce::String ("-inf dBFS");
+}
+
+juce::String realTimeFactor (double audioSeconds, double wallSeconds)
+{
+    return wallSeconds > 0.0 ? juce::String (audioSeconds / wallSeconds, 1) + "x real time" : juce::String ("instant");
+}
+
+bool loadSongFile (const juce::String& path, Song& song, juce::String& error)
+{
+    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+
+    if (! file.existsAsFile())
+    {
+        error = "no song file " + file.getFullPathName();
+        return false;
+    }
+
+    if (! loadSong (file, song))
+    {
+        error = "cannot read the song " + file.getFullPathName() + " (not a song file, or it has no track)";
+        return false;
+    }
+
+    return true;
+}
+
+int fail (const LineSink& out, const juce::String& what, const juce::String& reason)
+{
+    out ("kestrun: " + what + " failed: " + reason);
+    return 1;
+}
+
+int runRender (const juce::String& songPath, const juce::String& outPath, const LineSink& out)
+{
+    Song song;
+    juce::String error;
+
+    if (! loadSongFile (songPath, song, error))
+        return fail (out, "render", error);
+
+    auto engine = createRenderEngine();
+    juce::StringArray problems;
+    auto edit = buildEdit (*engine, song, &problems);
+
+    for (const auto& p : problems)
+        out ("kestrun: note: " + p);
+
+    const auto destination = juce::File::getCurrentWorkingDirectory().getChildFile (outPath);
+    TenthsReporter progress (out, "render");
+    RenderSummary summary;
+    error = renderEditToWav (*edit, songEndSeconds (song, *edit), destination, {}, true, std::ref (progress), summary);
+    edit.reset();
+
+    if (error.isNotEmpty())
+        return fail (out, "render", error);
+
+    out ("kestrun: rendered " + destination.getFullPathName() + " (" + juce::String (summary.seconds, 1) + " s, 48000 Hz 24-bit stereo, peak "
+         + dbText (summary.peak) + (summary.peak > 1.0f ? " CLIPPED" : "") + ", rms " + dbText ((float) summary.rms) + ", "
+         + realTimeFactor (summary.seconds, summary.renderSeconds) + ")");
+    return 0;
+}
+
+int runStems (const juce::String& songPath, const juce::String& folderPath, const LineSink& out)
+{
+    Song song;
+    juce::String error;
+
+    if (! loadSongFile (songPath, song, error))
+        return fail (out, "render", error);
+
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderPath);
+
+    if (! folder.createDirectory())
+        return fail (out, "render", "cannot create the folder " + folder.getFullPathName());
+
+    auto engine = createRenderEngine();
+    juce::StringArray problems;
+    auto edit = buildEdit (*engine, song, &problems);
+
+    for (const auto& p : problems)
+        out ("kestrun: note: " + p);
+
+    const auto tracks = audio::getAudioTracks (*edit);
+    const double end = songEndSeconds (song, *edit);
+    TenthsReporter progress (out, "stems");
+    double seconds = 0.0, wall = 0.0;
+    float peak = 0.0f;
+
+    for (int i = 0; i < tracks.size(); ++i)
+    {
+        const auto file = folder.getChildFile (stemFileName (i, tracks[i]->getName()));
+        RenderSummary summary;
+        error = renderEditToWav (*edit, end, file, { tracks[i]->itemID }, false,
+                                 [&] (double f) { progress ((i + f) / (double) tracks.size()); }, summary);
+
+        if (error.isNotEmpty())
+            return fail (out, "render", "stem " + file.getFileName() + ": " + error);
+
+        seconds += summary.seconds;
+        wall += summary.renderSeconds;
+        peak = juce::jmax (peak, summary.peak);
+    }
+
+    progress (1.0);
+    out ("kestrun: wrote " + juce::String (tracks.size()) + " stems to " + folder.getFullPathName() + " (loudest peak "
+         + dbText (peak) + ", " + realTimeFactor (seconds, wall) + ")");
+    return 0;
+}
+
+int runScan (const LineSink& out)
+{
+    juce::VST3PluginFormat vst3;
+    TenthsReporter progress (out, "scan");
+    ScanSummary summary;
+    const auto error = scanPlugins (vst3.getDefaultLocationsToSearch(), pluginCacheFile(), deadMansPedalFile(),
+                                    std::ref (progress), summary);
+
+    if (error.isNotEmpty())
+        return fail (out, "scan", error);
+
+    progress (1.0);
+    out ("kestrun: scanned VST3 plug-ins: " + juce::String (summary.numTypes) + " known (" + juce::String (summary.numNew) + " new, "
+         + juce::String (summary.numFailed) + " failed to load, " + juce::String (summary.numBlacklisted)
+         + " skipped after a crash) -> " + pluginCacheFile().getFullPathName());
+    return 0;
+}
+
+const char* usage = "usage: kestrun render <song.json> <out.wav> | render-stems <song.json> <folder> | scan-plugins";
+} // namespace
+
+//==============================================================================
+juce::File useScratchExchangeFolderUnlessSet()
+{
+    if (std::getenv ("MIVODAW_IPC") != nullptr)
+        return {};
+
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getChildFile ("kestrun-ipc-" + juce::String ((int) ::getpid()));
+    folder.createDirectory();
+    ::setenv ("MIVODAW_IPC", folder.getFullPathName().toRawUTF8(), 1);
+    return folder;
+}
+
+juce::File deadMansPedalFile()
+{
+    return appRoot().getChildFile ("app").getChildFile ("plugins_scan_pedal.txt");
+}
+
+std::unique_ptr<audio::Engine> createRenderEngine()
+{
+    return createProgramEngine (false);
+}
+
+double songEndSeconds (const Song& song, const audio::Edit& edit)
+{
+    return edit.tempoSequence.toTime (toWorldBeat (song, songLengthInBeats (song)));
+}
+
+juce::String stemFileName (int index, const juce::String& name)
+{
+    const auto number = juce::String (index + 1).paddedLeft ('0', 2);
+    auto legal = juce::File::createLegalFileName (name.replaceCharacter (':', ' ')).trim();
+
+    while (legal.startsWith ("."))
+        legal = legal.substring (1);
+
+    return number + " " + (legal.isEmpty() ? juce::String ("track") : legal) + ".wav";
+}
+
+juce::String renderEditToWav (audio::Edit& edit, double songEnd, const juce::File& destination,
+                              const juce::Array<audio::EditItemID>& tracks, bool useMasterPlugins,
+                              const std::function<void (double)>& progress, RenderSummary& summary)
+{
+    if (! destination.getParentDirectory().createDirectory())
+        return "cannot create the folder " + destination.getParentDirectory().getFullPathName();
+
+    juce::TemporaryFile temp (destination);
+    juce::StringPairArray metadata;
+    audio::AudioFileUtils::addBWAVStartToMetadata (metadata, 0);
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+
+    {
+        auto stream = temp.getFile().createOutputStream();
+
+        if (stream == nullptr)
+            return "cannot write " + temp.getFile().getFullPathName();
+
+        juce::WavAudioFormat wav;
+        writer.reset (wav.createWriterFor (stream.get(), sampleRate, 2, bitDepth, metadata, 0));
+
+        if (writer == nullptr)
+            return "cannot create a WAV writer for " + destination.getFullPathName();
+
+        stream.release();
+    }
+
+    audio::Renderer::Parameters p (edit);
+    p.time = { 0.0, juce::jmax (0.0, songEnd) + maxTailSeconds };
+    p.sampleRateForAudio = sampleRate;
+    p.blockSizeForAudio = blockSize;
+    p.bitDepth = bitDepth;
+    p.tracksToDo = tracks;
+    p.useMasterPlugins = useMasterPlugins;
+
+    const auto endSample = audio::timeToSample (songEnd, sampleRate);
+    const auto silenceSamples = (juce::int64) (silenceWindowSeconds * sampleRate);
+    juce::int64 written = 0, quietRun = 0;
+    double sumSquares = 0.0;
+    bool stoppedAtSilence = false, writeFailed = false;
+    juce::String badSample;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+
+    const auto result = audio::Renderer::render (p, [&] (const juce::AudioBuffer<float>& block, int start, int num)
+    {
+        for (int i = 0; i < num; ++i)
+        {
+            const float l = block.getSample (0, start + i), r = block.getSample (1, start + i);
+
+            if (! std::isfinite (l) || ! std::isfinite (r))
+            {
+                badSample = "the mix went non-finite at " + juce::String ((double) (written + i) / sampleRate, 3) + " s";
+                return false;
+            }
+
+            const float m = juce::jmax (std::abs (l), std::abs (r));
+            summary.peak = juce::jmax (summary.peak, m);
+            sumSquares += 0.5 * ((double) l * l + (double) r * r);
+            quietRun = m < silenceThreshold ? quietRun + 1 : 0;
+        }
+
+        if (! writer->writeFromAudioSampleBuffer (block, start, num))
+        {
+            writeFailed = true;
+            return false;
+        }
+
+        written += num;
+
+        if (progress && endSample > 0)
+            progress (juce::jmin (1.0, (double) written / (double) endSample));
+
+        if (written >= endSample && quietRun >= silenceSamples)
+        {
+            stoppedAtSilence = true;
+            return false;
+        }
+
+        return true;
+    });
+
+    if (progress)
+        progress (1.0);
+
+    if (! result.ok && ! stoppedAtSilence)
+        return badSample.isNotEmpty() ? badSample : writeFailed ? "cannot write " + temp.getFile().getFullPathName() : result.error;
+
+    if (! writer->flush())
+        return "cannot write " + temp.getFile().getFullPathName();
+
+    writer.reset();
+
+    if (! temp.overwriteTargetFileWithTemporary())
+        return "cannot replace " + destination.getFullPathName();
+
+    summary.numSamples = written;
+    summary.seconds = (double) written / sampleRate;
+    summary.rms = written > 0 ? std::sqrt (sumSquares / (double) written) : 0.0;
+    summary.renderSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    return {};
+}
+
+juce::String scanPlugins (const juce::FileSearchPath& folders, const juce::File& cacheFile, const juce::File& deadMansPedal,
+                          const std::function<void (double)>& progress, ScanSummary& summary)
+{
+    juce::KnownPluginList list;
+
+    if (auto xml = juce::parseXML (cacheFile))
+        list.recreateFromXml (*xml);
+
+    const int before = list.getNumTypes();
+    juce::VST3PluginFormat vst3;
+    juce::PluginDirectoryScanner scanner (list, vst3, folders, true, deadMansPedal, false);
+    juce::String name;
+
+    while (scanner.scanNextFile (true, name))
+        if (progress)
+            progress (scanner.getProgress());
+
+    summary.numTypes = list.getNumTypes();
+    summary.numNew = juce::jmax (0, summary.numTypes - before);
+    summary.numFailed = scanner.getFailedFiles().size();
+    summary.numBlacklisted = list.getBlacklistedFiles().size();
+
+    auto xml = list.createXml();
+
+    if (xml == nullptr || ! cacheFile.getParentDirectory().createDirectory())
+        return "cannot write " + cacheFile.getFullPathName();
+
+    juce::TemporaryFile temp (cacheFile);
+
+    if (! xml->writeTo (temp.getFile()) || ! temp.overwriteTargetFileWithTemporary())
+        return "cannot write " + cacheFile.getFullPathName();
+
+    return {};
+}
+
+int run (const juce::StringArray& args, const LineSink& out)
+{
+    const auto command = args[0];
+
+    if (command == "render" || command == "render-stems")
+    {
+        if (args.size() != 3)
+            return fail (out, "render", juce::String ("wrong arguments; ") + usage);
+
+        const auto scratch = useScratchExchangeFolderUnlessSet();
+        const int code = command == "render" ? runRender (args[1], args[2], out) : runStems (args[1], args[2], out);
+
+        if (scratch != juce::File())
+            scratch.deleteRecursively();
+
+        return code;
+    }
+
+    if (command == "scan-plugins")
+    {
+        if (args.size() != 1)
+            return fail (out, "scan", juce::String ("wrong arguments; ") + usage);
+
+        return runScan (out);
+    }
+
+    out (juce::String ("kestrun: ") + (command.isEmpty() ? "no command" : "unknown command '" + command + "'") + "; " + usage);
+    return 1;
+}
+} // namespace mivodaw::kestrun
