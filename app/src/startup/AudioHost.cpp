@@ -1,13 +1,11 @@
 #include "startup/AudioHost.h"
-#include "audioengine/PluginManager.h"
-#include "plugins/PluginTypes.h"
+#include "engine/ProgramEngine.h"
 
 namespace mivodaw
 {
 AudioHost::AudioHost()
-    : engine (std::make_unique<audio::Engine> ("mivodaw"))
+    : engine (createProgramEngine (true))
 {
-    registerPluginTypes (engine->getPluginManager());
     care = std::make_unique<AudioDeviceCare> (engine->getDeviceManager().deviceManager, AudioDeviceCare::Hooks {});
     // The rate comes first so the real-time door later sees the final device.
     care->healDeviceRateToGraph();
