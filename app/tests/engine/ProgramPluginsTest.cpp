@@ -266,3 +266,53 @@ TEST_F (ProgramFixture, DeltaAndFreshBuildPlayTheSameFaustVoices)
         EXPECT_EQ (firstDifference, -1) << what << " (" << classes << ")";
     }
 }
+
+// A song track on the "acid303" design plays its note at the note's pitch:
+// A2 (note 45) measured as 110 Hz by autocorrelation of the held part.
+TEST_F (ProgramFixture, ASongTrackOnAcid303PlaysItsNoteAtTheRightPitch)
+{
+    Song song;
+    song.bpm = 120.0;
+    song.lengthBars = 2.0;
+    auto bass = makeTrack ("Bass", "faust", "acid303");
+    bass.notes = { makeNote (0.0, 3.0, 45, 0.9) };
+    song.tracks = { bass };
+
+    auto built = buildEdit (*engine, song);
+    ASSERT_NE (built, nullptr);
+    const auto out = render (*built, 1.5);
+
+    const int from = 12000, window = 24000;
+    const float* x = out.getReadPointer (0);
+    int bestLag = 0;
+    double best = -1.0;
+    for (int lag = 48000 / 1000; lag <= 48000 / 40; ++lag)
+    {
+        double r = 0.0;
+        for (int i = from; i < from + window; ++i)
+            r += (double) x[i] * x[i + lag];
+        if (r > best)
+        {
+            best = r;
+            bestLag = lag;
+        }
+    }
+    ASSERT_GT (bestLag, 0);
+    // Refine between samples with a parabola through the neighbours.
+    auto corr = [&] (int lag)
+    {
+        double r = 0.0;
+        for (int i = from; i < from + window; ++i)
+            r += (double) x[i] * x[i + lag];
+        return r;
+    };
+    const double a = corr (bestLag - 1), b = corr (bestLag), c = corr (bestLag + 1);
+    const double lag = bestLag + 0.5 * (a - c) / (a - 2.0 * b + c);
+    EXPECT_NEAR (48000.0 / lag, 110.0, 1.0);
+
+    float peak = 0.0f;
+    for (int i = from; i < from + window; ++i)
+        peak = std::max (peak, std::abs (x[i]));
+    EXPECT_GT (peak, 0.05f);
+    EXPECT_LT (peak, 1.0f);
+}
