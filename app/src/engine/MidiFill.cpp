@@ -68,15 +68,6 @@ int remapKitPitch (const KitNoteMap* kit, std::map<int, int>& counters, int pitc
     return chosen;
 }
 
-void addNoteToList (audio::MidiList& list, int pitch, double start, double length, double velocity)
-{
-    const auto v = noteVelocityFor (velocity, fourteenBitVelocityEnabled());
-
-    if (v.controllerValue >= 0)
-        list.addControllerEvent (start, 88, v.controllerValue, nullptr);
-
-    list.addNote (pitch, start, length, v.noteVelocity, 0, nullptr);
-}
 } // namespace
 
 bool bulkMidiEnabled() { return switches().bulk; }
@@ -248,56 +239,50 @@ void replaceClipSequence (audio::MidiClip& clip, const juce::ValueTree& sequence
     state.addChild (sequence, existing, nullptr);
 }
 
-void fillMidiClip (audio::MidiClip& clip, const Song& song, const SongTrack& track, const KitNoteMap* kitNotes)
+namespace
+{
+// Puts the items into the clip: as one whole "SEQUENCE" tree in bulk mode,
+// otherwise event by event through the clip's list.
+void putItemsInClip (audio::MidiClip& clip, const std::vector<SequenceItem>& items)
 {
     if (bulkMidiEnabled())
     {
-        replaceClipSequence (clip, buildTrackSequence (song, track, kitNotes));
+        replaceClipSequence (clip, makeSequenceTree (items));
         return;
     }
 
     auto& list = clip.getSequence();
     list.clear (nullptr);
-    const WorldBeatMap world (song);
-    std::map<int, int> counters;
-    int index = 0;
 
-    for (const auto& note : track.notes)
+    for (const auto& item : items)
     {
-        const int i = index++;
-
-        if (! notePlays (i, note))
-            continue;
-
-        const int pitch = remapKitPitch (kitNotes, counters, note.pitch, note.vel);
-        const double start = swungStart (song, note.start);
-        const double startWorld = world.toWorld (start);
-        addNoteToList (list, pitch, startWorld, world.toWorld (start + note.len) - startWorld, note.vel);
+        if (item.isController)
+            list.addControllerEvent (item.beat, item.number, item.value, nullptr);
+        else
+            list.addNote (item.number, item.beat, item.length, item.value, 0, nullptr);
     }
+}
+} // namespace
+
+void fillMidiClip (audio::MidiClip& clip, const Song& song, const SongTrack& track, const KitNoteMap* kitNotes)
+{
+    putItemsInClip (clip, trackSequenceItems (song, track, kitNotes));
 }
 
 void fillSlotClip (audio::MidiClip& clip, const Song& song, const SongSlot& slot)
 {
-    const bool bulk = bulkMidiEnabled();
-    auto sequence = bulk ? makeSequenceTree() : juce::ValueTree();
+    std::vector<SequenceItem> items;
+    items.reserve (slot.notes.size() * 2);
     int index = 0;
 
     for (const auto& note : slot.notes)
     {
         const int i = index++;
 
-        if (! notePlays (i, note))
-            continue;
-
-        const double start = swungStart (song, note.start);
-
-        if (bulk)
-            appendSequenceNote (sequence, note.pitch, start, note.len, note.vel);
-        else
-            addNoteToList (clip.getSequence(), note.pitch, start, note.len, note.vel);
+        if (notePlays (i, note))
+            appendItems (items, note.pitch, swungStart (song, note.start), note.len, note.vel);
     }
 
-    if (bulk)
-        replaceClipSequence (clip, sequence);
+    putItemsInClip (clip, items);
 }
 } // namespace mivodaw
