@@ -1,4 +1,5 @@
 #include "startup/StartupPlaceholder.h"
+#include "song/SongFile.h"
 #include "agentlink/AppRoot.h"
 #include "theme/Palette.h"
 
@@ -6,27 +7,19 @@ namespace mivodaw
 {
 juce::String describeSongFile (const juce::File& songFile)
 {
-    if (! songFile.existsAsFile())
-        return {};
-    juce::var song;
-    if (juce::JSON::parse (songFile.loadFileAsString(), song).failed() || ! song.isObject())
+    Song song;
+    if (! loadSong (songFile, song))
         return {};
 
     juce::StringArray parts;
-    if (song.hasProperty ("bpm"))
-        parts.add (juce::String ((double) song["bpm"], 0) + " BPM");
-    if (song.hasProperty ("lengthBars"))
-        parts.add (juce::String ((int) song["lengthBars"]) + " bars");
+    parts.add (juce::String (song.bpm, 0) + " BPM");
+    parts.add (juce::String ((int) song.lengthBars) + " bars");
 
+    const auto count = (int) song.tracks.size();
     juce::StringArray names;
-    int count = 0;
-    if (auto* tracks = song["tracks"].getArray())
-    {
-        count = tracks->size();
-        for (auto& t : *tracks)
-            if (names.size() < 8)
-                names.add (t.getProperty ("name", t.getProperty ("id", {})).toString());
-    }
+    for (const auto& t : song.tracks)
+        if (names.size() < 8)
+            names.add (t.name.isNotEmpty() ? t.name : t.id);
     parts.add (juce::String (count) + (count == 1 ? " track" : " tracks"));
 
     auto line = songFile.getFileNameWithoutExtension() + ": " + parts.joinIntoString (", ");
