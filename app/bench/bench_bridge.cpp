@@ -4,10 +4,10 @@
 // of the demo song, in x real time.
 //
 //   bench_bridge [google-benchmark flags]
-#include "agentlink/AppRoot.h"
-#include "engine/EditBuilder.h"
-#include "engine/EditDelta.h"
-#include "engine/EngineBehaviour.h"
+#include "base/AppRoot.h"
+#include "bridge/EditBuilder.h"
+#include "bridge/EditDelta.h"
+#include "bridge/EngineBehaviour.h"
 #include "kestrun/Kestrun.h"
 #include "song/SongFile.h"
 #include <benchmark/benchmark.h>
@@ -64,11 +64,6 @@ Song largeSong()
 
     return song;
 }
-
-struct BenchBehaviour : public MivodawEngineBehaviour
-{
-    bool autoInitialiseDeviceManager() override { return false; }
-};
 
 std::unique_ptr<audio::Engine> makeEngine()
 {

@@ -3,7 +3,7 @@
 // Goal: loadSong within 1.5x of the plain parse, saveSong within 1.5x of the
 // plain print (both read or write the same file the same way).
 #include "song/SongFile.h"
-#include "song/WholeFile.h"
+#include "base/WholeFile.h"
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
 

@@ -2,7 +2,7 @@
 // cold (empty sprite store, backdrop cache and component caches: every sprite
 // is baked) and warm (everything cached: no baking at all, which the warm
 // benchmark checks and reports as the "bakes" counter).
-#include "mainwindow/KitGallery.h"
+#include "rigs/KitGallery.h"
 #include "theme/Backdrops.h"
 #include "theme/MivoLookAndFeel.h"
 #include "theme/SheetStore.h"

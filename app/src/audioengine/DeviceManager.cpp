@@ -1,4 +1,5 @@
 #include "DeviceManager.h"
+#include "base/Env.h"
 #include "EditPlaybackContext.h"
 #include "Engine.h"
 #include "NullAudioDevice.h"
@@ -294,9 +295,7 @@ void DeviceManager::midiOutputLoop()
 
 void DeviceManager::initialise (int numInputChannels, int numOutputChannels)
 {
-    const char* forceNull = std::getenv ("MIVODAW_NULL_AUDIO");
-
-    if (forceNull != nullptr && juce::String (forceNull) != "0")
+    if (base::envIsSet ("MIVODAW_NULL_AUDIO") && ! base::envSaysOff ("MIVODAW_NULL_AUDIO"))
     {
         initialiseWithNullDevice();
         return;

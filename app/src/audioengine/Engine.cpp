@@ -67,7 +67,7 @@ Engine::Engine (juce::String appName, std::unique_ptr<UIBehaviour> ui, std::uniq
       engineBehaviour (behaviour != nullptr ? std::move (behaviour) : std::make_unique<EngineBehaviour>()),
       reclaimer (std::make_shared<RealtimeReclaimer>()),
       workerPool (std::make_unique<WorkerPool>()),
-      pluginManager (std::make_unique<PluginManager>()),
+      pluginManager (std::make_unique<PluginManager> (engineBehaviour->getProjectPaths().pluginListFile())),
       propertyStorage (std::make_unique<PropertyStorage>()),
       backgroundIO (std::make_unique<BackgroundAudioIO>())
 {

@@ -3,6 +3,7 @@
 // manager, the plug-in type registry, the audio worker pool and the property
 // store. Edits are created against it and must be destroyed before it.
 #include "EngineTypes.h"
+#include "base/ProjectPaths.h"
 #include <juce_core/juce_core.h>
 #include <memory>
 
@@ -44,6 +45,11 @@ public:
     // (they are made once and reused by later runs). The stock answer is
     // ~/.cache/mivodaw/audio-proxies.
     virtual juce::File getAudioProxyFolder();
+
+    // The project the engine plays for: where the scanned plug-in list, kits,
+    // instrument sources and recordings are. The stock answer is no project.
+    // Asked when the engine is created and by plug-ins and the bridge later.
+    virtual base::ProjectPaths getProjectPaths() { return {}; }
 
     // Whether the engine opens an audio device as soon as it is created. When
     // false, call getDeviceManager().initialise() or initialiseWithNullDevice().

@@ -1,4 +1,5 @@
 #include "PanLaw.h"
+#include "base/Env.h"
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -51,8 +52,7 @@ bool isPanLawCentreAttenuated() noexcept
     // Read once, thread-safely, on first use.
     static const bool attenuate = []
     {
-        const char* v = std::getenv ("MIVODAW_PANLAW");
-        return v != nullptr && std::strcmp (v, "attenuate") == 0;
+        return base::envIsSet ("MIVODAW_PANLAW") && base::envValue ("MIVODAW_PANLAW") == "attenuate";
     }();
 
     return attenuate;

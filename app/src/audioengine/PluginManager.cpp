@@ -1,11 +1,10 @@
 #include "PluginManager.h"
 #include "Edit.h"
 #include "Engine.h"
-#include "agentlink/AppRoot.h"
 
 namespace mivodaw::audio
 {
-PluginManager::PluginManager() = default;
+PluginManager::PluginManager (juce::File listFile) : knownPluginListFile (std::move (listFile)) {}
 PluginManager::~PluginManager() = default;
 
 void PluginManager::createBuiltInType (std::unique_ptr<BuiltInType> t)
@@ -70,11 +69,6 @@ Plugin::Ptr PluginCache::createNewPlugin (const juce::String& type, const juce::
 }
 
 //==============================================================================
-juce::File PluginManager::getKnownPluginListFile()
-{
-    return mivodaw::appRoot().getChildFile ("app").getChildFile ("plugins_cache.xml");
-}
-
 bool PluginManager::loadKnownPluginList (const juce::File& file)
 {
     if (! file.existsAsFile())
@@ -93,7 +87,7 @@ bool PluginManager::saveKnownPluginList (const juce::File& file) const
 {
     auto xml = knownPluginList.createXml();
 
-    if (xml == nullptr || ! file.getParentDirectory().createDirectory())
+    if (xml == nullptr || file == juce::File() || ! file.getParentDirectory().createDirectory())
         return false;
 
     juce::TemporaryFile temp (file);

@@ -10,7 +10,8 @@ namespace mivodaw::audio
 class PluginManager
 {
 public:
-    PluginManager();
+    // knownPluginListFile: where the scanned list is kept (no file: nowhere).
+    explicit PluginManager (juce::File knownPluginListFile = {});
     ~PluginManager();
 
     // One registered type.
@@ -49,13 +50,16 @@ public:
     // Known outside plug-ins: filled by a scan, kept in a file.
     juce::KnownPluginList knownPluginList;
 
-    // <project root>/app/plugins_cache.xml, in the framework's known-plug-in-list XML.
-    static juce::File getKnownPluginListFile();
+    // The project's list file (the engine behaviour's plug-in list file), in
+    // the framework's known-plug-in-list XML.
+    const juce::File& getKnownPluginListFile() const noexcept { return knownPluginListFile; }
     // Replaces the list with the file's; false (and the list unchanged) when
     // the file is missing, empty or not a plug-in list.
-    bool loadKnownPluginList (const juce::File& = getKnownPluginListFile());
-    // Writes the list whole (through a temporary file).
-    bool saveKnownPluginList (const juce::File& = getKnownPluginListFile()) const;
+    bool loadKnownPluginList() { return loadKnownPluginList (knownPluginListFile); }
+    bool loadKnownPluginList (const juce::File&);
+    // Writes the list whole (through a temporary file); false without a file.
+    bool saveKnownPluginList() const { return saveKnownPluginList (knownPluginListFile); }
+    bool saveKnownPluginList (const juce::File&) const;
     // Scans folders for VST3 plug-ins into the list; returns how many the list
     // holds afterwards. A plug-in that crashes the scan is named in the dead
     // man's pedal file for the next scan to skip.
@@ -73,6 +77,7 @@ public:
                                                                      int blockSize, juce::String& error);
 
 private:
+    juce::File knownPluginListFile;
     juce::OwnedArray<BuiltInType> types;
     std::unique_ptr<juce::AudioPluginFormatManager> formatManager;
     InstanceFactory instanceFactory;

@@ -1,9 +1,10 @@
 #include "kestrun/Kestrun.h"
-#include "agentlink/AppRoot.h"
-#include "engine/BridgeRoutines.h"
-#include "engine/EditBuilder.h"
-#include "engine/EngineBehaviour.h"
-#include "engine/ProgramEngine.h"
+#include "base/Env.h"
+#include "base/AppRoot.h"
+#include "bridge/BridgeRoutines.h"
+#include "bridge/EditBuilder.h"
+#include "bridge/EngineBehaviour.h"
+#include "bridge/ProgramEngine.h"
 #include "song/SongFile.h"
 #include <cmath>
 #include <unistd.h>
@@ -150,7 +151,8 @@ int runScan (const LineSink& out)
     juce::VST3PluginFormat vst3;
     TenthsReporter progress (out, "scan");
     ScanSummary summary;
-    const auto error = scanPlugins (vst3.getDefaultLocationsToSearch(), pluginCacheFile(), deadMansPedalFile(),
+    const auto paths = projectPaths();
+    const auto error = scanPlugins (vst3.getDefaultLocationsToSearch(), paths.pluginListFile(), paths.pluginScanPedalFile(),
                                     std::ref (progress), summary);
 
     if (error.isNotEmpty())
@@ -159,7 +161,7 @@ int runScan (const LineSink& out)
     progress (1.0);
     out ("kestrun: scanned VST3 plug-ins: " + juce::String (summary.numTypes) + " known (" + juce::String (summary.numNew) + " new, "
          + juce::String (summary.numFailed) + " failed to load, " + juce::String (summary.numBlacklisted)
-         + " skipped after a crash) -> " + pluginCacheFile().getFullPathName());
+         + " skipped after a crash) -> " + paths.pluginListFile().getFullPathName());
     return 0;
 }
 
@@ -169,7 +171,7 @@ const char* usage = "usage: kestrun render <song.json> <out.wav> | render-stems 
 //==============================================================================
 juce::File useScratchExchangeFolderUnlessSet()
 {
-    if (std::getenv ("MIVODAW_IPC") != nullptr)
+    if (base::envIsSet ("MIVODAW_IPC"))
         return {};
 
     auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -179,14 +181,14 @@ juce::File useScratchExchangeFolderUnlessSet()
     return folder;
 }
 
-juce::File deadMansPedalFile()
+base::ProjectPaths projectPaths()
 {
-    return appRoot().getChildFile ("app").getChildFile ("plugins_scan_pedal.txt");
+    return { appRoot() };
 }
 
 std::unique_ptr<audio::Engine> createRenderEngine()
 {
-    return createProgramEngine (false);
+    return createProgramEngine (projectPaths(), false);
 }
 
 double songEndSeconds (const Song& song, const audio::Edit& edit)

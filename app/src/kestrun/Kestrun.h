@@ -11,7 +11,7 @@
 // Output: one progress line per 10%, then a one-line summary; a failure ends
 // with a line containing "render failed" (or "scan failed") and exit code 1.
 #include "audioengine/AudioEngine.h"
-#include "engine/ProgramEngine.h"
+#include "bridge/ProgramEngine.h"
 #include "song/Song.h"
 #include <functional>
 
@@ -37,6 +37,9 @@ int run (const juce::StringArray& args, const LineSink& out);
 // a render's ears tap never writes into a real project's exchange folder.
 // Answers the folder it made (to delete at the end), or none.
 juce::File useScratchExchangeFolderUnlessSet();
+
+// The project the renderer works in: the project root it finds at start.
+base::ProjectPaths projectPaths();
 
 // The engine a render uses: the program's behaviour without a sound card,
 // the program's plug-in types, and the scanned plug-in list when there is one.
@@ -76,7 +79,4 @@ struct ScanSummary
 
 juce::String scanPlugins (const juce::FileSearchPath& folders, const juce::File& cacheFile, const juce::File& deadMansPedal,
                           const std::function<void (double)>& progress, ScanSummary& summary);
-
-// The scan's dead man's pedal file, beside app/plugins_cache.xml (pluginCacheFile).
-juce::File deadMansPedalFile();
 } // namespace mivodaw::kestrun

@@ -3,9 +3,9 @@
 
 namespace mivodaw::plugins
 {
-FaustDesignSource defaultDesignSource()
+FaustDesignSource defaultDesignSource (const juce::File& projectRoot)
 {
-    return [] (const std::string& name) { return buildFaustDsp (name); };
+    return [projectRoot] (const std::string& name) { return buildFaustDsp (name, projectRoot); };
 }
 
 std::pair<float, float> parameterRangeFor (const FaustZoneUI::ZoneRange& r)

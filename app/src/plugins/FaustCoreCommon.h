@@ -43,9 +43,9 @@ public:
 };
 
 // Where designs come from: by default the built-in registry, then the
-// run-time compiler (buildFaustDsp).
+// run-time compiler on the project's sources (buildFaustDsp).
 using FaustDesignSource = std::function<FaustDspBuild (const std::string& name)>;
-FaustDesignSource defaultDesignSource();
+FaustDesignSource defaultDesignSource (const juce::File& projectRoot = {});
 
 // The parameter range of a control: its own when max > min, else 0..init
 // when init > 1, else 0..1.

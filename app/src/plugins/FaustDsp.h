@@ -1,6 +1,7 @@
 #pragma once
 // Owning handle of a Faust `dsp` instance without pulling the Faust headers
 // into every file (their global `dsp` sits badly next to juce::dsp).
+#include <juce_core/juce_core.h>
 #include <memory>
 #include <string>
 
@@ -24,7 +25,8 @@ struct FaustDspBuild
     std::string error;
 };
 
-// Builds by name as the Faust plug-ins do; with MIVODAW_FX_DEBUG set a name
-// that neither answers prints "[fxdbg] JIT failed for <name>: <error>".
-FaustDspBuild buildFaustDsp (const std::string& name);
+// Builds by name as the Faust plug-ins do (the built-in designs, then a source
+// of the project compiled at run time); with MIVODAW_FX_DEBUG set a name that
+// neither answers prints "[fxdbg] JIT failed for <name>: <error>".
+FaustDspBuild buildFaustDsp (const std::string& name, const juce::File& projectRoot);
 } // namespace mivodaw

@@ -1,5 +1,5 @@
 #include "FaustFxCore.h"
-#include "PluginEnv.h"
+#include "base/Env.h"
 #include <faust/dsp/dsp.h>
 #include <cstdio>
 #include <cstdlib>
@@ -176,7 +176,7 @@ void FaustFxCore::rebuildLocked()
     }
 
     double latency = 0.0;
-    if (! envIsZero ("MIVODAW_PDC"))
+    if (! base::envSaysOff ("MIVODAW_PDC"))
     {
         FaustMetaCapture meta;
         faustDsp->metadata (&meta);
@@ -186,7 +186,7 @@ void FaustFxCore::rebuildLocked()
             latency = positiveNumber (seconds);
         else if (! samples.empty())
             latency = positiveNumber (samples) / (sampleRate > 0.0 ? sampleRate : 44100.0);
-        if (envIsSet ("MIVODAW_FX_DEBUG"))
+        if (base::envIsSet ("MIVODAW_FX_DEBUG"))
             std::fprintf (stderr, "[fxdbg] fx '%s' latency %.6f s\n", wantedName.toRawUTF8(), latency);
     }
     latencySeconds.store (latency, std::memory_order_release);

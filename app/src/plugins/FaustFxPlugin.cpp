@@ -1,5 +1,5 @@
 #include "FaustFxPlugin.h"
-#include "PluginEnv.h"
+#include "base/Env.h"
 #include "PluginIdentity.h"
 #include "audioengine/Edit.h"
 #include <cstdio>
@@ -14,7 +14,7 @@ const juce::Identifier dspID ("dsp");
 
 bool fxDebugSwitch()
 {
-    static const bool on = plugins::envIsSet ("MIVODAW_FX_DEBUG");
+    static const bool on = base::envIsSet ("MIVODAW_FX_DEBUG");
     return on;
 }
 } // namespace
@@ -22,6 +22,7 @@ bool fxDebugSwitch()
 FaustFxPlugin::FaustFxPlugin (const audio::PluginCreationInfo& info) : audio::Plugin (info)
 {
     dspName.referTo (state, dspID, getUndoManager());
+    core.setDesignSource (plugins::defaultDesignSource (edit.engine.getEngineBehaviour().getProjectPaths().root));
     core.setDspName (dspName.get());
     core.setRebuildServedCallback ([this] { latencyMayHaveChanged(); });
     if (fxDebugSwitch())

@@ -1,5 +1,5 @@
 #include "FaustInstrumentCore.h"
-#include "PluginEnv.h"
+#include "base/Env.h"
 #include <faust/dsp/dsp.h>
 #include <cmath>
 #include <cstdio>
@@ -146,9 +146,9 @@ void FaustInstrumentCore::dropDesigns()
 
 void FaustInstrumentCore::rebuildLocked (bool light)
 {
-    sampleAccurate = ! envIsZero ("MIVODAW_SAMPLE_ACCURATE");
-    noiseDecor = ! envIsZero ("MIVODAW_NOISE_DECOR");
-    chokeEnabled = ! envIsZero ("MIVODAW_CHOKE");
+    sampleAccurate = ! base::envSaysOff ("MIVODAW_SAMPLE_ACCURATE");
+    noiseDecor = ! base::envSaysOff ("MIVODAW_NOISE_DECOR");
+    chokeEnabled = ! base::envSaysOff ("MIVODAW_CHOKE");
 
     dropDesigns();
     auto build = designSource (wanted.dspName.toStdString());
@@ -224,11 +224,11 @@ void FaustInstrumentCore::buildVoicesLocked()
     voices.clear();
     resetKeepingNote (prototypeState);
 
-    if (envIsZero ("MIVODAW_POLY") || prototype == nullptr || modes.mono)
+    if (base::envSaysOff ("MIVODAW_POLY") || prototype == nullptr || modes.mono)
         return;
     if (! zones.has ("freq") || ! zones.has ("gate"))
         return;
-    const int n = resolveVoiceCount (wanted.voiceCount, std::getenv ("MIVODAW_NVOICES"));
+    const int n = resolveVoiceCount (wanted.voiceCount, base::envIsSet ("MIVODAW_NVOICES") ? base::envValue ("MIVODAW_NVOICES").c_str() : nullptr);
     if (n <= 1)
         return;
 

@@ -1,5 +1,5 @@
 #include "FaustInstrumentPlugin.h"
-#include "PluginEnv.h"
+#include "base/Env.h"
 #include "PluginIdentity.h"
 #include "audioengine/Edit.h"
 #include "audioengine/Track.h"
@@ -15,7 +15,7 @@ const juce::Identifier dspID ("dsp"), voicesID ("voices"), oneshotID ("oneshot")
 
 bool modDebugSwitch()
 {
-    static const bool on = plugins::envIsSet ("MIVODAW_MOD_DEBUG");
+    static const bool on = base::envIsSet ("MIVODAW_MOD_DEBUG");
     return on;
 }
 
@@ -42,6 +42,7 @@ FaustInstrumentPlugin::FaustInstrumentPlugin (const audio::PluginCreationInfo& i
     dspName.referTo (state, dspID, getUndoManager());
     voiceCount.referTo (state, voicesID, getUndoManager(), 0);
     oneShotOverride.referTo (state, oneshotID, getUndoManager(), -1);
+    core.setDesignSource (plugins::defaultDesignSource (edit.engine.getEngineBehaviour().getProjectPaths().root));
     core.setSettings (currentSettings());
     if (modDebug)
         modPollPrinter = std::make_unique<plugins::MessageThreadPoller> ([this] { printModPoll(); }, 50);
@@ -112,7 +113,7 @@ void FaustInstrumentPlugin::rebuildDsp (bool light)
     core.rebuild (light);
 }
 
-void FaustInstrumentPlugin::prepareForFactory() { rebuildDsp (! plugins::envIsZero ("MIVODAW_LIGHT_PREPARE")); }
+void FaustInstrumentPlugin::prepareForFactory() { rebuildDsp (! base::envSaysOff ("MIVODAW_LIGHT_PREPARE")); }
 
 void FaustInstrumentPlugin::setParameterByName (const juce::String& name, float value)
 {
@@ -152,7 +153,7 @@ void FaustInstrumentPlugin::bindControls (const std::vector<plugins::FaustContro
         }
         if (param == nullptr)
         {
-            if (plugins::envIsSet ("MIVODAW_FX_DEBUG"))
+            if (base::envIsSet ("MIVODAW_FX_DEBUG"))
                 std::fprintf (stderr, "[fxdbg] inst %s: addParam FAILED for '%s'\n", core.getBuiltName().toRawUTF8(),
                               c.label.c_str());
             continue;
@@ -162,7 +163,7 @@ void FaustInstrumentPlugin::bindControls (const std::vector<plugins::FaustContro
         bound[i] = true;
     }
 
-    if (plugins::envIsSet ("MIVODAW_FX_DEBUG"))
+    if (base::envIsSet ("MIVODAW_FX_DEBUG"))
         std::fprintf (stderr, "[fxdbg] inst '%s' @%p: %d zones -> %d bound params (list size %d) oneshot=%d\n",
                       dspName.get().toRawUTF8(), static_cast<void*> (this), static_cast<int> (ranges.size()),
                       static_cast<int> (boundParams.size()), getNumAutomatableParameters(), core.getModes().oneShot ? 1 : 0);

@@ -1,8 +1,7 @@
 #include "FaustJit.h"
 #include "FaustDsp.h"
 #include "FaustDesignRegistry.h"
-#include "PluginEnv.h"
-#include "agentlink/AppRoot.h"
+#include "base/Env.h"
 #include <faust/dsp/interpreter-dsp.h>
 #include <atomic>
 #include <cstdio>
@@ -111,18 +110,18 @@ namespace
     }
 } // namespace
 
-std::string findDspSource (const std::string& name)
+std::string findDspSource (const std::string& name, const juce::File& projectRoot)
 {
     if (name.find ('/') != std::string::npos)
         return {};
 
     std::vector<std::string> candidates;
-    if (const auto root = plugins::envValue ("MIVODAW_ROOT"); ! root.empty())
+    if (const auto root = base::envValue ("MIVODAW_ROOT"); ! root.empty())
         candidates.push_back (root + "/instruments/" + name + ".dsp");
-    candidates.push_back (appRoot().getChildFile ("instruments").getFullPathName().toStdString()
-                          + "/" + name + ".dsp");
-    if (plugins::envIsSet ("APPDIR"))
-        candidates.push_back (plugins::envValue ("APPDIR") + "/usr/share/mivodaw-payload/instruments/" + name + ".dsp");
+    if (projectRoot != juce::File())
+        candidates.push_back (projectRoot.getChildFile ("instruments").getFullPathName().toStdString() + "/" + name + ".dsp");
+    if (base::envIsSet ("APPDIR"))
+        candidates.push_back (base::envValue ("APPDIR") + "/usr/share/mivodaw-payload/instruments/" + name + ".dsp");
 
     for (const auto& c : candidates)
         if (opensForReading (c))
@@ -130,9 +129,9 @@ std::string findDspSource (const std::string& name)
     return {};
 }
 
-::dsp* createJitDsp (const std::string& name, std::string& error)
+::dsp* createJitDsp (const std::string& name, const juce::File& projectRoot, std::string& error)
 {
-    const std::string path = findDspSource (name);
+    const std::string path = findDspSource (name, projectRoot);
     if (path.empty())
     {
         error = "no instruments/" + name + ".dsp found for JIT";
@@ -147,8 +146,8 @@ std::string findDspSource (const std::string& name)
     static const std::string faustLibPath = []
     {
         startMTDSPFactories(); // instances are made and deleted on more than one thread
-        const auto v = plugins::envValue ("MIVODAW_FAUST_LIB_PATH");
-        return plugins::envIsSet ("MIVODAW_FAUST_LIB_PATH") ? v : std::string ("/usr/share/faust");
+        const auto v = base::envValue ("MIVODAW_FAUST_LIB_PATH");
+        return base::envIsSet ("MIVODAW_FAUST_LIB_PATH") ? v : std::string ("/usr/share/faust");
     }();
 
     std::shared_ptr<JitFactory> stale; // released after the lock, when no instance holds it
@@ -178,7 +177,7 @@ std::string findDspSource (const std::string& name)
         it = cache.emplace (name, JitEntry { std::make_shared<JitFactory> (factory), mtime }).first;
     }
 
-    if (plugins::envIsSet ("MIVODAW_FX_DEBUG"))
+    if (base::envIsSet ("MIVODAW_FX_DEBUG"))
         std::fprintf (stderr, "[fxdbg] JIT %s (interpreter, %s)\n", name.c_str(), path.c_str());
 
     ::dsp* instance = it->second.factory->factory->createDSPInstance();
@@ -201,8 +200,6 @@ juce::StringArray listFaustFxFiles (const juce::File& root)
     return names;
 }
 
-juce::StringArray listFaustFxFiles() { return listFaustFxFiles (appRoot()); }
-
 namespace faust
 {
     int liveJitFactoryCount() { return liveFactories.load(); }
@@ -210,7 +207,7 @@ namespace faust
 
 void FaustDspDeleter::operator() (::dsp* d) const noexcept { delete d; }
 
-FaustDspBuild buildFaustDsp (const std::string& name)
+FaustDspBuild buildFaustDsp (const std::string& name, const juce::File& projectRoot)
 {
     FaustDspBuild b;
     if (::dsp* d = createBuiltInDsp (name))
@@ -219,8 +216,8 @@ FaustDspBuild buildFaustDsp (const std::string& name)
         b.builtIn = true;
         return b;
     }
-    b.dsp.reset (createJitDsp (name, b.error));
-    if (b.dsp == nullptr && plugins::envIsSet ("MIVODAW_FX_DEBUG"))
+    b.dsp.reset (createJitDsp (name, projectRoot, b.error));
+    if (b.dsp == nullptr && base::envIsSet ("MIVODAW_FX_DEBUG"))
         std::fprintf (stderr, "[fxdbg] JIT failed for %s: %s\n", name.c_str(), b.error.c_str());
     return b;
 }

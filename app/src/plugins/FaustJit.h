@@ -10,20 +10,20 @@ class dsp; // <faust/dsp/dsp.h>
 namespace mivodaw
 {
 // The first readable source for the name: $MIVODAW_ROOT/instruments/<n>.dsp,
-// <project root>/instruments/<n>.dsp, $APPDIR/usr/share/mivodaw-payload/
-// instruments/<n>.dsp. Empty when none opens, or when the name holds "/".
-std::string findDspSource (const std::string& name);
+// <project root>/instruments/<n>.dsp (skipped without a root), $APPDIR/usr/
+// share/mivodaw-payload/instruments/<n>.dsp. Empty when none opens, or when
+// the name holds "/".
+std::string findDspSource (const std::string& name, const juce::File& projectRoot);
 
 // A new, uninitialised instance compiled from the name's source, or null with
 // the reason in error ("no instruments/<n>.dsp found for JIT" when there is
 // no source; the compiler's text when it fails, which is also printed as
 // "[fxdbg] JIT <n> FAILED: <text>" every time).
-::dsp* createJitDsp (const std::string& name, std::string& error);
+::dsp* createJitDsp (const std::string& name, const juce::File& projectRoot, std::string& error);
 
 // The effect sources offered by the rack: names of <root>/instruments/fx_*.dsp
 // without ".dsp", sorted ignoring case.
 juce::StringArray listFaustFxFiles (const juce::File& root);
-juce::StringArray listFaustFxFiles(); // under the project root
 
 namespace faust
 {

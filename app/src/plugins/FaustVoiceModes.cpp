@@ -1,5 +1,5 @@
 #include "FaustVoiceModes.h"
-#include "PluginEnv.h"
+#include "base/Env.h"
 #include <cstdlib>
 
 namespace mivodaw::plugins
@@ -21,9 +21,9 @@ namespace
 VoiceModeSwitches VoiceModeSwitches::fromEnvironment()
 {
     VoiceModeSwitches s;
-    s.oneShotOff = envIsZero ("MIVODAW_ONESHOT");
-    s.monoOff = envIsZero ("MIVODAW_MONO");
-    s.legatoOff = envIsZero ("MIVODAW_LEGATO");
+    s.oneShotOff = base::envSaysOff ("MIVODAW_ONESHOT");
+    s.monoOff = base::envSaysOff ("MIVODAW_MONO");
+    s.legatoOff = base::envSaysOff ("MIVODAW_LEGATO");
     return s;
 }
 

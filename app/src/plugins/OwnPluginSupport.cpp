@@ -1,6 +1,6 @@
 #include "OwnPluginSupport.h"
 #include "audioengine/Edit.h"
-#include "startup/AudioThreadTable.h"
+#include "base/AudioThreadTable.h"
 
 namespace mivodaw::plugins
 {

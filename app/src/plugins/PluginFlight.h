@@ -4,7 +4,7 @@
 // plug-in) runs inside a flight marker naming the plug-in, so a crash in it
 // is counted against that plug-in at the next start, and a quarantined
 // plug-in is not touched at all. The files themselves: startup/PluginGuard.h.
-#include "startup/PluginGuard.h"
+#include "base/PluginGuard.h"
 
 namespace mivodaw
 {

@@ -4,7 +4,7 @@
 #include "song/SongFile.h"
 #include "song/SongKeys.h"
 #include "song/StringHash.h"
-#include "song/WholeFile.h"
+#include "base/WholeFile.h"
 #include <cmath>
 #include <limits>
 #include <unordered_map>

@@ -1,10 +1,11 @@
 #include "startup/AudioHost.h"
-#include "engine/ProgramEngine.h"
+#include "base/AppRoot.h"
+#include "bridge/ProgramEngine.h"
 
 namespace mivodaw
 {
 AudioHost::AudioHost()
-    : engine (createProgramEngine (true))
+    : engine (createProgramEngine ({ appRoot() }, true))
 {
     care = std::make_unique<AudioDeviceCare> (engine->getDeviceManager().deviceManager, AudioDeviceCare::Hooks {});
     // The rate comes first so the real-time door later sees the final device.

@@ -4,7 +4,7 @@
 // output, runs at the sound server's rate, remembers the last good output).
 #include "audioengine/DeviceManager.h"
 #include "audioengine/Engine.h"
-#include "startup/AudioDeviceCare.h"
+#include "host/AudioDeviceCare.h"
 #include <juce_events/juce_events.h>
 #include <memory>
 

@@ -1,5 +1,4 @@
 #include "startup/CrashLog.h"
-#include "agentlink/AppRoot.h"
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <cerrno>
@@ -157,10 +156,9 @@ size_t formatCrashTime (char* out, size_t capacity, long long utcSeconds, long o
     return b.length;
 }
 
-void prepareCrashLog()
+void prepareCrashLog (const juce::File& root)
 {
     state.ready = false;
-    const auto root = appRoot();
     const auto agent = root.getChildFile ("agent");
     const auto ipc = agent.getChildFile ("ipc");
     ipc.createDirectory();
@@ -186,9 +184,9 @@ void prepareCrashLog()
     state.ready = ok;
 }
 
-void installCrashHandler()
+void installCrashHandler (const juce::File& projectRoot)
 {
-    prepareCrashLog();
+    prepareCrashLog (projectRoot);
     juce::SystemStats::setApplicationCrashHandler (crashHandler);
 }
 
@@ -199,9 +197,7 @@ void crashHandler (void*)
 
 void writeCrashLog()
 {
-    if (! state.ready)
-        prepareCrashLog(); // never prepared: ordinary work is all that is left
-    if (! state.ready)
+    if (! state.ready) // never prepared: there is no file to write to
         return;
 
     // One writer at a time: a thread that faults again inside the handler

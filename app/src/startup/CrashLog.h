@@ -9,18 +9,19 @@
 // time-zone offset, loading the unwinder) is done once at installation; at
 // crash time only async-signal-safe calls are used (stat, open, write,
 // backtrace_symbols_fd, read, rename).
+#include <juce_core/juce_core.h>
 #include <cstddef>
 
 namespace mivodaw
 {
-// Resolves the two files below appRoot() as it is now, creates their folder,
+// Resolves the two files below the project root, creates their folder,
 // works out the local time-zone offset and loads the unwinder.
-void prepareCrashLog();
+void prepareCrashLog (const juce::File& projectRoot);
 
 // prepareCrashLog, then crashHandler through the framework's crash hook
 // (SIGFPE, SIGILL, SIGSEGV, SIGBUS, SIGABRT, SIGSYS; the process is killed
 // when the handler returns).
-void installCrashHandler();
+void installCrashHandler (const juce::File& projectRoot);
 
 // The hook's function: ignores its argument and writes the crash log.
 void crashHandler (void* signalNumber);

@@ -1,5 +1,7 @@
 #include "startup/MivoDawApp.h"
-#include "startup/ActivitySink.h"
+#include "base/AppRoot.h"
+#include "base/Env.h"
+#include "base/ActivitySink.h"
 #include "startup/Profiler.h"
 #include "startup/QuitOnSignal.h"
 #include "startup/StartupPlaceholder.h"
@@ -124,11 +126,12 @@ void MivoDawApp::startWindowMode()
 
     mainWindow = std::move (window);
 
-    if (const char* bench = std::getenv ("MIVODAW_SNAP_PLAYBENCH"))
+    if (base::envIsSet ("MIVODAW_SNAP_PLAYBENCH"))
     {
+        const auto bench = base::envText ("MIVODAW_SNAP_PLAYBENCH");
         if (harness->isMainComponent (*contentPtr))
         {
-            const int count = clampedCount (juce::String::fromUTF8 (bench), 5, 120);
+            const int count = clampedCount (bench, 5, 120);
             juce::Component::SafePointer<juce::Component> safe (contentPtr);
             const juce::WeakReference<SnapshotHarness> h (harness.get());
             juce::Timer::callAfterDelay (2500, [safe, h, count]
@@ -168,5 +171,5 @@ void MivoDawApp::shutdown()
     realtimeDoor.reset();
     audioHost.reset();
     snapshotMain.reset();
-    dumpProfile();
+    dumpProfile (appRoot());
 }

@@ -4,9 +4,10 @@
 // snapshot harness, and tears it all down again at shutdown.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "startup/AudioHost.h"
-#include "startup/BoxMonitor.h"
-#include "startup/RealtimeDoor.h"
-#include "startup/SnapshotHarness.h"
+#include "host/BoxMonitor.h"
+#include "host/RealtimeDoor.h"
+#include "rigs/SnapshotHarness.h"
+#include "rigs/SnapshotOptions.h"
 #include "startup/StartupOptions.h"
 #include <memory>
 

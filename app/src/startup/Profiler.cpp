@@ -1,5 +1,5 @@
 #include "startup/Profiler.h"
-#include "agentlink/AppRoot.h"
+#include "base/Env.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,17 +79,16 @@ juce::String profileSamplesText()
     return out.toString();
 }
 
-void dumpProfile()
+void dumpProfile (const juce::File& projectRoot)
 {
-    if (std::getenv ("MIVODAW_PROF") == nullptr)
+    if (! base::envIsSet ("MIVODAW_PROF"))
         return;
 
     struct itimerval off {};
     ::setitimer (ITIMER_PROF, &off, nullptr);
 
-    const char* ipc = std::getenv ("MIVODAW_IPC");
-    const auto folder = ipc != nullptr ? juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (ipc))
-                                       : appRoot().getChildFile ("agent/ipc");
+    const auto folder = base::envIsSet ("MIVODAW_IPC") ? juce::File::getCurrentWorkingDirectory().getChildFile (base::envText ("MIVODAW_IPC"))
+                                       : projectRoot.getChildFile ("agent/ipc");
     folder.createDirectory();
 
     const int limit = std::min ((int) profileWordCount.load(), profileCapacityWords);

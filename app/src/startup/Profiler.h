@@ -31,7 +31,7 @@ void onProfileTick (int signalNumber);
 juce::String profileSamplesText();
 
 // Does nothing unless MIVODAW_PROF is set: stops the timer, writes
-// prof.samples and prof.maps into MIVODAW_IPC (else <appRoot>/agent/ipc) and
-// prints "PROF dumped %d words -> %s".
-void dumpProfile();
+// prof.samples and prof.maps into MIVODAW_IPC (else <project root>/agent/ipc)
+// and prints "PROF dumped %d words -> %s".
+void dumpProfile (const juce::File& projectRoot);
 } // namespace mivodaw

@@ -1,6 +1,6 @@
 #include "startup/StartupPlaceholder.h"
 #include "song/SongFile.h"
-#include "agentlink/AppRoot.h"
+#include "base/AppRoot.h"
 #include "theme/Palette.h"
 
 namespace mivodaw
@@ -29,16 +29,16 @@ juce::String describeSongFile (const juce::File& songFile)
     return line;
 }
 
-StartupPlaceholder::StartupPlaceholder()
+StartupPlaceholder::StartupPlaceholder (juce::File projectRoot)
 {
     setOpaque (true);
     setSize (defaultWidth, defaultHeight);
 
     // Read the demo song after start-up has finished, not during it.
     juce::Component::SafePointer<StartupPlaceholder> safe (this);
-    juce::MessageManager::callAsync ([safe]
+    juce::MessageManager::callAsync ([safe, projectRoot]
     {
-        const auto line = describeSongFile (appRoot().getChildFile ("songs/demo_track.json"));
+        const auto line = describeSongFile (projectRoot.getChildFile ("songs/demo_track.json"));
         if (auto* p = safe.getComponent())
             p->setSongLine (line.isNotEmpty() ? "demo song " + line : juce::String ("no demo song in this project root"));
     });
@@ -87,6 +87,6 @@ void StartupPlaceholder::paint (juce::Graphics& g)
 
 std::unique_ptr<juce::Component> makeMainContent()
 {
-    return std::make_unique<StartupPlaceholder>();
+    return std::make_unique<StartupPlaceholder> (appRoot());
 }
 } // namespace mivodaw

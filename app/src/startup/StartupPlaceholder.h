@@ -17,7 +17,7 @@ public:
     static constexpr int defaultWidth = 1440;
     static constexpr int defaultHeight = 900;
 
-    StartupPlaceholder();
+    explicit StartupPlaceholder (juce::File projectRoot);
     ~StartupPlaceholder() override;
 
     void paint (juce::Graphics&) override;

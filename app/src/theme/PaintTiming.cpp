@@ -1,11 +1,12 @@
 #include "theme/PaintTiming.h"
+#include "base/Env.h"
 #include <cstdlib>
 
 namespace theme
 {
 bool paintTimingEnabled()
 {
-    static const bool enabled = std::getenv ("MIVODAW_PERF_PAINT") != nullptr;
+    static const bool enabled = mivodaw::base::envIsSet ("MIVODAW_PERF_PAINT");
     return enabled;
 }
 

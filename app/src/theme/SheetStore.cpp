@@ -1,4 +1,5 @@
 #include "theme/SheetStore.h"
+#include "base/Env.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,7 @@ juce::Image& sheetStore (std::int64_t key, int width, int height, bool& fresh)
     ++s.misses;
     if (s.bytes > byteLimit || s.sheets.size() > sheetLimit)
     {
-        if (std::getenv ("MIVODAW_PERF") != nullptr)
+        if (mivodaw::base::perfLinesOn())
         {
             std::printf ("PERF sheetStore CLEAR at %d sheets %.1f MB\n", (int) s.sheets.size(),
                          (double) s.bytes / 1048576.0);

@@ -3,6 +3,7 @@
 // MIDI it receives, an impulse source, a delay that reports its latency, a
 // long-tail "reverb" and a gain, plus an engine set up without a sound card.
 #include "audioengine/AudioEngine.h"
+#include "base/AppRoot.h"
 #include <gtest/gtest.h>
 #include <array>
 #include <atomic>
@@ -20,6 +21,7 @@ inline std::atomic<int>& testThreadCount()
 
 struct TestBehaviour : public EngineBehaviour
 {
+    base::ProjectPaths getProjectPaths() override { return { appRoot() }; }
     int getNumberOfCPUsToUseForAudio() override { return testThreadCount().load(); }
     juce::File getDefaultFolderForAudioRecordings() override
     {

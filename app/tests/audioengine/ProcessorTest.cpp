@@ -3,7 +3,7 @@
 // plug-in list file.
 #include "EngineTestSupport.h"
 #include "TestSupport.h"
-#include "agentlink/AppRoot.h"
+#include "base/AppRoot.h"
 
 using namespace mivodaw::audio;
 using namespace mivodaw::audio::test;
@@ -362,7 +362,7 @@ TEST_F (ProcessorFixture, HostedPluginRunsWithItsParametersLatencyAndState)
 TEST_F (ProcessorFixture, KnownPluginListIsReadAndWrittenInTheProjectFile)
 {
     auto& pm = engine->getPluginManager();
-    const auto file = PluginManager::getKnownPluginListFile();
+    const auto file = pm.getKnownPluginListFile();
     EXPECT_EQ (file, mivodaw::appRoot().getChildFile ("app/plugins_cache.xml"));
     EXPECT_TRUE (file.getFullPathName().startsWith (mivodaw::test::scratchRoot().getFullPathName()));
 

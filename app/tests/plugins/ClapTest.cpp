@@ -1,5 +1,6 @@
 // The CLAP loader and effect slot, with the test bundle built beside the tests.
 #include "PluginTestSupport.h"
+#include "base/AppRoot.h"
 #include "plugins/clap/ClapSlot.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,7 +31,7 @@ struct Loaded
 {
     Loaded (const juce::String& path, int index)
     {
-        instance = clapslot_load (path.toRawUTF8(), index, error, sizeof (error));
+        instance = clapslot_load (path.toRawUTF8(), appRoot(), index, error, sizeof (error));
     }
     ~Loaded() { clapslot_destroy (instance); }
     clapslot_instance* instance = nullptr;
@@ -135,7 +136,7 @@ TEST (ClapLoader, ReportsWhyABundleDoesNotLoad)
     Loaded missing ("missing.clap", 0);
     EXPECT_TRUE (juce::String (missing.error).startsWith ("no such bundle: ")) << missing.error;
 
-    ClapSlotCore slot;
+    ClapSlotCore slot (appRoot());
     test::StderrCapture err;
     slot.initialise ("text.clap", 0, 48000.0, 256);
     EXPECT_TRUE (juce::String (err.text()).startsWith ("[clap] LOAD FAILED text.clap: dlopen failed: "));
@@ -146,7 +147,7 @@ TEST (ClapSlotCore, MixesWetAndDryOnTheFirstTwoChannels)
 {
     ClapRoot r;
     ScopedEnv rootEnv ("MIVODAW_ROOT", r.root.getFullPathName().toRawUTF8());
-    ClapSlotCore slot;
+    ClapSlotCore slot (appRoot());
     slot.initialise ("gain.clap", 0, 48000.0, 32); // activated for 64 frames
     ASSERT_TRUE (slot.isLoaded());
     EXPECT_EQ (slot.getPluginName(), "Half Gain");
@@ -177,7 +178,7 @@ TEST (ClapSlotCore, TheAudioPathDoesNotAllocate)
 {
     ClapRoot r;
     ScopedEnv rootEnv ("MIVODAW_ROOT", r.root.getFullPathName().toRawUTF8());
-    ClapSlotCore slot;
+    ClapSlotCore slot (appRoot());
     slot.initialise ("gain.clap", 0, 48000.0, 256);
     juce::AudioBuffer<float> b (2, 1000);
     b.clear();

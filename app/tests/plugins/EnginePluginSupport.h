@@ -4,6 +4,7 @@
 // helpers that build tracks, write notes, render offline or pump the live
 // context, count allocations on the real-time threads and measure pitch.
 #include "PluginTestSupport.h"
+#include "base/AppRoot.h"
 #include "audioengine/AudioEngine.h"
 #include "plugins/PluginTypes.h"
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace mivodaw::test
 {
 struct PluginEngineBehaviour : public audio::EngineBehaviour
 {
+    base::ProjectPaths getProjectPaths() override { return { appRoot() }; }
     int getNumberOfCPUsToUseForAudio() override { return threads; }
     bool autoInitialiseDeviceManager() override { return false; }
     int threads = 1;

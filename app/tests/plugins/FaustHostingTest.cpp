@@ -1,5 +1,6 @@
 // Built-in design registry, run-time compilation, zones and metadata, voice modes.
 #include "PluginTestSupport.h"
+#include "base/AppRoot.h"
 #include "plugins/FaustDesignRegistry.h"
 #include "plugins/FaustDsp.h"
 #include "plugins/FaustJit.h"
@@ -52,7 +53,7 @@ juce::File copyFixtureRoot()
 
 std::unique_ptr<::dsp> jit (const std::string& name, std::string& error)
 {
-    return std::unique_ptr<::dsp> (createJitDsp (name, error));
+    return std::unique_ptr<::dsp> (createJitDsp (name, appRoot(), error));
 }
 } // namespace
 
@@ -140,12 +141,19 @@ TEST (FaustJit, FindsSourcesUnderTheRootThenAppDirAndRefusesSlashes)
     ScopedEnv rootEnv ("MIVODAW_ROOT", root.getFullPathName().toRawUTF8());
     ScopedEnv appEnv ("APPDIR", appDir.getFullPathName().toRawUTF8());
 
-    EXPECT_EQ (findDspSource ("jit_sine"), root.getChildFile ("instruments/jit_sine.dsp").getFullPathName().toStdString());
-    EXPECT_EQ (findDspSource ("only_packaged"),
+    const auto other = test::makeTempFolder ("otherroot");
+    EXPECT_EQ (findDspSource ("jit_sine", other), root.getChildFile ("instruments/jit_sine.dsp").getFullPathName().toStdString());
+    EXPECT_EQ (findDspSource ("only_packaged", other),
                appDir.getChildFile ("usr/share/mivodaw-payload/instruments/only_packaged.dsp").getFullPathName().toStdString());
-    EXPECT_EQ (findDspSource ("missing"), "");
-    EXPECT_EQ (findDspSource ("../instruments/jit_sine"), "");
-    EXPECT_EQ (findDspSource ("instruments/jit_sine"), "");
+    EXPECT_EQ (findDspSource ("missing", other), "");
+    EXPECT_EQ (findDspSource ("../instruments/jit_sine", other), "");
+    EXPECT_EQ (findDspSource ("instruments/jit_sine", other), "");
+
+    // The project the plug-in plays for is searched when the environment names none.
+    ScopedEnv noRoot ("MIVODAW_ROOT", nullptr);
+    EXPECT_EQ (findDspSource ("jit_sine", root), root.getChildFile ("instruments/jit_sine.dsp").getFullPathName().toStdString());
+    EXPECT_EQ (findDspSource ("jit_sine", {}),
+               appDir.getChildFile ("usr/share/mivodaw-payload/instruments/jit_sine.dsp").getFullPathName().toStdString());
 }
 
 TEST (FaustJit, MissingSourceGivesTheErrorTextAndPrintsNothing)
@@ -258,17 +266,17 @@ TEST (FaustJit, BuildByNameAsksTheRegistryFirstAndReportsFailuresOnlyUnderDebug)
     {
         ScopedEnv dbg ("MIVODAW_FX_DEBUG", nullptr);
         test::StderrCapture err;
-        auto b = buildFaustDsp ("missing_voice");
+        auto b = buildFaustDsp ("missing_voice", root);
         EXPECT_EQ (b.dsp, nullptr);
         EXPECT_EQ (err.text(), "");
     }
     {
         ScopedEnv dbg ("MIVODAW_FX_DEBUG", "1");
         test::StderrCapture err;
-        auto b = buildFaustDsp ("missing_voice");
+        auto b = buildFaustDsp ("missing_voice", root);
         EXPECT_EQ (err.text(), "[fxdbg] JIT failed for missing_voice: no instruments/missing_voice.dsp found for JIT\n");
     }
-    auto b = buildFaustDsp ("jit_sine");
+    auto b = buildFaustDsp ("jit_sine", root);
     ASSERT_NE (b.dsp, nullptr);
     EXPECT_FALSE (b.builtIn);
 }

@@ -10,7 +10,7 @@
 #include "plugins/retune/RetunePlugin.h"
 #include "plugins/sfz/SfzInstrumentPlugin.h"
 #include "plugins/spectral/SpectralVoicePlugin.h"
-#include "startup/AudioThreadTable.h"
+#include "base/AudioThreadTable.h"
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>

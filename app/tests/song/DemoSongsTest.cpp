@@ -4,7 +4,7 @@
 //   app/build/test_song --gtest_also_run_disabled_tests --gtest_filter=DemoSongs.DISABLED_Regenerate
 #include "SongTestSupport.h"
 #include "song/SongConsole.h"
-#include "song/WholeFile.h"
+#include "base/WholeFile.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cmath>
 

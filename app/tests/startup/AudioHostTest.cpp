@@ -2,9 +2,9 @@
 // sound card the engine runs its paced null device, and a dead output is
 // healed on the 30 Hz pulse.
 #include "TestSupport.h"
-#include "startup/ActivitySink.h"
+#include "base/ActivitySink.h"
 #include "startup/AudioHost.h"
-#include "mainwindow/UiSettings.h"
+#include "base/UiSettings.h"
 #include <gtest/gtest.h>
 
 using namespace mivodaw;

@@ -1,6 +1,7 @@
 // The crash log: forked children die on real fatal signals and leave their
 // entry and the maps copy below the project root.
 #include "ForkSupport.h"
+#include "base/AppRoot.h"
 #include "TestSupport.h"
 #include "startup/CrashLog.h"
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ int crashChild (const juce::File& root, std::function<void()> crash)
     {
         ::setenv ("MIVODAW_ROOT", root.getFullPathName().toRawUTF8(), 1);
         ::setenv ("MIVODAW_IPC", root.getChildFile ("elsewhere").getFullPathName().toRawUTF8(), 1);
-        installCrashHandler();
+        installCrashHandler (appRoot());
         crash();
     });
 }

@@ -1,5 +1,6 @@
 // The application object in window mode (under Xvfb) and in snapshot mode.
 #include "TestSupport.h"
+#include "base/AppRoot.h"
 #include "startup/MivoDawApp.h"
 #include "startup/StartupPlaceholder.h"
 #include "theme/Palette.h"
@@ -127,7 +128,7 @@ TEST_F (AppTest, placeholderShowsTheDemoSongAndRealtimeStatus)
     song.replaceWithText ("not json");
     EXPECT_EQ (describeSongFile (song), "");
 
-    StartupPlaceholder p;
+    StartupPlaceholder p (appRoot());
     p.setStatus ("[rt] 1 audio thread now realtime", "SCHED_RR 20");
     juce::Image img (juce::Image::RGB, 200, 100, true);
     juce::Graphics g (img);

@@ -1,5 +1,6 @@
 // The sampling profiler: interval, the lock-free sample store and the dump.
 #include "TestSupport.h"
+#include "base/AppRoot.h"
 #include "startup/Profiler.h"
 #include <gtest/gtest.h>
 #include <csignal>
@@ -88,7 +89,7 @@ TEST (Profiler, dumpWritesSamplesAndMapsIntoTheExchangeFolder)
     const int words = profileWordCount.load();
 
     testing::internal::CaptureStdout();
-    dumpProfile();
+    dumpProfile (appRoot());
     const auto out = testing::internal::GetCapturedStdout();
     const auto samples = ipc.getChildFile ("prof.samples");
     EXPECT_EQ (out, ("PROF dumped " + juce::String (words) + " words -> " + samples.getFullPathName() + "\n").toStdString());
@@ -105,7 +106,7 @@ TEST (Profiler, emptyRunRemovesAnOldDumpAndReportsZeroWords)
     ipc.getChildFile ("prof.samples").replaceWithText ("old\n");
     resetProfile();
     testing::internal::CaptureStdout();
-    dumpProfile();
+    dumpProfile (appRoot());
     const auto out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE (ipc.getChildFile ("prof.samples").exists());
     EXPECT_EQ (out.rfind ("PROF dumped 0 words -> ", 0), 0u);
@@ -116,7 +117,7 @@ TEST (Profiler, withoutTheSwitchTheDumpDoesNothing)
     const auto ipc = test::makeTempFolder ("ipc");
     ScopedEnv prof ("MIVODAW_PROF", nullptr), ipcEnv ("MIVODAW_IPC", ipc.getFullPathName().toRawUTF8());
     testing::internal::CaptureStdout();
-    dumpProfile();
+    dumpProfile (appRoot());
     EXPECT_EQ (testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE (ipc.getChildFile ("prof.samples").exists());
 }
@@ -128,7 +129,7 @@ TEST (Profiler, withoutAnExchangeFolderTheDumpGoesBelowTheProjectRoot)
     resetProfile();
     onProfileTick (SIGPROF);
     testing::internal::CaptureStdout();
-    dumpProfile();
+    dumpProfile (appRoot());
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE (root.getChildFile ("agent/ipc/prof.samples").existsAsFile());
     EXPECT_TRUE (root.getChildFile ("agent/ipc/prof.maps").existsAsFile());

@@ -1,6 +1,8 @@
 #include "ClapPlugin.h"
 #include "../PluginFlight.h"
 #include "../PluginIdentity.h"
+#include "audioengine/Edit.h"
+#include "audioengine/Engine.h"
 #include <cstdio>
 
 namespace mivodaw
@@ -12,7 +14,8 @@ namespace
 const juce::Identifier fileID ("file"), indexID ("index"), mixID ("mix");
 }
 
-ClapPlugin::ClapPlugin (const audio::PluginCreationInfo& info) : audio::Plugin (info)
+ClapPlugin::ClapPlugin (const audio::PluginCreationInfo& info)
+    : audio::Plugin (info), core (info.edit.engine.getEngineBehaviour().getProjectPaths().root)
 {
     auto* um = getUndoManager();
     file.referTo (state, fileID, um);

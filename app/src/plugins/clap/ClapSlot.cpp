@@ -1,7 +1,6 @@
 #include "ClapSlot.h"
 #include "ClapAbi.h"
-#include "../PluginEnv.h"
-#include "agentlink/AppRoot.h"
+#include "base/Env.h"
 #include <dlfcn.h>
 #include <algorithm>
 #include <climits>
@@ -62,7 +61,7 @@ std::vector<juce::File> allowedClapFolders (const juce::File& projectRoot)
     candidates.add (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".clap").getFullPathName());
     candidates.add ("/usr/lib/clap");
     candidates.add ("/usr/local/lib/clap");
-    candidates.addTokens (juce::String::fromUTF8 (envValue ("CLAP_PATH").c_str()), ":", "");
+    candidates.addTokens (juce::String::fromUTF8 (base::envValue ("CLAP_PATH").c_str()), ":", "");
     if (projectRoot != juce::File())
         candidates.add (projectRoot.getChildFile ("plugins/clap").getFullPathName());
 
@@ -81,6 +80,11 @@ juce::String resolveClapBundle (const juce::String& id, const juce::File& projec
         reason = "no bundle named";
         return {};
     }
+    if (! id.startsWithChar ('/') && projectRoot == juce::File())
+    {
+        reason = "no project folder to find " + id + " in";
+        return {};
+    }
     const auto asked = id.startsWithChar ('/') ? juce::File (id) : projectRoot.getChildFile ("plugins/clap").getChildFile (id);
     const auto resolved = realPath (asked.getFullPathName());
     if (resolved.isEmpty())
@@ -97,10 +101,11 @@ juce::String resolveClapBundle (const juce::String& id, const juce::File& projec
     return {};
 }
 
-clapslot_instance* clapslot_load (const char* bundlePath, int pluginIndex, char* error, std::size_t errorSize)
+clapslot_instance* clapslot_load (const char* bundlePath, const juce::File& projectRoot, int pluginIndex, char* error,
+                                  std::size_t errorSize)
 {
     juce::String reason;
-    const auto path = resolveClapBundle (juce::String::fromUTF8 (bundlePath != nullptr ? bundlePath : ""), appRoot(), reason);
+    const auto path = resolveClapBundle (juce::String::fromUTF8 (bundlePath != nullptr ? bundlePath : ""), projectRoot, reason);
     if (path.isEmpty())
     {
         fail (error, errorSize, reason.toStdString());
@@ -266,7 +271,7 @@ void ClapSlotCore::initialise (const juce::String& file, int index, double sampl
     if (file.isNotEmpty() && ! (instance != nullptr && file == loadedPath && index == loadedIndex))
     {
         char error[256] {};
-        auto* loaded = clapslot_load (file.toRawUTF8(), index, error, sizeof (error));
+        auto* loaded = clapslot_load (file.toRawUTF8(), root, index, error, sizeof (error));
         clapslot_destroy (instance);
         instance = loaded;
         loadedPath = file;
@@ -278,7 +283,7 @@ void ClapSlotCore::initialise (const juce::String& file, int index, double sampl
     {
         if (! clapslot_activate (instance, frames, sampleRate))
             std::fprintf (stderr, "[clap] activate failed for %s\n", file.toRawUTF8());
-        else if (envIsSet ("MIVODAW_FX_DEBUG"))
+        else if (base::envIsSet ("MIVODAW_FX_DEBUG"))
             std::fprintf (stderr, "[clap] %s up (%.0f Hz, block %d)\n", clapslot_name (instance), sampleRate, frames);
     }
     wetLeft.assign (static_cast<size_t> (frames), 0.0f);

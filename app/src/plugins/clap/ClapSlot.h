@@ -12,8 +12,11 @@ namespace mivodaw::plugins
 {
 struct clapslot_instance;
 
-// Message thread. A new instance, or null with the reason in error.
-clapslot_instance* clapslot_load (const char* bundlePath, int pluginIndex, char* error, std::size_t errorSize);
+// Message thread. A new instance, or null with the reason in error. Relative
+// ids and the project's own CLAP folder are taken under projectRoot (none
+// when it is no file).
+clapslot_instance* clapslot_load (const char* bundlePath, const juce::File& projectRoot, int pluginIndex, char* error,
+                                  std::size_t errorSize);
 // Message thread. (Re)activates; buffers for maxFrames are reserved here.
 bool clapslot_activate (clapslot_instance* instance, int maxFrames, double sampleRate);
 // Audio thread. Writes n samples of both outputs; blocks longer than the
@@ -37,7 +40,8 @@ juce::String resolveClapBundle (const juce::String& id, const juce::File& projec
 class ClapSlotCore
 {
 public:
-    ClapSlotCore() = default;
+    // projectRoot: where the project's own CLAP folder is (see clapslot_load).
+    explicit ClapSlotCore (juce::File projectRoot = {}) : root (std::move (projectRoot)) {}
     ~ClapSlotCore();
     ClapSlotCore (const ClapSlotCore&) = delete;
     ClapSlotCore& operator= (const ClapSlotCore&) = delete;
@@ -55,6 +59,7 @@ public:
     const juce::String& getLoadedPath() const noexcept { return loadedPath; }
 
 private:
+    juce::File root;
     clapslot_instance* instance = nullptr;
     juce::String loadedPath;
     int loadedIndex = -1;

@@ -1,5 +1,5 @@
 #include "EarsMeasure.h"
-#include "../PluginEnv.h"
+#include "base/Env.h"
 #include <cmath>
 #include <cstdio>
 
@@ -148,8 +148,8 @@ void EarsLineLog::append (const juce::String& line)
 juce::File resolveEarsFolder()
 {
     juce::File folder;
-    if (envIsSet ("MIVODAW_IPC"))
-        folder = juce::File (juce::String::fromUTF8 (envValue ("MIVODAW_IPC").c_str()));
+    if (base::envIsSet ("MIVODAW_IPC"))
+        folder = juce::File (juce::String::fromUTF8 (base::envValue ("MIVODAW_IPC").c_str()));
     else
     {
         auto candidate = juce::File::getSpecialLocation (juce::File::currentExecutableFile);

@@ -1,5 +1,5 @@
 #include "EarsTap.h"
-#include "../PluginEnv.h"
+#include "base/Env.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cstdio>
 
@@ -50,9 +50,9 @@ void EarsTap::initialise (double rate, bool startConsumer)
         roomValid.store (0);
         ringFifo.reset();
     }
-    if (envIsSet ("MIVODAW_EARS_STALL_MS"))
-        stallMs = parseEarsStall (juce::String::fromUTF8 (envValue ("MIVODAW_EARS_STALL_MS").c_str()));
-    debug = envIsSet ("MIVODAW_EARS_DEBUG");
+    if (base::envIsSet ("MIVODAW_EARS_STALL_MS"))
+        stallMs = parseEarsStall (juce::String::fromUTF8 (base::envValue ("MIVODAW_EARS_STALL_MS").c_str()));
+    debug = base::envIsSet ("MIVODAW_EARS_DEBUG");
     lineLog.setFile (resolveEarsFolder().getChildFile ("ears.jsonl"));
 
     if (startConsumer && ! isThreadRunning())
@@ -76,8 +76,8 @@ void EarsTap::deinitialise()
     const double rate = sampleRate.load();
     if (rate > 0.0 && ! rest.empty())
         appendToRoomLog (rest.data(), rest.size(), rate);
-    if (envIsSet ("MIVODAW_ROOMLOG_DUMP") && roomValid.load() > 0)
-        dumpRoomLog (juce::File (juce::String::fromUTF8 (envValue ("MIVODAW_ROOMLOG_DUMP").c_str())), 60.0);
+    if (base::envIsSet ("MIVODAW_ROOMLOG_DUMP") && roomValid.load() > 0)
+        dumpRoomLog (juce::File (juce::String::fromUTF8 (base::envValue ("MIVODAW_ROOMLOG_DUMP").c_str())), 60.0);
 }
 
 void EarsTap::requestDump (const juce::File& file, double seconds)

@@ -1,5 +1,5 @@
 #include "NamSlotCore.h"
-#include "../PluginEnv.h"
+#include "base/Env.h"
 #include <cmath>
 #include <cstdio>
 
@@ -23,7 +23,7 @@ void NamSlotCore::initialise (const juce::String& file, double sampleRate, int b
     if (model != nullptr)
     {
         core.prepare (model, frames, sampleRate);
-        if (envIsSet ("MIVODAW_FX_DEBUG"))
+        if (base::envIsSet ("MIVODAW_FX_DEBUG"))
         {
             const double capture = core.expectedRate (model);
             std::fprintf (stderr, "[nam] %s up (capture rate %.0f, engine %.0f%s)\n",

@@ -1,5 +1,5 @@
 #include "RetuneCore.h"
-#include "../PluginEnv.h"
+#include "base/Env.h"
 #include <cmath>
 #include <cstdio>
 
@@ -88,7 +88,7 @@ void RetuneCore::prepare (double rate, int maxBlockSize, const juce::String& gri
     auto built = std::make_unique<RetuneGrid> (buildRetuneGrid (gridText, keyRoot, keyMinor));
     const int cells = static_cast<int> (built->cells.size());
     grid.publish (std::move (built));
-    if (envIsSet ("MIVODAW_FX_DEBUG"))
+    if (base::envIsSet ("MIVODAW_FX_DEBUG"))
         std::fprintf (stderr, "[retune] init fs=%.0f latency=%.1fms grid=%d cells key=%d/%d\n", sampleRate,
                       getLatencySeconds() * 1000.0, cells, keyRoot, keyMinor);
 }

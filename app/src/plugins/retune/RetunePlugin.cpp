@@ -1,5 +1,5 @@
 #include "RetunePlugin.h"
-#include "../PluginEnv.h"
+#include "base/Env.h"
 #include "../PluginIdentity.h"
 #include "audioengine/Edit.h"
 #include <cstdio>
@@ -71,7 +71,7 @@ void RetunePlugin::restorePluginStateFromValueTree (const juce::ValueTree& saved
 
 void RetunePlugin::printDebugLine()
 {
-    if (! plugins::envIsSet ("MIVODAW_FX_DEBUG"))
+    if (! base::envIsSet ("MIVODAW_FX_DEBUG"))
         return;
     // Blocks 1, 41, 81 ...: the newest such block's figures.
     const auto s = core.getSnapshot();

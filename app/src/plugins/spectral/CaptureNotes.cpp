@@ -1,4 +1,5 @@
 #include "CaptureNotes.h"
+#include "base/Env.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -265,7 +266,7 @@ SharedCapturedNotes loadCaptureNotes (const juce::String& reference, const juce:
 
     const std::int64_t size = file.getSize();
     const double t0 = juce::Time::getMillisecondCounterHiRes();
-    const bool perf = std::getenv ("MIVODAW_PERF") != nullptr;
+    const bool perf = base::perfLinesOn();
     const auto copy = captureCacheFile (file, ref.track);
 
     auto notes = std::make_shared<CapturedNotes>();

@@ -1,5 +1,5 @@
 #include "SpectralVoiceEngine.h"
-#include "../PluginEnv.h"
+#include "base/Env.h"
 #include <cmath>
 
 namespace mivodaw::plugins
@@ -28,7 +28,7 @@ float evaluateContour (const std::vector<float>& times, const std::vector<float>
 
 bool SpectralVoiceEngine::sampleAccurateTiming() noexcept
 {
-    static const bool on = ! envIsZero ("MIVODAW_SAMPLE_ACCURATE");
+    static const bool on = ! base::envSaysOff ("MIVODAW_SAMPLE_ACCURATE");
     return on;
 }
 

@@ -1,6 +1,6 @@
 #include "SpectralVoicePlugin.h"
 #include "../PluginIdentity.h"
-#include "agentlink/AppRoot.h"
+#include "audioengine/Engine.h"
 #include "audioengine/Edit.h"
 
 namespace mivodaw
@@ -13,7 +13,7 @@ const juce::Identifier captureID ("capture");
 }
 
 SpectralVoicePlugin::SpectralVoicePlugin (const audio::PluginCreationInfo& info)
-    : audio::Plugin (info), voiceEngine (appRoot())
+    : audio::Plugin (info), voiceEngine (info.edit.engine.getEngineBehaviour().getProjectPaths().root)
 {
     capture.referTo (state, captureID, getUndoManager());
 }

@@ -1,0 +1,26 @@
+#include "agentlink/DeliverySheet.h"
+#include "base/ActivitySink.h"
+
+namespace mivodaw
+{
+std::function<void()> deliverySheetReadyAction (juce::Component::SafePointer<juce::Component> mainWindow,
+                                                juce::String sheet,
+                                                ActivitySink& sink)
+{
+    return [mainWindow, sheet = std::move (sheet), &sink]
+    {
+        if (mainWindow.getComponent() == nullptr)
+            return;
+        if (sheet.isEmpty())
+            return;
+        sink.addLine (ActivitySink::activityRole, sheet, {});
+    };
+}
+
+void postDeliverySheet (juce::Component::SafePointer<juce::Component> mainWindow,
+                        juce::String sheet,
+                        ActivitySink& sink)
+{
+    juce::MessageManager::callAsync (deliverySheetReadyAction (mainWindow, std::move (sheet), sink));
+}
+} // namespace mivodaw

@@ -1,0 +1,49 @@
+#include "base/CommandRunner.h"
+#include "base/Env.h"
+#include <unistd.h>
+
+namespace mivodaw
+{
+namespace
+{
+// The framework reports a started process even when the program is missing
+// (the exec fails in the child), so look the program up first.
+bool programExists (const juce::String& program)
+{
+    if (program.containsChar ('/'))
+        return juce::File::getCurrentWorkingDirectory().getChildFile (program).existsAsFile();
+
+    const auto path = base::envText ("PATH", "/usr/local/bin:/usr/bin:/bin");
+    for (auto& dir : juce::StringArray::fromTokens (path, ":", {}))
+        if (dir.isNotEmpty())
+        {
+            const auto f = juce::File::getCurrentWorkingDirectory().getChildFile (dir).getChildFile (program);
+            if (f.existsAsFile() && f.hasReadAccess() && ::access (f.getFullPathName().toRawUTF8(), X_OK) == 0)
+                return true;
+        }
+    return false;
+}
+} // namespace
+
+CommandOutcome CommandRunner::run (const juce::StringArray& argv, int waitMs, bool includeStdErr)
+{
+    CommandOutcome out;
+    juce::ChildProcess process;
+    const int streams = juce::ChildProcess::wantStdOut | (includeStdErr ? juce::ChildProcess::wantStdErr : 0);
+    if (argv.isEmpty() || ! programExists (argv[0]) || ! process.start (argv, streams))
+        return out;
+
+    out.started = true;
+    out.output = process.readAllProcessOutput();
+    out.finished = process.waitForProcessToFinish (waitMs);
+    if (out.finished)
+        out.exitCode = (int) process.getExitCode();
+    return out;
+}
+
+std::shared_ptr<CommandRunner> systemCommandRunner()
+{
+    static auto runner = std::make_shared<CommandRunner>();
+    return runner;
+}
+} // namespace mivodaw

@@ -1,0 +1,109 @@
+#include "bridge/EngineSync.h"
+#include "base/Env.h"
+#include "bridge/EditBuilder.h"
+#include "bridge/EditDelta.h"
+
+namespace mivodaw
+{
+bool isDeltaDisabled()
+{
+    return base::envIsSet ("MIVODAW_NO_DELTA");
+}
+
+bool applySongDelta (audio::Edit* edit, const Song& engineSong, const Song& target, bool allowTrackCountChange,
+                     juce::String* changeClasses, bool* rebuildRequired)
+{
+    if (rebuildRequired != nullptr)
+        *rebuildRequired = false;
+
+    if (edit == nullptr || isDeltaDisabled())
+        return false;
+
+    juce::String classes;
+    base::ScopedPerfLine perf ([&] (double ms)
+    {
+        std::printf ("PERF delta ms=%.2f class=%s tracks=%d\n", ms, classes.toRawUTF8(), (int) target.tracks.size());
+    });
+
+    if (! applyEditDelta (*edit, engineSong, target, &classes, allowTrackCountChange, rebuildRequired))
+    {
+        perf.cancel();
+        return false;
+    }
+
+    if (changeClasses != nullptr)
+        *changeClasses = classes;
+
+    return true;
+}
+
+void rebuildEdit (audio::Engine& engine, std::unique_ptr<audio::Edit>& edit, const Song& song)
+{
+    base::ScopedPerfLine perf ([&] (double ms) { std::printf ("PERF buildEdit ms=%.1f tracks=%d\n", ms, (int) song.tracks.size()); });
+    auto fresh = buildEdit (engine, song);
+    std::swap (edit, fresh);
+    fresh.reset();
+}
+
+void applyMuteSoloToEdit (audio::Edit& edit, const std::set<int>& muteSet, const std::set<int>& soloSet)
+{
+    const auto tracks = audio::getAudioTracks (edit);
+
+    for (int i = 0; i < tracks.size(); ++i)
+    {
+        tracks[i]->setMute (muteSet.count (i) > 0);
+        tracks[i]->setSolo (soloSet.count (i) > 0);
+    }
+}
+
+std::vector<std::pair<int, audio::AutomatableParameter*>> bindControllers (audio::Edit& edit, const Song& song)
+{
+    std::vector<std::pair<int, audio::AutomatableParameter*>> bindings;
+    const auto tracks = audio::getAudioTracks (edit);
+
+    auto findIn = [] (const audio::PluginList& list, const juce::String& text) -> audio::AutomatableParameter*
+    {
+        for (auto* plugin : list)
+            for (auto* p : plugin->getAutomatableParameters())
+                if (p->getParameterName().containsIgnoreCase (text))
+                    return p;
+
+        return nullptr;
+    };
+
+    for (const auto& mapping : song.midiMap)
+    {
+        if (mapping.cc < 0)
+            continue;
+
+        audio::AutomatableParameter* found = nullptr;
+
+        if (mapping.track == "master")
+        {
+            found = findIn (edit.getMasterPluginList(), mapping.param);
+        }
+        else
+        {
+            for (size_t t = 0; t < song.tracks.size() && (int) t < tracks.size() && found == nullptr; ++t)
+                if (song.tracks[t].name == mapping.track)
+                    found = findIn (tracks[(int) t]->pluginList, mapping.param);
+        }
+
+        if (found != nullptr)
+            bindings.emplace_back (mapping.cc, found);
+    }
+
+    return bindings;
+}
+
+juce::StringArray knownEffectPluginNames (audio::Engine& engine)
+{
+    juce::StringArray names;
+
+    for (const auto& d : engine.getPluginManager().knownPluginList.getTypes())
+        if (! d.isInstrument)
+            names.add (d.name);
+
+    return names;
+}
+} // namespace mivodaw

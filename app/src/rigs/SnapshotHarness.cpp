@@ -1,0 +1,302 @@
+#include "rigs/SnapshotHarness.h"
+#include "base/Env.h"
+#include "rigs/A11yCensus.h"
+#include "rigs/SnapshotOptions.h"
+#include <cstdio>
+#include <cstdlib>
+
+namespace mivodaw
+{
+namespace
+{
+juce::String fileText (const juce::File& f) { return f.getFullPathName(); }
+} // namespace
+
+void requestQuit()
+{
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
+}
+
+void SnapshotHarness::notBuilt (const juce::String& operation, const juce::String& details, bool endsRun)
+{
+    std::fprintf (stderr, "[snap] %s%s%s: not part of this build yet\n", operation.toRawUTF8(),
+                  details.isEmpty() ? "" : " ", details.toRawUTF8());
+    std::fflush (stderr);
+    if (endsRun)
+        requestQuit();
+}
+
+void SnapshotHarness::scenarioQuitAction() { requestQuit(); }
+void SnapshotHarness::scenarioQuitAction2() { requestQuit(); }
+
+void SnapshotHarness::handsTestScenarioAction (MivoDawApp&, const juce::File& f) { notBuilt ("handsTestScenarioAction", fileText (f), true); }
+void SnapshotHarness::keyTestScenarioAction (MivoDawApp&, const juce::File& f) { notBuilt ("keyTestScenarioAction", fileText (f), true); }
+juce::Button* SnapshotHarness::voiceMicButton (juce::Component&) { return nullptr; }
+void SnapshotHarness::voicePollStep (const SnapContext&, std::shared_ptr<int>, std::shared_ptr<std::function<void()>>) { notBuilt ("voicePollStep", {}, true); }
+void SnapshotHarness::scenarioMenuStepAction (const SnapContext&) { notBuilt ("scenarioMenuStepAction", {}, true); }
+void SnapshotHarness::voidScenarioAction (MivoDawApp&) { notBuilt ("voidScenarioAction", {}, true); }
+
+void SnapshotHarness::acceptUndoSelfTest (juce::Component&, const juce::File& f) { notBuilt ("acceptUndoSelfTest", fileText (f), false); }
+void SnapshotHarness::hunkWalkSelfTest (juce::Component&, const juce::File& f) { notBuilt ("hunkWalkSelfTest", fileText (f), false); }
+void SnapshotHarness::levelMatchSelfTest (juce::Component&) { notBuilt ("levelMatchSelfTest", {}, false); }
+void SnapshotHarness::mirrorSelfTest (juce::Component&) { notBuilt ("mirrorSelfTest", {}, false); }
+void SnapshotHarness::launcherSelfTest (juce::Component&) { notBuilt ("launcherSelfTest", {}, false); }
+void SnapshotHarness::recordLaneSelfTest (juce::Component&) { notBuilt ("recordLaneSelfTest", {}, false); }
+void SnapshotHarness::cherrySeatSelfTest (juce::Component&) { notBuilt ("cherrySeatSelfTest", {}, false); }
+void SnapshotHarness::passBackSelfTest (juce::Component&, const juce::File& f) { notBuilt ("passBackSelfTest", fileText (f), false); }
+void SnapshotHarness::pocketSelfTest (juce::Component&) { notBuilt ("pocketSelfTest", {}, false); }
+void SnapshotHarness::residSelfTest (juce::Component&, const juce::File& f) { notBuilt ("residSelfTest", fileText (f), false); }
+void SnapshotHarness::nullHearSelfTest (juce::Component&, const juce::File& f) { notBuilt ("nullHearSelfTest", fileText (f), false); }
+void SnapshotHarness::roundCardSelfTest (juce::Component&) { notBuilt ("roundCardSelfTest", {}, false); }
+void SnapshotHarness::routeLampSelfTest (juce::Component&) { notBuilt ("routeLampSelfTest", {}, false); }
+void SnapshotHarness::lensSelfTest (juce::Component&, const juce::File& f) { notBuilt ("lensSelfTest", fileText (f), false); }
+void SnapshotHarness::warpDropSelfTest (juce::Component&, const juce::File& f) { notBuilt ("warpDropSelfTest", fileText (f), false); }
+void SnapshotHarness::audioLockSelfTest (juce::Component&) { notBuilt ("audioLockSelfTest", {}, false); }
+void SnapshotHarness::selectionRebuildSelfTest (juce::Component&) { notBuilt ("selectionRebuildSelfTest", {}, false); }
+
+void SnapshotHarness::selKeepScenarioAction (MivoDawApp&) { notBuilt ("selKeepScenarioAction", {}, true); }
+void SnapshotHarness::undoFaceScenarioAction (MivoDawApp&) { notBuilt ("undoFaceScenarioAction", {}, true); }
+void SnapshotHarness::faceScenarioAction (MivoDawApp&) { notBuilt ("faceScenarioAction", {}, true); }
+void SnapshotHarness::undoScenarioAction (MivoDawApp&) { notBuilt ("undoScenarioAction", {}, true); }
+void SnapshotHarness::livingScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("livingScenarioAction", t, true); }
+void SnapshotHarness::playScenarioAction (MivoDawApp&) { notBuilt ("playScenarioAction", {}, true); }
+void SnapshotHarness::placeScenarioAction (MivoDawApp&) { notBuilt ("placeScenarioAction", {}, true); }
+void SnapshotHarness::consoleScenarioAction (const SnapContext&) { notBuilt ("consoleScenarioAction", {}, true); }
+void SnapshotHarness::listenLiveScenarioAction (const SnapContext&) { notBuilt ("listenLiveScenarioAction", {}, true); }
+void SnapshotHarness::ghostVaultScenarioAction (const SnapContext&) { notBuilt ("ghostVaultScenarioAction", {}, true); }
+void SnapshotHarness::paletteScenarioAction (const SnapContext&) { notBuilt ("paletteScenarioAction", {}, true); }
+void SnapshotHarness::snapPushErrors (juce::Component&, const SnapContext&) { notBuilt ("snapPushErrors", {}, true); }
+void SnapshotHarness::dropVeilScenarioAction (const SnapContext&) { notBuilt ("dropVeilScenarioAction", {}, true); }
+void SnapshotHarness::focusRingScenarioAction (const SnapContext&) { notBuilt ("focusRingScenarioAction", {}, true); }
+void SnapshotHarness::bayScenarioAction (const SnapContext&) { notBuilt ("bayScenarioAction", {}, true); }
+void SnapshotHarness::jamStripScenarioAction (const SnapContext&) { notBuilt ("jamStripScenarioAction", {}, true); }
+void SnapshotHarness::jamLiveScenarioAction (const SnapContext&) { notBuilt ("jamLiveScenarioAction", {}, true); }
+void SnapshotHarness::playBenchScenarioAction (MivoDawApp&, int count) { notBuilt ("playBenchScenarioAction", juce::String (count), true); }
+void SnapshotHarness::punchPlayScenarioAction (MivoDawApp&) { notBuilt ("punchPlayScenarioAction", {}, true); }
+void SnapshotHarness::recordAudioScenarioAction (MivoDawApp&) { notBuilt ("recordAudioScenarioAction", {}, true); }
+void SnapshotHarness::linkScenarioAction (MivoDawApp&, const juce::String& t) { notBuilt ("linkScenarioAction", t, false); }
+void SnapshotHarness::scenarioTransportThenAction (MivoDawApp&, const juce::String& t) { notBuilt ("scenarioTransportThenAction", t, true); }
+void SnapshotHarness::chronicleScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("chronicleScenarioAction", t, true); }
+void SnapshotHarness::blindScenarioAction (const SnapContext&) { notBuilt ("blindScenarioAction", {}, true); }
+
+void SnapshotHarness::scenarioCallbackAction (const SnapContext&, const juce::Array<int>& stages, int interval)
+{
+    juce::StringArray s;
+    for (auto st : stages)
+        s.add (juce::String (st));
+    notBuilt ("scenarioCallbackAction", s.joinIntoString (",") + " every " + juce::String (interval) + "ms", true);
+}
+
+void SnapshotHarness::ghostResizeScenarioAction (const SnapContext&) { notBuilt ("ghostResizeScenarioAction", {}, true); }
+void SnapshotHarness::paintBenchScenarioAction (MivoDawApp&, int count) { notBuilt ("paintBenchScenarioAction", juce::String (count), true); }
+
+void SnapshotHarness::runSnapScenarios (juce::Component& main, const SnapContext& context, const juce::File& folder)
+{
+    const auto image = main.createComponentSnapshot (main.getLocalBounds(), true, context.scale);
+    const auto file = folder.getChildFile ("main.png");
+    juce::PNGImageFormat png;
+    file.deleteFile();
+    bool ok = false;
+    if (juce::FileOutputStream out (file); out.openedOk())
+        ok = png.writeImageToStream (image, out);
+    std::printf ("[snap] main %dx%d -> %s%s\n", image.getWidth(), image.getHeight(), file.getFullPathName().toRawUTF8(),
+                 ok ? "" : " (not written)");
+    std::fflush (stdout);
+    requestQuit();
+}
+
+bool SnapshotHarness::isMainComponent (juce::Component&) { return false; }
+void SnapshotHarness::windowPlayBenchAction (juce::Component&, int count) { notBuilt ("windowPlayBenchAction", juce::String (count), false); }
+
+std::unique_ptr<SnapshotHarness> makeSnapshotHarness()
+{
+    return std::make_unique<SnapshotHarness>();
+}
+
+// ---------------------------------------------------------------------------
+std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
+                                                 const SnapContext& context,
+                                                 juce::Component& main,
+                                                 std::function<void()> pressAndPoll)
+{
+    std::vector<SnapshotStep> steps;
+    // Steps scheduled for later do nothing once the harness is gone.
+    const juce::WeakReference<SnapshotHarness> weakHarness (&harness);
+    auto* m = &main;
+    const juce::Component::SafePointer<juce::Component> safeMain (&main);
+    const auto ctx = context;
+    auto* a = context.app;
+
+    auto isSet = [] (const char* name) { return base::envIsSet (name); };
+    auto text = [] (const char* name) { return base::envText (name); };
+    auto file = [&] (const char* name) { return juce::File::getCurrentWorkingDirectory().getChildFile (text (name)); };
+    auto add = [&] (int delay, const juce::String& op, std::function<void (SnapshotHarness&)> fn)
+    {
+        steps.push_back ({ delay, op, [weakHarness, fn = std::move (fn)]
+        {
+            if (auto* live = weakHarness.get())
+                fn (*live);
+        } });
+    };
+
+    // First block: first set wins and ends the choice.
+    if (isSet ("MIVODAW_HOTPLUG_E2E"))
+    {
+        const int hold = hotplugHoldMs (text ("MIVODAW_HOTPLUG_E2E"));
+        add (-1, "hotplugArmed", [hold] (SnapshotHarness&) { std::printf ("HOTPLUG_ARMED hold_ms=%d\n", hold); std::fflush (stdout); });
+        add (hold, "scenarioQuitAction", [] (SnapshotHarness& hh) { hh.scenarioQuitAction(); });
+        return steps;
+    }
+    if (isSet ("MIVODAW_HANDSTEST"))
+    {
+        add (1800, "handsTestScenarioAction", [a, f = file ("MIVODAW_HANDSTEST")] (SnapshotHarness& hh) { hh.handsTestScenarioAction (*a, f); });
+        return steps;
+    }
+    if (isSet ("MIVODAW_KEYTEST"))
+    {
+        add (1800, "keyTestScenarioAction", [a, f = file ("MIVODAW_KEYTEST")] (SnapshotHarness& hh) { hh.keyTestScenarioAction (*a, f); });
+        return steps;
+    }
+    if (isSet ("MIVODAW_SNAP_VOICE"))
+    {
+        add (900, "pressAndPollAction", [pressAndPoll] (SnapshotHarness&) { pressAndPoll(); });
+        return steps;
+    }
+    if (isSet ("MIVODAW_A11Y_CENSUS"))
+    {
+        juce::Component::SafePointer<juce::Component> safe (m);
+        add (900, "a11yCensusDump", [safe] (SnapshotHarness&)
+        {
+            if (auto* c = safe.getComponent())
+            {
+                std::printf ("[a11y] %s\n", a11yCensusDump (*c).toRawUTF8());
+                std::fflush (stdout);
+            }
+            juce::Timer::callAfterDelay (200, [] { requestQuit(); });
+        });
+        return steps;
+    }
+    if (isSet ("MIVODAW_SNAP_MENU"))
+    {
+        add (700, "scenarioMenuStepAction", [ctx] (SnapshotHarness& hh) { hh.scenarioMenuStepAction (ctx); });
+        return steps;
+    }
+    if (isSet ("MIVODAW_SNAP_VOID"))
+    {
+        add (900, "voidScenarioAction", [a] (SnapshotHarness& hh) { hh.voidScenarioAction (*a); });
+        return steps;
+    }
+
+    // Second block: every immediate self-test whose variable is set, in this order.
+    struct SelfTest
+    {
+        const char* variable;
+        const char* operation;
+        std::function<void (SnapshotHarness&, juce::Component&, const juce::File&)> run;
+    };
+    const SelfTest selfTests[] = {
+        { "MIVODAW_SNAP_ACCEPTUNDO", "acceptUndoSelfTest", [] (auto& hh, auto& mm, auto& f) { hh.acceptUndoSelfTest (mm, f); } },
+        { "MIVODAW_SNAP_HUNKWALK", "hunkWalkSelfTest", [] (auto& hh, auto& mm, auto& f) { hh.hunkWalkSelfTest (mm, f); } },
+        { "MIVODAW_SNAP_LEVELMATCH", "levelMatchSelfTest", [] (auto& hh, auto& mm, auto&) { hh.levelMatchSelfTest (mm); } },
+        { "MIVODAW_SNAP_MIRROR", "mirrorSelfTest", [] (auto& hh, auto& mm, auto&) { hh.mirrorSelfTest (mm); } },
+        { "MIVODAW_SNAP_LAUNCHER", "launcherSelfTest", [] (auto& hh, auto& mm, auto&) { hh.launcherSelfTest (mm); } },
+        { "MIVODAW_SNAP_RECLANE", "recordLaneSelfTest", [] (auto& hh, auto& mm, auto&) { hh.recordLaneSelfTest (mm); } },
+        { "MIVODAW_SNAP_CHERRYSEAT", "cherrySeatSelfTest", [] (auto& hh, auto& mm, auto&) { hh.cherrySeatSelfTest (mm); } },
+        { "MIVODAW_SNAP_PASSBACK", "passBackSelfTest", [] (auto& hh, auto& mm, auto& f) { hh.passBackSelfTest (mm, f); } },
+        { "MIVODAW_SNAP_POCKET", "pocketSelfTest", [] (auto& hh, auto& mm, auto&) { hh.pocketSelfTest (mm); } },
+        { "MIVODAW_SNAP_RESID", "residSelfTest", [] (auto& hh, auto& mm, auto& f) { hh.residSelfTest (mm, f); } },
+        { "MIVODAW_SNAP_NULLHEAR", "nullHearSelfTest", [] (auto& hh, auto& mm, auto& f) { hh.nullHearSelfTest (mm, f); } },
+        { "MIVODAW_SNAP_ROUNDCARD", "roundCardSelfTest", [] (auto& hh, auto& mm, auto&) { hh.roundCardSelfTest (mm); } },
+        { "MIVODAW_SNAP_ROUTELAMP", "routeLampSelfTest", [] (auto& hh, auto& mm, auto&) { hh.routeLampSelfTest (mm); } },
+        { "MIVODAW_SNAP_LENS", "lensSelfTest", [] (auto& hh, auto& mm, auto& f) { hh.lensSelfTest (mm, f); } },
+        { "MIVODAW_SNAP_WARPDROP", "warpDropSelfTest", [] (auto& hh, auto& mm, auto& f) { hh.warpDropSelfTest (mm, f); } },
+        { "MIVODAW_SNAP_AUDLOCK", "audioLockSelfTest", [] (auto& hh, auto& mm, auto&) { hh.audioLockSelfTest (mm); } },
+        { "MIVODAW_SNAP_SELREBUILD", "selectionRebuildSelfTest", [] (auto& hh, auto& mm, auto&) { hh.selectionRebuildSelfTest (mm); } },
+    };
+    for (auto& t : selfTests)
+        if (isSet (t.variable))
+            add (-1, t.operation, [m, run = t.run, f = file (t.variable)] (SnapshotHarness& hh) { run (hh, *m, f); });
+
+    // Third block: first set wins.
+    struct Timed
+    {
+        const char* variable;
+        int delay;
+        const char* operation;
+        std::function<void (SnapshotHarness&)> run;
+    };
+    const Timed third[] = {
+        { "MIVODAW_SNAP_SELKEEP", 900, "selKeepScenarioAction", [a] (SnapshotHarness& hh) { hh.selKeepScenarioAction (*a); } },
+        { "MIVODAW_SNAP_UNDOFACE", 900, "undoFaceScenarioAction", [a] (SnapshotHarness& hh) { hh.undoFaceScenarioAction (*a); } },
+        { "MIVODAW_SNAP_FACE", 900, "faceScenarioAction", [a] (SnapshotHarness& hh) { hh.faceScenarioAction (*a); } },
+        { "MIVODAW_SNAP_UNDO", 900, "undoScenarioAction", [a] (SnapshotHarness& hh) { hh.undoScenarioAction (*a); } },
+        { "MIVODAW_SNAP_LIVING", 600, "livingScenarioAction", [ctx, t = text ("MIVODAW_SNAP_LIVING")] (SnapshotHarness& hh) { hh.livingScenarioAction (ctx, t); } },
+        { "MIVODAW_SNAP_PLAY", 900, "playScenarioAction", [a] (SnapshotHarness& hh) { hh.playScenarioAction (*a); } },
+        { "MIVODAW_SNAP_PLACE", 700, "placeScenarioAction", [a] (SnapshotHarness& hh) { hh.placeScenarioAction (*a); } },
+        { "MIVODAW_SNAP_CONSOLE", 700, "consoleScenarioAction", [ctx] (SnapshotHarness& hh) { hh.consoleScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_LISTENLIVE", 1500, "listenLiveScenarioAction", [ctx] (SnapshotHarness& hh) { hh.listenLiveScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_GHOSTVAULT", 1500, "ghostVaultScenarioAction", [ctx] (SnapshotHarness& hh) { hh.ghostVaultScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_PALETTE", 700, "paletteScenarioAction", [ctx] (SnapshotHarness& hh) { hh.paletteScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_ERRORS", 700, "snapPushErrors", [safeMain, ctx] (SnapshotHarness& hh) { if (auto* c = safeMain.getComponent()) hh.snapPushErrors (*c, ctx); } },
+        { "MIVODAW_SNAP_DROPVEIL", 700, "dropVeilScenarioAction", [ctx] (SnapshotHarness& hh) { hh.dropVeilScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_FOCUSRING", 700, "focusRingScenarioAction", [ctx] (SnapshotHarness& hh) { hh.focusRingScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_BAY", 700, "bayScenarioAction", [ctx] (SnapshotHarness& hh) { hh.bayScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_JAMSTRIP", 700, "jamStripScenarioAction", [ctx] (SnapshotHarness& hh) { hh.jamStripScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_JAMLIVE", 700, "jamLiveScenarioAction", [ctx] (SnapshotHarness& hh) { hh.jamLiveScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_PLAYBENCH", 2500, "playBenchScenarioAction",
+          [a, n = clampedCount (text ("MIVODAW_SNAP_PLAYBENCH"), 5, 120)] (SnapshotHarness& hh) { hh.playBenchScenarioAction (*a, n); } },
+        { "MIVODAW_SNAP_PUNCHPLAY", 600, "punchPlayScenarioAction", [a] (SnapshotHarness& hh) { hh.punchPlayScenarioAction (*a); } },
+        { "MIVODAW_SNAP_RECAUDIO", 1200, "recordAudioScenarioAction", [a] (SnapshotHarness& hh) { hh.recordAudioScenarioAction (*a); } },
+    };
+    for (auto& t : third)
+        if (isSet (t.variable))
+        {
+            add (t.delay, t.operation, t.run);
+            return steps;
+        }
+
+    if (isSet ("MIVODAW_SNAP_LINK"))
+    {
+        const auto t = text ("MIVODAW_SNAP_LINK");
+        for (int k = 0; k < 12; ++k)
+            add (1800 + 800 * k, "linkScenarioAction", [a, t] (SnapshotHarness& hh) { hh.linkScenarioAction (*a, t); });
+        add (11800, "scenarioQuitAction2", [] (SnapshotHarness& hh) { hh.scenarioQuitAction2(); });
+        return steps;
+    }
+
+    const Timed last[] = {
+        { "MIVODAW_SNAP_CLOCK", 1800, "scenarioTransportThenAction",
+          [a, t = text ("MIVODAW_SNAP_CLOCK")] (SnapshotHarness& hh) { hh.scenarioTransportThenAction (*a, t); } },
+        { "MIVODAW_SNAP_CHRONICLE", 900, "chronicleScenarioAction",
+          [ctx, t = text ("MIVODAW_SNAP_CHRONICLE")] (SnapshotHarness& hh) { hh.chronicleScenarioAction (ctx, t); } },
+        { "MIVODAW_SNAP_BLIND", 1400, "blindScenarioAction", [ctx] (SnapshotHarness& hh) { hh.blindScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_GHOST", 1800, "scenarioCallbackAction",
+          [ctx, stages = ghostStages (text ("MIVODAW_SNAP_GHOST")), interval = ghostStageIntervalMs()] (SnapshotHarness& hh)
+          { hh.scenarioCallbackAction (ctx, stages, interval); } },
+        { "MIVODAW_SNAP_GHOSTRESIZE", 1500, "ghostResizeScenarioAction", [ctx] (SnapshotHarness& hh) { hh.ghostResizeScenarioAction (ctx); } },
+        { "MIVODAW_PERF_PAINT", 2500, "paintBenchScenarioAction",
+          [a, n = clampedCount (text ("MIVODAW_PERF_PAINT"), 5, 500)] (SnapshotHarness& hh) { hh.paintBenchScenarioAction (*a, n); } },
+    };
+    for (auto& t : last)
+        if (isSet (t.variable))
+        {
+            add (t.delay, t.operation, t.run);
+            return steps;
+        }
+
+    add (1800, "runSnapScenarios", [safeMain, ctx] (SnapshotHarness& hh) { if (auto* c = safeMain.getComponent()) hh.runSnapScenarios (*c, ctx, ctx.folder); });
+    return steps;
+}
+
+void dispatchSnapshotSteps (std::vector<SnapshotStep> steps)
+{
+    for (auto& step : steps)
+    {
+        if (step.delayMs < 0)
+            step.run();
+        else
+            juce::Timer::callAfterDelay (step.delayMs, std::move (step.run));
+    }
+}
+} // namespace mivodaw
