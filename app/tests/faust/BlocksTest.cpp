@@ -974,3 +974,78 @@ TEST (Delays, HammondsOwnOffsetGivesTheSameWeightsWithinRounding)
             EXPECT_NEAR (own.h[k], plain.h[k], 1.0e-5f) << m << " " << k;
     }
 }
+
+// ---------------------------------------------------------------------------
+// The design frame as the two-in, two-out effects use it.
+
+#include "DesignProbe.h"
+#include "faust/blocks/DesignFrame.h"
+
+namespace
+{
+// A minimal effect on the frame: "flip" is a check button, "level" a slider.
+class FlipProbe final : public mivodaw::faust::DesignFrame<FlipProbe, 2, 2>
+{
+public:
+    static constexpr const char* designName = "fx_probe";
+    static constexpr std::array controls {
+        mivodaw::faust::ControlSpec { "flip", 0.0f, 0.0f, 1.0f, 1.0f, false, true },
+        mivodaw::faust::ControlSpec { "level", 0.5f, 0.0f, 1.0f, 0.01f },
+    };
+    static_assert (mivodaw::faust::labelsAscending (controls));
+    static std::span<const mivodaw::faust::MetaEntry> metadataEntries() { return {}; }
+    static void classInit() {}
+    std::array<float, controls.size()> zones {};
+
+private:
+    friend class mivodaw::faust::DesignFrame<FlipProbe, 2, 2>;
+    void computeConstants() {}
+    void clearState() {}
+    void render (int count, float* const* inputs, float* left, float* right)
+    {
+        const float g = (zones[0] > 0.5f ? -1.0f : 1.0f) * zones[1];
+        for (int i = 0; i < count; ++i)
+        {
+            left[i] = g * inputs[0][i];
+            right[i] = g * inputs[1][i];
+        }
+    }
+};
+
+struct CheckRecordingUI : mivodaw::test::RecordingUI
+{
+    float* checkZone = nullptr;
+    void addCheckButton (const char* l, float* z) override
+    {
+        RecordingUI::addCheckButton (l, z);
+        checkZone = z;
+    }
+};
+} // namespace
+
+TEST (DesignFrame, TwoInTwoOutEffectDeclaresItsCheckButtonAndPassesItsInputs)
+{
+    FlipProbe fx;
+    EXPECT_EQ (fx.getNumInputs(), 2);
+    EXPECT_EQ (fx.getNumOutputs(), 2);
+    fx.init (-1);
+    EXPECT_EQ (fx.getSampleRate(), -1);
+    CheckRecordingUI ui;
+    fx.buildUserInterface (&ui);
+    const std::vector<std::string> want { "open:fx_probe", "check:flip", "control:level", "close" };
+    EXPECT_EQ (ui.events, want);
+    ASSERT_NE (ui.checkZone, nullptr);
+    EXPECT_EQ (*ui.checkZone, 0.0f);
+    float inL[3] = { 0.5f, -1.0f, 0.25f }, inR[3] = { 1.0f, 0.0f, -0.5f }, outL[3], outR[3];
+    float* ins[2] = { inL, inR };
+    float* outs[2] = { outL, outR };
+    fx.compute (3, ins, outs);
+    EXPECT_EQ (outL[0], 0.25f);
+    EXPECT_EQ (outR[2], -0.25f);
+    *ui.checkZone = 1.0f;
+    fx.compute (3, ins, outs);
+    EXPECT_EQ (outL[0], -0.25f);
+    EXPECT_EQ (outR[0], -0.5f);
+    fx.instanceResetUserInterface();
+    EXPECT_EQ (*ui.checkZone, 0.0f) << "a check button resets to off";
+}
