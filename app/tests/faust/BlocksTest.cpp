@@ -1,6 +1,8 @@
 // The shared building blocks: tables, bank level choice, phase rule,
-// envelopes, noise.
+// envelopes, noise, filter sections and delay lines.
+#include "faust/blocks/Delays.h"
 #include "faust/blocks/Envelopes.h"
+#include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
 #include "faust/blocks/Oscillators.h"
 #include "faust/blocks/Rate.h"
@@ -9,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <limits>
+#include <memory>
+#include <vector>
 
 namespace blocks = mivodaw::faust::blocks;
 
@@ -326,4 +332,720 @@ TEST (BankQuad, FourLanesReadExactlyWhatSingleReadsGive)
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Rate, envelopes and pitch helpers shared by the drum, keys, string and wind
+// families.
+
+TEST (Rate, BelowNyquistHoldsFrequenciesUnderNinetyPercentOfHalfTheRate)
+{
+    EXPECT_EQ (blocks::belowNyquist (9000.0f, 48000.0f), 9000.0f);
+    EXPECT_EQ (blocks::belowNyquist (9000.0f, 16000.0f), 0.45f * 16000.0f);
+    EXPECT_EQ (blocks::belowNyquist (21600.0f, 48000.0f), 21600.0f);
+    EXPECT_EQ (blocks::belowNyquist (21601.0f, 48000.0f), 21600.0f);
+    EXPECT_TRUE (std::isnan (blocks::belowNyquist (std::nanf (""), 48000.0f)));
+}
+
+TEST (Envelopes, LogPitchIsTheNaturalLogWithOneHertzForNonPositivePitches)
+{
+    EXPECT_EQ (blocks::logPitch (440.0f), std::log (440.0f));
+    EXPECT_EQ (blocks::logPitch (1.0f), 0.0f);
+    EXPECT_NEAR (blocks::logPitch (2.7182817f), 1.0f, 1.0e-7f);
+    for (float hz : { 0.0f, -0.0f, -1.0f, -440.0f, std::nanf ("") })
+        EXPECT_EQ (blocks::logPitch (hz), 0.0f) << hz;
+}
+
+TEST (Envelopes, AsrRisesHoldsAndFallsByOnePerReleaseLength)
+{
+    // keys_dark's vibrato fade at 48 kHz is in over 0.6 s and out at 1 per
+    // 0.3 s; 0.6f * 48000 rounds to 28800.002, so the exact checks below use
+    // the same lengths made of 0.5 s and 0.25 s at 57600 Hz.
+    const auto keys = blocks::asrShape (0.6f, 0.3f, 48000.0f);
+    EXPECT_FLOAT_EQ (keys.attackLength, 28800.0f);
+    EXPECT_FLOAT_EQ (keys.releaseLength, 14400.0f);
+    const auto shape = blocks::asrShape (0.5f, 0.25f, 57600.0f);
+    EXPECT_EQ (shape.attackLength, 28800.0f);
+    EXPECT_EQ (shape.releaseLength, 14400.0f);
+    for (bool byLength : { false, true })
+    {
+        auto env = [&] (const blocks::GateCounters& g) {
+            return byLength ? blocks::asr<blocks::Divide::byLength> (g, shape) : blocks::asr (g, shape);
+        };
+        blocks::GateCounters g;
+        g.step (0.0f, true);
+        EXPECT_EQ (env (g), 0.0f) << "silent before the first note";
+        std::vector<float> e;
+        for (int i = 0; i < 30000; ++i)
+        {
+            g.step (1.0f, false);
+            e.push_back (env (g));
+        }
+        EXPECT_FLOAT_EQ (e[0], 1.0f / 28800.0f);
+        EXPECT_FLOAT_EQ (e[14399], 0.5f);
+        EXPECT_EQ (e[28799], 1.0f);
+        EXPECT_EQ (e[29999], 1.0f);
+        // Released from 1: down by 1 per 14400 samples, then held at 0.
+        for (int i = 0; i < 15000; ++i)
+        {
+            g.step (0.0f, true);
+            e.push_back (env (g));
+        }
+        EXPECT_FLOAT_EQ (e[30000 + 7199], 0.5f);
+        EXPECT_EQ (e[30000 + 14399], 0.0f);
+        EXPECT_EQ (e.back(), 0.0f);
+        // A release from halfway reaches 0 after half the release length.
+        for (int i = 0; i < 14400; ++i)
+            g.step (1.0f, false);
+        g.step (0.0f, true);
+        EXPECT_NEAR (env (g), 0.5f - 1.0f / 14400.0f, 1.0e-6f);
+        for (int i = 0; i < 7199; ++i)
+            g.step (0.0f, true);
+        EXPECT_LE (env (g), 1.0e-6f);
+    }
+    // A gate of 0.5 lengthens the attack by two without lowering the top.
+    blocks::GateCounters g;
+    for (int i = 0; i < 57600; ++i)
+        g.step (0.5f, false);
+    EXPECT_EQ (blocks::asr (g, shape), 1.0f);
+    g.step (0.0f, true);
+    g.step (0.5f, false);
+    EXPECT_FLOAT_EQ (blocks::asr (g, shape), 0.5f / 28800.0f);
+}
+
+TEST (Envelopes, AsrDivisionFormsAgreeWithinRounding)
+{
+    for (float seconds : { 0.03f, 0.06f, 0.3f, 0.35f })
+    {
+        const auto shape = blocks::asrShape (seconds, 0.1f, 44100.0f);
+        blocks::GateCounters g;
+        for (int i = 0; i < 20000; ++i)
+        {
+            g.step (i < 15000 ? 1.0f : 0.0f, i >= 15000);
+            ASSERT_NEAR (blocks::asr (g, shape), blocks::asr<blocks::Divide::byLength> (g, shape), 2.0e-7f) << i;
+        }
+    }
+    // A length of less than one sample counts as one sample.
+    EXPECT_EQ (blocks::asrShape (0.0f, 0.0f, 48000.0f).attackLength, 1.0f);
+    EXPECT_EQ (blocks::asrShape (0.01f, 0.01f, 1.0f).releaseStep, 1.0f);
+}
+
+TEST (Envelopes, SampleHoldTakesTheNoiseOnRisingEdgesOnly)
+{
+    blocks::GateCounters g;
+    blocks::NoiseSource noise;
+    blocks::SampleHold h;
+    const float gates[] = { 1, 1, 1, 0, 0, 1, 1, 0.5f, 1 };
+    std::vector<float> drawn, held;
+    for (float gate : gates)
+    {
+        const float n = noise.next();
+        drawn.push_back (n);
+        held.push_back (h.step (g.step (gate, gate == 0.0f), n));
+    }
+    // A note at the very first sample draws the generator's first value.
+    EXPECT_EQ (held[0], 12345.0f * 4.656613e-10f);
+    EXPECT_EQ (held[4], held[0]);
+    EXPECT_EQ (held[5], drawn[5]);
+    EXPECT_EQ (held[7], drawn[5]); // a falling gate holds
+    EXPECT_EQ (held[8], drawn[8]); // 0.5 -> 1 rises
+    blocks::SampleHold fresh;
+    EXPECT_EQ (fresh.step (false, 0.7f), 0.0f) << "0 before the first edge";
+}
+
+TEST (Envelopes, ExpEnvelopeRisesInOneMillisecondAndFallsSixtyDecibelsInItsReleaseTime)
+{
+    // fm4_keys at 48 kHz: attack pole exp(-(1/R)/0.0001447178), release
+    // tau = index_decay/6.91.
+    const float rate = 48000.0f;
+    const float attackPole = blocks::glidePole (0.0001447178f, rate, blocks::PoleForm::periodOverTau);
+    EXPECT_EQ (attackPole, std::exp (-(1.0f / rate) / 0.0001447178f));
+    blocks::ExpEnvelope e;
+    for (int i = 0; i < 48; ++i)
+        e.step (1.0f, attackPole);
+    EXPECT_NEAR (e.value, 1.0 - std::exp (-6.91), 2.0e-4);
+    for (int i = 0; i < 48 * 20; ++i)
+        e.step (1.0f, attackPole);
+    const float top = e.value;
+    EXPECT_NEAR (top, 1.0f, 1.0e-6f);
+    const float indexDecay = 0.35f;
+    const float releasePole = blocks::glidePole (0.1447178f * indexDecay, rate, blocks::PoleForm::periodOverTau);
+    for (int i = 0; i < (int) (indexDecay * rate); ++i)
+        e.step (0.0f, releasePole);
+    EXPECT_NEAR (20.0 * std::log10 (e.value / top), -60.0, 0.05);
+    // The crash's form target (1 - p) + p v is the same arithmetic.
+    blocks::ExpEnvelope a, b;
+    b.value = a.value = 0.3f;
+    for (int i = 0; i < 100; ++i)
+    {
+        const float target = i < 50 ? 1.0f : 0.0f;
+        a.step (target, releasePole);
+        b.value = target * (1.0f - releasePole) + releasePole * b.value;
+        ASSERT_EQ (a.value, b.value);
+    }
+    // A time constant below 2^-23 jumps at once in both pole forms.
+    for (auto form : { blocks::PoleForm::rateTimesTau, blocks::PoleForm::periodOverTau })
+    {
+        EXPECT_EQ (blocks::glidePole (1.0e-8f, rate, form), 0.0f);
+        EXPECT_EQ (blocks::glidePole (-1.0e-8f, rate, form), 0.0f);
+        blocks::ExpEnvelope jump;
+        EXPECT_EQ (jump.step (1.0f, blocks::glidePole (0.0f, rate, form)), 1.0f);
+    }
+    EXPECT_NEAR (blocks::glidePole (0.02f, rate, blocks::PoleForm::periodOverTau), blocks::glidePole (0.02f, rate),
+                 1.0e-7f);
+}
+
+// ---------------------------------------------------------------------------
+// Filter sections.
+
+
+
+namespace
+{
+// Steady-state peak gain of a filter for a sine of hz at rate, measured over
+// the last quarter of two seconds.
+template <typename Step>
+double sineGain (double hz, double rate, Step step)
+{
+    const int n = (int) (2.0 * rate);
+    double peak = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = (float) std::sin (2.0 * M_PI * hz * i / rate);
+        const float y = step (x);
+        if (i >= 3 * n / 4)
+            peak = std::max (peak, (double) std::fabs (y));
+    }
+    return peak;
+}
+
+// Magnitude of a biquad (b0 + b1 z^-1 + b2 z^-2)/(a0 + a1 z^-1 + a2 z^-2) at hz.
+double biquadMagnitude (double b0, double b1, double b2, double a0, double a1, double a2, double hz, double rate)
+{
+    const double w = 2.0 * M_PI * hz / rate;
+    const std::complex<double> z1 = std::polar (1.0, -w), z2 = std::polar (1.0, -2.0 * w);
+    return std::abs ((b0 + b1 * z1 + b2 * z2) / (a0 + a1 * z1 + a2 * z2));
+}
+
+float ulps (float a, float b)
+{
+    return std::fabs (a - b) / std::max (std::numeric_limits<float>::min(), std::fabs (b) * 1.1920929e-7f);
+}
+} // namespace
+
+TEST (Filters, TanFormCoefficientsFollowTheWrittenOrder)
+{
+    // kick_click's band-pass at 48 kHz: tone 3000 Hz, Q 2.2 (1/Q 0.45454547).
+    const float c = std::tan (blocks::pi / 48000.0f * 3000.0f);
+    const float d = 0.45454547f; // 1/2.2 rounded once (1.0f/2.2f would be 0.45454544)
+    EXPECT_EQ ((float) (1.0 / 2.2), d);
+    const auto nested = blocks::tanSectionCoefficients (c, d);
+    EXPECT_EQ (nested.a0, (1.0f / c + d) / c + 1.0f);
+    EXPECT_EQ (nested.a2, (1.0f / c - d) / c + 1.0f);
+    EXPECT_EQ (nested.a1, 2.0f * (1.0f - 1.0f / (c * c)));
+    EXPECT_EQ (nested.invA0, 1.0f / nested.a0);
+    const auto squareFirst = blocks::tanSectionCoefficients (c, d, blocks::SumOrder::squareFirst);
+    EXPECT_EQ (squareFirst.a0, 1.0f / (c * c) + d / c + 1.0f);
+    const auto oneFirst = blocks::tanSectionCoefficients (c, d, blocks::SumOrder::oneFirst);
+    EXPECT_EQ (oneFirst.a0, 1.0f + d / c + 1.0f / (c * c));
+    EXPECT_EQ (oneFirst.a2, 1.0f - d / c + 1.0f / (c * c));
+    // Hand value: c = tan(pi/16) = 0.19891237, a0 = 1/c^2 + d/c + 1 = 28.559...
+    EXPECT_NEAR (nested.a0, 1.0 / (0.19891237 * 0.19891237) + 0.45454545 / 0.19891237 + 1.0, 1.0e-4);
+    EXPECT_NEAR (nested.a1, 2.0 * (1.0 - 1.0 / (0.19891237 * 0.19891237)), 1.0e-4);
+    // All orders, and the cotangent form with 1/t, describe one filter.
+    const auto cot = blocks::sectionCoefficients (1.0f / c, d);
+    for (const auto& k : { squareFirst, oneFirst, cot, blocks::sectionCoefficients (1.0f / c, d, blocks::SumOrder::nested),
+                           blocks::sectionCoefficients (1.0f / c, d, blocks::SumOrder::squareFirst) })
+    {
+        EXPECT_LE (ulps (k.a0, nested.a0), 4.0f);
+        EXPECT_LE (ulps (k.a1, nested.a1), 4.0f);
+        EXPECT_LE (ulps (k.a2, nested.a2), 4.0f);
+    }
+    // The landed cotangent order is unchanged: 1 + c d + c^2.
+    const float cc = 1.0f / c;
+    EXPECT_EQ (cot.a0, 1.0f + cc * d + cc * cc);
+    EXPECT_EQ (blocks::sectionCoefficients (cc, d, blocks::SumOrder::squareFirst).a0, cc * cc + d * cc + 1.0f);
+}
+
+TEST (Filters, SectionImpulseResponsesMatchTheRecursionByHand)
+{
+    const auto k = blocks::tanSectionCoefficients (std::tan (blocks::pi * 2500.0f / 48000.0f), blocks::sqrt2);
+    const float g = 0.7f;
+    for (int output = 0; output < 3; ++output)
+    {
+        for (bool divide : { false, true })
+        {
+            blocks::Section2 s;
+            float y[3];
+            for (int n = 0; n < 3; ++n)
+            {
+                const float x = n == 0 ? 1.0f : 0.0f;
+                if (output == 0)
+                    y[n] = divide ? s.lowpass<blocks::Norm::byDivision> (x, k, g) : s.lowpass (x, k, g);
+                else if (output == 1)
+                    y[n] = divide ? s.highpass<blocks::Norm::byDivision> (x, k, g) : s.highpass (x, k, g);
+                else
+                    y[n] = divide ? s.bandpass<blocks::Norm::byDivision> (x, k, g) : s.bandpass (x, k, g);
+            }
+            // w0 = 1, w1 = -a1/a0, w2 = -(a1 w1 + a2)/a0.
+            const float w0 = 1.0f;
+            const float w1 = divide ? 0.0f - (k.a1 * w0) / k.a0 : 0.0f - (k.a1 * w0) * k.invA0;
+            const float w2 = divide ? 0.0f - (k.a1 * w1 + k.a2 * w0) / k.a0 : 0.0f - (k.a1 * w1 + k.a2 * w0) * k.invA0;
+            const float want[3][3] = { { g * w0, g * (w1 + 2.0f * w0), g * (w2 + 2.0f * w1 + w0) },
+                                       { g * w0, g * (w1 - 2.0f * w0), g * (w2 - 2.0f * w1 + w0) },
+                                       { g * w0, g * w1, g * (w2 - w0) } };
+            for (int n = 0; n < 3; ++n)
+                EXPECT_EQ (y[n], want[output][n]) << output << " " << divide << " " << n;
+        }
+    }
+    // An OutputGain that divides takes (pre comb) / value * post.
+    blocks::Section2 a, b;
+    const float x = 0.25f;
+    EXPECT_EQ (a.highpass (x, k, blocks::OutputGain::over (3.0f, 0.5f, 7.0f)), 7.0f * x / 3.0f * 0.5f);
+    EXPECT_EQ (b.lowpass (x, k, blocks::OutputGain::over (k.a0)), x / k.a0);
+}
+
+TEST (Filters, ResonatorsHaveGainTimesQAtTheirCentre)
+{
+    struct Row
+    {
+        float hz, q, gain;
+    };
+    // Bodies of the nylon guitar, the upright bass and the sax breath.
+    const Row rows[] = { { 420, 6, 0.22f }, { 210, 5, 0.32f }, { 100, 4, 0.4f }, { 75, 9, 1 }, { 2600, 1.4f, 1 }, { 3000, 2.2f, 0.9f } };
+    const double rate = 48000.0;
+    for (const auto& r : rows)
+        for (auto order : { blocks::SumOrder::nested, blocks::SumOrder::squareFirst, blocks::SumOrder::oneFirst })
+            for (auto form : { blocks::ResonForm::gainOverProduct, blocks::ResonForm::divideByProduct, blocks::ResonForm::inverseFirst })
+            {
+                const float t = std::tan (blocks::pi * r.hz / (float) rate);
+                const auto bp = blocks::resonBandpass (t, 1.0f / r.q, r.gain, order, form);
+                blocks::ResonBandpassFilter f;
+                const double g = sineGain (r.hz, rate, [&] (float x) { return f.process (x, bp); });
+                EXPECT_NEAR (g, r.gain * r.q, 0.01 * r.gain * r.q) << r.hz << " Q " << r.q;
+                // Half an octave off the centre the band-pass is well down.
+                blocks::ResonBandpassFilter off;
+                EXPECT_LT (sineGain (r.hz * 1.41421, rate, [&] (float x) { return off.process (x, bp); }), 0.9 * r.gain * r.q);
+
+                const auto lp = blocks::resonLowpass (t, 1.0f / r.q, r.gain, order, form);
+                blocks::ResonLowpassFilter l;
+                EXPECT_NEAR (sineGain (r.hz, rate, [&] (float x) { return l.process (x, lp); }), r.gain * r.q, 0.01 * r.gain * r.q);
+                blocks::ResonLowpassFilter dc;
+                float y = 0;
+                for (int i = 0; i < 48000; ++i)
+                    y = dc.process (1.0f, lp);
+                EXPECT_NEAR (y, r.gain, 1.0e-3 * r.gain);
+            }
+}
+
+TEST (Filters, ResonatorOutputFactorsAreWrittenAsTheDesignsWriteThem)
+{
+    const float t = std::tan (blocks::pi * 6500.0f / 48000.0f);
+    // clav_funk: resonlp Q 1.1, gain 0.384373, a0 = 1 + 0.90909094/t + 1/t^2, output gain 0.384373/a0.
+    const auto clav = blocks::resonLowpass (t, 0.90909094f, 0.384373f, blocks::SumOrder::oneFirst);
+    EXPECT_EQ (clav.k.a0, 1.0f + 0.90909094f / t + 1.0f / (t * t));
+    EXPECT_FALSE (clav.out.divides);
+    EXPECT_EQ (clav.out.value, 0.384373f / clav.k.a0);
+    // kick_click: (G/(a0 c)) (w - w2).
+    const auto click = blocks::resonBandpass (t, 0.45454547f, 0.9f);
+    EXPECT_EQ (click.out.value, 0.9f / (click.k.a0 * t));
+    // The clap: (w - w2)/(a0 K).
+    const auto clap = blocks::resonBandpass (t, 0.8333333f, 1.0f, blocks::SumOrder::squareFirst, blocks::ResonForm::divideByProduct);
+    EXPECT_TRUE (clap.out.divides);
+    EXPECT_EQ (clap.out.value, clap.k.a0 * t);
+    // The mallets: k = 1/a0, output (k/t) (w - w2).
+    const auto mallet = blocks::resonBandpass (t, 0.33333334f, 1.0f, blocks::SumOrder::oneFirst, blocks::ResonForm::inverseFirst);
+    EXPECT_EQ (mallet.out.value, mallet.k.invA0 / t);
+}
+
+TEST (Filters, PeakEqHasItsLevelAtTheCentreAndIsTransparentAtZeroDecibels)
+{
+    const float rate = 48000.0f;
+    struct Row
+    {
+        float hz, bandwidth, db;
+    };
+    // fx_bell at q 2, the match bands 1389 Hz and 85 Hz, a cut.
+    const Row rows[] = { { 1000, 500, 12 }, { 1000, 500, -12 }, { 1389, 982, 9 }, { 85, 60, 9 }, { 5609, 3966, -9 }, { 11272, 7970, 6 } };
+    for (const auto& r : rows)
+    {
+        const auto p = blocks::peakEq (1.0f / std::tan (blocks::pi * r.hz / rate), blocks::peakBandwidth (r.hz, r.bandwidth, rate), r.db);
+        blocks::PeakEq f;
+        EXPECT_NEAR (sineGain (r.hz, rate, [&] (float x) { return f.process (x, p); }), std::pow (10.0, r.db / 20.0),
+                     0.01 * std::pow (10.0, r.db / 20.0))
+            << r.hz << " " << r.db;
+        EXPECT_NEAR (biquadMagnitude (p.b0, p.b1, p.b2, p.k.a0, p.k.a1, p.k.a2, r.hz, rate), std::pow (10.0, r.db / 20.0), 1.0e-3);
+        // Two octaves away the band has little effect.
+        EXPECT_NEAR (biquadMagnitude (p.b0, p.b1, p.b2, p.k.a0, p.k.a1, p.k.a2, r.hz * 4.0 > 20000 ? r.hz / 4.0 : r.hz * 4.0, rate), 1.0,
+                     0.25 * std::fabs (std::pow (10.0, r.db / 20.0) - 1.0));
+    }
+    // L = 0: numerator equals denominator; the output is the input up to rounding.
+    const auto flat = blocks::peakEq (1.0f / std::tan (blocks::pi * 344.0f / rate), blocks::peakBandwidth (344, 243, rate), 0.0f);
+    EXPECT_EQ (flat.b0, flat.k.a0);
+    EXPECT_EQ (flat.b2, flat.k.a2);
+    blocks::NoiseSource n;
+    for (auto norm : { 0, 1 })
+    {
+        blocks::PeakEq f;
+        for (int i = 0; i < 1000; ++i)
+        {
+            const float x = n.next();
+            const float y = norm == 0 ? f.process (x, flat) : f.process<blocks::Norm::byReciprocal> (x, flat);
+            ASSERT_NEAR (y, x, 1.0e-4f) << i; // the coefficients are near 2000 at 344 Hz
+        }
+    }
+    // The bass grit's +4 dB 1000 Hz peak: dB = 400 10^0.2 beta = 633.957 beta.
+    EXPECT_NEAR (400.0f * std::pow (10.0f, 0.2f), 633.957f, 1.0e-3f);
+    const float beta = 2.0f * blocks::pi / (rate * std::sin (2.0f * blocks::pi * 1000.0f / rate));
+    const float c = 1.0f / std::tan (blocks::pi * 1000.0f / rate);
+    const auto grit = blocks::peakCoefficients (c, 400.0f * beta, 633.957f * beta);
+    EXPECT_EQ (grit.k.a0, c * c + 400.0f * beta * c + 1.0f);
+    EXPECT_EQ (grit.b0, c * c + 633.957f * beta * c + 1.0f);
+    EXPECT_EQ (grit.b1, grit.k.a1);
+    EXPECT_NEAR (biquadMagnitude (grit.b0, grit.b1, grit.b2, grit.k.a0, grit.k.a1, grit.k.a2, 1000, rate), std::pow (10.0, 0.2), 1.0e-3);
+}
+
+TEST (Filters, FirstOrderHighPassAndLowPassFollowTheBilinearRecursion)
+{
+    const float rate = 48000.0f;
+    const float c = 1.0f / std::tan (blocks::pi * 220.0f / rate);
+    const auto k = blocks::onePoleCoefficients (c);
+    // Step response by hand: y0 = c/(1+c), y1 = (0 - (1 - c) y0)/(1 + c).
+    blocks::OnePole hp;
+    const float y0 = hp.highpass<blocks::Norm::byDivision> (1.0f, k);
+    EXPECT_EQ (y0, (c * (1.0f - 0.0f) - (1.0f - c) * 0.0f) / (1.0f + c));
+    EXPECT_EQ (hp.highpass<blocks::Norm::byDivision> (1.0f, k), (c * 0.0f - (1.0f - c) * y0) / (1.0f + c));
+    blocks::OnePole lp;
+    const float l0 = lp.lowpass (1.0f, k);
+    EXPECT_EQ (l0, (1.0f + 0.0f - (1.0f - c) * 0.0f) * (1.0f / (1.0f + c)));
+    EXPECT_EQ (lp.lowpass (1.0f, k), (1.0f + 1.0f - (1.0f - c) * l0) * (1.0f / (1.0f + c)));
+    // Tangent form (hammond's click high-pass at 900 Hz): ((x - x1)/t - (1 - 1/t) y1)/(1 + 1/t).
+    const float t = std::tan (blocks::pi * 900.0f / rate);
+    const auto kt = blocks::onePoleTanCoefficients (t);
+    blocks::OnePole th;
+    const float a = th.highpass<blocks::Norm::byDivision> (0.5f, kt);
+    EXPECT_EQ (a, ((0.5f - 0.0f) / t - (1.0f - 1.0f / t) * 0.0f) / (1.0f + 1.0f / t));
+    EXPECT_EQ (th.highpass<blocks::Norm::byDivision> (-0.25f, kt), ((-0.25f - 0.5f) / t - (1.0f - 1.0f / t) * a) / (1.0f + 1.0f / t));
+    // -3 dB at the corner for both, DC blocked by the high-pass, passed by the low-pass.
+    for (bool tanForm : { false, true })
+    {
+        const auto kk = tanForm ? blocks::onePoleTanCoefficients (std::tan (blocks::pi * 220.0f / rate)) : k;
+        blocks::OnePole h, l;
+        EXPECT_NEAR (sineGain (220, rate, [&] (float x) { return h.highpass (x, kk); }), std::sqrt (0.5), 2.0e-3);
+        EXPECT_NEAR (sineGain (220, rate, [&] (float x) { return l.lowpass (x, kk); }), std::sqrt (0.5), 2.0e-3);
+        blocks::OnePole dcHigh, dcLow;
+        float yh = 0, yl = 0;
+        for (int i = 0; i < 48000; ++i)
+        {
+            yh = dcHigh.highpass (1.0f, kk);
+            yl = dcLow.lowpass (1.0f, kk);
+        }
+        EXPECT_NEAR (yh, 0.0f, 1.0e-5f);
+        EXPECT_NEAR (yl, 1.0f, 1.0e-5f);
+    }
+}
+
+TEST (Filters, ThirdOrderButterworthPairsAreComplementary)
+{
+    // fx_deess at 5500 Hz and the bass grit's 120 Hz crossover, both forms, both norms.
+    const float rate = 48000.0f;
+    for (float hz : { 5500.0f, 120.0f, 2500.0f })
+        for (int variant = 0; variant < 4; ++variant)
+        {
+            const bool tanForm = variant >= 2, divide = variant % 2 == 1;
+            const auto b = tanForm ? blocks::butterworth3Tan (std::tan (blocks::pi * hz / rate))
+                                   : blocks::butterworth3 (1.0f / std::tan (blocks::pi * hz / rate));
+            auto run = [&] (double probe, int which) {
+                blocks::Butterworth3 low, high;
+                return sineGain (probe, rate, [&] (float x) {
+                    const float l = divide ? low.lowpass<blocks::Norm::byDivision> (x, b) : low.lowpass (x, b);
+                    const float h = divide ? high.highpass<blocks::Norm::byDivision> (x, b) : high.highpass (x, b);
+                    return which == 0 ? l : which == 1 ? h : l + h;
+                });
+            };
+            EXPECT_NEAR (run (hz, 0), std::sqrt (0.5), 3.0e-3) << hz << " " << variant;
+            EXPECT_NEAR (run (hz, 1), std::sqrt (0.5), 3.0e-3) << hz << " " << variant;
+            // An octave away: 18 dB per octave.
+            EXPECT_NEAR (run (hz / 2, 1), 1.0 / std::sqrt (1.0 + 64.0), 0.02) << hz << " " << variant;
+            // Low-pass plus high-pass is an allpass: flat magnitude everywhere.
+            for (double probe : { hz / 4.0, hz * 0.9, (double) hz, hz * 1.7, hz * 3.0 })
+            {
+                if (probe < 20000.0)
+                {
+                    EXPECT_NEAR (run (probe, 2), 1.0, 5.0e-3) << hz << " at " << probe << " " << variant;
+                }
+            }
+        }
+    // The coefficient forms: cotangent a0 = c^2 + c + 1 and high scale c^2/a0.
+    const float c = 1.0f / std::tan (blocks::pi * 5500.0f / rate);
+    const auto b = blocks::butterworth3 (c);
+    EXPECT_EQ (b.second.a0, c * c + 1.0f * c + 1.0f);
+    EXPECT_EQ (b.highScale, c * c * (1.0f / b.second.a0));
+    // Tangent form (the crash's high-pass): a0 = 1/K^2 + 1/K + 1, output comb/(K^2 a0).
+    const float kh = std::tan (blocks::pi * 2500.0f / rate);
+    const auto bt = blocks::butterworth3Tan (kh);
+    EXPECT_EQ (bt.second.a0, 1.0f / (kh * kh) + 1.0f / kh + 1.0f);
+    blocks::Butterworth3 crash;
+    const float first = (1.0f / kh - (1.0f - 1.0f / kh) * 0.0f) / (1.0f + 1.0f / kh);
+    EXPECT_EQ (crash.highpass<blocks::Norm::byDivision> (1.0f, bt), first / (kh * kh * bt.second.a0));
+}
+
+TEST (Filters, StateVariableHighPassIsInputMinusBandAndLowWithTheLowPassUnchanged)
+{
+    const float rate = 48000.0f;
+    const float g = std::tan (blocks::pi * 1000.0f / rate), k = 1.0f / 0.9f;
+    blocks::SvfLowpass a, b;
+    float ic1 = 0, ic2 = 0;
+    blocks::NoiseSource n;
+    for (int i = 0; i < 500; ++i)
+    {
+        const float x = n.next();
+        // The recursion as written: the low-pass output is what it always was.
+        const float band = (ic1 + g * (x - ic2)) / (1.0f + g * (g + k));
+        const float low = ic2 + g * band;
+        ic1 = 2.0f * band - ic1;
+        ic2 = 2.0f * low - ic2;
+        ASSERT_EQ (a.process (x, g, k), low);
+        const auto all = b.step (x, g, k);
+        ASSERT_EQ (all.low, low);
+        ASSERT_EQ (all.band, band);
+        ASSERT_EQ (all.high, x - k * band - low);
+    }
+    // At the corner both outputs have gain Q: res 8 gives 18 dB.
+    const float g8 = std::tan (blocks::pi * 2000.0f / rate);
+    blocks::SvfLowpass lowOnly, highOnly;
+    EXPECT_NEAR (sineGain (2000, rate, [&] (float x) { return lowOnly.process (x, g8, 0.125f); }), 8.0, 0.08);
+    EXPECT_NEAR (sineGain (2000, rate, [&] (float x) { return highOnly.highpass (x, g8, 0.125f); }), 8.0, 0.08);
+    // The high-pass passes the audio band at a 20 Hz corner.
+    blocks::SvfLowpass open;
+    EXPECT_NEAR (sineGain (1000, rate, [&] (float x) { return open.highpass (x, std::tan (blocks::pi * 20.0f / rate), 1.0f / 0.9f); }), 1.0, 2.0e-3);
+}
+
+// ---------------------------------------------------------------------------
+// Delay lines and the fourth-order Lagrange read.
+
+namespace
+{
+// Large rings live on the heap in tests; designs hold them inline.
+template <int Size>
+std::unique_ptr<blocks::DelayRing<Size>> makeRing()
+{
+    return std::make_unique<blocks::DelayRing<Size>>();
+}
+} // namespace
+
+TEST (Delays, RingTapsCountBackFromTheValueJustWritten)
+{
+    auto ring = makeRing<8>();
+    for (int n = 0; n < 20; ++n)
+    {
+        ring->write ((float) n);
+        for (int d = 0; d < 8 && d <= n; ++d)
+            ASSERT_EQ (ring->tap (d), (float) (n - d)) << n << " " << d;
+        ring->advance();
+    }
+    EXPECT_EQ (ring->position, 20 & 7);
+    ring->clear();
+    EXPECT_EQ (ring->position, 0);
+    for (float v : ring->data)
+        EXPECT_EQ (v, 0.0f);
+}
+
+TEST (Delays, IntegerDelaysLandOnTheExactSample)
+{
+    // fx_delay's worked case: d = 4800 gives i = 4798, delta = 2 and h2 = 1 alone.
+    const auto w = blocks::lagrange5Weights (4800.0f);
+    EXPECT_EQ (w.i, 4798);
+    EXPECT_EQ (w.h[0], 0.0f);
+    EXPECT_EQ (w.h[1], 0.0f);
+    EXPECT_EQ (w.h[2], 1.0f);
+    EXPECT_EQ (w.h[3], 0.0f);
+    EXPECT_EQ (w.h[4], 0.0f);
+    for (int d : { 2, 3, 17, 864, 4095, 100000 })
+    {
+        const auto v = blocks::lagrange5Weights ((float) d);
+        EXPECT_EQ (v.i, d - 2) << d;
+        EXPECT_EQ (v.h[2], 1.0f) << d;
+    }
+    // An impulse through the echo: exactly 1 at 4800 samples, nothing else.
+    auto ring = makeRing<524288>();
+    for (int n = 0; n < 5000; ++n)
+    {
+        ring->write (n == 0 ? 1.0f : 0.0f);
+        const float y = blocks::lagrange5<262144> (*ring, 4800.0f);
+        ASSERT_EQ (y, n == 4800 ? 1.0f : 0.0f) << n;
+        ring->advance();
+    }
+    // A read made before the write (the dub echo) sits one sample later.
+    auto dub = makeRing<524288>();
+    const auto dw = blocks::lagrange5Weights (4800.0f);
+    for (int n = 0; n < 5000; ++n)
+    {
+        const float y = blocks::lagrange5Read<262144, 1> (*dub, dw); // distance i + k + 1
+        ASSERT_EQ (y, n == 4801 ? 1.0f : 0.0f) << n;
+        dub->write (n == 0 ? 1.0f : 0.0f);
+        dub->advance();
+    }
+}
+
+TEST (Delays, FractionalReadsAreExactForPolynomialsUpToOrderFour)
+{
+    auto ring = makeRing<8192>();
+    // p(t) with t in units of 16 samples, values of order 1.
+    auto p = [] (double t, int order) {
+        const double u = t / 16.0;
+        const double c[] = { 0.3, -0.7, 0.45, -0.2, 0.05 };
+        double v = 0, power = 1;
+        for (int k = 0; k <= order; ++k, power *= u)
+            v += c[k] * power;
+        return v;
+    };
+    for (int order = 0; order <= 4; ++order)
+    {
+        ring->clear();
+        const int now = 200;
+        for (int n = 0; n <= now; ++n)
+        {
+            ring->write ((float) p (n, order));
+            if (n < now)
+                ring->advance();
+        }
+        for (float d : { 1.5f, 2.0f, 2.25f, 5.3f, 17.77f, 63.5f, 99.999f, 150.125f })
+        {
+            const double want = p (now - (double) d, order);
+            EXPECT_NEAR (blocks::lagrange5<4096> (*ring, d), want, 2.0e-5 * std::max (1.0, std::fabs (want)))
+                << "order " << order << " delay " << d;
+        }
+    }
+    // The weights always sum to 1.
+    for (float d = 1.5f; d < 40.0f; d += 0.37f)
+    {
+        const auto w = blocks::lagrange5Weights (d);
+        EXPECT_NEAR (w.h[0] + w.h[1] + w.h[2] + w.h[3] + w.h[4], 1.0f, 2.0e-6f) << d;
+        EXPECT_GE (d - (float) w.i, 1.499995f - 1.0e-5f);
+        EXPECT_LT (d - (float) w.i, 2.499995f + 1.0e-5f);
+    }
+}
+
+TEST (Delays, TapDistancesAreClampedToTheLineCapacity)
+{
+    auto ring = makeRing<2048>();
+    for (int n = 0; n < 3000; ++n)
+    {
+        ring->write ((float) n);
+        ring->advance();
+    }
+    ring->write (3000.0f);
+    // hammond's Doppler line holds 1024: a longer delay reads 1024 back.
+    EXPECT_EQ (blocks::lagrange5<1024> (*ring, 5000.0f), 3000.0f - 1024.0f);
+    EXPECT_EQ (blocks::lagrange5<1024> (*ring, 1000.0f), 3000.0f - 1000.0f);
+    // Below 1.5 samples the first tap clamps at distance 0 (the value just written).
+    EXPECT_EQ (blocks::lagrange5Weights (1.0f).i, 0);
+    EXPECT_NEAR (blocks::lagrange5<1024> (*ring, 1.0f), 2999.0f, 1.0e-2f);
+    // jazz_piano reads max(D, 2): D = 2 gives i = 0 and delta = 2.
+    const auto two = blocks::lagrange5Weights (std::max (1.2f, 2.0f));
+    EXPECT_EQ (two.i, 0);
+    EXPECT_EQ (two.h[2], 1.0f);
+    // The dub echo at 192 kHz asks for 288000 samples: the taps stop at 262144 + 1.
+    auto dub = makeRing<524288>();
+    for (int n = 0; n < 300000; ++n)
+    {
+        dub->write ((float) n);
+        dub->advance();
+    }
+    const auto far = blocks::lagrange5Weights (288000.0f);
+    // After 300000 samples the value 262144 back from the write position is 37856.
+    EXPECT_EQ ((blocks::lagrange5Read<262144> (*dub, far)), 37856.0f);
+    EXPECT_EQ ((blocks::lagrange5Read<262144, 1> (*dub, far)), 37855.0f);
+    // A delay that is not a number or far out of range reads inside the ring.
+    EXPECT_TRUE (std::isnan (blocks::lagrange5<1024> (*ring, std::nanf (""))));
+    (void) blocks::lagrange5<1024> (*ring, 1.0e30f);
+    (void) blocks::lagrange5<1024> (*ring, -1.0e30f);
+}
+
+TEST (Delays, HammondsOwnOffsetGivesTheSameWeightsWithinRounding)
+{
+    for (float m = 0.0f; m <= 9.0f; m += 0.173f)
+    {
+        const auto own = blocks::lagrange5Weights (14.0f + m, 12.500005f + m);
+        const auto plain = blocks::lagrange5Weights (14.0f + m);
+        EXPECT_EQ (own.i, plain.i) << m;
+        for (int k = 0; k < 5; ++k)
+            EXPECT_NEAR (own.h[k], plain.h[k], 1.0e-5f) << m << " " << k;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The design frame as the two-in, two-out effects use it.
+
+#include "DesignProbe.h"
+#include "faust/blocks/DesignFrame.h"
+
+namespace
+{
+// A minimal effect on the frame: "flip" is a check button, "level" a slider.
+class FlipProbe final : public mivodaw::faust::DesignFrame<FlipProbe, 2, 2>
+{
+public:
+    static constexpr const char* designName = "fx_probe";
+    static constexpr std::array controls {
+        mivodaw::faust::ControlSpec { "flip", 0.0f, 0.0f, 1.0f, 1.0f, false, true },
+        mivodaw::faust::ControlSpec { "level", 0.5f, 0.0f, 1.0f, 0.01f },
+    };
+    static_assert (mivodaw::faust::labelsAscending (controls));
+    static std::span<const mivodaw::faust::MetaEntry> metadataEntries() { return {}; }
+    static void classInit() {}
+    std::array<float, controls.size()> zones {};
+
+private:
+    friend class mivodaw::faust::DesignFrame<FlipProbe, 2, 2>;
+    void computeConstants() {}
+    void clearState() {}
+    void render (int count, float* const* inputs, float* left, float* right)
+    {
+        const float g = (zones[0] > 0.5f ? -1.0f : 1.0f) * zones[1];
+        for (int i = 0; i < count; ++i)
+        {
+            left[i] = g * inputs[0][i];
+            right[i] = g * inputs[1][i];
+        }
+    }
+};
+
+struct CheckRecordingUI : mivodaw::test::RecordingUI
+{
+    float* checkZone = nullptr;
+    void addCheckButton (const char* l, float* z) override
+    {
+        RecordingUI::addCheckButton (l, z);
+        checkZone = z;
+    }
+};
+} // namespace
+
+TEST (DesignFrame, TwoInTwoOutEffectDeclaresItsCheckButtonAndPassesItsInputs)
+{
+    FlipProbe fx;
+    EXPECT_EQ (fx.getNumInputs(), 2);
+    EXPECT_EQ (fx.getNumOutputs(), 2);
+    fx.init (-1);
+    EXPECT_EQ (fx.getSampleRate(), -1);
+    CheckRecordingUI ui;
+    fx.buildUserInterface (&ui);
+    const std::vector<std::string> want { "open:fx_probe", "check:flip", "control:level", "close" };
+    EXPECT_EQ (ui.events, want);
+    ASSERT_NE (ui.checkZone, nullptr);
+    EXPECT_EQ (*ui.checkZone, 0.0f);
+    float inL[3] = { 0.5f, -1.0f, 0.25f }, inR[3] = { 1.0f, 0.0f, -0.5f }, outL[3], outR[3];
+    float* ins[2] = { inL, inR };
+    float* outs[2] = { outL, outR };
+    fx.compute (3, ins, outs);
+    EXPECT_EQ (outL[0], 0.25f);
+    EXPECT_EQ (outR[2], -0.25f);
+    *ui.checkZone = 1.0f;
+    fx.compute (3, ins, outs);
+    EXPECT_EQ (outL[0], -0.25f);
+    EXPECT_EQ (outR[0], -0.5f);
+    fx.instanceResetUserInterface();
+    EXPECT_EQ (*ui.checkZone, 0.0f) << "a check button resets to off";
 }

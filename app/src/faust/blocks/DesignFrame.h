@@ -27,13 +27,17 @@
 
 namespace mivodaw::faust
 {
-// One control as buildUserInterface declares it: a horizontal slider, or the
-// gate button when isButton is set (init 0, no range).
+// One control as buildUserInterface declares it: a horizontal slider, the
+// gate button when isButton is set (init 0, no range), or a check button
+// (a 0/1 switch such as "flip", init 0, no range) when isCheckButton is set.
 struct ControlSpec
 {
     const char* label;
     float init, min, max, step;
     bool isButton = false;
+    bool isCheckButton = false;
+
+    constexpr bool hasRange() const { return ! isButton && ! isCheckButton; }
 };
 
 // One metadata declaration, key and value, as metadata() passes them on.
@@ -69,6 +73,8 @@ public:
         {
             if (c.isButton)
                 ui->addButton (c.label, &self.zones[i]);
+            else if (c.isCheckButton)
+                ui->addCheckButton (c.label, &self.zones[i]);
             else
                 ui->addHorizontalSlider (c.label, &self.zones[i], c.init, c.min, c.max, c.step);
             ++i;
@@ -101,7 +107,7 @@ public:
         auto& self = derived();
         std::size_t i = 0;
         for (const auto& c : Derived::controls)
-            self.zones[i++] = c.isButton ? 0.0f : c.init;
+            self.zones[i++] = c.hasRange() ? c.init : 0.0f;
     }
 
     void instanceClear() override { derived().clearState(); }

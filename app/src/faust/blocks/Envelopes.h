@@ -59,10 +59,96 @@ inline float ar (const GateCounters& g, float attackLength, float attackStep, fl
     return std::max (0.0f, std::min (t * attackStep, 1.0f + (attackLength - t) * releaseStep));
 }
 
+// How an envelope divides a counter by a segment length in samples: by
+// multiplying with the stored reciprocal, or by dividing by the length
+// itself. The two differ only in the last bit; each design uses the form its
+// own arithmetic is written in.
+enum class Divide
+{
+    byReciprocal,
+    byLength
+};
+
+// Attack-sustain-release at sustain level 1 (times in seconds, lengths in
+// samples, each at least one sample): rises linearly to 1 over the attack
+// while the gate is held, and once the gate is 0 falls by 1 per release
+// length from the value reached: max(0, min(1, attack / na) - release / nr).
+struct AsrShape
+{
+    float attackLength = 1.0f, attackStep = 1.0f;   // na and 1/na
+    float releaseLength = 1.0f, releaseStep = 1.0f; // nr and 1/nr
+};
+
+inline AsrShape asrShape (float attackSeconds, float releaseSeconds, float rate) noexcept
+{
+    AsrShape s;
+    s.attackLength = std::max (1.0f, attackSeconds * rate);
+    s.attackStep = 1.0f / s.attackLength;
+    s.releaseLength = std::max (1.0f, releaseSeconds * rate);
+    s.releaseStep = 1.0f / s.releaseLength;
+    return s;
+}
+
+template <Divide D = Divide::byReciprocal>
+inline float asr (const GateCounters& g, const AsrShape& s) noexcept
+{
+    const float release = static_cast<float> (g.release);
+    if constexpr (D == Divide::byReciprocal)
+        return std::max (0.0f, std::min (1.0f, g.attack * s.attackStep) - release * s.releaseStep);
+    else
+        return std::max (0.0f, std::min (1.0f, g.attack / s.attackLength) - release / s.releaseLength);
+}
+
+// Sample-and-hold: takes its input on a sample where its trigger rises
+// (GateCounters::step returns that) and holds it otherwise; 0 after clearing.
+struct SampleHold
+{
+    float value = 0.0f;
+
+    float step (bool rising, float x) noexcept
+    {
+        value = rising ? x : value;
+        return value;
+    }
+};
+
+// How a one-pole time constant becomes a pole: exp(-1 / (rate tau)), or
+// exp(-(1/rate) / tau) with the sample period formed first. Both give 0 (an
+// instant step) when |tau| < 2^-23.
+enum class PoleForm
+{
+    rateTimesTau,
+    periodOverTau
+};
+
 // Pole of a one-pole glide with time constant tau seconds; 0 (no glide) when
 // |tau| < 2^-23.
-inline float glidePole (float tau, float rate) noexcept
+inline float glidePole (float tau, float rate, PoleForm form = PoleForm::rateTimesTau) noexcept
 {
-    return std::fabs (tau) < 1.1920929e-7f ? 0.0f : std::exp (-1.0f / (rate * tau));
+    if (std::fabs (tau) < 1.1920929e-7f)
+        return 0.0f;
+    return form == PoleForm::rateTimesTau ? std::exp (-1.0f / (rate * tau)) : std::exp (-(1.0f / rate) / tau);
+}
+
+// One-pole exponential envelope: each sample moves the value towards a target
+// (0..1) with a pole from glidePole: value = pole value + (1 - pole) target.
+// The design picks target and pole per sample (attack while the gate is
+// open, release after); 0 after clearing.
+struct ExpEnvelope
+{
+    float value = 0.0f;
+
+    float step (float target, float pole) noexcept
+    {
+        value = pole * value + (1.0f - pole) * target;
+        return value;
+    }
+};
+
+// Natural logarithm of a pitch in Hz, for glides that run in log-frequency.
+// A pitch of 0 or below (or NaN) has no logarithm and counts as 1 Hz: ln 1 = 0.
+inline float logPitch (float hz) noexcept
+{
+    return hz > 0.0f ? std::log (hz) : 0.0f;
 }
 } // namespace mivodaw::faust::blocks

@@ -19,4 +19,13 @@ inline float samplesOf (float seconds, float rate) noexcept
 {
     return std::max (1.0f, seconds * rate);
 }
+
+// A filter frequency in Hz held to at most 0.45 of the clamped rate fs. A
+// bilinear section tuned at or above the Nyquist frequency is unstable (its
+// tangent changes sign); 0.45 fs keeps every section well inside. A NaN
+// frequency stays NaN.
+inline float belowNyquist (float hz, float rate) noexcept
+{
+    return std::min (hz, 0.45f * rate);
+}
 } // namespace mivodaw::faust::blocks

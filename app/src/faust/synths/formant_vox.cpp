@@ -90,8 +90,7 @@ void FormantVox::computeConstants()
     // Every filter frequency is kept below 0.45 fs: a bilinear section tuned
     // above the Nyquist frequency would be unstable. This only acts below
     // 20 kHz sample rates (the 9 kHz output filter) and 13.4 kHz (formants).
-    highestFilterHz = 0.45f * fs;
-    const float c9 = 1.0f / std::tan (blocks::pi * std::min (9000.0f, highestFilterHz) / fs);
+    const float c9 = 1.0f / std::tan (blocks::pi * blocks::belowNyquist (9000.0f, fs) / fs);
     outputLowpass = blocks::sectionCoefficients (c9, blocks::sqrt2);
     piOverRate = blocks::pi / fs;
     decaySlope = 0.15f / blocks::samplesOf (0.2f, fs);
@@ -116,7 +115,7 @@ void FormantVox::render (int count, float* const*, float* left, float* right)
     std::array<float, 3> bankScale {};
     for (size_t f = 0; f < 3; ++f)
     {
-        const float c = 1.0f / std::tan (piOverRate * std::min (hz[f], highestFilterHz));
+        const float c = 1.0f / std::tan (piOverRate * blocks::belowNyquist (hz[f], fs));
         bank[f] = blocks::sectionCoefficients (c, formantDamping[f]);
         bankScale[f] = formantWeight[f] * c * bank[f].invA0;
     }

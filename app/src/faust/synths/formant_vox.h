@@ -50,7 +50,6 @@ private:
     float piOverRate = 0.0f;
     float decaySlope = 0.0f;                                   // 0.15/n(0.2)
     float invRate = 1.0f, nyquist = 0.5f;
-    float highestFilterHz = 0.0f;                              // 0.45 fs
 
     struct State
     {

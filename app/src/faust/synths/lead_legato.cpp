@@ -78,8 +78,7 @@ void LeadLegato::computeConstants()
     piOverRate = blocks::pi / fs;
     decaySlope = 0.15f / blocks::samplesOf (0.15f, fs);
     vibratoIncrement = 5.3f / fs;
-    vibratoFadeOut = 1.0f / blocks::samplesOf (0.2f, fs);
-    vibratoFadeIn = 1.0f / blocks::samplesOf (0.3f, fs);
+    vibratoFade = blocks::asrShape (0.3f, 0.2f, fs);
     invRate = 1.0f / fs;
     nyquist = 0.5f * fs;
 }
@@ -98,7 +97,7 @@ void LeadLegato::render (int count, float* const*, float* left, float* right)
     // The glide runs on ln(freq). A freq of 0 or below has no logarithm: the
     // glide then heads for ln 1 while the oscillator runs at freq itself
     // (stopped at 0, backwards below), so the voice never turns to NaN.
-    const float logFreq = freq > 0.0f ? std::log (freq) : 0.0f;
+    const float logFreq = blocks::logPitch (freq);
     const float pole = zones[C::legato] > 0.5f ? blocks::glidePole (0.001f * zones[C::glide], fs) : 0.0f;
     const float glideTarget = logFreq * (1.0f - pole);
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
@@ -124,8 +123,7 @@ void LeadLegato::render (int count, float* const*, float* left, float* right)
         s.vibratoPhase = blocks::advancePhase (s.vibratoPhase, vibratoIncrement, running);
         const float lfo = blocks::sineRead (sine, s.vibratoPhase);
         // The vibrato fades in over 0.3 s of each note and out within 0.2 s of its end.
-        const float vibratoEnv = std::max (0.0f, std::min (1.0f, s.gate.attack * vibratoFadeIn)
-                                                     - static_cast<float> (s.gate.release) * vibratoFadeOut);
+        const float vibratoEnv = blocks::asr (s.gate, vibratoFade);
         s.logGlide = glideTarget + pole * s.logGlide;
         const float glideFactor = s.logGlide == logFreq ? 1.0f : std::exp (s.logGlide - logFreq);
         const float f = freq * (1.0f + lfo * vibratoEnv * vibratoDepth) * glideFactor;

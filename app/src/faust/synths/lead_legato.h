@@ -44,8 +44,7 @@ private:
     float piOverRate = 0.0f;
     float decaySlope = 0.0f;                     // 0.15/n(0.15)
     float vibratoIncrement = 0.0f;               // 5.3/fs
-    float vibratoFadeOut = 1.0f;                 // 1/n(0.2)
-    float vibratoFadeIn = 1.0f;                  // 1/n(0.3)
+    mivodaw::faust::blocks::AsrShape vibratoFade; // in over 0.3 s, out over 0.2 s
     float invRate = 1.0f, nyquist = 0.5f;
 
     struct State

@@ -67,7 +67,7 @@ void Sub808Slide::render (int count, float* const*, float* left, float* right)
     // The glide runs on ln(freq). A freq of 0 or below has no logarithm: the
     // glide then heads for ln 1 while the oscillator runs at freq itself
     // (stopped at 0, backwards below), so the voice never turns to NaN.
-    const float logFreq = freq > 0.0f ? std::log (freq) : 0.0f;
+    const float logFreq = blocks::logPitch (freq);
     const float pole = zones[C::legato] > 0.5f ? blocks::glidePole (0.001f * zones[C::slide], fs) : 0.0f;
     const float glideInput = (1.0f - pole) * logFreq;
     const float baseIncrement = freq * invRate;
