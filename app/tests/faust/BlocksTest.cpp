@@ -246,6 +246,41 @@ TEST (Envelopes, AdsrRisesDecaysHoldsAndReleasesLinearly)
     EXPECT_FLOAT_EQ (blocks::adsr (g, s), 0.1f);
 }
 
+TEST (Envelopes, AdsrShapeFromSecondsAndTheDivisionForm)
+{
+    // sax_reed's amplitude: adsr(attack, 0.12, 0.82, release) at 44.1 kHz.
+    const auto s = blocks::adsrShape (0.05f, 0.12f, 0.82f, 0.3f, 44100.0f);
+    EXPECT_EQ (s.attackLength, std::max (1.0f, 0.05f * 44100.0f));
+    EXPECT_EQ (s.attackStep, 1.0f / s.attackLength);
+    EXPECT_EQ (s.decaySlope, (1.0f - 0.82f) / std::max (1.0f, 0.12f * 44100.0f));
+    EXPECT_EQ (s.sustain, 0.82f);
+    EXPECT_EQ (s.releaseLength, std::max (1.0f, 0.3f * 44100.0f));
+    EXPECT_EQ (s.releaseStep, 1.0f / s.releaseLength);
+    blocks::GateCounters g;
+    for (int i = 0; i < 30000; ++i)
+    {
+        const bool off = i >= 12000;
+        g.step (off ? 0.0f : 1.0f, off);
+        const float byStep = blocks::adsr (g, s);
+        const float byLength = blocks::adsr<blocks::Divide::byLength> (g, s);
+        ASSERT_NEAR (byStep, byLength, 2.0e-7f) << i;
+        if (i == 0)
+        {
+            EXPECT_EQ (byLength, 1.0f / s.attackLength);
+        }
+        if (i == 12000)
+        {
+            EXPECT_EQ (byLength, std::max (0.0f, (1.0f - 1.0f / s.releaseLength) * 0.82f));
+        }
+    }
+    EXPECT_EQ (blocks::adsr<blocks::Divide::byLength> (g, s), 0.0f);
+    // Lengths below one sample count as one sample.
+    const auto tiny = blocks::adsrShape (0.0f, 0.0f, 0.5f, 0.0f, 48000.0f);
+    EXPECT_EQ (tiny.attackLength, 1.0f);
+    EXPECT_EQ (tiny.decaySlope, 0.5f);
+    EXPECT_EQ (tiny.releaseLength, 1.0f);
+}
+
 TEST (Envelopes, TriggerArRunsItsCourseWhateverTheGate)
 {
     blocks::GateCounters g;
