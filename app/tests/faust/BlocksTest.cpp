@@ -246,6 +246,41 @@ TEST (Envelopes, AdsrRisesDecaysHoldsAndReleasesLinearly)
     EXPECT_FLOAT_EQ (blocks::adsr (g, s), 0.1f);
 }
 
+TEST (Envelopes, AdsrShapeFromSecondsAndTheDivisionForm)
+{
+    // sax_reed's amplitude: adsr(attack, 0.12, 0.82, release) at 44.1 kHz.
+    const auto s = blocks::adsrShape (0.05f, 0.12f, 0.82f, 0.3f, 44100.0f);
+    EXPECT_EQ (s.attackLength, std::max (1.0f, 0.05f * 44100.0f));
+    EXPECT_EQ (s.attackStep, 1.0f / s.attackLength);
+    EXPECT_EQ (s.decaySlope, (1.0f - 0.82f) / std::max (1.0f, 0.12f * 44100.0f));
+    EXPECT_EQ (s.sustain, 0.82f);
+    EXPECT_EQ (s.releaseLength, std::max (1.0f, 0.3f * 44100.0f));
+    EXPECT_EQ (s.releaseStep, 1.0f / s.releaseLength);
+    blocks::GateCounters g;
+    for (int i = 0; i < 30000; ++i)
+    {
+        const bool off = i >= 12000;
+        g.step (off ? 0.0f : 1.0f, off);
+        const float byStep = blocks::adsr (g, s);
+        const float byLength = blocks::adsr<blocks::Divide::byLength> (g, s);
+        ASSERT_NEAR (byStep, byLength, 2.0e-7f) << i;
+        if (i == 0)
+        {
+            EXPECT_EQ (byLength, 1.0f / s.attackLength);
+        }
+        if (i == 12000)
+        {
+            EXPECT_EQ (byLength, std::max (0.0f, (1.0f - 1.0f / s.releaseLength) * 0.82f));
+        }
+    }
+    EXPECT_EQ (blocks::adsr<blocks::Divide::byLength> (g, s), 0.0f);
+    // Lengths below one sample count as one sample.
+    const auto tiny = blocks::adsrShape (0.0f, 0.0f, 0.5f, 0.0f, 48000.0f);
+    EXPECT_EQ (tiny.attackLength, 1.0f);
+    EXPECT_EQ (tiny.decaySlope, 0.5f);
+    EXPECT_EQ (tiny.releaseLength, 1.0f);
+}
+
 TEST (Envelopes, TriggerArRunsItsCourseWhateverTheGate)
 {
     blocks::GateCounters g;
@@ -1048,4 +1083,234 @@ TEST (DesignFrame, TwoInTwoOutEffectDeclaresItsCheckButtonAndPassesItsInputs)
     EXPECT_EQ (outR[0], -0.5f);
     fx.instanceResetUserInterface();
     EXPECT_EQ (*ui.checkZone, 0.0f) << "a check button resets to off";
+}
+
+// ---------------------------------------------------------------------------
+// The band-limited banks as the string and wind designs read them: row r of
+// their tables is bank level r + 1.
+
+namespace
+{
+// Magnitude of sine harmonic h in one period of a level (entry j at phase j/n).
+double sineHarmonic (const float* level, int n, int h)
+{
+    double s = 0.0;
+    for (int j = 0; j < n; ++j)
+        s += level[j] * std::sin (2.0 * M_PI * h * j / n);
+    return 2.0 * s / n;
+}
+} // namespace
+
+TEST_F (Tables, RowsAreLevelsShiftedByOneWithTheirHarmonicCounts)
+{
+    // The rows of the sawtooth bank: harmonics g, entries n, first entry.
+    const int rows[20][3] = { { 1, 256, 0 },      { 2, 256, 256 },     { 2, 256, 512 },     { 4, 256, 768 },
+                              { 5, 256, 1024 },   { 8, 256, 1280 },    { 11, 256, 1536 },   { 16, 256, 1792 },
+                              { 22, 256, 2048 },  { 32, 256, 2304 },   { 45, 256, 2560 },   { 64, 256, 2816 },
+                              { 90, 360, 3072 },  { 128, 512, 3432 },  { 181, 724, 3944 },  { 256, 1024, 4668 },
+                              { 362, 1448, 5692 }, { 512, 2048, 7140 }, { 724, 2896, 9188 }, { 1024, 4096, 12084 } };
+    // The square rows' odd-harmonic counts.
+    const int odd[20] = { 1, 1, 1, 2, 3, 4, 6, 8, 11, 16, 23, 32, 45, 64, 91, 128, 181, 256, 362, 512 };
+    for (int r = 0; r < 20; ++r)
+    {
+        const int level = r + 1, g = rows[r][0], n = rows[r][1];
+        ASSERT_EQ (blocks::bankLengths[(size_t) level], n) << r;
+        ASSERT_EQ (blocks::bankOffsets[(size_t) level], rows[r][2]) << r;
+        for (auto fill : { blocks::BankFill::stepTimesSum, blocks::BankFill::sumTimesStep })
+        {
+            blocks::ensureSawBank (fill);
+            blocks::ensureSquareBank (fill);
+            const float* saw = blocks::sawBank (fill) + rows[r][2];
+            const float* square = blocks::squareBank (fill) + rows[r][2];
+            // The highest harmonic is there with weight 1/h, the next one is not.
+            EXPECT_NEAR (sineHarmonic (saw, n, g), 1.0 / g, 2.0e-3 / g + 1.0e-5) << "saw row " << r;
+            if (g + 1 < n / 2)
+            {
+                EXPECT_NEAR (sineHarmonic (saw, n, g + 1), 0.0, 2.0e-5) << "saw row " << r;
+            }
+            const int top = 2 * odd[r] - 1;
+            EXPECT_NEAR (sineHarmonic (square, n, top), 1.0 / top, 2.0e-3 / top + 1.0e-5) << "square row " << r;
+            EXPECT_NEAR (sineHarmonic (square, n, top + 1), 0.0, 2.0e-5) << "square row " << r;
+            if (top + 2 < n / 2)
+            {
+                EXPECT_NEAR (sineHarmonic (square, n, top + 2), 0.0, 2.0e-5) << "square row " << r;
+            }
+        }
+    }
+}
+
+TEST_F (Tables, FillOrdersDifferOnlyInTheLastBits)
+{
+    // pi/8 as the designs write it is the float pi/8.
+    EXPECT_EQ (0.3926991f, blocks::pi / 8.0f);
+    blocks::ensureSawBank (blocks::BankFill::sumTimesStep);
+    blocks::ensureSquareBank (blocks::BankFill::sumTimesStep);
+    for (auto pair : { std::pair { blocks::sawBank(), blocks::sawBank (blocks::BankFill::sumTimesStep) },
+                       std::pair { blocks::squareBank(), blocks::squareBank (blocks::BankFill::sumTimesStep) } })
+    {
+        int differing = 0;
+        for (int i = 0; i < blocks::bankSize; ++i)
+        {
+            ASSERT_NEAR (pair.first[i], pair.second[i], 5.0e-7f) << i;
+            differing += pair.first[i] != pair.second[i];
+        }
+        EXPECT_GT (differing, 0) << "the two orders are separate tables";
+    }
+    // The triangle fills: each is the closed form sum (cos((2k-1) 2 pi j/n) - 1)/(2k-1)^2
+    // up to the midpoint rule's error, and they differ from the landed order by
+    // at most 5e-7 (sumFirst) and 3e-5 (expanded).
+    blocks::ensureTriangleBank();
+    for (auto fill : { blocks::TriangleFill::stepFirst, blocks::TriangleFill::sumFirst, blocks::TriangleFill::expanded })
+    {
+        blocks::ensureTriangleBank (fill);
+        const float* tri = blocks::triangleBank (fill);
+        for (int level : { 1, 4, 9, 13, 17, 20 })
+        {
+            const int n = blocks::bankLengths[(size_t) level];
+            const int m = ((int) std::floor (std::pow (2.0f, level * 0.5f)) + 1) / 2;
+            for (int j : { 1, n / 7, n / 4, n / 2, n - 1 })
+            {
+                double want = 0;
+                for (int k = 1; k <= m; ++k)
+                    want += (std::cos ((2 * k - 1) * 2.0 * M_PI * j / n) - 1.0) / ((2.0 * k - 1) * (2.0 * k - 1));
+                EXPECT_NEAR (tri[blocks::bankOffsets[(size_t) level] + j], want, 1.0e-4) << (int) fill << " level " << level << " j " << j;
+            }
+        }
+        const float bound = fill == blocks::TriangleFill::expanded ? 3.0e-5f : 5.0e-7f;
+        for (int i = 0; i < blocks::bankSize; ++i)
+            ASSERT_NEAR (tri[i], blocks::triangleBank()[i], bound) << (int) fill << " entry " << i;
+    }
+    EXPECT_NE (blocks::triangleBank (blocks::TriangleFill::sumFirst), blocks::triangleBank());
+    // The offsets q: 1 for rows 0 to 2, 1.1111111 for row 3, 1.2332122 for row 19.
+    const float* q = blocks::triangleGain();
+    EXPECT_EQ (q[1], 1.0f);
+    EXPECT_EQ (q[3], 1.0f);
+    EXPECT_FLOAT_EQ (q[4], 1.1111111f);
+    EXPECT_FLOAT_EQ (q[20], 1.2332122f);
+    EXPECT_EQ (q[21], q[20]);
+}
+
+TEST_F (Tables, OscillatorsReadTheCrossfadedRowsAtTheirNormalScale)
+{
+    // 44.1 kHz, 440 Hz: x = 11.29, row 10 (level 11) alone.
+    const auto l440 = blocks::chooseBankLevels (440.0f, 22050.0f);
+    EXPECT_EQ (l440.level0, 11);
+    EXPECT_EQ (l440.weight1, 0.0f);
+    // 0 Hz and about 1 Hz read row 18 (level 19); at half the rate one of rows 0, 1.
+    EXPECT_EQ (blocks::chooseBankLevels (0.0f, 22050.0f).level0, 19);
+    EXPECT_EQ (blocks::chooseBankLevels (1.0f, 22050.0f).level0, 19);
+    EXPECT_LE (blocks::chooseBankLevels (22050.0f, 22050.0f).level0, 2);
+
+    const float* saw = blocks::sawBank();
+    EXPECT_EQ (blocks::sawOsc (saw, l440, 0.0f), 0.0f);
+    double partial = 0; // 45 harmonics at phase 0.1, times 2/pi
+    for (int k = 1; k <= 45; ++k)
+        partial += std::sin (2.0 * M_PI * k * 0.1) / k;
+    EXPECT_NEAR (blocks::sawOsc (saw, l440, 0.1f), partial * 2.0 / M_PI, 1.0e-3);
+    EXPECT_NEAR (blocks::sawOsc (saw, l440, 0.25f), 0.5f, 0.02f);
+    EXPECT_NEAR (blocks::sawOsc (saw, l440, 0.5f), 0.0f, 1.0e-5f);
+    EXPECT_NEAR (blocks::sawOsc (saw, l440, 0.75f), -0.5f, 0.02f);
+    EXPECT_EQ (blocks::sawOsc (saw, l440, 0.3f, -blocks::sawNormal), -blocks::sawOsc (saw, l440, 0.3f));
+    // In a crossfade the read is (1 - w) lower + w upper, times 2/pi.
+    const auto fade = blocks::chooseBankLevels (22050.0f / std::pow (2.0f, 5.55f), 22050.0f);
+    ASSERT_GT (fade.weight1, 0.0f);
+    for (float p : { 0.1f, 0.37f, 0.81f })
+    {
+        const float lower = blocks::cubicLevelRead (saw, fade.offset1, fade.length1, p);
+        const float upper = blocks::cubicLevelRead (saw, fade.offset0, fade.length0, p);
+        EXPECT_EQ (blocks::sawOsc (saw, fade, p), ((1.0f - fade.weight0) * lower + fade.weight0 * upper) * 0.63661975f);
+    }
+
+    const float* square = blocks::squareBank();
+    EXPECT_EQ (blocks::squareOsc (square, l440, 0.0f), 0.0f);
+    EXPECT_NEAR (blocks::squareOsc (square, l440, 0.25f), 1.0f, 0.02f);
+    EXPECT_NEAR (blocks::squareOsc (square, l440, 0.75f), -1.0f, 0.02f);
+    // From fs/8 up the square is a sine of amplitude 4/pi.
+    const auto high = blocks::chooseBankLevels (44100.0f / 8.0f, 22050.0f);
+    EXPECT_NEAR (blocks::squareOsc (square, high, 0.25f), 4.0 / M_PI, 2.0e-3);
+    EXPECT_NEAR (blocks::squareOsc (square, high, 0.125f), 4.0 / M_PI * std::sqrt (0.5), 2.0e-3);
+    // A folded gain: 0.22 times the normal square.
+    EXPECT_NEAR (blocks::squareOsc (square, l440, 0.25f, 0.2801127f), 0.22f, 0.005f);
+
+    // The centred triangle: q 8/pi^2 at phase 0, the negative at phase 0.5.
+    const float* tri = blocks::triangleBank();
+    const float* q = blocks::triangleGain();
+    EXPECT_NEAR (blocks::centredTriangleRead (tri, q, l440, 0.0f) * blocks::triangleNormal, q[11] * 0.81056947f, 1.0e-6f);
+    EXPECT_NEAR (blocks::centredTriangleRead (tri, q, l440, 0.5f) * blocks::triangleNormal, -q[11] * 0.81056947f, 2.0e-4f);
+    for (float p : { 0.1f, 0.37f, 0.81f })
+    {
+        const float lower = blocks::cubicLevelRead (tri, fade.offset1, fade.length1, p) + q[fade.level1];
+        const float upper = blocks::cubicLevelRead (tri, fade.offset0, fade.length0, p) + q[fade.level0];
+        EXPECT_EQ (blocks::centredTriangleRead (tri, q, fade, p), (1.0f - fade.weight0) * lower + fade.weight0 * upper);
+    }
+}
+
+TEST (Saturator, HalfTheBranchSumSettlesToTanhAndPassesSmallSignals)
+{
+    blocks::AllpassSaturator zero;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ (zero.saturate (0.0f), 0.0f);
+    for (float x0 : { 0.1f, 0.5f, -1.3f, 3.0f })
+    {
+        blocks::AllpassSaturator s;
+        float y = 0;
+        for (int i = 0; i < 2000; ++i)
+            y = s.saturate (x0);
+        EXPECT_NEAR (y, std::tanh (x0), 1.0e-5f) << x0;
+    }
+    // First sample: branch A's delay holds 0, so the output is half of branch B.
+    blocks::AllpassSaturator first;
+    blocks::AllpassSection b1[4], b2[4];
+    const float coeffs[4] = { 0.06824398f, 0.45636225f, 0.5053174f, 0.878511f };
+    float v = 0.8f;
+    for (int k = 0; k < 4; ++k)
+        v = b1[k].process (coeffs[k], v);
+    v = std::tanh (v);
+    for (int k = 0; k < 4; ++k)
+        v = b2[k].process (coeffs[k], v);
+    blocks::AllpassSaturator twin;
+    EXPECT_EQ (first.saturate (0.8f), 0.5f * v);
+    EXPECT_EQ (twin.process (0.8f), v) << "process() is the plain sum";
+    // Small sines: the linear response 0.5 (z^-1 A(z)^2 + B(z)^2) is 0.9993 at
+    // 0.45 fs, about 0.65 at 0.49 fs and 0 at fs/2; measured by RMS.
+    auto chain = [] (std::initializer_list<double> as, std::complex<double> zi) {
+        std::complex<double> h = 1.0;
+        for (double a : as)
+            h *= (a + zi) / (1.0 + a * zi);
+        return h;
+    };
+    auto linear = [&] (double fraction) {
+        const auto zi = std::polar (1.0, -2.0 * M_PI * fraction);
+        const auto a = chain ({ 0.6600611, 0.24075061, 0.5114822 }, zi);
+        const auto b = chain ({ 0.06824398, 0.45636225, 0.5053174, 0.878511 }, zi);
+        return std::abs (0.5 * (zi * a * a + b * b));
+    };
+    EXPECT_NEAR (linear (0.45), 0.9993, 5.0e-4);
+    EXPECT_NEAR (linear (0.49), 0.65, 0.02);
+    EXPECT_NEAR (linear (0.5), 0.0, 1.0e-6);
+    for (double fraction : { 0.1, 0.3, 0.45, 0.49 })
+    {
+        blocks::AllpassSaturator s;
+        double in = 0, out = 0;
+        for (int i = 0; i < 48000; ++i)
+        {
+            const float x = 1.0e-3f * (float) std::sin (2.0 * M_PI * fraction * i);
+            const float y = s.saturate (x);
+            if (i >= 1000)
+            {
+                in += (double) x * x;
+                out += (double) y * y;
+            }
+        }
+        EXPECT_NEAR (std::sqrt (out / in), linear (fraction), 2.0e-3) << fraction;
+    }
+}
+
+TEST (DesignFrame, MetadataKeysMustAscend)
+{
+    constexpr mivodaw::faust::MetaEntry sorted[] = { { "compile_options", "x" }, { "filename", "a.dsp" }, { "filters.lib/name", "F" }, { "name", "a" } };
+    constexpr mivodaw::faust::MetaEntry unsorted[] = { { "name", "a" }, { "filename", "a.dsp" } };
+    static_assert (mivodaw::faust::keysAscending (sorted));
+    static_assert (! mivodaw::faust::keysAscending (unsorted));
+    SUCCEED();
 }

@@ -56,6 +56,15 @@ constexpr bool labelsAscending (std::span<const ControlSpec> controls)
     return true;
 }
 
+// Metadata keys are declared in ascending byte order too.
+constexpr bool keysAscending (std::span<const MetaEntry> entries)
+{
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        if (! (std::string_view (entries[i - 1].key) < std::string_view (entries[i].key)))
+            return false;
+    return true;
+}
+
 template <typename Derived, int NumInputs = 0, int NumOutputs = 2>
 class DesignFrame : public ::dsp
 {

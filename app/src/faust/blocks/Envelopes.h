@@ -32,6 +32,16 @@ struct GateCounters
     }
 };
 
+// How an envelope divides a counter by a segment length in samples: by
+// multiplying with the stored reciprocal, or by dividing by the length
+// itself. The two differ only in the last bit; each design uses the form its
+// own arithmetic is written in.
+enum class Divide
+{
+    byReciprocal,
+    byLength
+};
+
 // Linear ADSR: rises to 1 in attackLength samples, falls to the sustain level
 // with decaySlope per sample ((1 - sustain) / decay samples) and, once the gate
 // is 0, is scaled by a line from 1 to 0 with releaseStep per sample.
@@ -41,13 +51,33 @@ struct AdsrShape
     float decaySlope = 0.0f;
     float sustain = 0.0f;
     float releaseStep = 1.0f;
+    float releaseLength = 1.0f; // n(release), read by the byLength form only
 };
 
+// The shape from times in seconds and the sustain level (lengths at least
+// one sample).
+inline AdsrShape adsrShape (float attackSeconds, float decaySeconds, float sustain, float releaseSeconds, float rate) noexcept
+{
+    AdsrShape s;
+    s.attackLength = std::max (1.0f, attackSeconds * rate);
+    s.attackStep = 1.0f / s.attackLength;
+    s.decaySlope = (1.0f - sustain) / std::max (1.0f, decaySeconds * rate);
+    s.sustain = sustain;
+    s.releaseLength = std::max (1.0f, releaseSeconds * rate);
+    s.releaseStep = 1.0f / s.releaseLength;
+    return s;
+}
+
+// byLength divides the attack and release counters by their lengths
+// (attack / na, release / nr); the decay always uses the slope.
+template <Divide D = Divide::byReciprocal>
 inline float adsr (const GateCounters& g, const AdsrShape& s) noexcept
 {
-    const float ads = std::min (g.attack * s.attackStep,
-                                std::max (1.0f - (g.attack - s.attackLength) * s.decaySlope, s.sustain));
-    return std::max (0.0f, (1.0f - static_cast<float> (g.release) * s.releaseStep) * ads);
+    const float attack = D == Divide::byReciprocal ? g.attack * s.attackStep : g.attack / s.attackLength;
+    const float ads = std::min (attack, std::max (1.0f - (g.attack - s.attackLength) * s.decaySlope, s.sustain));
+    const float release = static_cast<float> (g.release);
+    const float fade = D == Divide::byReciprocal ? release * s.releaseStep : release / s.releaseLength;
+    return std::max (0.0f, (1.0f - fade) * ads);
 }
 
 // Trigger AR: from each rising edge, a linear rise to 1 over attackLength
@@ -58,16 +88,6 @@ inline float ar (const GateCounters& g, float attackLength, float attackStep, fl
     const float t = static_cast<float> (g.trigger);
     return std::max (0.0f, std::min (t * attackStep, 1.0f + (attackLength - t) * releaseStep));
 }
-
-// How an envelope divides a counter by a segment length in samples: by
-// multiplying with the stored reciprocal, or by dividing by the length
-// itself. The two differ only in the last bit; each design uses the form its
-// own arithmetic is written in.
-enum class Divide
-{
-    byReciprocal,
-    byLength
-};
 
 // Attack-sustain-release at sustain level 1 (times in seconds, lengths in
 // samples, each at least one sample): rises linearly to 1 over the attack

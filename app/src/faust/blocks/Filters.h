@@ -498,11 +498,15 @@ struct AllpassSection
 // AP(0.06824398) AP(0.45636225) AP(0.5053174) AP(0.878511). The input goes
 // through both branches, each branch output through tanh, branch A's result
 // is delayed by one sample, and both pass through a second, separate copy of
-// their chain. The result is the sum of the two branches, unscaled.
+// their chain. process() returns the sum of the two branches, unscaled (A + B,
+// twice the saturator's output); saturate() returns the saturator's output
+// 0.5 (A + B), which settles to tanh(x) for a steady input.
 struct AllpassSaturator
 {
     AllpassSection inA[3], outA[3], inB[4], outB[4];
     float delayedA = 0.0f;
+
+    float saturate (float x) noexcept { return 0.5f * process (x); }
 
     float process (float x) noexcept
     {

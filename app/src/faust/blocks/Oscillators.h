@@ -120,6 +120,42 @@ inline float bankRead (const float* table, const BankLevels& l, float phase) noe
     return v0 * l.weight0 + v1 * l.weight1;
 }
 
+// Output scales of the band-limited oscillators: a saw read times 2/pi falls
+// from about +1 to about -1 over each period (a negative scale gives the
+// rising saw); a square read times 4/pi swings between about +1 and -1,
+// positive in the first half; a centred triangle read times 8/pi^2 peaks at
+// about +1 at phase 0 and -1 at phase 0.5. Designs fold gains into the scale
+// (0.22 * 4/pi is 0.2801127).
+constexpr float sawNormal = 0.63661975f;
+constexpr float squareNormal = 1.2732395f;
+constexpr float triangleNormal = 0.81056947f;
+
+// The band-limited sawtooth oscillator: the crossfaded read of the saw bank
+// ((1 - w) lower + w upper) times scale.
+inline float sawOsc (const float* sawTable, const BankLevels& l, float phase, float scale = sawNormal) noexcept
+{
+    return bankRead (sawTable, l, phase) * scale;
+}
+
+// The band-limited square oscillator: the same read of the square bank times scale.
+inline float squareOsc (const float* squareTable, const BankLevels& l, float phase, float scale = squareNormal) noexcept
+{
+    return bankRead (squareTable, l, phase) * scale;
+}
+
+// The centred band-limited triangle, unscaled: each level's read plus that
+// level's offset (triangleGain), then crossfaded:
+// (R(lower) + q(lower)) (1 - w) + (R(upper) + q(upper)) w. Peak about pi^2/8
+// for levels with many harmonics; multiply by triangleNormal for about 1.
+inline float centredTriangleRead (const float* triangleTable, const float* gains, const BankLevels& l, float phase) noexcept
+{
+    const float t0 = cubicLevelRead (triangleTable, l.offset0, l.length0, phase) + gains[l.level0];
+    if (l.weight1 == 0.0f)
+        return t0;
+    const float t1 = l.level1 == l.level0 ? t0 : cubicLevelRead (triangleTable, l.offset1, l.length1, phase) + gains[l.level1];
+    return t0 * l.weight0 + t1 * l.weight1;
+}
+
 // Level choice for a frequency that moves from sample to sample: recomputed
 // only when the frequency changes (the choice is a pure function of it).
 struct MovingBankLevels

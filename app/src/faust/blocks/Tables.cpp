@@ -13,14 +13,14 @@ constexpr float angleStep = 9.58738e-5f;
 constexpr float pi = 3.14159265358979f;
 
 float sineStorage[sineTableSize];
-float sawStorage[bankSize];
-float squareStorage[bankSize];
-float triangleStorage[bankSize];
+float sawStorage[2][bankSize];
+float squareStorage[2][bankSize];
+float triangleStorage[3][bankSize];
 float triangleGainStorage[22];
 float carrierSineStorage[carrierTableSize];
 float carrierCosineStorage[carrierTableSize];
 
-std::once_flag sineOnce, sawOnce, squareOnce, triangleOnce, carrierOnce;
+std::once_flag sineOnce, sawOnce[2], squareOnce[2], triangleOnce[3], triangleGainOnce, carrierOnce;
 
 // Harmonic count of a level: floor(2^(b/2)), the power taken in single precision.
 int harmonicsOfLevel (int level)
@@ -54,14 +54,15 @@ float oddKernel (float x, int m)
 }
 
 template <typename Kernel>
-void fillIntegratedBank (float* table, Kernel kernel)
+void fillIntegratedBank (float* table, BankFill fill, Kernel kernel)
 {
     for (int level = 1; level <= bankLevels; ++level)
     {
         const int n = harmonicsOfLevel (level);
         const int length = bankLengths[(size_t) level];
         float* out = table + bankOffsets[(size_t) level];
-        const float scale = (pi / 8.0f) / static_cast<float> (length);
+        const float len = static_cast<float> (length);
+        const float scale = (pi / 8.0f) / len;
         float v = 0.0f;
         out[0] = 0.0f;
         for (int m = 1; m < length; ++m)
@@ -69,7 +70,7 @@ void fillIntegratedBank (float* table, Kernel kernel)
             float sum = 0.0f;
             for (int k = 0; k < 16; ++k)
                 sum += kernel (midpoint (m, k, length), n);
-            v += scale * sum;
+            v += fill == BankFill::stepTimesSum ? scale * sum : (pi / 8.0f) * sum / len;
             out[m] = v;
         }
     }
@@ -82,24 +83,28 @@ void fillSine()
         sineStorage[j] = std::sin (static_cast<float> (j % 65536) * angleStep);
 }
 
-void fillSaw()
+void fillSaw (BankFill fill)
 {
-    fillIntegratedBank (sawStorage, [] (float x, int n) { return sawKernel (x, n); });
+    fillIntegratedBank (sawStorage[(int) fill], fill, [] (float x, int n) { return sawKernel (x, n); });
 }
 
-void fillSquare()
+void fillSquare (BankFill fill)
 {
-    fillIntegratedBank (squareStorage, [] (float x, int n) { return oddKernel (x, (n + 1) / 2); });
+    fillIntegratedBank (squareStorage[(int) fill], fill, [] (float x, int n) { return oddKernel (x, (n + 1) / 2); });
 }
 
-void fillTriangle()
+// (pi/8)^2 and pi/8 rounded once, as the sumFirst and expanded fills write them.
+constexpr float piOver8Squared = 0.15421256f;
+constexpr float piOver8 = 0.3926991f;
+
+void fillTriangle (TriangleFill fill)
 {
     for (int level = 1; level <= bankLevels; ++level)
     {
         const int m = (harmonicsOfLevel (level) + 1) / 2;
         const int length = bankLengths[(size_t) level];
         const float len = static_cast<float> (length);
-        float* out = triangleStorage + bankOffsets[(size_t) level];
+        float* out = triangleStorage[(int) fill] + bankOffsets[(size_t) level];
         float p = 0.0f, v = 0.0f;
         out[0] = 0.0f;
         for (int j = 1; j < length; ++j)
@@ -112,11 +117,31 @@ void fillTriangle()
                 weighted += (15.5f - static_cast<float> (k)) * d;
             }
             // Exact double integral by the same sixteen midpoints.
-            v += (2.0f * pi * p - (pi * pi / 64.0f) / len * weighted) / len;
-            p -= (pi / 8.0f) / len * sum;
+            switch (fill)
+            {
+                case TriangleFill::stepFirst:
+                    v += (2.0f * pi * p - (pi * pi / 64.0f) / len * weighted) / len;
+                    p -= (pi / 8.0f) / len * sum;
+                    break;
+                case TriangleFill::sumFirst:
+                    v += (2.0f * pi * p - piOver8Squared * weighted / len) / len;
+                    p -= piOver8 * sum / len;
+                    break;
+                case TriangleFill::expanded:
+                    v = v + 2.0f * pi / len * p - piOver8Squared / (len * len) * weighted;
+                    p -= piOver8 / len * sum;
+                    break;
+            }
             out[j] = v;
         }
+    }
+}
 
+void fillTriangleGain()
+{
+    for (int level = 1; level <= bankLevels; ++level)
+    {
+        const int m = (harmonicsOfLevel (level) + 1) / 2;
         double gain = 0.0;
         for (int k = 1; k <= m; ++k)
             gain += 1.0 / ((2.0 * k - 1.0) * (2.0 * k - 1.0));
@@ -142,14 +167,18 @@ void fillCarriers()
 void ensureSineTable() { std::call_once (sineOnce, fillSine); }
 const float* sineTable() noexcept { return sineStorage; }
 
-void ensureSawBank() { std::call_once (sawOnce, fillSaw); }
-const float* sawBank() noexcept { return sawStorage; }
+void ensureSawBank (BankFill fill) { std::call_once (sawOnce[(int) fill], fillSaw, fill); }
+const float* sawBank (BankFill fill) noexcept { return sawStorage[(int) fill]; }
 
-void ensureSquareBank() { std::call_once (squareOnce, fillSquare); }
-const float* squareBank() noexcept { return squareStorage; }
+void ensureSquareBank (BankFill fill) { std::call_once (squareOnce[(int) fill], fillSquare, fill); }
+const float* squareBank (BankFill fill) noexcept { return squareStorage[(int) fill]; }
 
-void ensureTriangleBank() { std::call_once (triangleOnce, fillTriangle); }
-const float* triangleBank() noexcept { return triangleStorage; }
+void ensureTriangleBank (TriangleFill fill)
+{
+    std::call_once (triangleOnce[(int) fill], fillTriangle, fill);
+    std::call_once (triangleGainOnce, fillTriangleGain);
+}
+const float* triangleBank (TriangleFill fill) noexcept { return triangleStorage[(int) fill]; }
 const float* triangleGain() noexcept { return triangleGainStorage; }
 
 void ensureCarrierTables() { std::call_once (carrierOnce, fillCarriers); }

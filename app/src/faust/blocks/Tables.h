@@ -31,23 +31,50 @@ inline constexpr std::array<int, 22> bankLengths { 0,   256, 256, 256,  256,  25
                                                    256, 256, 256, 256,  256,  360,  512,  724,
                                                    1024, 1448, 2048, 2896, 4096, 4096 };
 
+// Every bank entry j is the previous entry plus a midpoint-rule integral over
+// sixteen points; designs round that step in one of two orders, and a bank
+// filled in the other order differs in the last bits of some entries (up to
+// about 4e-7). Each order has its own storage, filled on first use:
+//   stepTimesSum     entry += ((pi/8) / n) * sum   (the landed fill)
+//   sumTimesStep     entry += ((pi/8) * sum) / n
+enum class BankFill
+{
+    stepTimesSum,
+    sumTimesStep
+};
+
+// The triangle bank's double integral comes in three orders (p the running
+// first integral, W the weighted sum of (15.5 - k) D(x_k), S the plain sum):
+//   stepFirst  v += (2 pi p - ((pi^2/64) / n) W) / n, p -= ((pi/8) / n) S
+//              (the landed fill; pi^2/64 formed as pi * pi / 64)
+//   sumFirst   v += (2 pi p - (0.15421256 W) / n) / n, p -= (0.3926991 S) / n
+//   expanded   v = v + (2 pi / n) p - (0.15421256 / (n n)) W, p -= (0.3926991 / n) S
+// sumFirst and expanded differ from stepFirst by up to 4e-7 and 2.5e-5.
+enum class TriangleFill
+{
+    stepFirst,
+    sumFirst,
+    expanded
+};
+
 // Falling band-limited sawtooth, peak about pi/2 (a rising saw of peak 1 is
 // -(2/pi) times a read).
-void ensureSawBank();
-const float* sawBank() noexcept;
+void ensureSawBank (BankFill fill = BankFill::stepTimesSum);
+const float* sawBank (BankFill fill = BankFill::stepTimesSum) noexcept;
 
 // Band-limited square of the odd harmonics, peak about pi/4, positive in the
 // first half period.
-void ensureSquareBank();
-const float* squareBank() noexcept;
+void ensureSquareBank (BankFill fill = BankFill::stepTimesSum);
+const float* squareBank (BankFill fill = BankFill::stepTimesSum) noexcept;
 
 // Band-limited triangle (double integral of the odd-harmonic kernel): level b
 // runs from 0 at phase 0 down to about -2 * triangleGain()[b] at mid-period.
 // Adding triangleGain()[b] to a read centres it (peak about pi^2/8).
-void ensureTriangleBank();
-const float* triangleBank() noexcept;
+void ensureTriangleBank (TriangleFill fill = TriangleFill::stepFirst);
+const float* triangleBank (TriangleFill fill = TriangleFill::stepFirst) noexcept;
 // Sum of 1/(2k-1)^2 over the odd harmonics of each level (22 entries; entry 0
-// is 0 and entry 21 repeats entry 20). Filled by ensureTriangleBank().
+// is 0 and entry 21 repeats entry 20), the single-precision value of the exact
+// sum. Filled by ensureTriangleBank() in any fill order.
 const float* triangleGain() noexcept;
 
 // Carrier tables of the two-operator FM voice: 65536 entries each, read

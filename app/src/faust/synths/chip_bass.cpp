@@ -85,9 +85,6 @@ void ChipBass::render (int count, float* const*, float* left, float* right)
     const float steps = zones[C::steps];
 
     const auto levels = blocks::chooseBankLevels (freq, nyquist);
-    const float centre0 = triangleGain[levels.level0];
-    const float centre1 = triangleGain[levels.level1];
-    const bool twoLevels = levels.weight1 != 0.0f;
     const blocks::AdsrShape amp { attackLength, attackStep, 0.45f / std::max (1.0f, zones[C::decay] * fs), 0.55f,
                                   releaseStep };
     const float stepScale = 0.40528473f * steps;
@@ -103,15 +100,7 @@ void ChipBass::render (int count, float* const*, float* left, float* right)
     {
         s.phase = blocks::advancePhase (s.phase, increment, running);
         running = 1.0f;
-        // The centred triangle: each level's read plus its offset, weighted.
-        float t = blocks::cubicLevelRead (triangle, levels.offset0, levels.length0, s.phase) + centre0;
-        if (twoLevels)
-        {
-            const float t1 = levels.level1 == levels.level0
-                                 ? t
-                                 : blocks::cubicLevelRead (triangle, levels.offset1, levels.length1, s.phase) + centre1;
-            t = t * levels.weight0 + t1 * levels.weight1;
-        }
+        const float t = blocks::centredTriangleRead (triangle, triangleGain, levels, s.phase);
         const float q = std::floor (stepScale * t + 0.5f);
         const float saturated = s.saturator.process (quantum * q);
         s.gate.step (gate, gateIsOff);
