@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds everything (app, renderer, tests, benchmarks) into app/build.
 # Extra arguments are passed to ninja (e.g. a target name).
+# MIVODAW_BUILD_DIR, MIVODAW_BUILD_TYPE and MIVODAW_SANITIZE (ON/OFF) choose
+# another tree (scripts/test.sh --debug uses them).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -11,8 +13,10 @@ export CCACHE_SLOPPINESS=time_macros
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 
-build="$root/app/build"
+build="${MIVODAW_BUILD_DIR:-$root/app/build}"
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root/app" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake -S "$root/app" -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE="${MIVODAW_BUILD_TYPE:-Release}" \
+    -DMIVODAW_SANITIZE="${MIVODAW_SANITIZE:-OFF}"
 fi
 cmake --build "$build" -- "$@"

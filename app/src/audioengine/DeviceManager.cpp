@@ -1,4 +1,5 @@
 #include "DeviceManager.h"
+#include "base/JackQuiet.h"
 #include "base/Env.h"
 #include "EditPlaybackContext.h"
 #include "Engine.h"
@@ -301,6 +302,7 @@ void DeviceManager::initialise (int numInputChannels, int numOutputChannels)
         return;
     }
 
+    base::quietenJackProbe(); // no JACK server is the usual case: scan for one without noise
     deviceManager.getAvailableDeviceTypes(); // the platform's types first, so they are preferred
 
     if (! nullTypeAdded)

@@ -1,4 +1,5 @@
 #include "base/UiSettings.h"
+#include "base/Threads.h"
 #include "base/ActivitySink.h"
 
 namespace mivodaw
@@ -29,6 +30,7 @@ juce::File uiSettingsFile()
 
 bool getUiFlag (const juce::String& key, bool defaultValue)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     bool found = false;
     auto v = readValue (key, found);
     return found ? static_cast<bool> (v) : defaultValue;
@@ -36,6 +38,7 @@ bool getUiFlag (const juce::String& key, bool defaultValue)
 
 double getUiNumber (const juce::String& key, double defaultValue)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     bool found = false;
     auto v = readValue (key, found);
     return found ? static_cast<double> (v) : defaultValue;
@@ -43,6 +46,7 @@ double getUiNumber (const juce::String& key, double defaultValue)
 
 juce::String getUiSetting (const juce::String& key, const juce::String& defaultValue)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     bool found = false;
     auto v = readValue (key, found);
     return found ? v.toString() : defaultValue;
@@ -50,6 +54,7 @@ juce::String getUiSetting (const juce::String& key, const juce::String& defaultV
 
 void setUiValue (const juce::String& key, const juce::var& value)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     const auto file = uiSettingsFile();
     const auto text = file.loadFileAsString();
 

@@ -1,4 +1,5 @@
 #include "bridge/EditBuilder.h"
+#include "base/Threads.h"
 #include "base/Env.h"
 #include "bridge/AudioClips.h"
 #include "bridge/BridgeRoutines.h"
@@ -182,6 +183,7 @@ void insertTrackNotes (audio::AudioTrack& track, const Song& song, const SongTra
 
 std::unique_ptr<audio::Edit> buildEdit (audio::Engine& engine, const Song& song, juce::StringArray* problems)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     const auto started = juce::Time::getHighResolutionTicks();
     double sourceMs = 0, fxMs = 0, automationMs = 0, midiMs = 0, clipsMs = 0, slotsMs = 0, busesMs = 0;
 

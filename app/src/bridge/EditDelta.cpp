@@ -1,4 +1,5 @@
 #include "bridge/EditDelta.h"
+#include "base/Threads.h"
 #include "bridge/AudioClips.h"
 #include "bridge/BridgeRoutines.h"
 #include "bridge/DeltaSteps.h"
@@ -962,6 +963,7 @@ private:
 bool applyEditDelta (audio::Edit& edit, const Song& current, const Song& target, juce::String* changeClasses,
                      bool allowTrackCountChange, bool* rebuildRequired)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     if (rebuildRequired != nullptr)
         *rebuildRequired = false;
 

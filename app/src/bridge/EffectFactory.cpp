@@ -1,4 +1,5 @@
 #include "bridge/EffectFactory.h"
+#include "base/Threads.h"
 #include "bridge/BridgeRoutines.h"
 #include "bridge/ParamHelpers.h"
 #include "bridge/PluginBindings.h"
@@ -37,6 +38,7 @@ bool findScannedPlugin (audio::Engine& engine, const juce::String& reference, ju
 
 void loadHostedPreset (audio::Plugin& plugin, const juce::String& presetPath)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     if (presetPath.isEmpty())
         return;
 
@@ -128,6 +130,7 @@ void setEqualiserParam (audio::Plugin& eq, const char* paramID, float value)
 
 audio::Plugin::Ptr createFxPlugin (audio::Edit& edit, const SongFx& fx)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     const auto type = fxPluginTypeFor (fx);
 
     if (type == pluginTypes::external)

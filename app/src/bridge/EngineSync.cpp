@@ -1,4 +1,5 @@
 #include "bridge/EngineSync.h"
+#include "base/Threads.h"
 #include "base/Env.h"
 #include "bridge/EditBuilder.h"
 #include "bridge/EditDelta.h"
@@ -13,6 +14,7 @@ bool isDeltaDisabled()
 bool applySongDelta (audio::Edit* edit, const Song& engineSong, const Song& target, bool allowTrackCountChange,
                      juce::String* changeClasses, bool* rebuildRequired)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     if (rebuildRequired != nullptr)
         *rebuildRequired = false;
 
@@ -39,6 +41,7 @@ bool applySongDelta (audio::Edit* edit, const Song& engineSong, const Song& targ
 
 void rebuildEdit (audio::Engine& engine, std::unique_ptr<audio::Edit>& edit, const Song& song)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     base::ScopedPerfLine perf ([&] (double ms) { std::printf ("PERF buildEdit ms=%.1f tracks=%d\n", ms, (int) song.tracks.size()); });
     auto fresh = buildEdit (engine, song);
     std::swap (edit, fresh);
@@ -47,6 +50,7 @@ void rebuildEdit (audio::Engine& engine, std::unique_ptr<audio::Edit>& edit, con
 
 void applyMuteSoloToEdit (audio::Edit& edit, const std::set<int>& muteSet, const std::set<int>& soloSet)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     const auto tracks = audio::getAudioTracks (edit);
 
     for (int i = 0; i < tracks.size(); ++i)
@@ -58,6 +62,7 @@ void applyMuteSoloToEdit (audio::Edit& edit, const std::set<int>& muteSet, const
 
 std::vector<std::pair<int, audio::AutomatableParameter*>> bindControllers (audio::Edit& edit, const Song& song)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     std::vector<std::pair<int, audio::AutomatableParameter*>> bindings;
     const auto tracks = audio::getAudioTracks (edit);
 
@@ -98,6 +103,7 @@ std::vector<std::pair<int, audio::AutomatableParameter*>> bindControllers (audio
 
 juce::StringArray knownEffectPluginNames (audio::Engine& engine)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     juce::StringArray names;
 
     for (const auto& d : engine.getPluginManager().knownPluginList.getTypes())

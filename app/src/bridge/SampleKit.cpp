@@ -1,10 +1,12 @@
 #include "bridge/SampleKit.h"
+#include "base/Threads.h"
 #include <algorithm>
 
 namespace mivodaw
 {
 std::map<juce::String, KitNoteMap>& kitNoteCache()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     static std::map<juce::String, KitNoteMap> cache;
     return cache;
 }

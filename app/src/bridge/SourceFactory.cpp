@@ -1,4 +1,5 @@
 #include "bridge/SourceFactory.h"
+#include "base/Threads.h"
 #include "bridge/BridgeRoutines.h"
 #include "base/Env.h"
 #include "bridge/EffectFactory.h"
@@ -37,6 +38,7 @@ ParamMap sfzControllerParams (const ParamMap& params)
 
 audio::Plugin::Ptr makeFaustInstrument (audio::Edit& edit, const SongTrack& source)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     auto plugin = edit.getPluginCache().createNewPlugin (pluginTypes::faustInstrument, {});
 
     if (! isPluginOfType (plugin.get(), pluginTypes::faustInstrument))
@@ -58,6 +60,7 @@ audio::Plugin::Ptr makeFaustInstrument (audio::Edit& edit, const SongTrack& sour
 juce::String createSourcePlugin (audio::Engine& engine, audio::Edit& edit, audio::AudioTrack& track,
                                  const SongTrack& source, KitNoteMap* kitNotes)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     const auto& kind = source.sourceKind;
     auto& cache = edit.getPluginCache();
 

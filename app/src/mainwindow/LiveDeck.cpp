@@ -6,41 +6,55 @@
 
 namespace mainwindow
 {
-void LiveDeck::resized()
+LiveDeck::Geometry LiveDeck::geometryFor (int w, int h, int numPots)
 {
-    const int x = 0, y = 0, w = getWidth(), h = getHeight();
+    Geometry g;
+    const int x = 0, y = 0;
     const int c = juce::jmax (h - 8, 0);
     const int faderH = juce::jmax (c - 4, 0);
     const int d = juce::jmax (w - 20, 0);
     const int e = juce::jmin (d, 84);
     const int f = juce::jmin (d, 36);
     const int gg = juce::jmin (e - f, 36);
-    faderBounds[0] = { x + d - f + 14 - gg, y + 6, juce::jmax (gg - 8, 0), faderH };
-    faderBounds[1] = { x + d - f + 14, y + 6, juce::jmax (f - 8, 0), faderH };
+    g.faders[0] = { x + d - f + 14 - gg, y + 6, juce::jmax (gg - 8, 0), faderH };
+    g.faders[1] = { x + d - f + 14, y + 6, juce::jmax (f - 8, 0), faderH };
 
     const int half = c / 2;
     const int d2 = d - e - juce::jmin (d - e, 10);
     const int m = juce::jmin (d2, 30);
     const int buttonW = d2 < 4 ? 0 : m - 4;
-    prevBounds = { x + 12, y + 6, buttonW, juce::jmax (half - 4, 0) };
-    nextBounds = { x + 12, y + half + 6, buttonW, juce::jmax (c - half - 4, 0) };
+    g.prev = { x + 12, y + 6, buttonW, juce::jmax (half - 4, 0) };
+    g.next = { x + 12, y + half + 6, buttonW, juce::jmax (c - half - 4, 0) };
 
     const int g2 = juce::jmin (d2 - m, 6);
     const int d3 = d2 - m - g2;
     const int u = juce::jmax (0, juce::jmin (w < 1100 ? 300 : 430, d3 / 3));
-    screenBounds = { x + m + 10 + g2, y + 4, u, juce::jmax (c - 12, 0) };
+    g.screen = { x + m + 10 + g2, y + 4, u, juce::jmax (c - 12, 0) };
 
     const int a = juce::jmax (0, juce::jmin (d3 - u, 14));
-    int px = screenBounds.getRight() + a;
+    int px = g.screen.getRight() + a;
     int r = d3 - u - a;
-    for (auto* pot : pots)
+    for (int i = 0; i < numPots; ++i)
     {
         const int s = juce::jmax (0, juce::jmin (r, 52));
-        pot->setBounds (px + (s - 48) / 2, y + 4 + (c - 64) / 2, 48, 64);
+        g.pots.emplace_back (px + (s - 48) / 2, y + 4 + (c - 64) / 2, 48, 64);
         const int gap = juce::jmax (0, juce::jmin (r - s, 8));
         px += s + gap;
         r -= s + gap;
     }
+    return g;
+}
+
+void LiveDeck::resized()
+{
+    const auto g = geometryFor (getWidth(), getHeight(), pots.size());
+    screenBounds = g.screen;
+    prevBounds = g.prev;
+    nextBounds = g.next;
+    faderBounds[0] = g.faders[0];
+    faderBounds[1] = g.faders[1];
+    for (int i = 0; i < pots.size(); ++i)
+        pots[i]->setBounds (g.pots[(size_t) i]);
 }
 
 double LiveDeck::faderPosition (int index) const
@@ -102,7 +116,7 @@ juce::StringArray LiveDeck::screenLines() const
         values << (vt.isNotEmpty() ? vt : juce::String (pot->getValue(), 2)).substring (0, 9);
     }
     if (pots.isEmpty())
-        titles = boundDevice != nullptr ? "no automatable parameters" : "select a lane - its voice lands here";
+        titles = (hasBoundDevice && hasBoundDevice()) ? "no automatable parameters" : "select a lane - its voice lands here";
     lines.add (titles);
     lines.add (values);
     return lines;
@@ -167,7 +181,7 @@ void LiveDeck::paint (juce::Graphics& g)
                                                  juce::Colours::white.withAlpha (0.0f), sb.getX(), sb.getY() + sb.getHeight() / 2.0f,
                                                  false));
         g.fillRoundedRectangle (sb, 5.0f);
-        theme::drawLed (g, A, boundDevice != nullptr, sb.getRight() - 7.0f, sb.getY() + 7.0f, 2.2f);
+        theme::drawLed (g, A, hasBoundDevice && hasBoundDevice(), sb.getRight() - 7.0f, sb.getY() + 7.0f, 2.2f);
     }
     theme::drawEngravedText (g, { screenBounds.getX(), H - 13, 300, 10 }, theme::labelFont (7.0f),
                              "Q-LINK 1-4  -  the selected lane's money parameters, live + saved",

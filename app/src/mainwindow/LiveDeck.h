@@ -8,11 +8,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
-namespace mivodaw::audio
-{
-class Plugin;
-} // namespace mivodaw::audio
-
 namespace mainwindow
 {
 class LiveDeck : public juce::Component
@@ -23,11 +18,20 @@ public:
     std::function<juce::Colour()> accentColour; // empty: theme::accent
     std::function<juce::String()> trackName;    // empty: "--"
     juce::OwnedArray<factory::Pot> pots;        // the Q-LINK pots (children of the deck)
-    mivodaw::audio::Plugin* boundDevice = nullptr; // the device the pots belong to; null for none
+    std::function<bool()> hasBoundDevice;       // whether the pots belong to a device; empty: none
     juce::Rectangle<int> screenBounds, prevBounds, nextBounds;
     juce::Rectangle<int> faderBounds[2];        // MASTER (0) and BAND (1)
     std::function<double()> masterGainDb;       // the song's master gain in dB
     std::function<double()> bandAmount;         // the live-jam band level, 0 .. 1.5
+
+    // Where everything sits in a deck of the given size with numPots pots.
+    struct Geometry
+    {
+        juce::Rectangle<int> screen, prev, next;
+        juce::Rectangle<int> faders[2]; // MASTER (0) and BAND (1)
+        std::vector<juce::Rectangle<int>> pots;
+    };
+    static Geometry geometryFor (int width, int height, int numPots);
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -274,7 +274,7 @@ KitGallery::KitGallery() : parts (std::make_unique<Parts>())
     }
     p.liveDeck.trackName = [] { return juce::String ("Acid Bass"); };
     p.liveDeck.accentColour = [] { return theme::orange; };
-    p.liveDeck.boundDevice = reinterpret_cast<mivodaw::audio::Plugin*> (&p.liveDeck);
+    p.liveDeck.hasBoundDevice = [] { return true; };
     p.liveDeck.masterGainDb = [] { return -3.0; };
     p.liveDeck.bandAmount = [] { return 1.2; };
 

@@ -1,6 +1,8 @@
 // The process entry: installs the factory that creates the application object
 // and enters the framework's application start.
+#include "startup/DisplayCheck.h"
 #include "startup/MivoDawApp.h"
+#include <cstdio>
 
 namespace
 {
@@ -9,6 +11,12 @@ juce::JUCEApplicationBase* createMivoDawApp() { return new MivoDawApp(); }
 
 int main (int argc, char* argv[])
 {
+    if (const auto why = mivodaw::missingDisplayReason(); why.isNotEmpty())
+    {
+        std::fprintf (stderr, "mivodaw: %s\n", why.toRawUTF8());
+        return 1;
+    }
+
     juce::JUCEApplicationBase::createInstance = &createMivoDawApp;
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);
 }

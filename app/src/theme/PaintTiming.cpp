@@ -1,4 +1,5 @@
 #include "theme/PaintTiming.h"
+#include "base/Threads.h"
 #include "base/Env.h"
 #include <cstdlib>
 
@@ -12,6 +13,7 @@ bool paintTimingEnabled()
 
 std::map<std::string, PaintStat>& paintStats()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     static std::map<std::string, PaintStat> stats;
     return stats;
 }
@@ -22,6 +24,7 @@ PaintTimer::PaintTimer (const char* l) : label (l), startTicks (paintTimingEnabl
 
 void notePaintTime (const PaintTimer& timer)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     if (! paintTimingEnabled())
         return;
     auto& stat = paintStats()[std::string (timer.label != nullptr ? timer.label : "")];

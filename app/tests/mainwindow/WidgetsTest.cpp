@@ -197,7 +197,9 @@ TEST (LiveDeck, ScreenLinesDescribeTheBoundLane)
     auto lines = deck.screenLines();
     EXPECT_EQ (lines[0], "Q-LINK  --");
     EXPECT_EQ (lines[1], "select a lane - its voice lands here");
-    deck.boundDevice = reinterpret_cast<mivodaw::audio::Plugin*> (&deck);
+    deck.hasBoundDevice = [] { return false; };
+    EXPECT_EQ (deck.screenLines()[1], "select a lane - its voice lands here");
+    deck.hasBoundDevice = [] { return true; };
     EXPECT_EQ (deck.screenLines()[1], "no automatable parameters");
 
     deck.trackName = [] { return juce::String ("Acid Bass"); };
@@ -243,6 +245,20 @@ TEST (LiveDeck, LayoutPlacesButtonsScreenPotsAndFaders)
     EXPECT_EQ (deck.pots[1]->getX(), deck.pots[0]->getX() + 60);
     const auto img = paintOf (deck);
     EXPECT_EQ (img.getPixelAt (450, 46).getAlpha(), 255); // the face plate
+
+    const auto g = mainwindow::LiveDeck::geometryFor (900, 92, 4);
+    EXPECT_EQ (g.screen, deck.screenBounds);
+    ASSERT_EQ (g.pots.size(), 4u);
+    EXPECT_EQ (g.pots[3], deck.pots[3]->getBounds());
+
+    // Squeezed decks shrink to nothing rather than to negative sizes.
+    for (int width : { 0, 10, 30, 100, 200, 400 })
+        for (int height : { 0, 8, 40 })
+        {
+            const auto s = mainwindow::LiveDeck::geometryFor (width, height, 4);
+            for (auto r : { s.screen, s.prev, s.next, s.faders[0], s.faders[1] })
+                EXPECT_TRUE (r.getWidth() >= 0 && r.getHeight() >= 0) << width << "x" << height << ": " << r.toString();
+        }
 }
 
 TEST (PortalFoot, SectionsShrinkWithTheBudgetAndLinkNeedsRoom)

@@ -1,6 +1,7 @@
 // The application object in window mode (under Xvfb) and in snapshot mode.
 #include "TestSupport.h"
 #include "base/AppRoot.h"
+#include "startup/DisplayCheck.h"
 #include "startup/MivoDawApp.h"
 #include "startup/StartupPlaceholder.h"
 #include "theme/Palette.h"
@@ -58,6 +59,9 @@ TEST_F (AppTest, nameVersionAndInstances)
 
 TEST_F (AppTest, windowModeOpensTheMainWindowAndShutdownTearsItDown)
 {
+    if (const auto why = missingDisplayReason(); why.isNotEmpty())
+        GTEST_SKIP() << why.toStdString();
+
     auto app = makeApp();
     app->initialise ("");
     EXPECT_EQ (steps, juce::StringArray ({ "crash handler", "sweep" }));
