@@ -2,7 +2,7 @@
 #include "base/Env.h"
 #include <dlfcn.h>
 
-namespace mivodaw
+namespace mivodaw::startup
 {
 juce::String missingDisplayReason()
 {
@@ -29,4 +29,4 @@ juce::String missingDisplayReason()
     ::dlclose (x11);
     return reason;
 }
-} // namespace mivodaw
+} // namespace mivodaw::startup

@@ -3,9 +3,9 @@
 // framework would start and wait forever for a window it cannot show.
 #include <juce_core/juce_core.h>
 
-namespace mivodaw
+namespace mivodaw::startup
 {
 // Empty when an X display opens; otherwise one line saying why none did
 // (DISPLAY unset or empty, or the display named by it refusing).
 juce::String missingDisplayReason();
-} // namespace mivodaw
+} // namespace mivodaw::startup

@@ -11,7 +11,7 @@ juce::JUCEApplicationBase* createMivoDawApp() { return new MivoDawApp(); }
 
 int main (int argc, char* argv[])
 {
-    if (const auto why = mivodaw::missingDisplayReason(); why.isNotEmpty())
+    if (const auto why = mivodaw::startup::missingDisplayReason(); why.isNotEmpty())
     {
         std::fprintf (stderr, "mivodaw: %s\n", why.toRawUTF8());
         return 1;

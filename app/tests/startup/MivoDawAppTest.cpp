@@ -59,7 +59,7 @@ TEST_F (AppTest, nameVersionAndInstances)
 
 TEST_F (AppTest, windowModeOpensTheMainWindowAndShutdownTearsItDown)
 {
-    if (const auto why = missingDisplayReason(); why.isNotEmpty())
+    if (const auto why = startup::missingDisplayReason(); why.isNotEmpty())
         GTEST_SKIP() << why.toStdString();
 
     auto app = makeApp();
