@@ -1,4 +1,5 @@
 #include "FaustDesignRegistry.h"
+#include "faust/keys/KeysDesigns.h"
 #include "faust/synths/SynthDesigns.h"
 #include <cstring>
 
@@ -13,6 +14,7 @@ namespace faust
         {
             static const std::vector<DesignFamily> families {
                 &synthDesigns,
+                &keysDesigns,
             };
             return families;
         }
