@@ -36,6 +36,21 @@ namespace
     }
 
     float noteHz (int note) noexcept { return static_cast<float> (440.0 * std::pow (2.0, (note - 69) / 12.0)); }
+
+    // A stored value written into a zone by name: a control that becomes a
+    // parameter takes it held to its declared range, as the engine parameter
+    // holds it from the first block on. Otherwise the rebuild's warm-up would
+    // compute with a value a song got wrong and could leave the design's
+    // filters blown up or non-finite before the first block clamps it. The
+    // labels notes drive are written as given.
+    void writeStoredValue (FaustZoneUI& z, const std::string& label, float value)
+    {
+        const auto r = z.rangeMap.find (label);
+        if (r != z.rangeMap.end() && r->second.min < r->second.max && label != "freq" && label != "gain"
+            && label != "gate" && label != "legato")
+            value = juce::jlimit (r->second.min, r->second.max, value);
+        z.setValue (label.c_str(), value);
+    }
 } // namespace
 
 FaustInstrumentCore::FaustInstrumentCore (FaustParameterHost* h)
@@ -105,9 +120,9 @@ void FaustInstrumentCore::setParameterByName (const juce::String& name, float va
     if (prototype == nullptr)
         return;
     const auto label = name.toStdString();
-    zones.setValue (label.c_str(), value);
+    writeStoredValue (zones, label, value);
     for (auto& v : voices)
-        v.zones->setValue (label.c_str(), value);
+        writeStoredValue (*v.zones, label, value);
 }
 
 void FaustInstrumentCore::serviceRebuild()
@@ -183,7 +198,7 @@ void FaustInstrumentCore::rebuildLocked (bool light)
     zones.clear();
     prototype->buildUserInterface (&zones);
     for (const auto& [name, value] : storedValues)
-        zones.setValue (name.toRawUTF8(), value);
+        writeStoredValue (zones, name.toStdString(), value);
 
     FaustMetaCapture meta;
     prototype->metadata (&meta);
@@ -245,7 +260,7 @@ void FaustInstrumentCore::buildVoicesLocked()
         auto cloneZones = std::make_unique<FaustZoneUI>();
         clone->buildUserInterface (cloneZones.get());
         for (const auto& [name, value] : storedValues)
-            cloneZones->setValue (name.toRawUTF8(), value);
+            writeStoredValue (*cloneZones, name.toStdString(), value);
         cloneZones->setValue ("gate", 0.0f);
         if (noiseDecor)
             warmUpDsp (*clone, warmUpLength (v, seed));

@@ -437,6 +437,31 @@ TEST (FaustInstrumentCore, StoredValuesReachPrototypeAndClonesButNeverTheGate)
     EXPECT_EQ (host.pushed.size(), 1u);
 }
 
+
+// A stored value outside a parameter's range reaches the zones held to the
+// range, before the first block as after it; the labels notes drive are
+// written as given.
+TEST (FaustInstrumentCore, StoredValuesAreHeldToTheControlsRange)
+{
+    FakeHost host;
+    test::TestVoiceConfig c;
+    FaustInstrumentCore core (&host);
+    core.setDesignSource (sourceFor (c));
+    core.setParameterByName ("cutoff", 1.0e6f);
+    core.setParameterByName ("freq", 30000.0f);
+    FaustInstrumentSettings s;
+    s.dspName = "test_voice";
+    core.setSettings (s);
+    core.initialise (48000.0, 256);
+    for (int slot = 0; slot < core.getNumSlots(); ++slot)
+    {
+        EXPECT_FLOAT_EQ (core.getSlotZoneValue (slot, "cutoff"), 20000.0f) << slot;
+        EXPECT_FLOAT_EQ (core.getSlotZoneValue (slot, "freq"), 30000.0f) << slot;
+    }
+    core.setParameterByName ("cutoff", -5.0f);
+    for (int slot = 0; slot < core.getNumSlots(); ++slot)
+        EXPECT_FLOAT_EQ (core.getSlotZoneValue (slot, "cutoff"), 20.0f) << slot;
+}
 TEST (FaustInstrumentCore, WarmUpsRunOncePerSlotUnlessNoiseDecorIsOff)
 {
     auto warmSamples = [] (const char* decor)
