@@ -1,9 +1,13 @@
 #include "KeysCatalogue.h"
 
+#include "DesignProbe.h"
+
 #include "faust/keys/KeysDesigns.h"
 
 #include <faust/dsp/dsp.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 namespace mivodaw::test
@@ -152,5 +156,41 @@ std::unique_ptr<dsp> createKeys (const std::string& name)
         if (name == e.name)
             return std::unique_ptr<dsp> (e.create());
     return nullptr;
+}
+
+Voice keysVoice (const std::string& name, int rate, std::initializer_list<std::pair<const char*, float>> settings)
+{
+    Voice v (createKeys (name).release(), rate);
+    for (const auto& [label, value] : settings)
+        v.set (label, value);
+    return v;
+}
+
+ProbedEnvelope envelopeAgainstHeld (const std::string& name, std::initializer_list<std::pair<const char*, float>> settings,
+                                    std::vector<std::pair<int, float>> changes, int from, int length, double sustain)
+{
+    Voice probe = keysVoice (name, 48000, settings), held = keysVoice (name, 48000, settings);
+    held.set ("gate", 1.0f);
+    int done = 0;
+    for (const auto& [at, gate] : changes)
+    {
+        probe.render (at - done, 64);
+        probe.set ("gate", gate);
+        done = at;
+    }
+    probe.render (from + length - done, 64);
+    held.render (from + length, 64);
+
+    ProbedEnvelope result;
+    result.output.assign (probe.left.begin() + from, probe.left.end());
+    result.envelope.assign ((size_t) length, std::numeric_limits<double>::quiet_NaN());
+    const float loudest = peakAbs (held.left, (size_t) from, held.left.size());
+    for (int j = 0; j < length; ++j)
+    {
+        const float reference = held.left[(size_t) (from + j)];
+        if (std::fabs (reference) > 0.05f * loudest)
+            result.envelope[(size_t) j] = sustain * (double) probe.left[(size_t) (from + j)] / (double) reference;
+    }
+    return result;
 }
 } // namespace mivodaw::test

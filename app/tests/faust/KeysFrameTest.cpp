@@ -28,8 +28,6 @@ std::vector<std::string> familyNames()
     return names;
 }
 
-Voice keysVoice (const std::string& name, int rate) { return Voice (createKeys (name).release(), rate); }
-
 bool bitwiseEqual (const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
@@ -303,6 +301,32 @@ TEST_P (KeysFrame, OutputStaysFiniteOverANoteSweepAtEveryCommonRate)
             ASSERT_TRUE (std::isfinite (v.left[i])) << "rate " << rate << " sample " << i;
             ASSERT_LT (std::fabs (v.left[i]), 4.0f) << "rate " << rate << " sample " << i;
         }
+    }
+}
+
+// The host writes the note's frequency unchecked. Every keys design stays
+// finite for every MIDI note at 44.1 and 48 kHz except jazz_piano, whose felt
+// low-pass (at 2.5 freq + 1800 Hz) passes half the rate on the top notes and
+// turns unstable: from note 120 at 44.1 kHz, from note 122 at 48 kHz.
+TEST_P (KeysFrame, EveryMidiNoteStaysFiniteBarTheKnownOnes)
+{
+    for (int rate : { 44100, 48000 })
+    {
+        std::vector<int> nonFinite;
+        for (int note = 0; note <= 127; ++note)
+        {
+            Voice v = keysVoice (GetParam(), rate, { { "freq", (float) (440.0 * std::pow (2.0, (note - 69) / 12.0)) }, { "gate", 1.0f } });
+            v.render (rate / 10, 512);
+            v.set ("gate", 0.0f);
+            v.render (rate / 20, 512);
+            if (! std::all_of (v.left.begin(), v.left.end(), [] (float x) { return std::isfinite (x); }))
+                nonFinite.push_back (note);
+        }
+        std::vector<int> expected;
+        if (GetParam() == "jazz_piano")
+            for (int note = rate == 44100 ? 120 : 122; note <= 127; ++note)
+                expected.push_back (note);
+        EXPECT_EQ (nonFinite, expected) << "rate " << rate;
     }
 }
 

@@ -32,6 +32,7 @@ constexpr mivodaw::faust::MetaEntry metadataTable[] = {
     { "platform.lib/name", "Generic Platform Library" },
     { "platform.lib/version", "1.3.0" },
 };
+static_assert (mivodaw::faust::keysAscending (metadataTable));
 } // namespace
 
 std::span<const mivodaw::faust::MetaEntry> Rhodes::metadataEntries() { return metadataTable; }

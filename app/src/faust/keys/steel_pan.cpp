@@ -1,0 +1,123 @@
+#include "faust/keys/steel_pan.h"
+
+#include "faust/blocks/Oscillators.h"
+
+namespace fg_steel_pan
+{
+namespace blocks = mivodaw::faust::blocks;
+namespace keys = mivodaw::faust::keys;
+
+namespace
+{
+constexpr mivodaw::faust::MetaEntry metadataTable[] = {
+    { "basics.lib/name", "Faust Basic Element Library" },
+    { "basics.lib/tabulateNd", "Copyright (C) 2023 Bart Brouns <bart@magnetophon.nl>" },
+    { "basics.lib/version", "1.12.0" },
+    { "compile_options", "-lang cpp -ct 1 -cn SteelPan -es 1 -mcd 16 -mdd 1024 -mdy 33 -single -ftz 0" },
+    { "envelopes.lib/adsr:author", "Yann Orlarey and Andrey Bundin" },
+    { "envelopes.lib/ar:author", "Yann Orlarey, Stéphane Letz" },
+    { "envelopes.lib/author", "GRAME" },
+    { "envelopes.lib/copyright", "GRAME" },
+    { "envelopes.lib/license", "LGPL with exception" },
+    { "envelopes.lib/name", "Faust Envelope Library" },
+    { "envelopes.lib/version", "1.3.0" },
+    { "filename", "steel_pan.dsp" },
+    { "filters.lib/fir:author", "Julius O. Smith III" },
+    { "filters.lib/fir:copyright", "Copyright (C) 2003-2019 by Julius O. Smith III <jos@ccrma.stanford.edu>" },
+    { "filters.lib/fir:license", "MIT-style STK-4.3 license" },
+    { "filters.lib/iir:author", "Julius O. Smith III" },
+    { "filters.lib/iir:copyright", "Copyright (C) 2003-2019 by Julius O. Smith III <jos@ccrma.stanford.edu>" },
+    { "filters.lib/iir:license", "MIT-style STK-4.3 license" },
+    { "filters.lib/lowpass0_highpass1", "MIT-style STK-4.3 license" },
+    { "filters.lib/lowpass0_highpass1:author", "Julius O. Smith III" },
+    { "filters.lib/lowpass:author", "Julius O. Smith III" },
+    { "filters.lib/lowpass:copyright", "Copyright (C) 2003-2019 by Julius O. Smith III <jos@ccrma.stanford.edu>" },
+    { "filters.lib/lowpass:license", "MIT-style STK-4.3 license" },
+    { "filters.lib/name", "Faust Filters Library" },
+    { "filters.lib/resonbp:author", "Julius O. Smith III" },
+    { "filters.lib/resonbp:copyright", "Copyright (C) 2003-2019 by Julius O. Smith III <jos@ccrma.stanford.edu>" },
+    { "filters.lib/resonbp:license", "MIT-style STK-4.3 license" },
+    { "filters.lib/tf2:author", "Julius O. Smith III" },
+    { "filters.lib/tf2:copyright", "Copyright (C) 2003-2019 by Julius O. Smith III <jos@ccrma.stanford.edu>" },
+    { "filters.lib/tf2:license", "MIT-style STK-4.3 license" },
+    { "filters.lib/tf2s:author", "Julius O. Smith III" },
+    { "filters.lib/tf2s:copyright", "Copyright (C) 2003-2019 by Julius O. Smith III <jos@ccrma.stanford.edu>" },
+    { "filters.lib/tf2s:license", "MIT-style STK-4.3 license" },
+    { "filters.lib/version", "1.3.0" },
+    { "maths.lib/author", "GRAME" },
+    { "maths.lib/copyright", "GRAME" },
+    { "maths.lib/license", "LGPL with exception" },
+    { "maths.lib/name", "Faust Math Library" },
+    { "maths.lib/version", "2.7.0" },
+    { "name", "steel_pan" },
+    { "noises.lib/name", "Faust Noise Generator Library" },
+    { "noises.lib/version", "1.4.0" },
+    { "oscillators.lib/name", "Faust Oscillator Library" },
+    { "oscillators.lib/version", "1.5.0" },
+    { "platform.lib/name", "Generic Platform Library" },
+    { "platform.lib/version", "1.3.0" },
+};
+static_assert (mivodaw::faust::keysAscending (metadataTable));
+} // namespace
+
+std::span<const mivodaw::faust::MetaEntry> SteelPan::metadataEntries() { return metadataTable; }
+
+void SteelPan::classInit() { blocks::ensureSineTable(); }
+
+void SteelPan::computeConstants()
+{
+    invRate = 1.0f / fs;
+    octaveInvRate = 2.0f / fs;
+    partialInvRate = 2.41f / fs;
+    pingShape = keys::strikeShape (0.001f, 0.012f, fs);
+    partialShape = blocks::adsrShape (0.001f, 0.5f, 0.0f, 0.12f, fs);
+    fundamentalAttack = blocks::samplesOf (0.002f, fs);
+    fundamentalAttackStep = 1.0f / fundamentalAttack;
+    fundamentalReleaseStep = 1.0f / blocks::samplesOf (0.15f, fs);
+}
+
+void SteelPan::clearState() { state = {}; }
+
+void SteelPan::render (int count, float* const*, float* left, float* right)
+{
+    const float* sine = blocks::sineTable();
+    const float freq = zones[C::freq];
+    const float gate = zones[C::gate];
+    const bool gateIsOff = gate == 0.0f;
+    const float ping = zones[C::ping];
+    const float gain = zones[C::gain];
+
+    // The output corner and the ping's centre (four times the note, Q 3),
+    // both kept below half the rate.
+    const auto output = keys::butterworth2 (keys::guardedTan (zones[C::tone], fs));
+    const auto resonance = blocks::resonBandpass (keys::guardedTan (4.0f * freq, fs), 0.33333334f, 1.0f, blocks::SumOrder::oneFirst,
+                                                  blocks::ResonForm::inverseFirst);
+    const blocks::AdsrShape fundamentalShape { fundamentalAttack, fundamentalAttackStep,
+                                               1.0f / blocks::samplesOf (zones[C::decay], fs), 0.0f, fundamentalReleaseStep };
+    const float octaveIncrement = freq * octaveInvRate;
+    const float partialIncrement = freq * partialInvRate;
+    const float fundamentalIncrement = freq * invRate;
+
+    State s = state;
+    float running = s.started != 0 ? 1.0f : 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        s.gate.step (gate, gateIsOff);
+        const float yPing = s.ping.process (ping * s.noise.next() * keys::strike (s.gate, pingShape), resonance);
+
+        s.octavePhase = blocks::advancePhase (s.octavePhase, octaveIncrement, running);
+        s.partialPhase = blocks::advancePhase (s.partialPhase, partialIncrement, running);
+        s.fundamentalPhase = blocks::advancePhase (s.fundamentalPhase, fundamentalIncrement, running);
+        running = 1.0f;
+        const float partials = (0.55f * blocks::sineRead (sine, s.octavePhase) + 0.3f * blocks::sineRead (sine, s.partialPhase))
+                               * blocks::adsr (s.gate, partialShape);
+        const float fundamental = blocks::sineRead (sine, s.fundamentalPhase) * blocks::adsr (s.gate, fundamentalShape);
+
+        const float out = 0.56f * s.output.lowpass (gain * (yPing + partials + fundamental), output.k, output.lowScale);
+        left[i] = out;
+        right[i] = out;
+    }
+    s.started = 1;
+    state = s;
+}
+} // namespace fg_steel_pan
