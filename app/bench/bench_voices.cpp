@@ -1,13 +1,20 @@
-// Cost of every built-in synth design: one held note (default controls, gate
-// up) rendered for 10 s at 48 kHz in blocks of 256. The "voices_per_core"
-// counter is how many such voices one core renders in real time. A second
-// set releases the note after 0.25 s and renders the rest of the 10 s.
+// Cost of every built-in synth and keys design: one held note (default
+// controls, gate up) rendered for 10 s at 48 kHz in blocks of 256. The
+// "voices_per_core" counter is how many such voices one core renders in real
+// time. A second set releases the note after 0.25 s and renders the rest of
+// the 10 s; for the keys designs a third set does the same with denormals
+// flushed by the host (the designs themselves never flush them), and a
+// "/chord" row renders an A major chord (A3, C#4, E4) on three voices for 2 s
+// and reports its peak, RMS and the root's measured fundamental.
+#include "faust/keys/KeysDesigns.h"
 #include "faust/synths/SynthDesigns.h"
 
 #include <benchmark/benchmark.h>
 #include <faust/dsp/dsp.h>
 #include <faust/gui/UI.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,10 +26,11 @@ constexpr int sampleRate = 48000;
 constexpr int blockSize = 256;
 constexpr double secondsPerNote = 10.0;
 
-// Finds the gate zone while the design declares its controls.
+// Finds the gate and freq zones while the design declares its controls.
 struct GateFinder : UI
 {
     float* gate = nullptr;
+    float* freq = nullptr;
     void openTabBox (const char*) override {}
     void openHorizontalBox (const char*) override {}
     void openVerticalBox (const char*) override {}
@@ -34,7 +42,11 @@ struct GateFinder : UI
     }
     void addCheckButton (const char*, float*) override {}
     void addVerticalSlider (const char*, float*, float, float, float, float) override {}
-    void addHorizontalSlider (const char*, float*, float, float, float, float) override {}
+    void addHorizontalSlider (const char* label, float* zone, float, float, float, float) override
+    {
+        if (std::strcmp (label, "freq") == 0)
+            freq = zone;
+    }
     void addNumEntry (const char*, float*, float, float, float, float) override {}
     void addHorizontalBargraph (const char*, float*, float, float) override {}
     void addVerticalBargraph (const char*, float*, float, float) override {}
@@ -43,8 +55,11 @@ struct GateFinder : UI
 
 // heldSeconds < 0 holds the note for the whole render; otherwise the gate
 // falls after heldSeconds and the rest is the voice's release and tail.
-void renderNote (benchmark::State& state, const mivodaw::faust::DesignEntry& entry, double heldSeconds)
+void renderNote (benchmark::State& state, const mivodaw::faust::DesignEntry& entry, double heldSeconds, bool flushDenormals = false)
 {
+    std::unique_ptr<juce::ScopedNoDenormals> noDenormals;
+    if (flushDenormals)
+        noDenormals = std::make_unique<juce::ScopedNoDenormals>();
     std::unique_ptr<dsp> voice (entry.create());
     voice->init (sampleRate);
     GateFinder ui;
@@ -71,6 +86,85 @@ void renderNote (benchmark::State& state, const mivodaw::faust::DesignEntry& ent
     state.counters["voices_per_core"] = benchmark::Counter (secondsPerNote * (double) state.iterations(),
                                                             benchmark::Counter::kIsRate);
 }
+// Amplitude of the component at hz (Hann-windowed single-bin DFT).
+double amplitudeAt (const std::vector<float>& x, size_t from, size_t to, double hz)
+{
+    const size_t n = to - from;
+    double re = 0.0, im = 0.0;
+    for (size_t k = 0; k < n; ++k)
+    {
+        const double w = 0.5 - 0.5 * std::cos (2.0 * M_PI * (double) k / (double) (n - 1));
+        const double a = 2.0 * M_PI * hz * (double) k / sampleRate;
+        re += w * x[from + k] * std::cos (a);
+        im -= w * x[from + k] * std::sin (a);
+    }
+    return std::sqrt (re * re + im * im) * 4.0 / (double) n;
+}
+
+// The strongest component within 6 % of hz, to 0.05 Hz.
+double measuredFundamental (const std::vector<float>& x, size_t from, size_t to, double hz)
+{
+    double best = hz, bestAmplitude = -1.0;
+    for (double step : { 1.0, 0.05 })
+    {
+        const double lo = step == 1.0 ? hz * 0.94 : best - 1.0, hi = step == 1.0 ? hz * 1.06 : best + 1.0;
+        for (double f = lo; f <= hi; f += step)
+            if (const double a = amplitudeAt (x, from, to, f); a > bestAmplitude)
+            {
+                bestAmplitude = a;
+                best = f;
+            }
+    }
+    return best;
+}
+
+// An A major chord held for 2 s on three voices of the design, mixed; the
+// counters carry the mix's peak and RMS over the whole render and the root
+// measured in the root voice alone over 0.2 .. 1.2 s.
+void renderChord (benchmark::State& state, const mivodaw::faust::DesignEntry& entry)
+{
+    constexpr double notes[] = { 220.0, 277.1826, 329.6276 };
+    const int total = 2 * sampleRate;
+    std::vector<float> mix, root;
+    for (auto _ : state)
+    {
+        mix.assign ((size_t) total, 0.0f);
+        root.assign ((size_t) total, 0.0f);
+        for (double hz : notes)
+        {
+            std::unique_ptr<dsp> voice (entry.create());
+            voice->init (sampleRate);
+            GateFinder ui;
+            voice->buildUserInterface (&ui);
+            if (ui.freq != nullptr)
+                *ui.freq = (float) hz;
+            if (ui.gate != nullptr)
+                *ui.gate = 1.0f;
+            std::vector<float> left (blockSize), right (blockSize);
+            float* outputs[2] = { left.data(), right.data() };
+            for (int done = 0; done < total; done += blockSize)
+            {
+                const int n = std::min (blockSize, total - done);
+                voice->compute (n, nullptr, outputs);
+                for (int i = 0; i < n; ++i)
+                {
+                    mix[(size_t) (done + i)] += left[(size_t) i];
+                    if (hz == notes[0])
+                        root[(size_t) (done + i)] = left[(size_t) i];
+                }
+            }
+        }
+    }
+    double peak = 0.0, sum = 0.0;
+    for (float v : mix)
+    {
+        peak = std::max (peak, (double) std::fabs (v));
+        sum += (double) v * v;
+    }
+    state.counters["peak"] = peak;
+    state.counters["rms"] = std::sqrt (sum / (double) mix.size());
+    state.counters["f0"] = measuredFundamental (root, (size_t) (0.2 * sampleRate), (size_t) (1.2 * sampleRate), notes[0]);
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -88,6 +182,26 @@ int main (int argc, char** argv)
             ->Unit (benchmark::kMillisecond)
             ->MeasureProcessCPUTime()
             ->UseRealTime();
+    for (const auto& entry : mivodaw::faust::keysDesigns())
+    {
+        const std::string name (entry.name);
+        benchmark::RegisterBenchmark (name.c_str(), [&entry] (benchmark::State& s) { renderNote (s, entry, -1.0); })
+            ->Unit (benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+        benchmark::RegisterBenchmark ((name + "/released").c_str(), [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25); })
+            ->Unit (benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+        benchmark::RegisterBenchmark ((name + "/released/ftz").c_str(),
+                                      [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25, true); })
+            ->Unit (benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+        benchmark::RegisterBenchmark ((name + "/chord").c_str(), [&entry] (benchmark::State& s) { renderChord (s, entry); })
+            ->Unit (benchmark::kMillisecond)
+            ->Iterations (1);
+    }
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
