@@ -330,6 +330,39 @@ TEST_P (KeysFrame, EveryMidiNoteStaysFiniteBarTheKnownOnes)
     }
 }
 
+// Below the usual rates a filter corner can reach half the rate. The corners
+// the designs leave open (keys_dark's swept cutoff, the struck voices' fixed
+// corners and resonances at multiples of the note) are held below it, so
+// those voices stay finite at 4, 8 and 16 kHz with every control at an end.
+// jazz_piano's felt low-pass and clav_funk's "tone" low-pass are not held.
+TEST_P (KeysFrame, HeldCornersKeepTheVoiceFiniteAtLowRates)
+{
+    if (GetParam() == "jazz_piano" || GetParam() == "clav_funk")
+        GTEST_SKIP() << "its corners are not held below half the rate";
+    const auto [lowest, highest] = freqRange (GetParam());
+    for (int rate : { 4000, 8000, 16000 })
+        for (int end = 0; end < 2; ++end)
+        {
+            Voice v = keysVoice (GetParam(), rate);
+            for (const auto& c : findExpectedKeys (GetParam())->controls)
+                if (! c.isButton)
+                    v.set (c.label, end == 0 ? c.min : c.max);
+            for (float hz : { lowest, highest })
+            {
+                v.set ("freq", hz);
+                v.set ("gate", 1.0f);
+                v.render (rate / 4, 256);
+                v.set ("gate", 0.0f);
+                v.render (rate / 8, 256);
+            }
+            for (size_t i = 0; i < v.left.size(); ++i)
+            {
+                ASSERT_TRUE (std::isfinite (v.left[i])) << "rate " << rate << " end " << end << " sample " << i;
+                ASSERT_LT (std::fabs (v.left[i]), 4.0f) << "rate " << rate << " end " << end << " sample " << i;
+            }
+        }
+}
+
 TEST_P (KeysFrame, ComputeAllocatesNothing)
 {
     Voice v = keysVoice (GetParam(), 48000);

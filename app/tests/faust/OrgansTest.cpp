@@ -70,6 +70,42 @@ TEST (HammondOrgan, LeslieSwingsTheLevelAtTheRotorRate)
     }
 }
 
+// At "leslie" 1 the output is (0.55 dry + 0.45 through a delay of
+// 14 + 4.5 (1 + rs) samples) times (1 + 0.28 rs): near 1043 Hz, where 23
+// samples are half a period, the fundamental all but cancels at the rotor's
+// top and swells at its bottom. Its level, window by window over a rotor
+// turn, spans what that formula predicts.
+TEST (HammondOrgan, RotaryMixAndDopplerSpanThePredictedLevels)
+{
+    const double hz = 48000.0 / 46.0;
+    auto fundamentalLevels = [&] (float leslie)
+    {
+        Voice v = keysVoice ("hammond_organ", 48000,
+                             { { "freq", (float) hz }, { "leslie", leslie }, { "click", 0.0f }, { "sub16", 0.0f }, { "bright", 0.0f },
+                               { "gain", 0.1f }, { "gate", 1.0f } });
+        v.render (24000, 256);
+        std::vector<double> levels;
+        for (size_t i = 4800; i + 960 <= v.left.size(); i += 48)
+            levels.push_back (amplitudeAt (v.left, i, i + 960, 48000, hz));
+        return levels;
+    };
+    const auto dry = fundamentalLevels (0.0f), wet = fundamentalLevels (1.0f);
+    const auto [dryLo, dryHi] = std::minmax_element (dry.begin(), dry.end());
+    EXPECT_NEAR (*dryHi / *dryLo, 1.0, 1.0e-3);
+
+    double lo = 1e9, hi = 0.0;
+    for (double rs = -1.0; rs <= 1.0; rs += 1.0e-3)
+    {
+        const double w = 2.0 * M_PI * hz / 48000.0 * (14.0 + 4.5 * (1.0 + rs));
+        const double level = std::hypot (0.55 + 0.45 * std::cos (w), 0.45 * std::sin (w)) * (1.0 + 0.28 * rs);
+        lo = std::min (lo, level);
+        hi = std::max (hi, level);
+    }
+    const auto [wetLo, wetHi] = std::minmax_element (wet.begin(), wet.end());
+    EXPECT_NEAR (*wetLo / *dryLo, lo, 0.03 * lo);
+    EXPECT_NEAR (*wetHi / *dryLo, hi, 0.03 * hi);
+}
+
 // The key click is high-passed noise under a 0.4 ms rise and 7 ms fall at
 // every rising edge of the gate, independent of the envelope.
 TEST (HammondOrgan, ClickSoundsForAboutSevenMillisecondsAtEachKey)

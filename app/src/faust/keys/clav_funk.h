@@ -1,7 +1,7 @@
 #pragma once
 // clav_funk: a clavinet. A band-limited pulse whose width is "duty" (the
-// saw bank read twice, half a period apart by the duty), plus high-passed
-// noise "snap" at the attack, under a short-release ADSR, through a 120 Hz
+// saw bank read twice, "duty" of a period apart), plus high-passed noise
+// "snap" at the attack, under a short-release ADSR, through a 120 Hz
 // high-pass and a resonant low-pass at "tone".
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Envelopes.h"
