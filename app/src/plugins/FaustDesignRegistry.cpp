@@ -1,5 +1,6 @@
 #include "FaustDesignRegistry.h"
 #include "faust/synths/SynthDesigns.h"
+#include "faust/winds/WindDesigns.h"
 #include <cstring>
 
 namespace mivodaw
@@ -13,6 +14,7 @@ namespace faust
         {
             static const std::vector<DesignFamily> families {
                 &synthDesigns,
+                &windDesigns,
             };
             return families;
         }
