@@ -100,7 +100,7 @@ void Bandoneon::render (int count, float* const*, float* left, float* right)
     const float musette = zones[C::musette];
     const float bellows = zones[C::bellows];
     const float tremoloIncrement = zones[C::bellowsrate] * invRate;
-    const auto tone = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * (1500.0f + 5000.0f * zones[C::reed])),
+    const auto tone = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * reedCutoff (zones[C::reed])),
                                                    blocks::sqrt2);
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.9f,

@@ -34,6 +34,9 @@ public:
     static std::span<const mivodaw::faust::MetaEntry> metadataEntries();
     static void classInit();
 
+    // The reed lowpass cutoff in Hz.
+    static float reedCutoff (float reed) noexcept { return 1500.0f + 5000.0f * reed; }
+
 private:
     friend class mivodaw::faust::DesignFrame<Bandoneon>;
     void computeConstants();

@@ -91,6 +91,13 @@ void SaxReed::classInit()
     blocks::ensureSquareBank();
 }
 
+float SaxReed::toneCutoff (float bright, float press, float beta) noexcept
+{
+    return (3200.0f + 3400.0f * bright) * std::exp2 (2.0f * (press * beta));
+}
+
+float SaxReed::excitationGain (float press, float beta) noexcept { return std::exp2 (2.2f * (press * beta)); }
+
 void SaxReed::computeConstants()
 {
     invRate = 1.0f / fs;
@@ -140,10 +147,9 @@ void SaxReed::render (int count, float* const*, float* left, float* right)
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.82f,
                                   1.0f / blocks::samplesOf (zones[C::release], fs) };
-    const float toneBase = 3200.0f + 3400.0f * bright;
     const float growlHalf = 1.0f - 0.5f * growl;
-    const float drive = 1.0f + 4.0f * growl;
-    const float outputScale = 0.3f * (1.0f - 0.33f * growl);
+    const float drive = driveFactor (growl);
+    const float outputScale = outputFactor (growl);
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
@@ -158,7 +164,7 @@ void SaxReed::render (int count, float* const*, float* left, float* right)
 
         s.level = levelPole * s.level + (1.0f - levelPole) * gain;
         const float pressure = blocks::asr (s.gate, pressureAttack, pressureRelease);
-        const float beta = s.level * (0.55f + 0.45f * pressure) - 0.6f;
+        const float beta = blowing (s.level, pressure);
         const float soft = std::max (0.0f, 0.6f - s.level);
         const float e = s.drift.process (rising, n);
 
@@ -189,15 +195,15 @@ void SaxReed::render (int count, float* const*, float* left, float* right)
         const float mix = 0.22f * (1.0f - press * soft) * q + (1.0f - 2.0f * press * soft) * o1
                           + winds::squareNorm * press * soft * w1 + 0.18f * growl * o2;
         const float blow = press * beta;
-        const float excitation = mix * (1.0f + 0.28f * growl * flutter) * std::exp2 (2.2f * blow);
+        const float excitation = mix * (1.0f + 0.28f * growl * flutter) * excitationGain (press, beta);
         const float saturated = -s.saturator.process (drive * excitation);
         const float y0 = 0.5f * s.dc.highpass (saturated, dcCut, dcCoefficients);
 
-        const float toneCutoff = blocks::belowNyquist (toneBase * std::exp2 (2.0f * blow), fs);
-        if (toneCutoff != lastTone)
+        const float cutoff = blocks::belowNyquist (toneCutoff (bright, press, beta), fs);
+        if (cutoff != lastTone)
         {
-            tone = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * toneCutoff), blocks::sqrt2);
-            lastTone = toneCutoff;
+            tone = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * cutoff), blocks::sqrt2);
+            lastTone = cutoff;
         }
         const float y = s.tone.lowpass (y0, tone, tone.invA0);
 

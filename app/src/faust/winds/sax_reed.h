@@ -39,6 +39,16 @@ public:
     static std::span<const mivodaw::faust::MetaEntry> metadataEntries();
     static void classInit();
 
+    // How hard the note is blown: the smoothed level G against the pressure
+    // envelope P, 0 at G 0.6 with P 1.
+    static float blowing (float level, float pressure) noexcept { return level * (0.55f + 0.45f * pressure) - 0.6f; }
+    // The tone lowpass cutoff in Hz and the excitation gain for a blowing level.
+    static float toneCutoff (float bright, float press, float beta) noexcept;
+    static float excitationGain (float press, float beta) noexcept;
+    // Growl's drive into the saturator and its output factor.
+    static float driveFactor (float growl) noexcept { return 1.0f + 4.0f * growl; }
+    static float outputFactor (float growl) noexcept { return 0.3f * (1.0f - 0.33f * growl); }
+
 private:
     friend class mivodaw::faust::DesignFrame<SaxReed>;
     void computeConstants();
