@@ -14,6 +14,19 @@ namespace
     constexpr int silentRunsToFinish = 24;
     constexpr float silenceThreshold = 1.0e-5f;
 
+    // A stored parameter value reaches the zones as its engine parameter
+    // holds it: within the control's range (song text may say anything).
+    void writeStoredValue (FaustZoneUI& z, const juce::String& name, float value)
+    {
+        const auto label = name.toStdString();
+        if (const auto it = z.rangeMap.find (label); it != z.rangeMap.end())
+        {
+            const auto [lo, hi] = parameterRangeFor (it->second);
+            value = juce::jlimit (lo, hi, value);
+        }
+        z.setValue (label.c_str(), value);
+    }
+
     void resetKeepingNote (VoiceState& s)
     {
         s.serial = 0;
@@ -104,10 +117,9 @@ void FaustInstrumentCore::setParameterByName (const juce::String& name, float va
     storedValues[name] = value;
     if (prototype == nullptr)
         return;
-    const auto label = name.toStdString();
-    zones.setValue (label.c_str(), value);
+    writeStoredValue (zones, name, value);
     for (auto& v : voices)
-        v.zones->setValue (label.c_str(), value);
+        writeStoredValue (*v.zones, name, value);
 }
 
 void FaustInstrumentCore::serviceRebuild()
@@ -183,7 +195,7 @@ void FaustInstrumentCore::rebuildLocked (bool light)
     zones.clear();
     prototype->buildUserInterface (&zones);
     for (const auto& [name, value] : storedValues)
-        zones.setValue (name.toRawUTF8(), value);
+        writeStoredValue (zones, name, value);
 
     FaustMetaCapture meta;
     prototype->metadata (&meta);
@@ -245,7 +257,7 @@ void FaustInstrumentCore::buildVoicesLocked()
         auto cloneZones = std::make_unique<FaustZoneUI>();
         clone->buildUserInterface (cloneZones.get());
         for (const auto& [name, value] : storedValues)
-            cloneZones->setValue (name.toRawUTF8(), value);
+            writeStoredValue (*cloneZones, name, value);
         cloneZones->setValue ("gate", 0.0f);
         if (noiseDecor)
             warmUpDsp (*clone, warmUpLength (v, seed));
