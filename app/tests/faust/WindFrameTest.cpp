@@ -294,6 +294,32 @@ TEST_P (WindFrame, StaysFiniteOverANoteSweepAcrossItsPitchRangeAtCommonRates)
     }
 }
 
+// The host writes any MIDI note's frequency, whatever the freq slider's range:
+// 8.2 Hz to 12.5 kHz, here at the defaults and with every slider at either end.
+TEST_P (WindFrame, StaysFiniteForEveryMidiNoteAt441And48k)
+{
+    const auto& want = expected (GetParam());
+    for (int rate : { 44100, 48000 })
+        for (int setting = 0; setting < 3; ++setting)
+        {
+            auto v = voice (rate);
+            for (const auto& c : want.controls)
+                if (! c.isButton && setting > 0 && std::string (c.label) != "freq")
+                    v->set (c.label, setting == 1 ? c.max : c.min);
+            for (int note = 0; note <= 127; ++note)
+            {
+                v->set ("freq", 440.0f * std::pow (2.0f, (float) (note - 69) / 12.0f));
+                v->set ("gate", 1.0f);
+                v->render (rate / 50, 256);
+                v->set ("gate", 0.0f);
+                v->render (rate / 200, 256);
+            }
+            for (size_t i = 0; i < v->left.size(); ++i)
+                ASSERT_TRUE (std::isfinite (v->left[i])) << "rate " << rate << " setting " << setting << " note "
+                                                         << i / (size_t) (rate / 50 + rate / 200);
+        }
+}
+
 TEST_P (WindFrame, ComputeAllocatesNothing)
 {
     auto v = voice();
