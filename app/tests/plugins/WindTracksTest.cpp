@@ -3,8 +3,9 @@
 // hostile parameter values.
 #include "TestSupport.h"
 #include "audioengine/AudioEngine.h"
-#include "engine/EditBuilder.h"
-#include "engine/EngineBehaviour.h"
+#include "base/AppRoot.h"
+#include "bridge/EditBuilder.h"
+#include "bridge/EngineBehaviour.h"
 #include "plugins/PluginTypes.h"
 #include "song/Song.h"
 
@@ -20,6 +21,8 @@ namespace
 {
 struct QuietBehaviour : public MivodawEngineBehaviour
 {
+    QuietBehaviour() : MivodawEngineBehaviour ({}) {}
+    base::ProjectPaths getProjectPaths() override { return { appRoot() }; }
     bool autoInitialiseDeviceManager() override { return false; }
 };
 
