@@ -15,7 +15,8 @@ namespace
 float squareAt (float hz, float phase, float rate)
 {
     blocks::ensureSquareBank();
-    return mivodaw::faust::winds::squareNorm * blocks::bankRead (blocks::squareBank(), blocks::chooseBankLevels (hz, 0.5f * rate), phase);
+    return mivodaw::faust::winds::squareNorm * blocks::bankRead (blocks::squareBank(),
+                                                                 blocks::chooseBankLevels (hz, 0.5f * rate), phase);
 }
 
 // |DFT| of one row at harmonic k, divided by n/2 (the amplitude of a sine).

@@ -157,7 +157,8 @@ TEST_P (LegatoLead, LegatoOffJumpsAtTheNextBlockWithoutANewAttack)
     v->set ("freq", 880.0f);
     v->render (at (0.1), 64);
     const auto y = smoothed (v->left, 1300.0);
-    EXPECT_NEAR (centsBetween (880.0, zeroCrossingFrequency (y, change + at (0.003), change + at (0.03), rate)), 0.0, 5.0);
+    EXPECT_NEAR (centsBetween (880.0, zeroCrossingFrequency (y, change + at (0.003), change + at (0.03), rate)),
+                 0.0, 5.0);
     const double before = rms (v->left, change - at (0.02), change);
     const double after = rms (v->left, change, change + at (0.01));
     EXPECT_GT (after, 0.6 * before) << "no dip: the envelopes carry on";
@@ -317,7 +318,8 @@ TEST (Harmonica, BendLowersBy221CentsAndRaisesBy34)
         v->set ("bend", bend);
         v->set ("gate", 1.0f);
         v->render (rate, 256);
-        EXPECT_NEAR (centsBetween (330.0, peakFrequency (v->left, at (0.2), at (1.0), rate, 250, 400)), cents, 0.5) << bend;
+        EXPECT_NEAR (centsBetween (330.0, peakFrequency (v->left, at (0.2), at (1.0), rate, 250, 400)),
+                     cents, 0.5) << bend;
     }
 }
 
@@ -364,7 +366,8 @@ TEST (WindVibrato, ARateOfZeroFromAClearGivesAnExactPitch)
                 v->set (quiet, std::string (r.design) == "ney" && std::string (quiet) == "breath" ? 0.1f : 0.0f);
         v->set ("gate", 1.0f);
         v->render (rate, 256);
-        EXPECT_NEAR (peakFrequency (v->left, at (0.3), at (1.0), rate, r.freq * 0.95, r.freq * 1.05), r.freq, 0.02) << r.design;
+        EXPECT_NEAR (peakFrequency (v->left, at (0.3), at (1.0), rate, r.freq * 0.95, r.freq * 1.05),
+                     r.freq, 0.02) << r.design;
     }
 }
 
@@ -403,7 +406,8 @@ TEST (Accordion, AHeldNoteSettlesWithoutOffset)
     auto v = windVoice ("accordion", rate);
     v->set ("gate", 1.0f);
     v->render (rate, 256);
-    const double mean = std::accumulate (v->left.begin() + (long) at (0.5), v->left.end(), 0.0) / (double) (v->left.size() - at (0.5));
+    const double mean = std::accumulate (v->left.begin() + (long) at (0.5),
+                                         v->left.end(), 0.0) / (double) (v->left.size() - at (0.5));
     EXPECT_LT (std::fabs (mean), 0.01 * rms (v->left, at (0.5), v->left.size()));
     EXPECT_GT (rms (v->left, at (0.5), v->left.size()), 0.02);
 }

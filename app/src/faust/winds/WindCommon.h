@@ -2,8 +2,11 @@
 // Small pieces the wind designs share among themselves: envelope shapes
 // from seconds, and the normalised band-limited oscillator reads.
 #include "faust/blocks/Envelopes.h"
+#include "faust/blocks/Filters.h"
 #include "faust/blocks/Oscillators.h"
 #include "faust/blocks/Rate.h"
+
+#include <cmath>
 
 namespace mivodaw::faust::winds
 {
@@ -39,14 +42,47 @@ struct ArShape
     }
 };
 
-// Attack and release steps of an asr envelope (1 / samples).
-struct AsrShape
-{
-    float attackStep = 1.0f, releaseStep = 1.0f;
+// The filters are the library's bilinear sections in their tangent form,
+// t = tan(pi f / fs). A fixed Q enters as its reciprocal rounded once from the
+// exact quotient.
+constexpr float damping (double q) { return static_cast<float> (1.0 / q); }
 
-    static AsrShape of (float attack, float release, float rate) noexcept
+inline float tangent (float hz, float piOverRate) noexcept { return std::tan (piOverRate * hz); }
+
+// The library's Butterworth lowpass(2, f): a resonant low-pass with Q 1/sqrt 2.
+inline blocks::Resonator butterworthLowpass (float t) noexcept { return blocks::resonLowpass (t, blocks::sqrt2, 1.0f); }
+
+// The library's Butterworth highpass(2, f): the same poles, numerator
+// (w - 2 w1 + w2) / (t^2 a0).
+struct HighpassSection
+{
+    blocks::SectionCoefficients k;
+    float scale = 1.0f;
+
+    static HighpassSection butterworth (float t) noexcept
     {
-        return { 1.0f / blocks::samplesOf (attack, rate), 1.0f / blocks::samplesOf (release, rate) };
+        HighpassSection h;
+        h.k = blocks::tanSectionCoefficients (t, blocks::sqrt2);
+        h.scale = 1.0f / (t * t * h.k.a0);
+        return h;
     }
 };
+
+// The library's peak_eq at centre hz, bandwidth in Hz and level in dB.
+inline blocks::PeakCoefficients peakEq (float levelDb, float hz, float bandwidth, float rate) noexcept
+{
+    return blocks::peakEq (1.0f / std::tan (blocks::pi * hz / rate), blocks::peakBandwidth (hz, bandwidth, rate), levelDb);
+}
+
+// asr as the designs write it: max(0, min(1, H / na) - R / nr).
+inline float asr (const blocks::GateCounters& g, const blocks::AsrShape& s) noexcept
+{
+    return blocks::asr<blocks::Divide::byLength> (g, s);
+}
+
+// The legato pole exp(-(1/fs) / tau); no glide when tau is too short to form one.
+inline float legatoPole (float tau, float rate) noexcept
+{
+    return blocks::glidePole (tau, rate, blocks::PoleForm::periodOverTau);
+}
 } // namespace mivodaw::faust::winds

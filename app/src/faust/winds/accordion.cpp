@@ -80,8 +80,7 @@ void Accordion::computeConstants()
     piOverRate = blocks::pi / fs;
     decaySlope = (1.0f - 0.85f) / blocks::samplesOf (0.1f, fs);
     releaseStep = 1.0f / blocks::samplesOf (0.12f, fs);
-    highpassCut = 1.0f / std::tan (piOverRate * 110.0f);
-    highpass = blocks::onePoleCoefficients (highpassCut);
+    highpass = blocks::onePoleTanCoefficients (winds::tangent (110.0f, piOverRate));
 }
 
 void Accordion::clearState() { state = {}; }
@@ -92,7 +91,7 @@ void Accordion::render (int count, float* const*, float* left, float* right)
     const float freq = zones[C::freq];
     const float gate = zones[C::gate];
     const bool gateIsOff = gate == 0.0f;
-    const auto tone = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * zones[C::tone]), blocks::sqrt2);
+    const auto tone = winds::butterworthLowpass (winds::tangent (zones[C::tone], piOverRate));
     const float attackLength = blocks::samplesOf (zones[C::bellows], fs);
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.85f, releaseStep };
     const float k = zones[C::gain] * 0.47619048f;
@@ -129,8 +128,8 @@ void Accordion::render (int count, float* const*, float* left, float* right)
             reed[r] = winds::sawNorm * a[r] - winds::sawNorm * b[r] - 0.45f;
         const float mix = reed[0] + reed[1] + 0.3f * reed[2] + 0.4f * reed[3];
         const float x = blocks::adsr (s.gate, amp) * (mix * k);
-        const float lowpassed = s.tone.lowpass (x, tone, tone.invA0);
-        const float out = 0.46f * s.highpass.highpass (lowpassed, highpassCut, highpass);
+        const float lowpassed = s.tone.lowpass (x, tone.k, tone.out);
+        const float out = 0.46f * s.highpass.highpass (lowpassed, highpass);
         left[i] = out;
         right[i] = out;
     }

@@ -5,7 +5,6 @@
 // through a tone lowpass and a 110 Hz high-pass.
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>
@@ -42,7 +41,6 @@ private:
 
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
     float decaySlope = 0.0f, releaseStep = 1.0f;
-    float highpassCut = 1.0f;
     mivodaw::faust::blocks::OnePoleCoefficients highpass;
 
     struct State
@@ -51,7 +49,7 @@ private:
         mivodaw::faust::blocks::GateCounters gate;
         float phases[4] {};
         mivodaw::faust::blocks::Section2 tone;
-        mivodaw::faust::blocks::OnePoleHighpass highpass;
+        mivodaw::faust::blocks::OnePole highpass;
     } state;
 };
 } // namespace fg_accordion

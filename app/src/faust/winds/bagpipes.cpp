@@ -74,7 +74,7 @@ void Bagpipes::computeConstants()
     nyquist = 0.5f * fs;
     piOverRate = blocks::pi / fs;
     decaySlope = (1.0f - 0.95f) / blocks::samplesOf (0.08f, fs);
-    resonance = blocks::resonBandpass (1400.0f, 2.0f, 0.6f, piOverRate);
+    resonance = blocks::resonBandpass (winds::tangent (1400.0f, piOverRate), winds::damping (2.0), 0.6f);
 }
 
 void Bagpipes::clearState() { state = {}; }
@@ -87,7 +87,7 @@ void Bagpipes::render (int count, float* const*, float* left, float* right)
     const float drone = zones[C::drone];
     const float droneLevel = 0.3f * zones[C::dronelevel];
     const float drive = -zones[C::reed];
-    const auto lowpass = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * zones[C::bright]), blocks::sqrt2);
+    const auto lowpass = winds::butterworthLowpass (winds::tangent (zones[C::bright], piOverRate));
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.95f,
                                   1.0f / blocks::samplesOf (zones[C::release], fs) };
@@ -115,8 +115,8 @@ void Bagpipes::render (int count, float* const*, float* left, float* right)
         const float drones = droneLevel * (winds::sawNorm * reads[0] + 0.5f * (winds::sawNorm * reads[1])
                                            + 0.6f * (winds::sawNorm * reads[2]));
         const float sat = 0.5f * s.saturator.process (drive * (winds::sawNorm * reads[3]));
-        const float body = 0.7f * (s.resonance.bandpass (sat, resonance.k, resonance.scale) + 0.4f * sat);
-        const float tone = s.lowpass.lowpass (body - drones, lowpass, lowpass.invA0);
+        const float body = 0.7f * (s.resonance.bandpass (sat, resonance.k, resonance.out) + 0.4f * sat);
+        const float tone = s.lowpass.lowpass (body - drones, lowpass.k, lowpass.out);
         const float out = outputScale * blocks::adsr (s.gate, amp) * tone;
         left[i] = out;
         right[i] = out;

@@ -6,7 +6,6 @@
 // the voice's envelope is open.
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>
@@ -44,7 +43,7 @@ private:
 
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
     float decaySlope = 0.0f;
-    mivodaw::faust::blocks::Resonance resonance;
+    mivodaw::faust::blocks::Resonator resonance;
 
     struct State
     {

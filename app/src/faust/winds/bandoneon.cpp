@@ -82,9 +82,7 @@ void Bandoneon::computeConstants()
     piOverRate = blocks::pi / fs;
     decaySlope = (1.0f - 0.9f) / blocks::samplesOf (0.12f, fs);
     chiffEnv = winds::ArShape::of (0.002f, 0.05f, fs);
-    const float c = 1.0f / std::tan (piOverRate * 2000.0f);
-    chiffHighpass = blocks::sectionCoefficients (c, blocks::sqrt2);
-    chiffScale = c * c * chiffHighpass.invA0;
+    chiffHighpass = winds::HighpassSection::butterworth (winds::tangent (2000.0f, piOverRate));
 }
 
 void Bandoneon::clearState() { state = {}; }
@@ -100,8 +98,7 @@ void Bandoneon::render (int count, float* const*, float* left, float* right)
     const float musette = zones[C::musette];
     const float bellows = zones[C::bellows];
     const float tremoloIncrement = zones[C::bellowsrate] * invRate;
-    const auto tone = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * reedCutoff (zones[C::reed])),
-                                                   blocks::sqrt2);
+    const auto tone = winds::butterworthLowpass (winds::tangent (reedCutoff (zones[C::reed]), piOverRate));
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.9f,
                                   1.0f / blocks::samplesOf (zones[C::release], fs) };
@@ -127,7 +124,7 @@ void Bandoneon::render (int count, float* const*, float* left, float* right)
     {
         const float n = s.noise.next();
         s.gate.step (gate, gateIsOff);
-        const float chiff = s.chiff.highpass (n * noiseLevel, chiffHighpass, chiffScale) * chiffEnv (s.gate);
+        const float chiff = s.chiff.highpass (n * noiseLevel, chiffHighpass.k, chiffHighpass.scale) * chiffEnv (s.gate);
 
         for (int r = 0; r < 3; ++r)
             s.phases[r] = blocks::advancePhase (s.phases[r], increments[r], running);
@@ -138,7 +135,7 @@ void Bandoneon::render (int count, float* const*, float* left, float* right)
         squareReads.read (square, s.phases, squares);
         for (int r = 0; r < 3; ++r)
             reeds[r] = 0.38197187f * saws[r] + 0.5092958f * squares[r];
-        const float reedTone = s.tone.lowpass (-(reeds[0] + reeds[1] + reeds[2]) / 3.0f, tone, tone.invA0);
+        const float reedTone = s.tone.lowpass (-(reeds[0] + reeds[1] + reeds[2]) / 3.0f, tone.k, tone.out);
 
         const float tremolo = 1.0f + bellows * blocks::sineRead (sine, s.tremoloPhase);
         const float out = blocks::adsr (s.gate, amp) * k * tremolo * (chiff + reedTone);

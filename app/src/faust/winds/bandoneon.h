@@ -6,7 +6,6 @@
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>
@@ -49,8 +48,7 @@ private:
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
     float decaySlope = 0.0f;
     mivodaw::faust::winds::ArShape chiffEnv;
-    mivodaw::faust::blocks::SectionCoefficients chiffHighpass;
-    float chiffScale = 0.0f;
+    mivodaw::faust::winds::HighpassSection chiffHighpass;
 
     struct State
     {

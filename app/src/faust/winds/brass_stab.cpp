@@ -71,7 +71,7 @@ void BrassStab::computeConstants()
     piOverRate = blocks::pi / fs;
     filterEnv = winds::adsrShape (0.004f, 0.1f, 0.35f, 0.1f, fs);
     ampReleaseStep = 1.0f / blocks::samplesOf (0.12f, fs);
-    scoopEnv = winds::AsrShape::of (0.05f, 0.05f, fs);
+    scoopEnv = blocks::asrShape (0.05f, 0.05f, fs);
 }
 
 void BrassStab::clearState() { state = {}; }
@@ -92,13 +92,13 @@ void BrassStab::render (int count, float* const*, float* left, float* right)
     float running = s.started != 0 ? 1.0f : 0.0f;
     blocks::MovingBankLevels subLevels, sharpLevels, levels;
     float lastCutoff = -1.0f;
-    blocks::Resonance tone;
+    blocks::Resonator tone;
     for (int i = 0; i < count; ++i)
     {
         s.gate.step (gate, gateIsOff);
         const float e1 = blocks::adsr (s.gate, filterEnv);
         const float e2 = blocks::adsr (s.gate, amp);
-        const float p = freq * (0.97f + 0.03f * blocks::asr (s.gate, scoopEnv.attackStep, scoopEnv.releaseStep));
+        const float p = freq * (0.97f + 0.03f * winds::asr (s.gate, scoopEnv));
 
         const float sub = 0.5f * p;
         const float sharp = 1.006f * p;
@@ -114,10 +114,10 @@ void BrassStab::render (int count, float* const*, float* left, float* right)
         const float cutoff = blocks::belowNyquist (500.0f + e1 * openDepth, fs);
         if (cutoff != lastCutoff)
         {
-            tone = blocks::resonLowpass (cutoff, 1.4f, 1.0f, piOverRate);
+            tone = blocks::resonLowpass (winds::tangent (cutoff, piOverRate), winds::damping (1.4), 1.0f);
             lastCutoff = cutoff;
         }
-        const float out = -0.71435f * s.tone.lowpass (x, tone.k, tone.scale);
+        const float out = -0.71435f * s.tone.lowpass (x, tone.k, tone.out);
         left[i] = out;
         right[i] = out;
     }

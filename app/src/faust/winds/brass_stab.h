@@ -5,7 +5,6 @@
 // and lets fall within a tenth of a second. Each note scoops up from flat.
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>
@@ -41,7 +40,7 @@ private:
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
     mivodaw::faust::blocks::AdsrShape filterEnv;
     float ampReleaseStep = 1.0f;
-    mivodaw::faust::winds::AsrShape scoopEnv;
+    mivodaw::faust::blocks::AsrShape scoopEnv;
 
     struct State
     {

@@ -110,7 +110,7 @@ void CineBrass::render (int count, float* const*, float* left, float* right)
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
     float lastCutoff = -1.0f;
-    blocks::Resonance tone;
+    blocks::Resonator tone;
     for (int i = 0; i < count; ++i)
     {
         s.gate.step (gate, gateIsOff);
@@ -128,10 +128,10 @@ void CineBrass::render (int count, float* const*, float* left, float* right)
         const float cutoff = 200.0f + e1 * openDepth;
         if (cutoff != lastCutoff)
         {
-            tone = blocks::resonLowpass (cutoff, 1.2f, 1.0f, piOverRate);
+            tone = blocks::resonLowpass (winds::tangent (cutoff, piOverRate), winds::damping (1.2), 1.0f);
             lastCutoff = cutoff;
         }
-        const float out = -0.678f * s.tone.lowpass (x, tone.k, tone.scale);
+        const float out = -0.678f * s.tone.lowpass (x, tone.k, tone.out);
         left[i] = out;
         right[i] = out;
     }

@@ -5,7 +5,6 @@
 // that opens over the bloom time and partly closes while the chord is held.
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>

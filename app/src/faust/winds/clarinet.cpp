@@ -87,11 +87,11 @@ void Clarinet::computeConstants()
     nyquist = 0.5f * fs;
     piOverRate = blocks::pi / fs;
     amp = winds::adsrShape (0.035f, 0.06f, 0.9f, 0.12f, fs);
-    pitchEnv = winds::AsrShape::of (0.03f, 0.04f, fs);
+    pitchEnv = blocks::asrShape (0.03f, 0.04f, fs);
     chiffEnv = winds::ArShape::of (0.003f, 0.02f, fs);
-    breathBand = blocks::resonBandpass (2600.0f, 1.4f, 1.0f, piOverRate);
-    chiffBand = blocks::resonBandpass (1800.0f, 2.0f, 1.0f, piOverRate);
-    presence = blocks::peakEq (3.0f, 1500.0f, 900.0f, fs);
+    breathBand = blocks::resonBandpass (winds::tangent (2600.0f, piOverRate), winds::damping (1.4), 1.0f);
+    chiffBand = blocks::resonBandpass (winds::tangent (1800.0f, piOverRate), winds::damping (2.0), 1.0f);
+    presence = winds::peakEq (3.0f, 1500.0f, 900.0f, fs);
 }
 
 void Clarinet::clearState() { state = {}; }
@@ -104,8 +104,7 @@ void Clarinet::render (int count, float* const*, float* left, float* right)
     const float gate = zones[C::gate];
     const bool gateIsOff = gate == 0.0f;
     const float breathLevel = 0.02f * zones[C::breath];
-    const auto tone = blocks::sectionCoefficients (
-        1.0f / std::tan (piOverRate * toneCutoff (freq, zones[C::dark], gain)), blocks::sqrt2);
+    const auto tone = winds::butterworthLowpass (winds::tangent (toneCutoff (freq, zones[C::dark], gain), piOverRate));
     const float mixScale = 0.42f * gain;
 
     State s = state;
@@ -116,14 +115,14 @@ void Clarinet::render (int count, float* const*, float* left, float* right)
         const float n = s.noise.next();
         s.gate.step (gate, gateIsOff);
         const float a = blocks::adsr (s.gate, amp);
-        const float p = freq * (0.992f + 0.008f * blocks::asr (s.gate, pitchEnv.attackStep, pitchEnv.releaseStep));
+        const float p = freq * (0.992f + 0.008f * winds::asr (s.gate, pitchEnv));
         s.phase = blocks::advancePhase (s.phase, p * invRate, running);
         running = 1.0f;
         const float q = winds::squareNorm * blocks::bankRead (square, levels.choose (p, nyquist), s.phase);
-        const float breath = s.breath.bandpass (breathLevel * n * a, breathBand.k, breathBand.scale);
-        const float chiff = s.chiff.bandpass (0.04f * n * chiffEnv (s.gate), chiffBand.k, chiffBand.scale);
+        const float breath = s.breath.bandpass (breathLevel * n * a, breathBand.k, breathBand.out);
+        const float chiff = s.chiff.bandpass (0.04f * n * chiffEnv (s.gate), chiffBand.k, chiffBand.out);
         const float x = mixScale * (chiff + breath - 0.85f * a * q);
-        const float out = s.presence.process (s.tone.lowpass (x, tone, tone.invA0), presence);
+        const float out = s.presence.process (s.tone.lowpass (x, tone.k, tone.out), presence);
         left[i] = out;
         right[i] = out;
     }

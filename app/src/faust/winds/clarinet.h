@@ -6,7 +6,6 @@
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>
@@ -43,10 +42,10 @@ private:
 
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
     mivodaw::faust::blocks::AdsrShape amp;
-    mivodaw::faust::winds::AsrShape pitchEnv;
+    mivodaw::faust::blocks::AsrShape pitchEnv;
     mivodaw::faust::winds::ArShape chiffEnv;
-    mivodaw::faust::blocks::Resonance breathBand, chiffBand;
-    mivodaw::faust::blocks::PeakEqCoefficients presence;
+    mivodaw::faust::blocks::Resonator breathBand, chiffBand;
+    mivodaw::faust::blocks::PeakCoefficients presence;
 
     struct State
     {

@@ -6,7 +6,6 @@
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>
@@ -45,9 +44,9 @@ private:
 
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
     float decaySlope = 0.0f;
-    mivodaw::faust::winds::AsrShape cryEnv;
+    mivodaw::faust::blocks::AsrShape cryEnv;
     mivodaw::faust::winds::ArShape scoopEnv;
-    mivodaw::faust::blocks::Resonance body, breathBand;
+    mivodaw::faust::blocks::Resonator body, breathBand;
 
     struct State
     {

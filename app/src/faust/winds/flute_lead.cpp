@@ -77,10 +77,10 @@ void FluteLead::computeConstants()
     invRate = 1.0f / fs;
     piOverRate = blocks::pi / fs;
     vibratoIncrement = 5.2f / fs;
-    vibratoEnv = winds::AsrShape::of (0.3f, 0.1f, fs);
+    vibratoEnv = blocks::asrShape (0.3f, 0.1f, fs);
     decaySlope = (1.0f - 0.85f) / blocks::samplesOf (0.1f, fs);
     releaseStep = 1.0f / blocks::samplesOf (0.15f, fs);
-    breathLowpass = blocks::onePoleCoefficients (1.0f / std::tan (piOverRate * 5200.0f));
+    breathLowpass = blocks::onePoleTanCoefficients (winds::tangent (5200.0f, piOverRate));
 }
 
 void FluteLead::clearState() { state = {}; }
@@ -93,7 +93,7 @@ void FluteLead::render (int count, float* const*, float* left, float* right)
     const bool gateIsOff = gate == 0.0f;
     const float air = zones[C::air];
     const float vibrato = zones[C::vibrato];
-    const float pole = zones[C::legato] > 0.5f ? blocks::glidePole (0.001f * zones[C::glide], fs) : 0.0f;
+    const float pole = zones[C::legato] > 0.5f ? winds::legatoPole (0.001f * zones[C::glide], fs) : 0.0f;
     const float logFreq = std::log (freq);
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.85f, releaseStep };
@@ -109,7 +109,7 @@ void FluteLead::render (int count, float* const*, float* left, float* right)
         const float glide = s.logPitch == logFreq ? 1.0f : std::exp (s.logPitch - logFreq);
         s.vibratoPhase = blocks::advancePhase (s.vibratoPhase, vibratoIncrement, running);
         const float wave = blocks::sineRead (sine, s.vibratoPhase);
-        const float depth = blocks::asr (s.gate, vibratoEnv.attackStep, vibratoEnv.releaseStep);
+        const float depth = winds::asr (s.gate, vibratoEnv);
         const float p = freq * (glide * (1.0f + vibrato * depth * wave));
 
         float partials[3];
@@ -122,8 +122,9 @@ void FluteLead::render (int count, float* const*, float* left, float* right)
         const float tone = 0.8f * (partials[0] + 0.18f * partials[1] + 0.05f * partials[2]);
 
         // The breath band follows the sounding pitch, vibrato and glide included.
-        const auto band = blocks::resonBandpass (blocks::belowNyquist (5.0f * p, fs), 1.2f, 1.0f, piOverRate);
-        const float breath = s.breathLowpass.lowpass (s.breath.bandpass (n * air, band.k, band.scale), breathLowpass);
+        const auto band = blocks::resonBandpass (winds::tangent (blocks::belowNyquist (5.0f * p, fs), piOverRate),
+                                                 winds::damping (1.2), 1.0f);
+        const float breath = s.breathLowpass.lowpass (s.breath.bandpass (n * air, band.k, band.out), breathLowpass);
 
         const float out = (tone + breath) * outputScale * blocks::adsr (s.gate, amp);
         left[i] = out;

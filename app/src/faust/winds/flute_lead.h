@@ -6,7 +6,6 @@
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>
@@ -43,7 +42,7 @@ private:
 
     float invRate = 1.0f, piOverRate = 0.0f;
     float vibratoIncrement = 0.0f;
-    mivodaw::faust::winds::AsrShape vibratoEnv;
+    mivodaw::faust::blocks::AsrShape vibratoEnv;
     float decaySlope = 0.0f, releaseStep = 1.0f;
     mivodaw::faust::blocks::OnePoleCoefficients breathLowpass;
 

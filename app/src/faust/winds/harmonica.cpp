@@ -91,8 +91,8 @@ void Harmonica::render (int count, float* const*, float* left, float* right)
     const float vibrato = zones[C::vibrato];
     const float vibratoIncrement = zones[C::vibrate] * invRate;
     const float grit = zones[C::grit];
-    const auto cup = blocks::resonBandpass (zones[C::cup], 2.0f, 0.6f, piOverRate);
-    const auto lowpass = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * zones[C::bright]), blocks::sqrt2);
+    const auto cup = blocks::resonBandpass (winds::tangent (zones[C::cup], piOverRate), winds::damping (2.0), 0.6f);
+    const auto lowpass = winds::butterworthLowpass (winds::tangent (zones[C::bright], piOverRate));
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.9f,
                                   1.0f / blocks::samplesOf (zones[C::release], fs) };
@@ -115,8 +115,8 @@ void Harmonica::render (int count, float* const*, float* left, float* right)
         const float s2 = winds::sawNorm * blocks::bankRead (saw, sharpLevels.choose (sharpHz, nyquist), s.sharpPhase);
         const float s1 = winds::sawNorm * blocks::bankRead (saw, levels.choose (hz, nyquist), s.phase);
         const float r = -(s1 + s2) * 0.5f;
-        const float drive = grit * (0.5f * r + s.cup.bandpass (r, cup.k, cup.scale));
-        const float tone = s.lowpass.lowpass (0.5f * s.saturator.process (drive), lowpass, lowpass.invA0);
+        const float drive = grit * (0.5f * r + s.cup.bandpass (r, cup.k, cup.out));
+        const float tone = s.lowpass.lowpass (0.5f * s.saturator.process (drive), lowpass.k, lowpass.out);
         const float out = outputScale * blocks::adsr (s.gate, amp) * tone;
         left[i] = out;
         right[i] = out;

@@ -4,7 +4,6 @@
 // saturator and darkened by a lowpass; pitch bend and vibrato.
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>

@@ -84,9 +84,9 @@ void Ney::render (int count, float* const*, float* left, float* right)
     const float vibrato = zones[C::vibrato];
     const float vibratoIncrement = zones[C::vibrate] * invRate;
     const float noiseLevel = 0.7f * zones[C::breath];
-    const auto band = blocks::resonBandpass (blocks::belowNyquist (1.2f * freq, fs), 1.6f, 1.0f, piOverRate);
-    const auto lowpass = blocks::sectionCoefficients (
-        1.0f / std::tan (piOverRate * blocks::belowNyquist (zones[C::warmth], fs)), blocks::sqrt2);
+    const auto band = blocks::resonBandpass (winds::tangent (blocks::belowNyquist (1.2f * freq, fs), piOverRate),
+                                             winds::damping (1.6), 1.0f);
+    const auto lowpass = winds::butterworthLowpass (winds::tangent (blocks::belowNyquist (zones[C::warmth], fs), piOverRate));
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.82f,
                                   1.0f / blocks::samplesOf (zones[C::release], fs) };
@@ -109,7 +109,8 @@ void Ney::render (int count, float* const*, float* left, float* right)
         }
         running = 1.0f;
         const float tone = 0.6f * (partials[0] + 0.12f * partials[1] + 0.06f * partials[2]);
-        const float noise = s.lowpass.lowpass (s.band.bandpass (n, band.k, band.scale), lowpass, lowpass.invA0) * noiseLevel;
+        const float noise = s.lowpass.lowpass (s.band.bandpass (n, band.k, band.out),
+                                               lowpass.k, lowpass.out) * noiseLevel;
         const float a = blocks::adsr (s.gate, amp);
         const float out = outputScale * ((a + 0.5f * puffEnv (s.gate)) * noise + tone * a);
         left[i] = out;

@@ -69,8 +69,7 @@ void PanFlute::computeConstants()
     piOverRate = blocks::pi / fs;
     decaySlope = (1.0f - 0.85f) / blocks::samplesOf (0.1f, fs);
     chiffEnv = winds::ArShape::of (0.005f, 0.05f, fs);
-    noiseLowpass = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * blocks::belowNyquist (6500.0f, fs)),
-                                                blocks::sqrt2);
+    noiseLowpass = winds::butterworthLowpass (winds::tangent (blocks::belowNyquist (6500.0f, fs), piOverRate));
 }
 
 void PanFlute::clearState() { state = {}; }
@@ -88,7 +87,8 @@ void PanFlute::render (int count, float* const*, float* left, float* right)
     const float breath = zones[C::breath];
     const float vibrato = zones[C::vibrato];
     const float vibratoIncrement = zones[C::vibrate] * invRate;
-    const auto band = blocks::resonBandpass (blocks::belowNyquist (freq, fs), 3.0f, 1.0f, piOverRate);
+    const auto band = blocks::resonBandpass (winds::tangent (blocks::belowNyquist (freq, fs), piOverRate),
+                                             winds::damping (3.0), 1.0f);
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.85f,
                                   1.0f / blocks::samplesOf (zones[C::release], fs) };
@@ -110,8 +110,8 @@ void PanFlute::render (int count, float* const*, float* left, float* right)
         }
         running = 1.0f;
         const float tone = 0.7f * (partials[0] + even * partials[1] + third * partials[2]);
-        const float noise = 0.6f * s.lowpass.lowpass (s.band.bandpass (n, band.k, band.scale), noiseLowpass,
-                                                       noiseLowpass.invA0);
+        const float noise = 0.6f * s.lowpass.lowpass (s.band.bandpass (n, band.k, band.out),
+                                                      noiseLowpass.k, noiseLowpass.out);
         const float a = blocks::adsr (s.gate, amp);
         const float out = outputScale * ((chiff * chiffEnv (s.gate) + breath * a) * noise + tone * a);
         left[i] = out;

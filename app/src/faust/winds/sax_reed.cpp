@@ -79,7 +79,7 @@ constexpr mivodaw::faust::MetaEntry metadataTable[] = {
 
 // Body resonances: centre at bright 0 and drift 0, and Q.
 constexpr float bodyCentre[5] = { 5200.0f, 3200.0f, 2300.0f, 1050.0f, 600.0f };
-constexpr float bodyQ[5] = { 3.0f, 4.2f, 3.4f, 2.8f, 2.4f };
+constexpr double bodyQ[5] = { 3.0, 4.2, 3.4, 2.8, 2.4 };
 } // namespace
 
 std::span<const mivodaw::faust::MetaEntry> SaxReed::metadataEntries() { return metadataTable; }
@@ -105,16 +105,14 @@ void SaxReed::computeConstants()
     piOverRate = blocks::pi / fs;
     flutterIncrement = 52.0f / fs;
     vibratoIncrement = 5.4f / fs;
-    vibratoEnv = winds::AsrShape::of (0.3f, 0.1f, fs);
-    scoopEnv = winds::AsrShape::of (0.06f, 0.06f, fs);
-    pressureRelease = 1.0f / blocks::samplesOf (0.05f, fs);
+    vibratoEnv = blocks::asrShape (0.3f, 0.1f, fs);
+    scoopEnv = blocks::asrShape (0.06f, 0.06f, fs);
     puffEnv = winds::ArShape::of (0.02f, 0.22f, fs);
     clickEnv = winds::ArShape::of (0.0008f, 0.005f, fs);
     decaySlope = (1.0f - 0.82f) / blocks::samplesOf (0.12f, fs);
-    dcCut = 1.0f / std::tan (piOverRate * 70.0f);
-    dcCoefficients = blocks::onePoleCoefficients (dcCut);
-    clickLowpass = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * 1500.0f), blocks::sqrt2);
-    rasp = blocks::resonBandpass (2600.0f, 1.5f, 1.0f, piOverRate);
+    dcCoefficients = blocks::onePoleTanCoefficients (winds::tangent (70.0f, piOverRate));
+    clickLowpass = winds::butterworthLowpass (winds::tangent (1500.0f, piOverRate));
+    rasp = blocks::resonBandpass (winds::tangent (2600.0f, piOverRate), winds::damping (1.5), 1.0f);
 }
 
 void SaxReed::clearState() { state = {}; }
@@ -137,13 +135,14 @@ void SaxReed::render (int count, float* const*, float* left, float* right)
     const float breathLevel = zones[C::breath];
 
     const bool legato = zones[C::legato] > 0.5f;
-    const float levelPole = legato ? blocks::glidePole (0.0015f * zones[C::glide], fs) : 0.0f;
-    const float pitchPole = legato ? blocks::glidePole (0.001f * zones[C::glide], fs) : 0.0f;
+    const float levelPole = legato ? winds::legatoPole (0.0015f * zones[C::glide], fs) : 0.0f;
+    const float pitchPole = legato ? winds::legatoPole (0.001f * zones[C::glide], fs) : 0.0f;
     const float logFreq = blocks::logPitch (freq);
-    const float pressureAttack = 1.0f / blocks::samplesOf (0.06f + 0.1f * (1.0f - gain), fs);
+    const auto pressureEnv = blocks::asrShape (0.06f + 0.1f * (1.0f - gain), 0.05f, fs);
     const float bodyScale = 0.82f + 0.66f * bright;
     const float breathCentre = (2000.0f + 1500.0f * bright) * (1.0f - 0.6f * std::max (0.0f, 0.6f - gain) * press);
-    const auto breathBand = blocks::resonBandpass (blocks::belowNyquist (breathCentre, fs), 1.8f, 1.0f, piOverRate);
+    const auto breathBand = blocks::resonBandpass (winds::tangent (blocks::belowNyquist (breathCentre, fs), piOverRate),
+                                                   winds::damping (1.8), 1.0f);
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.82f,
                                   1.0f / blocks::samplesOf (zones[C::release], fs) };
@@ -155,18 +154,18 @@ void SaxReed::render (int count, float* const*, float* left, float* right)
     float running = s.started != 0 ? 1.0f : 0.0f;
     blocks::MovingBankLevels upperLevels, subLevels, levels;
     float lastBody = -1.0f, lastTone = -1.0f;
-    blocks::Resonance body[5];
-    blocks::SectionCoefficients tone;
+    blocks::Resonator body[5];
+    blocks::Resonator tone;
     for (int i = 0; i < count; ++i)
     {
         const float n = s.noise.next();
         const bool rising = s.gate.step (gate, gateIsOff);
 
         s.level = levelPole * s.level + (1.0f - levelPole) * gain;
-        const float pressure = blocks::asr (s.gate, pressureAttack, pressureRelease);
+        const float pressure = winds::asr (s.gate, pressureEnv);
         const float beta = blowing (s.level, pressure);
         const float soft = std::max (0.0f, 0.6f - s.level);
-        const float e = s.drift.process (rising, n);
+        const float e = s.drift.step (rising, n);
 
         s.flutterPhase = blocks::advancePhase (s.flutterPhase, flutterIncrement, running);
         const float flutter = blocks::sineRead (sine, s.flutterPhase);
@@ -175,8 +174,8 @@ void SaxReed::render (int count, float* const*, float* left, float* right)
 
         s.logPitch = pitchPole * s.logPitch + (1.0f - pitchPole) * logFreq;
         const float glide = s.logPitch == logFreq ? 1.0f : std::exp (s.logPitch - logFreq);
-        const float scoop = blocks::asr (s.gate, scoopEnv.attackStep, scoopEnv.releaseStep);
-        const float depth = blocks::asr (s.gate, vibratoEnv.attackStep, vibratoEnv.releaseStep);
+        const float scoop = winds::asr (s.gate, scoopEnv);
+        const float depth = winds::asr (s.gate, vibratoEnv);
         const float m = (1.0f + vibrato * (1.0f + 0.25f * drift * e) * depth * wave)
                         * (0.945f + 0.055f * scoop + 0.01925f * drift * e * (scoop - 1.0f)) * glide;
         const float p = freq * m;
@@ -197,22 +196,24 @@ void SaxReed::render (int count, float* const*, float* left, float* right)
         const float blow = press * beta;
         const float excitation = mix * (1.0f + 0.28f * growl * flutter) * excitationGain (press, beta);
         const float saturated = -s.saturator.process (drive * excitation);
-        const float y0 = 0.5f * s.dc.highpass (saturated, dcCut, dcCoefficients);
+        const float y0 = 0.5f * s.dc.highpass (saturated, dcCoefficients);
 
         const float cutoff = blocks::belowNyquist (toneCutoff (bright, press, beta), fs);
         if (cutoff != lastTone)
         {
-            tone = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * cutoff), blocks::sqrt2);
+            tone = winds::butterworthLowpass (winds::tangent (cutoff, piOverRate));
             lastTone = cutoff;
         }
-        const float y = s.tone.lowpass (y0, tone, tone.invA0);
+        const float y = s.tone.lowpass (y0, tone.k, tone.out);
 
         const float d = 1.0f + 0.02f * drift * e;
         if (d != lastBody)
         {
             for (int b = 0; b < 5; ++b)
-                body[b] = blocks::resonBandpass (blocks::belowNyquist (bodyCentre[b] * bodyScale * d, fs), bodyQ[b], 1.0f,
-                                                 piOverRate);
+            {
+                const float centre = blocks::belowNyquist (bodyCentre[b] * bodyScale * d, fs);
+                body[b] = blocks::resonBandpass (winds::tangent (centre, piOverRate), winds::damping (bodyQ[b]), 1.0f);
+            }
             lastBody = d;
         }
         const float pushed = std::max (0.0f, blow);
@@ -220,15 +221,15 @@ void SaxReed::render (int count, float* const*, float* left, float* right)
                                     0.7f };
         float bands = 0.0f;
         for (int b = 0; b < 5; ++b)
-            bands += bandGain[b] * s.body[b].bandpass (y, body[b].k, body[b].scale);
-        const float raspOut = s.rasp.bandpass (0.3f * growl * n, rasp.k, rasp.scale);
+            bands += bandGain[b] * s.body[b].bandpass (y, body[b].k, body[b].out);
+        const float raspOut = s.rasp.bandpass (0.3f * growl * n, rasp.k, rasp.out);
         const float bodyOut = 0.34f * (bands + 0.3f * y) + raspOut;
 
         const float a = blocks::adsr (s.gate, amp);
         const float puff = puffEnv (s.gate);
-        const float breath = breathLevel * s.breath.bandpass (n, breathBand.k, breathBand.scale);
+        const float breath = breathLevel * s.breath.bandpass (n, breathBand.k, breathBand.out);
         const float lambda = 0.45f * a * (1.0f + 3.8f * press * soft) + 1.4f * puff;
-        const float click = 0.9f * s.click.lowpass (n, clickLowpass, clickLowpass.invA0) * (s.level * s.level) * press
+        const float click = 0.9f * s.click.lowpass (n, clickLowpass.k, clickLowpass.out) * (s.level * s.level) * press
                             * clickEnv (s.gate);
 
         const float out = outputScale * s.level * (1.5f * a * bodyOut + lambda * breath + click);

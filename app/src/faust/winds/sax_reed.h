@@ -8,7 +8,6 @@
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>
@@ -60,14 +59,12 @@ private:
 
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
     float flutterIncrement = 0.0f, vibratoIncrement = 0.0f;
-    mivodaw::faust::winds::AsrShape vibratoEnv, scoopEnv;
-    float pressureRelease = 1.0f;
+    mivodaw::faust::blocks::AsrShape vibratoEnv, scoopEnv;
     mivodaw::faust::winds::ArShape puffEnv, clickEnv;
     float decaySlope = 0.0f;
-    float dcCut = 1.0f;
     mivodaw::faust::blocks::OnePoleCoefficients dcCoefficients;
-    mivodaw::faust::blocks::SectionCoefficients clickLowpass;
-    mivodaw::faust::blocks::Resonance rasp;
+    mivodaw::faust::blocks::Resonator clickLowpass;
+    mivodaw::faust::blocks::Resonator rasp;
 
     struct State
     {
@@ -78,7 +75,7 @@ private:
         mivodaw::faust::blocks::SampleHold drift;
         float flutterPhase = 0.0f, vibratoPhase = 0.0f, upperPhase = 0.0f, subPhase = 0.0f, phase = 0.0f;
         mivodaw::faust::blocks::AllpassSaturator saturator;
-        mivodaw::faust::blocks::OnePoleHighpass dc;
+        mivodaw::faust::blocks::OnePole dc;
         mivodaw::faust::blocks::Section2 tone, body[5], rasp, breath, click;
     } state;
 };

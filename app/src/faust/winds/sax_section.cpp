@@ -84,15 +84,15 @@ void SaxSection::computeConstants()
     nyquist = 0.5f * fs;
     const float piOverRate = blocks::pi / fs;
     vibratoIncrement = 5.4f / fs;
-    vibratoEnv = winds::AsrShape::of (0.28f, 0.1f, fs);
-    scoopEnv = winds::AsrShape::of (0.06f, 0.06f, fs);
+    vibratoEnv = blocks::asrShape (0.28f, 0.1f, fs);
+    scoopEnv = blocks::asrShape (0.06f, 0.06f, fs);
     puffEnv = winds::ArShape::of (0.02f, 0.25f, fs);
     decaySlope = (1.0f - 0.8f) / blocks::samplesOf (0.12f, fs);
     releaseStep = 1.0f / blocks::samplesOf (0.12f, fs);
-    toneLowpass = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * 2700.0f), blocks::sqrt2);
-    lowBody = blocks::resonBandpass (1050.0f, 2.2f, 1.0f, piOverRate);
-    highBody = blocks::resonBandpass (2300.0f, 3.5f, 1.0f, piOverRate);
-    breathBand = blocks::resonBandpass (2200.0f, 2.0f, 1.0f, piOverRate);
+    toneLowpass = winds::butterworthLowpass (winds::tangent (2700.0f, piOverRate));
+    lowBody = blocks::resonBandpass (winds::tangent (1050.0f, piOverRate), winds::damping (2.2), 1.0f);
+    highBody = blocks::resonBandpass (winds::tangent (2300.0f, piOverRate), winds::damping (3.5), 1.0f);
+    breathBand = blocks::resonBandpass (winds::tangent (2200.0f, piOverRate), winds::damping (2.0), 1.0f);
 }
 
 void SaxSection::clearState() { state = {}; }
@@ -108,7 +108,7 @@ void SaxSection::render (int count, float* const*, float* left, float* right)
     const bool gateIsOff = gate == 0.0f;
     const float vibrato = zones[C::vibrato];
     const float breathLevel = zones[C::breath];
-    const float pole = zones[C::legato] > 0.5f ? blocks::glidePole (0.001f * zones[C::glide], fs) : 0.0f;
+    const float pole = zones[C::legato] > 0.5f ? winds::legatoPole (0.001f * zones[C::glide], fs) : 0.0f;
     const float logFreq = blocks::logPitch (freq);
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.8f, releaseStep };
@@ -126,8 +126,8 @@ void SaxSection::render (int count, float* const*, float* left, float* right)
         const float wave = blocks::sineRead (sine, s.vibratoPhase);
         s.logPitch = pole * s.logPitch + (1.0f - pole) * logFreq;
         const float glide = s.logPitch == logFreq ? 1.0f : std::exp (s.logPitch - logFreq);
-        const float depth = blocks::asr (s.gate, vibratoEnv.attackStep, vibratoEnv.releaseStep);
-        const float scoop = blocks::asr (s.gate, scoopEnv.attackStep, scoopEnv.releaseStep);
+        const float depth = winds::asr (s.gate, vibratoEnv);
+        const float scoop = winds::asr (s.gate, scoopEnv);
         const float p = freq * ((1.0f + vibrato * depth * wave) * glide * (0.944f + 0.056f * scoop));
 
         const float sub = 0.5f * p;
@@ -137,10 +137,10 @@ void SaxSection::render (int count, float* const*, float* left, float* right)
         const float q = winds::squareNorm * blocks::bankRead (square, subLevels.choose (sub, nyquist), s.subPhase);
         const float o = winds::sawNorm * blocks::bankRead (saw, levels.choose (p, nyquist), s.phase);
 
-        const float y = -s.tone.lowpass (0.22f * q + o, toneLowpass, toneLowpass.invA0);
-        const float body = y + 1.3f * s.lowBody.bandpass (y, lowBody.k, lowBody.scale)
-                           + 0.5f * s.highBody.bandpass (y, highBody.k, highBody.scale);
-        const float breath = s.breath.bandpass (breathLevel * n * puffEnv (s.gate), breathBand.k, breathBand.scale);
+        const float y = -s.tone.lowpass (0.22f * q + o, toneLowpass.k, toneLowpass.out);
+        const float body = y + 1.3f * s.lowBody.bandpass (y, lowBody.k, lowBody.out)
+                           + 0.5f * s.highBody.bandpass (y, highBody.k, highBody.out);
+        const float breath = s.breath.bandpass (breathLevel * n * puffEnv (s.gate), breathBand.k, breathBand.out);
 
         const float out = outputScale * blocks::adsr (s.gate, amp) * (0.476f * body + breath);
         left[i] = out;

@@ -6,7 +6,6 @@
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>
@@ -43,11 +42,11 @@ private:
 
     float invRate = 1.0f, nyquist = 0.5f;
     float vibratoIncrement = 0.0f;
-    mivodaw::faust::winds::AsrShape vibratoEnv, scoopEnv;
+    mivodaw::faust::blocks::AsrShape vibratoEnv, scoopEnv;
     mivodaw::faust::winds::ArShape puffEnv;
     float decaySlope = 0.0f, releaseStep = 1.0f;
-    mivodaw::faust::blocks::SectionCoefficients toneLowpass;
-    mivodaw::faust::blocks::Resonance lowBody, highBody, breathBand;
+    mivodaw::faust::blocks::Resonator toneLowpass;
+    mivodaw::faust::blocks::Resonator lowBody, highBody, breathBand;
 
     struct State
     {

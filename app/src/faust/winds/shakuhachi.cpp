@@ -69,8 +69,7 @@ void Shakuhachi::computeConstants()
     piOverRate = blocks::pi / fs;
     decaySlope = (1.0f - 0.8f) / blocks::samplesOf (0.15f, fs);
     burstEnv = winds::ArShape::of (0.003f, 0.08f, fs);
-    noiseLowpass = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * blocks::belowNyquist (7500.0f, fs)),
-                                                blocks::sqrt2);
+    noiseLowpass = winds::butterworthLowpass (winds::tangent (blocks::belowNyquist (7500.0f, fs), piOverRate));
 }
 
 void Shakuhachi::clearState() { state = {}; }
@@ -87,7 +86,8 @@ void Shakuhachi::render (int count, float* const*, float* left, float* right)
     const float muraiki = zones[C::muraiki];
     const float breath = zones[C::breath];
     // The breath colour stays at the written pitch: the bend moves only the tone.
-    const auto band = blocks::resonBandpass (blocks::belowNyquist (1.5f * freq, fs), 2.0f, 1.0f, piOverRate);
+    const auto band = blocks::resonBandpass (winds::tangent (blocks::belowNyquist (1.5f * freq, fs), piOverRate),
+                                             winds::damping (2.0), 1.0f);
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.8f,
                                   1.0f / blocks::samplesOf (zones[C::release], fs) };
@@ -105,8 +105,8 @@ void Shakuhachi::render (int count, float* const*, float* left, float* right)
         s.phases[1] = blocks::advancePhase (s.phases[1], 2.0f * p * invRate, running);
         running = 1.0f;
         const float tone = 0.7f * (blocks::sineRead (sine, s.phases[0]) + 0.2f * blocks::sineRead (sine, s.phases[1]));
-        const float noise = 0.6f * s.lowpass.lowpass (s.band.bandpass (n, band.k, band.scale), noiseLowpass,
-                                                       noiseLowpass.invA0);
+        const float noise = 0.6f * s.lowpass.lowpass (s.band.bandpass (n, band.k, band.out),
+                                                      noiseLowpass.k, noiseLowpass.out);
         const float a = blocks::adsr (s.gate, amp);
         const float out = outputScale * ((muraiki * burstEnv (s.gate) + breath * a) * noise + tone * a);
         left[i] = out;

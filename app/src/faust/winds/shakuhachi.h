@@ -6,7 +6,6 @@
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>
@@ -46,7 +45,7 @@ private:
     float invRate = 1.0f, piOverRate = 0.0f;
     float decaySlope = 0.0f;
     mivodaw::faust::winds::ArShape burstEnv;
-    mivodaw::faust::blocks::SectionCoefficients noiseLowpass;
+    mivodaw::faust::blocks::Resonator noiseLowpass;
 
     struct State
     {

@@ -90,10 +90,10 @@ void TrumpetLead::computeConstants()
     toneEnv = winds::adsrShape (0.008f, 0.12f, 0.75f, 0.15f, fs);
     ampDecaySlope = (1.0f - 0.85f) / blocks::samplesOf (0.08f, fs);
     ampReleaseStep = 1.0f / blocks::samplesOf (0.15f, fs);
-    vibratoEnv = winds::AsrShape::of (0.35f, 0.1f, fs);
-    scoopEnv = winds::AsrShape::of (0.05f, 0.05f, fs);
-    breathBand = blocks::resonBandpass (3400.0f, 1.2f, 1.0f, piOverRate);
-    presence = blocks::peakEq (5.0f, 1250.0f, 700.0f, fs);
+    vibratoEnv = blocks::asrShape (0.35f, 0.1f, fs);
+    scoopEnv = blocks::asrShape (0.05f, 0.05f, fs);
+    breathBand = blocks::resonBandpass (winds::tangent (3400.0f, piOverRate), winds::damping (1.2), 1.0f);
+    presence = winds::peakEq (5.0f, 1250.0f, 700.0f, fs);
 }
 
 void TrumpetLead::clearState() { state = {}; }
@@ -107,7 +107,7 @@ void TrumpetLead::render (int count, float* const*, float* left, float* right)
     const float gate = zones[C::gate];
     const bool gateIsOff = gate == 0.0f;
 
-    const float pole = zones[C::legato] > 0.5f ? blocks::glidePole (0.001f * zones[C::glide], fs) : 0.0f;
+    const float pole = zones[C::legato] > 0.5f ? winds::legatoPole (0.001f * zones[C::glide], fs) : 0.0f;
     const float logFreq = std::log (freq);
     const float openDepth = 900.0f + 4600.0f * zones[C::bright];
     const float levelFactor = 0.55f + 0.45f * gain;
@@ -120,15 +120,15 @@ void TrumpetLead::render (int count, float* const*, float* left, float* right)
     float running = s.started != 0 ? 1.0f : 0.0f;
     blocks::MovingBankLevels levels;
     float lastCutoff = -1.0f;
-    blocks::Resonance tone;
+    blocks::Resonator tone;
     for (int i = 0; i < count; ++i)
     {
         const float n = s.noise.next();
         s.gate.step (gate, gateIsOff);
         const float e1 = blocks::adsr (s.gate, toneEnv);
         const float e2 = blocks::adsr (s.gate, amp);
-        const float e3 = blocks::asr (s.gate, vibratoEnv.attackStep, vibratoEnv.releaseStep);
-        const float e4 = blocks::asr (s.gate, scoopEnv.attackStep, scoopEnv.releaseStep);
+        const float e3 = winds::asr (s.gate, vibratoEnv);
+        const float e4 = winds::asr (s.gate, scoopEnv);
 
         s.logPitch = pole * s.logPitch + (1.0f - pole) * logFreq;
         const float glide = s.logPitch == logFreq ? 1.0f : std::exp (s.logPitch - logFreq);
@@ -139,16 +139,16 @@ void TrumpetLead::render (int count, float* const*, float* left, float* right)
         running = 1.0f;
 
         const float toneIn = -winds::sawNorm * blocks::bankRead (saw, levels.choose (p, nyquist), s.phase) * e2;
-        const float breath = s.breath.bandpass (n * 0.012f * e2, breathBand.k, breathBand.scale);
+        const float breath = s.breath.bandpass (n * 0.012f * e2, breathBand.k, breathBand.out);
         const float x = mixScale * (breath + toneIn);
 
         const float cutoff = blocks::belowNyquist (std::min (16000.0f, (650.0f + e1 * openDepth) * levelFactor), fs);
         if (cutoff != lastCutoff)
         {
-            tone = blocks::resonLowpass (cutoff, 1.15f, 1.0f, piOverRate);
+            tone = blocks::resonLowpass (winds::tangent (cutoff, piOverRate), winds::damping (1.15), 1.0f);
             lastCutoff = cutoff;
         }
-        const float out = s.presence.process (s.tone.lowpass (x, tone.k, tone.scale), presence);
+        const float out = s.presence.process (s.tone.lowpass (x, tone.k, tone.out), presence);
         left[i] = out;
         right[i] = out;
     }

@@ -6,7 +6,6 @@
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>
@@ -45,9 +44,9 @@ private:
     float vibratoIncrement = 0.0f;
     mivodaw::faust::blocks::AdsrShape toneEnv;
     float ampDecaySlope = 0.0f, ampReleaseStep = 1.0f;
-    mivodaw::faust::winds::AsrShape vibratoEnv, scoopEnv;
-    mivodaw::faust::blocks::Resonance breathBand;
-    mivodaw::faust::blocks::PeakEqCoefficients presence;
+    mivodaw::faust::blocks::AsrShape vibratoEnv, scoopEnv;
+    mivodaw::faust::blocks::Resonator breathBand;
+    mivodaw::faust::blocks::PeakCoefficients presence;
 
     struct State
     {

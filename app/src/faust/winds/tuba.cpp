@@ -86,10 +86,10 @@ void Tuba::computeConstants()
     filterEnv = winds::adsrShape (0.012f, 0.16f, 0.6f, 0.12f, fs);
     ampDecaySlope = (1.0f - 0.82f) / blocks::samplesOf (0.1f, fs);
     ampReleaseStep = 1.0f / blocks::samplesOf (0.12f, fs);
-    scoopEnv = winds::AsrShape::of (0.08f, 0.06f, fs);
+    scoopEnv = blocks::asrShape (0.08f, 0.06f, fs);
     puffEnv = winds::ArShape::of (0.002f, 0.05f, fs);
-    puffLowpass = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * 700.0f), blocks::sqrt2);
-    presence = blocks::peakEq (4.0f, 315.0f, 260.0f, fs);
+    puffLowpass = winds::butterworthLowpass (winds::tangent (700.0f, piOverRate));
+    presence = winds::peakEq (4.0f, 315.0f, 260.0f, fs);
 }
 
 void Tuba::clearState() { state = {}; }
@@ -113,14 +113,14 @@ void Tuba::render (int count, float* const*, float* left, float* right)
     float running = s.started != 0 ? 1.0f : 0.0f;
     blocks::MovingBankLevels levels;
     float lastCutoff = -1.0f;
-    blocks::Resonance tone;
+    blocks::Resonator tone;
     for (int i = 0; i < count; ++i)
     {
         const float n = s.noise.next();
         s.gate.step (gate, gateIsOff);
         const float e1 = blocks::adsr (s.gate, filterEnv);
         const float e2 = blocks::adsr (s.gate, amp);
-        const float e3 = blocks::asr (s.gate, scoopEnv.attackStep, scoopEnv.releaseStep);
+        const float e3 = winds::asr (s.gate, scoopEnv);
 
         const float p = freq * (0.97f + 0.03f * e3);
         s.phase = blocks::advancePhase (s.phase, p * invRate, running);
@@ -128,16 +128,16 @@ void Tuba::render (int count, float* const*, float* left, float* right)
         const float sawOut = winds::sawNorm * blocks::bankRead (saw, levels.choose (p, nyquist), s.phase);
         const float sineOut = blocks::sineRead (sine, s.phase);
         const float toneIn = e2 * (0.48f * e2 * sawOut + 0.52f * sineOut);
-        const float puff = s.puff.lowpass (n * puffLevel * puffEnv (s.gate), puffLowpass, puffLowpass.invA0);
+        const float puff = s.puff.lowpass (n * puffLevel * puffEnv (s.gate), puffLowpass.k, puffLowpass.out);
         const float x = mixScale * (toneIn + puff);
 
         const float cutoff = std::min (8000.0f, (160.0f + e1 * openDepth) * levelFactor);
         if (cutoff != lastCutoff)
         {
-            tone = blocks::resonLowpass (cutoff, 1.05f, 1.0f, piOverRate);
+            tone = blocks::resonLowpass (winds::tangent (cutoff, piOverRate), winds::damping (1.05), 1.0f);
             lastCutoff = cutoff;
         }
-        const float out = 0.961f * s.presence.process (s.tone.lowpass (x, tone.k, tone.scale), presence);
+        const float out = 0.961f * s.presence.process (s.tone.lowpass (x, tone.k, tone.out), presence);
         left[i] = out;
         right[i] = out;
     }

@@ -6,7 +6,6 @@
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>
@@ -42,10 +41,10 @@ private:
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
     mivodaw::faust::blocks::AdsrShape filterEnv;
     float ampDecaySlope = 0.0f, ampReleaseStep = 1.0f;
-    mivodaw::faust::winds::AsrShape scoopEnv;
+    mivodaw::faust::blocks::AsrShape scoopEnv;
     mivodaw::faust::winds::ArShape puffEnv;
-    mivodaw::faust::blocks::SectionCoefficients puffLowpass;
-    mivodaw::faust::blocks::PeakEqCoefficients presence;
+    mivodaw::faust::blocks::Resonator puffLowpass;
+    mivodaw::faust::blocks::PeakCoefficients presence;
 
     struct State
     {

@@ -91,9 +91,8 @@ void Zurna::render (int count, float* const*, float* left, float* right)
     const float vibratoIncrement = zones[C::vibrate] * invRate;
     // The inverted saw: -buzz times the falling normalised wave.
     const float drive = -zones[C::buzz] * winds::sawNorm;
-    const auto nasal = blocks::resonBandpass (zones[C::nasal], 2.2f, 0.7f, piOverRate);
-    const auto lowpass = blocks::sectionCoefficients (
-        1.0f / std::tan (piOverRate * blocks::belowNyquist (zones[C::bright], fs)), blocks::sqrt2);
+    const auto nasal = blocks::resonBandpass (winds::tangent (zones[C::nasal], piOverRate), winds::damping (2.2), 0.7f);
+    const auto lowpass = winds::butterworthLowpass (winds::tangent (blocks::belowNyquist (zones[C::bright], fs), piOverRate));
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.9f,
                                   1.0f / blocks::samplesOf (zones[C::release], fs) };
@@ -111,8 +110,8 @@ void Zurna::render (int count, float* const*, float* left, float* right)
         running = 1.0f;
         const float x = drive * blocks::bankRead (saw, levels.choose (pitch, nyquist), s.phase);
         const float y = 0.5f * s.buzz.process (x);
-        const float formant = s.nasal.bandpass (y, nasal.k, nasal.scale) + 0.4f * y;
-        const float out = outputScale * blocks::adsr (s.gate, amp) * s.lowpass.lowpass (formant, lowpass, lowpass.invA0);
+        const float formant = s.nasal.bandpass (y, nasal.k, nasal.out) + 0.4f * y;
+        const float out = outputScale * blocks::adsr (s.gate, amp) * s.lowpass.lowpass (formant, lowpass.k, lowpass.out);
         left[i] = out;
         right[i] = out;
     }

@@ -4,7 +4,6 @@
 // lowpass for the brightness, under one envelope, with a steady vibrato.
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Filters.h"
-#include "faust/winds/PendingBlocks.h"
 #include "faust/winds/WindCommon.h"
 
 #include <array>
