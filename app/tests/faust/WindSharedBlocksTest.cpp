@@ -4,7 +4,6 @@
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Oscillators.h"
 #include "faust/blocks/Tables.h"
-#include "faust/winds/WindCommon.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,7 @@ namespace
 float squareAt (float hz, float phase, float rate)
 {
     blocks::ensureSquareBank();
-    return mivodaw::faust::winds::squareNorm * blocks::bankRead (blocks::squareBank(),
+    return blocks::squareOsc (blocks::squareBank(),
                                                                  blocks::chooseBankLevels (hz, 0.5f * rate), phase);
 }
 
@@ -114,8 +113,8 @@ TEST (SawRows, RowChoiceFollowsTheHalfOctavesOfHeadroom)
     blocks::ensureSawBank();
     EXPECT_EQ (blocks::bankRead (blocks::sawBank(), a4, 0.0f), 0.0f);
     // Then the normalised saw falls from about +1 to about -1 over the period.
-    EXPECT_NEAR (mivodaw::faust::winds::sawNorm * blocks::bankRead (blocks::sawBank(), a4, 0.25f), 0.5f, 0.02f);
-    EXPECT_NEAR (mivodaw::faust::winds::sawNorm * blocks::bankRead (blocks::sawBank(), a4, 0.75f), -0.5f, 0.02f);
+    EXPECT_NEAR (blocks::sawOsc (blocks::sawBank(), a4, 0.25f), 0.5f, 0.02f);
+    EXPECT_NEAR (blocks::sawOsc (blocks::sawBank(), a4, 0.75f), -0.5f, 0.02f);
 }
 
 TEST (AllpassSaturator, ZeroStaysZeroAndAConstantSettlesToItsTanh)

@@ -12,19 +12,6 @@ namespace mivodaw::faust::winds
 {
 namespace blocks = mivodaw::faust::blocks;
 
-// Gains that turn a bank read into a wave of peak about 1: the saw rows
-// peak at pi/2, the square rows at pi/4.
-constexpr float sawNorm = 0.63661975f;   // 2/pi
-constexpr float squareNorm = 1.2732395f; // 4/pi
-
-// adsr(at, dt, sl, rt) with every duration at least one sample.
-inline blocks::AdsrShape adsrShape (float attack, float decay, float sustain, float release, float rate) noexcept
-{
-    const float attackLength = blocks::samplesOf (attack, rate);
-    return { attackLength, 1.0f / attackLength, (1.0f - sustain) / blocks::samplesOf (decay, rate), sustain,
-             1.0f / blocks::samplesOf (release, rate) };
-}
-
 // A trigger envelope: rise over attack, fall over release, from each rising edge.
 struct ArShape
 {
@@ -72,6 +59,13 @@ struct HighpassSection
 inline blocks::PeakCoefficients peakEq (float levelDb, float hz, float bandwidth, float rate) noexcept
 {
     return blocks::peakEq (1.0f / std::tan (blocks::pi * hz / rate), blocks::peakBandwidth (hz, bandwidth, rate), levelDb);
+}
+
+// adsr as the designs write it: the attack and release counters divided by
+// their lengths (H / na, R / nr).
+inline float adsr (const blocks::GateCounters& g, const blocks::AdsrShape& s) noexcept
+{
+    return blocks::adsr<blocks::Divide::byLength> (g, s);
 }
 
 // asr as the designs write it: max(0, min(1, H / na) - R / nr).

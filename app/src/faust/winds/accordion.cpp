@@ -78,8 +78,6 @@ void Accordion::computeConstants()
     invRate = 1.0f / fs;
     nyquist = 0.5f * fs;
     piOverRate = blocks::pi / fs;
-    decaySlope = (1.0f - 0.85f) / blocks::samplesOf (0.1f, fs);
-    releaseStep = 1.0f / blocks::samplesOf (0.12f, fs);
     highpass = blocks::onePoleTanCoefficients (winds::tangent (110.0f, piOverRate));
 }
 
@@ -92,8 +90,7 @@ void Accordion::render (int count, float* const*, float* left, float* right)
     const float gate = zones[C::gate];
     const bool gateIsOff = gate == 0.0f;
     const auto tone = winds::butterworthLowpass (winds::tangent (zones[C::tone], piOverRate));
-    const float attackLength = blocks::samplesOf (zones[C::bellows], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.85f, releaseStep };
+    const auto amp = blocks::adsrShape (zones[C::bellows], 0.1f, 0.85f, 0.12f, fs);
     const float k = zones[C::gain] * 0.47619048f;
 
     // Each reed reads the bank twice per sample (at its phase and 0.55 ahead)
@@ -125,9 +122,9 @@ void Accordion::render (int count, float* const*, float* left, float* right)
         ahead.read (saw, shifted, a);
         atPhase.read (saw, s.phases, b);
         for (int r = 0; r < 4; ++r)
-            reed[r] = winds::sawNorm * a[r] - winds::sawNorm * b[r] - 0.45f;
+            reed[r] = blocks::sawNormal * a[r] - blocks::sawNormal * b[r] - 0.45f;
         const float mix = reed[0] + reed[1] + 0.3f * reed[2] + 0.4f * reed[3];
-        const float x = blocks::adsr (s.gate, amp) * (mix * k);
+        const float x = winds::adsr (s.gate, amp) * (mix * k);
         const float lowpassed = s.tone.lowpass (x, tone.k, tone.out);
         const float out = 0.46f * s.highpass.highpass (lowpassed, highpass);
         left[i] = out;

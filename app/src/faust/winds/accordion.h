@@ -40,7 +40,6 @@ private:
     std::array<float, controls.size()> zones {};
 
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
-    float decaySlope = 0.0f, releaseStep = 1.0f;
     mivodaw::faust::blocks::OnePoleCoefficients highpass;
 
     struct State

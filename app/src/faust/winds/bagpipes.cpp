@@ -73,7 +73,6 @@ void Bagpipes::computeConstants()
     invRate = 1.0f / fs;
     nyquist = 0.5f * fs;
     piOverRate = blocks::pi / fs;
-    decaySlope = (1.0f - 0.95f) / blocks::samplesOf (0.08f, fs);
     resonance = blocks::resonBandpass (winds::tangent (1400.0f, piOverRate), winds::damping (2.0), 0.6f);
 }
 
@@ -88,9 +87,7 @@ void Bagpipes::render (int count, float* const*, float* left, float* right)
     const float droneLevel = 0.3f * zones[C::dronelevel];
     const float drive = -zones[C::reed];
     const auto lowpass = winds::butterworthLowpass (winds::tangent (zones[C::bright], piOverRate));
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.95f,
-                                  1.0f / blocks::samplesOf (zones[C::release], fs) };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.08f, 0.95f, zones[C::release], fs);
     const float outputScale = 0.4f * zones[C::gain];
 
     const float hz[4] = { drone, 0.5f * drone, 2.0f * drone, zones[C::freq] };
@@ -112,12 +109,12 @@ void Bagpipes::render (int count, float* const*, float* left, float* right)
         running = 1.0f;
         float reads[4];
         quad.read (saw, s.phases, reads);
-        const float drones = droneLevel * (winds::sawNorm * reads[0] + 0.5f * (winds::sawNorm * reads[1])
-                                           + 0.6f * (winds::sawNorm * reads[2]));
-        const float sat = 0.5f * s.saturator.process (drive * (winds::sawNorm * reads[3]));
+        const float drones = droneLevel * (blocks::sawNormal * reads[0] + 0.5f * (blocks::sawNormal * reads[1])
+                                           + 0.6f * (blocks::sawNormal * reads[2]));
+        const float sat = s.saturator.saturate (drive * (blocks::sawNormal * reads[3]));
         const float body = 0.7f * (s.resonance.bandpass (sat, resonance.k, resonance.out) + 0.4f * sat);
         const float tone = s.lowpass.lowpass (body - drones, lowpass.k, lowpass.out);
-        const float out = outputScale * blocks::adsr (s.gate, amp) * tone;
+        const float out = outputScale * winds::adsr (s.gate, amp) * tone;
         left[i] = out;
         right[i] = out;
     }

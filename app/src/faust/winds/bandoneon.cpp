@@ -80,7 +80,6 @@ void Bandoneon::computeConstants()
     invRate = 1.0f / fs;
     nyquist = 0.5f * fs;
     piOverRate = blocks::pi / fs;
-    decaySlope = (1.0f - 0.9f) / blocks::samplesOf (0.12f, fs);
     chiffEnv = winds::ArShape::of (0.002f, 0.05f, fs);
     chiffHighpass = winds::HighpassSection::butterworth (winds::tangent (2000.0f, piOverRate));
 }
@@ -99,9 +98,7 @@ void Bandoneon::render (int count, float* const*, float* left, float* right)
     const float bellows = zones[C::bellows];
     const float tremoloIncrement = zones[C::bellowsrate] * invRate;
     const auto tone = winds::butterworthLowpass (winds::tangent (reedCutoff (zones[C::reed]), piOverRate));
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.9f,
-                                  1.0f / blocks::samplesOf (zones[C::release], fs) };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.12f, 0.9f, zones[C::release], fs);
     const float k = 0.45f * zones[C::gain];
     const float noiseLevel = 0.3f * zones[C::chiff];
 
@@ -138,7 +135,7 @@ void Bandoneon::render (int count, float* const*, float* left, float* right)
         const float reedTone = s.tone.lowpass (-(reeds[0] + reeds[1] + reeds[2]) / 3.0f, tone.k, tone.out);
 
         const float tremolo = 1.0f + bellows * blocks::sineRead (sine, s.tremoloPhase);
-        const float out = blocks::adsr (s.gate, amp) * k * tremolo * (chiff + reedTone);
+        const float out = winds::adsr (s.gate, amp) * k * tremolo * (chiff + reedTone);
         left[i] = out;
         right[i] = out;
     }

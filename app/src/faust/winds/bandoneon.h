@@ -46,7 +46,6 @@ private:
     std::array<float, controls.size()> zones {};
 
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
-    float decaySlope = 0.0f;
     mivodaw::faust::winds::ArShape chiffEnv;
     mivodaw::faust::winds::HighpassSection chiffHighpass;
 

@@ -69,8 +69,7 @@ void BrassStab::computeConstants()
     invRate = 1.0f / fs;
     nyquist = 0.5f * fs;
     piOverRate = blocks::pi / fs;
-    filterEnv = winds::adsrShape (0.004f, 0.1f, 0.35f, 0.1f, fs);
-    ampReleaseStep = 1.0f / blocks::samplesOf (0.12f, fs);
+    filterEnv = blocks::adsrShape (0.004f, 0.1f, 0.35f, 0.1f, fs);
     scoopEnv = blocks::asrShape (0.05f, 0.05f, fs);
 }
 
@@ -84,9 +83,7 @@ void BrassStab::render (int count, float* const*, float* left, float* right)
     const bool gateIsOff = gate == 0.0f;
     const float openDepth = 1200.0f + 5200.0f * zones[C::bite];
     const float level = 0.42553192f * zones[C::gain];
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength,
-                                  (1.0f - 0.62f) / blocks::samplesOf (zones[C::decay], fs), 0.62f, ampReleaseStep };
+    const auto amp = blocks::adsrShape (zones[C::attack], zones[C::decay], 0.62f, 0.12f, fs);
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
@@ -96,8 +93,8 @@ void BrassStab::render (int count, float* const*, float* left, float* right)
     for (int i = 0; i < count; ++i)
     {
         s.gate.step (gate, gateIsOff);
-        const float e1 = blocks::adsr (s.gate, filterEnv);
-        const float e2 = blocks::adsr (s.gate, amp);
+        const float e1 = winds::adsr (s.gate, filterEnv);
+        const float e2 = winds::adsr (s.gate, amp);
         const float p = freq * (0.97f + 0.03f * winds::asr (s.gate, scoopEnv));
 
         const float sub = 0.5f * p;
@@ -109,7 +106,7 @@ void BrassStab::render (int count, float* const*, float* left, float* right)
         const float sum = 0.35f * blocks::bankRead (saw, subLevels.choose (sub, nyquist), s.subPhase)
                           + blocks::bankRead (saw, sharpLevels.choose (sharp, nyquist), s.sharpPhase)
                           + blocks::bankRead (saw, levels.choose (p, nyquist), s.phase);
-        const float x = level * e2 * (winds::sawNorm * sum);
+        const float x = level * e2 * (blocks::sawNormal * sum);
 
         const float cutoff = blocks::belowNyquist (500.0f + e1 * openDepth, fs);
         if (cutoff != lastCutoff)

@@ -39,7 +39,6 @@ private:
 
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
     mivodaw::faust::blocks::AdsrShape filterEnv;
-    float ampReleaseStep = 1.0f;
     mivodaw::faust::blocks::AsrShape scoopEnv;
 
     struct State

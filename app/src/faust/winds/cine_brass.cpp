@@ -72,9 +72,6 @@ void CineBrass::computeConstants()
     invRate = 1.0f / fs;
     nyquist = 0.5f * fs;
     piOverRate = blocks::pi / fs;
-    filterDecaySlope = (1.0f - 0.3f) / blocks::samplesOf (0.8f, fs);
-    filterReleaseStep = 1.0f / blocks::samplesOf (0.6f, fs);
-    ampDecaySlope = (1.0f - 0.85f) / blocks::samplesOf (0.3f, fs);
 }
 
 void CineBrass::clearState() { state = {}; }
@@ -87,11 +84,8 @@ void CineBrass::render (int count, float* const*, float* left, float* right)
     const bool gateIsOff = gate == 0.0f;
     const float openDepth = 350.0f + 1500.0f * zones[C::swell];
     const float level = 0.29411766f * zones[C::gain];
-    const float bloomLength = blocks::samplesOf (zones[C::bloom], fs);
-    const blocks::AdsrShape filterEnv { bloomLength, 1.0f / bloomLength, filterDecaySlope, 0.3f, filterReleaseStep };
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, ampDecaySlope, 0.85f,
-                                  1.0f / blocks::samplesOf (zones[C::release], fs) };
+    const auto filterEnv = blocks::adsrShape (zones[C::bloom], 0.8f, 0.3f, 0.6f, fs);
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.3f, 0.85f, zones[C::release], fs);
 
     // The five frequencies hold for the block, and so does each row choice.
     float increments[5];
@@ -114,8 +108,8 @@ void CineBrass::render (int count, float* const*, float* left, float* right)
     for (int i = 0; i < count; ++i)
     {
         s.gate.step (gate, gateIsOff);
-        const float e1 = blocks::adsr (s.gate, filterEnv);
-        const float e2 = blocks::adsr (s.gate, amp);
+        const float e1 = winds::adsr (s.gate, filterEnv);
+        const float e2 = winds::adsr (s.gate, amp);
         for (int k = 0; k < 5; ++k)
             s.phases[k] = blocks::advancePhase (s.phases[k], increments[k], running);
         running = 1.0f;
@@ -123,7 +117,7 @@ void CineBrass::render (int count, float* const*, float* left, float* right)
         quad.read (saw, s.phases, reads);
         const float top = blocks::bankRead (saw, fundamental, s.phases[4]);
         const float sum = 0.5f * reads[0] + 0.7f * reads[1] + reads[2] + reads[3] + top;
-        const float x = level * e2 * (winds::sawNorm * sum);
+        const float x = level * e2 * (blocks::sawNormal * sum);
 
         const float cutoff = 200.0f + e1 * openDepth;
         if (cutoff != lastCutoff)

@@ -39,7 +39,6 @@ private:
     std::array<float, controls.size()> zones {};
 
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
-    float filterDecaySlope = 0.0f, filterReleaseStep = 1.0f, ampDecaySlope = 0.0f;
 
     struct State
     {

@@ -86,7 +86,7 @@ void Clarinet::computeConstants()
     invRate = 1.0f / fs;
     nyquist = 0.5f * fs;
     piOverRate = blocks::pi / fs;
-    amp = winds::adsrShape (0.035f, 0.06f, 0.9f, 0.12f, fs);
+    amp = blocks::adsrShape (0.035f, 0.06f, 0.9f, 0.12f, fs);
     pitchEnv = blocks::asrShape (0.03f, 0.04f, fs);
     chiffEnv = winds::ArShape::of (0.003f, 0.02f, fs);
     breathBand = blocks::resonBandpass (winds::tangent (2600.0f, piOverRate), winds::damping (1.4), 1.0f);
@@ -118,7 +118,7 @@ void Clarinet::render (int count, float* const*, float* left, float* right)
         const float p = freq * (0.992f + 0.008f * winds::asr (s.gate, pitchEnv));
         s.phase = blocks::advancePhase (s.phase, p * invRate, running);
         running = 1.0f;
-        const float q = winds::squareNorm * blocks::bankRead (square, levels.choose (p, nyquist), s.phase);
+        const float q = blocks::squareNormal * blocks::bankRead (square, levels.choose (p, nyquist), s.phase);
         const float breath = s.breath.bandpass (breathLevel * n * a, breathBand.k, breathBand.out);
         const float chiff = s.chiff.bandpass (0.04f * n * chiffEnv (s.gate), chiffBand.k, chiffBand.out);
         const float x = mixScale * (chiff + breath - 0.85f * a * q);

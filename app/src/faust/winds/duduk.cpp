@@ -82,7 +82,6 @@ void Duduk::computeConstants()
     invRate = 1.0f / fs;
     nyquist = 0.5f * fs;
     piOverRate = blocks::pi / fs;
-    decaySlope = (1.0f - 0.9f) / blocks::samplesOf (0.2f, fs);
     cryEnv = blocks::asrShape (0.4f, 0.1f, fs);
     scoopEnv = winds::ArShape::of (0.001f, 0.06f, fs);
     body = blocks::resonLowpass (winds::tangent (blocks::belowNyquist (900.0f, fs), piOverRate),
@@ -105,9 +104,7 @@ void Duduk::render (int count, float* const*, float* left, float* right)
     const float vibratoIncrement = zones[C::cryrate] * invRate;
     const float breathLevel = 0.4f * zones[C::breath];
     const auto warmth = winds::butterworthLowpass (winds::tangent (blocks::belowNyquist (zones[C::warmth], fs), piOverRate));
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.9f,
-                                  1.0f / blocks::samplesOf (zones[C::release], fs) };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.2f, 0.9f, zones[C::release], fs);
     const float outputScale = 0.42f * zones[C::gain];
 
     State s = state;
@@ -117,14 +114,14 @@ void Duduk::render (int count, float* const*, float* left, float* right)
     {
         const float n = s.noise.next();
         s.gate.step (gate, gateIsOff);
-        const float a = blocks::adsr (s.gate, amp);
+        const float a = winds::adsr (s.gate, amp);
         const float depth = winds::asr (s.gate, cryEnv);
         s.vibratoPhase = blocks::advancePhase (s.vibratoPhase, vibratoIncrement, running);
         const float wave = blocks::sineRead (sine, s.vibratoPhase);
         const float pitch = freq * ((1.0f - scoop * scoopEnv (s.gate)) * (1.0f + cry * depth * wave));
         s.phase = blocks::advancePhase (s.phase, pitch * invRate, running);
         running = 1.0f;
-        const float reed = -winds::squareNorm * blocks::bankRead (square, levels.choose (pitch, nyquist), s.phase);
+        const float reed = -blocks::squareNormal * blocks::bankRead (square, levels.choose (pitch, nyquist), s.phase);
         const float tone = s.body.lowpass (s.warmth.lowpass (reed, warmth.k, warmth.out), body.k, body.out);
         const float breath = s.breath.bandpass (n * breathLevel, breathBand.k, breathBand.out);
         const float out = outputScale * a * (tone + breath);

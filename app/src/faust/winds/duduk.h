@@ -43,7 +43,6 @@ private:
     std::array<float, controls.size()> zones {};
 
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
-    float decaySlope = 0.0f;
     mivodaw::faust::blocks::AsrShape cryEnv;
     mivodaw::faust::winds::ArShape scoopEnv;
     mivodaw::faust::blocks::Resonator body, breathBand;

@@ -78,8 +78,6 @@ void FluteLead::computeConstants()
     piOverRate = blocks::pi / fs;
     vibratoIncrement = 5.2f / fs;
     vibratoEnv = blocks::asrShape (0.3f, 0.1f, fs);
-    decaySlope = (1.0f - 0.85f) / blocks::samplesOf (0.1f, fs);
-    releaseStep = 1.0f / blocks::samplesOf (0.15f, fs);
     breathLowpass = blocks::onePoleTanCoefficients (winds::tangent (5200.0f, piOverRate));
 }
 
@@ -95,8 +93,7 @@ void FluteLead::render (int count, float* const*, float* left, float* right)
     const float vibrato = zones[C::vibrato];
     const float pole = zones[C::legato] > 0.5f ? winds::legatoPole (0.001f * zones[C::glide], fs) : 0.0f;
     const float logFreq = std::log (freq);
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.85f, releaseStep };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.1f, 0.85f, 0.15f, fs);
     const float outputScale = zones[C::gain] * 0.813f;
 
     State s = state;
@@ -126,7 +123,7 @@ void FluteLead::render (int count, float* const*, float* left, float* right)
                                                  winds::damping (1.2), 1.0f);
         const float breath = s.breathLowpass.lowpass (s.breath.bandpass (n * air, band.k, band.out), breathLowpass);
 
-        const float out = (tone + breath) * outputScale * blocks::adsr (s.gate, amp);
+        const float out = (tone + breath) * outputScale * winds::adsr (s.gate, amp);
         left[i] = out;
         right[i] = out;
     }

@@ -43,7 +43,6 @@ private:
     float invRate = 1.0f, piOverRate = 0.0f;
     float vibratoIncrement = 0.0f;
     mivodaw::faust::blocks::AsrShape vibratoEnv;
-    float decaySlope = 0.0f, releaseStep = 1.0f;
     mivodaw::faust::blocks::OnePoleCoefficients breathLowpass;
 
     struct State

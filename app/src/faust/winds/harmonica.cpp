@@ -75,7 +75,6 @@ void Harmonica::computeConstants()
     invRate = 1.0f / fs;
     nyquist = 0.5f * fs;
     piOverRate = blocks::pi / fs;
-    decaySlope = (1.0f - 0.9f) / blocks::samplesOf (0.1f, fs);
 }
 
 void Harmonica::clearState() { state = {}; }
@@ -93,9 +92,7 @@ void Harmonica::render (int count, float* const*, float* left, float* right)
     const float grit = zones[C::grit];
     const auto cup = blocks::resonBandpass (winds::tangent (zones[C::cup], piOverRate), winds::damping (2.0), 0.6f);
     const auto lowpass = winds::butterworthLowpass (winds::tangent (zones[C::bright], piOverRate));
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.9f,
-                                  1.0f / blocks::samplesOf (zones[C::release], fs) };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.1f, 0.9f, zones[C::release], fs);
     const float outputScale = 0.5f * zones[C::gain];
 
     State s = state;
@@ -112,12 +109,12 @@ void Harmonica::render (int count, float* const*, float* left, float* right)
         s.sharpPhase = blocks::advancePhase (s.sharpPhase, sharpHz * invRate, running);
         s.phase = blocks::advancePhase (s.phase, hz * invRate, running);
         running = 1.0f;
-        const float s2 = winds::sawNorm * blocks::bankRead (saw, sharpLevels.choose (sharpHz, nyquist), s.sharpPhase);
-        const float s1 = winds::sawNorm * blocks::bankRead (saw, levels.choose (hz, nyquist), s.phase);
+        const float s2 = blocks::sawNormal * blocks::bankRead (saw, sharpLevels.choose (sharpHz, nyquist), s.sharpPhase);
+        const float s1 = blocks::sawNormal * blocks::bankRead (saw, levels.choose (hz, nyquist), s.phase);
         const float r = -(s1 + s2) * 0.5f;
         const float drive = grit * (0.5f * r + s.cup.bandpass (r, cup.k, cup.out));
-        const float tone = s.lowpass.lowpass (0.5f * s.saturator.process (drive), lowpass.k, lowpass.out);
-        const float out = outputScale * blocks::adsr (s.gate, amp) * tone;
+        const float tone = s.lowpass.lowpass (s.saturator.saturate (drive), lowpass.k, lowpass.out);
+        const float out = outputScale * winds::adsr (s.gate, amp) * tone;
         left[i] = out;
         right[i] = out;
     }

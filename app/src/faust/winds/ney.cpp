@@ -67,7 +67,6 @@ void Ney::computeConstants()
 {
     invRate = 1.0f / fs;
     piOverRate = blocks::pi / fs;
-    decaySlope = (1.0f - 0.82f) / blocks::samplesOf (0.15f, fs);
     graceEnv = winds::ArShape::of (0.001f, 0.05f, fs);
     puffEnv = winds::ArShape::of (0.004f, 0.06f, fs);
 }
@@ -87,9 +86,7 @@ void Ney::render (int count, float* const*, float* left, float* right)
     const auto band = blocks::resonBandpass (winds::tangent (blocks::belowNyquist (1.2f * freq, fs), piOverRate),
                                              winds::damping (1.6), 1.0f);
     const auto lowpass = winds::butterworthLowpass (winds::tangent (blocks::belowNyquist (zones[C::warmth], fs), piOverRate));
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.82f,
-                                  1.0f / blocks::samplesOf (zones[C::release], fs) };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.15f, 0.82f, zones[C::release], fs);
     const float outputScale = 0.6f * zones[C::gain];
 
     State s = state;
@@ -111,7 +108,7 @@ void Ney::render (int count, float* const*, float* left, float* right)
         const float tone = 0.6f * (partials[0] + 0.12f * partials[1] + 0.06f * partials[2]);
         const float noise = s.lowpass.lowpass (s.band.bandpass (n, band.k, band.out),
                                                lowpass.k, lowpass.out) * noiseLevel;
-        const float a = blocks::adsr (s.gate, amp);
+        const float a = winds::adsr (s.gate, amp);
         const float out = outputScale * ((a + 0.5f * puffEnv (s.gate)) * noise + tone * a);
         left[i] = out;
         right[i] = out;

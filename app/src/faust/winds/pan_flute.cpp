@@ -67,7 +67,6 @@ void PanFlute::computeConstants()
 {
     invRate = 1.0f / fs;
     piOverRate = blocks::pi / fs;
-    decaySlope = (1.0f - 0.85f) / blocks::samplesOf (0.1f, fs);
     chiffEnv = winds::ArShape::of (0.005f, 0.05f, fs);
     noiseLowpass = winds::butterworthLowpass (winds::tangent (blocks::belowNyquist (6500.0f, fs), piOverRate));
 }
@@ -89,9 +88,7 @@ void PanFlute::render (int count, float* const*, float* left, float* right)
     const float vibratoIncrement = zones[C::vibrate] * invRate;
     const auto band = blocks::resonBandpass (winds::tangent (blocks::belowNyquist (freq, fs), piOverRate),
                                              winds::damping (3.0), 1.0f);
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.85f,
-                                  1.0f / blocks::samplesOf (zones[C::release], fs) };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.1f, 0.85f, zones[C::release], fs);
     const float outputScale = zones[C::gain] * 0.6f;
 
     State s = state;
@@ -112,7 +109,7 @@ void PanFlute::render (int count, float* const*, float* left, float* right)
         const float tone = 0.7f * (partials[0] + even * partials[1] + third * partials[2]);
         const float noise = 0.6f * s.lowpass.lowpass (s.band.bandpass (n, band.k, band.out),
                                                       noiseLowpass.k, noiseLowpass.out);
-        const float a = blocks::adsr (s.gate, amp);
+        const float a = winds::adsr (s.gate, amp);
         const float out = outputScale * ((chiff * chiffEnv (s.gate) + breath * a) * noise + tone * a);
         left[i] = out;
         right[i] = out;

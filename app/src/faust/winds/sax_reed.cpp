@@ -109,7 +109,6 @@ void SaxReed::computeConstants()
     scoopEnv = blocks::asrShape (0.06f, 0.06f, fs);
     puffEnv = winds::ArShape::of (0.02f, 0.22f, fs);
     clickEnv = winds::ArShape::of (0.0008f, 0.005f, fs);
-    decaySlope = (1.0f - 0.82f) / blocks::samplesOf (0.12f, fs);
     dcCoefficients = blocks::onePoleTanCoefficients (winds::tangent (70.0f, piOverRate));
     clickLowpass = winds::butterworthLowpass (winds::tangent (1500.0f, piOverRate));
     rasp = blocks::resonBandpass (winds::tangent (2600.0f, piOverRate), winds::damping (1.5), 1.0f);
@@ -143,9 +142,7 @@ void SaxReed::render (int count, float* const*, float* left, float* right)
     const float breathCentre = (2000.0f + 1500.0f * bright) * (1.0f - 0.6f * std::max (0.0f, 0.6f - gain) * press);
     const auto breathBand = blocks::resonBandpass (winds::tangent (blocks::belowNyquist (breathCentre, fs), piOverRate),
                                                    winds::damping (1.8), 1.0f);
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.82f,
-                                  1.0f / blocks::samplesOf (zones[C::release], fs) };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.12f, 0.82f, zones[C::release], fs);
     const float growlHalf = 1.0f - 0.5f * growl;
     const float drive = driveFactor (growl);
     const float outputScale = outputFactor (growl);
@@ -186,16 +183,16 @@ void SaxReed::render (int count, float* const*, float* left, float* right)
         s.subPhase = blocks::advancePhase (s.subPhase, sub * invRate, running);
         s.phase = blocks::advancePhase (s.phase, p * invRate, running);
         running = 1.0f;
-        const float o2 = winds::sawNorm * blocks::bankRead (saw, upperLevels.choose (upper, nyquist), s.upperPhase);
-        const float q = winds::squareNorm * blocks::bankRead (square, subLevels.choose (sub, nyquist), s.subPhase);
-        const float o1 = winds::sawNorm * blocks::bankRead (saw, levels.choose (p, nyquist), s.phase);
+        const float o2 = blocks::sawNormal * blocks::bankRead (saw, upperLevels.choose (upper, nyquist), s.upperPhase);
+        const float q = blocks::squareNormal * blocks::bankRead (square, subLevels.choose (sub, nyquist), s.subPhase);
+        const float o1 = blocks::sawNormal * blocks::bankRead (saw, levels.choose (p, nyquist), s.phase);
         const float w1 = blocks::sineRead (sine, s.phase);
 
         const float mix = 0.22f * (1.0f - press * soft) * q + (1.0f - 2.0f * press * soft) * o1
-                          + winds::squareNorm * press * soft * w1 + 0.18f * growl * o2;
+                          + blocks::squareNormal * press * soft * w1 + 0.18f * growl * o2;
         const float blow = press * beta;
         const float excitation = mix * (1.0f + 0.28f * growl * flutter) * excitationGain (press, beta);
-        const float saturated = -s.saturator.process (drive * excitation);
+        const float saturated = -2.0f * s.saturator.saturate (drive * excitation);
         const float y0 = 0.5f * s.dc.highpass (saturated, dcCoefficients);
 
         const float cutoff = blocks::belowNyquist (toneCutoff (bright, press, beta), fs);
@@ -225,7 +222,7 @@ void SaxReed::render (int count, float* const*, float* left, float* right)
         const float raspOut = s.rasp.bandpass (0.3f * growl * n, rasp.k, rasp.out);
         const float bodyOut = 0.34f * (bands + 0.3f * y) + raspOut;
 
-        const float a = blocks::adsr (s.gate, amp);
+        const float a = winds::adsr (s.gate, amp);
         const float puff = puffEnv (s.gate);
         const float breath = breathLevel * s.breath.bandpass (n, breathBand.k, breathBand.out);
         const float lambda = 0.45f * a * (1.0f + 3.8f * press * soft) + 1.4f * puff;

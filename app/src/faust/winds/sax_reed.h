@@ -61,7 +61,6 @@ private:
     float flutterIncrement = 0.0f, vibratoIncrement = 0.0f;
     mivodaw::faust::blocks::AsrShape vibratoEnv, scoopEnv;
     mivodaw::faust::winds::ArShape puffEnv, clickEnv;
-    float decaySlope = 0.0f;
     mivodaw::faust::blocks::OnePoleCoefficients dcCoefficients;
     mivodaw::faust::blocks::Resonator clickLowpass;
     mivodaw::faust::blocks::Resonator rasp;

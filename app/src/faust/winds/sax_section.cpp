@@ -87,8 +87,6 @@ void SaxSection::computeConstants()
     vibratoEnv = blocks::asrShape (0.28f, 0.1f, fs);
     scoopEnv = blocks::asrShape (0.06f, 0.06f, fs);
     puffEnv = winds::ArShape::of (0.02f, 0.25f, fs);
-    decaySlope = (1.0f - 0.8f) / blocks::samplesOf (0.12f, fs);
-    releaseStep = 1.0f / blocks::samplesOf (0.12f, fs);
     toneLowpass = winds::butterworthLowpass (winds::tangent (2700.0f, piOverRate));
     lowBody = blocks::resonBandpass (winds::tangent (1050.0f, piOverRate), winds::damping (2.2), 1.0f);
     highBody = blocks::resonBandpass (winds::tangent (2300.0f, piOverRate), winds::damping (3.5), 1.0f);
@@ -110,8 +108,7 @@ void SaxSection::render (int count, float* const*, float* left, float* right)
     const float breathLevel = zones[C::breath];
     const float pole = zones[C::legato] > 0.5f ? winds::legatoPole (0.001f * zones[C::glide], fs) : 0.0f;
     const float logFreq = blocks::logPitch (freq);
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.8f, releaseStep };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.12f, 0.8f, 0.12f, fs);
     const float outputScale = 0.4220338f * zones[C::gain];
 
     State s = state;
@@ -134,15 +131,15 @@ void SaxSection::render (int count, float* const*, float* left, float* right)
         s.subPhase = blocks::advancePhase (s.subPhase, sub * invRate, running);
         s.phase = blocks::advancePhase (s.phase, p * invRate, running);
         running = 1.0f;
-        const float q = winds::squareNorm * blocks::bankRead (square, subLevels.choose (sub, nyquist), s.subPhase);
-        const float o = winds::sawNorm * blocks::bankRead (saw, levels.choose (p, nyquist), s.phase);
+        const float q = blocks::squareNormal * blocks::bankRead (square, subLevels.choose (sub, nyquist), s.subPhase);
+        const float o = blocks::sawNormal * blocks::bankRead (saw, levels.choose (p, nyquist), s.phase);
 
         const float y = -s.tone.lowpass (0.22f * q + o, toneLowpass.k, toneLowpass.out);
         const float body = y + 1.3f * s.lowBody.bandpass (y, lowBody.k, lowBody.out)
                            + 0.5f * s.highBody.bandpass (y, highBody.k, highBody.out);
         const float breath = s.breath.bandpass (breathLevel * n * puffEnv (s.gate), breathBand.k, breathBand.out);
 
-        const float out = outputScale * blocks::adsr (s.gate, amp) * (0.476f * body + breath);
+        const float out = outputScale * winds::adsr (s.gate, amp) * (0.476f * body + breath);
         left[i] = out;
         right[i] = out;
     }

@@ -44,7 +44,6 @@ private:
     float vibratoIncrement = 0.0f;
     mivodaw::faust::blocks::AsrShape vibratoEnv, scoopEnv;
     mivodaw::faust::winds::ArShape puffEnv;
-    float decaySlope = 0.0f, releaseStep = 1.0f;
     mivodaw::faust::blocks::Resonator toneLowpass;
     mivodaw::faust::blocks::Resonator lowBody, highBody, breathBand;
 

@@ -67,7 +67,6 @@ void Shakuhachi::computeConstants()
 {
     invRate = 1.0f / fs;
     piOverRate = blocks::pi / fs;
-    decaySlope = (1.0f - 0.8f) / blocks::samplesOf (0.15f, fs);
     burstEnv = winds::ArShape::of (0.003f, 0.08f, fs);
     noiseLowpass = winds::butterworthLowpass (winds::tangent (blocks::belowNyquist (7500.0f, fs), piOverRate));
 }
@@ -88,9 +87,7 @@ void Shakuhachi::render (int count, float* const*, float* left, float* right)
     // The breath colour stays at the written pitch: the bend moves only the tone.
     const auto band = blocks::resonBandpass (winds::tangent (blocks::belowNyquist (1.5f * freq, fs), piOverRate),
                                              winds::damping (2.0), 1.0f);
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.8f,
-                                  1.0f / blocks::samplesOf (zones[C::release], fs) };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.15f, 0.8f, zones[C::release], fs);
     const float outputScale = 0.6f * zones[C::gain];
 
     State s = state;
@@ -107,7 +104,7 @@ void Shakuhachi::render (int count, float* const*, float* left, float* right)
         const float tone = 0.7f * (blocks::sineRead (sine, s.phases[0]) + 0.2f * blocks::sineRead (sine, s.phases[1]));
         const float noise = 0.6f * s.lowpass.lowpass (s.band.bandpass (n, band.k, band.out),
                                                       noiseLowpass.k, noiseLowpass.out);
-        const float a = blocks::adsr (s.gate, amp);
+        const float a = winds::adsr (s.gate, amp);
         const float out = outputScale * ((muraiki * burstEnv (s.gate) + breath * a) * noise + tone * a);
         left[i] = out;
         right[i] = out;

@@ -43,7 +43,6 @@ private:
     std::array<float, controls.size()> zones {};
 
     float invRate = 1.0f, piOverRate = 0.0f;
-    float decaySlope = 0.0f;
     mivodaw::faust::winds::ArShape burstEnv;
     mivodaw::faust::blocks::Resonator noiseLowpass;
 

@@ -87,9 +87,7 @@ void TrumpetLead::computeConstants()
     nyquist = 0.5f * fs;
     piOverRate = blocks::pi / fs;
     vibratoIncrement = 5.5f / fs;
-    toneEnv = winds::adsrShape (0.008f, 0.12f, 0.75f, 0.15f, fs);
-    ampDecaySlope = (1.0f - 0.85f) / blocks::samplesOf (0.08f, fs);
-    ampReleaseStep = 1.0f / blocks::samplesOf (0.15f, fs);
+    toneEnv = blocks::adsrShape (0.008f, 0.12f, 0.75f, 0.15f, fs);
     vibratoEnv = blocks::asrShape (0.35f, 0.1f, fs);
     scoopEnv = blocks::asrShape (0.05f, 0.05f, fs);
     breathBand = blocks::resonBandpass (winds::tangent (3400.0f, piOverRate), winds::damping (1.2), 1.0f);
@@ -112,8 +110,7 @@ void TrumpetLead::render (int count, float* const*, float* left, float* right)
     const float openDepth = 900.0f + 4600.0f * zones[C::bright];
     const float levelFactor = 0.55f + 0.45f * gain;
     const float vibratoDepth = 0.02f * zones[C::vibrato];
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, ampDecaySlope, 0.85f, ampReleaseStep };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.08f, 0.85f, 0.15f, fs);
     const float mixScale = 0.44f * gain;
 
     State s = state;
@@ -125,8 +122,8 @@ void TrumpetLead::render (int count, float* const*, float* left, float* right)
     {
         const float n = s.noise.next();
         s.gate.step (gate, gateIsOff);
-        const float e1 = blocks::adsr (s.gate, toneEnv);
-        const float e2 = blocks::adsr (s.gate, amp);
+        const float e1 = winds::adsr (s.gate, toneEnv);
+        const float e2 = winds::adsr (s.gate, amp);
         const float e3 = winds::asr (s.gate, vibratoEnv);
         const float e4 = winds::asr (s.gate, scoopEnv);
 
@@ -138,7 +135,7 @@ void TrumpetLead::render (int count, float* const*, float* left, float* right)
         s.phase = blocks::advancePhase (s.phase, p * invRate, running);
         running = 1.0f;
 
-        const float toneIn = -winds::sawNorm * blocks::bankRead (saw, levels.choose (p, nyquist), s.phase) * e2;
+        const float toneIn = -blocks::sawNormal * blocks::bankRead (saw, levels.choose (p, nyquist), s.phase) * e2;
         const float breath = s.breath.bandpass (n * 0.012f * e2, breathBand.k, breathBand.out);
         const float x = mixScale * (breath + toneIn);
 

@@ -43,7 +43,6 @@ private:
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
     float vibratoIncrement = 0.0f;
     mivodaw::faust::blocks::AdsrShape toneEnv;
-    float ampDecaySlope = 0.0f, ampReleaseStep = 1.0f;
     mivodaw::faust::blocks::AsrShape vibratoEnv, scoopEnv;
     mivodaw::faust::blocks::Resonator breathBand;
     mivodaw::faust::blocks::PeakCoefficients presence;

@@ -83,9 +83,7 @@ void Tuba::computeConstants()
     invRate = 1.0f / fs;
     nyquist = 0.5f * fs;
     piOverRate = blocks::pi / fs;
-    filterEnv = winds::adsrShape (0.012f, 0.16f, 0.6f, 0.12f, fs);
-    ampDecaySlope = (1.0f - 0.82f) / blocks::samplesOf (0.1f, fs);
-    ampReleaseStep = 1.0f / blocks::samplesOf (0.12f, fs);
+    filterEnv = blocks::adsrShape (0.012f, 0.16f, 0.6f, 0.12f, fs);
     scoopEnv = blocks::asrShape (0.08f, 0.06f, fs);
     puffEnv = winds::ArShape::of (0.002f, 0.05f, fs);
     puffLowpass = winds::butterworthLowpass (winds::tangent (700.0f, piOverRate));
@@ -105,8 +103,7 @@ void Tuba::render (int count, float* const*, float* left, float* right)
     const float openDepth = 200.0f + 1500.0f * zones[C::bark];
     const float levelFactor = 0.6f + 0.4f * gain;
     const float puffLevel = 0.05f * zones[C::breath];
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, ampDecaySlope, 0.82f, ampReleaseStep };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.1f, 0.82f, 0.12f, fs);
     const float mixScale = 0.85f * gain;
 
     State s = state;
@@ -118,14 +115,14 @@ void Tuba::render (int count, float* const*, float* left, float* right)
     {
         const float n = s.noise.next();
         s.gate.step (gate, gateIsOff);
-        const float e1 = blocks::adsr (s.gate, filterEnv);
-        const float e2 = blocks::adsr (s.gate, amp);
+        const float e1 = winds::adsr (s.gate, filterEnv);
+        const float e2 = winds::adsr (s.gate, amp);
         const float e3 = winds::asr (s.gate, scoopEnv);
 
         const float p = freq * (0.97f + 0.03f * e3);
         s.phase = blocks::advancePhase (s.phase, p * invRate, running);
         running = 1.0f;
-        const float sawOut = winds::sawNorm * blocks::bankRead (saw, levels.choose (p, nyquist), s.phase);
+        const float sawOut = blocks::sawNormal * blocks::bankRead (saw, levels.choose (p, nyquist), s.phase);
         const float sineOut = blocks::sineRead (sine, s.phase);
         const float toneIn = e2 * (0.48f * e2 * sawOut + 0.52f * sineOut);
         const float puff = s.puff.lowpass (n * puffLevel * puffEnv (s.gate), puffLowpass.k, puffLowpass.out);

@@ -40,7 +40,6 @@ private:
 
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
     mivodaw::faust::blocks::AdsrShape filterEnv;
-    float ampDecaySlope = 0.0f, ampReleaseStep = 1.0f;
     mivodaw::faust::blocks::AsrShape scoopEnv;
     mivodaw::faust::winds::ArShape puffEnv;
     mivodaw::faust::blocks::Resonator puffLowpass;

@@ -75,7 +75,6 @@ void Zurna::computeConstants()
     invRate = 1.0f / fs;
     nyquist = 0.5f * fs;
     piOverRate = blocks::pi / fs;
-    decaySlope = (1.0f - 0.9f) / blocks::samplesOf (0.1f, fs);
 }
 
 void Zurna::clearState() { state = {}; }
@@ -90,12 +89,10 @@ void Zurna::render (int count, float* const*, float* left, float* right)
     const float vibrato = zones[C::vibrato];
     const float vibratoIncrement = zones[C::vibrate] * invRate;
     // The inverted saw: -buzz times the falling normalised wave.
-    const float drive = -zones[C::buzz] * winds::sawNorm;
+    const float drive = -zones[C::buzz] * blocks::sawNormal;
     const auto nasal = blocks::resonBandpass (winds::tangent (zones[C::nasal], piOverRate), winds::damping (2.2), 0.7f);
     const auto lowpass = winds::butterworthLowpass (winds::tangent (blocks::belowNyquist (zones[C::bright], fs), piOverRate));
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.9f,
-                                  1.0f / blocks::samplesOf (zones[C::release], fs) };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.1f, 0.9f, zones[C::release], fs);
     const float outputScale = 0.45f * zones[C::gain];
 
     State s = state;
@@ -109,9 +106,9 @@ void Zurna::render (int count, float* const*, float* left, float* right)
         s.phase = blocks::advancePhase (s.phase, pitch * invRate, running);
         running = 1.0f;
         const float x = drive * blocks::bankRead (saw, levels.choose (pitch, nyquist), s.phase);
-        const float y = 0.5f * s.buzz.process (x);
+        const float y = s.buzz.saturate (x);
         const float formant = s.nasal.bandpass (y, nasal.k, nasal.out) + 0.4f * y;
-        const float out = outputScale * blocks::adsr (s.gate, amp) * s.lowpass.lowpass (formant, lowpass.k, lowpass.out);
+        const float out = outputScale * winds::adsr (s.gate, amp) * s.lowpass.lowpass (formant, lowpass.k, lowpass.out);
         left[i] = out;
         right[i] = out;
     }

@@ -41,7 +41,6 @@ private:
     std::array<float, controls.size()> zones {};
 
     float invRate = 1.0f, nyquist = 0.5f, piOverRate = 0.0f;
-    float decaySlope = 0.0f;
 
     struct State
     {
