@@ -16,8 +16,7 @@ namespace
 float squareAt (float hz, float phase, float rate)
 {
     blocks::ensureSquareBank();
-    return blocks::squareOsc (blocks::squareBank(),
-                                                                 blocks::chooseBankLevels (hz, 0.5f * rate), phase);
+    return blocks::squareOsc (blocks::squareBank(), blocks::chooseBankLevels (hz, 0.5f * rate), phase);
 }
 
 // |DFT| of one row at harmonic k, divided by n/2 (the amplitude of a sine).
