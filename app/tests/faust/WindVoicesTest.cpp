@@ -448,3 +448,65 @@ TEST (Tuba, AShortNoteKeepsItsWholePuff)
     EXPECT_GT (rms (noise, at (0.035), at (0.05)), 1e-4) << "the puff runs its 52 ms past the gate";
     EXPECT_LT (rms (noise, at (0.15), at (0.3)), 1e-6);
 }
+
+TEST (Ney, GraceDipStartsTheNoteLowAndRisesBackIn50Milliseconds)
+{
+    // Breath 0 (below the control's floor, which only the host enforces)
+    // leaves the partials alone. At 2 kHz, 1..6 ms after the edge the dip
+    // averages 0.095 of the pitch (from 0.1 at 1 ms).
+    for (float grace : { 0.1f, 0.0f })
+    {
+        auto v = windVoice ("ney", rate);
+        v->set ("breath", 0.0f);
+        v->set ("vibrato", 0.0f);
+        v->set ("freq", 2000.0f);
+        v->set ("grace", grace);
+        v->set ("gate", 1.0f);
+        v->render (at (0.2), 64);
+        const double early = zeroCrossingFrequency (v->left, at (0.001), at (0.006), rate);
+        EXPECT_NEAR (centsBetween (2000.0, early), 1200.0 * std::log2 (1.0 - grace * 0.95), 6.0) << grace;
+        EXPECT_NEAR (centsBetween (2000.0, zeroCrossingFrequency (v->left, at (0.06), at (0.2), rate)), 0.0, 1.0) << grace;
+    }
+    EXPECT_NEAR (1200.0 * std::log2 (0.9), -182.4, 0.1); // the bottom of the dip at grace 0.1
+}
+
+TEST (Duduk, TheCryReachesFullDepthOnly04SecondsAfterTheAttack)
+{
+    auto v = windVoice ("duduk", rate);
+    v->set ("breath", 0.0f);
+    v->set ("scoop", 0.0f);
+    v->set ("cry", 0.04f);
+    v->set ("cryrate", 7.0f);
+    v->set ("freq", 500.0f);
+    v->set ("gate", 1.0f);
+    v->render (at (0.7), 64);
+    // Crests of the 7 Hz cry, (k + 1/4) / 7 s after the clear, with the depth
+    // envelope at t / 0.4 s up to 1.
+    for (int k = 1; k <= 4; ++k)
+    {
+        const double t = (k + 0.25) / 7.0;
+        const double depth = std::min (1.0, t / 0.4);
+        const double hz = zeroCrossingFrequency (v->left, at (t - 0.005), at (t + 0.005), rate);
+        EXPECT_NEAR (hz / 500.0, 1.0 + 0.04 * depth, 0.003) << t;
+    }
+}
+
+TEST (Tuba, TheAttackIsAlmostASineWhileTheHeldNoteIsBrassy)
+{
+    // With a slow attack the saw's share (0.48 E2 against the sine's 0.52)
+    // is small for the first tens of milliseconds.
+    auto v = windVoice ("tuba", rate);
+    v->set ("attack", 0.15f);
+    v->set ("bark", 1.0f);
+    v->set ("gain", 1.0f);
+    v->set ("breath", 0.0f);
+    v->set ("freq", 200.0f);
+    v->set ("gate", 1.0f);
+    v->render (at (0.6), 64);
+    auto secondOverFirst = [&] (double from, double to, double hz)
+    { return amplitudeAt (v->left, at (from), at (to), rate, 2.0 * hz) / amplitudeAt (v->left, at (from), at (to), rate, hz); };
+    const double early = secondOverFirst (0.02, 0.06, 200.0 * 0.985);
+    const double held = secondOverFirst (0.4, 0.6, 200.0);
+    EXPECT_LT (early, 0.6 * held);
+    EXPECT_GT (held, 0.05);
+}
