@@ -140,8 +140,7 @@ void SaxReed::render (int count, float* const*, float* left, float* right)
     const auto pressureEnv = blocks::asrShape (0.06f + 0.1f * (1.0f - gain), 0.05f, fs);
     const float bodyScale = 0.82f + 0.66f * bright;
     const float breathCentre = (2000.0f + 1500.0f * bright) * (1.0f - 0.6f * std::max (0.0f, 0.6f - gain) * press);
-    const auto breathBand = blocks::resonBandpass (winds::tangent (blocks::belowNyquist (breathCentre, fs), piOverRate),
-                                                   winds::damping (1.8), 1.0f);
+    const auto breathBand = blocks::resonBandpass (winds::tangent (breathCentre, piOverRate), winds::damping (1.8), 1.0f);
     const auto amp = blocks::adsrShape (zones[C::attack], 0.12f, 0.82f, zones[C::release], fs);
     const float growlHalf = 1.0f - 0.5f * growl;
     const float drive = driveFactor (growl);
