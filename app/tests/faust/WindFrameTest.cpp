@@ -64,7 +64,7 @@ TEST_P (WindFrame, HasNoInputsAndTwoOutputs)
     EXPECT_EQ (d->getNumOutputs(), 2);
 }
 
-TEST_P (WindFrame, DeclaresThePartsControlsInByteOrderInsideOneBoxNamedAfterTheDesign)
+TEST_P (WindFrame, DeclaresItsControlsInByteOrderInsideOneBoxNamedAfterTheDesign)
 {
     const auto& want = expected (GetParam());
     auto v = voice();
