@@ -1,22 +1,28 @@
-// Cost of every built-in synth and keys design: one held note (default
+// Cost of every built-in synth, keys and wind design: one held note (default
 // controls, gate up) rendered for 10 s at 48 kHz in blocks of 256. The
 // "voices_per_core" counter is how many such voices one core renders in real
 // time. A second set releases the note after 0.25 s and renders the rest of
-// the 10 s; for the keys designs a third set does the same with denormals
-// flushed by the host (the designs themselves never flush them), and a
-// "/chord" row renders an A major chord (A3, C#4, E4) on three voices for 2 s
-// and reports its peak, RMS and the root's measured fundamental.
+// the 10 s; for the keys and wind designs a third set does the same with
+// denormals flushed by the host (the designs themselves never flush them).
+// For the keys designs a "/chord" row renders an A major chord (A3, C#4, E4)
+// on three voices for 2 s and reports its peak, RMS and the root's measured
+// fundamental; before the runs, a table gives each wind design's peak, RMS
+// and measured fundamental over a one-phrase render.
 #include "faust/keys/KeysDesigns.h"
 #include "faust/synths/SynthDesigns.h"
+#include "faust/winds/WindDesigns.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <faust/dsp/dsp.h>
 #include <faust/gui/UI.h>
-#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,13 +59,96 @@ struct GateFinder : UI
     void addSoundfile (const char*, const char*, Soundfile**) override {}
 };
 
+// Every slider's zone by label, for the phrase render.
+struct ZoneFinder : GateFinder
+{
+    std::map<std::string, std::pair<float*, float>> sliders; // zone, init
+    void addHorizontalSlider (const char* label, float* zone, float init, float, float, float) override
+    {
+        sliders[label] = { zone, init };
+    }
+};
+
+double componentAt (const std::vector<float>& x, size_t from, size_t to, double hz)
+{
+    double re = 0.0, im = 0.0;
+    const double n = (double) (to - from);
+    for (size_t i = from; i < to; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (2.0 * M_PI * (double) (i - from) / n);
+        re += w * x[i] * std::cos (2.0 * M_PI * hz * (double) i / sampleRate);
+        im += w * x[i] * std::sin (2.0 * M_PI * hz * (double) i / sampleRate);
+    }
+    return std::sqrt (re * re + im * im);
+}
+
+// One phrase at the design's default pitch: four notes of 0.45 s (1, 9/8,
+// 5/4, 3/2 times the default), 0.05 s apart, then 0.5 s of release. Peak and
+// RMS over the whole phrase; the fundamental of the first note from the
+// strongest component within 6 % of its pitch.
+void printPhraseTable (std::span<const mivodaw::faust::DesignEntry> designs)
+{
+    std::printf ("%-14s %8s %8s %10s %10s\n", "design", "peak", "rms", "note Hz", "measured");
+    for (const auto& entry : designs)
+    {
+        std::unique_ptr<dsp> voice (entry.create());
+        voice->init (sampleRate);
+        ZoneFinder ui;
+        voice->buildUserInterface (&ui);
+        auto* freq = ui.sliders.count ("freq") ? ui.sliders["freq"].first : nullptr;
+        const float base = ui.sliders.count ("freq") ? ui.sliders["freq"].second : 0.0f;
+        std::vector<float> out, left (blockSize), right (blockSize);
+        float* outputs[2] = { left.data(), right.data() };
+        auto run = [&] (double seconds)
+        {
+            for (int done = 0, total = (int) (seconds * sampleRate); done < total; done += blockSize)
+            {
+                const int n = std::min (blockSize, total - done);
+                voice->compute (n, nullptr, outputs);
+                out.insert (out.end(), left.begin(), left.begin() + n);
+            }
+        };
+        for (float ratio : { 1.0f, 1.125f, 1.25f, 1.5f })
+        {
+            if (freq != nullptr)
+                *freq = base * ratio;
+            *ui.gate = 1.0f;
+            run (0.45);
+            *ui.gate = 0.0f;
+            run (0.05);
+        }
+        run (0.5);
+        double peak = 0.0, sum = 0.0;
+        for (float v : out)
+        {
+            peak = std::max (peak, (double) std::fabs (v));
+            sum += (double) v * v;
+        }
+        const size_t from = (size_t) (0.15 * sampleRate), to = (size_t) (0.45 * sampleRate);
+        double best = base, bestA = -1.0;
+        for (double step : { 0.5, 0.05, 0.005 })
+        {
+            const double lo = step == 0.5 ? base * 0.94 : best - 10.0 * step, hi = step == 0.5 ? base * 1.06 : best + 10.0 * step;
+            for (double hz = lo; hz <= hi; hz += step)
+                if (const double a = componentAt (out, from, to, hz); a > bestA)
+                {
+                    bestA = a;
+                    best = hz;
+                }
+        }
+        std::printf ("%-14s %8.4f %8.4f %10.2f %10.2f\n", entry.name, peak, std::sqrt (sum / (double) out.size()), base, best);
+    }
+    std::fflush (stdout);
+}
+
 // heldSeconds < 0 holds the note for the whole render; otherwise the gate
 // falls after heldSeconds and the rest is the voice's release and tail.
-void renderNote (benchmark::State& state, const mivodaw::faust::DesignEntry& entry, double heldSeconds, bool flushDenormals = false)
+void renderNote (benchmark::State& state, const mivodaw::faust::DesignEntry& entry, double heldSeconds,
+                 bool flushDenormals = false)
 {
-    std::unique_ptr<juce::ScopedNoDenormals> noDenormals;
+    std::optional<juce::ScopedNoDenormals> noDenormals;
     if (flushDenormals)
-        noDenormals = std::make_unique<juce::ScopedNoDenormals>();
+        noDenormals.emplace();
     std::unique_ptr<dsp> voice (entry.create());
     voice->init (sampleRate);
     GateFinder ui;
@@ -169,16 +258,29 @@ void renderChord (benchmark::State& state, const mivodaw::faust::DesignEntry& en
 
 int main (int argc, char** argv)
 {
-    for (const auto& entry : mivodaw::faust::synthDesigns())
-        benchmark::RegisterBenchmark (entry.name, [&entry] (benchmark::State& s) { renderNote (s, entry, -1.0); })
-            ->Unit (benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->UseRealTime();
+    printPhraseTable (mivodaw::faust::windDesigns());
+    const std::span<const mivodaw::faust::DesignEntry> families[] = { mivodaw::faust::synthDesigns(),
+                                                                        mivodaw::faust::windDesigns() };
+    for (const auto& family : families)
+        for (const auto& entry : family)
+            benchmark::RegisterBenchmark (entry.name, [&entry] (benchmark::State& s) { renderNote (s, entry, -1.0); })
+                ->Unit (benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
     // The same voices released after 0.25 s: the cost of a decaying tail
     // (the designs do not flush denormals; the host decides).
-    for (const auto& entry : mivodaw::faust::synthDesigns())
-        benchmark::RegisterBenchmark ((std::string (entry.name) + "/released").c_str(),
-                                      [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25); })
+    for (const auto& family : families)
+        for (const auto& entry : family)
+            benchmark::RegisterBenchmark ((std::string (entry.name) + "/released").c_str(),
+                                          [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25); })
+                ->Unit (benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
+    // The wind tails again with denormals flushed, as a host that sets the
+    // flag would run them: the difference is what denormals cost.
+    for (const auto& entry : mivodaw::faust::windDesigns())
+        benchmark::RegisterBenchmark ((std::string (entry.name) + "/released_ftz").c_str(),
+                                      [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25, true); })
             ->Unit (benchmark::kMillisecond)
             ->MeasureProcessCPUTime()
             ->UseRealTime();

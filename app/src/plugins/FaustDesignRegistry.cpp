@@ -1,6 +1,7 @@
 #include "FaustDesignRegistry.h"
 #include "faust/keys/KeysDesigns.h"
 #include "faust/synths/SynthDesigns.h"
+#include "faust/winds/WindDesigns.h"
 #include <cstring>
 
 namespace mivodaw
@@ -15,6 +16,7 @@ namespace faust
             static const std::vector<DesignFamily> families {
                 &synthDesigns,
                 &keysDesigns,
+                &windDesigns,
             };
             return families;
         }
