@@ -122,7 +122,9 @@ bool clipsEqual (const std::vector<SongClip>& x, const std::vector<SongClip>& y)
 // enforce.
 SongTrack trackSkeleton (const SongTrack& t)
 {
+#if defined(NDEBUG) // debug builds of the framework add bookkeeping members
     static_assert (sizeof (SongTrack) == 328, "a field was added to SongTrack: copy it in trackSkeleton");
+#endif
     SongTrack c;
     c.id = t.id;
     c.name = t.name;
@@ -150,7 +152,9 @@ SongTrack trackSkeleton (const SongTrack& t)
 
 Song songSkeleton (const Song& s)
 {
+#if defined(NDEBUG) // debug builds of the framework add bookkeeping members
     static_assert (sizeof (Song) == 408, "a field was added to Song: copy it in songSkeleton");
+#endif
     Song c;
     c.version = s.version;
     c.bpm = s.bpm;
