@@ -1,4 +1,5 @@
 #include "FaustDesignRegistry.h"
+#include "faust/effects/EffectDesigns.h"
 #include "faust/keys/KeysDesigns.h"
 #include "faust/synths/SynthDesigns.h"
 #include "faust/winds/WindDesigns.h"
@@ -15,6 +16,7 @@ namespace faust
         {
             static const std::vector<DesignFamily> families {
                 &synthDesigns,
+                &effectDesigns,
                 &keysDesigns,
                 &windDesigns,
             };

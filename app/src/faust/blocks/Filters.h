@@ -185,6 +185,17 @@ private:
         w2 = w1;
         w1 = w;
     }
+
+    // Low-pass and high-pass of one input from one shared recursion (a
+    // crossover's two halves at the same corner and damping).
+    void split (float x, const SectionCoefficients& k, float lowScale, float highScale, float& low, float& high) noexcept
+    {
+        const float w = x - (k.a1 * w1 + k.a2 * w2) * k.invA0;
+        low = lowScale * (w + 2.0f * w1 + w2);
+        high = highScale * (w - 2.0f * w1 + w2);
+        w2 = w1;
+        w1 = w;
+    }
 };
 
 // The library's resonbp (centre f, Q, gain) and resonlp (corner f, Q, gain)

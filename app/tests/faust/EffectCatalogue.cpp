@@ -1,0 +1,153 @@
+#include "EffectCatalogue.h"
+
+#include <map>
+
+namespace mivodaw::test
+{
+const std::vector<ExpectedEffect>& effectCatalogue()
+{
+    static const std::vector<ExpectedEffect> rows = {
+        { "fx_bass_grit", "FxBassGrit",
+          { { "drive", false, 9.0f, 0.0f, 24.0f, 0.1f }, { "grit", false, 0.5f, 0.0f, 1.0f, 0.01f }, { "xover", false, 120.0f, 60.0f, 200.0f, 1.0f } },
+          { "basics", "filters", "maths", "platform", "signals" },
+          {  } },
+        { "fx_bell", "FxBell",
+          { { "freq", false, 1000.0f, 40.0f, 16000.0f, 1.0f }, { "gain", false, 0.0f, -12.0f, 12.0f, 0.1f }, { "q", false, 2.0f, 0.4f, 8.0f, 0.05f } },
+          { "basics", "filters", "maths", "platform", "signals" },
+          {  } },
+        { "fx_brickwall", "FxBrickwall",
+          { { "ceiling", false, -1.0f, -12.0f, 0.0f, 0.1f } },
+          { "analyzers", "basics", "compressors", "maths", "platform", "routes", "signals" },
+          { { "latency_sec", "0.005" } } },
+        { "fx_chorus", "FxChorus",
+          { { "depth", false, 0.5f, 0.0f, 1.0f, 0.01f }, { "mix", false, 0.4f, 0.0f, 1.0f, 0.01f }, { "rate", false, 0.8f, 0.05f, 4.0f, 0.001f }, { "voices", false, 3.0f, 1.0f, 3.0f, 1.0f } },
+          { "basics", "delays", "maths", "oscillators", "platform" },
+          {  } },
+        { "fx_comp", "FxComp",
+          { { "attack", false, 10.0f, 0.1f, 120.0f, 0.1f }, { "knee", false, 0.0f, 0.0f, 24.0f, 0.5f }, { "lookahead", false, 0.0f, 0.0f, 5.0f, 0.1f }, { "makeup", false, 0.0f, -12.0f, 24.0f, 0.1f }, { "ratio", false, 3.0f, 1.0f, 20.0f, 0.1f }, { "release", false, 150.0f, 20.0f, 800.0f, 1.0f }, { "rms", false, 0.0f, 0.0f, 1.0f, 0.01f }, { "schpf", false, 0.0f, 0.0f, 500.0f, 1.0f }, { "thresh", false, -24.0f, -60.0f, 0.0f, 0.5f } },
+          { "analyzers", "basics", "delays", "filters", "maths", "platform", "signals" },
+          { { "latency_sec", "0.005" } } },
+        { "fx_crush", "FxCrush",
+          { { "bits", false, 10.0f, 2.0f, 16.0f, 0.1f }, { "mix", false, 1.0f, 0.0f, 1.0f, 0.01f }, { "srate", false, 12000.0f, 500.0f, 44100.0f, 1.0f } },
+          { "basics", "maths", "platform" },
+          {  } },
+        { "fx_deess", "FxDeess",
+          { { "freq", false, 5500.0f, 3000.0f, 9000.0f, 10.0f }, { "ratio", false, 4.0f, 1.0f, 12.0f, 0.1f }, { "thresh", false, -32.0f, -60.0f, 0.0f, 0.5f } },
+          { "analyzers", "basics", "compressors", "filters", "maths", "platform", "signals" },
+          {  } },
+        { "fx_delay", "FxDelay",
+          { { "feedback", false, 0.35f, 0.0f, 0.85f, 0.01f }, { "mix", false, 0.22f, 0.0f, 1.0f, 0.01f }, { "time", false, 375.0f, 20.0f, 1500.0f, 1.0f } },
+          { "basics", "delays", "filters", "maths", "platform", "signals" },
+          {  } },
+        { "fx_djfilter", "FxDjfilter",
+          { { "knob", false, 0.0f, -1.0f, 1.0f, 0.001f }, { "res", false, 1.1f, 0.5f, 4.0f, 0.01f } },
+          { "filters", "maths", "platform", "routes", "signals" },
+          {  } },
+        { "fx_dubdelay", "FxDubdelay",
+          { { "damp", false, 2200.0f, 400.0f, 8000.0f, 1.0f }, { "feedback", false, 0.55f, 0.0f, 0.85f, 0.01f }, { "mix", false, 1.0f, 0.0f, 1.0f, 0.01f }, { "time", false, 375.0f, 20.0f, 1500.0f, 1.0f } },
+          { "delays", "filters", "maths", "platform", "signals" },
+          {  } },
+        { "fx_filter", "FxFilter",
+          { { "cutoff", false, 18000.0f, 60.0f, 18000.0f, 1.0f }, { "drive", false, 0.0f, 0.0f, 24.0f, 0.1f }, { "res", false, 0.9f, 0.5f, 8.0f, 0.01f } },
+          { "basics", "filters", "maths", "platform", "routes", "signals" },
+          {  } },
+        { "fx_flanger", "FxFlanger",
+          { { "depth", false, 0.75f, 0.0f, 1.0f, 0.01f }, { "feedback", false, 0.45f, 0.0f, 0.9f, 0.01f }, { "mix", false, 0.5f, 0.0f, 1.0f, 0.01f }, { "rate", false, 0.22f, 0.02f, 3.0f, 0.001f } },
+          { "basics", "delays", "maths", "oscillators", "phaflangers", "platform" },
+          {  } },
+        { "fx_gate", "FxGate",
+          { { "depth", false, 24.0f, 0.0f, 60.0f, 0.5f }, { "rel", false, 0.12f, 0.02f, 1.0f, 0.005f }, { "thresh", false, -45.0f, -70.0f, 0.0f, 0.5f } },
+          { "analyzers", "basics", "maths", "platform", "signals" },
+          {  } },
+        { "fx_hipass", "FxHipass",
+          { { "cutoff", false, 20.0f, 20.0f, 8000.0f, 1.0f }, { "res", false, 0.9f, 0.5f, 8.0f, 0.01f } },
+          { "filters", "maths", "platform", "routes", "signals" },
+          {  } },
+        { "fx_match_eq", "FxMatchEq",
+          { { "g11272", false, 0.0f, -9.0f, 9.0f, 0.1f }, { "g1389", false, 0.0f, -9.0f, 9.0f, 0.1f }, { "g171", false, 0.0f, -9.0f, 9.0f, 0.1f }, { "g2790", false, 0.0f, -9.0f, 9.0f, 0.1f }, { "g344", false, 0.0f, -9.0f, 9.0f, 0.1f }, { "g5609", false, 0.0f, -9.0f, 9.0f, 0.1f }, { "g691", false, 0.0f, -9.0f, 9.0f, 0.1f }, { "g85", false, 0.0f, -9.0f, 9.0f, 0.1f } },
+          { "basics", "filters", "maths", "platform" },
+          {  } },
+        { "fx_ms_eq", "FxMsEq",
+          { { "high_freq", false, 8000.0f, 2000.0f, 14000.0f, 1.0f }, { "low_freq", false, 250.0f, 80.0f, 600.0f, 1.0f }, { "mid_high", false, 0.0f, -12.0f, 12.0f, 0.1f }, { "mid_low", false, 0.0f, -12.0f, 12.0f, 0.1f }, { "side_high", false, 0.0f, -12.0f, 12.0f, 0.1f }, { "side_low", false, 0.0f, -12.0f, 12.0f, 0.1f }, { "width", false, 0.0f, -12.0f, 12.0f, 0.1f } },
+          { "analyzers", "basics", "filters", "maths", "platform", "signals" },
+          {  } },
+        { "fx_multiband", "FxMultiband",
+          { { "attack", false, 20.0f, 1.0f, 120.0f, 1.0f }, { "high_ratio", false, 2.0f, 1.0f, 8.0f, 0.1f }, { "high_thresh", false, -18.0f, -48.0f, 0.0f, 0.5f }, { "low_ratio", false, 2.0f, 1.0f, 8.0f, 0.1f }, { "low_thresh", false, -18.0f, -48.0f, 0.0f, 0.5f }, { "makeup", false, 0.0f, -12.0f, 12.0f, 0.1f }, { "mid_ratio", false, 2.0f, 1.0f, 8.0f, 0.1f }, { "mid_thresh", false, -18.0f, -48.0f, 0.0f, 0.5f }, { "release", false, 150.0f, 20.0f, 800.0f, 1.0f }, { "xhigh", false, 2500.0f, 800.0f, 9000.0f, 1.0f }, { "xlow", false, 150.0f, 40.0f, 500.0f, 1.0f } },
+          { "analyzers", "basics", "filters", "maths", "platform", "signals" },
+          {  } },
+        { "fx_polarity", "FxPolarity",
+          { { "flip", true, 0, 0, 1, 1 } },
+          {  },
+          {  } },
+        { "fx_pump", "FxPump",
+          { { "depth", false, 0.6f, 0.0f, 1.0f, 0.01f }, { "rate", false, 2.37f, 0.5f, 8.0f, 0.01f }, { "release", false, 0.25f, 0.05f, 0.7f, 0.01f } },
+          { "basics", "maths", "oscillators", "platform", "signals" },
+          {  } },
+        { "fx_reverb", "FxReverb",
+          { { "damp", false, 5000.0f, 1000.0f, 12000.0f, 1.0f }, { "mix", false, 0.25f, 0.0f, 1.0f, 0.01f }, { "size", false, 2.5f, 0.5f, 8.0f, 0.1f } },
+          { "basics", "delays", "filters", "maths", "platform", "reverbs", "routes", "signals" },
+          {  } },
+        { "fx_saturate", "FxSaturate",
+          { { "drive", false, 6.0f, 0.0f, 24.0f, 0.1f }, { "mix", false, 1.0f, 0.0f, 1.0f, 0.01f }, { "tone", false, 3500.0f, 500.0f, 10000.0f, 1.0f } },
+          { "basics", "filters", "maths", "platform", "signals" },
+          {  } },
+        { "fx_softclip", "FxSoftclip",
+          { { "drive", false, 3.0f, 0.0f, 12.0f, 0.1f } },
+          { "basics", "filters", "maths", "platform", "signals" },
+          {  } },
+        { "fx_transient", "FxTransient",
+          { { "attack", false, 0.0f, -12.0f, 12.0f, 0.1f }, { "sustain", false, 0.0f, -12.0f, 12.0f, 0.1f } },
+          { "analyzers", "basics", "maths", "platform", "signals" },
+          {  } },
+        { "fx_tremolo", "FxTremolo",
+          { { "depth", false, 0.5f, 0.0f, 1.0f, 0.01f }, { "rate", false, 4.6f, 0.1f, 12.0f, 0.001f }, { "shape", false, 0.25f, 0.0f, 1.0f, 0.01f }, { "spread", false, 0.0f, 0.0f, 1.0f, 0.01f } },
+          { "basics", "maths", "oscillators", "platform", "signals" },
+          {  } },
+        { "fx_trim", "FxTrim",
+          { { "level", false, 0.0f, -24.0f, 24.0f, 0.1f } },
+          { "basics", "maths", "platform", "signals" },
+          {  } },
+        { "fx_truepeak", "FxTruepeak",
+          { { "ceiling", false, -1.0f, -12.0f, 0.0f, 0.1f } },
+          { "basics", "maths", "platform", "signals" },
+          { { "latency", "288" } } },
+        { "fx_widen", "FxWiden",
+          { { "decor", false, 0.5f, 0.0f, 1.0f, 0.01f }, { "mono_below", false, 150.0f, 20.0f, 500.0f, 1.0f }, { "rate", false, 0.4f, 0.05f, 3.0f, 0.01f }, { "width", false, 1.4f, 0.0f, 2.0f, 0.01f } },
+          { "basics", "delays", "filters", "maths", "oscillators", "platform", "signals" },
+          {  } },
+        { "master_limiter", "MasterLimiter",
+          { { "ceiling", false, -1.0f, -12.0f, 0.0f, 0.1f }, { "drive", false, 0.0f, -12.0f, 12.0f, 0.1f } },
+          { "analyzers", "basics", "compressors", "maths", "platform", "signals" },
+          {  } },
+    };
+    return rows;
+}
+
+const ExpectedEffect* findExpectedEffect (const std::string& name)
+{
+    for (const auto& row : effectCatalogue())
+        if (name == row.name)
+            return &row;
+    return nullptr;
+}
+
+std::pair<std::string, std::string> expectedEffectLibrary (const std::string& library)
+{
+    static const std::map<std::string, std::pair<std::string, std::string>> table = {
+        { "analyzers", { "Faust Analyzer Library", "1.2.0" } },
+        { "basics", { "Faust Basic Element Library", "1.12.0" } },
+        { "compressors", { "Faust Compressor Effect Library", "1.6.0" } },
+        { "delays", { "Faust Delay Library", "1.1.0" } },
+        { "filters", { "Faust Filters Library", "1.3.0" } },
+        { "maths", { "Faust Math Library", "2.7.0" } },
+        { "oscillators", { "Faust Oscillator Library", "1.5.0" } },
+        { "phaflangers", { "Faust Phaser and Flanger Library", "1.1.0" } },
+        { "platform", { "Generic Platform Library", "1.3.0" } },
+        { "reverbs", { "Faust Reverb Library", "1.2.1" } },
+        { "routes", { "Faust Signal Routing Library", "1.2.0" } },
+        { "signals", { "Faust Signal Routing Library", "1.5.0" } },
+    };
+    const auto it = table.find (library);
+    return it == table.end() ? std::pair<std::string, std::string> {} : it->second;
+}
+} // namespace mivodaw::test
