@@ -29,21 +29,42 @@ constexpr mivodaw::faust::MetaEntry metadataTable[] = {
     { "signals.lib/version", "1.5.0" },
 };
 
-// The largest |estimate| of the seven interpolated points and the two samples
-// around them, for one channel whose newest sample is at newest[0].
-inline float peakEstimate (const float* newest) noexcept
+// Four lanes of single precision (GCC/Clang vector extension): the seven
+// interpolation filters and a zero lane run as two vectors per tap.
+using Lanes = float __attribute__ ((vector_size (16)));
+
+inline Lanes loadLanes (const float* p) noexcept
+{
+    Lanes v;
+    __builtin_memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+inline Lanes absLanes (Lanes v) noexcept { return v < 0.0f ? -v : v; }
+
+inline Lanes maxLanes (Lanes a, Lanes b) noexcept { return a > b ? a : b; }
+
+// The largest |estimate| of the seven interpolated points of both channels
+// and of the two samples around them; newest points at each channel's newest
+// sample.
+inline float peakEstimate (const float* newestL, const float* newestR) noexcept
 {
     const blocks::TruePeakRow* taps = blocks::truePeakTaps();
-    float acc[8] = {};
+    Lanes l0 {}, l1 {}, r0 {}, r1 {};
     for (int k = 0; k < blocks::truePeakTapCount; ++k)
     {
-        const float u = newest[-k];
-        for (int p = 0; p < 8; ++p)
-            acc[p] += taps[k][p] * u;
+        const Lanes h0 = loadLanes (taps[k]), h1 = loadLanes (taps[k] + 4);
+        const float uL = newestL[-k], uR = newestR[-k];
+        l0 += h0 * uL;
+        l1 += h1 * uL;
+        r0 += h0 * uR;
+        r1 += h1 * uR;
     }
-    float peak = std::max (std::fabs (newest[-16]), std::fabs (newest[-15]));
-    for (int p = 0; p < 8; ++p)
-        peak = std::max (peak, std::fabs (acc[p]));
+    const Lanes m = maxLanes (maxLanes (absLanes (l0), absLanes (l1)), maxLanes (absLanes (r0), absLanes (r1)));
+    float peak = std::max (std::max (std::fabs (newestL[-16]), std::fabs (newestL[-15])),
+                           std::max (std::fabs (newestR[-16]), std::fabs (newestR[-15])));
+    for (int p = 0; p < 4; ++p)
+        peak = std::max (peak, m[p]);
     return peak;
 }
 } // namespace
@@ -65,7 +86,7 @@ void FxTruepeak::Stage::process (std::uint32_t n, float inL, float inR, float ce
     const float* newestL = historyL + at + historyLength;
     const float* newestR = historyR + at + historyLength;
 
-    const float peak = std::max (peakEstimate (newestL), peakEstimate (newestR));
+    const float peak = peakEstimate (newestL, newestR);
     const float needed = 1.0f - ceiling / std::max (peak, ceiling);
     release = std::max (pole * release, needed);
 
