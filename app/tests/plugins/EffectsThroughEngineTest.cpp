@@ -1,0 +1,252 @@
+// The built-in effects played by the engine: the demo song's master chain,
+// the Lead's delay, the reverb bus, delay compensation of the look-ahead
+// designs, and effect entries with hostile values.
+#include "TestSupport.h"
+#include "audioengine/AudioEngine.h"
+#include "engine/EditBuilder.h"
+#include "engine/ProgramEngine.h"
+#include "kestrun/Kestrun.h"
+#include "song/SongFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace mivodaw;
+
+namespace
+{
+struct EngineFixture : public ::testing::Test
+{
+    EngineFixture() : engine (kestrun::createRenderEngine()) {}
+
+    Song demo()
+    {
+        Song song;
+        EXPECT_TRUE (loadSong (test::sourceRoot().getChildFile ("songs/demo_track.json"), song));
+        return song;
+    }
+
+    // Renders the whole edit (or the listed tracks) into a buffer.
+    juce::AudioBuffer<float> render (const Song& song, double seconds, double rate = 48000.0,
+                                     const std::vector<juce::String>& only = {}, bool masterPlugins = true)
+    {
+        auto edit = buildEdit (*engine, song);
+        audio::Renderer::Parameters p (*edit);
+        p.time = { 0.0, seconds };
+        p.sampleRateForAudio = rate;
+        p.blockSizeForAudio = 512;
+        p.useMasterPlugins = masterPlugins;
+        for (auto* t : audio::getAudioTracks (*edit))
+            for (const auto& name : only)
+                if (t->getName() == name)
+                    p.tracksToDo.add (t->itemID);
+        juce::AudioBuffer<float> out;
+        EXPECT_TRUE (audio::Renderer::renderToBuffer (p, out).ok);
+        return out;
+    }
+
+    std::unique_ptr<audio::Engine> engine;
+};
+
+SongFx effect (const juce::String& id, ParamMap params = {})
+{
+    SongFx f;
+    f.id = id;
+    f.params = std::move (params);
+    return f;
+}
+
+// One track of test_sine holding a note for the song's first two bars, its
+// level trimmed (before any other effect) by trimDb.
+Song sineSong (float trimDb = -30.0f)
+{
+    Song song;
+    song.bpm = 120.0;
+    song.lengthBars = 2.0;
+    SongTrack t;
+    t.name = "Sine";
+    t.sourceRef = "test_sine";
+    t.fx = { effect ("fx_trim", { { "level", trimDb } }) };
+    SongNote n;
+    n.start = 0.0;
+    n.len = 8.0;
+    n.pitch = 69;
+    t.notes = { n };
+    song.tracks = { t };
+    return song;
+}
+
+float peakOf (const juce::AudioBuffer<float>& b, int from = 0, int to = -1)
+{
+    if (to < 0)
+        to = b.getNumSamples();
+    float p = 0.0f;
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = from; i < to; ++i)
+            p = std::max (p, std::fabs (b.getSample (c, i)));
+    return p;
+}
+
+double rmsOf (const juce::AudioBuffer<float>& b, int from = 0, int to = -1)
+{
+    if (to < 0)
+        to = b.getNumSamples();
+    double s = 0.0;
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = from; i < to; ++i)
+            s += (double) b.getSample (c, i) * b.getSample (c, i);
+    return to > from ? std::sqrt (s / (double) (b.getNumChannels() * (to - from))) : 0.0;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (! std::isfinite (b.getSample (c, i)))
+                return false;
+    return true;
+}
+
+// The lag (in samples, -range..range) at which b best matches a.
+int bestLag (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int from, int to, int range)
+{
+    int best = 0;
+    double bestError = -1.0;
+    for (int lag = -range; lag <= range; ++lag)
+    {
+        double e = 0.0;
+        for (int i = from; i < to; ++i)
+        {
+            const double d = (double) b.getSample (0, i + lag) - a.getSample (0, i);
+            e += d * d;
+        }
+        if (bestError < 0.0 || e < bestError)
+        {
+            bestError = e;
+            best = lag;
+        }
+    }
+    return best;
+}
+} // namespace
+
+TEST_F (EngineFixture, TheDemoSongsMixPeaksAtTheLimitersCeiling)
+{
+    const Song song = demo();
+    const double seconds = song.lengthBars * 4.0 * 60.0 / song.bpm + 2.0;
+    const auto mixed = render (song, seconds);
+    const auto bare = render (song, seconds, 48000.0, {}, false);
+    ASSERT_TRUE (allFinite (mixed));
+    const float ceiling = std::pow (10.0f, -0.05f);
+    EXPECT_LE (peakOf (mixed), ceiling + 1.0e-6f);
+    EXPECT_GT (rmsOf (mixed), 0.01);
+    std::printf ("demo mix: peak %.2f dBFS, rms %.2f dBFS; without its master chain: peak %.2f dBFS, rms %.2f dBFS\n",
+                 20.0 * std::log10 (peakOf (mixed)), 20.0 * std::log10 (rmsOf (mixed)), 20.0 * std::log10 (peakOf (bare)),
+                 20.0 * std::log10 (rmsOf (bare)));
+}
+
+TEST_F (EngineFixture, TheLeadsDelayAddsAnEcho375MillisecondsAfterANote)
+{
+    Song song = demo();
+    std::vector<SongTrack> lead;
+    for (const auto& t : song.tracks)
+        if (t.name == "Lead")
+            lead.push_back (t);
+    ASSERT_EQ (lead.size(), 1u);
+    ASSERT_EQ (lead[0].fx.size(), 1u);
+    EXPECT_EQ (lead[0].fx[0].id, "fx_delay");
+    SongNote note;
+    note.start = 0.0;
+    note.len = 0.1; // about 48 ms at 124 bpm
+    note.pitch = 72;
+    lead[0].notes = { note };
+    lead[0].sends.clear();
+    song.tracks = lead;
+    song.buses.clear();
+    song.master.clear();
+    song.lengthBars = 1.0;
+
+    const auto echoed = render (song, 1.5);
+    song.tracks[0].fx[0].bypass = true;
+    const auto dry = render (song, 1.5);
+
+    const int echo = (int) (0.375 * 48000.0);
+    EXPECT_LT (peakOf (dry, echo, echo + 4800), 1.0e-4f) << "the note has ended by then";
+    EXPECT_GT (peakOf (echoed, echo, echo + 4800), 0.05f * peakOf (dry, 0, 4800));
+    EXPECT_LT (peakOf (echoed, echo - 1200, echo - 50), 1.0e-4f) << "nothing between the note and its echo";
+}
+
+TEST_F (EngineFixture, TheSpaceBusRingsOnAfterTheLastSend)
+{
+    Song song = demo();
+    std::vector<SongTrack> pad;
+    for (const auto& t : song.tracks)
+        if (t.name == "Pad")
+            pad.push_back (t);
+    ASSERT_EQ (pad.size(), 1u);
+    SongNote note;
+    note.start = 0.0;
+    note.len = 1.0;
+    note.pitch = 60;
+    pad[0].notes = { note };
+    song.tracks = pad;
+    song.master.clear();
+    song.lengthBars = 1.0;
+
+    const auto padStem = render (song, 4.0, 48000.0, { "Pad" });
+    const auto busStem = render (song, 4.0, 48000.0, { "space" });
+    // The pad and its release are over within 2 s; the bus's reverb still
+    // rings, fading by about 17 dB every half second.
+    EXPECT_EQ (peakOf (padStem, 96000, 192000), 0.0f);
+    const double during = rmsOf (busStem, 24000, 48000);
+    EXPECT_GT (rmsOf (busStem, 96000, 120000), 1.0e-3 * during);
+    EXPECT_GT (rmsOf (busStem, 168000, 192000), 1.0e-6 * during);
+    EXPECT_LT (rmsOf (busStem, 168000, 192000), rmsOf (busStem, 96000, 120000));
+}
+
+TEST_F (EngineFixture, LookAheadDesignsBelowThresholdGiveTheDryStemAt48kHz)
+{
+    const Song dry = sineSong();
+    const auto reference = render (dry, 2.0);
+    for (const char* id : { "fx_comp", "fx_brickwall", "fx_truepeak" })
+    {
+        Song song = dry;
+        song.tracks[0].fx.push_back (effect (id));
+        const auto out = render (song, 2.0);
+        float worst = 0.0f;
+        for (int i = 24000; i < 72000; ++i)
+            worst = std::max (worst, std::fabs (out.getSample (0, i) - reference.getSample (0, i)));
+        EXPECT_LT (worst, 1.0e-4f * peakOf (reference)) << id;
+        EXPECT_EQ (bestLag (reference, out, 24000, 28800, 4), 0) << id;
+    }
+}
+
+TEST_F (EngineFixture, At44100TheDeclaredFiveMillisecondsRoundTo221WhileTheDesignsDelay220)
+{
+    const Song dry = sineSong();
+    const auto reference = render (dry, 2.0, 44100.0);
+    for (const char* id : { "fx_comp", "fx_brickwall" })
+    {
+        Song song = dry;
+        song.tracks[0].fx.push_back (effect (id));
+        const auto out = render (song, 2.0, 44100.0);
+        // The engine compensates round(220.5) = 221 samples: the stem comes
+        // out one sample early.
+        const int lag = bestLag (reference, out, 22050, 26460, 4);
+        std::printf ("%s at 44100 Hz: stem against the dry track %+d sample(s)\n", id, lag);
+        EXPECT_EQ (lag, -1) << id;
+    }
+}
+
+TEST_F (EngineFixture, EntriesWithOutOfRangeValuesAndUnknownLabelsRenderFinite)
+{
+    Song song = sineSong (0.0f);
+    song.tracks[0].fx.push_back (effect ("fx_comp", { { "ratio", 0.0f }, { "bogus", 3.0f } }));
+    song.tracks[0].fx.push_back (effect ("fx_crush", { { "srate", 0.0f }, { "unknown label", 1.0f } }));
+    song.tracks[0].fx.push_back (effect ("fx_reverb", { { "size", 0.0f }, { "damp", -1.0e9f } }));
+    const auto out = render (song, 2.0);
+    EXPECT_TRUE (allFinite (out));
+    EXPECT_GT (peakOf (out), 0.01f);
+}
