@@ -1314,3 +1314,24 @@ TEST (DesignFrame, MetadataKeysMustAscend)
     static_assert (! mivodaw::faust::keysAscending (unsorted));
     SUCCEED();
 }
+TEST (Section2Split, GivesTheLowPassAndHighPassOfTwinSections)
+{
+    // One recursion for both halves of a crossover: the same samples as a
+    // low-pass and a high-pass section each fed the input, in both norms.
+    const float c = 1.0f / std::tan (blocks::pi * 150.0f / 48000.0f);
+    const auto k = blocks::sectionCoefficients (c, blocks::sqrt2, blocks::SumOrder::squareFirst);
+    const auto lowGain = blocks::OutputGain::over (k.a0), highGain = blocks::OutputGain::over (k.a0, 1.0f, c * c);
+    blocks::Section2 shared, lowOnly, highOnly;
+    blocks::Section2 sharedR, lowR, highR;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const float x = std::sin (0.37f * (float) i) + (i % 97 == 0 ? 1.0f : 0.0f);
+        float low, high;
+        shared.split<blocks::Norm::byDivision> (x, k, lowGain, highGain, low, high);
+        ASSERT_EQ (low, lowOnly.lowpass<blocks::Norm::byDivision> (x, k, lowGain)) << i;
+        ASSERT_EQ (high, highOnly.highpass<blocks::Norm::byDivision> (x, k, highGain)) << i;
+        sharedR.split (x, k, k.invA0, c * c * k.invA0, low, high);
+        ASSERT_EQ (low, lowR.lowpass (x, k, k.invA0)) << i;
+        ASSERT_EQ (high, highR.highpass (x, k, c * c * k.invA0)) << i;
+    }
+}

@@ -30,14 +30,10 @@ bool bitwiseEqual (const std::vector<float>& a, const std::vector<float>& b)
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
 }
 
-// The dynamics and saturation designs treat both channels alike.
-bool treatsChannelsAlike (const std::string& name)
-{
-    static const std::set<std::string> names { "fx_comp",   "fx_multiband", "fx_brickwall", "fx_truepeak", "master_limiter",
-                                               "fx_gate",   "fx_deess",     "fx_transient", "fx_pump",     "fx_saturate",
-                                               "fx_softclip", "fx_crush",   "fx_bass_grit" };
-    return names.count (name) != 0;
-}
+// The dynamics and saturation designs, which treat both channels alike.
+const std::vector<std::string> alikeChannelDesigns { "fx_comp",  "fx_multiband", "fx_brickwall", "fx_truepeak", "master_limiter",
+                                                     "fx_gate",  "fx_deess",     "fx_transient", "fx_pump",     "fx_saturate",
+                                                     "fx_softclip", "fx_crush",  "fx_bass_grit" };
 
 // Every control at its minimum (0), default (1) or maximum (2).
 void setAll (Effect& e, const ExpectedEffect& expected, int setting)
@@ -61,6 +57,10 @@ TestSignal noiseAndSweep (int rate, int length)
 }
 
 class EffectFrame : public ::testing::TestWithParam<std::string>
+{
+};
+
+class AlikeChannels : public ::testing::TestWithParam<std::string>
 {
 };
 } // namespace
@@ -340,10 +340,8 @@ TEST_P (EffectFrame, ComputeAllocatesNothing)
     EXPECT_EQ (countedAllocations(), 0);
 }
 
-TEST_P (EffectFrame, EqualInputsGiveEqualOutputsInTheDynamicsAndSaturationDesigns)
+TEST_P (AlikeChannels, EqualInputsGiveEqualOutputs)
 {
-    if (! treatsChannelsAlike (GetParam()))
-        GTEST_SKIP() << "a stereo design";
     const auto* expected = findExpectedEffect (GetParam());
     for (int setting = 0; setting < 3; ++setting)
     {
@@ -355,4 +353,6 @@ TEST_P (EffectFrame, EqualInputsGiveEqualOutputsInTheDynamicsAndSaturationDesign
 }
 
 INSTANTIATE_TEST_SUITE_P (AllEffects, EffectFrame, ::testing::ValuesIn (familyNames()),
+                          [] (const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P (DynamicsAndSaturation, AlikeChannels, ::testing::ValuesIn (alikeChannelDesigns),
                           [] (const auto& info) { return info.param; });

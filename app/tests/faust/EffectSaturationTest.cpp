@@ -3,6 +3,8 @@
 #include "DesignProbe.h"
 #include "EffectProbe.h"
 
+#include "faust/blocks/Filters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,4 +118,59 @@ TEST (Crush, ARateBelowTheTargetHoldsEverySample)
         ASSERT_TRUE (std::isfinite (below.left[i])) << i;
         ASSERT_EQ (below.left[i], equal.left[i]) << i;
     }
+}
+
+TEST (Deesser, RatioOneIsTheSumOfTheComplementaryBands)
+{
+    // The third-order Butterworth low-pass and high-pass sum to an allpass.
+    for (double hz : { 200.0, 3000.0, 5500.0, 12000.0 })
+    {
+        Effect e ("fx_deess", 48000);
+        e.set ("ratio", 1.0f);
+        e.set ("thresh", -60.0f);
+        const auto in = sineWave (48000, hz, 48000.0, 0.5);
+        e.process (in, 256);
+        EXPECT_NEAR (toDb (gainAt (e.left, 24000, 48000, 48000.0, hz, 0.5)), 0.0, 0.01) << hz;
+    }
+}
+
+TEST (Deesser, ASibilantOnTheLeftLeavesTheRightAlone)
+{
+    Effect e ("fx_deess", 48000), quiet ("fx_deess", 48000);
+    const auto hiss = sineWave (48000, 8000.0, 48000.0, 0.5);
+    const auto tone = sineWave (48000, 8000.0, 48000.0, 0.001);
+    e.process (hiss, tone, 256);
+    quiet.process (tone, tone, 256);
+    EXPECT_LT (toDb (gainAt (e.left, 24000, 48000, 48000.0, 8000.0, 0.5)), -10.0);
+    for (size_t i = 0; i < tone.size(); ++i)
+        ASSERT_EQ (e.right[i], quiet.right[i]) << i;
+}
+
+TEST (BassGrit, GritZeroIsTheRecombinedCrossover)
+{
+    namespace blocks = mivodaw::faust::blocks;
+    Effect e ("fx_bass_grit", 48000);
+    e.set ("grit", 0.0f);
+    const auto noise = whiteNoise (12000, 5);
+    e.process (noise, 256);
+    const auto k = blocks::butterworth3 (1.0f / std::tan (blocks::pi / 48000.0f * 120.0f), blocks::SumOrder::squareFirst);
+    blocks::Butterworth3 low, high;
+    for (size_t i = 0; i < noise.size(); ++i)
+    {
+        const float expected = low.lowpass<blocks::Norm::byDivision> (noise[i], k) + high.highpass<blocks::Norm::byDivision> (noise[i], k);
+        ASSERT_EQ (e.left[i], expected) << i;
+    }
+    // The same magnitude as the input.
+    Effect tone ("fx_bass_grit", 48000);
+    tone.set ("grit", 0.0f);
+    tone.process (sineWave (48000, 120.0, 48000.0, 0.5), 256);
+    EXPECT_NEAR (toDb (gainAt (tone.left, 24000, 48000, 48000.0, 120.0, 0.5)), 0.0, 0.01);
+}
+
+TEST (BassGrit, GritAddsHarmonicsAboveTheBass)
+{
+    Effect e ("fx_bass_grit", 48000);
+    e.set ("grit", 1.0f);
+    e.process (sineWave (48000, 80.0, 48000.0, 0.5), 256);
+    EXPECT_GT (amplitudeAt (e.left, 24000, 48000, 48000.0, 240.0) + amplitudeAt (e.left, 24000, 48000, 48000.0, 400.0), 0.01);
 }

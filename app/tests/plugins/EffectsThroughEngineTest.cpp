@@ -3,8 +3,8 @@
 // designs, and effect entries with hostile values.
 #include "TestSupport.h"
 #include "audioengine/AudioEngine.h"
-#include "engine/EditBuilder.h"
-#include "engine/ProgramEngine.h"
+#include "bridge/EditBuilder.h"
+#include "bridge/ProgramEngine.h"
 #include "kestrun/Kestrun.h"
 #include "song/SongFile.h"
 

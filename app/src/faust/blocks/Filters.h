@@ -170,6 +170,19 @@ struct Section2
         return y;
     }
 
+    // The low-pass and the high-pass of one input from one shared recursion:
+    // the two halves of a crossover at one corner and damping, as a low-pass
+    // and a high-pass section of the same input would compute them.
+    template <Norm N = Norm::byReciprocal>
+    void split (float x, const SectionCoefficients& k, OutputGain lowGain, OutputGain highGain, float& low,
+                float& high) noexcept
+    {
+        const float w = recurse<N> (x, k);
+        low = lowGain.apply (w + 2.0f * w1 + w2);
+        high = highGain.apply (w - 2.0f * w1 + w2);
+        shift (w);
+    }
+
 private:
     template <Norm N>
     float recurse (float x, const SectionCoefficients& k) const noexcept
@@ -182,17 +195,6 @@ private:
 
     void shift (float w) noexcept
     {
-        w2 = w1;
-        w1 = w;
-    }
-
-    // Low-pass and high-pass of one input from one shared recursion (a
-    // crossover's two halves at the same corner and damping).
-    void split (float x, const SectionCoefficients& k, float lowScale, float highScale, float& low, float& high) noexcept
-    {
-        const float w = x - (k.a1 * w1 + k.a2 * w2) * k.invA0;
-        low = lowScale * (w + 2.0f * w1 + w2);
-        high = highScale * (w - 2.0f * w1 + w2);
         w2 = w1;
         w1 = w;
     }

@@ -1,13 +1,23 @@
 #include "faust/effects/EffectDesigns.h"
 
-#include <cstring>
-
+#include "faust/effects/fx_bass_grit.h"
+#include "faust/effects/fx_bell.h"
 #include "faust/effects/fx_brickwall.h"
+#include "faust/effects/fx_chorus.h"
 #include "faust/effects/fx_comp.h"
 #include "faust/effects/fx_crush.h"
+#include "faust/effects/fx_deess.h"
+#include "faust/effects/fx_delay.h"
+#include "faust/effects/fx_djfilter.h"
+#include "faust/effects/fx_dubdelay.h"
+#include "faust/effects/fx_filter.h"
 #include "faust/effects/fx_flanger.h"
 #include "faust/effects/fx_gate.h"
+#include "faust/effects/fx_hipass.h"
+#include "faust/effects/fx_match_eq.h"
+#include "faust/effects/fx_ms_eq.h"
 #include "faust/effects/fx_multiband.h"
+#include "faust/effects/fx_polarity.h"
 #include "faust/effects/fx_pump.h"
 #include "faust/effects/fx_reverb.h"
 #include "faust/effects/fx_saturate.h"
@@ -16,7 +26,10 @@
 #include "faust/effects/fx_tremolo.h"
 #include "faust/effects/fx_trim.h"
 #include "faust/effects/fx_truepeak.h"
+#include "faust/effects/fx_widen.h"
 #include "faust/effects/master_limiter.h"
+
+#include <cstring>
 
 namespace mivodaw::faust
 {
@@ -30,12 +43,24 @@ template <typename Design>
 
 // In the order of the design registry's table.
 constexpr DesignEntry designs[] = {
+    { "fx_bass_grit", make<fg_fx_bass_grit::FxBassGrit> },
+    { "fx_bell", make<fg_fx_bell::FxBell> },
     { "fx_brickwall", make<fg_fx_brickwall::FxBrickwall> },
+    { "fx_chorus", make<fg_fx_chorus::FxChorus> },
     { "fx_comp", make<fg_fx_comp::FxComp> },
     { "fx_crush", make<fg_fx_crush::FxCrush> },
+    { "fx_deess", make<fg_fx_deess::FxDeess> },
+    { "fx_delay", make<fg_fx_delay::FxDelay> },
+    { "fx_djfilter", make<fg_fx_djfilter::FxDjfilter> },
+    { "fx_dubdelay", make<fg_fx_dubdelay::FxDubdelay> },
+    { "fx_filter", make<fg_fx_filter::FxFilter> },
     { "fx_flanger", make<fg_fx_flanger::FxFlanger> },
     { "fx_gate", make<fg_fx_gate::FxGate> },
+    { "fx_hipass", make<fg_fx_hipass::FxHipass> },
+    { "fx_match_eq", make<fg_fx_match_eq::FxMatchEq> },
+    { "fx_ms_eq", make<fg_fx_ms_eq::FxMsEq> },
     { "fx_multiband", make<fg_fx_multiband::FxMultiband> },
+    { "fx_polarity", make<fg_fx_polarity::FxPolarity> },
     { "fx_pump", make<fg_fx_pump::FxPump> },
     { "fx_reverb", make<fg_fx_reverb::FxReverb> },
     { "fx_saturate", make<fg_fx_saturate::FxSaturate> },
@@ -44,8 +69,10 @@ constexpr DesignEntry designs[] = {
     { "fx_tremolo", make<fg_fx_tremolo::FxTremolo> },
     { "fx_trim", make<fg_fx_trim::FxTrim> },
     { "fx_truepeak", make<fg_fx_truepeak::FxTruepeak> },
+    { "fx_widen", make<fg_fx_widen::FxWiden> },
     { "master_limiter", make<fg_master_limiter::MasterLimiter> },
 };
+
 struct InstanceSize
 {
     const char* name;
@@ -53,12 +80,24 @@ struct InstanceSize
 };
 
 constexpr InstanceSize sizes[] = {
+    { "fx_bass_grit", sizeof (fg_fx_bass_grit::FxBassGrit) },
+    { "fx_bell", sizeof (fg_fx_bell::FxBell) },
     { "fx_brickwall", sizeof (fg_fx_brickwall::FxBrickwall) },
+    { "fx_chorus", sizeof (fg_fx_chorus::FxChorus) },
     { "fx_comp", sizeof (fg_fx_comp::FxComp) },
     { "fx_crush", sizeof (fg_fx_crush::FxCrush) },
+    { "fx_deess", sizeof (fg_fx_deess::FxDeess) },
+    { "fx_delay", sizeof (fg_fx_delay::FxDelay) },
+    { "fx_djfilter", sizeof (fg_fx_djfilter::FxDjfilter) },
+    { "fx_dubdelay", sizeof (fg_fx_dubdelay::FxDubdelay) },
+    { "fx_filter", sizeof (fg_fx_filter::FxFilter) },
     { "fx_flanger", sizeof (fg_fx_flanger::FxFlanger) },
     { "fx_gate", sizeof (fg_fx_gate::FxGate) },
+    { "fx_hipass", sizeof (fg_fx_hipass::FxHipass) },
+    { "fx_match_eq", sizeof (fg_fx_match_eq::FxMatchEq) },
+    { "fx_ms_eq", sizeof (fg_fx_ms_eq::FxMsEq) },
     { "fx_multiband", sizeof (fg_fx_multiband::FxMultiband) },
+    { "fx_polarity", sizeof (fg_fx_polarity::FxPolarity) },
     { "fx_pump", sizeof (fg_fx_pump::FxPump) },
     { "fx_reverb", sizeof (fg_fx_reverb::FxReverb) },
     { "fx_saturate", sizeof (fg_fx_saturate::FxSaturate) },
@@ -67,6 +106,7 @@ constexpr InstanceSize sizes[] = {
     { "fx_tremolo", sizeof (fg_fx_tremolo::FxTremolo) },
     { "fx_trim", sizeof (fg_fx_trim::FxTrim) },
     { "fx_truepeak", sizeof (fg_fx_truepeak::FxTruepeak) },
+    { "fx_widen", sizeof (fg_fx_widen::FxWiden) },
     { "master_limiter", sizeof (fg_master_limiter::MasterLimiter) },
 };
 } // namespace

@@ -66,8 +66,8 @@ void FxComp::clearState() { state = {}; }
 void FxComp::render (int count, float* const* inputs, float* left, float* right)
 {
     const float c = 1.0f / std::tan (piOverFs * std::max (zones[C::schpf], 20.0f));
-    const auto highpass = blocks::sectionCoefficients (c, blocks::sqrt2);
-    const float highpassScale = c * c * highpass.invA0;
+    const auto highpass = blocks::sectionCoefficients (c, blocks::sqrt2, blocks::SumOrder::squareFirst);
+    const auto highpassOut = blocks::OutputGain::over (highpass.a0, 1.0f, c * c);
     const bool sideChainFiltered = zones[C::schpf] > 10.0f;
     const int detectorDelay = std::clamp (outputDelay - static_cast<int> (samplesPerMs * zones[C::lookahead]), 0, 65536);
     const float attackPole = blocks::glidePole (0.001f * zones[C::attack], fs);
@@ -92,8 +92,8 @@ void FxComp::render (int count, float* const* inputs, float* left, float* right)
         const std::uint32_t detectAt = (n - static_cast<std::uint32_t> (detectorDelay)) & mask;
         const std::uint32_t outAt = (n - static_cast<std::uint32_t> (outputDelay)) & mask;
         const float dL = s.lineL[detectAt], dR = s.lineR[detectAt];
-        const float hL = s.highpassL.highpass (dL, highpass, highpassScale);
-        const float hR = s.highpassR.highpass (dR, highpass, highpassScale);
+        const float hL = s.highpassL.highpass<blocks::Norm::byDivision> (dL, highpass, highpassOut);
+        const float hR = s.highpassR.highpass<blocks::Norm::byDivision> (dR, highpass, highpassOut);
         const float x = sideChainFiltered ? std::max (std::fabs (hL), std::fabs (hR))
                                           : std::max (std::fabs (dL), std::fabs (dR));
         s.meanSquare = (1.0f - rmsPole) * (x * x) + rmsPole * s.meanSquare;

@@ -48,20 +48,24 @@ constexpr mivodaw::faust::MetaEntry metadataTable[] = {
     { "signals.lib/version", "1.5.0" },
 };
 
+// A second-order Butterworth pair at one corner: a0 = c^2 + sqrt2 c + 1, the
+// recursion divided by a0, low-pass (...)/a0 and high-pass c^2 (...)/a0.
 struct Crossover
 {
     blocks::SectionCoefficients k;
-    float lowScale, highScale;
+    blocks::OutputGain low { 1.0f }, high { 1.0f };
 };
 
 Crossover crossoverAt (float c)
 {
     Crossover x;
-    x.k = blocks::sectionCoefficients (c, blocks::sqrt2);
-    x.lowScale = x.k.invA0;
-    x.highScale = c * c * x.k.invA0;
+    x.k = blocks::sectionCoefficients (c, blocks::sqrt2, blocks::SumOrder::squareFirst);
+    x.low = blocks::OutputGain::over (x.k.a0);
+    x.high = blocks::OutputGain::over (x.k.a0, 1.0f, c * c);
     return x;
 }
+
+constexpr auto byDivision = blocks::Norm::byDivision;
 } // namespace
 
 std::span<const mivodaw::faust::MetaEntry> FxMultiband::metadataEntries() { return metadataTable; }
@@ -90,12 +94,12 @@ void FxMultiband::render (int count, float* const* inputs, float* left, float* r
 
     // low, mid, high of one input sample.
     auto split = [&] (Bands& b, float x, float* band) {
-        band[2] = b.high2.highpass (b.high1.highpass (x, high.k, high.highScale), high.k, high.highScale);
+        band[2] = b.high2.highpass<byDivision> (b.high1.highpass<byDivision> (x, high.k, high.high), high.k, high.high);
         float lowHalf, highHalf;
-        b.split.split (x, low.k, low.lowScale, low.highScale, lowHalf, highHalf);
-        band[0] = b.low2.lowpass (lowHalf, low.k, low.lowScale);
-        const float midHigh = b.mid1.highpass (highHalf, low.k, low.highScale);
-        band[1] = b.mid3.lowpass (b.mid2.lowpass (midHigh, high.k, high.lowScale), high.k, high.lowScale);
+        b.split.split<byDivision> (x, low.k, low.low, low.high, lowHalf, highHalf);
+        band[0] = b.low2.lowpass<byDivision> (lowHalf, low.k, low.low);
+        const float midHigh = b.mid1.highpass<byDivision> (highHalf, low.k, low.high);
+        band[1] = b.mid3.lowpass<byDivision> (b.mid2.lowpass<byDivision> (midHigh, high.k, high.low), high.k, high.low);
     };
 
     State& s = state;

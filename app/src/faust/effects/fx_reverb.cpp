@@ -113,7 +113,7 @@ void FxReverb::render (int count, float* const* inputs, float* left, float* righ
         for (int k = 0; k < lines; ++k)
         {
             const float x = s.matrix[k];
-            const float low = s.lowBand[k].lowpass (x, crossover);
+            const float low = s.lowBand[k].lowpass<blocks::Norm::byDivision> (x, crossover);
             const float z = midGain[k] * (x - low) + lowGain[k] * low;
             s.damped[k] = dampPole[k] * s.damped[k] + (1.0f - dampPole[k]) * z;
             feedbackData[k][n & feedbackMask[k]] = s.damped[k] * 0.35355338f + 1.0e-20f;

@@ -62,8 +62,8 @@ void FxSaturate::render (int count, float* const* inputs, float* left, float* ri
     {
         const float drive = s.drive.step (smoothPole, driveTarget);
         const float xL = inL[i], xR = inR[i];
-        const float tL = s.left.tone.lowpass (s.left.curve.process (drive * xL), tone);
-        const float tR = s.right.tone.lowpass (s.right.curve.process (drive * xR), tone);
+        const float tL = s.left.tone.lowpass<blocks::Norm::byDivision> (s.left.curve.process (drive * xL), tone);
+        const float tR = s.right.tone.lowpass<blocks::Norm::byDivision> (s.right.curve.process (drive * xR), tone);
         left[i] = wet * tL + dry * xL;
         right[i] = wet * tR + dry * xR;
     }
