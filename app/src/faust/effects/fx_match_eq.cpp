@@ -50,7 +50,8 @@ void FxMatchEq::computeConstants()
 {
     for (int j = 0; j < bands; ++j)
     {
-        const float f = blocks::belowNyquist (centres[j], fs);
+        // The top band reaches the Nyquist frequency at 22544 Hz and below.
+        const float f = j == bands - 1 ? blocks::belowNyquist (centres[j], fs) : centres[j];
         cotangent[j] = 1.0f / std::tan (blocks::pi * f / fs);
         bandwidth[j] = blocks::peakBandwidth (f, widths[j], fs);
     }
