@@ -54,7 +54,7 @@ void FxFilter::render (int count, float* const* inputs, float* left, float* righ
 
     auto process = [&] (Channel& ch, float x, float drive, float g, float k) {
         // The drive stage runs and keeps its state whether or not it is heard.
-        const float stage = ch.drive.process (drive * x) / 2.0f / std::sqrt (drive);
+        const float stage = ch.drive.saturate (drive * x) / std::sqrt (drive);
         return ch.filter.step (driven ? stage : x, g, k).low;
     };
 
