@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace fg_fx_reverb
 {
@@ -73,7 +74,13 @@ void FxReverb::computeConstants()
     smoothGain = 44.1f / fs;
 }
 
-void FxReverb::clearState() { state = {}; }
+void FxReverb::clearState()
+{
+    // Rebuilt in place: the rings take 1.7 MB, too much for a temporary on
+    // the stack.
+    std::destroy_at (&state);
+    std::construct_at (&state);
+}
 
 void FxReverb::render (int count, float* const* inputs, float* left, float* right)
 {
