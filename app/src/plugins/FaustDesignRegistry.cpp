@@ -1,5 +1,6 @@
 #include "FaustDesignRegistry.h"
 #include "faust/keys/KeysDesigns.h"
+#include "faust/strings/StringDesigns.h"
 #include "faust/synths/SynthDesigns.h"
 #include "faust/winds/WindDesigns.h"
 #include <cstring>
@@ -17,6 +18,7 @@ namespace faust
                 &synthDesigns,
                 &keysDesigns,
                 &windDesigns,
+                &stringDesigns,
             };
             return families;
         }
