@@ -15,8 +15,8 @@ void Banjo::computeConstants()
 {
     pluckShape = strings::ArShape::of (0.0004f, 0.003f, fs);
     const float piOverRate = blocks::pi / fs;
-    potLow = blocks::resonBandpass (std::tan (piOverRate * 450.0f), 3.0f, 0.5f);
-    potHigh = blocks::resonBandpass (std::tan (piOverRate * 880.0f), 4.0f, 0.35f);
+    potLow = blocks::resonBandpass (std::tan (piOverRate * 450.0f), 0.33333334f, 0.5f); // Q 3
+    potHigh = blocks::resonBandpass (std::tan (piOverRate * 880.0f), 0.25f, 0.35f); // Q 4
 }
 
 void Banjo::clearState()

@@ -68,7 +68,7 @@ void Erhu::render (int count, float* const*, float* left, float* right)
     const float piOverRate = blocks::pi / fs;
     const auto band = strings::bandPass4 (t.bowLow, t.bowHigh, fs);
     const auto tone = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * t.bright), blocks::sqrt2);
-    const auto body = blocks::resonBandpass (std::tan (piOverRate * t.formant), 1.8f, 0.5f);
+    const auto body = blocks::resonBandpass (std::tan (piOverRate * t.formant), 0.5555556f, 0.5f); // Q 1.8
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.9f,
                                   1.0f / blocks::samplesOf (zones[C::release], fs) };

@@ -26,9 +26,9 @@ void Fiddle::computeConstants()
 {
     vibratoShape = blocks::asrShape (0.35f, 0.1f, fs);
     const float piOverRate = blocks::pi / fs;
-    resonances = { blocks::resonBandpass (std::tan (piOverRate * 285.0f), 4.0f, 0.8f),
-                   blocks::resonBandpass (std::tan (piOverRate * 470.0f), 4.0f, 0.7f),
-                   blocks::resonBandpass (std::tan (piOverRate * 1100.0f), 3.0f, 0.5f) };
+    resonances = { blocks::resonBandpass (std::tan (piOverRate * 285.0f), 0.25f, 0.8f), // Q 4
+                   blocks::resonBandpass (std::tan (piOverRate * 470.0f), 0.25f, 0.7f), // Q 4
+                   blocks::resonBandpass (std::tan (piOverRate * 1100.0f), 0.33333334f, 0.5f) }; // Q 3
     // 7 kHz, held below the Nyquist frequency at rates under 15.6 kHz.
     outputLowpass = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * blocks::belowNyquist (7000.0f, fs)),
                                                  blocks::sqrt2);

@@ -59,7 +59,7 @@ void FuzzGuitar::render (int count, float* const*, float* left, float* right)
     const float level = 0.22f * zones[C::gain];
     const auto loopLowpass = blocks::onePoleCoefficients (1.0f / std::tan (blocks::pi / fs * t.loopCutoff));
     const auto weights = blocks::lagrange5Weights (t.stringDelay);
-    const auto scoop = blocks::resonBandpass (scoopTan, 0.9f, zones[C::scoop]);
+    const auto scoop = blocks::resonBandpass (scoopTan, 1.1111112f, zones[C::scoop]); // Q 0.9
 
     for (int i = 0; i < count; ++i)
     {

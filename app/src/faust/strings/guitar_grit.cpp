@@ -15,7 +15,7 @@ void GuitarGrit::computeConstants()
 {
     pluckShape = strings::ArShape::of (0.001f, 0.009f, fs);
     const float piOverRate = blocks::pi / fs;
-    midPush = blocks::resonBandpass (std::tan (piOverRate * 2900.0f), 1.6f, 3.0f);
+    midPush = blocks::resonBandpass (std::tan (piOverRate * 2900.0f), 0.625f, 3.0f); // Q 1.6
     topCut = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * 5500.0f), blocks::sqrt2);
     lowCut = blocks::onePoleCoefficients (1.0f / std::tan (piOverRate * 75.0f));
 }

@@ -45,7 +45,7 @@ void Harp::render (int count, float* const*, float* left, float* right)
     const float gateValue = zones[C::gate];
     const bool gateIsOff = gateValue == 0.0f;
     const float piOverRate = blocks::pi / fs;
-    const auto resonance = blocks::resonBandpass (std::tan (piOverRate * pluckResonance()), 2.5f, zones[C::pluck]);
+    const auto resonance = blocks::resonBandpass (std::tan (piOverRate * pluckResonance()), 0.4f, zones[C::pluck]); // Q 2.5
     const auto tone = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * zones[C::tone]), blocks::sqrt2);
     const blocks::AdsrShape partialShape { attackLength, attackStep, 1.0f / blocks::samplesOf (zones[C::decay], fs), 0.0f,
                                            releaseStep };

@@ -25,7 +25,7 @@ void HighgainGuitar::computeConstants()
     stageLowCut = blocks::onePoleCoefficients (1.0f / std::tan (piOverRate * 70.0f));
     midsCot = 1.0f / std::tan (piOverRate * 1000.0f);
     midsBandwidth = blocks::peakBandwidth (1000.0f, 800.0f, fs);
-    presence = blocks::resonBandpass (std::tan (piOverRate * 3000.0f), 1.3f, 2.0f);
+    presence = blocks::resonBandpass (std::tan (piOverRate * 3000.0f), 0.7692308f, 2.0f); // Q 1.3
     speaker = blocks::butterworth3 (1.0f / std::tan (piOverRate * 6600.0f));
     lowCut = blocks::butterworth3 (1.0f / std::tan (piOverRate * 120.0f));
 }

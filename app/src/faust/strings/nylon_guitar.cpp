@@ -15,9 +15,9 @@ void NylonGuitar::computeConstants()
 {
     pluckShape = strings::ArShape::of (0.0006f, 0.004f, fs);
     const float piOverRate = blocks::pi / fs;
-    bodyHigh = blocks::resonBandpass (std::tan (piOverRate * 420.0f), 6.0f, 0.22f);
-    bodyMid = blocks::resonBandpass (std::tan (piOverRate * 210.0f), 5.0f, 0.32f);
-    bodyLow = blocks::resonBandpass (std::tan (piOverRate * 100.0f), 4.0f, 0.4f);
+    bodyHigh = blocks::resonBandpass (std::tan (piOverRate * 420.0f), 0.16666667f, 0.22f); // Q 6
+    bodyMid = blocks::resonBandpass (std::tan (piOverRate * 210.0f), 0.2f, 0.32f); // Q 5
+    bodyLow = blocks::resonBandpass (std::tan (piOverRate * 100.0f), 0.25f, 0.4f); // Q 4
 }
 
 void NylonGuitar::clearState()

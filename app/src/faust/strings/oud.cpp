@@ -15,7 +15,7 @@ void Oud::computeConstants()
 {
     burstShape = strings::ArShape::of (0.0005f, 0.006f, fs);
     const float piOverRate = blocks::pi / fs;
-    click = blocks::resonBandpass (std::tan (piOverRate * 1800.0f), 1.5f, 1.0f);
+    click = blocks::resonBandpass (std::tan (piOverRate * 1800.0f), 0.6666667f, 1.0f); // Q 1.5
     topCut = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * blocks::belowNyquist (5200.0f, fs)),
                                           blocks::sqrt2);
 }
@@ -49,7 +49,7 @@ void Oud::render (int count, float* const*, float* left, float* right)
     const float scale = 0.7f * zones[C::gain];
     const float piOverRate = blocks::pi / fs;
     const auto loopLowpass = blocks::onePoleCoefficients (1.0f / std::tan (piOverRate * t.loopCutoff));
-    const auto tone = blocks::resonLowpass (std::tan (piOverRate * t.toneFrequency), 1.2f, 1.0f);
+    const auto tone = blocks::resonLowpass (std::tan (piOverRate * t.toneFrequency), 0.8333333f, 1.0f); // Q 1.2
     const auto weights = blocks::lagrange5Weights (t.stringDelay);
 
     for (int i = 0; i < count; ++i)

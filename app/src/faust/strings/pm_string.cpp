@@ -15,8 +15,8 @@ void PmString::computeConstants()
 {
     burstShape = strings::ArShape::of (0.0005f, 0.004f, fs);
     const float piOverRate = blocks::pi / fs;
-    bodyHigh = blocks::resonBandpass (std::tan (piOverRate * 225.0f), 5.0f, 0.28f);
-    bodyLow = blocks::resonBandpass (std::tan (piOverRate * 110.0f), 4.0f, 0.35f);
+    bodyHigh = blocks::resonBandpass (std::tan (piOverRate * 225.0f), 0.2f, 0.28f); // Q 5
+    bodyLow = blocks::resonBandpass (std::tan (piOverRate * 110.0f), 0.25f, 0.35f); // Q 4
 }
 
 void PmString::clearState()

@@ -15,8 +15,8 @@ void Saz::computeConstants()
 {
     pluckShape = strings::ArShape::of (0.0004f, 0.0028f, fs);
     const float piOverRate = blocks::pi / fs;
-    bowlHigh = blocks::resonBandpass (std::tan (piOverRate * 430.0f), 5.0f, 0.3f);
-    bowlLow = blocks::resonBandpass (std::tan (piOverRate * 180.0f), 4.0f, 0.4f);
+    bowlHigh = blocks::resonBandpass (std::tan (piOverRate * 430.0f), 0.2f, 0.3f); // Q 5
+    bowlLow = blocks::resonBandpass (std::tan (piOverRate * 180.0f), 0.25f, 0.4f); // Q 4
 }
 
 void Saz::clearState()

@@ -60,7 +60,7 @@ void Sitar::render (int count, float* const*, float* left, float* right)
     constexpr std::array<float, 5> gains { 1.0f, 1.0f, 1.0f, 0.22f, 1.0f };
     std::array<blocks::Resonator, 5> resonators;
     for (size_t k = 0; k < 5; ++k)
-        resonators[k] = blocks::resonBandpass (std::tan (piOverRate * t.sympathetic[k]), 90.0f, gains[k]);
+        resonators[k] = blocks::resonBandpass (std::tan (piOverRate * t.sympathetic[k]), 0.011111111f, gains[k]); // Q 90
     const float sympathy = 0.7f * zones[C::sympathy];
     const float scale = 0.36f * zones[C::gain];
 

@@ -25,7 +25,7 @@ void StringsStacc::computeConstants()
     const float piOverRate = blocks::pi / fs;
     // The bite band and the top cut stay below the Nyquist frequency at low
     // rates (under 6.2 and 15.6 kHz).
-    biteBand = blocks::resonBandpass (std::tan (piOverRate * blocks::belowNyquist (2800.0f, fs)), 2.0f, 1.0f);
+    biteBand = blocks::resonBandpass (std::tan (piOverRate * blocks::belowNyquist (2800.0f, fs)), 0.5f, 1.0f); // Q 2
     lowCut = blocks::onePoleCoefficients (1.0f / std::tan (piOverRate * 140.0f));
     topCut = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * blocks::belowNyquist (7000.0f, fs)), blocks::sqrt2);
     topScale = 0.551f * topCut.invA0;

@@ -74,8 +74,8 @@ void TanpuraDrone::render (int count, float* const*, float* left, float* right)
         // The buzz band moves every sample; both resonances stay below the
         // Nyquist frequency whatever the note and the sweep.
         const float m = 1.0f + depth * sweep;
-        const auto upper = blocks::resonBandpass (std::tan (piOverRate * blocks::belowNyquist (15.0f * f * m, fs)), 11.0f, 1.0f);
-        const auto lower = blocks::resonBandpass (std::tan (piOverRate * blocks::belowNyquist (6.0f * f * m, fs)), 8.0f, 1.0f);
+        const auto upper = blocks::resonBandpass (std::tan (piOverRate * blocks::belowNyquist (15.0f * f * m, fs)), 0.09090909f, 1.0f); // Q 11
+        const auto lower = blocks::resonBandpass (std::tan (piOverRate * blocks::belowNyquist (6.0f * f * m, fs)), 0.125f, 1.0f); // Q 8
         const float x = drive * (0.9f * upperBand.process (u, upper) + lowerBand.process (u, lower));
         const float r = buzzLevel * buzzSaturator.process (x) + 0.78f * u;
         const float out = 0.5f * outputSaturator.process (outputDrive * r);

@@ -14,7 +14,7 @@ std::span<const mivodaw::faust::MetaEntry> Tumbi::metadataEntries() { return str
 void Tumbi::computeConstants()
 {
     pluckShape = strings::ArShape::of (0.0003f, 0.0022f, fs);
-    body = blocks::resonBandpass (std::tan (blocks::pi / fs * 620.0f), 5.0f, 0.3f);
+    body = blocks::resonBandpass (std::tan (blocks::pi / fs * 620.0f), 0.2f, 0.3f); // Q 5
 }
 
 void Tumbi::clearState()

@@ -22,9 +22,9 @@ void UprightBass::computeConstants()
     clickHighpass = blocks::onePoleCoefficients (1.0f / std::tan (piOverRate * 700.0f));
     clickLowpass = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * 3200.0f), blocks::sqrt2);
     loopLowpass = blocks::onePoleCoefficients (1.0f / std::tan (piOverRate * 2400.0f));
-    resonances = { blocks::resonBandpass (std::tan (piOverRate * 75.0f), 9.0f, 1.0f),
-                   blocks::resonBandpass (std::tan (piOverRate * 140.0f), 7.0f, 0.95f),
-                   blocks::resonBandpass (std::tan (piOverRate * 240.0f), 5.0f, 0.65f) };
+    resonances = { blocks::resonBandpass (std::tan (piOverRate * 75.0f), 0.11111111f, 1.0f), // Q 9
+                   blocks::resonBandpass (std::tan (piOverRate * 140.0f), 0.14285715f, 0.95f), // Q 7
+                   blocks::resonBandpass (std::tan (piOverRate * 240.0f), 0.2f, 0.65f) }; // Q 5
     outputLowpass = blocks::butterworth3 (1.0f / std::tan (piOverRate * 2700.0f));
     attackLength = blocks::samplesOf (0.003f, fs);
     attackStep = 1.0f / attackLength;
