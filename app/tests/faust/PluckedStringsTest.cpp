@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstring>
 
 using namespace mivodaw::test;
@@ -454,4 +455,38 @@ TEST (PmString, BodyZeroIsTheDryStringAtSevenTenthsOfTheGain)
     w.render (9600, 128);
     for (size_t i = 0; i < v.left.size(); ++i)
         ASSERT_FLOAT_EQ (v.left[i] * 0.5f, w.left[i]) << i;
+}
+
+// The body resonators' gains at their centres are gain*Q (the library's gain
+// argument scales the band-pass numerator): taking the dry string out of two
+// renders leaves the resonators alone, whose response at a harmonic is the sum
+// of the three band-passes there.
+TEST (NylonGuitar, TheBodyResonancesPeakAtGainTimesQ)
+{
+    auto render = [] (float body) {
+        auto v = stringVoice ("nylon_guitar", 48000);
+        setControls (v, { { "body", body }, { "freq", 210.0f }, { "gate", 1.0f } });
+        v.render (72000, 128);
+        return v.left;
+    };
+    const auto dry = render (0.0f), full = render (1.0f);
+    std::vector<float> body (dry.size());
+    for (size_t i = 0; i < dry.size(); ++i)
+        body[i] = full[i] - 0.5f * dry[i]; // g (R + y/2) - g y/2
+    auto analogue = [] (double f) {
+        const double rows[3][3] = { { 420.0, 6.0, 0.22 }, { 210.0, 5.0, 0.32 }, { 100.0, 4.0, 0.4 } };
+        std::complex<double> sum = 0.0;
+        for (const auto& r : rows)
+        {
+            const std::complex<double> s (0.0, f / r[0]);
+            sum += r[2] * s / (s * s + s / r[1] + 1.0);
+        }
+        return std::abs (sum);
+    };
+    for (double hz : { 210.0, 420.0 })
+    {
+        const double measured = amplitudeAt (body, 9600, body.size(), 48000, hz) / amplitudeAt (dry, 9600, dry.size(), 48000, hz);
+        EXPECT_NEAR (measured, analogue (hz), 0.05 * analogue (hz)) << hz;
+    }
+    EXPECT_NEAR (analogue (210.0), 1.6, 0.2); // 0.32 * 5 at its own centre, the others beside it
 }
