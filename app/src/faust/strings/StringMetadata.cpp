@@ -1179,6 +1179,28 @@ constexpr MetaEntry strings_staccTable[] = {
     { "platform.lib/version", "1.3.0" },
 };
 
+
+static_assert (keysAscending (nylon_guitarTable));
+static_assert (keysAscending (clean_chime_guitarTable));
+static_assert (keysAscending (guitar_gritTable));
+static_assert (keysAscending (fuzz_guitarTable));
+static_assert (keysAscending (highgain_guitarTable));
+static_assert (keysAscending (banjoTable));
+static_assert (keysAscending (oudTable));
+static_assert (keysAscending (sazTable));
+static_assert (keysAscending (sitarTable));
+static_assert (keysAscending (tumbiTable));
+static_assert (keysAscending (tanpura_droneTable));
+static_assert (keysAscending (pluckTable));
+static_assert (keysAscending (pluck2Table));
+static_assert (keysAscending (pm_stringTable));
+static_assert (keysAscending (harpTable));
+static_assert (keysAscending (harpsichordTable));
+static_assert (keysAscending (upright_bassTable));
+static_assert (keysAscending (erhuTable));
+static_assert (keysAscending (fiddleTable));
+static_assert (keysAscending (strings_discoTable));
+static_assert (keysAscending (strings_staccTable));
 } // namespace
 
 std::span<const MetaEntry> nylon_guitarMetadata() { return nylon_guitarTable; }

@@ -9,10 +9,6 @@ namespace fg_erhu
 namespace blocks = mivodaw::faust::blocks;
 namespace strings = mivodaw::faust::strings;
 
-namespace
-{
-constexpr float twoOverPi = 0.63661975f;
-}
 
 std::span<const mivodaw::faust::MetaEntry> Erhu::metadataEntries() { return strings::erhuMetadata(); }
 
@@ -25,7 +21,6 @@ void Erhu::classInit()
 void Erhu::computeConstants()
 {
     vibratoShape = blocks::asrShape (0.3f, 0.1f, fs);
-    decaySlope = (1.0f - 0.9f) / blocks::samplesOf (0.15f, fs);
     nyquist = 0.5f * fs;
     invRate = 1.0f / fs;
 }
@@ -69,9 +64,7 @@ void Erhu::render (int count, float* const*, float* left, float* right)
     const auto band = strings::bandPass4 (t.bowLow, t.bowHigh, fs);
     const auto tone = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * t.bright), blocks::sqrt2);
     const auto body = blocks::resonBandpass (std::tan (piOverRate * t.formant), 0.5555556f, 0.5f); // Q 1.8
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.9f,
-                                  1.0f / blocks::samplesOf (zones[C::release], fs) };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.15f, 0.9f, zones[C::release], fs);
 
     for (int i = 0; i < count; ++i)
     {
@@ -83,7 +76,7 @@ void Erhu::render (int count, float* const*, float* left, float* right)
         const float hz = f * (1.0f + vibrato * vibratoDepth * wave);
         sawPhase = blocks::advancePhase (sawPhase, hz * invRate, running);
         running = 1.0f;
-        const float s = blocks::bankRead (saw, sawLevels.choose (hz, nyquist), sawPhase) * twoOverPi;
+        const float s = blocks::sawOsc (saw, sawLevels.choose (hz, nyquist), sawPhase);
 
         const float x = noise.next() * bowLevel;
         const float bowed = bowFilter.process (x, band);

@@ -55,9 +55,8 @@ private:
     std::array<float, controls.size()> zones {};
 
 
-    mivodaw::faust::blocks::AdsrShape ampShape;
     mivodaw::faust::blocks::AsrShape vibratoShape;
-    float nyquist = 0.5f, invRate = 1.0f, decaySlope = 0.0f;
+    float nyquist = 0.5f, invRate = 1.0f;
 
     mivodaw::faust::blocks::GateCounters gate;
     mivodaw::faust::blocks::NoiseSource noise;

@@ -9,10 +9,6 @@ namespace fg_fiddle
 namespace blocks = mivodaw::faust::blocks;
 namespace strings = mivodaw::faust::strings;
 
-namespace
-{
-constexpr float twoOverPi = 0.63661975f;
-}
 
 std::span<const mivodaw::faust::MetaEntry> Fiddle::metadataEntries() { return strings::fiddleMetadata(); }
 
@@ -32,8 +28,6 @@ void Fiddle::computeConstants()
     // 7 kHz, held below the Nyquist frequency at rates under 15.6 kHz.
     outputLowpass = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * blocks::belowNyquist (7000.0f, fs)),
                                                  blocks::sqrt2);
-    decaySlope = (1.0f - 0.85f) / blocks::samplesOf (0.08f, fs);
-    releaseStep = 1.0f / blocks::samplesOf (0.15f, fs);
     nyquist = 0.5f * fs;
     invRate = 1.0f / fs;
 }
@@ -63,8 +57,7 @@ void Fiddle::render (int count, float* const*, float* left, float* right)
     const float vibratoIncrement = zones[C::vibrate] * invRate;
     const float scale = 0.28f * zones[C::gain];
     const float bodyWeight = 1.0f - 0.5f * b;
-    const float attackLength = blocks::samplesOf (zones[C::bow], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.85f, releaseStep };
+    const auto amp = blocks::adsrShape (zones[C::bow], 0.08f, 0.85f, 0.15f, fs);
 
     for (int i = 0; i < count; ++i)
     {
@@ -76,7 +69,7 @@ void Fiddle::render (int count, float* const*, float* left, float* right)
         const float hz = f * (1.0f + vibrato * vibratoDepth * wave);
         sawPhase = blocks::advancePhase (sawPhase, hz * invRate, running);
         running = 1.0f;
-        const float s = blocks::bankRead (saw, sawLevels.choose (hz, nyquist), sawPhase) * twoOverPi;
+        const float s = blocks::sawOsc (saw, sawLevels.choose (hz, nyquist), sawPhase);
 
         const float e = (0.04f * noise.next() - s) * envelope;
         const float bd = body[0].process (e, resonances[0]) + body[1].process (e, resonances[1])

@@ -45,7 +45,7 @@ private:
     mivodaw::faust::blocks::AsrShape vibratoShape;
     std::array<mivodaw::faust::blocks::Resonator, 3> resonances;
     mivodaw::faust::blocks::SectionCoefficients outputLowpass;
-    float nyquist = 0.5f, invRate = 1.0f, decaySlope = 0.0f, releaseStep = 1.0f;
+    float nyquist = 0.5f, invRate = 1.0f;
 
     mivodaw::faust::blocks::GateCounters gate;
     mivodaw::faust::blocks::NoiseSource noise;

@@ -71,7 +71,7 @@ void FuzzGuitar::render (int count, float* const*, float* left, float* right)
 
         float u = y;
         for (auto& stage : stages)
-            u = stage.lowCut.highpass (0.5f * stage.saturator.process (t.stageGain * u), stageLowCut);
+            u = stage.lowCut.highpass (stage.saturator.saturate (t.stageGain * u), stageLowCut);
 
         subPhase = blocks::advancePhase (subPhase, subIncrement, running);
         running = 1.0f;

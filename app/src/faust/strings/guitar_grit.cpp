@@ -57,7 +57,7 @@ void GuitarGrit::render (int count, float* const*, float* left, float* right)
         const float y = blocks::lagrange5Read<4096> (line, weights);
         line.advance();
         previous = y;
-        const float s = 0.5f * saturator.process (t.preGain * y);
+        const float s = saturator.saturate (t.preGain * y);
         const float pushed = s + mid.process (s, midPush);
         const float out = level * lowFilter.highpass (topFilter.lowpass (pushed, topCut, topCut.invA0), lowCut);
         left[i] = out;

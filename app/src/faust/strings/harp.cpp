@@ -17,9 +17,6 @@ void Harp::classInit() { blocks::ensureSineTable(); }
 void Harp::computeConstants()
 {
     burstShape = strings::ArShape::of (0.001f, 0.01f, fs);
-    attackLength = blocks::samplesOf (0.002f, fs);
-    attackStep = 1.0f / attackLength;
-    releaseStep = 1.0f / blocks::samplesOf (0.2f, fs);
     invRate = 1.0f / fs;
 }
 
@@ -47,8 +44,7 @@ void Harp::render (int count, float* const*, float* left, float* right)
     const float piOverRate = blocks::pi / fs;
     const auto resonance = blocks::resonBandpass (std::tan (piOverRate * pluckResonance()), 0.4f, zones[C::pluck]); // Q 2.5
     const auto tone = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * zones[C::tone]), blocks::sqrt2);
-    const blocks::AdsrShape partialShape { attackLength, attackStep, 1.0f / blocks::samplesOf (zones[C::decay], fs), 0.0f,
-                                           releaseStep };
+    const auto partialShape = blocks::adsrShape (0.002f, zones[C::decay], 0.0f, 0.2f, fs);
     std::array<float, 3> increments;
     for (size_t k = 0; k < 3; ++k)
         increments[k] = partialRatios[k] * freq * invRate;
@@ -57,7 +53,7 @@ void Harp::render (int count, float* const*, float* left, float* right)
     {
         gate.step (gateValue, gateIsOff);
         const float r = pluckFilter.process (burstShape (gate) * noise.next(), resonance);
-        const float level = blocks::adsr (gate, partialShape);
+        const float level = blocks::adsr<blocks::Divide::byLength> (gate, partialShape);
         std::array<float, 3> s;
         for (size_t k = 0; k < 3; ++k)
         {

@@ -44,7 +44,7 @@ private:
     std::array<float, controls.size()> zones {};
 
     mivodaw::faust::strings::ArShape burstShape;
-    float attackLength = 1.0f, attackStep = 1.0f, releaseStep = 1.0f, invRate = 1.0f;
+    float invRate = 1.0f;
 
     mivodaw::faust::blocks::GateCounters gate;
     mivodaw::faust::blocks::NoiseSource noise;

@@ -16,9 +16,6 @@ void Harpsichord::computeConstants()
 {
     pluckShape = strings::ArShape::of (0.0005f, 0.014f, fs);
     lowCut = blocks::onePoleCoefficients (1.0f / std::tan (blocks::pi / fs * 280.0f));
-    attackLength = blocks::samplesOf (0.001f, fs);
-    attackStep = 1.0f / attackLength;
-    releaseStep = 1.0f / blocks::samplesOf (0.06f, fs);
     // 15 kHz, held below the Nyquist frequency at rates under 33.4 kHz.
     cutoffBound = blocks::belowNyquist (15000.0f, fs);
 }
@@ -71,13 +68,12 @@ void Harpsichord::render (int count, float* const*, float* left, float* right)
         increments[k] = hz / fs;
         periods[k] = fs / hz;
     }
-    const blocks::AdsrShape shape { attackLength, attackStep, 1.0f / blocks::samplesOf (zones[C::decay], fs), 0.0f,
-                                    releaseStep };
+    const auto shape = blocks::adsrShape (0.001f, zones[C::decay], 0.0f, 0.06f, fs);
 
     for (int i = 0; i < count; ++i)
     {
         gate.step (gateValue, gateIsOff);
-        const float env = blocks::adsr (gate, shape);
+        const float env = blocks::adsr<blocks::Divide::byLength> (gate, shape);
         cutoff = std::min (cutoffBound, 2600.0f + 2.0f * freq + 6800.0f * env);
         const auto k = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * cutoff), blocks::sqrt2);
 

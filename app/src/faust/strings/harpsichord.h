@@ -49,7 +49,6 @@ private:
 
     mivodaw::faust::strings::ArShape pluckShape;
     mivodaw::faust::blocks::OnePoleCoefficients lowCut;
-    float attackLength = 1.0f, attackStep = 1.0f, releaseStep = 1.0f;
     float cutoffBound = 15000.0f;
 
     // The library's stateless-PTR saw: a phase that wraps by 1 and a

@@ -78,7 +78,7 @@ void HighgainGuitar::render (int count, float* const*, float* left, float* right
 
         float u = y + click;
         for (auto& stage : stages)
-            u = stage.lowCut.highpass (0.5f * stage.saturator.process (t.stageGain * u + 0.12f), stageLowCut);
+            u = stage.lowCut.highpass (stage.saturator.saturate (t.stageGain * u + 0.12f), stageLowCut);
 
         const float peaked = midsFilter.process (u, mids);
         const float present = peaked + presenceFilter.process (peaked, presence);

@@ -9,29 +9,16 @@ namespace fg_pluck
 namespace blocks = mivodaw::faust::blocks;
 namespace strings = mivodaw::faust::strings;
 
-namespace
-{
-constexpr float twoOverPi = 0.63661975f;
-constexpr float eightOverPiSquared = 0.81056947f;
-
-// The triangle of the same levels and crossfade as the saw read, each level
-// centred by adding its mean (the sum of 1/(2k-1)^2 over its harmonics).
-float triangleRead (const float* table, const float* means, const blocks::BankLevels& l, float phase) noexcept
-{
-    const float upper = blocks::cubicLevelRead (table, l.offset0, l.length0, phase) + means[l.level0];
-    if (l.weight1 == 0.0f)
-        return upper * eightOverPiSquared;
-    const float lower = blocks::cubicLevelRead (table, l.offset1, l.length1, phase) + means[l.level1];
-    return (l.weight1 * lower + l.weight0 * upper) * eightOverPiSquared;
-}
-} // namespace
 
 std::span<const mivodaw::faust::MetaEntry> Pluck::metadataEntries() { return strings::pluckMetadata(); }
+
+// The triangle bank in the design's own order of the double integral's sums.
+constexpr auto triangleFill = blocks::TriangleFill::expanded;
 
 void Pluck::classInit()
 {
     blocks::ensureSawBank();
-    blocks::ensureTriangleBank();
+    blocks::ensureTriangleBank (triangleFill);
 }
 
 void Pluck::computeConstants()
@@ -65,7 +52,7 @@ void Pluck::clearState()
 void Pluck::render (int count, float* const*, float* left, float* right)
 {
     const float* saw = blocks::sawBank();
-    const float* triangle = blocks::triangleBank();
+    const float* triangle = blocks::triangleBank (triangleFill);
     const float* means = blocks::triangleGain();
     const float freq = zones[C::freq];
     const float gain = zones[C::gain];
@@ -106,8 +93,8 @@ void Pluck::render (int count, float* const*, float* left, float* right)
             const float hz = ratios[o] * freq * p;
             phases[o] = blocks::advancePhase (phases[o], hz * invRate, running);
             const auto& l = levels[o].choose (hz, nyquist);
-            const float s = blocks::bankRead (saw, l, phases[o]) * twoOverPi;
-            const float t = triangleRead (triangle, means, l, phases[o]);
+            const float s = blocks::sawOsc (saw, l, phases[o]);
+            const float t = blocks::centredTriangleRead (triangle, means, l, phases[o]) * blocks::triangleNormal;
             voice[o] = (0.6f - c) * t - (0.4f + c) * s;
         }
         running = 1.0f;

@@ -10,10 +10,6 @@ namespace fg_strings_disco
 namespace blocks = mivodaw::faust::blocks;
 namespace strings = mivodaw::faust::strings;
 
-namespace
-{
-constexpr float twoOverPi = 0.63661975f;
-}
 
 std::span<const mivodaw::faust::MetaEntry> StringsDisco::metadataEntries() { return strings::strings_discoMetadata(); }
 
@@ -28,7 +24,6 @@ void StringsDisco::computeConstants()
     // 6.5 kHz, held below the Nyquist frequency at rates under 14.5 kHz.
     outputLowpass = blocks::sectionCoefficients (1.0f / std::tan (blocks::pi / fs * blocks::belowNyquist (6500.0f, fs)),
                                                  blocks::sqrt2);
-    decaySlope = (1.0f - 0.85f) / blocks::samplesOf (0.3f, fs);
     chorusIncrement1 = 0.53f / fs;
     chorusIncrement2 = 0.37f / fs;
     nyquist = 0.5f * fs;
@@ -56,9 +51,7 @@ void StringsDisco::render (int count, float* const*, float* left, float* right)
     const float gain = zones[C::gain];
     const float gateValue = zones[C::gate];
     const bool gateIsOff = gateValue == 0.0f;
-    const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.85f,
-                                  1.0f / blocks::samplesOf (zones[C::release], fs) };
+    const auto amp = blocks::adsrShape (zones[C::attack], 0.3f, 0.85f, zones[C::release], fs);
 
     blocks::BankQuad low, high; // voices 0-3 and voice 4
     std::array<float, 8> increments {};
@@ -80,7 +73,7 @@ void StringsDisco::render (int count, float* const*, float* left, float* right)
         high.read (saw, phases.data() + 4, read.data() + 4);
         float sum = 0.0f;
         for (size_t v = 0; v < 5; ++v)
-            sum += gains[v] * (read[v] * twoOverPi);
+            sum += gains[v] * (read[v] * blocks::sawNormal);
         const float dry = sum * envelope;
         line.write (dry);
 

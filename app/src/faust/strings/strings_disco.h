@@ -47,7 +47,7 @@ private:
     std::array<float, controls.size()> zones {};
 
     mivodaw::faust::blocks::SectionCoefficients outputLowpass;
-    float nyquist = 0.5f, invRate = 1.0f, decaySlope = 0.0f;
+    float nyquist = 0.5f, invRate = 1.0f;
     float chorusIncrement1 = 0.0f, chorusIncrement2 = 0.0f;
 
     mivodaw::faust::blocks::GateCounters gate;

@@ -10,10 +10,6 @@ namespace fg_strings_stacc
 namespace blocks = mivodaw::faust::blocks;
 namespace strings = mivodaw::faust::strings;
 
-namespace
-{
-constexpr float twoOverPi = 0.63661975f;
-}
 
 std::span<const mivodaw::faust::MetaEntry> StringsStacc::metadataEntries() { return strings::strings_staccMetadata(); }
 
@@ -29,9 +25,6 @@ void StringsStacc::computeConstants()
     lowCut = blocks::onePoleCoefficients (1.0f / std::tan (piOverRate * 140.0f));
     topCut = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * blocks::belowNyquist (7000.0f, fs)), blocks::sqrt2);
     topScale = 0.551f * topCut.invA0;
-    attackLength = blocks::samplesOf (0.008f, fs);
-    attackStep = 1.0f / attackLength;
-    releaseStep = 1.0f / blocks::samplesOf (0.09f, fs);
     nyquist = 0.5f * fs;
     invRate = 1.0f / fs;
 }
@@ -55,8 +48,7 @@ void StringsStacc::render (int count, float* const*, float* left, float* right)
     const float gain = zones[C::gain];
     const float gateValue = zones[C::gate];
     const bool gateIsOff = gateValue == 0.0f;
-    const blocks::AdsrShape amp { attackLength, attackStep, 1.0f / blocks::samplesOf (zones[C::decay], fs), 0.0f,
-                                  releaseStep };
+    const auto amp = blocks::adsrShape (0.008f, zones[C::decay], 0.0f, 0.09f, fs);
 
     blocks::BankQuad section;
     std::array<float, 4> increments {};
@@ -78,7 +70,7 @@ void StringsStacc::render (int count, float* const*, float* left, float* right)
         section.read (saw, phases.data(), read.data());
         float sum = 0.0f;
         for (size_t v = 0; v < 4; ++v)
-            sum += gains[v] * (read[v] * twoOverPi);
+            sum += gains[v] * (read[v] * blocks::sawNormal);
         const float s = sum * 0.30769232f;
 
         const float bitten = biteFilter.process (noise.next() * bite * biteShape (gate), biteBand);

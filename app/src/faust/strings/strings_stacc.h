@@ -47,7 +47,7 @@ private:
     mivodaw::faust::blocks::OnePoleCoefficients lowCut;
     mivodaw::faust::blocks::SectionCoefficients topCut;
     float topScale = 1.0f;
-    float attackLength = 1.0f, attackStep = 1.0f, releaseStep = 1.0f, nyquist = 0.5f, invRate = 1.0f;
+    float nyquist = 0.5f, invRate = 1.0f;
 
     mivodaw::faust::blocks::GateCounters gate;
     mivodaw::faust::blocks::NoiseSource noise;

@@ -78,7 +78,7 @@ void TanpuraDrone::render (int count, float* const*, float* left, float* right)
         const auto lower = blocks::resonBandpass (std::tan (piOverRate * blocks::belowNyquist (6.0f * f * m, fs)), 0.125f, 1.0f); // Q 8
         const float x = drive * (0.9f * upperBand.process (u, upper) + lowerBand.process (u, lower));
         const float r = buzzLevel * buzzSaturator.process (x) + 0.78f * u;
-        const float out = 0.5f * outputSaturator.process (outputDrive * r);
+        const float out = outputSaturator.saturate (outputDrive * r);
         left[i] = out;
         right[i] = out;
     }

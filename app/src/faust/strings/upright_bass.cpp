@@ -26,9 +26,6 @@ void UprightBass::computeConstants()
                    blocks::resonBandpass (std::tan (piOverRate * 140.0f), 0.14285715f, 0.95f), // Q 7
                    blocks::resonBandpass (std::tan (piOverRate * 240.0f), 0.2f, 0.65f) }; // Q 5
     outputLowpass = blocks::butterworth3 (1.0f / std::tan (piOverRate * 2700.0f));
-    attackLength = blocks::samplesOf (0.003f, fs);
-    attackStep = 1.0f / attackLength;
-    releaseStep = 1.0f / blocks::samplesOf (0.06f, fs);
     invRate = 1.0f / fs;
 }
 
@@ -57,8 +54,7 @@ void UprightBass::render (int count, float* const*, float* left, float* right)
     const bool gateIsOff = gateValue == 0.0f;
     const float sineIncrement = zones[C::freq] * invRate;
     const auto weights = blocks::lagrange5Weights (stringDelay());
-    const blocks::AdsrShape shape { attackLength, attackStep, 1.0f / blocks::samplesOf (zones[C::decay], fs), 0.0f,
-                                    releaseStep };
+    const auto shape = blocks::adsrShape (0.003f, zones[C::decay], 0.0f, 0.06f, fs);
 
     for (int i = 0; i < count; ++i)
     {
@@ -77,7 +73,7 @@ void UprightBass::render (int count, float* const*, float* left, float* right)
                                + body[2].process (y, resonances[2]);
         sinePhase = blocks::advancePhase (sinePhase, sineIncrement, running);
         running = 1.0f;
-        const float env = blocks::adsr (gate, shape);
+        const float env = blocks::adsr<blocks::Divide::byLength> (gate, shape);
         const float x = env * (bodyLevel * resonant + 0.35f * blocks::sineRead (sine, sinePhase) + y + click);
         const float out = level * outputFilter.lowpass (x, outputLowpass);
         left[i] = out;

@@ -47,7 +47,7 @@ private:
     mivodaw::faust::blocks::SectionCoefficients clickLowpass;
     std::array<mivodaw::faust::blocks::Resonator, 3> resonances;
     mivodaw::faust::blocks::Butterworth3Coefficients outputLowpass;
-    float attackLength = 1.0f, attackStep = 1.0f, releaseStep = 1.0f, invRate = 1.0f;
+    float invRate = 1.0f;
 
     mivodaw::faust::blocks::GateCounters gate;
     mivodaw::faust::blocks::NoiseSource noise;
