@@ -1314,3 +1314,69 @@ TEST (DesignFrame, MetadataKeysMustAscend)
     static_assert (! mivodaw::faust::keysAscending (unsorted));
     SUCCEED();
 }
+
+// The triangle bank of the synthesised pluck, recomputed entry by entry in
+// the order its fill is written: S2 + (2 pi/n) S1 - ((pi/8)^2/n^2) W, then
+// S1 - ((pi/8)/n) S, with the sixteen midpoints and the odd kernel in single
+// precision. The expanded fill is that bank to the bit.
+TEST_F (Tables, TheExpandedTriangleFillIsThePlucksOwnOrderOfTheSums)
+{
+    blocks::ensureTriangleBank (blocks::TriangleFill::expanded);
+    const float* bank = blocks::triangleBank (blocks::TriangleFill::expanded);
+    const float pi = 3.14159265358979f;
+    for (int level : { 1, 5, 12, 13, 20 })
+    {
+        const int n = blocks::bankLengths[(size_t) level];
+        const float len = static_cast<float> (n);
+        const int m = ((int) std::floor (std::pow (2.0f, (float) level * 0.5f)) + 1) / 2;
+        float s1 = 0.0f, s2 = 0.0f;
+        for (int j = 1; j < n; ++j)
+        {
+            float sum = 0.0f, weighted = 0.0f;
+            for (int i = 0; i < 16; ++i)
+            {
+                const float x = (2.0f * pi * (float) (j - 1) + (float) (2 * i + 1) * (pi / 16.0f)) / len;
+                const float s = std::sin (x);
+                const float d = std::fabs (s) < 1.0e-7f ? (float) m * std::cos (x) : std::sin (2.0f * (float) m * x) / (2.0f * s);
+                sum += d;
+                weighted += (15.5f - (float) i) * d;
+            }
+            s2 = s2 + 2.0f * pi / len * s1 - 0.15421256f / (len * len) * weighted;
+            s1 = s1 - 0.3926991f / len * sum;
+            ASSERT_EQ (bank[blocks::bankOffsets[(size_t) level] + j], s2) << "level " << level << " entry " << j;
+        }
+    }
+}
+
+// F = 0 leaves the phase where it is (the read stays at its value, on row
+// 18); a negative F runs the phase backwards, so the falling saw rises.
+TEST_F (Tables, AFrozenOrBackwardsPhaseReadsTheSameRowsStillOrRising)
+{
+    const float* saw = blocks::sawBank();
+    const auto still = blocks::chooseBankLevels (0.0f, 24000.0f);
+    EXPECT_EQ (still.level0, 19);
+    float phase = 0.3f;
+    const float held = blocks::sawOsc (saw, still, phase);
+    for (int i = 0; i < 100; ++i)
+        phase = blocks::advancePhase (phase, 0.0f / 48000.0f, 1.0f);
+    EXPECT_EQ (blocks::sawOsc (saw, still, phase), held);
+
+    const auto down = blocks::chooseBankLevels (-100.0f, 24000.0f);
+    const auto up = blocks::chooseBankLevels (100.0f, 24000.0f);
+    EXPECT_EQ (down.level0, up.level0);
+    EXPECT_EQ (down.weight0, up.weight0);
+    // Half a period backwards from phase 0: from about -1 just behind the
+    // jump through -0.5 to 0, a rising ramp (up to the band-limited ripple).
+    phase = 0.0f;
+    std::vector<float> ramp;
+    for (int i = 0; i < 240; ++i)
+    {
+        phase = blocks::advancePhase (phase, -100.0f / 48000.0f, 1.0f);
+        ramp.push_back (blocks::sawOsc (saw, down, phase));
+    }
+    EXPECT_NEAR (ramp[9], -1.0f + 2.0f * 10.0f / 480.0f, 0.05f);
+    EXPECT_NEAR (ramp[119], -0.5f, 0.02f);
+    EXPECT_NEAR (ramp[239], 0.0f, 0.01f);
+    for (size_t i = 40; i < ramp.size(); i += 40)
+        EXPECT_GT (ramp[i], ramp[i - 40]) << i;
+}

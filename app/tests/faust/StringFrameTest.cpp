@@ -326,3 +326,39 @@ TEST_P (StringFrame, BothOutputsCarryTheSameSignal)
 
 INSTANTIATE_TEST_SUITE_P (AllStrings, StringFrame, ::testing::ValuesIn (stringFamilyNames()),
                           [] (const auto& info) { return info.param; });
+
+// The host writes the note's frequency unchecked: every MIDI note 0..127 at
+// 44.1 and 48 kHz, held for a while and released, stays finite. The erhu is
+// the exception: below about 15 Hz (MIDI 0 to 10) its bow band's edges cross
+// (4 freq under the 60 Hz floor of the lower edge) and the band-pass grows
+// without bound; the host's guard silences such a voice.
+class StringKeyboard : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P (StringKeyboard, EveryMidiNoteStaysFinite)
+{
+    for (int rate : { 44100, 48000 })
+        for (int midi = GetParam() == "erhu" ? 11 : 0; midi <= 127; ++midi)
+        {
+            auto v = stringVoice (GetParam(), rate);
+            v.set ("freq", 440.0f * std::pow (2.0f, (float) (midi - 69) / 12.0f));
+            v.set ("gate", 1.0f);
+            v.render (rate / 5, 512);
+            v.set ("gate", 0.0f);
+            v.render (rate / 20, 512);
+            const float peak = peakAbs (v.left, 0, v.left.size());
+            ASSERT_TRUE (std::isfinite (peak) && peak < 8.0f) << "rate " << rate << " note " << midi << " peak " << peak;
+        }
+}
+
+TEST (StringKeyboard, TheErhuBowBandInvertsBelowFifteenHertz)
+{
+    auto v = stringVoice ("erhu", 48000);
+    setControls (v, { { "freq", 440.0f * std::pow (2.0f, -69.0f / 12.0f) }, { "gate", 1.0f } });
+    v.render (48000, 512);
+    EXPECT_GT (peakAbs (v.left, 0, v.left.size()), 100.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (AllStrings, StringKeyboard, ::testing::ValuesIn (stringFamilyNames()),
+                          [] (const auto& info) { return info.param; });
