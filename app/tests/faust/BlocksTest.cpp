@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -1379,4 +1380,29 @@ TEST_F (Tables, AFrozenOrBackwardsPhaseReadsTheSameRowsStillOrRising)
     EXPECT_NEAR (ramp[239], 0.0f, 0.01f);
     for (size_t i = 40; i < ramp.size(); i += 40)
         EXPECT_GT (ramp[i], ramp[i - 40]) << i;
+}
+
+// The saturator's tanh answers large inputs without the library call; it
+// gives the library's value for every input (dense near the threshold, a
+// stride beyond it, both signs, and a few small ones).
+TEST (Saturator, ItsTanhIsTheLibrarysForLargeAndSmallInputs)
+{
+    auto bits = [] (float x) {
+        std::uint32_t u;
+        std::memcpy (&u, &x, sizeof u);
+        return u;
+    };
+    auto fromBits = [] (std::uint32_t u) {
+        float x;
+        std::memcpy (&x, &u, sizeof x);
+        return x;
+    };
+    const std::uint32_t start = bits (9.0f), dense = start + (1u << 20), end = bits (std::numeric_limits<float>::infinity());
+    for (std::uint32_t u = start; u <= end; u += (u < dense ? 1u : 4099u))
+        for (float x : { fromBits (u), -fromBits (u) })
+            ASSERT_EQ (blocks::AllpassSaturator::libraryTanh (x), std::tanh (x)) << x;
+    EXPECT_EQ (blocks::AllpassSaturator::libraryTanh (std::numeric_limits<float>::infinity()), 1.0f);
+    for (float x : { 0.0f, -0.0f, 1.0e-30f, 0.3f, -2.5f, 9.0109129f, -9.0109129f })
+        EXPECT_EQ (bits (blocks::AllpassSaturator::libraryTanh (x)), bits (std::tanh (x))) << x;
+    EXPECT_TRUE (std::isnan (blocks::AllpassSaturator::libraryTanh (std::numeric_limits<float>::quiet_NaN())));
 }
