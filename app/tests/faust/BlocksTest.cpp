@@ -1406,3 +1406,29 @@ TEST (Saturator, ItsTanhIsTheLibrarysForLargeAndSmallInputs)
         EXPECT_EQ (bits (blocks::AllpassSaturator::libraryTanh (x)), bits (std::tanh (x))) << x;
     EXPECT_TRUE (std::isnan (blocks::AllpassSaturator::libraryTanh (std::numeric_limits<float>::quiet_NaN())));
 }
+
+// The library's own fraction: the same read from 1.5 samples up, one sample
+// later below it (where the read is not meant to be used).
+TEST (Delays, TheLibrarysFractionReadsOneSampleLaterBelowOneAndAHalf)
+{
+    blocks::DelayRing<64> ring;
+    for (int n = 0; n < 40; ++n)
+    {
+        ring.write (0.25f * (float) n); // a ramp: the value d samples back is 0.25 (39 - d)
+        if (n < 39)
+            ring.advance();
+    }
+    auto read = [&] (float d, blocks::LagrangeFraction f) {
+        return blocks::lagrange5Read<32> (ring, blocks::lagrange5Weights (d, d - 1.499995f, f));
+    };
+    for (float d : { 1.5f, 2.0f, 2.75f, 7.3f, 20.5f })
+    {
+        EXPECT_NEAR (read (d, blocks::LagrangeFraction::libraryFraction), 0.25f * (39.0f - d), 1.0e-4f) << d;
+        EXPECT_NEAR (read (d, blocks::LagrangeFraction::fromTap), 0.25f * (39.0f - d), 1.0e-4f) << d;
+    }
+    for (float d : { 0.6f, 0.9f, 1.2f }) // the taps start at 0 samples back: no clamp
+    {
+        EXPECT_NEAR (read (d, blocks::LagrangeFraction::fromTap), 0.25f * (39.0f - d), 1.0e-4f) << d;
+        EXPECT_NEAR (read (d, blocks::LagrangeFraction::libraryFraction), 0.25f * (38.0f - d), 1.0e-4f) << d;
+    }
+}

@@ -61,7 +61,11 @@ void Pluck2::render (int count, float* const*, float* left, float* right)
 
         const float period = fs / (freq * std::exp2 (0.001f * drift * h));
         combDelay = std::min (2000.0f, e * period);
-        const float xd = blocks::lagrange5<2047> (excitationRing, combDelay);
+        // The comb's read follows the library's own fraction: at delays under
+        // 1.5 samples (small positions on high notes) it lands a sample later.
+        const auto combWeights = blocks::lagrange5Weights (combDelay, combDelay - 1.499995f,
+                                                           blocks::LagrangeFraction::libraryFraction);
+        const float xd = blocks::lagrange5Read<2047> (excitationRing, combWeights);
         excitationRing.advance();
         const float xc = (c * xb - b * xd) / std::sqrt (b * b + c * c);
 
