@@ -7,8 +7,8 @@
 // them).
 // For the keys designs a "/chord" row renders an A major chord (A3, C#4, E4)
 // on three voices for 2 s and reports its peak, RMS and the root's measured
-// fundamental; before the runs, a table gives each wind design's peak, RMS
-// and measured fundamental over a one-phrase render.
+// fundamental; before the runs, tables give each wind and string design's
+// peak, RMS and measured fundamental over a one-phrase render.
 #include "faust/keys/KeysDesigns.h"
 #include "faust/strings/StringDesigns.h"
 #include "faust/synths/SynthDesigns.h"
@@ -261,6 +261,7 @@ void renderChord (benchmark::State& state, const mivodaw::faust::DesignEntry& en
 int main (int argc, char** argv)
 {
     printPhraseTable (mivodaw::faust::windDesigns());
+    printPhraseTable (mivodaw::faust::stringDesigns());
     const std::span<const mivodaw::faust::DesignEntry> families[] = { mivodaw::faust::synthDesigns(),
                                                                         mivodaw::faust::windDesigns(),
                                                                         mivodaw::faust::stringDesigns() };
