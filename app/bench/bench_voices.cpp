@@ -1,14 +1,16 @@
-// Cost of every built-in synth, keys and wind design: one held note (default
-// controls, gate up) rendered for 10 s at 48 kHz in blocks of 256. The
-// "voices_per_core" counter is how many such voices one core renders in real
-// time. A second set releases the note after 0.25 s and renders the rest of
-// the 10 s; for the keys and wind designs a third set does the same with
-// denormals flushed by the host (the designs themselves never flush them).
+// Cost of every built-in synth, keys, wind and string design: one held note
+// (default controls, gate up) rendered for 10 s at 48 kHz in blocks of 256.
+// The "voices_per_core" counter is how many such voices one core renders in
+// real time. A second set releases the note after 0.25 s and renders the rest
+// of the 10 s; for the keys, wind and string designs a third set does the
+// same with denormals flushed by the host (the designs themselves never flush
+// them).
 // For the keys designs a "/chord" row renders an A major chord (A3, C#4, E4)
 // on three voices for 2 s and reports its peak, RMS and the root's measured
-// fundamental; before the runs, a table gives each wind design's peak, RMS
-// and measured fundamental over a one-phrase render.
+// fundamental; before the runs, tables give each wind and string design's
+// peak, RMS and measured fundamental over a one-phrase render.
 #include "faust/keys/KeysDesigns.h"
+#include "faust/strings/StringDesigns.h"
 #include "faust/synths/SynthDesigns.h"
 #include "faust/winds/WindDesigns.h"
 
@@ -259,8 +261,10 @@ void renderChord (benchmark::State& state, const mivodaw::faust::DesignEntry& en
 int main (int argc, char** argv)
 {
     printPhraseTable (mivodaw::faust::windDesigns());
+    printPhraseTable (mivodaw::faust::stringDesigns());
     const std::span<const mivodaw::faust::DesignEntry> families[] = { mivodaw::faust::synthDesigns(),
-                                                                        mivodaw::faust::windDesigns() };
+                                                                        mivodaw::faust::windDesigns(),
+                                                                        mivodaw::faust::stringDesigns() };
     for (const auto& family : families)
         for (const auto& entry : family)
             benchmark::RegisterBenchmark (entry.name, [&entry] (benchmark::State& s) { renderNote (s, entry, -1.0); })
@@ -276,14 +280,15 @@ int main (int argc, char** argv)
                 ->Unit (benchmark::kMillisecond)
                 ->MeasureProcessCPUTime()
                 ->UseRealTime();
-    // The wind tails again with denormals flushed, as a host that sets the
-    // flag would run them: the difference is what denormals cost.
-    for (const auto& entry : mivodaw::faust::windDesigns())
-        benchmark::RegisterBenchmark ((std::string (entry.name) + "/released_ftz").c_str(),
-                                      [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25, true); })
-            ->Unit (benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->UseRealTime();
+    // The wind and string tails again with denormals flushed, as a host that
+    // sets the flag would run them: the difference is what denormals cost.
+    for (const auto& family : { mivodaw::faust::windDesigns(), mivodaw::faust::stringDesigns() })
+        for (const auto& entry : family)
+            benchmark::RegisterBenchmark ((std::string (entry.name) + "/released_ftz").c_str(),
+                                          [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25, true); })
+                ->Unit (benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
     for (const auto& entry : mivodaw::faust::keysDesigns())
     {
         const std::string name (entry.name);

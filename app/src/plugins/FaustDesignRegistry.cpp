@@ -1,6 +1,7 @@
 #include "FaustDesignRegistry.h"
 #include "faust/effects/EffectDesigns.h"
 #include "faust/keys/KeysDesigns.h"
+#include "faust/strings/StringDesigns.h"
 #include "faust/synths/SynthDesigns.h"
 #include "faust/winds/WindDesigns.h"
 #include <cstring>
@@ -19,6 +20,7 @@ namespace faust
                 &effectDesigns,
                 &keysDesigns,
                 &windDesigns,
+                &stringDesigns,
             };
             return families;
         }

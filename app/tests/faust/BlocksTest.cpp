@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -1333,5 +1334,122 @@ TEST (Section2Split, GivesTheLowPassAndHighPassOfTwinSections)
         sharedR.split (x, k, k.invA0, c * c * k.invA0, low, high);
         ASSERT_EQ (low, lowR.lowpass (x, k, k.invA0)) << i;
         ASSERT_EQ (high, highR.highpass (x, k, c * c * k.invA0)) << i;
+    }
+}
+
+// The triangle bank of the synthesised pluck, recomputed entry by entry in
+// the order its fill is written: S2 + (2 pi/n) S1 - ((pi/8)^2/n^2) W, then
+// S1 - ((pi/8)/n) S, with the sixteen midpoints and the odd kernel in single
+// precision. The expanded fill is that bank to the bit.
+TEST_F (Tables, TheExpandedTriangleFillIsThePlucksOwnOrderOfTheSums)
+{
+    blocks::ensureTriangleBank (blocks::TriangleFill::expanded);
+    const float* bank = blocks::triangleBank (blocks::TriangleFill::expanded);
+    const float pi = 3.14159265358979f;
+    for (int level : { 1, 5, 12, 13, 20 })
+    {
+        const int n = blocks::bankLengths[(size_t) level];
+        const float len = static_cast<float> (n);
+        const int m = ((int) std::floor (std::pow (2.0f, (float) level * 0.5f)) + 1) / 2;
+        float s1 = 0.0f, s2 = 0.0f;
+        for (int j = 1; j < n; ++j)
+        {
+            float sum = 0.0f, weighted = 0.0f;
+            for (int i = 0; i < 16; ++i)
+            {
+                const float x = (2.0f * pi * (float) (j - 1) + (float) (2 * i + 1) * (pi / 16.0f)) / len;
+                const float s = std::sin (x);
+                const float d = std::fabs (s) < 1.0e-7f ? (float) m * std::cos (x) : std::sin (2.0f * (float) m * x) / (2.0f * s);
+                sum += d;
+                weighted += (15.5f - (float) i) * d;
+            }
+            s2 = s2 + 2.0f * pi / len * s1 - 0.15421256f / (len * len) * weighted;
+            s1 = s1 - 0.3926991f / len * sum;
+            ASSERT_EQ (bank[blocks::bankOffsets[(size_t) level] + j], s2) << "level " << level << " entry " << j;
+        }
+    }
+}
+
+// F = 0 leaves the phase where it is (the read stays at its value, on row
+// 18); a negative F runs the phase backwards, so the falling saw rises.
+TEST_F (Tables, AFrozenOrBackwardsPhaseReadsTheSameRowsStillOrRising)
+{
+    const float* saw = blocks::sawBank();
+    const auto still = blocks::chooseBankLevels (0.0f, 24000.0f);
+    EXPECT_EQ (still.level0, 19);
+    float phase = 0.3f;
+    const float held = blocks::sawOsc (saw, still, phase);
+    for (int i = 0; i < 100; ++i)
+        phase = blocks::advancePhase (phase, 0.0f / 48000.0f, 1.0f);
+    EXPECT_EQ (blocks::sawOsc (saw, still, phase), held);
+
+    const auto down = blocks::chooseBankLevels (-100.0f, 24000.0f);
+    const auto up = blocks::chooseBankLevels (100.0f, 24000.0f);
+    EXPECT_EQ (down.level0, up.level0);
+    EXPECT_EQ (down.weight0, up.weight0);
+    // Half a period backwards from phase 0: from about -1 just behind the
+    // jump through -0.5 to 0, a rising ramp (up to the band-limited ripple).
+    phase = 0.0f;
+    std::vector<float> ramp;
+    for (int i = 0; i < 240; ++i)
+    {
+        phase = blocks::advancePhase (phase, -100.0f / 48000.0f, 1.0f);
+        ramp.push_back (blocks::sawOsc (saw, down, phase));
+    }
+    EXPECT_NEAR (ramp[9], -1.0f + 2.0f * 10.0f / 480.0f, 0.05f);
+    EXPECT_NEAR (ramp[119], -0.5f, 0.02f);
+    EXPECT_NEAR (ramp[239], 0.0f, 0.01f);
+    for (size_t i = 40; i < ramp.size(); i += 40)
+        EXPECT_GT (ramp[i], ramp[i - 40]) << i;
+}
+
+// The saturator's tanh answers large inputs without the library call; it
+// gives the library's value for every input (dense near the threshold, a
+// stride beyond it, both signs, and a few small ones).
+TEST (Saturator, ItsTanhIsTheLibrarysForLargeAndSmallInputs)
+{
+    auto bits = [] (float x) {
+        std::uint32_t u;
+        std::memcpy (&u, &x, sizeof u);
+        return u;
+    };
+    auto fromBits = [] (std::uint32_t u) {
+        float x;
+        std::memcpy (&x, &u, sizeof x);
+        return x;
+    };
+    const std::uint32_t start = bits (9.0f), dense = start + (1u << 20), end = bits (std::numeric_limits<float>::infinity());
+    for (std::uint32_t u = start; u <= end; u += (u < dense ? 1u : 4099u))
+        for (float x : { fromBits (u), -fromBits (u) })
+            ASSERT_EQ (blocks::AllpassSaturator::libraryTanh (x), std::tanh (x)) << x;
+    EXPECT_EQ (blocks::AllpassSaturator::libraryTanh (std::numeric_limits<float>::infinity()), 1.0f);
+    for (float x : { 0.0f, -0.0f, 1.0e-30f, 0.3f, -2.5f, 9.0109129f, -9.0109129f })
+        EXPECT_EQ (bits (blocks::AllpassSaturator::libraryTanh (x)), bits (std::tanh (x))) << x;
+    EXPECT_TRUE (std::isnan (blocks::AllpassSaturator::libraryTanh (std::numeric_limits<float>::quiet_NaN())));
+}
+
+// The library's own fraction: the same read from 1.5 samples up, one sample
+// later below it (where the read is not meant to be used).
+TEST (Delays, TheLibrarysFractionReadsOneSampleLaterBelowOneAndAHalf)
+{
+    blocks::DelayRing<64> ring;
+    for (int n = 0; n < 40; ++n)
+    {
+        ring.write (0.25f * (float) n); // a ramp: the value d samples back is 0.25 (39 - d)
+        if (n < 39)
+            ring.advance();
+    }
+    auto read = [&] (float d, blocks::LagrangeFraction f) {
+        return blocks::lagrange5Read<32> (ring, blocks::lagrange5Weights (d, d - 1.499995f, f));
+    };
+    for (float d : { 1.5f, 2.0f, 2.75f, 7.3f, 20.5f })
+    {
+        EXPECT_NEAR (read (d, blocks::LagrangeFraction::libraryFraction), 0.25f * (39.0f - d), 1.0e-4f) << d;
+        EXPECT_NEAR (read (d, blocks::LagrangeFraction::fromTap), 0.25f * (39.0f - d), 1.0e-4f) << d;
+    }
+    for (float d : { 0.6f, 0.9f, 1.2f }) // the taps start at 0 samples back: no clamp
+    {
+        EXPECT_NEAR (read (d, blocks::LagrangeFraction::fromTap), 0.25f * (39.0f - d), 1.0e-4f) << d;
+        EXPECT_NEAR (read (d, blocks::LagrangeFraction::libraryFraction), 0.25f * (38.0f - d), 1.0e-4f) << d;
     }
 }

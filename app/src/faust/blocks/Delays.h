@@ -8,6 +8,7 @@
 // A sample's order is: write() the new value, read taps, advance() (a design
 // that reads before it writes reads at distance + 1 for the same delay).
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace mivodaw::faust::blocks
@@ -56,16 +57,28 @@ struct Lagrange5
     float h[5] = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
 };
 
+// Where the fractional position comes from. fromTap: delta = d - i, so the
+// read lands at d for any d. libraryFraction: the library's own
+// 1.499995 + (e - floor(e)); it equals d - i for e >= 0 (d >= 1.5, the range
+// the read is meant for), but below that, for a non-integer e, it is one
+// more than d - i while the taps stay at i, so the read lands at d + 1.
+enum class LagrangeFraction
+{
+    fromTap,
+    libraryFraction
+};
+
 // The weights from d and e = d - 1.499995, for a design that forms e in an
 // order of its own (for example 12.500005 + m for d = 14 + m).
-inline Lagrange5 lagrange5Weights (float d, float e) noexcept
+inline Lagrange5 lagrange5Weights (float d, float e, LagrangeFraction fraction = LagrangeFraction::fromTap) noexcept
 {
     // e is held to [-2, 2^30] before the integer conversion (NaN reads as -2),
     // which changes nothing for any delay the taps can reach.
     const float held = e > -2.0f ? std::min (e, 1073741824.0f) : -2.0f;
     Lagrange5 w;
     w.i = static_cast<int> (held);
-    const float fd = d - static_cast<float> (w.i);
+    const float fd = fraction == LagrangeFraction::fromTap ? d - static_cast<float> (w.i)
+                                                           : 1.499995f + (held - std::floor (held));
     const float m1 = fd - 1.0f, m2 = fd - 2.0f, m3 = fd - 3.0f, m4 = fd - 4.0f;
     w.h[0] = m1 * m2 * m3 * m4 / 24.0f;
     w.h[1] = -fd * m2 * m3 * m4 / 6.0f;

@@ -523,11 +523,22 @@ struct AllpassSaturator
 
     float process (float x) noexcept
     {
-        const float ta = std::tanh (chainA (inA, x));
-        const float tb = std::tanh (chainB (inB, x));
+        const float ta = libraryTanh (chainA (inA, x));
+        const float tb = libraryTanh (chainB (inB, x));
         const float a = chainA (outA, delayedA);
         delayedA = ta;
         return a + chainB (outB, tb);
+    }
+
+    // The C library's single-precision tanh. Above 9.0109129 in magnitude its
+    // value is exactly +-1 (checked for every float: the correctly rounded
+    // tanh is 1 from there on, the library's call reaches it through expm1f
+    // up to 22), so heavily driven inputs skip the call.
+    static float libraryTanh (float x) noexcept
+    {
+        if (std::fabs (x) > 9.0109129f)
+            return std::copysign (1.0f, x);
+        return std::tanh (x);
     }
 
 private:
