@@ -45,11 +45,13 @@ class DrumFrame : public ::testing::TestWithParam<std::string>
 
 TEST (DrumFamily, ListsTheTwentyNineDrumNamesInRegistryOrderEachWithItsClassName)
 {
-    const std::vector<std::string> expected { "blast_kick", "brush_snare", "chip_noise", "clap_909", "clave", "conga",
-                                              "cowbell", "crash_noise", "darbuka", "dhol", "drum_morph", "guira",
-                                              "hardkick", "hat", "hat_metal", "hat_tight", "kick_808", "kick_click",
-                                              "kick_gabber", "kick_psy", "kick_punch", "kick_punch_tight", "log_drum",
-                                              "rev_crash", "ride_cymbal", "shaker", "snare", "tabla", "timpani" };
+    const std::vector<std::string> expected{
+        "blast_kick",       "brush_snare", "chip_noise", "clap_909",    "clave",       "conga",    "cowbell",
+        "crash_noise",      "darbuka",     "dhol",       "drum_morph",  "guira",       "hardkick", "hat",
+        "hat_metal",        "hat_tight",   "kick_808",   "kick_click",  "kick_gabber", "kick_psy", "kick_punch",
+        "kick_punch_tight", "log_drum",    "rev_crash",  "ride_cymbal", "shaker",      "snare",    "tabla",
+        "timpani"
+    };
     EXPECT_EQ (drumNames(), expected);
     ASSERT_EQ (drumCatalogue().size(), expected.size());
 
@@ -64,8 +66,8 @@ TEST (DrumFamily, ListsTheTwentyNineDrumNamesInRegistryOrderEachWithItsClassName
         ASSERT_NE (d, nullptr);
         RecordingMeta meta;
         d->metadata (&meta);
-        EXPECT_EQ (meta.value ("compile_options"),
-                   std::string ("-lang cpp -ct 1 -cn ") + row->className + " -es 1 -mcd 16 -mdd 1024 -mdy 33 -single -ftz 0");
+        EXPECT_EQ (meta.value ("compile_options"), std::string ("-lang cpp -ct 1 -cn ") + row->className
+                                                       + " -es 1 -mcd 16 -mdd 1024 -mdy 33 -single -ftz 0");
     }
     // The registry matches whole names only.
     for (const char* name : { "Kick_808", "kick_808 ", "kick", "hat_", "" })
@@ -91,7 +93,7 @@ TEST_P (DrumFrame, DeclaresTheCatalogueControlsInOneBoxNamedAfterTheDesign)
     RecordingUI ui;
     d->buildUserInterface (&ui);
 
-    std::vector<std::string> events { "open:" + GetParam() };
+    std::vector<std::string> events{ "open:" + GetParam() };
     for (const auto& c : expected->controls)
         events.push_back (std::string ("control:") + c.label);
     events.push_back ("close");
@@ -105,7 +107,7 @@ TEST_P (DrumFrame, DeclaresTheCatalogueControlsInOneBoxNamedAfterTheDesign)
         SCOPED_TRACE (got.label);
         EXPECT_EQ (got.isButton, want.isButton);
         EXPECT_EQ (got.isButton, got.label == "gate");
-        if (! want.isButton)
+        if (!want.isButton)
         {
             EXPECT_EQ (got.init, want.init);
             EXPECT_EQ (got.min, want.min);
@@ -152,7 +154,7 @@ TEST_P (DrumFrame, DeclaresItsMetadataSortedWithTheLibrariesItUses)
     }
 
     // "oneshot" exactly where the design declares it, and no other behaviour key.
-    const bool oneShot = ! expected->extras.empty();
+    const bool oneShot = !expected->extras.empty();
     EXPECT_EQ (meta.has ("oneshot"), oneShot);
     if (oneShot)
     {
@@ -169,7 +171,7 @@ TEST_P (DrumFrame, GateNeverRaisedGivesExactZerosWhileNoisePhasesAndFiltersRun)
     {
         auto v = drumVoice (GetParam(), 48000);
         for (const auto& c : expected->controls)
-            if (! c.isButton && setting > 0)
+            if (!c.isButton && setting > 0)
                 v.set (c.label, setting == 1 ? c.max : c.min);
         v.render (48000, 256);
         for (size_t i = 0; i < v.left.size(); ++i)

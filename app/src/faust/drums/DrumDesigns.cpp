@@ -34,11 +34,7 @@ namespace mivodaw::faust
 {
 namespace
 {
-template <typename Design>
-::dsp* make()
-{
-    return new Design();
-}
+template <typename Design>::dsp* make() { return new Design(); }
 
 // In the order of the design registry's table.
 constexpr DesignEntry designs[] = {

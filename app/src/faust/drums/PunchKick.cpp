@@ -10,7 +10,7 @@ namespace mivodaw::faust::drums
 void PunchKick::computeConstants (float rate, float pitchDropSeconds)
 {
     fs = rate;
-    clickFilter = pending::butterworthHighpass (std::tan (7853.9814f / fs));
+    clickFilter = highpassFactor (std::tan (7853.9814f / fs), blocks::sqrt2, blocks::SumOrder::nested); // pi * 2500
     tailRelease = 1.0f / blocks::samplesOf (0.1f, fs);
     tailAttack = blocks::samplesOf (0.005f, fs);
     tailAttackStep = 1.0f / tailAttack;
@@ -36,9 +36,9 @@ void PunchKick::render (const float* zones, int count, float* left, float* right
     const float gain = zones[Zones::gain];
     const float tail = zones[Zones::tail];
     const float step = zones[Zones::freq] * invRate;
-    const blocks::AdsrShape tailShape { tailAttack, tailAttackStep, tailDecay, 0.0f, tailRelease };
-    const blocks::AdsrShape bodyShape { bodyAttack, bodyAttackStep, 1.0f / std::max (1.0f, fs * zones[Zones::decay]), 0.0f,
-                                        bodyRelease };
+    const blocks::AdsrShape tailShape{ tailAttack, tailAttackStep, tailDecay, 0.0f, tailRelease };
+    const blocks::AdsrShape bodyShape{ bodyAttack, bodyAttackStep, 1.0f / std::max (1.0f, fs * zones[Zones::decay]),
+                                       0.0f, bodyRelease };
     const float clickLevel = zones[Zones::punch] * (0.6f * gain + 0.4f);
     const float outputGain = 0.93f * gain;
     const float dropDrift = 0.05f * drift;
@@ -53,17 +53,18 @@ void PunchKick::render (const float* zones, int count, float* left, float* right
         s.tailPhase = blocks::advancePhase (s.tailPhase, step, running);
         const float tailSine = blocks::sineRead (table, s.tailPhase);
         const float n = s.noise.next();
-        const float h = s.held.step (n, rising);
+        const float h = s.held.step (rising, n);
         const float pitch = blocks::ar (s.gate, bodyAttack, bodyAttackStep, dropRelease);
-        s.bodyPhase = blocks::advancePhase (s.bodyPhase, step * (1.0f + drop * pitch * (1.0f + dropDrift * h)), running);
+        s.bodyPhase =
+            blocks::advancePhase (s.bodyPhase, step * (1.0f + drop * pitch * (1.0f + dropDrift * h)), running);
         running = 1.0f;
         const float bodySine = blocks::sineRead (table, s.bodyPhase);
-        const float q = s.click.highpass (n, clickFilter.k, clickFilter.scale);
+        const float q = s.click.highpass (n, clickFilter.k, clickFilter.out);
         const float tailEnv = blocks::adsr (s.gate, tailShape);
         const float bodyEnv = blocks::adsr (s.gate, bodyShape);
         const float clickEnv = blocks::ar (s.gate, clickAttack, clickAttackStep, clickRelease);
-        const float mix = tail * tailEnv * tailSine + 1.6f * bodyEnv * bodySine
-                          + clickLevel * (1.0f + clickDrift * h) * clickEnv * q;
+        const float mix =
+            tail * tailEnv * tailSine + 1.6f * bodyEnv * bodySine + clickLevel * (1.0f + clickDrift * h) * clickEnv * q;
         const float out = outputGain * std::tanh ((1.0f + driveDrift * h) * drive * mix);
         left[i] = out;
         right[i] = out;

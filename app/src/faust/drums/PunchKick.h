@@ -8,7 +8,7 @@
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 namespace mivodaw::faust::drums
 {
@@ -18,7 +18,19 @@ public:
     // Zones in the designs' label order.
     struct Zones
     {
-        enum { decay, drift, drive, drop, freq, gain, gate, punch, tail, count };
+        enum
+        {
+            decay,
+            drift,
+            drive,
+            drop,
+            freq,
+            gain,
+            gate,
+            punch,
+            tail,
+            count
+        };
     };
 
     void computeConstants (float fs, float pitchDropSeconds);
@@ -27,16 +39,16 @@ public:
 
 private:
     float fs = 1.0f;
-    pending::Biquad clickFilter;  // Butterworth high-pass at 2500 Hz
-    float tailRelease = 1.0f;     // 1/N(0.1)
+    blocks::Resonator clickFilter;                  // Butterworth high-pass at 2500 Hz
+    float tailRelease = 1.0f;                       // 1/N(0.1)
     float tailAttack = 1.0f, tailAttackStep = 1.0f; // N(0.005)
-    float tailDecay = 1.0f;       // 1/N(0.55)
+    float tailDecay = 1.0f;                         // 1/N(0.55)
     float invRate = 1.0f;
-    float bodyRelease = 1.0f;     // 1/N(0.06)
-    float bodyAttack = 1.0f, bodyAttackStep = 1.0f; // N(0.001)
-    float dropRelease = 1.0f;     // 1/N(pitch drop)
+    float bodyRelease = 1.0f;                         // 1/N(0.06)
+    float bodyAttack = 1.0f, bodyAttackStep = 1.0f;   // N(0.001)
+    float dropRelease = 1.0f;                         // 1/N(pitch drop)
     float clickAttack = 1.0f, clickAttackStep = 1.0f; // N(0.0004)
-    float clickRelease = 1.0f;    // 1/N(0.008)
+    float clickRelease = 1.0f;                        // 1/N(0.008)
 
     struct State
     {
@@ -44,7 +56,7 @@ private:
         blocks::GateCounters gate;
         float tailPhase = 0.0f, bodyPhase = 0.0f;
         blocks::NoiseSource noise;
-        pending::SampleHold held;
+        blocks::SampleHold held;
         blocks::Section2 click;
     } state;
 };

@@ -53,7 +53,7 @@ public:
 private:
     const SquarePartialSet* partials = nullptr;
     float nyquist = 0.5f;
-    std::array<float, 6> steps {}, increments {};
-    std::array<blocks::BankLevels, 6> levels {};
+    std::array<float, 6> steps{}, increments{};
+    std::array<blocks::BankLevels, 6> levels{};
 };
 } // namespace mivodaw::faust::drums

@@ -7,7 +7,7 @@
 namespace fg_blast_kick
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -63,7 +63,8 @@ void BlastKick::classInit() { blocks::ensureSineTable(); }
 
 void BlastKick::computeConstants()
 {
-    clickFilter = pending::butterworthHighpass (std::tan (5026.5483f / fs)); // pi * 1600
+    clickFilter =
+        drums::highpassFactor (std::tan (5026.5483f / fs), blocks::sqrt2, blocks::SumOrder::nested); // pi * 1600
     highToneStep = 4700.0f / fs;
     lowToneStep = 3300.0f / fs;
     clickAttack = blocks::samplesOf (0.0002f, fs);
@@ -93,7 +94,7 @@ void BlastKick::render (int count, float* const*, float* left, float* right)
     float running = s.started != 0 ? 1.0f : 0.0f;
     for (int i = 0; i < count; ++i)
     {
-        const float q = s.click.highpass (s.noise.next(), clickFilter.k, clickFilter.scale);
+        const float q = s.click.highpass (s.noise.next(), clickFilter.k, clickFilter.out);
         s.highTone = blocks::advancePhase (s.highTone, highToneStep, running);
         const float ta = blocks::sineRead (table, s.highTone);
         s.lowTone = blocks::advancePhase (s.lowTone, lowToneStep, running);

@@ -8,7 +8,7 @@
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -18,13 +18,13 @@ class BlastKick final : public mivodaw::faust::DesignFrame<BlastKick>
 {
 public:
     static constexpr const char* designName = "blast_kick";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "click", 1.0f, 0.0f, 1.5f, 0.01f },
-        mivodaw::faust::ControlSpec { "decay", 0.09f, 0.04f, 0.3f, 0.001f },
-        mivodaw::faust::ControlSpec { "drive", 3.0f, 1.0f, 8.0f, 0.1f },
-        mivodaw::faust::ControlSpec { "freq", 50.0f, 20.0f, 300.0f, 0.001f },
-        mivodaw::faust::ControlSpec { "gain", 0.95f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "click", 1.0f, 0.0f, 1.5f, 0.01f },
+        mivodaw::faust::ControlSpec{ "decay", 0.09f, 0.04f, 0.3f, 0.001f },
+        mivodaw::faust::ControlSpec{ "drive", 3.0f, 1.0f, 8.0f, 0.1f },
+        mivodaw::faust::ControlSpec{ "freq", 50.0f, 20.0f, 300.0f, 0.001f },
+        mivodaw::faust::ControlSpec{ "gain", 0.95f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -37,16 +37,27 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { click, decay, drive, freq, gain, gate }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            click,
+            decay,
+            drive,
+            freq,
+            gain,
+            gate
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
-    mivodaw::faust::pending::Biquad clickFilter;    // 1600 Hz high-pass
-    float highToneStep = 0.0f, lowToneStep = 0.0f;  // 4700/fs, 3300/fs
+    mivodaw::faust::blocks::Resonator clickFilter;    // 1600 Hz high-pass
+    float highToneStep = 0.0f, lowToneStep = 0.0f;    // 4700/fs, 3300/fs
     float clickAttack = 1.0f, clickAttackStep = 1.0f; // N(0.0002)
-    float clickRelease = 1.0f;                      // 1/N(0.005)
-    float bodyAttack = 1.0f, bodyAttackStep = 1.0f; // N(0.001)
+    float clickRelease = 1.0f;                        // 1/N(0.005)
+    float bodyAttack = 1.0f, bodyAttackStep = 1.0f;   // N(0.001)
     float pitchAttack = 1.0f, pitchAttackStep = 1.0f; // N(0.0005)
-    float pitchRelease = 1.0f;                      // 1/N(0.018)
+    float pitchRelease = 1.0f;                        // 1/N(0.018)
     float invRate = 1.0f;
 
     struct State

@@ -7,7 +7,7 @@
 namespace fg_brush_snare
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -81,8 +81,10 @@ void BrushSnare::computeConstants()
     swishAttack = blocks::samplesOf (0.009f, fs);
     swishAttackStep = 1.0f / swishAttack;
     swishRate = 0.24f * fs;
-    swishLowpass = pending::butterworthLowpass (std::tan (15707.963f / fs)); // pi * 5000
-    swishHighpass = pending::butterworthHighpass (std::tan (6283.1855f / fs)); // pi * 2000
+    swishLowpass =
+        drums::lowpassOver (std::tan (15707.963f / fs), blocks::sqrt2, blocks::SumOrder::squareFirst); // pi * 5000
+    swishHighpass =
+        drums::highpassOver (std::tan (6283.1855f / fs), blocks::sqrt2, blocks::SumOrder::squareFirst); // pi * 2000
 }
 
 void BrushSnare::clearState() { state = {}; }
@@ -112,10 +114,11 @@ void BrushSnare::render (int count, float* const*, float* left, float* right)
         s.lowerPhase = blocks::advancePhase (s.lowerPhase, lowerInc, running);
         running = 1.0f;
         const float head = headLevel
-                           * (0.40528473f * mivodaw::faust::drums::centredTriangle (bank, means, upperLevels, s.upperPhase)
-                              + 0.81056947f * mivodaw::faust::drums::centredTriangle (bank, means, lowerLevels, s.lowerPhase));
-        const float lp = s.lowpass.lowpass (s.highpass.highpass (s.noise.next(), swishHighpass.k, swishHighpass.scale),
-                                            swishLowpass.k, swishLowpass.scale);
+                           * (0.40528473f * drums::centredTriangle (bank, means, upperLevels, s.upperPhase)
+                              + 0.81056947f * drums::centredTriangle (bank, means, lowerLevels, s.lowerPhase));
+        const float lp = s.lowpass.lowpass<blocks::Norm::byDivision> (
+            s.highpass.highpass<blocks::Norm::byDivision> (s.noise.next(), swishHighpass.k, swishHighpass.out),
+            swishLowpass.k, swishLowpass.out);
         const float out = outputGain
                           * (head * blocks::ar (s.gate, headAttack, headAttackStep, headRelease)
                              + swish * lp * blocks::ar (s.gate, swishAttack, swishAttackStep, swishRelease));

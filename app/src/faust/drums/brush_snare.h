@@ -8,7 +8,7 @@
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -18,13 +18,13 @@ class BrushSnare final : public mivodaw::faust::DesignFrame<BrushSnare>
 {
 public:
     static constexpr const char* designName = "brush_snare";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "body", 0.3f, 0.0f, 1.5f, 0.01f },
-        mivodaw::faust::ControlSpec { "decay", 1.0f, 0.3f, 3.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "freq", 200.0f, 20.0f, 2000.0f, 0.001f },
-        mivodaw::faust::ControlSpec { "gain", 0.8f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "swish", 0.9f, 0.0f, 1.5f, 0.01f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "body", 0.3f, 0.0f, 1.5f, 0.01f },
+        mivodaw::faust::ControlSpec{ "decay", 1.0f, 0.3f, 3.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "freq", 200.0f, 20.0f, 2000.0f, 0.001f },
+        mivodaw::faust::ControlSpec{ "gain", 0.8f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "swish", 0.9f, 0.0f, 1.5f, 0.01f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -37,17 +37,28 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { body, decay, freq, gain, gate, swish }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            body,
+            decay,
+            freq,
+            gain,
+            gate,
+            swish
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
-    float headAttack = 1.0f, headAttackStep = 1.0f;   // N(0.005)
-    float headRate = 0.0f;                            // 0.1 fs
+    float headAttack = 1.0f, headAttackStep = 1.0f; // N(0.005)
+    float headRate = 0.0f;                          // 0.1 fs
     float nyquist = 0.5f;
     float upperStep = 0.0f, invRate = 1.0f;           // 1.48/fs, 1/fs
     float swishAttack = 1.0f, swishAttackStep = 1.0f; // N(0.009)
     float swishRate = 0.0f;                           // 0.24 fs
-    mivodaw::faust::pending::Biquad swishLowpass;     // 5000 Hz
-    mivodaw::faust::pending::Biquad swishHighpass;    // 2000 Hz
+    mivodaw::faust::blocks::Resonator swishLowpass;   // 5000 Hz
+    mivodaw::faust::blocks::Resonator swishHighpass;  // 2000 Hz
 
     struct State
     {

@@ -5,7 +5,7 @@
 namespace fg_chip_noise
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -67,9 +67,11 @@ void ChipNoise::clearState() { state = {}; }
 void ChipNoise::render (int count, float* const*, float* left, float* right)
 {
     const float gate = zones[C::gate];
-    const auto band = pending::resonBandpass (std::tan (piOverRate * zones[C::freq]), 1.0f / (0.6f + 18.0f * zones[C::metal]),
-                                              1.0f);
-    const auto lowpass = pending::butterworthLowpass (std::tan (piOverRate * zones[C::tone]));
+    const auto band =
+        drums::bandpassGainOver (std::tan (piOverRate * zones[C::freq]), 1.0f / (0.6f + 18.0f * zones[C::metal]),
+                                 blocks::SumOrder::oneFirst, 1.0f);
+    const auto lowpass =
+        drums::lowpassOver (std::tan (piOverRate * zones[C::tone]), blocks::sqrt2, blocks::SumOrder::oneFirst);
     const float release = 1.0f / std::max (1.0f, zones[C::decay] * fs);
     const float level = 0.5f * zones[C::gain];
 
@@ -77,9 +79,9 @@ void ChipNoise::render (int count, float* const*, float* left, float* right)
     for (int i = 0; i < count; ++i)
     {
         s.gate.step (gate, false);
-        const float bp = s.band.bandpass (s.noise.next(), band.k, band.scale);
-        const float out = s.lowpass.lowpass (bp * level * blocks::ar (s.gate, attack, attackStep, release), lowpass.k,
-                                             lowpass.scale);
+        const float bp = s.band.bandpass<blocks::Norm::byDivision> (s.noise.next(), band.k, band.out);
+        const float out = s.lowpass.lowpass<blocks::Norm::byDivision> (
+            bp * level * blocks::ar (s.gate, attack, attackStep, release), lowpass.k, lowpass.out);
         left[i] = out;
         right[i] = out;
     }

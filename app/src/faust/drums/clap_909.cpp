@@ -5,7 +5,7 @@
 namespace fg_clap_909
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -65,8 +65,7 @@ void Clap909::computeConstants()
     delay3 = 0.028f * fs;
     piOverRate = blocks::pi / fs;
     const float t = std::tan (1570.7964f / fs); // pi * 500
-    highpass = pending::butterworthHighpass (t);
-    highpass.scale = 1.6f / (t * t * highpass.k.a0);
+    highpass = drums::highpassFactor (t, blocks::sqrt2, blocks::SumOrder::squareFirst, 1.6f);
 }
 
 void Clap909::clearState() { state = {}; }
@@ -76,12 +75,13 @@ void Clap909::render (int count, float* const*, float* left, float* right)
     constexpr int mask = ringSize - 1;
     const float gate = zones[C::gate];
     const float spread = zones[C::spread];
-    const auto band = pending::resonBandpass (std::tan (piOverRate * zones[C::tone]), 0.8333333f, 1.0f);
+    const auto band = blocks::resonBandpass (std::tan (piOverRate * zones[C::tone]), 0.8333333f, 1.0f,
+                                             blocks::SumOrder::squareFirst, blocks::ResonForm::divideByProduct);
     const int d1 = static_cast<int> (delay1 * spread);
     const int d2 = static_cast<int> (delay2 * spread);
     const int d3 = static_cast<int> (delay3 * spread);
     const float lastRelease = 1.0f / std::max (1.0f, fs * zones[C::decay]);
-    const float drive = zones[C::gain] * highpass.scale; // 1.6 gain / (K^2 a0)
+    const float drive = zones[C::gain] * highpass.out.value; // 1.6 gain / (K^2 a0)
 
     State& s = state;
     for (int i = 0; i < count; ++i)
@@ -96,8 +96,8 @@ void Clap909::render (int count, float* const*, float* left, float* right)
                           + 0.55f * blocks::ar (s.bursts[1], attack, attackStep, burstRelease)
                           + 0.6f * blocks::ar (s.bursts[2], attack, attackStep, burstRelease)
                           + 0.9f * blocks::ar (s.bursts[3], attack, attackStep, lastRelease);
-        const float bp = s.band.bandpass (s.noise.next() * env, band.k, band.scale);
-        const float out = std::tanh (s.highpass.highpass (bp, highpass.k, drive));
+        const float bp = s.band.bandpass<blocks::Norm::byDivision> (s.noise.next() * env, band.k, band.out);
+        const float out = std::tanh (s.highpass.highpass<blocks::Norm::byDivision> (bp, highpass.k, drive));
         left[i] = out;
         right[i] = out;
         s.writeIndex = (w + 1) & mask;

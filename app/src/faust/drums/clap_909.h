@@ -9,7 +9,7 @@
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -19,12 +19,12 @@ class Clap909 final : public mivodaw::faust::DesignFrame<Clap909>
 {
 public:
     static constexpr const char* designName = "clap_909";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "decay", 0.24f, 0.08f, 0.8f, 0.01f },
-        mivodaw::faust::ControlSpec { "gain", 0.8f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "spread", 1.0f, 0.3f, 2.5f, 0.01f },
-        mivodaw::faust::ControlSpec { "tone", 1400.0f, 600.0f, 4000.0f, 10.0f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "decay", 0.24f, 0.08f, 0.8f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gain", 0.8f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "spread", 1.0f, 0.3f, 2.5f, 0.01f },
+        mivodaw::faust::ControlSpec{ "tone", 1400.0f, 600.0f, 4000.0f, 10.0f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -40,18 +40,28 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { decay, gain, gate, spread, tone }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            decay,
+            gain,
+            gate,
+            spread,
+            tone
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
-    float attack = 1.0f, attackStep = 1.0f; // N(0.001)
-    float burstRelease = 1.0f;              // 1/N(0.03)
+    float attack = 1.0f, attackStep = 1.0f;            // N(0.001)
+    float burstRelease = 1.0f;                         // 1/N(0.03)
     float delay1 = 0.0f, delay2 = 0.0f, delay3 = 0.0f; // 0.01 fs, 0.019 fs, 0.028 fs
     float piOverRate = 1.0f;
-    mivodaw::faust::pending::Biquad highpass; // 500 Hz, output factor 1.6/(K^2 a0)
+    mivodaw::faust::blocks::Resonator highpass; // 500 Hz, output factor 1.6/(K^2 a0)
 
     struct State
     {
-        std::array<float, ringSize> gates {};
+        std::array<float, ringSize> gates{};
         int writeIndex = 0; // ring position; wraps with the ring
         mivodaw::faust::blocks::GateCounters bursts[4];
         mivodaw::faust::blocks::NoiseSource noise;

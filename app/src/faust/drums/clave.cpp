@@ -5,7 +5,7 @@
 namespace fg_clave
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -60,8 +60,7 @@ void Clave::computeConstants()
 {
     piOverRate = blocks::pi / fs;
     const float t = std::tan (blocks::pi * 600.0f / fs);
-    highpass = pending::butterworthHighpass (t);
-    highpass.scale = 0.8f / (t * t * highpass.k.a0);
+    highpass = drums::highpassOver (t, blocks::sqrt2, blocks::SumOrder::oneFirst, 0.8f);
     attack = blocks::samplesOf (0.0005f, fs);
     attackStep = 1.0f / attack;
 }
@@ -72,7 +71,8 @@ void Clave::render (int count, float* const*, float* left, float* right)
 {
     const float gate = zones[C::gate];
     const float gain = zones[C::gain];
-    const auto resonator = pending::resonBandpass (std::tan (piOverRate * zones[C::freq]), 1.0f / zones[C::tone], 20.0f);
+    const auto resonator = drums::bandpassGainOver (std::tan (piOverRate * zones[C::freq]), 1.0f / zones[C::tone],
+                                                    blocks::SumOrder::oneFirst, 20.0f);
     const float release = 1.0f / std::max (1.0f, zones[C::decay] * fs);
 
     State s = state;
@@ -81,8 +81,9 @@ void Clave::render (int count, float* const*, float* left, float* right)
         const float rise = gate - s.gate.previousGate;
         const float impulse = rise > 0.0f ? rise : 0.0f;
         s.gate.step (gate, false);
-        const float struck = s.highpass.highpass (s.resonator.bandpass (impulse, resonator.k, resonator.scale), highpass.k,
-                                                  highpass.scale);
+        const float struck = s.highpass.highpass<blocks::Norm::byDivision> (
+            s.resonator.bandpass<blocks::Norm::byDivision> (impulse, resonator.k, resonator.out), highpass.k,
+            highpass.out);
         const float out = struck * gain * blocks::ar (s.gate, attack, attackStep, release);
         left[i] = out;
         right[i] = out;

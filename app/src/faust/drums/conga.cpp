@@ -5,7 +5,7 @@
 namespace fg_conga
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -61,7 +61,7 @@ std::span<const mivodaw::faust::MetaEntry> Conga::metadataEntries() { return met
 void Conga::computeConstants()
 {
     piOverRate = blocks::pi / fs;
-    slapFilter = pending::butterworthHighpass (std::tan (blocks::pi * 1200.0f / fs));
+    slapFilter = drums::highpassOver (std::tan (blocks::pi * 1200.0f / fs), blocks::sqrt2, blocks::SumOrder::oneFirst);
     slapAttack = blocks::samplesOf (0.001f, fs);
     slapAttackStep = 1.0f / slapAttack;
     slapRelease = 1.0f / blocks::samplesOf (0.03f, fs);
@@ -76,9 +76,12 @@ void Conga::render (int count, float* const*, float* left, float* right)
     const float freq = zones[C::freq];
     const float gate = zones[C::gate];
     const float tone = zones[C::tone];
-    const auto modeA = pending::resonBandpass (std::tan (piOverRate * (2.1f * freq)), 1.0f / 25.0f, 0.25f);
-    const auto modeB = pending::resonBandpass (std::tan (piOverRate * (1.52f * freq)), 1.0f / 22.0f, 0.5f);
-    const auto modeC = pending::resonBandpass (std::tan (piOverRate * freq), 1.0f / 18.0f, 1.0f);
+    const auto modeA = drums::bandpassGainOver (std::tan (piOverRate * (2.1f * freq)), 1.0f / 25.0f,
+                                                blocks::SumOrder::oneFirst, 0.25f);
+    const auto modeB = drums::bandpassGainOver (std::tan (piOverRate * (1.52f * freq)), 1.0f / 22.0f,
+                                                blocks::SumOrder::oneFirst, 0.5f);
+    const auto modeC =
+        drums::bandpassGainOver (std::tan (piOverRate * freq), 1.0f / 18.0f, blocks::SumOrder::oneFirst, 1.0f);
     const float bodyRelease = 1.0f / std::max (1.0f, zones[C::decay] * fs);
     const float level = 1.1f * zones[C::gain];
 
@@ -90,10 +93,11 @@ void Conga::render (int count, float* const*, float* left, float* right)
         const float impulse = rise > 0.0f ? rise : 0.0f;
         s.gate.step (gate, false);
         const float n = s.noise.next();
-        const float h = s.slap.highpass (n * blocks::ar (s.gate, slapAttack, slapAttackStep, slapRelease), slapFilter.k,
-                                         slapFilter.scale);
-        const float b = s.modeA.bandpass (impulse, modeA.k, modeA.scale) + s.modeB.bandpass (impulse, modeB.k, modeB.scale)
-                        + s.modeC.bandpass (impulse, modeC.k, modeC.scale);
+        const float h = s.slap.highpass<blocks::Norm::byDivision> (
+            n * blocks::ar (s.gate, slapAttack, slapAttackStep, slapRelease), slapFilter.k, slapFilter.out);
+        const float b = s.modeA.bandpass<blocks::Norm::byDivision> (impulse, modeA.k, modeA.out)
+                        + s.modeB.bandpass<blocks::Norm::byDivision> (impulse, modeB.k, modeB.out)
+                        + s.modeC.bandpass<blocks::Norm::byDivision> (impulse, modeC.k, modeC.out);
         const float out = (3.2f * b + tone * h) * blocks::ar (s.gate, bodyAttack, bodyAttackStep, bodyRelease) * level;
         left[i] = out;
         right[i] = out;

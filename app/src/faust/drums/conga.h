@@ -7,7 +7,7 @@
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -17,12 +17,12 @@ class Conga final : public mivodaw::faust::DesignFrame<Conga>
 {
 public:
     static constexpr const char* designName = "conga";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "decay", 0.22f, 0.05f, 1.0f, 0.001f },
-        mivodaw::faust::ControlSpec { "freq", 190.0f, 60.0f, 600.0f, 0.1f },
-        mivodaw::faust::ControlSpec { "gain", 0.7f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "tone", 0.35f, 0.0f, 1.0f, 0.01f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "decay", 0.22f, 0.05f, 1.0f, 0.001f },
+        mivodaw::faust::ControlSpec{ "freq", 190.0f, 60.0f, 600.0f, 0.1f },
+        mivodaw::faust::ControlSpec{ "gain", 0.7f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "tone", 0.35f, 0.0f, 1.0f, 0.01f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -35,14 +35,24 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { decay, freq, gain, gate, tone }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            decay,
+            freq,
+            gain,
+            gate,
+            tone
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
     float piOverRate = 1.0f;
-    mivodaw::faust::pending::Biquad slapFilter;       // 1200 Hz high-pass
-    float slapAttack = 1.0f, slapAttackStep = 1.0f;   // N(0.001)
-    float slapRelease = 1.0f;                         // 1/N(0.03)
-    float bodyAttack = 1.0f, bodyAttackStep = 1.0f;   // N(0.0015)
+    mivodaw::faust::blocks::Resonator slapFilter;   // 1200 Hz high-pass
+    float slapAttack = 1.0f, slapAttackStep = 1.0f; // N(0.001)
+    float slapRelease = 1.0f;                       // 1/N(0.03)
+    float bodyAttack = 1.0f, bodyAttackStep = 1.0f; // N(0.0015)
 
     struct State
     {

@@ -7,7 +7,7 @@
 namespace fg_cowbell
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -71,7 +71,8 @@ void Cowbell::clearState() { state = {}; }
 void Cowbell::render (int count, float* const*, float* left, float* right)
 {
     const float gate = zones[C::gate];
-    const auto band = pending::resonBandpass (std::tan (piOverRate * zones[C::tone]), 1.0f / 3.0f, 1.0f);
+    const auto band =
+        drums::bandpassGainOver (std::tan (piOverRate * zones[C::tone]), 1.0f / 3.0f, blocks::SumOrder::oneFirst, 1.0f);
     const float release = 1.0f / std::max (1.0f, zones[C::decay] * fs);
     const float level = 0.5f * zones[C::gain];
 
@@ -85,7 +86,8 @@ void Cowbell::render (int count, float* const*, float* left, float* right)
         running = 1.0f;
         // -1, 0 or 1: the two squares (1 in their first half period) less 1.
         const float x = (s.low < 0.5f ? 1.0f : 0.0f) + (s.high < 0.5f ? 1.0f : 0.0f) - 1.0f;
-        const float out = s.band.bandpass (x, band.k, band.scale) * level * blocks::ar (s.gate, attack, attackStep, release);
+        const float out = s.band.bandpass<blocks::Norm::byDivision> (x, band.k, band.out) * level
+                          * blocks::ar (s.gate, attack, attackStep, release);
         left[i] = out;
         right[i] = out;
     }

@@ -5,7 +5,7 @@
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -15,11 +15,11 @@ class Cowbell final : public mivodaw::faust::DesignFrame<Cowbell>
 {
 public:
     static constexpr const char* designName = "cowbell";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "decay", 0.11f, 0.03f, 0.5f, 0.001f },
-        mivodaw::faust::ControlSpec { "gain", 0.65f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "tone", 1200.0f, 500.0f, 3000.0f, 1.0f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "decay", 0.11f, 0.03f, 0.5f, 0.001f },
+        mivodaw::faust::ControlSpec{ "gain", 0.65f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "tone", 1200.0f, 500.0f, 3000.0f, 1.0f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -32,8 +32,17 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { decay, gain, gate, tone }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            decay,
+            gain,
+            gate,
+            tone
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
     float piOverRate = 1.0f;
     float lowStep = 0.0f, highStep = 0.0f;  // 587/fs, 845/fs

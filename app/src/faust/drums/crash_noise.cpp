@@ -8,7 +8,7 @@
 namespace fg_crash_noise
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -87,15 +87,14 @@ void CrashNoise::render (int count, float* const*, float* left, float* right)
     // Corners at or above half the rate would make the sections unstable:
     // each is held below it.
     const float corner = std::max (2500.0f, 12.0f * zones[C::freq]);
-    const auto band = pending::resonBandpass (std::tan (piOverRate * pending::belowNyquist (1.6f * corner, fs)),
-                                              0.45454547f, 1.0f);
-    const float th = std::tan (piOverRate * pending::belowNyquist (corner, fs));
-    const float c = 1.0f / th;
-    const float feedback = 1.0f - c, invD = 1.0f / (1.0f + c);
-    const auto secondOrder = pending::tanSection (th, 1.0f);
-    const float secondScale = 1.0f / (th * th * secondOrder.a0);
-    const auto lowpass = pending::butterworthLowpass (
-        std::tan (piOverRate * pending::belowNyquist (6000.0f + 10000.0f * zones[C::tone], fs)));
+    const auto band =
+        blocks::resonBandpass (std::tan (piOverRate * blocks::belowNyquist (1.6f * corner, fs)), 0.45454547f, 1.0f,
+                               blocks::SumOrder::squareFirst, blocks::ResonForm::divideByProduct);
+    const auto highpass = blocks::butterworth3Tan (std::tan (piOverRate * blocks::belowNyquist (corner, fs)),
+                                                   blocks::SumOrder::squareFirst);
+    const auto lowpass =
+        drums::lowpassOver (std::tan (piOverRate * blocks::belowNyquist (6000.0f + 10000.0f * zones[C::tone], fs)),
+                            blocks::sqrt2, blocks::SumOrder::squareFirst);
     const float gateOn = zones[C::gate] > 0.0f ? 1.0f : 0.0f;
     const float releasePole = blocks::glidePole (0.1447178f * zones[C::decay], fs); // decay / 6.91
     const float shimmer = 0.5f * zones[C::shimmer];
@@ -110,9 +109,9 @@ void CrashNoise::render (int count, float* const*, float* left, float* right)
         const bool attacking = gateOn != 0.0f && (s.gateOnSamples < attackSamples || edge);
 
         const float n = s.noise.next();
-        const float bandOut = shimmer * s.band.bandpass (n, band.k, band.scale);
-        const float hp = s.secondOrder.highpass (s.firstOrder.process (n, c, feedback, invD), secondOrder, secondScale);
-        const float lp = s.lowpass.lowpass (hp, lowpass.k, lowpass.scale);
+        const float bandOut = shimmer * s.band.bandpass<blocks::Norm::byDivision> (n, band.k, band.out);
+        const float hp = s.highpass.highpass<blocks::Norm::byDivision> (n, highpass);
+        const float lp = s.lowpass.lowpass<blocks::Norm::byDivision> (hp, lowpass.k, lowpass.out);
         const float env = attacking ? s.envelope.step (1.0f, attackPole) : s.envelope.step (0.0f, releasePole);
         const float out = std::tanh (drive * env * env * (lp + bandOut));
         left[i] = out;

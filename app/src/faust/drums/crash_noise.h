@@ -6,9 +6,10 @@
 // "decay" seconds. The output follows the envelope squared, through a tanh.
 // Declared one-shot; the host does not choke it.
 #include "faust/blocks/DesignFrame.h"
+#include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -18,13 +19,13 @@ class CrashNoise final : public mivodaw::faust::DesignFrame<CrashNoise>
 {
 public:
     static constexpr const char* designName = "crash_noise";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "decay", 1.8f, 0.3f, 5.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "freq", 300.0f, 50.0f, 2000.0f, 0.1f },
-        mivodaw::faust::ControlSpec { "gain", 0.6f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "shimmer", 1.0f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "tone", 0.8f, 0.0f, 1.0f, 0.01f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "decay", 1.8f, 0.3f, 5.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "freq", 300.0f, 50.0f, 2000.0f, 0.1f },
+        mivodaw::faust::ControlSpec{ "gain", 0.6f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "shimmer", 1.0f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "tone", 0.8f, 0.0f, 1.0f, 0.01f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -37,8 +38,19 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { decay, freq, gain, gate, shimmer, tone }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            decay,
+            freq,
+            gain,
+            gate,
+            shimmer,
+            tone
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
     int attackSamples = 0; // trunc(0.002 fs)
     float attackPole = 0.0f;
@@ -48,11 +60,11 @@ private:
     {
         mivodaw::faust::blocks::NoiseSource noise;
         mivodaw::faust::blocks::Section2 band;
-        mivodaw::faust::pending::OnePoleHighpass firstOrder;
-        mivodaw::faust::blocks::Section2 secondOrder, lowpass;
+        mivodaw::faust::blocks::Butterworth3 highpass;
+        mivodaw::faust::blocks::Section2 lowpass;
         int gateOnSamples = 0; // samples since the gate went on; 0 while it is off
         float previousGateOn = 0.0f;
-        mivodaw::faust::pending::ExpEnvelope envelope;
+        mivodaw::faust::blocks::ExpEnvelope envelope;
     } state;
 };
 } // namespace fg_crash_noise

@@ -5,7 +5,7 @@
 namespace fg_darbuka
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -61,7 +61,7 @@ std::span<const mivodaw::faust::MetaEntry> Darbuka::metadataEntries() { return m
 void Darbuka::computeConstants()
 {
     piOverRate = blocks::pi / fs;
-    slapFilter = pending::butterworthHighpass (std::tan (blocks::pi * 2500.0f / fs));
+    slapFilter = drums::highpassOver (std::tan (blocks::pi * 2500.0f / fs), blocks::sqrt2, blocks::SumOrder::oneFirst);
     slapAttack = blocks::samplesOf (0.0005f, fs);
     slapAttackStep = 1.0f / slapAttack;
     slapRelease = 1.0f / blocks::samplesOf (0.02f, fs);
@@ -80,8 +80,10 @@ void Darbuka::render (int count, float* const*, float* left, float* right)
     const float ring = zones[C::ring];
     const float snap = zones[C::snap];
     const float d = std::max (300.0f, 2.4f * freq);
-    const auto modeA = pending::resonBandpass (std::tan (piOverRate * (1.83f * d)), 1.0f / 34.0f, 0.5f);
-    const auto modeB = pending::resonBandpass (std::tan (piOverRate * d), 1.0f / 30.0f, 0.8f);
+    const auto modeA =
+        drums::bandpassGainOver (std::tan (piOverRate * (1.83f * d)), 1.0f / 34.0f, blocks::SumOrder::oneFirst, 0.5f);
+    const auto modeB =
+        drums::bandpassGainOver (std::tan (piOverRate * d), 1.0f / 30.0f, blocks::SumOrder::oneFirst, 0.8f);
     const float slapWeight = 0.5f + 0.7f * snap;
     const float highRelease = 1.0f / std::max (1.0f, (0.05f + 0.04f * snap) * fs);
     // Below 140 Hz the low stroke leads; from 300 Hz up the high one.
@@ -90,8 +92,10 @@ void Darbuka::render (int count, float* const*, float* left, float* right)
     const float lowWeight = 3.4f * (1.0f - k);
     const float lowRelease = 1.0f / std::max (1.0f, (0.18f + 0.25f * ring) * fs);
     const float low = std::clamp (freq, 70.0f, 160.0f);
-    const auto modeC = pending::resonBandpass (std::tan (piOverRate * (2.31f * low)), 1.0f / 20.0f, 0.3f);
-    const auto modeD = pending::resonBandpass (std::tan (piOverRate * low), 1.0f / 14.0f, 1.0f);
+    const auto modeC =
+        drums::bandpassGainOver (std::tan (piOverRate * (2.31f * low)), 1.0f / 20.0f, blocks::SumOrder::oneFirst, 0.3f);
+    const auto modeD =
+        drums::bandpassGainOver (std::tan (piOverRate * low), 1.0f / 14.0f, blocks::SumOrder::oneFirst, 1.0f);
     const float level = 0.32f * zones[C::gain];
 
     State s = state;
@@ -101,11 +105,13 @@ void Darbuka::render (int count, float* const*, float* left, float* right)
         const float impulse = rise > 0.0f ? rise : 0.0f;
         s.gate.step (gate, false);
         const float n = s.noise.next();
-        const float h = s.slap.highpass (n * blocks::ar (s.gate, slapAttack, slapAttackStep, slapRelease), slapFilter.k,
-                                         slapFilter.scale);
-        const float highStroke = s.modeA.bandpass (impulse, modeA.k, modeA.scale)
-                                 + s.modeB.bandpass (impulse, modeB.k, modeB.scale) + slapWeight * h;
-        const float lowStroke = s.modeC.bandpass (impulse, modeC.k, modeC.scale) + s.modeD.bandpass (impulse, modeD.k, modeD.scale);
+        const float h = s.slap.highpass<blocks::Norm::byDivision> (
+            n * blocks::ar (s.gate, slapAttack, slapAttackStep, slapRelease), slapFilter.k, slapFilter.out);
+        const float highStroke = s.modeA.bandpass<blocks::Norm::byDivision> (impulse, modeA.k, modeA.out)
+                                 + s.modeB.bandpass<blocks::Norm::byDivision> (impulse, modeB.k, modeB.out)
+                                 + slapWeight * h;
+        const float lowStroke = s.modeC.bandpass<blocks::Norm::byDivision> (impulse, modeC.k, modeC.out)
+                                + s.modeD.bandpass<blocks::Norm::byDivision> (impulse, modeD.k, modeD.out);
         const float out = level
                           * (highWeight * blocks::ar (s.gate, highAttack, highAttackStep, highRelease) * highStroke
                              + lowWeight * blocks::ar (s.gate, lowAttack, lowAttackStep, lowRelease) * lowStroke);

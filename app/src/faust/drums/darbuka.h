@@ -8,7 +8,7 @@
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -18,12 +18,12 @@ class Darbuka final : public mivodaw::faust::DesignFrame<Darbuka>
 {
 public:
     static constexpr const char* designName = "darbuka";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "freq", 110.0f, 50.0f, 1200.0f, 0.1f },
-        mivodaw::faust::ControlSpec { "gain", 0.7f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "ring", 0.35f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "snap", 0.6f, 0.0f, 1.0f, 0.01f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "freq", 110.0f, 50.0f, 1200.0f, 0.1f },
+        mivodaw::faust::ControlSpec{ "gain", 0.7f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "ring", 0.35f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "snap", 0.6f, 0.0f, 1.0f, 0.01f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -36,11 +36,21 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { freq, gain, gate, ring, snap }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            freq,
+            gain,
+            gate,
+            ring,
+            snap
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
     float piOverRate = 1.0f;
-    mivodaw::faust::pending::Biquad slapFilter;     // 2500 Hz high-pass
+    mivodaw::faust::blocks::Resonator slapFilter;   // 2500 Hz high-pass
     float slapAttack = 1.0f, slapAttackStep = 1.0f; // N(0.0005)
     float slapRelease = 1.0f;                       // 1/N(0.02)
     float highAttack = 1.0f, highAttackStep = 1.0f; // N(0.0008)

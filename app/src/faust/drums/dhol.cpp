@@ -7,7 +7,7 @@
 namespace fg_dhol
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -69,7 +69,7 @@ void Dhol::classInit() { blocks::ensureSineTable(); }
 void Dhol::computeConstants()
 {
     piOverRate = blocks::pi / fs;
-    output = pending::butterworthLowpass (std::tan (blocks::pi * 3000.0f / fs));
+    output = drums::lowpassOver (std::tan (blocks::pi * 3000.0f / fs), blocks::sqrt2, blocks::SumOrder::oneFirst);
     slapAttack = blocks::samplesOf (0.0005f, fs);
     slapAttackStep = 1.0f / slapAttack;
     slapRelease = 1.0f / blocks::samplesOf (0.012f, fs);
@@ -89,8 +89,9 @@ void Dhol::render (int count, float* const*, float* left, float* right)
     const float freq = zones[C::freq];
     const float gate = zones[C::gate];
     const bool gateIsOff = gate == 0.0f;
-    const auto slap = pending::resonBandpass (std::tan (piOverRate * (9.0f * freq)), 1.0f / 1.2f, zones[C::slap]);
-    const blocks::AdsrShape body { attack, attackStep, 1.0f / std::max (1.0f, zones[C::decay] * fs), 0.0f, bodyRelease };
+    const auto slap = drums::bandpassGainOver (std::tan (piOverRate * (9.0f * freq)), 0.8333333f,
+                                               blocks::SumOrder::oneFirst, zones[C::slap]);
+    const blocks::AdsrShape body{ attack, attackStep, 1.0f / std::max (1.0f, zones[C::decay] * fs), 0.0f, bodyRelease };
     const float level = 0.78f * zones[C::gain];
     const float step = freq * invRate;
 
@@ -100,14 +101,14 @@ void Dhol::render (int count, float* const*, float* left, float* right)
     {
         s.gate.step (gate, gateIsOff);
         const float n = s.noise.next();
-        const float slapOut
-            = s.slap.bandpass (n * blocks::ar (s.gate, slapAttack, slapAttackStep, slapRelease), slap.k, slap.scale);
+        const float slapOut = s.slap.bandpass<blocks::Norm::byDivision> (
+            n * blocks::ar (s.gate, slapAttack, slapAttackStep, slapRelease), slap.k, slap.out);
         const float bendEnv = blocks::ar (s.gate, attack, attackStep, bendRelease);
         s.phase = blocks::advancePhase (s.phase, step * (1.0f + bend * bendEnv), running);
         running = 1.0f;
         const float o = blocks::sineRead (table, s.phase);
         const float x = level * (slapOut + blocks::adsr (s.gate, body) * o);
-        const float out = s.output.lowpass (x, output.k, output.scale);
+        const float out = s.output.lowpass<blocks::Norm::byDivision> (x, output.k, output.out);
         left[i] = out;
         right[i] = out;
     }

@@ -8,7 +8,7 @@
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -18,13 +18,13 @@ class Dhol final : public mivodaw::faust::DesignFrame<Dhol>
 {
 public:
     static constexpr const char* designName = "dhol";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "bend", 0.35f, 0.0f, 0.8f, 0.01f },
-        mivodaw::faust::ControlSpec { "decay", 0.45f, 0.1f, 1.5f, 0.01f },
-        mivodaw::faust::ControlSpec { "freq", 70.0f, 30.0f, 400.0f, 0.001f },
-        mivodaw::faust::ControlSpec { "gain", 0.65f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "slap", 0.5f, 0.0f, 1.2f, 0.01f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "bend", 0.35f, 0.0f, 0.8f, 0.01f },
+        mivodaw::faust::ControlSpec{ "decay", 0.45f, 0.1f, 1.5f, 0.01f },
+        mivodaw::faust::ControlSpec{ "freq", 70.0f, 30.0f, 400.0f, 0.001f },
+        mivodaw::faust::ControlSpec{ "gain", 0.65f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "slap", 0.5f, 0.0f, 1.2f, 0.01f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -37,11 +37,22 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { bend, decay, freq, gain, gate, slap }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            bend,
+            decay,
+            freq,
+            gain,
+            gate,
+            slap
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
     float piOverRate = 1.0f;
-    mivodaw::faust::pending::Biquad output;         // 3000 Hz low-pass
+    mivodaw::faust::blocks::Resonator output;       // 3000 Hz low-pass
     float slapAttack = 1.0f, slapAttackStep = 1.0f; // N(0.0005)
     float slapRelease = 1.0f;                       // 1/N(0.012)
     float attack = 1.0f, attackStep = 1.0f;         // N(0.001)

@@ -7,7 +7,7 @@
 namespace fg_drum_morph
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -65,7 +65,8 @@ void DrumMorph::classInit() { blocks::ensureSineTable(); }
 
 void DrumMorph::computeConstants()
 {
-    clickFilter = pending::butterworthHighpass (std::tan (7853.9814f / fs)); // pi * 2500
+    clickFilter =
+        drums::highpassFactor (std::tan (7853.9814f / fs), blocks::sqrt2, blocks::SumOrder::nested); // pi * 2500
     clickAttack = blocks::samplesOf (0.0002f, fs);
     clickAttackStep = 1.0f / clickAttack;
     clickRelease = 1.0f / blocks::samplesOf (0.004f, fs);
@@ -93,8 +94,10 @@ void DrumMorph::render (int count, float* const*, float* left, float* right)
 
     // The low-pass corner stays 100 Hz under half the rate; the high-pass
     // corner is used as set.
-    const auto bodyHighpass = pending::butterworthHighpass (std::tan (piOverRate * zones[C::nhp]));
-    const auto bodyLowpass = pending::butterworthLowpass (std::tan (std::min (lowpassCeiling, zones[C::nlp]) * piOverRate));
+    const auto bodyHighpass =
+        drums::highpassFactor (std::tan (piOverRate * zones[C::nhp]), blocks::sqrt2, blocks::SumOrder::nested);
+    const auto bodyLowpass = drums::lowpassFactor (std::tan (std::min (lowpassCeiling, zones[C::nlp]) * piOverRate),
+                                                   blocks::sqrt2, blocks::SumOrder::nested);
     const float tuned = std::clamp (std::pow (2.0f, zones[C::tune] * 0.083333336f) * zones[C::freq], 20.0f, 8000.0f);
     const float step = tuned * invRate;
     const float toneRelease = 1.0f / std::max (1.0f, fs * zones[C::decay]);
@@ -110,9 +113,9 @@ void DrumMorph::render (int count, float* const*, float* left, float* right)
     for (int i = 0; i < count; ++i)
     {
         const float n = s.noise.next();
-        const float q1 = s.click.highpass (n, clickFilter.k, clickFilter.scale);
-        const float q2 = s.bodyLowpass.lowpass (s.bodyHighpass.highpass (n, bodyHighpass.k, bodyHighpass.scale),
-                                                bodyLowpass.k, bodyLowpass.scale);
+        const float q1 = s.click.highpass (n, clickFilter.k, clickFilter.out);
+        const float q2 = s.bodyLowpass.lowpass (s.bodyHighpass.highpass (n, bodyHighpass.k, bodyHighpass.out),
+                                                bodyLowpass.k, bodyLowpass.out);
         s.gate.step (gate, false);
         const float sweep = blocks::ar (s.gate, sweepAttack, sweepAttackStep, sweepRelease);
         s.phase = blocks::advancePhase (s.phase, step * (1.0f + punch * sweep), running);
@@ -121,7 +124,8 @@ void DrumMorph::render (int count, float* const*, float* left, float* right)
         const float clickEnv = blocks::ar (s.gate, clickAttack, clickAttackStep, clickRelease);
         const float noiseEnv = blocks::ar (s.gate, noiseAttack, noiseAttackStep, noiseRelease);
         const float toneEnv = blocks::ar (s.gate, toneAttack, toneAttackStep, toneRelease);
-        const float out = outputGain * (click * clickEnv * q1 + noiseShare * noiseEnv * q2 + toneScale * toneEnv * shaped);
+        const float out =
+            outputGain * (click * clickEnv * q1 + noiseShare * noiseEnv * q2 + toneScale * toneEnv * shaped);
         left[i] = out;
         right[i] = out;
     }

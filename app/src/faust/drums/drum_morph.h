@@ -10,7 +10,7 @@
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -20,20 +20,20 @@ class DrumMorph final : public mivodaw::faust::DesignFrame<DrumMorph>
 {
 public:
     static constexpr const char* designName = "drum_morph";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "click", 0.2f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "decay", 0.4f, 0.03f, 3.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "drive", 1.5f, 1.0f, 8.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "freq", 200.0f, 20.0f, 4000.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gain", 0.7f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "ndec", 0.12f, 0.01f, 2.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "nhp", 800.0f, 80.0f, 8000.0f, 1.0f },
-        mivodaw::faust::ControlSpec { "nlp", 9000.0f, 400.0f, 16000.0f, 1.0f },
-        mivodaw::faust::ControlSpec { "pdec", 0.04f, 0.005f, 0.3f, 0.001f },
-        mivodaw::faust::ControlSpec { "punch", 2.0f, 0.0f, 6.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "tone", 0.5f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "tune", 0.0f, -24.0f, 24.0f, 0.1f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "click", 0.2f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "decay", 0.4f, 0.03f, 3.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "drive", 1.5f, 1.0f, 8.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "freq", 200.0f, 20.0f, 4000.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gain", 0.7f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "ndec", 0.12f, 0.01f, 2.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "nhp", 800.0f, 80.0f, 8000.0f, 1.0f },
+        mivodaw::faust::ControlSpec{ "nlp", 9000.0f, 400.0f, 16000.0f, 1.0f },
+        mivodaw::faust::ControlSpec{ "pdec", 0.04f, 0.005f, 0.3f, 0.001f },
+        mivodaw::faust::ControlSpec{ "punch", 2.0f, 0.0f, 6.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "tone", 0.5f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "tune", 0.0f, -24.0f, 24.0f, 0.1f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -46,10 +46,28 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { click, decay, drive, freq, gain, gate, ndec, nhp, nlp, pdec, punch, tone, tune }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            click,
+            decay,
+            drive,
+            freq,
+            gain,
+            gate,
+            ndec,
+            nhp,
+            nlp,
+            pdec,
+            punch,
+            tone,
+            tune
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
-    mivodaw::faust::pending::Biquad clickFilter;      // 2500 Hz high-pass
+    mivodaw::faust::blocks::Resonator clickFilter;    // 2500 Hz high-pass
     float clickAttack = 1.0f, clickAttackStep = 1.0f; // N(0.0002)
     float clickRelease = 1.0f;                        // 1/N(0.004)
     float noiseAttack = 1.0f, noiseAttackStep = 1.0f; // N(0.0008)

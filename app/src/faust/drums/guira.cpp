@@ -7,7 +7,7 @@
 namespace fg_guira
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -65,8 +65,9 @@ void Guira::computeConstants()
 {
     piOverRate = blocks::pi / fs;
     invRate = 1.0f / fs;
-    scrapeHighpass = pending::butterworthHighpass (std::tan (blocks::pi * 1500.0f / fs));
-    air = pending::resonBandpass (std::tan (blocks::pi * 7200.0f / fs), 1.0f / 3.0f, 1.0f);
+    scrapeHighpass =
+        drums::highpassOver (std::tan (blocks::pi * 1500.0f / fs), blocks::sqrt2, blocks::SumOrder::oneFirst);
+    air = drums::bandpassGainOver (std::tan (blocks::pi * 7200.0f / fs), 1.0f / 3.0f, blocks::SumOrder::oneFirst, 1.0f);
 }
 
 void Guira::clearState() { state = {}; }
@@ -83,8 +84,9 @@ void Guira::render (int count, float* const*, float* left, float* right)
     const float attackStep = 1.0f / attack;
     const float release = 1.0f / std::max (1.0f, (0.045f + 0.16f * c) * fs);
     const float ridgeStep = (0.35f * freq + 55.0f) * invRate;
-    const auto scrape = pending::resonBandpass (std::tan (piOverRate * (2800.0f + 2600.0f * edge)), 1.0f / 1.6f, 1.0f);
-    const float low = 1.0f - 0.5f * ridges;   // the chop factor between ridges
+    const auto scrape = drums::bandpassGainOver (std::tan (piOverRate * (2800.0f + 2600.0f * edge)), 0.625f,
+                                                 blocks::SumOrder::oneFirst, 1.0f);
+    const float low = 1.0f - 0.5f * ridges;     // the chop factor between ridges
     const float raise = 0.45f + 0.55f * ridges; // added for the first 28 % of each ridge
     const float airLevel = 0.3f + 0.5f * edge;
     const float level = 0.34f * zones[C::gain];
@@ -98,9 +100,10 @@ void Guira::render (int count, float* const*, float* left, float* right)
         s.ridge = blocks::advancePhase (s.ridge, ridgeStep, running);
         running = 1.0f;
         const float m = low + (s.ridge < 0.28f ? raise : 0.0f);
-        const float scraped = s.highpass.highpass (s.scrape.bandpass (m * e, scrape.k, scrape.scale), scrapeHighpass.k,
-                                                   scrapeHighpass.scale);
-        const float airOut = s.air.bandpass (e, air.k, air.scale);
+        const float scraped = s.highpass.highpass<blocks::Norm::byDivision> (
+            s.scrape.bandpass<blocks::Norm::byDivision> (m * e, scrape.k, scrape.out), scrapeHighpass.k,
+            scrapeHighpass.out);
+        const float airOut = s.air.bandpass<blocks::Norm::byDivision> (e, air.k, air.out);
         const float out = level * (scraped + airLevel * airOut);
         left[i] = out;
         right[i] = out;

@@ -7,7 +7,7 @@
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -17,12 +17,12 @@ class Guira final : public mivodaw::faust::DesignFrame<Guira>
 {
 public:
     static constexpr const char* designName = "guira";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "edge", 0.6f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "freq", 220.0f, 50.0f, 1200.0f, 0.1f },
-        mivodaw::faust::ControlSpec { "gain", 0.7f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "ridges", 0.5f, 0.0f, 1.0f, 0.01f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "edge", 0.6f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "freq", 220.0f, 50.0f, 1200.0f, 0.1f },
+        mivodaw::faust::ControlSpec{ "gain", 0.7f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "ridges", 0.5f, 0.0f, 1.0f, 0.01f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -35,12 +35,22 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { edge, freq, gain, gate, ridges }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            edge,
+            freq,
+            gain,
+            gate,
+            ridges
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
     float piOverRate = 1.0f, invRate = 1.0f;
-    mivodaw::faust::pending::Biquad scrapeHighpass; // 1500 Hz
-    mivodaw::faust::pending::Biquad air;            // 7200 Hz, Q 3
+    mivodaw::faust::blocks::Resonator scrapeHighpass; // 1500 Hz
+    mivodaw::faust::blocks::Resonator air;            // 7200 Hz, Q 3
 
     struct State
     {

@@ -65,7 +65,7 @@ void Hardkick::render (int count, float* const*, float* left, float* right)
     const float drive = zones[C::drive];
     const float drop = zones[C::drop];
     const float step = zones[C::freq] * invRate;
-    const blocks::AdsrShape amp { attack, attackStep, 1.0f / std::max (1.0f, fs * zones[C::decay]), 0.0f, ampRelease };
+    const blocks::AdsrShape amp{ attack, attackStep, 1.0f / std::max (1.0f, fs * zones[C::decay]), 0.0f, ampRelease };
     const float outputGain = 0.913f * zones[C::gain];
     // click * nu, with the noise's 2^-31 scale folded in.
     const float noiseFactor = zones[C::click] * 4.656613e-10f;

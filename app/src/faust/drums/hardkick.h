@@ -15,14 +15,14 @@ class Hardkick final : public mivodaw::faust::DesignFrame<Hardkick>
 {
 public:
     static constexpr const char* designName = "hardkick";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "click", 0.5f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "decay", 0.35f, 0.05f, 1.0f, 0.001f },
-        mivodaw::faust::ControlSpec { "drive", 3.0f, 1.0f, 8.0f, 0.1f },
-        mivodaw::faust::ControlSpec { "drop", 6.0f, 1.0f, 12.0f, 0.1f },
-        mivodaw::faust::ControlSpec { "freq", 50.0f, 20.0f, 300.0f, 0.001f },
-        mivodaw::faust::ControlSpec { "gain", 0.95f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "click", 0.5f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "decay", 0.35f, 0.05f, 1.0f, 0.001f },
+        mivodaw::faust::ControlSpec{ "drive", 3.0f, 1.0f, 8.0f, 0.1f },
+        mivodaw::faust::ControlSpec{ "drop", 6.0f, 1.0f, 12.0f, 0.1f },
+        mivodaw::faust::ControlSpec{ "freq", 50.0f, 20.0f, 300.0f, 0.001f },
+        mivodaw::faust::ControlSpec{ "gain", 0.95f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -35,14 +35,26 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { click, decay, drive, drop, freq, gain, gate }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            click,
+            decay,
+            drive,
+            drop,
+            freq,
+            gain,
+            gate
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
-    float ampRelease = 1.0f;                        // 1/N(0.05)
-    float attack = 1.0f, attackStep = 1.0f;         // N(0.001)
+    float ampRelease = 1.0f;                          // 1/N(0.05)
+    float attack = 1.0f, attackStep = 1.0f;           // N(0.001)
     float burstAttack = 1.0f, burstAttackStep = 1.0f; // N(0.0005)
-    float burstRelease = 1.0f;                      // 1/N(0.006)
-    float pitchRelease = 1.0f;                      // 1/N(0.03)
+    float burstRelease = 1.0f;                        // 1/N(0.006)
+    float pitchRelease = 1.0f;                        // 1/N(0.03)
     float invRate = 1.0f;
 
     struct State

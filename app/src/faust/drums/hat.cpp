@@ -5,7 +5,7 @@
 namespace fg_hat
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -64,7 +64,7 @@ constexpr mivodaw::faust::MetaEntry metadataTable[] = {
     { "platform.lib/version", "1.3.0" },
 };
 
-constexpr mivodaw::faust::drums::SquarePartialSet partialSet {
+constexpr mivodaw::faust::drums::SquarePartialSet partialSet{
     { 800.0f, 540.0f, 522.7f, 369.6f, 304.4f, 205.3f },
     { 0.97f, 0.59f, 0.23f, 0.79f, 0.41f, 0.13f },
 };
@@ -78,15 +78,11 @@ void Hat::computeConstants()
 {
     // Fixed corners at or above half the rate would make the sections
     // unstable: each is held below it.
-    const float ts = std::tan (blocks::pi * pending::belowNyquist (3500.0f, fs) / fs);
-    stickFilter = pending::butterworthHighpass (ts);
-    stickFilter.scale = 2.2f / (ts * ts * stickFilter.k.a0);
-    const float tb = std::tan (blocks::pi * pending::belowNyquist (8000.0f, fs) / fs);
-    body1 = pending::butterworthHighpass (tb);
-    body1.k = pending::tanSection (tb, 1.847759f);
-    body1.scale = 1.0f / (tb * tb * body1.k.a0);
-    body2.k = pending::tanSection (tb, 0.76536685f);
-    body2.scale = 1.0f / (tb * tb * body2.k.a0);
+    const float ts = std::tan (blocks::pi * blocks::belowNyquist (3500.0f, fs) / fs);
+    stickFilter = drums::highpassFactor (ts, blocks::sqrt2, blocks::SumOrder::nested, 2.2f);
+    const float tb = std::tan (blocks::pi * blocks::belowNyquist (8000.0f, fs) / fs);
+    body1 = drums::highpassOver (tb, 1.847759f, blocks::SumOrder::nested);
+    body2 = drums::highpassOver (tb, 0.76536685f, blocks::SumOrder::nested);
     piOverRate = blocks::pi / fs;
     partials.setRate (partialSet, fs);
     clickAttack = blocks::samplesOf (0.0004f, fs);
@@ -119,10 +115,11 @@ void Hat::render (int count, float* const*, float* left, float* right)
     // choices, band-pass centre, release, level) then holds for the block.
     bool rising = s.gate.step (gate, false);
     float n = s.noise.next();
-    const float r = s.held.step (n, rising);
+    const float r = s.held.step (rising, n);
     partials.prepare (1.0f + 0.006f * drift * r);
-    const auto band = pending::resonBandpass (
-        std::tan (piOverRate * pending::belowNyquist ((1.0f + 0.08f * drift * r) * centreBase, fs)), invQ, 1.0f);
+    const auto band = blocks::resonBandpass (
+        std::tan (piOverRate * blocks::belowNyquist ((1.0f + 0.08f * drift * r) * centreBase, fs)), invQ, 1.0f,
+        blocks::SumOrder::nested, blocks::ResonForm::divideByProduct);
     const float bodyRelease = 1.0f / std::max (1.0f, (1.0f + 0.1f * drift * r) * releaseBase);
     const float outputGain = level * (1.0f + 0.05f * drift * r);
 
@@ -137,10 +134,11 @@ void Hat::render (int count, float* const*, float* left, float* right)
         const float metal = partials.next (s.phases, running, bank);
         running = 1.0f;
         const float x = noiseWeight * n - metalWeight * metal;
-        const float y = s.body2.highpass (s.body1.highpass (x, body1.k, body1.scale), body2.k, body2.scale);
-        const float bp = s.band.bandpass (y, band.k, band.scale);
+        const float y = s.body2.highpass<blocks::Norm::byDivision> (
+            s.body1.highpass<blocks::Norm::byDivision> (x, body1.k, body1.out), body2.k, body2.out);
+        const float bp = s.band.bandpass<blocks::Norm::byDivision> (y, band.k, band.out);
         const float bodyEnv = blocks::ar (s.gate, bodyAttack, bodyAttackStep, bodyRelease);
-        const float h = s.stick.highpass (n, stickFilter.k, stickFilter.scale);
+        const float h = s.stick.highpass<blocks::Norm::byDivision> (n, stickFilter.k, stickFilter.out);
         const float click = h * stickLevel * blocks::ar (s.gate, clickAttack, clickAttackStep, clickRelease);
         const float out = outputGain * (bp * bodyEnv + click);
         left[i] = out;

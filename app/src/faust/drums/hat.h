@@ -10,7 +10,7 @@
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 #include "faust/drums/SquarePartials.h"
 
 #include <array>
@@ -21,15 +21,15 @@ class Hat final : public mivodaw::faust::DesignFrame<Hat>
 {
 public:
     static constexpr const char* designName = "hat";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "decay", 0.05f, 0.01f, 0.6f, 0.001f },
-        mivodaw::faust::ControlSpec { "drift", 1.0f, 0.0f, 2.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gain", 0.5f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "metal", 0.35f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "sizzle", 2.0f, 0.5f, 8.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "stick", 0.3f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "tone", 10000.0f, 4000.0f, 16000.0f, 10.0f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "decay", 0.05f, 0.01f, 0.6f, 0.001f },
+        mivodaw::faust::ControlSpec{ "drift", 1.0f, 0.0f, 2.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gain", 0.5f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "metal", 0.35f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "sizzle", 2.0f, 0.5f, 8.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "stick", 0.3f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "tone", 10000.0f, 4000.0f, 16000.0f, 10.0f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -42,24 +42,37 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { decay, drift, gain, gate, metal, sizzle, stick, tone }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            decay,
+            drift,
+            gain,
+            gate,
+            metal,
+            sizzle,
+            stick,
+            tone
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
-    mivodaw::faust::pending::Biquad stickFilter;         // 3500 Hz high-pass, factor 2.2/(K^2 a0)
-    mivodaw::faust::pending::Biquad body1, body2;        // 8 kHz fourth-order high-pass
+    mivodaw::faust::blocks::Resonator stickFilter;  // 3500 Hz high-pass, factor 2.2/(K^2 a0)
+    mivodaw::faust::blocks::Resonator body1, body2; // 8 kHz fourth-order high-pass
     float piOverRate = 1.0f;
     mivodaw::faust::drums::SquarePartials partials;
-    float clickAttack = 1.0f, clickAttackStep = 1.0f;    // N(0.0004)
-    float clickRelease = 1.0f;                           // 1/N(0.0045)
-    float bodyAttack = 1.0f, bodyAttackStep = 1.0f;      // N(0.001)
+    float clickAttack = 1.0f, clickAttackStep = 1.0f; // N(0.0004)
+    float clickRelease = 1.0f;                        // 1/N(0.0045)
+    float bodyAttack = 1.0f, bodyAttackStep = 1.0f;   // N(0.001)
 
     struct State
     {
         int started = 0;
         mivodaw::faust::blocks::GateCounters gate;
         mivodaw::faust::blocks::NoiseSource noise;
-        mivodaw::faust::pending::SampleHold held;
-        std::array<float, 6> phases {};
+        mivodaw::faust::blocks::SampleHold held;
+        std::array<float, 6> phases{};
         mivodaw::faust::blocks::Section2 stick, body1, body2, band;
     } state;
 };

@@ -5,7 +5,7 @@
 namespace fg_hat_metal
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -64,7 +64,7 @@ constexpr mivodaw::faust::MetaEntry metadataTable[] = {
     { "platform.lib/version", "1.3.0" },
 };
 
-constexpr mivodaw::faust::drums::SquarePartialSet partialSet {
+constexpr mivodaw::faust::drums::SquarePartialSet partialSet{
     { 845.0f, 587.0f, 474.0f, 421.0f, 400.0f, 263.0f },
     { 0.97f, 0.59f, 0.23f, 0.79f, 0.41f, 0.13f },
 };
@@ -78,9 +78,8 @@ void HatMetal::computeConstants()
 {
     // Fixed corners at or above half the rate would make the sections
     // unstable: each is held below it.
-    const float ts = std::tan (blocks::pi * pending::belowNyquist (4000.0f, fs) / fs);
-    stickFilter = pending::butterworthHighpass (ts);
-    stickFilter.scale = 0.28f / (ts * ts * stickFilter.k.a0);
+    const float ts = std::tan (blocks::pi * blocks::belowNyquist (4000.0f, fs) / fs);
+    stickFilter = drums::highpassFactor (ts, blocks::sqrt2, blocks::SumOrder::nested, 0.28f);
     piOverRate = blocks::pi / fs;
     partials.setRate (partialSet, fs);
     clickAttack = blocks::samplesOf (0.0004f, fs);
@@ -98,11 +97,9 @@ void HatMetal::render (int count, float* const*, float* left, float* right)
     const float drift = zones[C::drift];
     const float gain = zones[C::gain];
     const float gate = zones[C::gate];
-    const float tb = std::tan (piOverRate * pending::belowNyquist (zones[C::sizzle], fs));
-    const auto body1 = pending::tanSection (tb, 1.847759f);
-    const float body1Scale = 1.0f / (tb * tb * body1.a0);
-    const auto body2 = pending::tanSection (tb, 0.76536685f);
-    const float body2Scale = 1.0f / (tb * tb * body2.a0);
+    const float tb = std::tan (piOverRate * blocks::belowNyquist (zones[C::sizzle], fs));
+    const auto body1 = drums::highpassOver (tb, 1.847759f, blocks::SumOrder::nested);
+    const auto body2 = drums::highpassOver (tb, 0.76536685f, blocks::SumOrder::nested);
     const float m = std::min (1.0f, (0.42f * gain + 0.75f) * zones[C::air]);
     const float noiseWeight = 0.088f * m;
     const float metalWeight = 0.21220659f * std::sqrt (1.0f - 0.7f * m * m);
@@ -116,10 +113,11 @@ void HatMetal::render (int count, float* const*, float* left, float* right)
     // the block.
     bool rising = s.gate.step (gate, false);
     float n = s.noise.next();
-    const float r = s.held.step (n, rising);
+    const float r = s.held.step (rising, n);
     partials.prepare (1.0f + 0.005f * drift * r);
-    const auto band = pending::resonBandpass (
-        std::tan (piOverRate * pending::belowNyquist ((1.0f + 0.06f * drift * r) * centreBase, fs)), 0.4f, 1.0f);
+    const auto band = blocks::resonBandpass (
+        std::tan (piOverRate * blocks::belowNyquist ((1.0f + 0.06f * drift * r) * centreBase, fs)), 0.4f, 1.0f,
+        blocks::SumOrder::nested, blocks::ResonForm::divideByProduct);
     const float bodyRelease = 1.0f / std::max (1.0f, (1.0f + 0.1f * drift * r) * releaseBase);
     const float outputGain = 1.4f * gain * (1.0f + 0.05f * drift * r);
 
@@ -134,10 +132,11 @@ void HatMetal::render (int count, float* const*, float* left, float* right)
         const float metal = partials.next (s.phases, running, bank);
         running = 1.0f;
         const float x = noiseWeight * n - metalWeight * metal;
-        const float y = s.body2.highpass (s.body1.highpass (x, body1, body1Scale), body2, body2Scale);
-        const float bp = s.band.bandpass (y, band.k, band.scale);
+        const float y = s.body2.highpass<blocks::Norm::byDivision> (
+            s.body1.highpass<blocks::Norm::byDivision> (x, body1.k, body1.out), body2.k, body2.out);
+        const float bp = s.band.bandpass<blocks::Norm::byDivision> (y, band.k, band.out);
         const float bodyEnv = blocks::ar (s.gate, bodyAttack, bodyAttackStep, bodyRelease);
-        const float h = s.stick.highpass (n, stickFilter.k, stickFilter.scale);
+        const float h = s.stick.highpass<blocks::Norm::byDivision> (n, stickFilter.k, stickFilter.out);
         const float click = h * stickLevel * blocks::ar (s.gate, clickAttack, clickAttackStep, clickRelease);
         const float out = outputGain * (bp * bodyEnv + click);
         left[i] = out;

@@ -7,7 +7,7 @@
 namespace fg_hat_tight
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -59,7 +59,7 @@ constexpr mivodaw::faust::MetaEntry metadataTable[] = {
     { "platform.lib/version", "1.3.0" },
 };
 
-constexpr std::array<float, 6> partialHz { 12280.0f, 10120.0f, 8440.0f, 6480.0f, 5360.0f, 4000.0f };
+constexpr std::array<float, 6> partialHz{ 12280.0f, 10120.0f, 8440.0f, 6480.0f, 5360.0f, 4000.0f };
 } // namespace
 
 std::span<const mivodaw::faust::MetaEntry> HatTight::metadataEntries() { return metadataTable; }
@@ -70,11 +70,9 @@ void HatTight::computeConstants()
 {
     // A fixed corner at or above half the rate would make the sections
     // unstable: it is held below it.
-    const float t = std::tan (blocks::pi * pending::belowNyquist (7000.0f, fs) / fs);
-    body1 = pending::tanSection (t, 1.847759f);
-    body1Scale = 1.0f / (t * t * body1.a0);
-    body2 = pending::tanSection (t, 0.76536685f);
-    body2Scale = 1.0f / (t * t * body2.a0);
+    const float t = std::tan (blocks::pi * blocks::belowNyquist (7000.0f, fs) / fs);
+    body1 = drums::highpassOver (t, 1.847759f, blocks::SumOrder::nested);
+    body2 = drums::highpassOver (t, 0.76536685f, blocks::SumOrder::nested);
     piOverRate = blocks::pi / fs;
     for (size_t i = 0; i < 6; ++i)
         steps[i] = partialHz[i] / fs;
@@ -90,9 +88,9 @@ void HatTight::render (int count, float* const*, float* left, float* right)
     const float gain = zones[C::gain];
     const float gate = zones[C::gate];
     const float metal = zones[C::metal];
-    const auto band = pending::resonBandpass (
-        std::tan (piOverRate * pending::belowNyquist (zones[C::tone] * (0.85f + 0.15f * gain), fs)), 1.0f / zones[C::sizzle],
-        1.0f);
+    const auto band = blocks::resonBandpass (
+        std::tan (piOverRate * blocks::belowNyquist (zones[C::tone] * (0.85f + 0.15f * gain), fs)),
+        1.0f / zones[C::sizzle], 1.0f, blocks::SumOrder::nested, blocks::ResonForm::divideByProduct);
     const float release = 1.0f / std::max (1.0f, 0.5f * fs * zones[C::decay] * (1.0f + gain));
     const float sineWeight = 0.16666667f * metal;
     // 0.6 (1 - metal) times the noise value, its 2^-31 scale folded in.
@@ -113,8 +111,9 @@ void HatTight::render (int count, float* const*, float* left, float* right)
         }
         running = 1.0f;
         const float x = sineWeight * sum + noiseWeight * noise;
-        const float y = s.body2.highpass (s.body1.highpass (x, body1, body1Scale), body2, body2Scale);
-        const float bp = s.band.bandpass (y, band.k, band.scale);
+        const float y = s.body2.highpass<blocks::Norm::byDivision> (
+            s.body1.highpass<blocks::Norm::byDivision> (x, body1.k, body1.out), body2.k, body2.out);
+        const float bp = s.band.bandpass<blocks::Norm::byDivision> (y, band.k, band.out);
         const float out = outputGain * bp * blocks::ar (s.gate, attack, attackStep, release);
         left[i] = out;
         right[i] = out;

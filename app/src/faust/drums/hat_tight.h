@@ -8,7 +8,7 @@
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -18,13 +18,13 @@ class HatTight final : public mivodaw::faust::DesignFrame<HatTight>
 {
 public:
     static constexpr const char* designName = "hat_tight";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "decay", 0.025f, 0.008f, 0.25f, 0.001f },
-        mivodaw::faust::ControlSpec { "gain", 0.5f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "metal", 0.5f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "sizzle", 3.0f, 0.5f, 8.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "tone", 9500.0f, 4000.0f, 16000.0f, 10.0f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "decay", 0.025f, 0.008f, 0.25f, 0.001f },
+        mivodaw::faust::ControlSpec{ "gain", 0.5f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "metal", 0.5f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "sizzle", 3.0f, 0.5f, 8.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "tone", 9500.0f, 4000.0f, 16000.0f, 10.0f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -37,21 +37,31 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { decay, gain, gate, metal, sizzle, tone }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            decay,
+            gain,
+            gate,
+            metal,
+            sizzle,
+            tone
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
-    mivodaw::faust::blocks::SectionCoefficients body1, body2; // 7 kHz fourth-order high-pass
-    float body1Scale = 1.0f, body2Scale = 1.0f;
+    mivodaw::faust::blocks::Resonator body1, body2; // 7 kHz fourth-order high-pass
     float piOverRate = 1.0f;
-    std::array<float, 6> steps {};                     // F / fs
-    float attack = 1.0f, attackStep = 1.0f;            // N(0.0005)
+    std::array<float, 6> steps{};           // F / fs
+    float attack = 1.0f, attackStep = 1.0f; // N(0.0005)
 
     struct State
     {
         int started = 0;
         mivodaw::faust::blocks::GateCounters gate;
         mivodaw::faust::blocks::NoiseSource noise;
-        std::array<float, 6> phases {};
+        std::array<float, 6> phases{};
         mivodaw::faust::blocks::Section2 body1, body2, band;
     } state;
 };

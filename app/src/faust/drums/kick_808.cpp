@@ -61,7 +61,7 @@ void Kick808::render (int count, float* const*, float* left, float* right)
     const float glide = zones[C::glide];
     const float step = zones[C::freq] * invRate;
     const float shaperGain = (0.3f * gain + 0.7f) * zones[C::drive];
-    const blocks::AdsrShape amp { attack, attackStep, 1.0f / std::max (1.0f, fs * zones[C::decay]), 0.0f, ampRelease };
+    const blocks::AdsrShape amp{ attack, attackStep, 1.0f / std::max (1.0f, fs * zones[C::decay]), 0.0f, ampRelease };
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;

@@ -14,13 +14,13 @@ class Kick808 final : public mivodaw::faust::DesignFrame<Kick808>
 {
 public:
     static constexpr const char* designName = "kick_808";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "decay", 0.9f, 0.2f, 3.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "drive", 1.4f, 0.5f, 5.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "freq", 55.0f, 20.0f, 400.0f, 0.001f },
-        mivodaw::faust::ControlSpec { "gain", 0.9f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "glide", 3.0f, 0.0f, 8.0f, 0.1f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "decay", 0.9f, 0.2f, 3.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "drive", 1.4f, 0.5f, 5.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "freq", 55.0f, 20.0f, 400.0f, 0.001f },
+        mivodaw::faust::ControlSpec{ "gain", 0.9f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "glide", 3.0f, 0.0f, 8.0f, 0.1f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -33,8 +33,19 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { decay, drive, freq, gain, gate, glide }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            decay,
+            drive,
+            freq,
+            gain,
+            gate,
+            glide
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
     float attack = 1.0f, attackStep = 1.0f; // N(0.001)
     float pitchRelease = 1.0f;              // 1/N(0.07)

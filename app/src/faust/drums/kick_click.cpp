@@ -1,14 +1,14 @@
 #include "faust/drums/kick_click.h"
 
 #include "faust/blocks/Oscillators.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <cmath>
 
 namespace fg_kick_click
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -83,7 +83,7 @@ void KickClick::render (int count, float* const*, float* left, float* right)
     const float gate = zones[C::gate];
     const float gain = zones[C::gain];
     const float blipLevel = 0.6f * zones[C::snap];
-    const auto band = pending::resonBandpass (std::tan (piOverRate * zones[C::tone]), 0.45454547f, 0.9f);
+    const auto band = blocks::resonBandpass (std::tan (piOverRate * zones[C::tone]), 0.45454547f, 0.9f);
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
@@ -97,7 +97,7 @@ void KickClick::render (int count, float* const*, float* left, float* right)
         running = 1.0f;
         const int index = std::clamp (static_cast<int> (65536.0f * s.phase), 0, 65535);
         const float blip = table[index];
-        const float q = s.band.bandpass (s.noise.next(), band.k, band.scale);
+        const float q = s.band.bandpass (s.noise.next(), band.k, band.out);
         const float noiseEnv = blocks::ar (s.pulse, burstAttack, burstAttackStep, noiseRelease);
         const float blipEnv = blocks::ar (s.pulse, burstAttack, burstAttackStep, blipRelease);
         const float out = std::tanh (gain * (blipEnv * blipLevel * blip + noiseEnv * q));

@@ -16,11 +16,11 @@ class KickClick final : public mivodaw::faust::DesignFrame<KickClick>
 {
 public:
     static constexpr const char* designName = "kick_click";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "gain", 0.8f, 0.0f, 1.0f, 0.001f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "snap", 0.5f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "tone", 3000.0f, 1500.0f, 6000.0f, 1.0f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "gain", 0.8f, 0.0f, 1.0f, 0.001f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "snap", 0.5f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "tone", 3000.0f, 1500.0f, 6000.0f, 1.0f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -33,8 +33,17 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { gain, gate, snap, tone }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            gain,
+            gate,
+            snap,
+            tone
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
     float burstAttack = 1.0f, burstAttackStep = 1.0f; // N(0.0002)
     float blipRelease = 1.0f;                         // 1/N(0.006)

@@ -7,7 +7,7 @@
 namespace fg_kick_gabber
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -80,10 +80,10 @@ void KickGabber::computeConstants()
     clickAttackStep = 1.0f / clickAttack;
     clickRelease = 1.0f / blocks::samplesOf (0.01f, fs);
     // The constants are pi times 5200, 2600, 1200 and 1800 Hz.
-    ring1 = pending::resonBandpass (std::tan (16336.282f / fs), 0.2f, 0.8f);
-    ring2 = pending::resonBandpass (std::tan (8168.141f / fs), 0.25f, 0.9f);
-    ring3 = pending::resonBandpass (std::tan (3769.9111f / fs), 0.33333334f, 1.0f);
-    clickFilter = pending::butterworthHighpass (std::tan (5654.8667f / fs));
+    ring1 = blocks::resonBandpass (std::tan (16336.282f / fs), 0.2f, 0.8f);
+    ring2 = blocks::resonBandpass (std::tan (8168.141f / fs), 0.25f, 0.9f);
+    ring3 = blocks::resonBandpass (std::tan (3769.9111f / fs), 0.33333334f, 1.0f);
+    clickFilter = drums::highpassFactor (std::tan (5654.8667f / fs), blocks::sqrt2, blocks::SumOrder::nested);
 }
 
 void KickGabber::clearState() { state = {}; }
@@ -100,9 +100,9 @@ void KickGabber::render (int count, float* const*, float* left, float* right)
     const float gain = zones[C::gain];
     const float punch = zones[C::punch];
     const float step = zones[C::freq] * invRate;
-    const blocks::AdsrShape body { attack, attackStep, 1.0f / std::max (1.0f, fs * decay), 0.0f, bodyRelease };
-    const blocks::AdsrShape screech { attack, attackStep, 1.0f / std::max (1.0f, screechRate * decay), 0.0f,
-                                      screechRelease };
+    const blocks::AdsrShape body{ attack, attackStep, 1.0f / std::max (1.0f, fs * decay), 0.0f, bodyRelease };
+    const blocks::AdsrShape screech{ attack, attackStep, 1.0f / std::max (1.0f, screechRate * decay), 0.0f,
+                                     screechRelease };
     const float clean = 1.0f - crunch;
     const float screechLevel = 4.0f * zones[C::screech];
 
@@ -120,14 +120,14 @@ void KickGabber::render (int count, float* const*, float* left, float* right)
         const float z = std::tanh (drive * blocks::adsr (s.gate, body) * sine);
         const float clipped = std::clamp (1.8f * z, -0.8f, 0.8f);
         const float x = clean * z + crunch * clipped;
-        const float bank = s.ring1.bandpass (x, ring1.k, ring1.scale) + s.ring2.bandpass (x, ring2.k, ring2.scale)
-                           + s.ring3.bandpass (x, ring3.k, ring3.scale);
-        const float q = s.click.highpass (s.noise.next(), clickFilter.k, clickFilter.scale);
+        const float bank = s.ring1.bandpass (x, ring1.k, ring1.out) + s.ring2.bandpass (x, ring2.k, ring2.out)
+                           + s.ring3.bandpass (x, ring3.k, ring3.out);
+        const float q = s.click.highpass (s.noise.next(), clickFilter.k, clickFilter.out);
         const float clickEnv = blocks::ar (s.gate, clickAttack, clickAttackStep, clickRelease);
-        const float out = gain
-                          * std::tanh (0.5f
-                                       * (screechLevel * blocks::adsr (s.gate, screech) * bank + punch * clickEnv * q
-                                          + 0.85f * x));
+        const float out =
+            gain
+            * std::tanh (0.5f
+                         * (screechLevel * blocks::adsr (s.gate, screech) * bank + punch * clickEnv * q + 0.85f * x));
         left[i] = out;
         right[i] = out;
     }

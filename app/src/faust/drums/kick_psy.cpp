@@ -7,7 +7,7 @@
 namespace fg_kick_psy
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -64,8 +64,7 @@ void KickPsy::classInit() { blocks::ensureSineTable(); }
 void KickPsy::computeConstants()
 {
     const float t = std::tan (8796.459f / fs); // pi * 2800
-    clickFilter = pending::butterworthHighpass (t);
-    clickFilter.scale = 0.55f / (t * t * clickFilter.k.a0);
+    clickFilter = drums::highpassFactor (t, blocks::sqrt2, blocks::SumOrder::nested, 0.55f);
     clickAttack = blocks::samplesOf (0.0004f, fs);
     clickAttackStep = 1.0f / clickAttack;
     clickRelease = 1.0f / blocks::samplesOf (0.007f, fs);
@@ -90,7 +89,7 @@ void KickPsy::render (int count, float* const*, float* left, float* right)
     float running = s.started != 0 ? 1.0f : 0.0f;
     for (int i = 0; i < count; ++i)
     {
-        const float q = s.click.highpass (s.noise.next(), clickFilter.k, clickFilter.scale);
+        const float q = s.click.highpass (s.noise.next(), clickFilter.k, clickFilter.out);
         s.gate.step (gate, false);
         const float pitch = blocks::ar (s.gate, attack, attackStep, pitchRelease);
         const float curve = pitch > 0.0f ? pitch * pitch : 0.0f;

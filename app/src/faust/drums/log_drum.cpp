@@ -7,7 +7,7 @@
 namespace fg_log_drum
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -66,8 +66,10 @@ void LogDrum::classInit() { blocks::ensureSineTable(); }
 
 void LogDrum::computeConstants()
 {
-    output = pending::resonLowpass (std::tan (7539.8223f / fs), blocks::sqrt2, 0.444f);          // pi * 2400
-    knockSection = pending::resonLowpass (std::tan (4084.0706f / fs), 0.45454547f, 1.0f);       // pi * 1300
+    output = drums::lowpassFactor (std::tan (7539.8223f / fs), blocks::sqrt2, blocks::SumOrder::squareFirst,
+                                   0.444f); // pi * 2400
+    knockSection = blocks::tanSectionCoefficients (std::tan (4084.0706f / fs), 0.45454547f,
+                                                   blocks::SumOrder::squareFirst); // pi * 1300
     attack = blocks::samplesOf (0.001f, fs);
     attackStep = 1.0f / attack;
     sweepRelease = 1.0f / blocks::samplesOf (0.028f, fs);
@@ -88,11 +90,11 @@ void LogDrum::render (int count, float* const*, float* left, float* right)
     const bool gateIsOff = gate == 0.0f;
     const float freq = zones[C::freq];
     const float gain = zones[C::gain];
-    const float knockScale = zones[C::knock] * knockSection.scale;
+    const auto knockGain = blocks::OutputGain::over (knockSection.a0, zones[C::knock]);
     const float knockStep = twoOverRate * freq;
     const float step = freq * invRate;
-    const blocks::AdsrShape tone { toneAttack, toneAttackStep, 1.0f / std::max (1.0f, fs * zones[C::decay]), 0.0f,
-                                   toneRelease };
+    const blocks::AdsrShape tone{ toneAttack, toneAttackStep, 1.0f / std::max (1.0f, fs * zones[C::decay]), 0.0f,
+                                  toneRelease };
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
@@ -103,12 +105,13 @@ void LogDrum::render (int count, float* const*, float* left, float* right)
         // to 2 freq over 28 ms (1 + 0.9 * 0 is exactly 1 afterwards).
         const float sweep = blocks::ar (s.gate, attack, attackStep, sweepRelease);
         s.knockPhase = blocks::advancePhase (s.knockPhase, knockStep * (1.0f + 0.9f * sweep), running);
-        const float knockIn = blocks::sineRead (table, s.knockPhase) * blocks::ar (s.gate, attack, attackStep, knockRelease);
-        const float knockOut = s.knock.lowpass (knockIn, knockSection.k, knockScale);
+        const float knockIn =
+            blocks::sineRead (table, s.knockPhase) * blocks::ar (s.gate, attack, attackStep, knockRelease);
+        const float knockOut = s.knock.lowpass (knockIn, knockSection, knockGain);
         s.phase = blocks::advancePhase (s.phase, step, running);
         running = 1.0f;
         const float x = gain * (knockOut + blocks::adsr (s.gate, tone) * blocks::sineRead (table, s.phase));
-        const float out = s.output.lowpass (x, output.k, output.scale);
+        const float out = s.output.lowpass (x, output.k, output.out);
         left[i] = out;
         right[i] = out;
     }

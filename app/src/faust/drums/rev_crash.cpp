@@ -5,7 +5,7 @@
 namespace fg_rev_crash
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -66,7 +66,7 @@ void RevCrash::computeConstants()
     release = 1.0f / blocks::samplesOf (0.05f, fs);
     piOverRate = blocks::pi / fs;
     // Corners at or above half the rate would make the sections unstable.
-    topLowpass = blocks::onePoleCoefficients (1.0f / std::tan (blocks::pi * pending::belowNyquist (14000.0f, fs) / fs));
+    topLowpass = blocks::onePoleCoefficients (1.0f / std::tan (blocks::pi * blocks::belowNyquist (14000.0f, fs) / fs));
 }
 
 void RevCrash::clearState() { state = {}; }
@@ -74,7 +74,8 @@ void RevCrash::clearState() { state = {}; }
 void RevCrash::render (int count, float* const*, float* left, float* right)
 {
     const float gate = zones[C::gate];
-    const auto highpass = pending::butterworthHighpass (std::tan (piOverRate * pending::belowNyquist (zones[C::bright], fs)));
+    const auto highpass = drums::highpassOver (std::tan (piOverRate * blocks::belowNyquist (zones[C::bright], fs)),
+                                               blocks::sqrt2, blocks::SumOrder::squareFirst);
     const float swellLength = std::max (1.0f, fs * zones[C::swell]);
     const float swellStep = 1.0f / swellLength;
     const float level = 0.7f * zones[C::gain];
@@ -83,7 +84,8 @@ void RevCrash::render (int count, float* const*, float* left, float* right)
     for (int i = 0; i < count; ++i)
     {
         s.gate.step (gate, false);
-        const float y = s.lowpass.lowpass (s.highpass.highpass (s.noise.next(), highpass.k, highpass.scale), topLowpass);
+        const float y = s.lowpass.lowpass (
+            s.highpass.highpass<blocks::Norm::byDivision> (s.noise.next(), highpass.k, highpass.out), topLowpass);
         const float env = blocks::ar (s.gate, swellLength, swellStep, release);
         const float out = level * y * env * env;
         left[i] = out;

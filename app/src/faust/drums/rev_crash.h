@@ -7,7 +7,7 @@
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -17,11 +17,11 @@ class RevCrash final : public mivodaw::faust::DesignFrame<RevCrash>
 {
 public:
     static constexpr const char* designName = "rev_crash";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "bright", 3500.0f, 500.0f, 12000.0f, 1.0f },
-        mivodaw::faust::ControlSpec { "gain", 0.8f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "swell", 1.5f, 0.1f, 6.0f, 0.01f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "bright", 3500.0f, 500.0f, 12000.0f, 1.0f },
+        mivodaw::faust::ControlSpec{ "gain", 0.8f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "swell", 1.5f, 0.1f, 6.0f, 0.01f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -34,8 +34,17 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { bright, gain, gate, swell }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            bright,
+            gain,
+            gate,
+            swell
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
     float release = 1.0f; // 1/N(0.05)
     float piOverRate = 1.0f;

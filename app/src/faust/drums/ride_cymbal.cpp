@@ -5,7 +5,7 @@
 namespace fg_ride_cymbal
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -69,11 +69,11 @@ constexpr mivodaw::faust::MetaEntry metadataTable[] = {
     { "platform.lib/version", "1.3.0" },
 };
 
-constexpr std::array<float, 9> metalHz { 1897.0f, 1621.0f, 1327.0f, 1123.0f, 951.0f, 793.0f, 638.0f, 527.0f, 411.0f };
+constexpr std::array<float, 9> metalHz{ 1897.0f, 1621.0f, 1327.0f, 1123.0f, 951.0f, 793.0f, 638.0f, 527.0f, 411.0f };
 
 // tan(pi f / fs) of a fixed corner, the corner held below half the rate
 // (at or above it the section would not be stable).
-float cornerTangent (float hz, float fs) { return std::tan (blocks::pi * pending::belowNyquist (hz, fs) / fs); }
+float cornerTangent (float hz, float fs) { return std::tan (blocks::pi * blocks::belowNyquist (hz, fs) / fs); }
 } // namespace
 
 std::span<const mivodaw::faust::MetaEntry> RideCymbal::metadataEntries() { return metadataTable; }
@@ -87,17 +87,12 @@ void RideCymbal::classInit()
 void RideCymbal::computeConstants()
 {
     const float t1 = cornerTangent (6500.0f, fs);
-    wash1 = pending::tanSection (t1, 1.847759f);
-    wash1Scale = 1.0f / (t1 * t1 * wash1.a0);
-    wash2 = pending::tanSection (t1, 0.76536685f);
-    wash2Scale = 1.0f / (t1 * t1 * wash2.a0);
-    washBand = pending::resonBandpass (cornerTangent (9200.0f, fs), 0.71428573f, 0.75f);
+    wash1 = drums::highpassOver (t1, 1.847759f, blocks::SumOrder::nested);
+    wash2 = drums::highpassOver (t1, 0.76536685f, blocks::SumOrder::nested);
+    washBand = blocks::resonBandpass (cornerTangent (9200.0f, fs), 0.71428573f, 0.75f, blocks::SumOrder::nested);
     const float t3 = cornerTangent (2600.0f, fs);
-    metalC = 1.0f / t3;
-    metalFeedback = 1.0f - metalC;
-    metalInvD = 1.0f / (1.0f + metalC);
-    metalSection = pending::tanSection (t3, 1.0f);
-    metalScale = 1.0f / (t3 * t3 * metalSection.a0);
+    metalFirst = blocks::onePoleCoefficients (1.0f / t3);
+    metalSecond = drums::highpassFactor (t3, 1.0f, blocks::SumOrder::nested);
     for (size_t i = 0; i < 9; ++i)
     {
         metalSteps[i] = metalHz[i] / fs;
@@ -123,8 +118,8 @@ void RideCymbal::render (int count, float* const*, float* left, float* right)
     const float freq = zones[C::freq];
     const float gate = zones[C::gate];
     // Ping partials above the limit would fold back: each is held below it.
-    const float pingHighInc = pending::belowNyquist (7.35f * freq, fs) / fs;
-    const float pingLowInc = pending::belowNyquist (5.0f * freq, fs) / fs;
+    const float pingHighInc = blocks::belowNyquist (7.35f * freq, fs) / fs;
+    const float pingLowInc = blocks::belowNyquist (5.0f * freq, fs) / fs;
     const float washRelease = 1.0f / std::max (1.0f, fs * decay);
     const float metalRelease = 1.0f / std::max (1.0f, decay * metalRate);
     const float wash = zones[C::wash];
@@ -137,13 +132,15 @@ void RideCymbal::render (int count, float* const*, float* left, float* right)
     {
         s.gate.step (gate, false);
         const float n = s.noise.next();
-        const float y = s.wash2.highpass (s.wash1.highpass (n, wash1, wash1Scale), wash2, wash2Scale);
-        const float b = s.band.bandpass (y, washBand.k, washBand.scale);
+        const float y = s.wash2.highpass<blocks::Norm::byDivision> (
+            s.wash1.highpass<blocks::Norm::byDivision> (n, wash1.k, wash1.out), wash2.k, wash2.out);
+        const float b = s.band.bandpass<blocks::Norm::byDivision> (y, washBand.k, washBand.out);
         const float washOut = wash * b * blocks::ar (s.gate, washAttack, washAttackStep, washRelease);
 
         s.pingHigh = blocks::advancePhase (s.pingHigh, pingHighInc, running);
         s.pingLow = blocks::advancePhase (s.pingLow, pingLowInc, running);
-        const float pingOut = pingLevel * (0.6f * blocks::sineRead (table, s.pingHigh) + blocks::sineRead (table, s.pingLow))
+        const float pingOut = pingLevel
+                              * (0.6f * blocks::sineRead (table, s.pingHigh) + blocks::sineRead (table, s.pingLow))
                               * blocks::ar (s.gate, pingAttack, pingAttackStep, pingRelease);
 
         float m = 0.0f;
@@ -154,8 +151,8 @@ void RideCymbal::render (int count, float* const*, float* left, float* right)
         }
         running = 1.0f;
         // 0.14147106 is 4 / (9 pi).
-        const float v = s.metalFirst.process (-0.14147106f * m, metalC, metalFeedback, metalInvD);
-        const float h = s.metalSecond.highpass (v, metalSection, metalScale);
+        const float v = s.metalFirst.highpass (-0.14147106f * m, metalFirst);
+        const float h = s.metalSecond.highpass<blocks::Norm::byDivision> (v, metalSecond.k, metalSecond.out);
         const float metalOut = h * blocks::ar (s.gate, metalAttack, metalAttackStep, metalRelease);
 
         const float out = outputGain * (washOut + pingOut + metalOut);

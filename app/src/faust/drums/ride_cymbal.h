@@ -10,7 +10,7 @@
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
 #include "faust/blocks/Oscillators.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -20,13 +20,13 @@ class RideCymbal final : public mivodaw::faust::DesignFrame<RideCymbal>
 {
 public:
     static constexpr const char* designName = "ride_cymbal";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "decay", 2.2f, 0.5f, 4.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "freq", 440.0f, 20.0f, 2000.0f, 0.001f },
-        mivodaw::faust::ControlSpec { "gain", 0.6f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "ping", 0.6f, 0.0f, 1.5f, 0.01f },
-        mivodaw::faust::ControlSpec { "wash", 0.7f, 0.0f, 1.5f, 0.01f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "decay", 2.2f, 0.5f, 4.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "freq", 440.0f, 20.0f, 2000.0f, 0.001f },
+        mivodaw::faust::ControlSpec{ "gain", 0.6f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "ping", 0.6f, 0.0f, 1.5f, 0.01f },
+        mivodaw::faust::ControlSpec{ "wash", 0.7f, 0.0f, 1.5f, 0.01f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -39,22 +39,31 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { decay, freq, gain, gate, ping, wash }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            decay,
+            freq,
+            gain,
+            gate,
+            ping,
+            wash
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
-    mivodaw::faust::blocks::SectionCoefficients wash1, wash2; // 6500 Hz fourth-order high-pass
-    float wash1Scale = 1.0f, wash2Scale = 1.0f;
-    mivodaw::faust::pending::Biquad washBand;                  // 9200 Hz, Q 1.4, factor 0.75
-    float metalC = 1.0f, metalFeedback = 0.0f, metalInvD = 1.0f; // first-order section at 2600 Hz
-    mivodaw::faust::blocks::SectionCoefficients metalSection;  // second-order section, damping 1
-    float metalScale = 1.0f;
-    std::array<float, 9> metalSteps {};
-    std::array<mivodaw::faust::blocks::BankLevels, 9> metalLevels {};
-    float washAttack = 1.0f, washAttackStep = 1.0f;            // N(0.003)
-    float pingAttack = 1.0f, pingAttackStep = 1.0f;            // N(0.0008)
-    float pingRelease = 1.0f;                                  // 1/N(0.16)
-    float metalAttack = 1.0f, metalAttackStep = 1.0f;          // N(0.0007)
-    float metalRate = 0.0f;                                    // 0.55 fs
+    mivodaw::faust::blocks::Resonator wash1, wash2;         // 6500 Hz fourth-order high-pass
+    mivodaw::faust::blocks::Resonator washBand;             // 9200 Hz, Q 1.4, factor 0.75
+    mivodaw::faust::blocks::OnePoleCoefficients metalFirst; // 2600 Hz third-order high-pass:
+    mivodaw::faust::blocks::Resonator metalSecond;          // first-order, then damping 1
+    std::array<float, 9> metalSteps{};
+    std::array<mivodaw::faust::blocks::BankLevels, 9> metalLevels{};
+    float washAttack = 1.0f, washAttackStep = 1.0f;   // N(0.003)
+    float pingAttack = 1.0f, pingAttackStep = 1.0f;   // N(0.0008)
+    float pingRelease = 1.0f;                         // 1/N(0.16)
+    float metalAttack = 1.0f, metalAttackStep = 1.0f; // N(0.0007)
+    float metalRate = 0.0f;                           // 0.55 fs
 
     struct State
     {
@@ -63,8 +72,8 @@ private:
         mivodaw::faust::blocks::NoiseSource noise;
         mivodaw::faust::blocks::Section2 wash1, wash2, band;
         float pingHigh = 0.0f, pingLow = 0.0f;
-        std::array<float, 9> metalPhases {};
-        mivodaw::faust::pending::OnePoleHighpass metalFirst;
+        std::array<float, 9> metalPhases{};
+        mivodaw::faust::blocks::OnePole metalFirst;
         mivodaw::faust::blocks::Section2 metalSecond;
     } state;
 };

@@ -5,7 +5,7 @@
 namespace fg_shaker
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -59,8 +59,7 @@ void Shaker::computeConstants()
 {
     piOverRate = blocks::pi / fs;
     const float t = std::tan (blocks::pi * 2500.0f / fs);
-    highpass = pending::butterworthHighpass (t);
-    highpass.scale = 0.38f / (t * t * highpass.k.a0);
+    highpass = drums::highpassOver (t, blocks::sqrt2, blocks::SumOrder::oneFirst, 0.38f);
     attack = blocks::samplesOf (0.008f, fs);
     attackStep = 1.0f / attack;
 }
@@ -71,7 +70,8 @@ void Shaker::render (int count, float* const*, float* left, float* right)
 {
     const float gate = zones[C::gate];
     const float gain = zones[C::gain];
-    const auto band = pending::resonBandpass (std::tan (piOverRate * zones[C::tone]), 1.0f / 3.5f, 1.0f);
+    const auto band =
+        drums::bandpassGainOver (std::tan (piOverRate * zones[C::tone]), 1.0f / 3.5f, blocks::SumOrder::oneFirst, 1.0f);
     const float release = 1.0f / std::max (1.0f, zones[C::decay] * fs);
 
     State s = state;
@@ -79,8 +79,8 @@ void Shaker::render (int count, float* const*, float* left, float* right)
     {
         s.gate.step (gate, false);
         // The filters run on the noise all the time; the envelope comes after them.
-        const float filtered = s.highpass.highpass (s.band.bandpass (s.noise.next(), band.k, band.scale), highpass.k,
-                                                    highpass.scale);
+        const float filtered = s.highpass.highpass<blocks::Norm::byDivision> (
+            s.band.bandpass<blocks::Norm::byDivision> (s.noise.next(), band.k, band.out), highpass.k, highpass.out);
         const float out = filtered * gain * blocks::ar (s.gate, attack, attackStep, release);
         left[i] = out;
         right[i] = out;

@@ -7,7 +7,7 @@
 namespace fg_snare
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -86,7 +86,8 @@ void Snare::computeConstants()
     headRate = 0.12f * fs;
     wireRate = 0.16f * fs;
     piOverRate = blocks::pi / fs;
-    wireHighpass = pending::butterworthHighpass (std::tan (4712.389f / fs)); // pi * 1500
+    wireHighpass =
+        drums::highpassOver (std::tan (4712.389f / fs), blocks::sqrt2, blocks::SumOrder::squareFirst); // pi * 1500
     upperLevels = {};
     lowerLevels = {};
 }
@@ -105,7 +106,8 @@ void Snare::render (int count, float* const*, float* left, float* right)
     const float rattle = zones[C::rattle];
     const float tone = zones[C::tone];
 
-    const auto wireLowpass = pending::butterworthLowpass (std::tan ((6300.0f + 875.0f * gain) * piOverRate));
+    const auto wireLowpass = drums::lowpassOver (std::tan ((6300.0f + 875.0f * gain) * piOverRate), blocks::sqrt2,
+                                                 blocks::SumOrder::squareFirst);
     const float bend = gain > 0.8f ? 0.75f * (gain - 0.8f) : 0.0f;
     const float upperHz = 330.0f * tone, lowerHz = 180.0f * tone;
     const float upperInc = upperStep * tone, lowerInc = lowerStep * tone;
@@ -122,7 +124,7 @@ void Snare::render (int count, float* const*, float* left, float* right)
     {
         const bool rising = s.gate.step (gate, false);
         const float n = s.noise.next();
-        const float r = s.held.step (n, rising);
+        const float r = s.held.step (rising, n);
         if (rising)
         {
             headRelease = 1.0f / std::max (1.0f, headLength * (1.0f + 0.08f * drift * r));
@@ -133,18 +135,20 @@ void Snare::render (int count, float* const*, float* left, float* right)
         s.upperPhase = blocks::advancePhase (s.upperPhase, upperInc * k, running);
         s.lowerPhase = blocks::advancePhase (s.lowerPhase, lowerInc * k, running);
         running = 1.0f;
-        const float partials
-            = mivodaw::faust::drums::centredTriangle (bank, means, upperLevels.choose (upperHz * k, nyquist), s.upperPhase)
-              + mivodaw::faust::drums::centredTriangle (bank, means, lowerLevels.choose (lowerHz * k, nyquist), s.lowerPhase);
+        const float partials =
+            drums::centredTriangle (bank, means, upperLevels.choose (upperHz * k, nyquist), s.upperPhase)
+            + drums::centredTriangle (bank, means, lowerLevels.choose (lowerHz * k, nyquist), s.lowerPhase);
         const float head = partials * blocks::ar (s.gate, attack, attackStep, headRelease);
 
-        const float lp = s.lowpass.lowpass (s.highpass.highpass (n, wireHighpass.k, wireHighpass.scale), wireLowpass.k,
-                                            wireLowpass.scale);
+        const float lp = s.lowpass.lowpass<blocks::Norm::byDivision> (
+            s.highpass.highpass<blocks::Norm::byDivision> (n, wireHighpass.k, wireHighpass.out), wireLowpass.k,
+            wireLowpass.out);
         const float wires = wireLevel * lp * blocks::ar (s.gate, attack, attackStep, wireRelease);
 
         const float a = 3.5f * std::fabs (fourOverPiSquared * head);
         const float duck = a < 1.0f ? 0.45f - 0.45f * a : 0.0f;
-        const float out = gain * (1.0f + 0.04f * drift * r) * ((1.0f - rattle * duck) * wires + fourOverPiSquared * body * head);
+        const float out =
+            gain * (1.0f + 0.04f * drift * r) * ((1.0f - rattle * duck) * wires + fourOverPiSquared * body * head);
         left[i] = out;
         right[i] = out;
     }

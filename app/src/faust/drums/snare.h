@@ -12,7 +12,7 @@
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
 #include "faust/blocks/Oscillators.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -22,15 +22,15 @@ class Snare final : public mivodaw::faust::DesignFrame<Snare>
 {
 public:
     static constexpr const char* designName = "snare";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "body", 0.5f, 0.0f, 1.5f, 0.01f },
-        mivodaw::faust::ControlSpec { "decay", 1.0f, 0.3f, 3.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "drift", 1.0f, 0.0f, 2.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gain", 0.8f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "rattle", 0.25f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "snap", 0.8f, 0.0f, 1.5f, 0.01f },
-        mivodaw::faust::ControlSpec { "tone", 1.0f, 0.5f, 2.0f, 0.01f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "body", 0.5f, 0.0f, 1.5f, 0.01f },
+        mivodaw::faust::ControlSpec{ "decay", 1.0f, 0.3f, 3.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "drift", 1.0f, 0.0f, 2.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gain", 0.8f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "rattle", 0.25f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "snap", 0.8f, 0.0f, 1.5f, 0.01f },
+        mivodaw::faust::ControlSpec{ "tone", 1.0f, 0.5f, 2.0f, 0.01f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -43,24 +43,37 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { body, decay, drift, gain, gate, rattle, snap, tone }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            body,
+            decay,
+            drift,
+            gain,
+            gate,
+            rattle,
+            snap,
+            tone
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
     float bendAttack = 1.0f, bendAttackStep = 1.0f; // N(0.0005)
     float bendRelease = 1.0f;                       // 1/N(0.03)
     float nyquist = 0.5f;
-    float upperStep = 0.0f, lowerStep = 0.0f;       // 330/fs, 180/fs
-    float attack = 1.0f, attackStep = 1.0f;         // N(0.001)
-    float headRate = 0.0f, wireRate = 0.0f;         // 0.12 fs, 0.16 fs
+    float upperStep = 0.0f, lowerStep = 0.0f; // 330/fs, 180/fs
+    float attack = 1.0f, attackStep = 1.0f;   // N(0.001)
+    float headRate = 0.0f, wireRate = 0.0f;   // 0.12 fs, 0.16 fs
     float piOverRate = 1.0f;
-    mivodaw::faust::pending::Biquad wireHighpass;   // 1500 Hz
+    mivodaw::faust::blocks::Resonator wireHighpass; // 1500 Hz
 
     struct State
     {
         int started = 0;
         mivodaw::faust::blocks::GateCounters gate;
         mivodaw::faust::blocks::NoiseSource noise;
-        mivodaw::faust::pending::SampleHold held;
+        mivodaw::faust::blocks::SampleHold held;
         float upperPhase = 0.0f, lowerPhase = 0.0f;
         mivodaw::faust::blocks::Section2 highpass, lowpass;
     } state;

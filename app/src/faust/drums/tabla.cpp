@@ -7,7 +7,7 @@
 namespace fg_tabla
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -67,7 +67,7 @@ void Tabla::classInit() { blocks::ensureSineTable(); }
 void Tabla::computeConstants()
 {
     piOverRate = blocks::pi / fs;
-    slapFilter = pending::butterworthHighpass (std::tan (blocks::pi * 3000.0f / fs));
+    slapFilter = drums::highpassOver (std::tan (blocks::pi * 3000.0f / fs), blocks::sqrt2, blocks::SumOrder::oneFirst);
     slapAttack = blocks::samplesOf (0.0004f, fs);
     slapAttackStep = 1.0f / slapAttack;
     slapRelease = 1.0f / blocks::samplesOf (0.006f, fs);
@@ -91,15 +91,18 @@ void Tabla::render (int count, float* const*, float* left, float* right)
     const float freq = zones[C::freq];
     const float gate = zones[C::gate];
     const float d = std::max (280.0f, 1.6f * freq);
-    const auto modeA = pending::resonBandpass (std::tan (piOverRate * (1.34f * d)), 1.0f / 38.0f, 0.4f);
-    const auto modeB = pending::resonBandpass (std::tan (piOverRate * d), 1.0f / 42.0f, 0.9f);
+    const auto modeA =
+        drums::bandpassGainOver (std::tan (piOverRate * (1.34f * d)), 1.0f / 38.0f, blocks::SumOrder::oneFirst, 0.4f);
+    const auto modeB =
+        drums::bandpassGainOver (std::tan (piOverRate * d), 1.0f / 42.0f, blocks::SumOrder::oneFirst, 0.9f);
     // Up to 150 Hz the bass stroke leads; from 300 Hz up the treble one.
     const float k = 0.9f * std::clamp ((freq - 150.0f) * 0.006666667f, 0.0f, 1.0f);
     const float trebleWeight = 2.6f * (0.1f + k);
     const float bassWeight = 2.2f * (1.0f - k);
     const float trebleRelease = 1.0f / std::max (1.0f, (0.1f + 0.22f * zones[C::ring]) * fs);
     const float low = std::clamp (freq, 60.0f, 130.0f);
-    const auto modeC = pending::resonBandpass (std::tan (piOverRate * (2.4f * low)), 1.0f / 9.0f, 0.25f);
+    const auto modeC =
+        drums::bandpassGainOver (std::tan (piOverRate * (2.4f * low)), 1.0f / 9.0f, blocks::SumOrder::oneFirst, 0.25f);
     const float bendDepth = 0.35f * zones[C::bend];
     const float step = low * invRate;
     const float level = 0.4f * zones[C::gain];
@@ -112,19 +115,21 @@ void Tabla::render (int count, float* const*, float* left, float* right)
         const float impulse = rise > 0.0f ? rise : 0.0f;
         s.gate.step (gate, false);
         const float n = s.noise.next();
-        const float h = s.slap.highpass (n * blocks::ar (s.gate, slapAttack, slapAttackStep, slapRelease), slapFilter.k,
-                                         slapFilter.scale);
-        const float treble = s.modeA.bandpass (impulse, modeA.k, modeA.scale) + s.modeB.bandpass (impulse, modeB.k, modeB.scale)
-                             + 0.3f * h;
+        const float h = s.slap.highpass<blocks::Norm::byDivision> (
+            n * blocks::ar (s.gate, slapAttack, slapAttackStep, slapRelease), slapFilter.k, slapFilter.out);
+        const float treble = s.modeA.bandpass<blocks::Norm::byDivision> (impulse, modeA.k, modeA.out)
+                             + s.modeB.bandpass<blocks::Norm::byDivision> (impulse, modeB.k, modeB.out) + 0.3f * h;
         const float bendEnv = blocks::ar (s.gate, attack, attackStep, bendRelease);
         s.phase = blocks::advancePhase (s.phase, step * (1.0f + bendDepth * bendEnv), running);
         running = 1.0f;
         const float o = blocks::sineRead (table, s.phase);
-        const float bass = s.modeC.bandpass (impulse, modeC.k, modeC.scale) * blocks::ar (s.gate, attack, attackStep, modeRelease)
+        const float bass = s.modeC.bandpass<blocks::Norm::byDivision> (impulse, modeC.k, modeC.out)
+                               * blocks::ar (s.gate, attack, attackStep, modeRelease)
                            + 0.9f * o * blocks::ar (s.gate, sineAttack, sineAttackStep, sineRelease);
-        const float out = level
-                          * (bassWeight * bass
-                             + trebleWeight * blocks::ar (s.gate, trebleAttack, trebleAttackStep, trebleRelease) * treble);
+        const float out =
+            level
+            * (bassWeight * bass
+               + trebleWeight * blocks::ar (s.gate, trebleAttack, trebleAttackStep, trebleRelease) * treble);
         left[i] = out;
         right[i] = out;
     }

@@ -7,7 +7,7 @@
 namespace fg_timpani
 {
 namespace blocks = mivodaw::faust::blocks;
-namespace pending = mivodaw::faust::pending;
+namespace drums = mivodaw::faust::drums;
 
 namespace
 {
@@ -68,7 +68,8 @@ void Timpani::classInit() { blocks::ensureSineTable(); }
 
 void Timpani::computeConstants()
 {
-    output = pending::resonLowpass (std::tan (5340.7075f / fs), blocks::sqrt2, 0.835f); // pi * 1700
+    output = drums::lowpassFactor (std::tan (5340.7075f / fs), blocks::sqrt2, blocks::SumOrder::squareFirst,
+                                   0.835f); // pi * 1700
     piOverRate = blocks::pi / fs;
     attack = blocks::samplesOf (0.001f, fs);
     attackStep = 1.0f / attack;
@@ -92,10 +93,11 @@ void Timpani::render (int count, float* const*, float* left, float* right)
     const float gain = zones[C::gain];
     // A corner at or above half the rate would make the section unstable (high
     // notes, low rates): it is held below it.
-    const auto thump = pending::resonLowpass (std::tan (piOverRate * pending::belowNyquist (3.5f * freq, fs)), 0.4f,
-                                              zones[C::mallet]);
-    const blocks::AdsrShape tone { toneAttack, toneAttackStep, 1.0f / std::max (1.0f, fs * zones[C::decay]), 0.0f,
-                                   toneRelease };
+    const auto thump =
+        blocks::resonLowpass (std::tan (piOverRate * blocks::belowNyquist (3.5f * freq, fs)), 0.4f, zones[C::mallet],
+                              blocks::SumOrder::squareFirst, blocks::ResonForm::divideByProduct);
+    const blocks::AdsrShape tone{ toneAttack, toneAttackStep, 1.0f / std::max (1.0f, fs * zones[C::decay]), 0.0f,
+                                  toneRelease };
     const float step = freq * invRate;
 
     State s = state;
@@ -105,13 +107,13 @@ void Timpani::render (int count, float* const*, float* left, float* right)
         s.gate.step (gate, gateIsOff);
         const float n = s.noise.next();
         const float x1 = n * blocks::ar (s.gate, attack, attackStep, thumpRelease);
-        const float thumpOut = s.thump.lowpass (x1, thump.k, thump.scale);
+        const float thumpOut = s.thump.lowpass (x1, thump.k, thump.out);
         const float bendEnv = blocks::ar (s.gate, attack, attackStep, bendRelease);
         s.phase = blocks::advancePhase (s.phase, step * (1.0f + bend * bendEnv), running);
         running = 1.0f;
         const float sine = blocks::sineRead (table, s.phase);
         const float x = gain * (thumpOut + blocks::adsr (s.gate, tone) * sine);
-        const float out = s.output.lowpass (x, output.k, output.scale);
+        const float out = s.output.lowpass (x, output.k, output.out);
         left[i] = out;
         right[i] = out;
     }

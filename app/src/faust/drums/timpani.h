@@ -8,7 +8,7 @@
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
-#include "faust/drums/PendingBlocks.h"
+#include "faust/drums/DrumSections.h"
 
 #include <array>
 
@@ -18,13 +18,13 @@ class Timpani final : public mivodaw::faust::DesignFrame<Timpani>
 {
 public:
     static constexpr const char* designName = "timpani";
-    static constexpr std::array controls {
-        mivodaw::faust::ControlSpec { "bend", 0.06f, 0.0f, 0.2f, 0.001f },
-        mivodaw::faust::ControlSpec { "decay", 1.1f, 0.3f, 3.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "freq", 82.0f, 20.0f, 2000.0f, 0.001f },
-        mivodaw::faust::ControlSpec { "gain", 0.7f, 0.0f, 1.0f, 0.01f },
-        mivodaw::faust::ControlSpec { "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
-        mivodaw::faust::ControlSpec { "mallet", 0.5f, 0.0f, 1.2f, 0.01f },
+    static constexpr std::array controls{
+        mivodaw::faust::ControlSpec{ "bend", 0.06f, 0.0f, 0.2f, 0.001f },
+        mivodaw::faust::ControlSpec{ "decay", 1.1f, 0.3f, 3.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "freq", 82.0f, 20.0f, 2000.0f, 0.001f },
+        mivodaw::faust::ControlSpec{ "gain", 0.7f, 0.0f, 1.0f, 0.01f },
+        mivodaw::faust::ControlSpec{ "gate", 0.0f, 0.0f, 1.0f, 1.0f, true },
+        mivodaw::faust::ControlSpec{ "mallet", 0.5f, 0.0f, 1.2f, 0.01f },
     };
     static_assert (mivodaw::faust::labelsAscending (controls));
 
@@ -37,15 +37,26 @@ private:
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
 
-    struct C { enum { bend, decay, freq, gain, gate, mallet }; };
-    std::array<float, controls.size()> zones {};
+    struct C
+    {
+        enum
+        {
+            bend,
+            decay,
+            freq,
+            gain,
+            gate,
+            mallet
+        };
+    };
+    std::array<float, controls.size()> zones{};
 
-    mivodaw::faust::pending::Biquad output;      // 1700 Hz low-pass, factor 0.835/a0
+    mivodaw::faust::blocks::Resonator output; // 1700 Hz low-pass, factor 0.835/a0
     float piOverRate = 1.0f;
-    float attack = 1.0f, attackStep = 1.0f;      // N(0.001)
-    float thumpRelease = 1.0f;                   // 1/N(0.018)
-    float bendRelease = 1.0f;                    // 1/N(0.09)
-    float toneRelease = 1.0f;                    // 1/N(0.25)
+    float attack = 1.0f, attackStep = 1.0f;         // N(0.001)
+    float thumpRelease = 1.0f;                      // 1/N(0.018)
+    float bendRelease = 1.0f;                       // 1/N(0.09)
+    float toneRelease = 1.0f;                       // 1/N(0.25)
     float toneAttack = 1.0f, toneAttackStep = 1.0f; // N(0.002)
     float invRate = 1.0f;
 
