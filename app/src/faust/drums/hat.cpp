@@ -64,7 +64,7 @@ constexpr mivodaw::faust::MetaEntry metadataTable[] = {
     { "platform.lib/version", "1.3.0" },
 };
 
-constexpr mivodaw::faust::drums::SquarePartialSet partialSet{
+constexpr mivodaw::faust::drums::SquarePartialSet<6> partialSet{
     { 800.0f, 540.0f, 522.7f, 369.6f, 304.4f, 205.3f },
     { 0.97f, 0.59f, 0.23f, 0.79f, 0.41f, 0.13f },
 };

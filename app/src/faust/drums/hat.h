@@ -61,7 +61,7 @@ private:
     mivodaw::faust::blocks::Resonator stickFilter;  // 3500 Hz high-pass, factor 2.2/(K^2 a0)
     mivodaw::faust::blocks::Resonator body1, body2; // 8 kHz fourth-order high-pass
     float piOverRate = 1.0f;
-    mivodaw::faust::drums::SquarePartials partials;
+    mivodaw::faust::drums::SquarePartials<6> partials;
     float clickAttack = 1.0f, clickAttackStep = 1.0f; // N(0.0004)
     float clickRelease = 1.0f;                        // 1/N(0.0045)
     float bodyAttack = 1.0f, bodyAttackStep = 1.0f;   // N(0.001)

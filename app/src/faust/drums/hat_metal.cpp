@@ -64,7 +64,7 @@ constexpr mivodaw::faust::MetaEntry metadataTable[] = {
     { "platform.lib/version", "1.3.0" },
 };
 
-constexpr mivodaw::faust::drums::SquarePartialSet partialSet{
+constexpr mivodaw::faust::drums::SquarePartialSet<6> partialSet{
     { 845.0f, 587.0f, 474.0f, 421.0f, 400.0f, 263.0f },
     { 0.97f, 0.59f, 0.23f, 0.79f, 0.41f, 0.13f },
 };

@@ -59,7 +59,7 @@ private:
 
     mivodaw::faust::blocks::Resonator stickFilter; // 4000 Hz high-pass, factor 0.28/(K^2 a0)
     float piOverRate = 1.0f;
-    mivodaw::faust::drums::SquarePartials partials;
+    mivodaw::faust::drums::SquarePartials<6> partials;
     float clickAttack = 1.0f, clickAttackStep = 1.0f; // N(0.0004)
     float clickRelease = 1.0f;                        // 1/N(0.004)
     float bodyAttack = 1.0f, bodyAttackStep = 1.0f;   // N(0.0005)

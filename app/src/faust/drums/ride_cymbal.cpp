@@ -69,7 +69,11 @@ constexpr mivodaw::faust::MetaEntry metadataTable[] = {
     { "platform.lib/version", "1.3.0" },
 };
 
-constexpr std::array<float, 9> metalHz{ 1897.0f, 1621.0f, 1327.0f, 1123.0f, 951.0f, 793.0f, 638.0f, 527.0f, 411.0f };
+constexpr mivodaw::faust::drums::SquarePartialSet<9> metalSet{
+    { 1897.0f, 1621.0f, 1327.0f, 1123.0f, 951.0f, 793.0f, 638.0f, 527.0f, 411.0f },
+    {},
+    false, // every partial reads its own phase
+};
 
 // tan(pi f / fs) of a fixed corner, the corner held below half the rate
 // (at or above it the section would not be stable).
@@ -93,11 +97,8 @@ void RideCymbal::computeConstants()
     const float t3 = cornerTangent (2600.0f, fs);
     metalFirst = blocks::onePoleCoefficients (1.0f / t3);
     metalSecond = drums::highpassFactor (t3, 1.0f, blocks::SumOrder::nested);
-    for (size_t i = 0; i < 9; ++i)
-    {
-        metalSteps[i] = metalHz[i] / fs;
-        metalLevels[i] = blocks::chooseBankLevels (metalHz[i], 0.5f * fs);
-    }
+    metal.setRate (metalSet, fs);
+    metal.prepare (1.0f);
     washAttack = blocks::samplesOf (0.003f, fs);
     washAttackStep = 1.0f / washAttack;
     pingAttack = blocks::samplesOf (0.0008f, fs);
@@ -143,12 +144,7 @@ void RideCymbal::render (int count, float* const*, float* left, float* right)
                               * (0.6f * blocks::sineRead (table, s.pingHigh) + blocks::sineRead (table, s.pingLow))
                               * blocks::ar (s.gate, pingAttack, pingAttackStep, pingRelease);
 
-        float m = 0.0f;
-        for (size_t p = 0; p < 9; ++p)
-        {
-            s.metalPhases[p] = blocks::advancePhase (s.metalPhases[p], metalSteps[p], running);
-            m += blocks::bankRead (bank, metalLevels[p], s.metalPhases[p]);
-        }
+        const float m = metal.next (s.metalPhases, running, bank);
         running = 1.0f;
         // 0.14147106 is 4 / (9 pi).
         const float v = s.metalFirst.highpass (-0.14147106f * m, metalFirst);

@@ -11,6 +11,7 @@
 #include "faust/blocks/Noise.h"
 #include "faust/blocks/Oscillators.h"
 #include "faust/drums/DrumSections.h"
+#include "faust/drums/SquarePartials.h"
 
 #include <array>
 
@@ -57,8 +58,7 @@ private:
     mivodaw::faust::blocks::Resonator washBand;             // 9200 Hz, Q 1.4, factor 0.75
     mivodaw::faust::blocks::OnePoleCoefficients metalFirst; // 2600 Hz third-order high-pass:
     mivodaw::faust::blocks::Resonator metalSecond;          // first-order, then damping 1
-    std::array<float, 9> metalSteps{};
-    std::array<mivodaw::faust::blocks::BankLevels, 9> metalLevels{};
+    mivodaw::faust::drums::SquarePartials<9> metal; // levels fixed for the rate
     float washAttack = 1.0f, washAttackStep = 1.0f;   // N(0.003)
     float pingAttack = 1.0f, pingAttackStep = 1.0f;   // N(0.0008)
     float pingRelease = 1.0f;                         // 1/N(0.16)
