@@ -21,8 +21,8 @@ struct DrumTables : public ::testing::Test
     {
         blocks::ensureSineTable();
         blocks::ensureCarrierTables();
-        blocks::ensureSquareBank();
-        blocks::ensureTriangleBank();
+        blocks::ensureSquareBank (blocks::BankFill::sumTimesStep);
+        blocks::ensureTriangleBank (blocks::TriangleFill::sumFirst);
     }
 };
 
@@ -98,13 +98,13 @@ TEST_F (DrumTables, SineTablesHoldTheSinglePrecisionSinesEntryByEntry)
     EXPECT_EQ (interpolating[65536], 0.0f);
 }
 
-TEST_F (DrumTables, BanksFollowTheDrumRecipesWithinRounding)
+TEST_F (DrumTables, BanksInTheDrumsFillOrdersFollowTheirRecipes)
 {
-    // The banks are filled once for every family; the drums' recipes write
-    // the same sums with their factors in another order, so entries agree to
-    // the last bits only.
-    const float* square = blocks::squareBank();
-    const float* triangle = blocks::triangleBank();
+    // The hats and the ride read the square bank filled as S + ((pi/8) sum) / N,
+    // the snares the triangle bank filled with its sums formed before the
+    // divisions: each holds the recipe's values entry by entry.
+    const float* square = blocks::squareBank (blocks::BankFill::sumTimesStep);
+    const float* triangle = blocks::triangleBank (blocks::TriangleFill::sumFirst);
     double worstSquare = 0.0, worstTriangle = 0.0;
     for (int level = 1; level <= 20; ++level)
     {
@@ -119,8 +119,8 @@ TEST_F (DrumTables, BanksFollowTheDrumRecipesWithinRounding)
         EXPECT_EQ (square[offset], 0.0f);
         EXPECT_EQ (triangle[offset], 0.0f);
     }
-    EXPECT_LT (worstSquare, 2.0e-6);
-    EXPECT_LT (worstTriangle, 4.0e-6);
+    EXPECT_LT (worstSquare, 2.0e-6) << "worst " << worstSquare;
+    EXPECT_LT (worstTriangle, 4.0e-6) << "worst " << worstTriangle;
 }
 
 TEST_F (DrumTables, LevelLayoutAndTriangleMeansAreTheListedValues)
@@ -145,7 +145,7 @@ TEST_F (DrumTables, LevelLayoutAndTriangleMeansAreTheListedValues)
 TEST_F (DrumTables, TriangleCheckValues)
 {
     // Level 1 is cos(2 pi i / 256) - 1; level 12 bottoms out near -2.4518 at mid-period.
-    const float* triangle = blocks::triangleBank();
+    const float* triangle = blocks::triangleBank (blocks::TriangleFill::sumFirst);
     EXPECT_NEAR (triangle[64], -1.0f, 1e-4f);
     EXPECT_NEAR (triangle[128], -2.0f, 1e-4f);
     const float* level12 = triangle + blocks::bankOffsets[12];

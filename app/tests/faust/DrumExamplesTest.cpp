@@ -286,8 +286,8 @@ TEST (DrumExamples, SnareHeadBendsOnHardHitsOnly)
     // With the wires off and no drift the snare is its head alone:
     // gain 0.405 body (TRI(330 k) + TRI(180 k)) AR(1 ms, 0.12 decay s), with
     // k = 1 + 0.75 (gain - 0.8) AR(0.5 ms, 30 ms) above gain 0.8.
-    blocks::ensureTriangleBank();
-    const float* bank = blocks::triangleBank();
+    blocks::ensureTriangleBank (blocks::TriangleFill::sumFirst);
+    const float* bank = blocks::triangleBank (blocks::TriangleFill::sumFirst);
     const float* means = blocks::triangleGain();
     auto tri = [&] (float hz, float phase)
     {

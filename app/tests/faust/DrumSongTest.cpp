@@ -3,7 +3,7 @@
 #include "DesignProbe.h"
 #include "TestSupport.h"
 
-#include "engine/EditBuilder.h"
+#include "bridge/EditBuilder.h"
 #include "faust/drums/DrumDesigns.h"
 #include "kestrun/Kestrun.h"
 #include "song/Song.h"

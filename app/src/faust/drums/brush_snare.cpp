@@ -1,6 +1,6 @@
 #include "faust/drums/brush_snare.h"
 
-#include "faust/drums/Triangle.h"
+#include "faust/blocks/Oscillators.h"
 
 #include <cmath>
 
@@ -68,7 +68,7 @@ constexpr mivodaw::faust::MetaEntry metadataTable[] = {
 
 std::span<const mivodaw::faust::MetaEntry> BrushSnare::metadataEntries() { return metadataTable; }
 
-void BrushSnare::classInit() { blocks::ensureTriangleBank(); }
+void BrushSnare::classInit() { blocks::ensureTriangleBank (blocks::TriangleFill::sumFirst); }
 
 void BrushSnare::computeConstants()
 {
@@ -91,7 +91,7 @@ void BrushSnare::clearState() { state = {}; }
 
 void BrushSnare::render (int count, float* const*, float* left, float* right)
 {
-    const float* bank = blocks::triangleBank();
+    const float* bank = blocks::triangleBank (blocks::TriangleFill::sumFirst);
     const float* means = blocks::triangleGain();
     const float decay = zones[C::decay];
     const float freq = zones[C::freq];
@@ -114,8 +114,8 @@ void BrushSnare::render (int count, float* const*, float* left, float* right)
         s.lowerPhase = blocks::advancePhase (s.lowerPhase, lowerInc, running);
         running = 1.0f;
         const float head = headLevel
-                           * (0.40528473f * drums::centredTriangle (bank, means, upperLevels, s.upperPhase)
-                              + 0.81056947f * drums::centredTriangle (bank, means, lowerLevels, s.lowerPhase));
+                           * (0.40528473f * blocks::centredTriangleRead (bank, means, upperLevels, s.upperPhase)
+                              + 0.81056947f * blocks::centredTriangleRead (bank, means, lowerLevels, s.lowerPhase));
         const float lp = s.lowpass.lowpass<blocks::Norm::byDivision> (
             s.highpass.highpass<blocks::Norm::byDivision> (s.noise.next(), swishHighpass.k, swishHighpass.out),
             swishLowpass.k, swishLowpass.out);

@@ -72,7 +72,7 @@ constexpr mivodaw::faust::drums::SquarePartialSet<6> partialSet{
 
 std::span<const mivodaw::faust::MetaEntry> Hat::metadataEntries() { return metadataTable; }
 
-void Hat::classInit() { blocks::ensureSquareBank(); }
+void Hat::classInit() { blocks::ensureSquareBank (blocks::BankFill::sumTimesStep); }
 
 void Hat::computeConstants()
 {
@@ -96,7 +96,7 @@ void Hat::clearState() { state = {}; }
 
 void Hat::render (int count, float* const*, float* left, float* right)
 {
-    const float* bank = blocks::squareBank();
+    const float* bank = blocks::squareBank (blocks::BankFill::sumTimesStep);
     const float drift = zones[C::drift];
     const float gain = zones[C::gain];
     const float gate = zones[C::gate];

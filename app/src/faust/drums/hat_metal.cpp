@@ -72,7 +72,7 @@ constexpr mivodaw::faust::drums::SquarePartialSet<6> partialSet{
 
 std::span<const mivodaw::faust::MetaEntry> HatMetal::metadataEntries() { return metadataTable; }
 
-void HatMetal::classInit() { blocks::ensureSquareBank(); }
+void HatMetal::classInit() { blocks::ensureSquareBank (blocks::BankFill::sumTimesStep); }
 
 void HatMetal::computeConstants()
 {
@@ -93,7 +93,7 @@ void HatMetal::clearState() { state = {}; }
 
 void HatMetal::render (int count, float* const*, float* left, float* right)
 {
-    const float* bank = blocks::squareBank();
+    const float* bank = blocks::squareBank (blocks::BankFill::sumTimesStep);
     const float drift = zones[C::drift];
     const float gain = zones[C::gain];
     const float gate = zones[C::gate];

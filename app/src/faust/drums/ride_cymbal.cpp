@@ -85,7 +85,7 @@ std::span<const mivodaw::faust::MetaEntry> RideCymbal::metadataEntries() { retur
 void RideCymbal::classInit()
 {
     blocks::ensureSineTable();
-    blocks::ensureSquareBank();
+    blocks::ensureSquareBank (blocks::BankFill::sumTimesStep);
 }
 
 void RideCymbal::computeConstants()
@@ -114,7 +114,7 @@ void RideCymbal::clearState() { state = {}; }
 void RideCymbal::render (int count, float* const*, float* left, float* right)
 {
     const float* table = blocks::sineTable();
-    const float* bank = blocks::squareBank();
+    const float* bank = blocks::squareBank (blocks::BankFill::sumTimesStep);
     const float decay = zones[C::decay];
     const float freq = zones[C::freq];
     const float gate = zones[C::gate];

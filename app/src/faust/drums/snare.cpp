@@ -1,6 +1,6 @@
 #include "faust/drums/snare.h"
 
-#include "faust/drums/Triangle.h"
+#include "faust/blocks/Oscillators.h"
 
 #include <cmath>
 
@@ -71,7 +71,7 @@ constexpr float fourOverPiSquared = 0.40528473f;
 
 std::span<const mivodaw::faust::MetaEntry> Snare::metadataEntries() { return metadataTable; }
 
-void Snare::classInit() { blocks::ensureTriangleBank(); }
+void Snare::classInit() { blocks::ensureTriangleBank (blocks::TriangleFill::sumFirst); }
 
 void Snare::computeConstants()
 {
@@ -96,7 +96,7 @@ void Snare::clearState() { state = {}; }
 
 void Snare::render (int count, float* const*, float* left, float* right)
 {
-    const float* bank = blocks::triangleBank();
+    const float* bank = blocks::triangleBank (blocks::TriangleFill::sumFirst);
     const float* means = blocks::triangleGain();
     const float body = zones[C::body];
     const float decay = zones[C::decay];
@@ -136,8 +136,8 @@ void Snare::render (int count, float* const*, float* left, float* right)
         s.lowerPhase = blocks::advancePhase (s.lowerPhase, lowerInc * k, running);
         running = 1.0f;
         const float partials =
-            drums::centredTriangle (bank, means, upperLevels.choose (upperHz * k, nyquist), s.upperPhase)
-            + drums::centredTriangle (bank, means, lowerLevels.choose (lowerHz * k, nyquist), s.lowerPhase);
+            blocks::centredTriangleRead (bank, means, upperLevels.choose (upperHz * k, nyquist), s.upperPhase)
+            + blocks::centredTriangleRead (bank, means, lowerLevels.choose (lowerHz * k, nyquist), s.lowerPhase);
         const float head = partials * blocks::ar (s.gate, attack, attackStep, headRelease);
 
         const float lp = s.lowpass.lowpass<blocks::Norm::byDivision> (
