@@ -2,6 +2,7 @@
 // recipes the drums are written against, the level choices they make, and
 // the trigger counter and envelopes they share.
 #include "faust/blocks/Envelopes.h"
+#include "faust/blocks/Filters.h"
 #include "faust/blocks/Noise.h"
 #include "faust/blocks/Oscillators.h"
 #include "faust/blocks/Tables.h"
@@ -243,4 +244,107 @@ TEST (DrumNoise, FirstValueAfterAClearIs12345TimesTwoToTheMinus31)
 {
     blocks::NoiseSource n;
     EXPECT_EQ (n.next(), 12345.0f * 4.656613e-10f);
+}
+
+TEST (DrumSections, TheSectionsComputeTheDrumsWrittenFormulas)
+{
+    // Each drum family's filter written out by hand, sample by sample, against
+    // the shared section that the designs run, on the same noise.
+    blocks::NoiseSource noise;
+    std::vector<float> x (256);
+    for (auto& v : x)
+        v = noise.next();
+
+    // Kicks: c = tan(pi f / fs), a0 = (1/c + 1/Q)/c + 1, a1 = 2 (1 - 1/c^2),
+    // a2 = (1/c - 1/Q)/c + 1, w = x - (a1 w' + a2 w'') (1/a0); band-pass
+    // (G/(a0 c)) (w - w''), high-pass (1/(c^2 a0)) (w - 2 w' + w'').
+    {
+        const float c = std::tan (7853.9814f / 48000.0f), q = 0.45454547f, g = 0.9f;
+        const float a0 = (1.0f / c + q) / c + 1.0f, a1 = 2.0f * (1.0f - 1.0f / (c * c)), a2 = (1.0f / c - q) / c + 1.0f;
+        const float hpA0 = (1.0f / c + blocks::sqrt2) / c + 1.0f, hpA2 = (1.0f / c - blocks::sqrt2) / c + 1.0f;
+        const auto band = blocks::resonBandpass (c, q, g);
+        const auto high = blocks::tanSectionCoefficients (c, blocks::sqrt2, blocks::SumOrder::nested);
+        blocks::Section2 sb, sh;
+        float b1 = 0, b2 = 0, h1 = 0, h2 = 0;
+        for (float in : x)
+        {
+            const float wb = in - (a1 * b1 + a2 * b2) * (1.0f / a0);
+            const float yb = g / (a0 * c) * (wb - b2);
+            b2 = b1;
+            b1 = wb;
+            const float wh = in - (a1 * h1 + hpA2 * h2) * (1.0f / hpA0);
+            const float yh = 1.0f / (c * c * hpA0) * (wh - 2.0f * h1 + h2);
+            h2 = h1;
+            h1 = wh;
+            ASSERT_EQ (sb.bandpass (in, band.k, band.out), yb);
+            ASSERT_EQ (sh.highpass (in, high, 1.0f / (c * c * high.a0)), yh);
+        }
+    }
+
+    // The crash's third-order high-pass: y = ((x - x')/K - (1 - 1/K) y')/(1 + 1/K),
+    // then a0 = 1/K^2 + 1/K + 1, z = y - (a1 z' + a2 z'')/a0, (z - 2 z' + z'')/(K^2 a0).
+    {
+        const float k = std::tan (blocks::pi / 48000.0f * 3600.0f);
+        const auto b = blocks::butterworth3Tan (k, blocks::SumOrder::squareFirst);
+        blocks::Butterworth3 section;
+        const float a0 = 1.0f / (k * k) + 1.0f / k + 1.0f, a1 = 2.0f * (1.0f - 1.0f / (k * k)),
+                    a2 = 1.0f / (k * k) - 1.0f / k + 1.0f;
+        float x1 = 0, y1 = 0, z1 = 0, z2 = 0;
+        for (float in : x)
+        {
+            const float y = ((in - x1) / k - (1.0f - 1.0f / k) * y1) / (1.0f + 1.0f / k);
+            x1 = in;
+            y1 = y;
+            const float z = y - (a1 * z1 + a2 * z2) / a0;
+            const float out = (z - 2.0f * z1 + z2) / (k * k * a0);
+            z2 = z1;
+            z1 = z;
+            ASSERT_EQ (section.highpass<blocks::Norm::byDivision> (in, b), out);
+        }
+    }
+
+    // Hand drums and small percussion: d = 1 + (1/Q)/t + 1/t^2, division by d,
+    // the mode G (w - w2) / (t d).
+    {
+        const float t = std::tan (blocks::pi / 48000.0f * 190.0f), q = 1.0f / 18.0f, g = 0.7f;
+        const float d = 1.0f + q / t + 1.0f / (t * t), a1 = 2.0f * (1.0f - 1.0f / (t * t)),
+                    a2 = 1.0f - q / t + 1.0f / (t * t);
+        blocks::Resonator mode;
+        mode.k = blocks::tanSectionCoefficients (t, q, blocks::SumOrder::oneFirst);
+        mode.out = blocks::OutputGain::over (t * mode.k.a0, 1.0f, g);
+        blocks::Section2 s;
+        float w1 = 0, w2 = 0;
+        for (float in : x)
+        {
+            const float w = in - (a1 * w1 + a2 * w2) / d;
+            const float y = g * (w - w2) / (t * d);
+            w2 = w1;
+            w1 = w;
+            ASSERT_EQ (s.bandpass<blocks::Norm::byDivision> (in, mode.k, mode.out), y);
+        }
+    }
+}
+
+TEST (DrumEnvelopes, ExponentialSegmentAndSampleHoldAreTheWrittenRules)
+{
+    // env = target (1 - pole) + pole env'; the crash's attack pole.
+    const float pole = std::exp (-1.0f / (48000.0f * 0.00028943561f));
+    blocks::ExpEnvelope e;
+    float env = 0.0f;
+    for (int i = 0; i < 200; ++i)
+    {
+        const float target = i < 95 ? 1.0f : 0.0f;
+        env = target * (1.0f - pole) + pole * env;
+        ASSERT_EQ (e.step (target, pole), env) << i;
+    }
+    EXPECT_EQ (blocks::glidePole (0.00028943561f, 48000.0f), pole);
+
+    // h = x on a rising gate, else h'.
+    blocks::SampleHold h;
+    EXPECT_EQ (h.step (false, 0.5f), 0.0f);
+    EXPECT_EQ (h.step (true, 0.25f), 0.25f);
+    EXPECT_EQ (h.step (false, -0.75f), 0.25f);
+    EXPECT_EQ (h.step (true, -0.75f), -0.75f);
+    EXPECT_EQ (blocks::belowNyquist (14000.0f, 44100.0f), 14000.0f);
+    EXPECT_EQ (blocks::belowNyquist (14000.0f, 24000.0f), 0.45f * 24000.0f);
 }
