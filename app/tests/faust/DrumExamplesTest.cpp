@@ -419,6 +419,24 @@ TEST (DrumExamples, TimpaniToneIsFullAt96AndGoneAt52896)
     EXPECT_FALSE (identical (held, hit ("timpani", quiet, 60000, 52895)));
 }
 
+TEST (DrumExamples, HatLevelFollowsItsGainCurve)
+{
+    // With no metal, no stick and no drift, gain moves only the level, the
+    // band-pass centre (tone (0.85 + 0.15 gain), matched here by "tone") and
+    // the release, which the 1 ms attack does not reach: during the attack
+    // two gains differ by their levels 0.868 g / (1 + 0.6 g^4) alone.
+    auto attack = [] (float gain, float tone)
+    {
+        return hit (
+            "hat", { { "metal", 0.0f }, { "stick", 0.0f }, { "drift", 0.0f }, { "gain", gain }, { "tone", tone } }, 48);
+    };
+    auto level = [] (double g) { return 0.868 * g / (1.0 + 0.6 * g * g * g * g); };
+    EXPECT_NEAR (level (1.0), 0.5425, 1e-6);
+    const auto full = attack (1.0f, 9250.0f), half = attack (0.5f, 10000.0f);
+    for (size_t n = 8; n < 48; ++n)
+        EXPECT_NEAR (full[n] / half[n], level (1.0) / level (0.5), 2e-3) << n;
+}
+
 TEST (DrumExamples, HandDrumModesSitAtTheirWorkedFrequencies)
 {
     // Darbuka at 110 Hz: low stroke modes at 110 and 254.1 Hz, high stroke
