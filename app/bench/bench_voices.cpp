@@ -1,14 +1,14 @@
-// Cost of every built-in synth, keys, wind and string design: one held note
-// (default controls, gate up) rendered for 10 s at 48 kHz in blocks of 256.
-// The "voices_per_core" counter is how many such voices one core renders in
-// real time. A second set releases the note after 0.25 s and renders the rest
-// of the 10 s; for the keys, wind and string designs a third set does the
-// same with denormals flushed by the host (the designs themselves never flush
-// them).
-// For the keys designs a "/chord" row renders an A major chord (A3, C#4, E4)
-// on three voices for 2 s and reports its peak, RMS and the root's measured
-// fundamental; before the runs, tables give each wind and string design's
-// peak, RMS and measured fundamental over a one-phrase render.
+// Cost of every built-in synth, drum, keys, wind and string design: one held
+// note (default controls, gate up) rendered for 10 s at 48 kHz in blocks of
+// 256. The "voices_per_core" counter is how many such voices one core renders
+// in real time. A second set releases the note after 0.25 s and renders the
+// rest of the 10 s; for the drum, keys, wind and string designs a third set
+// does the same with denormals flushed by the host (the designs themselves
+// never flush them). For the keys designs a "/chord" row renders an A major
+// chord (A3, C#4, E4) on three voices for 2 s and reports its peak, RMS and
+// the root's measured fundamental; before the runs, tables give each wind and
+// string design's peak, RMS and measured fundamental over a one-phrase render.
+#include "faust/drums/DrumDesigns.h"
 #include "faust/keys/KeysDesigns.h"
 #include "faust/strings/StringDesigns.h"
 #include "faust/synths/SynthDesigns.h"
@@ -289,6 +289,24 @@ int main (int argc, char** argv)
                 ->Unit (benchmark::kMillisecond)
                 ->MeasureProcessCPUTime()
                 ->UseRealTime();
+    // The drums, under "drum/" (held, released, released with denormals flushed).
+    for (const auto& entry : mivodaw::faust::drumDesigns())
+    {
+        const std::string name = std::string ("drum/") + entry.name;
+        benchmark::RegisterBenchmark (name.c_str(), [&entry] (benchmark::State& s) { renderNote (s, entry, -1.0); })
+            ->Unit (benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+        benchmark::RegisterBenchmark ((name + "/released").c_str(), [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25); })
+            ->Unit (benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+        benchmark::RegisterBenchmark ((name + "/released/ftz").c_str(),
+                                      [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25, true); })
+            ->Unit (benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+    }
     for (const auto& entry : mivodaw::faust::keysDesigns())
     {
         const std::string name (entry.name);

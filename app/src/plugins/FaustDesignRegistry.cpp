@@ -1,4 +1,5 @@
 #include "FaustDesignRegistry.h"
+#include "faust/drums/DrumDesigns.h"
 #include "faust/effects/EffectDesigns.h"
 #include "faust/keys/KeysDesigns.h"
 #include "faust/strings/StringDesigns.h"
@@ -18,6 +19,7 @@ namespace faust
             static const std::vector<DesignFamily> families {
                 &synthDesigns,
                 &effectDesigns,
+                &drumDesigns,
                 &keysDesigns,
                 &windDesigns,
                 &stringDesigns,

@@ -1,0 +1,74 @@
+#include "faust/drums/DrumDesigns.h"
+
+#include "faust/drums/blast_kick.h"
+#include "faust/drums/brush_snare.h"
+#include "faust/drums/chip_noise.h"
+#include "faust/drums/clap_909.h"
+#include "faust/drums/clave.h"
+#include "faust/drums/conga.h"
+#include "faust/drums/cowbell.h"
+#include "faust/drums/crash_noise.h"
+#include "faust/drums/darbuka.h"
+#include "faust/drums/dhol.h"
+#include "faust/drums/drum_morph.h"
+#include "faust/drums/guira.h"
+#include "faust/drums/hardkick.h"
+#include "faust/drums/hat.h"
+#include "faust/drums/hat_metal.h"
+#include "faust/drums/hat_tight.h"
+#include "faust/drums/kick_808.h"
+#include "faust/drums/kick_click.h"
+#include "faust/drums/kick_gabber.h"
+#include "faust/drums/kick_psy.h"
+#include "faust/drums/kick_punch.h"
+#include "faust/drums/kick_punch_tight.h"
+#include "faust/drums/log_drum.h"
+#include "faust/drums/rev_crash.h"
+#include "faust/drums/ride_cymbal.h"
+#include "faust/drums/shaker.h"
+#include "faust/drums/snare.h"
+#include "faust/drums/tabla.h"
+#include "faust/drums/timpani.h"
+
+namespace mivodaw::faust
+{
+namespace
+{
+template <typename Design>::dsp* make() { return new Design(); }
+
+// In the order of the design registry's table.
+constexpr DesignEntry designs[] = {
+    { "blast_kick", make<fg_blast_kick::BlastKick> },
+    { "brush_snare", make<fg_brush_snare::BrushSnare> },
+    { "chip_noise", make<fg_chip_noise::ChipNoise> },
+    { "clap_909", make<fg_clap_909::Clap909> },
+    { "clave", make<fg_clave::Clave> },
+    { "conga", make<fg_conga::Conga> },
+    { "cowbell", make<fg_cowbell::Cowbell> },
+    { "crash_noise", make<fg_crash_noise::CrashNoise> },
+    { "darbuka", make<fg_darbuka::Darbuka> },
+    { "dhol", make<fg_dhol::Dhol> },
+    { "drum_morph", make<fg_drum_morph::DrumMorph> },
+    { "guira", make<fg_guira::Guira> },
+    { "hardkick", make<fg_hardkick::Hardkick> },
+    { "hat", make<fg_hat::Hat> },
+    { "hat_metal", make<fg_hat_metal::HatMetal> },
+    { "hat_tight", make<fg_hat_tight::HatTight> },
+    { "kick_808", make<fg_kick_808::Kick808> },
+    { "kick_click", make<fg_kick_click::KickClick> },
+    { "kick_gabber", make<fg_kick_gabber::KickGabber> },
+    { "kick_psy", make<fg_kick_psy::KickPsy> },
+    { "kick_punch", make<fg_kick_punch::KickPunch> },
+    { "kick_punch_tight", make<fg_kick_punch_tight::KickPunchTight> },
+    { "log_drum", make<fg_log_drum::LogDrum> },
+    { "rev_crash", make<fg_rev_crash::RevCrash> },
+    { "ride_cymbal", make<fg_ride_cymbal::RideCymbal> },
+    { "shaker", make<fg_shaker::Shaker> },
+    { "snare", make<fg_snare::Snare> },
+    { "tabla", make<fg_tabla::Tabla> },
+    { "timpani", make<fg_timpani::Timpani> },
+};
+} // namespace
+
+std::span<const DesignEntry> drumDesigns() { return designs; }
+} // namespace mivodaw::faust

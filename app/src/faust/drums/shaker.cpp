@@ -1,0 +1,90 @@
+#include "faust/drums/shaker.h"
+
+#include <cmath>
+
+namespace fg_shaker
+{
+namespace blocks = mivodaw::faust::blocks;
+namespace drums = mivodaw::faust::drums;
+
+namespace
+{
+constexpr mivodaw::faust::MetaEntry metadataTable[] = {
+    { "compile_options", "-lang cpp -ct 1 -cn Shaker -es 1 -mcd 16 -mdd 1024 -mdy 33 -single -ftz 0" },
+    { "envelopes.lib/ar:author", "Yann Orlarey, Stéphane Letz" },
+    { "envelopes.lib/author", "GRAME" },
+    { "envelopes.lib/copyright", "GRAME" },
+    { "envelopes.lib/license", "LGPL with exception" },
+    { "envelopes.lib/name", "Faust Envelope Library" },
+    { "envelopes.lib/version", "1.3.0" },
+    { "filename", "shaker.dsp" },
+    { "filters.lib/fir:author", "Julius O. Smith III" },
+    { "filters.lib/fir:copyright", "Copyright (C) 2003-2019 by Julius O. Smith III <jos@ccrma.stanford.edu>" },
+    { "filters.lib/fir:license", "MIT-style STK-4.3 license" },
+    { "filters.lib/highpass:author", "Julius O. Smith III" },
+    { "filters.lib/highpass:copyright", "Copyright (C) 2003-2019 by Julius O. Smith III <jos@ccrma.stanford.edu>" },
+    { "filters.lib/iir:author", "Julius O. Smith III" },
+    { "filters.lib/iir:copyright", "Copyright (C) 2003-2019 by Julius O. Smith III <jos@ccrma.stanford.edu>" },
+    { "filters.lib/iir:license", "MIT-style STK-4.3 license" },
+    { "filters.lib/lowpass0_highpass1", "MIT-style STK-4.3 license" },
+    { "filters.lib/lowpass0_highpass1:author", "Julius O. Smith III" },
+    { "filters.lib/name", "Faust Filters Library" },
+    { "filters.lib/resonbp:author", "Julius O. Smith III" },
+    { "filters.lib/resonbp:copyright", "Copyright (C) 2003-2019 by Julius O. Smith III <jos@ccrma.stanford.edu>" },
+    { "filters.lib/resonbp:license", "MIT-style STK-4.3 license" },
+    { "filters.lib/tf2:author", "Julius O. Smith III" },
+    { "filters.lib/tf2:copyright", "Copyright (C) 2003-2019 by Julius O. Smith III <jos@ccrma.stanford.edu>" },
+    { "filters.lib/tf2:license", "MIT-style STK-4.3 license" },
+    { "filters.lib/tf2s:author", "Julius O. Smith III" },
+    { "filters.lib/tf2s:copyright", "Copyright (C) 2003-2019 by Julius O. Smith III <jos@ccrma.stanford.edu>" },
+    { "filters.lib/tf2s:license", "MIT-style STK-4.3 license" },
+    { "filters.lib/version", "1.3.0" },
+    { "maths.lib/author", "GRAME" },
+    { "maths.lib/copyright", "GRAME" },
+    { "maths.lib/license", "LGPL with exception" },
+    { "maths.lib/name", "Faust Math Library" },
+    { "maths.lib/version", "2.7.0" },
+    { "name", "shaker" },
+    { "noises.lib/name", "Faust Noise Generator Library" },
+    { "noises.lib/version", "1.4.0" },
+    { "oneshot", "1" },
+    { "platform.lib/name", "Generic Platform Library" },
+    { "platform.lib/version", "1.3.0" },
+};
+} // namespace
+
+std::span<const mivodaw::faust::MetaEntry> Shaker::metadataEntries() { return metadataTable; }
+
+void Shaker::computeConstants()
+{
+    piOverRate = blocks::pi / fs;
+    const float t = std::tan (blocks::pi * 2500.0f / fs);
+    highpass = drums::highpassOver (t, blocks::sqrt2, blocks::SumOrder::oneFirst, 0.38f);
+    attack = blocks::samplesOf (0.008f, fs);
+    attackStep = 1.0f / attack;
+}
+
+void Shaker::clearState() { state = {}; }
+
+void Shaker::render (int count, float* const*, float* left, float* right)
+{
+    const float gate = zones[C::gate];
+    const float gain = zones[C::gain];
+    const auto band =
+        drums::bandpassGainOver (std::tan (piOverRate * zones[C::tone]), 1.0f / 3.5f, blocks::SumOrder::oneFirst, 1.0f);
+    const float release = 1.0f / std::max (1.0f, zones[C::decay] * fs);
+
+    State s = state;
+    for (int i = 0; i < count; ++i)
+    {
+        s.gate.step (gate, false);
+        // The filters run on the noise all the time; the envelope comes after them.
+        const float filtered = s.highpass.highpass<blocks::Norm::byDivision> (
+            s.band.bandpass<blocks::Norm::byDivision> (s.noise.next(), band.k, band.out), highpass.k, highpass.out);
+        const float out = filtered * gain * blocks::ar (s.gate, attack, attackStep, release);
+        left[i] = out;
+        right[i] = out;
+    }
+    state = s;
+}
+} // namespace fg_shaker
