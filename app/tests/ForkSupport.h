@@ -26,6 +26,15 @@ inline int runInChild (const std::function<void()>& body, unsigned alarmSeconds 
     return status;
 }
 
+// A real invalid memory access (not a raised signal): the crash handlers see
+// what a crashing plug-in would give them. The sanitisers of the debug tree
+// are told to let it through.
+__attribute__ ((no_sanitize ("undefined", "address"), noinline)) inline void segfault()
+{
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+}
+
 inline bool killedBy (int status, int signalNumber) { return WIFSIGNALED (status) && WTERMSIG (status) == signalNumber; }
 inline bool exitedWith (int status, int code) { return WIFEXITED (status) && WEXITSTATUS (status) == code; }
 } // namespace mivodaw::test

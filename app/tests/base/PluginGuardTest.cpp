@@ -243,11 +243,6 @@ juce::File receiptOf (const juce::File& folder, int pid)
     return folder.getChildFile ("plugin_flight." + juce::String (pid) + ".crash");
 }
 
-void segfault()
-{
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
-}
 } // namespace
 
 TEST_F (GuardTest, receiptHandlerWritesTheReceiptThenPassesTheSignalOn)
@@ -258,7 +253,7 @@ TEST_F (GuardTest, receiptHandlerWritesTheReceiptThenPassesTheSignalOn)
     {
         installPrevious (mark);
         markPluginFlight ("Synth", "source-instantiate");
-        segfault();
+        test::segfault();
     });
     EXPECT_TRUE (test::exitedWith (status, 42)) << status;
     EXPECT_EQ (mark.loadFileAsString(), "prev\n");
@@ -289,7 +284,7 @@ TEST_F (GuardTest, armingAgainNeverMakesTheHandlerCallItself)
         markPluginFlight ("Synth", "source-instantiate");
         markPluginFlight ("Synth", "fx-instantiate");
         armCrashReceipt();
-        segfault();
+        test::segfault();
     });
     // A handler that saved itself as the previous one would recurse until the
     // stack overflows and the kernel kills the child with SIGSEGV.
@@ -317,7 +312,7 @@ TEST_F (GuardTest, receiptChainsToTheCrashLogEvenWhenReArmedAfterIt)
                 installCrashHandler (appRoot()); // replaces the receipt handler
                 markPluginFlight ("Synth", "fx-instantiate"); // puts it back in front
             }
-            segfault();
+            test::segfault();
         });
         EXPECT_TRUE (test::killedBy (status, SIGKILL)) << status;
         EXPECT_TRUE (root.getChildFile ("agent/ipc/app_crash.log").loadFileAsString().startsWith ("== CRASH "));

@@ -28,11 +28,6 @@ int crashChild (const juce::File& root, std::function<void()> crash)
     });
 }
 
-void segfault()
-{
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
-}
 
 juce::StringArray logEntries (const juce::String& text)
 {
@@ -69,7 +64,7 @@ TEST (CrashLog, timeFormatMatchesTheFrameworkText)
 TEST (CrashLog, segfaultAppendsAnEntryAndCopiesTheMaps)
 {
     const auto root = test::makeTempFolder ("crashroot");
-    const int status = crashChild (root, segfault);
+    const int status = crashChild (root, test::segfault);
     EXPECT_TRUE (test::killedBy (status, SIGKILL)) << status; // the framework ends the process
 
     const auto log = root.getChildFile ("agent/ipc/app_crash.log");
@@ -107,7 +102,7 @@ TEST (CrashLog, segfaultAppendsAnEntryAndCopiesTheMaps)
 TEST (CrashLog, twoCrashesTwoEntriesAndTheLatestMaps)
 {
     const auto root = test::makeTempFolder ("crashroot");
-    crashChild (root, segfault);
+    crashChild (root, test::segfault);
     crashChild (root, [] { ::raise (SIGFPE); });
     const auto text = root.getChildFile ("agent/ipc/app_crash.log").loadFileAsString();
     EXPECT_EQ (logEntries (text).size(), 2);
@@ -139,7 +134,7 @@ TEST (CrashLog, unreachableRootLeavesNoTraceAndStillEnds)
 {
     const auto blocker = test::makeTempFolder ("crashroot").getChildFile ("file");
     blocker.replaceWithText ("not a folder");
-    const int status = crashChild (blocker, segfault);
+    const int status = crashChild (blocker, test::segfault);
     EXPECT_TRUE (test::killedBy (status, SIGKILL)) << status;
     EXPECT_TRUE (blocker.existsAsFile());
 }
