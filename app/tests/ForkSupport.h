@@ -31,7 +31,8 @@ inline int runInChild (const std::function<void()>& body, unsigned alarmSeconds 
 // are told to let it through.
 __attribute__ ((no_sanitize ("undefined", "address"), noinline)) inline void segfault()
 {
-    volatile int* nowhere = nullptr;
+    // The pointer itself is volatile so the compiler cannot see it is null.
+    volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
 }
 
