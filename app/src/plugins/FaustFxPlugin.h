@@ -10,6 +10,7 @@
 // setParameterByName for each of the effect entry's parameters. The latency
 // the design declares ("latency_sec" or "latency") is reported to the engine;
 // when a rebuild changes it the edit's graph is rebuilt to re-align paths.
+#include "FaustEngineParameters.h"
 #include "FaustFxCore.h"
 #include "OwnPluginSupport.h"
 #include "audioengine/Plugin.h"
@@ -73,9 +74,9 @@ private:
     void latencyMayHaveChanged();
     void printFirstBlockLines();
 
+    plugins::FaustEngineParameters params { *this };
     plugins::FaustFxCore core { this };
     Rebuilder rebuilder { *this };
-    std::vector<audio::AutomatableParameter::Ptr> boundParams; // guarded by the core's render lock
     double blockStartTime = 0.0;                                 // audio thread
     double reportedLatency = 0.0;                                // message thread
     plugins::GraphRebuildRequest latencyChanged { edit };

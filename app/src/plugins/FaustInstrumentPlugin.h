@@ -11,6 +11,7 @@
 //   "oneshot" -1 follow the design, 0 off, 1 on
 // A factory sets them, calls rebuildDsp (light) when hasDsp() is false, then
 // setParameterByName for each of the track's source parameters.
+#include "FaustEngineParameters.h"
 #include "FaustInstrumentCore.h"
 #include "OwnPluginSupport.h"
 #include "audioengine/Plugin.h"
@@ -91,9 +92,9 @@ private:
     plugins::FaustInstrumentSettings currentSettings() const;
     void printModPoll();
 
+    plugins::FaustEngineParameters params { *this };
     plugins::FaustInstrumentCore core { this };
     Rebuilder rebuilder { *this };
-    std::vector<audio::AutomatableParameter::Ptr> boundParams; // in bound order; guarded by the core's render lock
     double blockStartTime = 0.0;                                 // audio thread
     std::atomic<int> numInitialises { 0 };
 
