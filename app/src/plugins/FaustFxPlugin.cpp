@@ -96,14 +96,6 @@ void FaustFxPlugin::setParameterByName (const juce::String& name, float value)
     params.setByLabel (name, value, core.getBoundLabels());
 }
 
-void FaustFxPlugin::Rebuilder::handleAsyncUpdate()
-{
-    if (! owner.core.rebuildRequester().serviceNow())
-        owner.core.serviceRebuild();
-}
-
-bool FaustFxPlugin::Rebuilder::isUpdatePending() const noexcept { return owner.core.isRebuildRequested(); }
-
 //==============================================================================
 void FaustFxPlugin::bindControls (const std::vector<plugins::FaustControl>& controls, std::vector<bool>& bound)
 {

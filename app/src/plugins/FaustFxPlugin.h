@@ -45,13 +45,7 @@ public:
     void setParameterByName (const juce::String& name, float value);
 
     // The audio path's request for a rebuild, served on the message thread by a poll.
-    struct Rebuilder
-    {
-        explicit Rebuilder (FaustFxPlugin& o) : owner (o) {}
-        void handleAsyncUpdate();
-        bool isUpdatePending() const noexcept;
-        FaustFxPlugin& owner;
-    };
+    using Rebuilder = plugins::PolledRebuilder;
 
     juce::String getDspName() const { return dspName.get(); }
     bool hasDsp() const noexcept { return core.hasDsp(); }
@@ -76,7 +70,7 @@ private:
 
     plugins::FaustEngineParameters params { *this };
     plugins::FaustFxCore core { this };
-    Rebuilder rebuilder { *this };
+    Rebuilder rebuilder { core.rebuildRequester() };
     double blockStartTime = 0.0;                                 // audio thread
     double reportedLatency = 0.0;                                // message thread
     plugins::GraphRebuildRequest latencyChanged { edit };

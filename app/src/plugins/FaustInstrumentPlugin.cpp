@@ -122,14 +122,6 @@ void FaustInstrumentPlugin::setParameterByName (const juce::String& name, float 
         params.setByLabel (name, value, core.getBoundLabels());
 }
 
-void FaustInstrumentPlugin::Rebuilder::handleAsyncUpdate()
-{
-    if (! owner.core.rebuildRequester().serviceNow())
-        owner.core.serviceRebuild();
-}
-
-bool FaustInstrumentPlugin::Rebuilder::isUpdatePending() const noexcept { return owner.core.isRebuildRequested(); }
-
 //==============================================================================
 void FaustInstrumentPlugin::bindControls (const std::vector<plugins::FaustControl>& controls, std::vector<bool>& bound)
 {

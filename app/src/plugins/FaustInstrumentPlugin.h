@@ -55,16 +55,10 @@ public:
     void setParameterByName (const juce::String& name, float value);
 
     // The audio path's request for a rebuild, served on the message thread by
-    // a poll (the audio thread never posts a message).
-    struct Rebuilder
-    {
-        explicit Rebuilder (FaustInstrumentPlugin& o) : owner (o) {}
-        // Compiles outside the render lock, then rebuilds when the name
-        // changed or the design is missing.
-        void handleAsyncUpdate();
-        bool isUpdatePending() const noexcept;
-        FaustInstrumentPlugin& owner;
-    };
+    // a poll (the audio thread never posts a message). Serving compiles
+    // outside the render lock, then rebuilds when the name changed or the
+    // design is missing.
+    using Rebuilder = plugins::PolledRebuilder;
 
     juce::String getDspName() const { return dspName.get(); }
     bool hasDsp() const noexcept { return core.hasPrototype(); }
@@ -94,7 +88,7 @@ private:
 
     plugins::FaustEngineParameters params { *this };
     plugins::FaustInstrumentCore core { this };
-    Rebuilder rebuilder { *this };
+    Rebuilder rebuilder { core.rebuildRequester() };
     double blockStartTime = 0.0;                                 // audio thread
     std::atomic<int> numInitialises { 0 };
 

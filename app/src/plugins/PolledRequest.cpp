@@ -21,6 +21,13 @@ bool PolledRequest::serviceNow()
     return true;
 }
 
+void PolledRequest::serveNow()
+{
+    pending.store (false, std::memory_order_release);
+    if (serve)
+        serve();
+}
+
 void PolledRequest::timerCallback() { serviceNow(); }
 
 bool mayServeOnThisThread (bool rendering) noexcept

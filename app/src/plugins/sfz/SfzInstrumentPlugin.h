@@ -40,13 +40,7 @@ public:
     void setControllerParams (const std::map<juce::String, float>& params) { core.setControllerParams (params); }
 
     // The audio path's request for a load, served on the message thread by a poll.
-    struct Rebuilder
-    {
-        explicit Rebuilder (SfzInstrumentPlugin& o) : owner (o) {}
-        void handleAsyncUpdate();
-        bool isUpdatePending() const noexcept { return owner.core.isLoadRequested(); }
-        SfzInstrumentPlugin& owner;
-    };
+    using Rebuilder = plugins::PolledRebuilder;
 
     const plugins::SfzInstrumentCore& getCore() const noexcept { return core; }
     Rebuilder& getRebuilder() noexcept { return rebuilder; }
@@ -62,7 +56,7 @@ private:
     plugins::SfzSettings currentSettings() const;
 
     plugins::SfzInstrumentCore core;
-    Rebuilder rebuilder { *this };
+    Rebuilder rebuilder { core.loadRequester() };
 
     JUCE_DECLARE_NON_COPYABLE (SfzInstrumentPlugin)
 };
