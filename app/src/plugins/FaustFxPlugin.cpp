@@ -74,6 +74,7 @@ void FaustFxPlugin::deinitialise() { core.deinitialise(); }
 
 void FaustFxPlugin::rebuildDsp()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     core.setDspName (dspName.get());
     core.rebuild();
     latencyMayHaveChanged();
@@ -118,6 +119,7 @@ void FaustFxPlugin::pushStoredValue (int boundIndex, float value) noexcept { par
 
 void FaustFxPlugin::printFirstBlockLines()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! firstBlockLinesPending.exchange (false, std::memory_order_acq_rel))
         return;
     const auto& labels = core.getBoundLabels();

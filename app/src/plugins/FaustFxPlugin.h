@@ -72,7 +72,7 @@ private:
     plugins::FaustFxCore core { this };
     Rebuilder rebuilder { core.rebuildRequester() };
     double blockStartTime = 0.0;                                 // audio thread
-    double reportedLatency = 0.0;                                // message thread
+    double reportedLatency = 0.0;                                // message thread (render thread offline)
     plugins::GraphRebuildRequest latencyChanged { edit };
 
     // MIVODAW_FX_DEBUG: the parameter lines of the first processed block,

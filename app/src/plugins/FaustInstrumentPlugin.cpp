@@ -109,11 +109,16 @@ void FaustInstrumentPlugin::deinitialise() { core.deinitialise(); }
 
 void FaustInstrumentPlugin::rebuildDsp (bool light)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     core.setSettings (currentSettings());
     core.rebuild (light);
 }
 
-void FaustInstrumentPlugin::prepareForFactory() { rebuildDsp (! base::envSaysOff ("MIVODAW_LIGHT_PREPARE")); }
+void FaustInstrumentPlugin::prepareForFactory()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    rebuildDsp (! base::envSaysOff ("MIVODAW_LIGHT_PREPARE"));
+}
 
 void FaustInstrumentPlugin::setParameterByName (const juce::String& name, float value)
 {
@@ -161,6 +166,7 @@ void FaustInstrumentPlugin::pushStoredValue (int boundIndex, float value) noexce
 
 void FaustInstrumentPlugin::printModPoll()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! modPollPending.load (std::memory_order_acquire))
         return;
     std::fprintf (stderr, "[modpoll] %s active=%d val=%f t=%.2f\n", dspName.get().toRawUTF8(), modPollActive.load(),

@@ -65,10 +65,26 @@ public:
     bool isMuted() const noexcept { return core.isMuted(); }
 
     // Inspection (message thread, not while a block renders).
-    const plugins::FaustInstrumentCore& getCore() const noexcept { return core; }
-    plugins::FaustInstrumentCore& getCore() noexcept { return core; }
-    Rebuilder& getRebuilder() noexcept { return rebuilder; }
-    int getNumInitialises() const noexcept { return numInitialises.load(); }
+    const plugins::FaustInstrumentCore& getCore() const noexcept
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+        return core;
+    }
+    plugins::FaustInstrumentCore& getCore() noexcept
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+        return core;
+    }
+    Rebuilder& getRebuilder() noexcept
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+        return rebuilder;
+    }
+    int getNumInitialises() const noexcept
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+        return numInitialises.load();
+    }
 
     juce::CachedValue<juce::String> dspName;
     juce::CachedValue<int> voiceCount;

@@ -22,6 +22,7 @@ MessageThreadPoller::~MessageThreadPoller() { stopTimer(); }
 
 void MessageThreadPoller::timerCallback()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (tick)
         tick();
 }

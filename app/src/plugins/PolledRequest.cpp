@@ -14,6 +14,7 @@ PolledRequest::~PolledRequest() { stopTimer(); }
 
 bool PolledRequest::serviceNow()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! pending.exchange (false, std::memory_order_acq_rel))
         return false;
     if (serve)
@@ -23,6 +24,7 @@ bool PolledRequest::serviceNow()
 
 void PolledRequest::serveNow()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     pending.store (false, std::memory_order_release);
     if (serve)
         serve();

@@ -47,6 +47,7 @@ void SfzInstrumentCore::initialise (double rate, int givenBlockSize, int maxEven
 
 void SfzInstrumentCore::setControllerParams (const std::map<juce::String, float>& params)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const juce::SpinLock::ScopedLockType lock (synthLock);
     ccParams = params;
     if (synth != nullptr)
@@ -55,6 +56,7 @@ void SfzInstrumentCore::setControllerParams (const std::map<juce::String, float>
 
 void SfzInstrumentCore::serviceLoad()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const juce::SpinLock::ScopedLockType lock (synthLock);
     configureAndLoad();
 }

@@ -37,7 +37,11 @@ public:
     bool producesAudioWhenNoAudioInput() override { return true; }
 
     // Message thread: the controller parameters; re-sent to a loaded program.
-    void setControllerParams (const std::map<juce::String, float>& params) { core.setControllerParams (params); }
+    void setControllerParams (const std::map<juce::String, float>& params)
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+        core.setControllerParams (params);
+    }
 
     // The audio path's request for a load, served on the message thread by a poll.
     using Rebuilder = plugins::PolledRebuilder;

@@ -60,6 +60,7 @@ void SpectralVoiceEngine::setCaptureReference (const juce::String& reference, bo
 
 void SpectralVoiceEngine::serviceLoad()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     handover.collect();
     loadWanted();
 }
