@@ -1,4 +1,5 @@
 #include "FaustEngineParameters.h"
+#include "base/Threads.h"
 
 namespace mivodaw::plugins
 {
@@ -37,7 +38,7 @@ void FaustEngineParameters::push (int boundIndex, float value) noexcept
 
 void FaustEngineParameters::setByLabel (const juce::String& name, float value, const std::vector<std::string>& boundLabels)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     for (size_t i = 0; i < boundLabels.size() && i < params.size(); ++i)
         if (name == boundLabels[i].c_str() && params[i] != nullptr)
             params[i]->setParameter (value, juce::dontSendNotification);

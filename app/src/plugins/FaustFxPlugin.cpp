@@ -1,4 +1,5 @@
 #include "FaustFxPlugin.h"
+#include "base/Threads.h"
 #include "base/Env.h"
 #include "PluginIdentity.h"
 #include "audioengine/Edit.h"
@@ -74,7 +75,7 @@ void FaustFxPlugin::deinitialise() { core.deinitialise(); }
 
 void FaustFxPlugin::rebuildDsp()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     core.setDspName (dspName.get());
     core.rebuild();
     latencyMayHaveChanged();
@@ -119,7 +120,7 @@ void FaustFxPlugin::pushStoredValue (int boundIndex, float value) noexcept { par
 
 void FaustFxPlugin::printFirstBlockLines()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     if (! firstBlockLinesPending.exchange (false, std::memory_order_acq_rel))
         return;
     const auto& labels = core.getBoundLabels();

@@ -1,4 +1,5 @@
 #include "FaustInstrumentPlugin.h"
+#include "base/Threads.h"
 #include "base/Env.h"
 #include "PluginIdentity.h"
 #include "audioengine/Edit.h"
@@ -109,14 +110,14 @@ void FaustInstrumentPlugin::deinitialise() { core.deinitialise(); }
 
 void FaustInstrumentPlugin::rebuildDsp (bool light)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     core.setSettings (currentSettings());
     core.rebuild (light);
 }
 
 void FaustInstrumentPlugin::prepareForFactory()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     rebuildDsp (! base::envSaysOff ("MIVODAW_LIGHT_PREPARE"));
 }
 
@@ -166,7 +167,7 @@ void FaustInstrumentPlugin::pushStoredValue (int boundIndex, float value) noexce
 
 void FaustInstrumentPlugin::printModPoll()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     if (! modPollPending.load (std::memory_order_acquire))
         return;
     std::fprintf (stderr, "[modpoll] %s active=%d val=%f t=%.2f\n", dspName.get().toRawUTF8(), modPollActive.load(),

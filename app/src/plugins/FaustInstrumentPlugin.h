@@ -15,6 +15,7 @@
 #include "FaustInstrumentCore.h"
 #include "OwnPluginSupport.h"
 #include "audioengine/Plugin.h"
+#include "base/Threads.h"
 #include <atomic>
 #include <memory>
 
@@ -67,22 +68,22 @@ public:
     // Inspection (message thread, not while a block renders).
     const plugins::FaustInstrumentCore& getCore() const noexcept
     {
-        JUCE_ASSERT_MESSAGE_THREAD
+        MIVODAW_ASSERT_MESSAGE_THREAD;
         return core;
     }
     plugins::FaustInstrumentCore& getCore() noexcept
     {
-        JUCE_ASSERT_MESSAGE_THREAD
+        MIVODAW_ASSERT_MESSAGE_THREAD;
         return core;
     }
     Rebuilder& getRebuilder() noexcept
     {
-        JUCE_ASSERT_MESSAGE_THREAD
+        MIVODAW_ASSERT_MESSAGE_THREAD;
         return rebuilder;
     }
     int getNumInitialises() const noexcept
     {
-        JUCE_ASSERT_MESSAGE_THREAD
+        MIVODAW_ASSERT_MESSAGE_THREAD;
         return numInitialises.load();
     }
 

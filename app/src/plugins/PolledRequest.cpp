@@ -1,4 +1,5 @@
 #include "PolledRequest.h"
+#include "base/Threads.h"
 
 namespace mivodaw::plugins
 {
@@ -14,7 +15,7 @@ PolledRequest::~PolledRequest() { stopTimer(); }
 
 bool PolledRequest::serviceNow()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     if (! pending.exchange (false, std::memory_order_acq_rel))
         return false;
     if (serve)
@@ -24,7 +25,7 @@ bool PolledRequest::serviceNow()
 
 void PolledRequest::serveNow()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     pending.store (false, std::memory_order_release);
     if (serve)
         serve();

@@ -1,7 +1,7 @@
 #include "EarsTap.h"
+#include "base/Threads.h"
 #include "base/Env.h"
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_events/juce_events.h>
 #include <cstdio>
 
 namespace mivodaw::plugins
@@ -83,7 +83,7 @@ void EarsTap::deinitialise()
 
 void EarsTap::requestDump (const juce::File& file, double seconds)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     {
         const juce::ScopedLock lock (dumpLock);
         dumpFile = file;

@@ -1,6 +1,6 @@
 #include "RetuneCore.h"
+#include "base/Threads.h"
 #include "base/Env.h"
-#include <juce_events/juce_events.h>
 #include <cmath>
 #include <cstdio>
 
@@ -96,7 +96,7 @@ void RetuneCore::prepare (double rate, int maxBlockSize, const juce::String& gri
 
 void RetuneCore::setGrid (const juce::String& gridText, int keyRoot, int keyMinor)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     grid.publish (std::make_unique<RetuneGrid> (buildRetuneGrid (gridText, keyRoot, keyMinor)));
 }
 

@@ -13,6 +13,7 @@
 #include "../OwnPluginSupport.h"
 #include "SfzInstrumentCore.h"
 #include "audioengine/Plugin.h"
+#include "base/Threads.h"
 
 namespace mivodaw
 {
@@ -39,7 +40,7 @@ public:
     // Message thread: the controller parameters; re-sent to a loaded program.
     void setControllerParams (const std::map<juce::String, float>& params)
     {
-        JUCE_ASSERT_MESSAGE_THREAD
+        MIVODAW_ASSERT_MESSAGE_THREAD;
         core.setControllerParams (params);
     }
 
