@@ -17,6 +17,11 @@ bool insertInstrument (audio::AudioTrack& track, const audio::Plugin::Ptr& plugi
     return track.pluginList.insertPlugin (plugin, 0, nullptr) != nullptr;
 }
 
+juce::String notCreated (const juce::String& type)
+{
+    return "could not create " + type;
+}
+
 juce::String notInserted (const juce::String& type)
 {
     return "could not insert " + type;
@@ -72,12 +77,12 @@ juce::String createSourcePlugin (audio::Engine& engine, audio::Edit& edit, audio
         auto plugin = cache.createNewPlugin (pluginTypes::spectralVoice, {});
 
         if (plugin == nullptr)
-            return "could not create spectralVoice";
+            return notCreated (pluginTypes::spectralVoice);
 
         if (isPluginOfType (plugin.get(), pluginTypes::spectralVoice))
             setPluginProperty (*plugin, "capture", source.sourceRef);
 
-        return insertInstrument (track, plugin) ? juce::String() : notInserted ("spectralVoice");
+        return insertInstrument (track, plugin) ? juce::String() : notInserted (pluginTypes::spectralVoice);
     }
 
     if (kind == "faust")
@@ -85,9 +90,9 @@ juce::String createSourcePlugin (audio::Engine& engine, audio::Edit& edit, audio
         auto plugin = makeFaustInstrument (edit, source);
 
         if (plugin == nullptr)
-            return "could not create faustInstrument";
+            return notCreated (pluginTypes::faustInstrument);
 
-        return insertInstrument (track, plugin) ? juce::String() : notInserted ("faustInstrument");
+        return insertInstrument (track, plugin) ? juce::String() : notInserted (pluginTypes::faustInstrument);
     }
 
     if (kind == "sample")
@@ -95,10 +100,10 @@ juce::String createSourcePlugin (audio::Engine& engine, audio::Edit& edit, audio
         auto plugin = cache.createNewPlugin (pluginTypes::sampler, {});
 
         if (plugin == nullptr)
-            return "could not create sampler";
+            return notCreated (pluginTypes::sampler);
 
         if (! insertInstrument (track, plugin))
-            return notInserted ("sampler");
+            return notInserted (pluginTypes::sampler);
 
         loadSampleKitInto (plugin.get(), source.sourceRef, kitNotes);
         return {};
@@ -115,7 +120,7 @@ juce::String createSourcePlugin (audio::Engine& engine, audio::Edit& edit, audio
         auto plugin = cache.createNewPlugin (pluginTypes::sfzInstrument, {});
 
         if (plugin == nullptr)
-            return "could not create sfzInstrument";
+            return notCreated (pluginTypes::sfzInstrument);
 
         if (isPluginOfType (plugin.get(), pluginTypes::sfzInstrument))
         {
@@ -128,7 +133,7 @@ juce::String createSourcePlugin (audio::Engine& engine, audio::Edit& edit, audio
             setSfzControllerParams (plugin.get(), sfzControllerParams (source.params));
         }
 
-        return insertInstrument (track, plugin) ? juce::String() : notInserted ("sfzInstrument");
+        return insertInstrument (track, plugin) ? juce::String() : notInserted (pluginTypes::sfzInstrument);
     }
 
     if (kind == "vst3")

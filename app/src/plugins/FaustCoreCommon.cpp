@@ -1,5 +1,6 @@
 #include "FaustCoreCommon.h"
 #include <faust/dsp/dsp.h>
+#include <algorithm>
 
 namespace mivodaw::plugins
 {
@@ -16,24 +17,70 @@ std::pair<float, float> parameterRangeFor (const FaustZoneUI::ZoneRange& r)
 }
 
 std::vector<FaustControl> controlsToBind (const FaustZoneUI& zones, const std::map<juce::String, float>& storedValues,
-                                          std::initializer_list<const char*> excluded)
+                                          const std::vector<std::string>& excluded)
 {
     std::vector<FaustControl> controls;
     for (const auto& [label, range] : zones.rangeMap)
     {
-        bool skip = false;
-        for (const char* e : excluded)
-            skip = skip || label == e;
-        if (skip)
+        if (std::find (excluded.begin(), excluded.end(), label) != excluded.end())
             continue;
         FaustControl c;
         c.label = label;
         std::tie (c.rangeStart, c.rangeEnd) = parameterRangeFor (range);
         const auto stored = storedValues.find (juce::String::fromUTF8 (label.c_str()));
         c.value = stored != storedValues.end() ? stored->second : (range.zone != nullptr ? *range.zone : range.init);
+        c.init = range.init;
         controls.push_back (std::move (c));
     }
     return controls;
+}
+
+FaustStoredControls::FaustStoredControls (std::initializer_list<const char*> labels, StoredValueWrite w)
+    : coreLabels (labels.begin(), labels.end()), write (w)
+{
+}
+
+void FaustStoredControls::writeInto (FaustZoneUI& zones) const
+{
+    for (const auto& [name, value] : values)
+        writeValue (zones, name.toStdString(), value);
+}
+
+void FaustStoredControls::writeValue (FaustZoneUI& zones, const std::string& label, float value) const
+{
+    if (write == holdToRange && std::find (coreLabels.begin(), coreLabels.end(), label) == coreLabels.end())
+    {
+        const auto r = zones.rangeMap.find (label);
+        if (r != zones.rangeMap.end() && r->second.min < r->second.max)
+            value = juce::jlimit (r->second.min, r->second.max, value);
+    }
+    zones.setValue (label.c_str(), value);
+}
+
+void FaustStoredControls::bind (FaustParameterHost* host, const FaustZoneUI& zones)
+{
+    boundLabels.clear();
+    if (host == nullptr)
+        return;
+    const auto controls = controlsToBind (zones, values, coreLabels);
+    std::vector<bool> bound (controls.size(), false);
+    host->bindControls (controls, bound);
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (i < bound.size() && bound[i])
+            boundLabels.push_back (controls[i].label);
+}
+
+void FaustStoredControls::pushOnce (FaustParameterHost* host) noexcept
+{
+    if (pushed)
+        return;
+    pushed = true;
+    if (host == nullptr)
+        return;
+    for (const auto& [name, value] : values)
+        for (size_t i = 0; i < boundLabels.size(); ++i)
+            if (name == boundLabels[i].c_str())
+                host->pushStoredValue (static_cast<int> (i), value);
 }
 
 void warmUpDsp (::dsp& d, int length)

@@ -19,6 +19,7 @@ struct FaustControl
     float rangeStart = 0.0f;
     float rangeEnd = 1.0f;
     float value = 0.0f; // the stored value of the label, else the zone's value
+    float init = 0.0f;  // the value the design declares for the control
 };
 
 // Implemented by the engine plug-in around a Faust core.
@@ -53,7 +54,52 @@ std::pair<float, float> parameterRangeFor (const FaustZoneUI::ZoneRange& r);
 
 // Controls of the zones in label order, except the excluded labels.
 std::vector<FaustControl> controlsToBind (const FaustZoneUI& zones, const std::map<juce::String, float>& storedValues,
-                                          std::initializer_list<const char*> excluded);
+                                          const std::vector<std::string>& excluded);
+
+// What both cores keep between builds of a design: the values stored by name
+// (they survive rebuilds and are written into every new design), the labels
+// of the controls the host bound as engine parameters, in bound order, and
+// the one push of the stored values into those parameters when the first
+// block renders with a design. Guarded by the owning core's render lock.
+class FaustStoredControls
+{
+public:
+    enum StoredValueWrite
+    {
+        asGiven,    // a stored value reaches its zones as it was stored
+        holdToRange // a parameter's stored value is held to the control's declared range
+    };
+
+    // coreLabels: the controls the core drives itself (never parameters; their
+    // stored values are written as given).
+    explicit FaustStoredControls (std::initializer_list<const char*> coreLabels = {}, StoredValueWrite = asGiven);
+
+    // ---- message thread (or the render thread offline) -------------------
+    void store (const juce::String& name, float value) { values[name] = value; }
+    // Writes every stored value into the zone of its name.
+    void writeInto (FaustZoneUI& zones) const;
+    // Writes one value into the zone of that label, by the same rule.
+    void writeValue (FaustZoneUI& zones, const std::string& label, float value) const;
+    // Offers the zones' controls (all but the core's) to the host and keeps
+    // the labels it bound. Without a host nothing is bound.
+    void bind (FaustParameterHost* host, const FaustZoneUI& zones);
+    void clearBound() noexcept { boundLabels.clear(); }
+
+    // ---- audio thread -------------------------------------------------------
+    // The first call in the core's life pushes every stored value into the
+    // host's bound control of that label; later calls do nothing.
+    void pushOnce (FaustParameterHost* host) noexcept;
+
+    const std::vector<std::string>& labels() const noexcept { return boundLabels; }
+    const std::map<juce::String, float>& stored() const noexcept { return values; }
+
+private:
+    std::vector<std::string> coreLabels;
+    StoredValueWrite write;
+    std::map<juce::String, float> values;
+    std::vector<std::string> boundLabels;
+    bool pushed = false;
+};
 
 // Runs a design for `length` samples with no inputs into a throw-away buffer.
 void warmUpDsp (::dsp& d, int length);

@@ -78,10 +78,9 @@ void FaustFxCore::rebuild()
 void FaustFxCore::setParameterByName (const juce::String& name, float value)
 {
     const juce::SpinLock::ScopedLockType lock (renderLock);
-    storedValues[name] = value;
+    stored.store (name, value);
     if (faustDsp != nullptr)
-        for (const auto& [n, v] : storedValues)
-            zones.setValue (n.toRawUTF8(), v);
+        stored.writeInto (zones);
 }
 
 void FaustFxCore::setRebuildServedCallback (std::function<void()> callback)
@@ -146,7 +145,7 @@ void FaustFxCore::rebuildLocked()
     if (faustDsp == nullptr)
     {
         zones.clear();
-        boundLabels.clear();
+        stored.clearBound();
         boundZones.clear();
         numInputs = numOutputs = 0;
         latencySeconds.store (0.0, std::memory_order_release);
@@ -157,23 +156,12 @@ void FaustFxCore::rebuildLocked()
     faustDsp->init (designRate (sampleRate));
     zones.clear();
     faustDsp->buildUserInterface (&zones);
-    for (const auto& [name, value] : storedValues)
-        zones.setValue (name.toRawUTF8(), value);
+    stored.writeInto (zones);
 
-    boundLabels.clear();
+    stored.bind (host, zones);
     boundZones.clear();
-    if (host != nullptr)
-    {
-        const auto controls = controlsToBind (zones, storedValues, {});
-        std::vector<bool> bound (controls.size(), false);
-        host->bindControls (controls, bound);
-        for (size_t i = 0; i < controls.size(); ++i)
-            if (i < bound.size() && bound[i])
-            {
-                boundLabels.push_back (controls[i].label);
-                boundZones.push_back (zones.zone (controls[i].label));
-            }
-    }
+    for (const auto& label : stored.labels())
+        boundZones.push_back (zones.zone (label));
 
     double latency = 0.0;
     if (! base::envSaysOff ("MIVODAW_PDC"))
@@ -212,15 +200,7 @@ bool FaustFxCore::processBlock (juce::AudioBuffer<float>& dest, int startSample,
     if (faustDsp == nullptr)
         return true;
 
-    if (! storedValuesApplied)
-    {
-        storedValuesApplied = true;
-        if (host != nullptr)
-            for (const auto& [name, value] : storedValues)
-                for (size_t i = 0; i < boundLabels.size(); ++i)
-                    if (name == boundLabels[i].c_str())
-                        host->pushStoredValue (static_cast<int> (i), value);
-    }
+    stored.pushOnce (host);
 
     if (host != nullptr)
         for (size_t i = 0; i < boundZones.size(); ++i)

@@ -51,8 +51,8 @@ public:
     bool hasDsp() const noexcept { return faustDsp != nullptr; }
     bool isRefused() const noexcept { return refused; }
     const FaustZoneUI& getZones() const noexcept { return zones; }
-    const std::vector<std::string>& getBoundLabels() const noexcept { return boundLabels; }
-    const std::map<juce::String, float>& getStoredValues() const noexcept { return storedValues; }
+    const std::vector<std::string>& getBoundLabels() const noexcept { return stored.labels(); }
+    const std::map<juce::String, float>& getStoredValues() const noexcept { return stored.stored(); }
     int getNumInputs() const noexcept { return numInputs; }
     int getNumOutputs() const noexcept { return numOutputs; }
 
@@ -73,9 +73,7 @@ private:
     FaustZoneUI zones;
     int numInputs = 0, numOutputs = 0;
 
-    std::map<juce::String, float> storedValues;
-    bool storedValuesApplied = false;
-    std::vector<std::string> boundLabels;
+    FaustStoredControls stored;
     std::vector<float*> boundZones; // per bound label; null when the design lacks it
 
     double sampleRate = 44100.0;

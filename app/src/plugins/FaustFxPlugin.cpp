@@ -1,4 +1,5 @@
 #include "FaustFxPlugin.h"
+#include "base/Threads.h"
 #include "base/Env.h"
 #include "PluginIdentity.h"
 #include "audioengine/Edit.h"
@@ -74,6 +75,7 @@ void FaustFxPlugin::deinitialise() { core.deinitialise(); }
 
 void FaustFxPlugin::rebuildDsp()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     core.setDspName (dspName.get());
     core.rebuild();
     latencyMayHaveChanged();
@@ -93,43 +95,13 @@ void FaustFxPlugin::latencyMayHaveChanged()
 void FaustFxPlugin::setParameterByName (const juce::String& name, float value)
 {
     core.setParameterByName (name, value);
-    const auto& labels = core.getBoundLabels();
-    for (size_t i = 0; i < labels.size() && i < boundParams.size(); ++i)
-        if (name == labels[i].c_str() && boundParams[i] != nullptr)
-            boundParams[i]->setParameter (value, juce::dontSendNotification);
+    params.setByLabel (name, value, core.getBoundLabels());
 }
-
-void FaustFxPlugin::Rebuilder::handleAsyncUpdate()
-{
-    if (! owner.core.rebuildRequester().serviceNow())
-        owner.core.serviceRebuild();
-}
-
-bool FaustFxPlugin::Rebuilder::isUpdatePending() const noexcept { return owner.core.isRebuildRequested(); }
 
 //==============================================================================
 void FaustFxPlugin::bindControls (const std::vector<plugins::FaustControl>& controls, std::vector<bool>& bound)
 {
-    boundParams.clear();
-    const auto& ranges = core.getZones().rangeMap;
-    for (size_t i = 0; i < controls.size(); ++i)
-    {
-        const auto& c = controls[i];
-        const auto label = juce::String::fromUTF8 (c.label.c_str());
-        audio::AutomatableParameter::Ptr param = getAutomatableParameterByID (label);
-        if (param == nullptr)
-        {
-            const auto r = ranges.find (c.label);
-            const float init = r != ranges.end() ? r->second.init : c.value;
-            param = addParam (label, label, juce::NormalisableRange<float> (c.rangeStart, c.rangeEnd),
-                              juce::jlimit (c.rangeStart, c.rangeEnd, init));
-        }
-        if (param == nullptr)
-            continue;
-        param->setParameter (c.value, juce::dontSendNotification);
-        boundParams.push_back (param);
-        bound[i] = true;
-    }
+    params.bind (controls, bound);
 }
 
 float FaustFxPlugin::currentValue (int boundIndex) noexcept
@@ -140,29 +112,26 @@ float FaustFxPlugin::currentValue (int boundIndex) noexcept
         if (debugPrinter != nullptr)
             firstBlockLinesPending.store (true, std::memory_order_release);
     }
-    auto* param = boundParams[static_cast<size_t> (boundIndex)].get();
-    if (param->isAutomationActive())
-        param->updateToFollowCurve (blockStartTime);
-    return param->getCurrentValue();
+    bool automationActive = false;
+    return params.follow (boundIndex, blockStartTime, automationActive);
 }
 
-void FaustFxPlugin::pushStoredValue (int boundIndex, float value) noexcept
-{
-    boundParams[static_cast<size_t> (boundIndex)]->setParameter (value, juce::dontSendNotification);
-}
+void FaustFxPlugin::pushStoredValue (int boundIndex, float value) noexcept { params.push (boundIndex, value); }
 
 void FaustFxPlugin::printFirstBlockLines()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     if (! firstBlockLinesPending.exchange (false, std::memory_order_acq_rel))
         return;
     const auto& labels = core.getBoundLabels();
     const auto& stored = core.getStoredValues();
-    const int n = static_cast<int> (boundParams.size());
-    for (size_t i = 0; i < labels.size() && i < boundParams.size(); ++i)
+    const int n = params.size();
+    for (int i = 0; i < static_cast<int> (labels.size()) && i < n; ++i)
     {
-        const auto s = stored.find (juce::String::fromUTF8 (labels[i].c_str()));
+        const auto& label = labels[static_cast<size_t> (i)];
+        const auto s = stored.find (juce::String::fromUTF8 (label.c_str()));
         std::fprintf (stderr, "[fxdbg] %s zone=%s param=%f pending=%f nParams=%d\n", dspName.get().toRawUTF8(),
-                      labels[i].c_str(), static_cast<double> (boundParams[i]->getCurrentValue()),
+                      label.c_str(), static_cast<double> (params[i].getCurrentValue()),
                       s != stored.end() ? static_cast<double> (s->second) : -999.0, n);
     }
 }

@@ -10,6 +10,7 @@
 // setParameterByName for each of the effect entry's parameters. The latency
 // the design declares ("latency_sec" or "latency") is reported to the engine;
 // when a rebuild changes it the edit's graph is rebuilt to re-align paths.
+#include "FaustEngineParameters.h"
 #include "FaustFxCore.h"
 #include "OwnPluginSupport.h"
 #include "audioengine/Plugin.h"
@@ -44,13 +45,7 @@ public:
     void setParameterByName (const juce::String& name, float value);
 
     // The audio path's request for a rebuild, served on the message thread by a poll.
-    struct Rebuilder
-    {
-        explicit Rebuilder (FaustFxPlugin& o) : owner (o) {}
-        void handleAsyncUpdate();
-        bool isUpdatePending() const noexcept;
-        FaustFxPlugin& owner;
-    };
+    using Rebuilder = plugins::PolledRebuilder;
 
     juce::String getDspName() const { return dspName.get(); }
     bool hasDsp() const noexcept { return core.hasDsp(); }
@@ -73,11 +68,11 @@ private:
     void latencyMayHaveChanged();
     void printFirstBlockLines();
 
+    plugins::FaustEngineParameters params { *this };
     plugins::FaustFxCore core { this };
-    Rebuilder rebuilder { *this };
-    std::vector<audio::AutomatableParameter::Ptr> boundParams; // guarded by the core's render lock
+    Rebuilder rebuilder { core.rebuildRequester() };
     double blockStartTime = 0.0;                                 // audio thread
-    double reportedLatency = 0.0;                                // message thread
+    double reportedLatency = 0.0;                                // message thread (render thread offline)
     plugins::GraphRebuildRequest latencyChanged { edit };
 
     // MIVODAW_FX_DEBUG: the parameter lines of the first processed block,

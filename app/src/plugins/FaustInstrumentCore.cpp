@@ -36,21 +36,6 @@ namespace
     }
 
     float noteHz (int note) noexcept { return static_cast<float> (440.0 * std::pow (2.0, (note - 69) / 12.0)); }
-
-    // A stored value written into a zone by name: a control that becomes a
-    // parameter takes it held to its declared range, as the engine parameter
-    // holds it from the first block on. Otherwise the rebuild's warm-up would
-    // compute with a value a song got wrong and could leave the design's
-    // filters blown up or non-finite before the first block clamps it. The
-    // labels notes drive are written as given.
-    void writeStoredValue (FaustZoneUI& z, const std::string& label, float value)
-    {
-        const auto r = z.rangeMap.find (label);
-        if (r != z.rangeMap.end() && r->second.min < r->second.max && label != "freq" && label != "gain"
-            && label != "gate" && label != "legato")
-            value = juce::jlimit (r->second.min, r->second.max, value);
-        z.setValue (label.c_str(), value);
-    }
 } // namespace
 
 FaustInstrumentCore::FaustInstrumentCore (FaustParameterHost* h)
@@ -116,13 +101,13 @@ void FaustInstrumentCore::rebuild (bool light)
 void FaustInstrumentCore::setParameterByName (const juce::String& name, float value)
 {
     const juce::SpinLock::ScopedLockType lock (renderLock);
-    storedValues[name] = value;
+    stored.store (name, value);
     if (prototype == nullptr)
         return;
     const auto label = name.toStdString();
-    writeStoredValue (zones, label, value);
+    stored.writeValue (zones, label, value);
     for (auto& v : voices)
-        writeStoredValue (*v.zones, label, value);
+        stored.writeValue (*v.zones, label, value);
 }
 
 void FaustInstrumentCore::serviceRebuild()
@@ -188,7 +173,7 @@ void FaustInstrumentCore::rebuildLocked (bool light)
     if (prototype == nullptr)
     {
         dropDesigns();
-        boundLabels.clear();
+        stored.clearBound();
         muted = true;
         return;
     }
@@ -197,8 +182,7 @@ void FaustInstrumentCore::rebuildLocked (bool light)
     prototype->init (designRate (sampleRate));
     zones.clear();
     prototype->buildUserInterface (&zones);
-    for (const auto& [name, value] : storedValues)
-        writeStoredValue (zones, name.toStdString(), value);
+    stored.writeInto (zones);
 
     FaustMetaCapture meta;
     prototype->metadata (&meta);
@@ -206,32 +190,13 @@ void FaustInstrumentCore::rebuildLocked (bool light)
                             VoiceModeSwitches::fromEnvironment());
     heldNotes.clear();
 
+    if (! light && noiseDecor)
+        warmUpDsp (*prototype, warmUpLength (0, seed));
+    stored.bind (host, zones);
     if (! light)
-    {
-        if (noiseDecor)
-            warmUpDsp (*prototype, warmUpLength (0, seed));
-        bindControlsLocked();
         buildVoicesLocked();
-    }
-    else
-    {
-        bindControlsLocked();
-    }
     buildSlotsAndParamZones();
     muted = false;
-}
-
-void FaustInstrumentCore::bindControlsLocked()
-{
-    boundLabels.clear();
-    if (host == nullptr)
-        return;
-    const auto controls = controlsToBind (zones, storedValues, { "freq", "gain", "gate", "legato" });
-    std::vector<bool> bound (controls.size(), false);
-    host->bindControls (controls, bound);
-    for (size_t i = 0; i < controls.size(); ++i)
-        if (i < bound.size() && bound[i])
-            boundLabels.push_back (controls[i].label);
 }
 
 void FaustInstrumentCore::buildVoicesLocked()
@@ -259,8 +224,7 @@ void FaustInstrumentCore::buildVoicesLocked()
             clone->init (rate);
         auto cloneZones = std::make_unique<FaustZoneUI>();
         clone->buildUserInterface (cloneZones.get());
-        for (const auto& [name, value] : storedValues)
-            writeStoredValue (*cloneZones, name.toStdString(), value);
+        stored.writeInto (*cloneZones);
         cloneZones->setValue ("gate", 0.0f);
         if (noiseDecor)
             warmUpDsp (*clone, warmUpLength (v, seed));
@@ -294,7 +258,7 @@ void FaustInstrumentCore::buildSlotsAndParamZones()
 
     paramZoneList.clear();
     paramZoneRanges.clear();
-    for (const auto& label : boundLabels)
+    for (const auto& label : stored.labels())
     {
         const int first = static_cast<int> (paramZoneList.size());
         for (auto& s : slots)
@@ -336,15 +300,7 @@ bool FaustInstrumentCore::processBlock (juce::AudioBuffer<float>& dest, int star
     if (prototype == nullptr || slots.empty())
         return true;
 
-    if (! storedValuesApplied)
-    {
-        storedValuesApplied = true;
-        if (host != nullptr)
-            for (const auto& [name, value] : storedValues)
-                for (size_t i = 0; i < boundLabels.size(); ++i)
-                    if (name == boundLabels[i].c_str())
-                        host->pushStoredValue (static_cast<int> (i), value);
-    }
+    stored.pushOnce (host);
 
     if (host != nullptr)
         for (size_t i = 0; i < paramZoneRanges.size(); ++i)

@@ -102,8 +102,8 @@ public:
     const FaustZoneUI& getSlotZones (int slot) const { return *slots[static_cast<size_t> (slot)].zones; }
     float getSlotZoneValue (int slot, const std::string& label) const;
     const FaustZoneUI& getPrototypeZones() const noexcept { return zones; }
-    const std::vector<std::string>& getBoundLabels() const noexcept { return boundLabels; }
-    const std::map<juce::String, float>& getStoredValues() const noexcept { return storedValues; }
+    const std::vector<std::string>& getBoundLabels() const noexcept { return stored.labels(); }
+    const std::map<juce::String, float>& getStoredValues() const noexcept { return stored.stored(); }
     std::uint32_t getNoiseSeed() const noexcept { return seed; }
     double getSampleRate() const noexcept { return sampleRate; }
     std::int64_t getSamplePosition() const noexcept { return samplePosition; }
@@ -131,7 +131,6 @@ private:
 
     bool needsRebuild() const noexcept;
     void rebuildLocked (bool light);
-    void bindControlsLocked();
     void buildVoicesLocked();
     void buildSlotsAndParamZones();
     void dropDesigns();
@@ -170,9 +169,12 @@ private:
     bool chokeEnabled = true;
     std::uint32_t seed = 0;
 
-    std::map<juce::String, float> storedValues;
-    bool storedValuesApplied = false;
-    std::vector<std::string> boundLabels;
+    // The controls notes drive are the core's, written as given; every other
+    // control becomes a parameter, and a stored value reaches its zones held
+    // to the control's declared range (as the engine parameter holds it from
+    // the first block on), so the rebuild's warm-up never computes with a
+    // value a song got wrong.
+    FaustStoredControls stored { { "freq", "gain", "gate", "legato" }, FaustStoredControls::holdToRange };
     std::vector<float*> paramZoneList;                 // every zone of every bound label
     std::vector<std::pair<int, int>> paramZoneRanges;  // per bound label: first index, count
 

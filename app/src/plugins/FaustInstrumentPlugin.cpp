@@ -1,4 +1,5 @@
 #include "FaustInstrumentPlugin.h"
+#include "base/Threads.h"
 #include "base/Env.h"
 #include "PluginIdentity.h"
 #include "audioengine/Edit.h"
@@ -109,73 +110,44 @@ void FaustInstrumentPlugin::deinitialise() { core.deinitialise(); }
 
 void FaustInstrumentPlugin::rebuildDsp (bool light)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     core.setSettings (currentSettings());
     core.rebuild (light);
 }
 
-void FaustInstrumentPlugin::prepareForFactory() { rebuildDsp (! base::envSaysOff ("MIVODAW_LIGHT_PREPARE")); }
+void FaustInstrumentPlugin::prepareForFactory()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    rebuildDsp (! base::envSaysOff ("MIVODAW_LIGHT_PREPARE"));
+}
 
 void FaustInstrumentPlugin::setParameterByName (const juce::String& name, float value)
 {
     core.setParameterByName (name, value);
-    if (! core.hasPrototype())
-        return;
-    const auto& labels = core.getBoundLabels();
-    for (size_t i = 0; i < labels.size() && i < boundParams.size(); ++i)
-        if (name == labels[i].c_str() && boundParams[i] != nullptr)
-            boundParams[i]->setParameter (value, juce::dontSendNotification);
+    if (core.hasPrototype())
+        params.setByLabel (name, value, core.getBoundLabels());
 }
-
-void FaustInstrumentPlugin::Rebuilder::handleAsyncUpdate()
-{
-    if (! owner.core.rebuildRequester().serviceNow())
-        owner.core.serviceRebuild();
-}
-
-bool FaustInstrumentPlugin::Rebuilder::isUpdatePending() const noexcept { return owner.core.isRebuildRequested(); }
 
 //==============================================================================
 void FaustInstrumentPlugin::bindControls (const std::vector<plugins::FaustControl>& controls, std::vector<bool>& bound)
 {
-    boundParams.clear();
-    const auto& ranges = core.getPrototypeZones().rangeMap;
+    params.bind (controls, bound);
+    if (! base::envIsSet ("MIVODAW_FX_DEBUG"))
+        return;
     for (size_t i = 0; i < controls.size(); ++i)
-    {
-        const auto& c = controls[i];
-        const auto label = juce::String::fromUTF8 (c.label.c_str());
-        audio::AutomatableParameter::Ptr param = getAutomatableParameterByID (label);
-        if (param == nullptr)
-        {
-            const juce::NormalisableRange<float> range (c.rangeStart, c.rangeEnd);
-            const auto r = ranges.find (c.label);
-            const float init = r != ranges.end() ? r->second.init : c.value;
-            param = addParam (label, label, range, juce::jlimit (c.rangeStart, c.rangeEnd, init));
-        }
-        if (param == nullptr)
-        {
-            if (base::envIsSet ("MIVODAW_FX_DEBUG"))
-                std::fprintf (stderr, "[fxdbg] inst %s: addParam FAILED for '%s'\n", core.getBuiltName().toRawUTF8(),
-                              c.label.c_str());
-            continue;
-        }
-        param->setParameter (c.value, juce::dontSendNotification);
-        boundParams.push_back (param);
-        bound[i] = true;
-    }
-
-    if (base::envIsSet ("MIVODAW_FX_DEBUG"))
-        std::fprintf (stderr, "[fxdbg] inst '%s' @%p: %d zones -> %d bound params (list size %d) oneshot=%d\n",
-                      dspName.get().toRawUTF8(), static_cast<void*> (this), static_cast<int> (ranges.size()),
-                      static_cast<int> (boundParams.size()), getNumAutomatableParameters(), core.getModes().oneShot ? 1 : 0);
+        if (! bound[i])
+            std::fprintf (stderr, "[fxdbg] inst %s: addParam FAILED for '%s'\n", core.getBuiltName().toRawUTF8(),
+                          controls[i].label.c_str());
+    std::fprintf (stderr, "[fxdbg] inst '%s' @%p: %d zones -> %d bound params (list size %d) oneshot=%d\n",
+                  dspName.get().toRawUTF8(), static_cast<void*> (this),
+                  static_cast<int> (core.getPrototypeZones().rangeMap.size()), params.size(),
+                  getNumAutomatableParameters(), core.getModes().oneShot ? 1 : 0);
 }
 
 float FaustInstrumentPlugin::currentValue (int boundIndex) noexcept
 {
-    auto* param = boundParams[static_cast<size_t> (boundIndex)].get();
-    const bool active = param->isAutomationActive();
-    if (active)
-        param->updateToFollowCurve (blockStartTime);
-    const float value = param->getCurrentValue();
+    bool active = false;
+    const float value = params.follow (boundIndex, blockStartTime, active);
 
     if (modDebug)
     {
@@ -191,13 +163,11 @@ float FaustInstrumentPlugin::currentValue (int boundIndex) noexcept
     return value;
 }
 
-void FaustInstrumentPlugin::pushStoredValue (int boundIndex, float value) noexcept
-{
-    boundParams[static_cast<size_t> (boundIndex)]->setParameter (value, juce::dontSendNotification);
-}
+void FaustInstrumentPlugin::pushStoredValue (int boundIndex, float value) noexcept { params.push (boundIndex, value); }
 
 void FaustInstrumentPlugin::printModPoll()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     if (! modPollPending.load (std::memory_order_acquire))
         return;
     std::fprintf (stderr, "[modpoll] %s active=%d val=%f t=%.2f\n", dspName.get().toRawUTF8(), modPollActive.load(),

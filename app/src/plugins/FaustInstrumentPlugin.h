@@ -11,9 +11,11 @@
 //   "oneshot" -1 follow the design, 0 off, 1 on
 // A factory sets them, calls rebuildDsp (light) when hasDsp() is false, then
 // setParameterByName for each of the track's source parameters.
+#include "FaustEngineParameters.h"
 #include "FaustInstrumentCore.h"
 #include "OwnPluginSupport.h"
 #include "audioengine/Plugin.h"
+#include "base/Threads.h"
 #include <atomic>
 #include <memory>
 
@@ -54,26 +56,36 @@ public:
     void setParameterByName (const juce::String& name, float value);
 
     // The audio path's request for a rebuild, served on the message thread by
-    // a poll (the audio thread never posts a message).
-    struct Rebuilder
-    {
-        explicit Rebuilder (FaustInstrumentPlugin& o) : owner (o) {}
-        // Compiles outside the render lock, then rebuilds when the name
-        // changed or the design is missing.
-        void handleAsyncUpdate();
-        bool isUpdatePending() const noexcept;
-        FaustInstrumentPlugin& owner;
-    };
+    // a poll (the audio thread never posts a message). Serving compiles
+    // outside the render lock, then rebuilds when the name changed or the
+    // design is missing.
+    using Rebuilder = plugins::PolledRebuilder;
 
     juce::String getDspName() const { return dspName.get(); }
     bool hasDsp() const noexcept { return core.hasPrototype(); }
     bool isMuted() const noexcept { return core.isMuted(); }
 
     // Inspection (message thread, not while a block renders).
-    const plugins::FaustInstrumentCore& getCore() const noexcept { return core; }
-    plugins::FaustInstrumentCore& getCore() noexcept { return core; }
-    Rebuilder& getRebuilder() noexcept { return rebuilder; }
-    int getNumInitialises() const noexcept { return numInitialises.load(); }
+    const plugins::FaustInstrumentCore& getCore() const noexcept
+    {
+        MIVODAW_ASSERT_MESSAGE_THREAD;
+        return core;
+    }
+    plugins::FaustInstrumentCore& getCore() noexcept
+    {
+        MIVODAW_ASSERT_MESSAGE_THREAD;
+        return core;
+    }
+    Rebuilder& getRebuilder() noexcept
+    {
+        MIVODAW_ASSERT_MESSAGE_THREAD;
+        return rebuilder;
+    }
+    int getNumInitialises() const noexcept
+    {
+        MIVODAW_ASSERT_MESSAGE_THREAD;
+        return numInitialises.load();
+    }
 
     juce::CachedValue<juce::String> dspName;
     juce::CachedValue<int> voiceCount;
@@ -91,9 +103,9 @@ private:
     plugins::FaustInstrumentSettings currentSettings() const;
     void printModPoll();
 
+    plugins::FaustEngineParameters params { *this };
     plugins::FaustInstrumentCore core { this };
-    Rebuilder rebuilder { *this };
-    std::vector<audio::AutomatableParameter::Ptr> boundParams; // in bound order; guarded by the core's render lock
+    Rebuilder rebuilder { core.rebuildRequester() };
     double blockStartTime = 0.0;                                 // audio thread
     std::atomic<int> numInitialises { 0 };
 

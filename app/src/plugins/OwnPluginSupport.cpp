@@ -1,4 +1,5 @@
 #include "OwnPluginSupport.h"
+#include "base/Threads.h"
 #include "audioengine/Edit.h"
 #include "base/AudioThreadTable.h"
 
@@ -22,6 +23,7 @@ MessageThreadPoller::~MessageThreadPoller() { stopTimer(); }
 
 void MessageThreadPoller::timerCallback()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     if (tick)
         tick();
 }

@@ -12,7 +12,8 @@ namespace mivodaw
 juce::String describeOpenPluginFlight();
 
 // Writes the flight marker on construction and deletes it on destruction
-// (message thread; never on the audio thread).
+// (message thread, or the render thread offline when a plug-in's initialise
+// loads; never on the audio thread).
 class ScopedPluginFlight
 {
 public:

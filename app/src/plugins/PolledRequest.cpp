@@ -1,4 +1,5 @@
 #include "PolledRequest.h"
+#include "base/Threads.h"
 
 namespace mivodaw::plugins
 {
@@ -14,11 +15,20 @@ PolledRequest::~PolledRequest() { stopTimer(); }
 
 bool PolledRequest::serviceNow()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     if (! pending.exchange (false, std::memory_order_acq_rel))
         return false;
     if (serve)
         serve();
     return true;
+}
+
+void PolledRequest::serveNow()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    pending.store (false, std::memory_order_release);
+    if (serve)
+        serve();
 }
 
 void PolledRequest::timerCallback() { serviceNow(); }

@@ -21,6 +21,8 @@ public:
 
     // Message thread: serves a pending request now; answers whether one ran.
     bool serviceNow();
+    // Message thread: serves now, requested or not (a pending request is taken).
+    void serveNow();
 
 private:
     void timerCallback() override;
@@ -28,6 +30,17 @@ private:
     std::function<void()> serve;
     std::atomic<bool> pending { false };
 };
+// A plug-in's handle on its core's polled rebuild (or load): whether the
+// audio path asked for one, and a way to serve it at once on the message
+// thread instead of waiting for the poll.
+struct PolledRebuilder
+{
+    explicit PolledRebuilder (PolledRequest& r) : request (r) {}
+    void handleAsyncUpdate() { request.serveNow(); }
+    bool isUpdatePending() const noexcept { return request.isPending(); }
+    PolledRequest& request;
+};
+
 // Whether work that the audio thread would request may run on the calling
 // thread instead: during an offline render, without a message manager, or on
 // the message thread itself.

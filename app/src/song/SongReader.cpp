@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,6 +30,30 @@ const juce::var* find (const juce::var& object, const juce::Identifier& key)
     if (auto* o = object.getDynamicObject())
         return o->getProperties().getVarPointer (key);
     return nullptr;
+}
+
+// The keys of an object that are not among the known ones, with their values,
+// in the object's order: kept so the writer can put them back. Void when
+// there are none or the value is not an object.
+juce::var unknownKeys (const juce::var& object, std::span<const juce::Identifier* const> known)
+{
+    auto* obj = object.getDynamicObject();
+    if (obj == nullptr)
+        return {};
+    juce::DynamicObject* kept = nullptr;
+    juce::var result;
+    for (const auto& kv : obj->getProperties())
+    {
+        if (std::any_of (known.begin(), known.end(), [&] (auto* id) { return *id == kv.name; }))
+            continue;
+        if (kept == nullptr)
+        {
+            kept = new juce::DynamicObject();
+            result = juce::var (kept);
+        }
+        kept->getProperties().set (kv.name, kv.value);
+    }
+    return result;
 }
 
 // juce::var's own int conversion, except that numbers beyond the int range
@@ -260,25 +285,11 @@ SongTrack readTrack (const juce::var& e)
     });
 
     // Every other key of the track ("id" included) is kept for the writer.
-    if (auto* obj = e.getDynamicObject())
-    {
-        static const std::array<const juce::Identifier*, 15> known {
-            &k.name, &k.source, &k.gainDb, &k.pan, &k.muted, &k.locked, &k.color, &k.fx,
-            &k.sends, &k.automation, &k.notes, &k.audioClips, &k.slots, &k.groove, &k.clips
-        };
-        juce::DynamicObject* kept = nullptr;
-        for (const auto& kv : obj->getProperties())
-        {
-            if (std::any_of (known.begin(), known.end(), [&] (auto* id) { return *id == kv.name; }))
-                continue;
-            if (kept == nullptr)
-            {
-                kept = new juce::DynamicObject();
-                t.extra = juce::var (kept);
-            }
-            kept->getProperties().set (kv.name, kv.value);
-        }
-    }
+    static const std::array<const juce::Identifier*, 15> known {
+        &k.name, &k.source, &k.gainDb, &k.pan, &k.muted, &k.locked, &k.color, &k.fx,
+        &k.sends, &k.automation, &k.notes, &k.audioClips, &k.slots, &k.groove, &k.clips
+    };
+    t.extra = unknownKeys (e, known);
     return t;
 }
 
@@ -576,27 +587,12 @@ bool songFromVar (const juce::var& doc, Song& song)
     song.scenes.clear();
     forEach (doc, k.scenes, [&] (const juce::var& e) { song.scenes.add (e.isObject() ? text (e, k.name) : e.toString()); });
 
-    song.extra = juce::var();
-    if (auto* obj = doc.getDynamicObject())
-    {
-        static const std::array<const juce::Identifier*, 20> known {
-            &k.version, &k.bpm, &k.key, &k.lengthBars, &k.masterGainDb, &k.swing, &k.tempoMap,
-            &k.meterMap, &k.sections, &k.provenance, &k.loop, &k.midiMap, &k.master, &k.buses,
-            &k.automation, &k.tracks, &k.scenes, &k.groups, &k.patterns, &k.modulators
-        };
-        juce::DynamicObject* kept = nullptr;
-        for (const auto& kv : obj->getProperties())
-        {
-            if (std::any_of (known.begin(), known.end(), [&] (auto* id) { return *id == kv.name; }))
-                continue;
-            if (kept == nullptr)
-            {
-                kept = new juce::DynamicObject();
-                song.extra = juce::var (kept);
-            }
-            kept->getProperties().set (kv.name, kv.value);
-        }
-    }
+    static const std::array<const juce::Identifier*, 20> known {
+        &k.version, &k.bpm, &k.key, &k.lengthBars, &k.masterGainDb, &k.swing, &k.tempoMap,
+        &k.meterMap, &k.sections, &k.provenance, &k.loop, &k.midiMap, &k.master, &k.buses,
+        &k.automation, &k.tracks, &k.scenes, &k.groups, &k.patterns, &k.modulators
+    };
+    song.extra = unknownKeys (doc, known);
 
     if (! song.patterns.empty())
     {

@@ -3,6 +3,7 @@
 // MIDI it receives, an impulse source, a delay that reports its latency, a
 // long-tail "reverb" and a gain, plus an engine set up without a sound card.
 #include "audioengine/AudioEngine.h"
+#include "Support/SineVoices.h"
 #include "base/AppRoot.h"
 #include <gtest/gtest.h>
 #include <array>
@@ -65,9 +66,7 @@ public:
 
     void initialise (const PluginInitialisationInfo& info) override
     {
-        sampleRate = info.sampleRate;
-        gains.fill (0.0f);
-        phases.fill (0.0);
+        voices.prepare (info.sampleRate);
         ++numInitialises;
     }
 
@@ -75,6 +74,7 @@ public:
 
     void applyToBuffer (const PluginRenderContext& rc) override
     {
+        const auto sampleRate = voices.getSampleRate();
         const auto blockStart = juce::roundToInt (rc.editTime.start * sampleRate);
 
         if (rc.bufferForMidiMessages != nullptr)
@@ -94,68 +94,10 @@ public:
             }
         }
 
-        if (rc.destBuffer == nullptr)
-            return;
-
-        int pos = 0;
-        auto renderTo = [&] (int end)
-        {
-            for (int i = pos; i < end; ++i)
-            {
-                float v = 0.0f;
-
-                for (int note = 0; note < 128; ++note)
-                {
-                    if (gains[(size_t) note] > 0.0f)
-                    {
-                        v += gains[(size_t) note] * (float) std::sin (phases[(size_t) note]);
-                        phases[(size_t) note] += juce::MathConstants<double>::twoPi * juce::MidiMessage::getMidiNoteInHertz (note) / sampleRate;
-                    }
-                }
-
-                if (v != 0.0f)
-                    for (int ch = 0; ch < rc.destBuffer->getNumChannels(); ++ch)
-                        rc.destBuffer->addSample (ch, rc.bufferStartSample + i, v);
-            }
-
-            pos = end;
-        };
-
-        if (rc.bufferForMidiMessages != nullptr)
-        {
-            for (auto& m : *rc.bufferForMidiMessages)
-            {
-                renderTo (juce::jlimit (pos, rc.bufferNumSamples, (int) std::llround (m.getTimeStamp() * sampleRate)));
-
-                if (m.isNoteOn())
-                {
-                    gains[(size_t) m.getNoteNumber()] = m.getFloatVelocity() * 0.25f;
-                    phases[(size_t) m.getNoteNumber()] = 0.0;
-                }
-                else if (m.isNoteOff())
-                {
-                    gains[(size_t) m.getNoteNumber()] = 0.0f;
-                }
-                else if (m.isAllNotesOff())
-                {
-                    gains.fill (0.0f);
-                }
-            }
-        }
-
-        renderTo (rc.bufferNumSamples);
+        voices.render (rc, 0.25f, [] (float gain, double phase) { return gain * (float) std::sin (phase); });
     }
 
-    int getNumSounding() const
-    {
-        int n = 0;
-
-        for (auto g : gains)
-            if (g > 0.0f)
-                ++n;
-
-        return n;
-    }
+    int getNumSounding() const { return voices.numSounding(); }
 
     std::vector<Event> getEvents() const { return { events.begin(), events.begin() + numEvents.load() }; }
     void clearEvents() { numEvents.store (0); }
@@ -163,11 +105,9 @@ public:
     std::atomic<int> numInitialises { 0 }, numDeinitialises { 0 };
 
 private:
-    double sampleRate = 44100.0;
+    mivodaw::test::SineVoices voices;
     std::vector<Event> events;
     std::atomic<int> numEvents { 0 };
-    std::array<float, 128> gains {};
-    std::array<double, 128> phases {};
 };
 
 //==============================================================================

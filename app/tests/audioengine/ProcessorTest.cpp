@@ -2,6 +2,7 @@
 // hosted-plug-in slot with a stand-in processor, bypass, and the known
 // plug-in list file.
 #include "EngineTestSupport.h"
+#include "Support/ProcessorStandIns.h"
 #include "TestSupport.h"
 #include "base/AppRoot.h"
 
@@ -44,26 +45,12 @@ struct ProcessorFixture : public EngineFixture
 //==============================================================================
 // A hosted processor stand-in: gain on its "gain" parameter (0..1 maps to
 // 0..2), a reported latency and state.
-class FakeProcessor : public juce::AudioPluginInstance
+class FakeProcessor : public mivodaw::test::PluginInstanceStandIn
 {
 public:
-    struct Param : public juce::HostedAudioProcessorParameter
+    explicit FakeProcessor (int latency) : PluginInstanceStandIn ("Fake Gain")
     {
-        float getValue() const override { return value.load(); }
-        void setValue (float v) override { value.store (v); }
-        float getDefaultValue() const override { return 0.5f; }
-        juce::String getName (int) const override { return "Gain"; }
-        juce::String getLabel() const override { return {}; }
-        float getValueForText (const juce::String& t) const override { return t.getFloatValue(); }
-        juce::String getParameterID() const override { return "gain"; }
-        std::atomic<float> value { 0.5f };
-    };
-
-    explicit FakeProcessor (int latency)
-        : juce::AudioPluginInstance (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo())
-                                                       .withOutput ("Out", juce::AudioChannelSet::stereo()))
-    {
-        auto p = std::make_unique<Param>();
+        auto p = std::make_unique<mivodaw::test::HostedParameterStandIn> ("gain", "Gain", 0.5f);
         gain = p.get();
         addHostedParameter (std::move (p));
         setLatencySamples (latency);
@@ -71,10 +58,8 @@ public:
         line.clear();
     }
 
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Fake Gain"; d.pluginFormatName = "VST3"; }
-    const juce::String getName() const override { return "Fake Gain"; }
     void prepareToPlay (double, int) override { ++prepares; }
-    void releaseResources() override {}
+    bool acceptsMidi() const override { return true; }
 
     void processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) override
     {
@@ -99,17 +84,6 @@ public:
         }
     }
 
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-
     void getStateInformation (juce::MemoryBlock& data) override
     {
         const float v = gain->getValue();
@@ -122,7 +96,7 @@ public:
             gain->setValue (*static_cast<const float*> (data));
     }
 
-    Param* gain = nullptr;
+    mivodaw::test::HostedParameterStandIn* gain = nullptr;
     std::atomic<int> prepares { 0 }, midiEvents { 0 };
 
 private:

@@ -1,4 +1,5 @@
 #include "BridgeTestSupport.h"
+#include "Support/FxEntries.h"
 #include "bridge/BridgeRoutines.h"
 #include "song/SongFile.h"
 
@@ -60,15 +61,14 @@ TEST (GroupTrims, SumEveryGroupNamingTheTrackExactly)
 
 TEST (BuiltinFaustFx, OnlyFaustEntriesTheEffectFactoryMakesIntoFaustEffects)
 {
-    auto fx = [] (juce::String id, juce::String type = "faustfx") { SongFx f; f.id = id; f.type = type; return f; };
 
-    EXPECT_TRUE (isBuiltinFaustFx (fx ("fx_delay")));
-    EXPECT_FALSE (isBuiltinFaustFx (fx ("x", "eq")));
-    EXPECT_FALSE (isBuiltinFaustFx (fx ("vst3:Valhalla")));
-    EXPECT_FALSE (isBuiltinFaustFx (fx ("nam:amp.nam")));
-    EXPECT_FALSE (isBuiltinFaustFx (fx ("clap:x.clap")));
-    EXPECT_FALSE (isBuiltinFaustFx (fx ("fx_retune")));
-    EXPECT_FALSE (isBuiltinFaustFx (fx ("fx_delay", "FaustFx")));
+    EXPECT_TRUE (isBuiltinFaustFx (fxEntry ("fx_delay")));
+    EXPECT_FALSE (isBuiltinFaustFx (fxEntry ("x", "eq")));
+    EXPECT_FALSE (isBuiltinFaustFx (fxEntry ("vst3:Valhalla")));
+    EXPECT_FALSE (isBuiltinFaustFx (fxEntry ("nam:amp.nam")));
+    EXPECT_FALSE (isBuiltinFaustFx (fxEntry ("clap:x.clap")));
+    EXPECT_FALSE (isBuiltinFaustFx (fxEntry ("fx_retune")));
+    EXPECT_FALSE (isBuiltinFaustFx (fxEntry ("fx_delay", "FaustFx")));
 }
 
 TEST (VarsEqual, DeepEqualityWithTypesAndPropertyOrder)

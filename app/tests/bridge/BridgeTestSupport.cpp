@@ -1,4 +1,6 @@
 #include "BridgeTestSupport.h"
+#include "Support/SineVoices.h"
+#include "plugins/PluginIdentity.h"
 
 namespace mivodaw::test
 {
@@ -6,7 +8,7 @@ void registerEqAndCompressorStandIns (audio::Engine& engine)
 {
     auto& pm = engine.getPluginManager();
     pm.createBuiltInType (std::make_unique<StandInType> (
-        "4bandEq",
+        audio::EqualiserPlugin::xmlTypeName,
         std::vector<std::pair<juce::String, juce::String>> {
             { "Low-pass freq", "Low freq" }, { "Low-pass gain", "Low gain" }, { "Mid freq 1", "Mid freq 1" },
             { "Mid gain 1", "Mid gain 1" }, { "Mid Q 1", "Mid Q 1" }, { "Mid freq 2", "Mid freq 2" },
@@ -14,7 +16,7 @@ void registerEqAndCompressorStandIns (audio::Engine& engine)
             { "High-pass gain", "High gain" } },
         -30000.0f, 30000.0f));
     pm.createBuiltInType (std::make_unique<StandInType> (
-        "compressor",
+        audio::CompressorPlugin::xmlTypeName,
         std::vector<std::pair<juce::String, juce::String>> {
             { "threshold", "Threshold" }, { "ratio", "Ratio" }, { "attack", "Attack" }, { "release", "Release" },
             { "output gain", "Output Gain" } },
@@ -36,88 +38,39 @@ public:
 
     ~SynthStandIn() override { notifyListenersOfDeletion(); }
 
-    juce::String getName() const override { return "FaustInstrument"; }
+    juce::String getName() const override { return juce::String (plugins::faustInstrumentIdentity.displayName.data()); }
     juce::String getPluginType() override { return xmlTypeName; }
     bool isSynth() override { return true; }
     bool takesMidiInput() override { return true; }
 
     void initialise (const audio::PluginInitialisationInfo& info) override
     {
-        sampleRate = info.sampleRate;
-        gains.fill (0.0f);
-        phases.fill (0.0);
+        voices.prepare (info.sampleRate);
         harmonics = 1 + (int) (state.getProperty ("dsp").toString().hashCode() & 3);
     }
 
     void applyToBuffer (const audio::PluginRenderContext& rc) override
     {
-        if (rc.destBuffer == nullptr)
-            return;
-
-        int pos = 0;
         const float lvl = level->getCurrentValue(), bright = tone->getCurrentValue();
-
-        auto renderTo = [&] (int end)
+        voices.render (rc, 0.2f, [&] (float gain, double phase)
         {
-            for (int i = pos; i < end; ++i)
-            {
-                float v = 0.0f;
+            float v = 0.0f;
 
-                for (int note = 0; note < 128; ++note)
-                {
-                    if (gains[(size_t) note] <= 0.0f)
-                        continue;
+            for (int h = 1; h <= harmonics; ++h)
+                v += gain * lvl * (h == 1 ? 1.0f : bright / (float) h) * (float) std::sin (phase * h);
 
-                    const auto ph = phases[(size_t) note];
-
-                    for (int h = 1; h <= harmonics; ++h)
-                        v += gains[(size_t) note] * lvl * (h == 1 ? 1.0f : bright / (float) h) * (float) std::sin (ph * h);
-
-                    phases[(size_t) note] = ph + juce::MathConstants<double>::twoPi * juce::MidiMessage::getMidiNoteInHertz (note) / sampleRate;
-                }
-
-                for (int ch = 0; ch < rc.destBuffer->getNumChannels(); ++ch)
-                    rc.destBuffer->addSample (ch, rc.bufferStartSample + i, v);
-            }
-
-            pos = end;
-        };
-
-        if (rc.bufferForMidiMessages != nullptr)
-        {
-            for (auto& m : *rc.bufferForMidiMessages)
-            {
-                renderTo (juce::jlimit (pos, rc.bufferNumSamples, (int) std::llround (m.getTimeStamp() * sampleRate)));
-
-                if (m.isNoteOn())
-                {
-                    gains[(size_t) m.getNoteNumber()] = m.getFloatVelocity() * 0.2f;
-                    phases[(size_t) m.getNoteNumber()] = 0.0;
-                }
-                else if (m.isNoteOff())
-                {
-                    gains[(size_t) m.getNoteNumber()] = 0.0f;
-                }
-                else if (m.isAllNotesOff())
-                {
-                    gains.fill (0.0f);
-                }
-            }
-        }
-
-        renderTo (rc.bufferNumSamples);
+            return v;
+        });
     }
 
     audio::AutomatableParameter::Ptr level, tone;
 
 private:
-    double sampleRate = 44100.0;
+    SineVoices voices;
     int harmonics = 1;
-    std::array<float, 128> gains {};
-    std::array<double, 128> phases {};
 };
 
-const char* SynthStandIn::xmlTypeName = "faustInstrument";
+const char* SynthStandIn::xmlTypeName = plugins::faustInstrumentIdentity.typeName.data();
 
 class FxStandIn : public audio::Plugin
 {
@@ -131,7 +84,7 @@ public:
 
     ~FxStandIn() override { notifyListenersOfDeletion(); }
 
-    juce::String getName() const override { return "FaustFx"; }
+    juce::String getName() const override { return juce::String (plugins::faustFxIdentity.displayName.data()); }
     juce::String getPluginType() override { return xmlTypeName; }
 
     void applyToBuffer (const audio::PluginRenderContext& rc) override
@@ -147,7 +100,7 @@ public:
     audio::AutomatableParameter::Ptr gain;
 };
 
-const char* FxStandIn::xmlTypeName = "faustFx";
+const char* FxStandIn::xmlTypeName = plugins::faustFxIdentity.typeName.data();
 } // namespace
 
 void registerFaustStandIns (audio::Engine& engine)

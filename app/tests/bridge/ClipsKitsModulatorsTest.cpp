@@ -1,6 +1,7 @@
 // Audio clips, launcher slots, modulators, sample kits and hosted plug-ins
 // as the bridge builds them from a song.
 #include "BridgeTestSupport.h"
+#include "Support/ProcessorStandIns.h"
 #include "bridge/AudioClips.h"
 #include "bridge/EditBuilder.h"
 #include "bridge/EditDelta.h"
@@ -491,48 +492,18 @@ TEST_F (ClipFixture, SampleKitTracksPlayThroughTheSamplerAndSurviveTheDelta)
 //==============================================================================
 namespace
 {
-// A hosted processor with a gain and an input gain, whose state is a text.
-class FakeHosted : public juce::AudioPluginInstance
+// A hosted processor with a drive and a tone (their text reads tenths),
+// whose state is a text.
+class FakeHosted : public PluginInstanceStandIn
 {
 public:
-    struct Param : public juce::HostedAudioProcessorParameter
+    FakeHosted() : PluginInstanceStandIn ("Fuzz Box")
     {
-        Param (juce::String n, juce::String i) : name (std::move (n)), id (std::move (i)) {}
-        float getValue() const override { return value; }
-        void setValue (float v) override { value = v; }
-        float getDefaultValue() const override { return 0.0f; }
-        juce::String getName (int) const override { return name; }
-        juce::String getLabel() const override { return {}; }
-        float getValueForText (const juce::String& t) const override { return t.getFloatValue() / 10.0f; }
-        juce::String getParameterID() const override { return id; }
-        juce::String name, id;
-        float value = 0.0f;
-    };
-
-    FakeHosted()
-        : juce::AudioPluginInstance (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo())
-                                                       .withOutput ("Out", juce::AudioChannelSet::stereo()))
-    {
-        addHostedParameter (std::make_unique<Param> ("Drive Amount", "drive"));
-        addHostedParameter (std::make_unique<Param> ("Tone", "tone"));
+        addHostedParameter (std::make_unique<HostedParameterStandIn> ("drive", "Drive Amount", 0.0f, 10.0f));
+        addHostedParameter (std::make_unique<HostedParameterStandIn> ("tone", "Tone", 0.0f, 10.0f));
     }
 
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Fuzz Box"; d.pluginFormatName = "VST3"; }
-    const juce::String getName() const override { return "Fuzz Box"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void* data, int size) override { state = juce::String::fromUTF8 ((const char*) data, size); }
 
     juce::String state;

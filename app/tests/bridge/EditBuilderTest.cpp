@@ -1,4 +1,5 @@
 #include "BridgeTestSupport.h"
+#include "Support/FxEntries.h"
 #include "bridge/BridgeRoutines.h"
 #include "bridge/EditBuilder.h"
 
@@ -28,21 +29,7 @@ Song baseSong()
     return s;
 }
 
-SongFx eqEntry (float loGain = 0.0f)
-{
-    SongFx f;
-    f.id = "eq";
-    f.type = "eq";
-    f.params["loGain"] = loGain;
-    return f;
-}
-
-SongFx failingEntry()
-{
-    SongFx f;
-    f.id = "vst3:never scanned";
-    return f;
-}
+SongFx failingEntry() { return fxEntry ("vst3:never scanned"); }
 
 int indexOfType (audio::PluginList& list, const juce::String& type)
 {

@@ -1,4 +1,5 @@
 #include "BridgeTestSupport.h"
+#include "Support/FxEntries.h"
 #include "bridge/EditBuilder.h"
 #include "bridge/EditDelta.h"
 
@@ -7,23 +8,6 @@ using namespace mivodaw::test;
 
 namespace
 {
-SongFx faustFx (const juce::String& id, ParamMap params = {})
-{
-    SongFx f;
-    f.id = id;
-    f.params = std::move (params);
-    return f;
-}
-
-SongFx eqFx (float loGain)
-{
-    SongFx f;
-    f.id = "eq";
-    f.type = "eq";
-    f.params["loGain"] = loGain;
-    return f;
-}
-
 // Three synth tracks, two buses and a master effect: every kind of change
 // the delta handles has something to act on.
 Song baseSong()
@@ -34,7 +18,7 @@ Song baseSong()
 
     auto lead = makeTrack ("Lead", "faust", "lead_a");
     lead.params["level"] = 0.6f;
-    lead.fx = { faustFx ("fx_half", { { "gain", 1.0f } }) };
+    lead.fx = { fxEntry ("fx_half", "faustfx", { { "gain", 1.0f } }) };
     lead.sends = { { "verb", -6.0, false } };
     lead.notes = { makeNote (0.0, 1.0, 72, 0.9), makeNote (1.5, 0.5, 76, 0.7), makeNote (4.0, 2.0, 79, 0.8) };
 
@@ -45,12 +29,12 @@ Song baseSong()
     bass.notes = { makeNote (0.0, 2.0, 40, 1.0), makeNote (4.0, 2.0, 43, 0.6) };
 
     auto keys = makeTrack ("Keys", "faust", "keys_c");
-    keys.fx = { eqFx (2.0f) };
+    keys.fx = { eqEntry (2.0f) };
     keys.notes = { makeNote (2.0, 1.0, 60, 0.5), makeNote (2.0, 1.0, 64, 0.5), makeNote (6.0, 1.0, 67, 0.5) };
 
     s.tracks = { lead, bass, keys };
-    s.buses = { { "verb", -2.0, { faustFx ("fx_invert") }, {} }, { "dly", -1.0, {}, {} } };
-    s.master = { faustFx ("fx_other", { { "gain", 0.8f } }) };
+    s.buses = { { "verb", -2.0, { fxEntry ("fx_invert") }, {} }, { "dly", -1.0, {}, {} } };
+    s.master = { fxEntry ("fx_other", "faustfx", { { "gain", 0.8f } }) };
     return s;
 }
 
@@ -136,19 +120,19 @@ TEST_F (DeltaFixture, RefusalsChangeNothing)
         { "key", [] (Song& s) { s.key = "Dm"; } },
         { "swing", [] (Song& s) { s.swingAmount = 0.6; } },
         { "length", [] (Song& s) { s.lengthBars = 3.0; } },
-        { "retuner", [] (Song& s) { s.tracks[2].fx.push_back (faustFx ("fx_retune")); } },
+        { "retuner", [] (Song& s) { s.tracks[2].fx.push_back (fxEntry ("fx_retune")); } },
         { "group gain", [] (Song& s) { s.groups = { { "g", { "Lead" }, {}, -3.0 } }; } },
         { "bus added", [] (Song& s) { s.buses.push_back ({ "x", 0.0, {}, {} }); } },
-        { "master entry added", [] (Song& s) { s.master.push_back (faustFx ("fx_half")); } },
-        { "master eq param", [] (Song& s) { s.master[0] = eqFx (1.0f); } },
+        { "master entry added", [] (Song& s) { s.master.push_back (fxEntry ("fx_half")); } },
+        { "master eq param", [] (Song& s) { s.master[0] = eqEntry (1.0f); } },
         { "source kind", [] (Song& s) { s.tracks[1].sourceKind = "sfz"; } },
         { "voices only", [] (Song& s) { s.tracks[1].voices = 4; } },
         { "send pre flag", [] (Song& s) { s.tracks[0].sends[0].pre = true; } },
         { "send bus", [] (Song& s) { s.tracks[0].sends[0].bus = "dly"; } },
         { "send count", [] (Song& s) { s.tracks[0].sends.clear(); } },
-        { "hosted effect", [] (Song& s) { s.tracks[0].fx.push_back (faustFx ("vst3:Some Verb")); } },
+        { "hosted effect", [] (Song& s) { s.tracks[0].fx.push_back (fxEntry ("vst3:Some Verb")); } },
         { "bus automation", [] (Song& s) { s.buses[0].automation = { { "gainDb", { { 0.0, -6.0, 0.0 } } } }; } },
-        { "effect that cannot be made", [] (Song& s) { s.tracks[2].fx.push_back (faustFx ("nam:amps/none.nam")); } },
+        { "effect that cannot be made", [] (Song& s) { s.tracks[2].fx.push_back (fxEntry ("nam:amps/none.nam")); } },
         { "scenes", [] (Song& s) { s.scenes = { "A" }; } },
     };
 
@@ -314,7 +298,7 @@ TEST_F (DeltaFixture, EffectChainsInPlaceOrReplaced)
     auto withLane = base;
     withLane.tracks[0].automation = { { "fx[0].gain", { { 0.0, 0.5, 0.0 } } } };
     auto withLaneAdded = withLane;
-    withLaneAdded.tracks[0].fx.push_back (faustFx ("fx_invert"));
+    withLaneAdded.tracks[0].fx.push_back (fxEntry ("fx_invert"));
     EXPECT_FALSE (delta (withLane, withLaneAdded));
 
     auto masterParam = base;
@@ -323,7 +307,7 @@ TEST_F (DeltaFixture, EffectChainsInPlaceOrReplaced)
     EXPECT_EQ (classes, "fxparam");
 
     auto busShape = base;
-    busShape.buses[1].fx = { eqFx (1.0f) };
+    busShape.buses[1].fx = { eqEntry (1.0f) };
     ASSERT_TRUE (delta (base, busShape));
     EXPECT_EQ (classes, "fxshape");
     auto* bus = audio::getAudioTracks (*edit)[4];
@@ -334,7 +318,7 @@ TEST_F (DeltaFixture, EffectChainsInPlaceOrReplaced)
 TEST_F (DeltaFixture, TwoEffectsOfOneDesignAreMatchedByPositionAndName)
 {
     auto base = baseSong();
-    base.tracks[0].fx = { faustFx ("fx_half", { { "gain", 1.0f } }), faustFx ("fx_half", { { "gain", 1.0f } }) };
+    base.tracks[0].fx = { fxEntry ("fx_half", "faustfx", { { "gain", 1.0f } }), fxEntry ("fx_half", "faustfx", { { "gain", 1.0f } }) };
     auto target = base;
     target.tracks[0].fx[1].params["gain"] = 0.25f;
 
@@ -352,7 +336,7 @@ TEST_F (DeltaFixture, AnAudioTracksNewEffectsGoBeforeItsFader)
     base.tracks[2].notes.clear();
     base.tracks[2].fx.clear();
     auto target = base;
-    target.tracks[2].fx = { eqFx (3.0f) };
+    target.tracks[2].fx = { eqEntry (3.0f) };
 
     ASSERT_TRUE (delta (base, target));
     EXPECT_EQ (classes, "fxshape");
@@ -453,7 +437,7 @@ TEST_F (DeltaFixture, TheDeltaAndAFreshBuildRenderIdentically)
         { "gain", [] (Song& s) { s.tracks[0].gainDb = -7.5; } },
         { "pan", [] (Song& s) { s.tracks[1].pan = -0.8; } },
         { "mute", [] (Song& s) { s.tracks[2].muted = true; } },
-        { "add effect", [] (Song& s) { s.tracks[0].fx.push_back (faustFx ("fx_invert")); } },
+        { "add effect", [] (Song& s) { s.tracks[0].fx.push_back (fxEntry ("fx_invert")); } },
         { "remove effect", [] (Song& s) { s.tracks[0].fx.clear(); s.tracks[2].fx.clear(); } },
         { "effect parameter", [] (Song& s) { s.tracks[0].fx[0].params["gain"] = 1.7f; } },
         { "move notes", [] (Song& s) { s.tracks[0].notes[1].start = 2.25; s.tracks[2].notes[0].pitch = 61; } },
@@ -466,7 +450,7 @@ TEST_F (DeltaFixture, TheDeltaAndAFreshBuildRenderIdentically)
               auto pad = makeTrack ("Pad", "faust", "pad_p");
               pad.gainDb = -2.0;
               pad.pan = 0.5;
-              pad.fx = { eqFx (-3.0f), faustFx ("fx_half") };
+              pad.fx = { eqEntry (-3.0f), fxEntry ("fx_half") };
               pad.sends = { { "verb", -3.0, true }, { "dly", -9.0, false } };
               pad.notes = { makeNote (0.5, 3.0, 55, 0.7), makeNote (4.0, 2.0, 57, 0.7) };
               s.tracks.push_back (pad);
@@ -476,12 +460,12 @@ TEST_F (DeltaFixture, TheDeltaAndAFreshBuildRenderIdentically)
                                                                   { "sends[1].gainDb", { { 2.0, -40.0, 0.0 } } } }; } },
         { "master", [] (Song& s) { s.masterGainDb = -3.0; s.master[0].params["gain"] = 1.2f;
                                    s.automation = { { "masterGainDb", { { 0.0, -6.0, 0.0 }, { 8.0, 0.0, 0.0 } } } }; } },
-        { "buses", [] (Song& s) { s.buses[0].gainDb = 1.0; s.buses[1].fx = { faustFx ("fx_half") }; } },
+        { "buses", [] (Song& s) { s.buses[0].gainDb = 1.0; s.buses[1].fx = { fxEntry ("fx_half") }; } },
         { "everything at once", [] (Song& s)
           {
               s.tracks[0].gainDb = -4.0;
               s.tracks[1].notes[0].len = 0.5;
-              s.tracks[2].fx = { faustFx ("fx_half"), eqFx (1.0f) };
+              s.tracks[2].fx = { fxEntry ("fx_half"), eqEntry (1.0f) };
               s.tracks[0].sends[0].gainDb = -12.0;
               s.buses[1].gainDb = -6.0;
           } },

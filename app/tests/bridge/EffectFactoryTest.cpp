@@ -1,4 +1,5 @@
 #include "BridgeTestSupport.h"
+#include "Support/FxEntries.h"
 #include "base/AppRoot.h"
 #include "bridge/EffectFactory.h"
 
@@ -7,29 +8,21 @@ using namespace mivodaw::test;
 
 namespace
 {
-SongFx entry (juce::String id, juce::String type = "faustfx", ParamMap params = {})
-{
-    SongFx f;
-    f.id = id;
-    f.type = type;
-    f.params = std::move (params);
-    return f;
-}
 } // namespace
 
 TEST (EffectDispatch, IdsFirstThenTypesThenFaust)
 {
     const struct { SongFx fx; const char* type; } cases[] = {
-        { entry ("vst3: Valhalla ", "eq"), "vst" },
-        { entry ("nam:amps/x.nam"), "namCapture" },
-        { entry ("clap:gain.clap", "comp"), "clapHost" },
-        { entry ("fx_retune", "comp"), "mivoRetune" },
-        { entry ("anything", "eq"), "4bandEq" },
-        { entry ("anything", "comp"), "compressor" },
-        { entry ("fx_delay"), "faustFx" },
-        { entry ("master_limiter", "limiter"), "faustFx" },
-        { entry ("fx_x", "EQ"), "faustFx" },
-        { entry ("fx_x", "Comp"), "faustFx" },
+        { fxEntry ("vst3: Valhalla ", "eq"), "vst" },
+        { fxEntry ("nam:amps/x.nam"), "namCapture" },
+        { fxEntry ("clap:gain.clap", "comp"), "clapHost" },
+        { fxEntry ("fx_retune", "comp"), "mivoRetune" },
+        { fxEntry ("anything", "eq"), "4bandEq" },
+        { fxEntry ("anything", "comp"), "compressor" },
+        { fxEntry ("fx_delay"), "faustFx" },
+        { fxEntry ("master_limiter", "limiter"), "faustFx" },
+        { fxEntry ("fx_x", "EQ"), "faustFx" },
+        { fxEntry ("fx_x", "Comp"), "faustFx" },
     };
 
     for (const auto& c : cases)
@@ -41,7 +34,7 @@ TEST_F (BridgeFixture, EqualiserAndCompressorValuesAreConvertedAndClamped)
     registerEqAndCompressorStandIns (*engine);
     audio::Edit edit (*engine);
 
-    auto eq = createFxPlugin (edit, entry ("e", "eq", { { "loFreq", 5.0f }, { "midGain", 30.0f }, { "midQ2", 0.0f },
+    auto eq = createFxPlugin (edit, fxEntry ("e", "eq", { { "loFreq", 5.0f }, { "midGain", 30.0f }, { "midQ2", 0.0f },
                                                        { "hiFreq", 8000.0f }, { "midGain2", -3.0f }, { "bogus", 1.0f } }));
     ASSERT_NE (eq, nullptr);
     auto value = [] (audio::Plugin::Ptr p, const char* id) { return p->getAutomatableParameterByID (id)->getCurrentValue(); };
@@ -51,12 +44,12 @@ TEST_F (BridgeFixture, EqualiserAndCompressorValuesAreConvertedAndClamped)
     EXPECT_FLOAT_EQ (value (eq, "High-pass freq"), 8000.0f);
     EXPECT_FLOAT_EQ (value (eq, "Mid gain 2"), -3.0f);
 
-    auto comp = createFxPlugin (edit, entry ("c", "comp", { { "ratio", 4.0f }, { "threshold", -6.0f }, { "outputDb", 2.0f } }));
+    auto comp = createFxPlugin (edit, fxEntry ("c", "comp", { { "ratio", 4.0f }, { "threshold", -6.0f }, { "outputDb", 2.0f } }));
     EXPECT_FLOAT_EQ (value (comp, "ratio"), 0.25f);
     EXPECT_NEAR (value (comp, "threshold"), 0.501f, 0.001f);
     EXPECT_FLOAT_EQ (value (comp, "output gain"), 2.0f);
 
-    auto comp2 = createFxPlugin (edit, entry ("c", "comp", { { "ratio", 0.0f }, { "threshold", -100.0f } }));
+    auto comp2 = createFxPlugin (edit, fxEntry ("c", "comp", { { "ratio", 0.0f }, { "threshold", -100.0f } }));
     EXPECT_FLOAT_EQ (value (comp2, "ratio"), 1.0f);
     EXPECT_FLOAT_EQ (value (comp2, "threshold"), 0.0f);
 }
@@ -64,7 +57,7 @@ TEST_F (BridgeFixture, EqualiserAndCompressorValuesAreConvertedAndClamped)
 TEST_F (BridgeFixture, HostedEffectsNeedAScannedPluginThatIsNotQuarantined)
 {
     audio::Edit edit (*engine);
-    EXPECT_EQ (createFxPlugin (edit, entry ("vst3:Nothing Scanned")), nullptr);
+    EXPECT_EQ (createFxPlugin (edit, fxEntry ("vst3:Nothing Scanned")), nullptr);
 
     juce::PluginDescription d;
     d.name = "Big Verb";

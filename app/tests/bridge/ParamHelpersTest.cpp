@@ -1,4 +1,5 @@
 #include "BridgeTestSupport.h"
+#include "Support/ProcessorStandIns.h"
 #include "base/AppRoot.h"
 #include "bridge/ParamHelpers.h"
 
@@ -9,7 +10,7 @@ namespace
 {
 // A hosted processor stand-in: an input gain listed before a plain gain, and
 // a choice parameter whose text conversion reads nothing.
-struct FakeProcessor : public juce::AudioProcessor
+struct FakeProcessor : public ProcessorStandIn<juce::AudioProcessor>
 {
     FakeProcessor()
     {
@@ -19,21 +20,7 @@ struct FakeProcessor : public juce::AudioProcessor
     }
 
     const juce::String getName() const override { return "Fake"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioParameterFloat* inputGain;
     juce::AudioParameterFloat* gain;

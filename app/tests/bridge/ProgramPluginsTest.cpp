@@ -2,6 +2,7 @@
 // types (Faust instrument and effect, SFZ, spectral voice, retuner, amp-model
 // slot, CLAP host, ears tap).
 #include "BridgeTestSupport.h"
+#include "Support/FxEntries.h"
 #include "bridge/EditBuilder.h"
 #include "bridge/EditDelta.h"
 #include "bridge/EffectFactory.h"
@@ -57,14 +58,6 @@ struct ProgramFixture : public ::testing::Test
     audio::AudioTrack* track = nullptr;
 };
 
-SongFx entry (juce::String id, juce::String type = "faustfx", ParamMap params = {})
-{
-    SongFx f;
-    f.id = id;
-    f.type = type;
-    f.params = std::move (params);
-    return f;
-}
 } // namespace
 
 TEST_F (ProgramFixture, FaustSourcesGetTheirDesignVoicesOneShotAndParameters)
@@ -145,16 +138,16 @@ TEST_F (ProgramFixture, AQuarantinedHostedInstrumentIsRefusedWithoutAFlightMarke
 
 TEST_F (ProgramFixture, EffectEntriesBecomeConfiguredPlugins)
 {
-    auto faust = createFxPlugin (*edit, entry ("fx_delay", "faustfx", { { "mix", 0.3f } }));
+    auto faust = createFxPlugin (*edit, fxEntry ("fx_delay", "faustfx", { { "mix", 0.3f } }));
     auto* fx = dynamic_cast<FaustFxPlugin*> (faust.get());
     ASSERT_NE (fx, nullptr);
     EXPECT_EQ (fx->getDspName(), "fx_delay");
 
-    auto upper = createFxPlugin (*edit, entry ("fx_x", "EQ"));
+    auto upper = createFxPlugin (*edit, fxEntry ("fx_x", "EQ"));
     ASSERT_NE (dynamic_cast<FaustFxPlugin*> (upper.get()), nullptr);
     EXPECT_EQ (dynamic_cast<FaustFxPlugin*> (upper.get())->getDspName(), "fx_x");
 
-    auto nam = createFxPlugin (*edit, entry ("nam: amps/plexi.nam", "faustfx", { { "input_db", -6.0f }, { "output_db", 3.0f } }));
+    auto nam = createFxPlugin (*edit, fxEntry ("nam: amps/plexi.nam", "faustfx", { { "input_db", -6.0f }, { "output_db", 3.0f } }));
     auto* namPlugin = dynamic_cast<NamPlugin*> (nam.get());
     ASSERT_NE (namPlugin, nullptr);
     EXPECT_EQ (namPlugin->file.get(), appRoot().getChildFile ("amps/plexi.nam").getFullPathName());
@@ -162,7 +155,7 @@ TEST_F (ProgramFixture, EffectEntriesBecomeConfiguredPlugins)
     EXPECT_FLOAT_EQ (namPlugin->inputParam->getCurrentValue(), -6.0f);
     EXPECT_FLOAT_EQ (namPlugin->outputDb.get(), 3.0f);
 
-    auto clap = createFxPlugin (*edit, entry ("clap:/opt/gain.clap", "comp", { { "index", 1.9f }, { "mix", 0.5f } }));
+    auto clap = createFxPlugin (*edit, fxEntry ("clap:/opt/gain.clap", "comp", { { "index", 1.9f }, { "mix", 0.5f } }));
     auto* clapPlugin = dynamic_cast<ClapPlugin*> (clap.get());
     ASSERT_NE (clapPlugin, nullptr);
     EXPECT_EQ (clapPlugin->file.get(), "/opt/gain.clap");
@@ -170,7 +163,7 @@ TEST_F (ProgramFixture, EffectEntriesBecomeConfiguredPlugins)
     EXPECT_FLOAT_EQ (clapPlugin->mix.get(), 0.5f);
     EXPECT_FLOAT_EQ (clapPlugin->mixParam->getCurrentValue(), 0.5f);
 
-    auto retune = createFxPlugin (*edit, entry ("fx_retune", "comp", { { "amount", 0.4f }, { "retuneMs", 20.0f } }));
+    auto retune = createFxPlugin (*edit, fxEntry ("fx_retune", "comp", { { "amount", 0.4f }, { "retuneMs", 20.0f } }));
     auto* retuner = dynamic_cast<RetunePlugin*> (retune.get());
     ASSERT_NE (retuner, nullptr);
     EXPECT_FLOAT_EQ (retuner->amount.get(), 0.4f);
@@ -184,7 +177,7 @@ TEST_F (ProgramFixture, TheRetunerGetsTheKeyAndTheGridOfItsTrack)
     song.key = "Bbm";
     song.lengthBars = 1.0;
     auto vox = makeTrack ("Vox", "audio");
-    vox.fx = { entry ("fx_retune") };
+    vox.fx = { fxEntry ("fx_retune") };
     auto keys = makeTrack ("Keys", "faust", "pad_warm");
     keys.notes = { makeNote (0, 1, 60), makeNote (0, 1, 64), makeNote (0, 1, 67) };
     song.tracks = { vox, keys };
@@ -202,7 +195,7 @@ TEST_F (ProgramFixture, TheMasterChainEndsWithTheMeterAndTheEarsTap)
 {
     Song song;
     song.tracks = { makeTrack ("A", "faust", "test_sine") };
-    song.master = { entry ("fx_comp"), entry ("master_limiter") };
+    song.master = { fxEntry ("fx_comp"), fxEntry ("master_limiter") };
     auto built = buildEdit (*engine, song);
     auto& master = built->getMasterPluginList();
     ASSERT_EQ (master.size(), 4);
@@ -222,11 +215,11 @@ TEST_F (ProgramFixture, DeltaAndFreshBuildPlayTheSameFaustVoices)
     fm.notes = { makeNote (0.0, 1.0, 57, 0.8), makeNote (1.0, 1.0, 60, 0.6), makeNote (2.5, 1.0, 64, 0.9) };
     auto pad = makeTrack ("Pad", "faust", "pad_warm");
     pad.gainDb = -6.0;
-    pad.fx = { entry ("fx_delay") };
+    pad.fx = { fxEntry ("fx_delay") };
     pad.sends = { { "verb", -6.0, false } };
     pad.notes = { makeNote (0.0, 3.0, 48, 0.7), makeNote (0.0, 3.0, 55, 0.7) };
     base.tracks = { fm, pad };
-    base.buses = { { "verb", -3.0, { entry ("fx_reverb") }, {} } };
+    base.buses = { { "verb", -3.0, { fxEntry ("fx_reverb") }, {} } };
 
     const std::vector<std::pair<const char*, std::function<void (Song&)>>> edits = {
         { "source parameter", [] (Song& s) { s.tracks[0].params["index"] = 9.0f; s.tracks[0].params["ratio"] = 2.0f; } },
@@ -239,7 +232,7 @@ TEST_F (ProgramFixture, DeltaAndFreshBuildPlayTheSameFaustVoices)
               lead.sends = { { "verb", -9.0, true } };
               s.tracks.push_back (lead);
           } },
-        { "mix and chain", [] (Song& s) { s.tracks[1].pan = 0.4; s.tracks[0].fx = { entry ("fx_chorus") }; s.buses[0].gainDb = 0.0; } },
+        { "mix and chain", [] (Song& s) { s.tracks[1].pan = 0.4; s.tracks[0].fx = { fxEntry ("fx_chorus") }; s.buses[0].gainDb = 0.0; } },
     };
 
     for (const auto& [what, change] : edits)

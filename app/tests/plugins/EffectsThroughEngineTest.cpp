@@ -1,6 +1,7 @@
 // The built-in effects played by the engine: the demo song's master chain,
 // the Lead's delay, the reverb bus, delay compensation of the look-ahead
 // designs, and effect entries with hostile values.
+#include "Support/FxEntries.h"
 #include "TestSupport.h"
 #include "audioengine/AudioEngine.h"
 #include "bridge/EditBuilder.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 
 using namespace mivodaw;
+using mivodaw::test::fxEntry;
 
 namespace
 {
@@ -50,14 +52,6 @@ struct EngineFixture : public ::testing::Test
     std::unique_ptr<audio::Engine> engine;
 };
 
-SongFx effect (const juce::String& id, ParamMap params = {})
-{
-    SongFx f;
-    f.id = id;
-    f.params = std::move (params);
-    return f;
-}
-
 // One track of test_sine holding a note for the song's first two bars, its
 // level trimmed (before any other effect) by trimDb.
 Song sineSong (float trimDb = -30.0f)
@@ -68,7 +62,7 @@ Song sineSong (float trimDb = -30.0f)
     SongTrack t;
     t.name = "Sine";
     t.sourceRef = "test_sine";
-    t.fx = { effect ("fx_trim", { { "level", trimDb } }) };
+    t.fx = { fxEntry ("fx_trim", "faustfx", { { "level", trimDb } }) };
     SongNote n;
     n.start = 0.0;
     n.len = 8.0;
@@ -213,7 +207,7 @@ TEST_F (EngineFixture, LookAheadDesignsBelowThresholdGiveTheDryStemAt48kHz)
     for (const char* id : { "fx_comp", "fx_brickwall", "fx_truepeak" })
     {
         Song song = dry;
-        song.tracks[0].fx.push_back (effect (id));
+        song.tracks[0].fx.push_back (fxEntry (id));
         const auto out = render (song, 2.0);
         float worst = 0.0f;
         for (int i = 24000; i < 72000; ++i)
@@ -230,7 +224,7 @@ TEST_F (EngineFixture, At44100TheDeclaredFiveMillisecondsRoundTo221WhileTheDesig
     for (const char* id : { "fx_comp", "fx_brickwall" })
     {
         Song song = dry;
-        song.tracks[0].fx.push_back (effect (id));
+        song.tracks[0].fx.push_back (fxEntry (id));
         const auto out = render (song, 2.0, 44100.0);
         // The engine compensates round(220.5) = 221 samples: the stem comes
         // out one sample early.
@@ -243,9 +237,9 @@ TEST_F (EngineFixture, At44100TheDeclaredFiveMillisecondsRoundTo221WhileTheDesig
 TEST_F (EngineFixture, EntriesWithOutOfRangeValuesAndUnknownLabelsRenderFinite)
 {
     Song song = sineSong (0.0f);
-    song.tracks[0].fx.push_back (effect ("fx_comp", { { "ratio", 0.0f }, { "bogus", 3.0f } }));
-    song.tracks[0].fx.push_back (effect ("fx_crush", { { "srate", 0.0f }, { "unknown label", 1.0f } }));
-    song.tracks[0].fx.push_back (effect ("fx_reverb", { { "size", 0.0f }, { "damp", -1.0e9f } }));
+    song.tracks[0].fx.push_back (fxEntry ("fx_comp", "faustfx", { { "ratio", 0.0f }, { "bogus", 3.0f } }));
+    song.tracks[0].fx.push_back (fxEntry ("fx_crush", "faustfx", { { "srate", 0.0f }, { "unknown label", 1.0f } }));
+    song.tracks[0].fx.push_back (fxEntry ("fx_reverb", "faustfx", { { "size", 0.0f }, { "damp", -1.0e9f } }));
     const auto out = render (song, 2.0);
     EXPECT_TRUE (allFinite (out));
     EXPECT_GT (peakOf (out), 0.01f);

@@ -168,6 +168,28 @@ TEST (CaptureNotes, LoadsThroughTheCacheAndTheBinaryCopy)
     EXPECT_TRUE (loadCaptureNotes ("caps/missing.json", root)->empty());
 }
 
+TEST (CaptureNotes, TheBinaryCopyLandsWholeOrNotAtAll)
+{
+    const auto folder = test::makeTempFolder ("capture_copy");
+    const auto copy = folder.getChildFile ("take.json.lead.notes.bin");
+    CapturedNotes two (2), five (5);
+    ASSERT_TRUE (writeCaptureCache (copy, two, 1000, 10));
+    ASSERT_TRUE (writeCaptureCache (copy, five, 2000, 20)); // replaces the old copy
+    CapturedNotes back;
+    EXPECT_FALSE (readCaptureCache (copy, 1000, 10, back));
+    ASSERT_TRUE (readCaptureCache (copy, 2000, 20, back));
+    EXPECT_EQ (back.size(), 5u);
+    // Nothing but the copy is left beside it.
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false).size(), 1);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
+
+    // A copy that cannot be written leaves nothing behind.
+    const auto nowhere = folder.getChildFile ("missing/take.json.lead.notes.bin");
+    EXPECT_FALSE (writeCaptureCache (nowhere, two, 1000, 10));
+    EXPECT_FALSE (nowhere.getParentDirectory().exists() && nowhere.existsAsFile());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
+}
+
 TEST (CaptureNotes, AHostileTrackNameStillLoadsButWritesOnlyBesideTheCapture)
 {
     const auto root = test::makeTempFolder ("hostile");

@@ -1,9 +1,11 @@
 #include "SongTestSupport.h"
+#include "Support/FxEntries.h"
 #include "song/SongChanges.h"
 #include <functional>
 #include <map>
 
 using namespace mivodaw;
+using mivodaw::test::fxEntry;
 using mivodaw::test::note;
 
 namespace
@@ -20,14 +22,6 @@ Song twoTracks()
         s.tracks.push_back (t);
     }
     return s;
-}
-
-SongFx fxOf (const char* id, const char* type = "faustfx")
-{
-    SongFx fx;
-    fx.id = id;
-    fx.type = type;
-    return fx;
 }
 
 juce::String songLines (const Song& a, const Song& b) { return describeSongChanges (a, b).lines.joinIntoString ("|"); }
@@ -112,7 +106,7 @@ TEST (SongChanges, SongLevelLines)
         { [] (Song& s) { s.masterGainDb = -1.5; }, "master 0->-1.5 dB" },
         { [] (Song& s) { s.lengthBars = 16; }, "bars 4->16" },
         { [] (Song& s) { s.master.push_back ({}); }, "master chain changed" },
-        { [] (Song& s) { s.buses = { { "verb", 0, { fxOf ("fx_reverb") }, {} }, { "dly", 0, {}, {} } }; },
+        { [] (Song& s) { s.buses = { { "verb", 0, { fxEntry ("fx_reverb") }, {} }, { "dly", 0, {}, {} } }; },
           "buses: verb:reverb dly:" },
         { [] (Song& s) { s.automation = { { "masterGainDb", { { 0, 0, 0 } } } }; }, "song auto: masterGainDb(1)" },
         { [] (Song& s) { s.key = "A minor"; }, "key (none)->A minor" },
@@ -158,7 +152,7 @@ TEST (SongChanges, TrackLines)
         { [] (SongTrack& t) { t.pan = 0.004; }, "pan 0->0" },
         { [] (SongTrack& t) { t.muted = true; }, "muted" },
         { [] (SongTrack& t) { t.color = "#ff0000"; }, "recolored" },
-        { [] (SongTrack& t) { t.fx = { fxOf ("fx_reverb"), fxOf ("eq", "eq") }; }, "fx: reverb+eq" },
+        { [] (SongTrack& t) { t.fx = { fxEntry ("fx_reverb"), fxEntry ("eq", "eq") }; }, "fx: reverb+eq" },
         { [] (SongTrack& t) { t.automation = { { "pan", { { 0, 0, 0 } } } }; }, "auto: pan(1)" },
         { [] (SongTrack& t) { t.sends = { { "verb", -6, false } }; }, "sends: verb-6.0" },
         { [] (SongTrack& t) { t.audioClips.resize (1); t.audioClips[0].file = "a.wav"; }, "audio: 1 clip" },
@@ -175,7 +169,7 @@ TEST (SongChanges, TrackLines)
     }
 
     auto withChain = base;
-    withChain.tracks[0].fx = { fxOf ("fx_reverb") };
+    withChain.tracks[0].fx = { fxEntry ("fx_reverb") };
     withChain.tracks[0].sends = { { "verb", -6, false } };
     withChain.tracks[0].automation = { { "pan", { { 0, 0, 0 } } } };
     withChain.tracks[0].muted = true;

@@ -3,8 +3,8 @@
 // program's own loader (ClapSlotCore), stereo in and out with a wet/dry mix.
 // Bundles load only from the CLAP folders and <project root>/plugins/clap
 // (relative ids resolve there); anything else is refused with one line.
-// Loading and activation run on the message thread inside a flight marker
-// naming the bundle, so a crash there counts against it at the next start; a
+// Loading and activation run in initialise (the message thread, or the render
+// thread offline) inside a flight marker naming the bundle, so a crash there counts against it at the next start; a
 // quarantined bundle is never loaded. Whatever goes wrong, audio passes
 // through.
 //

@@ -12,18 +12,21 @@ namespace mivodaw::plugins
 {
 struct clapslot_instance;
 
-// Message thread. A new instance, or null with the reason in error. Relative
+// Message thread, or the render thread offline (a plug-in's initialise). A new
+// instance, or null with the reason in error. Relative
 // ids and the project's own CLAP folder are taken under projectRoot (none
 // when it is no file).
 clapslot_instance* clapslot_load (const char* bundlePath, const juce::File& projectRoot, int pluginIndex, char* error,
                                   std::size_t errorSize);
-// Message thread. (Re)activates; buffers for maxFrames are reserved here.
+// Message thread, or the render thread offline. (Re)activates; buffers for
+// maxFrames are reserved here.
 bool clapslot_activate (clapslot_instance* instance, int maxFrames, double sampleRate);
 // Audio thread. Writes n samples of both outputs; blocks longer than the
 // activated maximum run in pieces. Allocates nothing.
 void clapslot_process (clapslot_instance* instance, const float* inLeft, const float* inRight, float* outLeft,
                        float* outRight, int n) noexcept;
-// Message thread. Stops, deactivates, destroys, unloads; null is fine.
+// Message thread, or the render thread offline. Stops, deactivates, destroys,
+// unloads; null is fine.
 void clapslot_destroy (clapslot_instance* instance);
 // The plug-in's name, or "" for null.
 const char* clapslot_name (const clapslot_instance* instance);
@@ -46,7 +49,8 @@ public:
     ClapSlotCore (const ClapSlotCore&) = delete;
     ClapSlotCore& operator= (const ClapSlotCore&) = delete;
 
-    // Message thread: loads when the file or index changed or nothing is
+    // Message thread, or the render thread offline (the plug-in's initialise):
+    // loads when the file or index changed or nothing is
     // loaded (printing "[clap] LOAD FAILED <file>: <why>" on failure), then
     // activates for max(64, blockSize).
     void initialise (const juce::String& file, int index, double sampleRate, int blockSize);

@@ -1,4 +1,5 @@
 #include "EarsTap.h"
+#include "base/Threads.h"
 #include "base/Env.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cstdio>
@@ -82,6 +83,7 @@ void EarsTap::deinitialise()
 
 void EarsTap::requestDump (const juce::File& file, double seconds)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     {
         const juce::ScopedLock lock (dumpLock);
         dumpFile = file;

@@ -30,7 +30,7 @@ public:
     // The device figures each line carries (consumer thread); default zeros.
     void setStatsSource (std::function<EarsDeviceStats()> source);
 
-    // ---- message thread -----------------------------------------------------
+    // ---- message thread, or the render thread offline (initialise) ---------
     // Stores the rate, reads MIVODAW_EARS_STALL_MS and MIVODAW_EARS_DEBUG,
     // resolves the exchange folder and starts the consumer (unless told not to:
     // tests drive cycles by hand).
@@ -38,6 +38,8 @@ public:
     // Stops the consumer (20 s at most), folds the ring into the room log and
     // writes the MIVODAW_ROOMLOG_DUMP file when that is set.
     void deinitialise();
+
+    // ---- message thread -----------------------------------------------------
     // Asks the consumer for a room-log dump; poll dumpStatus for 2 (written) or 3 (failed).
     void requestDump (const juce::File& file, double seconds);
 

@@ -1,4 +1,5 @@
 #include "EarsTapPlugin.h"
+#include "base/Threads.h"
 #include "../PluginIdentity.h"
 #include "audioengine/DeviceManager.h"
 #include "audioengine/Edit.h"
@@ -31,6 +32,7 @@ juce::String EarsTapPlugin::getName() const { return juce::String (plugins::ears
 
 void EarsTapPlugin::sampleDeviceStats()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     auto& dm = edit.engine.getDeviceManager();
     xruns.store (juce::jmax (0, dm.getXRunCount()), std::memory_order_relaxed);
     cpu.store (dm.getCpuUsage(), std::memory_order_relaxed);

@@ -16,7 +16,8 @@ public:
     NamSlotCore (const NamSlotCore&) = delete;
     NamSlotCore& operator= (const NamSlotCore&) = delete;
 
-    // Message thread: loads when the file changed or nothing is loaded
+    // Message thread, or the render thread offline (the plug-in's initialise):
+    // loads when the file changed or nothing is loaded
     // ("[nam] LOAD FAILED <file>: <why>" on failure), prepares the model and
     // reserves the mono buffer.
     void initialise (const juce::String& file, double sampleRate, int blockSize);

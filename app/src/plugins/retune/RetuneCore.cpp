@@ -1,4 +1,5 @@
 #include "RetuneCore.h"
+#include "base/Threads.h"
 #include "base/Env.h"
 #include <cmath>
 #include <cstdio>
@@ -95,6 +96,7 @@ void RetuneCore::prepare (double rate, int maxBlockSize, const juce::String& gri
 
 void RetuneCore::setGrid (const juce::String& gridText, int keyRoot, int keyMinor)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     grid.publish (std::make_unique<RetuneGrid> (buildRetuneGrid (gridText, keyRoot, keyMinor)));
 }
 

@@ -3,8 +3,8 @@
 // through once per block, picks the nearest allowed note (the song key's scale
 // and the chord grid of the half-beat cell), glides a transposition ratio
 // toward it and pitch-shifts the block, reporting the shifter's fixed delay as
-// its latency. The grid and scale are built on the message thread and handed
-// to the audio thread whole.
+// its latency. The grid and scale are built off the audio thread (the message
+// thread, or the render thread offline) and handed to the audio thread whole.
 #include "../AtomicHandover.h"
 #include "PitchDetector.h"
 #include "PitchShifter.h"
@@ -38,12 +38,16 @@ class RetuneCore
 public:
     RetuneCore();
 
-    // ---- message thread -----------------------------------------------------
+    // ---- message thread, or the render thread offline (initialise) ---------
     // Configures the shifter, resets the detector and ratio, reserves buffers
     // and builds the grid and scale ("[retune] init ..." under MIVODAW_FX_DEBUG).
     void prepare (double sampleRate, int maxBlockSize, const juce::String& gridText = {}, int keyRoot = -1, int keyMinor = 0);
+
+    // ---- message thread -----------------------------------------------------
     // A new grid and scale (a restored state), handed to the audio thread whole.
     void setGrid (const juce::String& gridText, int keyRoot, int keyMinor);
+
+    // ---- any thread ---------------------------------------------------------
     double getLatencySeconds() const noexcept { return latencySeconds.load (std::memory_order_acquire); }
 
     // ---- audio thread -------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "SfzInstrumentCore.h"
+#include "base/Threads.h"
 #include <cmath>
 #include <cstdio>
 
@@ -47,6 +48,7 @@ void SfzInstrumentCore::initialise (double rate, int givenBlockSize, int maxEven
 
 void SfzInstrumentCore::setControllerParams (const std::map<juce::String, float>& params)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     const juce::SpinLock::ScopedLockType lock (synthLock);
     ccParams = params;
     if (synth != nullptr)
@@ -55,6 +57,7 @@ void SfzInstrumentCore::setControllerParams (const std::map<juce::String, float>
 
 void SfzInstrumentCore::serviceLoad()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     const juce::SpinLock::ScopedLockType lock (synthLock);
     configureAndLoad();
 }

@@ -29,7 +29,7 @@ public:
     SfzInstrumentCore (const SfzInstrumentCore&) = delete;
     SfzInstrumentCore& operator= (const SfzInstrumentCore&) = delete;
 
-    // ---- message thread ---------------------------------------------------
+    // ---- message thread, or the render thread offline (initialise) -------
     // A changed path loads at the next block (or initialise).
     void setSettings (const SfzSettings& s);
     SfzSettings getSettings() const;
@@ -38,6 +38,7 @@ public:
     // configures the synth and loads the program.
     void initialise (double sampleRate, int blockSize, int maxEventsPerBlock = 4096);
 
+    // ---- message thread ---------------------------------------------------
     // The controller parameters ("cc<N>" -> value); re-sent to a live synth.
     void setControllerParams (const std::map<juce::String, float>& params);
 

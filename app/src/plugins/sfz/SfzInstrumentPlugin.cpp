@@ -50,12 +50,6 @@ void SfzInstrumentPlugin::initialise (const audio::PluginInitialisationInfo& inf
     core.initialise (info.sampleRate, info.blockSizeSamples);
 }
 
-void SfzInstrumentPlugin::Rebuilder::handleAsyncUpdate()
-{
-    if (! owner.core.loadRequester().serviceNow())
-        owner.core.serviceLoad();
-}
-
 void SfzInstrumentPlugin::applyToBuffer (const audio::PluginRenderContext& rc)
 {
     if (rc.destBuffer == nullptr)

@@ -13,6 +13,7 @@
 #include "../OwnPluginSupport.h"
 #include "SfzInstrumentCore.h"
 #include "audioengine/Plugin.h"
+#include "base/Threads.h"
 
 namespace mivodaw
 {
@@ -37,16 +38,14 @@ public:
     bool producesAudioWhenNoAudioInput() override { return true; }
 
     // Message thread: the controller parameters; re-sent to a loaded program.
-    void setControllerParams (const std::map<juce::String, float>& params) { core.setControllerParams (params); }
+    void setControllerParams (const std::map<juce::String, float>& params)
+    {
+        MIVODAW_ASSERT_MESSAGE_THREAD;
+        core.setControllerParams (params);
+    }
 
     // The audio path's request for a load, served on the message thread by a poll.
-    struct Rebuilder
-    {
-        explicit Rebuilder (SfzInstrumentPlugin& o) : owner (o) {}
-        void handleAsyncUpdate();
-        bool isUpdatePending() const noexcept { return owner.core.isLoadRequested(); }
-        SfzInstrumentPlugin& owner;
-    };
+    using Rebuilder = plugins::PolledRebuilder;
 
     const plugins::SfzInstrumentCore& getCore() const noexcept { return core; }
     Rebuilder& getRebuilder() noexcept { return rebuilder; }
@@ -62,7 +61,7 @@ private:
     plugins::SfzSettings currentSettings() const;
 
     plugins::SfzInstrumentCore core;
-    Rebuilder rebuilder { *this };
+    Rebuilder rebuilder { core.loadRequester() };
 
     JUCE_DECLARE_NON_COPYABLE (SfzInstrumentPlugin)
 };

@@ -1,5 +1,6 @@
 #include "CaptureNotes.h"
 #include "base/Env.h"
+#include "base/WholeFile.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -234,16 +235,13 @@ juce::File captureCacheFile (const juce::File& captureFile, const juce::String& 
 
 bool writeCaptureCache (const juce::File& copy, const CapturedNotes& notes, std::int64_t modifiedMs, std::int64_t fileSize)
 {
-    const auto content = encodeCaptureCache (notes, modifiedMs, fileSize);
-    const auto temp = copy.getSiblingFile (copy.getFileName() + ".tmp" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)));
-    temp.deleteFile();
-    if (! temp.replaceWithData (content.getData(), content.getSize()))
+    base::WholeFileWriter writer (copy);
+    if (! writer.openedOk())
         return false;
-    copy.deleteFile();
-    if (temp.moveFileTo (copy))
-        return true;
-    temp.deleteFile();
-    return false;
+    const auto content = encodeCaptureCache (notes, modifiedMs, fileSize);
+    if (! writer.getStream()->write (content.getData(), content.getSize()))
+        return false; // the writer removes its temporary file
+    return writer.commit().wasOk();
 }
 
 SharedCapturedNotes loadCaptureNotes (const juce::String& reference, const juce::File& root)

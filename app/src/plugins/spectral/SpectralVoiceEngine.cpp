@@ -1,4 +1,5 @@
 #include "SpectralVoiceEngine.h"
+#include "base/Threads.h"
 #include "base/Env.h"
 #include <cmath>
 
@@ -60,6 +61,7 @@ void SpectralVoiceEngine::setCaptureReference (const juce::String& reference, bo
 
 void SpectralVoiceEngine::serviceLoad()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     handover.collect();
     loadWanted();
 }

@@ -42,12 +42,14 @@ public:
     // root: where relative capture references resolve (the project root).
     explicit SpectralVoiceEngine (juce::File root);
 
-    // ---- message thread -----------------------------------------------------
+    // ---- message thread, or the render thread offline (initialise) ---------
     void prepare (double sampleRate, int maxEventsPerBlock = 4096);
     // Names the capture to play. A changed reference is loaded here and handed
     // to the audio thread; with loadNow false it is only recorded, and the next
     // block loads it in place (offline render) or asks the message thread.
     void setCaptureReference (const juce::String& reference, bool loadNow = true);
+
+    // ---- message thread -----------------------------------------------------
     // What the polled request runs: loads the wanted reference if not loaded.
     void serviceLoad();
     PolledRequest& loadRequester() noexcept { return loadRequest; }
