@@ -1,4 +1,5 @@
 #include "AutomatableParameter.h"
+#include "CurveShape.h"
 #include "Edit.h"
 #include "Engine.h"
 #include "Modifiers.h"
@@ -10,26 +11,6 @@ namespace mivodaw::audio
 {
 namespace
 {
-// The shape of a segment between two points: fraction x of the time gives
-// fraction y of the value change. Curve 0 is linear.
-float shapeSegment (float x, float c) noexcept
-{
-    if (c == 0.0f)
-        return x;
-
-    const float px = 0.5f + c * 0.5f, py = 0.5f - c * 0.5f;
-    const float a = 1.0f - 2.0f * px;
-    float u;
-
-    if (std::abs (a) < 1.0e-6f)
-        u = x / (2.0f * px);
-    else
-        u = (-2.0f * px + std::sqrt (std::max (0.0f, 4.0f * px * px + 4.0f * a * x))) / (2.0f * a);
-
-    u = juce::jlimit (0.0f, 1.0f, u);
-    return 2.0f * u * (1.0f - u) * py + u * u;
-}
-
 template <typename PointType>
 float evaluate (const std::vector<PointType>& points, double time) noexcept
 {
@@ -52,7 +33,7 @@ float evaluate (const std::vector<PointType>& points, double time) noexcept
         return b.value;
 
     const float x = (float) ((time - a.time) / len);
-    return a.value + (b.value - a.value) * shapeSegment (x, juce::jlimit (-1.0f, 1.0f, a.curve));
+    return a.value + (b.value - a.value) * curveShape (x, juce::jlimit (-1.0f, 1.0f, a.curve));
 }
 } // namespace
 

@@ -4,26 +4,8 @@
 
 namespace mivodaw::audio
 {
-namespace
-{
-EditItemID clipItemID (Edit& edit, juce::ValueTree& state)
-{
-    auto existing = (juce::int64) state.getProperty ("id", 0);
-
-    if (existing > 0)
-    {
-        edit.noteItemIDInUse ((EditItemID) existing);
-        return (EditItemID) existing;
-    }
-
-    auto id = edit.createNewItemID();
-    state.setProperty ("id", (juce::int64) id, nullptr);
-    return id;
-}
-} // namespace
-
 Clip::Clip (ClipOwner& o, juce::ValueTree s)
-    : edit (o.getClipOwnerEdit()), state (s), itemID (clipItemID (o.getClipOwnerEdit(), state)), owner (&o)
+    : edit (o.getClipOwnerEdit()), state (s), itemID (o.getClipOwnerEdit().adoptItemID (state)), owner (&o)
 {
 }
 

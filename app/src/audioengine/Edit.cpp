@@ -199,6 +199,22 @@ juce::int64 Edit::getFollowActionSeed() const
     return (juce::int64) state.getProperty ("followActionSeed", (juce::int64) 1);
 }
 
+EditItemID Edit::adoptItemID (juce::ValueTree& itemState)
+{
+    static const juce::Identifier idProperty ("id");
+    const auto existing = (juce::int64) itemState.getProperty (idProperty, 0);
+
+    if (existing > 0)
+    {
+        noteItemIDInUse ((EditItemID) existing);
+        return (EditItemID) existing;
+    }
+
+    const auto id = createNewItemID();
+    itemState.setProperty (idProperty, (juce::int64) id, nullptr);
+    return id;
+}
+
 void Edit::markGraphDirty()
 {
     if (transport != nullptr)

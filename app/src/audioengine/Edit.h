@@ -121,6 +121,10 @@ public:
 
     EditItemID createNewItemID() noexcept { return ++lastItemID; }
     void noteItemIDInUse (EditItemID id) noexcept { lastItemID = std::max (lastItemID, id); }
+    // The ID of a track, clip or plug-in made from this state: the "id" it
+    // carries (kept in use, so new IDs come after it), or a new one written
+    // into the state.
+    EditItemID adoptItemID (juce::ValueTree& itemState);
 
     // Schedules a rebuild of the playback graph (coalesced). Message thread.
     void markGraphDirty();

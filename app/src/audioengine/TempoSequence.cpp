@@ -1,4 +1,5 @@
 #include "TempoSequence.h"
+#include "CurveShape.h"
 #include "Edit.h"
 #include "Engine.h"
 #include <algorithm>
@@ -310,23 +311,6 @@ void TempoSequence::changed()
 
 namespace
 {
-// Quadratic shape from (0,0) to (1,1) bent by a curve value in -1..1; 0 is the
-// straight line.
-double shapedFraction (double x, double curve)
-{
-    const double px = 0.5 + curve * 0.5, py = 0.5 - curve * 0.5;
-    const double a = 1.0 - 2.0 * px;
-    double u;
-
-    if (std::abs (a) < 1.0e-9)
-        u = x / (2.0 * px);
-    else
-        u = (-2.0 * px + std::sqrt (std::max (0.0, 4.0 * px * px + 4.0 * a * x))) / (2.0 * a);
-
-    u = juce::jlimit (0.0, 1.0, u);
-    return 2.0 * u * (1.0 - u) * py + u * u;
-}
-
 struct Piece
 {
     double startBeat, bpm, bpmPerBeat;
@@ -360,8 +344,8 @@ std::unique_ptr<TempoTable> TempoSequence::compile() const
             for (int k = 0; k < numSteps; ++k)
             {
                 const double f0 = (double) k / numSteps, f1 = (double) (k + 1) / numSteps;
-                const double b0 = t->bpm + (next->bpm - t->bpm) * shapedFraction (f0, c);
-                const double b1 = t->bpm + (next->bpm - t->bpm) * shapedFraction (f1, c);
+                const double b0 = t->bpm + (next->bpm - t->bpm) * curveShape (f0, c);
+                const double b1 = t->bpm + (next->bpm - t->bpm) * curveShape (f1, c);
                 pieces.push_back ({ t->startBeat + f0 * len, b0, (b1 - b0) / (len / numSteps) });
             }
         }

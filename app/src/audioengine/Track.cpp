@@ -9,21 +9,6 @@ namespace mivodaw::audio
 {
 namespace
 {
-EditItemID trackItemID (Edit& edit, juce::ValueTree& state)
-{
-    auto existing = (juce::int64) state.getProperty ("id", 0);
-
-    if (existing > 0)
-    {
-        edit.noteItemIDInUse ((EditItemID) existing);
-        return (EditItemID) existing;
-    }
-
-    auto id = edit.createNewItemID();
-    state.setProperty ("id", (juce::int64) id, nullptr);
-    return id;
-}
-
 juce::ValueTree childOf (juce::ValueTree& parent, const char* type)
 {
     return parent.getOrCreateChildWithName (type, nullptr);
@@ -34,7 +19,7 @@ constexpr juce::uint32 guideAutoReleaseMs = 400;
 
 //==============================================================================
 Track::Track (Edit& e, juce::ValueTree s, int maxPlugins)
-    : edit (e), state (s), itemID (trackItemID (e, state)),
+    : edit (e), state (s), itemID (e.adoptItemID (state)),
       pluginList (e, this, childOf (state, "PLUGINS"), maxPlugins)
 {
     modifierList = std::make_unique<ModifierList> (e, *this, childOf (state, "MODIFIERS"));
