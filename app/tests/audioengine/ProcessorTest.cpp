@@ -368,7 +368,7 @@ TEST_F (ProcessorFixture, KnownPluginListIsReadAndWrittenInTheProjectFile)
 
     pm.knownPluginList.clear();
     pm.knownPluginList.addType (fakeDescription());
-    ASSERT_TRUE (pm.saveKnownPluginList());
+    ASSERT_TRUE (pm.saveKnownPluginList().wasOk());
     EXPECT_TRUE (file.existsAsFile());
 
     pm.knownPluginList.clear();
