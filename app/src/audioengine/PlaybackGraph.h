@@ -139,8 +139,12 @@ public:
     int getLatencySamples() const noexcept { return latencySamples; }
 
 private:
+    // Compiles the graph in named phases (PlaybackGraphBuilder.cpp).
+    class Builder;
     static std::unique_ptr<PlaybackGraph> buildOnce (Edit&, const GraphBuildOptions&);
     bool latenciesMovedOnJoining() const;
+    // A plug-in's latency in samples (at most 10 s).
+    static int secondsToSamples (double seconds, double sampleRate) noexcept;
 
     PlaybackGraph() = default;
 
