@@ -1,4 +1,5 @@
 #include "AutomatableParameter.h"
+#include "base/Threads.h"
 #include "CurveShape.h"
 #include "Edit.h"
 #include "Engine.h"
@@ -50,6 +51,8 @@ AutomationCurve::Point AutomationCurve::getPoint (int index) const noexcept
 
 int AutomationCurve::addPoint (double time, float value, float curveValue, juce::UndoManager*)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto it = std::upper_bound (points.begin(), points.end(), time,
                                 [] (double t, const Point& p) { return t < p.time; });
     auto index = (int) (it - points.begin());
@@ -60,6 +63,8 @@ int AutomationCurve::addPoint (double time, float value, float curveValue, juce:
 
 void AutomationCurve::removePoint (int index, juce::UndoManager*)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (index >= 0 && index < (int) points.size())
     {
         points.erase (points.begin() + index);
@@ -69,6 +74,8 @@ void AutomationCurve::removePoint (int index, juce::UndoManager*)
 
 void AutomationCurve::clear (juce::UndoManager*)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (! points.empty())
     {
         points.clear();
@@ -151,6 +158,8 @@ void AutomatableParameter::setAutomationEnabled (bool enabled) noexcept
 
 void AutomatableParameter::addModifier (Modifier& m, float value, float offset, float curve)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     curve = juce::jlimit (0.01f, 0.99f, curve);
 
     for (auto& a : modifierAssignments)
@@ -181,6 +190,8 @@ juce::Array<ModifierAssignment> AutomatableParameter::getModifierAssignments() c
 
 void AutomatableParameter::removeModifier (Modifier& m)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     for (int i = modifierAssignments.size(); --i >= 0;)
         if (modifierAssignments.getReference (i).modifier.get() == &m)
             modifierAssignments.remove (i);

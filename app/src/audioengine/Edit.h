@@ -126,9 +126,10 @@ public:
     // into the state.
     EditItemID adoptItemID (juce::ValueTree& itemState);
 
-    // Schedules a rebuild of the playback graph (coalesced). Message thread.
+    // Schedules a rebuild of the playback graph (coalesced). Any thread: a
+    // plug-in that rebuilds on an offline render's thread adds parameters there.
     void markGraphDirty();
-    // Rebuilds the playback graph now, if a playback context exists.
+    // Rebuilds the playback graph now, if a playback context exists. Message thread.
     void compileGraphNow();
 
     EditPlaybackContext* getCurrentPlaybackContext() const;

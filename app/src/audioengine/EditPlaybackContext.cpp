@@ -1,4 +1,5 @@
 #include "EditPlaybackContext.h"
+#include "base/Threads.h"
 #include "DeviceManager.h"
 #include "Edit.h"
 #include "Engine.h"
@@ -56,6 +57,8 @@ void EditPlaybackContext::handleAsyncUpdate()
 
 void EditPlaybackContext::compileNow()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     cancelPendingUpdate();
 
     GraphBuildOptions o;
@@ -113,11 +116,15 @@ void EditPlaybackContext::setSuspended (bool s)
 
 void EditPlaybackContext::requestPlay (bool shouldPlay)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     playRequested.store (shouldPlay, std::memory_order_release);
 }
 
 void EditPlaybackContext::requestSeek (double seconds)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     requestSeekAllowingNegative (juce::jmax (0.0, seconds));
 }
 
@@ -130,6 +137,8 @@ void EditPlaybackContext::requestSeekAllowingNegative (double seconds)
 
 void EditPlaybackContext::requestLoop (TimeRange range, bool shouldLoop)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     loopStartRequest.store (range.getStart(), std::memory_order_relaxed);
     loopEndRequest.store (range.getEnd(), std::memory_order_relaxed);
     loopingRequest.store (shouldLoop, std::memory_order_relaxed);
@@ -151,6 +160,8 @@ bool EditPlaybackContext::PlayHead::isHeld() const noexcept
 
 void EditPlaybackContext::setOutputTap (OutputTap* t)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     tap.store (t);
 
     if (t == nullptr)
@@ -484,6 +495,8 @@ InputDeviceInstance* EditPlaybackContext::getInputFor (const InputDevice& device
 
 bool EditPlaybackContext::startRecording (double punchIn, std::optional<double> playFrom, bool allowNoInputs)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (! recorder.start (getAllInputs(), punchIn, sampleRate, allowNoInputs))
         return false;
 

@@ -30,12 +30,15 @@ public:
     Edit& edit;
 
     //==============================================================================
-    // Message thread.
+    // Message thread, except where noted.
+    // Any thread: schedules a build on the message thread.
     void markDirty();
     void compileNow();
+    // Any thread: builds at once on the message thread, otherwise schedules it.
     void deviceSettingsChanged (double sampleRate, int blockSize);
     // While suspended the context renders silence and leaves its graph alone
-    // (an offline render of the same edit uses the plug-ins meanwhile).
+    // (an offline render of the same edit uses the plug-ins meanwhile). The
+    // message thread, or the thread of that offline render.
     void setSuspended (bool);
     bool isSuspended() const noexcept { return suspended.load(); }
     bool isAttachedToDevice() const noexcept { return attached; }

@@ -1,4 +1,5 @@
 #include "InputDevices.h"
+#include "base/Threads.h"
 
 namespace mivodaw::audio
 {
@@ -252,6 +253,8 @@ bool AudioRecorder::serviceBackgroundIO()
 
 juce::File AudioRecorder::finish()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (registered)
     {
         io.removeClient (this);

@@ -1,4 +1,5 @@
 #include "MidiClip.h"
+#include "base/Threads.h"
 #include "Edit.h"
 #include <algorithm>
 #include <cmath>
@@ -539,6 +540,8 @@ void MidiClip::setCurrentTake (int takeIndex)
 
 void MidiClip::replaceSequence (std::vector<MidiItem> items)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     sortIntoPlayingOrder (items);
     auto fresh = makeMidiSequenceState (sequence.getMidiChannel());
 
@@ -556,6 +559,8 @@ void MidiClip::replaceSequence (std::vector<MidiItem> items)
 
 bool MidiClip::rewriteSequenceItems (const std::vector<std::pair<int, MidiItem>>& changes)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     const auto s = sequence.getState();
     std::vector<juce::ValueTree> children; // the item children, by item index
     children.reserve ((size_t) s.getNumChildren());

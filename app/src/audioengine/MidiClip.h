@@ -159,7 +159,8 @@ public:
     int getCurrentTake() const;
     void setCurrentTake (int takeIndex);
 
-    // The compiled content (cached until the tree changes). Message thread.
+    // The compiled content (cached until the tree changes). Message thread, or
+    // the thread of an offline render's graph build.
     CompiledMidiSequence::Ptr getCompiledSequence();
 
     std::unique_ptr<ClipPlayer> createPlayer (const ClipPlayerBuildInfo&) override;

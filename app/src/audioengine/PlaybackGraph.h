@@ -65,7 +65,8 @@ private:
 };
 
 // Keeps delay lines alive across rebuilds so that a rebuild that keeps a
-// path's delay keeps the audio in flight. Message thread.
+// path's delay keeps the audio in flight. Used by one graph build at a time:
+// a live context's on the message thread, an offline render's on its thread.
 class DelayLineRegistry
 {
 public:

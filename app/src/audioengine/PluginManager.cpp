@@ -1,4 +1,5 @@
 #include "PluginManager.h"
+#include "base/Threads.h"
 #include "Edit.h"
 #include "Engine.h"
 #include "base/WholeFile.h"
@@ -138,12 +139,16 @@ int PluginManager::scanForPlugins (const juce::FileSearchPath& path, bool recurs
 
 void PluginManager::setPluginInstanceFactory (InstanceFactory f)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     instanceFactory = std::move (f);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PluginManager::createPluginInstance (const juce::PluginDescription& d, double sampleRate,
                                                                                 int blockSize, juce::String& error)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (instanceFactory)
         return instanceFactory (d, sampleRate, blockSize, error);
 

@@ -1,4 +1,5 @@
 #include "TakeRecorder.h"
+#include "base/Threads.h"
 #include "AudioFileUtils.h"
 #include "Edit.h"
 #include "Engine.h"
@@ -32,6 +33,8 @@ juce::File TakeRecorder::getRecordingsFolder() const
 
 bool TakeRecorder::start (const juce::Array<InputDeviceInstance*>& inputs, double punchIn, double sr, bool allowNoInputs)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     bool anyArmed = false;
 
     for (auto* instance : inputs)
@@ -96,6 +99,8 @@ bool TakeRecorder::armAudioInput (InputDeviceInstance& instance, double punchIn,
 
 void TakeRecorder::stop (bool discard)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (! requested.load())
         return;
 

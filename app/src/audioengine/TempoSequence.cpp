@@ -1,4 +1,5 @@
 #include "TempoSequence.h"
+#include "base/Threads.h"
 #include "CurveShape.h"
 #include "Edit.h"
 #include "Engine.h"
@@ -113,6 +114,8 @@ double TempoTable::getBarStartAtOrBefore (double beats) const noexcept
 //==============================================================================
 void TempoSetting::setBpm (double newBpm)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     newBpm = juce::jlimit (1.0, 1000.0, newBpm);
 
     if (newBpm != bpm)
@@ -124,6 +127,8 @@ void TempoSetting::setBpm (double newBpm)
 
 void TempoSetting::setCurve (float newCurve)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     newCurve = juce::jlimit (-1.0f, 1.0f, newCurve);
 
     if (newCurve != curve)
@@ -135,6 +140,8 @@ void TempoSetting::setCurve (float newCurve)
 
 void TempoSetting::setStartBeat (double newBeat)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (owner.getTempo (0) == this)
         return;
 
@@ -152,6 +159,8 @@ void TimeSigSetting::setDenominator (int d) { setTimeSignature (numerator, d); }
 
 void TimeSigSetting::setTimeSignature (int n, int d)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     n = juce::jlimit (1, 64, n);
     d = juce::jlimit (1, 64, d);
 
@@ -165,6 +174,8 @@ void TimeSigSetting::setTimeSignature (int n, int d)
 
 void TimeSigSetting::setStringTimeSig (const juce::String& text)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto n = text.upToFirstOccurrenceOf ("/", false, false).trim().getIntValue();
     auto d = text.fromFirstOccurrenceOf ("/", false, false).trim().getIntValue();
 
@@ -174,6 +185,8 @@ void TimeSigSetting::setStringTimeSig (const juce::String& text)
 
 void TimeSigSetting::setStartBeat (double newBeat)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (owner.getTimeSig (0) == this)
         return;
 
@@ -226,6 +239,8 @@ TimeSigSetting& TempoSequence::getTimeSigAt (double beats) const noexcept
 
 TempoSetting::Ptr TempoSequence::insertTempo (double beat, double bpm, float curve)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     beat = std::max (0.0, beat);
 
     for (auto* t : tempos)
@@ -247,6 +262,8 @@ TempoSetting::Ptr TempoSequence::insertTempo (double beat, double bpm, float cur
 
 void TempoSequence::removeTempo (int index)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (index > 0 && index < tempos.size())
     {
         tempos.remove (index);
@@ -256,6 +273,8 @@ void TempoSequence::removeTempo (int index)
 
 TimeSigSetting::Ptr TempoSequence::insertTimeSig (double beat)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     beat = std::max (0.0, beat);
 
     for (auto* s : timeSigs)
@@ -271,6 +290,8 @@ TimeSigSetting::Ptr TempoSequence::insertTimeSig (double beat)
 
 void TempoSequence::removeTimeSig (int index)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (index > 0 && index < timeSigs.size())
     {
         timeSigs.remove (index);
@@ -297,6 +318,8 @@ void TempoSequence::sortPoints()
 
 void TempoSequence::changed()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     sortPoints();
     auto* old = table.exchange (compile().release(), std::memory_order_acq_rel);
 

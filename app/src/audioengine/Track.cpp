@@ -1,4 +1,5 @@
 #include "Track.h"
+#include "base/Threads.h"
 #include "BuiltInPlugins.h"
 #include "Edit.h"
 #include "Engine.h"
@@ -29,18 +30,24 @@ Track::~Track() = default;
 
 void Track::setName (const juce::String& n)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (getName() != n)
         state.setProperty ("name", n, nullptr);
 }
 
 void Track::setMute (bool m)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (isMuted() != m)
         state.setProperty ("mute", m, nullptr);
 }
 
 void Track::setSolo (bool s)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (isSolo() != s)
         state.setProperty ("solo", s, nullptr);
 }
@@ -64,6 +71,8 @@ ClipTrack::~ClipTrack()
 
 Clip::Ptr ClipTrack::addClip (Clip::Ptr clip)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (clip == nullptr || (! clips.contains (clip.get()) && clips.size() >= edit.getEditLimits().maxClipsInTrack))
         return {};
 
@@ -89,6 +98,8 @@ Clip::Ptr ClipTrack::addClip (Clip::Ptr clip)
 
 void ClipTrack::removeClip (Clip* clip)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto index = clips.indexOf (clip);
 
     if (index < 0)
@@ -180,6 +191,8 @@ void AudioTrack::injectLiveMidiMessage (const juce::MidiMessage& m, MidiMessageA
 
 void AudioTrack::playGuideNote (int note, int midiChannel, int velocity, bool stopOtherNotesFirst, bool forceNote, bool autorelease)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     note = juce::jlimit (0, 127, note);
     midiChannel = juce::jlimit (1, 16, midiChannel);
 
@@ -209,6 +222,8 @@ void AudioTrack::playGuideNote (int note, int midiChannel, int velocity, bool st
 
 void AudioTrack::turnOffGuideNotes()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     for (auto& g : guideNotes)
         injectLiveMidiMessage (juce::MidiMessage::noteOff (g.channel, g.note));
 
