@@ -310,6 +310,34 @@ void EditPlaybackContext::wrapLoop() noexcept
     recorder.loopWrapped (loopEnd);
 }
 
+void EditPlaybackContext::writeToOutputs (const juce::AudioBuffer<float>& out, float* const* outputs, int numChannels,
+                                          int offset, int numSamples, bool addToOutput) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* dest = outputs[ch];
+
+        if (dest == nullptr)
+            continue;
+
+        dest += offset;
+
+        if (out.hasBeenCleared())
+        {
+            if (! addToOutput)
+                juce::FloatVectorOperations::clear (dest, numSamples);
+        }
+        else if (addToOutput)
+        {
+            juce::FloatVectorOperations::add (dest, out.getReadPointer (juce::jmin (ch, 1)), numSamples);
+        }
+        else
+        {
+            juce::FloatVectorOperations::copy (dest, out.getReadPointer (juce::jmin (ch, 1)), numSamples);
+        }
+    }
+}
+
 void EditPlaybackContext::processBlock (float* const* outputs, int numChannels, int numSamples, bool addToOutput,
                                         const DeviceManager::InputBlock* input) noexcept
 {
@@ -368,30 +396,7 @@ void EditPlaybackContext::processBlock (float* const* outputs, int numChannels, 
         if (currentTap != nullptr)
             currentTap->chunkRendered (out, chunk, position, playing);
 
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* dest = outputs[ch];
-
-            if (dest == nullptr)
-                continue;
-
-            dest += done;
-
-            if (out.hasBeenCleared())
-            {
-                if (! addToOutput)
-                    juce::FloatVectorOperations::clear (dest, chunk);
-            }
-            else if (addToOutput)
-            {
-                juce::FloatVectorOperations::add (dest, out.getReadPointer (juce::jmin (ch, 1)), chunk);
-            }
-            else
-            {
-                juce::FloatVectorOperations::copy (dest, out.getReadPointer (juce::jmin (ch, 1)), chunk);
-            }
-        }
-
+        writeToOutputs (out, outputs, numChannels, done, chunk, addToOutput);
         lastEndBeat = pass.endBeat;
         releaseNext = false;
 

@@ -127,6 +127,9 @@ private:
     void applyRequests (double sr) noexcept;
     void requestSeekAllowingNegative (double seconds);
     void wrapLoop() noexcept;
+    // Copies (or adds) a rendered chunk to the device's channels at offset.
+    static void writeToOutputs (const juce::AudioBuffer<float>&, float* const* outputs, int numChannels,
+                                int offset, int numSamples, bool addToOutput) noexcept;
     void sendMidiClock (const DeviceManager::InputBlock*, int offset, int chunk, const TempoTable&) noexcept;
 
     DeviceManager& deviceManager;

@@ -10,6 +10,40 @@
 
 namespace mivodaw::audio
 {
+namespace
+{
+// The live context of the edit shares the plug-ins with a render: it stays
+// quiet meanwhile, and afterwards rebuilds its graph (the plug-ins may have
+// been prepared for another rate or block size).
+class LiveContextPause
+{
+public:
+    explicit LiveContextPause (Edit& edit) : context (edit.getCurrentPlaybackContext())
+    {
+        if (context != nullptr && ! context->isSuspended())
+            context->setSuspended (true);
+        else
+            context = nullptr;
+    }
+
+    ~LiveContextPause()
+    {
+        if (context == nullptr)
+            return;
+
+        context->setSuspended (false);
+
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            context->compileNow();
+        else
+            context->markDirty();
+    }
+
+private:
+    EditPlaybackContext* context;
+};
+} // namespace
+
 Renderer::Result Renderer::render (const Parameters& p, const BlockObserver& observer)
 {
     Result result;
@@ -25,13 +59,7 @@ Renderer::Result Renderer::render (const Parameters& p, const BlockObserver& obs
         return result;
     }
 
-    // The live context shares the plug-ins: keep it quiet meanwhile.
-    auto* context = edit.getCurrentPlaybackContext();
-    const bool resumeContext = context != nullptr && ! context->isSuspended();
-
-    if (resumeContext)
-        context->setSuspended (true);
-
+    const LiveContextPause pause (edit);
     GraphBuildOptions o;
     o.sampleRate = sr;
     o.blockSize = juce::jmax (16, p.blockSizeForAudio);
@@ -109,18 +137,6 @@ Renderer::Result Renderer::render (const Parameters& p, const BlockObserver& obs
 
     graph.reset(); // plug-ins leave the render graph here, on this thread
     reclaimer.releaseSlot (slot);
-
-    if (resumeContext)
-    {
-        context->setSuspended (false);
-
-        // The plug-ins may have been prepared for another rate or block size.
-        if (juce::MessageManager::existsAndIsCurrentThread())
-            context->compileNow();
-        else
-            context->markDirty();
-    }
-
     return result;
 }
 
