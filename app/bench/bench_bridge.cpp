@@ -143,12 +143,12 @@ void BM_KestrunRenderDemoSong (benchmark::State& state)
         auto edit = buildEdit (*engine, song);
         kestrun::RenderSummary summary;
         const auto t0 = juce::Time::getMillisecondCounterHiRes();
-        const auto error = kestrun::renderEditToWav (*edit, kestrun::songEndSeconds (song, *edit), out, {}, true, {}, summary);
+        const auto rendered = kestrun::renderEditToWav (*edit, kestrun::songEndSeconds (song, *edit), out, {}, true, {}, summary);
         const auto t1 = juce::Time::getMillisecondCounterHiRes();
 
-        if (error.isNotEmpty())
+        if (rendered.failed())
         {
-            state.SkipWithError (error.toRawUTF8());
+            state.SkipWithError (rendered.getErrorMessage().toRawUTF8());
             break;
         }
 

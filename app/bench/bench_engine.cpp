@@ -521,8 +521,8 @@ void BM_EngineOfflineRender (benchmark::State& state)
         auto result = Renderer::render (p, [&] (const juce::AudioBuffer<float>&, int, int num) { written += num; return true; });
         const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
 
-        if (! result.ok)
-            state.SkipWithError (result.error.toRawUTF8());
+        if (! result.wasOk())
+            state.SkipWithError (result.getErrorMessage().toRawUTF8());
 
         state.SetIterationTime (seconds);
         keepBest (results.engineSeconds, threads, seconds);
@@ -620,8 +620,8 @@ void BM_StretchedClipsRender (benchmark::State& state)
         const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
         TimeStretcher::setProfilingEnabled (false);
 
-        if (! result.ok)
-            state.SkipWithError (result.error.toRawUTF8());
+        if (! result.wasOk())
+            state.SkipWithError (result.getErrorMessage().toRawUTF8());
 
         const double stretcher = (double) TimeStretcher::getProfiledNanoseconds() * 1.0e-9;
         state.SetIterationTime (seconds);

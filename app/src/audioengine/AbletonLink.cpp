@@ -1,4 +1,5 @@
 #include "AbletonLink.h"
+#include "base/Threads.h"
 #include "Edit.h"
 #include "TransportControl.h"
 #include <ableton/Link.hpp>
@@ -94,6 +95,8 @@ AbletonLink::~AbletonLink()
 
 void AbletonLink::setEnabled (bool shouldBeEnabled)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (backend == nullptr && ! shouldBeEnabled)
         return;
 
@@ -121,6 +124,8 @@ int AbletonLink::getNumPeers() const { return backend != nullptr ? backend->getN
 
 void AbletonLink::enableStartStopSync (bool b)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (backend == nullptr && ! b)
         return;
 
@@ -135,6 +140,8 @@ double AbletonLink::getSessionTempo() const { return backend != nullptr ? backen
 
 void AbletonLink::requestTempoChange (double bpm)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (! isEnabled())
         return;
 
@@ -144,6 +151,8 @@ void AbletonLink::requestTempoChange (double bpm)
 
 void AbletonLink::requestStartStopChange (bool isPlaying)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (! isEnabled() || ! backend->isStartStopSyncEnabled() || applyingStartStop)
         return;
 

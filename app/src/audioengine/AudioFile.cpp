@@ -1,5 +1,6 @@
 #include "AudioFile.h"
 #include "Engine.h"
+#include "base/WholeFile.h"
 #include <samplerate.h>
 #include <cmath>
 
@@ -22,8 +23,8 @@ juce::String proxyKey (const juce::File& source, double rate, ResamplingQuality 
 struct AudioProxy::Converter
 {
     std::unique_ptr<juce::AudioFormatReader> reader;
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    juce::File partFile;
+    std::unique_ptr<base::WholeFileWriter> file; // "<proxy>.part" until committed
+    std::unique_ptr<juce::AudioFormatWriter> writer; // owns the file's stream (destroyed before the file)
     int numChannels = 1;
     double ratio = 1.0; // output frames per input frame
     juce::int64 inputPos = 0, outputWritten = 0, outputTotal = 0;
@@ -74,10 +75,7 @@ AudioProxy::~AudioProxy()
         io.removeClient (this);
 
     if (converter != nullptr)
-    {
-        converter->writer.reset();
-        converter->partFile.deleteFile();
-    }
+        converter->writer.reset(); // the temporary file goes with the converter
 }
 
 juce::String AudioProxy::getError() const
@@ -90,17 +88,14 @@ void AudioProxy::finish (bool ok, const juce::String& message)
     if (converter != nullptr)
     {
         converter->writer.reset(); // flushes and closes the file
-        auto part = converter->partFile;
+        auto file = std::move (converter->file);
         converter.reset();
 
-        if (ok && ! part.moveFileTo (proxyFile))
+        if (ok && (file == nullptr || file->commit().failed()))
         {
             ok = false;
             error = "cannot write the resampled copy " + proxyFile.getFullPathName();
         }
-
-        if (! ok)
-            part.deleteFile();
     }
 
     if (! ok && error.isEmpty())
@@ -129,17 +124,15 @@ bool AudioProxy::start()
     c->numChannels = juce::jlimit (1, 2, (int) c->reader->numChannels);
     c->ratio = targetRate / c->reader->sampleRate;
     c->outputTotal = (juce::int64) std::llround ((double) c->reader->lengthInSamples * c->ratio);
-    c->partFile = proxyFile.getSiblingFile (proxyFile.getFileName() + ".part");
-    c->partFile.deleteFile();
+    c->file = std::make_unique<base::WholeFileWriter> (proxyFile, base::WholeFileWriter::TemporaryName::part);
 
-    auto stream = c->partFile.createOutputStream();
-
-    if (stream == nullptr)
+    if (! c->file->openedOk())
     {
-        finish (false, "cannot write " + c->partFile.getFullPathName());
+        finish (false, c->file->getOpenError());
         return false;
     }
 
+    auto stream = c->file->releaseStream();
     juce::WavAudioFormat wav;
     c->writer.reset (wav.createWriterFor (stream.get(), targetRate, (unsigned int) c->numChannels, 32, {}, 0));
 
@@ -282,7 +275,7 @@ bool AudioProxy::convertSlice()
 
     if (! c.writer->writeFromAudioSampleBuffer (c.outBlock, 0, produced))
     {
-        finish (false, "writing " + c.partFile.getFullPathName() + " failed");
+        finish (false, "writing " + c.file->getTemporaryFile().getFullPathName() + " failed");
         return false;
     }
 

@@ -93,7 +93,8 @@ public:
     std::unique_ptr<juce::AudioFormatReader> createReader (const juce::File&);
 
     // A proxy of the file at the sample rate: found on disk when it was made
-    // before, otherwise made in the background.
+    // before, otherwise made in the background. Message thread, or the thread
+    // of an offline render's graph build.
     AudioProxy::Ptr getProxy (const juce::File& source, double sampleRate, ResamplingQuality);
 
     juce::File getProxyFolder() const { return proxyFolder; }

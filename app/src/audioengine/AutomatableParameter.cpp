@@ -1,4 +1,6 @@
 #include "AutomatableParameter.h"
+#include "base/Threads.h"
+#include "CurveShape.h"
 #include "Edit.h"
 #include "Engine.h"
 #include "Modifiers.h"
@@ -10,26 +12,6 @@ namespace mivodaw::audio
 {
 namespace
 {
-// The shape of a segment between two points: fraction x of the time gives
-// fraction y of the value change. Curve 0 is linear.
-float shapeSegment (float x, float c) noexcept
-{
-    if (c == 0.0f)
-        return x;
-
-    const float px = 0.5f + c * 0.5f, py = 0.5f - c * 0.5f;
-    const float a = 1.0f - 2.0f * px;
-    float u;
-
-    if (std::abs (a) < 1.0e-6f)
-        u = x / (2.0f * px);
-    else
-        u = (-2.0f * px + std::sqrt (std::max (0.0f, 4.0f * px * px + 4.0f * a * x))) / (2.0f * a);
-
-    u = juce::jlimit (0.0f, 1.0f, u);
-    return 2.0f * u * (1.0f - u) * py + u * u;
-}
-
 template <typename PointType>
 float evaluate (const std::vector<PointType>& points, double time) noexcept
 {
@@ -52,7 +34,7 @@ float evaluate (const std::vector<PointType>& points, double time) noexcept
         return b.value;
 
     const float x = (float) ((time - a.time) / len);
-    return a.value + (b.value - a.value) * shapeSegment (x, juce::jlimit (-1.0f, 1.0f, a.curve));
+    return a.value + (b.value - a.value) * curveShape (x, juce::jlimit (-1.0f, 1.0f, a.curve));
 }
 } // namespace
 
@@ -69,6 +51,8 @@ AutomationCurve::Point AutomationCurve::getPoint (int index) const noexcept
 
 int AutomationCurve::addPoint (double time, float value, float curveValue, juce::UndoManager*)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto it = std::upper_bound (points.begin(), points.end(), time,
                                 [] (double t, const Point& p) { return t < p.time; });
     auto index = (int) (it - points.begin());
@@ -79,6 +63,8 @@ int AutomationCurve::addPoint (double time, float value, float curveValue, juce:
 
 void AutomationCurve::removePoint (int index, juce::UndoManager*)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (index >= 0 && index < (int) points.size())
     {
         points.erase (points.begin() + index);
@@ -88,6 +74,8 @@ void AutomationCurve::removePoint (int index, juce::UndoManager*)
 
 void AutomationCurve::clear (juce::UndoManager*)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (! points.empty())
     {
         points.clear();
@@ -170,6 +158,8 @@ void AutomatableParameter::setAutomationEnabled (bool enabled) noexcept
 
 void AutomatableParameter::addModifier (Modifier& m, float value, float offset, float curve)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     curve = juce::jlimit (0.01f, 0.99f, curve);
 
     for (auto& a : modifierAssignments)
@@ -200,6 +190,8 @@ juce::Array<ModifierAssignment> AutomatableParameter::getModifierAssignments() c
 
 void AutomatableParameter::removeModifier (Modifier& m)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     for (int i = modifierAssignments.size(); --i >= 0;)
         if (modifierAssignments.getReference (i).modifier.get() == &m)
             modifierAssignments.remove (i);

@@ -3,7 +3,8 @@
 //
 // Threads:
 //  - setParameter / setNormalisedParameter, the curve edits and the listeners
-//    belong to the message thread;
+//    belong to the message thread (a plug-in that rebuilds during an offline
+//    render sets its parameters on the render thread);
 //  - getCurrentValue, getCurrentNormalisedValue, isAutomationActive and
 //    updateToFollowCurve may be called from any engine thread (values cross as
 //    atomics; a curve edit publishes a new compiled curve with one atomic store
@@ -118,7 +119,8 @@ public:
     std::optional<float> getDefaultValue() const noexcept { return defaultValue; }
     void resetToDefault (juce::NotificationType n) { if (defaultValue) setParameter (*defaultValue, n); }
 
-    // Message thread. Clamped to the range. Listeners hear about it unless
+    // Message thread (the render thread when a plug-in rebuilds during an
+    // offline render). Clamped to the range. Listeners hear about it unless
     // the notification is dontSendNotification.
     void setParameter (float value, juce::NotificationType);
     void setNormalisedParameter (float normalisedValue, juce::NotificationType);
@@ -149,6 +151,7 @@ public:
     // already assigned updates its assignment.
     void addModifier (Modifier&, float value = 1.0f, float offset = 0.0f, float curve = 0.5f);
     void removeModifier (Modifier&);
+    // Message thread, or a graph build's thread.
     juce::Array<ModifierAssignment> getModifierAssignments() const;
     bool hasModifiers() const noexcept { return ! modifierAssignments.isEmpty(); }
 

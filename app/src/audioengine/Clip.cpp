@@ -1,29 +1,12 @@
 #include "Clip.h"
+#include "base/Threads.h"
 #include "Edit.h"
 #include "Track.h"
 
 namespace mivodaw::audio
 {
-namespace
-{
-EditItemID clipItemID (Edit& edit, juce::ValueTree& state)
-{
-    auto existing = (juce::int64) state.getProperty ("id", 0);
-
-    if (existing > 0)
-    {
-        edit.noteItemIDInUse ((EditItemID) existing);
-        return (EditItemID) existing;
-    }
-
-    auto id = edit.createNewItemID();
-    state.setProperty ("id", (juce::int64) id, nullptr);
-    return id;
-}
-} // namespace
-
 Clip::Clip (ClipOwner& o, juce::ValueTree s)
-    : edit (o.getClipOwnerEdit()), state (s), itemID (clipItemID (o.getClipOwnerEdit(), state)), owner (&o)
+    : edit (o.getClipOwnerEdit()), state (s), itemID (o.getClipOwnerEdit().adoptItemID (state)), owner (&o)
 {
 }
 
@@ -50,6 +33,8 @@ ClipPosition Clip::getPosition() const
 
 void Clip::setPosition (ClipPosition p)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     state.setProperty ("start", juce::jmax (0.0, p.time.start), nullptr);
     state.setProperty ("length", juce::jmax (0.0, p.time.getLength()), nullptr);
     state.setProperty ("offset", juce::jmax (0.0, p.offset), nullptr);
@@ -60,6 +45,8 @@ void Clip::setPosition (ClipPosition p)
 
 void Clip::setStart (double newStart, bool, bool keepLength)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto p = getPosition();
 
     if (keepLength)
@@ -72,6 +59,8 @@ void Clip::setStart (double newStart, bool, bool keepLength)
 
 void Clip::setLength (double newLength, bool)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto p = getPosition();
     p.time = TimeRange (p.getStart(), p.getStart() + juce::jmax (0.0, newLength));
     setPosition (p);
@@ -79,6 +68,8 @@ void Clip::setLength (double newLength, bool)
 
 void Clip::setOffset (double newOffset)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto p = getPosition();
     p.offset = newOffset;
     setPosition (p);
@@ -86,6 +77,8 @@ void Clip::setOffset (double newOffset)
 
 void Clip::setLoopRangeBeats (BeatRange r)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     state.setProperty ("loopStartBeats", juce::jmax (0.0, r.getStart()), nullptr);
     state.setProperty ("loopLengthBeats", juce::jmax (0.0, r.getLength()), nullptr);
 }
@@ -99,6 +92,8 @@ BeatRange Clip::getLoopRangeBeats() const
 
 void Clip::removeFromParent()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (owner != nullptr)
         owner->removeClip (this);
 }
@@ -123,6 +118,8 @@ juce::Array<FollowAction> Clip::getFollowActions() const
 
 void Clip::clearFollowActions()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto list = state.getChildWithName (followActionsType);
 
     if (list.isValid())
@@ -131,6 +128,8 @@ void Clip::clearFollowActions()
 
 void Clip::addFollowAction (const juce::String& name, float weight)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto list = state.getOrCreateChildWithName (followActionsType, nullptr);
     juce::ValueTree a (followActionType);
     a.setProperty ("type", name, nullptr);
@@ -146,6 +145,8 @@ FollowActionDurationType Clip::getFollowActionDurationType() const
 
 void Clip::setFollowActionDurationType (FollowActionDurationType t)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (getFollowActionDurationType() != t)
         state.setProperty ("followActionDurationType", (int) t, nullptr);
 }
@@ -157,6 +158,8 @@ int Clip::getFollowActionNumLoops() const
 
 void Clip::setFollowActionNumLoops (int n)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     n = juce::jmax (1, n);
 
     if (getFollowActionNumLoops() != n || ! state.hasProperty ("followActionNumLoops"))
@@ -170,6 +173,8 @@ double Clip::getFollowActionBeats() const
 
 void Clip::setFollowActionBeats (double b)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     state.setProperty ("followActionBeats", juce::jmax (0.0, b), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The base class of clips on a track. Positions are in edit time (seconds);
-// a clip's content is in beats from the clip's start. Message thread.
+// a clip's content is in beats from the clip's start. Changes on the message
+// thread; a graph build (offline: on the render's thread) reads clips.
 #include "ClipPlayer.h"
 #include "Plugin.h"
 #include <memory>
@@ -80,7 +81,8 @@ public:
     // Removes the clip from its track or slot (it lives on while anything holds it).
     void removeFromParent();
 
-    // The clip's playback description for a new graph (message thread).
+    // The clip's playback description for a new graph (message thread, or the
+    // thread of an offline render's graph build).
     virtual std::unique_ptr<ClipPlayer> createPlayer (const ClipPlayerBuildInfo&) = 0;
 
     //==============================================================================

@@ -1,5 +1,6 @@
 #include "DeviceManager.h"
 #include "base/JackQuiet.h"
+#include "base/Threads.h"
 #include "base/Env.h"
 #include "EditPlaybackContext.h"
 #include "Engine.h"
@@ -78,6 +79,8 @@ MidiOutputDevice* DeviceManager::getMidiOutDevice (int i) const noexcept
 
 juce::Array<MidiInputDevice*> DeviceManager::getMidiInDevices() const
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     juce::Array<MidiInputDevice*> result;
 
     for (int i = 0; i < getNumMidiInDevices(); ++i)
@@ -88,6 +91,8 @@ juce::Array<MidiInputDevice*> DeviceManager::getMidiInDevices() const
 
 juce::Array<InputDevice*> DeviceManager::getAllInputDevices() const
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     juce::Array<InputDevice*> result;
 
     for (int i = 0; i < getNumWaveInDevices(); ++i)
@@ -101,6 +106,8 @@ juce::Array<InputDevice*> DeviceManager::getAllInputDevices() const
 
 void DeviceManager::rescanMidiDeviceList()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     bool changed = false;
     lastPolledMidi.clear();
     const auto inputs = juce::MidiInput::getAvailableDevices();
@@ -166,6 +173,8 @@ void DeviceManager::rescanMidiDeviceList()
 
 void DeviceManager::setMidiDevicePolling (int intervalMs)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (intervalMs <= 0)
     {
         pollTimer.reset();
@@ -180,6 +189,8 @@ void DeviceManager::setMidiDevicePolling (int intervalMs)
 
 MidiInputDevice* DeviceManager::createVirtualMidiDevice (const juce::String& name)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (ownedMidiIns.size() >= maxDevicesOfAKind)
         return nullptr;
 
@@ -192,6 +203,8 @@ MidiInputDevice* DeviceManager::createVirtualMidiDevice (const juce::String& nam
 
 MidiOutputDevice* DeviceManager::addMidiOutputDevice (std::unique_ptr<MidiOutputDevice> d)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (d == nullptr || ownedMidiOuts.size() >= maxDevicesOfAKind)
         return nullptr;
 
@@ -296,6 +309,8 @@ void DeviceManager::midiOutputLoop()
 
 void DeviceManager::initialise (int numInputChannels, int numOutputChannels)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (base::envIsSet ("MIVODAW_NULL_AUDIO") && ! base::envSaysOff ("MIVODAW_NULL_AUDIO"))
     {
         initialiseWithNullDevice();
@@ -331,6 +346,8 @@ void DeviceManager::initialise (int numInputChannels, int numOutputChannels)
 
 bool DeviceManager::initialiseWithNullDevice (double rate, int size)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     // Adding only the null type keeps the platform's types (and their device
     // scans) out of the way.
     if (! nullTypeAdded)
@@ -370,6 +387,8 @@ void DeviceManager::openNullDevice (double rate, int size)
 
 void DeviceManager::closeDevices()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (callbackAdded)
     {
         deviceManager.removeAudioCallback (this);
@@ -393,6 +412,8 @@ juce::String DeviceManager::getCurrentDeviceName() const
 
 void DeviceManager::addContext (EditPlaybackContext* c)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     for (auto& slot : contexts)
         if (slot.load() == c)
             return;
@@ -413,6 +434,8 @@ void DeviceManager::addContext (EditPlaybackContext* c)
 
 void DeviceManager::removeContext (EditPlaybackContext* c)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     for (auto& slot : contexts)
     {
         EditPlaybackContext* expected = c;

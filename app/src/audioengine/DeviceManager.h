@@ -51,9 +51,10 @@ public:
     static constexpr int maxContexts = 16;
 
     //==============================================================================
-    // Input and output devices. Message thread. Devices are never deleted
-    // while the engine lives (one that disappears is marked unavailable), so
-    // pointers to them stay valid.
+    // Input and output devices. Message thread; the counts and the devices by
+    // index are atomics that the audio thread reads too. Devices are never
+    // deleted while the engine lives (one that disappears is marked
+    // unavailable), so pointers to them stay valid.
     int getNumWaveInDevices() const noexcept { return numWaveIns.load(); }
     WaveInputDevice* getWaveInDevice (int index) const noexcept;
     int getNumMidiInDevices() const noexcept { return numMidiIns.load(); }

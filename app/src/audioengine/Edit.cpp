@@ -1,4 +1,5 @@
 #include "Edit.h"
+#include "base/Threads.h"
 #include "BuiltInPlugins.h"
 #include "EditPlaybackContext.h"
 #include "Realtime.h"
@@ -33,6 +34,8 @@ Edit::Edit (Engine& e)
 
 Edit::~Edit()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     state.removeListener (this);
     abletonLink.reset();
 
@@ -63,6 +66,8 @@ juce::Array<Track*> Edit::getAllTracks() const
 
 void Edit::ensureNumberOfAudioTracks (int n)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     while (getAudioTracks (*this).size() < n)
     {
         auto all = getAllTracks();
@@ -74,6 +79,8 @@ void Edit::ensureNumberOfAudioTracks (int n)
 
 AudioTrack::Ptr Edit::insertNewAudioTrack (TrackInsertPoint insertPoint, SelectionManager*, bool addDefaultTrackPlugins)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (tracks.size() >= limits.maxNumTracks)
         return {};
 
@@ -105,6 +112,8 @@ AudioTrack::Ptr Edit::insertNewAudioTrack (TrackInsertPoint insertPoint, Selecti
 
 void Edit::deleteTrack (Track* t)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto index = tracks.indexOf (t);
 
     if (index < 0)
@@ -118,6 +127,8 @@ void Edit::deleteTrack (Track* t)
 
 void Edit::moveTrack (Track* t, TrackInsertPoint insertPoint)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto from = tracks.indexOf (t);
 
     if (from < 0 || insertPoint.precedingTrack == t)
@@ -159,6 +170,8 @@ double Edit::getLength() const
 
 void Edit::setCountInMode (CountIn mode)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     engine.getPropertyStorage().setProperty ("countInMode", juce::jlimit (0, 4, (int) mode));
 }
 
@@ -191,12 +204,30 @@ juce::Array<InputDeviceInstance*> Edit::getAllInputDevices() const
 
 void Edit::setFollowActionSeed (juce::int64 seed)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     state.setProperty ("followActionSeed", seed, nullptr);
 }
 
 juce::int64 Edit::getFollowActionSeed() const
 {
     return (juce::int64) state.getProperty ("followActionSeed", (juce::int64) 1);
+}
+
+EditItemID Edit::adoptItemID (juce::ValueTree& itemState)
+{
+    static const juce::Identifier idProperty ("id");
+    const auto existing = (juce::int64) itemState.getProperty (idProperty, 0);
+
+    if (existing > 0)
+    {
+        noteItemIDInUse ((EditItemID) existing);
+        return (EditItemID) existing;
+    }
+
+    const auto id = createNewItemID();
+    itemState.setProperty (idProperty, (juce::int64) id, nullptr);
+    return id;
 }
 
 void Edit::markGraphDirty()
@@ -208,6 +239,8 @@ void Edit::markGraphDirty()
 
 void Edit::compileGraphNow()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (transport != nullptr)
         if (auto* c = transport->getCurrentPlaybackContext())
             c->compileNow();

@@ -121,10 +121,15 @@ public:
 
     EditItemID createNewItemID() noexcept { return ++lastItemID; }
     void noteItemIDInUse (EditItemID id) noexcept { lastItemID = std::max (lastItemID, id); }
+    // The ID of a track, clip or plug-in made from this state: the "id" it
+    // carries (kept in use, so new IDs come after it), or a new one written
+    // into the state.
+    EditItemID adoptItemID (juce::ValueTree& itemState);
 
-    // Schedules a rebuild of the playback graph (coalesced). Message thread.
+    // Schedules a rebuild of the playback graph (coalesced). Any thread: a
+    // plug-in that rebuilds on an offline render's thread adds parameters there.
     void markGraphDirty();
-    // Rebuilds the playback graph now, if a playback context exists.
+    // Rebuilds the playback graph now, if a playback context exists. Message thread.
     void compileGraphNow();
 
     EditPlaybackContext* getCurrentPlaybackContext() const;

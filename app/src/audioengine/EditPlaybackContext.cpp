@@ -1,12 +1,10 @@
 #include "EditPlaybackContext.h"
+#include "base/Threads.h"
 #include "DeviceManager.h"
 #include "Edit.h"
 #include "Engine.h"
-#include "AudioFileUtils.h"
 #include "Track.h"
 #include "TransportControl.h"
-#include "WaveAudioClip.h"
-#include <map>
 
 namespace mivodaw::audio
 {
@@ -24,8 +22,6 @@ EditPlaybackContext::EditPlaybackContext (Edit& e, bool attachToDevice)
         i.store (nullptr);
 
     manualMidi.resize (2048);
-    silence.setSize (2, 1 << 16);
-    silence.clear();
     compileNow();
 
     if (attached)
@@ -61,6 +57,8 @@ void EditPlaybackContext::handleAsyncUpdate()
 
 void EditPlaybackContext::compileNow()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     cancelPendingUpdate();
 
     GraphBuildOptions o;
@@ -118,11 +116,15 @@ void EditPlaybackContext::setSuspended (bool s)
 
 void EditPlaybackContext::requestPlay (bool shouldPlay)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     playRequested.store (shouldPlay, std::memory_order_release);
 }
 
 void EditPlaybackContext::requestSeek (double seconds)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     requestSeekAllowingNegative (juce::jmax (0.0, seconds));
 }
 
@@ -135,6 +137,8 @@ void EditPlaybackContext::requestSeekAllowingNegative (double seconds)
 
 void EditPlaybackContext::requestLoop (TimeRange range, bool shouldLoop)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     loopStartRequest.store (range.getStart(), std::memory_order_relaxed);
     loopEndRequest.store (range.getEnd(), std::memory_order_relaxed);
     loopingRequest.store (shouldLoop, std::memory_order_relaxed);
@@ -156,6 +160,8 @@ bool EditPlaybackContext::PlayHead::isHeld() const noexcept
 
 void EditPlaybackContext::setOutputTap (OutputTap* t)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     tap.store (t);
 
     if (t == nullptr)
@@ -215,16 +221,7 @@ void EditPlaybackContext::applyRequests (double sr) noexcept
         }
     }
 
-    const auto record = recordSerial.load (std::memory_order_acquire);
-
-    if (record != seenRecordSerial)
-    {
-        seenRecordSerial = record;
-        recordArmed = recordRequested.load (std::memory_order_acquire);
-        recordStart = recordStartRequest.load (std::memory_order_relaxed);
-        recordPass = 0;
-        recordPasses.store (recordArmed ? 1 : 0);
-    }
+    recorder.takeRequests();
 
     const bool wantPlay = playRequested.load (std::memory_order_acquire);
 
@@ -244,81 +241,6 @@ void EditPlaybackContext::applyRequests (double sr) noexcept
 
         contiguous = false;
     }
-}
-
-void EditPlaybackContext::recordChunk (const DeviceManager::InputBlock* in, int offset, int chunk) noexcept
-{
-    const std::int64_t from = juce::jmax (position, recordStart);
-    const std::int64_t to = position + chunk;
-
-    if (from >= to)
-        return;
-
-    // What the player heard when playing lagged by the graph and the device.
-    const int latency = (in != nullptr ? in->recordLatencySamples : 0) + latencySamples.load (std::memory_order_relaxed);
-
-    // MIDI: the events of this chunk, at their samples.
-    if (in != nullptr)
-    {
-        for (int i = 0; i < in->numMidi; ++i)
-        {
-            const auto& e = in->midi[i];
-            const std::int64_t sample = position + (e.sampleOffset - offset);
-
-            if (e.sampleOffset < offset || e.sampleOffset >= offset + chunk || sample < recordStart)
-                continue;
-
-            auto* instance = midiInstances[(size_t) juce::jlimit (0, (int) midiInstances.size() - 1, e.device)].load (std::memory_order_acquire);
-
-            if (instance == nullptr || ! instance->recordingNow.load (std::memory_order_relaxed))
-                continue;
-
-            const int n = instance->numRecordedMidi.load (std::memory_order_relaxed);
-
-            if (n >= (int) instance->recordedMidi.size())
-                continue;
-
-            auto& r = instance->recordedMidi[(size_t) n];
-            r.sample = sample - latency;
-            std::memcpy (r.bytes, e.bytes, 3);
-            r.size = e.size;
-            r.pass = recordPass;
-            instance->numRecordedMidi.store (n + 1, std::memory_order_release);
-        }
-    }
-
-    // Audio: the inputs from the punch-in on (silence when there are none).
-    const int skip = (int) (from - position);
-    const int count = (int) (to - from);
-
-    for (auto& slot : waveInstances)
-    {
-        auto* instance = slot.load (std::memory_order_acquire);
-
-        if (instance == nullptr || ! instance->recordingNow.load (std::memory_order_relaxed) || instance->recorder == nullptr)
-            continue;
-
-        auto* wave = dynamic_cast<WaveInputDevice*> (&instance->getInputDevice());
-        const float* channels[2] = { silence.getReadPointer (0), silence.getReadPointer (1) };
-
-        if (wave != nullptr && in != nullptr && in->audio != nullptr)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                const int source = wave->getFirstChannel() + juce::jmin (ch, wave->getNumChannels() - 1);
-
-                if (source < in->numAudioChannels && in->audio[source] != nullptr)
-                    channels[ch] = in->audio[source] + offset + skip;
-            }
-        }
-
-        if (instance->recorder->getNumSamplesRecorded() == 0)
-            instance->audioRecordStart.store (from - latency, std::memory_order_relaxed);
-
-        instance->recorder->write (channels, 2, juce::jmin (count, silence.getNumSamples()));
-    }
-
-    recordedEnd.store (to, std::memory_order_release);
 }
 
 void EditPlaybackContext::sendMidiClock (const DeviceManager::InputBlock* in, int offset, int chunk, const TempoTable& tempo) noexcept
@@ -380,6 +302,42 @@ void EditPlaybackContext::sendMidiClock (const DeviceManager::InputBlock* in, in
     }
 }
 
+void EditPlaybackContext::wrapLoop() noexcept
+{
+    position = loopStart;
+    releaseNext = true;
+    contiguous = false;
+    recorder.loopWrapped (loopEnd);
+}
+
+void EditPlaybackContext::writeToOutputs (const juce::AudioBuffer<float>& out, float* const* outputs, int numChannels,
+                                          int offset, int numSamples, bool addToOutput) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* dest = outputs[ch];
+
+        if (dest == nullptr)
+            continue;
+
+        dest += offset;
+
+        if (out.hasBeenCleared())
+        {
+            if (! addToOutput)
+                juce::FloatVectorOperations::clear (dest, numSamples);
+        }
+        else if (addToOutput)
+        {
+            juce::FloatVectorOperations::add (dest, out.getReadPointer (juce::jmin (ch, 1)), numSamples);
+        }
+        else
+        {
+            juce::FloatVectorOperations::copy (dest, out.getReadPointer (juce::jmin (ch, 1)), numSamples);
+        }
+    }
+}
+
 void EditPlaybackContext::processBlock (float* const* outputs, int numChannels, int numSamples, bool addToOutput,
                                         const DeviceManager::InputBlock* input) noexcept
 {
@@ -409,14 +367,7 @@ void EditPlaybackContext::processBlock (float* const* outputs, int numChannels, 
         if (playing && looping && loopEnd > loopStart)
         {
             if (position >= loopEnd)
-            {
-                position = loopStart;
-                releaseNext = true;
-                contiguous = false;
-
-                if (recordArmed && recordStart < loopEnd)
-                    recordPasses.store (++recordPass + 1);
-            }
+                wrapLoop();
 
             chunk = (int) juce::jmin ((std::int64_t) chunk, loopEnd - position);
         }
@@ -432,11 +383,11 @@ void EditPlaybackContext::processBlock (float* const* outputs, int numChannels, 
         pass.endBeat = juce::jmax (pass.startBeat, tempo.toBeats (((double) (position + chunk) - 0.5) / sr));
         pass.input = input;
         pass.inputOffset = done;
-        pass.recording = playing && recordArmed && position + chunk > recordStart;
-        pass.countIn = playing && recordArmed && position < recordStart;
+        pass.recording = playing && recorder.isArmed() && position + chunk > recorder.getStartSample();
+        pass.countIn = playing && recorder.isArmed() && position < recorder.getStartSample();
 
-        if (playing && recordArmed)
-            recordChunk (input, done, chunk);
+        if (playing && recorder.isArmed())
+            recorder.recordChunk (input, done, chunk, position, latencySamples.load (std::memory_order_relaxed));
 
         sendMidiClock (input, done, chunk, tempo);
         g->process (pass);
@@ -445,30 +396,7 @@ void EditPlaybackContext::processBlock (float* const* outputs, int numChannels, 
         if (currentTap != nullptr)
             currentTap->chunkRendered (out, chunk, position, playing);
 
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* dest = outputs[ch];
-
-            if (dest == nullptr)
-                continue;
-
-            dest += done;
-
-            if (out.hasBeenCleared())
-            {
-                if (! addToOutput)
-                    juce::FloatVectorOperations::clear (dest, chunk);
-            }
-            else if (addToOutput)
-            {
-                juce::FloatVectorOperations::add (dest, out.getReadPointer (juce::jmin (ch, 1)), chunk);
-            }
-            else
-            {
-                juce::FloatVectorOperations::copy (dest, out.getReadPointer (juce::jmin (ch, 1)), chunk);
-            }
-        }
-
+        writeToOutputs (out, outputs, numChannels, done, chunk, addToOutput);
         lastEndBeat = pass.endBeat;
         releaseNext = false;
 
@@ -478,14 +406,7 @@ void EditPlaybackContext::processBlock (float* const* outputs, int numChannels, 
             contiguous = true;
 
             if (looping && loopEnd > loopStart && position >= loopEnd)
-            {
-                position = loopStart;
-                releaseNext = true;
-                contiguous = false;
-
-                if (recordArmed && recordStart < loopEnd)
-                    recordPasses.store (++recordPass + 1);
-            }
+                wrapLoop();
         }
         else
         {
@@ -577,277 +498,17 @@ InputDeviceInstance* EditPlaybackContext::getInputFor (const InputDevice& device
     return nullptr;
 }
 
-juce::File EditPlaybackContext::getRecordingsFolder() const
-{
-    auto folder = edit.engine.getEngineBehaviour().getDefaultFolderForAudioRecordings();
-
-    if (folder == juce::File())
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw-recordings");
-
-    folder.createDirectory();
-    return folder;
-}
-
 bool EditPlaybackContext::startRecording (double punchIn, std::optional<double> playFrom, bool allowNoInputs)
 {
-    bool anyArmed = false;
-    const double sr = sampleRate;
+    MIVODAW_ASSERT_MESSAGE_THREAD;
 
-    for (auto* instance : getAllInputs())
-    {
-        if (! instance->isRecordingEnabled())
-            continue;
-
-        anyArmed = true;
-        instance->numRecordedMidi.store (0);
-
-        if (instance->getInputDevice().isMidi())
-        {
-            instance->recordedMidi.resize ((size_t) InputDeviceInstance::maxRecordedEvents);
-        }
-        else
-        {
-            // A file for the take, named after the first armed track.
-            juce::String name = "recording";
-
-            for (auto id : instance->getTargets())
-                if (instance->isRecordingEnabled (id))
-                    for (auto* t : getAudioTracks (edit))
-                        if (t->itemID == id && t->getName().isNotEmpty())
-                            name = t->getName();
-
-            name = juce::File::createLegalFileName (name.replace (":", "_")) + "_take";
-            auto file = getRecordingsFolder().getNonexistentChildFile (name, ".wav", false);
-            auto part = file.getSiblingFile (file.getFileName() + ".part");
-            juce::StringPairArray metadata;
-            AudioFileUtils::addBWAVStartToMetadata (metadata, timeToSample (punchIn, sr));
-
-            std::unique_ptr<juce::AudioFormatWriter> writer;
-
-            if (auto stream = part.createOutputStream())
-            {
-                juce::WavAudioFormat wav;
-                writer.reset (wav.createWriterFor (stream.get(), sr, 2, 24, metadata, 0));
-
-                if (writer != nullptr)
-                    stream.release();
-            }
-
-            if (writer == nullptr)
-            {
-                std::fprintf (stderr, "[rec] cannot write %s\n", part.getFullPathName().toRawUTF8());
-                continue;
-            }
-
-            instance->recorder = std::make_unique<AudioRecorder> (edit.engine.getBackgroundIO(), writer.release(), part, file, 2, sr);
-        }
-
-        instance->recordingNow.store (true);
-    }
-
-    if (! anyArmed && ! allowNoInputs)
+    if (! recorder.start (getAllInputs(), punchIn, sampleRate, allowNoInputs))
         return false;
-
-    recordSampleRate = sr;
-    recordLooping = edit.getTransport().isLooping();
-    recordLoop = edit.getTransport().getLoopRange();
-    recordedEnd.store (timeToSample (punchIn, sr));
-    recordStartRequest.store (timeToSample (punchIn, sr));
-    recordRequested.store (true);
-    recordSerial.fetch_add (1, std::memory_order_release);
 
     if (playFrom)
         requestSeekAllowingNegative (*playFrom);
 
     requestPlay (true);
     return true;
-}
-
-void EditPlaybackContext::stopRecording (bool discard)
-{
-    if (! recordRequested.load())
-        return;
-
-    recordRequested.store (false);
-    recordSerial.fetch_add (1, std::memory_order_release);
-
-    // Nothing records any more once the passes running now have ended.
-    for (auto* instance : instances)
-        instance->recordingNow.store (false);
-
-    edit.engine.getReclaimer().waitForRunningPasses();
-
-    for (auto* instance : instances)
-    {
-        if (instance->getInputDevice().isMidi())
-            finishMidiRecording (*instance, discard);
-        else
-            finishAudioRecording (*instance, discard);
-    }
-}
-
-void EditPlaybackContext::finishMidiRecording (InputDeviceInstance& instance, bool discard)
-{
-    const int n = instance.numRecordedMidi.exchange (0);
-
-    if (discard || n <= 0)
-        return;
-
-    const double sr = recordSampleRate;
-    const auto& tempo = edit.tempoSequence;
-    const auto end = recordedEnd.load();
-    const bool looped = recordLooping && recordLoop.getLength() > 0.0;
-    const TimeRange range = looped ? recordLoop : TimeRange (sampleToTime (recordStartRequest.load(), sr), sampleToTime (end, sr));
-
-    if (range.isEmpty())
-        return;
-
-    struct Note
-    {
-        int channel, pitch, velocity;
-        double start, end; // seconds
-    };
-
-    // The notes of each pass (held notes end with their pass).
-    std::map<int, std::vector<Note>> passes;
-    std::map<int, std::vector<std::pair<double, std::pair<int, int>>>> controllers; // pass -> (time, (cc, value))
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto& e = instance.recordedMidi[(size_t) i];
-        juce::MidiMessage m (e.bytes, (int) e.size, 0.0);
-        const double t = sampleToTime (e.sample, sr);
-        auto& notes = passes[e.pass];
-
-        if (m.isNoteOn())
-        {
-            notes.push_back ({ m.getChannel(), m.getNoteNumber(), m.getVelocity(), t, -1.0 });
-        }
-        else if (m.isNoteOff())
-        {
-            for (auto it = notes.rbegin(); it != notes.rend(); ++it)
-            {
-                if (it->end < 0.0 && it->pitch == m.getNoteNumber() && it->channel == m.getChannel())
-                {
-                    it->end = t;
-                    break;
-                }
-            }
-        }
-        else if (m.isController())
-        {
-            controllers[e.pass].push_back ({ t, { m.getControllerNumber(), m.getControllerValue() } });
-        }
-    }
-
-    const int numPasses = passes.empty() ? 0 : passes.rbegin()->first + 1;
-    const double clipStartBeat = tempo.toBeats (range.getStart());
-
-    auto fill = [&] (juce::ValueTree seq, const std::vector<Note>& notes, const std::vector<std::pair<double, std::pair<int, int>>>& ccs)
-    {
-        for (auto& c : ccs)
-        {
-            juce::ValueTree control ("CONTROL");
-            control.setProperty ("b", tempo.toBeats (c.first) - clipStartBeat, nullptr);
-            control.setProperty ("type", c.second.first, nullptr);
-            control.setProperty ("val", c.second.second << 7, nullptr);
-            seq.addChild (control, -1, nullptr);
-        }
-
-        for (auto& note : notes)
-        {
-            const double noteEnd = note.end >= 0.0 ? note.end : range.getEnd();
-            juce::ValueTree nt ("NOTE");
-            nt.setProperty ("p", note.pitch, nullptr);
-            nt.setProperty ("b", tempo.toBeats (note.start) - clipStartBeat, nullptr);
-            nt.setProperty ("l", juce::jmax (0.0, tempo.toBeats (juce::jmin (noteEnd, range.getEnd())) - tempo.toBeats (note.start)), nullptr);
-            nt.setProperty ("v", juce::jlimit (1, 127, note.velocity), nullptr);
-            nt.setProperty ("c", 0, nullptr);
-            seq.addChild (nt, -1, nullptr);
-        }
-    };
-
-    auto* midiDevice = dynamic_cast<MidiInputDevice*> (&instance.getInputDevice());
-    const bool merge = ! looped || midiDevice == nullptr || midiDevice->isMergingRecordings();
-
-    for (auto id : instance.getTargets())
-    {
-        if (! instance.isRecordingEnabled (id))
-            continue;
-
-        for (auto* track : getAudioTracks (edit))
-        {
-            if (track->itemID != id)
-                continue;
-
-            auto clip = track->insertMIDIClip (juce::String ("Recording"), range);
-
-            if (clip == nullptr)
-                continue;
-
-            std::vector<juce::ValueTree> takes;
-
-            if (merge)
-            {
-                juce::ValueTree seq ("SEQUENCE");
-                std::vector<Note> all;
-                std::vector<std::pair<double, std::pair<int, int>>> ccs;
-
-                for (auto& [p, notes] : passes)
-                    all.insert (all.end(), notes.begin(), notes.end());
-
-                for (auto& [p, c] : controllers)
-                    ccs.insert (ccs.end(), c.begin(), c.end());
-
-                fill (seq, all, ccs);
-                takes.push_back (seq);
-            }
-            else
-            {
-                for (int p = 0; p < numPasses; ++p)
-                {
-                    juce::ValueTree seq ("SEQUENCE");
-                    fill (seq, passes[p], controllers[p]);
-                    takes.push_back (seq);
-                }
-            }
-
-            clip->setTakes (takes);
-
-            if (looped)
-                clip->setLoopRangeBeats ({ 0.0, tempo.toBeats (range.getEnd()) - clipStartBeat });
-        }
-    }
-}
-
-void EditPlaybackContext::finishAudioRecording (InputDeviceInstance& instance, bool discard)
-{
-    if (instance.recorder == nullptr)
-        return;
-
-    const auto numSamples = instance.recorder->getNumSamplesRecorded();
-    const auto start = instance.audioRecordStart.load();
-    auto file = instance.recorder->finish();
-    instance.recorder.reset();
-
-    if (discard || numSamples <= 0 || ! file.existsAsFile())
-    {
-        file.deleteFile();
-        return;
-    }
-
-    const double sr = recordSampleRate;
-    const double startTime = juce::jmax (0.0, sampleToTime (start, sr));
-    const double length = (double) numSamples / sr;
-
-    for (auto id : instance.getTargets())
-    {
-        if (! instance.isRecordingEnabled (id))
-            continue;
-
-        for (auto* track : getAudioTracks (edit))
-            if (track->itemID == id)
-                track->insertWaveClip (file.getFileNameWithoutExtension(), file, { { startTime, startTime + length }, 0.0 });
-    }
 }
 } // namespace mivodaw::audio

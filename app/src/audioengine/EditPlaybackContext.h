@@ -11,6 +11,7 @@
 #include "DeviceManager.h"
 #include "InputDeviceInstance.h"
 #include "PlaybackGraph.h"
+#include "TakeRecorder.h"
 #include <juce_events/juce_events.h>
 #include <optional>
 
@@ -29,12 +30,15 @@ public:
     Edit& edit;
 
     //==============================================================================
-    // Message thread.
+    // Message thread, except where noted.
+    // Any thread: schedules a build on the message thread.
     void markDirty();
     void compileNow();
+    // Any thread: builds at once on the message thread, otherwise schedules it.
     void deviceSettingsChanged (double sampleRate, int blockSize);
     // While suspended the context renders silence and leaves its graph alone
-    // (an offline render of the same edit uses the plug-ins meanwhile).
+    // (an offline render of the same edit uses the plug-ins meanwhile). The
+    // message thread, or the thread of that offline render.
     void setSuspended (bool);
     bool isSuspended() const noexcept { return suspended.load(); }
     bool isAttachedToDevice() const noexcept { return attached; }
@@ -105,28 +109,28 @@ public:
     juce::Array<InputDeviceInstance*> getAllInputs();
     InputDeviceInstance* getInputFor (const InputDevice&) const;
 
-    // Recording (TransportControl::record and stop use these). Recording
-    // starts at punchIn (seconds); playback starts at playFrom, earlier by the
-    // count-in (it may be negative), or carries on where it is when playFrom is
-    // empty (a punch-in while playing). False when no input is armed and
-    // allowNoInputs is false.
+    // Recording (TransportControl::record and stop use these; the work is the
+    // TakeRecorder's). Recording starts at punchIn (seconds); playback starts
+    // at playFrom, earlier by the count-in (it may be negative), or carries on
+    // where it is when playFrom is empty (a punch-in while playing). False
+    // when no input is armed and allowNoInputs is false.
     bool startRecording (double punchIn, std::optional<double> playFrom, bool allowNoInputs);
     // Stops recording and puts what was recorded on the armed tracks (MIDI
     // clips, with one take per loop pass unless the device merges them; audio
     // clips on files in the recordings folder). With discard, nothing is kept.
-    void stopRecording (bool discard);
-    bool isRecording() const noexcept { return recordRequested.load(); }
-    int getNumRecordedLoopPasses() const noexcept { return recordPasses.load(); }
+    void stopRecording (bool discard) { recorder.stop (discard); }
+    bool isRecording() const noexcept { return recorder.isRecording(); }
+    int getNumRecordedLoopPasses() const noexcept { return recorder.getNumLoopPasses(); }
 
 private:
     void handleAsyncUpdate() override;
     void applyRequests (double sr) noexcept;
     void requestSeekAllowingNegative (double seconds);
-    void recordChunk (const DeviceManager::InputBlock*, int offset, int chunk) noexcept;
+    void wrapLoop() noexcept;
+    // Copies (or adds) a rendered chunk to the device's channels at offset.
+    static void writeToOutputs (const juce::AudioBuffer<float>&, float* const* outputs, int numChannels,
+                                int offset, int numSamples, bool addToOutput) noexcept;
     void sendMidiClock (const DeviceManager::InputBlock*, int offset, int chunk, const TempoTable&) noexcept;
-    void finishMidiRecording (InputDeviceInstance&, bool discard);
-    void finishAudioRecording (InputDeviceInstance&, bool discard);
-    juce::File getRecordingsFolder() const;
 
     DeviceManager& deviceManager;
     const bool attached;
@@ -160,27 +164,12 @@ private:
     // Inputs (instances are created on the message thread and live as long as
     // the context; the audio thread finds them by device index).
     juce::OwnedArray<InputDeviceInstance> instances;
-    std::array<std::atomic<InputDeviceInstance*>, DeviceManager::maxDevicesOfAKind> midiInstances, waveInstances;
+    TakeRecorder::InstanceSlots midiInstances, waveInstances;
     std::vector<MidiInputEvent> manualMidi;
-    juce::AudioBuffer<float> silence;
-
-    // Recording requests and what the audio thread reports.
-    std::atomic<bool> recordRequested { false };
-    std::atomic<std::int64_t> recordStartRequest { 0 };
-    std::atomic<std::uint32_t> recordSerial { 0 };
-    std::atomic<std::int64_t> recordedEnd { 0 };
-    std::atomic<int> recordPasses { 0 };
-    double recordSampleRate = 44100.0;
-    TimeRange recordLoop;
-    bool recordLooping = false;
+    TakeRecorder recorder { edit, instances, midiInstances, waveInstances };
 
     // Audio-thread state.
-    bool recordArmed = false;
-    std::int64_t recordStart = 0;
-    int recordPass = 0;
-    std::uint32_t seenRecordSerial = 0;
     bool clockRunning = false;
-    int recordLatency = 0;
     std::int64_t position = 0, playStart = 0;
     double positionRate = 0.0; // the rate position is counted in
     bool playing = false, looping = false;

@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "base/Threads.h"
 #include "AudioFile.h"
 #include "BackgroundAudioIO.h"
 #include "BuiltInPlugins.h"
@@ -102,6 +103,8 @@ Engine::~Engine()
 
 void Engine::collectGarbage()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     reclaimer->collect();
 }
 } // namespace mivodaw::audio

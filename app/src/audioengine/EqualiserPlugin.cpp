@@ -1,4 +1,5 @@
 #include "EqualiserPlugin.h"
+#include "base/Threads.h"
 #include <cmath>
 #include <complex>
 
@@ -130,6 +131,8 @@ void EqualiserPlugin::updateSections() noexcept
 
 float EqualiserPlugin::getDBGainAtFrequency (float f) const
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     std::array<Section, 4> s;
     s[0].setLowShelf (sampleRate, loFreq->getCurrentValue(), loQ->getCurrentValue(), loGain->getCurrentValue());
     s[1].setBell (sampleRate, midFreq1->getCurrentValue(), midQ1->getCurrentValue(), midGain1->getCurrentValue());

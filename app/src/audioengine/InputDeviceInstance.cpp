@@ -1,4 +1,5 @@
 #include "InputDeviceInstance.h"
+#include "base/Threads.h"
 #include "Edit.h"
 #include "EditPlaybackContext.h"
 
@@ -9,6 +10,8 @@ InputDeviceInstance::~InputDeviceInstance() = default;
 
 juce::Result InputDeviceInstance::setTarget (EditItemID trackID, bool moveToTrack, juce::UndoManager*, int index)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (isRecording())
         return juce::Result::fail ("cannot change the target of an input while it records");
 
@@ -36,6 +39,8 @@ juce::Result InputDeviceInstance::setTarget (EditItemID trackID, bool moveToTrac
 
 juce::Result InputDeviceInstance::removeTarget (EditItemID trackID)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (isRecording())
         return juce::Result::fail ("cannot change the target of an input while it records");
 
@@ -49,6 +54,8 @@ juce::Result InputDeviceInstance::removeTarget (EditItemID trackID)
 
 juce::Array<EditItemID> InputDeviceInstance::getTargets() const
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     juce::Array<EditItemID> result;
 
     for (auto& t : targets)
@@ -59,6 +66,8 @@ juce::Array<EditItemID> InputDeviceInstance::getTargets() const
 
 void InputDeviceInstance::setRecordingEnabled (EditItemID trackID, bool shouldRecord)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     for (auto& t : targets)
         if (t.trackID == trackID)
             t.recordEnabled = shouldRecord;

@@ -1,4 +1,5 @@
 #include "InputDevices.h"
+#include "base/Threads.h"
 
 namespace mivodaw::audio
 {
@@ -150,14 +151,32 @@ void MidiOutputDevice::deliver (const juce::MidiMessage& m)
 }
 
 //==============================================================================
-AudioRecorder::AudioRecorder (BackgroundAudioIO& backgroundIO, juce::AudioFormatWriter* w, const juce::File& part, const juce::File& f,
-                              int numChannels, double sampleRate)
-    : io (backgroundIO), writer (w), partFile (part), file (f),
+AudioRecorder::AudioRecorder (BackgroundAudioIO& backgroundIO, const juce::File& f, int numChannels, double sampleRate,
+                              const juce::StringPairArray& metadata)
+    : io (backgroundIO), file (f), wholeFile (f, base::WholeFileWriter::TemporaryName::part),
       fifoBuffer (numChannels, juce::roundToInt (sampleRate * 10.0)),
       chunk (numChannels, 8192),
       fifo (juce::roundToInt (sampleRate * 10.0))
 {
     fifoBuffer.clear();
+
+    if (! wholeFile.openedOk())
+    {
+        openResult = juce::Result::fail (wholeFile.getOpenError());
+        return;
+    }
+
+    auto stream = wholeFile.releaseStream();
+    juce::WavAudioFormat wav;
+    writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, 24, metadata, 0));
+
+    if (writer == nullptr)
+    {
+        openResult = juce::Result::fail ("cannot create a WAV writer for " + file.getFullPathName());
+        return;
+    }
+
+    stream.release(); // the audio writer owns it now
     registered = true;
     io.addClient (this);
 }
@@ -234,6 +253,8 @@ bool AudioRecorder::serviceBackgroundIO()
 
 juce::File AudioRecorder::finish()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (registered)
     {
         io.removeClient (this);
@@ -244,8 +265,11 @@ juce::File AudioRecorder::finish()
     {
     }
 
+    bool wasWriting;
+
     {
         const std::lock_guard<std::mutex> sl (writeLock);
+        wasWriting = writer != nullptr;
         writer.reset(); // flushes and closes the file
     }
 
@@ -253,8 +277,8 @@ juce::File AudioRecorder::finish()
     {
         finished = true;
 
-        if (! partFile.moveFileTo (file))
-            partFile.deleteFile();
+        if (! wasWriting || wholeFile.commit().failed())
+            wholeFile.abandon();
     }
 
     return file;

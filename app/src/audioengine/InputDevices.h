@@ -24,6 +24,7 @@
 // engine's MIDI output thread, which sends each at its time.
 #include "BackgroundAudioIO.h"
 #include "Realtime.h"
+#include "base/WholeFile.h"
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -196,15 +197,20 @@ private:
 class AudioRecorder : private BackgroundAudioIO::Client
 {
 public:
-    // Writes into partFile; finish() moves it to file once it is complete.
-    AudioRecorder (BackgroundAudioIO&, juce::AudioFormatWriter*, const juce::File& partFile, const juce::File& file,
-                   int numChannels, double sampleRate);
+    // Records into a 24-bit WAV file through "<name>.part" beside it, which
+    // finish() renames to the file once it is complete. Check getOpenResult()
+    // before recording into it.
+    AudioRecorder (BackgroundAudioIO&, const juce::File& file, int numChannels, double sampleRate,
+                   const juce::StringPairArray& metadata);
     ~AudioRecorder() override;
+
+    // Whether the file could be opened for writing, and why not.
+    const juce::Result& getOpenResult() const noexcept { return openResult; }
 
     // Audio thread. False when the FIFO was full (the samples are lost).
     bool write (const float* const* data, int numChannels, int numSamples) noexcept;
 
-    // Message thread: writes what is left, closes the file and moves it into
+    // Message thread: writes what is left, closes the file and renames it into
     // place. Answers the file (a non-existent file when that failed).
     juce::File finish();
 
@@ -217,8 +223,10 @@ private:
     bool writePending();
 
     BackgroundAudioIO& io;
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    const juce::File partFile, file;
+    const juce::File file;
+    base::WholeFileWriter wholeFile;
+    std::unique_ptr<juce::AudioFormatWriter> writer; // owns wholeFile's stream
+    juce::Result openResult = juce::Result::ok();
     bool finished = false;
     juce::AudioBuffer<float> fifoBuffer, chunk;
     juce::AbstractFifo fifo;

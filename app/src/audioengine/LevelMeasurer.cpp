@@ -1,4 +1,5 @@
 #include "LevelMeasurer.h"
+#include "base/Threads.h"
 #include "Realtime.h"
 
 namespace mivodaw::audio
@@ -48,6 +49,8 @@ LevelMeasurer::~LevelMeasurer() = default;
 
 void LevelMeasurer::addClient (Client& c)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     for (auto& slot : clients)
         if (slot.load() == &c)
             return;
@@ -63,6 +66,8 @@ void LevelMeasurer::addClient (Client& c)
 
 void LevelMeasurer::removeClient (Client& c)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     bool found = false;
 
     for (auto& slot : clients)

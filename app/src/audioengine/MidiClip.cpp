@@ -1,4 +1,5 @@
 #include "MidiClip.h"
+#include "base/Threads.h"
 #include "Edit.h"
 #include <algorithm>
 #include <cmath>
@@ -157,6 +158,108 @@ private:
 } // namespace
 
 //==============================================================================
+namespace
+{
+juce::ValueTree makeNoteState (int pitch, double startBeat, double lengthBeats, int velocity, int colourIndex)
+{
+    juce::ValueTree n (noteType);
+    n.setProperty ("p", juce::jlimit (0, 127, pitch), nullptr);
+    n.setProperty ("b", startBeat, nullptr);
+    n.setProperty ("l", juce::jmax (0.0, lengthBeats), nullptr);
+    n.setProperty ("v", juce::jlimit (1, 127, velocity), nullptr);
+    n.setProperty ("c", colourIndex, nullptr);
+    return n;
+}
+
+juce::ValueTree makeControllerState (double beat, int controllerType, int controllerValue)
+{
+    juce::ValueTree c (controlType);
+    c.setProperty ("b", beat, nullptr);
+    c.setProperty ("type", controllerType, nullptr);
+    c.setProperty ("val", controllerValue, nullptr);
+    return c;
+}
+
+juce::ValueTree makeItemState (const MidiItem& item)
+{
+    return item.isController ? makeControllerState (item.beat, item.number, item.value)
+                             : makeNoteState (item.number, item.beat, item.length, item.value, 0);
+}
+
+bool isItem (const juce::ValueTree& child)
+{
+    return child.hasType (noteType) || child.hasType (controlType);
+}
+
+MidiItem itemOf (const juce::ValueTree& child)
+{
+    if (child.hasType (controlType))
+        return { true, (int) child.getProperty ("type", 0), (double) child.getProperty ("b", 0.0), 0.0, (int) child.getProperty ("val", 0) };
+
+    return { false, (int) child.getProperty ("p", 60), (double) child.getProperty ("b", 0.0),
+             (double) child.getProperty ("l", 0.0), (int) child.getProperty ("v", 100) };
+}
+
+// The same properties as makeItemState, written into a child already in a sequence.
+void rewriteItemState (juce::ValueTree& child, const MidiItem& item)
+{
+    if (item.isController)
+    {
+        child.setProperty ("b", item.beat, nullptr);
+        child.setProperty ("type", item.number, nullptr);
+        child.setProperty ("val", item.value, nullptr);
+    }
+    else
+    {
+        child.setProperty ("p", juce::jlimit (0, 127, item.number), nullptr);
+        child.setProperty ("b", item.beat, nullptr);
+        child.setProperty ("l", juce::jmax (0.0, item.length), nullptr);
+        child.setProperty ("v", juce::jlimit (1, 127, item.value), nullptr);
+        child.setProperty ("c", 0, nullptr);
+    }
+}
+
+// Ascending beats with NaN last, so the order stays a strict weak one.
+bool beatBefore (double a, double b) noexcept
+{
+    if (std::isnan (b))
+        return ! std::isnan (a);
+
+    return a < b;
+}
+} // namespace
+
+bool playsBefore (const MidiItem& a, const MidiItem& b) noexcept
+{
+    if (beatBefore (a.beat, b.beat))
+        return true;
+
+    if (beatBefore (b.beat, a.beat))
+        return false;
+
+    return a.isController && ! b.isController;
+}
+
+void sortIntoPlayingOrder (std::vector<MidiItem>& items)
+{
+    if (! std::is_sorted (items.begin(), items.end(), playsBefore))
+        std::stable_sort (items.begin(), items.end(), playsBefore);
+}
+
+juce::ValueTree makeMidiSequenceState (int midiChannel)
+{
+    juce::ValueTree s (sequenceType);
+    s.setProperty ("ver", 1, nullptr);
+    s.setProperty ("channelNumber", juce::jlimit (1, 16, midiChannel), nullptr);
+    return s;
+}
+
+void appendMidiItem (juce::ValueTree& sequenceState, const MidiItem& item)
+{
+    sequenceState.appendChild (makeItemState (item), nullptr);
+}
+
+//==============================================================================
 void MidiNote::setStartAndLength (double start, double length, juce::UndoManager* um)
 {
     state.setProperty ("b", start, um);
@@ -172,9 +275,7 @@ juce::ValueTree MidiList::getState() const
 
     if (! s.isValid())
     {
-        s = juce::ValueTree (sequenceType);
-        s.setProperty ("ver", 1, nullptr);
-        s.setProperty ("channelNumber", 1, nullptr);
+        s = makeMidiSequenceState (1);
         clip.state.addChild (s, -1, nullptr);
     }
 
@@ -188,22 +289,14 @@ void MidiList::clear (juce::UndoManager* um)
 
 MidiNote MidiList::addNote (int pitch, double startBeat, double lengthBeats, int velocity, int colourIndex, juce::UndoManager* um)
 {
-    juce::ValueTree n (noteType);
-    n.setProperty ("p", juce::jlimit (0, 127, pitch), nullptr);
-    n.setProperty ("b", startBeat, nullptr);
-    n.setProperty ("l", juce::jmax (0.0, lengthBeats), nullptr);
-    n.setProperty ("v", juce::jlimit (1, 127, velocity), nullptr);
-    n.setProperty ("c", colourIndex, nullptr);
+    auto n = makeNoteState (pitch, startBeat, lengthBeats, velocity, colourIndex);
     getState().addChild (n, -1, um);
     return { n };
 }
 
 MidiControllerEvent MidiList::addControllerEvent (double beat, int controllerType, int controllerValue, juce::UndoManager* um)
 {
-    juce::ValueTree c (controlType);
-    c.setProperty ("b", beat, nullptr);
-    c.setProperty ("type", controllerType, nullptr);
-    c.setProperty ("val", controllerValue, nullptr);
+    auto c = makeControllerState (beat, controllerType, controllerValue);
     getState().addChild (c, -1, um);
     return { c };
 }
@@ -236,6 +329,30 @@ int MidiList::getNumNotes() const
 
     for (auto child : getState())
         if (child.hasType (noteType))
+            ++n;
+
+    return n;
+}
+
+std::vector<MidiItem> MidiList::getItems() const
+{
+    std::vector<MidiItem> result;
+    const auto s = getState();
+    result.reserve ((size_t) s.getNumChildren());
+
+    for (auto child : s)
+        if (isItem (child))
+            result.push_back (itemOf (child));
+
+    return result;
+}
+
+int MidiList::getNumItems() const
+{
+    int n = 0;
+
+    for (auto child : getState())
+        if (isItem (child))
             ++n;
 
     return n;
@@ -419,6 +536,48 @@ void MidiClip::setCurrentTake (int takeIndex)
 
     state.addChild (current, index, nullptr);
     compiled = nullptr;
+}
+
+void MidiClip::replaceSequence (std::vector<MidiItem> items)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
+    sortIntoPlayingOrder (items);
+    auto fresh = makeMidiSequenceState (sequence.getMidiChannel());
+
+    for (const auto& item : items)
+        appendMidiItem (fresh, item);
+
+    const auto old = state.getChildWithName (sequenceType);
+    const int index = state.indexOf (old);
+
+    if (old.isValid())
+        state.removeChild (index, nullptr);
+
+    state.addChild (fresh, index, nullptr);
+}
+
+bool MidiClip::rewriteSequenceItems (const std::vector<std::pair<int, MidiItem>>& changes)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
+    const auto s = sequence.getState();
+    std::vector<juce::ValueTree> children; // the item children, by item index
+    children.reserve ((size_t) s.getNumChildren());
+
+    for (auto child : s)
+        if (isItem (child))
+            children.push_back (child);
+
+    for (const auto& [index, item] : changes)
+        if (! juce::isPositiveAndBelow (index, (int) children.size())
+            || children[(size_t) index].hasType (controlType) != item.isController)
+            return false;
+
+    for (const auto& [index, item] : changes)
+        rewriteItemState (children[(size_t) index], item);
+
+    return true;
 }
 
 CompiledMidiSequence::Ptr MidiClip::getCompiledSequence()

@@ -5,9 +5,10 @@
 // ("ver" = 1, "channelNumber" = 1..16), with children
 //   NOTE    { p: pitch, b: start beat, l: length in beats, v: velocity 1..127, c: colour }
 //   CONTROL { b: beat, type: controller number, val: 14-bit value }
-// Beats count from the clip's content start. The whole "SEQUENCE" child may be
-// replaced in one step (remove it, add a new one); the engine picks up any
-// change of the tree at the next graph build.
+// Beats count from the clip's content start. The engine picks up any change
+// of the tree at the next graph build. Code outside the engine changes a
+// clip's content through MidiList and MidiClip::replaceSequence, never by
+// writing these trees itself.
 //
 // Playback rules: a controller goes out as a control change of `val >> 7`; at
 // one beat, controllers go before note-offs, and note-offs before note-ons;
@@ -18,6 +19,29 @@
 namespace mivodaw::audio
 {
 class MidiClip;
+
+// One note or controller of a sequence as plain values.
+struct MidiItem
+{
+    bool isController = false;
+    int number = 0;      // pitch 0..127, or controller number
+    double beat = 0.0;   // from the clip's content start
+    double length = 0.0; // notes only (at least 0)
+    int value = 0;       // note velocity 1..127, or controller value 0..16383
+
+    bool operator== (const MidiItem&) const = default;
+};
+
+// The order the engine plays a sequence in: by beat, and at one beat
+// controllers before notes.
+bool playsBefore (const MidiItem&, const MidiItem&) noexcept;
+// Puts items into that order (stably: items that tie keep their order).
+void sortIntoPlayingOrder (std::vector<MidiItem>&);
+
+// A sequence tree built away from any clip (a recorded take): a fresh one,
+// and one item appended to one (pitch and velocity clamped, length at least 0).
+juce::ValueTree makeMidiSequenceState (int midiChannel = 1);
+void appendMidiItem (juce::ValueTree& sequenceState, const MidiItem&);
 
 // A view of one NOTE child.
 struct MidiNote
@@ -63,6 +87,10 @@ public:
     juce::Array<MidiNote> getNotes() const;
     juce::Array<MidiControllerEvent> getControllerEvents() const;
     int getNumNotes() const;
+
+    // Notes and controllers as plain values, in the order they are kept.
+    std::vector<MidiItem> getItems() const;
+    int getNumItems() const;
 
     int getMidiChannel() const; // 1..16
     void setMidiChannel (int, juce::UndoManager*);
@@ -110,6 +138,18 @@ public:
 
     MidiList& getSequence() noexcept { return sequence; }
 
+    // Replaces every note and controller of the clip in one step (one child
+    // replacement of the state, whatever the number of items); the items are
+    // kept in playing order (sortIntoPlayingOrder) and the MIDI channel stays. For a whole track of notes this is much cheaper
+    // than adding them one by one. No undo. Message thread.
+    void replaceSequence (std::vector<MidiItem> items);
+
+    // Rewrites single items in place, by index into getSequence().getItems()
+    // (an edit of a few notes of a long sequence). Each index must hold an
+    // item of the same kind; otherwise nothing changes and the answer is false.
+    // The caller keeps the sequence in playing order. No undo. Message thread.
+    bool rewriteSequenceItems (const std::vector<std::pair<int, MidiItem>>& changes);
+
     // Takes (from loop recording): each a sequence of its own, kept in the
     // clip's "TAKES" child; the current take is the clip's sequence. Without
     // recorded takes the clip has one take, its sequence.
@@ -119,7 +159,8 @@ public:
     int getCurrentTake() const;
     void setCurrentTake (int takeIndex);
 
-    // The compiled content (cached until the tree changes). Message thread.
+    // The compiled content (cached until the tree changes). Message thread, or
+    // the thread of an offline render's graph build.
     CompiledMidiSequence::Ptr getCompiledSequence();
 
     std::unique_ptr<ClipPlayer> createPlayer (const ClipPlayerBuildInfo&) override;

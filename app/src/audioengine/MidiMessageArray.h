@@ -28,8 +28,8 @@ public:
 
     MidiMessageArray() = default;
 
-    // Message thread: makes room for this many messages (plus the note-off
-    // reserve).
+    // When a graph is built (message thread, or an offline render's thread):
+    // makes room for this many messages (plus the note-off reserve).
     void reserve (int numMessages);
     int getCapacity() const noexcept { return (int) events.capacity(); }
 

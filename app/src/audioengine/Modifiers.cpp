@@ -1,4 +1,5 @@
 #include "Modifiers.h"
+#include "base/Threads.h"
 #include "Edit.h"
 #include "Track.h"
 #include <cmath>
@@ -359,6 +360,8 @@ ModifierList::~ModifierList()
 
 Modifier::Ptr ModifierList::insertModifier (juce::ValueTree v, int index, SelectionManager*)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     Modifier::Ptr m;
     const PluginCreationInfo info { edit, v, true };
 
@@ -385,6 +388,8 @@ Modifier::Ptr ModifierList::insertModifier (juce::ValueTree v, int index, Select
 
 void ModifierList::removeModifier (Modifier& m)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     const auto index = modifiers.indexOf (&m);
 
     if (index < 0)

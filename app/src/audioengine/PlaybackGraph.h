@@ -65,7 +65,8 @@ private:
 };
 
 // Keeps delay lines alive across rebuilds so that a rebuild that keeps a
-// path's delay keeps the audio in flight. Message thread.
+// path's delay keeps the audio in flight. Used by one graph build at a time:
+// a live context's on the message thread, an offline render's on its thread.
 class DelayLineRegistry
 {
 public:
@@ -139,8 +140,12 @@ public:
     int getLatencySamples() const noexcept { return latencySamples; }
 
 private:
+    // Compiles the graph in named phases (PlaybackGraphBuilder.cpp).
+    class Builder;
     static std::unique_ptr<PlaybackGraph> buildOnce (Edit&, const GraphBuildOptions&);
     bool latenciesMovedOnJoining() const;
+    // A plug-in's latency in samples (at most 10 s).
+    static int secondsToSamples (double seconds, double sampleRate) noexcept;
 
     PlaybackGraph() = default;
 

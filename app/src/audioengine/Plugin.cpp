@@ -8,22 +8,6 @@ namespace mivodaw::audio
 namespace
 {
 const juce::Identifier enabledID ("enabled");
-const juce::Identifier idID ("id");
-
-EditItemID itemIDFor (Edit& edit, juce::ValueTree& state)
-{
-    auto existing = (juce::int64) state.getProperty (idID, 0);
-
-    if (existing > 0)
-    {
-        edit.noteItemIDInUse ((EditItemID) existing);
-        return (EditItemID) existing;
-    }
-
-    auto id = edit.createNewItemID();
-    state.setProperty (idID, (juce::int64) id, nullptr);
-    return id;
-}
 } // namespace
 
 Selectable::~Selectable() = default;
@@ -41,7 +25,7 @@ void Selectable::notifyListenersOfDeletion()
 
 //==============================================================================
 Plugin::Plugin (const PluginCreationInfo& info)
-    : edit (info.edit), state (info.state), itemID (itemIDFor (info.edit, state))
+    : edit (info.edit), state (info.state), itemID (info.edit.adoptItemID (state))
 {
     enabled.store ((bool) state.getProperty (enabledID, true));
     state.addListener (&stateListener);

@@ -178,8 +178,9 @@ public:
 
     //==============================================================================
     // Parameters, in the order they were added.
-    // Adds a parameter (message thread); with an existing ID that parameter is
-    // returned instead.
+    // Adds a parameter (message thread, or the render thread when a plug-in
+    // rebuilds during an offline render); with an existing ID that parameter
+    // is returned instead.
     AutomatableParameter::Ptr addParam (const juce::String& paramID, const juce::String& name,
                                         juce::NormalisableRange<float> range, float defaultValue);
     AutomatableParameter::Ptr addParam (const juce::String& paramID, const juce::String& name,

@@ -1,4 +1,5 @@
 #include "PluginList.h"
+#include "base/Threads.h"
 #include "Edit.h"
 #include "PluginManager.h"
 
@@ -17,6 +18,8 @@ PluginList::~PluginList()
 
 Plugin::Ptr PluginList::insertPlugin (const Plugin::Ptr& plugin, int index, SelectionManager*)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (plugin == nullptr || &plugin->edit != &edit)
         return {};
 
@@ -59,6 +62,8 @@ Plugin::Ptr PluginList::insertPlugin (const Plugin::Ptr& plugin, int index, Sele
 
 Plugin::Ptr PluginList::insertPlugin (const juce::ValueTree& pluginState, int index)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (! canInsertPlugin())
         return {};
 
@@ -68,6 +73,8 @@ Plugin::Ptr PluginList::insertPlugin (const juce::ValueTree& pluginState, int in
 
 void PluginList::removePlugin (Plugin* p)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto index = plugins.indexOf (p);
 
     if (index < 0)
@@ -82,6 +89,8 @@ void PluginList::removePlugin (Plugin* p)
 
 void PluginList::movePlugin (int fromIndex, int toIndex)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (! juce::isPositiveAndBelow (fromIndex, plugins.size()))
         return;
 
@@ -97,6 +106,8 @@ void PluginList::movePlugin (int fromIndex, int toIndex)
 
 void PluginList::clear()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     while (plugins.size() > 0)
         removePlugin (plugins.getLast().get());
 }

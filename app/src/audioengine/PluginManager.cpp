@@ -1,6 +1,8 @@
 #include "PluginManager.h"
+#include "base/Threads.h"
 #include "Edit.h"
 #include "Engine.h"
+#include "base/WholeFile.h"
 
 namespace mivodaw::audio
 {
@@ -83,19 +85,23 @@ bool PluginManager::loadKnownPluginList (const juce::File& file)
     return true;
 }
 
-bool PluginManager::saveKnownPluginList (const juce::File& file) const
+juce::Result PluginManager::saveKnownPluginList (const juce::File& file) const
 {
     auto xml = knownPluginList.createXml();
 
-    if (xml == nullptr || file == juce::File() || ! file.getParentDirectory().createDirectory())
-        return false;
+    if (xml == nullptr || file == juce::File())
+        return juce::Result::fail ("no plug-in list file");
 
-    juce::TemporaryFile temp (file);
+    if (! file.getParentDirectory().createDirectory())
+        return juce::Result::fail ("cannot create the folder " + file.getParentDirectory().getFullPathName());
 
-    if (! xml->writeTo (temp.getFile()))
-        return false;
+    base::WholeFileWriter out (file);
 
-    return temp.overwriteTargetFileWithTemporary();
+    if (! out.openedOk())
+        return juce::Result::fail (out.getOpenError());
+
+    xml->writeTo (*out.getStream());
+    return out.commit();
 }
 
 juce::AudioPluginFormatManager& PluginManager::getAudioPluginFormatManager()
@@ -133,12 +139,16 @@ int PluginManager::scanForPlugins (const juce::FileSearchPath& path, bool recurs
 
 void PluginManager::setPluginInstanceFactory (InstanceFactory f)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     instanceFactory = std::move (f);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PluginManager::createPluginInstance (const juce::PluginDescription& d, double sampleRate,
                                                                                 int blockSize, juce::String& error)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (instanceFactory)
         return instanceFactory (d, sampleRate, blockSize, error);
 

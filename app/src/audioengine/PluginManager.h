@@ -57,9 +57,10 @@ public:
     // the file is missing, empty or not a plug-in list.
     bool loadKnownPluginList() { return loadKnownPluginList (knownPluginListFile); }
     bool loadKnownPluginList (const juce::File&);
-    // Writes the list whole (through a temporary file); false without a file.
-    bool saveKnownPluginList() const { return saveKnownPluginList (knownPluginListFile); }
-    bool saveKnownPluginList (const juce::File&) const;
+    // Writes the list whole (through a temporary file that replaces the old
+    // list in one rename); the old list stays when that fails.
+    juce::Result saveKnownPluginList() const { return saveKnownPluginList (knownPluginListFile); }
+    juce::Result saveKnownPluginList (const juce::File&) const;
     // Scans folders for VST3 plug-ins into the list; returns how many the list
     // holds afterwards. A plug-in that crashes the scan is named in the dead
     // man's pedal file for the next scan to skip.

@@ -6,10 +6,45 @@
 #include "PlaybackGraph.h"
 #include "Realtime.h"
 #include "WorkerPool.h"
+#include "base/WholeFile.h"
 
 namespace mivodaw::audio
 {
-Renderer::Result Renderer::render (const Parameters& p, const BlockSink& sink)
+namespace
+{
+// The live context of the edit shares the plug-ins with a render: it stays
+// quiet meanwhile, and afterwards rebuilds its graph (the plug-ins may have
+// been prepared for another rate or block size).
+class LiveContextPause
+{
+public:
+    explicit LiveContextPause (Edit& edit) : context (edit.getCurrentPlaybackContext())
+    {
+        if (context != nullptr && ! context->isSuspended())
+            context->setSuspended (true);
+        else
+            context = nullptr;
+    }
+
+    ~LiveContextPause()
+    {
+        if (context == nullptr)
+            return;
+
+        context->setSuspended (false);
+
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            context->compileNow();
+        else
+            context->markDirty();
+    }
+
+private:
+    EditPlaybackContext* context;
+};
+} // namespace
+
+Renderer::Result Renderer::render (const Parameters& p, const BlockObserver& observer)
 {
     Result result;
     auto& edit = p.edit;
@@ -20,17 +55,11 @@ Renderer::Result Renderer::render (const Parameters& p, const BlockSink& sink)
 
     if (range.isEmpty() && p.endAllowance <= 0.0)
     {
-        result.error = "nothing to render (empty time range)";
+        result.outcome = juce::Result::fail ("nothing to render (empty time range)");
         return result;
     }
 
-    // The live context shares the plug-ins: keep it quiet meanwhile.
-    auto* context = edit.getCurrentPlaybackContext();
-    const bool resumeContext = context != nullptr && ! context->isSuspended();
-
-    if (resumeContext)
-        context->setSuspended (true);
-
+    const LiveContextPause pause (edit);
     GraphBuildOptions o;
     o.sampleRate = sr;
     o.blockSize = juce::jmax (16, p.blockSizeForAudio);
@@ -56,7 +85,7 @@ Renderer::Result Renderer::render (const Parameters& p, const BlockSink& sink)
     {
         if (p.shouldCancel != nullptr && p.shouldCancel->load())
         {
-            result.error = "render cancelled";
+            result.outcome = juce::Result::fail ("render cancelled");
             break;
         }
 
@@ -83,10 +112,21 @@ Renderer::Result Renderer::render (const Parameters& p, const BlockSink& sink)
         const int dropped = (int) juce::jmin ((std::int64_t) n, skip);
         skip -= dropped;
 
-        if (n - dropped > 0 && ! sink (graph->getOutput(), dropped, n - dropped))
+        if (n - dropped > 0)
         {
-            result.error = "render stopped by its destination";
-            break;
+            const auto verdict = observer (graph->getOutput(), dropped, n - dropped);
+
+            if (verdict.fails())
+            {
+                result.outcome = juce::Result::fail (verdict.getReason());
+                break;
+            }
+
+            if (verdict.finishes())
+            {
+                result.numSamples += n - dropped;
+                break;
+            }
         }
 
         result.numSamples += n - dropped;
@@ -97,19 +137,6 @@ Renderer::Result Renderer::render (const Parameters& p, const BlockSink& sink)
 
     graph.reset(); // plug-ins leave the render graph here, on this thread
     reclaimer.releaseSlot (slot);
-
-    if (resumeContext)
-    {
-        context->setSuspended (false);
-
-        // The plug-ins may have been prepared for another rate or block size.
-        if (juce::MessageManager::existsAndIsCurrentThread())
-            context->compileNow();
-        else
-            context->markDirty();
-    }
-
-    result.ok = result.error.isEmpty();
     return result;
 }
 
@@ -137,13 +164,13 @@ Renderer::Result Renderer::renderToBuffer (const Parameters& p, juce::AudioBuffe
     return result;
 }
 
-Renderer::Result Renderer::renderToFile (const Parameters& p)
+Renderer::Result Renderer::renderToFile (const Parameters& p, const BlockObserver& observer)
 {
     Result result;
 
     if (p.destFile == juce::File())
     {
-        result.error = "no destination file";
+        result.outcome = juce::Result::fail ("no destination file");
         return result;
     }
 
@@ -152,12 +179,17 @@ Renderer::Result Renderer::renderToFile (const Parameters& p)
 
     if (! p.destFile.getParentDirectory().createDirectory())
     {
-        result.error = "cannot create the folder " + p.destFile.getParentDirectory().getFullPathName();
+        result.outcome = juce::Result::fail ("cannot create the folder " + p.destFile.getParentDirectory().getFullPathName());
         return result;
     }
 
-    auto temp = p.destFile.getSiblingFile (p.destFile.getFileName() + ".part");
-    temp.deleteFile();
+    base::WholeFileWriter file (p.destFile, base::WholeFileWriter::TemporaryName::part);
+
+    if (! file.openedOk())
+    {
+        result.outcome = juce::Result::fail (file.getOpenError());
+        return result;
+    }
 
     auto metadata = p.metadata;
 
@@ -168,61 +200,40 @@ Renderer::Result Renderer::renderToFile (const Parameters& p)
     std::unique_ptr<juce::AudioFormatWriter> writer;
 
     {
-        auto stream = temp.createOutputStream();
-
-        if (stream == nullptr)
-        {
-            result.error = "cannot write " + temp.getFullPathName();
-            return result;
-        }
-
+        auto stream = file.releaseStream();
         juce::WavAudioFormat wav;
         writer.reset (wav.createWriterFor (stream.get(), sr, 2, bits, metadata, 0));
 
         if (writer == nullptr)
         {
-            result.error = "cannot create a WAV writer for " + p.destFile.getFullPathName();
-            temp.deleteFile();
-            return result;
+            result.outcome = juce::Result::fail ("cannot create a WAV writer for " + p.destFile.getFullPathName());
+            return result; // the stream goes with its unique_ptr, the temporary file with the writer of it
         }
 
-        stream.release(); // the writer owns it now
+        stream.release(); // the audio writer owns it now
     }
 
-    bool writeFailed = false;
+    const auto writeFailed = "writing " + file.getTemporaryFile().getFullPathName() + " failed";
 
     result = render (p, [&] (const juce::AudioBuffer<float>& block, int start, int num)
     {
-        if (! writer->writeFromAudioSampleBuffer (block, start, num))
-        {
-            writeFailed = true;
-            return false;
-        }
+        auto verdict = observer ? observer (block, start, num) : BlockVerdict::carryOn();
 
-        return true;
+        if (! verdict.fails() && ! writer->writeFromAudioSampleBuffer (block, start, num))
+            return BlockVerdict::fail (writeFailed);
+
+        return verdict;
     });
 
-    writer.reset(); // flushes and closes the file
+    if (result.wasOk() && ! writer->flush())
+        result.outcome = juce::Result::fail (writeFailed);
 
-    if (writeFailed)
-        result.error = "writing " + temp.getFullPathName() + " failed";
+    writer.reset(); // closes the temporary file
 
-    if (! result.error.isEmpty())
-    {
-        result.ok = false;
-        temp.deleteFile();
-        return result;
-    }
+    if (result.failed())
+        return result; // the writer of the file removes the temporary one; the destination stays as it was
 
-    if (! temp.moveFileTo (p.destFile))
-    {
-        result.ok = false;
-        result.error = "cannot replace " + p.destFile.getFullPathName();
-        temp.deleteFile();
-        return result;
-    }
-
-    result.ok = true;
+    result.outcome = file.commit();
     return result;
 }
 } // namespace mivodaw::audio

@@ -15,6 +15,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <atomic>
 #include <functional>
+#include <type_traits>
 
 namespace mivodaw::audio
 {
@@ -50,23 +51,63 @@ public:
         std::atomic<bool>* shouldCancel = nullptr;
     };
 
+    // How a render ended: the samples delivered and, beside them, whether
+    // it succeeded (with the reason when it did not).
     struct Result
     {
-        bool ok = false;
-        juce::String error;
+        juce::Result outcome = juce::Result::ok();
         juce::int64 numSamples = 0;
+
+        bool wasOk() const noexcept { return outcome.wasOk(); }
+        bool failed() const noexcept { return outcome.failed(); }
+        const juce::String& getErrorMessage() const noexcept { return outcome.getErrorMessage(); }
     };
 
-    // Writes a WAV file (through a temporary file that replaces the
-    // destination only when complete).
-    static Result renderToFile (const Parameters&);
+    // What a block observer answers after each block.
+    class BlockVerdict
+    {
+    public:
+        static BlockVerdict carryOn() noexcept { return { Kind::carryOn, {} }; }
+        // This block is the last one, and the render succeeds (a tail that
+        // went quiet, a part long enough).
+        static BlockVerdict finish() noexcept { return { Kind::finish, {} }; }
+        // The render ends here and fails for this reason (the old file, if
+        // any, stays).
+        static BlockVerdict fail (const juce::String& reason) { return { Kind::fail, reason }; }
+
+        // A plain bool: true carries on, false ends the render as a failure.
+        template <typename B, typename = std::enable_if_t<std::is_same_v<B, bool>>>
+        BlockVerdict (B carry) : kind (carry ? Kind::carryOn : Kind::fail),
+                                 reason (carry ? juce::String() : juce::String ("render stopped by its destination"))
+        {
+        }
+
+        bool carriesOn() const noexcept { return kind == Kind::carryOn; }
+        bool finishes() const noexcept { return kind == Kind::finish; }
+        bool fails() const noexcept { return kind == Kind::fail; }
+        const juce::String& getReason() const noexcept { return reason; }
+
+    private:
+        enum class Kind { carryOn, finish, fail };
+        BlockVerdict (Kind k, juce::String r) noexcept : kind (k), reason (std::move (r)) {}
+
+        Kind kind;
+        juce::String reason;
+    };
+
+    // Sees each rendered block (numSamples samples from startSample of the
+    // 2-channel buffer) on the render thread, outside the real-time scope.
+    using BlockObserver = std::function<BlockVerdict (const juce::AudioBuffer<float>&, int startSample, int numSamples)>;
+
+    // Writes a WAV file through "<name>.part" beside it, which replaces the
+    // destination (in one rename) only when the render succeeded. The
+    // observer, when given, sees every block before it is written.
+    static Result renderToFile (const Parameters&, const BlockObserver& = {});
 
     // Renders into a buffer (2 channels, resized to the rendered length).
     static Result renderToBuffer (const Parameters&, juce::AudioBuffer<float>& destination);
 
-    // Renders and hands each block to the sink (numSamples samples from
-    // sample 0 of the 2-channel buffer). The sink returns false to stop.
-    using BlockSink = std::function<bool (const juce::AudioBuffer<float>&, int startSample, int numSamples)>;
-    static Result render (const Parameters&, const BlockSink&);
+    // Renders and hands each block to the observer.
+    static Result render (const Parameters&, const BlockObserver&);
 };
 } // namespace mivodaw::audio

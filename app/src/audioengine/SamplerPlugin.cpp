@@ -1,4 +1,5 @@
 #include "SamplerPlugin.h"
+#include "base/Threads.h"
 #include "AudioFile.h"
 #include "Edit.h"
 #include "Engine.h"
@@ -146,6 +147,8 @@ void SamplerPlugin::publish()
 
 juce::String SamplerPlugin::addSound (const juce::String& filePath, const juce::String& name, double startTime, double length, float gainDb)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     juce::ValueTree s (soundType);
     s.setProperty ("file", filePath, nullptr);
     s.setProperty ("name", name, nullptr);
@@ -175,6 +178,8 @@ juce::String SamplerPlugin::addSound (const juce::String& filePath, const juce::
 
 void SamplerPlugin::removeSound (int index)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto s = soundState (index);
 
     if (! s.isValid())
@@ -187,6 +192,8 @@ void SamplerPlugin::removeSound (int index)
 
 void SamplerPlugin::setSoundParams (int index, int keyNote, int minNote, int maxNote)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto s = soundState (index);
 
     if (! s.isValid())
@@ -200,6 +207,8 @@ void SamplerPlugin::setSoundParams (int index, int keyNote, int minNote, int max
 
 void SamplerPlugin::setSoundGains (int index, float gainDb, float pan)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto s = soundState (index);
 
     if (! s.isValid())
@@ -212,6 +221,8 @@ void SamplerPlugin::setSoundGains (int index, float gainDb, float pan)
 
 void SamplerPlugin::setSoundOpenEnded (int index, bool openEnded)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto s = soundState (index);
 
     if (! s.isValid())
@@ -223,6 +234,8 @@ void SamplerPlugin::setSoundOpenEnded (int index, bool openEnded)
 
 void SamplerPlugin::setSoundExcerpt (int index, double startTime, double length)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto s = soundState (index);
 
     if (! s.isValid())

@@ -1,4 +1,6 @@
 #include "TempoSequence.h"
+#include "base/Threads.h"
+#include "CurveShape.h"
 #include "Edit.h"
 #include "Engine.h"
 #include <algorithm>
@@ -112,6 +114,8 @@ double TempoTable::getBarStartAtOrBefore (double beats) const noexcept
 //==============================================================================
 void TempoSetting::setBpm (double newBpm)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     newBpm = juce::jlimit (1.0, 1000.0, newBpm);
 
     if (newBpm != bpm)
@@ -123,6 +127,8 @@ void TempoSetting::setBpm (double newBpm)
 
 void TempoSetting::setCurve (float newCurve)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     newCurve = juce::jlimit (-1.0f, 1.0f, newCurve);
 
     if (newCurve != curve)
@@ -134,6 +140,8 @@ void TempoSetting::setCurve (float newCurve)
 
 void TempoSetting::setStartBeat (double newBeat)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (owner.getTempo (0) == this)
         return;
 
@@ -151,6 +159,8 @@ void TimeSigSetting::setDenominator (int d) { setTimeSignature (numerator, d); }
 
 void TimeSigSetting::setTimeSignature (int n, int d)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     n = juce::jlimit (1, 64, n);
     d = juce::jlimit (1, 64, d);
 
@@ -164,6 +174,8 @@ void TimeSigSetting::setTimeSignature (int n, int d)
 
 void TimeSigSetting::setStringTimeSig (const juce::String& text)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto n = text.upToFirstOccurrenceOf ("/", false, false).trim().getIntValue();
     auto d = text.fromFirstOccurrenceOf ("/", false, false).trim().getIntValue();
 
@@ -173,6 +185,8 @@ void TimeSigSetting::setStringTimeSig (const juce::String& text)
 
 void TimeSigSetting::setStartBeat (double newBeat)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (owner.getTimeSig (0) == this)
         return;
 
@@ -225,6 +239,8 @@ TimeSigSetting& TempoSequence::getTimeSigAt (double beats) const noexcept
 
 TempoSetting::Ptr TempoSequence::insertTempo (double beat, double bpm, float curve)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     beat = std::max (0.0, beat);
 
     for (auto* t : tempos)
@@ -246,6 +262,8 @@ TempoSetting::Ptr TempoSequence::insertTempo (double beat, double bpm, float cur
 
 void TempoSequence::removeTempo (int index)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (index > 0 && index < tempos.size())
     {
         tempos.remove (index);
@@ -255,6 +273,8 @@ void TempoSequence::removeTempo (int index)
 
 TimeSigSetting::Ptr TempoSequence::insertTimeSig (double beat)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     beat = std::max (0.0, beat);
 
     for (auto* s : timeSigs)
@@ -270,6 +290,8 @@ TimeSigSetting::Ptr TempoSequence::insertTimeSig (double beat)
 
 void TempoSequence::removeTimeSig (int index)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (index > 0 && index < timeSigs.size())
     {
         timeSigs.remove (index);
@@ -296,6 +318,8 @@ void TempoSequence::sortPoints()
 
 void TempoSequence::changed()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     sortPoints();
     auto* old = table.exchange (compile().release(), std::memory_order_acq_rel);
 
@@ -310,23 +334,6 @@ void TempoSequence::changed()
 
 namespace
 {
-// Quadratic shape from (0,0) to (1,1) bent by a curve value in -1..1; 0 is the
-// straight line.
-double shapedFraction (double x, double curve)
-{
-    const double px = 0.5 + curve * 0.5, py = 0.5 - curve * 0.5;
-    const double a = 1.0 - 2.0 * px;
-    double u;
-
-    if (std::abs (a) < 1.0e-9)
-        u = x / (2.0 * px);
-    else
-        u = (-2.0 * px + std::sqrt (std::max (0.0, 4.0 * px * px + 4.0 * a * x))) / (2.0 * a);
-
-    u = juce::jlimit (0.0, 1.0, u);
-    return 2.0 * u * (1.0 - u) * py + u * u;
-}
-
 struct Piece
 {
     double startBeat, bpm, bpmPerBeat;
@@ -360,8 +367,8 @@ std::unique_ptr<TempoTable> TempoSequence::compile() const
             for (int k = 0; k < numSteps; ++k)
             {
                 const double f0 = (double) k / numSteps, f1 = (double) (k + 1) / numSteps;
-                const double b0 = t->bpm + (next->bpm - t->bpm) * shapedFraction (f0, c);
-                const double b1 = t->bpm + (next->bpm - t->bpm) * shapedFraction (f1, c);
+                const double b0 = t->bpm + (next->bpm - t->bpm) * curveShape (f0, c);
+                const double b1 = t->bpm + (next->bpm - t->bpm) * curveShape (f1, c);
                 pieces.push_back ({ t->startBeat + f0 * len, b0, (b1 - b0) / (len / numSteps) });
             }
         }

@@ -1,4 +1,5 @@
 #include "Track.h"
+#include "base/Threads.h"
 #include "BuiltInPlugins.h"
 #include "Edit.h"
 #include "Engine.h"
@@ -9,21 +10,6 @@ namespace mivodaw::audio
 {
 namespace
 {
-EditItemID trackItemID (Edit& edit, juce::ValueTree& state)
-{
-    auto existing = (juce::int64) state.getProperty ("id", 0);
-
-    if (existing > 0)
-    {
-        edit.noteItemIDInUse ((EditItemID) existing);
-        return (EditItemID) existing;
-    }
-
-    auto id = edit.createNewItemID();
-    state.setProperty ("id", (juce::int64) id, nullptr);
-    return id;
-}
-
 juce::ValueTree childOf (juce::ValueTree& parent, const char* type)
 {
     return parent.getOrCreateChildWithName (type, nullptr);
@@ -34,7 +20,7 @@ constexpr juce::uint32 guideAutoReleaseMs = 400;
 
 //==============================================================================
 Track::Track (Edit& e, juce::ValueTree s, int maxPlugins)
-    : edit (e), state (s), itemID (trackItemID (e, state)),
+    : edit (e), state (s), itemID (e.adoptItemID (state)),
       pluginList (e, this, childOf (state, "PLUGINS"), maxPlugins)
 {
     modifierList = std::make_unique<ModifierList> (e, *this, childOf (state, "MODIFIERS"));
@@ -44,18 +30,24 @@ Track::~Track() = default;
 
 void Track::setName (const juce::String& n)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (getName() != n)
         state.setProperty ("name", n, nullptr);
 }
 
 void Track::setMute (bool m)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (isMuted() != m)
         state.setProperty ("mute", m, nullptr);
 }
 
 void Track::setSolo (bool s)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (isSolo() != s)
         state.setProperty ("solo", s, nullptr);
 }
@@ -79,6 +71,8 @@ ClipTrack::~ClipTrack()
 
 Clip::Ptr ClipTrack::addClip (Clip::Ptr clip)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (clip == nullptr || (! clips.contains (clip.get()) && clips.size() >= edit.getEditLimits().maxClipsInTrack))
         return {};
 
@@ -104,6 +98,8 @@ Clip::Ptr ClipTrack::addClip (Clip::Ptr clip)
 
 void ClipTrack::removeClip (Clip* clip)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     auto index = clips.indexOf (clip);
 
     if (index < 0)
@@ -195,6 +191,8 @@ void AudioTrack::injectLiveMidiMessage (const juce::MidiMessage& m, MidiMessageA
 
 void AudioTrack::playGuideNote (int note, int midiChannel, int velocity, bool stopOtherNotesFirst, bool forceNote, bool autorelease)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     note = juce::jlimit (0, 127, note);
     midiChannel = juce::jlimit (1, 16, midiChannel);
 
@@ -224,6 +222,8 @@ void AudioTrack::playGuideNote (int note, int midiChannel, int velocity, bool st
 
 void AudioTrack::turnOffGuideNotes()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     for (auto& g : guideNotes)
         injectLiveMidiMessage (juce::MidiMessage::noteOff (g.channel, g.note));
 

@@ -1,4 +1,5 @@
 #include "TransportControl.h"
+#include "base/Threads.h"
 #include "Edit.h"
 #include "EditPlaybackContext.h"
 #include "AbletonLink.h"
@@ -14,6 +15,8 @@ TransportControl::~TransportControl()
 
 void TransportControl::ensureContextAllocated (bool alwaysReallocate)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (context != nullptr && ! alwaysReallocate)
         return;
 
@@ -29,6 +32,8 @@ void TransportControl::ensureContextAllocated (bool alwaysReallocate)
 
 void TransportControl::freePlaybackContext()
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     if (context != nullptr)
     {
         position = context->getPosition();
@@ -38,6 +43,8 @@ void TransportControl::freePlaybackContext()
 
 void TransportControl::play (bool)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     ensureContextAllocated();
     playing = true;
     context->requestPlay (true);
@@ -46,6 +53,8 @@ void TransportControl::play (bool)
 
 void TransportControl::stop (bool discardRecordings, bool, bool)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     playing = false;
 
     if (context != nullptr)
@@ -61,6 +70,8 @@ void TransportControl::stop (bool discardRecordings, bool, bool)
 
 bool TransportControl::record (bool, bool allowRecordingIfNoInputsArmed)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     ensureContextAllocated();
 
     if (context->isRecording())
@@ -92,6 +103,8 @@ bool TransportControl::isRecording() const noexcept
 
 void TransportControl::setPosition (double seconds)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     position = juce::jmax (0.0, seconds);
 
     if (context != nullptr)
@@ -105,6 +118,8 @@ double TransportControl::getPosition() const noexcept
 
 void TransportControl::setLoopRange (TimeRange r)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     loopRange = r;
 
     if (context != nullptr)
@@ -113,6 +128,8 @@ void TransportControl::setLoopRange (TimeRange r)
 
 void TransportControl::setLooping (bool shouldLoop)
 {
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+
     looping = shouldLoop;
 
     if (context != nullptr)

@@ -20,8 +20,9 @@ public:
     WorkerPool();
     ~WorkerPool();
 
-    // Message thread. Makes sure at least n worker threads exist (the pool
-    // never shrinks; surplus workers simply stay asleep).
+    // When a graph is built (message thread, or an offline render's thread).
+    // Makes sure at least n worker threads exist (the pool never shrinks;
+    // surplus workers simply stay asleep).
     void ensureNumWorkers (int n);
     int getNumWorkers() const noexcept { return numWorkers.load(); }
 

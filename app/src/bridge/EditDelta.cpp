@@ -560,12 +560,12 @@ private:
             {
                 audio::MidiClip::Ptr clip (clips[0]);
                 auto items = trackSequenceItems (target, N, kit);
-                const auto live = clip->state.getChildWithName ("SEQUENCE");
+                const int liveItems = clip->getSequence().getNumItems();
 
                 // The clip holds what the current song's notes became; when
-                // the new notes become as many children, only the children
-                // that differ are rewritten (a one-note edit of a long track
-                // touches one or two children instead of all of them).
+                // the new notes become as many items of the same kinds, only
+                // the items that differ are rewritten (a one-note edit of a
+                // long track touches a few items instead of all of them).
                 const KitNoteMap* oldKit = nullptr;
 
                 if (O.sourceKind == "sample")
@@ -575,7 +575,7 @@ private:
                 const auto before = trackSequenceItems (current, O, oldKit);
 
                 std::vector<std::pair<int, SequenceItem>> changes;
-                bool inPlace = live.isValid() && live.getNumChildren() == (int) before.size() && before.size() == items.size();
+                bool inPlace = liveItems == (int) before.size() && before.size() == items.size();
 
                 for (size_t k = 0; inPlace && k < items.size(); ++k)
                 {
@@ -588,22 +588,11 @@ private:
 
                 if (inPlace)
                 {
-                    plan.queue ([clip, changes]
-                    {
-                        auto sequence = clip->state.getChildWithName ("SEQUENCE");
-
-                        for (const auto& [index, item] : changes)
-                        {
-                            auto child = sequence.getChild (index);
-                            writeSequenceItem (child, item);
-                        }
-
-                        return true;
-                    });
+                    plan.queue ([clip, changes] { return clip->rewriteSequenceItems (changes); });
                 }
                 else
                 {
-                    plan.queue ([clip, sequence = makeSequenceTree (items)] { replaceClipSequence (*clip, sequence); return true; });
+                    plan.queue ([clip, items = std::move (items)] { clip->replaceSequence (items); return true; });
                 }
             }
             else

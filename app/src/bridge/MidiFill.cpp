@@ -8,19 +8,6 @@ namespace mivodaw
 {
 namespace
 {
-struct SequenceIds
-{
-    const juce::Identifier sequence { "SEQUENCE" }, note { "NOTE" }, control { "CONTROL" };
-    const juce::Identifier ver { "ver" }, channelNumber { "channelNumber" };
-    const juce::Identifier p { "p" }, b { "b" }, l { "l" }, v { "v" }, c { "c" }, type { "type" }, val { "val" };
-};
-
-const SequenceIds& ids()
-{
-    static const SequenceIds i;
-    return i;
-}
-
 struct FillSwitches
 {
     bool bulk, vel14;
@@ -131,15 +118,6 @@ NoteVelocity noteVelocityFor (double velocity, bool fourteenBit)
 }
 
 //==============================================================================
-juce::ValueTree makeSequenceTree()
-{
-    const auto& i = ids();
-    juce::ValueTree s (i.sequence);
-    s.setProperty (i.ver, 1, nullptr);
-    s.setProperty (i.channelNumber, 1, nullptr);
-    return s;
-}
-
 namespace
 {
 void appendItems (std::vector<SequenceItem>& items, int pitch, double start, double length, double velocity)
@@ -151,35 +129,7 @@ void appendItems (std::vector<SequenceItem>& items, int pitch, double start, dou
 
     items.push_back ({ false, pitch, start, juce::jmax (0.0, length), v.noteVelocity });
 }
-
-juce::ValueTree makeChild (const SequenceItem& item)
-{
-    const auto& i = ids();
-    juce::ValueTree child (item.isController ? i.control : i.note);
-    writeSequenceItem (child, item);
-    return child;
-}
 } // namespace
-
-void writeSequenceItem (juce::ValueTree& child, const SequenceItem& item)
-{
-    const auto& i = ids();
-
-    if (item.isController)
-    {
-        child.setProperty (i.b, item.beat, nullptr);
-        child.setProperty (i.type, item.number, nullptr);
-        child.setProperty (i.val, item.value, nullptr);
-    }
-    else
-    {
-        child.setProperty (i.p, item.number, nullptr);
-        child.setProperty (i.b, item.beat, nullptr);
-        child.setProperty (i.l, item.length, nullptr);
-        child.setProperty (i.v, item.value, nullptr);
-        child.setProperty (i.c, 0, nullptr);
-    }
-}
 
 void appendSequenceNote (juce::ValueTree& sequence, int pitch, double start, double length, double velocity)
 {
@@ -187,17 +137,7 @@ void appendSequenceNote (juce::ValueTree& sequence, int pitch, double start, dou
     appendItems (items, pitch, start, length, velocity);
 
     for (const auto& item : items)
-        sequence.appendChild (makeChild (item), nullptr);
-}
-
-juce::ValueTree makeSequenceTree (const std::vector<SequenceItem>& items)
-{
-    auto sequence = makeSequenceTree();
-
-    for (const auto& item : items)
-        sequence.appendChild (makeChild (item), nullptr);
-
-    return sequence;
+        audio::appendMidiItem (sequence, item);
 }
 
 std::vector<SequenceItem> trackSequenceItems (const Song& song, const SongTrack& track, const KitNoteMap* kitNotes)
@@ -221,34 +161,15 @@ std::vector<SequenceItem> trackSequenceItems (const Song& song, const SongTrack&
         appendItems (items, pitch, startWorld, world.toWorld (start + note.len) - startWorld, note.vel);
     }
 
+    audio::sortIntoPlayingOrder (items);
     return items;
 }
 
-juce::ValueTree buildTrackSequence (const Song& song, const SongTrack& track, const KitNoteMap* kitNotes)
+void putItemsInClip (audio::MidiClip& clip, const std::vector<SequenceItem>& items, MidiFillPath path)
 {
-    return makeSequenceTree (trackSequenceItems (song, track, kitNotes));
-}
-
-void replaceClipSequence (audio::MidiClip& clip, const juce::ValueTree& sequence)
-{
-    auto& state = clip.state;
-    const int existing = state.indexOf (state.getChildWithName (ids().sequence));
-
-    if (existing >= 0)
-        state.removeChild (existing, nullptr);
-
-    state.addChild (sequence, existing, nullptr);
-}
-
-namespace
-{
-// Puts the items into the clip: as one whole "SEQUENCE" tree in bulk mode,
-// otherwise event by event through the clip's list.
-void putItemsInClip (audio::MidiClip& clip, const std::vector<SequenceItem>& items)
-{
-    if (bulkMidiEnabled())
+    if (path == MidiFillPath::bulk)
     {
-        replaceClipSequence (clip, makeSequenceTree (items));
+        clip.replaceSequence (items);
         return;
     }
 
@@ -263,11 +184,18 @@ void putItemsInClip (audio::MidiClip& clip, const std::vector<SequenceItem>& ite
             list.addNote (item.number, item.beat, item.length, item.value, 0, nullptr);
     }
 }
+
+namespace
+{
+MidiFillPath fillPath()
+{
+    return bulkMidiEnabled() ? MidiFillPath::bulk : MidiFillPath::itemByItem;
+}
 } // namespace
 
 void fillMidiClip (audio::MidiClip& clip, const Song& song, const SongTrack& track, const KitNoteMap* kitNotes)
 {
-    putItemsInClip (clip, trackSequenceItems (song, track, kitNotes));
+    putItemsInClip (clip, trackSequenceItems (song, track, kitNotes), fillPath());
 }
 
 void fillSlotClip (audio::MidiClip& clip, const Song& song, const SongSlot& slot)
@@ -284,6 +212,7 @@ void fillSlotClip (audio::MidiClip& clip, const Song& song, const SongSlot& slot
             appendItems (items, note.pitch, swungStart (song, note.start), note.len, note.vel);
     }
 
-    putItemsInClip (clip, items);
+    audio::sortIntoPlayingOrder (items);
+    putItemsInClip (clip, items, fillPath());
 }
 } // namespace mivodaw

@@ -3,10 +3,11 @@
 // deterministic play-chance filter, the round-robin remap of a sample kit,
 // swing and the song-beat to engine-beat conversion; velocities go out as
 // plain 7-bit values or as 14-bit values carried by controller 88 before
-// each note (MIVODAW_VEL14, on unless "0"). The whole sequence is built as a
-// detached state tree and put into the clip in one step (MIVODAW_BULK_MIDI,
-// on unless "0"; off: note by note through the clip's note list). Both
-// switches are read once per process. Message thread.
+// each note (MIVODAW_VEL14, on unless "0"). The notes become one item list in
+// the engine's playing order, which replaces the clip's content in one step
+// (MIVODAW_BULK_MIDI, on unless "0"; off: item by item through the clip's
+// note list, giving the same clip). Both switches are read once per process.
+// Message thread.
 #include "audioengine/MidiClip.h"
 #include "bridge/SampleKit.h"
 #include "song/Song.h"
@@ -36,37 +37,21 @@ struct NoteVelocity
 NoteVelocity noteVelocityFor (double velocity, bool fourteenBit);
 
 // Appends one note (after its controller, with 14-bit velocity) to a
-// "SEQUENCE" state tree; start and length are in the clip's beats.
+// sequence tree (audio::makeMidiSequenceState); start and length are in the
+// clip's beats.
 void appendSequenceNote (juce::ValueTree& sequence, int pitch, double start, double length, double velocity);
 
-// A fresh "SEQUENCE" tree ("ver" 1, "channelNumber" 1).
-juce::ValueTree makeSequenceTree();
+// A note, or the controller 88 that carries the low bits of its velocity.
+using SequenceItem = audio::MidiItem;
 
-// One child of a "SEQUENCE" tree as plain values: a note (p, b, l, v) or
-// the velocity controller before it (b, type 88, val).
-struct SequenceItem
-{
-    bool isController = false;
-    int number = 0;      // pitch, or controller number
-    double beat = 0.0;
-    double length = 0.0; // notes only
-    int value = 0;       // note velocity, or controller value
-
-    bool operator== (const SequenceItem&) const = default;
-};
-
-// The children a track's notes become: chance, kit remap, swing, engine beats.
+// The items a track's notes become (chance, kit remap, swing, engine beats),
+// in the engine's playing order.
 std::vector<SequenceItem> trackSequenceItems (const Song&, const SongTrack&, const KitNoteMap* kitNotes);
 
-// A "SEQUENCE" tree of those children, and one child written in place.
-juce::ValueTree makeSequenceTree (const std::vector<SequenceItem>&);
-void writeSequenceItem (juce::ValueTree& child, const SequenceItem&);
-
-// The sequence of a track's notes: chance, kit remap, swing, engine beats.
-juce::ValueTree buildTrackSequence (const Song&, const SongTrack&, const KitNoteMap* kitNotes);
-
-// Puts a sequence into a clip's state in place of its "SEQUENCE" child.
-void replaceClipSequence (audio::MidiClip&, const juce::ValueTree& sequence);
+// Puts items (in playing order) into a clip in place of what it held: in one
+// step, or item by item through the clip's note list. Both give the same clip.
+enum class MidiFillPath { bulk, itemByItem };
+void putItemsInClip (audio::MidiClip&, const std::vector<SequenceItem>&, MidiFillPath);
 
 // Writes every surviving note of the track into the clip (replacing what it held).
 void fillMidiClip (audio::MidiClip&, const Song&, const SongTrack&, const KitNoteMap* kitNotes);

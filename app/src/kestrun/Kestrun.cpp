@@ -1,6 +1,7 @@
 #include "kestrun/Kestrun.h"
 #include "base/Env.h"
 #include "base/AppRoot.h"
+#include "base/WholeFile.h"
 #include "bridge/BridgeRoutines.h"
 #include "bridge/EditBuilder.h"
 #include "bridge/EngineBehaviour.h"
@@ -44,23 +45,17 @@ juce::String realTimeFactor (double audioSeconds, double wallSeconds)
     return wallSeconds > 0.0 ? juce::String (audioSeconds / wallSeconds, 1) + "x real time" : juce::String ("instant");
 }
 
-bool loadSongFile (const juce::String& path, Song& song, juce::String& error)
+juce::Result loadSongFile (const juce::String& path, Song& song)
 {
     const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
 
     if (! file.existsAsFile())
-    {
-        error = "no song file " + file.getFullPathName();
-        return false;
-    }
+        return juce::Result::fail ("no song file " + file.getFullPathName());
 
     if (! loadSong (file, song))
-    {
-        error = "cannot read the song " + file.getFullPathName() + " (not a song file, or it has no track)";
-        return false;
-    }
+        return juce::Result::fail ("cannot read the song " + file.getFullPathName() + " (not a song file, or it has no track)");
 
-    return true;
+    return juce::Result::ok();
 }
 
 int fail (const LineSink& out, const juce::String& what, const juce::String& reason)
@@ -72,10 +67,9 @@ int fail (const LineSink& out, const juce::String& what, const juce::String& rea
 int runRender (const juce::String& songPath, const juce::String& outPath, const LineSink& out)
 {
     Song song;
-    juce::String error;
 
-    if (! loadSongFile (songPath, song, error))
-        return fail (out, "render", error);
+    if (const auto loaded = loadSongFile (songPath, song); loaded.failed())
+        return fail (out, "render", loaded.getErrorMessage());
 
     auto engine = createRenderEngine();
     juce::StringArray problems;
@@ -87,11 +81,11 @@ int runRender (const juce::String& songPath, const juce::String& outPath, const 
     const auto destination = juce::File::getCurrentWorkingDirectory().getChildFile (outPath);
     TenthsReporter progress (out, "render");
     RenderSummary summary;
-    error = renderEditToWav (*edit, songEndSeconds (song, *edit), destination, {}, true, std::ref (progress), summary);
+    const auto rendered = renderEditToWav (*edit, songEndSeconds (song, *edit), destination, {}, true, std::ref (progress), summary);
     edit.reset();
 
-    if (error.isNotEmpty())
-        return fail (out, "render", error);
+    if (rendered.failed())
+        return fail (out, "render", rendered.getErrorMessage());
 
     out ("kestrun: rendered " + destination.getFullPathName() + " (" + juce::String (summary.seconds, 1) + " s, 48000 Hz 24-bit stereo, peak "
          + dbText (summary.peak) + (summary.peak > 1.0f ? " CLIPPED" : "") + ", rms " + dbText ((float) summary.rms) + ", "
@@ -102,10 +96,9 @@ int runRender (const juce::String& songPath, const juce::String& outPath, const 
 int runStems (const juce::String& songPath, const juce::String& folderPath, const LineSink& out)
 {
     Song song;
-    juce::String error;
 
-    if (! loadSongFile (songPath, song, error))
-        return fail (out, "render", error);
+    if (const auto loaded = loadSongFile (songPath, song); loaded.failed())
+        return fail (out, "render", loaded.getErrorMessage());
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderPath);
 
@@ -129,11 +122,11 @@ int runStems (const juce::String& songPath, const juce::String& folderPath, cons
     {
         const auto file = folder.getChildFile (stemFileName (i, tracks[i]->getName()));
         RenderSummary summary;
-        error = renderEditToWav (*edit, end, file, { tracks[i]->itemID }, false,
-                                 [&] (double f) { progress ((i + f) / (double) tracks.size()); }, summary);
+        const auto rendered = renderEditToWav (*edit, end, file, { tracks[i]->itemID }, false,
+                                               [&] (double f) { progress ((i + f) / (double) tracks.size()); }, summary);
 
-        if (error.isNotEmpty())
-            return fail (out, "render", "stem " + file.getFileName() + ": " + error);
+        if (rendered.failed())
+            return fail (out, "render", "stem " + file.getFileName() + ": " + rendered.getErrorMessage());
 
         seconds += summary.seconds;
         wall += summary.renderSeconds;
@@ -152,11 +145,11 @@ int runScan (const LineSink& out)
     TenthsReporter progress (out, "scan");
     ScanSummary summary;
     const auto paths = projectPaths();
-    const auto error = scanPlugins (vst3.getDefaultLocationsToSearch(), paths.pluginListFile(), paths.pluginScanPedalFile(),
-                                    std::ref (progress), summary);
+    const auto scanned = scanPlugins (vst3.getDefaultLocationsToSearch(), paths.pluginListFile(), paths.pluginScanPedalFile(),
+                                      std::ref (progress), summary);
 
-    if (error.isNotEmpty())
-        return fail (out, "scan", error);
+    if (scanned.failed())
+        return fail (out, "scan", scanned.getErrorMessage());
 
     progress (1.0);
     out ("kestrun: scanned VST3 plug-ins: " + juce::String (summary.numTypes) + " known (" + juce::String (summary.numNew) + " new, "
@@ -207,34 +200,12 @@ juce::String stemFileName (int index, const juce::String& name)
     return number + " " + (legal.isEmpty() ? juce::String ("track") : legal) + ".wav";
 }
 
-juce::String renderEditToWav (audio::Edit& edit, double songEnd, const juce::File& destination,
+juce::Result renderEditToWav (audio::Edit& edit, double songEnd, const juce::File& destination,
                               const juce::Array<audio::EditItemID>& tracks, bool useMasterPlugins,
                               const std::function<void (double)>& progress, RenderSummary& summary)
 {
-    if (! destination.getParentDirectory().createDirectory())
-        return "cannot create the folder " + destination.getParentDirectory().getFullPathName();
-
-    juce::TemporaryFile temp (destination);
-    juce::StringPairArray metadata;
-    audio::AudioFileUtils::addBWAVStartToMetadata (metadata, 0);
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-
-    {
-        auto stream = temp.getFile().createOutputStream();
-
-        if (stream == nullptr)
-            return "cannot write " + temp.getFile().getFullPathName();
-
-        juce::WavAudioFormat wav;
-        writer.reset (wav.createWriterFor (stream.get(), sampleRate, 2, bitDepth, metadata, 0));
-
-        if (writer == nullptr)
-            return "cannot create a WAV writer for " + destination.getFullPathName();
-
-        stream.release();
-    }
-
     audio::Renderer::Parameters p (edit);
+    p.destFile = destination;
     p.time = { 0.0, juce::jmax (0.0, songEnd) + maxTailSeconds };
     p.sampleRateForAudio = sampleRate;
     p.blockSizeForAudio = blockSize;
@@ -244,72 +215,54 @@ juce::String renderEditToWav (audio::Edit& edit, double songEnd, const juce::Fil
 
     const auto endSample = audio::timeToSample (songEnd, sampleRate);
     const auto silenceSamples = (juce::int64) (silenceWindowSeconds * sampleRate);
-    juce::int64 written = 0, quietRun = 0;
+    juce::int64 seen = 0, quietRun = 0;
     double sumSquares = 0.0;
-    bool stoppedAtSilence = false, writeFailed = false;
-    juce::String badSample;
+    float peak = 0.0f;
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
-    const auto result = audio::Renderer::render (p, [&] (const juce::AudioBuffer<float>& block, int start, int num)
+    // Progress, the non-finite check and the stop once the tail has gone quiet.
+    const auto result = audio::Renderer::renderToFile (p, [&] (const juce::AudioBuffer<float>& block, int start, int num)
     {
         for (int i = 0; i < num; ++i)
         {
             const float l = block.getSample (0, start + i), r = block.getSample (1, start + i);
 
             if (! std::isfinite (l) || ! std::isfinite (r))
-            {
-                badSample = "the mix went non-finite at " + juce::String ((double) (written + i) / sampleRate, 3) + " s";
-                return false;
-            }
+                return audio::Renderer::BlockVerdict::fail ("the mix went non-finite at "
+                                                            + juce::String ((double) (seen + i) / sampleRate, 3) + " s");
 
             const float m = juce::jmax (std::abs (l), std::abs (r));
-            summary.peak = juce::jmax (summary.peak, m);
+            peak = juce::jmax (peak, m);
             sumSquares += 0.5 * ((double) l * l + (double) r * r);
             quietRun = m < silenceThreshold ? quietRun + 1 : 0;
         }
 
-        if (! writer->writeFromAudioSampleBuffer (block, start, num))
-        {
-            writeFailed = true;
-            return false;
-        }
-
-        written += num;
+        seen += num;
 
         if (progress && endSample > 0)
-            progress (juce::jmin (1.0, (double) written / (double) endSample));
+            progress (juce::jmin (1.0, (double) seen / (double) endSample));
 
-        if (written >= endSample && quietRun >= silenceSamples)
-        {
-            stoppedAtSilence = true;
-            return false;
-        }
+        if (seen >= endSample && quietRun >= silenceSamples)
+            return audio::Renderer::BlockVerdict::finish();
 
-        return true;
+        return audio::Renderer::BlockVerdict::carryOn();
     });
 
     if (progress)
         progress (1.0);
 
-    if (! result.ok && ! stoppedAtSilence)
-        return badSample.isNotEmpty() ? badSample : writeFailed ? "cannot write " + temp.getFile().getFullPathName() : result.error;
+    if (result.failed())
+        return result.outcome;
 
-    if (! writer->flush())
-        return "cannot write " + temp.getFile().getFullPathName();
-
-    writer.reset();
-
-    if (! temp.overwriteTargetFileWithTemporary())
-        return "cannot replace " + destination.getFullPathName();
-
-    summary.numSamples = written;
-    summary.seconds = (double) written / sampleRate;
-    summary.rms = written > 0 ? std::sqrt (sumSquares / (double) written) : 0.0;
+    summary.numSamples = result.numSamples;
+    summary.peak = peak;
+    summary.seconds = (double) result.numSamples / sampleRate;
+    summary.rms = result.numSamples > 0 ? std::sqrt (sumSquares / (double) result.numSamples) : 0.0;
     summary.renderSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    return {};
+    return juce::Result::ok();
 }
 
-juce::String scanPlugins (const juce::FileSearchPath& folders, const juce::File& cacheFile, const juce::File& deadMansPedal,
+juce::Result scanPlugins (const juce::FileSearchPath& folders, const juce::File& cacheFile, const juce::File& deadMansPedal,
                           const std::function<void (double)>& progress, ScanSummary& summary)
 {
     juce::KnownPluginList list;
@@ -334,14 +287,15 @@ juce::String scanPlugins (const juce::FileSearchPath& folders, const juce::File&
     auto xml = list.createXml();
 
     if (xml == nullptr || ! cacheFile.getParentDirectory().createDirectory())
-        return "cannot write " + cacheFile.getFullPathName();
+        return juce::Result::fail ("cannot write " + cacheFile.getFullPathName());
 
-    juce::TemporaryFile temp (cacheFile);
+    base::WholeFileWriter file (cacheFile);
 
-    if (! xml->writeTo (temp.getFile()) || ! temp.overwriteTargetFileWithTemporary())
-        return "cannot write " + cacheFile.getFullPathName();
+    if (! file.openedOk())
+        return juce::Result::fail (file.getOpenError());
 
-    return {};
+    xml->writeTo (*file.getStream());
+    return file.commit();
 }
 
 int run (const juce::StringArray& args, const LineSink& out)

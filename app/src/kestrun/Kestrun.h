@@ -56,9 +56,9 @@ struct RenderSummary
 
 // Renders the edit (or only the given tracks) into a WAV file through a
 // temporary file. `songEnd` is the end of the song in seconds; the tail
-// follows it. Progress goes to `progress` (0..1 of the song part). Answers
-// an empty text on success, else the reason.
-juce::String renderEditToWav (audio::Edit&, double songEnd, const juce::File& destination,
+// follows it. Progress goes to `progress` (0..1 of the song part). A mix that
+// goes non-finite fails the render and leaves the previous file.
+juce::Result renderEditToWav (audio::Edit&, double songEnd, const juce::File& destination,
                               const juce::Array<audio::EditItemID>& tracks, bool useMasterPlugins,
                               const std::function<void (double)>& progress, RenderSummary& summary);
 
@@ -77,6 +77,6 @@ struct ScanSummary
     int numTypes = 0, numNew = 0, numFailed = 0, numBlacklisted = 0;
 };
 
-juce::String scanPlugins (const juce::FileSearchPath& folders, const juce::File& cacheFile, const juce::File& deadMansPedal,
+juce::Result scanPlugins (const juce::FileSearchPath& folders, const juce::File& cacheFile, const juce::File& deadMansPedal,
                           const std::function<void (double)>& progress, ScanSummary& summary);
 } // namespace mivodaw::kestrun

@@ -400,7 +400,7 @@ struct EngineFixture : public ::testing::Test
         p.sampleRateForAudio = sampleRate;
         juce::AudioBuffer<float> out;
         auto result = Renderer::renderToBuffer (p, out);
-        EXPECT_TRUE (result.ok) << result.error;
+        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
         return out;
     }
 

@@ -135,6 +135,108 @@ TEST_F (MidiPlayback, SequenceTreeReplacedWholeIsPlayed)
     EXPECT_EQ (events[0].sample, 44100);
 }
 
+namespace
+{
+// Counts the changes of a state tree's direct children.
+struct ChildChangeCounter : public juce::ValueTree::Listener
+{
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { ++added; }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { ++removed; }
+    int added = 0, removed = 0;
+};
+} // namespace
+
+TEST_F (MidiPlayback, ReplacingTheSequenceTakesOneStepAndKeepsPlayingOrder)
+{
+    makeEdit();
+    auto t = addSynthTrack();
+    auto& seq = t.clip->getSequence();
+    seq.setMidiChannel (2, nullptr);
+    seq.addNote (50, 0.0, 1.0, 100, 0, nullptr);
+
+    // A chord at beat 1 with each note's controller, given in note order, and
+    // a note at beat 0.5 given last.
+    const std::vector<MidiItem> given {
+        { true, 88, 1.0, 0.0, 3 * 128 }, { false, 60, 1.0, 0.5, 40 },
+        { true, 88, 1.0, 0.0, 9 * 128 }, { false, 64, 1.0, -1.0, 90 },
+        { false, 67, 0.5, 0.25, 70 },
+    };
+
+    ChildChangeCounter counter;
+    t.clip->state.addListener (&counter);
+    t.clip->replaceSequence (given);
+    t.clip->state.removeListener (&counter);
+
+    EXPECT_EQ (counter.removed, 1); // the whole sequence went out ...
+    EXPECT_EQ (counter.added, 1);   // ... and the new one came in, in one step
+    EXPECT_EQ (seq.getMidiChannel(), 2);
+
+    // Kept in playing order: by beat, controllers first at one beat, ties in
+    // the order given; lengths are never negative.
+    const std::vector<MidiItem> expected {
+        { false, 67, 0.5, 0.25, 70 },
+        { true, 88, 1.0, 0.0, 3 * 128 }, { true, 88, 1.0, 0.0, 9 * 128 },
+        { false, 60, 1.0, 0.5, 40 }, { false, 64, 1.0, 0.0, 90 },
+    };
+    EXPECT_EQ (seq.getItems(), expected);
+    EXPECT_EQ (seq.getNumItems(), 5);
+    EXPECT_EQ (seq.getNumNotes(), 3);
+
+    // Played in that order: at beat 1 both controllers, then both notes (and
+    // the note-off of the note without length).
+    render (1.5);
+    std::vector<Event> atBeatOne;
+
+    for (const auto& e : t.synth->getEvents())
+        if (e.sample == 22050)
+            atBeatOne.push_back (e);
+
+    ASSERT_EQ (atBeatOne.size(), 5u);
+    EXPECT_EQ (atBeatOne[0].status, 0xb1);
+    EXPECT_EQ (atBeatOne[0].data2, 3);
+    EXPECT_EQ (atBeatOne[1].status, 0xb1);
+    EXPECT_EQ (atBeatOne[1].data2, 9);
+    EXPECT_TRUE (isNoteOn (atBeatOne[2]));
+    EXPECT_EQ (atBeatOne[2].data1, 60);
+    EXPECT_TRUE (isNoteOn (atBeatOne[3]));
+    EXPECT_EQ (atBeatOne[3].data1, 64);
+    EXPECT_TRUE (isNoteOff (atBeatOne[4]));
+    EXPECT_EQ (atBeatOne[4].data1, 64);
+
+    // An empty list leaves an empty sequence.
+    t.clip->replaceSequence ({});
+    EXPECT_EQ (seq.getNumItems(), 0);
+    EXPECT_EQ (seq.getMidiChannel(), 2);
+}
+
+TEST_F (MidiPlayback, ItemsAreRewrittenInPlaceOnlyWhenEveryIndexHoldsTheSameKind)
+{
+    makeEdit();
+    auto t = addSynthTrack();
+    t.clip->replaceSequence ({ { true, 88, 0.0, 0.0, 128 }, { false, 60, 0.0, 1.0, 100 }, { false, 62, 1.0, 1.0, 100 } });
+    const auto before = t.clip->getSequence().getItems();
+
+    // A controller where a note is, or an index past the end: nothing changes.
+    EXPECT_FALSE (t.clip->rewriteSequenceItems ({ { 2, { false, 65, 1.0, 1.0, 90 } }, { 1, { true, 7, 0.0, 0.0, 5 } } }));
+    EXPECT_FALSE (t.clip->rewriteSequenceItems ({ { 3, { false, 65, 1.0, 1.0, 90 } } }));
+    EXPECT_EQ (t.clip->getSequence().getItems(), before);
+
+    ChildChangeCounter counter;
+    t.clip->state.addListener (&counter);
+    EXPECT_TRUE (t.clip->rewriteSequenceItems ({ { 2, { false, 65, 1.5, 0.5, 90 } }, { 0, { true, 88, 0.0, 0.0, 256 } } }));
+    t.clip->state.removeListener (&counter);
+
+    EXPECT_EQ (counter.added + counter.removed, 0);
+    const std::vector<MidiItem> expected { { true, 88, 0.0, 0.0, 256 }, { false, 60, 0.0, 1.0, 100 }, { false, 65, 1.5, 0.5, 90 } };
+    EXPECT_EQ (t.clip->getSequence().getItems(), expected);
+
+    render (2.5);
+    auto events = noteEvents (*t.synth);
+    ASSERT_EQ (events.size(), 4u);
+    EXPECT_EQ (events[2].data1, 65);
+    EXPECT_EQ (events[2].sample, timeToSample (edit->tempoSequence.toTime (1.5), 44100.0));
+}
+
 TEST_F (MidiPlayback, ClipEndCutsTheNoteAndLoopedClipsRepeat)
 {
     makeEdit();

@@ -195,11 +195,11 @@ TEST_F (Mixing, SendPositionDecidesPreOrPostFader)
     p.time = { 0.0, 0.1 };
     p.tracksToDo = { post->itemID };
     juce::AudioBuffer<float> stem;
-    ASSERT_TRUE (Renderer::renderToBuffer (p, stem).ok);
+    ASSERT_TRUE (Renderer::renderToBuffer (p, stem).wasOk());
     EXPECT_EQ (peakOf (stem, 0, 0, stem.getNumSamples()), 0.0f);
 
     p.tracksToDo = { pre->itemID };
-    ASSERT_TRUE (Renderer::renderToBuffer (p, stem).ok);
+    ASSERT_TRUE (Renderer::renderToBuffer (p, stem).wasOk());
     EXPECT_NEAR (at (stem, 1000), 0.501187f, 1.0e-5f);
 
     a->getVolumePlugin()->setVolumeDb (0.0f);

@@ -117,7 +117,7 @@ TEST_F (EngineFixture, PluginLifecycleFollowsGraphMembership)
     p.time = { 0.0, 0.1 };
     p.sampleRateForAudio = 48000.0;
     juce::AudioBuffer<float> out;
-    ASSERT_TRUE (Renderer::renderToBuffer (p, out).ok);
+    ASSERT_TRUE (Renderer::renderToBuffer (p, out).wasOk());
     EXPECT_EQ (synth->numInitialises.load(), 4);
     EXPECT_DOUBLE_EQ (synth->getInitialisationInfo().sampleRate, 44100.0);
 }
@@ -211,7 +211,7 @@ TEST_F (EngineFixture, LatencyCompensationAlignsEveryPathToTheSample)
     Renderer::Parameters p (e);
     p.time = { 0.0, 0.1 };
     juce::AudioBuffer<float> out;
-    ASSERT_TRUE (Renderer::renderToBuffer (p, out).ok);
+    ASSERT_TRUE (Renderer::renderToBuffer (p, out).wasOk());
 
     // a + b + d + f direct, plus a and b through each of the two returns.
     EXPECT_NEAR (out.getSample (0, 1000), 8.0f, 1.0e-4f);
@@ -221,7 +221,7 @@ TEST_F (EngineFixture, LatencyCompensationAlignsEveryPathToTheSample)
     // Without compensation of the output the whole mix arrives late by the
     // graph's latency, still in one piece.
     p.compensateLatency = false;
-    ASSERT_TRUE (Renderer::renderToBuffer (p, out).ok);
+    ASSERT_TRUE (Renderer::renderToBuffer (p, out).wasOk());
     EXPECT_NEAR (out.getSample (0, 1150), 8.0f, 1.0e-4f);
     EXPECT_NEAR (peakOf (out, 0, 0, 1150), 0.0f, 1.0e-6f);
 }
@@ -246,7 +246,7 @@ TEST_F (EngineFixture, LatencyKnownOnlyAfterInitialiseIsCompensatedFromTheFirstB
     Renderer::Parameters p (e);
     p.time = { 0.0, 0.1 };
     juce::AudioBuffer<float> out;
-    ASSERT_TRUE (Renderer::renderToBuffer (p, out).ok);
+    ASSERT_TRUE (Renderer::renderToBuffer (p, out).wasOk());
 
     EXPECT_NEAR (out.getSample (0, 1000), 2.0f, 1.0e-4f);
     EXPECT_NEAR (peakOf (out, 0, 1001, out.getNumSamples() - 1001), 0.0f, 1.0e-6f);
@@ -266,7 +266,7 @@ TEST_F (EngineFixture, OutputIsBitIdenticalWithOneAndEightThreads)
         p.time = { 0.0, 3.0 };
         p.numThreads = threads;
         juce::AudioBuffer<float> out;
-        EXPECT_TRUE (Renderer::renderToBuffer (p, out).ok);
+        EXPECT_TRUE (Renderer::renderToBuffer (p, out).wasOk());
         return out;
     };
 

@@ -342,7 +342,7 @@ TEST_F (ProcessorFixture, KnownPluginListIsReadAndWrittenInTheProjectFile)
 
     pm.knownPluginList.clear();
     pm.knownPluginList.addType (fakeDescription());
-    ASSERT_TRUE (pm.saveKnownPluginList());
+    ASSERT_TRUE (pm.saveKnownPluginList().wasOk());
     EXPECT_TRUE (file.existsAsFile());
 
     pm.knownPluginList.clear();
@@ -355,5 +355,34 @@ TEST_F (ProcessorFixture, KnownPluginListIsReadAndWrittenInTheProjectFile)
     EXPECT_FALSE (pm.loadKnownPluginList());
     EXPECT_FALSE (pm.loadKnownPluginList (folder.getChildFile ("missing.xml")));
     EXPECT_EQ (pm.knownPluginList.getNumTypes(), 1);
+    pm.knownPluginList.clear();
+}
+
+TEST_F (ProcessorFixture, TheKnownPluginListIsWrittenWholeOrNotAtAll)
+{
+    auto& pm = engine->getPluginManager();
+    const auto folder = mivodaw::test::makeTempFolder ("pluginlist");
+    const auto file = folder.getChildFile ("list.xml");
+    pm.knownPluginList.clear();
+    pm.knownPluginList.addType (fakeDescription());
+
+    // A save leaves the list alone in its folder (no temporary file behind).
+    ASSERT_TRUE (pm.saveKnownPluginList (file).wasOk());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    const auto saved = file.loadFileAsString();
+    EXPECT_TRUE (saved.contains ("Fake Gain"));
+
+    // Where the list cannot go, the save fails with the reason and nothing is left.
+    const auto inTheWay = folder.getChildFile ("taken.xml");
+    ASSERT_TRUE (inTheWay.createDirectory());
+    const auto blocked = pm.saveKnownPluginList (inTheWay);
+    EXPECT_TRUE (blocked.failed());
+    EXPECT_FALSE (blocked.getErrorMessage().isEmpty());
+    EXPECT_TRUE (inTheWay.isDirectory());
+
+    const auto underAFile = file.getChildFile ("list.xml");
+    EXPECT_TRUE (pm.saveKnownPluginList (underAFile).failed());
+    EXPECT_EQ (file.loadFileAsString(), saved); // the file in the way is untouched
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
     pm.knownPluginList.clear();
 }

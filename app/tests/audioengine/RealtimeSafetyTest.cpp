@@ -301,7 +301,7 @@ TEST_F (EngineFixture, NoAllocationsOnRealtimeThreadsOffline)
             return true;
         });
 
-        EXPECT_TRUE (result.ok);
+        EXPECT_TRUE (result.wasOk());
         EXPECT_EQ (mivodaw::test::countedAllocations(), 0);
         EXPECT_GT (scopesEntered.load(), 100);
     }

@@ -159,10 +159,10 @@ TEST_F (RecordingFixture, ClickSoundsOnEveryBeatAndEmphasisesBars)
     Renderer::Parameters p (e);
     p.time = { 0.0, 1.0 };
     juce::AudioBuffer<float> rendered;
-    ASSERT_TRUE (Renderer::renderToBuffer (p, rendered).ok);
+    ASSERT_TRUE (Renderer::renderToBuffer (p, rendered).wasOk());
     EXPECT_EQ (peakOf (rendered, 0, 0, rendered.getNumSamples()), 0.0f);
     p.includeClick = true;
-    ASSERT_TRUE (Renderer::renderToBuffer (p, rendered).ok);
+    ASSERT_TRUE (Renderer::renderToBuffer (p, rendered).wasOk());
     EXPECT_GT (peakOf (rendered, 0, 0, 2000), 0.1f);
 
     // Recording only: silent while merely playing.

@@ -48,7 +48,7 @@ TEST_F (EngineFixture, OfflineRenderEqualsRealtimeRenderSampleForSample)
     p.blockSizeForAudio = 512;
     p.compensateLatency = false; // compare with the device's output, which starts at the play head
     juce::AudioBuffer<float> offline;
-    ASSERT_TRUE (Renderer::renderToBuffer (p, offline).ok);
+    ASSERT_TRUE (Renderer::renderToBuffer (p, offline).wasOk());
     ASSERT_EQ (offline.getNumSamples(), length);
     ASSERT_GT (peakOf (offline, 0, 0, length), 0.01f);
 
@@ -92,7 +92,7 @@ TEST_F (EngineFixture, RenderToFileWritesAWholeWavWithBroadcastMetadata)
     auto result = Renderer::renderToFile (p);
     setBWAVOriginationTimeProvider (nullptr);
 
-    ASSERT_TRUE (result.ok) << result.error;
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
     EXPECT_EQ (result.numSamples, 44100);
     EXPECT_FALSE (folder.getChildFile ("mix.wav.part").exists());
 
@@ -125,8 +125,8 @@ TEST_F (EngineFixture, RenderFailuresAreReportedAndLeaveTheOldFile)
     p.destFile = blocker.getChildFile ("out.wav");
     p.time = { 0.0, 0.1 };
     auto result = Renderer::renderToFile (p);
-    EXPECT_FALSE (result.ok);
-    EXPECT_FALSE (result.error.isEmpty());
+    EXPECT_FALSE (result.wasOk());
+    EXPECT_FALSE (result.getErrorMessage().isEmpty());
 
     // A cancelled render keeps the previous file as it was.
     auto dest = folder.getChildFile ("keep.wav");
@@ -135,7 +135,7 @@ TEST_F (EngineFixture, RenderFailuresAreReportedAndLeaveTheOldFile)
     p.destFile = dest;
     p.shouldCancel = &cancel;
     result = Renderer::renderToFile (p);
-    EXPECT_FALSE (result.ok);
+    EXPECT_FALSE (result.wasOk());
     EXPECT_EQ (dest.loadFileAsString(), "previous");
     EXPECT_FALSE (folder.getChildFile ("keep.wav.part").exists());
 
@@ -143,6 +143,100 @@ TEST_F (EngineFixture, RenderFailuresAreReportedAndLeaveTheOldFile)
     Renderer::Parameters empty (e);
     juce::AudioBuffer<float> out;
     result = Renderer::renderToBuffer (empty, out);
-    EXPECT_FALSE (result.ok);
-    EXPECT_TRUE (result.error.contains ("nothing to render"));
+    EXPECT_FALSE (result.wasOk());
+    EXPECT_TRUE (result.getErrorMessage().contains ("nothing to render"));
+}
+
+namespace
+{
+juce::int64 wavLength (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    return reader != nullptr ? reader->lengthInSamples : -1;
+}
+} // namespace
+
+TEST_F (EngineFixture, TheFileRendersObserverSeesEveryBlockAndCanFailOrFinishEarly)
+{
+    auto& e = makeEdit();
+    e.ensureNumberOfAudioTracks (1);
+    auto* t = getAudioTracks (e)[0];
+    insert<ConstantSource> (t->pluginList, 0);
+    // Its latency is rendered but never observed (the first block observed starts part-way).
+    insert<LatencyDelay> (t->pluginList, 1, [] (juce::ValueTree& s) { s.setProperty ("latency", 300, nullptr); });
+    auto folder = mivodaw::test::makeTempFolder ("renderobserver");
+
+    Renderer::Parameters p (e);
+    p.time = { 0.0, 0.25 };
+    p.blockSizeForAudio = 500;
+    juce::AudioBuffer<float> reference;
+    ASSERT_TRUE (Renderer::renderToBuffer (p, reference).wasOk());
+    const int total = reference.getNumSamples();
+    ASSERT_EQ (total, 11025);
+
+    // Every block, in order, as the buffer render gets it.
+    p.destFile = folder.getChildFile ("seen.wav");
+    juce::AudioBuffer<float> seen (2, total);
+    int numSeen = 0, numBlocks = 0;
+    auto result = Renderer::renderToFile (p, [&] (const juce::AudioBuffer<float>& block, int start, int num)
+    {
+        ++numBlocks;
+
+        for (int ch = 0; ch < 2 && numSeen + num <= total; ++ch)
+            seen.copyFrom (ch, numSeen, block, ch, start, num);
+
+        numSeen += num;
+        return Renderer::BlockVerdict::carryOn();
+    });
+
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (numSeen, total);
+    EXPECT_EQ (result.numSamples, total);
+    EXPECT_GE (numBlocks, total / 500);
+    EXPECT_EQ (wavLength (p.destFile), total);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < total; i += 97)
+            ASSERT_EQ (seen.getSample (ch, i), reference.getSample (ch, i)) << ch << " " << i;
+
+    // A failing observer fails the render; the previous file stays whole.
+    juce::MemoryBlock previous, after;
+    ASSERT_TRUE (p.destFile.loadFileAsData (previous));
+    numBlocks = 0;
+    result = Renderer::renderToFile (p, [&] (const juce::AudioBuffer<float>&, int, int)
+    {
+        return ++numBlocks == 3 ? Renderer::BlockVerdict::fail ("too loud") : Renderer::BlockVerdict::carryOn();
+    });
+
+    EXPECT_TRUE (result.failed());
+    EXPECT_EQ (result.getErrorMessage(), "too loud");
+    EXPECT_EQ (numBlocks, 3);
+    ASSERT_TRUE (p.destFile.loadFileAsData (after));
+    EXPECT_TRUE (after == previous);
+    EXPECT_FALSE (folder.getChildFile ("seen.wav.part").exists());
+
+    // Finishing early is a success: the file ends with the block that finished.
+    p.destFile = folder.getChildFile ("short.wav");
+    numSeen = 0;
+    result = Renderer::renderToFile (p, [&] (const juce::AudioBuffer<float>&, int, int num)
+    {
+        numSeen += num;
+        return numSeen >= 2000 ? Renderer::BlockVerdict::finish() : Renderer::BlockVerdict::carryOn();
+    });
+
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (result.numSamples, numSeen);
+    EXPECT_LT (numSeen, total);
+    EXPECT_EQ (wavLength (p.destFile), numSeen);
+    EXPECT_FALSE (folder.getChildFile ("short.wav.part").exists());
+
+    // The plain render: a finishing observer succeeds, a false one fails.
+    result = Renderer::render (p, [] (const juce::AudioBuffer<float>&, int, int) { return Renderer::BlockVerdict::finish(); });
+    EXPECT_TRUE (result.wasOk());
+    EXPECT_GT (result.numSamples, 0);
+    result = Renderer::render (p, [] (const juce::AudioBuffer<float>&, int, int) { return false; });
+    EXPECT_TRUE (result.failed());
+    EXPECT_EQ (result.numSamples, 0);
+    EXPECT_TRUE (result.getErrorMessage().contains ("stopped"));
 }

@@ -127,7 +127,7 @@ juce::AudioBuffer<float> BridgeFixture::render (audio::Edit& edit, double second
     p.blockSizeForAudio = blockSize;
     juce::AudioBuffer<float> out;
     const auto result = audio::Renderer::renderToBuffer (p, out);
-    EXPECT_TRUE (result.ok) << result.error;
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
     return out;
 }
 

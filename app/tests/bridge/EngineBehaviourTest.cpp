@@ -72,7 +72,7 @@ TEST_F (BridgeFixture, RenderedFilesCarryTheEpochAsTheirOriginationTime)
     audio::Renderer::Parameters p (edit);
     p.destFile = file;
     p.time = { 0.0, 0.1 };
-    ASSERT_TRUE (audio::Renderer::renderToFile (p).ok);
+    ASSERT_TRUE (audio::Renderer::renderToFile (p).wasOk());
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));

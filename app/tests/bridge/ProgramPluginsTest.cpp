@@ -49,7 +49,7 @@ struct ProgramFixture : public ::testing::Test
         p.sampleRateForAudio = 48000.0;
         p.blockSizeForAudio = 512;
         juce::AudioBuffer<float> out;
-        EXPECT_TRUE (audio::Renderer::renderToBuffer (p, out).ok);
+        EXPECT_TRUE (audio::Renderer::renderToBuffer (p, out).wasOk());
         return out;
     }
 

@@ -33,7 +33,7 @@ struct DrumSong : public ::testing::Test
         p.blockSizeForAudio = 512;
         juce::AudioBuffer<float> out;
         const auto result = audio::Renderer::renderToBuffer (p, out);
-        EXPECT_TRUE (result.ok) << result.error;
+        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
         return std::vector<float> (out.getReadPointer (0), out.getReadPointer (0) + out.getNumSamples());
     }
 

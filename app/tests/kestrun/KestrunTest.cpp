@@ -190,9 +190,9 @@ TEST (Kestrun, ScanWritesTheKnownPluginListAndSkipsWhatCrashedLastTime)
 
     kestrun::ScanSummary summary;
     std::vector<double> progress;
-    const auto error = kestrun::scanPlugins (juce::FileSearchPath (plugins.getFullPathName()), cache, pedal,
-                                             [&] (double p) { progress.push_back (p); }, summary);
-    ASSERT_EQ (error, "");
+    const auto scanned = kestrun::scanPlugins (juce::FileSearchPath (plugins.getFullPathName()), cache, pedal,
+                                               [&] (double p) { progress.push_back (p); }, summary);
+    ASSERT_TRUE (scanned.wasOk()) << scanned.getErrorMessage();
     EXPECT_EQ (summary.numTypes, 0);
     EXPECT_EQ (summary.numBlacklisted, 1);
 
@@ -204,7 +204,7 @@ TEST (Kestrun, ScanWritesTheKnownPluginListAndSkipsWhatCrashedLastTime)
 
     // A second scan keeps the blacklist from the cache.
     pedal.deleteFile();
-    ASSERT_EQ (kestrun::scanPlugins (juce::FileSearchPath (plugins.getFullPathName()), cache, pedal, {}, summary), "");
+    ASSERT_TRUE (kestrun::scanPlugins (juce::FileSearchPath (plugins.getFullPathName()), cache, pedal, {}, summary).wasOk());
     EXPECT_EQ (summary.numBlacklisted, 1);
 }
 
@@ -304,9 +304,10 @@ TEST (Kestrun, AMixThatGoesNonFiniteFailsAndLeavesTheDestinationAlone)
     const auto out = folder.getChildFile ("mix.wav");
     out.replaceWithText ("the good render");
     kestrun::RenderSummary summary;
-    const auto error = kestrun::renderEditToWav (edit, 2.0, out, {}, true, {}, summary);
+    const auto rendered = kestrun::renderEditToWav (edit, 2.0, out, {}, true, {}, summary);
 
-    EXPECT_TRUE (error.startsWith ("the mix went non-finite at 1.0")) << error;
+    EXPECT_TRUE (rendered.failed());
+    EXPECT_TRUE (rendered.getErrorMessage().startsWith ("the mix went non-finite at 1.0")) << rendered.getErrorMessage();
     EXPECT_EQ (out.loadFileAsString(), "the good render");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no temporary file left
 }

@@ -45,7 +45,7 @@ struct EngineFixture : public ::testing::Test
                 if (t->getName() == name)
                     p.tracksToDo.add (t->itemID);
         juce::AudioBuffer<float> out;
-        EXPECT_TRUE (audio::Renderer::renderToBuffer (p, out).ok);
+        EXPECT_TRUE (audio::Renderer::renderToBuffer (p, out).wasOk());
         return out;
     }
 

@@ -86,7 +86,7 @@ juce::AudioBuffer<float> PluginEngineFixture::render (double seconds, double sam
     p.blockSizeForAudio = blockSize;
     juce::AudioBuffer<float> out;
     const auto result = audio::Renderer::renderToBuffer (p, out);
-    EXPECT_TRUE (result.ok) << result.error;
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
     return out;
 }
 

@@ -109,7 +109,7 @@ TEST_F (AllPluginsFixture, AnOfflineRenderOfEveryTypeAllocatesNothing)
             peak = juce::jmax (peak, block.getMagnitude (start, num));
             return true;
         });
-        EXPECT_TRUE (result.ok) << result.error;
+        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
         EXPECT_EQ (counting.allocations(), 0);
         EXPECT_GT (counting.scopes(), 200);
     }

@@ -61,7 +61,7 @@ protected:
         p.sampleRateForAudio = 48000.0;
         p.blockSizeForAudio = 512;
         juce::AudioBuffer<float> out;
-        EXPECT_TRUE (audio::Renderer::renderToBuffer (p, out).ok);
+        EXPECT_TRUE (audio::Renderer::renderToBuffer (p, out).wasOk());
         return out;
     }
 

@@ -69,7 +69,7 @@ struct WindTracks : public ::testing::Test
         p.sampleRateForAudio = rate;
         p.blockSizeForAudio = 512;
         juce::AudioBuffer<float> out;
-        EXPECT_TRUE (audio::Renderer::renderToBuffer (p, out).ok);
+        EXPECT_TRUE (audio::Renderer::renderToBuffer (p, out).wasOk());
         return std::vector<float> (out.getReadPointer (0), out.getReadPointer (0) + out.getNumSamples());
     }
 
