@@ -769,6 +769,11 @@ juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits)
     return parseJsonFile (file, limits, result);
 }
 
+void appendNewProperty (juce::DynamicObject& object, const juce::Identifier& name, const juce::var& value)
+{
+    membersOf (object).add (juce::NamedValueSet::NamedValue (name, value));
+}
+
 bool isJsonRefusal (const juce::Result& result)
 {
     return result.failed() && result.getErrorMessage().startsWith ("refused: ");

@@ -51,4 +51,11 @@ juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits = {});
 
 // True when a failed result came from a limit, not from the grammar.
 bool isJsonRefusal (const juce::Result& result);
+
+// Appends a property that the object does not hold yet. juce::DynamicObject's
+// own setProperty looks the name up first, so building an object of n keys
+// that way costs n squared; code that copies keys it knows to be distinct (the
+// keys of another object) appends them here instead. A name the object
+// already holds would be held twice: the caller makes sure it is new.
+void appendNewProperty (juce::DynamicObject& object, const juce::Identifier& name, const juce::var& value);
 } // namespace mivodaw::base

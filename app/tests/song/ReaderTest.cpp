@@ -312,23 +312,24 @@ TEST (SongReader, PatternInstancesAreRebuilt)
     EXPECT_EQ (plain[0].start, 3.0);
 }
 
-TEST (SongReader, DeepNestingIsRefusedBeforeParsing)
+TEST (SongReader, DeepNestingIsRefusedWithoutCrashing)
 {
-    const int depth = 200000; // far beyond what the recursive parser's stack would take
+    const int depth = 200000; // far beyond what a recursive parser's stack would take
     juce::String deep = "{\"tracks\": [{}], \"x\": " + juce::String::repeatedString ("[", depth)
                       + juce::String::repeatedString ("]", depth) + "}";
-    EXPECT_TRUE (jsonNestsDeeperThan (deep, maxSongNestingDepth));
     EXPECT_TRUE (parseSongText (deep).isVoid());
 
     auto song = readSong (R"({"tracks": [{"name": "Keep"}]})");
     EXPECT_FALSE (loadSong (writeTemp ("deep.json", deep), song));
     EXPECT_EQ (song.tracks[0].name, "Keep");
 
-    // Brackets inside strings, escaped quotes and what follows the document do not count.
+    // Brackets inside strings and escaped quotes do not count; text after the
+    // document makes it no document at all.
     const auto inString = "{\"tracks\": [{\"name\": \"" + juce::String::repeatedString ("[{", 1000)
-                        + "\\\"" + juce::String::repeatedString ("[", 1000) + "\"}]}" + juce::String::repeatedString ("[", 1000);
-    EXPECT_FALSE (jsonNestsDeeperThan (inString, maxSongNestingDepth));
+                        + "\\\"" + juce::String::repeatedString ("[", 1000) + "\"}]}";
     EXPECT_TRUE (loadSong (writeTemp ("strings.json", inString), song));
+    EXPECT_EQ (song.tracks[0].name.length(), 3001);
+    EXPECT_FALSE (loadSong (writeTemp ("trailing.json", inString + juce::String::repeatedString ("[", 1000)), song));
     EXPECT_EQ (song.tracks[0].name.length(), 3001);
 
     // Right at the limit is fine; one more level is not.
@@ -336,9 +337,10 @@ TEST (SongReader, DeepNestingIsRefusedBeforeParsing)
         return "{\"tracks\": [{}], \"x\": " + juce::String::repeatedString ("[", levels - 1)
              + juce::String::repeatedString ("]", levels - 1) + "}";
     };
-    EXPECT_FALSE (jsonNestsDeeperThan (nested (maxSongNestingDepth), maxSongNestingDepth));
-    EXPECT_TRUE (jsonNestsDeeperThan (nested (maxSongNestingDepth + 1), maxSongNestingDepth));
+    EXPECT_FALSE (parseSongText (nested (maxSongNestingDepth)).isVoid());
+    EXPECT_TRUE (parseSongText (nested (maxSongNestingDepth + 1)).isVoid());
     EXPECT_TRUE (loadSong (writeTemp ("limit.json", nested (maxSongNestingDepth)), song));
+    EXPECT_FALSE (loadSong (writeTemp ("over.json", nested (maxSongNestingDepth + 1)), song));
 }
 
 TEST (SongReader, HugeRepeatsAreBounded)
