@@ -67,10 +67,17 @@ constexpr int maxSongNestingDepth = 256;
 constexpr int maxSongTracks = 10000;
 constexpr juce::int64 maxSongNotes = 10000000;
 
-// songFromVar's own bound for callers that hand it a tree directly: pattern
-// clips expand into notes, and a clip's repeats are lowered (to at least 1) so
-// that one track gets at most this many generated notes, and a whole song at
-// most maxGeneratedNotesPerSong.
-constexpr int maxGeneratedNotesPerTrack = 100000;
-constexpr int maxGeneratedNotesPerSong = 1000000;
+// How far songFromVar lets pattern clips expand, for callers that hand it a
+// tree directly (loadSong refuses a song beyond maxSongNotes before that): a
+// clip's repeats are lowered (to at least 1) so that one track gets at most
+// notesPerTrack generated notes and the song at most notesPerSong; clips past
+// the budget stay unexpanded, with one "[song] ... cut" line.
+struct SongExpansionLimits
+{
+    juce::int64 notesPerTrack = maxSongNotes;
+    juce::int64 notesPerSong = maxSongNotes;
+};
+
+// songFromVar with other expansion bounds.
+bool songFromVar (const juce::var& document, Song& song, const SongExpansionLimits& expansion);
 } // namespace mivodaw

@@ -332,15 +332,16 @@ juce::String oneLine (const juce::String& s)
     return out;
 }
 
-struct ExpansionLimits
+struct ExpansionState
 {
+    SongExpansionLimits bounds;
     juce::int64 songGenerated = 0;
     int clipsCut = 0;
     juce::String firstCut;
 };
 
 void rebuildInstances (SongTrack& t, const std::unordered_map<juce::String, const SongPattern*, StringHash>& patterns,
-                       ExpansionLimits& limits)
+                       ExpansionState& limits)
 {
     auto& notes = t.notes;
     notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const SongNote& n) { return n.id.startsWith ("pat:"); }),
@@ -353,8 +354,7 @@ void rebuildInstances (SongTrack& t, const std::unordered_map<juce::String, cons
         for (const auto& clip : t.clips)
             if (const auto found = patterns.find (clip.pattern); found != patterns.end() && found->second->lengthBeats > 0)
                 planned += (juce::int64) clip.repeats * (juce::int64) found->second->notes.size();
-        const auto budget = std::min ((juce::int64) maxGeneratedNotesPerTrack,
-                                      (juce::int64) maxGeneratedNotesPerSong - limits.songGenerated);
+        const auto budget = std::min (limits.bounds.notesPerTrack, limits.bounds.notesPerSong - limits.songGenerated);
         notes.reserve (notes.size() + (std::size_t) std::clamp<juce::int64> (planned, 0, std::max<juce::int64> (budget, 0)));
     }
 
@@ -369,11 +369,11 @@ void rebuildInstances (SongTrack& t, const std::unordered_map<juce::String, cons
         if (perRepeat == 0)
             continue;
 
-        // One clip may expand the track to at most maxGeneratedNotesPerTrack
+        // One clip may expand the track to at most bounds.notesPerTrack
         // notes; once the track's or the song's budget is spent, further clips
         // stay unexpanded.
-        const auto remaining = std::min ((juce::int64) maxGeneratedNotesPerTrack - trackGenerated,
-                                          (juce::int64) maxGeneratedNotesPerSong - limits.songGenerated);
+        const auto remaining = std::min (limits.bounds.notesPerTrack - trackGenerated,
+                                          limits.bounds.notesPerSong - limits.songGenerated);
         int repeats = clip.repeats;
         if ((juce::int64) repeats * perRepeat > std::max<juce::int64> (remaining, 0))
         {
@@ -470,6 +470,11 @@ std::vector<SongNote> notesFromVar (const juce::var& take)
 }
 
 bool songFromVar (const juce::var& doc, Song& song)
+{
+    return songFromVar (doc, song, SongExpansionLimits {});
+}
+
+bool songFromVar (const juce::var& doc, Song& song, const SongExpansionLimits& expansion)
 {
     const auto& k = keys();
 
@@ -613,7 +618,8 @@ bool songFromVar (const juce::var& doc, Song& song)
         for (const auto& p : song.patterns)
             patternsById.emplace (p.id, &p);
 
-        ExpansionLimits limits;
+        ExpansionState limits;
+        limits.bounds = expansion;
         for (auto& t : song.tracks)
             if (! t.clips.empty())
                 rebuildInstances (t, patternsById, limits);
@@ -621,9 +627,9 @@ bool songFromVar (const juce::var& doc, Song& song)
         if (limits.clipsCut > 0)
             std::fprintf (stderr,
                           "[song] %d pattern clip(s) cut to the note limit (first: %s): a track expands to at most "
-                          "%d pattern notes, a song to at most %d\n",
-                          limits.clipsCut, limits.firstCut.toRawUTF8(), maxGeneratedNotesPerTrack,
-                          maxGeneratedNotesPerSong);
+                          "%lld pattern notes, a song to at most %lld\n",
+                          limits.clipsCut, limits.firstCut.toRawUTF8(), (long long) expansion.notesPerTrack,
+                          (long long) expansion.notesPerSong);
     }
 
     return ! song.tracks.empty();

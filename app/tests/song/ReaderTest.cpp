@@ -345,12 +345,19 @@ TEST (SongReader, DeepNestingIsRefusedWithoutCrashing)
 
 TEST (SongReader, HugeRepeatsAreBounded)
 {
-    const auto s = readSong (R"({"patterns": [{"id": "p", "lengthBeats": 1, "notes": [{"start": 0}, {"start": 0.5}]}],
+    // Smaller bounds than the default ten million, so the test stays small.
+    const SongExpansionLimits bounds { 100000, 1000000 };
+    const auto read = [&] (const juce::String& json) {
+        Song song;
+        songFromVar (base::parseJson (json), song, bounds);
+        return song;
+    };
+    const auto s = read (R"({"patterns": [{"id": "p", "lengthBeats": 1, "notes": [{"start": 0}, {"start": 0.5}]}],
         "tracks": [{"name": "Loop", "clips": [{"pattern": "p", "repeats": 2000000000}, {"pattern": "p", "startBeat": 4}]},
                    {"name": "Other", "clips": [{"pattern": "p", "repeats": 3}]}]})");
     ASSERT_EQ (s.tracks.size(), 2u);
-    EXPECT_EQ ((int) s.tracks[0].notes.size(), maxGeneratedNotesPerTrack);
-    EXPECT_EQ (s.tracks[0].clips[0].repeats, maxGeneratedNotesPerTrack / 2);
+    EXPECT_EQ ((juce::int64) s.tracks[0].notes.size(), bounds.notesPerTrack);
+    EXPECT_EQ (s.tracks[0].clips[0].repeats, bounds.notesPerTrack / 2);
     EXPECT_EQ (s.tracks[0].clips[1].repeats, 1); // the budget is spent: left unexpanded
     EXPECT_EQ (s.tracks[1].notes.size(), 6u);    // other tracks have their own budget
 
@@ -359,11 +366,11 @@ TEST (SongReader, HugeRepeatsAreBounded)
     for (int i = 0; i < 15; ++i)
         many << (i > 0 ? "," : "") << R"({"clips": [{"pattern": "p", "repeats": 2147483647}]})";
     many << "]}";
-    const auto big = readSong (many);
+    const auto big = read (many);
     size_t total = 0;
     for (const auto& t : big.tracks)
         total += t.notes.size();
-    EXPECT_EQ ((int) total, maxGeneratedNotesPerSong);
+    EXPECT_EQ ((juce::int64) total, bounds.notesPerSong);
     EXPECT_TRUE (big.tracks.back().notes.empty());
 
     // Writing such a song folds the generated notes away without expanding anything.

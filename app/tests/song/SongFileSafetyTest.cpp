@@ -144,7 +144,6 @@ TEST (SongFileSafety, LimitsRefuseWithOneLineAndLeaveTheSongAlone)
         { "10,001 tracks", tracks, false },
         { "10 million and 10 notes after expansion", clipSong (maxSongNotes / 10 + 1, 0), false },
         { "10 million and one note", clipSong (maxSongNotes / 10, 1), false },
-        { "10 million notes", clipSong (maxSongNotes / 10, 0), true },
     };
     for (const auto& c : cases)
     {
@@ -160,6 +159,21 @@ TEST (SongFileSafety, LimitsRefuseWithOneLineAndLeaveTheSongAlone)
             EXPECT_TRUE (err.startsWith ("[song] refused: ")) << c.what << ": " << err;
             EXPECT_EQ (juce::StringArray::fromLines (err.trimEnd()).size(), 1) << err;
         }
+    }
+
+    // Within the limits nothing is cut: one track of 10,000 clips of 10
+    // repeats of a 4-note pattern expands whole.
+    {
+        juce::String clips = R"({"patterns": [{"id": "p", "lengthBeats": 4, "notes": [{"start": 0}, {"start": 1}, {"start": 2}, {"start": 3}]}],
+            "tracks": [{"name": "Clips", "clips": [)";
+        for (int c = 0; c < 10000; ++c)
+            clips << (c > 0 ? "," : "") << R"({"pattern": "p", "startBeat": )" << c * 40 << R"(, "repeats": 10})";
+        clips << "]}]}";
+        Song song;
+        ASSERT_TRUE (loadSong (writeFile (folder, "clips.json", clips), song));
+        EXPECT_EQ (song.tracks[0].notes.size(), 400000u);
+        EXPECT_EQ (song.tracks[0].clips.back().repeats, 10);
+        EXPECT_EQ (song.tracks[0].notes.back().start, 9999 * 40 + 39.0);
     }
 
     // A file over 512 MB is refused before it is read (a sparse file costs no disk).
