@@ -2,7 +2,11 @@
 // track) against plain juce::JSON parsing and printing of the same file.
 // Goal: loadSong within 1.5x of the plain parse, saveSong within 1.5x of the
 // plain print (both read or write the same file the same way).
+// The program's JSON reader against juce::JSON on the same text: goal at most 1.2x.
+// One track of 10,000 clips of a 4-note pattern against the same 40,000 notes
+// written plainly: goal within 1.5x for load and for save.
 #include "song/SongFile.h"
+#include "base/Json.h"
 #include "base/WholeFile.h"
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
@@ -85,16 +89,52 @@ Song makeLargeSong (bool withPatterns)
     return song;
 }
 
+// One track of clipCount clips of a 4-note pattern, expanded as a load
+// expands it; or the same notes as plain notes with no patterns or clips.
+constexpr int clipCount = 10000;
+
+Song makeClipTrackSong (bool asClips)
+{
+    Song song;
+    SongPattern p;
+    p.id = "beat";
+    p.lengthBeats = 4;
+    for (int i = 0; i < 4; ++i)
+        p.notes.push_back ({ i * 1.0, 0.5, 36 + 2 * i, 0.9 - 0.1 * i, 1.0, {} });
+    song.patterns.push_back (p);
+
+    SongTrack track;
+    track.name = "Clips";
+    for (int c = 0; c < clipCount; ++c)
+        track.clips.push_back ({ "beat", c * 4.0, 1, {} });
+    song.tracks.push_back (std::move (track));
+
+    Song loaded;
+    songFromVar (songToVar (song), loaded);
+    if (! asClips)
+    {
+        loaded.patterns.clear();
+        loaded.tracks[0].clips.clear();
+        for (auto& n : loaded.tracks[0].notes)
+            n.id = {};
+    }
+    return loaded;
+}
+
 struct Files
 {
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw_bench_song");
     juce::File source = folder.getChildFile ("large.json");
     juce::File patterned = folder.getChildFile ("patterned.json");
+    juce::File clipTrack = folder.getChildFile ("clips.json");
+    juce::File plainTrack = folder.getChildFile ("plain.json");
     juce::File out = folder.getChildFile ("out.json");
 
     Files()
     {
         folder.createDirectory();
+        saveSong (makeClipTrackSong (true), clipTrack);
+        saveSong (makeClipTrackSong (false), plainTrack);
         saveSong (makeLargeSong (false), source);
         saveSong (makeLargeSong (true), patterned);
     }
@@ -166,6 +206,16 @@ void BM_PlainParseText (benchmark::State& state)
     for (auto _ : state)
     {
         auto doc = juce::JSON::parse (text);
+        benchmark::DoNotOptimize (doc);
+    }
+}
+
+void BM_ParseJsonText (benchmark::State& state)
+{
+    const auto text = files().source.loadFileAsString();
+    for (auto _ : state)
+    {
+        auto doc = base::parseJson (text);
         benchmark::DoNotOptimize (doc);
     }
 }
@@ -243,6 +293,31 @@ void BM_SavePatternedSong (benchmark::State& state)
     for (auto _ : state)
         saveSong (song, files().out);
 }
+// One track of 10,000 pattern clips against the same notes written plainly.
+void loadEach (benchmark::State& state, const juce::File& f)
+{
+    for (auto _ : state)
+    {
+        Song song;
+        if (! loadSong (f, song))
+            state.SkipWithError ("load failed");
+        benchmark::DoNotOptimize (song);
+    }
+}
+
+void saveEach (benchmark::State& state, const juce::File& f)
+{
+    Song song;
+    loadSong (f, song);
+    for (auto _ : state)
+        if (! saveSong (song, files().out))
+            state.SkipWithError ("save failed");
+}
+
+void BM_LoadClipTrack (benchmark::State& state) { loadEach (state, files().clipTrack); }
+void BM_LoadPlainTrack (benchmark::State& state) { loadEach (state, files().plainTrack); }
+void BM_SaveClipTrack (benchmark::State& state) { saveEach (state, files().clipTrack); }
+void BM_SavePlainTrack (benchmark::State& state) { saveEach (state, files().plainTrack); }
 } // namespace
 
 BENCHMARK (BM_PlainParse)->Unit (benchmark::kMillisecond)->MinTime (4.0);
@@ -250,6 +325,7 @@ BENCHMARK (BM_LoadSong)->Unit (benchmark::kMillisecond)->MinTime (4.0);
 BENCHMARK (BM_PlainPrint)->Unit (benchmark::kMillisecond)->MinTime (4.0);
 BENCHMARK (BM_SaveSong)->Unit (benchmark::kMillisecond)->MinTime (4.0);
 BENCHMARK (BM_PlainParseText)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_ParseJsonText)->Unit (benchmark::kMillisecond)->MinTime (4.0);
 BENCHMARK (BM_SongFromText)->Unit (benchmark::kMillisecond)->MinTime (4.0);
 BENCHMARK (BM_PlainPrintText)->Unit (benchmark::kMillisecond)->MinTime (4.0);
 BENCHMARK (BM_SongToText)->Unit (benchmark::kMillisecond)->MinTime (4.0);
@@ -257,6 +333,10 @@ BENCHMARK (BM_SongFromVarOnly)->Unit (benchmark::kMillisecond)->MinTime (4.0);
 BENCHMARK (BM_SongToVarOnly)->Unit (benchmark::kMillisecond)->MinTime (4.0);
 BENCHMARK (BM_LoadPatternedSong)->Unit (benchmark::kMillisecond)->MinTime (4.0);
 BENCHMARK (BM_SavePatternedSong)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_LoadClipTrack)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_LoadPlainTrack)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_SaveClipTrack)->Unit (benchmark::kMillisecond)->MinTime (4.0);
+BENCHMARK (BM_SavePlainTrack)->Unit (benchmark::kMillisecond)->MinTime (4.0);
 
 int main (int argc, char** argv)
 {

@@ -1,4 +1,5 @@
 #include "base/PluginGuard.h"
+#include "base/Json.h"
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -27,9 +28,7 @@ juce::File strikesFile() { return pluginGuardFolder().getChildFile ("plugin_stri
 
 juce::var readJson (const juce::File& f)
 {
-    if (! f.existsAsFile())
-        return {};
-    return juce::JSON::parse (f.loadFileAsString());
+    return base::parseJsonFile (f); // void when missing or broken
 }
 
 void writeJson (const juce::File& f, const juce::var& v)
@@ -186,7 +185,7 @@ juce::String currentPluginFlight()
 bool recordPluginStrike (const juce::String& plugin)
 {
     const auto file = strikesFile();
-    auto parsed = juce::JSON::parse (file.existsAsFile() ? file.loadFileAsString() : juce::String ("{}"));
+    auto parsed = base::parseJsonFile (file);
     juce::DynamicObject::Ptr strikes = parsed.getDynamicObject();
     if (strikes == nullptr)
         strikes = new juce::DynamicObject();

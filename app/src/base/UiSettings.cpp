@@ -1,4 +1,5 @@
 #include "base/UiSettings.h"
+#include "base/Json.h"
 #include "base/Threads.h"
 #include "base/ActivitySink.h"
 
@@ -9,10 +10,7 @@ namespace
 juce::var readValue (const juce::String& key, bool& found)
 {
     found = false;
-    const auto text = uiSettingsFile().loadFileAsString();
-    juce::var root;
-    if (juce::JSON::parse (text, root).failed())
-        return {};
+    const auto root = base::parseJsonFile (uiSettingsFile());
     if (auto* obj = root.getDynamicObject(); obj != nullptr && obj->hasProperty (key))
     {
         found = true;
@@ -58,8 +56,9 @@ void setUiValue (const juce::String& key, const juce::var& value)
     const auto file = uiSettingsFile();
     const auto text = file.loadFileAsString();
 
-    juce::var root;
-    const bool parsed = juce::JSON::parse (text, root).wasOk();
+    auto result = juce::Result::ok();
+    const auto root = base::parseJson (text, {}, result);
+    const bool parsed = result.wasOk();
     juce::DynamicObject::Ptr obj = parsed ? root.getDynamicObject() : nullptr;
 
     if (obj == nullptr)

@@ -1,5 +1,6 @@
 #include "bridge/ParamHelpers.h"
 #include "base/Env.h"
+#include "base/Json.h"
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -111,7 +112,7 @@ bool resolveSfzProgram (const juce::File& library, const juce::String& reference
 
     if (stamp != cache.stamp)
     {
-        cache.parsed = installed.existsAsFile() ? juce::JSON::parse (installed.loadFileAsString()) : juce::var();
+        cache.parsed = base::parseJsonFile (installed);
         cache.stamp = stamp;
     }
 

@@ -1,4 +1,5 @@
 #include "bridge/SampleKit.h"
+#include "base/Json.h"
 #include "base/Threads.h"
 #include <algorithm>
 
@@ -26,7 +27,7 @@ void loadSampleKit (SampleKitTarget& sampler, const juce::File& kitsFolder, cons
         return;
 
     const auto folder = kitsFolder.getChildFile (kitName);
-    const auto kit = juce::JSON::parse (folder.getChildFile ("kit.json").loadFileAsString());
+    const auto kit = base::parseJsonFile (folder.getChildFile ("kit.json"));
     const auto samples = kit.getProperty ("samples", {});
 
     if (! samples.isArray())

@@ -30,21 +30,23 @@ juce::var notesToVar (const juce::String& name, const std::vector<SongNote>& not
 // Reader
 
 // Reads a song file. True: `song` now holds the file's song. False (missing,
-// unreadable, empty, not JSON, nested too deeply, or no track): `song` is untouched.
+// unreadable, empty, not JSON, beyond a limit below, or no track): `song` is
+// untouched. A file refused by a limit (or by running out of memory) is
+// reported as one "[song] refused: ..." line on stderr.
 bool loadSong (const juce::File& file, Song& song);
 
 // Fills `song` from a parsed document; every field is replaced whatever the
 // result. True when the song ends with at least one track.
 bool songFromVar (const juce::var& document, Song& song);
 
-// Parses song text (a file's content, an undo snapshot) with juce::JSON after
-// refusing text nested deeper than maxSongNestingDepth. Void when refused or
-// not JSON.
+// Parses song text (a file's content, an undo snapshot, a pending take) with
+// the program's JSON reader within the song limits. Void when refused (one
+// "[song] refused: ..." line) or not JSON.
 juce::var parseSongText (const juce::String& text);
 
-// True when the text's arrays and objects nest deeper than `limit` (strings and
-// their escapes respected). A cheap scan that guards the recursive JSON parser.
-bool jsonNestsDeeperThan (const juce::String& text, int limit);
+// Why a parsed song document is beyond the song limits (too many tracks, too
+// many notes once its pattern clips are expanded); empty when it is within them.
+juce::String songLimitBreach (const juce::var& document);
 
 void fxListFromVar (const juce::var& list, std::vector<SongFx>& chain);   // appends
 void autoFromVar (const juce::var& list, std::vector<SongAuto>& lanes);   // appends
@@ -53,13 +55,29 @@ std::vector<SongNote> notesFromVar (const juce::var& take);
 //==============================================================================
 // Limits that keep a hostile or broken file from exhausting the program.
 
+// The largest song file read, in bytes.
+constexpr std::size_t maxSongFileBytes = std::size_t (512) << 20;
+
 // Deepest nesting of arrays and objects a song text may have. A song itself
 // nests about eight levels; the rest is headroom for kept free-form values.
 constexpr int maxSongNestingDepth = 256;
 
-// Pattern clips expand into notes. A clip's repeats are lowered (to at least 1)
-// so that one track gets at most this many generated notes, and a whole song
-// at most maxGeneratedNotesPerSong.
-constexpr int maxGeneratedNotesPerTrack = 100000;
-constexpr int maxGeneratedNotesPerSong = 1000000;
+// Most tracks, and most notes once pattern clips are expanded (the file's own
+// notes included), that loadSong accepts.
+constexpr int maxSongTracks = 10000;
+constexpr juce::int64 maxSongNotes = 10000000;
+
+// How far songFromVar lets pattern clips expand, for callers that hand it a
+// tree directly (loadSong refuses a song beyond maxSongNotes before that): a
+// clip's repeats are lowered (to at least 1) so that one track gets at most
+// notesPerTrack generated notes and the song at most notesPerSong; clips past
+// the budget stay unexpanded, with one "[song] ... cut" line.
+struct SongExpansionLimits
+{
+    juce::int64 notesPerTrack = maxSongNotes;
+    juce::int64 notesPerSong = maxSongNotes;
+};
+
+// songFromVar with other expansion bounds.
+bool songFromVar (const juce::var& document, Song& song, const SongExpansionLimits& expansion);
 } // namespace mivodaw

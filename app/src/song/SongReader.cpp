@@ -6,11 +6,13 @@
 #include "song/SongFile.h"
 #include "song/SongKeys.h"
 #include "song/StringHash.h"
+#include "base/Json.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -51,7 +53,7 @@ juce::var unknownKeys (const juce::var& object, std::span<const juce::Identifier
             kept = new juce::DynamicObject();
             result = juce::var (kept);
         }
-        kept->getProperties().set (kv.name, kv.value);
+        base::appendNewProperty (*kept, kv.name, kv.value); // an object's keys are distinct
     }
     return result;
 }
@@ -330,19 +332,31 @@ juce::String oneLine (const juce::String& s)
     return out;
 }
 
-struct ExpansionLimits
+struct ExpansionState
 {
+    SongExpansionLimits bounds;
     juce::int64 songGenerated = 0;
     int clipsCut = 0;
     juce::String firstCut;
 };
 
 void rebuildInstances (SongTrack& t, const std::unordered_map<juce::String, const SongPattern*, StringHash>& patterns,
-                       ExpansionLimits& limits)
+                       ExpansionState& limits)
 {
     auto& notes = t.notes;
     notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const SongNote& n) { return n.id.startsWith ("pat:"); }),
                  notes.end());
+
+    // Room for every note the clips can make, reserved once: reserving the
+    // exact size clip by clip would copy the notes once per clip.
+    {
+        juce::int64 planned = 0;
+        for (const auto& clip : t.clips)
+            if (const auto found = patterns.find (clip.pattern); found != patterns.end() && found->second->lengthBeats > 0)
+                planned += (juce::int64) clip.repeats * (juce::int64) found->second->notes.size();
+        const auto budget = std::min (limits.bounds.notesPerTrack, limits.bounds.notesPerSong - limits.songGenerated);
+        notes.reserve (notes.size() + (std::size_t) std::clamp<juce::int64> (planned, 0, std::max<juce::int64> (budget, 0)));
+    }
 
     juce::int64 trackGenerated = 0;
     for (auto& clip : t.clips)
@@ -355,11 +369,11 @@ void rebuildInstances (SongTrack& t, const std::unordered_map<juce::String, cons
         if (perRepeat == 0)
             continue;
 
-        // One clip may expand the track to at most maxGeneratedNotesPerTrack
+        // One clip may expand the track to at most bounds.notesPerTrack
         // notes; once the track's or the song's budget is spent, further clips
         // stay unexpanded.
-        const auto remaining = std::min ((juce::int64) maxGeneratedNotesPerTrack - trackGenerated,
-                                          (juce::int64) maxGeneratedNotesPerSong - limits.songGenerated);
+        const auto remaining = std::min (limits.bounds.notesPerTrack - trackGenerated,
+                                          limits.bounds.notesPerSong - limits.songGenerated);
         int repeats = clip.repeats;
         if ((juce::int64) repeats * perRepeat > std::max<juce::int64> (remaining, 0))
         {
@@ -372,7 +386,6 @@ void rebuildInstances (SongTrack& t, const std::unordered_map<juce::String, cons
 
         const auto skip = skipSet (clip.skip);
         const auto prefix = "pat:" + clip.pattern + ":";
-        notes.reserve (notes.size() + (std::size_t) ((juce::int64) repeats * perRepeat));
         for (int r = 0; r < repeats; ++r)
         {
             const auto repeatPrefix = prefix + juce::String (r) + ":";
@@ -457,6 +470,11 @@ std::vector<SongNote> notesFromVar (const juce::var& take)
 }
 
 bool songFromVar (const juce::var& doc, Song& song)
+{
+    return songFromVar (doc, song, SongExpansionLimits {});
+}
+
+bool songFromVar (const juce::var& doc, Song& song, const SongExpansionLimits& expansion)
 {
     const auto& k = keys();
 
@@ -600,7 +618,8 @@ bool songFromVar (const juce::var& doc, Song& song)
         for (const auto& p : song.patterns)
             patternsById.emplace (p.id, &p);
 
-        ExpansionLimits limits;
+        ExpansionState limits;
+        limits.bounds = expansion;
         for (auto& t : song.tracks)
             if (! t.clips.empty())
                 rebuildInstances (t, patternsById, limits);
@@ -608,96 +627,133 @@ bool songFromVar (const juce::var& doc, Song& song)
         if (limits.clipsCut > 0)
             std::fprintf (stderr,
                           "[song] %d pattern clip(s) cut to the note limit (first: %s): a track expands to at most "
-                          "%d pattern notes, a song to at most %d\n",
-                          limits.clipsCut, limits.firstCut.toRawUTF8(), maxGeneratedNotesPerTrack,
-                          maxGeneratedNotesPerSong);
+                          "%lld pattern notes, a song to at most %lld\n",
+                          limits.clipsCut, limits.firstCut.toRawUTF8(), (long long) expansion.notesPerTrack,
+                          (long long) expansion.notesPerSong);
     }
 
     return ! song.tracks.empty();
 }
 
 //==============================================================================
-bool jsonNestsDeeperThan (const juce::String& textToScan, int limit)
+namespace
 {
-    // Every structural character is ASCII, so the UTF-8 bytes are scanned
-    // directly, with one table for the bytes that matter outside strings and
-    // one for those that matter inside them (the scan runs on every load).
-    enum : unsigned char { plain, end, quote, open, close, escape };
-    static const auto outside = [] {
-        std::array<unsigned char, 256> t {};
-        t[0] = end;
-        t['"'] = t['\''] = quote;
-        t['['] = t['{'] = open;
-        t[']'] = t['}'] = close;
-        return t;
-    }();
-    static const auto inside = [] {
-        std::array<unsigned char, 256> t {};
-        t[0] = end;
-        t['"'] = t['\''] = quote;
-        t['\\'] = escape;
-        return t;
-    }();
+base::JsonLimits songJsonLimits()
+{
+    base::JsonLimits limits;
+    limits.maxBytes = maxSongFileBytes;
+    limits.maxDepth = maxSongNestingDepth;
+    return limits;
+}
 
-    auto p = reinterpret_cast<const unsigned char*> (textToScan.toRawUTF8());
-    int depth = 0;
-    for (;;)
+void reportRefusal (const juce::String& what)
+{
+    std::fprintf (stderr, "[song] refused: %s\n", what.toRawUTF8());
+    std::fflush (stderr);
+}
+
+// The notes a track will hold once its clips are expanded: the file's own
+// notes (without the generated ones the expansion replaces) and every
+// instance of every clip, skipped ones aside.
+juce::int64 expandedNoteCount (const juce::var& track,
+                               const std::unordered_map<juce::String, juce::int64, StringHash>& patternSizes)
+{
+    const auto& k = keys();
+    const auto* clips = list (track, k.clips);
+    const bool expands = ! patternSizes.empty() && clips != nullptr && ! clips->isEmpty();
+
+    juce::int64 count = 0;
+    if (const auto* notes = list (track, k.notes))
     {
-        while (outside[*p] == plain)
-            ++p;
-        const unsigned char c = *p++;
-        switch (outside[c])
-        {
-            case quote:
-                for (;;)
-                {
-                    while (inside[*p] == plain)
-                        ++p;
-                    const unsigned char s = *p++;
-                    if (s == 0)
-                        return false;
-                    if (s == c)
-                        break;
-                    if (s == '\\' && *p++ == 0)
-                        return false;
-                }
-                break;
-            case open:
-                if (++depth > limit)
-                    return true;
-                break;
-            case close:
-                // The parser stops at the end of the first complete value.
-                if (--depth <= 0)
-                    return false;
-                break;
-            default: // end of text
-                return false;
-        }
+        count = notes->size();
+        if (expands)
+            for (const auto& n : *notes)
+                if (text (n, k.id).startsWith ("pat:"))
+                    --count;
     }
+    if (expands)
+        for (const auto& c : *clips)
+        {
+            const auto found = patternSizes.find (text (c, k.pattern));
+            if (found == patternSizes.end())
+                continue;
+            const auto skipped = list (c, k.skip) != nullptr ? (juce::int64) list (c, k.skip)->size() : 0;
+            count += std::max<juce::int64> (0, std::max (1, integer (c, k.repeats, 1)) * found->second - skipped);
+        }
+    return count;
+}
+} // namespace
+
+juce::String songLimitBreach (const juce::var& doc)
+{
+    const auto& k = keys();
+    const auto* tracks = list (doc, k.tracks);
+    if (tracks == nullptr)
+        return {};
+    if (tracks->size() > maxSongTracks)
+        return juce::String (tracks->size()) + " tracks, more than " + juce::String (maxSongTracks);
+
+    // Pattern sizes as the reader sees them: the first pattern of an id, and
+    // only a pattern with a length makes notes.
+    std::unordered_map<juce::String, juce::int64, StringHash> patternSizes;
+    forEach (doc, k.patterns, [&] (const juce::var& p) {
+        const auto id = text (p, k.id);
+        if (id.isEmpty() || patternSizes.count (id) != 0)
+            return;
+        const auto* notes = list (p, k.notes);
+        patternSizes.emplace (id, num (p, k.lengthBeats, 4.0) > 0 && notes != nullptr ? notes->size() : 0);
+    });
+
+    juce::int64 notes = 0;
+    for (const auto& t : *tracks)
+    {
+        notes += expandedNoteCount (t, patternSizes);
+        if (notes > maxSongNotes)
+            return "more than " + juce::String (maxSongNotes) + " notes once its pattern clips are expanded";
+    }
+    return {};
 }
 
 juce::var parseSongText (const juce::String& textToParse)
 {
-    if (jsonNestsDeeperThan (textToParse, maxSongNestingDepth))
-    {
-        std::fprintf (stderr, "[song] refused: the text nests deeper than %d levels\n", maxSongNestingDepth);
-        return {};
-    }
-    return juce::JSON::parse (textToParse);
+    auto result = juce::Result::ok();
+    auto doc = base::parseJson (textToParse, songJsonLimits(), result);
+    if (base::isJsonRefusal (result))
+        reportRefusal (result.getErrorMessage().fromFirstOccurrenceOf ("refused: ", false, false));
+    return doc;
 }
 
 bool loadSong (const juce::File& file, Song& song)
 {
-    const auto doc = parseSongText (file.loadFileAsString());
-    if (doc.isVoid())
-        return false;
+    try
+    {
+        auto result = juce::Result::ok();
+        const auto doc = base::parseJsonFile (file, songJsonLimits(), result);
+        if (base::isJsonRefusal (result))
+        {
+            reportRefusal (result.getErrorMessage().fromFirstOccurrenceOf ("refused: ", false, false));
+            return false;
+        }
+        if (doc.isVoid())
+            return false;
 
-    Song fresh;
-    if (! songFromVar (doc, fresh))
-        return false;
+        if (const auto breach = songLimitBreach (doc); breach.isNotEmpty())
+        {
+            reportRefusal (file.getFullPathName() + " holds " + breach);
+            return false;
+        }
 
-    song = std::move (fresh);
-    return true;
+        Song fresh;
+        if (! songFromVar (doc, fresh))
+            return false;
+
+        song = std::move (fresh);
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        reportRefusal ("not enough memory to read " + file.getFullPathName());
+        return false;
+    }
 }
 } // namespace mivodaw

@@ -4,8 +4,14 @@
 #include "song/SongFile.h"
 #include "song/SongKeys.h"
 #include "song/StringHash.h"
+#include "song/SongSaving.h"
+#include "base/Json.h"
 #include "base/WholeFile.h"
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <new>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -65,6 +71,18 @@ void setListUnlessEmpty (Obj& o, const juce::Identifier& key, const Items& items
 {
     if (! items.empty())
         o.set (key, listToVar (items, std::forward<ToVar> (toVar)));
+}
+
+// Where a key is among the first `count` properties (the typed keys a writer
+// set), or -1. Kept keys are merged in after those, and a song's kept keys
+// are distinct, so only the typed ones need looking at: merging stays linear
+// in the number of kept keys.
+int indexAmong (const juce::NamedValueSet& props, int count, const juce::Identifier& name)
+{
+    for (int i = 0; i < count; ++i)
+        if (props.getName (i) == name)
+            return i;
+    return -1;
 }
 
 // A free-form value that goes into the file. juce::JSON writes an undefined var
@@ -266,6 +284,11 @@ bool splitInstanceId (const juce::String& rest, juce::String& pattern, int& r, i
 // id, and an edited or detached note makes exactly one of those clips skip the
 // instance (the one whose instance lies nearest and is not matched by another
 // note); skipping it in every clip would drop the other placements' notes.
+//
+// A track may place one pattern thousands of times, so the clips of a pattern
+// are also kept sorted by start: a note finds the clips whose instance can lie
+// at its start by binary search instead of trying every clip. Where a start is
+// not a finite number the search is not sound, and every clip is tried.
 class TrackFolder
 {
 public:
@@ -273,7 +296,17 @@ public:
         : track (t), patternsById (patterns), additions (t.clips.size())
     {
         for (size_t c = 0; c < track.clips.size(); ++c)
-            clipsByPattern[track.clips[c].pattern].push_back (c);
+        {
+            auto& placed = clipsByPattern[track.clips[c].pattern];
+            placed.inOrder.push_back (c);
+            placed.mostRepeats = std::max (placed.mostRepeats, track.clips[c].repeats);
+            if (std::isfinite (track.clips[c].startBeat))
+                placed.byStart.push_back ({ track.clips[c].startBeat, c });
+            else
+                placed.allFinite = false;
+        }
+        for (auto& [id, placed] : clipsByPattern)
+            std::sort (placed.byStart.begin(), placed.byStart.end());
     }
 
     juce::var notesToVar()
@@ -283,16 +316,21 @@ public:
 
         // Pass 1: notes that still match an instance claim it and stay out of the file.
         std::vector<bool> folded (notes.size(), false);
+        std::vector<size_t> candidates;
         for (size_t n = 0; n < notes.size(); ++n)
         {
             if (! notes[n].id.startsWith ("pat:"))
                 continue;
             const auto inst = instanceOf (notes[n].id.substring (4));
-            for (auto c = inst.clips.rbegin(); c != inst.clips.rend() && ! folded[n]; ++c)
-                if (claimed.count ({ *c, inst.r, inst.i }) == 0 && matches (notes[n], *c, inst))
+            if (inst.pattern == nullptr)
+                continue;
+            clipsThatMayMatch (notes[n], inst, candidates);
+            for (auto c : candidates) // the latest clip first
+                if (claimed.count ({ c, inst.r, inst.i }) == 0 && matches (notes[n], c, inst))
                 {
-                    claimed.insert ({ *c, inst.r, inst.i });
+                    claimed.insert ({ c, inst.r, inst.i });
                     folded[n] = true;
+                    break;
                 }
         }
 
@@ -353,11 +391,21 @@ public:
     }
 
 private:
+    // The clips that place one pattern.
+    struct Placements
+    {
+        std::vector<size_t> inOrder;                    // clip indexes, in order
+        std::vector<std::pair<double, size_t>> byStart; // (start, index) of the clips with a finite start, sorted
+        bool allFinite = true;
+        int mostRepeats = 0;
+    };
+
+    // An instance id's parts; no pattern when no clip of the track can yield it.
     struct Instance
     {
         const SongPattern* pattern = nullptr;
+        const Placements* placements = nullptr;
         int r = 0, i = 0;
-        std::vector<size_t> clips; // the clips (indexes, in order) that yield this instance
     };
 
     struct Claim
@@ -376,7 +424,7 @@ private:
         }
     };
 
-    // The instance a "<pattern>:<r>:<i>" text names; no clips when none yields it.
+    // The instance a "<pattern>:<r>:<i>" text names.
     Instance instanceOf (const juce::String& rest) const
     {
         Instance inst;
@@ -388,11 +436,11 @@ private:
         if (p == patternsById.end() || clips == clipsByPattern.end() || (std::size_t) inst.i >= p->second->notes.size())
             return inst;
         inst.pattern = p->second;
-        for (auto c : clips->second)
-            if (inst.r < track.clips[c].repeats)
-                inst.clips.push_back (c);
+        inst.placements = &clips->second;
         return inst;
     }
+
+    bool yields (size_t clip, const Instance& inst) const { return inst.r < track.clips[clip].repeats; }
 
     double instanceStart (size_t clip, const Instance& inst) const
     {
@@ -407,10 +455,102 @@ private:
             && n.pitch == pn.pitch && std::abs (n.vel - pn.vel) < 1e-9;
     }
 
+    // Whether the sorted starts can be searched for this note's instance.
+    bool searchable (const SongNote& n, const Instance& inst) const
+    {
+        const auto& pn = inst.pattern->notes[(std::size_t) inst.i];
+        return inst.placements->allFinite && std::isfinite (n.start) && std::isfinite (pn.start)
+            && std::isfinite (inst.r * inst.pattern->lengthBeats);
+    }
+
+    // The clips yielding the instance that may match the note, latest clip
+    // first: those whose start lies within rounding of the start the note
+    // implies (the match itself is decided by matches()).
+    void clipsThatMayMatch (const SongNote& n, const Instance& inst, std::vector<size_t>& out) const
+    {
+        out.clear();
+        const auto& placed = *inst.placements;
+        if (! searchable (n, inst))
+        {
+            for (auto c = placed.inOrder.rbegin(); c != placed.inOrder.rend(); ++c)
+                if (yields (*c, inst))
+                    out.push_back (*c);
+            return;
+        }
+
+        const auto& pn = inst.pattern->notes[(std::size_t) inst.i];
+        const double offset = inst.r * inst.pattern->lengthBeats;
+        const double wanted = n.start - pn.start - offset;
+        const double slack = 1e-9 + 1e-12 * (1.0 + std::abs (n.start) + std::abs (pn.start) + std::abs (offset) + std::abs (wanted));
+        auto lo = std::lower_bound (placed.byStart.begin(), placed.byStart.end(), std::make_pair (wanted - slack, (size_t) 0));
+        for (; lo != placed.byStart.end() && lo->first <= wanted + slack; ++lo)
+            if (yields (lo->second, inst))
+                out.push_back (lo->second);
+        std::sort (out.begin(), out.end(), std::greater<>());
+    }
+
+    // The yielding clip, not yet claimed, whose instance lies nearest the
+    // note; of equally near ones the latest. False when there is none.
+    bool nearestFreeClip (const SongNote& note, const Instance& inst, size_t& best) const
+    {
+        const auto& placed = *inst.placements;
+        const auto free = [&] (size_t c) { return yields (c, inst) && claimed.count ({ c, inst.r, inst.i }) == 0; };
+
+        if (! searchable (note, inst))
+        {
+            double bestDistance = std::numeric_limits<double>::infinity();
+            bool found = false;
+            for (auto c = placed.inOrder.rbegin(); c != placed.inOrder.rend(); ++c)
+            {
+                if (! free (*c))
+                    continue;
+                const double d = std::abs (note.start - instanceStart (*c, inst));
+                if (! found || d < bestDistance)
+                {
+                    best = *c;
+                    bestDistance = d;
+                    found = true;
+                }
+            }
+            return found;
+        }
+
+        // Instance starts rise with clip starts, so the distance falls towards
+        // the note and rises past it: walk out from the note on both sides and
+        // take the first free clip on each (and the latest of those as near).
+        const auto& sorted = placed.byStart;
+        const auto split = std::partition_point (sorted.begin(), sorted.end(), [&] (const auto& e) {
+            return instanceStart (e.second, inst) < note.start;
+        });
+
+        bool found = false;
+        double bestDistance = 0;
+        const auto consider = [&] (size_t c) {
+            const double d = std::abs (note.start - instanceStart (c, inst));
+            if (found && d > bestDistance)
+                return false; // only farther ones from here on
+            if (free (c) && (! found || d < bestDistance || c > best))
+            {
+                best = c;
+                bestDistance = d;
+                found = true;
+            }
+            return true;
+        };
+
+        for (auto e = split; e != sorted.end(); ++e)
+            if (! consider (e->second))
+                break;
+        for (auto e = split; e != sorted.begin();)
+            if (! consider ((--e)->second))
+                break;
+        return found;
+    }
+
     void skipInstance (const SongNote& note, const juce::String& rest)
     {
         const auto inst = instanceOf (rest);
-        if (inst.clips.empty())
+        if (inst.pattern == nullptr || inst.r >= inst.placements->mostRepeats)
         {
             // No clip yields it (any more): every clip of the pattern skips the
             // entry, so a clip grown back later does not double the note. The
@@ -418,28 +558,13 @@ private:
             const auto patternId = rest.upToLastOccurrenceOf (":", false, false).upToLastOccurrenceOf (":", false, false);
             const auto entry = rest.fromFirstOccurrenceOf (patternId + ":", false, false);
             if (auto clips = clipsByPattern.find (patternId); clips != clipsByPattern.end())
-                for (auto c : clips->second)
+                for (auto c : clips->second.inOrder)
                     additions[c].push_back (entry);
             return;
         }
 
-        // The nearest yielding clip whose instance no other note holds; a later clip wins a tie.
         size_t best = 0;
-        double bestDistance = std::numeric_limits<double>::infinity();
-        bool found = false;
-        for (auto c = inst.clips.rbegin(); c != inst.clips.rend(); ++c)
-        {
-            if (claimed.count ({ *c, inst.r, inst.i }) != 0)
-                continue;
-            const double d = std::abs (note.start - instanceStart (*c, inst));
-            if (! found || d < bestDistance)
-            {
-                best = *c;
-                bestDistance = d;
-                found = true;
-            }
-        }
-        if (! found)
+        if (! nearestFreeClip (note, inst, best))
             return; // every placement's instance is held by a matching note: a copy, nothing to skip
 
         claimed.insert ({ best, inst.r, inst.i });
@@ -448,7 +573,7 @@ private:
 
     const SongTrack& track;
     const std::unordered_map<juce::String, const SongPattern*, StringHash>& patternsById;
-    std::unordered_map<juce::String, std::vector<size_t>, StringHash> clipsByPattern;
+    std::unordered_map<juce::String, Placements, StringHash> clipsByPattern;
     std::unordered_set<Claim, ClaimHash> claimed;
     std::vector<std::vector<juce::String>> additions; // per clip, in the order added
 };
@@ -502,9 +627,18 @@ juce::var trackToVar (const SongTrack& t, const std::unordered_map<juce::String,
     // one in place, any other is appended. The typed id always wins over a kept
     // "id", so a renamed id reaches the file.
     if (auto* extra = t.extra.getDynamicObject())
+    {
+        const int typed = o.props.size();
         for (const auto& kv : extra->getProperties())
-            if (kv.name != k.id && ! kv.value.isUndefined())
-                o.props.set (kv.name, kv.value);
+        {
+            if (kv.name == k.id || kv.value.isUndefined())
+                continue;
+            if (const int at = indexAmong (o.props, typed, kv.name); at >= 0)
+                *o.props.getVarPointerAt (at) = kv.value;
+            else
+                base::appendNewProperty (*o.object, kv.name, kv.value); // kept keys are distinct
+        }
+    }
 
     return o.value;
 }
@@ -677,9 +811,12 @@ juce::var songToVar (const Song& song)
 
     // The song's other keys, in the order read; they never replace a key written above.
     if (auto* extra = song.extra.getDynamicObject())
+    {
+        const int typed = o.props.size();
         for (const auto& kv : extra->getProperties())
-            if (! o.props.contains (kv.name) && ! kv.value.isUndefined())
-                o.props.set (kv.name, kv.value);
+            if (indexAmong (o.props, typed, kv.name) < 0 && ! kv.value.isUndefined())
+                base::appendNewProperty (*o.object, kv.name, kv.value); // kept keys are distinct
+    }
 
     return o.value;
 }
@@ -691,9 +828,31 @@ juce::String songToText (const Song& song)
 
 bool saveSong (const Song& song, const juce::File& file)
 {
-    juce::MemoryOutputStream out (1 << 16);
-    out.setNewLineString ("\r\n");
-    juce::JSON::writeToStream (out, songToVar (song), false, 15);
-    return writeFileWhole (file, out.getData(), out.getDataSize());
+    try
+    {
+        const auto target = saving::resolveLinks (file);
+        if (target == juce::File())
+        {
+            std::fprintf (stderr, "[song] not saved: %s is a loop of symbolic links\n", file.getFullPathName().toRawUTF8());
+            return false;
+        }
+        saving::removeStaleTemporaries (target);
+
+        const auto keptMode = saving::permissionsOf (target);
+        base::WholeFileWriter writer (target);
+        if (! writer.openedOk())
+            return false;
+        const saving::WriterLock lock (writer.getTemporaryFile());
+        writer.getStream()->setNewLineString ("\r\n");
+        juce::JSON::writeToStream (*writer.getStream(), songToVar (song), false, 15);
+        if (keptMode >= 0)
+            saving::setPermissions (writer.getTemporaryFile(), keptMode);
+        return writer.commit().wasOk();
+    }
+    catch (const std::bad_alloc&)
+    {
+        std::fprintf (stderr, "[song] not saved: not enough memory to write %s\n", file.getFullPathName().toRawUTF8());
+        return false;
+    }
 }
 } // namespace mivodaw

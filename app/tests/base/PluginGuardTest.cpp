@@ -102,6 +102,26 @@ TEST_F (GuardTest, quarantineIsCaseInsensitiveAndReleaseRemovesEveryCase)
     EXPECT_EQ (juce::JSON::toString (quarantine(), true), "[\"Other\"]");
 }
 
+TEST_F (GuardTest, hostileGuardFilesReadAsAbsent)
+{
+    // Files of the guard are read as outside text: nesting past any stack,
+    // text after the value and the like read as no file, without a crash.
+    const juce::String hostile[] = {
+        "[-\"," + juce::String::repeatedString ("[", 100000),
+        juce::String::repeatedString ("[", 1000) + juce::String::repeatedString ("]", 1000),
+        "[\"Synth\"] x",
+        "[\"Synth\", /* and */ \"Other\"]",
+    };
+    for (const auto& text : hostile)
+    {
+        quarantineFile().replaceWithText (text);
+        EXPECT_FALSE (isPluginQuarantined ("Synth")) << text.substring (0, 30);
+        folder.getChildFile ("plugin_strikes.json").replaceWithText (text);
+        recordPluginStrike ("Synth");
+        EXPECT_EQ ((int) strikes()["Synth"]["n"], 1) << text.substring (0, 30);
+    }
+}
+
 TEST_F (GuardTest, sweepTable)
 {
     struct Case

@@ -71,11 +71,15 @@ TEST_F (UiSettingsTest, stringFlagsReadAsFlags)
 
 TEST_F (UiSettingsTest, brokenFileIsKeptAsideNotOverwritten)
 {
-    struct Case { const char* name; const char* content; };
+    struct Case { const char* name; juce::String content; };
     const Case cases[] = {
         { "unreadable text", "{\"uiScale\": 1.5, \"lastSong\": \"intr" },
         { "an array", "[\"uiScale\", 1.5]" },
         { "a number", "42" },
+        { "text after the settings", "{\"lastSong\": \"intro\"} x" },
+        { "a comment", "/* mine */ {\"lastSong\": \"intro\"}" },
+        { "nested past any stack", "{\"a\": [-\"," + juce::String::repeatedString ("[", 100000) },
+        { "nested too deep", "{\"a\": " + juce::String::repeatedString ("[", 1000) + juce::String::repeatedString ("]", 1000) + "}" },
     };
     for (auto& c : cases)
     {

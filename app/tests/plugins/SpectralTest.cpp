@@ -87,6 +87,11 @@ TEST (CaptureNotes, JsonTracksWithDefaultsAndSkippedPairs)
     EXPECT_TRUE (parseCaptureJson (captureJson, "odd").empty());
     EXPECT_TRUE (parseCaptureJson (captureJson, "absent").empty());
     EXPECT_TRUE (parseCaptureJson ("{ broken", "partials").empty());
+
+    // Capture notes come from outside: nesting past any stack and text after
+    // the document read as nothing, without a crash.
+    EXPECT_TRUE (parseCaptureJson ("{\"tracks\": [-\"," + juce::String::repeatedString ("[", 100000), "partials").empty());
+    EXPECT_TRUE (parseCaptureJson (juce::String (captureJson) + " trailing", "partials").empty());
 }
 
 TEST (CaptureNotes, BinaryCopyRoundTripsAndRejectsBadHeaders)

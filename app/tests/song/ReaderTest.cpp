@@ -312,23 +312,24 @@ TEST (SongReader, PatternInstancesAreRebuilt)
     EXPECT_EQ (plain[0].start, 3.0);
 }
 
-TEST (SongReader, DeepNestingIsRefusedBeforeParsing)
+TEST (SongReader, DeepNestingIsRefusedWithoutCrashing)
 {
-    const int depth = 200000; // far beyond what the recursive parser's stack would take
+    const int depth = 200000; // far beyond what a recursive parser's stack would take
     juce::String deep = "{\"tracks\": [{}], \"x\": " + juce::String::repeatedString ("[", depth)
                       + juce::String::repeatedString ("]", depth) + "}";
-    EXPECT_TRUE (jsonNestsDeeperThan (deep, maxSongNestingDepth));
     EXPECT_TRUE (parseSongText (deep).isVoid());
 
     auto song = readSong (R"({"tracks": [{"name": "Keep"}]})");
     EXPECT_FALSE (loadSong (writeTemp ("deep.json", deep), song));
     EXPECT_EQ (song.tracks[0].name, "Keep");
 
-    // Brackets inside strings, escaped quotes and what follows the document do not count.
+    // Brackets inside strings and escaped quotes do not count; text after the
+    // document makes it no document at all.
     const auto inString = "{\"tracks\": [{\"name\": \"" + juce::String::repeatedString ("[{", 1000)
-                        + "\\\"" + juce::String::repeatedString ("[", 1000) + "\"}]}" + juce::String::repeatedString ("[", 1000);
-    EXPECT_FALSE (jsonNestsDeeperThan (inString, maxSongNestingDepth));
+                        + "\\\"" + juce::String::repeatedString ("[", 1000) + "\"}]}";
     EXPECT_TRUE (loadSong (writeTemp ("strings.json", inString), song));
+    EXPECT_EQ (song.tracks[0].name.length(), 3001);
+    EXPECT_FALSE (loadSong (writeTemp ("trailing.json", inString + juce::String::repeatedString ("[", 1000)), song));
     EXPECT_EQ (song.tracks[0].name.length(), 3001);
 
     // Right at the limit is fine; one more level is not.
@@ -336,19 +337,27 @@ TEST (SongReader, DeepNestingIsRefusedBeforeParsing)
         return "{\"tracks\": [{}], \"x\": " + juce::String::repeatedString ("[", levels - 1)
              + juce::String::repeatedString ("]", levels - 1) + "}";
     };
-    EXPECT_FALSE (jsonNestsDeeperThan (nested (maxSongNestingDepth), maxSongNestingDepth));
-    EXPECT_TRUE (jsonNestsDeeperThan (nested (maxSongNestingDepth + 1), maxSongNestingDepth));
+    EXPECT_FALSE (parseSongText (nested (maxSongNestingDepth)).isVoid());
+    EXPECT_TRUE (parseSongText (nested (maxSongNestingDepth + 1)).isVoid());
     EXPECT_TRUE (loadSong (writeTemp ("limit.json", nested (maxSongNestingDepth)), song));
+    EXPECT_FALSE (loadSong (writeTemp ("over.json", nested (maxSongNestingDepth + 1)), song));
 }
 
 TEST (SongReader, HugeRepeatsAreBounded)
 {
-    const auto s = readSong (R"({"patterns": [{"id": "p", "lengthBeats": 1, "notes": [{"start": 0}, {"start": 0.5}]}],
+    // Smaller bounds than the default ten million, so the test stays small.
+    const SongExpansionLimits bounds { 100000, 1000000 };
+    const auto read = [&] (const juce::String& json) {
+        Song song;
+        songFromVar (base::parseJson (json), song, bounds);
+        return song;
+    };
+    const auto s = read (R"({"patterns": [{"id": "p", "lengthBeats": 1, "notes": [{"start": 0}, {"start": 0.5}]}],
         "tracks": [{"name": "Loop", "clips": [{"pattern": "p", "repeats": 2000000000}, {"pattern": "p", "startBeat": 4}]},
                    {"name": "Other", "clips": [{"pattern": "p", "repeats": 3}]}]})");
     ASSERT_EQ (s.tracks.size(), 2u);
-    EXPECT_EQ ((int) s.tracks[0].notes.size(), maxGeneratedNotesPerTrack);
-    EXPECT_EQ (s.tracks[0].clips[0].repeats, maxGeneratedNotesPerTrack / 2);
+    EXPECT_EQ ((juce::int64) s.tracks[0].notes.size(), bounds.notesPerTrack);
+    EXPECT_EQ (s.tracks[0].clips[0].repeats, bounds.notesPerTrack / 2);
     EXPECT_EQ (s.tracks[0].clips[1].repeats, 1); // the budget is spent: left unexpanded
     EXPECT_EQ (s.tracks[1].notes.size(), 6u);    // other tracks have their own budget
 
@@ -357,11 +366,11 @@ TEST (SongReader, HugeRepeatsAreBounded)
     for (int i = 0; i < 15; ++i)
         many << (i > 0 ? "," : "") << R"({"clips": [{"pattern": "p", "repeats": 2147483647}]})";
     many << "]}";
-    const auto big = readSong (many);
+    const auto big = read (many);
     size_t total = 0;
     for (const auto& t : big.tracks)
         total += t.notes.size();
-    EXPECT_EQ ((int) total, maxGeneratedNotesPerSong);
+    EXPECT_EQ ((juce::int64) total, bounds.notesPerSong);
     EXPECT_TRUE (big.tracks.back().notes.empty());
 
     // Writing such a song folds the generated notes away without expanding anything.

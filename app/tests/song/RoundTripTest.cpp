@@ -1,4 +1,8 @@
 #include "SongTestSupport.h"
+#include "base/Json.h"
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 
 using namespace mivodaw;
 
@@ -184,4 +188,68 @@ TEST (SongRoundTrip, DamagedFilesNeverCrashAndSettleAfterOneWrite)
         ASSERT_EQ (songToText (again), first) << "run " << run << "\n" << text;
     }
     EXPECT_GT (readable, 0);
+}
+
+TEST (SongRoundTrip, ManyPlacementsOfOnePatternSurviveRandomEdits)
+{
+    // Many clips of one pattern, some stacked on one start, some at starts
+    // that round (tenths), with random edits: whatever the writer folds, the
+    // reader must rebuild the same notes, and the second text equals the first.
+    juce::Random random (314);
+    for (int run = 0; run < 40; ++run)
+    {
+        Song s;
+        s.patterns.push_back ({ "p", 1.5, { test::note (0, 0.25, 36, 0.9), test::note (0.3, 0.25, 38, 0.7), test::note (1.1, 0.1, 42, 0.5) } });
+        s.tracks.emplace_back();
+        auto& t = s.tracks[0];
+        for (int c = 0; c < 60; ++c)
+        {
+            SongClip clip;
+            clip.pattern = "p";
+            clip.startBeat = random.nextInt (4) == 0 ? 8.0 : random.nextInt (200) * 0.1;
+            clip.repeats = 1 + random.nextInt (3);
+            t.clips.push_back (clip);
+        }
+        Song expanded;
+        ASSERT_TRUE (songFromVar (base::parseJson (songToText (s)), expanded));
+        auto& notes = expanded.tracks[0].notes;
+        const auto originalCount = notes.size();
+        for (auto& n : notes)
+            switch (random.nextInt (8))
+            {
+                case 0: n.vel *= 0.5; break;
+                case 1: n.start += 0.05; break;
+                case 2: n.id = "det:" + n.id; break;
+                case 3: n.len = 2; break;
+                default: break;
+            }
+        for (int copies = random.nextInt (5); --copies >= 0;)
+            notes.push_back (notes[(size_t) random.nextInt ((int) originalCount)]);
+        // In start order, as the reader keeps them, so the written order is the read one.
+        std::stable_sort (notes.begin(), notes.end(), [] (const SongNote& a, const SongNote& b) { return a.start < b.start; });
+
+        const auto sorted = [] (std::vector<SongNote> v) {
+            std::sort (v.begin(), v.end(), [] (const SongNote& a, const SongNote& b) {
+                const auto key = [] (const SongNote& n) {
+                    return std::make_tuple (std::llround (n.start * 1e6), n.pitch, std::llround (n.len * 1e6), std::llround (n.vel * 1e6));
+                };
+                return key (a) < key (b);
+            });
+            return v;
+        };
+        const auto text = songToText (expanded);
+        Song back;
+        ASSERT_TRUE (songFromVar (base::parseJson (text), back));
+        const auto want = sorted (notes), got = sorted (back.tracks[0].notes);
+        ASSERT_EQ (got.size(), want.size()) << "run " << run;
+        for (size_t i = 0; i < want.size(); ++i)
+        {
+            // Edited values go through the text's 15 decimal places.
+            ASSERT_NEAR (got[i].start, want[i].start, 1e-12) << "run " << run << " note " << i;
+            ASSERT_EQ (got[i].pitch, want[i].pitch) << "run " << run << " note " << i;
+            ASSERT_NEAR (got[i].len, want[i].len, 1e-12) << "run " << run << " note " << i;
+            ASSERT_NEAR (got[i].vel, want[i].vel, 1e-12) << "run " << run << " note " << i;
+        }
+        ASSERT_EQ (songToText (back), text) << "run " << run;
+    }
 }

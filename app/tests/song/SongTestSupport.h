@@ -2,6 +2,7 @@
 // Small helpers shared by the song tests.
 #include "TestSupport.h"
 #include "song/SongFile.h"
+#include "base/Json.h"
 #include <gtest/gtest.h>
 
 namespace mivodaw::test
@@ -10,7 +11,7 @@ namespace mivodaw::test
 inline Song readSong (const juce::String& json, bool* ok = nullptr)
 {
     Song s;
-    const bool result = songFromVar (juce::JSON::parse (json), s);
+    const bool result = songFromVar (base::parseJson (json), s);
     if (ok != nullptr)
         *ok = result;
     return s;

@@ -1,5 +1,6 @@
 #include "CaptureNotes.h"
 #include "base/Env.h"
+#include "base/Json.h"
 #include "base/WholeFile.h"
 #include <cstdio>
 #include <cstdlib>
@@ -128,7 +129,7 @@ juce::File resolveCapturePath (const juce::String& path, const juce::File& root)
 CapturedNotes parseCaptureJson (const juce::String& text, const juce::String& track)
 {
     CapturedNotes notes;
-    const auto json = juce::JSON::parse (text);
+    const auto json = base::parseJson (text);
     const auto tracks = json.getProperty ("tracks", juce::var());
     if (! tracks.isObject())
         return notes;

@@ -1,0 +1,38 @@
+#pragma once
+// What saveSong does around the write itself, so that a save changes the
+// song's text and nothing else about its file.
+#include <juce_core/juce_core.h>
+
+namespace mivodaw::saving
+{
+// The file a save must replace: the path itself, or, when it is a symbolic
+// link, the file the chain of links ends at (relative links read from the
+// link's own folder), so the link stays a link. A void file for a loop.
+juce::File resolveLinks (const juce::File& file);
+
+// The permission bits of an existing file (mode & 07777), or -1.
+int permissionsOf (const juce::File& file);
+bool setPermissions (const juce::File& file, int mode);
+
+// Removes temporary files an earlier save of this same target left behind
+// when it was killed: ".<name>.tmp-<hex>" beside the target, older than a
+// minute, and not locked by a writer that is still running. Other files are
+// left alone. Answers how many were removed.
+int removeStaleTemporaries (const juce::File& target);
+
+// Holds a lock on a temporary file while a save writes it, so that another
+// save of the same target (another window, another program) leaves it alone.
+class WriterLock
+{
+public:
+    explicit WriterLock (const juce::File& temporary);
+    ~WriterLock();
+
+private:
+    int fd = -1;
+    JUCE_DECLARE_NON_COPYABLE (WriterLock)
+};
+
+// Whether a name is one of the target's temporary names.
+bool isTemporaryNameOf (const juce::String& fileName, const juce::File& target);
+} // namespace mivodaw::saving
