@@ -358,6 +358,13 @@ void FaustInstrumentCore::renderSegment (juce::AudioBuffer<float>& dest, int des
     }
 }
 
+void FaustInstrumentCore::computeSlot (Slot& slot, int length, int k) noexcept
+{
+    slot.design->compute (length, nullptr, channelPointers);
+    if (silenceIfNonFinite (*slot.design, channelPointers, juce::jmin (slot.numOutputs, k), length))
+        nonFiniteEvents.fetch_add (1, std::memory_order_relaxed);
+}
+
 void FaustInstrumentCore::renderSlot (Slot& slot, juce::AudioBuffer<float>& dest, int destPos, int length, int k,
                                       int destChannels) noexcept
 {
@@ -374,7 +381,7 @@ void FaustInstrumentCore::renderSlot (Slot& slot, juce::AudioBuffer<float>& dest
 
     if (st.note >= 0)
     {
-        slot.design->compute (length, nullptr, channelPointers);
+        computeSlot (slot, length, k);
         st.gateDropPending = false;
         mix();
         if (! st.releasing)
@@ -384,7 +391,7 @@ void FaustInstrumentCore::renderSlot (Slot& slot, juce::AudioBuffer<float>& dest
     {
         if (! st.releasing && ! st.gateDropPending)
             return;
-        slot.design->compute (length, nullptr, channelPointers);
+        computeSlot (slot, length, k);
         st.gateDropPending = false;
         if (! st.releasing)
             return;
