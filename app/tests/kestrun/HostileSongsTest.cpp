@@ -1,6 +1,7 @@
 // Songs a new user makes without thinking twice, rendered by the renderer:
 // notes back to back on a design without a gate, a voice that leaves its
-// range.
+// range, audio clips naming forged files.
+#include "Support/ForgedAudio.h"
 #include "TestSupport.h"
 #include "kestrun/Kestrun.h"
 #include "song/SongFile.h"
@@ -165,4 +166,46 @@ TEST (KestrunHostileSongs, AVoiceThatTurnsNonFiniteIsSilencedNotSpread)
     for (int i = 0; i < faultyStem.getNumSamples(); ++i)
         ASSERT_TRUE (std::isfinite (faultyStem.getSample (0, i)));
     EXPECT_GT (faultyStem.getRMSLevel (0, 48000, 12000), 0.02f); // the third note, 1.0 .. 1.25 s
+}
+
+// A song whose audio track names every forged file of the opener's table
+// renders the rest: each file is refused (or read within its bytes) and the
+// synth track sounds. A reader that never returned would end this test by
+// the time-out.
+TEST (KestrunHostileSongs, ASongNamingForgedAudioFilesRendersTheRest)
+{
+    const auto folder = test::makeTempFolder ("forged-song");
+    Song s;
+    s.bpm = 120.0;
+    s.lengthBars = 1.0;
+    SongTrack audioTrack;
+    audioTrack.name = "Forged";
+    audioTrack.sourceKind = "audio";
+    int k = 0;
+    for (const auto& f : test::forged::forgedFiles())
+    {
+        const juce::String name (f.name);
+        const auto file = folder.getChildFile ("f" + juce::String (k++) + (name.contains ("aiff") ? ".aiff" : ".wav"));
+        ASSERT_TRUE (test::forged::writeForged (file, f.bytes));
+        SongAudioClip clip;
+        clip.file = file.getFullPathName();
+        clip.startBeat = 0.25 * k;
+        clip.lengthBeats = 1.0;
+        audioTrack.audioClips.push_back (clip);
+    }
+    s.tracks = { audioTrack, sineTrack ({ { 0.0, 4.0, 69, 0.8, 1.0, {} } }) };
+    const auto song = folder.getChildFile ("forged.json");
+    ASSERT_TRUE (saveSong (s, song));
+    const auto out = folder.getChildFile ("forged.wav");
+
+    const auto r = runKestrun ({ "render", song.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (r.code, 0) << r.lines.joinIntoString ("\n");
+    auto reader = readWav (out);
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    ASSERT_GT (audio.getNumSamples(), 48000);
+    EXPECT_GT (audio.getRMSLevel (0, 24000, 24000), 0.05f); // the synth track sounds
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        ASSERT_TRUE (std::isfinite (audio.getSample (0, i)));
 }

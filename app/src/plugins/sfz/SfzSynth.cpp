@@ -1,5 +1,6 @@
 #include "SfzSynth.h"
 #include "SfzApi.h"
+#include "base/AudioReaderGuard.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cmath>
 #include <map>
@@ -70,8 +71,9 @@ namespace
 
     std::unique_ptr<SampleData> decode (juce::AudioFormatManager& formats, const juce::File& file)
     {
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-        if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels < 1)
+        auto reader = base::openAudioReader (file, formats);
+        if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels < 1
+            || reader->lengthInSamples > std::numeric_limits<int>::max() - 2 * SampleData::pad)
             return nullptr;
         auto s = std::make_unique<SampleData>();
         s->file = file;
