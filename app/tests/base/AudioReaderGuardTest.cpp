@@ -78,3 +78,24 @@ TEST (AudioReaderGuard, ARefusalNamesTheFileAndTheReasonInOneLine)
     juce::MemoryInputStream rfIn (rf64 ((juce::uint64) 1 << 40, 4096), true);
     EXPECT_TRUE (base::checkAudioHeader (rfIn).startsWith ("claims 4398046511104 bytes of audio")) << base::checkAudioHeader (rfIn);
 }
+
+// No code opens an audio file past the guard: the format readers are asked
+// for a reader in the opener alone (later readers, such as a peak cache or a
+// take review, must go through it too).
+TEST (AudioReaderGuard, EveryReaderOfOutsideAudioGoesThroughTheOpener)
+{
+    const auto src = test::sourceRoot().getChildFile ("app/src");
+    ASSERT_TRUE (src.isDirectory());
+    juce::StringArray offenders;
+    for (const auto& entry : juce::RangedDirectoryIterator (src, true, "*.cpp;*.h", juce::File::findFiles))
+    {
+        const auto file = entry.getFile();
+        if (file.getParentDirectory().getFileName() == "base" && file.getFileNameWithoutExtension() == "AudioReaderGuard")
+            continue;
+        const auto text = file.loadFileAsString();
+        for (const char* call : { "createReaderFor", "createMemoryMappedReader" })
+            if (text.contains (call))
+                offenders.add (file.getRelativePathFrom (src) + ": " + call);
+    }
+    EXPECT_TRUE (offenders.isEmpty()) << offenders.joinIntoString ("\n");
+}
