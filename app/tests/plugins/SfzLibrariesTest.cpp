@@ -118,6 +118,41 @@ TEST (SfzLibraries, AReleaseSampleSoundsAtNoteOffAtTheLevelRtDecayGives)
     EXPECT_NEAR (p.render (512, 4).getSample (2, 300), 0.5f, 0.01f);
 }
 
+// A release sample's note is already off: its loop_sustain loop plays out,
+// a later note-off leaves it alone, and a choke in normal mode still stops it.
+TEST (SfzLibraries, AReleaseSamplePlaysOutItsSustainLoop)
+{
+    LevelsFolder f;
+    Player p (f.write ("<region> trigger=release group=1 off_by=2 off_mode=normal loop_mode=loop_sustain loop_start=100 loop_end=199 "
+                       "ampeg_release=0.01 sample=samples/ramp.wav\n<region> key=40 group=2 sample=samples/dc1.wav output=1\n"));
+    sfz::sfz_send_hd_note_on (p.synth, 0, 60, 1.0f);
+    sfz::sfz_send_note_off (p.synth, 10, 60, 0);
+    sfz::sfz_send_note_off (p.synth, 400, 60, 0);
+    const auto out = p.render (6000);
+    EXPECT_GT (out.getMagnitude (0, 4000, 900), 0.4f); // past the loop, on to the ramp's end
+    EXPECT_EQ (out.getMagnitude (0, 5100, 900), 0.0f);
+
+    sfz::sfz_send_hd_note_on (p.synth, 0, 62, 1.0f);
+    sfz::sfz_send_note_off (p.synth, 10, 62, 0);
+    p.render (1000);
+    sfz::sfz_send_hd_note_on (p.synth, 0, 40, 1.0f); // chokes it
+    const auto choked = p.render (2000, 4);
+    EXPECT_EQ (choked.getMagnitude (0, 1000, 1000), 0.0f);
+    EXPECT_EQ (sfz::sfz_get_num_active_voices (p.synth), 1);
+}
+
+// An all-sound-off forgets the held notes: a "first" region plays again.
+TEST (SfzLibraries, AllSoundOffForgetsHeldNotes)
+{
+    LevelsFolder f;
+    Player p (f.write (juce::String ("<region> trigger=first ") + quick + " sample=samples/dc1.wav"));
+    sfz::sfz_send_hd_note_on (p.synth, 0, 60, 1.0f);
+    EXPECT_NEAR (p.render (256).getSample (0, 100), 0.1f, 1.0e-3f);
+    sfz::sfz_all_sound_off (p.synth);
+    sfz::sfz_send_hd_note_on (p.synth, 0, 62, 1.0f);
+    EXPECT_NEAR (p.render (256).getSample (0, 100), 0.1f, 1.0e-3f);
+}
+
 TEST (SfzLibraries, FirstAndLegatoTriggersDependOnOtherHeldNotes)
 {
     LevelsFolder f;

@@ -320,6 +320,8 @@ void Synth::allSoundOff() noexcept
     for (auto& v : voices)
         v.active = false;
     events.clear();
+    heldNotes.fill ({});
+    heldCount = 0;
 }
 
 void Synth::updatePanAndGain() noexcept
@@ -454,6 +456,8 @@ void Synth::applyEvent (const Event& e) noexcept
                 for (auto& v : voices)
                     if (v.active && ! v.released)
                         releaseVoice (v, v.region->ampeg.release);
+                heldNotes.fill ({});
+                heldCount = 0;
             }
             updatePanAndGain();
             break;
@@ -507,7 +511,7 @@ void Synth::stopVoice (Voice& v, bool fast) noexcept
         v.fading = true;
         releaseVoice (v, stealFadeSeconds);
     }
-    else if (! v.released)
+    else if (v.amp.stage != Stage::release)
         releaseVoice (v, v.region->ampeg.release);
 }
 
@@ -559,6 +563,7 @@ void Synth::startVoice (const PreparedRegion& r, int note, float velocity, float
     v.note = note;
     v.age = ++ageCounter;
     v.releaseTrigger = releaseTrigger;
+    v.released = releaseTrigger; // its note is already off: a loop_sustain loop plays out
     const auto extra = rg.offsetRandom > 0 ? static_cast<std::int64_t> (nextRandom() * static_cast<float> (rg.offsetRandom + 1)) : 0;
     v.pos = static_cast<double> (juce::jmin (r.start + extra, r.end - 1));
     const double cents = (note - rg.pitchKeycenter) * rg.pitchKeytrack + rg.transpose * 100.0 + rg.tune + rg.pitchVeltrack * velocity;
