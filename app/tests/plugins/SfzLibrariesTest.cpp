@@ -4,6 +4,7 @@
 // filters, and programs with values out of range. Every sample here is
 // generated: constant levels tell which region sounds.
 #include "SfzTestSupport.h"
+#include "Support/ForgedAudio.h"
 #include "plugins/sfz/SfzInstrumentCore.h"
 #include "plugins/sfz/SfzProgram.h"
 #include <gtest/gtest.h>
@@ -538,4 +539,22 @@ TEST (SfzLibraries, RegionChoiceAndVoiceLimitsAllocateNothing)
     }
     test::setCountAllocationsOnThisThread (false);
     EXPECT_EQ (test::countedAllocations(), 0);
+}
+
+// The player's samples open through the guarded opener: a forged sample is
+// refused with its line and the rest of the program plays.
+TEST (SfzLibraries, AForgedSampleIsRefusedAndTheRestPlays)
+{
+    LevelsFolder f;
+    ASSERT_TRUE (test::forged::writeForged (f.folder.getChildFile ("samples/many.wav"), test::forged::wav (2000, 48000, 100, 100)));
+    ASSERT_TRUE (test::forged::writeForged (f.folder.getChildFile ("samples/long.wav"), test::forged::rf64 ((juce::uint64) 1 << 40, 4096)));
+    test::StderrCapture err;
+    Player p (f.write ("<region> sample=samples/many.wav\n<region> sample=samples/long.wav\n<region> sample=samples/dc3.wav\n"));
+    const juce::String said (err.text());
+    ASSERT_TRUE (p.loaded);
+    EXPECT_EQ (sfz::sfz_get_num_regions (p.synth), 1);
+    EXPECT_EQ (sfz::sfz_get_missing_sample_count (p.synth), 2);
+    EXPECT_TRUE (said.contains ("[audio] REFUSED " + f.folder.getChildFile ("samples/many.wav").getFullPathName() + ": claims 2000 channels")) << said;
+    EXPECT_TRUE (said.contains ("[audio] REFUSED " + f.folder.getChildFile ("samples/long.wav").getFullPathName())) << said;
+    EXPECT_EQ (playedLevel (p), 3);
 }
