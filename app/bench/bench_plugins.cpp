@@ -10,12 +10,20 @@
 //    built-in / interpreted ratio.
 // Reports the cost of one voice as a share of the block's real-time budget
 // and the interpreted / built-in ratios.
+// The SFZ instrument core with a generated program of 64 regions (16 key
+// zones, each a 4-sample round robin, with a two-pole low-pass moved by its
+// filter envelope, amplitude envelopes and looped stereo samples) and 128
+// voices sounding: the share of a 512-sample block at 48 kHz on one core, in
+// live quality (cubic) and in the offline render's quality (windowed sinc).
 #include "audioengine/AudioEngine.h"
 #include "plugins/FaustDsp.h"
 #include "plugins/FaustInstrumentCore.h"
 #include "plugins/FaustInstrumentPlugin.h"
 #include "plugins/FaustJit.h"
 #include "plugins/PluginTypes.h"
+#include "plugins/sfz/SfzApi.h"
+#include "plugins/sfz/SfzInstrumentCore.h"
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <benchmark/benchmark.h>
 #include <faust/dsp/dsp.h>
 #include <faust/gui/UI.h>
@@ -215,6 +223,98 @@ void runEngineHeld (benchmark::State& state, const char* design, Slot slot, bool
 void BM_Engine_Supersaw16_BuiltIn (benchmark::State& state) { runEngineHeld (state, "supersaw", engineBuiltIn, true); }
 void BM_Engine_Supersaw16_Interpreted (benchmark::State& state) { runEngineHeld (state, "supersaw_src", engineInterpreted, true); }
 void BM_Engine_Supersaw_Idle (benchmark::State& state) { runEngineHeld (state, "supersaw", engineIdle, false); }
+
+//==============================================================================
+// The SFZ instrument: 64 regions, 128 voices held.
+juce::File sfzProgram()
+{
+    static juce::File program;
+    if (program.existsAsFile())
+        return program;
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("mivodaw-bench-sfz-" + juce::String (juce::Time::currentTimeMillis()));
+    folder.createDirectory();
+    juce::WavAudioFormat wav;
+    juce::String text = "<global> ampeg_attack=0.002 ampeg_decay=0.3 ampeg_sustain=70 ampeg_release=0.4 fil_type=lpf_2p cutoff=1500 "
+                        "resonance=3 fil_keytrack=50 fil_veltrack=1200 fileg_attack=0.01 fileg_decay=2 fileg_sustain=20 fileg_depth=2400 "
+                        "loop_mode=loop_continuous\n";
+    for (int zone = 0; zone < 16; ++zone)
+    {
+        text << "<group> lokey=" << zone * 8 << " hikey=" << zone * 8 + 7 << " pitch_keycenter=" << zone * 8 + 4 << " seq_length=4\n";
+        for (int rr = 0; rr < 4; ++rr)
+        {
+            const auto name = "z" + juce::String (zone) + "r" + juce::String (rr) + ".wav";
+            const double hz = 440.0 * std::pow (2.0, (zone * 8 + 4 - 69) / 12.0) * (1.0 + 0.001 * rr);
+            const int frames = 48000;
+            juce::AudioBuffer<float> b (2, frames);
+            for (int i = 0; i < frames; ++i)
+            {
+                const float x = 0.3f * static_cast<float> (std::sin (2.0 * M_PI * hz * i / 48000.0) + 0.3 * std::sin (6.0 * M_PI * hz * i / 48000.0));
+                b.setSample (0, i, x);
+                b.setSample (1, i, 0.9f * x);
+            }
+            std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (folder.getChildFile (name)), 48000.0, 2, 24, {}, 0));
+            w->writeFromAudioSampleBuffer (b, 0, frames);
+            text << "<region> seq_position=" << rr + 1 << " sample=" << name << " loop_start=1000 loop_end=" << frames - 1000 << "\n";
+        }
+    }
+    program = folder.getChildFile ("bench.sfz");
+    program.replaceWithText (text);
+    return program;
+}
+
+double sfzShares[2] {};
+
+void runSfzHeld (benchmark::State& state, bool offlineQuality)
+{
+    mivodaw::plugins::SfzInstrumentCore core;
+    mivodaw::plugins::SfzSettings s;
+    s.sfzPath = sfzProgram().getFullPathName();
+    s.voices = 128;
+    core.setSettings (s);
+    core.initialise (sampleRate, blockSize);
+    if (core.getSynth() == nullptr || core.hasLoadFailed() || mivodaw::sfz::sfz_get_num_regions (core.getSynth()) != 64)
+    {
+        state.SkipWithError ("the program did not load");
+        return;
+    }
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    core.beginBlock();
+    for (int note = 0; note < 128; ++note)
+        core.addMidi (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (40 + note % 80)), 0.0);
+    buffer.clear();
+    core.processBlock (buffer, 0, blockSize, true, offlineQuality);
+    for (int i = 0; i < 20; ++i) // past the attacks
+    {
+        buffer.clear();
+        core.beginBlock();
+        core.processBlock (buffer, 0, blockSize, true, offlineQuality);
+    }
+    const int sounding = mivodaw::sfz::sfz_get_num_active_voices (core.getSynth());
+    if (sounding != 128)
+    {
+        state.SkipWithError ("not every voice sounds");
+        return;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    std::int64_t blocks = 0;
+    for (auto _ : state)
+    {
+        buffer.clear();
+        core.beginBlock();
+        core.processBlock (buffer, 0, blockSize, true, offlineQuality);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
+        ++blocks;
+    }
+    const double ns = std::chrono::duration<double, std::nano> (std::chrono::steady_clock::now() - start).count() / static_cast<double> (blocks);
+    state.counters["block_share_pct"] = 100.0 * ns / budgetNs;
+    state.counters["voices"] = sounding;
+    sfzShares[offlineQuality ? 1 : 0] = 100.0 * ns / budgetNs;
+}
+
+void BM_Sfz64Regions_128Voices_Live (benchmark::State& state) { runSfzHeld (state, false); }
+void BM_Sfz64Regions_128Voices_Offline (benchmark::State& state) { runSfzHeld (state, true); }
 } // namespace
 
 BENCHMARK (BM_Core_BenchVoice16_Generated)->Unit (benchmark::kMicrosecond);
@@ -222,6 +322,8 @@ BENCHMARK (BM_Core_BenchVoice16_Interpreted)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Engine_Supersaw_Idle)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Engine_Supersaw16_BuiltIn)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Engine_Supersaw16_Interpreted)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Sfz64Regions_128Voices_Live)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Sfz64Regions_128Voices_Offline)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
@@ -262,6 +364,12 @@ int main (int argc, char** argv)
         std::printf ("core, one source both ways: generated %.3f%%, interpreted %.3f%% per voice; interpreted / generated = %.1fx\n",
                      share (nsPerBlock[coreBuiltIn]), share (nsPerBlock[coreInterpreted]),
                      nsPerBlock[coreInterpreted] / nsPerBlock[coreBuiltIn]);
+    if (sfzShares[0] > 0.0)
+        std::printf ("\n== SFZ instrument, 64 regions, 128 voices, %d-sample blocks at %.0f Hz ==\n"
+                     "live quality (cubic): block %.2f%% of one core; offline quality (sinc): %.2f%%\n",
+                     blockSize, sampleRate, sfzShares[0], sfzShares[1]);
     root.deleteRecursively();
+    if (sfzShares[0] > 0.0 || sfzShares[1] > 0.0)
+        sfzProgram().getParentDirectory().deleteRecursively();
     return 0;
 }

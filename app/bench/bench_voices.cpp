@@ -8,17 +8,23 @@
 // chord (A3, C#4, E4) on three voices for 2 s and reports its peak, RMS and
 // the root's measured fundamental; before the runs, tables give each wind and
 // string design's peak, RMS and measured fundamental over a one-phrase render.
+// A last table gives, for every synth design, the host's non-finite guard
+// (the check of a computed block, plugins/FaustCoreCommon) as a share of the
+// voice's own compute time for the same block.
 #include "faust/drums/DrumDesigns.h"
 #include "faust/keys/KeysDesigns.h"
 #include "faust/strings/StringDesigns.h"
 #include "faust/synths/SynthDesigns.h"
 #include "faust/winds/WindDesigns.h"
+#include "plugins/FaustCoreCommon.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <faust/dsp/dsp.h>
 #include <faust/gui/UI.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -256,6 +262,63 @@ void renderChord (benchmark::State& state, const mivodaw::faust::DesignEntry& en
     state.counters["rms"] = std::sqrt (sum / (double) mix.size());
     state.counters["f0"] = measuredFundamental (root, (size_t) (0.2 * sampleRate), (size_t) (1.2 * sampleRate), notes[0]);
 }
+// The guard's cost against the voice's: one held note computed for 4 s in
+// blocks of 256 (after 0.5 s of warm-up), timed alone; then the guard run
+// over the last computed block many times, timed alone (the block is in the
+// cache, as it is right after compute). Both medians of five runs.
+void printGuardTable (std::span<const mivodaw::faust::DesignEntry> designs)
+{
+    using clock = std::chrono::steady_clock;
+    std::printf ("\n== non-finite guard: share of a voice's own time (%d-sample stereo blocks at %d Hz) ==\n", blockSize, sampleRate);
+    std::printf ("%-16s %12s %12s %8s\n", "design", "voice ns", "guard ns", "share %");
+    std::vector<double> shares;
+    for (const auto& entry : designs)
+    {
+        std::unique_ptr<dsp> voice (entry.create());
+        voice->init (sampleRate);
+        GateFinder ui;
+        voice->buildUserInterface (&ui);
+        if (ui.gate != nullptr)
+            *ui.gate = 1.0f;
+        std::vector<float> left (blockSize), right (blockSize);
+        float* outputs[2] = { left.data(), right.data() };
+        const int outs = std::min (2, voice->getNumOutputs());
+        for (int done = 0; done < sampleRate / 2; done += blockSize)
+            voice->compute (blockSize, nullptr, outputs);
+        const int blocks = 4 * sampleRate / blockSize;
+        std::vector<double> voiceNs, guardNs;
+        for (int run = 0; run < 5; ++run)
+        {
+            const auto t0 = clock::now();
+            for (int b = 0; b < blocks; ++b)
+            {
+                voice->compute (blockSize, nullptr, outputs);
+                benchmark::DoNotOptimize (left.data());
+                benchmark::ClobberMemory();
+            }
+            const auto t1 = clock::now();
+            constexpr int checks = 20000;
+            for (int k = 0; k < checks; ++k)
+            {
+                benchmark::DoNotOptimize (mivodaw::plugins::silenceIfNonFinite (*voice, outputs, outs, blockSize));
+                benchmark::ClobberMemory();
+            }
+            const auto t2 = clock::now();
+            voiceNs.push_back (std::chrono::duration<double, std::nano> (t1 - t0).count() / blocks);
+            guardNs.push_back (std::chrono::duration<double, std::nano> (t2 - t1).count() / checks);
+        }
+        std::sort (voiceNs.begin(), voiceNs.end());
+        std::sort (guardNs.begin(), guardNs.end());
+        const double share = 100.0 * guardNs[2] / voiceNs[2];
+        shares.push_back (share);
+        std::printf ("%-16s %12.0f %12.0f %8.2f\n", entry.name, voiceNs[2], guardNs[2], share);
+    }
+    std::sort (shares.begin(), shares.end());
+    if (! shares.empty())
+        std::printf ("median share %.2f %%, largest %.2f %%\n", shares[shares.size() / 2],
+                     shares.back());
+    std::fflush (stdout);
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -327,6 +390,7 @@ int main (int argc, char** argv)
             ->Unit (benchmark::kMillisecond)
             ->Iterations (1);
     }
+    printGuardTable (mivodaw::faust::synthDesigns());
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

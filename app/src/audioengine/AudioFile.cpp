@@ -1,5 +1,6 @@
 #include "AudioFile.h"
 #include "Engine.h"
+#include "base/AudioReaderGuard.h"
 #include "base/WholeFile.h"
 #include <samplerate.h>
 #include <cmath>
@@ -54,7 +55,7 @@ AudioProxy::AudioProxy (BackgroundAudioIO& backgroundIO, juce::AudioFormatManage
     // A proxy made by an earlier run is used as it is.
     if (proxyFile.existsAsFile())
     {
-        std::unique_ptr<juce::AudioFormatReader> r (formats.createReaderFor (proxyFile));
+        auto r = base::openAudioReader (proxyFile, formats);
 
         if (r != nullptr && std::abs (r->sampleRate - targetRate) < 0.5 && r->lengthInSamples > 0)
         {
@@ -107,7 +108,7 @@ void AudioProxy::finish (bool ok, const juce::String& message)
 bool AudioProxy::start()
 {
     auto c = std::make_unique<Converter>();
-    c->reader.reset (formats.createReaderFor (source));
+    c->reader = base::openAudioReader (source, formats);
 
     if (c->reader == nullptr || c->reader->sampleRate <= 0.0)
     {
@@ -345,7 +346,21 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileManager::createReader (const j
     if (! file.existsAsFile())
         return {};
 
-    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
+    const auto key = file.getFullPathName();
+    const auto version = std::make_pair (file.getSize(), file.getLastModificationTime());
+    {
+        const std::lock_guard<std::mutex> sl (infoLock);
+        if (auto it = refused.find (key); it != refused.end() && it->second == version)
+            return {};
+    }
+
+    auto reader = base::openAudioReader (file, formats);
+    if (reader == nullptr)
+    {
+        const std::lock_guard<std::mutex> sl (infoLock);
+        refused[key] = version;
+    }
+    return reader;
 }
 
 AudioProxy::Ptr AudioFileManager::getProxy (const juce::File& source, double sampleRate, ResamplingQuality quality)

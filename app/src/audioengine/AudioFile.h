@@ -89,7 +89,9 @@ public:
     // Any non-real-time thread.
     AudioFileInfo getInfo (const juce::File&);
 
-    // Any non-real-time thread. Null when the file cannot be read.
+    // Any non-real-time thread. Null when the file cannot be read or the
+    // guarded opener refuses it (its line is printed once per file version:
+    // a refused file is not opened again until its size or time changes).
     std::unique_ptr<juce::AudioFormatReader> createReader (const juce::File&);
 
     // A proxy of the file at the sample rate: found on disk when it was made
@@ -114,6 +116,7 @@ private:
 
     std::mutex infoLock;
     std::map<juce::String, CachedInfo> infoCache;
+    std::map<juce::String, std::pair<juce::int64, juce::Time>> refused; // path -> size and time when refused
     std::map<juce::String, juce::ReferenceCountedObjectPtr<AudioProxy>> proxies;
 
     JUCE_DECLARE_NON_COPYABLE (AudioFileManager)

@@ -1,6 +1,8 @@
 #include "FaustCoreCommon.h"
 #include <faust/dsp/dsp.h>
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace mivodaw::plugins
 {
@@ -99,4 +101,28 @@ void warmUpDsp (::dsp& d, int length)
 }
 
 int designRate (double sampleRate) noexcept { return sampleRate > 0.0 ? static_cast<int> (sampleRate) : 44100; }
+
+bool allFinite (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    // An infinity or a NaN has every exponent bit set. The test works on the
+    // bits, so no compiler flag can fold it away, and it vectorises.
+    std::uint32_t bad = 0;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float* x = channels[c];
+        for (int i = 0; i < numSamples; ++i)
+            bad |= static_cast<std::uint32_t> ((std::bit_cast<std::uint32_t> (x[i]) & 0x7fffffffu) > 0x7f7fffffu);
+    }
+    return bad == 0;
+}
+
+bool silenceIfNonFinite (::dsp& design, float* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (numSamples < 1 || allFinite (channels, numChannels, numSamples))
+        return false;
+    for (int c = 0; c < numChannels; ++c)
+        std::fill (channels[c], channels[c] + numSamples, 0.0f);
+    design.instanceClear();
+    return true;
+}
 } // namespace mivodaw::plugins

@@ -106,4 +106,16 @@ void warmUpDsp (::dsp& d, int length);
 
 // The integer rate given to a design: the rate truncated when above 0, else 44100.
 int designRate (double sampleRate) noexcept;
+
+// The host's guard against a design that leaves its range (a filter driven
+// past half the sample rate, a recursion that blows up): after a design
+// computes, its output is checked, and a non-finite value silences what it
+// computed and clears the design's state (instanceClear) before anything is
+// mixed, so one bad voice never reaches the track, the buses or the master.
+// Real-time safe: reads the samples' bits once, allocates nothing, never locks.
+bool allFinite (float* const* channels, int numChannels, int numSamples) noexcept;
+
+// Silences the computed samples and clears the design's state; answers true
+// when it had to (the output held a non-finite value).
+bool silenceIfNonFinite (::dsp& design, float* const* channels, int numChannels, int numSamples) noexcept;
 } // namespace mivodaw::plugins

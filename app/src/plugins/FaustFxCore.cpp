@@ -227,6 +227,8 @@ bool FaustFxCore::processBlock (juce::AudioBuffer<float>& dest, int startSample,
         float* ins[2] = { inBuffer.getWritePointer (0), inBuffer.getWritePointer (1) };
         float* outs[2] = { outBuffer.getWritePointer (0), outBuffer.getWritePointer (1) };
         faustDsp->compute (len, ins, outs);
+        if (silenceIfNonFinite (*faustDsp, outs, numOutputs, len))
+            nonFiniteEvents.fetch_add (1, std::memory_order_relaxed);
         for (int c = 0; c < channels; ++c)
             dest.copyFrom (c, at, outs[juce::jmin (c, numOutputs - 1)], len);
         done += len;

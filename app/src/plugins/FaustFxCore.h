@@ -8,6 +8,7 @@
 #include "PolledRequest.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace mivodaw::plugins
@@ -42,6 +43,10 @@ public:
     // Any thread: the latency the design declares ("latency_sec" seconds or
     // "latency" samples), 0 without a design or with MIVODAW_PDC "0".
     double getLatencySeconds() const noexcept { return latencySeconds.load (std::memory_order_acquire); }
+
+    // Any thread: computed pieces that held a non-finite sample and were
+    // silenced (the design's state cleared), since construction.
+    std::uint32_t getNonFiniteCount() const noexcept { return nonFiniteEvents.load (std::memory_order_relaxed); }
 
     // ---- audio thread -----------------------------------------------------
     // Answers false when a build held the lock (the audio passes unchanged).
@@ -78,6 +83,7 @@ private:
 
     double sampleRate = 44100.0;
     std::atomic<double> latencySeconds { 0.0 };
+    std::atomic<std::uint32_t> nonFiniteEvents { 0 };
     juce::AudioBuffer<float> inBuffer, outBuffer;
 };
 } // namespace mivodaw::plugins

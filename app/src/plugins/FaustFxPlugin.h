@@ -81,6 +81,9 @@ private:
     std::atomic<bool> firstBlockLinesPending { false };
     std::unique_ptr<plugins::MessageThreadPoller> debugPrinter;
 
+    // The line for a voice the core's guard silenced (non-finite samples).
+    plugins::NonFiniteReporter nonFiniteReporter { [this] { return core.getNonFiniteCount(); }, [this] { return dspName.get(); } };
+
     JUCE_DECLARE_NON_COPYABLE (FaustFxPlugin)
 };
 } // namespace mivodaw

@@ -358,6 +358,13 @@ void FaustInstrumentCore::renderSegment (juce::AudioBuffer<float>& dest, int des
     }
 }
 
+void FaustInstrumentCore::computeSlot (Slot& slot, int length, int k) noexcept
+{
+    slot.design->compute (length, nullptr, channelPointers);
+    if (silenceIfNonFinite (*slot.design, channelPointers, juce::jmin (slot.numOutputs, k), length))
+        nonFiniteEvents.fetch_add (1, std::memory_order_relaxed);
+}
+
 void FaustInstrumentCore::renderSlot (Slot& slot, juce::AudioBuffer<float>& dest, int destPos, int length, int k,
                                       int destChannels) noexcept
 {
@@ -374,7 +381,7 @@ void FaustInstrumentCore::renderSlot (Slot& slot, juce::AudioBuffer<float>& dest
 
     if (st.note >= 0)
     {
-        slot.design->compute (length, nullptr, channelPointers);
+        computeSlot (slot, length, k);
         st.gateDropPending = false;
         mix();
         if (! st.releasing)
@@ -384,7 +391,7 @@ void FaustInstrumentCore::renderSlot (Slot& slot, juce::AudioBuffer<float>& dest
     {
         if (! st.releasing && ! st.gateDropPending)
             return;
-        slot.design->compute (length, nullptr, channelPointers);
+        computeSlot (slot, length, k);
         st.gateDropPending = false;
         if (! st.releasing)
             return;
@@ -403,7 +410,7 @@ void FaustInstrumentCore::renderSlot (Slot& slot, juce::AudioBuffer<float>& dest
         st.silentRuns = 0;
         if (modes.oneShot && gateRaised (slot))
         {
-            *slot.gate = 0.0f;
+            setZone (slot.gate, 0.0f);
             st.gateDropPending = true;
         }
     }
@@ -411,7 +418,7 @@ void FaustInstrumentCore::renderSlot (Slot& slot, juce::AudioBuffer<float>& dest
     st.tailSamples += length;
     const int tailLimit = sampleRate > 0.0 ? static_cast<int> (sampleRate * 8.0) : 352800;
     if (modes.oneShot && st.tailSamples > tailLimit && gateRaised (slot))
-        *slot.gate = 0.0f;
+        setZone (slot.gate, 0.0f);
 }
 
 void FaustInstrumentCore::handleEvent (const TimedEvent& e, juce::AudioBuffer<float>& dest, int destStart,
@@ -502,9 +509,13 @@ void FaustInstrumentCore::noteStart (int note, int velocity7, int offset, juce::
     auto& slot = slots[static_cast<size_t> (target)];
     auto& st = *slot.state;
 
+    // A slot whose gate is still up, or was just lowered and has not computed
+    // since, renders a short gap with its gate down so the design sees the
+    // edge. Designs without a gate control get the same gap; the write to
+    // their missing gate does nothing.
     if (! legatoTransition && (gateRaised (slot) || st.gateDropPending) && pos < blockLength)
     {
-        *slot.gate = 0.0f;
+        setZone (slot.gate, 0.0f);
         const int gap = juce::jmin (retriggerGap, blockLength - pos);
         renderSegment (dest, destStart, pos, gap);
         pos += gap;

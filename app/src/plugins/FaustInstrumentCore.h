@@ -16,6 +16,7 @@
 #include "PolledRequest.h"
 #include "TimedEvents.h"
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -109,6 +110,10 @@ public:
     std::int64_t getSamplePosition() const noexcept { return samplePosition; }
     std::int64_t getDroppedEventCount() const noexcept { return events.droppedCount(); }
 
+    // Any thread: segments a voice computed that held a non-finite sample and
+    // were silenced (the voice's design state cleared), since construction.
+    std::uint32_t getNonFiniteCount() const noexcept { return nonFiniteEvents.load (std::memory_order_relaxed); }
+
 private:
     struct Voice
     {
@@ -137,6 +142,7 @@ private:
 
     void renderSegment (juce::AudioBuffer<float>& dest, int destStart, int segStart, int length) noexcept;
     void renderSlot (Slot& slot, juce::AudioBuffer<float>& dest, int destPos, int length, int k, int destChannels) noexcept;
+    void computeSlot (Slot& slot, int length, int k) noexcept;
     void handleEvent (const TimedEvent& e, juce::AudioBuffer<float>& dest, int destStart, int blockLength, int& pos) noexcept;
     void noteStart (int note, int velocity7, int offset, juce::AudioBuffer<float>& dest, int destStart, int blockLength,
                     int& pos) noexcept;
@@ -188,6 +194,7 @@ private:
     bool wasPlaying = false;
 
     TimedEventList events;
+    std::atomic<std::uint32_t> nonFiniteEvents { 0 };
     juce::AudioBuffer<float> voiceMix;
     float* channelPointers[2] {};
 };

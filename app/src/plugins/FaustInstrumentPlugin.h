@@ -119,6 +119,9 @@ private:
     std::atomic<double> modPollTime { 0.0 };
     std::unique_ptr<plugins::MessageThreadPoller> modPollPrinter;
 
+    // The line for a voice the core's guard silenced (non-finite samples).
+    plugins::NonFiniteReporter nonFiniteReporter { [this] { return core.getNonFiniteCount(); }, [this] { return dspName.get(); } };
+
     JUCE_DECLARE_NON_COPYABLE (FaustInstrumentPlugin)
 };
 } // namespace mivodaw

@@ -5,6 +5,7 @@
 // never logs).
 #include "audioengine/Plugin.h"
 #include <juce_events/juce_events.h>
+#include <cstdint>
 #include <functional>
 
 namespace mivodaw::plugins
@@ -53,5 +54,33 @@ public:
 private:
     void timerCallback() override;
     std::function<void()> tick;
+};
+
+// The one line a Faust plug-in prints when its host guard silenced a voice
+// (or an effect instance) that computed non-finite samples:
+//   "[faust] <design>: voice produced non-finite samples - silenced and reset"
+// The audio thread only counts; this reporter polls the count on the message
+// thread and prints at most one line per plug-in and second. A headless
+// render has no message loop turning, so what is still unreported when the
+// plug-in goes is printed then (the same once-a-second rule holding).
+class NonFiniteReporter
+{
+public:
+    NonFiniteReporter (std::function<std::uint32_t()> count, std::function<juce::String()> designName, int pollMs = 250);
+    ~NonFiniteReporter();
+
+    // Message thread: prints when the count moved and no line went out in the
+    // last second. Answers whether it printed.
+    bool poll();
+
+    int linesPrinted() const noexcept { return printed; }
+
+private:
+    std::function<std::uint32_t()> count;
+    std::function<juce::String()> designName;
+    std::uint32_t reported = 0;
+    juce::uint32 lastLineMs = 0;
+    int printed = 0;
+    MessageThreadPoller poller;
 };
 } // namespace mivodaw::plugins

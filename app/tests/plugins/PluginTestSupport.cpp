@@ -27,6 +27,12 @@ void StderrCapture::restore()
     restored = true;
 }
 
+std::string StderrCapture::sofar()
+{
+    std::fflush (stderr);
+    return file.loadFileAsString().toStdString();
+}
+
 std::string StderrCapture::text()
 {
     restore();

@@ -8,6 +8,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,13 +16,16 @@
 
 namespace mivodaw::test
 {
-// Redirects file descriptor 2 into a file while alive; text() answers what was written.
+// Redirects file descriptor 2 into a file while alive; text() ends the capture
+// and answers what was written.
 class StderrCapture
 {
 public:
     StderrCapture();
     ~StderrCapture();
     std::string text();
+    // What was written so far, capture going on.
+    std::string sofar();
 
 private:
     int savedFd = -1;
@@ -45,12 +49,20 @@ struct TestVoiceConfig
     // Shared by every clone: samples computed and compute calls.
     std::shared_ptr<std::atomic<long long>> computedSamples = std::make_shared<std::atomic<long long>>(0);
     std::shared_ptr<std::atomic<long long>> computeCalls = std::make_shared<std::atomic<long long>>(0);
+    // A voice that leaves its range: the instance numbered `faultyInstance`
+    // (in order of making, shared by every clone: 0 is the first made; -1:
+    // every instance) turns its state non-finite once, after
+    // `nanAfterGatedSamples` samples computed with its gate up, and stays so
+    // until its state is cleared. nanAfterGatedSamples -1: never.
+    long long nanAfterGatedSamples = -1;
+    int faultyInstance = 0;
+    std::shared_ptr<std::atomic<int>> instancesMade = std::make_shared<std::atomic<int>>(0);
 };
 
 class TestVoice : public ::dsp
 {
 public:
-    explicit TestVoice (TestVoiceConfig c) : config (std::move (c)) {}
+    explicit TestVoice (TestVoiceConfig c) : config (std::move (c)), instance (config.instancesMade->fetch_add (1)) {}
 
     int getNumInputs() override { return config.inputs; }
     int getNumOutputs() override { return config.outputs; }
@@ -92,6 +104,13 @@ public:
         for (int i = 0; i < count; ++i)
         {
             noiseState = noiseState * 1664525u + 1013904223u;
+            const bool faulty = instance == config.faultyInstance || config.faultyInstance < 0;
+            if (gate > 0.5f && faulty && config.nanAfterGatedSamples >= 0 && ! blownUp
+                && ++gatedSamples > config.nanAfterGatedSamples)
+            {
+                blownUp = true;
+                phase = std::numeric_limits<double>::quiet_NaN();
+            }
             env = gate > 0.5f ? 1.0f : env * fall;
             if (env < 1.0e-9f) env = 0.0f;
             phase += (config.hasFreq ? freq : 440.0f) / static_cast<double> (rate);
@@ -107,9 +126,12 @@ public:
     }
 
     TestVoiceConfig config;
+    const int instance;
     float cutoff = 1000.0f, freq = 440.0f, gain = 0.5f, gate = 0.0f, legato = 0.0f;
 
 private:
+    long long gatedSamples = 0; // not cleared with the state: a voice blows up once
+    bool blownUp = false;
     int rate = 44100;
     double phase = 0.0;
     float env = 0.0f;

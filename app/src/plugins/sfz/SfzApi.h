@@ -38,6 +38,12 @@ void sfz_send_pitch_wheel (Synth* synth, int delay, int pitch); // -8192..8191
 void sfz_send_channel_aftertouch (Synth* synth, int delay, int value);
 void sfz_send_poly_aftertouch (Synth* synth, int delay, int noteNumber, int value);
 void sfz_all_sound_off (Synth* synth);
+// The MIDI channel (1..16) of the events that follow, for regions' lochan and
+// hichan; 1 until sent.
+void sfz_set_midi_channel (Synth* synth, int delay, int channel);
+// The seed of the random numbers behind lorand/hirand and offset_random; the
+// same seed gives the same choices.
+void sfz_set_random_seed (Synth* synth, unsigned seed);
 
 // Renders num_frames into num_channels buffers (stereo pairs; region "output"
 // n goes to channels 2n and 2n + 1 when present, else to the first pair). The

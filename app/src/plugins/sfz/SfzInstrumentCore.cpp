@@ -139,6 +139,13 @@ bool SfzInstrumentCore::loadIsDue() const noexcept
 
 void SfzInstrumentCore::dispatch (const TimedEvent& e, int delay) noexcept
 {
+    // regions choose by channel (lochan/hichan): the player hears a change
+    const int eventChannel = (e.bytes[0] & 0x0f) + 1;
+    if (e.status() >= 0x80 && e.status() < 0xf0 && eventChannel != sentChannel)
+    {
+        sfz::sfz_set_midi_channel (synth, delay, eventChannel);
+        sentChannel = eventChannel;
+    }
     if (e.isNoteOn())
     {
         float velocity = plainVelocity (e.data2());

@@ -85,6 +85,7 @@ private:
     int blockSize = 512;
     int samplesPerBlock = 512;
     int pendingVelocityLsb = -1;
+    int sentChannel = 1; // the MIDI channel the synth was last told
     std::array<bool, 128> heldNotes {};
     std::map<juce::String, float> ccParams;
     TimedEventList events;

@@ -1,5 +1,7 @@
 #include "SfzProgram.h"
+#include <algorithm>
 #include <map>
+#include <numeric>
 
 namespace mivodaw::sfz
 {
@@ -236,13 +238,155 @@ namespace
             else return false;
         }
         else if (name == "output") r.output = juce::jlimit (0, 15, toInt (value));
+        else if (name == "ampeg_start") r.ampegStart = juce::jlimit (0.0f, 100.0f, toFloat (value));
+        else if (name.startsWith ("amp_velcurve_"))
+        {
+            const auto v = name.substring (13);
+            if (! v.containsOnly ("0123456789") || v.isEmpty() || v.getIntValue() > 127)
+                return false;
+            const int vel = v.getIntValue();
+            const float g = juce::jlimit (0.0f, 1.0f, toFloat (value));
+            auto& c = r.ampVelcurve;
+            c.erase (std::remove_if (c.begin(), c.end(), [vel] (const auto& p) { return p.first == vel; }), c.end());
+            c.emplace_back (vel, g);
+            std::sort (c.begin(), c.end());
+        }
+        else if (name == "pitch_veltrack") r.pitchVeltrack = toFloat (value);
+        else if (name == "xfin_lokey") r.xfinLokey = parseNoteValue (value);
+        else if (name == "xfin_hikey") r.xfinHikey = parseNoteValue (value);
+        else if (name == "xfout_lokey") r.xfoutLokey = parseNoteValue (value);
+        else if (name == "xfout_hikey") r.xfoutHikey = parseNoteValue (value);
+        else if (name == "xfin_lovel") r.xfinLovel = toInt (value);
+        else if (name == "xfin_hivel") r.xfinHivel = toInt (value);
+        else if (name == "xfout_lovel") r.xfoutLovel = toInt (value);
+        else if (name == "xfout_hivel") r.xfoutHivel = toInt (value);
+        else if (name == "xf_keycurve" || name == "xf_velcurve")
+        {
+            if (value != "power" && value != "gain")
+                return false;
+            (name == "xf_keycurve" ? r.xfKeyPower : r.xfVelPower) = value == "power";
+        }
+        else if (name == "offset_random") r.offsetRandom = juce::jmax ((juce::int64) 0, value.getLargeIntValue());
+        else if (name == "delay") r.delay = juce::jmax (0.0f, toFloat (value));
+        else if (name == "lorand") r.loRand = toFloat (value);
+        else if (name == "hirand") r.hiRand = toFloat (value);
+        else if (name == "seq_length") r.seqLength = toInt (value);
+        else if (name == "seq_position") r.seqPosition = toInt (value);
+        else if (name == "rt_decay") r.rtDecay = juce::jlimit (0.0f, 200.0f, toFloat (value));
+        else if (name == "sw_lokey") r.swLokey = parseNoteValue (value);
+        else if (name == "sw_hikey") r.swHikey = parseNoteValue (value);
+        else if (name == "sw_last") r.swLast = parseNoteValue (value);
+        else if (name == "sw_default") r.swDefault = parseNoteValue (value);
+        else if ((name.startsWith ("locc") || name.startsWith ("hicc")) && name.length() > 4 && name.substring (4).containsOnly ("0123456789"))
+        {
+            const int cc = name.substring (4).getIntValue();
+            if (cc > 511)
+                return false;
+            auto it = std::find_if (r.ccRanges.begin(), r.ccRanges.end(), [cc] (const CcRange& c) { return c.cc == cc; });
+            if (it == r.ccRanges.end())
+                it = r.ccRanges.insert (r.ccRanges.end(), CcRange { cc, 0.0f, 127.0f });
+            (name.startsWith ("lo") ? it->lo : it->hi) = toFloat (value);
+        }
+        else if (name == "lochan") r.loChan = juce::jlimit (1, 16, toInt (value));
+        else if (name == "hichan") r.hiChan = juce::jlimit (1, 16, toInt (value));
+        else if (name == "lobend") r.loBend = juce::jlimit (-8192, 8192, toInt (value));
+        else if (name == "hibend") r.hiBend = juce::jlimit (-8192, 8192, toInt (value));
+        else if (name == "group") r.group = toInt (value);
+        else if (name == "off_by") r.offBy = toInt (value);
+        else if (name == "off_mode")
+        {
+            if (value != "fast" && value != "normal")
+                return false;
+            r.offFast = value == "fast";
+        }
+        else if (name == "polyphony") r.polyphony = toInt (value);
+        else if (name == "note_polyphony") r.notePolyphony = toInt (value);
+        else if (name == "fil_type" || name == "filtype")
+        {
+            if (value == "lpf_1p") r.filType = FilterType::lpf1p;
+            else if (value == "lpf_2p") r.filType = FilterType::lpf2p;
+            else if (value == "hpf_2p") r.filType = FilterType::hpf2p;
+            else if (value == "bpf_2p") r.filType = FilterType::bpf2p;
+            else return false;
+        }
+        else if (name == "cutoff") r.cutoff = juce::jmax (0.0f, toFloat (value));
+        else if (name == "resonance") r.resonance = juce::jlimit (0.0f, 40.0f, toFloat (value));
+        else if (name == "fil_keytrack") r.filKeytrack = juce::jlimit (0.0f, 1200.0f, toFloat (value));
+        else if (name == "fil_keycenter") r.filKeycenter = parseNoteValue (value);
+        else if (name == "fil_veltrack") r.filVeltrack = juce::jlimit (-9600.0f, 9600.0f, toFloat (value));
+        else if (name == "fileg_depth") r.filegDepth = juce::jlimit (-12000.0f, 12000.0f, toFloat (value));
+        else if (name == "fileg_delay") r.fileg.delay = juce::jmax (0.0f, toFloat (value));
+        else if (name == "fileg_start") r.fileg.start = juce::jlimit (0.0f, 100.0f, toFloat (value));
+        else if (name == "fileg_attack") r.fileg.attack = juce::jmax (0.0f, toFloat (value));
+        else if (name == "fileg_hold") r.fileg.hold = juce::jmax (0.0f, toFloat (value));
+        else if (name == "fileg_decay") r.fileg.decay = juce::jmax (0.0f, toFloat (value));
+        else if (name == "fileg_sustain") r.fileg.sustain = juce::jlimit (0.0f, 100.0f, toFloat (value));
+        else if (name == "fileg_release") r.fileg.release = juce::jmax (0.0f, toFloat (value));
         else if (name == "bend_up" || name == "bendup") r.bendUp = toFloat (value);
         else if (name == "bend_down" || name == "benddown") r.bendDown = toFloat (value);
         else
             return false;
         return true;
     }
+
+    void note (juce::StringArray& problems, const juce::String& text) { problems.addIfNotAlreadyThere (text); }
+
+    // Clamps what can be clamped; answers false when the region cannot play.
+    bool checkRegion (Region& r, juce::StringArray& problems)
+    {
+        if (r.seqLength < 1)
+        {
+            note (problems, "seq_length=" + juce::String (r.seqLength) + " clamped to 1");
+            r.seqLength = 1;
+        }
+        if (r.seqPosition < 1 || r.seqPosition > r.seqLength)
+        {
+            note (problems, "seq_position=" + juce::String (r.seqPosition) + " clamped to 1.." + juce::String (r.seqLength));
+            r.seqPosition = juce::jlimit (1, r.seqLength, r.seqPosition);
+        }
+        r.loRand = juce::jlimit (0.0f, 1.0f, r.loRand);
+        r.hiRand = juce::jlimit (0.0f, 1.0f, r.hiRand);
+        if (r.loRand > r.hiRand)
+        {
+            note (problems, "lorand above hirand: region skipped");
+            return false;
+        }
+        if (r.loopStart >= 0 && r.loopEnd >= 0 && r.loopEnd < r.loopStart)
+        {
+            note (problems, "loop_end before loop_start: the loop is dropped");
+            r.loopStart = r.loopEnd = -1;
+        }
+        if (r.polyphony < -1 || r.polyphony == 0)
+        {
+            note (problems, "polyphony=" + juce::String (r.polyphony) + " ignored");
+            r.polyphony = -1;
+        }
+        if (r.notePolyphony < -1 || r.notePolyphony == 0)
+        {
+            note (problems, "note_polyphony=" + juce::String (r.notePolyphony) + " ignored");
+            r.notePolyphony = -1;
+        }
+        for (auto& c : r.ccRanges)
+        {
+            c.lo = juce::jlimit (0.0f, 127.0f, c.lo);
+            c.hi = juce::jlimit (0.0f, 127.0f, c.hi);
+        }
+        r.loKey = juce::jlimit (0, 127, r.loKey);
+        r.hiKey = juce::jlimit (0, 127, r.hiKey);
+        return true;
+    }
 } // namespace
+
+juce::String Program::mostUsedUnknownOpcodes() const
+{
+    std::vector<size_t> order (unknownCounts.size());
+    std::iota (order.begin(), order.end(), size_t { 0 });
+    std::stable_sort (order.begin(), order.end(), [this] (size_t a, size_t b) { return unknownCounts[a] > unknownCounts[b]; });
+    juce::StringArray parts;
+    for (size_t i = 0; i < order.size() && i < 10; ++i)
+        parts.add (unknownOpcodes[static_cast<int> (order[i])] + " (" + juce::String (unknownCounts[order[i]]) + ")");
+    return parts.joinIntoString (", ");
+}
 
 int parseNoteValue (const juce::String& raw)
 {
@@ -281,7 +425,14 @@ Program parseSfz (const juce::String& text, const juce::File& baseFolder)
     auto noteUnknown = [&] (const juce::String& name)
     {
         ++program.unknownOpcodeCount;
-        program.unknownOpcodes.addIfNotAlreadyThere (name);
+        const int at = program.unknownOpcodes.indexOf (name);
+        if (at >= 0)
+            ++program.unknownCounts[static_cast<size_t> (at)];
+        else
+        {
+            program.unknownOpcodes.add (name);
+            program.unknownCounts.push_back (1);
+        }
     };
 
     auto finishRegion = [&]
@@ -299,6 +450,11 @@ Program parseSfz (const juce::String& text, const juce::File& baseFolder)
                 hasSample = hasSample || name == "sample";
             }
         if (! hasSample)
+        {
+            ++program.skippedRegions;
+            return;
+        }
+        if (! checkRegion (r, program.problems))
         {
             ++program.skippedRegions;
             return;

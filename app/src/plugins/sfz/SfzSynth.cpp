@@ -1,7 +1,9 @@
 #include "SfzSynth.h"
 #include "SfzApi.h"
+#include "base/AudioReaderGuard.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace mivodaw::sfz
@@ -70,8 +72,9 @@ namespace
 
     std::unique_ptr<SampleData> decode (juce::AudioFormatManager& formats, const juce::File& file)
     {
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-        if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels < 1)
+        auto reader = base::openAudioReader (file, formats);
+        if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels < 1
+            || reader->lengthInSamples > std::numeric_limits<int>::max() - 2 * SampleData::pad)
             return nullptr;
         auto s = std::make_unique<SampleData>();
         s->file = file;
@@ -107,6 +110,69 @@ Synth::Synth()
     ccValues[11] = 1.0;
 }
 
+namespace
+{
+    // amp_veltrack over the velocity curve: the default curve is velocity
+    // squared; amp_velcurve_N points replace it (straight lines between them,
+    // 0 at velocity 0 and 1 at 127 unless given).
+    std::array<float, 128> velocityGains (const Region& r)
+    {
+        std::vector<std::pair<int, float>> points = r.ampVelcurve;
+        if (! points.empty())
+        {
+            if (points.front().first > 0)
+                points.insert (points.begin(), { 0, 0.0f });
+            if (points.back().first < 127)
+                points.emplace_back (127, 1.0f);
+        }
+        std::array<float, 128> out {};
+        const float t = r.ampVeltrack / 100.0f;
+        for (int v = 0; v < 128; ++v)
+        {
+            float curve = 0.0f;
+            if (points.empty())
+                curve = (v / 127.0f) * (v / 127.0f);
+            else
+                for (size_t k = 0; k + 1 < points.size(); ++k)
+                    if (v >= points[k].first && v <= points[k + 1].first)
+                    {
+                        const int span = points[k + 1].first - points[k].first;
+                        const float x = span > 0 ? static_cast<float> (v - points[k].first) / static_cast<float> (span) : 1.0f;
+                        curve = points[k].second + x * (points[k + 1].second - points[k].second);
+                        break;
+                    }
+            out[static_cast<size_t> (v)] = t >= 0.0f ? juce::jmax (0.0f, (1.0f - t) + t * curve)
+                                                     : juce::jmax (0.0f, (1.0f + t) - t * (1.0f - curve));
+        }
+        return out;
+    }
+
+    // A cross-fade's gain for a position x in 0..1: equal power or plain gain.
+    float crossfade (float x, bool power) noexcept
+    {
+        x = juce::jlimit (0.0f, 1.0f, x);
+        return power ? std::sqrt (x) : x;
+    }
+
+    float fadeIn (float v, int lo, int hi, bool power) noexcept
+    {
+        if (v < static_cast<float> (lo))
+            return 0.0f;
+        if (v >= static_cast<float> (hi))
+            return 1.0f;
+        return crossfade ((v - static_cast<float> (lo)) / static_cast<float> (hi - lo), power);
+    }
+
+    float fadeOut (float v, int lo, int hi, bool power) noexcept
+    {
+        if (v <= static_cast<float> (lo))
+            return 1.0f;
+        if (v > static_cast<float> (hi))
+            return 0.0f;
+        return crossfade ((static_cast<float> (hi) - v) / static_cast<float> (hi - lo), power);
+    }
+} // namespace
+
 bool Synth::loadFile (const juce::File& file)
 {
     Program parsed;
@@ -127,8 +193,6 @@ bool Synth::loadFile (const juce::File& file)
 
     for (const auto& r : parsed.regions)
     {
-        if (r.trigger == Trigger::release)
-            continue;
         const auto key = r.sample.getFullPathName();
         const SampleData* sample = nullptr;
         if (auto it = byPath.find (key); it != byPath.end())
@@ -146,6 +210,12 @@ bool Synth::loadFile (const juce::File& file)
             ++missing;
             continue;
         }
+        if (r.offset >= sample->frames)
+        {
+            parsed.problems.addIfNotAlreadyThere ("offset past the end of " + r.sample.getFileName() + ": region skipped");
+            ++parsed.skippedRegions;
+            continue;
+        }
 
         PreparedRegion p;
         p.region = r;
@@ -159,6 +229,8 @@ bool Synth::loadFile (const juce::File& file)
         p.loopEnd = hasLoop ? juce::jlimit<std::int64_t> (p.loopStart, sample->frames - 1, le) : p.end - 1;
         p.mode = r.loopMode != LoopMode::unset ? r.loopMode : (hasLoop ? LoopMode::loopContinuous : LoopMode::noLoop);
         p.gain = juce::Decibels::decibelsToGain (r.volume, -144.0f);
+        p.ampeg = { r.ampegDelay, r.ampegStart, r.ampegAttack, r.ampegHold, r.ampegDecay, r.ampegSustain, r.ampegRelease };
+        p.velocityGain = velocityGains (r);
         prepared.push_back (p);
     }
 
@@ -166,7 +238,38 @@ bool Synth::loadFile (const juce::File& file)
     samples = std::move (loaded);
     regions = std::move (prepared);
     missingSamples = missing;
+
+    // Key switches: the notes inside a region's sw_lokey..sw_hikey, and every
+    // sw_last; the one in force at start is the first sw_default given.
+    isKeyswitch.fill (false);
+    lastKeyswitch = -1;
+    for (const auto& p : regions)
+    {
+        const auto& r = p.region;
+        if (r.swLokey >= 0 && r.swHikey >= r.swLokey)
+            for (int n = r.swLokey; n <= juce::jmin (127, r.swHikey); ++n)
+                isKeyswitch[static_cast<size_t> (n)] = true;
+        if (r.swLast >= 0 && r.swLast < 128)
+            isKeyswitch[static_cast<size_t> (r.swLast)] = true;
+        if (lastKeyswitch < 0 && r.swDefault >= 0)
+            lastKeyswitch = r.swDefault;
+    }
+    heldNotes.fill ({});
+    heldCount = 0;
+    reportLoad (file);
     return true;
+}
+
+// One line with the ten most used unknown opcodes, one with the values that
+// were clamped or refused: a user sees what the library asks of the player.
+void Synth::reportLoad (const juce::File& file) const
+{
+    if (program.unknownOpcodeCount > 0)
+        std::fprintf (stderr, "[sfz] %s: %d unknown opcodes ignored, most used: %s\n", file.getFullPathName().toRawUTF8(),
+                      program.unknownOpcodeCount, program.mostUsedUnknownOpcodes().toRawUTF8());
+    if (! program.problems.isEmpty())
+        std::fprintf (stderr, "[sfz] %s: %s\n", file.getFullPathName().toRawUTF8(), program.problems.joinIntoString ("; ").toRawUTF8());
+    std::fflush (stderr);
 }
 
 void Synth::setSampleRate (float rate) noexcept { sampleRate = rate > 0.0f ? rate : 44100.0; }
@@ -210,18 +313,104 @@ void Synth::polyAftertouch (int delay, int note, int value) noexcept
 {
     pushEvent (delay, EventType::polyAftertouch, note, static_cast<float> (value));
 }
+void Synth::midiChannel (int delay, int ch) noexcept { pushEvent (delay, EventType::channel, juce::jlimit (1, 16, ch), 0.0f); }
 
 void Synth::allSoundOff() noexcept
 {
     for (auto& v : voices)
         v.active = false;
     events.clear();
+    heldNotes.fill ({});
+    heldCount = 0;
 }
 
 void Synth::updatePanAndGain() noexcept
 {
     masterGain = static_cast<float> (ccValues[7] * ccValues[7] * ccValues[11] * ccValues[11]);
     panOffset = static_cast<float> ((ccValues[10] - 0.5) * 200.0);
+}
+
+float Synth::nextRandom() noexcept
+{
+    // xorshift32: the same seed gives the same choices
+    randomState ^= randomState << 13;
+    randomState ^= randomState >> 17;
+    randomState ^= randomState << 5;
+    return static_cast<float> (randomState >> 8) * (1.0f / 16777216.0f);
+}
+
+bool Synth::regionAccepts (PreparedRegion& p, int note, float vel127, float random) noexcept
+{
+    const auto& r = p.region;
+    if (note < r.loKey || note > r.hiKey || vel127 < static_cast<float> (r.loVel) || vel127 >= static_cast<float> (r.hiVel + 1))
+        return false;
+    if (channel < r.loChan || channel > r.hiChan || bendValue < r.loBend || bendValue > r.hiBend)
+        return false;
+    if (r.swLast >= 0 && lastKeyswitch != r.swLast)
+        return false;
+    for (const auto& c : r.ccRanges)
+    {
+        const float value = static_cast<float> (ccValues[static_cast<size_t> (c.cc)] * 127.0);
+        if (value < c.lo - 1.0e-3f || value > c.hi + 1.0e-3f)
+            return false;
+    }
+    // the sequence counts every note that reaches the region
+    const int step = p.sequence++ % r.seqLength;
+    if (step != r.seqPosition - 1)
+        return false;
+    return random >= r.loRand && (random < r.hiRand || r.hiRand >= 1.0f);
+}
+
+void Synth::noteOnEvent (int note, float velocity) noexcept
+{
+    if (note < 0 || note > 127)
+        return;
+    if (isKeyswitch[static_cast<size_t> (note)])
+        lastKeyswitch = note;
+    const bool otherHeld = heldCount > 0;
+    auto& h = heldNotes[static_cast<size_t> (note)];
+    if (! h.held)
+        ++heldCount;
+    h = { true, velocity, eventTime };
+
+    const float vel127 = velocity * 127.0f;
+    const float random = nextRandom();
+    for (auto& r : regions)
+    {
+        const auto trigger = r.region.trigger;
+        if (trigger == Trigger::release || (trigger == Trigger::first && otherHeld) || (trigger == Trigger::legato && ! otherHeld))
+            continue;
+        if (regionAccepts (r, note, vel127, random))
+            startVoice (r, note, velocity, 1.0f, false);
+    }
+}
+
+void Synth::noteOffEvent (int note) noexcept
+{
+    if (note < 0 || note > 127)
+        return;
+    for (auto& v : voices)
+        if (v.active && ! v.released && ! v.fading && ! v.releaseTrigger && v.note == note && v.region->mode != LoopMode::oneShot)
+        {
+            if (sustainDown)
+                v.heldByPedal = true;
+            else
+                releaseVoice (v, v.region->ampeg.release);
+        }
+
+    auto& h = heldNotes[static_cast<size_t> (note)];
+    if (! h.held)
+        return;
+    h.held = false;
+    --heldCount;
+
+    // release samples, quieter by rt_decay for each second the note was held
+    const float heldSeconds = static_cast<float> (static_cast<double> (eventTime - h.onTime) / sampleRate);
+    const float vel127 = h.velocity * 127.0f;
+    const float random = nextRandom();
+    for (auto& r : regions)
+        if (r.region.trigger == Trigger::release && regionAccepts (r, note, vel127, random))
+            startVoice (r, note, h.velocity, juce::Decibels::decibelsToGain (-r.region.rtDecay * heldSeconds, -144.0f), true);
 }
 
 void Synth::applyEvent (const Event& e) noexcept
@@ -232,26 +421,13 @@ void Synth::applyEvent (const Event& e) noexcept
         {
             const float velocity = juce::jlimit (0.0f, 1.0f, e.value);
             if (velocity <= 0.0f)
-            {
-                applyEvent (Event { e.delay, EventType::noteOff, e.a, 0.0f });
-                return;
-            }
-            const float vel127 = velocity * 127.0f;
-            for (const auto& r : regions)
-                if (e.a >= r.region.loKey && e.a <= r.region.hiKey && vel127 >= static_cast<float> (r.region.loVel)
-                    && vel127 < static_cast<float> (r.region.hiVel + 1))
-                    startVoice (r, e.a, velocity);
+                noteOffEvent (e.a);
+            else
+                noteOnEvent (e.a, velocity);
             break;
         }
         case EventType::noteOff:
-            for (auto& v : voices)
-                if (v.active && ! v.released && ! v.fading && v.note == e.a && v.region->mode != LoopMode::oneShot)
-                {
-                    if (sustainDown)
-                        v.heldByPedal = true;
-                    else
-                        releaseVoice (v, v.region->region.ampegRelease);
-                }
+            noteOffEvent (e.a);
             break;
         case EventType::controller:
         {
@@ -266,7 +442,7 @@ void Synth::applyEvent (const Event& e) noexcept
                         if (v.active && v.heldByPedal && ! v.released)
                         {
                             v.heldByPedal = false;
-                            releaseVoice (v, v.region->region.ampegRelease);
+                            releaseVoice (v, v.region->ampeg.release);
                         }
                 sustainDown = down;
             }
@@ -279,13 +455,19 @@ void Synth::applyEvent (const Event& e) noexcept
             {
                 for (auto& v : voices)
                     if (v.active && ! v.released)
-                        releaseVoice (v, v.region->region.ampegRelease);
+                        releaseVoice (v, v.region->ampeg.release);
+                heldNotes.fill ({});
+                heldCount = 0;
             }
             updatePanAndGain();
             break;
         }
         case EventType::pitchWheel:
+            bendValue = juce::jlimit (-8192, 8191, e.a);
             pitchBend = juce::jlimit (-1.0f, 1.0f, static_cast<float> (e.a) / 8192.0f);
+            break;
+        case EventType::channel:
+            channel = e.a;
             break;
         case EventType::aftertouch:
         case EventType::polyAftertouch:
@@ -309,10 +491,7 @@ Synth::Voice* Synth::freeVoiceFor() noexcept
                 victim = &v;
         }
     if (sounding >= numVoices && victim != nullptr)
-    {
-        victim->fading = true;
-        releaseVoice (*victim, stealFadeSeconds);
-    }
+        stopVoice (*victim, true);
 
     Voice* oldestFading = nullptr;
     for (auto& v : voices)
@@ -325,8 +504,54 @@ Synth::Voice* Synth::freeVoiceFor() noexcept
     return oldestFading; // every slot busy: cut the oldest fade short
 }
 
-void Synth::startVoice (const PreparedRegion& r, int note, float velocity) noexcept
+void Synth::stopVoice (Voice& v, bool fast) noexcept
 {
+    if (fast)
+    {
+        v.fading = true;
+        releaseVoice (v, stealFadeSeconds);
+    }
+    else if (v.amp.stage != Stage::release)
+        releaseVoice (v, v.region->ampeg.release);
+}
+
+// Before a region starts: the voices it chokes (off_by its group) stop, and
+// the polyphony limits of its group and of its note make room.
+void Synth::makeRoomFor (const PreparedRegion& p, int note) noexcept
+{
+    const auto& r = p.region;
+    if (r.group != 0)
+        for (auto& v : voices)
+            if (v.active && ! v.fading && v.region->region.offBy == r.group)
+                stopVoice (v, v.region->region.offFast);
+
+    auto limit = [&] (int maxVoices, auto&& sameSet)
+    {
+        if (maxVoices < 1)
+            return;
+        for (;;)
+        {
+            int count = 0;
+            Voice* oldest = nullptr;
+            for (auto& v : voices)
+                if (v.active && ! v.fading && sameSet (v))
+                {
+                    ++count;
+                    if (oldest == nullptr || v.age < oldest->age)
+                        oldest = &v;
+                }
+            if (count < maxVoices || oldest == nullptr)
+                return;
+            stopVoice (*oldest, true);
+        }
+    };
+    limit (r.polyphony, [&] (const Voice& v) { return r.group != 0 ? v.region->region.group == r.group : v.region == &p; });
+    limit (r.notePolyphony, [&] (const Voice& v) { return v.note == note && v.region->region.group == r.group; });
+}
+
+void Synth::startVoice (const PreparedRegion& r, int note, float velocity, float extraGain, bool releaseTrigger) noexcept
+{
+    makeRoomFor (r, note);
     Voice* slot = freeVoiceFor();
     if (slot == nullptr)
         return;
@@ -337,13 +562,20 @@ void Synth::startVoice (const PreparedRegion& r, int note, float velocity) noexc
     v.region = &r;
     v.note = note;
     v.age = ++ageCounter;
-    v.pos = static_cast<double> (r.start);
-    const double semitones = (note - rg.pitchKeycenter) * rg.pitchKeytrack / 100.0 + rg.transpose + rg.tune / 100.0;
-    v.pitchRatio = std::pow (2.0, semitones / 12.0);
+    v.releaseTrigger = releaseTrigger;
+    v.released = releaseTrigger; // its note is already off: a loop_sustain loop plays out
+    const auto extra = rg.offsetRandom > 0 ? static_cast<std::int64_t> (nextRandom() * static_cast<float> (rg.offsetRandom + 1)) : 0;
+    v.pos = static_cast<double> (juce::jmin (r.start + extra, r.end - 1));
+    const double cents = (note - rg.pitchKeycenter) * rg.pitchKeytrack + rg.transpose * 100.0 + rg.tune + rg.pitchVeltrack * velocity;
+    v.pitchRatio = std::pow (2.0, cents / 1200.0);
 
-    const float t = rg.ampVeltrack / 100.0f;
-    const float velGain = juce::jmax (0.0f, (1.0f - t) + t * velocity * velocity);
-    const float gain = r.gain * velGain;
+    const int vel = juce::jlimit (0, 127, static_cast<int> (std::lround (velocity * 127.0f)));
+    const float vel127 = velocity * 127.0f;
+    const float xf = fadeIn (static_cast<float> (note), rg.xfinLokey, rg.xfinHikey, rg.xfKeyPower)
+                     * fadeOut (static_cast<float> (note), rg.xfoutLokey, rg.xfoutHikey, rg.xfKeyPower)
+                     * fadeIn (vel127, rg.xfinLovel, rg.xfinHivel, rg.xfVelPower)
+                     * fadeOut (vel127, rg.xfoutLovel, rg.xfoutHivel, rg.xfVelPower);
+    const float gain = r.gain * r.velocityGain[static_cast<size_t> (vel)] * xf * extraGain;
     const float pan = juce::jlimit (-100.0f, 100.0f, rg.pan + panOffset);
     const float p = (pan + 100.0f) / 200.0f;
     if (r.sample->channels == 1)
@@ -357,97 +589,158 @@ void Synth::startVoice (const PreparedRegion& r, int note, float velocity) noexc
         v.gainR = gain * juce::jmin (1.0f, 2.0f * p);
     }
 
-    const double sr = sampleRate;
-    auto samplesFor = [sr] (float seconds) { return static_cast<int> (std::lround (seconds * sr)); };
-    const int attack = samplesFor (rg.ampegAttack);
-    const int decay = samplesFor (rg.ampegDecay);
-    v.attackStep = attack > 0 ? 1.0f / static_cast<float> (attack) : 1.0f;
-    v.decayCoeff = decay > 0 ? static_cast<float> (std::exp (std::log (0.001) / decay)) : 0.0f;
-    v.sustain = rg.ampegSustain / 100.0f;
-    v.stage = Stage::delay;
-    v.stageLeft = samplesFor (rg.ampegDelay);
-    v.level = 0.0f;
-    // hold and decay lengths are kept in stageLeft when their stages begin
+    v.startDelay = static_cast<int> (std::lround (rg.delay * sampleRate));
+    startEg (v.amp, r.ampeg, sampleRate, true);
+    if (rg.cutoff >= 0.0f)
+    {
+        auto& f = v.filter;
+        f.type = rg.filType;
+        f.baseCutoff = rg.cutoff
+                       * static_cast<float> (std::pow (2.0, (rg.filKeytrack * (note - rg.filKeycenter) + rg.filVeltrack * velocity) / 1200.0));
+        f.q = 0.7071f * juce::Decibels::decibelsToGain (rg.resonance);
+        f.depthCents = rg.filegDepth;
+        f.moving = rg.filegDepth != 0.0f;
+        startEg (v.fil, rg.fileg, sampleRate, false);
+        updateFilter (v);
+    }
 }
 
 void Synth::releaseVoice (Voice& v, float seconds) noexcept
 {
     v.released = true;
-    if (v.stage == Stage::delay || v.level <= 0.0f)
+    if (v.amp.stage == Stage::delay || v.amp.level <= 0.0f)
     {
-        v.stage = Stage::done;
+        v.amp.stage = Stage::done;
         return;
     }
-    const int n = juce::jmax (1, static_cast<int> (std::lround (seconds * sampleRate)));
-    v.releaseCoeff = static_cast<float> (std::exp (std::log (0.001) / n));
-    v.stage = Stage::release;
-    v.stageLeft = n;
+    releaseEg (v.amp, seconds, sampleRate);
+    if (v.filter.type != FilterType::none && v.fil.stage != Stage::done)
+        releaseEg (v.fil, v.region->region.fileg.release, sampleRate);
 }
 
-float Synth::nextEnvelope (Voice& v) noexcept
+void Synth::startEg (Eg& eg, const EgSettings& s, double sr, bool endsAtZeroSustain) noexcept
 {
-    const auto& rg = v.region->region;
+    auto samplesFor = [sr] (float seconds) { return static_cast<int> (std::lround (seconds * sr)); };
+    const int attack = samplesFor (s.attack);
+    const int decay = samplesFor (s.decay);
+    eg = Eg {};
+    eg.endsAtZeroSustain = endsAtZeroSustain;
+    eg.level = s.start / 100.0f;
+    eg.attackStep = attack > 0 ? (1.0f - eg.level) / static_cast<float> (attack) : 1.0f;
+    eg.decayCoeff = decay > 0 ? static_cast<float> (std::exp (std::log (0.001) / decay)) : 0.0f;
+    eg.sustain = s.sustain / 100.0f;
+    eg.holdSamples = samplesFor (s.hold);
+    eg.decaySamples = decay;
+    eg.stage = Stage::delay;
+    eg.stageLeft = samplesFor (s.delay);
+}
+
+void Synth::releaseEg (Eg& eg, float seconds, double sr) noexcept
+{
+    const int n = juce::jmax (1, static_cast<int> (std::lround (seconds * sr)));
+    eg.releaseCoeff = static_cast<float> (std::exp (std::log (0.001) / n));
+    eg.stage = Stage::release;
+    eg.stageLeft = n;
+}
+
+float Synth::stepEg (Eg& eg) noexcept
+{
     for (;;)
     {
-        switch (v.stage)
+        switch (eg.stage)
         {
             case Stage::delay:
-                if (v.stageLeft > 0)
+                if (eg.stageLeft > 0)
                 {
-                    --v.stageLeft;
+                    --eg.stageLeft;
                     return 0.0f;
                 }
-                v.stage = Stage::attack;
+                eg.stage = Stage::attack;
                 continue;
             case Stage::attack:
-                v.level += v.attackStep;
-                if (v.level >= 1.0f)
+                eg.level += eg.attackStep;
+                if (eg.level >= 1.0f)
                 {
-                    v.level = 1.0f;
-                    v.stage = Stage::hold;
-                    v.stageLeft = static_cast<int> (std::lround (rg.ampegHold * sampleRate));
+                    eg.level = 1.0f;
+                    eg.stage = Stage::hold;
+                    eg.stageLeft = eg.holdSamples;
                 }
-                return v.level;
+                return eg.level;
             case Stage::hold:
-                if (v.stageLeft > 0)
+                if (eg.stageLeft > 0)
                 {
-                    --v.stageLeft;
-                    return v.level;
+                    --eg.stageLeft;
+                    return eg.level;
                 }
-                v.stage = Stage::decay;
-                v.stageLeft = static_cast<int> (std::lround (rg.ampegDecay * sampleRate));
+                eg.stage = Stage::decay;
+                eg.stageLeft = eg.decaySamples;
                 continue;
             case Stage::decay:
-                if (v.stageLeft <= 0)
+                if (eg.stageLeft <= 0)
                 {
-                    v.level = v.sustain;
-                    v.stage = Stage::sustain;
+                    eg.level = eg.sustain;
+                    eg.stage = Stage::sustain;
                     continue;
                 }
-                --v.stageLeft;
-                v.level = v.sustain + (v.level - v.sustain) * v.decayCoeff;
-                return v.level;
+                --eg.stageLeft;
+                eg.level = eg.sustain + (eg.level - eg.sustain) * eg.decayCoeff;
+                return eg.level;
             case Stage::sustain:
-                if (v.sustain <= 0.0f)
+                if (eg.sustain <= 0.0f && eg.endsAtZeroSustain)
                 {
-                    v.stage = Stage::done;
+                    eg.stage = Stage::done;
                     return 0.0f;
                 }
-                v.level = v.sustain;
-                return v.level;
+                eg.level = eg.sustain;
+                return eg.level;
             case Stage::release:
-                if (v.stageLeft <= 0)
+                if (eg.stageLeft <= 0)
                 {
-                    v.stage = Stage::done;
+                    eg.stage = Stage::done;
+                    eg.level = 0.0f;
                     return 0.0f;
                 }
-                --v.stageLeft;
-                v.level *= v.releaseCoeff;
-                return v.level;
+                --eg.stageLeft;
+                eg.level *= eg.releaseCoeff;
+                return eg.level;
             case Stage::done:
                 return 0.0f;
         }
     }
+}
+
+// The filter's coefficients from its cutoff (moved by the filter envelope),
+// kept below 0.45 of the sample rate so no setting leaves the stable range.
+void Synth::updateFilter (Voice& v) noexcept
+{
+    auto& f = v.filter;
+    float cutoff = f.baseCutoff;
+    if (f.moving)
+        cutoff *= std::exp2 (f.depthCents * v.fil.level / 1200.0f);
+    cutoff = juce::jlimit (10.0f, 0.45f * static_cast<float> (sampleRate), cutoff);
+    const float w = juce::MathConstants<float>::twoPi * cutoff / static_cast<float> (sampleRate);
+    if (f.type == FilterType::lpf1p)
+    {
+        const float a = 1.0f - std::exp (-w);
+        f.b0 = a;
+        f.a1 = a - 1.0f; // y = a x + (1 - a) y1
+        f.b1 = f.b2 = f.a2 = 0.0f;
+        return;
+    }
+    const float cosw = std::cos (w), alpha = std::sin (w) / (2.0f * f.q);
+    const float a0 = 1.0f + alpha;
+    float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f;
+    switch (f.type)
+    {
+        case FilterType::hpf2p: b0 = (1.0f + cosw) * 0.5f; b1 = -(1.0f + cosw); b2 = b0; break;
+        case FilterType::bpf2p: b0 = alpha; b1 = 0.0f; b2 = -alpha; break;
+        default: b0 = (1.0f - cosw) * 0.5f; b1 = 1.0f - cosw; b2 = b0; break;
+    }
+    f.b0 = b0 / a0;
+    f.b1 = b1 / a0;
+    f.b2 = b2 / a0;
+    f.a1 = -2.0f * cosw / a0;
+    f.a2 = (1.0f - alpha) / a0;
 }
 
 float Synth::readSample (const Voice& v, int channel, double pos, bool looping) const noexcept
@@ -503,16 +796,25 @@ void Synth::renderVoice (Voice& v, float* left, float* right, int length) noexce
     const float bendCents = pitchBend >= 0.0f ? pitchBend * rg.bendUp : -pitchBend * rg.bendDown;
     const double increment = v.pitchRatio * std::pow (2.0, bendCents / 1200.0) * s.rate / sampleRate;
     const std::int64_t loopLength = r.loopEnd - r.loopStart + 1;
+    const bool stereo = s.channels > 1;
+    auto& f = v.filter;
+    const bool filtered = f.type != FilterType::none;
+    constexpr int filterStep = 16; // samples between coefficient updates while the filter envelope moves
 
     for (int i = 0; i < length; ++i)
     {
-        if (v.stage == Stage::delay && v.stageLeft > 0)
+        if (v.startDelay > 0)
         {
-            --v.stageLeft; // the sample waits for the envelope's delay
+            --v.startDelay; // the region waits for its delay
             continue;
         }
-        const float env = nextEnvelope (v) * masterGain;
-        if (v.stage == Stage::done)
+        if (v.amp.stage == Stage::delay && v.amp.stageLeft > 0)
+        {
+            --v.amp.stageLeft; // the sample waits for the envelope's delay
+            continue;
+        }
+        const float env = stepEg (v.amp) * masterGain;
+        if (v.amp.stage == Stage::done)
         {
             v.active = false;
             return;
@@ -524,8 +826,29 @@ void Synth::renderVoice (Voice& v, float* left, float* right, int length) noexce
             v.active = false;
             return;
         }
-        const float a = readSample (v, 0, v.pos, looping);
-        const float b = s.channels > 1 ? readSample (v, 1, v.pos, looping) : a;
+        float a = readSample (v, 0, v.pos, looping);
+        float b = stereo ? readSample (v, 1, v.pos, looping) : a;
+        if (filtered)
+        {
+            stepEg (v.fil);
+            if (f.moving && --f.countdown <= 0)
+            {
+                updateFilter (v);
+                f.countdown = filterStep;
+            }
+            const int channels = stereo ? 2 : 1;
+            float* io[2] = { &a, &b };
+            for (int c = 0; c < channels; ++c)
+            {
+                const float x = *io[c];
+                const float y = f.b0 * x + f.z1[c];
+                f.z1[c] = f.b1 * x - f.a1 * y + f.z2[c];
+                f.z2[c] = f.b2 * x - f.a2 * y;
+                *io[c] = y;
+            }
+            if (! stereo)
+                b = a;
+        }
         left[i] += a * v.gainL * env;
         if (right != nullptr)
             right[i] += b * v.gainR * env;
@@ -586,10 +909,12 @@ void Synth::renderBlock (float** buffers, int numChannels, int numFrames) noexce
             renderVoices (buffers, numChannels, pos, at - pos);
             pos = at;
         }
+        eventTime = clock + at;
         applyEvent (e);
     }
     events.clear();
     renderVoices (buffers, numChannels, pos, numFrames - pos);
+    clock += juce::jmax (0, numFrames);
 }
 
 // ---------------------------------------------------------------------------
@@ -621,6 +946,8 @@ void sfz_send_pitch_wheel (Synth* s, int delay, int pitch) { if (s) s->pitchWhee
 void sfz_send_channel_aftertouch (Synth* s, int delay, int value) { if (s) s->aftertouch (delay, value); }
 void sfz_send_poly_aftertouch (Synth* s, int delay, int note, int value) { if (s) s->polyAftertouch (delay, note, value); }
 void sfz_all_sound_off (Synth* s) { if (s) s->allSoundOff(); }
+void sfz_set_midi_channel (Synth* s, int delay, int channel) { if (s) s->midiChannel (delay, channel); }
+void sfz_set_random_seed (Synth* s, unsigned seed) { if (s) s->setRandomSeed (seed); }
 void sfz_render_block (Synth* s, float** buffers, int numChannels, int numFrames)
 {
     if (s) s->renderBlock (buffers, numChannels, numFrames);

@@ -1,0 +1,211 @@
+// Songs a new user makes without thinking twice, rendered by the renderer:
+// notes back to back on a design without a gate, a voice that leaves its
+// range, audio clips naming forged files.
+#include "Support/ForgedAudio.h"
+#include "TestSupport.h"
+#include "kestrun/Kestrun.h"
+#include "song/SongFile.h"
+#include <gtest/gtest.h>
+
+using namespace mivodaw;
+
+namespace
+{
+struct Run
+{
+    int code = 0;
+    juce::StringArray lines;
+};
+
+Run runKestrun (juce::StringArray args)
+{
+    Run r;
+    r.code = kestrun::run (args, [&] (const juce::String& line) { r.lines.add (line); });
+    return r;
+}
+
+std::unique_ptr<juce::AudioFormatReader> readWav (const juce::File& f)
+{
+    juce::WavAudioFormat wav;
+    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (f.createInputStream().release(), true));
+}
+
+juce::File renderer() { return test::sourceRoot().getChildFile ("app/build/kestrun_artefacts/Release/kestrun"); }
+
+// Runs the renderer program with the fixture project root (for run-time
+// compiled sources); answers its exit code and everything it printed.
+std::pair<int, juce::String> runRenderer (const juce::StringArray& args)
+{
+    juce::ChildProcess child;
+    juce::StringArray command { "/usr/bin/env",
+                                "MIVODAW_ROOT=" + test::fixturesFolder().getChildFile ("plugins/root").getFullPathName(),
+                                renderer().getFullPathName() };
+    command.addArray (args);
+    if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return { -1, {} };
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    return { (int) child.getExitCode(), output };
+}
+
+juce::AudioBuffer<float> readAll (const juce::File& f)
+{
+    auto reader = readWav (f);
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+
+SongTrack sineTrack (std::vector<SongNote> notes)
+{
+    SongTrack t;
+    t.name = "Sine";
+    t.sourceRef = "test_sine";
+    t.notes = std::move (notes);
+    return t;
+}
+} // namespace
+
+// The test tone has no gate: a note-off and the next note-on at one sample
+// used to write through its missing gate and end the renderer.
+TEST (KestrunHostileSongs, NotesBackToBackOnADesignWithoutAGateRender)
+{
+    const auto folder = test::makeTempFolder ("b2b");
+    Song s;
+    s.bpm = 120.0;
+    s.lengthBars = 1.0;
+    s.tracks = { sineTrack ({ { 0.0, 1.0, 60, 0.8, 1.0, {} }, { 1.0, 1.0, 62, 0.8, 1.0, {} } }) };
+    const auto song = folder.getChildFile ("b2b.json");
+    ASSERT_TRUE (saveSong (s, song));
+    const auto out = folder.getChildFile ("b2b.wav");
+
+    const auto r = runKestrun ({ "render", song.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (r.code, 0) << r.lines.joinIntoString ("\n");
+    EXPECT_TRUE (r.lines[r.lines.size() - 1].startsWith ("kestrun: rendered ")) << r.lines.joinIntoString ("\n");
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*_temp*").size(), 0);
+
+    auto reader = readWav (out);
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    EXPECT_GT (audio.getRMSLevel (0, 48000, 24000), 0.05f); // the second note sounds
+}
+
+// A voice that turns non-finite (a run-time compiled design whose state blows
+// up once a note is held for 0.3 s) beside a clean track: the mix renders and
+// stays finite, the clean track's stem is bit-identical to the stem of a song
+// without the faulty track, and the renderer prints the guard's line once.
+TEST (KestrunHostileSongs, AVoiceThatTurnsNonFiniteIsSilencedNotSpread)
+{
+    if (! renderer().existsAsFile())
+        GTEST_SKIP() << "the renderer is not built";
+
+    const auto folder = test::makeTempFolder ("blowup");
+    auto songWith = [&] (bool faulty, const juce::String& name)
+    {
+        Song s;
+        s.bpm = 120.0;
+        s.lengthBars = 1.0;
+        SongTrack first;
+        first.name = "Blowup";
+        if (faulty)
+        {
+            first.sourceRef = "jit_blowup";
+            first.notes = { { 0.0, 1.5, 60, 0.8, 1.0, {} }, { 0.0, 0.25, 64, 0.8, 1.0, {} }, { 2.0, 0.5, 67, 0.8, 1.0, {} } };
+        }
+        else
+            first.sourceKind = "audio"; // the track keeps its place, and so the clean track's noise seed
+        SongTrack clean;
+        clean.name = "Clean";
+        clean.sourceRef = "pad_warm";
+        clean.notes = { { 0.0, 4.0, 48, 0.8, 1.0, {} }, { 1.0, 2.0, 55, 0.7, 1.0, {} } };
+        s.tracks = { first, clean };
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (saveSong (s, file));
+        return file;
+    };
+    const auto faultySong = songWith (true, "faulty.json");
+    const auto cleanSong = songWith (false, "clean.json");
+    const juce::String line = "[faust] jit_blowup: voice produced non-finite samples - silenced and reset";
+
+    const auto mixFile = folder.getChildFile ("mix.wav");
+    const auto [mixCode, mixOutput] = runRenderer ({ "render", faultySong.getFullPathName(), mixFile.getFullPathName() });
+    ASSERT_EQ (mixCode, 0) << mixOutput;
+    EXPECT_FALSE (mixOutput.contains ("non-finite at")) << mixOutput;
+    int lines = 0;
+    for (const auto& l : juce::StringArray::fromLines (mixOutput))
+        lines += l == line ? 1 : 0;
+    EXPECT_EQ (lines, 1) << mixOutput;
+    const auto mix = readAll (mixFile);
+    ASSERT_GT (mix.getNumSamples(), 96000);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < mix.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (mix.getSample (c, i)));
+    EXPECT_GT (mix.getRMSLevel (0, 0, 96000), 0.01f);
+
+    const auto faultyStems = folder.getChildFile ("faulty stems"), cleanStems = folder.getChildFile ("clean stems");
+    const auto [faultyCode, faultyOutput] = runRenderer ({ "render-stems", faultySong.getFullPathName(), faultyStems.getFullPathName() });
+    ASSERT_EQ (faultyCode, 0) << faultyOutput;
+    const auto [cleanCode, cleanOutput] = runRenderer ({ "render-stems", cleanSong.getFullPathName(), cleanStems.getFullPathName() });
+    ASSERT_EQ (cleanCode, 0) << cleanOutput;
+    EXPECT_FALSE (cleanOutput.contains ("non-finite"));
+
+    const auto withFault = readAll (faultyStems.getChildFile ("02 Clean.wav"));
+    const auto alone = readAll (cleanStems.getChildFile ("02 Clean.wav"));
+    ASSERT_EQ (withFault.getNumSamples(), alone.getNumSamples());
+    ASSERT_GT (alone.getRMSLevel (0, 0, alone.getNumSamples()), 0.01f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < alone.getNumSamples(); ++i)
+            ASSERT_EQ (withFault.getSample (c, i), alone.getSample (c, i)) << "channel " << c << " sample " << i;
+
+    // the faulty track's own stem: finite, and its later note sounds
+    const auto faultyStem = readAll (faultyStems.getChildFile ("01 Blowup.wav"));
+    ASSERT_GT (faultyStem.getNumSamples(), 60000);
+    for (int i = 0; i < faultyStem.getNumSamples(); ++i)
+        ASSERT_TRUE (std::isfinite (faultyStem.getSample (0, i)));
+    EXPECT_GT (faultyStem.getRMSLevel (0, 48000, 12000), 0.02f); // the third note, 1.0 .. 1.25 s
+}
+
+// A song whose audio track names every forged file of the opener's table
+// renders the rest: each file is refused (or read within its bytes) and the
+// synth track sounds. A reader that never returned would end this test by
+// the time-out.
+TEST (KestrunHostileSongs, ASongNamingForgedAudioFilesRendersTheRest)
+{
+    const auto folder = test::makeTempFolder ("forged-song");
+    Song s;
+    s.bpm = 120.0;
+    s.lengthBars = 1.0;
+    SongTrack audioTrack;
+    audioTrack.name = "Forged";
+    audioTrack.sourceKind = "audio";
+    int k = 0;
+    for (const auto& f : test::forged::forgedFiles())
+    {
+        const juce::String name (f.name);
+        const auto file = folder.getChildFile ("f" + juce::String (k++) + (name.contains ("aiff") ? ".aiff" : ".wav"));
+        ASSERT_TRUE (test::forged::writeForged (file, f.bytes));
+        SongAudioClip clip;
+        clip.file = file.getFullPathName();
+        clip.startBeat = 0.25 * k;
+        clip.lengthBeats = 1.0;
+        audioTrack.audioClips.push_back (clip);
+    }
+    s.tracks = { audioTrack, sineTrack ({ { 0.0, 4.0, 69, 0.8, 1.0, {} } }) };
+    const auto song = folder.getChildFile ("forged.json");
+    ASSERT_TRUE (saveSong (s, song));
+    const auto out = folder.getChildFile ("forged.wav");
+
+    const auto r = runKestrun ({ "render", song.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (r.code, 0) << r.lines.joinIntoString ("\n");
+    auto reader = readWav (out);
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    ASSERT_GT (audio.getNumSamples(), 48000);
+    EXPECT_GT (audio.getRMSLevel (0, 24000, 24000), 0.05f); // the synth track sounds
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        ASSERT_TRUE (std::isfinite (audio.getSample (0, i)));
+}
