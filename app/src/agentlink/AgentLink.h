@@ -89,6 +89,10 @@ public:
     void pollConnectorJob() {}
     void pollJam() {}
 
+    // The delivery sheet of an exported file (runs on a background thread);
+    // empty until the agent link's export issue builds it.
+    static juce::String buildDeliverySheet (const juce::File&) { return {}; }
+
     // Touches ui_alive in the exchange folder (its age tells outside readers
     // that the window's message loop runs); writes it empty when missing.
     void touchHeartbeat();

@@ -1,6 +1,6 @@
 #include "mainwindow/HeaderLayout.h"
 
-namespace mivodaw::mainwindow
+namespace mainwindow
 {
 namespace
 {
@@ -216,4 +216,4 @@ HeaderLayout layoutHeader (int W, int H)
     L.body = b;
     return L;
 }
-} // namespace mivodaw::mainwindow
+} // namespace mainwindow

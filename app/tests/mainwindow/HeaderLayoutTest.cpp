@@ -3,7 +3,7 @@
 #include "mainwindow/HeaderLayout.h"
 #include <gtest/gtest.h>
 
-using namespace mivodaw::mainwindow;
+using namespace mainwindow;
 using R = juce::Rectangle<int>;
 
 TEST (HeaderLayout, MenuBarBrandAndPlateFollowTheWindowWidth)

@@ -3,7 +3,7 @@
 #include "base/AppRoot.h"
 #include "startup/DisplayCheck.h"
 #include "startup/MivoDawApp.h"
-#include "startup/StartupPlaceholder.h"
+#include "mainwindow/MainComponent.h"
 #include "theme/Palette.h"
 #include <gtest/gtest.h>
 
@@ -29,6 +29,7 @@ struct TestApp : MivoDawApp
 struct AppTest : ::testing::Test
 {
     ScopedEnv rt { "MIVODAW_RT", "0" }, box { "MIVODAW_BOX", "0" }, snapshot { "MIVODAW_SNAPSHOT", nullptr },
+        nullAudio { "MIVODAW_NULL_AUDIO", "1" }, noSidecar { "MIVODAW_NO_SIDECAR", "1" },
         size { "MIVODAW_SNAP_SIZE", nullptr }, reclane { "MIVODAW_SNAP_RECLANE", nullptr }, prof { "MIVODAW_PROF", nullptr },
         bench { "MIVODAW_SNAP_PLAYBENCH", nullptr };
     juce::StringArray steps;
@@ -76,15 +77,16 @@ TEST_F (AppTest, windowModeOpensTheMainWindowAndShutdownTearsItDown)
     EXPECT_TRUE (w.isResizable());
     EXPECT_TRUE (w.isVisible());
     EXPECT_TRUE (w.isOnDesktop());
-    auto* content = dynamic_cast<StartupPlaceholder*> (w.getContentComponent());
+    auto* content = dynamic_cast<MainComponent*> (w.getContentComponent());
     ASSERT_NE (content, nullptr);
-    EXPECT_EQ (content->getWidth(), StartupPlaceholder::defaultWidth);
-    EXPECT_EQ (content->getHeight(), StartupPlaceholder::defaultHeight);
+    EXPECT_EQ (content->getWidth(), 1220);
+    EXPECT_EQ (content->getHeight(), 720);
     EXPECT_EQ (app->getMainContent(), content);
-    ASSERT_NE (app->realtimeDoor, nullptr);
-    ASSERT_NE (app->boxMonitor, nullptr);
-    EXPECT_FALSE (app->realtimeDoor->isThreadRunning()); // MIVODAW_RT=0
-    EXPECT_FALSE (app->boxMonitor->isThreadRunning());    // MIVODAW_BOX=0
+    EXPECT_TRUE (harness->isMainComponent (*content));
+    ASSERT_NE (content->rtDoor, nullptr);
+    ASSERT_NE (content->boxMonitor, nullptr);
+    EXPECT_FALSE (content->rtDoor->isThreadRunning()); // MIVODAW_RT=0
+    EXPECT_FALSE (content->boxMonitor->isThreadRunning()); // MIVODAW_BOX=0
 
     // The close button asks the application to quit.
     w.closeButtonPressed();
@@ -92,8 +94,6 @@ TEST_F (AppTest, windowModeOpensTheMainWindowAndShutdownTearsItDown)
 
     app->shutdown();
     EXPECT_EQ (app->mainWindow, nullptr);
-    EXPECT_EQ (app->boxMonitor, nullptr);
-    EXPECT_EQ (app->realtimeDoor, nullptr);
     EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), 0);
 }
 
@@ -122,21 +122,4 @@ TEST_F (AppTest, snapshotSwitchKeepsAUserValueOfTheSnapshotVariable)
     app->initialise ("--snapshot " + test::makeTempFolder ("snap").getFullPathName());
     EXPECT_EQ (juce::SystemStats::getEnvironmentVariable ("MIVODAW_SNAPSHOT", {}), "7");
     app->shutdown();
-}
-
-TEST_F (AppTest, placeholderShowsTheDemoSongAndRealtimeStatus)
-{
-    const auto song = test::makeTempFolder ("songs").getChildFile ("demo_track.json");
-    song.replaceWithText (R"({"bpm": 124, "lengthBars": 16, "tracks": [{"name": "Kick"}, {"name": "Bass"}]})");
-    EXPECT_EQ (describeSongFile (song), "demo_track: 124 BPM, 16 bars, 2 tracks - Kick, Bass");
-    song.replaceWithText ("not json");
-    EXPECT_EQ (describeSongFile (song), "");
-
-    StartupPlaceholder p (appRoot());
-    p.setStatus ("[rt] 1 audio thread now realtime", "SCHED_RR 20");
-    juce::Image img (juce::Image::RGB, 200, 100, true);
-    juce::Graphics g (img);
-    p.setSize (200, 100);
-    p.paintEntireComponent (g, false);
-    EXPECT_EQ (img.getPixelAt (199, 50), theme::base1);
 }
