@@ -58,7 +58,8 @@ void MainComponent::runStartupSequence()
 
     clockFollow = base::envIsSet ("MIVODAW_CLOCK_FOLLOW") || getUiSetting ("clockFollow") == "1";
 
-    if (mainwindow::isFirstRun (snapshot, getUiSetting ("lastSong"), songVariable.has_value()))
+    // Judged by the last song as it stood before this start opened one.
+    if (mainwindow::isFirstRun (snapshot, lastSong, songVariable.has_value()))
     {
         setStatus ("WELCOME - press Enter to hear your first track in ~15s (or type any genre: trap, dnb, amapiano, 128 more)");
         chatPanel.addLine (4, "first run: the prompt is loaded - press Enter and the generator builds a full editable track "
