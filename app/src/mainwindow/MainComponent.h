@@ -183,6 +183,18 @@ public:
         int ticks = 0, paints = 0;
         juce::int64 tickStart = 0;
     } perfTickStats;
+    bool gearShownBusy = false;
+    struct ListenLiveState
+    {
+        bool transportPlaying = false, contextPlaying = false;
+        const void* context = nullptr;
+        const void* playHead = nullptr;
+        bool deviceOpen = false;
+        double sampleRate = 0.0;
+        int blockSize = 0;
+        double beat = 0.0;
+        bool operator== (const ListenLiveState&) const = default;
+    } listenLiveLast;
     bool focusRingShown = false;
     juce::uint32 lastPointerDownMs = 0;
     juce::WeakReference<juce::Component> focusRingTarget;
@@ -265,6 +277,7 @@ private:
     void keepWatchdog();
     void engineSideSteps (int m);
     void perfLines (int m);
+    void listenLiveTrace();
 
     // Lanes follow the song; their meters follow the edit.
     void rebuildLanes();

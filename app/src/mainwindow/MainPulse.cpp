@@ -116,8 +116,19 @@ void MainComponent::buildPulse()
             jamStartBeat = -1.0; // the live-play issue starts the jam here
     });
     p.add ("deck, badge, breathing", Pulse::everyTick(), neutral);
-    p.add ("master pot follow", Pulse::everyTick(), neutral);
-    p.add ("gear button", Pulse::everyTick(), neutral);
+    p.add ("master pot follow", Pulse::everyTick(), [this] (juce::uint32)
+    {
+        if (masterPot.readValue && ! masterPot.isMouseButtonDown())
+            masterPot.setValue (masterPot.readValue(), juce::dontSendNotification);
+    });
+    p.add ("gear button", Pulse::everyTick(), [this] (juce::uint32)
+    {
+        if (agentBusy != gearShownBusy)
+        {
+            gearShownBusy = agentBusy;
+            gearButton.repaint();
+        }
+    });
     p.add ("chat cards", Pulse::everyTick(), neutral);
     p.add ("heartbeat and dead output", Pulse::everyTick(), [this] (juce::uint32) { heartbeatAndDeadOutput(); });
     p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), neutral);
@@ -298,6 +309,7 @@ void MainComponent::engineSideSteps (int m)
 
     engineLink.kickIdlePlayHead();
     const bool playing = engineLink.isPlaying();
+    listenLiveTrace();
 
     if (playing || m % 15 == 0)
     {
@@ -334,6 +346,10 @@ void MainComponent::engineSideSteps (int m)
     if (m % 60 == 0 && ! layout.headerStatusRect.isEmpty())
         repaint (layout.headerStatusRect);
 
+    if (m % 30 == 0 && gridKnob.isShowing() && ! gridKnob.isMouseButtonDown()
+        && juce::roundToInt (gridKnob.getValue()) != snapBox.getSelectedItemIndex())
+        gridKnob.setValue (snapBox.getSelectedItemIndex(), juce::dontSendNotification);
+
     if (m % 8 == 0)
     {
         if (agentLink.exportRunning)
@@ -349,6 +365,29 @@ void MainComponent::engineSideSteps (int m)
 
     if (perfOn)
         perfLines (m);
+}
+
+void MainComponent::listenLiveTrace()
+{
+    static const bool on = base::envIsSet ("MIVODAW_SNAP_LISTENLIVE");
+    auto* edit = engineLink.getEdit();
+    if (! on || edit == nullptr)
+        return;
+
+    auto* context = edit->getCurrentPlaybackContext();
+    auto* device = engineLink.getDeviceManager() != nullptr ? engineLink.getDeviceManager()->getCurrentAudioDevice() : nullptr;
+    const ListenLiveState now { engineLink.isPlaying(), context != nullptr && context->isAudioPlaying(), context,
+                                context != nullptr ? &context->getPlayHead() : nullptr, device != nullptr,
+                                device != nullptr ? device->getCurrentSampleRate() : 0.0,
+                                device != nullptr ? device->getCurrentBufferSizeSamples() : 0, engineLink.playheadBeat() };
+    if (now == listenLiveLast)
+        return;
+
+    listenLiveLast = now;
+    std::printf ("LISTENLIVE tick tp=%d ph=%d ctx=%p nph=%p dev=%d sr=%.0f bs=%d beat=%.2f\n", now.transportPlaying ? 1 : 0,
+                 now.contextPlaying ? 1 : 0, now.context, now.playHead, now.deviceOpen ? 1 : 0, now.sampleRate, now.blockSize,
+                 now.beat);
+    std::fflush (stdout);
 }
 
 void MainComponent::perfLines (int)
