@@ -263,10 +263,19 @@ private:
     void settleAudioDevice();
     void wireControls();
     void runStartupSequence();
+    void openFirstSong (bool snapshot);
+    void applyStartupSwitches (bool snapshot);
+    void connectMidiInputs();
+    void finishStatusComponents();
     void openHostMonitors();
     void buildPulse();
+    void addDutiesBeforeTheAdvance();
+    void addDutiesAfterTheAdvance();
 
     // Pulse steps.
+    void deviceRowOrMidiLight (juce::uint32 now);
+    void agentRunClock (juce::uint32 now);
+    void jogWheelStep();
     void machineReadouts();
     void liveTakeSwap();
     void stallCheck();

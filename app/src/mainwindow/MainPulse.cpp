@@ -22,6 +22,14 @@ void MainComponent::tickPulse()
 
 void MainComponent::buildPulse()
 {
+    addDutiesBeforeTheAdvance();
+    studio.pulse.addAdvance();
+    addDutiesAfterTheAdvance();
+}
+
+// Steps 1 to 13 see the tick count n at the start of the tick.
+void MainComponent::addDutiesBeforeTheAdvance()
+{
     auto& p = studio.pulse;
     auto neutral = [] (juce::uint32) {};
 
@@ -45,56 +53,21 @@ void MainComponent::buildPulse()
             agentLink.pollParsePreview();
     });
     p.add ("machine readouts", Pulse::every (30, 7), [this] (juce::uint32) { machineReadouts(); });
-    p.add ("device-row view key or MIDI-in light", Pulse::everyTick(), [this] (juce::uint32 now)
-    {
-        if (deviceRow.isShowing() && deviceRowPage != 1)
-        {
-            const int mode = deviceRowPage == 2 ? 3 : 0, track = std::max (0, rollTrackIndex);
-            if (! deviceRow.built || deviceRow.viewMode != mode || deviceRow.viewTrack != track)
-            {
-                deviceRow.built = false;
-                deviceRow.viewMode = mode;
-                deviceRow.viewTrack = track;
-                if (deviceRow.song != nullptr)
-                    deviceRow.rebuild();
-            }
-        }
-        else if (now - (juce::uint32) midiInMs.load() <= 399)
-        {
-            repaint (layout.headerInfoRect);
-        }
-    });
-    p.add ("agent run clock", Pulse::every (30), [this] (juce::uint32 now)
-    {
-        if (! agentBusy)
-            return;
-        const int seconds = (int) ((now - (juce::uint32) askStartMs) / 1000);
-        if (! proposalDeck.runSecondsValid || proposalDeck.runSeconds != seconds)
-        {
-            proposalDeck.runSeconds = seconds;
-            proposalDeck.runSecondsValid = true;
-            proposalDeck.repaint();
-        }
-    });
-    p.add ("jog wheel", Pulse::every (3), [this] (juce::uint32)
-    {
-        if (engineLink.getEdit() == nullptr || jogWheel.getBounds().isEmpty())
-            return;
-        const double beat = engineLink.playheadBeat();
-        const bool playing = engineLink.isPlaying();
-        if (std::abs (beat - jogWheel.platterBeats) >= 1.0 / 48.0 || playing != jogWheel.playing)
-        {
-            jogWheel.platterBeats = beat;
-            jogWheel.playing = playing;
-            jogWheel.repaint();
-        }
-    });
+    p.add ("device-row view key or MIDI-in light", Pulse::everyTick(), [this] (juce::uint32 now) { deviceRowOrMidiLight (now); });
+    p.add ("agent run clock", Pulse::every (30), [this] (juce::uint32 now) { agentRunClock (now); });
+    p.add ("jog wheel", Pulse::every (3), [this] (juce::uint32) { jogWheelStep(); });
     p.add ("spectrum", Pulse::everyTick(), neutral);
     p.add ("ghost glass", Pulse::everyTick(), neutral);
     p.add ("history panel", Pulse::everyTick(), neutral);
     p.add ("tune panel", Pulse::everyTick(), neutral);
     p.add ("live take swap", Pulse::everyTick(), [this] (juce::uint32) { liveTakeSwap(); });
-    p.addAdvance();
+}
+
+// Steps 15 onwards see the tick count m = n + 1.
+void MainComponent::addDutiesAfterTheAdvance()
+{
+    auto& p = studio.pulse;
+    auto neutral = [] (juce::uint32) {};
 
     p.add ("agent events, receipts, jam, xrun chip, candidates", Pulse::every (4), [this] (juce::uint32)
     {
@@ -149,6 +122,55 @@ void MainComponent::buildPulse()
 }
 
 //==============================================================================
+void MainComponent::deviceRowOrMidiLight (juce::uint32 now)
+{
+    if (deviceRow.isShowing() && deviceRowPage != 1)
+    {
+        const int mode = deviceRowPage == 2 ? 3 : 0, track = std::max (0, rollTrackIndex);
+        if (! deviceRow.built || deviceRow.viewMode != mode || deviceRow.viewTrack != track)
+        {
+            deviceRow.built = false;
+            deviceRow.viewMode = mode;
+            deviceRow.viewTrack = track;
+            if (deviceRow.song != nullptr)
+                deviceRow.rebuild();
+        }
+    }
+    else if (now - (juce::uint32) midiInMs.load() <= 399)
+    {
+        repaint (layout.headerInfoRect);
+    }
+}
+
+void MainComponent::agentRunClock (juce::uint32 now)
+{
+    if (! agentBusy)
+        return;
+
+    const int seconds = (int) ((now - (juce::uint32) askStartMs) / 1000);
+    if (! proposalDeck.runSecondsValid || proposalDeck.runSeconds != seconds)
+    {
+        proposalDeck.runSeconds = seconds;
+        proposalDeck.runSecondsValid = true;
+        proposalDeck.repaint();
+    }
+}
+
+void MainComponent::jogWheelStep()
+{
+    if (engineLink.getEdit() == nullptr || jogWheel.getBounds().isEmpty())
+        return;
+
+    const double beat = engineLink.playheadBeat();
+    const bool playing = engineLink.isPlaying();
+    if (std::abs (beat - jogWheel.platterBeats) >= 1.0 / 48.0 || playing != jogWheel.playing)
+    {
+        jogWheel.platterBeats = beat;
+        jogWheel.playing = playing;
+        jogWheel.repaint();
+    }
+}
+
 void MainComponent::machineReadouts()
 {
     if (auto* f = std::fopen ("/proc/self/statm", "r"))

@@ -49,7 +49,22 @@ void MainComponent::runStartupSequence()
     }
 
     agentLink.start (paths.root, snapshot, earsE2E);
+    openFirstSong (snapshot);
+    applyStartupSwitches (snapshot);
 
+    setSize (1220, 720);
+    connectMidiInputs();
+    finishStatusComponents();
+
+    deviceCare->healDeviceRateToGraph();
+    openHostMonitors();
+
+    buildPulse();
+    startTimerHz (30);
+}
+
+void MainComponent::openFirstSong (bool snapshot)
+{
     const auto lastSong = getUiSetting ("lastSong");
     const auto songVariable = base::envIsSet ("MIVODAW_SONG") ? std::optional<juce::String> (base::envText ("MIVODAW_SONG"))
                                                               : std::nullopt;
@@ -65,6 +80,10 @@ void MainComponent::runStartupSequence()
         chatPanel.addLine (4, "first run: the prompt is loaded - press Enter and the generator builds a full editable track "
                               "(no account, no keys). Every note it makes is yours to drag.");
     }
+}
+
+void MainComponent::applyStartupSwitches (bool snapshot)
+{
 
     if (base::envText ("MIVODAW_VIEW") == "roll" && ! session.song.tracks.empty())
     {
@@ -119,9 +138,10 @@ void MainComponent::runStartupSequence()
         if (auto* app = juce::JUCEApplicationBase::getInstance())
             app->systemRequestedQuit();
     }
+}
 
-    setSize (1220, 720);
-
+void MainComponent::connectMidiInputs()
+{
     if (auto* manager = engineLink.getDeviceManager())
         for (const auto& input : juce::MidiInput::getAvailableDevices())
         {
@@ -141,7 +161,10 @@ void MainComponent::runStartupSequence()
         devices.addChangeListener (watcher.get());
         midiListConnection = base::ScopeGuard ([&devices, watcher] { devices.removeChangeListener (watcher.get()); });
     }
+}
 
+void MainComponent::finishStatusComponents()
+{
     saveChip.setVisible (true);
     saveChip.setTooltip ("every edit autosaves - the chip breathes while a write is pending  -  ctrl+S saves now");
     saveChip.isPending = [this] { return session.saveCountdown > 0; };
@@ -160,12 +183,6 @@ void MainComponent::runStartupSequence()
     for (auto* c : std::initializer_list<juce::Component*> { &playButton, &recButton, &loopButton, &undoButton, &redoButton,
                                                              &songPickBox, &newSongButton })
         c->setExplicitFocusOrder (order++);
-
-    deviceCare->healDeviceRateToGraph();
-    openHostMonitors();
-
-    buildPulse();
-    startTimerHz (30);
 }
 
 void MainComponent::openHostMonitors()
