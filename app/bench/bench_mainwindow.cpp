@@ -87,7 +87,7 @@ struct Project
         root.getChildFile ("songs").createDirectory();
         base::envSet ("MIVODAW_ROOT", root.getFullPathName());
         base::envSet ("HOME", root.getChildFile ("home").getFullPathName());
-        base::envUnset ("MIVODAW_IPC");
+        base::envSet ("MIVODAW_IPC", root.getChildFile ("agent/ipc").getFullPathName());
     }
     ~Project() { root.deleteRecursively(); }
 };

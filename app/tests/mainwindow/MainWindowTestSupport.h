@@ -17,7 +17,9 @@ struct WindowFixture : ::testing::Test
     juce::File home = makeTempFolder ("home");
     ScopedEnv rootEnv { "MIVODAW_ROOT", root.getFullPathName().toRawUTF8() };
     ScopedEnv homeEnv { "HOME", home.getFullPathName().toRawUTF8() };
-    ScopedEnv ipcEnv { "MIVODAW_IPC", nullptr };
+    // The exchange folder inside the scratch project: the engine's ears tap
+    // writes there too, never into the repository's agent/ipc.
+    ScopedEnv ipcEnv { "MIVODAW_IPC", root.getChildFile ("agent/ipc").getFullPathName().toRawUTF8() };
     ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" }, rt { "MIVODAW_RT", "0" }, box { "MIVODAW_BOX", "0" },
         noSidecar { "MIVODAW_NO_SIDECAR", "1" }, rate { "MIVODAW_RATE", "0" }, snapshot { "MIVODAW_SNAPSHOT", nullptr },
         song { "MIVODAW_SONG", nullptr }, buffer { "MIVODAW_BUFFER", nullptr }, cvd { "MIVODAW_CVD", nullptr },
