@@ -1,4 +1,7 @@
 #include "studio/SongJournal.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mivodaw::studio
 {
@@ -35,11 +38,41 @@ void pruneJournal (const juce::File& folder, const juce::String& songName, int k
         entries.getReference (i).deleteFile();
 }
 
+namespace
+{
+// A byte copy inside the kernel (no round trip through the program's
+// memory); false when that is not possible here, for the plain copy to try.
+bool kernelCopy (const juce::File& from, const juce::File& to)
+{
+    const int in = ::open (from.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+
+    struct stat info {};
+    const int out = ::fstat (in, &info) == 0 ? ::open (to.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
+                                              : -1;
+    bool ok = out >= 0;
+    for (off_t left = info.st_size; ok && left > 0;)
+    {
+        const auto n = ::copy_file_range (in, nullptr, out, nullptr, (size_t) left, 0);
+        ok = n > 0;
+        left -= ok ? n : 0;
+    }
+
+    ::close (in);
+    if (out >= 0)
+        ::close (out);
+    if (! ok)
+        to.deleteFile();
+    return ok;
+}
+} // namespace
+
 bool writeJournalEntry (const juce::File& songFile, const juce::File& folder, const juce::String& songName,
                         juce::int64 stampMs)
 {
     folder.createDirectory();
     const auto entry = folder.getChildFile (songName + "-" + juce::String (stampMs) + ".json");
-    return songFile.copyFileTo (entry);
+    return kernelCopy (songFile, entry) || songFile.copyFileTo (entry);
 }
 } // namespace mivodaw::studio
