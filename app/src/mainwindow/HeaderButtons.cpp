@@ -1,6 +1,7 @@
 #include "mainwindow/HeaderButtons.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
+#include "theme/UiClock.h"
 #include <cmath>
 
 IconButton::IconButton (const juce::String& name, int k) : juce::Button (name), kind (k) {}
@@ -80,7 +81,7 @@ void IconButton::paintGlyph (juce::Graphics& g, juce::Rectangle<float> face, boo
         case 1:
             if (getToggleState())
             {
-                const float pulse = 0.25f + 0.25f * (0.5f + 0.5f * std::sin (0.008f * (float) juce::Time::getMillisecondCounter()));
+                const float pulse = 0.25f + 0.25f * (0.5f + 0.5f * std::sin (0.008f * (float) theme::nowMs()));
                 g.setColour (theme::red.withAlpha (pulse));
                 g.fillEllipse (box.expanded (3.0f));
                 g.setColour (theme::red);

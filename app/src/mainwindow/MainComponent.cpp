@@ -8,6 +8,7 @@
 #include "base/Env.h"
 #include "base/UiSettings.h"
 #include "theme/Palette.h"
+#include "theme/UiClock.h"
 
 using namespace mivodaw;
 
@@ -115,7 +116,7 @@ void MainComponent::notify (int level, const juce::String& text, const juce::Str
 {
     if (level >= 2)
     {
-        errorStack.items.push_back ({ actionLabel, text, std::move (action), juce::Time::getMillisecondCounter() });
+        errorStack.items.push_back ({ actionLabel, text, std::move (action), theme::nowMs() });
         errorStack.setVisible (true);
         errorStack.toFront (false);
         if (errorStack.onChanged)
@@ -153,7 +154,7 @@ void MainComponent::saveNowMenuAction()
 
 void MainComponent::ModalitySpy::mouseDown (const juce::MouseEvent&)
 {
-    owner.lastPointerDownMs = juce::Time::getMillisecondCounter();
+    owner.lastPointerDownMs = theme::nowMs();
     if (! owner.focusRingShown)
         return;
 
@@ -169,7 +170,7 @@ void MainComponent::ModalitySpy::mouseDown (const juce::MouseEvent&)
 
 void MainComponent::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&)
 {
-    midiInMs.exchange ((int) juce::Time::getMillisecondCounter());
+    midiInMs.exchange ((int) theme::nowMs());
 }
 
 bool MainComponent::keyPressed (const juce::KeyPress& key)
