@@ -24,7 +24,11 @@ EngineLink::~EngineLink()
 {
     detachMasterMeter();
     edit.reset();
+    if (teardownTrace)
+        teardownTrace ("edit");
     engine.reset();
+    if (teardownTrace)
+        teardownTrace ("engine");
 }
 
 void EngineLink::createEngine (const base::ProjectPaths& paths, bool openAudioDevice)

@@ -26,6 +26,8 @@ public:
     explicit EngineLink (const TakeStand&);
     // The edit goes before the engine.
     ~EngineLink();
+    // Told "edit", then "engine", as each is destroyed here (tests watch the order).
+    std::function<void (const char* gone)> teardownTrace;
 
     //==============================================================================
     // The engine ("mivodaw", the program's behaviour for the project, pan law,

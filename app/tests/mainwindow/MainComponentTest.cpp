@@ -193,6 +193,8 @@ TEST_F (WindowFixture, StatusTextAndReadoutsFollowTheDevice)
 TEST_F (WindowFixture, ClosingWithAPendingEditWritesItFirst)
 {
     juce::File file;
+    juce::StringArray gone;
+    double bpmOnDiskWhenTheEditWent = 0;
     {
         auto w = openWindow();
         file = w->session.songFile;
@@ -200,11 +202,22 @@ TEST_F (WindowFixture, ClosingWithAPendingEditWritesItFirst)
         edited.bpm = 97;
         w->studio.commit (edited, "tempo");
         ASSERT_EQ (w->session.saveCountdown, 30);
+        w->engineLink.teardownTrace = [&] (const char* what)
+        {
+            gone.add (what);
+            Song s;
+            if (gone.size() == 1 && loadSong (file, s))
+                bpmOnDiskWhenTheEditWent = s.bpm;
+        };
     }
     Song onDisk;
     ASSERT_TRUE (loadSong (file, onDisk));
     EXPECT_EQ (onDisk.bpm, 97);
     EXPECT_EQ (studio::journalEntries (root.getChildFile ("songs/.journal"), "demo_track").size(), 1);
+
+    // Saved before anything was torn down; the edit died before the engine.
+    EXPECT_EQ (bpmOnDiskWhenTheEditWent, 97);
+    EXPECT_EQ (gone, juce::StringArray ({ "edit", "engine" }));
 }
 
 TEST_F (WindowFixture, ClosingWithNothingPendingWritesNothing)

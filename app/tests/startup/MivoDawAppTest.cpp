@@ -4,6 +4,9 @@
 #include "startup/DisplayCheck.h"
 #include "startup/MivoDawApp.h"
 #include "mainwindow/MainComponent.h"
+#include "song/SongFile.h"
+#include "studio/SongJournal.h"
+#include <csignal>
 #include "theme/Palette.h"
 #include <gtest/gtest.h>
 
@@ -26,6 +29,17 @@ struct TestApp : MivoDawApp
     int quitRequests = 0;
 };
 
+// Quits the way the framework does after a quit request: shutdown() runs.
+struct ShutdownOnQuitApp : TestApp
+{
+    using TestApp::TestApp;
+    void systemRequestedQuit() override
+    {
+        ++quitRequests;
+        shutdown();
+    }
+};
+
 struct AppTest : ::testing::Test
 {
     ScopedEnv rt { "MIVODAW_RT", "0" }, box { "MIVODAW_BOX", "0" }, snapshot { "MIVODAW_SNAPSHOT", nullptr },
@@ -35,7 +49,8 @@ struct AppTest : ::testing::Test
     juce::StringArray steps;
     RecordingHarness* harness = nullptr;
 
-    std::unique_ptr<TestApp> makeApp()
+    template <typename App = TestApp>
+    std::unique_ptr<App> makeApp()
     {
         HostServiceSteps s;
         s.armProfiler = [this] (const char*) { steps.add ("profiler"); };
@@ -43,7 +58,7 @@ struct AppTest : ::testing::Test
         s.sweepPluginFlights = [this] { steps.add ("sweep"); return juce::String(); };
         auto h = std::make_unique<RecordingHarness>();
         harness = h.get();
-        return std::make_unique<TestApp> (std::move (h), s);
+        return std::make_unique<App> (std::move (h), s);
     }
 };
 } // namespace
@@ -122,4 +137,50 @@ TEST_F (AppTest, snapshotSwitchKeepsAUserValueOfTheSnapshotVariable)
     app->initialise ("--snapshot " + test::makeTempFolder ("snap").getFullPathName());
     EXPECT_EQ (juce::SystemStats::getEnvironmentVariable ("MIVODAW_SNAPSHOT", {}), "7");
     app->shutdown();
+}
+
+TEST_F (AppTest, sigtermSavesAPendingEditAndClosesTheWindow)
+{
+    if (const auto why = startup::missingDisplayReason(); why.isNotEmpty())
+        GTEST_SKIP() << why.toStdString();
+
+    const auto root = test::makeTempFolder ("project");
+    root.getChildFile ("songs").createDirectory();
+    root.getChildFile ("agent").createDirectory();
+    const auto file = root.getChildFile ("songs/demo_track.json");
+    ASSERT_TRUE (test::sourceRoot().getChildFile ("songs/demo_track.json").copyFileTo (file));
+    ScopedEnv rootEnv ("MIVODAW_ROOT", root.getFullPathName().toRawUTF8()),
+        home ("HOME", test::makeTempFolder ("home").getFullPathName().toRawUTF8()),
+        ipc ("MIVODAW_IPC", root.getChildFile ("agent/ipc").getFullPathName().toRawUTF8());
+
+    auto app = makeApp<ShutdownOnQuitApp>();
+    app->initialise ("");
+    ASSERT_NE (app->mainWindow, nullptr);
+    auto* w = dynamic_cast<MainComponent*> (app->mainWindow->getContentComponent());
+    ASSERT_NE (w, nullptr);
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (w->session.songOpenPhasePending && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_EQ (w->session.songFile, file);
+
+    auto edited = w->session.song;
+    edited.bpm = 91;
+    w->studio.commit (edited, "tempo");
+    ASSERT_EQ (w->session.saveCountdown, 30);
+
+    ::raise (SIGTERM);
+    while (app->quitRequests == 0 && juce::Time::getMillisecondCounter() < end + 5000)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_EQ (app->quitRequests, 1);
+    EXPECT_EQ (app->mainWindow, nullptr);
+    Song onDisk;
+    ASSERT_TRUE (loadSong (file, onDisk));
+    EXPECT_EQ (onDisk.bpm, 91);
+    EXPECT_EQ (studio::journalEntries (root.getChildFile ("songs/.journal"), "demo_track").size(), 1);
+
+    // The handler is gone with the window: SIGTERM is back to its default.
+    struct sigaction now {};
+    ::sigaction (SIGTERM, nullptr, &now);
+    EXPECT_EQ (now.sa_handler, SIG_DFL);
 }
