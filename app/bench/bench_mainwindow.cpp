@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <thread>
+#include <unistd.h>
 
 using namespace mivodaw;
 
@@ -33,12 +34,16 @@ double median (std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Each run starts with the page cache written back (::sync, untimed), so
+// one run's dirty pages are never paid for by the next run's fsync.
 template <typename Fn>
-double medianMs (Fn&& fn)
+double medianMs (Fn&& fn, bool syncFirst = false)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i)
     {
+        if (syncFirst)
+            ::sync();
         const double t0 = nowMs();
         fn();
         times.push_back (nowMs() - t0);
@@ -129,14 +134,21 @@ int main (int argc, char** argv)
         {
             // Each run opens the song from a one-track song, so what is timed is
             // this song's opening, not the teardown of its previous copy.
-            std::vector<double> phase1, phase2, build, buildAndContext;
+            std::vector<double> phase1, phase2, build, buildAndContext, read;
             Song song;
             loadSong (file, song);
             for (int r = 0; r < runs; ++r)
             {
+                double t0 = nowMs();
+                {
+                    Song s;
+                    loadSong (file, s);
+                }
+                read.push_back (nowMs() - t0);
+
                 session.loadSong (emptyFile);
                 session.afterSongOpened();
-                double t0 = nowMs();
+                t0 = nowMs();
                 session.loadSong (file);
                 phase1.push_back (nowMs() - t0);
                 t0 = nowMs();
@@ -151,10 +163,12 @@ int main (int argc, char** argv)
                 edit->getTransport().freePlaybackContext();
             }
             const double open = median (phase1) + median (phase2);
-            std::printf ("open %-10s both phases %8.1f ms (read %.1f, edit %.1f) | buildEdit alone %8.1f ms | ratio %.2f x "
-                         "(goal <= 1.5 x); buildEdit + playback context %.1f ms\n",
-                         name, open, median (phase1), median (phase2), median (build), open / median (build),
-                         median (buildAndContext));
+            std::printf ("open %-10s both phases %8.1f ms (phase 1 %.1f, phase 2 %.1f) | buildEdit alone %8.1f ms | ratio %.2f x "
+                         "(goal <= 1.5 x)\n",
+                         name, open, median (phase1), median (phase2), median (build), open / median (build));
+            std::printf ("     %-10s of which reading the file %.1f ms; buildEdit + playback context %.1f ms; "
+                         "opening less the read against that: %.2f x\n",
+                         name, median (read), median (buildAndContext), (open - median (read)) / median (buildAndContext));
         }
 
         // The large song is open: a one-note edit by delta against a rebuild.
@@ -168,8 +182,8 @@ int main (int argc, char** argv)
         std::printf ("one-note edit: delta %.2f ms | rebuildEngine %.1f ms | %.0f x faster (goal >= 20 x)\n", delta, rebuild,
                      rebuild / delta);
 
-        const double journal = medianMs ([&] { studio.songSession.saveSongAndJournal(); });
-        const double plain = medianMs ([&] { saveSong (base, largeFile); });
+        const double journal = medianMs ([&] { studio.songSession.saveSongAndJournal(); }, true);
+        const double plain = medianMs ([&] { saveSong (base, largeFile); }, true);
         std::printf ("save large song: saveSongAndJournal %.1f ms | saveSong %.1f ms | %.2f x (goal <= 1.3 x)\n", journal, plain,
                      journal / plain);
     }
