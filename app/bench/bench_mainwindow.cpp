@@ -97,6 +97,111 @@ struct Project
     ~Project() { root.deleteRecursively(); }
 };
 
+// Opening each song through both phases, against reading it and building its edit.
+void openingFigures (studio::Studio& studio, const Project& project, const juce::File& demoFile, const juce::File& largeFile)
+{
+    auto& session = studio.songSession;
+    auto& engine = *studio.engine.getEngine();
+    const auto emptyFile = project.root.getChildFile ("songs/one.json");
+    Song one;
+    one.tracks.resize (1);
+    one.tracks[0].name = "one";
+    one.tracks[0].sourceRef = "test_sine";
+    saveSong (one, emptyFile);
+
+    for (const auto& [name, file] : { std::pair { "demo song", demoFile }, std::pair { "large song", largeFile } })
+    {
+        // Each run opens the song from a one-track song, so what is timed is
+        // this song's opening, not the teardown of its previous copy.
+        std::vector<double> phase1, phase2, build, buildAndContext, read;
+        Song song;
+        loadSong (file, song);
+        for (int r = 0; r < runs; ++r)
+        {
+            double t0 = nowMs();
+            {
+                Song s;
+                loadSong (file, s);
+            }
+            read.push_back (nowMs() - t0);
+
+            session.loadSong (emptyFile);
+            session.afterSongOpened();
+            t0 = nowMs();
+            session.loadSong (file);
+            phase1.push_back (nowMs() - t0);
+            t0 = nowMs();
+            session.afterSongOpened();
+            phase2.push_back (nowMs() - t0);
+
+            t0 = nowMs();
+            auto edit = buildEdit (engine, song);
+            build.push_back (nowMs() - t0);
+            edit->getTransport().ensureContextAllocated();
+            buildAndContext.push_back (nowMs() - t0);
+            edit->getTransport().freePlaybackContext();
+        }
+        const double open = median (phase1) + median (phase2);
+        std::printf ("open %-10s both phases %8.1f ms (phase 1 %.1f, phase 2 %.1f) | buildEdit alone %8.1f ms | ratio %.2f x "
+                     "(goal <= 1.5 x)\n",
+                     name, open, median (phase1), median (phase2), median (build), open / median (build));
+        std::printf ("     %-10s of which reading the file %.1f ms; buildEdit + playback context %.1f ms; "
+                     "opening less the read against that: %.2f x\n",
+                     name, median (read), median (buildAndContext), (open - median (read)) / median (buildAndContext));
+    }
+}
+
+// With the large song open: a one-note edit, and its save.
+void editAndSaveFigures (studio::Studio& studio, const juce::File& largeFile)
+{
+    auto& engineLink = studio.engine;
+    const Song base = studio.songSession.song;
+    Song moved = base;
+    moved.tracks[10].notes[100].pitch += 1;
+    bool flip = false;
+    const double delta = medianMs ([&] { engineLink.applySongDelta ((flip = ! flip) ? moved : base, false); });
+    const double rebuild = medianMs ([&] { engineLink.rebuildEngine (base); });
+    std::printf ("one-note edit: delta %.2f ms | rebuildEngine %.1f ms | %.0f x faster (goal >= 20 x)\n", delta, rebuild,
+                 rebuild / delta);
+
+    const double journal = medianMs ([&] { studio.songSession.saveSongAndJournal(); }, true);
+    const double plain = medianMs ([&] { saveSong (base, largeFile); }, true);
+    std::printf ("save large song: saveSongAndJournal %.1f ms | saveSong %.1f ms | %.2f x (goal <= 1.3 x)\n", journal, plain,
+                 journal / plain);
+}
+
+// The whole window's tick while the demo song plays.
+void tickFigures (const juce::File& demoFile)
+{
+    juce::File (MIVODAW_BENCH_SOURCE_ROOT).getChildFile ("songs/demo_track.json").copyFileTo (demoFile);
+    base::envSet ("MIVODAW_SONG", "demo_track");
+    auto window = std::make_unique<MainComponent>();
+    window->afterSongOpened();
+    window->startPlayback();
+
+    std::vector<double> means, maxima;
+    for (int r = 0; r < runs; ++r)
+    {
+        double sum = 0, worst = 0;
+        constexpr int ticks = 90;
+        for (int i = 0; i < ticks; ++i)
+        {
+            const double t0 = nowMs();
+            window->tickPulse();
+            const double ms = nowMs() - t0;
+            sum += ms;
+            worst = std::max (worst, ms);
+            std::this_thread::sleep_for (std::chrono::milliseconds (33));
+        }
+        means.push_back (sum / ticks);
+        maxima.push_back (worst);
+    }
+    const double frame = 1000.0 / 30.0;
+    std::printf ("30 Hz tick while playing: mean %.3f ms = %.2f %% of the frame (goal < 3 %%), max %.3f ms = %.2f %% (goal < 15 %%)\n",
+                 median (means), 100.0 * median (means) / frame, median (maxima), 100.0 * median (maxima) / frame);
+    std::printf ("(played %.1f s of the demo meanwhile)\n", window->engineLink.positionSeconds());
+    window->stopPlayback();
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -116,108 +221,13 @@ int main (int argc, char** argv)
     saveSong (largeSong(), largeFile);
 
     std::printf ("\n== main window (null device, median of %d) ==\n", runs);
-
     {
         studio::Studio studio (base::ProjectPaths { project.root });
         studio.engine.createEngine (studio.paths, true);
-
-        auto& session = studio.songSession;
-        auto& engine = *studio.engine.getEngine();
-        const auto emptyFile = project.root.getChildFile ("songs/one.json");
-        Song one;
-        one.tracks.resize (1);
-        one.tracks[0].name = "one";
-        one.tracks[0].sourceRef = "test_sine";
-        saveSong (one, emptyFile);
-
-        for (const auto& [name, file] : { std::pair { "demo song", demoFile }, std::pair { "large song", largeFile } })
-        {
-            // Each run opens the song from a one-track song, so what is timed is
-            // this song's opening, not the teardown of its previous copy.
-            std::vector<double> phase1, phase2, build, buildAndContext, read;
-            Song song;
-            loadSong (file, song);
-            for (int r = 0; r < runs; ++r)
-            {
-                double t0 = nowMs();
-                {
-                    Song s;
-                    loadSong (file, s);
-                }
-                read.push_back (nowMs() - t0);
-
-                session.loadSong (emptyFile);
-                session.afterSongOpened();
-                t0 = nowMs();
-                session.loadSong (file);
-                phase1.push_back (nowMs() - t0);
-                t0 = nowMs();
-                session.afterSongOpened();
-                phase2.push_back (nowMs() - t0);
-
-                t0 = nowMs();
-                auto edit = buildEdit (engine, song);
-                build.push_back (nowMs() - t0);
-                edit->getTransport().ensureContextAllocated();
-                buildAndContext.push_back (nowMs() - t0);
-                edit->getTransport().freePlaybackContext();
-            }
-            const double open = median (phase1) + median (phase2);
-            std::printf ("open %-10s both phases %8.1f ms (phase 1 %.1f, phase 2 %.1f) | buildEdit alone %8.1f ms | ratio %.2f x "
-                         "(goal <= 1.5 x)\n",
-                         name, open, median (phase1), median (phase2), median (build), open / median (build));
-            std::printf ("     %-10s of which reading the file %.1f ms; buildEdit + playback context %.1f ms; "
-                         "opening less the read against that: %.2f x\n",
-                         name, median (read), median (buildAndContext), (open - median (read)) / median (buildAndContext));
-        }
-
-        // The large song is open: a one-note edit by delta against a rebuild.
-        auto& engineLink = studio.engine;
-        const Song base = studio.songSession.song;
-        Song moved = base;
-        moved.tracks[10].notes[100].pitch += 1;
-        bool flip = false;
-        const double delta = medianMs ([&] { engineLink.applySongDelta ((flip = ! flip) ? moved : base, false); });
-        const double rebuild = medianMs ([&] { engineLink.rebuildEngine (base); });
-        std::printf ("one-note edit: delta %.2f ms | rebuildEngine %.1f ms | %.0f x faster (goal >= 20 x)\n", delta, rebuild,
-                     rebuild / delta);
-
-        const double journal = medianMs ([&] { studio.songSession.saveSongAndJournal(); }, true);
-        const double plain = medianMs ([&] { saveSong (base, largeFile); }, true);
-        std::printf ("save large song: saveSongAndJournal %.1f ms | saveSong %.1f ms | %.2f x (goal <= 1.3 x)\n", journal, plain,
-                     journal / plain);
+        openingFigures (studio, project, demoFile, largeFile); // leaves the large song open
+        editAndSaveFigures (studio, largeFile);
     }
-
-    {
-        juce::File (MIVODAW_BENCH_SOURCE_ROOT).getChildFile ("songs/demo_track.json").copyFileTo (demoFile);
-        base::envSet ("MIVODAW_SONG", "demo_track");
-        auto window = std::make_unique<MainComponent>();
-        window->afterSongOpened();
-        window->startPlayback();
-
-        std::vector<double> means, maxima;
-        for (int r = 0; r < runs; ++r)
-        {
-            double sum = 0, worst = 0;
-            constexpr int ticks = 90;
-            for (int i = 0; i < ticks; ++i)
-            {
-                const double t0 = nowMs();
-                window->tickPulse();
-                const double ms = nowMs() - t0;
-                sum += ms;
-                worst = std::max (worst, ms);
-                std::this_thread::sleep_for (std::chrono::milliseconds (33));
-            }
-            means.push_back (sum / ticks);
-            maxima.push_back (worst);
-        }
-        const double frame = 1000.0 / 30.0;
-        std::printf ("30 Hz tick while playing: mean %.3f ms = %.2f %% of the frame (goal < 3 %%), max %.3f ms = %.2f %% (goal < 15 %%)\n",
-                     median (means), 100.0 * median (means) / frame, median (maxima), 100.0 * median (maxima) / frame);
-        std::printf ("(played %.1f s of the demo meanwhile)\n", window->engineLink.positionSeconds());
-        window->stopPlayback();
-    }
+    tickFigures (demoFile);
 
     benchmark::Shutdown();
     return 0;

@@ -35,6 +35,44 @@ void IconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
         g.endTransparencyLayer();
 }
 
+namespace
+{
+// Play: a triangle; while playing, the lit stop square.
+void paintPlayGlyph (juce::Graphics& g, juce::Rectangle<float> box, bool stopShown, bool highlighted)
+{
+    if (stopShown)
+    {
+        g.setColour (theme::accent.withAlpha (0.35f));
+        g.drawRoundedRectangle (box.expanded (2.5f), 3.5f, 1.4f);
+        g.setColour (theme::accent);
+        g.fillRoundedRectangle (box, 2.0f);
+        return;
+    }
+    juce::Path p;
+    p.addTriangle (box.getX() + 1.0f, box.getY(), box.getX(), box.getBottom(), box.getRight() + 1.0f, box.getCentreY());
+    g.setColour (theme::text.withAlpha (highlighted ? 1.0f : 0.92f));
+    g.fillPath (p);
+}
+
+// Record: a dim dot; armed, a red dot that pulses on the window clock.
+void paintRecordGlyph (juce::Graphics& g, juce::Rectangle<float> box, bool armed)
+{
+    if (! armed)
+    {
+        g.setColour (theme::textDim);
+        g.fillEllipse (box);
+        return;
+    }
+    const float pulse = 0.25f + 0.25f * (0.5f + 0.5f * std::sin (0.008f * (float) theme::nowMs()));
+    g.setColour (theme::red.withAlpha (pulse));
+    g.fillEllipse (box.expanded (3.0f));
+    g.setColour (theme::red);
+    g.fillEllipse (box);
+    g.setColour (juce::Colours::white.withAlpha (0.85f));
+    g.fillEllipse (box.reduced (box.getWidth() * 0.36f));
+}
+} // namespace
+
 void IconButton::paintGlyph (juce::Graphics& g, juce::Rectangle<float> face, bool highlighted)
 {
     const bool navigation = kind >= 5;
@@ -63,37 +101,11 @@ void IconButton::paintGlyph (juce::Graphics& g, juce::Rectangle<float> face, boo
     switch (kind)
     {
         case 0:
-            if (getButtonText() == "Stop")
-            {
-                g.setColour (theme::accent.withAlpha (0.35f));
-                g.drawRoundedRectangle (box.expanded (2.5f), 3.5f, 1.4f);
-                g.setColour (theme::accent);
-                g.fillRoundedRectangle (box, 2.0f);
-            }
-            else
-            {
-                p.addTriangle (box.getX() + 1.0f, box.getY(), box.getX(), box.getBottom(), box.getRight() + 1.0f, box.getCentreY());
-                g.setColour (theme::text.withAlpha (highlighted ? 1.0f : 0.92f));
-                g.fillPath (p);
-            }
+            paintPlayGlyph (g, box, getButtonText() == "Stop", highlighted);
             break;
 
         case 1:
-            if (getToggleState())
-            {
-                const float pulse = 0.25f + 0.25f * (0.5f + 0.5f * std::sin (0.008f * (float) theme::nowMs()));
-                g.setColour (theme::red.withAlpha (pulse));
-                g.fillEllipse (box.expanded (3.0f));
-                g.setColour (theme::red);
-                g.fillEllipse (box);
-                g.setColour (juce::Colours::white.withAlpha (0.85f));
-                g.fillEllipse (box.reduced (box.getWidth() * 0.36f));
-            }
-            else
-            {
-                g.setColour (theme::textDim);
-                g.fillEllipse (box);
-            }
+            paintRecordGlyph (g, box, getToggleState());
             break;
 
         case 2:

@@ -285,3 +285,25 @@ TEST_F (WindowFixture, SaveChipAndSaveCommandSay)
     EXPECT_EQ (w->getMenuForIndex (0, {}).getNumItems(), 1);
     EXPECT_EQ (w->getMenuForIndex (6, {}).getNumItems(), 0);
 }
+
+TEST_F (WindowFixture, AMousePressAnywhereRemovesTheFocusRingAtOnce)
+{
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    w->focusRingTarget = &w->saveChip;
+    w->focusRingRect = w->saveChip.getBounds().expanded (5);
+    w->focusRingShown = true;
+
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> at (700.0f, 500.0f);
+    const juce::MouseEvent press (source, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, w.get(),
+                                  w.get(), juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
+    w->modalitySpy.mouseDown (press);
+    EXPECT_FALSE (w->focusRingShown);
+
+    // Nothing shown: a press changes nothing but the time of the last press.
+    const auto rect = w->focusRingRect;
+    w->modalitySpy.mouseDown (press);
+    EXPECT_FALSE (w->focusRingShown);
+    EXPECT_EQ (w->focusRingRect, rect);
+}

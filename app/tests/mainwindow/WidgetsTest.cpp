@@ -70,7 +70,25 @@ TEST (SaveChip, ClickSavesAndFlashesFor700ms)
     EXPECT_FALSE (mivodaw::test::samePixels (before, flashing));
     clock.now += 700;
     EXPECT_TRUE (mivodaw::test::samePixels (before, paintOf (chip)));
-    EXPECT_FALSE (chip.keyPressed (juce::KeyPress ('a')));
+
+    // Space and Return save; Tab (focus travel) and other keys pass on.
+    struct KeyCase
+    {
+        juce::KeyPress key;
+        bool consumed;
+    } keys[] = {
+        { juce::KeyPress (juce::KeyPress::spaceKey), true },
+        { juce::KeyPress (juce::KeyPress::returnKey), true },
+        { juce::KeyPress (juce::KeyPress::tabKey), false },
+        { juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), false },
+        { juce::KeyPress ('a'), false },
+    };
+    for (const auto& k : keys)
+    {
+        const int savesBefore = saves;
+        EXPECT_EQ (chip.keyPressed (k.key), k.consumed) << k.key.getTextDescription();
+        EXPECT_EQ (saves - savesBefore, k.consumed ? 1 : 0) << k.key.getTextDescription();
+    }
 
     mainwindow::SaveChip narrow;
     narrow.setBounds (0, 0, 7, 22);
