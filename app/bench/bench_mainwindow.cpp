@@ -13,6 +13,7 @@
 #include "bridge/EditBuilder.h"
 #include "mainwindow/MainComponent.h"
 #include "song/SongFile.h"
+#include "studio/SongJournal.h"
 #include "studio/Studio.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -168,6 +169,11 @@ void editAndSaveFigures (studio::Studio& studio, const juce::File& largeFile)
     const double plain = medianMs ([&] { saveSong (base, largeFile); }, true);
     std::printf ("save large song: saveSongAndJournal %.1f ms | saveSong %.1f ms | %.2f x (goal <= 1.3 x)\n", journal, plain,
                  journal / plain);
+    const auto folder = studio.songSession.journalFolder();
+    const double copy = medianMs ([&] { studio::writeJournalEntry (largeFile, folder, "large", juce::Time::currentTimeMillis()); }, true);
+    const double prune = medianMs ([&] { studio::pruneJournal (folder, "large", 15); }, true);
+    std::printf ("     of which the journal copy %.1f ms (%.1f MB), the pruning %.2f ms\n", copy,
+                 (double) largeFile.getSize() / 1.0e6, prune);
 }
 
 // The whole window's tick while the demo song plays.
