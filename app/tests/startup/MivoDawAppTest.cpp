@@ -6,9 +6,9 @@
 #include "mainwindow/MainComponent.h"
 #include "song/SongFile.h"
 #include "studio/SongJournal.h"
-#include <csignal>
 #include "theme/Palette.h"
 #include <gtest/gtest.h>
+#include <csignal>
 
 using namespace mivodaw;
 using mivodaw::test::ScopedEnv;
