@@ -44,9 +44,41 @@ double WorldBeatMap::toWorld (double b) const noexcept
     return (b - cursor) * rate + sum;
 }
 
+double WorldBeatMap::fromWorld (double e) const noexcept
+{
+    if (points.empty())
+        return e;
+
+    // The same walk as toWorld, over the engine-beat positions of the points.
+    double rate = 1.0, cursor = 0.0, engineCursor = 0.0;
+
+    for (const auto& p : points)
+    {
+        const double pointEngine = engineCursor + (p.songBeat - cursor) * rate;
+
+        if (e - 1.0e-9 <= pointEngine)
+            break;
+
+        if (cursor < p.songBeat)
+        {
+            engineCursor = pointEngine;
+            cursor = p.songBeat;
+        }
+
+        rate = p.rateAfter;
+    }
+
+    return cursor + (e - engineCursor) / rate;
+}
+
 double toWorldBeat (const Song& song, double songBeat)
 {
     return WorldBeatMap (song).toWorld (songBeat);
+}
+
+double fromWorldBeat (const Song& song, double engineBeat)
+{
+    return WorldBeatMap (song).fromWorld (engineBeat);
 }
 
 double songLengthInBeats (const Song& song)

@@ -25,6 +25,9 @@ public:
     // The engine beat of a song beat.
     double toWorld (double songBeat) const noexcept;
 
+    // The song beat of an engine beat (the inverse walk).
+    double fromWorld (double engineBeat) const noexcept;
+
 private:
     struct Point
     {
@@ -38,8 +41,9 @@ private:
 // The project the edit's engine plays for (its behaviour's paths).
 base::ProjectPaths projectPathsOf (const audio::Edit&);
 
-// The engine beat of a song beat over the song's meter map.
+// The engine beat of a song beat over the song's meter map, and back.
 double toWorldBeat (const Song&, double songBeat);
+double fromWorldBeat (const Song&, double engineBeat);
 
 // The song's length in song beats: lengthBars x 4 with no meter map, else the
 // bar converted through the meter map.

@@ -27,11 +27,16 @@ bool loadScannedPluginList (audio::Engine& engine)
     return engine.getPluginManager().loadKnownPluginList();
 }
 
+void configureEngine (audio::Engine& engine)
+{
+    applyDefaultPanLawFromEnvironment();
+    registerPluginTypes (engine.getPluginManager());
+}
+
 std::unique_ptr<audio::Engine> createProgramEngine (const base::ProjectPaths& paths, bool openAudioDevice)
 {
     auto engine = std::make_unique<audio::Engine> ("mivodaw", nullptr, std::make_unique<Behaviour> (paths, openAudioDevice));
-    applyDefaultPanLawFromEnvironment();
-    registerPluginTypes (engine->getPluginManager());
+    configureEngine (*engine);
     loadScannedPluginList (*engine);
     return engine;
 }

@@ -15,6 +15,11 @@ void applyDefaultPanLawFromEnvironment();
 // unreadable file keeps the list as it is. Answers whether it read the file.
 bool loadScannedPluginList (audio::Engine&);
 
+// The program's configuration of a fresh engine: the default pan law from
+// MIVODAW_PANLAW and the program's own plug-in types registered with its
+// plug-in manager. Called once, right after the engine is created.
+void configureEngine (audio::Engine&);
+
 // A new engine named "mivodaw" with MivodawEngineBehaviour for the project
 // (opening the audio device only when asked), the default pan law set, the
 // program's plug-in types registered and the scanned plug-in list loaded.

@@ -74,7 +74,7 @@ void ErrorStack::paint (juce::Graphics& g)
             g.drawHorizontalLine ((int) y0 + 1, 5.6f, W - 5.6f);
         g.setColour (theme::pink.withAlpha (0.85f));
         g.fillRoundedRectangle (0.0f, y0, 3.0f, 40.0f, 1.5f);
-        if (now - item.postedAtMs < 900u)
+        if (now - item.postedMs < 900u)
         {
             g.setColour (theme::pink.withAlpha (0.3f));
             g.drawRoundedRectangle (0.8f, y0 + 0.8f, nz (W - 1.6f), 38.4f, 7.0f, 1.4f);
@@ -87,7 +87,7 @@ void ErrorStack::paint (juce::Graphics& g)
         g.drawText ("x", juce::Rectangle<int> (B - C + 10, juce::roundToInt (y0) + 4, C, 32), juce::Justification::centred, true);
         int F = B - C;
 
-        if (item.actionLabel.isNotEmpty() && item.action)
+        if (item.title.isNotEmpty() && item.action)
         {
             const int G = juce::jmin (F, 80);
             const float bx = (float) (F - G + 12);
@@ -97,13 +97,13 @@ void ErrorStack::paint (juce::Graphics& g)
             drawActionFace (g, bx, by, bw);
             g.setColour (theme::text.withAlpha (0.92f));
             g.setFont (theme::fontOf (7.5f, juce::Font::bold).withExtraKerningFactor (0.09f));
-            g.drawText (item.actionLabel, juce::Rectangle<int> (juce::roundToInt (bx + 8.0f), by, juce::roundToInt (bw - 14.0f), 16),
+            g.drawText (item.title, juce::Rectangle<int> (juce::roundToInt (bx + 8.0f), by, juce::roundToInt (bw - 14.0f), 16),
                         juce::Justification::centredLeft, true);
         }
 
         g.setColour (theme::text.withAlpha (0.92f));
         g.setFont (theme::fontOf (11.0f));
-        g.drawText (item.message, juce::Rectangle<int> (10, juce::roundToInt (y0) + 4, juce::jmax (0, F), 32),
+        g.drawText (item.text, juce::Rectangle<int> (10, juce::roundToInt (y0) + 4, juce::jmax (0, F), 32),
                     juce::Justification::centredLeft, true);
     }
 
@@ -123,14 +123,14 @@ void ErrorStack::pressAt (juce::Point<int> p)
         return;
     const auto item = items[(size_t) row];
     const int W = getWidth();
-    const bool hitButton = item.action && item.actionLabel.isNotEmpty() && p.x >= W - 107 && p.x < W - 25;
+    const bool hitButton = item.action && item.title.isNotEmpty() && p.x >= W - 107 && p.x < W - 25;
     items.erase (items.begin() + row);
     if (hitButton)
         item.action();
     if (items.empty())
         setVisible (false);
-    if (onChange)
-        onChange();
+    if (onChanged)
+        onChanged();
     repaint();
 }
 

@@ -14,14 +14,14 @@ class ErrorStack : public juce::Component
 public:
     struct Item
     {
-        juce::String message;
-        juce::String actionLabel; // empty for no button
-        std::function<void()> action;
-        juce::uint32 postedAtMs = 0;
+        juce::String title;           // the label of the card's action button; empty for none
+        juce::String text;            // the message
+        std::function<void()> action; // may be empty (no button then either)
+        juce::uint32 postedMs = 0;    // clock when the card was posted
     };
 
     std::vector<Item> items; // oldest first
-    std::function<void()> onChange;
+    std::function<void()> onChanged; // after a card is added or dismissed
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;

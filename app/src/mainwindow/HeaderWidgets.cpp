@@ -42,6 +42,43 @@ JogWheel::Geometry JogWheel::geometryFor (int width, int height)
     return g;
 }
 
+void JogWheel::mouseDown (const juce::MouseEvent& e) { pressAt (e.position); }
+void JogWheel::mouseDrag (const juce::MouseEvent& e) { dragTo (e.position, e.mods.isCtrlDown()); }
+void JogWheel::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& d) { wheel (d.deltaY); }
+
+void JogWheel::pressAt (juce::Point<float> p)
+{
+    grabAngle = std::atan2 (p.y - (float) getHeight() / 2.0f, p.x - (float) getWidth() / 2.0f);
+    pendingBeats = 0.0;
+}
+
+void JogWheel::dragTo (juce::Point<float> p, bool ctrl)
+{
+    const float angle = std::atan2 (p.y - (float) getHeight() / 2.0f, p.x - (float) getWidth() / 2.0f);
+    float difference = angle - grabAngle;
+    while (difference > juce::MathConstants<float>::pi)
+        difference -= juce::MathConstants<float>::twoPi;
+    while (difference < -juce::MathConstants<float>::pi)
+        difference += juce::MathConstants<float>::twoPi;
+    grabAngle = angle;
+
+    const double turns = difference / juce::MathConstants<double>::twoPi;
+    pendingBeats += ctrl ? turns : turns * 4.0;
+
+    if (std::abs (pendingBeats) >= 0.0625)
+    {
+        if (onScrub)
+            onScrub (pendingBeats);
+        pendingBeats = 0.0;
+    }
+}
+
+void JogWheel::wheel (float deltaY)
+{
+    if (onScrub)
+        onScrub (deltaY > 0.0f ? 0.25 : -0.25);
+}
+
 juce::Point<float> JogWheel::dimpleCentre (const Geometry& w, double position)
 {
     const float A = (float) (0.25 * position) * juce::MathConstants<float>::twoPi;
@@ -60,7 +97,7 @@ void JogWheel::paint (juce::Graphics& g)
     g.setColour (juce::Colours::black.withAlpha (0.55f));
     g.drawEllipse (w.bx, w.by, std::max (0.0f, w.d), std::max (0.0f, w.d), 1.0f);
 
-    const float A = (float) (0.25 * position) * juce::MathConstants<float>::twoPi;
+    const float A = (float) (0.25 * platterBeats) * juce::MathConstants<float>::twoPi;
     g.setColour (juce::Colours::white.withAlpha (0.16f));
     for (int i = 0; i < 36; ++i)
     {
@@ -69,7 +106,7 @@ void JogWheel::paint (juce::Graphics& g)
                     w.cx + (w.r - 2.0f) * std::cos (th), w.cy + (w.r - 2.0f) * std::sin (th), i % 9 == 0 ? 1.4f : 0.7f);
     }
 
-    const auto dp = dimpleCentre (w, position);
+    const auto dp = dimpleCentre (w, platterBeats);
     const float dx = dp.x, dy = dp.y;
     g.setColour (juce::Colours::black.withAlpha (0.6f));
     g.fillEllipse (dx - 3.5f, dy - 3.5f, 7.0f, 7.0f);
@@ -126,8 +163,10 @@ void JogWheel::paint (juce::Graphics& g)
 SaveChip::SaveChip()
 {
     setName ("Save state");
-    setTooltip ("every edit autosaves - the chip breathes while a write is pending  -  ctrl+S saves now");
+    setTitle ("Save state");
+    setTooltip ("autosaves after edits pause - journal guards crashes - click to save now");
     setWantsKeyboardFocus (true);
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
 SaveChip::Readout SaveChip::readoutAt (std::uint32_t now) const
@@ -136,7 +175,7 @@ SaveChip::Readout SaveChip::readoutAt (std::uint32_t now) const
     r.pending = isPending && isPending();
     if (r.pending)
     {
-        const int n = countdown ? juce::jmax (countdown(), 0) / 30 + 1 : 1;
+        const int n = ticksLeft ? juce::jmax (ticksLeft(), 0) / 30 + 1 : 1;
         r.text = juce::String (n) + "s";
     }
     else
@@ -182,8 +221,8 @@ void SaveChip::paint (juce::Graphics& g)
 
 void SaveChip::saveNow()
 {
-    if (onSaveNow)
-        onSaveNow();
+    if (onSave)
+        onSave();
     flashUntilMs = theme::nowMs() + 700u;
     repaint();
 }

@@ -19,15 +19,27 @@ public:
 // A round wheel in a recessed well: 36 tick marks and a finger dimple that turn
 // one revolution per 4 beats, a dimple lit in the accent while playing, a baked
 // hub and a centre screw.
-class JogWheel : public juce::Component
+class JogWheel : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     JogWheel() = default;
 
-    double position = 0.0; // song position in beats
+    std::function<void (double beats)> onScrub; // a playhead movement in beats (positive = forward)
+    double platterBeats = 0.0; // song position in beats that the platter shows
     bool playing = false;
+    float grabAngle = 0.0f;    // pointer angle at the last press or drag, from the centre
+    double pendingBeats = 0.0; // movement collected since the last report
 
     void paint (juce::Graphics&) override;
+
+    // A turn is a bar (four beats), or a beat with ctrl; reports come in
+    // steps of at least a sixteenth of a beat. The mouse wheel steps 16ths.
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void pressAt (juce::Point<float> position);
+    void dragTo (juce::Point<float> position, bool ctrl);
+    void wheel (float deltaY);
 
     // The wheel's geometry for a component of this size.
     struct Geometry
@@ -48,10 +60,10 @@ public:
     SaveChip();
 
     std::function<bool()> isPending;
-    std::function<int()> countdown;              // ticks of the 30 Hz timer left
+    std::function<int()> ticksLeft;             // ticks of the 30 Hz timer left
     std::function<std::uint32_t()> lastSaveMs;   // clock at the last save
     std::uint32_t flashUntilMs = 0;              // clock until which the click outline shows
-    std::function<void()> onSaveNow;
+    std::function<void()> onSave;
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;

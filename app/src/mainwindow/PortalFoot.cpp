@@ -24,13 +24,41 @@ struct Budget
 };
 } // namespace
 
+PortalFoot::PortalFoot()
+{
+    setTooltip ("SOCKET ROW - XLR = the voice mic, DB25 = the bridges vault, SYNC = INT / LINK / MIDI CLK, LINK = peers in the room");
+    startTimerHz (2);
+}
+
+PortalFoot::~PortalFoot() = default;
+
+void PortalFoot::timerCallback()
+{
+    if (isShowing())
+        repaint();
+}
+
+void PortalFoot::mouseUp (const juce::MouseEvent& e) { releaseAt (e.position); }
+
+void PortalFoot::releaseAt (juce::Point<float> p)
+{
+    const auto socket = areaAt (p);
+    if (socket == "mic" && onMic)
+        onMic();
+    else if (socket == "bridges" && onBridges)
+        onBridges();
+    else if (socket == "sync" && syncMode && setSyncMode)
+        setSyncMode ((syncMode() + 1) % 3);
+    repaint();
+}
+
 juce::String PortalFoot::areaAt (juce::Point<float> p) const
 {
-    if (micArea.contains (p))
+    if (micRect.contains (p))
         return "mic";
-    if (bridgesArea.contains (p))
+    if (bridgesRect.contains (p))
         return "bridges";
-    if (syncArea.contains (p))
+    if (syncRect.contains (p))
         return "sync";
     return {};
 }
@@ -38,18 +66,19 @@ juce::String PortalFoot::areaAt (juce::Point<float> p) const
 void PortalFoot::mouseMove (const juce::MouseEvent& e)
 {
     const auto a = areaAt (e.position);
-    if (a != hoverArea)
+    if (a != hoverSocket)
     {
-        hoverArea = a;
+        hoverSocket = a;
+        setMouseCursor (a.isNotEmpty() ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
         repaint();
     }
 }
 
 void PortalFoot::mouseExit (const juce::MouseEvent&)
 {
-    if (hoverArea.isNotEmpty())
+    if (hoverSocket.isNotEmpty())
     {
-        hoverArea.clear();
+        hoverSocket.clear();
         repaint();
     }
 }
@@ -76,7 +105,7 @@ void PortalFoot::paint (juce::Graphics& g)
     // MIC
     {
         const auto [mx, mw] = budget.take (44.0f);
-        micArea = { mx, y + 5.0f, mw, rh };
+        micRect = { mx, y + 5.0f, mw, rh };
         const float jx = mx + mw / 2.0f;
         g.setColour (juce::Colours::black.withAlpha (0.5f));
         g.fillEllipse (jx - 14.0f, cy - 14.0f, 28.0f, 28.0f);
@@ -93,15 +122,15 @@ void PortalFoot::paint (juce::Graphics& g)
         }
         g.setColour (juce::Colour (0xff2a2f3au));
         g.fillRect (jx - 2.0f, cy - 13.5f, 4.0f, 3.0f);
-        theme::drawLed (g, theme::pink, micLive && micLive(), jx + 15.0f, cy - 11.0f, 2.0f);
-        caption ("MIC XLR", { (int) jx - 22, b - 11, 44, 9 }, theme::labelFont (5.4f), hoverArea == "mic");
+        theme::drawLed (g, theme::pink, micHot && micHot(), jx + 15.0f, cy - 11.0f, 2.0f);
+        caption ("MIC XLR", { (int) jx - 22, b - 11, 44, 9 }, theme::labelFont (5.4f), hoverSocket == "mic");
     }
 
     // BRIDGES
     budget.take (10.0f);
     {
         const auto [bx, bw] = budget.take (74.0f);
-        bridgesArea = { bx, y + 5.0f, bw, rh };
+        bridgesRect = { bx, y + 5.0f, bw, rh };
         const float L = bw - 16.0f, left = bx + 8.0f;
         if (L > 0.0f)
         {
@@ -124,7 +153,7 @@ void PortalFoot::paint (juce::Graphics& g)
             theme::drawScrew (g, 5, left - 5.0f, cy, 2.2f);
             theme::drawScrew (g, 6, left + L + 5.0f, cy, 2.2f);
         }
-        caption ("BRIDGES DB25", { (int) bx, b - 11, (int) bw, 9 }, theme::labelFont (7.0f), hoverArea == "bridges");
+        caption ("BRIDGES DB25", { (int) bx, b - 11, (int) bw, 9 }, theme::labelFont (7.0f), hoverSocket == "bridges");
     }
 
     // SYNC
@@ -132,7 +161,7 @@ void PortalFoot::paint (juce::Graphics& g)
     const int s = syncMode ? syncMode() : 0;
     {
         const auto [sx, sw] = budget.take (120.0f);
-        syncArea = { sx, y + 5.0f, sw, rh };
+        syncRect = { sx, y + 5.0f, sw, rh };
         const float kw = std::min (sw, 30.0f);
         if (kw > 0.0f)
         {
@@ -155,7 +184,7 @@ void PortalFoot::paint (juce::Graphics& g)
                         juce::Justification::centred, true);
             cx0 += cw;
         }
-        caption ("SYNC", { (int) sx, b - 11, (int) sw, 9 }, theme::labelFont (5.4f), hoverArea == "sync");
+        caption ("SYNC", { (int) sx, b - 11, (int) sw, 9 }, theme::labelFont (5.4f), hoverSocket == "sync");
     }
 
     // LINK

@@ -9,20 +9,29 @@
 
 namespace mainwindow
 {
-class PortalFoot : public juce::Component
+class PortalFoot : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
 {
 public:
-    PortalFoot() = default;
+    // Its timer repaints it twice a second while visible, so the mic light,
+    // the sync segment and the peer count follow the engine.
+    PortalFoot();
+    ~PortalFoot() override;
 
-    std::function<bool()> micLive;  // empty: false
+    std::function<void()> onMic;     // the mic socket was clicked
+    std::function<void()> onBridges; // the bridges socket was clicked
+    std::function<bool()> micHot;   // the voice mic is live; empty: false
     std::function<int()> syncMode;  // 0 INT, 1 LINK, 2 CLK; empty: 0
     std::function<int()> linkPeers; // negative when the link is off; empty: -1
-    juce::String hoverArea;         // "mic", "bridges", "sync" or empty
-    juce::Rectangle<float> micArea, bridgesArea, syncArea; // written by paint
+    std::function<void (int)> setSyncMode; // chooses the sync source
+    juce::String hoverSocket;        // "mic", "bridges", "sync" or empty
+    juce::Rectangle<float> micRect, bridgesRect, syncRect; // written by paint
 
     void paint (juce::Graphics&) override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    // "mic" and "bridges" call their hooks; "sync" moves INT -> LINK -> CLK -> INT.
+    void mouseUp (const juce::MouseEvent&) override;
+    void releaseAt (juce::Point<float> position);
 
     // The hover word for a local position.
     juce::String areaAt (juce::Point<float> position) const;
@@ -31,6 +40,7 @@ public:
     bool linkSectionShown() const { return linkShown; }
 
 private:
+    void timerCallback() override;
     bool linkShown = false;
 };
 } // namespace mainwindow

@@ -38,8 +38,8 @@ void TransportLCD::paint (juce::Graphics& g)
         g.fillRect (S.getX(), S.getY(), S.getWidth(), 0.46f * S.getHeight());
     }
 
-    const auto main = readout ? readout() : juce::String (defaultText);
-    const auto second = (h >= 45.0f && subReadout) ? subReadout() : juce::String();
+    const auto main = positionText ? positionText() : juce::String (defaultText);
+    const auto second = (h >= 45.0f && statusText) ? statusText() : juce::String();
     const float th = second.isNotEmpty() ? std::max (0.0f, h - 13.0f) : std::max (0.0f, h);
     const juce::Rectangle<float> box (x + 10.0f, y, std::max (0.0f, w - 20.0f), th);
 

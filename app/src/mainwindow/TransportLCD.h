@@ -10,9 +10,10 @@ class TransportLCD : public juce::Component
 public:
     TransportLCD() = default;
 
-    std::function<juce::String()> readout;    // the main text; empty shows the default
-    std::function<juce::String()> subReadout; // optional second line (45 px and taller)
-    std::function<float()> beatPhase;         // 0..1 within the beat, for the pulse dot
+    std::function<juce::String()> positionText; // the position line; empty shows the default
+    std::function<juce::String()> statusText;   // the second line (shown 45 px and taller)
+    std::function<float()> beatPhase;           // 0..1 within the beat, for the pulse dot
+    std::function<void (const juce::String&)> onGoto; // a position the user typed
 
     void paint (juce::Graphics&) override;
 

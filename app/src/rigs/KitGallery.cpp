@@ -197,10 +197,10 @@ KitGallery::KitGallery() : parts (std::make_unique<Parts>())
     p.verdict.verdictStartMs = now - 235;
     p.verdict.phase = 0;
 
-    p.errors.items = { { "Could not open audio device hw:1 - using the default output", "RETRY", [] {}, now - 5000 },
-                       { "Plug-in 'SuperVerb' crashed last session and is quarantined", "RELEASE", [] {}, now },
-                       { "Export failed: disk full", {}, {}, now - 3000 },
-                       { "one more", {}, {}, now } };
+    p.errors.items = { { "RETRY", "Could not open audio device hw:1 - using the default output", [] {}, now - 5000 },
+                       { "RELEASE", "Plug-in 'SuperVerb' crashed last session and is quarantined", [] {}, now },
+                       { {}, "Export failed: disk full", {}, now - 3000 },
+                       { {}, "one more", {}, now } };
 
     p.drops.items = { { "lead_vocal_take3.wav", "new audio lane 'lead vocal take3' at the playhead", true },
                       { "chords.mid", "notes onto lane 'Keys'", true },
@@ -224,22 +224,22 @@ KitGallery::KitGallery() : parts (std::make_unique<Parts>())
     p.vaultFace = std::make_unique<faces::VaultFace> (mivodaw::deviceStyleFor ("Bus Compressor"));
 
     // Portals and the rest of the header widgets.
-    p.lcdSmall.readout = [] { return juce::String ("17.3.2 | 0:33.8"); };
+    p.lcdSmall.positionText = [] { return juce::String ("17.3.2 | 0:33.8"); };
     p.lcdSmall.beatPhase = [] { return 0.15f; };
-    p.lcdTall.readout = [] { return juce::String ("105.1.1 | 3:27.4"); };
-    p.lcdTall.subReadout = [] { return juce::String ("124 BPM  4/4  F# MINOR"); };
+    p.lcdTall.positionText = [] { return juce::String ("105.1.1 | 3:27.4"); };
+    p.lcdTall.statusText = [] { return juce::String ("124 BPM  4/4  F# MINOR"); };
     p.lcdTall.beatPhase = [] { return 0.7f; };
 
     p.savePending.isPending = [] { return true; };
-    p.savePending.countdown = [] { return 41; };
+    p.savePending.ticksLeft = [] { return 41; };
     p.saveIdle.isPending = [] { return false; };
     p.saveIdle.lastSaveMs = [now] { return (std::uint32_t) (now - 12000u); };
     p.saveIdle.flashUntilMs = now + 100000u;
     p.saveOld.isPending = [] { return false; };
     p.saveOld.lastSaveMs = [now] { return (std::uint32_t) (now - 600000u); };
 
-    p.jogStopped.position = 0.0;
-    p.jogPlaying.position = 1.5;
+    p.jogStopped.platterBeats = 0.0;
+    p.jogPlaying.platterBeats = 1.5;
     p.jogPlaying.playing = true;
     p.trimA.setRange (-12.0, 12.0);
     p.trimA.setValue (3.0, juce::dontSendNotification);
@@ -278,10 +278,10 @@ KitGallery::KitGallery() : parts (std::make_unique<Parts>())
     p.liveDeck.masterGainDb = [] { return -3.0; };
     p.liveDeck.bandAmount = [] { return 1.2; };
 
-    p.portal.micLive = [] { return true; };
+    p.portal.micHot = [] { return true; };
     p.portal.syncMode = [] { return 1; };
     p.portal.linkPeers = [] { return 2; };
-    p.portal.hoverArea = "sync";
+    p.portal.hoverSocket = "sync";
 
     p.pots[0] = std::make_unique<factory::Pot> ("Volume", theme::accent, -24.0f, 6.0f, false);
     p.pots[0]->setValue (-6.0, juce::dontSendNotification);
@@ -700,7 +700,7 @@ void KitGallery::paint (juce::Graphics& g)
         caption (g, "accepted verdict flash at 50 %", 40, 1506, 320);
 
         p.errors.setBounds (380, 1204, 400, 150);
-        p.errors.items[1].postedAtMs = theme::nowMs() - 100u;
+        p.errors.items[1].postedMs = theme::nowMs() - 100u;
         paintAt (g, p.errors);
         caption (g, "error stack (4 notices)", 380, 1356, 400);
 

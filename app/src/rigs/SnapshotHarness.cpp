@@ -1,4 +1,5 @@
 #include "rigs/SnapshotHarness.h"
+#include "mainwindow/MainComponent.h"
 #include "base/Env.h"
 #include "rigs/A11yCensus.h"
 #include "rigs/SnapshotOptions.h"
@@ -106,7 +107,7 @@ void SnapshotHarness::runSnapScenarios (juce::Component& main, const SnapContext
     requestQuit();
 }
 
-bool SnapshotHarness::isMainComponent (juce::Component&) { return false; }
+bool SnapshotHarness::isMainComponent (juce::Component& c) { return dynamic_cast<MainComponent*> (&c) != nullptr; }
 void SnapshotHarness::windowPlayBenchAction (juce::Component&, int count) { notBuilt ("windowPlayBenchAction", juce::String (count), false); }
 
 std::unique_ptr<SnapshotHarness> makeSnapshotHarness()

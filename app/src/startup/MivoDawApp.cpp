@@ -4,7 +4,7 @@
 #include "base/ActivitySink.h"
 #include "startup/Profiler.h"
 #include "startup/QuitOnSignal.h"
-#include "startup/StartupPlaceholder.h"
+#include "startup/MainContent.h"
 #include "theme/Palette.h"
 #include <MivoResources.h>
 #include <cstdlib>
@@ -67,31 +67,9 @@ void MivoDawApp::initialise (const juce::String& commandLine)
     }
 }
 
-void MivoDawApp::openHostMonitors (juce::Component& content)
-{
-    juce::Component::SafePointer<juce::Component> safe (&content);
-
-    realtimeDoor = rt::openDoor (safe, [this, safe] (const juce::String& line)
-    {
-        rtBadges.apply (line);
-        if (auto* placeholder = dynamic_cast<StartupPlaceholder*> (safe.getComponent()))
-            placeholder->setStatus (line, rtBadges.statusText);
-    });
-
-    boxMonitor = std::make_unique<box::Monitor> ([safe] (const juce::String& line)
-    {
-        juce::MessageManager::callAsync ([safe, line]
-        {
-            if (safe.getComponent() != nullptr)
-                logLine (line);
-        });
-    });
-}
-
 void MivoDawApp::startSnapshotMode (const juce::File& folder)
 {
     snapshotMain = makeMainContent();
-    openHostMonitors (*snapshotMain);
     snapshotMain->setBounds (snapshotCanvas());
     folder.createDirectory();
 
@@ -107,8 +85,6 @@ void MivoDawApp::startWindowMode()
     auto content = makeMainContent();
     auto* contentPtr = content.get();
     window->setContentOwned (content.release(), true);
-    audioHost = std::make_unique<AudioHost>();
-    openHostMonitors (*contentPtr);
     window->centreWithSize (window->getWidth(), window->getHeight());
     window->setResizable (true, true);
     window->setVisible (true);
@@ -167,9 +143,6 @@ void MivoDawApp::shutdown()
 {
     removeQuitOnSignal();
     mainWindow.reset();
-    boxMonitor.reset();
-    realtimeDoor.reset();
-    audioHost.reset();
     snapshotMain.reset();
     dumpProfile (appRoot());
 }

@@ -1,11 +1,9 @@
 #pragma once
 // The application object: arms the diagnostics (profiler, crash log, plug-in
 // crash guard), then runs either the desktop window or the window-less
-// snapshot harness, and tears it all down again at shutdown.
+// snapshot harness, and tears it all down again at shutdown (the main
+// component's destructor saves a pending edit and stops everything in order).
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "startup/AudioHost.h"
-#include "host/BoxMonitor.h"
-#include "host/RealtimeDoor.h"
 #include "rigs/SnapshotHarness.h"
 #include "rigs/SnapshotOptions.h"
 #include "startup/StartupOptions.h"
@@ -53,20 +51,14 @@ private:
     mivodaw::HostServiceSteps hostSteps;
 
 public:
-    // The real-time door and the box monitor, held here until the main
-    // component owns them; the monitor goes first, then the door.
-    std::unique_ptr<mivodaw::AudioHost> audioHost;
-    std::unique_ptr<mivodaw::rt::Door> realtimeDoor;
-    std::unique_ptr<mivodaw::box::Monitor> boxMonitor;
-    mivodaw::rt::RtBadges rtBadges;
-
+    // The window with its main component (which owns the engine, the
+    // real-time door and the box monitor), or the window-less main component.
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<juce::Component> snapshotMain;
 
 private:
     void startSnapshotMode (const juce::File& folder);
     void startWindowMode();
-    void openHostMonitors (juce::Component& content);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MivoDawApp)
 };

@@ -1,4 +1,5 @@
 #include "theme/Painters.h"
+#include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"
 #include "theme/Backdrops.h"
@@ -305,5 +306,31 @@ void drawPanelShadow (juce::Graphics& g, juce::Rectangle<float> a)
 void drawHeaderStrip (juce::Graphics& g, juce::Rectangle<int> area)
 {
     drawSunkenFrame (g, area);
+}
+
+void drawPanelName (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& name, const juce::String& detail)
+{
+    if (area.isEmpty())
+        return;
+
+    g.setColour (base2.withAlpha (0.85f));
+    g.fillRoundedRectangle (area.toFloat().reduced (1.0f), 6.0f);
+    g.setColour (base5.withAlpha (0.6f));
+    g.drawRoundedRectangle (area.toFloat().reduced (1.5f), 6.0f, 1.0f);
+
+    const auto size = juce::jlimit (9.0f, 15.0f, (float) area.getHeight() * 0.3f);
+    g.setColour (textFaint);
+    g.setFont (monoFont (size));
+    auto text = area.reduced (6, 2);
+    if (detail.isEmpty() || area.getHeight() < 2.6f * size)
+    {
+        g.drawFittedText (name, text, juce::Justification::centred, 1);
+        return;
+    }
+
+    g.drawFittedText (name, text.removeFromTop (text.getHeight() / 2), juce::Justification::centredBottom, 1);
+    g.setColour (textDim);
+    g.setFont (uiFont (size * 0.85f));
+    g.drawFittedText (detail, text, juce::Justification::centredTop, 2);
 }
 } // namespace theme

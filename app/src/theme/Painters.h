@@ -62,4 +62,9 @@ void drawPanelShadow (juce::Graphics& g, juce::Rectangle<float> area);
 
 // A recessed frame around a rectangle (the same look as the sunken frame).
 void drawHeaderStrip (juce::Graphics& g, juce::Rectangle<int> area);
+
+// A panel that is present but not built yet: a dim plate with its class name
+// (and an optional second line) in the middle.
+void drawPanelName (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& name,
+                    const juce::String& detail = {});
 } // namespace theme

@@ -174,8 +174,8 @@ TEST (ErrorStack, PressesDismissCardsAndHitButtons)
     stack.setBounds (0, 0, 400, 150);
     stack.setVisible (true);
     int changes = 0, actions = 0;
-    stack.onChange = [&] { ++changes; };
-    auto item = [&] (const char* text) { return mainwindow::ErrorStack::Item { text, "RETRY", [&] { ++actions; }, 0 }; };
+    stack.onChanged = [&] { ++changes; };
+    auto item = [&] (const char* text) { return mainwindow::ErrorStack::Item { "RETRY", text, [&] { ++actions; }, 0 }; };
     stack.items = { item ("one"), item ("two") };
 
     stack.pressAt ({ 200, 100 }); // row 2 of two cards: nothing
@@ -192,7 +192,7 @@ TEST (ErrorStack, PressesDismissCardsAndHitButtons)
     EXPECT_TRUE (stack.items.empty());
     EXPECT_FALSE (stack.isVisible());
 
-    stack.items = { item ("a"), { "no action", "LABEL", {}, 0 }, { "no label", "", [&] { ++actions; }, 0 } };
+    stack.items = { item ("a"), { "LABEL", "no action", {}, 0 }, { "", "no label", [&] { ++actions; }, 0 } };
     stack.pressAt ({ 292, 10 });
     EXPECT_EQ (actions, 1); // just left of the button
     stack.pressAt ({ 340, 10 });
@@ -206,7 +206,7 @@ TEST (ErrorStack, FreshCardsWearAPinkRingFor900ms)
     FakeClock clock;
     mainwindow::ErrorStack stack;
     stack.setBounds (0, 0, 400, 50);
-    stack.items = { { "notice", {}, {}, clock.now } };
+    stack.items = { { {}, "notice", {}, clock.now } };
     clock.now += 899;
     const auto fresh = paintOf (stack);
     clock.now += 1;
@@ -222,7 +222,7 @@ TEST (ErrorStack, ShowsThreeCardsAndCountsTheRest)
     mainwindow::ErrorStack stack;
     stack.setBounds (0, 0, 400, 150);
     for (int i = 0; i < 5; ++i)
-        stack.items.push_back ({ "notice " + juce::String (i), {}, {}, 0 });
+        stack.items.push_back ({ {}, "notice " + juce::String (i), {}, 0 });
     const auto img = paintOf (stack);
     EXPECT_GT (countOpaque (img, { 8, 135, 100, 11 }, 100), 10); // "... and 2 more"
     EXPECT_GT (img.getPixelAt (200, 2 * 44 + 20).getAlpha(), 200);  // third card

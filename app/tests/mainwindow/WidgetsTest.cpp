@@ -34,13 +34,13 @@ TEST (SaveChip, CountdownAndAgeTexts)
     EXPECT_EQ (chip.getName(), "Save state");
     chip.isPending = [] { return true; };
     int ticks = 30;
-    chip.countdown = [&] { return ticks; };
+    chip.ticksLeft = [&] { return ticks; };
     EXPECT_EQ (chip.readoutAt (0).text, "2s");
     ticks = 29;
     EXPECT_EQ (chip.readoutAt (0).text, "1s");
     ticks = 1;
     EXPECT_EQ (chip.readoutAt (0).text, "1s");
-    chip.countdown = {};
+    chip.ticksLeft = {};
     EXPECT_EQ (chip.readoutAt (0).text, "1s");
 
     chip.isPending = [] { return false; };
@@ -61,7 +61,7 @@ TEST (SaveChip, ClickSavesAndFlashesFor700ms)
     mainwindow::SaveChip chip;
     chip.setBounds (0, 0, 60, 22);
     int saves = 0;
-    chip.onSaveNow = [&] { ++saves; };
+    chip.onSave = [&] { ++saves; };
     const auto before = paintOf (chip);
     EXPECT_TRUE (chip.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_EQ (saves, 1);
@@ -70,7 +70,25 @@ TEST (SaveChip, ClickSavesAndFlashesFor700ms)
     EXPECT_FALSE (mivodaw::test::samePixels (before, flashing));
     clock.now += 700;
     EXPECT_TRUE (mivodaw::test::samePixels (before, paintOf (chip)));
-    EXPECT_FALSE (chip.keyPressed (juce::KeyPress ('a')));
+
+    // Space and Return save; Tab (focus travel) and other keys pass on.
+    struct KeyCase
+    {
+        juce::KeyPress key;
+        bool consumed;
+    } keys[] = {
+        { juce::KeyPress (juce::KeyPress::spaceKey), true },
+        { juce::KeyPress (juce::KeyPress::returnKey), true },
+        { juce::KeyPress (juce::KeyPress::tabKey), false },
+        { juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), false },
+        { juce::KeyPress ('a'), false },
+    };
+    for (const auto& k : keys)
+    {
+        const int savesBefore = saves;
+        EXPECT_EQ (chip.keyPressed (k.key), k.consumed) << k.key.getTextDescription();
+        EXPECT_EQ (saves - savesBefore, k.consumed ? 1 : 0) << k.key.getTextDescription();
+    }
 
     mainwindow::SaveChip narrow;
     narrow.setBounds (0, 0, 7, 22);
@@ -267,18 +285,18 @@ TEST (PortalFoot, SectionsShrinkWithTheBudgetAndLinkNeedsRoom)
     foot.setBounds (0, 0, 338, 56);
     paintOf (foot);
     EXPECT_FALSE (foot.linkSectionShown()); // 48 left after SYNC
-    EXPECT_EQ (foot.micArea, juce::Rectangle<float> (16, 5, 44, 46));
-    EXPECT_EQ (foot.bridgesArea, juce::Rectangle<float> (70, 5, 74, 46));
-    EXPECT_EQ (foot.syncArea, juce::Rectangle<float> (154, 5, 120, 46));
+    EXPECT_EQ (foot.micRect, juce::Rectangle<float> (16, 5, 44, 46));
+    EXPECT_EQ (foot.bridgesRect, juce::Rectangle<float> (70, 5, 74, 46));
+    EXPECT_EQ (foot.syncRect, juce::Rectangle<float> (154, 5, 120, 46));
     foot.setBounds (0, 0, 339, 56);
     paintOf (foot);
     EXPECT_TRUE (foot.linkSectionShown());
 
     foot.setBounds (0, 0, 32, 56);
     paintOf (foot);
-    EXPECT_FLOAT_EQ (foot.micArea.getWidth(), 0.0f);
-    EXPECT_FLOAT_EQ (foot.micArea.getX(), 16.0f);
-    EXPECT_FLOAT_EQ (foot.syncArea.getWidth(), 0.0f);
+    EXPECT_FLOAT_EQ (foot.micRect.getWidth(), 0.0f);
+    EXPECT_FLOAT_EQ (foot.micRect.getX(), 16.0f);
+    EXPECT_FLOAT_EQ (foot.syncRect.getWidth(), 0.0f);
     EXPECT_FALSE (foot.linkSectionShown());
 }
 
@@ -292,4 +310,71 @@ TEST (PortalFoot, HoverWordsComeFromThePaintedAreas)
     EXPECT_EQ (foot.areaAt ({ 200, 20 }), "sync");
     EXPECT_EQ (foot.areaAt ({ 5, 20 }), "");
     EXPECT_EQ (foot.areaAt ({ 350, 20 }), "");
+}
+
+TEST (PortalFoot, SyncClicksCycleAndOtherSocketsCallTheirHooks)
+{
+    mainwindow::PortalFoot foot;
+    foot.setBounds (0, 0, 400, 56);
+    juce::Image img (juce::Image::ARGB, 400, 56, true);
+    juce::Graphics g (img);
+    foot.paint (g); // lays the sockets out
+
+    foot.releaseAt ({ 200, 20 }); // no sync hooks yet: nothing happens
+
+    int mode = 0, mics = 0, bridges = 0;
+    foot.syncMode = [&] { return mode; };
+    foot.setSyncMode = [&] (int m) { mode = m; };
+    foot.onMic = [&] { ++mics; };
+    foot.onBridges = [&] { ++bridges; };
+    for (int expected : { 1, 2, 0 })
+    {
+        foot.releaseAt ({ 200, 20 });
+        EXPECT_EQ (mode, expected);
+    }
+    foot.releaseAt ({ 20, 20 });
+    foot.releaseAt ({ 100, 20 });
+    foot.releaseAt ({ 5, 20 });
+    EXPECT_EQ (mics, 1);
+    EXPECT_EQ (bridges, 1);
+    EXPECT_TRUE (foot.getTooltip().startsWith ("SOCKET ROW - XLR = the voice mic"));
+}
+
+TEST (JogWheel, TurnsReportBeatsInSixteenthSteps)
+{
+    mainwindow::JogWheel wheel;
+    wheel.setBounds (0, 0, 100, 100);
+    std::vector<double> reports;
+    wheel.onScrub = [&] (double b) { reports.push_back (b); };
+
+    auto turn = [&] (bool ctrl, int steps)
+    {
+        reports.clear();
+        wheel.pressAt ({ 100, 50 });
+        for (int i = 1; i <= steps; ++i)
+        {
+            const double a = juce::MathConstants<double>::twoPi * i / steps;
+            wheel.dragTo ({ (float) (50 + 50 * std::cos (a)), (float) (50 + 50 * std::sin (a)) }, ctrl);
+        }
+        double sum = 0;
+        for (auto r : reports)
+            sum += r;
+        return sum;
+    };
+
+    EXPECT_NEAR (turn (false, 16), 4.0, 1e-3); // one clockwise circle: a bar
+    EXPECT_NEAR (turn (true, 8), 1.0, 1e-3);   // with ctrl: a beat
+    for (auto r : reports)
+        EXPECT_GE (std::abs (r), 0.0625);
+
+    // Very slow drags wait for a sixteenth of a beat.
+    reports.clear();
+    wheel.pressAt ({ 100, 50 });
+    wheel.dragTo ({ 100, 50.5f }, true);
+    EXPECT_TRUE (reports.empty());
+
+    reports.clear();
+    wheel.wheel (0.0f);
+    wheel.wheel (1.0f);
+    EXPECT_EQ (reports, (std::vector<double> { -0.25, 0.25 }));
 }

@@ -3,9 +3,12 @@
 #include "base/AppRoot.h"
 #include "startup/DisplayCheck.h"
 #include "startup/MivoDawApp.h"
-#include "startup/StartupPlaceholder.h"
+#include "mainwindow/MainComponent.h"
+#include "song/SongFile.h"
+#include "studio/SongJournal.h"
 #include "theme/Palette.h"
 #include <gtest/gtest.h>
+#include <csignal>
 
 using namespace mivodaw;
 using mivodaw::test::ScopedEnv;
@@ -26,15 +29,28 @@ struct TestApp : MivoDawApp
     int quitRequests = 0;
 };
 
+// Quits the way the framework does after a quit request: shutdown() runs.
+struct ShutdownOnQuitApp : TestApp
+{
+    using TestApp::TestApp;
+    void systemRequestedQuit() override
+    {
+        ++quitRequests;
+        shutdown();
+    }
+};
+
 struct AppTest : ::testing::Test
 {
     ScopedEnv rt { "MIVODAW_RT", "0" }, box { "MIVODAW_BOX", "0" }, snapshot { "MIVODAW_SNAPSHOT", nullptr },
+        nullAudio { "MIVODAW_NULL_AUDIO", "1" }, noSidecar { "MIVODAW_NO_SIDECAR", "1" },
         size { "MIVODAW_SNAP_SIZE", nullptr }, reclane { "MIVODAW_SNAP_RECLANE", nullptr }, prof { "MIVODAW_PROF", nullptr },
         bench { "MIVODAW_SNAP_PLAYBENCH", nullptr };
     juce::StringArray steps;
     RecordingHarness* harness = nullptr;
 
-    std::unique_ptr<TestApp> makeApp()
+    template <typename App = TestApp>
+    std::unique_ptr<App> makeApp()
     {
         HostServiceSteps s;
         s.armProfiler = [this] (const char*) { steps.add ("profiler"); };
@@ -42,7 +58,7 @@ struct AppTest : ::testing::Test
         s.sweepPluginFlights = [this] { steps.add ("sweep"); return juce::String(); };
         auto h = std::make_unique<RecordingHarness>();
         harness = h.get();
-        return std::make_unique<TestApp> (std::move (h), s);
+        return std::make_unique<App> (std::move (h), s);
     }
 };
 } // namespace
@@ -76,15 +92,16 @@ TEST_F (AppTest, windowModeOpensTheMainWindowAndShutdownTearsItDown)
     EXPECT_TRUE (w.isResizable());
     EXPECT_TRUE (w.isVisible());
     EXPECT_TRUE (w.isOnDesktop());
-    auto* content = dynamic_cast<StartupPlaceholder*> (w.getContentComponent());
+    auto* content = dynamic_cast<MainComponent*> (w.getContentComponent());
     ASSERT_NE (content, nullptr);
-    EXPECT_EQ (content->getWidth(), StartupPlaceholder::defaultWidth);
-    EXPECT_EQ (content->getHeight(), StartupPlaceholder::defaultHeight);
+    EXPECT_EQ (content->getWidth(), 1220);
+    EXPECT_EQ (content->getHeight(), 720);
     EXPECT_EQ (app->getMainContent(), content);
-    ASSERT_NE (app->realtimeDoor, nullptr);
-    ASSERT_NE (app->boxMonitor, nullptr);
-    EXPECT_FALSE (app->realtimeDoor->isThreadRunning()); // MIVODAW_RT=0
-    EXPECT_FALSE (app->boxMonitor->isThreadRunning());    // MIVODAW_BOX=0
+    EXPECT_TRUE (harness->isMainComponent (*content));
+    ASSERT_NE (content->rtDoor, nullptr);
+    ASSERT_NE (content->boxMonitor, nullptr);
+    EXPECT_FALSE (content->rtDoor->isThreadRunning()); // MIVODAW_RT=0
+    EXPECT_FALSE (content->boxMonitor->isThreadRunning()); // MIVODAW_BOX=0
 
     // The close button asks the application to quit.
     w.closeButtonPressed();
@@ -92,8 +109,6 @@ TEST_F (AppTest, windowModeOpensTheMainWindowAndShutdownTearsItDown)
 
     app->shutdown();
     EXPECT_EQ (app->mainWindow, nullptr);
-    EXPECT_EQ (app->boxMonitor, nullptr);
-    EXPECT_EQ (app->realtimeDoor, nullptr);
     EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), 0);
 }
 
@@ -124,19 +139,48 @@ TEST_F (AppTest, snapshotSwitchKeepsAUserValueOfTheSnapshotVariable)
     app->shutdown();
 }
 
-TEST_F (AppTest, placeholderShowsTheDemoSongAndRealtimeStatus)
+TEST_F (AppTest, sigtermSavesAPendingEditAndClosesTheWindow)
 {
-    const auto song = test::makeTempFolder ("songs").getChildFile ("demo_track.json");
-    song.replaceWithText (R"({"bpm": 124, "lengthBars": 16, "tracks": [{"name": "Kick"}, {"name": "Bass"}]})");
-    EXPECT_EQ (describeSongFile (song), "demo_track: 124 BPM, 16 bars, 2 tracks - Kick, Bass");
-    song.replaceWithText ("not json");
-    EXPECT_EQ (describeSongFile (song), "");
+    if (const auto why = startup::missingDisplayReason(); why.isNotEmpty())
+        GTEST_SKIP() << why.toStdString();
 
-    StartupPlaceholder p (appRoot());
-    p.setStatus ("[rt] 1 audio thread now realtime", "SCHED_RR 20");
-    juce::Image img (juce::Image::RGB, 200, 100, true);
-    juce::Graphics g (img);
-    p.setSize (200, 100);
-    p.paintEntireComponent (g, false);
-    EXPECT_EQ (img.getPixelAt (199, 50), theme::base1);
+    const auto root = test::makeTempFolder ("project");
+    root.getChildFile ("songs").createDirectory();
+    root.getChildFile ("agent").createDirectory();
+    const auto file = root.getChildFile ("songs/demo_track.json");
+    ASSERT_TRUE (test::sourceRoot().getChildFile ("songs/demo_track.json").copyFileTo (file));
+    ScopedEnv rootEnv ("MIVODAW_ROOT", root.getFullPathName().toRawUTF8()),
+        home ("HOME", test::makeTempFolder ("home").getFullPathName().toRawUTF8()),
+        ipc ("MIVODAW_IPC", root.getChildFile ("agent/ipc").getFullPathName().toRawUTF8());
+
+    auto app = makeApp<ShutdownOnQuitApp>();
+    app->initialise ("");
+    ASSERT_NE (app->mainWindow, nullptr);
+    auto* w = dynamic_cast<MainComponent*> (app->mainWindow->getContentComponent());
+    ASSERT_NE (w, nullptr);
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (w->session.songOpenPhasePending && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_EQ (w->session.songFile, file);
+
+    auto edited = w->session.song;
+    edited.bpm = 91;
+    w->studio.commit (edited, "tempo");
+    ASSERT_EQ (w->session.saveCountdown, 30);
+
+    ::raise (SIGTERM);
+    while (app->quitRequests == 0 && juce::Time::getMillisecondCounter() < end + 5000)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_EQ (app->quitRequests, 1);
+    EXPECT_EQ (app->mainWindow, nullptr);
+    Song onDisk;
+    ASSERT_TRUE (loadSong (file, onDisk));
+    EXPECT_EQ (onDisk.bpm, 91);
+    EXPECT_EQ (studio::journalEntries (root.getChildFile ("songs/.journal"), "demo_track").size(), 1);
+
+    // The handler is gone with the window: SIGTERM is back to its default.
+    struct sigaction now {};
+    ::sigaction (SIGTERM, nullptr, &now);
+    EXPECT_EQ (now.sa_handler, SIG_DFL);
 }

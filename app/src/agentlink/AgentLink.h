@@ -1,0 +1,118 @@
+#pragma once
+// The window's side of the agent and its tool jobs, part one: the exchange
+// folder and the tails of the agent's files (placed at their current ends at
+// start, so nothing written before this start is replayed), the routing-
+// preview tool, the sidecar process this window launched and its stop at
+// shutdown, the heartbeat file, and the job processes with their drains. The
+// polls the 30 Hz pulse calls (events, receipts, candidates, parse preview,
+// import progress, pins, the sidecar's liveness, the connector job, the jam)
+// are present and do nothing yet; the agent link's own issues fill them.
+// Message thread.
+#include "agentlink/ExportJob.h"
+#include "agentlink/PipeDrain.h"
+#include <juce_core/juce_core.h>
+#include <functional>
+
+namespace mivodaw
+{
+class AgentLink
+{
+public:
+    AgentLink();
+    ~AgentLink();
+
+    //==============================================================================
+    // Start-up (steps 4 to 8 of the window's start-up sequence), in order: the
+    // exchange folder is resolved and created, the event and receipt tails are
+    // placed at the ends of their files, the routing-preview tool is started
+    // (unless snapshot mode, MIVODAW_NO_SIDECAR, or MIVODAW_ROUTE_LAMP = "0"),
+    // and the ears tail is placed. `earsE2E` is MIVODAW_EARS_E2E as it was when
+    // the window was built.
+    void start (const juce::File& projectRoot, bool snapshotMode, bool earsE2E);
+
+    juce::File projectRoot;
+    juce::File exchangeDir, eventsFile, receiptsFile, earsFile;
+    juce::int64 eventsOffset = 0, receiptsOffset = 0, earsOffset = 0;
+
+    //==============================================================================
+    // The routing-preview tool: interpreter, tools/parse_preview.py, the
+    // exchange folder and the songs folder, its output discarded.
+    juce::ChildProcess parsePreviewProcess;
+    bool parsePreviewOn = false;
+    static juce::StringArray parsePreviewCommand (const juce::File& projectRoot, const juce::File& exchangeDir);
+
+    //==============================================================================
+    // The sidecar.
+    juce::ChildProcess sidecarProcess;
+    bool sidecarLaunched = false;
+    bool mockAgent = false;
+
+    // Starts the sidecar (interpreter, agent/sidecar.py, "--mock" in mock
+    // mode); nothing under MIVODAW_NO_SIDECAR; a failed start is logged.
+    void launchSidecar();
+    static juce::StringArray sidecarCommand (const juce::File& projectRoot, bool mock);
+
+    //==============================================================================
+    // The job processes and their drains.
+    juce::ChildProcess exportProcess, connectorProcess, tuneJob, presetJob, jamJob, earJob;
+    PipeDrain drainA, drainB, drainC, drainD, drainJam, drainEar;
+
+    bool exportRunning = false;
+    juce::File exportScratchFile;
+
+    // The connector job's record (its runner is the agent link's).
+    bool connectorRunning = false, connectorLaunched = false, pluginScanJob = false, connectorJoin = false;
+    juce::String connectorTitle, connectorStage, connectorDetail;
+    float connectorProgress = -1.0f;
+    juce::File connectorOutputSong, connectorRevealFile;
+
+    // A finished export: the drain's text and the exit code, the scratch file
+    // deleted. Empty (ended false) while the job runs or when none runs.
+    struct FinishedExport
+    {
+        bool ended = false;
+        int exitCode = 0;
+        juce::String output;
+        ExportVerdict verdict;
+    };
+    FinishedExport pollExportJob();
+
+    //==============================================================================
+    // Polls of the 30 Hz pulse (the agent link's issues fill them).
+    void pollAgentEvents() {}
+    void pollReceipts() {}
+    void pollCandidates() {}
+    void pollParsePreview() {}
+    void pollImportProgress() {}
+    void refreshPins() {}
+    void checkSidecarAlive() {}
+    void pollConnectorJob() {}
+    void pollJam() {}
+
+    // The delivery sheet of an exported file (runs on a background thread);
+    // empty until the agent link's export issue builds it.
+    static juce::String buildDeliverySheet (const juce::File&) { return {}; }
+
+    // Touches ui_alive in the exchange folder (its age tells outside readers
+    // that the window's message loop runs); writes it empty when missing.
+    void touchHeartbeat();
+
+    //==============================================================================
+    // Shutdown, in order: the routing-preview tool is killed when it runs;
+    // when this window launched the sidecar, the pid in sidecar.pid gets
+    // SIGTERM only when it is a child of this process running this root's
+    // agent/sidecar.py (sidecarPidToSignal), and the sidecar process gets
+    // 1500 ms to end; then the sidecar process and the jam tool are killed,
+    // and the ear, export and connector jobs when they run; then the six
+    // drains stop (4000 ms each) and drop their text. Prints nothing.
+    void shutdown();
+
+    // The signal step, reachable for tests; answers the pid signalled or 0.
+    int signalLaunchedSidecar (int ownPid, const juce::File& procRoot);
+
+    // The signal sender (kill(2) outside tests).
+    std::function<int (int pid, int signal)> sendSignal;
+
+    JUCE_DECLARE_NON_COPYABLE (AgentLink)
+};
+} // namespace mivodaw

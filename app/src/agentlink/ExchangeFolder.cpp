@@ -1,0 +1,87 @@
+#include "agentlink/ExchangeFolder.h"
+#include "base/Env.h"
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace mivodaw
+{
+juce::File exchangeFolder (const juce::File& projectRoot)
+{
+    if (base::envIsSet ("MIVODAW_IPC"))
+        return juce::File (base::envText ("MIVODAW_IPC"));
+
+    return projectRoot.getChildFile ("agent/ipc");
+}
+
+juce::String pythonExe (const juce::File& projectRoot)
+{
+    const auto venv = projectRoot.getChildFile (".venv/bin/python");
+    return venv.existsAsFile() ? venv.getFullPathName() : juce::String ("python3");
+}
+
+juce::File sidecarScript (const juce::File& projectRoot)
+{
+    return projectRoot.getChildFile ("agent/sidecar.py");
+}
+
+int parentPidFromStat (const juce::String& statText)
+{
+    // "pid (comm) state ppid ...": the command name may hold blanks and
+    // parentheses, so the fields are counted from its last ")".
+    const int close = statText.lastIndexOfChar (')');
+    if (close < 0)
+        return -1;
+
+    auto fields = juce::StringArray::fromTokens (statText.substring (close + 1), " ", {});
+    fields.removeEmptyStrings();
+    if (fields.size() < 2 || ! fields[1].containsOnly ("0123456789"))
+        return -1;
+
+    return fields[1].getIntValue();
+}
+
+int sidecarPidToSignal (const juce::String& pidFileText, const juce::File& script, int ownPid, const juce::File& procRoot)
+{
+    const auto trimmed = pidFileText.trim();
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789") || trimmed.length() > 9)
+        return 0;
+
+    const int pid = trimmed.getIntValue();
+    if (pid < 1 || pid == ownPid)
+        return 0;
+
+    const auto procDir = procRoot.getChildFile (juce::String (pid));
+    if (parentPidFromStat (procDir.getChildFile ("stat").loadFileAsString()) != ownPid)
+        return 0;
+
+    // /proc files report a size of 0: read until the end.
+    juce::MemoryBlock cmdline;
+    if (const int fd = ::open (procDir.getChildFile ("cmdline").getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC); fd >= 0)
+    {
+        char chunk[4096];
+        for (ssize_t n; (n = ::read (fd, chunk, sizeof (chunk))) > 0;)
+            cmdline.append (chunk, (size_t) n);
+        ::close (fd);
+    }
+    if (cmdline.getSize() == 0)
+        return 0;
+
+    const auto wanted = script.getFullPathName();
+    const auto* bytes = static_cast<const char*> (cmdline.getData());
+    const auto size = cmdline.getSize();
+
+    for (size_t start = 0; start < size;)
+    {
+        size_t end = start;
+        while (end < size && bytes[end] != 0)
+            ++end;
+
+        if (juce::String::fromUTF8 (bytes + start, (int) (end - start)) == wanted)
+            return pid;
+
+        start = end + 1;
+    }
+
+    return 0;
+}
+} // namespace mivodaw

@@ -1,0 +1,33 @@
+#include "agentlink/ExportJob.h"
+
+namespace mivodaw
+{
+ExportVerdict judgeExport (int exitCode, const juce::String& output)
+{
+    ExportVerdict v;
+    v.failed = exitCode != 0 || output.contains ("EXPORT FAILED") || output.contains ("render failed");
+    if (! v.failed)
+        return v;
+
+    const int at = output.lastIndexOf ("EXPORT FAILED:");
+    auto detail = (at >= 0 ? output.substring (at + (int) std::strlen ("EXPORT FAILED:")) : output).trim();
+
+    if (detail.isEmpty())
+    {
+        const auto trimmed = output.trim();
+        detail = trimmed.fromLastOccurrenceOf ("\n", false, false).trim();
+    }
+
+    if (detail.isEmpty())
+        detail = "no output from the exporter";
+
+    v.detail = detail.substring (0, 200);
+    return v;
+}
+
+juce::String exportFailedLine (int exitCode, const juce::String& detail)
+{
+    return "[ui] EXPORT FAILED (rc " + juce::String (exitCode) + "): " + detail
+           + " - the previous master on disk was NOT replaced";
+}
+} // namespace mivodaw

@@ -1,0 +1,28 @@
+#pragma once
+// The deck of the take under review. A stub until the chat issue builds it:
+// it keeps the busy sweep the song opening starts and stops, and the agent
+// run's seconds the pulse writes.
+#include "studio/PanelContext.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ProposalDeck : public juce::Component
+{
+public:
+    explicit ProposalDeck (mivodaw::studio::PanelContext&);
+    ~ProposalDeck() override;
+
+    bool busy = false;          // the busy sweep runs (a song is being wired)
+    juce::uint32 busyStartMs = 0;
+    int runSeconds = 0;         // the agent run's seconds shown
+    bool runSecondsValid = false;
+    int state = 0;              // 0 idle
+
+    void setBusy (bool on);
+
+    void paint (juce::Graphics&) override;
+
+private:
+    mivodaw::studio::PanelContext& context;
+
+    JUCE_DECLARE_NON_COPYABLE (ProposalDeck)
+};

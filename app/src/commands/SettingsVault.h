@@ -1,0 +1,20 @@
+#pragma once
+// The settings plate over the whole window. A stub until the commands issue
+// builds it; the window lays it out and keeps it hidden.
+#include "studio/PanelContext.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class SettingsVault : public juce::Component
+{
+public:
+    explicit SettingsVault (mivodaw::studio::PanelContext&);
+    ~SettingsVault() override;
+
+    std::function<void()> onClose;
+    void paint (juce::Graphics&) override;
+
+private:
+    mivodaw::studio::PanelContext& context;
+
+    JUCE_DECLARE_NON_COPYABLE (SettingsVault)
+};

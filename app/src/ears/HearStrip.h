@@ -1,0 +1,36 @@
+#pragma once
+// The hear strip: tempo, grid and onsets of a rendered file, from an
+// analysis tool. A stub until the reference-listening issue builds it: it
+// takes requests and keeps the last one.
+#include "studio/PanelContext.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace mivodaw
+{
+class HearStrip : public juce::Component
+{
+public:
+    explicit HearStrip (studio::PanelContext&);
+    ~HearStrip() override;
+
+    struct Request
+    {
+        juce::File file;
+        juce::String label;
+        juce::File projectRoot;
+        double bpm = 0.0;
+    };
+    Request lastRequest;
+    int requestCount = 0;
+
+    // Queues the file for analysis when it exists.
+    void request (const juce::File& audio, const juce::String& label, const juce::File& projectRoot, double bpm);
+
+    void paint (juce::Graphics&) override;
+
+private:
+    studio::PanelContext& context;
+
+    JUCE_DECLARE_NON_COPYABLE (HearStrip)
+};
+} // namespace mivodaw

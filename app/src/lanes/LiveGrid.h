@@ -1,0 +1,35 @@
+#pragma once
+// The live clip grid. A stub until the lanes issue builds it: it keeps the
+// recorded performance that commitPerformance turns into the song.
+#include "studio/PanelContext.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class LiveGrid : public juce::Component
+{
+public:
+    explicit LiveGrid (mivodaw::studio::PanelContext&);
+    ~LiveGrid() override;
+
+    struct LaunchEvent
+    {
+        double beat = 0.0;
+        int track = 0, slot = 0;
+        bool on = false;
+    };
+
+    bool performanceRecording = false;
+    double recordStartBeat = 0.0;
+    std::vector<LaunchEvent> recorded;
+    int lastLaunchedScene = -1;
+
+    // Turns the recorded launches into play spans written into the song
+    // (the lanes issue builds it; until then the recording is only cleared).
+    void commitPerformance (double endBeat);
+
+    void paint (juce::Graphics&) override;
+
+private:
+    mivodaw::studio::PanelContext& context;
+
+    JUCE_DECLARE_NON_COPYABLE (LiveGrid)
+};

@@ -1,0 +1,31 @@
+#pragma once
+// One lane of the arrangement canvas. A stub until the lanes issue builds
+// it: it names its track and carries the lane's level meter, which the
+// window attaches to the track's meter after every edit rebuild and detaches
+// before the edit changes.
+#include "studio/PanelContext.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class TrackLane : public juce::Component
+{
+public:
+    TrackLane (mivodaw::studio::PanelContext&, const mivodaw::SongTrack&);
+    ~TrackLane() override;
+
+    const mivodaw::SongTrack track;
+
+    mivodaw::audio::LevelMeasurer::Client levelClient;
+    mivodaw::audio::LevelMeasurer* measurer = nullptr; // the meter it watches; null when detached
+    float levelDb = -100.0f;
+
+    void attachMeter (mivodaw::audio::LevelMeasurer&);
+    void detachMeter();
+    bool isAttached() const noexcept { return measurer != nullptr; }
+
+    void paint (juce::Graphics&) override;
+
+private:
+    mivodaw::studio::PanelContext& context;
+
+    JUCE_DECLARE_NON_COPYABLE (TrackLane)
+};

@@ -1,0 +1,166 @@
+#include "mainwindow/FrameRules.h"
+#include <cmath>
+
+namespace mainwindow
+{
+namespace
+{
+juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+} // namespace
+
+juce::String windowTitleText (bool savePending, const juce::String& songName, double bpm, const juce::String& key)
+{
+    juce::String t;
+    if (savePending)
+        t << utf8 ("\xe2\x97\x8f ");
+    t << (songName.isNotEmpty() ? songName : juce::String ("MIVO DAW"));
+
+    if (bpm > 0.0)
+    {
+        const double rounded = std::round (bpm);
+        t << utf8 (" \xe2\x80\x94 ") << (std::abs (bpm - rounded) <= 0.05 ? juce::String ((int) rounded) : juce::String (bpm, 1))
+          << "bpm";
+    }
+
+    if (key.isNotEmpty())
+        t << " " << key;
+
+    return t + utf8 (" \xe2\x80\x94 MIVO DAW");
+}
+
+juce::String statusLineText (const juce::String& key, int numerator, int denominator, double sampleRate, int blockSize)
+{
+    const auto dot = utf8 (" \xc2\xb7 ");
+    juce::String line;
+    if (key.isNotEmpty())
+        line << key << dot;
+    if (numerator > 0 && denominator > 0)
+        line << juce::String (numerator) << "/" << juce::String (denominator) << dot;
+    if (sampleRate > 0.0)
+        line << juce::String (juce::roundToInt (sampleRate / 1000.0)) << utf8 ("k\xc2\xb7") << juce::String (blockSize);
+    else if (line.endsWith (dot))
+        line = line.dropLastCharacters (dot.length());
+    return line;
+}
+
+DeviceReadouts deviceReadouts (double sampleRate, int blockSize)
+{
+    if (sampleRate <= 0.0 || blockSize < 1)
+        return {};
+
+    return { juce::String (juce::roundToInt (sampleRate / 1000.0)) + utf8 ("k \xc2\xb7 ") + juce::String (blockSize),
+             juce::String (blockSize * 1000.0 / sampleRate, 1) + " ms" };
+}
+
+juce::File chooseStartSong (const juce::File& root, bool snapshotMode, const juce::String& lastSong,
+                            const std::optional<juce::String>& songVariable)
+{
+    const auto songs = root.getChildFile ("songs");
+    auto candidate = songs.getChildFile ("demo_track.json");
+
+    if (! snapshotMode && lastSong.isNotEmpty() && songs.getChildFile (lastSong + ".json").existsAsFile())
+        candidate = songs.getChildFile (lastSong + ".json");
+
+    if (songVariable)
+        candidate = songs.getChildFile (*songVariable + ".json");
+
+    if (! candidate.existsAsFile())
+        candidate = songs.getChildFile ("v1_test.json");
+
+    return candidate.existsAsFile() ? candidate : juce::File();
+}
+
+bool isFirstRun (bool snapshotMode, const juce::String& lastSong, bool songVariableSet)
+{
+    return ! snapshotMode && lastSong.isEmpty() && ! songVariableSet;
+}
+
+std::optional<int> bufferSizeRequest (const std::optional<juce::String>& text)
+{
+    if (! text)
+        return std::nullopt;
+
+    const int n = text->getIntValue();
+    return n > 63 ? std::optional<int> (n) : std::nullopt;
+}
+
+juce::String knowledgeStatusText (const juce::String& registryText)
+{
+    juce::var parsed;
+    if (juce::JSON::parse (registryText, parsed).wasOk())
+        if (auto* skills = parsed.getProperty ("skills", {}).getDynamicObject())
+            if (const int n = skills->getProperties().size(); n >= 1)
+                return juce::String (n) + " skills - KG online";
+
+    return "KG online";
+}
+
+bool loginNoticeDue (const juce::File& home, const juce::File& root, const juce::String& apiKey)
+{
+    return ! home.getChildFile (".claude").isDirectory() && ! root.getChildFile ("agent/.byok").exists()
+           && apiKey.isEmpty() && ! home.getChildFile (".codex/auth.json").exists();
+}
+
+const char* const readyNotice = "Ready. Tell me what to build - I compose, mix, automate, and import your world "
+                                "(.als / .flp / .dawproject / any mp3). Bold asks get bold moves.";
+
+const char* const loginNotice = "The producer needs a login: use the Key/Acct controls for Claude, or run 'codex login' "
+                                "and pick a GPT model. The engine works without a producer - the producer is what "
+                                "makes this place magic.";
+
+juce::String welcomeNotice()
+{
+    return juce::StringArray { "Welcome to your new workspace. Try one of these:",
+                               "- make a dark garage beat at 134 with shuffled hats",
+                               "- make a funk groove: real brass stabs, clav comping, gospel organ",
+                               "- import ~/Music/anything.mp3 and remix it at 140 (stems warp to follow)",
+                               "- build a DJ SET from my tracks - it beat-matches close tempos and",
+                               "  echo-out cuts the big jumps, any genre to any genre",
+                               "- chop the drums stem into pads and flip it",
+                               "- spin 6 variations of this loop into scenes",
+                               "- write a hook about city lights and SING it over the drop",
+                               "Every sound I make is editable - notes, code, curves. No black boxes.",
+                               "(Agent needs a logged-in 'claude' or 'codex' CLI; the engine runs without it.)" }
+        .joinIntoString ("\n");
+}
+
+juce::String audioProbeLine (bool deviceOpen, const juce::String& outputName)
+{
+    return "[audioprobe] {\"open\":" + juce::String (deviceOpen ? "true" : "false") + ",\"output\":"
+           + juce::JSON::toString (outputName) + "}";
+}
+
+bool StallGuard::check (bool playing, double position)
+{
+    if (playing && std::abs (position - stallLastPos) < 1.0e-9)
+    {
+        if (++stallChecks > 7 && ! stallReported)
+        {
+            stallReported = true;
+            return true;
+        }
+        return false;
+    }
+
+    stallChecks = 0;
+    stallReported = false;
+    stallLastPos = position;
+    return false;
+}
+
+juce::String stallActivityLine (const juce::String& flight)
+{
+    return "[guard] transport STALLED while playing"
+           + (flight.isNotEmpty() ? " - open plugin flight: " + flight : juce::String (" - no plugin flight open"));
+}
+
+juce::String stallErrorLine (const juce::String& flight)
+{
+    return "[guard] transport stalled; flight=" + (flight.isNotEmpty() ? flight : juce::String ("(none)")) + "\n";
+}
+
+bool jamStartDue (double startBeat, bool playing, double beat)
+{
+    return ! playing || beat < 0.0 || beat + 0.02 >= startBeat || beat < startBeat - 4.5;
+}
+} // namespace mainwindow

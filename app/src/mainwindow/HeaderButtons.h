@@ -1,0 +1,67 @@
+#pragma once
+// The buttons of the window's header: the eight transport buttons that draw
+// their own glyphs (IconButton), the agent console's gear (GearButton), the
+// keycaps that hand right clicks to a callback (RClickButton, nested by the
+// window as MainComponent::RClickButton) and the editable tempo label
+// (BpmLabel, nested as MainComponent::BpmLabel).
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+class IconButton : public juce::Button
+{
+public:
+    // 0 play, 1 record, 2 loop, 3 undo, 4 redo, 5 return to zero, 6 back one bar, 7 forward one bar.
+    IconButton (const juce::String& name, int kind);
+    ~IconButton() override;
+
+    std::function<float()> beatPhase; // 0..1 in the beat; the play button's glow
+    const int kind;
+
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+    // The play button's glow for a phase: (1 - phase)^2 inside 0..1, else 0.
+    static float glowFor (float phase);
+
+private:
+    void paintGlyph (juce::Graphics&, juce::Rectangle<float> face, bool highlighted);
+};
+
+class GearButton : public juce::Button
+{
+public:
+    GearButton();
+    ~GearButton() override;
+
+    std::function<bool()> isLit;  // the agent console is open
+    std::function<bool()> isBusy; // the agent is working
+
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+};
+
+namespace mainwindow
+{
+class RClickButton : public juce::TextButton
+{
+public:
+    explicit RClickButton (const juce::String& text);
+    ~RClickButton() override;
+
+    std::function<void()> onRightClick;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+};
+
+class BpmLabel : public juce::Label
+{
+public:
+    BpmLabel();
+    ~BpmLabel() override;
+
+    std::function<void (double bpm)> onNudge; // a tempo change in BPM
+
+    // +1 / -1 BPM a notch (0.1 with shift); deltas of 0.0001 or less do nothing.
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void nudge (float deltaY, bool shift);
+};
+} // namespace mainwindow

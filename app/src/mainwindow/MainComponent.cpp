@@ -1,0 +1,191 @@
+// Construction: the members in declaration order, then the logger, the
+// palette choice, the level-match preference and the look and feel; then the
+// engine (MainEngineSetup.cpp), the wiring (MainWiring.cpp) and the start-up
+// sequence (MainStartup.cpp).
+#include "mainwindow/MainComponent.h"
+#include "base/ActivitySink.h"
+#include "base/AppRoot.h"
+#include "base/Env.h"
+#include "base/UiSettings.h"
+#include "theme/Palette.h"
+#include "theme/UiClock.h"
+
+using namespace mivodaw;
+
+MainComponent::MainComponent()
+    : paths { appRoot() },
+      studio (paths),
+      session (studio.songSession),
+      engineLink (studio.engine),
+      takeStand (studio.takes),
+      agentLink (studio.agent),
+      mixDockOn (getUiFlag ("mixDock", true)),
+      perfOn (base::envIsSet ("MIVODAW_PERF")),
+      earsE2E (base::envIsSet ("MIVODAW_EARS_E2E"))
+{
+    buildMembers();
+
+    juce::Logger::setCurrentLogger (&quietLogger);
+    applyPalettePreferences();
+    setLookAndFeel (&lookAndFeel);
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    setupEngine();
+    wireControls();
+    runStartupSequence();
+}
+
+MainComponent::~MainComponent()
+{
+    shutdownInOrder();
+}
+
+void MainComponent::buildMembers()
+{
+    setOpaque (true);
+
+    frostVeil.setInterceptsMouseClicks (true, true);
+    frostVeil.setAlwaysOnTop (true);
+    frostVeil.setOpaque (false);
+    addChildComponent (frostVeil);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &connectorBay, &settingsVault, &factoryPanel, &liveGrid,
+                                                             &pianoRoll, &inspectorPanel, &fxRack })
+        addChildComponent (c);
+
+    for (auto* c : std::initializer_list<juce::Component*> {
+             &chatPanel, &proposalDeck, &hearStrip, &deviceRow, &portalFoot, &masterPot, &playButton, &recButton,
+             &loopButton, &undoButton, &redoButton, &homeButton, &backBarButton, &forwardBarButton, &clickKnob,
+             &jogWheel, &gridKnob, &dimButton, &peakResetButton, &addTrackButton, &exportButton, &historyButton,
+             &agentButton, &connectButton, &roomButton, &libraryButton, &presetRailButton, &newSongButton, &tapButton,
+             &viewSwitch, &menuBar, &transportLcd, &snapBox, &songPickBox, &gearButton, &bpmLabel, &statusLabel,
+             &clkButton, &keysButton, &swingSlider, &saveChip })
+        addAndMakeVisible (c);
+
+    addChildComponent (keyButton);
+    addChildComponent (acctButton);
+
+    recButton.setClickingTogglesState (true);
+    loopButton.setClickingTogglesState (true);
+    undoButton.setEnabled (false);
+    redoButton.setEnabled (false);
+
+    transportLcd.setMouseCursor (juce::MouseCursor::IBeamCursor);
+    jogWheel.setTooltip ("JOG WHEEL - drag to scrub the transport (one turn = a bar, ctrl = a beat); the wheel steps 16ths. "
+                         "The platter turns with the song.");
+    bpmLabel.setComponentID ("sevenseg");
+    bpmLabel.setName ("BPM");
+    snapBox.setComponentID ("snapjewel");
+    statusLabel.setJustificationType (juce::Justification::centredLeft);
+    statusLabel.setColour (juce::Label::textColourId, theme::textDim);
+    swingSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    swingSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    swingSlider.setRange (0.0, 1.0);
+    for (auto* k : { &clickKnob, &gridKnob })
+    {
+        k->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        k->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        k->setRotaryParameters (1.25f * juce::MathConstants<float>::pi, 2.75f * juce::MathConstants<float>::pi, true);
+    }
+    clickKnob.setRange (0.0, 1.0);
+    gridKnob.setRange (0.0, 8.0, 1.0);
+    menuBar.setModel (this);
+}
+
+void MainComponent::applyPalettePreferences()
+{
+    // MIVODAW_CVD counts when set at all, even to "0" or nothing.
+    const bool colourSafe = base::envIsSet ("MIVODAW_CVD") || getUiFlag ("colourSafe", false);
+    theme::setColourSafe (colourSafe);
+    levelMatch = getUiFlag ("levelMatch", true);
+}
+
+//==============================================================================
+void MainComponent::logLine (const juce::String& line)
+{
+    mivodaw::logLine (line);
+}
+
+void MainComponent::setStatus (const juce::String& text)
+{
+    statusLabel.setText (text, juce::dontSendNotification);
+    transportLcd.repaint();
+}
+
+void MainComponent::notify (int level, const juce::String& text, const juce::String& actionLabel, std::function<void()> action)
+{
+    if (level >= 2)
+    {
+        errorStack.items.push_back ({ actionLabel, text, std::move (action), theme::nowMs() });
+        errorStack.setVisible (true);
+        errorStack.toFront (false);
+        if (errorStack.onChanged)
+            errorStack.onChanged();
+        errorStack.repaint();
+        logLine ("[error] " + text);
+        return;
+    }
+
+    setStatus (level == 1 ? "! " + text : text);
+}
+
+void MainComponent::later (int delayMs, std::function<void()> callback)
+{
+    jassert (callback != nullptr);
+    juce::Component::SafePointer<MainComponent> safe (this);
+    juce::Timer::callAfterDelay (delayMs, [safe, cb = std::move (callback)]
+    {
+        if (safe.getComponent() != nullptr)
+            cb();
+    });
+}
+
+void MainComponent::saveNowAction()
+{
+    saveSongAndJournal();
+    setStatus ("saved");
+}
+
+void MainComponent::saveNowMenuAction()
+{
+    saveSongAndJournal();
+    setStatus ("saved " + session.songName);
+}
+
+void MainComponent::ModalitySpy::mouseDown (const juce::MouseEvent&)
+{
+    owner.lastPointerDownMs = theme::nowMs();
+    if (! owner.focusRingShown)
+        return;
+
+    owner.focusRingShown = false;
+    const auto old = owner.focusRingRect;
+    if (auto* target = owner.focusRingTarget.get())
+        owner.focusRingRect = owner.getLocalArea (target->getParentComponent(), target->getBounds()).expanded (5);
+    else
+        owner.focusRingRect = {};
+    owner.repaint (old);
+    owner.repaint (owner.focusRingRect);
+}
+
+void MainComponent::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&)
+{
+    midiInMs.exchange ((int) theme::nowMs());
+}
+
+bool MainComponent::keyPressed (const juce::KeyPress& key)
+{
+    return studio.commandTable.keyPressed (key);
+}
+
+juce::StringArray MainComponent::getMenuBarNames()
+{
+    return studio::CommandTable::menuNames;
+}
+
+juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::String&)
+{
+    if (! juce::isPositiveAndBelow (menuIndex, studio::CommandTable::menuNames.size()))
+        return {};
+    return studio.commandTable.menuFor (studio::CommandTable::menuNames[menuIndex]);
+}

@@ -1,0 +1,303 @@
+#pragma once
+// The main window's one content component. It composes: the open song's
+// services (studio::Studio: song session, engine link, take stand, agent
+// link, command table, pulse), the panels (each beside its model, reaching
+// everything through the panel context), and the window's own header
+// widgets. It builds them in a fixed order, creates the engine and settles
+// the audio device, wires the controls, opens the first song, and runs the
+// 30 Hz pulse; its destructor takes everything down in order.
+//
+// The logic lives in the services and in plain rules (FrameRules.h,
+// HeaderLayout.h); the files of this class only construct (MainComponent.cpp),
+// set up the engine (MainEngineSetup.cpp), start (MainStartup.cpp), tick
+// (MainPulse.cpp), lay out and paint (MainLayout.cpp), wire
+// (MainWiring.cpp) and shut down (MainShutdown.cpp).
+//
+// Message thread only.
+#include "browser/SongPickBox.h"
+#include "chat/ChatPanel.h"
+#include "chat/ConnectorBay.h"
+#include "chat/ProposalDeck.h"
+#include "commands/SettingsVault.h"
+#include "ears/HearStrip.h"
+#include "factory/FactoryPanel.h"
+#include "host/AudioDeviceCare.h"
+#include "host/BoxMonitor.h"
+#include "host/RealtimeDoor.h"
+#include "lanes/LiveGrid.h"
+#include "lanes/TrackLane.h"
+#include "mainwindow/DropVeil.h"
+#include "mainwindow/ErrorStack.h"
+#include "mainwindow/FrameRules.h"
+#include "mainwindow/HeaderButtons.h"
+#include "mainwindow/HeaderLayout.h"
+#include "mainwindow/HeaderWidgets.h"
+#include "mainwindow/PortalFoot.h"
+#include "mainwindow/TransportLCD.h"
+#include "mainwindow/ViewSwitch.h"
+#include "base/ScopeGuard.h"
+#include "rack/FxRackPanel.h"
+#include "rack/InspectorPanel.h"
+#include "roll/PianoRollEditor.h"
+#include "studio/Studio.h"
+#include "theme/FrostVeil.h"
+#include "theme/MivoLookAndFeel.h"
+#include "theme/Palette.h"
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <atomic>
+#include <memory>
+
+class MainComponent : public juce::Component,
+                      public juce::DragAndDropContainer,
+                      public juce::FileDragAndDropTarget,
+                      public juce::DragAndDropTarget,
+                      public juce::MenuBarModel,
+                      private juce::Timer,
+                      public juce::ScrollBar::Listener,
+                      public juce::MidiInputCallback,
+                      public juce::FocusChangeListener,
+                      private mivodaw::studio::EngineLink::Listener
+{
+public:
+    using SaveChip = mainwindow::SaveChip;
+    using JogWheel = mainwindow::JogWheel;
+    using TrimKnob = mainwindow::TrimKnob;
+    using PortalFoot = mainwindow::PortalFoot;
+    using ErrorStack = mainwindow::ErrorStack;
+    using DropVeil = mainwindow::DropVeil;
+    using RClickButton = mainwindow::RClickButton;
+    using BpmLabel = mainwindow::BpmLabel;
+
+    // The framework's log messages go nowhere while the window is open.
+    struct QuietLogger : public juce::Logger
+    {
+        void logMessage (const juce::String&) override {}
+    };
+
+    // Hides the keyboard focus ring on any mouse press in the application.
+    struct ModalitySpy : public juce::MouseListener
+    {
+        explicit ModalitySpy (MainComponent& o) : owner (o) {}
+        void mouseDown (const juce::MouseEvent&) override;
+        MainComponent& owner;
+    };
+
+    // Window-less (snapshot mode) when it is not put into a window.
+    MainComponent();
+    ~MainComponent() override;
+
+    //==============================================================================
+    // The services (built first: every panel sees built values).
+    const mivodaw::base::ProjectPaths paths;
+    mivodaw::studio::Studio studio;
+    mivodaw::studio::SongSession& session;
+    mivodaw::studio::EngineLink& engineLink;
+    mivodaw::studio::TakeStand& takeStand;
+    mivodaw::AgentLink& agentLink;
+
+    // Flags read while the members are built.
+    bool mixDockOn = true;
+    bool perfOn = false;
+    bool earsE2E = false;
+    bool levelMatch = true;
+    bool stageShown = false;
+    bool agentBusy = false;
+    bool keepPending = false;
+    juce::uint32 keepSentMs = 0;
+    int askStartMs = 0;
+    bool deviceRowFolded = false;
+    float deviceRowReveal = 1.0f;
+    int deviceRowPage = 0;
+    bool historyOpen = false;
+    bool fxRackOpen = false;
+    bool recordArmed = false;
+    int rollTrackIndex = 0;
+    double jamStartBeat = -1.0;
+    double viewStartBeat = 0.0, pixelsPerBeat = 0.0;
+    bool clockFollow = false;
+    double uiScale = 1.0;
+    bool clickOn = false, clickRecOnly = false, clickBars = true;
+    float clickGain = 0.6f;
+    int clickCountIn = 0;
+
+    MivoLookAndFeel lookAndFeel;
+    QuietLogger quietLogger;
+
+    //==============================================================================
+    // Panels and overlays.
+    theme::DeviceDeck frostVeil;
+    FactoryPanel factoryPanel { studio }, deviceRow { studio };
+    InspectorPanel inspectorPanel { studio };
+    FxRackPanel fxRack { studio };
+    mivodaw::HearStrip hearStrip { studio };
+    LiveGrid liveGrid { studio };
+    PianoRollEditor pianoRoll { studio };
+    ChatPanel chatPanel { studio };
+    ProposalDeck proposalDeck { studio };
+    ConnectorBay connectorBay { studio };
+    SettingsVault settingsVault { studio };
+    juce::OwnedArray<TrackLane> lanes;
+
+    //==============================================================================
+    // Header and toolbar.
+    FactoryPanel::Pot masterPot { "MASTER", theme::accent, -12.0f, 6.0f, true };
+    IconButton playButton { "Play", 0 }, recButton { "Rec", 1 }, loopButton { "Loop", 2 }, undoButton { "Undo", 3 },
+        redoButton { "Redo", 4 }, homeButton { "Return to zero", 5 }, backBarButton { "Back one bar", 6 },
+        forwardBarButton { "Forward one bar", 7 };
+    TrimKnob clickKnob;
+    JogWheel jogWheel;
+    PortalFoot portalFoot;
+    TrimKnob gridKnob;
+    juce::TextButton dimButton { "DIM" }, peakResetButton { "PK" }, addTrackButton { "+ Track" }, exportButton { "Export" },
+        historyButton { "History" }, agentButton { "Agent" }, connectButton { "Connect" }, roomButton { "ROOM" },
+        libraryButton { "Files" }, presetRailButton { "Sounds" }, keyButton { "Key" }, acctButton { "Acct" },
+        newSongButton { "+ NEW" }, tapButton { "TAP" };
+    ViewSwitch viewSwitch;
+    juce::MenuBarComponent menuBar;
+    TransportLCD transportLcd;
+    juce::ComboBox snapBox;
+    SongPickBox songPickBox { studio };
+    GearButton gearButton;
+    BpmLabel bpmLabel;
+    juce::Label statusLabel;
+    RClickButton clkButton { "CLK" }, keysButton { "KEYS" };
+    juce::Slider swingSlider;
+    SaveChip saveChip;
+    DropVeil dropVeil;
+    ErrorStack errorStack;
+
+    //==============================================================================
+    // Layout, timer and readout state.
+    mainwindow::HeaderLayout layout;
+    juce::String windowTitle, lcdText, statusText;
+    float memGb = 0.0f;
+    int diskUsedPct = -1;
+    juce::String deviceRateText, deviceLatencyText;
+    std::atomic<int> midiInMs { 0 };
+    int aliveTicks = 0, hotplugTicks = 0;
+    mainwindow::StallGuard stallGuard;
+    struct PerfTickStats
+    {
+        double tickSumMs = 0, tickMaxMs = 0, paintSumMs = 0, paintMaxMs = 0;
+        int ticks = 0, paints = 0;
+        juce::int64 tickStart = 0;
+    } perfTickStats;
+    bool gearShownBusy = false;
+    struct ListenLiveState
+    {
+        bool transportPlaying = false, contextPlaying = false;
+        const void* context = nullptr;
+        const void* playHead = nullptr;
+        bool deviceOpen = false;
+        double sampleRate = 0.0;
+        int blockSize = 0;
+        double beat = 0.0;
+        bool operator== (const ListenLiveState&) const = default;
+    } listenLiveLast;
+    bool focusRingShown = false;
+    juce::uint32 lastPointerDownMs = 0;
+    juce::WeakReference<juce::Component> focusRingTarget;
+    juce::Rectangle<int> focusRingRect;
+
+    std::unique_ptr<mivodaw::AudioDeviceCare> deviceCare;
+    std::unique_ptr<mivodaw::rt::Door> rtDoor;
+    std::unique_ptr<mivodaw::box::Monitor> boxMonitor;
+    mivodaw::rt::RtBadges rtBadges; // rtNiceText, rtPolicyText, rtStatusText
+    mivodaw::base::ScopeGuard midiListConnection;
+    juce::StringArray midiInputIds; // the inputs whose callback this window added
+    ModalitySpy modalitySpy { *this };
+    juce::TooltipWindow tooltipWindow { this, 620 };
+
+    //==============================================================================
+    // Operations other parts of the program call by these names.
+    void logLine (const juce::String& line);
+    void notify (int level, const juce::String& text, const juce::String& actionLabel = {}, std::function<void()> action = {});
+    void setStatus (const juce::String& text); // the status label, then the transport display
+    void later (int delayMs, std::function<void()> callback);
+    bool loadSong (const juce::File& file) { return session.loadSong (file); }
+    void afterSongOpened() { session.afterSongOpened(); }
+    bool saveSongAndJournal() { return session.saveSongAndJournal(); }
+    void saveNowAction();       // the save chip: saves, "saved"
+    void saveNowMenuAction();   // the menu and ctrl+S: saves, "saved <name>"
+    void togglePlayAction() { engineLink.togglePlayAction(); }
+    void stopButtonAction() { engineLink.stopButtonAction(); }
+    void startPlayback() { engineLink.startPlayback(); }
+    void stopPlayback() { engineLink.stopPlayback(); }
+    bool applySongDelta (const mivodaw::Song& s, bool allow) { return engineLink.applySongDelta (s, allow); }
+    void rebuildEngine (const mivodaw::Song& s) { engineLink.rebuildEngine (s); }
+    void healDeadAudioOutput();
+    double beatsToSeconds (double beat) const { return engineLink.beatsToSeconds (beat); }
+    double secondsToBeats (double seconds) const { return engineLink.secondsToBeats (seconds); }
+
+    // The pulse: one tick of the 30 Hz timer (public so tests drive it).
+    void tickPulse();
+
+    //==============================================================================
+    // juce::Component
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    // juce::MenuBarModel
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int menuIndex, const juce::String& menuName) override;
+    void menuItemSelected (int, int) override {}
+
+    // Drops (the drop targets are the commands issue's).
+    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
+    void filesDropped (const juce::StringArray&, int, int) override {}
+    bool isInterestedInDragSource (const SourceDetails&) override { return false; }
+    void itemDropped (const SourceDetails&) override {}
+
+    void scrollBarMoved (juce::ScrollBar*, double) override {}
+    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override;
+    void globalFocusChanged (juce::Component*) override {}
+
+private:
+    // Construction phases.
+    void buildMembers();
+    void applyPalettePreferences();
+    void setupEngine();
+    void postStartupNotices();
+    void settleAudioDevice();
+    void wireControls();
+    void runStartupSequence();
+    void openFirstSong (bool snapshot);
+    void applyStartupSwitches (bool snapshot);
+    void connectMidiInputs();
+    void finishStatusComponents();
+    void openHostMonitors();
+    void buildPulse();
+    void addDutiesBeforeTheAdvance();
+    void addDutiesAfterTheAdvance();
+
+    // Pulse steps.
+    void deviceRowOrMidiLight (juce::uint32 now);
+    void agentRunClock (juce::uint32 now);
+    void jogWheelStep();
+    void machineReadouts();
+    void liveTakeSwap();
+    void stallCheck();
+    void heartbeatAndDeadOutput();
+    void windowTitleStep();
+    void exportJobStep();
+    void crossWindowSync();
+    void keepWatchdog();
+    void engineSideSteps (int m);
+    void perfLines (int m);
+    void listenLiveTrace();
+
+    // Lanes follow the song; their meters follow the edit.
+    void rebuildLanes();
+    void attachLaneMeters();
+    void detachLaneMeters();
+    void engineObjectsReleasing() override;
+    void deltaApplied (const juce::String& classes) override;
+    void editRebuilt() override;
+
+    void timerCallback() override { tickPulse(); }
+    void shutdownInOrder();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};

@@ -1,0 +1,82 @@
+// The second phase of construction: the engine with the program's behaviour,
+// plug-in types and scanned plug-in list, the agent's mock switch, the
+// start-up notices, and the audio device (healed, buffer size, last good
+// output, probe, status line).
+#include "mainwindow/MainComponent.h"
+#include "base/ActivitySink.h"
+#include "base/Env.h"
+#include "base/Threads.h"
+#include "base/UiSettings.h"
+#include <cstdio>
+#include <cstdlib>
+
+using namespace mivodaw;
+
+void MainComponent::setupEngine()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    engineLink.createEngine (paths, true);
+    engineLink.addListener (this);
+
+    agentLink.mockAgent = base::envText ("MIVODAW_MOCK", "0") == "1";
+
+    // The metronome's settings follow the edit through every rebuild.
+    clickOn = getUiFlag ("click", false);
+    clickCountIn = juce::jlimit (0, 4, (int) getUiNumber ("clickCountIn", 0));
+    clickGain = (float) juce::jlimit (0.2, 1.0, getUiNumber ("clickGain", 0.6));
+    clickRecOnly = getUiFlag ("clickRecOnly", false);
+    clickBars = getUiFlag ("clickBars", true);
+    engineLink.click = { clickOn, clickRecOnly, clickBars, clickGain, clickCountIn };
+
+    AudioDeviceCare::Hooks hooks;
+    hooks.logLine = [] (const juce::String& line) { mivodaw::logLine (line); };
+    hooks.addActivity = [this] (const juce::String& text) { chatPanel.addLine (4, text); };
+    deviceCare = std::make_unique<AudioDeviceCare> (*engineLink.getDeviceManager(), hooks);
+}
+
+void MainComponent::postStartupNotices()
+{
+    chatPanel.addLine (1, mainwindow::readyNotice);
+    chatPanel.knowledgeStatus = mainwindow::knowledgeStatusText (paths.below ("skills/registry.json").loadFileAsString());
+
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    if (mainwindow::loginNoticeDue (home, paths.root, base::envText ("ANTHROPIC_API_KEY")))
+        chatPanel.addLine (1, mainwindow::loginNotice);
+
+    if (base::envIsSet ("MIVODAW_FIRST_RUN"))
+        chatPanel.addLine (1, mainwindow::welcomeNotice());
+}
+
+void MainComponent::healDeadAudioOutput()
+{
+    if (deviceCare != nullptr)
+        deviceCare->healDeadAudioOutput();
+}
+
+void MainComponent::settleAudioDevice()
+{
+    auto& manager = *engineLink.getDeviceManager();
+    healDeadAudioOutput();
+
+    const auto bufferText = base::envIsSet ("MIVODAW_BUFFER") ? std::optional<juce::String> (base::envText ("MIVODAW_BUFFER"))
+                                                              : std::nullopt;
+    if (const auto size = mainwindow::bufferSizeRequest (bufferText))
+    {
+        auto setup = manager.getAudioDeviceSetup();
+        setup.bufferSize = *size;
+        manager.setAudioDeviceSetup (setup, true); // a refused size leaves the device as it was
+    }
+
+    deviceCare->rememberLastGoodOutput();
+
+    const auto setup = manager.getAudioDeviceSetup();
+    if (base::envIsSet ("MIVODAW_AUDIO_PROBE"))
+    {
+        std::printf ("%s\n", mainwindow::audioProbeLine (manager.getCurrentAudioDevice() != nullptr,
+                                                         setup.outputDeviceName).toRawUTF8());
+        std::fflush (stdout);
+        std::_Exit (0);
+    }
+
+    setStatus ("audio " + juce::String ((juce::int64) setup.sampleRate) + " Hz / " + juce::String (setup.bufferSize) + " samples");
+}

@@ -1,0 +1,151 @@
+// The layout pass and the header painting. The header and toolbar follow
+// layoutHeader; the body below them is laid out plainly (lanes, agent column,
+// socket row) until the body and main-area layout lands.
+#include "mainwindow/MainComponent.h"
+#include "theme/Fonts.h"
+#include "theme/Hardware.h"
+#include "theme/Painters.h"
+#include "theme/Palette.h"
+
+using namespace mivodaw;
+
+void MainComponent::resized()
+{
+    layout = mainwindow::layoutHeader (getWidth(), getHeight());
+    const auto& L = layout;
+
+    for (auto* overlay : std::initializer_list<juce::Component*> { &connectorBay, &settingsVault, &frostVeil, &dropVeil })
+        overlay->setBounds (L.overlays);
+
+    menuBar.setBounds (L.menuBar);
+    playButton.setBounds (L.playButton);
+    recButton.setBounds (L.recButton);
+    loopButton.setBounds (L.loopButton);
+    for (auto* b : { &homeButton, &backBarButton, &forwardBarButton })
+        b->setVisible (L.wideHeader);
+    homeButton.setBounds (L.homeButton);
+    backBarButton.setBounds (L.backBarButton);
+    forwardBarButton.setBounds (L.forwardBarButton);
+    transportLcd.setBounds (L.transportLcd);
+    bpmLabel.setBounds (L.bpmLabel);
+    tapButton.setBounds (L.tapButton);
+    clkButton.setBounds (L.clkButton);
+    clickKnob.setVisible (L.wideHeader);
+    if (L.wideHeader)
+        clickKnob.setValue (clickGain, juce::dontSendNotification);
+    clickKnob.setBounds (L.clickKnob);
+    keysButton.setBounds (L.keysButton);
+    swingSlider.setBounds (L.swingSlider);
+    agentButton.setBounds (L.agentButton);
+    gearButton.setBounds (L.gearButton);
+    historyButton.setBounds (L.historyButton);
+    masterPot.setBounds (L.masterPot);
+    dimButton.setVisible (L.wideHeader);
+    peakResetButton.setVisible (L.wideHeader);
+    dimButton.setBounds (L.dimButton);
+    peakResetButton.setBounds (L.peakResetButton);
+    statusLabel.setBounds (L.statusLabel);
+
+    viewSwitch.setBounds (L.viewSwitch);
+    libraryButton.setBounds (L.libraryButton);
+    presetRailButton.setBounds (L.presetRailButton);
+    undoButton.setBounds (L.undoButton);
+    redoButton.setBounds (L.redoButton);
+    songPickBox.setBounds (L.songPickBox);
+    newSongButton.setBounds (L.newSongButton);
+    saveChip.setBounds (L.saveChip);
+    addTrackButton.setBounds (L.addTrackButton);
+    exportButton.setBounds (L.exportButton);
+    connectButton.setBounds (L.connectButton);
+    snapBox.setBounds (L.snapBox);
+    gridKnob.setVisible (L.gridKnobShown);
+    gridKnob.setBounds (L.gridKnob);
+    roomButton.setVisible (L.roomButtonShown);
+    roomButton.setBounds (L.roomButton);
+    keyButton.setBounds ({});
+    acctButton.setBounds ({});
+
+    // The body, plainly: the agent column on the right (deck over the chat),
+    // the socket row along the bottom, the hear strip and the lanes.
+    auto body = L.body.withTrimmedTop (6);
+    portalFoot.setBounds (body.removeFromBottom (juce::jmin (56, body.getHeight() / 4)));
+    auto column = body.removeFromRight (juce::jmin (380, body.getWidth() / 3));
+    column.removeFromLeft (8);
+    proposalDeck.setBounds (column.removeFromTop (44));
+    column.removeFromTop (6);
+    chatPanel.setBounds (column);
+
+    jogWheel.setBounds (body.removeFromBottom (juce::jmin (48, body.getHeight() / 5)).removeFromLeft (64));
+    hearStrip.setBounds (body.removeFromTop (juce::jmin (40, body.getHeight() / 6)));
+    body.removeFromTop (6);
+    pianoRoll.setBounds (body);
+    const int laneHeight = lanes.isEmpty() ? 0 : juce::jlimit (28, 96, body.getHeight() / lanes.size());
+    for (auto* lane : lanes)
+        lane->setBounds (body.removeFromTop (laneHeight).withTrimmedBottom (3));
+
+    errorStack.setBounds (L.overlays.getRight() - 440, L.body.getY() + 8, 420,
+                          juce::jmin (3, (int) errorStack.items.size()) * ErrorStack::rowPitch + 16);
+}
+
+void MainComponent::paint (juce::Graphics& g)
+{
+    const auto started = perfOn ? juce::Time::getHighResolutionTicks() : 0;
+    const auto& L = layout;
+    g.fillAll (theme::base1);
+
+    // Brand.
+    if (! L.brand.isEmpty())
+    {
+        g.setColour (theme::text);
+        g.setFont (theme::labelFont (L.brand.getWidth() >= 120 ? 22.0f : 11.0f));
+        g.drawFittedText (L.brand.getWidth() >= 120 ? "MIVO DAW" : "MIVO", L.brand.reduced (10, 0),
+                          juce::Justification::centredLeft, 1);
+    }
+
+    theme::drawHeaderStrip (g, L.transportPlateRect);
+    for (const auto& well : L.headerWells)
+        theme::drawHeaderStrip (g, well.area);
+
+    // Output meter: the louder master channel.
+    if (! L.outMeterRect.isEmpty())
+    {
+        const float level = juce::jlimit (0.0f, 1.0f, (engineLink.masterLevelDb + 60.0f) / 60.0f);
+        theme::drawMeterBar (g, L.outMeterRect.toFloat().withWidth (10.0f), level, theme::green, theme::orange);
+        g.setColour (theme::textDim);
+        g.setFont (theme::monoFont (10.0f));
+        g.drawText (juce::String (engineLink.masterLevelDb, 1) + " dB", L.outMeterRect.withTrimmedLeft (16),
+                    juce::Justification::centredLeft, false);
+    }
+
+    // Undo depth.
+    if (! L.undoCountRect.isEmpty())
+    {
+        g.setColour (theme::textFaint);
+        g.setFont (theme::monoFont (10.0f));
+        g.drawText (juce::String ((int) session.history.undoTexts.size()), L.undoCountRect, juce::Justification::centred, false);
+    }
+
+    // Machine readouts along the bottom edge.
+    if (! L.headerInfoRect.isEmpty())
+    {
+        juce::StringArray parts;
+        parts.add (juce::String (memGb, 2) + " GB");
+        if (diskUsedPct >= 0)
+            parts.add ("disk " + juce::String (diskUsedPct) + "%");
+        if (deviceRateText.isNotEmpty())
+            parts.add (deviceRateText + "  " + deviceLatencyText);
+        if (rtBadges.statusText.isNotEmpty())
+            parts.add (rtBadges.statusText);
+        g.setColour (theme::textFaint);
+        g.setFont (theme::monoFont (10.0f));
+        g.drawText (parts.joinIntoString ("   "), L.headerInfoRect.reduced (12, 0), juce::Justification::centredRight, true);
+    }
+
+    if (perfOn)
+    {
+        const double ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
+        perfTickStats.paintSumMs += ms;
+        perfTickStats.paintMaxMs = std::max (perfTickStats.paintMaxMs, ms);
+        ++perfTickStats.paints;
+    }
+}

@@ -1,0 +1,431 @@
+// The 30 Hz pulse: the frame's duties in their fixed order and cadence, as
+// one table (studio::Pulse). Duties of features that later issues build are
+// in their places and do nothing yet.
+#include "mainwindow/MainComponent.h"
+#include "agentlink/DeliverySheet.h"
+#include "base/ActivitySink.h"
+#include "base/Env.h"
+#include "base/PluginGuard.h"
+#include "bridge/BridgeRoutines.h"
+#include "theme/UiClock.h"
+#include <cstdio>
+#include <thread>
+#include <sys/statvfs.h>
+
+using namespace mivodaw;
+using studio::Pulse;
+
+void MainComponent::tickPulse()
+{
+    studio.pulse.tick();
+}
+
+void MainComponent::buildPulse()
+{
+    addDutiesBeforeTheAdvance();
+    studio.pulse.addAdvance();
+    addDutiesAfterTheAdvance();
+}
+
+// Steps 1 to 13 see the tick count n at the start of the tick.
+void MainComponent::addDutiesBeforeTheAdvance()
+{
+    auto& p = studio.pulse;
+    auto neutral = [] (juce::uint32) {};
+
+    p.add ("device-row reveal", Pulse::everyTick(), [this] (juce::uint32)
+    {
+        if (! deviceRowFolded && deviceRowReveal < 0.999f)
+        {
+            deviceRowReveal = std::min (1.0f, deviceRowReveal + 0.22f);
+            resized();
+        }
+    });
+    p.add ("perf start", Pulse::everyTick(), [this] (juce::uint32)
+    {
+        if (perfOn)
+            perfTickStats.tickStart = juce::Time::getHighResolutionTicks();
+    });
+    p.add ("deferred engine update", Pulse::everyTick(), [this] (juce::uint32 now) { engineLink.applyDeferredUpdate (now); });
+    p.add ("parse preview", Pulse::every (5), [this] (juce::uint32)
+    {
+        if (agentLink.parsePreviewOn)
+            agentLink.pollParsePreview();
+    });
+    p.add ("machine readouts", Pulse::every (30, 7), [this] (juce::uint32) { machineReadouts(); });
+    p.add ("device-row view key or MIDI-in light", Pulse::everyTick(), [this] (juce::uint32 now) { deviceRowOrMidiLight (now); });
+    p.add ("agent run clock", Pulse::every (30), [this] (juce::uint32 now) { agentRunClock (now); });
+    p.add ("jog wheel", Pulse::every (3), [this] (juce::uint32) { jogWheelStep(); });
+    p.add ("spectrum", Pulse::everyTick(), neutral);
+    p.add ("ghost glass", Pulse::everyTick(), neutral);
+    p.add ("history panel", Pulse::everyTick(), neutral);
+    p.add ("tune panel", Pulse::everyTick(), neutral);
+    p.add ("live take swap", Pulse::everyTick(), [this] (juce::uint32) { liveTakeSwap(); });
+}
+
+// Steps 15 onwards see the tick count m = n + 1.
+void MainComponent::addDutiesAfterTheAdvance()
+{
+    auto& p = studio.pulse;
+    auto neutral = [] (juce::uint32) {};
+
+    p.add ("agent events, receipts, jam, xrun chip, candidates", Pulse::every (4), [this] (juce::uint32)
+    {
+        agentLink.pollAgentEvents();
+        agentLink.pollReceipts();
+        agentLink.pollJam();
+        agentLink.pollCandidates();
+    });
+    p.add ("stall guard", Pulse::every (8), [this] (juce::uint32) { stallCheck(); });
+    p.add ("jam strip", Pulse::everyTick(), neutral);
+    p.add ("MIDI hot-plug", Pulse::everyTick(), [this] (juce::uint32)
+    {
+        ++hotplugTicks; // every 60: the live-play issue's hot-plug check
+    });
+    p.add ("jam start", Pulse::everyTick(), [this] (juce::uint32)
+    {
+        if (jamStartBeat >= 0.0 && engineLink.getEdit() != nullptr
+            && mainwindow::jamStartDue (jamStartBeat, engineLink.isPlaying(), engineLink.playheadBeat()))
+            jamStartBeat = -1.0; // the live-play issue starts the jam here
+    });
+    p.add ("deck, badge, breathing", Pulse::everyTick(), neutral);
+    p.add ("master pot follow", Pulse::everyTick(), [this] (juce::uint32)
+    {
+        if (masterPot.readValue && ! masterPot.isMouseButtonDown())
+            masterPot.setValue (masterPot.readValue(), juce::dontSendNotification);
+    });
+    p.add ("gear button", Pulse::everyTick(), [this] (juce::uint32)
+    {
+        if (agentBusy != gearShownBusy)
+        {
+            gearShownBusy = agentBusy;
+            gearButton.repaint();
+        }
+    });
+    p.add ("chat cards", Pulse::everyTick(), neutral);
+    p.add ("heartbeat and dead output", Pulse::everyTick(), [this] (juce::uint32) { heartbeatAndDeadOutput(); });
+    p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), neutral);
+    p.add ("pins", Pulse::every (3), [this] (juce::uint32) { agentLink.refreshPins(); });
+    p.add ("sidecar liveness", Pulse::every (60), [this] (juce::uint32) { agentLink.checkSidecarAlive(); });
+    p.add ("autosave", Pulse::everyTick(), [this] (juce::uint32) { session.tickSaveCountdown(); });
+    p.add ("window title and save chip", Pulse::every (15), [this] (juce::uint32) { windowTitleStep(); });
+    p.add ("export job", Pulse::everyTick(), [this] (juce::uint32) { exportJobStep(); });
+    p.add ("cross-window sync", Pulse::every (45), [this] (juce::uint32) { crossWindowSync(); });
+    p.add ("connector job", Pulse::everyTick(), [this] (juce::uint32) { agentLink.pollConnectorJob(); });
+    p.add ("KEEP watchdog", Pulse::everyTick(), [this] (juce::uint32) { keepWatchdog(); });
+    p.add ("master needle", Pulse::everyTick(), [this] (juce::uint32)
+    {
+        if (engineLink.masterMeterOn)
+            engineLink.readMasterLevel();
+    });
+    p.add ("engine side", Pulse::everyTick(), [this] (juce::uint32) { engineSideSteps (studio.pulse.timerTicks); });
+}
+
+//==============================================================================
+void MainComponent::deviceRowOrMidiLight (juce::uint32 now)
+{
+    if (deviceRow.isShowing() && deviceRowPage != 1)
+    {
+        const int mode = deviceRowPage == 2 ? 3 : 0, track = std::max (0, rollTrackIndex);
+        if (! deviceRow.built || deviceRow.viewMode != mode || deviceRow.viewTrack != track)
+        {
+            deviceRow.built = false;
+            deviceRow.viewMode = mode;
+            deviceRow.viewTrack = track;
+            if (deviceRow.song != nullptr)
+                deviceRow.rebuild();
+        }
+    }
+    else if (now - (juce::uint32) midiInMs.load() <= 399)
+    {
+        repaint (layout.headerInfoRect);
+    }
+}
+
+void MainComponent::agentRunClock (juce::uint32 now)
+{
+    if (! agentBusy)
+        return;
+
+    const int seconds = (int) ((now - (juce::uint32) askStartMs) / 1000);
+    if (! proposalDeck.runSecondsValid || proposalDeck.runSeconds != seconds)
+    {
+        proposalDeck.runSeconds = seconds;
+        proposalDeck.runSecondsValid = true;
+        proposalDeck.repaint();
+    }
+}
+
+void MainComponent::jogWheelStep()
+{
+    if (engineLink.getEdit() == nullptr || jogWheel.getBounds().isEmpty())
+        return;
+
+    const double beat = engineLink.playheadBeat();
+    const bool playing = engineLink.isPlaying();
+    if (std::abs (beat - jogWheel.platterBeats) >= 1.0 / 48.0 || playing != jogWheel.playing)
+    {
+        jogWheel.platterBeats = beat;
+        jogWheel.playing = playing;
+        jogWheel.repaint();
+    }
+}
+
+void MainComponent::machineReadouts()
+{
+    if (auto* f = std::fopen ("/proc/self/statm", "r"))
+    {
+        long size = 0, resident = 0;
+        if (std::fscanf (f, "%ld %ld", &size, &resident) == 2)
+            memGb = (float) ((double) resident * (double) juce::SystemStats::getPageSize() / (1024.0 * 1024.0 * 1024.0));
+        std::fclose (f);
+    }
+
+    struct statvfs fs {};
+    if (::statvfs (paths.root.getFullPathName().toRawUTF8(), &fs) == 0 && fs.f_blocks != 0)
+        diskUsedPct = (int) std::lround ((1.0 - (double) fs.f_bavail / (double) fs.f_blocks) * 100.0);
+
+    deviceRateText.clear();
+    deviceLatencyText.clear();
+    if (auto* engine = engineLink.getEngine())
+    {
+        const auto r = mainwindow::deviceReadouts (engine->getDeviceManager().getSampleRate(), engine->getDeviceManager().getBlockSize());
+        deviceRateText = r.rateText;
+        deviceLatencyText = r.latencyText;
+    }
+    repaint (layout.headerInfoRect);
+}
+
+void MainComponent::liveTakeSwap()
+{
+    if (! takeStand.listeningTake || ! takeStand.takeStreaming || engineLink.getEdit() == nullptr)
+        return;
+
+    const double beat = engineLink.playheadBeat();
+    if (takeStand.takeSwapPending && engineLink.isPlaying()
+        && studio::liveSwapDue (takeStand.takeSong, takeStand.lastListenBeat, beat))
+    {
+        const double position = engineLink.positionSeconds();
+        if (! engineLink.applySongDelta (takeStand.takeSong, true))
+        {
+            engineLink.rebuildEngine (takeStand.takeSong);
+            if (auto* edit = engineLink.getEdit())
+            {
+                edit->getTransport().setPosition (position);
+                edit->getTransport().play (false);
+            }
+        }
+        takeStand.takeSwapPending = false; // the takes issue sets the level-matched gain here
+    }
+    takeStand.lastListenBeat = beat;
+}
+
+void MainComponent::stallCheck()
+{
+    if (engineLink.getEdit() == nullptr)
+        return;
+
+    if (stallGuard.check (engineLink.isPlaying(), engineLink.positionSeconds()))
+    {
+        const auto flight = currentPluginFlight();
+        logLine (mainwindow::stallActivityLine (flight));
+        std::fputs (mainwindow::stallErrorLine (flight).toRawUTF8(), stderr);
+        std::fflush (stderr);
+    }
+}
+
+void MainComponent::heartbeatAndDeadOutput()
+{
+    const int old = aliveTicks++;
+    if (old % 32 == 31)
+        agentLink.touchHeartbeat();
+    if (aliveTicks % 160 == 0)
+        healDeadAudioOutput();
+}
+
+void MainComponent::windowTitleStep()
+{
+    if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent()))
+    {
+        const auto title = mainwindow::windowTitleText (session.saveCountdown >= 1, session.songName, session.song.bpm,
+                                                        session.song.key);
+        if (title != windowTitle)
+        {
+            windowTitle = title;
+            window->setName (title);
+        }
+    }
+
+    if (! saveChip.getBounds().isEmpty())
+        saveChip.repaint();
+}
+
+void MainComponent::exportJobStep()
+{
+    if (! agentLink.exportRunning)
+        return;
+
+    const auto finished = agentLink.pollExportJob();
+    if (! finished.ended)
+        return;
+
+    exportButton.setEnabled (true);
+
+    if (finished.verdict.failed)
+    {
+        logLine (exportFailedLine (finished.exitCode, finished.verdict.detail));
+        setStatus ("EXPORT FAILED - see the chat");
+        studio.pulse.endTickEarly();
+        return;
+    }
+
+    const auto name = session.songName;
+    logLine ("[ui] export done -> songs/" + name + ".wav");
+    const auto songs = paths.songsFolder();
+    const auto master = songs.getChildFile (name + "_master.wav");
+    const auto audio = master.existsAsFile() ? master : songs.getChildFile (name + ".wav");
+    hearStrip.request (audio, "EXPORT - " + name, paths.root, session.song.bpm);
+
+    // The sheet is built off the message thread; only a message comes back,
+    // and only while the window exists.
+    juce::Component::SafePointer<juce::Component> safe (this);
+    std::thread ([safe, audio] { postDeliverySheet (safe, AgentLink::buildDeliverySheet (audio), activitySink()); }).detach();
+}
+
+void MainComponent::crossWindowSync()
+{
+    const bool busy = agentLink.exportRunning || agentLink.connectorRunning || takeStand.auditioningTake
+                      || takeStand.takeStreaming || recButton.getToggleState() || engineLink.isPlaying();
+    const bool mouseDown = juce::Desktop::getInstance().getMainMouseSource().isDragging();
+
+    if (session.checkOutsideChange (busy, mouseDown) == studio::SongSession::OutsideChange::adopt)
+    {
+        saveChip.flashUntilMs = theme::nowMs() + 700;
+        saveChip.repaint();
+    }
+}
+
+void MainComponent::keepWatchdog()
+{
+    if (! keepPending || keepSentMs == 0 || theme::nowMs() - keepSentMs <= 120000)
+        return;
+
+    keepPending = false;
+    keepSentMs = 0;
+    setStatus ("the keep never came back after 2 min - the deck is yours again (press KEEP once more)");
+    if (base::envIsSet ("MIVODAW_SNAP_KEEPWATCH"))
+    {
+        std::printf ("[keepwatch] rearmed=1\n");
+        std::fflush (stdout);
+    }
+}
+
+void MainComponent::engineSideSteps (int m)
+{
+    auto* edit = engineLink.getEdit();
+    if (edit == nullptr)
+        return;
+
+    if (session.songOpenPhasePending)
+        afterSongOpened();
+
+    engineLink.kickIdlePlayHead();
+    const bool playing = engineLink.isPlaying();
+    listenLiveTrace();
+
+    if (playing || m % 15 == 0)
+    {
+        const auto signature = engineLink.positionText() + "|" + transportLcd.statusText();
+        if (signature != lcdText || m % 15 == 0)
+        {
+            lcdText = signature;
+            transportLcd.repaint();
+        }
+        else
+        {
+            transportLcd.repaint (transportLcd.getWidth() - 12, 3, 8, 8);
+        }
+    }
+    if (playing)
+        playButton.repaint();
+
+    if (m % 60 == 30)
+    {
+        int num = 0, den = 0;
+        if (auto* sig = edit->tempoSequence.getTimeSig (0))
+        {
+            num = sig->getNumerator();
+            den = sig->getDenominator();
+        }
+        auto& devices = engineLink.getEngine()->getDeviceManager();
+        const auto line = mainwindow::statusLineText (session.song.key, num, den, devices.getSampleRate(), devices.getBlockSize());
+        if (line != statusText)
+        {
+            statusText = line;
+            transportLcd.repaint();
+        }
+    }
+    if (m % 60 == 0 && ! layout.headerStatusRect.isEmpty())
+        repaint (layout.headerStatusRect);
+
+    if (m % 30 == 0 && gridKnob.isShowing() && ! gridKnob.isMouseButtonDown()
+        && juce::roundToInt (gridKnob.getValue()) != snapBox.getSelectedItemIndex())
+        gridKnob.setValue (snapBox.getSelectedItemIndex(), juce::dontSendNotification);
+
+    if (m % 8 == 0)
+    {
+        if (agentLink.exportRunning)
+            repaint (exportButton.getBounds().expanded (4));
+        if (agentLink.connectorRunning)
+            repaint (connectButton.getBounds().expanded (4));
+    }
+
+    // Auto-stop past the end of the song on show.
+    if (playing && ! edit->getTransport().isLooping()
+        && engineLink.playheadBeat() >= songLengthInBeats (studio.songOnShow()) + 2.0)
+        stopPlayback();
+
+    if (perfOn)
+        perfLines (m);
+}
+
+void MainComponent::listenLiveTrace()
+{
+    static const bool on = base::envIsSet ("MIVODAW_SNAP_LISTENLIVE");
+    auto* edit = engineLink.getEdit();
+    if (! on || edit == nullptr)
+        return;
+
+    auto* context = edit->getCurrentPlaybackContext();
+    auto* device = engineLink.getDeviceManager() != nullptr ? engineLink.getDeviceManager()->getCurrentAudioDevice() : nullptr;
+    const ListenLiveState now { engineLink.isPlaying(), context != nullptr && context->isAudioPlaying(), context,
+                                context != nullptr ? &context->getPlayHead() : nullptr, device != nullptr,
+                                device != nullptr ? device->getCurrentSampleRate() : 0.0,
+                                device != nullptr ? device->getCurrentBufferSizeSamples() : 0, engineLink.playheadBeat() };
+    if (now == listenLiveLast)
+        return;
+
+    listenLiveLast = now;
+    std::printf ("LISTENLIVE tick tp=%d ph=%d ctx=%p nph=%p dev=%d sr=%.0f bs=%d beat=%.2f\n", now.transportPlaying ? 1 : 0,
+                 now.contextPlaying ? 1 : 0, now.context, now.playHead, now.deviceOpen ? 1 : 0, now.sampleRate, now.blockSize,
+                 now.beat);
+    std::fflush (stdout);
+}
+
+void MainComponent::perfLines (int)
+{
+    auto& s = perfTickStats;
+    if (s.tickStart == 0)
+        return;
+
+    const double ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - s.tickStart) * 1000.0;
+    s.tickSumMs += ms;
+    s.tickMaxMs = std::max (s.tickMaxMs, ms);
+    if (s.ticks++ >= 149)
+    {
+        std::printf ("PERF tick mean=%.2fms max=%.2fms n=%d | paint mean=%.2fms max=%.2fms n=%d\n", s.tickSumMs / s.ticks,
+                     s.tickMaxMs, s.ticks, s.paints > 0 ? s.paintSumMs / s.paints : 0.0, s.paintMaxMs, s.paints);
+        std::fflush (stdout);
+        s = {};
+    }
+}

@@ -1,0 +1,45 @@
+// Taking the window down. A pending edit is written first (song and journal),
+// then everything that points into the engine lets go, the sidecar this
+// window launched is stopped (only a child of this process running this
+// root's sidecar is signalled), the job processes are killed and their
+// drains stopped, and the window leaves the framework's services. Member
+// destruction then stops the remaining threads and destroys the edit before
+// the engine.
+#include "mainwindow/MainComponent.h"
+#include "base/Threads.h"
+
+using namespace mivodaw;
+
+void MainComponent::shutdownInOrder()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    stopTimer();
+
+    // The last second of edits is not lost: a pending save happens now.
+    if (session.saveCountdown >= 0)
+        session.saveSongAndJournal();
+
+    factoryPanel.rememberPotStates();
+    deviceRow.rememberPotStates();
+    inspectorPanel.forgetEngine();
+
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    juce::Desktop::getInstance().removeGlobalMouseListener (&modalitySpy);
+    menuBar.setModel (nullptr);
+
+    // The callbacks go before the engine's device manager does, so no MIDI
+    // thread calls into a half-destroyed window.
+    if (auto* manager = engineLink.getDeviceManager())
+        for (const auto& id : midiInputIds)
+            manager->removeMidiInputDeviceCallback (id, this);
+    midiListConnection.reset();
+
+    detachLaneMeters();
+    engineLink.removeListener (this);
+
+    agentLink.shutdown();
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
+    juce::Logger::setCurrentLogger (nullptr);
+}

@@ -1,0 +1,210 @@
+// The last phase of construction: the exchange folder and the tails, the
+// routing-preview tool, the first song, the start-up switches, the MIDI
+// inputs, the save chip, the focus order, the real-time door, the health
+// monitor and the 30 Hz pulse.
+#include "mainwindow/MainComponent.h"
+#include "base/Threads.h"
+#include "base/ActivitySink.h"
+#include "base/Env.h"
+#include "base/UiSettings.h"
+#include "song/DrumNames.h"
+#include "studio/CommandTable.h"
+#include <cstdio>
+#include <iostream>
+
+using namespace mivodaw;
+
+namespace
+{
+// Forwards the engine's MIDI device-list changes while registered.
+struct MidiListWatcher : public juce::ChangeListener
+{
+    explicit MidiListWatcher (std::function<void()> f) : onChange (std::move (f)) {}
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { onChange(); }
+    std::function<void()> onChange;
+};
+} // namespace
+
+void MainComponent::runStartupSequence()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    const bool snapshot = base::envIsSet ("MIVODAW_SNAPSHOT");
+
+    setWantsKeyboardFocus (true);
+
+    if (! snapshot)
+    {
+        juce::Component::SafePointer<MainComponent> safe (this);
+        juce::MessageManager::callAsync ([safe]
+        {
+            auto* self = safe.getComponent();
+            if (self == nullptr || self->fxRackOpen)
+                return;
+            self->fxRackOpen = true;
+            self->fxRack.showMaster();
+            self->fxRack.rebuildModules();
+            self->resized();
+            self->setStatus ("rack: " + self->fxRack.targetName + " - knobs edit live AND persist; ctrl+click a module = agent context");
+        });
+    }
+
+    agentLink.start (paths.root, snapshot, earsE2E);
+    openFirstSong (snapshot);
+    applyStartupSwitches (snapshot);
+
+    setSize (1220, 720);
+    connectMidiInputs();
+    finishStatusComponents();
+
+    deviceCare->healDeviceRateToGraph();
+    openHostMonitors();
+
+    buildPulse();
+    startTimerHz (30);
+}
+
+void MainComponent::openFirstSong (bool snapshot)
+{
+    const auto lastSong = getUiSetting ("lastSong");
+    const auto songVariable = base::envIsSet ("MIVODAW_SONG") ? std::optional<juce::String> (base::envText ("MIVODAW_SONG"))
+                                                              : std::nullopt;
+    if (const auto first = mainwindow::chooseStartSong (paths.root, snapshot, lastSong, songVariable); first != juce::File())
+        loadSong (first);
+
+    clockFollow = base::envIsSet ("MIVODAW_CLOCK_FOLLOW") || getUiSetting ("clockFollow") == "1";
+
+    // Judged by the last song as it stood before this start opened one.
+    if (mainwindow::isFirstRun (snapshot, lastSong, songVariable.has_value()))
+    {
+        setStatus ("WELCOME - press Enter to hear your first track in ~15s (or type any genre: trap, dnb, amapiano, 128 more)");
+        chatPanel.addLine (4, "first run: the prompt is loaded - press Enter and the generator builds a full editable track "
+                              "(no account, no keys). Every note it makes is yours to drag.");
+    }
+}
+
+void MainComponent::applyStartupSwitches (bool snapshot)
+{
+
+    if (base::envText ("MIVODAW_VIEW") == "roll" && ! session.song.tracks.empty())
+    {
+        const auto& first = session.song.tracks.front();
+        pianoRoll.drumMode = isDrumName (first.sourceRef) && first.sourceKind != "audio";
+        pianoRoll.bindTrack (0, 0);
+        pianoRoll.setVisible (true);
+    }
+
+    if (base::envIsSet ("MIVODAW_CHAT_DEMO"))
+    {
+        const std::pair<int, const char*> demo[] = {
+            { 0, "make a dark garage beat at 134 with shuffled hats and a rubber sub" },
+            { 4, "agent working..." },
+            { 2, "get_song" },
+            { 2, "search_library" },
+            { 2, "search_library" },
+            { 2, "write_instrument" },
+            { 1, "Built the 2-step skeleton at 134: hats shuffled at 62% swing with velocity ghosts, a rubber sub on E1 that "
+                 "drops a fifth on the phrase turn, clipped snare on 2 and 4. The sub is a fresh Faust voice (sine + pitch-env "
+                 "+ soft clip) so every knob is yours." },
+            { 6, "garage_134 - 4 tracks changed: shuffled hat lane (+16 ghost notes), rubber sub (+8 notes, new instrument "
+                 "sub_rubber.dsp), snare +1.5 dB, master: fx_brickwall ceiling -1.5 dB" },
+            { 5, "render check: fx_trim has no 'gain' zone (it's 'level') - fixed and re-rendered clean" },
+        };
+        for (const auto& [role, text] : demo)
+            chatPanel.addLine (role, text);
+    }
+
+    if (snapshot)
+    {
+        juce::String census = "[menus] ";
+        for (int i = 0; i < studio::CommandTable::menuNames.size(); ++i)
+        {
+            int items = 0;
+            for (juce::PopupMenu::MenuItemIterator it (getMenuForIndex (i, {})); it.next();)
+                items += it.getItem().isSeparator ? 0 : 1;
+            census << studio::CommandTable::menuNames[i] << "=" << items << " ";
+        }
+        std::printf ("%s\n", census.toRawUTF8());
+        std::fflush (stdout);
+    }
+
+    if (base::envIsSet ("MIVODAW_TEST_CAPTURE"))
+    {
+        liveGrid.performanceRecording = true;
+        liveGrid.recordStartBeat = 16.0;
+        liveGrid.recorded = { { 16, 0, 0, true }, { 48, 0, 0, false }, { 24, 1, 0, true }, { 40, 1, 0, false } };
+        liveGrid.performanceRecording = false;
+        liveGrid.commitPerformance (48.0);
+        std::cout << "[capture-test] lengthBars=" << session.song.lengthBars << std::endl;
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->systemRequestedQuit();
+    }
+}
+
+void MainComponent::connectMidiInputs()
+{
+    if (auto* manager = engineLink.getDeviceManager())
+        for (const auto& input : juce::MidiInput::getAvailableDevices())
+        {
+            manager->setMidiInputDeviceEnabled (input.identifier, true);
+            manager->addMidiInputDeviceCallback (input.identifier, this);
+            midiInputIds.add (input.identifier);
+        }
+
+    // JUCE 7 announces no MIDI device changes: the engine's device manager
+    // broadcasts the changes its polling finds (the live-play issue's hot-plug
+    // check sets the polling going), and this registration hears them until
+    // it is reset.
+    if (auto* engine = engineLink.getEngine())
+    {
+        auto& devices = engine->getDeviceManager();
+        auto watcher = std::make_shared<MidiListWatcher> ([] { /* the hot-plug check */ });
+        devices.addChangeListener (watcher.get());
+        midiListConnection = base::ScopeGuard ([&devices, watcher] { devices.removeChangeListener (watcher.get()); });
+    }
+}
+
+void MainComponent::finishStatusComponents()
+{
+    saveChip.setVisible (true);
+    saveChip.setTooltip ("every edit autosaves - the chip breathes while a write is pending  -  ctrl+S saves now");
+    saveChip.isPending = [this] { return session.saveCountdown > 0; };
+    saveChip.ticksLeft = [this] { return session.saveCountdown; };
+    saveChip.lastSaveMs = [this] { return session.lastSaveMs; };
+    saveChip.onSave = [this] { saveNowAction(); };
+
+    addChildComponent (dropVeil);
+    addChildComponent (errorStack);
+    errorStack.onChanged = [this] { resized(); };
+
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+    juce::Desktop::getInstance().addGlobalMouseListener (&modalitySpy);
+
+    int order = 1;
+    for (auto* c : std::initializer_list<juce::Component*> { &playButton, &recButton, &loopButton, &undoButton, &redoButton,
+                                                             &songPickBox, &newSongButton })
+        c->setExplicitFocusOrder (order++);
+}
+
+void MainComponent::openHostMonitors()
+{
+    juce::Component::SafePointer<MainComponent> safe (this);
+
+    rtDoor = rt::openDoor (juce::Component::SafePointer<juce::Component> (this), [safe] (const juce::String& line)
+    {
+        if (auto* self = safe.getComponent())
+        {
+            self->rtBadges.apply (line);
+            self->setStatus (line);
+            self->repaint (self->layout.headerInfoRect);
+        }
+    });
+
+    boxMonitor = std::make_unique<box::Monitor> ([safe] (const juce::String& line)
+    {
+        juce::MessageManager::callAsync ([safe, line]
+        {
+            if (auto* self = safe.getComponent())
+                self->logLine (line);
+        });
+    });
+}

@@ -1,0 +1,139 @@
+// Wiring: the controls, the services' hooks and the commands this frame
+// acts on. The panels' own bindings arrive with their issues.
+#include "mainwindow/MainComponent.h"
+#include "studio/Positions.h"
+#include <cmath>
+
+using namespace mivodaw;
+
+void MainComponent::wireControls()
+{
+    // The start-up notices and the audio device are settled in the middle of
+    // the first wiring run.
+    postStartupNotices();
+    settleAudioDevice();
+
+    playButton.setButtonText ("Play");
+    playButton.onClick = [this] { togglePlayAction(); };
+    engineLink.onPlayStateChanged = [this] (bool playing)
+    {
+        playButton.setButtonText (playing ? "Stop" : "Play");
+        playButton.repaint();
+    };
+
+    auto phase = [this]
+    {
+        if (! engineLink.isPlaying())
+            return -1.0f;
+        const double b = engineLink.playheadBeat();
+        return (float) (b - std::floor (b));
+    };
+    playButton.beatPhase = phase;
+    transportLcd.beatPhase = phase;
+    transportLcd.positionText = [this] { return engineLink.positionText(); };
+    transportLcd.statusText = [this] { return studio::displayStatusText (statusText, statusLabel.getText()); };
+    jogWheel.onScrub = [this] (double beats) { engineLink.jog (beats); };
+    gearButton.isBusy = [this] { return agentBusy; };
+
+    auto& hooks = session.hooks;
+    hooks.setStatus = [this] (const juce::String& text) { setStatus (text); };
+    hooks.notify = [this] (int level, const juce::String& text) { notify (level, text); };
+    hooks.showSongName = [this] (const juce::String& name)
+    {
+        songPickBox.showSong (name);
+        if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
+            top->setName ("MIVO DAW - " + name);
+    };
+    hooks.openingSweep = [this] (bool busy) { proposalDeck.setBusy (busy); };
+    hooks.songReplaced = [this]
+    {
+        rebuildLanes();
+        const auto& song = session.song;
+        bpmLabel.setText (juce::String (song.bpm, 0) + " BPM", juce::dontSendNotification);
+        swingSlider.setValue (song.swingAmount, juce::dontSendNotification);
+    };
+    hooks.undoStateChanged = [this]
+    {
+        undoButton.setEnabled (session.history.canUndo());
+        redoButton.setEnabled (session.history.canRedo());
+        if (! layout.undoCountRect.isEmpty())
+            repaint (layout.undoCountRect.expanded (2));
+    };
+
+    auto& commands = studio.commandTable;
+    commands.bind ("transport.play", [this] { togglePlayAction(); });
+    commands.bind ("transport.stop", [this] { stopButtonAction(); });
+    commands.bind ("file.save", [this] { saveNowMenuAction(); });
+
+    undoButton.onClick = [this] { session.undo(); };
+    redoButton.onClick = [this] { session.redo(); };
+}
+
+//==============================================================================
+void MainComponent::rebuildLanes()
+{
+    detachLaneMeters();
+    lanes.clear();
+
+    for (const auto& t : session.song.tracks)
+        addAndMakeVisible (lanes.add (new TrackLane (studio, t)));
+
+    resized();
+    if (! session.songOpenPhasePending)
+        attachLaneMeters();
+}
+
+void MainComponent::attachLaneMeters()
+{
+    const int n = (int) studio.songOnShow().tracks.size();
+    for (int j = 0; j < lanes.size() && j < n; ++j)
+    {
+        lanes[j]->detachMeter();
+        if (auto* m = engineLink.trackMeasurer (j))
+            lanes[j]->attachMeter (*m);
+    }
+}
+
+void MainComponent::detachLaneMeters()
+{
+    for (auto* lane : lanes)
+        lane->detachMeter();
+}
+
+void MainComponent::engineObjectsReleasing()
+{
+    factoryPanel.rememberPotStates();
+    deviceRow.rememberPotStates();
+    inspectorPanel.forgetEngine();
+    detachLaneMeters();
+}
+
+void MainComponent::deltaApplied (const juce::String& classes)
+{
+    // A plug-in or a track may have gone: the open device faces close.
+    if (classes.contains ("trackremove") || classes.contains ("fxshape") || classes.contains ("srcswap"))
+    {
+        frostVeil.content.reset();
+        frostVeil.setVisible (false);
+    }
+
+    fxRack.rebuildModules();
+    factoryPanel.rememberPotStates();
+    for (auto* panel : { &factoryPanel, &deviceRow })
+        if (panel->isVisible())
+            panel->rebuild();
+    attachLaneMeters();
+}
+
+void MainComponent::editRebuilt()
+{
+    frostVeil.content.reset();
+    frostVeil.setVisible (false);
+    fxRack.rebuildModules();
+    factoryPanel.rememberPotStates();
+    for (auto* panel : { &factoryPanel, &deviceRow })
+        if (panel->isVisible())
+            panel->rebuild();
+    if (! session.songOpenPhasePending)
+        attachLaneMeters();
+}

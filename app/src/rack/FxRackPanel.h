@@ -1,0 +1,27 @@
+#pragma once
+// The FX rack. A stub until the rack issue builds it: it knows whose chain it
+// shows and rebuilds its modules after every engine change.
+#include "studio/PanelContext.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class FxRackPanel : public juce::Component
+{
+public:
+    explicit FxRackPanel (mivodaw::studio::PanelContext&);
+    ~FxRackPanel() override;
+
+    juce::String targetName;  // "MASTER", a track or a bus
+    int targetTrack = -1;     // -1: the master
+    int rebuildCount = 0;
+
+    // Points the rack at the master chain.
+    void showMaster();
+    void rebuildModules();
+
+    void paint (juce::Graphics&) override;
+
+private:
+    mivodaw::studio::PanelContext& context;
+
+    JUCE_DECLARE_NON_COPYABLE (FxRackPanel)
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The piano roll. A stub until the piano-roll issue builds it: it is bound
+// to a track (in drum mode for a drum source) and shown over the canvas.
+#include "studio/PanelContext.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class PianoRollEditor : public juce::Component
+{
+public:
+    explicit PianoRollEditor (mivodaw::studio::PanelContext&);
+    ~PianoRollEditor() override;
+
+    int trackIndex = -1;
+    int bindMode = 0;
+    bool drumMode = false;
+
+    void bindTrack (int track, int mode);
+
+    void paint (juce::Graphics&) override;
+
+private:
+    mivodaw::studio::PanelContext& context;
+
+    JUCE_DECLARE_NON_COPYABLE (PianoRollEditor)
+};

@@ -1,0 +1,112 @@
+#include "studio/CommandTable.h"
+#include "base/Threads.h"
+
+namespace mivodaw::studio
+{
+const juce::StringArray CommandTable::menuNames { "File", "Edit", "View", "Agent", "Connectors", "Settings" };
+
+void CommandTable::add (Command record)
+{
+    for (auto& c : commands)
+        if (c.id == record.id)
+        {
+            record.action = std::move (c.action);
+            record.enabled = std::move (c.enabled);
+            c = std::move (record);
+            return;
+        }
+
+    commands.push_back (std::move (record));
+}
+
+bool CommandTable::bind (const juce::String& id, std::function<void()> action, std::function<bool()> enabled)
+{
+    for (auto& c : commands)
+        if (c.id == id)
+        {
+            c.action = std::move (action);
+            c.enabled = std::move (enabled);
+            return true;
+        }
+    return false;
+}
+
+const Command* CommandTable::find (const juce::String& id) const
+{
+    for (auto& c : commands)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+bool CommandTable::isEnabled (const juce::String& id) const
+{
+    const auto* c = find (id);
+    return c != nullptr && c->action && (! c->enabled || c->enabled());
+}
+
+bool CommandTable::run (const juce::String& id)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (! isEnabled (id))
+        return false;
+
+    // A copy: the action may rebuild the table.
+    auto action = find (id)->action;
+    action();
+    return true;
+}
+
+bool CommandTable::keyPressed (const juce::KeyPress& key)
+{
+    for (const auto& c : commands)
+        if (c.key.isValid() && c.key == key && isEnabled (c.id))
+            return run (c.id);
+    return false;
+}
+
+juce::PopupMenu CommandTable::menuFor (const juce::String& menuName)
+{
+    juce::PopupMenu menu;
+    for (const auto& c : commands)
+    {
+        if (c.menu != menuName || c.menuItem.isEmpty())
+            continue;
+
+        juce::PopupMenu::Item item (c.menuItem);
+        item.isEnabled = isEnabled (c.id);
+        item.shortcutKeyDescription = c.keyText;
+        item.action = [this, id = c.id] { run (id); };
+        menu.addItem (std::move (item));
+    }
+    return menu;
+}
+
+void addFrameCommands (CommandTable& table)
+{
+    Command play;
+    play.id = "transport.play";
+    play.section = "TRANSPORT + VIEW";
+    play.key = juce::KeyPress (juce::KeyPress::spaceKey);
+    play.keyText = "space";
+    play.help = "play / stop";
+    table.add (play);
+
+    Command stop;
+    stop.id = "transport.stop";
+    stop.section = "TRANSPORT + VIEW";
+    stop.help = "stop the transport";
+    stop.otherWayIn = "controller action and the factory port's stop";
+    table.add (stop);
+
+    Command save;
+    save.id = "file.save";
+    save.section = "TRANSPORT + VIEW";
+    save.key = juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, 0);
+    save.keyText = "ctrl+S";
+    save.help = "save the song";
+    save.menu = "File";
+    save.menuItem = "Save Now";
+    table.add (save);
+}
+} // namespace mivodaw::studio

@@ -1,0 +1,454 @@
+#include "studio/EngineLink.h"
+#include "base/Env.h"
+#include "base/Threads.h"
+#include "bridge/BridgeRoutines.h"
+#include "bridge/ProgramEngine.h"
+#include "studio/Positions.h"
+#include <algorithm>
+#include <cstdio>
+
+namespace mivodaw::studio
+{
+// The window's Link listener: a start or stop that came from the session is
+// remembered so that the stop action does not hand it back.
+struct EngineLink::LinkBridge : public audio::AbletonLink::Listener
+{
+    explicit LinkBridge (EngineLink& o) : owner (o) {}
+    void linkStartStopChanged (bool) override { owner.linkStartStopFromSession = true; }
+    EngineLink& owner;
+};
+
+EngineLink::EngineLink (const TakeStand& t) : takes (t), linkBridge (std::make_unique<LinkBridge> (*this)) {}
+
+EngineLink::~EngineLink()
+{
+    detachMasterMeter();
+    edit.reset();
+    if (teardownTrace)
+        teardownTrace ("edit");
+    engine.reset();
+    if (teardownTrace)
+        teardownTrace ("engine");
+}
+
+void EngineLink::createEngine (const base::ProjectPaths& paths, bool openAudioDevice)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    detachMasterMeter();
+    edit.reset();
+    engine = createProgramEngine (paths, openAudioDevice);
+}
+
+void EngineLink::addListener (Listener* l)
+{
+    if (l != nullptr && std::find (listeners.begin(), listeners.end(), l) == listeners.end())
+        listeners.push_back (l);
+}
+
+void EngineLink::removeListener (Listener* l)
+{
+    listeners.erase (std::remove (listeners.begin(), listeners.end(), l), listeners.end());
+}
+
+template <typename Fn>
+void EngineLink::callListeners (Fn&& fn)
+{
+    // A copy: a listener may remove itself (or another) while it is called.
+    const auto current = listeners;
+    for (auto* l : current)
+        if (std::find (listeners.begin(), listeners.end(), l) != listeners.end())
+            fn (*l);
+}
+
+juce::AudioDeviceManager* EngineLink::getDeviceManager() const noexcept
+{
+    return engine != nullptr ? &engine->getDeviceManager().deviceManager : nullptr;
+}
+
+const Song& EngineLink::songOnShow() const
+{
+    static const Song empty;
+    return takes.songOnShow (editedSong != nullptr ? *editedSong : empty);
+}
+
+//==============================================================================
+bool EngineLink::applySongDelta (const Song& target, bool allowTrackCountChange, bool* rebuildRequired)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (rebuildRequired != nullptr)
+        *rebuildRequired = false;
+
+    if (edit == nullptr || isDeltaDisabled())
+        return false;
+
+    callListeners ([] (Listener& l) { l.engineObjectsReleasing(); });
+
+    juce::String classes;
+    const bool applied = deltaStep ? deltaStep (*edit, engineSong, target, allowTrackCountChange, &classes, rebuildRequired)
+                                   : mivodaw::applySongDelta (edit.get(), engineSong, target, allowTrackCountChange, &classes,
+                                                              rebuildRequired);
+    if (! applied)
+        return false;
+
+    engineSong = target;
+    applyMuteSoloToEngine();
+    rebindControllers();
+    callListeners ([&] (Listener& l) { l.deltaApplied (classes); });
+    return true;
+}
+
+void EngineLink::rebuildEngine (const Song& song)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (engine == nullptr)
+        return;
+
+    if (base::envIsSet ("MIVODAW_SNAP_LISTENLIVE"))
+    {
+        std::printf ("LISTENLIVE rebuildEngine listen=%d isProp=%d\n", takes.listeningTake ? 1 : 0,
+                     &song == &takes.takeSong ? 1 : 0);
+        std::fflush (stdout);
+    }
+
+    callListeners ([] (Listener& l) { l.engineObjectsReleasing(); });
+    detachMasterMeter();
+    controllerBindings.clear();
+
+    if (edit != nullptr)
+        edit->getAbletonLink().removeListener (linkBridge.get());
+
+    rebuildEdit (*engine, edit, song);
+
+    if (edit != nullptr)
+    {
+        auto& link = edit->getAbletonLink();
+        link.addListener (linkBridge.get());
+        if (link.isEnabled() != linkEnabled)
+            link.setEnabled (linkEnabled);
+        if (link.isStartStopSyncEnabled() != linkEnabled)
+            link.enableStartStopSync (linkEnabled);
+
+        if (! (isSongOpening && isSongOpening()))
+            attachMasterMeter();
+    }
+
+    applyLoopRange();
+    engineSong = song;
+
+    if (edit != nullptr)
+    {
+        applyMuteSoloToEngine();
+        applyClickSettings();
+        rebindControllers();
+        edit->getTransport().ensureContextAllocated (false);
+    }
+
+    callListeners ([] (Listener& l) { l.editRebuilt(); });
+}
+
+void EngineLink::applySongOrRebuild (const Song& song, bool allowTrackCountChange)
+{
+    if (! applySongDelta (song, allowTrackCountChange))
+        rebuildEngine (song);
+}
+
+void EngineLink::applyMuteSoloToEngine()
+{
+    if (edit != nullptr)
+        applyMuteSoloToEdit (*edit, mutedTracks, soloedTracks);
+}
+
+void EngineLink::resetMuteSoloFromSong (const Song& song)
+{
+    mutedTracks.clear();
+    soloedTracks.clear();
+    for (size_t i = 0; i < song.tracks.size(); ++i)
+        if (song.tracks[i].muted)
+            mutedTracks.insert ((int) i);
+}
+
+void EngineLink::rebindControllers()
+{
+    controllerBindings.clear();
+    if (edit != nullptr && editedSong != nullptr)
+        controllerBindings = bindControllers (*edit, *editedSong);
+}
+
+void EngineLink::applyClickSettings()
+{
+    auto& e = *edit;
+    if (e.clickTrackEnabled.get() != click.on)
+        e.clickTrackEnabled = click.on;
+    if (e.clickTrackRecordingOnly.get() != click.recordingOnly)
+        e.clickTrackRecordingOnly = click.recordingOnly;
+    if (e.clickTrackEmphasiseBars.get() != click.emphasiseBars)
+        e.clickTrackEmphasiseBars = click.emphasiseBars;
+    if (const auto g = clickGainForEdit (click.gain); e.clickTrackGain.get() != g)
+        e.clickTrackGain = g;
+    e.setCountInMode (static_cast<audio::CountIn> (juce::jlimit (0, 4, click.countIn)));
+}
+
+juce::StringArray EngineLink::knownPluginNamesAction() const
+{
+    return engine != nullptr ? knownEffectPluginNames (*engine) : juce::StringArray();
+}
+
+audio::Plugin* EngineLink::trackPluginAt (int track, int slot) const
+{
+    if (edit == nullptr || slot < 0)
+        return nullptr;
+
+    const auto tracks = audio::getAudioTracks (*edit);
+    if (! juce::isPositiveAndBelow (track, tracks.size()))
+        return nullptr;
+
+    int index = 0;
+    for (auto* p : tracks[track]->pluginList)
+    {
+        if (dynamic_cast<audio::VolumeAndPanPlugin*> (p) != nullptr || dynamic_cast<audio::LevelMeterPlugin*> (p) != nullptr)
+            continue;
+        if (index++ == slot)
+            return p;
+    }
+    return nullptr;
+}
+
+audio::LevelMeasurer* EngineLink::trackMeasurer (int audioTrack) const
+{
+    if (edit == nullptr)
+        return nullptr;
+
+    const auto tracks = audio::getAudioTracks (*edit);
+    if (! juce::isPositiveAndBelow (audioTrack, tracks.size()))
+        return nullptr;
+
+    auto* meter = tracks[audioTrack]->getLevelMeterPlugin();
+    return meter != nullptr ? &meter->measurer : nullptr;
+}
+
+//==============================================================================
+void EngineLink::markEngineOutOfDate (juce::uint32 now)
+{
+    engineUpdatePending = true;
+    engineUpdateMs = now;
+}
+
+bool EngineLink::applyDeferredUpdate (juce::uint32 now)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (! engineUpdatePending || edit == nullptr || takes.takeHeard() || ! isPlaying() || editedSong == nullptr)
+        return false;
+
+    if (now - engineUpdateMs <= 150)
+        return false;
+
+    bool rebuildRequired = false;
+    if (applySongDelta (*editedSong, false, &rebuildRequired))
+    {
+        engineUpdatePending = false;
+        return true;
+    }
+
+    if (! rebuildRequired)
+        return false; // refused as a whole: tried again next tick
+
+    // The delta stopped half way: the edit no longer mirrors any song.
+    const double position = positionSeconds();
+    rebuildEngine (*editedSong);
+    engineUpdatePending = false;
+
+    if (edit != nullptr)
+    {
+        auto& transport = edit->getTransport();
+        transport.setPosition (position);
+        transport.play (false);
+    }
+    return true;
+}
+
+//==============================================================================
+bool EngineLink::isPlaying() const noexcept
+{
+    return edit != nullptr && edit->getTransport().isPlaying();
+}
+
+double EngineLink::positionSeconds() const noexcept
+{
+    return edit != nullptr ? edit->getTransport().getPosition() : 0.0;
+}
+
+double EngineLink::heardSongSeconds() const
+{
+    if (edit == nullptr)
+        return 0.0;
+
+    const auto& song = songOnShow();
+    return edit->tempoSequence.toTime (songToEngineBeats (song, std::max (0.0, songLengthInBeats (song))));
+}
+
+void EngineLink::startPlayback()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (runPendingOpenPhase)
+        runPendingOpenPhase();
+
+    if (edit == nullptr)
+        return;
+
+    if (engineUpdatePending && ! takes.takeHeard() && ! isPlaying() && editedSong != nullptr)
+    {
+        applySongOrRebuild (*editedSong, false);
+        engineUpdatePending = false;
+    }
+
+    if (runPendingOpenPhase)
+        runPendingOpenPhase();
+
+    if (edit == nullptr)
+        return;
+
+    if (isPlaying())
+    {
+        stopPlayback();
+        return;
+    }
+
+    double start = positionSeconds();
+    if (loopOn && loopStart < loopEnd)
+        start = beatsToSeconds (loopStart);
+    else if (start >= heardSongSeconds())
+        start = 0.0;
+
+    auto& transport = edit->getTransport();
+    transport.setPosition (start);
+    transport.play (false);
+
+    if (onPlayStateChanged)
+        onPlayStateChanged (true);
+
+    if (linkEnabled && ! linkStartStopFromSession && edit->getAbletonLink().isEnabled())
+        edit->getAbletonLink().requestStartStopChange (true);
+}
+
+void EngineLink::stopPlayback()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (base::envIsSet ("MIVODAW_SNAP_LISTENLIVE"))
+    {
+        std::printf ("LISTENLIVE stopPlayback listen=%d\n", takes.listeningTake ? 1 : 0);
+        std::fflush (stdout);
+    }
+
+    if (edit != nullptr)
+        edit->getTransport().stop (false, false, true);
+
+    if (onPlayStateChanged)
+        onPlayStateChanged (false);
+
+    if (linkEnabled && ! linkStartStopFromSession && edit != nullptr && edit->getAbletonLink().isEnabled())
+        edit->getAbletonLink().requestStartStopChange (false);
+}
+
+void EngineLink::applyLoopRange()
+{
+    if (edit == nullptr)
+        return;
+
+    auto& transport = edit->getTransport();
+    const bool hasRange = loopStart >= 0.0 && loopStart < loopEnd;
+    if (hasRange)
+        transport.setLoopRange ({ beatsToSeconds (loopStart), beatsToSeconds (loopEnd) });
+    transport.setLooping (loopOn && hasRange);
+}
+
+//==============================================================================
+double EngineLink::beatsToSeconds (double songBeat) const
+{
+    if (edit == nullptr)
+        return 0.0;
+
+    return edit->tempoSequence.toTime (songToEngineBeats (songOnShow(), songBeat));
+}
+
+double EngineLink::secondsToBeats (double seconds) const
+{
+    if (edit == nullptr)
+        return 0.0;
+
+    return engineToSongBeats (songOnShow(), edit->tempoSequence.toBeats (seconds));
+}
+
+void EngineLink::seek (double songBeat)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (edit != nullptr)
+        edit->getTransport().setPosition (beatsToSeconds (songBeat));
+}
+
+void EngineLink::jog (double deltaBeats)
+{
+    if (edit != nullptr)
+        seek (std::max (0.0, playheadBeat() + deltaBeats));
+}
+
+double EngineLink::playheadBeat() const
+{
+    return edit != nullptr ? secondsToBeats (positionSeconds()) : 0.0;
+}
+
+juce::String EngineLink::positionText() const
+{
+    if (edit == nullptr)
+        return studio::positionText (songOnShow(), 0.0, 0.0);
+
+    const double t = positionSeconds();
+    return studio::positionText (songOnShow(), secondsToBeats (t), t);
+}
+
+//==============================================================================
+void EngineLink::attachMasterMeter()
+{
+    detachMasterMeter();
+    if (edit == nullptr)
+        return;
+
+    for (auto* p : edit->getMasterPluginList())
+        if (auto* meter = dynamic_cast<audio::LevelMeterPlugin*> (p))
+        {
+            masterLevelClient.reset();
+            meter->measurer.addClient (masterLevelClient);
+            masterMeasurer = &meter->measurer;
+            masterMeterOn = true;
+            return;
+        }
+}
+
+void EngineLink::detachMasterMeter()
+{
+    if (masterMeasurer != nullptr)
+        masterMeasurer->removeClient (masterLevelClient);
+
+    masterMeasurer = nullptr;
+    masterMeterOn = false;
+}
+
+float EngineLink::readMasterLevel()
+{
+    if (! masterMeterOn)
+        return masterLevelDb;
+
+    const float now = std::max (masterLevelClient.getAndClearLevelDb (0), masterLevelClient.getAndClearLevelDb (1));
+    masterLevelDb = now >= masterLevelDb ? now : std::max (now, masterLevelDb - 1.5f);
+    return masterLevelDb;
+}
+
+void EngineLink::kickIdlePlayHead()
+{
+    if (edit == nullptr || ! isPlaying())
+        return;
+
+    if (auto* context = edit->getCurrentPlaybackContext())
+        if (context->getPlayHead().isStopped())
+            context->getPlayHead().play();
+}
+} // namespace mivodaw::studio

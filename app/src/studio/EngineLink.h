@@ -1,0 +1,190 @@
+#pragma once
+// The engine, its live edit and its transport, as the window and its panels
+// see them. The edit mirrors one song (engineSong); a change reaches it in
+// place by the edit delta, or by replacing the edit with one built anew.
+// Panels never hold engine objects across that: whatever they got from a
+// query here (getEdit, trackPluginAt, a track's meter) is valid until the
+// next delta or rebuild, and every listener hears engineObjectsReleasing()
+// before either happens, then deltaApplied() or editRebuilt() after it.
+//
+// The transport side is the window's: play and stop (with the catch-up of
+// edits made while stopped), seek and jog in song beats, the playhead, the
+// position text, the master level, and the deferred update of edits made
+// while playing. Message thread; the audio thread only renders.
+#include "bridge/EngineSync.h"
+#include "studio/TakeStand.h"
+#include <juce_core/juce_core.h>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace mivodaw::studio
+{
+class EngineLink
+{
+public:
+    explicit EngineLink (const TakeStand&);
+    // The edit goes before the engine.
+    ~EngineLink();
+    // Told "edit", then "engine", as each is destroyed here (tests watch the order).
+    std::function<void (const char* gone)> teardownTrace;
+
+    //==============================================================================
+    // The engine ("mivodaw", the program's behaviour for the project, pan law,
+    // plug-in types, scanned plug-in list); the device opens when asked
+    // (the null device under MIVODAW_NULL_AUDIO).
+    void createEngine (const base::ProjectPaths&, bool openAudioDevice = true);
+
+    audio::Engine* getEngine() const noexcept { return engine.get(); }
+    audio::Edit* getEdit() const noexcept { return edit.get(); }
+    juce::AudioDeviceManager* getDeviceManager() const noexcept;
+
+    // The song the live edit mirrors (the `current` of every delta).
+    const Song& getEngineSong() const noexcept { return engineSong; }
+
+    // The song being edited; the session points this at its song.
+    const Song* editedSong = nullptr;
+    const Song& songOnShow() const;
+
+    //==============================================================================
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        // Before a delta or a rebuild: let go of every engine object held.
+        virtual void engineObjectsReleasing() {}
+        virtual void deltaApplied (const juce::String& /*changeClasses*/) {}
+        virtual void editRebuilt() {}
+    };
+    void addListener (Listener*);
+    void removeListener (Listener*);
+
+    //==============================================================================
+    // Synchronisation.
+
+    // The difference between engineSong and `target` applied in place; false
+    // when there is no edit, MIVODAW_NO_DELTA is set or the delta refused.
+    // `rebuildRequired` tells that a refused delta left the edit half changed.
+    bool applySongDelta (const Song& target, bool allowTrackCountChange, bool* rebuildRequired = nullptr);
+
+    // The delta itself (the bridge's applySongDelta over the live edit); a
+    // seam so tests can stand in for a delta that stops half way.
+    using DeltaStep = std::function<bool (audio::Edit&, const Song& current, const Song& target, bool allowTrackCountChange,
+                                          juce::String* changeClasses, bool* rebuildRequired)>;
+    DeltaStep deltaStep;
+
+    // Replaces the edit by one built from the song; re-applies mute and solo,
+    // click settings, loop, Link switch and controller bindings, attaches
+    // the master meter (not while a song is being opened).
+    void rebuildEngine (const Song&);
+
+    // The delta, else a rebuild.
+    void applySongOrRebuild (const Song&, bool allowTrackCountChange);
+
+    void applyMuteSoloToEngine();
+
+    // Mute and solo by engine audio-track index (song tracks, then buses).
+    std::set<int> mutedTracks, soloedTracks;
+    // Mute set = the tracks whose song marks them muted; solo set emptied.
+    void resetMuteSoloFromSong (const Song&);
+
+    std::vector<std::pair<int, audio::AutomatableParameter*>> controllerBindings;
+
+    // The scanned plug-ins that are not instruments (for the FX rack).
+    juce::StringArray knownPluginNamesAction() const;
+
+    // A track's plug-in at a slot, not counting fader and meter; null when none.
+    audio::Plugin* trackPluginAt (int track, int slot) const;
+
+    // The level measurer of an engine audio track; null when none.
+    audio::LevelMeasurer* trackMeasurer (int audioTrack) const;
+
+    //==============================================================================
+    // Edits made while playing reach the edit by delta only, more than 150 ms
+    // after the last one, retried every tick until the delta succeeds. A
+    // delta that left the edit half changed is rebuilt at once, keeping the
+    // position and the play state.
+    bool engineUpdatePending = false;
+    juce::uint32 engineUpdateMs = 0;
+    void markEngineOutOfDate (juce::uint32 now);
+    // One tick of the deferred update; true when the edit changed.
+    bool applyDeferredUpdate (juce::uint32 now);
+
+    //==============================================================================
+    // Transport.
+    bool isPlaying() const noexcept;
+    double positionSeconds() const noexcept;
+
+    // Play from the loop start (loop on and a range), the current position,
+    // or 0 when that is at or past the end of the heard song; a toggle: stops
+    // when playing. Runs the pending open phase first and catches the edit up
+    // with edits made while stopped.
+    void startPlayback();
+    void stopPlayback();
+    void togglePlayAction() { startPlayback(); }
+    void stopButtonAction() { stopPlayback(); }
+
+    bool loopOn = false;                      // the Loop button
+    double loopStart = -1.0, loopEnd = -1.0;  // beats; negative: no loop
+    void applyLoopRange();
+
+    // Heard when the transport starts or stops: the play button's text.
+    std::function<void (bool playing)> onPlayStateChanged;
+    // The second phase of a song opening, when one is pending.
+    std::function<void()> runPendingOpenPhase;
+    // True while a song is being opened (no meters until it is done).
+    std::function<bool()> isSongOpening;
+
+    //==============================================================================
+    // Positions in song beats over the song on show.
+    double beatsToSeconds (double songBeat) const;
+    double secondsToBeats (double seconds) const;
+    void seek (double songBeat);
+    void jog (double deltaBeats);
+    double playheadBeat() const;
+    juce::String positionText() const;
+    // The heard song's length in seconds of the edit's tempo sequence.
+    double heardSongSeconds() const;
+
+    //==============================================================================
+    // The master level, read and cleared from the master meter: the louder
+    // channel in dB, rising at once and falling at most 1.5 dB per read.
+    float masterLevelDb = -100.0f;
+    bool masterMeterOn = false;
+    float readMasterLevel();
+
+    // A transport that plays with an idle play head is started again.
+    void kickIdlePlayHead();
+
+    //==============================================================================
+    struct ClickSettings
+    {
+        bool on = false, recordingOnly = false, emphasiseBars = true;
+        float gain = 0.6f;
+        int countIn = 0;
+    } click;
+    bool linkEnabled = false;
+    bool linkStartStopFromSession = false;
+
+    // The click gain the edit gets: the setting clamped to 0.2 .. 1.0.
+    static float clickGainForEdit (float setting) noexcept { return juce::jlimit (0.2f, 1.0f, setting); }
+
+private:
+    struct LinkBridge;
+    void attachMasterMeter();
+    void detachMasterMeter();
+    void applyClickSettings();
+    void rebindControllers();
+
+    const TakeStand& takes;
+    std::unique_ptr<audio::Engine> engine;
+    std::unique_ptr<audio::Edit> edit;
+    Song engineSong;
+    audio::LevelMeasurer::Client masterLevelClient;
+    audio::LevelMeasurer* masterMeasurer = nullptr;
+    std::unique_ptr<LinkBridge> linkBridge;
+    std::vector<Listener*> listeners;
+    template <typename Fn> void callListeners (Fn&&);
+
+    JUCE_DECLARE_NON_COPYABLE (EngineLink)
+};
+} // namespace mivodaw::studio

@@ -1,0 +1,40 @@
+#pragma once
+// The one interface a panel receives: the song (read), the way to change it
+// (commit), the engine link, the agent link and the take stand, the command
+// table, the activity transcript and the clock. Panels keep a reference to it
+// for their lifetime and never reach the window or another panel otherwise.
+// Later issues add the selection, the block clipboard, the played-notes ring
+// and the card maker. Message thread.
+#include "agentlink/AgentLink.h"
+#include "studio/CommandTable.h"
+#include "studio/EngineLink.h"
+#include "studio/SongSession.h"
+#include "studio/TakeStand.h"
+
+namespace mivodaw::studio
+{
+class PanelContext
+{
+public:
+    virtual ~PanelContext() = default;
+
+    // The song being edited, and the song on show (the take while it is heard).
+    virtual const Song& song() const = 0;
+    virtual const Song& songOnShow() const = 0;
+
+    // A hand edit (see SongSession::commit).
+    virtual void commit (Song newSong, const juce::String& label) = 0;
+
+    virtual SongSession& session() = 0;
+    virtual EngineLink& engineLink() = 0;
+    virtual AgentLink& agentLink() = 0;
+    virtual TakeStand& takeStand() = 0;
+    virtual CommandTable& commands() = 0;
+
+    // One line of the activity transcript ("[ui] ...").
+    virtual void logLine (const juce::String& line) = 0;
+
+    // The clock every animation and timeout reads.
+    virtual juce::uint32 nowMs() const = 0;
+};
+} // namespace mivodaw::studio

@@ -1,0 +1,87 @@
+#include "studio/Positions.h"
+#include "bridge/BridgeRoutines.h"
+#include <cmath>
+
+namespace mivodaw::studio
+{
+double barsToBeats (const Song& song, double bar) { return song.barToBeat (bar); }
+double beatsToBars (const Song& song, double songBeat) { return song.beatToBar (songBeat); }
+
+double beatUnitAt (const Song& song, double bar)
+{
+    int den = 4;
+    for (const auto& p : song.meterMap)
+        if (p.bar <= bar + 1.0e-9)
+            den = p.den;
+
+    return den > 0 ? 4.0 / den : 1.0;
+}
+
+double songToEngineBeats (const Song& song, double songBeat)
+{
+    return toWorldBeat (song, std::max (0.0, songBeat));
+}
+
+double engineToSongBeats (const Song& song, double engineBeat)
+{
+    return fromWorldBeat (song, engineBeat);
+}
+
+juce::String positionText (const Song& song, double c, double t)
+{
+    t = std::max (0.0, t);
+    const int minutes = (int) t / 60;
+    const double secs = t - 60.0 * minutes;
+
+    long bar = 0;
+    double q = 0.0, unit = 1.0;
+
+    if (song.meterMap.empty())
+    {
+        bar = (long) std::floor (c / 4.0);
+        q = std::max (0.0, c - 4.0 * (double) bar);
+    }
+    else
+    {
+        // The meter point in force at c.
+        const SongMeterPoint* inForce = nullptr;
+        double inForceBeat = 0.0;
+        for (const auto& p : song.meterMap)
+        {
+            const double b = song.barToBeat (p.bar);
+            if (b <= c + 1.0e-9)
+            {
+                inForce = &p;
+                inForceBeat = b;
+            }
+        }
+
+        if (inForce == nullptr)
+        {
+            bar = (long) std::floor (c / 4.0);
+        }
+        else
+        {
+            const double perBar = inForce->num * 4.0 / inForce->den;
+            bar = (long) std::floor ((c - inForceBeat) / perBar + inForce->bar);
+        }
+
+        q = std::max (0.0, c - song.barToBeat ((double) bar));
+        unit = std::max (0.05, beatUnitAt (song, (double) bar));
+    }
+
+    const auto beat = (long) std::floor (q / unit);
+    const auto sixteenth = (long) std::floor ((q - (double) beat * unit) * 4.0);
+
+    return juce::String (bar + 1) + "." + juce::String (beat + 1) + "." + juce::String (sixteenth + 1) + "  |  "
+           + juce::String (minutes) + ":" + juce::String (secs, 1).paddedLeft ('0', 4);
+}
+
+juce::String displayStatusText (const juce::String& statusText, const juce::String& labelText)
+{
+    if (statusText.isEmpty())
+        return labelText;
+
+    return labelText.isNotEmpty() ? statusText + "  -  " + labelText : statusText;
+}
+} // namespace mivodaw::studio

@@ -1,0 +1,59 @@
+#pragma once
+// The window's 30 Hz pulse as one ordered table: each entry is a named duty
+// with its cadence, run in table order on every tick whose count it matches.
+// The tick count advances at a fixed place in the table (duties before it see
+// the count n at the start of the tick, duties after it n + 1), and a duty
+// may end the tick early. The timer itself holds no logic: it calls tick().
+// Message thread; "now" is theme::nowMs().
+#include <juce_core/juce_core.h>
+#include <functional>
+#include <vector>
+
+namespace mivodaw::studio
+{
+class Pulse
+{
+public:
+    // Runs when the tick count (before or after the advance, by where the
+    // entry stands) modulo `every` equals `phase`.
+    struct Cadence
+    {
+        int every = 1;
+        int phase = 0;
+    };
+
+    static Cadence everyTick() { return {}; }
+    static Cadence every (int n, int phase = 0) { return { n, phase }; }
+
+    struct Entry
+    {
+        juce::String name;
+        Cadence cadence;
+        std::function<void (juce::uint32 now)> duty; // empty for the advance itself
+        bool advance = false;
+    };
+
+    void add (juce::String name, Cadence, std::function<void (juce::uint32 now)> duty);
+
+    // The place where the tick count advances.
+    void addAdvance();
+
+    // One tick: every due entry in order.
+    void tick();
+
+    // Ends the current tick after the duty that calls it.
+    void endTickEarly() noexcept { endEarly = true; }
+
+    // The names that run on a tick whose count is n at its start.
+    juce::StringArray dueAt (int n) const;
+
+    int timerTicks = 0;
+    const std::vector<Entry>& entries() const noexcept { return table; }
+
+private:
+    static bool due (const Cadence&, int count) noexcept;
+
+    std::vector<Entry> table;
+    bool endEarly = false;
+};
+} // namespace mivodaw::studio

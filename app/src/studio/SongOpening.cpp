@@ -1,0 +1,254 @@
+// Opening a song (with crash-journal recovery), the second phase that builds
+// its engine edit, and adopting a save made by another window.
+#include "studio/SongSession.h"
+#include "base/ActivitySink.h"
+#include "base/Env.h"
+#include "base/Threads.h"
+#include "base/UiSettings.h"
+#include "bridge/BridgeRoutines.h"
+#include "song/SongFile.h"
+#include "studio/SongJournal.h"
+#include "theme/UiClock.h"
+#include <cmath>
+#include <cstdio>
+
+namespace mivodaw::studio
+{
+double SongSession::barsCoveringAudio (const Song& s)
+{
+    double end = 0.0;
+    for (const auto& t : s.tracks)
+        for (const auto& c : t.audioClips)
+            if (c.lengthBeats > 0.0)
+                end = std::max (end, c.startBeat + c.lengthBeats);
+
+    return std::ceil (s.beatToBar (end) - 1.0e-9);
+}
+
+bool SongSession::recoverFromJournal (const juce::File& file)
+{
+    const auto name = file.getFileNameWithoutExtension();
+    const auto entries = journalEntries (journalFolder(), name);
+
+    for (int i = entries.size(); --i >= 0;)
+    {
+        const auto& entry = entries.getReference (i);
+        const auto text = entry.loadFileAsString();
+        if (text.trim().isEmpty())
+            continue;
+
+        const auto parsed = parseSongText (text);
+        if (parsed.isVoid())
+            continue;
+
+        Song recovered;
+        if (! songFromVar (parsed, recovered))
+            continue;
+
+        song = std::move (recovered);
+        saveSong (song, file);
+        logLine ("[ui] RECOVERED " + file.getFileName() + " from journal " + entry.getFileName());
+        activitySink().addLine (1, "Recovered your session from the crash journal (" + entry.getFileName()
+                                       + "). Nothing was lost - the journal keeps your last 15 saves per song.");
+        return true;
+    }
+    return false;
+}
+
+bool SongSession::loadSong (const juce::File& file)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    engine.stopPlayback();
+
+    Song read;
+    if (mivodaw::loadSong (file, read))
+    {
+        song = std::move (read);
+    }
+    else if (! recoverFromJournal (file))
+    {
+        if (hooks.notify)
+            hooks.notify (2, "failed to parse " + file.getFileName());
+        if (hooks.showSongName)
+            hooks.showSongName (songName);
+        return false;
+    }
+
+    song.lengthBars = std::max (song.lengthBars, barsCoveringAudio (song));
+
+    const auto oldName = songName;
+    songFile = file;
+    songName = file.getFileNameWithoutExtension();
+    if (hooks.showSongName)
+        hooks.showSongName (songName);
+
+    if (! base::envIsSet ("MIVODAW_SNAPSHOT") && ! songName.startsWith ("_"))
+        setUiSetting ("lastSong", songName);
+
+    // A take of the song left behind is not this song's.
+    takes.hasPendingTake = takes.auditioningTake = takes.listeningTake = false;
+    takes.takeStreaming = takes.takeSwapPending = false;
+    takes.takeSong = Song();
+
+    history.switchSong (oldName, songName);
+    if (hooks.undoStateChanged)
+        hooks.undoStateChanged();
+
+    engine.resetMuteSoloFromSong (song);
+
+    ++openGeneration;
+    songOpenPhasePending = true;
+    setStatus ("opening " + songName + " - wiring " + juce::String ((int) song.tracks.size()) + " tracks...");
+    if (hooks.openingSweep)
+        hooks.openingSweep (true);
+
+    openStartTicks = juce::Time::getHighResolutionTicks();
+    if (hooks.songReplaced)
+        hooks.songReplaced();
+
+    juce::WeakReference<SongSession> weak (this);
+    const int generation = openGeneration;
+    juce::MessageManager::callAsync ([weak, generation]
+    {
+        if (auto* s = weak.get(); s != nullptr && s->openGeneration == generation)
+            s->afterSongOpened();
+    });
+    return true;
+}
+
+void SongSession::afterSongOpened()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (! songOpenPhasePending)
+        return;
+
+    songOpenPhasePending = false;
+    const auto t1 = juce::Time::getHighResolutionTicks();
+
+    engine.rebuildEngine (takes.songOnShow (song));
+
+    if (hooks.openingSweep)
+        hooks.openingSweep (false);
+
+    if (base::perfLinesOn())
+    {
+        const auto ms = [] (juce::int64 ticks) { return juce::Time::highResolutionTicksToSeconds (ticks) * 1000.0; };
+        std::printf ("PERF open phase1 ms=%.1f phase2 ms=%.1f tracks=%d\n", ms (t1 - openStartTicks),
+                     ms (juce::Time::getHighResolutionTicks() - t1), (int) song.tracks.size());
+        std::fflush (stdout);
+    }
+
+    // A take of this song left on disk.
+    const auto songs = paths.songsFolder();
+    const auto prop = songs.getChildFile ("_prop_" + songName + ".json");
+    const auto preview = songs.getChildFile ("_prop_" + songName + ".preview");
+    const auto wav = songs.getChildFile ("_prop_" + songName + ".wav");
+
+    if (prop.existsAsFile() && preview.existsAsFile())
+    {
+        prop.deleteFile();
+        preview.deleteFile();
+        wav.deleteFile();
+        logLine ("[ui] cleared an orphaned time-machine preview");
+    }
+    else if (prop.existsAsFile())
+    {
+        Song take;
+        if (mivodaw::loadSong (prop, take) && songToText (take) == songToText (song))
+        {
+            prop.deleteFile();
+            wav.deleteFile();
+            logLine ("[ui] cleared a no-op leftover take (identical to the song)");
+        }
+        else
+        {
+            logLine ("[ui] found a pending take for " + songName);
+            if (hooks.loadTake)
+                hooks.loadTake ("_prop_" + songName);
+        }
+    }
+    else
+    {
+        preview.deleteFile();
+    }
+
+    setStatus (songName + "  |  " + juce::String ((int) song.tracks.size()) + " tracks");
+    songFileTime = songFile.existsAsFile() ? songFile.getLastModificationTime().toMilliseconds() : 0;
+    syncWarned = false;
+}
+
+void SongSession::reloadSongFromDisk()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    Song read;
+    const auto parsed = parseSongText (songFile.loadFileAsString());
+    if (parsed.isVoid() || ! songFromVar (parsed, read))
+    {
+        loadSong (songFile);
+        return;
+    }
+
+    pushUndo();
+    song = std::move (read);
+    songFileTime = songFile.getLastModificationTime().toMilliseconds();
+    song.lengthBars = std::max (song.lengthBars, barsCoveringAudio (song));
+    engine.resetMuteSoloFromSong (song);
+    engine.applySongOrRebuild (song, true);
+
+    if (hooks.songReplaced)
+        hooks.songReplaced();
+}
+
+//==============================================================================
+SongSession::OutsideChange SongSession::decideOutsideChange (juce::int64 fileTime, juce::int64 knownTime, bool busy,
+                                                             bool mouseDown, bool editsPending)
+{
+    if (fileTime == knownTime)
+        return OutsideChange::none;
+    if (knownTime == 0)
+        return OutsideChange::record;
+    if (busy || mouseDown)
+        return editsPending ? OutsideChange::warn : OutsideChange::wait;
+    return editsPending ? OutsideChange::warn : OutsideChange::adopt;
+}
+
+SongSession::OutsideChange SongSession::checkOutsideChange (bool busy, bool mouseDown)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (songFile.getFullPathName().isEmpty() || ! songFile.existsAsFile())
+        return OutsideChange::none;
+
+    const auto t = songFile.getLastModificationTime().toMilliseconds();
+    const auto decision = decideOutsideChange (t, songFileTime, busy, mouseDown, saveCountdown >= 0);
+
+    switch (decision)
+    {
+        case OutsideChange::record:
+            songFileTime = t;
+            break;
+
+        case OutsideChange::adopt:
+            songFileTime = t;
+            syncWarned = false;
+            reloadSongFromDisk();
+            logLine ("[sync] adopted changes from another window");
+            setStatus ("synced from another window");
+            break;
+
+        case OutsideChange::warn:
+            if (! syncWarned)
+            {
+                syncWarned = true;
+                logLine ("[sync] '" + songName + "' changed in another window while this one has edits pending - your next save overwrites theirs");
+                setStatus ("song changed in another window (edits pending here)");
+            }
+            break;
+
+        case OutsideChange::none:
+        case OutsideChange::wait:
+            break;
+    }
+
+    return decision;
+}
+} // namespace mivodaw::studio

@@ -1,0 +1,124 @@
+#pragma once
+// The open song: its value, file and name, whole-song undo and redo, the save
+// countdown (the song is written whole about a second after the last edit,
+// with a journal copy beside it), crash-journal recovery at open, and the
+// adoption of a save made by another window. Nothing else writes the song:
+// a hand edit is a function from song to song handed to commit().
+//
+// The window fills `hooks` with what the services cannot do themselves (the
+// status line, error cards, the song box, the lanes); every hook may be
+// empty. Every "now" is theme::nowMs(). Message thread.
+#include "base/ProjectPaths.h"
+#include "studio/EngineLink.h"
+#include "studio/TakeStand.h"
+#include "studio/UndoHistory.h"
+#include <functional>
+
+namespace mivodaw::studio
+{
+class SongSession
+{
+public:
+    SongSession (EngineLink&, TakeStand&, base::ProjectPaths);
+    ~SongSession();
+
+    Song song;
+    juce::File songFile;
+    juce::String songName;
+    UndoHistory history;
+
+    // Autosave countdown in 30 Hz ticks: every edit sets it to 30; -1 when
+    // nothing is pending.
+    int saveCountdown = -1;
+    juce::uint32 lastSaveMs = 0;     // clock of the last save (construction until the first)
+    juce::int64 songFileTime = 0;    // the file's modification time as last written or adopted (ms)
+    bool syncWarned = false;         // the other-window warning was given for the current change
+    bool songOpenPhasePending = false;
+    int openGeneration = 0;
+    juce::int64 openStartTicks = 0;
+    juce::String lastEditLabel;
+
+    struct Hooks
+    {
+        std::function<void (const juce::String&)> setStatus;              // status label + transport display
+        std::function<void (int level, const juce::String& text)> notify; // level 2: an error card
+        std::function<void (const juce::String&)> showSongName;           // song box, rail, window name
+        std::function<void (bool busy)> openingSweep;                     // the proposal deck's busy sweep
+        std::function<void()> songReplaced;                               // lanes and header readouts
+        std::function<void()> undoStateChanged;                           // undo and redo buttons
+        std::function<void (const juce::String& takeName)> loadTake;      // a take left on disk
+    } hooks;
+
+    //==============================================================================
+    // Edits.
+
+    // A hand edit: undo snapshot of the song as it was, the new song, the save
+    // countdown armed, and the engine brought along (at once while stopped,
+    // by the deferred update while playing).
+    void commit (Song newSong, const juce::String& label);
+
+    // The snapshot before an edit a panel makes itself.
+    void pushUndo();
+    // Save countdown to 30 and the engine marked out of date.
+    void markSongEditedAction();
+
+    void undo();
+    void redo();
+    // Replaces the song by a snapshot text, saves, and brings the engine and
+    // the lanes along; a text that does not read changes nothing.
+    bool restoreSnapshot (const juce::String& text);
+
+    // The song on show to the engine (delta, else rebuild), then the lanes.
+    void syncEngineToSong();
+
+    //==============================================================================
+    // Saving. Writes the song file whole and a journal copy
+    // (songs/.journal/<name>-<ms>.json, the song's own 15 newest kept).
+    // A failed write is reported ("could not save <file>: <reason>").
+    bool saveSongAndJournal();
+
+    // One tick of the countdown; saves when it runs out. True when it saved.
+    bool tickSaveCountdown();
+
+    juce::File journalFolder() const { return paths.below ("songs/.journal"); }
+
+    //==============================================================================
+    // Opening. Phase one reads the file (recovering it from the journal when
+    // it is damaged), switches name and undo history and posts phase two,
+    // which rebuilds the engine edit. False when nothing could be read (an
+    // error card "failed to parse <file>"; the open song stays).
+    bool loadSong (const juce::File&);
+    void afterSongOpened();
+
+    // Adopts the song file after an outside change: one undo step, the new
+    // song, the engine and lanes along; a file that no longer reads is
+    // opened again (with journal recovery).
+    void reloadSongFromDisk();
+
+    // The outside-change watch: what to do when the file's time differs from
+    // songFileTime. `busy`: a job, an audition, a stream, recording or play.
+    enum class OutsideChange { none, record, adopt, warn, wait };
+    static OutsideChange decideOutsideChange (juce::int64 fileTime, juce::int64 knownTime, bool busy,
+                                              bool mouseDown, bool editsPending);
+
+    // The watch itself (every 45 ticks): adopts or warns once; returns what it did.
+    OutsideChange checkOutsideChange (bool busy, bool mouseDown);
+
+    // The length a song needs for its audio clips, in whole bars.
+    static double barsCoveringAudio (const Song&);
+
+    // Why a write to this file fails, in a few words.
+    static juce::String saveFailureReason (const juce::File&);
+
+private:
+    bool recoverFromJournal (const juce::File&);
+    void setStatus (const juce::String& text);
+
+    EngineLink& engine;
+    TakeStand& takes;
+    base::ProjectPaths paths;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (SongSession)
+    JUCE_DECLARE_NON_COPYABLE (SongSession)
+};
+} // namespace mivodaw::studio

@@ -1,0 +1,39 @@
+#pragma once
+// The open song's services in one place, in the order they are built: the
+// take stand, the engine link, the song session, the agent link, the command
+// table and the pulse. It is the PanelContext the window hands its panels;
+// tests build one without a window (a fake clock through theme's clock, the
+// null audio device through MIVODAW_NULL_AUDIO). Message thread.
+#include "studio/PanelContext.h"
+#include "studio/Pulse.h"
+
+namespace mivodaw::studio
+{
+class Studio : public PanelContext
+{
+public:
+    explicit Studio (base::ProjectPaths);
+    ~Studio() override;
+
+    const base::ProjectPaths paths;
+    TakeStand takes;
+    EngineLink engine { takes };
+    SongSession songSession { engine, takes, paths };
+    AgentLink agent;
+    CommandTable commandTable;
+    Pulse pulse;
+
+    const Song& song() const override { return songSession.song; }
+    const Song& songOnShow() const override { return takes.songOnShow (songSession.song); }
+    void commit (Song newSong, const juce::String& label) override { songSession.commit (std::move (newSong), label); }
+    SongSession& session() override { return songSession; }
+    EngineLink& engineLink() override { return engine; }
+    AgentLink& agentLink() override { return agent; }
+    TakeStand& takeStand() override { return takes; }
+    CommandTable& commands() override { return commandTable; }
+    void logLine (const juce::String& line) override;
+    juce::uint32 nowMs() const override;
+
+    JUCE_DECLARE_NON_COPYABLE (Studio)
+};
+} // namespace mivodaw::studio

@@ -1,0 +1,57 @@
+// The window painted while it plays: the header shows the running position,
+// the lit play button and the output level. With MIVODAW_SHOT_DIR set the
+// pictures are also written there as PNG files, to look at.
+#include "MainWindowTestSupport.h"
+
+using namespace mivodaw;
+using test::WindowFixture;
+
+namespace
+{
+juce::Image shoot (MainComponent& w, const char* name)
+{
+    auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {}); dir.isNotEmpty())
+    {
+        const auto file = juce::File (dir).getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    return image;
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST_F (WindowFixture, ThePlayingWindowShowsItsPositionPlayButtonAndLevel)
+{
+    for (const auto size : { juce::Point<int> (1440, 900), juce::Point<int> (1920, 1080) })
+    {
+        auto w = openWindow();
+        w->setSize (size.x, size.y);
+        for (int i = 0; i < 40; ++i)
+            w->tickPulse();
+        const auto stopped = shoot (*w, size.x == 1440 ? "window_1440.png" : "window_1920.png");
+
+        w->startPlayback();
+        WindowFixture::pump (1500);
+        for (int i = 0; i < 3; ++i)
+            w->tickPulse();
+        const auto playing = shoot (*w, size.x == 1440 ? "playing_1440.png" : "playing_1920.png");
+        w->stopPlayback();
+
+        const auto& L = w->layout;
+        EXPECT_GT (differingPixels (stopped, playing, L.playButton), 50) << size.x;     // lit, the stop square
+        EXPECT_GT (differingPixels (stopped, playing, L.transportLcd), 50) << size.x;   // the position moved
+        EXPECT_GT (differingPixels (stopped, playing, L.outMeterRect), 20) << size.x;   // the level
+        EXPECT_EQ (differingPixels (stopped, playing, L.brand), 0) << size.x;
+    }
+}

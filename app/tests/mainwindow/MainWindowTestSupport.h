@@ -1,0 +1,68 @@
+#pragma once
+// A scratch project for window tests: its own root (the repository's demo
+// songs copied in), its own HOME, the null audio device, no real-time door,
+// no health monitor thread, no helper tools; never Ableton Link.
+#include "TestSupport.h"
+#include "base/ActivitySink.h"
+#include "mainwindow/MainComponent.h"
+#include "song/SongFile.h"
+#include "theme/UiClock.h"
+#include <gtest/gtest.h>
+
+namespace mivodaw::test
+{
+struct WindowFixture : ::testing::Test
+{
+    juce::File root = makeTempFolder ("project");
+    juce::File home = makeTempFolder ("home");
+    ScopedEnv rootEnv { "MIVODAW_ROOT", root.getFullPathName().toRawUTF8() };
+    ScopedEnv homeEnv { "HOME", home.getFullPathName().toRawUTF8() };
+    // The exchange folder inside the scratch project: the engine's ears tap
+    // writes there too, never into the repository's agent/ipc.
+    ScopedEnv ipcEnv { "MIVODAW_IPC", root.getChildFile ("agent/ipc").getFullPathName().toRawUTF8() };
+    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" }, rt { "MIVODAW_RT", "0" }, box { "MIVODAW_BOX", "0" },
+        noSidecar { "MIVODAW_NO_SIDECAR", "1" }, rate { "MIVODAW_RATE", "0" }, snapshot { "MIVODAW_SNAPSHOT", nullptr },
+        song { "MIVODAW_SONG", nullptr }, buffer { "MIVODAW_BUFFER", nullptr }, cvd { "MIVODAW_CVD", nullptr },
+        perf { "MIVODAW_PERF", nullptr }, view { "MIVODAW_VIEW", nullptr }, firstRun { "MIVODAW_FIRST_RUN", nullptr },
+        apiKey { "ANTHROPIC_API_KEY", nullptr }, probe { "MIVODAW_AUDIO_PROBE", nullptr };
+
+    WindowFixture()
+    {
+        root.getChildFile ("agent").createDirectory();
+        root.getChildFile ("agent/sidecar.py").create();
+        const auto songs = root.getChildFile ("songs");
+        songs.createDirectory();
+        for (const char* name : { "demo_track.json", "v1_test.json" })
+            sourceRoot().getChildFile ("songs").getChildFile (name).copyFileTo (songs.getChildFile (name));
+        activitySink().clearRecorded();
+    }
+
+    ~WindowFixture() override { theme::setClockForTesting ({}); }
+
+    // Runs the message loop for a while.
+    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    // Runs the loop until the condition holds or the time is up.
+    template <typename Condition>
+    static bool pumpUntil (Condition c, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! c())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            pump (10);
+        }
+        return true;
+    }
+
+    // A window whose song has finished opening (both phases).
+    std::unique_ptr<MainComponent> openWindow()
+    {
+        auto w = std::make_unique<MainComponent>();
+        auto* raw = w.get();
+        EXPECT_TRUE (pumpUntil ([raw] { return ! raw->session.songOpenPhasePending; }, 10000));
+        return w;
+    }
+};
+} // namespace mivodaw::test

@@ -1,0 +1,289 @@
+// The command table, the pulse table and the engine link over the null
+// audio device.
+#include "StudioTestSupport.h"
+#include "base/ActivitySink.h"
+#include "bridge/BridgeRoutines.h"
+#include <set>
+
+using namespace mivodaw;
+using namespace mivodaw::studio;
+using test::ScopedEnv;
+
+TEST (CommandTable, EveryCommandHasHelpAUniqueKeyAndAWayIn)
+{
+    CommandTable table;
+    addFrameCommands (table);
+    ASSERT_GE (table.all().size(), 3u);
+
+    std::set<juce::String> ids;
+    juce::Array<juce::KeyPress> keys;
+    for (const auto& c : table.all())
+    {
+        EXPECT_TRUE (ids.insert (c.id).second) << c.id;
+        EXPECT_TRUE (c.help.isNotEmpty()) << c.id;
+        EXPECT_TRUE (c.key.isValid() || c.menu.isNotEmpty() || c.otherWayIn.isNotEmpty()) << c.id;
+        if (c.key.isValid())
+        {
+            EXPECT_FALSE (keys.contains (c.key)) << c.id;
+            keys.add (c.key);
+            EXPECT_TRUE (c.keyText.isNotEmpty()) << c.id;
+        }
+        if (c.menu.isNotEmpty())
+        {
+            EXPECT_TRUE (CommandTable::menuNames.contains (c.menu)) << c.id;
+        }
+    }
+
+    EXPECT_EQ (table.find ("transport.play")->keyText, "space");
+    EXPECT_EQ (table.find ("file.save")->menuItem, "Save Now");
+}
+
+TEST (CommandTable, UnboundIdsAreNoOpsAndBindingsRunWhenEnabled)
+{
+    CommandTable table;
+    addFrameCommands (table);
+    EXPECT_FALSE (table.run ("transport.play"));
+    EXPECT_FALSE (table.run ("no.such.command"));
+    EXPECT_FALSE (table.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_FALSE (table.bind ("no.such.command", [] {}));
+
+    int plays = 0;
+    bool allowed = false;
+    EXPECT_TRUE (table.bind ("transport.play", [&] { ++plays; }, [&] { return allowed; }));
+    EXPECT_FALSE (table.run ("transport.play"));
+    allowed = true;
+    EXPECT_TRUE (table.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_EQ (plays, 1);
+
+    // A record added again keeps its binding.
+    Command again = *table.find ("transport.play");
+    again.help = "play or stop";
+    table.add (again);
+    EXPECT_TRUE (table.run ("transport.play"));
+    EXPECT_EQ (plays, 2);
+
+    auto menu = table.menuFor ("File");
+    EXPECT_EQ (menu.getNumItems(), 1);
+    EXPECT_EQ (table.menuFor ("View").getNumItems(), 0);
+}
+
+TEST (Pulse, DutiesRunInTableOrderOnTheirCadence)
+{
+    test::FakeClock clock;
+    Pulse pulse;
+    juce::StringArray ran;
+    auto record = [&] (const char* name) { return [&ran, name] (juce::uint32) { ran.add (name); }; };
+    pulse.add ("every", Pulse::everyTick(), record ("every"));
+    pulse.add ("n%5", Pulse::every (5), record ("n%5"));
+    pulse.add ("n%30==7", Pulse::every (30, 7), record ("n%30==7"));
+    pulse.addAdvance();
+    pulse.add ("m%4", Pulse::every (4), record ("m%4"));
+    pulse.add ("last", Pulse::everyTick(), record ("last"));
+
+    EXPECT_EQ (pulse.dueAt (0), juce::StringArray ({ "every", "n%5", "last" }));
+    EXPECT_EQ (pulse.dueAt (3), juce::StringArray ({ "every", "m%4", "last" }));
+    EXPECT_EQ (pulse.dueAt (7), juce::StringArray ({ "every", "n%30==7", "m%4", "last" }));
+
+    for (int i = 0; i < 8; ++i)
+        pulse.tick();
+    EXPECT_EQ (pulse.timerTicks, 8);
+    EXPECT_EQ (ran.joinIntoString (","),
+               "every,n%5,last,every,last,every,last,every,m%4,last,every,last,every,n%5,last,every,last,"
+               "every,n%30==7,m%4,last");
+}
+
+TEST (Pulse, ADutyCanEndTheTickEarly)
+{
+    Pulse pulse;
+    int after = 0;
+    pulse.add ("stop", Pulse::everyTick(), [&] (juce::uint32) { pulse.endTickEarly(); });
+    pulse.add ("after", Pulse::everyTick(), [&] (juce::uint32) { ++after; });
+    pulse.tick();
+    EXPECT_EQ (after, 0);
+}
+
+//==============================================================================
+struct EngineFixture : ::testing::Test
+{
+    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
+    juce::File root = test::makeProjectRoot();
+    test::FakeClock clock;
+    Studio studio { base::ProjectPaths { root } };
+
+    EngineFixture() { studio.engine.createEngine (studio.paths, true); }
+
+    void openSong (const Song& s)
+    {
+        const auto f = root.getChildFile ("songs/demo.json");
+        saveSong (s, f);
+        ASSERT_TRUE (studio.songSession.loadSong (f));
+        studio.songSession.afterSongOpened();
+        ASSERT_NE (studio.engine.getEdit(), nullptr);
+    }
+};
+
+TEST_F (EngineFixture, OpeningBuildsTheEditAndAttachesTheMasterMeter)
+{
+    auto s = test::smallSong (3);
+    s.tracks[1].muted = true;
+    openSong (s);
+    EXPECT_TRUE (studio.engine.masterMeterOn);
+    EXPECT_EQ (studio.engine.getEngineSong().tracks.size(), 3u);
+    EXPECT_EQ (studio.engine.mutedTracks, std::set<int> ({ 1 }));
+    const auto tracks = audio::getAudioTracks (*studio.engine.getEdit());
+    ASSERT_GE (tracks.size(), 3);
+    EXPECT_TRUE (tracks[1]->isMuted());
+    EXPECT_FALSE (tracks[0]->isMuted());
+    EXPECT_NE (studio.engine.trackMeasurer (0), nullptr);
+    EXPECT_EQ (studio.engine.trackMeasurer (99), nullptr);
+}
+
+TEST_F (EngineFixture, ClickGainIsClampedForTheEdit)
+{
+    EXPECT_FLOAT_EQ (EngineLink::clickGainForEdit (0.1f), 0.2f);
+    EXPECT_FLOAT_EQ (EngineLink::clickGainForEdit (1.5f), 1.0f);
+    studio.engine.click.gain = 0.1f;
+    openSong (test::smallSong());
+    EXPECT_FLOAT_EQ (studio.engine.getEdit()->clickTrackGain.get(), 0.2f);
+}
+
+TEST_F (EngineFixture, PlayStartsAtZeroPastTheEndAndTogglesStop)
+{
+    openSong (test::smallSong());
+    std::vector<bool> states;
+    studio.engine.onPlayStateChanged = [&] (bool p) { states.push_back (p); };
+    auto& engine = studio.engine;
+    const double end = engine.heardSongSeconds();
+    EXPECT_NEAR (end, 8.0, 1e-6); // 4 bars at 120
+
+    for (double at : { end, end + 3.0 })
+    {
+        engine.getEdit()->getTransport().setPosition (at);
+        engine.startPlayback();
+        EXPECT_TRUE (engine.isPlaying());
+        EXPECT_NEAR (engine.positionSeconds(), 0.0, 0.05);
+        engine.startPlayback(); // a toggle
+        EXPECT_FALSE (engine.isPlaying());
+    }
+    EXPECT_EQ (states, (std::vector<bool> { true, false, true, false }));
+
+    engine.seek (2.0);
+    engine.startPlayback();
+    EXPECT_NEAR (engine.positionSeconds(), 1.0, 0.05);
+    engine.stopPlayback();
+
+    // The loop start wins when the loop is on with a range.
+    engine.loopOn = true;
+    engine.loopStart = 8.0;
+    engine.loopEnd = 12.0;
+    engine.startPlayback();
+    EXPECT_NEAR (engine.positionSeconds(), 4.0, 0.05);
+    engine.stopPlayback();
+}
+
+TEST_F (EngineFixture, SeekJogAndPlayheadInSongBeats)
+{
+    auto s = test::smallSong();
+    s.meterMap = { { 0.0, 6, 8 } };
+    openSong (s);
+    auto& engine = studio.engine;
+    engine.seek (-3.0);
+    EXPECT_DOUBLE_EQ (engine.positionSeconds(), 0.0);
+    engine.seek (3.0); // one 6/8 bar: six eighths
+    EXPECT_NEAR (engine.playheadBeat(), 3.0, 1e-6);
+    EXPECT_NEAR (engine.positionSeconds(), 1.5, 1e-6);
+    engine.jog (-10.0);
+    EXPECT_NEAR (engine.playheadBeat(), 0.0, 1e-9);
+    engine.jog (1.5);
+    EXPECT_EQ (engine.positionText().upToFirstOccurrenceOf (" ", false, false), "1.4.1");
+}
+
+TEST_F (EngineFixture, EditsWhileStoppedGoInAtOnceWhilePlayingAfter150ms)
+{
+    openSong (test::smallSong());
+    auto& engine = studio.engine;
+
+    auto s = studio.song();
+    s.tracks[0].gainDb = -6.0;
+    studio.commit (s, "gain");
+    EXPECT_FALSE (engine.engineUpdatePending);
+    EXPECT_EQ (engine.getEngineSong().tracks[0].gainDb, -6.0);
+
+    engine.startPlayback();
+    s.tracks[0].gainDb = -9.0;
+    studio.commit (s, "gain");
+    EXPECT_TRUE (engine.engineUpdatePending);
+    EXPECT_FALSE (engine.applyDeferredUpdate (clock.now + 150));
+    EXPECT_EQ (engine.getEngineSong().tracks[0].gainDb, -6.0);
+    EXPECT_TRUE (engine.applyDeferredUpdate (clock.now + 151));
+    EXPECT_FALSE (engine.engineUpdatePending);
+    EXPECT_EQ (engine.getEngineSong().tracks[0].gainDb, -9.0);
+    engine.stopPlayback();
+}
+
+TEST_F (EngineFixture, ARefusedDeltaIsRetriedAndAHalfDoneOneRebuildsKeepingPlay)
+{
+    openSong (test::smallSong());
+    auto& engine = studio.engine;
+    bool half = false;
+    int calls = 0;
+    engine.deltaStep = [&] (audio::Edit&, const Song&, const Song&, bool, juce::String*, bool* rebuild)
+    {
+        ++calls;
+        if (rebuild != nullptr)
+            *rebuild = half;
+        return false;
+    };
+
+    engine.startPlayback();
+    engine.seek (6.0);
+    auto s = studio.song();
+    s.bpm = 100;
+    studio.commit (s, "tempo");
+    auto* before = engine.getEdit();
+    EXPECT_FALSE (engine.applyDeferredUpdate (clock.now + 200)); // refused whole: retried
+    EXPECT_TRUE (engine.engineUpdatePending);
+    EXPECT_EQ (engine.getEdit(), before);
+
+    half = true;
+    const double position = engine.positionSeconds();
+    EXPECT_TRUE (engine.applyDeferredUpdate (clock.now + 300));
+    EXPECT_NE (engine.getEdit(), before); // rebuilt at once
+    EXPECT_FALSE (engine.engineUpdatePending);
+    EXPECT_TRUE (engine.isPlaying());
+    EXPECT_NEAR (engine.positionSeconds(), position, 0.1);
+    EXPECT_EQ (engine.getEngineSong().bpm, 100);
+    EXPECT_EQ (calls, 2);
+    engine.stopPlayback();
+}
+
+TEST_F (EngineFixture, ListenersLetGoBeforeAndHearAfterEveryChange)
+{
+    openSong (test::smallSong());
+    struct Rec : EngineLink::Listener
+    {
+        juce::StringArray calls;
+        void engineObjectsReleasing() override { calls.add ("release"); }
+        void deltaApplied (const juce::String& c) override { calls.add ("delta " + c); }
+        void editRebuilt() override { calls.add ("rebuilt"); }
+    } rec;
+    studio.engine.addListener (&rec);
+    auto s = studio.song();
+    s.tracks[0].gainDb = -3;
+    studio.engine.applySongOrRebuild (s, true);
+    studio.engine.rebuildEngine (s);
+    studio.engine.removeListener (&rec);
+    EXPECT_EQ (rec.calls, juce::StringArray ({ "release", "delta mix", "release", "rebuilt" }));
+}
+
+TEST_F (EngineFixture, NoDeltaSwitchAlwaysRebuilds)
+{
+    openSong (test::smallSong());
+    ScopedEnv noDelta ("MIVODAW_NO_DELTA", "0");
+    auto* before = studio.engine.getEdit();
+    auto s = studio.song();
+    s.tracks[0].gainDb = -3;
+    EXPECT_FALSE (studio.engine.applySongDelta (s, true));
+    studio.engine.applySongOrRebuild (s, true);
+    EXPECT_NE (studio.engine.getEdit(), before);
+}

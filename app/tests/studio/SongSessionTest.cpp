@@ -1,0 +1,387 @@
+// The open song: undo stacks, the save countdown, the journal, recovery at
+// open and the outside-change watch, on a studio without an engine.
+#include "StudioTestSupport.h"
+#include "base/ActivitySink.h"
+#include "base/UiSettings.h"
+#include "studio/SongJournal.h"
+#include "studio/UndoHistory.h"
+
+using namespace mivodaw;
+using namespace mivodaw::studio;
+using test::ScopedEnv;
+
+TEST (UndoHistory, SixtySnapshotsAtMostAndRedoEmptiedByEveryPush)
+{
+    UndoHistory h;
+    for (int i = 0; i < 61; ++i)
+        h.push ("s" + juce::String (i));
+    ASSERT_EQ (h.undoTexts.size(), 60u);
+    EXPECT_EQ (h.undoTexts.front(), "s1");
+
+    juce::String current = "now";
+    for (int i = 0; i < 60; ++i)
+    {
+        auto s = h.undo (current);
+        ASSERT_TRUE (s.has_value());
+        current = *s;
+    }
+    EXPECT_EQ (current, "s1");
+    EXPECT_FALSE (h.undo (current).has_value());
+    EXPECT_EQ (h.redoTexts.size(), 60u);
+
+    EXPECT_EQ (*h.redo (current), "s2");
+    h.push ("edit");
+    EXPECT_FALSE (h.canRedo());
+}
+
+TEST (UndoHistory, FiveSongsLeftKeepTheFourMostRecentStashes)
+{
+    UndoHistory h;
+    const juce::StringArray names { "a", "b", "c", "d", "e", "f" };
+    for (int i = 0; i + 1 < names.size(); ++i)
+    {
+        h.push ("edit of " + names[i]);
+        h.switchSong (names[i], names[i + 1]);
+        EXPECT_FALSE (h.canUndo());
+    }
+    EXPECT_EQ (h.undoStashOrder, (std::vector<juce::String> { "b", "c", "d", "e" }));
+
+    h.switchSong ("f", "c"); // back to a stashed song: its stack returns
+    ASSERT_EQ (h.undoTexts.size(), 1u);
+    EXPECT_EQ (h.undoTexts[0], "edit of c");
+
+    h.switchSong ("c", "a"); // the first one left was dropped
+    EXPECT_FALSE (h.canUndo());
+
+    h.push ("x");
+    h.switchSong ("a", "a"); // reopening the same song empties the stacks
+    EXPECT_FALSE (h.canUndo());
+}
+
+TEST (SongJournal, OnlyTheSongsOwnEntriesCount)
+{
+    struct Case
+    {
+        const char* file;
+        const char* song;
+        bool own;
+    } cases[] = { { "demo-1700000000000.json", "demo", true },  { "demo-2-1700000000000.json", "demo", false },
+                  { "demo-2-1700000000000.json", "demo-2", true }, { "demo-.json", "demo", false },
+                  { "demo-17x.json", "demo", false },          { "demo-1700000000000.json.bak", "demo", false },
+                  { "Demo-1700000000000.json", "demo", false } };
+    for (const auto& c : cases)
+        EXPECT_EQ (isJournalEntryOf (c.file, c.song), c.own) << c.file;
+}
+
+TEST (SongJournal, PruningKeepsTheFifteenNewestOfTheSongAndSparesOthers)
+{
+    const auto folder = test::makeTempFolder ("journal");
+    for (int i = 0; i < 20; ++i)
+    {
+        folder.getChildFile ("demo-17000000000" + juce::String (10 + i) + ".json").replaceWithText ("x");
+        folder.getChildFile ("demo-2-17000000000" + juce::String (10 + i) + ".json").replaceWithText ("y");
+    }
+    pruneJournal (folder, "demo", 15);
+    const auto left = journalEntries (folder, "demo");
+    ASSERT_EQ (left.size(), 15);
+    EXPECT_EQ (left.getFirst().getFileName(), "demo-1700000000015.json");
+    EXPECT_EQ (left.getLast().getFileName(), "demo-1700000000029.json");
+    EXPECT_EQ (journalEntries (folder, "demo-2").size(), 20);
+}
+
+//==============================================================================
+struct SessionFixture : ::testing::Test
+{
+    juce::File root = test::makeProjectRoot();
+    ScopedEnv snapshot { "MIVODAW_SNAPSHOT", nullptr };
+    test::FakeClock clock;
+    std::unique_ptr<Studio> studio = std::make_unique<Studio> (base::ProjectPaths { root });
+    SongSession& session = studio->songSession;
+    juce::StringArray statuses;
+    std::vector<std::pair<int, juce::String>> notices;
+
+    SessionFixture()
+    {
+        activitySink().clearRecorded();
+        session.hooks.setStatus = [this] (const juce::String& s) { statuses.add (s); };
+        session.hooks.notify = [this] (int level, const juce::String& t) { notices.emplace_back (level, t); };
+    }
+
+    juce::File writeSong (const juce::String& name, const Song& s)
+    {
+        const auto f = root.getChildFile ("songs/" + name + ".json");
+        EXPECT_TRUE (saveSong (s, f));
+        return f;
+    }
+
+    // Runs the 30 Hz countdown for n ticks; answers the ticks (1-based) that saved.
+    std::vector<int> tick (int n)
+    {
+        std::vector<int> saves;
+        for (int i = 1; i <= n; ++i)
+        {
+            clock.advance (33);
+            if (session.tickSaveCountdown())
+                saves.push_back (i);
+        }
+        return saves;
+    }
+};
+
+TEST_F (SessionFixture, EditsTwentyTicksApartGiveOneSaveThirtyTicksAfterTheSecond)
+{
+    ASSERT_TRUE (session.loadSong (writeSong ("demo", test::smallSong())));
+    EXPECT_EQ (session.saveCountdown, -1);
+
+    auto edited = session.song;
+    edited.bpm = 121;
+    session.commit (edited, "tempo");
+    EXPECT_EQ (session.saveCountdown, 30);
+    EXPECT_TRUE (tick (20).empty());
+
+    edited.bpm = 122;
+    session.commit (edited, "tempo");
+    EXPECT_EQ (tick (40), std::vector<int> { 30 });
+    EXPECT_EQ (session.saveCountdown, -1);
+
+    Song onDisk;
+    ASSERT_TRUE (loadSong (session.songFile, onDisk));
+    EXPECT_EQ (onDisk.bpm, 122);
+    EXPECT_EQ (journalEntries (session.journalFolder(), "demo").size(), 1);
+    EXPECT_EQ (session.history.undoTexts.size(), 2u);
+    EXPECT_EQ (session.songFileTime, session.songFile.getLastModificationTime().toMilliseconds());
+}
+
+TEST_F (SessionFixture, JournalEntryIsAByteCopyAndTwentySavesKeepFifteen)
+{
+    ASSERT_TRUE (session.loadSong (writeSong ("demo", test::smallSong())));
+    for (int i = 0; i < 20; ++i)
+    {
+        session.song.bpm = 100 + i;
+        ASSERT_TRUE (session.saveSongAndJournal());
+        juce::Thread::sleep (2); // distinct stamps
+    }
+    const auto entries = journalEntries (session.journalFolder(), "demo");
+    ASSERT_EQ (entries.size(), 15);
+    EXPECT_EQ (entries.getLast().loadFileAsString(), session.songFile.loadFileAsString());
+    EXPECT_TRUE (session.songFile.loadFileAsString().contains ("\r\n"));
+}
+
+TEST_F (SessionFixture, ASaveWithNoSongOpenWritesNothing)
+{
+    session.saveCountdown = 12;
+    EXPECT_FALSE (session.saveSongAndJournal());
+    EXPECT_EQ (session.saveCountdown, -1);
+    EXPECT_FALSE (session.journalFolder().exists());
+    EXPECT_TRUE (notices.empty());
+}
+
+TEST_F (SessionFixture, AFailedWriteShowsTheErrorCardAndKeepsNothingHalfWritten)
+{
+    ASSERT_TRUE (session.loadSong (writeSong ("demo", test::smallSong())));
+    // The song's folder went away under the window.
+    const auto gone = root.getChildFile ("songs/moved");
+    gone.createDirectory();
+    const auto file = gone.getChildFile ("demo.json");
+    saveSong (session.song, file);
+    session.songFile = file;
+    gone.deleteRecursively();
+    session.song.bpm = 99;
+    EXPECT_FALSE (session.saveSongAndJournal());
+
+    ASSERT_EQ (notices.size(), 1u);
+    EXPECT_EQ (notices[0].first, 2);
+    EXPECT_EQ (notices[0].second, "could not save demo.json: its folder " + gone.getFullPathName() + " does not exist");
+    EXPECT_EQ (session.saveCountdown, -1);
+    EXPECT_FALSE (session.journalFolder().getChildFile ("x").exists());
+}
+
+TEST_F (SessionFixture, ABrokenFileIsRecoveredFromTheNewerOfTwoJournalEntries)
+{
+    const auto file = writeSong ("demo", test::smallSong());
+    auto older = test::smallSong (1);
+    older.bpm = 90;
+    auto newer = test::smallSong (3);
+    newer.bpm = 95;
+    const auto journal = session.journalFolder();
+    journal.createDirectory();
+    saveSong (older, journal.getChildFile ("demo-1700000000001.json"));
+    saveSong (newer, journal.getChildFile ("demo-1700000000002.json"));
+    saveSong (test::smallSong (5), journal.getChildFile ("demo-2-1700000000009.json")); // another song's
+    file.replaceWithText ("{ \"bpm\": 120, \"tracks\": [ {");
+
+    ASSERT_TRUE (session.loadSong (file));
+    EXPECT_EQ (session.song.bpm, 95);
+    EXPECT_EQ (session.song.tracks.size(), 3u);
+    Song repaired;
+    ASSERT_TRUE (loadSong (file, repaired));
+    EXPECT_EQ (repaired.bpm, 95);
+    const auto lines = activitySink().recordedTexts();
+    EXPECT_TRUE (lines.contains ("[ui] RECOVERED demo.json from journal demo-1700000000002.json")) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines.joinIntoString ("\n").contains ("crash journal (demo-1700000000002.json). Nothing was lost"));
+}
+
+TEST_F (SessionFixture, ABrokenNewestEntryFallsBackToTheNextOlder)
+{
+    const auto file = writeSong ("demo", test::smallSong());
+    auto older = test::smallSong (1);
+    older.bpm = 90;
+    const auto journal = session.journalFolder();
+    journal.createDirectory();
+    saveSong (older, journal.getChildFile ("demo-1700000000001.json"));
+    journal.getChildFile ("demo-1700000000002.json").replaceWithText ("not json");
+    file.replaceWithText ("");
+    ASSERT_TRUE (session.loadSong (file));
+    EXPECT_EQ (session.song.bpm, 90);
+}
+
+TEST_F (SessionFixture, WithoutAJournalTheOpenSongStays)
+{
+    ASSERT_TRUE (session.loadSong (writeSong ("keep", test::smallSong())));
+    const auto broken = root.getChildFile ("songs/broken.json");
+    broken.replaceWithText ("[1, 2");
+    juce::String shown;
+    session.hooks.showSongName = [&] (const juce::String& n) { shown = n; };
+
+    EXPECT_FALSE (session.loadSong (broken));
+    ASSERT_EQ (notices.size(), 1u);
+    EXPECT_EQ (notices[0], std::make_pair (2, juce::String ("failed to parse broken.json")));
+    EXPECT_EQ (session.songName, "keep");
+    EXPECT_EQ (shown, "keep");
+    EXPECT_EQ (session.song.tracks.size(), 2u);
+}
+
+TEST_F (SessionFixture, OpeningRecordsTheLastSongUnlessScratchOrSnapshot)
+{
+    session.loadSong (writeSong ("first", test::smallSong()));
+    EXPECT_EQ (getUiSetting ("lastSong"), "first");
+    session.loadSong (writeSong ("_scratch", test::smallSong()));
+    EXPECT_EQ (getUiSetting ("lastSong"), "first");
+    {
+        ScopedEnv s ("MIVODAW_SNAPSHOT", "1");
+        session.loadSong (writeSong ("snapped", test::smallSong()));
+    }
+    EXPECT_EQ (getUiSetting ("lastSong"), "first");
+}
+
+TEST_F (SessionFixture, OpeningExtendsTheSongOverItsAudioAndWiresPhaseTwoOnce)
+{
+    auto s = test::smallSong();
+    s.lengthBars = 8;
+    SongAudioClip clip;
+    clip.file = "x.wav";
+    clip.startBeat = 60;
+    clip.lengthBeats = 10;
+    s.tracks[0].audioClips.push_back (clip);
+    ASSERT_TRUE (session.loadSong (writeSong ("long", s)));
+    EXPECT_EQ (session.song.lengthBars, 18);
+    EXPECT_EQ (statuses[statuses.size() - 1], "opening long - wiring 2 tracks...");
+    EXPECT_TRUE (session.songOpenPhasePending);
+
+    session.afterSongOpened();
+    EXPECT_FALSE (session.songOpenPhasePending);
+    EXPECT_EQ (statuses[statuses.size() - 1], "long  |  2 tracks");
+    session.afterSongOpened();
+    EXPECT_EQ (statuses.size(), 2);
+}
+
+TEST_F (SessionFixture, LeftoverTakesAreReconciledAtOpen)
+{
+    const auto songs = root.getChildFile ("songs");
+    const auto file = writeSong ("demo", test::smallSong());
+    saveSong (test::smallSong(), songs.getChildFile ("_prop_demo.json")); // identical to the song
+    songs.getChildFile ("_prop_demo.wav").replaceWithText ("w");
+    session.loadSong (file);
+    session.afterSongOpened();
+    EXPECT_FALSE (songs.getChildFile ("_prop_demo.json").exists());
+    EXPECT_FALSE (songs.getChildFile ("_prop_demo.wav").exists());
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] cleared a no-op leftover take (identical to the song)"));
+
+    saveSong (test::smallSong (3), songs.getChildFile ("_prop_demo.json"));
+    songs.getChildFile ("_prop_demo.preview").replaceWithText ("p");
+    session.loadSong (file);
+    session.afterSongOpened();
+    EXPECT_FALSE (songs.getChildFile ("_prop_demo.json").exists());
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] cleared an orphaned time-machine preview"));
+
+    juce::String loaded;
+    session.hooks.loadTake = [&] (const juce::String& n) { loaded = n; };
+    saveSong (test::smallSong (3), songs.getChildFile ("_prop_demo.json"));
+    session.loadSong (file);
+    session.afterSongOpened();
+    EXPECT_EQ (loaded, "_prop_demo");
+}
+
+TEST_F (SessionFixture, UndoRedoRestoreTheSongAndSave)
+{
+    ASSERT_TRUE (session.loadSong (writeSong ("demo", test::smallSong())));
+    auto s = session.song;
+    s.bpm = 140;
+    session.commit (s, "tempo");
+    session.undo();
+    EXPECT_EQ (session.song.bpm, 120);
+    Song onDisk;
+    loadSong (session.songFile, onDisk);
+    EXPECT_EQ (onDisk.bpm, 120); // a restore saves at once
+    session.redo();
+    EXPECT_EQ (session.song.bpm, 140);
+    session.undo();
+    session.undo();
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] nothing to undo"));
+    EXPECT_FALSE (session.restoreSnapshot ("not a song"));
+    EXPECT_EQ (session.song.bpm, 120);
+}
+
+TEST_F (SessionFixture, OutsideChangeDecisions)
+{
+    using O = SongSession::OutsideChange;
+    struct Case
+    {
+        juce::int64 file, known;
+        bool busy, mouse, pending;
+        O expected;
+    } cases[] = {
+        { 5, 5, false, false, false, O::none },  { 5, 0, true, true, true, O::record },
+        { 6, 5, false, false, false, O::adopt }, { 6, 5, false, false, true, O::warn },
+        { 6, 5, true, false, false, O::wait },   { 6, 5, true, false, true, O::warn },
+        { 6, 5, false, true, false, O::wait },   { 6, 5, false, true, true, O::warn },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (SongSession::decideOutsideChange (c.file, c.known, c.busy, c.mouse, c.pending), c.expected);
+}
+
+TEST_F (SessionFixture, AnOutsideSaveIsAdoptedWhenIdleAndWarnedOnceWithEditsPending)
+{
+    const auto file = writeSong ("demo", test::smallSong());
+    session.loadSong (file);
+    session.afterSongOpened();
+
+    auto other = test::smallSong (4);
+    saveSong (other, file);
+    file.setLastModificationTime (juce::Time (session.songFileTime + 5000));
+    EXPECT_EQ (session.checkOutsideChange (true, false), SongSession::OutsideChange::wait); // playing: later
+    EXPECT_EQ (session.checkOutsideChange (false, false), SongSession::OutsideChange::adopt);
+    EXPECT_EQ (session.song.tracks.size(), 4u);
+    EXPECT_EQ (session.history.undoTexts.size(), 1u);
+    EXPECT_EQ (session.saveCountdown, -1);
+    EXPECT_EQ (statuses[statuses.size() - 1], "synced from another window");
+
+    session.markSongEditedAction();
+    saveSong (test::smallSong (1), file);
+    file.setLastModificationTime (juce::Time (session.songFileTime + 5000));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (session.checkOutsideChange (false, false), SongSession::OutsideChange::warn);
+    int warnings = 0;
+    for (const auto& l : activitySink().recordedTexts())
+        warnings += l.startsWith ("[sync] 'demo' changed in another window") ? 1 : 0;
+    EXPECT_EQ (warnings, 1);
+    EXPECT_EQ (session.song.tracks.size(), 4u);
+
+    // The next local save wins and clears the warning.
+    session.saveSongAndJournal();
+    EXPECT_FALSE (session.syncWarned);
+    EXPECT_EQ (session.checkOutsideChange (false, false), SongSession::OutsideChange::none);
+    Song onDisk;
+    loadSong (file, onDisk);
+    EXPECT_EQ (onDisk.tracks.size(), 4u);
+}
