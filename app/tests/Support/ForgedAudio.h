@@ -54,8 +54,12 @@ inline juce::MemoryBlock wav (int channels, juce::uint32 rate, juce::uint32 clai
     put16 (b, 16);
     tag (b, "data");
     put32 (b, claimedFrames * blockAlign);
-    for (juce::uint32 i = 0; i < actualFrames * static_cast<juce::uint32> (channels); ++i)
-        put16 (b, static_cast<int> (8000.0 * std::sin (0.05 * i)));
+    // The samples go in as one block: appending two bytes at a time copies
+    // the whole file each time, which a sanitised build makes crawl.
+    std::vector<juce::uint16> samples (static_cast<size_t> (actualFrames) * static_cast<size_t> (channels));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint16> (static_cast<int> (8000.0 * std::sin (0.05 * (double) i))));
+    b.append (samples.data(), samples.size() * sizeof (juce::uint16));
     return b;
 }
 
@@ -105,8 +109,11 @@ inline juce::MemoryBlock aiff (int channels, const juce::uint8 (&rate)[10], juce
     putBE32 (b, 8 + frames * static_cast<juce::uint32> (channels) * 2);
     putBE32 (b, 0);
     putBE32 (b, 0);
-    for (juce::uint32 i = 0; i < frames * static_cast<juce::uint32> (channels); ++i)
-        putBE16 (b, 100);
+    const juce::uint8 sample[2] = { 0, 100 }; // 100, big-endian
+    juce::MemoryBlock samples (static_cast<size_t> (frames) * static_cast<size_t> (channels) * 2);
+    for (size_t i = 0; i < samples.getSize(); i += 2)
+        samples.copyFrom (sample, (int) i, 2);
+    b.append (samples.getData(), samples.getSize());
     return b;
 }
 
@@ -122,27 +129,32 @@ struct Forged
     bool mayOpen; // a reader is fine as long as it stays within the bytes
 };
 
-inline std::vector<Forged> forgedFiles()
+// Built once: the table's names are asked for one case at a time.
+inline const std::vector<Forged>& forgedFiles()
 {
-    const auto good = wav (2, 48000, 4800, 4800);
-    return {
-        { "2000 channels", wav (2000, 48000, 100, 100), false },
-        { "rate 0", wav (2, 0, 1000, 1000), false },
-        { "rate 10 MHz", wav (2, 10000000, 1000, 1000), false },
-        { "rate 7999 Hz", wav (1, 7999, 1000, 1000), false },
-        { "rf64 length 2^40", rf64 ((juce::uint64) 1 << 40, 4096), false },
-        { "data cut inside the header", head (good, 30), false },
-        { "header without its data chunk", head (good, 36), false },
-        { "data cut short", head (good, 44 + 1000 * 4), false },
-        { "0-byte file", {}, false },
-        { "text file named wav", juce::MemoryBlock ("this is not audio, just words\n", 30), false },
-        { "aiff 2000 channels", aiff (2000, rate44k, 10), false },
-        { "aiff rate 10 MHz", aiff (2, rate10M, 10), false },
-        { "aiff frames past its data", head (aiff (2, rate44k, 4000), 2000), false },
-        { "a plain wav", good, true },
-        { "a plain aiff", aiff (2, rate44k, 400), true },
-        { "rf64 that holds what it claims", rf64 (1000, 4096), true },
-    };
+    static const std::vector<Forged> files = []
+    {
+        const auto good = wav (2, 48000, 4800, 4800);
+        return std::vector<Forged> {
+            { "2000 channels", wav (2000, 48000, 100, 100), false },
+            { "rate 0", wav (2, 0, 1000, 1000), false },
+            { "rate 10 MHz", wav (2, 10000000, 1000, 1000), false },
+            { "rate 7999 Hz", wav (1, 7999, 1000, 1000), false },
+            { "rf64 length 2^40", rf64 ((juce::uint64) 1 << 40, 4096), false },
+            { "data cut inside the header", head (good, 30), false },
+            { "header without its data chunk", head (good, 36), false },
+            { "data cut short", head (good, 44 + 1000 * 4), false },
+            { "0-byte file", {}, false },
+            { "text file named wav", juce::MemoryBlock ("this is not audio, just words\n", 30), false },
+            { "aiff 2000 channels", aiff (2000, rate44k, 10), false },
+            { "aiff rate 10 MHz", aiff (2, rate10M, 10), false },
+            { "aiff frames past its data", head (aiff (2, rate44k, 4000), 2000), false },
+            { "a plain wav", good, true },
+            { "a plain aiff", aiff (2, rate44k, 400), true },
+            { "rf64 that holds what it claims", rf64 (1000, 4096), true },
+        };
+    }();
+    return files;
 }
 
 // Writes the bytes (an empty block makes an empty file).

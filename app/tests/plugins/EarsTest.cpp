@@ -94,6 +94,23 @@ TEST (EarsLineLog, EntriesCountAndTrim)
     EXPECT_EQ (EarsLineLog::splitEntries ("a\n").size(), 2);
     EXPECT_EQ (EarsLineLog::splitEntries ("a\r\nb\rc\n\n").size(), 5);
 
+    // Entries keep their characters whole, whatever their width in UTF-8.
+    const auto wide = EarsLineLog::splitEntries (juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9\r\n\xe2\x86\x92x\r\xf0\x9f\x8e\xb5\n"));
+    ASSERT_EQ (wide.size(), 4);
+    EXPECT_EQ (wide[0], juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9"));
+    EXPECT_EQ (wide[1], juce::String::fromUTF8 ("\xe2\x86\x92x"));
+    EXPECT_EQ (wide[2], juce::String::fromUTF8 ("\xf0\x9f\x8e\xb5"));
+    EXPECT_EQ (wide[3], juce::String());
+
+    // A full log of long lines (what the trim reads) splits into its lines.
+    juce::MemoryOutputStream longLog;
+    const auto longLine = juce::String::repeatedString (juce::String::fromUTF8 ("{\"band\":\"\xc3\xa9\"}"), 30);
+    for (int i = 0; i < 2000; ++i)
+        longLog << longLine << i << "\r\n";
+    const auto longEntries = EarsLineLog::splitEntries (longLog.toUTF8());
+    ASSERT_EQ (longEntries.size(), 2001);
+    EXPECT_EQ (longEntries[1234], longLine + "1234");
+
     const auto folder = test::makeTempFolder ("earslog");
     const auto file = folder.getChildFile ("ears.jsonl");
     juce::String text;

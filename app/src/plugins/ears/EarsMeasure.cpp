@@ -105,20 +105,26 @@ juce::StringArray EarsLineLog::splitEntries (const juce::String& text)
     juce::StringArray entries;
     if (text.isEmpty())
         return entries;
-    int start = 0;
-    const int n = text.length();
-    for (int i = 0; i < n; ++i)
+
+    // One pass over the UTF-8 bytes: indexing a juce::String by character
+    // walks from its start each time, which made a long log quadratic to
+    // split. Line breaks are single bytes in UTF-8, so no character is cut.
+    const char* const begin = text.toRawUTF8();
+    const char* const end = begin + text.getNumBytesAsUTF8();
+    const char* start = begin;
+
+    for (const char* p = begin; p < end; ++p)
     {
-        const auto c = text[i];
-        if (c == '\n' || c == '\r')
+        if (*p == '\n' || *p == '\r')
         {
-            entries.add (text.substring (start, i));
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
-                ++i;
-            start = i + 1;
+            entries.add (juce::String::fromUTF8 (start, (int) (p - start)));
+            if (*p == '\r' && p + 1 < end && p[1] == '\n')
+                ++p;
+            start = p + 1;
         }
     }
-    entries.add (text.substring (start)); // the last entry (empty after a final line break)
+
+    entries.add (juce::String::fromUTF8 (start, (int) (end - start))); // the last entry (empty after a final line break)
     return entries;
 }
 
