@@ -44,6 +44,11 @@ PanLaw resolvePanLaw (int law) noexcept
     if (law < 0)
         return getDefaultPanLaw();
 
+    // A number past the known laws is not a value the enum can hold; unknown
+    // laws behave like -3 dB at the centre.
+    if (law > PanLaw6dBCenter)
+        return PanLaw3dBCenter;
+
     return (PanLaw) law;
 }
 

@@ -26,7 +26,8 @@ PanLaw getDefaultPanLaw() noexcept;
 // "Linear", "-2.5 dB Center", "-3.0 dB Center", "-4.5 dB Center", "-6.0 dB Center".
 juce::StringArray getPanLawChoices();
 
-// A law value of -1 (or anything unknown below 0) becomes the default law.
+// A law value of -1 (or anything below 0) becomes the default law; a value
+// past the known laws becomes the -3 dB law.
 PanLaw resolvePanLaw (int law) noexcept;
 
 // Whether the non-linear laws attenuate the centre instead of lifting the

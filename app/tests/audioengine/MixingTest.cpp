@@ -27,7 +27,7 @@ TEST (PanLaw, GainsFollowTheLawTable)
         { PanLaw6dBCenter,       0.0f, false, 1.0f, 1.0f },
         { PanLaw6dBCenter,       1.0f, false, 0.0f, 2.0f },
         { PanLaw6dBCenter,       0.0f, true,  0.5f, 0.5f },
-        { (PanLaw) 9,           -1.0f, false, sqrt2, 0.0f }, // unknown laws behave like -3 dB
+        { resolvePanLaw (9),    -1.0f, false, sqrt2, 0.0f }, // unknown laws behave like -3 dB
     };
 
     const float zeroDb = decibelsToVolumeFaderPosition (0.0f);

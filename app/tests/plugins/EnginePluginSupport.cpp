@@ -92,8 +92,14 @@ juce::AudioBuffer<float> PluginEngineFixture::render (double seconds, double sam
 
 juce::AudioBuffer<float> PluginEngineFixture::pump (int numBlocks, int blockSize)
 {
-    edit->getTransport().ensureContextAllocated();
+    // Some tests pump from a stand-in audio thread once the context exists:
+    // allocating it is the message thread's job.
     auto* context = edit->getCurrentPlaybackContext();
+    if (context == nullptr)
+    {
+        edit->getTransport().ensureContextAllocated();
+        context = edit->getCurrentPlaybackContext();
+    }
     juce::AudioBuffer<float> block (2, blockSize), out (2, numBlocks * blockSize);
     for (int i = 0; i < numBlocks; ++i)
     {
