@@ -319,6 +319,18 @@ void printGuardTable (std::span<const mivodaw::faust::DesignEntry> designs)
                      shares.back());
     std::fflush (stdout);
 }
+
+// Held, released after 0.25 s, and released with denormals flushed.
+void registerNoteCases (const std::string& name, const mivodaw::faust::DesignEntry& entry)
+{
+    const auto add = [] (const std::string& caseName, auto body)
+    {
+        benchmark::RegisterBenchmark (caseName.c_str(), body)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+    };
+    add (name, [&entry] (benchmark::State& s) { renderNote (s, entry, -1.0); });
+    add (name + "/released", [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25); });
+    add (name + "/released/ftz", [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25, true); });
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -354,38 +366,11 @@ int main (int argc, char** argv)
                 ->UseRealTime();
     // The drums, under "drum/" (held, released, released with denormals flushed).
     for (const auto& entry : mivodaw::faust::drumDesigns())
-    {
-        const std::string name = std::string ("drum/") + entry.name;
-        benchmark::RegisterBenchmark (name.c_str(), [&entry] (benchmark::State& s) { renderNote (s, entry, -1.0); })
-            ->Unit (benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->UseRealTime();
-        benchmark::RegisterBenchmark ((name + "/released").c_str(), [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25); })
-            ->Unit (benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->UseRealTime();
-        benchmark::RegisterBenchmark ((name + "/released/ftz").c_str(),
-                                      [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25, true); })
-            ->Unit (benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->UseRealTime();
-    }
+        registerNoteCases (std::string ("drum/") + entry.name, entry);
     for (const auto& entry : mivodaw::faust::keysDesigns())
     {
         const std::string name (entry.name);
-        benchmark::RegisterBenchmark (name.c_str(), [&entry] (benchmark::State& s) { renderNote (s, entry, -1.0); })
-            ->Unit (benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->UseRealTime();
-        benchmark::RegisterBenchmark ((name + "/released").c_str(), [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25); })
-            ->Unit (benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->UseRealTime();
-        benchmark::RegisterBenchmark ((name + "/released/ftz").c_str(),
-                                      [&entry] (benchmark::State& s) { renderNote (s, entry, 0.25, true); })
-            ->Unit (benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->UseRealTime();
+        registerNoteCases (name, entry);
         benchmark::RegisterBenchmark ((name + "/chord").c_str(), [&entry] (benchmark::State& s) { renderChord (s, entry); })
             ->Unit (benchmark::kMillisecond)
             ->Iterations (1);
