@@ -17,6 +17,14 @@
 // the device's xrun count:
 //
 //   jack tracks=128 threads=8 block=256 seconds=60 xruns=3
+//
+//   bench_session --stretch N [--seconds S]
+//
+// renders N audio tracks of time-stretched loops (100 bpm loops in a 120 bpm
+// edit) offline on one thread, stretched live and then from their proxies:
+//
+//   stretch tracks=32 threads=1 proxies=off x=0.7 real time
+//   stretch tracks=32 threads=1 proxies=ready x=40.0 real time
 #include "audioengine/AudioEngine.h"
 #include "plugins/PluginTypes.h"
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -38,6 +46,7 @@ struct Options
 {
     int tracks = 128, threads = 8, block = 128, runs = 1;
     double seconds = 20.0, jackSeconds = 0.0;
+    int stretchTracks = 0;
 };
 
 std::atomic<int> threadsWanted { 8 };
@@ -224,6 +233,100 @@ void runJack (Engine& engine, const Options& o)
     edit.reset();
     devices.closeAudioDevice();
 }
+//==============================================================================
+juce::File stretchLoops()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw-bench-session-loops");
+    folder.createDirectory();
+
+    // Four 2-bar loops at 100 bpm (4.8 s): chords of partials with a click on each beat.
+    for (int k = 0; k < 4; ++k)
+    {
+        auto file = folder.getChildFile ("loop" + juce::String (k) + ".wav");
+
+        if (file.existsAsFile())
+            continue;
+
+        const int n = (int) (4.8 * sampleRate);
+        juce::AudioBuffer<float> b (2, n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const double t = i / sampleRate;
+            float v = (float) (0.05 * std::exp (-std::fmod (t, 0.6) * 40.0) * std::sin (6000.0 * t));
+
+            for (int h = 1; h <= 4; ++h)
+                v += (float) (0.04 / h * std::sin (juce::MathConstants<double>::twoPi * (110.0 + 20.0 * k) * h * t));
+
+            b.setSample (0, i, v);
+            b.setSample (1, i, v * 0.9f);
+        }
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (file.createOutputStream().release(), sampleRate, 2, 24, {}, 0));
+        w->writeFromAudioSampleBuffer (b, 0, n);
+    }
+
+    return folder;
+}
+
+void runStretch (Engine& engine, const Options& o)
+{
+    threadsWanted.store (1);
+    const auto folder = stretchLoops();
+    auto edit = std::make_unique<Edit> (engine);
+    edit->ensureNumberOfAudioTracks (o.stretchTracks);
+    auto tracks = getAudioTracks (*edit);
+
+    for (int t = 0; t < o.stretchTracks; ++t)
+    {
+        auto clip = tracks[t]->insertWaveClip ("loop", folder.getChildFile ("loop" + juce::String (t % 4) + ".wav"),
+                                               { { 0.01 * (t % 8), o.seconds + 1.0 }, 0.0 });
+        clip->getLoopInfo().setNumBeats (8.0);
+        clip->setLoopRangeBeats ({ 0.0, 8.0 });
+        clip->setTimeStretchMode (TimeStretcher::rubberband);
+        clip->setAutoTempo (true);
+        tracks[t]->getVolumePlugin()->setVolumeDb (-18.0f);
+    }
+
+    auto& proxies = engine.getAudioFileManager().getStretchProxies();
+
+    auto renderOnce = [&]
+    {
+        Renderer::Parameters p (*edit);
+        p.time = { 0.0, o.seconds };
+        p.blockSizeForAudio = 512;
+        p.sampleRateForAudio = sampleRate;
+        p.numThreads = 1;
+        const auto started = std::chrono::steady_clock::now();
+        Renderer::render (p, [] (const juce::AudioBuffer<float>&, int, int) { return true; });
+        return o.seconds / std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    };
+
+    proxies.setEnabled (false);
+    std::printf ("stretch tracks=%d threads=1 proxies=off x=%.1f real time load=%.2f\n", o.stretchTracks, renderOnce(), loadAverage());
+    std::fflush (stdout);
+
+    proxies.setEnabled (true);
+    edit->getTransport().setContextAttachedToDevice (false);
+    edit->getTransport().ensureContextAllocated();
+    auto* context = edit->getCurrentPlaybackContext();
+    context->deviceSettingsChanged (sampleRate, 512);
+    edit->compileGraphNow();
+    const auto started = std::chrono::steady_clock::now();
+
+    while (proxies.getNumPending() > 0)
+        juce::Thread::sleep (10);
+
+    std::printf ("stretch proxies=%d made in %.1f s\n", proxies.getNumProxies(),
+                 std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count());
+
+    for (int run = 0; run < o.runs; ++run)
+        std::printf ("stretch tracks=%d threads=1 proxies=ready x=%.1f real time load=%.2f\n", o.stretchTracks, renderOnce(), loadAverage());
+
+    std::fflush (stdout);
+    edit.reset();
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -240,6 +343,7 @@ int main (int argc, char** argv)
         else if (key == "--seconds") o.seconds = juce::jmax (1.0, value.getDoubleValue());
         else if (key == "--runs") o.runs = juce::jmax (1, value.getIntValue());
         else if (key == "--jack") o.jackSeconds = juce::jmax (1.0, value.getDoubleValue());
+        else if (key == "--stretch") o.stretchTracks = juce::jmax (1, value.getIntValue());
     }
 
     ::setenv ("MIVODAW_NOISE_DECOR", "0", 1);
@@ -249,7 +353,9 @@ int main (int argc, char** argv)
         Engine engine ("mivodaw-bench", nullptr, std::make_unique<SessionBehaviour>());
         mivodaw::registerPluginTypes (engine.getPluginManager());
 
-        if (o.jackSeconds > 0.0)
+        if (o.stretchTracks > 0)
+            runStretch (engine, o);
+        else if (o.jackSeconds > 0.0)
             runJack (engine, o);
         else
             runPaced (engine, o);

@@ -75,14 +75,46 @@ bool StretchProxy::openExisting()
         return false;
     }
 
+    {
+        const std::lock_guard<std::mutex> sl (readerLock);
+        state.store (State::ready, std::memory_order_release);
+
+        for (auto* r : readers)
+            openReader (*r);
+    }
+
+    return true;
+}
+
+void StretchProxy::openReader (Reader& r)
+{
+    if (r.holder != nullptr)
+        return;
+
     BufferedAudioStream::Options o;
     o.file = proxyFile;
     o.sampleRate = settings.sampleRate;
     o.heads[0] = { 0, (int) juce::jmin ((juce::int64) headFrames, settings.length) };
-    streamHolder = new BufferedAudioStream (files, o);
-    stream.store (streamHolder.get(), std::memory_order_release);
-    state.store (State::ready, std::memory_order_release);
-    return true;
+    r.holder = new BufferedAudioStream (files, o);
+    r.stream.store (r.holder.get(), std::memory_order_release);
+}
+
+StretchProxy::Reader::Ptr StretchProxy::createReader()
+{
+    const std::lock_guard<std::mutex> sl (readerLock);
+
+    // Readers no clip holds any more go (here, never on the disk thread).
+    for (int i = readers.size(); --i >= 0;)
+        if (readers.getObjectPointerUnchecked (i)->getReferenceCount() == 1)
+            readers.remove (i);
+
+    Reader::Ptr r = new Reader();
+    readers.add (r);
+
+    if (getState() == State::ready)
+        openReader (*r);
+
+    return r;
 }
 
 void StretchProxy::finish (bool ok, const juce::String& message)
@@ -359,7 +391,7 @@ int StretchProxyCache::getNumPending() const
     int n = 0;
 
     for (auto& [key, p] : proxies)
-        n += p->getState() != StretchProxy::State::failed && ! p->isReadyToPlay() ? 1 : 0;
+        n += p->getState() == StretchProxy::State::pending ? 1 : 0;
 
     return n;
 }

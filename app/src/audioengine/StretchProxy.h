@@ -50,18 +50,37 @@ public:
 
     // Any thread. Ready: the file is complete and getStream() plays it.
     State getState() const noexcept { return state.load (std::memory_order_acquire); }
-    // Ready, and its stream has loaded the proxy's start.
-    bool isReadyToPlay() const noexcept
-    {
-        auto* s = getStream();
-        return s != nullptr && s->isReadyToPlay();
-    }
 
     juce::String getError() const;
 
-    // Audio thread: the stream of the finished proxy (frame 0 = the clip's
-    // start), null until ready.
-    BufferedAudioStream* getStream() const noexcept { return stream.load (std::memory_order_acquire); }
+    // One clip's way into the proxy: its own stream over the finished file
+    // (frame 0 = the clip's start), so that clips sharing a proxy at
+    // different places each read where they are.
+    class Reader : public juce::ReferenceCountedObject
+    {
+    public:
+        using Ptr = juce::ReferenceCountedObjectPtr<Reader>;
+
+        // Audio thread: the proxy is ready and its start is loaded.
+        bool isReadyToPlay() const noexcept
+        {
+            auto* s = stream.load (std::memory_order_acquire);
+            return s != nullptr && s->isReadyToPlay();
+        }
+
+        // Audio thread, once ready.
+        BufferedAudioStream& getStream() const noexcept { return *stream.load (std::memory_order_acquire); }
+
+    private:
+        friend class StretchProxy;
+        BufferedAudioStream::Ptr holder;
+        std::atomic<BufferedAudioStream*> stream { nullptr };
+    };
+
+    // Message thread (or an offline render's graph build): a reader for one
+    // clip; its stream opens when the proxy is ready.
+    Reader::Ptr createReader();
+    bool isReadyToPlay() const noexcept { return getState() == State::ready; }
 
 private:
     bool serviceBackgroundIO() override;
@@ -69,6 +88,7 @@ private:
     bool renderSlice();
     void finish (bool ok, const juce::String& error);
     bool openExisting();
+    void openReader (Reader&);
 
     struct Job;
 
@@ -80,8 +100,8 @@ private:
     std::unique_ptr<Job> job;
     std::atomic<State> state { State::pending };
     juce::String error;
-    BufferedAudioStream::Ptr streamHolder;
-    std::atomic<BufferedAudioStream*> stream { nullptr };
+    std::mutex readerLock;
+    juce::ReferenceCountedArray<Reader> readers; // the disk thread opens them when the proxy is done
     bool registered = false;
 
     JUCE_DECLARE_NON_COPYABLE (StretchProxy)
@@ -98,7 +118,7 @@ public:
     // The proxy for these settings (null while proxies are switched off).
     StretchProxy::Ptr get (const StretchProxy::Settings&);
     int getNumProxies() const;
-    // Proxies still being made or loaded (not failed, not yet ready to play).
+    // Proxies still being made (not failed, not yet ready).
     int getNumPending() const;
 
     // Switched off, every stretched clip stretches live (for comparisons).

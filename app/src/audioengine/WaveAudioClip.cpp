@@ -150,6 +150,13 @@ private:
     }
 
     bool registered = false;
+
+public:
+    // The clip's reader of its current stretch proxy (message thread, or an
+    // offline render's graph build): kept across graph rebuilds so that the
+    // proxy's frames stay loaded where the clip plays.
+    StretchProxy::Ptr proxy;
+    StretchProxy::Reader::Ptr proxyReader;
 };
 
 //==============================================================================
@@ -169,8 +176,9 @@ public:
         bool launched = false;
     };
 
-    WaveClipPlayer (EditItemID id, TimeRange range, const Description& d, WaveClipSource::Ptr s, StretchProxy::Ptr p)
-        : ClipPlayer (id, range), desc (d), source (std::move (s)), proxy (std::move (p))
+    WaveClipPlayer (EditItemID id, TimeRange range, const Description& d, WaveClipSource::Ptr s,
+                    StretchProxy::Ptr p, StretchProxy::Reader::Ptr r)
+        : ClipPlayer (id, range), desc (d), source (std::move (s)), proxy (std::move (p)), proxyReader (std::move (r))
     {
     }
 
@@ -278,13 +286,13 @@ private:
     // itself where it picks up.
     bool renderFromProxy (ClipRenderContext& rc, WaveClipSource& src, std::int64_t cs, std::int64_t a, std::int64_t b) noexcept
     {
-        if (proxy == nullptr)
+        if (proxyReader == nullptr)
             return false;
 
-        if (! proxy->isReadyToPlay())
+        if (! proxyReader->isReadyToPlay())
             return false;
 
-        auto* stream = proxy->getStream();
+        auto& stream = proxyReader->getStream();
 
         const auto s0 = rc.startSample, s1 = s0 + rc.numSamples;
 
@@ -299,13 +307,16 @@ private:
         const int destStart = (int) (a - s0);
         float* out[2] = { src.content.getWritePointer (0, destStart), src.content.getWritePointer (1, destStart) };
 
-        if (! stream->read (a - cs, (int) (b - a), out, 2, rc.rendering))
+        if (! stream.read (a - cs, (int) (b - a), out, 2, rc.rendering))
             return false;
 
-        // The live stretcher did not follow; keep the source loaded where it
-        // would pick up.
+        // The live stretcher did not follow. While playing live, keep the
+        // source loaded where it would pick up (a render waits instead).
         src.primedFor = unplaced;
-        src.stream->prefetch (wrap (contentFrame (rc, cs, b)));
+
+        if (! rc.rendering)
+            src.stream->prefetch (wrap (contentFrame (rc, cs, b)));
+
         return true;
     }
 
@@ -465,6 +476,7 @@ private:
     const Description desc;
     const WaveClipSource::Ptr source;
     const StretchProxy::Ptr proxy;
+    const StretchProxy::Reader::Ptr proxyReader;
 };
 
 // Whether the tempo is one constant value over [t0, t1] (seconds).
@@ -652,7 +664,20 @@ std::unique_ptr<ClipPlayer> AudioClipBase::createPlayer (const ClipPlayerBuildIn
             proxy = edit.engine.getAudioFileManager().getStretchProxies().get (ps);
     }
 
-    return std::make_unique<WaveClipPlayer> (itemID, pos.time, d, source, std::move (proxy));
+    StretchProxy::Reader::Ptr reader;
+
+    if (proxy != nullptr)
+    {
+        if (source->proxy != proxy || source->proxyReader == nullptr)
+        {
+            source->proxy = proxy;
+            source->proxyReader = proxy->createReader();
+        }
+
+        reader = source->proxyReader;
+    }
+
+    return std::make_unique<WaveClipPlayer> (itemID, pos.time, d, source, std::move (proxy), std::move (reader));
 }
 
 //==============================================================================

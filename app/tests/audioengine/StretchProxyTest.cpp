@@ -51,11 +51,12 @@ struct StretchProxyFixture : public EngineFixture
         return clip.get();
     }
 
+    // Until every proxy is made and the clips' streams over them have loaded.
     bool waitForProxies()
     {
         for (int tries = 0; tries < 6; ++tries)
             if (waitUntil ([this] { return proxies().getNumPending() == 0; }))
-                return true;
+                return engine->getBackgroundIO().waitUntilIdle (10000);
 
         return false;
     }
@@ -80,7 +81,7 @@ bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>
 
 //==============================================================================
 // For each stretcher, clips placed off the block grid (one started at 0, one
-// later, mono and stereo, a file at another rate) sound the same, sample for
+// later, mono and stereo, a file at another rate, two sharing a proxy) sound the same, sample for
 // sample, from their proxies as stretched live; with the proxies ready the
 // render runs no stretcher at all.
 class ProxyMatchesLive : public StretchProxyFixture, public ::testing::WithParamInterface<TimeStretcher::Mode> {};
@@ -93,6 +94,10 @@ TEST_P (ProxyMatchesLive, ProxyOutputEqualsLiveStretchingSampleForSample)
     addLoop (0, loopFile ("stereo.wav"), mode, 0.0, 7.0);
     addLoop (1, loopFile ("mono.wav", 1), mode, 0.3131, 6.5);
     addLoop (2, loopFile ("rate48.wav", 2, 48000.0), mode, 1.0007, 5.0);
+    // Two clips of one proxy, each reading where it plays.
+    const auto shared = loopFile ("shared.wav");
+    addLoop (3, shared, mode, 0.5, 3.5);
+    addLoop (4, shared, mode, 4.0, 7.0);
 
     proxies().setEnabled (false);
     const auto live = render (7.5);
@@ -102,7 +107,7 @@ TEST_P (ProxyMatchesLive, ProxyOutputEqualsLiveStretchingSampleForSample)
     edit->getTransport().ensureContextAllocated(); // the live graph asks for the proxies
     edit->compileGraphNow();
     ASSERT_TRUE (waitForProxies());
-    EXPECT_EQ (proxies().getNumProxies(), 3);
+    EXPECT_EQ (proxies().getNumProxies(), 4);
 
     TimeStretcher::resetProfile();
     TimeStretcher::setProfilingEnabled (true);
