@@ -1,6 +1,7 @@
 #include "WorkerPool.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 namespace mivodaw::audio
 {
@@ -24,6 +25,14 @@ int currentRealtimePriority() noexcept
     return juce::jmax (1, param.sched_priority);
 }
 
+// Times the scheduler has taken the core from the calling thread.
+long involuntarySwitches() noexcept
+{
+    rusage usage {};
+    ::getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
 inline void cpuPause() noexcept
 {
    #if defined(__x86_64__) || defined(__i386__)
@@ -34,6 +43,7 @@ inline void cpuPause() noexcept
 constexpr std::int64_t unpacedSpinNs = 250'000;
 constexpr std::int64_t keepAwakeSpinNs = 5'000'000;
 constexpr std::int64_t realtimeBlockEveryNs = 20'000'000;
+constexpr std::int64_t contendedBackOffNs = 500'000'000;
 } // namespace
 
 WorkerPool::WorkerPool() = default;
@@ -189,10 +199,17 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
         policyCheckedAt = start;
     }
 
+    thread_local std::int64_t contendedUntil = 0;
     const bool realtime = ownPriority > 0;
     // Spinning at a real-time priority above the pacing thread's could keep
-    // it off its core: then only the short look for the same block's next level.
-    const bool mayPace = ! realtime || pacerPriority.load (std::memory_order_relaxed) >= ownPriority;
+    // it off its core: then only the short look for the same block's next
+    // level. Neither when the scheduler took the core from this worker while
+    // it spun through a period lately: other work wants the core, and a
+    // worker that has burnt its share spinning is the one preempted in the
+    // middle of its next job.
+    const bool mayPace = (! realtime || pacerPriority.load (std::memory_order_relaxed) >= ownPriority)
+                      && start >= contendedUntil;
+    const long switchesBefore = mayPace ? involuntarySwitches() : 0;
     const auto ownDeadline = start + (keepAwake.load (std::memory_order_relaxed) > 0 ? keepAwakeSpinNs : unpacedSpinNs);
     bool mustBlock = realtime && start - lastBlocked > realtimeBlockEveryNs;
 
@@ -201,7 +218,12 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
         const auto serial = batchSerial.load (std::memory_order_acquire);
 
         if (serial != seen || shouldExit.load (std::memory_order_relaxed))
+        {
+            if (mayPace && involuntarySwitches() != switchesBefore)
+                contendedUntil = nowNs() + contendedBackOffNs;
+
             return serial;
+        }
 
         if ((i & 15) == 15)
         {
@@ -226,6 +248,9 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
 
         cpuPause();
     }
+
+    if (mayPace && involuntarySwitches() != switchesBefore)
+        contendedUntil = nowNs() + contendedBackOffNs;
 
     sleepers.fetch_add (1, std::memory_order_seq_cst);
     const auto gen = wakeGeneration.load (std::memory_order_seq_cst);
