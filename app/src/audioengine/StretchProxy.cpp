@@ -150,7 +150,7 @@ bool StretchProxy::start()
 {
     auto j = std::make_unique<Job>();
     const auto from = resampled != nullptr ? resampled->getProxyFile() : settings.source;
-    j->reader.reset (files.getFormatManager().createReaderFor (from));
+    j->reader = files.createReader (from);
 
     if (j->reader == nullptr)
     {
