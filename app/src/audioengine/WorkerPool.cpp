@@ -173,8 +173,10 @@ void WorkerPool::notePacedBlock (double periodSeconds) noexcept
     // A block may start late by up to a quarter of a period (and at least
     // 200 us) without the workers going to sleep.
     const auto margin = juce::jmax ((std::int64_t) 200'000, period / 4);
+    const auto now = nowNs();
     pacedPeriod.store (period, std::memory_order_relaxed);
-    pacedUntil.store (nowNs() + period + margin, std::memory_order_relaxed);
+    pacedDue.store (now + period, std::memory_order_relaxed);
+    pacedUntil.store (now + period + margin, std::memory_order_relaxed);
 
     if ((pacedBlocks++ & 15) == 0)
         pacerPriority.store (currentRealtimePriority(), std::memory_order_relaxed);
@@ -209,7 +211,7 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
     // middle of its next job.
     const bool mayPace = (! realtime || pacerPriority.load (std::memory_order_relaxed) >= ownPriority)
                       && start >= contendedUntil;
-    const long switchesBefore = mayPace ? involuntarySwitches() : 0;
+    long switchesBefore = mayPace ? involuntarySwitches() : 0;
     const auto ownDeadline = start + (keepAwake.load (std::memory_order_relaxed) > 0 ? keepAwakeSpinNs : unpacedSpinNs);
     bool mustBlock = realtime && start - lastBlocked > realtimeBlockEveryNs;
 
@@ -236,6 +238,24 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
             if (realtime && now - lastBlocked > realtimeBlockEveryNs)
                 break;
 
+            // Real-time: after the short look for the same block's next
+            // level, sleep through the idle part of the period, waking a
+            // little before the next block is due (or when it comes sooner).
+            if (realtime && paced > 0 && now - start > 30'000)
+            {
+                const auto period = pacedPeriod.load (std::memory_order_relaxed);
+                const auto wakeAt = pacedDue.load (std::memory_order_relaxed)
+                                  - juce::jlimit ((std::int64_t) 50'000, (std::int64_t) 300'000, period / 20);
+
+                if (now < wakeAt)
+                {
+                    sleepUntilBatch (seen, wakeAt - now);
+                    lastBlocked = nowNs();
+                    switchesBefore = involuntarySwitches();
+                    continue;
+                }
+            }
+
             // Pause-spin through the first part of the wait (the next level
             // of a block, or most of a device period); after that, and always
             // under a real-time policy, give the core away between looks.
@@ -252,21 +272,32 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
     if (mayPace && involuntarySwitches() != switchesBefore)
         contendedUntil = nowNs() + contendedBackOffNs;
 
+    if (mustBlock || (realtime && nowNs() - lastBlocked > realtimeBlockEveryNs))
+        sleepUntilBatch (seen, 100'000); // a short real sleep; a batch wakes it sooner
+    else
+        sleepUntilBatch (seen, 0);
+
+    lastBlocked = nowNs();
+    juce::ignoreUnused (index);
+    return batchSerial.load (std::memory_order_acquire);
+}
+
+void WorkerPool::sleepUntilBatch (std::uint32_t seen, std::int64_t timeoutNs) noexcept
+{
+    // Counted as a sleeper before the last look, so a batch stored after that
+    // look wakes this thread.
     sleepers.fetch_add (1, std::memory_order_seq_cst);
     const auto gen = wakeGeneration.load (std::memory_order_seq_cst);
 
     if (batchSerial.load (std::memory_order_seq_cst) == seen && ! shouldExit.load())
     {
-        if (mustBlock || (realtime && nowNs() - lastBlocked > realtimeBlockEveryNs))
-            futexWait (wakeGeneration, gen, 100'000); // a short real sleep; a batch wakes it sooner
+        if (timeoutNs > 0)
+            futexWait (wakeGeneration, gen, timeoutNs);
         else
             futexWait (wakeGeneration, gen);
     }
 
     sleepers.fetch_sub (1, std::memory_order_seq_cst);
-    lastBlocked = nowNs();
-    juce::ignoreUnused (index);
-    return batchSerial.load (std::memory_order_acquire);
 }
 
 void WorkerPool::workerLoop (int index)

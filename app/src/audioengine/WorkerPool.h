@@ -28,12 +28,16 @@
 //    render holds a ScopedKeepAwake: 5 ms.
 //  - Under a real-time policy (SCHED_RR / SCHED_FIFO, given by the real-time
 //    door) a spinning worker would keep a thread of the same or lower
-//    priority off its core. There a worker yields between every few looks
-//    (which lets a thread of equal priority run), spins only while the thread
-//    that paces it runs at a real-time priority at least as high as its own
-//    (else it sleeps right after its batch), and blocks briefly at least every
-//    20 ms, so the kernel's real-time CPU limit (which counts time without
-//    sleeping) never trips.
+//    priority off its core, and the kernel's real-time CPU limit (95% of
+//    each second by default) counts every spun microsecond: a worker that
+//    spins through the idle part of every period on a busy core trips it and
+//    the whole core stops for tens of milliseconds. So there a worker sleeps
+//    (a timed futex wait that the next batch ends sooner) until shortly
+//    before the next block is due, looks from then on yielding between every
+//    few looks (which lets a thread of equal priority run), spins only while
+//    the thread that paces it runs at a real-time priority at least as high
+//    as its own (else it sleeps right after its batch), and blocks briefly
+//    at least every 20 ms.
 #include "Realtime.h"
 #include <array>
 #include <atomic>
@@ -107,6 +111,9 @@ private:
     // Waits for a batch newer than seen (spinning, yielding or sleeping as
     // the header describes); returns the serial that ended the wait.
     std::uint32_t waitForBatch (std::uint32_t seen, int index) noexcept;
+    // Sleeps on the futex until a batch newer than seen is stored, or for at
+    // most timeoutNs (0: no limit).
+    void sleepUntilBatch (std::uint32_t seen, std::int64_t timeoutNs) noexcept;
 
     std::array<Range, maxWorkers + 1> ranges;
     alignas (64) std::atomic<std::uint32_t> batchSerial { 0 };
@@ -126,6 +133,7 @@ private:
     // and the pacing thread's real-time priority (0: not real-time).
     alignas (64) std::atomic<std::int64_t> pacedUntil { 0 };
     std::atomic<std::int64_t> pacedPeriod { 0 };
+    std::atomic<std::int64_t> pacedDue { 0 }; // when the next paced block is due
     std::atomic<int> pacerPriority { 0 };
     std::uint32_t pacedBlocks = 0; // the pacing thread's own count
     std::atomic<std::uint64_t> jobsByWorkers { 0 };
