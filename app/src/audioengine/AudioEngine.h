@@ -77,6 +77,7 @@
 #include "Realtime.h"
 #include "Renderer.h"
 #include "SamplerPlugin.h"
+#include "StretchProxy.h"
 #include "TempoSequence.h"
 #include "TimeStretcher.h"
 #include "Track.h"

@@ -1,5 +1,6 @@
 #include "AudioFile.h"
 #include "Engine.h"
+#include "StretchProxy.h"
 #include "base/AudioReaderGuard.h"
 #include "base/WholeFile.h"
 #include <samplerate.h>
@@ -306,6 +307,7 @@ AudioFileManager::AudioFileManager (BackgroundAudioIO& backgroundIO, juce::File 
     : io (backgroundIO), proxyFolder (std::move (folder))
 {
     formats.registerBasicFormats();
+    stretchProxies = std::make_unique<StretchProxyCache> (*this, proxyFolder);
 }
 
 AudioFileManager::~AudioFileManager() = default;

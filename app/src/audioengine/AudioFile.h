@@ -73,6 +73,8 @@ private:
     bool registered = false;
 };
 
+class StretchProxyCache;
+
 //==============================================================================
 // The engine's door to audio files. Message thread, except where noted.
 class AudioFileManager
@@ -102,6 +104,9 @@ public:
     juce::File getProxyFolder() const { return proxyFolder; }
     BackgroundAudioIO& getBackgroundIO() noexcept { return io; }
 
+    // Time-stretched copies of audio clips (StretchProxy.h).
+    StretchProxyCache& getStretchProxies() noexcept { return *stretchProxies; }
+
 private:
     BackgroundAudioIO& io;
     const juce::File proxyFolder;
@@ -118,6 +123,7 @@ private:
     std::map<juce::String, CachedInfo> infoCache;
     std::map<juce::String, std::pair<juce::int64, juce::Time>> refused; // path -> size and time when refused
     std::map<juce::String, juce::ReferenceCountedObjectPtr<AudioProxy>> proxies;
+    std::unique_ptr<StretchProxyCache> stretchProxies; // goes first: its proxies use the above
 
     JUCE_DECLARE_NON_COPYABLE (AudioFileManager)
 };

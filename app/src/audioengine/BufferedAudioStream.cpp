@@ -207,6 +207,18 @@ void BufferedAudioStream::request (juce::int64 frame) noexcept
     io.wake();
 }
 
+void BufferedAudioStream::prefetch (juce::int64 frame) noexcept
+{
+    if (! consumerActive.load (std::memory_order_relaxed))
+        consumerActive.store (true, std::memory_order_release);
+
+    wanted.store (frame, std::memory_order_release);
+    const auto ws = windowStart.load (std::memory_order_relaxed), we = windowEnd.load (std::memory_order_relaxed);
+
+    if (frame < ws || frame > we || we - frame < options.ringFrames / 2)
+        io.wake();
+}
+
 bool BufferedAudioStream::readHeads (juce::int64& cur, juce::int64 end, float* const* dest, int numDest, juce::int64 destOffset) noexcept
 {
     for (size_t i = 0; i < heads.size(); ++i)

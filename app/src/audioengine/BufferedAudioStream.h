@@ -61,6 +61,11 @@ public:
     // (they are silence). With wait, blocks until they are (offline only).
     bool read (juce::int64 start, int num, float* const* dest, int numDestChannels, bool wait) noexcept;
 
+    // Audio thread: playback reads elsewhere for now (a proxy of the same
+    // content) but may come back here at frame; keeps the frames from there
+    // on loaded. Never blocks.
+    void prefetch (juce::int64 frame) noexcept;
+
 private:
     bool serviceBackgroundIO() override;
     bool open();

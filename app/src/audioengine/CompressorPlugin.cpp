@@ -1,4 +1,5 @@
 #include "CompressorPlugin.h"
+#include "FastLog.h"
 #include <cmath>
 
 namespace mivodaw::audio
@@ -31,7 +32,6 @@ void CompressorPlugin::applyToBuffer (const PluginRenderContext& rc)
         return;
 
     auto& buffer = *rc.destBuffer;
-    const float makeUp = juce::Decibels::decibelsToGain (outputDb->getCurrentValue());
 
     if (buffer.hasBeenCleared() && envelope < 1.0e-6f)
     {
@@ -47,22 +47,33 @@ void CompressorPlugin::applyToBuffer (const PluginRenderContext& rc)
     const int numChannels = juce::jmin (2, buffer.getNumChannels());
     auto* left = buffer.getWritePointer (0, rc.bufferStartSample);
     auto* right = numChannels > 1 ? buffer.getWritePointer (1, rc.bufferStartSample) : nullptr;
-    float gain = 1.0f;
+
+    // The gain computer works in the log domain (base 2, a fixed multiple of
+    // decibels): over the threshold, the level above it is scaled by
+    // (ratio - 1), and the make-up gain is added there too.
+    const float log2Threshold = fastLog2 (threshold);
+    const float log2MakeUp = outputDb->getCurrentValue() * (float) (1.0 / (20.0 * 0.30102999566398120));
+    const float slope = r - 1.0f;
+    float overLog2 = 0.0f;
 
     for (int i = 0; i < rc.bufferNumSamples; ++i)
     {
         const float level = juce::jmax (std::abs (left[i]), right != nullptr ? std::abs (right[i]) : 0.0f);
         envelope += (level - envelope) * (level > envelope ? attack : release);
 
-        // Above the threshold the level is scaled in dB by the ratio.
-        gain = envelope > threshold ? std::pow (envelope / threshold, r - 1.0f) : 1.0f;
-        const float g = gain * makeUp;
+        overLog2 = envelope > threshold ? slope * (fastLog2 (envelope) - log2Threshold) : 0.0f;
+        const float g = overLog2 == 0.0f && log2MakeUp == 0.0f ? 1.0f : fastExp2 (overLog2 + log2MakeUp);
         left[i] *= g;
 
         if (right != nullptr)
             right[i] *= g;
     }
 
+    // Flush an envelope decaying into denormals.
+    if (envelope < 1.0e-20f)
+        envelope = 0.0f;
+
+    const float gain = fastExp2 (overLog2);
     reductionDb.store (juce::Decibels::gainToDecibels (gain), std::memory_order_relaxed);
 }
 } // namespace mivodaw::audio

@@ -5,6 +5,7 @@
 #include "Engine.h"
 #include "Track.h"
 #include "TransportControl.h"
+#include "WorkerPool.h"
 
 namespace mivodaw::audio
 {
@@ -355,6 +356,18 @@ void EditPlaybackContext::processBlock (float* const* outputs, int numChannels, 
 
     const double sr = g->getSampleRate();
     applyRequests (sr);
+
+    // Keep the workers looking for the next batch in step with the device
+    // while playing; let them sleep once playback stops.
+    if (g->getNumThreads() > 1)
+    {
+        if (playing)
+            edit.engine.getWorkerPool().notePacedBlock ((double) numSamples / sr);
+        else if (wasPacing)
+            edit.engine.getWorkerPool().endPacing();
+
+        wasPacing = playing;
+    }
 
     const auto& tempo = edit.tempoSequence.getTable();
     auto* currentTap = tap.load (std::memory_order_acquire);

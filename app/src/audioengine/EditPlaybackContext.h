@@ -176,6 +176,7 @@ private:
     std::int64_t loopStart = 0, loopEnd = 0;
     std::uint32_t seenSeekSerial = 0, seenLoopSerial = 0;
     bool contiguous = false, releaseNext = false;
+    bool wasPacing = false;
     double lastEndBeat = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE (EditPlaybackContext)

@@ -72,6 +72,53 @@ double EqualiserPlugin::Section::magnitudeAt (double sr, double f) const noexcep
 }
 
 //==============================================================================
+// One pass over the block: every sample goes through the active sections in
+// order, both channels side by side (2 x N independent recursions in flight).
+template <int N>
+void EqualiserPlugin::runCascade (Stage* const* st, float* left, float* right, int n, bool stereo) noexcept
+{
+    float b0[N], b1[N], b2[N], a1[N], a2[N], l1[N], l2[N], r1[N], r2[N];
+
+    for (int k = 0; k < N; ++k)
+    {
+        b0[k] = st[k]->b0; b1[k] = st[k]->b1; b2[k] = st[k]->b2; a1[k] = st[k]->a1; a2[k] = st[k]->a2;
+        l1[k] = st[k]->s1[0]; l2[k] = st[k]->s2[0]; r1[k] = st[k]->s1[1]; r2[k] = st[k]->s2[1];
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        float xl = left[i], xr = right[i];
+
+        for (int k = 0; k < N; ++k)
+        {
+            const float yl = b0[k] * xl + l1[k], yr = b0[k] * xr + r1[k];
+            l1[k] = b1[k] * xl - a1[k] * yl + l2[k];
+            r1[k] = b1[k] * xr - a1[k] * yr + r2[k];
+            l2[k] = b2[k] * xl - a2[k] * yl;
+            r2[k] = b2[k] * xr - a2[k] * yr;
+            xl = yl;
+            xr = yr;
+        }
+
+        left[i] = xl;
+
+        if (stereo)
+            right[i] = xr;
+    }
+
+    // Flush what would decay into denormals (whatever the thread's FPU mode).
+    const auto flush = [] (float v) { return std::abs (v) < 1.0e-12f ? 0.0f : v; };
+
+    for (int k = 0; k < N; ++k)
+    {
+        st[k]->s1[0] = flush (l1[k]);
+        st[k]->s2[0] = flush (l2[k]);
+        st[k]->s1[1] = stereo ? flush (r1[k]) : 0.0f;
+        st[k]->s2[1] = stereo ? flush (r2[k]) : 0.0f;
+    }
+}
+
+//==============================================================================
 EqualiserPlugin::EqualiserPlugin (const PluginCreationInfo& info) : Plugin (info)
 {
     const juce::NormalisableRange<float> gainRange (-20.0f, 20.0f), qRange (0.1f, 4.0f);
@@ -101,13 +148,7 @@ EqualiserPlugin::~EqualiserPlugin() { notifyListenersOfDeletion(); }
 void EqualiserPlugin::initialise (const PluginInitialisationInfo& info)
 {
     sampleRate = info.sampleRate;
-
-    for (auto& s : z)
-        s.fill (0.0);
-
-    for (auto& s : z2)
-        s.fill (0.0);
-
+    stages = {};
     lastSettings.fill (-1.0e9f);
     updateSections();
 }
@@ -127,6 +168,18 @@ void EqualiserPlugin::updateSections() noexcept
     sections[1].setBell (sampleRate, settings[3], settings[5], settings[4]);
     sections[2].setBell (sampleRate, settings[6], settings[8], settings[7]);
     sections[3].setHighShelf (sampleRate, settings[9], settings[11], settings[10]);
+
+    for (size_t k = 0; k < stages.size(); ++k)
+    {
+        auto& st = stages[k];
+        const auto& s = sections[k];
+        st.b0 = (float) s.b0;
+        st.b1 = (float) s.b1;
+        st.b2 = (float) s.b2;
+        st.a1 = (float) s.a1;
+        st.a2 = (float) s.a2;
+        st.identity = settings[k * 3 + 1] == 0.0f;
+    }
 }
 
 float EqualiserPlugin::getDBGainAtFrequency (float f) const
@@ -158,33 +211,32 @@ void EqualiserPlugin::applyToBuffer (const PluginRenderContext& rc)
     // Silence in: only the filters' tails remain.
     bool tails = false;
 
-    for (auto& s : z)
-        tails = tails || std::abs (s[0]) > 1.0e-9 || std::abs (s[1]) > 1.0e-9;
+    for (auto& st : stages)
+        tails = tails || st.hasState();
 
     if (buffer.hasBeenCleared() && ! tails)
         return;
 
-    for (int ch = 0; ch < juce::jmin (2, buffer.getNumChannels()); ++ch)
+    const int n = rc.bufferNumSamples;
+    float* left = buffer.getWritePointer (0, rc.bufferStartSample);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1, rc.bufferStartSample) : left;
+    const bool stereo = right != left;
+
+    std::array<Stage*, 4> active {};
+    int numActive = 0;
+
+    // A section at 0 dB passes its input unchanged once its state has died away.
+    for (auto& st : stages)
+        if (! st.identity || st.hasState())
+            active[(size_t) numActive++] = &st;
+
+    switch (numActive)
     {
-        auto* d = buffer.getWritePointer (ch, rc.bufferStartSample);
-
-        for (size_t k = 0; k < sections.size(); ++k)
-        {
-            const auto& s = sections[k];
-            double s1 = z[k][(size_t) ch], s2 = z2[k][(size_t) ch];
-
-            for (int i = 0; i < rc.bufferNumSamples; ++i)
-            {
-                const double x = d[i];
-                const double y = s.b0 * x + s1;
-                s1 = s.b1 * x - s.a1 * y + s2;
-                s2 = s.b2 * x - s.a2 * y;
-                d[i] = (float) y;
-            }
-
-            z[k][(size_t) ch] = s1;
-            z2[k][(size_t) ch] = s2;
-        }
+        case 1: runCascade<1> (active.data(), left, right, n, stereo); break;
+        case 2: runCascade<2> (active.data(), left, right, n, stereo); break;
+        case 3: runCascade<3> (active.data(), left, right, n, stereo); break;
+        case 4: runCascade<4> (active.data(), left, right, n, stereo); break;
+        default: break;
     }
 }
 } // namespace mivodaw::audio

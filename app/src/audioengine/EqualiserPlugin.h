@@ -8,7 +8,8 @@
 //   "High-pass freq" "High-pass gain" "High-pass Q"     the high shelf
 // Frequencies 20..20000 Hz, gains -20..+20 dB, Q 0.1..4. A bell's gain is its
 // exact gain at its centre frequency; a shelf reaches its gain far from its
-// corner. Settings are read once per block.
+// corner. Settings are read once per block; the coefficients are computed
+// again only when one of them has moved.
 #include "Plugin.h"
 
 namespace mivodaw::audio
@@ -44,10 +45,24 @@ public:
 private:
     void updateSections() noexcept;
 
+    // The sections as the audio thread runs them: single precision, both
+    // channels side by side, transposed direct form II. A section at 0 dB is
+    // the identity and is skipped.
+    struct Stage
+    {
+        float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+        float s1[2] {}, s2[2] {};
+        bool identity = true;
+
+        bool hasState() const noexcept { return s1[0] != 0.0f || s1[1] != 0.0f || s2[0] != 0.0f || s2[1] != 0.0f; }
+    };
+
+    template <int N>
+    static void runCascade (Stage* const*, float* left, float* right, int n, bool stereo) noexcept;
+
     double sampleRate = 44100.0;
     std::array<Section, 4> sections;
+    std::array<Stage, 4> stages;
     std::array<float, 12> lastSettings {};
-    std::array<std::array<double, 2>, 8> z {}; // per section and channel: two states
-    std::array<std::array<double, 2>, 8> z2 {};
 };
 } // namespace mivodaw::audio

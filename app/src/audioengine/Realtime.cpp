@@ -166,6 +166,14 @@ void futexWait (std::atomic<std::uint32_t>& word, std::uint32_t expected) noexce
     ::syscall (SYS_futex, reinterpret_cast<std::uint32_t*> (&word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
 }
 
+void futexWait (std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t timeoutNs) noexcept
+{
+    timespec timeout {};
+    timeout.tv_sec = (time_t) (timeoutNs / 1'000'000'000);
+    timeout.tv_nsec = (long) (timeoutNs % 1'000'000'000);
+    ::syscall (SYS_futex, reinterpret_cast<std::uint32_t*> (&word), FUTEX_WAIT_PRIVATE, expected, &timeout, nullptr, 0);
+}
+
 void futexWake (std::atomic<std::uint32_t>& word, int numToWake) noexcept
 {
     ::syscall (SYS_futex, reinterpret_cast<std::uint32_t*> (&word), FUTEX_WAKE_PRIVATE, numToWake, nullptr, nullptr, 0);

@@ -107,6 +107,8 @@ struct ScopedRenderPass
 //==============================================================================
 // Futex wait / wake on a 32-bit atomic (Linux). Wake never blocks.
 void futexWait (std::atomic<std::uint32_t>& word, std::uint32_t expected) noexcept;
+// The same, giving up after timeoutNs nanoseconds.
+void futexWait (std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t timeoutNs) noexcept;
 void futexWake (std::atomic<std::uint32_t>& word, int numToWake) noexcept;
 
 // One step of a spin-then-yield wait: pauses the CPU for the first spins,

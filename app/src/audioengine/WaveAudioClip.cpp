@@ -1,6 +1,7 @@
 #include "WaveAudioClip.h"
 #include "Edit.h"
 #include "Engine.h"
+#include "StretchProxy.h"
 #include "Track.h"
 #include <cmath>
 #include <thread>
@@ -149,6 +150,13 @@ private:
     }
 
     bool registered = false;
+
+public:
+    // The clip's reader of its current stretch proxy (message thread, or an
+    // offline render's graph build): kept across graph rebuilds so that the
+    // proxy's frames stay loaded where the clip plays.
+    StretchProxy::Ptr proxy;
+    StretchProxy::Reader::Ptr proxyReader;
 };
 
 //==============================================================================
@@ -168,8 +176,9 @@ public:
         bool launched = false;
     };
 
-    WaveClipPlayer (EditItemID id, TimeRange range, const Description& d, WaveClipSource::Ptr s)
-        : ClipPlayer (id, range), desc (d), source (std::move (s))
+    WaveClipPlayer (EditItemID id, TimeRange range, const Description& d, WaveClipSource::Ptr s,
+                    StretchProxy::Ptr p, StretchProxy::Reader::Ptr r)
+        : ClipPlayer (id, range), desc (d), source (std::move (s)), proxy (std::move (p)), proxyReader (std::move (r))
     {
     }
 
@@ -213,7 +222,10 @@ public:
         const std::int64_t a = juce::jmax (s0, cs), b = juce::jmin (s1, ce);
 
         if (desc.stretched)
-            renderStretched (rc, src, cs, a, b);
+        {
+            if (! renderFromProxy (rc, src, cs, a, b))
+                renderStretched (rc, src, cs, a, b);
+        }
         else if (a < b)
             renderDirect (rc, src, cs, a, b);
 
@@ -266,6 +278,46 @@ private:
     void renderDirect (ClipRenderContext& rc, WaveClipSource& src, std::int64_t cs, std::int64_t a, std::int64_t b) noexcept
     {
         readContent (src, wrap (contentFrame (rc, cs, a)), (int) (b - a), src.content, (int) (a - rc.startSample), rc.rendering);
+    }
+
+    // Plays [a, b) from the clip's stretch proxy when it is ready, holds the
+    // samples and the tempo is still the one it was made for. Otherwise (and
+    // when its frames are not loaded yet) the live stretcher plays, priming
+    // itself where it picks up.
+    bool renderFromProxy (ClipRenderContext& rc, WaveClipSource& src, std::int64_t cs, std::int64_t a, std::int64_t b) noexcept
+    {
+        if (proxyReader == nullptr)
+            return false;
+
+        if (! proxyReader->isReadyToPlay())
+            return false;
+
+        auto& stream = proxyReader->getStream();
+
+        const auto s0 = rc.startSample, s1 = s0 + rc.numSamples;
+
+        const double speed = speedAt (rc, (juce::jmax (a, s0) + juce::jmin (b, s1)) / 2);
+
+        if (juce::jlimit (TimeStretcher::minSpeed, TimeStretcher::maxSpeed, speed) != proxy->getSettings().speed)
+            return false; // the tempo moved: live until the graph brings a new proxy
+
+        if (a >= b)
+            return true; // ahead of the start: nothing to prime
+
+        const int destStart = (int) (a - s0);
+        float* out[2] = { src.content.getWritePointer (0, destStart), src.content.getWritePointer (1, destStart) };
+
+        if (! stream.read (a - cs, (int) (b - a), out, 2, rc.rendering))
+            return false;
+
+        // The live stretcher did not follow. While playing live, keep the
+        // source loaded where it would pick up (a render waits instead).
+        src.primedFor = unplaced;
+
+        if (! rc.rendering)
+            src.stream->prefetch (wrap (contentFrame (rc, cs, b)));
+
+        return true;
     }
 
     double speedAt (const ClipRenderContext& rc, std::int64_t e) const noexcept
@@ -423,7 +475,35 @@ private:
 
     const Description desc;
     const WaveClipSource::Ptr source;
+    const StretchProxy::Ptr proxy;
+    const StretchProxy::Reader::Ptr proxyReader;
 };
+
+// Whether the tempo is one constant value over [t0, t1] (seconds).
+static bool tempoIsConstant (const TempoTable& table, double t0, double t1) noexcept
+{
+    const auto& sections = table.sections;
+    const TempoTable::Section* first = nullptr;
+
+    for (size_t i = 0; i < sections.size(); ++i)
+    {
+        const double start = sections[i].startTime;
+        const double end = i + 1 < sections.size() ? sections[i + 1].startTime : 1.0e300;
+
+        if (end <= t0 || start > t1)
+            continue;
+
+        if (sections[i].bpmPerBeat != 0.0)
+            return false;
+
+        if (first == nullptr)
+            first = &sections[i];
+        else if (sections[i].bpm != first->bpm || sections[i].denominator != first->denominator)
+            return false;
+    }
+
+    return first != nullptr;
+}
 
 //==============================================================================
 AudioClipBase::AudioClipBase (ClipOwner& owner, juce::ValueTree s) : Clip (owner, s) {}
@@ -558,7 +638,46 @@ std::unique_ptr<ClipPlayer> AudioClipBase::createPlayer (const ClipPlayerBuildIn
     if (! info.rendering)
         liveSource = source;
 
-    return std::make_unique<WaveClipPlayer> (itemID, pos.time, d, source);
+    // A clip whose stretch stays the same plays from a proxy once it is made.
+    StretchProxy::Ptr proxy;
+    const auto& tempo = edit.tempoSequence.getTable();
+
+    if (d.stretched && ! launched && tempoIsConstant (tempo, pos.getStart() - preRollSeconds, pos.getEnd()))
+    {
+        StretchProxy::Settings ps;
+        ps.source = file;
+        ps.modified = key.modified;
+        ps.sampleRate = sr;
+        ps.quality = key.stream.quality;
+        ps.stretchMode = key.stretchMode;
+        ps.feedFrames = source->feed.getNumSamples();
+        ps.blockFrames = source->content.getNumSamples();
+        ps.speed = juce::jlimit (TimeStretcher::minSpeed, TimeStretcher::maxSpeed,
+                                 tempo.getBpmAtBeat (tempo.toBeats (pos.getStart())) / sourceBpm);
+        ps.offsetFrames = d.offsetFrames;
+        ps.looping = d.looping;
+        ps.loopStart = d.loopStart;
+        ps.loopEnd = d.loopEnd;
+        ps.length = timeToSample (pos.getEnd(), sr) - timeToSample (pos.getStart(), sr);
+
+        if (ps.length > 0)
+            proxy = edit.engine.getAudioFileManager().getStretchProxies().get (ps);
+    }
+
+    StretchProxy::Reader::Ptr reader;
+
+    if (proxy != nullptr)
+    {
+        if (source->proxy != proxy || source->proxyReader == nullptr)
+        {
+            source->proxy = proxy;
+            source->proxyReader = proxy->createReader();
+        }
+
+        reader = source->proxyReader;
+    }
+
+    return std::make_unique<WaveClipPlayer> (itemID, pos.time, d, source, std::move (proxy), std::move (reader));
 }
 
 //==============================================================================

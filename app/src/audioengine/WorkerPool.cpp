@@ -1,9 +1,51 @@
 #include "WorkerPool.h"
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <array>
+#include <sched.h>
+#include <sys/resource.h>
 
 namespace mivodaw::audio
 {
+namespace
+{
+std::int64_t nowNs() noexcept
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The calling thread's real-time priority, 0 when it runs under a normal policy.
+int currentRealtimePriority() noexcept
+{
+    const int policy = ::sched_getscheduler (0);
+
+    if (policy != SCHED_RR && policy != SCHED_FIFO)
+        return 0;
+
+    sched_param param {};
+    ::sched_getparam (0, &param);
+    return juce::jmax (1, param.sched_priority);
+}
+
+// Times the scheduler has taken the core from the calling thread.
+long involuntarySwitches() noexcept
+{
+    rusage usage {};
+    ::getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
+inline void cpuPause() noexcept
+{
+   #if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+   #endif
+}
+
+constexpr std::int64_t unpacedSpinNs = 250'000;
+constexpr std::int64_t keepAwakeSpinNs = 5'000'000;
+constexpr std::int64_t realtimeBlockEveryNs = 20'000'000;
+constexpr std::int64_t contendedBackOffNs = 500'000'000;
+} // namespace
+
 WorkerPool::WorkerPool() = default;
 
 WorkerPool::~WorkerPool()
@@ -25,32 +67,51 @@ void WorkerPool::ensureNumWorkers (int n)
 
     for (int i = numWorkers.load(); i < n; ++i)
     {
-        // Workers start at normal priority. The program raises the threads that
-        // run its plug-ins to real-time priority itself (its real-time door), and
-        // a worker that spins at a high priority while the thread it waits for
-        // is preempted would only make things worse for offline renders.
+        // Workers start at normal priority; the program's real-time door
+        // raises the threads that run its audio once they have enrolled (their
+        // first real-time scope).
         threads[(size_t) i] = std::make_unique<std::thread> ([this, i] { workerLoop (i); });
         numWorkers.store (i + 1);
     }
 }
 
-void WorkerPool::runJobs (Batch& b, int participant) noexcept
+int WorkerPool::runJobs (std::uint32_t serial, int participant) noexcept
 {
-    for (int r = 0; r < b.numRanges; ++r)
+    const int numRanges = juce::jlimit (1, maxWorkers + 1, batchRanges.load (std::memory_order_relaxed));
+    int ran = 0;
+
+    for (int r = 0; r < numRanges; ++r)
     {
-        auto& range = b.ranges[(size_t) ((participant + r) % b.numRanges)];
+        auto& range = ranges[(size_t) ((participant + r) % numRanges)];
+        auto w = range.word.load (std::memory_order_acquire);
 
         for (;;)
         {
-            auto i = range.next.fetch_add (1, std::memory_order_relaxed);
-
-            if (i >= range.end)
+            // Another batch's word: this range is not part of the batch, or
+            // the batch is over.
+            if ((std::uint32_t) (w >> 32) != serial)
                 break;
 
-            b.fn (b.context, i);
-            b.done.fetch_add (1, std::memory_order_release);
+            const int next = (int) (w & 0xffff), end = (int) ((w >> 16) & 0xffff);
+
+            if (next >= end)
+                break;
+
+            if (! range.word.compare_exchange_weak (w, w + 1, std::memory_order_acquire, std::memory_order_acquire))
+                continue;
+
+            // The claim succeeded, so the batch is still running and cannot
+            // end before this job is counted: its function and context hold.
+            auto fn = batchFn.load (std::memory_order_relaxed);
+            auto* context = batchContext.load (std::memory_order_relaxed);
+            fn (context, next);
+            ++ran;
+            done.fetch_add (1, std::memory_order_release);
+            w = range.word.load (std::memory_order_acquire);
         }
     }
+
+    return ran;
 }
 
 void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers) noexcept
@@ -62,7 +123,8 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
 
     bool expected = false;
 
-    if (maxHelpers <= 0 || ! claimed.compare_exchange_strong (expected, true, std::memory_order_acquire))
+    if (maxHelpers <= 0 || numJobs > maxJobsPerBatch
+        || ! claimed.compare_exchange_strong (expected, true, std::memory_order_acquire))
     {
         for (int i = 0; i < numJobs; ++i)
             fn (context, i);
@@ -70,21 +132,25 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
         return;
     }
 
-    Batch batch;
-    batch.fn = fn;
-    batch.context = context;
-    batch.numJobs = numJobs;
-    batch.maxHelpers = maxHelpers;
-    batch.numRanges = maxHelpers + 1;
+    // Only the claimant writes the batch. Workers read it only after claiming
+    // a job through a range word stored below (release), so they see it whole.
+    auto serial = batchSerial.load (std::memory_order_relaxed) + 1;
 
-    for (int r = 0; r < batch.numRanges; ++r)
-    {
-        batch.ranges[(size_t) r].next.store (numJobs * r / batch.numRanges, std::memory_order_relaxed);
-        batch.ranges[(size_t) r].end = numJobs * (r + 1) / batch.numRanges;
-    }
+    if (serial == 0)
+        serial = 1; // 0 tags the words of ranges never used
 
-    current.store (&batch, std::memory_order_seq_cst);
-    batchSerial.fetch_add (1, std::memory_order_seq_cst);
+    batchFn.store (fn, std::memory_order_relaxed);
+    batchContext.store (context, std::memory_order_relaxed);
+    done.store (0, std::memory_order_relaxed);
+    const int numRanges = maxHelpers + 1;
+    batchRanges.store (numRanges, std::memory_order_relaxed);
+    batchHelpers.store (maxHelpers, std::memory_order_relaxed);
+
+    for (int r = 0; r < numRanges; ++r)
+        ranges[(size_t) r].word.store (pack (serial, numJobs * (r + 1) / numRanges, numJobs * r / numRanges),
+                                       std::memory_order_release);
+
+    batchSerial.store (serial, std::memory_order_seq_cst);
     wakeGeneration.fetch_add (1, std::memory_order_seq_cst);
 
     // A futex wakes any sleepers, not necessarily the helpers wanted, so wake
@@ -92,87 +158,171 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
     if (sleepers.load (std::memory_order_seq_cst) > 0)
         futexWake (wakeGeneration, maxWorkers);
 
-    runJobs (batch, 0);
+    runJobs (serial, 0);
 
-    for (int spin = 0; batch.done.load (std::memory_order_acquire) < numJobs; ++spin)
-        spinPause (spin);
-
-    // Unpublish, then wait for any worker that may still hold the pointer.
-    current.store (nullptr, std::memory_order_seq_cst);
-
-    for (int spin = 0; activeWorkers.load (std::memory_order_seq_cst) != 0; ++spin)
+    // Only jobs in progress are left: wait for them.
+    for (int spin = 0; done.load (std::memory_order_acquire) < numJobs; ++spin)
         spinPause (spin);
 
     claimed.store (false, std::memory_order_release);
+}
+
+void WorkerPool::notePacedBlock (double periodSeconds) noexcept
+{
+    const auto period = (std::int64_t) (juce::jlimit (0.0, 1.0, periodSeconds) * 1.0e9);
+    // A block may start late by up to a quarter of a period (and at least
+    // 200 us) without the workers going to sleep.
+    const auto margin = juce::jmax ((std::int64_t) 200'000, period / 4);
+    const auto now = nowNs();
+    pacedPeriod.store (period, std::memory_order_relaxed);
+    pacedDue.store (now + period, std::memory_order_relaxed);
+    pacedUntil.store (now + period + margin, std::memory_order_relaxed);
+
+    if ((pacedBlocks++ & 15) == 0)
+        pacerPriority.store (currentRealtimePriority(), std::memory_order_relaxed);
+}
+
+void WorkerPool::endPacing() noexcept
+{
+    pacedUntil.store (0, std::memory_order_relaxed);
+}
+
+std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
+{
+    thread_local std::int64_t lastBlocked = 0;
+    thread_local std::int64_t policyCheckedAt = 0;
+    thread_local int ownPriority = 0;
+
+    const auto start = nowNs();
+
+    if (start - policyCheckedAt > 10'000'000)
+    {
+        ownPriority = currentRealtimePriority();
+        policyCheckedAt = start;
+    }
+
+    thread_local std::int64_t contendedUntil = 0;
+    const bool realtime = ownPriority > 0;
+    // Spinning at a real-time priority above the pacing thread's could keep
+    // it off its core: then only the short look for the same block's next
+    // level. Neither when the scheduler took the core from this worker while
+    // it spun through a period lately: other work wants the core, and a
+    // worker that has burnt its share spinning is the one preempted in the
+    // middle of its next job.
+    const bool mayPace = (! realtime || pacerPriority.load (std::memory_order_relaxed) >= ownPriority)
+                      && start >= contendedUntil;
+    long switchesBefore = mayPace ? involuntarySwitches() : 0;
+    const auto ownDeadline = start + (keepAwake.load (std::memory_order_relaxed) > 0 ? keepAwakeSpinNs : unpacedSpinNs);
+    bool mustBlock = realtime && start - lastBlocked > realtimeBlockEveryNs;
+
+    for (int i = 0; ! mustBlock; ++i)
+    {
+        const auto serial = batchSerial.load (std::memory_order_acquire);
+
+        if (serial != seen || shouldExit.load (std::memory_order_relaxed))
+        {
+            if (mayPace && involuntarySwitches() != switchesBefore)
+                contendedUntil = nowNs() + contendedBackOffNs;
+
+            return serial;
+        }
+
+        if ((i & 15) == 15)
+        {
+            const auto now = nowNs();
+            const auto paced = mayPace ? pacedUntil.load (std::memory_order_relaxed) : 0;
+
+            if (now > juce::jmax (ownDeadline, paced))
+                break;
+
+            if (realtime && now - lastBlocked > realtimeBlockEveryNs)
+                break;
+
+            // Real-time: after the short look for the same block's next
+            // level, sleep through the idle part of the period, waking a
+            // little before the next block is due (or when it comes sooner).
+            if (realtime && paced > 0 && now - start > 30'000)
+            {
+                const auto period = pacedPeriod.load (std::memory_order_relaxed);
+                const auto wakeAt = pacedDue.load (std::memory_order_relaxed)
+                                  - juce::jlimit ((std::int64_t) 50'000, (std::int64_t) 300'000, period / 20);
+
+                if (now < wakeAt)
+                {
+                    sleepUntilBatch (seen, wakeAt - now);
+                    lastBlocked = nowNs();
+                    switchesBefore = involuntarySwitches();
+                    continue;
+                }
+            }
+
+            // Pause-spin through the first part of the wait (the next level
+            // of a block, or most of a device period); after that, and always
+            // under a real-time policy, give the core away between looks.
+            const auto period = pacedPeriod.load (std::memory_order_relaxed);
+            const auto pauseOnlyFor = paced > 0 ? juce::jmax ((std::int64_t) 30'000, period * 3 / 4) : (std::int64_t) 30'000;
+
+            if (realtime || now - start > pauseOnlyFor)
+                std::this_thread::yield();
+        }
+
+        cpuPause();
+    }
+
+    if (mayPace && involuntarySwitches() != switchesBefore)
+        contendedUntil = nowNs() + contendedBackOffNs;
+
+    if (mustBlock || (realtime && nowNs() - lastBlocked > realtimeBlockEveryNs))
+        sleepUntilBatch (seen, 100'000); // a short real sleep; a batch wakes it sooner
+    else
+        sleepUntilBatch (seen, 0);
+
+    lastBlocked = nowNs();
+    juce::ignoreUnused (index);
+    return batchSerial.load (std::memory_order_acquire);
+}
+
+void WorkerPool::sleepUntilBatch (std::uint32_t seen, std::int64_t timeoutNs) noexcept
+{
+    // Counted as a sleeper before the last look, so a batch stored after that
+    // look wakes this thread.
+    sleepers.fetch_add (1, std::memory_order_seq_cst);
+    const auto gen = wakeGeneration.load (std::memory_order_seq_cst);
+
+    if (batchSerial.load (std::memory_order_seq_cst) == seen && ! shouldExit.load())
+    {
+        if (timeoutNs > 0)
+            futexWait (wakeGeneration, gen, timeoutNs);
+        else
+            futexWait (wakeGeneration, gen);
+    }
+
+    sleepers.fetch_sub (1, std::memory_order_seq_cst);
 }
 
 void WorkerPool::workerLoop (int index)
 {
     juce::Thread::setCurrentThreadName ("mivodaw audio " + juce::String (index + 1));
 
-    std::uint64_t seen = 0;
+    std::uint32_t seen = batchSerial.load();
 
     while (! shouldExit.load (std::memory_order_relaxed))
     {
-        // The batch lives on the publishing thread's stack: it may only be
-        // touched between these two counter updates.
-        activeWorkers.fetch_add (1, std::memory_order_seq_cst);
-        auto serial = batchSerial.load (std::memory_order_seq_cst);
+        const auto serial = waitForBatch (seen, index);
 
-        if (auto* b = current.load (std::memory_order_seq_cst))
-        {
-            if (index < b->maxHelpers && b->done.load (std::memory_order_relaxed) < b->numJobs)
-            {
-                juce::ScopedNoDenormals noDenormals;
-                ScopedRealtimeScope scope;
-                runJobs (*b, index + 1);
-            }
-        }
-
-        activeWorkers.fetch_sub (1, std::memory_order_seq_cst);
-        seen = serial;
-
-        // Look for the next batch for a while before sleeping: the next level
-        // of a block follows within microseconds, the next block of an offline
-        // render soon after.
-        const auto budget = std::chrono::microseconds (keepAwake.load (std::memory_order_relaxed) > 0 ? 5000 : 250);
-        const auto spinStart = std::chrono::steady_clock::now();
-        bool found = false;
-
-        for (int i = 0; ! found; ++i)
-        {
-            if (batchSerial.load (std::memory_order_relaxed) != seen || shouldExit.load (std::memory_order_relaxed))
-            {
-                found = true;
-            }
-            else if ((i & 63) == 63)
-            {
-                const auto waited = std::chrono::steady_clock::now() - spinStart;
-
-                if (waited > budget)
-                    break;
-
-                // After a short while, let a thread that has work (perhaps the
-                // one this worker waits for) have the core.
-                if (waited > std::chrono::microseconds (30))
-                    std::this_thread::yield();
-            }
-
-           #if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-           #endif
-        }
-
-        if (found)
+        if (serial == seen)
             continue;
 
-        sleepers.fetch_add (1, std::memory_order_seq_cst);
-        auto gen = wakeGeneration.load (std::memory_order_seq_cst);
+        seen = serial;
 
-        if (batchSerial.load (std::memory_order_seq_cst) == seen && ! shouldExit.load())
-            futexWait (wakeGeneration, gen);
+        if (index < batchHelpers.load (std::memory_order_relaxed))
+        {
+            juce::ScopedNoDenormals noDenormals;
+            ScopedRealtimeScope scope;
 
-        sleepers.fetch_sub (1, std::memory_order_seq_cst);
+            if (const int ran = runJobs (serial, index + 1); ran > 0)
+                jobsByWorkers.fetch_add ((std::uint64_t) ran, std::memory_order_relaxed);
+        }
     }
 }
 } // namespace mivodaw::audio

@@ -1,12 +1,48 @@
 #pragma once
 // A fixed pool of audio worker threads. A render pass hands it a batch of
 // independent jobs (one per track); the calling thread works on the batch too
-// and then waits on a spin-then-yield barrier (never a lock). Workers sleep on
-// a futex between blocks and spin briefly after each batch so that the next
-// level of the same block finds them awake.
+// and then waits on a spin-then-yield barrier (never a lock).
+//
+// Taking work: the jobs are split into one contiguous range per participant
+// (the calling thread is participant 0, worker i is participant i + 1). Each
+// starts with its own range, so a track tends to stay on the same thread (and
+// its state in the same cache) from block to block, then takes single jobs
+// from the other ranges until all are taken. A job is claimed by one
+// compare-and-swap on its range's word, which carries the batch's serial: a
+// worker that wakes late, or is descheduled anywhere outside a job, holds
+// nothing the caller must wait for. The caller waits only for jobs already
+// in progress; whatever a delayed worker has not started, an idle participant
+// (the caller first) takes.
+//
+// Waiting for the next batch:
+//  - While a live context plays it tells the pool the device period at every
+//    block (notePacedBlock). Workers then keep looking for the next batch
+//    until a period and a margin have passed since the last paced block: they
+//    spin with the pause instruction for the first part of the period and
+//    yield their time slice between looks after that, so a thread with work
+//    on the same core gets it. They sleep on a futex only when playback stops
+//    (endPacing) or a period passes with no batch, so a playing session does
+//    not pay a kernel wake-up for each worker at every block.
+//  - With no pacing they look for 250 us after a batch (the next level of
+//    the same block follows within microseconds) and then sleep. An offline
+//    render holds a ScopedKeepAwake: 5 ms.
+//  - Under a real-time policy (SCHED_RR / SCHED_FIFO, given by the real-time
+//    door) a spinning worker would keep a thread of the same or lower
+//    priority off its core, and the kernel's real-time CPU limit (95% of
+//    each second by default) counts every spun microsecond: a worker that
+//    spins through the idle part of every period on a busy core trips it and
+//    the whole core stops for tens of milliseconds. So there a worker sleeps
+//    (a timed futex wait that the next batch ends sooner) until shortly
+//    before the next block is due, looks from then on yielding between every
+//    few looks (which lets a thread of equal priority run), spins only while
+//    the thread that paces it runs at a real-time priority at least as high
+//    as its own (else it sleeps right after its batch), and blocks briefly
+//    at least every 20 ms.
 #include "Realtime.h"
-#include <memory>
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -28,11 +64,21 @@ public:
 
     // Real-time. Runs fn (context, i) for every i in [0, numJobs) on the
     // calling thread and on up to maxHelpers workers, and returns when all
-    // jobs have finished. When another pass is using the pool, the caller
-    // simply does all the work itself. Never allocates, locks or sleeps.
+    // jobs have finished. When another pass is using the pool (or a batch has
+    // more than maxJobsPerBatch jobs), the caller simply does all the work
+    // itself. Never allocates, locks or sleeps.
     void run (int numJobs, JobFunction fn, void* context, int maxHelpers) noexcept;
 
+    // Real-time, from a live context's device callback while it plays: one
+    // device block of the given period starts now. Keeps the workers awake
+    // until a period and a margin have passed. Every 16th call also notes the
+    // calling thread's scheduling policy (one system call).
+    void notePacedBlock (double periodSeconds) noexcept;
+    // Real-time: playback stopped; workers sleep after their current look.
+    void endPacing() noexcept;
+
     static constexpr int maxWorkers = 63;
+    static constexpr int maxJobsPerBatch = 0xffff;
 
     // While at least one of these exists (an offline render), workers wait
     // for the next batch by spinning longer before they sleep.
@@ -43,41 +89,55 @@ public:
         WorkerPool& pool;
     };
 
+    // Diagnostics (tests): jobs run by workers rather than the caller.
+    std::uint64_t getNumJobsRunByWorkers() const noexcept { return jobsByWorkers.load (std::memory_order_relaxed); }
+
 private:
-    // The jobs are split into one contiguous range per participant (the
-    // calling thread is participant 0, worker i is participant i + 1). Each
-    // starts with its own range, so a track tends to stay on the same thread
-    // (and its state in the same cache) from block to block, then takes jobs
-    // from the other ranges until all are done.
+    // A range word: batch serial (32 bits) | end (16) | next (16).
     struct alignas (64) Range
     {
-        std::atomic<int> next { 0 };
-        int end = 0;
+        std::atomic<std::uint64_t> word { 0 };
     };
 
-    struct Batch
+    static constexpr std::uint64_t pack (std::uint32_t serial, int end, int next) noexcept
     {
-        JobFunction fn = nullptr;
-        void* context = nullptr;
-        int numJobs = 0;
-        int maxHelpers = 0;
-        int numRanges = 0;
-        std::array<Range, maxWorkers + 1> ranges;
-        alignas (64) std::atomic<int> done { 0 };
-    };
+        return ((std::uint64_t) serial << 32) | ((std::uint64_t) (unsigned) end << 16) | (std::uint64_t) (unsigned) next;
+    }
 
     void workerLoop (int index);
-    static void runJobs (Batch&, int participant) noexcept;
+    // Claims and runs jobs of the batch with this serial, own range first.
+    // Returns the number of jobs run.
+    int runJobs (std::uint32_t serial, int participant) noexcept;
+    // Waits for a batch newer than seen (spinning, yielding or sleeping as
+    // the header describes); returns the serial that ended the wait.
+    std::uint32_t waitForBatch (std::uint32_t seen, int index) noexcept;
+    // Sleeps on the futex until a batch newer than seen is stored, or for at
+    // most timeoutNs (0: no limit).
+    void sleepUntilBatch (std::uint32_t seen, std::int64_t timeoutNs) noexcept;
 
-    std::atomic<Batch*> current { nullptr };
-    std::atomic<int> activeWorkers { 0 };
-    std::atomic<bool> claimed { false };
-    std::atomic<std::uint64_t> batchSerial { 0 };
+    std::array<Range, maxWorkers + 1> ranges;
+    alignas (64) std::atomic<std::uint32_t> batchSerial { 0 };
+    std::atomic<JobFunction> batchFn { nullptr };
+    std::atomic<void*> batchContext { nullptr };
+    std::atomic<int> batchRanges { 0 }, batchHelpers { 0 };
+    alignas (64) std::atomic<int> done { 0 };
+
+    alignas (64) std::atomic<bool> claimed { false };
     std::atomic<std::uint32_t> wakeGeneration { 0 };
     std::atomic<int> sleepers { 0 };
     std::atomic<bool> shouldExit { false };
     std::atomic<int> numWorkers { 0 };
     std::atomic<int> keepAwake { 0 };
+
+    // Pacing: steady-clock nanoseconds until which workers stay awake (0: none),
+    // and the pacing thread's real-time priority (0: not real-time).
+    alignas (64) std::atomic<std::int64_t> pacedUntil { 0 };
+    std::atomic<std::int64_t> pacedPeriod { 0 };
+    std::atomic<std::int64_t> pacedDue { 0 }; // when the next paced block is due
+    std::atomic<int> pacerPriority { 0 };
+    std::uint32_t pacedBlocks = 0; // the pacing thread's own count
+    std::atomic<std::uint64_t> jobsByWorkers { 0 };
+
     std::array<std::unique_ptr<std::thread>, maxWorkers> threads;
     std::mutex creationLock; // graph builds may run on a render thread too
 };

@@ -1,0 +1,365 @@
+// A large session driven at the device's pace: 128 tracks, each the built-in
+// supersaw (4 voices) into the four-band EQ and the compressor, rendered block
+// by block through the edit's playback context. The driver sleeps to each
+// block's deadline as a sound card's period would, and times every callback.
+// One line per run:
+//
+//   session tracks=128 threads=8 block=128 median=12.3% p99=24.1% max=51.0% late=0
+//
+// (callback time as a share of the block period; late = callbacks longer than
+// the period).
+//
+//   bench_session [--tracks N] [--threads N] [--block N] [--seconds S] [--runs N]
+//   bench_session --jack S [--tracks N] [--threads N]
+//
+// With --jack the session plays for S seconds through the JACK server that is
+// running (scripts/bench-session.sh starts jackd's dummy backend) and prints
+// the device's xrun count:
+//
+//   jack tracks=128 threads=8 block=256 seconds=60 xruns=3
+//
+//   bench_session --stretch N [--seconds S]
+//
+// renders N audio tracks of time-stretched loops (100 bpm loops in a 120 bpm
+// edit) offline on one thread, stretched live and then from their proxies:
+//
+//   stretch tracks=32 threads=1 proxies=off x=0.7 real time
+//   stretch tracks=32 threads=1 proxies=ready x=40.0 real time
+#include "audioengine/AudioEngine.h"
+#include "plugins/PluginTypes.h"
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_events/juce_events.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+using namespace mivodaw::audio;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+struct Options
+{
+    int tracks = 128, threads = 8, block = 128, runs = 1;
+    double seconds = 20.0, jackSeconds = 0.0;
+    int stretchTracks = 0;
+};
+
+std::atomic<int> threadsWanted { 8 };
+
+struct SessionBehaviour : public EngineBehaviour
+{
+    int getNumberOfCPUsToUseForAudio() override { return threadsWanted.load(); }
+    bool autoInitialiseDeviceManager() override { return false; }
+};
+
+Plugin::Ptr makePlugin (Engine& engine, Edit& edit, const juce::ValueTree& state)
+{
+    return engine.getPluginManager().createPlugin (edit, state, true);
+}
+
+// Chords of four notes, one a bar at 120 bpm, held for seven beats of eight
+// (so releases overlap the next chord), each track on its own line and a
+// little late against the others.
+std::unique_ptr<Edit> buildSession (Engine& engine, int numTracks, double seconds)
+{
+    auto edit = std::make_unique<Edit> (engine);
+    edit->ensureNumberOfAudioTracks (numTracks);
+    auto tracks = getAudioTracks (*edit);
+
+    for (int t = 0; t < numTracks; ++t)
+    {
+        auto* track = tracks[t];
+        juce::ValueTree synth ("PLUGIN");
+        synth.setProperty ("type", "faustInstrument", nullptr);
+        synth.setProperty ("dsp", "supersaw", nullptr);
+        synth.setProperty ("voices", 4, nullptr);
+        track->pluginList.insertPlugin (makePlugin (engine, *edit, synth), 0);
+
+        auto eq = edit->getPluginCache().createNewPlugin (EqualiserPlugin::xmlTypeName, {});
+        auto* e = dynamic_cast<EqualiserPlugin*> (eq.get());
+        e->loGain->setParameter (3.0f, juce::dontSendNotification);
+        e->midGain1->setParameter (-4.0f + (float) (t % 5), juce::dontSendNotification);
+        e->midGain2->setParameter (2.0f, juce::dontSendNotification);
+        e->hiGain->setParameter (-3.0f, juce::dontSendNotification);
+        track->pluginList.insertPlugin (eq, 1);
+
+        auto comp = edit->getPluginCache().createNewPlugin (CompressorPlugin::xmlTypeName, {});
+        auto* c = dynamic_cast<CompressorPlugin*> (comp.get());
+        c->thresholdGain->setParameter (0.1f, juce::dontSendNotification);
+        c->ratio->setParameter (0.25f, juce::dontSendNotification);
+        track->pluginList.insertPlugin (comp, 2);
+        track->getVolumePlugin()->setVolumeDb (-24.0f);
+
+        auto clip = track->insertMIDIClip ({ 0.0, seconds + 10.0 });
+        const int root = 36 + (t * 7) % 24;
+
+        for (int bar = 0; bar * 2.0 < seconds + 10.0; ++bar)
+            for (int k = 0; k < 4; ++k)
+                clip->getSequence().addNote (root + (bar % 3) + k * 4 + (k == 3 ? 2 : 0), bar * 4.0 + (t % 8) * 0.03, 3.5,
+                                             90, 0, nullptr);
+    }
+
+    return edit;
+}
+
+double loadAverage()
+{
+    return juce::File ("/proc/loadavg").loadFileAsString().getDoubleValue();
+}
+
+void runPaced (Engine& engine, const Options& o)
+{
+    threadsWanted.store (o.threads);
+    auto edit = buildSession (engine, o.tracks, o.seconds * o.runs + 5.0);
+    edit->getTransport().setContextAttachedToDevice (false);
+    edit->getTransport().ensureContextAllocated();
+    auto* context = edit->getCurrentPlaybackContext();
+    context->deviceSettingsChanged (sampleRate, o.block);
+    edit->getTransport().play (false);
+
+    juce::AudioBuffer<float> out (2, o.block);
+    const auto period = std::chrono::nanoseconds ((std::int64_t) (1.0e9 * o.block / sampleRate));
+    const int blocksPerRun = (int) (o.seconds * sampleRate / o.block);
+    std::vector<double> shares ((size_t) blocksPerRun);
+
+    for (int run = -1; run < o.runs; ++run)
+    {
+        // Run -1 warms up (one second) and is not reported.
+        const int blocks = run < 0 ? (int) (sampleRate / o.block) : blocksPerRun;
+        auto deadline = std::chrono::steady_clock::now();
+        int late = 0;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto started = std::chrono::steady_clock::now();
+            context->renderManually (out, 0, o.block);
+            const auto took = std::chrono::steady_clock::now() - started;
+
+            if (run >= 0)
+            {
+                shares[(size_t) b] = 100.0 * std::chrono::duration<double> (took).count() / std::chrono::duration<double> (period).count();
+                late += took > period ? 1 : 0;
+            }
+
+            deadline += period;
+            const auto now = std::chrono::steady_clock::now();
+
+            if (deadline > now)
+                std::this_thread::sleep_until (deadline);
+            else
+                deadline = now; // a late block: the device carries on from here
+        }
+
+        if (run < 0)
+            continue;
+
+        std::sort (shares.begin(), shares.begin() + blocks);
+        const auto at = [&] (double q) { return shares[(size_t) juce::jlimit (0, blocks - 1, (int) (q * (blocks - 1) + 0.5))]; };
+        std::printf ("session tracks=%d threads=%d block=%d median=%.1f%% p99=%.1f%% max=%.1f%% late=%d load=%.2f\n",
+                     o.tracks, o.threads, o.block, at (0.5), at (0.99), shares[(size_t) blocks - 1], late, loadAverage());
+        std::fflush (stdout);
+    }
+
+    edit->getTransport().stop (false, false);
+    edit.reset();
+}
+
+void runJack (Engine& engine, const Options& o)
+{
+    threadsWanted.store (o.threads);
+    juce::AudioDeviceManager devices;
+    devices.setCurrentAudioDeviceType ("JACK", true);
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    devices.getAudioDeviceSetup (setup);
+    setup.outputChannels.setRange (0, 2, true);
+    setup.inputChannels.clear();
+    setup.useDefaultOutputChannels = false;
+    setup.useDefaultInputChannels = false;
+    const auto error = devices.initialise (0, 2, nullptr, false, {}, &setup);
+    auto* device = devices.getCurrentAudioDevice();
+
+    if (error.isNotEmpty() || device == nullptr || device->getTypeName() != "JACK")
+    {
+        std::printf ("jack: no JACK device (%s)\n", error.toRawUTF8());
+        return;
+    }
+
+    const int block = device->getCurrentBufferSizeSamples();
+    auto edit = buildSession (engine, o.tracks, o.jackSeconds + 10.0);
+    edit->getTransport().setContextAttachedToDevice (false);
+    edit->getTransport().ensureContextAllocated();
+    auto* context = edit->getCurrentPlaybackContext();
+    context->deviceSettingsChanged (device->getCurrentSampleRate(), block);
+
+    // The context renders from the JACK process callback.
+    struct Callback : public juce::AudioIODeviceCallback
+    {
+        EditPlaybackContext* context = nullptr;
+        RealtimeReclaimer* reclaimer = nullptr;
+        int slot = -1;
+
+        void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs, int numSamples,
+                                               const juce::AudioIODeviceCallbackContext&) override
+        {
+            ScopedRenderPass pass (*reclaimer, slot);
+            ScopedRealtimeScope scope;
+            context->processBlock (outputs, numOutputs, numSamples, false);
+        }
+
+        void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+        void audioDeviceStopped() override {}
+    } callback;
+
+    callback.context = context;
+    callback.reclaimer = &engine.getReclaimer();
+    callback.slot = engine.getReclaimer().acquireSlot();
+    edit->getTransport().play (false);
+    devices.addAudioCallback (&callback);
+    const int xrunsBefore = device->getXRunCount();
+    juce::Thread::sleep ((int) (o.jackSeconds * 1000.0));
+    const int xruns = device->getXRunCount() - xrunsBefore;
+    devices.removeAudioCallback (&callback);
+    engine.getReclaimer().releaseSlot (callback.slot);
+
+    std::printf ("jack tracks=%d threads=%d block=%d seconds=%.0f xruns=%d load=%.2f\n",
+                 o.tracks, o.threads, block, o.jackSeconds, xruns, loadAverage());
+    std::fflush (stdout);
+    edit->getTransport().stop (false, false);
+    edit.reset();
+    devices.closeAudioDevice();
+}
+//==============================================================================
+juce::File stretchLoops()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw-bench-session-loops");
+    folder.createDirectory();
+
+    // Four 2-bar loops at 100 bpm (4.8 s): chords of partials with a click on each beat.
+    for (int k = 0; k < 4; ++k)
+    {
+        auto file = folder.getChildFile ("loop" + juce::String (k) + ".wav");
+
+        if (file.existsAsFile())
+            continue;
+
+        const int n = (int) (4.8 * sampleRate);
+        juce::AudioBuffer<float> b (2, n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const double t = i / sampleRate;
+            float v = (float) (0.05 * std::exp (-std::fmod (t, 0.6) * 40.0) * std::sin (6000.0 * t));
+
+            for (int h = 1; h <= 4; ++h)
+                v += (float) (0.04 / h * std::sin (juce::MathConstants<double>::twoPi * (110.0 + 20.0 * k) * h * t));
+
+            b.setSample (0, i, v);
+            b.setSample (1, i, v * 0.9f);
+        }
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (file.createOutputStream().release(), sampleRate, 2, 24, {}, 0));
+        w->writeFromAudioSampleBuffer (b, 0, n);
+    }
+
+    return folder;
+}
+
+void runStretch (Engine& engine, const Options& o)
+{
+    threadsWanted.store (1);
+    const auto folder = stretchLoops();
+    auto edit = std::make_unique<Edit> (engine);
+    edit->ensureNumberOfAudioTracks (o.stretchTracks);
+    auto tracks = getAudioTracks (*edit);
+
+    for (int t = 0; t < o.stretchTracks; ++t)
+    {
+        auto clip = tracks[t]->insertWaveClip ("loop", folder.getChildFile ("loop" + juce::String (t % 4) + ".wav"),
+                                               { { 0.01 * (t % 8), o.seconds + 1.0 }, 0.0 });
+        clip->getLoopInfo().setNumBeats (8.0);
+        clip->setLoopRangeBeats ({ 0.0, 8.0 });
+        clip->setTimeStretchMode (TimeStretcher::rubberband);
+        clip->setAutoTempo (true);
+        tracks[t]->getVolumePlugin()->setVolumeDb (-18.0f);
+    }
+
+    auto& proxies = engine.getAudioFileManager().getStretchProxies();
+
+    auto renderOnce = [&]
+    {
+        Renderer::Parameters p (*edit);
+        p.time = { 0.0, o.seconds };
+        p.blockSizeForAudio = 512;
+        p.sampleRateForAudio = sampleRate;
+        p.numThreads = 1;
+        const auto started = std::chrono::steady_clock::now();
+        Renderer::render (p, [] (const juce::AudioBuffer<float>&, int, int) { return true; });
+        return o.seconds / std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    };
+
+    proxies.setEnabled (false);
+    std::printf ("stretch tracks=%d threads=1 proxies=off x=%.1f real time load=%.2f\n", o.stretchTracks, renderOnce(), loadAverage());
+    std::fflush (stdout);
+
+    proxies.setEnabled (true);
+    edit->getTransport().setContextAttachedToDevice (false);
+    edit->getTransport().ensureContextAllocated();
+    auto* context = edit->getCurrentPlaybackContext();
+    context->deviceSettingsChanged (sampleRate, 512);
+    edit->compileGraphNow();
+    const auto started = std::chrono::steady_clock::now();
+
+    while (proxies.getNumPending() > 0)
+        juce::Thread::sleep (10);
+
+    std::printf ("stretch proxies=%d made in %.1f s\n", proxies.getNumProxies(),
+                 std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count());
+
+    for (int run = 0; run < o.runs; ++run)
+        std::printf ("stretch tracks=%d threads=1 proxies=ready x=%.1f real time load=%.2f\n", o.stretchTracks, renderOnce(), loadAverage());
+
+    std::fflush (stdout);
+    edit.reset();
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    Options o;
+
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const juce::String key (argv[i]), value (argv[i + 1]);
+
+        if (key == "--tracks") o.tracks = juce::jmax (1, value.getIntValue());
+        else if (key == "--threads") o.threads = juce::jlimit (1, 64, value.getIntValue());
+        else if (key == "--block") o.block = juce::jlimit (16, 4096, value.getIntValue());
+        else if (key == "--seconds") o.seconds = juce::jmax (1.0, value.getDoubleValue());
+        else if (key == "--runs") o.runs = juce::jmax (1, value.getIntValue());
+        else if (key == "--jack") o.jackSeconds = juce::jmax (1.0, value.getDoubleValue());
+        else if (key == "--stretch") o.stretchTracks = juce::jmax (1, value.getIntValue());
+    }
+
+    ::setenv ("MIVODAW_NOISE_DECOR", "0", 1);
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    {
+        Engine engine ("mivodaw-bench", nullptr, std::make_unique<SessionBehaviour>());
+        mivodaw::registerPluginTypes (engine.getPluginManager());
+
+        if (o.stretchTracks > 0)
+            runStretch (engine, o);
+        else if (o.jackSeconds > 0.0)
+            runJack (engine, o);
+        else
+            runPaced (engine, o);
+    }
+
+    return 0;
+}

@@ -1,0 +1,377 @@
+// The worker pool (every job once, work taken from a stalled worker, output
+// the same for any thread count on a large session) and the cost-trimmed
+// built-in processors (the equaliser's measured response, the compressor's
+// static curve, the fast logarithm they rest on).
+#include "EngineTestSupport.h"
+#include "TestSupport.h"
+#include "audioengine/FastLog.h"
+#include "audioengine/WorkerPool.h"
+#include <cstring>
+#include <set>
+
+using namespace mivodaw::audio;
+using namespace mivodaw::audio::test;
+
+namespace
+{
+//==============================================================================
+// Every job of every batch runs exactly once, whatever the batch size and
+// the number of helpers, including batches that follow each other at once
+// (a late worker of the previous batch must never run a job of the next).
+TEST (WorkerPoolTest, EveryJobRunsExactlyOnceInEveryBatch)
+{
+    struct Case { int jobs, helpers; };
+    const Case cases[] = { { 1, 7 }, { 2, 1 }, { 3, 7 }, { 8, 7 }, { 9, 3 }, { 64, 7 }, { 128, 7 }, { 131, 5 }, { 1000, 2 } };
+
+    WorkerPool pool;
+    pool.ensureNumWorkers (7);
+
+    struct Context
+    {
+        std::vector<std::atomic<int>> counts;
+        explicit Context (int n) : counts ((size_t) n) {}
+    };
+
+    for (const auto& c : cases)
+    {
+        Context context (c.jobs);
+
+        for (int batch = 0; batch < 200; ++batch)
+        {
+            pool.run (c.jobs, [] (void* ctx, int i) { static_cast<Context*> (ctx)->counts[(size_t) i].fetch_add (1); },
+                      &context, c.helpers);
+
+            // Every job has finished when run returns.
+            for (int i = 0; i < c.jobs; ++i)
+                ASSERT_EQ (context.counts[(size_t) i].load(), batch + 1) << "jobs " << c.jobs << " helpers " << c.helpers << " job " << i;
+        }
+    }
+
+    // With pacing on and then off the pool works the same.
+    Context context (50);
+    pool.notePacedBlock (128.0 / 48000.0);
+    pool.run (50, [] (void* ctx, int i) { static_cast<Context*> (ctx)->counts[(size_t) i].fetch_add (1); }, &context, 7);
+    pool.endPacing();
+    pool.run (50, [] (void* ctx, int i) { static_cast<Context*> (ctx)->counts[(size_t) i].fetch_add (1); }, &context, 7);
+
+    for (auto& n : context.counts)
+        EXPECT_EQ (n.load(), 2);
+}
+
+// A worker held up inside a job holds up nothing but that job: every job it
+// has not started is taken by the caller or another worker. The held job
+// waits for all the others to finish, so the batch would never end if any
+// job were left in the held worker's range.
+TEST (WorkerPoolTest, JobsAStalledWorkerHasNotStartedAreTakenByOthers)
+{
+    WorkerPool pool;
+    pool.ensureNumWorkers (3);
+
+    struct Context
+    {
+        std::thread::id caller;
+        std::atomic<int> held { -1 }, finished { 0 };
+        std::atomic<bool> othersDoneFirst { false };
+        int numJobs = 40;
+    };
+
+    for (int round = 0; round < 20; ++round)
+    {
+        Context context;
+        context.caller = std::this_thread::get_id();
+
+        pool.run (context.numJobs, [] (void* ctx, int i)
+        {
+            auto& c = *static_cast<Context*> (ctx);
+            int none = -1;
+
+            // The first job a worker takes stalls until every other job is done.
+            if (std::this_thread::get_id() != c.caller && c.held.compare_exchange_strong (none, i))
+            {
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+
+                while (c.finished.load() < c.numJobs - 1 && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::yield();
+
+                c.othersDoneFirst.store (c.finished.load() == c.numJobs - 1);
+            }
+
+            c.finished.fetch_add (1);
+        }, &context, 3);
+
+        EXPECT_EQ (context.finished.load(), context.numJobs);
+
+        // A round where no worker got a job in time says nothing.
+        if (context.held.load() >= 0)
+        {
+            EXPECT_TRUE (context.othersDoneFirst.load()) << "round " << round;
+        }
+    }
+}
+
+//==============================================================================
+// A large session: 128 tracks of staggered notes through the equaliser and
+// the compressor, with sends. The output is the same bit for bit with 1, 2
+// and 8 threads, offline and through the live context.
+struct LargeSession : public EngineFixture
+{
+    void build()
+    {
+        auto& e = makeEdit();
+        e.ensureNumberOfAudioTracks (130);
+        auto tracks = getAudioTracks (e);
+
+        for (int i = 0; i < 128; ++i)
+        {
+            auto* t = tracks[i];
+            insert<TestSynth> (t->pluginList, 0);
+            auto eq = insert<EqualiserPlugin> (t->pluginList, 1);
+            eq->midGain1->setParameter (-6.0f + (float) (i % 13), juce::dontSendNotification);
+            eq->loGain->setParameter (3.0f, juce::dontSendNotification);
+            auto comp = insert<CompressorPlugin> (t->pluginList, 2);
+            comp->thresholdGain->setParameter (0.05f, juce::dontSendNotification);
+            comp->ratio->setParameter (0.3f, juce::dontSendNotification);
+            auto s = insert<AuxSendPlugin> (t->pluginList, -1);
+            s->setBusNumber (1 + (i % 2));
+            s->setGainDb (-12.0f);
+            t->getVolumePlugin()->setVolumeDb (-20.0f);
+            t->getVolumePlugin()->setPan (-1.0f + 2.0f * (float) i / 128.0f);
+
+            auto clip = t->insertMIDIClip ({ 0.0, 2.0 });
+
+            for (int n = 0; n < 6; ++n)
+                clip->getSequence().addNote (40 + (i * 5 + n * 7) % 40, n * 0.5 + (i % 16) * 0.013, 0.4, 70 + n * 7, 0, nullptr);
+        }
+
+        for (int b = 0; b < 2; ++b)
+        {
+            auto ret = insert<AuxReturnPlugin> (tracks[128 + b]->pluginList, 0);
+            ret->setBusNumber (1 + b);
+            insert<TailReverb> (tracks[128 + b]->pluginList, 1);
+        }
+    }
+
+    juce::AudioBuffer<float> offline (int threads)
+    {
+        Renderer::Parameters p (*edit);
+        p.time = { 0.0, 1.5 };
+        p.numThreads = threads;
+        juce::AudioBuffer<float> out;
+        EXPECT_TRUE (Renderer::renderToBuffer (p, out).wasOk());
+        return out;
+    }
+
+    juce::AudioBuffer<float> live (int threads)
+    {
+        testThreadCount().store (threads);
+        edit->getTransport().ensureContextAllocated (true);
+        auto* context = edit->getCurrentPlaybackContext();
+        context->deviceSettingsChanged (44100.0, 128);
+        edit->getTransport().setPosition (0.0);
+        edit->getTransport().play (false);
+        juce::AudioBuffer<float> out;
+        pump (*edit, 400, &out, 128);
+        edit->getTransport().stop (false, false);
+        pump (*edit, 2);
+        return out;
+    }
+};
+
+bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumSamples() != b.getNumSamples() || a.getNumChannels() != b.getNumChannels())
+        return false;
+
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+
+TEST_F (LargeSession, OutputIsBitIdenticalWithOneTwoAndEightThreads)
+{
+    build();
+    const auto one = offline (1);
+    ASSERT_GT (peakOf (one, 0, 0, one.getNumSamples()), 0.001f);
+
+    for (int threads : { 2, 8, 8 })
+        EXPECT_TRUE (sameBits (one, offline (threads))) << "offline, " << threads << " threads";
+
+    const auto liveOne = live (1);
+    ASSERT_GT (peakOf (liveOne, 0, 0, liveOne.getNumSamples()), 0.001f);
+
+    for (int threads : { 2, 8 })
+        EXPECT_TRUE (sameBits (liveOne, live (threads))) << "live, " << threads << " threads";
+}
+
+//==============================================================================
+// The equaliser in single precision measures within 0.05 dB of the exact
+// (double precision) response of its sections.
+struct EqCase
+{
+    const char* name;
+    int band;            // 0 low shelf, 1 and 2 bells, 3 high shelf
+    float freq, gainDb, q;
+    float probeHz;
+    float expectDb;      // the figure the case pins (NAN: only the exact response)
+};
+
+class EqualiserResponse : public EngineFixture, public ::testing::WithParamInterface<EqCase> {};
+
+float rmsOf (const juce::AudioBuffer<float>& b, int ch, int start, int num)
+{
+    double sum = 0.0;
+
+    for (int i = start; i < start + num; ++i)
+        sum += (double) b.getSample (ch, i) * b.getSample (ch, i);
+
+    return (float) std::sqrt (sum / num);
+}
+
+TEST_P (EqualiserResponse, MeasuredGainMatchesTheExactResponse)
+{
+    const auto c = GetParam();
+    makeEdit();
+    edit->ensureNumberOfAudioTracks (1);
+    auto* t = getAudioTracks (*edit)[0];
+    auto tone = insert<ToneGeneratorPlugin> (t->pluginList, 0);
+    tone->frequencyParam->setParameter (c.probeHz, juce::dontSendNotification);
+    tone->levelParam->setParameter (0.25f, juce::dontSendNotification);
+    const auto dry = render (1.0);
+
+    auto eq = insert<EqualiserPlugin> (t->pluginList, 1);
+    AutomatableParameter* params[4][3] = { { eq->loFreq.get(), eq->loGain.get(), eq->loQ.get() },
+                                           { eq->midFreq1.get(), eq->midGain1.get(), eq->midQ1.get() },
+                                           { eq->midFreq2.get(), eq->midGain2.get(), eq->midQ2.get() },
+                                           { eq->hiFreq.get(), eq->hiGain.get(), eq->hiQ.get() } };
+    params[c.band][0]->setParameter (c.freq, juce::sendNotification);
+    params[c.band][1]->setParameter (c.gainDb, juce::sendNotification);
+    params[c.band][2]->setParameter (c.q, juce::sendNotification);
+    const auto wet = render (1.0);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float measured = juce::Decibels::gainToDecibels (rmsOf (wet, ch, 22050, 22050) / rmsOf (dry, ch, 22050, 22050));
+        EXPECT_NEAR (measured, eq->getDBGainAtFrequency (c.probeHz), 0.05f) << c.name;
+
+        if (! std::isnan (c.expectDb))
+        {
+            EXPECT_NEAR (measured, c.expectDb, 0.1f) << c.name;
+        }
+    }
+}
+
+const EqCase eqCases[] = {
+    { "bell +6 dB at its centre", 1, 1000.0f, 6.0f, 1.0f, 1000.0f, 6.0f },
+    { "bell -12 dB at its centre", 2, 3000.0f, -12.0f, 2.0f, 3000.0f, -12.0f },
+    { "bell +6 dB an octave off", 1, 1000.0f, 6.0f, 1.0f, 2000.0f, NAN },
+    { "low shelf +6 dB far below", 0, 300.0f, 6.0f, 0.7f, 40.0f, 6.0f },
+    { "low shelf -6 dB at its corner", 0, 300.0f, -6.0f, 0.7f, 300.0f, -3.0f },
+    { "high shelf -6 dB far above", 3, 2000.0f, -6.0f, 0.7f, 15000.0f, -6.0f },
+    { "high shelf -6 dB at its corner", 3, 2000.0f, -6.0f, 0.7f, 2000.0f, -3.0f },
+    { "high shelf +12 dB below its corner", 3, 8000.0f, 12.0f, 0.5f, 1000.0f, NAN },
+    { "narrow bell +20 dB at 60 Hz", 1, 60.0f, 20.0f, 4.0f, 60.0f, 20.0f },
+};
+
+INSTANTIATE_TEST_SUITE_P (Bands, EqualiserResponse, ::testing::ValuesIn (eqCases));
+
+// A moved setting takes effect in the next block; one moved back restores
+// the flat response (a section at 0 dB passes its input unchanged).
+TEST_F (EngineFixture, EqualiserFollowsMovedSettingsAndIsTransparentAtZeroGain)
+{
+    makeEdit();
+    edit->ensureNumberOfAudioTracks (1);
+    auto* t = getAudioTracks (*edit)[0];
+    auto tone = insert<ToneGeneratorPlugin> (t->pluginList, 0);
+    tone->frequencyParam->setParameter (500.0f, juce::dontSendNotification);
+    tone->levelParam->setParameter (0.25f, juce::dontSendNotification);
+    const auto dry = render (0.5);
+
+    auto eq = insert<EqualiserPlugin> (t->pluginList, 1);
+    const auto flat = render (0.5);
+
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (std::memcmp (dry.getReadPointer (ch), flat.getReadPointer (ch), sizeof (float) * (size_t) dry.getNumSamples()), 0);
+
+    eq->midFreq1->setParameter (500.0f, juce::sendNotification);
+    eq->midGain1->setParameter (-10.0f, juce::sendNotification);
+    const auto cut = render (0.5);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (rmsOf (cut, 0, 11025, 11025) / rmsOf (dry, 0, 11025, 11025)), -10.0f, 0.05f);
+
+    eq->midGain1->setParameter (0.0f, juce::sendNotification);
+    const auto back = render (0.5);
+    EXPECT_NEAR (rmsOf (back, 0, 11025, 11025), rmsOf (dry, 0, 11025, 11025), 1.0e-6f);
+}
+
+//==============================================================================
+TEST (FastLogTest, LogAndPowerAreWithinAHundredthOfADecibel)
+{
+    float worstLogDb = 0.0f, worstExpDb = 0.0f;
+
+    for (double x = 1.0e-6; x < 1.0e3; x *= 1.0007)
+    {
+        const float err = std::abs (fastLog2 ((float) x) - (float) std::log2 (x));
+        worstLogDb = std::max (worstLogDb, err * 6.0206f);
+    }
+
+    for (double x = -40.0; x < 20.0; x += 0.0013)
+    {
+        const double exact = std::exp2 (x);
+        worstExpDb = std::max (worstExpDb, (float) std::abs (20.0 * std::log10 (fastExp2 ((float) x) / exact)));
+    }
+
+    EXPECT_LT (worstLogDb, 0.001f);
+    EXPECT_LT (worstExpDb, 0.001f);
+    EXPECT_EQ (fastExp2 (0.0f), 1.0f);
+}
+
+// The compressor's static curve: a steady level L over the threshold T comes
+// out at T + (L - T) / ratio (in dB), plus the output gain.
+struct CurvePoint
+{
+    float inputDb, thresholdDb, ratio, makeUpDb;
+};
+
+class CompressorCurve : public EngineFixture, public ::testing::WithParamInterface<CurvePoint> {};
+
+TEST_P (CompressorCurve, SteadyLevelsLandOnTheStaticCurve)
+{
+    const auto c = GetParam();
+    makeEdit();
+    edit->ensureNumberOfAudioTracks (1);
+    auto* t = getAudioTracks (*edit)[0];
+    insert<ConstantSource> (t->pluginList, 0);
+    auto level = insert<TestGain> (t->pluginList, 1);
+    level->gain->setParameter (juce::Decibels::decibelsToGain (c.inputDb), juce::sendNotification);
+    auto comp = insert<CompressorPlugin> (t->pluginList, 2);
+    comp->thresholdGain->setParameter (juce::Decibels::decibelsToGain (c.thresholdDb), juce::sendNotification);
+    comp->ratio->setParameter (1.0f / c.ratio, juce::sendNotification);
+    comp->attackMs->setParameter (1.0f, juce::sendNotification);
+    comp->outputDb->setParameter (c.makeUpDb, juce::sendNotification);
+
+    const auto out = render (0.5);
+    const float over = juce::jmax (0.0f, c.inputDb - c.thresholdDb);
+    const float expected = c.inputDb - over + over / c.ratio + c.makeUpDb;
+
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (out.getSample (ch, 20000)), expected, 0.01f)
+            << c.inputDb << " dB in, threshold " << c.thresholdDb << ", " << c.ratio << ":1, +" << c.makeUpDb;
+
+    EXPECT_NEAR (comp->getGainReductionDb(), -over + over / c.ratio, 0.01f);
+}
+
+const CurvePoint curvePoints[] = {
+    { 0.0f, -12.0f, 4.0f, 0.0f },    // the -9 dB case
+    { -6.0f, -12.0f, 4.0f, 0.0f },
+    { -11.0f, -12.0f, 4.0f, 0.0f },
+    { -20.0f, -12.0f, 4.0f, 0.0f },  // below: unchanged
+    { 0.0f, -30.0f, 20.0f, 0.0f },
+    { 0.0f, -40.0f, 2.0f, 6.0f },
+    { -3.0f, -6.0f, 1.5f, -4.0f },
+    { 0.0f, 0.0f, 4.0f, 12.0f },     // at the threshold: only the output gain
+    { -24.0f, -36.0f, 8.0f, 24.0f },
+};
+
+INSTANTIATE_TEST_SUITE_P (Points, CompressorCurve, ::testing::ValuesIn (curvePoints));
+} // namespace

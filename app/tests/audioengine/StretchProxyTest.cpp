@@ -1,0 +1,273 @@
+// Stretch proxies: a stretched clip at a constant tempo plays from a copy
+// stretched once on the disk thread; the copy holds the very samples live
+// stretching gives; a tempo change while playing goes live without a gap and
+// back to a new copy once it is made, with no allocation on the audio thread.
+#include "EngineTestSupport.h"
+#include "TestSupport.h"
+#include <cstring>
+#include <map>
+
+using namespace mivodaw::audio;
+using namespace mivodaw::audio::test;
+
+namespace
+{
+constexpr double sr = 44100.0;
+
+void enterRealtime() { mivodaw::test::setCountAllocationsOnThisThread (true); }
+void exitRealtime() { mivodaw::test::setCountAllocationsOnThisThread (false); }
+
+struct StretchProxyFixture : public EngineFixture
+{
+    StretchProxyFixture() { folder = mivodaw::test::makeTempFolder ("stretchproxy"); }
+
+    StretchProxyCache& proxies() { return engine->getAudioFileManager().getStretchProxies(); }
+
+    // A 2-bar loop at 100 bpm (4.8 s): a chord of partials with a click on
+    // every beat, so that a gap or a misplaced sample shows.
+    juce::File loopFile (const juce::String& name, int channels = 2, double rate = sr)
+    {
+        return writeTestWav (folder.getChildFile (name), rate, channels, (int) (4.8 * rate), [rate] (int ch, int i)
+        {
+            const double t = i / rate;
+            const double sinceBeat = std::fmod (t, 0.6);
+            double v = 0.1 * std::exp (-sinceBeat * 30.0) * std::sin (5000.0 * t);
+
+            for (int h = 1; h <= 3; ++h)
+                v += 0.08 / h * std::sin (juce::MathConstants<double>::twoPi * (220.0 + 3.0 * ch) * h * t);
+
+            return (float) v;
+        });
+    }
+
+    AudioClipBase* addLoop (int trackIndex, const juce::File& file, TimeStretcher::Mode mode, double start, double end)
+    {
+        edit->ensureNumberOfAudioTracks (trackIndex + 1);
+        auto clip = getAudioTracks (*edit)[trackIndex]->insertWaveClip ("loop", file, { { start, end }, 0.0 });
+        clip->getLoopInfo().setNumBeats (8.0);
+        clip->setLoopRangeBeats ({ 0.0, 8.0 });
+        clip->setTimeStretchMode (mode);
+        clip->setAutoTempo (true);
+        return clip.get();
+    }
+
+    // Until every proxy is made and the clips' streams over them have loaded.
+    bool waitForProxies()
+    {
+        for (int tries = 0; tries < 6; ++tries)
+            if (waitUntil ([this] { return proxies().getNumPending() == 0; }))
+                return engine->getBackgroundIO().waitUntilIdle (10000);
+
+        return false;
+    }
+
+    juce::File folder;
+};
+
+bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int& firstDifference)
+{
+    firstDifference = -1;
+
+    if (a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int i = 0; i < a.getNumSamples() && firstDifference < 0; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            if (a.getSample (ch, i) != b.getSample (ch, i))
+                firstDifference = i;
+
+    return firstDifference < 0;
+}
+
+//==============================================================================
+// For each stretcher, clips placed off the block grid (one started at 0, one
+// later, mono and stereo, a file at another rate, two sharing a proxy) sound the same, sample for
+// sample, from their proxies as stretched live; with the proxies ready the
+// render runs no stretcher at all.
+class ProxyMatchesLive : public StretchProxyFixture, public ::testing::WithParamInterface<TimeStretcher::Mode> {};
+
+TEST_P (ProxyMatchesLive, ProxyOutputEqualsLiveStretchingSampleForSample)
+{
+    const auto mode = GetParam();
+    makeEdit();
+    edit->tempoSequence.getTempo (0)->setBpm (123.0);
+    addLoop (0, loopFile ("stereo.wav"), mode, 0.0, 7.0);
+    addLoop (1, loopFile ("mono.wav", 1), mode, 0.3131, 6.5);
+    addLoop (2, loopFile ("rate48.wav", 2, 48000.0), mode, 1.0007, 5.0);
+    // Two clips of one proxy, each reading where it plays.
+    const auto shared = loopFile ("shared.wav");
+    addLoop (3, shared, mode, 0.5, 3.5);
+    addLoop (4, shared, mode, 4.0, 7.0);
+
+    proxies().setEnabled (false);
+    const auto live = render (7.5);
+    ASSERT_GT (peakOf (live, 0, 0, live.getNumSamples()), 0.05f);
+
+    proxies().setEnabled (true);
+    edit->getTransport().ensureContextAllocated(); // the live graph asks for the proxies
+    edit->compileGraphNow();
+    ASSERT_TRUE (waitForProxies());
+    EXPECT_EQ (proxies().getNumProxies(), 4);
+
+    TimeStretcher::resetProfile();
+    TimeStretcher::setProfilingEnabled (true);
+    const auto fromProxies = render (7.5);
+    TimeStretcher::setProfilingEnabled (false);
+    EXPECT_EQ (TimeStretcher::getProfiledNanoseconds(), 0) << "a clip was stretched live";
+
+    int first = -1;
+    EXPECT_TRUE (sameBits (live, fromProxies, first)) << TimeStretcher::getNameOfMode (mode) << ": first difference at " << first;
+}
+
+INSTANTIATE_TEST_SUITE_P (Stretchers, ProxyMatchesLive,
+                          ::testing::Values (TimeStretcher::rubberband, TimeStretcher::rubberbandFiner, TimeStretcher::soundtouchBetter,
+                                             TimeStretcher::soundtouchNormal));
+
+// Proxies are shared by clips with the same source, stretch and tempo, made
+// again for a new tempo, found on disk by a later engine, and not made for
+// clips under a tempo ramp (those stretch live).
+TEST_F (StretchProxyFixture, ProxiesAreCachedBySourceStretchAndTempo)
+{
+    makeEdit();
+    const auto file = loopFile ("shared.wav");
+    addLoop (0, file, TimeStretcher::rubberband, 0.5, 3.5);
+    addLoop (1, file, TimeStretcher::rubberband, 0.5, 3.5);      // the same content
+    addLoop (2, file, TimeStretcher::soundtouchBetter, 0.5, 3.5);
+    edit->getTransport().ensureContextAllocated();
+    edit->compileGraphNow();
+    EXPECT_EQ (proxies().getNumPending(), 2);
+    ASSERT_TRUE (waitForProxies());
+
+    auto liveStretchingIn = [this] (double seconds)
+    {
+        TimeStretcher::resetProfile();
+        TimeStretcher::setProfilingEnabled (true);
+        render (seconds);
+        TimeStretcher::setProfilingEnabled (false);
+        return TimeStretcher::getProfiledNanoseconds();
+    };
+
+    EXPECT_EQ (liveStretchingIn (4.0), 0);
+
+    // A new tempo: new proxies.
+    edit->tempoSequence.getTempo (0)->setBpm (97.0);
+    edit->compileGraphNow();
+    EXPECT_EQ (proxies().getNumPending(), 2);
+    ASSERT_TRUE (waitForProxies());
+    EXPECT_EQ (liveStretchingIn (4.0), 0);
+
+    // A ramp over the clips: no proxy, live stretching.
+    edit->tempoSequence.insertTempo (16.0, 90.0, 0.0f);
+    edit->tempoSequence.getTempo (0)->setCurve (0.0f);
+    edit->compileGraphNow();
+    EXPECT_EQ (proxies().getNumPending(), 0);
+    EXPECT_GT (liveStretchingIn (4.0), 0);
+    edit->tempoSequence.removeTempo (1);
+
+    // A later engine finds them on disk and makes nothing again.
+    const auto stretchFiles = [this]
+    {
+        std::map<juce::String, juce::int64> files;
+
+        for (auto& f : engine->getAudioFileManager().getProxyFolder().findChildFiles (juce::File::findFiles, false, "stretch_*.wav"))
+            files[f.getFileName()] = f.getLastModificationTime().toMilliseconds();
+
+        return files;
+    };
+
+    const auto before = stretchFiles();
+    EXPECT_EQ (before.size(), 4u);
+    edit.reset();
+    engine = std::make_unique<Engine> ("mivodaw-test", nullptr, std::make_unique<TestBehaviour>());
+    makeEdit();
+    edit->tempoSequence.getTempo (0)->setBpm (97.0);
+    addLoop (0, file, TimeStretcher::rubberband, 0.5, 3.5);
+    edit->getTransport().ensureContextAllocated();
+    edit->compileGraphNow();
+    EXPECT_EQ (proxies().getNumProxies(), 1);
+    ASSERT_TRUE (waitForProxies());
+    EXPECT_EQ (liveStretchingIn (4.0), 0);
+    EXPECT_EQ (stretchFiles(), before);
+}
+
+//==============================================================================
+// Playing through the live context: from the proxy; a tempo change switches
+// to live stretching without a gap, and to the new proxy once it is made;
+// nothing allocates on the audio thread throughout.
+TEST_F (StretchProxyFixture, TempoChangeWhilePlayingGoesLiveWithoutAGapAndBackToANewProxy)
+{
+    makeEdit();
+    auto* clip = addLoop (0, loopFile ("playing.wav"), TimeStretcher::rubberband, 0.0, 40.0);
+    edit->getTransport().ensureContextAllocated();
+    edit->compileGraphNow();
+    ASSERT_TRUE (waitForProxies());
+    ASSERT_TRUE (waitUntil ([clip] { return clip->isReadyToPlay(); }));
+
+    mivodaw::test::resetCountedAllocations();
+    setRealtimeScopeHooks (enterRealtime, exitRealtime);
+
+    constexpr int block = 512;
+    edit->getTransport().play (false);
+    juce::AudioBuffer<float> out;
+
+    // As a device would: one block per period, so that the disk thread reads
+    // ahead as it does in use.
+    auto deadline = std::chrono::steady_clock::now();
+    const auto paced = [&] (int blocks)
+    {
+        for (int i = 0; i < blocks; ++i)
+        {
+            pump (*edit, 1, &out, block);
+            deadline += std::chrono::microseconds ((int) (1.0e6 * block / sr));
+            std::this_thread::sleep_until (deadline);
+        }
+    };
+
+    // From the proxy: no live stretching.
+    TimeStretcher::resetProfile();
+    TimeStretcher::setProfilingEnabled (true);
+    paced (100);
+    EXPECT_EQ (TimeStretcher::getProfiledNanoseconds(), 0);
+
+    // The tempo moves: the old graph notices at once, the new one has no
+    // proxy ready yet; both stretch live.
+    edit->tempoSequence.getTempo (0)->setBpm (110.0);
+    paced (4);
+    EXPECT_GT (TimeStretcher::getProfiledNanoseconds(), 0);
+    edit->compileGraphNow();
+    paced (20);
+
+    // The new proxy, once made, takes over (it may need a few blocks to load
+    // the frames where playback is by then).
+    while (proxies().getNumPending() > 0 && out.getNumSamples() < 25 * (int) sr)
+        paced (1);
+
+    ASSERT_EQ (proxies().getNumPending(), 0);
+    paced (40);
+    TimeStretcher::resetProfile();
+    paced (100);
+    EXPECT_EQ (TimeStretcher::getProfiledNanoseconds(), 0);
+    TimeStretcher::setProfilingEnabled (false);
+
+    setRealtimeScopeHooks (nullptr, nullptr);
+    EXPECT_EQ (mivodaw::test::countedAllocations(), 0);
+    edit->getTransport().stop (false, false);
+
+    // No gap anywhere: every 5 ms of the output carries the loop's sound.
+    int quietest = -1;
+    float quietestLevel = 1.0f;
+
+    for (int start = block; start + 220 <= out.getNumSamples(); start += 220)
+    {
+        const float level = peakOf (out, 0, start, 220);
+
+        if (level < quietestLevel)
+        {
+            quietestLevel = level;
+            quietest = start;
+        }
+    }
+
+    EXPECT_GT (quietestLevel, 0.02f) << "a gap at sample " << quietest;
+}
+} // namespace
