@@ -45,7 +45,7 @@ void AgentLink::start (const juce::File& root, bool snapshotMode, bool earsE2E)
         && ! base::envSaysOff ("MIVODAW_ROUTE_LAMP"))
     {
         // The tool talks through files only; its output is not read.
-        parsePreviewOn = parsePreviewProcess.start (parsePreviewCommand (root, exchangeDir), 0);
+        parsePreviewOn = parsePreviewProcess.start (parsePreviewCommand (root, exchangeDir), base::ChildProcess::Output::nullDevice);
     }
 
     earsFile = exchangeDir.getChildFile ("ears.jsonl");
@@ -61,8 +61,10 @@ void AgentLink::launchSidecar()
     if (base::envIsSet ("MIVODAW_NO_SIDECAR"))
         return;
 
-    if (! sidecarProcess.start (sidecarCommand (projectRoot, mockAgent),
-                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    // Its output is not read: the null device, so that a chatty producer
+    // never blocks on a full pipe.
+    if (! sidecarProcess.start (sidecarCommand (projectRoot, mockAgent), base::ChildProcess::Output::nullDevice)
+        || (sidecarProcess.pid() <= 0 && ! sidecarProcess.isRunning()))
         logLine ("[ui] WARNING: could not launch sidecar (python3 missing?)");
 }
 
@@ -76,7 +78,7 @@ AgentLink::FinishedExport AgentLink::pollExportJob()
     exportRunning = false;
     f.ended = true;
     f.output = drainC.takeText (4000);
-    f.exitCode = (int) exportProcess.getExitCode();
+    f.exitCode = exportProcess.exitCode();
 
     if (exportScratchFile != juce::File())
     {
@@ -121,7 +123,7 @@ void AgentLink::shutdown()
     {
         signalLaunchedSidecar ((int) ::getpid(), juce::File ("/proc"));
         if (sidecarProcess.isRunning())
-            sidecarProcess.waitForProcessToFinish (1500);
+            sidecarProcess.waitForExit (1500);
     }
 
     sidecarProcess.kill();

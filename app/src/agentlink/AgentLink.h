@@ -10,6 +10,7 @@
 // Message thread.
 #include "agentlink/ExportJob.h"
 #include "agentlink/PipeDrain.h"
+#include "base/ChildProcess.h"
 #include <juce_core/juce_core.h>
 #include <functional>
 
@@ -37,13 +38,13 @@ public:
     //==============================================================================
     // The routing-preview tool: interpreter, tools/parse_preview.py, the
     // exchange folder and the songs folder, its output discarded.
-    juce::ChildProcess parsePreviewProcess;
+    base::ChildProcess parsePreviewProcess;
     bool parsePreviewOn = false;
     static juce::StringArray parsePreviewCommand (const juce::File& projectRoot, const juce::File& exchangeDir);
 
     //==============================================================================
     // The sidecar.
-    juce::ChildProcess sidecarProcess;
+    base::ChildProcess sidecarProcess;
     bool sidecarLaunched = false;
     bool mockAgent = false;
 
@@ -54,7 +55,7 @@ public:
 
     //==============================================================================
     // The job processes and their drains.
-    juce::ChildProcess exportProcess, connectorProcess, tuneJob, presetJob, jamJob, earJob;
+    base::ChildProcess exportProcess, connectorProcess, tuneJob, presetJob, jamJob, earJob;
     PipeDrain drainA, drainB, drainC, drainD, drainJam, drainEar;
 
     bool exportRunning = false;
