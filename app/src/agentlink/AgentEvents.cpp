@@ -48,8 +48,8 @@ juce::String eventText (const juce::var& event, const char* key)
     return {};
 }
 
-AgentEvents::AgentEvents (AgentHooks& h, const juce::File& projectRoot)
-    : nowMs ([] { return juce::Time::getMillisecondCounter(); }), hooks (h), root (projectRoot)
+AgentEvents::AgentEvents (AgentHooks& h)
+    : nowMs ([] { return juce::Time::getMillisecondCounter(); }), hooks (h)
 {
 }
 
@@ -197,7 +197,7 @@ void AgentEvents::handlePreview (const juce::var& event)
         return;
     }
 
-    if (const auto file = songFileFor (root, name); file.existsAsFile())
+    if (const auto file = songFileFor (projectRoot, name); file.existsAsFile())
         hooks.showTakePreview (file);
 }
 
@@ -216,7 +216,8 @@ void AgentEvents::handleProposal (const juce::var& event)
         return;
     }
 
-    hooks.loadTake (songFileFor (root, "_prop_" + songName), event["surgical"]);
+    hooks.loadTake (songFileFor (projectRoot, "_prop_" + songName), event["surgical"]);
+    takePending = true; // until the take stand says the take left
 }
 
 void AgentEvents::handleDone (const juce::var& event)

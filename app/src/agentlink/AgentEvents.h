@@ -26,7 +26,9 @@ juce::String eventText (const juce::var& event, const char* key);
 class AgentEvents
 {
 public:
-    AgentEvents (AgentHooks& hooks, const juce::File& projectRoot);
+    explicit AgentEvents (AgentHooks& hooks);
+
+    juce::File projectRoot;             // the songs folder lies below it
 
     EventTail tail;
     juce::String songName;              // the open song
@@ -61,7 +63,6 @@ private:
     void handleError (const juce::var& event);
 
     AgentHooks& hooks;
-    juce::File root;
     int notJsonThisCall = 0;
 };
 } // namespace mivodaw

@@ -1,9 +1,11 @@
 #include "agentlink/AgentLink.h"
 #include "agentlink/ExchangeFolder.h"
+#include "agentlink/SongFiles.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
 #include "base/Threads.h"
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mivodaw
@@ -11,9 +13,116 @@ namespace mivodaw
 AgentLink::AgentLink()
     : sendSignal ([] (int pid, int sig) { return ::kill (pid, sig); })
 {
+    wireProducer();
 }
 
-AgentLink::~AgentLink() = default;
+AgentLink::~AgentLink()
+{
+    *alive = false;
+}
+
+void AgentLink::wireProducer()
+{
+    requests.later = [weak = std::weak_ptr<bool> (alive)] (int ms, std::function<void()> f)
+    {
+        juce::Timer::callAfterDelay (ms, [weak, f = std::move (f)]
+        {
+            if (auto a = weak.lock(); a != nullptr && *a)
+                f();
+        });
+    };
+    requests.startProducer = [this] { sidecar.ensureStarted(); };
+    requests.sendAsk = [this] (const juce::String& text) { sendPrompt (text, false); };
+
+    events.onDone = [this]
+    {
+        requests.resetSendButton();
+        if (requests.pendingAnswer.isNotEmpty())
+        {
+            const auto answer = std::move (requests.pendingAnswer);
+            requests.pendingAnswer = {};
+            hooks.setPromptText (answer);
+            if (requests.queuedVerdict.isEmpty())
+                sendPrompt (answer, false);
+        }
+    };
+
+    sidecar.endRunIfActive = [this]
+    {
+        if (! requests.runActive)
+            return false;
+        requests.resetSendButton();
+        return true;
+    };
+}
+
+void AgentLink::setSongName (const juce::String& name)
+{
+    requests.songName = name;
+    events.songName = name;
+}
+
+void AgentLink::pollAgentEvents()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (events.tail.file == juce::File())
+        return;
+    events.poll();
+    eventsOffset = events.tail.offset;
+}
+
+void AgentLink::startRun()
+{
+    requests.startRun();
+    events.runId = -1;
+    events.runStartMs = events.nowMs();
+    hooks.setPromptText ({});
+}
+
+void AgentLink::sendPrompt (const juce::String& promptText, bool stop, const juce::String& context)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    const auto text = promptText.trim();
+
+    if (requests.runActive)
+    {
+        if (stop)
+        {
+            requests.runId = events.runId;
+            requests.requestStop();
+        }
+        else if (text.isNotEmpty())
+        {
+            requests.queueAsk (text);
+            hooks.setPromptText ({});
+            hooks.logLine ("you (queued - lands when this run ends): " + text);
+            hooks.showStatus ("queued - it sends the moment the producer is free");
+        }
+        return;
+    }
+
+    if (text.isEmpty() || requests.songName.isEmpty())
+        return;
+
+    events.lastAsk = text;
+    if (requests.queuedVerdict.isNotEmpty())
+    {
+        requests.queueAsk (text);
+        hooks.setPromptText ({});
+        hooks.logLine ("you (queued behind your verdict): " + text);
+        hooks.showStatus ("queued behind your KEEP/PASS - it sends the moment the verdict lands");
+        return;
+    }
+
+    const auto revise = events.takePending
+                        || songFileFor (projectRoot, "_prop_" + requests.songName).existsAsFile();
+    startRun();
+    hooks.logLine ((revise ? "you (revising the pending take): " : "you: ") + text);
+    const auto fields = context + (revise ? "\"revise\": true, " : "") + "\"text\": " + jsonString (text) + ",";
+    if (requests.writeRequest ("prompt", fields, text))
+        hooks.showStatus (revise ? "revising the pending take - it stays auditionable; KEEP/PASS still yours"
+                                 : "agent working...");
+}
 
 juce::StringArray AgentLink::parsePreviewCommand (const juce::File& root, const juce::File& exchange)
 {
@@ -34,10 +143,17 @@ void AgentLink::start (const juce::File& root, bool snapshotMode, bool earsE2E)
     MIVODAW_ASSERT_MESSAGE_THREAD;
     projectRoot = root;
     exchangeDir = exchangeFolder (root);
-    exchangeDir.createDirectory();
+    if (! exchangeDir.isDirectory() && exchangeDir.createDirectory())
+        ::chmod (exchangeDir.getFullPathName().toRawUTF8(), 0700); // requests and events are the user's alone
 
     eventsFile = exchangeDir.getChildFile ("events.jsonl");
-    eventsOffset = eventsFile.getSize();
+    events.tail.placeAtEnd (eventsFile);
+    eventsOffset = events.tail.offset;
+    events.projectRoot = root;
+    requests.exchangeDir = exchangeDir;
+    sidecar.projectRoot = root;
+    sidecar.exchangeDir = exchangeDir;
+    sidecar.snapshotMode = snapshotMode;
     receiptsFile = exchangeDir.getChildFile ("receipts.jsonl");
     receiptsOffset = receiptsFile.getSize();
 
@@ -53,19 +169,6 @@ void AgentLink::start (const juce::File& root, bool snapshotMode, bool earsE2E)
         if (const auto path = base::envText ("MIVODAW_EARS_E2E"); path.containsChar ('/'))
             earsFile = juce::File (path);
     earsOffset = earsFile.getSize();
-}
-
-void AgentLink::launchSidecar()
-{
-    MIVODAW_ASSERT_MESSAGE_THREAD;
-    if (base::envIsSet ("MIVODAW_NO_SIDECAR"))
-        return;
-
-    // Its output is not read: the null device, so that a chatty producer
-    // never blocks on a full pipe.
-    if (! sidecarProcess.start (sidecarCommand (projectRoot, mockAgent), base::ChildProcess::Output::nullDevice)
-        || (sidecarProcess.pid() <= 0 && ! sidecarProcess.isRunning()))
-        logLine ("[ui] WARNING: could not launch sidecar (python3 missing?)");
 }
 
 AgentLink::FinishedExport AgentLink::pollExportJob()

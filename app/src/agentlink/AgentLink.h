@@ -6,11 +6,17 @@
 // shutdown, the heartbeat file, and the job processes with their drains. The
 // polls the 30 Hz pulse calls (events, receipts, candidates, parse preview,
 // import progress, pins, the sidecar's liveness, the connector job, the jam)
-// are present and do nothing yet; the agent link's own issues fill them.
+// that the producer needs (its events, its liveness) are filled; the others
+// are present and do nothing yet.
 // Message thread.
+#include "agentlink/AgentEvents.h"
 #include "agentlink/ExportJob.h"
+#include "agentlink/HookRelay.h"
 #include "agentlink/PipeDrain.h"
+#include "agentlink/RequestChannel.h"
+#include "agentlink/SidecarSupervisor.h"
 #include "base/ChildProcess.h"
+#include <memory>
 #include <juce_core/juce_core.h>
 #include <functional>
 
@@ -43,15 +49,35 @@ public:
     static juce::StringArray parsePreviewCommand (const juce::File& projectRoot, const juce::File& exchangeDir);
 
     //==============================================================================
-    // The sidecar.
-    base::ChildProcess sidecarProcess;
-    bool sidecarLaunched = false;
-    bool mockAgent = false;
+    // The producer: its process, the request channel and the event tail, all
+    // reporting through one set of hooks (the window installs its own).
+    HookRelay hooks;
+    SidecarSupervisor sidecar { hooks };
+    RequestChannel requests { hooks };
+    AgentEvents events { hooks };
+
+    base::ChildProcess& sidecarProcess = sidecar.process;
+    bool& sidecarLaunched = sidecar.started;
+    bool& mockAgent = sidecar.mockAgent;
+
+    void setHooks (AgentHooks* target) { hooks.target = target; }
+
+    // The open song (requests carry it; events of other songs are kept out).
+    void setSongName (const juce::String& name);
 
     // Starts the sidecar (interpreter, agent/sidecar.py, "--mock" in mock
     // mode); nothing under MIVODAW_NO_SIDECAR; a failed start is logged.
-    void launchSidecar();
+    void launchSidecar() { sidecar.launch(); }
     static juce::StringArray sidecarCommand (const juce::File& projectRoot, bool mock);
+
+    //==============================================================================
+    // The ask: the Send button (stop true stops a running run) and every
+    // other path that sends the prompt box's text. `context` is the ask's
+    // context fragment (may be empty).
+    void sendPrompt (const juce::String& promptText, bool stop, const juce::String& context = {});
+
+    // The take stand: a take landed or left.
+    void setTakePending (bool pending) { events.takePending = pending; }
 
     //==============================================================================
     // The job processes and their drains.
@@ -80,13 +106,13 @@ public:
 
     //==============================================================================
     // Polls of the 30 Hz pulse (the agent link's issues fill them).
-    void pollAgentEvents() {}
+    void pollAgentEvents();
     void pollReceipts() {}
     void pollCandidates() {}
     void pollParsePreview() {}
     void pollImportProgress() {}
     void refreshPins() {}
-    void checkSidecarAlive() {}
+    void checkSidecarAlive() { sidecar.check(); }
     void pollConnectorJob() {}
     void pollJam() {}
 
@@ -113,6 +139,12 @@ public:
 
     // The signal sender (kill(2) outside tests).
     std::function<int (int pid, int signal)> sendSignal;
+
+private:
+    void startRun();
+    void wireProducer();
+
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (AgentLink)
 };

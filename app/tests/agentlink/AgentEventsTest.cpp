@@ -17,7 +17,7 @@ struct EventsFixture : ::testing::Test
     juce::File root = test::makeTempFolder ("events");
     juce::File file = root.getChildFile ("ipc/events.jsonl");
     test::RecordingHooks hooks;
-    AgentEvents events { hooks, root };
+    AgentEvents events { hooks };
     std::uint32_t clock = 1000;
 
     void SetUp() override
@@ -25,6 +25,7 @@ struct EventsFixture : ::testing::Test
         root.getChildFile ("songs").createDirectory();
         file.getParentDirectory().createDirectory();
         file.create();
+        events.projectRoot = root;
         events.songName = "demo";
         events.nowMs = [this] { return clock; };
         events.tail.placeAtEnd (file);
