@@ -67,6 +67,8 @@ void AgentLink::pollAgentEvents()
     MIVODAW_ASSERT_MESSAGE_THREAD;
     if (events.tail.file == juce::File())
         return;
+    if (currentSong)
+        setSongName (currentSong());
     events.poll();
     eventsOffset = events.tail.offset;
 }
@@ -83,6 +85,8 @@ void AgentLink::sendPrompt (const juce::String& promptText, bool stop, const juc
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
     const auto text = promptText.trim();
+    if (currentSong)
+        setSongName (currentSong());
 
     if (requests.runActive)
     {

@@ -65,6 +65,10 @@ public:
     // The open song (requests carry it; events of other songs are kept out).
     void setSongName (const juce::String& name);
 
+    // Where the open song's name comes from (the song session); read before
+    // every poll and ask.
+    std::function<juce::String()> currentSong;
+
     // Starts the sidecar (interpreter, agent/sidecar.py, "--mock" in mock
     // mode); nothing under MIVODAW_NO_SIDECAR; a failed start is logged.
     void launchSidecar() { sidecar.launch(); }

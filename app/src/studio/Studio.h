@@ -6,6 +6,7 @@
 // null audio device through MIVODAW_NULL_AUDIO). Message thread.
 #include "studio/PanelContext.h"
 #include "studio/Pulse.h"
+#include "studio/StudioAgentHooks.h"
 
 namespace mivodaw::studio
 {
@@ -20,6 +21,7 @@ public:
     EngineLink engine { takes };
     SongSession songSession { engine, takes, paths };
     AgentLink agent;
+    StudioAgentHooks agentHooks { songSession, takes };
     CommandTable commandTable;
     Pulse pulse;
 
