@@ -16,6 +16,7 @@
 #include "agentlink/RequestChannel.h"
 #include "agentlink/SidecarSupervisor.h"
 #include "base/ChildProcess.h"
+#include "base/FileOpener.h"
 #include <memory>
 #include <juce_core/juce_core.h>
 #include <functional>
@@ -79,6 +80,11 @@ public:
     // other path that sends the prompt box's text. `context` is the ask's
     // context fragment (may be empty).
     void sendPrompt (const juce::String& promptText, bool stop, const juce::String& context = {});
+
+    // The agent console's "CRASH LOG": whether the producer left a report,
+    // and opening it in the desktop's viewer (never through a shell).
+    bool hasCrashLog() const { return sidecar.crashLog().existsAsFile(); }
+    bool openCrashLog (base::FileOpener& opener) { return opener.open (sidecar.crashLog()); }
 
     // The take stand: a take landed or left.
     void setTakePending (bool pending) { events.takePending = pending; }

@@ -22,3 +22,16 @@ bool isOwnPreviewName (const juce::String& name, const juce::String& songName);
 // without one).
 juce::String previewSongLabel (const juce::String& name);
 } // namespace mivodaw
+
+namespace mivodaw
+{
+// The cards file of a song's conversation: songs/.chat/<song>.cards.jsonl
+// for "main" (or none), else songs/.chat/<song>~<conversation>.cards.jsonl;
+// an empty file when a name is not plain.
+juce::File chatCardsFile (const juce::File& projectRoot, const juce::String& song, const juce::String& conversation);
+
+// git -C <root> <args...>: its output (standard output and error) when it
+// exits 0, else empty. Its output is read while it runs; a git that has
+// said nothing for quietMs is killed (what it said is returned).
+juce::String runGit (const juce::File& projectRoot, const juce::StringArray& args, int quietMs = 4000);
+} // namespace mivodaw
