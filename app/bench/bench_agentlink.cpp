@@ -25,6 +25,19 @@ struct QuietHooks : AgentHooks
     void showRunning (bool) override {}
     void releaseKeep() override {}
     void setPromptText (const juce::String&) override {}
+    void setAgentWorking() override {}
+    void markVariantPicked (const juce::String&) override {}
+    void keptJamCleared() override {}
+    void openStemsImport() override {}
+    void cardsFromReceipt (const juce::var&) override { ++calls; }
+    juce::String trackColourText (const juce::String&) override { return "ff3366cc"; }
+    juce::String genreBoxText() override { return {}; }
+    void followAgentGenre (const juce::String&) override {}
+    void setStreamingText (const juce::String&, bool) override { ++calls; }
+    void showLoopItems (const juce::StringArray&) override {}
+    bool takeOnShow() override { return false; }
+    void reviewReadoutsChanged() override {}
+    void raiseRailCard (int, const juce::String&, const juce::String&, const juce::var&) override {}
     void otherEvent (const juce::String&, const juce::var&) override { ++calls; }
 };
 

@@ -149,9 +149,9 @@ bool AgentEvents::passesGate (const juce::String& kind, const juce::String& song
 
 void AgentEvents::dispatch (const juce::String& kind, const juce::var& event)
 {
-    if (kind == "activity" || kind == "status")
-        hooks.logLine (eventText (event, "text"));
-    else if (kind == "verb_report")
+    if (dispatchNarration (kind, event))
+        return;
+    if (kind == "verb_report")
         hooks.logLine ("[" + eventText (event, "verb") + "] " + eventText (event, "text"));
     else if (kind == "progress")
     {
@@ -198,7 +198,10 @@ void AgentEvents::handlePreview (const juce::var& event)
     }
 
     if (const auto file = songFileFor (projectRoot, name); file.existsAsFile())
+    {
         hooks.showTakePreview (file);
+        readouts.ears.stale = true; // measured on an earlier state of the take
+    }
 }
 
 void AgentEvents::handleProposal (const juce::var& event)

@@ -6,6 +6,7 @@
 // AgentHooks::otherEvent. Message thread.
 #include "agentlink/AgentHooks.h"
 #include "agentlink/EventTail.h"
+#include "agentlink/ReviewReadouts.h"
 #include <juce_core/juce_core.h>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,8 @@ public:
     bool takePending = false;           // a finished take is on the stand (the take stand says so)
     bool keepInFlight = false;          // a KEEP was sent and the producer is merging it
     juce::String lastAsk;               // the last ask sent (an error may retry it)
+    bool actionsSeen = false;           // an "action" arrived: bare role lines are hidden from then on
+    ReviewReadouts readouts;            // what the deck shows about the take under review
 
     // Called once a "done" event has been handled (the request channel ends
     // its run there).
@@ -61,6 +64,14 @@ private:
     void handleProposal (const juce::var& event);
     void handleDone (const juce::var& event);
     void handleError (const juce::var& event);
+
+    // The narration and review kinds (NarrationEvents.cpp); false for others.
+    bool dispatchNarration (const juce::String& kind, const juce::var& event);
+    void handleAction (const juce::var& event);
+    void handleGenre (const juce::var& event);
+    void handleLoops (const juce::var& event);
+    void handleVariants (const juce::var& event);
+    void handleAnalysis (const juce::var& event);
 
     AgentHooks& hooks;
     int notJsonThisCall = 0;

@@ -48,6 +48,47 @@ public:
     // Puts text into the prompt box without a change notification.
     virtual void setPromptText (const juce::String& text) = 0;
 
+    // The chat shows the agent at work (a verb or make request went out).
+    virtual void setAgentWorking() = 0;
+
+    // The newest variants card records the label the user picked.
+    virtual void markVariantPicked (const juce::String& label) = 0;
+
+    // The kept jam take was sent: its button goes away (the window lays out again).
+    virtual void keptJamCleared() = 0;
+
+    // The empty chat's "BRING A SONG" card: choose a song to import as stems.
+    virtual void openStemsImport() = 0;
+
+    // One new line of receipts.jsonl, parsed (void when it does not parse):
+    // the chat's cards and plan ticks.
+    virtual void cardsFromReceipt (const juce::var& receipt) = 0;
+
+    // The text of the track colour (eight hex digits, alpha first) of the
+    // first track of that name in the song on show; empty when none.
+    virtual juce::String trackColourText (const juce::String& trackName) = 0;
+
+    // The genre chooser's text, and following the genre the agent chose
+    // (the item of that name, else the text; the source becomes "agent"; the
+    // song's genre is stored).
+    virtual juce::String genreBoxText() = 0;
+    virtual void followAgentGenre (const juce::String& genre) = 0;
+
+    // The chat's live streaming entry (replaced, shown as thinking when flagged).
+    virtual void setStreamingText (const juce::String& text, bool thinking) = 0;
+
+    // The loop lab's variations on offer (audition cards).
+    virtual void showLoopItems (const juce::StringArray& items) = 0;
+
+    // Whether a take is pending or streaming.
+    virtual bool takeOnShow() = 0;
+
+    // The review readouts (AgentEvents::readouts) changed: the deck repaints.
+    virtual void reviewReadoutsChanged() = 0;
+
+    // A card on the action rail: kind, tag, title and the event it shows.
+    virtual void raiseRailCard (int kind, const juce::String& tag, const juce::String& title, const juce::var& event) = 0;
+
     // An event kind whose handler lives in a panel not built yet (genre,
     // analysis, courts, loops, ...): handed over whole.
     virtual void otherEvent (const juce::String& kind, const juce::var& event) = 0;

@@ -33,6 +33,8 @@ void AgentLink::wireProducer()
     };
     requests.startProducer = [this] { sidecar.ensureStarted(); };
     requests.sendAsk = [this] (const juce::String& text) { sendPrompt (text, false); };
+    verbs.takePending = [this] { return events.takePending; };
+    verbs.freshProposal = [this] { return hasFreshProposal(); };
 
     events.onDone = [this]
     {
@@ -118,11 +120,11 @@ void AgentLink::sendPrompt (const juce::String& promptText, bool stop, const juc
         return;
     }
 
-    const auto revise = events.takePending
-                        || songFileFor (projectRoot, "_prop_" + requests.songName).existsAsFile();
+    const auto revise = events.takePending || hasFreshProposal();
     startRun();
     hooks.logLine ((revise ? "you (revising the pending take): " : "you: ") + text);
-    const auto fields = context + (revise ? "\"revise\": true, " : "") + "\"text\": " + jsonString (text) + ",";
+    const auto contextFragment = context.isNotEmpty() ? context : (askContext ? askContext() : juce::String());
+    const auto fields = contextFragment + (revise ? "\"revise\": true, " : "") + "\"text\": " + jsonString (text) + ",";
     if (requests.writeRequest ("prompt", fields, text))
         hooks.showStatus (revise ? "revising the pending take - it stays auditionable; KEEP/PASS still yours"
                                  : "agent working...");
@@ -159,7 +161,8 @@ void AgentLink::start (const juce::File& root, bool snapshotMode, bool earsE2E)
     sidecar.exchangeDir = exchangeDir;
     sidecar.snapshotMode = snapshotMode;
     receiptsFile = exchangeDir.getChildFile ("receipts.jsonl");
-    receiptsOffset = receiptsFile.getSize();
+    receiptsTail.placeAtEnd (receiptsFile);
+    receiptsOffset = receiptsTail.offset;
 
     if (! parsePreviewOn && ! snapshotMode && ! base::envIsSet ("MIVODAW_NO_SIDECAR")
         && ! base::envSaysOff ("MIVODAW_ROUTE_LAMP"))

@@ -10,6 +10,9 @@
 // are present and do nothing yet.
 // Message thread.
 #include "agentlink/AgentEvents.h"
+#include "agentlink/AgentVerbs.h"
+#include "agentlink/AskContext.h"
+#include "agentlink/EventTail.h"
 #include "agentlink/ExportJob.h"
 #include "agentlink/HookRelay.h"
 #include "agentlink/PipeDrain.h"
@@ -81,6 +84,20 @@ public:
     // context fragment (may be empty).
     void sendPrompt (const juce::String& promptText, bool stop, const juce::String& context = {});
 
+    // The ask's context fragment (the window's selection, see AskContext.h);
+    // asked for every ask that comes without one.
+    std::function<juce::String()> askContext;
+
+    // After the lanes' note or clip selection changed: the count in the
+    // status line (when anything is selected), then the pins refresh.
+    void selectionSummary (const std::map<int, std::set<int>>& blockNotes, const std::map<int, std::set<int>>& blockClips);
+
+    // The zero-token verbs and make requests.
+    AgentVerbs verbs { requests, hooks };
+
+    // A proposal for the open song waits on disk and is not older than the song file.
+    bool hasFreshProposal() const;
+
     // The agent console's "CRASH LOG": whether the producer left a report,
     // and opening it in the desktop's viewer (never through a shell).
     bool hasCrashLog() const { return sidecar.crashLog().existsAsFile(); }
@@ -117,7 +134,10 @@ public:
     //==============================================================================
     // Polls of the 30 Hz pulse (the agent link's issues fill them).
     void pollAgentEvents();
-    void pollReceipts() {}
+    // New whole lines of receipts.jsonl, each parsed (void when it does not
+    // parse) to the hooks' cardsFromReceipt; within the event tail's budget.
+    void pollReceipts();
+    EventTail receiptsTail;
     void pollCandidates() {}
     void pollParsePreview() {}
     void pollImportProgress() {}

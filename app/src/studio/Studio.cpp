@@ -9,6 +9,7 @@ Studio::Studio (base::ProjectPaths p) : paths (std::move (p))
     addFrameCommands (commandTable);
     agent.setHooks (&agentHooks);
     agent.currentSong = [this] { return songSession.songName; };
+    agent.askContext = [this] { return askContext.build(); };
 }
 
 Studio::~Studio()

@@ -4,6 +4,7 @@
 // table and the pulse. It is the PanelContext the window hands its panels;
 // tests build one without a window (a fake clock through theme's clock, the
 // null audio device through MIVODAW_NULL_AUDIO). Message thread.
+#include "studio/AskContextSource.h"
 #include "studio/PanelContext.h"
 #include "studio/Pulse.h"
 #include "studio/StudioAgentHooks.h"
@@ -22,6 +23,7 @@ public:
     SongSession songSession { engine, takes, paths };
     AgentLink agent;
     StudioAgentHooks agentHooks { songSession, takes };
+    AskContextSource askContext { engine, songSession, takes };
     CommandTable commandTable;
     Pulse pulse;
 

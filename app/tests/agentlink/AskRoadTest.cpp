@@ -87,9 +87,10 @@ TEST_F (AskRoad, MakeItFasterThenKeepIt)
     ASSERT_EQ (hooks.takes, juce::StringArray ({ take().getFullPathName() }));
     EXPECT_EQ (bpmOf (take()), 124.0);
     EXPECT_EQ (hooks.running, 0);
-    ASSERT_EQ (hooks.chat.size(), 1) << hooks.chat.joinIntoString ("\n");
-    EXPECT_TRUE (hooks.chat[0].startsWith ("4:run receipt: ")) << hooks.chat[0];
-    EXPECT_TRUE (hooks.chat[0].endsWith ("s - 1 action")) << hooks.chat[0];
+    ASSERT_EQ (hooks.chat.size(), 2) << hooks.chat.joinIntoString ("\n");
+    EXPECT_EQ (hooks.chat[0], "3:tempo 120 -> 124 bpm [mix,set_tempo,,]"); // the action entry
+    EXPECT_TRUE (hooks.chat[1].startsWith ("4:run receipt: ")) << hooks.chat[1];
+    EXPECT_TRUE (hooks.chat[1].endsWith ("s - 1 action")) << hooks.chat[1];
     EXPECT_TRUE (hooks.log.contains ("you: make it faster"));
     EXPECT_TRUE (hooks.log.contains ("agent: (stand-in producer) reading your ask: make it faster"));
 
