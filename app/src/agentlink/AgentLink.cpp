@@ -107,27 +107,77 @@ void AgentLink::sendPrompt (const juce::String& promptText, bool stop, const juc
         return;
     }
 
-    if (text.isEmpty() || requests.songName.isEmpty())
+    auto ask = text;
+    if (! takeFableCommand (ask))
+        return;
+    const auto options = askOptions ? askOptions() : AskOptions {};
+    const auto head = modelFragment (options.modelChoice) + seedPiece (options.skeletonSeed);
+    if (ask.isEmpty() || requests.songName.isEmpty())
         return;
 
-    events.lastAsk = text;
+    if (rememberPrompt)
+        rememberPrompt (ask);
+    events.lastAsk = ask;
     if (requests.queuedVerdict.isNotEmpty())
     {
-        requests.queueAsk (text);
+        requests.queueAsk (ask);
         hooks.setPromptText ({});
-        hooks.logLine ("you (queued behind your verdict): " + text);
+        hooks.logLine ("you (queued behind your verdict): " + ask);
         hooks.showStatus ("queued behind your KEEP/PASS - it sends the moment the verdict lands");
         return;
     }
 
     const auto revise = events.takePending || hasFreshProposal();
     startRun();
-    hooks.logLine ((revise ? "you (revising the pending take): " : "you: ") + text);
+    hooks.logLine ((revise ? "you (revising the pending take): " : "you: ") + ask);
     const auto contextFragment = context.isNotEmpty() ? context : (askContext ? askContext() : juce::String());
-    const auto fields = contextFragment + (revise ? "\"revise\": true, " : "") + "\"text\": " + jsonString (text) + ",";
-    if (requests.writeRequest ("prompt", fields, text))
-        hooks.showStatus (revise ? "revising the pending take - it stays auditionable; KEEP/PASS still yours"
-                                 : "agent working...");
+    if (revise)
+    {
+        const auto fields = contextFragment + head + genreFragment (options.genreText, options.genreSource)
+                            + "\"revise\": true, \"text\": " + jsonString (ask) + ",";
+        if (requests.writeRequest ("prompt", fields, ask))
+            hooks.showStatus ("revising the pending take - it stays auditionable; KEEP/PASS still yours");
+        return;
+    }
+    sendFreshAsk (ask, contextFragment + head, options);
+}
+
+bool AgentLink::takeFableCommand (juce::String& ask)
+{
+    const auto current = askOptions ? askOptions().modelChoice : juce::String();
+    if (ask.equalsIgnoreCase ("/fable"))
+    {
+        if (switchModel)
+            switchModel (current == fableModel ? juce::String() : juce::String (fableModel));
+        hooks.setPromptText ({});
+        return false;
+    }
+    if (ask.startsWithIgnoreCase ("/fable "))
+    {
+        if (current != fableModel && switchModel)
+            switchModel (fableModel);
+        ask = ask.substring (7).trim();
+    }
+    return true;
+}
+
+void AgentLink::sendFreshAsk (const juce::String& ask, const juce::String& contextAndHead, const AskOptions& options)
+{
+    if (! options.loopLabOn)
+    {
+        const auto fields = contextAndHead + genreFragment (options.genreText, options.genreSource)
+                            + "\"text\": " + jsonString (ask) + ",";
+        if (requests.writeRequest ("prompt", fields, ask))
+            hooks.showStatus (workingStatus (options.modelChoice, options.modelList));
+        return;
+    }
+
+    lastLoopPrompt = loopText (ask, options.loopChips);
+    const auto fields = contextAndHead + "\"text\": " + jsonString (lastLoopPrompt)
+                        + seedBarsPiece (options.loopStart, options.loopEnd, options.heardMeters) + ", \"bars\": 2, \"count\": 4,";
+    if (requests.writeRequest ("loops", fields, ask))
+        hooks.showStatus (options.loopEnd > options.loopStart ? "loop lab working (seeded from selection)..."
+                                                              : "loop lab working...");
 }
 
 juce::StringArray AgentLink::parsePreviewCommand (const juce::File& root, const juce::File& exchange)

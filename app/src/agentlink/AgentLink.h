@@ -12,6 +12,7 @@
 #include "agentlink/AgentEvents.h"
 #include "agentlink/AgentVerbs.h"
 #include "agentlink/AskContext.h"
+#include "agentlink/AskFragments.h"
 #include "agentlink/EventTail.h"
 #include "agentlink/ExportJob.h"
 #include "agentlink/HookRelay.h"
@@ -83,6 +84,26 @@ public:
     // other path that sends the prompt box's text. `context` is the ask's
     // context fragment (may be empty).
     void sendPrompt (const juce::String& promptText, bool stop, const juce::String& context = {});
+
+    // The chat's retry of a failed ask (the last ask again; not during a run).
+    void retryLastAsk();
+    // The take's Explain button: a revise ask that changes nothing; the
+    // button is spent (onExplainUsed disables it and reads "Explained").
+    void explainTake();
+    std::function<void()> onExplainUsed;
+    // The FX rack's ask about the master chain: the master is pinned to the
+    // context from then on, and the text is sent.
+    void askAboutMaster (const juce::String& text);
+    bool masterPinned = false;
+
+    // The window's model, genre and loop-lab choices, read for every ask.
+    std::function<AskOptions()> askOptions;
+    // "/fable" switches the model (the model chooser announces it); empty id: automatic.
+    std::function<void (const juce::String& modelId)> switchModel;
+    // The prompt history remembers every ask sent or queued behind a verdict.
+    std::function<void (const juce::String& ask)> rememberPrompt;
+    // The newest loop-lab text, constraints included.
+    juce::String lastLoopPrompt;
 
     // The ask's context fragment (the window's selection, see AskContext.h);
     // asked for every ask that comes without one.
@@ -173,6 +194,10 @@ public:
 private:
     void startRun();
     void wireProducer();
+    // "/fable" alone switches the model and ends the send (false); "/fable <ask>"
+    // switches to the top model and leaves the ask.
+    bool takeFableCommand (juce::String& ask);
+    void sendFreshAsk (const juce::String& ask, const juce::String& contextAndHead, const AskOptions& options);
 
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 

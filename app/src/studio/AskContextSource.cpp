@@ -28,6 +28,7 @@ UiSelection AskContextSource::snapshot() const
     ui.visibleBeats = visibleBeats (width, fitLengthBeats (session.song, takeOnShow ? &stand.takeSong : nullptr),
                                     view.pixelsPerBeat);
 
+    ui.masterPinned = masterPinned != nullptr && *masterPinned;
     for (const auto& add : contributors)
         if (add)
             add (ui);

@@ -30,6 +30,9 @@ public:
     };
     std::function<LaneView()> laneView;
 
+    // The agent link's pin of the master chain (set by an ask about the master).
+    const bool* masterPinned = nullptr;
+
     // Each adds what its panel has selected.
     std::vector<std::function<void (UiSelection&)>> contributors;
 

@@ -10,6 +10,7 @@ Studio::Studio (base::ProjectPaths p) : paths (std::move (p))
     agent.setHooks (&agentHooks);
     agent.currentSong = [this] { return songSession.songName; };
     agent.askContext = [this] { return askContext.build(); };
+    askContext.masterPinned = &agent.masterPinned;
 }
 
 Studio::~Studio()

@@ -111,3 +111,107 @@ TEST_F (LinkFixture, SelectionSummaryShowsTheCountOnlyWhenSomethingIsSelected)
     link.selectionSummary ({}, {});
     EXPECT_EQ (hooks.status.size(), 1);
 }
+
+TEST_F (LinkFixture, FableCommandSwitchesTheModelAndSendsTheRest)
+{
+    AskOptions options;
+    juce::StringArray switches;
+    link.askOptions = [&] { return options; };
+    link.switchModel = [&] (const juce::String& id) { switches.add (id); options.modelChoice = id; };
+    const auto request = root.getChildFile ("agent/ipc/request.json");
+
+    hooks.prompt = "/FABLE";
+    link.sendPrompt ("/FABLE", false);
+    EXPECT_EQ (switches, juce::StringArray { "claude-fable-5" });
+    EXPECT_EQ (hooks.prompt, "");
+    link.sendPrompt ("/fable", false);
+    EXPECT_EQ (switches, (juce::StringArray { "claude-fable-5", "" }));
+    EXPECT_FALSE (request.exists());
+
+    link.sendPrompt ("/fable    ", false); // switches, sends nothing
+    EXPECT_EQ (switches.size(), 3);
+    EXPECT_FALSE (request.exists());
+    EXPECT_FALSE (link.requests.runActive);
+
+    options.genreText = "house";
+    options.genreSource = "user";
+    options.modelList = { { "Fable (top)", "claude-fable-5" } };
+    link.sendPrompt ("/fable make it darker", false);
+    EXPECT_EQ (switches.size(), 3); // already the top model
+    EXPECT_EQ (request.loadFileAsString(),
+               "{\"id\": 1, \"type\": \"prompt\", \"conv\": \"main\", \"model\": \"claude-fable-5\", \"effort\": \"max\", "
+               "\"genre_pref\": \"house\", \"genre_src\": \"user\", \"text\": \"make it darker\", \"song\": \"demo\"}");
+    EXPECT_EQ (hooks.status.getReference (hooks.status.size() - 1), "agent working (Fable (top))...");
+}
+
+TEST_F (LinkFixture, LoopLabAsksCarryTheirConstraintsAndSeedBars)
+{
+    AskOptions options;
+    options.loopLabOn = true;
+    options.genreText = "house"; // no genre on a loop ask
+    options.loopChips = { "same key", "denser" };
+    options.loopStart = 4.0;
+    options.loopEnd = 12.0;
+    options.skeletonSeed = true;
+    link.askOptions = [&] { return options; };
+    const auto request = root.getChildFile ("agent/ipc/request.json");
+
+    link.sendPrompt ("dark pads", false);
+    EXPECT_EQ (request.loadFileAsString(),
+               "{\"id\": 1, \"type\": \"loops\", \"conv\": \"main\", \"seed_skeleton\": true, \"text\": \"dark pads. HARD CONSTRAINTS: "
+               "same key; denser (every variation must respect these).\", \"seedBars\": [1.00, 3.00], \"bars\": 2, \"count\": 4, "
+               "\"song\": \"demo\"}");
+    EXPECT_EQ (link.lastLoopPrompt, "dark pads. HARD CONSTRAINTS: same key; denser (every variation must respect these).");
+    EXPECT_EQ (hooks.status.getReference (hooks.status.size() - 1), "loop lab working (seeded from selection)...");
+
+    request.deleteFile();
+    link.requests.resetSendButton();
+    options.loopChips = {};
+    options.loopEnd = 4.0;
+    link.sendPrompt ("dark pads", false);
+    EXPECT_EQ (request.loadFileAsString(),
+               "{\"id\": 2, \"type\": \"loops\", \"conv\": \"main\", \"seed_skeleton\": true, \"text\": \"dark pads\", \"bars\": 2, "
+               "\"count\": 4, \"song\": \"demo\"}");
+    EXPECT_EQ (hooks.status.getReference (hooks.status.size() - 1), "loop lab working...");
+}
+
+TEST_F (LinkFixture, RetryExplainAndTheMasterAsk)
+{
+    const auto request = root.getChildFile ("agent/ipc/request.json");
+    link.retryLastAsk(); // nothing asked yet
+    EXPECT_FALSE (request.exists());
+
+    const auto longAsk = juce::String::repeatedString ("a", 100);
+    link.sendPrompt (longAsk, false);
+    link.retryLastAsk();
+    EXPECT_EQ (hooks.status.getReference (hooks.status.size() - 1), "producer mid-take - retry when it goes idle");
+    request.deleteFile();
+    link.requests.resetSendButton();
+
+    hooks.log.clear();
+    link.retryLastAsk();
+    EXPECT_EQ (hooks.log[0], "retrying: " + longAsk.substring (0, 80) + "...");
+    EXPECT_TRUE (request.loadFileAsString().contains ("\"text\": \"" + longAsk + "\""));
+    request.deleteFile();
+    link.requests.resetSendButton();
+
+    int explained = 0;
+    link.onExplainUsed = [&] { ++explained; };
+    link.explainTake(); // no take on the stand
+    EXPECT_EQ (explained, 0);
+    link.setTakePending (true);
+    link.explainTake();
+    EXPECT_EQ (explained, 1);
+    EXPECT_TRUE (request.loadFileAsString().contains ("\"revise\": true, \"text\": \"Do NOT change the take. Explain"));
+
+    hooks.log.clear();
+    link.askAboutMaster ("why so loud?");
+    EXPECT_EQ (hooks.log, juce::StringArray { "[ui] resolve the pending take first" });
+    EXPECT_FALSE (link.masterPinned);
+    request.deleteFile();
+    link.requests.resetSendButton();
+    link.setTakePending (false);
+    link.askAboutMaster ("why so loud?");
+    EXPECT_TRUE (link.masterPinned);
+    EXPECT_TRUE (request.loadFileAsString().contains ("\"text\": \"why so loud?\""));
+}

@@ -117,6 +117,10 @@ TEST_F (AgentHooksFixture, AskContextWithoutAnEditOrSelection)
                "\"viewEndBeat\": 7.62}, \"selections\": [{\"type\": \"master\"}]}, ");
     ASSERT_TRUE (studio.agent.askContext);
     EXPECT_EQ (studio.agent.askContext(), studio.askContext.build());
+
+    studio.askContext.contributors.clear();
+    studio.agent.masterPinned = true; // an ask about the master pinned it
+    EXPECT_TRUE (studio.askContext.build().endsWith ("\"selections\": [{\"type\": \"master\"}]}, "));
 }
 
 TEST_F (AgentHooksFixture, AskContextReadsThePlayheadAndTheLoopFromTheEngine)
