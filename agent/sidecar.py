@@ -1,12 +1,275 @@
 #!/usr/bin/env python3
-"""Stand-in for the producer agent's sidecar.
+"""Scripted stand-in for the producer agent's sidecar.
 
-The real agent is a separate program that is installed over this file. This
-stand-in marks the project root (the program looks for agent/sidecar.py) and,
-when started, says that no agent is installed and exits.
+This is not the model-backed producer. It keeps the exchange files exactly as
+the program expects them, so that the program's agent link can be used and
+tested end to end, and so that a real agent can replace this file:
+
+- knows a handful of words ("faster", "slower", "louder", "quieter",
+  "mute <track>") and turns the first one it finds in an ask into a take,
+  songs/_prop_<song>.json;
+- "accept" renames the take over the song file, "reject" deletes it;
+- the loop lab and every verb answer that they need the model-backed producer.
+
+Started as:  <python> <root>/agent/sidecar.py [--mock]
+Standard library only; no network.
 """
+import json
+import os
+import re
+import signal
 import sys
+import time
+import traceback
+
+SAFE_NAME = re.compile(r"[A-Za-z0-9_-]+")
+STEP_PAUSE_S = float(os.environ.get("MIVODAW_STANDIN_STEP_S", "0.05") or "0.05")
+POLL_S = 0.1
+MUTE_WORD = re.compile(r"\bmute\s+(?:the\s+)?(\S+)", re.IGNORECASE)
+
+
+def project_root():
+    env = os.environ.get("MIVODAW_ROOT", "")
+    if env:
+        return os.path.abspath(env)
+    return os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def exchange_folder(root):
+    env = os.environ.get("MIVODAW_IPC", "")
+    if env:
+        return os.path.abspath(os.path.expanduser(env))
+    return os.path.join(root, "agent", "ipc")
+
+
+def make_private_dir(path):
+    os.makedirs(path, mode=0o700, exist_ok=True)
+
+
+def write_whole(path, text):
+    """Writes a file whole: a temporary file in the same folder, then rename."""
+    tmp = "%s.tmp%d" % (path, os.getpid())
+    with open(tmp, "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+        f.flush()
+        os.fsync(f.fileno())
+    os.replace(tmp, path)
+
+
+class Stopped(Exception):
+    """A cancel written after the run began."""
+
+
+class Sidecar:
+    def __init__(self, root, ipc, mock):
+        self.root = root
+        self.ipc = ipc
+        self.mock = mock
+        self.songs = os.path.join(root, "songs")
+        self.events = os.path.join(ipc, "events.jsonl")
+        self.request = os.path.join(ipc, "request.json")
+        self.working = self.request + ".working"
+        self.cancel = os.path.join(ipc, "cancel")
+        self.answer = os.path.join(ipc, "answer.json")
+        self.alive = os.path.join(ipc, "alive")
+        self.last_alive = 0.0
+        self.run_began = 0.0
+        self.req = {}
+
+    # ------------------------------------------------------------------ files
+    def touch_alive(self):
+        now = time.time()
+        if now - self.last_alive >= 1.0:
+            with open(self.alive, "a"):
+                pass
+            os.utime(self.alive, None)
+            self.last_alive = now
+
+    def emit(self, kind, **fields):
+        event = {"kind": kind, "id": self.req.get("id", -1), "song": self.req.get("song", ""), "t": time.time()}
+        event.update(fields)
+        line = (json.dumps(event, ensure_ascii=False) + "\n").encode("utf-8")
+        fd = os.open(self.events, os.O_WRONLY | os.O_APPEND | os.O_CREAT, 0o600)
+        try:
+            os.write(fd, line)  # one write per event: readers never see half a line
+        finally:
+            os.close(fd)
+
+    def say(self, text):
+        label = "(mock)" if self.mock else "(stand-in producer)"
+        self.emit("activity", text="agent: %s %s" % (label, text))
+
+    def step(self):
+        """Between steps: keep the heartbeat and obey a fresh cancel."""
+        self.touch_alive()
+        time.sleep(STEP_PAUSE_S)
+        try:
+            if os.path.getmtime(self.cancel) >= self.run_began:
+                raise Stopped()
+        except FileNotFoundError:
+            pass
+
+    def song_path(self, name):
+        return os.path.join(self.songs, name + ".json")
+
+    def read_answer(self):
+        try:
+            with open(self.answer, encoding="utf-8") as f:
+                text = f.read()
+            os.remove(self.answer)
+            return json.loads(text)
+        except (OSError, ValueError):
+            return None
+
+    # --------------------------------------------------------------- requests
+    def take_request(self):
+        try:
+            os.replace(self.request, self.working)
+        except FileNotFoundError:
+            return None
+        with open(self.working, encoding="utf-8") as f:
+            text = f.read()
+        try:
+            req = json.loads(text)
+        except ValueError:
+            req = None
+        os.remove(self.working)
+        return req if isinstance(req, dict) else {"id": -1, "type": "?"}
+
+    def handle(self, req):
+        self.req = req
+        self.run_began = time.time()
+        song = str(req.get("song", ""))
+        conv = str(req.get("conv", "main"))
+        kind = req.get("type", "")
+        if not SAFE_NAME.fullmatch(song) or not SAFE_NAME.fullmatch(conv):
+            self.req = dict(req, song=song)
+            self.emit("error", text="refused a song or conversation name outside [A-Za-z0-9_-]")
+            self.emit("done", stats={"duration_s": 0, "actions": 0})
+            return
+        self.read_answer()
+        try:
+            if kind == "prompt":
+                self.prompt(song, str(req.get("text", "")), bool(req.get("revise")))
+            elif kind == "loops":
+                self.say("the loop lab needs the model-backed producer")
+                self.emit("done", stats={"duration_s": 0, "actions": 0})
+            elif kind == "accept":
+                self.verdict(song, True)
+            elif kind == "reject":
+                self.verdict(song, False)
+            else:
+                verb = str(req.get("verb", kind))
+                self.emit("verb_report", verb=verb, text="%s needs the model-backed producer" % verb)
+        except (OSError, ValueError) as e:
+            self.emit("error", text="%s: %s" % (type(e).__name__, e))
+            self.emit("done", stats={"duration_s": time.time() - self.run_began, "actions": 0})
+        except Stopped:
+            self.say("stopped")
+            self.emit("done", stats={"duration_s": time.time() - self.run_began, "actions": 0})
+
+    def verdict(self, song, keep):
+        take = self.song_path("_prop_" + song)
+        if not os.path.isfile(take):
+            self.emit("error", text="no take to %s" % ("keep" if keep else "pass"))
+            return
+        if keep:
+            os.replace(take, self.song_path(song))
+            self.emit("accepted")
+        else:
+            os.remove(take)
+            self.emit("rejected")
+
+    def prompt(self, song, text, revise):
+        began = time.time()
+        self.say("reading your ask: %s" % text)
+        self.step()
+        self.emit("progress", pct=10, text="reading the song")
+        source = self.song_path("_prop_" + song) if revise else self.song_path(song)
+        if revise and not os.path.isfile(source):
+            source = self.song_path(song)
+        with open(source, encoding="utf-8") as f:
+            doc = json.load(f)
+        self.step()
+        actions = change_song(doc, text)
+        if not actions:
+            self.say("I know these words: faster, slower, louder, quieter, mute <track>")
+            self.emit("done", stats={"duration_s": time.time() - began, "actions": 0})
+            return
+        for tool, summary, track in actions:
+            self.emit("action", tool=tool, family="mix", summary=summary, track=track)
+            self.step()
+        write_whole(self.song_path("_prop_" + song), json.dumps(doc, indent=2) + "\n")
+        self.emit("proposal", proposal="_prop_" + song)
+        self.emit("done", stats={"duration_s": time.time() - began, "actions": len(actions)})
+
+    # ------------------------------------------------------------------- loop
+    def run(self):
+        while True:
+            self.touch_alive()
+            req = self.take_request()
+            if req is not None:
+                self.handle(req)
+            else:
+                time.sleep(POLL_S)
+
+
+def change_song(doc, text):
+    """Applies the first known word of the ask; answers the actions done."""
+    words = re.findall(r"[a-z]+", text.lower())
+    for word in words:
+        if word in ("faster", "slower"):
+            before = float(doc.get("bpm", 120))
+            doc["bpm"] = before + (4 if word == "faster" else -4)
+            return [("set_tempo", "tempo %g -> %g bpm" % (before, doc["bpm"]), "")]
+        if word in ("louder", "quieter"):
+            before = float(doc.get("masterGainDb", 0))
+            after = min(6.0, max(-24.0, before + (2 if word == "louder" else -2)))
+            doc["masterGainDb"] = after
+            return [("set_master_gain", "master %g -> %g dB" % (before, after), "")]
+        if word == "mute":
+            m = MUTE_WORD.search(text)
+            if not m:
+                continue
+            wanted = m.group(1).lower()
+            for track in doc.get("tracks", []):
+                if str(track.get("name", "")).lower() == wanted:
+                    track["muted"] = True
+                    return [("mute", "muted %s" % track["name"], track["name"])]
+    return []
+
+
+def write_pid(root):
+    folder = os.path.join(root, "agent", "ipc")
+    make_private_dir(folder)
+    write_whole(os.path.join(folder, "sidecar.pid"), "%d\n" % os.getpid())
+
+
+def crash_report(root):
+    folder = os.path.join(root, "agent", "ipc")
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    with open(os.path.join(folder, "sidecar_crash.log"), "a", encoding="utf-8") as f:
+        f.write(time.strftime("--- %Y-%m-%d %H:%M:%S\n"))
+        f.write(traceback.format_exc())
+
+
+def main(argv):
+    root = project_root()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    try:
+        ipc = exchange_folder(root)
+        make_private_dir(ipc)
+        write_pid(root)
+        if os.environ.get("MIVODAW_STANDIN_FAIL", ""):
+            raise RuntimeError("forced failure: " + os.environ["MIVODAW_STANDIN_FAIL"])
+        Sidecar(root, ipc, "--mock" in argv[1:]).run()
+    except (SystemExit, KeyboardInterrupt):
+        return 0
+    except BaseException:
+        crash_report(root)
+        return 1
+    return 0
+
 
 if __name__ == "__main__":
-    print("agent: no producer agent is installed in this project root", file=sys.stderr)
-    sys.exit(3)
+    sys.exit(main(sys.argv))

@@ -1,9 +1,11 @@
 #include "agentlink/AgentLink.h"
 #include "agentlink/ExchangeFolder.h"
+#include "agentlink/SongFiles.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
 #include "base/Threads.h"
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mivodaw
@@ -11,9 +13,172 @@ namespace mivodaw
 AgentLink::AgentLink()
     : sendSignal ([] (int pid, int sig) { return ::kill (pid, sig); })
 {
+    wireProducer();
 }
 
-AgentLink::~AgentLink() = default;
+AgentLink::~AgentLink()
+{
+    *alive = false;
+}
+
+void AgentLink::wireProducer()
+{
+    requests.later = [weak = std::weak_ptr<bool> (alive)] (int ms, std::function<void()> f)
+    {
+        juce::Timer::callAfterDelay (ms, [weak, f = std::move (f)]
+        {
+            if (auto a = weak.lock(); a != nullptr && *a)
+                f();
+        });
+    };
+    requests.startProducer = [this] { sidecar.ensureStarted(); };
+    requests.sendAsk = [this] (const juce::String& text) { sendPrompt (text, false); };
+    verbs.takePending = [this] { return events.takePending; };
+    verbs.freshProposal = [this] { return hasFreshProposal(); };
+
+    events.onDone = [this]
+    {
+        requests.resetSendButton();
+        if (requests.pendingAnswer.isNotEmpty())
+        {
+            const auto answer = std::move (requests.pendingAnswer);
+            requests.pendingAnswer = {};
+            hooks.setPromptText (answer);
+            if (requests.queuedVerdict.isEmpty())
+                sendPrompt (answer, false);
+        }
+    };
+
+    sidecar.endRunIfActive = [this]
+    {
+        if (! requests.runActive)
+            return false;
+        requests.resetSendButton();
+        return true;
+    };
+}
+
+void AgentLink::setSongName (const juce::String& name)
+{
+    requests.songName = name;
+    events.songName = name;
+}
+
+void AgentLink::pollAgentEvents()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (events.tail.file == juce::File())
+        return;
+    if (currentSong)
+        setSongName (currentSong());
+    events.poll();
+    eventsOffset = events.tail.offset;
+}
+
+void AgentLink::startRun()
+{
+    requests.startRun();
+    events.runId = -1;
+    events.runStartMs = events.nowMs();
+    hooks.setPromptText ({});
+}
+
+void AgentLink::sendPrompt (const juce::String& promptText, bool stop, const juce::String& context)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    const auto text = promptText.trim();
+    if (currentSong)
+        setSongName (currentSong());
+
+    if (requests.runActive)
+    {
+        if (stop)
+        {
+            requests.runId = events.runId;
+            requests.requestStop();
+        }
+        else if (text.isNotEmpty())
+        {
+            requests.queueAsk (text);
+            hooks.setPromptText ({});
+            hooks.logLine ("you (queued - lands when this run ends): " + text);
+            hooks.showStatus ("queued - it sends the moment the producer is free");
+        }
+        return;
+    }
+
+    auto ask = text;
+    if (! takeFableCommand (ask))
+        return;
+    const auto options = askOptions ? askOptions() : AskOptions {};
+    const auto head = modelFragment (options.modelChoice) + seedPiece (options.skeletonSeed);
+    if (ask.isEmpty() || requests.songName.isEmpty())
+        return;
+
+    if (rememberPrompt)
+        rememberPrompt (ask);
+    events.lastAsk = ask;
+    if (requests.queuedVerdict.isNotEmpty())
+    {
+        requests.queueAsk (ask);
+        hooks.setPromptText ({});
+        hooks.logLine ("you (queued behind your verdict): " + ask);
+        hooks.showStatus ("queued behind your KEEP/PASS - it sends the moment the verdict lands");
+        return;
+    }
+
+    const auto revise = events.takePending || hasFreshProposal();
+    startRun();
+    hooks.logLine ((revise ? "you (revising the pending take): " : "you: ") + ask);
+    const auto contextFragment = context.isNotEmpty() ? context : (askContext ? askContext() : juce::String());
+    if (revise)
+    {
+        const auto fields = contextFragment + head + genreFragment (options.genreText, options.genreSource)
+                            + "\"revise\": true, \"text\": " + jsonString (ask) + ",";
+        if (requests.writeRequest ("prompt", fields, ask))
+            hooks.showStatus ("revising the pending take - it stays auditionable; KEEP/PASS still yours");
+        return;
+    }
+    sendFreshAsk (ask, contextFragment + head, options);
+}
+
+bool AgentLink::takeFableCommand (juce::String& ask)
+{
+    const auto current = askOptions ? askOptions().modelChoice : juce::String();
+    if (ask.equalsIgnoreCase ("/fable"))
+    {
+        if (switchModel)
+            switchModel (current == fableModel ? juce::String() : juce::String (fableModel));
+        hooks.setPromptText ({});
+        return false;
+    }
+    if (ask.startsWithIgnoreCase ("/fable "))
+    {
+        if (current != fableModel && switchModel)
+            switchModel (fableModel);
+        ask = ask.substring (7).trim();
+    }
+    return true;
+}
+
+void AgentLink::sendFreshAsk (const juce::String& ask, const juce::String& contextAndHead, const AskOptions& options)
+{
+    if (! options.loopLabOn)
+    {
+        const auto fields = contextAndHead + genreFragment (options.genreText, options.genreSource)
+                            + "\"text\": " + jsonString (ask) + ",";
+        if (requests.writeRequest ("prompt", fields, ask))
+            hooks.showStatus (workingStatus (options.modelChoice, options.modelList));
+        return;
+    }
+
+    lastLoopPrompt = loopText (ask, options.loopChips);
+    const auto fields = contextAndHead + "\"text\": " + jsonString (lastLoopPrompt)
+                        + seedBarsPiece (options.loopStart, options.loopEnd, options.heardMeters) + ", \"bars\": 2, \"count\": 4,";
+    if (requests.writeRequest ("loops", fields, ask))
+        hooks.showStatus (options.loopEnd > options.loopStart ? "loop lab working (seeded from selection)..."
+                                                              : "loop lab working...");
+}
 
 juce::StringArray AgentLink::parsePreviewCommand (const juce::File& root, const juce::File& exchange)
 {
@@ -34,18 +199,26 @@ void AgentLink::start (const juce::File& root, bool snapshotMode, bool earsE2E)
     MIVODAW_ASSERT_MESSAGE_THREAD;
     projectRoot = root;
     exchangeDir = exchangeFolder (root);
-    exchangeDir.createDirectory();
+    if (! exchangeDir.isDirectory() && exchangeDir.createDirectory())
+        ::chmod (exchangeDir.getFullPathName().toRawUTF8(), 0700); // requests and events are the user's alone
 
     eventsFile = exchangeDir.getChildFile ("events.jsonl");
-    eventsOffset = eventsFile.getSize();
+    events.tail.placeAtEnd (eventsFile);
+    eventsOffset = events.tail.offset;
+    events.projectRoot = root;
+    requests.exchangeDir = exchangeDir;
+    sidecar.projectRoot = root;
+    sidecar.exchangeDir = exchangeDir;
+    sidecar.snapshotMode = snapshotMode;
     receiptsFile = exchangeDir.getChildFile ("receipts.jsonl");
-    receiptsOffset = receiptsFile.getSize();
+    receiptsTail.placeAtEnd (receiptsFile);
+    receiptsOffset = receiptsTail.offset;
 
     if (! parsePreviewOn && ! snapshotMode && ! base::envIsSet ("MIVODAW_NO_SIDECAR")
         && ! base::envSaysOff ("MIVODAW_ROUTE_LAMP"))
     {
         // The tool talks through files only; its output is not read.
-        parsePreviewOn = parsePreviewProcess.start (parsePreviewCommand (root, exchangeDir), 0);
+        parsePreviewOn = parsePreviewProcess.start (parsePreviewCommand (root, exchangeDir), base::ChildProcess::Output::nullDevice);
     }
 
     earsFile = exchangeDir.getChildFile ("ears.jsonl");
@@ -53,17 +226,6 @@ void AgentLink::start (const juce::File& root, bool snapshotMode, bool earsE2E)
         if (const auto path = base::envText ("MIVODAW_EARS_E2E"); path.containsChar ('/'))
             earsFile = juce::File (path);
     earsOffset = earsFile.getSize();
-}
-
-void AgentLink::launchSidecar()
-{
-    MIVODAW_ASSERT_MESSAGE_THREAD;
-    if (base::envIsSet ("MIVODAW_NO_SIDECAR"))
-        return;
-
-    if (! sidecarProcess.start (sidecarCommand (projectRoot, mockAgent),
-                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        logLine ("[ui] WARNING: could not launch sidecar (python3 missing?)");
 }
 
 AgentLink::FinishedExport AgentLink::pollExportJob()
@@ -76,7 +238,7 @@ AgentLink::FinishedExport AgentLink::pollExportJob()
     exportRunning = false;
     f.ended = true;
     f.output = drainC.takeText (4000);
-    f.exitCode = (int) exportProcess.getExitCode();
+    f.exitCode = exportProcess.exitCode();
 
     if (exportScratchFile != juce::File())
     {
@@ -121,7 +283,7 @@ void AgentLink::shutdown()
     {
         signalLaunchedSidecar ((int) ::getpid(), juce::File ("/proc"));
         if (sidecarProcess.isRunning())
-            sidecarProcess.waitForProcessToFinish (1500);
+            sidecarProcess.waitForExit (1500);
     }
 
     sidecarProcess.kill();

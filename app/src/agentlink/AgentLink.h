@@ -6,10 +6,22 @@
 // shutdown, the heartbeat file, and the job processes with their drains. The
 // polls the 30 Hz pulse calls (events, receipts, candidates, parse preview,
 // import progress, pins, the sidecar's liveness, the connector job, the jam)
-// are present and do nothing yet; the agent link's own issues fill them.
+// that the producer needs (its events, its liveness) are filled; the others
+// are present and do nothing yet.
 // Message thread.
+#include "agentlink/AgentEvents.h"
+#include "agentlink/AgentVerbs.h"
+#include "agentlink/AskContext.h"
+#include "agentlink/AskFragments.h"
+#include "agentlink/EventTail.h"
 #include "agentlink/ExportJob.h"
+#include "agentlink/HookRelay.h"
 #include "agentlink/PipeDrain.h"
+#include "agentlink/RequestChannel.h"
+#include "agentlink/SidecarSupervisor.h"
+#include "base/ChildProcess.h"
+#include "base/FileOpener.h"
+#include <memory>
 #include <juce_core/juce_core.h>
 #include <functional>
 
@@ -37,24 +49,87 @@ public:
     //==============================================================================
     // The routing-preview tool: interpreter, tools/parse_preview.py, the
     // exchange folder and the songs folder, its output discarded.
-    juce::ChildProcess parsePreviewProcess;
+    base::ChildProcess parsePreviewProcess;
     bool parsePreviewOn = false;
     static juce::StringArray parsePreviewCommand (const juce::File& projectRoot, const juce::File& exchangeDir);
 
     //==============================================================================
-    // The sidecar.
-    juce::ChildProcess sidecarProcess;
-    bool sidecarLaunched = false;
-    bool mockAgent = false;
+    // The producer: its process, the request channel and the event tail, all
+    // reporting through one set of hooks (the window installs its own).
+    HookRelay hooks;
+    SidecarSupervisor sidecar { hooks };
+    RequestChannel requests { hooks };
+    AgentEvents events { hooks };
+
+    base::ChildProcess& sidecarProcess = sidecar.process;
+    bool& sidecarLaunched = sidecar.started;
+    bool& mockAgent = sidecar.mockAgent;
+
+    void setHooks (AgentHooks* target) { hooks.target = target; }
+
+    // The open song (requests carry it; events of other songs are kept out).
+    void setSongName (const juce::String& name);
+
+    // Where the open song's name comes from (the song session); read before
+    // every poll and ask.
+    std::function<juce::String()> currentSong;
 
     // Starts the sidecar (interpreter, agent/sidecar.py, "--mock" in mock
     // mode); nothing under MIVODAW_NO_SIDECAR; a failed start is logged.
-    void launchSidecar();
+    void launchSidecar() { sidecar.launch(); }
     static juce::StringArray sidecarCommand (const juce::File& projectRoot, bool mock);
 
     //==============================================================================
+    // The ask: the Send button (stop true stops a running run) and every
+    // other path that sends the prompt box's text. `context` is the ask's
+    // context fragment (may be empty).
+    void sendPrompt (const juce::String& promptText, bool stop, const juce::String& context = {});
+
+    // The chat's retry of a failed ask (the last ask again; not during a run).
+    void retryLastAsk();
+    // The take's Explain button: a revise ask that changes nothing; the
+    // button is spent (onExplainUsed disables it and reads "Explained").
+    void explainTake();
+    std::function<void()> onExplainUsed;
+    // The FX rack's ask about the master chain: the master is pinned to the
+    // context from then on, and the text is sent.
+    void askAboutMaster (const juce::String& text);
+    bool masterPinned = false;
+
+    // The window's model, genre and loop-lab choices, read for every ask.
+    std::function<AskOptions()> askOptions;
+    // "/fable" switches the model (the model chooser announces it); empty id: automatic.
+    std::function<void (const juce::String& modelId)> switchModel;
+    // The prompt history remembers every ask sent or queued behind a verdict.
+    std::function<void (const juce::String& ask)> rememberPrompt;
+    // The newest loop-lab text, constraints included.
+    juce::String lastLoopPrompt;
+
+    // The ask's context fragment (the window's selection, see AskContext.h);
+    // asked for every ask that comes without one.
+    std::function<juce::String()> askContext;
+
+    // After the lanes' note or clip selection changed: the count in the
+    // status line (when anything is selected), then the pins refresh.
+    void selectionSummary (const std::map<int, std::set<int>>& blockNotes, const std::map<int, std::set<int>>& blockClips);
+
+    // The zero-token verbs and make requests.
+    AgentVerbs verbs { requests, hooks };
+
+    // A proposal for the open song waits on disk and is not older than the song file.
+    bool hasFreshProposal() const;
+
+    // The agent console's "CRASH LOG": whether the producer left a report,
+    // and opening it in the desktop's viewer (never through a shell).
+    bool hasCrashLog() const { return sidecar.crashLog().existsAsFile(); }
+    bool openCrashLog (base::FileOpener& opener) { return opener.open (sidecar.crashLog()); }
+
+    // The take stand: a take landed or left.
+    void setTakePending (bool pending) { events.takePending = pending; }
+
+    //==============================================================================
     // The job processes and their drains.
-    juce::ChildProcess exportProcess, connectorProcess, tuneJob, presetJob, jamJob, earJob;
+    base::ChildProcess exportProcess, connectorProcess, tuneJob, presetJob, jamJob, earJob;
     PipeDrain drainA, drainB, drainC, drainD, drainJam, drainEar;
 
     bool exportRunning = false;
@@ -79,13 +154,16 @@ public:
 
     //==============================================================================
     // Polls of the 30 Hz pulse (the agent link's issues fill them).
-    void pollAgentEvents() {}
-    void pollReceipts() {}
+    void pollAgentEvents();
+    // New whole lines of receipts.jsonl, each parsed (void when it does not
+    // parse) to the hooks' cardsFromReceipt; within the event tail's budget.
+    void pollReceipts();
+    EventTail receiptsTail;
     void pollCandidates() {}
     void pollParsePreview() {}
     void pollImportProgress() {}
     void refreshPins() {}
-    void checkSidecarAlive() {}
+    void checkSidecarAlive() { sidecar.check(); }
     void pollConnectorJob() {}
     void pollJam() {}
 
@@ -112,6 +190,16 @@ public:
 
     // The signal sender (kill(2) outside tests).
     std::function<int (int pid, int signal)> sendSignal;
+
+private:
+    void startRun();
+    void wireProducer();
+    // "/fable" alone switches the model and ends the send (false); "/fable <ask>"
+    // switches to the top model and leaves the ask.
+    bool takeFableCommand (juce::String& ask);
+    void sendFreshAsk (const juce::String& ask, const juce::String& contextAndHead, const AskOptions& options);
+
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (AgentLink)
 };

@@ -54,17 +54,21 @@ int sidecarPidToSignal (const juce::String& pidFileText, const juce::File& scrip
     if (parentPidFromStat (procDir.getChildFile ("stat").loadFileAsString()) != ownPid)
         return 0;
 
+    return processRunsScript (pid, script, procRoot) ? pid : 0;
+}
+
+bool processRunsScript (int pid, const juce::File& script, const juce::File& procRoot)
+{
     // /proc files report a size of 0: read until the end.
     juce::MemoryBlock cmdline;
-    if (const int fd = ::open (procDir.getChildFile ("cmdline").getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC); fd >= 0)
+    const auto path = procRoot.getChildFile (juce::String (pid)).getChildFile ("cmdline");
+    if (const int fd = ::open (path.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC); fd >= 0)
     {
         char chunk[4096];
         for (ssize_t n; (n = ::read (fd, chunk, sizeof (chunk))) > 0;)
             cmdline.append (chunk, (size_t) n);
         ::close (fd);
     }
-    if (cmdline.getSize() == 0)
-        return 0;
 
     const auto wanted = script.getFullPathName();
     const auto* bytes = static_cast<const char*> (cmdline.getData());
@@ -77,11 +81,20 @@ int sidecarPidToSignal (const juce::String& pidFileText, const juce::File& scrip
             ++end;
 
         if (juce::String::fromUTF8 (bytes + start, (int) (end - start)) == wanted)
-            return pid;
+            return true;
 
         start = end + 1;
     }
+    return false;
+}
 
-    return 0;
+int sidecarPidIfRunning (const juce::String& pidFileText, const juce::File& script, const juce::File& procRoot)
+{
+    const auto trimmed = pidFileText.trim();
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789") || trimmed.length() > 9)
+        return 0;
+
+    const int pid = trimmed.getIntValue();
+    return pid > 0 && processRunsScript (pid, script, procRoot) ? pid : 0;
 }
 } // namespace mivodaw

@@ -27,6 +27,15 @@ juce::File sidecarScript (const juce::File& projectRoot);
 int sidecarPidToSignal (const juce::String& pidFileText, const juce::File& script,
                         int ownPid, const juce::File& procRoot = juce::File ("/proc"));
 
+// True when one argument of the process's command line is the full path of
+// `script` (an empty command line, a zombie's or a kernel thread's, is not).
+bool processRunsScript (int pid, const juce::File& script, const juce::File& procRoot = juce::File ("/proc"));
+
+// The liveness test of the pid file: the pid when it names a process running
+// `script`, else 0 (whoever's child it is).
+int sidecarPidIfRunning (const juce::String& pidFileText, const juce::File& script,
+                         const juce::File& procRoot = juce::File ("/proc"));
+
 // The parent pid in a /proc/<pid>/stat text; -1 when it cannot be read.
 int parentPidFromStat (const juce::String& statText);
 } // namespace mivodaw

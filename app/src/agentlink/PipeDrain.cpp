@@ -9,7 +9,7 @@ PipeDrain::~PipeDrain()
     stopThread (2000);
 }
 
-void PipeDrain::attach (juce::ChildProcess& p)
+void PipeDrain::attach (base::ChildProcess& p)
 {
     stopThread (2000);
     {
@@ -46,7 +46,7 @@ void PipeDrain::run()
 
     while (! threadShouldExit())
     {
-        juce::ChildProcess* p = nullptr;
+        base::ChildProcess* p = nullptr;
         {
             const juce::ScopedLock sl (lock);
             p = process;
@@ -55,16 +55,13 @@ void PipeDrain::run()
         if (p == nullptr)
             return;
 
-        const int n = p->readProcessOutput (buffer.get(), chunkBytes);
+        const int n = p->readAvailable (buffer.get(), chunkBytes, 50);
 
-        if (n <= 0)
-        {
-            if (! p->isRunning())
-                return; // the pipe is closed and the process gone
+        if (n < 0)
+            return; // the pipe is closed: the child and its children let go of it
 
-            wait (20);
-            continue;
-        }
+        if (n == 0)
+            continue; // nothing yet; look at the exit flag again
 
         const juce::ScopedLock sl (lock);
         text += juce::String::fromUTF8 (buffer.get(), n);

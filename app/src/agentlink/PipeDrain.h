@@ -6,8 +6,9 @@
 // thread under `lock`; the owner re-points or empties them only while the
 // thread is stopped.
 //
-// Stop the process before the drain: the thread waits in a read until the
-// pipe delivers or closes.
+// Reads wait at most 50 ms, so a stop ends the thread within its time-out
+// even while a quiet child runs on.
+#include "base/ChildProcess.h"
 #include <juce_core/juce_core.h>
 
 namespace mivodaw
@@ -22,13 +23,13 @@ public:
     ~PipeDrain() override;
 
     juce::CriticalSection lock;
-    juce::ChildProcess* process = nullptr; // the process drained (not owned)
+    base::ChildProcess* process = nullptr; // the process drained (not owned)
     juce::String text;                     // drained so far
     juce::int64 byteCount = 0;             // bytes drained so far
 
     // Stops the thread (2000 ms), points it at the process with an empty
     // text and starts it. Message thread.
-    void attach (juce::ChildProcess&);
+    void attach (base::ChildProcess&);
 
     // A finished job's output: stops the thread (waiting at most timeoutMs),
     // then moves the text out under the lock and resets the byte count.

@@ -1,4 +1,5 @@
 #include "base/CommandRunner.h"
+#include "base/ChildProcess.h"
 #include "base/Env.h"
 #include <unistd.h>
 
@@ -28,16 +29,21 @@ bool programExists (const juce::String& program)
 CommandOutcome CommandRunner::run (const juce::StringArray& argv, int waitMs, bool includeStdErr)
 {
     CommandOutcome out;
-    juce::ChildProcess process;
-    const int streams = juce::ChildProcess::wantStdOut | (includeStdErr ? juce::ChildProcess::wantStdErr : 0);
-    if (argv.isEmpty() || ! programExists (argv[0]) || ! process.start (argv, streams))
+    base::ChildProcess process;
+    if (argv.isEmpty() || ! programExists (argv[0])
+        || ! process.start (argv, base::ChildProcess::Output::pipe, {}, includeStdErr) || process.pid() <= 0)
         return out;
 
     out.started = true;
-    out.output = process.readAllProcessOutput();
-    out.finished = process.waitForProcessToFinish (waitMs);
+    const auto start = juce::Time::getMillisecondCounter();
+    bool timedOut = false;
+    out.output = process.readAll (waitMs, &timedOut); // kills the program at the deadline
+    const auto spent = (int) (juce::Time::getMillisecondCounter() - start);
+    out.finished = ! timedOut && process.waitForExit (juce::jmax (0, waitMs - spent));
     if (out.finished)
-        out.exitCode = (int) process.getExitCode();
+        out.exitCode = process.exitCode();
+    else
+        process.kill();
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The one seam through which host services start outside programs (pactl,
-// busctl): tests substitute a fake that answers from a table.
+// The one seam through which services run an outside program to its end
+// (pactl, busctl, git): tests substitute a fake that answers from a table.
+// Processes that live on (the sidecar, tool jobs) are base::ChildProcess.
 #include <juce_core/juce_core.h>
 #include <memory>
 
@@ -19,9 +20,10 @@ class CommandRunner
 public:
     virtual ~CommandRunner() = default;
 
-    // Starts argv[0] with the rest as arguments, reads its standard output
-    // (and standard error when asked) to the end, then waits up to waitMs for
-    // it to end. Blocks the caller.
+    // Starts argv[0] with the rest as arguments (no shell), reads its
+    // standard output (and standard error when asked) while waiting for it to
+    // end, all within waitMs overall; a program still running then is
+    // killed. Blocks the caller.
     virtual CommandOutcome run (const juce::StringArray& argv, int waitMs, bool includeStdErr);
 };
 

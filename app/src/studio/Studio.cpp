@@ -7,9 +7,16 @@ namespace mivodaw::studio
 Studio::Studio (base::ProjectPaths p) : paths (std::move (p))
 {
     addFrameCommands (commandTable);
+    agent.setHooks (&agentHooks);
+    agent.currentSong = [this] { return songSession.songName; };
+    agent.askContext = [this] { return askContext.build(); };
+    askContext.masterPinned = &agent.masterPinned;
 }
 
-Studio::~Studio() = default;
+Studio::~Studio()
+{
+    agent.setHooks (nullptr); // the hooks go before the agent link
+}
 
 void Studio::logLine (const juce::String& line) { mivodaw::logLine (line); }
 juce::uint32 Studio::nowMs() const { return theme::nowMs(); }

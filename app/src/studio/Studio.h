@@ -4,8 +4,10 @@
 // table and the pulse. It is the PanelContext the window hands its panels;
 // tests build one without a window (a fake clock through theme's clock, the
 // null audio device through MIVODAW_NULL_AUDIO). Message thread.
+#include "studio/AskContextSource.h"
 #include "studio/PanelContext.h"
 #include "studio/Pulse.h"
+#include "studio/StudioAgentHooks.h"
 
 namespace mivodaw::studio
 {
@@ -20,6 +22,8 @@ public:
     EngineLink engine { takes };
     SongSession songSession { engine, takes, paths };
     AgentLink agent;
+    StudioAgentHooks agentHooks { songSession, takes };
+    AskContextSource askContext { engine, songSession, takes };
     CommandTable commandTable;
     Pulse pulse;
 

@@ -5,6 +5,8 @@
 // audition) belongs to the takes issue; this holds the state every service
 // reads to know which song is on show. Message thread.
 #include "song/Song.h"
+#include <map>
+#include <set>
 
 namespace mivodaw::studio
 {
@@ -19,6 +21,10 @@ public:
     bool takeSwapPending = false; // a newer partial take waits for the next bar line
     double lastListenBeat = 0.0;  // playhead beat at the previous live-listen tick
     int takeAuditionBar = 0;
+
+    // The notes the last merge brought in (note keys per track name) and when.
+    std::map<juce::String, std::set<juce::String>> mergedNotes;
+    juce::uint32 mergedAtMs = 0;
 
     // Whether the engine plays the take.
     bool takeHeard() const noexcept { return auditioningTake || listeningTake; }

@@ -99,7 +99,7 @@ TEST (AgentLink, RoutingPreviewToolGetsItsArgumentsAndObeysItsSwitches)
         EXPECT_EQ (link.parsePreviewOn, c.starts) << (c.lamp ? c.lamp : "unset");
         if (c.starts)
         {
-            link.parsePreviewProcess.waitForProcessToFinish (10000);
+            link.parsePreviewProcess.waitForExit (10000);
             const auto lines = juce::StringArray::fromLines (argvFile.loadFileAsString());
             ASSERT_EQ (lines.size(), 3);
             EXPECT_EQ (lines[1], exchange.getFullPathName());
@@ -224,12 +224,12 @@ TEST (SidecarStop, AFakeSidecarChildGetsSigterm)
 //==============================================================================
 TEST (PipeDrain, CollectsTheOutputAndHandsItOverOnce)
 {
-    juce::ChildProcess p;
+    base::ChildProcess p;
     ASSERT_TRUE (p.start (juce::StringArray { "/bin/sh", "-c", "for i in $(seq 1 3000); do echo line $i; done" }));
     PipeDrain drain;
     EXPECT_EQ (drain.getThreadName(), "pipe-drain");
     drain.attach (p);
-    p.waitForProcessToFinish (10000);
+    p.waitForExit (10000);
     for (int i = 0; i < 500 && drain.isThreadRunning(); ++i)
         juce::Thread::sleep (10);
     const auto text = drain.takeText();
@@ -270,4 +270,35 @@ TEST (ExportVerdict, Table)
     EXPECT_EQ (judgeExport (1, juce::String::repeatedString ("y", 500)).detail.length(), 200);
     EXPECT_EQ (exportFailedLine (3, "no output from the exporter"),
                "[ui] EXPORT FAILED (rc 3): no output from the exporter - the previous master on disk was NOT replaced");
+}
+
+TEST (PipeDrain, AMebibyteIsCollectedWhole)
+{
+    base::ChildProcess p;
+    ASSERT_TRUE (p.start ({ "head", "-c", "1048576", "/dev/zero" }));
+    PipeDrain drain;
+    drain.attach (p);
+    ASSERT_TRUE (p.waitForExit (20000));
+    for (int i = 0; i < 2000 && drain.isThreadRunning(); ++i)
+        juce::Thread::sleep (10);
+    EXPECT_FALSE (drain.isThreadRunning());
+    {
+        const juce::ScopedLock sl (drain.lock);
+        EXPECT_EQ (drain.byteCount, 1048576);
+    }
+    drain.release();
+}
+
+TEST (PipeDrain, AQuietRunningChildsDrainStopsInItsTimeOut)
+{
+    base::ChildProcess p;
+    ASSERT_TRUE (p.start ({ "sleep", "30" }));
+    PipeDrain drain;
+    drain.attach (p);
+    juce::Thread::sleep (100);
+    EXPECT_TRUE (drain.isThreadRunning());
+    drain.takeText (2000);
+    EXPECT_FALSE (drain.isThreadRunning());
+    EXPECT_TRUE (p.isRunning());
+    p.kill();
 }

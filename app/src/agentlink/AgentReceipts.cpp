@@ -1,0 +1,56 @@
+// The receipts the producer appends for every edit it made, the selection
+// summary, and the fresh-proposal test the ask and the verbs share.
+#include "agentlink/AgentLink.h"
+#include "agentlink/SongFiles.h"
+#include "base/Json.h"
+#include "base/Threads.h"
+#include <cstdio>
+
+namespace mivodaw
+{
+void AgentLink::pollReceipts()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (receiptsTail.file == juce::File())
+        return;
+
+    const auto batch = receiptsTail.read();
+    receiptsOffset = receiptsTail.offset;
+    if (batch.refusedLineBytes >= 0)
+        std::fprintf (stderr, "[agentlink] skipped a receipt of %lld bytes (over 1 MiB)\n",
+                      (long long) batch.refusedLineBytes);
+
+    base::JsonLimits limits;
+    limits.maxBytes = (size_t) EventTail::maxLineBytes;
+    limits.maxDepth = 64;
+    for (const auto& line : batch.lines)
+    {
+        const auto text = juce::String::fromUTF8 (line.data(), (int) line.size()).trim();
+        if (text.isEmpty())
+            continue;
+        juce::Result result = juce::Result::ok();
+        hooks.cardsFromReceipt (base::parseJson (text, limits, result)); // void when it does not parse
+    }
+}
+
+void AgentLink::selectionSummary (const std::map<int, std::set<int>>& blockNotes,
+                                  const std::map<int, std::set<int>>& blockClips)
+{
+    if (const auto text = selectionSummaryText (blockNotes, blockClips); text.isNotEmpty())
+        hooks.showStatus (text);
+    refreshPins();
+}
+
+bool AgentLink::hasFreshProposal() const
+{
+    const auto song = currentSong ? currentSong() : requests.songName;
+    if (song.isEmpty())
+        return false;
+    const auto songs = projectRoot.getChildFile ("songs");
+    const auto proposal = songs.getChildFile ("_prop_" + song + ".json");
+    const auto songFile = songs.getChildFile (song + ".json");
+    if (! isPlainSongName (song) || ! proposal.existsAsFile() || ! songFile.existsAsFile())
+        return false;
+    return proposal.getLastModificationTime().toMilliseconds() >= songFile.getLastModificationTime().toMilliseconds();
+}
+} // namespace mivodaw

@@ -1,0 +1,78 @@
+#pragma once
+// One-click requests the producer serves with its own tools, without model
+// tokens: the verb and colour buttons, restyle, section energy, keeping a
+// jam take, picking a variant, humming a topline, making a track, the empty
+// chat's start cards and turning an audio track into MIDI. Each builds the
+// fields of one request for the request channel, then reports in the status
+// line and the transcript. None starts a run; none waits behind one. A
+// request the channel dropped or could not write reports nothing more (the
+// channel said why), and a kept jam take stays for another try.
+// Message thread.
+#include "agentlink/AgentHooks.h"
+#include "agentlink/RequestChannel.h"
+#include "song/Song.h"
+#include <functional>
+
+namespace mivodaw
+{
+class AgentVerbs
+{
+public:
+    struct Button
+    {
+        const char* label;
+        const char* word;   // the verb, or the colour word
+        bool guarded;
+        const char* tooltip;
+    };
+    // The verb buttons and the colour buttons, in their order.
+    static const std::vector<Button>& verbButtons();
+    static const std::vector<Button>& colourButtons();
+
+    struct StartCard
+    {
+        const char* title;
+        const char* tooltip;
+    };
+    static const std::vector<StartCard>& startCards();
+
+    static constexpr const char* restyleTooltip =
+        "RESTYLE: morph THIS song to the genre picked in the genre box - every note stays, the sound and feel swap (zero tokens)";
+    static constexpr const char* keepJamTooltip =
+        "merge the kept take INTO this song as jam: lanes - lands as a proposal you accept or reject";
+    static constexpr const char* makeTooltip =
+        "MAKE: turn the selected track's AUDIO into editable MIDI (the opposite of HUM; zero tokens). shift+click = "
+        "SPECTRAL CAPTURE: reconstruction MIDI + byte-exact residual (docs/SPECTRAL_CAPTURE.md)";
+    static constexpr const char* humTooltip = "sing a wordless topline over the lead (zero tokens)";
+
+    AgentVerbs (RequestChannel&, AgentHooks&);
+
+    // Whether a take is on the stand, and whether a fresh proposal waits on disk.
+    std::function<bool()> takePending, freshProposal;
+
+    // The genre chooser: its selected id (1 is "(auto)") and its text.
+    std::function<int()> genreId;
+    std::function<juce::String()> genreText;
+
+    // The newest kept live-jam take; cleared once sent.
+    juce::String keptJamTake;
+
+    void verb (const juce::String& verb, const juce::String& label, bool guarded);
+    void colour (const juce::String& word, const juce::String& label);
+    void restyle();
+    void intensify (const juce::String& section, float amount);
+    void keepJam();
+    void pickVariant (const juce::String& label);
+    void humTopline();
+    void makeTrack();
+    void startCard (int index);
+    void audioToMidi (const Song& song, int rollTrackIndex, bool lossless);
+
+private:
+    bool guardBlocks();
+    void userLine (const juce::String& text);
+
+    RequestChannel& requests;
+    AgentHooks& hooks;
+};
+} // namespace mivodaw

@@ -1,0 +1,187 @@
+#include "studio/StudioAgentHooks.h"
+#include "agentlink/TakeMerge.h"
+#include "base/ActivitySink.h"
+#include "song/SongFile.h"
+#include "studio/SongSession.h"
+#include "studio/TakeStand.h"
+#include "theme/TrackColour.h"
+#include "theme/UiClock.h"
+
+namespace mivodaw::studio
+{
+StudioAgentHooks::StudioAgentHooks (SongSession& s, TakeStand& t) : session (s), stand (t) {}
+
+void StudioAgentHooks::logLine (const juce::String& line) { mivodaw::logLine (line); }
+
+void StudioAgentHooks::showStatus (const juce::String& text)
+{
+    if (session.hooks.setStatus)
+        session.hooks.setStatus (text);
+}
+
+void StudioAgentHooks::addChatEntry (int role, const juce::String& text, const juce::StringArray& fields)
+{
+    activitySink().addLine (role, text, fields);
+}
+
+void StudioAgentHooks::showTakePreview (const juce::File& previewFile)
+{
+    Song preview;
+    if (! loadSong (previewFile, preview))
+        return; // the next preview tries again
+
+    stand.takeSong = std::move (preview);
+    stand.takeStreaming = true;
+    if (onTakeChanged)
+        onTakeChanged();
+}
+
+void StudioAgentHooks::loadTake (const juce::File& takeFile, const juce::var&)
+{
+    if (session.hooks.loadTake)
+    {
+        session.hooks.loadTake (takeFile.getFileNameWithoutExtension());
+        return;
+    }
+
+    Song take;
+    if (! loadSong (takeFile, take))
+    {
+        mivodaw::logLine ("[ui] bad take file");
+        return;
+    }
+    stand.takeSong = std::move (take);
+    stand.hasPendingTake = true;
+    stand.takeStreaming = false;
+    if (onTakeChanged)
+        onTakeChanged();
+}
+
+void StudioAgentHooks::takeMerged()
+{
+    // What the take changes is known before the reload; the merged notes glow.
+    const auto changes = stand.hasPendingTake || stand.takeStreaming ? describeSongChanges (session.song, stand.takeSong)
+                                                                     : SongChanges {};
+    stand.mergedNotes = mergedNoteKeys (changes, session.song, stand.takeSong);
+    stand.mergedAtMs = theme::nowMs();
+    if (onMerged)
+        onMerged();
+
+    session.reloadSongFromDisk();
+    mivodaw::logLine (mergeSummaryLine (changes, session.song));
+    stand.hasPendingTake = false;
+    stand.takeStreaming = false;
+    stand.auditioningTake = false;
+    stand.listeningTake = false;
+    stand.takeSong = {};
+    if (onTakeChanged)
+        onTakeChanged();
+}
+
+void StudioAgentHooks::runEnded()
+{
+    if (stand.takeStreaming && ! stand.hasPendingTake)
+    {
+        stand.takeStreaming = false;
+        if (onTakeChanged)
+            onTakeChanged();
+    }
+}
+
+void StudioAgentHooks::showRunning (bool running)
+{
+    if (onRunning)
+        onRunning (running);
+}
+
+void StudioAgentHooks::releaseKeep()
+{
+    if (onKeepReleased)
+        onKeepReleased();
+}
+
+void StudioAgentHooks::setPromptText (const juce::String& text)
+{
+    if (onPromptText)
+        onPromptText (text);
+}
+
+void StudioAgentHooks::setAgentWorking()
+{
+    if (onAgentWorking)
+        onAgentWorking();
+}
+
+void StudioAgentHooks::markVariantPicked (const juce::String& label)
+{
+    if (onVariantPicked)
+        onVariantPicked (label);
+}
+
+void StudioAgentHooks::keptJamCleared()
+{
+    if (onKeptJamCleared)
+        onKeptJamCleared();
+}
+
+void StudioAgentHooks::openStemsImport()
+{
+    if (onStemsImport)
+        onStemsImport();
+}
+
+void StudioAgentHooks::cardsFromReceipt (const juce::var& receipt)
+{
+    if (onReceipt)
+        onReceipt (receipt);
+}
+
+juce::String StudioAgentHooks::trackColourText (const juce::String& trackName)
+{
+    const auto& song = takeOnShow() ? stand.takeSong : session.song;
+    for (size_t i = 0; i < song.tracks.size(); ++i)
+        if (song.tracks[i].name == trackName)
+            return mivodaw::trackColour (song.tracks[i].color, (int) i).toString();
+    return {};
+}
+
+juce::String StudioAgentHooks::genreBoxText() { return genreBoxTextSource ? genreBoxTextSource() : juce::String(); }
+
+void StudioAgentHooks::followAgentGenre (const juce::String& genre)
+{
+    if (onAgentGenre)
+        onAgentGenre (genre);
+}
+
+void StudioAgentHooks::setStreamingText (const juce::String& text, bool thinking)
+{
+    if (onStreamingText)
+        onStreamingText (text, thinking);
+}
+
+void StudioAgentHooks::showLoopItems (const juce::StringArray& items)
+{
+    if (onLoopItems)
+        onLoopItems (items);
+}
+
+bool StudioAgentHooks::takeOnShow() { return stand.hasPendingTake || stand.takeStreaming; }
+
+void StudioAgentHooks::reviewReadoutsChanged()
+{
+    if (onReviewReadouts)
+        onReviewReadouts();
+}
+
+void StudioAgentHooks::raiseRailCard (int kind, const juce::String& tag, const juce::String& title, const juce::var& event)
+{
+    if (onRailCard)
+        onRailCard (kind, tag, title, event);
+}
+
+void StudioAgentHooks::otherEvent (const juce::String& kind, const juce::var& event)
+{
+    if (onOtherEvent)
+        onOtherEvent (kind, event);
+}
+} // namespace mivodaw::studio

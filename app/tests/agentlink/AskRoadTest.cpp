@@ -1,0 +1,150 @@
+// The whole road of an ask with the stand-in producer as a real process: the
+// first request starts it, it takes the request, its events come back
+// through the tail to the hooks (the take, the run receipt, Send back),
+// verdicts merge or pass the take, Stop ends a run, and a killed producer is
+// relaunched. Deadlines, not durations.
+#include "TestSupport.h"
+#include "agentlink/AgentLink.h"
+#include "agentlink/RecordingHooks.h"
+#include <gtest/gtest.h>
+#include <csignal>
+
+using namespace mivodaw;
+using test::ScopedEnv;
+
+namespace
+{
+constexpr int deadlineMs = 30000;
+
+struct AskRoad : ::testing::Test
+{
+    juce::File root = test::makeTempFolder ("askroad");
+    juce::File ipc = root.getChildFile ("agent/ipc");
+    ScopedEnv rootEnv { "MIVODAW_ROOT", root.getFullPathName().toRawUTF8() };
+    ScopedEnv ipcEnv { "MIVODAW_IPC", ipc.getFullPathName().toRawUTF8() };
+    ScopedEnv on { "MIVODAW_NO_SIDECAR", nullptr }, lamp { "MIVODAW_ROUTE_LAMP", "0" }, snap { "MIVODAW_SNAPSHOT", nullptr };
+    ScopedEnv steps { "MIVODAW_STANDIN_STEP_S", "0.25" };
+    test::RecordingHooks hooks;
+    std::unique_ptr<AgentLink> link;
+
+    void SetUp() override
+    {
+        root.getChildFile ("agent").createDirectory();
+        ASSERT_TRUE (test::sourceRoot().getChildFile ("agent/sidecar.py").copyFileTo (root.getChildFile ("agent/sidecar.py")));
+        root.getChildFile ("songs").createDirectory();
+        song().replaceWithText (R"({"version": 1, "bpm": 120.0, "masterGainDb": 0.0, "tracks": [{"name": "Bass"}]})");
+        link = std::make_unique<AgentLink>();
+        link->setHooks (&hooks);
+        link->start (root, false, false);
+        link->setSongName ("demo");
+    }
+
+    void TearDown() override
+    {
+        if (link != nullptr)
+            link->shutdown();
+    }
+
+    juce::File song() const { return root.getChildFile ("songs/demo.json"); }
+    juce::File take() const { return root.getChildFile ("songs/_prop_demo.json"); }
+
+    // Polls the tail until the predicate holds; false at the deadline.
+    template <typename Predicate>
+    bool pollUntil (Predicate&& done)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + deadlineMs;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            link->pollAgentEvents();
+            if (done())
+                return true;
+            juce::Thread::sleep (20);
+        }
+        return false;
+    }
+
+    void runToEnd()
+    {
+        ASSERT_TRUE (pollUntil ([&] { return ! link->requests.runActive; })) << hooks.log.joinIntoString ("\n");
+    }
+};
+
+double bpmOf (const juce::File& f)
+{
+    return (double) juce::JSON::parse (f)["bpm"];
+}
+} // namespace
+
+TEST_F (AskRoad, MakeItFasterThenKeepIt)
+{
+    link->sendPrompt ("make it faster", false);
+    EXPECT_TRUE (link->sidecarLaunched);
+    EXPECT_TRUE (link->requests.runActive);
+    EXPECT_EQ (hooks.running, 1);
+    runToEnd();
+
+    EXPECT_FALSE (ipc.getChildFile ("request.json").exists()); // taken
+    ASSERT_EQ (hooks.takes, juce::StringArray ({ take().getFullPathName() }));
+    EXPECT_EQ (bpmOf (take()), 124.0);
+    EXPECT_EQ (hooks.running, 0);
+    ASSERT_EQ (hooks.chat.size(), 2) << hooks.chat.joinIntoString ("\n");
+    EXPECT_EQ (hooks.chat[0], "3:tempo 120 -> 124 bpm [mix,set_tempo,,]"); // the action entry
+    EXPECT_TRUE (hooks.chat[1].startsWith ("4:run receipt: ")) << hooks.chat[1];
+    EXPECT_TRUE (hooks.chat[1].endsWith ("s - 1 action")) << hooks.chat[1];
+    EXPECT_TRUE (hooks.log.contains ("you: make it faster"));
+    EXPECT_TRUE (hooks.log.contains ("agent: (stand-in producer) reading your ask: make it faster"));
+
+    link->requests.writeRequest ("accept", "");
+    ASSERT_TRUE (pollUntil ([&] { return hooks.merged == 1; })) << hooks.log.joinIntoString ("\n");
+    EXPECT_EQ (bpmOf (song()), 124.0);
+    EXPECT_FALSE (take().exists());
+}
+
+TEST_F (AskRoad, PassTheTake)
+{
+    link->sendPrompt ("quieter", false);
+    runToEnd();
+    ASSERT_TRUE (take().existsAsFile());
+    link->requests.writeRequest ("reject", "");
+    ASSERT_TRUE (pollUntil ([&] {
+        return hooks.log.contains ("[ui] take passed - tell the producer what was wrong in your next ask");
+    }));
+    EXPECT_FALSE (take().exists());
+    EXPECT_EQ (bpmOf (song()), 120.0);
+}
+
+TEST_F (AskRoad, StopEndsARun)
+{
+    link->sendPrompt ("make it faster", false);
+    ASSERT_TRUE (pollUntil ([&] { return link->events.runId >= 0; }));
+    link->sendPrompt ("this text stays", true);
+    EXPECT_TRUE (ipc.getChildFile ("cancel").existsAsFile());
+    EXPECT_EQ (ipc.getChildFile ("cancel").loadFileAsString(), juce::String (link->events.runId));
+    runToEnd();
+    EXPECT_TRUE (hooks.takes.isEmpty());
+    EXPECT_FALSE (take().exists());
+    EXPECT_FALSE (ipc.getChildFile ("cancel").exists()); // the end of the run deletes it
+}
+
+TEST_F (AskRoad, AKilledProducerComesBack)
+{
+    link->sendPrompt ("faster", false);
+    runToEnd();
+    const auto firstPid = link->sidecarProcess.pid();
+    ASSERT_GT (firstPid, 0);
+    link->sidecarProcess.kill();
+
+    // Its heartbeat goes stale (the clock moves on); three checks later it is relaunched.
+    link->sidecar.wallSeconds = [] { return (double) juce::Time::currentTimeMillis() / 1000.0 + 60.0; };
+    for (int i = 0; i < 3; ++i)
+        link->checkSidecarAlive();
+    EXPECT_TRUE (hooks.log.contains ("[ui] agent offline - restarting sidecar")) << hooks.log.joinIntoString ("\n");
+    EXPECT_NE (link->sidecarProcess.pid(), firstPid);
+    EXPECT_TRUE (link->sidecarProcess.isRunning());
+
+    link->requests.writeRequest ("reject", "");
+    ASSERT_TRUE (pollUntil ([&] { return ! take().exists(); }));
+    link->sendPrompt ("slower", false);
+    runToEnd();
+    EXPECT_EQ (bpmOf (take()), 116.0);
+}

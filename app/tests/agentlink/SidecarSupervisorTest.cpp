@@ -1,0 +1,169 @@
+// The producer's liveness: the heartbeat's age, the pid file's process (only
+// one running this root's agent/sidecar.py), misses, the notice once per
+// outage, relaunches at most every 6000 ms, and the crash log's last line.
+#include "TestSupport.h"
+#include "agentlink/RecordingHooks.h"
+#include "agentlink/SidecarSupervisor.h"
+#include "base/Env.h"
+#include <gtest/gtest.h>
+#include <fstream>
+
+using namespace mivodaw;
+using test::ScopedEnv;
+
+namespace
+{
+struct SupervisorFixture : ::testing::Test
+{
+    ScopedEnv noSidecar { "MIVODAW_NO_SIDECAR", nullptr };
+    ScopedEnv noSnapshot { "MIVODAW_SNAPSHOT", nullptr };
+    juce::File root = test::makeTempFolder ("supervisor");
+    test::RecordingHooks hooks;
+    SidecarSupervisor sup { hooks };
+    double wall = 1.0e9;
+    std::uint32_t ms = 100000;
+    int runEnds = 0;
+    juce::Array<bool> offline;
+
+    void SetUp() override
+    {
+        sup.projectRoot = root;
+        sup.exchangeDir = root.getChildFile ("ipc");
+        sup.exchangeDir.createDirectory();
+        root.getChildFile ("agent/ipc").createDirectory();
+        sup.wallSeconds = [this] { return wall; };
+        sup.nowMs = [this] { return ms; };
+        sup.endRunIfActive = [this] { return ++runEnds == 1; };
+        sup.showOffline = [this] (bool b) { offline.add (b); };
+    }
+
+    // A process just spawned shows an empty command line until its exec is done.
+    static void waitForExec (int pid)
+    {
+        const auto path = "/proc/" + juce::String (pid) + "/cmdline";
+        for (int i = 0; i < 1000; ++i)
+        {
+            std::ifstream in (path.toRawUTF8());
+            if (in.get() != std::char_traits<char>::eof())
+                return;
+            juce::Thread::sleep (5);
+        }
+    }
+
+    juce::String script() const { return root.getChildFile ("agent/sidecar.py").getFullPathName(); }
+    void writePid (int pid) { root.getChildFile ("agent/ipc/sidecar.pid").replaceWithText (" " + juce::String (pid) + "\n"); }
+};
+} // namespace
+
+TEST_F (SupervisorFixture, HeartbeatAlive4_9SecondsNot5_0)
+{
+    const auto alive = sup.exchangeDir.getChildFile ("alive");
+    alive.create();
+    const auto t = juce::Time (1700000000000);
+    ASSERT_TRUE (alive.setLastModificationTime (t));
+    wall = 1700000000.0 + 4.9;
+    EXPECT_TRUE (sup.signOfLife());
+    wall = 1700000000.0 + 5.0;
+    EXPECT_FALSE (sup.signOfLife());
+}
+
+TEST_F (SupervisorFixture, OnlyAProcessRunningThisRootsScriptCounts)
+{
+    struct Case { juce::StringArray argv; bool alive; };
+    const Case cases[] = {
+        { { "sleep", "30" }, false },
+        { { "sh", "-c", "sleep 30; true", script() }, true },
+        { { "sh", "-c", "sleep 30; true", "/elsewhere/agent/sidecar.py" }, false },
+        { { "sh", "-c", "sleep 30; true", script() + "x" }, false },
+    };
+    for (const auto& c : cases)
+    {
+        base::ChildProcess p;
+        ASSERT_TRUE (p.start (c.argv, base::ChildProcess::Output::nullDevice));
+        waitForExec (p.pid());
+        writePid (p.pid());
+        EXPECT_EQ (sup.signOfLife(), c.alive) << c.argv.joinIntoString (" ");
+        p.kill();
+    }
+
+    // A zombie (ended, not reaped): its command line reads empty.
+    base::ChildProcess zombie;
+    ASSERT_TRUE (zombie.start ({ "true" }, base::ChildProcess::Output::nullDevice));
+    const auto stat = juce::File ("/proc/" + juce::String (zombie.pid()) + "/stat");
+    for (int i = 0; i < 500 && ! stat.loadFileAsString().contains (") Z "); ++i)
+        juce::Thread::sleep (10);
+    ASSERT_TRUE (stat.loadFileAsString().contains (") Z "));
+    writePid (zombie.pid());
+    EXPECT_FALSE (sup.signOfLife());
+
+    for (const auto* text : { "", "abc", "-5", "0", "99999999999" })
+    {
+        root.getChildFile ("agent/ipc/sidecar.pid").replaceWithText (text);
+        EXPECT_FALSE (sup.signOfLife()) << text;
+    }
+}
+
+TEST_F (SupervisorFixture, ThirdMissNoticesOnceAndRelaunchesAtMostEvery6000Ms)
+{
+    sup.started = true; // its script is missing: every launch ends at once
+    sup.check();
+    sup.check();
+    EXPECT_EQ (sup.launches, 0);
+    EXPECT_TRUE (hooks.log.isEmpty());
+    sup.check();
+    EXPECT_FALSE (sup.up);
+    EXPECT_EQ (offline, juce::Array<bool> ({ true }));
+    EXPECT_EQ (sup.launches, 1);
+    EXPECT_EQ (hooks.log, juce::StringArray ({ "[ui] the run ended with the producer - Send is yours again",
+                                               "[ui] agent offline - restarting sidecar" }));
+    sup.process.waitForExit (10000);
+
+    for (int i = 0; i < 3; ++i) // every 2 s: 6000 ms not yet passed
+    {
+        ms += 2000;
+        sup.check();
+    }
+    EXPECT_EQ (sup.launches, 1);
+    ms += 1;
+    sup.check();
+    EXPECT_EQ (sup.launches, 2);
+    EXPECT_EQ (hooks.log.size(), 2); // no second notice in the same outage
+    sup.process.waitForExit (10000);
+
+    // Seen again: up, and the next outage gets its notice.
+    sup.exchangeDir.getChildFile ("alive").create();
+    sup.exchangeDir.getChildFile ("alive").setLastModificationTime (juce::Time::getCurrentTime());
+    wall = (double) juce::Time::currentTimeMillis() / 1000.0;
+    sup.check();
+    EXPECT_TRUE (sup.up);
+    EXPECT_FALSE (sup.downNoticed);
+}
+
+TEST_F (SupervisorFixture, CrashLineCutAt140Characters)
+{
+    const auto log = root.getChildFile ("agent/ipc/sidecar_crash.log");
+    log.replaceWithText ("Traceback\n  File x\n" + juce::String::repeatedString ("e", 200) + "\n\n");
+    EXPECT_EQ (sup.downNotice(), "[ui] your producer lost the room: " + juce::String::repeatedString ("e", 140)
+                                     + "  (full log: agent/ipc/sidecar_crash.log) - restarting");
+    log.replaceWithText ("  \n");
+    EXPECT_EQ (sup.downNotice(), "[ui] your producer lost the room: ?  (full log: agent/ipc/sidecar_crash.log) - restarting");
+}
+
+TEST_F (SupervisorFixture, NotStartedStaysQuietAndRestartsAreLogged)
+{
+    sup.check();
+    EXPECT_EQ (sup.misses, 0);
+    {
+        ScopedEnv off ("MIVODAW_NO_SIDECAR", "");
+        sup.ensureStarted();
+        EXPECT_FALSE (sup.started);
+        sup.restart (true);
+        EXPECT_EQ (sup.launches, 0);
+    }
+    EXPECT_EQ (hooks.log, juce::StringArray ({ "[ui] agent sidecar restarted (mock)" }));
+    juce::StringArray want;
+    want.add ("python3");
+    want.add (script());
+    want.add ("--mock");
+    EXPECT_EQ (sup.command(), want);
+}

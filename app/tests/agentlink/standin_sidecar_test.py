@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""The stand-in producer on its own: a real process over a scratch root.
+
+Usage: standin_sidecar_test.py <path of agent/sidecar.py>
+"""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+SCRIPT = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
+DEADLINE_S = 20.0
+SONG = {"version": 1, "bpm": 120.0, "masterGainDb": 0.0,
+        "tracks": [{"name": "Kick"}, {"name": "Bass"}]}
+
+
+def wait_for(predicate, what):
+    end = time.monotonic() + DEADLINE_S
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.02)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def read_text(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def load_json(path):
+    return json.loads(read_text(path))
+
+
+class StandIn(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="standin_")
+        self.outside = tempfile.mkdtemp(prefix="standin_outside_")
+        os.makedirs(os.path.join(self.root, "agent"))
+        os.makedirs(os.path.join(self.root, "songs"))
+        shutil.copy(SCRIPT, os.path.join(self.root, "agent", "sidecar.py"))
+        self.ipc = os.path.join(self.root, "ipc")
+        with open(os.path.join(self.root, "songs", "demo.json"), "w") as f:
+            json.dump(SONG, f)
+        self.proc = None
+        self.next_id = 0
+
+    def tearDown(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+        shutil.rmtree(self.outside, ignore_errors=True)
+
+    def start(self, extra_env=None, mock=False):
+        env = dict(os.environ, MIVODAW_ROOT=self.root, MIVODAW_IPC=self.ipc, MIVODAW_STANDIN_STEP_S="0.2")
+        env.update(extra_env or {})
+        argv = [sys.executable, os.path.join(self.root, "agent", "sidecar.py")] + (["--mock"] if mock else [])
+        self.proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return self.proc
+
+    def events(self):
+        try:
+            with open(os.path.join(self.ipc, "events.jsonl"), encoding="utf-8") as f:
+                return [json.loads(line) for line in f]
+        except FileNotFoundError:
+            return []
+
+    def request(self, kind, **fields):
+        self.next_id += 1
+        req = {"id": self.next_id, "type": kind, "conv": "main", "song": "demo"}
+        req.update(fields)
+        wait_for(lambda: os.path.isdir(self.ipc), "the exchange folder")
+        with open(os.path.join(self.ipc, "request.json"), "w") as f:
+            json.dump(req, f)
+        return self.next_id
+
+    def run_events(self, run_id, last_kind="done"):
+        return wait_for(lambda: [e for e in self.events() if e.get("id") == run_id]
+                        if any(e.get("id") == run_id and e["kind"] == last_kind for e in self.events()) else None,
+                        "a '%s' event of run %d" % (last_kind, run_id))
+
+    def test_start_files(self):
+        self.start()
+        pid_file = os.path.join(self.root, "agent", "ipc", "sidecar.pid")
+        wait_for(lambda: os.path.isfile(os.path.join(self.ipc, "alive")), "the heartbeat")
+        self.assertEqual(int(read_text(pid_file).strip()), self.proc.pid)
+        self.assertEqual(os.stat(self.ipc).st_mode & 0o777, 0o700)
+
+    def test_words_change_the_take(self):
+        cases = [("make it faster", "bpm", 124.0), ("slower please", "bpm", 116.0),
+                 ("louder", "masterGainDb", 2.0), ("a bit quieter", "masterGainDb", -2.0)]
+        self.start()
+        for text, key, want in cases:
+            with self.subTest(text=text):
+                run = self.request("prompt", text=text)
+                events = self.run_events(run)
+                kinds = [e["kind"] for e in events]
+                self.assertEqual(kinds[0], "activity")
+                self.assertIn("(stand-in producer)", events[0]["text"])
+                self.assertIn("progress", kinds)
+                self.assertEqual(kinds[-2:], ["proposal", "done"])
+                self.assertEqual(kinds.count("action"), 1)
+                self.assertEqual(events[-1]["stats"]["actions"], 1)
+                for e in events:
+                    self.assertEqual((e["song"], e["id"]), ("demo", run))
+                    self.assertIn("t", e)
+                take = load_json(os.path.join(self.root, "songs", "_prop_demo.json"))
+                self.assertEqual(take[key], want)
+
+    def test_mute_any_case_and_revise(self):
+        self.start(mock=True)
+        run = self.request("prompt", text="MUTE the bass")
+        events = self.run_events(run)
+        self.assertIn("(mock)", events[0]["text"])
+        take = load_json(os.path.join(self.root, "songs", "_prop_demo.json"))
+        self.assertTrue(take["tracks"][1]["muted"])
+        run = self.request("prompt", text="faster", revise=True)
+        self.run_events(run)
+        take = load_json(os.path.join(self.root, "songs", "_prop_demo.json"))
+        self.assertTrue(take["tracks"][1]["muted"])
+        self.assertEqual(take["bpm"], 124.0)
+
+    def test_unknown_words_loops_and_verbs(self):
+        self.start()
+        events = self.run_events(self.request("prompt", text="make it sparkle"))
+        self.assertIn("faster", events[-2]["text"])
+        self.assertFalse(os.path.exists(os.path.join(self.root, "songs", "_prop_demo.json")))
+        events = self.run_events(self.request("loops", text="drums"))
+        self.assertIn("loop lab", events[0]["text"])
+        events = self.run_events(self.request("verb", verb="doctor", args={}), "verb_report")
+        self.assertEqual(events[-1]["verb"], "doctor")
+
+    def test_accept_and_reject(self):
+        self.start()
+        self.run_events(self.request("prompt", text="faster"))
+        self.assertEqual(self.run_events(self.request("accept"), "accepted")[-1]["kind"], "accepted")
+        self.assertEqual(load_json(os.path.join(self.root, "songs", "demo.json"))["bpm"], 124.0)
+        self.assertEqual(self.run_events(self.request("reject"), "error")[-1]["kind"], "error")
+        self.run_events(self.request("prompt", text="faster"))
+        self.run_events(self.request("reject"), "rejected")
+        self.assertFalse(os.path.exists(os.path.join(self.root, "songs", "_prop_demo.json")))
+
+    def test_hostile_names_write_nothing_outside(self):
+        self.start()
+        for song, conv in (("../x", "main"), ("a/b", "main"), ("demo", "../x"), ("", "main")):
+            with self.subTest(song=song, conv=conv):
+                run = self.request("prompt", text="faster", song=song, conv=conv)
+                kinds = [e["kind"] for e in self.run_events(run)]
+                self.assertEqual(kinds, ["error", "done"])
+        self.assertEqual(sorted(os.listdir(os.path.join(self.root, "songs"))), ["demo.json"])
+        self.assertFalse(os.path.exists(os.path.join(self.root, "x.json")))
+
+    def test_stale_cancel_ignored_fresh_cancel_stops(self):
+        self.start()
+        wait_for(lambda: os.path.isdir(self.ipc), "the exchange folder")
+        cancel = os.path.join(self.ipc, "cancel")
+        with open(cancel, "w") as f:
+            f.write("1")
+        old = time.time() - 60
+        os.utime(cancel, (old, old))
+        self.assertEqual(self.run_events(self.request("prompt", text="faster"))[-2]["kind"], "proposal")
+        os.remove(os.path.join(self.root, "songs", "_prop_demo.json"))
+        run = self.request("prompt", text="faster")
+        wait_for(lambda: any(e.get("id") == run and e["kind"] == "progress" for e in self.events()), "progress")
+        with open(cancel, "w") as f:
+            f.write(str(run))
+        kinds = [e["kind"] for e in self.run_events(run)]
+        self.assertNotIn("proposal", kinds)
+        self.assertFalse(os.path.exists(os.path.join(self.root, "songs", "_prop_demo.json")))
+
+    def test_sigterm_ends_it(self):
+        proc = self.start()
+        wait_for(lambda: os.path.isfile(os.path.join(self.ipc, "alive")), "the heartbeat")
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(timeout=DEADLINE_S), 0)
+        self.assertFalse(os.path.exists(os.path.join(self.root, "agent", "ipc", "sidecar_crash.log")))
+
+    def test_forced_exception_leaves_crash_log(self):
+        proc = self.start({"MIVODAW_STANDIN_FAIL": "boom"})
+        self.assertEqual(proc.wait(timeout=DEADLINE_S), 1)
+        log = read_text(os.path.join(self.root, "agent", "ipc", "sidecar_crash.log")).strip().splitlines()
+        self.assertEqual(log[-1], "RuntimeError: forced failure: boom")
+
+
+if __name__ == "__main__":
+    unittest.main()
