@@ -8,6 +8,15 @@
 
 namespace mivodaw::test
 {
+// An argument list from texts of mixed kinds.
+inline juce::StringArray argList (std::initializer_list<juce::String> items)
+{
+    juce::StringArray a;
+    for (auto& i : items)
+        a.add (i);
+    return a;
+}
+
 struct FakeRoot
 {
     juce::File root = makeTempFolder ("root");
@@ -40,7 +49,8 @@ struct FakeRoot
             if (line.isNotEmpty())
             {
                 juce::StringArray args;
-                if (auto* a = juce::JSON::parse (line).getArray())
+                const auto parsed = juce::JSON::parse (line);
+                if (auto* a = parsed.getArray())
                     for (auto& v : *a)
                         args.add (v.toString());
                 out.add (args);
