@@ -60,14 +60,14 @@ struct FakeRoot
 };
 
 // Waits (polling) until `done` holds or the time is up; true when it held.
-inline bool waitUntil (std::function<bool()> done, int timeoutMs = 10000)
+inline bool waitUntil (std::function<bool()> done, int timeoutMs = 10000, int stepMs = 5)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! done())
     {
         if (juce::Time::getMillisecondCounter() > end)
             return false;
-        juce::Thread::sleep (5);
+        juce::Thread::sleep (stepMs);
     }
     return true;
 }
