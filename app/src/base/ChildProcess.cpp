@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstring>
 #include <vector>
 
 extern char** environ;
@@ -73,8 +74,23 @@ bool ChildProcess::start (const juce::StringArray& argvIn, Output output, const 
         argv.push_back (const_cast<char*> (a.toRawUTF8()));
     argv.push_back (nullptr);
 
+    // The program's environment with the chosen variables put in.
+    std::vector<char*> envp;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e)
+    {
+        bool replaced = false;
+        for (auto& v : environment)
+            if (const auto name = v.upToFirstOccurrenceOf ("=", true, false); std::strncmp (*e, name.toRawUTF8(), name.getNumBytesAsUTF8()) == 0)
+                replaced = true;
+        if (! replaced)
+            envp.push_back (*e);
+    }
+    for (auto& v : environment)
+        envp.push_back (const_cast<char*> (v.toRawUTF8()));
+    envp.push_back (nullptr);
+
     pid_t pid = -1;
-    const int rc = ::posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = ::posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy (&actions);
     ::close (outFd);
 
