@@ -132,7 +132,7 @@ VoiceMicButton::VoiceMicButton() : juce::Button ("voice")
 {
     setTooltip (voicemic::initialTooltip);
     ear.nowMs = [] { return juce::Time::getMillisecondCounter(); };
-    ear.setTimer = [this] (bool run) { run ? startTimer (mivodaw::VoiceEar::tickMs) : stopTimer(); };
+    ear.setTimer = [this] (bool run) { run ? startTimer (mivodaw::studio::VoiceEar::tickMs) : stopTimer(); };
     ear.repaint = [this] { repaint(); };
 }
 

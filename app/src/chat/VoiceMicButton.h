@@ -3,7 +3,7 @@
 // hover, listening, hearing, transcribing with its spinner) and routes its
 // gestures to the voice ear, whose 24 Hz tick it runs on its timer. The ear
 // (agent link) holds every rule; this component only draws and forwards.
-#include "agentlink/VoiceEar.h"
+#include "studio/VoiceInput.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace voicemic
@@ -34,7 +34,7 @@ public:
 
     // The ear: its callbacks (onPartial, onCommit, onWords, onMessage,
     // onStateChanged), root and exchange folder are set by the owner.
-    mivodaw::VoiceEar ear;
+    mivodaw::studio::VoiceEar ear;
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;

@@ -32,6 +32,7 @@ MainComponent::MainComponent()
 
     setupEngine();
     wireControls();
+    wireConnectors();
     runStartupSequence();
 }
 

@@ -262,6 +262,14 @@ private:
     void postStartupNotices();
     void settleAudioDevice();
     void wireControls();
+    void wireConnectors();
+
+    // Connectors (the bay, the importers' chooser, the tool exports).
+    void openConnectorBay();
+    void runConnectorAction (const juce::String& connectorId);
+    void chooseAndImport (const juce::String& title, const juce::String& patterns, const juce::String& tool);
+    void runImport (const juce::String& tool, const juce::File& chosen);
+    std::unique_ptr<juce::FileChooser> fileChooser;
     void runStartupSequence();
     void openFirstSong (bool snapshot);
     void applyStartupSwitches (bool snapshot);
@@ -282,6 +290,7 @@ private:
     void heartbeatAndDeadOutput();
     void windowTitleStep();
     void exportJobStep();
+    void connectorJobStep (int m);
     void crossWindowSync();
     void keepWatchdog();
     void engineSideSteps (int m);
