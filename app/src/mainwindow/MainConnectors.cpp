@@ -24,6 +24,7 @@ void MainComponent::wireConnectors()
     connectorBay.onClose = [this] { connectorBay.setVisible (false); };
     connectorBay.onPick = [this] (const juce::String& id) { runConnectorAction (id); };
     connectButton.onClick = [this] { openConnectorBay(); };
+    exportButton.onClick = [this] { exportMaster(); };
 }
 
 void MainComponent::openConnectorBay()
@@ -59,18 +60,23 @@ void MainComponent::runConnectorAction (const juce::String& id)
             startExportJob (runner, midiExportPlan (paths.root, session.songName, songFile));
             break;
         case ConnectorAction::exportMaster:
-        {
-            session.saveSongAndJournal();
-            const auto plan = planMasterExport (paths.root, session.song, session.songName, songFile, engineLink.mutedTracks,
-                                                engineLink.soloedTracks);
-            if (startMasterExport (plan, { agentLink.exportProcess, agentLink.drainC, agentLink.exportRunning, agentLink.exportScratchFile },
-                                   [this] (const juce::String& l) { logLine (l); }))
-                exportButton.setEnabled (false);
+            exportMaster();
             break;
-        }
         case ConnectorAction::none:
             break;
     }
+}
+
+void MainComponent::exportMaster()
+{
+    if (agentLink.exportRunning)
+        return;
+    session.saveSongAndJournal();
+    const auto plan = planMasterExport (paths.root, session.song, session.songName, session.songFile, engineLink.mutedTracks,
+                                        engineLink.soloedTracks);
+    if (startMasterExport (plan, { agentLink.exportProcess, agentLink.drainC, agentLink.exportRunning, agentLink.exportScratchFile },
+                           [this] (const juce::String& l) { logLine (l); }))
+        exportButton.setEnabled (false);
 }
 
 void MainComponent::chooseAndImport (const juce::String& title, const juce::String& patterns, const juce::String& tool)
