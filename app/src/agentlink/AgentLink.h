@@ -19,6 +19,7 @@
 #include "agentlink/PipeDrain.h"
 #include "agentlink/RequestChannel.h"
 #include "agentlink/SidecarSupervisor.h"
+#include "agentlink/ToolJobs.h"
 #include "base/ChildProcess.h"
 #include "base/FileOpener.h"
 #include <memory>
@@ -132,14 +133,13 @@ public:
     base::ChildProcess exportProcess, connectorProcess, tuneJob, presetJob, jamJob, earJob;
     PipeDrain drainA, drainB, drainC, drainD, drainJam, drainEar;
 
+    // The connector runner (on connectorProcess and drainA) and the other tool jobs.
+    ToolJobs tools { connectorProcess, drainA };
+
     bool exportRunning = false;
     juce::File exportScratchFile;
 
-    // The connector job's record (its runner is the agent link's).
-    bool connectorRunning = false, connectorLaunched = false, pluginScanJob = false, connectorJoin = false;
-    juce::String connectorTitle, connectorStage, connectorDetail;
-    float connectorProgress = -1.0f;
-    juce::File connectorOutputSong, connectorRevealFile;
+    bool connectorRunning() const { return tools.connectors.job.running; }
 
     // A finished export: the drain's text and the exit code, the scratch file
     // deleted. Empty (ended false) while the job runs or when none runs.
@@ -161,15 +161,12 @@ public:
     EventTail receiptsTail;
     void pollCandidates() {}
     void pollParsePreview() {}
-    void pollImportProgress() {}
+    void pollImportProgress() { mivodaw::pollImportProgress (tools.connectors, exchangeDir); }
     void refreshPins() {}
     void checkSidecarAlive() { sidecar.check(); }
-    void pollConnectorJob() {}
+    void pollConnectorJob() { tools.connectors.poll(); }
     void pollJam() {}
 
-    // The delivery sheet of an exported file (runs on a background thread);
-    // empty until the agent link's export issue builds it.
-    static juce::String buildDeliverySheet (const juce::File&) { return {}; }
 
     // Touches ui_alive in the exchange folder (its age tells outside readers
     // that the window's message loop runs); writes it empty when missing.

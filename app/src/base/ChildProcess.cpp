@@ -6,12 +6,36 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstring>
 #include <vector>
 
 extern char** environ;
 
 namespace mivodaw::base
 {
+namespace
+{
+// The program's environment with the given "NAME=value" entries put in
+// (replacing a variable of the same name). The texts must outlive the result.
+std::vector<char*> environmentWith (const juce::StringArray& extra)
+{
+    std::vector<char*> envp;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e)
+    {
+        bool replaced = false;
+        for (auto& v : extra)
+            if (const auto name = v.upToFirstOccurrenceOf ("=", true, false); std::strncmp (*e, name.toRawUTF8(), name.getNumBytesAsUTF8()) == 0)
+                replaced = true;
+        if (! replaced)
+            envp.push_back (*e);
+    }
+    for (auto& v : extra)
+        envp.push_back (const_cast<char*> (v.toRawUTF8()));
+    envp.push_back (nullptr);
+    return envp;
+}
+} // namespace
+
 ChildProcess::~ChildProcess()
 {
     kill();
@@ -73,8 +97,10 @@ bool ChildProcess::start (const juce::StringArray& argvIn, Output output, const 
         argv.push_back (const_cast<char*> (a.toRawUTF8()));
     argv.push_back (nullptr);
 
+    const auto envp = environmentWith (environment);
+
     pid_t pid = -1;
-    const int rc = ::posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = ::posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), const_cast<char* const*> (envp.data()));
     posix_spawn_file_actions_destroy (&actions);
     ::close (outFd);
 

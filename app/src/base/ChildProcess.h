@@ -37,6 +37,10 @@ public:
     bool start (const juce::StringArray& argv, Output output = Output::pipe, const juce::File& outputFile = {},
                 bool withStdErr = true);
 
+    // Variables ("NAME=value") the next start gives the child on top of (or
+    // in place of) the program's own environment.
+    juce::StringArray environment;
+
     pid_t pid() const noexcept { return childPid; }
     bool isRunning();
     // The exit code once ended (128 + signal for a signalled child), else -1.

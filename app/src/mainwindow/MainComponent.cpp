@@ -3,6 +3,7 @@
 // engine (MainEngineSetup.cpp), the wiring (MainWiring.cpp) and the start-up
 // sequence (MainStartup.cpp).
 #include "mainwindow/MainComponent.h"
+#include "agentlink/ConnectorJob.h"
 #include "base/ActivitySink.h"
 #include "base/AppRoot.h"
 #include "base/Env.h"
@@ -32,6 +33,7 @@ MainComponent::MainComponent()
 
     setupEngine();
     wireControls();
+    wireConnectors();
     runStartupSequence();
 }
 
@@ -126,7 +128,7 @@ void MainComponent::notify (int level, const juce::String& text, const juce::Str
         return;
     }
 
-    setStatus (level == 1 ? "! " + text : text);
+    setStatus (noticeStatusText (level, text));
 }
 
 void MainComponent::later (int delayMs, std::function<void()> callback)

@@ -254,6 +254,15 @@ public:
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override;
     void globalFocusChanged (juce::Component*) override {}
 
+    //==============================================================================
+    // Connectors (the bay, the importers' chooser, the tool exports).
+    void openConnectorBay();
+    void runConnectorAction (const juce::String& connectorId);
+    void exportMaster();
+    void chooseAndImport (const juce::String& title, const juce::String& patterns, const juce::String& tool);
+    void runImport (const juce::String& tool, const juce::File& chosen);
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
 private:
     // Construction phases.
     void buildMembers();
@@ -262,6 +271,8 @@ private:
     void postStartupNotices();
     void settleAudioDevice();
     void wireControls();
+    void wireConnectors();
+
     void runStartupSequence();
     void openFirstSong (bool snapshot);
     void applyStartupSwitches (bool snapshot);
@@ -282,6 +293,7 @@ private:
     void heartbeatAndDeadOutput();
     void windowTitleStep();
     void exportJobStep();
+    void connectorJobStep (int m);
     void crossWindowSync();
     void keepWatchdog();
     void engineSideSteps (int m);

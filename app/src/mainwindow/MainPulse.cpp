@@ -3,6 +3,7 @@
 // in their places and do nothing yet.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/DeliverySheet.h"
+#include "agentlink/DeliverySheetBuilder.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
 #include "base/PluginGuard.h"
@@ -111,7 +112,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("window title and save chip", Pulse::every (15), [this] (juce::uint32) { windowTitleStep(); });
     p.add ("export job", Pulse::everyTick(), [this] (juce::uint32) { exportJobStep(); });
     p.add ("cross-window sync", Pulse::every (45), [this] (juce::uint32) { crossWindowSync(); });
-    p.add ("connector job", Pulse::everyTick(), [this] (juce::uint32) { agentLink.pollConnectorJob(); });
+    p.add ("connector job", Pulse::everyTick(), [this] (juce::uint32) { connectorJobStep (studio.pulse.timerTicks); });
     p.add ("KEEP watchdog", Pulse::everyTick(), [this] (juce::uint32) { keepWatchdog(); });
     p.add ("master needle", Pulse::everyTick(), [this] (juce::uint32)
     {
@@ -289,12 +290,15 @@ void MainComponent::exportJobStep()
     // The sheet is built off the message thread; only a message comes back,
     // and only while the window exists.
     juce::Component::SafePointer<juce::Component> safe (this);
-    std::thread ([safe, audio] { postDeliverySheet (safe, AgentLink::buildDeliverySheet (audio), activitySink()); }).detach();
+    std::thread ([safe, audio, root = paths.root]
+    {
+        postDeliverySheet (safe, buildDeliverySheet (root, audio, *systemCommandRunner()), activitySink());
+    }).detach();
 }
 
 void MainComponent::crossWindowSync()
 {
-    const bool busy = agentLink.exportRunning || agentLink.connectorRunning || takeStand.auditioningTake
+    const bool busy = agentLink.exportRunning || agentLink.connectorRunning() || takeStand.auditioningTake
                       || takeStand.takeStreaming || recButton.getToggleState() || engineLink.isPlaying();
     const bool mouseDown = juce::Desktop::getInstance().getMainMouseSource().isDragging();
 
@@ -376,7 +380,7 @@ void MainComponent::engineSideSteps (int m)
     {
         if (agentLink.exportRunning)
             repaint (exportButton.getBounds().expanded (4));
-        if (agentLink.connectorRunning)
+        if (agentLink.connectorRunning())
             repaint (connectButton.getBounds().expanded (4));
     }
 

@@ -1,0 +1,126 @@
+#include "agentlink/ImportProgress.h"
+#include "agentlink/ConnectorJob.h"
+#include "agentlink/ToolJson.h"
+#include "base/Json.h"
+
+namespace mivodaw
+{
+namespace
+{
+juce::var readToolJsonFile (const juce::File& f)
+{
+    base::JsonLimits limits;
+    limits.maxDepth = toolJsonMaxDepth;
+    limits.maxBytes = (std::size_t) toolJsonMaxBytes;
+    return base::parseJsonFile (f, limits);
+}
+} // namespace
+
+std::optional<Candidates> CandidatePoll::poll (const juce::File& file, const juce::String& songName,
+                                               const std::function<void (const juce::String&)>& logLine)
+{
+    if (! file.existsAsFile())
+        return {};
+    const auto time = file.getLastModificationTime().toMilliseconds();
+    if (time <= lastCandidatesTime)
+        return {};
+    lastCandidatesTime = time;
+
+    const auto doc = readToolJsonFile (file);
+    if (! isJsonObject (doc))
+    {
+        if (logLine)
+            logLine ("[ui] candidates.json is not JSON - ignored");
+        return {};
+    }
+    if (doc.getProperty ("song", "").toString() != songName || songName.isEmpty())
+        return {};
+
+    Candidates c;
+    c.query = doc.getProperty ("query", "").toString();
+    const auto options = doc.getProperty ("options", {});
+    if (auto* a = options.getArray())
+        for (auto& o : *a)
+        {
+            const auto score = o.getProperty ("score", 0);
+            c.options.push_back ({ o.getProperty ("track", "").toString(), o.getProperty ("why", "").toString(),
+                                   score.isDouble() || score.isInt() || score.isInt64() ? (double) score : 0.0 });
+        }
+    if (c.options.empty())
+        return {};
+
+    file.deleteFile();
+    return c;
+}
+
+bool applyProgressRecord (ConnectorJob& job, const juce::File& f)
+{
+    if (! f.existsAsFile())
+        return false;
+    const auto doc = readToolJsonFile (f);
+    const auto ts = doc.getProperty ("ts", {});
+    if (! isJsonObject (doc) || ! (ts.isDouble() || ts.isInt() || ts.isInt64()) || (double) ts < job.startedAt - 2.0)
+        return false;
+
+    const auto stage = doc.getProperty ("stage", "").toString();
+    if (stage.isNotEmpty())
+        job.stage = stage.toUpperCase();
+    const auto pct = doc.getProperty ("pct", {});
+    if ((pct.isDouble() || pct.isInt() || pct.isInt64()) && (double) pct >= 0)
+        job.progress = (float) juce::jlimit (0.0, 1.0, (double) pct);
+    job.detail = doc.getProperty ("detail", "").toString();
+    return true;
+}
+
+void applyOutputStage (ConnectorJob& job, const juce::String& text)
+{
+    struct Row { const char* keyword; const char* stage; float progress; };
+    static const Row rows[] = { { "separating", "SEPARATING STEMS", 0.05f }, { "transcribing", "TRANSCRIBING", 0.66f },
+                                { "drum sketch", "DRUM SKETCH", 0.88f }, { "structure", "STRUCTURE", 0.92f },
+                                { "chords", "CHORDS + POLISH", 0.95f } };
+    if (text.isEmpty())
+        return;
+
+    const auto lower = text.toLowerCase();
+    int best = -1, bestAt = -1;
+    for (int i = 0; i < 5; ++i)
+        if (const int at = lower.lastIndexOf (rows[i].keyword); at > bestAt)
+            best = i, bestAt = at;
+    if (best < 0)
+        return;
+
+    job.stage = rows[best].stage;
+    job.progress = rows[best].progress;
+    if (best == 0)
+    {
+        if (const int bar = text.lastIndexOf ("%|"); bar >= 0)
+        {
+            int start = bar;
+            while (start > 0 && juce::CharacterFunctions::isDigit (text[start - 1]))
+                --start;
+            const auto value = juce::jlimit (0, 100, text.substring (start, bar).getIntValue());
+            job.progress = 0.05f + 0.6f * (float) value / 100.0f;
+        }
+    }
+    else if (best == 1)
+    {
+        int n = 0;
+        for (int at = text.indexOfIgnoreCase ("transcribing"); at >= 0; at = text.indexOf (at + 4, "transcribing"))
+            ++n;
+        job.progress = juce::jlimit (0.66f, 0.88f, 0.62f + 0.07f * (float) n);
+        auto rest = text.substring (bestAt + 13).upToFirstOccurrenceOf ("\n", false, false);
+        rest = rest.replace (juce::CharPointer_UTF8 ("\xe2\x80\xa6"), "").trim();
+        if (rest.isNotEmpty() && rest.length() <= 11)
+            job.stage = "TRANSCRIBING " + rest.toUpperCase();
+    }
+}
+
+void pollImportProgress (ConnectorRunner& runner, const juce::File& exchangeDir)
+{
+    if (! runner.job.running)
+        return;
+    if (applyProgressRecord (runner.job, exchangeDir.getChildFile ("import_progress.json")))
+        return;
+    applyOutputStage (runner.job, runner.outputTail (4000));
+}
+} // namespace mivodaw

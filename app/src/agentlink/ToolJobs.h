@@ -1,0 +1,27 @@
+#pragma once
+// The window's tool jobs in one place: the connector runner (on the agent
+// link's connector process and its drain), dropped media decoding, the two
+// analysis jobs, the preset probe and the candidate chips' poll. The window
+// wires their hooks; the pulse polls them. Message thread.
+#include "agentlink/AnalysisJobs.h"
+#include "agentlink/ConnectorJob.h"
+#include "agentlink/ImportProgress.h"
+#include "agentlink/MediaDecode.h"
+#include "agentlink/PluginJobs.h"
+
+namespace mivodaw
+{
+struct ToolJobs
+{
+    ToolJobs (base::ChildProcess& connectorProcess, PipeDrain& connectorDrain) : connectors (connectorProcess, connectorDrain) {}
+
+    ConnectorRunner connectors;
+    MediaDecoder media;
+    BaseEars baseEars;
+    EnergyJob energy;
+    PresetProbe probe;
+    CandidatePoll candidates;
+
+    JUCE_DECLARE_NON_COPYABLE (ToolJobs)
+};
+} // namespace mivodaw

@@ -1,0 +1,64 @@
+// The window's connectors: the bay from the Connect button, an export and an
+// import run as connector jobs that the pulse sees to their end.
+#include "MainWindowTestSupport.h"
+
+using namespace mivodaw;
+using namespace mivodaw::test;
+
+namespace
+{
+// tools/<name> in the scratch project: records its arguments, then runs `body`.
+void fakeTool (const juce::File& root, const juce::String& name, const juce::String& body)
+{
+    root.getChildFile ("tools").createDirectory();
+    root.getChildFile ("tools").getChildFile (name).replaceWithText (
+        "import json, sys\nopen(sys.argv[0] + '.calls', 'a').write(json.dumps(sys.argv[1:]) + '\\n')\n" + body + "\n");
+}
+
+bool transcriptHas (const juce::String& line)
+{
+    return activitySink().recordedTexts().contains (line);
+}
+} // namespace
+
+TEST_F (WindowFixture, TheBayPicksAnExportThatThePulseSeesToItsEnd)
+{
+    fakeTool (root, "midi_bridge.py", "open(sys.argv[3], 'w').write('MThd')\nprint('wrote the file')");
+    auto w = openWindow();
+    w->setBounds (0, 0, 1440, 900);
+    const auto song = w->session.songName;
+    ASSERT_TRUE (song.isNotEmpty());
+
+    w->connectButton.triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return w->connectorBay.isVisible(); }, 2000));
+    EXPECT_EQ (w->connectorBay.songName, song);
+
+    w->connectorBay.onPick ("out_midi");
+    EXPECT_FALSE (w->connectorBay.isVisible());
+    EXPECT_TRUE (w->agentLink.connectorRunning());
+    EXPECT_TRUE (transcriptHas ("[connector] " + song + " -> " + song + ".mid ..."));
+    ASSERT_TRUE (pumpUntil ([&] { return ! w->agentLink.connectorRunning(); }, 30000));
+    EXPECT_TRUE (transcriptHas ("[connector] " + song + " -> " + song + ".mid done - wrote the file"));
+    EXPECT_EQ (w->statusLabel.getText(), "connector done");
+    EXPECT_TRUE (root.getChildFile ("songs/" + song + ".mid").existsAsFile());
+}
+
+TEST_F (WindowFixture, AnImportOpensTheSongItWroteAndAMissingToolSaysSo)
+{
+    fakeTool (root, "als_import.py", "import shutil\nshutil.copy(sys.argv[0].replace('tools/als_import.py', 'songs/v1_test.json'), sys.argv[2])");
+    auto w = openWindow();
+    const auto chosen = home.getChildFile ("My Set.als");
+    chosen.replaceWithText ("als");
+
+    w->runImport ("als_import.py", chosen);
+    ASSERT_TRUE (pumpUntil ([&] { return ! w->agentLink.connectorRunning(); }, 30000));
+    EXPECT_TRUE (transcriptHas ("[connector] als_import: My Set.als -> myset"));
+    EXPECT_EQ (w->session.songName, "myset");
+
+    w->runImport ("flp_import.py", chosen); // not shipped: the interpreter's own line (cut at 120 characters)
+    ASSERT_TRUE (pumpUntil ([&] { return ! w->agentLink.connectorRunning(); }, 30000));
+    bool said = false;
+    for (auto& l : activitySink().recordedTexts())
+        said = said || (l.startsWith ("ERROR: flp_import: My Set.als produced no song - ") && l.contains ("can't open file"));
+    EXPECT_TRUE (said) << activitySink().recordedTexts().joinIntoString ("\n");
+}
