@@ -48,6 +48,7 @@ void MainComponent::buildMembers()
     frostVeil.setAlwaysOnTop (true);
     frostVeil.setOpaque (false);
     addChildComponent (frostVeil);
+    addChildComponent (stageVeil);
 
     for (auto* c : std::initializer_list<juce::Component*> { &connectorBay, &settingsVault, &factoryPanel, &liveGrid,
                                                              &pianoRoll, &inspectorPanel, &fxRack })
@@ -66,6 +67,12 @@ void MainComponent::buildMembers()
     addChildComponent (acctButton);
 
     recButton.setClickingTogglesState (true);
+    agentButton.setClickingTogglesState (true);
+    agentButton.setToggleState (true, juce::dontSendNotification);
+    agentButton.onClick = [this] {
+        resized();
+        repaint();
+    };
     loopButton.setClickingTogglesState (true);
     undoButton.setEnabled (false);
     redoButton.setEnabled (false);

@@ -26,6 +26,7 @@
 #include "host/RealtimeDoor.h"
 #include "lanes/LiveGrid.h"
 #include "lanes/TrackLane.h"
+#include "mainwindow/BodyLayout.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
 #include "mainwindow/FrameRules.h"
@@ -33,6 +34,7 @@
 #include "mainwindow/HeaderLayout.h"
 #include "mainwindow/HeaderWidgets.h"
 #include "mainwindow/PortalFoot.h"
+#include "mainwindow/StageVeil.h"
 #include "mainwindow/TransportLCD.h"
 #include "mainwindow/ViewSwitch.h"
 #include "base/ScopeGuard.h"
@@ -102,6 +104,7 @@ public:
     bool earsE2E = false;
     bool levelMatch = true;
     bool stageShown = false;
+    float stageBlend = 0.0f;
     bool agentBusy = false;
     bool keepPending = false;
     juce::uint32 keepSentMs = 0;
@@ -127,6 +130,7 @@ public:
     //==============================================================================
     // Panels and overlays.
     theme::DeviceDeck frostVeil;
+    StageVeil stageVeil;
     FactoryPanel factoryPanel { studio }, deviceRow { studio };
     InspectorPanel inspectorPanel { studio };
     FxRackPanel fxRack { studio };
@@ -170,6 +174,8 @@ public:
     //==============================================================================
     // Layout, timer and readout state.
     mainwindow::HeaderLayout layout;
+    mainwindow::BodyLayout bodyLayout;
+    juce::Rectangle<int> dropVeilRect, agentCardRect;
     juce::String windowTitle, lcdText, statusText;
     float memGb = 0.0f;
     int diskUsedPct = -1;
@@ -291,6 +297,8 @@ private:
     // Lanes follow the song; their meters follow the edit.
     void rebuildLanes();
     void attachLaneMeters();
+    void layoutBodyBands();
+    void stageFadeStep();
     void detachLaneMeters();
     void engineObjectsReleasing() override;
     void deltaApplied (const juce::String& classes) override;

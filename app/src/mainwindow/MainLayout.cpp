@@ -65,16 +65,11 @@ void MainComponent::resized()
     keyButton.setBounds ({});
     acctButton.setBounds ({});
 
-    // The body, plainly: the agent column on the right (deck over the chat),
-    // the socket row along the bottom, the hear strip and the lanes.
-    auto body = L.body.withTrimmedTop (6);
-    portalFoot.setBounds (body.removeFromBottom (juce::jmin (56, body.getHeight() / 4)));
-    auto column = body.removeFromRight (juce::jmin (380, body.getWidth() / 3));
-    column.removeFromLeft (8);
-    proposalDeck.setBounds (column.removeFromTop (44));
-    column.removeFromTop (6);
-    chatPanel.setBounds (column);
+    layoutBodyBands();
 
+    // The main area, plainly, until the main-area pass lands: the hear strip
+    // over the lanes (or the piano roll), the jog wheel at the bottom left.
+    auto body = bodyLayout.main;
     jogWheel.setBounds (body.removeFromBottom (juce::jmin (48, body.getHeight() / 5)).removeFromLeft (64));
     hearStrip.setBounds (body.removeFromTop (juce::jmin (40, body.getHeight() / 6)));
     body.removeFromTop (6);
@@ -85,6 +80,41 @@ void MainComponent::resized()
 
     errorStack.setBounds (L.overlays.getRight() - 440, L.body.getY() + 8, 420,
                           juce::jmin (3, (int) errorStack.items.size()) * ErrorStack::rowPitch + 16);
+}
+
+// The bands above the canvas, the agent column and the stage.
+void MainComponent::layoutBodyBands()
+{
+    mainwindow::BodyInputs in;
+    in.body = layout.body;
+    in.windowWidth = getWidth();
+    in.windowHeight = getHeight();
+    in.deckShown = proposalDeck.state != 0;
+    in.agentOn = agentButton.getToggleState();
+    in.stageBlend = stageBlend;
+    in.historyWanted = historyOpen && ! pianoRoll.isVisible();
+    in.inspectorOpen = inspectorPanel.isVisible();
+    in.promptTextHeight = 0;
+    bodyLayout = mainwindow::layoutBody (in);
+    const auto& B = bodyLayout;
+
+    proposalDeck.setVisible (in.deckShown);
+    proposalDeck.setBounds (B.deck);
+    dropVeilRect = B.dropVeilRect;
+    agentCardRect = B.agentCardRect;
+    chatPanel.setVisible (in.agentOn);
+    chatPanel.setBounds (B.chatPanel);
+    portalFoot.setVisible (B.portalFootShown);
+    portalFoot.setBounds (B.portalFoot);
+    if (in.inspectorOpen)
+        inspectorPanel.setBounds (B.inspectorPanel);
+
+    stageVeil.setBounds (B.work);
+    stageVeil.reveal = stageBlend;
+    stageVeil.spotlight = B.veilHole;
+    stageVeil.setVisible (in.agentOn && stageBlend > 0.001f);
+    if (stageVeil.isVisible())
+        stageVeil.toBehind (&chatPanel);
 }
 
 void MainComponent::paint (juce::Graphics& g)

@@ -2,6 +2,7 @@
 // one table (studio::Pulse). Duties of features that later issues build are
 // in their places and do nothing yet.
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/Feeds.h"
 #include "agentlink/DeliverySheet.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
@@ -104,7 +105,11 @@ void MainComponent::addDutiesAfterTheAdvance()
     });
     p.add ("chat cards", Pulse::everyTick(), neutral);
     p.add ("heartbeat and dead output", Pulse::everyTick(), [this] (juce::uint32) { heartbeatAndDeadOutput(); });
-    p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), neutral);
+    p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this] (juce::uint32)
+    {
+        if (studio.pulse.timerTicks % 2 == 0)
+            stageFadeStep();
+    });
     p.add ("pins", Pulse::every (3), [this] (juce::uint32) { agentLink.refreshPins(); });
     p.add ("sidecar liveness", Pulse::every (60), [this] (juce::uint32) { agentLink.checkSidecarAlive(); });
     p.add ("autosave", Pulse::everyTick(), [this] (juce::uint32) { session.tickSaveCountdown(); });
@@ -122,6 +127,17 @@ void MainComponent::addDutiesAfterTheAdvance()
 }
 
 //==============================================================================
+void MainComponent::stageFadeStep()
+{
+    const float next = mainwindow::stepStageBlend (stageBlend, stageShown);
+    if (next == stageBlend)
+        return;
+    stageBlend = next;
+    stageVeil.setOpaque (false);
+    resized();
+    stageVeil.repaint();
+}
+
 void MainComponent::deviceRowOrMidiLight (juce::uint32 now)
 {
     if (deviceRow.isShowing() && deviceRowPage != 1)

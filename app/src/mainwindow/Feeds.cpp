@@ -1,0 +1,14 @@
+#include "mainwindow/Feeds.h"
+#include <cmath>
+
+namespace mainwindow
+{
+float stepStageBlend (float blend, bool stageWanted)
+{
+    const float target = stageWanted ? 1.0f : 0.0f;
+    if (std::abs (blend - target) <= 0.001f)
+        return blend;
+    blend += 0.55f * (target - blend);
+    return std::abs (blend - target) < 0.03f ? target : blend;
+}
+} // namespace mainwindow
