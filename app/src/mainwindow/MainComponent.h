@@ -33,10 +33,12 @@
 #include "mainwindow/HeaderButtons.h"
 #include "mainwindow/HeaderLayout.h"
 #include "mainwindow/HeaderWidgets.h"
+#include "mainwindow/OutputMeter.h"
 #include "mainwindow/PortalFoot.h"
 #include "mainwindow/StageVeil.h"
 #include "mainwindow/TransportLCD.h"
 #include "mainwindow/ViewSwitch.h"
+#include "mainwindow/XrunChip.h"
 #include "base/ScopeGuard.h"
 #include "rack/FxRackPanel.h"
 #include "rack/InspectorPanel.h"
@@ -45,6 +47,7 @@
 #include "theme/FrostVeil.h"
 #include "theme/MivoLookAndFeel.h"
 #include "theme/Palette.h"
+#include "theme/Spectrum.h"
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
@@ -175,6 +178,13 @@ public:
     // Layout, timer and readout state.
     mainwindow::HeaderLayout layout;
     mainwindow::BodyLayout bodyLayout;
+
+    // The master output's live measurements: the spectrum from the ears tap
+    // on the master chain, the output meter and needle, the XRUN chip.
+    mivodaw::SpectrumAnalyser spectrum;
+    std::vector<float> mono;
+    mainwindow::OutputMeter outputMeter;
+    mainwindow::XrunChip xrunChip;
     juce::Rectangle<int> dropVeilRect, agentCardRect;
     juce::String windowTitle, lcdText, statusText;
     float memGb = 0.0f;
@@ -299,6 +309,10 @@ private:
     void attachLaneMeters();
     void layoutBodyBands();
     void stageFadeStep();
+    mivodaw::audio::Plugin* findEarsTap() const;
+    void spectrumStep (int n);
+    void needleStep (int m);
+    void pollEarsChip();
     void detachLaneMeters();
     void engineObjectsReleasing() override;
     void deltaApplied (const juce::String& classes) override;

@@ -57,7 +57,7 @@ void MainComponent::addDutiesBeforeTheAdvance()
     p.add ("device-row view key or MIDI-in light", Pulse::everyTick(), [this] (juce::uint32 now) { deviceRowOrMidiLight (now); });
     p.add ("agent run clock", Pulse::every (30), [this] (juce::uint32 now) { agentRunClock (now); });
     p.add ("jog wheel", Pulse::every (3), [this] (juce::uint32) { jogWheelStep(); });
-    p.add ("spectrum", Pulse::everyTick(), neutral);
+    p.add ("spectrum", Pulse::everyTick(), [this] (juce::uint32) { spectrumStep (studio.pulse.timerTicks); });
     p.add ("ghost glass", Pulse::everyTick(), neutral);
     p.add ("history panel", Pulse::everyTick(), neutral);
     p.add ("tune panel", Pulse::everyTick(), neutral);
@@ -76,6 +76,7 @@ void MainComponent::addDutiesAfterTheAdvance()
         agentLink.pollReceipts();
         agentLink.pollJam();
         agentLink.pollCandidates();
+        pollEarsChip();
     });
     p.add ("stall guard", Pulse::every (8), [this] (juce::uint32) { stallCheck(); });
     p.add ("jam strip", Pulse::everyTick(), neutral);
@@ -118,11 +119,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("cross-window sync", Pulse::every (45), [this] (juce::uint32) { crossWindowSync(); });
     p.add ("connector job", Pulse::everyTick(), [this] (juce::uint32) { agentLink.pollConnectorJob(); });
     p.add ("KEEP watchdog", Pulse::everyTick(), [this] (juce::uint32) { keepWatchdog(); });
-    p.add ("master needle", Pulse::everyTick(), [this] (juce::uint32)
-    {
-        if (engineLink.masterMeterOn)
-            engineLink.readMasterLevel();
-    });
+    p.add ("master needle", Pulse::everyTick(), [this] (juce::uint32) { needleStep (studio.pulse.timerTicks); });
     p.add ("engine side", Pulse::everyTick(), [this] (juce::uint32) { engineSideSteps (studio.pulse.timerTicks); });
 }
 

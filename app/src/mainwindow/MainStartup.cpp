@@ -49,6 +49,8 @@ void MainComponent::runStartupSequence()
     }
 
     agentLink.start (paths.root, snapshot, earsE2E);
+    xrunChip.start (agentLink.earsFile);
+    xrunChip.earsE2E = earsE2E;
     openFirstSong (snapshot);
     applyStartupSwitches (snapshot);
 
