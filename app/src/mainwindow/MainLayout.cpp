@@ -2,6 +2,8 @@
 // layoutHeader; the body below them is laid out plainly (lanes, agent column,
 // socket row) until the body and main-area layout lands.
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/HeaderMeters.h"
+#include "theme/UiClock.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Painters.h"
@@ -136,16 +138,22 @@ void MainComponent::paint (juce::Graphics& g)
     for (const auto& well : L.headerWells)
         theme::drawHeaderStrip (g, well.area);
 
-    // Output meter: the louder master channel.
+    // Output meter, CPU meter and the XRUN / CPU chip.
     if (! L.outMeterRect.isEmpty())
     {
-        const float level = juce::jlimit (0.0f, 1.0f, (engineLink.masterLevelDb + 60.0f) / 60.0f);
-        theme::drawMeterBar (g, L.outMeterRect.toFloat().withWidth (10.0f), level, theme::green, theme::orange);
-        g.setColour (theme::textDim);
-        g.setFont (theme::monoFont (10.0f));
-        g.drawText (juce::String (engineLink.masterLevelDb, 1) + " dB", L.outMeterRect.withTrimmedLeft (16),
-                    juce::Justification::centredLeft, false);
+        mainwindow::OutputMeterView v;
+        v.masterLevelDb = outputMeter.masterLevelDb;
+        v.vuNeedle = outputMeter.vuNeedle;
+        v.peakHoldDb[0] = outputMeter.peakHoldDb[0];
+        v.peakHoldDb[1] = outputMeter.peakHoldDb[1];
+        v.spectrum = &spectrum;
+        mainwindow::paintOutputMeter (g, L.outMeterRect, v);
     }
+    if (g.clipRegionIntersects (L.cpuMeterRect.expanded (24)))
+        mainwindow::paintCpuMeter (g, L.cpuMeterRect, xrunChip.earsCpu);
+    mainwindow::paintEarsChip (g, L.earsChipRect,
+                               mainwindow::chipFace (xrunChip.earsXrunBurst, theme::nowMs(), xrunChip.earsXrunUntilMs,
+                                                     xrunChip.earsCpu, xrunChip.earsXruns, getWidth()));
 
     // Undo depth.
     if (! L.undoCountRect.isEmpty())
