@@ -3,6 +3,7 @@
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
 #include "theme/Spectrum.h"
+#include "theme/StatusLed.h"
 #include <cmath>
 
 namespace mainwindow
@@ -99,7 +100,7 @@ void paintVuFace (juce::Graphics& g, F face, const OutputMeterView& v)
     g.setColour (juce::Colours::black.withAlpha (0.8f));
     g.drawLine ({ { px, py }, onArc (px, py, R - 2, needleAngleDegrees (v.vuNeedle)) }, 1.3f);
 
-    theme::drawLed (g, theme::pink, std::max (v.peakHoldDb[0], v.peakHoldDb[1]) > -1.5f, X + W - 7, Y + 6, 2.6f);
+    theme::drawStatusLed (g, theme::pink, std::max (v.peakHoldDb[0], v.peakHoldDb[1]) > -1.5f, X + W - 7, Y + 6, 2.6f);
 
     if (W >= 80)
     {
