@@ -309,6 +309,7 @@ private:
     void attachLaneMeters();
     void layoutBodyBands();
     void stageFadeStep();
+    void pickViewAction (int view);
     mivodaw::audio::Plugin* findEarsTap() const;
     void spectrumStep (int n);
     void needleStep (int m);

@@ -77,8 +77,14 @@ void MainComponent::resized()
     body.removeFromTop (6);
     pianoRoll.setBounds (body);
     const int laneHeight = lanes.isEmpty() ? 0 : juce::jlimit (28, 96, body.getHeight() / lanes.size());
+    // The lanes fade out under the stage: hidden past 0.6 of the blend.
+    const bool lanesShown = ! (agentButton.getToggleState() && stageBlend > 0.6f);
+    hearStrip.setVisible (lanesShown);
     for (auto* lane : lanes)
+    {
+        lane->setVisible (lanesShown);
         lane->setBounds (body.removeFromTop (laneHeight).withTrimmedBottom (3));
+    }
 
     errorStack.setBounds (L.overlays.getRight() - 440, L.body.getY() + 8, 420,
                           juce::jmin (3, (int) errorStack.items.size()) * ErrorStack::rowPitch + 16);
