@@ -20,6 +20,12 @@ public:
         juce::File projectRoot;
         double bpm = 0.0;
     };
+    // The canvas: the song's length, the visible window as fractions of it
+    // ((-1, -1): practically all of it), and the lane headers' width.
+    double songLengthBeats = 0.0;
+    double visibleFrom = -1.0, visibleTo = -1.0;
+    int plotInset = 210;
+
     Request lastRequest;
     int requestCount = 0;
 

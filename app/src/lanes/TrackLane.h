@@ -18,6 +18,13 @@ public:
     mivodaw::audio::LevelMeasurer* measurer = nullptr; // the meter it watches; null when detached
     float levelDb = -100.0f;
 
+    // The canvas's view (pixels per beat 0: the song spread over the lane),
+    // the mark that cached layers must be redrawn, and the slice on screen.
+    double viewStartBeat = 0.0, pixelsPerBeat = 0.0;
+    bool layersStale = true;
+    int sliceTop = 0, sliceHeight = 16777216;
+    std::function<void (double beat, double delta, bool zoom)> onWheel;
+
     void attachMeter (mivodaw::audio::LevelMeasurer&);
     void detachMeter();
     bool isAttached() const noexcept { return measurer != nullptr; }

@@ -99,24 +99,11 @@ void MainComponent::buildMembers()
     menuBar.setModel (this);
 
     viewSwitch.currentIndex = [this] {
-        // No score page or mixer desk yet: their issues add them here.
-        return ViewSwitch::viewIndexFor (stageShown, factoryPanel.isVisible(), false, liveGrid.isVisible(), false);
+        return ViewSwitch::viewIndexFor (stageShown, factoryPanel.isVisible(), views.scorePage.isVisible(), liveGrid.isVisible(),
+                                         views.mixerPanel.isVisible());
     };
     viewSwitch.onPick = [this] (int view) { pickViewAction (view); };
-}
-
-// The view switch's pick: AGENT raises the stage, any other view lowers it.
-// Opening the score, mixer, live and factory pages comes with those pages.
-void MainComponent::pickViewAction (int view)
-{
-    const bool wantStage = view == 0;
-    if (wantStage == stageShown)
-        return;
-    stageShown = wantStage;
-    if (wantStage && ! agentButton.getToggleState())
-        agentButton.setToggleState (true, juce::dontSendNotification);
-    resized();
-    repaint();
+    buildMainViews();
 }
 
 void MainComponent::applyPalettePreferences()

@@ -33,6 +33,7 @@
 #include "mainwindow/HeaderButtons.h"
 #include "mainwindow/HeaderLayout.h"
 #include "mainwindow/HeaderWidgets.h"
+#include "mainwindow/MainViews.h"
 #include "mainwindow/OutputMeter.h"
 #include "mainwindow/PortalFoot.h"
 #include "mainwindow/StageVeil.h"
@@ -112,11 +113,13 @@ public:
     bool keepPending = false;
     juce::uint32 keepSentMs = 0;
     int askStartMs = 0;
+    bool deviceRowHooked = false;
     bool deviceRowFolded = false;
     float deviceRowReveal = 1.0f;
     int deviceRowPage = 0;
     bool historyOpen = false;
     bool fxRackOpen = false;
+    bool tuneOpen = false;
     bool recordArmed = false;
     int rollTrackIndex = 0;
     double jamStartBeat = -1.0;
@@ -145,6 +148,9 @@ public:
     ConnectorBay connectorBay { studio };
     SettingsVault settingsVault { studio };
     juce::OwnedArray<TrackLane> lanes;
+    // The main area's other parts: ruler, navigator, scroll bars, the mixer
+    // and score pages, the docked mixer, the lane stack's state.
+    mainwindow::MainViews views { studio };
 
     //==============================================================================
     // Header and toolbar.
@@ -249,9 +255,45 @@ public:
     // The pulse: one tick of the 30 Hz timer (public so tests drive it).
     void tickPulse();
 
+    // Pages and views (MainPages.cpp).
+    void showScore (bool show);
+    void showFactory (bool show);
+    void showPianoRoll (bool show);
+    void closePianoRoll() { showPianoRoll (false); }
+    void mixerViewAction();
+    void toggleLiveViewAction();
+    void toggleMixDockAction();
+    void pickViewAction (int view);
+    void showStageVeil (bool show);
+    void flushPendingLayout();
+    void syncScoreTakeMarks();
+    mainwindow::MainView currentMainView() const;
+
+    // The canvas (MainCanvas.cpp).
+    int canvasW() const; // the canvas width the zoom works in
+    double songLengthBeats() const;
+    double fitPixelsPerBeat() const;
+    double visibleBeats() const;
+    void syncHorizontalScroll();
+    void zoomCanvas (bool byFactor, double anchorBeat, double amount);
+    void zoomInAction();
+    void zoomOutAction();
+    void fitWholeSongAction();
+    void homeAction();
+    void refreshNavigator();
+
+    // The device row (MainDeviceRow.cpp).
+    void syncDeviceRowHooks();
+    void toggleDeviceRowFoldAction();
+    void rebuildFactoryAction();
+    void setDeviceRowClipParamAction (int trackIndex, int clipIndex, const juce::String& name, float value);
+    void showDevicesAction (int trackIndex);
+    void deviceRowChangedAction();
+
     //==============================================================================
     // juce::Component
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
 
@@ -266,13 +308,15 @@ public:
     bool isInterestedInDragSource (const SourceDetails&) override { return false; }
     void itemDropped (const SourceDetails&) override {}
 
-    void scrollBarMoved (juce::ScrollBar*, double) override {}
+    void scrollBarMoved (juce::ScrollBar*, double) override;
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override;
-    void globalFocusChanged (juce::Component*) override {}
+    void globalFocusChanged (juce::Component*) override;
 
 private:
     // Construction phases.
     void buildMembers();
+    void buildMainViews();
+    void wireCanvas();
     void applyPalettePreferences();
     void setupEngine();
     void postStartupNotices();
@@ -308,8 +352,12 @@ private:
     void rebuildLanes();
     void attachLaneMeters();
     void layoutBodyBands();
+    void layoutMainArea();
+    void applyArrangement (const mainwindow::MainAreaLayout&);
+    void applyLanes (const mainwindow::MainAreaLayout&);
+    void returnToCanvas();
+    void canvasPulseStep (int m);
     void stageFadeStep();
-    void pickViewAction (int view);
     mivodaw::audio::Plugin* findEarsTap() const;
     void spectrumStep (int n);
     void needleStep (int m);

@@ -1,6 +1,6 @@
 // The layout pass and the header painting. The header and toolbar follow
-// layoutHeader; the body below them is laid out plainly (lanes, agent column,
-// socket row) until the body and main-area layout lands.
+// layoutHeader, the bands, agent column and stage layoutBody, and the main
+// area layoutMainArea (MainAreaPass.cpp).
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/HeaderMeters.h"
 #include "theme/UiClock.h"
@@ -69,25 +69,7 @@ void MainComponent::resized()
 
     layoutBodyBands();
 
-    // The main area, plainly, until the main-area pass lands: the hear strip
-    // over the lanes (or the piano roll), the jog wheel at the bottom left.
-    auto body = bodyLayout.main;
-    jogWheel.setBounds (body.removeFromBottom (juce::jmin (48, body.getHeight() / 5)).removeFromLeft (64));
-    hearStrip.setBounds (body.removeFromTop (juce::jmin (40, body.getHeight() / 6)));
-    body.removeFromTop (6);
-    pianoRoll.setBounds (body);
-    const int laneHeight = lanes.isEmpty() ? 0 : juce::jlimit (28, 96, body.getHeight() / lanes.size());
-    // The lanes fade out under the stage: hidden past 0.6 of the blend.
-    const bool lanesShown = ! (agentButton.getToggleState() && stageBlend > 0.6f);
-    hearStrip.setVisible (lanesShown);
-    for (auto* lane : lanes)
-    {
-        lane->setVisible (lanesShown);
-        lane->setBounds (body.removeFromTop (laneHeight).withTrimmedBottom (3));
-    }
-
-    errorStack.setBounds (L.overlays.getRight() - 440, L.body.getY() + 8, 420,
-                          juce::jmin (3, (int) errorStack.items.size()) * ErrorStack::rowPitch + 16);
+    layoutMainArea();
 }
 
 // The bands above the canvas, the agent column and the stage.
@@ -167,22 +149,6 @@ void MainComponent::paint (juce::Graphics& g)
         g.setColour (theme::textFaint);
         g.setFont (theme::monoFont (10.0f));
         g.drawText (juce::String ((int) session.history.undoTexts.size()), L.undoCountRect, juce::Justification::centred, false);
-    }
-
-    // Machine readouts along the bottom edge.
-    if (! L.headerInfoRect.isEmpty())
-    {
-        juce::StringArray parts;
-        parts.add (juce::String (memGb, 2) + " GB");
-        if (diskUsedPct >= 0)
-            parts.add ("disk " + juce::String (diskUsedPct) + "%");
-        if (deviceRateText.isNotEmpty())
-            parts.add (deviceRateText + "  " + deviceLatencyText);
-        if (rtBadges.statusText.isNotEmpty())
-            parts.add (rtBadges.statusText);
-        g.setColour (theme::textFaint);
-        g.setFont (theme::monoFont (10.0f));
-        g.drawText (parts.joinIntoString ("   "), L.headerInfoRect.reduced (12, 0), juce::Justification::centredRight, true);
     }
 
     if (perfOn)

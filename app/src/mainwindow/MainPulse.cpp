@@ -361,6 +361,7 @@ void MainComponent::engineSideSteps (int m)
     }
     if (playing)
         playButton.repaint();
+    canvasPulseStep (m);
 
     if (m % 60 == 30)
     {
