@@ -191,10 +191,12 @@ void MainComponent::refreshNavigator()
     std::uint64_t signature = 0;
     auto model = buildNavigatorModel (in, signature);
     views.navigator.commit (std::move (model), signature);
+    const auto summary = mainwindow::songSummaryText (studio.songOnShow());
+    if (views.songSummaryLabel.getText() != summary)
+        views.songSummaryLabel.setText (summary, juce::dontSendNotification);
 }
 
-// On the pulse: the navigator's playhead strip, the model once a second,
-// and the song summary beside it.
+// On the pulse: the navigator's playhead strip and its model once a second.
 void MainComponent::canvasPulseStep (int m)
 {
     auto& nav = views.navigator;
@@ -209,10 +211,5 @@ void MainComponent::canvasPulseStep (int m)
             nav.repaint (strip (beat));
     }
     if (m % 30 == 0)
-    {
         refreshNavigator();
-        const auto summary = mainwindow::songSummaryText (studio.songOnShow());
-        if (views.songSummaryLabel.getText() != summary)
-            views.songSummaryLabel.setText (summary, juce::dontSendNotification);
-    }
 }
