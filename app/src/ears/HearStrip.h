@@ -25,6 +25,7 @@ public:
     double songLengthBeats = 0.0;
     double visibleFrom = -1.0, visibleTo = -1.0;
     int plotInset = 210;
+    double playheadFraction = -1.0; // -1: not playing
 
     Request lastRequest;
     int requestCount = 0;

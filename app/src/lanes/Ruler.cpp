@@ -42,4 +42,9 @@ void Ruler::paint (juce::Graphics& g)
         g.drawText (juce::String (bar + 1), juce::Rectangle<float> (x + 3.0f, 0.0f, 40.0f, (float) getHeight() - 4.0f),
                     juce::Justification::centredLeft, false);
     }
+    if (playheadBeat >= 0.0)
+    {
+        g.setColour (theme::accent);
+        g.fillRect ((float) xOf (playheadBeat), 0.0f, 1.0f, (float) getHeight());
+    }
 }

@@ -13,6 +13,8 @@ public:
 
     double viewStartBeat = 0.0, pixelsPerBeat = 16.0;
     int plotInset = 210;                          // the lane headers' width
+    double playheadBeat = -1.0;                   // -1: none
+    int xOf (double beat) const { return plotInset + (int) ((beat - viewStartBeat) * std::max (0.01, pixelsPerBeat)); }
     std::function<void (double beat)> onSeek;
     std::function<void (double beat, double delta, bool zoom)> onWheel;
 

@@ -24,6 +24,13 @@ public:
     bool layersStale = true;
     int sliceTop = 0, sliceHeight = 16777216;
     std::function<void (double beat, double delta, bool zoom)> onWheel;
+    double visibleBeats = 16.0;
+
+    // Fed by the window's pulse: the playhead (-1 when stopped) and the meter.
+    double playheadBeat = -1.0, paintedPlayheadBeat = -1.0;
+    float meterLevel = -100.0f, meterPeak = -100.0f;
+    int meterHold = 0;
+    float paintedLevel = -100.0f, paintedPeak = -100.0f;
 
     void attachMeter (mivodaw::audio::LevelMeasurer&);
     void detachMeter();

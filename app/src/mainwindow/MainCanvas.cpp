@@ -90,6 +90,8 @@ void MainComponent::syncHorizontalScroll()
                                                            : (views.ruler.getWidth() - 210) / std::max (1.0, L);
     views.ruler.repaint();
     for (auto* lane : lanes)
+        lane->visibleBeats = s.visible;
+    for (auto* lane : lanes)
         if (changedBy (lane->viewStartBeat, s.start, 1.0e-9) || changedBy (lane->pixelsPerBeat, s.handedPixelsPerBeat, 1.0e-9))
         {
             lane->viewStartBeat = s.start;
@@ -199,6 +201,7 @@ void MainComponent::refreshNavigator()
 // On the pulse: the navigator's playhead strip and its model once a second.
 void MainComponent::canvasPulseStep (int m)
 {
+    lanesFeed();
     auto& nav = views.navigator;
     const double beat = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
     if (changedBy (beat, nav.playheadBeat, 1.0e-3) && nav.isShowing())

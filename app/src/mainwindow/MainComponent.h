@@ -357,6 +357,9 @@ private:
     void applyLanes (const mainwindow::MainAreaLayout&);
     void returnToCanvas();
     void canvasPulseStep (int m);
+    void stageVeilFeed (int m);
+    void lanesFeed();
+    juce::String chordLineSignature;
     void stageFadeStep();
     mivodaw::audio::Plugin* findEarsTap() const;
     void spectrumStep (int n);
