@@ -139,6 +139,7 @@ public:
     bool connectorRunning = false, connectorLaunched = false, pluginScanJob = false, connectorJoin = false;
     juce::String connectorTitle, connectorStage, connectorDetail;
     float connectorProgress = -1.0f;
+    juce::uint32 connectorStartMs = 0; // clock at the job's start
     juce::File connectorOutputSong, connectorRevealFile;
 
     // A finished export: the drain's text and the exit code, the scratch file

@@ -10,6 +10,12 @@ float smoothstep (float x)
     return x * x * (3.0f - 2.0f * x);
 }
 
+float breathLevelAt (juce::uint32 now)
+{
+    const double f = (double) (now % 3200u) / 3200.0;
+    return (float) (0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * f));
+}
+
 float stepStageBlend (float blend, bool stageWanted)
 {
     const float target = stageWanted ? 1.0f : 0.0f;

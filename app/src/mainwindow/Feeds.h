@@ -12,6 +12,9 @@ namespace mainwindow
 // x^2 (3 - 2x) on 0..1.
 float smoothstep (float x);
 
+// The logo's breathing level: 0.5 + 0.5 sin (2 pi frac (now / 3200)).
+float breathLevelAt (juce::uint32 now);
+
 // The stage blend moves 55% of the way to its target (1 while the stage is
 // wanted, else 0) and snaps to it within 0.03; from 0 it reads 0.55, 0.80,
 // 0.91, 0.96, 1.

@@ -203,9 +203,10 @@ public:
     {
         double tickSumMs = 0, tickMaxMs = 0, paintSumMs = 0, paintMaxMs = 0;
         int ticks = 0, paints = 0;
-        juce::int64 tickStart = 0;
+        juce::int64 tickStart = 0, paintStart = 0;
     } perfTickStats;
     bool gearShownBusy = false;
+    float breathLevel = 0.0f; // the logo's breathing, 0..1 over 3.2 s
     struct ListenLiveState
     {
         bool transportPlaying = false, contextPlaying = false;

@@ -3,6 +3,7 @@
 // area layoutMainArea (MainAreaPass.cpp).
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/HeaderMeters.h"
+#include "mainwindow/MainPaint.h"
 #include "theme/UiClock.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
@@ -109,33 +110,45 @@ void MainComponent::layoutBodyBands()
 
 void MainComponent::paint (juce::Graphics& g)
 {
-    const auto started = perfOn ? juce::Time::getHighResolutionTicks() : 0;
+    if (perfOn)
+        perfTickStats.paintStart = juce::Time::getHighResolutionTicks();
     const auto& L = layout;
-    g.fillAll (theme::base1);
-
-    // Brand.
-    if (! L.brand.isEmpty())
-    {
-        g.setColour (theme::text);
-        g.setFont (theme::labelFont (L.brand.getWidth() >= 120 ? 22.0f : 11.0f));
-        g.drawFittedText (L.brand.getWidth() >= 120 ? "MIVO DAW" : "MIVO", L.brand.reduced (10, 0),
-                          juce::Justification::centredLeft, 1);
-    }
-
-    theme::drawHeaderStrip (g, L.transportPlateRect);
+    mainwindow::MainPaintView v;
+    v.width = getWidth();
+    v.height = getHeight();
+    v.breathLevel = breathLevel;
+    v.hasPendingTake = takeStand.hasPendingTake;
+    v.dropVeilRect = dropVeilRect;
+    v.transportPlateRect = L.transportPlateRect;
+    v.swingSlider = swingSlider.getBounds();
+    v.bpmLabel = bpmLabel.getBounds();
     for (const auto& well : L.headerWells)
-        theme::drawHeaderStrip (g, well.area);
+        v.headerWells.push_back (well.area);
+    v.headerStatusRect = L.headerStatusRect;
+    v.linkEnabled = engineLink.linkEnabled;
+    v.undoCountRect = L.undoCountRect;
+    v.undoDepth = (int) session.history.undoTexts.size();
+    v.agentOn = agentButton.getToggleState();
+    v.agentCardRect = agentCardRect;
+    v.dropHintAllowed = ! pianoRoll.isVisible() && ! views.mixerPanel.isVisible() && ! liveGrid.isVisible();
+    v.dropZoneRect = views.dropZoneRect;
+    v.laneCount = lanes.size();
+
+    mainwindow::paintWindowBackground (g, v);
+    mainwindow::paintHeaderPlates (g, v);
 
     // Output meter, CPU meter and the XRUN / CPU chip.
     if (! L.outMeterRect.isEmpty())
     {
-        mainwindow::OutputMeterView v;
-        v.masterLevelDb = outputMeter.masterLevelDb;
-        v.vuNeedle = outputMeter.vuNeedle;
-        v.peakHoldDb[0] = outputMeter.peakHoldDb[0];
-        v.peakHoldDb[1] = outputMeter.peakHoldDb[1];
-        v.spectrum = &spectrum;
-        mainwindow::paintOutputMeter (g, L.outMeterRect, v);
+        mainwindow::OutputMeterView meter;
+        meter.masterLevelDb = outputMeter.masterLevelDb;
+        meter.vuNeedle = outputMeter.vuNeedle;
+        meter.peakHoldDb[0] = outputMeter.peakHoldDb[0];
+        meter.peakHoldDb[1] = outputMeter.peakHoldDb[1];
+        meter.spectrum = &spectrum;
+        if (auto* engine = engineLink.getEngine())
+            meter.deadOutput = engine->getDeviceManager().deviceManager.getCurrentAudioDevice() == nullptr && ! engine->getDeviceManager().isUsingNullDevice();
+        mainwindow::paintOutputMeter (g, L.outMeterRect, meter);
     }
     if (g.clipRegionIntersects (L.cpuMeterRect.expanded (24)))
         mainwindow::paintCpuMeter (g, L.cpuMeterRect, xrunChip.earsCpu);
@@ -143,19 +156,13 @@ void MainComponent::paint (juce::Graphics& g)
                                mainwindow::chipFace (xrunChip.earsXrunBurst, theme::nowMs(), xrunChip.earsXrunUntilMs,
                                                      xrunChip.earsCpu, xrunChip.earsXruns, getWidth()));
 
-    // Undo depth.
-    if (! L.undoCountRect.isEmpty())
+    if (agentLink.connectorRunning)
     {
-        g.setColour (theme::textFaint);
-        g.setFont (theme::monoFont (10.0f));
-        g.drawText (juce::String ((int) session.history.undoTexts.size()), L.undoCountRect, juce::Justification::centred, false);
+        mainwindow::JobPillView job { agentLink.connectorStage, agentLink.connectorDetail, agentLink.connectorTitle,
+                                      agentLink.connectorProgress, theme::nowMs() - agentLink.connectorStartMs, theme::nowMs() };
+        mainwindow::paintJobPill (g, statusLabel.getBounds(), job);
     }
-
-    if (perfOn)
-    {
-        const double ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
-        perfTickStats.paintSumMs += ms;
-        perfTickStats.paintMaxMs = std::max (perfTickStats.paintMaxMs, ms);
-        ++perfTickStats.paints;
-    }
+    if (v.agentOn)
+        mainwindow::paintAgentCard (g, agentCardRect);
+    mainwindow::paintDropHint (g, v);
 }

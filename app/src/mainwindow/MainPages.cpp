@@ -314,4 +314,12 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
         g.setColour (theme::accent.withAlpha (0.85f));
         g.drawRoundedRectangle (focusRingRect.toFloat().reduced (2.5f), 5.0f, 1.6f);
     }
+    if (perfOn && perfTickStats.paintStart != 0)
+    {
+        const double ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - perfTickStats.paintStart) * 1000.0;
+        perfTickStats.paintSumMs += ms;
+        perfTickStats.paintMaxMs = std::max (perfTickStats.paintMaxMs, ms);
+        ++perfTickStats.paints;
+        perfTickStats.paintStart = 0;
+    }
 }

@@ -90,7 +90,15 @@ void MainComponent::addDutiesAfterTheAdvance()
             && mainwindow::jamStartDue (jamStartBeat, engineLink.isPlaying(), engineLink.playheadBeat()))
             jamStartBeat = -1.0; // the live-play issue starts the jam here
     });
-    p.add ("deck, badge, breathing", Pulse::everyTick(), neutral);
+    p.add ("deck, badge, breathing", Pulse::everyTick(), [this] (juce::uint32 now)
+    {
+        const float level = mainwindow::breathLevelAt (now);
+        if (std::abs (level - breathLevel) > 0.05f)
+        {
+            breathLevel = level;
+            repaint (0, 26, 48, 48);
+        }
+    });
     p.add ("master pot follow", Pulse::everyTick(), [this] (juce::uint32)
     {
         if (masterPot.readValue && ! masterPot.isMouseButtonDown())

@@ -52,7 +52,8 @@ TEST_F (WindowFixture, ThePlayingWindowShowsItsPositionPlayButtonAndLevel)
         EXPECT_GT (differingPixels (stopped, playing, L.playButton), 50) << size.x;     // lit, the stop square
         EXPECT_GT (differingPixels (stopped, playing, L.transportLcd), 50) << size.x;   // the position moved
         EXPECT_GT (differingPixels (stopped, playing, L.outMeterRect), 20) << size.x;   // the level
-        EXPECT_EQ (differingPixels (stopped, playing, L.brand), 0) << size.x;
+        // The name stays; the logo left of it breathes with the clock.
+        EXPECT_EQ (differingPixels (stopped, playing, L.brand.withTrimmedLeft (50)), 0) << size.x;
     }
 }
 
