@@ -33,6 +33,7 @@
 #include "mainwindow/HeaderButtons.h"
 #include "mainwindow/HeaderLayout.h"
 #include "mainwindow/HeaderWidgets.h"
+#include "mainwindow/MainPaint.h"
 #include "mainwindow/MainViews.h"
 #include "mainwindow/OutputMeter.h"
 #include "mainwindow/PortalFoot.h"
@@ -184,6 +185,7 @@ public:
     // Layout, timer and readout state.
     mainwindow::HeaderLayout layout;
     mainwindow::BodyLayout bodyLayout;
+    mainwindow::BackgroundCache backgroundCache; // the static layers of paint
 
     // The master output's live measurements: the spectrum from the ears tap
     // on the master chain, the output meter and needle, the XRUN chip.

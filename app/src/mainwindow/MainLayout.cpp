@@ -134,8 +134,7 @@ void MainComponent::paint (juce::Graphics& g)
     v.dropZoneRect = views.dropZoneRect;
     v.laneCount = lanes.size();
 
-    mainwindow::paintWindowBackground (g, v);
-    mainwindow::paintHeaderPlates (g, v);
+    backgroundCache.paint (g, v);
 
     // Output meter, CPU meter and the XRUN / CPU chip.
     if (! L.outMeterRect.isEmpty())

@@ -5,6 +5,7 @@
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include "theme/Plates.h"
+#include "theme/SheetStore.h"
 
 namespace mainwindow
 {
@@ -42,13 +43,8 @@ void paintHeaderBand (juce::Graphics& g, const MainPaintView& v, float top)
     g.fillRect (0.0f, top + 110.5f, W, 1.6f);
 }
 
-void paintLogoAndPlate (juce::Graphics& g, const MainPaintView& v, float top)
+void paintProductPlate (juce::Graphics& g, const MainPaintView& v, float top)
 {
-    g.setColour (theme::lilac.withAlpha (0.07f + 0.07f * v.breathLevel));
-    g.fillEllipse (2.0f, top + 1.0f, 43.0f, 43.0f);
-    g.setColour (theme::lilac.withAlpha (0.22f + 0.08f * v.breathLevel));
-    g.fillEllipse (10.0f, top + 9.0f, 27.0f, 27.0f);
-    theme::fillSquircle (g, theme::lilac, { 16.0f, top + 15.0f, 15.0f, 15.0f });
     if (! productPlateShown (v.width))
         return;
     g.setColour (theme::text);
@@ -64,6 +60,16 @@ void paintLogoAndPlate (juce::Graphics& g, const MainPaintView& v, float top)
     }
 }
 } // namespace
+
+void paintLogo (juce::Graphics& g, const MainPaintView& v, float top)
+{
+    g.setColour (theme::lilac.withAlpha (0.07f + 0.07f * v.breathLevel));
+    g.fillEllipse (2.0f, top + 1.0f, 43.0f, 43.0f);
+    g.setColour (theme::lilac.withAlpha (0.22f + 0.08f * v.breathLevel));
+    g.fillEllipse (10.0f, top + 9.0f, 27.0f, 27.0f);
+    theme::fillSquircle (g, theme::lilac, { 16.0f, top + 15.0f, 15.0f, 15.0f });
+}
+
 
 int headerBandTop (int width) { return width > 1399 ? 0 : 26; }
 
@@ -86,7 +92,7 @@ juce::String jobClockText (juce::uint32 elapsedMs, float progress)
 bool dropHintShown (juce::Rectangle<int> z) { return z.getWidth() > 200 && z.getHeight() - 14 > 24; }
 bool dropHintIsFull (juce::Rectangle<int> z) { return z.getHeight() - 14 > 96; }
 
-void paintWindowBackground (juce::Graphics& g, const MainPaintView& v)
+void paintStaticBackground (juce::Graphics& g, const MainPaintView& v)
 {
     theme::drawRoomBackdrop (g, { 0, 0, v.width, v.height });
     const auto& D = v.dropVeilRect;
@@ -101,10 +107,16 @@ void paintWindowBackground (juce::Graphics& g, const MainPaintView& v)
     }
     const float top = (float) headerBandTop (v.width);
     paintHeaderBand (g, v, top);
-    paintLogoAndPlate (g, v, top);
+    paintProductPlate (g, v, top);
 }
 
-void paintHeaderPlates (juce::Graphics& g, const MainPaintView& v)
+void paintWindowBackground (juce::Graphics& g, const MainPaintView& v)
+{
+    paintStaticBackground (g, v);
+    paintLogo (g, v, (float) headerBandTop (v.width));
+}
+
+void paintStaticPlates (juce::Graphics& g, const MainPaintView& v)
 {
     if (const auto P = v.transportPlateRect.toFloat(); ! P.isEmpty())
     {
@@ -139,6 +151,16 @@ void paintHeaderPlates (juce::Graphics& g, const MainPaintView& v)
         g.setColour (theme::accent.withAlpha (0.3f));
         g.fillRoundedRectangle (r.getX() + 5.0f, r.getY() + r.getHeight() / 2.0f - 3.5f, 2.0f, 7.0f, 1.0f);
     }
+}
+
+void paintHeaderPlates (juce::Graphics& g, const MainPaintView& v)
+{
+    paintStaticPlates (g, v);
+    paintLampsAndCounter (g, v);
+}
+
+void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v)
+{
     if (const auto& S = v.headerStatusRect; ! S.isEmpty() && g.clipRegionIntersects (S.expanded (24)))
     {
         const float cy = (float) (S.getY() + S.getHeight() / 2);
@@ -285,5 +307,38 @@ void paintDropHint (juce::Graphics& g, const MainPaintView& v)
         g.drawText ("PRESS  /  FOR EVERY VERB - THE CRATE HOLDS READY LOOPS",
                     juce::Rectangle<int> ((int) A.getX(), cy + 54, (int) A.getWidth(), 12), juce::Justification::centred, true);
     }
+}
+} // namespace mainwindow
+
+namespace mainwindow
+{
+juce::String BackgroundCache::keyFor (const MainPaintView& v, float scale)
+{
+    juce::String key;
+    key << v.width << "x" << v.height << "@" << scale << (v.hasPendingTake ? "T" : "-") << v.dropVeilRect.toString() << "|"
+        << v.transportPlateRect.toString() << "|" << v.swingSlider.toString() << "|" << v.bpmLabel.toString();
+    for (const auto& w : v.headerWells)
+        key << "|" << w.toString();
+    return key;
+}
+
+void BackgroundCache::paint (juce::Graphics& g, const MainPaintView& v)
+{
+    const float S = theme::displayScale (g);
+    const auto k = keyFor (v, S);
+    if (k != key || ! image.isValid())
+    {
+        key = k;
+        ++bakes;
+        image = juce::Image (juce::Image::RGB, theme::spritePixels (S, (float) v.width), theme::spritePixels (S, (float) v.height), true,
+                             juce::SoftwareImageType());
+        juce::Graphics ig (image);
+        ig.addTransform (juce::AffineTransform::scale (S));
+        paintStaticBackground (ig, v);
+        paintStaticPlates (ig, v);
+    }
+    theme::blitSprite (g, image, 0, 0, S);
+    paintLogo (g, v, (float) headerBandTop (v.width));
+    paintLampsAndCounter (g, v);
 }
 } // namespace mainwindow

@@ -61,6 +61,23 @@ bool dropHintIsFull (juce::Rectangle<int> dropZone);
 
 void paintWindowBackground (juce::Graphics& g, const MainPaintView& v); // backdrop, veil card, band, logo, plate
 void paintHeaderPlates (juce::Graphics& g, const MainPaintView& v);     // transport plate, wells, lamps, undo counter
+// The parts of those that change only with the layout (everything but the
+// breathing logo, the lamps and the counter), and the rest.
+void paintStaticBackground (juce::Graphics& g, const MainPaintView& v);
+void paintStaticPlates (juce::Graphics& g, const MainPaintView& v);
+void paintLogo (juce::Graphics& g, const MainPaintView& v, float top);
+void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v);
+
+// The static layers baked once per layout into one opaque image, then
+// drawn with the live layers over them: what the window paints first.
+struct BackgroundCache
+{
+    juce::Image image;
+    juce::String key;
+    int bakes = 0;
+    void paint (juce::Graphics& g, const MainPaintView& v);
+    static juce::String keyFor (const MainPaintView& v, float scale);
+};
 void paintJobPill (juce::Graphics& g, juce::Rectangle<int> statusLabel, const JobPillView& job);
 void paintAgentCard (juce::Graphics& g, juce::Rectangle<int> card);
 void paintDropHint (juce::Graphics& g, const MainPaintView& v);

@@ -4,6 +4,7 @@
 #include "mainwindow/Navigator.h"
 #include "theme/TrackColour.h"
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace mivodaw
@@ -12,13 +13,14 @@ namespace
 {
 constexpr std::uint64_t K = 1315423911ull;
 
-std::int64_t nearest (double v) { return (std::int64_t) std::llround (v); }
+// To the nearest integer, halves away from zero (inline: it runs per note).
+inline std::int64_t nearest (double v) { return v >= 0.0 ? (std::int64_t) (v + 0.5) : -(std::int64_t) (0.5 - v); }
 
 struct Hasher
 {
     std::uint64_t h = 1469598103934665603ull;
     void add (std::uint64_t v) { h = (h ^ v) * 1099511628211ull; }
-    void add (double v) { add ((std::uint64_t) nearest (v * 1.0e6)); }
+    void add (double v) { add (std::bit_cast<std::uint64_t> (v)); }
     void add (int v) { add ((std::uint64_t) (std::int64_t) v); }
     void add (bool v) { add ((std::uint64_t) (v ? 1 : 0)); }
     void add (const juce::String& s) { add ((std::uint64_t) s.hashCode64()); }
@@ -95,51 +97,78 @@ void patternArcsOf (const Song& s, Navigator::Model& m)
     }
 }
 
+// Each bar's content hash (0 for an empty bar) over the notes not made by
+// a pattern clip.
+std::vector<std::uint64_t> barHashes (const Song& s, const SongTrack& t, int n)
+{
+    std::vector<std::uint64_t> hash ((size_t) n, 0);
+    for (const auto& note : t.notes)
+    {
+        if (note.id.isNotEmpty() && note.id.startsWith ("pat:"))
+            continue;
+        const int b = juce::jlimit (0, n - 1, (int) std::floor (s.beatToBar (note.start + 1.0e-9)));
+        const double offset = note.start - s.barToBeat (b);
+        auto h = hash[(size_t) b];
+        h = h * K + (std::uint64_t) nearest (96.0 * offset);
+        h = h * K + (std::uint64_t) nearest (96.0 * note.len);
+        h = h * K + (std::uint64_t) (std::int64_t) note.pitch;
+        h = h * K + (std::uint64_t) nearest (32.0 * note.vel);
+        hash[(size_t) b] = h == 0 ? 1 : h;
+    }
+    return hash;
+}
+
+// The first repeat of bars k, k + 1 at a start m >= k + 2 (not inside a run
+// already reported from k - 1), with its run length; m = -1 when none.
+// `pairs` holds (pair key, m) for every m, sorted.
+std::pair<int, int> firstRepeat (const std::vector<std::uint64_t>& H, const std::vector<std::pair<std::uint64_t, int>>& pairs, int k)
+{
+    const int n = (int) H.size();
+    const std::uint64_t key = H[(size_t) k] * K ^ H[(size_t) k + 1];
+    for (auto it = std::lower_bound (pairs.begin(), pairs.end(), std::make_pair (key, k + 2)); it != pairs.end() && it->first == key; ++it)
+    {
+        const int mm = it->second;
+        if (H[(size_t) mm] != H[(size_t) k] || H[(size_t) mm + 1] != H[(size_t) k + 1])
+            continue;
+        if (k > 0 && H[(size_t) k - 1] != 0 && H[(size_t) k - 1] == H[(size_t) mm - 1])
+            continue;
+        int r = 2;
+        if (! (k + 2 >= mm || mm + 2 >= n))
+            while (r < mm - k && r < n - mm && H[(size_t) (k + r)] != 0 && H[(size_t) (k + r)] == H[(size_t) (mm + r)])
+                ++r;
+        return { mm, r };
+    }
+    return { -1, 0 };
+}
+
 void barRunArcsOf (const Song& s, Navigator::Model& m)
 {
     const int n = (int) std::lround (s.lengthBars);
     if (n <= 3)
         return;
     std::vector<Navigator::Arc> runs;
+    std::vector<std::pair<std::uint64_t, int>> pairs;
     for (int ti = 0; ti < (int) s.tracks.size(); ++ti)
     {
         const auto& t = s.tracks[(size_t) ti];
         if (t.sourceKind == "audio" || t.notes.empty())
             continue;
-        std::vector<std::uint64_t> hash ((size_t) n, 0);
-        for (const auto& note : t.notes)
-        {
-            if (note.id.startsWith ("pat:"))
-                continue;
-            const int b = juce::jlimit (0, n - 1, (int) std::floor (s.beatToBar (note.start + 1.0e-9)));
-            const double offset = note.start - s.barToBeat (b);
-            auto h = hash[(size_t) b];
-            h = h * K + (std::uint64_t) nearest (96.0 * offset);
-            h = h * K + (std::uint64_t) nearest (96.0 * note.len);
-            h = h * K + (std::uint64_t) (std::int64_t) note.pitch;
-            h = h * K + (std::uint64_t) nearest (32.0 * note.vel);
-            hash[(size_t) b] = h == 0 ? 1 : h;
-        }
-        auto H = [&] (int b) { return hash[(size_t) b]; };
+        const auto H = barHashes (s, t, n);
+        pairs.clear();
+        for (int mm = 2; mm < n - 1; ++mm)
+            if (H[(size_t) mm] != 0)
+                pairs.push_back ({ H[(size_t) mm] * K ^ H[(size_t) mm + 1], mm });
+        std::sort (pairs.begin(), pairs.end());
         for (int k = 0; k <= n - 2; ++k)
         {
-            if (H (k) == 0)
+            if (H[(size_t) k] == 0)
                 continue;
-            for (int mm = k + 2; mm < n - 1; ++mm)
-            {
-                if (H (mm) != H (k) || H (mm + 1) != H (k + 1))
-                    continue;
-                if (k > 0 && H (k - 1) != 0 && H (k - 1) == H (mm - 1))
-                    continue;
-                int r = 2;
-                if (! (k + 2 >= mm || mm + 2 >= n))
-                    while (r < mm - k && r < n - mm && H (k + r) != 0 && H (k + r) == H (mm + r))
-                        ++r;
-                const double from = (s.barToBeat (k) + s.barToBeat (k + r)) / 2.0;
-                const double to = (s.barToBeat (mm) + s.barToBeat (mm + r)) / 2.0;
-                runs.push_back ({ from, to, (int) s.patterns.size() + ti, r });
-                break;
-            }
+            const auto [mm, r] = firstRepeat (H, pairs, k);
+            if (mm < 0)
+                continue;
+            const double from = (s.barToBeat (k) + s.barToBeat (k + r)) / 2.0;
+            const double to = (s.barToBeat (mm) + s.barToBeat (mm + r)) / 2.0;
+            runs.push_back ({ from, to, (int) s.patterns.size() + ti, r });
         }
     }
     if (runs.size() > 48)

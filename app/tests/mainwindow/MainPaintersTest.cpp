@@ -171,3 +171,56 @@ TEST (MainPainters, AgentCard)
     }
     EXPECT_GT (mivodaw::test::countOpaque (image, { 30, 30, 140, 100 }), 10000);
 }
+
+TEST (MainPainters, StaticLayersBakeOncePerLayout)
+{
+    BackgroundCache cache;
+    auto v = view (800, 200);
+    v.transportPlateRect = { 200, 10, 300, 80 };
+    v.headerWells = { { 520, 70, 100, 30 } };
+    juce::Image first (juce::Image::ARGB, 800, 200, true), second (juce::Image::ARGB, 800, 200, true);
+    {
+        juce::Graphics g (first);
+        cache.paint (g, v);
+    }
+    {
+        juce::Graphics g (second);
+        cache.paint (g, v);
+    }
+    EXPECT_EQ (cache.bakes, 1);
+    EXPECT_TRUE (mivodaw::test::samePixels (first, second));
+
+    // The cached picture is what the layers paint directly.
+    juce::Image direct (juce::Image::ARGB, 800, 200, true);
+    {
+        juce::Graphics g (direct);
+        paintWindowBackground (g, v);
+        paintHeaderPlates (g, v);
+    }
+    int off = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 800; ++x)
+        {
+            const auto a = first.getPixelAt (x, y), b = direct.getPixelAt (x, y);
+            off += std::abs (a.getRed() - b.getRed()) > 2 || std::abs (a.getGreen() - b.getGreen()) > 2 || std::abs (a.getBlue() - b.getBlue()) > 2;
+        }
+    EXPECT_LT (off, 200);
+
+    // The breathing logo and the counter are live; a new layout bakes again.
+    v.breathLevel = 1.0f;
+    v.undoCountRect = { 700, 20, 24, 16 };
+    v.undoDepth = 5;
+    {
+        juce::Graphics g (second);
+        cache.paint (g, v);
+    }
+    EXPECT_EQ (cache.bakes, 1);
+    EXPECT_FALSE (mivodaw::test::samePixels (first, second));
+    v.width = 900;
+    juce::Image wider (juce::Image::ARGB, 900, 200, true);
+    {
+        juce::Graphics g (wider);
+        cache.paint (g, v);
+    }
+    EXPECT_EQ (cache.bakes, 2);
+}
