@@ -190,15 +190,24 @@ void Navigator::drawImage()
 
     const bool hasSections = ! sections.empty();
     const float A = hasSections ? H - 9.0f : H;
-    const float barTop = hasSections ? 9.0f : 0.0f, base = hasSections ? 17.0f : 8.0f;
     const bool hasArcs = ! arcs.empty();
     const float rowTop = hasArcs ? (hasSections ? 19.0f : 10.0f) : (hasSections ? 10.0f : 1.0f);
     const float rowArea = std::max (0.0f, hasArcs ? A - 11.0f : A - 2.0f);
+    drawArcsAndSections (g, hasSections ? 17.0f : 8.0f);
+    drawBarLines (g, hasSections ? 9.0f : 0.0f);
+    drawRowsAndGain (g, rowTop, rowArea);
 
+    g.setColour (juce::Colours::white.withAlpha (0.06f));
+    g.drawRoundedRectangle (0.5f, 0.5f, (float) w - 1.0f, H - 1.0f, 3.0f, 1.0f);
+}
+
+void Navigator::drawArcsAndSections (juce::Graphics& g, float base)
+{
+    const float w = (float) image.getWidth(), H = (float) image.getHeight();
     for (const auto& a : arcs)
     {
         const float x0 = xOf (a.from), x1 = xOf (a.to);
-        if (x1 - x0 < 2.0f || x1 < 0.0f || x0 > (float) w)
+        if (x1 - x0 < 2.0f || x1 < 0.0f || x0 > w)
             continue;
         const float bulge = juce::jlimit (2.5f, 7.5f, 0.05f * (x1 - x0));
         juce::Path p;
@@ -207,7 +216,6 @@ void Navigator::drawImage()
         g.setColour (juce::Colour (arcPalette[(size_t) std::abs (a.colour) % 10]).withAlpha (0.6f));
         g.strokePath (p, juce::PathStrokeType (1.1f));
     }
-
     for (size_t i = 0; i < sections.size(); ++i)
     {
         const float x0 = xOf (sections[i].second);
@@ -225,7 +233,11 @@ void Navigator::drawImage()
                         juce::Justification::centredLeft, true);
         }
     }
+}
 
+void Navigator::drawBarLines (juce::Graphics& g, float barTop)
+{
+    const float H = (float) image.getHeight();
     g.setColour (juce::Colours::white.withAlpha (0.05f));
     for (int bar = 4;; bar += 4)
     {
@@ -235,7 +247,10 @@ void Navigator::drawImage()
             break;
         g.fillRect (xOf (beat), barTop, 1.0f, H - barTop);
     }
+}
 
+void Navigator::drawRowsAndGain (juce::Graphics& g, float rowTop, float rowArea)
+{
     if (! tracks.empty() && barStarts.size() > 1)
     {
         const float rowH = rowArea / (float) tracks.size();
@@ -247,10 +262,9 @@ void Navigator::drawImage()
             const auto colour = juce::Colour (row.colour);
             for (size_t j = 0; j + 1 < barStarts.size() && j < row.density.size(); ++j)
             {
-                float x0 = xOf (barStarts[j]), bw = xOf (barStarts[j + 1]) - x0;
-                if (bw > 3.0f)
-                    bw -= 1.0f;
-                bw = std::max (1.0f, bw);
+                const float x0 = xOf (barStarts[j]);
+                float bw = xOf (barStarts[j + 1]) - x0;
+                bw = std::max (1.0f, bw > 3.0f ? bw - 1.0f : bw);
                 float alpha = 0.0f;
                 if (j < row.audio.size() && row.audio[j] != 0)
                     alpha = row.muted ? 0.2975f : 0.85f;
@@ -263,24 +277,19 @@ void Navigator::drawImage()
             }
         }
     }
-
-    if (gainPoints.size() >= 2)
+    if (gainPoints.size() < 2)
+        return;
+    juce::Path p;
+    for (size_t i = 0; i < gainPoints.size(); ++i)
     {
-        juce::Path p;
-        for (size_t i = 0; i < gainPoints.size(); ++i)
-        {
-            const float x = xOf (gainPoints[i].first);
-            const float y = (1.0f - (float) gainPoints[i].second) * (rowArea - 3.0f) + rowTop + 1.5f;
-            i == 0 ? p.startNewSubPath (x, y) : p.lineTo (x, y);
-        }
-        g.setColour (theme::orange.withAlpha (0.16f));
-        g.strokePath (p, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved));
-        g.setColour (theme::orange.withAlpha (0.62f));
-        g.strokePath (p, juce::PathStrokeType (1.2f, juce::PathStrokeType::curved));
+        const float x = xOf (gainPoints[i].first);
+        const float y = (1.0f - (float) gainPoints[i].second) * (rowArea - 3.0f) + rowTop + 1.5f;
+        i == 0 ? p.startNewSubPath (x, y) : p.lineTo (x, y);
     }
-
-    g.setColour (juce::Colours::white.withAlpha (0.06f));
-    g.drawRoundedRectangle (0.5f, 0.5f, (float) w - 1.0f, H - 1.0f, 3.0f, 1.0f);
+    g.setColour (theme::orange.withAlpha (0.16f));
+    g.strokePath (p, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved));
+    g.setColour (theme::orange.withAlpha (0.62f));
+    g.strokePath (p, juce::PathStrokeType (1.2f, juce::PathStrokeType::curved));
 }
 
 void Navigator::paint (juce::Graphics& g)

@@ -98,6 +98,9 @@ public:
 
 private:
     void drawImage();
+    void drawArcsAndSections (juce::Graphics&, float arcBase);
+    void drawBarLines (juce::Graphics&, float barTop);
+    void drawRowsAndGain (juce::Graphics&, float rowTop, float rowArea);
 
     JUCE_DECLARE_NON_COPYABLE (Navigator)
 };
