@@ -20,6 +20,13 @@ public:
         juce::File projectRoot;
         double bpm = 0.0;
     };
+    // The canvas: the song's length, the visible window as fractions of it
+    // ((-1, -1): practically all of it), and the lane headers' width.
+    double songLengthBeats = 0.0;
+    double visibleFrom = -1.0, visibleTo = -1.0;
+    int plotInset = 210;
+    double playheadFraction = -1.0; // -1: not playing
+
     Request lastRequest;
     int requestCount = 0;
 

@@ -9,6 +9,12 @@
 
 namespace mainwindow
 {
+void TrimKnob::mouseDown (const juce::MouseEvent& e)
+{
+    setMouseDragSensitivity (dragSensitivityFor (e.mods.isShiftDown()));
+    juce::Slider::mouseDown (e);
+}
+
 void TrimKnob::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();

@@ -14,6 +14,9 @@ class TrimKnob : public juce::Slider
 public:
     TrimKnob() = default;
     void paint (juce::Graphics&) override;
+    // 250 px for the full range, five times finer (1250 px) with shift.
+    void mouseDown (const juce::MouseEvent&) override;
+    static int dragSensitivityFor (bool shift) { return shift ? 1250 : 250; }
 };
 
 // A round wheel in a recessed well: 36 tick marks and a finger dimple that turn

@@ -50,6 +50,7 @@ void MainComponent::buildMembers()
     frostVeil.setAlwaysOnTop (true);
     frostVeil.setOpaque (false);
     addChildComponent (frostVeil);
+    addChildComponent (stageVeil);
 
     for (auto* c : std::initializer_list<juce::Component*> { &connectorBay, &settingsVault, &factoryPanel, &liveGrid,
                                                              &pianoRoll, &inspectorPanel, &fxRack })
@@ -68,6 +69,12 @@ void MainComponent::buildMembers()
     addChildComponent (acctButton);
 
     recButton.setClickingTogglesState (true);
+    agentButton.setClickingTogglesState (true);
+    agentButton.setToggleState (true, juce::dontSendNotification);
+    agentButton.onClick = [this] {
+        resized();
+        repaint();
+    };
     loopButton.setClickingTogglesState (true);
     undoButton.setEnabled (false);
     redoButton.setEnabled (false);
@@ -92,6 +99,13 @@ void MainComponent::buildMembers()
     clickKnob.setRange (0.0, 1.0);
     gridKnob.setRange (0.0, 8.0, 1.0);
     menuBar.setModel (this);
+
+    viewSwitch.currentIndex = [this] {
+        return ViewSwitch::viewIndexFor (stageShown, factoryPanel.isVisible(), views.scorePage.isVisible(), liveGrid.isVisible(),
+                                         views.mixerPanel.isVisible());
+    };
+    viewSwitch.onPick = [this] (int view) { pickViewAction (view); };
+    buildMainViews();
 }
 
 void MainComponent::applyPalettePreferences()

@@ -26,15 +26,21 @@
 #include "host/RealtimeDoor.h"
 #include "lanes/LiveGrid.h"
 #include "lanes/TrackLane.h"
+#include "mainwindow/BodyLayout.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
 #include "mainwindow/FrameRules.h"
 #include "mainwindow/HeaderButtons.h"
 #include "mainwindow/HeaderLayout.h"
 #include "mainwindow/HeaderWidgets.h"
+#include "mainwindow/MainPaint.h"
+#include "mainwindow/MainViews.h"
+#include "mainwindow/OutputMeter.h"
 #include "mainwindow/PortalFoot.h"
+#include "mainwindow/StageVeil.h"
 #include "mainwindow/TransportLCD.h"
 #include "mainwindow/ViewSwitch.h"
+#include "mainwindow/XrunChip.h"
 #include "base/ScopeGuard.h"
 #include "rack/FxRackPanel.h"
 #include "rack/InspectorPanel.h"
@@ -43,6 +49,7 @@
 #include "theme/FrostVeil.h"
 #include "theme/MivoLookAndFeel.h"
 #include "theme/Palette.h"
+#include "theme/Spectrum.h"
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
@@ -102,15 +109,18 @@ public:
     bool earsE2E = false;
     bool levelMatch = true;
     bool stageShown = false;
+    float stageBlend = 0.0f;
     bool agentBusy = false;
     bool keepPending = false;
     juce::uint32 keepSentMs = 0;
     int askStartMs = 0;
+    bool deviceRowHooked = false;
     bool deviceRowFolded = false;
     float deviceRowReveal = 1.0f;
     int deviceRowPage = 0;
     bool historyOpen = false;
     bool fxRackOpen = false;
+    bool tuneOpen = false;
     bool recordArmed = false;
     int rollTrackIndex = 0;
     double jamStartBeat = -1.0;
@@ -127,6 +137,7 @@ public:
     //==============================================================================
     // Panels and overlays.
     theme::DeviceDeck frostVeil;
+    StageVeil stageVeil;
     FactoryPanel factoryPanel { studio }, deviceRow { studio };
     InspectorPanel inspectorPanel { studio };
     FxRackPanel fxRack { studio };
@@ -138,6 +149,9 @@ public:
     ConnectorBay connectorBay { studio };
     SettingsVault settingsVault { studio };
     juce::OwnedArray<TrackLane> lanes;
+    // The main area's other parts: ruler, navigator, scroll bars, the mixer
+    // and score pages, the docked mixer, the lane stack's state.
+    mainwindow::MainViews views { studio };
 
     //==============================================================================
     // Header and toolbar.
@@ -170,6 +184,16 @@ public:
     //==============================================================================
     // Layout, timer and readout state.
     mainwindow::HeaderLayout layout;
+    mainwindow::BodyLayout bodyLayout;
+    mainwindow::BackgroundCache backgroundCache; // the static layers of paint
+
+    // The master output's live measurements: the spectrum from the ears tap
+    // on the master chain, the output meter and needle, the XRUN chip.
+    mivodaw::SpectrumAnalyser spectrum;
+    std::vector<float> mono;
+    mainwindow::OutputMeter outputMeter;
+    mainwindow::XrunChip xrunChip;
+    juce::Rectangle<int> dropVeilRect, agentCardRect;
     juce::String windowTitle, lcdText, statusText;
     float memGb = 0.0f;
     int diskUsedPct = -1;
@@ -181,9 +205,10 @@ public:
     {
         double tickSumMs = 0, tickMaxMs = 0, paintSumMs = 0, paintMaxMs = 0;
         int ticks = 0, paints = 0;
-        juce::int64 tickStart = 0;
+        juce::int64 tickStart = 0, paintStart = 0;
     } perfTickStats;
     bool gearShownBusy = false;
+    float breathLevel = 0.0f; // the logo's breathing, 0..1 over 3.2 s
     struct ListenLiveState
     {
         bool transportPlaying = false, contextPlaying = false;
@@ -233,9 +258,45 @@ public:
     // The pulse: one tick of the 30 Hz timer (public so tests drive it).
     void tickPulse();
 
+    // Pages and views (MainPages.cpp).
+    void showScore (bool show);
+    void showFactory (bool show);
+    void showPianoRoll (bool show);
+    void closePianoRoll() { showPianoRoll (false); }
+    void mixerViewAction();
+    void toggleLiveViewAction();
+    void toggleMixDockAction();
+    void pickViewAction (int view);
+    void showStageVeil (bool show);
+    void flushPendingLayout();
+    void syncScoreTakeMarks();
+    mainwindow::MainView currentMainView() const;
+
+    // The canvas (MainCanvas.cpp).
+    int canvasW() const; // the canvas width the zoom works in
+    double songLengthBeats() const;
+    double fitPixelsPerBeat() const;
+    double visibleBeats() const;
+    void syncHorizontalScroll();
+    void zoomCanvas (bool byFactor, double anchorBeat, double amount);
+    void zoomInAction();
+    void zoomOutAction();
+    void fitWholeSongAction();
+    void homeAction();
+    void refreshNavigator();
+
+    // The device row (MainDeviceRow.cpp).
+    void syncDeviceRowHooks();
+    void toggleDeviceRowFoldAction();
+    void rebuildFactoryAction();
+    void setDeviceRowClipParamAction (int trackIndex, int clipIndex, const juce::String& name, float value);
+    void showDevicesAction (int trackIndex);
+    void deviceRowChangedAction();
+
     //==============================================================================
     // juce::Component
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
 
@@ -250,9 +311,9 @@ public:
     bool isInterestedInDragSource (const SourceDetails&) override { return false; }
     void itemDropped (const SourceDetails&) override {}
 
-    void scrollBarMoved (juce::ScrollBar*, double) override {}
+    void scrollBarMoved (juce::ScrollBar*, double) override;
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override;
-    void globalFocusChanged (juce::Component*) override {}
+    void globalFocusChanged (juce::Component*) override;
 
     //==============================================================================
     // Connectors (the bay, the importers' chooser, the tool exports).
@@ -266,6 +327,8 @@ public:
 private:
     // Construction phases.
     void buildMembers();
+    void buildMainViews();
+    void wireCanvas();
     void applyPalettePreferences();
     void setupEngine();
     void postStartupNotices();
@@ -303,6 +366,20 @@ private:
     // Lanes follow the song; their meters follow the edit.
     void rebuildLanes();
     void attachLaneMeters();
+    void layoutBodyBands();
+    void layoutMainArea();
+    void applyArrangement (const mainwindow::MainAreaLayout&);
+    void applyLanes (const mainwindow::MainAreaLayout&);
+    void returnToCanvas();
+    void canvasPulseStep (int m);
+    void stageVeilFeed (int m);
+    void lanesFeed();
+    juce::String chordLineSignature;
+    void stageFadeStep();
+    mivodaw::audio::Plugin* findEarsTap() const;
+    void spectrumStep (int n);
+    void needleStep (int m);
+    void pollEarsChip();
     void detachLaneMeters();
     void engineObjectsReleasing() override;
     void deltaApplied (const juce::String& classes) override;

@@ -1,7 +1,10 @@
 // The layout pass and the header painting. The header and toolbar follow
-// layoutHeader; the body below them is laid out plainly (lanes, agent column,
-// socket row) until the body and main-area layout lands.
+// layoutHeader, the bands, agent column and stage layoutBody, and the main
+// area layoutMainArea (MainAreaPass.cpp).
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/HeaderMeters.h"
+#include "mainwindow/MainPaint.h"
+#include "theme/UiClock.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Painters.h"
@@ -65,87 +68,101 @@ void MainComponent::resized()
     keyButton.setBounds ({});
     acctButton.setBounds ({});
 
-    // The body, plainly: the agent column on the right (deck over the chat),
-    // the socket row along the bottom, the hear strip and the lanes.
-    auto body = L.body.withTrimmedTop (6);
-    portalFoot.setBounds (body.removeFromBottom (juce::jmin (56, body.getHeight() / 4)));
-    auto column = body.removeFromRight (juce::jmin (380, body.getWidth() / 3));
-    column.removeFromLeft (8);
-    proposalDeck.setBounds (column.removeFromTop (44));
-    column.removeFromTop (6);
-    chatPanel.setBounds (column);
+    layoutBodyBands();
 
-    jogWheel.setBounds (body.removeFromBottom (juce::jmin (48, body.getHeight() / 5)).removeFromLeft (64));
-    hearStrip.setBounds (body.removeFromTop (juce::jmin (40, body.getHeight() / 6)));
-    body.removeFromTop (6);
-    pianoRoll.setBounds (body);
-    const int laneHeight = lanes.isEmpty() ? 0 : juce::jlimit (28, 96, body.getHeight() / lanes.size());
-    for (auto* lane : lanes)
-        lane->setBounds (body.removeFromTop (laneHeight).withTrimmedBottom (3));
+    layoutMainArea();
+}
 
-    errorStack.setBounds (L.overlays.getRight() - 440, L.body.getY() + 8, 420,
-                          juce::jmin (3, (int) errorStack.items.size()) * ErrorStack::rowPitch + 16);
+// The bands above the canvas, the agent column and the stage.
+void MainComponent::layoutBodyBands()
+{
+    mainwindow::BodyInputs in;
+    in.body = layout.body;
+    in.windowWidth = getWidth();
+    in.windowHeight = getHeight();
+    in.deckShown = proposalDeck.state != 0;
+    in.agentOn = agentButton.getToggleState();
+    in.stageBlend = stageBlend;
+    in.historyWanted = historyOpen && ! pianoRoll.isVisible();
+    in.inspectorOpen = inspectorPanel.isVisible();
+    in.promptTextHeight = 0;
+    bodyLayout = mainwindow::layoutBody (in);
+    const auto& B = bodyLayout;
+
+    proposalDeck.setVisible (in.deckShown);
+    proposalDeck.setBounds (B.deck);
+    dropVeilRect = B.dropVeilRect;
+    agentCardRect = B.agentCardRect;
+    chatPanel.setVisible (in.agentOn);
+    chatPanel.setBounds (B.chatPanel);
+    portalFoot.setVisible (B.portalFootShown);
+    portalFoot.setBounds (B.portalFoot);
+    if (in.inspectorOpen)
+        inspectorPanel.setBounds (B.inspectorPanel);
+
+    stageVeil.setBounds (B.work);
+    stageVeil.reveal = stageBlend;
+    stageVeil.spotlight = B.veilHole;
+    stageVeil.setVisible (in.agentOn && stageBlend > 0.001f);
+    if (stageVeil.isVisible())
+        stageVeil.toBehind (&chatPanel);
 }
 
 void MainComponent::paint (juce::Graphics& g)
 {
-    const auto started = perfOn ? juce::Time::getHighResolutionTicks() : 0;
+    if (perfOn)
+        perfTickStats.paintStart = juce::Time::getHighResolutionTicks();
     const auto& L = layout;
-    g.fillAll (theme::base1);
-
-    // Brand.
-    if (! L.brand.isEmpty())
-    {
-        g.setColour (theme::text);
-        g.setFont (theme::labelFont (L.brand.getWidth() >= 120 ? 22.0f : 11.0f));
-        g.drawFittedText (L.brand.getWidth() >= 120 ? "MIVO DAW" : "MIVO", L.brand.reduced (10, 0),
-                          juce::Justification::centredLeft, 1);
-    }
-
-    theme::drawHeaderStrip (g, L.transportPlateRect);
+    mainwindow::MainPaintView v;
+    v.width = getWidth();
+    v.height = getHeight();
+    v.breathLevel = breathLevel;
+    v.hasPendingTake = takeStand.hasPendingTake;
+    v.dropVeilRect = dropVeilRect;
+    v.transportPlateRect = L.transportPlateRect;
+    v.swingSlider = swingSlider.getBounds();
+    v.bpmLabel = bpmLabel.getBounds();
     for (const auto& well : L.headerWells)
-        theme::drawHeaderStrip (g, well.area);
+        v.headerWells.push_back (well.area);
+    v.headerStatusRect = L.headerStatusRect;
+    v.linkEnabled = engineLink.linkEnabled;
+    v.undoCountRect = L.undoCountRect;
+    v.undoDepth = (int) session.history.undoTexts.size();
+    v.agentOn = agentButton.getToggleState();
+    v.agentCardRect = agentCardRect;
+    v.dropHintAllowed = ! pianoRoll.isVisible() && ! views.mixerPanel.isVisible() && ! liveGrid.isVisible();
+    v.dropZoneRect = views.dropZoneRect;
+    v.laneCount = lanes.size();
 
-    // Output meter: the louder master channel.
+    backgroundCache.paint (g, v);
+
+    // Output meter, CPU meter and the XRUN / CPU chip.
     if (! L.outMeterRect.isEmpty())
     {
-        const float level = juce::jlimit (0.0f, 1.0f, (engineLink.masterLevelDb + 60.0f) / 60.0f);
-        theme::drawMeterBar (g, L.outMeterRect.toFloat().withWidth (10.0f), level, theme::green, theme::orange);
-        g.setColour (theme::textDim);
-        g.setFont (theme::monoFont (10.0f));
-        g.drawText (juce::String (engineLink.masterLevelDb, 1) + " dB", L.outMeterRect.withTrimmedLeft (16),
-                    juce::Justification::centredLeft, false);
+        mainwindow::OutputMeterView meter;
+        meter.masterLevelDb = outputMeter.masterLevelDb;
+        meter.vuNeedle = outputMeter.vuNeedle;
+        meter.peakHoldDb[0] = outputMeter.peakHoldDb[0];
+        meter.peakHoldDb[1] = outputMeter.peakHoldDb[1];
+        meter.spectrum = &spectrum;
+        if (auto* engine = engineLink.getEngine())
+            meter.deadOutput = engine->getDeviceManager().deviceManager.getCurrentAudioDevice() == nullptr && ! engine->getDeviceManager().isUsingNullDevice();
+        mainwindow::paintOutputMeter (g, L.outMeterRect, meter);
     }
+    if (g.clipRegionIntersects (L.cpuMeterRect.expanded (24)))
+        mainwindow::paintCpuMeter (g, L.cpuMeterRect, xrunChip.earsCpu);
+    mainwindow::paintEarsChip (g, L.earsChipRect,
+                               mainwindow::chipFace (xrunChip.earsXrunBurst, theme::nowMs(), xrunChip.earsXrunUntilMs,
+                                                     xrunChip.earsCpu, xrunChip.earsXruns, getWidth()));
 
-    // Undo depth.
-    if (! L.undoCountRect.isEmpty())
+    if (agentLink.connectorRunning())
     {
-        g.setColour (theme::textFaint);
-        g.setFont (theme::monoFont (10.0f));
-        g.drawText (juce::String ((int) session.history.undoTexts.size()), L.undoCountRect, juce::Justification::centred, false);
+        const auto& running = agentLink.tools.connectors.job;
+        mainwindow::JobPillView job { running.stage, running.detail, running.title,
+                                      running.progress, theme::nowMs() - running.startedMs, theme::nowMs() };
+        mainwindow::paintJobPill (g, statusLabel.getBounds(), job);
     }
-
-    // Machine readouts along the bottom edge.
-    if (! L.headerInfoRect.isEmpty())
-    {
-        juce::StringArray parts;
-        parts.add (juce::String (memGb, 2) + " GB");
-        if (diskUsedPct >= 0)
-            parts.add ("disk " + juce::String (diskUsedPct) + "%");
-        if (deviceRateText.isNotEmpty())
-            parts.add (deviceRateText + "  " + deviceLatencyText);
-        if (rtBadges.statusText.isNotEmpty())
-            parts.add (rtBadges.statusText);
-        g.setColour (theme::textFaint);
-        g.setFont (theme::monoFont (10.0f));
-        g.drawText (parts.joinIntoString ("   "), L.headerInfoRect.reduced (12, 0), juce::Justification::centredRight, true);
-    }
-
-    if (perfOn)
-    {
-        const double ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
-        perfTickStats.paintSumMs += ms;
-        perfTickStats.paintMaxMs = std::max (perfTickStats.paintMaxMs, ms);
-        ++perfTickStats.paints;
-    }
+    if (v.agentOn)
+        mainwindow::paintAgentCard (g, agentCardRect);
+    mainwindow::paintDropHint (g, v);
 }

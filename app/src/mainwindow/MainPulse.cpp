@@ -2,6 +2,7 @@
 // one table (studio::Pulse). Duties of features that later issues build are
 // in their places and do nothing yet.
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/Feeds.h"
 #include "agentlink/DeliverySheet.h"
 #include "agentlink/DeliverySheetBuilder.h"
 #include "base/ActivitySink.h"
@@ -57,7 +58,7 @@ void MainComponent::addDutiesBeforeTheAdvance()
     p.add ("device-row view key or MIDI-in light", Pulse::everyTick(), [this] (juce::uint32 now) { deviceRowOrMidiLight (now); });
     p.add ("agent run clock", Pulse::every (30), [this] (juce::uint32 now) { agentRunClock (now); });
     p.add ("jog wheel", Pulse::every (3), [this] (juce::uint32) { jogWheelStep(); });
-    p.add ("spectrum", Pulse::everyTick(), neutral);
+    p.add ("spectrum", Pulse::everyTick(), [this] (juce::uint32) { spectrumStep (studio.pulse.timerTicks); });
     p.add ("ghost glass", Pulse::everyTick(), neutral);
     p.add ("history panel", Pulse::everyTick(), neutral);
     p.add ("tune panel", Pulse::everyTick(), neutral);
@@ -76,6 +77,7 @@ void MainComponent::addDutiesAfterTheAdvance()
         agentLink.pollReceipts();
         agentLink.pollJam();
         agentLink.pollCandidates();
+        pollEarsChip();
     });
     p.add ("stall guard", Pulse::every (8), [this] (juce::uint32) { stallCheck(); });
     p.add ("jam strip", Pulse::everyTick(), neutral);
@@ -89,7 +91,15 @@ void MainComponent::addDutiesAfterTheAdvance()
             && mainwindow::jamStartDue (jamStartBeat, engineLink.isPlaying(), engineLink.playheadBeat()))
             jamStartBeat = -1.0; // the live-play issue starts the jam here
     });
-    p.add ("deck, badge, breathing", Pulse::everyTick(), neutral);
+    p.add ("deck, badge, breathing", Pulse::everyTick(), [this] (juce::uint32 now)
+    {
+        const float level = mainwindow::breathLevelAt (now);
+        if (std::abs (level - breathLevel) > 0.05f)
+        {
+            breathLevel = level;
+            repaint (0, 26, 48, 48);
+        }
+    });
     p.add ("master pot follow", Pulse::everyTick(), [this] (juce::uint32)
     {
         if (masterPot.readValue && ! masterPot.isMouseButtonDown())
@@ -105,7 +115,12 @@ void MainComponent::addDutiesAfterTheAdvance()
     });
     p.add ("chat cards", Pulse::everyTick(), neutral);
     p.add ("heartbeat and dead output", Pulse::everyTick(), [this] (juce::uint32) { heartbeatAndDeadOutput(); });
-    p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), neutral);
+    p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this] (juce::uint32)
+    {
+        stageVeilFeed (studio.pulse.timerTicks);
+        if (studio.pulse.timerTicks % 2 == 0)
+            stageFadeStep();
+    });
     p.add ("pins", Pulse::every (3), [this] (juce::uint32) { agentLink.refreshPins(); });
     p.add ("sidecar liveness", Pulse::every (60), [this] (juce::uint32) { agentLink.checkSidecarAlive(); });
     p.add ("autosave", Pulse::everyTick(), [this] (juce::uint32) { session.tickSaveCountdown(); });
@@ -114,15 +129,22 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("cross-window sync", Pulse::every (45), [this] (juce::uint32) { crossWindowSync(); });
     p.add ("connector job", Pulse::everyTick(), [this] (juce::uint32) { connectorJobStep (studio.pulse.timerTicks); });
     p.add ("KEEP watchdog", Pulse::everyTick(), [this] (juce::uint32) { keepWatchdog(); });
-    p.add ("master needle", Pulse::everyTick(), [this] (juce::uint32)
-    {
-        if (engineLink.masterMeterOn)
-            engineLink.readMasterLevel();
-    });
+    p.add ("master needle", Pulse::everyTick(), [this] (juce::uint32) { needleStep (studio.pulse.timerTicks); });
     p.add ("engine side", Pulse::everyTick(), [this] (juce::uint32) { engineSideSteps (studio.pulse.timerTicks); });
 }
 
 //==============================================================================
+void MainComponent::stageFadeStep()
+{
+    const float next = mainwindow::stepStageBlend (stageBlend, stageShown);
+    if (next == stageBlend)
+        return;
+    stageBlend = next;
+    stageVeil.setOpaque (false);
+    resized();
+    stageVeil.repaint();
+}
+
 void MainComponent::deviceRowOrMidiLight (juce::uint32 now)
 {
     if (deviceRow.isShowing() && deviceRowPage != 1)
@@ -352,6 +374,7 @@ void MainComponent::engineSideSteps (int m)
     }
     if (playing)
         playButton.repaint();
+    canvasPulseStep (m);
 
     if (m % 60 == 30)
     {

@@ -3,6 +3,7 @@
 // inputs, the save chip, the focus order, the real-time door, the health
 // monitor and the 30 Hz pulse.
 #include "mainwindow/MainComponent.h"
+#include "theme/StatusLed.h"
 #include "base/Threads.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
@@ -29,6 +30,8 @@ void MainComponent::runStartupSequence()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
     const bool snapshot = base::envIsSet ("MIVODAW_SNAPSHOT");
+    if (snapshot)
+        theme::stillFrames = true; // screenshots never catch a lamp mid-fade
 
     setWantsKeyboardFocus (true);
 
@@ -49,6 +52,8 @@ void MainComponent::runStartupSequence()
     }
 
     agentLink.start (paths.root, snapshot, earsE2E);
+    xrunChip.start (agentLink.earsFile);
+    xrunChip.earsE2E = earsE2E;
     openFirstSong (snapshot);
     applyStartupSwitches (snapshot);
 

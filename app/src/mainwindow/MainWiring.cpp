@@ -76,7 +76,11 @@ void MainComponent::rebuildLanes()
     lanes.clear();
 
     for (const auto& t : session.song.tracks)
-        addAndMakeVisible (lanes.add (new TrackLane (studio, t)));
+    {
+        auto* lane = lanes.add (new TrackLane (studio, t));
+        lane->onWheel = [this] (double beat, double delta, bool zoom) { zoomCanvas (zoom, beat, delta); };
+        addAndMakeVisible (lane);
+    }
 
     resized();
     if (! session.songOpenPhasePending)

@@ -68,3 +68,45 @@ void TransportLCD::paint (juce::Graphics& g)
         }
     }
 }
+
+TransportLCD::~TransportLCD()
+{
+    editor.reset();
+}
+
+void TransportLCD::mouseDown (const juce::MouseEvent&)
+{
+    openEditor();
+}
+
+void TransportLCD::openEditor()
+{
+    if (! onGoto || editor != nullptr)
+        return;
+    editor = std::make_unique<juce::TextEditor> (juce::String());
+    editor->setFont (theme::monoOf (14.0f, juce::Font::bold));
+    editor->setJustification (juce::Justification::centredLeft);
+    editor->setTextToShowWhenEmpty ("bar.beat  or  m:ss", theme::textFaint.withAlpha (0.8f));
+    editor->setBounds (getLocalBounds().reduced (4, 3));
+    editor->onReturnKey = [this] { closeEditor (true); };
+    editor->onFocusLost = [this] { closeEditor (true); };
+    editor->onEscapeKey = [this] { closeEditor (false); };
+    addAndMakeVisible (*editor);
+    if (isShowing())
+        editor->grabKeyboardFocus();
+}
+
+void TransportLCD::closeEditor (bool commit)
+{
+    if (editor == nullptr)
+        return;
+    const auto text = editor->getText().trim();
+    // Deleted after this call returns: the editor's own callback is running.
+    std::shared_ptr<juce::TextEditor> old (editor.release());
+    removeChildComponent (old.get());
+    old->onReturnKey = old->onFocusLost = old->onEscapeKey = nullptr;
+    juce::MessageManager::callAsync ([old] {});
+    if (commit && text.isNotEmpty() && onGoto)
+        onGoto (text);
+    repaint();
+}

@@ -4,6 +4,7 @@
 // providers.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <memory>
 
 class TransportLCD : public juce::Component
 {
@@ -15,7 +16,17 @@ public:
     std::function<float()> beatPhase;           // 0..1 within the beat, for the pulse dot
     std::function<void (const juce::String&)> onGoto; // a position the user typed
 
+    // The inline editor, present only while the user types a position.
+    std::unique_ptr<juce::TextEditor> editor;
+
+    ~TransportLCD() override;
     void paint (juce::Graphics&) override;
+    // A press opens the editor (when a go-to handler is set and none is open);
+    // Return or focus loss hands the trimmed text on unless it is empty,
+    // Escape drops it.
+    void mouseDown (const juce::MouseEvent&) override;
+    void openEditor();
+    void closeEditor (bool commit);
 
     static constexpr const char* defaultText = "1.1.1 | 0:00.0";
 

@@ -16,6 +16,11 @@ public:
 
     void bindTrack (int track, int mode);
 
+    // The roll's own view: pixels per beat (0: its fit rule) and start beat.
+    double pixelsPerBeat = 0.0, viewStartBeat = 0.0;
+    // One zoom step by a factor about the middle of the note area (0.02..640).
+    void zoomBy (double factor);
+
     void paint (juce::Graphics&) override;
 
 private:

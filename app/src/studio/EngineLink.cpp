@@ -442,6 +442,13 @@ float EngineLink::readMasterLevel()
     return masterLevelDb;
 }
 
+std::array<float, 2> EngineLink::readMasterChannelsDb()
+{
+    if (! masterMeterOn)
+        return { -100.0f, -100.0f };
+    return { masterLevelClient.getAndClearLevelDb (0), masterLevelClient.getAndClearLevelDb (1) };
+}
+
 void EngineLink::kickIdlePlayHead()
 {
     if (edit == nullptr || ! isPlaying())

@@ -13,6 +13,7 @@
 // while playing. Message thread; the audio thread only renders.
 #include "bridge/EngineSync.h"
 #include "studio/TakeStand.h"
+#include <array>
 #include <juce_core/juce_core.h>
 #include <functional>
 #include <memory>
@@ -151,6 +152,9 @@ public:
     float masterLevelDb = -100.0f;
     bool masterMeterOn = false;
     float readMasterLevel();
+    // The newest level of each master channel in dB, each reset to -100 dB
+    // (both -100 while no meter is attached).
+    std::array<float, 2> readMasterChannelsDb();
 
     // A transport that plays with an idle play head is started again.
     void kickIdlePlayHead();

@@ -26,6 +26,8 @@ struct SpectrumAnalyser
     float smoothed[numBands];
     std::int32_t fill = 0;
     std::int64_t frames = 0;
+    int binEdge[numBands + 1] {};  // the FFT bin where each band starts
+    double binRate = 0.0;          // the rate binEdge was built for (0: never)
 
     // levels and peaks as one block of 144 floats (levels first).
     const float* levelsAndPeaks() const noexcept { return levels; }

@@ -52,6 +52,49 @@ TEST_F (WindowFixture, ThePlayingWindowShowsItsPositionPlayButtonAndLevel)
         EXPECT_GT (differingPixels (stopped, playing, L.playButton), 50) << size.x;     // lit, the stop square
         EXPECT_GT (differingPixels (stopped, playing, L.transportLcd), 50) << size.x;   // the position moved
         EXPECT_GT (differingPixels (stopped, playing, L.outMeterRect), 20) << size.x;   // the level
-        EXPECT_EQ (differingPixels (stopped, playing, L.brand), 0) << size.x;
+        // The name stays; the logo left of it breathes with the clock.
+        EXPECT_EQ (differingPixels (stopped, playing, L.brand.withTrimmedLeft (50)), 0) << size.x;
     }
+}
+
+TEST_F (WindowFixture, TheViewSwitchRaisesTheStageAndThePlayingHeaderShowsTheSpectrum)
+{
+    auto w = openWindow();
+    w->setSize (1920, 1080);
+    for (int i = 0; i < 4; ++i)
+        w->tickPulse();
+    const int columnX = w->dropVeilRect.getX();
+    EXPECT_EQ (w->viewSwitch.currentIndex(), 1);
+
+    w->viewSwitch.onPick (0);
+    EXPECT_EQ (w->viewSwitch.currentIndex(), 0);
+    for (int i = 0; i < 12; ++i)
+        w->tickPulse();
+    EXPECT_EQ (w->stageBlend, 1.0f);
+    EXPECT_LT (w->dropVeilRect.getX(), columnX - 300) << "the column moved into the centre";
+    EXPECT_TRUE (w->stageVeil.isVisible());
+    EXPECT_FALSE (w->hearStrip.isVisible()) << "the lanes are hidden under the raised stage";
+    shoot (*w, "stage_1920.png");
+
+    w->viewSwitch.onPick (1);
+    for (int i = 0; i < 12; ++i)
+        w->tickPulse();
+    EXPECT_EQ (w->stageBlend, 0.0f);
+    EXPECT_EQ (w->dropVeilRect.getX(), columnX);
+    EXPECT_FALSE (w->stageVeil.isVisible());
+    EXPECT_TRUE (w->hearStrip.isVisible());
+
+    w->startPlayback();
+    EXPECT_TRUE (pumpUntil ([&] {
+        w->tickPulse();
+        return w->spectrum.ready;
+    }, 8000)) << "the ears tap on the master chain feeds the header spectrum";
+    for (int i = 0; i < 20; ++i)
+    {
+        pump (30);
+        w->tickPulse();
+    }
+    EXPECT_GT (w->outputMeter.vuNeedle, 0.05f);
+    shoot (*w, "playing_spectrum_1920.png");
+    w->stopPlayback();
 }

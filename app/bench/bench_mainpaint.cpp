@@ -1,0 +1,236 @@
+// The main window's painting over the null audio device (run under Xvfb),
+// median of 5 runs each, as shares of the 33.3 ms frame at 30 Hz:
+//  - a full paint of the window at 1920x1080 with the demo song, the first
+//    one (cold: sprite and stage caches empty) against the warm ones;
+//    goal warm < 30 %;
+//  - the areas the tick repaints while playing (the output needle, the
+//    transport display's beat dot, the playhead strips of the lanes, ruler
+//    and navigator); goal < 5 %;
+//  - refreshNavigator on bench_song's large song (64 tracks x 4,000 notes),
+//    committing a changed model and drawing its image, against a refresh
+//    whose signature is unchanged; goal < 25 %.
+//
+//   xvfb-run -a bench_mainpaint
+#include "LargeSong.h"
+#include "base/Env.h"
+#include "mainwindow/MainComponent.h"
+#include "mainwindow/MainPaint.h"
+#include "theme/Backdrops.h"
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
+#include <typeinfo>
+
+using namespace mivodaw;
+
+namespace
+{
+constexpr int runs = 5;
+constexpr double frame = 1000.0 / 30.0;
+
+double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+double median (std::vector<double> v)
+{
+    std::sort (v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Paints the window's area into an image, as the framework paints a repaint.
+void paintArea (MainComponent& window, juce::Rectangle<int> area)
+{
+    juce::Image image (juce::Image::ARGB, std::max (1, area.getWidth()), std::max (1, area.getHeight()), true);
+    juce::Graphics g (image);
+    g.setOrigin (-area.getPosition());
+    g.reduceClipRegion (area);
+    window.paintEntireComponent (g, true);
+}
+
+struct Project
+{
+    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw_bench_mainpaint");
+
+    Project()
+    {
+        root.deleteRecursively();
+        root.getChildFile ("agent").createDirectory();
+        root.getChildFile ("agent/sidecar.py").create();
+        root.getChildFile ("songs").createDirectory();
+        base::envSet ("MIVODAW_ROOT", root.getFullPathName());
+        base::envSet ("HOME", root.getChildFile ("home").getFullPathName());
+        base::envSet ("MIVODAW_IPC", root.getChildFile ("agent/ipc").getFullPathName());
+        juce::File (MIVODAW_BENCH_SOURCE_ROOT).getChildFile ("songs/demo_track.json").copyFileTo (root.getChildFile ("songs/demo_track.json"));
+        base::envSet ("MIVODAW_SONG", "demo_track");
+    }
+    ~Project() { root.deleteRecursively(); }
+};
+
+void fullPaintFigures (MainComponent& window)
+{
+    const auto all = window.getLocalBounds();
+    double t0 = nowMs();
+    paintArea (window, all);
+    const double cold = nowMs() - t0;
+    std::vector<double> warm;
+    for (int r = 0; r < runs; ++r)
+    {
+        t0 = nowMs();
+        paintArea (window, all);
+        warm.push_back (nowMs() - t0);
+    }
+    std::vector<double> own, children;
+    for (int r = 0; r < runs; ++r)
+    {
+        juce::Image image (juce::Image::ARGB, all.getWidth(), all.getHeight(), true);
+        juce::Graphics g (image);
+        t0 = nowMs();
+        window.paint (g);
+        window.paintOverChildren (g);
+        own.push_back (nowMs() - t0);
+    }
+    std::printf ("     of which the window's own layers %.2f ms\n", median (own));
+    {
+        mainwindow::MainPaintView v;
+        v.width = all.getWidth();
+        v.height = all.getHeight();
+        v.transportPlateRect = window.layout.transportPlateRect;
+        v.dropVeilRect = window.dropVeilRect;
+        juce::Image image (juce::Image::ARGB, all.getWidth(), all.getHeight(), true);
+        juce::Graphics g (image);
+        t0 = nowMs();
+        theme::drawRoomBackdrop (g, all);
+        const double backdrop = nowMs() - t0;
+        t0 = nowMs();
+        mainwindow::paintWindowBackground (g, v);
+        const double background = nowMs() - t0;
+        std::printf ("     backdrop %.2f ms, background layers with it %.2f ms\n", backdrop, background);
+    }
+    for (auto* child : window.getChildren())
+    {
+        if (! child->isVisible() || child->getWidth() <= 0)
+            continue;
+        juce::Image image (juce::Image::ARGB, child->getWidth(), child->getHeight(), true);
+        juce::Graphics g (image);
+        t0 = nowMs();
+        child->paintEntireComponent (g, true);
+        const double ms = nowMs() - t0;
+        if (ms > 0.3)
+            std::printf ("     child %-24s %.2f ms\n", (child->getName().isNotEmpty() ? child->getName() : juce::String (typeid (*child).name())).toRawUTF8(), ms);
+    }
+    std::printf ("full paint 1920x1080: cold %.2f ms = %.1f %% | warm %.2f ms = %.1f %% of the frame (goal warm < 30 %%)\n", cold,
+                 100.0 * cold / frame, median (warm), 100.0 * median (warm) / frame);
+}
+
+// The strips the tick repaints while the song plays.
+std::vector<juce::Rectangle<int>> tickAreas (MainComponent& window)
+{
+    std::vector<juce::Rectangle<int>> areas { window.layout.outMeterRect.expanded (4) };
+    const auto lcd = window.transportLcd.getBounds();
+    areas.push_back ({ lcd.getRight() - 12, lcd.getY() + 3, 8, 8 });
+    const double beat = window.engineLink.playheadBeat();
+    for (auto* lane : window.lanes)
+    {
+        const int header = std::min (lane->getWidth(), 210);
+        const double ppb = std::max (0.01, (lane->getWidth() - header - 8) / std::max (1.0, lane->visibleBeats));
+        const int x = lane->getX() + header + 4 + (int) ((beat - lane->viewStartBeat) * ppb);
+        areas.push_back ({ x - 76, lane->getY(), 82, lane->getHeight() });
+    }
+    auto& ruler = window.views.ruler;
+    areas.push_back ({ ruler.getX() + ruler.xOf (beat) - 8, ruler.getY(), 17, ruler.getHeight() });
+    auto& nav = window.views.navigator;
+    areas.push_back ({ nav.getX() + (int) nav.xOf (beat) - 3, nav.getY(), 7, nav.getHeight() });
+    return areas;
+}
+
+void tickPaintFigures (MainComponent& window)
+{
+    window.startPlayback();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+    for (int i = 0; i < 10; ++i)
+        window.tickPulse();
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r)
+    {
+        window.tickPulse();
+        const auto areas = tickAreas (window);
+        const double t0 = nowMs();
+        for (const auto& area : areas)
+            paintArea (window, area);
+        times.push_back (nowMs() - t0);
+    }
+    window.stopPlayback();
+    std::printf ("tick repaints while playing (needle, beat dot, %d lane strips, ruler, navigator): %.3f ms = %.2f %% of the frame "
+                 "(goal < 5 %%)\n",
+                 window.lanes.size(), median (times), 100.0 * median (times) / frame);
+}
+
+void navigatorFigures()
+{
+    const Song song = bench::makeLargeSong (false);
+    Song moved = song;
+    moved.tracks[3].notes[10].pitch += 1;
+    Navigator navigator;
+    navigator.setSize (1700, 30);
+    juce::Image image (juce::Image::ARGB, 1700, 30, true);
+
+    auto refresh = [&] (const Song& s, bool paint)
+    {
+        NavigatorInputs in;
+        in.song = &s;
+        in.lengthBeats = s.barToBeat (s.lengthBars);
+        for (const auto& section : s.sections)
+            in.sectionBars.push_back ({ section.name, section.startBar });
+        std::uint64_t signature = 0;
+        auto model = buildNavigatorModel (in, signature);
+        const bool committed = navigator.commit (std::move (model), signature);
+        if (paint)
+        {
+            juce::Graphics g (image);
+            navigator.paintEntireComponent (g, true);
+        }
+        return committed;
+    };
+    std::vector<double> committed, unchanged;
+    bool flip = false;
+    for (int r = 0; r < runs; ++r)
+    {
+        double t0 = nowMs();
+        const bool c = refresh ((flip = ! flip) ? moved : song, true);
+        committed.push_back (nowMs() - t0);
+        t0 = nowMs();
+        const bool u = refresh (flip ? moved : song, false);
+        unchanged.push_back (nowMs() - t0);
+        if (! c || u)
+            std::printf ("(unexpected: committed %d, unchanged %d)\n", (int) c, (int) u);
+    }
+    std::printf ("refreshNavigator, large song: committed and drawn %.2f ms = %.1f %% | unchanged %.2f ms = %.1f %% of the frame "
+                 "(goal < 25 %%)\n",
+                 median (committed), 100.0 * median (committed) / frame, median (unchanged), 100.0 * median (unchanged) / frame);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    benchmark::Initialize (&argc, argv);
+    for (const char* name : { "MIVODAW_NULL_AUDIO", "MIVODAW_NO_SIDECAR" })
+        base::envSet (name, "1");
+    for (const char* name : { "MIVODAW_RT", "MIVODAW_BOX", "MIVODAW_RATE" })
+        base::envSet (name, "0");
+    Project project;
+
+    std::printf ("\n== main window painting (null device, median of %d) ==\n", runs);
+    {
+        auto window = std::make_unique<MainComponent>();
+        window->afterSongOpened();
+        window->setSize (1920, 1080);
+        for (int i = 0; i < 4; ++i)
+            window->tickPulse();
+        fullPaintFigures (*window);
+        tickPaintFigures (*window);
+    }
+    navigatorFigures();
+
+    benchmark::Shutdown();
+    return 0;
+}

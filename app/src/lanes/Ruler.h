@@ -1,0 +1,30 @@
+#pragma once
+// The bar ruler over the lanes. A stub until the lanes issue builds it: it
+// shows the canvas's visible beats and reports a click as a beat.
+#include "studio/PanelContext.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+class Ruler : public juce::Component
+{
+public:
+    explicit Ruler (mivodaw::studio::PanelContext&);
+    ~Ruler() override;
+
+    double viewStartBeat = 0.0, pixelsPerBeat = 16.0;
+    int plotInset = 210;                          // the lane headers' width
+    double playheadBeat = -1.0;                   // -1: none
+    int xOf (double beat) const { return plotInset + (int) ((beat - viewStartBeat) * std::max (0.01, pixelsPerBeat)); }
+    std::function<void (double beat)> onSeek;
+    std::function<void (double beat, double delta, bool zoom)> onWheel;
+
+    double beatAt (float x) const;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+
+private:
+    mivodaw::studio::PanelContext& context;
+
+    JUCE_DECLARE_NON_COPYABLE (Ruler)
+};

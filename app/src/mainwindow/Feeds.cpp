@@ -1,0 +1,178 @@
+#include "mainwindow/Feeds.h"
+#include <algorithm>
+#include <cmath>
+
+namespace mainwindow
+{
+float smoothstep (float x)
+{
+    x = juce::jlimit (0.0f, 1.0f, x);
+    return x * x * (3.0f - 2.0f * x);
+}
+
+float breathLevelAt (juce::uint32 now)
+{
+    const double f = (double) (now % 3200u) / 3200.0;
+    return (float) (0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * f));
+}
+
+float stepStageBlend (float blend, bool stageWanted)
+{
+    const float target = stageWanted ? 1.0f : 0.0f;
+    if (std::abs (blend - target) <= 0.001f)
+        return blend;
+    blend += 0.55f * (target - blend);
+    return std::abs (blend - target) < 0.03f ? target : blend;
+}
+
+CardMotion cardSlideIn (juce::uint32 now, juce::uint32 created, float slide)
+{
+    CardMotion m;
+    const juce::uint32 age = now - created;
+    if (age >= 429)
+        return m;
+    const float x = (float) age / 420.0f;
+    if (x > 1.0f)
+        return m;
+    const float a = smoothstep (x);
+    m.alpha = a;
+    if (x < 1.0f)
+    {
+        m.moving = true;
+        m.scale = 0.955f + 0.045f * a;
+        m.dx = slide * (1.0f - a);
+        m.dy = 14.0f * (1.0f - a);
+    }
+    return m;
+}
+
+DeckFade deckFade (bool closing, juce::uint32 now, juce::uint32 closingStart, int cardCount, juce::uint32 shownMs, bool snapshot)
+{
+    DeckFade f;
+    if (closing)
+    {
+        const float c = (float) (now - closingStart) / 160.0f;
+        const float a = 1.0f - smoothstep (c);
+        if (c <= 1.0f && a > 0.0f)
+            f.alphaTarget = a;
+        else
+            f.closeDone = true;
+        return f;
+    }
+    const juce::uint32 age = now - shownMs;
+    f.alphaTarget = cardCount == 0 || age >= 230 || snapshot ? 1.0f : smoothstep ((float) age / 230.0f);
+    return f;
+}
+
+void DeckCloser::step (juce::uint32 now)
+{
+    const auto f = deckFade (closing, now, closingStart, cards, 0, true);
+    if (! f.closeDone)
+    {
+        if (std::abs (f.alphaTarget - alpha) > 0.004f)
+            alpha = f.alphaTarget;
+        return;
+    }
+    closing = false;
+    cards = 0;
+    alpha = 1.0f;
+    if (! hookFired)
+    {
+        hookFired = true;
+        if (closedHook)
+            closedHook();
+    }
+}
+
+bool dropOldHits (std::vector<juce::uint32>& hits, juce::uint32 now)
+{
+    const auto before = hits.size();
+    hits.erase (std::remove_if (hits.begin(), hits.end(), [now] (juce::uint32 t) { return now - t > 520; }), hits.end());
+    return hits.size() != before;
+}
+
+void FlipPeak::step (float levelDb)
+{
+    if (levelDb >= peakDb)
+    {
+        peakDb = levelDb;
+        holdCount = 0;
+    }
+    else if (++holdCount > 36)
+        peakDb = std::max (-100.0f, peakDb - 0.45f);
+    if (levelDb > -0.15f)
+        over = true;
+}
+
+void LaneMeter::step (float v)
+{
+    level = v > level ? v : 0.85f * level + 0.15f * v - 0.3f;
+    level = std::max (level, -100.0f);
+    if (v > peak)
+    {
+        peak = v;
+        holdCount = 0;
+    }
+    else if (++holdCount > 30)
+        peak = std::max (-100.0f, peak - 0.9f);
+}
+
+double jamPositionBeats (const std::vector<int>& bars, const std::vector<double>& samples, int index, double offset)
+{
+    const int n = (int) std::min (bars.size(), samples.size());
+    if (n == 0)
+        return 0.0;
+    const int i = juce::jlimit (0, n - 1, index);
+    const double p = i + offset / std::max (1.0, samples[(size_t) i]);
+    const int whole = juce::jlimit (0, n - 1, (int) std::floor (p));
+    double beats = 0.0;
+    for (int k = 0; k < whole; ++k)
+        beats += 4.0 * bars[(size_t) k];
+    return beats + 4.0 * bars[(size_t) whole] * (p - std::floor (p));
+}
+
+std::vector<double> sectionStartBeats (const mivodaw::Song& song)
+{
+    std::vector<double> starts;
+    for (const auto& s : song.sections)
+        starts.push_back (song.barToBeat (s.startBar));
+    return starts;
+}
+
+int currentSectionIndex (const mivodaw::Song& song, double beat)
+{
+    if (beat < 0.0)
+        return -1;
+    const double bar = song.beatToBar (beat);
+    const auto& s = song.sections;
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        const double next = i + 1 < s.size() ? s[i + 1].startBar : 1.0e9;
+        if (s[i].startBar <= bar && next > bar)
+            return (int) i;
+    }
+    return -1;
+}
+
+juce::StringArray sectionChordLines (const mivodaw::Song& song)
+{
+    const auto starts = sectionStartBeats (song);
+    juce::StringArray lines;
+    for (size_t i = 0; i < starts.size(); ++i)
+    {
+        const double from = starts[i] - 1.0e-6, to = (i + 1 < starts.size() ? starts[i + 1] : 1.0e18) - 1.0e-6;
+        juce::StringArray names;
+        for (const auto& c : song.chords)
+        {
+            const double beat = song.barToBeat (c.bar - 1.0);
+            if (beat < from || beat >= to || (! names.isEmpty() && names[names.size() - 1] == c.chord))
+                continue;
+            names.add (c.chord);
+            if (names.size() == 4)
+                break;
+        }
+        lines.add (names.joinIntoString (" "));
+    }
+    return lines;
+}
+} // namespace mainwindow

@@ -1,0 +1,85 @@
+#pragma once
+// The arithmetic of the timer's panel feeds and animations, apart from the
+// panels they feed: each is a step from the state at one tick to the next,
+// or a value of the clock (wall time, so a slow tick shortens nothing).
+#include "song/Song.h"
+#include <juce_core/juce_core.h>
+#include <functional>
+#include <vector>
+
+namespace mainwindow
+{
+// x^2 (3 - 2x) on 0..1.
+float smoothstep (float x);
+
+// The logo's breathing level: 0.5 + 0.5 sin (2 pi frac (now / 3200)).
+float breathLevelAt (juce::uint32 now);
+
+// The stage blend moves 55% of the way to its target (1 while the stage is
+// wanted, else 0) and snaps to it within 0.03; from 0 it reads 0.55, 0.80,
+// 0.91, 0.96, 1.
+float stepStageBlend (float blend, bool stageWanted);
+
+// An action-rail card sliding in over 420 ms: alpha, scale about its centre
+// and the offset it is drawn at; `moving` while the animation runs.
+struct CardMotion
+{
+    float alpha = 1.0f, scale = 1.0f, dx = 0.0f, dy = 0.0f;
+    bool moving = false;
+};
+CardMotion cardSlideIn (juce::uint32 now, juce::uint32 created, float slideDistance);
+
+// The proposal deck's alpha: fading out over 160 ms while closing (then the
+// close completes), else fading in over 230 ms after it was shown.
+struct DeckFade
+{
+    float alphaTarget = 1.0f;
+    bool closeDone = false;
+};
+DeckFade deckFade (bool closing, juce::uint32 now, juce::uint32 closingStart, int cardCount, juce::uint32 shownMs, bool snapshot);
+
+// A closing deck: fades, then completes once, calling its hook the first time.
+struct DeckCloser
+{
+    bool closing = false, hookFired = false;
+    juce::uint32 closingStart = 0;
+    float alpha = 1.0f;
+    int cards = 0;
+    std::function<void()> closedHook;
+    void step (juce::uint32 now);
+};
+
+// Drops a MIDI card's note hits older than 520 ms; true when any went.
+bool dropOldHits (std::vector<juce::uint32>& hitTimes, juce::uint32 now);
+
+// The flip panel's output peak: held 36 ticks, then falling 0.45 dB a tick
+// (not below -100); a level over -0.15 dB sets the over flag for good.
+struct FlipPeak
+{
+    float peakDb = -100.0f;
+    int holdCount = 0;
+    bool over = false;
+    void step (float levelDb);
+};
+
+// A lane's meter: the level rises at once and falls smoothly; the peak holds
+// 30 ticks, then falls 0.9 dB a tick.
+struct LaneMeter
+{
+    float level = -100.0f, peak = -100.0f;
+    int holdCount = 0;
+    void step (float louderDb);
+};
+
+// The jam's position in beats from its phrases (bars each), the phrase
+// playing and the sample offset into it (each phrase's length in samples).
+double jamPositionBeats (const std::vector<int>& phraseBars, const std::vector<double>& phraseSamples, int phraseIndex,
+                         double sampleOffset);
+
+// The song's sections as start beats, the section holding a beat (-1 for
+// none or a negative beat), and each section's chord line: the names of its
+// chords in order, a neighbour repeat once, at most four, joined by blanks.
+std::vector<double> sectionStartBeats (const mivodaw::Song& song);
+int currentSectionIndex (const mivodaw::Song& song, double beat);
+juce::StringArray sectionChordLines (const mivodaw::Song& song);
+} // namespace mainwindow

@@ -1,0 +1,223 @@
+#include "mainwindow/HeaderMeters.h"
+#include "theme/Fonts.h"
+#include "theme/Hardware.h"
+#include "theme/Palette.h"
+#include "theme/Spectrum.h"
+#include "theme/StatusLed.h"
+#include <cmath>
+
+namespace mainwindow
+{
+bool isVuMeter (int width) { return width >= 60; }
+
+juce::Colour barHotColour (float db)
+{
+    return db > -1.5f ? theme::pink : db > -8.0f ? theme::yellow : theme::green2;
+}
+
+juce::String levelReadout (float db)
+{
+    return db <= -99.0f ? juce::String ("-inf") : juce::String (db, 1) + " dB";
+}
+
+float needleAngleDegrees (float v)
+{
+    if (! (v >= -0.02f))
+        return -52.0f;
+    if (v > 1.02f)
+        return 52.0f;
+    return 100.0f * v - 50.0f;
+}
+
+int cpuSegmentsLit (double load)
+{
+    load = juce::jlimit (0.0, 1.0, std::isfinite (load) ? load : 0.0);
+    int lit = 0;
+    for (int i = 1; i <= 6; ++i)
+        if (! ((double) i / 6.0 - 0.08 > load))
+            ++lit;
+    return lit;
+}
+
+ChipFace chipFace (int burst, juce::uint32 now, juce::uint32 until, double cpu, int xruns, int windowWidth)
+{
+    if (burst >= 1 && now < until)
+        return { ChipFace::xrun, "XRUN " + juce::String (burst), theme::orange };
+    if (cpu > 0.85)
+        return { ChipFace::cpu, "CPU " + juce::String (juce::roundToInt (cpu * 100.0)) + "%", theme::pink };
+    if (windowWidth >= 1640)
+        return { ChipFace::total, "XR " + juce::String (std::max (xruns, 0)),
+                 theme::textFaint.withAlpha (xruns < 1 ? 0.4f : 0.85f) };
+    return {};
+}
+
+namespace
+{
+using F = juce::Rectangle<float>;
+const juce::Colour ink (0xff3d4452), red (0xffb03a2e);
+
+juce::Point<float> onArc (float px, float py, float r, float degrees)
+{
+    const float a = juce::degreesToRadians (degrees);
+    return { px + r * std::sin (a), py - r * std::cos (a) };
+}
+
+void paintVuFace (juce::Graphics& g, F face, const OutputMeterView& v)
+{
+    const float X = face.getX(), Y = face.getY(), W = face.getWidth(), H = face.getHeight();
+    const float px = X + W / 2, py = Y + H + 10, R = H + 9;
+
+    g.setColour (juce::Colours::black.withAlpha (0.4f));
+    g.fillRoundedRectangle (X - 1.2f, Y - 0.2f, W + 2.4f, H + 2.4f, 4.0f);
+    g.setColour (juce::Colour (0xffe8dfc8).withAlpha (0.92f));
+    g.fillRoundedRectangle (face, 3.0f);
+    g.setGradientFill ({ juce::Colour (0xfff6efdc).withAlpha (0.85f), X, Y, juce::Colour (0xffd9cfb4).withAlpha (0.55f), X, Y + H,
+                         false });
+    g.fillRoundedRectangle (face, 3.0f);
+
+    if (v.spectrum != nullptr && v.spectrum->ready)
+        theme::drawFilledTrace (v.spectrum->levelsAndPeaks(), g, ink, { X + 6, Y + 9, W - 12, std::max (H - 8, 0.0f) - 5 }, 0.3f);
+
+    for (int i = 0; i <= 10; ++i)
+    {
+        const float th = (float) (10 * i - 50);
+        g.setColour (i <= 7 ? ink.withAlpha (0.8f) : red);
+        g.drawLine ({ onArc (px, py, R - 4.5f, th), onArc (px, py, R - 1.5f, th) }, 1.0f);
+    }
+
+    if (W >= 100)
+    {
+        g.setFont (theme::labelFont (5.0f));
+        const std::pair<float, const char*> numbers[] = { { 0.1f, "20" }, { 0.42f, "10" }, { 0.66f, "5" }, { 0.84f, "0" }, { 1.0f, "3" } };
+        for (const auto& [pos, text] : numbers)
+        {
+            const auto p = onArc (px, py, R - 10, 100.0f * pos - 50.0f);
+            g.setColour (pos < 0.84f ? ink.withAlpha (0.85f) : red);
+            g.drawText (text, (int) p.x - 6, (int) p.y - 4, 12, 8, juce::Justification::centred, false);
+        }
+    }
+
+    g.setColour (juce::Colours::black.withAlpha (0.8f));
+    g.drawLine ({ { px, py }, onArc (px, py, R - 2, needleAngleDegrees (v.vuNeedle)) }, 1.3f);
+
+    theme::drawStatusLed (g, theme::pink, std::max (v.peakHoldDb[0], v.peakHoldDb[1]) > -1.5f, X + W - 7, Y + 6, 2.6f);
+
+    if (W >= 80)
+    {
+        g.setColour (ink);
+        g.setFont (theme::labelFont (5.5f));
+        g.drawText ("VU", juce::roundToInt (X) + 4, juce::roundToInt (Y) + 2, juce::roundToInt (W) - 8, juce::roundToInt (H) - 4,
+                    juce::Justification::topLeft, false);
+    }
+
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (face, 3.0f);
+        g.reduceClipRegion (clip);
+        juce::Path glare;
+        glare.startNewSubPath (X + 0.1f * W, Y);
+        glare.lineTo (X + 0.34f * W, Y);
+        glare.lineTo (X + 0.16f * W, Y + H);
+        glare.lineTo (X - 0.06f * W, Y + H);
+        glare.closeSubPath();
+        g.setGradientFill ({ juce::Colours::white.withAlpha (0.2f), X, Y, juce::Colours::white.withAlpha (0.04f), X, Y + H, false });
+        g.fillPath (glare);
+        g.setGradientFill ({ juce::Colours::black.withAlpha (0.1f), X + W, Y + H, juce::Colours::transparentBlack, X + 0.65f * W, Y, false });
+        g.fillRect (face);
+    }
+
+    g.setGradientFill ({ juce::Colours::white.withAlpha (0.15f), X, Y, juce::Colours::white.withAlpha (0.0f), X, Y + H, false });
+    g.fillRoundedRectangle (face, 3.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.28f));
+    g.drawRoundedRectangle (X + 0.6f, Y + 0.6f, W - 1.2f, H - 1.2f, 2.6f, 0.9f);
+    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.drawRoundedRectangle (X - 1, Y - 1, W + 2, H + 2, 4.0f, 1.2f);
+}
+
+void paintBarFace (juce::Graphics& g, F face, float db)
+{
+    const float level = juce::jlimit (0.0f, 1.0f, (db + 48.0f) / 48.0f);
+    theme::drawMeterBar (g, face, level, theme::green2, barHotColour (db));
+    g.setColour (theme::base7.brighter (0.14f));
+    g.drawRoundedRectangle (face.getX() - 1.5f, face.getY() - 1.5f, face.getWidth() + 3, face.getHeight() + 3, 4.0f, 1.0f);
+    g.setColour (theme::textFaint.withAlpha (0.55f));
+    for (const float mark : { -12.0f, -3.0f })
+    {
+        const float y = face.getY() + (float) (int) ((1.0f - (mark + 48.0f) / 48.0f) * face.getHeight());
+        g.drawHorizontalLine ((int) y, face.getX() + 1.5f, face.getRight() - 1.5f);
+    }
+}
+} // namespace
+
+void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const OutputMeterView& v)
+{
+    if (area.isEmpty())
+        return;
+    const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const F face ((float) x, (float) y, (float) w, (float) std::max (h - 10, 0));
+    const juce::Rectangle<int> caption (x - 6, y + h - 9, w + 12, 9);
+    auto captionColour = theme::textDim;
+
+    if (v.deadOutput)
+    {
+        g.setColour (theme::pink.withAlpha (0.85f));
+        g.drawRoundedRectangle (face.expanded (1.5f), 4.0f, 1.2f);
+        g.drawLine (face.getX() + 1, face.getBottom() - 1, face.getRight() - 1, face.getY() + 1, 1.4f);
+        captionColour = theme::pink;
+    }
+    else if (isVuMeter (w))
+        paintVuFace (g, face, v);
+    else
+        paintBarFace (g, face, v.masterLevelDb);
+
+    g.setColour (captionColour);
+    g.setFont (theme::labelFont (6.5f));
+    if (w < 90 || v.deadOutput)
+    {
+        g.drawText ("OUT", caption, juce::Justification::centred, false);
+        return;
+    }
+    g.drawText ("OUT", caption, juce::Justification::centredLeft, false);
+    g.setFont (theme::monoFont (7.0f));
+    g.drawText (levelReadout (v.masterLevelDb), caption, juce::Justification::centredRight, false);
+}
+
+void paintCpuMeter (juce::Graphics& g, juce::Rectangle<int> area, double load)
+{
+    if (area.isEmpty())
+        return;
+    theme::drawInsetScreen (g, area.toFloat(), 3.0f);
+    const float x = (float) area.getX(), y = (float) area.getY(), w = (float) area.getWidth(), h = (float) area.getHeight();
+    const float s = (h - 4) / 6;
+    const int lit = cpuSegmentsLit (load);
+    for (int i = 1; i <= 6; ++i)
+    {
+        const auto colour = i == 6 ? theme::pink : i == 5 ? theme::orange : theme::green;
+        g.setColour (i > lit ? colour.withAlpha (0.1f) : colour);
+        g.fillRoundedRectangle (x + 2, y + h - 2 - (float) i * s, w - 4, s - 1, 1.5f);
+    }
+}
+
+void paintEarsChip (juce::Graphics& g, juce::Rectangle<int> area, const ChipFace& face)
+{
+    if (area.isEmpty() || face.kind == ChipFace::none)
+        return;
+    const auto r = area.toFloat();
+    if (face.kind == ChipFace::total)
+    {
+        theme::drawInsetScreen (g, r, 5.0f);
+        g.setColour (face.colour);
+        g.setFont (theme::monoFont (8.0f));
+        g.drawText (face.text, area, juce::Justification::centred, false);
+        return;
+    }
+    g.setColour (face.colour.withAlpha (0.16f));
+    g.fillRoundedRectangle (r, 6.0f);
+    g.setColour (face.colour);
+    g.drawRoundedRectangle (r.reduced (0.5f), 6.0f, 1.0f);
+    g.setColour (theme::text);
+    g.setFont (theme::labelFont (8.0f));
+    g.drawText (face.text, area, juce::Justification::centred, false);
+}
+} // namespace mainwindow

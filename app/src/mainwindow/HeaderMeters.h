@@ -1,0 +1,43 @@
+#pragma once
+// The header's live readouts painted: the output meter (a bar under 60 px, a
+// VU meter with the spectrum behind its needle from 60 px), the six-segment
+// CPU meter and the XRUN / CPU chip. The decisions are plain functions so
+// they can be checked by number; the painters only draw what they decide.
+#include <juce_graphics/juce_graphics.h>
+
+namespace mivodaw
+{
+struct SpectrumAnalyser;
+}
+
+namespace mainwindow
+{
+struct OutputMeterView
+{
+    float masterLevelDb = -100.0f;
+    float vuNeedle = 0.0f;
+    float peakHoldDb[2] { -100.0f, -100.0f };
+    bool deadOutput = false;                       // the engine has no open device
+    const mivodaw::SpectrumAnalyser* spectrum = nullptr;
+};
+
+bool isVuMeter (int width);                        // 60 px and wider
+juce::Colour barHotColour (float levelDb);         // pink > -1.5, yellow > -8, else green2
+juce::String levelReadout (float levelDb);         // "-inf" at -99 dB or lower, else "-3.2 dB"
+// The needle's angle from vertical in degrees: (100 v - 50), pinned at +-52
+// outside -0.02..1.02.
+float needleAngleDegrees (float vuNeedle);
+int cpuSegmentsLit (double load);                  // segment i lights when i/6 - 0.08 <= load
+
+struct ChipFace
+{
+    enum Kind { none, xrun, cpu, total } kind = none;
+    juce::String text;
+    juce::Colour colour;
+};
+ChipFace chipFace (int burst, juce::uint32 nowMs, juce::uint32 untilMs, double cpu, int xruns, int windowWidth);
+
+void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const OutputMeterView& v);
+void paintCpuMeter (juce::Graphics& g, juce::Rectangle<int> area, double load);
+void paintEarsChip (juce::Graphics& g, juce::Rectangle<int> area, const ChipFace& face);
+} // namespace mainwindow

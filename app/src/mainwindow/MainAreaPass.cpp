@@ -1,0 +1,169 @@
+// The last third of the layout pass: the main area's rails and panels, the
+// one view that fills it, the lanes and the error toasts. The rectangles
+// come from layoutMainArea (MainAreaLayout.h); this applies them.
+#include "mainwindow/MainComponent.h"
+#include "mainwindow/DeviceRow.h"
+
+using namespace mivodaw;
+
+namespace
+{
+bool laneHasContent (const SongTrack& t)
+{
+    return ! t.notes.empty() || ! t.audioClips.empty() || ! t.clips.empty();
+}
+
+int liveColumns (const Song& s)
+{
+    int c = std::max (4, s.scenes.size());
+    for (const auto& t : s.tracks)
+        c = std::max (c, (int) t.slots.size());
+    return c;
+}
+} // namespace
+
+void MainComponent::layoutMainArea()
+{
+    mainwindow::MainAreaInputs in;
+    in.main = bodyLayout.main;
+    in.windowWidth = getWidth();
+    in.windowHeight = getHeight();
+    in.view = currentMainView();
+    in.libraryOn = false;     // the browser rail comes with the browser issue
+    in.presetRailOn = false;  // and the preset rail with it
+    in.fxRackOpen = fxRackOpen;
+    in.tuneOpen = tuneOpen;
+    in.historyOpen = historyOpen;
+    in.stageBlend = stageBlend;
+    in.agentOn = agentButton.getToggleState();
+    in.liveColumnCount = liveColumns (session.song);
+    in.deviceRowFolded = deviceRowFolded;
+    in.deviceRowReveal = deviceRowReveal;
+    in.mixDockOn = mixDockOn;
+    in.laneScale = views.laneScale;
+    for (auto* lane : lanes)
+    {
+        const auto h = views.laneHeights.find (lane->track.name);
+        in.lanes.push_back ({ h != views.laneHeights.end() ? h->second : -1, laneHasContent (lane->track) });
+    }
+    for (const auto& f : views.laneFamilies)
+        in.families.push_back ({ f.firstLane, f.laneCount, views.foldedFamilies.count (f.key) > 0 });
+    in.scrollStart = views.vScrollBar.getCurrentRangeStart();
+    in.toastCount = (int) errorStack.items.size();
+    in.promptBoxShown = in.agentOn && ! bodyLayout.promptBox.isEmpty();
+    in.promptBoxTop = bodyLayout.promptBox.getY();
+    const auto L = mainwindow::layoutMainArea (in);
+    views.area = L;
+
+    fxRack.setVisible (L.fxRackShown);
+    fxRack.setBounds (L.fxRack);
+    views.mixDockPanel.setVisible (false);
+    deviceRow.setVisible (false);
+    jogWheel.setBounds ({});
+
+    views.backButton.setBounds (L.backButton);
+    pianoRoll.setBounds (L.pianoRoll);
+    views.mixerPanel.setBounds (L.mixerPanel);
+    factoryPanel.setBounds (L.factoryPanel);
+    views.scorePage.setBounds (L.scorePage);
+    liveGrid.setBounds (L.liveGrid);
+    hearStrip.setBounds (L.hearStrip);
+    hearStrip.setVisible (in.view == mainwindow::MainView::arrangement && L.lanesShown);
+    if (in.view == mainwindow::MainView::arrangement)
+        applyArrangement (L);
+    else
+    {
+        views.hScrollBar.setBounds ({});
+        views.dropZoneRect = {};
+    }
+    applyLanes (L);
+
+    errorStack.setBounds (L.errorStack);
+}
+
+void MainComponent::applyArrangement (const mainwindow::MainAreaLayout& L)
+{
+    views.ruler.setBounds (L.ruler);
+    views.ruler.plotInset = L.hearStripPlotInset;
+    views.shorterRowsButton.setBounds (L.shorterRowsButton);
+    views.fitRowsButton.setBounds (L.fitRowsButton);
+    views.tallerRowsButton.setBounds (L.tallerRowsButton);
+    views.songSummaryLabel.setBounds (L.songSummaryLabel);
+    views.navigator.setBounds (L.navigator);
+    hearStrip.plotInset = L.hearStripPlotInset;
+    hearStrip.setBounds (L.hearStrip);
+    jogWheel.setBounds (L.jogWheel);
+    if (L.jogWheelShown)
+        jogWheel.toFront (false);
+
+    syncDeviceRowHooks();
+    deviceRow.folded = deviceRowFolded;
+    const auto key = mainwindow::deviceRowKeyFor (deviceRowPage, rollTrackIndex);
+    if (! deviceRow.keyValid || deviceRow.viewMode != key.view || deviceRow.viewTrack != key.track)
+    {
+        deviceRow.viewMode = key.view;
+        deviceRow.viewTrack = key.track;
+        deviceRow.keyValid = false;
+        if (deviceRow.isVisible() && deviceRow.song != nullptr)
+        {
+            deviceRow.rebuild();
+            deviceRow.keyValid = true;
+        }
+    }
+    deviceRow.setBounds (L.deviceRow);
+    deviceRow.setVisible (L.deviceRowShown);
+
+    views.mixDockPanel.setVisible (L.mixDockShown);
+    views.mixDockPanel.setBounds (L.mixDockPanel);
+    views.hScrollBar.setBounds (L.hScrollBar);
+    views.dropZoneRect = L.dropZoneRect;
+    views.lanesRect = L.lanesRect;
+    syncHorizontalScroll();
+}
+
+void MainComponent::applyLanes (const mainwindow::MainAreaLayout& L)
+{
+    const bool arrangement = currentMainView() == mainwindow::MainView::arrangement;
+    views.laneHidden.assign ((size_t) lanes.size(), false);
+    views.laneSlices.resize ((size_t) lanes.size(), { -1, -1 });
+    for (int i = 0; i < lanes.size() && i < (int) L.lanes.size(); ++i)
+    {
+        const auto& p = L.lanes[(size_t) i];
+        auto* lane = lanes[i];
+        views.laneHidden[(size_t) i] = p.hidden;
+        lane->setVisible (L.lanesShown && ! p.hidden);
+        if (! arrangement)
+            continue;
+        lane->setBounds (p.bounds);
+        const std::pair<int, int> slice { p.sliceTop, p.sliceHeight };
+        if (views.laneSlices[(size_t) i] != slice)
+        {
+            views.laneSlices[(size_t) i] = slice;
+            lane->sliceTop = p.sliceTop;
+            lane->sliceHeight = p.sliceHeight;
+            lane->repaint();
+        }
+    }
+
+    while (views.familyHeaders.size() < (int) views.laneFamilies.size())
+        addChildComponent (views.familyHeaders.add (new juce::Label()));
+    while (views.familyHeaders.size() > (int) views.laneFamilies.size())
+        views.familyHeaders.removeLast();
+    for (int i = 0; i < views.familyHeaders.size(); ++i)
+    {
+        auto* header = views.familyHeaders[i];
+        header->setText (views.laneFamilies[(size_t) i].key, juce::dontSendNotification);
+        header->setBounds (i < (int) L.familyHeaders.size() ? L.familyHeaders[(size_t) i] : juce::Rectangle<int>());
+        header->setVisible (L.lanesShown);
+    }
+    for (auto* c : std::initializer_list<juce::Component*> { &views.shorterRowsButton, &views.fitRowsButton, &views.tallerRowsButton,
+                                                             &views.ruler, &views.navigator, &views.songSummaryLabel })
+        c->setVisible (L.lanesShown);
+    views.vScrollBar.setVisible (L.lanesShown && L.vScrollShown);
+    if (L.vScrollShown)
+    {
+        views.vScrollBar.setBounds (L.vScrollBar);
+        views.vScrollBar.setRangeLimits (0.0, L.contentHeight, juce::dontSendNotification);
+        views.vScrollBar.setCurrentRange (views.vScrollBar.getCurrentRangeStart(), L.lanesRect.getHeight(), juce::dontSendNotification);
+    }
+}

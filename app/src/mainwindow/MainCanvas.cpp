@@ -1,0 +1,218 @@
+// The arrangement canvas's window onto the song: zoom, fit, scroll, and the
+// one sync that publishes it to the ruler, the lanes, the scroll bar, the
+// navigator and the hear strip. The arithmetic is CanvasView.h's.
+#include "mainwindow/MainComponent.h"
+#include "mainwindow/CanvasView.h"
+#include "mainwindow/HeaderReadouts.h"
+
+using namespace mivodaw;
+
+namespace
+{
+bool changedBy (double a, double b, double eps) { return std::abs (a - b) >= eps; }
+} // namespace
+
+void MainComponent::wireCanvas()
+{
+    views.ruler.onSeek = [this] (double beat)
+    {
+        if (engineLink.getEdit() == nullptr)
+            return;
+        engineLink.seek (std::max (0.0, beat));
+        mainwindow::CanvasView v { viewStartBeat, pixelsPerBeat };
+        const double start = mainwindow::followStartAfterSeek (v, beat, getWidth());
+        if (start != viewStartBeat)
+        {
+            viewStartBeat = start;
+            syncHorizontalScroll();
+        }
+    };
+    views.ruler.onWheel = [this] (double beat, double delta, bool zoom) { zoomCanvas (zoom, beat, delta); };
+    auto& nav = views.navigator;
+    nav.onScroll = [this] (double start)
+    {
+        viewStartBeat = start;
+        syncHorizontalScroll();
+    };
+    nav.onZoom = [this] (double anchor, float delta) { zoomCanvas (true, anchor, delta); };
+    nav.onWheel = [this] (float delta)
+    {
+        viewStartBeat -= visibleBeats() * delta * 0.25;
+        syncHorizontalScroll();
+    };
+    nav.onShowRange = [this] (double start, double span)
+    {
+        const int content = ! lanes.isEmpty() && lanes[0]->getWidth() > 210 ? lanes[0]->getWidth() - 210 : 800;
+        mainwindow::CanvasView v { viewStartBeat, pixelsPerBeat };
+        if (! mainwindow::showCanvasRange (v, canvasW(), songLengthBeats(), start, span, content))
+            return;
+        viewStartBeat = v.viewStartBeat;
+        pixelsPerBeat = v.pixelsPerBeat;
+        syncHorizontalScroll();
+    };
+    nav.onSeek = [this] (double beat)
+    {
+        if (engineLink.getEdit() != nullptr)
+            engineLink.seek (beat);
+    };
+}
+
+int MainComponent::canvasW() const
+{
+    return mainwindow::canvasWidth (getWidth(), agentButton.getToggleState(), libraryButton.getToggleState());
+}
+
+double MainComponent::songLengthBeats() const
+{
+    const bool take = takeStand.hasPendingTake || takeStand.auditioningTake || takeStand.takeStreaming;
+    return mainwindow::songLengthBeats (session.song, take ? &takeStand.takeSong : nullptr);
+}
+
+double MainComponent::fitPixelsPerBeat() const
+{
+    return mainwindow::fitPixelsPerBeat (canvasW(), songLengthBeats());
+}
+
+double MainComponent::visibleBeats() const
+{
+    return mainwindow::CanvasView { viewStartBeat, pixelsPerBeat }.visibleBeats (canvasW(), songLengthBeats());
+}
+
+void MainComponent::syncHorizontalScroll()
+{
+    const double L = songLengthBeats();
+    mainwindow::CanvasView v { viewStartBeat, pixelsPerBeat };
+    const auto s = mainwindow::syncCanvas (v, canvasW(), L);
+    viewStartBeat = v.viewStartBeat;
+
+    views.ruler.viewStartBeat = s.start;
+    views.ruler.pixelsPerBeat = s.handedPixelsPerBeat > 0.0 ? s.handedPixelsPerBeat
+                                                           : (views.ruler.getWidth() - 210) / std::max (1.0, L);
+    views.ruler.repaint();
+    for (auto* lane : lanes)
+        lane->visibleBeats = s.visible;
+    for (auto* lane : lanes)
+        if (changedBy (lane->viewStartBeat, s.start, 1.0e-9) || changedBy (lane->pixelsPerBeat, s.handedPixelsPerBeat, 1.0e-9))
+        {
+            lane->viewStartBeat = s.start;
+            lane->pixelsPerBeat = s.handedPixelsPerBeat;
+            lane->layersStale = true;
+            lane->repaint();
+        }
+
+    views.hScrollBar.setRangeLimits (0.0, s.rangeEnd, juce::dontSendNotification);
+    views.hScrollBar.setCurrentRange (viewStartBeat, s.visible, juce::dontSendNotification);
+    views.hScrollBar.setVisible (s.scrollShown && views.ruler.isVisible());
+
+    refreshNavigator();
+    views.navigator.setView (viewStartBeat, s.visible);
+    if (L <= 0.01)
+        return;
+    if (L > 0.5 && changedBy (hearStrip.songLengthBeats, L, 1.0e-6))
+    {
+        hearStrip.songLengthBeats = L;
+        hearStrip.repaint();
+    }
+    if (changedBy (hearStrip.visibleFrom, s.hearWindow.first, 0.0005) || changedBy (hearStrip.visibleTo, s.hearWindow.second, 0.0005))
+    {
+        hearStrip.visibleFrom = s.hearWindow.first;
+        hearStrip.visibleTo = s.hearWindow.second;
+        hearStrip.repaint();
+    }
+}
+
+void MainComponent::zoomCanvas (bool byFactor, double anchorBeat, double amount)
+{
+    mainwindow::CanvasView v { viewStartBeat, pixelsPerBeat };
+    mainwindow::zoomCanvasStep (v, canvasW(), songLengthBeats(), byFactor, anchorBeat, amount);
+    viewStartBeat = v.viewStartBeat;
+    pixelsPerBeat = v.pixelsPerBeat;
+    syncHorizontalScroll();
+}
+
+void MainComponent::zoomInAction()
+{
+    if (pianoRoll.isVisible())
+        return pianoRoll.zoomBy (1.18);
+    zoomCanvas (true, viewStartBeat + visibleBeats() * 0.5, +1.0);
+}
+
+void MainComponent::zoomOutAction()
+{
+    if (pianoRoll.isVisible())
+        return pianoRoll.zoomBy (0.8474576271186441);
+    zoomCanvas (true, viewStartBeat + visibleBeats() * 0.5, -1.0);
+}
+
+void MainComponent::fitWholeSongAction()
+{
+    if (pianoRoll.isVisible())
+    {
+        pianoRoll.pixelsPerBeat = 0.0;
+        pianoRoll.viewStartBeat = 0.0;
+        pianoRoll.repaint();
+        return;
+    }
+    viewStartBeat = 0.0;
+    pixelsPerBeat = 0.0;
+    syncHorizontalScroll();
+}
+
+void MainComponent::homeAction()
+{
+    if (engineLink.getEdit() != nullptr)
+        engineLink.seek (0.0);
+    viewStartBeat = 0.0;
+    syncHorizontalScroll();
+}
+
+void MainComponent::scrollBarMoved (juce::ScrollBar* bar, double start)
+{
+    if (bar == &views.vScrollBar)
+    {
+        resized();
+        return;
+    }
+    if (bar == &views.hScrollBar)
+    {
+        viewStartBeat = start;
+        syncHorizontalScroll();
+    }
+}
+
+void MainComponent::refreshNavigator()
+{
+    const auto& s = takeStand.auditioningTake ? takeStand.takeSong : session.song;
+    NavigatorInputs in;
+    in.song = &s;
+    in.lengthBeats = songLengthBeats();
+    in.loopStart = engineLink.loopStart;
+    in.loopEnd = engineLink.loopEnd;
+    for (const auto& section : s.sections)
+        in.sectionBars.push_back ({ section.name, section.startBar });
+    std::uint64_t signature = 0;
+    auto model = buildNavigatorModel (in, signature);
+    views.navigator.commit (std::move (model), signature);
+    const auto summary = mainwindow::songSummaryText (studio.songOnShow());
+    if (views.songSummaryLabel.getText() != summary)
+        views.songSummaryLabel.setText (summary, juce::dontSendNotification);
+}
+
+// On the pulse: the navigator's playhead strip and its model once a second.
+void MainComponent::canvasPulseStep (int m)
+{
+    lanesFeed();
+    auto& nav = views.navigator;
+    const double beat = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
+    if (changedBy (beat, nav.playheadBeat, 1.0e-3) && nav.isShowing())
+    {
+        const auto strip = [&nav] (double b) { return juce::Rectangle<int> ((int) nav.xOf (b) - 2, 0, 5, nav.getHeight()); };
+        if (nav.playheadBeat >= 0.0)
+            nav.repaint (strip (nav.playheadBeat));
+        nav.playheadBeat = beat;
+        if (beat >= 0.0)
+            nav.repaint (strip (beat));
+    }
+    if (m % 30 == 0)
+        refreshNavigator();
+}

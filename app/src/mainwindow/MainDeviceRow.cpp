@@ -1,0 +1,81 @@
+// The device row under the lanes: attached once, folded and paged, its clip
+// fields written into the song. The rules are DeviceRow.h's.
+#include "mainwindow/MainComponent.h"
+#include "mainwindow/DeviceRow.h"
+#include "base/Env.h"
+
+using namespace mivodaw;
+
+void MainComponent::syncDeviceRowHooks()
+{
+    if (deviceRowHooked)
+        return;
+    deviceRowHooked = true;
+    deviceRow.song = &session.song;
+    deviceRow.rowMode = true;
+    deviceRow.hooks = factoryPanel.hooks; // copies: later changes to the page's hooks stay there
+    deviceRow.spectrum = &spectrum;
+    deviceRowFolded = mainwindow::readDeviceRowFolded();
+    deviceRow.hooks.toggleFold = [this] { toggleDeviceRowFoldAction(); };
+    deviceRow.hooks.cyclePage = [this] { rebuildFactoryAction(); };
+    deviceRow.hooks.clipParam = [this] (int t, int c, const juce::String& name, float value) { setDeviceRowClipParamAction (t, c, name, value); };
+    deviceRow.hooks.beforeEdit = [this] { session.pushUndo(); };
+    deviceRow.hooks.afterEdit = [this] { deviceRowChangedAction(); };
+    deviceRowPage = mainwindow::deviceRowPageFromSwitch (base::envLong ("MIVODAW_SNAP_ROWMODE"), deviceRowPage);
+    if (deviceRow.getParentComponent() != this)
+        addChildComponent (deviceRow);
+}
+
+void MainComponent::toggleDeviceRowFoldAction()
+{
+    deviceRowFolded = ! deviceRowFolded;
+    mainwindow::writeDeviceRowFolded (deviceRowFolded);
+    if (! deviceRowFolded)
+        deviceRowReveal = 0.0f;
+    resized();
+}
+
+void MainComponent::rebuildFactoryAction()
+{
+    deviceRowPage = mainwindow::nextDeviceRowPage (deviceRowPage, session.song, rollTrackIndex);
+    const auto key = mainwindow::deviceRowKeyFor (deviceRowPage, rollTrackIndex);
+    if (deviceRow.keyValid && deviceRow.viewMode == key.view && deviceRow.viewTrack == key.track)
+        return;
+    deviceRow.viewMode = key.view;
+    deviceRow.viewTrack = key.track;
+    deviceRow.keyValid = false;
+    if (deviceRow.isVisible() && deviceRow.song != nullptr)
+    {
+        deviceRow.rebuild();
+        deviceRow.keyValid = true;
+    }
+}
+
+void MainComponent::setDeviceRowClipParamAction (int trackIndex, int clipIndex, const juce::String& name, float value)
+{
+    if (mainwindow::applyDeviceRowClipParam (session.song, trackIndex, clipIndex, name, value))
+        deviceRow.repaint();
+}
+
+void MainComponent::deviceRowChangedAction()
+{
+    saveSongAndJournal();
+    rebuildEngine (studio.songOnShow());
+}
+
+void MainComponent::showDevicesAction (int trackIndex)
+{
+    if (trackIndex < 0 || trackIndex >= (int) session.song.tracks.size())
+        return;
+    deviceRowPage = 0;
+    if (deviceRowFolded)
+    {
+        deviceRowFolded = false;
+        mainwindow::writeDeviceRowFolded (false);
+        deviceRowReveal = 0.0f;
+    }
+    resized();
+    deviceRow.repaint();
+    setStatus ("devices: " + session.song.tracks[(size_t) trackIndex].name
+               + "  -  the lane's chain with faces under the lanes; knobs edit live AND persist");
+}

@@ -1,0 +1,104 @@
+// Feeds the pulse hands the panels it serves: the stage's song card, and the
+// playheads and meters of the lanes, the ruler and the hear strip. The
+// arithmetic is Feeds.h's; these write the panels' fields and repaint only
+// what changed.
+#include "mainwindow/MainComponent.h"
+#include "mainwindow/Feeds.h"
+
+using namespace mivodaw;
+
+void MainComponent::stageVeilFeed (int m)
+{
+    const auto& song = studio.songOnShow();
+    auto& veil = stageVeil;
+    const double beat = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
+    const int section = mainwindow::currentSectionIndex (song, beat);
+    juce::StringArray names;
+    for (const auto& s : song.sections)
+        names.add (s.name);
+    const int bars = (int) std::lround (song.lengthBars);
+    const int tracks = (int) song.tracks.size();
+    if (veil.songName != session.songName || veil.key != song.key || veil.bpm != song.bpm || veil.lengthBars != bars
+        || veil.trackCount != tracks || veil.currentSection != section || veil.sectionNames != names)
+    {
+        veil.songName = session.songName;
+        veil.key = song.key;
+        veil.bpm = song.bpm;
+        veil.lengthBars = bars;
+        veil.trackCount = tracks;
+        veil.currentSection = section;
+        veil.sectionNames = names;
+        if (veil.reveal > 0.01f)
+            veil.repaint();
+    }
+    veil.sectionStarts = mainwindow::sectionStartBeats (song);
+
+    const auto signature = session.songName + "|" + juce::String (tracks) + "|" + juce::String ((int) song.sections.size());
+    if (veil.isVisible() && (signature != chordLineSignature || m % 30 == 0))
+    {
+        chordLineSignature = signature;
+        veil.sectionNotes = mainwindow::sectionChordLines (song);
+    }
+}
+
+void MainComponent::lanesFeed()
+{
+    const bool playing = engineLink.getEdit() != nullptr && engineLink.isPlaying();
+    const double beat = playing ? engineLink.playheadBeat() : -1.0;
+    for (auto* lane : lanes)
+    {
+        lane->playheadBeat = beat;
+        if (lane->isAttached())
+        {
+            const float v = std::max (lane->levelClient.getAndClearLevelDb (0), lane->levelClient.getAndClearLevelDb (1));
+            mainwindow::LaneMeter meter { lane->meterLevel, lane->meterPeak, lane->meterHold };
+            meter.step (v);
+            lane->meterLevel = meter.level;
+            lane->meterPeak = meter.peak;
+            lane->meterHold = meter.holdCount;
+            if (std::abs (meter.level - lane->paintedLevel) > 0.25f || std::abs (meter.peak - lane->paintedPeak) > 0.25f)
+            {
+                lane->paintedLevel = meter.level;
+                lane->paintedPeak = meter.peak;
+                lane->levelDb = meter.level;
+                lane->repaint (0, 0, std::min (210, lane->getWidth()), lane->getHeight());
+            }
+        }
+        if (beat != lane->paintedPlayheadBeat && lane->isShowing())
+        {
+            const auto strip = [lane] (double b)
+            {
+                const int header = std::min (lane->getWidth(), 210);
+                const double ppb = lane->pixelsPerBeat > 0.0 ? lane->pixelsPerBeat
+                                                             : std::max (0.01, (lane->getWidth() - header - 8) / std::max (1.0, lane->visibleBeats));
+                const int x = header + 4 + (int) ((b - lane->viewStartBeat) * ppb);
+                return juce::Rectangle<int> (x - 76, 0, 82, lane->getHeight());
+            };
+            if (lane->paintedPlayheadBeat >= 0.0)
+                lane->repaint (strip (lane->paintedPlayheadBeat));
+            if (beat >= 0.0)
+                lane->repaint (strip (beat));
+            lane->paintedPlayheadBeat = beat;
+        }
+    }
+
+    auto& ruler = views.ruler;
+    const double rb = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
+    if (rb != ruler.playheadBeat)
+    {
+        const auto strip = [&ruler] (double b) { return juce::Rectangle<int> (ruler.xOf (b) - 8, 0, 17, ruler.getHeight()); };
+        if (ruler.playheadBeat >= 0.0)
+            ruler.repaint (strip (ruler.playheadBeat));
+        ruler.playheadBeat = rb;
+        if (rb >= 0.0)
+            ruler.repaint (strip (rb));
+    }
+
+    const double L = songLengthBeats();
+    const double fraction = playing && L > 0.5 ? juce::jlimit (0.0, 1.0, beat / L) : -1.0;
+    if (! (fraction < 0.0 && hearStrip.playheadFraction < 0.0) && std::abs (fraction - hearStrip.playheadFraction) >= 0.0005)
+    {
+        hearStrip.playheadFraction = fraction;
+        hearStrip.repaint();
+    }
+}

@@ -1,0 +1,62 @@
+// The master output's live measurements, stepped by the pulse: the spectrum
+// from the ears tap on the master chain, the output meter with its needle,
+// and the XRUN chip.
+#include "mainwindow/MainComponent.h"
+#include "plugins/ears/EarsTapPlugin.h"
+#include "theme/SpectrumAnalysis.h"
+#include "theme/UiClock.h"
+
+using namespace mivodaw;
+
+audio::Plugin* MainComponent::findEarsTap() const
+{
+    auto* edit = engineLink.getEdit();
+    if (edit == nullptr)
+        return nullptr;
+    for (auto* plugin : edit->getMasterPluginList())
+        if (dynamic_cast<EarsTapPlugin*> (plugin) != nullptr)
+            return plugin;
+    return nullptr;
+}
+
+// The tap is looked up on every analysis step rather than held: a plug-in
+// kept alive past its edit would go on polling an engine that is gone, and a
+// rebuilt edit's new tap is then picked up at once. Without a tap the bands
+// keep their last values.
+void MainComponent::spectrumStep (int n)
+{
+    if (n % 2 != 0)
+        return;
+    auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
+    if (ears == nullptr)
+        return;
+
+    auto& t = ears->getTap();
+    SpectrumRing ring;
+    ring.ring = t.ringData.data();
+    ring.size = (int) t.ringData.size();
+    ring.writeIndex = t.writeHead.load (std::memory_order_acquire);
+    ring.sampleRate = t.sampleRate.load();
+    ring.prepared = ears->isPrepared();
+    analyseSpectrum (spectrum, ring, mono);
+}
+
+void MainComponent::needleStep (int m)
+{
+    if (! engineLink.masterMeterOn)
+        return;
+    const auto db = engineLink.readMasterChannelsDb();
+    const bool repaintMeter = outputMeter.step (db[0], db[1], spectrum.ready, m);
+    engineLink.masterLevelDb = outputMeter.masterLevelDb;
+    if (repaintMeter)
+        repaint (layout.outMeterRect.expanded (5));
+}
+
+void MainComponent::pollEarsChip()
+{
+    const auto r = xrunChip.poll (theme::nowMs(), ! layout.cpuMeterRect.isEmpty());
+    if (r.chip)
+        repaint (layout.earsChipRect.expanded (4));
+    if (r.cpu)
+        repaint (layout.cpuMeterRect.expanded (2));
+}

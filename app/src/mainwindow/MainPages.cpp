@@ -1,0 +1,325 @@
+// Which view fills the main area: the arrangement canvas or one of the pages
+// that cover it (score, factory, piano roll, mixer, live grid), the stage,
+// the docked mixer, and the keyboard focus ring drawn over the children.
+#include "mainwindow/MainComponent.h"
+#include "mainwindow/CanvasView.h"
+#include "mainwindow/TakeMarks.h"
+#include "base/UiSettings.h"
+#include "song/SongChanges.h"
+#include "theme/Painters.h"
+#include "theme/StatusStrip.h"
+#include "theme/UiClock.h"
+
+using namespace mivodaw;
+
+void MainComponent::buildMainViews()
+{
+    for (auto* c : std::initializer_list<juce::Component*> { &views.ruler, &views.navigator, &views.hScrollBar, &views.songSummaryLabel,
+                                                             &views.shorterRowsButton, &views.fitRowsButton, &views.tallerRowsButton })
+        addAndMakeVisible (c);
+    for (auto* c : std::initializer_list<juce::Component*> { &views.vScrollBar, &views.backButton, &views.mixerPanel, &views.mixDockPanel,
+                                                             &views.scorePage, &views.mixerViewButton, &views.liveViewButton })
+        addChildComponent (c);
+    for (auto* bar : { &views.hScrollBar, &views.vScrollBar })
+    {
+        bar->setAutoHide (false);
+        bar->addListener (this);
+    }
+    views.songSummaryLabel.setJustificationType (juce::Justification::centredLeft);
+    views.songSummaryLabel.setColour (juce::Label::textColourId, theme::textDim);
+    for (auto* toggle : { &views.mixerViewButton, &views.liveViewButton })
+        toggle->setClickingTogglesState (true);
+    views.mixerViewButton.onClick = [this] { mixerViewAction(); };
+    views.liveViewButton.onClick = [this] { toggleLiveViewAction(); };
+    views.backButton.onClick = [this] { closePianoRoll(); };
+    mixDockOn = getUiFlag ("mixDock", mixDockOn);
+    wireCanvas();
+}
+
+mainwindow::MainView MainComponent::currentMainView() const
+{
+    using V = mainwindow::MainView;
+    if (pianoRoll.isVisible())
+        return V::pianoRoll;
+    if (views.mixerPanel.isVisible())
+        return V::mixer;
+    if (factoryPanel.isVisible())
+        return V::factory;
+    if (views.scorePage.isVisible())
+        return V::score;
+    if (liveGrid.isVisible())
+        return V::live;
+    return V::arrangement;
+}
+
+// Every closing operation ends here: the canvas comes back unless another
+// page still covers it, with its scroll bar only while zoomed past fit.
+void MainComponent::returnToCanvas()
+{
+    const bool canvas = ! (views.mixerPanel.isVisible() || liveGrid.isVisible() || factoryPanel.isVisible() || views.scorePage.isVisible());
+    views.ruler.setVisible (canvas);
+    for (auto* lane : lanes)
+        lane->setVisible (canvas);
+    views.hScrollBar.setVisible (canvas && pixelsPerBeat > fitPixelsPerBeat());
+    resized();
+    repaint();
+}
+
+void MainComponent::showScore (bool show)
+{
+    auto& page = views.scorePage;
+    if (! show)
+    {
+        page.song = &session.song;
+        page.setVisible (false);
+        returnToCanvas();
+        return;
+    }
+    if (pianoRoll.isVisible())
+        closePianoRoll();
+    if (factoryPanel.isVisible())
+        showFactory (false);
+    for (auto* toggle : { &views.mixerViewButton, &views.liveViewButton })
+        if (toggle->getToggleState())
+        {
+            toggle->setToggleState (false, juce::dontSendNotification);
+            toggle->onClick();
+        }
+    page.song = &session.song;
+    page.setVisible (true);
+    syncScoreTakeMarks();
+    if (! page.takeMode)
+    {
+        page.selection.clear();
+        page.publishSelection();
+    }
+    page.layoutStale = true;
+    page.repaint();
+    views.ruler.setVisible (false);
+    views.hScrollBar.setVisible (false);
+    for (auto* lane : lanes)
+        lane->setVisible (false);
+    resized();
+    repaint();
+}
+
+void MainComponent::showFactory (bool show)
+{
+    if (! show)
+    {
+        factoryPanel.song = &session.song;
+        factoryPanel.setVisible (false);
+        factoryPanel.rememberPotStates();
+        returnToCanvas();
+        return;
+    }
+    if (pianoRoll.isVisible())
+        closePianoRoll();
+    for (auto* toggle : { &views.mixerViewButton, &views.liveViewButton })
+        if (toggle->getToggleState())
+        {
+            toggle->setToggleState (false, juce::dontSendNotification);
+            toggle->onClick();
+        }
+    if (views.scorePage.isVisible())
+        showScore (false);
+    factoryPanel.song = &session.song;
+    factoryPanel.setVisible (true);
+    factoryPanel.rebuild();
+    factoryPanel.toFront (false);
+    views.ruler.setVisible (false);
+    views.hScrollBar.setVisible (false);
+    for (auto* lane : lanes)
+        lane->setVisible (false);
+    resized();
+    repaint();
+    setStatus ("THE FACTORY - the song as a rack: pots edit live + persist; FACE|CIRCUIT turns it around; dbl-click a module = its face");
+}
+
+void MainComponent::showPianoRoll (bool show)
+{
+    if (! show)
+    {
+        pianoRoll.setVisible (false);
+        views.backButton.setVisible (false);
+        returnToCanvas();
+        syncHorizontalScroll();
+        return;
+    }
+    views.mixerPanel.setVisible (false);
+    views.mixerViewButton.setToggleState (false, juce::dontSendNotification);
+    liveGrid.setVisible (false);
+    views.liveViewButton.setToggleState (false, juce::dontSendNotification);
+    pianoRoll.setVisible (true);
+    views.backButton.setVisible (true);
+    views.ruler.setVisible (false);
+    views.hScrollBar.setVisible (false);
+    for (auto* lane : lanes)
+        lane->setVisible (false);
+    resized();
+    repaint();
+    if (pianoRoll.isShowing())
+        pianoRoll.grabKeyboardFocus();
+}
+
+void MainComponent::mixerViewAction()
+{
+    const bool on = views.mixerViewButton.getToggleState();
+    if (on && pianoRoll.isVisible())
+        closePianoRoll();
+    views.mixerPanel.setVisible (on);
+    returnToCanvas();
+}
+
+void MainComponent::toggleLiveViewAction()
+{
+    const bool on = views.liveViewButton.getToggleState();
+    if (on)
+    {
+        if (pianoRoll.isVisible())
+            closePianoRoll();
+        if (factoryPanel.isVisible())
+            showFactory (false);
+        if (views.mixerViewButton.getToggleState())
+        {
+            views.mixerViewButton.setToggleState (false, juce::dontSendNotification);
+            views.mixerPanel.setVisible (false);
+        }
+    }
+    liveGrid.setVisible (on);
+    returnToCanvas();
+}
+
+void MainComponent::toggleMixDockAction()
+{
+    mixDockOn = ! mixDockOn;
+    setUiValue ("mixDock", mixDockOn);
+    resized();
+    repaint();
+}
+
+// The view switch's pick. Any view but AGENT lowers the stage first.
+void MainComponent::pickViewAction (int view)
+{
+    if (view == 0)
+    {
+        if (! stageShown)
+            showStageVeil (true);
+        return;
+    }
+    flushPendingLayout();
+    if (view == 2)
+        return showScore (true);
+    if (view == 5)
+        return showFactory (true);
+    if (pianoRoll.isVisible())
+    {
+        saveSongAndJournal();
+        stopPlayback();
+        rebuildEngine (session.song);
+        closePianoRoll();
+        rebuildLanes();
+    }
+    if (views.scorePage.isVisible())
+        showScore (false);
+    if (factoryPanel.isVisible())
+        showFactory (false);
+    const std::pair<juce::TextButton*, bool> toggles[] = { { &views.mixerViewButton, view == 3 }, { &views.liveViewButton, view == 4 } };
+    for (auto [toggle, wanted] : toggles)
+        if (toggle->getToggleState() != wanted)
+        {
+            toggle->setToggleState (wanted, juce::dontSendNotification);
+            toggle->onClick();
+        }
+}
+
+// Raises the stage: the agent column glides into the centre over a veil and
+// the lanes fade out under it (the blend follows on the pulse).
+void MainComponent::showStageVeil (bool show)
+{
+    if (! show)
+        return flushPendingLayout();
+    if (stageShown)
+        return;
+    stageShown = true;
+    if (! agentButton.getToggleState())
+        agentButton.setToggleState (true, juce::dontSendNotification);
+    resized();
+    repaint();
+}
+
+// Lowers the stage when it is up: the lanes come back.
+void MainComponent::flushPendingLayout()
+{
+    if (! stageShown)
+        return;
+    stageShown = false;
+    for (auto* lane : lanes)
+        lane->setVisible (true);
+    resized();
+    repaint();
+}
+
+void MainComponent::syncScoreTakeMarks()
+{
+    const bool involved = takeStand.takeStreaming || takeStand.hasPendingTake || takeStand.auditioningTake;
+    const auto changes = involved ? describeSongChanges (session.song, takeStand.takeSong) : SongChanges {};
+    mainwindow::syncScoreTakeMarks (views.scorePage, involved ? &takeStand.takeSong : nullptr, changes);
+}
+
+//==============================================================================
+// The keyboard focus ring: shown when focus moves by keyboard (more than
+// 400 ms after the last press), around a child of this window only.
+void MainComponent::globalFocusChanged (juce::Component* focused)
+{
+    focusRingShown = focused != nullptr && theme::nowMs() - lastPointerDownMs > 400;
+    if (focusRingShown && focused != nullptr && isParentOf (focused))
+        focusRingTarget = focused;
+    else
+        focusRingTarget = nullptr;
+
+    juce::Rectangle<int> area;
+    if (auto* target = focusRingTarget.get())
+    {
+        const auto r = getLocalArea (target, target->getLocalBounds());
+        area = { r.getX() - 5, r.getY() - 5, std::max (0, r.getWidth() + 10), std::max (0, r.getHeight() + 10) };
+    }
+    if (! focusRingRect.isEmpty())
+        repaint (focusRingRect);
+    if (! area.isEmpty())
+        repaint (area);
+    focusRingRect = area;
+}
+
+// Over the children: the status strip along the header's bottom edge and
+// the focus ring.
+void MainComponent::paintOverChildren (juce::Graphics& g)
+{
+    if (! layout.headerInfoRect.isEmpty() && g.clipRegionIntersects (layout.headerInfoRect))
+    {
+        theme::StatusStripInfo info;
+        info.cpuLoad = (float) xrunChip.earsCpu;
+        info.ramGb = memGb;
+        info.diskPercent = diskUsedPct;
+        info.rateText = deviceRateText;
+        info.latencyText = deviceLatencyText;
+        info.xruns = std::max (0, xrunChip.earsXruns);
+        info.midiActive = theme::nowMs() - (juce::uint32) midiInMs.load() <= 399;
+        info.songName = session.songName;
+        info.rtText = rtBadges.statusText;
+        theme::drawStatusStrip (g, layout.headerInfoRect, info);
+    }
+    if (focusRingShown && focusRingTarget != nullptr && ! focusRingRect.isEmpty())
+    {
+        g.setColour (theme::accent.withAlpha (0.85f));
+        g.drawRoundedRectangle (focusRingRect.toFloat().reduced (2.5f), 5.0f, 1.6f);
+    }
+    if (perfOn && perfTickStats.paintStart != 0)
+    {
+        const double ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - perfTickStats.paintStart) * 1000.0;
+        perfTickStats.paintSumMs += ms;
+        perfTickStats.paintMaxMs = std::max (perfTickStats.paintMaxMs, ms);
+        ++perfTickStats.paints;
+        perfTickStats.paintStart = 0;
+    }
+}

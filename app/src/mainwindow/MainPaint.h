@@ -1,0 +1,84 @@
+#pragma once
+// Everything of the main window that is not a child component: the room
+// backdrop, the header band with its logo and product plate, the transport
+// plate and header wells, the LINK and CLK lamps, the undo counter, the
+// connector job pill, the card behind the agent column and the drop hint in
+// the empty canvas. (The output meter, CPU meter and chip are HeaderMeters.h's.)
+// Painted from a plain record, so tests render it into an image.
+#include <juce_graphics/juce_graphics.h>
+#include <vector>
+
+namespace mainwindow
+{
+struct JobPillView
+{
+    juce::String stage, detail, title;
+    float progress = -1.0f;       // negative: unknown
+    juce::uint32 elapsedMs = 0;
+    juce::uint32 nowMs = 0;       // for the sweep of an unknown progress
+};
+
+struct MainPaintView
+{
+    int width = 0, height = 0;
+    float breathLevel = 0.0f;
+    bool hasPendingTake = false;
+    juce::Rectangle<int> dropVeilRect;
+    juce::Rectangle<int> transportPlateRect, swingSlider, bpmLabel;
+    std::vector<juce::Rectangle<int>> headerWells;
+
+    juce::Rectangle<int> headerStatusRect;
+    bool linkEnabled = false, clockOut = false;
+    int linkPeers = 0;
+
+    juce::Rectangle<int> undoCountRect;
+    int undoDepth = 0;
+
+    bool connectorRunning = false;
+    juce::Rectangle<int> statusLabel;
+    JobPillView job;
+
+    bool agentOn = false;
+    juce::Rectangle<int> agentCardRect;
+
+    bool dropHintAllowed = false;  // the piano roll, mixer and live grid are hidden
+    juce::Rectangle<int> dropZoneRect;
+    bool fileDragOver = false;
+    juce::Point<int> fileDragPos;
+    int laneCount = 0;
+};
+
+// The header band's top: 0 above 1399 px, 26 px (under the menu bar) otherwise.
+int headerBandTop (int width);
+// The product plate ("MIVO DAW" and its line or TAKE chip) leaves 1400..1599 px windows.
+bool productPlateShown (int width);
+juce::String linkLampText (bool linkEnabled, int peers);
+// "m:ss", then two blanks and the percentage when the progress is known.
+juce::String jobClockText (juce::uint32 elapsedMs, float progress);
+// The drop hint's area: full (with the "+" and its lines) above 96 px.
+bool dropHintShown (juce::Rectangle<int> dropZone);
+bool dropHintIsFull (juce::Rectangle<int> dropZone);
+
+void paintWindowBackground (juce::Graphics& g, const MainPaintView& v); // backdrop, veil card, band, logo, plate
+void paintHeaderPlates (juce::Graphics& g, const MainPaintView& v);     // transport plate, wells, lamps, undo counter
+// The parts of those that change only with the layout (everything but the
+// breathing logo, the lamps and the counter), and the rest.
+void paintStaticBackground (juce::Graphics& g, const MainPaintView& v);
+void paintStaticPlates (juce::Graphics& g, const MainPaintView& v);
+void paintLogo (juce::Graphics& g, const MainPaintView& v, float top);
+void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v);
+
+// The static layers baked once per layout into one opaque image, then
+// drawn with the live layers over them: what the window paints first.
+struct BackgroundCache
+{
+    juce::Image image;
+    juce::String key;
+    int bakes = 0;
+    void paint (juce::Graphics& g, const MainPaintView& v);
+    static juce::String keyFor (const MainPaintView& v, float scale);
+};
+void paintJobPill (juce::Graphics& g, juce::Rectangle<int> statusLabel, const JobPillView& job);
+void paintAgentCard (juce::Graphics& g, juce::Rectangle<int> card);
+void paintDropHint (juce::Graphics& g, const MainPaintView& v);
+} // namespace mainwindow

@@ -1,0 +1,53 @@
+#pragma once
+// The window's main-area parts that the arrangement and the pages share: the
+// ruler, navigator row, scroll bars and lane-height buttons of the
+// arrangement, the mixer page and the docked mixer, the score page, the
+// piano roll's back button and the Mix and Live view toggles, and the lane
+// stack's height and fold state. MainComponent holds one of these as
+// `views`; the layout pass (MainAreaLayout.h) places them.
+#include "lanes/Ruler.h"
+#include "mainwindow/MainAreaLayout.h"
+#include "mainwindow/Navigator.h"
+#include "mixer/MixerPanel.h"
+#include "score/ScorePage.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <map>
+#include <set>
+
+namespace mainwindow
+{
+struct LaneFamily
+{
+    juce::String key;
+    int firstLane = 0, laneCount = 0;
+};
+
+struct MainViews
+{
+    explicit MainViews (mivodaw::studio::PanelContext& context)
+        : ruler (context), mixerPanel (context, false), mixDockPanel (context, true), scorePage (context)
+    {
+    }
+
+    Ruler ruler;
+    mivodaw::Navigator navigator;
+    juce::ScrollBar hScrollBar { false }, vScrollBar { true };
+    juce::Label songSummaryLabel;
+    juce::TextButton shorterRowsButton { "-" }, fitRowsButton { "=" }, tallerRowsButton { "+" };
+    juce::TextButton backButton { "< Back" };
+    juce::TextButton mixerViewButton { "Mix" }, liveViewButton { "Live" };
+    MixerPanel mixerPanel, mixDockPanel;
+    mivodaw::ScorePage scorePage;
+    juce::OwnedArray<juce::Label> familyHeaders;
+
+    // The lane stack.
+    float laneScale = 1.0f;
+    std::map<juce::String, int> laneHeights; // per track name
+    std::vector<LaneFamily> laneFamilies;
+    std::set<juce::String> foldedFamilies;
+    std::vector<bool> laneHidden;
+    juce::Rectangle<int> lanesRect, dropZoneRect;
+    std::vector<std::pair<int, int>> laneSlices; // the visible slice each lane was last given
+    MainAreaLayout area;                         // the last pass
+};
+} // namespace mainwindow

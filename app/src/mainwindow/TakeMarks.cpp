@@ -1,0 +1,33 @@
+#include "mainwindow/TakeMarks.h"
+
+namespace mainwindow
+{
+void syncScoreTakeMarks (mivodaw::ScorePage& page, const mivodaw::Song* take, const mivodaw::SongChanges& changes)
+{
+    std::map<int, std::set<juce::String>> added;
+    std::map<int, std::vector<mivodaw::SongNote>> removed;
+    if (take != nullptr)
+        for (int i = 0; i < (int) changes.tracks.size(); ++i)
+        {
+            const auto& t = changes.tracks[(size_t) i];
+            for (const auto& n : t.added)
+                added[i].insert (mivodaw::noteKey (n));
+            for (const auto& n : t.removed)
+                removed[i].push_back (n);
+        }
+    page.takeSong = take;
+    page.addedNoteKeys = std::move (added);
+    page.removedNotes = std::move (removed);
+
+    const bool wasOn = page.takeMode;
+    page.takeMode = page.takeSong != nullptr;
+    if (page.takeMode && ! wasOn)
+    {
+        page.selection.clear();
+        page.publishSelection();
+        page.stepInput = false;
+    }
+    page.layoutStale = true;
+    page.repaint();
+}
+} // namespace mainwindow

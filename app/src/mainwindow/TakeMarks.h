@@ -1,0 +1,13 @@
+#pragma once
+// The score page's take marks: while a take is involved (streaming, on the
+// stand or auditioned) the page engraves the take with the keys of the notes
+// it adds and copies of the notes it removes, per track; otherwise neither.
+// Rebuilt from scratch on every call. Message thread.
+#include "score/ScorePage.h"
+#include "song/SongChanges.h"
+
+namespace mainwindow
+{
+// `take` is null when no take is involved.
+void syncScoreTakeMarks (mivodaw::ScorePage& page, const mivodaw::Song* take, const mivodaw::SongChanges& changes);
+} // namespace mainwindow

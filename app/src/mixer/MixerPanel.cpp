@@ -1,0 +1,11 @@
+#include "mixer/MixerPanel.h"
+#include "theme/Painters.h"
+
+MixerPanel::MixerPanel (mivodaw::studio::PanelContext& c, bool d) : docked (d), context (c) {}
+
+MixerPanel::~MixerPanel() = default;
+
+void MixerPanel::paint (juce::Graphics& g)
+{
+    theme::drawPanelName (g, getLocalBounds(), "MixerPanel", docked ? "docked" : juce::String());
+}

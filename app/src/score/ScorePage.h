@@ -1,0 +1,51 @@
+#pragma once
+// The score page. A stub until the score issue builds it: it shows a song,
+// keeps its selection of notes and the take marks (which notes a take under
+// review adds or removes), and a take mode in which the marks are shown.
+#include "studio/PanelContext.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace mivodaw
+{
+class ScorePage : public juce::Component
+{
+public:
+    explicit ScorePage (studio::PanelContext&);
+    ~ScorePage() override;
+
+    const Song* song = nullptr;
+    bool layoutStale = true;
+
+    // A note of the song: track index, start beat and pitch.
+    struct NoteKey
+    {
+        int track = 0;
+        double beat = 0.0;
+        int pitch = 0;
+        auto operator<=> (const NoteKey&) const = default;
+    };
+    std::set<NoteKey> selection;
+
+    // Take mode: the take engraved over the song, with the keys of the notes
+    // it adds and copies of the notes it removes, per track index.
+    const Song* takeSong = nullptr;
+    std::map<int, std::set<juce::String>> addedNoteKeys;
+    std::map<int, std::vector<SongNote>> removedNotes;
+    bool takeMode = false;
+    bool stepInput = false;
+    int publishCount = 0;
+
+    // Publishes the selection to the other panels.
+    void publishSelection();
+
+    void paint (juce::Graphics&) override;
+
+private:
+    studio::PanelContext& context;
+
+    JUCE_DECLARE_NON_COPYABLE (ScorePage)
+};
+} // namespace mivodaw

@@ -1,0 +1,130 @@
+#include "theme/SpectrumAnalysis.h"
+#include <algorithm>
+#include <cmath>
+
+namespace mivodaw
+{
+void fftInPlace (std::vector<std::complex<float>>& x)
+{
+    const size_t n = x.size();
+    if (n < 2)
+        return;
+
+    for (size_t i = 1, j = 0; i < n; ++i)
+    {
+        size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap (x[i], x[j]);
+    }
+
+    for (size_t len = 2; len <= n; len <<= 1)
+    {
+        const double angle = -2.0 * juce::MathConstants<double>::pi / (double) len;
+        const std::complex<float> wl ((float) std::cos (angle), (float) std::sin (angle));
+        for (size_t block = 0; block < n; block += len)
+        {
+            std::complex<float> w (1.0f, 0.0f);
+            for (size_t k = block; k < block + len / 2; ++k)
+            {
+                const auto u = x[k];
+                const auto t = w * x[k + len / 2];
+                x[k] = u + t;
+                x[k + len / 2] = u - t;
+                w *= wl;
+            }
+        }
+    }
+}
+
+void rebuildBandEdges (SpectrumAnalyser& s)
+{
+    constexpr int bands = SpectrumAnalyser::numBands, nyquist = SpectrumAnalyser::fftSize / 2;
+    const double d = s.sampleRate / SpectrumAnalyser::fftSize;
+    for (int g = 0; g <= bands; ++g)
+    {
+        const double edge = g == 0       ? s.bandHz[0] / 1.06
+                            : g == bands ? s.bandHz[bands - 1] * 1.06
+                                         : std::sqrt ((double) s.bandHz[g - 1] * s.bandHz[g]);
+        s.binEdge[g] = juce::jlimit (1, nyquist, (int) std::floor (edge / d));
+    }
+    for (int g = 1; g <= bands; ++g)
+        s.binEdge[g] = std::min (nyquist, std::max (s.binEdge[g], s.binEdge[g - 1] + 1));
+    s.binRate = s.sampleRate;
+}
+
+void decaySpectrum (SpectrumAnalyser& s)
+{
+    bool any = false;
+    for (int b = 0; b < SpectrumAnalyser::numBands; ++b)
+    {
+        s.levels[b] = std::max (0.0f, s.levels[b] - 0.05f);
+        s.peaks[b] = std::max (0.0f, s.peaks[b] - 0.012f);
+        any = any || s.levels[b] > 0.01f;
+    }
+    if (! any)
+        s.ready = false;
+}
+
+float spectrumTarget (double a)
+{
+    if (! (a > 1e-7))
+        return 0.0f;
+    return (float) juce::jlimit (0.0, 1.0, (20.0 * std::log10 (a) + 72.0) / 72.0);
+}
+
+void analyseSpectrum (SpectrumAnalyser& s, const SpectrumRing& r, std::vector<float>& mono)
+{
+    constexpr int N = SpectrumAnalyser::fftSize;
+    if (! r.prepared || r.ring == nullptr || r.size < 2 * N)
+    {
+        decaySpectrum (s);
+        return;
+    }
+    if ((int) mono.size() < N)
+        mono.resize ((size_t) N);
+
+    const int mask = r.size - 1;
+    const int w = r.writeIndex;
+    for (int k = 0; k < N; ++k)
+    {
+        const int i = (w - 2 * N + 2 * k) & mask;
+        mono[(size_t) k] = 0.5f * (r.ring[i] + r.ring[(i + 1) & mask]);
+    }
+
+    s.sampleRate = r.sampleRate > 1000.0 ? r.sampleRate : 44100.0;
+    if (s.sampleRate != s.binRate)
+        rebuildBandEdges (s);
+
+    if ((int) s.fftBuffer.size() != N)
+        s.fftBuffer.assign ((size_t) N, {});
+    double energy = 0.0;
+    for (int k = 0; k < N; ++k)
+    {
+        const float v = mono[(size_t) k] * s.window[k];
+        s.fftBuffer[(size_t) k] = { v, 0.0f };
+        energy += (double) v * v;
+    }
+    if (! (energy >= 1e-9))
+    {
+        decaySpectrum (s);
+        return;
+    }
+
+    fftInPlace (s.fftBuffer);
+    for (int b = 0; b < SpectrumAnalyser::numBands; ++b)
+    {
+        const int lo = s.binEdge[b], hi = std::max (lo + 1, s.binEdge[b + 1]);
+        double power = 0.0;
+        for (int k = lo; k < hi; ++k)
+            power += std::norm (s.fftBuffer[(size_t) k]);
+        const double a = 2.0 * std::sqrt (power / (hi - lo)) / 1024.0;
+        const float v = spectrumTarget (a);
+        s.levels[b] += (v > s.levels[b] ? 0.65f : 0.14f) * (v - s.levels[b]);
+        s.peaks[b] = v > s.peaks[b] ? v : std::max (0.0f, s.peaks[b] - 0.012f);
+    }
+    s.ready = true;
+}
+} // namespace mivodaw

@@ -1,0 +1,140 @@
+// The arithmetic of the timer's panel feeds.
+#include "mainwindow/Feeds.h"
+#include <gtest/gtest.h>
+
+using namespace mainwindow;
+
+TEST (Feeds, StageBlendRisesAndFallsInFiveSteps)
+{
+    const float up[] = { 0.55f, 0.7975f, 0.908875f, 0.958994f, 1.0f };
+    float b = 0.0f;
+    for (const float expected : up)
+    {
+        b = stepStageBlend (b, true);
+        EXPECT_NEAR (b, expected, 1e-5f);
+    }
+    EXPECT_EQ (stepStageBlend (1.0f, true), 1.0f);
+    for (int i = 0; i < 5; ++i)
+        b = stepStageBlend (b, false);
+    EXPECT_EQ (b, 0.0f);
+    EXPECT_EQ (stepStageBlend (0.0005f, false), 0.0005f) << "within 0.001 of the target nothing moves";
+}
+
+TEST (Feeds, CardsSlideAndGrowInOver420ms)
+{
+    const juce::uint32 created = 0xfffffff0u; // across the counter wrap
+    struct Case
+    {
+        juce::uint32 age;
+        float alpha, scale, dy;
+    } cases[] = { { 0, 0.0f, 0.955f, 14.0f }, { 210, 0.5f, 0.9775f, 7.0f }, { 420, 1.0f, 1.0f, 0.0f }, { 1000, 1.0f, 1.0f, 0.0f } };
+    for (const auto& c : cases)
+    {
+        const auto m = cardSlideIn (created + c.age, created, 20.0f);
+        EXPECT_NEAR (m.alpha, c.alpha, 1e-5f) << c.age;
+        EXPECT_NEAR (m.scale, c.scale, 1e-5f) << c.age;
+        EXPECT_NEAR (m.dy, c.dy, 1e-5f) << c.age;
+        EXPECT_NEAR (m.dx, 20.0f * (1.0f - c.alpha), 1e-4f) << c.age;
+    }
+    EXPECT_TRUE (cardSlideIn (created + 100, created, 0.0f).moving);
+    EXPECT_FALSE (cardSlideIn (created + 420, created, 0.0f).moving);
+}
+
+TEST (Feeds, DeckFadesInAndClosesIn160msCallingItsHookOnce)
+{
+    EXPECT_NEAR (deckFade (false, 115, 0, 2, 0, false).alphaTarget, 0.5f, 1e-5f);
+    EXPECT_EQ (deckFade (false, 230, 0, 2, 0, false).alphaTarget, 1.0f);
+    EXPECT_EQ (deckFade (false, 10, 0, 0, 0, false).alphaTarget, 1.0f);
+    EXPECT_EQ (deckFade (false, 10, 0, 2, 0, true).alphaTarget, 1.0f);
+
+    DeckCloser deck;
+    int hooks = 0;
+    deck.closedHook = [&] { ++hooks; };
+    deck.closing = true;
+    deck.cards = 3;
+    deck.closingStart = 1000;
+    deck.step (1080);
+    EXPECT_NEAR (deck.alpha, 0.5f, 1e-5f);
+    EXPECT_TRUE (deck.closing);
+    deck.step (1160);
+    EXPECT_FALSE (deck.closing);
+    EXPECT_EQ (deck.cards, 0);
+    EXPECT_EQ (deck.alpha, 1.0f);
+    EXPECT_EQ (hooks, 1);
+    deck.closing = true;
+    deck.step (5000);
+    EXPECT_EQ (hooks, 1) << "the hook is called once";
+}
+
+TEST (Feeds, MidiHitsOlderThan520msGo)
+{
+    std::vector<juce::uint32> hits { 1000, 1400, 1480 };
+    EXPECT_FALSE (dropOldHits (hits, 1520));
+    EXPECT_TRUE (dropOldHits (hits, 1521));
+    EXPECT_EQ (hits, (std::vector<juce::uint32> { 1400, 1480 }));
+    EXPECT_TRUE (dropOldHits (hits, 2600));
+    EXPECT_TRUE (hits.empty());
+}
+
+TEST (Feeds, FlipPeakHolds36TicksThenFallsAndOverStays)
+{
+    FlipPeak p;
+    p.step (-6.0f);
+    for (int i = 0; i < 36; ++i)
+        p.step (-40.0f);
+    EXPECT_EQ (p.peakDb, -6.0f);
+    p.step (-40.0f);
+    EXPECT_NEAR (p.peakDb, -6.45f, 1e-5f);
+    p.step (-40.0f);
+    EXPECT_NEAR (p.peakDb, -6.9f, 1e-5f);
+    EXPECT_FALSE (p.over);
+    p.step (-0.1f);
+    EXPECT_TRUE (p.over);
+    for (int i = 0; i < 400; ++i)
+        p.step (-100.0f);
+    EXPECT_TRUE (p.over);
+    EXPECT_EQ (p.peakDb, -100.0f);
+}
+
+TEST (Feeds, LaneMeterRisesAtOnceAndFallsSmoothly)
+{
+    LaneMeter m;
+    m.step (-10.0f);
+    EXPECT_EQ (m.level, -10.0f);
+    EXPECT_EQ (m.peak, -10.0f);
+    m.step (-30.0f);
+    EXPECT_NEAR (m.level, 0.85f * -10.0f + 0.15f * -30.0f - 0.3f, 1e-5f);
+    for (int i = 0; i < 29; ++i)
+        m.step (-60.0f);
+    EXPECT_EQ (m.peak, -10.0f);
+    m.step (-60.0f);
+    EXPECT_NEAR (m.peak, -10.9f, 1e-5f);
+}
+
+TEST (Feeds, JamPositionAndSections)
+{
+    EXPECT_EQ (jamPositionBeats ({}, {}, 0, 0.0), 0.0);
+    // Phrases of 2 and 4 bars; half way into the second.
+    EXPECT_DOUBLE_EQ (jamPositionBeats ({ 2, 4 }, { 1000.0, 2000.0 }, 1, 1000.0), 8.0 + 8.0);
+    EXPECT_DOUBLE_EQ (jamPositionBeats ({ 2, 4 }, { 1000.0, 2000.0 }, 7, 0.0), 8.0); // index held to the last
+    EXPECT_DOUBLE_EQ (jamPositionBeats ({ 2 }, { 0.0 }, 0, 0.5), 4.0);             // length at least 1 sample
+
+    mivodaw::Song s;
+    s.lengthBars = 16;
+    s.sections = { { "intro", 0.0 }, { "verse", 4.0 }, { "drop", 8.0 } };
+    EXPECT_EQ (sectionStartBeats (s), (std::vector<double> { 0.0, 16.0, 32.0 }));
+    EXPECT_EQ (currentSectionIndex (s, -1.0), -1);
+    EXPECT_EQ (currentSectionIndex (s, 0.0), 0);
+    EXPECT_EQ (currentSectionIndex (s, 15.9), 0);
+    EXPECT_EQ (currentSectionIndex (s, 16.0), 1);
+    EXPECT_EQ (currentSectionIndex (s, 999.0), 2);
+
+    auto chord = [] (double bar, const char* name) { return mivodaw::SongChord { bar, 0, 0, name }; };
+    s.chords = { chord (1, "Am"), chord (2, "Am"), chord (3, "F"), chord (4, "C"), chord (5, "G"), chord (6, "Em"),
+                 chord (7, "F"), chord (8, "C"), chord (8.5, "G"), chord (9, "Dm") };
+    const auto lines = sectionChordLines (s);
+    ASSERT_EQ (lines.size(), 3);
+    EXPECT_EQ (lines[0], "Am F C");
+    EXPECT_EQ (lines[1], "G Em F C"); // at most four
+    EXPECT_EQ (lines[2], "Dm");
+}

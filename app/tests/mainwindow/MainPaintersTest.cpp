@@ -1,0 +1,226 @@
+// The window's own painting, on offscreen images: band, plate, lamps,
+// counter, job pill, agent card and drop hint.
+#include "../theme/ThemeTestSupport.h"
+#include "mainwindow/MainPaint.h"
+#include "theme/Palette.h"
+#include <gtest/gtest.h>
+
+using namespace mainwindow;
+using R = juce::Rectangle<int>;
+
+namespace
+{
+juce::Image render (const MainPaintView& v, void (*painter) (juce::Graphics&, const MainPaintView&))
+{
+    juce::Image image (juce::Image::ARGB, v.width, v.height, true);
+    juce::Graphics g (image);
+    painter (g, v);
+    return image;
+}
+
+// Pixels in the area within `tolerance` of the colour (per channel).
+int countNear (const juce::Image& image, R area, juce::Colour c, float tolerance)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            n += std::abs (p.getFloatRed() - c.getFloatRed()) < tolerance && std::abs (p.getFloatGreen() - c.getFloatGreen()) < tolerance
+                         && std::abs (p.getFloatBlue() - c.getFloatBlue()) < tolerance
+                     ? 1
+                     : 0;
+        }
+    return n;
+}
+
+float brightest (const juce::Image& image, R area)
+{
+    float b = 0.0f;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            b = std::max (b, image.getPixelAt (x, y).getBrightness());
+    return b;
+}
+
+MainPaintView view (int w, int h = 300)
+{
+    MainPaintView v;
+    v.width = w;
+    v.height = h;
+    return v;
+}
+} // namespace
+
+TEST (MainPainters, ProductPlateLeavesMidWidthsAndTheBandDropsUnderTheMenuAt1399)
+{
+    EXPECT_EQ (headerBandTop (1400), 0);
+    EXPECT_EQ (headerBandTop (1399), 26);
+    struct Case
+    {
+        int width;
+        bool plate;
+    } cases[] = { { 1399, true }, { 1400, false }, { 1599, false }, { 1600, true } };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (productPlateShown (c.width), c.plate) << c.width;
+        const auto image = render (view (c.width), paintWindowBackground);
+        const int top = headerBandTop (c.width);
+        const int textPixels = countNear (image, { 52, top + 7, 130, 22 }, theme::text, 0.12f);
+        EXPECT_EQ (textPixels > 20, c.plate) << c.width;
+    }
+    // At 1399 the name sits 26 px lower: nothing of it above y 26 + 7.
+    const auto low = render (view (1399), paintWindowBackground);
+    EXPECT_EQ (countNear (low, { 52, 7, 130, 22 }, theme::text, 0.12f), 0);
+}
+
+TEST (MainPainters, TakeChipReplacesTheStudioLine)
+{
+    auto v = view (1700);
+    const auto plain = render (v, paintWindowBackground);
+    v.hasPendingTake = true;
+    const auto take = render (v, paintWindowBackground);
+    const R chip (52, 30, 82, 13);
+    EXPECT_GT (countNear (take, chip, theme::green, 0.2f), countNear (plain, chip, theme::green, 0.2f) + 5);
+    EXPECT_FALSE (mivodaw::test::samePixels (plain, take));
+}
+
+TEST (MainPainters, LampsAndUndoCounter)
+{
+    EXPECT_EQ (linkLampText (false, 0), "LINK");
+    EXPECT_EQ (linkLampText (true, 0), "LINK");
+    EXPECT_EQ (linkLampText (true, 1), "LINK 1");
+    EXPECT_EQ (linkLampText (false, 3), "LINK");
+
+    auto v = view (400, 60);
+    v.headerStatusRect = { 10, 10, 100, 20 };
+    const auto dark = render (v, paintHeaderPlates);
+    v.linkEnabled = true;
+    const auto lit = render (v, paintHeaderPlates);
+    EXPECT_GT (brightest (lit, { 10, 10, 12, 20 }), brightest (dark, { 10, 10, 12, 20 }));
+
+    auto u = view (100, 40);
+    u.undoCountRect = { 10, 10, 24, 16 };
+    const auto none = render (u, paintHeaderPlates);
+    u.undoDepth = 2;
+    const auto two = render (u, paintHeaderPlates);
+    EXPECT_GT (brightest (two, u.undoCountRect), brightest (none, u.undoCountRect) + 0.1f);
+}
+
+TEST (MainPainters, JobPillClockAndBar)
+{
+    EXPECT_EQ (jobClockText (7000, 0.5f), "0:07  50%");
+    EXPECT_EQ (jobClockText (7999, -1.0f), "0:07");
+    EXPECT_EQ (jobClockText (125000, 1.0f), "2:05  100%");
+
+    auto paint = [] (float progress, juce::uint32 now)
+    {
+        juce::Image image (juce::Image::ARGB, 400, 40, true);
+        juce::Graphics g (image);
+        JobPillView job { "IMPORT", "", "connector: songs/take.mid", progress, 7000, now };
+        paintJobPill (g, { 20, 8, 340, 24 }, job);
+        return image;
+    };
+    const auto half = paint (0.5f, 0), full = paint (1.0f, 0);
+    EXPECT_FALSE (mivodaw::test::samePixels (half, full));
+    // Unknown progress: the sweep moves with the clock.
+    EXPECT_FALSE (mivodaw::test::samePixels (paint (-1.0f, 300), paint (-1.0f, 900)));
+    juce::Image empty (juce::Image::ARGB, 40, 40, true);
+    {
+        juce::Graphics g (empty);
+        paintJobPill (g, {}, {});
+    }
+    EXPECT_EQ (mivodaw::test::countOpaque (empty, empty.getBounds()), 0);
+}
+
+TEST (MainPainters, DropHintFullAbove96AndAccentWhileDragging)
+{
+    EXPECT_FALSE (dropHintShown ({ 0, 0, 200, 200 }));
+    EXPECT_TRUE (dropHintShown ({ 0, 0, 201, 200 }));
+    EXPECT_FALSE (dropHintShown ({ 0, 0, 400, 38 }));
+    EXPECT_TRUE (dropHintShown ({ 0, 0, 400, 39 }));
+    EXPECT_FALSE (dropHintIsFull ({ 0, 0, 400, 110 }));
+    EXPECT_TRUE (dropHintIsFull ({ 0, 0, 400, 111 }));
+
+    auto v = view (500, 400);
+    v.dropZoneRect = { 20, 20, 440, 300 };
+    const auto hidden = render (v, paintDropHint);
+    EXPECT_EQ (mivodaw::test::countOpaque (hidden, hidden.getBounds()), 0) << "not while a page covers the canvas";
+    v.dropHintAllowed = true;
+    const auto plain = render (v, paintDropHint);
+    EXPECT_GT (mivodaw::test::countOpaque (plain, plain.getBounds()), 1000);
+    v.fileDragOver = true;
+    v.fileDragPos = { 100, 100 };
+    const auto hovered = render (v, paintDropHint);
+    EXPECT_FALSE (mivodaw::test::samePixels (plain, hovered));
+    v.fileDragPos = { 5, 5 }; // outside the zone: as not hovered
+    EXPECT_TRUE (mivodaw::test::samePixels (plain, render (v, paintDropHint)));
+}
+
+TEST (MainPainters, AgentCard)
+{
+    juce::Image image (juce::Image::ARGB, 200, 200, true);
+    {
+        juce::Graphics g (image);
+        paintAgentCard (g, {});
+    }
+    EXPECT_EQ (mivodaw::test::countOpaque (image, image.getBounds()), 0);
+    {
+        juce::Graphics g (image);
+        paintAgentCard (g, { 20, 20, 160, 120 });
+    }
+    EXPECT_GT (mivodaw::test::countOpaque (image, { 30, 30, 140, 100 }), 10000);
+}
+
+TEST (MainPainters, StaticLayersBakeOncePerLayout)
+{
+    BackgroundCache cache;
+    auto v = view (800, 200);
+    v.transportPlateRect = { 200, 10, 300, 80 };
+    v.headerWells = { { 520, 70, 100, 30 } };
+    juce::Image first (juce::Image::ARGB, 800, 200, true), second (juce::Image::ARGB, 800, 200, true);
+    {
+        juce::Graphics g (first);
+        cache.paint (g, v);
+    }
+    {
+        juce::Graphics g (second);
+        cache.paint (g, v);
+    }
+    EXPECT_EQ (cache.bakes, 1);
+    EXPECT_TRUE (mivodaw::test::samePixels (first, second));
+
+    // The cached picture is what the layers paint directly.
+    juce::Image direct (juce::Image::ARGB, 800, 200, true);
+    {
+        juce::Graphics g (direct);
+        paintWindowBackground (g, v);
+        paintHeaderPlates (g, v);
+    }
+    int off = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 800; ++x)
+        {
+            const auto a = first.getPixelAt (x, y), b = direct.getPixelAt (x, y);
+            off += std::abs (a.getRed() - b.getRed()) > 2 || std::abs (a.getGreen() - b.getGreen()) > 2 || std::abs (a.getBlue() - b.getBlue()) > 2;
+        }
+    EXPECT_LT (off, 200);
+
+    // The breathing logo and the counter are live; a new layout bakes again.
+    v.breathLevel = 1.0f;
+    v.undoCountRect = { 700, 20, 24, 16 };
+    v.undoDepth = 5;
+    {
+        juce::Graphics g (second);
+        cache.paint (g, v);
+    }
+    EXPECT_EQ (cache.bakes, 1);
+    EXPECT_FALSE (mivodaw::test::samePixels (first, second));
+    v.width = 900;
+    juce::Image wider (juce::Image::ARGB, 900, 200, true);
+    {
+        juce::Graphics g (wider);
+        cache.paint (g, v);
+    }
+    EXPECT_EQ (cache.bakes, 2);
+}

@@ -1,0 +1,226 @@
+// The main area in the whole window: pages and their exclusions, the canvas
+// zoom and the navigator, the device row, the focus ring, and the pictures
+// of each state (written to MIVODAW_SHOT_DIR when it is set).
+#include "MainWindowTestSupport.h"
+#include "base/UiSettings.h"
+
+using namespace mivodaw;
+using test::ScopedEnv;
+using test::WindowFixture;
+
+namespace
+{
+juce::Image shoot (MainComponent& w, const char* name)
+{
+    auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {}); dir.isNotEmpty())
+    {
+        const auto file = juce::File (dir).getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    return image;
+}
+
+struct SteppedClock
+{
+    SteppedClock() { theme::setClockForTesting ([this] { return now; }); }
+    ~SteppedClock() { theme::setClockForTesting ({}); }
+    juce::uint32 now = 10000000;
+};
+} // namespace
+
+TEST_F (WindowFixture, PagesCoverTheCanvasAndCloseEachOther)
+{
+    auto w = openWindow();
+    w->setSize (1600, 900);
+    auto& v = w->views;
+    auto canvasShown = [&] { return v.ruler.isVisible() && w->lanes[0]->isVisible(); };
+    ASSERT_FALSE (w->lanes.isEmpty());
+    EXPECT_TRUE (canvasShown());
+
+    // The mixer through the view switch, then the score closes it through its toggle.
+    w->viewSwitch.onPick (3);
+    EXPECT_TRUE (v.mixerPanel.isVisible());
+    EXPECT_TRUE (v.mixerViewButton.getToggleState());
+    EXPECT_EQ (w->viewSwitch.currentIndex(), 3);
+    EXPECT_EQ (v.mixerPanel.getBounds(), v.area.mixerPanel);
+    EXPECT_FALSE (canvasShown());
+    shoot (*w, "page_mix_1600.png");
+
+    w->showScore (true);
+    EXPECT_FALSE (v.mixerPanel.isVisible());
+    EXPECT_FALSE (v.mixerViewButton.getToggleState());
+    EXPECT_TRUE (v.scorePage.isVisible());
+    EXPECT_EQ (v.scorePage.song, &w->session.song);
+    EXPECT_EQ (w->viewSwitch.currentIndex(), 2);
+    shoot (*w, "page_score_1600.png");
+
+    // The factory closes the score; the live grid closes the factory.
+    w->showFactory (true);
+    EXPECT_FALSE (v.scorePage.isVisible());
+    EXPECT_TRUE (w->factoryPanel.isVisible());
+    EXPECT_EQ (w->statusLabel.getText(), "THE FACTORY - the song as a rack: pots edit live + persist; FACE|CIRCUIT turns it around; dbl-click a module = its face");
+    shoot (*w, "page_factory_1600.png");
+    w->viewSwitch.onPick (4);
+    EXPECT_FALSE (w->factoryPanel.isVisible());
+    EXPECT_TRUE (w->liveGrid.isVisible());
+    EXPECT_EQ (w->viewSwitch.currentIndex(), 4);
+    shoot (*w, "page_live_1600.png");
+
+    // Closing the factory while the live grid shows leaves the canvas hidden.
+    w->showFactory (false);
+    EXPECT_FALSE (canvasShown());
+    EXPECT_FALSE (v.hScrollBar.isVisible());
+
+    // The piano roll hides the live grid directly, its toggle cleared silently.
+    w->showPianoRoll (true);
+    EXPECT_FALSE (w->liveGrid.isVisible());
+    EXPECT_FALSE (v.liveViewButton.getToggleState());
+    EXPECT_TRUE (v.backButton.isVisible());
+    EXPECT_EQ (w->pianoRoll.getBounds(), v.area.pianoRoll);
+    shoot (*w, "page_roll_1600.png");
+
+    // Back to the arrangement: fitted, so no scroll bar.
+    w->viewSwitch.onPick (1);
+    EXPECT_FALSE (w->pianoRoll.isVisible());
+    EXPECT_TRUE (canvasShown());
+    EXPECT_EQ (w->pixelsPerBeat, 0.0);
+    EXPECT_FALSE (v.hScrollBar.isVisible());
+    EXPECT_EQ (w->viewSwitch.currentIndex(), 1);
+}
+
+TEST_F (WindowFixture, CanvasZoomsAndTheNavigatorFollows)
+{
+    auto w = openWindow();
+    w->setSize (1600, 900);
+    auto& v = w->views;
+    const double L = w->songLengthBeats();
+    ASSERT_GT (L, 8.0);
+    EXPECT_EQ (v.navigator.lengthBeats, std::max (L, 4.0));
+    EXPECT_TRUE (v.navigator.modelValid);
+    EXPECT_FALSE (v.hScrollBar.isVisible());
+    EXPECT_EQ (w->lanes[0]->pixelsPerBeat, 0.0);
+
+    for (int i = 0; i < 6; ++i)
+        w->zoomInAction();
+    EXPECT_GT (w->pixelsPerBeat, w->fitPixelsPerBeat());
+    EXPECT_TRUE (v.hScrollBar.isVisible());
+    EXPECT_EQ (w->lanes[0]->pixelsPerBeat, w->pixelsPerBeat);
+    EXPECT_NEAR (v.navigator.viewBeats, w->visibleBeats(), 1e-9);
+    EXPECT_GT (w->hearStrip.visibleTo, 0.0);
+    shoot (*w, "canvas_zoomed_1600.png");
+
+    // A range selected on the navigator: the canvas shows it.
+    v.navigator.pressAt (v.navigator.xOf (L * 0.75), false);
+    v.navigator.dragTo (v.navigator.xOf (L * 0.9));
+    EXPECT_TRUE (v.navigator.selecting);
+    shoot (*w, "navigator_selecting_1600.png");
+    v.navigator.releaseAt (v.navigator.xOf (L * 0.9));
+    EXPECT_NEAR (w->viewStartBeat, L * 0.75, 0.2);
+
+    // The scroll bar moves the canvas; the sync clamps.
+    w->scrollBarMoved (&v.hScrollBar, 1.0e6);
+    EXPECT_LE (w->viewStartBeat, L + 32.0);
+    w->fitWholeSongAction();
+    EXPECT_EQ (w->viewStartBeat, 0.0);
+    EXPECT_FALSE (v.hScrollBar.isVisible());
+    EXPECT_EQ (w->hearStrip.visibleFrom, -1.0);
+
+    // With the piano roll up, zoom acts on the roll alone.
+    w->showPianoRoll (true);
+    const double canvasZoom = w->pixelsPerBeat;
+    w->zoomInAction();
+    EXPECT_EQ (w->pixelsPerBeat, canvasZoom);
+    EXPECT_GT (w->pianoRoll.pixelsPerBeat, 0.0);
+    w->fitWholeSongAction();
+    EXPECT_EQ (w->pianoRoll.pixelsPerBeat, 0.0);
+    EXPECT_EQ (w->pianoRoll.viewStartBeat, 0.0);
+}
+
+TEST_F (WindowFixture, FocusRingAfter400msAndOnlyInsideTheWindow)
+{
+    SteppedClock clock;
+    auto w = openWindow();
+    w->setSize (1400, 900);
+    w->lastPointerDownMs = clock.now;
+    clock.now += 400;
+    w->globalFocusChanged (&w->saveChip);
+    EXPECT_FALSE (w->focusRingShown);
+    EXPECT_TRUE (w->focusRingRect.isEmpty());
+    clock.now += 1;
+    w->globalFocusChanged (&w->saveChip);
+    EXPECT_TRUE (w->focusRingShown);
+    EXPECT_EQ (w->focusRingRect, w->saveChip.getBounds().expanded (5));
+    shoot (*w, "focus_ring_1400.png");
+
+    juce::Label outside;
+    w->globalFocusChanged (&outside);
+    EXPECT_EQ (w->focusRingTarget.get(), nullptr);
+    EXPECT_TRUE (w->focusRingRect.isEmpty());
+    w->globalFocusChanged (nullptr);
+    EXPECT_FALSE (w->focusRingShown);
+}
+
+TEST_F (WindowFixture, DeviceRowFoldsIntoUiJsonAndUnfoldsInFiveTicks)
+{
+    ScopedEnv rowMode { "MIVODAW_SNAP_ROWMODE", "7" };
+    auto w = openWindow();
+    w->setSize (1600, 900);
+    EXPECT_TRUE (w->deviceRowHooked);
+    EXPECT_EQ (w->deviceRowPage, 2);
+    EXPECT_TRUE (w->deviceRow.rowMode);
+    EXPECT_EQ (w->deviceRow.getHeight(), 152);
+
+    w->deviceRow.hooks.toggleFold();
+    EXPECT_EQ (getUiSetting ("deviceRowFolded"), "1");
+    EXPECT_EQ (w->deviceRow.getHeight(), 18);
+    w->deviceRow.hooks.toggleFold();
+    EXPECT_EQ (getUiSetting ("deviceRowFolded"), "0");
+    EXPECT_EQ (w->deviceRow.getHeight(), 18);
+    std::vector<int> heights;
+    for (int i = 0; i < 6; ++i)
+    {
+        w->tickPulse();
+        heights.push_back (w->deviceRow.getHeight());
+    }
+    EXPECT_LT (heights[3], 152);
+    EXPECT_EQ (heights[4], 152) << "five ticks to open";
+
+    // The page cycle skips the clip page when the lane has no audio clip.
+    w->deviceRowPage = 1;
+    w->rollTrackIndex = 0;
+    w->deviceRow.hooks.cyclePage();
+    EXPECT_EQ (w->deviceRowPage, w->session.song.tracks[0].audioClips.empty() ? 0 : 2);
+
+    // The docked mixer wants 560 px above the row: a tall window shows it.
+    w->setSize (1600, 1400);
+    EXPECT_TRUE (w->views.mixDockPanel.isVisible());
+    w->toggleMixDockAction();
+    EXPECT_FALSE (w->views.mixDockPanel.isVisible());
+    EXPECT_FALSE (getUiFlag ("mixDock", true));
+}
+
+TEST_F (WindowFixture, ScreenshotsAtTheWindowSizesAndTheLitXrunChip)
+{
+    SteppedClock clock;
+    auto w = openWindow();
+    for (const auto size : { juce::Point<int> (1280, 800), juce::Point<int> (1399, 900), juce::Point<int> (1400, 900),
+                             juce::Point<int> (1600, 900), juce::Point<int> (1920, 1080) })
+    {
+        w->setSize (size.x, size.y);
+        for (int i = 0; i < 4; ++i)
+            w->tickPulse();
+        const auto name = "window_" + juce::String (size.x) + "x" + juce::String (size.y) + ".png";
+        shoot (*w, name.toRawUTF8());
+        EXPECT_EQ (w->jogWheel.getBounds().isEmpty(), size.x < 1560) << size.x;
+        EXPECT_FALSE (w->views.navigator.getBounds().isEmpty());
+        EXPECT_EQ (w->views.navigator.getRight(), w->views.area.lanesRect.getRight());
+    }
+    w->xrunChip.earsXrunBurst = 3;
+    w->xrunChip.earsXruns = 12;
+    w->xrunChip.earsXrunUntilMs = clock.now + 8000;
+    w->repaint();
+    shoot (*w, "xrun_chip_1920.png");
+}

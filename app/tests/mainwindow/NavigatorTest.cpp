@@ -1,0 +1,252 @@
+// The song overview navigator: its model, commit rule, gestures and painting.
+#include "../theme/ThemeTestSupport.h"
+#include "mainwindow/Navigator.h"
+#include <gtest/gtest.h>
+
+using namespace mivodaw;
+
+namespace
+{
+SongNote note (double start, int pitch)
+{
+    SongNote n;
+    n.start = start;
+    n.pitch = pitch;
+    return n;
+}
+
+Navigator::Model modelOf (const Song& s, std::uint64_t* sig = nullptr)
+{
+    NavigatorInputs in;
+    in.song = &s;
+    in.lengthBeats = s.barToBeat (s.lengthBars);
+    std::uint64_t signature = 0;
+    auto m = buildNavigatorModel (in, signature);
+    if (sig != nullptr)
+        *sig = signature;
+    return m;
+}
+
+juce::Image paintOf (Navigator& n)
+{
+    juce::Image image (juce::Image::ARGB, n.getWidth(), n.getHeight(), true);
+    juce::Graphics g (image);
+    n.paintEntireComponent (g, true);
+    return image;
+}
+} // namespace
+
+TEST (Navigator, BarsRowsAndShortSongs)
+{
+    Song empty;
+    empty.lengthBars = 0;
+    auto m = modelOf (empty);
+    EXPECT_EQ (m.lengthBeats, 4.0);
+    EXPECT_EQ (m.barStarts, (std::vector<double> { 0.0, 4.0 }));
+
+    Navigator fresh;
+    EXPECT_EQ (fresh.lengthBeats, 16.0);
+    EXPECT_FALSE (fresh.modelValid);
+
+    Song s;
+    s.lengthBars = 4;
+    s.tracks.resize (2);
+    s.tracks[0].notes = { note (0, 60), note (1, 60), note (4.5, 60), note (99, 60) };
+    s.tracks[1].muted = true;
+    SongAudioClip clip;
+    clip.startBeat = 5.0;
+    clip.lengthBeats = 3.0; // ends at 7.99: bar 1 only
+    SongAudioClip open;
+    open.startBeat = 12.0; // no length: runs to the end
+    s.tracks[1].audioClips = { clip, open };
+    m = modelOf (s);
+    ASSERT_EQ (m.tracks.size(), 2u);
+    EXPECT_EQ (m.tracks[0].density, (std::vector<float> { 1.0f, 0.5f, 0.0f, 0.0f }));
+    EXPECT_EQ (m.tracks[1].audio, (std::vector<std::uint8_t> { 0, 1, 0, 1 }));
+    EXPECT_TRUE (m.tracks[1].muted);
+}
+
+TEST (Navigator, EightIdenticalBarsGiveOneArc)
+{
+    Song s;
+    s.lengthBars = 8;
+    s.tracks.resize (1);
+    for (int bar = 0; bar < 8; ++bar)
+        s.tracks[0].notes.push_back (note (bar * 4.0 + 1.0, 64));
+    const auto m = modelOf (s);
+    ASSERT_EQ (m.arcs.size(), 1u);
+    EXPECT_EQ (m.arcs[0].from, 4.0);
+    EXPECT_EQ (m.arcs[0].to, 12.0);
+    EXPECT_EQ (m.arcs[0].run, 2);
+}
+
+TEST (Navigator, APatternPlacedTwiceGivesThreeArcs)
+{
+    Song s;
+    s.lengthBars = 8;
+    SongPattern p;
+    p.id = "riff";
+    p.lengthBeats = 4.0;
+    s.patterns = { p };
+    s.tracks.resize (1);
+    SongClip a { "riff", 0.0, 2, {} }, b { "riff", 16.0, 2, {} };
+    s.tracks[0].clips = { a, b };
+    const auto m = modelOf (s);
+    ASSERT_EQ (m.arcs.size(), 3u);
+    const std::pair<double, double> expected[] = { { 2, 6 }, { 6, 18 }, { 18, 22 } };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (m.arcs[i].from, expected[i].first);
+        EXPECT_EQ (m.arcs[i].to, expected[i].second);
+        EXPECT_EQ (m.arcs[i].colour, 0);
+    }
+}
+
+TEST (Navigator, GainCurveIsNormalisedAndRunsEndToEnd)
+{
+    Song s;
+    s.lengthBars = 4;
+    SongAuto lane;
+    lane.target = "masterGainDb";
+    lane.points = { { 4.0, -12.0, 0.0 }, { 8.0, 0.0, 0.0 } };
+    s.automation = { lane };
+    const auto m = modelOf (s);
+    const std::vector<std::pair<double, double>> expected { { 0.0, 0.0 }, { 4.0, 0.0 }, { 8.0, 1.0 }, { 16.0, 1.0 } };
+    EXPECT_EQ (m.gainPoints, expected);
+}
+
+TEST (Navigator, UnchangedSignatureCommitsNothingAndRedrawsNoImage)
+{
+    Song s;
+    s.lengthBars = 4;
+    s.tracks.resize (1);
+    s.tracks[0].notes = { note (0, 60) };
+    Navigator n;
+    n.setSize (400, 30);
+    std::uint64_t sig = 0, again = 0;
+    auto first = modelOf (s, &sig);
+    EXPECT_TRUE (n.commit (std::move (first), sig));
+    paintOf (n);
+    EXPECT_EQ (n.imageDraws, 1);
+    auto second = modelOf (s, &again);
+    EXPECT_EQ (again, sig);
+    EXPECT_FALSE (n.commit (std::move (second), again));
+    n.playheadBeat = 3.0;
+    n.setView (2.0, 4.0);
+    paintOf (n);
+    EXPECT_EQ (n.imageDraws, 1); // overlays only
+
+    std::uint64_t other = 0;
+    s.tracks[0].muted = true;
+    modelOf (s, &other);
+    EXPECT_NE (other, sig);
+    s.tracks[0].muted = false;
+    s.tracks[0].name = "renamed";
+    modelOf (s, &other);
+    EXPECT_NE (other, sig);
+    s.tracks[0].name = {};
+    s.tracks[0].notes[0].pitch = 61;
+    modelOf (s, &other);
+    EXPECT_NE (other, sig);
+}
+
+TEST (Navigator, MutedRowsDrawAtAThirdOfTheStrength)
+{
+    Song s;
+    s.lengthBars = 1;
+    s.tracks.resize (1);
+    s.tracks[0].color = "#ffffff";
+    s.tracks[0].notes = { note (0, 60) };
+    auto brightness = [&] (bool muted)
+    {
+        s.tracks[0].muted = muted;
+        Navigator n;
+        n.setSize (100, 20);
+        std::uint64_t sig = 0;
+        auto m = modelOf (s, &sig);
+        n.commit (std::move (m), sig);
+        return paintOf (n).getPixelAt (50, 10).getBrightness();
+    };
+    const float bg = [&] { Navigator n; n.setSize (100, 20); return paintOf (n).getPixelAt (50, 10).getBrightness(); }();
+    const float on = brightness (false) - bg, off = brightness (true) - bg;
+    EXPECT_NEAR (off / on, 0.35, 0.05);
+}
+
+TEST (Navigator, ClickDragAndSelectRules)
+{
+    Navigator n;
+    n.setSize (404, 30); // x = 2 + beat * 400 / L
+    n.lengthBeats = 100.0;
+    n.setView (20.0, 10.0);
+    std::vector<double> scrolls;
+    std::vector<std::pair<double, double>> ranges;
+    n.onScroll = [&] (double b) { scrolls.push_back (b); };
+
+    // Inside the box: drag keeps the grabbed beat under the pointer.
+    n.pressAt (2.0f + 25 * 4.0f, false);
+    EXPECT_TRUE (n.dragging);
+    n.dragTo (2.0f + 45 * 4.0f);
+    ASSERT_EQ (scrolls.size(), 1u);
+    EXPECT_NEAR (scrolls.back(), 40.0, 1e-5); // the division is single precision
+    n.releaseAt (2.0f + 45 * 4.0f);
+    EXPECT_FALSE (n.dragging);
+
+    // Outside without a range callback: centre on the click and drag.
+    scrolls.clear();
+    n.pressAt (2.0f + 80 * 4.0f, false);
+    ASSERT_EQ (scrolls.size(), 1u);
+    EXPECT_NEAR (scrolls[0], 75.0, 1e-5);
+    n.releaseAt (2.0f + 80 * 4.0f);
+
+    // With it: a long drag shows the range, a short one centres.
+    n.onShowRange = [&] (double a, double span) { ranges.push_back ({ a, span }); };
+    scrolls.clear();
+    n.pressAt (2.0f + 70 * 4.0f, false);
+    EXPECT_TRUE (n.selecting);
+    n.dragTo (2.0f + 60 * 4.0f);
+    n.releaseAt (2.0f + 60 * 4.0f);
+    ASSERT_EQ (ranges.size(), 1u);
+    EXPECT_NEAR (ranges[0].first, 60.0, 1e-5);
+    EXPECT_NEAR (ranges[0].second, 10.0, 1e-5);
+    n.pressAt (2.0f + 70 * 4.0f, false);
+    n.releaseAt (2.0f + 70.25f * 4.0f); // under 0.5 beat: a click
+    EXPECT_EQ (ranges.size(), 1u);
+    ASSERT_EQ (scrolls.size(), 1u);
+    EXPECT_NEAR (scrolls[0], 65.25, 1e-5);
+
+    // Right presses do nothing.
+    n.pressAt (2.0f + 90 * 4.0f, true);
+    EXPECT_FALSE (n.selecting || n.dragging);
+}
+
+TEST (Navigator, WheelZoomsWithCtrlAboutThePointer)
+{
+    Navigator n;
+    n.setSize (404, 30);
+    n.lengthBeats = 100.0;
+    double anchor = -1.0;
+    float wheel = 0.0f;
+    n.onZoom = [&] (double a, float) { anchor = a; };
+    n.onWheel = [&] (float d) { wheel = d; };
+    n.wheelAt (2.0f + 20 * 4.0f, 0.5f, true);
+    EXPECT_NEAR (anchor, 20.0, 1e-5);
+    n.wheelAt (2.0f + 20 * 4.0f, -0.5f, false);
+    EXPECT_EQ (wheel, -0.5f);
+    int seeks = 0;
+    n.onSeek = [&] (double) { ++seeks; };
+    n.onSeek = {};
+    n.wheelAt (0.0f, 1.0f, true); // still fine
+    EXPECT_EQ (seeks, 0);
+}
+
+TEST (Navigator, NoBoxWhenTheWholeSongShows)
+{
+    Navigator n;
+    n.setSize (200, 20);
+    n.lengthBeats = 16.0;
+    const auto plain = paintOf (n);
+    n.setView (0.0, 16.0);
+    EXPECT_TRUE (test::samePixels (plain, paintOf (n)));
+    n.setView (0.0, 8.0);
+    EXPECT_FALSE (test::samePixels (plain, paintOf (n)));
+}

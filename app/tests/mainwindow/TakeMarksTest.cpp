@@ -1,0 +1,78 @@
+// The score page's take marks.
+#include "../studio/StudioTestSupport.h"
+#include "mainwindow/TakeMarks.h"
+#include "studio/Studio.h"
+#include <gtest/gtest.h>
+
+using namespace mivodaw;
+
+namespace
+{
+SongNote note (double start, int pitch)
+{
+    SongNote n;
+    n.start = start;
+    n.pitch = pitch;
+    return n;
+}
+
+struct TakeMarks : ::testing::Test
+{
+    juce::File root = test::makeProjectRoot();
+    studio::Studio studio { base::ProjectPaths { root } };
+    ScorePage page { studio };
+    Song take;
+    SongChanges changes;
+
+    TakeMarks()
+    {
+        changes.tracks.resize (3);
+        changes.tracks[0].added = { note (1.5, 60), note (2.0, 62) };
+        changes.tracks[2].removed = { note (0.0, 40) };
+    }
+};
+} // namespace
+
+TEST_F (TakeMarks, AddedKeysAndRemovedNotesPerTrackAndTakeModeClearsTheSelection)
+{
+    page.selection.insert ({ 0, 1.0, 60 });
+    mainwindow::syncScoreTakeMarks (page, &take, changes);
+    EXPECT_EQ (page.takeSong, &take);
+    ASSERT_EQ (page.addedNoteKeys.size(), 1u);
+    EXPECT_EQ (page.addedNoteKeys[0], (std::set<juce::String> { "1500:60:250:80", "2000:62:250:80" }));
+    ASSERT_EQ (page.removedNotes.size(), 1u);
+    ASSERT_EQ (page.removedNotes[2].size(), 1u);
+    EXPECT_EQ (page.removedNotes[2][0].pitch, 40);
+    EXPECT_TRUE (page.takeMode);
+    EXPECT_TRUE (page.selection.empty());
+    EXPECT_EQ (page.publishCount, 1);
+    EXPECT_TRUE (page.layoutStale);
+
+    // A second call with the same take keeps the selection made in between.
+    page.selection.insert ({ 0, 2.0, 62 });
+    mainwindow::syncScoreTakeMarks (page, &take, changes);
+    EXPECT_EQ (page.selection.size(), 1u);
+    EXPECT_EQ (page.publishCount, 1);
+
+    // Clearing the take ends take mode, empties the marks, keeps the selection.
+    page.layoutStale = false;
+    mainwindow::syncScoreTakeMarks (page, nullptr, changes);
+    EXPECT_FALSE (page.takeMode);
+    EXPECT_EQ (page.takeSong, nullptr);
+    EXPECT_TRUE (page.addedNoteKeys.empty());
+    EXPECT_TRUE (page.removedNotes.empty());
+    EXPECT_EQ (page.selection.size(), 1u);
+    EXPECT_TRUE (page.layoutStale);
+}
+
+TEST_F (TakeMarks, DuplicatesGiveOneKeyAndEmptyChangesGiveEmptyMaps)
+{
+    changes.tracks[0].added = { note (1.5, 60), note (1.5, 60) };
+    mainwindow::syncScoreTakeMarks (page, &take, changes);
+    EXPECT_EQ (page.addedNoteKeys[0].size(), 1u);
+
+    mainwindow::syncScoreTakeMarks (page, &take, SongChanges {});
+    EXPECT_TRUE (page.addedNoteKeys.empty());
+    EXPECT_TRUE (page.removedNotes.empty());
+    EXPECT_TRUE (page.takeMode);
+}

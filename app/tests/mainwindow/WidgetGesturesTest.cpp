@@ -1,0 +1,180 @@
+// The header widgets' gestures and the button faces that follow state.
+#include "../theme/ThemeTestSupport.h"
+#include "mainwindow/HeaderButtons.h"
+#include "mainwindow/HeaderWidgets.h"
+#include "mainwindow/TransportLCD.h"
+#include "theme/Palette.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MouseEvent pressOn (juce::Component& c, juce::ModifierKeys mods, juce::Point<float> at = { 5.0f, 5.0f })
+{
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                             juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
+}
+
+juce::Image paintOf (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, true);
+    return image;
+}
+
+float maxAlpha (const juce::Image& image)
+{
+    float a = 0.0f;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            a = std::max (a, image.getPixelAt (x, y).getFloatAlpha());
+    return a;
+}
+} // namespace
+
+TEST (WidgetGestures, TempoWheelSteps)
+{
+    mainwindow::BpmLabel label;
+    EXPECT_EQ (label.getText(), "-- BPM");
+    std::vector<double> nudges;
+    label.nudge (1.0f, false); // no handler: nothing
+    label.onNudge = [&] (double d) { nudges.push_back (d); };
+    struct Case
+    {
+        float delta;
+        bool shift;
+    } cases[] = { { 0.5f, false }, { -0.2f, false }, { 0.3f, true }, { -0.3f, true }, { 0.0001f, false }, { -0.00005f, true }, { 0.0f, false } };
+    for (const auto& c : cases)
+        label.nudge (c.delta, c.shift);
+    EXPECT_EQ (nudges, (std::vector<double> { 1.0, -1.0, 0.1, -0.1 }));
+}
+
+TEST (WidgetGestures, TrimKnobSensitivity)
+{
+    EXPECT_EQ (mainwindow::TrimKnob::dragSensitivityFor (false), 250);
+    EXPECT_EQ (mainwindow::TrimKnob::dragSensitivityFor (true), 1250);
+}
+
+TEST (WidgetGestures, RightPressCallsTheHookAndTogglesNothing)
+{
+    mainwindow::RClickButton button ("CLK");
+    button.setBounds (0, 0, 40, 20);
+    button.setClickingTogglesState (true);
+    int rights = 0, clicks = 0;
+    button.onClick = [&] { ++clicks; };
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    button.mouseDown (pressOn (button, right)); // no hook: nothing
+    button.onRightClick = [&] { ++rights; };
+    button.mouseDown (pressOn (button, right));
+    button.mouseUp (pressOn (button, right));
+    EXPECT_EQ (rights, 1);
+    EXPECT_EQ (clicks, 0);
+    EXPECT_FALSE (button.getToggleState());
+
+    // A left click toggles as usual.
+    button.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (clicks, 1);
+    EXPECT_TRUE (button.getToggleState());
+    EXPECT_EQ (rights, 1);
+}
+
+TEST (WidgetGestures, IconButtonFaces)
+{
+    // Glow only inside 0..1.
+    EXPECT_FLOAT_EQ (IconButton::glowFor (0.0f), 1.0f);
+    EXPECT_FLOAT_EQ (IconButton::glowFor (0.5f), 0.25f);
+    EXPECT_FLOAT_EQ (IconButton::glowFor (1.0f), 0.0f);
+    EXPECT_FLOAT_EQ (IconButton::glowFor (-0.1f), 0.0f);
+    EXPECT_FLOAT_EQ (IconButton::glowFor (1.5f), 0.0f);
+
+    // The play button's face follows the beat only while it shows "Stop" (or is on).
+    IconButton play ("Play", 0);
+    play.setBounds (0, 0, 40, 30);
+    float phase = 0.0f;
+    play.beatPhase = [&] { return phase; };
+    const auto idle0 = paintOf (play);
+    phase = 0.9f;
+    EXPECT_TRUE (mivodaw::test::samePixels (idle0, paintOf (play)));
+    play.setButtonText ("Stop");
+    const auto late = paintOf (play);
+    phase = 0.0f;
+    EXPECT_FALSE (mivodaw::test::samePixels (late, paintOf (play)));
+    phase = 2.0f; // out of range: as no glow
+    const auto none = paintOf (play);
+    phase = 1.0f;
+    EXPECT_TRUE (mivodaw::test::samePixels (none, paintOf (play)));
+
+    // A disabled record button that is on still draws its red face, at 38 %.
+    IconButton rec ("Rec", 1);
+    rec.setBounds (0, 0, 40, 30);
+    rec.setToggleState (true, juce::dontSendNotification);
+    const float enabled = maxAlpha (paintOf (rec));
+    rec.setEnabled (false);
+    const auto faded = paintOf (rec);
+    EXPECT_NEAR (maxAlpha (faded), 0.38f * enabled, 0.02f);
+    const auto centre = faded.getPixelAt (20, 15);
+    EXPECT_GT (centre.getFloatRed(), centre.getFloatBlue());
+}
+
+TEST (WidgetGestures, GearLitWinsOverBusy)
+{
+    GearButton gear;
+    EXPECT_EQ (gear.getName(), "Agent console");
+    gear.setBounds (0, 0, 40, 40);
+    bool lit = false, busy = true;
+    gear.isLit = [&] { return lit; };
+    gear.isBusy = [&] { return busy; };
+    const auto dot = [&] { return paintOf (gear).getPixelAt (20, 20); };
+    auto near = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getFloatRed() - b.getFloatRed()) < 0.08f && std::abs (a.getFloatGreen() - b.getFloatGreen()) < 0.08f
+               && std::abs (a.getFloatBlue() - b.getFloatBlue()) < 0.08f;
+    };
+    EXPECT_TRUE (near (dot(), theme::orange));
+    lit = true;
+    EXPECT_TRUE (near (dot(), theme::lilac));
+    busy = false;
+    EXPECT_TRUE (near (dot(), theme::lilac));
+    lit = false;
+    EXPECT_TRUE (near (dot(), theme::accent));
+}
+
+TEST (WidgetGestures, TransportDisplayEditor)
+{
+    TransportLCD lcd;
+    lcd.setBounds (0, 0, 160, 40);
+    lcd.mouseDown (pressOn (lcd, {})); // no go-to handler: no editor
+    EXPECT_EQ (lcd.editor, nullptr);
+
+    juce::StringArray gotos;
+    lcd.onGoto = [&] (const juce::String& t) { gotos.add (t); };
+    lcd.mouseDown (pressOn (lcd, {}));
+    ASSERT_NE (lcd.editor, nullptr);
+    auto* first = lcd.editor.get();
+    EXPECT_EQ (first->getBounds(), juce::Rectangle<int> (4, 3, 152, 34));
+    EXPECT_EQ (first->getTextToShowWhenEmpty(), "bar.beat  or  m:ss");
+    lcd.mouseDown (pressOn (lcd, {})); // already typing: ignored
+    EXPECT_EQ (lcd.editor.get(), first);
+
+    struct Case
+    {
+        const char* text;
+        bool commit;
+        const char* expected; // nullptr: no go-to
+    } cases[] = { { "   ", true, nullptr }, { " 5.2 ", true, "5.2" }, { "1:30", false, nullptr } };
+    for (const auto& c : cases)
+    {
+        gotos.clear();
+        lcd.openEditor();
+        ASSERT_NE (lcd.editor, nullptr);
+        lcd.editor->setText (c.text);
+        lcd.closeEditor (c.commit);
+        EXPECT_EQ (lcd.editor, nullptr);
+        if (c.expected == nullptr)
+            EXPECT_TRUE (gotos.isEmpty()) << c.text;
+        else
+            EXPECT_EQ (gotos, juce::StringArray (c.expected));
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}

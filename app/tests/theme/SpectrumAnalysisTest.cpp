@@ -1,0 +1,154 @@
+// The spectrum's transform, band edges, analysis and decay.
+#include "theme/SpectrumAnalysis.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <random>
+
+using namespace mivodaw;
+
+TEST (SpectrumAnalysis, FftEqualsANaiveDft)
+{
+    constexpr int N = 2048;
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    std::vector<std::complex<float>> x ((size_t) N);
+    for (auto& v : x)
+        v = { u (rng), u (rng) };
+    auto y = x;
+    fftInPlace (y);
+
+    double worst = 0.0;
+    for (int k = 0; k < N; k += 37)
+    {
+        std::complex<double> sum;
+        for (int n = 0; n < N; ++n)
+            sum += std::complex<double> (x[(size_t) n]) * std::polar (1.0, -2.0 * M_PI * k * n / N);
+        worst = std::max (worst, std::abs (sum - std::complex<double> (y[(size_t) k])));
+    }
+    EXPECT_LT (worst, 2e-3);
+
+    std::vector<std::complex<float>> one { { 3.0f, 1.0f } }, none;
+    fftInPlace (one);
+    fftInPlace (none);
+    EXPECT_EQ (one[0], std::complex<float> (3.0f, 1.0f));
+}
+
+TEST (SpectrumAnalysis, BandEdgesAt44100AndARateChange)
+{
+    SpectrumAnalyser s;
+    std::vector<float> ring (1 << 20, 0.0f), mono;
+    for (size_t i = 0; i < ring.size(); ++i)
+        ring[i] = 0.1f * (float) std::sin (0.01 * (double) (i / 2));
+    SpectrumRing r { ring.data(), (int) ring.size(), 8192, 44100.0, true };
+    analyseSpectrum (s, r, mono);
+    EXPECT_EQ (s.binRate, 44100.0);
+    EXPECT_EQ (s.binEdge[0], 1) << "30/1.06 Hz is below one bin: band 0 starts at bin 1";
+    EXPECT_EQ (s.binEdge[1], 2);
+    for (int g = 1; g <= 72; ++g)
+        EXPECT_TRUE (s.binEdge[g] > s.binEdge[g - 1] || s.binEdge[g] == 1024) << g;
+    EXPECT_LE (s.binEdge[72], 1024);
+    EXPECT_EQ (mono.size(), 2048u);
+
+    const int before = s.binEdge[40];
+    r.sampleRate = 48000.0;
+    analyseSpectrum (s, r, mono);
+    EXPECT_EQ (s.binRate, 48000.0);
+    EXPECT_NE (s.binEdge[40], before);
+
+    r.sampleRate = 900.0; // 1000 Hz or less counts as 44.1 kHz
+    analyseSpectrum (s, r, mono);
+    EXPECT_EQ (s.sampleRate, 44100.0);
+}
+
+namespace
+{
+// A sine on both channels centred on `bin`, at `amplitude`, for a ring whose
+// newest 2048 frames end at the write index.
+float bandTargetForSine (double amplitude, int& bandOut)
+{
+    SpectrumAnalyser s;
+    std::vector<float> ring (1 << 20, 0.0f), mono;
+    SpectrumRing r { ring.data(), (int) ring.size(), 0, 44100.0, true };
+    rebuildBandEdges (s);
+    // Find a band that owns exactly one bin and put the sine on it.
+    int band = -1;
+    for (int b = 0; b < 72 && band < 0; ++b)
+        if (s.binEdge[b + 1] - s.binEdge[b] == 1 && s.binEdge[b] > 4)
+            band = b;
+    const int bin = s.binEdge[band];
+    r.writeIndex = 2 * 2048;
+    for (int k = 0; k < 2048; ++k)
+    {
+        const float v = (float) (amplitude * std::cos (2.0 * M_PI * bin * k / 2048.0));
+        ring[(size_t) (2 * k)] = ring[(size_t) (2 * k + 1)] = v;
+    }
+    // One step moves 65% of the way; the target comes from the peak.
+    analyseSpectrum (s, r, mono);
+    bandOut = band;
+    return s.peaks[band];
+}
+} // namespace
+
+TEST (SpectrumAnalysis, AUnitSineAloneInItsBandReadsFullScale)
+{
+    struct Case
+    {
+        double db;
+        float target;
+    } cases[] = { { 0.0, 1.0f }, { -36.0, 0.5f }, { -72.0, 0.0f } };
+    for (const auto& c : cases)
+    {
+        int band = 0;
+        EXPECT_NEAR (bandTargetForSine (std::pow (10.0, c.db / 20.0), band), c.target, 0.01f) << c.db << " dB, band " << band;
+    }
+    EXPECT_EQ (spectrumTarget (0.0), 0.0f);
+    EXPECT_EQ (spectrumTarget (std::nan ("")), 0.0f);
+    EXPECT_EQ (spectrumTarget (10.0), 1.0f);
+}
+
+TEST (SpectrumAnalysis, SilenceAndAnUnpreparedTapDecayInTwentySteps)
+{
+    for (const bool prepared : { true, false })
+    {
+        SpectrumAnalyser s;
+        for (int b = 0; b < 72; ++b)
+            s.levels[b] = s.peaks[b] = 1.0f;
+        s.ready = true;
+        std::vector<float> ring (1 << 20, 0.0f), mono;
+        SpectrumRing r { ring.data(), (int) ring.size(), 12345, 44100.0, prepared };
+        for (int i = 0; i < 19; ++i)
+            analyseSpectrum (s, r, mono);
+        EXPECT_TRUE (s.ready);
+        EXPECT_GT (s.levels[10], 0.0f);
+        analyseSpectrum (s, r, mono);
+        EXPECT_NEAR (s.levels[10], 0.0f, 1e-5f);
+        EXPECT_FALSE (s.ready);
+        EXPECT_NEAR (s.peaks[10], 1.0f - 20 * 0.012f, 1e-4f);
+    }
+}
+
+TEST (SpectrumAnalysis, BallisticsRiseFastFallSlowPeaksHold)
+{
+    SpectrumAnalyser s;
+    std::vector<float> ring (1 << 20), mono;
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<float> u (-0.5f, 0.5f);
+    for (auto& v : ring)
+        v = u (rng);
+    SpectrumRing r { ring.data(), (int) ring.size(), 4096, 48000.0, true };
+    analyseSpectrum (s, r, mono);
+    const float first = s.levels[50];
+    EXPECT_GT (first, 0.2f);
+    EXPECT_FLOAT_EQ (s.peaks[50] * 0.65f, first) << "one step goes 65% of the way up from 0";
+    for (auto& v : ring)
+        v *= 1e-3f; // 60 dB down
+    analyseSpectrum (s, r, mono);
+    // 60 dB lower the target is 0: the level falls 14% of the way there.
+    EXPECT_FLOAT_EQ (s.levels[50], 0.86f * first);
+    EXPECT_FLOAT_EQ (s.peaks[50], first / 0.65f - 0.012f) << "the peak holds and falls 0.012";
+
+    ring.assign (ring.size(), std::numeric_limits<float>::quiet_NaN());
+    analyseSpectrum (s, r, mono);  // NaN energy counts as silence: no NaN in the bands
+    for (int b = 0; b < 72; ++b)
+        ASSERT_TRUE (std::isfinite (s.levels[b]) && std::isfinite (s.peaks[b]));
+}
