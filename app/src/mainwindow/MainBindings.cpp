@@ -5,6 +5,8 @@
 // test can call every hook and see it reach its operation.
 #include "mainwindow/MainComponent.h"
 #include "plugins/ears/EarsTapPlugin.h"
+#include "base/Env.h"
+#include "base/UiSettings.h"
 #include "studio/Positions.h"
 
 using namespace mivodaw;
@@ -29,6 +31,8 @@ void MainComponent::bindPanelHooks()
     bindGridAndStripHooks();
     bindOverlayHooks();
     bindEditorHooks();
+    bindMixerHooks();
+    bindRulerAndScoreHooks();
 }
 
 void MainComponent::bindFactoryHooks()
@@ -232,4 +236,104 @@ void MainComponent::bindEditorHooks()
     bindHook ("roll.humanize", "humanizeAction", roll.humanize, [this] { actions.humanizeAction(); });
     bindHook ("roll.rollReceipt", "rollReceiptAction", roll.rollReceipt, [this] { actions.rollReceiptAction(); });
     bindHook ("roll.afterNoteCopy", "clearOtherCopyAction", roll.afterNoteCopy, [this] { actions.clearOtherCopyAction(); });
+}
+
+//==============================================================================
+void MainComponent::bindMixerHooks()
+{
+    auto& m = views.mixerPanel;
+    auto& dock = views.mixDockPanel;
+    m.song = dock.song = &session.song;
+    m.spectrum = dock.spectrum = factoryPanel.spectrum = &spectrum;
+    m.masterScopeMode = dock.masterScopeMode = getUiFlag ("mixImage", false) ? 1 : 0;
+    m.signalView = getUiFlag ("mixSignal", false);
+    if (base::envIsSet ("MIVODAW_SNAP_MIXFACE"))
+        m.masterScopeMode = dock.masterScopeMode = 1;
+    if (base::envIsSet ("MIVODAW_SNAP_MIXSIGNAL"))
+        m.signalView = true;
+
+    bindHook ("mixer.onMasterGain", "setMasterGainAction", m.onMasterGain, [this] (double dB) { actions.setMasterGainAction (dB); },
+              session.song.masterGainDb);
+    bindHook ("mixer.masterLevelDb", "", m.masterLevelDb, [this] { return engineLink.masterLevelDb; });
+    bindHook ("mixer.onPinsChanged", "refreshPinsAction", m.onPinsChanged, [this] { actions.refreshPinsAction(); });
+    bindHook ("mixer.trackPluginAt", "", m.trackPluginAt, factoryPanel.trackPluginAt, 0, 0);
+    bindHook ("mixer.onSetParam", "setTrackParamAction", m.onSetParam, factoryPanel.onSetParam, 0, 0, juce::String(), 0.0);
+    bindHook ("mixer.onMidiLearn", "armMidiLearnAction", m.onMidiLearn, [this] (int t, int) { actions.armMidiLearnAction (t); }, 0, 0);
+    bindHook ("mixer.onOpenFace", "openFace", m.onOpenFace, [this] (int t) { actions.openFace (t, -1); }, 0);
+    bindHook ("mixer.onOpenRack", "openSelectedRackAction", m.onOpenRack, [this] (int s) { actions.openSelectedRackAction (s); }, 0);
+    bindHook ("mixer.onRename", "renameChannelAction", m.onRename, [this] (int s) { actions.renameChannelAction (s); }, 0);
+    bindHook ("mixer.onBeforeEdit", "pushUndoAction", m.onBeforeEdit, [this] { actions.pushUndoAction(); });
+    bindHook ("mixer.onSendsChanged", "sendsChangedAction", m.onSendsChanged, [this] { actions.sendsChangedAction(); });
+    bindHook ("mixer.onBeforeBusEdit", "pushUndoAction", m.onBeforeBusEdit, [this] { actions.pushUndoAction(); });
+    bindHook ("mixer.onAddReturnBus", "addReturnBusAction", m.onAddReturnBus,
+              [this] (const juce::String& p) { actions.addReturnBusAction (p); }, juce::String());
+
+    // The docked desk shares the main desk's callbacks.
+    bindHook ("dock.onMasterGain", "setMasterGainAction", dock.onMasterGain, m.onMasterGain, session.song.masterGainDb);
+    bindHook ("dock.masterLevelDb", "", dock.masterLevelDb, m.masterLevelDb);
+    bindHook ("dock.onPinsChanged", "refreshPinsAction", dock.onPinsChanged, m.onPinsChanged);
+    bindHook ("dock.trackPluginAt", "", dock.trackPluginAt, m.trackPluginAt, 0, 0);
+    bindHook ("dock.onSetParam", "setTrackParamAction", dock.onSetParam, m.onSetParam, 0, 0, juce::String(), 0.0);
+    bindHook ("dock.onOpenRack", "openSelectedRackAction", dock.onOpenRack, m.onOpenRack, 0);
+    bindHook ("dock.onRename", "renameChannelAction", dock.onRename, m.onRename, 0);
+
+    bindHook ("mixer.scopeFeed", "", m.scopeFeed, factoryPanel.scopeFeed, nullptr, nullptr, 0);
+    bindHook ("dock.scopeFeed", "", dock.scopeFeed, factoryPanel.scopeFeed, nullptr, nullptr, 0);
+    bindHook ("mixer.onSignalToggled", "setMixSignalAction", m.onSignalToggled, [this] (bool open)
+    {
+        views.mixerPanel.signalView = open;
+        actions.setMixSignalAction (open);
+    }, m.signalView);
+    bindHook ("dock.onScopeModeChanged", "setMixImageAction", dock.onScopeModeChanged, [this] (int mode)
+    {
+        views.mixerPanel.masterScopeMode = views.mixDockPanel.masterScopeMode = mode;
+        actions.setMixImageAction (mode);
+        views.mixerPanel.repaint();
+        views.mixDockPanel.repaint();
+    }, dock.masterScopeMode);
+    bindHook ("mixer.onScopeModeChanged", "setMixImageAction", m.onScopeModeChanged, dock.onScopeModeChanged, m.masterScopeMode);
+    bindHook ("mixer.statusText", "", m.statusText, [this] (const juce::String& t) { setStatus (t); }, juce::String());
+    bindHook ("dock.statusText", "", dock.statusText, m.statusText, juce::String());
+}
+
+void MainComponent::bindRulerAndScoreHooks()
+{
+    auto& r = views.ruler;
+    bindHook ("ruler.barsToBeats", "", r.barsToBeats, [this] (double bar) { return studio::barsToBeats (studio.songOnShow(), bar); }, 1.0);
+    bindHook ("ruler.beatsToBars", "", r.beatsToBars, [this] (double beat) { return studio::beatsToBars (studio.songOnShow(), beat); }, 4.0);
+    bindHook ("ruler.beatUnitAt", "", r.beatUnitAt, [this] (double bar) { return studio::beatUnitAt (studio.songOnShow(), bar); }, 0.0);
+    bindHook ("ruler.onBriefsChanged", "briefsChangedAction", r.onBriefsChanged, [this] { actions.briefsChangedAction(); });
+    bindHook ("ruler.onSectionCommand", "sectionCommand", r.onSectionCommand,
+              [this] (const juce::String& c, int i) { actions.sectionCommand (c, i); }, juce::String(), 0);
+    bindHook ("ruler.onMeterMapChanged", "meterMapChangedAction", r.onMeterMapChanged, [this] { actions.meterMapChangedAction(); });
+    bindHook ("ruler.onTempoMapChanged", "tempoMapChangedAction", r.onTempoMapChanged, [this] { actions.tempoMapChangedAction(); });
+    bindHook ("ruler.onLoopRange", "rulerLoopAction", r.onLoopRange, [this] (double a, double b) { actions.rulerLoopAction (a, b); }, 0.0, 4.0);
+    bindHook ("ruler.onEnergyChange", "intensifyAction", r.onEnergyChange,
+              [this] (const juce::String& s, double a) { actions.intensifyAction (s, a); }, juce::String(), 0.0);
+
+    auto& sc = views.scorePage;
+    bindHook ("score.pushUndo", "pushUndoAction", sc.pushUndo, [this] { actions.pushUndoAction(); });
+    bindHook ("score.onSongEdited", "markSongEditedAction", sc.onSongEdited, pianoRoll.onSongEdited);
+    bindHook ("score.playNote", "scoreNoteAuditionAction", sc.playNote,
+              [this] (int t, int p, double v) { actions.scoreNoteAuditionAction (t, p, v); }, 0, 60, 0.5);
+    bindHook ("score.allNotesOff", "guideNotesOffAction", sc.allNotesOff, pianoRoll.allNotesOff);
+    bindHook ("score.onNoteSelection", "setNoteSelectionAction", sc.onNoteSelection,
+              [this] (int, const std::vector<SongNote>&) { actions.setNoteSelectionAction(); }, 0, std::vector<SongNote>());
+    bindHook ("score.askAgent", "sendTextAction", sc.askAgent, [this] (const juce::String& t) { actions.sendTextAction (t); }, juce::String());
+    bindHook ("score.exportScore", "exportScore", sc.exportScore, [this] (const juce::String& f) { actions.exportScore (f); }, juce::String());
+    bindHook ("score.trackColour", "", sc.trackColour, [this] (int i) { return studio::trackColourOrAccent (session.song, i); }, -1);
+    bindHook ("score.playheadSongBeat", "", sc.playheadSongBeat,
+              [this] { return engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0; });
+    bindHook ("score.isPlaying", "", sc.isPlaying, [this] { return engineLink.isPlaying(); });
+    bindHook ("score.songName", "", sc.songName, [this] { return session.songName; });
+    bindHook ("score.seek", "seekSongBeat", sc.seek, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
+    bindHook ("score.loopRegion", "", sc.loopRegion, [this] { return std::pair { engineLink.loopStart, engineLink.loopEnd }; });
+    bindHook ("score.setMute", "setStripMuteAction", sc.setMute, [this] (int t, bool on) { actions.setStripMuteAction (t, on); }, 0, false);
+    bindHook ("score.setSolo", "setStripSoloAction", sc.setSolo, [this] (int t, bool on) { actions.setStripSoloAction (t, on); }, 0, false);
+    bindHook ("score.isMuted", "", sc.isMuted, [this] (int t) { return engineLink.mutedTracks.count (t) > 0; }, 0);
+    bindHook ("score.isSoloed", "", sc.isSoloed, [this] (int t) { return engineLink.soloedTracks.count (t) > 0; }, 0);
+    bindHook ("score.lyricEdit", "applyLyricEdit", sc.lyricEdit, [this] (int i, const juce::String& t) { actions.applyLyricEdit (i, t); },
+              0, juce::String());
+    bindHook ("score.harmonyEdit", "applyHarmonyEdit", sc.harmonyEdit,
+              [this] (int a, int b, const juce::String& c) { actions.applyHarmonyEdit (a, b, c); }, 0, 0, juce::String());
 }

@@ -135,7 +135,7 @@ public:
     bool clickOn = false, clickRecOnly = false, clickBars = true;
     float clickGain = 0.6f;
     int clickCountIn = 0;
-    bool inspectorOpen = false, tuneOpen = false;
+    bool inspectorOpen = false;
     std::set<int> selectedTracks;                 // the selected track indices
     std::vector<mivodaw::SongNote> noteClipboard; // the piano roll's copied notes
     mivodaw::studio::CardIndex<juce::Component> chatCards;
@@ -373,6 +373,8 @@ private:
     void bindGridAndStripHooks();
     void bindOverlayHooks();
     void bindEditorHooks();
+    void bindMixerHooks();
+    void bindRulerAndScoreHooks();
     template <typename Hook, typename Closure, typename... Neutral>
     void bindHook (const char* hook, const char* operation, Hook& slot, Closure&& closure, Neutral... neutral);
     void refreshSongReadouts();

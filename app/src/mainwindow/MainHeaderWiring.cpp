@@ -29,8 +29,8 @@ void MainComponent::wireHeaderControls()
     gearButton.isLit = [] { return false; }; // the console arrives with the agent link
     gearButton.isBusy = [this] { return agentBusy; };
 
-    for (auto* b : { &t.chatsButton, &t.producerMenuButton, &t.bringSongButton, &t.finishButton, &t.shorterRowsButton,
-                     &t.fitRowsButton, &t.tallerRowsButton, &t.labButton, &t.crateButton, &t.seedButton })
+    for (auto* b : { &t.chatsButton, &t.producerMenuButton, &t.bringSongButton, &t.finishButton, &t.labButton, &t.crateButton,
+                     &t.seedButton })
         addAndMakeVisible (b);
     t.chatsButton.setTooltip ("conversations: each project keeps SEPARATE stored chats - switch or start a new one (fresh context)");
     t.chatsButton.onClick = [this] { actions.showConvsMenu(); };
@@ -79,13 +79,26 @@ void MainComponent::wireHeaderControls()
     recButton.setTooltip ("arm the selected lane for MIDI recording; recorded notes land in the song");
     recButton.onClick = [this] { actions.armRecord (recButton.getToggleState()); };
 
-    t.shorterRowsButton.setTooltip ("shorter rows (ctrl+shift+wheel)");
-    t.shorterRowsButton.onClick = [this] { actions.shrinkLanesAction(); };
-    t.fitRowsButton.setTooltip ("fit rows to the window");
-    t.fitRowsButton.onClick = [this] { actions.resetLaneScaleAction(); };
-    t.tallerRowsButton.setTooltip ("taller rows (ctrl+shift+wheel)");
-    t.tallerRowsButton.onClick = [this] { actions.growLanesAction(); };
-    t.laneHeights = studio::readLaneHeights (uiSettingsFile().getSiblingFile ("lane_heights.json"));
+    // Row heights: the scale lives with the lane stack (views), the
+    // operations step it; the layout picks it up.
+    auto rowScale = [this] (void (studio::WindowActions::*step)())
+    {
+        return [this, step]
+        {
+            actions.laneScale = views.laneScale;
+            (actions.*step)();
+            views.laneScale = (float) actions.laneScale;
+            resized();
+            repaint();
+        };
+    };
+    views.shorterRowsButton.setTooltip ("shorter rows (ctrl+shift+wheel)");
+    views.shorterRowsButton.onClick = rowScale (&studio::WindowActions::shrinkLanesAction);
+    views.fitRowsButton.setTooltip ("fit rows to the window");
+    views.fitRowsButton.onClick = rowScale (&studio::WindowActions::resetLaneScaleAction);
+    views.tallerRowsButton.setTooltip ("taller rows (ctrl+shift+wheel)");
+    views.tallerRowsButton.onClick = rowScale (&studio::WindowActions::growLanesAction);
+    views.laneHeights = studio::readLaneHeights (uiSettingsFile().getSiblingFile ("lane_heights.json"));
     if (const auto model = studio::restoreModelChoice (uiSettingsFile().getParentDirectory()); model.isNotEmpty())
         actions.setModelChoice (model, false);
 
@@ -154,16 +167,10 @@ void MainComponent::wireLabChips()
 void MainComponent::wireMonitorButtons()
 {
     auto& t = toolbar;
-    for (auto* c : std::initializer_list<juce::Component*> { &t.liveViewButton, &t.mixerViewButton, &t.stopAllButton,
-                                                             &t.padBankPrevButton, &t.padBankNextButton })
+    for (auto* c : std::initializer_list<juce::Component*> { &t.stopAllButton, &t.padBankPrevButton, &t.padBankNextButton })
         addChildComponent (c);
-
-    t.liveViewButton.setClickingTogglesState (true);
-    t.liveViewButton.setTooltip ("performance view: launch loop slots live, quantised to the bar");
-    t.liveViewButton.onClick = [this] { actions.toggleLiveViewAction (toolbar.liveViewButton.getToggleState()); };
-    t.mixerViewButton.setClickingTogglesState (true);
-    t.mixerViewButton.setTooltip ("mixer view: faders, pans, live meters");
-    t.mixerViewButton.onClick = [this] { actions.mixerViewAction (toolbar.mixerViewButton.getToggleState()); };
+    views.liveViewButton.setTooltip ("performance view: launch loop slots live, quantised to the bar");
+    views.mixerViewButton.setTooltip ("mixer view: faders, pans, live meters");
 
     dimButton.setClickingTogglesState (true);
     dimButton.setVisible (false);

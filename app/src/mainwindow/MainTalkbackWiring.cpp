@@ -112,7 +112,6 @@ void MainComponent::wireTakeReview()
     auto& t = toolbar;
     for (auto* b : { &t.auditionButton, &t.keepButton, &t.passButton, &t.explainButton })
         addChildComponent (b);
-    addChildComponent (t.backButton);
 
     historyButton.setComponentID ("glyph:clock");
     historyButton.setClickingTogglesState (true);
@@ -122,7 +121,7 @@ void MainComponent::wireTakeReview()
     t.keepButton.onClick = [this] { actions.keepButtonAction(); };
     t.passButton.onClick = [this] { actions.passButtonAction(); };
     t.auditionButton.onClick = [this] { actions.auditionButtonAction(); };
-    t.backButton.onClick = [this] { actions.backToSongAction(); };
+    views.backButton.onClick = [this] { actions.backToSongAction(); };
     t.explainButton.setTooltip ("walk me through this take (read-only - the prop never moves)");
     t.explainButton.onClick = [this] { actions.explainTakeAction(); };
 }

@@ -98,7 +98,7 @@ void MainComponent::refreshSongReadouts()
     const auto& song = session.song;
     bpmLabel.setText (studio::bpmReadoutText (song.bpm), juce::dontSendNotification);
     swingSlider.setValue (song.swingAmount, juce::dontSendNotification);
-    toolbar.songSummaryLabel.setText (mainwindow::songSummaryText (song), juce::dontSendNotification);
+    views.songSummaryLabel.setText (mainwindow::songSummaryText (song), juce::dontSendNotification);
 }
 
 //==============================================================================

@@ -1,7 +1,7 @@
 #pragma once
 // The header, rail and talkback-row controls the window wires beside the
-// transport plate: the producer's buttons and model box, the row-height
-// buttons, the Loop Lab chips, the performance-view buttons, the genre box
+// transport plate: the producer's buttons and model box, the Loop Lab chips,
+// the stop-all and pad-page buttons, the genre box
 // and the one-button verbs, the live jam column, the take review buttons and
 // the ask box. The window owns one of these; the layout places the controls.
 #include "studio/HeaderRules.h"
@@ -16,18 +16,13 @@ struct ToolbarControls
     juce::TextButton chatsButton { "Chats" }, labButton { "Lab" }, crateButton { "Crate" }, seedButton { "SEED" },
         producerMenuButton { "..." }, bringSongButton { "+ SONG" }, finishButton { "FINISH" };
     juce::ComboBox modelBox;
-    juce::Label songSummaryLabel; // "8 BARS | 0:16 | 4 TRACKS" under the navigator
     std::vector<mivodaw::studio::ModelChoice> modelChoices;
-
-    // Lanes.
-    juce::TextButton shorterRowsButton { "-" }, fitRowsButton { "=" }, tallerRowsButton { "+" };
-    std::map<juce::String, int> laneHeights;
 
     // Loop Lab chips, in their order.
     juce::OwnedArray<juce::TextButton> labChips;
 
     // Performance view and pads.
-    juce::TextButton liveViewButton { "Live" }, mixerViewButton { "Mix" }, stopAllButton { "STOP ALL" },
+    juce::TextButton stopAllButton { "STOP ALL" },
         padBankPrevButton { "<" }, padBankNextButton { ">" };
     int padPage = 0;
 
@@ -46,6 +41,6 @@ struct ToolbarControls
 
     // Take review.
     juce::TextButton auditionButton { "Audition: off" }, keepButton { "KEEP" }, passButton { "PASS" },
-        backButton { "< Back" }, explainButton { "Explain" };
+        explainButton { "Explain" };
 };
 } // namespace mainwindow

@@ -45,6 +45,18 @@ void WindowActions::armSaveCountdownAction()
     studio.songSession.saveCountdown = 30;
 }
 
+void WindowActions::setMixImageAction (int mode)
+{
+    traced ("setMixImageAction");
+    setUiValue ("mixImage", mode == 1);
+}
+
+void WindowActions::setMixSignalAction (bool open)
+{
+    traced ("setMixSignalAction");
+    setUiSetting ("mixSignal", open ? "1" : "0");
+}
+
 void WindowActions::endAuditionAction()
 {
     // The preset audition player arrives with the browser; the mute it held is lifted here.

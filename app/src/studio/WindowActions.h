@@ -193,8 +193,10 @@ public:
     void setStripPanAction (int, double) { traced ("setStripPanAction"); }
     void setStripPanRepaintAction (int, double) { traced ("setStripPanRepaintAction"); }
     void setStripGainWithGroupsAction (int, double) { traced ("setStripGainWithGroupsAction"); }
-    void setMixImageAction (int) { traced ("setMixImageAction"); }
-    void setMixSignalAction (bool) { traced ("setMixSignalAction"); }
+    // The two mixer view preferences in ui.json: "mixImage" a boolean,
+    // "mixSignal" the text "1" or "0".
+    void setMixImageAction (int mode);
+    void setMixSignalAction (bool open);
     void renameChannelAction (int) { traced ("renameChannelAction"); }
     void openSelectedRackAction (int) { traced ("openSelectedRackAction"); }
     void closeRackAction() { traced ("closeRackAction"); }
@@ -229,6 +231,11 @@ public:
     void playRoundAction() { traced ("playRoundAction"); }
     // Score page.
     void exportScore (const juce::String&) { traced ("exportScore"); }
+    void applyLyricEdit (int, const juce::String&) { traced ("applyLyricEdit"); }
+    void applyHarmonyEdit (int, int, const juce::String&) { traced ("applyHarmonyEdit"); }
+    void setStripMuteAction (int, bool) { traced ("setStripMuteAction"); }
+    void setStripSoloAction (int, bool) { traced ("setStripSoloAction"); }
+    void rulerLoopAction (double, double) { traced ("rulerLoopAction"); }
     // Faces, rack and library files.
     void spawnFaceWindow (const juce::String& title) { juce::ignoreUnused (title); traced ("spawnFaceWindow"); }
     juce::Array<juce::File> listFaustFxFilesAction() { traced ("listFaustFxFilesAction"); return {}; }
