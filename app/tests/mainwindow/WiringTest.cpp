@@ -321,3 +321,83 @@ TEST_F (WindowFixture, RoomAndConnectorFadeInOnceAndRefreshTheirRows)
     pump (250);
     EXPECT_FLOAT_EQ (w->connectorBay.getAlpha(), 1.0f);
 }
+
+TEST_F (WindowFixture, HookAnswersReadTheWindowWhenCalled)
+{
+    auto w = openWindow();
+    const int n = (int) w->session.song.tracks.size();
+    ASSERT_GT (n, 0);
+
+    // Past the last track the ten-colour list goes on; 12 is its third colour
+    // once the song has at most 12 tracks.
+    if (n <= 12)
+    {
+        EXPECT_EQ (w->factoryPanel.trackColour (12).getARGB(), 0xfff8b48au);
+    }
+    EXPECT_FLOAT_EQ (w->factoryPanel.trackLevelDb (w->lanes.size() + 3), -100.0f);
+    EXPECT_FLOAT_EQ (w->inspectorPanel.laneLevelDb (w->lanes.size() + 4), -100.0f);
+    EXPECT_FLOAT_EQ (w->factoryPanel.busLevelDb (99), -100.0f);
+
+    w->selectedTracks.clear();
+    w->rollTrackIndex = 2;
+    EXPECT_EQ (w->inspectorPanel.selectedTrack(), -1);
+    w->selectedTracks = { 2 };
+    EXPECT_EQ (w->inspectorPanel.selectedTrack(), 2);
+    EXPECT_EQ (w->inspectorPanel.thirdSelector(), -1);
+
+    // The socket row: sync state through the bay (0 before its hook), no Link peers.
+    EXPECT_EQ (w->portalFoot.linkPeers(), -1);
+    auto bayHook = w->connectorBay.syncSource;
+    w->connectorBay.syncSource = {};
+    EXPECT_EQ (w->portalFoot.syncMode(), 0);
+    w->connectorBay.syncSource = bayHook;
+    EXPECT_EQ (w->portalFoot.syncMode(), 0);
+
+    // Titles, loudness and the score's colours.
+    w->proposalDeck.earsLufs = -14.04;
+    EXPECT_EQ (w->factoryPanel.loudnessText(), "-14.0 LUFS");
+    EXPECT_TRUE (w->factoryPanel.titleText().startsWith ("MIVO CORE  -  " + w->session.songName + "  -  "));
+    EXPECT_EQ (w->views.scorePage.trackColour (-1), theme::accent);
+    EXPECT_EQ (w->views.scorePage.trackColour (n), theme::accent);
+
+    // Closing the rack and the inspector clears the window's own flags.
+    w->fxRackOpen = w->inspectorOpen = true;
+    w->fxRack.onClose();
+    w->inspectorPanel.onClose();
+    EXPECT_FALSE (w->fxRackOpen);
+    EXPECT_FALSE (w->inspectorOpen);
+
+    // The chat's audition does nothing without a pending take.
+    juce::StringArray traced;
+    w->actions.trace = [&] (const char* name) { traced.add (name); };
+    w->chatPanel.onAudition();
+    pump (30);
+    EXPECT_TRUE (traced.isEmpty());
+
+    // The mixer's view choices are stored as the desks show them.
+    w->views.mixerPanel.onScopeModeChanged (1);
+    EXPECT_EQ (w->views.mixDockPanel.masterScopeMode, 1);
+    EXPECT_TRUE (getUiFlag ("mixImage", false));
+    w->views.mixerPanel.onSignalToggled (true);
+    EXPECT_EQ (getUiSetting ("mixSignal"), "1");
+
+    // The scope feed copies nothing for an empty request.
+    float l[4] {}, r[4] {};
+    EXPECT_EQ (w->factoryPanel.scopeFeed (l, r, 0), 0);
+
+    // A note copy empties the other copy list.
+    w->actions.otherCopies = { "clip" };
+    w->pianoRoll.afterNoteCopy();
+    EXPECT_TRUE (w->actions.otherCopies.isEmpty());
+}
+
+TEST_F (WindowFixture, MixerViewPreferencesAtStart)
+{
+    setUiValue ("mixImage", true);
+    setUiValue ("mixSignal", true);
+    auto w = openWindow();
+    EXPECT_EQ (w->views.mixerPanel.masterScopeMode, 1);
+    EXPECT_EQ (w->views.mixDockPanel.masterScopeMode, 1);
+    EXPECT_TRUE (w->views.mixerPanel.signalView);
+    EXPECT_FALSE (w->views.mixDockPanel.signalView);
+}

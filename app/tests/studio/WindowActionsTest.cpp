@@ -236,3 +236,58 @@ TEST_F (ActionsFixture, NoteCopiesAndGuideNotes)
     actions.guideNotesOffAction();
     EXPECT_EQ (tracks[0]->getNumGuideNotes() + tracks[1]->getNumGuideNotes(), 0);
 }
+
+TEST_F (ActionsFixture, MasterAndBusPluginQueriesSkipMetersAndReturns)
+{
+    auto s = test::smallSong (3);
+    SongFx limiter;
+    limiter.id = "master_limiter";
+    SongFx eq;
+    eq.type = "eq";
+    s.master = { limiter, eq };
+    SongBus bus;
+    bus.id = "verb";
+    SongFx busEq;
+    busEq.type = "eq";
+    bus.fx = { busEq };
+    s.buses = { bus };
+    openSong (s);
+    auto& edit = *studio.engine.getEdit();
+
+    // Limiter, level meter, EQ: index 1 is the EQ.
+    auto& masterList = edit.getMasterPluginList();
+    juce::ValueTree meterState ("PLUGIN");
+    meterState.setProperty ("type", "level", nullptr);
+    masterList.insertPlugin (meterState, 1);
+    ASSERT_NE (dynamic_cast<audio::LevelMeterPlugin*> (masterList[1]), nullptr);
+    auto* second = studio.engine.masterPluginAt (1);
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (second, masterList[2]);
+    EXPECT_EQ (studio.engine.masterPluginAt (-1), nullptr);
+    EXPECT_EQ (studio.engine.masterPluginAt (50), nullptr);
+
+    // Bus 0 with three song tracks lives on the fourth engine track.
+    const auto tracks = audio::getAudioTracks (edit);
+    ASSERT_GE (tracks.size(), 4);
+    auto* busPlugin = studio.engine.busPluginAt (3, 0, 0);
+    ASSERT_NE (busPlugin, nullptr);
+    EXPECT_TRUE (tracks[3]->pluginList.indexOf (busPlugin) >= 0);
+    EXPECT_EQ (dynamic_cast<audio::AuxReturnPlugin*> (busPlugin), nullptr);
+    EXPECT_EQ (studio.engine.busPluginAt (3, 1, 0), nullptr);
+    EXPECT_EQ (studio.engine.busPluginAt (3, 0, -1), nullptr);
+
+    // Link off: no peers.
+    EXPECT_EQ (studio.engine.linkPeers(), -1);
+}
+
+TEST_F (ActionsFixture, GoToABeatLeavesOneBeatOfRunway)
+{
+    actions.goToBeatWithRunway (4.0); // no edit: nothing
+    EXPECT_TRUE (statuses.isEmpty());
+    openSong (test::smallSong (2));
+    actions.goToBeatWithRunway (0.5);
+    EXPECT_NEAR (studio.engine.playheadBeat(), 0.0, 1e-9);
+    EXPECT_EQ (statuses[statuses.size() - 1], "-> b0.5 (one beat of runway)");
+    actions.goToBeatWithRunway (9.0);
+    EXPECT_NEAR (studio.engine.playheadBeat(), 8.0, 1e-6);
+}
