@@ -401,3 +401,42 @@ TEST_F (WindowFixture, MixerViewPreferencesAtStart)
     EXPECT_TRUE (w->views.mixerPanel.signalView);
     EXPECT_FALSE (w->views.mixDockPanel.signalView);
 }
+
+// Pictures of the wired header (written to MIVODAW_SHOT_DIR when it is set):
+// a hint shown, the metronome on, the live view, the settings plate and the
+// connector bay open.
+TEST_F (WindowFixture, WiredHeaderPictures)
+{
+    auto w = openWindow();
+    w->setSize (1600, 900);
+    auto shoot = [&] (const char* name)
+    {
+        auto image = w->createComponentSnapshot (w->getLocalBounds(), true, 1.0f);
+        EXPECT_TRUE (image.isValid());
+        if (const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {}); dir.isNotEmpty())
+        {
+            const auto file = juce::File (dir).getChildFile (name);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+    };
+
+    w->clkButton.setToggleState (true, juce::dontSendNotification);
+    w->clkButton.onClick();
+    EXPECT_EQ (w->statusLabel.getText(), "metronome ON (rides play + record)");
+    shoot ("wired_metronome_on_1600.png");
+
+    w->viewSwitch.onPick (4);
+    shoot ("wired_live_view_1600.png");
+    w->viewSwitch.onPick (1);
+
+    w->roomButton.onClick();
+    pump (250);
+    shoot ("wired_room_open_1600.png");
+    w->settingsVault.onClose();
+    w->connectButton.onClick();
+    pump (250);
+    shoot ("wired_connector_open_1600.png");
+    w->connectorBay.onClose();
+}
