@@ -359,6 +359,7 @@ private:
     void wireHeaderControls();
     void wireSnapBox();
     void wireModelBox();
+    void wireAccountAndRows();
     void wireLabChips();
     void wireMonitorButtons();
     void wireTransportControls();

@@ -67,7 +67,16 @@ void MainComponent::wireHeaderControls()
     };
 
     wireModelBox();
+    wireAccountAndRows();
+    wireLabChips();
+    wireMonitorButtons();
+}
 
+// The account button, Loop Lab, record arm, the row-height buttons and the
+// restored lane heights and producer model.
+void MainComponent::wireAccountAndRows()
+{
+    auto& t = toolbar;
     acctButton.setTooltip ("log the DAW into its OWN Anthropic account, separate from Claude Code on this machine");
     acctButton.onClick = [this] { actions.showAcctMenu(); };
     acctButton.setVisible (false);
@@ -101,9 +110,6 @@ void MainComponent::wireHeaderControls()
     views.laneHeights = studio::readLaneHeights (uiSettingsFile().getSiblingFile ("lane_heights.json"));
     if (const auto model = studio::restoreModelChoice (uiSettingsFile().getParentDirectory()); model.isNotEmpty())
         actions.setModelChoice (model, false);
-
-    wireLabChips();
-    wireMonitorButtons();
 }
 
 void MainComponent::wireSnapBox()
