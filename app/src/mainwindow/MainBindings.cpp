@@ -142,12 +142,12 @@ void MainComponent::bindGridAndStripHooks()
 
     auto& p = portalFoot;
     bindHook ("socket.onBridges", "", p.onBridges, [this] { connectButton.triggerClick(); });
-    bindHook ("socket.syncMode", "", p.syncMode, [this] { return connectorBay.syncSource ? connectorBay.syncSource() : 0; });
+    bindHook ("socket.syncMode", "", p.syncMode, [this] { return connectorBay.syncMode ? connectorBay.syncMode() : 0; });
     bindHook ("socket.linkPeers", "", p.linkPeers, [this] { return engineLink.linkPeers(); });
     bindHook ("socket.setSyncMode", "setSyncSourceAction", p.setSyncMode, [this] (int source)
     {
-        if (connectorBay.onSyncSource)
-            connectorBay.onSyncSource (source);
+        if (connectorBay.setSyncMode)
+            connectorBay.setSyncMode (source);
     }, 0);
 }
 
@@ -181,10 +181,13 @@ void MainComponent::bindOverlayHooks()
     });
 
     auto& bay = connectorBay;
-    bindHook ("bay.syncSource", "", bay.syncSource, [this] { return studio::syncSourceFor (engineLink.linkEnabled, false); });
-    bindHook ("bay.onSyncSource", "setSyncSourceAction", bay.onSyncSource, [this] (int s) { actions.setSyncSourceAction (s); }, 0);
-    bindHook ("bay.onConnectorChosen", "connectorChosenAction", bay.onConnectorChosen,
-              [this] (const juce::String& id) { actions.connectorChosenAction (id); }, juce::String());
+    bindHook ("bay.syncMode", "", bay.syncMode, [this] { return studio::syncSourceFor (engineLink.linkEnabled, false); });
+    bindHook ("bay.setSyncMode", "setSyncSourceAction", bay.setSyncMode, [this] (int s) { actions.setSyncSourceAction (s); }, 0);
+    bindHook ("bay.onPick", "", bay.onPick, [this] (const juce::String& id)
+    {
+        if (id.isNotEmpty())
+            runConnectorAction (id);
+    }, juce::String());
 
     auto& chat = chatPanel;
     bindHook ("chat.onAudition", "", chat.onAudition, [this]

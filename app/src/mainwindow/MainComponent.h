@@ -381,7 +381,6 @@ private:
     void refreshSongReadouts();
     void closeAskBox();
     void openSettingsPlate();
-    void openConnectorBay();
     void fadeInOverlay (juce::Component&);
     juce::StringArray settingsMenuRows();
 

@@ -167,12 +167,6 @@ void MainComponent::openSettingsPlate()
     fadeInOverlay (settingsVault);
 }
 
-void MainComponent::openConnectorBay()
-{
-    connectorBay.songLabel = session.songName;
-    fadeInOverlay (connectorBay);
-}
-
 void MainComponent::fadeInOverlay (juce::Component& overlay)
 {
     const bool wasHidden = ! overlay.isVisible();

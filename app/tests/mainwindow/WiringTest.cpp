@@ -316,7 +316,7 @@ TEST_F (WindowFixture, RoomAndConnectorFadeInOnceAndRefreshTheirRows)
 
     w->connectButton.onClick();
     EXPECT_TRUE (w->connectorBay.isVisible());
-    EXPECT_EQ (w->connectorBay.songLabel, w->session.songName);
+    EXPECT_EQ (w->connectorBay.songName, w->session.songName);
     EXPECT_EQ (w->overlayFadeCount, 2);
     pump (250);
     EXPECT_FLOAT_EQ (w->connectorBay.getAlpha(), 1.0f);
@@ -347,10 +347,10 @@ TEST_F (WindowFixture, HookAnswersReadTheWindowWhenCalled)
 
     // The socket row: sync state through the bay (0 before its hook), no Link peers.
     EXPECT_EQ (w->portalFoot.linkPeers(), -1);
-    auto bayHook = w->connectorBay.syncSource;
-    w->connectorBay.syncSource = {};
+    auto bayHook = w->connectorBay.syncMode;
+    w->connectorBay.syncMode = {};
     EXPECT_EQ (w->portalFoot.syncMode(), 0);
-    w->connectorBay.syncSource = bayHook;
+    w->connectorBay.syncMode = bayHook;
     EXPECT_EQ (w->portalFoot.syncMode(), 0);
 
     // Titles, loudness and the score's colours.
