@@ -16,6 +16,13 @@ public:
     // 2 a tool step, 4 an activity note, 5 a check note, 6 a change summary.
     void addLine (int role, const juce::String& text, const juce::StringArray& extras = {});
 
+    // Hooks the window fills (each may be empty until then).
+    std::function<void()> onAudition, onKeep, onPass, onPlayRenderedTake, onRetry, onPlayBlindTake;
+    std::function<void (const juce::String&)> putInTalkback;
+    std::function<void (int)> onMakeTrack;
+    std::function<void (const juce::String&)> onPickVariant;
+    std::function<void (juce::Component* card)> onCardGone; // before the panel deletes a card
+
     // "KG online", optionally preceded by the skills count.
     juce::String knowledgeStatus;
 

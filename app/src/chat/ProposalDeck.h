@@ -17,6 +17,14 @@ public:
     bool runSecondsValid = false;
     int state = 0;              // 0 idle
 
+    // Hooks the window fills (each may be empty until then).
+    std::function<void (const juce::String& reason)> onPassWithReason;
+    std::function<void()> onRelayout;
+    std::function<void (int hunk)> onWalkToHunk;
+    std::function<void (double from, double to)> onShowTakeSpan;
+    std::function<void()> onLevelMatch;
+    double earsLufs = 999.0; // the last ears loudness; 900 and above: none
+
     void setBusy (bool on);
 
     void paint (juce::Graphics&) override;

@@ -10,7 +10,10 @@ public:
     explicit SettingsVault (mivodaw::studio::PanelContext&);
     ~SettingsVault() override;
 
-    std::function<void()> onClose;
+    std::function<void()> onClose;    // The plate's rows (the "Settings" menu's items), refreshed on every open.
+    std::function<juce::StringArray()> rowsHook;
+    juce::StringArray rows;
+
     void paint (juce::Graphics&) override;
 
 private:

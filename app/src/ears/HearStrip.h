@@ -30,6 +30,11 @@ public:
     Request lastRequest;
     int requestCount = 0;
 
+    // Hooks the window fills (each may be empty until then).
+    std::function<void (double bar)> auditionFromBar, auditionFromBarAlt;
+    std::function<double (double seconds)> secondsToSongBeat;
+    std::function<double (int bar)> barToSongBeat;
+
     // Queues the file for analysis when it exists.
     void request (const juce::File& audio, const juce::String& label, const juce::File& projectRoot, double bpm);
 

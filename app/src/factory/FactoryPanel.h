@@ -40,6 +40,31 @@ public:
         std::function<void (int track, int clip, const juce::String& name, float value)> clipParam;
     } hooks;
 
+    // Hooks the window fills (each may be empty until then).
+    std::function<int (float* left, float* right, int count)> scopeFeed;
+    std::function<void (int strip, int slot, const juce::String& name, double value)> setStripFxParam;
+    std::function<void (int bus, int slot, const juce::String& name, double value)> setBusFxParam;
+    std::function<juce::String()> loudnessText;
+    std::function<juce::String()> titleText;
+    std::function<juce::File()> receiptsFile;
+    std::function<juce::String()> songName;
+    std::function<mivodaw::audio::Plugin* (int track, int slot)> trackPluginAt;
+    std::function<mivodaw::audio::Plugin* (int index)> masterPluginAt;
+    std::function<mivodaw::audio::Plugin* (int bus, int slot)> busPluginAt;
+    std::function<juce::Colour (int track)> trackColour;
+    std::function<float (int track)> trackLevelDb;
+    std::function<float (int bus)> busLevelDb;
+    std::function<float()> masterLevelDb;
+    std::function<void (int track, int slot)> onOpenFace;
+    std::function<void (int index)> onOpenMasterFace;
+    std::function<void (int bus, int slot)> onOpenBusFace;
+    std::function<void (int track)> onSelectTrack;
+    std::function<void (int track, double dB)> onStripGain;
+    std::function<void (int track, double pan)> onStripPan;
+    std::function<void (double dB)> onMasterGain;
+    std::function<void (int track, int slot, const juce::String& name, double value)> onSetParam;
+    std::function<void (int track, const juce::String& bus, double dB)> onPatchSend;
+
     // Keeps the pots' states across an engine change.
     void rememberPotStates();
     // Builds the faces for the song and the view key; sets the built mark.

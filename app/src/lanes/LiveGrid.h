@@ -22,6 +22,20 @@ public:
     std::vector<LaunchEvent> recorded;
     int lastLaunchedScene = -1;
 
+    // Hooks the window fills (each may be empty until then).
+    const mivodaw::Song* shownSong = nullptr; // the song the grid shows
+    std::function<void()> onTakeTouched;
+    std::function<mivodaw::audio::Edit*()> getEdit;
+    std::function<void()> onSongEdited;
+    std::function<void()> onPlay;
+    std::function<double()> playheadBeat;
+    std::function<bool()> isPlaying;
+    std::function<void()> onSeedFromSong;
+    std::function<double (double bar)> barsToBeats;
+    std::function<double (double beat)> beatsToBars;
+    std::function<void()> padLights;
+    std::function<void (int track, int slot, const juce::String&, const juce::String&)> crateToSlot;
+
     // Turns the recorded launches into play spans written into the song
     // (the lanes issue builds it; until then the recording is only cleared).
     void commitPerformance (double endBeat);

@@ -17,6 +17,14 @@ public:
     int xOf (double beat) const { return plotInset + (int) ((beat - viewStartBeat) * std::max (0.01, pixelsPerBeat)); }
     std::function<void (double beat)> onSeek;
     std::function<void (double beat, double delta, bool zoom)> onWheel;
+    std::function<double (double bar)> barsToBeats;  // over the song on show
+    std::function<double (double beat)> beatsToBars;
+    std::function<double (double bar)> beatUnitAt;    // one meter beat at a bar, in song beats
+    std::function<void()> onBriefsChanged;
+    std::function<void (const juce::String& command, int section)> onSectionCommand;
+    std::function<void()> onMeterMapChanged, onTempoMapChanged;
+    std::function<void (double startBeat, double endBeat)> onLoopRange;      // a dragged loop region
+    std::function<void (const juce::String& section, double amount)> onEnergyChange;
 
     double beatAt (float x) const;
     void mouseDown (const juce::MouseEvent&) override;

@@ -38,6 +38,7 @@
 #include "mainwindow/OutputMeter.h"
 #include "mainwindow/PortalFoot.h"
 #include "mainwindow/StageVeil.h"
+#include "mainwindow/ToolbarControls.h"
 #include "mainwindow/TransportLCD.h"
 #include "mainwindow/ViewSwitch.h"
 #include "mainwindow/XrunChip.h"
@@ -45,7 +46,9 @@
 #include "rack/FxRackPanel.h"
 #include "rack/InspectorPanel.h"
 #include "roll/PianoRollEditor.h"
+#include "studio/HookRules.h"
 #include "studio/Studio.h"
+#include "studio/WindowActions.h"
 #include "theme/FrostVeil.h"
 #include "theme/MivoLookAndFeel.h"
 #include "theme/Palette.h"
@@ -102,6 +105,8 @@ public:
     mivodaw::studio::EngineLink& engineLink;
     mivodaw::studio::TakeStand& takeStand;
     mivodaw::AgentLink& agentLink;
+    // What the controls and the panels' hooks run (bound in MainBindings.cpp).
+    mivodaw::studio::WindowActions actions { studio };
 
     // Flags read while the members are built.
     bool mixDockOn = true;
@@ -130,6 +135,20 @@ public:
     bool clickOn = false, clickRecOnly = false, clickBars = true;
     float clickGain = 0.6f;
     int clickCountIn = 0;
+    bool inspectorOpen = false;
+    std::set<int> selectedTracks;                 // the selected track indices
+    std::vector<mivodaw::SongNote> noteClipboard; // the piano roll's copied notes
+    mivodaw::studio::CardIndex<juce::Component> chatCards;
+    int overlayFadeCount = 0;                      // overlays faded in (the settings plate, the connector bay)
+
+    // Every panel hook the window binds, by name, with the operation it runs
+    // and a way to call it with neutral arguments (false while unbound).
+    struct HookBinding
+    {
+        juce::String hook, operation; // operation empty: the window answers itself
+        std::function<bool()> fire;
+    };
+    std::vector<HookBinding> hookBindings;
 
     MivoLookAndFeel lookAndFeel;
     QuietLogger quietLogger;
@@ -178,6 +197,7 @@ public:
     RClickButton clkButton { "CLK" }, keysButton { "KEYS" };
     juce::Slider swingSlider;
     SaveChip saveChip;
+    mainwindow::ToolbarControls toolbar;
     DropVeil dropVeil;
     ErrorStack errorStack;
 
@@ -336,6 +356,41 @@ private:
     void wireControls();
     void wireConnectors();
 
+    void wireHeaderControls();
+    void wireSnapBox();
+    void wireModelBox();
+    void wireAccountAndRows();
+    void wireLabChips();
+    void wireMonitorButtons();
+    void wireTransportControls();
+    void wireJamColumn();
+    void wireGenreAndVerbs();
+    void wireTalkback();
+    void wireTakeReview();
+    void wireOverlayButtons();
+    void applyControlHints();
+    void bindPanelHooks();
+    void bindFactoryHooks();
+    void bindGridAndStripHooks();
+    void bindOverlayHooks();
+    void bindEditorHooks();
+    void bindMixerHooks();
+    void bindRulerAndScoreHooks();
+    template <typename Hook, typename Closure, typename... Neutral>
+    void bindHook (const char* hook, const char* operation, Hook& slot, Closure&& closure, Neutral... neutral);
+    void refreshSongReadouts();
+    void closeAskBox();
+    void openSettingsPlate();
+    void fadeInOverlay (juce::Component&);
+    juce::StringArray settingsMenuRows();
+
+public:
+    // A control of the header by its member name (the hints table's keys).
+    juce::Component* controlNamed (const juce::String& name);
+    // Opens an attachment in the desktop's viewer (never runs it).
+    void openAttachment (const juce::File&);
+
+private:
     void runStartupSequence();
     void openFirstSong (bool snapshot);
     void applyStartupSwitches (bool snapshot);

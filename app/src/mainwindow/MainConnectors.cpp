@@ -29,15 +29,8 @@ void MainComponent::wireConnectors()
 
 void MainComponent::openConnectorBay()
 {
-    const bool wasHidden = ! connectorBay.isVisible();
     connectorBay.songName = session.songName;
-    connectorBay.setVisible (true);
-    connectorBay.toFront (true);
-    if (wasHidden)
-    {
-        connectorBay.setAlpha (0.0f);
-        juce::Desktop::getInstance().getAnimator().fadeIn (&connectorBay, 150);
-    }
+    fadeInOverlay (connectorBay);
 }
 
 void MainComponent::runConnectorAction (const juce::String& id)

@@ -8,11 +8,6 @@ using namespace mivodaw;
 
 void MainComponent::wireControls()
 {
-    // The start-up notices and the audio device are settled in the middle of
-    // the first wiring run.
-    postStartupNotices();
-    settleAudioDevice();
-
     playButton.setButtonText ("Play");
     playButton.onClick = [this] { togglePlayAction(); };
     engineLink.onPlayStateChanged = [this] (bool playing)
@@ -48,9 +43,7 @@ void MainComponent::wireControls()
     hooks.songReplaced = [this]
     {
         rebuildLanes();
-        const auto& song = session.song;
-        bpmLabel.setText (juce::String (song.bpm, 0) + " BPM", juce::dontSendNotification);
-        swingSlider.setValue (song.swingAmount, juce::dontSendNotification);
+        refreshSongReadouts();
     };
     hooks.undoStateChanged = [this]
     {
@@ -65,8 +58,18 @@ void MainComponent::wireControls()
     commands.bind ("transport.stop", [this] { stopButtonAction(); });
     commands.bind ("file.save", [this] { saveNowMenuAction(); });
 
-    undoButton.onClick = [this] { session.undo(); };
-    redoButton.onClick = [this] { session.redo(); };
+    // The controls and the panels' hooks, in the order of the wiring runs
+    // (the start-up notices and the audio device settle inside the first).
+    wireHeaderControls();
+    applyControlHints();
+    wireTransportControls();
+    wireGenreAndVerbs();
+    wireJamColumn();
+    wireTalkback();
+    wireTakeReview();
+    wireOverlayButtons();
+    bindPanelHooks();
+    actions.showStatus = [this] (const juce::String& text) { setStatus (text); };
 }
 
 //==============================================================================

@@ -14,6 +14,20 @@ public:
     int targetTrack = -1;     // -1: the master
     int rebuildCount = 0;
 
+    // Hooks the window fills (each may be empty until then).
+    const mivodaw::Song* song = nullptr;
+    std::function<void()> onChainChanged;
+    std::function<void()> markEdited;
+    std::function<mivodaw::audio::Plugin* (int slot)> pluginAt;
+    std::function<void (int slot)> openFace;
+    std::function<void()> onClose;
+    std::function<void()> masterCheck;
+    std::function<void()> autoMaster;
+    std::function<void (const juce::String&)> askAbout;
+    std::function<void()> pinsChanged;
+    std::function<juce::Array<juce::File>()> faustFxSources;
+    std::function<juce::StringArray()> knownPluginNames;
+
     // Points the rack at the master chain.
     void showMaster();
     void rebuildModules();

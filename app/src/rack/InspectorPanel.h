@@ -16,6 +16,22 @@ public:
     juce::String cachedText;
     int frameCounter = 999;
 
+    // Hooks the window fills (each may be empty until then).
+    std::function<const mivodaw::Song*()> song;
+    std::function<int()> selectedTrack;
+    std::function<int()> thirdSelector;
+    std::function<float (int lane)> laneLevelDb;
+    std::function<mivodaw::audio::Plugin* (int track, int slot)> trackPluginAt;
+    std::function<void (int track, int slot, const juce::String& name, double value)> setTrackParam;
+    std::function<void (const juce::String&)> statusText;
+    std::function<void (int track, double dB)> setStripGain;
+    std::function<void (int track, double pan)> setStripPan;
+    std::function<void (int track, int which)> muteOrSolo;
+    std::function<void (int track, int slot, bool bypassed)> bypassFx;
+    std::function<void()> deviceRow;
+    std::function<void (int track, const juce::String& bus, double dB)> setSendLevel;
+    std::function<void()> onClose;
+
     // Lets go of every engine object it holds (before a delta or a rebuild, and at shutdown).
     void forgetEngine();
 

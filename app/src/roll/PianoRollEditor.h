@@ -11,8 +11,24 @@ public:
     ~PianoRollEditor() override;
 
     int trackIndex = -1;
+    double snapBeats = 0.25; // the grid the notes snap to (0: off)
     int bindMode = 0;
     bool drumMode = false;
+
+    // Hooks the window fills (each may be empty until then).
+    std::vector<mivodaw::SongNote>* noteClipboard = nullptr;
+    std::function<void()> onSongEdited;
+    std::function<void (int lane)> onLaneChanged;
+    std::function<void (const juce::String& hunk)> onHunkHold;
+    std::function<void (int pitch, int velocity)> auditionNote;
+    std::function<void()> allNotesOff;
+    std::function<bool (const juce::KeyPress&)> keyPressedHook;
+    std::function<bool()> keyStateChanged;
+    std::function<void()> grooveMenu;
+    std::function<void()> pushUndo;
+    std::function<void()> humanize;
+    std::function<void()> rollReceipt;
+    std::function<void()> afterNoteCopy;
 
     void bindTrack (int track, int mode);
 

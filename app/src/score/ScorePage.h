@@ -35,6 +35,22 @@ public:
     std::map<int, std::set<juce::String>> addedNoteKeys;
     std::map<int, std::vector<SongNote>> removedNotes;
     bool takeMode = false;
+
+    // Hooks the window fills (each may be empty until then).
+    std::function<void()> pushUndo, onSongEdited, allNotesOff;
+    std::function<void (int track, int pitch, double velocity01)> playNote;
+    std::function<void (int track, const std::vector<SongNote>& notes)> onNoteSelection;
+    std::function<void (const juce::String&)> askAgent, exportScore;
+    std::function<juce::Colour (int track)> trackColour;
+    std::function<double()> playheadSongBeat;
+    std::function<bool()> isPlaying;
+    std::function<juce::String()> songName;
+    std::function<void (double songBeat)> seek;
+    std::function<std::pair<double, double>()> loopRegion;
+    std::function<void (int track, bool on)> setMute, setSolo;
+    std::function<bool (int track)> isMuted, isSoloed;
+    std::function<void (int index, const juce::String& text)> lyricEdit;
+    std::function<void (int firstBar, int lastBar, const juce::String& chord)> harmonyEdit;
     bool stepInput = false;
     int publishCount = 0;
 

@@ -92,6 +92,7 @@ bool EngineLink::applySongDelta (const Song& target, bool allowTrackCountChange,
 
     engineSong = target;
     applyMuteSoloToEngine();
+    applyMasterVolume();
     rebindControllers();
     callListeners ([&] (Listener& l) { l.deltaApplied (classes); });
     return true;
@@ -138,6 +139,7 @@ void EngineLink::rebuildEngine (const Song& song)
     if (edit != nullptr)
     {
         applyMuteSoloToEngine();
+        applyMasterVolume();
         applyClickSettings();
         rebindControllers();
         edit->getTransport().ensureContextAllocated (false);
@@ -211,6 +213,69 @@ audio::Plugin* EngineLink::trackPluginAt (int track, int slot) const
             return p;
     }
     return nullptr;
+}
+
+audio::Plugin* EngineLink::masterPluginAt (int index) const
+{
+    if (edit == nullptr || index < 0)
+        return nullptr;
+
+    int k = 0;
+    for (auto* p : edit->getMasterPluginList())
+    {
+        if (dynamic_cast<audio::LevelMeterPlugin*> (p) != nullptr)
+            continue;
+        if (k++ == index)
+            return p;
+    }
+    return nullptr;
+}
+
+audio::Plugin* EngineLink::busPluginAt (int songTrackCount, int bus, int slot) const
+{
+    if (edit == nullptr || bus < 0 || slot < 0 || songTrackCount < 0)
+        return nullptr;
+
+    const auto tracks = audio::getAudioTracks (*edit);
+    if (! juce::isPositiveAndBelow (songTrackCount + bus, tracks.size()))
+        return nullptr;
+
+    int k = 0;
+    for (auto* p : tracks[songTrackCount + bus]->pluginList)
+    {
+        if (dynamic_cast<audio::AuxReturnPlugin*> (p) != nullptr || dynamic_cast<audio::VolumeAndPanPlugin*> (p) != nullptr
+            || dynamic_cast<audio::LevelMeterPlugin*> (p) != nullptr)
+            continue;
+        if (k++ == slot)
+            return p;
+    }
+    return nullptr;
+}
+
+int EngineLink::linkPeers() const
+{
+    if (! linkEnabled || edit == nullptr)
+        return -1;
+    return edit->getAbletonLink().getNumPeers();
+}
+
+double EngineLink::masterVolumeDb (double songGainDb, bool dim, bool muted) noexcept
+{
+    return songGainDb + (dim ? -20.0 : 0.0) + (muted ? -100.0 : 0.0);
+}
+
+void EngineLink::applyMasterVolume()
+{
+    if (edit == nullptr)
+        return;
+    if (auto master = edit->getMasterVolumePlugin())
+        master->setVolumeDb ((float) masterVolumeDb (songOnShow().masterGainDb, monitorDim, masterMuted));
+}
+
+void EngineLink::setFirstTempo (double bpm)
+{
+    if (edit != nullptr && edit->tempoSequence.getNumTempos() > 0)
+        edit->tempoSequence.getTempo (0)->setBpm (bpm);
 }
 
 audio::LevelMeasurer* EngineLink::trackMeasurer (int audioTrack) const

@@ -99,6 +99,32 @@ public:
     // The level measurer of an engine audio track; null when none.
     audio::LevelMeasurer* trackMeasurer (int audioTrack) const;
 
+    // The index-th plug-in of the master chain, level meters not counted;
+    // null without an edit or past either end.
+    audio::Plugin* masterPluginAt (int index) const;
+
+    // A return bus's plug-in at a slot (the bus lives on engine audio track
+    // `songTrackCount + bus`), not counting aux returns, fader and meters.
+    audio::Plugin* busPluginAt (int songTrackCount, int bus, int slot) const;
+
+    // The number of Link peers while Link is on and an edit exists; -1 otherwise.
+    int linkPeers() const;
+
+    //==============================================================================
+    // The live master volume: the song's master gain, -20 dB while the
+    // monitors are dimmed, -100 dB while the reference player mutes the
+    // master. Neither the dim nor the mute reaches the song or a render.
+    // Every caller (master pot, mixer and live-deck faders, DIM, the
+    // reference player) goes through here, so no one drops another's part;
+    // a delta or a rebuild re-applies it.
+    bool monitorDim = false;
+    bool masterMuted = false;
+    static double masterVolumeDb (double songGainDb, bool dim, bool muted) noexcept;
+    void applyMasterVolume();
+
+    // The edit's first tempo setting (the song's tempo map is not touched).
+    void setFirstTempo (double bpm);
+
     //==============================================================================
     // Edits made while playing reach the edit by delta only, more than 150 ms
     // after the last one, retried every tick until the delta succeeds. A
@@ -168,6 +194,14 @@ public:
     } click;
     bool linkEnabled = false;
     bool linkStartStopFromSession = false;
+
+    // Brings the edit's click track in line with `click` (each setting only
+    // when it differs), then the count-in; nothing without an edit.
+    void applyClickToEdit()
+    {
+        if (edit != nullptr)
+            applyClickSettings();
+    }
 
     // The click gain the edit gets: the setting clamped to 0.2 .. 1.0.
     static float clickGainForEdit (float setting) noexcept { return juce::jlimit (0.2f, 1.0f, setting); }

@@ -57,6 +57,14 @@ public:
     // by the deferred update while playing).
     void commit (Song newSong, const juce::String& label);
 
+    // A level change made live (the master fader): the new song and the save
+    // countdown, no undo step; the caller has already set the engine.
+    void replaceWithoutUndo (Song newSong)
+    {
+        song = std::move (newSong);
+        saveCountdown = 30;
+    }
+
     // The snapshot before an edit a panel makes itself.
     void pushUndo();
     // Save countdown to 30 and the engine marked out of date.

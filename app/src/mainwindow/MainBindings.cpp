@@ -1,0 +1,342 @@
+// The panels' hooks: each bound once, at construction, to the operation it
+// runs (WindowActions) or to the window's own small answer (studio/HookRules).
+// Every closure captures only the window and reads its state when called.
+// Each binding is also listed in hookBindings with a way to call it, so one
+// test can call every hook and see it reach its operation.
+#include "mainwindow/MainComponent.h"
+#include "plugins/ears/EarsTapPlugin.h"
+#include "base/Env.h"
+#include "base/UiSettings.h"
+#include "studio/Positions.h"
+
+using namespace mivodaw;
+
+template <typename Hook, typename Closure, typename... Neutral>
+void MainComponent::bindHook (const char* hook, const char* operation, Hook& slot, Closure&& closure, Neutral... neutral)
+{
+    slot = std::forward<Closure> (closure);
+    hookBindings.push_back ({ hook, operation, [&slot, neutral...]
+                              {
+                                  if (! slot)
+                                      return false;
+                                  slot (neutral...);
+                                  return true;
+                              } });
+}
+
+void MainComponent::bindPanelHooks()
+{
+    hookBindings.clear();
+    bindFactoryHooks();
+    bindGridAndStripHooks();
+    bindOverlayHooks();
+    bindEditorHooks();
+    bindMixerHooks();
+    bindRulerAndScoreHooks();
+}
+
+void MainComponent::bindFactoryHooks()
+{
+    auto& f = factoryPanel;
+    f.song = &session.song;
+    bindHook ("factory.scopeFeed", "", f.scopeFeed, [this] (float* left, float* right, int count)
+    {
+        auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
+        if (ears == nullptr)
+            return 0;
+        auto& tap = ears->getTap();
+        return studio::copyScopeFrames (tap.ringData.data(), (int) tap.ringData.size(),
+                                        tap.writeHead.load (std::memory_order_acquire), count, left, right);
+    }, nullptr, nullptr, 0);
+    bindHook ("factory.setStripFxParam", "setFxParamAction", f.setStripFxParam,
+              [this] (int s, int slot, const juce::String& n, double v) { actions.setFxParamAction (s, slot, n, v); }, 0, 0, juce::String(), 0.0);
+    bindHook ("factory.setBusFxParam", "setBusFxParamAction", f.setBusFxParam,
+              [this] (int b, int slot, const juce::String& n, double v) { actions.setBusFxParamAction (b, slot, n, v); }, 0, 0, juce::String(), 0.0);
+    bindHook ("factory.loudnessText", "", f.loudnessText, [this] { return studio::loudnessText (proposalDeck.earsLufs); });
+    bindHook ("factory.titleText", "", f.titleText, [this] { return studio::factoryTitleText (session.song, session.songName); });
+    bindHook ("factory.receiptsFile", "", f.receiptsFile, [this] { return paths.below ("agent/receipts.jsonl"); });
+    bindHook ("factory.songName", "", f.songName, [this] { return session.songName; });
+    bindHook ("factory.trackPluginAt", "", f.trackPluginAt, [this] (int t, int s) { return engineLink.trackPluginAt (t, s); }, 0, 0);
+    bindHook ("factory.masterPluginAt", "", f.masterPluginAt, [this] (int i) { return engineLink.masterPluginAt (i); }, 0);
+    bindHook ("factory.busPluginAt", "", f.busPluginAt,
+              [this] (int b, int s) { return engineLink.busPluginAt ((int) session.song.tracks.size(), b, s); }, 0, 0);
+    bindHook ("factory.trackColour", "", f.trackColour, [this] (int i) { return studio::hookTrackColour (session.song, i); }, 0);
+    bindHook ("factory.trackLevelDb", "", f.trackLevelDb,
+              [this] (int i) { return juce::isPositiveAndBelow (i, lanes.size()) ? lanes[i]->levelDb : -100.0f; }, 0);
+    bindHook ("factory.busLevelDb", "", f.busLevelDb, [this] (int b)
+    {
+        const auto lane = studio::busLaneIndex (b, (int) session.song.buses.size(), lanes.size());
+        return lane ? lanes[*lane]->levelDb : -100.0f;
+    }, 0);
+    bindHook ("factory.masterLevelDb", "", f.masterLevelDb, [this] { return engineLink.masterLevelDb; });
+    bindHook ("factory.onOpenFace", "openFace", f.onOpenFace, [this] (int t, int s) { actions.openFace (t, s); }, 0, 0);
+    bindHook ("factory.onOpenMasterFace", "spawnFaceWindow", f.onOpenMasterFace, [this] (int) { actions.spawnFaceWindow ("MASTER"); }, 0);
+    bindHook ("factory.onOpenBusFace", "spawnFaceWindow", f.onOpenBusFace, [this] (int b, int)
+    {
+        const auto& buses = session.song.buses;
+        actions.spawnFaceWindow ("bus:" + (juce::isPositiveAndBelow (b, (int) buses.size()) ? buses[(size_t) b].id : juce::String()));
+    }, 0, 0);
+    bindHook ("factory.onSelectTrack", "tracksSelectedAction", f.onSelectTrack, [this] (int i) { actions.tracksSelectedAction (i, false); }, 0);
+    bindHook ("factory.onStripGain", "setStripGainWithGroupsAction", f.onStripGain,
+              [this] (int i, double dB) { actions.setStripGainWithGroupsAction (i, dB); }, 0, 0.0);
+    bindHook ("factory.onStripPan", "setStripPanAction", f.onStripPan, [this] (int i, double p) { actions.setStripPanAction (i, p); }, 0, 0.0);
+    bindHook ("factory.onMasterGain", "setMasterGainAction", f.onMasterGain, [this] (double dB) { actions.setMasterGainAction (dB); },
+              session.song.masterGainDb);
+    bindHook ("factory.onSetParam", "setTrackParamAction", f.onSetParam,
+              [this] (int t, int s, const juce::String& n, double v) { actions.setTrackParamAction (t, s, n, v); }, 0, 0, juce::String(), 0.0);
+    bindHook ("factory.onPatchSend", "sendPatchAction", f.onPatchSend,
+              [this] (int t, const juce::String& b, double dB) { actions.sendPatchAction (t, b, dB); }, 0, juce::String(), -100.0);
+
+    auto& r = fxRack;
+    r.song = &session.song;
+    bindHook ("rack.onChainChanged", "rackChainChangedAction", r.onChainChanged, [this] { actions.rackChainChangedAction(); });
+    bindHook ("rack.markEdited", "armSaveCountdownAction", r.markEdited, [this] { actions.armSaveCountdownAction(); });
+    bindHook ("rack.pluginAt", "", r.pluginAt, [this] (int slot)
+    {
+        return fxRack.targetTrack < 0 ? engineLink.masterPluginAt (slot) : engineLink.trackPluginAt (fxRack.targetTrack, slot);
+    }, 0);
+    bindHook ("rack.openFace", "openRackFaceAction", r.openFace, [this] (int slot) { actions.openRackFaceAction (slot); }, 0);
+    bindHook ("rack.onClose", "closeRackAction", r.onClose, [this]
+    {
+        fxRackOpen = false;
+        actions.closeRackAction();
+        resized();
+        repaint();
+    });
+    bindHook ("rack.masterCheck", "masterCheckButtonAction", r.masterCheck, [this] { actions.masterCheckButtonAction(); });
+    bindHook ("rack.autoMaster", "autoMasterButtonAction", r.autoMaster, [this] { actions.autoMasterButtonAction(); });
+    bindHook ("rack.askAbout", "askAboutAction", r.askAbout, [this] (const juce::String& t) { actions.askAboutAction (t); }, juce::String());
+    bindHook ("rack.pinsChanged", "refreshPinsAction", r.pinsChanged, [this] { actions.refreshPinsAction(); });
+    bindHook ("rack.faustFxSources", "listFaustFxFilesAction", r.faustFxSources, [this] { return actions.listFaustFxFilesAction(); });
+    bindHook ("rack.knownPluginNames", "", r.knownPluginNames, [this] { return engineLink.knownPluginNamesAction(); });
+}
+
+void MainComponent::bindGridAndStripHooks()
+{
+    auto& g = liveGrid;
+    g.shownSong = &session.song;
+    bindHook ("grid.onTakeTouched", "takePreviewNoticeAction", g.onTakeTouched, [this] { actions.takePreviewNoticeAction(); });
+    bindHook ("grid.getEdit", "", g.getEdit, [this] { return engineLink.getEdit(); });
+    bindHook ("grid.onSongEdited", "songEditedAction", g.onSongEdited, [this] { actions.songEditedAction(); });
+    bindHook ("grid.onPlay", "playAction", g.onPlay, [this] { actions.playAction(); });
+    bindHook ("grid.playheadBeat", "", g.playheadBeat, [this] { return engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : 0.0; });
+    bindHook ("grid.isPlaying", "", g.isPlaying, [this] { return engineLink.isPlaying(); });
+    bindHook ("grid.onSeedFromSong", "seedLauncher", g.onSeedFromSong, [this] { actions.seedLauncher(); });
+    bindHook ("grid.barsToBeats", "", g.barsToBeats, [this] (double bar) { return studio::barsToBeats (studio.songOnShow(), bar); }, 1.0);
+    bindHook ("grid.beatsToBars", "", g.beatsToBars, [this] (double beat) { return studio::beatsToBars (studio.songOnShow(), beat); }, 4.0);
+    bindHook ("grid.padLights", "padLightsAction", g.padLights, [this] { actions.padLightsAction(); });
+    bindHook ("grid.crateToSlot", "crateToSlotAction", g.crateToSlot,
+              [this] (int, int, const juce::String&, const juce::String&) { actions.crateToSlotAction(); }, 0, 0, juce::String(), juce::String());
+
+    auto& h = hearStrip;
+    bindHook ("hear.auditionFromBar", "auditionFromBarAction", h.auditionFromBar, [this] (double b) { actions.auditionFromBarAction (b); }, 0.0);
+    bindHook ("hear.auditionFromBarAlt", "auditionFromBarAction", h.auditionFromBarAlt,
+              [this] (double b) { actions.auditionFromBarAction (b); }, 0.0);
+    bindHook ("hear.secondsToSongBeat", "", h.secondsToSongBeat,
+              [this] (double t) { return engineLink.getEdit() != nullptr ? engineLink.secondsToBeats (t) : 0.0; }, 1.0);
+    bindHook ("hear.barToSongBeat", "", h.barToSongBeat, [this] (int bar)
+    {
+        const auto& song = takeStand.auditioningTake ? takeStand.takeSong : session.song;
+        return studio::barsToBeats (song, bar);
+    }, 2);
+
+    auto& p = portalFoot;
+    bindHook ("socket.onBridges", "", p.onBridges, [this] { connectButton.triggerClick(); });
+    bindHook ("socket.syncMode", "", p.syncMode, [this] { return connectorBay.syncMode ? connectorBay.syncMode() : 0; });
+    bindHook ("socket.linkPeers", "", p.linkPeers, [this] { return engineLink.linkPeers(); });
+    bindHook ("socket.setSyncMode", "setSyncSourceAction", p.setSyncMode, [this] (int source)
+    {
+        if (connectorBay.setSyncMode)
+            connectorBay.setSyncMode (source);
+    }, 0);
+}
+
+void MainComponent::bindOverlayHooks()
+{
+    auto& i = inspectorPanel;
+    bindHook ("inspector.song", "", i.song, [this] { return &session.song; });
+    bindHook ("inspector.selectedTrack", "", i.selectedTrack, [this] { return selectedTracks.empty() ? -1 : rollTrackIndex; });
+    bindHook ("inspector.thirdSelector", "", i.thirdSelector, [] { return -1; });
+    bindHook ("inspector.laneLevelDb", "", i.laneLevelDb,
+              [this] (int l) { return juce::isPositiveAndBelow (l, lanes.size()) ? lanes[l]->levelDb : -100.0f; }, 0);
+    bindHook ("inspector.trackPluginAt", "", i.trackPluginAt, factoryPanel.trackPluginAt, 0, 0);
+    bindHook ("inspector.setTrackParam", "setTrackParamAction", i.setTrackParam, factoryPanel.onSetParam, 0, 0, juce::String(), 0.0);
+    bindHook ("inspector.statusText", "", i.statusText, [this] (const juce::String& t) { setStatus (t); }, juce::String());
+    bindHook ("inspector.setStripGain", "setStripGainAction", i.setStripGain, [this] (int t, double dB) { actions.setStripGainAction (t, dB); }, 0, 0.0);
+    bindHook ("inspector.setStripPan", "setStripPanRepaintAction", i.setStripPan,
+              [this] (int t, double p) { actions.setStripPanRepaintAction (t, p); }, 0, 0.0);
+    bindHook ("inspector.muteOrSolo", "toggleMuteSoloAction", i.muteOrSolo, [this] (int t, int w) { actions.toggleMuteSoloAction (t, w); }, 0, 1);
+    bindHook ("inspector.bypassFx", "setFxBypassAction", i.bypassFx, [this] (int t, int s, bool b) { actions.setFxBypassAction (t, s, b); }, 0, 0, false);
+    bindHook ("inspector.deviceRow", "", i.deviceRow, [this]
+    {
+        deviceRowFolded = ! deviceRowFolded;
+        resized();
+    });
+    bindHook ("inspector.setSendLevel", "setSendLevelAction", i.setSendLevel,
+              [this] (int t, const juce::String& b, double dB) { actions.setSendLevelAction (t, b, dB); }, 0, juce::String(), 0.0);
+    bindHook ("inspector.onClose", "", i.onClose, [this]
+    {
+        inspectorOpen = false;
+        inspectorPanel.setVisible (false);
+    });
+
+    auto& bay = connectorBay;
+    bindHook ("bay.syncMode", "", bay.syncMode, [this] { return studio::syncSourceFor (engineLink.linkEnabled, false); });
+    bindHook ("bay.setSyncMode", "setSyncSourceAction", bay.setSyncMode, [this] (int s) { actions.setSyncSourceAction (s); }, 0);
+    bindHook ("bay.onPick", "", bay.onPick, [this] (const juce::String& id)
+    {
+        if (id.isNotEmpty())
+            runConnectorAction (id);
+    }, juce::String());
+
+    auto& chat = chatPanel;
+    bindHook ("chat.onAudition", "", chat.onAudition, [this]
+    {
+        if (takeStand.hasPendingTake)
+            toolbar.auditionButton.triggerClick();
+    });
+    bindHook ("chat.onKeep", "keepButtonAction", chat.onKeep, [this] { actions.keepButtonAction(); });
+    bindHook ("chat.onPass", "passButtonAction", chat.onPass, [this] { actions.passButtonAction(); });
+    bindHook ("chat.onPlayRenderedTake", "playRenderedTakeAction", chat.onPlayRenderedTake, [this] { actions.playRenderedTakeAction(); });
+    bindHook ("chat.onRetry", "retryAskAction", chat.onRetry, [this] { actions.retryAskAction(); });
+    bindHook ("chat.onMakeTrack", "makeTrackAction", chat.onMakeTrack, [this] (int n) { actions.makeTrackAction (n); }, 0);
+    bindHook ("chat.onPlayBlindTake", "playBlindTakeAction", chat.onPlayBlindTake, [this] { actions.playBlindTakeAction(); });
+    bindHook ("chat.onPickVariant", "pickVariantAction", chat.onPickVariant, [this] (const juce::String& l) { actions.pickVariantAction (l); },
+              juce::String());
+    bindHook ("chat.onCardGone", "", chat.onCardGone, [this] (juce::Component* card) { chatCards.forget (card); },
+              static_cast<juce::Component*> (nullptr));
+
+    auto& deck = proposalDeck;
+    bindHook ("deck.onShowTakeSpan", "showTakeSpanAction", deck.onShowTakeSpan, [this] (double a, double b) { actions.showTakeSpanAction (a, b); },
+              0.0, 4.0);
+    bindHook ("deck.onPassWithReason", "passWithReasonAction", deck.onPassWithReason,
+              [this] (const juce::String& r) { actions.passWithReasonAction (r); }, juce::String());
+    bindHook ("deck.onRelayout", "", deck.onRelayout, [this] { resized(); });
+    bindHook ("deck.onWalkToHunk", "walkToHunkAction", deck.onWalkToHunk, [this] (int h) { actions.walkToHunkAction (h); }, 0);
+    bindHook ("deck.onLevelMatch", "toggleLevelMatchAction", deck.onLevelMatch, [this] { actions.toggleLevelMatchAction(); });
+}
+
+void MainComponent::bindEditorHooks()
+{
+    auto& roll = pianoRoll;
+    roll.noteClipboard = &noteClipboard;
+    bindHook ("roll.onSongEdited", "markSongEditedAction", roll.onSongEdited, [this] { actions.markSongEditedAction(); });
+    bindHook ("roll.onLaneChanged", "", roll.onLaneChanged, [this] (int lane)
+    {
+        if (juce::isPositiveAndBelow (lane, lanes.size()))
+            lanes[lane]->repaint();
+    }, 0);
+    bindHook ("roll.onHunkHold", "pianoRollHunkHoldAction", roll.onHunkHold,
+              [this] (const juce::String& h) { actions.pianoRollHunkHoldAction (h); }, juce::String());
+    bindHook ("roll.auditionNote", "rollNoteAuditionAction", roll.auditionNote, [this] (int pitch, int velocity)
+    { actions.rollNoteAuditionAction (pianoRoll.trackIndex, pianoRoll.bindMode, pitch, velocity); }, 60, 100);
+    bindHook ("roll.allNotesOff", "guideNotesOffAction", roll.allNotesOff, [this] { actions.guideNotesOffAction(); });
+    bindHook ("roll.keyPressedHook", "typingKeyPressAction", roll.keyPressedHook,
+              [this] (const juce::KeyPress& k) { return actions.typingKeyPressAction (k); }, juce::KeyPress());
+    bindHook ("roll.keyStateChanged", "typingKeysAction", roll.keyStateChanged, [this] { return actions.typingKeysAction(); });
+    bindHook ("roll.grooveMenu", "grooveMenuAction", roll.grooveMenu, [this] { actions.grooveMenuAction(); });
+    bindHook ("roll.pushUndo", "pushUndoAction", roll.pushUndo, [this] { actions.pushUndoAction(); });
+    bindHook ("roll.humanize", "humanizeAction", roll.humanize, [this] { actions.humanizeAction(); });
+    bindHook ("roll.rollReceipt", "rollReceiptAction", roll.rollReceipt, [this] { actions.rollReceiptAction(); });
+    bindHook ("roll.afterNoteCopy", "clearOtherCopyAction", roll.afterNoteCopy, [this] { actions.clearOtherCopyAction(); });
+}
+
+//==============================================================================
+void MainComponent::bindMixerHooks()
+{
+    auto& m = views.mixerPanel;
+    auto& dock = views.mixDockPanel;
+    m.song = dock.song = &session.song;
+    m.spectrum = dock.spectrum = factoryPanel.spectrum = &spectrum;
+    m.masterScopeMode = dock.masterScopeMode = getUiFlag ("mixImage", false) ? 1 : 0;
+    m.signalView = getUiFlag ("mixSignal", false);
+    if (base::envIsSet ("MIVODAW_SNAP_MIXFACE"))
+        m.masterScopeMode = dock.masterScopeMode = 1;
+    if (base::envIsSet ("MIVODAW_SNAP_MIXSIGNAL"))
+        m.signalView = true;
+
+    bindHook ("mixer.onMasterGain", "setMasterGainAction", m.onMasterGain, [this] (double dB) { actions.setMasterGainAction (dB); },
+              session.song.masterGainDb);
+    bindHook ("mixer.masterLevelDb", "", m.masterLevelDb, [this] { return engineLink.masterLevelDb; });
+    bindHook ("mixer.onPinsChanged", "refreshPinsAction", m.onPinsChanged, [this] { actions.refreshPinsAction(); });
+    bindHook ("mixer.trackPluginAt", "", m.trackPluginAt, factoryPanel.trackPluginAt, 0, 0);
+    bindHook ("mixer.onSetParam", "setTrackParamAction", m.onSetParam, factoryPanel.onSetParam, 0, 0, juce::String(), 0.0);
+    bindHook ("mixer.onMidiLearn", "armMidiLearnAction", m.onMidiLearn, [this] (int t, int) { actions.armMidiLearnAction (t); }, 0, 0);
+    bindHook ("mixer.onOpenFace", "openFace", m.onOpenFace, [this] (int t) { actions.openFace (t, -1); }, 0);
+    bindHook ("mixer.onOpenRack", "openSelectedRackAction", m.onOpenRack, [this] (int s) { actions.openSelectedRackAction (s); }, 0);
+    bindHook ("mixer.onRename", "renameChannelAction", m.onRename, [this] (int s) { actions.renameChannelAction (s); }, 0);
+    bindHook ("mixer.onBeforeEdit", "pushUndoAction", m.onBeforeEdit, [this] { actions.pushUndoAction(); });
+    bindHook ("mixer.onSendsChanged", "sendsChangedAction", m.onSendsChanged, [this] { actions.sendsChangedAction(); });
+    bindHook ("mixer.onBeforeBusEdit", "pushUndoAction", m.onBeforeBusEdit, [this] { actions.pushUndoAction(); });
+    bindHook ("mixer.onAddReturnBus", "addReturnBusAction", m.onAddReturnBus,
+              [this] (const juce::String& p) { actions.addReturnBusAction (p); }, juce::String());
+
+    // The docked desk shares the main desk's callbacks.
+    bindHook ("dock.onMasterGain", "setMasterGainAction", dock.onMasterGain, m.onMasterGain, session.song.masterGainDb);
+    bindHook ("dock.masterLevelDb", "", dock.masterLevelDb, m.masterLevelDb);
+    bindHook ("dock.onPinsChanged", "refreshPinsAction", dock.onPinsChanged, m.onPinsChanged);
+    bindHook ("dock.trackPluginAt", "", dock.trackPluginAt, m.trackPluginAt, 0, 0);
+    bindHook ("dock.onSetParam", "setTrackParamAction", dock.onSetParam, m.onSetParam, 0, 0, juce::String(), 0.0);
+    bindHook ("dock.onOpenRack", "openSelectedRackAction", dock.onOpenRack, m.onOpenRack, 0);
+    bindHook ("dock.onRename", "renameChannelAction", dock.onRename, m.onRename, 0);
+
+    bindHook ("mixer.scopeFeed", "", m.scopeFeed, factoryPanel.scopeFeed, nullptr, nullptr, 0);
+    bindHook ("dock.scopeFeed", "", dock.scopeFeed, factoryPanel.scopeFeed, nullptr, nullptr, 0);
+    bindHook ("mixer.onSignalToggled", "setMixSignalAction", m.onSignalToggled, [this] (bool open)
+    {
+        views.mixerPanel.signalView = open;
+        actions.setMixSignalAction (open);
+    }, m.signalView);
+    bindHook ("dock.onScopeModeChanged", "setMixImageAction", dock.onScopeModeChanged, [this] (int mode)
+    {
+        views.mixerPanel.masterScopeMode = views.mixDockPanel.masterScopeMode = mode;
+        actions.setMixImageAction (mode);
+        views.mixerPanel.repaint();
+        views.mixDockPanel.repaint();
+    }, dock.masterScopeMode);
+    bindHook ("mixer.onScopeModeChanged", "setMixImageAction", m.onScopeModeChanged, dock.onScopeModeChanged, m.masterScopeMode);
+    bindHook ("mixer.statusText", "", m.statusText, [this] (const juce::String& t) { setStatus (t); }, juce::String());
+    bindHook ("dock.statusText", "", dock.statusText, m.statusText, juce::String());
+}
+
+void MainComponent::bindRulerAndScoreHooks()
+{
+    auto& r = views.ruler;
+    bindHook ("ruler.barsToBeats", "", r.barsToBeats, [this] (double bar) { return studio::barsToBeats (studio.songOnShow(), bar); }, 1.0);
+    bindHook ("ruler.beatsToBars", "", r.beatsToBars, [this] (double beat) { return studio::beatsToBars (studio.songOnShow(), beat); }, 4.0);
+    bindHook ("ruler.beatUnitAt", "", r.beatUnitAt, [this] (double bar) { return studio::beatUnitAt (studio.songOnShow(), bar); }, 0.0);
+    bindHook ("ruler.onBriefsChanged", "briefsChangedAction", r.onBriefsChanged, [this] { actions.briefsChangedAction(); });
+    bindHook ("ruler.onSectionCommand", "sectionCommand", r.onSectionCommand,
+              [this] (const juce::String& c, int i) { actions.sectionCommand (c, i); }, juce::String(), 0);
+    bindHook ("ruler.onMeterMapChanged", "meterMapChangedAction", r.onMeterMapChanged, [this] { actions.meterMapChangedAction(); });
+    bindHook ("ruler.onTempoMapChanged", "tempoMapChangedAction", r.onTempoMapChanged, [this] { actions.tempoMapChangedAction(); });
+    bindHook ("ruler.onLoopRange", "rulerLoopAction", r.onLoopRange, [this] (double a, double b) { actions.rulerLoopAction (a, b); }, 0.0, 4.0);
+    bindHook ("ruler.onEnergyChange", "intensifyAction", r.onEnergyChange,
+              [this] (const juce::String& s, double a) { actions.intensifyAction (s, a); }, juce::String(), 0.0);
+
+    auto& sc = views.scorePage;
+    bindHook ("score.pushUndo", "pushUndoAction", sc.pushUndo, [this] { actions.pushUndoAction(); });
+    bindHook ("score.onSongEdited", "markSongEditedAction", sc.onSongEdited, pianoRoll.onSongEdited);
+    bindHook ("score.playNote", "scoreNoteAuditionAction", sc.playNote,
+              [this] (int t, int p, double v) { actions.scoreNoteAuditionAction (t, p, v); }, 0, 60, 0.5);
+    bindHook ("score.allNotesOff", "guideNotesOffAction", sc.allNotesOff, pianoRoll.allNotesOff);
+    bindHook ("score.onNoteSelection", "setNoteSelectionAction", sc.onNoteSelection,
+              [this] (int, const std::vector<SongNote>&) { actions.setNoteSelectionAction(); }, 0, std::vector<SongNote>());
+    bindHook ("score.askAgent", "sendTextAction", sc.askAgent, [this] (const juce::String& t) { actions.sendTextAction (t); }, juce::String());
+    bindHook ("score.exportScore", "exportScore", sc.exportScore, [this] (const juce::String& f) { actions.exportScore (f); }, juce::String());
+    bindHook ("score.trackColour", "", sc.trackColour, [this] (int i) { return studio::trackColourOrAccent (session.song, i); }, -1);
+    bindHook ("score.playheadSongBeat", "", sc.playheadSongBeat,
+              [this] { return engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0; });
+    bindHook ("score.isPlaying", "", sc.isPlaying, [this] { return engineLink.isPlaying(); });
+    bindHook ("score.songName", "", sc.songName, [this] { return session.songName; });
+    bindHook ("score.seek", "seekSongBeat", sc.seek, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
+    bindHook ("score.loopRegion", "", sc.loopRegion, [this] { return std::pair { engineLink.loopStart, engineLink.loopEnd }; });
+    bindHook ("score.setMute", "setStripMuteAction", sc.setMute, [this] (int t, bool on) { actions.setStripMuteAction (t, on); }, 0, false);
+    bindHook ("score.setSolo", "setStripSoloAction", sc.setSolo, [this] (int t, bool on) { actions.setStripSoloAction (t, on); }, 0, false);
+    bindHook ("score.isMuted", "", sc.isMuted, [this] (int t) { return engineLink.mutedTracks.count (t) > 0; }, 0);
+    bindHook ("score.isSoloed", "", sc.isSoloed, [this] (int t) { return engineLink.soloedTracks.count (t) > 0; }, 0);
+    bindHook ("score.lyricEdit", "applyLyricEdit", sc.lyricEdit, [this] (int i, const juce::String& t) { actions.applyLyricEdit (i, t); },
+              0, juce::String());
+    bindHook ("score.harmonyEdit", "applyHarmonyEdit", sc.harmonyEdit,
+              [this] (int a, int b, const juce::String& c) { actions.applyHarmonyEdit (a, b, c); }, 0, 0, juce::String());
+}

@@ -1,0 +1,184 @@
+// The talkback row's wiring: the genre box, MAKE and HUM, the one-button
+// verbs and colour verbs, Restyle, Send and attach, the ask box; the take
+// review buttons; and the two overlays the header opens (the settings plate
+// and the connector bay), which fade in over 150 ms.
+#include "mainwindow/MainComponent.h"
+#include "base/Env.h"
+#include "base/FileOpener.h"
+#include "studio/AgentRowRules.h"
+#include "theme/Fonts.h"
+#include "theme/Palette.h"
+
+using namespace mivodaw;
+
+void MainComponent::wireGenreAndVerbs()
+{
+    auto& t = toolbar;
+    addAndMakeVisible (t.genreBox);
+    for (const auto& item : studio::genreBoxItems (paths.below ("agent/genres.json")))
+        t.genreBox.addItem (item.text, item.id);
+    t.genreBox.setSelectedId (1, juce::dontSendNotification);
+    t.genreBox.setTitle ("Genre");
+    t.genreBox.setComponentID ("genre");
+    t.genreBox.setTooltip ("genre: the agent picks from your ask and this box follows its pick - hand-pick to PIN a "
+                           "preference for style-open asks ((auto) = unpinned)");
+    t.genreBox.onChange = [this] { actions.setSongGenreAction (toolbar.genreBox.getSelectedId(), toolbar.genreBox.getText()); };
+
+    for (auto* b : { &t.makeButton, &t.humButton, &t.restyleButton })
+        addAndMakeVisible (b);
+    t.makeButton.setComponentID ("primary");
+    t.makeButton.setTooltip ("MAKE: turn the selected track's AUDIO into editable MIDI (the opposite of HUM; zero tokens). "
+                             "shift+click = SPECTRAL CAPTURE: reconstruction MIDI + byte-exact residual "
+                             "(docs/SPECTRAL_CAPTURE.md)");
+    t.makeButton.onClick = [this] { actions.audioToMidiButtonAction(); };
+    t.humButton.setTooltip ("sing a wordless topline over the lead (zero tokens)");
+    t.humButton.onClick = [this] { actions.humToplineAction(); };
+
+    for (const auto& row : studio::verbRows())
+    {
+        auto* b = t.verbButtons.add (new juce::TextButton (row.caption));
+        b->setTooltip (row.hint);
+        b->onClick = [this, row] { actions.zeroTokenVerbAction (row.verb, row.caption, row.landsAsProposal); };
+        addAndMakeVisible (b);
+    }
+    for (const auto& row : studio::colourRows())
+    {
+        auto* b = t.colorButtons.add (new juce::TextButton (row.caption));
+        b->setTooltip (row.hint);
+        b->onClick = [this, row] { actions.colorVerbAction (row.word, row.caption); };
+        addAndMakeVisible (b);
+    }
+    t.restyleButton.setTooltip ("RESTYLE: morph THIS song to the genre picked in the genre box - every note stays, the "
+                                "sound and feel swap (zero tokens)");
+    t.restyleButton.onClick = [this] { actions.restyleVerbAction (toolbar.genreBox.getSelectedId(), toolbar.genreBox.getText()); };
+}
+
+//==============================================================================
+void MainComponent::wireTalkback()
+{
+    auto& t = toolbar;
+    auto& ask = t.askBox;
+    ask.setMultiLine (false);
+    ask.setFont (theme::uiFont (13.0f));
+    ask.setTextToShowWhenEmpty ("ask about the selection...", theme::textFaint);
+    ask.setColour (juce::TextEditor::backgroundColourId, theme::base4.withAlpha (0.96f));
+    ask.setColour (juce::TextEditor::outlineColourId, theme::lilac.withAlpha (0.7f));
+    ask.setColour (juce::TextEditor::focusedOutlineColourId, theme::lilac);
+    addChildComponent (ask);
+    ask.onReturnKey = [this]
+    {
+        const auto text = studio::askTextToSend (toolbar.askBox.getText());
+        closeAskBox();
+        if (text.isNotEmpty())
+            actions.sendPrompt (0);
+    };
+    ask.onEscapeKey = [this] { closeAskBox(); };
+    ask.onFocusLost = [this] { closeAskBox(); };
+
+    addAndMakeVisible (t.sendButton);
+    t.sendButton.setComponentID ("primary");
+    t.sendButton.setTooltip ("send to the producer  -  enter");
+    t.sendButton.onClick = [this] { actions.sendPrompt (1); };
+    addAndMakeVisible (t.attachButton);
+    t.attachButton.setTooltip ("attach files to the chat - ANY type becomes producer context (docs, tables, midi, scores, "
+                               "images, audio w/ ears numbers)");
+    t.attachButton.onClick = [this] { actions.attachFilesAction(); };
+}
+
+void MainComponent::closeAskBox()
+{
+    if (! toolbar.askOpen)
+        return;
+    toolbar.askOpen = false;
+    toolbar.askBox.setVisible (false);
+    if (isShowing())
+        grabKeyboardFocus();
+    repaint();
+}
+
+// An attachment opens in the desktop's viewer through the file opener: the
+// path is one argument of xdg-open, never a shell word, and an executable
+// file is never started (its folder is shown instead).
+void MainComponent::openAttachment (const juce::File& file)
+{
+    if (file.exists())
+        base::fileOpener().open (file);
+    setStatus ("opened " + file.getFileName() + " (system viewer)");
+}
+
+//==============================================================================
+void MainComponent::wireTakeReview()
+{
+    auto& t = toolbar;
+    for (auto* b : { &t.auditionButton, &t.keepButton, &t.passButton, &t.explainButton })
+        addChildComponent (b);
+
+    historyButton.setComponentID ("glyph:clock");
+    historyButton.setClickingTogglesState (true);
+    historyButton.setTooltip ("THE TIME MACHINE - every take of every song: accepts (green), rejected takes (red), revisions "
+                              "(amber). Preview any row -> audition it -> KEEP = restore. History is never rewritten.");
+    historyButton.onClick = [this] { actions.historyPaneAction(); };
+    t.keepButton.onClick = [this] { actions.keepButtonAction(); };
+    t.passButton.onClick = [this] { actions.passButtonAction(); };
+    t.auditionButton.onClick = [this] { actions.auditionButtonAction(); };
+    views.backButton.onClick = [this] { actions.backToSongAction(); };
+    t.explainButton.setTooltip ("walk me through this take (read-only - the prop never moves)");
+    t.explainButton.onClick = [this] { actions.explainTakeAction(); };
+}
+
+//==============================================================================
+void MainComponent::wireOverlayButtons()
+{
+    roomButton.setComponentID ("keycap");
+    roomButton.setVisible (false);
+    roomButton.setTooltip ("THE ROOM - every setting on one machined plate (audio, keymap, sync, engine)");
+    roomButton.onClick = [this] { openSettingsPlate(); };
+    connectButton.setComponentID ("glyph:plug");
+    connectButton.setTooltip ("connectors: import a world / export this song - Ableton, FL, REAPER, DAWproject, MIDI, stems, "
+                              "Rekordbox");
+    connectButton.onClick = [this] { openConnectorBay(); };
+    settingsVault.setAlwaysOnTop (true);
+    connectorBay.setAlwaysOnTop (true);
+    settingsVault.onClose = [this] { settingsVault.setVisible (false); };
+    connectorBay.onClose = [this] { connectorBay.setVisible (false); };
+    settingsVault.rowsHook = [this] { return settingsMenuRows(); };
+
+    libraryButton.setComponentID ("glyph:folder");
+    presetRailButton.setComponentID ("glyph:wave");
+    addTrackButton.setComponentID ("glyph:plus");
+    addTrackButton.setButtonText ("Track");
+    exportButton.setComponentID ("glyph:out");
+}
+
+juce::StringArray MainComponent::settingsMenuRows()
+{
+    juce::StringArray rows;
+    const auto menu = getMenuForIndex (5, getMenuBarNames()[5]);
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text.isNotEmpty())
+            rows.add (it.getItem().text);
+    return rows;
+}
+
+void MainComponent::openSettingsPlate()
+{
+    if (settingsVault.rowsHook)
+        settingsVault.rows = settingsVault.rowsHook();
+    fadeInOverlay (settingsVault);
+}
+
+void MainComponent::fadeInOverlay (juce::Component& overlay)
+{
+    const bool wasHidden = ! overlay.isVisible();
+    overlay.repaint();
+    overlay.setVisible (true);
+    overlay.toFront (true);
+    if (overlay.isShowing())
+        overlay.grabKeyboardFocus();
+    if (wasHidden)
+    {
+        overlay.setAlpha (0.0f);
+        juce::Desktop::getInstance().getAnimator().animateComponent (&overlay, overlay.getBounds(), 1.0f, 150, false, 1.0, 0.0);
+        ++overlayFadeCount;
+    }
+}

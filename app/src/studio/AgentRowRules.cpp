@@ -1,0 +1,84 @@
+#include "studio/AgentRowRules.h"
+#include "base/Json.h"
+
+namespace mivodaw::studio
+{
+juce::String askTextToSend (const juce::String& typed)
+{
+    return typed.trim();
+}
+
+juce::File voiceExchangeFolder (const juce::File& root, const std::optional<juce::String>& ipcSetting, const juce::File& home,
+                                const juce::File& workingDirectory)
+{
+    if (! ipcSetting.has_value())
+        return root.getChildFile ("agent/ipc");
+
+    const auto& path = *ipcSetting;
+    if (path == "~")
+        return home;
+    if (path.startsWith ("~/"))
+        return home.getChildFile (path.substring (2));
+    if (juce::File::isAbsolutePath (path))
+        return juce::File (path);
+    return workingDirectory.getChildFile (path);
+}
+
+//==============================================================================
+const juce::StringArray builtInGenres { "house", "techno", "trap", "synthwave", "dnb", "dubstep", "ukgarage", "amapiano",
+                                        "funk", "disco", "jazz", "gospel", "reggae", "reggaeton", "lofi", "phonk",
+                                        "boombap", "soul", "afrobeats", "salsa", "rock", "blues", "psytrance", "ambient" };
+
+std::vector<GenreItem> genreBoxItems (const juce::File& genresFile)
+{
+    std::vector<GenreItem> items { { 1, "(auto)" } };
+
+    base::JsonLimits limits;
+    limits.maxBytes = 1 << 20;
+    juce::Result result = juce::Result::ok();
+    const auto parsed = base::parseJsonFile (genresFile, limits, result);
+    if (result.wasOk())
+        if (const auto* list = parsed.getArray())
+            for (int i = 0; i < list->size() && i < 1000; ++i)
+                if (const auto text = list->getReference (i).toString(); text.isNotEmpty())
+                    items.push_back ({ i + 2, text });
+
+    if (items.size() == 1)
+        for (int i = 0; i < builtInGenres.size(); ++i)
+            items.push_back ({ i + 2, builtInGenres[i] });
+    return items;
+}
+
+std::optional<GenrePreference> genrePreference (const juce::String& songName, int selectedId, const juce::String& boxText,
+                                                bool sandboxOrSnapshot)
+{
+    if (songName.isEmpty() || songName.startsWith ("_") || sandboxOrSnapshot)
+        return std::nullopt;
+    const bool automatic = selectedId == 1;
+    const auto genre = automatic ? juce::String() : boxText.trim();
+    return GenrePreference { "genreFor:" + songName, genre + "|" + (automatic ? "" : "user") };
+}
+
+//==============================================================================
+const std::vector<VerbRow>& verbRows()
+{
+    static const std::vector<VerbRow> rows {
+        { "Doctor", "doctor", "what is wrong + which tool fixes it - symbolic, instant, changes nothing", false },
+        { "Fix", "prescribe", "doctor + auto-apply the safe fixes - lands as a proposal", true },
+        { "Mix", "automix", "mix laws by role: center subs, widen pads, sidechain, unmask - proposal", true },
+        { "Feel", "humanize", "microtiming + velocity humanization on every unlocked track - proposal", true },
+        { "Finish", "finish", "the full production chain: arrange, harmonize, transitions, mix, master - proposal", true },
+    };
+    return rows;
+}
+
+const std::vector<ColourRow>& colourRows()
+{
+    static const std::vector<ColourRow> rows {
+        { "Warm+", "warmer", "filter tilt down + a touch of drive on melodic voices (repeat to taste - it clamps)" },
+        { "Bright+", "brighter", "air EQ + re-opens filters (repeat to taste - it clamps)" },
+        { "Wide+", "wider", "widen pads/keys/lead - kick and bass NEVER widen (mono law)" },
+    };
+    return rows;
+}
+} // namespace mivodaw::studio

@@ -1,0 +1,279 @@
+#pragma once
+// The operations the window's controls and panel hooks run, by the names
+// the rest of the program knows them. The window binds every hook to one of
+// these once, at construction; a later feature fills the body of its own
+// operations here without touching a binding.
+//
+// Operations that belong to a feature not built yet have a neutral body: they
+// only report their name to `trace` (tests watch it to see that every hook
+// reaches its operation). Operations with real bodies report too.
+//
+// What only the window can show (the status line, the header readouts) goes
+// through the hooks below; every hook may be empty. Message thread.
+#include "studio/Studio.h"
+#include "studio/TransportRules.h"
+#include <atomic>
+#include <functional>
+
+namespace mivodaw::studio
+{
+class WindowActions
+{
+public:
+    explicit WindowActions (Studio&);
+
+    // Told each operation's name as it runs.
+    std::function<void (const char* operation)> trace;
+
+    // The status label (then the transport display repaints).
+    std::function<void (const juce::String&)> showStatus;
+    // The BPM readout, swing and song summary show the song again.
+    std::function<void()> refreshReadouts;
+
+    //==============================================================================
+    // Tempo edits of the BPM readout (no take guard: the tempo is the song's).
+    // Typed text ("128 bpm", "+5", "*2"): taken within 40..220 while an edit
+    // exists; the readouts are refreshed either way, so a refused value reverts.
+    bool commitBpmTextAction (const juce::String& typed);
+    // A wheel step: clamped to 40..220, kept to one decimal; nothing at all
+    // when it changes nothing or there is no edit.
+    bool nudgeBpmAction (double delta);
+
+    // Master level, mute and monitor dim (one volume rule, EngineLink).
+    void setMasterGainAction (double dB);
+    void setMasterMuteAction (bool muted);
+    // Returns the status text it showed.
+    juce::String toggleMonitorDimAction (bool dimOn);
+    void armSaveCountdownAction();
+
+    //==============================================================================
+    // Transport plate.
+    void returnToZeroAction();
+    void backOneBarAction();
+    void forwardOneBarAction();
+    void gotoTypedPositionAction (const juce::String& typed);
+    MetronomeSettings metronome;
+    void metronomeButtonAction (bool on);
+    void clickLevelAction (double gain);
+    void commitSwingAction (double amount);
+    // Seeks the transport to a song beat through the song on show.
+    void seekSongBeat (double songBeat);
+    // The tune panel's go-to: one beat of runway before the beat.
+    void goToBeatWithRunway (double songBeat);
+
+    //==============================================================================
+    // The live jam column. The running jam's band gain is read by the audio
+    // thread: one atomic store, nothing else.
+    std::atomic<float>* jamBandGain = nullptr; // the jam player's gain; null while no jam runs
+    void bandLevelAction (double value);
+    void setJamGenreAction (const juce::String& genre);
+    void setJamVibeAction (const juce::String& vibe);
+    void setJamGainAction (double value);
+    void jamButtonAction() { traced ("jamButtonAction"); }
+    void audioEarToggleAction (bool) { traced ("audioEarToggleAction"); }
+    void keepJamAction() { traced ("keepJamAction"); }
+
+    //==============================================================================
+    // The talkback row.
+    void setSongGenreAction (int selectedId, const juce::String& boxText);
+    juce::String genreSource;
+    // A one-button verb or a colour verb; false when refused (a take pending).
+    bool zeroTokenVerbAction (const juce::String& verb, const juce::String& caption, bool landsAsProposal);
+    bool colorVerbAction (const juce::String& word, const juce::String& caption);
+    void restyleVerbAction (int selectedId, const juce::String& genre);
+    void audioToMidiButtonAction() { traced ("audioToMidiButtonAction"); }
+    void humToplineAction() { traced ("humToplineAction"); }
+    // The requests the verbs write (the agent link's writer fills it).
+    std::function<void (const juce::String& verb, const juce::var& args)> writeVerbRequest;
+
+    //==============================================================================
+    // Operations of features built later (neutral until then).
+    // Agent link.
+    void showAgentConsole() { traced ("showAgentConsole"); }
+    void promptForKey() { traced ("promptForKey"); }
+    void showProducerMenu() { traced ("showProducerMenu"); }
+    void importStemsButtonAction() { traced ("importStemsButtonAction"); }
+    void setModelChoice (const juce::String& model, bool log);
+    juce::String modelChoice;
+    void showAcctMenu() { traced ("showAcctMenu"); }
+    void refreshAccountState() { traced ("refreshAccountState"); }
+    void toggleLoopLabAction() { traced ("toggleLoopLabAction"); }
+    void sendPrompt (int mode) { traced (mode == 0 ? "sendPrompt(0)" : "sendPrompt(1)"); }
+    void retryAskAction() { traced ("retryAskAction"); }
+    void makeTrackAction (int) { traced ("makeTrackAction"); }
+    void pickVariantAction (const juce::String&) { traced ("pickVariantAction"); }
+    void runPaletteCommandAction() { traced ("runPaletteCommandAction"); }
+    void paletteAskSelectionAction() { traced ("paletteAskSelectionAction"); }
+    void unpinAction (int) { traced ("unpinAction"); }
+    void refreshPinsAction() { traced ("refreshPinsAction"); }
+    void connectorChosenAction (const juce::String&) { traced ("connectorChosenAction"); }
+    void explainTakeAction() { traced ("explainTakeAction"); }
+    void sendTextAction (const juce::String&) { traced ("sendTextAction"); }
+    void promptChangedAction (const juce::String&) { traced ("promptChangedAction"); }
+    void voiceStateAction (int) { traced ("voiceStateAction"); }
+    void voiceWordsAction (int, const juce::String&) { traced ("voiceWordsAction"); }
+    void voiceWarmingAction (const juce::String&) { traced ("voiceWarmingAction"); }
+    void voiceModeAction() { traced ("voiceModeAction"); }
+    void prewarmVoice() { traced ("prewarmVoice"); }
+    void intensifyAction (const juce::String&, double) { traced ("intensifyAction"); }
+    void masterCheckButtonAction() { traced ("masterCheckButtonAction"); }
+    void autoMasterButtonAction() { traced ("autoMasterButtonAction"); }
+    void askAboutAction (const juce::String&) { traced ("askAboutAction"); }
+    void presetChosenAction() { traced ("presetChosenAction"); }
+    void briefsChangedAction() { traced ("briefsChangedAction"); }
+    // Chat panel and cards.
+    void showConvsMenu() { traced ("showConvsMenu"); }
+    void attachFilesAction() { traced ("attachFilesAction"); }
+    void detachFileAction (const juce::File&) { traced ("detachFileAction"); }
+    void pinnedToContextAction (const juce::String&, const juce::String&) { traced ("pinnedToContextAction"); }
+    void toggleTakeItemAction (int) { traced ("toggleTakeItemAction"); }
+    void tracksSelectedAction (int, bool) { traced ("tracksSelectedAction"); }
+    void paletteTextChangedAction() { traced ("paletteTextChangedAction"); }
+    // Takes.
+    void armRecord (bool) { traced ("armRecord"); }
+    void panicStopAction() { traced ("panicStopAction"); }
+    void keepButtonAction() { traced ("keepButtonAction"); }
+    void passButtonAction() { traced ("passButtonAction"); }
+    void auditionButtonAction() { traced ("auditionButtonAction"); }
+    void backToSongAction() { traced ("backToSongAction"); }
+    void playRenderedTakeAction() { traced ("playRenderedTakeAction"); }
+    void historyPaneAction() { traced ("historyPaneAction"); }
+    void backToNowAction (const juce::String&, const juce::String&) { traced ("backToNowAction"); }
+    void historyToggledAction (bool) { traced ("historyToggledAction"); }
+    void passWithReasonAction (const juce::String&) { traced ("passWithReasonAction"); }
+    void walkToHunkAction (int) { traced ("walkToHunkAction"); }
+    void hearTheNullAction() { traced ("hearTheNullAction"); }
+    void showTakeSpanAction (double, double) { traced ("showTakeSpanAction"); }
+    void loopButtonAction() { traced ("loopButtonAction"); }
+    void loopRangeAction (double, double) { traced ("loopRangeAction"); }
+    void auditionFromBarAction (double) { traced ("auditionFromBarAction"); }
+    void crateToSlotAction() { traced ("crateToSlotAction"); }
+    void pianoRollHunkHoldAction (const juce::String&) { traced ("pianoRollHunkHoldAction"); }
+    // Lanes and live grid.
+    void flushPendingLayout() { traced ("flushPendingLayout"); }
+    void shrinkLanesAction();
+    void growLanesAction();
+    void resetLaneScaleAction();
+    double laneScale = 1.0;
+    void toggleMuteAction (int) { traced ("toggleMuteAction"); }
+    void toggleSoloAction (int) { traced ("toggleSoloAction"); }
+    void takePreviewNoticeAction() { traced ("takePreviewNoticeAction"); }
+    void sceneNameAction (int) { traced ("sceneNameAction"); }
+    void launchSceneAction (int) { traced ("launchSceneAction"); }
+    void padLightsAction() { traced ("padLightsAction"); }
+    void setNoteSelectionAction() { traced ("setNoteSelectionAction"); }
+    void tapTempoAction() { traced ("tapTempoAction"); }
+    // Song editing.
+    void toggleLiveViewAction (bool) { traced ("toggleLiveViewAction"); }
+    void mixerViewAction (bool) { traced ("mixerViewAction"); }
+    void pushUndoAction();
+    void markSongEditedAction();
+    void undoButtonAction();
+    void redoButtonAction();
+    void sectionCommand (const juce::String&, int) { traced ("sectionCommand"); }
+    void meterMapChangedAction() { traced ("meterMapChangedAction"); }
+    void tempoMapChangedAction() { traced ("tempoMapChangedAction"); }
+    void toggleMuteSoloAction (int, int) { traced ("toggleMuteSoloAction"); }
+    void setFxBypassAction (int, int, bool) { traced ("setFxBypassAction"); }
+    void setSendLevelAction (int, const juce::String&, double) { traced ("setSendLevelAction"); }
+    void sendPatchAction (int, const juce::String&, double) { traced ("sendPatchAction"); }
+    void sendsChangedAction() { traced ("sendsChangedAction"); }
+    void addReturnBusAction (const juce::String&) { traced ("addReturnBusAction"); }
+    void rackChainChangedAction() { traced ("rackChainChangedAction"); }
+    void liveRetuneAction() { traced ("liveRetuneAction"); }
+    void presetSourceAction (const juce::String&, const juce::String&) { traced ("presetSourceAction"); }
+    void rollReceiptAction() { traced ("rollReceiptAction"); }
+    // Commands and settings.
+    void addTrackButtonAction() { traced ("addTrackButtonAction"); }
+    void exportButtonAction() { traced ("exportButtonAction"); }
+    void optionsButtonAction() { traced ("optionsButtonAction"); }
+    void toggleLevelMatchAction() { traced ("toggleLevelMatchAction"); }
+    // Mixer and FX rack.
+    void setStripGainAction (int, double) { traced ("setStripGainAction"); }
+    void setStripPanAction (int, double) { traced ("setStripPanAction"); }
+    void setStripPanRepaintAction (int, double) { traced ("setStripPanRepaintAction"); }
+    void setStripGainWithGroupsAction (int, double) { traced ("setStripGainWithGroupsAction"); }
+    // The two mixer view preferences in ui.json: "mixImage" a boolean,
+    // "mixSignal" the text "1" or "0".
+    void setMixImageAction (int mode);
+    void setMixSignalAction (bool open);
+    void renameChannelAction (int) { traced ("renameChannelAction"); }
+    void openSelectedRackAction (int) { traced ("openSelectedRackAction"); }
+    void closeRackAction() { traced ("closeRackAction"); }
+    void endAuditionAction();
+    // Plug-ins and faces.
+    void setFxParamAction (int, int, const juce::String&, double) { traced ("setFxParamAction"); }
+    void setBusFxParamAction (int, int, const juce::String&, double) { traced ("setBusFxParamAction"); }
+    void setTrackParamAction (int, int, const juce::String&, double) { traced ("setTrackParamAction"); }
+    void setSelectedTrackFxParamAction (const juce::String&, double) { traced ("setSelectedTrackFxParamAction"); }
+    void openFace (int, int) { traced ("openFace"); }
+    void openRackFaceAction (int) { traced ("openRackFaceAction"); }
+    // Browser and library.
+    void showCrate() { traced ("showCrate"); }
+    void refreshCrateRail() { traced ("refreshCrateRail"); }
+    void loadPresetLibraryAction (bool) { traced ("loadPresetLibraryAction"); }
+    void newProject() { traced ("newProject"); }
+    void openSongPickerAction() { traced ("openSongPickerAction"); }
+    void auditionSampleAction (const juce::File&, double) { traced ("auditionSampleAction"); }
+    void railDoubleClickAction() { traced ("railDoubleClickAction"); }
+    void crateToSceneAction() { traced ("crateToSceneAction"); }
+    void describeAction (const juce::String&) { traced ("describeAction"); }
+    // Live play and controllers.
+    void setSyncSourceAction (int) { traced ("setSyncSourceAction"); }
+    void armMidiLearnAction (int) { traced ("armMidiLearnAction"); }
+    void typingButtonAction() { traced ("typingButtonAction"); }
+    void showTypingMenuAction() { traced ("showTypingMenuAction"); }
+    void seedLauncher() { traced ("seedLauncher"); }
+    void songEditedAction() { traced ("songEditedAction"); }
+    void faceWindowBackdropAction() { traced ("faceWindowBackdropAction"); }
+    // Reference listening.
+    void playBlindTakeAction() { traced ("playBlindTakeAction"); }
+    void playRoundAction() { traced ("playRoundAction"); }
+    // Score page.
+    void exportScore (const juce::String&) { traced ("exportScore"); }
+    void applyLyricEdit (int, const juce::String&) { traced ("applyLyricEdit"); }
+    void applyHarmonyEdit (int, int, const juce::String&) { traced ("applyHarmonyEdit"); }
+    void setStripMuteAction (int, bool) { traced ("setStripMuteAction"); }
+    void setStripSoloAction (int, bool) { traced ("setStripSoloAction"); }
+    void rulerLoopAction (double, double) { traced ("rulerLoopAction"); }
+    // Faces, rack and library files.
+    void spawnFaceWindow (const juce::String& title) { juce::ignoreUnused (title); traced ("spawnFaceWindow"); }
+    juce::Array<juce::File> listFaustFxFilesAction() { traced ("listFaustFxFilesAction"); return {}; }
+    void playAction() { traced ("playAction"); }
+    // Musical typing and grooves.
+    bool typingKeyPressAction (const juce::KeyPress&) { traced ("typingKeyPressAction"); return false; }
+    bool typingKeysAction() { traced ("typingKeysAction"); return false; }
+    void grooveMenuAction() { traced ("grooveMenuAction"); }
+    void humanizeAction() { traced ("humanizeAction"); }
+
+    // Guide notes through the edit's tracks: the roll's note on its track
+    // (plain track mode only), a score note on any track (velocity 0..1),
+    // and all of them off.
+    void rollNoteAuditionAction (int rollTrack, int rollMode, int pitch, int velocity);
+    void scoreNoteAuditionAction (int track, int pitch, double velocity01);
+    void guideNotesOffAction();
+
+    // The window's second copy list, emptied by a note copy in the roll.
+    juce::StringArray otherCopies;
+    void clearOtherCopyAction();
+
+private:
+    void traced (const char* name) const
+    {
+        if (trace)
+            trace (name);
+    }
+    void status (const juce::String& text) const
+    {
+        if (showStatus)
+            showStatus (text);
+    }
+    void readouts() const
+    {
+        if (refreshReadouts)
+            refreshReadouts();
+    }
+
+    Studio& studio;
+};
+} // namespace mivodaw::studio

@@ -1,0 +1,293 @@
+// The window's operations over real services with the null audio device and
+// a fake clock: the master volume rule, the transport plate, the metronome,
+// the verbs and the jam column.
+#include "StudioTestSupport.h"
+#include "base/ActivitySink.h"
+#include "base/UiSettings.h"
+#include "studio/WindowActions.h"
+
+using namespace mivodaw;
+using namespace mivodaw::studio;
+using mivodaw::test::ScopedEnv;
+
+namespace
+{
+struct ActionsFixture : ::testing::Test
+{
+    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
+    ScopedEnv sandbox { "MIVODAW_SANDBOX", nullptr };
+    ScopedEnv snapshot { "MIVODAW_SNAPSHOT", nullptr };
+    juce::File root = test::makeProjectRoot();
+    test::FakeClock clock;
+    Studio studio { base::ProjectPaths { root } };
+    WindowActions actions { studio };
+    juce::StringArray traced, statuses;
+
+    ActionsFixture()
+    {
+        uiSettingsFile().deleteFile();
+        activitySink().clearRecorded();
+        studio.engine.createEngine (studio.paths, true);
+        actions.trace = [this] (const char* name) { traced.add (name); };
+        actions.showStatus = [this] (const juce::String& s) { statuses.add (s); };
+    }
+    ~ActionsFixture() override { uiSettingsFile().deleteFile(); }
+
+    void openSong (const Song& s)
+    {
+        const auto f = root.getChildFile ("songs/demo.json");
+        saveSong (s, f);
+        ASSERT_TRUE (studio.songSession.loadSong (f));
+        studio.songSession.afterSongOpened();
+        ASSERT_NE (studio.engine.getEdit(), nullptr);
+    }
+
+    float masterVolume() { return studio.engine.getEdit()->getMasterVolumePlugin()->getVolumeDb(); }
+    double position() { return studio.engine.positionSeconds(); }
+    void setPosition (double s) { studio.engine.getEdit()->getTransport().setPosition (s); }
+};
+} // namespace
+
+TEST_F (ActionsFixture, OneMasterVolumeRuleForGainDimAndMute)
+{
+    openSong (test::smallSong (2));
+    actions.setMasterGainAction (-3.0);
+    EXPECT_DOUBLE_EQ (studio.songSession.song.masterGainDb, -3.0);
+    EXPECT_EQ (studio.songSession.saveCountdown, 30);
+    EXPECT_FALSE (studio.songSession.history.canUndo());
+    EXPECT_NEAR (masterVolume(), -3.0f, 1e-4);
+
+    EXPECT_EQ (actions.toggleMonitorDimAction (true), "monitors dimmed -20 dB (live only)");
+    EXPECT_NEAR (masterVolume(), -23.0f, 1e-4);
+    // The mute takes the master below the engine's floor: silence.
+    auto rule = [this] { return EngineLink::masterVolumeDb (studio.songSession.song.masterGainDb, studio.engine.monitorDim,
+                                                            studio.engine.masterMuted); };
+    actions.setMasterMuteAction (true);
+    EXPECT_DOUBLE_EQ (rule(), -123.0);
+    EXPECT_LE (masterVolume(), -100.0f);
+    actions.toggleMonitorDimAction (false);
+    EXPECT_DOUBLE_EQ (rule(), -103.0);
+    EXPECT_LE (masterVolume(), -100.0f);
+    // A fader move keeps the mute and the dim of the other callers.
+    actions.setMasterGainAction (-4.0);
+    EXPECT_DOUBLE_EQ (rule(), -104.0);
+    EXPECT_LE (masterVolume(), -100.0f);
+    actions.endAuditionAction();
+    EXPECT_NEAR (masterVolume(), -4.0f, 1e-4);
+    EXPECT_EQ (statuses[statuses.size() - 1], "monitors full");
+    EXPECT_DOUBLE_EQ (studio.songSession.song.masterGainDb, -4.0); // the dim never reaches the song
+
+    // An edit rebuilt (or a delta) keeps the dim.
+    actions.toggleMonitorDimAction (true);
+    studio.engine.rebuildEngine (studio.songSession.song);
+    EXPECT_NEAR (masterVolume(), -24.0f, 1e-4);
+    auto edited = studio.songSession.song;
+    edited.tracks[0].gainDb = -2.0;
+    studio.commit (edited, "gain");
+    EXPECT_NEAR (masterVolume(), -24.0f, 1e-4);
+
+    EXPECT_DOUBLE_EQ (EngineLink::masterVolumeDb (-3.0, true, false), -23.0);
+    EXPECT_DOUBLE_EQ (EngineLink::masterVolumeDb (-3.0, false, true), -103.0);
+}
+
+TEST_F (ActionsFixture, BarStepsFollowTheTempoAndTheMeter)
+{
+    // Without an edit nothing moves and nothing breaks.
+    actions.forwardOneBarAction();
+    actions.gotoTypedPositionAction ("9.3");
+
+    auto s = test::smallSong (2);
+    s.lengthBars = 16;
+    openSong (s);
+    actions.forwardOneBarAction();
+    EXPECT_NEAR (position(), 2.0, 1e-6);
+    setPosition (1.0);
+    actions.backOneBarAction();
+    EXPECT_NEAR (position(), 0.0, 1e-6);
+
+    s.bpm = 30;
+    openSong (s);
+    actions.forwardOneBarAction();
+    EXPECT_NEAR (position(), 6.0, 1e-6);
+
+    s.bpm = 120;
+    s.meterMap.push_back ({ 0.0, 3, 4 });
+    openSong (s);
+    actions.forwardOneBarAction();
+    EXPECT_NEAR (position(), 1.5, 1e-6);
+    actions.returnToZeroAction();
+    EXPECT_NEAR (position(), 0.0, 1e-9);
+}
+
+TEST_F (ActionsFixture, TypedPositionsMoveTheTransport)
+{
+    auto s = test::smallSong (2);
+    s.lengthBars = 16;
+    openSong (s);
+    const std::pair<const char*, double> cases[] { { "9.3", 17.0 }, { "1:30", 90.0 }, { "500", 32.0 }, { "0", 0.0 }, { "abc", 0.0 } };
+    for (auto [text, seconds] : cases)
+    {
+        actions.gotoTypedPositionAction (text);
+        EXPECT_NEAR (position(), seconds, 1e-6) << text;
+        EXPECT_EQ (statuses[statuses.size() - 1], "-> " + juce::String (text));
+    }
+}
+
+TEST_F (ActionsFixture, MetronomeClickLevelAndItsStatus)
+{
+    openSong (test::smallSong (2));
+    actions.metronome.recordingOnly = true;
+    actions.metronomeButtonAction (true);
+    EXPECT_EQ (statuses[statuses.size() - 1], "metronome ON (recording only)");
+    EXPECT_TRUE (getUiFlag ("click", false));
+    EXPECT_TRUE (studio.engine.getEdit()->clickTrackEnabled.get());
+    EXPECT_TRUE (studio.engine.getEdit()->clickTrackRecordingOnly.get());
+
+    actions.metronome.recordingOnly = false;
+    actions.metronomeButtonAction (true);
+    EXPECT_EQ (statuses[statuses.size() - 1], "metronome ON (rides play + record)");
+    actions.metronomeButtonAction (false);
+    EXPECT_EQ (statuses[statuses.size() - 1], "metronome off");
+    EXPECT_FALSE (getUiFlag ("click", true));
+
+    actions.clickLevelAction (0.1);
+    EXPECT_DOUBLE_EQ (getUiNumber ("clickGain", 0), 0.1);
+    EXPECT_FLOAT_EQ (studio.engine.getEdit()->clickTrackGain.get(), 0.2f);
+    actions.clickLevelAction (0.8);
+    EXPECT_FLOAT_EQ (studio.engine.getEdit()->clickTrackGain.get(), 0.8f);
+}
+
+TEST_F (ActionsFixture, VerbsHandTheirRowAndWaitForAPendingTake)
+{
+    std::vector<std::pair<juce::String, juce::String>> requests;
+    actions.writeVerbRequest = [&] (const juce::String& verb, const juce::var& args)
+    { requests.emplace_back (verb, juce::JSON::toString (args, true)); };
+
+    EXPECT_TRUE (actions.zeroTokenVerbAction ("prescribe", "Fix", true));
+    EXPECT_EQ (statuses[statuses.size() - 1], "Fix (zero tokens)...");
+    studio.takes.hasPendingTake = true;
+    EXPECT_FALSE (actions.zeroTokenVerbAction ("prescribe", "Fix", true));
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] resolve the pending take first (KEEP/PASS)"));
+    EXPECT_TRUE (actions.zeroTokenVerbAction ("doctor", "Doctor", false));
+    EXPECT_FALSE (actions.colorVerbAction ("warmer", "Warm+"));
+    studio.takes.hasPendingTake = false;
+    EXPECT_TRUE (actions.colorVerbAction ("warmer", "Warm+"));
+    actions.restyleVerbAction (1, "(auto)");
+    EXPECT_EQ (statuses[statuses.size() - 1], "RESTYLE needs a target - pick a genre in the box first");
+
+    ASSERT_EQ (requests.size(), 3u);
+    EXPECT_EQ (requests[0].first, "prescribe");
+    EXPECT_EQ (requests[0].second, "{}");
+    EXPECT_EQ (requests[1].first, "doctor");
+    EXPECT_EQ (requests[2].first, "color");
+    EXPECT_EQ (requests[2].second, R"({"word": "warmer", "amount": 0.4})");
+}
+
+TEST_F (ActionsFixture, GenreAndJamPreferences)
+{
+    studio.songSession.songName = "demo";
+    actions.setSongGenreAction (10, "funk");
+    EXPECT_EQ (getUiSetting ("genreFor:demo"), "funk|user");
+    EXPECT_EQ (actions.genreSource, "user");
+    actions.setSongGenreAction (1, "(auto)");
+    EXPECT_EQ (getUiSetting ("genreFor:demo", "x"), "|");
+    studio.songSession.songName = "_scratch";
+    actions.setSongGenreAction (10, "funk");
+    EXPECT_EQ (getUiSetting ("genreFor:_scratch", "none"), "none");
+
+    // The band level moves only the running jam's gain; the release stores it.
+    std::atomic<float> gain { 1.0f };
+    actions.bandLevelAction (1.2);
+    EXPECT_EQ (getUiSetting ("jamGain", "none"), "none");
+    actions.jamBandGain = &gain;
+    actions.bandLevelAction (5.0);
+    EXPECT_FLOAT_EQ (gain.load(), 1.5f);
+    actions.bandLevelAction (-1.0);
+    EXPECT_FLOAT_EQ (gain.load(), 0.0f);
+    EXPECT_EQ (getUiSetting ("jamGain", "none"), "none");
+    actions.setJamGainAction (5.0);
+    EXPECT_DOUBLE_EQ (getUiNumber ("jamGain", 0), 1.5);
+    actions.setJamVibeAction ("wave");
+    EXPECT_EQ (getUiSetting ("jamVibe"), "wave");
+
+    ScopedEnv sandboxed ("MIVODAW_SANDBOX", "1");
+    actions.setJamGenreAction ("techno");
+    actions.setSongGenreAction (10, "funk");
+    EXPECT_EQ (getUiSetting ("jamGenre", "none"), "none");
+}
+
+TEST_F (ActionsFixture, NoteCopiesAndGuideNotes)
+{
+    actions.otherCopies = { "a", "b" };
+    actions.clearOtherCopyAction();
+    EXPECT_TRUE (actions.otherCopies.isEmpty());
+
+    // Without an edit the guide notes do nothing.
+    actions.scoreNoteAuditionAction (0, 60, 0.5);
+    openSong (test::smallSong (2));
+    const auto tracks = audio::getAudioTracks (*studio.engine.getEdit());
+    actions.rollNoteAuditionAction (1, 1, 60, 100); // not the plain track mode
+    EXPECT_EQ (tracks[1]->getNumGuideNotes(), 0);
+    actions.rollNoteAuditionAction (1, 0, 60, 100);
+    EXPECT_EQ (tracks[1]->getNumGuideNotes(), 1);
+    actions.scoreNoteAuditionAction (0, 64, 0.001);
+    EXPECT_EQ (tracks[0]->getNumGuideNotes(), 1);
+    actions.scoreNoteAuditionAction (7, 64, 1.0); // no such track
+    actions.guideNotesOffAction();
+    EXPECT_EQ (tracks[0]->getNumGuideNotes() + tracks[1]->getNumGuideNotes(), 0);
+}
+
+TEST_F (ActionsFixture, MasterAndBusPluginQueriesSkipMetersAndReturns)
+{
+    auto s = test::smallSong (3);
+    SongFx limiter;
+    limiter.id = "master_limiter";
+    SongFx eq;
+    eq.type = "eq";
+    s.master = { limiter, eq };
+    SongBus bus;
+    bus.id = "verb";
+    SongFx busEq;
+    busEq.type = "eq";
+    bus.fx = { busEq };
+    s.buses = { bus };
+    openSong (s);
+    auto& edit = *studio.engine.getEdit();
+
+    // Limiter, level meter, EQ: index 1 is the EQ.
+    auto& masterList = edit.getMasterPluginList();
+    juce::ValueTree meterState ("PLUGIN");
+    meterState.setProperty ("type", "level", nullptr);
+    masterList.insertPlugin (meterState, 1);
+    ASSERT_NE (dynamic_cast<audio::LevelMeterPlugin*> (masterList[1]), nullptr);
+    auto* second = studio.engine.masterPluginAt (1);
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (second, masterList[2]);
+    EXPECT_EQ (studio.engine.masterPluginAt (-1), nullptr);
+    EXPECT_EQ (studio.engine.masterPluginAt (50), nullptr);
+
+    // Bus 0 with three song tracks lives on the fourth engine track.
+    const auto tracks = audio::getAudioTracks (edit);
+    ASSERT_GE (tracks.size(), 4);
+    auto* busPlugin = studio.engine.busPluginAt (3, 0, 0);
+    ASSERT_NE (busPlugin, nullptr);
+    EXPECT_TRUE (tracks[3]->pluginList.indexOf (busPlugin) >= 0);
+    EXPECT_EQ (dynamic_cast<audio::AuxReturnPlugin*> (busPlugin), nullptr);
+    EXPECT_EQ (studio.engine.busPluginAt (3, 1, 0), nullptr);
+    EXPECT_EQ (studio.engine.busPluginAt (3, 0, -1), nullptr);
+
+    // Link off: no peers.
+    EXPECT_EQ (studio.engine.linkPeers(), -1);
+}
+
+TEST_F (ActionsFixture, GoToABeatLeavesOneBeatOfRunway)
+{
+    actions.goToBeatWithRunway (4.0); // no edit: nothing
+    EXPECT_TRUE (statuses.isEmpty());
+    openSong (test::smallSong (2));
+    actions.goToBeatWithRunway (0.5);
+    EXPECT_NEAR (studio.engine.playheadBeat(), 0.0, 1e-9);
+    EXPECT_EQ (statuses[statuses.size() - 1], "-> b0.5 (one beat of runway)");
+    actions.goToBeatWithRunway (9.0);
+    EXPECT_NEAR (studio.engine.playheadBeat(), 8.0, 1e-6);
+}
