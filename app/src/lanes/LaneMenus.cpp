@@ -64,7 +64,7 @@ MenuItems laneMenuItems (const LaneMenuInput& in)
         }
         m.push_back (separator());
     }
-    m.push_back (item ("Rename (or double-click the name)", rename, in.haveRename));
+    m.push_back (item ("Rename (or double-click the name)", renameTrack, in.haveRename));
     m.push_back (item ("Duplicate track", duplicateTrack, in.haveDuplicateTrack));
     m.push_back (item ("Mute", mute, in.haveMute, in.muteOn));
     m.push_back (item ("Solo", solo, in.haveSolo, in.soloOn));

@@ -25,7 +25,7 @@ namespace laneMenuId
 {
 enum
 {
-    openRoll = 1, selection, changeSound, fxRack, faceInstrument, faceEffect, rename, duplicateTrack, mute, solo,
+    openRoll = 1, selection, changeSound, fxRack, faceInstrument, faceEffect, renameTrack, duplicateTrack, mute, solo,
     moveUp, moveDown, selectAllNotes, duplicateLoopBars, clearLoopNotes, channelColour, history, deleteTrack,
     faceBase = 1000, swatchBase = 9000, autoColour = 9010,
     moreTakes = 601, moreMotion = 602, moreSends = 603
