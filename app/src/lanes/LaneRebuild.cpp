@@ -69,12 +69,12 @@ std::function<double (double)> beatToBarOver (const Song& song)
     return [meters] (double beat) { return meters->beatToBar (beat); };
 }
 
-void rebuildLanes (LaneSet& set, studio::PanelContext& context, studio::Selection& selection, const RowPlanInput& in,
-                   const RebuildHooks& hooks)
+void rebuildLanes (juce::OwnedArray<TrackLane>& lanes, RowPlan& plan, studio::PanelContext& context,
+                   studio::Selection& selection, const RowPlanInput& in, const RebuildHooks& hooks)
 {
     juce::PopupMenu::dismissAllActiveMenus();
     call (hooks.refreshSongSummary);
-    retire (set.lanes);
+    retire (lanes);
 
     std::vector<studio::NoteRef> captured;
     const bool capture = ! in.auditioningTake && in.edited != nullptr;
@@ -86,16 +86,16 @@ void rebuildLanes (LaneSet& set, studio::PanelContext& context, studio::Selectio
     selection.clipSelection.clear();
     selection.marqueeActive = false;
 
-    set.plan = planRows (in);
+    plan = planRows (in);
     if (in.edited == nullptr)
         return;
     const Song& onShow = in.auditioningTake && in.take != nullptr ? *in.take : *in.edited;
     const bool shown = ! hooks.arrangementInView || hooks.arrangementInView();
     const double length = songLengthBeats (*in.edited, (in.takePending || in.agentComposing) ? in.take : nullptr);
-    for (int r = 0; r < (int) set.plan.rows.size(); ++r)
+    for (int r = 0; r < (int) plan.rows.size(); ++r)
     {
-        const auto& row = set.plan.rows[(size_t) r];
-        auto* lane = set.lanes.add (new TrackLane (context));
+        const auto& row = plan.rows[(size_t) r];
+        auto* lane = lanes.add (new TrackLane (context));
         setUpLane (*lane, row, row.kind == RowKind::takeLayer && in.take != nullptr ? *in.take : onShow);
         lane->lengthBeats = length;
         if (hooks.bindRow)
@@ -113,7 +113,7 @@ void rebuildLanes (LaneSet& set, studio::PanelContext& context, studio::Selectio
     call (hooks.raiseOverlays);
     if (capture && ! captured.empty())
         selection.restoreSelection (*in.edited, captured);
-    syncSelectionToLanes (set.lanes, selection, (int) in.edited->tracks.size());
+    syncSelectionToLanes (lanes, selection, (int) in.edited->tracks.size());
     call (hooks.layout);
     call (hooks.attachLevelMeters);
 }

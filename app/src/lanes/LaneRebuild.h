@@ -39,7 +39,13 @@ struct LaneSet
     RowPlan plan; // the rows' pseudo-tracks live here until the next rebuild
 };
 
-void rebuildLanes (LaneSet&, studio::PanelContext&, studio::Selection&, const RowPlanInput&, const RebuildHooks&);
+void rebuildLanes (juce::OwnedArray<TrackLane>&, RowPlan&, studio::PanelContext&, studio::Selection&,
+                   const RowPlanInput&, const RebuildHooks&);
+inline void rebuildLanes (LaneSet& set, studio::PanelContext& c, studio::Selection& s, const RowPlanInput& in,
+                          const RebuildHooks& h)
+{
+    rebuildLanes (set.lanes, set.plan, c, s, in, h);
+}
 
 // Pushes the selection into the lanes: lit notes, clip marks and flags, the
 // selected mark; only lanes that change are marked stale and repainted.

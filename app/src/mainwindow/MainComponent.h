@@ -26,6 +26,7 @@
 #include "host/RealtimeDoor.h"
 #include "lanes/LiveGrid.h"
 #include "lanes/TrackLane.h"
+#include "mainwindow/LaneBinder.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
 #include "mainwindow/FrameRules.h"
@@ -138,6 +139,8 @@ public:
     ConnectorBay connectorBay { studio };
     SettingsVault settingsVault { studio };
     juce::OwnedArray<TrackLane> lanes;
+    // Builds the lanes and fills their callbacks; owns the selection.
+    mainwindow::LaneBinder laneBinder { studio, lanes, *this };
 
     //==============================================================================
     // Header and toolbar.
@@ -302,6 +305,7 @@ private:
 
     // Lanes follow the song; their meters follow the edit.
     void rebuildLanes();
+    void wireLanes();
     void attachLaneMeters();
     void detachLaneMeters();
     void engineObjectsReleasing() override;

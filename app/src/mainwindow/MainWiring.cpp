@@ -72,26 +72,12 @@ void MainComponent::wireControls()
 //==============================================================================
 void MainComponent::rebuildLanes()
 {
-    detachLaneMeters();
-    lanes.clear();
-
-    for (const auto& t : session.song.tracks)
-        addAndMakeVisible (lanes.add (new TrackLane (studio, t)));
-
-    resized();
-    if (! session.songOpenPhasePending)
-        attachLaneMeters();
+    laneBinder.rebuild();
 }
 
 void MainComponent::attachLaneMeters()
 {
-    const int n = (int) studio.songOnShow().tracks.size();
-    for (int j = 0; j < lanes.size() && j < n; ++j)
-    {
-        lanes[j]->detachMeter();
-        if (auto* m = engineLink.trackMeasurer (j))
-            lanes[j]->attachMeter (*m);
-    }
+    laneBinder.attachLevelMeters();
 }
 
 void MainComponent::detachLaneMeters()
