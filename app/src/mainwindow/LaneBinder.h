@@ -48,6 +48,14 @@ public:
     void laneClickAction (int lane, bool ctrl);
     void syncSelection();
 
+    // Self-test scenarios: each returns its one result line.
+    juce::String pitchSweepSelfTest();
+    // A final marquee over the rectangle ("x1,y1,x2,y2" in window
+    // coordinates), left drawn; "" when the text does not hold four integers.
+    juce::String marqueeSelfTest (const juce::String& corners);
+    // Draws the rubber band while it is active (the window's overlay pass).
+    void paintMarquee (juce::Graphics&) const;
+
     static constexpr const char* standMessage = "this is the TAKE preview - KEEP to apply it, then edit";
     static juce::String layerMessage (bool takePending);
 

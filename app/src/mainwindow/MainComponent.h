@@ -239,6 +239,7 @@ public:
     //==============================================================================
     // juce::Component
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
 

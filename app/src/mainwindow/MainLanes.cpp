@@ -6,3 +6,8 @@ void MainComponent::wireLanes()
     laneBinder.setStatus = [this] (const juce::String& text) { setStatus (text); };
     laneBinder.layoutWindow = [this] { resized(); };
 }
+
+void MainComponent::paintOverChildren (juce::Graphics& g)
+{
+    laneBinder.paintMarquee (g);
+}
