@@ -1,45 +1,185 @@
 #pragma once
-// One lane of the arrangement canvas. A stub until the lanes issue builds
-// it: it names its track and carries the lane's level meter, which the
-// window attaches to the track's meter after every edit rebuild and detaches
-// before the edit changes.
+// One row of the arrangement canvas: a header (name, M and S keys, volume
+// and pan sliders, chips) and a body with the track's notes, clips and
+// automation. The same class serves a track of the song on show, an extra
+// layer a pending take adds and a bus row. A lane holds no song data: it
+// points at a record the window owns and reports every user action through
+// its callbacks, which the lane rebuild fills per row; an empty callback
+// means the action is not offered on that row.
+//
+// The decisions live in plain functions (LaneGeometry, LanePress,
+// LaneGestures, LaneMenus); the component gathers their inputs and calls the
+// callbacks they name. Message thread.
+#include "lanes/LaneGestures.h"
+#include "lanes/LaneGeometry.h"
+#include "lanes/LaneMenus.h"
+#include "lanes/LanePress.h"
+#include "lanes/LaneRows.h"
 #include "studio/PanelContext.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <optional>
+#include <set>
 
-class TrackLane : public juce::Component
+class TrackLane : public juce::Component, public juce::DragAndDropTarget
 {
 public:
+    explicit TrackLane (mivodaw::studio::PanelContext&);
+    // A lane showing its own copy of a track (for panels that have no window
+    // records to point at).
     TrackLane (mivodaw::studio::PanelContext&, const mivodaw::SongTrack&);
     ~TrackLane() override;
 
-    const mivodaw::SongTrack track;
+    //==============================================================================
+    // Header children, in creation order.
+    juce::TextButton muteButton { "M" }, soloButton { "S" };
+    juce::Slider volumeSlider, panSlider;
+    juce::Label nameLabel;
+    bool sliderDragging = false;
 
+    //==============================================================================
+    // What the rebuild sets.
+    int trackIndex = -1; // -1 on bus rows
+    const mivodaw::SongTrack* track = nullptr;
+    const mivodaw::TrackChanges* changes = nullptr;
+    double tempo = 120.0;
+    double lengthBeats = 16.0;
+    std::vector<double> sectionBeats;
+    std::vector<mivodaw::lanes::PatternBlock> patternBlocks;
+    int modulatorCount = 0;
+    double snapBeats = 0.25;
+    int colourIndex = -1;
+
+    // The view the canvas hands every lane (pixels per beat <= 0: fit).
+    double viewStartBeat = 0.0, pixelsPerBeat = 0.0;
+    int hitTop = 0, hitBottom = 16777216;
+    double playheadBeat = -1.0; // -1 while stopped
+
+    // Selection mirrors (the window fills them).
+    bool laneSelected = false;
+    bool pictureStale = true;
+    std::set<size_t> selectedNotes;
+    std::set<int> selectedClips;
+    bool clipsSelectedElsewhere = false, mixedSelection = false;
+    double groupMoveDelta = 0.0; // how far selected clips show moved while another lane's clip is dragged
+    bool dropHover = false;
+
+    // Header chips, as the painter placed them.
+    juce::Rectangle<int> fxChipRect, takesChipRect, modsChipRect, moreChipRect;
+    int hiddenChipCount = 0;
+
+    //==============================================================================
+    // Level meter: the engine measurer of the lane's track, when attached.
     mivodaw::audio::LevelMeasurer::Client levelClient;
-    mivodaw::audio::LevelMeasurer* measurer = nullptr; // the meter it watches; null when detached
+    mivodaw::audio::LevelMeasurer* levelSource = nullptr;
     float levelDb = -100.0f;
 
-    // The canvas's view (pixels per beat 0: the song spread over the lane),
-    // the mark that cached layers must be redrawn, and the slice on screen.
-    double viewStartBeat = 0.0, pixelsPerBeat = 0.0;
+    // The canvas's extras: the mark that cached layers must be redrawn, the
+    // slice on screen, the visible span and the wheel over the body.
     bool layersStale = true;
     int sliceTop = 0, sliceHeight = 16777216;
     std::function<void (double beat, double delta, bool zoom)> onWheel;
     double visibleBeats = 16.0;
 
-    // Fed by the window's pulse: the playhead (-1 when stopped) and the meter.
-    double playheadBeat = -1.0, paintedPlayheadBeat = -1.0;
+    // Fed by the window's pulse: the painted playhead and the meter.
+    double paintedPlayheadBeat = -1.0;
     float meterLevel = -100.0f, meterPeak = -100.0f;
     int meterHold = 0;
     float paintedLevel = -100.0f, paintedPeak = -100.0f;
 
     void attachMeter (mivodaw::audio::LevelMeasurer&);
     void detachMeter();
-    bool isAttached() const noexcept { return measurer != nullptr; }
+    bool isAttached() const noexcept { return levelSource != nullptr; }
 
+    //==============================================================================
+    // Callbacks (each may be empty).
+    std::function<double (double)> barToBeat, beatToBar;
+    std::function<const mivodaw::SongTrack*()> trackSource;
+    std::function<const mivodaw::TrackChanges*()> changesSource;
+    std::function<void()> onOpenRoll, onDeleteTrack, onDuplicateLoopBars, onClearLoopNotes, onHistory;
+    std::function<void (int slot)> onOpenFace;
+    std::function<void()> onOpenRack, onTakesChip, onModsChip;
+    std::function<void (juce::PopupMenu&)> fillSoundMenu, fillSelectionMenu;
+    std::function<void()> onDuplicateTrack;
+    std::function<void (int direction)> onMoveTrack;
+    std::function<void()> onSelectAllNotes;
+    std::function<void (bool ctrl)> onLaneClicked;
+    std::function<void (const juce::String& kind, const juce::String& payload, double beat)> onItemDropped;
+    std::function<void (const juce::MouseEvent&, int phase)> onMarquee, onBlockDrag, onReorderDrag;
+    std::function<void (int clip, int op, double value)> onClipEdit;
+    std::function<void (std::vector<int> clips, double deltaBeats, bool copy)> onClipsEdit;
+    std::function<void (int clip, bool extend)> onClipClicked;
+    std::function<void (double deltaBeats)> onCarryOffset;
+    std::function<void (int note)> onNoteToggled;
+    std::function<void (int height)> onHeightChanged;
+    std::function<void()> onHeightsCommitted;
+    std::function<void (int lane, int point, double beat, double value, int op)> onAutomationEdit;
+    // A press grabbed an automation point (a new drag begins).
+    std::function<void()> onAutomationGrab;
+    std::function<void (bool on)> onMute, onSolo;
+    std::function<void (double dB)> onVolume;
+    std::function<void (double pan)> onPan;
+    std::function<void()> onEditStart;
+    std::function<void (const juce::String&)> onRename, onColour;
+    std::function<void (double beat)> onAccentEdit, onAccentCycle;
+    std::function<void (double beat, double delta, bool ctrl)> onCanvasWheel;
+    std::function<void (double delta, bool zoom)> onHeightWheel;
+    std::function<bool (double delta)> onScrollWheel;
+
+    //==============================================================================
+    // Points the lane at a record (null: none) and sets the header from it.
+    void setTrack (const mivodaw::SongTrack*, double songLengthBeats);
+    juce::Colour accentColour() const;
+    // Whether the body shows drum steps (a drum-like track with notes).
+    bool showsDrumSteps() const;
+
+    mivodaw::lanes::LaneView view() const noexcept;
+    float beatToX (double beat) const noexcept { return mivodaw::lanes::beatToX (view(), beat); }
+    double xToBeat (int x) const noexcept { return mivodaw::lanes::xToBeat (view(), x); }
+
+    // The lane menu and the clip menu (shown asynchronously); the chosen id acts.
+    void showLaneMenu();
+    void clipMenu (int clip);
+    void laneMenuAction (int id);
+
+    // Gesture state.
+    bool resizing = false, reordering = false, marqueeActive = false, blockDragActive = false;
+    bool contextDragStarted = false;
+    int resizeStartHeight = 0;
+    mivodaw::lanes::ClipDrag clipDrag;
+    int autoDragLane = -1, autoDragPoint = -1;
+    double autoValueMin = 0.0, autoValueMax = 1.0;
+
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
+
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
+    // The K key, read at the press (tests stand in for the keyboard).
+    std::function<bool()> isKHeld;
 
 private:
-    mivodaw::studio::PanelContext& context;
+    void refreshSources();
+    void runPress (const mivodaw::lanes::PressOutcome&, const juce::MouseEvent&);
+    void startClipDrag (const mivodaw::lanes::PressOutcome&);
+    void finishClipDrag (const juce::MouseEvent&);
+    void startContextDrag (const juce::MouseEvent&);
+    void wireChildren();
+    void paintBody (juce::Graphics&);
 
+    mivodaw::studio::PanelContext& context;
+    std::optional<mivodaw::SongTrack> ownTrack;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (TrackLane)
     JUCE_DECLARE_NON_COPYABLE (TrackLane)
 };

@@ -43,8 +43,14 @@ void MainComponent::layoutMainArea()
     in.laneScale = views.laneScale;
     for (auto* lane : lanes)
     {
-        const auto h = views.laneHeights.find (lane->track.name);
-        in.lanes.push_back ({ h != views.laneHeights.end() ? h->second : -1, laneHasContent (lane->track) });
+        // Bus rows carry no track record: no stored height, no content.
+        if (lane->track == nullptr)
+        {
+            in.lanes.push_back ({ -1, false });
+            continue;
+        }
+        const auto h = views.laneHeights.find (lane->track->name);
+        in.lanes.push_back ({ h != views.laneHeights.end() ? h->second : -1, laneHasContent (*lane->track) });
     }
     for (const auto& f : views.laneFamilies)
         in.families.push_back ({ f.firstLane, f.laneCount, views.foldedFamilies.count (f.key) > 0 });

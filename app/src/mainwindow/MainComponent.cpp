@@ -34,6 +34,7 @@ MainComponent::MainComponent()
     setupEngine();
     wireControls();
     wireConnectors();
+    wireLanes();
     runStartupSequence();
 }
 

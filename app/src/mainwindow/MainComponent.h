@@ -27,6 +27,7 @@
 #include "lanes/LiveGrid.h"
 #include "lanes/TrackLane.h"
 #include "mainwindow/BodyLayout.h"
+#include "mainwindow/LaneBinder.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
 #include "mainwindow/FrameRules.h"
@@ -171,6 +172,8 @@ public:
     // The main area's other parts: ruler, navigator, scroll bars, the mixer
     // and score pages, the docked mixer, the lane stack's state.
     mainwindow::MainViews views { studio };
+    // Builds the lanes and fills their callbacks; owns the selection.
+    mainwindow::LaneBinder laneBinder { studio, lanes, *this };
 
     //==============================================================================
     // Header and toolbar.
@@ -420,6 +423,7 @@ private:
 
     // Lanes follow the song; their meters follow the edit.
     void rebuildLanes();
+    void wireLanes();
     void attachLaneMeters();
     void layoutBodyBands();
     void layoutMainArea();

@@ -309,6 +309,7 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
         info.rtText = rtBadges.statusText;
         theme::drawStatusStrip (g, layout.headerInfoRect, info);
     }
+    laneBinder.paintMarquee (g);
     if (focusRingShown && focusRingTarget != nullptr && ! focusRingRect.isEmpty())
     {
         g.setColour (theme::accent.withAlpha (0.85f));

@@ -75,30 +75,20 @@ void MainComponent::wireControls()
 //==============================================================================
 void MainComponent::rebuildLanes()
 {
-    detachLaneMeters();
-    lanes.clear();
+    laneBinder.rebuild();
 
-    for (const auto& t : session.song.tracks)
+    // The wheel over a lane's body scrolls or zooms the canvas.
+    for (auto* lane : lanes)
     {
-        auto* lane = lanes.add (new TrackLane (studio, t));
         lane->onWheel = [this] (double beat, double delta, bool zoom) { zoomCanvas (zoom, beat, delta); };
-        addAndMakeVisible (lane);
+        if (! lane->onCanvasWheel)
+            lane->onCanvasWheel = lane->onWheel;
     }
-
-    resized();
-    if (! session.songOpenPhasePending)
-        attachLaneMeters();
 }
 
 void MainComponent::attachLaneMeters()
 {
-    const int n = (int) studio.songOnShow().tracks.size();
-    for (int j = 0; j < lanes.size() && j < n; ++j)
-    {
-        lanes[j]->detachMeter();
-        if (auto* m = engineLink.trackMeasurer (j))
-            lanes[j]->attachMeter (*m);
-    }
+    laneBinder.attachLevelMeters();
 }
 
 void MainComponent::detachLaneMeters()

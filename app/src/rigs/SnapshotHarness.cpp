@@ -94,6 +94,20 @@ void SnapshotHarness::paintBenchScenarioAction (MivoDawApp&, int count) { notBui
 
 void SnapshotHarness::runSnapScenarios (juce::Component& main, const SnapContext& context, const juce::File& folder)
 {
+    if (auto* window = dynamic_cast<MainComponent*> (&main))
+    {
+        auto say = [] (const juce::String& line) {
+            if (line.isNotEmpty())
+                std::printf ("%s\n", line.toRawUTF8());
+        };
+        if (base::envIsSet ("MIVODAW_SNAP_SPANJUMP"))
+            notBuilt ("spanJumpSelfTest", "the proposal deck's span jump", false);
+        if (base::envIsSet ("MIVODAW_SNAP_PITCHSWEEP"))
+            say (window->laneBinder.pitchSweepSelfTest());
+        if (base::envIsSet ("MIVODAW_SNAP_MARQUEE"))
+            say (window->laneBinder.marqueeSelfTest (base::envText ("MIVODAW_SNAP_MARQUEE")));
+        std::fflush (stdout);
+    }
     const auto image = main.createComponentSnapshot (main.getLocalBounds(), true, context.scale);
     const auto file = folder.getChildFile ("main.png");
     juce::PNGImageFormat png;

@@ -1,0 +1,169 @@
+#include "lanes/LaneRebuild.h"
+#include "lanes/LaneTexts.h"
+
+namespace mivodaw::lanes
+{
+namespace
+{
+void call (const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
+
+// Owns the lanes of the previous rebuild until the message loop comes back
+// round, then deletes them last to first.
+struct RetiredLanes : juce::CallbackMessage
+{
+    juce::OwnedArray<TrackLane> lanes;
+    void messageCallback() override
+    {
+        for (int i = lanes.size(); --i >= 0;)
+            lanes.remove (i);
+    }
+};
+
+void retire (juce::OwnedArray<TrackLane>& lanes)
+{
+    auto* message = new RetiredLanes();
+    for (auto* lane : lanes)
+    {
+        lane->detachMeter();
+        lane->setVisible (false);
+        if (auto* parent = lane->getParentComponent())
+            parent->removeChildComponent (lane);
+    }
+    message->lanes.swapWith (lanes);
+    message->post();
+}
+
+void setUpLane (TrackLane& lane, const LaneRow& row, const Song& onShow)
+{
+    lane.barToBeat = barToBeatOver (onShow);
+    lane.beatToBar = beatToBarOver (onShow);
+    lane.trackIndex = row.kind == RowKind::bus ? -1 : row.trackIndex;
+    lane.setTrack (row.track, row.setTrackLength);
+    lane.sectionBeats = row.sectionBeats;
+    lane.patternBlocks = row.patternBlocks;
+    lane.muteButton.setToggleState (row.muted, juce::dontSendNotification);
+    lane.soloButton.setToggleState (row.soloed, juce::dontSendNotification);
+    lane.tempo = row.tempo;
+    lane.laneSelected = row.selected;
+    lane.snapBeats = row.snapBeats;
+    lane.modulatorCount = row.modulatorCount;
+    lane.colourIndex = row.trackIndex >= 0 ? row.trackIndex : row.busIndex;
+}
+} // namespace
+
+std::function<double (double)> barToBeatOver (const Song& song)
+{
+    auto meters = std::make_shared<Song>();
+    meters->meterMap = song.meterMap;
+    return [meters] (double bar) { return meters->barToBeat (bar); };
+}
+
+std::function<double (double)> beatToBarOver (const Song& song)
+{
+    auto meters = std::make_shared<Song>();
+    meters->meterMap = song.meterMap;
+    return [meters] (double beat) { return meters->beatToBar (beat); };
+}
+
+void rebuildLanes (juce::OwnedArray<TrackLane>& lanes, RowPlan& plan, studio::PanelContext& context,
+                   studio::Selection& selection, const RowPlanInput& in, const RebuildHooks& hooks)
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    call (hooks.refreshSongSummary);
+    retire (lanes);
+
+    std::vector<studio::NoteRef> captured;
+    const bool capture = ! in.auditioningTake && in.edited != nullptr;
+    if (capture)
+        captured = selection.captureSelection (*in.edited);
+    selection.noteSelection.clear();
+    call (hooks.pointScorePage);
+    call (hooks.refreshAttachTray);
+    selection.clipSelection.clear();
+    selection.marqueeActive = false;
+
+    plan = planRows (in);
+    if (in.edited == nullptr)
+        return;
+    const Song& onShow = in.auditioningTake && in.take != nullptr ? *in.take : *in.edited;
+    const bool shown = ! hooks.arrangementInView || hooks.arrangementInView();
+    const double length = songLengthBeats (*in.edited, (in.takePending || in.agentComposing) ? in.take : nullptr);
+    for (int r = 0; r < (int) plan.rows.size(); ++r)
+    {
+        const auto& row = plan.rows[(size_t) r];
+        auto* lane = lanes.add (new TrackLane (context));
+        setUpLane (*lane, row, row.kind == RowKind::takeLayer && in.take != nullptr ? *in.take : onShow);
+        lane->lengthBeats = length;
+        if (hooks.bindRow)
+            hooks.bindRow (*lane, row, r);
+        lane->setVisible (shown);
+        if (hooks.addLane)
+            hooks.addLane (*lane);
+    }
+
+    call (hooks.updateRuler);
+    call (hooks.rebuildGroups);
+    call (hooks.restackPanels);
+    call (hooks.syncHorizontalScroll);
+    call (hooks.reapplyPages);
+    call (hooks.raiseOverlays);
+    if (capture && ! captured.empty())
+        selection.restoreSelection (*in.edited, captured);
+    syncSelectionToLanes (lanes, selection, (int) in.edited->tracks.size());
+    call (hooks.layout);
+    call (hooks.attachLevelMeters);
+}
+
+void syncSelectionToLanes (juce::OwnedArray<TrackLane>& lanes, const studio::Selection& selection, int songTracks)
+{
+    static const std::set<size_t> noNotes;
+    for (int i = 0; i < lanes.size(); ++i)
+    {
+        auto* lane = lanes[i];
+        const bool trackLane = i < songTracks;
+        const auto& notes = trackLane ? selection.notesOf (i) : noNotes;
+        bool changed = false;
+        if (lane->selectedNotes != notes)
+        {
+            lane->selectedNotes = notes;
+            lane->pictureStale = true;
+            changed = true;
+        }
+        auto marks = trackLane ? clipMarksFor (selection, i) : LaneClipMarks {};
+        if (! trackLane)
+            marks.clipsSelectedElsewhere = ! selection.clipSelection.empty();
+        if (lane->selectedClips != marks.clips || lane->clipsSelectedElsewhere != marks.clipsSelectedElsewhere
+            || lane->mixedSelection != marks.mixedSelection)
+        {
+            lane->selectedClips = marks.clips;
+            lane->clipsSelectedElsewhere = marks.clipsSelectedElsewhere;
+            lane->mixedSelection = marks.mixedSelection;
+            changed = true;
+        }
+        if (changed)
+            lane->repaint();
+    }
+}
+
+void attachLevelMeters (juce::OwnedArray<TrackLane>& lanes, studio::EngineLink& engine, const MeterCounts& counts)
+{
+    auto* edit = engine.getEdit();
+    if (edit == nullptr || (engine.isSongOpening && engine.isSongOpening()))
+        return;
+    const int engineTracks = audio::getAudioTracks (*edit).size();
+    for (int i = 0; i < lanes.size(); ++i)
+    {
+        const auto e = laneEngineTrack (i, counts);
+        if (! e)
+            continue;
+        lanes[i]->detachMeter();
+        if (*e < engineTracks)
+            if (auto* m = engine.trackMeasurer (*e))
+                lanes[i]->attachMeter (*m);
+    }
+}
+} // namespace mivodaw::lanes

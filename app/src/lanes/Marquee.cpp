@@ -1,0 +1,98 @@
+#include "lanes/Marquee.h"
+
+namespace mivodaw::lanes
+{
+juce::Rectangle<int> marqueeRect (juce::Point<int> a, juce::Point<int> b) noexcept
+{
+    return { juce::jmin (a.x, b.x), juce::jmin (a.y, b.y), std::abs (a.x - b.x), std::abs (a.y - b.y) };
+}
+
+namespace
+{
+bool meets (juce::Rectangle<int> a, juce::Rectangle<int> b) noexcept
+{
+    return a.getWidth() > 0 && a.getHeight() > 0 && b.getWidth() > 0 && b.getHeight() > 0 && a.intersects (b);
+}
+} // namespace
+
+std::pair<int, int> marqueePitchBand (const MarqueeLane& lane, juce::Rectangle<int> rect)
+{
+    const auto layout = noteLayout (lane.bounds.getHeight(), lane.track, lane.changes);
+    int a = pitchAtY (layout, rect.getY() - lane.bounds.getY() - 2);
+    int b = pitchAtY (layout, rect.getBottom() - lane.bounds.getY() + 2);
+    return { juce::jmin (a, b), juce::jmax (a, b) };
+}
+
+MarqueeResult marqueeSelect (const std::vector<MarqueeLane>& lanes, const Song& song, juce::Rectangle<int> rect)
+{
+    MarqueeResult r;
+    const int n = juce::jmin ((int) lanes.size(), (int) song.tracks.size());
+    for (int i = 0; i < n; ++i)
+        if (lanes[(size_t) i].visible && meets (lanes[(size_t) i].bounds, rect))
+            ++r.lanesHit;
+
+    if (rect.getWidth() <= 3)
+        return r;
+
+    const double songEnd = song.barToBeat (song.lengthBars);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& lane = lanes[(size_t) i];
+        if (! meets (lane.bounds, rect))
+            continue;
+
+        const auto v = lane.view();
+        double b1 = xToBeat (v, rect.getX() - lane.bounds.getX());
+        double b2 = xToBeat (v, rect.getRight() - lane.bounds.getX());
+        if (b2 < b1)
+            std::swap (b1, b2);
+
+        int lo = 0, hi = 127;
+        const bool fullHeight = rect.getY() <= lane.bounds.getY() + 3 && rect.getBottom() >= lane.bounds.getBottom() - 3;
+        bool notesAllowed = true;
+        if (r.lanesHit == 1 && ! fullHeight)
+        {
+            if (lane.track == nullptr)
+                notesAllowed = false;
+            else
+                std::tie (lo, hi) = marqueePitchBand (lane, rect);
+        }
+
+        const auto& track = song.tracks[(size_t) i];
+        if (notesAllowed)
+        {
+            // Indices come in ascending order: each insert lands at the end.
+            std::set<size_t> hit;
+            for (size_t k = 0; k < track.notes.size(); ++k)
+            {
+                const auto& note = track.notes[k];
+                if (note.start < b2 && note.start + juce::jmax (note.len, 0.05) > b1 && note.pitch >= lo && note.pitch <= hi)
+                    hit.insert (hit.end(), k);
+            }
+            if (! hit.empty())
+                r.notes[i] = std::move (hit);
+        }
+        for (int k = 0; k < (int) track.audioClips.size(); ++k)
+        {
+            const auto& c = track.audioClips[(size_t) k];
+            if (c.startBeat < b2 && c.startBeat + effectiveClipLength (c, songEnd) > b1)
+                r.clips[i].insert (r.clips[i].end(), k);
+        }
+    }
+    return r;
+}
+
+LaneClipMarks clipMarksFor (const studio::Selection& s, int lane)
+{
+    int withClips = 0;
+    for (const auto& [t, set] : s.clipSelection)
+        if (! set.empty())
+            ++withClips;
+
+    LaneClipMarks m;
+    m.clips = s.clipsOf (lane);
+    m.clipsSelectedElsewhere = (m.clips.empty() ? 0 : 1) < withClips;
+    m.mixedSelection = withClips > 0 && ! s.noteSelection.empty();
+    return m;
+}
+} // namespace mivodaw::lanes

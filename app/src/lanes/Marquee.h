@@ -1,0 +1,47 @@
+#pragma once
+// The rubber band across the lanes as plain maths: which notes and audio
+// clips a rectangle (window coordinates) covers, and what each lane shows of
+// the block afterwards (its clip marks, the two block flags, its lit notes).
+#include "lanes/LaneGeometry.h"
+#include "studio/Selection.h"
+
+namespace mivodaw::lanes
+{
+struct MarqueeLane
+{
+    juce::Rectangle<int> bounds; // in window coordinates
+    bool visible = true;
+    double viewStartBeat = 0.0, pixelsPerBeat = 0.0, lengthBeats = 16.0;
+    const SongTrack* track = nullptr;      // the track the lane draws
+    const TrackChanges* changes = nullptr; // the take's changes to it, while a take is pending
+
+    LaneView view() const noexcept { return { bounds.getWidth(), bounds.getHeight(), viewStartBeat, pixelsPerBeat, lengthBeats }; }
+};
+
+struct MarqueeResult
+{
+    std::map<int, std::set<size_t>> notes;
+    std::map<int, std::set<int>> clips;
+    int lanesHit = 0;
+};
+
+// Replaces nothing itself: the caller stores the result in its Selection.
+// Notes and clips are those of `song`'s track i for lane i < min(lanes, tracks).
+MarqueeResult marqueeSelect (const std::vector<MarqueeLane>&, const Song& song, juce::Rectangle<int> rect);
+
+// The pitch band a one-lane rectangle selects (the band reaches 2 px beyond it).
+std::pair<int, int> marqueePitchBand (const MarqueeLane&, juce::Rectangle<int> rect);
+
+// The normalised rectangle of two corners.
+juce::Rectangle<int> marqueeRect (juce::Point<int> a, juce::Point<int> b) noexcept;
+
+// What lane i shows of the clip selection.
+struct LaneClipMarks
+{
+    std::set<int> clips;
+    bool clipsSelectedElsewhere = false;
+    bool mixedSelection = false;
+    bool operator== (const LaneClipMarks&) const = default;
+};
+LaneClipMarks clipMarksFor (const studio::Selection&, int lane);
+} // namespace mivodaw::lanes

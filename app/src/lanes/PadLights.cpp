@@ -1,0 +1,43 @@
+#include "lanes/PadLights.h"
+
+namespace mivodaw::lanes
+{
+int padSceneCount (const Song* grid)
+{
+    int n = 4;
+    if (grid != nullptr)
+    {
+        n = juce::jmax (n, grid->scenes.size());
+        for (const auto& t : grid->tracks)
+            n = juce::jmax (n, (int) t.slots.size());
+    }
+    return juce::jmin (n, 64);
+}
+
+std::vector<int> padVelocities (const Song& song, const Song* grid, const SlotPlaying& playing)
+{
+    std::vector<int> v;
+    const int scenes = padSceneCount (grid);
+    for (int s = 0; s < scenes; ++s)
+    {
+        bool filled = false, plays = false;
+        for (int j = 0; j < (int) song.tracks.size(); ++j)
+        {
+            const auto& slots = song.tracks[(size_t) j].slots;
+            filled = filled || (s < (int) slots.size() && slots[(size_t) s].filled);
+            plays = plays || (playing && playing (j, s));
+        }
+        v.push_back (plays ? 19 : filled ? 13 : 0);
+    }
+    return v;
+}
+
+void refreshPadLights (PadOutput* out, const Song& song, const Song* grid, const SlotPlaying& playing)
+{
+    if (out == nullptr)
+        return;
+    const auto v = padVelocities (song, grid, playing);
+    for (int s = 0; s < (int) v.size(); ++s)
+        out->sendMessageNow (juce::MidiMessage::noteOn (1, 36 + s, (juce::uint8) v[(size_t) s]));
+}
+} // namespace mivodaw::lanes

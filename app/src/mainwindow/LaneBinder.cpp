@@ -1,0 +1,187 @@
+#include "mainwindow/LaneBinder.h"
+#include "bridge/BridgeRoutines.h"
+#include "lanes/Marquee.h"
+
+namespace mainwindow
+{
+using namespace mivodaw;
+LaneBinder::LaneBinder (studio::Studio& s, juce::OwnedArray<TrackLane>& l, juce::Component& w)
+    : muteSolo (s.songSession, s.engine), studio (s), lanes (l), window (w)
+{
+    muteSolo.showLaneButtons = [this] (int track, bool muted, bool soloed) {
+        if (juce::isPositiveAndBelow (track, lanes.size()))
+        {
+            lanes[track]->muteButton.setToggleState (muted, juce::dontSendNotification);
+            lanes[track]->soloButton.setToggleState (soloed, juce::dontSendNotification);
+        }
+    };
+    muteSolo.setStatus = [this] (const juce::String& t) { if (setStatus) setStatus (t); };
+}
+
+juce::String LaneBinder::layerMessage (bool takePending)
+{
+    return takePending ? "this layer arrives with the take - KEEP to make it real"
+                       : "the agent is still composing this layer - it lands with the proposal";
+}
+
+std::function<void()> LaneBinder::status (juce::String text)
+{
+    return [this, text] { if (setStatus) setStatus (text); };
+}
+
+lanes::RowPlanInput LaneBinder::planInput() const
+{
+    const auto& takes = studio.takes;
+    lanes::RowPlanInput in;
+    in.edited = &studio.songSession.song;
+    in.take = takes.hasPendingTake || takes.auditioningTake ? &takes.takeSong : nullptr;
+    in.auditioningTake = takes.auditioningTake;
+    in.takePending = takes.hasPendingTake;
+    in.muted = &studio.engine.mutedTracks;
+    in.soloed = &studio.engine.soloedTracks;
+    in.selectedTrack = selection.selectedTrack;
+    in.laneSelection = &selection.laneSelection;
+    in.gridId = gridId;
+    return in;
+}
+
+void LaneBinder::rebuild()
+{
+    auto hooks = windowSteps;
+    hooks.addLane = [this] (TrackLane& lane) { window.addChildComponent (lane); };
+    hooks.bindRow = [this] (TrackLane& lane, const lanes::LaneRow& row, int) { bindRow (lane, row); };
+    hooks.layout = [this, own = windowSteps.layout] {
+        if (own)
+            own();
+        if (layoutWindow)
+            layoutWindow();
+        window.repaint();
+    };
+    hooks.attachLevelMeters = [this] { attachLevelMeters(); };
+    lanes::rebuildLanes (lanes, plan, studio, selection, planInput(), hooks);
+}
+
+void LaneBinder::attachLevelMeters()
+{
+    if (studio.songSession.songOpenPhasePending)
+        return;
+    lanes::MeterCounts counts;
+    counts.songTracks = (int) studio.songOnShow().tracks.size();
+    counts.ghostLanes = plan.ghostLanes();
+    counts.takeAudible = studio.takes.takeHeard();
+    lanes::attachLevelMeters (lanes, studio.engine, counts);
+}
+
+void LaneBinder::bindRow (TrackLane& lane, const lanes::LaneRow& row)
+{
+    if (row.kind == lanes::RowKind::track)
+        bindTrackLane (lane, row.trackIndex);
+    else if (row.kind == lanes::RowKind::takeLayer)
+        bindTakeLayer (lane, row.trackIndex);
+    else
+        bindBusRow (lane, row.busIndex, row.muteRow);
+}
+
+void LaneBinder::bindTrackLane (TrackLane& lane, int i)
+{
+    juce::Component::SafePointer<TrackLane> safe (&lane);
+    lane.trackSource = [this, i]() -> const SongTrack* {
+        const auto& s = studio.songOnShow();
+        return juce::isPositiveAndBelow (i, (int) s.tracks.size()) ? &s.tracks[(size_t) i] : nullptr;
+    };
+    lane.onLaneClicked = [this, i] (bool ctrl) { laneClickAction (i, ctrl); };
+    lane.onMarquee = [this] (const juce::MouseEvent& e, int phase) { laneMarqueeAction (e, phase); };
+    lane.onNoteToggled = [this, i] (int note) {
+        if (note >= 0)
+            selection.toggleNote (i, (size_t) note);
+        syncSelection();
+    };
+    lane.onClipClicked = [this, i] (int clip, bool extend) {
+        if (studio.takes.auditioningTake)
+            return status (standMessage)();
+        selection.clickClip (i, clip, extend);
+        syncSelection();
+    };
+    lane.onCarryOffset = [this, safe] (double beats) { if (safe != nullptr) laneCarryOffsetAction (*safe, beats); };
+    lane.onAutomationGrab = [this] { automationEditor.pointGrabbed(); };
+    lane.onAutomationEdit = [this, i, safe] (int l, int p, double beat, double value, int op) {
+        lanes::AutomationEditHooks h;
+        auto& session = studio.songSession;
+        h.pushUndo = [&session] { session.pushUndo(); };
+        h.save = [&session] { session.saveSongAndJournal(); };
+        h.bringEngine = [this] { studio.engine.applySongOrRebuild (studio.songOnShow(), true); };
+        h.syncEngine = [&session] { session.syncEngineToSong(); };
+        h.rebuildLanes = [this] { rebuild(); };
+        h.redrawLane = [safe] { if (safe != nullptr) { safe->pictureStale = true; safe->repaint(); } };
+        automationEditor.apply (session.song, i, studio.takes.hasPendingTake, l, p, beat, value, op, h);
+    };
+    lane.onSelectAllNotes = [this, i] {
+        const auto& s = studio.songSession.song;
+        if (! juce::isPositiveAndBelow (i, (int) s.tracks.size()))
+            return;
+        selection.noteSelection.erase (i);
+        for (size_t k = 0; k < s.tracks[(size_t) i].notes.size(); ++k)
+            selection.noteSelection[i].insert (k);
+        syncSelection();
+    };
+    lane.onSolo = [this, i] (bool on) { muteSolo.laneSoloAction (i, on); };
+    lane.onEditStart = [this] { studio.songSession.pushUndo(); };
+    lane.onVolume = [this, i] (double dB) { laneVolumeAction (i, dB); };
+    lane.onPan = [this, i] (double pan) { lanePanAction (i, pan); };
+    lane.onHeightChanged = [this, i] (int h) { laneHeightAction (i, h); };
+    if (studio.takes.auditioningTake)
+        refuseWhileAuditioning (lane);
+}
+
+void LaneBinder::refuseWhileAuditioning (TrackLane& lane)
+{
+    const auto refuse = status (standMessage);
+    lane.onAccentEdit = [refuse] (double) { refuse(); };
+    lane.onItemDropped = [refuse] (const juce::String&, const juce::String&, double) { refuse(); };
+    lane.onRename = [refuse] (const juce::String&) { refuse(); };
+    lane.onVolume = [refuse] (double) { refuse(); };
+    lane.onPan = [refuse] (double) { refuse(); };
+    lane.onMoveTrack = [refuse] (int) { refuse(); };
+    lane.onDeleteTrack = lane.onDuplicateLoopBars = lane.onClearLoopNotes = refuse;
+    lane.onOpenRoll = lane.onDuplicateTrack = lane.onSelectAllNotes = refuse;
+    lane.fillSoundMenu = nullptr;
+    lane.fillSelectionMenu = nullptr;
+}
+
+void LaneBinder::bindTakeLayer (TrackLane& lane, int i)
+{
+    const int layer = i - (int) studio.songSession.song.tracks.size();
+    lane.trackSource = [this, layer]() -> const SongTrack* {
+        return juce::isPositiveAndBelow (layer, (int) plan.takeExtraTracks.size()) ? &plan.takeExtraTracks[(size_t) layer] : nullptr;
+    };
+    const auto refuse = status (layerMessage (studio.takes.hasPendingTake));
+    lane.onAccentEdit = [refuse] (double) { refuse(); };
+    lane.onItemDropped = [refuse] (const juce::String&, const juce::String&, double) { refuse(); };
+    lane.onOpenFace = [refuse] (int) { refuse(); };
+    lane.onRename = [refuse] (const juce::String&) { refuse(); };
+    lane.onMoveTrack = [refuse] (int) { refuse(); };
+    lane.onMute = lane.onSolo = [refuse] (bool) { refuse(); };
+    lane.onVolume = lane.onPan = [refuse] (double) { refuse(); };
+    lane.onOpenRack = lane.onDeleteTrack = lane.onDuplicateTrack = lane.onSelectAllNotes = refuse;
+    lane.onHistory = lane.onDuplicateLoopBars = lane.onClearLoopNotes = refuse;
+    lane.onLaneClicked = [] (bool) {};
+    lane.onMarquee = lane.onBlockDrag = [] (const juce::MouseEvent&, int) {};
+    lane.onHeightChanged = [this, i] (int h) { laneHeightAction (i, h); };
+}
+
+void LaneBinder::bindBusRow (TrackLane& lane, int b, int row)
+{
+    lane.trackSource = [this, b]() -> const SongTrack* {
+        return juce::isPositiveAndBelow (b, (int) plan.busTracks.size()) ? &plan.busTracks[(size_t) b] : nullptr;
+    };
+    lane.onMute = [this, row] (bool on) {
+        auto& set = studio.engine.mutedTracks;
+        on ? (void) set.insert (row) : (void) set.erase (row);
+        studio.engine.applyMuteSoloToEngine();
+    };
+    lane.onSolo = [this, row] (bool on) { muteSolo.laneSoloAction (row, on); };
+    lane.onEditStart = [this] { studio.songSession.pushUndo(); };
+    lane.onMarquee = [this] (const juce::MouseEvent& e, int phase) { laneMarqueeAction (e, phase); };
+    lane.onVolume = [this, b] (double dB) { busRowVolumeAction (b, dB); };
+}
+} // namespace mainwindow

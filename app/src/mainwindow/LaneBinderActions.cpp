@@ -1,0 +1,171 @@
+// The binder's actions on the song, the engine and the selection.
+#include "bridge/BridgeRoutines.h"
+#include "lanes/Marquee.h"
+#include "mainwindow/LaneBinder.h"
+
+namespace mainwindow
+{
+using namespace mivodaw;
+namespace
+{
+audio::VolumeAndPanPlugin* volumeOf (studio::EngineLink& engine, int audioTrack)
+{
+    auto* edit = engine.getEdit();
+    if (edit == nullptr)
+        return nullptr;
+    const auto tracks = audio::getAudioTracks (*edit);
+    return juce::isPositiveAndBelow (audioTrack, tracks.size()) ? tracks[audioTrack]->getVolumePlugin() : nullptr;
+}
+} // namespace
+
+void LaneBinder::laneVolumeAction (int track, double dB)
+{
+    auto& song = studio.songSession.song;
+    if (! juce::isPositiveAndBelow (track, (int) song.tracks.size()))
+        return;
+    auto& t = song.tracks[(size_t) track];
+    t.gainDb = dB;
+    // The fader carries the group trims too, so a grouped member never jumps.
+    if (auto* v = volumeOf (studio.engine, track))
+        v->setVolumeDb ((float) trackFaderDb (song, t));
+    studio.songSession.saveCountdown = 30;
+}
+
+void LaneBinder::lanePanAction (int track, double pan)
+{
+    auto& song = studio.songSession.song;
+    if (! juce::isPositiveAndBelow (track, (int) song.tracks.size()))
+        return;
+    song.tracks[(size_t) track].pan = pan;
+    if (auto* v = volumeOf (studio.engine, track))
+        v->setPan ((float) pan);
+    studio.songSession.saveCountdown = 30;
+}
+
+void LaneBinder::busRowVolumeAction (int bus, double dB)
+{
+    if (studio.takes.auditioningTake)
+        return status (standMessage)();
+    auto& song = studio.songSession.song;
+    if (! juce::isPositiveAndBelow (bus, (int) song.buses.size()))
+        return;
+    song.buses[(size_t) bus].gainDb = dB;
+    if (auto* v = volumeOf (studio.engine, (int) song.tracks.size() + bus))
+        v->setVolumeDb ((float) dB);
+    studio.songSession.saveCountdown = 30;
+}
+
+void LaneBinder::laneHeightAction (int track, int height)
+{
+    const auto& s = studio.songOnShow();
+    const SongTrack* t = juce::isPositiveAndBelow (track, (int) s.tracks.size()) ? &s.tracks[(size_t) track] : nullptr;
+    if (t == nullptr)
+        return;
+    if (height < 1)
+        laneHeights.erase (t->name);
+    else
+        laneHeights[t->name] = juce::jlimit (22, 320, height);
+    if (layoutWindow)
+        layoutWindow();
+}
+
+void LaneBinder::laneClickAction (int lane, bool ctrl)
+{
+    auto& sel = selection;
+    if (ctrl)
+    {
+        if (! sel.laneSelection.erase (lane))
+            sel.laneSelection.insert (lane);
+        sel.selectedTrack = sel.laneSelection.empty() ? -1 : *sel.laneSelection.rbegin();
+    }
+    else
+    {
+        sel.laneSelection = { lane };
+        sel.selectedTrack = lane;
+    }
+    sel.trackSelectionOn = ! sel.laneSelection.empty();
+    for (int i = 0; i < lanes.size(); ++i)
+    {
+        const bool on = i == sel.selectedTrack || sel.laneSelection.count (i) > 0;
+        if (lanes[i]->laneSelected != on)
+        {
+            lanes[i]->laneSelected = on;
+            lanes[i]->pictureStale = true;
+            lanes[i]->repaint();
+        }
+    }
+}
+
+void LaneBinder::syncSelection()
+{
+    selection.dropStale (studio.songSession.song);
+    lanes::syncSelectionToLanes (lanes, selection, (int) studio.songSession.song.tracks.size());
+}
+
+void LaneBinder::laneCarryOffsetAction (const TrackLane& from, double beats)
+{
+    for (int i = 0; i < lanes.size(); ++i)
+        if (lanes[i] != &from && ! selection.clipsOf (i).empty())
+        {
+            lanes[i]->groupMoveDelta = beats;
+            lanes[i]->repaint();
+        }
+}
+
+void LaneBinder::laneMarqueeAction (const juce::MouseEvent& e, int phase)
+{
+    const auto p = e.getEventRelativeTo (&window).getPosition();
+    auto& sel = selection;
+    const auto before = lanes::marqueeRect (sel.marqueeStart, sel.marqueeEnd);
+    if (phase == 0)
+    {
+        sel.marqueeStart = p;
+        sel.marqueeActive = true;
+    }
+    sel.marqueeEnd = p;
+    const auto after = lanes::marqueeRect (sel.marqueeStart, sel.marqueeEnd);
+    window.repaint (before.isEmpty() ? after.expanded (3) : after.isEmpty() ? before.expanded (3)
+                                                                           : before.getUnion (after).expanded (3));
+    if (phase == 1)
+        marqueeSelect (after, true);
+    else if (phase == 2)
+    {
+        sel.marqueeActive = false;
+        marqueeSelect (after, false);
+    }
+}
+
+void LaneBinder::marqueeSelect (juce::Rectangle<int> rect, bool live)
+{
+    std::vector<lanes::MarqueeLane> shown;
+    shown.reserve ((size_t) lanes.size());
+    for (auto* lane : lanes)
+    {
+        lanes::MarqueeLane m;
+        m.bounds = window.getLocalArea (lane->getParentComponent(), lane->getBounds());
+        m.visible = lane->isVisible();
+        m.viewStartBeat = lane->viewStartBeat;
+        m.pixelsPerBeat = lane->pixelsPerBeat;
+        m.lengthBeats = lane->lengthBeats;
+        m.track = lane->track;
+        m.changes = lane->changes;
+        shown.push_back (m);
+    }
+    auto r = lanes::marqueeSelect (shown, studio.songSession.song, rect);
+    selection.noteSelection = std::move (r.notes);
+    selection.clipSelection = std::move (r.clips);
+    // Lit notes follow the drag; clip marks wait for the mouse to go up.
+    for (int i = 0; i < lanes.size(); ++i)
+    {
+        const auto& notes = selection.notesOf (i);
+        if (lanes[i]->selectedNotes != notes)
+        {
+            lanes[i]->selectedNotes = notes;
+            lanes[i]->pictureStale = true;
+            lanes[i]->repaint();
+        }
+    }
+    if (! live)
+        syncSelection();
+}
+} // namespace mainwindow

@@ -1,0 +1,41 @@
+#pragma once
+// Mute and solo of song tracks from the factory port strip, the score page
+// and the lanes' solo buttons, over the engine link's two sets. Every
+// operation ends with the engine push (all tracks set, not only the one that
+// changed); mute is also the track's "muted" flag in the song (saved by the
+// countdown), solo lives only as long as the window. No undo here: the lane's
+// own M button goes through the undoable mute command. Indices outside the
+// song change nothing. Message thread.
+#include "studio/EngineLink.h"
+#include "studio/SongSession.h"
+
+namespace mivodaw::studio
+{
+class MuteSolo
+{
+public:
+    MuteSolo (SongSession&, EngineLink&);
+
+    // The lane of a track shows (muted, soloed) on its buttons, without
+    // notification; the port strip redraws; the status line. Each may be empty.
+    std::function<void (int track, bool muted, bool soloed)> showLaneButtons;
+    std::function<void()> markPortStrip;
+    std::function<void (const juce::String&)> setStatus;
+
+    void toggleMuteAction (int track);            // "<name> muted" / " unmuted"
+    void toggleSoloAction (int track);            // "<name> solo" / " solo off"
+    void setStripMuteAction (int track, bool muted);
+    void setStripSoloAction (int track, bool soloed);
+    // A lane's S button: the set and the engine only (any row index >= 0,
+    // bus rows included).
+    void laneSoloAction (int row, bool on);
+
+private:
+    bool valid (int track) const noexcept;
+    void laneButtons (int track);
+    void push();
+
+    SongSession& session;
+    EngineLink& engine;
+};
+} // namespace mivodaw::studio

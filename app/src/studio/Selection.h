@@ -1,0 +1,71 @@
+#pragma once
+// What the user has selected, one service for every panel: the current lane
+// (selectedTrack, the track whose header was clicked last), the lanes picked
+// by their headers, and the block: notes and audio clips across tracks, by
+// index into the edited song's vectors as they were when the block was made.
+// Every reader skips indices that no longer exist.
+//
+// A note selection survives a rebuild or an undo by identity: captured as
+// (track name, start, pitch) and found again in the new song. Message thread.
+#include "song/Song.h"
+#include <juce_graphics/juce_graphics.h>
+#include <map>
+#include <set>
+
+namespace mivodaw::studio
+{
+struct NoteRef
+{
+    juce::String trackName;
+    double start = 0.0;
+    int pitch = 60;
+};
+
+class Selection
+{
+public:
+    int selectedTrack = -1;          // the current lane; -1 for none
+    std::set<int> laneSelection;     // lanes selected by their headers
+    bool trackSelectionOn = false;   // the header selection is active
+    std::map<int, std::set<size_t>> noteSelection; // track -> note indices (entries never empty)
+    std::map<int, std::set<int>> clipSelection;    // track -> audio-clip indices (entries never empty)
+
+    // The rubber band, in window coordinates.
+    juce::Point<int> marqueeStart, marqueeEnd;
+    bool marqueeActive = false;
+
+    bool blockEmpty() const noexcept { return noteSelection.empty() && clipSelection.empty(); }
+    size_t noteCount() const noexcept;
+    size_t clipCount() const noexcept;
+
+    // The selected notes by identity, in track order then index order; stale
+    // tracks and indices are skipped.
+    std::vector<NoteRef> captureSelection (const Song&) const;
+    // Selects the remembered notes found again in the song (same track name,
+    // start within 1e-6, same pitch); the note selection is replaced.
+    void restoreSelection (const Song&, const std::vector<NoteRef>&);
+
+    // Everything becomes the block; the status text, or "" without tracks.
+    juce::String selectAll (const Song&);
+    // Empties the block; false when it was already empty. The header
+    // selection and the current lane stay.
+    bool clearBlock();
+    // Esc clears the block only when notes are selected.
+    bool escClearsBlock() const noexcept { return ! noteSelection.empty(); }
+
+    // Adds or removes one note; the entry goes when it empties.
+    void toggleNote (int track, size_t note);
+    // A clip click: -1 clears the track's clips, extend adds, otherwise the clip alone.
+    void clickClip (int track, int clip, bool extend);
+
+    // Drops indices that the song no longer has.
+    void dropStale (const Song&);
+
+    // A track's sets, empty when it has none.
+    const std::set<size_t>& notesOf (int track) const;
+    const std::set<int>& clipsOf (int track) const;
+};
+
+// "selected ALL: <t> tracks, <n> notes[ + <c> clips] - drag a lit note to carry it all (esc clears)"
+juce::String selectAllText (size_t tracks, size_t notes, size_t clips);
+} // namespace mivodaw::studio
