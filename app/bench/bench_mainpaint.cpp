@@ -130,9 +130,7 @@ std::vector<juce::Rectangle<int>> tickAreas (MainComponent& window)
     const double beat = window.engineLink.playheadBeat();
     for (auto* lane : window.lanes)
     {
-        const int header = std::min (lane->getWidth(), 210);
-        const double ppb = std::max (0.01, (lane->getWidth() - header - 8) / std::max (1.0, lane->visibleBeats));
-        const int x = lane->getX() + header + 4 + (int) ((beat - lane->viewStartBeat) * ppb);
+        const int x = lane->getX() + (int) lane->beatToX (beat);
         areas.push_back ({ x - 76, lane->getY(), 82, lane->getHeight() });
     }
     auto& ruler = window.views.ruler;

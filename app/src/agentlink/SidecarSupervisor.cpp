@@ -56,7 +56,7 @@ bool SidecarSupervisor::signOfLife()
         && wallSeconds() - (double) alive.getLastModificationTime().toMilliseconds() / 1000.0 < heartbeatSeconds)
         return true;
 
-    const auto pidFile = projectRoot.getChildFile ("agent/ipc/sidecar.pid");
+    const auto pidFile = exchangeDir.getChildFile ("sidecar.pid");
     if (pidFile.existsAsFile()
         && sidecarPidIfRunning (pidFile.loadFileAsString(), sidecarScript (projectRoot), procRoot) > 0)
         return true;

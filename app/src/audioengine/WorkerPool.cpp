@@ -1,6 +1,7 @@
 #include "WorkerPool.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <sched.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 namespace mivodaw::audio
@@ -12,16 +13,18 @@ std::int64_t nowNs() noexcept
     return std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The calling thread's real-time priority, 0 when it runs under a normal policy.
-int currentRealtimePriority() noexcept
+// A thread's real-time priority (0: the calling thread), 0 when it runs under
+// a normal policy or no longer exists.
+int currentRealtimePriority (pid_t tid = 0) noexcept
 {
-    const int policy = ::sched_getscheduler (0);
+    const int policy = ::sched_getscheduler (tid);
 
     if (policy != SCHED_RR && policy != SCHED_FIFO)
         return 0;
 
     sched_param param {};
-    ::sched_getparam (0, &param);
+    if (::sched_getparam (tid, &param) != 0)
+        return 0;
     return juce::jmax (1, param.sched_priority);
 }
 
@@ -178,8 +181,10 @@ void WorkerPool::notePacedBlock (double periodSeconds) noexcept
     pacedDue.store (now + period, std::memory_order_relaxed);
     pacedUntil.store (now + period + margin, std::memory_order_relaxed);
 
-    if ((pacedBlocks++ & 15) == 0)
-        pacerPriority.store (currentRealtimePriority(), std::memory_order_relaxed);
+    // The thread's id is found once per thread; its priority is read by the
+    // workers, off the audio thread.
+    thread_local const pid_t ownTid = (pid_t) ::gettid();
+    pacerTid.store (ownTid, std::memory_order_relaxed);
 }
 
 void WorkerPool::endPacing() noexcept
@@ -199,6 +204,9 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
     {
         ownPriority = currentRealtimePriority();
         policyCheckedAt = start;
+
+        if (const auto pacer = pacerTid.load (std::memory_order_relaxed); pacer > 0)
+            pacerPriority.store (currentRealtimePriority (pacer), std::memory_order_relaxed);
     }
 
     thread_local std::int64_t contendedUntil = 0;
@@ -320,8 +328,7 @@ void WorkerPool::workerLoop (int index)
             juce::ScopedNoDenormals noDenormals;
             ScopedRealtimeScope scope;
 
-            if (const int ran = runJobs (serial, index + 1); ran > 0)
-                jobsByWorkers.fetch_add ((std::uint64_t) ran, std::memory_order_relaxed);
+            runJobs (serial, index + 1);
         }
     }
 }

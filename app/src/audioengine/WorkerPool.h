@@ -45,6 +45,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <sys/types.h>
 
 namespace mivodaw::audio
 {
@@ -71,8 +72,8 @@ public:
 
     // Real-time, from a live context's device callback while it plays: one
     // device block of the given period starts now. Keeps the workers awake
-    // until a period and a margin have passed. Every 16th call also notes the
-    // calling thread's scheduling policy (one system call).
+    // until a period and a margin have passed. No system call (the workers
+    // read the pacing thread's scheduling policy themselves).
     void notePacedBlock (double periodSeconds) noexcept;
     // Real-time: playback stopped; workers sleep after their current look.
     void endPacing() noexcept;
@@ -88,9 +89,6 @@ public:
         ~ScopedKeepAwake() { pool.keepAwake.fetch_sub (1); }
         WorkerPool& pool;
     };
-
-    // Diagnostics (tests): jobs run by workers rather than the caller.
-    std::uint64_t getNumJobsRunByWorkers() const noexcept { return jobsByWorkers.load (std::memory_order_relaxed); }
 
 private:
     // A range word: batch serial (32 bits) | end (16) | next (16).
@@ -135,8 +133,7 @@ private:
     std::atomic<std::int64_t> pacedPeriod { 0 };
     std::atomic<std::int64_t> pacedDue { 0 }; // when the next paced block is due
     std::atomic<int> pacerPriority { 0 };
-    std::uint32_t pacedBlocks = 0; // the pacing thread's own count
-    std::atomic<std::uint64_t> jobsByWorkers { 0 };
+    std::atomic<pid_t> pacerTid { 0 }; // the pacing thread's kernel id (0: none yet)
 
     std::array<std::unique_ptr<std::thread>, maxWorkers> threads;
     std::mutex creationLock; // graph builds may run on a render thread too

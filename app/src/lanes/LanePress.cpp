@@ -24,7 +24,6 @@ std::optional<AutomationHit> automationHit (const LaneView& v, const SongTrack* 
     if (track == nullptr)
         return std::nullopt;
 
-    const double band = juce::jmax (v.height - 8, 0) - 8;
     std::optional<AutomationHit> best;
     double bestDistance = 8.0;
     for (int l = 0; l < (int) track->automation.size(); ++l)
@@ -35,7 +34,7 @@ std::optional<AutomationHit> automationHit (const LaneView& v, const SongTrack* 
         {
             const auto& pt = lane.points[(size_t) p];
             const double px = beatToX (v, pt.beat);
-            const double py = (1.0 - (pt.v - lo) / (hi - lo)) * band + 8.0;
+            const double py = automationY (v.height, lo, hi, pt.v);
             const double distance = std::hypot (px - x, py - y);
             if (distance < bestDistance)
             {

@@ -4,6 +4,7 @@
 // component gathers a PressInput, asks pressOutcome and carries out the
 // answer (a hook call, a menu, or gesture state for its drag and release).
 #include "lanes/LaneGeometry.h"
+#include <algorithm>
 #include <optional>
 
 namespace mivodaw::lanes
@@ -17,6 +18,14 @@ struct AutomationHit
 
 // The value range of an automation lane (widened by 1 each way when flat).
 std::pair<double, double> automationRange (const SongAuto&) noexcept;
+// Where a value of a lane ranging lo..hi sits in a lane of this height (the
+// band between 8 px from the top and 16 px from the bottom): paint and hit
+// tests share it.
+inline double automationY (int laneHeight, double lo, double hi, double value) noexcept
+{
+    const double band = std::max (laneHeight - 8, 0) - 8;
+    return (1.0 - (value - lo) / (hi - lo)) * band + 8.0;
+}
 // The nearest point within 8 px (first found on ties), if any.
 std::optional<AutomationHit> automationHit (const LaneView&, const SongTrack*, int x, int y);
 // The value a press adds at y to a lane of range lo..hi: the top above the

@@ -231,14 +231,11 @@ void TrackLane::paintBody (juce::Graphics& g)
         for (const auto& lane : track->automation)
         {
             juce::Path path;
-            const double lo = lane.points.empty() ? 0.0 : std::min_element (lane.points.begin(), lane.points.end(), [] (auto& a, auto& b) { return a.v < b.v; })->v;
-            double hi = lane.points.empty() ? 1.0 : std::max_element (lane.points.begin(), lane.points.end(), [] (auto& a, auto& b) { return a.v < b.v; })->v;
-            const double range = hi - lo < 1e-9 ? 2.0 : hi - lo;
-            const double base = hi - lo < 1e-9 ? lo - 1.0 : lo;
+            const auto [lo, hi] = lanes::automationRange (lane);
             for (const auto& p : lane.points)
             {
                 const float x = beatToX (p.beat);
-                const float y = 4.0f + (float) (getHeight() - 16) * (float) (1.0 - (p.v - base) / range);
+                const float y = (float) lanes::automationY (getHeight(), lo, hi, p.v);
                 path.isEmpty() ? path.startNewSubPath (x, y) : path.lineTo (x, y);
             }
             g.strokePath (path, juce::PathStrokeType (1.5f));

@@ -51,7 +51,7 @@ public:
 
     // The view the canvas hands every lane (pixels per beat <= 0: fit).
     double viewStartBeat = 0.0, pixelsPerBeat = 0.0;
-    int hitTop = 0, hitBottom = 16777216;
+    int hitTop = 0, hitBottom = 16777216; // the slice on screen, lane-relative
     double playheadBeat = -1.0; // -1 while stopped
 
     // Selection mirrors (the window fills them).
@@ -73,18 +73,12 @@ public:
     mivodaw::audio::LevelMeasurer* levelSource = nullptr;
     float levelDb = -100.0f;
 
-    // The canvas's extras: the mark that cached layers must be redrawn, the
-    // slice on screen, the visible span and the wheel over the body.
-    bool layersStale = true;
-    int sliceTop = 0, sliceHeight = 16777216;
-    std::function<void (double beat, double delta, bool zoom)> onWheel;
-    double visibleBeats = 16.0;
 
     // Fed by the window's pulse: the painted playhead and the meter.
     double paintedPlayheadBeat = -1.0;
     float meterLevel = -100.0f, meterPeak = -100.0f;
     int meterHold = 0;
-    float paintedLevel = -100.0f, paintedPeak = -100.0f;
+    float paintedPeak = -100.0f; // the painted level is levelDb
 
     void attachMeter (mivodaw::audio::LevelMeasurer&);
     void detachMeter();

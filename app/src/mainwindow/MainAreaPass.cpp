@@ -145,8 +145,8 @@ void MainComponent::applyLanes (const mainwindow::MainAreaLayout& L)
         if (views.laneSlices[(size_t) i] != slice)
         {
             views.laneSlices[(size_t) i] = slice;
-            lane->sliceTop = p.sliceTop;
-            lane->sliceHeight = p.sliceHeight;
+            lane->hitTop = p.sliceTop;
+            lane->hitBottom = p.sliceHeight; // the slice's end, lane-relative
             lane->repaint();
         }
     }

@@ -90,13 +90,11 @@ void MainComponent::syncHorizontalScroll()
                                                            : (views.ruler.getWidth() - 210) / std::max (1.0, L);
     views.ruler.repaint();
     for (auto* lane : lanes)
-        lane->visibleBeats = s.visible;
-    for (auto* lane : lanes)
         if (changedBy (lane->viewStartBeat, s.start, 1.0e-9) || changedBy (lane->pixelsPerBeat, s.handedPixelsPerBeat, 1.0e-9))
         {
             lane->viewStartBeat = s.start;
             lane->pixelsPerBeat = s.handedPixelsPerBeat;
-            lane->layersStale = true;
+            lane->pictureStale = true;
             lane->repaint();
         }
 

@@ -97,7 +97,6 @@ void MainComponent::buildMembers()
         k->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
         k->setRotaryParameters (1.25f * juce::MathConstants<float>::pi, 2.75f * juce::MathConstants<float>::pi, true);
     }
-    clickKnob.setRange (0.0, 1.0);
     gridKnob.setRange (0.0, 8.0, 1.0);
     menuBar.setModel (this);
 

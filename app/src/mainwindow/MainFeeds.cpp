@@ -56,9 +56,8 @@ void MainComponent::lanesFeed()
             lane->meterLevel = meter.level;
             lane->meterPeak = meter.peak;
             lane->meterHold = meter.holdCount;
-            if (std::abs (meter.level - lane->paintedLevel) > 0.25f || std::abs (meter.peak - lane->paintedPeak) > 0.25f)
+            if (std::abs (meter.level - lane->levelDb) > 0.25f || std::abs (meter.peak - lane->paintedPeak) > 0.25f)
             {
-                lane->paintedLevel = meter.level;
                 lane->paintedPeak = meter.peak;
                 lane->levelDb = meter.level;
                 lane->repaint (0, 0, std::min (210, lane->getWidth()), lane->getHeight());
@@ -66,12 +65,10 @@ void MainComponent::lanesFeed()
         }
         if (beat != lane->paintedPlayheadBeat && lane->isShowing())
         {
+            // The playhead is drawn where the lane's own geometry puts the beat.
             const auto strip = [lane] (double b)
             {
-                const int header = std::min (lane->getWidth(), 210);
-                const double ppb = lane->pixelsPerBeat > 0.0 ? lane->pixelsPerBeat
-                                                             : std::max (0.01, (lane->getWidth() - header - 8) / std::max (1.0, lane->visibleBeats));
-                const int x = header + 4 + (int) ((b - lane->viewStartBeat) * ppb);
+                const int x = (int) lane->beatToX (b);
                 return juce::Rectangle<int> (x - 76, 0, 82, lane->getHeight());
             };
             if (lane->paintedPlayheadBeat >= 0.0)

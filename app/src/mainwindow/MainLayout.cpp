@@ -34,8 +34,6 @@ void MainComponent::resized()
     tapButton.setBounds (L.tapButton);
     clkButton.setBounds (L.clkButton);
     clickKnob.setVisible (L.wideHeader);
-    if (L.wideHeader)
-        clickKnob.setValue (clickGain, juce::dontSendNotification);
     clickKnob.setBounds (L.clickKnob);
     keysButton.setBounds (L.keysButton);
     swingSlider.setBounds (L.swingSlider);

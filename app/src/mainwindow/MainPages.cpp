@@ -32,7 +32,6 @@ void MainComponent::buildMainViews()
     views.mixerViewButton.onClick = [this] { mixerViewAction(); };
     views.liveViewButton.onClick = [this] { toggleLiveViewAction(); };
     views.backButton.onClick = [this] { closePianoRoll(); };
-    mixDockOn = getUiFlag ("mixDock", mixDockOn);
     wireCanvas();
 }
 

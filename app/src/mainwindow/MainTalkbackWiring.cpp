@@ -121,7 +121,6 @@ void MainComponent::wireTakeReview()
     t.keepButton.onClick = [this] { actions.keepButtonAction(); };
     t.passButton.onClick = [this] { actions.passButtonAction(); };
     t.auditionButton.onClick = [this] { actions.auditionButtonAction(); };
-    views.backButton.onClick = [this] { actions.backToSongAction(); };
     t.explainButton.setTooltip ("walk me through this take (read-only - the prop never moves)");
     t.explainButton.onClick = [this] { actions.explainTakeAction(); };
 }

@@ -25,7 +25,6 @@ void MainComponent::wireTransportControls()
     undoButton.onClick = [this] { actions.undoButtonAction(); };
     redoButton.onClick = [this] { actions.redoButtonAction(); };
     addTrackButton.onClick = [this] { actions.addTrackButtonAction(); };
-    exportButton.onClick = [this] { actions.exportButtonAction(); };
 
     // The metronome as ui.json has it.
     actions.metronome = studio::readMetronomeSettings();

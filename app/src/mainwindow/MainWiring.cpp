@@ -79,11 +79,7 @@ void MainComponent::rebuildLanes()
 
     // The wheel over a lane's body scrolls or zooms the canvas.
     for (auto* lane : lanes)
-    {
-        lane->onWheel = [this] (double beat, double delta, bool zoom) { zoomCanvas (zoom, beat, delta); };
-        if (! lane->onCanvasWheel)
-            lane->onCanvasWheel = lane->onWheel;
-    }
+        lane->onCanvasWheel = [this] (double beat, double delta, bool zoom) { zoomCanvas (zoom, beat, delta); };
 }
 
 void MainComponent::attachLaneMeters()

@@ -51,7 +51,7 @@ struct SupervisorFixture : ::testing::Test
     }
 
     juce::String script() const { return root.getChildFile ("agent/sidecar.py").getFullPathName(); }
-    void writePid (int pid) { root.getChildFile ("agent/ipc/sidecar.pid").replaceWithText (" " + juce::String (pid) + "\n"); }
+    void writePid (int pid) { sup.exchangeDir.getChildFile ("sidecar.pid").replaceWithText (" " + juce::String (pid) + "\n"); }
 };
 } // namespace
 
@@ -98,7 +98,7 @@ TEST_F (SupervisorFixture, OnlyAProcessRunningThisRootsScriptCounts)
 
     for (const auto* text : { "", "abc", "-5", "0", "99999999999" })
     {
-        root.getChildFile ("agent/ipc/sidecar.pid").replaceWithText (text);
+        sup.exchangeDir.getChildFile ("sidecar.pid").replaceWithText (text);
         EXPECT_FALSE (sup.signOfLife()) << text;
     }
 }
@@ -141,7 +141,7 @@ TEST_F (SupervisorFixture, ThirdMissNoticesOnceAndRelaunchesAtMostEvery6000Ms)
 
 TEST_F (SupervisorFixture, CrashLineCutAt140Characters)
 {
-    const auto log = root.getChildFile ("agent/ipc/sidecar_crash.log");
+    const auto log = sup.exchangeDir.getChildFile ("sidecar_crash.log");
     log.replaceWithText ("Traceback\n  File x\n" + juce::String::repeatedString ("e", 200) + "\n\n");
     EXPECT_EQ (sup.downNotice(), "[ui] your producer lost the room: " + juce::String::repeatedString ("e", 140)
                                      + "  (full log: agent/ipc/sidecar_crash.log) - restarting");
