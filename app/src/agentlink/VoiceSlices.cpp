@@ -10,24 +10,26 @@ namespace mivodaw
 {
 namespace
 {
+// Copies bytes [start, end) of the take into a slice file written whole: a
+// stale slice of an earlier run is replaced, never appended to, and a take
+// that ends before `end` (truncated under us) gives no slice at all.
 bool copyRange (const juce::File& from, const juce::File& to, std::int64_t start, std::int64_t end)
 {
     juce::FileInputStream in (from);
-    std::unique_ptr<juce::FileOutputStream> out (to.createOutputStream (16384));
-    if (! in.openedOk() || out == nullptr || ! out->openedOk())
+    if (! in.openedOk() || start < 0 || end < start || ! in.setPosition (start))
         return false;
-    in.setPosition (start);
+    base::WholeFileWriter writer (to);
+    if (! writer.openedOk())
+        return false;
     juce::HeapBlock<char> buffer (65536);
     for (auto left = end - start; left > 0;)
     {
         const int got = in.read (buffer.get(), (int) std::min<std::int64_t> (left, 65536));
-        if (got <= 0)
-            break;
-        out->write (buffer.get(), (size_t) got);
+        if (got <= 0 || ! writer.getStream()->write (buffer.get(), (size_t) got))
+            return false;
         left -= got;
     }
-    out->flush();
-    return true;
+    return writer.commit().wasOk();
 }
 
 bool writeWhole (const juce::File& f, const juce::String& text)

@@ -400,3 +400,22 @@ TEST_F (EarTest, ASliceJobPostsItsResultOnlyWhileTheEarLives)
     ear.setVoiceMode (false);
     EXPECT_FALSE (ear.timerRunning);
 }
+
+TEST_F (EarTest, SliceOfATakeCutShortIsNotSent)
+{
+    // The take ends before the slice's end (truncated under the ear): no
+    // half slice goes to the server, the user hears why, nothing is pending.
+    ear.setVoiceMode (true);
+    for (int i = 0; i < 3; ++i)
+        tick (0);
+    const auto size = ear.takeFile.getSize();
+    messages.clear();
+    ear.sendSlice (0, size + 4096, true);
+    EXPECT_FALSE (ipc.getChildFile ("voice_utt_1.raw").exists());
+    EXPECT_TRUE (messages.contains ("[voice] could not slice the take (disk?)"));
+    EXPECT_EQ (ear.pendingSlices, 0);
+
+    ear.sendSlice (0, size, true);
+    EXPECT_EQ (ipc.getChildFile ("voice_utt_2.raw").getSize(), size);
+    EXPECT_EQ (ear.pendingSlices, 1);
+}
