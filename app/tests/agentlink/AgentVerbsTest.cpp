@@ -1,5 +1,6 @@
 // The zero-token verbs and make requests: byte-exact request texts, the
 // pending-take guard, the status line and the transcript.
+#include "Support/FakeClocks.h"
 #include "TestSupport.h"
 #include "agentlink/AgentVerbs.h"
 #include "agentlink/RecordingHooks.h"
@@ -11,31 +12,7 @@ using namespace mivodaw;
 
 namespace
 {
-// Calls scheduled with `later`, run when the fake clock passes them.
-struct FakeTimer
-{
-    std::int64_t now = 0;
-    std::multimap<std::int64_t, std::function<void()>> due;
-
-    auto hook()
-    {
-        return [this] (int ms, std::function<void()> f) { due.emplace (now + ms, std::move (f)); };
-    }
-
-    void advance (std::int64_t ms)
-    {
-        const auto end = now + ms;
-        while (! due.empty() && due.begin()->first <= end)
-        {
-            auto it = due.begin();
-            now = it->first;
-            auto f = std::move (it->second);
-            due.erase (it);
-            f();
-        }
-        now = end;
-    }
-};
+using test::FakeTimer;
 
 struct VerbsFixture : ::testing::Test
 {

@@ -1,4 +1,5 @@
 #include "../theme/ThemeTestSupport.h"
+#include "Support/FakeClocks.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
 #include "mainwindow/GhostGlass.h"
@@ -14,12 +15,9 @@ using mivodaw::test::samePixels;
 
 namespace
 {
-// A settable clock for every overlay that reads the time inside paint.
-struct FakeClock
+struct FakeClock : mivodaw::test::FakeClock
 {
-    FakeClock() { theme::setClockForTesting ([this] { return now; }); }
-    ~FakeClock() { theme::setClockForTesting ({}); }
-    juce::uint32 now = 1000000;
+    FakeClock() : mivodaw::test::FakeClock (1000000) {}
 };
 
 juce::Image paintOf (juce::Component& c)

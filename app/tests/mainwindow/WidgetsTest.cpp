@@ -1,4 +1,5 @@
 #include "../theme/ThemeTestSupport.h"
+#include "Support/FakeClocks.h"
 #include "TestSupport.h"
 #include "mainwindow/AttachTray.h"
 #include "mainwindow/HeaderWidgets.h"
@@ -13,11 +14,9 @@ using mivodaw::test::countOpaque;
 
 namespace
 {
-struct FakeClock
+struct FakeClock : mivodaw::test::FakeClock
 {
-    FakeClock() { theme::setClockForTesting ([this] { return now; }); }
-    ~FakeClock() { theme::setClockForTesting ({}); }
-    juce::uint32 now = 5000000;
+    FakeClock() : mivodaw::test::FakeClock (5000000) {}
 };
 
 juce::Image paintOf (juce::Component& c)

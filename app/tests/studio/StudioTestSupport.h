@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "song/SongFile.h"
 #include "studio/Studio.h"
+#include "Support/FakeClocks.h"
 #include "theme/UiClock.h"
 #include <gtest/gtest.h>
 
@@ -28,15 +29,6 @@ inline Song smallSong (int tracks = 2, double bpm = 120.0)
     }
     return s;
 }
-
-// The clock theme::nowMs() reads while the object lives.
-struct FakeClock
-{
-    FakeClock() { theme::setClockForTesting ([this] { return now; }); }
-    ~FakeClock() { theme::setClockForTesting ({}); }
-    void advance (juce::uint32 ms) { now += ms; }
-    juce::uint32 now = 100000;
-};
 
 // A project root with a songs folder.
 inline juce::File makeProjectRoot()
