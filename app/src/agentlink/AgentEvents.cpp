@@ -1,5 +1,6 @@
 #include "agentlink/AgentEvents.h"
 #include "agentlink/SongFiles.h"
+#include "agentlink/ToolJson.h"
 #include "base/Json.h"
 #include <cmath>
 #include <cstdio>
@@ -86,12 +87,10 @@ void AgentEvents::handleLine (const std::string& line, bool applyPreview)
 
     try
     {
-        base::JsonLimits limits;
-        limits.maxBytes = (size_t) EventTail::maxLineBytes;
-        limits.maxDepth = 64;
         juce::Result result = juce::Result::ok();
-        const auto event = base::parseJson (line.data() + first, line.size() - first, limits, result);
-        if (result.failed() || ! event.isObject())
+        const auto event = base::parseJson (line.data() + first, line.size() - first,
+                                            toolJsonLimits ((std::size_t) EventTail::maxLineBytes), result);
+        if (result.failed() || ! isJsonObject (event))
             ++notJsonThisCall;
 
         const auto& id = event["id"];
@@ -228,7 +227,7 @@ void AgentEvents::handleDone (const juce::var& event)
     if (onDone)
         onDone();
 
-    if (const auto& stats = event["stats"]; stats.isObject())
+    if (const auto& stats = event["stats"]; isJsonObject (stats))
     {
         const auto& d = stats["duration_s"];
         const auto& a = stats["actions"];

@@ -2,6 +2,7 @@
 // summary, and the fresh-proposal test the ask and the verbs share.
 #include "agentlink/AgentLink.h"
 #include "agentlink/SongFiles.h"
+#include "agentlink/ToolJson.h"
 #include "base/Json.h"
 #include "base/Threads.h"
 #include <cstdio>
@@ -20,9 +21,7 @@ void AgentLink::pollReceipts()
         std::fprintf (stderr, "[agentlink] skipped a receipt of %lld bytes (over 1 MiB)\n",
                       (long long) batch.refusedLineBytes);
 
-    base::JsonLimits limits;
-    limits.maxBytes = (size_t) EventTail::maxLineBytes;
-    limits.maxDepth = 64;
+    const auto limits = toolJsonLimits ((std::size_t) EventTail::maxLineBytes);
     for (const auto& line : batch.lines)
     {
         const auto text = juce::String::fromUTF8 (line.data(), (int) line.size()).trim();

@@ -72,7 +72,7 @@ bool BaseEars::poll()
     output += process.readAll (500);
     const auto result = parseToolJson (output);
     const auto value = result.getProperty ("lufs_integrated", {});
-    has = isJsonObject (result) && (value.isDouble() || value.isInt() || value.isInt64());
+    has = isJsonObject (result) && isJsonNumber (value);
     if (has)
         lufs = (double) value;
     return true;

@@ -90,9 +90,7 @@ juce::String buildDeliverySheet (const juce::File& root, const juce::File& wav, 
         return {};
 
     const auto disclosureFile = wav.getSiblingFile (wav.getFileNameWithoutExtension() + ".ai_disclosure.json");
-    base::JsonLimits limits;
-    limits.maxDepth = toolJsonMaxDepth;
-    auto disclosure = disclosureFile.existsAsFile() ? base::parseJsonFile (disclosureFile, limits) : juce::var();
+    auto disclosure = disclosureFile.existsAsFile() ? base::parseJsonFile (disclosureFile, toolJsonLimits()) : juce::var();
     if (! isJsonObject (disclosure))
     {
         const auto out = runner.run ({ python, root.getChildFile ("tools/ai_disclosure.py").getFullPathName(),

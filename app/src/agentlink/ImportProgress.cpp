@@ -9,10 +9,7 @@ namespace
 {
 juce::var readToolJsonFile (const juce::File& f)
 {
-    base::JsonLimits limits;
-    limits.maxDepth = toolJsonMaxDepth;
-    limits.maxBytes = (std::size_t) toolJsonMaxBytes;
-    return base::parseJsonFile (f, limits);
+    return base::parseJsonFile (f, toolJsonLimits());
 }
 } // namespace
 
@@ -44,7 +41,7 @@ std::optional<Candidates> CandidatePoll::poll (const juce::File& file, const juc
         {
             const auto score = o.getProperty ("score", 0);
             c.options.push_back ({ o.getProperty ("track", "").toString(), o.getProperty ("why", "").toString(),
-                                   score.isDouble() || score.isInt() || score.isInt64() ? (double) score : 0.0 });
+                                   isJsonNumber (score) ? (double) score : 0.0 });
         }
     if (c.options.empty())
         return {};
@@ -59,14 +56,14 @@ bool applyProgressRecord (ConnectorJob& job, const juce::File& f)
         return false;
     const auto doc = readToolJsonFile (f);
     const auto ts = doc.getProperty ("ts", {});
-    if (! isJsonObject (doc) || ! (ts.isDouble() || ts.isInt() || ts.isInt64()) || (double) ts < job.startedAt - 2.0)
+    if (! isJsonObject (doc) || ! isJsonNumber (ts) || (double) ts < job.startedAt - 2.0)
         return false;
 
     const auto stage = doc.getProperty ("stage", "").toString();
     if (stage.isNotEmpty())
         job.stage = stage.toUpperCase();
     const auto pct = doc.getProperty ("pct", {});
-    if ((pct.isDouble() || pct.isInt() || pct.isInt64()) && (double) pct >= 0)
+    if (isJsonNumber (pct) && (double) pct >= 0)
         job.progress = (float) juce::jlimit (0.0, 1.0, (double) pct);
     job.detail = doc.getProperty ("detail", "").toString();
     return true;

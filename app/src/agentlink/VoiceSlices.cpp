@@ -39,10 +39,7 @@ bool writeWhole (const juce::File& f, const juce::String& text)
 
 juce::var readAnswer (const juce::File& f)
 {
-    base::JsonLimits limits;
-    limits.maxDepth = toolJsonMaxDepth;
-    limits.maxBytes = 1 << 20;
-    return base::parseJsonFile (f, limits);
+    return base::parseJsonFile (f, toolJsonLimits (1 << 20));
 }
 } // namespace
 
