@@ -1,7 +1,7 @@
 #include "agentlink/RollKernel.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/ToolJson.h"
-#include "base/ChildProcess.h"
+#include "base/CommandRunner.h"
 #include "song/SongFile.h"
 #include <fcntl.h>
 #include <unistd.h>
@@ -42,27 +42,6 @@ juce::File stageKernelSong (const juce::File& folder, const juce::String& text)
     return {};
 }
 
-namespace
-{
-// The kernel's standard output, read while waiting; killed past the wait.
-juce::String runKernel (const juce::StringArray& argv, int waitMs, bool& timedOut)
-{
-    base::ChildProcess kernel;
-    timedOut = true;
-    if (! kernel.start (argv, base::ChildProcess::Output::pipe, {}, false) || kernel.pid() <= 0)
-        return {};
-    auto out = kernel.readAll (waitMs, &timedOut); // reads until the pipe closes or the wait ends
-    if (! timedOut)
-        timedOut = ! kernel.waitForExit (200);
-    if (timedOut)
-    {
-        kernel.kill();
-        return {};
-    }
-    return out;
-}
-} // namespace
-
 RollKernelResult runRollKernel (const juce::File& root, Song& song, const juce::String& kernel, int trackIndex,
                                 const std::vector<int>& noteIndices, const juce::String& parameter,
                                 const std::function<void()>& pushUndo, int waitMs, const juce::File& stagingFolder)
@@ -83,8 +62,10 @@ RollKernelResult runRollKernel (const juce::File& root, Song& song, const juce::
     for (auto i : noteIndices)
         argv.add (juce::String (i));
 
-    bool timedOut = true;
-    const auto output = runKernel (argv, waitMs, timedOut);
+    // Read while it runs (a talkative kernel is not a timeout), killed past the wait.
+    const auto run = systemCommandRunner()->run (argv, waitMs, false);
+    const bool timedOut = ! run.finished;
+    const auto output = run.finished ? run.output : juce::String();
     staged.deleteFile();
 
     const auto answer = parseToolJson (output);

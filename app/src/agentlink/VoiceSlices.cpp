@@ -2,6 +2,7 @@
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/ToolJson.h"
 #include "agentlink/VoiceEar.h"
+#include "base/CommandRunner.h"
 #include "base/Json.h"
 #include "base/WholeFile.h"
 #include <juce_events/juce_events.h>
@@ -125,18 +126,17 @@ VoiceEar::SliceResult VoiceEar::runSliceJob (const SliceJob& job, int finalWait,
 
     if (! answered && job.final)
     {
-        base::ChildProcess tool;
-        if (! tool.start ({ pythonExe (job.root), job.root.getChildFile ("tools/voice_dictate.py").getFullPathName(), "--raw",
-                            job.slice.getFullPathName() })
-            || tool.pid() <= 0)
+        // The whole run, read included, within the one-shot wait.
+        const auto run = systemCommandRunner()->run ({ pythonExe (job.root), job.root.getChildFile ("tools/voice_dictate.py").getFullPathName(),
+                                                       "--raw", job.slice.getFullPathName() },
+                                                     oneShotWaitMs, false);
+        if (! run.started)
         {
             r.error = "[voice] could not run voice_dictate.py";
         }
         else
         {
-            // The whole run, read included, within the one-shot wait.
-            const auto output = tool.readAll (oneShotWaitMs);
-            tool.kill();
+            const auto& output = run.output;
             juce::String last;
             for (auto& line : juce::StringArray::fromLines (output))
                 if (line.trimStart().startsWithChar ('{'))

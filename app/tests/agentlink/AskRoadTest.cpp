@@ -113,7 +113,14 @@ TEST_F (AskRoad, PassTheTake)
     EXPECT_EQ (bpmOf (song()), 120.0);
 }
 
-TEST_F (AskRoad, StopEndsARun)
+// Steps slow enough that a Stop written after the run began always lands
+// before the run's last step, however loaded the machine.
+struct AskRoadSlowSteps : AskRoad
+{
+    ScopedEnv slowSteps { "MIVODAW_STANDIN_STEP_S", "1.0" };
+};
+
+TEST_F (AskRoadSlowSteps, StopEndsARun)
 {
     link->sendPrompt ("make it faster", false);
     ASSERT_TRUE (pollUntil ([&] { return link->events.runId >= 0; }));
