@@ -75,8 +75,9 @@ void WindowActions::setMixSignalAction (bool open)
 
 void WindowActions::endAuditionAction()
 {
-    // The preset audition player arrives with the browser; the mute it held is lifted here.
     traced ("endAuditionAction");
+    if (previewPlayer != nullptr)
+        previewPlayer->stop();
     studio.engine.masterMuted = false;
     studio.engine.applyMasterVolume();
 }
@@ -265,6 +266,54 @@ juce::String WindowActions::sceneNameAction (int scene)
     if (juce::isPositiveAndBelow (scene, scenes.size()) && scenes[scene].trim().isNotEmpty())
         return scenes[scene];
     return "Scene " + juce::String (scene + 1);
+}
+
+void WindowActions::auditionSampleAction (const juce::File& file, double gain)
+{
+    traced ("auditionSampleAction");
+    if (previewPlayer != nullptr)
+        previewPlayer->stop();
+    if (previewPlayer == nullptr)
+    {
+        auto* dm = studio.engine.getDeviceManager();
+        if (dm == nullptr)
+            return;
+        previewPlayer.reset (new PreviewPlayer (PreviewPlayer::adder (*dm), PreviewPlayer::remover (*dm)));
+    }
+    if (! previewPlayer->play (file, gain))
+        status ("cannot play " + file.getFileName());
+}
+
+void WindowActions::previewGainAction (double gainDb)
+{
+    traced ("previewGainAction");
+    if (previewPlayer != nullptr)
+        previewPlayer->setGainDb (gainDb);
+}
+
+double WindowActions::previewFractionAction()
+{
+    traced ("previewFractionAction");
+    return previewPlayer != nullptr ? previewPlayer->fraction() : 0.0;
+}
+
+bool WindowActions::previewPlayingAction()
+{
+    traced ("previewPlayingAction");
+    return previewPlayer != nullptr && previewPlayer->isPlaying();
+}
+
+std::pair<float, float> WindowActions::previewLevelsAction()
+{
+    traced ("previewLevelsAction");
+    return previewPlayer != nullptr ? previewPlayer->levels() : std::pair<float, float> { 0.0f, 0.0f };
+}
+
+void WindowActions::previewSeekAction (double fraction)
+{
+    traced ("previewSeekAction");
+    if (previewPlayer != nullptr)
+        previewPlayer->seek (fraction);
 }
 
 juce::File WindowActions::songRenderFileAction()

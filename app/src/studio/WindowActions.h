@@ -10,6 +10,7 @@
 //
 // What only the window can show (the status line, the header readouts) goes
 // through the hooks below; every hook may be empty. Message thread.
+#include "studio/PreviewPlayer.h"
 #include "studio/Studio.h"
 #include "studio/TransportRules.h"
 #include <atomic>
@@ -219,7 +220,6 @@ public:
     void loadPresetLibraryAction (bool) { traced ("loadPresetLibraryAction"); }
     void newProject() { traced ("newProject"); }
     void openSongPickerAction() { traced ("openSongPickerAction"); }
-    void auditionSampleAction (const juce::File&, double) { traced ("auditionSampleAction"); }
     void railDoubleClickAction() { traced ("railDoubleClickAction"); }
     void crateToSceneAction() { traced ("crateToSceneAction"); }
     void describeAction (const juce::String&) { traced ("describeAction"); }
@@ -231,13 +231,17 @@ public:
     void seedLauncher() { traced ("seedLauncher"); }
     void songEditedAction() { traced ("songEditedAction"); }
     void faceWindowBackdropAction() { traced ("faceWindowBackdropAction"); }
-    // Reference listening. The preview player arrives with the browser; until
-    // then there is none, and its hooks answer their neutral values.
-    void previewGainAction (double) { traced ("previewGainAction"); }
-    double previewFractionAction() { traced ("previewFractionAction"); return 0.0; }
-    bool previewPlayingAction() { traced ("previewPlayingAction"); return false; }
-    std::pair<float, float> previewLevelsAction() { traced ("previewLevelsAction"); return { 0.0f, 0.0f }; }
-    void previewSeekAction (double) { traced ("previewSeekAction"); }
+    // Reference listening: the preview player (null until the first
+    // audition; every hook answers its neutral value while there is none).
+    PreviewPlayerPtr previewPlayer;
+    // Stops the preview, creates the player when missing (on the engine's
+    // device) and plays the file at a linear gain.
+    void auditionSampleAction (const juce::File& file, double gain);
+    void previewGainAction (double gainDb);
+    double previewFractionAction();
+    bool previewPlayingAction();
+    std::pair<float, float> previewLevelsAction();
+    void previewSeekAction (double fraction);
     // songs/<name>.wav under the project root.
     juce::File songRenderFileAction();
     // The tune lab (agent link).
