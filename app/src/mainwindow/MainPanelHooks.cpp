@@ -8,6 +8,7 @@
 #include "base/Env.h"
 #include "studio/AgentRowRules.h"
 #include "studio/Positions.h"
+#include "studio/PreviewRules.h"
 #include "theme/DeviceStyle.h"
 #include "theme/TrackColour.h"
 
@@ -75,6 +76,15 @@ void MainComponent::bindStubPanelHooks()
               juce::String());
     bindHook ("reference.relayout", "", ref.relayout, [this] { resized(); });
     bindHook ("reference.seek", "previewSeekAction", ref.seek, [this] (double f) { actions.previewSeekAction (f); }, 0.0);
+
+    // The reference curve the desks and the factory draw over the mix: one provider for all three.
+    bindHook ("factory.referenceCurve", "", factoryPanel.referenceCurve, [this] (float* bands)
+    {
+        const auto& r = referencePlayer;
+        return studio::referenceCurve (r.loaded(), r.bandsMeasured, r.bandsDb.data(), r.matchOn, r.referenceLufs, r.mixLufs, bands);
+    }, static_cast<float*> (nullptr));
+    bindHook ("mixer.referenceCurve", "", views.mixerPanel.referenceCurve, factoryPanel.referenceCurve, static_cast<float*> (nullptr));
+    bindHook ("dock.referenceCurve", "", views.mixDockPanel.referenceCurve, factoryPanel.referenceCurve, static_cast<float*> (nullptr));
 
     auto& tray = attachTray;
     bindHook ("attach.onOpen", "", tray.onOpen, [this] (const mainwindow::AttachTray::Chip& chip) { openAttachment (chip.file); },

@@ -86,6 +86,18 @@ TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
     w->referencePlayer.stop();
     EXPECT_FALSE (w->engineLink.masterMuted) << "the end of an audition lifts the mute";
 
+    // One reference curve for the factory and both desks, drawn only with a record.
+    float bands[72] {};
+    EXPECT_FALSE (w->views.mixerPanel.referenceCurve (bands));
+    const auto record = root.getChildFile ("ref.wav");
+    record.replaceWithText ("x");
+    w->referencePlayer.referenceFile = record;
+    w->referencePlayer.bandsDb.fill (-36.0f);
+    w->referencePlayer.bandsMeasured = true;
+    EXPECT_TRUE (w->views.mixDockPanel.referenceCurve (bands));
+    EXPECT_FLOAT_EQ (bands[71], 0.5f);
+    EXPECT_TRUE (w->factoryPanel.referenceCurve (bands));
+
     // The socket row's MIC is the mic button's click; it is cold until then.
     EXPECT_FALSE (w->portalFoot.micHot());
     EXPECT_EQ (w->voiceMicButton.ear.ipcDir, root.getChildFile ("agent/ipc"));

@@ -3,6 +3,7 @@
 // fraction and peaks; the window's preview operations without and with one.
 #include "StudioTestSupport.h"
 #include "studio/PreviewPlayer.h"
+#include "studio/PreviewRules.h"
 #include "studio/WindowActions.h"
 
 using namespace mivodaw;
@@ -178,4 +179,39 @@ TEST (PreviewPlayer, WindowOperationsAnswerNeutrallyUntilTheFirstAudition)
     EXPECT_FALSE (actions.previewPlayingAction());
     EXPECT_FALSE (studio.engine.masterMuted);
     actions.previewPlayer.reset();
+}
+
+TEST (PreviewRules, TheReferenceCurveNeedsTheRecordAndItsBands)
+{
+    std::array<float, 72> bands {};
+    bands.fill (-30.0f);
+    bands[0] = -80.0f;
+    bands[1] = 0.0f;
+    std::array<float, 72> out {};
+    out.fill (-1.0f);
+
+    // No record file, no measured bands, nowhere to write: nothing drawn, nothing filled.
+    EXPECT_FALSE (referenceCurve (false, true, bands.data(), true, -20.0, -8.0, out.data()));
+    EXPECT_FALSE (referenceCurve (true, false, bands.data(), true, -20.0, -8.0, out.data()));
+    EXPECT_FALSE (referenceCurve (true, true, bands.data(), true, -20.0, -8.0, nullptr));
+    EXPECT_EQ (out[5], -1.0f);
+
+    struct Case
+    {
+        bool match;
+        double record, mix;
+        float band0, band1, band5;
+    } cases[] = {
+        { true, -20.0, -8.0, 4.0f / 72.0f, 1.0f, (float) ((-30.0 + 12.0 + 72.0) / 72.0) }, // +12 dB, clamped
+        { true, -20.0, 999.0, 0.0f, 1.0f, (float) ((-30.0 + 6.0 + 72.0) / 72.0) }, // target -14
+        { false, -20.0, -8.0, 0.0f, 1.0f, (float) ((-30.0 + 72.0) / 72.0) },       // matching off
+        { true, 999.0, -8.0, 0.0f, 1.0f, (float) ((-30.0 + 72.0) / 72.0) },        // record not measured
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (referenceCurve (true, true, bands.data(), c.match, c.record, c.mix, out.data()));
+        EXPECT_FLOAT_EQ (out[0], c.band0) << "-80 dB draws at the bottom unless raised";
+        EXPECT_FLOAT_EQ (out[1], c.band1);
+        EXPECT_NEAR (out[5], c.band5, 1e-6f);
+    }
 }
