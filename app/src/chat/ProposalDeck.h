@@ -25,6 +25,19 @@ public:
     std::function<void()> onLevelMatch;
     double earsLufs = 999.0; // the last ears loudness; 900 and above: none
 
+    // What the window's 30 Hz feed animates: the card count, the fade in
+    // after it was shown and the fade out while closing (then the closed
+    // hook, once), the glow after a change.
+    int cardCount = 0;
+    float alpha = 1.0f;
+    bool closing = false, closedHookFired = false;
+    juce::uint32 closingStartMs = 0, shownMs = 0;
+    std::function<void()> onClosed;
+    float glowLevel = 0.0f;
+    juce::uint32 glowStartMs = 0;
+    int idleRepaints = 0;
+    bool ticked = false;
+
     void setBusy (bool on);
 
     void paint (juce::Graphics&) override;

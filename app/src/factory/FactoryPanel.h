@@ -55,6 +55,9 @@ public:
     std::function<float (int track)> trackLevelDb;
     std::function<float (int bus)> busLevelDb;
     std::function<float()> masterLevelDb;
+    // The reference record's curve over the mix: fills 72 band heights (0..1)
+    // and answers whether there is one to draw.
+    std::function<bool (float* bands72)> referenceCurve;
     std::function<void (int track, int slot)> onOpenFace;
     std::function<void (int index)> onOpenMasterFace;
     std::function<void (int bus, int slot)> onOpenBusFace;

@@ -194,6 +194,25 @@ void layoutColumn (const BodyInputs& in, BodyLayout& L)
 }
 } // namespace
 
+DeckButtons seatDeckButtons (juce::Rectangle<int> deck)
+{
+    DeckButtons b;
+    auto row = deck.withHeight (std::min (44, deck.getHeight()));
+    row = row.withSizeKeepingCentre (row.getWidth(), std::min (28, row.getHeight())).withTrimmedRight (6);
+    // The left 240 px of the deck stay for its own readouts.
+    const int room = row.getWidth() - 240;
+    auto take = [&row] (int w) { return row.removeFromRight (w).reduced (2, 0); };
+    if (room < 136)
+        return b;
+    b.keep = take (72);
+    b.pass = take (64);
+    if (room >= 136 + 112)
+        b.audition = take (112);
+    if (room >= 136 + 112 + 76)
+        b.explain = take (76);
+    return b;
+}
+
 int attachTrayHeight (const std::vector<int>& itemWidths, int iw)
 {
     if (itemWidths.empty())

@@ -61,6 +61,16 @@ struct BodyLayout
 
 BodyLayout layoutBody (const BodyInputs& in);
 
+// The take review buttons seated at the right end of the proposal deck's
+// top row (44 px; the items bar below it is the deck's own), right to left:
+// KEEP 72, PASS 64, Audition 112, Explain 76, 28 px tall, 2 px apart. A deck
+// too narrow for all four drops Explain first, then Audition.
+struct DeckButtons
+{
+    juce::Rectangle<int> keep, pass, audition, explain;
+};
+DeckButtons seatDeckButtons (juce::Rectangle<int> deck);
+
 // The attachment tray's height for items of these widths in a row iw wide:
 // 34 a row + 4, and 72 once a third row would be needed (0 for none).
 int attachTrayHeight (const std::vector<int>& itemWidths, int iw);

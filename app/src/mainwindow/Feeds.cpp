@@ -84,6 +84,43 @@ void DeckCloser::step (juce::uint32 now)
     }
 }
 
+DeckStep stepDeck (DeckFeed& d, juce::uint32 now, bool snapshot)
+{
+    DeckStep out;
+    const auto f = deckFade (d.closing, now, d.closingStartMs, d.cards, d.shownMs, snapshot);
+    if (d.closing && f.closeDone)
+    {
+        d.closing = false;
+        d.cards = 0;
+        d.alpha = 1.0f;
+        if (! d.closedHookFired)
+        {
+            d.closedHookFired = true;
+            out.callClosedHook = true;
+        }
+        out.repaint = true;
+        return out;
+    }
+    if (std::abs (f.alphaTarget - d.alpha) > 0.004f)
+        d.alpha = f.alphaTarget;
+    if (d.glow > 0.0f)
+        d.glow = juce::jlimit (0.0f, 1.0f, 1.0f - (float) (now - d.glowStartMs) / 340.0f);
+
+    if (d.cards == 0 && ! d.closing)
+        return out;
+    const bool atRest = ! d.closing && d.glow <= 0.01f && now - d.shownMs >= 230;
+    out.repaint = ! atRest || (++d.idleTicks % 3 == 0);
+    return out;
+}
+
+float advancePhase (float phase, float step, float limit)
+{
+    phase += step;
+    if (phase > limit)
+        phase -= limit;
+    return phase;
+}
+
 bool dropOldHits (std::vector<juce::uint32>& hits, juce::uint32 now)
 {
     const auto before = hits.size();

@@ -49,6 +49,31 @@ struct DeckCloser
     void step (juce::uint32 now);
 };
 
+// The proposal deck's animation state and one tick of its feed while it is
+// visible: the close fades out over 160 ms and then completes (the closed
+// hook is due the first time only; nothing else happens on that tick); else
+// the fade in over 230 ms after it was shown; the glow decays over 340 ms.
+// A deck with no cards is not repainted; one at rest (cards, not closing,
+// no glow, shown 230 ms ago) every third tick; any other every tick.
+struct DeckFeed
+{
+    int cards = 0;
+    float alpha = 1.0f;
+    bool closing = false, closedHookFired = false;
+    juce::uint32 closingStartMs = 0, shownMs = 0;
+    float glow = 0.0f;
+    juce::uint32 glowStartMs = 0;
+    int idleTicks = 0;
+};
+struct DeckStep
+{
+    bool callClosedHook = false, repaint = false;
+};
+DeckStep stepDeck (DeckFeed&, juce::uint32 now, bool snapshot);
+
+// A phase advanced by `step`, wrapped back into 0..limit.
+float advancePhase (float phase, float step, float limit);
+
 // Drops a MIDI card's note hits older than 520 ms; true when any went.
 bool dropOldHits (std::vector<juce::uint32>& hitTimes, juce::uint32 now);
 

@@ -4,6 +4,7 @@
 // selected lane and its device's first parameters with their values, a lamp,
 // a row of pots, and the MASTER and BAND faders. The window wires the hooks,
 // binds the pots and nests it as MainComponent::LiveDeck.
+#include "audioengine/Plugin.h"
 #include "factory/Pot.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
@@ -23,6 +24,15 @@ public:
     juce::Rectangle<int> faderBounds[2];        // MASTER (0) and BAND (1)
     std::function<double()> masterGainDb;       // the song's master gain in dB
     std::function<double()> bandAmount;         // the live-jam band level, 0 .. 1.5
+    // The selected lane's instrument, device style, stepping, parameters, and
+    // the two faders' setters (each may be empty).
+    std::function<mivodaw::audio::Plugin*()> selectedInstrument;
+    std::function<juce::String()> styleLabel;
+    std::function<void (int step)> stepSelection;
+    std::function<void (const juce::String& name, double value)> setFxParam;
+    std::function<void (double gainDb)> setMasterLevel;
+    std::function<void (double amount)> setBandLevel;
+    std::function<void()> pushUndo;
 
     // Where everything sits in a deck of the given size with numPots pots.
     struct Geometry

@@ -37,6 +37,9 @@ void MainComponent::layoutMainArea()
     in.stageBlend = stageBlend;
     in.agentOn = agentButton.getToggleState();
     in.liveColumnCount = liveColumns (session.song);
+    in.jamTakeNamed = agentLink.verbs.keptJamTake.isNotEmpty();
+    in.padSceneCount = padGrid.sceneCount ? padGrid.sceneCount() : -1;
+    in.jamStripShown = jamStrip.wanted();
     in.deviceRowFolded = deviceRowFolded;
     in.deviceRowReveal = deviceRowReveal;
     in.mixDockOn = mixDockOn;
@@ -83,6 +86,7 @@ void MainComponent::layoutMainArea()
         views.dropZoneRect = {};
     }
     applyLanes (L);
+    placeLiveControls (L);
 
     errorStack.setBounds (L.errorStack);
 }

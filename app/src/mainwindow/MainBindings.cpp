@@ -4,25 +4,13 @@
 // Each binding is also listed in hookBindings with a way to call it, so one
 // test can call every hook and see it reach its operation.
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/BindHook.h"
 #include "plugins/ears/EarsTapPlugin.h"
 #include "base/Env.h"
 #include "base/UiSettings.h"
 #include "studio/Positions.h"
 
 using namespace mivodaw;
-
-template <typename Hook, typename Closure, typename... Neutral>
-void MainComponent::bindHook (const char* hook, const char* operation, Hook& slot, Closure&& closure, Neutral... neutral)
-{
-    slot = std::forward<Closure> (closure);
-    hookBindings.push_back ({ hook, operation, [&slot, neutral...]
-                              {
-                                  if (! slot)
-                                      return false;
-                                  slot (neutral...);
-                                  return true;
-                              } });
-}
 
 void MainComponent::bindPanelHooks()
 {
@@ -33,6 +21,9 @@ void MainComponent::bindPanelHooks()
     bindEditorHooks();
     bindMixerHooks();
     bindRulerAndScoreHooks();
+    // Panels reached only through their hooks (MainPanelHooks.cpp).
+    bindStubPanelHooks();
+    bindLiveDeckAndVoiceHooks();
 }
 
 void MainComponent::bindFactoryHooks()

@@ -18,6 +18,16 @@
 #include "chat/ChatPanel.h"
 #include "chat/ConnectorBay.h"
 #include "chat/ProposalDeck.h"
+#include "chat/VoiceMicButton.h"
+#include "ears/ReferencePlayer.h"
+#include "ears/RoundStrip.h"
+#include "factory/FactoryPort.h"
+#include "live/JamStrip.h"
+#include "live/PadGrid.h"
+#include "mainwindow/AttachTray.h"
+#include "mainwindow/GhostGlass.h"
+#include "mainwindow/LiveDeck.h"
+#include "roll/TunePanel.h"
 #include "commands/SettingsVault.h"
 #include "ears/HearStrip.h"
 #include "factory/FactoryPanel.h"
@@ -133,9 +143,6 @@ public:
     double viewStartBeat = 0.0, pixelsPerBeat = 0.0;
     bool clockFollow = false;
     double uiScale = 1.0;
-    bool clickOn = false, clickRecOnly = false, clickBars = true;
-    float clickGain = 0.6f;
-    int clickCountIn = 0;
     bool inspectorOpen = false;
     std::set<int> selectedTracks;                 // the selected track indices
     std::vector<mivodaw::SongNote> noteClipboard; // the piano roll's copied notes
@@ -174,6 +181,17 @@ public:
     mainwindow::MainViews views { studio };
     // Builds the lanes and fills their callbacks; owns the selection.
     mainwindow::LaneBinder laneBinder { studio, lanes, *this };
+    // Panels that reach the window only through their hooks (MainPanelHooks.cpp).
+    FactoryPort factoryPort;
+    RoundStrip roundStrip { paths.root };
+    mivodaw::ReferencePlayer referencePlayer { paths.root };
+    TunePanel tunePanel;
+    mivodaw::PadGrid padGrid;
+    JamStrip jamStrip;
+    mainwindow::LiveDeck liveDeck;
+    mainwindow::AttachTray attachTray;
+    VoiceMicButton voiceMicButton;
+    GhostGlass ghostGlass;
 
     //==============================================================================
     // Header and toolbar.
@@ -379,6 +397,8 @@ private:
     void bindEditorHooks();
     void bindMixerHooks();
     void bindRulerAndScoreHooks();
+    void bindStubPanelHooks();
+    void bindLiveDeckAndVoiceHooks();
     template <typename Hook, typename Closure, typename... Neutral>
     void bindHook (const char* hook, const char* operation, Hook& slot, Closure&& closure, Neutral... neutral);
     void refreshSongReadouts();
@@ -426,6 +446,10 @@ private:
     void wireLanes();
     void attachLaneMeters();
     void layoutBodyBands();
+    // The toolbar controls the layout places: the composer rows of the agent
+    // column, the take buttons in the deck, the live view's columns.
+    void placeComposerControls (const mainwindow::BodyInputs&);
+    void placeLiveControls (const mainwindow::MainAreaLayout&);
     void layoutMainArea();
     void applyArrangement (const mainwindow::MainAreaLayout&);
     void applyLanes (const mainwindow::MainAreaLayout&);
@@ -433,6 +457,11 @@ private:
     void canvasPulseStep (int m);
     void stageVeilFeed (int m);
     void lanesFeed();
+    // Feeds of the panels the hooks reach (MainFeeds.cpp).
+    void ghostGlassStep();
+    void tunePanelStep();
+    void jamStripStep();
+    void proposalDeckStep (juce::uint32 now);
     juce::String chordLineSignature;
     void stageFadeStep();
     mivodaw::audio::Plugin* findEarsTap() const;

@@ -20,13 +20,9 @@ void MainComponent::setupEngine()
 
     agentLink.mockAgent = base::envText ("MIVODAW_MOCK", "0") == "1";
 
-    // The metronome's settings follow the edit through every rebuild.
-    clickOn = getUiFlag ("click", false);
-    clickCountIn = juce::jlimit (0, 4, (int) getUiNumber ("clickCountIn", 0));
-    clickGain = (float) juce::jlimit (0.2, 1.0, getUiNumber ("clickGain", 0.6));
-    clickRecOnly = getUiFlag ("clickRecOnly", false);
-    clickBars = getUiFlag ("clickBars", true);
-    engineLink.click = { clickOn, clickRecOnly, clickBars, clickGain, clickCountIn };
+    // The metronome's settings as ui.json has them; they follow the edit
+    // through every rebuild.
+    engineLink.click = studio::readMetronomeSettings();
 
     AudioDeviceCare::Hooks hooks;
     hooks.logLine = [] (const juce::String& line) { mivodaw::logLine (line); };

@@ -4,6 +4,7 @@
 // what changed.
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/Feeds.h"
+#include "mainwindow/SnapshotMode.h"
 
 using namespace mivodaw;
 
@@ -79,6 +80,9 @@ void MainComponent::lanesFeed()
         }
     }
 
+    if (pianoRoll.isVisible())
+        pianoRoll.setPlayheadBeat (playing ? beat : -1.0);
+
     auto& ruler = views.ruler;
     const double rb = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
     if (rb != ruler.playheadBeat)
@@ -98,4 +102,56 @@ void MainComponent::lanesFeed()
         hearStrip.playheadFraction = fraction;
         hearStrip.repaint();
     }
+}
+
+//==============================================================================
+void MainComponent::ghostGlassStep()
+{
+    ghostGlass.tick();
+}
+
+void MainComponent::tunePanelStep()
+{
+    auto& t = tunePanel;
+    if (! t.isVisible() || ! t.running)
+        return;
+    t.spinnerPhase = mainwindow::advancePhase (t.spinnerPhase, 0.03f, 1.0f);
+    t.repaint (12, 96, t.getWidth() - 24, t.getHeight() - 104);
+    t.repaint (t.getWidth() - 213, 33, 126, 36);
+}
+
+// The jam's position comes from the jam player, which the live-play issue
+// brings; until then only the active strip's phase moves.
+void MainComponent::jamStripStep()
+{
+    auto& s = jamStrip;
+    if (! s.isVisible() || ! s.active)
+        return;
+    s.phase = mainwindow::advancePhase (s.phase, 0.05f, juce::MathConstants<float>::twoPi);
+    s.repaint();
+}
+
+void MainComponent::proposalDeckStep (juce::uint32 now)
+{
+    auto& d = proposalDeck;
+    d.ticked = true;
+    if (! d.isVisible())
+        return;
+    mainwindow::DeckFeed f { d.cardCount, d.alpha, d.closing, d.closedHookFired, d.closingStartMs, d.shownMs,
+                             d.glowLevel, d.glowStartMs, d.idleRepaints };
+    const auto step = mainwindow::stepDeck (f, now, mivodaw::snapshotMode());
+    d.cardCount = f.cards;
+    d.closing = f.closing;
+    d.closedHookFired = f.closedHookFired;
+    d.glowLevel = f.glow;
+    d.idleRepaints = f.idleTicks;
+    if (f.alpha != d.alpha)
+    {
+        d.alpha = f.alpha;
+        d.setAlpha (f.alpha);
+    }
+    if (step.callClosedHook && d.onClosed)
+        d.onClosed();
+    if (step.repaint)
+        d.repaint();
 }

@@ -79,16 +79,25 @@ void MainComponent::layoutBodyBands()
     in.windowWidth = getWidth();
     in.windowHeight = getHeight();
     in.deckShown = proposalDeck.state != 0;
+    in.roundRunning = roundStrip.running();
+    in.referenceHeight = referencePlayer.heightWanted();
+    for (const auto& chip : attachTray.chips)
+        in.attachmentWidths.push_back (juce::roundToInt (mainwindow::AttachTray::chipWidth (chip)));
     in.agentOn = agentButton.getToggleState();
     in.stageBlend = stageBlend;
     in.historyWanted = historyOpen && ! pianoRoll.isVisible();
     in.inspectorOpen = inspectorPanel.isVisible();
     in.promptTextHeight = 0;
+    in.labOn = toolbar.labButton.getToggleState();
+    for (auto* chip : toolbar.labChips)
+        in.labChipTextWidths.push_back (juce::roundToInt (theme::textWidth (theme::uiFont (12.5f), chip->getButtonText())));
     bodyLayout = mainwindow::layoutBody (in);
     const auto& B = bodyLayout;
 
     proposalDeck.setVisible (in.deckShown);
     proposalDeck.setBounds (B.deck);
+    roundStrip.setVisible (in.roundRunning);
+    roundStrip.setBounds (B.roundStrip);
     dropVeilRect = B.dropVeilRect;
     agentCardRect = B.agentCardRect;
     chatPanel.setVisible (in.agentOn);
@@ -97,6 +106,8 @@ void MainComponent::layoutBodyBands()
     portalFoot.setBounds (B.portalFoot);
     if (in.inspectorOpen)
         inspectorPanel.setBounds (B.inspectorPanel);
+
+    placeComposerControls (in);
 
     stageVeil.setBounds (B.work);
     stageVeil.reveal = stageBlend;

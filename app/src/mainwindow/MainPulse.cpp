@@ -59,9 +59,9 @@ void MainComponent::addDutiesBeforeTheAdvance()
     p.add ("agent run clock", Pulse::every (30), [this] (juce::uint32 now) { agentRunClock (now); });
     p.add ("jog wheel", Pulse::every (3), [this] (juce::uint32) { jogWheelStep(); });
     p.add ("spectrum", Pulse::everyTick(), [this] (juce::uint32) { spectrumStep (studio.pulse.timerTicks); });
-    p.add ("ghost glass", Pulse::everyTick(), neutral);
+    p.add ("ghost glass", Pulse::everyTick(), [this] (juce::uint32) { ghostGlassStep(); });
     p.add ("history panel", Pulse::everyTick(), neutral);
-    p.add ("tune panel", Pulse::everyTick(), neutral);
+    p.add ("tune panel", Pulse::everyTick(), [this] (juce::uint32) { tunePanelStep(); });
     p.add ("live take swap", Pulse::everyTick(), [this] (juce::uint32) { liveTakeSwap(); });
 }
 
@@ -80,7 +80,7 @@ void MainComponent::addDutiesAfterTheAdvance()
         pollEarsChip();
     });
     p.add ("stall guard", Pulse::every (8), [this] (juce::uint32) { stallCheck(); });
-    p.add ("jam strip", Pulse::everyTick(), neutral);
+    p.add ("jam strip", Pulse::everyTick(), [this] (juce::uint32) { jamStripStep(); });
     p.add ("MIDI hot-plug", Pulse::everyTick(), [this] (juce::uint32)
     {
         ++hotplugTicks; // every 60: the live-play issue's hot-plug check
@@ -93,6 +93,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     });
     p.add ("deck, badge, breathing", Pulse::everyTick(), [this] (juce::uint32 now)
     {
+        proposalDeckStep (now);
         const float level = mainwindow::breathLevelAt (now);
         if (std::abs (level - breathLevel) > 0.05f)
         {

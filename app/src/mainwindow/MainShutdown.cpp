@@ -33,6 +33,9 @@ void MainComponent::shutdownInOrder()
         for (const auto& id : midiInputIds)
             manager->removeMidiInputDeviceCallback (id, this);
     midiListConnection.reset();
+    // The preview leaves the device (its own teardown order) before the
+    // device manager goes.
+    actions.previewPlayer.reset();
 
     detachLaneMeters();
     engineLink.removeListener (this);

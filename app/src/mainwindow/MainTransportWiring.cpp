@@ -26,8 +26,7 @@ void MainComponent::wireTransportControls()
     redoButton.onClick = [this] { actions.redoButtonAction(); };
     addTrackButton.onClick = [this] { actions.addTrackButtonAction(); };
 
-    // The metronome as ui.json has it.
-    actions.metronome = studio::readMetronomeSettings();
+    // The metronome as the engine set-up read it from ui.json.
     clkButton.setToggleState (actions.metronome.on, juce::dontSendNotification);
     clickKnob.setVisible (false);
     clickKnob.setRange (0.2, 1.0);

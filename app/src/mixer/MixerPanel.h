@@ -20,6 +20,9 @@ public:
     bool signalView = false;
     std::function<void (double dB)> onMasterGain;
     std::function<float()> masterLevelDb;
+    // The reference record's curve over the mix: fills 72 band heights (0..1)
+    // and answers whether there is one to draw.
+    std::function<bool (float* bands72)> referenceCurve;
     std::function<void()> onPinsChanged;
     std::function<mivodaw::audio::Plugin* (int track, int slot)> trackPluginAt;
     std::function<void (int track, int slot, const juce::String& name, double value)> onSetParam;

@@ -34,6 +34,16 @@ public:
 
     // The roll's own view: pixels per beat (0: its fit rule) and start beat.
     double pixelsPerBeat = 0.0, viewStartBeat = 0.0;
+    // The playhead in song beats (-1: not playing); the window's feed sets it
+    // while the roll shows, and a change repaints the roll.
+    double playheadBeat = -1.0;
+    void setPlayheadBeat (double beat)
+    {
+        if (beat == playheadBeat)
+            return;
+        playheadBeat = beat;
+        repaint();
+    }
     // One zoom step by a factor about the middle of the note area (0.02..640).
     void zoomBy (double factor);
 

@@ -296,6 +296,7 @@ void EngineLink::markEngineOutOfDate (juce::uint32 now)
 {
     engineUpdatePending = true;
     engineUpdateMs = now;
+    ++engineUpdateSerial;
 }
 
 bool EngineLink::applyDeferredUpdate (juce::uint32 now)
@@ -304,7 +305,7 @@ bool EngineLink::applyDeferredUpdate (juce::uint32 now)
     if (! engineUpdatePending || edit == nullptr || takes.takeHeard() || ! isPlaying() || editedSong == nullptr)
         return false;
 
-    if (now - engineUpdateMs <= 150)
+    if (now - engineUpdateMs <= 150 || refusedUpdateSerial == engineUpdateSerial)
         return false;
 
     bool rebuildRequired = false;
@@ -315,7 +316,12 @@ bool EngineLink::applyDeferredUpdate (juce::uint32 now)
     }
 
     if (! rebuildRequired)
-        return false; // refused as a whole: tried again next tick
+    {
+        // Refused as a whole: the same song would be refused again, so it
+        // waits for the next edit (or for the stop, which hands it over).
+        refusedUpdateSerial = engineUpdateSerial;
+        return false;
+    }
 
     // The delta stopped half way: the edit no longer mirrors any song.
     const double position = positionSeconds();

@@ -13,6 +13,7 @@
 // while playing. Message thread; the audio thread only renders.
 #include "bridge/EngineSync.h"
 #include "studio/TakeStand.h"
+#include "studio/TransportRules.h"
 #include <array>
 #include <juce_core/juce_core.h>
 #include <functional>
@@ -127,11 +128,13 @@ public:
 
     //==============================================================================
     // Edits made while playing reach the edit by delta only, more than 150 ms
-    // after the last one, retried every tick until the delta succeeds. A
-    // delta that left the edit half changed is rebuilt at once, keeping the
-    // position and the play state.
+    // after the last one. A delta the bridge refuses as a whole (a tempo
+    // change while playing) is not tried again until the next edit; the stop
+    // hands the song over. A delta that left the edit half changed is rebuilt
+    // at once, keeping the position and the play state.
     bool engineUpdatePending = false;
     juce::uint32 engineUpdateMs = 0;
+    juce::uint64 engineUpdateSerial = 0, refusedUpdateSerial = 0; // each edit counts one
     void markEngineOutOfDate (juce::uint32 now);
     // One tick of the deferred update; true when the edit changed.
     bool applyDeferredUpdate (juce::uint32 now);
@@ -186,12 +189,9 @@ public:
     void kickIdlePlayHead();
 
     //==============================================================================
-    struct ClickSettings
-    {
-        bool on = false, recordingOnly = false, emphasiseBars = true;
-        float gain = 0.6f;
-        int countIn = 0;
-    } click;
+    // The metronome: the one home of its settings (the transport plate and
+    // the edit's click track read and write these).
+    MetronomeSettings click;
     bool linkEnabled = false;
     bool linkStartStopFromSession = false;
 

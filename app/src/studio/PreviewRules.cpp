@@ -36,6 +36,17 @@ float referenceBandHeight (double levelDb, double offsetDb) noexcept
     return std::isfinite (h) ? (float) juce::jlimit (0.0, 1.0, h) : 0.0f;
 }
 
+bool referenceCurve (bool recordFileExists, bool bandsMeasured, const float* bandsDb, bool matchOn, double recordLufs,
+                     double mixLufs, float* out) noexcept
+{
+    if (! recordFileExists || ! bandsMeasured || bandsDb == nullptr || out == nullptr)
+        return false;
+    const double offset = referenceOffsetDb (matchOn, recordLufs, mixLufs);
+    for (int i = 0; i < 72; ++i)
+        out[i] = referenceBandHeight (bandsDb[i], offset);
+    return true;
+}
+
 juce::File songRenderFile (const juce::File& root, const juce::String& songName)
 {
     return root.getChildFile ("songs").getChildFile (songName + ".wav");

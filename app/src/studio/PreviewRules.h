@@ -27,6 +27,12 @@ double referenceOffsetDb (bool matchOn, double recordLufs, double mixLufs) noexc
 // Where one band of the reference curve draws: (level + offset + 72) / 72 in 0..1.
 float referenceBandHeight (double levelDb, double offsetDb) noexcept;
 
+// The whole reference curve: 72 band heights into `out` (each band's level
+// with the offset above, drawn 0..1); false, filling nothing, unless the
+// record's file exists and its 72 bands have been measured (or `out` is null).
+bool referenceCurve (bool recordFileExists, bool bandsMeasured, const float* bandsDb, bool matchOn, double recordLufs,
+                     double mixLufs, float* out) noexcept;
+
 // songs/<name>.wav under the root ("songs/.wav" with no song).
 juce::File songRenderFile (const juce::File& root, const juce::String& songName);
 

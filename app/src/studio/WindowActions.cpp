@@ -8,7 +8,23 @@
 
 namespace mivodaw::studio
 {
-WindowActions::WindowActions (Studio& s) : studio (s) {}
+WindowActions::WindowActions (Studio& s) : metronome (s.engine.click), studio (s)
+{
+    writeVerbRequest = [this] (const juce::String& verb, const juce::var& args) { return writeThroughAgentLink (verb, args); };
+}
+
+bool WindowActions::writeThroughAgentLink (const juce::String& verb, const juce::var& args)
+{
+    // The request names the song on show now, not the one of the last poll.
+    studio.agent.setSongName (studio.songSession.songName);
+    const auto argsText = args.isObject() ? juce::JSON::toString (args, true) : juce::String ("{}");
+    return studio.agent.requests.writeRequest ("verb", "\"verb\": " + jsonString (verb) + ", \"args\": " + argsText + ",");
+}
+
+bool WindowActions::proposalWaiting() const
+{
+    return studio.takes.hasPendingTake || studio.agent.hasFreshProposal();
+}
 
 //==============================================================================
 void WindowActions::setMasterGainAction (double dB)
@@ -59,8 +75,9 @@ void WindowActions::setMixSignalAction (bool open)
 
 void WindowActions::endAuditionAction()
 {
-    // The preset audition player arrives with the browser; the mute it held is lifted here.
     traced ("endAuditionAction");
+    if (previewPlayer != nullptr)
+        previewPlayer->stop();
     studio.engine.masterMuted = false;
     studio.engine.applyMasterVolume();
 }
@@ -125,7 +142,6 @@ void WindowActions::metronomeButtonAction (bool on)
 {
     traced ("metronomeButtonAction");
     metronome.on = on;
-    studio.engine.click = { metronome.on, metronome.recordingOnly, metronome.emphasiseBars, metronome.gain, metronome.countIn };
     studio.engine.applyClickToEdit();
     setUiFlag ("click", on);
     status (metronomeStatusText (metronome.on, metronome.recordingOnly));
@@ -138,7 +154,6 @@ void WindowActions::clickLevelAction (double gain)
         return;
     metronome.gain = (float) gain;
     setUiNumber ("clickGain", gain);
-    studio.engine.click.gain = metronome.gain;
     studio.engine.applyClickToEdit();
 }
 
@@ -194,13 +209,13 @@ void WindowActions::setSongGenreAction (int selectedId, const juce::String& boxT
 bool WindowActions::zeroTokenVerbAction (const juce::String& verb, const juce::String& caption, bool landsAsProposal)
 {
     traced ("zeroTokenVerbAction");
-    if (verbRefused (landsAsProposal, studio.takes.hasPendingTake))
+    if (verbRefused (landsAsProposal, proposalWaiting()))
     {
         studio.logLine (pendingTakeRefusal);
         return false;
     }
-    if (writeVerbRequest)
-        writeVerbRequest (verb, juce::var (new juce::DynamicObject()));
+    if (! writeVerbRequest || ! writeVerbRequest (verb, juce::var (new juce::DynamicObject())))
+        return false;
     status (caption + " (zero tokens)...");
     return true;
 }
@@ -208,7 +223,7 @@ bool WindowActions::zeroTokenVerbAction (const juce::String& verb, const juce::S
 bool WindowActions::colorVerbAction (const juce::String& word, const juce::String& caption)
 {
     traced ("colorVerbAction");
-    if (verbRefused (true, studio.takes.hasPendingTake))
+    if (verbRefused (true, proposalWaiting()))
     {
         studio.logLine (pendingTakeRefusal);
         return false;
@@ -216,24 +231,103 @@ bool WindowActions::colorVerbAction (const juce::String& word, const juce::Strin
     auto* args = new juce::DynamicObject();
     args->setProperty ("word", word);
     args->setProperty ("amount", 0.4);
-    if (writeVerbRequest)
-        writeVerbRequest ("color", juce::var (args));
+    if (! writeVerbRequest || ! writeVerbRequest ("color", juce::var (args)))
+        return false;
     status (caption + " (zero tokens)...");
     return true;
 }
 
-void WindowActions::restyleVerbAction (int selectedId, const juce::String& genre)
+bool WindowActions::restyleVerbAction (int selectedId, const juce::String& genre)
 {
     traced ("restyleVerbAction");
-    if (selectedId <= 1)
+    if (verbRefused (true, proposalWaiting()))
+    {
+        studio.logLine (pendingTakeRefusal);
+        return false;
+    }
+    const auto target = genre.trim();
+    if (selectedId <= 1 || target.isEmpty())
     {
         status (restyleRefusal);
-        return;
+        return false;
     }
     auto* args = new juce::DynamicObject();
-    args->setProperty ("genre", genre);
-    if (writeVerbRequest)
-        writeVerbRequest ("restyle", juce::var (args));
+    args->setProperty ("genre", target);
+    if (! writeVerbRequest || ! writeVerbRequest ("restyle", juce::var (args)))
+        return false;
+    status ("restyling to " + target + " (notes kept, sound swapped)...");
+    return true;
+}
+
+juce::String WindowActions::sceneNameAction (int scene)
+{
+    traced ("sceneNameAction");
+    const auto& scenes = studio.songSession.song.scenes;
+    if (juce::isPositiveAndBelow (scene, scenes.size()) && scenes[scene].trim().isNotEmpty())
+        return scenes[scene];
+    return "Scene " + juce::String (scene + 1);
+}
+
+void WindowActions::auditionSampleAction (const juce::File& file, double gain)
+{
+    traced ("auditionSampleAction");
+    if (previewPlayer != nullptr)
+        previewPlayer->stop();
+    if (previewPlayer == nullptr)
+    {
+        auto* dm = studio.engine.getDeviceManager();
+        if (dm == nullptr)
+            return;
+        previewPlayer.reset (new PreviewPlayer (PreviewPlayer::adder (*dm), PreviewPlayer::remover (*dm)));
+    }
+    if (! previewPlayer->play (file, gain))
+        status ("cannot play " + file.getFileName());
+}
+
+void WindowActions::previewGainAction (double gainDb)
+{
+    traced ("previewGainAction");
+    if (previewPlayer != nullptr)
+        previewPlayer->setGainDb (gainDb);
+}
+
+double WindowActions::previewFractionAction()
+{
+    traced ("previewFractionAction");
+    return previewPlayer != nullptr ? previewPlayer->fraction() : 0.0;
+}
+
+bool WindowActions::previewPlayingAction()
+{
+    traced ("previewPlayingAction");
+    return previewPlayer != nullptr && previewPlayer->isPlaying();
+}
+
+std::pair<float, float> WindowActions::previewLevelsAction()
+{
+    traced ("previewLevelsAction");
+    return previewPlayer != nullptr ? previewPlayer->levels() : std::pair<float, float> { 0.0f, 0.0f };
+}
+
+void WindowActions::previewSeekAction (double fraction)
+{
+    traced ("previewSeekAction");
+    if (previewPlayer != nullptr)
+        previewPlayer->seek (fraction);
+}
+
+juce::File WindowActions::songRenderFileAction()
+{
+    traced ("songRenderFileAction");
+    return songRenderFile (studio.paths.root, studio.songSession.songName);
+}
+
+audio::Plugin* WindowActions::selectedInstrumentAction (int selectedTrack)
+{
+    traced ("selectedInstrumentAction");
+    if (! isSelection ((int) studio.songSession.song.tracks.size(), selectedTrack))
+        return nullptr;
+    return studio.engine.trackPluginAt (selectedTrack, 0);
 }
 
 void WindowActions::setModelChoice (const juce::String& model, bool log)

@@ -10,6 +10,7 @@
 //
 // What only the window can show (the status line, the header readouts) goes
 // through the hooks below; every hook may be empty. Message thread.
+#include "studio/PreviewPlayer.h"
 #include "studio/Studio.h"
 #include "studio/TransportRules.h"
 #include <atomic>
@@ -52,7 +53,8 @@ public:
     void backOneBarAction();
     void forwardOneBarAction();
     void gotoTypedPositionAction (const juce::String& typed);
-    MetronomeSettings metronome;
+    // The engine link's click settings (their one home).
+    MetronomeSettings& metronome;
     void metronomeButtonAction (bool on);
     void clickLevelAction (double gain);
     void commitSwingAction (double amount);
@@ -77,14 +79,17 @@ public:
     // The talkback row.
     void setSongGenreAction (int selectedId, const juce::String& boxText);
     juce::String genreSource;
-    // A one-button verb or a colour verb; false when refused (a take pending).
+    // A one-button verb or a colour verb; false when refused (a take pending
+    // or a fresh proposal of the song on disk) or when the request was not written.
     bool zeroTokenVerbAction (const juce::String& verb, const juce::String& caption, bool landsAsProposal);
     bool colorVerbAction (const juce::String& word, const juce::String& caption);
-    void restyleVerbAction (int selectedId, const juce::String& genre);
+    bool restyleVerbAction (int selectedId, const juce::String& genre);
     void audioToMidiButtonAction() { traced ("audioToMidiButtonAction"); }
     void humToplineAction() { traced ("humToplineAction"); }
-    // The requests the verbs write (the agent link's writer fills it).
-    std::function<void (const juce::String& verb, const juce::var& args)> writeVerbRequest;
+    // Writes one "verb" request: {"verb": <verb>, "args": <args>} through the
+    // agent link's request channel (tests may put their own writer here).
+    // False when the channel dropped it or could not write it (it said why).
+    std::function<bool (const juce::String& verb, const juce::var& args)> writeVerbRequest;
 
     //==============================================================================
     // Operations of features built later (neutral until then).
@@ -158,7 +163,8 @@ public:
     void toggleMuteAction (int) { traced ("toggleMuteAction"); }
     void toggleSoloAction (int) { traced ("toggleSoloAction"); }
     void takePreviewNoticeAction() { traced ("takePreviewNoticeAction"); }
-    void sceneNameAction (int) { traced ("sceneNameAction"); }
+    // The scene's stored name, else "Scene " and its number (from 1).
+    juce::String sceneNameAction (int scene);
     void launchSceneAction (int) { traced ("launchSceneAction"); }
     void padLightsAction() { traced ("padLightsAction"); }
     void setNoteSelectionAction() { traced ("setNoteSelectionAction"); }
@@ -180,7 +186,7 @@ public:
     void sendsChangedAction() { traced ("sendsChangedAction"); }
     void addReturnBusAction (const juce::String&) { traced ("addReturnBusAction"); }
     void rackChainChangedAction() { traced ("rackChainChangedAction"); }
-    void liveRetuneAction() { traced ("liveRetuneAction"); }
+    double liveRetuneAction (bool, double, double) { traced ("liveRetuneAction"); return 0.0; }
     void presetSourceAction (const juce::String&, const juce::String&) { traced ("presetSourceAction"); }
     void rollReceiptAction() { traced ("rollReceiptAction"); }
     // Commands and settings.
@@ -214,7 +220,6 @@ public:
     void loadPresetLibraryAction (bool) { traced ("loadPresetLibraryAction"); }
     void newProject() { traced ("newProject"); }
     void openSongPickerAction() { traced ("openSongPickerAction"); }
-    void auditionSampleAction (const juce::File&, double) { traced ("auditionSampleAction"); }
     void railDoubleClickAction() { traced ("railDoubleClickAction"); }
     void crateToSceneAction() { traced ("crateToSceneAction"); }
     void describeAction (const juce::String&) { traced ("describeAction"); }
@@ -226,7 +231,24 @@ public:
     void seedLauncher() { traced ("seedLauncher"); }
     void songEditedAction() { traced ("songEditedAction"); }
     void faceWindowBackdropAction() { traced ("faceWindowBackdropAction"); }
-    // Reference listening.
+    // Reference listening: the preview player (null until the first
+    // audition; every hook answers its neutral value while there is none).
+    PreviewPlayerPtr previewPlayer;
+    // Stops the preview, creates the player when missing (on the engine's
+    // device) and plays the file at a linear gain.
+    void auditionSampleAction (const juce::File& file, double gain);
+    void previewGainAction (double gainDb);
+    double previewFractionAction();
+    bool previewPlayingAction();
+    std::pair<float, float> previewLevelsAction();
+    void previewSeekAction (double fraction);
+    // songs/<name>.wav under the project root.
+    juce::File songRenderFileAction();
+    // The tune lab (agent link).
+    void tuneAction (const juce::String&, double, bool, int, bool) { traced ("tuneAction"); }
+    // The selected track's instrument in the live edit (its first slot); null
+    // without a selection or an edit.
+    audio::Plugin* selectedInstrumentAction (int selectedTrack);
     void playBlindTakeAction() { traced ("playBlindTakeAction"); }
     void playRoundAction() { traced ("playRoundAction"); }
     // Score page.
@@ -258,6 +280,10 @@ public:
     void clearOtherCopyAction();
 
 private:
+    bool writeThroughAgentLink (const juce::String& verb, const juce::var& args);
+    // A verb that lands as a proposal waits for the pending take's verdict.
+    bool proposalWaiting() const;
+
     void traced (const char* name) const
     {
         if (trace)

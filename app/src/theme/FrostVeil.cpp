@@ -3,6 +3,12 @@
 
 namespace theme
 {
+void FrostVeil::visibilityChanged()
+{
+    if (isVisible() && onRefresh)
+        onRefresh();
+}
+
 FrostVeil::FrostVeil()
 {
     setInterceptsMouseClicks (true, true);

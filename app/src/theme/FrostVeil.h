@@ -16,10 +16,13 @@ public:
     ~FrostVeil() override;
 
     std::function<void()> onClick;         // every press on the veil itself
+    std::function<void()> onRefresh;       // renews the backdrop picture (the window fills it)
     const juce::Image* backdrop = nullptr; // the frosted picture, owned by the window
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    // Coming into view it asks for a fresh backdrop first.
+    void visibilityChanged() override;
 
 protected:
     void paintVeil (juce::Graphics&);

@@ -255,3 +255,43 @@ TEST (BodyLayout, TinyWindowsNeverGoNegative)
                 EXPECT_TRUE (r.getWidth() >= 0 && r.getHeight() >= 0) << w << "x" << h << " t " << t;
         }
 }
+
+TEST (BodyLayout, TakeButtonsSitAtTheDecksRightEnd)
+{
+    struct Case
+    {
+        int deckWidth, deckHeight;
+        bool audition, explain;
+    } cases[] = {
+        { 1584, 44, true, true },          // room for all four
+        { 1584, 66, true, true },          // the items bar below keeps its own row
+        { 240 + 6 + 136, 44, false, false }, // KEEP and PASS only
+        { 240 + 6 + 136 + 112, 44, true, false },
+        { 240 + 6 + 135, 44, false, false }, // too narrow: none
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.deckWidth);
+        const R deck (8, 106, c.deckWidth, c.deckHeight);
+        const auto b = seatDeckButtons (deck);
+        const bool any = c.deckWidth >= 240 + 6 + 136;
+        EXPECT_EQ (b.keep.isEmpty(), ! any);
+        EXPECT_EQ (b.pass.isEmpty(), ! any);
+        EXPECT_EQ (b.audition.isEmpty(), ! c.audition);
+        EXPECT_EQ (b.explain.isEmpty(), ! c.explain);
+        if (! any)
+            continue;
+        EXPECT_EQ (b.keep, R (deck.getRight() - 6 - 72 + 2, 106 + 8, 68, 28));
+        EXPECT_EQ (b.pass, R (deck.getRight() - 6 - 136 + 2, 106 + 8, 60, 28));
+        const R all[] = { b.keep, b.pass, b.audition, b.explain };
+        for (const auto& r : all)
+        {
+            if (r.isEmpty())
+                continue;
+            EXPECT_TRUE (deck.contains (r)) << r.toString();
+            EXPECT_GE (r.getX(), deck.getX() + 240) << "the deck's left keeps its readouts";
+            for (const auto& other : all)
+                EXPECT_TRUE (&r == &other || ! r.intersects (other)) << r.toString() << " / " << other.toString();
+        }
+    }
+}

@@ -138,3 +138,71 @@ TEST (Feeds, JamPositionAndSections)
     EXPECT_EQ (lines[1], "G Em F C"); // at most four
     EXPECT_EQ (lines[2], "Dm");
 }
+
+TEST (Feeds, DeckStepFadesClosesOnceGlowsAndRepaintsAtRestEveryThirdTick)
+{
+    const juce::uint32 t0 = 0xffffff00u; // across the counter wrap
+
+    // Closing: 1 - smoothstep over 160 ms, then the close completes once.
+    DeckFeed d;
+    d.cards = 3;
+    d.closing = true;
+    d.closingStartMs = t0;
+    auto s = stepDeck (d, t0 + 80, false);
+    EXPECT_NEAR (d.alpha, 0.5f, 1e-4f);
+    EXPECT_FALSE (s.callClosedHook);
+    EXPECT_TRUE (s.repaint);
+    s = stepDeck (d, t0 + 161, false);
+    EXPECT_TRUE (s.callClosedHook);
+    EXPECT_FALSE (d.closing);
+    EXPECT_EQ (d.cards, 0);
+    EXPECT_EQ (d.alpha, 1.0f);
+    d.closing = true;
+    d.closingStartMs = t0 + 200;
+    EXPECT_FALSE (stepDeck (d, t0 + 400, false).callClosedHook) << "the hook fires the first time only";
+
+    // Fade in over 230 ms after showing, at once in snapshot mode.
+    struct Case
+    {
+        juce::uint32 age;
+        bool snapshot;
+        float alpha;
+    } cases[] = { { 0, false, 0.0f }, { 115, false, 0.5f }, { 230, false, 1.0f }, { 0, true, 1.0f } };
+    for (const auto& c : cases)
+    {
+        DeckFeed f;
+        f.cards = 1;
+        f.alpha = 0.3f;
+        f.shownMs = t0;
+        stepDeck (f, t0 + c.age, c.snapshot);
+        EXPECT_NEAR (f.alpha, c.alpha, 1e-4f) << c.age;
+    }
+
+    // The glow decays over 340 ms.
+    DeckFeed g;
+    g.cards = 1;
+    g.glow = 1.0f;
+    g.glowStartMs = t0;
+    stepDeck (g, t0 + 170, false);
+    EXPECT_NEAR (g.glow, 0.5f, 1e-4f);
+    stepDeck (g, t0 + 400, false);
+    EXPECT_EQ (g.glow, 0.0f);
+
+    // At rest: every third tick; with no cards: never.
+    DeckFeed rest;
+    rest.cards = 2;
+    rest.shownMs = t0;
+    int repaints = 0;
+    for (int tick = 0; tick < 9; ++tick)
+        repaints += stepDeck (rest, t0 + 1000 + 33 * (juce::uint32) tick, false).repaint ? 1 : 0;
+    EXPECT_EQ (repaints, 3);
+    DeckFeed empty;
+    EXPECT_FALSE (stepDeck (empty, t0 + 1000, false).repaint);
+}
+
+TEST (Feeds, PhasesWrap)
+{
+    EXPECT_NEAR (advancePhase (0.99f, 0.03f, 1.0f), 0.02f, 1e-5f);
+    EXPECT_NEAR (advancePhase (0.5f, 0.03f, 1.0f), 0.53f, 1e-5f);
+    EXPECT_NEAR (advancePhase (6.27f, 0.05f, juce::MathConstants<float>::twoPi), 6.32f - juce::MathConstants<float>::twoPi, 1e-4f);
+}

@@ -24,7 +24,9 @@ struct WindowFixture : ::testing::Test
         noSidecar { "MIVODAW_NO_SIDECAR", "1" }, rate { "MIVODAW_RATE", "0" }, snapshot { "MIVODAW_SNAPSHOT", nullptr },
         song { "MIVODAW_SONG", nullptr }, buffer { "MIVODAW_BUFFER", nullptr }, cvd { "MIVODAW_CVD", nullptr },
         perf { "MIVODAW_PERF", nullptr }, view { "MIVODAW_VIEW", nullptr }, firstRun { "MIVODAW_FIRST_RUN", nullptr },
-        apiKey { "ANTHROPIC_API_KEY", nullptr }, probe { "MIVODAW_AUDIO_PROBE", nullptr };
+        apiKey { "ANTHROPIC_API_KEY", nullptr }, probe { "MIVODAW_AUDIO_PROBE", nullptr },
+        // A click on the mic (or the socket row's MIC) never starts a real recorder.
+        fakeRecorder { "MIVODAW_VOICE_FAKEREC", "1" };
 
     WindowFixture()
     {

@@ -229,7 +229,11 @@ TEST_F (WindowFixture, GenreBoxVerbsAndJamColumn)
     EXPECT_DOUBLE_EQ (t.bandLevelSlider.getValue(), 1.5);
 
     juce::StringArray verbs;
-    w->actions.writeVerbRequest = [&] (const juce::String& verb, const juce::var&) { verbs.add (verb); };
+    w->actions.writeVerbRequest = [&] (const juce::String& verb, const juce::var&)
+    {
+        verbs.add (verb);
+        return true;
+    };
     ASSERT_EQ (t.verbButtons.size(), 5);
     ASSERT_EQ (t.colorButtons.size(), 3);
     for (auto* b : t.verbButtons)

@@ -221,7 +221,7 @@ TEST_F (EngineFixture, EditsWhileStoppedGoInAtOnceWhilePlayingAfter150ms)
     engine.stopPlayback();
 }
 
-TEST_F (EngineFixture, ARefusedDeltaIsRetriedAndAHalfDoneOneRebuildsKeepingPlay)
+TEST_F (EngineFixture, ARefusedDeltaWaitsForTheNextEditAndAHalfDoneOneRebuildsKeepingPlay)
 {
     openSong (test::smallSong());
     auto& engine = studio.engine;
@@ -241,11 +241,20 @@ TEST_F (EngineFixture, ARefusedDeltaIsRetriedAndAHalfDoneOneRebuildsKeepingPlay)
     s.bpm = 100;
     studio.commit (s, "tempo");
     auto* before = engine.getEdit();
-    EXPECT_FALSE (engine.applyDeferredUpdate (clock.now + 200)); // refused whole: retried
+    EXPECT_FALSE (engine.applyDeferredUpdate (clock.now + 200)); // refused whole
     EXPECT_TRUE (engine.engineUpdatePending);
     EXPECT_EQ (engine.getEdit(), before);
+    // The same song is not offered again tick after tick.
+    for (int tick = 1; tick <= 10; ++tick)
+        EXPECT_FALSE (engine.applyDeferredUpdate (clock.now + 200 + 33 * (juce::uint32) tick));
+    EXPECT_EQ (calls, 1);
 
+    // The next edit is tried once more.
     half = true;
+    s.bpm = 100.5;
+    studio.commit (s, "tempo");
+    s.bpm = 100;
+    studio.commit (s, "tempo");
     const double position = engine.positionSeconds();
     EXPECT_TRUE (engine.applyDeferredUpdate (clock.now + 300));
     EXPECT_NE (engine.getEdit(), before); // rebuilt at once

@@ -161,7 +161,10 @@ TEST_F (ActionsFixture, VerbsHandTheirRowAndWaitForAPendingTake)
 {
     std::vector<std::pair<juce::String, juce::String>> requests;
     actions.writeVerbRequest = [&] (const juce::String& verb, const juce::var& args)
-    { requests.emplace_back (verb, juce::JSON::toString (args, true)); };
+    {
+        requests.emplace_back (verb, juce::JSON::toString (args, true));
+        return true;
+    };
 
     EXPECT_TRUE (actions.zeroTokenVerbAction ("prescribe", "Fix", true));
     EXPECT_EQ (statuses[statuses.size() - 1], "Fix (zero tokens)...");
@@ -181,6 +184,109 @@ TEST_F (ActionsFixture, VerbsHandTheirRowAndWaitForAPendingTake)
     EXPECT_EQ (requests[1].first, "doctor");
     EXPECT_EQ (requests[2].first, "color");
     EXPECT_EQ (requests[2].second, R"({"word": "warmer", "amount": 0.4})");
+}
+
+// The verbs write through the agent link's request channel: request.json
+// holds the envelope with the verb and its arguments, and a click that
+// wrote nothing reports nothing.
+struct VerbRequestFixture : ActionsFixture
+{
+    ScopedEnv noSidecar { "MIVODAW_NO_SIDECAR", "1" };
+    juce::File exchange = root.getChildFile ("ipc");
+
+    VerbRequestFixture()
+    {
+        exchange.createDirectory();
+        studio.agent.projectRoot = root;
+        studio.agent.requests.exchangeDir = exchange;
+        studio.agent.requests.later = nullptr; // nothing waits in these cases
+    }
+
+    // The request written, parsed; the file is taken away (the producer read it).
+    juce::var takeRequest()
+    {
+        const auto f = exchange.getChildFile ("request.json");
+        if (! f.existsAsFile())
+            return {};
+        const auto text = f.loadFileAsString();
+        f.deleteFile();
+        EXPECT_TRUE (text.contains ("\r\n") || ! text.contains ("\n")) << text;
+        return juce::JSON::parse (text);
+    }
+};
+
+TEST_F (VerbRequestFixture, RequestFileHoldsTheVerbAndItsArguments)
+{
+    openSong (test::smallSong (2));
+    struct Case
+    {
+        std::function<bool()> click;
+        juce::String verb, args, status;
+    };
+    const std::vector<Case> cases {
+        { [&] { return actions.zeroTokenVerbAction ("prescribe", "Fix", true); }, "prescribe", "{}", "Fix (zero tokens)..." },
+        { [&] { return actions.zeroTokenVerbAction ("doctor", "Doctor", false); }, "doctor", "{}", "Doctor (zero tokens)..." },
+        { [&] { return actions.colorVerbAction ("brighter", "Bright+"); }, "color", R"({"word": "brighter", "amount": 0.4})",
+          "Bright+ (zero tokens)..." },
+        { [&] { return actions.restyleVerbAction (10, " funk "); }, "restyle", R"({"genre": "funk"})",
+          "restyling to funk (notes kept, sound swapped)..." },
+    };
+    int id = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.verb.toStdString());
+        ASSERT_TRUE (c.click());
+        const auto request = takeRequest();
+        ASSERT_TRUE (request.isObject());
+        EXPECT_EQ ((int) request["id"], ++id);
+        EXPECT_EQ (request["type"].toString(), "verb");
+        EXPECT_EQ (request["conv"].toString(), "main");
+        EXPECT_EQ (request["song"].toString(), "demo");
+        EXPECT_EQ (request["verb"].toString(), c.verb);
+        EXPECT_TRUE (request["args"].isObject());
+        EXPECT_EQ (juce::JSON::toString (request["args"], true), c.args);
+        EXPECT_EQ (statuses[statuses.size() - 1], c.status);
+    }
+}
+
+TEST_F (VerbRequestFixture, AFreshProposalOnDiskHoldsBackTheVerbsThatLandAsProposals)
+{
+    openSong (test::smallSong (2));
+    const auto proposal = root.getChildFile ("songs/_prop_demo.json");
+    proposal.replaceWithText ("{}");
+    proposal.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1));
+
+    EXPECT_FALSE (actions.zeroTokenVerbAction ("automix", "Mix", true));
+    EXPECT_FALSE (actions.colorVerbAction ("wider", "Wide+"));
+    EXPECT_FALSE (actions.restyleVerbAction (10, "funk"));
+    EXPECT_FALSE (takeRequest().isObject());
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] resolve the pending take first (KEEP/PASS)"));
+
+    // Doctor changes nothing, so it is never held back.
+    EXPECT_TRUE (actions.zeroTokenVerbAction ("doctor", "Doctor", false));
+    EXPECT_EQ (takeRequest()["verb"].toString(), "doctor");
+
+    // An older proposal than the song is stale: nothing waits for it.
+    proposal.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+    EXPECT_TRUE (actions.zeroTokenVerbAction ("automix", "Mix", true));
+    EXPECT_EQ (takeRequest()["verb"].toString(), "automix");
+}
+
+TEST_F (VerbRequestFixture, AnUnwrittenRequestReportsNoWork)
+{
+    openSong (test::smallSong (2));
+    // The exchange folder is a file: request.json cannot be written.
+    exchange.deleteRecursively();
+    exchange.replaceWithText ("not a folder");
+    statuses.clear();
+    EXPECT_FALSE (actions.zeroTokenVerbAction ("finish", "Finish", true));
+    EXPECT_FALSE (actions.colorVerbAction ("warmer", "Warm+"));
+    EXPECT_TRUE (statuses.isEmpty()) << statuses.joinIntoString (" | ");
+    bool logged = false;
+    for (const auto& line : activitySink().recordedTexts())
+        logged = logged || line.startsWith ("ERROR: could not write request.json");
+    EXPECT_TRUE (logged);
+    EXPECT_EQ (exchange.loadFileAsString(), "not a folder");
 }
 
 TEST_F (ActionsFixture, GenreAndJamPreferences)

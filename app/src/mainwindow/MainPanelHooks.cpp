@@ -1,0 +1,164 @@
+// Hooks of the panels that reach the window only through them: the factory
+// port, the pad grid, the tune panel, the round strip, the reference player,
+// the live deck, the socket row's MIC, the voice mic button, the attachment
+// tray and the frost veil. Each closure captures only the window, reads its
+// state when called and is listed in hookBindings like every other binding.
+#include "mainwindow/MainComponent.h"
+#include "mainwindow/BindHook.h"
+#include "base/Env.h"
+#include "studio/AgentRowRules.h"
+#include "studio/Positions.h"
+#include "studio/PreviewRules.h"
+#include "theme/DeviceStyle.h"
+#include "theme/TrackColour.h"
+
+using namespace mivodaw;
+
+void MainComponent::bindStubPanelHooks()
+{
+    // Added hidden; the layout pass shows them.
+    if (factoryPort.getParentComponent() == nullptr)
+        for (auto* c : std::initializer_list<juce::Component*> { &factoryPort, &roundStrip, &referencePlayer, &tunePanel, &padGrid,
+                                                                 &jamStrip, &liveDeck, &attachTray, &voiceMicButton, &ghostGlass })
+            addChildComponent (c);
+
+    auto& port = factoryPort;
+    bindHook ("port.onLayout", "", port.onLayout, [this] { flushPendingLayout(); });
+    bindHook ("port.onTogglePlay", "", port.onTogglePlay, [this] { togglePlayAction(); });
+    bindHook ("port.onStop", "", port.onStop, [this] { stopButtonAction(); });
+    bindHook ("port.onSeek", "seekSongBeat", port.onSeek, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
+    bindHook ("port.onTrackSelected", "tracksSelectedAction", port.onTrackSelected,
+              [this] (int t, bool add) { actions.tracksSelectedAction (t, add); }, 0, false);
+    bindHook ("port.onToggleMute", "toggleMuteAction", port.onToggleMute, [this] (int t) { actions.toggleMuteAction (t); }, 0);
+    bindHook ("port.onToggleSolo", "toggleSoloAction", port.onToggleSolo, [this] (int t) { actions.toggleSoloAction (t); }, 0);
+    bindHook ("port.onLoopRange", "loopRangeAction", port.onLoopRange, [this] (double a, double b) { actions.loopRangeAction (a, b); },
+              0.0, 4.0);
+    bindHook ("port.onStripGain", "setStripGainWithGroupsAction", port.onStripGain,
+              [this] (int t, double dB) { actions.setStripGainWithGroupsAction (t, dB); }, 0, 0.0);
+    bindHook ("port.onBeforeEdit", "pushUndoAction", port.onBeforeEdit, [this] { actions.pushUndoAction(); });
+
+    auto& pads = padGrid;
+    bindHook ("pads.sceneCount", "", pads.sceneCount, [this] { return studio::sceneCountFor (liveGrid.shownSong); });
+    bindHook ("pads.sceneName", "sceneNameAction", pads.sceneName, [this] (int i) { return actions.sceneNameAction (i); }, 0);
+    bindHook ("pads.lastLaunchedScene", "", pads.lastLaunchedScene, [this] { return liveGrid.lastLaunchedScene; });
+    bindHook ("pads.launchScene", "launchSceneAction", pads.launchScene, [this] (int i) { actions.launchSceneAction (i); }, 0);
+
+    auto& tune = tunePanel;
+    bindHook ("tune.runTuneLab", "tuneAction", tune.runTuneLab,
+              [this] (const juce::String& style, double strength, bool a, int guide, bool b) { actions.tuneAction (style, strength, a, guide, b); },
+              juce::String(), 0.5, false, -1, false);
+    bindHook ("tune.liveRetune", "liveRetuneAction", tune.liveRetune,
+              [this] (bool on, double amount, double ms) { return actions.liveRetuneAction (on, amount, ms); }, false, 0.0, 0.0);
+    bindHook ("tune.goToBeat", "goToBeatWithRunway", tune.goToBeat, [this] (double b) { actions.goToBeatWithRunway (b); }, 0.5);
+    bindHook ("tune.onClose", "", tune.onClose, [this]
+    {
+        tuneOpen = false;
+        resized();
+        repaint();
+    });
+
+    auto& round = roundStrip;
+    bindHook ("round.playRound", "playRoundAction", round.playRound, [this] (const juce::File&) { actions.playRoundAction(); }, juce::File());
+    bindHook ("round.statusText", "", round.statusText, [this] (const juce::String& t) { setStatus (t); }, juce::String());
+
+    auto& ref = referencePlayer;
+    bindHook ("reference.playFile", "auditionSampleAction", ref.playFile,
+              [this] (const juce::File& f, double gainDb) { actions.auditionSampleAction (f, gainDb); }, juce::File(), 0.0);
+    bindHook ("reference.stop", "endAuditionAction", ref.stop, [this] { actions.endAuditionAction(); });
+    bindHook ("reference.previewGain", "previewGainAction", ref.previewGain, [this] (double dB) { actions.previewGainAction (dB); }, 0.0);
+    bindHook ("reference.masterMute", "setMasterMuteAction", ref.masterMute, [this] (bool on) { actions.setMasterMuteAction (on); }, false);
+    bindHook ("reference.playbackFraction", "previewFractionAction", ref.playbackFraction, [this] { return actions.previewFractionAction(); });
+    bindHook ("reference.isPlaying", "previewPlayingAction", ref.isPlaying, [this] { return actions.previewPlayingAction(); });
+    bindHook ("reference.mixFile", "songRenderFileAction", ref.mixFile, [this] { return actions.songRenderFileAction(); });
+    bindHook ("reference.levels", "previewLevelsAction", ref.levels, [this] { return actions.previewLevelsAction(); });
+    bindHook ("reference.statusText", "", ref.statusText, round.statusText, juce::String());
+    bindHook ("reference.sendToAgent", "sendTextAction", ref.sendToAgent, [this] (const juce::String& t) { actions.sendTextAction (t); },
+              juce::String());
+    bindHook ("reference.relayout", "", ref.relayout, [this] { resized(); });
+    bindHook ("reference.seek", "previewSeekAction", ref.seek, [this] (double f) { actions.previewSeekAction (f); }, 0.0);
+
+    // The reference curve the desks and the factory draw over the mix: one provider for all three.
+    bindHook ("factory.referenceCurve", "", factoryPanel.referenceCurve, [this] (float* bands)
+    {
+        const auto& r = referencePlayer;
+        return studio::referenceCurve (r.loaded(), r.bandsMeasured, r.bandsDb.data(), r.matchOn, r.referenceLufs, r.mixLufs, bands);
+    }, static_cast<float*> (nullptr));
+    bindHook ("mixer.referenceCurve", "", views.mixerPanel.referenceCurve, factoryPanel.referenceCurve, static_cast<float*> (nullptr));
+    bindHook ("dock.referenceCurve", "", views.mixDockPanel.referenceCurve, factoryPanel.referenceCurve, static_cast<float*> (nullptr));
+
+    auto& tray = attachTray;
+    bindHook ("attach.onOpen", "", tray.onOpen, [this] (const mainwindow::AttachTray::Chip& chip) { openAttachment (chip.file); },
+              mainwindow::AttachTray::Chip());
+    bindHook ("attach.onRemove", "detachFileAction", tray.onRemove,
+              [this] (const mainwindow::AttachTray::Chip& chip) { actions.detachFileAction (chip.file); }, mainwindow::AttachTray::Chip());
+
+    bindHook ("frost.onRefresh", "faceWindowBackdropAction", frostVeil.onRefresh, [this] { actions.faceWindowBackdropAction(); });
+}
+
+void MainComponent::bindLiveDeckAndVoiceHooks()
+{
+    auto& deck = liveDeck;
+    auto selected = [this] { return studio::isSelection ((int) session.song.tracks.size(), rollTrackIndex) ? rollTrackIndex : -1; };
+    bindHook ("deck.selectedInstrument", "selectedInstrumentAction", deck.selectedInstrument,
+              [this] { return actions.selectedInstrumentAction (rollTrackIndex); });
+    bindHook ("deck.trackName", "", deck.trackName, [this, selected]
+    {
+        const int i = selected();
+        return i < 0 ? juce::String() : session.song.tracks[(size_t) i].name;
+    });
+    bindHook ("deck.styleLabel", "", deck.styleLabel, [this, selected]
+    {
+        const int i = selected();
+        if (i < 0)
+            return juce::String();
+        const auto& t = session.song.tracks[(size_t) i];
+        return trackStyleFor (t.name, t.sourceRef);
+    });
+    bindHook ("deck.accentColour", "", deck.accentColour, [this, selected]
+    {
+        const int i = selected();
+        return i < 0 ? theme::accent : trackColour (session.song.tracks[(size_t) i], i);
+    });
+    bindHook ("deck.stepSelection", "", deck.stepSelection, [this] (int step)
+    {
+        if (! views.mixerPanel.onOpenRack)
+            return;
+        if (const auto next = studio::steppedSelection ((int) session.song.tracks.size(), rollTrackIndex, step))
+            views.mixerPanel.onOpenRack (*next);
+    }, 1);
+    bindHook ("deck.setFxParam", "setSelectedTrackFxParamAction", deck.setFxParam,
+              [this] (const juce::String& name, double v) { actions.setSelectedTrackFxParamAction (name, v); }, juce::String(), 0.0);
+    bindHook ("deck.masterGainDb", "", deck.masterGainDb, [this] { return session.song.masterGainDb; });
+    bindHook ("deck.bandAmount", "", deck.bandAmount, [this] { return toolbar.bandLevelSlider.getValue(); });
+    bindHook ("deck.setMasterLevel", "setMasterGainAction", deck.setMasterLevel, [this] (double dB)
+    {
+        if (views.mixerPanel.onMasterGain)
+            views.mixerPanel.onMasterGain (dB);
+    }, session.song.masterGainDb);
+    bindHook ("deck.setBandLevel", "bandLevelAction", deck.setBandLevel,
+              [this] (double v) { toolbar.bandLevelSlider.setValue (v, juce::sendNotificationSync); }, 0.5);
+    bindHook ("deck.pushUndo", "pushUndoAction", deck.pushUndo, [this] { actions.pushUndoAction(); });
+
+    // The socket row's MIC and the mic button share one path.
+    bindHook ("socket.onMic", "", portalFoot.onMic, [this] { voiceMicButton.triggerClick(); });
+    bindHook ("socket.micHot", "", portalFoot.micHot, [this] { return voiceMicButton.ear.voiceOn; });
+
+    auto& ear = voiceMicButton.ear;
+    ear.root = paths.root;
+    ear.ipcDir = studio::voiceExchangeFolder (paths.root, base::envHasText ("MIVODAW_IPC") ? std::optional (base::envText ("MIVODAW_IPC")) : std::nullopt,
+                                              juce::File::getSpecialLocation (juce::File::userHomeDirectory),
+                                              juce::File::getCurrentWorkingDirectory());
+    bindHook ("voice.onPartial", "promptChangedAction", ear.onPartial, [this] (const juce::String& t) { actions.promptChangedAction (t); },
+              juce::String());
+    bindHook ("voice.onStateChanged", "voiceStateAction", ear.onStateChanged, [this] { actions.voiceStateAction (voiceMicButton.ear.vadState); });
+    bindHook ("voice.onWords", "voiceWordsAction", ear.onWords, [this] (int id, const juce::String& t) { actions.voiceWordsAction (id, t); },
+              0, juce::String());
+    // The ear's lines (warm-up included) go to the transcript as well.
+    bindHook ("voice.onMessage", "voiceWarmingAction", ear.onMessage, [this] (const juce::String& t)
+    {
+        if (t.isNotEmpty())
+            logLine (t);
+        actions.voiceWarmingAction (t);
+    }, juce::String());
+    actions.prewarmVoice();
+}

@@ -1,0 +1,103 @@
+// The toolbar controls placed by the layout pass: the agent column's verb row
+// and prompt row (the rectangles of layoutBody), the take review buttons
+// seated in the proposal deck, and the live view's jam and stop columns (the
+// rectangles of layoutMainArea). The controls the producer menu reaches
+// (model box, Lab, Crate, Chats, SEED, Restyle, the verbs and colour verbs)
+// take no room in the column and stay hidden.
+#include "mainwindow/MainComponent.h"
+
+void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
+{
+    const auto& B = bodyLayout;
+    auto& t = toolbar;
+    const bool on = in.agentOn;
+
+    for (auto* c : std::initializer_list<juce::Component*> { &t.labButton, &t.crateButton, &t.chatsButton, &t.modelBox,
+                                                             &t.seedButton, &t.restyleButton })
+        c->setVisible (false);
+    for (auto* b : t.verbButtons)
+        b->setVisible (false);
+    for (auto* b : t.colorButtons)
+        b->setVisible (false);
+
+    const std::pair<juce::Component*, juce::Rectangle<int>> rows[] {
+        { &t.sendButton, B.sendButton },       { &t.attachButton, B.attachButton }, { &t.genreBox, B.genreBox },
+        { &t.makeButton, B.makeButton },       { &t.humButton, B.humButton },       { &t.bringSongButton, B.bringSongButton },
+        { &t.finishButton, B.finishButton },   { &t.producerMenuButton, B.producerMenuButton },
+    };
+    for (const auto& [control, bounds] : rows)
+    {
+        control->setVisible (on);
+        control->setBounds (on ? bounds : juce::Rectangle<int>());
+    }
+
+    // The column's panels: the stage's flip panel, the reference player, the
+    // mic, the attachments.
+    factoryPort.setVisible (on && B.factoryPortShown);
+    factoryPort.setBounds (on ? B.factoryPort : juce::Rectangle<int>());
+    const std::pair<juce::Component*, juce::Rectangle<int>> panels[] {
+        { &referencePlayer, B.referencePlayer }, { &voiceMicButton, B.voiceMicButton } };
+    for (const auto& [panel, bounds] : panels)
+    {
+        panel->setVisible (on);
+        panel->setBounds (on ? bounds : juce::Rectangle<int>());
+    }
+    attachTray.setVisible (on && B.attachTrayShown);
+    attachTray.setBounds (on ? B.attachTray : juce::Rectangle<int>());
+
+    for (int i = 0; i < t.labChips.size(); ++i)
+    {
+        const bool shown = on && in.labOn && i < (int) B.labChips.size();
+        t.labChips[i]->setVisible (shown);
+        t.labChips[i]->setBounds (shown ? B.labChips[(size_t) i] : juce::Rectangle<int>());
+    }
+
+    // The take review buttons sit in the deck while it shows.
+    const auto seats = mainwindow::seatDeckButtons (B.deck);
+    const std::pair<juce::Button*, juce::Rectangle<int>> takeButtons[] {
+        { &t.keepButton, seats.keep }, { &t.passButton, seats.pass }, { &t.auditionButton, seats.audition },
+        { &t.explainButton, seats.explain },
+    };
+    for (const auto& [button, bounds] : takeButtons)
+    {
+        button->setVisible (in.deckShown && ! bounds.isEmpty());
+        button->setBounds (in.deckShown ? bounds : juce::Rectangle<int>());
+        if (button->isVisible())
+            button->toFront (false);
+    }
+}
+
+void MainComponent::placeLiveControls (const mainwindow::MainAreaLayout& L)
+{
+    auto& t = toolbar;
+    const bool live = L.liveControlsShown;
+    const std::tuple<juce::Component*, juce::Rectangle<int>, bool> controls[] {
+        { &t.jamGenreBox, L.jamGenreBox, live },
+        { &t.jamVibeBox, L.jamVibeBox, live },
+        { &t.jamButton, L.jamButton, live },
+        { &t.micButton, L.micButton, live },
+        { &t.toSongButton, L.toSongButton, live && L.toSongShown },
+        { &t.bandLevelSlider, L.bandLevelSlider, live },
+        { &t.stopAllButton, L.stopAllButton, live },
+        { &t.padBankPrevButton, L.padBankPrevButton, live && L.padPagingShown },
+        { &t.padBankNextButton, L.padBankNextButton, live && L.padPagingShown },
+    };
+    for (const auto& [control, bounds, shown] : controls)
+    {
+        control->setVisible (shown);
+        control->setBounds (shown ? bounds : juce::Rectangle<int>());
+    }
+
+    const std::tuple<juce::Component*, juce::Rectangle<int>, bool> panels[] {
+        { &padGrid, L.padGrid, live },
+        { &jamStrip, L.jamStrip, live && L.jamStripShown },
+        { &liveDeck, L.liveDeck, live && L.liveDeckShown },
+        { &tunePanel, L.tunePanel, L.tunePanelShown },
+    };
+    for (const auto& [panel, bounds, shown] : panels)
+    {
+        panel->setVisible (shown);
+        panel->setBounds (shown ? bounds : juce::Rectangle<int>());
+    }
+    ghostGlass.setBounds (getLocalBounds());
+}

@@ -1,0 +1,161 @@
+// The hooks of the panels that reach the window only through them (the live
+// deck, the pad grid, the tune panel, the reference player, the socket row's
+// MIC, the frost veil) answer from the window's state when called, and the
+// pulse feeds their animation fields.
+#include "MainWindowTestSupport.h"
+#include "theme/Palette.h"
+#include "theme/TrackColour.h"
+
+using namespace mivodaw;
+using mivodaw::test::WindowFixture;
+
+TEST_F (WindowFixture, LiveDeckHooksFollowTheSelection)
+{
+    auto w = openWindow();
+    auto& deck = w->liveDeck;
+    const int n = (int) w->session.song.tracks.size();
+    ASSERT_GE (n, 3);
+
+    w->rollTrackIndex = -1;
+    EXPECT_EQ (deck.trackName(), "");
+    EXPECT_EQ (deck.styleLabel(), "");
+    EXPECT_EQ (deck.accentColour(), theme::accent);
+    EXPECT_EQ (deck.selectedInstrument(), nullptr);
+
+    w->rollTrackIndex = 1;
+    const auto& t = w->session.song.tracks[1];
+    EXPECT_EQ (deck.trackName(), t.name);
+    EXPECT_EQ (deck.accentColour(), trackColour (t, 1));
+
+    // Stepping opens the rack of the next track through the desk's hook,
+    // read when called; wrapping at both ends.
+    std::vector<int> opened;
+    w->views.mixerPanel.onOpenRack = [&] (int i) { opened.push_back (i); };
+    w->rollTrackIndex = n - 1;
+    deck.stepSelection (1);
+    w->rollTrackIndex = -1;
+    deck.stepSelection (-1);
+    EXPECT_EQ (opened, (std::vector<int> { 0, n - 1 }));
+    w->views.mixerPanel.onOpenRack = {};
+    deck.stepSelection (1);
+    EXPECT_EQ (opened.size(), 2u) << "no rack hook: nothing";
+
+    // The faders: the master through the desk's master hook, the band through the slider.
+    deck.setMasterLevel (-4.5);
+    EXPECT_DOUBLE_EQ (deck.masterGainDb(), -4.5);
+    EXPECT_DOUBLE_EQ (w->session.song.masterGainDb, -4.5);
+    deck.setBandLevel (1.2);
+    EXPECT_DOUBLE_EQ (w->toolbar.bandLevelSlider.getValue(), 1.2);
+    EXPECT_DOUBLE_EQ (deck.bandAmount(), 1.2);
+}
+
+TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
+{
+    auto w = openWindow();
+    juce::StringArray traced;
+    w->actions.trace = [&] (const char* name) { traced.add (name); };
+
+    EXPECT_EQ (w->padGrid.sceneCount(), std::max (4, studio::sceneCountFor (&w->session.song)));
+    EXPECT_EQ (w->padGrid.lastLaunchedScene(), -1);
+    auto song = w->session.song;
+    song.scenes = { "Intro", "" };
+    w->session.replaceWithoutUndo (song);
+    EXPECT_EQ (w->padGrid.sceneName (0), "Intro");
+    EXPECT_EQ (w->padGrid.sceneName (1), "Scene 2");
+    EXPECT_EQ (w->padGrid.sceneName (7), "Scene 8");
+
+    // The tune panel's go-to leaves a beat of runway; its close is the window's.
+    w->tunePanel.goToBeat (9.0);
+    EXPECT_NEAR (w->engineLink.playheadBeat(), 8.0, 1e-6);
+    EXPECT_EQ (w->statusLabel.getText(), "-> b9.0 (one beat of runway)");
+    w->tuneOpen = true;
+    w->resized();
+    EXPECT_TRUE (w->tunePanel.isVisible());
+    w->tunePanel.onClose();
+    EXPECT_FALSE (w->tuneOpen);
+    EXPECT_FALSE (w->tunePanel.isVisible());
+
+    // The reference player: no preview player yet, so neutral answers; the
+    // mix file under the root.
+    EXPECT_EQ (w->referencePlayer.playbackFraction(), 0.0);
+    EXPECT_FALSE (w->referencePlayer.isPlaying());
+    EXPECT_EQ (w->referencePlayer.levels(), std::make_pair (0.0f, 0.0f));
+    EXPECT_EQ (w->referencePlayer.mixFile(), root.getChildFile ("songs/" + w->session.songName + ".wav"));
+    w->referencePlayer.masterMute (true);
+    EXPECT_TRUE (w->engineLink.masterMuted);
+    w->referencePlayer.stop();
+    EXPECT_FALSE (w->engineLink.masterMuted) << "the end of an audition lifts the mute";
+
+    // One reference curve for the factory and both desks, drawn only with a record.
+    float bands[72] {};
+    EXPECT_FALSE (w->views.mixerPanel.referenceCurve (bands));
+    const auto record = root.getChildFile ("ref.wav");
+    record.replaceWithText ("x");
+    w->referencePlayer.referenceFile = record;
+    w->referencePlayer.bandsDb.fill (-36.0f);
+    w->referencePlayer.bandsMeasured = true;
+    EXPECT_TRUE (w->views.mixDockPanel.referenceCurve (bands));
+    EXPECT_FLOAT_EQ (bands[71], 0.5f);
+    EXPECT_TRUE (w->factoryPanel.referenceCurve (bands));
+
+    // The socket row's MIC is the mic button's click; it is cold until then.
+    EXPECT_FALSE (w->portalFoot.micHot());
+    EXPECT_EQ (w->voiceMicButton.ear.ipcDir, root.getChildFile ("agent/ipc"));
+
+    // The frost veil asks for a fresh backdrop as it comes into view.
+    traced.clear();
+    w->frostVeil.setVisible (true);
+    EXPECT_TRUE (traced.contains ("faceWindowBackdropAction"));
+    w->frostVeil.setVisible (false);
+}
+
+TEST_F (WindowFixture, PulseFeedsTheStubPanels)
+{
+    auto w = openWindow();
+    w->setBounds (0, 0, 1400, 900);
+
+    // The tune panel's spinner turns while its job runs.
+    w->tuneOpen = true;
+    w->resized();
+    w->tunePanel.running = true;
+    w->tunePanel.spinnerPhase = 0.98f;
+    w->tickPulse();
+    EXPECT_NEAR (w->tunePanel.spinnerPhase, 0.01f, 1e-4f);
+    w->tunePanel.running = false;
+    w->tickPulse();
+    EXPECT_NEAR (w->tunePanel.spinnerPhase, 0.01f, 1e-4f);
+
+    // The jam strip shows while active and its phase moves.
+    w->views.liveViewButton.setToggleState (true, juce::dontSendNotification);
+    w->toggleLiveViewAction();
+    w->jamStrip.active = true;
+    w->resized();
+    ASSERT_TRUE (w->jamStrip.isVisible());
+    const float before = w->jamStrip.phase;
+    w->tickPulse();
+    EXPECT_NEAR (w->jamStrip.phase, before + 0.05f, 1e-4f);
+    w->views.liveViewButton.setToggleState (false, juce::dontSendNotification);
+    w->toggleLiveViewAction();
+
+    // A closing deck fades out and calls its closed hook once.
+    int closed = 0;
+    w->proposalDeck.onClosed = [&] { ++closed; };
+    w->proposalDeck.state = 1;
+    w->resized();
+    ASSERT_TRUE (w->proposalDeck.isVisible());
+    w->proposalDeck.cardCount = 2;
+    w->proposalDeck.closing = true;
+    w->proposalDeck.closingStartMs = theme::nowMs() - 500;
+    w->tickPulse();
+    w->tickPulse();
+    EXPECT_EQ (closed, 1);
+    EXPECT_FALSE (w->proposalDeck.closing);
+    EXPECT_TRUE (w->proposalDeck.ticked);
+
+    // The piano roll gets the playhead while it shows (-1 when stopped).
+    w->showPianoRoll (true);
+    w->pianoRoll.playheadBeat = 5.0;
+    w->tickPulse();
+    EXPECT_EQ (w->pianoRoll.playheadBeat, -1.0);
+    w->showPianoRoll (false);
+}
