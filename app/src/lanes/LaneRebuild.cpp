@@ -120,7 +120,7 @@ void rebuildLanes (juce::OwnedArray<TrackLane>& lanes, RowPlan& plan, studio::Pa
 
 void syncSelectionToLanes (juce::OwnedArray<TrackLane>& lanes, const studio::Selection& selection, int songTracks)
 {
-    static const std::set<size_t> noNotes;
+    static const studio::NoteIndices noNotes;
     for (int i = 0; i < lanes.size(); ++i)
     {
         auto* lane = lanes[i];

@@ -61,13 +61,13 @@ MarqueeResult marqueeSelect (const std::vector<MarqueeLane>& lanes, const Song& 
         const auto& track = song.tracks[(size_t) i];
         if (notesAllowed)
         {
-            // Indices come in ascending order: each insert lands at the end.
-            std::set<size_t> hit;
+            // Indices come in ascending order: each insert appends.
+            studio::NoteIndices hit;
             for (size_t k = 0; k < track.notes.size(); ++k)
             {
                 const auto& note = track.notes[k];
                 if (note.start < b2 && note.start + juce::jmax (note.len, 0.05) > b1 && note.pitch >= lo && note.pitch <= hi)
-                    hit.insert (hit.end(), k);
+                    hit.insert (k);
             }
             if (! hit.empty())
                 r.notes[i] = std::move (hit);
@@ -76,7 +76,7 @@ MarqueeResult marqueeSelect (const std::vector<MarqueeLane>& lanes, const Song& 
         {
             const auto& c = track.audioClips[(size_t) k];
             if (c.startBeat < b2 && c.startBeat + effectiveClipLength (c, songEnd) > b1)
-                r.clips[i].insert (r.clips[i].end(), k);
+                r.clips[i].insert (k);
         }
     }
     return r;

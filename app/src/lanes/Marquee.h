@@ -20,8 +20,8 @@ struct MarqueeLane
 
 struct MarqueeResult
 {
-    std::map<int, std::set<size_t>> notes;
-    std::map<int, std::set<int>> clips;
+    std::map<int, studio::NoteIndices> notes;
+    std::map<int, studio::ClipIndices> clips;
     int lanesHit = 0;
 };
 
@@ -38,7 +38,7 @@ juce::Rectangle<int> marqueeRect (juce::Point<int> a, juce::Point<int> b) noexce
 // What lane i shows of the clip selection.
 struct LaneClipMarks
 {
-    std::set<int> clips;
+    studio::ClipIndices clips;
     bool clipsSelectedElsewhere = false;
     bool mixedSelection = false;
     bool operator== (const LaneClipMarks&) const = default;
