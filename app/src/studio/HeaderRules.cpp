@@ -109,7 +109,8 @@ bool writeLaneHeights (const juce::File& file, const std::map<juce::String, int>
 
     juce::DynamicObject::Ptr object = new juce::DynamicObject();
     for (const auto& [name, height] : heights)
-        object->setProperty (name, height);
+        if (name.isNotEmpty()) // a JSON object here cannot hold an empty key
+            object->setProperty (name, height);
 
     if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
     {

@@ -284,8 +284,11 @@ TEST (HeaderRules, LaneHeightsAreWrittenWholeAndABadFileIsKept)
         EXPECT_TRUE (lines[0].contains ("kept it as lane_heights.json.broken")) << lines[0];
     }
 
-    // A file that is good JSON is simply replaced; an empty map writes "{}".
+    // A file that is good JSON is simply replaced; an empty map writes "{}",
+    // and so does a lane without a name.
     ASSERT_TRUE (writeLaneHeights (file, {}));
+    EXPECT_EQ (file.loadFileAsString().trim(), "{}");
+    ASSERT_TRUE (writeLaneHeights (file, { { "", 50 } }));
     EXPECT_EQ (file.loadFileAsString().trim(), "{}");
 
     // The folder cannot be made (a file is in its way): one line, false, nothing else touched.
