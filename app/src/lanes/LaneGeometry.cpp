@@ -199,7 +199,7 @@ int noteAt (const LaneView& v, const SongTrack* track, int x, int y)
 }
 
 bool overSelectedNote (const LaneView& v, const SongTrack* track, const TrackChanges* changes,
-                       const studio::NoteIndices& selected, int x, int y)
+                       const std::set<size_t>& selected, int x, int y)
 {
     if (track == nullptr || selected.empty() || x < headerColumn)
         return false;

@@ -8,8 +8,8 @@
 // lane's width; the beat area itself starts 4 px right of min(width, 210).
 #include "song/Song.h"
 #include "song/SongChanges.h"
-#include "studio/IndexSet.h"
 #include <juce_graphics/juce_graphics.h>
+#include <set>
 
 namespace mivodaw::lanes
 {
@@ -64,7 +64,7 @@ NoteLayout noteLayout (int laneHeight, const SongTrack*, const TrackChanges* cha
 juce::Rectangle<float> noteBox (const LaneView&, const NoteLayout&, const SongNote&) noexcept;
 
 int noteAt (const LaneView&, const SongTrack*, int x, int y);
-bool overSelectedNote (const LaneView&, const SongTrack*, const TrackChanges*, const studio::NoteIndices& selected,
+bool overSelectedNote (const LaneView&, const SongTrack*, const TrackChanges*, const std::set<size_t>& selected,
                        int x, int y);
 
 // The pitch drawn at a lane-relative y (the inverse of the note layout), 0..127.

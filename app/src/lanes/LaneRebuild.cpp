@@ -127,9 +127,8 @@ void syncSelectionToLanes (juce::OwnedArray<TrackLane>& lanes, const studio::Sel
         const bool trackLane = i < songTracks;
         const auto& notes = trackLane ? selection.notesOf (i) : noNotes;
         bool changed = false;
-        if (lane->selectedNotes != notes)
+        if (mirrorIndices (lane->selectedNotes, notes))
         {
-            lane->selectedNotes = notes;
             lane->pictureStale = true;
             changed = true;
         }

@@ -90,9 +90,68 @@ LaneClipMarks clipMarksFor (const studio::Selection& s, int lane)
             ++withClips;
 
     LaneClipMarks m;
-    m.clips = s.clipsOf (lane);
+    const auto& clips = s.clipsOf (lane);
+    m.clips = { clips.begin(), clips.end() };
     m.clipsSelectedElsewhere = (m.clips.empty() ? 0 : 1) < withClips;
     m.mixedSelection = withClips > 0 && ! s.noteSelection.empty();
     return m;
+}
+
+bool mirrorIndices (std::set<size_t>& mirror, const studio::NoteIndices& wanted)
+{
+    bool changed = false;
+    auto at = mirror.begin();
+    for (auto index : wanted)
+    {
+        while (at != mirror.end() && *at < index)
+        {
+            at = mirror.erase (at);
+            changed = true;
+        }
+        if (at != mirror.end() && *at == index)
+            ++at;
+        else
+        {
+            mirror.insert (at, index);
+            changed = true;
+        }
+    }
+    if (at != mirror.end())
+    {
+        mirror.erase (at, mirror.end());
+        changed = true;
+    }
+    return changed;
+}
+
+bool mirrorIndices (std::set<size_t>& mirror, const studio::NoteIndices& shown, const studio::NoteIndices& wanted)
+{
+    const auto& before = shown.values();
+    const bool inStep = mirror.size() == before.size()
+                        && (before.empty() || (*mirror.begin() == before.front() && *mirror.rbegin() == before.back()));
+    if (! inStep)
+        return mirrorIndices (mirror, wanted);
+
+    bool changed = false;
+    auto a = shown.begin(), b = wanted.begin();
+    while (a != shown.end() || b != wanted.end())
+    {
+        if (b == wanted.end() || (a != shown.end() && *a < *b))
+        {
+            mirror.erase (*a++);
+            changed = true;
+        }
+        else if (a == shown.end() || *b < *a)
+        {
+            mirror.insert (*b++);
+            changed = true;
+        }
+        else
+        {
+            ++a;
+            ++b;
+        }
+    }
+    return changed;
 }
 } // namespace mivodaw::lanes

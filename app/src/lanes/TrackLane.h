@@ -15,7 +15,6 @@
 #include "lanes/LaneMenus.h"
 #include "lanes/LanePress.h"
 #include "lanes/LaneRows.h"
-#include "studio/IndexSet.h"
 #include "studio/PanelContext.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <optional>
@@ -58,8 +57,8 @@ public:
     // Selection mirrors (the window fills them).
     bool laneSelected = false;
     bool pictureStale = true;
-    mivodaw::studio::NoteIndices selectedNotes;
-    mivodaw::studio::ClipIndices selectedClips;
+    std::set<size_t> selectedNotes;
+    std::set<int> selectedClips;
     bool clipsSelectedElsewhere = false, mixedSelection = false;
     double groupMoveDelta = 0.0; // how far selected clips show moved while another lane's clip is dragged
     bool dropHover = false;

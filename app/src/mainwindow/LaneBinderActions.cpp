@@ -3,6 +3,7 @@
 #include "lanes/Marquee.h"
 #include "mainwindow/LaneBinder.h"
 #include "studio/HeaderRules.h"
+#include <utility>
 
 namespace mainwindow
 {
@@ -221,15 +222,16 @@ void LaneBinder::marqueeSelect (juce::Rectangle<int> rect, bool live)
         shown.push_back (m);
     }
     auto r = lanes::marqueeSelect (shown, studio.songSession.song, rect);
-    selection.noteSelection = std::move (r.notes);
+    const auto previous = std::exchange (selection.noteSelection, std::move (r.notes));
     selection.clipSelection = std::move (r.clips);
-    // Lit notes follow the drag; clip marks wait for the mouse to go up.
+    // Lit notes follow the drag (each lane changes only where the band
+    // moved); clip marks wait for the mouse to go up.
+    static const studio::NoteIndices none;
     for (int i = 0; i < lanes.size(); ++i)
     {
-        const auto& notes = selection.notesOf (i);
-        if (lanes[i]->selectedNotes != notes)
+        const auto before = previous.find (i);
+        if (lanes::mirrorIndices (lanes[i]->selectedNotes, before != previous.end() ? before->second : none, selection.notesOf (i)))
         {
-            lanes[i]->selectedNotes = notes;
             lanes[i]->pictureStale = true;
             lanes[i]->repaint();
         }

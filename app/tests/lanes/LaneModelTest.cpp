@@ -113,6 +113,43 @@ TEST (Selection, RestoreFindsEveryMatchOnTheFirstTrackOfTheName)
     EXPECT_TRUE (sel.notesOf (2).empty());
 }
 
+TEST (Selection, LaneMirrorsFollowByDifference)
+{
+    struct Case
+    {
+        std::set<size_t> mirror;
+        studio::NoteIndices wanted;
+        bool changed;
+    };
+    const std::vector<Case> cases {
+        { {}, {}, false },
+        { {}, { 1, 2, 3 }, true },
+        { { 1, 2, 3 }, { 1, 2, 3 }, false },
+        { { 1, 2, 3 }, {}, true },
+        { { 1, 3, 5, 7 }, { 0, 3, 4, 7, 9 }, true },
+        { { 5, 6 }, { 1, 2 }, true },
+        { { 1, 2 }, { 5, 6 }, true },
+        { { 2, 4, 6 }, { 2, 6 }, true },
+    };
+    for (const auto& c : cases)
+    {
+        auto mirror = c.mirror;
+        EXPECT_EQ (mirrorIndices (mirror, c.wanted), c.changed);
+        EXPECT_EQ (std::vector<size_t> (mirror.begin(), mirror.end()), c.wanted.values());
+
+        // By difference from what the mirror showed; also from a wrong idea of it.
+        const studio::NoteIndices shown (c.mirror.begin(), c.mirror.end());
+        for (const auto& believed : { shown, studio::NoteIndices { 0, 9 }, studio::NoteIndices { 3 } })
+        {
+            mirror = c.mirror;
+            mirrorIndices (mirror, believed, c.wanted);
+            EXPECT_EQ (std::vector<size_t> (mirror.begin(), mirror.end()), c.wanted.values());
+        }
+        mirror = c.mirror;
+        EXPECT_EQ (mirrorIndices (mirror, shown, c.wanted), c.changed);
+    }
+}
+
 TEST (Selection, SelectAllClearAndEsc)
 {
     Selection sel;
@@ -221,7 +258,7 @@ TEST (Marquee, ClipMarksAndRect)
     sel.clipSelection[0] = { 1 };
     sel.clipSelection[2] = { 0, 3 };
     auto m = clipMarksFor (sel, 0);
-    EXPECT_EQ (m.clips, studio::ClipIndices { 1 });
+    EXPECT_EQ (m.clips, std::set<int> { 1 });
     EXPECT_TRUE (m.clipsSelectedElsewhere);
     EXPECT_FALSE (m.mixedSelection);
     sel.noteSelection[1] = { 0 };

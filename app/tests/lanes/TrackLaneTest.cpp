@@ -266,7 +266,7 @@ TEST_F (RebuildFixture, SelectionSurvivesAndAMenuItemMayRebuildItsOwnLane)
     selection.clipSelection[0] = { 0 };
     rebuild();
     EXPECT_EQ (selection.notesOf (1), studio::NoteIndices { 0 });
-    EXPECT_EQ (set.lanes[1]->selectedNotes, studio::NoteIndices { 0 });
+    EXPECT_EQ (set.lanes[1]->selectedNotes, std::set<size_t> { 0 });
     EXPECT_TRUE (selection.clipSelection.empty()); // clips do not survive
 
     // "Delete track" on lane 0 deletes its track and rebuilds from inside the callback.
