@@ -120,16 +120,15 @@ void rebuildLanes (juce::OwnedArray<TrackLane>& lanes, RowPlan& plan, studio::Pa
 
 void syncSelectionToLanes (juce::OwnedArray<TrackLane>& lanes, const studio::Selection& selection, int songTracks)
 {
-    static const std::set<size_t> noNotes;
+    static const studio::NoteIndices noNotes;
     for (int i = 0; i < lanes.size(); ++i)
     {
         auto* lane = lanes[i];
         const bool trackLane = i < songTracks;
         const auto& notes = trackLane ? selection.notesOf (i) : noNotes;
         bool changed = false;
-        if (lane->selectedNotes != notes)
+        if (mirrorIndices (lane->selectedNotes, notes))
         {
-            lane->selectedNotes = notes;
             lane->pictureStale = true;
             changed = true;
         }

@@ -61,13 +61,13 @@ MarqueeResult marqueeSelect (const std::vector<MarqueeLane>& lanes, const Song& 
         const auto& track = song.tracks[(size_t) i];
         if (notesAllowed)
         {
-            // Indices come in ascending order: each insert lands at the end.
-            std::set<size_t> hit;
+            // Indices come in ascending order: each insert appends.
+            studio::NoteIndices hit;
             for (size_t k = 0; k < track.notes.size(); ++k)
             {
                 const auto& note = track.notes[k];
                 if (note.start < b2 && note.start + juce::jmax (note.len, 0.05) > b1 && note.pitch >= lo && note.pitch <= hi)
-                    hit.insert (hit.end(), k);
+                    hit.insert (k);
             }
             if (! hit.empty())
                 r.notes[i] = std::move (hit);
@@ -76,7 +76,7 @@ MarqueeResult marqueeSelect (const std::vector<MarqueeLane>& lanes, const Song& 
         {
             const auto& c = track.audioClips[(size_t) k];
             if (c.startBeat < b2 && c.startBeat + effectiveClipLength (c, songEnd) > b1)
-                r.clips[i].insert (r.clips[i].end(), k);
+                r.clips[i].insert (k);
         }
     }
     return r;
@@ -90,9 +90,68 @@ LaneClipMarks clipMarksFor (const studio::Selection& s, int lane)
             ++withClips;
 
     LaneClipMarks m;
-    m.clips = s.clipsOf (lane);
+    const auto& clips = s.clipsOf (lane);
+    m.clips = { clips.begin(), clips.end() };
     m.clipsSelectedElsewhere = (m.clips.empty() ? 0 : 1) < withClips;
     m.mixedSelection = withClips > 0 && ! s.noteSelection.empty();
     return m;
+}
+
+bool mirrorIndices (std::set<size_t>& mirror, const studio::NoteIndices& wanted)
+{
+    bool changed = false;
+    auto at = mirror.begin();
+    for (auto index : wanted)
+    {
+        while (at != mirror.end() && *at < index)
+        {
+            at = mirror.erase (at);
+            changed = true;
+        }
+        if (at != mirror.end() && *at == index)
+            ++at;
+        else
+        {
+            mirror.insert (at, index);
+            changed = true;
+        }
+    }
+    if (at != mirror.end())
+    {
+        mirror.erase (at, mirror.end());
+        changed = true;
+    }
+    return changed;
+}
+
+bool mirrorIndices (std::set<size_t>& mirror, const studio::NoteIndices& shown, const studio::NoteIndices& wanted)
+{
+    const auto& before = shown.values();
+    const bool inStep = mirror.size() == before.size()
+                        && (before.empty() || (*mirror.begin() == before.front() && *mirror.rbegin() == before.back()));
+    if (! inStep)
+        return mirrorIndices (mirror, wanted);
+
+    bool changed = false;
+    auto a = shown.begin(), b = wanted.begin();
+    while (a != shown.end() || b != wanted.end())
+    {
+        if (b == wanted.end() || (a != shown.end() && *a < *b))
+        {
+            mirror.erase (*a++);
+            changed = true;
+        }
+        else if (a == shown.end() || *b < *a)
+        {
+            mirror.insert (*b++);
+            changed = true;
+        }
+        else
+        {
+            ++a;
+            ++b;
+        }
+    }
+    return changed;
 }
 } // namespace mivodaw::lanes

@@ -20,8 +20,8 @@ struct MarqueeLane
 
 struct MarqueeResult
 {
-    std::map<int, std::set<size_t>> notes;
-    std::map<int, std::set<int>> clips;
+    std::map<int, studio::NoteIndices> notes;
+    std::map<int, studio::ClipIndices> clips;
     int lanesHit = 0;
 };
 
@@ -44,4 +44,13 @@ struct LaneClipMarks
     bool operator== (const LaneClipMarks&) const = default;
 };
 LaneClipMarks clipMarksFor (const studio::Selection&, int lane);
+
+// Makes a lane's mirror equal to the selection's indices, inserting and
+// erasing only where the two differ (a marquee step changes a few notes at
+// its edges, not the thousands it covers). True when anything changed.
+bool mirrorIndices (std::set<size_t>& mirror, const studio::NoteIndices& wanted);
+// The same when the mirror last showed `shown`: only the difference of the
+// two sorted lists touches the mirror. A mirror that does not look like
+// `shown` (another size or other ends) is compared whole instead.
+bool mirrorIndices (std::set<size_t>& mirror, const studio::NoteIndices& shown, const studio::NoteIndices& wanted);
 } // namespace mivodaw::lanes

@@ -14,6 +14,22 @@ int padSceneCount (const Song* grid)
     return juce::jmin (n, 64);
 }
 
+SlotPlaying slotsPlayingIn (audio::Edit* edit)
+{
+    if (edit == nullptr)
+        return {};
+    return [edit] (int track, int scene) {
+        const auto tracks = audio::getAudioTracks (*edit);
+        if (! juce::isPositiveAndBelow (track, tracks.size()))
+            return false;
+        const auto& slots = tracks[track]->getClipSlotList();
+        if (! juce::isPositiveAndBelow (scene, slots.size()) || slots[scene] == nullptr)
+            return false;
+        auto* clip = slots[scene]->getClip();
+        return clip != nullptr && clip->getLaunchHandle()->getPlayingStatus() == audio::LaunchHandle::PlayState::playing;
+    };
+}
+
 std::vector<int> padVelocities (const Song& song, const Song* grid, const SlotPlaying& playing)
 {
     std::vector<int> v;

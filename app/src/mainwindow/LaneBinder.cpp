@@ -1,5 +1,6 @@
 #include "mainwindow/LaneBinder.h"
 #include "bridge/BridgeRoutines.h"
+#include "base/UiSettings.h"
 #include "lanes/Marquee.h"
 
 namespace mainwindow
@@ -16,6 +17,7 @@ LaneBinder::LaneBinder (studio::Studio& s, juce::OwnedArray<TrackLane>& l, juce:
         }
     };
     muteSolo.setStatus = [this] (const juce::String& t) { if (setStatus) setStatus (t); };
+    stack.heightsFile = uiSettingsFile().getSiblingFile ("lane_heights.json");
 }
 
 juce::String LaneBinder::layerMessage (bool takePending)
@@ -72,6 +74,11 @@ void LaneBinder::attachLevelMeters()
     lanes::attachLevelMeters (lanes, studio.engine, counts);
 }
 
+void LaneBinder::refreshPadLights (const Song* gridSong, audio::Edit* gridEdit)
+{
+    lanes::refreshPadLights (padOutput.get(), studio.songSession.song, gridSong, lanes::slotsPlayingIn (gridEdit));
+}
+
 void LaneBinder::bindRow (TrackLane& lane, const lanes::LaneRow& row)
 {
     if (row.kind == lanes::RowKind::track)
@@ -80,6 +87,20 @@ void LaneBinder::bindRow (TrackLane& lane, const lanes::LaneRow& row)
         bindTakeLayer (lane, row.trackIndex);
     else
         bindBusRow (lane, row.busIndex, row.muteRow);
+    bindStackHooks (lane);
+}
+
+void LaneBinder::bindStackHooks (TrackLane& lane)
+{
+    lane.onHeightWheel = [this] (double delta, bool zoom) { laneHeightWheelAction (delta, zoom); };
+    lane.onScrollWheel = [this] (double delta) { return laneScrollWheelAction (delta); };
+    if (lane.trackIndex < 0)
+        return; // bus rows keep the automatic height
+    const int i = lane.trackIndex;
+    lane.changesSource = [this, i] { return changesOfRow (i); };
+    lane.changes = changesOfRow (i);
+    lane.onHeightChanged = [this, i] (int h) { laneHeightAction (i, h); };
+    lane.onHeightsCommitted = [this] { saveLaneHeightsAction(); };
 }
 
 void LaneBinder::bindTrackLane (TrackLane& lane, int i)
@@ -91,6 +112,8 @@ void LaneBinder::bindTrackLane (TrackLane& lane, int i)
     };
     lane.onLaneClicked = [this, i] (bool ctrl) { laneClickAction (i, ctrl); };
     lane.onMarquee = [this] (const juce::MouseEvent& e, int phase) { laneMarqueeAction (e, phase); };
+    if (onBlockDragRelease)
+        lane.onBlockDrag = [this] (const juce::MouseEvent& e, int phase) { blockDragAction (e, phase); };
     lane.onNoteToggled = [this, i] (int note) {
         if (note >= 0)
             selection.toggleNote (i, (size_t) note);
@@ -128,7 +151,6 @@ void LaneBinder::bindTrackLane (TrackLane& lane, int i)
     lane.onEditStart = [this] { studio.songSession.pushUndo(); };
     lane.onVolume = [this, i] (double dB) { laneVolumeAction (i, dB); };
     lane.onPan = [this, i] (double pan) { lanePanAction (i, pan); };
-    lane.onHeightChanged = [this, i] (int h) { laneHeightAction (i, h); };
     if (studio.takes.auditioningTake)
         refuseWhileAuditioning (lane);
 }
@@ -166,7 +188,6 @@ void LaneBinder::bindTakeLayer (TrackLane& lane, int i)
     lane.onHistory = lane.onDuplicateLoopBars = lane.onClearLoopNotes = refuse;
     lane.onLaneClicked = [] (bool) {};
     lane.onMarquee = lane.onBlockDrag = [] (const juce::MouseEvent&, int) {};
-    lane.onHeightChanged = [this, i] (int h) { laneHeightAction (i, h); };
 }
 
 void LaneBinder::bindBusRow (TrackLane& lane, int b, int row)

@@ -3,11 +3,14 @@
 // own steps as hooks and fills every new lane's callbacks for its row (a
 // track of the song on show, a layer of a pending take, a bus row), with the
 // refusals that apply while the take is heard. It owns the selection, the
-// mute and solo operations, the automation point editor and the lane
-// heights. Commands whose editing issue has not landed stay unbound, which
-// disables their menu items. Message thread.
+// mute and solo operations and the automation point editor, and acts on the
+// window's lane stack (heights, height scale, vertical scroll). Commands
+// whose editing issue has not landed stay unbound, which disables their menu
+// items. Message thread.
 #include "lanes/AutomationPointEdit.h"
 #include "lanes/LaneRebuild.h"
+#include "lanes/PadLights.h"
+#include "song/SongChanges.h"
 #include "studio/MuteSolo.h"
 #include "studio/Studio.h"
 #include <map>
@@ -25,8 +28,24 @@ public:
     studio::MuteSolo muteSolo;
     lanes::AutomationPointEditor automationEditor;
     lanes::RowPlan plan;
-    std::map<juce::String, int> laneHeights; // by track name; absent: automatic
     int gridId = 1;
+
+    // The window's lane stack, which the height and wheel hooks act on. Each
+    // part may be missing; a hook with nothing to act on does nothing.
+    struct LaneStack
+    {
+        std::map<juce::String, int>* heights = nullptr; // by track name; absent: automatic
+        float* scale = nullptr;                          // the lane-height scale (0.55..3.2)
+        juce::ScrollBar* scrollBar = nullptr;            // the lanes' vertical scroll bar
+        juce::File heightsFile;                          // where the heights are kept
+        std::function<void()> saveViewState;
+    };
+    LaneStack stack;
+
+    // The pending take's per-track change records and whether the agent is
+    // still composing it: the take side points these at its own state.
+    const mivodaw::SongChanges* takeChanges = nullptr;
+    const bool* agentComposing = nullptr;
 
     // The status line (the window's setStatus); the window's layout pass.
     std::function<void (const juce::String&)> setStatus;
@@ -37,14 +56,34 @@ public:
     void rebuild();
     void attachLevelMeters();
 
+    // The pad controller's output (null without a controller: nothing is sent).
+    std::unique_ptr<lanes::PadOutput> padOutput;
+    // Relights every scene pad from the song's filled slots and the grid
+    // edit's playing clips (the live grid's song and edit, each may be null).
+    void refreshPadLights (const mivodaw::Song* gridSong, mivodaw::audio::Edit* gridEdit);
+
     // Row callbacks, public for the window's other paths and the tests.
     void laneVolumeAction (int track, double dB);
     void lanePanAction (int track, double pan);
     void busRowVolumeAction (int bus, double dB);
-    void laneHeightAction (int track, int height);
+    void laneHeightAction (int row, int height);
+    void saveLaneHeightsAction();
+    void laneHeightWheelAction (double delta, bool zoom);
+    bool laneScrollWheelAction (double delta);
+    // The change record lane `row` shows, or null.
+    const mivodaw::TrackChanges* changesOfRow (int row) const;
     void laneMarqueeAction (const juce::MouseEvent&, int phase);
     void marqueeSelect (juce::Rectangle<int>, bool live);
     void laneCarryOffsetAction (const TrackLane& from, double beats);
+
+    // The block drag (window coordinates): the press and drag phases only
+    // move the picture; the release hands the two points and whether alt
+    // was held to the editing side. Lanes offer the drag only while that
+    // hook is set at the rebuild.
+    juce::Point<int> blockDragFrom, blockDragTo;
+    bool blockDragging = false;
+    std::function<void (juce::Point<int> from, juce::Point<int> to, bool clone)> onBlockDragRelease;
+    void blockDragAction (const juce::MouseEvent&, int phase);
     void laneClickAction (int lane, bool ctrl);
     void syncSelection();
 
@@ -53,8 +92,14 @@ public:
     // A final marquee over the rectangle ("x1,y1,x2,y2" in window
     // coordinates), left drawn; "" when the text does not hold four integers.
     juce::String marqueeSelfTest (const juce::String& corners);
-    // Draws the rubber band while it is active (the window's overlay pass).
+    // A block drag held from the first corner to the second ("x1,y1,x2,y2"),
+    // not released, left drawn; "" when the text does not hold four integers.
+    juce::String blockDragSelfTest (const juce::String& corners);
+    // The window's overlay pass: the rubber band while it is active, the
+    // dragged block while a block drag goes on.
+    void paintOverLanes (juce::Graphics&) const;
     void paintMarquee (juce::Graphics&) const;
+    void paintBlockDrag (juce::Graphics&) const;
 
     static constexpr const char* standMessage = "this is the TAKE preview - KEEP to apply it, then edit";
     static juce::String layerMessage (bool takePending);
@@ -64,6 +109,7 @@ private:
     void bindTrackLane (TrackLane&, int i);
     void bindTakeLayer (TrackLane&, int i);
     void bindBusRow (TrackLane&, int b, int row);
+    void bindStackHooks (TrackLane&);
     void refuseWhileAuditioning (TrackLane&);
     std::function<void()> status (juce::String text);
     lanes::RowPlanInput planInput() const;

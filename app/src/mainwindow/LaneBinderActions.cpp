@@ -2,6 +2,8 @@
 #include "bridge/BridgeRoutines.h"
 #include "lanes/Marquee.h"
 #include "mainwindow/LaneBinder.h"
+#include "studio/HeaderRules.h"
+#include <utility>
 
 namespace mainwindow
 {
@@ -55,18 +57,67 @@ void LaneBinder::busRowVolumeAction (int bus, double dB)
     studio.songSession.saveCountdown = 30;
 }
 
-void LaneBinder::laneHeightAction (int track, int height)
+void LaneBinder::laneHeightAction (int row, int height)
 {
+    // A row's height is kept under its track's name: a song track or a take layer.
     const auto& s = studio.songOnShow();
-    const SongTrack* t = juce::isPositiveAndBelow (track, (int) s.tracks.size()) ? &s.tracks[(size_t) track] : nullptr;
-    if (t == nullptr)
+    const int layer = row - (int) s.tracks.size();
+    const SongTrack* t = juce::isPositiveAndBelow (row, (int) s.tracks.size()) ? &s.tracks[(size_t) row]
+                         : juce::isPositiveAndBelow (layer, (int) plan.takeExtraTracks.size())
+                             ? &plan.takeExtraTracks[(size_t) layer]
+                             : nullptr;
+    if (t == nullptr || stack.heights == nullptr)
         return;
     if (height < 1)
-        laneHeights.erase (t->name);
+        stack.heights->erase (t->name);
     else
-        laneHeights[t->name] = juce::jlimit (22, 320, height);
+        (*stack.heights)[t->name] = juce::jlimit (22, 320, height);
     if (layoutWindow)
         layoutWindow();
+}
+
+void LaneBinder::saveLaneHeightsAction()
+{
+    if (stack.heights != nullptr && stack.heightsFile != juce::File())
+        studio::writeLaneHeights (stack.heightsFile, *stack.heights);
+}
+
+void LaneBinder::laneHeightWheelAction (double delta, bool zoom)
+{
+    if (! zoom)
+    {
+        laneScrollWheelAction (delta);
+        return;
+    }
+    if (stack.scale == nullptr)
+        return;
+    *stack.scale = (float) (delta > 0.0 ? studio::tallerRowScale (*stack.scale) : studio::shorterRowScale (*stack.scale));
+    if (stack.saveViewState)
+        stack.saveViewState();
+    if (layoutWindow)
+        layoutWindow();
+}
+
+bool LaneBinder::laneScrollWheelAction (double delta)
+{
+    auto* bar = stack.scrollBar;
+    if (bar == nullptr || ! bar->isVisible())
+        return false;
+    const double visible = bar->getCurrentRangeSize();
+    // The bar clamps the start to its limits; the layout reads it back.
+    bar->setCurrentRangeStart (bar->getCurrentRangeStart() - delta * juce::jmax (40.0, 0.15 * visible),
+                               juce::dontSendNotification);
+    if (layoutWindow)
+        layoutWindow();
+    return true;
+}
+
+const TrackChanges* LaneBinder::changesOfRow (int row) const
+{
+    const bool takeShown = studio.takes.hasPendingTake || (agentComposing != nullptr && *agentComposing);
+    if (! takeShown || takeChanges == nullptr || ! juce::isPositiveAndBelow (row, (int) takeChanges->tracks.size()))
+        return nullptr;
+    return &takeChanges->tracks[(size_t) row];
 }
 
 void LaneBinder::laneClickAction (int lane, bool ctrl)
@@ -112,6 +163,25 @@ void LaneBinder::laneCarryOffsetAction (const TrackLane& from, double beats)
         }
 }
 
+void LaneBinder::blockDragAction (const juce::MouseEvent& e, int phase)
+{
+    const auto p = e.getEventRelativeTo (&window).getPosition();
+    if (phase == 0)
+    {
+        blockDragFrom = blockDragTo = p;
+        blockDragging = true;
+        window.repaint();
+        return;
+    }
+    blockDragTo = p;
+    window.repaint();
+    if (phase != 2)
+        return;
+    blockDragging = false;
+    if (onBlockDragRelease)
+        onBlockDragRelease (blockDragFrom, blockDragTo, e.mods.isAltDown());
+}
+
 void LaneBinder::laneMarqueeAction (const juce::MouseEvent& e, int phase)
 {
     const auto p = e.getEventRelativeTo (&window).getPosition();
@@ -152,15 +222,16 @@ void LaneBinder::marqueeSelect (juce::Rectangle<int> rect, bool live)
         shown.push_back (m);
     }
     auto r = lanes::marqueeSelect (shown, studio.songSession.song, rect);
-    selection.noteSelection = std::move (r.notes);
+    const auto previous = std::exchange (selection.noteSelection, std::move (r.notes));
     selection.clipSelection = std::move (r.clips);
-    // Lit notes follow the drag; clip marks wait for the mouse to go up.
+    // Lit notes follow the drag (each lane changes only where the band
+    // moved); clip marks wait for the mouse to go up.
+    static const studio::NoteIndices none;
     for (int i = 0; i < lanes.size(); ++i)
     {
-        const auto& notes = selection.notesOf (i);
-        if (lanes[i]->selectedNotes != notes)
+        const auto before = previous.find (i);
+        if (lanes::mirrorIndices (lanes[i]->selectedNotes, before != previous.end() ? before->second : none, selection.notesOf (i)))
         {
-            lanes[i]->selectedNotes = notes;
             lanes[i]->pictureStale = true;
             lanes[i]->repaint();
         }

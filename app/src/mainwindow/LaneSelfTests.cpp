@@ -2,6 +2,7 @@
 #include "lanes/Marquee.h"
 #include "mainwindow/LaneBinder.h"
 #include "theme/Palette.h"
+#include <optional>
 
 namespace mainwindow
 {
@@ -72,22 +73,94 @@ juce::String LaneBinder::pitchSweepSelfTest()
                                     hit.empty() ? 0 : hi, missedAbove, (int) spilled, lanesHit);
 }
 
-juce::String LaneBinder::marqueeSelfTest (const juce::String& corners)
+namespace
+{
+// "x1,y1,x2,y2" as two points; none unless it holds exactly four integers.
+std::optional<std::pair<juce::Point<int>, juce::Point<int>>> corners (const juce::String& text)
 {
     juce::StringArray parts;
-    parts.addTokens (corners, ",", {});
+    parts.addTokens (text, ",", {});
     if (parts.size() != 4 || ! std::all_of (parts.begin(), parts.end(), [] (const juce::String& p) {
-            return p.trim().containsOnly ("-0123456789") && p.trim().isNotEmpty();
+            const auto t = p.trim();
+            return t.isNotEmpty() && t.length() <= 9 && t.substring (1).containsOnly ("0123456789")
+                   && t.substring (0, 1).containsOnly ("-0123456789") && t != "-";
         }))
+        return std::nullopt;
+    return std::pair { juce::Point { parts[0].trim().getIntValue(), parts[1].trim().getIntValue() },
+                       juce::Point { parts[2].trim().getIntValue(), parts[3].trim().getIntValue() } };
+}
+} // namespace
+
+juce::String LaneBinder::marqueeSelfTest (const juce::String& text)
+{
+    const auto c = corners (text);
+    if (! c)
         return {};
-    selection.marqueeStart = { parts[0].trim().getIntValue(), parts[1].trim().getIntValue() };
-    selection.marqueeEnd = { parts[2].trim().getIntValue(), parts[3].trim().getIntValue() };
+    selection.marqueeStart = c->first;
+    selection.marqueeEnd = c->second;
     const auto rect = lanes::marqueeRect (selection.marqueeStart, selection.marqueeEnd);
     marqueeSelect (rect, false);
     selection.marqueeActive = true;
     window.repaint();
     return "[marquee] rect=" + rect.toString() + " notes=" + juce::String ((int) selection.noteCount())
            + " clips=" + juce::String ((int) selection.clipCount());
+}
+
+juce::String LaneBinder::blockDragSelfTest (const juce::String& text)
+{
+    const auto c = corners (text);
+    if (! c)
+        return {};
+    blockDragFrom = c->first;
+    blockDragTo = c->second;
+    blockDragging = true;
+    window.repaint();
+    int shown = 0;
+    for (int i = 0; i < lanes.size(); ++i)
+        shown += selection.notesOf (i).empty() ? 0 : 1;
+    return "[blockdrag] from=" + blockDragFrom.toString() + " to=" + blockDragTo.toString()
+           + " notes=" + juce::String ((int) selection.noteCount()) + " lanes=" + juce::String (shown);
+}
+
+void LaneBinder::paintOverLanes (juce::Graphics& g) const
+{
+    paintBlockDrag (g);
+    paintMarquee (g);
+}
+
+void LaneBinder::paintBlockDrag (juce::Graphics& g) const
+{
+    if (! blockDragging)
+        return;
+    // Each lane with selected notes: a translucent box over the span of
+    // those notes, carried by the drag's distance.
+    const auto shift = blockDragTo - blockDragFrom;
+    const auto& song = studio.songSession.song;
+    for (int i = 0; i < lanes.size() && i < (int) song.tracks.size(); ++i)
+    {
+        const auto& picked = selection.notesOf (i);
+        const auto* lane = lanes[i];
+        if (picked.empty() || ! lane->isVisible())
+            continue;
+        const auto& notes = song.tracks[(size_t) i].notes;
+        double lo = 1.0e300, hi = -1.0e300;
+        for (auto k : picked)
+            if (k < notes.size())
+            {
+                lo = juce::jmin (lo, notes[k].start);
+                hi = juce::jmax (hi, notes[k].start + juce::jmax (notes[k].len, 0.05));
+            }
+        if (lo > hi)
+            continue;
+        const auto bounds = window.getLocalArea (lane->getParentComponent(), lane->getBounds());
+        const float x1 = (float) bounds.getX() + lane->beatToX (lo), x2 = (float) bounds.getX() + lane->beatToX (hi);
+        const juce::Rectangle<float> box (x1 + (float) shift.x, (float) bounds.getY() + 3.0f + (float) shift.y,
+                                          juce::jmax (2.0f, x2 - x1), juce::jmax (2.0f, (float) bounds.getHeight() - 6.0f));
+        g.setColour (theme::accent.withAlpha (0.22f));
+        g.fillRoundedRectangle (box, 3.0f);
+        g.setColour (theme::accent.withAlpha (0.9f));
+        g.drawRoundedRectangle (box, 3.0f, 1.5f);
+    }
 }
 
 void LaneBinder::paintMarquee (juce::Graphics& g) const

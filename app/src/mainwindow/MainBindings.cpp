@@ -115,7 +115,10 @@ void MainComponent::bindGridAndStripHooks()
     bindHook ("grid.onSeedFromSong", "seedLauncher", g.onSeedFromSong, [this] { actions.seedLauncher(); });
     bindHook ("grid.barsToBeats", "", g.barsToBeats, [this] (double bar) { return studio::barsToBeats (studio.songOnShow(), bar); }, 1.0);
     bindHook ("grid.beatsToBars", "", g.beatsToBars, [this] (double beat) { return studio::beatsToBars (studio.songOnShow(), beat); }, 4.0);
-    bindHook ("grid.padLights", "padLightsAction", g.padLights, [this] { actions.padLightsAction(); });
+    bindHook ("grid.padLights", "padLightsAction", g.padLights, [this] {
+        actions.padLightsAction();
+        laneBinder.refreshPadLights (liveGrid.shownSong, engineLink.getEdit()); // the pad controller's lights
+    });
     bindHook ("grid.crateToSlot", "crateToSlotAction", g.crateToSlot,
               [this] (int, int, const juce::String&, const juce::String&) { actions.crateToSlotAction(); }, 0, 0, juce::String(), juce::String());
 

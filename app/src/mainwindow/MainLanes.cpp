@@ -1,9 +1,12 @@
-// The lanes' hooks into the window: the status line and the layout pass.
+// The lanes' hooks into the window: the status line, the layout pass and the
+// lane stack the height and wheel hooks act on.
 #include "mainwindow/MainComponent.h"
 
 void MainComponent::wireLanes()
 {
     laneBinder.setStatus = [this] (const juce::String& text) { setStatus (text); };
     laneBinder.layoutWindow = [this] { resized(); };
+    laneBinder.stack.heights = &views.laneHeights;
+    laneBinder.stack.scale = &views.laneScale;
+    laneBinder.stack.scrollBar = &views.vScrollBar;
 }
-

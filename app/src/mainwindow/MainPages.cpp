@@ -308,7 +308,7 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
         info.rtText = rtBadges.statusText;
         theme::drawStatusStrip (g, layout.headerInfoRect, info);
     }
-    laneBinder.paintMarquee (g);
+    laneBinder.paintOverLanes (g);
     if (focusRingShown && focusRingTarget != nullptr && ! focusRingRect.isEmpty())
     {
         g.setColour (theme::accent.withAlpha (0.85f));

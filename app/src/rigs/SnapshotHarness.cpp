@@ -106,6 +106,8 @@ void SnapshotHarness::runSnapScenarios (juce::Component& main, const SnapContext
             say (window->laneBinder.pitchSweepSelfTest());
         if (base::envIsSet ("MIVODAW_SNAP_MARQUEE"))
             say (window->laneBinder.marqueeSelfTest (base::envText ("MIVODAW_SNAP_MARQUEE")));
+        if (base::envIsSet ("MIVODAW_SNAP_BLOCKDRAG"))
+            say (window->laneBinder.blockDragSelfTest (base::envText ("MIVODAW_SNAP_BLOCKDRAG")));
         std::fflush (stdout);
     }
     const auto image = main.createComponentSnapshot (main.getLocalBounds(), true, context.scale);

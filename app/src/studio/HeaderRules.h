@@ -47,6 +47,12 @@ juce::String restoreModelChoice (const juce::File& settingsFolder);
 // not an object: empty. Values that are not numbers are skipped.
 std::map<juce::String, int> readLaneHeights (const juce::File&);
 
+// Writes the heights as one JSON object on one line (track name -> integer),
+// creating the folder and replacing the file as a whole. A file in the way
+// that does not hold a JSON object is kept beside it as "<name>.broken"
+// first. Every failure is one "[ui] " activity line; false when not written.
+bool writeLaneHeights (const juce::File&, const std::map<juce::String, int>&);
+
 // Row height scale steps of the "-" and "+" buttons (clamped 0.55..3.2).
 double shorterRowScale (double scale) noexcept;
 double tallerRowScale (double scale) noexcept;

@@ -1,4 +1,5 @@
 #include "studio/Selection.h"
+#include <algorithm>
 #include <cmath>
 
 namespace mivodaw::studio
@@ -37,18 +38,42 @@ std::vector<NoteRef> Selection::captureSelection (const Song& song) const
 void Selection::restoreSelection (const Song& song, const std::vector<NoteRef>& refs)
 {
     noteSelection.clear();
+    // A name finds the first track that carries it.
+    std::map<juce::String, int> trackByName;
+    for (int t = (int) song.tracks.size(); --t >= 0;)
+        trackByName[song.tracks[(size_t) t].name] = t;
+    std::map<int, std::vector<const NoteRef*>> refsByTrack;
     for (const auto& r : refs)
+        if (auto it = trackByName.find (r.trackName); it != trackByName.end())
+            refsByTrack[it->second].push_back (&r);
+
+    // Each track's notes sorted by (pitch, start), so every remembered note
+    // is a binary search rather than a scan of the track.
+    for (const auto& [t, trackRefs] : refsByTrack)
     {
-        for (size_t t = 0; t < song.tracks.size(); ++t)
+        const auto& notes = song.tracks[(size_t) t].notes;
+        std::vector<size_t> order;
+        order.reserve (notes.size());
+        for (size_t i = 0; i < notes.size(); ++i)
+            if (std::isfinite (notes[i].start))
+                order.push_back (i);
+        auto before = [&notes] (size_t a, size_t b) {
+            return std::pair (notes[a].pitch, notes[a].start) < std::pair (notes[b].pitch, notes[b].start);
+        };
+        std::sort (order.begin(), order.end(), before);
+
+        std::vector<size_t> found;
+        for (const auto* r : trackRefs)
         {
-            const auto& track = song.tracks[t];
-            if (track.name != r.trackName)
-                continue;
-            for (size_t i = 0; i < track.notes.size(); ++i)
-                if (track.notes[i].pitch == r.pitch && std::abs (track.notes[i].start - r.start) <= 1e-6)
-                    noteSelection[(int) t].insert (i);
-            break;
+            auto at = std::lower_bound (order.begin(), order.end(), std::pair (r->pitch, r->start - 1e-6),
+                                        [&notes] (size_t i, const std::pair<int, double>& key) {
+                                            return std::pair (notes[i].pitch, notes[i].start) < key;
+                                        });
+            for (; at != order.end() && notes[*at].pitch == r->pitch && notes[*at].start <= r->start + 1e-6; ++at)
+                found.push_back (*at);
         }
+        if (! found.empty())
+            noteSelection[t] = NoteIndices (found.begin(), found.end());
     }
 }
 
@@ -118,13 +143,13 @@ void Selection::dropStale (const Song& song)
     for (auto it = noteSelection.begin(); it != noteSelection.end();)
     {
         if (it->first >= 0 && it->first < n)
-            std::erase_if (it->second, [&] (size_t i) { return i >= song.tracks[(size_t) it->first].notes.size(); });
+            it->second.removeIf ([&] (size_t i) { return i >= song.tracks[(size_t) it->first].notes.size(); });
         it = (it->first < 0 || it->first >= n || it->second.empty()) ? noteSelection.erase (it) : std::next (it);
     }
     for (auto it = clipSelection.begin(); it != clipSelection.end();)
     {
         if (it->first >= 0 && it->first < n)
-            std::erase_if (it->second, [&] (int i) {
+            it->second.removeIf ([&] (int i) {
                 return i < 0 || i >= (int) song.tracks[(size_t) it->first].audioClips.size();
             });
         it = (it->first < 0 || it->first >= n || it->second.empty()) ? clipSelection.erase (it) : std::next (it);
@@ -134,16 +159,16 @@ void Selection::dropStale (const Song& song)
         selectedTrack = -1;
 }
 
-const std::set<size_t>& Selection::notesOf (int track) const
+const NoteIndices& Selection::notesOf (int track) const
 {
-    static const std::set<size_t> none;
+    static const NoteIndices none;
     auto it = noteSelection.find (track);
     return it != noteSelection.end() ? it->second : none;
 }
 
-const std::set<int>& Selection::clipsOf (int track) const
+const ClipIndices& Selection::clipsOf (int track) const
 {
-    static const std::set<int> none;
+    static const ClipIndices none;
     auto it = clipSelection.find (track);
     return it != clipSelection.end() ? it->second : none;
 }

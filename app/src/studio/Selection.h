@@ -8,6 +8,7 @@
 // A note selection survives a rebuild or an undo by identity: captured as
 // (track name, start, pitch) and found again in the new song. Message thread.
 #include "song/Song.h"
+#include "studio/IndexSet.h"
 #include <juce_graphics/juce_graphics.h>
 #include <map>
 #include <set>
@@ -27,8 +28,8 @@ public:
     int selectedTrack = -1;          // the current lane; -1 for none
     std::set<int> laneSelection;     // lanes selected by their headers
     bool trackSelectionOn = false;   // the header selection is active
-    std::map<int, std::set<size_t>> noteSelection; // track -> note indices (entries never empty)
-    std::map<int, std::set<int>> clipSelection;    // track -> audio-clip indices (entries never empty)
+    std::map<int, NoteIndices> noteSelection; // track -> note indices (entries never empty)
+    std::map<int, ClipIndices> clipSelection;    // track -> audio-clip indices (entries never empty)
 
     // The rubber band, in window coordinates.
     juce::Point<int> marqueeStart, marqueeEnd;
@@ -62,8 +63,8 @@ public:
     void dropStale (const Song&);
 
     // A track's sets, empty when it has none.
-    const std::set<size_t>& notesOf (int track) const;
-    const std::set<int>& clipsOf (int track) const;
+    const NoteIndices& notesOf (int track) const;
+    const ClipIndices& clipsOf (int track) const;
 };
 
 // "selected ALL: <t> tracks, <n> notes[ + <c> clips] - drag a lit note to carry it all (esc clears)"

@@ -30,6 +30,43 @@ TEST_F (BridgeFixture, TheWindowsMuteAndSoloSetsDecide)
     EXPECT_TRUE (tracks[3]->isMuted()); // buses count too
 }
 
+// What the sets decide is what is heard: two solos together sound exactly
+// like muting every other track, and nothing of the others leaks in.
+TEST_F (BridgeFixture, SoloedTracksAreAllThatIsHeard)
+{
+    registerFaustStandIns (*engine);
+    Song song;
+    song.bpm = 120.0;
+    song.lengthBars = 2;
+    for (int t = 0; t < 4; ++t)
+    {
+        auto track = makeTrack ("T" + juce::String (t), "faust", "x");
+        track.notes = { makeNote (0.0, 2.0, 48 + 7 * t) };
+        song.tracks.push_back (track);
+    }
+    auto edit = buildEdit (*engine, song);
+    auto heard = [&] (std::set<int> muted, std::set<int> soloed) {
+        applyMuteSoloToEdit (*edit, muted, soloed);
+        return render (*edit, 1.0);
+    };
+
+    const auto both = heard ({}, { 2, 3 });
+    const auto othersMuted = heard ({ 0, 1 }, {});
+    ASSERT_GT (peakOf (both), 0.01f);
+    double difference = 0.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < both.getNumSamples(); ++i)
+            difference = std::max (difference, (double) std::abs (both.getSample (c, i) - othersMuted.getSample (c, i)));
+    EXPECT_LT (difference, 1.0e-6);
+
+    // Each solo alone is quieter than the two; the whole mix is louder still.
+    EXPECT_LT (rmsOf (heard ({}, { 2 })), rmsOf (both));
+    EXPECT_LT (rmsOf (heard ({}, { 3 })), rmsOf (both));
+    EXPECT_GT (rmsOf (heard ({}, {})), rmsOf (both));
+    // A muted track stays silent even when soloed.
+    EXPECT_LT (peakOf (heard ({ 2, 3 }, { 2, 3 })), 1.0e-6f);
+}
+
 TEST_F (BridgeFixture, ControllersBindToTheFirstMatchingParameter)
 {
     registerFaustStandIns (*engine);

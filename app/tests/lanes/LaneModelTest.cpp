@@ -6,6 +6,7 @@
 #include "lanes/LaneTexts.h"
 #include "lanes/Marquee.h"
 #include "lanes/PadLights.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace mivodaw;
@@ -56,7 +57,7 @@ TEST (Selection, CaptureRestoreAndStaleIndices)
     changed.tracks[0].notes.insert (changed.tracks[0].notes.begin(), note (0.5, 30));
     sel.restoreSelection (changed, refs);
     EXPECT_EQ (sel.noteSelection.size(), 1u);
-    EXPECT_EQ (sel.notesOf (0), (std::set<size_t> { 1, 3 }));
+    EXPECT_EQ (sel.notesOf (0), (studio::NoteIndices { 1, 3 }));
 
     sel.noteSelection[5] = { 1 };
     sel.clipSelection[0] = { 3 };
@@ -67,6 +68,86 @@ TEST (Selection, CaptureRestoreAndStaleIndices)
     EXPECT_TRUE (sel.clipSelection.empty());
     EXPECT_EQ (sel.laneSelection, std::set<int> { 0 });
     EXPECT_EQ (sel.selectedTrack, -1);
+}
+
+TEST (Selection, IndexSetsStaySortedWithoutRepeats)
+{
+    studio::NoteIndices set { 9, 3, 3, 7 };
+    EXPECT_EQ (set.values(), (std::vector<size_t> { 3, 7, 9 }));
+    EXPECT_TRUE (set.insert (5).second);
+    EXPECT_FALSE (set.insert (7).second);
+    EXPECT_TRUE (set.insert (12).second); // appended
+    EXPECT_TRUE (set.insert (0).second);
+    EXPECT_EQ (set.values(), (std::vector<size_t> { 0, 3, 5, 7, 9, 12 }));
+    EXPECT_EQ (set.erase (4), 0u);
+    EXPECT_EQ (set.erase (9), 1u);
+    EXPECT_EQ (set.count (9), 0u);
+    EXPECT_EQ (set.count (12), 1u);
+    EXPECT_EQ (set.removeIf ([] (size_t i) { return i > 4; }), 3u);
+    EXPECT_EQ (set, (studio::NoteIndices { 3, 0 }));
+    EXPECT_EQ (*set.rbegin(), 3u);
+}
+
+TEST (Selection, RestoreFindsEveryMatchOnTheFirstTrackOfTheName)
+{
+    auto s = songOf (3, 4);
+    s.tracks[2].name = "T1"; // a second track of the same name
+    Selection sel;
+    sel.noteSelection[1] = { 3, 1 };
+    const auto refs = sel.captureSelection (s);
+
+    auto changed = s;
+    // A copy of note 3 within 1e-6 and one just outside; a note of another pitch at the same start.
+    changed.tracks[1].notes.push_back (note (3.0 + 5e-7, 54));
+    changed.tracks[1].notes.push_back (note (3.0 + 5e-6, 54));
+    changed.tracks[1].notes.push_back (note (1.0, 51));
+    changed.tracks[1].notes.push_back (note (std::nan (""), 54));
+    sel.restoreSelection (changed, refs);
+    EXPECT_EQ (sel.noteSelection.size(), 1u);
+    EXPECT_EQ (sel.notesOf (1), (studio::NoteIndices { 1, 3, 4 }));
+
+    // The first track of the name is the one searched.
+    std::swap (changed.tracks[1], changed.tracks[2]);
+    sel.restoreSelection (changed, refs);
+    EXPECT_EQ (sel.notesOf (1), (studio::NoteIndices { 1, 3 }));
+    EXPECT_TRUE (sel.notesOf (2).empty());
+}
+
+TEST (Selection, LaneMirrorsFollowByDifference)
+{
+    struct Case
+    {
+        std::set<size_t> mirror;
+        studio::NoteIndices wanted;
+        bool changed;
+    };
+    const std::vector<Case> cases {
+        { {}, {}, false },
+        { {}, { 1, 2, 3 }, true },
+        { { 1, 2, 3 }, { 1, 2, 3 }, false },
+        { { 1, 2, 3 }, {}, true },
+        { { 1, 3, 5, 7 }, { 0, 3, 4, 7, 9 }, true },
+        { { 5, 6 }, { 1, 2 }, true },
+        { { 1, 2 }, { 5, 6 }, true },
+        { { 2, 4, 6 }, { 2, 6 }, true },
+    };
+    for (const auto& c : cases)
+    {
+        auto mirror = c.mirror;
+        EXPECT_EQ (mirrorIndices (mirror, c.wanted), c.changed);
+        EXPECT_EQ (std::vector<size_t> (mirror.begin(), mirror.end()), c.wanted.values());
+
+        // By difference from what the mirror showed; also from a wrong idea of it.
+        const studio::NoteIndices shown (c.mirror.begin(), c.mirror.end());
+        for (const auto& believed : { shown, studio::NoteIndices { 0, 9 }, studio::NoteIndices { 3 } })
+        {
+            mirror = c.mirror;
+            mirrorIndices (mirror, believed, c.wanted);
+            EXPECT_EQ (std::vector<size_t> (mirror.begin(), mirror.end()), c.wanted.values());
+        }
+        mirror = c.mirror;
+        EXPECT_EQ (mirrorIndices (mirror, shown, c.wanted), c.changed);
+    }
 }
 
 TEST (Selection, SelectAllClearAndEsc)
@@ -98,9 +179,9 @@ TEST (Selection, SelectAllClearAndEsc)
 
     sel.clickClip (0, 1, false);
     sel.clickClip (0, 0, true);
-    EXPECT_EQ (sel.clipsOf (0), (std::set<int> { 0, 1 }));
+    EXPECT_EQ (sel.clipsOf (0), (studio::ClipIndices { 0, 1 }));
     sel.clickClip (0, 1, false);
-    EXPECT_EQ (sel.clipsOf (0), (std::set<int> { 1 }));
+    EXPECT_EQ (sel.clipsOf (0), (studio::ClipIndices { 1 }));
     sel.clickClip (0, -1, false);
     EXPECT_TRUE (sel.clipSelection.empty());
 }
@@ -157,14 +238,14 @@ TEST (Marquee, PitchBandsLanesAndClips)
     s.tracks[0].notes.push_back (note (1.96, 60, 0.0)); // ends at 2.01: inside
     s.tracks[0].notes.push_back (note (1.94, 60, 0.0)); // ends at 1.99: outside
     r = marqueeSelect (lanes, s, { 214 + 20, 0, 40, 200 });
-    EXPECT_EQ (r.notes[0], (std::set<size_t> { 2, 3, 4, 5, 12, 13 })); // note 1 ends exactly at beat 2
+    EXPECT_EQ (r.notes[0], (studio::NoteIndices { 2, 3, 4, 5, 12, 13 })); // note 1 ends exactly at beat 2
 
     // Clips: one without a length reaches the song end (32 beats).
     SongAudioClip c;
     c.startBeat = 20;
     s.tracks[1].audioClips.push_back (c);
     r = marqueeSelect (lanes, s, { 214 + 300, 150, 10, 10 });
-    EXPECT_EQ (r.clips[1], std::set<int> { 0 });
+    EXPECT_EQ (r.clips[1], studio::ClipIndices { 0 });
 
     // Lanes past the song's tracks and a song without tracks: nothing, no crash.
     EXPECT_TRUE (marqueeSelect (lanes, Song {}, { 214, 0, 300, 200 }).notes.empty());

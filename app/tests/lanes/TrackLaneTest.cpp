@@ -265,7 +265,7 @@ TEST_F (RebuildFixture, SelectionSurvivesAndAMenuItemMayRebuildItsOwnLane)
     selection.noteSelection[1] = { 0 };
     selection.clipSelection[0] = { 0 };
     rebuild();
-    EXPECT_EQ (selection.notesOf (1), std::set<size_t> { 0 });
+    EXPECT_EQ (selection.notesOf (1), studio::NoteIndices { 0 });
     EXPECT_EQ (set.lanes[1]->selectedNotes, std::set<size_t> { 0 });
     EXPECT_TRUE (selection.clipSelection.empty()); // clips do not survive
 
@@ -283,4 +283,22 @@ TEST_F (RebuildFixture, SelectionSurvivesAndAMenuItemMayRebuildItsOwnLane)
     EXPECT_EQ (set.lanes.size(), 4); // 2 tracks + 2 buses
     runMessages();
     EXPECT_EQ (edited.tracks.size(), 2u);
+
+    // Items whose lane goes on using itself after the callback (it repaints
+    // its button): the rebuilt-away lane is still alive until the message loop.
+    hooks.bindRow = [this] (TrackLane& lane, const LaneRow& row, int) {
+        if (row.kind != RowKind::track)
+            return;
+        lane.onMute = lane.onSolo = [this] (bool) { rebuild(); };
+    };
+    rebuild();
+    for (int item : { laneMenuId::mute, laneMenuId::solo })
+    {
+        juce::Component::SafePointer<TrackLane> lane (set.lanes[1]);
+        lane->laneMenuAction (item);
+        ASSERT_NE (lane.getComponent(), nullptr) << item;
+        EXPECT_EQ (lane->getParentComponent(), nullptr) << item;
+        runMessages();
+        EXPECT_EQ (lane.getComponent(), nullptr) << item;
+    }
 }

@@ -4,6 +4,7 @@
 #include "bridge/BridgeRoutines.h"
 #include "mainwindow/LaneBinder.h"
 #include "song/SongFile.h"
+#include "studio/HeaderRules.h"
 
 using namespace mivodaw;
 using test::ScopedEnv;
@@ -21,12 +22,14 @@ struct BinderFixture : ::testing::Test
     mainwindow::LaneBinder binder { studio, lanes, window };
     juce::String status;
     int layouts = 0;
+    std::map<juce::String, int> heights;
 
     BinderFixture()
     {
         studio.engine.createEngine (studio.paths, true);
         binder.setStatus = [this] (const juce::String& s) { status = s; };
         binder.layoutWindow = [this] { ++layouts; };
+        binder.stack.heights = &heights;
         window.setBounds (0, 0, 1200, 600);
     }
 
@@ -112,10 +115,10 @@ TEST_F (BinderFixture, VolumeKeepsGroupTrimsAndHeightsClamp)
     for (auto [h, expect] : { std::pair { 500, 320 }, { 10, 22 }, { 100, 100 } })
     {
         lanes[0]->onHeightChanged (h);
-        EXPECT_EQ (binder.laneHeights.at ("T0"), expect);
+        EXPECT_EQ (heights.at ("T0"), expect);
     }
     lanes[0]->onHeightChanged (0);
-    EXPECT_EQ (binder.laneHeights.count ("T0"), 0u);
+    EXPECT_EQ (heights.count ("T0"), 0u);
     EXPECT_EQ (layouts, 4 + 1); // each height, plus the rebuild's layout
 
     // Stale indices: no change, no crash.
@@ -123,6 +126,243 @@ TEST_F (BinderFixture, VolumeKeepsGroupTrimsAndHeightsClamp)
     binder.lanePanAction (-1, 0.2);
     binder.busRowVolumeAction (7, 1.0);
     binder.laneHeightAction (42, 100);
+}
+
+TEST_F (BinderFixture, HeightsAreKeptByNameAndWrittenWhenAResizeEnds)
+{
+    openSong (test::smallSong (2));
+    studio.takes.takeSong = test::smallSong (3);
+    studio.takes.takeSong.tracks[2].name = "Layer";
+    studio.takes.hasPendingTake = true;
+    const auto file = root.getChildFile ("home/.config/mivodaw/lane_heights.json");
+    binder.stack.heightsFile = file;
+    binder.rebuild();
+    ASSERT_EQ (lanes.size(), 3);
+
+    lanes[1]->onHeightChanged (90);
+    lanes[2]->onHeightChanged (500); // a take layer keeps its height under its own name
+    EXPECT_FALSE (file.exists());    // nothing written while the drag goes on
+    lanes[1]->onHeightsCommitted();
+    EXPECT_EQ (studio::readLaneHeights (file), (std::map<juce::String, int> { { "Layer", 320 }, { "T1", 90 } }));
+
+    // The heights outlive the lanes: a rebuild keeps them, a double click on the grip removes one.
+    binder.rebuild();
+    lanes[1]->onHeightChanged (0);
+    lanes[1]->onHeightsCommitted();
+    EXPECT_EQ (studio::readLaneHeights (file), (std::map<juce::String, int> { { "Layer", 320 } }));
+
+    // A window without a heights table: the hooks do nothing.
+    binder.stack.heights = nullptr;
+    lanes[0]->onHeightChanged (50);
+    lanes[0]->onHeightsCommitted();
+    EXPECT_EQ (studio::readLaneHeights (file).count ("T0"), 0u);
+}
+
+TEST_F (BinderFixture, WheelHooksScaleAndScrollTheLaneStack)
+{
+    openSong (test::smallSong (2));
+    SongBus bus;
+    bus.id = "verb";
+    studio.songSession.song.buses = { bus };
+    float scale = 1.0f;
+    juce::ScrollBar bar { true };
+    int viewSaves = 0;
+    binder.stack.scale = &scale;
+    binder.stack.scrollBar = &bar;
+    binder.stack.saveViewState = [&] { ++viewSaves; };
+    binder.rebuild();
+    ASSERT_EQ (lanes.size(), 3);
+    for (auto* lane : lanes) // bus rows too
+        ASSERT_TRUE (lane->onHeightWheel && lane->onScrollWheel);
+
+    // Zoom: x 1.12 up, / 1.12 down, within 0.55..3.2; each step saves the view and lays out.
+    layouts = 0;
+    lanes[2]->onHeightWheel (1.0, true);
+    EXPECT_NEAR (scale, 1.12f, 1e-5);
+    lanes[0]->onHeightWheel (-0.5, true);
+    EXPECT_NEAR (scale, 1.0f, 1e-4);
+    for (int k = 0; k < 30; ++k)
+        lanes[0]->onHeightWheel (1.0, true);
+    EXPECT_FLOAT_EQ (scale, 3.2f);
+    EXPECT_EQ (viewSaves, 32);
+    EXPECT_EQ (layouts, 32);
+
+    // Scroll: only while the bar shows; the start moves by -delta x max(40, 15 % of the visible range), clamped.
+    bar.setVisible (false);
+    bar.setRangeLimits (0.0, 2000.0, juce::dontSendNotification);
+    bar.setCurrentRange (1000.0, 200.0, juce::dontSendNotification);
+    layouts = 0;
+    EXPECT_FALSE (lanes[0]->onScrollWheel (1.0));
+    lanes[0]->onHeightWheel (1.0, false);
+    EXPECT_DOUBLE_EQ (bar.getCurrentRangeStart(), 1000.0);
+    EXPECT_EQ (layouts, 0);
+
+    bar.setVisible (true);
+    EXPECT_TRUE (lanes[1]->onScrollWheel (1.0));
+    EXPECT_DOUBLE_EQ (bar.getCurrentRangeStart(), 960.0); // 15 % of 200 is below 40
+    bar.setCurrentRange (1000.0, 400.0, juce::dontSendNotification);
+    EXPECT_TRUE (lanes[1]->onScrollWheel (-0.5));
+    EXPECT_DOUBLE_EQ (bar.getCurrentRangeStart(), 1030.0);
+    lanes[2]->onHeightWheel (100.0, false); // plain wheel over a header scrolls too, not past the top
+    EXPECT_DOUBLE_EQ (bar.getCurrentRangeStart(), 0.0);
+    EXPECT_EQ (layouts, 3);
+    EXPECT_FLOAT_EQ (scale, 3.2f);
+}
+
+TEST_F (BinderFixture, LanesReadTheTakeChangesOnlyWhileATakeIsShown)
+{
+    openSong (test::smallSong (2));
+    studio.takes.takeSong = test::smallSong (3);
+    SongChanges changes;
+    changes.tracks.resize (3);
+    changes.tracks[1].lines.add ("gain");
+    bool composing = false;
+    binder.takeChanges = &changes;
+    binder.agentComposing = &composing;
+
+    binder.rebuild(); // no take: no records
+    ASSERT_EQ (lanes.size(), 2);
+    EXPECT_EQ (lanes[1]->changes, nullptr);
+    EXPECT_EQ (lanes[1]->changesSource(), nullptr);
+
+    composing = true; // the source follows without a rebuild
+    EXPECT_EQ (lanes[1]->changesSource(), &changes.tracks[1]);
+    composing = false;
+
+    studio.takes.hasPendingTake = true;
+    SongBus bus;
+    bus.id = "verb";
+    studio.songSession.song.buses = { bus };
+    binder.rebuild();
+    ASSERT_EQ (lanes.size(), 4); // 2 tracks, 1 layer, 1 bus row
+    EXPECT_EQ (lanes[1]->changes, &changes.tracks[1]);
+    EXPECT_EQ (lanes[2]->changesSource(), &changes.tracks[2]);
+    EXPECT_FALSE (lanes[3]->changesSource); // bus rows have none
+    changes.tracks.resize (1); // fewer records than lanes: none, no reading past the end
+    EXPECT_EQ (lanes[1]->changesSource(), nullptr);
+}
+
+namespace
+{
+struct RecordingPads : lanes::PadOutput
+{
+    std::vector<int> velocities;
+    void sendMessageNow (const juce::MidiMessage& m) override
+    {
+        EXPECT_TRUE (m.isNoteOn (true));
+        EXPECT_EQ (m.getNoteNumber(), 36 + (int) velocities.size());
+        velocities.push_back (m.getVelocity());
+    }
+};
+} // namespace
+
+TEST_F (BinderFixture, PadsLightFromTheEditsPlayingSlots)
+{
+    auto s = test::smallSong (2);
+    s.tracks[1].slots.resize (3);
+    s.tracks[1].slots[2].filled = true;
+    openSong (s);
+
+    // An edit no device plays: the test publishes the launch states the audio thread would.
+    auto edit = audio::Edit::createEmptyEdit (*studio.engine.getEngine());
+    edit->ensureNumberOfAudioTracks (3);
+    edit->getSceneList().ensureNumberOfScenes (3);
+    auto* slot = audio::getAudioTracks (*edit)[1]->getClipSlotList()[1];
+    ASSERT_NE (slot, nullptr);
+    auto clip = slot->insertMIDIClip ("x", { 0.0, 2.0 });
+    auto handle = clip->getLaunchHandle();
+
+    binder.refreshPadLights (nullptr, edit.get()); // no controller: nothing sent, no crash
+    auto* pads = new RecordingPads();
+    binder.padOutput.reset (pads);
+
+    handle->publishState (true, false, false, 0.0, 1.0);
+    binder.refreshPadLights (nullptr, edit.get());
+    EXPECT_EQ (pads->velocities, (std::vector<int> { 0, 19, 13, 0 }));
+
+    handle->publishState (false, false, false, 0.0, 0.0);
+    pads->velocities.clear();
+    binder.refreshPadLights (nullptr, edit.get());
+    EXPECT_EQ (pads->velocities, (std::vector<int> { 0, 0, 13, 0 }));
+
+    // Indices the edit lacks never play.
+    handle->publishState (true, false, false, 0.0, 1.0);
+    const auto playing = lanes::slotsPlayingIn (edit.get());
+    EXPECT_TRUE (playing (1, 1));
+    for (auto [track, scene] : { std::pair { 0, 1 }, { 1, 0 }, { 1, 3 }, { 1, -1 }, { 3, 1 }, { -1, 1 } })
+        EXPECT_FALSE (playing (track, scene)) << track << "," << scene;
+    EXPECT_FALSE (lanes::slotsPlayingIn (nullptr));
+
+    pads->velocities.clear();
+    binder.refreshPadLights (nullptr, nullptr); // no grid edit: nothing plays
+    EXPECT_EQ (pads->velocities, (std::vector<int> { 0, 0, 13, 0 }));
+}
+
+namespace
+{
+juce::MouseEvent mouseOn (TrackLane& lane, juce::Point<float> at, juce::ModifierKeys mods = {})
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    return juce::MouseEvent (source, at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &lane, &lane, juce::Time(), at,
+                             juce::Time(), 1, false);
+}
+} // namespace
+
+TEST_F (BinderFixture, BlockDragIsDrawnAndHandedOverAtTheRelease)
+{
+    openSong (test::smallSong (3));
+    binder.layoutWindow = [this] {
+        for (int i = 0; i < lanes.size(); ++i)
+            lanes[i]->setBounds (0, 20 + 80 * i, 1000, 76);
+    };
+    binder.rebuild();
+    ASSERT_EQ (lanes.size(), 3);
+    EXPECT_FALSE (lanes[1]->onBlockDrag); // nothing to hand the drag to: not offered
+
+    struct Release { juce::Point<int> from, to; bool clone; };
+    std::vector<Release> released;
+    binder.onBlockDragRelease = [&] (juce::Point<int> a, juce::Point<int> b, bool clone) { released.push_back ({ a, b, clone }); };
+    binder.rebuild();
+    ASSERT_TRUE (lanes[1]->onBlockDrag);
+    binder.selection.noteSelection[1] = { 0 };
+    binder.selection.noteSelection[2] = { 0, 7 }; // a stale index is skipped
+
+    auto picture = [this] {
+        juce::Image image (juce::Image::ARGB, 1200, 600, true);
+        juce::Graphics g (image);
+        binder.paintOverLanes (g);
+        return image;
+    };
+    // Track 1's note spans beats 1..2; the drag carries it 50 px right and one lane down.
+    auto* lane = lanes[1];
+    const int x1 = (int) lane->beatToX (1.0), x2 = (int) lane->beatToX (2.0);
+    lane->onBlockDrag (mouseOn (*lane, { 400.0f, 30.0f }), 0);
+    EXPECT_TRUE (binder.blockDragging);
+    EXPECT_GT (picture().getPixelAt ((x1 + x2) / 2, 100 + 38).getAlpha(), 0); // over the notes themselves
+    lane->onBlockDrag (mouseOn (*lane, { 450.0f, 110.0f }), 1);
+    const auto shown = picture();
+    EXPECT_GT (shown.getPixelAt ((x1 + x2) / 2 + 50, 100 + 80 + 38).getAlpha(), 0);
+    EXPECT_EQ (shown.getPixelAt ((x1 + x2) / 2 + 50, 20 + 38).getAlpha(), 0); // lane 0 has no selected notes
+    EXPECT_EQ (shown.getPixelAt (x2 + 60, 100 + 80 + 38).getAlpha(), 0);       // past the carried span
+    EXPECT_TRUE (released.empty());
+
+    lane->onBlockDrag (mouseOn (*lane, { 450.0f, 110.0f }, juce::ModifierKeys::altModifier), 2);
+    ASSERT_EQ (released.size(), 1u);
+    EXPECT_EQ (released[0].from, juce::Point<int> (400, 130));
+    EXPECT_EQ (released[0].to, juce::Point<int> (450, 210));
+    EXPECT_TRUE (released[0].clone);
+    EXPECT_FALSE (binder.blockDragging);
+    EXPECT_EQ (picture().getPixelAt ((x1 + x2) / 2 + 50, 100 + 80 + 38).getAlpha(), 0);
+
+    // The snapshot form: four integers or nothing at all.
+    for (const char* bad : { "", "1,2,3", "1,2,3,x", "1,2,3,4,5", "1-2,3,4,5", "-,1,2,3", "99999999999,1,2,3" })
+    {
+        EXPECT_EQ (binder.blockDragSelfTest (bad), "") << bad;
+        EXPECT_FALSE (binder.blockDragging) << bad;
+    }
+    EXPECT_EQ (binder.blockDragSelfTest (" 10, 20,-30 ,40"), "[blockdrag] from=10, 20 to=-30, 40 notes=3 lanes=2");
+    EXPECT_TRUE (binder.blockDragging);
+    EXPECT_EQ (released.size(), 1u); // held, not released
 }
 
 TEST_F (BinderFixture, MeterOfALanePastTheEngineTracksReadsMinus100)

@@ -3,6 +3,7 @@
 // buses, the live deck's stepping, the scope feed, the factory's texts, the
 // runway, scene counts and the chat's card lists.
 #include "StudioTestSupport.h"
+#include "base/ActivitySink.h"
 #include "studio/HeaderRules.h"
 #include "studio/HookRules.h"
 #include "theme/Palette.h"
@@ -256,4 +257,46 @@ TEST (HookRules, AForgottenCardLeavesEveryList)
     cards.forget (&a);
     EXPECT_EQ (cards.midiCards, std::vector<int*> { &b });
     EXPECT_EQ (cards.cardsByKey, before);
+}
+
+TEST (HeaderRules, LaneHeightsAreWrittenWholeAndABadFileIsKept)
+{
+    const auto folder = test::makeTempFolder ("lanes_write");
+    const auto file = folder.getChildFile ("settings/lane_heights.json"); // the folder is made
+    const std::map<juce::String, int> heights { { "Bass", 40 }, { "Lead \"A\"", 320 } };
+    ASSERT_TRUE (writeLaneHeights (file, heights));
+    const auto text = file.loadFileAsString();
+    EXPECT_FALSE (text.containsAnyOf ("\r\n")) << text;
+    EXPECT_EQ (readLaneHeights (file), heights);
+    EXPECT_EQ (folder.getChildFile ("settings").getNumberOfChildFiles (juce::File::findFiles, "*"), 1); // no temporary left
+
+    // Whatever the file held that is not a heights object is kept aside, with one line.
+    for (const char* bad : { "{ \"Bass\": 4", "[1, 2]", "not json" })
+    {
+        file.replaceWithText (bad);
+        activitySink().clearRecorded();
+        ASSERT_TRUE (writeLaneHeights (file, { { "Keys", 60 } })) << bad;
+        EXPECT_EQ (file.getSiblingFile ("lane_heights.json.broken").loadFileAsString(), bad);
+        EXPECT_EQ (readLaneHeights (file), (std::map<juce::String, int> { { "Keys", 60 } }));
+        const auto lines = activitySink().recordedTexts();
+        ASSERT_EQ (lines.size(), 1) << bad;
+        EXPECT_TRUE (lines[0].startsWith ("[ui] lane heights file ")) << lines[0];
+        EXPECT_TRUE (lines[0].contains ("kept it as lane_heights.json.broken")) << lines[0];
+    }
+
+    // A file that is good JSON is simply replaced; an empty map writes "{}",
+    // and so does a lane without a name.
+    ASSERT_TRUE (writeLaneHeights (file, {}));
+    EXPECT_EQ (file.loadFileAsString().trim(), "{}");
+    ASSERT_TRUE (writeLaneHeights (file, { { "", 50 } }));
+    EXPECT_EQ (file.loadFileAsString().trim(), "{}");
+
+    // The folder cannot be made (a file is in its way): one line, false, nothing else touched.
+    const auto blocker = folder.getChildFile ("blocked");
+    blocker.replaceWithText ("x");
+    activitySink().clearRecorded();
+    EXPECT_FALSE (writeLaneHeights (blocker.getChildFile ("lane_heights.json"), heights));
+    ASSERT_EQ (activitySink().recordedTexts().size(), 1);
+    EXPECT_TRUE (activitySink().recordedTexts()[0].startsWith ("[ui] lane heights not saved: "));
+    EXPECT_EQ (blocker.loadFileAsString(), "x");
 }
