@@ -359,8 +359,9 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
         const float tw = theme::textWidth (font, lane.target);
         const float left = juce::jmax (2.0f, px (lane.points.front()) + 2.0f);
         const float top = 2.0f + 12.0f * (float) k;
-        theme::drawReliefBox (g, theme::base5.interpolatedWith (c, 0.14f), { left - 4.0f, top - 4.0f, tw + 24.0f, 19.0f },
-                              2.0f, 2.0f, 0.8f, 0.35f, 14.0f, 0.25f, 1.0f, 0.4f);
+        // The relief painter keeps its sprite (with room for the shadow) in the sheet store.
+        theme::drawReliefBox (g, theme::base5.interpolatedWith (c, 0.14f), { left, top, tw + 16.0f, 11.0f }, 2.0f, 2.0f,
+                              0.8f, 0.35f, 14.0f, 0.25f, 1.0f, 0.4f);
         g.setColour (theme::text.withAlpha (0.92f));
         g.setFont (font);
         g.drawText (lane.target, juce::Rectangle<float> (left + 8.0f, top, tw + 2.0f, 11.0f),

@@ -16,6 +16,19 @@ Ruler::~Ruler()
     renameEditor.reset();
 }
 
+namespace
+{
+// A label plate whose text is centred in it: the chips are sized to their text.
+void drawChip (juce::Graphics& g, juce::Colour colour, const juce::String& text, const juce::Font& font,
+               juce::Rectangle<float> area, float strength)
+{
+    theme::drawLabelPlate (g, colour, {}, font, false, area, strength, 0.5f);
+    g.setColour (theme::text.withAlpha (0.92f));
+    g.setFont (font);
+    g.drawText (text, area, juce::Justification::centred, false);
+}
+} // namespace
+
 RulerView Ruler::view() const
 {
     RulerView v;
@@ -170,8 +183,7 @@ void Ruler::paint (juce::Graphics& g)
             g.fillRect (x0, 0.0f, x1 - x0, h);
             const auto text = intensifyLabel (s.name, intensifyAmount);
             const auto font = theme::labelFont (8.0f);
-            theme::drawLabelPlate (g, theme::violet, text, font, true,
-                                   { x0 + 3.0f, 2.0f, theme::textWidth (font, text) + 14.0f, 13.0f }, 0.28f, 0.5f);
+            drawChip (g, theme::violet, text, font, { x0 + 3.0f, 2.0f, theme::textWidth (font, text) + 14.0f, 13.0f }, 0.28f);
         }
     }
     // 7. Chords.
@@ -234,8 +246,7 @@ void Ruler::paint (juce::Graphics& g)
             const float tw = theme::textWidth (chipFont, text);
             const float need = tw >= 90.0f ? 110.0f : tw + 20.0f;
             if (xe - xs >= need)
-                theme::drawLabelPlate (g, colour, text, chipFont, true,
-                                       { xs + 1.5f, h - 13.5f, juce::jmin (tw + 14.0f, 104.0f), 12.0f }, 0.16f, 0.5f);
+                drawChip (g, colour, text, chipFont, { xs + 1.5f, h - 13.5f, juce::jmin (tw + 14.0f, 104.0f), 12.0f }, 0.16f);
         }
     }
     // 9. Tempo points; 10. meter points.
@@ -247,7 +258,7 @@ void Ruler::paint (juce::Graphics& g)
             continue;
         g.setColour (theme::accent.withAlpha (0.55f));
         g.drawVerticalLine ((int) x, 1.0f, h - 14.0f);
-        theme::drawLabelPlate (g, theme::accent, tempoText (t.bpm), mono8, true, tempoChipRect (v, t), 0.18f, 0.5f);
+        drawChip (g, theme::accent, tempoText (t.bpm), mono8, tempoChipRect (v, t), 0.18f);
     }
     for (const auto& m : meterPoints)
     {
@@ -256,8 +267,7 @@ void Ruler::paint (juce::Graphics& g)
             continue;
         g.setColour (theme::violet.withAlpha (0.5f));
         g.drawVerticalLine ((int) x, 1.0f, h - 14.0f);
-        theme::drawLabelPlate (g, theme::violet, juce::String (m.num) + "/" + juce::String (m.den), mono8, true,
-                               meterChipRect (v, tempoPoints, m), 0.18f, 0.5f);
+        drawChip (g, theme::violet, juce::String (m.num) + "/" + juce::String (m.den), mono8, meterChipRect (v, tempoPoints, m), 0.18f);
     }
     // 11. Playhead.
     if (playheadBeat >= 0.0)

@@ -1,5 +1,6 @@
 // The lane painter and the canvas renderer, as functions of a plain paint
 // state at a fixed time: decisions as tables, pictures measured by pixels.
+#include "../TestSupport.h"
 #include "../theme/ThemeTestSupport.h"
 #include "lanes/LanePaint.h"
 #include "theme/Fonts.h"
@@ -569,4 +570,87 @@ TEST (LanePainting, ThePlayheadIsDrawnOnlyInsideTheSong)
     const int x = 214 + 80;
     EXPECT_GT (playing.getPixelAt (x, 30).getBrightness(), 0.9f);
     EXPECT_NEAR (differingColumns (stopped, playing).first, x - 34, 1); // the trail fades in from alpha 0
+}
+
+// Rendered states side by side, written into the scratch folder for a look:
+// tall, compact and 24 px lanes, chip overflow, drum cells, a take with
+// ghosts and curves, a lit block.
+TEST (LanePainting, GalleryOfStates)
+{
+    SongTrack bass;
+    bass.name = "bass";
+    bass.sourceRef = "sub_clean";
+    for (int i = 0; i < 16; ++i)
+        bass.notes.push_back (note (i * 1.0, 0.75, 36 + (i * 5) % 12, 0.4 + 0.04 * i));
+    SongAuto cutoff;
+    cutoff.target = "cutoff";
+    cutoff.points = { { 0, 0.2, 0 }, { 8, 0.9, 0 }, { 16, 0.4, 0 } };
+    bass.automation = { cutoff };
+    SongTrack kick;
+    kick.name = "kick";
+    for (int i = 0; i < 16; ++i)
+        kick.notes.push_back (note (i * 1.0, 0.25, 36));
+    SongTrack busy = bass;
+    busy.name = "lead";
+    busy.extra = juce::JSON::parse (R"({"takes": [1, 2, 3]})");
+    busy.sends = { SongSend {} };
+    busy.fx.resize (2);
+    TrackChanges take;
+    take.added = { note (2.5, 0.5, 43), note (6.5, 0.5, 40) };
+    take.removed = { bass.notes[3] };
+    SongAuto pan;
+    pan.target = "pan";
+    pan.points = { { 0, -1, 0 }, { 16, 1, 0 } };
+    take.automation = { pan };
+    take.lines = { "notes", "pan" };
+
+    struct Row
+    {
+        const SongTrack* track;
+        int height;
+        bool selected;
+        double ppb;
+        const TrackChanges* changes;
+        int modulators;
+    };
+    const std::vector<Row> rows { { &bass, 120, false, 0, nullptr, 0 }, { &bass, 60, true, 0, nullptr, 0 },
+                                  { &bass, 24, false, 0, nullptr, 0 }, { &busy, 80, false, 0, nullptr, 2 },
+                                  { &kick, 70, false, 30, nullptr, 0 }, { &bass, 110, true, 0, &take, 0 } };
+    int total = 0;
+    for (const auto& r : rows)
+        total += r.height + 6;
+    Canvas sheet (1000, total, 1.0f, theme::base1);
+    int y = 0;
+    std::set<size_t> lit { 2, 3 };
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto& r = rows[i];
+        auto s = stateOf (r.track, 1000, r.height);
+        s.trackIndex = (int) i;
+        s.colour = laneColourFor (r.track, (int) i);
+        s.selected = r.selected;
+        s.pixelsPerBeat = r.ppb;
+        s.changes = r.changes;
+        s.modulatorCount = r.modulators;
+        s.stillMode = true;
+        s.meterDb = -8.0f;
+        s.peakHoldDb = -4.0f;
+        s.playheadBeat = 6.0;
+        s.selectedNotes = r.selected ? &lit : nullptr;
+        LanePaintCache cache;
+        juce::Graphics::ScopedSaveState save (sheet.g);
+        sheet.g.setOrigin (0, y);
+        sheet.g.reduceClipRegion (0, 0, 1000, r.height);
+        paintLane (sheet.g, s, cache);
+        y += r.height + 6;
+    }
+    // MIVODAW_TEST_GALLERY names a folder that outlives the run (the scratch root does not).
+    const auto folder = std::getenv ("MIVODAW_TEST_GALLERY") != nullptr ? juce::File (std::getenv ("MIVODAW_TEST_GALLERY"))
+                                                                        : test::makeTempFolder ("gallery");
+    const auto file = folder.getChildFile ("lanes.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet.image, out));
+    std::printf ("[gallery] %s\n", file.getFullPathName().toRawUTF8());
 }
