@@ -16,6 +16,7 @@
 #include "lanes/Ruler.h"
 #include "studio/Studio.h"
 #include "theme/MivoLookAndFeel.h"
+#include "theme/PaintTiming.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -96,7 +97,11 @@ int main()
     const double cold = medianMs (paintAll, [&] { for (auto& c : caches) c = {}; });
     report ("cold paint (visible lanes)", cold, "< 100 %");
     paintAll();
+    theme::paintStats().clear();
     report ("BM_PaintWarm", medianMs (paintAll), "< 15 %");
+    // With MIVODAW_PERF_PAINT set: where a warm paint goes, per block (ms per lane paint).
+    for (const auto& [label, stat] : theme::paintStats())
+        std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs * visible));
 
     double beat = 10.0;
     auto tick = [&] {

@@ -769,6 +769,8 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
     cache.canvasHeight = chi;
     cache.canvasScale = scale;
     ++cache.canvasRenders;
+    cache.pitch = {};
+    cache.pitch.canvasHeight = 0;
     if (cwi < 2 || chi < 2)
     {
         cache.canvas = {};
@@ -795,6 +797,7 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
     if (! drumSteps && ! s.track->notes.empty())
         c.blocks();
     const auto pl = pitchLayoutFor (s.track, s.changes, chi);
+    cache.pitch = pl;
     c.ghostMix();
     const auto nc = noteColourFor (s.colour);
     if (drumSteps)

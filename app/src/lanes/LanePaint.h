@@ -75,6 +75,14 @@ struct LanePaintState
     bool arrivalAnimation = false; // likewise
 };
 
+// Pitch rows of the canvas over the track's notes and the take's.
+struct PitchLayout
+{
+    int low = 60, range = 12;
+    float noteHeight = 8.0f;
+    int canvasHeight = 0;
+    float yOf (int pitch) const noexcept;
+};
 struct ChipRects
 {
     juce::Rectangle<int> fx, takes, mods, more;
@@ -86,6 +94,8 @@ struct LanePaintCache
     // Face images A (pass 0) and B (pass 1) and the key they were baked for.
     juce::String faceKey;
     juce::Image faceA, faceB;
+    juce::Image wash; // the header's level wash at full strength, drawn at the level's strength
+    float washScale = 1.0f;
     int faceBakes = 0;
 
     // The canvas image and what it was rendered for.
@@ -95,6 +105,7 @@ struct LanePaintCache
     bool needsRedraw = true;
     int canvasRenders = 0;
     int gridLevel = -1, stepModeState = -1;
+    PitchLayout pitch; // the rows of the last render (canvasHeight 0 before one)
 
     // Ghost easing.
     float ghostMix = 0.0f, ghostFrom = 0.0f;
@@ -156,14 +167,6 @@ int decideGridLevel (double pixelsPerBeat, int& level);
 juce::Colour noteColourFor (juce::Colour);
 double relativeLuminance (juce::Colour);
 
-// Pitch rows of the canvas over the track's notes and the take's.
-struct PitchLayout
-{
-    int low = 60, range = 12;
-    float noteHeight = 8.0f;
-    int canvasHeight = 0;
-    float yOf (int pitch) const noexcept;
-};
 PitchLayout pitchLayoutFor (const SongTrack*, const TrackChanges*, int canvasHeight);
 
 // The note blocks behind the notes: notes merged while gaps stay under a bar,

@@ -148,7 +148,9 @@ void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaint
             g.fillRect (x, canvas.getY(), 1.0f, canvas.getHeight());
             if (s.track != nullptr && ! s.track->notes.empty())
             {
-                const auto pl = pitchLayoutFor (s.track, s.changes, (int) canvas.getHeight());
+                const auto pl = cache.pitch.canvasHeight == (int) canvas.getHeight()
+                                    ? cache.pitch
+                                    : pitchLayoutFor (s.track, s.changes, (int) canvas.getHeight());
                 const float chh = canvas.getHeight();
                 float k = 0.42f;
                 if (chh >= 44.0f)
@@ -156,16 +158,22 @@ void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaint
                     const float sz = (chh - 10.0f) / (float) (pl.range + 1);
                     k = sz < 8.0f ? 0.42f : (sz > 22.0f ? 0.17181818f : 0.42f * juce::jlimit (0.32f, 1.0f, 9.0f / sz));
                 }
-                juce::Graphics::ScopedSaveState save (g);
-                g.reduceClipRegion (juce::Rectangle<float> (x - 72.0f, canvas.getY(), 73.0f, chh).toNearestInt());
-                g.setGradientFill (juce::ColourGradient (lc.withAlpha (0.0f), x - 72.0f, 0, lc.withAlpha (k), x, 0, false));
+                // One path and one gradient for all the echoed notes.
+                juce::Path echo;
                 for (const auto& n : s.track->notes)
                 {
                     const float nx = xOf (n.start), nw = juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
                     if (nx > x || x - 72.0f > nx + nw)
                         continue;
-                    g.fillRoundedRectangle (nx, canvas.getY() + pl.yOf (n.pitch), nw, pl.noteHeight,
-                                            juce::jmin (2.5f, 0.42f * nw));
+                    echo.addRoundedRectangle (nx, canvas.getY() + pl.yOf (n.pitch), nw, pl.noteHeight,
+                                              juce::jmin (2.5f, 0.42f * nw));
+                }
+                if (! echo.isEmpty())
+                {
+                    juce::Graphics::ScopedSaveState save (g);
+                    g.reduceClipRegion (juce::Rectangle<float> (x - 72.0f, canvas.getY(), 73.0f, chh).toNearestInt());
+                    g.setGradientFill (juce::ColourGradient (lc.withAlpha (0.0f), x - 72.0f, 0, lc.withAlpha (k), x, 0, false));
+                    g.fillPath (echo);
                 }
             }
         }
@@ -361,9 +369,19 @@ void paintLayer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cac
         const auto plate = plateShape (hw, r.getHeight());
         if (pass == 2)
         {
-            g.setGradientFill (juce::ColourGradient (lc.withAlpha (light * 0.16f + (s.selected ? 0.18f : 0.11f)), 1.0f, 0,
-                                                     lc.withAlpha (0.0f), (float) hw - 1.0f, 0, false));
-            g.fillPath (plate);
+            const float alpha = light * 0.16f + (s.selected ? 0.18f : 0.11f);
+            if (cache.wash.isValid())
+            {
+                // The wash baked at full strength, drawn at the level's strength.
+                juce::Graphics::ScopedSaveState save (g);
+                g.setOpacity (alpha);
+                drawFace (g, cache.wash, cache.washScale);
+            }
+            else
+            {
+                g.setGradientFill (juce::ColourGradient (lc.withAlpha (alpha), 1.0f, 0, lc.withAlpha (0.0f), (float) hw - 1.0f, 0, false));
+                g.fillPath (plate);
+            }
         }
         else if (h > 29)
         {
@@ -440,6 +458,7 @@ void paintLayer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cac
 
     if (pass == 3)
     {
+        if (headerVisible)
         {
             Timed t ("lane.lights");
             if (light > 0.03f)
@@ -506,7 +525,10 @@ void paintLayer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cac
         }
     }
 
-    if (s.track != nullptr)
+    // The meter, peak mark and LED sit in the header: nothing to draw when it is clipped away. Only
+    // the top pass draws them: a copy under it would be hidden, and a copy baked into a face
+    // could show a stale level through the meter's unlit segments.
+    if (pass == 3 && s.track != nullptr && headerVisible)
         meterAndLed (g, s, cache, hw);
 }
 
@@ -540,6 +562,17 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
             juce::Graphics gb (cache.faceB);
             gb.addTransform (juce::AffineTransform::scale (scale));
             paintLayer (gb, s, cache, 1);
+        }
+        cache.wash = {};
+        if (s.track != nullptr)
+        {
+            const int hw = juce::jmin (w, 210);
+            cache.wash = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (hw * scale - 0.001f)), ph, true);
+            cache.washScale = scale;
+            juce::Graphics gw (cache.wash);
+            gw.addTransform (juce::AffineTransform::scale (scale));
+            gw.setGradientFill (juce::ColourGradient (s.colour, 1.0f, 0, s.colour.withAlpha (0.0f), (float) hw - 1.0f, 0, false));
+            gw.fillPath (plateShape (hw, innerRect (s).getHeight()));
         }
         ++cache.faceBakes;
     }
