@@ -1,4 +1,7 @@
 #include "lanes/TrackLane.h"
+#include "base/Env.h"
+#include "base/SnapshotSwitch.h"
+#include "lanes/PeakCache.h"
 #include "theme/Fonts.h"
 #include "theme/LaneHardwareLnF.h"
 #include "theme/LaneTints.h"
@@ -168,83 +171,74 @@ void TrackLane::resized()
 void TrackLane::paint (juce::Graphics& g)
 {
     refreshSources();
-    const auto [top, bottom] = theme::plateColoursFor (track != nullptr ? track->sourceRef + " " + track->name : "");
-    g.setGradientFill (juce::ColourGradient (top, 0, 0, bottom, 0, (float) getHeight(), false));
-    g.fillAll();
-    const int header = lanes::headerWidth (view());
-    g.setColour (theme::base0.withAlpha (0.35f));
-    g.fillRect (0, 0, header, getHeight());
-    if (laneSelected)
+    if (track != paintCache.lastTrack || changes != paintCache.lastChanges)
     {
-        g.setColour (accentColour().withAlpha (0.8f));
-        g.fillRect (0, 0, 3, getHeight());
+        paintCache.lastTrack = track;
+        paintCache.lastChanges = changes;
+        pictureStale = true;
     }
-    if (levelDb > -60.0f)
-    {
-        g.setColour (theme::green2);
-        g.fillRect (header - 4, getHeight() - (int) ((levelDb + 60.0f) / 60.0f * (float) getHeight()), 3, getHeight());
-    }
-    paintBody (g);
-    if (dropHover)
-    {
-        g.setColour (theme::accent.withAlpha (0.6f));
-        g.drawRect (getLocalBounds(), 2);
-    }
-    pictureStale = false;
+    if (pictureStale)
+        paintCache.needsRedraw = true;
+    const auto state = paintState();
+    lanes::stampArrivals (paintCache, changes, state.nowMs, arrivalAnimation, state.stillMode);
+    lanes::paintLane (g, state, paintCache);
+    pictureStale = paintCache.needsRedraw;
+    fxChipRect = paintCache.chips.fx;
+    takesChipRect = paintCache.chips.takes;
+    modsChipRect = paintCache.chips.mods;
+    moreChipRect = paintCache.chips.more;
+    hiddenChipCount = paintCache.chips.hiddenChipCount;
+    levelDb = paintCache.shownMeterDb;
+    paintedPeak = paintCache.shownPeakDb;
 }
 
-void TrackLane::paintBody (juce::Graphics& g)
+lanes::LanePaintState TrackLane::paintState() const
 {
-    const auto v = view();
-    const int header = lanes::headerWidth (v);
-    g.saveState();
-    g.reduceClipRegion (header + 4, 0, juce::jmax (0, getWidth() - header - 4), getHeight());
-    g.setColour (juce::Colours::white.withAlpha (0.08f));
-    for (double seam : sectionBeats)
-        g.fillRect (beatToX (seam), 0.0f, 1.0f, (float) getHeight());
+    lanes::LanePaintState s;
+    s.width = getWidth();
+    s.height = getHeight();
+    s.track = track;
+    s.changes = changes;
+    s.trackIndex = trackIndex;
+    s.colour = accentColour();
+    s.selected = laneSelected;
+    s.askTarget = askTarget;
+    s.dropHover = dropHover;
+    s.modulatorCount = modulatorCount;
+    s.meterDb = meterLevel;
+    s.peakHoldDb = meterPeak;
+    s.visibleTop = juce::jmax (0, hitTop);
+    s.visibleBottom = hitBottom;
+    s.volumeBounds = volumeSlider.getBounds();
+    s.panBounds = panSlider.getBounds();
+    s.volumeVisible = volumeSlider.isVisible();
+    s.panVisible = panSlider.isVisible();
+    s.viewStartBeat = viewStartBeat;
+    s.pixelsPerBeat = pixelsPerBeat;
+    s.lengthBeats = lengthBeats;
+    s.playheadBeat = playheadBeat;
+    s.tempo = tempo;
+    s.sectionBeats = &sectionBeats;
+    s.patternBlocks = &patternBlocks;
+    s.selectedClips = &selectedClips;
+    s.selectedNotes = &selectedNotes;
+    s.barToBeat = barToBeat;
+    s.beatToBar = beatToBar;
+    s.clipDrag = &clipDrag;
+    s.groupMoveDelta = groupMoveDelta;
+    s.projectRoot = projectRoot;
+    auto* self = const_cast<TrackLane*> (this);
+    s.peaks = [self] (const juce::File& f) { return std::shared_ptr<const Peaks> (peaksFor (f, self)); };
+    static const bool waveProof = base::envIsSet ("MIVODAW_SNAP_WAVEPROOF");
+    s.waveProofLines = waveProof;
+    s.nowMs = (double) context.nowMs();
+    s.stillMode = base::snapshotSwitchOn();
+    s.animateGhosts = animateGhosts;
+    s.arrivalAnimation = arrivalAnimation;
+    return s;
+}
 
-    if (track != nullptr)
-    {
-        const auto accent = accentColour();
-        for (int c = 0; c < (int) track->audioClips.size(); ++c)
-        {
-            const auto& clip = track->audioClips[(size_t) c];
-            double start = clip.startBeat, len = lanes::effectiveClipLength (clip, lengthBeats);
-            if (c == clipDrag.clip)
-                std::tie (start, len) = std::pair { clipDrag.previewStart, clipDrag.previewLength };
-            else if (selectedClips.count (c) > 0)
-                start += groupMoveDelta;
-            const juce::Rectangle<float> r (beatToX (start), 5.0f, beatToX (start + len) - beatToX (start), (float) getHeight() - 10.0f);
-            g.setColour (accent.withAlpha (0.3f));
-            g.fillRoundedRectangle (r, 3.0f);
-            g.setColour (selectedClips.count (c) > 0 ? theme::accent : accent.withAlpha (0.8f));
-            g.drawRoundedRectangle (r, 3.0f, selectedClips.count (c) > 0 ? 2.0f : 1.0f);
-        }
-        const auto layout = lanes::noteLayout (getHeight(), track, changes);
-        for (size_t i = 0; i < track->notes.size(); ++i)
-        {
-            const bool lit = selectedNotes.count (i) > 0;
-            g.setColour (lit ? juce::Colours::white : accent.withAlpha (0.85f));
-            g.fillRoundedRectangle (lanes::noteBox (v, layout, track->notes[i]).reduced (1.0f), 2.0f);
-        }
-        g.setColour (theme::orange);
-        for (const auto& lane : track->automation)
-        {
-            juce::Path path;
-            const auto [lo, hi] = lanes::automationRange (lane);
-            for (const auto& p : lane.points)
-            {
-                const float x = beatToX (p.beat);
-                const float y = (float) lanes::automationY (getHeight(), lo, hi, p.v);
-                path.isEmpty() ? path.startNewSubPath (x, y) : path.lineTo (x, y);
-            }
-            g.strokePath (path, juce::PathStrokeType (1.5f));
-        }
-    }
-    if (playheadBeat >= 0.0)
-    {
-        g.setColour (theme::accent);
-        g.fillRect (beatToX (playheadBeat), 0.0f, 1.0f, (float) getHeight());
-    }
-    g.restoreState();
+std::shared_ptr<TrackLane::Peaks> TrackLane::peaksFor (const juce::File& file, juce::Component* requester)
+{
+    return lanes::PeakCache::getInstance()->peaksFor (file, requester);
 }

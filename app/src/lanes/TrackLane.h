@@ -13,6 +13,7 @@
 #include "lanes/LaneGestures.h"
 #include "lanes/LaneGeometry.h"
 #include "lanes/LaneMenus.h"
+#include "lanes/LanePaint.h"
 #include "lanes/LanePress.h"
 #include "lanes/LaneRows.h"
 #include "studio/PanelContext.h"
@@ -144,6 +145,20 @@ public:
     double autoValueMin = 0.0, autoValueMax = 1.0;
 
     //==============================================================================
+    // Painting (lanes/LanePaint.h): the baked faces, the canvas image and the
+    // decisions that persist between paints; the animation switches the
+    // window's pulse sets on every tick; where clip files are resolved.
+    using Peaks = mivodaw::lanes::Peaks;
+    mivodaw::lanes::LanePaintCache paintCache;
+    bool askTarget = false;
+    bool animateGhosts = false, arrivalAnimation = false;
+    juce::File projectRoot;
+    mivodaw::lanes::LanePaintState paintState() const;
+    // The peaks of an audio file from the program-wide cache; a pending
+    // request repaints the requester when they arrive. Message thread.
+    static std::shared_ptr<Peaks> peaksFor (const juce::File&, juce::Component* requester);
+
+    //==============================================================================
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -169,7 +184,6 @@ private:
     void finishClipDrag (const juce::MouseEvent&);
     void startContextDrag (const juce::MouseEvent&);
     void wireChildren();
-    void paintBody (juce::Graphics&);
 
     mivodaw::studio::PanelContext& context;
     std::optional<mivodaw::SongTrack> ownTrack;

@@ -94,7 +94,7 @@ void MainComponent::layoutMainArea()
 void MainComponent::applyArrangement (const mainwindow::MainAreaLayout& L)
 {
     views.ruler.setBounds (L.ruler);
-    views.ruler.plotInset = L.hearStripPlotInset;
+    views.ruler.headerWidth = L.hearStripPlotInset;
     views.shorterRowsButton.setBounds (L.shorterRowsButton);
     views.fitRowsButton.setBounds (L.fitRowsButton);
     views.tallerRowsButton.setBounds (L.tallerRowsButton);

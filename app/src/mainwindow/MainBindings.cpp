@@ -296,17 +296,17 @@ void MainComponent::bindMixerHooks()
 void MainComponent::bindRulerAndScoreHooks()
 {
     auto& r = views.ruler;
-    bindHook ("ruler.barsToBeats", "", r.barsToBeats, [this] (double bar) { return studio::barsToBeats (studio.songOnShow(), bar); }, 1.0);
-    bindHook ("ruler.beatsToBars", "", r.beatsToBars, [this] (double beat) { return studio::beatsToBars (studio.songOnShow(), beat); }, 4.0);
+    bindHook ("ruler.barToBeat", "", r.barToBeat, [this] (double bar) { return studio::barsToBeats (studio.songOnShow(), bar); }, 1.0);
+    bindHook ("ruler.beatToBar", "", r.beatToBar, [this] (double beat) { return studio::beatsToBars (studio.songOnShow(), beat); }, 4.0);
     bindHook ("ruler.beatUnitAt", "", r.beatUnitAt, [this] (double bar) { return studio::beatUnitAt (studio.songOnShow(), bar); }, 0.0);
-    bindHook ("ruler.onBriefsChanged", "briefsChangedAction", r.onBriefsChanged, [this] { actions.briefsChangedAction(); });
+    bindHook ("ruler.onSectionsChanged", "briefsChangedAction", r.onSectionsChanged, [this] { actions.briefsChangedAction(); });
     bindHook ("ruler.onSectionCommand", "sectionCommand", r.onSectionCommand,
               [this] (const juce::String& c, int i) { actions.sectionCommand (c, i); }, juce::String(), 0);
     bindHook ("ruler.onMeterMapChanged", "meterMapChangedAction", r.onMeterMapChanged, [this] { actions.meterMapChangedAction(); });
     bindHook ("ruler.onTempoMapChanged", "tempoMapChangedAction", r.onTempoMapChanged, [this] { actions.tempoMapChangedAction(); });
-    bindHook ("ruler.onLoopRange", "rulerLoopAction", r.onLoopRange, [this] (double a, double b) { actions.rulerLoopAction (a, b); }, 0.0, 4.0);
-    bindHook ("ruler.onEnergyChange", "intensifyAction", r.onEnergyChange,
-              [this] (const juce::String& s, double a) { actions.intensifyAction (s, a); }, juce::String(), 0.0);
+    bindHook ("ruler.onLoopChanged", "rulerLoopAction", r.onLoopChanged, [this] (double a, double b) { actions.rulerLoopAction (a, b); }, 0.0, 4.0);
+    bindHook ("ruler.onIntensify", "intensifyAction", r.onIntensify,
+              [this] (const juce::String& s, float a) { actions.intensifyAction (s, a); }, juce::String(), 0.0f);
 
     auto& sc = views.scorePage;
     bindHook ("score.pushUndo", "pushUndoAction", sc.pushUndo, [this] { actions.pushUndoAction(); });

@@ -443,6 +443,8 @@ private:
 
     // Lanes follow the song; their meters follow the edit.
     void rebuildLanes();
+    // Ruler: its copies of the song on show (sections, tempo, meter, chords, loop) pushed again.
+    void refreshRulerCopies();
     void wireLanes();
     void attachLaneMeters();
     void layoutBodyBands();

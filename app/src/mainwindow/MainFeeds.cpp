@@ -49,6 +49,9 @@ void MainComponent::lanesFeed()
     for (auto* lane : lanes)
     {
         lane->playheadBeat = beat;
+        // Lane painting: fades and ghost easing run from the first tick on; clip files resolve under the root.
+        lane->animateGhosts = lane->arrivalAnimation = true;
+        lane->projectRoot = paths.root;
         if (lane->isAttached())
         {
             const float v = std::max (lane->levelClient.getAndClearLevelDb (0), lane->levelClient.getAndClearLevelDb (1));

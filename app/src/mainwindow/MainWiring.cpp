@@ -76,6 +76,7 @@ void MainComponent::wireControls()
 void MainComponent::rebuildLanes()
 {
     laneBinder.rebuild();
+    refreshRulerCopies();
 
     // The wheel over a lane's body scrolls or zooms the canvas.
     for (auto* lane : lanes)

@@ -1,13 +1,10 @@
 #include "mainwindow/SnapshotMode.h"
-#include "base/Env.h"
-#include <cstdlib>
+#include "base/SnapshotSwitch.h"
 
 namespace mivodaw
 {
 bool snapshotMode()
 {
-    static const bool on = base::envIsSet ("MIVODAW_SNAPSHOT") || base::envIsSet ("MIVODAW_SNAP_GHOST")
-                           || base::envIsSet ("MIVODAW_SNAP_AUDSTREAM");
-    return on;
+    return base::snapshotSwitchOn();
 }
 } // namespace mivodaw

@@ -109,6 +109,31 @@ void SnapshotHarness::runSnapScenarios (juce::Component& main, const SnapContext
         if (base::envIsSet ("MIVODAW_SNAP_BLOCKDRAG"))
             say (window->laneBinder.blockDragSelfTest (base::envText ("MIVODAW_SNAP_BLOCKDRAG")));
         std::fflush (stdout);
+        // Wave proof: the arrangement is painted (its lanes ask for their peaks), then captured
+        // once the decodes had 350 ms to arrive and repaint.
+        if (base::envIsSet ("MIVODAW_SNAP_WAVEPROOF"))
+        {
+            // The window is off screen: a first picture is what makes the lanes ask.
+            main.createComponentSnapshot (main.getLocalBounds(), true, context.scale);
+            juce::Component::SafePointer<juce::Component> safe (&main);
+            const float scale = context.scale;
+            juce::Timer::callAfterDelay (350, [safe, scale, folder] {
+                if (auto* c = safe.getComponent())
+                {
+                    const auto waves = c->createComponentSnapshot (c->getLocalBounds(), true, scale);
+                    const auto out = folder.getChildFile ("main_waves.png");
+                    out.deleteFile();
+                    bool written = false;
+                    if (juce::FileOutputStream stream (out); stream.openedOk())
+                        written = juce::PNGImageFormat().writeImageToStream (waves, stream);
+                    std::printf ("[snap] main_waves %dx%d -> %s%s\n", waves.getWidth(), waves.getHeight(),
+                                 out.getFullPathName().toRawUTF8(), written ? "" : " (not written)");
+                    std::fflush (stdout);
+                }
+                requestQuit();
+            });
+            return;
+        }
     }
     const auto image = main.createComponentSnapshot (main.getLocalBounds(), true, context.scale);
     const auto file = folder.getChildFile ("main.png");

@@ -257,7 +257,14 @@ public:
     void applyHarmonyEdit (int, int, const juce::String&) { traced ("applyHarmonyEdit"); }
     void setStripMuteAction (int, bool) { traced ("setStripMuteAction"); }
     void setStripSoloAction (int, bool) { traced ("setStripSoloAction"); }
-    void rulerLoopAction (double, double) { traced ("rulerLoopAction"); }
+    // The loop the ruler drew or cleared ((-1, -1): none) goes to the transport.
+    void rulerLoopAction (double startBeat, double endBeat)
+    {
+        traced ("rulerLoopAction");
+        studio.engine.loopStart = startBeat;
+        studio.engine.loopEnd = endBeat;
+        studio.engine.applyLoopRange();
+    }
     // Faces, rack and library files.
     void spawnFaceWindow (const juce::String& title) { juce::ignoreUnused (title); traced ("spawnFaceWindow"); }
     juce::Array<juce::File> listFaustFxFilesAction() { traced ("listFaustFxFilesAction"); return {}; }

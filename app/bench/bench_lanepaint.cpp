@@ -1,0 +1,189 @@
+// What painting the lanes costs, offscreen at 1920x1080 on bench_song's large
+// song (64 tracks x 4,000 notes), median of 5 runs, as shares of the 33.3 ms
+// frame:
+//   cold paint      the visible lanes with nothing baked (faces, canvases)
+//   BM_PaintWarm    the same lanes again, everything baked
+//   playing tick    what one tick repaints: 17 px playhead strips and the meters
+//   canvas render   one lane's 4,000-note canvas
+//   ruler           1,000 bars and 40 sections
+// and the peaks of a 10-minute stereo 44.1 kHz WAV: decode speed in x real
+// time, and one peaksFor call on the message thread while that decode runs.
+//   xvfb-run -a bench_lanepaint
+#include "LargeSong.h"
+#include "base/Env.h"
+#include "lanes/LanePaint.h"
+#include "lanes/PeakCache.h"
+#include "lanes/Ruler.h"
+#include "studio/Studio.h"
+#include "theme/MivoLookAndFeel.h"
+#include "theme/PaintTiming.h"
+#include <algorithm>
+#include <cstdio>
+
+using namespace mivodaw;
+using namespace mivodaw::lanes;
+
+namespace
+{
+constexpr int runs = 5;
+constexpr double frameMs = 1000.0 / 30.0;
+constexpr int width = 1920, height = 1080, laneHeight = 80, rulerHeight = 30;
+
+template <typename Fn>
+double medianMs (Fn&& fn, std::function<void()> before = {})
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+    {
+        if (before)
+            before();
+        const double t0 = juce::Time::getMillisecondCounterHiRes();
+        fn();
+        times.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
+    }
+    std::sort (times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report (const char* name, double ms, const char* goal)
+{
+    std::printf ("%-30s %9.3f ms  %7.2f %% of the frame  (goal %s)\n", name, ms, 100.0 * ms / frameMs, goal);
+}
+
+LanePaintState stateFor (const SongTrack& t, int index, double lengthBeats)
+{
+    LanePaintState s;
+    s.width = width;
+    s.height = laneHeight;
+    s.track = &t;
+    s.trackIndex = index;
+    s.colour = laneColourFor (&t, index);
+    s.lengthBeats = lengthBeats;
+    s.meterDb = -12.0f;
+    s.peakHoldDb = -6.0f;
+    s.volumeVisible = s.panVisible = true;
+    s.volumeBounds = { 60, 44, 70, 14 };
+    s.panBounds = { 134, 44, 60, 14 };
+    return s;
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    MivoLookAndFeel lnf;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
+    base::envSet ("MIVODAW_NULL_AUDIO", "1");
+
+    const auto song = bench::makeLargeSong (false);
+    const double lengthBeats = song.lengthBars * 4.0;
+    const int visible = (height - rulerHeight) / laneHeight + 1;
+    std::vector<LanePaintState> states;
+    for (int i = 0; i < visible; ++i)
+        states.push_back (stateFor (song.tracks[(size_t) i], i, lengthBeats));
+    std::vector<LanePaintCache> caches ((size_t) visible);
+    juce::Image screen (juce::Image::ARGB, width, height, true);
+
+    auto paintAll = [&] {
+        juce::Graphics g (screen);
+        for (int i = 0; i < visible; ++i)
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.setOrigin (0, rulerHeight + i * laneHeight);
+            g.reduceClipRegion (0, 0, width, laneHeight);
+            paintLane (g, states[(size_t) i], caches[(size_t) i]);
+        }
+    };
+    const double cold = medianMs (paintAll, [&] { for (auto& c : caches) c = {}; });
+    report ("cold paint (visible lanes)", cold, "< 100 %");
+    paintAll();
+    theme::paintStats().clear();
+    report ("BM_PaintWarm", medianMs (paintAll), "< 15 %");
+    // With MIVODAW_PERF_PAINT set: where a warm paint goes, per block (ms per lane paint).
+    for (const auto& [label, stat] : theme::paintStats())
+        std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs * visible));
+
+    double beat = 10.0;
+    auto tick = [&] {
+        juce::Graphics g (screen);
+        beat += 0.25;
+        for (int i = 0; i < visible; ++i)
+        {
+            auto& s = states[(size_t) i];
+            s.playheadBeat = beat;
+            s.meterDb = -12.0f + (float) (i % 3);
+            const float x = (float) (214.0 + beat * canvasPixelsPerBeat (s));
+            for (const auto strip : { juce::Rectangle<int> ((int) x - 76, 0, 82, laneHeight), juce::Rectangle<int> (0, 0, 210, laneHeight) })
+            {
+                juce::Graphics::ScopedSaveState save (g);
+                g.setOrigin (0, rulerHeight + i * laneHeight);
+                g.reduceClipRegion (strip);
+                paintLane (g, s, caches[(size_t) i]);
+            }
+        }
+    };
+    report ("playing tick", medianMs (tick), "< 5 %");
+
+    LanePaintCache one;
+    auto big = states[0];
+    big.height = 160;
+    report ("canvas render, 4,000 notes", medianMs ([&] { renderCanvas (big, one, width - 218, 152, 1.0f); }), "< 20 %");
+
+    studio::Studio studio { base::ProjectPaths { juce::File::getSpecialLocation (juce::File::tempDirectory) } };
+    Ruler ruler (studio);
+    ruler.setBounds (0, 0, width, rulerHeight);
+    ruler.totalBeats = 4000.0;
+    for (int i = 0; i < 40; ++i)
+        ruler.sections.push_back ({ i % 2 ? "verse" : "chorus", i * 25.0 });
+    for (int i = 0; i < 1000; ++i)
+        ruler.energy.push_back ((float) (i % 10) / 10.0f);
+    ruler.loopStart = 40.0;
+    ruler.loopEnd = 200.0;
+    ruler.playheadBeat = 100.0;
+    juce::Image strip (juce::Image::ARGB, width, rulerHeight, true);
+    report ("ruler, 1,000 bars, 40 sections", medianMs ([&] {
+                juce::Graphics g (strip);
+                ruler.paint (g);
+            }), "< 3 %");
+
+    // Peaks of a 10-minute stereo WAV.
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw_bench_peaks");
+    dir.createDirectory();
+    const auto wav = dir.getChildFile ("ten_minutes.wav");
+    const int rate = 44100, seconds = 600;
+    if (! wav.existsAsFile())
+    {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (wav.createOutputStream().release(), rate, 2, 16, {}, 0));
+        juce::AudioBuffer<float> block (2, rate);
+        for (int s = 0; s < seconds; ++s)
+        {
+            for (int i = 0; i < rate; ++i)
+                block.setSample (0, i, std::sin ((float) i * 0.05f) * 0.5f), block.setSample (1, i, 0.25f);
+            writer->writeFromAudioSampleBuffer (block, 0, rate);
+        }
+    }
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const double decodeMs = medianMs ([&] { PeakCache::decode (wav, formats, {}); });
+    std::printf ("%-30s %9.1f x real time  (goal >= 100x; %.1f ms per decode)\n", "peaks decode, 10 min stereo",
+                 seconds * 1000.0 / decodeMs, decodeMs);
+
+    auto& cache = *PeakCache::getInstance();
+    std::vector<double> calls;
+    for (int run = 0; run < runs; ++run)
+    {
+        wav.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (run + 1));
+        auto p = cache.peaksFor (wav, nullptr); // starts a decode
+        const double t0 = juce::Time::getMillisecondCounterHiRes();
+        auto again = cache.peaksFor (wav, nullptr);
+        calls.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
+        while (p->state == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    std::sort (calls.begin(), calls.end());
+    std::printf ("%-30s %9.4f ms  (goal < 0.1 ms)\n", "peaksFor while decoding", calls[calls.size() / 2]);
+    PeakCache::deleteInstance();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    return 0;
+}

@@ -1,0 +1,815 @@
+// The lane canvas: tint, phrase stripes, grid, section marks, pattern
+// brackets, audio clips with waveforms, note blocks, notes or drum step
+// cells, the take's ghosts and the automation curves, rendered into one
+// image per change.
+#include "lanes/LanePaint.h"
+#include "theme/Fonts.h"
+#include "theme/Hardware.h"
+#include "theme/Palette.h"
+#include <cmath>
+#include <cstdio>
+
+namespace mivodaw::lanes
+{
+float smoothstep (float t) noexcept
+{
+    t = juce::jlimit (0.0f, 1.0f, t);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+double canvasPixelsPerBeat (const LanePaintState& s)
+{
+    if (s.pixelsPerBeat > 0.0)
+        return s.pixelsPerBeat;
+    const int hw = juce::jmin (s.width, 210);
+    return juce::jmax (0.01, juce::jmax (0, s.width - hw - 8) / juce::jmax (1.0, s.lengthBeats));
+}
+
+bool isDrumLane (const SongTrack* t)
+{
+    if (t == nullptr)
+        return false;
+    if (t->sourceKind == "sample" && t->sourceRef.containsIgnoreCase ("drum"))
+        return true;
+    const auto name = t->name.toLowerCase();
+    for (auto* word : { "kick", "snare", "hat", "clap", "perc", "808", "drum", "shaker", "rim" })
+        if (name.contains (word))
+            return true;
+    return false;
+}
+
+bool decideDrumSteps (const SongTrack* t, double px, int& state)
+{
+    if (t == nullptr || ! isDrumLane (t))
+        return false;
+    if (state < 0)
+        state = px >= 22.0 ? 1 : 0;
+    else if (state == 0 && px >= 24.2)
+        state = 1;
+    else if (state == 1 && px < 19.8)
+        state = 0;
+    return state == 1;
+}
+
+int decideGridLevel (double px, int& level)
+{
+    if (level < 0)
+        level = px < 1.75 ? 0 : (px < 7.0 ? 1 : 2);
+    else
+    {
+        if (level < 2 && px >= 7.7)
+            level = 2;
+        else if (level < 1 && px >= 1.925)
+            level = 1;
+        if (level == 2 && px < 6.3)
+            level = 1;
+        if (level == 1 && px < 1.575)
+            level = 0;
+    }
+    return level;
+}
+
+double relativeLuminance (juce::Colour c)
+{
+    auto lin = [] (float v) { return v <= 0.03928f ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin (c.getFloatRed()) + 0.7152 * lin (c.getFloatGreen()) + 0.0722 * lin (c.getFloatBlue());
+}
+
+juce::Colour noteColourFor (juce::Colour c)
+{
+    if (relativeLuminance (c) >= 0.205)
+        return c;
+    float lo = 0.0f, hi = 1.0f;
+    for (int i = 0; i < 12; ++i)
+    {
+        const float t = (lo + hi) * 0.5f;
+        if (relativeLuminance (c.interpolatedWith (juce::Colours::white.withAlpha (c.getFloatAlpha()), t)) >= 0.205)
+            hi = t;
+        else
+            lo = t;
+    }
+    return c.interpolatedWith (juce::Colours::white.withAlpha (c.getFloatAlpha()), hi);
+}
+
+float PitchLayout::yOf (int pitch) const noexcept
+{
+    return (1.0f - (float) (pitch - low) / (float) range) * juce::jmax (0.0f, (float) canvasHeight - 6.0f - noteHeight)
+           + 3.0f;
+}
+
+PitchLayout pitchLayoutFor (const SongTrack* track, const TrackChanges* changes, int ch)
+{
+    PitchLayout l;
+    l.canvasHeight = ch;
+    int lo = 1000, hi = -1000;
+    auto consider = [&] (const std::vector<SongNote>& notes) {
+        for (const auto& n : notes)
+        {
+            lo = juce::jmin (lo, n.pitch);
+            hi = juce::jmax (hi, n.pitch);
+        }
+    };
+    if (track != nullptr)
+        consider (track->notes);
+    if (changes != nullptr)
+    {
+        consider (changes->added);
+        consider (changes->removed);
+    }
+    if (hi >= lo)
+    {
+        if (hi - lo <= 11)
+        {
+            l.range = 12;
+            l.low = (hi + lo) / 2 - 6;
+        }
+        else
+        {
+            l.low = lo;
+            l.range = hi - lo;
+        }
+    }
+    l.noteHeight = ch < 44 ? 8.0f : juce::jlimit (8.0f, 22.0f, (float) (ch - 10) / (float) (l.range + 1));
+    return l;
+}
+
+std::vector<BeatSpan> noteBlocks (const std::vector<SongNote>& notes, const std::vector<double>& sectionBeats,
+                                  const std::function<double (double)>& barToBeatFn,
+                                  const std::function<double (double)>& beatToBarFn)
+{
+    auto barToBeat = [&] (double b) { return barToBeatFn ? barToBeatFn (b) : b * 4.0; };
+    auto beatToBar = [&] (double b) { return beatToBarFn ? beatToBarFn (b) : b / 4.0; };
+    const double bar = juce::jmax (1.0, barToBeat (1.0) - barToBeat (0.0));
+
+    std::vector<BeatSpan> spans;
+    spans.reserve (notes.size());
+    for (const auto& n : notes)
+        spans.push_back ({ n.start, n.start + juce::jmax (n.len, 0.05) });
+    std::sort (spans.begin(), spans.end(),
+               [] (const BeatSpan& a, const BeatSpan& b) { return a.start != b.start ? a.start < b.start : a.end < b.end; });
+
+    std::vector<BeatSpan> blocks;
+    for (const auto& s : spans)
+    {
+        if (! blocks.empty() && s.start <= blocks.back().end + 0.999 * bar)
+            blocks.back().end = juce::jmax (blocks.back().end, s.end);
+        else
+            blocks.push_back (s);
+    }
+    std::vector<BeatSpan> out;
+    for (auto b : blocks)
+    {
+        b.start = barToBeat (std::floor (beatToBar (b.start) + 1.0e-6));
+        b.end = barToBeat (std::ceil (beatToBar (b.end) - 1.0e-6));
+        if (b.end <= b.start)
+            b.end = b.start + bar;
+        std::vector<double> cuts;
+        for (double sb : sectionBeats)
+            if (sb > b.start + 1.0e-6 && sb < b.end - 1.0e-6)
+                cuts.push_back (sb);
+        std::sort (cuts.begin(), cuts.end());
+        double from = b.start;
+        for (double c : cuts)
+        {
+            out.push_back ({ from, c });
+            from = c;
+        }
+        out.push_back ({ from, b.end });
+    }
+    return out;
+}
+
+//==============================================================================
+void paintNote (juce::Graphics& g, NoteBox b, juce::Colour c, bool outlineOnly, bool highlighted, float a,
+                float displayScale)
+{
+    float x = b.x, y = b.y, nw = b.w, nh = b.h;
+    if (a < 0.995f)
+    {
+        c = c.withMultipliedAlpha (juce::jmax (0.0f, a));
+        if (! outlineOnly)
+            y -= (1.0f - a) * 4.0f;
+    }
+    const float k = juce::jmin (0.42f * nw, juce::jmax (2.5f, 0.3f * nh));
+    if (outlineOnly)
+    {
+        g.setColour (c);
+        g.drawRoundedRectangle (x, y, nw, nh, k, 1.4f);
+        return;
+    }
+    if (nw <= 4.5f && ! highlighted)
+    {
+        // Narrow notes sit on whole device pixels so they stay crisp when dense.
+        const float s = displayScale > 0.01f ? displayScale : 1.0f;
+        const float px = std::round (x * s), py = std::round (y * s);
+        const float pw = juce::jmax (2.0f, std::round (nw * s)), ph = juce::jmax (2.0f, std::round (nh * s));
+        const float alpha = c.getFloatAlpha();
+        g.setColour (c.withAlpha (juce::jmin (1.0f, alpha + 0.25f)));
+        g.fillRect (px / s, py / s, pw / s, ph / s);
+        g.setColour (juce::Colours::white.withAlpha (alpha * 0.28f));
+        g.fillRect (px / s, py / s, pw / s, juce::jmax (1.0f, std::round (ph * 0.28f)) / s);
+        return;
+    }
+    if (nw >= 6.0f)
+    {
+        float gl = (nw - 6.0f) / 12.0f;
+        gl = gl > 1.0f ? 0.3f : gl * 0.3f;
+        if (gl > 0.003f)
+        {
+            g.setColour (c.withMultipliedAlpha (gl));
+            g.fillRoundedRectangle (x - 1.5f, y - 1.5f, nw + 3.0f, nh + 3.0f, 4.0f);
+        }
+    }
+    g.setColour (c);
+    g.fillRoundedRectangle (x, y, nw, nh, k);
+    if (nw >= 5.0f)
+    {
+        g.setColour (juce::Colours::white.withAlpha (c.getFloatAlpha() * 0.22f));
+        g.fillRoundedRectangle (x + 0.5f, y + 0.5f, nw - 1.0f, juce::jmin (0.38f * nh, 4.0f), 1.8f);
+    }
+    const float e = juce::jmin (1.0f, (nw - 4.0f) / 6.0f);
+    if (e > 0.01f)
+    {
+        g.setColour (juce::Colours::black.withAlpha (e * juce::jlimit (0.0f, 1.0f, a) * 0.25f));
+        g.drawRoundedRectangle (x, y, nw, nh, k, 0.8f);
+    }
+    if (highlighted)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.3f));
+        g.fillRoundedRectangle (x, y, nw, nh, 2.5f);
+        g.setColour (juce::Colours::white.withAlpha (0.92f));
+        g.drawRoundedRectangle (x - 1.0f, y - 1.0f, nw + 2.0f, nh + 2.0f, 3.0f, 1.1f);
+    }
+}
+
+NoteBox noteBoxFor (const NoteContext& c, const SongNote& n)
+{
+    NoteBox b;
+    b.x = (float) ((n.start - c.firstBeat) * c.pixelsPerBeat);
+    b.w = juce::jmax ((float) (n.len * c.pixelsPerBeat) - 1.0f, 2.0f);
+    const float t = c.contentHeight;
+    const float u = t < 44.0f ? 8.0f : juce::jlimit (8.0f, 22.0f, (t - 10.0f) / (float) (c.pitchSpan + 1));
+    b.y = (1.0f - (float) (n.pitch - c.lowestPitch) / (float) juce::jmax (1, c.pitchSpan))
+              * juce::jmax (t - 6.0f - u, 0.0f)
+          + 3.0f;
+    b.h = c.blockHeight;
+    return b;
+}
+
+void paintLaneNote (juce::Graphics& g, const NoteContext& c, const SongNote& n, juce::Colour colour, bool outlineOnly,
+                    bool highlighted, float velocity)
+{
+    if (n.start + n.len < c.firstBeat || n.start > c.visibleEndBeat)
+        return;
+    paintNote (g, noteBoxFor (c, n), colour, outlineOnly, highlighted, velocity, c.displayScale);
+}
+
+void paintBeatRange (juce::Graphics& g, int laneX, int laneWidth, int laneHeight, double firstBeat, double ppb,
+                     double startBeat, double lengthBeats)
+{
+    const float x = (float) (laneX + juce::jmin (laneWidth, 210) + 4) + (float) ((startBeat - firstBeat) * ppb);
+    const float w = juce::jmax (3.0f, (float) (lengthBeats * ppb));
+    const juce::Rectangle<float> r (x, 6.0f, w, (float) (laneHeight - 12));
+    g.setColour (theme::accent.withAlpha (0.16f));
+    g.fillRoundedRectangle (r, 4.0f);
+    g.setColour (theme::accent.withAlpha (0.9f));
+    g.drawRoundedRectangle (r, 4.0f, 1.4f);
+}
+
+//==============================================================================
+CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>& lanes, juce::Colour base,
+                                  bool dashed, bool animate, const CurveView& v,
+                                  const std::map<juce::String, double>& arrivals, bool arrivalAnimation,
+                                  bool stillMode)
+{
+    CurveDrawn drawn;
+    const float A = v.areaHeight;
+    for (size_t k = 0; k < lanes.size(); ++k)
+    {
+        const auto& lane = lanes[k];
+        if (lane.points.empty() || v.viewStartBeat > lane.points.back().beat
+            || lane.points.front().beat > v.visibleEndBeat)
+            continue;
+        const auto c = base.withRotatedHue (0.13f * (float) k);
+        float alpha = 1.0f;
+        if (animate && ! stillMode && arrivalAnimation)
+            if (auto it = arrivals.find ("C" + lane.target); it != arrivals.end())
+            {
+                const float t = (float) ((v.nowMs - it->second) / arrivalFadeMs);
+                alpha = t > 1.0f ? 1.0f : smoothstep (t);
+            }
+        drawn.lastAlpha = alpha;
+        const bool layer = alpha < 0.995f;
+        if (layer)
+            g.beginTransparencyLayer (alpha);
+
+        double lo = lane.points.front().v, hi = lo;
+        for (const auto& p : lane.points)
+        {
+            lo = juce::jmin (lo, p.v);
+            hi = juce::jmax (hi, p.v);
+        }
+        if (hi - lo < 1.0e-9)
+        {
+            lo -= 1.0;
+            hi += 1.0;
+        }
+        auto px = [&] (const SongAutoPoint& p) { return (float) ((p.beat - v.viewStartBeat) * v.pixelsPerBeat); };
+        auto py = [&] (const SongAutoPoint& p) { return 4.0f + (A - 8.0f) * (float) (1.0 - (p.v - lo) / (hi - lo)); };
+        juce::Path path;
+        path.startNewSubPath (px (lane.points.front()), py (lane.points.front()));
+        for (size_t i = 1; i < lane.points.size(); ++i)
+            path.lineTo (px (lane.points[i]), py (lane.points[i]));
+        if (lane.points.size() == 1)
+            path.lineTo (px (lane.points[0]) + 0.01f, py (lane.points[0]));
+
+        if (dashed)
+        {
+            juce::Path dashedPath;
+            const float dashes[] = { 4.0f, 3.0f };
+            juce::PathStrokeType (1.6f).createDashedStroke (dashedPath, path, dashes, 2);
+            g.setColour (c.withAlpha (0.85f));
+            g.fillPath (dashedPath);
+        }
+        else
+        {
+            g.setColour (c.withAlpha (0.2f));
+            g.strokePath (path, juce::PathStrokeType (3.6f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+            g.setColour (c.withAlpha (0.85f));
+            g.strokePath (path, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved));
+            float lastX = -1.0e9f;
+            for (const auto& p : lane.points)
+            {
+                if (p.beat < v.viewStartBeat || p.beat > v.visibleEndBeat)
+                    continue;
+                const float x = px (p);
+                if (x < lastX + 5.0f)
+                    continue;
+                lastX = x;
+                const juce::Rectangle<float> dot (x - 2.4f, py (p) - 2.4f, 4.8f, 4.8f);
+                g.setColour (c.brighter (0.2f));
+                g.fillEllipse (dot);
+                g.setColour (theme::base0);
+                g.drawEllipse (dot, 0.9f);
+                ++drawn.handles;
+            }
+        }
+
+        const auto font = theme::fontOf (9.0f, juce::Font::bold);
+        const float tw = theme::textWidth (font, lane.target);
+        const float left = juce::jmax (2.0f, px (lane.points.front()) + 2.0f);
+        const float top = 2.0f + 12.0f * (float) k;
+        // The relief painter keeps its sprite (with room for the shadow) in the sheet store.
+        theme::drawReliefBox (g, theme::base5.interpolatedWith (c, 0.14f), { left, top, tw + 16.0f, 11.0f }, 2.0f, 2.0f,
+                              0.8f, 0.35f, 14.0f, 0.25f, 1.0f, 0.4f);
+        g.setColour (theme::text.withAlpha (0.92f));
+        g.setFont (font);
+        g.drawText (lane.target, juce::Rectangle<float> (left + 8.0f, top, tw + 2.0f, 11.0f),
+                    juce::Justification::centredLeft, false);
+        if (layer)
+            g.endTransparencyLayer();
+        ++drawn.lanes;
+    }
+    return drawn;
+}
+
+void stampArrivals (LanePaintCache& cache, const TrackChanges* changes, double nowMs, bool arrivalAnimation,
+                    bool stillMode)
+{
+    if (changes == nullptr || stillMode)
+        return;
+    const double stamp = arrivalAnimation ? nowMs : nowMs - arrivalFadeMs;
+    auto insert = [&] (const juce::String& key) {
+        if (cache.arrivals.emplace (key, stamp).second && arrivalAnimation)
+            cache.animateUntil = juce::jmax (cache.animateUntil, nowMs + arrivalFadeMs);
+    };
+    for (const auto& n : changes->added)
+        insert (noteKey (n));
+    for (const auto& n : changes->removed)
+        insert ("R" + noteKey (n));
+    for (const auto& a : changes->automation)
+        insert ("C" + a.target);
+}
+
+//==============================================================================
+namespace
+{
+struct Canvas
+{
+    const LanePaintState& s;
+    LanePaintCache& cache;
+    juce::Graphics& g;
+    float cw, ch, scale;
+    double ppb, viewEnd;
+
+    float xOf (double b) const { return (float) ((b - s.viewStartBeat) * ppb); }
+    double barToBeat (double bar) const { return s.barToBeat ? s.barToBeat (bar) : bar * 4.0; }
+    double beatToBar (double beat) const { return s.beatToBar ? s.beatToBar (beat) : beat / 4.0; }
+    float fadeFor (const juce::String& key) const
+    {
+        if (s.stillMode || ! s.animateGhosts)
+            return 1.0f;
+        auto it = cache.arrivals.find (key);
+        if (it == cache.arrivals.end())
+            return 1.0f;
+        return smoothstep ((float) ((s.nowMs - it->second) / arrivalFadeMs));
+    }
+
+    void tint()
+    {
+        const auto lc = s.colour;
+        g.setGradientFill (juce::ColourGradient (lc.withAlpha (s.selected ? 0.136f : 0.085f), 0, 0,
+                                                 lc.withAlpha (s.selected ? 0.0512f : 0.032f), 0, ch, false));
+        g.fillRect (0.0f, 0.0f, cw, ch);
+        if (s.selected)
+        {
+            g.setGradientFill (juce::ColourGradient (lc.withAlpha (0.14f), 0, 0, lc.withAlpha (0.0f), 0, 12, false));
+            g.fillRect (0.0f, 0.0f, cw, 12.0f);
+        }
+    }
+
+    void stripesAndGrid()
+    {
+        int phrase = (int) std::floor (std::floor (beatToBar (s.viewStartBeat)) / 4.0);
+        g.setColour (juce::Colours::white.withAlpha (0.045f));
+        for (int guard = 0; guard < 100000; ++guard, ++phrase)
+        {
+            const double b0 = barToBeat (phrase * 4.0);
+            if (b0 > viewEnd)
+                break;
+            if (phrase % 2 == 0)
+            {
+                const float x0 = xOf (b0), x1 = xOf (barToBeat ((phrase + 1) * 4.0));
+                g.fillRect (juce::Rectangle<float> (x0, 0.0f, x1 - x0, ch));
+            }
+        }
+
+        const auto barLine = theme::base8.brighter (0.4f), beatLine = theme::base6.brighter (0.45f);
+        auto line = [&] (double b, bool strong) {
+            g.setColour (strong ? barLine : beatLine);
+            g.fillRect (xOf (b) - (strong ? 0.75f : 0.5f), 0.0f, strong ? 1.5f : 1.0f, ch);
+        };
+        const int level = decideGridLevel (ppb, cache.gridLevel);
+        if (level == 2)
+        {
+            for (double b = std::floor (s.viewStartBeat); b <= viewEnd; b += 1.0)
+            {
+                const double nearest = barToBeat (std::round (beatToBar (b)));
+                line (b, std::abs (nearest - b) < 1.0e-6);
+            }
+        }
+        else
+        {
+            const int step = level == 1 ? 1 : 4;
+            int bar = (int) std::floor (juce::jmax (0.0, beatToBar (s.viewStartBeat)));
+            bar -= bar % step;
+            for (int guard = 0; guard < 100000; ++guard, bar += step)
+            {
+                const double b = barToBeat (bar);
+                if (b > viewEnd)
+                    break;
+                line (b, level == 0 || bar % 4 == 0);
+            }
+        }
+    }
+
+    void sectionsAndPatterns()
+    {
+        if (s.sectionBeats != nullptr)
+            for (double b : *s.sectionBeats)
+            {
+                if (! (s.viewStartBeat + 1.0e-6 < b && b <= viewEnd))
+                    continue;
+                const float x = xOf (b);
+                g.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.11f), x, 0,
+                                                         theme::accent.withAlpha (0.0f), x + 32.0f, 0, false));
+                g.fillRect (x, 0.0f, 32.0f, ch);
+                g.setColour (theme::accent.interpolatedWith (theme::text, 0.35f).withAlpha (0.45f));
+                g.drawVerticalLine ((int) x, 0.0f, ch);
+            }
+        if (s.patternBlocks != nullptr)
+            for (const auto& p : *s.patternBlocks)
+            {
+                if (p.startBeat > viewEnd || p.endBeat <= s.viewStartBeat)
+                    continue;
+                const float x0 = xOf (p.startBeat), x1 = xOf (p.endBeat), w = x1 - x0;
+                g.setColour (s.colour.withAlpha (0.6f));
+                g.fillRect (x0 + 1.0f, 1.0f, juce::jmax (2.0f, w - 2.0f), 1.4f);
+                g.fillRect (x0 + 1.0f, 1.0f, 1.4f, 5.0f);
+                g.fillRect (x1 - 2.4f, 1.0f, 1.4f, 5.0f);
+                if (w > 46.0f)
+                {
+                    g.setColour (s.colour.withAlpha (0.85f));
+                    g.setFont (theme::monoFont (7.5f));
+                    g.drawText (p.patternId, juce::Rectangle<float> (x0 + 5.0f, 2.0f, w - 8.0f, 9.0f),
+                                juce::Justification::topLeft, true);
+                }
+            }
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.22f), 0, 0,
+                                                 juce::Colours::black.withAlpha (0.0f), 0, 7, false));
+        g.fillRect (0.0f, 0.0f, cw, 7.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.0f), 0, ch - 6.0f,
+                                                 juce::Colours::white.withAlpha (0.02f), 0, ch, false));
+        g.fillRect (0.0f, ch - 6.0f, cw, 6.0f);
+    }
+
+    void clips()
+    {
+        const auto& t = *s.track;
+        const float hb = ch - 12.0f;
+        for (size_t i = 0; i < t.audioClips.size(); ++i)
+        {
+            const auto& clip = t.audioClips[i];
+            const double L = clip.lengthBeats > 0.0 ? clip.lengthBeats : juce::jmax (0.5, s.lengthBeats - clip.startBeat);
+            if (clip.startBeat + L < s.viewStartBeat || clip.startBeat > viewEnd)
+                continue;
+            const float x = xOf (clip.startBeat), width = juce::jmax (6.0f, (float) (L * ppb) - 1.0f);
+            const juce::Rectangle<float> body (x, 6.0f, width, hb);
+            g.setGradientFill (juce::ColourGradient (s.colour.withAlpha (0.28f), 0, 6, s.colour.withAlpha (0.13f), 0,
+                                                     6 + hb, false));
+            g.fillRoundedRectangle (body, 4.0f);
+            g.setColour (s.colour.withAlpha (0.22f));
+            g.fillRoundedRectangle (x, 6.0f, width, juce::jlimit (0.0f, 12.0f, hb), 4.0f);
+            g.setColour (juce::Colours::white.withAlpha (0.1f));
+            g.drawHorizontalLine (7, x + 3.0f, x + width - 3.0f);
+            if (s.selectedClips != nullptr && s.selectedClips->count ((int) i) > 0)
+            {
+                g.setColour (theme::accent.withAlpha (0.85f));
+                g.drawRoundedRectangle (x + 0.5f, 6.5f, width - 1.0f, hb - 1.0f, 4.0f, 1.4f);
+            }
+
+            const auto file = juce::File::isAbsolutePath (clip.file) ? juce::File (clip.file)
+                                                                      : s.projectRoot.getChildFile (clip.file);
+            std::shared_ptr<const Peaks> peaks = s.peaks ? s.peaks (file) : nullptr;
+            const int state = peaks != nullptr ? peaks->state : -1;
+            if (s.waveProofLines)
+            {
+                std::printf ("[waves] paint=%s state=%d\n", file.getFileName().toRawUTF8(), state);
+                std::fflush (stdout);
+            }
+            const auto wave = s.colour.brighter (0.35f);
+            if (state == 0)
+            {
+                g.setColour (wave.withAlpha (0.3f));
+                g.drawHorizontalLine ((int) (hb * 0.5f + 6.0f), juce::jmax (0.0f, x), juce::jmin (cw, x + width));
+            }
+            else if (peaks != nullptr && state == 1 && peaks->lengthSeconds > 0.0 && ! peaks->bins.empty())
+            {
+                const double spb = clip.sourceBpm > 0.0 ? 60.0 / clip.sourceBpm : (s.tempo > 1.0 ? 60.0 / s.tempo : 60.0);
+                const double clipSeconds = spb * L;
+                const float centre = 6.0f + hb * 0.5f, half = hb * 0.5f - 2.0f;
+                const int nb = (int) peaks->bins.size();
+                g.setColour (wave.withAlpha (0.85f));
+                for (int c = juce::jmax (0, (int) x), end = juce::jmin ((int) cw, (int) (x + width)); c < end; ++c)
+                {
+                    const double time = (c - x) / juce::jmax (1.0f, width) * clipSeconds + clip.offsetSec;
+                    const int bucket = (int) (time / peaks->lengthSeconds * nb);
+                    if (bucket < 0 || bucket >= nb)
+                        continue;
+                    const float v = peaks->bins[(size_t) bucket];
+                    const float a = half * (v < 0.02f ? 0.02f : (v > 1.0f ? 1.0f : v));
+                    g.drawVerticalLine (c, centre - a, centre + a);
+                }
+            }
+            auto labelColour = s.colour.brighter (0.15f).withAlpha (0.75f);
+            g.setColour (labelColour);
+            g.drawRoundedRectangle (body, 4.0f, 1.0f);
+            auto fade = [&] (double beats, bool in) {
+                if (beats <= 0.0)
+                    return;
+                const float f = juce::jmin ((float) (beats * ppb), width);
+                juce::Path tri;
+                if (in)
+                    tri.addTriangle (x, 6.0f, x + f, 6.0f, x, 6.0f + hb);
+                else
+                    tri.addTriangle (x + width - f, 6.0f, x + width, 6.0f, x + width, 6.0f + hb);
+                g.setColour (juce::Colours::black.withAlpha (0.34f));
+                g.fillPath (tri);
+                labelColour = theme::accent.withAlpha (0.8f);
+                g.setColour (labelColour);
+                if (in)
+                    g.drawLine (x, 6.0f + hb, x + f, 6.0f, 1.3f);
+                else
+                    g.drawLine (x + width - f, 6.0f, x + width, 6.0f + hb, 1.3f);
+            };
+            fade (clip.fadeInBeats, true);
+            fade (clip.fadeOutBeats, false);
+            if (std::abs (clip.gainDb) > 0.05)
+            {
+                labelColour = theme::text.withAlpha (0.7f);
+                g.setColour (labelColour);
+                g.setFont (theme::fontOf (8.5f));
+                g.drawText ((clip.gainDb > 0 ? "+" : "") + juce::String (clip.gainDb, 1),
+                            juce::Rectangle<float> (x + 4.0f, 8.0f + juce::jmax (0.0f, hb - 4.0f - 11.0f),
+                                                    juce::jmax (0.0f, width - 8.0f), juce::jlimit (0.0f, 11.0f, hb - 4.0f)),
+                            juce::Justification::bottomRight, true);
+            }
+            g.setColour (labelColour);
+            g.setFont (theme::fontOf (9.0f));
+            const juce::Rectangle<float> label (x + 4.0f, 8.0f, juce::jmax (0.0f, width - 8.0f), juce::jmax (0.0f, hb - 4.0f));
+            g.drawText (file.getFileNameWithoutExtension(), label, juce::Justification::topLeft, true);
+            if (clip.sourceBpm > 0.0)
+                g.drawText ("~" + juce::String (juce::roundToInt (clip.sourceBpm)) + "->" + juce::String (juce::roundToInt (s.tempo)),
+                            label, juce::Justification::topRight, false);
+        }
+    }
+
+    void blocks()
+    {
+        static const std::vector<double> none;
+        const auto spans = noteBlocks (s.track->notes, s.sectionBeats != nullptr ? *s.sectionBeats : none, s.barToBeat,
+                                       s.beatToBar);
+        for (const auto& b : spans)
+        {
+            if (b.end < s.viewStartBeat || b.start > viewEnd)
+                continue;
+            const float x = xOf (b.start), w = juce::jmax (4.0f, (float) ((b.end - b.start) * ppb) - 1.0f);
+            const float h = ch - 6.0f;
+            g.setGradientFill (juce::ColourGradient (s.colour.withAlpha (0.15f), 0, 3, s.colour.withAlpha (0.07f), 0, 3 + h, false));
+            g.fillRoundedRectangle (x, 3.0f, w, h, 4.0f);
+            g.setColour (s.colour.withAlpha (0.12f));
+            g.fillRoundedRectangle (x, 3.0f, w, juce::jlimit (0.0f, 11.0f, h), 4.0f);
+            g.setColour (juce::Colours::white.withAlpha (0.1f));
+            g.fillRoundedRectangle (x + 1.0f, 3.5f, juce::jmax (2.0f, w - 2.0f), 1.0f, 0.5f);
+            g.setColour (s.colour.brighter (0.2f).withAlpha (0.45f));
+            g.drawRoundedRectangle (x, 3.0f, w, h, 4.0f, 1.0f);
+            if (w > 64.0f && h > 20.0f)
+            {
+                const int n = (int) std::lround (beatToBar (b.end) - beatToBar (b.start));
+                g.setColour (s.colour.brighter (0.45f).withAlpha (0.85f));
+                g.setFont (theme::monoFont (7.5f));
+                g.drawText (juce::String (n) + (n == 1 ? " BAR" : " BARS"),
+                            juce::Rectangle<float> (x + 6.0f, 4.0f, w - 12.0f, 9.0f), juce::Justification::centredRight,
+                            true);
+            }
+        }
+    }
+
+    void ghostMix()
+    {
+        const bool active = s.changes != nullptr && (! s.changes->added.empty() || ! s.changes->removed.empty());
+        const int target = active ? 1 : 0;
+        if (cache.ghostTarget < 0 || s.stillMode || ! s.animateGhosts)
+        {
+            cache.ghostTarget = target;
+            cache.ghostMix = (float) target;
+            return;
+        }
+        if (target != cache.ghostTarget)
+        {
+            cache.ghostFrom = cache.ghostMix;
+            cache.ghostTarget = target;
+            cache.ghostSinceMs = s.nowMs;
+        }
+        const float t = (float) ((s.nowMs - cache.ghostSinceMs) / ghostEaseMs);
+        cache.ghostMix = t > 1.0f ? (float) target : cache.ghostFrom + ((float) target - cache.ghostFrom) * smoothstep (t);
+    }
+
+    void notes (const PitchLayout& pl, juce::Colour nc)
+    {
+        const auto& t = *s.track;
+        auto boxOf = [&] (const SongNote& n) {
+            return NoteBox { xOf (n.start), pl.yOf (n.pitch), juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f), pl.noteHeight };
+        };
+        auto visible = [&] (const SongNote& n) { return ! (n.start + n.len < s.viewStartBeat || n.start > viewEnd); };
+        for (size_t i = 0; i < t.notes.size(); ++i)
+        {
+            const auto& n = t.notes[i];
+            if (! visible (n))
+                continue;
+            const float vel = (float) juce::jlimit (0.0, 1.0, n.vel);
+            const float chance = (float) juce::jlimit (0.0, 1.0, n.chance);
+            const float alpha = (0.86f - cache.ghostMix * 0.34f + vel * 0.14f) * (0.35f + 0.65f * chance);
+            const auto c = nc.brighter (vel * 0.1f).withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
+            const bool lit = s.selectedNotes != nullptr && s.selectedNotes->count (i) > 0;
+            paintNote (g, boxOf (n), c, false, lit, 1.0f, scale);
+        }
+        if (s.changes == nullptr)
+            return;
+        for (const auto& n : s.changes->removed)
+            if (visible (n))
+                paintNote (g, boxOf (n), theme::pink.withAlpha (0.75f), true, false, fadeFor ("R" + noteKey (n)), scale);
+        for (const auto& n : s.changes->added)
+            if (visible (n))
+                paintNote (g, boxOf (n), theme::green.withAlpha (0.92f), false, false, fadeFor (noteKey (n)), scale);
+    }
+
+    void steps (juce::Colour nc)
+    {
+        const auto& t = *s.track;
+        auto hitIn = [] (const std::vector<SongNote>& notes, double st) -> int {
+            for (size_t i = 0; i < notes.size(); ++i)
+                if (notes[i].start >= st - 1.0e-6 && notes[i].start < st + 0.25 - 1.0e-6)
+                    return (int) i;
+            return -1;
+        };
+        const float m = 1.0f - 0.55f * cache.ghostMix;
+        const float cy = 0.2f * ch, chh = 0.6f * ch, w = (float) (0.25 * ppb - 2.0);
+        for (double st = std::floor (4.0 * s.viewStartBeat) / 4.0; st <= viewEnd; st += 0.25)
+        {
+            const float x = xOf (st) + 1.0f;
+            const juce::Rectangle<float> cell (x, cy, w, chh);
+            const int hit = hitIn (t.notes, st);
+            if (hit < 0)
+            {
+                g.setColour (theme::base0.withAlpha (0.5f));
+                g.fillRoundedRectangle (cell, 3.0f);
+                const bool onBeat = st - std::floor (st) < 1.0e-6;
+                g.setColour (onBeat ? theme::base8 : theme::base6);
+                g.drawRoundedRectangle (cell, 3.0f, 1.0f);
+            }
+            else
+            {
+                const float v = (float) juce::jlimit (0.0, 1.0, t.notes[(size_t) hit].vel);
+                g.setColour (nc.withAlpha ((0.14f * v + 0.16f) * m));
+                g.fillRoundedRectangle (cell.expanded (1.5f), 4.0f);
+                g.setGradientFill (juce::ColourGradient (nc.brighter (0.1f).withAlpha ((0.38f * v + 0.62f) * m), 0, cy,
+                                                         nc.darker (0.12f).withAlpha ((0.4f * v + 0.55f) * m), 0, cy + chh, false));
+                g.fillRoundedRectangle (cell, 3.0f);
+                g.setColour (juce::Colours::white.withAlpha ((0.25f * v + 0.2f) * m));
+                g.fillRoundedRectangle (x + 1.0f, cy + 1.0f, juce::jmax (1.0f, w - 2.0f), 2.0f, 1.0f);
+                if (s.selectedNotes != nullptr && s.selectedNotes->count ((size_t) hit) > 0)
+                {
+                    g.setColour (juce::Colours::white.withAlpha (0.92f));
+                    g.drawRoundedRectangle (cell.expanded (1.0f), 4.0f, 1.2f);
+                }
+            }
+            if (s.changes == nullptr)
+                continue;
+            if (int r = hitIn (s.changes->removed, st); r >= 0)
+            {
+                const float f = fadeFor ("R" + noteKey (s.changes->removed[(size_t) r]));
+                g.setColour (theme::pink.withAlpha (0.1f * f));
+                g.fillRoundedRectangle (cell, 3.0f);
+                g.setColour (theme::pink.withAlpha (0.7f * f));
+                g.drawRoundedRectangle (cell.reduced (0.5f), 3.0f, 1.1f);
+            }
+            if (int a = hitIn (s.changes->added, st); a >= 0)
+            {
+                const auto& n = s.changes->added[(size_t) a];
+                const float f = fadeFor (noteKey (n)), v = (float) juce::jlimit (0.0, 1.0, n.vel);
+                const float d = (1.0f - f) * 2.5f + (hit >= 0 ? 2.5f : 0.0f);
+                const auto in = cell.reduced (d);
+                g.setGradientFill (juce::ColourGradient (theme::green.brighter (0.05f).withAlpha ((0.4f * v + 0.5f) * f), 0,
+                                                         in.getY(), theme::green.darker (0.12f).withAlpha ((0.35f * v + 0.4f) * f),
+                                                         0, in.getBottom(), false));
+                g.fillRoundedRectangle (in, 3.0f);
+                g.setColour (theme::green.brighter (0.25f).withAlpha (0.85f * f));
+                g.drawRoundedRectangle (in, 3.0f, 1.0f);
+            }
+        }
+    }
+};
+} // namespace
+
+void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int chi, float scale)
+{
+    cache.needsRedraw = false;
+    cache.canvasWidth = cwi;
+    cache.canvasHeight = chi;
+    cache.canvasScale = scale;
+    ++cache.canvasRenders;
+    cache.pitch = {};
+    cache.pitch.canvasHeight = 0;
+    if (cwi < 2 || chi < 2)
+    {
+        cache.canvas = {};
+        return;
+    }
+    const int pw = juce::jmax (1, (int) std::ceil (cwi * scale - 0.001f));
+    const int ph = juce::jmax (1, (int) std::ceil (chi * scale - 0.001f));
+    if (cache.canvas.isValid() && cache.canvas.getWidth() == pw && cache.canvas.getHeight() == ph)
+        cache.canvas.clear (cache.canvas.getBounds());
+    else
+        cache.canvas = juce::Image (juce::Image::ARGB, pw, ph, true);
+
+    juce::Graphics g (cache.canvas);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    const double ppb = canvasPixelsPerBeat (s);
+    Canvas c { s, cache, g, (float) cwi, (float) chi, scale, ppb, cwi / ppb + s.viewStartBeat };
+    c.tint();
+    c.stripesAndGrid();
+    c.sectionsAndPatterns();
+    if (s.track == nullptr)
+        return;
+    c.clips();
+    const bool drumSteps = decideDrumSteps (s.track, ppb, cache.stepModeState);
+    if (! drumSteps && ! s.track->notes.empty())
+        c.blocks();
+    const auto pl = pitchLayoutFor (s.track, s.changes, chi);
+    cache.pitch = pl;
+    c.ghostMix();
+    const auto nc = noteColourFor (s.colour);
+    if (drumSteps)
+        c.steps (nc);
+    else
+        c.notes (pl, nc);
+
+    const CurveView cv { s.viewStartBeat, ppb, c.viewEnd, s.nowMs, (float) chi };
+    paintAutomationCurves (g, s.track->automation, theme::orange, false, false, cv, cache.arrivals,
+                           s.arrivalAnimation, s.stillMode);
+    if (s.changes != nullptr && ! s.changes->automation.empty())
+        paintAutomationCurves (g, s.changes->automation, theme::green2, true, true, cv, cache.arrivals,
+                               s.arrivalAnimation, s.stillMode);
+}
+} // namespace mivodaw::lanes

@@ -1,0 +1,235 @@
+#pragma once
+// The lane painter as plain functions: everything a lane shows is a function
+// of a LanePaintState (what the lane points at, its size, zoom, levels and
+// the clock) and a LanePaintCache (the baked face images, the canvas image
+// and the few decisions that persist between paints so zooming near a
+// threshold does not flicker). TrackLane::paint gathers the state and calls
+// paintLane; tests render a state into a juce::Image at a fixed time.
+//
+// The header's static parts are baked into two face images (pass 0 and 1)
+// keyed by everything that changes them; the live parts (level wash, lights,
+// chips, meter, canvas, playhead) are drawn on every paint (pass 2 and 3).
+// The canvas (everything right of the header) is rendered into its own
+// image only when it is marked stale or its size or scale changed.
+// Message thread.
+#include "lanes/LaneGestures.h"
+#include "lanes/LaneRows.h"
+#include "song/Song.h"
+#include "song/SongChanges.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace mivodaw::lanes
+{
+// The peak envelope of one audio file (see PeakCache.h).
+struct Peaks
+{
+    std::vector<float> bins;    // 1,024 peak magnitudes of the left channel; empty until decoded
+    double lengthSeconds = 0.0; // 0 until decoded
+    int state = 0;              // 0 pending, 1 ready, -1 failed or missing
+    juce::int64 stamp = -1;     // the file version it was made for; -1 for a missing file
+    std::vector<juce::Component::SafePointer<juce::Component>> waiters;
+};
+using PeaksLookup = std::function<std::shared_ptr<const Peaks> (const juce::File&)>;
+
+struct LanePaintState
+{
+    int width = 0, height = 0;
+    const SongTrack* track = nullptr;
+    const TrackChanges* changes = nullptr;
+    int trackIndex = -1;
+    juce::Colour colour;                  // the lane colour
+    bool selected = false, askTarget = false, dropHover = false;
+    int modulatorCount = 0;
+    float meterDb = -100.0f, peakHoldDb = -100.0f;
+    int visibleTop = 0, visibleBottom = 1 << 24; // the band inside the scrolled viewport
+    juce::Rectangle<int> volumeBounds, panBounds;
+    bool volumeVisible = false, panVisible = false;
+
+    // Canvas view.
+    double viewStartBeat = 0.0, pixelsPerBeat = 0.0, lengthBeats = 16.0;
+    double playheadBeat = -1.0;
+    double tempo = 120.0;
+    const std::vector<double>* sectionBeats = nullptr;
+    const std::vector<PatternBlock>* patternBlocks = nullptr;
+    const std::set<int>* selectedClips = nullptr;
+    const std::set<size_t>* selectedNotes = nullptr;
+    std::function<double (double)> barToBeat, beatToBar; // empty: 4 beats a bar
+
+    // Clip drag ghosts.
+    const ClipDrag* clipDrag = nullptr;
+    double groupMoveDelta = 0.0; // selected clips shown moved while a clip is dragged
+
+    // Audio clip files: absolute, or relative to this root.
+    juce::File projectRoot;
+    PeaksLookup peaks;
+    bool waveProofLines = false; // print "[waves] paint=" lines
+
+    // Time and animation switches.
+    double nowMs = 0.0;
+    bool stillMode = false;        // snapshots: no fades, no easing
+    bool animateGhosts = false;    // set by every tick of the window's pulse
+    bool arrivalAnimation = false; // likewise
+};
+
+// Pitch rows of the canvas over the track's notes and the take's.
+struct PitchLayout
+{
+    int low = 60, range = 12;
+    float noteHeight = 8.0f;
+    int canvasHeight = 0;
+    float yOf (int pitch) const noexcept;
+};
+struct ChipRects
+{
+    juce::Rectangle<int> fx, takes, mods, more;
+    int hiddenChipCount = 0;
+};
+
+struct LanePaintCache
+{
+    // Face images A (pass 0) and B (pass 1) and the key they were baked for.
+    juce::String faceKey;
+    juce::Image faceA, faceB;
+    juce::Image wash; // the header's level wash at full strength, drawn at the level's strength
+    float washScale = 1.0f;
+    int faceBakes = 0;
+
+    // The canvas image and what it was rendered for.
+    juce::Image canvas;
+    int canvasWidth = -1, canvasHeight = -1;
+    float canvasScale = 0.0f;
+    bool needsRedraw = true;
+    int canvasRenders = 0;
+    int gridLevel = -1, stepModeState = -1;
+    PitchLayout pitch; // the rows of the last render (canvasHeight 0 before one)
+
+    // Ghost easing.
+    float ghostMix = 0.0f, ghostFrom = 0.0f;
+    int ghostTarget = -1; // -1 undecided
+    double ghostSinceMs = 0.0;
+
+    // Arrival stamps of a take's elements (note keys, "R" + key, "C" + target).
+    std::map<juce::String, double> arrivals;
+    double animateUntil = 0.0;
+
+    // Results of the last paint.
+    ChipRects chips;
+    float shownMeterDb = -100.0f, shownPeakDb = -100.0f;
+    double shownPlayheadBeat = -1.0;
+    const SongTrack* lastTrack = nullptr;
+    const TrackChanges* lastChanges = nullptr;
+};
+
+//==============================================================================
+// The whole lane: face bake, the four passes, the canvas.
+void paintLane (juce::Graphics&, const LanePaintState&, LanePaintCache&);
+void paintLayer (juce::Graphics&, const LanePaintState&, LanePaintCache&, int pass);
+juce::String faceKeyFor (const LanePaintState&, float scale);
+
+// The lane colour of a track: its "color" when set, else entry index mod 10
+// of the ten-colour table, else orange.
+juce::Colour laneColourFor (const SongTrack*, int trackIndex);
+
+// Meter colours: pink above -3 dB, yellow above -10, else green2.
+juce::Colour meterLevelColour (float db);
+
+// The chips of the header: laid out left to right within the budget; the
+// optional ones fold into a "+n" chip when they do not fit.
+struct ChipPlan
+{
+    struct Chip
+    {
+        juce::String kind, text;
+        juce::Rectangle<float> area;
+        juce::Colour colour;
+    };
+    std::vector<Chip> chips;
+    ChipRects rects;
+};
+ChipPlan planChips (const LanePaintState&, int headerWidth);
+
+//==============================================================================
+// The canvas.
+void renderCanvas (const LanePaintState&, LanePaintCache&, int canvasWidth, int canvasHeight, float scale);
+double canvasPixelsPerBeat (const LanePaintState&);
+
+// Whether a drum lane shows 16th-note step cells at this zoom (state: -1
+// undecided, 0 notes, 1 steps; updated).
+bool isDrumLane (const SongTrack*);
+bool decideDrumSteps (const SongTrack*, double pixelsPerBeat, int& stepModeState);
+// The grid density 0..2 with 10 % hysteresis (level: -1 undecided; updated).
+int decideGridLevel (double pixelsPerBeat, int& level);
+// The lane colour lifted toward white to a relative luminance of at least 0.205.
+juce::Colour noteColourFor (juce::Colour);
+double relativeLuminance (juce::Colour);
+
+PitchLayout pitchLayoutFor (const SongTrack*, const TrackChanges*, int canvasHeight);
+
+// The note blocks behind the notes: notes merged while gaps stay under a bar,
+// snapped out to whole bars and split at section starts.
+struct BeatSpan
+{
+    double start = 0.0, end = 0.0;
+};
+std::vector<BeatSpan> noteBlocks (const std::vector<SongNote>&, const std::vector<double>& sectionBeats,
+                                  const std::function<double (double)>& barToBeat,
+                                  const std::function<double (double)>& beatToBar);
+
+// One note, as both the lane canvas and its menus' previews draw it. `amount`
+// (0..1) multiplies the colour's alpha and lifts a filled note by
+// (1 - amount) x 4 px: a velocity or a fade-in.
+struct NoteBox
+{
+    float x = 0, y = 0, w = 2, h = 8;
+};
+void paintNote (juce::Graphics&, NoteBox, juce::Colour, bool outlineOnly, bool highlighted, float amount,
+                float displayScale);
+
+// The same note placed by the lane's pitch rows (content height t, pitch span
+// and lowest pitch, block height r): x from the first visible beat.
+struct NoteContext
+{
+    double firstBeat = 0.0, pixelsPerBeat = 1.0, visibleEndBeat = 1.0e9;
+    int lowestPitch = 60, pitchSpan = 12;
+    float contentHeight = 40.0f, blockHeight = 8.0f;
+    float displayScale = 1.0f;
+};
+NoteBox noteBoxFor (const NoteContext&, const SongNote&);
+void paintLaneNote (juce::Graphics&, const NoteContext&, const SongNote&, juce::Colour, bool outlineOnly,
+                    bool highlighted, float velocity);
+
+// A highlighted beat range over a lane (x from the lane's content left).
+void paintBeatRange (juce::Graphics&, int laneX, int laneWidth, int laneHeight, double firstBeat,
+                     double pixelsPerBeat, double startBeat, double lengthBeats);
+
+// Automation curves: straight segments through the points, handles at
+// least 5 px apart, a name chip per lane 12 px apart, hues 0.13 turn apart.
+struct CurveView
+{
+    double viewStartBeat = 0.0, pixelsPerBeat = 1.0, visibleEndBeat = 16.0;
+    double nowMs = 0.0;
+    float areaHeight = 40.0f;
+};
+struct CurveDrawn
+{
+    int handles = 0;      // handles drawn
+    int lanes = 0;        // lanes drawn
+    float lastAlpha = 1.0f;
+};
+CurveDrawn paintAutomationCurves (juce::Graphics&, const std::vector<SongAuto>&, juce::Colour base, bool dashed,
+                                  bool animate, const CurveView&, const std::map<juce::String, double>& arrivals,
+                                  bool arrivalAnimation, bool stillMode);
+
+// Stamps the take's added notes, removed notes ("R") and changed automation
+// lanes ("C") with the time first seen (240 ms earlier without the arrival
+// animation, so they count as arrived).
+void stampArrivals (LanePaintCache&, const TrackChanges*, double nowMs, bool arrivalAnimation, bool stillMode);
+
+inline constexpr double arrivalFadeMs = 240.0;
+inline constexpr double ghostEaseMs = 180.0;
+float smoothstep (float t) noexcept;
+} // namespace mivodaw::lanes

@@ -1,0 +1,584 @@
+// The lane painter: the face key and bake, the four passes and the chips.
+#include "lanes/LanePaint.h"
+#include "theme/DeviceStyle.h"
+#include "theme/Fonts.h"
+#include "theme/Hardware.h"
+#include "theme/LaneTints.h"
+#include "theme/PaintTiming.h"
+#include "theme/Painters.h"
+#include "theme/Palette.h"
+#include "theme/SheetStore.h"
+#include "theme/SoundCategories.h"
+#include "theme/TrackColour.h"
+#include <cmath>
+
+namespace mivodaw::lanes
+{
+namespace
+{
+struct Timed
+{
+    explicit Timed (const char* label) : timer (label) {}
+    ~Timed() { theme::notePaintTime (timer); }
+    theme::PaintTimer timer;
+};
+
+juce::Rectangle<float> innerRect (const LanePaintState& s)
+{
+    return { 1.0f, 1.0f, (float) juce::jmax (0, s.width - 2), (float) juce::jmax (0, s.height - 2) };
+}
+
+float levelLight (float meterDb)
+{
+    return juce::jlimit (0.0f, 1.0f, (meterDb + 42.0f) / 42.0f);
+}
+
+bool hasContent (const LanePaintState& s)
+{
+    return s.track != nullptr && (! s.track->notes.empty() || ! s.track->audioClips.empty() || s.changes != nullptr);
+}
+
+juce::Path plateShape (int hw, float rh)
+{
+    juce::Path p;
+    p.addRoundedRectangle (1.0f, 1.0f, (float) juce::jmax (0, hw - 2), rh, 9.0f, 9.0f, true, false, true, false);
+    return p;
+}
+
+juce::Colour soundColour (const SongTrack& t)
+{
+    if (t.sourceKind == "faust")
+        return theme::soundCategoryColour (t.sourceRef);
+    if (t.sourceKind == "sample" || t.sourceKind == "sfz")
+        return theme::green;
+    if (t.sourceKind == "audio")
+        return theme::yellow;
+    return theme::orange;
+}
+
+juce::String boundsText (const juce::Rectangle<int>& r, bool visible)
+{
+    return visible ? juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
+                         + juce::String (r.getHeight())
+                   : juce::String ("-");
+}
+
+int takesCount (const SongTrack& t)
+{
+    if (auto* takes = t.extra.getProperty ("takes", {}).getArray())
+        return takes->size();
+    return 0;
+}
+
+void drawFace (juce::Graphics& g, const juce::Image& image, float scale)
+{
+    if (std::abs (scale - 1.0f) < 0.0005f)
+        g.drawImageAt (image, 0, 0);
+    else
+    {
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+    }
+}
+
+void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int hw)
+{
+    const int h = s.height;
+    const float m = (float) juce::jmin (hw, 6);
+    const float barH = (float) juce::jmax (0, h - 8);
+    const float fill = juce::jlimit (0.0f, 1.0f, (s.meterDb + 48.0f) / 48.0f);
+    theme::drawMeterBar (g, { (float) hw - m, 4.0f, m, barH }, fill, theme::green2, meterLevelColour (s.meterDb));
+    if (s.peakHoldDb > -47.0f)
+    {
+        const float p = juce::jlimit (0.0f, 1.0f, (s.peakHoldDb + 48.0f) / 48.0f);
+        g.setColour (s.peakHoldDb > -3.0f ? theme::pink : theme::text.withAlpha (0.9f));
+        g.fillRect ((float) hw - m - 1.0f, 4.0f + (1.0f - p) * barH, m + 2.0f, 2.0f);
+    }
+    cache.shownMeterDb = s.meterDb;
+    cache.shownPeakDb = s.peakHoldDb;
+    if (h >= 34)
+        theme::drawLed (g, s.selected ? juce::Colour (0xffe05555) : juce::Colour (0xff2a2f3a), s.selected,
+                        (float) hw - m - 9.0f, 9.0f, 3.4f);
+    if (h >= 22 && h <= 33 && ! s.selected)
+        theme::drawCategoryIcon (g, trackStyleFor (s.track->name, s.track->sourceRef), s.colour.brighter (0.25f),
+                                 { 8.0f, (float) h / 2.0f - 6.0f, 12.0f, 12.0f });
+    if (s.selected && h < 34)
+    {
+        g.setColour (juce::Colour (0xffd04a4a).withAlpha (0.3f));
+        g.fillEllipse (12.5f, (float) h / 2.0f - 5.5f, 11.0f, 11.0f);
+        g.setColour (juce::Colour (0xffe05555));
+        g.fillEllipse (15.0f, (float) h / 2.0f - 3.0f, 6.0f, 6.0f);
+    }
+}
+
+void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache)
+{
+    const int w = s.width, h = s.height, hw = juce::jmin (w, 210);
+    const auto r = innerRect (s);
+    const auto lc = s.colour;
+    const juce::Rectangle<float> canvas ((float) hw + 4.0f, 4.0f, (float) juce::jmax (0, w - hw - 8),
+                                         (float) juce::jmax (0, h - 8));
+    const double ppb = canvasPixelsPerBeat (s);
+    auto xOf = [&] (double b) { return canvas.getX() + (float) ((b - s.viewStartBeat) * ppb); };
+    if (s.selected)
+    {
+        g.setColour (lc.withAlpha (0.16f));
+        g.drawRoundedRectangle (r.getX() - 0.5f, r.getY() - 0.5f, r.getWidth() + 1.0f, r.getHeight() + 1.0f, 9.5f, 2.6f);
+        g.setColour (lc.withAlpha (0.75f));
+        g.drawRoundedRectangle (r, 9.0f, 1.2f);
+    }
+    if (s.dropHover)
+    {
+        g.setColour (theme::accent.withAlpha (0.14f));
+        g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, 4.0f);
+        g.setColour (theme::accent.withAlpha (0.8f));
+        g.drawRoundedRectangle (1.0f, 1.0f, (float) w - 2.0f, (float) h - 2.0f, 4.0f, 1.5f);
+    }
+    if (s.playheadBeat > 0.0 && s.playheadBeat < s.lengthBeats)
+    {
+        const float x = xOf (s.playheadBeat);
+        if (x >= canvas.getX() && x <= canvas.getRight())
+        {
+            const float from = juce::jmax (x - 34.0f, canvas.getX());
+            g.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.0f), from, 0, theme::accent.withAlpha (0.22f), x, 0, false));
+            g.fillRect (juce::Rectangle<float> (from, canvas.getY(), x - from, canvas.getHeight()));
+            g.setColour (theme::accent.withAlpha (0.34f));
+            g.fillRect (x - 2.0f, canvas.getY(), 5.0f, canvas.getHeight());
+            g.setColour (juce::Colours::white.withAlpha (0.95f));
+            g.fillRect (x, canvas.getY(), 1.0f, canvas.getHeight());
+            if (s.track != nullptr && ! s.track->notes.empty())
+            {
+                const auto pl = cache.pitch.canvasHeight == (int) canvas.getHeight()
+                                    ? cache.pitch
+                                    : pitchLayoutFor (s.track, s.changes, (int) canvas.getHeight());
+                const float chh = canvas.getHeight();
+                float k = 0.42f;
+                if (chh >= 44.0f)
+                {
+                    const float sz = (chh - 10.0f) / (float) (pl.range + 1);
+                    k = sz < 8.0f ? 0.42f : (sz > 22.0f ? 0.17181818f : 0.42f * juce::jlimit (0.32f, 1.0f, 9.0f / sz));
+                }
+                // One path and one gradient for all the echoed notes.
+                juce::Path echo;
+                for (const auto& n : s.track->notes)
+                {
+                    const float nx = xOf (n.start), nw = juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
+                    if (nx > x || x - 72.0f > nx + nw)
+                        continue;
+                    echo.addRoundedRectangle (nx, canvas.getY() + pl.yOf (n.pitch), nw, pl.noteHeight,
+                                              juce::jmin (2.5f, 0.42f * nw));
+                }
+                if (! echo.isEmpty())
+                {
+                    juce::Graphics::ScopedSaveState save (g);
+                    g.reduceClipRegion (juce::Rectangle<float> (x - 72.0f, canvas.getY(), 73.0f, chh).toNearestInt());
+                    g.setGradientFill (juce::ColourGradient (lc.withAlpha (0.0f), x - 72.0f, 0, lc.withAlpha (k), x, 0, false));
+                    g.fillPath (echo);
+                }
+            }
+        }
+    }
+    cache.shownPlayheadBeat = s.playheadBeat;
+
+    // Clip drag ghosts.
+    if (s.track != nullptr && s.clipDrag != nullptr)
+    {
+        const auto& clips = s.track->audioClips;
+        auto lengthOf = [&] (const SongAudioClip& c) { return c.lengthBeats > 0.0 ? c.lengthBeats : juce::jmax (0.5, s.lengthBeats - c.startBeat); };
+        auto ghost = [&] (double start, double length) {
+            const float x0 = xOf (start), x1 = juce::jmax (x0 + 3.0f, xOf (start + length));
+            const juce::Rectangle<float> box (x0, 6.0f, x1 - x0, (float) h - 12.0f);
+            g.setColour (theme::accent.withAlpha (0.16f));
+            g.fillRoundedRectangle (box, 4.0f);
+            g.setColour (theme::accent.withAlpha (0.9f));
+            g.drawRoundedRectangle (box, 4.0f, 1.4f);
+        };
+        const auto& d = *s.clipDrag;
+        const size_t selectedCount = s.selectedClips != nullptr ? s.selectedClips->size() : 0;
+        if (d.clip >= 0)
+        {
+            ghost (d.previewStart, d.previewLength);
+            const double delta = d.previewStart - d.origStart;
+            if (d.zone == 1 && selectedCount > 1)
+                for (int i : *s.selectedClips)
+                    if (i != d.clip && i >= 0 && i < (int) clips.size())
+                        ghost (juce::jmax (0.0, clips[(size_t) i].startBeat + delta), lengthOf (clips[(size_t) i]));
+        }
+        else if (selectedCount > 0 && std::abs (s.groupMoveDelta) > 1.0e-9)
+            for (int i : *s.selectedClips)
+                if (i >= 0 && i < (int) clips.size())
+                    ghost (juce::jmax (0.0, clips[(size_t) i].startBeat + s.groupMoveDelta), lengthOf (clips[(size_t) i]));
+    }
+}
+} // namespace
+
+juce::Colour laneColourFor (const SongTrack* t, int trackIndex)
+{
+    if (t != nullptr && t->color.isNotEmpty())
+        return juce::Colour::fromString ("ff" + t->color.removeCharacters ("#"));
+    if (trackIndex < 0)
+        return theme::orange;
+    return juce::Colour (defaultTrackColours[(size_t) (trackIndex % 10)]);
+}
+
+juce::Colour meterLevelColour (float db)
+{
+    return db > -3.0f ? theme::pink : (db > -10.0f ? theme::yellow : theme::green2);
+}
+
+juce::String faceKeyFor (const LanePaintState& s, float scale)
+{
+    juce::String k;
+    k << s.width << "x" << s.height << "|210|" << s.colour.toDisplayString (true) << "|" << (s.selected ? "S" : "-")
+      << (s.askTarget ? "G" : "-") << "|" << juce::String (scale, 3) << "|";
+    if (s.track != nullptr)
+        k << s.track->name << "|" << s.track->sourceRef << "|" << s.track->sourceKind << "|"
+          << (hasContent (s) ? "n" : "E") << "|" << boundsText (s.volumeBounds, s.volumeVisible) << "|"
+          << boundsText (s.panBounds, s.panVisible);
+    return k;
+}
+
+ChipPlan planChips (const LanePaintState& s, int hw)
+{
+    ChipPlan plan;
+    if (s.track == nullptr)
+        return plan;
+    const auto& t = *s.track;
+    const auto font = theme::uiFontBold (8.5f);
+    auto tw = [&] (const juce::String& text) { return theme::textWidth (font, text); };
+    float budget = (float) juce::jmax (0, hw - 18);
+    float x = 9.0f;
+    auto place = [&] (const juce::String& kind, const juce::String& text, float w, juce::Colour colour) {
+        w = juce::jmax (0.0f, w);
+        plan.chips.push_back ({ kind, text, { x, 22.0f, w, 15.0f }, colour });
+        x += w;
+        budget -= w;
+        const float gap = juce::jmin (4.0f, juce::jmax (0.0f, budget));
+        x += gap;
+        budget -= gap;
+        return plan.chips.back().area.toNearestInt();
+    };
+
+    const auto sound = t.sourceRef.isNotEmpty() ? t.sourceRef : t.sourceKind;
+    place ("sound", sound, juce::jmin (tw (sound) + 24.0f, budget - 34.0f), soundColour (t));
+    if (t.grooveName.isNotEmpty())
+    {
+        auto part = t.grooveName.fromLastOccurrenceOf ("_", false, false);
+        if (part.isEmpty())
+            part = t.grooveName;
+        const auto text = "~" + part.substring (0, 8);
+        place ("groove", text, juce::jmin (tw (text) + 26.0f, budget), theme::violet);
+    }
+    const int nfx = (int) t.fx.size();
+    const auto fxText = nfx == 0 ? juce::String ("+fx") : "+" + juce::String (nfx) + " fx";
+    plan.rects.fx = place ("fx", fxText, juce::jmin (tw (fxText) + 16.0f, budget), theme::textDim);
+    if (t.locked)
+        place ("lock", {}, juce::jmin (15.0f, budget), theme::orange.withAlpha (0.9f));
+
+    const int takes = takesCount (t);
+    const int mods = s.modulatorCount;
+    const int sends = (int) t.sends.size();
+    const int changed = s.changes != nullptr ? s.changes->lines.size() : 0;
+    const auto takesText = juce::String (takes) + (takes == 1 ? " take" : " takes");
+    const auto modsText = "~" + juce::String (mods) + (mods == 1 ? " mod" : " mods");
+    const auto sendsText = "s" + juce::String (sends);
+    const auto changedText = juce::String::fromUTF8 ("\xce\x94 ") + juce::String (changed);
+    float need = 0.0f;
+    int due = 0;
+    if (takes >= 1) { need += tw (takesText) + 20.0f; ++due; }
+    if (mods > 0) { need += tw (modsText) + 20.0f; ++due; }
+    if (sends > 0) { need += tw (sendsText) + 18.0f; ++due; }
+    if (changed > 0) { need += tw ("D 9") + 20.0f; ++due; }
+
+    juce::Rectangle<float> more;
+    if (budget < need && due > 0)
+    {
+        const float w = juce::jmin (budget, 26.0f);
+        more = { x + budget - w, 22.0f, w, 15.0f };
+        budget -= w;
+    }
+    int shown = 0;
+    if (takes >= 1 && budget > 40.0f)
+    {
+        plan.rects.takes = place ("takes", takesText, juce::jmin (tw (takesText) + 16.0f, budget), theme::violet);
+        ++shown;
+    }
+    if (mods > 0 && budget > 40.0f)
+    {
+        plan.rects.mods = place ("mods", modsText, juce::jmin (tw (modsText) + 16.0f, budget), theme::lilac);
+        ++shown;
+    }
+    if (sends > 0 && budget > 30.0f)
+    {
+        place ("sends", sendsText, juce::jmin (tw (sendsText) + 14.0f, budget), theme::orange);
+        ++shown;
+    }
+    if (changed > 0 && budget > 44.0f)
+    {
+        place ("changes", changedText, juce::jmin (tw (changedText) + 16.0f, budget - 4.0f), theme::green);
+        ++shown;
+    }
+    plan.rects.hiddenChipCount = due - shown;
+    if (plan.rects.hiddenChipCount >= 1)
+    {
+        if (more.isEmpty())
+            more = { x, 22.0f, juce::jmin (26.0f, juce::jmax (0.0f, budget)), 15.0f };
+        plan.chips.push_back ({ "more", "+" + juce::String (plan.rects.hiddenChipCount), more, theme::textDim });
+        plan.rects.more = more.toNearestInt();
+    }
+    return plan;
+}
+
+void paintLayer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int pass)
+{
+    const int w = s.width, h = s.height;
+    const int hw = juce::jmin (w, 210);
+    const auto r = innerRect (s);
+    const auto lc = s.colour;
+    const bool headerVisible = g.clipRegionIntersects ({ 0, 0, hw, h });
+    const float light = levelLight (s.meterDb);
+
+    if (pass != 3)
+        cache.chips = {};
+
+    if (pass == 0)
+    {
+        Timed t ("lane.body");
+        g.setGradientFill (juce::ColourGradient (theme::base3.brighter (0.075f), 0, r.getY(), theme::base3.darker (0.06f), 0,
+                                                 r.getBottom(), false));
+        g.fillRoundedRectangle (r, 9.0f);
+        if (s.askTarget)
+        {
+            g.setColour (theme::green.withAlpha (0.5f));
+            g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (0.0f, r.getWidth() - 1.0f),
+                                    juce::jmax (0.0f, r.getHeight() - 1.0f), 9.0f, 1.4f);
+        }
+        g.setColour (juce::Colours::white.withAlpha (0.03f));
+        g.drawHorizontalLine ((int) (r.getY() + 1.0f), r.getX() + 8.0f, r.getRight() - 8.0f);
+        g.setGradientFill (juce::ColourGradient (lc.withAlpha (s.selected ? 0.17f : 0.115f), r.getX(), 0, lc.withAlpha (0.0f),
+                                                 r.getX() + 0.88f * r.getWidth(), 0, false));
+        g.fillRoundedRectangle (r, 9.0f);
+        g.setGradientFill (juce::ColourGradient (lc.withAlpha (s.selected ? 0.5f : 0.32f), r.getX() + 8.0f, 0,
+                                                 lc.withAlpha (0.0f), r.getX() + 8.0f + 0.62f * r.getWidth(), 0, false));
+        g.fillRect (r.getX() + 8.0f, r.getBottom() - 2.4f, 0.62f * r.getWidth(), 1.5f);
+    }
+
+    if ((pass == 0 || pass == 2) && s.track != nullptr && headerVisible)
+    {
+        Timed t ("lane.plate");
+        const auto plate = plateShape (hw, r.getHeight());
+        if (pass == 2)
+        {
+            const float alpha = light * 0.16f + (s.selected ? 0.18f : 0.11f);
+            if (cache.wash.isValid())
+            {
+                // The wash baked at full strength, drawn at the level's strength.
+                juce::Graphics::ScopedSaveState save (g);
+                g.setOpacity (alpha);
+                drawFace (g, cache.wash, cache.washScale);
+            }
+            else
+            {
+                g.setGradientFill (juce::ColourGradient (lc.withAlpha (alpha), 1.0f, 0, lc.withAlpha (0.0f), (float) hw - 1.0f, 0, false));
+                g.fillPath (plate);
+            }
+        }
+        else if (h > 29)
+        {
+            const auto [top, bottom] = theme::plateColoursFor (s.track->sourceRef + " " + s.track->name);
+            g.setGradientFill (juce::ColourGradient (top, 0, 1.0f, bottom, 0, 1.0f + r.getHeight(), false));
+            g.fillPath (plate);
+            g.setColour (juce::Colours::white.withAlpha (0.07f));
+            g.drawHorizontalLine (2, 9.0f, (float) hw - 4.0f);
+            g.setColour (juce::Colours::black.withAlpha (0.35f));
+            g.drawHorizontalLine (h - 2, 7.0f, (float) hw - 3.0f);
+            if (h > 33)
+                theme::drawCategoryIcon (g, trackStyleFor (s.track->name, s.track->sourceRef), lc.brighter (0.25f),
+                                         { 7.0f, 5.0f, 13.0f, 13.0f });
+        }
+    }
+
+    if (pass == 1)
+    {
+        {
+            Timed t ("lane.seam");
+            g.setColour (juce::Colours::black.withAlpha (0.3f));
+            g.fillRect (209.0f, r.getY() + 2.0f, 1.0f, r.getHeight() - 4.0f);
+            g.setColour (juce::Colours::white.withAlpha (0.045f));
+            g.fillRect (210.0f, r.getY() + 2.0f, 1.0f, r.getHeight() - 4.0f);
+        }
+        if (h > 39)
+        {
+            Timed t ("lane.tray");
+            g.setColour (juce::Colours::white.withAlpha (0.09f));
+            g.drawHorizontalLine (1, 3.0f, (float) w - 3.0f);
+            g.setColour (juce::Colours::black.withAlpha (0.4f));
+            g.drawHorizontalLine (h - 2, 3.0f, (float) w - 3.0f);
+            theme::drawScrew (g, 1, 8.0f, 9.0f, 1.9f);
+            theme::drawScrew (g, 2, 8.0f, (float) h - 9.0f, 1.9f);
+        }
+        const float gw = r.getWidth() + 1.0f - 212.0f;
+        if (h > 29 && gw > 24.0f)
+        {
+            Timed t ("lane.tapeglass");
+            juce::Path glass;
+            glass.addRoundedRectangle (211.0f, 2.0f, gw, r.getHeight() - 2.0f, 8.0f, 8.0f, false, true, false, true);
+            g.setColour (juce::Colours::black.withAlpha (0.16f));
+            g.fillPath (glass);
+            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.22f), 0, 2.0f,
+                                                     juce::Colours::transparentBlack, 0, 8.0f, false));
+            g.fillPath (glass);
+            g.setColour (juce::Colours::white.withAlpha (0.028f));
+            g.drawHorizontalLine (h - 4, 217.0f, 205.0f + gw);
+            if (s.track != nullptr && ! hasContent (s) && gw > 320.0f && h > 39)
+                theme::drawEngravedText (g, juce::Rectangle<float> (227.0f, 2.0f, gw - 32.0f, r.getHeight() - 2.0f).toNearestInt(),
+                                         theme::labelFont (8.0f),
+                                         "EMPTY  -  double-click to draw, drop a loop, or ask the producer",
+                                         juce::Justification::centredLeft, theme::textFaint.withAlpha (0.5f));
+        }
+        if (s.selected)
+        {
+            g.setColour (lc.withAlpha (0.35f));
+            g.fillRoundedRectangle (1.0f, 3.0f, 6.0f, (float) h - 6.0f, 3.0f);
+        }
+        if (h > 43 && s.volumeVisible)
+        {
+            Timed t ("lane.legends");
+            g.setFont (theme::labelFont (7.5f));
+            g.setColour (theme::textFaint.withAlpha (0.72f));
+            const auto& v = s.volumeBounds;
+            g.drawText ("VOL", v.getX() + 2, v.getBottom() - 8, 24, 8, juce::Justification::centredLeft, false);
+            if (s.panVisible)
+            {
+                const auto& p = s.panBounds;
+                g.drawText ("PAN", p.getX() + 4, p.getBottom() - 8, 24, 8, juce::Justification::centredLeft, false);
+            }
+        }
+    }
+
+    if (pass == 3)
+    {
+        if (headerVisible)
+        {
+            Timed t ("lane.lights");
+            if (light > 0.03f)
+            {
+                g.setColour (lc.withAlpha (light * 0.45f));
+                g.fillRoundedRectangle (0.0f, 2.5f, 8.5f, (float) h - 5.0f, 4.0f);
+            }
+            g.setColour (lc.brighter (light * 0.65f).withAlpha (s.selected ? 1.0f : light * 0.15f + 0.85f));
+            g.fillRoundedRectangle (2.0f, 4.0f, 3.5f, (float) h - 8.0f, 1.75f);
+        }
+        if (s.track != nullptr && headerVisible && h >= 50)
+        {
+            Timed t ("lane.chips");
+            const auto plan = planChips (s, hw);
+            const auto font = theme::uiFontBold (8.5f);
+            for (const auto& chip : plan.chips)
+            {
+                if (chip.area.getWidth() <= 0.0f)
+                    continue;
+                if (chip.kind == "sound")
+                    theme::drawLabelChip (g, chip.colour, chip.area, 0.13f, 0.45f, chip.text, font);
+                else if (chip.kind == "groove")
+                    theme::drawLabelChip (g, chip.colour, chip.area, 0.14f, 0.5f, chip.text, font);
+                else if (chip.kind == "lock")
+                {
+                    const float x = chip.area.getX();
+                    g.setColour (chip.colour);
+                    g.drawEllipse (x + 4.0f, 24.0f, 7.0f, 8.0f, 1.4f);
+                    g.fillRoundedRectangle (x + 2.5f, 29.0f, 10.0f, 7.0f, 2.0f);
+                }
+                else
+                {
+                    const float amount = chip.kind == "fx" ? 0.1f : (chip.kind == "sends" ? 0.12f : (chip.kind == "takes" || chip.kind == "mods" ? 0.14f : 0.16f));
+                    const float tally = chip.kind == "fx" ? 0.35f : (chip.kind == "sends" ? 0.4f : (chip.kind == "takes" || chip.kind == "mods" ? 0.45f : 0.5f));
+                    theme::drawLabelPlate (g, chip.colour, chip.text, font, true, chip.area, amount, tally);
+                }
+            }
+            cache.chips = plan.rects;
+        }
+        else
+            cache.chips = {};
+        if (s.changes != nullptr && ! s.changes->lines.isEmpty())
+        {
+            Timed t ("lane.props");
+            const int a = juce::jmax (0, h - 4), top = juce::jmin (a, 40), b = a - top - juce::jmin (a - top, 19);
+            if (b > 8)
+            {
+                g.setColour (theme::green.withAlpha (0.9f));
+                g.setFont (theme::fontOf (9.0f));
+                g.drawText (s.changes->lines.joinIntoString ("  "), 9, top + 2, juce::jmax (0, hw - 18), b,
+                            juce::Justification::topLeft, true);
+            }
+        }
+        {
+            Timed t ("lane.canvas+rest");
+            const int cw = juce::jmax (0, w - hw - 8), ch = juce::jmax (0, h - 8);
+            const float scale = juce::jlimit (0.5f, 4.0f, theme::displayScale (g));
+            if (cache.needsRedraw || std::abs (cw - cache.canvasWidth) > 0 || std::abs (ch - cache.canvasHeight) > 0
+                || std::abs (scale - cache.canvasScale) > 0.001f)
+                renderCanvas (s, cache, cw, ch, scale);
+            if (cache.canvas.isValid())
+                theme::drawImageScaled (g, cache.canvas, hw + 4, 4, scale);
+            paintLiveCanvasParts (g, s, cache);
+        }
+    }
+
+    // The meter, peak mark and LED sit in the header: nothing to draw when it is clipped away. Only
+    // the top pass draws them: a copy under it would be hidden, and a copy baked into a face
+    // could show a stale level through the meter's unlit segments.
+    if (pass == 3 && s.track != nullptr && headerVisible)
+        meterAndLed (g, s, cache, hw);
+}
+
+void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache)
+{
+    const int w = s.width, h = s.height;
+    if (s.visibleTop > 0 || s.visibleBottom < h)
+    {
+        if (! g.reduceClipRegion (0, s.visibleTop, w, juce::jmax (0, s.visibleBottom - s.visibleTop)))
+            return;
+    }
+    if (g.getClipBounds().isEmpty())
+        return;
+    Timed all ("lane.all");
+    const float scale = juce::jlimit (0.5f, 4.0f, theme::displayScale (g));
+    const auto key = faceKeyFor (s, scale);
+    if (key != cache.faceKey || ! cache.faceA.isValid() || ! cache.faceB.isValid())
+    {
+        Timed bake ("lane.faceBake");
+        cache.faceKey = key;
+        const int pw = juce::jmax (1, (int) std::ceil (w * scale - 0.001f));
+        const int ph = juce::jmax (1, (int) std::ceil (h * scale - 0.001f));
+        cache.faceA = juce::Image (juce::Image::ARGB, pw, ph, true);
+        cache.faceB = juce::Image (juce::Image::ARGB, pw, ph, true);
+        {
+            juce::Graphics ga (cache.faceA);
+            ga.addTransform (juce::AffineTransform::scale (scale));
+            paintLayer (ga, s, cache, 0);
+        }
+        {
+            juce::Graphics gb (cache.faceB);
+            gb.addTransform (juce::AffineTransform::scale (scale));
+            paintLayer (gb, s, cache, 1);
+        }
+        cache.wash = {};
+        if (s.track != nullptr)
+        {
+            const int hw = juce::jmin (w, 210);
+            cache.wash = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (hw * scale - 0.001f)), ph, true);
+            cache.washScale = scale;
+            juce::Graphics gw (cache.wash);
+            gw.addTransform (juce::AffineTransform::scale (scale));
+            gw.setGradientFill (juce::ColourGradient (s.colour, 1.0f, 0, s.colour.withAlpha (0.0f), (float) hw - 1.0f, 0, false));
+            gw.fillPath (plateShape (hw, innerRect (s).getHeight()));
+        }
+        ++cache.faceBakes;
+    }
+    drawFace (g, cache.faceA, scale);
+    paintLayer (g, s, cache, 2);
+    drawFace (g, cache.faceB, scale);
+    paintLayer (g, s, cache, 3);
+}
+} // namespace mivodaw::lanes

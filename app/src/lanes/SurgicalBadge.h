@@ -1,0 +1,39 @@
+#pragma once
+// The chip over the arrangement that says, in one line, how closely the
+// take on the stand kept to what was asked. It enters with a short fade and
+// a light sweep whenever its text changes; a click (not a drag) starts the
+// null test of the take. In snapshots it is always drawn at its end state.
+// Message thread.
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+namespace mivodaw
+{
+class SurgicalBadge : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    SurgicalBadge();
+    ~SurgicalBadge() override;
+
+    juce::String text;  // empty: nothing drawn, clicks ignored
+    juce::Colour tone;
+    std::function<void()> onClick;
+    juce::uint32 shownAtMs = 0;   // when the text last changed
+    bool animationArmed = false;  // set by every tick of the window's pulse
+    bool stillMode;               // snapshots: always the end state (from the snapshot switches)
+
+    static constexpr double entranceMs = 560.0;
+
+    // Sets the text, tone and tooltip; a new text restarts the entrance.
+    void setVerification (const juce::String& newText, juce::Colour newTone, const juce::String& tooltip);
+    // 0..1 along the entrance at the clock's now (1 in snapshots or before the first tick).
+    float progress() const;
+    // Whether the pulse should still repaint the badge.
+    bool entering() const;
+    // The chip: the bounds moved down 4 px and 8 px lower, never negative.
+    juce::Rectangle<float> chipArea() const;
+
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+};
+} // namespace mivodaw

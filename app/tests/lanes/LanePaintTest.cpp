@@ -1,0 +1,656 @@
+// The lane painter and the canvas renderer, as functions of a plain paint
+// state at a fixed time: decisions as tables, pictures measured by pixels.
+#include "../TestSupport.h"
+#include "../theme/ThemeTestSupport.h"
+#include "lanes/LanePaint.h"
+#include "theme/Fonts.h"
+#include "theme/Palette.h"
+
+using namespace mivodaw;
+using namespace mivodaw::lanes;
+using mivodaw::test::Canvas;
+using mivodaw::test::countOpaque;
+using mivodaw::test::samePixels;
+
+namespace
+{
+SongNote note (double start, double len, int pitch, double vel = 1.0)
+{
+    SongNote n;
+    n.start = start;
+    n.len = len;
+    n.pitch = pitch;
+    n.vel = vel;
+    return n;
+}
+
+LanePaintState stateOf (const SongTrack* t, int w, int h)
+{
+    LanePaintState s;
+    s.width = w;
+    s.height = h;
+    s.track = t;
+    s.colour = juce::Colour (0xff7aa2f7);
+    s.lengthBeats = 16.0;
+    return s;
+}
+
+// The canvas of a state alone (canvas size w - 218 by h - 8).
+juce::Image canvasOf (const LanePaintState& s, LanePaintCache& cache)
+{
+    renderCanvas (s, cache, s.width - juce::jmin (s.width, 210) - 8, s.height - 8, 1.0f);
+    return cache.canvas;
+}
+
+juce::Image laneOf (const LanePaintState& s, LanePaintCache& cache)
+{
+    Canvas c (s.width, s.height);
+    paintLane (c.g, s, cache);
+    return c.image;
+}
+
+juce::Image layerOf (const LanePaintState& s, int pass)
+{
+    LanePaintCache cache;
+    Canvas c (s.width, s.height);
+    paintLayer (c.g, s, cache, pass);
+    return c.image;
+}
+
+// Columns (in x) where two images differ anywhere.
+std::pair<int, int> differingColumns (const juce::Image& a, const juce::Image& b)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < a.getWidth(); ++x)
+        for (int y = 0; y < a.getHeight(); ++y)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+            {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return { first, last };
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                ++n;
+    return n;
+}
+
+int topmostOpaqueRow (const juce::Image& im, juce::Rectangle<int> area, int alphaAbove = 8)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (im.getPixelAt (x, y).getAlpha() > alphaAbove)
+                return y;
+    return -1;
+}
+} // namespace
+
+//==============================================================================
+TEST (LaneCanvasDecisions, DrumStepsTurnOnAt22AndKeepTheirStateInsideTheBand)
+{
+    SongTrack kick;
+    kick.name = "Kick";
+    SongTrack pad;
+    pad.name = "Pad";
+    SongTrack sampled;
+    sampled.name = "loop";
+    sampled.sourceKind = "sample";
+    sampled.sourceRef = "DrumKit";
+    EXPECT_TRUE (isDrumLane (&kick));
+    EXPECT_TRUE (isDrumLane (&sampled));
+    EXPECT_FALSE (isDrumLane (&pad));
+    EXPECT_FALSE (isDrumLane (nullptr));
+
+    struct Step { double px; bool steps; };
+    const std::vector<Step> zoom { { 22.0, true }, { 20.0, true }, { 19.8, true }, { 19.7, false },
+                                   { 22.0, false }, { 24.1, false }, { 24.2, true } };
+    int state = -1;
+    for (const auto& z : zoom)
+        EXPECT_EQ (decideDrumSteps (&kick, z.px, state), z.steps) << z.px;
+    int other = -1;
+    EXPECT_FALSE (decideDrumSteps (&pad, 40.0, other));
+}
+
+TEST (LaneCanvasDecisions, GridLevelsSwitchWithHysteresisAfterTheFirstDecision)
+{
+    int first = -1;
+    EXPECT_EQ (decideGridLevel (1.74, first), 0);
+    first = -1;
+    EXPECT_EQ (decideGridLevel (1.75, first), 1);
+    first = -1;
+    EXPECT_EQ (decideGridLevel (7.0, first), 2);
+
+    struct Step { double px; int level; };
+    const std::vector<Step> zoom { { 1.0, 0 }, { 1.9, 0 }, { 1.925, 1 }, { 7.6, 1 }, { 7.7, 2 },
+                                   { 6.3, 2 }, { 6.29, 1 }, { 1.575, 1 }, { 1.57, 0 } };
+    int level = -1;
+    for (const auto& z : zoom)
+        EXPECT_EQ (decideGridLevel (z.px, level), z.level) << z.px;
+}
+
+TEST (LaneCanvasDecisions, PitchRangeAndNoteColour)
+{
+    SongTrack t;
+    t.notes = { note (0, 1, 36) };
+    auto l = pitchLayoutFor (&t, nullptr, 100);
+    EXPECT_EQ (l.low, 30);
+    EXPECT_EQ (l.range, 12);
+    EXPECT_FLOAT_EQ (l.noteHeight, juce::jlimit (8.0f, 22.0f, 90.0f / 13.0f));
+    EXPECT_FLOAT_EQ (pitchLayoutFor (&t, nullptr, 43).noteHeight, 8.0f);
+
+    t.notes.push_back (note (1, 1, 60));
+    l = pitchLayoutFor (&t, nullptr, 100);
+    EXPECT_EQ (l.low, 36);
+    EXPECT_EQ (l.range, 24);
+    EXPECT_EQ (pitchLayoutFor (nullptr, nullptr, 100).low, 60);
+
+    // A dark lane colour is lifted just far enough; a light one stays.
+    const auto dark = juce::Colour (0xff202428);
+    const auto lifted = noteColourFor (dark);
+    EXPECT_GE (relativeLuminance (lifted), 0.205);
+    EXPECT_LT (relativeLuminance (lifted), 0.215);
+    EXPECT_EQ (noteColourFor (juce::Colour (0xfff2d97f)), juce::Colour (0xfff2d97f));
+}
+
+TEST (LaneCanvasDecisions, NoteBlocksMergeSnapToBarsAndSplitAtSections)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<SongNote> notes;
+        std::vector<double> sections;
+        std::vector<std::pair<double, double>> blocks;
+    };
+    const std::vector<Case> cases {
+        { "gap under a bar joins", { note (0, 0.5, 60), note (4, 0.5, 60) }, {}, { { 0, 8 } } },
+        { "gap over a bar splits", { note (0, 0.5, 60), note (4.5, 0.5, 60) }, {}, { { 0, 4 }, { 4, 8 } } },
+        { "a section splits", { note (0, 16, 60) }, { 8.0 }, { { 0, 8 }, { 8, 16 } } },
+        { "a section at an end does not", { note (0, 16, 60) }, { 0.0, 16.0 }, { { 0, 16 } } },
+        { "a zero-length note fills a bar", { note (5, 0, 60) }, {}, { { 4, 8 } } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto spans = noteBlocks (c.notes, c.sections, {}, {});
+        std::vector<std::pair<double, double>> got;
+        for (const auto& s : spans)
+            got.push_back ({ s.start, s.end });
+        EXPECT_EQ (got, c.blocks) << c.name;
+    }
+    // Three beats a bar through the meter callbacks.
+    const auto threes = noteBlocks ({ note (1, 0.5, 60) }, {}, [] (double bar) { return bar * 3.0; },
+                                    [] (double beat) { return beat / 3.0; });
+    ASSERT_EQ (threes.size(), 1u);
+    EXPECT_DOUBLE_EQ (threes[0].end, 3.0);
+}
+
+//==============================================================================
+TEST (LaneCanvas, AClipWithoutALengthReachesTheSongEnd)
+{
+    SongTrack t;
+    SongAudioClip clip;
+    clip.file = "/nowhere/a.wav";
+    clip.startBeat = 10.0;
+    t.audioClips = { clip };
+    SongTrack bare;
+    auto s = stateOf (&t, 218 + 160, 120); // 160 px of canvas: 10 px a beat
+    auto b = stateOf (&bare, 218 + 160, 120);
+    LanePaintCache c1, c2;
+    const auto [from, to] = differingColumns (canvasOf (s, c1), canvasOf (b, c2));
+    EXPECT_NEAR (from, 100, 1); // the outline's antialiasing may touch the column before
+    EXPECT_EQ (to, 159); // 6 beats: max(6, 60 - 1) px, outline included
+}
+
+TEST (LaneCanvas, PeaksPendingDrawAPlaceholderAndReadyPeaksAWaveform)
+{
+    SongTrack t;
+    SongAudioClip clip;
+    clip.file = "clip.wav";
+    clip.lengthBeats = 16.0;
+    t.audioClips = { clip };
+    auto s = stateOf (&t, 218 + 160, 120); // canvas 112 high: body 100, half height 48
+    s.projectRoot = juce::File ("/root/of/project");
+    auto peaks = std::make_shared<Peaks>();
+    juce::File asked;
+    s.peaks = [&] (const juce::File& f) {
+        asked = f;
+        return std::shared_ptr<const Peaks> (peaks);
+    };
+    auto none = s;
+    none.peaks = {};
+
+    LanePaintCache c0, c1, c2, c3;
+    const auto without = canvasOf (none, c0);
+    const auto pending = canvasOf (s, c1);
+    EXPECT_EQ (asked.getFullPathName(), "/root/of/project/clip.wav");
+    const int centre = 56;
+    EXPECT_GT (differingPixels (pending, without, { 20, centre, 100, 1 }), 90);
+    EXPECT_EQ (differingPixels (pending, without, { 20, centre - 10, 100, 8 }), 0);
+
+    peaks->state = 1;
+    peaks->lengthSeconds = 8.0;
+    peaks->bins.assign (1024, 0.5f);
+    const auto ready = canvasOf (s, c2);
+    EXPECT_GT (differingPixels (ready, without, { 20, centre - 20, 100, 1 }), 90); // 24 px up from the centre
+
+    // A peak of 0.01 still draws 2 % of the half height: about a pixel.
+    peaks->bins.assign (1024, 0.01f);
+    const auto quiet = canvasOf (s, c3);
+    EXPECT_GT (differingPixels (quiet, without, { 20, centre, 100, 1 }), 90);
+    EXPECT_EQ (differingPixels (quiet, without, { 20, centre - 4, 100, 1 }), 0);
+}
+
+TEST (LaneCanvas, DrumLanesShowStepCellsWhenZoomedIn)
+{
+    SongTrack kick;
+    kick.name = "Kick";
+    kick.notes = { note (0, 0.25, 36), note (1, 0.25, 36) };
+    auto s = stateOf (&kick, 218 + 400, 80);
+    s.pixelsPerBeat = 24.0;
+    LanePaintCache cache;
+    const auto steps = canvasOf (s, cache);
+    EXPECT_EQ (cache.stepModeState, 1);
+    // A hit cell (step 0) is lit in the note colour, an empty cell (step 1) is dark.
+    // Step 0 (a hit) spans x 1..5, step 1 (empty) x 7..11.
+    const auto hit = steps.getPixelAt (3, 36), empty = steps.getPixelAt (9, 36);
+    EXPECT_GT (hit.getBrightness(), empty.getBrightness() + 0.2f);
+
+    s.pixelsPerBeat = 10.0;
+    canvasOf (s, cache);
+    EXPECT_EQ (cache.stepModeState, 0);
+}
+
+TEST (LaneCanvas, SelectedNotesAreHighlightedAndNotesSitOnTheirPitchRows)
+{
+    SongTrack t;
+    t.notes = { note (0, 2, 60), note (4, 2, 72) };
+    auto s = stateOf (&t, 218 + 160, 120);
+    LanePaintCache a, b;
+    const auto plain = canvasOf (s, a);
+    std::set<size_t> lit { 0 };
+    s.selectedNotes = &lit;
+    const auto selected = canvasOf (s, b);
+    const auto pl = pitchLayoutFor (&t, nullptr, 112);
+    const int y60 = (int) (pl.yOf (60) + pl.noteHeight / 2), y72 = (int) (pl.yOf (72) + pl.noteHeight / 2);
+    EXPECT_GT (y60, y72);
+    // The highlight washes the note toward white.
+    EXPECT_LT (selected.getPixelAt (10, y60).getSaturation(), plain.getPixelAt (10, y60).getSaturation() - 0.1f);
+    EXPECT_EQ (selected.getPixelAt (50, y72), plain.getPixelAt (50, y72));
+    // The note is drawn where its pitch row is, not elsewhere in its column.
+    EXPECT_GT (plain.getPixelAt (50, y72).getAlpha(), plain.getPixelAt (50, y60).getAlpha());
+}
+
+//==============================================================================
+TEST (LaneNotePainter, WidthRowsAndVelocity)
+{
+    NoteContext c;
+    c.pixelsPerBeat = 40.0;
+    c.contentHeight = 40.0f;
+    c.pitchSpan = 1;
+    c.lowestPitch = 60;
+    c.blockHeight = 8.0f;
+    EXPECT_FLOAT_EQ (noteBoxFor (c, note (0, 0, 60)).w, 2.0f);
+    // Under 44 px the row step is 8 whatever the span: 40 - 6 - 8 = 26 px between the two pitches.
+    EXPECT_FLOAT_EQ (noteBoxFor (c, note (0, 1, 60)).y - noteBoxFor (c, note (0, 1, 61)).y, 26.0f);
+
+    auto topAndAlpha = [] (float velocity) {
+        Canvas canvas (40, 40);
+        // 5.5 px wide: neither narrow nor glowing, so the body alone sets the alpha.
+        paintNote (canvas.g, { 5.0f, 20.0f, 5.5f, 10.0f }, juce::Colours::red.withAlpha (0.8f), false, false, velocity, 1.0f);
+        return std::pair { topmostOpaqueRow (canvas.image, { 0, 0, 40, 40 }, 60), (int) canvas.at (7, 25).getAlpha() };
+    };
+    const auto full = topAndAlpha (1.0f), half = topAndAlpha (0.5f);
+    EXPECT_EQ (full.first - half.first, 2);
+    EXPECT_NEAR (half.second, full.second / 2, 6);
+}
+
+TEST (LaneNotePainter, NarrowNotesSitOnDevicePixels)
+{
+    Canvas canvas (20, 20, 2.0f);
+    paintNote (canvas.g, { 3.3f, 4.4f, 2.2f, 8.0f }, juce::Colours::white.withAlpha (0.5f), false, false, 1.0f, 2.0f);
+    // Every pixel is either fully covered or untouched: no soft edges.
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+        {
+            const auto a = canvas.at (x, y).getAlpha();
+            EXPECT_TRUE (a == 0 || a > 150) << x << "," << y << " " << (int) a;
+        }
+}
+
+//==============================================================================
+TEST (LaneCurves, FlatLanesRunThroughTheMiddleAndHandlesKeepTheirDistance)
+{
+    SongAuto flat;
+    flat.target = "gainDb";
+    flat.points = { { 4.0, 0.5, 0 }, { 8.0, 0.5, 0 } };
+    CurveView v;
+    v.pixelsPerBeat = 10.0;
+    v.visibleEndBeat = 16.0;
+    v.areaHeight = 40.0f;
+    Canvas c (200, 40);
+    paintAutomationCurves (c.g, { flat }, theme::orange, false, false, v, {}, false, false);
+    printf ("\n");
+    EXPECT_GT (c.at (60, 20).getAlpha(), 150);
+    EXPECT_EQ (c.at (60, 30).getAlpha(), 0);
+
+    SongAuto dense;
+    dense.target = "pan";
+    for (int i = 0; i < 5; ++i)
+        dense.points.push_back ({ 10.0 + 0.3 * i, (double) (i % 2), 0 });
+    Canvas d (200, 40);
+    const auto drawn = paintAutomationCurves (d.g, { dense }, theme::orange, false, false, v, {}, false, false);
+    EXPECT_EQ (drawn.handles, 3); // x 100, 106, 112; 103 and 109 are too close
+    for (const auto& p : dense.points)
+        EXPECT_GT (d.at ((int) std::round (p.beat * 10.0), p.v > 0.5 ? 4 : 35).getAlpha(), 60) << p.beat;
+}
+
+TEST (LaneCurves, TheSecondLaneSitsLowerInAnotherHue)
+{
+    SongAuto empty, lane;
+    empty.target = "a";
+    lane.target = "cutoff";
+    lane.points = { { 4.0, 0.5, 0 }, { 12.0, 0.5, 0 } };
+    CurveView v;
+    v.pixelsPerBeat = 10.0;
+    v.areaHeight = 80.0f;
+    Canvas first (200, 80), second (200, 80);
+    paintAutomationCurves (first.g, { empty, lane }, theme::orange, false, false, v, {}, false, false);
+    paintAutomationCurves (second.g, { empty, empty, lane }, theme::orange, false, false, v, {}, false, false);
+    const juce::Rectangle<int> chipColumn (50, 0, 20, 36);
+    EXPECT_EQ (topmostOpaqueRow (second.image, chipColumn) - topmostOpaqueRow (first.image, chipColumn), 12);
+    const float hueA = first.at (100, 40).getHue(), hueB = second.at (100, 40).getHue();
+    EXPECT_NEAR (std::fmod (hueB - hueA + 1.0f, 1.0f), 0.13f, 0.02f);
+}
+
+TEST (LaneCurves, TakeCurvesFadeInOnceOrAtOnceInSnapshots)
+{
+    TrackChanges changes;
+    SongAuto lane;
+    lane.target = "pan";
+    lane.points = { { 0.0, 0.0, 0 }, { 8.0, 1.0, 0 } };
+    changes.automation = { lane };
+    LanePaintCache cache;
+    stampArrivals (cache, &changes, 1000.0, true, false);
+    EXPECT_EQ (cache.arrivals.count ("Cpan"), 1u);
+    EXPECT_DOUBLE_EQ (cache.animateUntil, 1240.0);
+    CurveView v;
+    v.pixelsPerBeat = 10.0;
+    Canvas c (200, 40);
+    auto alphaAt = [&] (double now, bool still) {
+        v.nowMs = now;
+        return paintAutomationCurves (c.g, changes.automation, theme::green2, true, true, v, cache.arrivals, true, still)
+            .lastAlpha;
+    };
+    EXPECT_LT (alphaAt (1000.0, false), 0.01f);
+    EXPECT_NEAR (alphaAt (1120.0, false), 0.5f, 0.01f);
+    EXPECT_FLOAT_EQ (alphaAt (1000.0, true), 1.0f);
+    // Stamped once: a later paint keeps the first stamp.
+    stampArrivals (cache, &changes, 5000.0, true, false);
+    EXPECT_FLOAT_EQ (alphaAt (5000.0, false), 1.0f);
+    // A freshly built lane (no arrival animation yet) shows them arrived.
+    LanePaintCache fresh;
+    stampArrivals (fresh, &changes, 1000.0, false, false);
+    EXPECT_DOUBLE_EQ (fresh.arrivals["Cpan"], 760.0);
+    EXPECT_DOUBLE_EQ (fresh.animateUntil, 0.0);
+    // In snapshots nothing is stamped at all.
+    LanePaintCache still;
+    stampArrivals (still, &changes, 1000.0, true, true);
+    EXPECT_TRUE (still.arrivals.empty());
+}
+
+//==============================================================================
+TEST (LanePainting, ALaneScrolledOutPaintsNothing)
+{
+    SongTrack t;
+    t.name = "bass";
+    auto s = stateOf (&t, 600, 80);
+    s.visibleTop = 80;
+    s.visibleBottom = 80;
+    LanePaintCache cache;
+    EXPECT_EQ (countOpaque (laneOf (s, cache), { 0, 0, 600, 80 }), 0);
+    EXPECT_EQ (cache.faceBakes, 0);
+}
+
+TEST (LanePainting, SmallLanesDropPlateTrayAndGlass)
+{
+    SongTrack t;
+    t.name = "bass";
+    SongTrack none;
+    auto at = [&] (int h, bool selected) {
+        auto s = stateOf (&t, 600, h);
+        s.selected = selected;
+        return s;
+    };
+    // Glass (pass 1) only above 29 px.
+    EXPECT_EQ (layerOf (at (29, false), 1).getPixelAt (400, 14).getAlpha(), 0);
+    EXPECT_GT (layerOf (at (30, false), 1).getPixelAt (400, 14).getAlpha(), 0);
+    // The plate fill (pass 0) only above 29 px.
+    auto bare = stateOf (&none, 600, 29);
+    bare.track = nullptr;
+    EXPECT_EQ (layerOf (at (29, false), 0).getPixelAt (100, 14), layerOf (bare, 0).getPixelAt (100, 14));
+    bare.height = 30;
+    EXPECT_NE (layerOf (at (30, false), 0).getPixelAt (100, 14), layerOf (bare, 0).getPixelAt (100, 14));
+
+    // 22..33 px: the red dot when selected (no LED), at 34 the LED.
+    const auto dot = layerOf (at (30, true), 3).getPixelAt (18, 15);
+    EXPECT_GT (dot.getRed(), 180);
+    EXPECT_LT (dot.getGreen(), 120);
+    const auto led = layerOf (at (40, true), 3);
+    EXPECT_GT (led.getPixelAt (195, 9).getRed(), 150);
+    EXPECT_LT (led.getPixelAt (18, 20).getRed(), 150);
+}
+
+TEST (LanePainting, TheEmptyHintNeedsRoomAndAnEmptyTrack)
+{
+    SongTrack empty, full;
+    empty.name = full.name = "vox";
+    full.notes = { note (0, 1, 60) };
+    const juce::Rectangle<int> hintArea (227, 10, 250, 40);
+    auto diff = [&] (int w, int h) {
+        auto a = stateOf (&empty, w, h), b = stateOf (&full, w, h);
+        return differingPixels (layerOf (a, 1), layerOf (b, 1), hintArea.getIntersection ({ 0, 0, w, h }));
+    };
+    EXPECT_GT (diff (600, 60), 50);  // glass 387 px wide
+    EXPECT_EQ (diff (500, 60), 0);   // glass 287 px
+    EXPECT_EQ (diff (600, 39), 0);   // too low
+}
+
+TEST (LanePainting, ChipsFoldIntoTheMoreChipWhenTheBudgetIsShort)
+{
+    SongTrack t;
+    t.name = "lead";
+    t.sourceRef = "x";
+    t.extra = juce::JSON::parse (R"({"takes": [1, 2]})");
+    t.sends = { SongSend {} };
+    auto s = stateOf (&t, 800, 80);
+    s.modulatorCount = 3;
+
+    const auto font = theme::uiFontBold (8.5f);
+    const float soundW = theme::textWidth (font, "x") + 24.0f, fxW = theme::textWidth (font, "+fx") + 16.0f;
+    const int hw = (int) std::ceil (18.0f + soundW + 4.0f + fxW + 4.0f + 60.0f);
+    const auto tight = planChips (s, hw);
+    EXPECT_EQ (tight.rects.hiddenChipCount, 2); // takes and mods hidden, sends fits
+    EXPECT_EQ (tight.rects.more.getWidth(), 26);
+    EXPECT_FALSE (tight.rects.fx.isEmpty());
+    EXPECT_TRUE (tight.rects.takes.isEmpty());
+    EXPECT_EQ (tight.chips.back().text, "+2");
+
+    const auto roomy = planChips (s, 400);
+    EXPECT_EQ (roomy.rects.hiddenChipCount, 0);
+    EXPECT_TRUE (roomy.rects.more.isEmpty());
+    EXPECT_FALSE (roomy.rects.takes.isEmpty());
+    EXPECT_FALSE (roomy.rects.mods.isEmpty());
+    // Chips never leave the header's budget.
+    for (const auto& c : roomy.chips)
+        EXPECT_LE (c.area.getRight(), 400.0f - 9.0f + 0.01f) << c.kind;
+
+    // The painted lane hands the rectangles to the mouse handling.
+    LanePaintCache cache;
+    auto lane = stateOf (&t, 800, 80);
+    lane.modulatorCount = 3;
+    laneOf (lane, cache);
+    EXPECT_EQ (cache.chips.fx, planChips (lane, 210).rects.fx);
+    EXPECT_EQ (cache.chips.hiddenChipCount, planChips (lane, 210).rects.hiddenChipCount);
+    auto low = lane;
+    low.height = 49;
+    laneOf (low, cache);
+    EXPECT_TRUE (cache.chips.fx.isEmpty());
+}
+
+TEST (LanePainting, MeterColoursAndThePeakMark)
+{
+    EXPECT_EQ (meterLevelColour (-3.0f), theme::yellow);
+    EXPECT_EQ (meterLevelColour (-2.9f), theme::pink);
+    EXPECT_EQ (meterLevelColour (-10.0f), theme::green2);
+    EXPECT_EQ (meterLevelColour (-9.9f), theme::yellow);
+
+    SongTrack t;
+    t.name = "bass";
+    auto header = [&] (float level, float peak) {
+        auto s = stateOf (&t, 400, 80);
+        s.meterDb = level;
+        s.peakHoldDb = peak;
+        return layerOf (s, 3);
+    };
+    const juce::Rectangle<int> meter (203, 4, 7, 72);
+    const auto silent = header (-100.0f, -100.0f);
+    EXPECT_EQ (differingPixels (header (-48.0f, -47.5f), silent, meter), 0);
+    EXPECT_GT (differingPixels (header (-48.0f, -46.0f), silent, meter), 4);
+    EXPECT_GT (differingPixels (header (-6.0f, -100.0f), silent, meter), 100);
+}
+
+TEST (LanePainting, FacesRebakeOnAHeightChangeButNotForThePlayhead)
+{
+    SongTrack t;
+    t.name = "keys";
+    t.notes = { note (0, 1, 60) };
+    auto s = stateOf (&t, 600, 80);
+    LanePaintCache cache;
+    laneOf (s, cache);
+    EXPECT_EQ (cache.faceBakes, 1);
+    const int renders = cache.canvasRenders;
+    s.playheadBeat = 4.0;
+    laneOf (s, cache);
+    s.meterDb = -6.0f;
+    laneOf (s, cache);
+    EXPECT_EQ (cache.faceBakes, 1);
+    EXPECT_EQ (cache.canvasRenders, renders);
+    EXPECT_DOUBLE_EQ (cache.shownPlayheadBeat, 4.0);
+    EXPECT_FLOAT_EQ (cache.shownMeterDb, -6.0f);
+    s.height = 90;
+    laneOf (s, cache);
+    EXPECT_EQ (cache.faceBakes, 2);
+    EXPECT_EQ (cache.canvasRenders, renders + 1);
+    s.selected = true;
+    laneOf (s, cache);
+    EXPECT_EQ (cache.faceBakes, 3);
+    // A stale mark alone renders the canvas again, not the faces.
+    cache.needsRedraw = true;
+    laneOf (s, cache);
+    EXPECT_EQ (cache.faceBakes, 3);
+    EXPECT_EQ (cache.canvasRenders, renders + 2);
+}
+
+TEST (LanePainting, ThePlayheadIsDrawnOnlyInsideTheSong)
+{
+    SongTrack t;
+    t.name = "keys";
+    auto s = stateOf (&t, 218 + 160, 60);
+    LanePaintCache a, b;
+    const auto stopped = laneOf (s, a);
+    s.playheadBeat = 8.0;
+    const auto playing = laneOf (s, b);
+    const int x = 214 + 80;
+    EXPECT_GT (playing.getPixelAt (x, 30).getBrightness(), 0.9f);
+    EXPECT_NEAR (differingColumns (stopped, playing).first, x - 34, 1); // the trail fades in from alpha 0
+}
+
+// Rendered states side by side, written into the scratch folder for a look:
+// tall, compact and 24 px lanes, chip overflow, drum cells, a take with
+// ghosts and curves, a lit block.
+TEST (LanePainting, GalleryOfStates)
+{
+    SongTrack bass;
+    bass.name = "bass";
+    bass.sourceRef = "sub_clean";
+    for (int i = 0; i < 16; ++i)
+        bass.notes.push_back (note (i * 1.0, 0.75, 36 + (i * 5) % 12, 0.4 + 0.04 * i));
+    SongAuto cutoff;
+    cutoff.target = "cutoff";
+    cutoff.points = { { 0, 0.2, 0 }, { 8, 0.9, 0 }, { 16, 0.4, 0 } };
+    bass.automation = { cutoff };
+    SongTrack kick;
+    kick.name = "kick";
+    for (int i = 0; i < 16; ++i)
+        kick.notes.push_back (note (i * 1.0, 0.25, 36));
+    SongTrack busy = bass;
+    busy.name = "lead";
+    busy.extra = juce::JSON::parse (R"({"takes": [1, 2, 3]})");
+    busy.sends = { SongSend {} };
+    busy.fx.resize (2);
+    TrackChanges take;
+    take.added = { note (2.5, 0.5, 43), note (6.5, 0.5, 40) };
+    take.removed = { bass.notes[3] };
+    SongAuto pan;
+    pan.target = "pan";
+    pan.points = { { 0, -1, 0 }, { 16, 1, 0 } };
+    take.automation = { pan };
+    take.lines = { "notes", "pan" };
+
+    struct Row
+    {
+        const SongTrack* track;
+        int height;
+        bool selected;
+        double ppb;
+        const TrackChanges* changes;
+        int modulators;
+    };
+    const std::vector<Row> rows { { &bass, 120, false, 0, nullptr, 0 }, { &bass, 60, true, 0, nullptr, 0 },
+                                  { &bass, 24, false, 0, nullptr, 0 }, { &busy, 80, false, 0, nullptr, 2 },
+                                  { &kick, 70, false, 30, nullptr, 0 }, { &bass, 110, true, 0, &take, 0 } };
+    int total = 0;
+    for (const auto& r : rows)
+        total += r.height + 6;
+    Canvas sheet (1000, total, 1.0f, theme::base1);
+    int y = 0;
+    std::set<size_t> lit { 2, 3 };
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto& r = rows[i];
+        auto s = stateOf (r.track, 1000, r.height);
+        s.trackIndex = (int) i;
+        s.colour = laneColourFor (r.track, (int) i);
+        s.selected = r.selected;
+        s.pixelsPerBeat = r.ppb;
+        s.changes = r.changes;
+        s.modulatorCount = r.modulators;
+        s.stillMode = true;
+        s.meterDb = -8.0f;
+        s.peakHoldDb = -4.0f;
+        s.playheadBeat = 6.0;
+        s.selectedNotes = r.selected ? &lit : nullptr;
+        LanePaintCache cache;
+        juce::Graphics::ScopedSaveState save (sheet.g);
+        sheet.g.setOrigin (0, y);
+        sheet.g.reduceClipRegion (0, 0, 1000, r.height);
+        paintLane (sheet.g, s, cache);
+        y += r.height + 6;
+    }
+    // MIVODAW_TEST_GALLERY names a folder that outlives the run (the scratch root does not).
+    const auto folder = std::getenv ("MIVODAW_TEST_GALLERY") != nullptr ? juce::File (std::getenv ("MIVODAW_TEST_GALLERY"))
+                                                                        : test::makeTempFolder ("gallery");
+    const auto file = folder.getChildFile ("lanes.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet.image, out));
+    std::printf ("[gallery] %s\n", file.getFullPathName().toRawUTF8());
+}

@@ -1,0 +1,394 @@
+// The ruler: its plain model (scale, steps, colours, hit zones, menus,
+// rules) and the component's gestures through real mouse events.
+#include "../studio/StudioTestSupport.h"
+#include "../theme/ThemeTestSupport.h"
+#include "lanes/Ruler.h"
+#include "theme/Palette.h"
+
+using namespace mivodaw;
+using namespace mivodaw::lanes;
+using test::ScopedEnv;
+
+namespace
+{
+RulerView viewOf (int width, double totalBeats, double ppb = 0.0)
+{
+    RulerView v;
+    v.width = width;
+    v.height = 30;
+    v.headerWidth = 214;
+    v.totalBeats = totalBeats;
+    v.pixelsPerBeat = ppb;
+    return v;
+}
+
+SongSection section (const juce::String& name, double bar)
+{
+    SongSection s;
+    s.name = name;
+    s.startBar = bar;
+    return s;
+}
+
+struct RulerFixture : ::testing::Test
+{
+    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
+    test::FakeClock clock;
+    studio::Studio studio { base::ProjectPaths { test::makeProjectRoot() } };
+    Ruler ruler { studio };
+    std::vector<juce::String> calls;
+
+    RulerFixture()
+    {
+        ruler.setBounds (0, 0, 214 + 1000, 30);
+        ruler.totalBeats = 16.0;
+        ruler.showMenus = false;
+        ruler.onLoopChanged = [this] (double a, double b) { calls.push_back ("loop " + juce::String (a) + " " + juce::String (b)); };
+        ruler.onSectionsChanged = [this] { calls.push_back ("sections"); };
+        ruler.onTempoMapChanged = [this] { calls.push_back ("tempo"); };
+        ruler.onMeterMapChanged = [this] { calls.push_back ("meter"); };
+        ruler.onSeek = [this] (double b) { calls.push_back ("seek " + juce::String (b)); };
+        ruler.onIntensify = [this] (const juce::String& s, float a) { calls.push_back ("intensify " + s + " " + juce::String (a, 2)); };
+    }
+
+    juce::MouseEvent event (juce::Point<float> at, juce::Point<float> down, juce::ModifierKeys mods = {})
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        return juce::MouseEvent (source, at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &ruler, &ruler, juce::Time(), down,
+                                 juce::Time(), 1, at != down);
+    }
+    void press (juce::Point<float> at, juce::ModifierKeys mods = {}) { ruler.mouseDown (event (at, at, mods)); }
+    void drag (juce::Point<float> from, juce::Point<float> to)
+    {
+        ruler.mouseDown (event (from, from));
+        ruler.mouseDrag (event (to, from));
+        ruler.mouseUp (event (to, from));
+    }
+    float xOfBeat (double b) { return ruler.view().xOf (b); }
+    juce::Image paintNow()
+    {
+        test::Canvas c (ruler.getWidth(), ruler.getHeight());
+        ruler.paint (c.g);
+        return c.image;
+    }
+};
+} // namespace
+
+//==============================================================================
+TEST (RulerModel, ScaleStepsAndTicks)
+{
+    // 16 beats over 1,000 px: 62.5 px a beat, every bar labelled, beat ticks.
+    auto v = viewOf (214 + 1000, 16.0);
+    EXPECT_DOUBLE_EQ (v.scale(), 62.5);
+    auto marks = barMarks (v);
+    ASSERT_GE (marks.size(), 4u);
+    EXPECT_EQ (marks[0].number, 1);
+    EXPECT_EQ (marks[1].number, 2);
+    EXPECT_EQ (marks[0].ticks.size(), 3u);
+    EXPECT_FLOAT_EQ (marks[1].x, 214.0f + 250.0f);
+
+    struct Step { double p; int label, major; };
+    for (const auto& s : std::vector<Step> { { 26, 1, 4 }, { 25.9, 4, 16 }, { 7, 4, 16 }, { 6.9, 16, 64 }, { 2, 16, 64 }, { 1.9, 64, 256 } })
+    {
+        EXPECT_EQ (barStepsFor (s.p).label, s.label) << s.p;
+        EXPECT_EQ (barStepsFor (s.p).major, s.major) << s.p;
+    }
+    // 1 px a beat: labels every 16 bars, majors every 64.
+    auto wide = viewOf (214 + 1000, 2000.0, 1.0);
+    marks = barMarks (wide);
+    ASSERT_GE (marks.size(), 5u);
+    EXPECT_EQ (marks[1].number, 17);
+    EXPECT_TRUE (marks[0].major);
+    EXPECT_FALSE (marks[1].major);
+    EXPECT_TRUE (marks[4].major);
+    EXPECT_TRUE (marks[0].ticks.empty());
+
+    // 6/8: three song beats a bar in half-beat units draw 5 ticks.
+    auto six = viewOf (214 + 1000, 12.0);
+    six.barToBeat = [] (double bar) { return bar * 3.0; };
+    six.beatToBar = [] (double beat) { return beat / 3.0; };
+    six.beatUnitAt = [] (double) { return 0.5; };
+    EXPECT_EQ (barMarks (six)[0].ticks.size(), 5u);
+
+    // Snapped beats stay inside the song.
+    EXPECT_DOUBLE_EQ (v.snappedBeatAt (214.0f + 62.5f * 3.4f), 3.0);
+    EXPECT_DOUBLE_EQ (v.snappedBeatAt (5000.0f), 16.0);
+    EXPECT_DOUBLE_EQ (v.snappedBeatAt (0.0f), 0.0);
+}
+
+TEST (RulerModel, SectionColoursFollowTheLettersOfTheName)
+{
+    EXPECT_EQ (sectionColour ("Chorus 2"), sectionColour ("chorus"));
+    EXPECT_EQ (sectionColour ("CHORUS"), sectionColour ("chorus"));
+    const std::vector<juce::Colour> palette { theme::accent, theme::green, theme::violet, theme::orange, theme::yellow };
+    for (auto name : { "intro", "verse", "bridge", "outro", "", "123", "drop!" })
+        EXPECT_NE (std::find (palette.begin(), palette.end(), sectionColour (name)), palette.end()) << name;
+}
+
+TEST (RulerModel, ChipsOfOneBarSitSideBySide)
+{
+    auto v = viewOf (214 + 1000, 64.0);
+    SongTempoPoint t;
+    t.bar = 2;
+    t.bpm = 128.5;
+    SongMeterPoint m;
+    m.bar = 2;
+    m.num = 6;
+    m.den = 8;
+    EXPECT_EQ (tempoText (128.5), "~128.5");
+    EXPECT_EQ (tempoText (120.0), "~120");
+    const auto tr = tempoChipRect (v, t), mr = meterChipRect (v, { t }, m);
+    EXPECT_GT (mr.getX(), tr.getRight());
+    EXPECT_NEAR (mr.getX() - tr.getX(), tr.getWidth() + 3.0f, 0.01f);
+    EXPECT_EQ (tempoChipAt (v, { t }, tr.getCentre()), 0);
+    EXPECT_EQ (meterChipAt (v, { t }, { m }, mr.getCentre()), 0);
+    EXPECT_EQ (meterChipAt (v, { t }, { m }, tr.getCentre()), -1);
+    const std::vector<SongSection> sections { section ("intro", 0), section ("verse", 4) };
+    EXPECT_EQ (sectionChipAt (v, sections, { v.xOf (16.0) + 10.0f, 25.0f }), 1);
+    EXPECT_EQ (sectionChipAt (v, sections, { v.xOf (16.0) + 10.0f, 10.0f }), -1);
+}
+
+TEST (RulerModel, MenusAsItemLists)
+{
+    const auto sm = sectionMenu();
+    ASSERT_EQ (sm.size(), 5u);
+    EXPECT_EQ (sm[0].text, "Duplicate section (another chorus)");
+    EXPECT_TRUE (sm[3].separatorBefore);
+    EXPECT_EQ (sectionCommandFor (sm[2].id), "delete_time");
+    EXPECT_EQ (sectionCommandFor (sm[4].id), "brief");
+
+    SongMeterPoint m;
+    m.bar = 8;
+    m.num = 6;
+    m.den = 8;
+    const auto mm = meterMenu (m);
+    EXPECT_EQ (mm[0].text, "6/8 @ bar 9");
+    EXPECT_TRUE (mm[0].header);
+    EXPECT_EQ (mm.size(), 11u);
+    EXPECT_TRUE (mm[5].ticked);
+    EXPECT_EQ (mm[5].text, "6/8");
+    EXPECT_EQ (mm.back().text, "Remove time signature");
+
+    SongTempoPoint t;
+    t.bar = 0;
+    t.bpm = 128.5;
+    t.curve = 0.0;
+    const auto tm = tempoMenu (t);
+    EXPECT_EQ (tm[0].text, "~128.5 BPM @ bar 1");
+    EXPECT_EQ (tm[2].text, "Ramp: linear (switch to hold)");
+    t.curve = 1.0;
+    EXPECT_EQ (tempoMenu (t)[2].text, "Hold-then-step (switch to ramp)");
+
+    auto v = viewOf (214 + 1000, 64.0);
+    const auto em = emptyAreaMenu (v, { section ("chorus", 2) }, 12.0, false);
+    EXPECT_EQ (em[0].text, "Add section at bar 4 (2x-click)");
+    EXPECT_EQ (em[1].submenu.size(), 9u);
+    EXPECT_EQ (em[3].text, "Loop 'chorus'");
+    EXPECT_FALSE (em.back().enabled);
+    EXPECT_EQ (emptyAreaMenu (v, { section ("chorus", 2) }, 4.0, true).size(), 4u); // before any section: no loop item
+}
+
+TEST (RulerModel, LoopIntensifyTempoAndBpmRules)
+{
+    double a = 4, b = 12;
+    EXPECT_TRUE (halveLoop (a, b));
+    EXPECT_DOUBLE_EQ (b, 8.0);
+    a = 4, b = 4.5;
+    EXPECT_FALSE (halveLoop (a, b));
+    a = 0, b = 10;
+    doubleLoop (a, b, 16.0);
+    EXPECT_DOUBLE_EQ (b, 16.0);
+
+    EXPECT_TRUE (startsIntensify (3.0f, -15.0f));
+    EXPECT_FALSE (startsIntensify (8.0f, -15.0f));
+    EXPECT_FALSE (startsIntensify (0.0f, 14.0f));
+    EXPECT_FLOAT_EQ (intensifyAmount (-30.0f), 0.5f);
+    EXPECT_FLOAT_EQ (intensifyAmount (-600.0f), 1.0f);
+    EXPECT_FALSE (intensifyCounts (0.05f));
+    EXPECT_EQ (intensifyLabel ("Chorus", 0.5f), "CHORUS +0.5");
+    EXPECT_EQ (intensifyLabel ("verse", -0.3f), "VERSE -0.3");
+
+    std::vector<SongTempoPoint> points (2);
+    points[0].bar = 0;
+    points[0].bpm = 120;
+    points[1].bar = 4;
+    points[1].bpm = 140;
+    points[1].curve = 0.0;
+    const int i = addTempoPoint (points, 9, 100);
+    EXPECT_EQ (i, 2);
+    EXPECT_DOUBLE_EQ (points[2].bpm, 140.0);
+    EXPECT_DOUBLE_EQ (points[2].curve, 1.0);
+    EXPECT_EQ (addTempoPoint (points, 2, 100), 1);
+
+    struct Typed { const char* text; bool ok; };
+    for (const auto& t : std::vector<Typed> { { "", false }, { ".", false }, { "39.9", false }, { "240.1", false },
+                                              { "9999.9", false }, { "40", true }, { "240", true }, { "128.5", true } })
+        EXPECT_EQ (parseBpm (t.text).has_value(), t.ok) << t.text;
+
+    std::vector<SongMeterPoint> meters;
+    setMeterAt (meters, 8, 3, 4);
+    setMeterAt (meters, 0, 6, 8);
+    setMeterAt (meters, 8, 7, 8);
+    ASSERT_EQ (meters.size(), 2u);
+    EXPECT_DOUBLE_EQ (meters[0].bar, 0.0);
+    EXPECT_EQ (meters[1].num, 7);
+}
+
+//==============================================================================
+TEST_F (RulerFixture, LoopKeysClicksAndDrags)
+{
+    ruler.loopStart = 4;
+    ruler.loopEnd = 12;
+    paintNow();
+    ASSERT_FALSE (ruler.halveButton.isEmpty());
+    press (ruler.halveButton.getCentre().toFloat());
+    EXPECT_DOUBLE_EQ (ruler.loopEnd, 8.0);
+    paintNow();
+    ruler.loopStart = 0;
+    ruler.loopEnd = 10;
+    paintNow();
+    press (ruler.doubleButton.getCentre().toFloat());
+    EXPECT_DOUBLE_EQ (ruler.loopEnd, 16.0);
+    EXPECT_EQ (calls, (std::vector<juce::String> { "loop 4 8", "loop 0 16" }));
+    calls.clear();
+
+    // A loop under a beat: "/2" is a plain click, which clears the loop.
+    ruler.loopStart = 4;
+    ruler.loopEnd = 4.5;
+    paintNow();
+    const auto key = ruler.halveButton.getCentre().toFloat();
+    drag (key, key);
+    EXPECT_EQ (calls, (std::vector<juce::String> { "loop -1 -1" }));
+    calls.clear();
+
+    drag ({ xOfBeat (2), 5.0f }, { xOfBeat (6), 6.0f });
+    EXPECT_EQ (calls, (std::vector<juce::String> { "loop 2 6" }));
+}
+
+TEST_F (RulerFixture, IntensifyStartsOnAVerticalDragAndNeedsATenth)
+{
+    ruler.energy = { 0.2f, 0.4f, 0.9f, 2.0f };
+    ruler.sections = { section ("verse", 0), section ("Chorus", 2) };
+    ruler.loopStart = 0;
+    ruler.loopEnd = 4;
+    const juce::Point<float> from (xOfBeat (9), 8.0f);
+    ruler.mouseDown (event (from, from));
+    ruler.mouseDrag (event (from + juce::Point<float> (2.0f, -15.0f), from));
+    EXPECT_TRUE (ruler.intensifying);
+    EXPECT_EQ (ruler.intensifySection, 1);
+    EXPECT_DOUBLE_EQ (ruler.loopStart, -1.0);
+    paintNow(); // the label plate while dragging
+    ruler.mouseDrag (event (from + juce::Point<float> (2.0f, -3.0f), from));
+    ruler.mouseUp (event (from + juce::Point<float> (2.0f, -3.0f), from));
+    EXPECT_TRUE (calls.empty()); // 0.05 calls nothing
+    EXPECT_FALSE (ruler.intensifying);
+
+    ruler.mouseDown (event (from, from));
+    ruler.mouseDrag (event (from + juce::Point<float> (0.0f, -30.0f), from));
+    ruler.mouseUp (event (from + juce::Point<float> (0.0f, -30.0f), from));
+    EXPECT_EQ (calls, (std::vector<juce::String> { "intensify Chorus 0.50" }));
+}
+
+TEST_F (RulerFixture, TempoPointsAndTheBpmEditor)
+{
+    ruler.tempoPoints.resize (2);
+    ruler.tempoPoints[0].bpm = 120;
+    ruler.tempoPoints[1].bar = 1;
+    ruler.tempoPoints[1].bpm = 140;
+    ruler.totalBeats = 64.0;
+    ruler.emptyMenuAction (36.0, 2); // "Add tempo point at bar 10"
+    ASSERT_EQ (ruler.tempoPoints.size(), 3u);
+    EXPECT_DOUBLE_EQ (ruler.tempoPoints[2].bar, 9.0);
+    EXPECT_DOUBLE_EQ (ruler.tempoPoints[2].bpm, 140.0);
+    ASSERT_NE (ruler.tempoEditor, nullptr);
+    EXPECT_EQ (ruler.tempoEditor->getText(), "140.0");
+    calls.clear();
+
+    ruler.tempoEditor->setText ("300");
+    ruler.tempoEditor->onReturnKey();
+    EXPECT_EQ (ruler.tempoEditor, nullptr);
+    EXPECT_DOUBLE_EQ (ruler.tempoPoints[2].bpm, 140.0);
+    EXPECT_TRUE (calls.empty());
+
+    ruler.beginTempoEdit (2);
+    ruler.tempoEditor->setText ("96.5");
+    ruler.tempoEditor->onReturnKey();
+    EXPECT_DOUBLE_EQ (ruler.tempoPoints[2].bpm, 96.5);
+    EXPECT_EQ (calls, (std::vector<juce::String> { "tempo" }));
+    // Input is held to six characters of digits and points.
+    ruler.beginTempoEdit (0);
+    ruler.tempoEditor->insertTextAtCaret ("12a3.45678");
+    EXPECT_LE (ruler.tempoEditor->getText().length(), 6);
+    EXPECT_FALSE (ruler.tempoEditor->getText().containsChar ('a'));
+    ruler.beginTempoEdit (99); // out of range: ignored
+    // A left click on a tempo chip opens its editor.
+    ruler.tempoEditor->onEscapeKey();
+    EXPECT_EQ (ruler.tempoEditor, nullptr);
+    paintNow();
+    press (tempoChipRect (ruler.view(), ruler.tempoPoints[1]).getCentre());
+    EXPECT_NE (ruler.tempoEditor, nullptr);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+TEST_F (RulerFixture, SectionsByDoubleClickChipAndMenu)
+{
+    ruler.sections = { section ("intro", 0), section ("verse", 1), section ("chorus", 2) };
+    ruler.mouseDoubleClick (event ({ xOfBeat (13), 5.0f }, { xOfBeat (13), 5.0f }));
+    ASSERT_EQ (ruler.sections.size(), 4u);
+    EXPECT_EQ (ruler.sections[3].name, "part 4");
+    EXPECT_DOUBLE_EQ (ruler.sections[3].startBar, 3.0);
+    ASSERT_NE (ruler.renameEditor, nullptr);
+    ruler.renameEditor->setText ("   ");
+    ruler.renameEditor->onReturnKey(); // blank: dropped
+    EXPECT_EQ (ruler.sections[3].name, "part 4");
+    ruler.beginRename (3);
+    ruler.renameEditor->setText ("  outro ");
+    ruler.renameEditor->onReturnKey();
+    EXPECT_EQ (ruler.sections[3].name, "outro");
+    calls.clear();
+
+    // A click on a chip seeks, a drag moves the section.
+    const juce::Point<float> chip (xOfBeat (4) + 10.0f, 24.0f);
+    drag (chip, chip);
+    EXPECT_EQ (calls, (std::vector<juce::String> { "seek 4" }));
+    calls.clear();
+    drag (chip, { xOfBeat (8) + 10.0f, 24.0f });
+    EXPECT_DOUBLE_EQ (ruler.sections[1].startBar, 2.0);
+    EXPECT_EQ (calls, (std::vector<juce::String> { "sections" }));
+    calls.clear();
+
+    // A right click on a chip: the menu with the command callback, removal without.
+    std::vector<juce::String> commands;
+    ruler.onSectionCommand = [&] (const juce::String& c, int i) { commands.push_back (c + " " + juce::String (i)); };
+    press ({ xOfBeat (0) + 10.0f, 24.0f }, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (ruler.lastMenu.size(), 5u);
+    ruler.sectionMenuAction (0, 1);
+    EXPECT_EQ (commands, (std::vector<juce::String> { "duplicate 0" }));
+    ruler.onSectionCommand = nullptr;
+    press ({ xOfBeat (0) + 10.0f, 24.0f }, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (ruler.sections.size(), 3u);
+    EXPECT_EQ (calls, (std::vector<juce::String> { "sections" }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+TEST_F (RulerFixture, HostileDataIsClampedNotACrash)
+{
+    for (int i = 0; i < 10000; ++i)
+        ruler.sections.push_back (section (i % 3 ? "" : "x", i % 40));
+    ruler.energy = { -5.0f, 7.0f, std::numeric_limits<float>::quiet_NaN(), 0.5f };
+    ruler.chords = { { 0.0, "Cmaj7" }, { 0.5, "" }, { 1.0, "G" } };
+    ruler.tempoPoints.resize (3);
+    ruler.meterPoints.resize (2);
+    ruler.hunkSpans = { { 0, 4 }, { 2, 1 } };
+    ruler.inaudibleHunks = { 1 };
+    ruler.loopStart = 2;
+    ruler.loopEnd = 6;
+    ruler.playheadBeat = 3;
+    const auto image = paintNow();
+    EXPECT_GT (test::countOpaque (image, { 214, 0, 1000, 30 }), 1000);
+    // Menu actions on points that are gone do nothing.
+    ruler.tempoMenuAction (50, 3);
+    ruler.meterMenuAction (50, 100);
+    ruler.sectionMenuAction (20000, 1);
+    EXPECT_EQ (ruler.tempoPoints.size(), 3u);
+}
