@@ -18,6 +18,7 @@
 #include "chat/ChatPanel.h"
 #include "chat/ConnectorBay.h"
 #include "chat/ProposalDeck.h"
+#include "takes/TakeReview.h"
 #include "commands/SettingsVault.h"
 #include "ears/HearStrip.h"
 #include "factory/FactoryPanel.h"
@@ -117,8 +118,6 @@ public:
     bool stageShown = false;
     float stageBlend = 0.0f;
     bool agentBusy = false;
-    bool keepPending = false;
-    juce::uint32 keepSentMs = 0;
     int askStartMs = 0;
     bool deviceRowHooked = false;
     bool deviceRowFolded = false;
@@ -174,6 +173,11 @@ public:
     mainwindow::MainViews views { studio };
     // Builds the lanes and fills their callbacks; owns the selection.
     mainwindow::LaneBinder laneBinder { studio, lanes, *this };
+    // The take review (MainTakeWiring.cpp): KEEP, PASS, audition, the deck's buttons.
+    std::unique_ptr<mivodaw::takes::TakeReview> takeReview;
+    int takeStandListener = 0;
+    void wireTakeStand();
+    void showTakeDeck();
 
     //==============================================================================
     // Header and toolbar.
