@@ -45,7 +45,7 @@ bool liveSwapDue (const Song& take, double lastBeat, double beat)
 bool readTakeFile (const juce::File& file, Song& take)
 {
     base::JsonLimits limits;
-    limits.maxBytes = std::size_t (32) << 20;
+    limits.maxBytes = std::size_t (64) << 20;
     limits.maxDepth = 64;
     juce::Result result = juce::Result::ok();
     const auto parsed = base::parseJsonFile (file, limits, result);

@@ -111,7 +111,7 @@ bool liveSwapDue (const Song& take, double lastListenBeat, double playheadBeat);
 //==============================================================================
 // Plain operations of the review.
 
-// Reads a take file: at most 32 MB of JSON nested at most 64 deep, read as a
+// Reads a take file: at most 64 MB of JSON nested at most 64 deep, read as a
 // song from the reader's defaults. False (the song untouched) for a missing,
 // unreadable, oversized, too deep or malformed file, or one that is no song.
 bool readTakeFile (const juce::File& file, Song& take);
