@@ -31,6 +31,7 @@ struct TakeFixture : ::testing::Test
         studio.agent.requests.exchangeDir = ipc;
         studio.engine.createEngine (studio.paths, true);
         review.hooks.setStatus = [this] (const juce::String& s) { statuses.add (s); };
+        review.hiResMs = [] { return 0.0; }; // switches take no time unless a test says so
         review.hooks.reasonText = [this] { return reason; };
         studio.songSession.hooks.loadTake = [this] (const juce::String& stem) { review.loadTake (stem); };
     }
