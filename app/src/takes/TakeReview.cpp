@@ -314,6 +314,8 @@ void TakeReview::clearTake()
     deck.keepText = "KEEP";
     deck.auditionText = "Audition: off";
     applyLevelMatch(); // listening has ended too: the song's own gain
+    if (hooks.rebuildLanes)
+        hooks.rebuildLanes(); // ghost lanes and take overlays go
     refresh();
 }
 
@@ -324,6 +326,15 @@ void TakeReview::interimWithdrawn()
     settleTakeCards (0);
     stand.takeStreaming = false;
     stand.takeChanges = {};
+    if (stand.listeningTake)
+    {
+        // The stream ended without a take: the song comes back.
+        stand.listeningTake = false;
+        switchEngineTo (context.session().song, true);
+        applyLevelMatch();
+    }
+    if (hooks.rebuildLanes)
+        hooks.rebuildLanes();
     refresh();
 }
 

@@ -507,3 +507,23 @@ TEST_F (TakeFixture, StopAllStopsAndReleasesEveryNote)
     EXPECT_EQ (shown, (juce::StringArray { "PANIC: every note released (typing, guides, live input)", "stopped - all notes released",
                                            "PANIC: every note released (typing, guides, live input)", "stopped - all notes released" }));
 }
+
+TEST_F (TakeFixture, AStreamThatEndsWithoutATakeGivesTheSongBack)
+{
+    openSong (test::smallSong (2));
+    auto interim = test::smallSong (2);
+    interim.tracks[0].notes[0].pitch = 50;
+    studio.takes.takeSong = interim;
+    studio.takes.takeStreaming = true;
+    review.setListenLive();
+    ASSERT_EQ (studio.engine.getEngineSong().tracks[0].notes[0].pitch, 50);
+
+    // The run ends with no proposal: the toggle would have nothing to turn off,
+    // so the song comes back with it.
+    studio.agentHooks.runEnded();
+    EXPECT_FALSE (studio.takes.takeStreaming);
+    EXPECT_FALSE (studio.takes.listeningTake);
+    EXPECT_EQ (studio.engine.getEngineSong().tracks[0].notes[0].pitch, 60);
+    EXPECT_TRUE (studio.engine.isPlaying()); // gapless, still playing
+    studio.engine.stopPlayback();
+}
