@@ -6,8 +6,10 @@ the program expects them, so that the program's agent link can be used and
 tested end to end, and so that a real agent can replace this file:
 
 - knows a handful of words ("faster", "slower", "louder", "quieter",
-  "mute <track>") and turns the first one it finds in an ask into a take,
-  songs/_prop_<song>.json;
+  "mute <track>", "vary [<track>]") and turns the first one it finds in an
+  ask into a take, songs/_prop_<song>.json; "vary" streams a half-done take
+  first (songs/_prop_<song>.ghost.json) and, when the renderer and ffmpeg are
+  there, renders and measures the take before it is done;
 - "accept" renames the take over the song file, "reject" deletes it;
 - the loop lab and every verb answer that they need the model-backed producer.
 
@@ -17,7 +19,9 @@ Standard library only; no network.
 import json
 import os
 import re
+import shutil
 import signal
+import subprocess
 import sys
 import time
 import traceback
@@ -26,6 +30,9 @@ SAFE_NAME = re.compile(r"[A-Za-z0-9_-]+")
 STEP_PAUSE_S = float(os.environ.get("MIVODAW_STANDIN_STEP_S", "0.05") or "0.05")
 POLL_S = 0.1
 MUTE_WORD = re.compile(r"\bmute\s+(?:the\s+)?(\S+)", re.IGNORECASE)
+VARY_WORD = re.compile(r"\bvary(?:\s+(?:the\s+)?(\S+))?", re.IGNORECASE)
+KNOWN_WORDS = "faster, slower, louder, quieter, mute <track>, vary [<track>]"
+TOOL_TIMEOUT_S = 300
 
 
 def project_root():
@@ -171,7 +178,10 @@ class Sidecar:
     def verdict(self, song, keep):
         take = self.song_path("_prop_" + song)
         if not os.path.isfile(take):
-            self.emit("error", text="no take to %s" % ("keep" if keep else "pass"))
+            if not keep:  # the program files a passed take away itself
+                self.emit("rejected")
+                return
+            self.emit("error", text="no take to keep")
             return
         if keep:
             os.replace(take, self.song_path(song))
@@ -193,15 +203,56 @@ class Sidecar:
         self.step()
         actions = change_song(doc, text)
         if not actions:
-            self.say("I know these words: faster, slower, louder, quieter, mute <track>")
+            self.say("I know these words: " + KNOWN_WORDS)
             self.emit("done", stats={"duration_s": time.time() - began, "actions": 0})
             return
+        half = actions.pop() if actions and actions[-1][0] == "ghost" else None
         for tool, summary, track in actions:
-            self.emit("action", tool=tool, family="mix", summary=summary, track=track)
+            self.emit("action", tool=tool, family="mix" if tool != "vary" else "notes", summary=summary, track=track)
+            self.step()
+        if half is not None:
+            ghost = "_prop_" + song + ".ghost"
+            write_whole(self.song_path(ghost), json.dumps(half[1], indent=2) + "\n")
+            self.emit("proposal_progress", ghost=ghost, pct=50)
             self.step()
         write_whole(self.song_path("_prop_" + song), json.dumps(doc, indent=2) + "\n")
+        if half is not None:
+            self.measure_take(song)
         self.emit("proposal", proposal="_prop_" + song)
         self.emit("done", stats={"duration_s": time.time() - began, "actions": len(actions)})
+
+    # -------------------------------------------------------- render, measure
+    def renderer(self):
+        path = os.environ.get("MIVODAW_KESTRUN", "") or os.path.join(
+            self.root, "app", "build", "kestrun_artefacts", "Release", "kestrun")
+        return path if os.path.isfile(path) and os.access(path, os.X_OK) else None
+
+    def measure_take(self, song):
+        """Renders the take (and a missing or stale song render) and sends its
+        loudness; says so when it cannot."""
+        kestrun = self.renderer()
+        if kestrun is None or shutil.which("ffmpeg") is None:
+            self.say("the take is unmeasured (no renderer or no ffmpeg here)")
+            return
+        take_json, take_wav = self.song_path("_prop_" + song), os.path.join(self.songs, "_prop_" + song + ".wav")
+        song_json, song_wav = self.song_path(song), os.path.join(self.songs, song + ".wav")
+        try:
+            if not os.path.isfile(song_wav) or os.path.getmtime(song_wav) < os.path.getmtime(song_json):
+                run_tool([kestrun, "render", song_json, song_wav])
+            self.step()
+            run_tool([kestrun, "render", take_json, take_wav])
+            self.step()
+            done = run_tool([sys.executable, os.path.join(self.root, "tools", "analyze2.py"), take_wav])
+            reading = json.loads(done.stdout.decode("utf-8", "replace").strip().splitlines()[-1])
+        except (OSError, ValueError, IndexError, subprocess.SubprocessError) as e:
+            self.say("the take is unmeasured (%s)" % str(e)[:160])
+            return
+        lufs, peak = reading.get("lufs_integrated"), reading.get("true_peak_db")
+        if not isinstance(lufs, (int, float)):
+            self.say("the take is unmeasured (no loudness reading)")
+            return
+        peak = peak if isinstance(peak, (int, float)) else -100.0
+        self.emit("analysis", which="proposal", lufs=lufs, peak=peak, clipped=1 if peak > 0.0 else 0)
 
     # ------------------------------------------------------------------- loop
     def run(self):
@@ -214,10 +265,68 @@ class Sidecar:
                 time.sleep(POLL_S)
 
 
+def run_tool(argv):
+    """Runs a tool to its end; a failure raises with its last line."""
+    done = subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=TOOL_TIMEOUT_S, check=False)
+    if done.returncode != 0:
+        last = (done.stderr or done.stdout).decode("utf-8", "replace").strip().splitlines()
+        raise subprocess.SubprocessError("%s failed: %s" % (os.path.basename(argv[0]), last[-1] if last else "no output"))
+    return done
+
+
+def bar_beats(doc):
+    """Beats of the song's first bar (its first meter point, else 4/4)."""
+    meters = doc.get("meterMap") or doc.get("meter") or []
+    try:
+        first = meters[0]
+        return float(first.get("num", 4)) * 4.0 / float(first.get("den", 4))
+    except (IndexError, AttributeError, TypeError, ValueError, ZeroDivisionError):
+        return 4.0
+
+
+def vary_track(doc, wanted):
+    """Varies a track (by name, else the first with notes) in two steps: the
+    first busy bar's notes a sixteenth later (the half-done take), then its
+    last note gone and an octave-up copy of its first note a bar later.
+    Answers (track name, the half-done song) or None."""
+    tracks = [t for t in doc.get("tracks", []) if isinstance(t, dict)]
+    if wanted:
+        tracks = [t for t in tracks if str(t.get("name", "")).lower() == wanted.lower()]
+    track = next((t for t in tracks if isinstance(t.get("notes"), list) and t["notes"]), None)
+    if track is None:
+        return None
+    notes = [n for n in track["notes"] if isinstance(n, dict)]
+    if not notes:
+        return None
+    bar = bar_beats(doc)
+    start = lambda n: float(n.get("start", 0.0))
+    first, last = min(notes, key=start), max(notes, key=start)
+    echo = dict(first, start=start(first) + bar, pitch=min(127, int(first.get("pitch", 60)) + 12))
+    busy = int(start(first) // bar)
+    for n in notes:
+        if int(start(n) // bar) == busy:
+            n["start"] = start(n) + 0.25
+    half = json.loads(json.dumps(doc))
+    notes.remove(last)
+    notes.append(echo)
+    track["notes"] = notes
+    return str(track.get("name", "")), half
+
+
 def change_song(doc, text):
-    """Applies the first known word of the ask; answers the actions done."""
+    """Applies the first known word of the ask; answers the actions done.
+    A varied take ends with ("ghost", <half-done song>, "")."""
     words = re.findall(r"[a-z]+", text.lower())
     for word in words:
+        if word == "vary":
+            m = VARY_WORD.search(text)
+            varied = vary_track(doc, m.group(1) if m and m.group(1) else "")
+            if varied is None:
+                continue
+            name, half = varied
+            return [("vary", "varied %s: a sixteenth later, one note less, an octave echo" % name, name),
+                    ("ghost", half, "")]
         if word in ("faster", "slower"):
             before = float(doc.get("bpm", 120))
             doc["bpm"] = before + (4 if word == "faster" else -4)

@@ -28,6 +28,7 @@
 #include "mainwindow/GhostGlass.h"
 #include "mainwindow/LiveDeck.h"
 #include "roll/TunePanel.h"
+#include "takes/TakeReview.h"
 #include "commands/SettingsVault.h"
 #include "ears/HearStrip.h"
 #include "factory/FactoryPanel.h"
@@ -127,8 +128,6 @@ public:
     bool stageShown = false;
     float stageBlend = 0.0f;
     bool agentBusy = false;
-    bool keepPending = false;
-    juce::uint32 keepSentMs = 0;
     int askStartMs = 0;
     bool deviceRowHooked = false;
     bool deviceRowFolded = false;
@@ -192,6 +191,11 @@ public:
     mainwindow::AttachTray attachTray;
     VoiceMicButton voiceMicButton;
     GhostGlass ghostGlass;
+    // The take review (MainTakeWiring.cpp): KEEP, PASS, audition, the deck's buttons.
+    std::unique_ptr<mivodaw::takes::TakeReview> takeReview;
+    int takeStandListener = 0;
+    void wireTakeStand();
+    void showTakeDeck();
 
     //==============================================================================
     // Header and toolbar.

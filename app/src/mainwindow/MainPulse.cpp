@@ -222,26 +222,8 @@ void MainComponent::machineReadouts()
 
 void MainComponent::liveTakeSwap()
 {
-    if (! takeStand.listeningTake || ! takeStand.takeStreaming || engineLink.getEdit() == nullptr)
-        return;
-
-    const double beat = engineLink.playheadBeat();
-    if (takeStand.takeSwapPending && engineLink.isPlaying()
-        && studio::liveSwapDue (takeStand.takeSong, takeStand.lastListenBeat, beat))
-    {
-        const double position = engineLink.positionSeconds();
-        if (! engineLink.applySongDelta (takeStand.takeSong, true))
-        {
-            engineLink.rebuildEngine (takeStand.takeSong);
-            if (auto* edit = engineLink.getEdit())
-            {
-                edit->getTransport().setPosition (position);
-                edit->getTransport().play (false);
-            }
-        }
-        takeStand.takeSwapPending = false; // the takes issue sets the level-matched gain here
-    }
-    takeStand.lastListenBeat = beat;
+    if (takeReview != nullptr)
+        takeReview->streamSwapTick();
 }
 
 void MainComponent::stallCheck()
@@ -322,6 +304,7 @@ void MainComponent::exportJobStep()
 void MainComponent::crossWindowSync()
 {
     const bool busy = agentLink.exportRunning || agentLink.connectorRunning() || takeStand.auditioningTake
+                      || takeStand.keepPending // the "accepted" answer adopts the merged file
                       || takeStand.takeStreaming || recButton.getToggleState() || engineLink.isPlaying();
     const bool mouseDown = juce::Desktop::getInstance().getMainMouseSource().isDragging();
 
@@ -334,17 +317,8 @@ void MainComponent::crossWindowSync()
 
 void MainComponent::keepWatchdog()
 {
-    if (! keepPending || keepSentMs == 0 || theme::nowMs() - keepSentMs <= 120000)
-        return;
-
-    keepPending = false;
-    keepSentMs = 0;
-    setStatus ("the keep never came back after 2 min - the deck is yours again (press KEEP once more)");
-    if (base::envIsSet ("MIVODAW_SNAP_KEEPWATCH"))
-    {
-        std::printf ("[keepwatch] rearmed=1\n");
-        std::fflush (stdout);
-    }
+    if (takeReview != nullptr)
+        takeReview->keepWatchdogTick (theme::nowMs());
 }
 
 void MainComponent::engineSideSteps (int m)

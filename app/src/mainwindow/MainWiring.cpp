@@ -67,6 +67,7 @@ void MainComponent::wireControls()
     wireJamColumn();
     wireTalkback();
     wireTakeReview();
+    wireTakeStand(); // the take review (MainTakeWiring.cpp)
     wireOverlayButtons();
     bindPanelHooks();
     actions.showStatus = [this] (const juce::String& text) { setStatus (text); };

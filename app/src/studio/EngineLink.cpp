@@ -154,6 +154,22 @@ void EngineLink::applySongOrRebuild (const Song& song, bool allowTrackCountChang
         rebuildEngine (song);
 }
 
+void EngineLink::compileGraphNow()
+{
+    if (edit != nullptr)
+        edit->compileGraphNow();
+}
+
+void EngineLink::resumeAt (double seconds)
+{
+    if (edit == nullptr)
+        return;
+    edit->getTransport().setPosition (seconds);
+    edit->getTransport().play (false);
+    if (onPlayStateChanged)
+        onPlayStateChanged (true);
+}
+
 void EngineLink::applyMuteSoloToEngine()
 {
     if (edit != nullptr)
@@ -269,7 +285,7 @@ void EngineLink::applyMasterVolume()
     if (edit == nullptr)
         return;
     if (auto master = edit->getMasterVolumePlugin())
-        master->setVolumeDb ((float) masterVolumeDb (songOnShow().masterGainDb, monitorDim, masterMuted));
+        master->setVolumeDb ((float) masterVolumeDb (songOnShow().masterGainDb + takes.levelMatchOffsetDb, monitorDim, masterMuted));
 }
 
 void EngineLink::setFirstTempo (double bpm)

@@ -82,6 +82,12 @@ public:
     // The delta, else a rebuild.
     void applySongOrRebuild (const Song&, bool allowTrackCountChange);
 
+    // Take audition: the edit's graph compiled at once (a delta's reaches the
+    // audio thread within one block, with the level it was given), and a
+    // rebuilt edit put back at a position and playing.
+    void compileGraphNow();
+    void resumeAt (double seconds);
+
     void applyMuteSoloToEngine();
 
     // Mute and solo by engine audio-track index (song tracks, then buses).

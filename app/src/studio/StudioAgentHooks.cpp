@@ -32,12 +32,16 @@ void StudioAgentHooks::showTakePreview (const juce::File& previewFile)
 
     stand.takeSong = std::move (preview);
     stand.takeStreaming = true;
+    stand.takeSwapPending = true; // listen live swaps it in at the next bar line
+    if (! stand.hasPendingTake)
+        stand.takeChanges = describeSongChanges (session.song, stand.takeSong);
     if (onTakeChanged)
         onTakeChanged();
 }
 
-void StudioAgentHooks::loadTake (const juce::File& takeFile, const juce::var&)
+void StudioAgentHooks::loadTake (const juce::File& takeFile, const juce::var& surgical)
 {
+    stand.takeVerification = surgical;
     if (session.hooks.loadTake)
     {
         session.hooks.loadTake (takeFile.getFileNameWithoutExtension());
@@ -67,6 +71,12 @@ void StudioAgentHooks::takeMerged()
     if (onMerged)
         onMerged();
 
+    if (stand.actions != nullptr) // the take review: records, reload, clear
+    {
+        stand.actions->takeAccepted();
+        return;
+    }
+
     session.reloadSongFromDisk();
     mivodaw::logLine (mergeSummaryLine (changes, session.song));
     stand.hasPendingTake = false;
@@ -80,6 +90,12 @@ void StudioAgentHooks::takeMerged()
 
 void StudioAgentHooks::runEnded()
 {
+    if (stand.actions != nullptr) // the take review withdraws a streamed take
+    {
+        stand.actions->interimWithdrawn();
+        return;
+    }
+
     if (stand.takeStreaming && ! stand.hasPendingTake)
     {
         stand.takeStreaming = false;
@@ -96,6 +112,9 @@ void StudioAgentHooks::showRunning (bool running)
 
 void StudioAgentHooks::releaseKeep()
 {
+    if (stand.actions != nullptr)
+        stand.actions->keepReleased();
+
     if (onKeepReleased)
         onKeepReleased();
 }
@@ -181,6 +200,9 @@ void StudioAgentHooks::raiseRailCard (int kind, const juce::String& tag, const j
 
 void StudioAgentHooks::otherEvent (const juce::String& kind, const juce::var& event)
 {
+    if (kind == "analysis" && stand.actions != nullptr) // the take's measurement and level match
+        stand.actions->analysisArrived (event);
+
     if (onOtherEvent)
         onOtherEvent (kind, event);
 }

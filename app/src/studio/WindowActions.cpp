@@ -414,6 +414,22 @@ void WindowActions::guideNotesOffAction()
             t->turnOffGuideNotes();
 }
 
+void WindowActions::panicStopAction()
+{
+    traced ("panicStopAction");
+    if (studio.engine.getEdit() != nullptr && studio.engine.isPlaying())
+        studio.engine.startPlayback(); // a toggle: it stops
+    if (auto* edit = studio.engine.getEdit())
+        for (auto* t : audio::getAudioTracks (*edit))
+        {
+            t->turnOffGuideNotes();
+            for (int channel = 1; channel <= 16; ++channel)
+                t->injectLiveMidiMessage (juce::MidiMessage::allNotesOff (channel));
+        }
+    status ("PANIC: every note released (typing, guides, live input)");
+    status ("stopped - all notes released");
+}
+
 void WindowActions::clearOtherCopyAction()
 {
     traced ("clearOtherCopyAction");

@@ -131,27 +131,29 @@ public:
     void attachFilesAction() { traced ("attachFilesAction"); }
     void detachFileAction (const juce::File&) { traced ("detachFileAction"); }
     void pinnedToContextAction (const juce::String&, const juce::String&) { traced ("pinnedToContextAction"); }
-    void toggleTakeItemAction (int) { traced ("toggleTakeItemAction"); }
+    void toggleTakeItemAction (int i) { traced ("toggleTakeItemAction"); if (auto* t = takeActions()) t->toggleTakeItemAction (i); }
     void tracksSelectedAction (int, bool) { traced ("tracksSelectedAction"); }
     void paletteTextChangedAction() { traced ("paletteTextChangedAction"); }
     // Takes.
     void armRecord (bool) { traced ("armRecord"); }
-    void panicStopAction() { traced ("panicStopAction"); }
-    void keepButtonAction() { traced ("keepButtonAction"); }
-    void passButtonAction() { traced ("passButtonAction"); }
-    void auditionButtonAction() { traced ("auditionButtonAction"); }
+    // STOP ALL: stops the transport, releases guide notes and sends all-notes-off
+    // on every channel of every engine track.
+    void panicStopAction();
+    void keepButtonAction() { traced ("keepButtonAction"); if (auto* t = takeActions()) t->keepButtonAction(); }
+    void passButtonAction() { traced ("passButtonAction"); if (auto* t = takeActions()) t->passButtonAction(); }
+    void auditionButtonAction() { traced ("auditionButtonAction"); if (auto* t = takeActions()) t->auditionButtonAction(); }
     void backToSongAction() { traced ("backToSongAction"); }
-    void playRenderedTakeAction() { traced ("playRenderedTakeAction"); }
+    void playRenderedTakeAction() { traced ("playRenderedTakeAction"); if (auto* t = takeActions()) t->playRenderedTakeAction(); }
     void historyPaneAction() { traced ("historyPaneAction"); }
     void backToNowAction (const juce::String&, const juce::String&) { traced ("backToNowAction"); }
     void historyToggledAction (bool) { traced ("historyToggledAction"); }
-    void passWithReasonAction (const juce::String&) { traced ("passWithReasonAction"); }
+    void passWithReasonAction (const juce::String& r) { traced ("passWithReasonAction"); if (auto* t = takeActions()) t->passWithReasonAction (r); }
     void walkToHunkAction (int) { traced ("walkToHunkAction"); }
     void hearTheNullAction() { traced ("hearTheNullAction"); }
-    void showTakeSpanAction (double, double) { traced ("showTakeSpanAction"); }
+    void showTakeSpanAction (double a, double b) { traced ("showTakeSpanAction"); if (auto* t = takeActions()) t->showTakeSpanAction (a, b); }
     void loopButtonAction() { traced ("loopButtonAction"); }
     void loopRangeAction (double, double) { traced ("loopRangeAction"); }
-    void auditionFromBarAction (double) { traced ("auditionFromBarAction"); }
+    void auditionFromBarAction (double b) { traced ("auditionFromBarAction"); if (auto* t = takeActions()) t->auditionFromBarAction (b); }
     void crateToSlotAction() { traced ("crateToSlotAction"); }
     void pianoRollHunkHoldAction (const juce::String&) { traced ("pianoRollHunkHoldAction"); }
     // Lanes and live grid.
@@ -162,7 +164,7 @@ public:
     double laneScale = 1.0;
     void toggleMuteAction (int) { traced ("toggleMuteAction"); }
     void toggleSoloAction (int) { traced ("toggleSoloAction"); }
-    void takePreviewNoticeAction() { traced ("takePreviewNoticeAction"); }
+    void takePreviewNoticeAction() { traced ("takePreviewNoticeAction"); if (auto* t = takeActions()) t->takePreviewNoticeAction(); }
     // The scene's stored name, else "Scene " and its number (from 1).
     juce::String sceneNameAction (int scene);
     void launchSceneAction (int) { traced ("launchSceneAction"); }
@@ -193,7 +195,7 @@ public:
     void addTrackButtonAction() { traced ("addTrackButtonAction"); }
     void exportButtonAction() { traced ("exportButtonAction"); }
     void optionsButtonAction() { traced ("optionsButtonAction"); }
-    void toggleLevelMatchAction() { traced ("toggleLevelMatchAction"); }
+    void toggleLevelMatchAction() { traced ("toggleLevelMatchAction"); if (auto* t = takeActions()) t->toggleLevelMatchAction(); }
     // Mixer and FX rack.
     void setStripGainAction (int, double) { traced ("setStripGainAction"); }
     void setStripPanAction (int, double) { traced ("setStripPanAction"); }
@@ -291,6 +293,8 @@ private:
     // A verb that lands as a proposal waits for the pending take's verdict.
     bool proposalWaiting() const;
 
+    // The take review's actions (takes/TakeReview), once the window has wired it.
+    TakeActions* takeActions() const { return studio.takes.actions; }
     void traced (const char* name) const
     {
         if (trace)

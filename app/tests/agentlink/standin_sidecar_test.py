@@ -19,6 +19,15 @@ SONG = {"version": 1, "bpm": 120.0, "masterGainDb": 0.0,
         "tracks": [{"name": "Kick"}, {"name": "Bass"}]}
 
 
+# A renderer that writes one second of a quiet sine for any song.
+RENDERER = """
+import math, struct, sys, wave
+with wave.open(sys.argv[3], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(48000)
+    w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(i * 0.0575))) for i in range(48000)))
+"""
+
+
 def wait_for(predicate, what):
     end = time.monotonic() + DEADLINE_S
     while time.monotonic() < end:
@@ -137,12 +146,72 @@ class StandIn(unittest.TestCase):
         events = self.run_events(self.request("verb", verb="doctor", args={}), "verb_report")
         self.assertEqual(events[-1]["verb"], "doctor")
 
+    def write_song(self, doc):
+        with open(os.path.join(self.root, "songs", "demo.json"), "w") as f:
+            json.dump(doc, f)
+
+    VARIED = {"version": 1, "bpm": 120.0, "tracks": [
+        {"name": "Kick"},
+        {"name": "Bass", "notes": [{"start": 0.5, "len": 0.5, "pitch": 40}, {"start": 1.0, "pitch": 43},
+                                   {"start": 5.0, "pitch": 45}, {"start": 9.0, "pitch": 47}]},
+        {"name": "Lead", "notes": [{"start": 2.0, "pitch": 72}, {"start": 3.0, "pitch": 74}]}]}
+
+    def notes_of(self, name, track):
+        doc = load_json(os.path.join(self.root, "songs", name + ".json"))
+        return sorted((n["start"], n["pitch"]) for n in doc["tracks"][track]["notes"])
+
+    def test_vary_streams_half_then_the_take_unmeasured(self):
+        self.write_song(self.VARIED)
+        self.start({"MIVODAW_KESTRUN": os.path.join(self.outside, "no_renderer")})
+        events = self.run_events(self.request("prompt", text="vary the Bass"))
+        kinds = [e["kind"] for e in events]
+        self.assertLess(kinds.index("proposal_progress"), kinds.index("proposal"))
+        self.assertEqual(events[kinds.index("proposal_progress")]["ghost"], "_prop_demo.ghost")
+        self.assertEqual(kinds[-2:], ["proposal", "done"])
+        self.assertNotIn("analysis", kinds)
+        self.assertTrue(any("unmeasured" in e.get("text", "") for e in events if e["kind"] == "activity"))
+        # Half done: the first busy bar a sixteenth later.
+        self.assertEqual(self.notes_of("_prop_demo.ghost", 1), [(0.75, 40), (1.25, 43), (5.0, 45), (9.0, 47)])
+        # Done: the last note gone, an octave-up echo of the first a bar later.
+        self.assertEqual(self.notes_of("_prop_demo", 1), [(0.75, 40), (1.25, 43), (4.5, 52), (5.0, 45)])
+        self.assertEqual(self.notes_of("_prop_demo", 2), [(2.0, 72), (3.0, 74)])  # other tracks untouched
+
+    def test_vary_without_a_track_takes_the_first_with_notes(self):
+        self.write_song(self.VARIED)
+        self.start({"MIVODAW_KESTRUN": os.path.join(self.outside, "no_renderer")})
+        self.run_events(self.request("prompt", text="vary"))
+        self.assertEqual(self.notes_of("_prop_demo", 1)[2], (4.5, 52))
+        self.run_events(self.request("prompt", text="vary Lead"))
+        self.assertEqual(self.notes_of("_prop_demo", 2), [(2.25, 72), (6.0, 84)])
+
+    @unittest.skipIf(shutil.which("ffmpeg") is None, "ffmpeg is not installed")
+    def test_vary_renders_and_measures_when_it_can(self):
+        self.write_song(self.VARIED)
+        tools = os.path.join(os.path.dirname(SCRIPT), "..", "tools")
+        shutil.copytree(tools, os.path.join(self.root, "tools"))
+        renderer = os.path.join(self.outside, "kestrun")
+        with open(renderer, "w") as f:
+            f.write("#!%s\n" % sys.executable + RENDERER)
+        os.chmod(renderer, 0o755)
+        self.start({"MIVODAW_KESTRUN": renderer})
+        events = self.run_events(self.request("prompt", text="vary Bass"))
+        kinds = [e["kind"] for e in events]
+        self.assertLess(kinds.index("analysis"), kinds.index("done"))
+        analysis = events[kinds.index("analysis")]
+        self.assertEqual(analysis["which"], "proposal")
+        self.assertLess(analysis["lufs"], 0.0)
+        self.assertIn(analysis["clipped"], (0, 1))
+        for name in ("_prop_demo.wav", "demo.wav"):
+            self.assertTrue(os.path.isfile(os.path.join(self.root, "songs", name)), name)
+
     def test_accept_and_reject(self):
         self.start()
         self.run_events(self.request("prompt", text="faster"))
         self.assertEqual(self.run_events(self.request("accept"), "accepted")[-1]["kind"], "accepted")
         self.assertEqual(load_json(os.path.join(self.root, "songs", "demo.json"))["bpm"], 124.0)
-        self.assertEqual(self.run_events(self.request("reject"), "error")[-1]["kind"], "error")
+        # A passed take the program has already filed away is still passed.
+        self.assertEqual(self.run_events(self.request("reject"), "rejected")[-1]["kind"], "rejected")
+        self.assertEqual(self.run_events(self.request("accept"), "error")[-1]["text"], "no take to keep")
         self.run_events(self.request("prompt", text="faster"))
         self.run_events(self.request("reject"), "rejected")
         self.assertFalse(os.path.exists(os.path.join(self.root, "songs", "_prop_demo.json")))

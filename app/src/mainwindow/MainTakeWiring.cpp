@@ -1,0 +1,76 @@
+// The take review's wiring: the review over the window's services, its
+// commands, the session's leftover-take hook, and the deck's buttons that
+// follow the take stand.
+#include "mainwindow/MainComponent.h"
+#include "takes/TakeReview.h"
+
+void MainComponent::wireTakeStand()
+{
+    takeReview = std::make_unique<mivodaw::takes::TakeReview> (studio, paths.root);
+    auto& review = *takeReview;
+    review.registerCommands();
+    takeStand.levelMatch = levelMatch;
+
+    session.hooks.loadTake = [this] (const juce::String& stem) { takeReview->loadTake (stem); };
+
+    auto& h = review.hooks;
+    h.setStatus = [this] (const juce::String& text) { setStatus (text); };
+    h.rebuildLanes = [this] { rebuildLanes(); };
+    h.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label)
+    { hearStrip.request (wav, label, paths.root, bpm); };
+    h.showBeatRange = [this] (double start, double length)
+    {
+        viewStartBeat = start;
+        pixelsPerBeat = length > 0 ? canvasW() / length : pixelsPerBeat;
+        syncHorizontalScroll();
+        rebuildLanes();
+    };
+
+    takeStandListener = takeStand.addChangeListener ([this] { showTakeDeck(); });
+    studio.agentHooks.onTakeChanged = [this]
+    {
+        showTakeDeck();
+        rebuildLanes();
+    };
+}
+
+void MainComponent::showTakeDeck()
+{
+    if (takeReview == nullptr)
+        return;
+
+    const auto& d = takeReview->deck;
+    auto& t = toolbar;
+    const bool streamingOnly = ! takeStand.hasPendingTake && takeStand.takeStreaming;
+    t.keepButton.setVisible (d.shown);
+    t.passButton.setVisible (d.shown);
+    t.explainButton.setVisible (d.shown);
+    t.auditionButton.setVisible ((d.shown && d.auditionShown) || streamingOnly);
+    t.keepButton.setEnabled (d.keepEnabled);
+    t.passButton.setEnabled (d.passEnabled);
+    t.auditionButton.setEnabled (d.auditionEnabled);
+    t.explainButton.setEnabled (d.explainEnabled);
+    t.keepButton.setButtonText (d.keepText);
+    t.passButton.setButtonText (d.passText);
+    t.explainButton.setButtonText (d.explainText);
+    t.auditionButton.setButtonText (streamingOnly ? juce::String (takeStand.listeningTake ? "Listen: LIVE" : "Listen live")
+                                                  : d.auditionText);
+    t.auditionButton.setTooltip ("A/B the take against the current song");
+    syncScoreTakeMarks();
+    // The deck takes its place in the layout while a take is shown.
+    proposalDeck.state = d.shown || streamingOnly ? 1 : 0;
+    proposalDeck.repaint();
+    resized();
+
+    // The buttons sit in a row along the top of the proposal deck.
+    auto row = proposalDeck.getBounds().reduced (10, 0).withTrimmedTop (10).withHeight (26);
+    for (auto [button, width] : { std::pair { &t.keepButton, 96 }, { &t.passButton, 104 }, { &t.auditionButton, 120 },
+                                  { &t.explainButton, 76 } })
+    {
+        if (! button->isVisible())
+            continue;
+        button->setBounds (row.removeFromLeft (std::min (width, row.getWidth())));
+        button->toFront (false);
+        row.removeFromLeft (6);
+    }
+}

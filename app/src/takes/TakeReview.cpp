@@ -1,0 +1,575 @@
+#include "takes/TakeReview.h"
+#include "base/Env.h"
+#include "base/UiSettings.h"
+#include <cstdio>
+
+namespace mivodaw::takes
+{
+TakeReview::TakeReview (studio::PanelContext& c, juce::File projectRoot)
+    : context (c), stand (c.takeStand()), root (std::move (projectRoot))
+{
+    hiResMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    wallClockMs = [] { return juce::Time::currentTimeMillis(); };
+    stand.actions = this;
+}
+
+TakeReview::~TakeReview()
+{
+    if (stand.actions == this)
+        stand.actions = nullptr;
+}
+
+void TakeReview::status (const juce::String& text)
+{
+    if (hooks.setStatus)
+        hooks.setStatus (text);
+}
+
+void TakeReview::refresh() { stand.changed(); }
+
+juce::File TakeReview::ledgerFile() const
+{
+    const auto& name = context.session().songName;
+    return songsFolder().getChildFile (".chat").getChildFile ((name.isEmpty() ? juce::String ("main") : name) + ".cards.jsonl");
+}
+
+void TakeReview::registerCommands()
+{
+    auto& table = context.commands();
+    const auto add = [&table] (const char* id, juce::KeyPress key, const char* keyText, const char* help, const char* menu,
+                               const char* menuItem)
+    {
+        studio::Command c;
+        c.id = id;
+        c.section = "AGENT";
+        c.key = key;
+        c.keyText = keyText;
+        c.help = help;
+        c.menu = menu;
+        c.menuItem = menuItem;
+        table.add (c);
+    };
+    const auto cmd = juce::ModifierKeys::commandModifier;
+    add ("proposal.keep", juce::KeyPress ('k', cmd, 0), "cmd+K", "keep the take", "Agent", "Keep Take");
+    add ("proposal.pass", juce::KeyPress (juce::KeyPress::backspaceKey, cmd, 0), "cmd+backspace",
+         "pass on the take (press twice, or type a reason)", "Agent", "Pass on Take");
+    add ("proposal.audition", juce::KeyPress ('u', cmd, 0), "cmd+U", "audition the take (A/B)", "Agent", "Audition Take A/B");
+    add ("takes.bringBack", {}, "", "bring back the last passed take", "Agent", "Bring back the last passed take");
+
+    const auto pending = [this] { return stand.hasPendingTake; };
+    table.bind ("proposal.keep", [this] { resolveTake (true, {}); }, pending);
+    table.bind ("proposal.pass", [this] { passButtonAction(); }, pending);
+    table.bind ("proposal.audition", [this] { setListenLive(); });
+    table.bind ("takes.bringBack", [this] { bringBackPassedTake(); });
+}
+
+//==============================================================================
+void TakeReview::loadTake (const juce::String& stem)
+{
+    auto& session = context.session();
+    if (session.songOpenPhasePending)
+        session.afterSongOpened(); // a take never lands on a half-opened song
+
+    Song take;
+    if (! studio::isPlainSongName (stem) || ! studio::readTakeFile (songsFolder().getChildFile (stem + ".json"), take))
+    {
+        context.logLine ("[ui] bad take file");
+        return;
+    }
+
+    const auto& songName = session.songName;
+    stand.takeSong = std::move (take);
+    stand.hasPendingTake = true;
+    context.agentLink().setTakePending (true);
+
+    const auto wav = songsFolder().getChildFile ("_prop_" + songName + ".wav");
+    if (wav.existsAsFile())
+    {
+        if (hooks.hearTake)
+            hooks.hearTake (wav, stand.takeSong.bpm, "TAKE - " + songName);
+        stand.hearStripSource = 2;
+    }
+    else if (stand.hearStripSource != 2)
+    {
+        stand.hearStripSource = 1;
+        if (hooks.sketchTake)
+            hooks.sketchTake();
+    }
+
+    stand.takeChanges = describeSongChanges (session.song, stand.takeSong);
+    stand.badgeText = studio::verificationText (stand.takeVerification);
+    context.logLine (studio::takeLogLine (studio::takeSummaryLines (stand.takeChanges, stand.badgeText)));
+
+    stand.cherryItems = studio::takeItemsFor (stand.takeChanges, session.song, stand.takeSong);
+    stand.cherrySet.clear();
+    stand.heldBackNotes.clear();
+    deck.itemBarShown = stand.cherryItems.size() > 1;
+
+    deck.shown = deck.auditionShown = true;
+    deck.keepText = "KEEP";
+    deck.explainEnabled = true;
+    deck.explainText = "Explain";
+
+    // A user listening live to the streamed take keeps hearing the take, now
+    // the finished one.
+    const bool carried = stand.listeningTake;
+    stand.auditioningTake = carried;
+    stand.listeningTake = false;
+    if (carried)
+        switchEngineTo (stand.takeSong, true);
+
+    if (studio::projectIsEmpty (session.song) && ! base::envIsSet ("MIVODAW_SNAPSHOT"))
+    {
+        if (! stand.auditioningTake)
+        {
+            stand.auditioningTake = true;
+            context.engineLink().applySongOrRebuild (stand.takeSong, true);
+            context.logLine ("[ui] first take on an empty project - you are hearing the take itself (nothing to A/B); "
+                             "KEEP or PASS");
+        }
+        deck.auditionShown = false;
+    }
+    deck.auditionText = stand.auditioningTake ? "Audition: TAKE" : "Audition: off";
+    stand.takeStreaming = false;
+    applyLevelMatch();
+
+    if (hooks.rebuildLanes)
+        hooks.rebuildLanes();
+    refresh();
+    status ("take pending on " + songName + (stand.badgeText.isNotEmpty() ? " - " + stand.badgeText : juce::String()));
+}
+
+//==============================================================================
+void TakeReview::resolveTake (bool keep, const juce::String& reason)
+{
+    if (! stand.hasPendingTake || stand.keepPending)
+        return;
+
+    auto& agent = context.agentLink();
+    auto& session = context.session();
+    if (agent.requests.runActive)
+    {
+        writeExchangeFile (agent.requests.exchangeDir.getChildFile ("cancel"), "1");
+        context.logLine (juce::String ("[ui] your verdict outranks the in-flight revision - stopping that run so the ")
+                         + (keep ? "KEEP" : "PASS") + " lands now");
+    }
+
+    if (studio::isPlainSongName (session.songName))
+        songsFolder().getChildFile ("_prop_" + session.songName + ".preview").deleteFile();
+
+    if (keep)
+    {
+        // The song changes, with its one undo step, when the producer says it
+        // merged; the stamps and the ledger record wait for that too.
+        stand.keepPending = true;
+        stand.keepSentMs = context.nowMs();
+        deck.keepEnabled = deck.passEnabled = deck.auditionEnabled = false;
+        deck.keepText = "Keeping...";
+        if (! deck.keeping)
+        {
+            deck.keeping = true;
+            deck.keepingSinceMs = context.nowMs();
+        }
+        agent.events.keepInFlight = true;
+        agent.requests.writeRequest ("accept", studio::keepFields (! stand.cherrySet.empty(), stand.heldBackNotes, session.song));
+        refresh();
+        return;
+    }
+
+    studio::archivePassedTake (songsFolder(), session.songName, wallClockMs());
+    settleTakeCards (2);
+    agent.requests.writeRequest ("reject", studio::passFields (reason));
+    if (hooks.ghostGlass)
+        hooks.ghostGlass (false);
+    clearTake();
+
+    auto& engine = context.engineLink();
+    if (engine.applySongDelta (session.song, true))
+        engine.compileGraphNow();
+    else
+        engine.rebuildEngine (session.song);
+    if (hooks.rebuildLanes)
+        hooks.rebuildLanes();
+}
+
+void TakeReview::keepButtonAction() { resolveTake (true, {}); }
+
+void TakeReview::passButtonAction()
+{
+    if (stand.passArmed)
+    {
+        deck.passText = "PASS";
+        resolveTake (false, hooks.reasonText ? hooks.reasonText().trim() : juce::String());
+    }
+    else if (stand.hasPendingTake)
+    {
+        stand.passArmed = true;
+        deck.passText = "PASS anyway";
+        if (hooks.armPass)
+            hooks.armPass();
+        refresh();
+    }
+    else
+        resolveTake (false, {});
+}
+
+void TakeReview::passWithReasonAction (const juce::String& reason)
+{
+    deck.passText = "PASS";
+    resolveTake (false, reason);
+}
+
+void TakeReview::takeAccepted()
+{
+    auto& session = context.session();
+    const auto changes = stand.hasPendingTake || stand.takeStreaming ? stand.takeChanges : SongChanges {};
+    settleTakeCards (1);
+    if (hooks.ghostGlass)
+        hooks.ghostGlass (true);
+
+    session.reloadSongFromDisk(); // the one undo step of this KEEP
+    clearTake();
+    context.logLine (mergeSummaryLine (changes, session.song));
+    if (hooks.rebuildLanes)
+        hooks.rebuildLanes();
+}
+
+void TakeReview::giveDeckBack()
+{
+    stand.keepPending = false;
+    stand.keepSentMs = 0;
+    context.agentLink().events.keepInFlight = false;
+    deck.keepEnabled = deck.passEnabled = deck.auditionEnabled = true;
+    deck.keepText = "KEEP";
+    deck.keeping = false;
+    refresh();
+}
+
+void TakeReview::keepReleased()
+{
+    if (stand.keepPending)
+        giveDeckBack();
+}
+
+void TakeReview::keepWatchdogTick (juce::uint32 nowMs)
+{
+    if (! studio::keepWatchdogDue (stand.keepPending, stand.keepSentMs, nowMs))
+        return;
+
+    giveDeckBack();
+    status ("the keep never came back after 2 min - the deck is yours again (press KEEP once more)");
+    if (base::envIsSet ("MIVODAW_SNAP_KEEPWATCH"))
+    {
+        std::printf ("[keepwatch] rearmed=1\n");
+        std::fflush (stdout);
+    }
+}
+
+//==============================================================================
+void TakeReview::settleTakeCards (int verdict)
+{
+    if (verdict == 1 || verdict == 2)
+    {
+        // The take's cards: one per track the take touches.
+        juce::StringArray cardTracks;
+        const auto& take = stand.takeSong;
+        for (size_t i = 0; i < stand.takeChanges.tracks.size() && i < take.tracks.size(); ++i)
+        {
+            const auto& d = stand.takeChanges.tracks[i];
+            if (! d.added.empty() || ! d.removed.empty() || ! d.lines.isEmpty() || i >= context.session().song.tracks.size())
+                cardTracks.addIfNotAlreadyThere (take.tracks[i].name);
+        }
+        if (! cardTracks.isEmpty())
+            studio::appendVerdictRecord (ledgerFile(), studio::verdictRecord (verdict, (double) wallClockMs() / 1000.0,
+                                                                              take, stand.takeChanges, cardTracks));
+    }
+    if (hooks.stampCards)
+        hooks.stampCards (verdict);
+}
+
+void TakeReview::clearTake()
+{
+    settleTakeCards (0);
+    deck.itemBarShown = false;
+    stand.cherryItems.clear();
+    stand.cherrySet.clear();
+    stand.hasPendingTake = false;
+    stand.auditioningTake = false;
+    context.agentLink().setTakePending (false);
+    applyLevelMatch();
+    stand.badgeText = {};
+    stand.takeVerification = juce::var();
+    stand.takeChanges = {};
+    deck.shown = deck.auditionShown = false;
+    stand.takeStreaming = false;
+    stand.listeningTake = false;
+    stand.heldBackNotes.clear();
+    stand.passArmed = false;
+    deck.passText = "PASS";
+    stand.keepPending = false;
+    stand.keepSentMs = 0;
+    context.agentLink().events.keepInFlight = false;
+    deck.keeping = false;
+    deck.keepEnabled = deck.passEnabled = deck.auditionEnabled = true;
+    deck.keepText = "KEEP";
+    deck.auditionText = "Audition: off";
+    applyLevelMatch(); // listening has ended too: the song's own gain
+    if (hooks.rebuildLanes)
+        hooks.rebuildLanes(); // ghost lanes and take overlays go
+    refresh();
+}
+
+void TakeReview::interimWithdrawn()
+{
+    if (! stand.takeStreaming || stand.hasPendingTake)
+        return;
+    settleTakeCards (0);
+    stand.takeStreaming = false;
+    stand.takeChanges = {};
+    if (stand.listeningTake)
+    {
+        // The stream ended without a take: the song comes back.
+        stand.listeningTake = false;
+        switchEngineTo (context.session().song, true);
+        applyLevelMatch();
+    }
+    if (hooks.rebuildLanes)
+        hooks.rebuildLanes();
+    refresh();
+}
+
+//==============================================================================
+bool TakeReview::switchEngineTo (const Song& target, bool allowTrackChanges)
+{
+    auto& engine = context.engineLink();
+    if (engine.getEdit() != nullptr && engine.isPlaying() && engine.applySongDelta (target, allowTrackChanges))
+    {
+        engine.compileGraphNow(); // the take and its level reach the audio thread within one block
+        return true;
+    }
+
+    engine.stopPlayback();
+    if (! engine.applySongDelta (target, true))
+        engine.rebuildEngine (target);
+    return false;
+}
+
+void TakeReview::setListenLive()
+{
+    if (stand.hasPendingTake)
+        toggleAudition();
+    else if (stand.takeStreaming)
+        toggleListen();
+}
+
+void TakeReview::toggleAudition()
+{
+    const double start = hiResMs();
+    stand.auditioningTake = ! stand.auditioningTake;
+    computeLevelMatch(); // the switch applies it with the new song
+    const bool gapless = switchEngineTo (stand.auditioningTake ? stand.takeSong : context.session().song, true);
+    if (hooks.rebuildLanes)
+        hooks.rebuildLanes();
+    deck.auditionText = stand.auditioningTake ? "Audition: TAKE" : "Audition: off";
+    const double elapsed = hiResMs() - start;
+
+    context.logLine (studio::auditionLine (stand.auditioningTake, gapless, elapsed));
+    if (base::envIsSet ("MIVODAW_PERF"))
+    {
+        std::printf ("PERF audition ms=%.1f gapless=%d on=%d\n", elapsed, gapless ? 1 : 0, stand.auditioningTake ? 1 : 0);
+        std::fflush (stdout);
+    }
+
+    applyLevelMatch();
+    if (stand.auditioningTake && std::abs (stand.levelMatchOffsetDb) > 0.05)
+        context.logLine (studio::levelMatchLine (stand.levelMatchOffsetDb, stand.songLufs));
+    refresh();
+}
+
+void TakeReview::toggleListen()
+{
+    stand.listeningTake = ! stand.listeningTake;
+    computeLevelMatch();
+    const bool gapless = switchEngineTo (stand.listeningTake ? stand.takeSong : context.session().song, false);
+    if (! gapless && stand.listeningTake)
+        context.engineLink().startPlayback();
+    stand.takeSwapPending = false;
+    applyLevelMatch();
+    deck.auditionText = stand.listeningTake ? "Listen: LIVE" : "Listen live";
+    refresh();
+}
+
+void TakeReview::applyLevelMatch()
+{
+    computeLevelMatch();
+    context.engineLink().applyMasterVolume();
+}
+
+void TakeReview::computeLevelMatch()
+{
+    const auto& ears = context.agentLink().events.readouts.ears;
+    const auto match = levelMatchFor (stand.songLufs, stand.takeHeard() && stand.songLoudnessKnown, ears.hasReading, ears.lufs,
+                                      studio::takeAutomatesMasterGain (stand.takeSong));
+    stand.levelMatchOffsetDb = stand.levelMatch ? match.match : 0.0;
+    if (updateMatchIndicator (stand.matchChip, match, stand.levelMatch))
+        refresh();
+}
+
+void TakeReview::toggleLevelMatchAction()
+{
+    stand.levelMatch = ! stand.levelMatch;
+    setUiFlag ("levelMatch", stand.levelMatch);
+    applyLevelMatch();
+    refresh();
+}
+
+void TakeReview::streamSwapTick()
+{
+    auto& engine = context.engineLink();
+    if (! stand.listeningTake || ! stand.takeStreaming || engine.getEdit() == nullptr)
+        return;
+
+    const double beat = engine.playheadBeat();
+    if (stand.takeSwapPending && engine.isPlaying() && studio::liveSwapDue (stand.takeSong, stand.lastListenBeat, beat))
+    {
+        const double position = engine.positionSeconds();
+        if (engine.applySongDelta (stand.takeSong, false))
+            engine.compileGraphNow();
+        else
+        {
+            engine.rebuildEngine (stand.takeSong);
+            engine.resumeAt (position);
+        }
+        stand.takeSwapPending = false;
+        applyLevelMatch();
+    }
+    stand.lastListenBeat = beat;
+}
+
+void TakeReview::analysisArrived (const juce::var& event)
+{
+    if (! (stand.hasPendingTake || stand.takeStreaming) || ! event["which"].toString().containsIgnoreCase ("prop"))
+        return;
+
+    if (hooks.takeEnvelope)
+        hooks.takeEnvelope (audioPeakEnvelope (songsFolder().getChildFile ("_prop_" + context.session().songName + ".wav"), 170));
+    applyLevelMatch();
+}
+
+//==============================================================================
+void TakeReview::bringBackPassedTake()
+{
+    auto& session = context.session();
+    if (stand.hasPendingTake || stand.takeStreaming || context.agentLink().requests.runActive)
+    {
+        status ("resolve the current take first");
+        return;
+    }
+
+    const auto held = studio::passedTakes (songsFolder(), session.songName);
+    if (held.isEmpty())
+    {
+        status ("no passed takes held for this song");
+        return;
+    }
+    if (! studio::restagePassedTake (songsFolder(), session.songName))
+    {
+        status ("could not restage the take");
+        return;
+    }
+
+    stand.takeVerification = juce::var(); // a restaged take carries no verification
+    loadTake ("_prop_" + session.songName);
+    context.logLine ("[ui] the passed take is BACK on the desk (" + juce::String (held.size() - 1)
+                     + " more held) - KEEP, PASS, or cherry-pick again");
+}
+
+//==============================================================================
+juce::String TakeReview::pendingLayerText (bool takePending)
+{
+    return takePending ? "this layer arrives with the take - KEEP to make it real"
+                       : "the agent is still composing this layer - it lands with the proposal";
+}
+
+void TakeReview::takePreviewGuardAction() { status (takePreviewText); }
+void TakeReview::takePreviewNoticeAction() { status (takePreviewLauncherText); }
+void TakeReview::pendingLayerGuardAction() { status (pendingLayerText (stand.hasPendingTake)); }
+
+bool TakeReview::takeOnStandGuardAction()
+{
+    if (! stand.auditioningTake)
+        return true;
+    status (takeOnStandText);
+    return false;
+}
+
+void TakeReview::toggleTakeItemAction (int item)
+{
+    if (! juce::isPositiveAndBelow (item, stand.cherryItems.size()))
+        return;
+    if (! stand.cherrySet.erase (item))
+        stand.cherrySet.insert (item);
+    const int n = stand.cherryItems.size();
+    deck.keepText = stand.cherrySet.empty() ? juce::String ("KEEP")
+                                            : "KEEP " + juce::String (n - (int) stand.cherrySet.size()) + "/" + juce::String (n);
+    refresh();
+}
+
+//==============================================================================
+double TakeReview::heardLengthBeats() const
+{
+    const auto& s = context.songOnShow();
+    return std::max (0.0, s.barToBeat (s.lengthBars));
+}
+
+void TakeReview::auditionFromBarAction (double beat)
+{
+    auto& engine = context.engineLink();
+    if (engine.getEdit() == nullptr)
+        return;
+
+    bool entered = false;
+    if (stand.hearStripSource != 0 && ! stand.takeHeard() && (stand.hasPendingTake || stand.takeStreaming))
+    {
+        setListenLive();
+        entered = true;
+    }
+
+    beat = std::max (0.0, beat);
+    engine.seek (beat);
+    juce::String text = "-> bar " + juce::String ((int) std::floor (context.songOnShow().beatToBar (beat)) + 1);
+    if (entered)
+        text << (stand.listeningTake ? " of the take (listening live)" : " of the take (auditioning)");
+    status (text);
+}
+
+void TakeReview::showTakeSpanAction (double start, double end)
+{
+    if (context.engineLink().getEdit() != nullptr)
+        context.engineLink().seek (std::max (0.0, start));
+    if (hooks.showBeatRange)
+        hooks.showBeatRange (std::max (start - 1.0, 0.0), end - start + 2.0);
+
+    const auto& s = context.songOnShow();
+    const int first = (int) std::floor (s.beatToBar (std::max (0.0, start))) + 1;
+    const int last = std::max (first, (int) std::ceil (s.beatToBar (end) - 1e-9));
+    status ("the take's span: b" + juce::String (first) + (last > first ? "-" + juce::String (last) : juce::String()));
+}
+
+void TakeReview::playRenderedTakeAction()
+{
+    if (! hooks.playFile)
+        return;
+    const auto& name = context.session().songName;
+    auto file = songsFolder().getChildFile ("_prop_" + name + ".wav");
+    if (! file.existsAsFile())
+        file = songsFolder().getChildFile (name + ".wav");
+    if (! file.existsAsFile())
+    {
+        status ("no rendered take to play yet");
+        return;
+    }
+    hooks.playFile (file);
+    status ("playing " + file.getFileName());
+}
+} // namespace mivodaw::takes

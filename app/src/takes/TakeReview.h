@@ -1,0 +1,137 @@
+#pragma once
+// The review of the take on the stand, over the panel context: loading a
+// take, hearing it against the song (gapless and level-matched), listening
+// live to a streamed take, KEEP and PASS with the producer's answers, the
+// KEEP watchdog, clearing the take, passed takes brought back, the guards of
+// hand edits while the take is shown, the rendered take and its span.
+//
+// The take's state lives in the take stand; the deck's buttons are plain
+// state here (`deck`) that the window copies into its buttons whenever the
+// stand signals a change. What only the window can do (the status line, the
+// lanes, the hear strip, the preview player, the canvas range, the reason
+// box) goes through `hooks`; each may be empty. Message thread.
+#include "studio/PanelContext.h"
+#include <functional>
+
+namespace mivodaw::takes
+{
+class TakeReview : public studio::TakeActions
+{
+public:
+    // The project root holds songs/ (takes, passed takes, the card ledger).
+    TakeReview (studio::PanelContext&, juce::File projectRoot);
+    ~TakeReview() override;
+
+    // What the deck shows.
+    struct Deck
+    {
+        bool shown = false;          // KEEP, PASS, Explain and the audition toggle
+        bool auditionShown = false;  // hidden on a first take (nothing to compare)
+        bool itemBarShown = false;   // more than one item
+        bool keepEnabled = true, passEnabled = true, auditionEnabled = true, explainEnabled = true;
+        bool keeping = false;        // the "Keeping..." animation runs
+        juce::uint32 keepingSinceMs = 0;
+        juce::String keepText { "KEEP" }, passText { "PASS" }, auditionText { "Audition: off" }, explainText { "Explain" };
+    } deck;
+
+    struct Hooks
+    {
+        std::function<void (const juce::String&)> setStatus;   // status line
+        std::function<void()> rebuildLanes;                    // the lanes show the heard song
+        std::function<void()> armPass;                         // show the reason box, focus it
+        std::function<juce::String()> reasonText;              // the reason box's text
+        std::function<void (const juce::File& wav, double bpm, const juce::String& label)> hearTake; // hear strip
+        std::function<void()> sketchTake;                      // hear strip: the take sketch
+        std::function<bool (const juce::File&)> playFile;      // preview player; false: none
+        std::function<void (double startBeat, double lengthBeats)> showBeatRange; // canvas
+        std::function<void (int verdict)> stampCards;          // the chat's take cards
+        std::function<void (bool accept)> ghostGlass;          // the pass or merge glass
+        std::function<void (const std::vector<float>&)> takeEnvelope; // chat's take displays
+    } hooks;
+
+    // A high-resolution millisecond clock and the wall clock in ms since the
+    // epoch (passed-take stamps, record times); tests stand in for both.
+    std::function<double()> hiResMs;
+    std::function<juce::int64()> wallClockMs;
+
+    // Binds "proposal.keep", "proposal.pass", "proposal.audition" and
+    // "takes.bringBack" in the command table.
+    void registerCommands();
+
+    //==============================================================================
+    // Loads songs/<stem>.json as the take on the stand; a file that does not
+    // read leaves everything as it was ("[ui] bad take file").
+    void loadTake (const juce::String& stem);
+
+    // KEEP (true) or PASS (false, with its reason).
+    void resolveTake (bool keep, const juce::String& reason);
+
+    // Takes the take off the stand; the song and the engine are the callers'.
+    void clearTake();
+
+    // The audition toggle (a take on the stand) or listen live (a take streaming).
+    void setListenLive();
+
+    // The level match for the state of the stand, applied to the master volume.
+    void applyLevelMatch();
+    // The offset and the chip alone (the next delta or rebuild applies it).
+    void computeLevelMatch();
+
+    // Pulse steps: the streamed version swapped in at a bar line, the KEEP watchdog.
+    void streamSwapTick();
+    void keepWatchdogTick (juce::uint32 nowMs);
+
+    // Restages the newest passed take.
+    void bringBackPassedTake();
+
+    // Verdict stamps and the card ledger record (1 kept, 2 passed; 0 withdrawn, no record).
+    void settleTakeCards (int verdict);
+
+    // The guards of hand edits while the take is shown.
+    static constexpr const char* takePreviewText = "this is the TAKE preview - KEEP to apply it, then edit";
+    static constexpr const char* takePreviewLauncherText =
+        "this is the TAKE preview - KEEP to apply it, then edit the launcher";
+    static constexpr const char* takeOnStandText = "the take is on the stand - KEEP it (or PASS) before editing the song";
+    static juce::String pendingLayerText (bool takePending);
+    void takePreviewGuardAction();
+    void pendingLayerGuardAction();
+    // The bus lane's gain: refused while the take is heard; true when it may go through.
+    bool takeOnStandGuardAction();
+
+    juce::File songsFolder() const { return root.getChildFile ("songs"); }
+    juce::File ledgerFile() const;
+
+    //==============================================================================
+    // studio::TakeActions
+    void keepButtonAction() override;
+    void passButtonAction() override;
+    void passWithReasonAction (const juce::String& reason) override;
+    void auditionButtonAction() override { setListenLive(); }
+    void auditionFromBarAction (double beat) override;
+    void showTakeSpanAction (double start, double end) override;
+    void playRenderedTakeAction() override;
+    void toggleTakeItemAction (int item) override;
+    void takePreviewNoticeAction() override;
+    // The deck's level-match chip: the setting flips, is saved ("levelMatch") and applies.
+    void toggleLevelMatchAction() override;
+    void takeAccepted() override;
+    void keepReleased() override;
+    void interimWithdrawn() override;
+    void analysisArrived (const juce::var& event) override;
+
+private:
+    bool switchEngineTo (const Song& target, bool allowTrackChanges);
+    void toggleAudition();
+    void toggleListen();
+    void giveDeckBack();
+    void status (const juce::String&);
+    void refresh();
+    double heardLengthBeats() const;
+
+    studio::PanelContext& context;
+    studio::TakeStand& stand;
+    juce::File root;
+
+    JUCE_DECLARE_NON_COPYABLE (TakeReview)
+};
+} // namespace mivodaw::takes

@@ -1,0 +1,64 @@
+// The take's buttons in the whole window: a take on the stand shows KEEP,
+// PASS, Explain and the audition toggle; KEEP reads "Keeping..." until the
+// producer answers; the first PASS press arms "PASS anyway"; clearing hides
+// them. Pictures go to MIVODAW_SHOT_DIR when it is set.
+#include "MainWindowTestSupport.h"
+
+using namespace mivodaw;
+using test::WindowFixture;
+
+namespace
+{
+void shoot (MainComponent& w, const char* name)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {});
+    if (dir.isEmpty())
+        return;
+    const auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
+    const auto file = juce::File (dir).getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+} // namespace
+
+TEST_F (WindowFixture, TheTakeDeckFollowsTheStand)
+{
+    auto w = openWindow();
+    w->setSize (1600, 900);
+    ASSERT_NE (w->takeReview, nullptr);
+    auto& t = w->toolbar;
+    EXPECT_FALSE (t.keepButton.isVisible());
+
+    auto take = w->session.song;
+    take.masterGainDb += 2.0;
+    ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
+    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    ASSERT_TRUE (w->takeStand.hasPendingTake);
+    for (auto* b : { &t.keepButton, &t.passButton, &t.explainButton, &t.auditionButton })
+        EXPECT_TRUE (b->isVisible()) << b->getButtonText();
+    EXPECT_EQ (t.auditionButton.getButtonText(), "Audition: off");
+    EXPECT_EQ (w->statusLabel.getText(), "take pending on " + w->session.songName);
+    shoot (*w, "take_on_stand.png");
+
+    // The audition key reaches the review through the command table.
+    EXPECT_TRUE (w->studio.commandTable.run ("proposal.audition"));
+    EXPECT_EQ (t.auditionButton.getButtonText(), "Audition: TAKE");
+
+    t.passButton.triggerClick();
+    pump (20);
+    EXPECT_EQ (t.passButton.getButtonText(), "PASS anyway");
+    shoot (*w, "take_pass_armed.png");
+
+    w->takeReview->clearTake();
+    EXPECT_FALSE (t.keepButton.isVisible());
+    EXPECT_EQ (t.passButton.getButtonText(), "PASS");
+
+    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    t.keepButton.triggerClick();
+    pump (20);
+    EXPECT_EQ (t.keepButton.getButtonText(), "Keeping...");
+    EXPECT_FALSE (t.passButton.isEnabled());
+    shoot (*w, "take_keeping.png");
+    w->takeReview->clearTake();
+}

@@ -1,0 +1,529 @@
+// The take review over real services with the null audio device and a fake
+// clock: loading takes, KEEP and PASS with the producer's answers, the
+// watchdog, clearing, passed takes, the guards, audition and level match,
+// listen live, the hear strip's seek, the span and the rendered take.
+#include "TakeTestSupport.h"
+#include "studio/WindowActions.h"
+
+using namespace mivodaw;
+using namespace mivodaw::studio;
+using namespace mivodaw::takes;
+
+TEST_F (TakeFixture, LoadTakeEdgeCases)
+{
+    openSong (test::smallSong (2));
+
+    // A file that does not read leaves everything as it was.
+    review.loadTake ("_prop_demo");
+    EXPECT_TRUE (logged ("[ui] bad take file"));
+    EXPECT_FALSE (studio.takes.hasPendingTake);
+    EXPECT_FALSE (review.deck.shown);
+
+    // Identical: still on the stand, an empty item list.
+    writeTake (test::smallSong (2));
+    review.loadTake ("_prop_demo");
+    EXPECT_TRUE (logged ("[take] (no changes detected)"));
+    EXPECT_TRUE (studio.takes.hasPendingTake);
+    EXPECT_TRUE (review.deck.shown);
+    EXPECT_TRUE (review.deck.auditionShown);
+    EXPECT_FALSE (review.deck.itemBarShown);
+    EXPECT_TRUE (studio.takes.cherryItems.isEmpty());
+    EXPECT_EQ (lastStatus(), "take pending on demo");
+    EXPECT_EQ (review.deck.auditionText, "Audition: off");
+
+    // A bad file now: the pending take stays as it was.
+    root.getChildFile ("songs/_prop_demo.json").replaceWithText ("{\"tracks\": [");
+    review.loadTake ("_prop_demo");
+    EXPECT_TRUE (studio.takes.hasPendingTake);
+    EXPECT_EQ (studio.takes.takeSong.tracks.size(), 2u);
+
+    // Only an added track: one item, the bar hidden.
+    auto added = test::smallSong (2);
+    SongTrack pad;
+    pad.id = pad.name = "Pad";
+    pad.sourceRef = "test_sine";
+    added.tracks.push_back (pad);
+    writeTake (added);
+    review.loadTake ("_prop_demo");
+    EXPECT_EQ (studio.takes.cherryItems, juce::StringArray { "added|Pad" });
+    EXPECT_FALSE (review.deck.itemBarShown);
+
+    // Two changed tracks and the tempo: three items, the bar shown; the
+    // verification first in the line and after " - " in the status.
+    auto changed = test::smallSong (2);
+    changed.tracks[0].notes[0].pitch = 62;
+    changed.tracks[1].notes[0].pitch = 65;
+    changed.bpm = 130;
+    writeTake (changed);
+    studio.takes.takeVerification = "kept to 2 lanes";
+    review.loadTake ("_prop_demo");
+    EXPECT_EQ (studio.takes.cherryItems, (juce::StringArray { "changed|T0", "changed|T1", "settings|song settings" }));
+    EXPECT_TRUE (review.deck.itemBarShown);
+    EXPECT_TRUE (lastLogStartingWith ("[take] ").startsWith ("[take] kept to 2 lanes  |  "));
+    EXPECT_EQ (lastStatus(), "take pending on demo - kept to 2 lanes");
+
+    // Hostile stems never leave the songs folder.
+    root.getChildFile ("escaped.json").replaceWithText (songToText (test::smallSong (1)));
+    review.loadTake ("../escaped");
+    EXPECT_EQ (lastLogStartingWith ("[ui] bad"), "[ui] bad take file");
+}
+
+TEST_F (TakeFixture, FirstTakeOnAnEmptyProjectIsHeardAtOnce)
+{
+    Song empty = test::smallSong (1);
+    empty.tracks[0].notes.clear();
+    openSong (empty);
+    writeTake (test::smallSong (1));
+    review.loadTake ("_prop_demo");
+    EXPECT_TRUE (studio.takes.auditioningTake);
+    EXPECT_FALSE (review.deck.auditionShown);
+    EXPECT_TRUE (logged ("[ui] first take on an empty project - you are hearing the take itself (nothing to A/B); KEEP or PASS"));
+    EXPECT_EQ (review.deck.auditionText, "Audition: TAKE");
+    EXPECT_EQ (studio.engine.getEngineSong().tracks[0].notes.size(), 1u);
+}
+
+TEST_F (TakeFixture, FirstTakeUnderSnapshotModeSwitchesNothing)
+{
+    test::ScopedEnv snap { "MIVODAW_SNAPSHOT", "1" };
+    Song empty = test::smallSong (1);
+    empty.tracks[0].notes.clear();
+    openSong (empty);
+    writeTake (test::smallSong (1));
+    review.loadTake ("_prop_demo");
+    EXPECT_FALSE (studio.takes.auditioningTake);
+    EXPECT_TRUE (review.deck.auditionShown);
+}
+
+//==============================================================================
+TEST_F (TakeFixture, KeepWaitsForTheMergeThenCostsOneUndoStep)
+{
+    auto song = test::smallSong (2);
+    openSong (song);
+    const auto before = songToText (studio.songSession.song);
+    auto take = song;
+    take.masterGainDb = 2.0;
+    take.tracks[1].notes[0].pitch = 64;
+    loadTake (take);
+    const auto undoDepth = studio.songSession.history.undoTexts.size();
+
+    review.keepButtonAction();
+    EXPECT_TRUE (studio.takes.keepPending);
+    EXPECT_EQ (review.deck.keepText, "Keeping...");
+    EXPECT_FALSE (review.deck.passEnabled);
+    EXPECT_TRUE (requestText().contains ("\"type\": \"accept\""));
+    EXPECT_FALSE (requestText().contains ("cherry"));
+    // Nothing is recorded or changed before the producer answers.
+    EXPECT_FALSE (ledger().exists());
+    EXPECT_EQ (studio.songSession.history.undoTexts.size(), undoDepth);
+    EXPECT_DOUBLE_EQ (studio.songSession.song.masterGainDb, 0.0);
+
+    // A second KEEP, and PASS, do nothing.
+    request().deleteFile();
+    review.keepButtonAction();
+    review.passWithReasonAction ("too busy");
+    EXPECT_FALSE (request().exists());
+    EXPECT_TRUE (studio.takes.hasPendingTake);
+
+    // The producer merges: the file changes, "accepted" arrives.
+    saveSong (take, studio.songSession.songFile);
+    studio.agentHooks.takeMerged();
+    EXPECT_FALSE (studio.takes.hasPendingTake);
+    EXPECT_FALSE (studio.takes.keepPending);
+    EXPECT_DOUBLE_EQ (studio.songSession.song.masterGainDb, 2.0);
+    EXPECT_EQ (studio.songSession.history.undoTexts.size(), undoDepth + 1);
+    EXPECT_TRUE (lastLogStartingWith ("[ui] MERGED: ").isNotEmpty());
+    EXPECT_EQ (ledgerLines().size(), 1);
+    EXPECT_EQ (juce::JSON::parse (ledgerLines()[0])["verdict"].toString(), "accept");
+
+    // The watch leaves the merged file alone; one undo gives the old song.
+    EXPECT_EQ (studio.songSession.checkOutsideChange (false, false), SongSession::OutsideChange::none);
+    studio.songSession.undo();
+    EXPECT_EQ (songToText (studio.songSession.song), before);
+}
+
+TEST_F (TakeFixture, KeepWithUncheckedItemsAndAVerdictOutrankingARun)
+{
+    auto song = test::smallSong (2);
+    openSong (song);
+    auto take = song;
+    take.tracks[0].notes[0].pitch = 62;
+    take.bpm = 140;
+    loadTake (take);
+    ASSERT_EQ (studio.takes.cherryItems.size(), 2);
+    review.toggleTakeItemAction (1);
+    EXPECT_EQ (review.deck.keepText, "KEEP 1/2");
+    review.toggleTakeItemAction (7); // out of range: nothing
+    studio.agent.requests.runActive = true;
+    root.getChildFile ("songs/_prop_demo.preview").create();
+
+    review.resolveTake (true, {});
+    EXPECT_TRUE (requestText().contains ("\"cherry\": true,"));
+    EXPECT_EQ (ipc.getChildFile ("cancel").loadFileAsString(), "1");
+    EXPECT_TRUE (logged ("[ui] your verdict outranks the in-flight revision - stopping that run so the KEEP lands now"));
+    EXPECT_FALSE (root.getChildFile ("songs/_prop_demo.preview").exists());
+}
+
+TEST_F (TakeFixture, TheWatchdogAndAnAgentErrorGiveTheDeckBack)
+{
+    openSong (test::smallSong (2));
+    auto take = test::smallSong (2);
+    take.bpm = 90;
+    loadTake (take);
+    review.keepButtonAction();
+    const auto sent = studio.takes.keepSentMs;
+
+    review.keepWatchdogTick (sent + keepWatchdogMs);
+    EXPECT_TRUE (studio.takes.keepPending); // exactly two minutes: still locked
+    review.keepWatchdogTick (sent + keepWatchdogMs + 1);
+    EXPECT_FALSE (studio.takes.keepPending);
+    EXPECT_EQ (review.deck.keepText, "KEEP");
+    EXPECT_TRUE (review.deck.passEnabled);
+    EXPECT_EQ (lastStatus(), "the keep never came back after 2 min - the deck is yours again (press KEEP once more)");
+    EXPECT_TRUE (studio.takes.hasPendingTake);
+    EXPECT_FALSE (ledger().exists()); // no merge happened: no record
+
+    // KEEP again, then the producer fails: the deck comes back without the line.
+    request().deleteFile();
+    review.keepButtonAction();
+    EXPECT_TRUE (request().exists());
+    statuses.clear();
+    studio.agentHooks.releaseKeep();
+    EXPECT_FALSE (studio.takes.keepPending);
+    EXPECT_TRUE (statuses.isEmpty());
+    EXPECT_FALSE (ledger().exists());
+}
+
+//==============================================================================
+TEST_F (TakeFixture, PassFilesTheTakeSendsTheReasonAndBringsTheSongBack)
+{
+    auto song = test::smallSong (2);
+    openSong (song);
+    auto take = song;
+    take.tracks[0].notes[0].pitch = 70;
+    loadTake (take);
+    review.setListenLive();
+    ASSERT_TRUE (studio.takes.auditioningTake);
+
+    // The first press arms, the second passes with the typed reason.
+    review.passButtonAction();
+    EXPECT_TRUE (studio.takes.passArmed);
+    EXPECT_EQ (review.deck.passText, "PASS anyway");
+    EXPECT_TRUE (studio.takes.hasPendingTake);
+    reason = "  too busy ";
+    review.passButtonAction();
+
+    EXPECT_FALSE (studio.takes.hasPendingTake);
+    EXPECT_FALSE (studio.takes.auditioningTake);
+    EXPECT_EQ (review.deck.passText, "PASS");
+    EXPECT_TRUE (requestText().contains ("\"type\": \"reject\", \"conv\": \"main\", \"reason\": \"too busy\","));
+    EXPECT_EQ (passedTakes (root.getChildFile ("songs"), "demo").size(), 1);
+    EXPECT_FALSE (root.getChildFile ("songs/_prop_demo.json").exists());
+    EXPECT_EQ (studio.engine.getEngineSong().tracks[0].notes[0].pitch, 60);
+    ASSERT_EQ (ledgerLines().size(), 1);
+    EXPECT_EQ (juce::JSON::parse (ledgerLines()[0])["verdict"].toString(), "reject");
+
+    studio.agentHooks.logLine ("[ui] take passed - tell the producer what was wrong in your next ask");
+}
+
+TEST_F (TakeFixture, ClearingEndsInTheSameStateAndWritesNoRecord)
+{
+    openSong (test::smallSong (2));
+    auto take = test::smallSong (2);
+    take.tracks[0].notes[0].pitch = 70;
+    loadTake (take);
+    review.passButtonAction(); // armed
+    studio.takes.heldBackNotes["T0"].insert ("0:70:1000:80");
+    review.keepButtonAction();
+    review.clearTake();
+
+    const auto& s = studio.takes;
+    EXPECT_FALSE (s.hasPendingTake || s.auditioningTake || s.listeningTake || s.takeStreaming || s.keepPending || s.passArmed);
+    EXPECT_TRUE (s.takeChanges.tracks.empty() && s.takeChanges.lines.isEmpty());
+    EXPECT_TRUE (s.cherryItems.isEmpty() && s.cherrySet.empty() && s.heldBackNotes.empty());
+    EXPECT_TRUE (s.takeVerification.isVoid());
+    EXPECT_EQ (review.deck.keepText, "KEEP");
+    EXPECT_EQ (review.deck.passText, "PASS");
+    EXPECT_FALSE (review.deck.shown);
+    EXPECT_FALSE (ledger().exists());
+    EXPECT_EQ (s.takeSong.tracks[0].notes[0].pitch, 70); // the take's last value stays
+    review.clearTake(); // harmless again
+}
+
+TEST_F (TakeFixture, PassedTakesComeBack)
+{
+    review.wallClockMs = [] { return (juce::int64) 1700000000000; }; // one stamp for every pass
+    openSong (test::smallSong (2));
+    review.bringBackPassedTake();
+    EXPECT_EQ (lastStatus(), "no passed takes held for this song");
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto take = test::smallSong (2);
+        take.bpm = 100 + i;
+        loadTake (take);
+        if (i == 2)
+        {
+            review.bringBackPassedTake();
+            EXPECT_EQ (lastStatus(), "resolve the current take first");
+        }
+        review.passWithReasonAction ("not the vibe");
+        studio.agent.requests.queuedVerdict = {};
+        request().deleteFile();
+    }
+    review.bringBackPassedTake();
+    EXPECT_TRUE (studio.takes.hasPendingTake);
+    EXPECT_EQ (studio.takes.takeSong.bpm, 102);
+    EXPECT_TRUE (logged ("[ui] the passed take is BACK on the desk (2 more held) - KEEP, PASS, or cherry-pick again"));
+}
+
+TEST_F (TakeFixture, GuardsOnlyTalk)
+{
+    openSong (test::smallSong (2));
+    const auto before = songToText (studio.songSession.song);
+    review.takePreviewGuardAction();
+    EXPECT_EQ (lastStatus(), "this is the TAKE preview - KEEP to apply it, then edit");
+    review.takePreviewNoticeAction();
+    EXPECT_EQ (lastStatus(), "this is the TAKE preview - KEEP to apply it, then edit the launcher");
+    review.pendingLayerGuardAction();
+    EXPECT_EQ (lastStatus(), "the agent is still composing this layer - it lands with the proposal");
+    EXPECT_TRUE (review.takeOnStandGuardAction()); // not auditioning: the edit goes through
+
+    auto take = test::smallSong (2);
+    take.bpm = 77;
+    loadTake (take);
+    review.pendingLayerGuardAction();
+    EXPECT_EQ (lastStatus(), "this layer arrives with the take - KEEP to make it real");
+    review.setListenLive();
+    EXPECT_FALSE (review.takeOnStandGuardAction());
+    EXPECT_EQ (lastStatus(), "the take is on the stand - KEEP it (or PASS) before editing the song");
+    EXPECT_EQ (songToText (studio.songSession.song), before);
+}
+
+//==============================================================================
+TEST_F (TakeFixture, AuditionLevelMatchTable)
+{
+    auto song = test::smallSong (2);
+    song.masterGainDb = -1.0;
+    openSong (song);
+    auto take = song;
+    take.masterGainDb = 1.5;
+    take.tracks[0].notes[0].pitch = 67;
+    loadTake (take);
+    measured (-14.0, -9.5);
+
+    review.setListenLive(); // stopped: on without starting playback
+    EXPECT_TRUE (studio.takes.auditioningTake);
+    EXPECT_FALSE (studio.engine.isPlaying());
+    EXPECT_EQ (lastLogStartingWith ("[ui] transport"), "[ui] transport + canvas -> PROPOSAL (preview, read-only)");
+    EXPECT_NEAR (studio.takes.levelMatchOffsetDb, -4.5, 1e-9);
+    EXPECT_NEAR (masterVolume(), 1.5f - 4.5f, 1e-4f);
+    EXPECT_TRUE (logged ("[ui] level-matched: the take plays 4.5 dB down to the song's -14.0 LUFS (Settings > Level-match auditions)"));
+    EXPECT_TRUE (studio.takes.matchChip.active && studio.takes.matchChip.on);
+
+    // Setting off (the chip's click, saved): raw, the chip says what it would be.
+    review.toggleLevelMatchAction();
+    EXPECT_FALSE (getUiFlag ("levelMatch", true));
+    EXPECT_NEAR (masterVolume(), 1.5f, 1e-4f);
+    EXPECT_FALSE (studio.takes.matchChip.on);
+    EXPECT_NEAR (studio.takes.matchChip.gainDb, -4.5, 1e-9);
+    review.toggleLevelMatchAction();
+    EXPECT_TRUE (getUiFlag ("levelMatch", false));
+    EXPECT_NEAR (masterVolume(), 1.5f - 4.5f, 1e-4f);
+
+    // Off again: the song's own gain exactly.
+    review.setListenLive();
+    EXPECT_FALSE (studio.takes.auditioningTake);
+    EXPECT_EQ (masterVolume(), -1.0f);
+    EXPECT_EQ (studio.takes.levelMatchOffsetDb, 0.0);
+
+    // Twenty dB are matched by twelve; 0.03 shows no chip and no line.
+    measured (-30.0, -10.0);
+    review.setListenLive();
+    EXPECT_NEAR (studio.takes.levelMatchOffsetDb, -12.0, 1e-9);
+    review.setListenLive();
+    measured (-14.0, -13.97);
+    activitySink().clearRecorded();
+    review.setListenLive();
+    EXPECT_FALSE (studio.takes.matchChip.active);
+    EXPECT_EQ (lastLogStartingWith ("[ui] level-matched"), "");
+    review.setListenLive();
+
+    // A take automating its own master gain is never matched.
+    take.automation.push_back ({ "masterGainDb", { { 0, 0 }, { 4, -3 } } });
+    loadTake (take);
+    measured (-14.0, -9.5);
+    review.setListenLive();
+    EXPECT_EQ (studio.takes.levelMatchOffsetDb, 0.0);
+}
+
+TEST_F (TakeFixture, AuditionWhilePlayingIsGaplessAndTimesItself)
+{
+    auto song = test::smallSong (2);
+    openSong (song);
+    auto take = song;
+    take.tracks[1].notes[0].pitch = 72;
+    loadTake (take);
+
+    double fakeMs = 0;
+    review.hiResMs = [&] { return fakeMs += 153.482 / 2.0; };
+    studio.engine.startPlayback();
+    ASSERT_TRUE (studio.engine.isPlaying());
+    review.setListenLive();
+    EXPECT_TRUE (studio.engine.isPlaying());
+    EXPECT_EQ (lastLogStartingWith ("[ui] transport"),
+               "[ui] transport + canvas -> PROPOSAL (preview, read-only) - gapless, the music never stopped"); // 76.7 ms: not shown
+    EXPECT_EQ (studio.engine.getEngineSong().tracks[1].notes[0].pitch, 72);
+
+    fakeMs = 0;
+    review.hiResMs = [&] { return fakeMs += 153.482; };
+    review.setListenLive();
+    EXPECT_EQ (lastLogStartingWith ("[ui] transport"),
+               "[ui] transport + canvas -> current song - gapless, the music never stopped (153.482 ms)");
+    studio.engine.stopPlayback();
+}
+
+TEST_F (TakeFixture, WithoutDeltasTheSwitchStopsAndRebuilds)
+{
+    test::ScopedEnv noDelta { "MIVODAW_NO_DELTA", "1" };
+    openSong (test::smallSong (2));
+    auto take = test::smallSong (2);
+    take.tracks[1].notes[0].pitch = 72;
+    loadTake (take);
+    studio.engine.startPlayback();
+    review.setListenLive();
+    EXPECT_FALSE (studio.engine.isPlaying());
+    EXPECT_EQ (lastLogStartingWith ("[ui] transport"), "[ui] transport + canvas -> PROPOSAL (preview, read-only)");
+    EXPECT_EQ (studio.engine.getEngineSong().tracks[1].notes[0].pitch, 72);
+}
+
+TEST_F (TakeFixture, ListenLiveStartsTheTransportAndSwapsOnABarLine)
+{
+    openSong (test::smallSong (2));
+    auto first = test::smallSong (2);
+    first.tracks[0].notes[0].pitch = 50;
+    studio.takes.takeSong = first;
+    studio.takes.takeStreaming = true;
+
+    review.setListenLive();
+    EXPECT_TRUE (studio.takes.listeningTake);
+    EXPECT_TRUE (studio.engine.isPlaying()); // turning it on always ends playing
+    EXPECT_EQ (review.deck.auditionText, "Listen: LIVE");
+    EXPECT_EQ (studio.engine.getEngineSong().tracks[0].notes[0].pitch, 50);
+
+    // A newer version: not inside the bar, then at the bar line.
+    auto second = first;
+    second.tracks[0].notes[0].pitch = 52;
+    studio.takes.takeSong = second;
+    studio.takes.takeSwapPending = true;
+    studio.engine.seek (5.0);
+    studio.takes.lastListenBeat = 4.5;
+    review.streamSwapTick();
+    EXPECT_TRUE (studio.takes.takeSwapPending);
+    EXPECT_EQ (studio.engine.getEngineSong().tracks[0].notes[0].pitch, 50);
+    studio.engine.seek (8.1);
+    review.streamSwapTick();
+    EXPECT_FALSE (studio.takes.takeSwapPending);
+    EXPECT_EQ (studio.engine.getEngineSong().tracks[0].notes[0].pitch, 52);
+    EXPECT_TRUE (studio.engine.isPlaying());
+
+    // The proposal lands while listening: the user keeps hearing the take.
+    writeTake (second);
+    review.loadTake ("_prop_demo");
+    EXPECT_TRUE (studio.takes.auditioningTake);
+    EXPECT_FALSE (studio.takes.listeningTake);
+    studio.engine.stopPlayback();
+}
+
+TEST_F (TakeFixture, SeekSpanAndTheRenderedTake)
+{
+    auto song = test::smallSong (2);
+    song.lengthBars = 16;
+    openSong (song);
+    auto take = song;
+    take.tracks[0].notes[0].pitch = 61;
+    loadTake (take);
+    studio.takes.hearStripSource = 2;
+
+    review.auditionFromBarAction (16.0);
+    EXPECT_EQ (lastStatus(), "-> bar 5 of the take (auditioning)");
+    EXPECT_TRUE (studio.takes.auditioningTake);
+    review.auditionFromBarAction (-3.0);
+    EXPECT_EQ (lastStatus(), "-> bar 1");
+
+    double rangeStart = -1, rangeLength = -1;
+    review.hooks.showBeatRange = [&] (double s, double l) { rangeStart = s; rangeLength = l; };
+    review.showTakeSpanAction (16.0, 48.0);
+    EXPECT_EQ (rangeStart, 15.0);
+    EXPECT_EQ (rangeLength, 34.0);
+    EXPECT_NEAR (studio.engine.playheadBeat(), 16.0, 1e-6);
+    EXPECT_EQ (lastStatus(), "the take's span: b5-12");
+    review.showTakeSpanAction (0.0, 4.0);
+    EXPECT_EQ (rangeStart, 0.0);
+
+    juce::File played;
+    review.hooks.playFile = [&] (const juce::File& f) { played = f; return true; };
+    review.playRenderedTakeAction();
+    EXPECT_EQ (lastStatus(), "no rendered take to play yet");
+    root.getChildFile ("songs/demo.wav").create();
+    review.playRenderedTakeAction();
+    EXPECT_EQ (lastStatus(), "playing demo.wav");
+    root.getChildFile ("songs/_prop_demo.wav").create();
+    review.playRenderedTakeAction();
+    EXPECT_EQ (lastStatus(), "playing _prop_demo.wav");
+    EXPECT_EQ (played.getFileName(), "_prop_demo.wav");
+}
+
+TEST_F (TakeFixture, CommandsAreRegisteredWithTheirKeys)
+{
+    review.registerCommands();
+    auto& table = studio.commandTable;
+    for (auto id : { "proposal.keep", "proposal.pass", "proposal.audition", "takes.bringBack" })
+        ASSERT_NE (table.find (id), nullptr) << id;
+    EXPECT_EQ (table.find ("proposal.audition")->help, "audition the take (A/B)");
+    EXPECT_EQ (table.find ("proposal.keep")->menuItem, "Keep Take");
+    EXPECT_FALSE (table.isEnabled ("proposal.keep")); // nothing on the stand
+
+    openSong (test::smallSong (2));
+    auto take = test::smallSong (2);
+    take.bpm = 111;
+    loadTake (take);
+    EXPECT_TRUE (table.run ("proposal.audition"));
+    EXPECT_TRUE (studio.takes.auditioningTake);
+    EXPECT_TRUE (table.run ("proposal.keep"));
+    EXPECT_TRUE (studio.takes.keepPending);
+}
+
+TEST_F (TakeFixture, StopAllStopsAndReleasesEveryNote)
+{
+    WindowActions actions { studio };
+    juce::StringArray shown;
+    actions.showStatus = [&] (const juce::String& s) { shown.add (s); };
+    openSong (test::smallSong (2));
+    actions.panicStopAction(); // stopped: nothing starts
+    EXPECT_FALSE (studio.engine.isPlaying());
+    studio.engine.startPlayback();
+    actions.panicStopAction();
+    EXPECT_FALSE (studio.engine.isPlaying());
+    EXPECT_EQ (shown, (juce::StringArray { "PANIC: every note released (typing, guides, live input)", "stopped - all notes released",
+                                           "PANIC: every note released (typing, guides, live input)", "stopped - all notes released" }));
+}
+
+TEST_F (TakeFixture, AStreamThatEndsWithoutATakeGivesTheSongBack)
+{
+    openSong (test::smallSong (2));
+    auto interim = test::smallSong (2);
+    interim.tracks[0].notes[0].pitch = 50;
+    studio.takes.takeSong = interim;
+    studio.takes.takeStreaming = true;
+    review.setListenLive();
+    ASSERT_EQ (studio.engine.getEngineSong().tracks[0].notes[0].pitch, 50);
+
+    // The run ends with no proposal: the toggle would have nothing to turn off,
+    // so the song comes back with it.
+    studio.agentHooks.runEnded();
+    EXPECT_FALSE (studio.takes.takeStreaming);
+    EXPECT_FALSE (studio.takes.listeningTake);
+    EXPECT_EQ (studio.engine.getEngineSong().tracks[0].notes[0].pitch, 60);
+    EXPECT_TRUE (studio.engine.isPlaying()); // gapless, still playing
+    studio.engine.stopPlayback();
+}
