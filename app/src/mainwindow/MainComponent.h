@@ -379,6 +379,9 @@ private:
     void bindEditorHooks();
     void bindMixerHooks();
     void bindRulerAndScoreHooks();
+    // The chat panel as the transcript sink (MainChatWiring.cpp).
+    void wireChat();
+    void unwireChat();
     template <typename Hook, typename Closure, typename... Neutral>
     void bindHook (const char* hook, const char* operation, Hook& slot, Closure&& closure, Neutral... neutral);
     void refreshSongReadouts();

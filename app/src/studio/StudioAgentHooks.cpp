@@ -2,6 +2,7 @@
 #include "agentlink/TakeMerge.h"
 #include "base/ActivitySink.h"
 #include "song/SongFile.h"
+#include "studio/ChatSink.h"
 #include "studio/SongSession.h"
 #include "studio/TakeStand.h"
 #include "theme/TrackColour.h"
@@ -21,7 +22,7 @@ void StudioAgentHooks::showStatus (const juce::String& text)
 
 void StudioAgentHooks::addChatEntry (int role, const juce::String& text, const juce::StringArray& fields)
 {
-    activitySink().addLine (role, text, fields);
+    chatAddLine (role, text, fields);
 }
 
 void StudioAgentHooks::showTakePreview (const juce::File& previewFile)
@@ -157,6 +158,8 @@ void StudioAgentHooks::setStreamingText (const juce::String& text, bool thinking
 {
     if (onStreamingText)
         onStreamingText (text, thinking);
+    else
+        chatStreamingText (text, thinking);
 }
 
 void StudioAgentHooks::showLoopItems (const juce::StringArray& items)
