@@ -51,6 +51,14 @@ void ChatPanel::addCard (std::unique_ptr<juce::Component> card, int height)
     model.addCard (std::move (card), height);
 }
 
+void ChatPanel::setBusy (bool b)
+{
+    if (busy == b)
+        return;
+    busy = b;
+    repaint();
+}
+
 //==============================================================================
 void ChatPanel::resized()
 {

@@ -27,6 +27,7 @@ public:
     void setStreamingText (const juce::String& text, bool thinking) override;
     void setEntryLevels (int kind, const std::vector<float>& levels) override;
     void addCard (std::unique_ptr<juce::Component> card, int height) override;
+    void setBusy (bool) override;
     void logLine (const juce::String& line) { model.logLine (line); }
     void addFinalReply (const juce::String& text) { model.addFinalReply (text); }
     void appendEntry (int kind, const juce::String& text, const juce::StringArray& items = {}) { model.appendEntry (kind, text, items); }

@@ -36,4 +36,9 @@ void chatAddCard (std::unique_ptr<juce::Component> card, int height)
     if (registered != nullptr)
         registered->addCard (std::move (card), height);
 }
+void chatSetBusy (bool busy)
+{
+    if (registered != nullptr)
+        registered->setBusy (busy);
+}
 } // namespace mivodaw::studio

@@ -25,6 +25,8 @@ public:
     virtual void setEntryLevels (int kind, const std::vector<float>& levels) = 0;
     // A component that stands in the transcript as an entry of its own.
     virtual void addCard (std::unique_ptr<juce::Component> card, int height) = 0;
+    // A run of the producer starts (true) or ends (false): the header and the ledger light follow.
+    virtual void setBusy (bool) {}
 };
 
 // The registered sink (nullptr when none).
@@ -36,4 +38,5 @@ void chatAddLine (int kind, const juce::String& text, const juce::StringArray& i
 void chatStreamingText (const juce::String& text, bool thinking);
 void chatEntryLevels (int kind, const std::vector<float>& levels);
 void chatAddCard (std::unique_ptr<juce::Component> card, int height);
+void chatSetBusy (bool busy);
 } // namespace mivodaw::studio

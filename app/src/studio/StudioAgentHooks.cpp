@@ -23,6 +23,8 @@ void StudioAgentHooks::showStatus (const juce::String& text)
 void StudioAgentHooks::addChatEntry (int role, const juce::String& text, const juce::StringArray& fields)
 {
     chatAddLine (role, text, fields);
+    if (role == 5)
+        chatSetBusy (false); // an error ends the run
 }
 
 void StudioAgentHooks::showTakePreview (const juce::File& previewFile)
@@ -91,6 +93,7 @@ void StudioAgentHooks::runEnded()
 
 void StudioAgentHooks::showRunning (bool running)
 {
+    chatSetBusy (running);
     if (onRunning)
         onRunning (running);
 }
@@ -109,6 +112,7 @@ void StudioAgentHooks::setPromptText (const juce::String& text)
 
 void StudioAgentHooks::setAgentWorking()
 {
+    chatSetBusy (true); // the instant requests: a run without a typed ask
     if (onAgentWorking)
         onAgentWorking();
 }
