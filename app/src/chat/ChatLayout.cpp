@@ -3,6 +3,7 @@
 #include "chat/ChatModel.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
+#include <unordered_map>
 
 namespace
 {
@@ -11,6 +12,58 @@ using Row = ChatModel::Row;
 using Run = ChatModel::Run;
 
 bool isSpace (juce::juce_wchar c) { return c == ' '; }
+
+// Word widths measured once per font: a conversation repeats its words, and a
+// streamed reply or a relayout at a new width measures the same words again.
+struct WordWidths
+{
+    struct Hash
+    {
+        size_t operator() (const juce::String& s) const noexcept { return (size_t) s.hash(); }
+    };
+    using Table = std::unordered_map<juce::String, float, Hash>;
+
+    // The table of one font (its face, style, height and kerning).
+    static Table& of (const juce::Font& font)
+    {
+        static std::vector<std::pair<juce::Font, std::unique_ptr<Table>>> fonts;
+        for (auto& f : fonts)
+            if (f.first == font)
+                return *f.second;
+        if (fonts.size() > 64)
+            fonts.clear();
+        fonts.emplace_back (font, std::make_unique<Table>());
+        return *fonts.back().second;
+    }
+
+    static float measure (Table& table, const juce::Font& font, const juce::String& word)
+    {
+        if (auto it = table.find (word); it != table.end())
+            return it->second;
+        if (table.size() > 100000)
+            table.clear();
+        const float w = theme::textWidth (font, word);
+        table.emplace (word, w);
+        return w;
+    }
+};
+
+// The code points of a text, for scanning by index in constant time.
+std::vector<juce::juce_wchar> codePoints (const juce::String& text)
+{
+    std::vector<juce::juce_wchar> out;
+    out.reserve ((size_t) text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        out.push_back (p.getAndAdvance());
+    return out;
+}
+
+juce::String slice (const std::vector<juce::juce_wchar>& cps, size_t from, size_t to)
+{
+    if (to <= from)
+        return {};
+    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (cps.data() + from)), to - from);
+}
 
 // Rows from a list of lines, one font and one row height, a colour per line.
 void rowList (Entry& e, const juce::StringArray& lines, const juce::Font& font, float rowHeight,
@@ -85,52 +138,75 @@ juce::Font ChatModel::entryFont (int styleFlags, float height) { return theme::f
 
 void ChatModel::inlineRuns (std::vector<MdRun>& out, const juce::String& text, const juce::Font& base, juce::Colour colour)
 {
-    juce::String pending;
     auto emit = [&out] (const juce::String& t, const juce::Font& f, juce::Colour c)
     {
         if (t.isNotEmpty())
             out.push_back ({ t, f, c });
     };
-    auto bold = base.withHeight (std::max (9.0f, base.getHeight()));
-    bold.setBold (true);
-    const auto code = theme::monoOf (std::max (7.0f, base.getHeight() - 2), juce::Font::bold);
-
-    const int n = text.length();
-    for (int i = 0; i < n;)
+    // The bold and code fonts of a base font, made once.
+    struct Derived
     {
-        const auto c = text[i];
-        if (c == '`')
+        juce::Font base, bold, code;
+    };
+    static std::vector<Derived> derived;
+    const Derived* fonts = nullptr;
+    for (auto& d : derived)
+        if (d.base == base)
+            fonts = &d;
+    if (fonts == nullptr)
+    {
+        auto b = base.withHeight (std::max (9.0f, base.getHeight()));
+        b.setBold (true);
+        if (derived.size() > 32)
+            derived.clear();
+        derived.push_back ({ base, b, theme::monoOf (std::max (7.0f, base.getHeight() - 2), juce::Font::bold) });
+        fonts = &derived.back();
+    }
+    const auto& bold = fonts->bold;
+    const auto& code = fonts->code;
+
+    const auto cps = codePoints (text);
+    const size_t n = cps.size();
+    auto find = [&cps, n] (size_t from, juce::juce_wchar c, bool pair) -> size_t
+    {
+        for (size_t k = from; k < n; ++k)
+            if (cps[k] == c && (! pair || (k + 1 < n && cps[k + 1] == c)))
+                return k;
+        return n;
+    };
+
+    size_t pending = 0; // the plain text not yet emitted starts here
+    for (size_t i = 0; i < n;)
+    {
+        if (cps[i] == '`')
         {
-            const int j = text.indexOfChar (i + 1, '`');
-            if (j >= 0)
+            if (const size_t j = find (i + 1, '`', false); j < n)
             {
-                emit (pending, base, colour);
-                pending.clear();
-                emit (text.substring (i + 1, j), code, theme::violet);
-                i = j + 1;
+                emit (slice (cps, pending, i), base, colour);
+                emit (slice (cps, i + 1, j), code, theme::violet);
+                i = pending = j + 1;
                 continue;
             }
         }
-        else if (c == '*' && i + 1 < n && text[i + 1] == '*')
+        else if (cps[i] == '*' && i + 1 < n && cps[i + 1] == '*')
         {
-            const int j = text.indexOf (i + 2, "**");
-            if (j >= 0)
+            if (const size_t j = find (i + 2, '*', true); j < n)
             {
-                emit (pending, base, colour);
-                pending.clear();
-                emit (text.substring (i + 2, j), bold, colour.brighter (0.22f));
-                i = j + 2;
+                emit (slice (cps, pending, i), base, colour);
+                emit (slice (cps, i + 2, j), bold, colour.brighter (0.22f));
+                i = pending = j + 2;
                 continue;
             }
         }
-        pending << juce::String::charToString (c);
         ++i;
     }
-    emit (pending, base, colour);
+    emit (slice (cps, pending, n), base, colour);
 }
 
 std::vector<ChatModel::MdRun> ChatModel::markdownRuns (const juce::String& line, juce::Colour colour)
 {
+    static const auto heading = theme::uiFontBold (12.5f), item = theme::uiFont (12), number = theme::uiFontBold (12),
+                      paragraph = theme::uiFont (12.5f), table = theme::monoFontPlain (9.5f);
     std::vector<MdRun> out;
     const auto t = line.trimStart();
     int pipes = 0;
@@ -139,21 +215,21 @@ std::vector<ChatModel::MdRun> ChatModel::markdownRuns (const juce::String& line,
             ++pipes;
 
     if (line.startsWith ("# ") || line.startsWith ("## ") || line.startsWith ("### "))
-        inlineRuns (out, line.fromFirstOccurrenceOf (" ", false, false).trim(), theme::uiFontBold (12.5f), colour.brighter (0.18f));
+        inlineRuns (out, line.fromFirstOccurrenceOf (" ", false, false).trim(), heading, colour.brighter (0.18f));
     else if (t.startsWith ("- ") || t.startsWith ("* "))
-        inlineRuns (out, juce::String::charToString ((juce::juce_wchar) 0x2022) + " " + t.substring (2), theme::uiFont (12),
+        inlineRuns (out, juce::String::charToString ((juce::juce_wchar) 0x2022) + " " + t.substring (2), item,
                     colour.withMultipliedAlpha (0.92f));
     else if (t.length() > 2 && juce::CharacterFunctions::isDigit (t[0])
              && (t[1] == '.' || (juce::CharacterFunctions::isDigit (t[1]) && t[2] == '.')))
     {
         const int dot = t.indexOfChar ('.');
-        out.push_back ({ t.substring (0, dot + 1) + " ", theme::uiFontBold (12), theme::accent.withAlpha (0.9f) });
-        inlineRuns (out, t.substring (dot + 1).trimStart(), theme::uiFont (12), colour);
+        out.push_back ({ t.substring (0, dot + 1) + " ", number, theme::accent.withAlpha (0.9f) });
+        inlineRuns (out, t.substring (dot + 1).trimStart(), item, colour);
     }
     else if (pipes < 2)
-        inlineRuns (out, line, theme::uiFont (12.5f), colour);
+        inlineRuns (out, line, paragraph, colour);
     else
-        out.push_back ({ line, theme::monoFontPlain (9.5f), colour.withMultipliedAlpha (0.78f) });
+        out.push_back ({ line, table, colour.withMultipliedAlpha (0.78f) });
     return out;
 }
 
@@ -168,6 +244,7 @@ void ChatModel::Entry::wrapText (const juce::String& source, juce::Colour colour
     juce::StringArray lines;
     lines.addLines (source);
     float y = 0;
+    int plainLength = 0; // plainText.length(), kept here (counting a long text's characters costs)
     for (int li = 0; li < lines.size(); ++li)
     {
         const auto& line = lines[li];
@@ -180,27 +257,33 @@ void ChatModel::Entry::wrapText (const juce::String& source, juce::Colour colour
             row = {};
             row.y = y;
             row.height = baseSize + 3.2f;
-            row.charOffset = plainText.length();
+            row.charOffset = plainLength;
             x = 0;
         };
         auto finishRow = [&]
         {
             for (auto& r : row.runs)
+            {
                 plainText << r.text;
+                plainLength += r.text.length();
+            }
             textWidth = std::max (textWidth, x);
             y += row.height;
             rows.push_back (std::move (row));
             startRow();
         };
+        const MdRun* lastMd = nullptr; // the markdown run the row's last run came from
         auto place = [&] (const juce::String& piece, float w, const MdRun& md)
         {
-            if (! row.runs.empty() && row.runs.back().font == md.font && row.runs.back().colour == md.colour)
+            if (! row.runs.empty()
+                && (lastMd == &md || (row.runs.back().colour == md.colour && row.runs.back().font == md.font)))
             {
                 row.runs.back().text << piece;
                 row.runs.back().width += w;
             }
             else
                 row.runs.push_back ({ piece, md.font, md.colour, x, w });
+            lastMd = &md;
             x += w;
             row.height = std::max (row.height, md.font.getHeight() + 3.2f);
         };
@@ -208,18 +291,17 @@ void ChatModel::Entry::wrapText (const juce::String& source, juce::Colour colour
         startRow();
         for (auto& md : runs)
         {
-            const int n = md.text.length();
-            for (int i = 0; i < n;)
+            auto& widths = WordWidths::of (md.font);
+            for (auto p = md.text.getCharPointer(); ! p.isEmpty();)
             {
-                int j = i;
-                while (j < n && ! isSpace (md.text[j]))
-                    ++j;
-                while (j < n && isSpace (md.text[j]))
-                    ++j;
-                auto word = md.text.substring (i, j);
-                i = j;
+                const auto wordStart = p;
+                while (! p.isEmpty() && ! isSpace (*p))
+                    ++p;
+                while (! p.isEmpty() && isSpace (*p))
+                    ++p;
+                auto word = juce::String (wordStart, p);
 
-                float w = theme::textWidth (md.font, word);
+                float w = WordWidths::measure (widths, md.font, word);
                 if (x > 0 && x + w > wrapWidth)
                     finishRow();
                 while (w > wrapWidth && word.length() > 1)
@@ -244,7 +326,10 @@ void ChatModel::Entry::wrapText (const juce::String& source, juce::Colour colour
         }
         finishRow();
         if (li < lines.size() - 1)
+        {
             plainText << "\n";
+            ++plainLength;
+        }
     }
     textHeight = y;
 }

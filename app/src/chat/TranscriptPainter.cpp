@@ -6,6 +6,7 @@
 #include "theme/Hardware.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
+#include <algorithm>
 
 namespace chatpaint
 {
@@ -242,6 +243,16 @@ void paintMessage (juce::Graphics& g, ChatModel& m, int index, float y, const Tr
 
 void paintTranscript (juce::Graphics& g, ChatModel& m, const TranscriptView& view)
 {
+    // Only what the clip reaches is drawn. The links of the entries outside it
+    // are kept from the last paint (their places have not moved, or a full
+    // repaint follows the move), so a repaint of one small area never loses
+    // the buttons elsewhere.
+    const auto clip = g.getClipBounds().toFloat();
+    auto outside = [&clip] (float top, float bottom) { return bottom < clip.getY() - 1 || top > clip.getBottom() + 1; };
+    std::vector<ChatModel::Link> kept;
+    for (auto& l : m.links)
+        if (outside (l.y, l.y + l.h))
+            kept.push_back (l);
     m.links.clear();
     const float W = (float) m.width;
     if (m.flashEntry == -2 && view.now - m.flashTime <= 1100)
@@ -250,7 +261,10 @@ void paintTranscript (juce::Graphics& g, ChatModel& m, const TranscriptView& vie
     bool anyUser = false;
     for (auto& e : m.entries)
         anyUser = anyUser || e.type == ChatModel::userLine;
-    if (! anyUser && m.topPad > 90)
+    if (anyUser || m.topPad <= 90)
+        kept.erase (std::remove_if (kept.begin(), kept.end(), [] (const ChatModel::Link& l) { return l.id >= 15 && l.id <= 17; }),
+                    kept.end());
+    if (! anyUser && m.topPad > 90 && ! outside (0, m.topPad + 8))
         paintHero (g, m);
 
     float y = m.topPad + 8;
@@ -260,8 +274,9 @@ void paintTranscript (juce::Graphics& g, ChatModel& m, const TranscriptView& vie
         e.top = y;
         if (e.hidden)
             continue;
-        // Every shown entry is painted (the clip limits the work), so the
-        // links of the whole transcript are always registered.
+        // An entry's drawing may reach a little beyond its slot (shadows, a
+        // compact line's bubble), hence the margin.
+        if (! outside (y - 8, y + e.height + 8))
         {
             switch (e.type)
             {
@@ -280,5 +295,6 @@ void paintTranscript (juce::Graphics& g, ChatModel& m, const TranscriptView& vie
         }
         y += e.height;
     }
+    m.links.insert (m.links.end(), kept.begin(), kept.end());
 }
 } // namespace chatpaint
