@@ -7,6 +7,7 @@
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include <algorithm>
+#include <unordered_map>
 
 namespace chatpaint
 {
@@ -32,8 +33,42 @@ void drawText (juce::Graphics& g, const juce::String& text, const juce::Font& fo
     g.drawText (text, area.toNearestInt(), j, ellipsis);
 }
 
+namespace
+{
+// A run's glyphs, laid out once and reused by every later paint (the words of
+// a transcript are drawn again on every scroll and every stream chunk).
+struct RunGlyphs
+{
+    juce::Font font;
+    juce::GlyphArrangement glyphs;
+    juce::Rectangle<float> box;
+};
+
+const RunGlyphs& glyphsOf (const juce::String& text, const juce::Font& font)
+{
+    struct Hash
+    {
+        size_t operator() (const juce::String& s) const noexcept { return (size_t) s.hash(); }
+    };
+    static std::unordered_map<juce::String, std::vector<RunGlyphs>, Hash> cache;
+    if (cache.size() > 20000)
+        cache.clear();
+    auto& forText = cache[text];
+    for (auto& r : forText)
+        if (r.font == font)
+            return r;
+    RunGlyphs r;
+    r.font = font;
+    r.glyphs.addLineOfText (font, text, 0, 0);
+    r.box = r.glyphs.getBoundingBox (0, -1, true);
+    forText.push_back (std::move (r));
+    return forText.back();
+}
+} // namespace
+
 void drawRuns (juce::Graphics& g, const Entry& e, float clipBottom)
 {
+    const auto clip = g.getClipBounds();
     for (auto& row : e.rows)
     {
         const float top = e.textOriginY + row.y;
@@ -41,10 +76,16 @@ void drawRuns (juce::Graphics& g, const Entry& e, float clipBottom)
             break;
         for (auto& run : row.runs)
         {
-            g.setFont (run.font);
+            // Drawn as a left-aligned, vertically centred line in its box, the
+            // way drawText places it.
+            const auto area = juce::Rectangle<float> (e.textOriginX + run.x, top, run.width + 3, row.height).toNearestInt();
+            if (! clip.intersects (area))
+                continue;
+            const auto& r = glyphsOf (run.text, run.font);
             g.setColour (run.colour);
-            g.drawText (run.text, juce::Rectangle<float> (e.textOriginX + run.x, top, run.width + 3, row.height).toNearestInt(),
-                        juce::Justification::centredLeft, false);
+            r.glyphs.draw (g, juce::AffineTransform::translation ((float) area.getX() - r.box.getX(),
+                                                                  (float) area.getY() + ((float) area.getHeight() - r.box.getHeight()) * 0.5f
+                                                                      - r.box.getY()));
         }
     }
 }
