@@ -102,8 +102,9 @@ int main()
         m.setStreamingText (reply.substring (0, 5900), false);
     }, [&] { m.setStreamingText (reply, false); }));
 
-    int width = 408;
-    report ("BM_TranscriptResize", measure ([&] { width = width == 408 ? 520 : 408; }, [&]
+    // Each run lays out at a width not seen before (nothing measured earlier helps).
+    int width = 430;
+    report ("BM_TranscriptResize", measure ([&] { width += 7; }, [&]
     {
         m.width = width;
         m.layoutAllEntries();

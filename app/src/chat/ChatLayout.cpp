@@ -233,12 +233,75 @@ std::vector<ChatModel::MdRun> ChatModel::markdownRuns (const juce::String& line,
     return out;
 }
 
+static void wrapTextNow (ChatModel::Entry&, const juce::String& source, juce::Colour colour, bool plain, float wrapWidth);
+
+namespace
+{
+// Wrapping is a function of the text, its colour, the markdown flag and the
+// width alone; a relayout at an unchanged width (a trim, a fold, a toggle)
+// takes the rows it made before.
+struct WrapKey
+{
+    juce::String text;
+    juce::uint32 colour;
+    bool plain;
+    float width;
+    bool operator== (const WrapKey& o) const
+    {
+        return colour == o.colour && plain == o.plain && width == o.width && text == o.text;
+    }
+};
+
+struct WrapKeyHash
+{
+    size_t operator() (const WrapKey& k) const noexcept
+    {
+        return (size_t) k.text.hash() ^ ((size_t) k.colour * 31u) ^ (size_t) std::hash<float>() (k.width) ^ (k.plain ? 0x9e37u : 0u);
+    }
+};
+
+struct Wrapped
+{
+    std::vector<ChatModel::Row> rows;
+    juce::String plainText;
+    float textWidth = 0, textHeight = 0;
+};
+
+std::unordered_map<WrapKey, Wrapped, WrapKeyHash>& wrapCache()
+{
+    static std::unordered_map<WrapKey, Wrapped, WrapKeyHash> cache;
+    return cache;
+}
+} // namespace
+
 void ChatModel::Entry::wrapText (const juce::String& source, juce::Colour colour, bool plain, float wrapWidth)
 {
+    wrapWidth = std::max (24.0f, wrapWidth);
+    auto& cache = wrapCache();
+    WrapKey key { source, colour.getARGB(), plain, wrapWidth };
+    if (const auto it = cache.find (key); it != cache.end())
+    {
+        rows = it->second.rows;
+        plainText = it->second.plainText;
+        textWidth = it->second.textWidth;
+        textHeight = it->second.textHeight;
+        return;
+    }
+    wrapTextNow (*this, source, colour, plain, wrapWidth);
+    if (cache.size() > 2000)
+        cache.clear();
+    cache.emplace (std::move (key), Wrapped { rows, plainText, textWidth, textHeight });
+}
+
+static void wrapTextNow (ChatModel::Entry& e, const juce::String& source, juce::Colour colour, bool plain, float wrapWidth)
+{
+    auto& rows = e.rows;
+    auto& plainText = e.plainText;
+    auto& textWidth = e.textWidth;
+    auto& textHeight = e.textHeight;
     rows.clear();
     plainText.clear();
     textWidth = textHeight = 0;
-    wrapWidth = std::max (24.0f, wrapWidth);
     const float baseSize = plain ? 12.0f : 12.5f;
 
     juce::StringArray lines;
@@ -248,7 +311,7 @@ void ChatModel::Entry::wrapText (const juce::String& source, juce::Colour colour
     for (int li = 0; li < lines.size(); ++li)
     {
         const auto& line = lines[li];
-        const auto runs = plain ? std::vector<MdRun> { { line, theme::uiFont (12), colour } } : markdownRuns (line, colour);
+        const auto runs = plain ? std::vector<ChatModel::MdRun> { { line, theme::uiFont (12), colour } } : ChatModel::markdownRuns (line, colour);
 
         Row row;
         float x = 0;
@@ -272,8 +335,8 @@ void ChatModel::Entry::wrapText (const juce::String& source, juce::Colour colour
             rows.push_back (std::move (row));
             startRow();
         };
-        const MdRun* lastMd = nullptr; // the markdown run the row's last run came from
-        auto place = [&] (const juce::String& piece, float w, const MdRun& md)
+        const ChatModel::MdRun* lastMd = nullptr; // the markdown run the row's last run came from
+        auto place = [&] (const juce::String& piece, float w, const ChatModel::MdRun& md)
         {
             if (! row.runs.empty()
                 && (lastMd == &md || (row.runs.back().colour == md.colour && row.runs.back().font == md.font)))
