@@ -391,3 +391,31 @@ TEST_F (PanelTest, LinesFromOtherThreadsArriveOnTheMessageThread)
     EXPECT_EQ (panel.entries[1].type, 5);
     EXPECT_EQ (panel.entries[1].items, juce::StringArray ({ "retryable" }));
 }
+
+TEST (ChatText, GlyphsDrawnFromLayoutMatchTheTextDrawnDirectly)
+{
+    ChatModel m;
+    m.width = 408;
+    m.addLine (1, "A **bold** word, `code`, and plain text that wraps onto a second row of the bubble for sure.");
+    auto& e = m.entries[0];
+    e.textOriginX = 37.3f;
+    e.textOriginY = 12.6f;
+    ASSERT_GE (e.rows.size(), 2u);
+
+    Canvas cached (420, 120, 1.0f, theme::base0), direct (420, 120, 1.0f, theme::base0);
+    chatpaint::drawRuns (cached.g, e, 1000);
+    chatpaint::drawRuns (cached.g, e, 1000); // the second draw takes the stored glyphs
+    Canvas once (420, 120, 1.0f, theme::base0);
+    chatpaint::drawRuns (once.g, e, 1000);
+    for (auto& row : e.rows)
+        for (auto& run : row.runs)
+        {
+            direct.g.setFont (run.font);
+            direct.g.setColour (run.colour);
+            direct.g.drawText (run.text, juce::Rectangle<float> (e.textOriginX + run.x, e.textOriginY + row.y, run.width + 3, row.height)
+                                             .toNearestInt(),
+                               juce::Justification::centredLeft, false);
+        }
+    EXPECT_TRUE (samePixels (once.image, direct.image));
+    EXPECT_FALSE (samePixels (once.image, Canvas (420, 120, 1.0f, theme::base0).image)); // something was drawn
+}
