@@ -27,34 +27,57 @@ void ActivitySink::logLine (const juce::String& line)
 
 void ActivitySink::deliver (Line line)
 {
-    AddLineTarget add;
-    LogLineTarget log;
+    // Every line is recorded once, here; the target (when there is one) gets
+    // it on the message thread, else it is printed.
+    auto targetFor = [this] (const Line& l, AddLineTarget& add, LogLineTarget& log)
     {
         std::lock_guard<std::mutex> g (lock);
         add = addTarget;
         log = logTarget;
-        const bool hasTarget = line.viaLogLine ? (log != nullptr) : (add != nullptr);
-        if (! hasTarget)
-        {
-            std::printf ("%s\n", line.text.toRawUTF8());
-            std::fflush (stdout);
-            lines.push_back (std::move (line));
-            if (lines.size() > maxRecorded)
-                lines.erase (lines.begin(), lines.begin() + (std::ptrdiff_t) (lines.size() - maxRecorded));
-            return;
-        }
+        return l.viaLogLine ? (log != nullptr) : (add != nullptr);
+    };
+    auto print = [] (const Line& l)
+    {
+        std::printf ("%s\n", l.text.toRawUTF8());
+        std::fflush (stdout);
+    };
+    auto send = [] (const Line& l, const AddLineTarget& add, const LogLineTarget& log)
+    {
+        if (l.viaLogLine)
+            log (l.text);
+        else
+            add (l.role, l.text, l.extras);
+    };
+
+    {
+        std::lock_guard<std::mutex> g (lock);
+        lines.push_back (line);
+        if (lines.size() > maxRecorded)
+            lines.erase (lines.begin(), lines.begin() + (std::ptrdiff_t) (lines.size() - maxRecorded));
+    }
+
+    AddLineTarget add;
+    LogLineTarget log;
+    if (! targetFor (line, add, log))
+    {
+        print (line);
+        return;
     }
 
     if (! onMessageThread())
     {
-        juce::MessageManager::callAsync ([this, line] { deliver (line); });
+        juce::MessageManager::callAsync ([this, line, targetFor, print, send]
+        {
+            AddLineTarget a;
+            LogLineTarget l;
+            if (targetFor (line, a, l))
+                send (line, a, l);
+            else
+                print (line);
+        });
         return;
     }
-
-    if (line.viaLogLine)
-        log (line.text);
-    else
-        add (line.role, line.text, line.extras);
+    send (line, add, log);
 }
 
 void ActivitySink::setTargets (AddLineTarget addLineTarget, LogLineTarget logLineTarget)

@@ -1,8 +1,8 @@
 #pragma once
 // The way into the activity transcript (the chat panel's list of activity
-// lines). Until the chat panel exists, lines are recorded (tests read them)
-// and printed on standard output; once the chat panel installs its targets
-// they go there instead.
+// lines). Every line is recorded (tests read them); until the chat panel
+// installs its targets lines are also printed on standard output, after that
+// they go to the panel.
 #include <juce_core/juce_core.h>
 #include <functional>
 #include <mutex>
@@ -39,7 +39,7 @@ public:
     // Targets are called on the message thread only (calls from other threads are posted).
     void setTargets (AddLineTarget addLineTarget, LogLineTarget logLineTarget);
 
-    // Lines seen while no target was installed, oldest first (at most the newest 2000).
+    // Lines seen, oldest first (at most the newest 2000).
     std::vector<Line> recorded() const;
     juce::StringArray recordedTexts() const;
     void clearRecorded();

@@ -1,16 +1,248 @@
 #include "chat/ChatPanel.h"
-#include "base/ActivitySink.h"
-#include "theme/Painters.h"
+#include "chat/TranscriptPainter.h"
+#include "theme/Fonts.h"
+#include "theme/Palette.h"
 
-ChatPanel::ChatPanel (mivodaw::studio::PanelContext& c) : context (c) {}
-ChatPanel::~ChatPanel() = default;
-
-void ChatPanel::addLine (int role, const juce::String& text, const juce::StringArray& extras)
+ChatPanel::ChatPanel (mivodaw::studio::PanelContext& c) : createdMs (theme::nowMs()), context (c)
 {
-    mivodaw::activitySink().addLine (role, text, extras);
+    model.onAudition = [this] { if (onAudition) onAudition(); };
+    model.onKeep = [this] { if (onKeep) onKeep(); };
+    model.onPass = [this] { if (onPass) onPass(); };
+    model.onPlayRenderedTake = [this] { if (onPlayRenderedTake) onPlayRenderedTake(); };
+    model.onRetry = [this] { if (onRetry) onRetry(); };
+    model.onMakeTrack = [this] (int n) { if (onMakeTrack) onMakeTrack (n); };
+    model.onPlayBlindTake = [this] (const juce::String& f) { if (onPlayBlindTake) onPlayBlindTake (f); };
+    model.onPickVariant = [this] (const juce::String& l) { if (onPickVariant) onPickVariant (l); };
+    model.onCardRemoved = [this] (juce::Component* card) { if (onCardRemoved) onCardRemoved (card); };
+    model.onLayout = [this] { layoutEntries(); };
+    model.onRepaint = [this] { content.repaint(); };
+
+    addChildComponent (pill);
+    viewport.setViewedComponent (&content, false);
+    viewport.setScrollBarsShown (true, false);
+    addAndMakeVisible (viewport);
+    viewport.onScroll = [this] { pinCheck(); };
+    pill.onClick = [this] { jumpToLatest(); };
+    content.setWantsKeyboardFocus (true);
+    startTimerHz (24);
 }
 
+ChatPanel::~ChatPanel()
+{
+    stopTimer();
+    // The cards go with their entries; nobody is told.
+    model.onCardRemoved = nullptr;
+    model.onLayout = nullptr;
+    model.onRepaint = nullptr;
+}
+
+//==============================================================================
+void ChatPanel::addLine (int kind, const juce::String& text, const juce::StringArray& items) { model.addLine (kind, text, items); }
+
+void ChatPanel::setStreamingText (const juce::String& text, bool thinking) { model.setStreamingText (text, thinking); }
+
+void ChatPanel::setEntryLevels (int kind, const std::vector<float>& levels) { model.setEntryLevels (kind, levels); }
+
+void ChatPanel::addCard (std::unique_ptr<juce::Component> card, int height)
+{
+    if (card == nullptr)
+        return;
+    content.addAndMakeVisible (*card);
+    model.addCard (std::move (card), height);
+}
+
+void ChatPanel::setBusy (bool b)
+{
+    if (busy == b)
+        return;
+    busy = b;
+    repaint();
+}
+
+//==============================================================================
+void ChatPanel::resized()
+{
+    const int top = floatingStatus ? 4 : 32;
+    // A resize is not the user scrolling: the view stays pinned through it.
+    viewport.suppress = true;
+    viewport.setBounds (0, top, getWidth(), std::max (0, getHeight() - top));
+    viewport.suppress = false;
+    pill.setBounds (getWidth() - 106, getHeight() - 32, 92, 22);
+    model.width = ChatModel::transcriptWidth (viewport.getWidth());
+    model.layoutAllEntries();
+}
+
+void ChatPanel::layoutEntries()
+{
+    const int visible = std::max (0, viewport.getMaximumVisibleHeight());
+    viewport.suppress = true;
+    model.topPad = std::max (0.0f, (float) visible - (model.totalHeight + 14));
+    content.setSize (model.width, std::max ((int) model.totalHeight + 14, visible));
+
+    float y = 8 + model.topPad;
+    for (auto& e : model.entries)
+    {
+        if (e.card != nullptr)
+            e.card->setBounds (24, (int) y + 4, std::max (40, content.getWidth() - 34), std::max (32, (int) e.height - 12));
+        y += e.height;
+    }
+    content.repaint();
+    if (pinned)
+        viewport.setViewPosition (0, std::max (0, content.getHeight() - viewport.getHeight()));
+    viewport.suppress = false;
+    pill.setVisible (! pinned);
+}
+
+void ChatPanel::PinViewport::visibleAreaChanged (const juce::Rectangle<int>&)
+{
+    if (! suppress && onScroll)
+        onScroll();
+}
+
+void ChatPanel::pinCheck()
+{
+    const int distance = content.getHeight() - (viewport.getHeight() + viewport.getViewPositionY());
+    const bool near = distance <= 100;
+    if (near != pinned)
+    {
+        pinned = near;
+        pill.setVisible (distance > 100);
+    }
+}
+
+void ChatPanel::jumpToLatest()
+{
+    pinned = true;
+    pill.setVisible (false);
+    viewport.suppress = true;
+    viewport.setViewPosition (0, std::max (0, content.getHeight() - viewport.getHeight()));
+    viewport.suppress = false;
+}
+
+void ChatPanel::timerCallback()
+{
+    const auto now = theme::nowMs();
+    const auto r = model.tick (now);
+    if (r.band)
+        repaint (0, std::max (0, getHeight() - 118), getWidth(), 118);
+    if (r.header)
+        repaint (0, 0, getWidth(), 32);
+    if (r.content)
+        content.repaint();
+}
+
+//==============================================================================
 void ChatPanel::paint (juce::Graphics& g)
 {
-    theme::drawPanelName (g, getLocalBounds(), "ChatPanel", knowledgeStatus);
+    chatpaint::HeaderState hs { headerNote, viewport.getViewPositionY() > 0, (float) viewport.getViewPositionY(), createdMs };
+    chatpaint::paintPanel (g, getLocalBounds().toFloat(), model, hs, floatingStatus, theme::nowMs());
+}
+
+void ChatPanel::paintOverChildren (juce::Graphics& g)
+{
+    if (! floatingStatus)
+        return;
+    chatpaint::HeaderState hs { headerNote, viewport.getViewPositionY() > 0, (float) viewport.getViewPositionY(), createdMs };
+    chatpaint::paintFloatingStatus (g, getLocalBounds().toFloat(), model, hs, theme::nowMs());
+}
+
+void ChatPanel::JumpPill::paintButton (juce::Graphics& g, bool over, bool)
+{
+    const auto b = getLocalBounds().toFloat();
+    const juce::Rectangle<float> r (b.getX() + 0.5f, b.getY() + 0.5f, std::max (0.0f, b.getWidth() - 1), std::max (0.0f, b.getHeight() - 1));
+    g.setColour (theme::base4.withAlpha (over ? 0.94f : 0.8f));
+    g.fillRoundedRectangle (r, 11);
+    g.setColour (theme::accent.withAlpha (over ? 0.85f : 0.5f));
+    g.drawRoundedRectangle (r, 11, 1);
+    g.setColour (theme::text.withAlpha (0.92f));
+    g.setFont (theme::labelFont (8.5f));
+    g.drawText (juce::String::charToString ((juce::juce_wchar) 0x2193) + "  LATEST", getLocalBounds(), juce::Justification::centred, false);
+}
+
+//==============================================================================
+ChatPanel::Content::Content (ChatPanel& o) : owner (o) {}
+
+void ChatPanel::Content::paint (juce::Graphics& g)
+{
+    chatpaint::TranscriptView view;
+    view.visibleTop = (float) owner.viewport.getViewPositionY();
+    view.hasPlayRendered = owner.onPlayRenderedTake != nullptr;
+    view.now = theme::nowMs();
+    chatpaint::paintTranscript (g, owner.model, view);
+}
+
+void ChatPanel::Content::mouseMove (const juce::MouseEvent& e)
+{
+    const auto cursor = owner.model.hover (e.position.x, e.position.y);
+    setMouseCursor (cursor == ChatModel::Cursor::pointing ? juce::MouseCursor::PointingHandCursor
+                    : cursor == ChatModel::Cursor::text   ? juce::MouseCursor::IBeamCursor
+                                                          : juce::MouseCursor::NormalCursor);
+}
+
+void ChatPanel::Content::mouseExit (const juce::MouseEvent&)
+{
+    owner.model.exit();
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+}
+
+void ChatPanel::Content::mouseDown (const juce::MouseEvent& e)
+{
+    if (isShowing())
+        grabKeyboardFocus();
+    if (owner.model.press (e.position.x, e.position.y, e.getNumberOfClicks(), e.mods.isPopupMenu()))
+        showContextMenu (e);
+}
+
+void ChatPanel::Content::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! owner.model.selecting)
+        return;
+    owner.model.drag (e.position.x, e.position.y);
+    const auto p = owner.viewport.getLocalPoint (this, e.getPosition());
+    owner.viewport.autoScroll (p.x, p.y, 24, 12);
+}
+
+void ChatPanel::Content::mouseUp (const juce::MouseEvent& e)
+{
+    owner.model.release (e.position.x, e.position.y, e.mods.isPopupMenu());
+}
+
+bool ChatPanel::Content::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const bool plainCtrl = mods.isCtrlDown() && ! mods.isShiftDown() && ! mods.isAltDown();
+    if (plainCtrl && (key.getKeyCode() == 'C' || key.getKeyCode() == 'c'))
+        return owner.model.copySelection();
+    if (plainCtrl && (key.getKeyCode() == 'A' || key.getKeyCode() == 'a'))
+        return owner.model.selectAll();
+    if (key == juce::KeyPress::escapeKey)
+        return owner.model.escape();
+    return false;
+}
+
+void ChatPanel::Content::showContextMenu (const juce::MouseEvent& e)
+{
+    int entry = -1;
+    const auto items = owner.model.menuItems (e.position.y, entry);
+    juce::Component::SafePointer<Content> safe (this);
+    auto handler = [safe, entry] (int result)
+    {
+        if (safe == nullptr || result == 0)
+            return;
+        safe->owner.model.menuResult (result, entry);
+    };
+    if (owner.showMenu)
+    {
+        owner.showMenu (items, handler);
+        return;
+    }
+    juce::PopupMenu menu;
+    for (auto& item : items)
+    {
+        if (item.id == 0)
+            menu.addSeparator();
+        else
+            menu.addItem (item.id, item.text, item.enabled);
+    }
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 1, 1 }), handler);
 }

@@ -194,10 +194,11 @@ void MainComponent::bindOverlayHooks()
     bindHook ("chat.onPlayRenderedTake", "playRenderedTakeAction", chat.onPlayRenderedTake, [this] { actions.playRenderedTakeAction(); });
     bindHook ("chat.onRetry", "retryAskAction", chat.onRetry, [this] { actions.retryAskAction(); });
     bindHook ("chat.onMakeTrack", "makeTrackAction", chat.onMakeTrack, [this] (int n) { actions.makeTrackAction (n); }, 0);
-    bindHook ("chat.onPlayBlindTake", "playBlindTakeAction", chat.onPlayBlindTake, [this] { actions.playBlindTakeAction(); });
+    bindHook ("chat.onPlayBlindTake", "playBlindTakeAction", chat.onPlayBlindTake, [this] (const juce::String&) { actions.playBlindTakeAction(); },
+              juce::String());
     bindHook ("chat.onPickVariant", "pickVariantAction", chat.onPickVariant, [this] (const juce::String& l) { actions.pickVariantAction (l); },
               juce::String());
-    bindHook ("chat.onCardGone", "", chat.onCardGone, [this] (juce::Component* card) { chatCards.forget (card); },
+    bindHook ("chat.onCardRemoved", "", chat.onCardRemoved, [this] (juce::Component* card) { chatCards.forget (card); },
               static_cast<juce::Component*> (nullptr));
 
     auto& deck = proposalDeck;

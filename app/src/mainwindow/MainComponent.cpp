@@ -31,6 +31,7 @@ MainComponent::MainComponent()
     setLookAndFeel (&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
+    wireChat(); // the transcript receives every line from here on
     setupEngine();
     wireControls();
     wireConnectors();

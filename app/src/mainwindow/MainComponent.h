@@ -403,6 +403,9 @@ private:
     void bindRulerAndScoreHooks();
     void bindStubPanelHooks();
     void bindLiveDeckAndVoiceHooks();
+    // The chat panel as the transcript sink (MainChatWiring.cpp).
+    void wireChat();
+    void unwireChat();
     template <typename Hook, typename Closure, typename... Neutral>
     void bindHook (const char* hook, const char* operation, Hook& slot, Closure&& closure, Neutral... neutral);
     void refreshSongReadouts();

@@ -26,21 +26,21 @@ void MainComponent::setupEngine()
 
     AudioDeviceCare::Hooks hooks;
     hooks.logLine = [] (const juce::String& line) { mivodaw::logLine (line); };
-    hooks.addActivity = [this] (const juce::String& text) { chatPanel.addLine (4, text); };
+    hooks.addActivity = [] (const juce::String& text) { activitySink().addLine (4, text); };
     deviceCare = std::make_unique<AudioDeviceCare> (*engineLink.getDeviceManager(), hooks);
 }
 
 void MainComponent::postStartupNotices()
 {
-    chatPanel.addLine (1, mainwindow::readyNotice);
-    chatPanel.knowledgeStatus = mainwindow::knowledgeStatusText (paths.below ("skills/registry.json").loadFileAsString());
+    activitySink().addLine (1, mainwindow::readyNotice);
+    chatPanel.headerNote = mainwindow::knowledgeStatusText (paths.below ("skills/registry.json").loadFileAsString());
 
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     if (mainwindow::loginNoticeDue (home, paths.root, base::envText ("ANTHROPIC_API_KEY")))
-        chatPanel.addLine (1, mainwindow::loginNotice);
+        activitySink().addLine (1, mainwindow::loginNotice);
 
     if (base::envIsSet ("MIVODAW_FIRST_RUN"))
-        chatPanel.addLine (1, mainwindow::welcomeNotice());
+        activitySink().addLine (1, mainwindow::welcomeNotice());
 }
 
 void MainComponent::healDeadAudioOutput()

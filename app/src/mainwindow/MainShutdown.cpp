@@ -14,6 +14,7 @@ void MainComponent::shutdownInOrder()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
     stopTimer();
+    unwireChat(); // lines after this point are recorded, not shown
 
     // The last second of edits is not lost: a pending save happens now.
     if (session.saveCountdown >= 0)

@@ -82,7 +82,7 @@ void MainComponent::openFirstSong (bool snapshot)
     if (mainwindow::isFirstRun (snapshot, lastSong, songVariable.has_value()))
     {
         setStatus ("WELCOME - press Enter to hear your first track in ~15s (or type any genre: trap, dnb, amapiano, 128 more)");
-        chatPanel.addLine (4, "first run: the prompt is loaded - press Enter and the generator builds a full editable track "
+        activitySink().addLine (4, "first run: the prompt is loaded - press Enter and the generator builds a full editable track "
                               "(no account, no keys). Every note it makes is yours to drag.");
     }
 }
@@ -115,7 +115,7 @@ void MainComponent::applyStartupSwitches (bool snapshot)
             { 5, "render check: fx_trim has no 'gain' zone (it's 'level') - fixed and re-rendered clean" },
         };
         for (const auto& [role, text] : demo)
-            chatPanel.addLine (role, text);
+            activitySink().addLine (role, text);
     }
 
     if (snapshot)

@@ -2,6 +2,7 @@
 #include "agentlink/TakeMerge.h"
 #include "base/ActivitySink.h"
 #include "song/SongFile.h"
+#include "studio/ChatSink.h"
 #include "studio/SongSession.h"
 #include "studio/TakeStand.h"
 #include "theme/TrackColour.h"
@@ -21,7 +22,9 @@ void StudioAgentHooks::showStatus (const juce::String& text)
 
 void StudioAgentHooks::addChatEntry (int role, const juce::String& text, const juce::StringArray& fields)
 {
-    activitySink().addLine (role, text, fields);
+    chatAddLine (role, text, fields);
+    if (role == 5)
+        chatSetBusy (false); // an error ends the run
 }
 
 void StudioAgentHooks::showTakePreview (const juce::File& previewFile)
@@ -106,6 +109,7 @@ void StudioAgentHooks::runEnded()
 
 void StudioAgentHooks::showRunning (bool running)
 {
+    chatSetBusy (running);
     if (onRunning)
         onRunning (running);
 }
@@ -127,6 +131,7 @@ void StudioAgentHooks::setPromptText (const juce::String& text)
 
 void StudioAgentHooks::setAgentWorking()
 {
+    chatSetBusy (true); // the instant requests: a run without a typed ask
     if (onAgentWorking)
         onAgentWorking();
 }
@@ -176,6 +181,8 @@ void StudioAgentHooks::setStreamingText (const juce::String& text, bool thinking
 {
     if (onStreamingText)
         onStreamingText (text, thinking);
+    else
+        chatStreamingText (text, thinking);
 }
 
 void StudioAgentHooks::showLoopItems (const juce::StringArray& items)

@@ -90,10 +90,12 @@ TEST_F (SinkTest, withoutTargetsLinesAreRecordedAndPrinted)
     sink.clearRecorded();
     EXPECT_TRUE (sink.recorded().empty());
 
-    // Once the chat is there, lines go to it and are no longer recorded.
+    // Once the chat is there, lines go to it (still recorded, no longer printed).
     useTarget();
+    testing::internal::CaptureStdout();
     sink.logLine ("[ui] x");
-    EXPECT_TRUE (sink.recorded().empty());
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ (sink.recordedTexts(), juce::StringArray ({ "[ui] x" }));
     ASSERT_EQ (received.size(), 1u);
     EXPECT_TRUE (received[0].viaLogLine);
 }

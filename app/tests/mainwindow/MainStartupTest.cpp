@@ -114,7 +114,7 @@ TEST_F (WindowFixture, StartupNoticesInOrder)
         EXPECT_EQ (countLines (lines, "The producer needs a login"), 1);
         EXPECT_EQ (lines.indexOf (lines[0]), 0);
         EXPECT_EQ (countLines (lines, "Welcome to your new workspace"), 0);
-        EXPECT_EQ (w->chatPanel.knowledgeStatus, "KG online");
+        EXPECT_EQ (w->chatPanel.headerNote, "KG online");
     }
 
     activitySink().clearRecorded();
@@ -126,7 +126,7 @@ TEST_F (WindowFixture, StartupNoticesInOrder)
     const auto lines = activitySink().recordedTexts();
     EXPECT_EQ (countLines (lines, "The producer needs a login"), 0);
     EXPECT_EQ (countLines (lines, "Welcome to your new workspace. Try one of these:"), 1);
-    EXPECT_EQ (w->chatPanel.knowledgeStatus, "3 skills - KG online");
+    EXPECT_EQ (w->chatPanel.headerNote, "3 skills - KG online");
 }
 
 TEST_F (WindowFixture, TheDemoOpensFirstAndTheLastSongAfter)
@@ -239,7 +239,7 @@ TEST_F (WindowFixture, BadInputCostsOneLineAndNothingElse)
         // back to nothing open rather than half a song.
         EXPECT_EQ (w->session.songName, "");
         EXPECT_EQ (w->errorStack.items.size(), 1u);
-        EXPECT_EQ (w->chatPanel.knowledgeStatus, "KG online");
+        EXPECT_EQ (w->chatPanel.headerNote, "KG online");
         EXPECT_TRUE (w->mixDockOn);
         EXPECT_EQ (countLines (activitySink().recordedTexts(), "[error] failed to parse demo_track.json"), 1);
     }

@@ -1,0 +1,421 @@
+// The chat panel as a component: pinning and the "latest" pill, card places,
+// the header and the floating status, the painters' links and looks (rendered
+// into images with a fixed clock and written out to look at), the menu seam.
+#include "../studio/StudioTestSupport.h"
+#include "../theme/ThemeTestSupport.h"
+#include "base/ActivitySink.h"
+#include "chat/ChatPanel.h"
+#include "chat/TranscriptPainterParts.h"
+#include "studio/Clipboard.h"
+#include "theme/Palette.h"
+#include <cmath>
+#include <thread>
+
+using namespace mivodaw;
+using namespace mivodaw::test;
+
+namespace
+{
+struct PanelTest : ::testing::Test
+{
+    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
+    FakeClock clock { 5000000 };
+    studio::Studio studio { base::ProjectPaths { makeProjectRoot() } };
+    ChatPanel panel { studio };
+
+    void SetUp() override
+    {
+        panel.model.epochMs = [] { return (juce::int64) 0; };
+        panel.setBounds (0, 0, 420, 900);
+    }
+
+    juce::Image render (int w = 420, int h = 900)
+    {
+        panel.setSize (w, h);
+        juce::Image image (juce::Image::ARGB, w, h, true);
+        juce::Graphics g (image);
+        g.fillAll (theme::base1);
+        panel.paintEntireComponent (g, true);
+        return image;
+    }
+
+    static void save (const juce::Image& image, const juce::String& name)
+    {
+        auto png = juce::File (juce::SystemStats::getEnvironmentVariable ("MIVODAW_TEST_ARTIFACTS", makeTempFolder ("chat").getFullPathName()))
+                       .getChildFile (name + ".png");
+        png.getParentDirectory().createDirectory();
+        png.deleteFile();
+        juce::FileOutputStream stream (png);
+        juce::PNGImageFormat().writeImageToStream (image, stream);
+    }
+
+    bool hasLink (int id) const
+    {
+        for (auto& l : panel.model.links)
+            if (l.id == id)
+                return true;
+        return false;
+    }
+
+    void conversation()
+    {
+        auto& m = panel.model;
+        const auto dot = juce::String::charToString ((juce::juce_wchar) 0x00b7);
+        m.logLine ("you: make the chorus lift - brighter keys, a wider pad, keep the drums tight");
+        m.logLine ("[ui] composing the chorus lift");
+        m.ledgerGrouping = false;
+        m.logLine ("agent: read_song");
+        m.logLine ("agent: read_song");
+        m.addLine (3, "cutoff 2.4 kHz, width 80%", { "fx", "set_fx", "Pad", "#c792ea" });
+        m.addLine (3, "", { "read", "", "", "" });
+        m.ledgerGrouping = true;
+        m.logLine ("agent: PLAN: brighten the keys " + dot + " widen the pad " + dot + " tighten the kick");
+        m.planDone.insert (0);
+        m.logLine ("agent: The chorus now lifts: the keys move up an octave with a **brighter** voicing, the pad opens to "
+                   "`80%` width.\n- keys: octave up\n1. audition the take\n| track | change |");
+        m.addLine (6, "Chorus lift: keys up an octave, wider pad, kick 6 ms earlier.", { "Keys", "Pad", "Drums" });
+        std::vector<float> levels;
+        for (int i = 0; i < 170; ++i)
+            levels.push_back ((float) (0.5 + 0.45 * std::sin (i * 0.19)));
+        m.setEntryLevels (6, levels);
+        m.addLine (7, "ears", { "chorus take", "-1.2", "0", "-9.8" });
+        m.addLine (8, "what the producer hears\nlow end: kick and bass share 60 Hz\nmids: keys mask the vocal\nhighs: air open");
+        m.logLine ("[check] key and pocket\nkey: PASS\npocket: CLEAN\nflow: FAIL (two bars empty)");
+        m.addLine (11, "", { "A", "a.wav", "-9.1", "-1.0", "B", "b.wav", "-8.7", "-0.8" });
+        m.logLine ("ERROR: the render timed out - press RETRY");
+        m.entries.back().items.add ("retryable");
+        m.relayout ((int) m.entries.size() - 1);
+        m.logLine ("[ui] you ACCEPTED this take");
+        m.logLine ("[ui] you REJECTED the older take");
+    }
+};
+} // namespace
+
+TEST_F (PanelTest, AShortTranscriptSitsAtTheBottomAndTheHeroShowsAboveIt)
+{
+    panel.resized();
+    EXPECT_EQ (panel.viewport.getY(), 32);
+    EXPECT_EQ (panel.model.width, 408);
+    EXPECT_FLOAT_EQ (panel.model.topPad, (float) panel.viewport.getMaximumVisibleHeight() - (6 + 14));
+    auto image = render();
+    EXPECT_TRUE (hasLink (15) && hasLink (16) && hasLink (17));
+    save (image, "chat_hero");
+
+    int choice = -1;
+    panel.onMakeTrack = [&choice] (int n) { choice = n; };
+    for (auto& l : panel.model.links)
+        if (l.id == 16)
+            panel.model.release (l.x + 3, l.y + 3, false);
+    EXPECT_EQ (choice, 1);
+
+    panel.addLine (0, "hello");
+    render();
+    EXPECT_FALSE (hasLink (16)); // a user line ends the empty state
+
+    // The hero's forms by the blank space above the entries.
+    struct Case { float topPad; bool cards, tall; };
+    for (auto c : { Case { 80, false, false }, Case { 300, true, false }, Case { 400, true, true } })
+    {
+        ChatModel m;
+        m.width = 408;
+        m.topPad = c.topPad;
+        juce::Image img (juce::Image::ARGB, 408, 500, true);
+        juce::Graphics g (img);
+        chatpaint::paintTranscript (g, m, {});
+        EXPECT_EQ (m.links.size(), c.cards ? 3u : 0u) << c.topPad;
+        if (c.cards)
+        {
+            EXPECT_FLOAT_EQ (m.links[0].h, c.tall ? 40.0f : 22.0f);
+        }
+        if (c.topPad < 90)
+        {
+            EXPECT_EQ (countOpaque (img, img.getBounds()), 0);
+        }
+    }
+}
+
+TEST_F (PanelTest, AConversationWithEveryKind)
+{
+    panel.onPlayRenderedTake = [] {};
+    conversation();
+    auto image = render (420, 1400);
+    save (image, "chat_conversation");
+    for (int id : { 0, 1, 2, 3, 4, 20, 21, 40, 41 })
+        EXPECT_TRUE (hasLink (id)) << id;
+    EXPECT_FLOAT_EQ (panel.model.totalHeight, [this] {
+        float s = 6;
+        for (auto& e : panel.model.entries)
+            s += e.height;
+        return s;
+    }());
+
+    // Clicking KEEP on the take card follows the link.
+    int keeps = 0;
+    panel.onKeep = [&keeps] { ++keeps; };
+    for (auto& l : panel.model.links)
+        if (l.id == 1)
+            panel.model.release (l.x + 4, l.y + 4, false);
+    EXPECT_EQ (keeps, 1);
+}
+
+TEST_F (PanelTest, LongMessagesCollapseAndExpand)
+{
+    juce::StringArray lines;
+    for (int i = 0; i < 40; ++i)
+        lines.add ("step " + juce::String (i) + ": the producer explains a long decision in detail");
+    panel.addLine (1, lines.joinIntoString ("\n"));
+    panel.resized();
+    auto collapsed = render();
+    ASSERT_TRUE (hasLink (100000));
+    save (collapsed, "chat_long_collapsed");
+    EXPECT_FLOAT_EQ (panel.model.entries[0].height, 250);
+    panel.model.followLink (100000);
+    EXPECT_FLOAT_EQ (panel.model.entries[0].height, panel.model.entries[0].textHeight + 42);
+    auto expanded = render();
+    save (expanded, "chat_long_expanded");
+    EXPECT_TRUE (hasLink (100000));
+}
+
+TEST_F (PanelTest, ASelectionAcrossEntriesIsDrawn)
+{
+    conversation();
+    render (420, 1400);
+    auto& m = panel.model;
+    m.selStart = { 0, 10 };
+    m.selEnd = { 9, 40 };
+    const auto withSelection = render (420, 1400);
+    save (withSelection, "chat_selection");
+    m.selStart = m.selEnd = {};
+    const auto without = render (420, 1400);
+    EXPECT_FALSE (samePixels (withSelection, without));
+}
+
+TEST_F (PanelTest, FoldedTurnsAndAnOpenLedger)
+{
+    for (int t = 0; t < 5; ++t)
+    {
+        panel.logLine ("you: ask number " + juce::String (t + 1) + " about the mix");
+        panel.logLine ("agent: tool_" + juce::String (t));
+        panel.logLine ("agent: tool_" + juce::String (t));
+        if (t == 1)
+            panel.logLine ("ERROR: something failed");
+        panel.logLine ("agent: Done with step " + juce::String (t + 1) + ", listen now.");
+    }
+    panel.resized();
+    render();
+    for (auto& l : panel.model.links)
+        if (l.id >= 300000)
+        {
+            panel.model.followLink (l.id);
+            break;
+        }
+    panel.busy = true;
+    auto image = render();
+    save (image, "chat_folds_ledger");
+    EXPECT_TRUE (hasLink (200001) && hasLink (200002));
+}
+
+TEST_F (PanelTest, BusyHeaderAndFloatingStatus)
+{
+    conversation();
+    panel.busy = true;
+    panel.model.tick (clock.now);
+    clock.advance (65000);
+    panel.model.lastActivityMs = clock.now - 1000;
+    EXPECT_EQ (panel.elapsedText(), "1:05");
+    auto busy = render();
+    save (busy, "chat_busy_header");
+
+    // The header's title row differs from the idle header.
+    panel.busy = false;
+    const auto idle = render();
+    EXPECT_FALSE (samePixels (busy, idle));
+
+    panel.busy = true;
+    panel.floatingStatus = true;
+    panel.resized();
+    EXPECT_EQ (panel.viewport.getY(), 4);
+    for (int i = 0; i < 40; ++i)
+        panel.model.tick (clock.now);
+    EXPECT_GT (panel.model.statusFade, 0.9f);
+    auto floating = render();
+    save (floating, "chat_floating_busy");
+    EXPECT_TRUE (chatpaint::runAnimationShows (420, 900, panel.model.statusFade));
+    EXPECT_FALSE (chatpaint::runAnimationShows (159, 900, 1));
+    EXPECT_FALSE (chatpaint::runAnimationShows (420, 147, 1));
+    EXPECT_TRUE (chatpaint::runAnimationShows (160, 148, 1));
+
+    panel.offline = true;
+    panel.busy = false;
+    auto offline = render();
+    save (offline, "chat_offline");
+    panel.floatingStatus = false;
+    panel.resized();
+    save (render(), "chat_offline_header");
+}
+
+TEST_F (PanelTest, PinningThePillAndCards)
+{
+    std::vector<juce::Component*> removed;
+    panel.onCardRemoved = [&removed] (juce::Component* c) { removed.push_back (c); };
+    panel.setSize (420, 400); // a smaller panel keeps the view pinned
+    EXPECT_TRUE (panel.pinned);
+    for (int i = 0; i < 60; ++i)
+        panel.addLine (4, "status line " + juce::String (i));
+    auto card = std::make_unique<juce::Component>();
+    auto* cardPtr = card.get();
+    panel.addCard (std::move (card), 48);
+    EXPECT_EQ (cardPtr->getParentComponent(), &panel.content);
+    EXPECT_EQ (cardPtr->getBounds(), juce::Rectangle<int> (24, (int) (8 + panel.model.topPad + panel.model.totalHeight - 6 - 64) + 4,
+                                                             panel.content.getWidth() - 34, 64 - 12));
+    EXPECT_TRUE (panel.pinned);
+    EXPECT_EQ (panel.viewport.getViewPositionY(), panel.content.getHeight() - panel.viewport.getHeight());
+    EXPECT_FALSE (panel.pill.isVisible());
+
+    panel.viewport.setViewPosition (0, 0); // the user scrolls up
+    EXPECT_FALSE (panel.pinned);
+    EXPECT_TRUE (panel.pill.isVisible());
+    panel.addLine (4, "a newer line");
+    EXPECT_EQ (panel.viewport.getViewPositionY(), 0);
+    panel.jumpToLatest();
+    EXPECT_TRUE (panel.pinned);
+    EXPECT_FALSE (panel.pill.isVisible());
+    EXPECT_EQ (panel.viewport.getViewPositionY(), panel.content.getHeight() - panel.viewport.getHeight());
+
+    panel.clearTranscript();
+    EXPECT_EQ (removed, std::vector<juce::Component*> { cardPtr });
+}
+
+TEST_F (PanelTest, TheMenuSeamAndTheClipboard)
+{
+    studio::clipboard().useStringForTesting();
+    panel.addLine (0, "hi");
+    panel.addLine (1, "ok");
+    panel.resized();
+    render();
+    std::vector<ChatModel::MenuItem> shown;
+    std::function<void (int)> answer;
+    panel.showMenu = [&] (const std::vector<ChatModel::MenuItem>& items, std::function<void (int)> f)
+    {
+        shown = items;
+        answer = std::move (f);
+    };
+    const auto& e = panel.model.entries[1];
+    const juce::Point<float> p (40, e.top + 4);
+    panel.content.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                               juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0, 0, 0, 0, 0, &panel.content,
+                                               &panel.content, juce::Time(), p, juce::Time(), 1, false));
+    ASSERT_EQ (shown.size(), 6u);
+    EXPECT_TRUE (shown[1].enabled);
+    answer (5);
+    EXPECT_EQ (studio::clipboard().text(), "you: hi\nproducer: ok\n");
+    answer (0);
+    studio::clipboard().restoreSystem();
+
+    // Ctrl+C with nothing selected is left to others; Ctrl+A is always taken.
+    EXPECT_FALSE (panel.content.keyPressed (juce::KeyPress ('c', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE (panel.content.keyPressed (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FALSE (panel.content.keyPressed (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
+}
+
+TEST (ChatCards, ColoursAndEdgeCases)
+{
+    EXPECT_EQ (chatpaint::categoryColour ("read"), theme::textFaint);
+    EXPECT_EQ (chatpaint::categoryColour ("dj"), theme::violet);
+    EXPECT_EQ (chatpaint::categoryColour ("master"), theme::green);
+    EXPECT_EQ (chatpaint::categoryColour ("render"), theme::orange);
+    EXPECT_EQ (chatpaint::categoryColour ("ears"), theme::yellow);
+    EXPECT_EQ (chatpaint::categoryColour ("anything"), theme::accent);
+    EXPECT_EQ (chatpaint::targetColour (""), juce::Colour (0xff5d6478));
+    EXPECT_EQ (chatpaint::targetColour ("#c792ea"), juce::Colour (0xffc792ea));
+    EXPECT_EQ (chatpaint::targetColour ("80c792ea"), juce::Colour (0x80c792ea));
+    EXPECT_EQ (chatpaint::chipColour (10), chatpaint::chipColour (0));
+    EXPECT_EQ (chatpaint::chipColour (11), juce::Colour (0xff81c995));
+    EXPECT_EQ (chatpaint::earsColour ({ "a", "-1" }), theme::pink);
+    EXPECT_EQ (chatpaint::earsColour ({ "a", "-1", "0" }), theme::green);
+    EXPECT_EQ (chatpaint::earsColour ({ "a", "-1", "3", "-9" }), theme::pink);
+
+    // Links by state: ears play only with a player, blind rounds only while open,
+    // a take card's buttons always.
+    struct Case { int kind; juce::String text; juce::StringArray items; bool play; std::vector<int> links; };
+    const Case cases[] = {
+        { 6, "take", {}, false, { 0, 1, 2 } },
+        { 7, "ears", { "x", "-1", "0", "-6" }, false, {} },
+        { 7, "ears", { "x", "-1", "0", "-6" }, true, { 3 } },
+        { 11, "", { "A", "a.wav", "-9", "-1", "B" }, false, { 20, 40 } },
+        { 11, "A", { "A", "a.wav", "-9", "-1", "B", "b.wav", "-9", "-1" }, false, {} },
+        { 5, "fail", { "retryable" }, false, { 4 } },
+        { 5, "fail", {}, false, {} },
+    };
+    for (auto& c : cases)
+    {
+        ChatModel m;
+        m.width = 408;
+        m.addLine (c.kind, c.text, c.items);
+        juce::Image img (juce::Image::ARGB, 408, 300, true);
+        juce::Graphics g (img);
+        chatpaint::TranscriptView view;
+        view.hasPlayRendered = c.play;
+        chatpaint::paintTranscript (g, m, view);
+        std::vector<int> ids;
+        for (auto& l : m.links)
+            ids.push_back (l.id);
+        EXPECT_EQ (ids, c.links) << c.kind << " " << c.text;
+    }
+
+    // A take card without chips or levels starts its text 30 px below its top.
+    ChatModel m;
+    m.width = 408;
+    m.addLine (6, "plain take");
+    juce::Image img (juce::Image::ARGB, 408, 300, true);
+    juce::Graphics g (img);
+    chatpaint::paintTranscript (g, m, {});
+    EXPECT_FLOAT_EQ (m.entries[0].textOriginY - m.entries[0].top, 30);
+}
+
+TEST_F (PanelTest, LinesFromOtherThreadsArriveOnTheMessageThread)
+{
+    activitySink().setTargets ([this] (int kind, const juce::String& text, const juce::StringArray& items) { panel.addLine (kind, text, items); },
+                               [this] (const juce::String& line) { panel.logLine (line); });
+    std::thread worker ([] {
+        mivodaw::logLine ("you: from a worker");
+        activitySink().addLine (5, "a worker's error", { "retryable" });
+    });
+    worker.join();
+    for (int i = 0; i < 500 && panel.entries.size() < 2; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    activitySink().setTargets ({}, {});
+    ASSERT_EQ (panel.entries.size(), 2u);
+    EXPECT_EQ (panel.entries[0].type, 0);
+    EXPECT_EQ (panel.entries[0].text, "from a worker");
+    EXPECT_EQ (panel.entries[1].type, 5);
+    EXPECT_EQ (panel.entries[1].items, juce::StringArray ({ "retryable" }));
+}
+
+TEST (ChatText, GlyphsDrawnFromLayoutMatchTheTextDrawnDirectly)
+{
+    ChatModel m;
+    m.width = 408;
+    m.addLine (1, "A **bold** word, `code`, and plain text that wraps onto a second row of the bubble for sure.");
+    auto& e = m.entries[0];
+    e.textOriginX = 37.3f;
+    e.textOriginY = 12.6f;
+    ASSERT_GE (e.rows.size(), 2u);
+
+    Canvas cached (420, 120, 1.0f, theme::base0), direct (420, 120, 1.0f, theme::base0);
+    chatpaint::drawRuns (cached.g, e, 1000);
+    chatpaint::drawRuns (cached.g, e, 1000); // the second draw takes the stored glyphs
+    Canvas once (420, 120, 1.0f, theme::base0);
+    chatpaint::drawRuns (once.g, e, 1000);
+    for (auto& row : e.rows)
+        for (auto& run : row.runs)
+        {
+            direct.g.setFont (run.font);
+            direct.g.setColour (run.colour);
+            direct.g.drawText (run.text, juce::Rectangle<float> (e.textOriginX + run.x, e.textOriginY + row.y, run.width + 3, row.height)
+                                             .toNearestInt(),
+                               juce::Justification::centredLeft, false);
+        }
+    EXPECT_TRUE (samePixels (once.image, direct.image));
+    EXPECT_FALSE (samePixels (once.image, Canvas (420, 120, 1.0f, theme::base0).image)); // something was drawn
+}
