@@ -8,7 +8,12 @@
 
 namespace mivodaw::studio
 {
-WindowActions::WindowActions (Studio& s) : studio (s) {}
+WindowActions::WindowActions (Studio& s) : studio (s)
+{
+    // The Codex models are offered from the start, so a stored Codex choice survives its restore.
+    replaceCodexModels (models.list, readCodexModels (juce::File::getSpecialLocation (juce::File::userHomeDirectory),
+                                                      [this] (const juce::String& line) { studio.logLine (line); }));
+}
 
 //==============================================================================
 void WindowActions::setMasterGainAction (double dB)
@@ -239,9 +244,12 @@ void WindowActions::restyleVerbAction (int selectedId, const juce::String& genre
 void WindowActions::setModelChoice (const juce::String& model, bool log)
 {
     traced ("setModelChoice");
-    modelChoice = model;
-    if (log)
-        studio.logLine ("[ui] producer model -> " + (model.isEmpty() ? juce::String ("AUTO") : model));
+    const auto shown = models.set (model, log);
+    modelChoice = models.choice;
+    if (producer.showModelItem)
+        producer.showModelItem (shown.itemId);
+    if (shown.status)
+        status (*shown.status);
 }
 
 //==============================================================================
