@@ -87,7 +87,7 @@ void drawGlyph (juce::Graphics& g, Glyph glyph, juce::Point<float> c, juce::Colo
 
 void drawBadge (juce::Graphics& g, juce::Rectangle<int> row, Glyph glyph, juce::Colour colour)
 {
-    if (row.getHeight() <= 0)
+    if (row.getHeight() < AgentConsole::minimumRowHeight)
         return;
     const float cy = (float) row.getY() + (float) row.getHeight() * 0.5f;
     const juce::Rectangle<float> box ((float) row.getX() + 8.0f, cy - 11.0f, 22.0f, 22.0f);
@@ -325,6 +325,12 @@ void AgentConsole::resized()
     auto session = rowsOf (sessionPanel);
     for (auto* b : { &chatsButton, &keyButton, &accountButton, &restartButton, &stopButton, &crashButton })
         b->setBounds (session.next (32));
+
+    // A row squeezed below a readable height is hidden rather than shown as a cut-off sliver.
+    for (auto* b : buttons())
+        b->setVisible (b->getHeight() >= minimumRowHeight);
+    modelBox.setVisible (modelRow.getHeight() >= minimumRowHeight);
+    personaBox.setVisible (personaRow.getHeight() >= minimumRowHeight);
 }
 
 void AgentConsole::mouseDown (const juce::MouseEvent& e)
@@ -461,7 +467,7 @@ void AgentConsole::paint (juce::Graphics& g)
     g.drawText ("PERSONA", personaLabelArea, juce::Justification::centredLeft, true);
 
     // 9. The mock switch.
-    if (mockRow.getHeight() > 0)
+    if (mockRow.getHeight() >= minimumRowHeight)
     {
         const juce::Rectangle<float> track ((float) mockRow.getRight() - 44.0f, (float) mockRow.getCentreY() - 8.5f, 34.0f, 17.0f);
         if (mockButton.getToggleState())
@@ -488,11 +494,11 @@ void AgentConsole::paint (juce::Graphics& g)
     // 10. Separators and 11. chevrons.
     g.setColour (juce::Colours::white.withAlpha (0.045f));
     for (auto* b : { &keyButton, &accountButton, &restartButton, &stopButton, &crashButton, &morningButton })
-        if (b->getHeight() > 0)
+        if (b->isVisible())
             g.drawHorizontalLine (b->getY(), (float) b->getX() + 40.0f, (float) b->getRight() - 8.0f);
     for (auto* b : { &chatsButton, &keyButton, &accountButton, &crashButton, &constitutionButton, &morningButton })
     {
-        if (b->getHeight() <= 0)
+        if (! b->isVisible())
             continue;
         const float px = (float) b->getRight() - 16.0f, cy = (float) b->getBounds().getCentreY();
         juce::Path chevron;

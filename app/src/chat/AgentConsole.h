@@ -42,6 +42,9 @@ public:
     juce::Rectangle<int> anchor, card, titleArea, statusArea, brainHeader, tasteHeader, sessionHeader, modelLabelArea,
         personaLabelArea, brainPanel, sessionPanel, tastePanel, reportPanel, modelRow, personaRow, mockRow;
 
+    // Rows lower than this (a window below 656 px squeezes the last ones) are hidden.
+    static constexpr int minimumRowHeight = 22;
+
     juce::uint32 busySince = 0;
     bool busyShown = false;
 

@@ -55,6 +55,14 @@ void MainComponent::wireConsole()
         toolbar.modelBox.addItem (models.list[i].label, (int) i + 1);
     toolbar.modelBox.setSelectedId (models.itemForChoice(), juce::dontSendNotification);
     agentLink.switchModel = [this] (const juce::String& id) { actions.setModelChoice (id, true); };
+    if (studio.commandTable.find ("agent.fable") == nullptr)
+    {
+        studio::Command fable;
+        fable.id = "agent.fable";
+        fable.section = "AGENT";
+        fable.help = "the top model for every ask, or back to AUTO";
+        studio.commandTable.add (fable);
+    }
     studio.commandTable.bind ("agent.fable", [this]
     {
         actions.setModelChoice (actions.modelChoice == fableModel ? juce::String() : juce::String (fableModel), true);

@@ -85,6 +85,9 @@ TEST_F (ConsoleFixture, TheCardFollowsTheGearAndTheWindow)
     EXPECT_LT (console.sessionPanel.getHeight(), 202);
     EXPECT_EQ (console.brainPanel.getHeight(), 112);
     EXPECT_EQ (console.crashButton.getHeight(), 0);
+    EXPECT_EQ (console.restartButton.getHeight(), 8); // squeezed: hidden rather than cut
+    EXPECT_FALSE (console.restartButton.isVisible());
+    EXPECT_TRUE (console.accountButton.isVisible());
 
     layOut (1440, 200, { 1300, 10, 30, 30 });
     EXPECT_EQ (console.sessionPanel.getHeight(), 0);
