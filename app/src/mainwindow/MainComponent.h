@@ -378,6 +378,9 @@ public:
     void routeLamp (const mivodaw::RouteAnswer&);
     void pollParsePreview();
     juce::String routeLampSelfTest();
+    void setSectionBrief (const juce::String& section, const juce::String& text);
+    void briefsChangedAction();
+    void openSectionBriefEditor (const juce::String& section, juce::Rectangle<int> nextTo);
     mivodaw::UiSelection pinSelection() const;
 
 private:

@@ -6,6 +6,7 @@
 #include "mainwindow/MainComponent.h"
 #include "base/Env.h"
 #include "base/UiSettings.h"
+#include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include "theme/TrackColour.h"
 #include <cstdio>
@@ -39,6 +40,7 @@ void MainComponent::wireConsole()
     p.refreshAccountState = [this] { refreshAccountState(); };
     p.toggleLoopLab = [this] { toggleLoopLabAction(); };
     p.refreshPins = [this] { refreshPins(); };
+    p.briefsChanged = [this] { briefsChangedAction(); };
     p.unpin = [this] (int index)
     {
         if (unpinManual (manualPins, index))
@@ -370,4 +372,49 @@ juce::String MainComponent::routeLampSelfTest()
     std::printf ("%s\n", line.toRawUTF8());
     std::fflush (stdout);
     return line;
+}
+
+//==============================================================================
+void MainComponent::setSectionBrief (const juce::String& section, const juce::String& text)
+{
+    session.pushUndo();
+    auto song = session.song;
+    const auto status = mivodaw::setSectionBrief (song, section, text);
+    session.replaceWithoutUndo (std::move (song));
+    session.saveSongAndJournal();
+    views.ruler.repaint();
+    setStatus (status);
+}
+
+void MainComponent::briefsChangedAction()
+{
+    // The ruler's marker edits reach the song's sections first; the song then
+    // keeps them in start order.
+    session.pushUndo();
+    auto song = session.song;
+    sortSectionsByStart (song.sections);
+    session.replaceWithoutUndo (std::move (song));
+    session.saveSongAndJournal();
+    views.ruler.repaint();
+}
+
+void MainComponent::openSectionBriefEditor (const juce::String& section, juce::Rectangle<int> nextTo)
+{
+    auto editor = std::make_unique<juce::TextEditor>();
+    editor->setMultiLine (true, true);
+    editor->setReturnKeyStartsNewLine (false);
+    editor->setSize (380, 66);
+    editor->setFont (theme::uiFont (12.0f));
+    editor->setText (sectionBrief (session.song, section), false);
+    editor->setTextToShowWhenEmpty ("standing brief for every '" + section + "' - e.g. keep the hats sparse here", theme::textFaint);
+    auto* raw = editor.get();
+    juce::Component::SafePointer<MainComponent> window (this);
+    raw->onReturnKey = [window, section, raw]
+    {
+        if (window != nullptr)
+            window->setSectionBrief (section, raw->getText());
+        if (auto* box = raw->findParentComponentOfClass<juce::CallOutBox>())
+            box->dismiss();
+    };
+    juce::CallOutBox::launchAsynchronously (std::move (editor), localAreaToGlobal (nextTo), nullptr);
 }

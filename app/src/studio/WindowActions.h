@@ -99,6 +99,7 @@ public:
             toggleLoopLab, refreshPins;
         std::function<void (int)> unpin;
         std::function<void (int itemId)> showModelItem;
+        std::function<void()> briefsChanged;
     } producer;
     ModelChooser models;
     void showAgentConsole() { traced ("showAgentConsole"); run (producer.showAgentConsole); }
@@ -132,7 +133,7 @@ public:
     void autoMasterButtonAction() { traced ("autoMasterButtonAction"); }
     void askAboutAction (const juce::String&) { traced ("askAboutAction"); }
     void presetChosenAction() { traced ("presetChosenAction"); }
-    void briefsChangedAction() { traced ("briefsChangedAction"); }
+    void briefsChangedAction() { traced ("briefsChangedAction"); run (producer.briefsChanged); }
     // Chat panel and cards.
     void showConvsMenu() { traced ("showConvsMenu"); }
     void attachFilesAction() { traced ("attachFilesAction"); }

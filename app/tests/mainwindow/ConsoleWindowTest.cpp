@@ -169,3 +169,35 @@ TEST_F (WindowFixture, TheRouteLampSelfTestLightsTheSecondTrack)
     EXPECT_EQ (line, "[routelamp] instant=1 cloud=1 stale_ignored=1 glow=1,1 ok=1");
     EXPECT_EQ (w->toolbar.sendButton.getButtonText(), "Send");
 }
+
+TEST_F (WindowFixture, SectionBriefsRideTheSongFileAndUndo)
+{
+    auto w = openWindow();
+    const auto songFile = w->paths.below ("songs/" + w->session.songName + ".json");
+    w->setSectionBrief ("chorus", "  keep the hats sparse ");
+    w->setSectionBrief ("chorus", "keep the hats sparse");
+    EXPECT_EQ (w->statusLabel.getText(), "standing brief on 'chorus' - rides every ask");
+    EXPECT_EQ (sectionBrief (w->session.song, "chorus"), "keep the hats sparse");
+    Song saved;
+    ASSERT_TRUE (loadSong (songFile, saved));
+    EXPECT_EQ (sectionBrief (saved, "chorus"), "keep the hats sparse");
+
+    w->setSectionBrief ("verse", "   ");
+    EXPECT_EQ (w->statusLabel.getText(), "standing brief cleared on 'verse'");
+    w->setSectionBrief ("chorus", "");
+    ASSERT_TRUE (loadSong (songFile, saved));
+    ASSERT_TRUE (saved.extra.getProperty ("briefs", {}).isArray());
+    EXPECT_EQ (saved.extra.getProperty ("briefs", {}).getArray()->size(), 0);
+
+    // Markers dragged out of order are stored sorted; undo brings the old order back.
+    auto song = w->session.song;
+    song.sections = { { "chorus", 9 }, { "intro", 1 }, { "verse", 5 } };
+    w->session.replaceWithoutUndo (song);
+    w->actions.briefsChangedAction();
+    ASSERT_EQ (w->session.song.sections.size(), 3u);
+    EXPECT_EQ (w->session.song.sections[0].name, "intro");
+    EXPECT_EQ (w->session.song.sections[2].name, "chorus");
+    w->session.undo();
+    ASSERT_EQ (w->session.song.sections.size(), 3u);
+    EXPECT_EQ (w->session.song.sections[0].name, "chorus");
+}
