@@ -1,4 +1,5 @@
 #include "commands/ProducerMenu.h"
+#include "studio/AgentControls.h"
 
 namespace mivodaw::commands
 {
@@ -44,6 +45,22 @@ std::vector<ProducerMenuItem> producerMenuItems (const ProducerMenuState& s)
     item ("Chats  -  this project's conversations", s.chats);
     item ("Agent Console  -  model, persona, session", s.console);
     return items;
+}
+
+juce::PopupMenu personaSubmenu (const juce::File& personaFile, const juce::String& currentKey,
+                                std::function<void (const juce::String& key, const juce::String& label)> pick)
+{
+    juce::PopupMenu menu;
+    for (const auto& p : readPersonas (personaFile))
+    {
+        juce::PopupMenu::Item entry (personaMenuText (p));
+        entry.setTicked (p.key == currentKey).setAction ([pick, key = p.key, label = p.label] {
+            if (pick)
+                pick (key, label);
+        });
+        menu.addItem (std::move (entry));
+    }
+    return menu;
 }
 
 juce::PopupMenu buildProducerMenu (const std::vector<ProducerMenuItem>& items)

@@ -37,5 +37,11 @@ extern const char* const shapeDescriptions[5];
 juce::Colour colorVerbColour (int position);
 
 std::vector<ProducerMenuItem> producerMenuItems (const ProducerMenuState&);
+
+// The menu bar's "Persona (behavioral contract)" submenu, built from the
+// persona file each time: one item per persona (no "Default" fallback),
+// ticked for the current key; choosing one calls `pick` (key, label).
+juce::PopupMenu personaSubmenu (const juce::File& personaFile, const juce::String& currentKey,
+                                std::function<void (const juce::String& key, const juce::String& label)> pick);
 juce::PopupMenu buildProducerMenu (const std::vector<ProducerMenuItem>&);
 } // namespace mivodaw::commands

@@ -152,3 +152,27 @@ TEST (ProducerMenuTest, ItemsFollowTheState)
     EXPECT_EQ (headers, 4);
     EXPECT_EQ (entries, (int) items.size() - 4);
 }
+
+TEST (ProducerMenuTest, PersonaSubmenuFromTheFile)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto file = makeTempFolder ("agent").getChildFile ("personas.json");
+    file.replaceWithText (R"({"mentor": {"label": "Mentor", "desc": "explains every move it makes, in plain words, one by one"},
+                              "silent": {}})");
+    juce::StringArray picked;
+    const auto menu = commands::personaSubmenu (file, "silent", [&picked] (const juce::String& k, const juce::String& l) { picked.add (k + "/" + l); });
+    juce::StringArray texts;
+    juce::Array<bool> ticks;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        texts.add (it.getItem().text);
+        ticks.add (it.getItem().isTicked);
+        it.getItem().action();
+    }
+    EXPECT_EQ (texts, juce::StringArray ({ "Mentor  -  explains every move it makes, in plain words, ", "silent" }));
+    EXPECT_EQ (ticks, juce::Array<bool> ({ false, true }));
+    EXPECT_EQ (picked, juce::StringArray ({ "mentor/Mentor", "silent/silent" })); // the label without its description
+
+    file.replaceWithText ("{broken");
+    EXPECT_EQ (commands::personaSubmenu (file, "x", {}).getNumItems(), 0);
+}

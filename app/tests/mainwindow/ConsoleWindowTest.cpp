@@ -201,3 +201,29 @@ TEST_F (WindowFixture, SectionBriefsRideTheSongFileAndUndo)
     ASSERT_EQ (w->session.song.sections.size(), 3u);
     EXPECT_EQ (w->session.song.sections[0].name, "chorus");
 }
+
+TEST_F (WindowFixture, TrayDropsPinAndTheSnapLineListsThePins)
+{
+    auto w = openWindow();
+    const auto name = w->session.song.tracks[0].name;
+    w->contextTray.onDrop ("track", name);
+    w->contextTray.onDrop ("track", name); // held already: nothing new
+    w->contextTray.onDrop ("groove", "mpc60");
+    EXPECT_EQ (w->manualPins.joinIntoString (","), "track|" + name + ",groove|mpc60");
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] pinned to context: mpc60"));
+
+    ScopedEnv snap ("MIVODAW_SNAP_PINS", "1");
+    ::testing::internal::CaptureStdout();
+    w->refreshPins();
+    const auto out = juce::String (::testing::internal::GetCapturedStdout());
+    EXPECT_TRUE (out.contains ("[pins] merged=pin:track|" + name + " ; pin:groove|mpc60")) << out;
+    EXPECT_EQ (w->contextTray.shownPins[0], "pin:track|" + name);
+
+    // The pins travel with the ask's context; unpinning an index out of range does nothing.
+    EXPECT_EQ (w->studio.askContext.snapshot().pins, w->manualPins);
+    w->actions.unpinAction (5);
+    EXPECT_EQ (w->manualPins.size(), 2);
+    w->actions.unpinAction (0);
+    EXPECT_EQ (w->manualPins, juce::StringArray ("groove|mpc60"));
+    EXPECT_EQ (w->contextTray.shownPins[0], "pin:groove|mpc60");
+}
