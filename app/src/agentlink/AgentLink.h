@@ -160,9 +160,19 @@ public:
     void pollReceipts();
     EventTail receiptsTail;
     void pollCandidates() {}
-    void pollParsePreview() {}
+    // The window's routing lamp and context pins (the window fills both).
+    std::function<void()> parsePreviewPoll, pinsRefresh;
+    void pollParsePreview()
+    {
+        if (parsePreviewPoll)
+            parsePreviewPoll();
+    }
     void pollImportProgress() { mivodaw::pollImportProgress (tools.connectors, exchangeDir); }
-    void refreshPins() {}
+    void refreshPins()
+    {
+        if (pinsRefresh)
+            pinsRefresh();
+    }
     void checkSidecarAlive() { sidecar.check(); }
     void pollConnectorJob() { tools.connectors.poll(); }
     void pollJam() {}

@@ -1,20 +1,70 @@
 #pragma once
-// The settings plate over the whole window. A stub until the commands issue
-// builds it; the window lays it out and keeps it hidden.
+// The settings vault ("THE ROOM"): a plate over the whole window listing
+// every switch of the studio as rows. The window supplies the rows
+// (`itemSource`, rebuilt whole at every refresh: on showing, and twice a
+// second while shown and no mouse button is held, so a row never moves
+// under a click). Hover lights the row under the mouse; a release on an
+// enabled row runs it (or opens its menu), a release on the close box or
+// outside the plate closes, Escape closes.
 #include "studio/PanelContext.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <vector>
 
-class SettingsVault : public juce::Component
+class SettingsVault : public juce::Component, private juce::Timer
 {
 public:
     explicit SettingsVault (mivodaw::studio::PanelContext&);
     ~SettingsVault() override;
 
-    std::function<void()> onClose;    // The plate's rows (the "Settings" menu's items), refreshed on every open.
+    struct Item
+    {
+        juce::String label;
+        std::function<void()> action;
+        bool enabled = true;
+        bool lit = false;
+        bool isHeader = false;
+        bool hasMenu = false;
+        juce::PopupMenu menu;
+        juce::String value;
+    };
+
+    struct HitZone
+    {
+        float x = 0, y = 0, width = 0, height = 0;
+        int index = -1; // into items; -2 the close box
+        bool contains (juce::Point<float> p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+    };
+
+    std::vector<Item> items;
+    std::vector<HitZone> zones;
+    int hotIndex = -1;
+    juce::Rectangle<float> cardArea;
+
+    std::function<void()> onClose;
+    std::function<std::vector<Item>()> itemSource;
+    // Plain row labels (a window that lists its settings menu's items); used
+    // when no item source is set.
     std::function<juce::StringArray()> rowsHook;
     juce::StringArray rows;
 
+    // Whether a mouse button is held anywhere (the refresh pauses then).
+    std::function<bool()> mouseButtonHeld = [] { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); };
+
+    void refresh();
+    // The zone under a point: its index, or -1.
+    int zoneIndexAt (juce::Point<float>) const;
+
     void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void visibilityChanged() override;
+
+    // A release at a point (the body of mouseUp).
+    void releaseAt (juce::Point<float>);
+    void timerCallback() override;
 
 private:
     mivodaw::studio::PanelContext& context;

@@ -36,6 +36,7 @@ MainComponent::MainComponent()
     wireControls();
     wireConnectors();
     wireLanes();
+    wireConsole(); // the producer's console, context tray, key dialog and menus
     runStartupSequence();
 }
 

@@ -15,7 +15,11 @@
 //
 // Message thread only.
 #include "browser/SongPickBox.h"
+#include "chat/AgentConsole.h"
 #include "chat/ChatPanel.h"
+#include "chat/ContextTray.h"
+#include "commands/ProducerMenu.h"
+#include "theme/Backdrops.h"
 #include "chat/ConnectorBay.h"
 #include "chat/ProposalDeck.h"
 #include "chat/VoiceMicButton.h"
@@ -368,6 +372,38 @@ public:
     void chooseAndImport (const juce::String& title, const juce::String& patterns, const juce::String& tool);
     void runImport (const juce::String& tool, const juce::File& chosen);
     std::unique_ptr<juce::FileChooser> fileChooser;
+
+    //==============================================================================
+    // The producer's console, context tray, routing lamp, key dialog, account
+    // and producer menus (MainConsoleWiring.cpp).
+    std::unique_ptr<AgentConsole> agentConsole;
+    theme::FrostImages consoleFrost; // the backdrop the console paints
+    ContextTray contextTray;
+    juce::StringArray manualPins;
+    juce::String persona { "default" };
+    mivodaw::AgentAccount account;
+    mivodaw::RoutePreview routePreview;
+    mivodaw::VoiceLedger voiceLedger;
+    std::unique_ptr<juce::ComponentListener> producerLayoutFollower;
+    void wireConsole();
+    void showAgentConsole();
+    void closeAgentConsole();
+    void layoutAgentConsole();
+    void promptForKey();
+    void showAcctMenu (juce::Component* anchor);
+    void refreshAccountState();
+    void showProducerMenu();
+    void skeletonSeedFlip();
+    void loopLabFlip();
+    void toggleLoopLabAction();
+    void refreshPins();
+    void routeLamp (const mivodaw::RouteAnswer&);
+    void pollParsePreview();
+    juce::String routeLampSelfTest();
+    void setSectionBrief (const juce::String& section, const juce::String& text);
+    void briefsChangedAction();
+    void openSectionBriefEditor (const juce::String& section, juce::Rectangle<int> nextTo);
+    mivodaw::UiSelection pinSelection() const;
 
 private:
     // Construction phases.

@@ -108,7 +108,7 @@ void MainComponent::wireAccountAndRows()
     views.tallerRowsButton.setTooltip ("taller rows (ctrl+shift+wheel)");
     views.tallerRowsButton.onClick = rowScale (&studio::WindowActions::growLanesAction);
     views.laneHeights = studio::readLaneHeights (uiSettingsFile().getSiblingFile ("lane_heights.json"));
-    if (const auto model = studio::restoreModelChoice (uiSettingsFile().getParentDirectory()); model.isNotEmpty())
+    if (const auto model = studio::restoreModelChoice (actions.models.folder); model.isNotEmpty())
         actions.setModelChoice (model, false);
 }
 

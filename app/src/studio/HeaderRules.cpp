@@ -23,40 +23,12 @@ std::optional<int> snapIndexForKnob (double knobValue, int selectedIndex) noexce
 }
 
 //==============================================================================
-std::vector<ModelChoice> defaultModelChoices()
-{
-    return { { "AUTO", {} },
-             { "Fable 5 MAX", "claude-fable-5" },
-             { "Fable 5.1", "claude-fable-5-1" },
-             { "Opus 5", "claude-opus-5" },
-             { "Opus 4.8", "claude-opus-4-8" },
-             { "Sonnet 5", "claude-sonnet-5" },
-             { "Haiku 4.5", "claude-haiku-4-5-20251001" },
-             { "Grok 4.3", "x-ai/grok-4.3" } };
-}
-
 std::optional<juce::String> modelForItemId (const std::vector<ModelChoice>& choices, int itemId)
 {
     const int index = itemId - 1;
     if (! juce::isPositiveAndBelow (index, (int) choices.size()))
         return std::nullopt;
     return choices[(size_t) index].id;
-}
-
-juce::String restoreModelChoice (const juce::File& settingsFolder)
-{
-    const auto choiceFile = settingsFolder.getChildFile ("model_choice");
-    juce::String choice;
-    if (choiceFile.existsAsFile() && choiceFile.getSize() <= 4096)
-        choice = choiceFile.loadFileAsString().trim();
-
-    const auto marker = settingsFolder.getChildFile ("fable_mode");
-    if (choice.isEmpty() && marker.exists())
-    {
-        choice = "claude-fable-5";
-        marker.deleteRecursively();
-    }
-    return choice;
 }
 
 //==============================================================================

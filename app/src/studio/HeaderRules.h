@@ -4,6 +4,7 @@
 // heights, the Loop Lab chips' exclusive pairs and the pad grid's pages.
 // Plain functions; the window's closures only call them. Message thread for
 // the ones that touch files.
+#include "agentlink/ModelChoice.h"
 #include <juce_core/juce_core.h>
 #include <map>
 #include <optional>
@@ -25,21 +26,17 @@ double snapBeatsForId (int itemId) noexcept;
 std::optional<int> snapIndexForKnob (double knobValue, int selectedIndex) noexcept;
 
 //==============================================================================
-// Producer model box.
-struct ModelChoice
-{
-    juce::String label, id;
-};
-std::vector<ModelChoice> defaultModelChoices();
+// Producer model box: the offered list and the stored choice are the agent
+// link's one chooser (agentlink/ModelChoice.h); these name them for the header.
+using ModelChoice = mivodaw::ModelEntry;
+inline std::vector<ModelChoice> defaultModelChoices() { return mivodaw::builtInModels(); }
 
 // The model id an item id picks (id = position + 1); empty when none.
 std::optional<juce::String> modelForItemId (const std::vector<ModelChoice>&, int itemId);
 
-// The model to restore at start from the settings folder (~/.config/mivodaw):
-// `model_choice` trimmed; when that is empty and the older `fable_mode` marker
-// exists, "claude-fable-5" and the marker is deleted. Empty: none restored.
-// A choice file larger than 4 KiB is not a model id and is ignored.
-juce::String restoreModelChoice (const juce::File& settingsFolder);
+// The model to restore at start from the settings folder: `model_choice`
+// trimmed, or the older `fable_mode` marker migrated (see readModelChoiceFile).
+inline juce::String restoreModelChoice (const juce::File& settingsFolder) { return mivodaw::readModelChoiceFile (settingsFolder); }
 
 //==============================================================================
 // Lane heights from `lane_heights.json`: every property of the top-level

@@ -11,6 +11,9 @@ namespace mivodaw::studio
 WindowActions::WindowActions (Studio& s) : metronome (s.engine.click), studio (s)
 {
     writeVerbRequest = [this] (const juce::String& verb, const juce::var& args) { return writeThroughAgentLink (verb, args); };
+    // The Codex models are offered from the start, so a stored Codex choice survives its restore.
+    replaceCodexModels (models.list, readCodexModels (juce::File::getSpecialLocation (juce::File::userHomeDirectory),
+                                                      [this] (const juce::String& line) { studio.logLine (line); }));
 }
 
 bool WindowActions::writeThroughAgentLink (const juce::String& verb, const juce::var& args)
@@ -333,9 +336,12 @@ audio::Plugin* WindowActions::selectedInstrumentAction (int selectedTrack)
 void WindowActions::setModelChoice (const juce::String& model, bool log)
 {
     traced ("setModelChoice");
-    modelChoice = model;
-    if (log)
-        studio.logLine ("[ui] producer model -> " + (model.isEmpty() ? juce::String ("AUTO") : model));
+    const auto shown = models.set (model, log);
+    modelChoice = models.choice;
+    if (producer.showModelItem)
+        producer.showModelItem (shown.itemId);
+    if (shown.status)
+        status (*shown.status);
 }
 
 //==============================================================================

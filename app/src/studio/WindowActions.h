@@ -11,6 +11,7 @@
 // What only the window can show (the status line, the header readouts) goes
 // through the hooks below; every hook may be empty. Message thread.
 #include "studio/PreviewPlayer.h"
+#include "agentlink/ModelChoice.h"
 #include "studio/Studio.h"
 #include "studio/TransportRules.h"
 #include <atomic>
@@ -94,23 +95,35 @@ public:
     //==============================================================================
     // Operations of features built later (neutral until then).
     // Agent link.
-    void showAgentConsole() { traced ("showAgentConsole"); }
-    void promptForKey() { traced ("promptForKey"); }
-    void showProducerMenu() { traced ("showProducerMenu"); }
+    // The producer's console, key dialog, menus and pins are the window's
+    // (mainwindow/MainConsoleWiring.cpp fills these); the model choice is the
+    // agent link's one chooser (`models`), shown through `showModelItem`.
+    struct ProducerHooks
+    {
+        std::function<void()> showAgentConsole, promptForKey, showProducerMenu, showAcctMenu, refreshAccountState,
+            toggleLoopLab, refreshPins;
+        std::function<void (int)> unpin;
+        std::function<void (int itemId)> showModelItem;
+        std::function<void()> briefsChanged;
+    } producer;
+    ModelChooser models;
+    void showAgentConsole() { traced ("showAgentConsole"); run (producer.showAgentConsole); }
+    void promptForKey() { traced ("promptForKey"); run (producer.promptForKey); }
+    void showProducerMenu() { traced ("showProducerMenu"); run (producer.showProducerMenu); }
     void importStemsButtonAction() { traced ("importStemsButtonAction"); }
     void setModelChoice (const juce::String& model, bool log);
     juce::String modelChoice;
-    void showAcctMenu() { traced ("showAcctMenu"); }
-    void refreshAccountState() { traced ("refreshAccountState"); }
-    void toggleLoopLabAction() { traced ("toggleLoopLabAction"); }
+    void showAcctMenu() { traced ("showAcctMenu"); run (producer.showAcctMenu); }
+    void refreshAccountState() { traced ("refreshAccountState"); run (producer.refreshAccountState); }
+    void toggleLoopLabAction() { traced ("toggleLoopLabAction"); run (producer.toggleLoopLab); }
     void sendPrompt (int mode) { traced (mode == 0 ? "sendPrompt(0)" : "sendPrompt(1)"); }
     void retryAskAction() { traced ("retryAskAction"); }
     void makeTrackAction (int) { traced ("makeTrackAction"); }
     void pickVariantAction (const juce::String&) { traced ("pickVariantAction"); }
     void runPaletteCommandAction() { traced ("runPaletteCommandAction"); }
     void paletteAskSelectionAction() { traced ("paletteAskSelectionAction"); }
-    void unpinAction (int) { traced ("unpinAction"); }
-    void refreshPinsAction() { traced ("refreshPinsAction"); }
+    void unpinAction (int index) { traced ("unpinAction"); if (producer.unpin) producer.unpin (index); }
+    void refreshPinsAction() { traced ("refreshPinsAction"); run (producer.refreshPins); }
     void connectorChosenAction (const juce::String&) { traced ("connectorChosenAction"); }
     void explainTakeAction() { traced ("explainTakeAction"); }
     void sendTextAction (const juce::String&) { traced ("sendTextAction"); }
@@ -125,7 +138,7 @@ public:
     void autoMasterButtonAction() { traced ("autoMasterButtonAction"); }
     void askAboutAction (const juce::String&) { traced ("askAboutAction"); }
     void presetChosenAction() { traced ("presetChosenAction"); }
-    void briefsChangedAction() { traced ("briefsChangedAction"); }
+    void briefsChangedAction() { traced ("briefsChangedAction"); run (producer.briefsChanged); }
     // Chat panel and cards.
     void showConvsMenu() { traced ("showConvsMenu"); }
     void attachFilesAction() { traced ("attachFilesAction"); }
@@ -309,6 +322,11 @@ private:
     {
         if (refreshReadouts)
             refreshReadouts();
+    }
+    static void run (const std::function<void()>& hook)
+    {
+        if (hook)
+            hook();
     }
 
     Studio& studio;

@@ -1,0 +1,420 @@
+// The producer's controls the window owns: the agent console over the
+// window, the context tray by the prompt, the routing lamp on the Send
+// button, the key dialog, the account menu and the producer menu. The rules
+// are the agent link's (studio/AgentControls.h); this file only wires them
+// to the window's widgets and state.
+#include "mainwindow/MainComponent.h"
+#include "base/Env.h"
+#include "base/UiSettings.h"
+#include "theme/Fonts.h"
+#include "theme/Palette.h"
+#include "theme/TrackColour.h"
+#include <cstdio>
+
+using namespace mivodaw;
+
+namespace
+{
+// Keeps the console and the tray placed whenever the window is laid out.
+// It goes with the window's members, so it takes itself off the window first.
+struct LayoutFollower : juce::ComponentListener
+{
+    LayoutFollower (juce::Component& w, std::function<void()> f) : window (w), follow (std::move (f))
+    {
+        window.addComponentListener (this);
+    }
+    ~LayoutFollower() override { window.removeComponentListener (this); }
+    void componentMovedOrResized (juce::Component&, bool, bool) override { follow(); }
+    juce::Component& window;
+    std::function<void()> follow;
+};
+} // namespace
+
+void MainComponent::wireConsole()
+{
+    auto& p = actions.producer;
+    p.showAgentConsole = [this] { showAgentConsole(); };
+    p.promptForKey = [this] { promptForKey(); };
+    p.showProducerMenu = [this] { showProducerMenu(); };
+    p.showAcctMenu = [this] { showAcctMenu (nullptr); };
+    p.refreshAccountState = [this] { refreshAccountState(); };
+    p.toggleLoopLab = [this] { toggleLoopLabAction(); };
+    p.refreshPins = [this] { refreshPins(); };
+    p.briefsChanged = [this] { briefsChangedAction(); };
+    p.unpin = [this] (int index)
+    {
+        if (unpinManual (manualPins, index))
+            refreshPins();
+    };
+
+    // One model chooser for the header box, the console and the asks.
+    // The header box offers the whole list (the Codex entries too) and shows the restored choice.
+    const auto& models = actions.models;
+    p.showModelItem = [this] (int itemId) { toolbar.modelBox.setSelectedId (itemId, juce::dontSendNotification); };
+    toolbar.modelChoices = models.list;
+    toolbar.modelBox.clear (juce::dontSendNotification);
+    for (size_t i = 0; i < models.list.size(); ++i)
+        toolbar.modelBox.addItem (models.list[i].label, (int) i + 1);
+    toolbar.modelBox.setSelectedId (models.itemForChoice(), juce::dontSendNotification);
+    agentLink.switchModel = [this] (const juce::String& id) { actions.setModelChoice (id, true); };
+    if (studio.commandTable.find ("agent.fable") == nullptr)
+    {
+        studio::Command fable;
+        fable.id = "agent.fable";
+        fable.section = "AGENT";
+        fable.help = "the top model for every ask, or back to AUTO";
+        studio.commandTable.add (fable);
+    }
+    studio.commandTable.bind ("agent.fable", [this]
+    {
+        actions.setModelChoice (actions.modelChoice == fableModel ? juce::String() : juce::String (fableModel), true);
+    });
+
+    // The agent's own login: the header button reads the files.
+    account.startProcess = startDetachedProcess;
+    refreshAccountState();
+
+    // The context tray.
+    addChildComponent (contextTray);
+    contextTray.onUnpin = [this] (int index) { actions.unpinAction (index); };
+    contextTray.onDrop = [this] (const juce::String& key, const juce::String& value)
+    {
+        if (addManualPin (manualPins, key + "|" + value))
+        {
+            logLine ("[ui] pinned to context: " + value);
+            refreshPins();
+        }
+    };
+    contextTray.trackColour = [this] (int index) -> std::optional<juce::Colour>
+    {
+        if (! juce::isPositiveAndBelow (index, (int) session.song.tracks.size()))
+            return std::nullopt;
+        return mivodaw::trackColour (session.song.tracks[(size_t) index], index);
+    };
+    studio.askContext.contributors.push_back ([this] (UiSelection& ui) { ui.pins = manualPins; });
+
+    // The routing preview: the lamp reads the server's answers.
+    routePreview.nowMs = [] { return juce::Time::getMillisecondCounter(); };
+    routePreview.log = [this] (const juce::String& line) { logLine (line); };
+    agentLink.parsePreviewPoll = [this] { pollParsePreview(); };
+    agentLink.pinsRefresh = [this] { refreshPins(); };
+
+    producerLayoutFollower = std::make_unique<LayoutFollower> (*this, [this]
+    {
+        contextTray.setBounds (bodyLayout.contextTray);
+        contextTray.setVisible (chatPanel.isVisible() && ! bodyLayout.contextTray.isEmpty());
+        layoutAgentConsole();
+    });
+}
+
+//==============================================================================
+void MainComponent::showAgentConsole()
+{
+    if (agentConsole != nullptr)
+        return closeAgentConsole();
+
+    if (getWidth() > 7 && getHeight() > 7)
+    {
+        auto snapshot = createComponentSnapshot (getLocalBounds(), true, 1.0f / 6.0f);
+        if (snapshot.isValid())
+        {
+            juce::ImageConvolutionKernel kernel (7);
+            kernel.createGaussianBlur (2.6f);
+            kernel.applyToImage (snapshot, snapshot, snapshot.getBounds());
+            consoleFrost.snapshot = snapshot;
+            theme::frostBackdrop (consoleFrost, getWidth(), getHeight());
+        }
+    }
+
+    agentConsole = std::make_unique<AgentConsole>();
+    auto& c = *agentConsole;
+    c.backdrop = consoleFrost.frost.isValid() ? &consoleFrost.frost : nullptr;
+
+    juce::StringArray labels;
+    for (const auto& e : actions.models.list)
+        labels.add (e.label);
+    c.setModels (labels, actions.models.itemForChoice() - 1);
+    c.loadPersonas (paths.below ("agent/personas.json"), persona);
+
+    c.isAlive = [this] { return agentLink.sidecar.up; };
+    c.isRunActive = [this] { return agentBusy; };
+    c.isMock = [this] { return agentLink.mockAgent; };
+    c.isSkeletonSeed = [this] { return toolbar.seedButton.getToggleState(); };
+    c.isLoopLab = [this] { return toolbar.labButton.getToggleState(); };
+    c.isAccountArmed = [this] { return account.armed(); };
+    c.canStop = [this] { return agentBusy; };
+    c.hasCrashLog = [this] { return agentLink.hasCrashLog(); };
+    c.modelLabel = [this] { return actions.models.label(); };
+    c.genreLabel = [this]
+    {
+        const auto text = toolbar.genreBox.getText().trim();
+        return text.isEmpty() ? juce::String ("(auto)") : text;
+    };
+
+    c.onModelPicked = [this] (int index)
+    {
+        if (juce::isPositiveAndBelow (index, (int) actions.models.list.size()))
+            actions.setModelChoice (actions.models.list[(size_t) index].id, true);
+    };
+    c.onPersonaPicked = [this] (const juce::String& key, const juce::String& label)
+    {
+        persona = key;
+        logLine (personaPickedLine (label));
+    };
+    c.onMock = [this] { agentLink.sidecar.restart (true); };
+    c.onSkeletonSeed = [this] { skeletonSeedFlip(); };
+    c.onLoopLab = [this] { loopLabFlip(); };
+    c.onCrate = [this] { actions.showCrate(); };
+    c.onChats = [this] { actions.showConvsMenu(); };
+    c.onApiKey = [this]
+    {
+        closeAgentConsole();
+        promptForKey();
+    };
+    c.onAccount = [this] (juce::Component& anchor) { showAcctMenu (&anchor); };
+    c.onRestart = [this] { agentLink.sidecar.restart (false); };
+    c.onStop = [this] { agentLink.sendPrompt ({}, true); };
+    c.onCrashLog = [this] { agentLink.openCrashLog (base::fileOpener()); };
+    c.onConstitution = [this] { base::fileOpener().open (paths.below ("songs/.artist/constitution.md")); };
+    c.onMorningReport = [this] { logLine ("[ui] morning report - nothing from the night shift yet"); };
+    c.onClose = [this] { closeAgentConsole(); };
+
+    addAndMakeVisible (c);
+    c.setBounds (getLocalBounds());
+    layoutAgentConsole();
+    c.setAccountState();
+    c.toFront (true);
+    if (c.isShowing())
+        c.grabKeyboardFocus();
+    c.setAlpha (0.0f);
+    juce::Desktop::getInstance().getAnimator().animateComponent (&c, c.getBounds(), 1.0f, 150, false, 1.0, 0.0);
+    gearButton.repaint();
+}
+
+void MainComponent::layoutAgentConsole()
+{
+    if (agentConsole == nullptr)
+        return;
+    agentConsole->setBounds (getLocalBounds());
+    agentConsole->anchor = agentConsole->getLocalArea (this, gearButton.getBounds());
+    agentConsole->resized();
+}
+
+void MainComponent::closeAgentConsole()
+{
+    if (agentConsole == nullptr)
+        return;
+    juce::Desktop::getInstance().getAnimator().cancelAnimation (agentConsole.get(), false);
+    agentConsole->setVisible (false);
+    removeChildComponent (agentConsole.get());
+    // Deleted later: a close from one of the console's own buttons returns first.
+    auto* leaving = agentConsole.release();
+    juce::MessageManager::callAsync ([leaving] { delete leaving; });
+    gearButton.repaint();
+}
+
+//==============================================================================
+void MainComponent::promptForKey()
+{
+    auto* dialog = new juce::AlertWindow (keyDialogTitle, keyDialogMessage, juce::MessageBoxIconType::NoIcon, this);
+    dialog->addTextEditor ("key", {}, "sk-ant-...", true);
+    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    juce::Component::SafePointer<MainComponent> window (this);
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([window, dialog] (int result)
+    {
+        std::unique_ptr<juce::AlertWindow> owned (dialog);
+        if (window == nullptr || result != 1)
+            return;
+        // The key goes from the field to the file and nowhere else.
+        const auto outcome = applyKeyDialog (window->paths.root, result, dialog->getTextEditorContents ("key"));
+        if (outcome.logLine.isNotEmpty())
+            window->logLine (outcome.logLine);
+        if (outcome.restartAgent)
+        {
+            auto& sidecar = window->agentLink.sidecar;
+            sidecar.started = true;
+            sidecar.process.kill();
+            sidecar.launch();
+        }
+    }), false);
+}
+
+//==============================================================================
+void MainComponent::refreshAccountState()
+{
+    const bool armed = account.armed();
+    acctButton.setButtonText (accountButtonText (armed));
+    acctButton.setTooltip (accountButtonTooltip (armed));
+}
+
+void MainComponent::showAcctMenu (juce::Component* anchor)
+{
+    refreshAccountState();
+    const bool armed = account.armed();
+    juce::PopupMenu menu;
+    menu.addSectionHeader (accountMenuHeading (armed));
+    menu.addItem (1, accountLogInItem (armed));
+    menu.addItem (2, accountLogOutItem, armed);
+    juce::Component::SafePointer<MainComponent> window (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (anchor != nullptr ? anchor : &acctButton),
+                        [window] (int result)
+                        {
+                            if (window == nullptr || result == 0)
+                                return;
+                            const auto status = result == 1 ? window->account.logIn() : window->account.logOut();
+                            window->refreshAccountState();
+                            window->setStatus (status);
+                        });
+}
+
+//==============================================================================
+void MainComponent::skeletonSeedFlip()
+{
+    auto& seed = toolbar.seedButton;
+    seed.setToggleState (! seed.getToggleState(), juce::dontSendNotification);
+    setUiFlag ("seedSkeleton", seed.getToggleState()); // a broken ui.json is moved aside, never emptied
+}
+
+void MainComponent::loopLabFlip()
+{
+    auto& lab = toolbar.labButton;
+    lab.setToggleState (! lab.getToggleState(), juce::dontSendNotification);
+    if (lab.onClick)
+        lab.onClick();
+}
+
+void MainComponent::toggleLoopLabAction()
+{
+    setStatus (loopLabStatus (toolbar.labButton.getToggleState()));
+    resized();
+}
+
+void MainComponent::showProducerMenu()
+{
+    auto& t = toolbar;
+    commands::ProducerMenuState s;
+    for (auto* v : t.verbButtons)
+        s.verbButtons.push_back ({ v->getButtonText(), [v] { v->triggerClick(); } });
+    for (auto* c : t.colorButtons)
+        s.colorButtons.push_back ({ c->getButtonText(), [c] { c->triggerClick(); } });
+    s.genreText = t.genreBox.getText();
+    s.skeletonSeedOn = t.seedButton.getToggleState();
+    s.loopLabOn = t.labButton.getToggleState();
+    s.make = [this] { toolbar.makeButton.triggerClick(); };
+    s.hum = [this] { toolbar.humButton.triggerClick(); };
+    s.seedFlip = [this] { skeletonSeedFlip(); };
+    s.restyle = [this] { toolbar.restyleButton.triggerClick(); };
+    s.loopLabFlip = [this] { loopLabFlip(); };
+    s.crate = [this] { actions.showCrate(); };
+    s.chats = [this] { actions.showConvsMenu(); };
+    s.console = [this] { showAgentConsole(); };
+    commands::buildProducerMenu (commands::producerMenuItems (s))
+        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&t.producerMenuButton).withMinimumWidth (300));
+}
+
+//==============================================================================
+UiSelection MainComponent::pinSelection() const { return studio.askContext.snapshot(); }
+
+void MainComponent::refreshPins()
+{
+    const auto automatic = automaticPins (session.song, studio.songOnShow(), pinSelection(), rollTrackIndex);
+    const auto merged = mergedPins (manualPins, automatic);
+    contextTray.setShownPins (merged);
+    if (base::envIsSet ("MIVODAW_SNAP_PINS"))
+    {
+        std::printf ("%s\n", pinsSnapLine (merged).toRawUTF8());
+        std::fflush (stdout);
+    }
+}
+
+//==============================================================================
+void MainComponent::routeLamp (const RouteAnswer& answer)
+{
+    const auto lamp = routePreview.lamp (answer, agentBusy);
+    if (! lamp.look)
+        return;
+    auto& send = toolbar.sendButton;
+    send.setButtonText (lamp.look->sendText);
+    if (lamp.look->green)
+    {
+        send.setColour (juce::TextButton::buttonColourId, theme::green.withAlpha (0.3f));
+        send.setColour (juce::TextButton::textColourOffId, theme::green);
+    }
+    else
+    {
+        send.removeColour (juce::TextButton::buttonColourId);
+        send.removeColour (juce::TextButton::textColourOffId);
+    }
+    send.setTooltip (lamp.look->tooltip);
+    if (lamp.look->status)
+        setStatus (*lamp.look->status);
+}
+
+void MainComponent::pollParsePreview()
+{
+    routePreview.exchangeDir = agentLink.exchangeDir;
+    routePreview.enabled = agentLink.parsePreviewOn || routePreview.enabled;
+    for (const auto& answer : routePreview.poll (session.songName, {}))
+        routeLamp (answer);
+}
+
+juce::String MainComponent::routeLampSelfTest()
+{
+    routePreview.exchangeDir = agentLink.exchangeDir;
+    RouteLampProbe probe;
+    probe.apply = [this] (const RouteAnswer& a) { routeLamp (a); };
+    probe.sendText = [this] { return toolbar.sendButton.getButtonText(); };
+    probe.status = [this] { return statusLabel.getText(); };
+    probe.laneCount = [this] { return (int) session.song.tracks.size(); };
+    probe.secondLaneLit = [this] { return session.song.tracks.size() > 1 && routePreview.laneLit (true, session.song.tracks[1].name); };
+    const auto line = mivodaw::routeLampSelfTest (routePreview, probe);
+    std::printf ("%s\n", line.toRawUTF8());
+    std::fflush (stdout);
+    return line;
+}
+
+//==============================================================================
+void MainComponent::setSectionBrief (const juce::String& section, const juce::String& text)
+{
+    session.pushUndo();
+    auto song = session.song;
+    const auto status = mivodaw::setSectionBrief (song, section, text);
+    session.replaceWithoutUndo (std::move (song));
+    session.saveSongAndJournal();
+    views.ruler.repaint();
+    setStatus (status);
+}
+
+void MainComponent::briefsChangedAction()
+{
+    // The ruler's marker edits reach the song's sections first; the song then
+    // keeps them in start order.
+    session.pushUndo();
+    auto song = session.song;
+    sortSectionsByStart (song.sections);
+    session.replaceWithoutUndo (std::move (song));
+    session.saveSongAndJournal();
+    views.ruler.repaint();
+}
+
+void MainComponent::openSectionBriefEditor (const juce::String& section, juce::Rectangle<int> nextTo)
+{
+    auto editor = std::make_unique<juce::TextEditor>();
+    editor->setMultiLine (true, true);
+    editor->setReturnKeyStartsNewLine (false);
+    editor->setSize (380, 66);
+    editor->setFont (theme::uiFont (12.0f));
+    editor->setText (sectionBrief (session.song, section), false);
+    editor->setTextToShowWhenEmpty ("standing brief for every '" + section + "' - e.g. keep the hats sparse here", theme::textFaint);
+    auto* raw = editor.get();
+    juce::Component::SafePointer<MainComponent> window (this);
+    raw->onReturnKey = [window, section, raw]
+    {
+        if (window != nullptr)
+            window->setSectionBrief (section, raw->getText());
+        if (auto* box = raw->findParentComponentOfClass<juce::CallOutBox>())
+            box->dismiss();
+    };
+    juce::CallOutBox::launchAsynchronously (std::move (editor), localAreaToGlobal (nextTo), nullptr);
+}

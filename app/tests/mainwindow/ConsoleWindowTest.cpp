@@ -1,0 +1,229 @@
+// The producer's controls in the window: the agent console over the window
+// (and pictures of it), the key dialog, the skeleton seed's store, the
+// model chooser shared by the header and the console, and the lamp's self-test.
+#include "MainWindowTestSupport.h"
+#include "base/ActivitySink.h"
+#include "base/UiSettings.h"
+#include <sys/stat.h>
+
+using namespace mivodaw;
+using namespace mivodaw::test;
+
+namespace
+{
+void savePicture (const juce::Image& image, const juce::String& name)
+{
+    auto f = juce::File (juce::SystemStats::getEnvironmentVariable ("MIVODAW_TEST_ARTIFACTS", makeTempFolder ("shots").getFullPathName()))
+                 .getChildFile (name);
+    f.getParentDirectory().createDirectory();
+    f.deleteFile();
+    juce::FileOutputStream out (f);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+juce::AlertWindow* openDialog() { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); }
+} // namespace
+
+TEST_F (WindowFixture, TheConsoleOpensClosesAndOpensFreshOverTheWindow)
+{
+    auto w = openWindow();
+    for (const auto& [h, name] : { std::pair { 900, "console_over_window_900.png" }, std::pair { 620, "console_over_window_620.png" } })
+    {
+        w->setSize (1440, h);
+        w->actions.showAgentConsole();
+        ASSERT_NE (w->agentConsole, nullptr);
+        auto* first = w->agentConsole.get();
+        EXPECT_EQ (first->getBounds(), w->getLocalBounds());
+        EXPECT_EQ (first->anchor, w->gearButton.getBounds());
+        EXPECT_EQ (first->card.getY(), std::min (std::max (8, h - 648), w->gearButton.getBottom() + 6));
+        EXPECT_NE (first->backdrop, nullptr);
+        pump (300); // the fade
+        EXPECT_FLOAT_EQ (first->getAlpha(), 1.0f);
+        savePicture (w->createComponentSnapshot (w->getLocalBounds()), name);
+
+        // The window follows: a new size lays the card out again.
+        w->setSize (1300, h);
+        EXPECT_EQ (first->getWidth(), 1300);
+
+        w->actions.showAgentConsole(); // the second call closes
+        EXPECT_EQ (w->agentConsole, nullptr);
+        w->actions.showAgentConsole(); // the third opens a fresh one
+        ASSERT_NE (w->agentConsole, nullptr);
+        EXPECT_TRUE (w->agentConsole->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+        EXPECT_EQ (w->agentConsole, nullptr);
+        pump (20); // the posted deletion
+        w->setSize (1440, 900);
+    }
+}
+
+TEST_F (WindowFixture, TheKeyDialogClosesTheConsoleAndTheKeyGoesOnlyToItsFile)
+{
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    w->actions.showAgentConsole();
+    ASSERT_NE (w->agentConsole, nullptr);
+    w->agentConsole->keyButton.triggerClick();
+    pump (50);
+    EXPECT_EQ (w->agentConsole, nullptr);
+    auto* dialog = openDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "Agent API key (BYOK)");
+
+    const juce::String secret = "sk-ant-window-test-0042";
+    dialog->getTextEditor ("key")->setText ("  " + secret + " ");
+    dialog->exitModalState (1);
+    pump (50);
+    const auto key = w->paths.below ("agent/.byok");
+    EXPECT_EQ (key.loadFileAsString(), secret);
+    struct stat st {};
+    ASSERT_EQ (::stat (key.getFullPathName().toRawUTF8(), &st), 0);
+    EXPECT_EQ (st.st_mode & 0777, 0600u);
+    const auto lines = activitySink().recordedTexts();
+    EXPECT_TRUE (lines.contains ("[ui] BYOK key saved - restarting agent"));
+    for (const auto& l : lines)
+        EXPECT_FALSE (l.contains (secret)) << l;
+    EXPECT_FALSE (w->statusLabel.getText().contains (secret));
+
+    // Cancel changes nothing.
+    w->actions.promptForKey();
+    dialog = openDialog();
+    ASSERT_NE (dialog, nullptr);
+    dialog->getTextEditor ("key")->setText ("other");
+    dialog->exitModalState (0);
+    pump (50);
+    EXPECT_EQ (key.loadFileAsString(), secret);
+
+    // A window closed meanwhile: the answer only frees the dialog.
+    w->actions.promptForKey();
+    dialog = openDialog();
+    ASSERT_NE (dialog, nullptr);
+    dialog->getTextEditor ("key")->setText ("");
+    w.reset();
+    dialog->exitModalState (1);
+    pump (50);
+    EXPECT_EQ (key.loadFileAsString(), secret);
+}
+
+TEST_F (WindowFixture, TheSeedFlipStoresThroughTheSettingsAndKeepsABrokenFile)
+{
+    auto w = openWindow();
+    const auto settings = uiSettingsFile();
+    settings.getParentDirectory().createDirectory();
+    settings.replaceWithText ("[\"not an object\"]");
+
+    const bool before = w->toolbar.seedButton.getToggleState();
+    w->skeletonSeedFlip();
+    EXPECT_NE (w->toolbar.seedButton.getToggleState(), before);
+    EXPECT_EQ (getUiFlag ("seedSkeleton", before), ! before);
+    EXPECT_EQ (settings.getSiblingFile ("ui.json.broken").loadFileAsString(), "[\"not an object\"]");
+
+    // The console's lamp and the producer menu read the same toggle.
+    w->setSize (1440, 900);
+    w->actions.showAgentConsole();
+    EXPECT_EQ (w->agentConsole->seedButton.getToggleState(), ! before);
+    w->agentConsole->seedButton.triggerClick();
+    pump (20);
+    EXPECT_EQ (w->toolbar.seedButton.getToggleState(), before);
+    EXPECT_EQ (getUiFlag ("seedSkeleton", ! before), before);
+    w->closeAgentConsole();
+    pump (20);
+}
+
+TEST_F (WindowFixture, OneModelChooserForTheHeaderTheConsoleAndTheKey)
+{
+    auto w = openWindow();
+    auto& box = w->toolbar.modelBox;
+    EXPECT_EQ (box.getNumItems(), (int) w->actions.models.list.size());
+    EXPECT_GE (box.getNumItems(), 15); // eight built in and the Codex entries
+
+    box.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (w->actions.modelChoice, "claude-fable-5");
+    EXPECT_EQ (w->statusLabel.getText(), "model: every ask rides Fable 5 MAX at max effort");
+    EXPECT_EQ (w->actions.models.choiceFile().loadFileAsString(), "claude-fable-5");
+
+    w->setSize (1440, 900);
+    w->actions.showAgentConsole();
+    EXPECT_EQ (w->agentConsole->modelBox.getSelectedId(), 2);
+    w->agentConsole->modelBox.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (w->actions.modelChoice, "");
+    EXPECT_EQ (box.getSelectedId(), 1);
+    EXPECT_FALSE (w->actions.models.choiceFile().exists());
+    w->closeAgentConsole();
+    pump (20);
+
+    ASSERT_TRUE (w->studio.commandTable.run ("agent.fable"));
+    EXPECT_EQ (w->actions.modelChoice, "claude-fable-5");
+    EXPECT_EQ (box.getSelectedId(), 2);
+    w->studio.commandTable.run ("agent.fable");
+    EXPECT_EQ (w->actions.modelChoice, "");
+}
+
+TEST_F (WindowFixture, TheRouteLampSelfTestLightsTheSecondTrack)
+{
+    auto w = openWindow();
+    ASSERT_GE (w->session.song.tracks.size(), 2u);
+    auto song = w->session.song;
+    song.tracks[1].name = "bass";
+    w->session.replaceWithoutUndo (std::move (song));
+    const auto line = w->routeLampSelfTest();
+    EXPECT_EQ (line, "[routelamp] instant=1 cloud=1 stale_ignored=1 glow=1,1 ok=1");
+    EXPECT_EQ (w->toolbar.sendButton.getButtonText(), "Send");
+}
+
+TEST_F (WindowFixture, SectionBriefsRideTheSongFileAndUndo)
+{
+    auto w = openWindow();
+    const auto songFile = w->paths.below ("songs/" + w->session.songName + ".json");
+    w->setSectionBrief ("chorus", "  keep the hats sparse ");
+    w->setSectionBrief ("chorus", "keep the hats sparse");
+    EXPECT_EQ (w->statusLabel.getText(), "standing brief on 'chorus' - rides every ask");
+    EXPECT_EQ (sectionBrief (w->session.song, "chorus"), "keep the hats sparse");
+    Song saved;
+    ASSERT_TRUE (loadSong (songFile, saved));
+    EXPECT_EQ (sectionBrief (saved, "chorus"), "keep the hats sparse");
+
+    w->setSectionBrief ("verse", "   ");
+    EXPECT_EQ (w->statusLabel.getText(), "standing brief cleared on 'verse'");
+    w->setSectionBrief ("chorus", "");
+    ASSERT_TRUE (loadSong (songFile, saved));
+    ASSERT_TRUE (saved.extra.getProperty ("briefs", {}).isArray());
+    EXPECT_EQ (saved.extra.getProperty ("briefs", {}).getArray()->size(), 0);
+
+    // Markers dragged out of order are stored sorted; undo brings the old order back.
+    auto song = w->session.song;
+    song.sections = { { "chorus", 9 }, { "intro", 1 }, { "verse", 5 } };
+    w->session.replaceWithoutUndo (song);
+    w->actions.briefsChangedAction();
+    ASSERT_EQ (w->session.song.sections.size(), 3u);
+    EXPECT_EQ (w->session.song.sections[0].name, "intro");
+    EXPECT_EQ (w->session.song.sections[2].name, "chorus");
+    w->session.undo();
+    ASSERT_EQ (w->session.song.sections.size(), 3u);
+    EXPECT_EQ (w->session.song.sections[0].name, "chorus");
+}
+
+TEST_F (WindowFixture, TrayDropsPinAndTheSnapLineListsThePins)
+{
+    auto w = openWindow();
+    const auto name = w->session.song.tracks[0].name;
+    w->contextTray.onDrop ("track", name);
+    w->contextTray.onDrop ("track", name); // held already: nothing new
+    w->contextTray.onDrop ("groove", "mpc60");
+    EXPECT_EQ (w->manualPins.joinIntoString (","), "track|" + name + ",groove|mpc60");
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] pinned to context: mpc60"));
+
+    ScopedEnv snap ("MIVODAW_SNAP_PINS", "1");
+    ::testing::internal::CaptureStdout();
+    w->refreshPins();
+    const auto out = juce::String (::testing::internal::GetCapturedStdout());
+    EXPECT_TRUE (out.contains ("[pins] merged=pin:track|" + name + " ; pin:groove|mpc60")) << out;
+    EXPECT_EQ (w->contextTray.shownPins[0], "pin:track|" + name);
+
+    // The pins travel with the ask's context; unpinning an index out of range does nothing.
+    EXPECT_EQ (w->studio.askContext.snapshot().pins, w->manualPins);
+    w->actions.unpinAction (5);
+    EXPECT_EQ (w->manualPins.size(), 2);
+    w->actions.unpinAction (0);
+    EXPECT_EQ (w->manualPins, juce::StringArray ("groove|mpc60"));
+    EXPECT_EQ (w->contextTray.shownPins[0], "pin:groove|mpc60");
+}
