@@ -34,6 +34,8 @@ void MainComponent::resized()
     tapButton.setBounds (L.tapButton);
     clkButton.setBounds (L.clkButton);
     clickKnob.setVisible (L.wideHeader);
+    if (L.wideHeader)
+        clickKnob.setValue (engineLink.click.gain, juce::dontSendNotification); // the metronome level as it is now
     clickKnob.setBounds (L.clickKnob);
     keysButton.setBounds (L.keysButton);
     swingSlider.setBounds (L.swingSlider);

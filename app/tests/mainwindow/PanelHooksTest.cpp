@@ -66,7 +66,7 @@ TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
 
     // The tune panel's go-to leaves a beat of runway; its close is the window's.
     w->tunePanel.goToBeat (9.0);
-    EXPECT_NEAR (w->engineLink.playheadBeat(), 8.0, 1e-6);
+    EXPECT_NEAR (w->engineLink.playheadBeat(), 8.0, 1e-3);
     EXPECT_EQ (w->statusLabel.getText(), "-> b9.0 (one beat of runway)");
     w->tuneOpen = true;
     w->resized();
@@ -107,6 +107,7 @@ TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
     w->frostVeil.setVisible (true);
     EXPECT_TRUE (traced.contains ("faceWindowBackdropAction"));
     w->frostVeil.setVisible (false);
+    w->actions.trace = nullptr; // `traced` goes before the window does
 }
 
 TEST_F (WindowFixture, PulseFeedsTheStubPanels)

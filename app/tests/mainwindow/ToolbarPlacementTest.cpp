@@ -160,3 +160,17 @@ TEST_F (WindowFixture, LiveColumnsSitWhereTheLayoutSaysWithoutOverlap)
                                                              &t.bandLevelSlider })
         EXPECT_FALSE (c->isVisible());
 }
+
+TEST_F (WindowFixture, TheClickKnobShowsTheMetronomeLevelInTheWideHeader)
+{
+    auto w = openWindow();
+    w->engineLink.click.gain = 0.35f;
+    w->setBounds (0, 0, 1699, 900);
+    w->resized();
+    EXPECT_FALSE (w->clickKnob.isVisible());
+    w->setBounds (0, 0, 1700, 900);
+    w->resized();
+    EXPECT_TRUE (w->clickKnob.isVisible());
+    EXPECT_NEAR (w->clickKnob.getValue(), 0.35, 1e-6);
+    EXPECT_NEAR (w->engineLink.click.gain, 0.35f, 1e-6f) << "showing the level changes nothing";
+}
