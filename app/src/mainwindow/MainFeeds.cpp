@@ -82,6 +82,8 @@ void MainComponent::lanesFeed()
         }
     }
 
+    surgicalBadgeTick();
+
     auto& ruler = views.ruler;
     const double rb = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
     if (rb != ruler.playheadBeat)

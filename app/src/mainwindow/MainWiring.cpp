@@ -69,6 +69,7 @@ void MainComponent::wireControls()
     wireTakeReview();
     wireOverlayButtons();
     bindPanelHooks();
+    wireSurgicalBadge();
     actions.showStatus = [this] (const juce::String& text) { setStatus (text); };
 }
 
