@@ -40,6 +40,7 @@
 #include "host/BoxMonitor.h"
 #include "host/RealtimeDoor.h"
 #include "lanes/LiveGrid.h"
+#include "lanes/SurgicalBadge.h"
 #include "lanes/TrackLane.h"
 #include "mainwindow/BodyLayout.h"
 #include "mainwindow/LaneBinder.h"
@@ -488,6 +489,10 @@ private:
     void rebuildLanes();
     // Ruler: its copies of the song on show (sections, tempo, meter, chords, loop) pushed again.
     void refreshRulerCopies();
+    // Surgical badge: over the arrangement, hidden until a take lands; a click plays the null test.
+    mivodaw::SurgicalBadge surgicalBadge;
+    void wireSurgicalBadge();
+    void surgicalBadgeTick();
     void wireLanes();
     void attachLaneMeters();
     void layoutBodyBands();

@@ -85,6 +85,7 @@ void MainComponent::lanesFeed()
 
     if (pianoRoll.isVisible())
         pianoRoll.setPlayheadBeat (playing ? beat : -1.0);
+    surgicalBadgeTick();
 
     auto& ruler = views.ruler;
     const double rb = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;

@@ -70,6 +70,7 @@ void MainComponent::wireControls()
     wireTakeStand(); // the take review (MainTakeWiring.cpp)
     wireOverlayButtons();
     bindPanelHooks();
+    wireSurgicalBadge();
     actions.showStatus = [this] (const juce::String& text) { setStatus (text); };
 }
 

@@ -392,3 +392,50 @@ TEST_F (RulerFixture, HostileDataIsClampedNotACrash)
     ruler.sectionMenuAction (20000, 1);
     EXPECT_EQ (ruler.tempoPoints.size(), 3u);
 }
+
+// Ruler states for a look (MIVODAW_TEST_GALLERY names a folder that outlives the run).
+TEST_F (RulerFixture, GalleryOfStates)
+{
+    test::Canvas sheet (ruler.getWidth(), 4 * 36, 1.0f, theme::base1);
+    auto row = [&] (int i) {
+        const auto image = paintNow();
+        sheet.g.drawImageAt (image, 0, i * 36);
+    };
+    ruler.totalBeats = 64.0;
+    ruler.sections = { section ("Intro", 0), section ("Verse", 4), section ("Chorus 2", 8), section ("Outro", 12) };
+    ruler.briefedSections = { "Verse" };
+    ruler.tempoPoints.resize (2);
+    ruler.tempoPoints[0].bpm = 120;
+    ruler.tempoPoints[1].bar = 8;
+    ruler.tempoPoints[1].bpm = 128.5;
+    ruler.meterPoints.resize (2);
+    ruler.meterPoints[1].bar = 8;
+    ruler.meterPoints[1].num = 6;
+    ruler.meterPoints[1].den = 8;
+    ruler.chords = { { 0, "Am" }, { 8, "F" }, { 16, "C" }, { 20, "G" }, { 40, "Dm7" } };
+    ruler.loopStart = 16;
+    ruler.loopEnd = 24;
+    ruler.playheadBeat = 18;
+    row (0);
+    ruler.energy = { 0.2f, 0.3f, 0.3f, 0.4f, 0.5f, 0.6f, 0.6f, 0.7f, 0.9f, 1.0f, 0.9f, 0.8f, 0.5f, 0.4f, 0.3f, 0.2f };
+    ruler.hunkSpans = { { 4, 10 }, { 30, 36 } };
+    ruler.focusedHunk = 1;
+    ruler.highlightStart = 30;
+    ruler.highlightEnd = 36;
+    row (1);
+    ruler.intensifying = true;
+    ruler.intensifySection = 2;
+    ruler.intensifyAmount = 0.5f;
+    row (2);
+    ruler.intensifying = false;
+    ruler.pixelsPerBeat = 1.0;
+    ruler.totalBeats = 4000.0;
+    row (3);
+    const auto folder = std::getenv ("MIVODAW_TEST_GALLERY") != nullptr ? juce::File (std::getenv ("MIVODAW_TEST_GALLERY"))
+                                                                        : test::makeTempFolder ("gallery");
+    const auto file = folder.getChildFile ("ruler.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet.image, out));
+}
