@@ -15,6 +15,7 @@ void MainComponent::wireTakeStand()
 
     auto& h = review.hooks;
     h.setStatus = [this] (const juce::String& text) { setStatus (text); };
+    h.later = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
     h.rebuildLanes = [this] { rebuildLanes(); };
     h.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label)
     { hearStrip.request (wav, label, paths.root, bpm); };

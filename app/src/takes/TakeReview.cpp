@@ -131,6 +131,7 @@ void TakeReview::loadTake (const juce::String& stem)
     }
     deck.auditionText = stand.auditioningTake ? "Audition: TAKE" : "Audition: off";
     stand.takeStreaming = false;
+    measureBaseEars();
     applyLevelMatch();
 
     if (hooks.rebuildLanes)
@@ -446,6 +447,35 @@ void TakeReview::streamSwapTick()
     stand.lastListenBeat = beat;
 }
 
+void TakeReview::measureBaseEars()
+{
+    const bool had = baseEars.has;
+    if (baseEars.measure (root, context.session().songName))
+    {
+        stand.songLoudnessKnown = false;
+        if (hooks.later)
+            hooks.later (BaseEars::pollMs, [this, weak = std::weak_ptr<bool> (alive)] { if (weak.lock()) pollBaseEars(); });
+    }
+    else if (had && ! baseEars.has) // the render went away: its reading with it
+    {
+        stand.songLoudnessKnown = false;
+        applyLevelMatch();
+    }
+}
+
+void TakeReview::pollBaseEars()
+{
+    if (! baseEars.poll())
+    {
+        if (hooks.later)
+            hooks.later (BaseEars::pollMs, [this, weak = std::weak_ptr<bool> (alive)] { if (weak.lock()) pollBaseEars(); });
+        return;
+    }
+    stand.songLoudnessKnown = baseEars.has;
+    stand.songLufs = baseEars.lufs;
+    applyLevelMatch();
+}
+
 void TakeReview::analysisArrived (const juce::var& event)
 {
     if (! (stand.hasPendingTake || stand.takeStreaming) || ! event["which"].toString().containsIgnoreCase ("prop"))
@@ -453,6 +483,7 @@ void TakeReview::analysisArrived (const juce::var& event)
 
     if (hooks.takeEnvelope)
         hooks.takeEnvelope (audioPeakEnvelope (songsFolder().getChildFile ("_prop_" + context.session().songName + ".wav"), 170));
+    measureBaseEars(); // the producer may have rendered the song beside the take
     applyLevelMatch();
 }
 

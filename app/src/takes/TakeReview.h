@@ -12,6 +12,7 @@
 // box) goes through `hooks`; each may be empty. Message thread.
 #include "studio/PanelContext.h"
 #include <functional>
+#include <memory>
 
 namespace mivodaw::takes
 {
@@ -47,7 +48,12 @@ public:
         std::function<void (int verdict)> stampCards;          // the chat's take cards
         std::function<void (bool accept)> ghostGlass;          // the pass or merge glass
         std::function<void (const std::vector<float>&)> takeEnvelope; // chat's take displays
+        std::function<void (int ms, std::function<void()>)> later;    // a deferred call (the window's timer)
     } hooks;
+
+    // The song's own loudness for the level match: its render measured by the
+    // analysis tool in the background, polled every 500 ms through `later`.
+    void measureBaseEars();
 
     // A high-resolution millisecond clock and the wall clock in ms since the
     // epoch (passed-take stamps, record times); tests stand in for both.
@@ -128,9 +134,13 @@ private:
     void refresh();
     double heardLengthBeats() const;
 
+    void pollBaseEars();
+
     studio::PanelContext& context;
     studio::TakeStand& stand;
     juce::File root;
+    BaseEars baseEars;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (TakeReview)
 };

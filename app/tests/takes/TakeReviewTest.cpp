@@ -527,3 +527,32 @@ TEST_F (TakeFixture, AStreamThatEndsWithoutATakeGivesTheSongBack)
     EXPECT_TRUE (studio.engine.isPlaying()); // gapless, still playing
     studio.engine.stopPlayback();
 }
+
+TEST_F (TakeFixture, TheSongsLoudnessIsMeasuredForTheMatch)
+{
+    root.getChildFile ("tools").createDirectory();
+    root.getChildFile ("tools/analyze2.py").replaceWithText ("print('{\"lufs_integrated\": -14.0, \"true_peak_db\": -1.0}')\n");
+    test::FakeTimer timer;
+    review.hooks.later = timer.hook();
+    openSong (test::smallSong (2));
+    root.getChildFile ("songs/demo.wav").create();
+
+    auto take = test::smallSong (2);
+    take.tracks[0].notes[0].pitch = 67;
+    loadTake (take);
+    review.setListenLive();
+    auto& ears = studio.agent.events.readouts.ears;
+    ears.hasReading = true;
+    ears.lufs = -9.5;
+
+    // The tool runs as a child process: poll it until it has answered.
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (! studio.takes.songLoudnessKnown && ! timer.due.empty() && juce::Time::getMillisecondCounter() < end)
+    {
+        juce::Thread::sleep (20);
+        timer.advance (500);
+    }
+    ASSERT_TRUE (studio.takes.songLoudnessKnown);
+    EXPECT_EQ (studio.takes.songLufs, -14.0);
+    EXPECT_NEAR (studio.takes.levelMatchOffsetDb, -4.5, 1e-9);
+}
