@@ -176,7 +176,7 @@ void MainComponent::showAgentConsole()
     c.onStop = [this] { agentLink.sendPrompt ({}, true); };
     c.onCrashLog = [this] { agentLink.openCrashLog (base::fileOpener()); };
     c.onConstitution = [this] { base::fileOpener().open (paths.below ("songs/.artist/constitution.md")); };
-    c.onMorningReport = [this] { logLine ("[ui] morning report - nothing from the night shift yet"); };
+    // The morning report lands in the chat; until the chat can show it, its button only refreshes.
     c.onClose = [this] { closeAgentConsole(); };
 
     addAndMakeVisible (c);
