@@ -227,3 +227,28 @@ TEST_F (WindowFixture, TrayDropsPinAndTheSnapLineListsThePins)
     EXPECT_EQ (w->manualPins, juce::StringArray ("groove|mpc60"));
     EXPECT_EQ (w->contextTray.shownPins[0], "pin:groove|mpc60");
 }
+
+// The program started in this scratch project (MainStartupTest.cpp).
+juce::String runProgram (const juce::StringArray& args, int& exitCode);
+
+TEST_F (WindowFixture, SnapshotModeRunsTheRouteLampSelfTest)
+{
+    Song song;
+    for (const char* name : { "drums", "bass" })
+    {
+        SongTrack t;
+        t.id = t.name = name;
+        t.sourceRef = "test_sine";
+        SongNote n;
+        n.len = 1;
+        t.notes.push_back (n);
+        song.tracks.push_back (t);
+    }
+    ASSERT_TRUE (saveSong (song, root.getChildFile ("songs/lamp.json")));
+    ScopedEnv songEnv ("MIVODAW_SONG", "lamp"), lamp ("MIVODAW_SNAP_ROUTELAMP", "1"), size ("MIVODAW_SNAP_SIZE", "1440x900");
+    int exitCode = -1;
+    const auto lines = juce::StringArray::fromLines (runProgram ({ "--snapshot", makeTempFolder ("shots").getFullPathName() }, exitCode));
+    EXPECT_EQ (exitCode, 0);
+    EXPECT_TRUE (lines.contains ("[routelamp] instant=1 cloud=1 stale_ignored=1 glow=1,1 ok=1")) << lines.joinIntoString ("\n");
+    EXPECT_FALSE (root.getChildFile ("agent/ipc/parse_preview_out.json").exists());
+}
