@@ -57,6 +57,27 @@ void MainComponent::wireConsole()
         toolbar.modelBox.addItem (models.list[i].label, (int) i + 1);
     toolbar.modelBox.setSelectedId (models.itemForChoice(), juce::dontSendNotification);
     agentLink.switchModel = [this] (const juce::String& id) { actions.setModelChoice (id, true); };
+    // Every ask carries the chosen model, the seed, the genre and the Loop Lab's state.
+    if (! agentLink.askOptions)
+        agentLink.askOptions = [this]
+        {
+            AskOptions o;
+            o.modelChoice = actions.modelChoice;
+            for (const auto& e : actions.models.list)
+                o.modelList.emplace_back (e.label, e.id);
+            o.skeletonSeed = toolbar.seedButton.getToggleState();
+            o.genreText = toolbar.genreBox.getText();
+            o.genreSource = actions.genreSource;
+            o.loopLabOn = toolbar.labButton.getToggleState();
+            for (auto* chip : toolbar.labChips)
+                if (chip->getToggleState())
+                    o.loopChips.add (chip->getButtonText());
+            const auto ui = pinSelection();
+            o.loopStart = ui.loopStart;
+            o.loopEnd = ui.loopEnd;
+            o.heardMeters = studio.songOnShow().meterMap;
+            return o;
+        };
     if (studio.commandTable.find ("agent.fable") == nullptr)
     {
         studio::Command fable;

@@ -151,6 +151,13 @@ TEST_F (WindowFixture, OneModelChooserForTheHeaderTheConsoleAndTheKey)
     w->closeAgentConsole();
     pump (20);
 
+    // The ask carries the choice.
+    box.setSelectedId (4, juce::sendNotificationSync);
+    ASSERT_TRUE (w->agentLink.askOptions);
+    EXPECT_EQ (w->agentLink.askOptions().modelChoice, "claude-opus-5");
+    EXPECT_EQ (modelFragment (w->agentLink.askOptions().modelChoice), "\"model\": \"claude-opus-5\", ");
+    box.setSelectedId (1, juce::sendNotificationSync);
+
     ASSERT_TRUE (w->studio.commandTable.run ("agent.fable"));
     EXPECT_EQ (w->actions.modelChoice, "claude-fable-5");
     EXPECT_EQ (box.getSelectedId(), 2);
