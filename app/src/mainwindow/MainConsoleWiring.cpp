@@ -155,7 +155,7 @@ void MainComponent::showAgentConsole()
     for (const auto& e : actions.models.list)
         labels.add (e.label);
     c.setModels (labels, actions.models.itemForChoice() - 1);
-    c.loadPersonas (paths.below ("agent/personas.json"), persona);
+    c.loadPersonas (paths.below ("agent/personas.json"), agentLink.requests.persona);
 
     c.isAlive = [this] { return agentLink.sidecar.up; };
     c.isRunActive = [this] { return agentBusy; };
@@ -179,7 +179,7 @@ void MainComponent::showAgentConsole()
     };
     c.onPersonaPicked = [this] (const juce::String& key, const juce::String& label)
     {
-        persona = key;
+        agentLink.requests.persona = key; // every request names it (none for "default")
         logLine (personaPickedLine (label));
     };
     c.onMock = [this] { agentLink.sidecar.restart (true); };

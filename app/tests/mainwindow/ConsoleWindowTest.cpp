@@ -259,3 +259,25 @@ TEST_F (WindowFixture, SnapshotModeRunsTheRouteLampSelfTest)
     EXPECT_TRUE (lines.contains ("[routelamp] instant=1 cloud=1 stale_ignored=1 glow=1,1 ok=1")) << lines.joinIntoString ("\n");
     EXPECT_FALSE (root.getChildFile ("agent/ipc/parse_preview_out.json").exists());
 }
+
+TEST_F (WindowFixture, APersonaPickedInTheConsoleRidesTheRequests)
+{
+    root.getChildFile ("agent/personas.json").replaceWithText (R"({"default": {"label": "Default"}, "mentor": {"label": "Mentor"}})");
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    w->actions.showAgentConsole();
+    auto& box = w->agentConsole->personaBox;
+    EXPECT_EQ (box.getNumItems(), 2);
+    EXPECT_EQ (box.getSelectedId(), 1);
+    box.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (w->agentLink.requests.persona, "mentor");
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] agent persona -> Mentor"));
+    w->closeAgentConsole();
+    pump (20);
+
+    // A fresh console selects the current persona.
+    w->actions.showAgentConsole();
+    EXPECT_EQ (w->agentConsole->personaBox.getSelectedId(), 2);
+    w->closeAgentConsole();
+    pump (20);
+}
