@@ -381,7 +381,6 @@ public:
     theme::FrostImages consoleFrost; // the backdrop the console paints
     ContextTray contextTray;
     juce::StringArray manualPins;
-    juce::String persona { "default" };
     mivodaw::AgentAccount account;
     mivodaw::RoutePreview routePreview;
     mivodaw::VoiceLedger voiceLedger;

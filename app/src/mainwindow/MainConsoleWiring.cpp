@@ -57,6 +57,27 @@ void MainComponent::wireConsole()
         toolbar.modelBox.addItem (models.list[i].label, (int) i + 1);
     toolbar.modelBox.setSelectedId (models.itemForChoice(), juce::dontSendNotification);
     agentLink.switchModel = [this] (const juce::String& id) { actions.setModelChoice (id, true); };
+    // Every ask carries the chosen model, the seed, the genre and the Loop Lab's state.
+    if (! agentLink.askOptions)
+        agentLink.askOptions = [this]
+        {
+            AskOptions o;
+            o.modelChoice = actions.modelChoice;
+            for (const auto& e : actions.models.list)
+                o.modelList.emplace_back (e.label, e.id);
+            o.skeletonSeed = toolbar.seedButton.getToggleState();
+            o.genreText = toolbar.genreBox.getText();
+            o.genreSource = actions.genreSource;
+            o.loopLabOn = toolbar.labButton.getToggleState();
+            for (auto* chip : toolbar.labChips)
+                if (chip->getToggleState())
+                    o.loopChips.add (chip->getButtonText());
+            const auto ui = pinSelection();
+            o.loopStart = ui.loopStart;
+            o.loopEnd = ui.loopEnd;
+            o.heardMeters = studio.songOnShow().meterMap;
+            return o;
+        };
     if (studio.commandTable.find ("agent.fable") == nullptr)
     {
         studio::Command fable;
@@ -134,7 +155,7 @@ void MainComponent::showAgentConsole()
     for (const auto& e : actions.models.list)
         labels.add (e.label);
     c.setModels (labels, actions.models.itemForChoice() - 1);
-    c.loadPersonas (paths.below ("agent/personas.json"), persona);
+    c.loadPersonas (paths.below ("agent/personas.json"), agentLink.requests.persona);
 
     c.isAlive = [this] { return agentLink.sidecar.up; };
     c.isRunActive = [this] { return agentBusy; };
@@ -158,7 +179,7 @@ void MainComponent::showAgentConsole()
     };
     c.onPersonaPicked = [this] (const juce::String& key, const juce::String& label)
     {
-        persona = key;
+        agentLink.requests.persona = key; // every request names it (none for "default")
         logLine (personaPickedLine (label));
     };
     c.onMock = [this] { agentLink.sidecar.restart (true); };
@@ -176,7 +197,7 @@ void MainComponent::showAgentConsole()
     c.onStop = [this] { agentLink.sendPrompt ({}, true); };
     c.onCrashLog = [this] { agentLink.openCrashLog (base::fileOpener()); };
     c.onConstitution = [this] { base::fileOpener().open (paths.below ("songs/.artist/constitution.md")); };
-    c.onMorningReport = [this] { logLine ("[ui] morning report - nothing from the night shift yet"); };
+    // The morning report lands in the chat; until the chat can show it, its button only refreshes.
     c.onClose = [this] { closeAgentConsole(); };
 
     addAndMakeVisible (c);

@@ -50,7 +50,13 @@ void SnapshotHarness::pocketSelfTest (juce::Component&) { notBuilt ("pocketSelfT
 void SnapshotHarness::residSelfTest (juce::Component&, const juce::File& f) { notBuilt ("residSelfTest", fileText (f), false); }
 void SnapshotHarness::nullHearSelfTest (juce::Component&, const juce::File& f) { notBuilt ("nullHearSelfTest", fileText (f), false); }
 void SnapshotHarness::roundCardSelfTest (juce::Component&) { notBuilt ("roundCardSelfTest", {}, false); }
-void SnapshotHarness::routeLampSelfTest (juce::Component&) { notBuilt ("routeLampSelfTest", {}, false); }
+void SnapshotHarness::routeLampSelfTest (juce::Component& main)
+{
+    if (auto* window = dynamic_cast<MainComponent*> (&main))
+        window->routeLampSelfTest(); // prints its "[routelamp] ..." line
+    else
+        notBuilt ("routeLampSelfTest", {}, false);
+}
 void SnapshotHarness::lensSelfTest (juce::Component&, const juce::File& f) { notBuilt ("lensSelfTest", fileText (f), false); }
 void SnapshotHarness::warpDropSelfTest (juce::Component&, const juce::File& f) { notBuilt ("warpDropSelfTest", fileText (f), false); }
 void SnapshotHarness::audioLockSelfTest (juce::Component&) { notBuilt ("audioLockSelfTest", {}, false); }

@@ -151,6 +151,13 @@ TEST_F (WindowFixture, OneModelChooserForTheHeaderTheConsoleAndTheKey)
     w->closeAgentConsole();
     pump (20);
 
+    // The ask carries the choice.
+    box.setSelectedId (4, juce::sendNotificationSync);
+    ASSERT_TRUE (w->agentLink.askOptions);
+    EXPECT_EQ (w->agentLink.askOptions().modelChoice, "claude-opus-5");
+    EXPECT_EQ (modelFragment (w->agentLink.askOptions().modelChoice), "\"model\": \"claude-opus-5\", ");
+    box.setSelectedId (1, juce::sendNotificationSync);
+
     ASSERT_TRUE (w->studio.commandTable.run ("agent.fable"));
     EXPECT_EQ (w->actions.modelChoice, "claude-fable-5");
     EXPECT_EQ (box.getSelectedId(), 2);
@@ -226,4 +233,51 @@ TEST_F (WindowFixture, TrayDropsPinAndTheSnapLineListsThePins)
     w->actions.unpinAction (0);
     EXPECT_EQ (w->manualPins, juce::StringArray ("groove|mpc60"));
     EXPECT_EQ (w->contextTray.shownPins[0], "pin:groove|mpc60");
+}
+
+// The program started in this scratch project (MainStartupTest.cpp).
+juce::String runProgram (const juce::StringArray& args, int& exitCode);
+
+TEST_F (WindowFixture, SnapshotModeRunsTheRouteLampSelfTest)
+{
+    Song song;
+    for (const char* name : { "drums", "bass" })
+    {
+        SongTrack t;
+        t.id = t.name = name;
+        t.sourceRef = "test_sine";
+        SongNote n;
+        n.len = 1;
+        t.notes.push_back (n);
+        song.tracks.push_back (t);
+    }
+    ASSERT_TRUE (saveSong (song, root.getChildFile ("songs/lamp.json")));
+    ScopedEnv songEnv ("MIVODAW_SONG", "lamp"), lamp ("MIVODAW_SNAP_ROUTELAMP", "1"), size ("MIVODAW_SNAP_SIZE", "1440x900");
+    int exitCode = -1;
+    const auto lines = juce::StringArray::fromLines (runProgram ({ "--snapshot", makeTempFolder ("shots").getFullPathName() }, exitCode));
+    EXPECT_EQ (exitCode, 0);
+    EXPECT_TRUE (lines.contains ("[routelamp] instant=1 cloud=1 stale_ignored=1 glow=1,1 ok=1")) << lines.joinIntoString ("\n");
+    EXPECT_FALSE (root.getChildFile ("agent/ipc/parse_preview_out.json").exists());
+}
+
+TEST_F (WindowFixture, APersonaPickedInTheConsoleRidesTheRequests)
+{
+    root.getChildFile ("agent/personas.json").replaceWithText (R"({"default": {"label": "Default"}, "mentor": {"label": "Mentor"}})");
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    w->actions.showAgentConsole();
+    auto& box = w->agentConsole->personaBox;
+    EXPECT_EQ (box.getNumItems(), 2);
+    EXPECT_EQ (box.getSelectedId(), 1);
+    box.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (w->agentLink.requests.persona, "mentor");
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] agent persona -> Mentor"));
+    w->closeAgentConsole();
+    pump (20);
+
+    // A fresh console selects the current persona.
+    w->actions.showAgentConsole();
+    EXPECT_EQ (w->agentConsole->personaBox.getSelectedId(), 2);
+    w->closeAgentConsole();
+    pump (20);
 }
