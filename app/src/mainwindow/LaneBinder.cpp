@@ -129,6 +129,8 @@ void LaneBinder::bindTrackLane (TrackLane& lane, int i)
     lane.onVolume = [this, i] (double dB) { laneVolumeAction (i, dB); };
     lane.onPan = [this, i] (double pan) { lanePanAction (i, pan); };
     lane.onHeightChanged = [this, i] (int h) { laneHeightAction (i, h); };
+    if (bindEditHooks)
+        bindEditHooks (lane, i);
     if (studio.takes.auditioningTake)
         refuseWhileAuditioning (lane);
 }

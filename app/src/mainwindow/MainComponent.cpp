@@ -35,6 +35,7 @@ MainComponent::MainComponent()
     wireControls();
     wireConnectors();
     wireLanes();
+    wireEditing();
     runStartupSequence();
 }
 

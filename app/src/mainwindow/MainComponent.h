@@ -424,6 +424,7 @@ private:
     // Lanes follow the song; their meters follow the edit.
     void rebuildLanes();
     void wireLanes();
+    void wireEditing(); // the editing commands, the lanes' edit callbacks, undo and redo
     void attachLaneMeters();
     void layoutBodyBands();
     void layoutMainArea();

@@ -45,8 +45,11 @@ void Selection::restoreSelection (const Song& song, const std::vector<NoteRef>& 
             if (track.name != r.trackName)
                 continue;
             for (size_t i = 0; i < track.notes.size(); ++i)
-                if (track.notes[i].pitch == r.pitch && std::abs (track.notes[i].start - r.start) <= 1e-6)
-                    noteSelection[(int) t].insert (i);
+                if (track.notes[i].pitch == r.pitch && std::abs (track.notes[i].start - r.start) < 1e-6)
+                {
+                    noteSelection[(int) t].insert (i); // duplicates of the note stay unselected
+                    break;
+                }
             break;
         }
     }
