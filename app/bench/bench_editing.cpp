@@ -69,11 +69,16 @@ int main (int argc, char** argv)
     {
         studio::Studio studio { base::ProjectPaths { root } };
         auto& session = studio.songSession;
-        session.song = bench::makeLargeSong (false);
+        // Opened from its file as the window opens a song; then the file is
+        // forgotten so that no edit writes it.
+        const auto file = root.getChildFile ("songs/large.json");
+        saveSong (bench::makeLargeSong (false), file);
+        session.loadSong (file);
+        session.songFile = juce::File();
         if (withEngine)
         {
             studio.engine.createEngine (studio.paths, true);
-            studio.engine.rebuildEngine (session.song);
+            session.afterSongOpened();
         }
         studio::Selection selection;
         session.selection = &selection;

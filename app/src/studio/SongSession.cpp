@@ -125,13 +125,10 @@ void SongSession::pushUndo()
         hooks.undoStateChanged();
 }
 
-SongSnapshot SongSession::snapshotOfSong() const
+SongSnapshot SongSession::snapshotOfSong()
 {
-    // A song without tracks does not read back from its text; its step
-    // still restores it as it is.
-    if (auto snapshot = makeSongSnapshot (song))
-        return snapshot;
-    return std::make_shared<const Song> (song);
+    lastStep = makeSongSnapshot (song, lastStep.get());
+    return lastStep;
 }
 
 void SongSession::markSongEditedAction()
@@ -151,7 +148,8 @@ void SongSession::undo()
     }
 
     auto before = snapshotOfSong();
-    restoreSnapshot (*target);
+    restoreSnapshot (target->song());
+    lastStep = target;
     history.undoDone (std::move (before));
     afterUndoOrRedo();
     logLine ("[ui] undo");
@@ -165,7 +163,8 @@ void SongSession::redo()
         return;
 
     auto before = snapshotOfSong();
-    restoreSnapshot (*target);
+    restoreSnapshot (target->song());
+    lastStep = target;
     history.redoDone (std::move (before));
     afterUndoOrRedo();
     logLine ("[ui] redo");
@@ -190,18 +189,18 @@ bool SongSession::restoreSnapshot (const juce::String& text)
     if (! songFromVar (parsed, restored))
         return false;
 
-    restoreSnapshot (restored);
+    restoreSnapshot (std::move (restored));
     return true;
 }
 
-void SongSession::restoreSnapshot (const Song& snapshot)
+void SongSession::restoreSnapshot (Song snapshot)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
     std::vector<NoteRef> selected;
     if (selection != nullptr)
         selected = selection->captureSelection (song);
 
-    song = snapshot;
+    song = std::move (snapshot);
     detachSharedValues (song);
 
     // Mutes come back from the song's tracks; bus rows lose theirs.

@@ -132,7 +132,7 @@ public:
     // mute set from the tracks, saves, brings the engine (the song on show)
     // and the lanes along and reselects the notes; a text that does not
     // read changes nothing.
-    void restoreSnapshot (const Song& snapshot);
+    void restoreSnapshot (Song snapshot);
     bool restoreSnapshot (const juce::String& text);
 
     // The song on show to the engine (delta, else rebuild), then the lanes.
@@ -178,7 +178,10 @@ public:
     static juce::String saveFailureReason (const juce::File&);
 
 private:
-    SongSnapshot snapshotOfSong() const;
+    // A step of the song as it is now, sharing unchanged tracks with the
+    // last step taken or restored.
+    SongSnapshot snapshotOfSong();
+    SongSnapshot lastStep;
     void afterUndoOrRedo();
     bool recoverFromJournal (const juce::File&);
 

@@ -15,9 +15,9 @@ namespace
 // A snapshot told apart by its tempo.
 SongSnapshot step (double bpm)
 {
-    auto s = std::make_shared<Song>();
-    s->bpm = bpm;
-    return s;
+    Song s;
+    s.bpm = bpm;
+    return makeSongSnapshot (s);
 }
 } // namespace
 
@@ -27,7 +27,7 @@ TEST (UndoHistory, SixtySnapshotsAtMostAndRedoEmptiedByEveryPush)
     for (int i = 0; i < 61; ++i)
         h.push (step (i));
     ASSERT_EQ (h.undoTexts.size(), 60u);
-    EXPECT_EQ (h.undoTexts.front()->bpm, 1);
+    EXPECT_EQ (h.undoTexts.front()->song().bpm, 1);
 
     auto current = step (1000);
     for (int i = 0; i < 60; ++i)
@@ -38,13 +38,13 @@ TEST (UndoHistory, SixtySnapshotsAtMostAndRedoEmptiedByEveryPush)
         current = s;
         EXPECT_LE (h.undoTexts.size() + h.redoTexts.size(), 60u);
     }
-    EXPECT_EQ (current->bpm, 1);
+    EXPECT_EQ (current->song().bpm, 1);
     EXPECT_EQ (h.nextUndo(), nullptr);
     EXPECT_EQ (h.redoTexts.size(), 60u);
 
-    EXPECT_EQ (h.nextRedo()->bpm, 2);
+    EXPECT_EQ (h.nextRedo()->song().bpm, 2);
     h.redoDone (current);
-    EXPECT_EQ (h.undoTexts.back()->bpm, 1);
+    EXPECT_EQ (h.undoTexts.back()->song().bpm, 1);
     h.push (step (-1));
     EXPECT_FALSE (h.canRedo());
 }
@@ -63,7 +63,7 @@ TEST (UndoHistory, FiveSongsLeftKeepTheFourMostRecentStashes)
 
     h.switchSong ("f", "c"); // back to a stashed song: its stack returns
     ASSERT_EQ (h.undoTexts.size(), 1u);
-    EXPECT_EQ (h.undoTexts[0]->bpm, 102);
+    EXPECT_EQ (h.undoTexts[0]->song().bpm, 102);
 
     h.switchSong ("c", "a"); // the first one left was dropped
     EXPECT_FALSE (h.canUndo());

@@ -128,17 +128,34 @@ TEST_F (UndoFixture, ASnapshotIsTheSongItsTextReadsBackAs)
     t.extra = juce::var (extra);
     s.tempoMap.push_back ({ 2.0 / 3.0, 133.33333333333333, 1.0 });
 
-    const auto snapshot = makeSongSnapshot (s);
-    ASSERT_NE (snapshot, nullptr);
+    const auto step = makeSongSnapshot (s);
     const auto read = readBack (s);
-    EXPECT_EQ (textOf (*snapshot), textOf (read));
-    EXPECT_EQ (snapshot->tracks[0].notes[0].start, read.tracks[0].notes[0].start);
-    EXPECT_EQ (snapshot->tracks[0].notes[1].len, read.tracks[0].notes[1].len);
-    EXPECT_EQ (snapshot->tracks[0].audioClips[0].crossfade, read.tracks[0].audioClips[0].crossfade);
+    const auto restored = step->song();
+    EXPECT_EQ (textOf (restored), textOf (read));
+    EXPECT_EQ (restored.tracks[0].notes[1].start, read.tracks[0].notes[1].start);
+    EXPECT_EQ (restored.tracks[0].notes[2].len, read.tracks[0].notes[2].len);
+    EXPECT_EQ (restored.tracks[0].audioClips[0].crossfade, read.tracks[0].audioClips[0].crossfade);
+    EXPECT_NE (restored.tracks[0].notes[1].start, s.tracks[0].notes[1].start); // the text's digits, not the value's
 
-    // A later change inside the live song's kept values leaves the snapshot alone.
+    // A later change inside the live song's kept values leaves the step alone.
     extra->setProperty ("deep", 5);
-    EXPECT_EQ (textOf (*snapshot), textOf (read));
+    EXPECT_EQ (textOf (step->song()), textOf (read));
+
+    // A step after an edit of one track shares the others and still reads back exactly.
+    auto edited = s;
+    edited.tracks[1].notes[0].start = 0.1 + 0.7;
+    const auto next = makeSongSnapshot (edited, step.get());
+    EXPECT_FALSE (next->sharesTrack (*step, 1));
+    EXPECT_EQ (textOf (next->song()), textOf (readBack (edited)));
+    edited.bpm = 99; // a song-level change: the unchanged track is shared
+    const auto third = makeSongSnapshot (edited, next.get());
+    EXPECT_TRUE (third->sharesTrack (*next, 1));
+    EXPECT_EQ (textOf (third->song()), textOf (readBack (edited)));
+
+    // New patterns change how every track reads: nothing is shared.
+    edited.patterns.push_back ({ "p", 4.0, { SongNote {} } });
+    const auto fourth = makeSongSnapshot (edited, third.get());
+    EXPECT_FALSE (fourth->sharesTrack (*third, 1));
 }
 
 TEST_F (UndoFixture, UndoRestoresInMemoryAndWritesNoTemporarySongFile)
