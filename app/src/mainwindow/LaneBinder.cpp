@@ -151,6 +151,8 @@ void LaneBinder::bindTrackLane (TrackLane& lane, int i)
     lane.onEditStart = [this] { studio.songSession.pushUndo(); };
     lane.onVolume = [this, i] (double dB) { laneVolumeAction (i, dB); };
     lane.onPan = [this, i] (double pan) { lanePanAction (i, pan); };
+    if (bindEditHooks)
+        bindEditHooks (lane, i);
     if (studio.takes.auditioningTake)
         refuseWhileAuditioning (lane);
 }

@@ -37,6 +37,7 @@ MainComponent::MainComponent()
     wireConnectors();
     wireLanes();
     wireConsole(); // the producer's console, context tray, key dialog and menus
+    wireEditing();
     runStartupSequence();
 }
 

@@ -493,6 +493,7 @@ private:
     void wireSurgicalBadge();
     void surgicalBadgeTick();
     void wireLanes();
+    void wireEditing(); // the editing commands, the lanes' edit callbacks, undo and redo
     void attachLaneMeters();
     void layoutBodyBands();
     // The toolbar controls the layout places: the composer rows of the agent

@@ -69,7 +69,8 @@ void Selection::restoreSelection (const Song& song, const std::vector<NoteRef>& 
                                         [&notes] (size_t i, const std::pair<int, double>& key) {
                                             return std::pair (notes[i].pitch, notes[i].start) < key;
                                         });
-            for (; at != order.end() && notes[*at].pitch == r->pitch && notes[*at].start <= r->start + 1e-6; ++at)
+            // Only the first of two identical notes comes back selected.
+            if (at != order.end() && notes[*at].pitch == r->pitch && std::abs (notes[*at].start - r->start) < 1e-6)
                 found.push_back (*at);
         }
         if (! found.empty())

@@ -91,6 +91,7 @@ bool SongSession::loadSong (const juce::File& file)
     takes.takeSong = Song();
 
     history.switchSong (oldName, songName);
+    lastStep = readBackSnapshot (song); // just read: the next step shares its tracks
     if (hooks.undoStateChanged)
         hooks.undoStateChanged();
 
@@ -190,6 +191,7 @@ void SongSession::reloadSongFromDisk()
 
     pushUndo();
     song = std::move (read);
+    lastStep = readBackSnapshot (song);
     songFileTime = songFile.getLastModificationTime().toMilliseconds();
     song.lengthBars = std::max (song.lengthBars, barsCoveringAudio (song));
     engine.resetMuteSoloFromSong (song);

@@ -1,4 +1,5 @@
 #include "studio/SongSession.h"
+#include "agentlink/HandReceipts.h"
 #include "base/ActivitySink.h"
 #include "base/Threads.h"
 #include "song/SongFile.h"
@@ -28,32 +29,106 @@ void SongSession::setStatus (const juce::String& text)
         hooks.setStatus (text);
 }
 
+void SongSession::writeHandReceipt (const juce::String& tool, const juce::StringArray& trackNames, const juce::String& summary)
+{
+    // Without an exchange folder there is no agent to tell.
+    if (const auto file = hooks.receiptsFile ? hooks.receiptsFile() : juce::File(); file != juce::File())
+        mivodaw::writeHandReceipt (file, songName, tool, trackNames, summary);
+}
+
 //==============================================================================
-void SongSession::commit (Song newSong, const juce::String& label)
+void SongSession::commit (Song newSong, const juce::String& label, AfterEdit steps)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
     pushUndo();
     song = std::move (newSong);
-    lastEditLabel = label;
-    markSongEditedAction();
+    finishEdit (label, steps);
+}
 
-    // While playing the pulse hands it over later (by delta only); while
-    // stopped it goes in now.
-    if (! engine.isPlaying() && ! takes.takeHeard() && engine.getEdit() != nullptr)
+void SongSession::finishEdit (const juce::String& label, AfterEdit steps)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    lastEditLabel = label;
+
+    switch (steps.save)
     {
-        engine.applySongOrRebuild (song, true);
-        engine.engineUpdatePending = false;
+        case AfterEdit::Save::now:       saveSongAndJournal(); break;
+        case AfterEdit::Save::countdown: saveCountdown = 30; break;
+        case AfterEdit::Save::none:      break;
     }
 
-    if (hooks.songReplaced)
-        hooks.songReplaced();
+    switch (steps.engine)
+    {
+        case AfterEdit::Engine::onShow:
+            engine.applySongOrRebuild (takes.songOnShow (song), true);
+            engine.engineUpdatePending = false;
+            break;
+        case AfterEdit::Engine::rebuild:
+            engine.rebuildEngine (takes.songOnShow (song));
+            engine.engineUpdatePending = false;
+            break;
+        case AfterEdit::Engine::stale:
+            engine.markEngineOutOfDate (theme::nowMs());
+            break;
+        case AfterEdit::Engine::whenStopped:
+            engine.markEngineOutOfDate (theme::nowMs());
+            // While playing the pulse hands it over later (by delta only);
+            // while stopped it goes in now.
+            if (! engine.isPlaying() && ! takes.takeHeard() && engine.getEdit() != nullptr)
+            {
+                engine.applySongOrRebuild (song, true);
+                engine.engineUpdatePending = false;
+            }
+            break;
+        case AfterEdit::Engine::none:
+            break;
+    }
+
+    switch (steps.lanes)
+    {
+        case AfterEdit::Lanes::rebuild:
+            if (hooks.songReplaced)
+                hooks.songReplaced();
+            break;
+        case AfterEdit::Lanes::selection:
+            if (hooks.selectionChanged)
+                hooks.selectionChanged();
+            break;
+        case AfterEdit::Lanes::none:
+            break;
+    }
+}
+
+bool SongSession::standGuard()
+{
+    if (! takes.auditioningTake)
+        return true;
+    setStatus (standGuardText);
+    return false;
+}
+
+bool SongSession::pendingGuard (bool toTranscript)
+{
+    if (! takes.hasPendingTake)
+        return true;
+    if (toTranscript)
+        logLine (juce::String ("[ui] ") + pendingGuardText);
+    else
+        setStatus (pendingGuardText);
+    return false;
 }
 
 void SongSession::pushUndo()
 {
-    history.push (songToText (song));
+    history.push (snapshotOfSong());
     if (hooks.undoStateChanged)
         hooks.undoStateChanged();
+}
+
+SongSnapshot SongSession::snapshotOfSong()
+{
+    lastStep = makeSongSnapshot (song, lastStep.get());
+    return lastStep;
 }
 
 void SongSession::markSongEditedAction()
@@ -65,30 +140,42 @@ void SongSession::markSongEditedAction()
 void SongSession::undo()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
-    auto snapshot = history.undo (songToText (song));
-    if (! snapshot)
+    const auto target = history.nextUndo();
+    if (target == nullptr)
     {
         logLine ("[ui] nothing to undo");
         return;
     }
 
-    restoreSnapshot (*snapshot);
-    if (hooks.undoStateChanged)
-        hooks.undoStateChanged();
+    auto before = snapshotOfSong();
+    restoreSnapshot (target->song());
+    lastStep = target;
+    history.undoDone (std::move (before));
+    afterUndoOrRedo();
     logLine ("[ui] undo");
 }
 
 void SongSession::redo()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
-    auto snapshot = history.redo (songToText (song));
-    if (! snapshot)
+    const auto target = history.nextRedo();
+    if (target == nullptr)
         return;
 
-    restoreSnapshot (*snapshot);
+    auto before = snapshotOfSong();
+    restoreSnapshot (target->song());
+    lastStep = target;
+    history.redoDone (std::move (before));
+    afterUndoOrRedo();
+    logLine ("[ui] redo");
+}
+
+void SongSession::afterUndoOrRedo()
+{
     if (hooks.undoStateChanged)
         hooks.undoStateChanged();
-    logLine ("[ui] redo");
+    if (hooks.undoneOrRedone)
+        hooks.undoneOrRedone();
 }
 
 bool SongSession::restoreSnapshot (const juce::String& text)
@@ -102,7 +189,19 @@ bool SongSession::restoreSnapshot (const juce::String& text)
     if (! songFromVar (parsed, restored))
         return false;
 
-    song = std::move (restored);
+    restoreSnapshot (std::move (restored));
+    return true;
+}
+
+void SongSession::restoreSnapshot (Song snapshot)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    std::vector<NoteRef> selected;
+    if (selection != nullptr)
+        selected = selection->captureSelection (song);
+
+    song = std::move (snapshot);
+    detachSharedValues (song);
 
     // Mutes come back from the song's tracks; bus rows lose theirs.
     std::set<int> muted;
@@ -113,12 +212,20 @@ bool SongSession::restoreSnapshot (const juce::String& text)
 
     saveSongAndJournal();
     syncEngineToSong();
-    return true;
+
+    if (selection != nullptr)
+    {
+        selection->restoreSelection (song, selected);
+        selection->dropStale (song);
+        if (hooks.selectionChanged)
+            hooks.selectionChanged();
+    }
 }
 
 void SongSession::syncEngineToSong()
 {
     engine.applySongOrRebuild (takes.songOnShow (song), true);
+    engine.engineUpdatePending = false;
     if (hooks.songReplaced)
         hooks.songReplaced();
 }

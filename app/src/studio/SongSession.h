@@ -10,12 +10,36 @@
 // empty. Every "now" is theme::nowMs(). Message thread.
 #include "base/ProjectPaths.h"
 #include "studio/EngineLink.h"
+#include "studio/Selection.h"
 #include "studio/TakeStand.h"
 #include "studio/UndoHistory.h"
 #include <functional>
 
 namespace mivodaw::studio
 {
+// What a hand edit does once the song has changed: when the file is written,
+// how the engine learns of it, and what the lanes redo. Each command states
+// its own; the defaults are those of commit (newSong, label).
+struct AfterEdit
+{
+    enum class Save { none, now, countdown };
+    // onShow: the song on show by delta, else a rebuild; rebuild: the song on
+    // show rebuilt; stale: marked out of date now (the pulse or the next play
+    // applies it); whenStopped: at once while stopped with no take heard, else stale.
+    enum class Engine { none, onShow, rebuild, stale, whenStopped };
+    // rebuild: the lanes are rebuilt from the song; selection: only the
+    // block's marks are pushed into the lanes and repainted.
+    enum class Lanes { none, rebuild, selection };
+
+    Save save = Save::countdown;
+    Engine engine = Engine::whenStopped;
+    Lanes lanes = Lanes::rebuild;
+};
+
+// The block edits' ending: written at once, the engine marked stale, the
+// lanes' selection repainted.
+inline constexpr AfterEdit blockEditSteps { AfterEdit::Save::now, AfterEdit::Engine::stale, AfterEdit::Lanes::selection };
+
 class SongSession
 {
 public:
@@ -47,15 +71,44 @@ public:
         std::function<void()> songReplaced;                               // lanes and header readouts
         std::function<void()> undoStateChanged;                           // undo and redo buttons
         std::function<void (const juce::String& takeName)> loadTake;      // a take left on disk
+        std::function<void()> selectionChanged;                           // the block's marks in the lanes
+        std::function<void()> undoneOrRedone;                             // score page and roll follow a restore
+        std::function<void()> refreshPins;                                // the agent's context pins follow the block
+        std::function<void()> sectionsChanged;                            // section briefs and chords follow the song
+        std::function<juce::File()> receiptsFile;                         // receipts.jsonl in the exchange folder
     } hooks;
+
+    // The "hand" receipt of an edit that moved, added or removed material.
+    void writeHandReceipt (const juce::String& tool, const juce::StringArray& trackNames, const juce::String& summary);
+
+    // The status line (through the hook).
+    void setStatus (const juce::String& text);
+
+    // The window's selection, reselected by identity after an undo or redo
+    // and read by the edit commands; null when there is none (tests).
+    Selection* selection = nullptr;
 
     //==============================================================================
     // Edits.
 
-    // A hand edit: undo snapshot of the song as it was, the new song, the save
-    // countdown armed, and the engine brought along (at once while stopped,
-    // by the deferred update while playing).
-    void commit (Song newSong, const juce::String& label);
+    // A hand edit: undo snapshot of the song as it was, the new song, then
+    // the after-steps (by default the save countdown armed, the engine
+    // brought along at once while stopped or by the deferred update while
+    // playing, the lanes rebuilt).
+    void commit (Song newSong, const juce::String& label, AfterEdit steps = {});
+
+    // The after-steps of an edit made in place on `song` after pushUndo();
+    // a drag pushes once and then finishes each of its steps this way.
+    void finishEdit (const juce::String& label, AfterEdit steps);
+
+    // The guards every hand edit runs first. The stand guard refuses while
+    // the take is being heard, the pending guard while a take waits on the
+    // stand (its text to the status line, or the transcript with
+    // `toTranscript`). True when the edit may go ahead.
+    bool standGuard();
+    bool pendingGuard (bool toTranscript = false);
+    static constexpr const char* standGuardText = "the take is on the stand - KEEP it (or PASS) before editing the song";
+    static constexpr const char* pendingGuardText = "resolve the pending take first (KEEP/PASS)";
 
     // A level change made live (the master fader): the new song and the save
     // countdown, no undo step; the caller has already set the engine.
@@ -70,10 +123,16 @@ public:
     // Save countdown to 30 and the engine marked out of date.
     void markSongEditedAction();
 
+    // Undo and redo walk whole songs. The stacks move only once the song was
+    // replaced; the selected notes are found again by track name, pitch and
+    // start.
     void undo();
     void redo();
-    // Replaces the song by a snapshot text, saves, and brings the engine and
-    // the lanes along; a text that does not read changes nothing.
+    // Replaces the song by a snapshot (or a snapshot's text), rebuilds the
+    // mute set from the tracks, saves, brings the engine (the song on show)
+    // and the lanes along and reselects the notes; a text that does not
+    // read changes nothing.
+    void restoreSnapshot (Song snapshot);
     bool restoreSnapshot (const juce::String& text);
 
     // The song on show to the engine (delta, else rebuild), then the lanes.
@@ -119,8 +178,12 @@ public:
     static juce::String saveFailureReason (const juce::File&);
 
 private:
+    // A step of the song as it is now, sharing unchanged tracks with the
+    // last step taken or restored.
+    SongSnapshot snapshotOfSong();
+    SongSnapshot lastStep;
+    void afterUndoOrRedo();
     bool recoverFromJournal (const juce::File&);
-    void setStatus (const juce::String& text);
 
     EngineLink& engine;
     TakeStand& takes;

@@ -3,7 +3,7 @@
 
 namespace mivodaw::studio
 {
-void UndoHistory::push (juce::String snapshot)
+void UndoHistory::push (SongSnapshot snapshot)
 {
     undoTexts.push_back (std::move (snapshot));
     if ((int) undoTexts.size() > maxSnapshots)
@@ -11,26 +11,20 @@ void UndoHistory::push (juce::String snapshot)
     redoTexts.clear();
 }
 
-std::optional<juce::String> UndoHistory::undo (juce::String currentText)
+void UndoHistory::undoDone (SongSnapshot before)
 {
     if (undoTexts.empty())
-        return std::nullopt;
-
-    redoTexts.push_back (std::move (currentText));
-    auto snapshot = std::move (undoTexts.back());
+        return;
     undoTexts.pop_back();
-    return snapshot;
+    redoTexts.push_back (std::move (before));
 }
 
-std::optional<juce::String> UndoHistory::redo (juce::String currentText)
+void UndoHistory::redoDone (SongSnapshot before)
 {
     if (redoTexts.empty())
-        return std::nullopt;
-
-    undoTexts.push_back (std::move (currentText));
-    auto snapshot = std::move (redoTexts.back());
+        return;
     redoTexts.pop_back();
-    return snapshot;
+    undoTexts.push_back (std::move (before));
 }
 
 void UndoHistory::switchSong (const juce::String& oldName, const juce::String& newName)

@@ -1,11 +1,10 @@
 #pragma once
-// Whole-song undo: the stacks of song texts (the same text as the song file)
-// of the open song, at most 60 snapshots in both stacks together, and the
-// stacks of up to four songs left earlier in this run, brought back when one
-// of them is opened again. Plain data; message thread.
-#include <juce_core/juce_core.h>
+// Whole-song undo: the stacks of song snapshots (each the song as its own
+// text reads back) of the open song, at most 60 snapshots in both stacks
+// together, and the stacks of up to four songs left earlier in this run,
+// brought back when one of them is opened again. Plain data; message thread.
+#include "studio/SongSnapshot.h"
 #include <map>
-#include <optional>
 #include <vector>
 
 namespace mivodaw::studio
@@ -16,25 +15,28 @@ public:
     static constexpr int maxSnapshots = 60;
     static constexpr int maxStashedSongs = 4;
 
-    std::vector<juce::String> undoTexts, redoTexts; // oldest first
+    std::vector<SongSnapshot> undoTexts, redoTexts; // oldest first
 
     struct Stacks
     {
-        std::vector<juce::String> undo, redo;
+        std::vector<SongSnapshot> undo, redo;
     };
     std::map<juce::String, Stacks> undoStash;   // song name -> its stacks
     std::vector<juce::String> undoStashOrder;   // stashed names, oldest first
 
     // A snapshot before an edit: appended (the oldest dropped past 60), redo emptied.
-    void push (juce::String snapshot);
+    void push (SongSnapshot snapshot);
 
-    // Undo: the current song's text goes onto redo and the newest snapshot
-    // comes off; nothing when the stack is empty.
-    std::optional<juce::String> undo (juce::String currentText);
+    // The snapshot an undo or redo would restore; null when the stack is empty.
+    SongSnapshot nextUndo() const { return undoTexts.empty() ? nullptr : undoTexts.back(); }
+    SongSnapshot nextRedo() const { return redoTexts.empty() ? nullptr : redoTexts.back(); }
 
-    // Redo: the current text goes onto undo and the newest redo snapshot
-    // comes off; nothing when the stack is empty.
-    std::optional<juce::String> redo (juce::String currentText);
+    // Called once the song was replaced by nextUndo(): the song as it was
+    // goes onto redo and the restored snapshot comes off undo.
+    void undoDone (SongSnapshot before);
+    // Called once the song was replaced by nextRedo(): the song as it was
+    // goes onto undo and the restored snapshot comes off redo.
+    void redoDone (SongSnapshot before);
 
     // Opening a song: the stacks of the song left are stashed (when it has a
     // name, differs from the new one and has any history), the current stacks

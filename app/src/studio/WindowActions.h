@@ -191,7 +191,9 @@ public:
     void markSongEditedAction();
     void undoButtonAction();
     void redoButtonAction();
-    void sectionCommand (const juce::String&, int) { traced ("sectionCommand"); }
+    // The ruler's section commands, carried out by the editing wiring.
+    std::function<void (const juce::String&, int)> sectionCommandHook;
+    void sectionCommand (const juce::String& c, int i) { traced ("sectionCommand"); if (sectionCommandHook) sectionCommandHook (c, i); }
     void meterMapChangedAction() { traced ("meterMapChangedAction"); }
     void tempoMapChangedAction() { traced ("tempoMapChangedAction"); }
     void toggleMuteSoloAction (int, int) { traced ("toggleMuteSoloAction"); }

@@ -10,27 +10,42 @@ using namespace mivodaw;
 using namespace mivodaw::studio;
 using test::ScopedEnv;
 
+namespace
+{
+// A snapshot told apart by its tempo.
+SongSnapshot step (double bpm)
+{
+    Song s;
+    s.bpm = bpm;
+    return makeSongSnapshot (s);
+}
+} // namespace
+
 TEST (UndoHistory, SixtySnapshotsAtMostAndRedoEmptiedByEveryPush)
 {
     UndoHistory h;
     for (int i = 0; i < 61; ++i)
-        h.push ("s" + juce::String (i));
+        h.push (step (i));
     ASSERT_EQ (h.undoTexts.size(), 60u);
-    EXPECT_EQ (h.undoTexts.front(), "s1");
+    EXPECT_EQ (h.undoTexts.front()->song().bpm, 1);
 
-    juce::String current = "now";
+    auto current = step (1000);
     for (int i = 0; i < 60; ++i)
     {
-        auto s = h.undo (current);
-        ASSERT_TRUE (s.has_value());
-        current = *s;
+        auto s = h.nextUndo();
+        ASSERT_NE (s, nullptr);
+        h.undoDone (current);
+        current = s;
+        EXPECT_LE (h.undoTexts.size() + h.redoTexts.size(), 60u);
     }
-    EXPECT_EQ (current, "s1");
-    EXPECT_FALSE (h.undo (current).has_value());
+    EXPECT_EQ (current->song().bpm, 1);
+    EXPECT_EQ (h.nextUndo(), nullptr);
     EXPECT_EQ (h.redoTexts.size(), 60u);
 
-    EXPECT_EQ (*h.redo (current), "s2");
-    h.push ("edit");
+    EXPECT_EQ (h.nextRedo()->song().bpm, 2);
+    h.redoDone (current);
+    EXPECT_EQ (h.undoTexts.back()->song().bpm, 1);
+    h.push (step (-1));
     EXPECT_FALSE (h.canRedo());
 }
 
@@ -40,7 +55,7 @@ TEST (UndoHistory, FiveSongsLeftKeepTheFourMostRecentStashes)
     const juce::StringArray names { "a", "b", "c", "d", "e", "f" };
     for (int i = 0; i + 1 < names.size(); ++i)
     {
-        h.push ("edit of " + names[i]);
+        h.push (step (100 + i));
         h.switchSong (names[i], names[i + 1]);
         EXPECT_FALSE (h.canUndo());
     }
@@ -48,12 +63,12 @@ TEST (UndoHistory, FiveSongsLeftKeepTheFourMostRecentStashes)
 
     h.switchSong ("f", "c"); // back to a stashed song: its stack returns
     ASSERT_EQ (h.undoTexts.size(), 1u);
-    EXPECT_EQ (h.undoTexts[0], "edit of c");
+    EXPECT_EQ (h.undoTexts[0]->song().bpm, 102);
 
     h.switchSong ("c", "a"); // the first one left was dropped
     EXPECT_FALSE (h.canUndo());
 
-    h.push ("x");
+    h.push (step (1));
     h.switchSong ("a", "a"); // reopening the same song empties the stacks
     EXPECT_FALSE (h.canUndo());
 }

@@ -1,0 +1,118 @@
+#include "editing/EditCommands.h"
+#include "editing/BlockClipboardEdits.h"
+#include "editing/BlockEdits.h"
+#include "studio/Clipboard.h"
+
+namespace mivodaw::editing
+{
+namespace
+{
+struct Record
+{
+    const char* id;
+    const char* section;
+    juce::KeyPress key;
+    const char* keyText;
+    const char* help;
+};
+
+const std::vector<Record>& records()
+{
+    using K = juce::KeyPress;
+    constexpr int ctrl = juce::ModifierKeys::ctrlModifier, shift = juce::ModifierKeys::shiftModifier;
+    static const std::vector<Record> table {
+        { "edit.undo", "TRANSPORT + VIEW", K ('z', ctrl, 0), "ctrl+Z / +shift", "undo / redo" },
+        { "edit.redo", "TRANSPORT + VIEW", K ('z', ctrl | shift, 0), "", "redo" },
+        { "edit.redo2", "TRANSPORT + VIEW", K ('y', ctrl, 0), "", "redo" },
+        { "block.delete", "ARRANGE", K (K::deleteKey), "del", "delete selected notes" },
+        { "block.delete2", "ARRANGE", K (K::backspaceKey), "", "delete selected notes" },
+        { "block.nudgeLeft", "ARRANGE", K (K::leftKey), "arrows", "nudge selection by grid" },
+        { "block.nudgeRight", "ARRANGE", K (K::rightKey), "", "nudge selection by grid" },
+        { "block.repeat", "ARRANGE", K ('b', ctrl, 0), "ctrl+B", "repeat selection right (FL)" },
+        { "block.duplicate", "ARRANGE", K ('d', ctrl, 0), "ctrl+D", "duplicate selection right" },
+        { "block.copy", "ARRANGE", K ('c', ctrl, 0), "ctrl+C/X/V", "copy / cut / paste selection" },
+        { "block.cut", "ARRANGE", K ('x', ctrl, 0), "", "copy / cut / paste selection" },
+        { "block.paste", "ARRANGE", K ('v', ctrl, 0), "", "copy / cut / paste selection" },
+        { "block.transposeUp", "ARRANGE", K (K::upKey), "up/down", "transpose selection (shift = octave)" },
+        { "block.transposeDown", "ARRANGE", K (K::downKey), "", "transpose selection (shift = octave)" },
+        { "block.transposeUpOct", "ARRANGE", K (K::upKey, shift, 0), "", "transpose selection (shift = octave)" },
+        { "block.transposeDownOct", "ARRANGE", K (K::downKey, shift, 0), "", "transpose selection (shift = octave)" },
+    };
+    return table;
+}
+} // namespace
+
+const juce::StringArray& editCommandIds()
+{
+    static const juce::StringArray ids = []
+    {
+        juce::StringArray out;
+        for (const auto& r : records())
+            out.add (r.id);
+        return out;
+    }();
+    return ids;
+}
+
+void registerEditCommands (studio::CommandTable& table, EditCommandHooks hooks)
+{
+    for (const auto& r : records())
+    {
+        if (table.find (r.id) != nullptr)
+            continue;
+        studio::Command c;
+        c.id = r.id;
+        c.section = r.section;
+        c.key = r.key;
+        c.keyText = r.keyText;
+        c.help = r.help;
+        table.add (c);
+    }
+
+    auto h = std::make_shared<EditCommandHooks> (std::move (hooks));
+    auto run = [h] (std::function<void (EditContext&)> body)
+    {
+        return [h, body]
+        {
+            if (! h->context)
+                return;
+            auto ctx = h->context();
+            body (ctx);
+        };
+    };
+    auto prompt = [h] { return h->promptFocused && h->promptFocused(); };
+    auto roll = [h] { return h->rollVisible && h->rollVisible(); };
+    auto selected = [h]
+    {
+        if (! h->context)
+            return false;
+        auto ctx = h->context();
+        return ! ctx.selection.blockEmpty();
+    };
+    auto rs = [roll, selected] { return ! roll() && selected(); };
+    auto prs = [prompt, rs] { return ! prompt() && rs(); };
+
+    table.bind ("edit.undo", run ([] (EditContext& c) { c.session.undo(); }));
+    table.bind ("edit.redo", run ([] (EditContext& c) { c.session.redo(); }));
+    table.bind ("edit.redo2", run ([] (EditContext& c) { c.session.redo(); }));
+    table.bind ("block.delete", run ([] (EditContext& c) { deleteBlock (c); }), rs);
+    table.bind ("block.delete2", run ([] (EditContext& c) { deleteBlock (c); }), rs);
+    table.bind ("block.nudgeLeft", run ([] (EditContext& c) { nudgeBlock (c, -1); }), rs);
+    table.bind ("block.nudgeRight", run ([] (EditContext& c) { nudgeBlock (c, 1); }), rs);
+    table.bind ("block.repeat", run ([] (EditContext& c) { duplicateBlockRight (c); }), rs);
+    table.bind ("block.duplicate", run ([] (EditContext& c) { duplicateBlockRight (c); }), rs);
+    table.bind ("block.copy", run ([] (EditContext& c) { copyToClipboard (c); }), prs);
+    table.bind ("block.cut", run ([] (EditContext& c) { cutBlock (c); }), prs);
+    table.bind ("block.paste", run ([] (EditContext& c) { pasteBlock (c); }), [h, prompt, roll]
+    {
+        if (! h->context)
+            return false;
+        auto ctx = h->context();
+        return canPasteAction (prompt(), roll(), ctx.clipboard, studio::clipboard().text());
+    });
+    table.bind ("block.transposeUp", run ([] (EditContext& c) { transposeBlock (c, 1); }), rs);
+    table.bind ("block.transposeDown", run ([] (EditContext& c) { transposeBlock (c, -1); }), rs);
+    table.bind ("block.transposeUpOct", run ([] (EditContext& c) { transposeBlock (c, 12); }), rs);
+    table.bind ("block.transposeDownOct", run ([] (EditContext& c) { transposeBlock (c, -12); }), rs);
+}
+} // namespace mivodaw::editing

@@ -1,0 +1,48 @@
+#pragma once
+// What a song edit command works on: the open song (through its session,
+// which keeps undo, saving, the engine and the lanes' change notice), the
+// selection and the block's internal copy, and the few window values a
+// command reads (the grid step, where the playhead and the view stand).
+// The commands are plain functions over this, on the message thread.
+#include "studio/BlockClipboard.h"
+#include "studio/SongSession.h"
+#include <optional>
+
+namespace mivodaw::editing
+{
+struct EditContext
+{
+    EditContext (studio::SongSession& s, studio::Selection& sel, studio::BlockClipboard& copy = studio::blockClipboard())
+        : session (s), selection (sel), clipboard (copy)
+    {
+    }
+
+    studio::SongSession& session;
+    studio::Selection& selection;
+    studio::BlockClipboard& clipboard;
+
+    double gridStep = 0.0;                // beats; 0 when the grid is off
+    std::optional<double> transportBeat;  // the playhead while a live edit exists
+    double viewStartBeat = 0.0;           // the first beat shown
+    std::optional<std::pair<double, double>> loopRange; // beats, when a loop is set
+
+    Song& song() const noexcept { return session.song; }
+    // The nudges, duplicate-right and paste move by the grid step, at least a quarter beat.
+    double blockStep() const noexcept { return std::max (0.25, gridStep); }
+};
+
+// The grid step of the grid chooser's item id (1 off, then 4, 1, 0.5, 0.25
+// and 0.125 beats; an id outside 1..6 is clamped into that range).
+double gridStepForId (int id) noexcept;
+
+// Rounded to the nearest multiple of the step (halves away from zero).
+double snapToStep (double beats, double step) noexcept;
+
+// Numbers in status texts and receipts: beats with two decimals ("1.00"),
+// bar counts and numbers in the shortest form with up to six significant digits.
+juce::String beatsText (double beats);
+juce::String barsText (double bars);
+
+// The song end in beats.
+double songEndBeat (const Song&);
+} // namespace mivodaw::editing

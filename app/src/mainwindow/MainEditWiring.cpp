@@ -1,0 +1,119 @@
+// The editing commands' wiring: the song session's hooks that the edits
+// report through (selection marks in the lanes, receipts, pins, sections),
+// the command table's undo, redo and block commands, the track lanes' edit
+// callbacks (block drag, clip edits, drum steps) and the ruler's section
+// commands with the standing-brief editor.
+#include "mainwindow/MainComponent.h"
+#include "editing/BlockEdits.h"
+#include "editing/ClipEdits.h"
+#include "editing/DrumSteps.h"
+#include "editing/EditCommands.h"
+#include "editing/SectionCommands.h"
+#include "studio/HeaderRules.h"
+
+using namespace mivodaw;
+
+void MainComponent::wireEditing()
+{
+    auto& hooks = session.hooks;
+    session.selection = &laneBinder.selection;
+    hooks.receiptsFile = [this] { return agentLink.receiptsFile; };
+    hooks.refreshPins = [this] { agentLink.refreshPins(); };
+    hooks.sectionsChanged = [this] { views.ruler.repaint(); };
+    hooks.selectionChanged = [this]
+    {
+        // Every lane redraws: a transpose changes notes the selection keeps.
+        for (auto* lane : lanes)
+        {
+            lane->pictureStale = true;
+            lane->repaint();
+        }
+        laneBinder.syncSelection();
+    };
+
+    // The context as the window stands when a command runs.
+    auto context = [this]
+    {
+        editing::EditContext ctx { session, laneBinder.selection };
+        ctx.gridStep = editing::gridStepForId (snapBox.getSelectedId());
+        if (engineLink.getEdit() != nullptr)
+            ctx.transportBeat = engineLink.secondsToBeats (engineLink.positionSeconds());
+        ctx.viewStartBeat = viewStartBeat;
+        if (engineLink.loopStart >= 0 && engineLink.loopEnd > engineLink.loopStart)
+            ctx.loopRange = std::pair<double, double> { engineLink.loopStart, engineLink.loopEnd };
+        return ctx;
+    };
+
+    editing::EditCommandHooks commandHooks;
+    commandHooks.context = context;
+    // A focused text field keeps its own copy and paste keys.
+    commandHooks.promptFocused = [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; };
+    commandHooks.rollVisible = [this] { return pianoRoll.isVisible(); };
+    editing::registerEditCommands (studio.commandTable, commandHooks);
+
+    // The block drag runs from a press on one lane to the release, perhaps on another.
+    auto drag = std::make_shared<std::pair<juce::Point<int>, juce::Point<int>>>();
+    laneBinder.bindEditHooks = [this, context, drag] (TrackLane& lane, int track)
+    {
+        lane.onBlockDrag = [this, context, drag] (const juce::MouseEvent& e, int phase)
+        {
+            const auto p = e.getEventRelativeTo (this).getPosition();
+            if (phase == 0)
+                drag->first = p;
+            drag->second = p;
+            repaint();
+            if (phase != 2 || lanes.isEmpty())
+                return;
+
+            std::vector<juce::Rectangle<int>> bounds;
+            const int rows = std::min (lanes.size(), (int) session.song.tracks.size());
+            for (int i = 0; i < rows; ++i)
+                bounds.push_back (lanes[i]->getBounds());
+            juce::Component::SafePointer<TrackLane> first (lanes[0]);
+            const auto xToBeat = [first] (int x) { return first != nullptr ? first->xToBeat (x - first->getX()) : 0.0; };
+            auto ctx = context();
+            const auto move = editing::blockDragMove (xToBeat, bounds, drag->first, drag->second, ctx.gridStep);
+            editing::moveBlock (ctx, move.laneOffset, e.mods.isAltDown(), move.beatOffset);
+        };
+        lane.onClipEdit = [context, track] (int clip, int op, double value)
+        {
+            auto ctx = context();
+            editing::clipEditAction (ctx, track, clip, op, value);
+        };
+        lane.onClipsEdit = [context, track] (std::vector<int> clips, double beats, bool copy)
+        {
+            auto ctx = context();
+            editing::clipsEditAction (ctx, track, clips, beats, copy);
+        };
+        lane.onAccentEdit = [context, track] (double beat)
+        {
+            auto ctx = context();
+            editing::toggleStepHit (ctx, track, beat);
+        };
+        lane.onAccentCycle = [context, track] (double beat)
+        {
+            auto ctx = context();
+            editing::cycleStepAccent (ctx, track, beat);
+        };
+    };
+
+    // The ruler's section menu; the brief editor stores only while the window lives.
+    actions.sectionCommandHook = [this, context] (const juce::String& command, int index)
+    {
+        auto ctx = context();
+        juce::Component::SafePointer<MainComponent> window (this);
+        editing::sectionCommand (ctx, command, index, [this, window] (const juce::String& name)
+        {
+            const auto mouseX = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt().x;
+            const auto area = editing::SectionBriefEditor::targetArea (mouseX, views.ruler.getScreenBounds().getBottom());
+            editing::SectionBriefEditor::launch (name, editing::sectionBrief (session.song, name), area,
+                                                 [window, name] (const juce::String& text)
+            {
+                if (window == nullptr)
+                    return;
+                editing::EditContext c { window->session, window->laneBinder.selection };
+                editing::setSectionBrief (c, name, text);
+            });
+        });
+    };
+}

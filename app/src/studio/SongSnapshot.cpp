@@ -1,0 +1,195 @@
+#include "studio/SongSnapshot.h"
+#include "song/SongFile.h"
+#include <charconv>
+#include <cmath>
+
+namespace mivodaw::studio
+{
+double numberAsWritten (double x) noexcept
+{
+    // Multiples of 1/1024 below a million are written with enough decimals
+    // to come back unchanged; that is nearly every musical position.
+    const auto scaled = x * 1024.0;
+    if (std::abs (x) < 1.0e6 && scaled == std::floor (scaled))
+        return x;
+
+    const auto text = juce::var (x).toString().toStdString();
+    double back = 0.0;
+    const auto result = std::from_chars (text.data(), text.data() + text.size(), back);
+    return result.ec == std::errc() ? back : x;
+}
+
+namespace
+{
+// A fresh tree with every number as the text gives it back and what the
+// text cannot hold (non-finite numbers, methods, binary data) as null.
+juce::var asWritten (const juce::var& v)
+{
+    if (v.isDouble())
+    {
+        const auto d = (double) v;
+        return std::isfinite (d) ? juce::var (numberAsWritten (d)) : juce::var();
+    }
+
+    if (v.isUndefined() || v.isMethod() || v.isBinaryData())
+        return {};
+
+    if (auto* array = v.getArray())
+    {
+        juce::Array<juce::var> copy;
+        copy.ensureStorageAllocated (array->size());
+        for (const auto& item : *array)
+            copy.add (asWritten (item));
+        return copy;
+    }
+
+    if (auto* object = v.getDynamicObject())
+    {
+        auto* copy = new juce::DynamicObject();
+        for (const auto& p : object->getProperties())
+            copy->setProperty (p.name, asWritten (p.value));
+        return juce::var (copy);
+    }
+
+    return v;
+}
+
+// The song read back from its own text, without writing the text.
+Song readBack (const Song& song)
+{
+    Song read;
+    songFromVar (asWritten (songToVar (song)), read); // false only for a song without tracks
+    return read;
+}
+
+// Everything of the song but its tracks. The list of fields is the song's:
+// a field added to Song must be added here.
+#define MIVODAW_SONG_META_FIELDS(X) \
+    X (version) X (bpm) X (lengthBars) X (masterGainDb) X (key) X (swingGrid) X (swingAmount) X (tempoMap) \
+    X (chords) X (modulators) X (meterMap) X (sections) X (groups) X (patterns) X (midiMap) X (master) \
+    X (buses) X (automation) X (provenance) X (loop) X (extra) X (scenes)
+
+// A step's own copy of what the song keeps free-form, so an edit of the live
+// song's values in place cannot reach into the step.
+SongTrack detachedTrack (const SongTrack& t)
+{
+    SongTrack copy = t;
+    copy.extra = copy.extra.clone();
+    for (auto& c : copy.audioClips)
+        c.tuning = c.tuning.clone();
+    return copy;
+}
+
+Song withoutTracks (const Song& song)
+{
+    Song meta;
+#define MIVODAW_COPY(f) meta.f = song.f;
+    MIVODAW_SONG_META_FIELDS (MIVODAW_COPY)
+#undef MIVODAW_COPY
+    meta.extra = meta.extra.clone();
+    meta.provenance = meta.provenance.clone();
+    meta.loop = meta.loop.clone();
+    return meta;
+}
+
+bool sameMeta (const Song& a, const Song& b)
+{
+#define MIVODAW_SAME(f) && a.f == b.f
+    return true MIVODAW_SONG_META_FIELDS (MIVODAW_SAME);
+#undef MIVODAW_SAME
+}
+
+// Track patterns are expanded on reading, so a track's reading depends on them.
+bool samePatterns (const Song& a, const Song& b) { return a.patterns == b.patterns; }
+} // namespace
+
+Song SongSnapshotData::song() const
+{
+    if (metaReadBack == nullptr)
+        metaReadBack = metaIsReadBack ? meta : std::make_shared<const Song> (readBack (*meta));
+
+    Song out = *metaReadBack;
+    out.tracks.reserve (tracks.size());
+    for (const auto& t : tracks)
+    {
+        if (t->readBack == nullptr)
+        {
+            // The track read back inside a song of the same patterns.
+            Song one = *meta;
+            one.tracks = { *t->live };
+            auto read = readBack (one);
+            t->readBack = read.tracks.empty() ? t->live : std::make_shared<const SongTrack> (std::move (read.tracks.front()));
+        }
+        out.tracks.push_back (*t->readBack);
+    }
+    return out;
+}
+
+bool SongSnapshotData::sharesTrack (const SongSnapshotData& other, size_t i) const noexcept
+{
+    return i < tracks.size() && i < other.tracks.size() && tracks[i] == other.tracks[i];
+}
+
+SongSnapshot makeSongSnapshot (const Song& song, const SongSnapshotData* previous)
+{
+    auto step = std::make_shared<SongSnapshotData>();
+    const bool patternsKept = previous != nullptr && samePatterns (*previous->meta, song);
+
+    if (previous != nullptr && sameMeta (song, *previous->meta))
+    {
+        step->meta = previous->meta;
+        step->metaReadBack = previous->metaReadBack;
+        step->metaIsReadBack = previous->metaIsReadBack;
+    }
+    else
+    {
+        step->meta = std::make_shared<const Song> (withoutTracks (song));
+    }
+
+    step->tracks.reserve (song.tracks.size());
+    for (size_t i = 0; i < song.tracks.size(); ++i)
+    {
+        const auto& live = song.tracks[i];
+        if (patternsKept && i < previous->tracks.size())
+        {
+            const auto& before = previous->tracks[i];
+            if (*before->live == live || (before->readBack != nullptr && *before->readBack == live))
+            {
+                step->tracks.push_back (before);
+                continue;
+            }
+        }
+        auto fresh = std::make_shared<SongSnapshotData::Track>();
+        fresh->live = std::make_shared<const SongTrack> (detachedTrack (live));
+        step->tracks.push_back (std::move (fresh));
+    }
+    return step;
+}
+
+SongSnapshot readBackSnapshot (const Song& song)
+{
+    auto step = std::make_shared<SongSnapshotData>();
+    step->meta = std::make_shared<const Song> (withoutTracks (song));
+    for (const auto& t : song.tracks)
+    {
+        auto held = std::make_shared<SongSnapshotData::Track>();
+        held->live = std::make_shared<const SongTrack> (detachedTrack (t));
+        held->readBack = held->live;
+        step->tracks.push_back (std::move (held));
+    }
+    return step;
+}
+
+void detachSharedValues (Song& song)
+{
+    song.extra = song.extra.clone();
+    song.provenance = song.provenance.clone();
+    song.loop = song.loop.clone();
+    for (auto& t : song.tracks)
+    {
+        t.extra = t.extra.clone();
+        for (auto& c : t.audioClips)
+            c.tuning = c.tuning.clone();
+    }
+}
+} // namespace mivodaw::studio
