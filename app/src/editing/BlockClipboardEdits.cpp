@@ -140,7 +140,7 @@ void pasteBlock (EditContext& ctx)
     const int defaultTrack = ctx.selection.selectedTrack >= 0 ? std::min (ctx.selection.selectedTrack, n - 1) : 0;
     juce::StringArray names;
 
-    std::map<int, std::set<size_t>> newNotes;
+    std::map<int, studio::NoteIndices> newNotes;
     const bool noteTracks = cb.noteTracksUsable();
     for (size_t i = 0; i < cb.clipboardNotes.size(); ++i)
     {
@@ -154,7 +154,7 @@ void pasteBlock (EditContext& ctx)
     }
     ctx.selection.noteSelection = std::move (newNotes);
 
-    std::map<int, std::set<int>> newClips;
+    std::map<int, studio::ClipIndices> newClips;
     int pasteTrack = -1;
     double furthest = 0.0;
     const bool clipTracks = cb.clipTracksUsable();

@@ -112,7 +112,7 @@ void moveBlock (EditContext& ctx, int laneOffset, bool clone, double beatOffset)
                         song.tracks[(size_t) t].audioClips.erase (song.tracks[(size_t) t].audioClips.begin() + *it);
     }
 
-    std::map<int, std::set<size_t>> newNotes;
+    std::map<int, studio::NoteIndices> newNotes;
     for (auto& g : notes)
     {
         auto& dest = song.tracks[(size_t) g.track];
@@ -122,7 +122,7 @@ void moveBlock (EditContext& ctx, int laneOffset, bool clone, double beatOffset)
     }
     sel.noteSelection = std::move (newNotes);
 
-    std::map<int, std::set<int>> newClips;
+    std::map<int, studio::ClipIndices> newClips;
     for (auto& g : clips)
     {
         auto& dest = song.tracks[(size_t) g.track];

@@ -125,8 +125,8 @@ TEST_F (BlockFixture, MovesClampToTheTracksAndTheSongEnd)
     EXPECT_EQ (c[1].pitch, 62);
     EXPECT_EQ (c[2].pitch, 50);
     EXPECT_EQ (song().tracks[2].audioClips.back().startBeat, 13); // clips keep their lane
-    EXPECT_EQ (selection.noteSelection, (std::map<int, std::set<size_t>> { { 2, { 0, 1, 2 } } }));
-    EXPECT_EQ (selection.clipSelection, (std::map<int, std::set<int>> { { 2, { 1 } } }));
+    EXPECT_EQ (selection.noteSelection, (std::map<int, mivodaw::studio::NoteIndices> { { 2, { 0, 1, 2 } } }));
+    EXPECT_EQ (selection.clipSelection, (std::map<int, mivodaw::studio::ClipIndices> { { 2, { 1 } } }));
     EXPECT_EQ (lastStatus(), "THE BLOCK: 3 notes + 1 clip moved -3.00 beats down 5 lanes");
 
     moveBlock (ctx, -9, false, 100); // before the first lane, past the end
@@ -167,7 +167,7 @@ TEST_F (BlockFixture, CloneInPlaceSelectsTheStackedCopy)
     moveBlock (ctx, 0, true, 0);
     ASSERT_EQ (song().tracks[0].notes.size(), 4u);
     EXPECT_EQ (song().tracks[0].notes[3].start, song().tracks[0].notes[1].start);
-    EXPECT_EQ (selection.noteSelection, (std::map<int, std::set<size_t>> { { 0, { 3 } } }));
+    EXPECT_EQ (selection.noteSelection, (std::map<int, mivodaw::studio::NoteIndices> { { 0, { 3 } } }));
     EXPECT_EQ (lastStatus(), "THE BLOCK: 1 note cloned");
 
     const auto depth = undoDepth();
@@ -192,7 +192,7 @@ TEST_F (BlockFixture, DuplicateRightRoundsTheSpanUpToTheStep)
         duplicateBlockRight (ctx);
         ASSERT_EQ (song().tracks[0].notes.size(), 2u);
         EXPECT_DOUBLE_EQ (song().tracks[0].notes[1].start, c.expectedStart);
-        EXPECT_EQ (selection.noteSelection, (std::map<int, std::set<size_t>> { { 0, { 1 } } }));
+        EXPECT_EQ (selection.noteSelection, (std::map<int, mivodaw::studio::NoteIndices> { { 0, { 1 } } }));
     }
 
     // Clips alone are not duplicated.
@@ -252,7 +252,7 @@ TEST_F (BlockFixture, TransposeClampsAndCountsEveryNote)
     EXPECT_EQ (lastReceipt()["summary"].toString(), "2 notes transposed +12 st");
     transposeBlock (ctx, -1);
     EXPECT_EQ (lastStatus(), "THE BLOCK: 2 notes -1 st");
-    EXPECT_EQ (selection.noteSelection, (std::map<int, std::set<size_t>> { { 0, { 0, 2, 8 } } }));
+    EXPECT_EQ (selection.noteSelection, (std::map<int, mivodaw::studio::NoteIndices> { { 0, { 0, 2, 8 } } }));
 }
 
 TEST (BlockDrag, OffsetsComeFromTheFirstLaneAndTheLaneRectangles)

@@ -148,7 +148,7 @@ TEST_F (ClipFixture, ClipsDraggedTogetherAcrossTracks)
     EXPECT_EQ (song().tracks[0].audioClips.size(), 4u);
     EXPECT_EQ (song().tracks[1].audioClips.size(), 4u);
     EXPECT_DOUBLE_EQ (song().tracks[1].audioClips[3].startBeat, 6);
-    EXPECT_EQ (selection.clipSelection.at (0), (std::set<int> { 0, 1 })); // the originals stay selected
+    EXPECT_EQ (selection.clipSelection.at (0), (mivodaw::studio::ClipIndices { 0, 1 })); // the originals stay selected
 
     selection.clipSelection = { { 1, { 1 } } };
     moveClipBlock (ctx, 1, { 1 }, false, -10);

@@ -39,7 +39,7 @@ TEST_F (ClipboardFixture, NotesComeBackToTheirTracksAtTheSnappedPlayhead)
     pasteBlock (ctx);
     EXPECT_DOUBLE_EQ (song().tracks[1].notes.back().start, 12);
     EXPECT_DOUBLE_EQ (song().tracks[3].notes.back().start, 13);
-    EXPECT_EQ (selection.noteSelection, (std::map<int, std::set<size_t>> { { 1, { 2 } }, { 3, { 1 } } }));
+    EXPECT_EQ (selection.noteSelection, (std::map<int, mivodaw::studio::NoteIndices> { { 1, { 2 } }, { 3, { 1 } } }));
     EXPECT_EQ (lastStatus(), "THE BLOCK: pasted 2 notes at beat 12.00");
     EXPECT_EQ (lastReceipt()["summary"].toString(), "2 notes pasted at beat 12.00");
 
@@ -92,7 +92,7 @@ TEST_F (ClipboardFixture, ClipsFromATrackNoLongerAudioShareOnePasteTrack)
     EXPECT_EQ (song().tracks[4].audioClips.size(), 2u);
     EXPECT_EQ (song().lengthBars, 9);
     EXPECT_EQ (rebuilds, 1);
-    EXPECT_EQ (selection.clipSelection, (std::map<int, std::set<int>> { { 4, { 0, 1 } } }));
+    EXPECT_EQ (selection.clipSelection, (std::map<int, mivodaw::studio::ClipIndices> { { 4, { 0, 1 } } }));
 }
 
 TEST_F (ClipboardFixture, NotesClampToTheEndAndNeverLengthenTheSong)

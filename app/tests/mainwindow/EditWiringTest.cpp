@@ -122,7 +122,7 @@ TEST_F (EditWindow, ABlockDraggedDownALaneMovesItsNotesThere)
     ASSERT_EQ (song.tracks[1].notes.size(), 6u);
     EXPECT_NEAR (song.tracks[1].notes[4].start, 3.0, 1e-9);
     EXPECT_EQ (song.tracks[1].notes[4].pitch, 73);
-    EXPECT_EQ (w->laneBinder.selection.noteSelection, (std::map<int, std::set<size_t>> { { 1, { 4, 5 } } }));
+    EXPECT_EQ (w->laneBinder.selection.noteSelection, (std::map<int, mivodaw::studio::NoteIndices> { { 1, { 4, 5 } } }));
     pump (50);
     shoot (*w, "block_dragged_down_a_lane.png");
 }

@@ -200,12 +200,12 @@ TEST_F (UndoFixture, SelectedNotesComeBackByIdentityDuplicatesToTheFirst)
 
     const int calls = selectionHookCalls;
     session.undo();
-    EXPECT_EQ (selection.noteSelection, (std::map<int, std::set<size_t>> { { 1, { 1 } } }));
+    EXPECT_EQ (selection.noteSelection, (std::map<int, mivodaw::studio::NoteIndices> { { 1, { 1 } } }));
     EXPECT_GT (selectionHookCalls, calls);
 
     selection.noteSelection = { { 1, { 0 } } }; // the note at 0, pitch 60
     session.redo();
-    EXPECT_EQ (selection.noteSelection, (std::map<int, std::set<size_t>> { { 1, { 1 } } }));
+    EXPECT_EQ (selection.noteSelection, (std::map<int, mivodaw::studio::NoteIndices> { { 1, { 1 } } }));
 }
 
 TEST_F (UndoFixture, UndoWhileTheTakeIsHeardKeepsTheTakeInTheEngine)
