@@ -270,7 +270,8 @@ TEST (LaneMenus, ClipMenu)
     }
     EXPECT_EQ (gains.joinIntoString (","), "-12 dB,-6 dB,-3 dB,0 dB,3 dB,6 dB");
     c.gainDb = -4;
-    for (const auto& g : clipMenuItems (c, 16, 5)[0].submenu)
+    const auto quieter = clipMenuItems (c, 16, 5); // kept: the loop reads a member of it
+    for (const auto& g : quieter[0].submenu)
         EXPECT_FALSE (g.ticked);
     EXPECT_TRUE (items[3].submenu[0].ticked); // no curve: linear
     EXPECT_EQ (items[1].submenu[1].caption, "1/8");
