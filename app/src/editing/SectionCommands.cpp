@@ -1,4 +1,5 @@
 #include "editing/SectionCommands.h"
+#include "studio/AgentControls.h"
 #include "editing/TimeEdits.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
@@ -74,45 +75,19 @@ void rollReceipt (studio::SongSession& session, const juce::String& trackName, c
     session.writeHandReceipt ("hand.roll_" + operation, { trackName }, summary);
 }
 
-juce::String sectionBrief (const Song& song, const juce::String& name)
-{
-    if (const auto* list = song.extra["briefs"].getArray())
-        for (const auto& b : *list)
-            if (b["section"].toString() == name)
-                return b["text"].toString();
-    return {};
-}
-
 void setSectionBrief (EditContext& ctx, const juce::String& name, const juce::String& text)
 {
     ctx.session.pushUndo();
     auto& song = ctx.song();
-    // A fresh object and array: the undo step may share the old ones.
-    const bool isObject = song.extra.getDynamicObject() != nullptr && ! song.extra.isArray();
-    song.extra = isObject ? song.extra.clone() : juce::var (new juce::DynamicObject());
-    auto* extra = song.extra.getDynamicObject();
-
-    juce::Array<juce::var> briefs;
-    if (const auto* old = extra->getProperty ("briefs").getArray())
-        for (const auto& b : *old)
-            if (b["section"].toString() != name)
-                briefs.add (b);
-
-    const auto trimmed = text.trim();
-    if (trimmed.isNotEmpty())
-    {
-        auto* o = new juce::DynamicObject();
-        o->setProperty ("section", name);
-        o->setProperty ("text", trimmed);
-        briefs.add (juce::var (o));
-    }
-    extra->setProperty ("briefs", briefs);
+    // A fresh object: the undo step may share the old one.
+    if (song.extra.getDynamicObject() != nullptr && ! song.extra.isArray())
+        song.extra = song.extra.clone();
+    const auto status = mivodaw::setSectionBrief (song, name, text);
 
     ctx.session.finishEdit ("brief", { studio::AfterEdit::Save::now, studio::AfterEdit::Engine::none, studio::AfterEdit::Lanes::none });
     if (ctx.session.hooks.sectionsChanged)
         ctx.session.hooks.sectionsChanged();
-    ctx.session.setStatus (trimmed.isNotEmpty() ? "standing brief on '" + name + "' - rides every ask"
-                                                : "standing brief cleared on '" + name + "'");
+    ctx.session.setStatus (status);
 }
 
 //==============================================================================

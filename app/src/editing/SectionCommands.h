@@ -27,10 +27,6 @@ void sectionCommand (EditContext&, const juce::String& command, int sectionIndex
 void rollReceipt (studio::SongSession&, const juce::String& trackName, const juce::String& operation, int noteCount,
                   const juce::String& detail);
 
-// A section's standing brief from the song's "briefs" list of
-// {"section", "text"} objects; empty when it has none.
-juce::String sectionBrief (const Song&, const juce::String& sectionName);
-
 // Stores (or, for an empty text, clears) a section's standing brief: one
 // undo step, saved at once, the status line tells which.
 void setSectionBrief (EditContext&, const juce::String& sectionName, const juce::String& text);

@@ -402,7 +402,6 @@ public:
     juce::String routeLampSelfTest();
     void setSectionBrief (const juce::String& section, const juce::String& text);
     void briefsChangedAction();
-    void openSectionBriefEditor (const juce::String& section, juce::Rectangle<int> nextTo);
     mivodaw::UiSelection pinSelection() const;
 
 private:

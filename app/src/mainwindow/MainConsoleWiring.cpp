@@ -6,6 +6,7 @@
 #include "mainwindow/MainComponent.h"
 #include "base/Env.h"
 #include "base/UiSettings.h"
+#include "editing/SectionCommands.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include "theme/TrackColour.h"
@@ -398,13 +399,9 @@ juce::String MainComponent::routeLampSelfTest()
 //==============================================================================
 void MainComponent::setSectionBrief (const juce::String& section, const juce::String& text)
 {
-    session.pushUndo();
-    auto song = session.song;
-    const auto status = mivodaw::setSectionBrief (song, section, text);
-    session.replaceWithoutUndo (std::move (song));
-    session.saveSongAndJournal();
+    editing::EditContext ctx { session, laneBinder.selection };
+    editing::setSectionBrief (ctx, section, text);
     views.ruler.repaint();
-    setStatus (status);
 }
 
 void MainComponent::briefsChangedAction()
@@ -417,25 +414,4 @@ void MainComponent::briefsChangedAction()
     session.replaceWithoutUndo (std::move (song));
     session.saveSongAndJournal();
     views.ruler.repaint();
-}
-
-void MainComponent::openSectionBriefEditor (const juce::String& section, juce::Rectangle<int> nextTo)
-{
-    auto editor = std::make_unique<juce::TextEditor>();
-    editor->setMultiLine (true, true);
-    editor->setReturnKeyStartsNewLine (false);
-    editor->setSize (380, 66);
-    editor->setFont (theme::uiFont (12.0f));
-    editor->setText (sectionBrief (session.song, section), false);
-    editor->setTextToShowWhenEmpty ("standing brief for every '" + section + "' - e.g. keep the hats sparse here", theme::textFaint);
-    auto* raw = editor.get();
-    juce::Component::SafePointer<MainComponent> window (this);
-    raw->onReturnKey = [window, section, raw]
-    {
-        if (window != nullptr)
-            window->setSectionBrief (section, raw->getText());
-        if (auto* box = raw->findParentComponentOfClass<juce::CallOutBox>())
-            box->dismiss();
-    };
-    juce::CallOutBox::launchAsynchronously (std::move (editor), localAreaToGlobal (nextTo), nullptr);
 }

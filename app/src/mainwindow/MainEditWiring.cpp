@@ -51,30 +51,24 @@ void MainComponent::wireEditing()
     commandHooks.rollVisible = [this] { return pianoRoll.isVisible(); };
     editing::registerEditCommands (studio.commandTable, commandHooks);
 
-    // The block drag runs from a press on one lane to the release, perhaps on another.
-    auto drag = std::make_shared<std::pair<juce::Point<int>, juce::Point<int>>>();
-    laneBinder.bindEditHooks = [this, context, drag] (TrackLane& lane, int track)
+    // The block drag runs from a press on one lane to the release, perhaps on
+    // another; the binder draws it meanwhile and hands over the two points.
+    laneBinder.onBlockDragRelease = [this, context] (juce::Point<int> from, juce::Point<int> to, bool clone)
     {
-        lane.onBlockDrag = [this, context, drag] (const juce::MouseEvent& e, int phase)
-        {
-            const auto p = e.getEventRelativeTo (this).getPosition();
-            if (phase == 0)
-                drag->first = p;
-            drag->second = p;
-            repaint();
-            if (phase != 2 || lanes.isEmpty())
-                return;
-
-            std::vector<juce::Rectangle<int>> bounds;
-            const int rows = std::min (lanes.size(), (int) session.song.tracks.size());
-            for (int i = 0; i < rows; ++i)
-                bounds.push_back (lanes[i]->getBounds());
-            juce::Component::SafePointer<TrackLane> first (lanes[0]);
-            const auto xToBeat = [first] (int x) { return first != nullptr ? first->xToBeat (x - first->getX()) : 0.0; };
-            auto ctx = context();
-            const auto move = editing::blockDragMove (xToBeat, bounds, drag->first, drag->second, ctx.gridStep);
-            editing::moveBlock (ctx, move.laneOffset, e.mods.isAltDown(), move.beatOffset);
-        };
+        if (lanes.isEmpty())
+            return;
+        std::vector<juce::Rectangle<int>> bounds;
+        const int rows = std::min (lanes.size(), (int) session.song.tracks.size());
+        for (int i = 0; i < rows; ++i)
+            bounds.push_back (lanes[i]->getBounds());
+        juce::Component::SafePointer<TrackLane> first (lanes[0]);
+        const auto xToBeat = [first] (int x) { return first != nullptr ? first->xToBeat (x - first->getX()) : 0.0; };
+        auto ctx = context();
+        const auto move = editing::blockDragMove (xToBeat, bounds, from, to, ctx.gridStep);
+        editing::moveBlock (ctx, move.laneOffset, clone, move.beatOffset);
+    };
+    laneBinder.bindEditHooks = [context] (TrackLane& lane, int track)
+    {
         lane.onClipEdit = [context, track] (int clip, int op, double value)
         {
             auto ctx = context();
@@ -106,7 +100,7 @@ void MainComponent::wireEditing()
         {
             const auto mouseX = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt().x;
             const auto area = editing::SectionBriefEditor::targetArea (mouseX, views.ruler.getScreenBounds().getBottom());
-            editing::SectionBriefEditor::launch (name, editing::sectionBrief (session.song, name), area,
+            editing::SectionBriefEditor::launch (name, mivodaw::sectionBrief (session.song, name), area,
                                                  [window, name] (const juce::String& text)
             {
                 if (window == nullptr)
