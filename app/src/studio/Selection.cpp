@@ -69,9 +69,13 @@ void Selection::restoreSelection (const Song& song, const std::vector<NoteRef>& 
                                         [&notes] (size_t i, const std::pair<int, double>& key) {
                                             return std::pair (notes[i].pitch, notes[i].start) < key;
                                         });
-            // Only the first of two identical notes comes back selected.
-            if (at != order.end() && notes[*at].pitch == r->pitch && std::abs (notes[*at].start - r->start) < 1e-6)
-                found.push_back (*at);
+            // Of two identical notes only the first in the track comes back selected.
+            size_t first = notes.size();
+            for (; at != order.end() && notes[*at].pitch == r->pitch && notes[*at].start <= r->start + 1e-6; ++at)
+                if (std::abs (notes[*at].start - r->start) < 1e-6)
+                    first = std::min (first, *at);
+            if (first < notes.size())
+                found.push_back (first);
         }
         if (! found.empty())
             noteSelection[t] = NoteIndices (found.begin(), found.end());

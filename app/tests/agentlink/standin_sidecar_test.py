@@ -14,7 +14,8 @@ import time
 import unittest
 
 SCRIPT = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
-DEADLINE_S = 20.0
+# Generous: a loaded machine starts Python and ffmpeg slowly; only a failure waits this long.
+DEADLINE_S = 60.0
 SONG = {"version": 1, "bpm": 120.0, "masterGainDb": 0.0,
         "tracks": [{"name": "Kick"}, {"name": "Bass"}]}
 

@@ -88,7 +88,7 @@ TEST (Selection, IndexSetsStaySortedWithoutRepeats)
     EXPECT_EQ (*set.rbegin(), 3u);
 }
 
-TEST (Selection, RestoreFindsEveryMatchOnTheFirstTrackOfTheName)
+TEST (Selection, RestoreFindsTheFirstMatchOnTheFirstTrackOfTheName)
 {
     auto s = songOf (3, 4);
     s.tracks[2].name = "T1"; // a second track of the same name
@@ -97,14 +97,15 @@ TEST (Selection, RestoreFindsEveryMatchOnTheFirstTrackOfTheName)
     const auto refs = sel.captureSelection (s);
 
     auto changed = s;
-    // A copy of note 3 within 1e-6 and one just outside; a note of another pitch at the same start.
+    // A copy of note 3 within 1e-6 (not selected: the first of two identical
+    // notes is) and one just outside; a note of another pitch at the same start.
     changed.tracks[1].notes.push_back (note (3.0 + 5e-7, 54));
     changed.tracks[1].notes.push_back (note (3.0 + 5e-6, 54));
     changed.tracks[1].notes.push_back (note (1.0, 51));
     changed.tracks[1].notes.push_back (note (std::nan (""), 54));
     sel.restoreSelection (changed, refs);
     EXPECT_EQ (sel.noteSelection.size(), 1u);
-    EXPECT_EQ (sel.notesOf (1), (studio::NoteIndices { 1, 3, 4 }));
+    EXPECT_EQ (sel.notesOf (1), (studio::NoteIndices { 1, 3 }));
 
     // The first track of the name is the one searched.
     std::swap (changed.tracks[1], changed.tracks[2]);

@@ -43,7 +43,8 @@ struct GapFixture : TakeFixture
 
     ~GapFixture() override
     {
-        if (context != nullptr)
+        // A switch without a delta rebuilds the edit, and with it the context.
+        if (auto* edit = studio.engine.getEdit(); context != nullptr && edit != nullptr && edit->getCurrentPlaybackContext() == context)
             context->setOutputTap (nullptr);
     }
 
