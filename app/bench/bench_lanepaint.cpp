@@ -122,7 +122,11 @@ int main()
             }
         }
     };
+    theme::paintStats().clear();
     report ("playing tick", medianMs (tick), "< 5 %");
+    // With MIVODAW_PERF_PAINT set: where a tick goes, per block (ms per lane).
+    for (const auto& [label, stat] : theme::paintStats())
+        std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs * visible));
 
     LanePaintCache one;
     auto big = states[0];
