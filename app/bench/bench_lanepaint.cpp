@@ -3,7 +3,7 @@
 // frame:
 //   cold paint      the visible lanes with nothing baked (faces, canvases)
 //   BM_PaintWarm    the same lanes again, everything baked
-//   playing tick    what one tick repaints: 17 px playhead strips and the meters
+//   playing tick    what one tick repaints: the playhead strips and the meters
 //   canvas render   one lane's 4,000-note canvas
 //   ruler           1,000 bars and 40 sections
 // and the peaks of a 10-minute stereo 44.1 kHz WAV: decode speed in x real
@@ -103,26 +103,37 @@ int main()
     for (const auto& [label, stat] : theme::paintStats())
         std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs * visible));
 
+    // As the window's feed asks: the header (its meter, lights and level wash) and the
+    // playhead strips at the old and the new beat. The windowing system gathers one
+    // lane's areas into one clip region and paints the lane once.
     double beat = 10.0;
     auto tick = [&] {
         juce::Graphics g (screen);
+        const double old = beat;
         beat += 0.25;
         for (int i = 0; i < visible; ++i)
         {
             auto& s = states[(size_t) i];
             s.playheadBeat = beat;
             s.meterDb = -12.0f + (float) (i % 3);
-            const float x = (float) (214.0 + beat * canvasPixelsPerBeat (s));
-            for (const auto strip : { juce::Rectangle<int> ((int) x - 76, 0, 82, laneHeight), juce::Rectangle<int> (0, 0, 210, laneHeight) })
+            juce::RectangleList<int> region;
+            region.add ({ 0, 0, 210, laneHeight });
+            for (const double b : { old, beat })
             {
-                juce::Graphics::ScopedSaveState save (g);
-                g.setOrigin (0, rulerHeight + i * laneHeight);
-                g.reduceClipRegion (strip);
-                paintLane (g, s, caches[(size_t) i]);
+                const int x = (int) (214.0 + b * canvasPixelsPerBeat (s));
+                region.add ({ x - 76, 0, 82, laneHeight });
             }
+            juce::Graphics::ScopedSaveState save (g);
+            g.setOrigin (0, rulerHeight + i * laneHeight);
+            g.reduceClipRegion (region);
+            paintLane (g, s, caches[(size_t) i]);
         }
     };
+    theme::paintStats().clear();
     report ("playing tick", medianMs (tick), "< 5 %");
+    // With MIVODAW_PERF_PAINT set: where a tick goes, per block (ms per lane).
+    for (const auto& [label, stat] : theme::paintStats())
+        std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs * visible));
 
     LanePaintCache one;
     auto big = states[0];

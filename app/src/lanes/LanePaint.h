@@ -10,7 +10,10 @@
 // keyed by everything that changes them; the live parts (level wash, lights,
 // chips, meter, canvas, playhead) are drawn on every paint (pass 2 and 3).
 // The canvas (everything right of the header) is rendered into its own
-// image only when it is marked stale or its size or scale changed.
+// image only when it is marked stale or its size or scale changed. Right of
+// the header the faces and the canvas are baked together into one body image,
+// so a paint copies one image there; the header keeps its two faces because the
+// level wash is drawn between them.
 // Message thread.
 #include "lanes/LaneGestures.h"
 #include "lanes/LaneRows.h"
@@ -106,6 +109,11 @@ struct LanePaintCache
     int canvasRenders = 0;
     int gridLevel = -1, stepModeState = -1;
     PitchLayout pitch; // the rows of the last render (canvasHeight 0 before one)
+
+    // Faces A and B and the canvas right of the header, baked together (see paintLane).
+    juce::Image body;
+    int bodyLeft = 0; // the body's first column in the faces' pixels
+    int bodyFaceBakes = -1, bodyCanvasRenders = -1;
 
     // Ghost easing.
     float ghostMix = 0.0f, ghostFrom = 0.0f;

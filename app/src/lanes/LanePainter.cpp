@@ -329,7 +329,20 @@ ChipPlan planChips (const LanePaintState& s, int hw)
     return plan;
 }
 
-void paintLayer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int pass)
+namespace
+{
+// Renders the canvas when it is stale or its size or scale changed.
+void refreshCanvas (const LanePaintState& s, LanePaintCache& cache, float scale)
+{
+    const int hw = juce::jmin (s.width, 210);
+    const int cw = juce::jmax (0, s.width - hw - 8), ch = juce::jmax (0, s.height - 8);
+    if (cache.needsRedraw || cw != cache.canvasWidth || ch != cache.canvasHeight || std::abs (scale - cache.canvasScale) > 0.001f)
+        renderCanvas (s, cache, cw, ch, scale);
+}
+
+// bodyBaked: the faces and canvas right of the header come from the body image, so the
+// top pass leaves the canvas image out.
+void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int pass, bool bodyBaked)
 {
     const int w = s.width, h = s.height;
     const int hw = juce::jmin (w, 210);
@@ -514,13 +527,13 @@ void paintLayer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cac
         }
         {
             Timed t ("lane.canvas+rest");
-            const int cw = juce::jmax (0, w - hw - 8), ch = juce::jmax (0, h - 8);
-            const float scale = juce::jlimit (0.5f, 4.0f, theme::displayScale (g));
-            if (cache.needsRedraw || std::abs (cw - cache.canvasWidth) > 0 || std::abs (ch - cache.canvasHeight) > 0
-                || std::abs (scale - cache.canvasScale) > 0.001f)
-                renderCanvas (s, cache, cw, ch, scale);
-            if (cache.canvas.isValid())
-                theme::drawImageScaled (g, cache.canvas, hw + 4, 4, scale);
+            if (! bodyBaked)
+            {
+                const float scale = juce::jlimit (0.5f, 4.0f, theme::displayScale (g));
+                refreshCanvas (s, cache, scale);
+                if (cache.canvas.isValid())
+                    theme::drawImageScaled (g, cache.canvas, hw + 4, 4, scale);
+            }
             paintLiveCanvasParts (g, s, cache);
         }
     }
@@ -530,6 +543,55 @@ void paintLayer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cac
     // could show a stale level through the meter's unlit segments.
     if (pass == 3 && s.track != nullptr && headerVisible)
         meterAndLed (g, s, cache, hw);
+}
+
+// Bakes face A, face B and the canvas right of the header into one body image, so a
+// paint copies one image there instead of three. Its pixels start at column
+// bodyLeft of the faces' pixels; it is rebuilt when a face or the canvas is.
+void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
+{
+    const int hw = juce::jmin (s.width, 210);
+    const int left = juce::roundToInt (hw * scale);
+    const int bw = cache.faceA.getWidth() - left;
+    // Only where the header's edge falls on a whole pixel: elsewhere the lane keeps the three images.
+    if (bw <= 0 || std::abs ((float) left - hw * scale) > 0.001f)
+    {
+        cache.body = {};
+        return;
+    }
+    if (cache.body.isValid() && cache.bodyFaceBakes == cache.faceBakes && cache.bodyCanvasRenders == cache.canvasRenders
+        && cache.body.getWidth() == bw && cache.body.getHeight() == cache.faceA.getHeight())
+        return;
+    Timed t ("lane.bodyBake");
+    cache.body = juce::Image (juce::Image::ARGB, bw, cache.faceA.getHeight(), true);
+    cache.bodyLeft = left;
+    cache.bodyFaceBakes = cache.faceBakes;
+    cache.bodyCanvasRenders = cache.canvasRenders;
+    juce::Graphics gb (cache.body);
+    gb.addTransform (juce::AffineTransform::scale (scale).translated ((float) -left, 0.0f));
+    drawFace (gb, cache.faceA, scale);
+    drawFace (gb, cache.faceB, scale);
+    if (cache.canvas.isValid())
+        theme::drawImageScaled (gb, cache.canvas, hw + 4, 4, scale);
+}
+
+void drawBody (juce::Graphics& g, const LanePaintCache& cache, float scale)
+{
+    if (! cache.body.isValid())
+        return;
+    if (std::abs (scale - 1.0f) < 0.0005f)
+        g.drawImageAt (cache.body, cache.bodyLeft, 0);
+    else
+    {
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed (cache.body, juce::AffineTransform::translation ((float) cache.bodyLeft, 0.0f).scaled (1.0f / scale));
+    }
+}
+} // namespace
+
+void paintLayer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int pass)
+{
+    layer (g, s, cache, pass, false);
 }
 
 void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache)
@@ -576,9 +638,29 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
         }
         ++cache.faceBakes;
     }
-    drawFace (g, cache.faceA, scale);
-    paintLayer (g, s, cache, 2);
-    drawFace (g, cache.faceB, scale);
-    paintLayer (g, s, cache, 3);
+    // The header: face A, the level wash, face B. Right of it: the body image.
+    refreshCanvas (s, cache, scale);
+    refreshBody (s, cache, scale);
+    if (! cache.body.isValid())
+    {
+        drawFace (g, cache.faceA, scale);
+        layer (g, s, cache, 2, false);
+        drawFace (g, cache.faceB, scale);
+        layer (g, s, cache, 3, false);
+        return;
+    }
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        if (g.reduceClipRegion (0, 0, juce::jmin (w, 210), h))
+        {
+            drawFace (g, cache.faceA, scale);
+            layer (g, s, cache, 2, true);
+            drawFace (g, cache.faceB, scale);
+        }
+        else
+            cache.chips = {};
+    }
+    drawBody (g, cache, scale);
+    layer (g, s, cache, 3, true);
 }
 } // namespace mivodaw::lanes

@@ -558,6 +558,100 @@ TEST (LanePainting, FacesRebakeOnAHeightChangeButNotForThePlayhead)
     EXPECT_EQ (cache.canvasRenders, renders + 2);
 }
 
+// The largest difference of one colour channel between two images of one size.
+int largestChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            most = juce::jmax (most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                               std::abs (p.getBlue() - q.getBlue()));
+            most = juce::jmax (most, std::abs (p.getAlpha() - q.getAlpha()));
+        }
+    return most;
+}
+
+// The lane drawn from its three separate images: face A, the wash pass, face B, then
+// the top pass with the canvas image, from faces baked by a paint of its own.
+juce::Image layeredLaneOf (const LanePaintState& s, float scale)
+{
+    LanePaintCache cache;
+    {
+        Canvas warm (s.width, s.height, scale);
+        paintLane (warm.g, s, cache);
+    }
+    Canvas c (s.width, s.height, scale, juce::Colours::black);
+    auto face = [&] (const juce::Image& image) {
+        juce::Graphics::ScopedSaveState save (c.g);
+        c.g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        c.g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+    };
+    face (cache.faceA);
+    paintLayer (c.g, s, cache, 2);
+    face (cache.faceB);
+    paintLayer (c.g, s, cache, 3);
+    return c.image;
+}
+
+juce::Image bakedLaneOf (const LanePaintState& s, LanePaintCache& cache, float scale)
+{
+    Canvas c (s.width, s.height, scale, juce::Colours::black);
+    paintLane (c.g, s, cache);
+    return c.image;
+}
+
+TEST (LanePainting, TheBakedBodyShowsWhatThePassesDraw)
+{
+    SongTrack t;
+    t.name = "keys";
+    t.notes = { note (0, 1, 60), note (2, 0.5, 64), note (5, 2, 67), note (9, 1, 55) };
+    struct Case
+    {
+        const char* what;
+        int width, height;
+        float scale;
+        bool selected;
+        double playhead;
+    } cases[] = {
+        { "plain", 600, 80, 1.0f, false, -1.0 },
+        { "selected and playing", 600, 80, 1.0f, true, 6.0 },
+        { "retina", 500, 60, 2.0f, false, 3.0 },
+        { "header edge between pixels", 500, 60, 1.25f, true, 3.0 },
+        { "narrower than the header", 180, 60, 1.0f, false, -1.0 },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto s = stateOf (&t, k.width, k.height);
+        s.selected = k.selected;
+        s.playheadBeat = k.playhead;
+        LanePaintCache cache;
+        EXPECT_LE (largestChannelDifference (bakedLaneOf (s, cache, k.scale), layeredLaneOf (s, k.scale)), 2);
+        // Warm: the same picture again from the cache.
+        EXPECT_LE (largestChannelDifference (bakedLaneOf (s, cache, k.scale), layeredLaneOf (s, k.scale)), 2);
+    }
+}
+
+TEST (LanePainting, TheBakedBodyFollowsTheCanvasAndTheFaces)
+{
+    SongTrack t;
+    t.name = "keys";
+    t.notes = { note (0, 1, 60) };
+    auto s = stateOf (&t, 600, 80);
+    LanePaintCache cache;
+    bakedLaneOf (s, cache, 1.0f);
+    // New notes and a stale mark: the body must show the new canvas, not the old one.
+    t.notes.push_back (note (8, 4, 72));
+    cache.needsRedraw = true;
+    EXPECT_LE (largestChannelDifference (bakedLaneOf (s, cache, 1.0f), layeredLaneOf (s, 1.0f)), 2);
+    // A selection rebakes the faces and, marked stale as the lane marks it, the canvas: both show.
+    s.selected = true;
+    cache.needsRedraw = true;
+    EXPECT_LE (largestChannelDifference (bakedLaneOf (s, cache, 1.0f), layeredLaneOf (s, 1.0f)), 2);
+}
+
 TEST (LanePainting, ThePlayheadIsDrawnOnlyInsideTheSong)
 {
     SongTrack t;
