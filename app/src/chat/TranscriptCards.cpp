@@ -20,7 +20,7 @@ void paintTakeCard (juce::Graphics& g, ChatModel& m, int index, float y, juce::u
 {
     auto& e = m.entries[(size_t) index];
     const float W = (float) m.width, h = e.height;
-    theme::drawRaisedCard (g, theme::base5, { 10, y, W - 20, h - 10 }, 9, 1);
+    drawRaisedCard (g, theme::base5, { 10, y, W - 20, h - 10 }, 9, 1);
     outlineRR (g, theme::green.withAlpha (0.303f), 10.5f, y + 0.5f, W - 21, h - 11, 9, 1.2f);
 
     juce::Path band;
@@ -112,7 +112,7 @@ void paintEarsCard (juce::Graphics& g, ChatModel& m, int index, float y, bool ha
     const auto& e = m.entries[(size_t) index];
     const float W = (float) m.width, h = e.height;
     const auto state = earsColour (e.items);
-    theme::drawRaisedCard (g, theme::base5, { 10, y, W - 20, h - 8 }, 9, 1);
+    drawRaisedCard (g, theme::base5, { 10, y, W - 20, h - 8 }, 9, 1);
     outlineRR (g, state.withAlpha (0.248f), 10.5f, y + 0.5f, W - 21, h - 9, 9, 1);
     drawText (g, "EARS  " + e.items[0].toUpperCase(), theme::uiFontBold (9.5f), state,
               { 22, y + 6, std::max (0.0f, W - 44), std::max (0.0f, h - 20) }, juce::Justification::topLeft);
@@ -153,7 +153,7 @@ void paintBlindRound (juce::Graphics& g, ChatModel& m, int index, float y)
     const float W = (float) m.width, h = e.height;
     const bool open = e.text.isEmpty();
     const auto header = open ? theme::accent : theme::textFaint;
-    theme::drawRaisedCard (g, theme::base5, { 10, y, W - 20, h - 8 }, 9, 1);
+    drawRaisedCard (g, theme::base5, { 10, y, W - 20, h - 8 }, 9, 1);
     outlineRR (g, header.withAlpha (0.248f), 10.5f, y + 0.5f, W - 21, h - 9, 9, 1);
     drawText (g, open ? juce::String ("BLIND ROUND - listen, then PICK") : "BLIND ROUND - PICKED " + e.text, theme::uiFontBold (9.5f),
               header, { 22, y + 6, std::max (0.0f, W - 44), std::max (0.0f, h - 20) }, juce::Justification::topLeft);
@@ -270,7 +270,7 @@ void paintHero (juce::Graphics& g, ChatModel& m)
     {
         const auto& card = cards[i];
         const bool hovered = m.hoverLink == 15 + i;
-        theme::drawRaisedCard (g, theme::base5.interpolatedWith (card.colour, hovered ? 0.2f : 0.085f), { left, top, c, ch }, 10,
+        drawRaisedCard (g, theme::base5.interpolatedWith (card.colour, hovered ? 0.2f : 0.085f), { left, top, c, ch }, 10,
                                hovered ? 1.25f : 0.9f);
         const auto accentColour = card.colour.withAlpha (hovered ? 0.95f : 0.7f);
         const float middle = top + ch / 2;

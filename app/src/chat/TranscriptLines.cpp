@@ -227,7 +227,7 @@ void paintHearsCard (juce::Graphics& g, ChatModel& m, int index, float y, juce::
 {
     auto& e = m.entries[(size_t) index];
     const float W = (float) m.width, h = e.height;
-    theme::drawRaisedCard (g, theme::base0, { 10, y, W - 20, h - 8 }, 9, 1);
+    drawRaisedCard (g, theme::base0, { 10, y, W - 20, h - 8 }, 9, 1);
     outlineRR (g, theme::lilac.withAlpha (0.275f), 10.5f, y + 0.5f, W - 21, h - 9, 9, 1);
     drawText (g, "THE PRODUCER HEARS", theme::uiFontBold (10.5f), theme::lilac,
               { 22, y + 6, std::max (0.0f, W - 44), std::max (0.0f, h - 20) }, juce::Justification::topLeft);
@@ -245,7 +245,7 @@ void paintReportCard (juce::Graphics& g, ChatModel& m, int index, float y, juce:
 {
     auto& e = m.entries[(size_t) index];
     const float W = (float) m.width, h = e.height;
-    theme::drawRaisedCard (g, theme::base0, { 10, y, W - 20, h - 8 }, 9, 1);
+    drawRaisedCard (g, theme::base0, { 10, y, W - 20, h - 8 }, 9, 1);
     outlineRR (g, theme::violet.withAlpha (0.22f), 10.5f, y + 0.5f, W - 21, h - 9, 9, 1);
     juce::StringArray lines;
     lines.addLines (e.text);

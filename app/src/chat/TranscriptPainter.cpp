@@ -7,6 +7,7 @@
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace chatpaint
@@ -31,6 +32,64 @@ void drawText (juce::Graphics& g, const juce::String& text, const juce::Font& fo
     g.setFont (font);
     g.setColour (c);
     g.drawText (text, area.toNearestInt(), j, ellipsis);
+}
+
+namespace
+{
+// A raised card's shadows, gradient, sheen and rims drawn once into an image
+// and copied on later paints: on tall message cards they were most of the
+// cost of a transcript paint. Keyed by colour, size and the card's place
+// within a pixel, so a copy lands where a direct draw would; scrolling by
+// whole pixels reuses every card on show.
+struct CardImage
+{
+    juce::uint32 argb = 0;
+    float w = 0, h = 0, corner = 0, intensity = 0, fx = 0, fy = 0;
+    juce::Image image;
+    juce::uint64 lastUse = 0;
+};
+} // namespace
+
+void drawRaisedCard (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> b, float corner, float intensity)
+{
+    // Copies stay sharp only at one device pixel per unit; small cards are
+    // cheap to draw directly.
+    constexpr int margin = 4;
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || b.getWidth() * b.getHeight() < 4000.0f
+        || b.getWidth() > 4096.0f || b.getHeight() > 4096.0f)
+    {
+        theme::drawRaisedCard (g, colour, b, corner, intensity);
+        return;
+    }
+    static std::vector<CardImage> cache;
+    static juce::uint64 uses = 0;
+    const float left = std::floor (b.getX()), top = std::floor (b.getY());
+    const float fx = b.getX() - left, fy = b.getY() - top;
+    CardImage* hit = nullptr;
+    for (auto& c : cache)
+        if (c.argb == colour.getARGB() && c.w == b.getWidth() && c.h == b.getHeight() && c.corner == corner && c.intensity == intensity
+            && c.fx == fx && c.fy == fy)
+            hit = &c;
+    if (hit == nullptr)
+    {
+        constexpr size_t kept = 24;
+        if (cache.size() >= kept)
+            cache.erase (std::min_element (cache.begin(), cache.end(),
+                                           [] (const CardImage& a, const CardImage& c) { return a.lastUse < c.lastUse; }));
+        CardImage c { colour.getARGB(), b.getWidth(), b.getHeight(), corner, intensity, fx, fy, {}, 0 };
+        // The outer shadow reaches 2 px left and right and 6 px below.
+        c.image = juce::Image (juce::Image::ARGB, (int) std::ceil (fx + b.getWidth()) + 2 * margin,
+                               (int) std::ceil (fy + b.getHeight()) + 2 * margin + 4, true);
+        {
+            juce::Graphics ig (c.image);
+            theme::drawRaisedCard (ig, colour, { fx + (float) margin, fy + (float) margin, b.getWidth(), b.getHeight() }, corner, intensity);
+        }
+        cache.push_back (std::move (c));
+        hit = &cache.back();
+    }
+    hit->lastUse = ++uses;
+    g.setOpacity (1.0f);
+    g.drawImageAt (hit->image, (int) left - margin, (int) top - margin);
 }
 
 namespace
@@ -188,7 +247,7 @@ void paintMessage (juce::Graphics& g, ChatModel& m, int index, float y, const Tr
     }
     else if (e.type == ChatModel::errorLine)
     {
-        theme::drawRaisedCard (g, theme::pink.withAlpha (0.13f), { 24, y, bw, bh }, 10, 0);
+        drawRaisedCard (g, theme::pink.withAlpha (0.13f), { 24, y, bw, bh }, 10, 0);
         fillRR (g, theme::pink.withAlpha (0.85f), 24, y + 3, 3, bh - 6, 1.5f);
         if (e.items.contains ("retryable"))
         {
@@ -206,7 +265,7 @@ void paintMessage (juce::Graphics& g, ChatModel& m, int index, float y, const Tr
     }
     else if (e.text.trimStart().startsWith ("PLAN:"))
     {
-        theme::drawRaisedCard (g, theme::lilac.withAlpha (0.1f), { 24, y, bw, bh }, 10, 1);
+        drawRaisedCard (g, theme::lilac.withAlpha (0.1f), { 24, y, bw, bh }, 10, 1);
         fillRR (g, theme::lilac.withAlpha (0.9f), 24, y + 3, 3, bh - 6, 1.5f);
         drawText (g, "THE PLAN", theme::labelFont (8), theme::lilac, { 37, y + 1, 120, 10 }, juce::Justification::centredLeft, true);
         theme::fillSparkle (g, theme::lilac, { 8, y + 5, 8, 8 });
@@ -224,7 +283,7 @@ void paintMessage (juce::Graphics& g, ChatModel& m, int index, float y, const Tr
     }
     else
     {
-        theme::drawRaisedCard (g, theme::base5.interpolatedWith (theme::lilac, 0.07f), { 24, y, bw, bh }, 10, 1);
+        drawRaisedCard (g, theme::base5.interpolatedWith (theme::lilac, 0.07f), { 24, y, bw, bh }, 10, 1);
         fillRR (g, theme::lilac.withAlpha (0.55f), 24, y + 3, 2.5f, bh - 6, 1.25f);
         g.setColour (juce::Colours::white.withAlpha (0.06f));
         g.drawHorizontalLine ((int) (y + 1), 32, 24 + bw - 8);

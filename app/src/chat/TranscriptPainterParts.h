@@ -5,6 +5,8 @@
 
 namespace chatpaint
 {
+// The theme's raised card, copied from a stored image when it is large.
+void drawRaisedCard (juce::Graphics&, juce::Colour, juce::Rectangle<float>, float cornerSize, float intensity);
 void fillRR (juce::Graphics&, juce::Colour, float x, float y, float w, float h, float r);
 void outlineRR (juce::Graphics&, juce::Colour, float x, float y, float w, float h, float r, float thickness);
 void drawText (juce::Graphics&, const juce::String&, const juce::Font&, juce::Colour, juce::Rectangle<float>, juce::Justification,

@@ -7,6 +7,7 @@
 #include "chat/ChatPanel.h"
 #include "chat/TranscriptPainterParts.h"
 #include "studio/Clipboard.h"
+#include "theme/Painters.h"
 #include "theme/Palette.h"
 #include <cmath>
 #include <thread>
@@ -418,4 +419,42 @@ TEST (ChatText, GlyphsDrawnFromLayoutMatchTheTextDrawnDirectly)
         }
     EXPECT_TRUE (samePixels (once.image, direct.image));
     EXPECT_FALSE (samePixels (once.image, Canvas (420, 120, 1.0f, theme::base0).image)); // something was drawn
+}
+
+TEST (ChatText, StoredCardsLookLikeCardsDrawnDirectly)
+{
+    // The largest difference of any channel of any pixel between two images.
+    auto largestDifference = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int most = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                for (auto d : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue(), p.getAlpha() - q.getAlpha() })
+                    most = std::max (most, std::abs (d));
+            }
+        return most;
+    };
+    struct Case { juce::Colour colour; juce::Rectangle<float> box; float corner, intensity; };
+    const Case cases[] = {
+        { theme::base5.interpolatedWith (theme::lilac, 0.07f), { 24, 10.4f, 300.5f, 242 }, 10, 1 },
+        { theme::pink.withAlpha (0.13f), { 24, 7.75f, 280, 60 }, 10, 0 },
+        { theme::lilac.withAlpha (0.1f), { 24, 12, 310.25f, 90.5f }, 10, 1 },
+        { theme::base0, { 10, 5.5f, 388, 120 }, 9, 1 },
+        { theme::base5, { 10.5f, 3, 100, 20 }, 9, 1 }, // small: drawn directly
+    };
+    for (float scale : { 1.0f, 2.0f })
+        for (auto& c : cases)
+        {
+            Canvas direct (420, 280, scale, theme::base1), first (420, 280, scale, theme::base1), stored (420, 280, scale, theme::base1);
+            theme::drawRaisedCard (direct.g, c.colour, c.box, c.corner, c.intensity);
+            chatpaint::drawRaisedCard (first.g, c.colour, c.box, c.corner, c.intensity);
+            chatpaint::drawRaisedCard (stored.g, c.colour, c.box, c.corner, c.intensity);
+            EXPECT_TRUE (samePixels (first.image, stored.image)) << c.box.toString();
+            // Composited once as a whole rather than layer by layer: at most a
+            // rounding step apart.
+            EXPECT_LE (largestDifference (direct.image, stored.image), 2) << c.box.toString() << " at " << scale;
+            EXPECT_FALSE (samePixels (stored.image, Canvas (420, 280, scale, theme::base1).image));
+        }
 }
