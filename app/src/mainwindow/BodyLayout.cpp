@@ -213,6 +213,23 @@ DeckButtons seatDeckButtons (juce::Rectangle<int> deck)
     return b;
 }
 
+juce::Rectangle<int> seatSurgicalBadge (juce::Rectangle<int> deck, const DeckButtons& seats, int textWidth)
+{
+    if (deck.isEmpty())
+        return {};
+    int right = deck.getRight() - 6;
+    for (const auto& r : { seats.keep, seats.pass, seats.audition, seats.explain })
+        if (! r.isEmpty())
+            right = std::min (right, r.getX() - 6);
+    const int w = juce::jlimit (90, 250, textWidth + 30);
+    const int rowH = std::min (44, deck.getHeight());
+    const int h = std::min (24, rowH);
+    const juce::Rectangle<int> badge (right - w, deck.getY() + (rowH - h) / 2, w, h);
+    if (badge.getX() < deck.getX() + 240)
+        return {};
+    return badge;
+}
+
 int attachTrayHeight (const std::vector<int>& itemWidths, int iw)
 {
     if (itemWidths.empty())

@@ -454,6 +454,9 @@ public:
     juce::Component* controlNamed (const juce::String& name);
     // Opens an attachment in the desktop's viewer (never runs it).
     void openAttachment (const juce::File&);
+    // Surgical badge: seated in the proposal deck, hidden until a take with a
+    // verdict lands; a click plays the null test.
+    mivodaw::SurgicalBadge surgicalBadge;
 
 private:
     void runStartupSequence();
@@ -487,10 +490,9 @@ private:
     void rebuildLanes();
     // Ruler: its copies of the song on show (sections, tempo, meter, chords, loop) pushed again.
     void refreshRulerCopies();
-    // Surgical badge: over the arrangement, hidden until a take lands; a click plays the null test.
-    mivodaw::SurgicalBadge surgicalBadge;
     void wireSurgicalBadge();
     void surgicalBadgeTick();
+    void feedSurgicalBadge(); // from the take on the stand
     void wireLanes();
     void wireEditing(); // the editing commands, the lanes' edit callbacks, undo and redo
     void attachLaneMeters();

@@ -5,6 +5,7 @@
 // (model box, Lab, Crate, Chats, SEED, Restyle, the verbs and colour verbs)
 // take no room in the column and stay hidden.
 #include "mainwindow/MainComponent.h"
+#include "theme/Fonts.h"
 
 void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
 {
@@ -65,6 +66,17 @@ void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
         if (button->isVisible())
             button->toFront (false);
     }
+
+    // The surgical badge sits in the deck beside the buttons while a take with a verdict shows.
+    const bool badgeWanted = in.deckShown && surgicalBadge.text.isNotEmpty();
+    const auto badge = badgeWanted ? mainwindow::seatSurgicalBadge (
+                                         B.deck, seats,
+                                         juce::roundToInt (theme::textWidth (theme::uiFontBold (9.0f), surgicalBadge.text)))
+                                   : juce::Rectangle<int>();
+    surgicalBadge.setVisible (! badge.isEmpty());
+    surgicalBadge.setBounds (badge);
+    if (surgicalBadge.isVisible())
+        surgicalBadge.toFront (false);
 }
 
 void MainComponent::placeLiveControls (const mainwindow::MainAreaLayout& L)

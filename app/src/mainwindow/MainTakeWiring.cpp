@@ -58,6 +58,7 @@ void MainComponent::showTakeDeck()
                                                   : d.auditionText);
     t.auditionButton.setTooltip ("A/B the take against the current song");
     syncScoreTakeMarks();
+    feedSurgicalBadge();
     // The deck takes its place in the layout while a take is shown.
     proposalDeck.state = d.shown || streamingOnly ? 1 : 0;
     proposalDeck.repaint();
@@ -74,4 +75,19 @@ void MainComponent::showTakeDeck()
         button->toFront (false);
         row.removeFromLeft (6);
     }
+}
+
+void MainComponent::feedSurgicalBadge()
+{
+    // The badge speaks for the take on the stand only; with no take (or a take
+    // without a verdict) it is emptied, which the layout turns into hidden.
+    const auto text = takeStand.hasPendingTake ? takeStand.badgeText : juce::String();
+    juce::String tooltip = text;
+    if (text.isNotEmpty() && surgicalBadge.onClick)
+        tooltip << "\nclick: HEAR the null - exactly what the take changes; everything untouched cancels to silence";
+    surgicalBadge.setVerification (text, theme::green, text.isEmpty() ? juce::String() : tooltip);
+    surgicalBadge.setMouseCursor (text.isNotEmpty() && surgicalBadge.onClick ? juce::MouseCursor::PointingHandCursor
+                                                                             : juce::MouseCursor::NormalCursor);
+    if (text.isEmpty())
+        surgicalBadge.setVisible (false);
 }

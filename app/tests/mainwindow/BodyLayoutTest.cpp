@@ -295,3 +295,42 @@ TEST (BodyLayout, TakeButtonsSitAtTheDecksRightEnd)
         }
     }
 }
+
+TEST (BodyLayout, SurgicalBadgeSitsLeftOfTheTakeButtons)
+{
+    using Rect = juce::Rectangle<int>;
+    struct Case
+    {
+        int deckWidth, deckHeight, textWidth;
+        int width;      // expected badge width; 0: no badge
+        bool buttons;   // buttons seated
+    } cases[] = {
+        { 1584, 44, 100, 130, true },   // text + 30
+        { 1584, 44, 10, 90, true },     // never under 90
+        { 1584, 66, 400, 250, true },   // never over 250; the items bar keeps its row
+        { 1584, 44, 0, 90, false },     // no buttons: against the right edge
+        { 240 + 6 + 136, 44, 40, 0, true }, // only the buttons fit: no badge
+        { 0, 0, 40, 0, false },           // no deck
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.deckWidth) + " " + juce::String (c.textWidth));
+        const Rect deck (8, 106, c.deckWidth, c.deckHeight);
+        const auto seats = c.buttons ? seatDeckButtons (deck) : DeckButtons {};
+        const auto b = seatSurgicalBadge (deck, seats, c.textWidth);
+        if (c.width == 0)
+        {
+            EXPECT_TRUE (b.isEmpty()) << b.toString();
+            continue;
+        }
+        EXPECT_EQ (b.getWidth(), c.width);
+        EXPECT_EQ (b.getHeight(), 24);
+        EXPECT_EQ (b.getY(), 106 + 10) << "centred in the 44 px row";
+        const int right = c.buttons ? seats.explain.getX() - 6 : deck.getRight() - 6;
+        EXPECT_EQ (b.getRight(), right);
+        EXPECT_TRUE (deck.contains (b));
+        EXPECT_GE (b.getX(), deck.getX() + 240);
+        for (const auto& r : { seats.keep, seats.pass, seats.audition, seats.explain })
+            EXPECT_FALSE (b.intersects (r)) << r.toString();
+    }
+}

@@ -62,3 +62,50 @@ TEST_F (WindowFixture, TheTakeDeckFollowsTheStand)
     shoot (*w, "take_keeping.png");
     w->takeReview->clearTake();
 }
+
+TEST_F (WindowFixture, TheSurgicalBadgeFollowsTheTakeOnTheStand)
+{
+    auto w = openWindow();
+    w->setSize (1600, 900);
+    ASSERT_NE (w->takeReview, nullptr);
+    auto& badge = w->surgicalBadge;
+    EXPECT_FALSE (badge.isVisible());
+
+    auto take = w->session.song;
+    take.masterGainDb += 2.0;
+    ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
+
+    // A take without a verdict leaves the badge hidden.
+    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    ASSERT_TRUE (w->takeStand.hasPendingTake);
+    EXPECT_FALSE (badge.isVisible());
+    w->takeReview->clearTake();
+
+    auto* record = new juce::DynamicObject();
+    record->setProperty ("summary", "SURGICAL: 3 notes");
+    w->takeStand.takeVerification = juce::var (record);
+    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    ASSERT_TRUE (w->takeStand.hasPendingTake);
+    EXPECT_EQ (badge.text, "SURGICAL: 3 notes");
+    EXPECT_TRUE (badge.isVisible());
+    EXPECT_TRUE (badge.getTooltip().startsWith ("SURGICAL: 3 notes"));
+    EXPECT_TRUE (badge.getTooltip().contains ("click: HEAR the null"));
+    // Seated inside the deck, clear of the take's buttons.
+    const auto deck = w->proposalDeck.getBounds();
+    EXPECT_TRUE (deck.contains (badge.getBounds())) << badge.getBounds().toString() << " in " << deck.toString();
+    EXPECT_EQ (badge.getHeight(), 24);
+    const auto& t = w->toolbar;
+    for (const juce::Component* b : { (const juce::Component*) &t.keepButton, (const juce::Component*) &t.passButton,
+                                      (const juce::Component*) &t.auditionButton, (const juce::Component*) &t.explainButton })
+        EXPECT_FALSE (b->isVisible() && b->getBounds().intersects (badge.getBounds())) << b->getBounds().toString();
+    // A relayout keeps it where it was.
+    const auto seated = badge.getBounds();
+    w->resized();
+    EXPECT_EQ (badge.getBounds(), seated);
+    shoot (*w, "take_badge.png");
+
+    w->takeReview->clearTake();
+    EXPECT_FALSE (badge.isVisible());
+    EXPECT_TRUE (badge.text.isEmpty());
+    EXPECT_TRUE (badge.getTooltip().isEmpty());
+}
