@@ -72,6 +72,7 @@
 #include "theme/Spectrum.h"
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -201,6 +202,9 @@ public:
     int takeStandListener = 0;
     void wireTakeStand();
     void showTakeDeck();
+    // Which of KEEP, PASS, the audition toggle and Explain the deck shows;
+    // the layout pass seats them wherever the deck is.
+    std::array<bool, 4> takeButtonsWanted() const;
 
     //==============================================================================
     // Header and toolbar.

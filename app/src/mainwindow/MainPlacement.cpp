@@ -53,15 +53,18 @@ void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
         t.labChips[i]->setBounds (shown ? B.labChips[(size_t) i] : juce::Rectangle<int>());
     }
 
-    // The take review buttons sit in the deck while it shows.
+    // The take review buttons sit in the deck while it shows, those the
+    // review wants (no audition on a first take, only the listen toggle
+    // while a take streams).
     const auto seats = mainwindow::seatDeckButtons (B.deck);
-    const std::pair<juce::Button*, juce::Rectangle<int>> takeButtons[] {
-        { &t.keepButton, seats.keep }, { &t.passButton, seats.pass }, { &t.auditionButton, seats.audition },
-        { &t.explainButton, seats.explain },
+    const auto wanted = takeButtonsWanted();
+    const std::tuple<juce::Button*, juce::Rectangle<int>, bool> takeButtons[] {
+        { &t.keepButton, seats.keep, wanted[0] }, { &t.passButton, seats.pass, wanted[1] },
+        { &t.auditionButton, seats.audition, wanted[2] }, { &t.explainButton, seats.explain, wanted[3] },
     };
-    for (const auto& [button, bounds] : takeButtons)
+    for (const auto& [button, bounds, shown] : takeButtons)
     {
-        button->setVisible (in.deckShown && ! bounds.isEmpty());
+        button->setVisible (in.deckShown && shown && ! bounds.isEmpty());
         button->setBounds (in.deckShown ? bounds : juce::Rectangle<int>());
         if (button->isVisible())
             button->toFront (false);

@@ -19,6 +19,7 @@ void MainComponent::wireTakeStand()
     h.rebuildLanes = [this] { rebuildLanes(); };
     h.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label)
     { hearStrip.request (wav, label, paths.root, bpm); };
+    h.previewPlayer = [this] { return actions.ensurePreviewPlayer(); };
     h.showBeatRange = [this] (double start, double length)
     {
         viewStartBeat = start;
@@ -43,10 +44,6 @@ void MainComponent::showTakeDeck()
     const auto& d = takeReview->deck;
     auto& t = toolbar;
     const bool streamingOnly = ! takeStand.hasPendingTake && takeStand.takeStreaming;
-    t.keepButton.setVisible (d.shown);
-    t.passButton.setVisible (d.shown);
-    t.explainButton.setVisible (d.shown);
-    t.auditionButton.setVisible ((d.shown && d.auditionShown) || streamingOnly);
     t.keepButton.setEnabled (d.keepEnabled);
     t.passButton.setEnabled (d.passEnabled);
     t.auditionButton.setEnabled (d.auditionEnabled);
@@ -59,22 +56,20 @@ void MainComponent::showTakeDeck()
     t.auditionButton.setTooltip ("A/B the take against the current song");
     syncScoreTakeMarks();
     feedSurgicalBadge();
-    // The deck takes its place in the layout while a take is shown.
+    // The deck takes its place in the layout while a take is shown; the
+    // layout pass seats and shows the buttons on it, at every size.
     proposalDeck.state = d.shown || streamingOnly ? 1 : 0;
     proposalDeck.repaint();
     resized();
+}
 
-    // The buttons sit in a row along the top of the proposal deck.
-    auto row = proposalDeck.getBounds().reduced (10, 0).withTrimmedTop (10).withHeight (26);
-    for (auto [button, width] : { std::pair { &t.keepButton, 96 }, { &t.passButton, 104 }, { &t.auditionButton, 120 },
-                                  { &t.explainButton, 76 } })
-    {
-        if (! button->isVisible())
-            continue;
-        button->setBounds (row.removeFromLeft (std::min (width, row.getWidth())));
-        button->toFront (false);
-        row.removeFromLeft (6);
-    }
+std::array<bool, 4> MainComponent::takeButtonsWanted() const
+{
+    if (takeReview == nullptr)
+        return {};
+    const auto& d = takeReview->deck;
+    const bool streamingOnly = ! takeStand.hasPendingTake && takeStand.takeStreaming;
+    return { d.shown, d.shown, (d.shown && d.auditionShown) || streamingOnly, d.shown };
 }
 
 void MainComponent::feedSurgicalBadge()

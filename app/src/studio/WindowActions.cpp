@@ -271,18 +271,25 @@ juce::String WindowActions::sceneNameAction (int scene)
     return "Scene " + juce::String (scene + 1);
 }
 
+PreviewPlayer* WindowActions::ensurePreviewPlayer()
+{
+    if (previewPlayer == nullptr)
+    {
+        auto* dm = studio.engine.getDeviceManager();
+        if (dm == nullptr)
+            return nullptr;
+        previewPlayer.reset (new PreviewPlayer (PreviewPlayer::adder (*dm), PreviewPlayer::remover (*dm)));
+    }
+    return previewPlayer.get();
+}
+
 void WindowActions::auditionSampleAction (const juce::File& file, double gain)
 {
     traced ("auditionSampleAction");
     if (previewPlayer != nullptr)
         previewPlayer->stop();
-    if (previewPlayer == nullptr)
-    {
-        auto* dm = studio.engine.getDeviceManager();
-        if (dm == nullptr)
-            return;
-        previewPlayer.reset (new PreviewPlayer (PreviewPlayer::adder (*dm), PreviewPlayer::remover (*dm)));
-    }
+    if (ensurePreviewPlayer() == nullptr)
+        return;
     if (! previewPlayer->play (file, gain))
         status ("cannot play " + file.getFileName());
 }

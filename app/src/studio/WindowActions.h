@@ -251,6 +251,9 @@ public:
     // Reference listening: the preview player (null until the first
     // audition; every hook answers its neutral value while there is none).
     PreviewPlayerPtr previewPlayer;
+    // The player, created on the engine's device by its first use; null
+    // while the engine has no device.
+    PreviewPlayer* ensurePreviewPlayer();
     // Stops the preview, creates the player when missing (on the engine's
     // device) and plays the file at a linear gain.
     void auditionSampleAction (const juce::File& file, double gain);

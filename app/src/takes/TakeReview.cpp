@@ -1,6 +1,7 @@
 #include "takes/TakeReview.h"
 #include "base/Env.h"
 #include "base/UiSettings.h"
+#include "studio/PreviewPlayer.h"
 #include <cstdio>
 
 namespace mivodaw::takes
@@ -589,7 +590,8 @@ void TakeReview::showTakeSpanAction (double start, double end)
 
 void TakeReview::playRenderedTakeAction()
 {
-    if (! hooks.playFile)
+    auto* player = hooks.previewPlayer ? hooks.previewPlayer() : nullptr;
+    if (player == nullptr)
         return;
     const auto& name = context.session().songName;
     auto file = songsFolder().getChildFile ("_prop_" + name + ".wav");
@@ -600,7 +602,11 @@ void TakeReview::playRenderedTakeAction()
         status ("no rendered take to play yet");
         return;
     }
-    hooks.playFile (file);
-    status ("playing " + file.getFileName());
+    // The player lets go of what it played before it opens the render; the
+    // engine's transport is left alone, so the render sounds beside the song.
+    if (player->play (file, 1.0))
+        status ("playing " + file.getFileName());
+    else
+        status ("cannot play " + file.getFileName());
 }
 } // namespace mivodaw::takes

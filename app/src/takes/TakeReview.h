@@ -14,6 +14,11 @@
 #include <functional>
 #include <memory>
 
+namespace mivodaw::studio
+{
+class PreviewPlayer;
+}
+
 namespace mivodaw::takes
 {
 class TakeReview : public studio::TakeActions
@@ -43,7 +48,7 @@ public:
         std::function<juce::String()> reasonText;              // the reason box's text
         std::function<void (const juce::File& wav, double bpm, const juce::String& label)> hearTake; // hear strip
         std::function<void()> sketchTake;                      // hear strip: the take sketch
-        std::function<bool (const juce::File&)> playFile;      // preview player; false: none
+        std::function<studio::PreviewPlayer*()> previewPlayer; // the file player beside the engine; null: none
         std::function<void (double startBeat, double lengthBeats)> showBeatRange; // canvas
         std::function<void (int verdict)> stampCards;          // the chat's take cards
         std::function<void (bool accept)> ghostGlass;          // the pass or merge glass

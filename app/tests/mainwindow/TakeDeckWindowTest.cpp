@@ -109,3 +109,79 @@ TEST_F (WindowFixture, TheSurgicalBadgeFollowsTheTakeOnTheStand)
     EXPECT_TRUE (badge.text.isEmpty());
     EXPECT_TRUE (badge.getTooltip().isEmpty());
 }
+
+TEST_F (WindowFixture, TheTakeButtonsRideTheDeckAtEveryWindowSize)
+{
+    auto w = openWindow();
+    w->setSize (1600, 900);
+    auto& t = w->toolbar;
+    auto take = w->session.song;
+    take.masterGainDb += 2.0;
+    ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
+    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    ASSERT_TRUE (w->takeStand.hasPendingTake);
+
+    // Only the window's size changes here, never the stand: the buttons
+    // follow the deck to its seats for that size.
+    juce::Rectangle<int> decks[2];
+    int sizeIndex = 0;
+    for (auto [width, height] : { std::pair { 1600, 900 }, { 1180, 760 } })
+    {
+        SCOPED_TRACE (width);
+        w->setSize (width, height);
+        const auto deck = w->proposalDeck.getBounds();
+        decks[sizeIndex++] = deck;
+        ASSERT_TRUE (w->proposalDeck.isVisible());
+        const auto seats = mainwindow::seatDeckButtons (deck);
+        const std::pair<juce::Button*, juce::Rectangle<int>> expected[] {
+            { &t.keepButton, seats.keep }, { &t.passButton, seats.pass }, { &t.auditionButton, seats.audition },
+            { &t.explainButton, seats.explain } };
+        for (const auto& [button, seat] : expected)
+        {
+            ASSERT_FALSE (seat.isEmpty()) << button->getButtonText();
+            EXPECT_TRUE (button->isVisible()) << button->getButtonText();
+            EXPECT_EQ (button->getBounds(), seat) << button->getButtonText();
+            EXPECT_TRUE (deck.contains (button->getBounds())) << button->getButtonText();
+        }
+    }
+    EXPECT_NE (decks[0], decks[1]) << "the deck moves or resizes with the window";
+
+    // A button the review hides stays hidden through later layouts.
+    w->takeReview->deck.auditionShown = false;
+    w->showTakeDeck();
+    EXPECT_FALSE (t.auditionButton.isVisible());
+    w->setSize (1500, 850);
+    EXPECT_FALSE (t.auditionButton.isVisible());
+    EXPECT_TRUE (t.keepButton.isVisible());
+    w->takeReview->clearTake();
+    EXPECT_FALSE (t.keepButton.isVisible());
+}
+
+TEST_F (WindowFixture, PlayTakePlaysTheRenderOnThePreviewPlayer)
+{
+    auto w = openWindow();
+    const auto name = w->session.songName;
+    auto take = w->session.song;
+    take.masterGainDb += 2.0;
+    ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + name + ".json")));
+    w->takeReview->loadTake ("_prop_" + name);
+
+    w->takeReview->playRenderedTakeAction();
+    EXPECT_EQ (w->statusLabel.getText(), "no rendered take to play yet");
+
+    const auto render = root.getChildFile ("songs/_prop_" + name + ".wav");
+    {
+        juce::AudioBuffer<float> buffer (1, 4410);
+        buffer.clear();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (render), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+    w->takeReview->playRenderedTakeAction();
+    EXPECT_EQ (w->statusLabel.getText(), "playing _prop_" + name + ".wav");
+    ASSERT_NE (w->actions.previewPlayer, nullptr) << "created by its first use";
+    EXPECT_TRUE (w->actions.previewPlayingAction());
+    w->actions.endAuditionAction();
+    w->takeReview->clearTake();
+}

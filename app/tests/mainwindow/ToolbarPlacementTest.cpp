@@ -107,6 +107,8 @@ TEST_F (WindowFixture, TakeButtonsShowInTheDeckOnly)
     for (auto* b : { &t.keepButton, &t.passButton, &t.auditionButton, &t.explainButton })
         EXPECT_FALSE (b->isVisible());
 
+    // The deck as the review shows it for a take on the stand.
+    w->takeReview->deck.shown = w->takeReview->deck.auditionShown = true;
     w->proposalDeck.state = 1;
     w->resized();
     const auto deck = w->proposalDeck.getBounds();

@@ -169,6 +169,7 @@ TEST (PreviewPlayer, WindowOperationsAnswerNeutrallyUntilTheFirstAudition)
     const auto wav = writeWav (root, "ref.wav", 1.0);
     actions.auditionSampleAction (wav, 0.8);
     ASSERT_NE (actions.previewPlayer, nullptr);
+    EXPECT_EQ (actions.ensurePreviewPlayer(), actions.previewPlayer.get()) << "one player for every user";
     EXPECT_TRUE (actions.previewPlayingAction());
     EXPECT_NEAR (actions.previewPlayer->transport.getGain(), 0.8f, 1e-6f);
     actions.previewGainAction (-6.0);

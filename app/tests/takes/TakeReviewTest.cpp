@@ -434,7 +434,7 @@ TEST_F (TakeFixture, ListenLiveStartsTheTransportAndSwapsOnABarLine)
     studio.engine.stopPlayback();
 }
 
-TEST_F (TakeFixture, SeekSpanAndTheRenderedTake)
+TEST_F (TakeFixture, HearStripSeekAndTheTakesSpan)
 {
     auto song = test::smallSong (2);
     song.lengthBars = 16;
@@ -460,17 +460,98 @@ TEST_F (TakeFixture, SeekSpanAndTheRenderedTake)
     review.showTakeSpanAction (0.0, 4.0);
     EXPECT_EQ (rangeStart, 0.0);
 
-    juce::File played;
-    review.hooks.playFile = [&] (const juce::File& f) { played = f; return true; };
+}
+
+namespace
+{
+// A mono 16-bit WAV of `samples` frames at 44.1 kHz holding `value`.
+void writeWav (const juce::File& f, int samples, float value)
+{
+    f.deleteFile();
+    juce::AudioBuffer<float> buffer (1, samples);
+    for (int i = 0; i < samples; ++i)
+        buffer.setSample (0, i, value);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (f), 44100.0, 1, 16, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (buffer, 0, samples);
+}
+} // namespace
+
+TEST_F (TakeFixture, TheRenderedTakePlaysOnThePreviewPlayerBesideTheEngine)
+{
+    openSong (test::smallSong (2));
+    auto take = test::smallSong (2);
+    take.tracks[0].notes[0].pitch = 61;
+    loadTake (take);
+    const auto songRender = root.getChildFile ("songs/demo.wav");
+    const auto takeRender = root.getChildFile ("songs/_prop_demo.wav");
+
+    // No player: nothing at all, not even the missing-render line.
+    statuses.clear();
+    review.playRenderedTakeAction();
+    EXPECT_TRUE (statuses.isEmpty());
+
+    // The player on a recording host, as the window has it on its device.
+    juce::StringArray host;
+    PreviewPlayerPtr player (new PreviewPlayer ([&] (juce::AudioIODeviceCallback*) { host.add ("add"); },
+                                                [&] (juce::AudioIODeviceCallback*) { host.add ("remove"); }));
+    review.hooks.previewPlayer = [&] { return player.get(); };
+    auto playingFrames = [&]
+    {
+        const auto* source = player->readerSource.get();
+        return player->isPlaying() && source != nullptr ? source->getTotalLength() : (juce::int64) -1;
+    };
+
+    studio.engine.startPlayback();
+    ASSERT_TRUE (studio.engine.isPlaying());
+
     review.playRenderedTakeAction();
     EXPECT_EQ (lastStatus(), "no rendered take to play yet");
-    root.getChildFile ("songs/demo.wav").create();
+    EXPECT_EQ (playingFrames(), -1);
+
+    // Only the song's render: it plays from the start at unity gain.
+    writeWav (songRender, 3000, 0.25f);
     review.playRenderedTakeAction();
     EXPECT_EQ (lastStatus(), "playing demo.wav");
-    root.getChildFile ("songs/_prop_demo.wav").create();
+    EXPECT_EQ (playingFrames(), 3000);
+    EXPECT_EQ (player->transport.getGain(), 1.0f);
+    EXPECT_FALSE (player->readerSource->isLooping());
+
+    // The take's render wins, replaces the song's from its start, and the
+    // engine plays on throughout.
+    writeWav (takeRender, 5000, 0.5f);
+    player->transport.setPosition (0.02);
+    player->setGainDb (-12.0);
     review.playRenderedTakeAction();
     EXPECT_EQ (lastStatus(), "playing _prop_demo.wav");
-    EXPECT_EQ (played.getFileName(), "_prop_demo.wav");
+    EXPECT_EQ (playingFrames(), 5000);
+    EXPECT_EQ (player->transport.getCurrentPosition(), 0.0);
+    EXPECT_EQ (player->transport.getGain(), 1.0f);
+    EXPECT_TRUE (studio.engine.isPlaying());
+
+    // Both renders gone: the line, and the player keeps what it plays.
+    takeRender.deleteFile();
+    songRender.deleteFile();
+    review.playRenderedTakeAction();
+    EXPECT_EQ (lastStatus(), "no rendered take to play yet");
+    EXPECT_EQ (playingFrames(), 5000);
+
+    // A render that is no audio: the player lets go of the old one and stays
+    // stopped, and the line says so rather than claiming it plays.
+    for (const char* text : { "RIFF this is not audio", "" })
+    {
+        takeRender.replaceWithText (text);
+        writeWav (songRender, 3000, 0.25f);
+        ASSERT_TRUE (player->play (songRender, 1.0));
+        review.playRenderedTakeAction();
+        EXPECT_EQ (lastStatus(), "cannot play _prop_demo.wav") << text;
+        EXPECT_FALSE (player->isPlaying());
+        EXPECT_EQ (player->readerSource, nullptr);
+    }
+    EXPECT_TRUE (studio.engine.isPlaying());
+    EXPECT_EQ (host.joinIntoString (","), "add") << "the player stays on its device";
+    studio.engine.stopPlayback();
 }
 
 TEST_F (TakeFixture, CommandsAreRegisteredWithTheirKeys)
