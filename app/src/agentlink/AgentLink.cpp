@@ -78,6 +78,8 @@ void AgentLink::pollAgentEvents()
 void AgentLink::startRun()
 {
     requests.startRun();
+    if (runStarted)
+        runStarted();
     events.runId = -1;
     events.runStartMs = events.nowMs();
     hooks.setPromptText ({});

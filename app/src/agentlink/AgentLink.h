@@ -101,6 +101,8 @@ public:
     std::function<AskOptions()> askOptions;
     // "/fable" switches the model (the model chooser announces it); empty id: automatic.
     std::function<void (const juce::String& modelId)> switchModel;
+    // A run starts (an ask was sent): the routing preview forgets its route.
+    std::function<void()> runStarted;
     // The prompt history remembers every ask sent or queued behind a verdict.
     std::function<void (const juce::String& ask)> rememberPrompt;
     // The newest loop-lab text, constraints included.

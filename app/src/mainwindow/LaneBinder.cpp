@@ -61,6 +61,8 @@ void LaneBinder::rebuild()
     };
     hooks.attachLevelMeters = [this] { attachLevelMeters(); };
     lanes::rebuildLanes (lanes, plan, studio, selection, planInput(), hooks);
+    if (afterRebuild)
+        afterRebuild();
 }
 
 void LaneBinder::attachLevelMeters()

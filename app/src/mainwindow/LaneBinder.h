@@ -50,6 +50,8 @@ public:
     // The status line (the window's setStatus); the window's layout pass.
     std::function<void (const juce::String&)> setStatus;
     std::function<void()> layoutWindow;
+    // After every rebuild: the window marks the new lanes (the routing glow).
+    std::function<void()> afterRebuild;
     // Fills a track lane's editing callbacks (block drag, clip edits, drum steps).
     std::function<void (TrackLane&, int track)> bindEditHooks;
     // The window's own rebuild steps (ruler, groups, pages, overlays ...).

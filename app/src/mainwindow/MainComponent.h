@@ -402,6 +402,7 @@ public:
     void toggleLoopLabAction();
     void refreshPins();
     void routeLamp (const mivodaw::RouteAnswer&);
+    void showRouteGlow();
     void pollParsePreview();
     juce::String routeLampSelfTest();
     void setSectionBrief (const juce::String& section, const juce::String& text);

@@ -119,6 +119,7 @@ void MainComponent::wireConsole()
     routePreview.nowMs = [] { return juce::Time::getMillisecondCounter(); };
     routePreview.log = [this] (const juce::String& line) { logLine (line); };
     agentLink.parsePreviewPoll = [this] { pollParsePreview(); };
+    agentLink.runStarted = [this] { routePreview.route = {}; };
     agentLink.pinsRefresh = [this] { refreshPins(); };
 
     producerLayoutFollower = std::make_unique<LayoutFollower> (*this, [this]
@@ -354,6 +355,8 @@ void MainComponent::refreshPins()
 void MainComponent::routeLamp (const RouteAnswer& answer)
 {
     const auto lamp = routePreview.lamp (answer, agentBusy);
+    if (lamp.litChanged)
+        showRouteGlow();
     if (! lamp.look)
         return;
     auto& send = toolbar.sendButton;
@@ -373,6 +376,23 @@ void MainComponent::routeLamp (const RouteAnswer& answer)
         setStatus (*lamp.look->status);
 }
 
+// Each lane whose track the last instant route names glows; only lanes whose
+// flag changed are repainted.
+void MainComponent::showRouteGlow()
+{
+    const auto& tracks = session.song.tracks;
+    for (auto* lane : lanes)
+    {
+        const bool valid = juce::isPositiveAndBelow (lane->trackIndex, (int) tracks.size());
+        const bool lit = routePreview.laneLit (valid, valid ? tracks[(size_t) lane->trackIndex].name : juce::String());
+        if (lane->askTarget != lit)
+        {
+            lane->askTarget = lit;
+            lane->repaint();
+        }
+    }
+}
+
 void MainComponent::pollParsePreview()
 {
     routePreview.exchangeDir = agentLink.exchangeDir;
@@ -389,7 +409,7 @@ juce::String MainComponent::routeLampSelfTest()
     probe.sendText = [this] { return toolbar.sendButton.getButtonText(); };
     probe.status = [this] { return statusLabel.getText(); };
     probe.laneCount = [this] { return (int) session.song.tracks.size(); };
-    probe.secondLaneLit = [this] { return session.song.tracks.size() > 1 && routePreview.laneLit (true, session.song.tracks[1].name); };
+    probe.secondLaneLit = [this] { return lanes.size() > 1 && lanes[1]->askTarget; };
     const auto line = mivodaw::routeLampSelfTest (routePreview, probe);
     std::printf ("%s\n", line.toRawUTF8());
     std::fflush (stdout);

@@ -6,6 +6,7 @@ void MainComponent::wireLanes()
 {
     laneBinder.setStatus = [this] (const juce::String& text) { setStatus (text); };
     laneBinder.layoutWindow = [this] { resized(); };
+    laneBinder.afterRebuild = [this] { showRouteGlow(); }; // new lanes keep the glow
     laneBinder.stack.heights = &views.laneHeights;
     laneBinder.stack.scale = &views.laneScale;
     laneBinder.stack.scrollBar = &views.vScrollBar;

@@ -5,6 +5,7 @@
 #include "lanes/LanePaint.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
+#include <tuple>
 
 using namespace mivodaw;
 using namespace mivodaw::lanes;
@@ -650,6 +651,52 @@ TEST (LanePainting, TheBakedBodyFollowsTheCanvasAndTheFaces)
     s.selected = true;
     cache.needsRedraw = true;
     EXPECT_LE (largestChannelDifference (bakedLaneOf (s, cache, 1.0f), layeredLaneOf (s, 1.0f)), 2);
+}
+
+// Pixels along the lane's border, outside the header and the canvas, that
+// lean to the "good" green: the routing preview's glow.
+int glowPixels (const juce::Image& image)
+{
+    int n = 0;
+    const int w = image.getWidth(), h = image.getHeight();
+    auto greenish = [&] (int x, int y)
+    {
+        const auto c = image.getPixelAt (x, y);
+        return c.getGreen() > c.getRed() + 30 && c.getGreen() > c.getBlue() + 20 && c.getAlpha() > 40;
+    };
+    for (int x = 230; x < w - 12; ++x)
+        for (int y : { 1, 2, h - 3, h - 2 })
+            n += greenish (x, y) ? 1 : 0;
+    for (int y = 12; y < h - 12; ++y)
+        for (int x : { w - 3, w - 2 })
+            n += greenish (x, y) ? 1 : 0;
+    return n;
+}
+
+TEST (LanePainting, TheRoutedLaneGlowsGreenAndOnlyWhileLit)
+{
+    SongTrack t;
+    t.name = "bass";
+    t.notes = { note (0, 1, 40), note (4, 2, 43) };
+    for (const auto& [w, h, scale] : { std::tuple { 600, 80, 1.0f }, std::tuple { 500, 40, 2.0f } })
+    {
+        SCOPED_TRACE (juce::String (w) + "x" + juce::String (h) + " at " + juce::String (scale));
+        auto s = stateOf (&t, w, h);
+        LanePaintCache cache;
+        const auto plain = bakedLaneOf (s, cache, scale);
+        const int bakes = cache.faceBakes;
+        EXPECT_EQ (glowPixels (plain.rescaled (w, h)), 0);
+
+        // The same cache: lighting the lane bakes the faces again and the glow shows.
+        s.askTarget = true;
+        const auto lit = bakedLaneOf (s, cache, scale);
+        EXPECT_EQ (cache.faceBakes, bakes + 1);
+        EXPECT_GT (glowPixels (lit.rescaled (w, h)), w - 250);
+        EXPECT_LE (largestChannelDifference (lit, layeredLaneOf (s, scale)), 2);
+
+        s.askTarget = false;
+        EXPECT_EQ (glowPixels (bakedLaneOf (s, cache, scale).rescaled (w, h)), 0);
+    }
 }
 
 TEST (LanePainting, ThePlayheadIsDrawnOnlyInsideTheSong)

@@ -177,6 +177,56 @@ TEST_F (WindowFixture, TheRouteLampSelfTestLightsTheSecondTrack)
     EXPECT_EQ (w->toolbar.sendButton.getButtonText(), "Send");
 }
 
+TEST_F (WindowFixture, AnInstantRouteLightsExactlyTheLanesOfItsTrack)
+{
+    auto w = openWindow();
+    ASSERT_GE (w->session.song.tracks.size(), 2u);
+    auto song = w->session.song;
+    for (size_t i = 0; i < song.tracks.size(); ++i)
+        song.tracks[i].name = "t" + juce::String ((int) i);
+    song.tracks[0].name = "Bass"; // the name must match exactly
+    song.tracks[1].name = "bass";
+    w->session.replaceWithoutUndo (std::move (song));
+    w->laneBinder.rebuild();
+    ASSERT_GE (w->lanes.size(), 2);
+
+    auto litLanes = [&]
+    {
+        juce::StringArray lit;
+        for (auto* lane : w->lanes)
+            if (lane->askTarget)
+                lit.add (juce::String (lane->trackIndex));
+        return lit.joinIntoString (",");
+    };
+    struct Case
+    {
+        const char *route, *track, *lit;
+    } cases[] = {
+        { "instant", "bass", "1" },
+        { "instant", "nobody", "" },
+        { "instant", "Bass", "0" },
+        { "cloud", "Bass", "" }, // only an instant route lights a lane
+        { "instant", "bass", "1" },
+        { "", "", "" },          // an emptied prompt
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (juce::String (k.route) + " " + k.track);
+        w->routeLamp ({ k.route, "mute the bass", "", k.track });
+        EXPECT_EQ (litLanes(), k.lit);
+    }
+
+    // Lanes built again keep the glow.
+    w->routeLamp ({ "instant", "mute the bass", "", "bass" });
+    w->laneBinder.rebuild();
+    EXPECT_EQ (litLanes(), "1");
+
+    // Sending an ask forgets the route word.
+    EXPECT_EQ (w->routePreview.route, "instant");
+    w->agentLink.sendPrompt ("make it darker", false);
+    EXPECT_EQ (w->routePreview.route, "");
+}
+
 TEST_F (WindowFixture, SectionBriefsRideTheSongFileAndUndo)
 {
     auto w = openWindow();
