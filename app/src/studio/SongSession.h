@@ -148,6 +148,8 @@ public:
     bool tickSaveCountdown();
 
     juce::File journalFolder() const { return paths.below ("songs/.journal"); }
+    // The open song's take as the producer rendered it (may not exist).
+    juce::File takeAudioFile() const { return paths.below ("songs/_prop_" + songName + ".wav"); }
 
     //==============================================================================
     // Opening. Phase one reads the file (recovering it from the journal when

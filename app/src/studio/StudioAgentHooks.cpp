@@ -25,6 +25,22 @@ void StudioAgentHooks::addChatEntry (int role, const juce::String& text, const j
     chatAddLine (role, text, fields);
     if (role == 5)
         chatSetBusy (false); // an error ends the run
+    if (role == 7)
+        showTakeLevels();
+}
+
+void StudioAgentHooks::showTakeLevels()
+{
+    // The newest take and ears cards draw the rendered take's waveform; with
+    // no readable render they keep what they had.
+    const auto file = session.takeAudioFile();
+    if (! file.existsAsFile())
+        return;
+    const auto levels = audioPeakEnvelope (file, takeLevelCount);
+    if (levels.empty())
+        return;
+    chatEntryLevels (6, levels);
+    chatEntryLevels (7, levels);
 }
 
 void StudioAgentHooks::showTakePreview (const juce::File& previewFile)

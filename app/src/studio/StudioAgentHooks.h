@@ -61,7 +61,12 @@ public:
     void raiseRailCard (int kind, const juce::String& tag, const juce::String& title, const juce::var& event) override;
     void otherEvent (const juce::String& kind, const juce::var& event) override;
 
+    // The levels a take or ears card shows of the rendered take.
+    static constexpr int takeLevelCount = 170;
+
 private:
+    void showTakeLevels();
+
     SongSession& session;
     TakeStand& stand;
 };

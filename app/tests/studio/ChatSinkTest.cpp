@@ -78,3 +78,58 @@ TEST_F (SinkFixture, WithoutAChatEntriesGoToTheActivitySink)
     EXPECT_EQ (activitySink().recorded()[0].role, 5);
     EXPECT_EQ (activitySink().recorded()[0].text, "no chat yet");
 }
+
+namespace
+{
+// A mono ramp of `samples` at 48 kHz: every sample above zero.
+void writeRamp (const juce::File& f, int samples)
+{
+    f.getParentDirectory().createDirectory();
+    f.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (f), 48000, 1, 16, {}, 0));
+    ASSERT_NE (w, nullptr);
+    juce::AudioBuffer<float> b (1, samples);
+    for (int i = 0; i < samples; ++i)
+        b.setSample (0, i, (float) (i % 100 + 1) / 200.0f);
+    w->writeFromAudioSampleBuffer (b, 0, samples);
+}
+} // namespace
+
+TEST_F (SinkFixture, AnEarsCardBringsTheRenderedTakesLevels)
+{
+    struct LevelChat : RecordingChat
+    {
+        void setEntryLevels (int kind, const std::vector<float>& levels) override
+        {
+            RecordingChat::setEntryLevels (kind, levels);
+            last = levels;
+        }
+        std::vector<float> last;
+    } levelChat;
+    setChatSink (&levelChat);
+    auto& hooks = studio.agentHooks;
+    studio.songSession.songName = "demo";
+    const auto take = studio.songSession.takeAudioFile();
+    EXPECT_EQ (take.getFileName(), "_prop_demo.wav");
+
+    hooks.addChatEntry (7, "ears", { "mix", "-1", "0", "-9" }); // no render yet: the card keeps no levels
+    EXPECT_TRUE (levelChat.levelCalls.isEmpty());
+
+    take.replaceWithText ("RIFF but not audio"); // a broken render: still nothing, nothing thrown
+    hooks.addChatEntry (7, "ears", { "prop", "-1", "0", "-9" });
+    EXPECT_TRUE (levelChat.levelCalls.isEmpty());
+
+    writeRamp (take, 48000);
+    hooks.addChatEntry (3, "bass up", {}); // other kinds read nothing
+    EXPECT_TRUE (levelChat.levelCalls.isEmpty());
+    hooks.addChatEntry (7, "ears", { "prop", "-1", "0", "-9" });
+    EXPECT_EQ (levelChat.levelCalls, juce::StringArray ({ "6x170", "7x170" }));
+    ASSERT_EQ (levelChat.last.size(), 170u);
+    for (auto level : levelChat.last)
+    {
+        EXPECT_GT (level, 0.0f);
+        EXPECT_LE (level, 1.0f);
+    }
+    setChatSink (nullptr);
+}
