@@ -1,4 +1,5 @@
 #include "agentlink/HandReceipts.h"
+#include "agentlink/PrivateFiles.h"
 #include "agentlink/ToolJson.h"
 #include "base/ActivitySink.h"
 #include <algorithm>
@@ -61,18 +62,9 @@ bool appendReceiptLine (const juce::File& receipts, const juce::String& line)
 
     // One write puts the whole line at the end, after whatever the agent
     // appended meanwhile; a short write (a full disk) is finished in place.
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const auto n = ::write (fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += (size_t) n;
-    }
+    const bool written = writeAllBytes (fd, bytes);
     const bool closed = ::close (fd) == 0;
-    return done == bytes.size() && closed;
+    return written && closed;
 }
 
 bool writeHandReceipt (const juce::File& receipts, const juce::String& songName, const juce::String& tool,

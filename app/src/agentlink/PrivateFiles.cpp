@@ -35,6 +35,21 @@ juce::String unpredictableName (const juce::String& prefix, const juce::String& 
     return prefix + juce::String::toHexString (bytes, (int) sizeof (bytes), 0) + suffix;
 }
 
+bool writeAllBytes (int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const auto n = ::write (fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += (size_t) n;
+    }
+    return true;
+}
+
 juce::Result writeNewPrivateFile (const juce::File& target, const std::string& bytes, mode_t mode)
 {
     const auto path = target.getFullPathName().toStdString();
@@ -50,16 +65,8 @@ juce::Result writeNewPrivateFile (const juce::File& target, const std::string& b
     };
     if (::fchmod (fd, mode) != 0)
         return fail ("chmod");
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const auto n = ::write (fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail ("write");
-        done += (size_t) n;
-    }
+    if (! writeAllBytes (fd, bytes))
+        return fail ("write");
     if (::fsync (fd) != 0)
         return fail ("sync");
     if (::close (fd) != 0)

@@ -11,6 +11,10 @@
 namespace mivodaw
 {
 // Creates `target`, which must not exist yet, with `mode`, and writes `bytes`.
+// Writes every byte to an open descriptor, going on after an interrupted or
+// short write; false when the descriptor refuses more (a full disk).
+bool writeAllBytes (int fd, const std::string& bytes);
+
 juce::Result writeNewPrivateFile (const juce::File& target, const std::string& bytes, mode_t mode);
 
 // Writes `bytes` into a new file of unpredictable name beside `target` (as
