@@ -17,7 +17,7 @@ struct Folder
 {
     Folder() { dir.createDirectory(); activitySink().clearRecorded(); }
     ~Folder() { dir.deleteRecursively(); }
-    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("console", "");
+    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("console_" + juce::Uuid().toString(), ""); // unique across parallel test processes
 };
 
 int countOf (const juce::String& line)
