@@ -87,8 +87,12 @@ class StandIn(unittest.TestCase):
         req = {"id": self.next_id, "type": kind, "conv": "main", "song": "demo"}
         req.update(fields)
         wait_for(lambda: os.path.isdir(self.ipc), "the exchange folder")
-        with open(os.path.join(self.ipc, "request.json"), "w") as f:
+        # Written whole, as the program writes it: a sidecar polling between open and
+        # dump would otherwise take an empty request and the run would never start.
+        tmp = os.path.join(self.ipc, "request.json.tmp")
+        with open(tmp, "w") as f:
             json.dump(req, f)
+        os.replace(tmp, os.path.join(self.ipc, "request.json"))
         return self.next_id
 
     def run_events(self, run_id, last_kind="done"):
