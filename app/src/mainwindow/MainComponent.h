@@ -205,6 +205,10 @@ public:
     // Which of KEEP, PASS, the audition toggle and Explain the deck shows;
     // the layout pass seats them wherever the deck is.
     std::array<bool, 4> takeButtonsWanted() const;
+    // Leaves the piano roll for the song: saved, stopped, the song in the
+    // engine, the arrangement back (MainTakeWiring.cpp).
+    void backToSong();
+    void registerViewCommands();
 
     //==============================================================================
     // Header and toolbar.

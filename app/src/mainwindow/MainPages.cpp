@@ -31,7 +31,7 @@ void MainComponent::buildMainViews()
         toggle->setClickingTogglesState (true);
     views.mixerViewButton.onClick = [this] { mixerViewAction(); };
     views.liveViewButton.onClick = [this] { toggleLiveViewAction(); };
-    views.backButton.onClick = [this] { closePianoRoll(); };
+    views.backButton.onClick = [this] { actions.backToSongAction(); };
     wireCanvas();
 }
 

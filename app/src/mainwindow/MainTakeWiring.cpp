@@ -28,6 +28,41 @@ void MainComponent::wireTakeStand()
         rebuildLanes();
     };
 
+    // The verdict's glass flash over the lanes the take touched: pink for a
+    // PASS, green for a merge.
+    h.ghostGlass = [this] (bool accepted) { ghostGlass.show (accepted); };
+
+    // The piano roll follows the take: its link into the take's changes, and
+    // the song again when the layer it was open on leaves with the take.
+    h.rollTrackName = [this]
+    {
+        const int t = pianoRoll.trackIndex;
+        const auto& song = session.song;
+        const auto& take = takeStand.takeSong;
+        if (juce::isPositiveAndBelow (t, (int) song.tracks.size()))
+            return song.tracks[(size_t) t].name;
+        return juce::isPositiveAndBelow (t, (int) take.tracks.size()) ? take.tracks[(size_t) t].name : juce::String();
+    };
+    h.rollVisible = [this] { return pianoRoll.isVisible(); };
+    h.rollChanged = [this] { pianoRoll.repaint(); };
+    h.backToSong = [this] { backToSong(); };
+    actions.backToSong = [this] { backToSong(); };
+
+    // Without a take the hear strip hears the song's own render again.
+    h.hearSong = [this]
+    {
+        takeStand.hearStripSource = 0;
+        const auto& name = session.songName;
+        if (name.isEmpty())
+            return;
+        const auto songs = paths.songsFolder();
+        const auto master = songs.getChildFile (name + "_master.wav");
+        hearStrip.request (master.existsAsFile() ? master : songs.getChildFile (name + ".wav"), name, paths.root,
+                           session.song.bpm);
+    };
+
+    registerViewCommands();
+
     takeStandListener = takeStand.addChangeListener ([this] { showTakeDeck(); });
     studio.agentHooks.onTakeChanged = [this]
     {
@@ -85,4 +120,46 @@ void MainComponent::feedSurgicalBadge()
                                                                              : juce::MouseCursor::NormalCursor);
     if (text.isEmpty())
         surgicalBadge.setVisible (false);
+}
+
+//==============================================================================
+void MainComponent::backToSong()
+{
+    saveSongAndJournal();
+    stopPlayback();
+    rebuildEngine (session.song); // always: whatever the roll auditioned, the song plays next
+    // Hides the roll and its Back button; the ruler and the lanes come back
+    // unless a page covers them, the scroll bar only while zoomed past fit.
+    closePianoRoll();
+    rebuildLanes();
+}
+
+// The page keys and the View menu's pages. Each leaves the page it is on
+// (the roll the way Back does) and then sets the Mix and Live toggles.
+void MainComponent::registerViewCommands()
+{
+    auto& table = studio.commandTable;
+    const auto add = [&table] (const char* id, juce::KeyPress key, const char* keyText, const char* help, const char* menuItem)
+    {
+        mivodaw::studio::Command c;
+        c.id = id;
+        c.section = "TRANSPORT + VIEW";
+        c.key = key;
+        c.keyText = keyText;
+        c.help = help;
+        c.menu = juce::String (menuItem).isEmpty() ? juce::String() : juce::String ("View");
+        c.menuItem = menuItem;
+        table.add (c);
+    };
+    add ("view.arrange", juce::KeyPress (juce::KeyPress::F5Key), "F5", "the arrange view", "Arrange");
+    add ("view.mix", juce::KeyPress (juce::KeyPress::F6Key), "F6", "the mix view", "Mixer");
+    add ("view.live", juce::KeyPress (juce::KeyPress::F7Key), "F7", "the live view", "Live (session grid)");
+    add ("view.flipLive", {}, "", "flips between the arrange and live views", "");
+    add ("view.backToSong", juce::KeyPress (juce::KeyPress::escapeKey), "esc", "back to the song from the piano roll", "");
+
+    table.bind ("view.arrange", [this] { pickViewAction (1); });
+    table.bind ("view.mix", [this] { pickViewAction (3); });
+    table.bind ("view.live", [this] { pickViewAction (4); });
+    table.bind ("view.flipLive", [this] { pickViewAction (liveGrid.isVisible() ? 1 : 4); });
+    table.bind ("view.backToSong", [this] { backToSong(); }, [this] { return pianoRoll.isVisible(); });
 }

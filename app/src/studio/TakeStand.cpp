@@ -41,6 +41,20 @@ bool liveSwapDue (const Song& take, double lastBeat, double beat)
     return std::floor (take.beatToBar (lastBeat)) != std::floor (take.beatToBar (beat));
 }
 
+int findRollDelta (const juce::String& name, const Song& song, const Song& take, const SongChanges& changes)
+{
+    if (name.isEmpty())
+        return -1;
+    int position = -1;
+    for (size_t i = 0; i < song.tracks.size() && position < 0; ++i)
+        if (song.tracks[i].name == name)
+            position = (int) i;
+    for (size_t i = song.tracks.size(); i < take.tracks.size() && position < 0; ++i)
+        if (take.tracks[i].name == name)
+            position = (int) i;
+    return position < (int) changes.tracks.size() ? position : -1;
+}
+
 //==============================================================================
 bool readTakeFile (const juce::File& file, Song& take)
 {

@@ -31,6 +31,8 @@ public:
     virtual void toggleTakeItemAction (int item) = 0;
     virtual void takePreviewNoticeAction() = 0;
     virtual void toggleLevelMatchAction() = 0;
+    // The gain hook of a bus lane (refused while the take is auditioned).
+    virtual void takeOnStandGuardAction (int bus, double gainDb) = 0;
     // The producer's answers.
     virtual void takeAccepted() = 0;
     virtual void keepReleased() = 0;
@@ -63,6 +65,9 @@ public:
     std::map<juce::String, std::set<juce::String>> heldBackNotes;
     // What the hear strip shows: 0 the song's render, 1 the take sketch, 2 the take's render.
     int hearStripSource = 0;
+    // The piano roll's link into `takeChanges`: the position of the roll's
+    // track, whose added and removed notes it overlays; -1 when none.
+    int rollDeltaPosition = -1;
 
     // The verdict in flight.
     bool keepPending = false;     // KEEP sent, "accepted" awaited
@@ -127,6 +132,12 @@ juce::StringArray takeSummaryLines (const SongChanges& changes, const juce::Stri
 
 // "[take] " and the lines joined with "  |  ", or "[take] (no changes detected)".
 juce::String takeLogLine (const juce::StringArray& summaryLines);
+
+// The position of the piano roll's track among the take's changes: its name
+// among the song's tracks, else among the take's tracks past the song's
+// (a layer only the take has); -1 for an empty name, a name found nowhere or
+// a position the changes do not reach.
+int findRollDelta (const juce::String& rollTrackName, const Song& song, const Song& take, const SongChanges& changes);
 
 // A project with nothing to compare a take against: no track has a note, an
 // audio clip or a filled launcher slot (no tracks at all counts too).

@@ -155,7 +155,9 @@ public:
     void keepButtonAction() { traced ("keepButtonAction"); if (auto* t = takeActions()) t->keepButtonAction(); }
     void passButtonAction() { traced ("passButtonAction"); if (auto* t = takeActions()) t->passButtonAction(); }
     void auditionButtonAction() { traced ("auditionButtonAction"); if (auto* t = takeActions()) t->auditionButtonAction(); }
-    void backToSongAction() { traced ("backToSongAction"); }
+    // The Back button: the window leaves the piano roll for the song.
+    std::function<void()> backToSong;
+    void backToSongAction() { traced ("backToSongAction"); run (backToSong); }
     void playRenderedTakeAction() { traced ("playRenderedTakeAction"); if (auto* t = takeActions()) t->playRenderedTakeAction(); }
     void historyPaneAction() { traced ("historyPaneAction"); }
     void backToNowAction (const juce::String&, const juce::String&) { traced ("backToNowAction"); }

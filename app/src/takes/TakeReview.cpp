@@ -98,7 +98,10 @@ void TakeReview::loadTake (const juce::String& stem)
     }
 
     stand.takeChanges = describeSongChanges (session.song, stand.takeSong);
+    if (hooks.takeChangesShown)
+        hooks.takeChangesShown();
     stand.badgeText = studio::verificationText (stand.takeVerification);
+    pointRollAtTake();
     context.logLine (studio::takeLogLine (studio::takeSummaryLines (stand.takeChanges, stand.badgeText)));
 
     stand.cherryItems = studio::takeItemsFor (stand.takeChanges, session.song, stand.takeSong);
@@ -316,9 +319,32 @@ void TakeReview::clearTake()
     deck.keepText = "KEEP";
     deck.auditionText = "Audition: off";
     applyLevelMatch(); // listening has ended too: the song's own gain
+    if (hooks.takeChangesShown)
+        hooks.takeChangesShown(); // now empty
+
+    // The roll lets go of the take; open on a layer only the take had, it
+    // goes back to the song, since that track is gone.
+    const bool rollOnTakeLayer = stand.rollDeltaPosition >= (int) context.session().song.tracks.size()
+                                 && hooks.rollVisible && hooks.rollVisible();
+    stand.rollDeltaPosition = -1;
+    if (hooks.rollChanged)
+        hooks.rollChanged();
+    if (rollOnTakeLayer && hooks.backToSong)
+        hooks.backToSong();
+
     if (hooks.rebuildLanes)
         hooks.rebuildLanes(); // ghost lanes and take overlays go
     refresh();
+    if (hooks.hearSong)
+        hooks.hearSong();
+}
+
+void TakeReview::pointRollAtTake()
+{
+    const auto name = hooks.rollTrackName ? hooks.rollTrackName() : juce::String();
+    stand.rollDeltaPosition = studio::findRollDelta (name, context.session().song, stand.takeSong, stand.takeChanges);
+    if (hooks.rollChanged)
+        hooks.rollChanged();
 }
 
 void TakeReview::interimWithdrawn()
@@ -527,12 +553,25 @@ void TakeReview::takePreviewGuardAction() { status (takePreviewText); }
 void TakeReview::takePreviewNoticeAction() { status (takePreviewLauncherText); }
 void TakeReview::pendingLayerGuardAction() { status (pendingLayerText (stand.hasPendingTake)); }
 
-bool TakeReview::takeOnStandGuardAction()
+void TakeReview::takeOnStandGuardAction (int bus, double gainDb)
 {
-    if (! stand.auditioningTake)
-        return true;
-    status (takeOnStandText);
-    return false;
+    if (stand.auditioningTake)
+        return status (takeOnStandText);
+
+    auto& session = context.session();
+    auto& song = session.song;
+    if (! juce::isPositiveAndBelow (bus, (int) song.buses.size()))
+        return;
+    song.buses[(size_t) bus].gainDb = gainDb;
+    if (auto* edit = context.engineLink().getEdit())
+    {
+        const auto tracks = audio::getAudioTracks (*edit);
+        const int index = (int) song.tracks.size() + bus; // the bus tracks follow the song's tracks
+        if (juce::isPositiveAndBelow (index, tracks.size()))
+            if (auto* volume = tracks[index]->getVolumePlugin())
+                volume->setVolumeDb ((float) gainDb);
+    }
+    session.saveCountdown = 30;
 }
 
 void TakeReview::toggleTakeItemAction (int item)

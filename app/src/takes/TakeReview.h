@@ -54,6 +54,14 @@ public:
         std::function<void (bool accept)> ghostGlass;          // the pass or merge glass
         std::function<void (const std::vector<float>&)> takeEnvelope; // chat's take displays
         std::function<void (int ms, std::function<void()>)> later;    // a deferred call (the window's timer)
+        // The piano roll: its track's name (empty: no track), whether it shows,
+        // and its rows and overlays redrawn after its link into the take changed.
+        std::function<juce::String()> rollTrackName;
+        std::function<bool()> rollVisible;
+        std::function<void()> rollChanged;
+        std::function<void()> backToSong;                      // leave the roll, the song in the engine
+        std::function<void()> takeChangesShown;                // the deck's change summary, the hunk readouts
+        std::function<void()> hearSong;                        // the hear strip back on the song's render
     } hooks;
 
     // The song's own loudness for the level match: its render measured by the
@@ -106,8 +114,11 @@ public:
     static juce::String pendingLayerText (bool takePending);
     void takePreviewGuardAction();
     void pendingLayerGuardAction();
-    // The bus lane's gain: refused while the take is heard; true when it may go through.
-    bool takeOnStandGuardAction();
+    // The gain hook of a bus lane: refused with its text while the take is
+    // auditioned; otherwise the song's bus takes the gain, its engine track
+    // (after the song's tracks) follows at once and the song is saved about a
+    // second later. A bus the song does not have changes nothing.
+    void takeOnStandGuardAction (int bus, double gainDb) override;
 
     juce::File songsFolder() const { return root.getChildFile ("songs"); }
     juce::File ledgerFile() const;
@@ -135,6 +146,7 @@ private:
     void toggleAudition();
     void toggleListen();
     void giveDeckBack();
+    void pointRollAtTake();
     void status (const juce::String&);
     void refresh();
     double heardLengthBeats() const;

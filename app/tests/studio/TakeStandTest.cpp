@@ -80,6 +80,33 @@ TEST (TakeItems, VerificationTextFromTheRecord)
     EXPECT_EQ (verificationText (juce::var (new juce::DynamicObject())), "");
 }
 
+TEST (TakeItems, ThePianoRollFindsItsTrackAmongTheTakesChanges)
+{
+    const auto song = test::smallSong (2); // T0, T1
+    auto take = withNote (song, 1, 2, 64);
+    take.tracks.push_back (padTrack());
+    auto echo = padTrack();
+    echo.name = "T0"; // a take layer named like a song track: the song's track wins
+    take.tracks.push_back (echo);
+    const auto changes = describeSongChanges (song, take);
+    ASSERT_EQ (changes.tracks.size(), 4u);
+
+    const struct
+    {
+        const char* name;
+        int position;
+    } cases[] { { "", -1 }, { "T0", 0 }, { "T1", 1 }, { "Pad", 2 }, { "Nope", -1 } };
+    for (const auto& c : cases)
+        EXPECT_EQ (findRollDelta (c.name, song, take, changes), c.position) << c.name;
+
+    // Changes that do not reach the position (none at all) link nothing.
+    EXPECT_EQ (findRollDelta ("T1", song, take, SongChanges {}), -1);
+    // A name the song lacks is looked for only past the song's tracks.
+    auto renamed = take;
+    renamed.tracks[0].name = "Lead";
+    EXPECT_EQ (findRollDelta ("Lead", song, renamed, changes), -1);
+}
+
 TEST (TakeItems, AnEmptyProjectHasNothingToCompare)
 {
     Song none;

@@ -286,17 +286,171 @@ TEST_F (TakeFixture, GuardsOnlyTalk)
     EXPECT_EQ (lastStatus(), "this is the TAKE preview - KEEP to apply it, then edit the launcher");
     review.pendingLayerGuardAction();
     EXPECT_EQ (lastStatus(), "the agent is still composing this layer - it lands with the proposal");
-    EXPECT_TRUE (review.takeOnStandGuardAction()); // not auditioning: the edit goes through
 
     auto take = test::smallSong (2);
     take.bpm = 77;
     loadTake (take);
     review.pendingLayerGuardAction();
     EXPECT_EQ (lastStatus(), "this layer arrives with the take - KEEP to make it real");
-    review.setListenLive();
-    EXPECT_FALSE (review.takeOnStandGuardAction());
-    EXPECT_EQ (lastStatus(), "the take is on the stand - KEEP it (or PASS) before editing the song");
     EXPECT_EQ (songToText (studio.songSession.song), before);
+}
+
+TEST_F (TakeFixture, TheBusLaneGainIsRefusedOnlyWhileTheTakeIsHeard)
+{
+    auto song = test::smallSong (2);
+    SongBus verb, delay;
+    verb.id = "verb";
+    delay.id = "dly";
+    song.buses = { verb, delay };
+    openSong (song);
+    auto take = song;
+    take.tracks[0].notes[0].pitch = 70;
+    loadTake (take);
+
+    const auto busVolume = [this] (int bus)
+    {
+        const auto tracks = audio::getAudioTracks (*studio.engine.getEdit());
+        return tracks[(int) studio.songSession.song.tracks.size() + bus]->getVolumePlugin()->getVolumeDb();
+    };
+    const struct
+    {
+        bool auditioning;
+        int bus;
+        double gainDb;
+        bool changes;
+    } cases[] {
+        { false, 1, -7.5, true },   // on the stand but not heard: the song's bus takes it
+        { false, 2, -3.0, false },  // no such bus
+        { false, -1, -3.0, false },
+        { true, 0, -9.0, false },   // the take is heard: refused with its text
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.bus) + (c.auditioning ? " auditioning" : ""));
+        if (studio.takes.auditioningTake != c.auditioning)
+            review.setListenLive();
+        ASSERT_EQ (studio.takes.auditioningTake, c.auditioning);
+        studio.songSession.saveCountdown = -1;
+        statuses.clear();
+        const auto before = songToText (studio.songSession.song);
+        const float volumes[] { busVolume (0), busVolume (1) };
+
+        review.takeOnStandGuardAction (c.bus, c.gainDb);
+        if (c.changes)
+        {
+            EXPECT_DOUBLE_EQ (studio.songSession.song.buses[(size_t) c.bus].gainDb, c.gainDb);
+            EXPECT_NEAR (busVolume (c.bus), c.gainDb, 1e-3);
+            EXPECT_EQ (studio.songSession.saveCountdown, 30); // saved about a second later
+            EXPECT_TRUE (statuses.isEmpty());
+            continue;
+        }
+        EXPECT_EQ (songToText (studio.songSession.song), before);
+        EXPECT_EQ (busVolume (0), volumes[0]);
+        EXPECT_EQ (busVolume (1), volumes[1]);
+        EXPECT_EQ (studio.songSession.saveCountdown, -1);
+        if (c.auditioning)
+        {
+            EXPECT_EQ (lastStatus(), "the take is on the stand - KEEP it (or PASS) before editing the song");
+        }
+    }
+
+    // The countdown writes the new gain into the song's file.
+    review.setListenLive(); // back on the song
+    review.takeOnStandGuardAction (0, -4.0);
+    for (int i = 0; i < 30; ++i)
+        studio.songSession.tickSaveCountdown();
+    Song saved;
+    ASSERT_TRUE (loadSong (root.getChildFile ("songs/demo.json"), saved));
+    ASSERT_EQ (saved.buses.size(), 2u);
+    EXPECT_DOUBLE_EQ (saved.buses[0].gainDb, -4.0);
+    EXPECT_DOUBLE_EQ (saved.buses[1].gainDb, -7.5);
+}
+
+TEST_F (TakeFixture, ThePianoRollFollowsTheTakeAndLeavesALayerThatGoes)
+{
+    openSong (test::smallSong (2));
+    juce::String rollName;
+    bool rollVisible = true;
+    int rollRedraws = 0, backs = 0;
+    review.hooks.rollTrackName = [&] { return rollName; };
+    review.hooks.rollVisible = [&] { return rollVisible; };
+    review.hooks.rollChanged = [&] { ++rollRedraws; };
+    review.hooks.backToSong = [&] { ++backs; };
+
+    auto take = test::smallSong (2);
+    take.tracks[1].notes[0].pitch = 70;
+    auto pad = take.tracks[0];
+    pad.name = "Pad";
+    take.tracks.push_back (pad);
+
+    // Roll open on a song track, then on the take's own layer, then hidden
+    // on that layer, then with no track: only a shown roll on the layer goes
+    // back to the song when the take leaves.
+    const struct
+    {
+        const char* name;
+        bool visible;
+        int position;
+        int backs;
+    } cases[] { { "T1", true, 1, 0 }, { "Pad", true, 2, 1 }, { "Pad", false, 2, 0 }, { "", true, -1, 0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        rollName = c.name;
+        rollVisible = c.visible;
+        rollRedraws = backs = 0;
+        loadTake (take);
+        EXPECT_EQ (studio.takes.rollDeltaPosition, c.position);
+        EXPECT_EQ (rollRedraws, 1);
+        review.clearTake();
+        EXPECT_EQ (studio.takes.rollDeltaPosition, -1);
+        EXPECT_EQ (rollRedraws, 2);
+        EXPECT_EQ (backs, c.backs);
+    }
+
+    // KEEP: the merged song holds the layer, so the roll stays on it.
+    rollName = "Pad";
+    rollVisible = true;
+    backs = 0;
+    loadTake (take);
+    review.keepButtonAction();
+    saveSong (take, studio.songSession.songFile);
+    studio.agentHooks.takeMerged();
+    EXPECT_FALSE (studio.takes.hasPendingTake);
+    EXPECT_EQ (backs, 0);
+}
+
+TEST_F (TakeFixture, TheGlassFlashesOverTheTakeOnPassAndOnMerge)
+{
+    openSong (test::smallSong (2));
+    // Each flash, with whether the take (and so its panes) was still up.
+    std::vector<std::pair<bool, bool>> flashes;
+    review.hooks.ghostGlass = [&] (bool accepted) { flashes.emplace_back (accepted, studio.takes.hasPendingTake); };
+    auto take = test::smallSong (2);
+    take.tracks[0].notes[0].pitch = 70;
+
+    loadTake (take);
+    review.keepButtonAction();
+    EXPECT_TRUE (flashes.empty()) << "the press flashes nothing: the merge may never come";
+    review.keepReleased(); // an agent error gives the deck back
+    EXPECT_TRUE (flashes.empty());
+
+    review.passWithReasonAction ("too busy");
+    ASSERT_EQ (flashes.size(), 1u);
+    EXPECT_EQ (flashes[0], std::make_pair (false, true));
+    request().deleteFile();
+    studio.agent.requests.queuedVerdict = {};
+
+    loadTake (take);
+    review.clearTake();
+    EXPECT_EQ (flashes.size(), 1u) << "a withdrawn take flashes nothing";
+
+    loadTake (take);
+    review.keepButtonAction();
+    saveSong (take, studio.songSession.songFile);
+    studio.agentHooks.takeMerged();
+    ASSERT_EQ (flashes.size(), 2u);
+    EXPECT_EQ (flashes[1], std::make_pair (true, true));
 }
 
 //==============================================================================
