@@ -588,6 +588,35 @@ TEST_F (TakeFixture, ListenLiveStartsTheTransportAndSwapsOnABarLine)
     studio.engine.stopPlayback();
 }
 
+TEST_F (TakeFixture, PlayCatchesTheEngineUpOnlyWhileTheSongIsHeard)
+{
+    openSong (test::smallSong (2));
+    auto take = test::smallSong (2);
+    take.tracks[0].notes[0].pitch = 70;
+    loadTake (take);
+
+    // An edit made while stopped that did not reach the engine: play brings
+    // the engine up to date first, except while the take is heard, when the
+    // engine keeps the take and the edit waits for the song to be heard again.
+    for (const bool auditioning : { true, false })
+    {
+        SCOPED_TRACE (auditioning ? "auditioning" : "the song");
+        if (studio.takes.auditioningTake != auditioning)
+            review.setListenLive();
+        studio.engine.stopPlayback();
+        studio.songSession.song.tracks[1].notes[0].pitch = 40;
+        studio.engine.engineUpdatePending = true;
+
+        studio.engine.startPlayback();
+        EXPECT_TRUE (studio.engine.isPlaying());
+        EXPECT_EQ (studio.engine.engineUpdatePending, auditioning);
+        const auto& heard = studio.engine.getEngineSong();
+        EXPECT_EQ (heard.tracks[0].notes[0].pitch, auditioning ? 70 : 60);
+        EXPECT_EQ (heard.tracks[1].notes[0].pitch, auditioning ? 60 : 40);
+        studio.engine.stopPlayback();
+    }
+}
+
 TEST_F (TakeFixture, HearStripSeekAndTheTakesSpan)
 {
     auto song = test::smallSong (2);
