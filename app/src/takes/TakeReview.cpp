@@ -98,8 +98,10 @@ void TakeReview::loadTake (const juce::String& stem)
     }
 
     stand.takeChanges = describeSongChanges (session.song, stand.takeSong);
-    if (hooks.takeChangesShown)
-        hooks.takeChangesShown();
+    if (hooks.refreshHunkResiduals)
+        hooks.refreshHunkResiduals();
+    if (hooks.refreshTakeGhosts)
+        hooks.refreshTakeGhosts();
     stand.badgeText = studio::verificationText (stand.takeVerification);
     pointRollAtTake();
     context.logLine (studio::takeLogLine (studio::takeSummaryLines (stand.takeChanges, stand.badgeText)));
@@ -319,8 +321,8 @@ void TakeReview::clearTake()
     deck.keepText = "KEEP";
     deck.auditionText = "Audition: off";
     applyLevelMatch(); // listening has ended too: the song's own gain
-    if (hooks.takeChangesShown)
-        hooks.takeChangesShown(); // now empty
+    if (hooks.refreshHunkResiduals)
+        hooks.refreshHunkResiduals(); // none now
 
     // The roll lets go of the take; open on a layer only the take had, it
     // goes back to the song, since that track is gone.

@@ -60,7 +60,9 @@ public:
         std::function<bool()> rollVisible;
         std::function<void()> rollChanged;
         std::function<void()> backToSong;                      // leave the roll, the song in the engine
-        std::function<void()> takeChangesShown;                // the deck's change summary, the hunk readouts
+        // What the take changes, shown: the hunks' residual readouts (measured
+        // again when needed) and the deck's change summary.
+        std::function<void()> refreshHunkResiduals, refreshTakeGhosts;
         std::function<void()> hearSong;                        // the hear strip back on the song's render
     } hooks;
 

@@ -420,6 +420,21 @@ TEST_F (TakeFixture, ThePianoRollFollowsTheTakeAndLeavesALayerThatGoes)
     EXPECT_EQ (backs, 0);
 }
 
+TEST_F (TakeFixture, WhatTheTakeChangesIsShownWhenItLandsAndWithdrawnWhenItLeaves)
+{
+    openSong (test::smallSong (2));
+    // Each refresh, with how many track positions the take's changes held then.
+    juce::StringArray calls;
+    review.hooks.refreshHunkResiduals = [&] { calls.add ("residuals " + juce::String ((int) studio.takes.takeChanges.tracks.size())); };
+    review.hooks.refreshTakeGhosts = [&] { calls.add ("ghosts " + juce::String ((int) studio.takes.takeChanges.tracks.size())); };
+    auto take = test::smallSong (3);
+    loadTake (take);
+    EXPECT_EQ (calls, (juce::StringArray { "residuals 3", "ghosts 3" }));
+    calls.clear();
+    review.clearTake();
+    EXPECT_EQ (calls, juce::StringArray { "residuals 0" });
+}
+
 TEST_F (TakeFixture, TheGlassFlashesOverTheTakeOnPassAndOnMerge)
 {
     openSong (test::smallSong (2));
