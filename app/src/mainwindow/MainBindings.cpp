@@ -24,6 +24,8 @@ void MainComponent::bindPanelHooks()
     // Panels reached only through their hooks (MainPanelHooks.cpp).
     bindStubPanelHooks();
     bindLiveDeckAndVoiceHooks();
+    // The prompt box, the palette, the rails and the history panel (MainPromptWiring.cpp).
+    bindPromptAndRailHooks();
 }
 
 void MainComponent::bindFactoryHooks()

@@ -397,7 +397,7 @@ void MainComponent::pollParsePreview()
 {
     routePreview.exchangeDir = agentLink.exchangeDir;
     routePreview.enabled = agentLink.parsePreviewOn || routePreview.enabled;
-    for (const auto& answer : routePreview.poll (session.songName, {}))
+    for (const auto& answer : routePreview.poll (session.songName, promptBox.getText()))
         routeLamp (answer);
 }
 
