@@ -414,6 +414,10 @@ public:
     void setSectionBrief (const juce::String& section, const juce::String& text);
     void briefsChangedAction();
     mivodaw::UiSelection pinSelection() const;
+    // "THE BRAIN" and its "Persona (behavioral contract)" submenu, read from agent/personas.json.
+    void addPersonaMenu (juce::PopupMenu&);
+    // The settings plate's rows: the Settings menu's items as they are now.
+    std::vector<SettingsVault::Item> settingsPlateItems();
 
     //==============================================================================
     // The prompt box and the palette's list over it, the browser and preset

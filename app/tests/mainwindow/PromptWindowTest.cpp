@@ -376,3 +376,60 @@ TEST_F (WindowFixture, ClosingHistoryTurnsItsButtonOffWithoutItsAction)
     EXPECT_EQ (w->actions.railItemHintAction ("demo"), "double-click to open demo");
     EXPECT_EQ (w->actions.railItemHintAction (w->session.songName), "double-click to open " + w->session.songName + " (already open)");
 }
+
+TEST_F (WindowFixture, TheAgentMenuOffersThePersonasUnderTheBrain)
+{
+    auto w = openWindow();
+    auto personaMenu = [&]
+    {
+        const auto agent = w->getMenuForIndex (3, "Agent");
+        bool header = false;
+        for (juce::PopupMenu::MenuItemIterator it (agent); it.next();)
+        {
+            const auto& item = it.getItem();
+            header = header || (item.isSectionHeader && item.text == "THE BRAIN");
+            if (item.text == "Persona (behavioral contract)" && item.subMenu != nullptr)
+            {
+                EXPECT_TRUE (header) << "under THE BRAIN";
+                return *item.subMenu;
+            }
+        }
+        ADD_FAILURE() << "no persona submenu";
+        return juce::PopupMenu();
+    };
+    auto items = [] (const juce::PopupMenu& m)
+    {
+        juce::StringArray out;
+        for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
+            out.add (it.getItem().text + (it.getItem().isTicked ? " [x]" : ""));
+        return out;
+    };
+
+    const auto file = root.getChildFile ("agent/personas.json");
+    const juce::String longDesc = "a description that runs on well past forty-six characters";
+    file.replaceWithText (R"({"mentor": {"label": "Mentor", "desc": ")" + longDesc + R"("}, "rival": {}, "x": 5})");
+    w->agentLink.requests.persona = "rival";
+    EXPECT_EQ (items (personaMenu()).joinIntoString ("|"),
+               "Mentor  -  " + longDesc.substring (0, 46) + "|rival [x]|x");
+
+    // Choosing one sets the key sent with every request and says so.
+    const auto menu = personaMenu();
+    juce::PopupMenu::MenuItemIterator it (menu);
+    ASSERT_TRUE (it.next());
+    ASSERT_TRUE (it.getItem().action != nullptr);
+    it.getItem().action();
+    EXPECT_EQ (w->agentLink.requests.persona, "mentor");
+    EXPECT_EQ (lastLine(), "[ui] agent persona -> Mentor");
+
+    // Missing, broken, not an object: an empty submenu; the key stays.
+    for (const char* text : { "", "{not json", "[1, 2]", "\"mentor\"" })
+    {
+        SCOPED_TRACE (text);
+        if (*text == 0)
+            file.deleteFile();
+        else
+            file.replaceWithText (text);
+        EXPECT_TRUE (items (personaMenu()).isEmpty());
+        EXPECT_EQ (w->agentLink.requests.persona, "mentor");
+    }
+}
