@@ -8,6 +8,7 @@
 #include "mainwindow/BindHook.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
+#include "theme/UiClock.h"
 
 using namespace mivodaw;
 
@@ -134,6 +135,23 @@ void MainComponent::wirePromptOperations()
         if (text.isEmpty())
             voiceLedger.reset (promptBox.getText());
         updatePalette();
+    };
+
+    // A run shows on the Send button ("Stop": its click stops the run) and on
+    // the gear; the deck's clock counts from its start.
+    auto previous = std::move (studio.agentHooks.onRunning);
+    studio.agentHooks.onRunning = [this, previous] (bool running)
+    {
+        if (previous)
+            previous (running);
+        if (running && ! agentBusy)
+            askStartMs = (int) theme::nowMs();
+        agentBusy = running;
+        auto& send = toolbar.sendButton;
+        send.setButtonText (running ? "Stop" : "Send");
+        send.removeColour (juce::TextButton::buttonColourId);
+        send.removeColour (juce::TextButton::textColourOffId);
+        gearButton.repaint();
     };
 
     // Dictation: the ledger keeps typed and dictated words together in the box.

@@ -433,3 +433,25 @@ TEST_F (WindowFixture, TheAgentMenuOffersThePersonasUnderTheBrain)
         EXPECT_EQ (w->agentLink.requests.persona, "mentor");
     }
 }
+
+TEST_F (WindowFixture, ARunTurnsSendIntoStopAndTheLampWaits)
+{
+    auto w = agentWindow (*this);
+    auto& send = w->toolbar.sendButton;
+    w->routeLamp ({ "instant", "mute the bass", {}, "Bass" });
+    EXPECT_EQ (send.getButtonText(), "INSTANT");
+
+    theme::setClockForTesting ([] { return juce::uint32 (50000); });
+    w->studio.agentHooks.showRunning (true);
+    EXPECT_TRUE (w->agentBusy);
+    EXPECT_EQ (w->askStartMs, 50000);
+    EXPECT_EQ (send.getButtonText(), "Stop");
+    EXPECT_FALSE (send.isColourSpecified (juce::TextButton::buttonColourId));
+    // Answers still light lanes, but Send keeps reading "Stop".
+    w->routeLamp ({ "instant", "mute the hats", {}, "Hats" });
+    EXPECT_EQ (send.getButtonText(), "Stop");
+
+    w->studio.agentHooks.showRunning (false);
+    EXPECT_FALSE (w->agentBusy);
+    EXPECT_EQ (send.getButtonText(), "Send");
+}
