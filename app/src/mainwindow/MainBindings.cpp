@@ -93,6 +93,11 @@ void MainComponent::bindFactoryHooks()
     {
         fxRackOpen = false;
         actions.closeRackAction();
+        if (fxRack.selectedSlot != -1) // a closed rack pins no slot
+        {
+            fxRack.selectedSlot = -1;
+            refreshPins();
+        }
         resized();
         repaint();
     });

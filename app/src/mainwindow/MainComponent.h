@@ -440,6 +440,7 @@ public:
     void updatePalette();
     void pinToContext (int index);
     void setPromptText (const juce::String& text); // no change message; caret to the end
+    void putTextInTalkback (const juce::String& text); // and the box takes the keyboard focus
     void promptHeightFollowsText();
 
 private:

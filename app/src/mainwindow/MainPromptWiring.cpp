@@ -227,6 +227,15 @@ void MainComponent::setPromptText (const juce::String& text)
     promptBox.moveCaretToEnd();
 }
 
+// Text handed to the talkback (a chat card, a panel): it replaces the box's
+// text and the user goes on typing at its end.
+void MainComponent::putTextInTalkback (const juce::String& text)
+{
+    setPromptText (text);
+    if (promptBox.isShowing())
+        promptBox.grabKeyboardFocus();
+}
+
 void MainComponent::promptHeightFollowsText()
 {
     const int h = promptBoxHeight (promptBox.getTextHeight());

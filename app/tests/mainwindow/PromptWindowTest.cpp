@@ -455,3 +455,44 @@ TEST_F (WindowFixture, ARunTurnsSendIntoStopAndTheLampWaits)
     EXPECT_FALSE (w->agentBusy);
     EXPECT_EQ (send.getButtonText(), "Send");
 }
+
+TEST_F (WindowFixture, TheAskBoxSendsItsOwnTextThroughTheTalkback)
+{
+    auto w = agentWindow (*this);
+    juce::StringArray sent;
+    w->actions.trace = [&] (const char* name)
+    {
+        if (juce::String (name).startsWith ("sendPrompt"))
+            sent.add (w->promptBox.getText());
+    };
+    w->promptBox.setText ("half typed", false);
+    w->toolbar.askOpen = true;
+    w->toolbar.askBox.setText ("  what key is this in?  ");
+    w->toolbar.askBox.onReturnKey();
+    EXPECT_EQ (sent.joinIntoString ("|"), "what key is this in?");
+
+    w->putTextInTalkback ("from a card");
+    EXPECT_EQ (w->promptBox.getText(), "from a card");
+    EXPECT_EQ (w->promptBox.getCaretPosition(), 11);
+}
+
+TEST_F (WindowFixture, TheRackSlotIsPinnedWhileTheRackShowsIt)
+{
+    auto w = agentWindow (*this);
+    auto& rack = w->fxRack;
+    rack.song = &w->session.song;
+    rack.showMaster();
+    rack.selectedSlot = 0;
+    w->fxRackOpen = true;
+    rack.setVisible (true);
+    w->refreshPins();
+    bool fxPin = false;
+    for (const auto& p : w->contextTray.shownPins)
+        fxPin = fxPin || p.startsWith ("fx|");
+    EXPECT_TRUE (fxPin) << w->contextTray.shownPins.joinIntoString (" ; ");
+
+    rack.onClose();
+    EXPECT_EQ (rack.selectedSlot, -1);
+    for (const auto& p : w->contextTray.shownPins)
+        EXPECT_FALSE (p.startsWith ("fx|")) << p;
+}
