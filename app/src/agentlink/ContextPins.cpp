@@ -159,6 +159,44 @@ bool unpinManual (juce::StringArray& manual, int index)
     return true;
 }
 
+std::optional<juce::String> mentionQuery (const juce::String& prompt)
+{
+    const int at = prompt.lastIndexOfChar ('@');
+    if (at < 0 || (at > 0 && ! juce::CharacterFunctions::isWhitespace (prompt[at - 1])))
+        return std::nullopt;
+    const auto typed = prompt.substring (at + 1);
+    if (typed.containsAnyOf (" \t\r\n"))
+        return std::nullopt;
+    return typed.trim();
+}
+
+std::vector<MentionTarget> findMentionTargets (const Song& song, const juce::String& query)
+{
+    std::vector<MentionTarget> all;
+    for (const auto& t : song.tracks)
+        all.push_back ({ "track", t.name, t.sourceRef.isNotEmpty() ? t.sourceRef : t.sourceKind });
+    for (size_t i = 0; i < song.sections.size(); ++i)
+    {
+        const auto& s = song.sections[i];
+        const double end = i + 1 < song.sections.size() ? song.sections[i + 1].startBar : song.lengthBars;
+        all.push_back ({ "section", s.name,
+                         "bars " + juce::String ((juce::int64) (s.startBar + 1.0)) + "-" + juce::String ((juce::int64) end) });
+    }
+    for (const auto& b : song.buses)
+        all.push_back ({ "bus", b.id, "return" });
+    all.push_back ({ "master", "master", "the master chain" });
+
+    std::vector<MentionTarget> out;
+    for (auto& t : all)
+    {
+        if (out.size() == 8)
+            break;
+        if (query.isEmpty() || t.name.containsIgnoreCase (query) || t.kind.containsIgnoreCase (query))
+            out.push_back (std::move (t));
+    }
+    return out;
+}
+
 std::optional<MentionPin> completeMention (const juce::String& prompt, const juce::String& kind, const juce::String& name,
                                            const juce::String& detail)
 {

@@ -48,6 +48,22 @@ struct MentionPin
 std::optional<MentionPin> completeMention (const juce::String& prompt, const juce::String& kind, const juce::String& name,
                                            const juce::String& detail);
 
+// The targets an "@" word may name, for a query (the text after the last
+// "@", trimmed): every track (detail its source reference, else its source
+// kind), every section ("bars " + start bar + 1 + "-" + the next section's
+// start bar or the song's length, whole bars), every return bus ("return"),
+// the master ("the master chain"). A target matches when the query is empty
+// or its name or kind contains it, ignoring case. At most the first 8.
+struct MentionTarget
+{
+    juce::String kind, name, detail;
+};
+std::vector<MentionTarget> findMentionTargets (const Song& song, const juce::String& query);
+
+// The query of a prompt whose last word is an "@" word (the "@" starts the
+// text or follows white space, and no white space follows it); none otherwise.
+std::optional<juce::String> mentionQuery (const juce::String& prompt);
+
 // A drag dropped on the tray, its description split into lines: "CTX" with
 // three lines or more gives (line 1, line 2), "GROOVES" ("groove", line 1),
 // anything else ("lib", line 1). Fewer than two lines: nothing.

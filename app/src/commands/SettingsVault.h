@@ -52,6 +52,18 @@ public:
     std::function<bool()> mouseButtonHeld = [] { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); };
 
     void refresh();
+
+    // The plate for a component size: min(width - 60, 760) by
+    // min(height - 60, 720), centred.
+    static juce::Rectangle<float> plateFor (int width, int height);
+    // The plate's vertical bands: the header under the title, the gap above
+    // the rows, the rows' area and the height of a row that is not a heading
+    // (what is left after 24 px per heading, shared, within 22..30).
+    struct Bands
+    {
+        float header = 0, gap = 0, rowArea = 0, rowHeight = 22;
+    };
+    static Bands bandsFor (float plateHeight, int headers, int others);
     // The zone under a point: its index, or -1.
     int zoneIndexAt (juce::Point<float>) const;
 

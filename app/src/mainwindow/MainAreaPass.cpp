@@ -29,8 +29,8 @@ void MainComponent::layoutMainArea()
     in.windowWidth = getWidth();
     in.windowHeight = getHeight();
     in.view = currentMainView();
-    in.libraryOn = false;     // the browser rail comes with the browser issue
-    in.presetRailOn = false;  // and the preset rail with it
+    in.libraryOn = libraryButton.getToggleState();       // the browser rail
+    in.presetRailOn = presetRailButton.getToggleState(); // the preset rail
     in.fxRackOpen = fxRackOpen;
     in.tuneOpen = tuneOpen;
     in.historyOpen = historyOpen;
@@ -89,6 +89,7 @@ void MainComponent::layoutMainArea()
     placeLiveControls (L);
 
     errorStack.setBounds (L.errorStack);
+    placeRailsAndHistory (L); // the rails and the history panel (MainPromptWiring.cpp)
 }
 
 void MainComponent::applyArrangement (const mainwindow::MainAreaLayout& L)

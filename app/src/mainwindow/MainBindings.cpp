@@ -24,6 +24,8 @@ void MainComponent::bindPanelHooks()
     // Panels reached only through their hooks (MainPanelHooks.cpp).
     bindStubPanelHooks();
     bindLiveDeckAndVoiceHooks();
+    // The prompt box, the palette, the rails and the history panel (MainPromptWiring.cpp).
+    bindPromptAndRailHooks();
 }
 
 void MainComponent::bindFactoryHooks()
@@ -91,6 +93,11 @@ void MainComponent::bindFactoryHooks()
     {
         fxRackOpen = false;
         actions.closeRackAction();
+        if (fxRack.selectedSlot != -1) // a closed rack pins no slot
+        {
+            fxRack.selectedSlot = -1;
+            refreshPins();
+        }
         resized();
         repaint();
     });

@@ -206,5 +206,8 @@ juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::Strin
 {
     if (! juce::isPositiveAndBelow (menuIndex, studio::CommandTable::menuNames.size()))
         return {};
-    return studio.commandTable.menuFor (studio::CommandTable::menuNames[menuIndex]);
+    auto menu = studio.commandTable.menuFor (studio::CommandTable::menuNames[menuIndex]);
+    if (studio::CommandTable::menuNames[menuIndex] == "Agent")
+        addPersonaMenu (menu); // the producer's personas (MainConsoleWiring.cpp)
+    return menu;
 }

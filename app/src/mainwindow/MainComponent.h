@@ -19,6 +19,12 @@
 #include "chat/ChatPanel.h"
 #include "chat/ContextTray.h"
 #include "commands/ProducerMenu.h"
+// The prompt box, the palette's list, the rails and the history panel.
+#include "browser/BrowserRail.h"
+#include "browser/PresetBrowser.h"
+#include "chat/GrowPromptBox.h"
+#include "commands/PaletteDrop.h"
+#include "takes/HistoryPanel.h"
 #include "theme/Backdrops.h"
 #include "chat/ConnectorBay.h"
 #include "chat/ProposalDeck.h"
@@ -412,6 +418,34 @@ public:
     void setSectionBrief (const juce::String& section, const juce::String& text);
     void briefsChangedAction();
     mivodaw::UiSelection pinSelection() const;
+    // "THE BRAIN" and its "Persona (behavioral contract)" submenu, read from agent/personas.json.
+    void addPersonaMenu (juce::PopupMenu&);
+    // The settings plate's rows: the Settings menu's items as they are now.
+    std::vector<SettingsVault::Item> settingsPlateItems();
+
+    //==============================================================================
+    // The prompt box and the palette's list over it, the browser and preset
+    // rails, the history panel (MainPromptWiring.cpp).
+    GrowPromptBox promptBox;
+    juce::Label promptHistBadge;
+    PaletteDrop paletteDrop;
+    std::vector<mivodaw::MentionTarget> mentionHits;
+    bool mentionMode = false;
+    int promptHeight = 50;
+    BrowserRail browserRail;
+    mivodaw::PresetBrowser presetBrowser;
+    HistoryPanel historyPanel;
+    void bindPromptAndRailHooks();
+    void wirePromptOperations();
+    void wireRailButtons();
+    void placePromptRow();
+    void placeRailsAndHistory (const mainwindow::MainAreaLayout&);
+    void updatePromptHint();
+    void updatePalette();
+    void pinToContext (int index);
+    void setPromptText (const juce::String& text); // no change message; caret to the end
+    void putTextInTalkback (const juce::String& text); // and the box takes the keyboard focus
+    void promptHeightFollowsText();
 
 private:
     // Construction phases.

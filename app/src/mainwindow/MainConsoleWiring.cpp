@@ -92,6 +92,9 @@ void MainComponent::wireConsole()
         actions.setModelChoice (actions.modelChoice == fableModel ? juce::String() : juce::String (fableModel), true);
     });
 
+    // The settings plate's rows come from the Settings menu itself, so the two never disagree.
+    settingsVault.itemSource = [this] { return settingsPlateItems(); };
+
     // The agent's own login: the header button reads the files.
     account.startProcess = startDetachedProcess;
     refreshAccountState();
@@ -337,6 +340,53 @@ void MainComponent::showProducerMenu()
 }
 
 //==============================================================================
+// One row per item of the Settings menu: its section captions as headings,
+// its sub-menus as rows that open them, every other item with its action,
+// enabled flag, tick (the lamp) and key hint.
+std::vector<SettingsVault::Item> MainComponent::settingsPlateItems()
+{
+    std::vector<SettingsVault::Item> rows;
+    const auto menu = getMenuForIndex (5, "Settings");
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator || item.text.isEmpty())
+            continue;
+        SettingsVault::Item row;
+        row.label = item.text;
+        row.isHeader = item.isSectionHeader;
+        row.hasMenu = item.subMenu != nullptr;
+        if (row.hasMenu)
+            row.menu = *item.subMenu;
+        row.enabled = row.isHeader || row.hasMenu || item.isEnabled;
+        row.lit = ! row.isHeader && item.isTicked;
+        row.value = item.shortcutKeyDescription;
+        row.action = item.action;
+        rows.push_back (std::move (row));
+    }
+    return rows;
+}
+
+void MainComponent::addPersonaMenu (juce::PopupMenu& menu)
+{
+    juce::PopupMenu personas;
+    // A broken, missing or outsized file gives an empty submenu (the console says why).
+    for (const auto& p : readPersonas (paths.below ("agent/personas.json")))
+    {
+        juce::PopupMenu::Item item (personaMenuText (p));
+        item.isTicked = p.key == agentLink.requests.persona;
+        item.action = [this, p]
+        {
+            agentLink.requests.persona = p.key;
+            logLine (personaPickedLine (p.label));
+        };
+        personas.addItem (std::move (item));
+    }
+    menu.addSectionHeader ("THE BRAIN");
+    menu.addSubMenu ("Persona (behavioral contract)", personas);
+}
+
+//==============================================================================
 UiSelection MainComponent::pinSelection() const { return studio.askContext.snapshot(); }
 
 void MainComponent::refreshPins()
@@ -397,7 +447,7 @@ void MainComponent::pollParsePreview()
 {
     routePreview.exchangeDir = agentLink.exchangeDir;
     routePreview.enabled = agentLink.parsePreviewOn || routePreview.enabled;
-    for (const auto& answer : routePreview.poll (session.songName, {}))
+    for (const auto& answer : routePreview.poll (session.songName, promptBox.getText()))
         routeLamp (answer);
 }
 

@@ -89,7 +89,7 @@ void MainComponent::layoutBodyBands()
     in.stageBlend = stageBlend;
     in.historyWanted = historyOpen && ! pianoRoll.isVisible();
     in.inspectorOpen = inspectorPanel.isVisible();
-    in.promptTextHeight = 0;
+    in.promptTextHeight = promptBox.getTextHeight(); // the prompt row grows with its text
     in.labOn = toolbar.labButton.getToggleState();
     for (auto* chip : toolbar.labChips)
         in.labChipTextWidths.push_back (juce::roundToInt (theme::textWidth (theme::uiFont (12.5f), chip->getButtonText())));
@@ -110,6 +110,7 @@ void MainComponent::layoutBodyBands()
         inspectorPanel.setBounds (B.inspectorPanel);
 
     placeComposerControls (in);
+    placePromptRow(); // the prompt box (MainPromptWiring.cpp)
 
     stageVeil.setBounds (B.work);
     stageVeil.reveal = stageBlend;

@@ -150,7 +150,9 @@ void MainComponent::bindLiveDeckAndVoiceHooks()
                                               juce::File::getCurrentWorkingDirectory());
     bindHook ("voice.onPartial", "promptChangedAction", ear.onPartial, [this] (const juce::String& t) { actions.promptChangedAction (t); },
               juce::String());
-    bindHook ("voice.onStateChanged", "voiceStateAction", ear.onStateChanged, [this] { actions.voiceStateAction (voiceMicButton.ear.vadState); });
+    // An utterance ended (its id); the mic's state changed (voice mode, the placeholder).
+    bindHook ("voice.onCommit", "voiceStateAction", ear.onCommit, [this] (int id) { actions.voiceStateAction (id); }, 0);
+    bindHook ("voice.onStateChanged", "voiceModeAction", ear.onStateChanged, [this] { actions.voiceModeAction(); });
     bindHook ("voice.onWords", "voiceWordsAction", ear.onWords, [this] (int id, const juce::String& t) { actions.voiceWordsAction (id, t); },
               0, juce::String());
     // The ear's lines (warm-up included) go to the transcript as well.

@@ -124,7 +124,8 @@ void MainComponent::applyStartupSwitches (bool snapshot)
         for (int i = 0; i < studio::CommandTable::menuNames.size(); ++i)
         {
             int items = 0;
-            for (juce::PopupMenu::MenuItemIterator it (getMenuForIndex (i, {})); it.next();)
+            const auto menu = getMenuForIndex (i, {}); // the iterator only refers to it
+            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
                 items += it.getItem().isSeparator ? 0 : 1;
             census << studio::CommandTable::menuNames[i] << "=" << items << " ";
         }

@@ -70,7 +70,10 @@ void MainComponent::wireTalkback()
         const auto text = studio::askTextToSend (toolbar.askBox.getText());
         closeAskBox();
         if (text.isNotEmpty())
+        {
+            setPromptText (text); // the ask leaves through the talkback
             actions.sendPrompt (0);
+        }
     };
     ask.onEscapeKey = [this] { closeAskBox(); };
     ask.onFocusLost = [this] { closeAskBox(); };

@@ -1,6 +1,7 @@
 #pragma once
 // The FX rack. A stub until the rack issue builds it: it knows whose chain it
 // shows and rebuilds its modules after every engine change.
+#include "studio/AgentControls.h"
 #include "studio/PanelContext.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,6 +31,17 @@ public:
 
     // Points the rack at the master chain.
     void showMaster();
+
+    // The selected slot of the chain (-1: none) and the bus the rack shows
+    // (-1: a track or the master, by targetTrack).
+    int selectedSlot = -1;
+    int targetBus = -1;
+    // What the ask's context and the pins read of the rack: its slot, its
+    // target, whether it shows a song (`showing`: the page is on screen).
+    void fillSelection (mivodaw::UiSelection&, bool showing) const;
+    // The rack's target as the pins name it: "" without a song, "MASTER",
+    // "bus:<id>" ("bus:?"), the track's name ("?").
+    juce::String targetLabel() const;
     void rebuildModules();
 
     void paint (juce::Graphics&) override;

@@ -271,6 +271,13 @@ juce::String WindowActions::sceneNameAction (int scene)
     return "Scene " + juce::String (scene + 1);
 }
 
+juce::String WindowActions::railItemHintAction (const juce::String& item)
+{
+    traced ("railItemHintAction");
+    const bool open = item.isNotEmpty() && item == studio.songSession.songName;
+    return "double-click to open " + item + (open ? " (already open)" : "");
+}
+
 PreviewPlayer* WindowActions::ensurePreviewPlayer()
 {
     if (previewPlayer == nullptr)

@@ -116,28 +116,39 @@ public:
     void showAcctMenu() { traced ("showAcctMenu"); run (producer.showAcctMenu); }
     void refreshAccountState() { traced ("refreshAccountState"); run (producer.refreshAccountState); }
     void toggleLoopLabAction() { traced ("toggleLoopLabAction"); run (producer.toggleLoopLab); }
-    void sendPrompt (int mode) { traced (mode == 0 ? "sendPrompt(0)" : "sendPrompt(1)"); }
+    // The prompt box's operations (mainwindow/MainPromptWiring.cpp fills these).
+    struct PromptHooks
+    {
+        std::function<void (int mode)> send;
+        std::function<void()> runPalette, paletteTextChanged, voiceMode;
+        std::function<void (int index)> askSelection;
+        std::function<void (const juce::String&)> partialWords;
+        std::function<void (int id)> utteranceEnded;
+        std::function<void (int id, const juce::String&)> finalWords;
+    } prompt;
+    void sendPrompt (int mode) { traced (mode == 0 ? "sendPrompt(0)" : "sendPrompt(1)"); if (prompt.send) prompt.send (mode); }
     void retryAskAction() { traced ("retryAskAction"); }
     void makeTrackAction (int) { traced ("makeTrackAction"); }
     void pickVariantAction (const juce::String&) { traced ("pickVariantAction"); }
-    void runPaletteCommandAction() { traced ("runPaletteCommandAction"); }
-    void paletteAskSelectionAction() { traced ("paletteAskSelectionAction"); }
+    void runPaletteCommandAction() { traced ("runPaletteCommandAction"); run (prompt.runPalette); }
+    void paletteAskSelectionAction (int i) { traced ("paletteAskSelectionAction"); if (prompt.askSelection) prompt.askSelection (i); }
     void unpinAction (int index) { traced ("unpinAction"); if (producer.unpin) producer.unpin (index); }
     void refreshPinsAction() { traced ("refreshPinsAction"); run (producer.refreshPins); }
     void connectorChosenAction (const juce::String&) { traced ("connectorChosenAction"); }
     void explainTakeAction() { traced ("explainTakeAction"); }
     void sendTextAction (const juce::String&) { traced ("sendTextAction"); }
-    void promptChangedAction (const juce::String&) { traced ("promptChangedAction"); }
-    void voiceStateAction (int) { traced ("voiceStateAction"); }
-    void voiceWordsAction (int, const juce::String&) { traced ("voiceWordsAction"); }
+    void promptChangedAction (const juce::String& t) { traced ("promptChangedAction"); if (prompt.partialWords) prompt.partialWords (t); }
+    void voiceStateAction (int id) { traced ("voiceStateAction"); if (prompt.utteranceEnded) prompt.utteranceEnded (id); }
+    void voiceWordsAction (int id, const juce::String& t) { traced ("voiceWordsAction"); if (prompt.finalWords) prompt.finalWords (id, t); }
     void voiceWarmingAction (const juce::String&) { traced ("voiceWarmingAction"); }
-    void voiceModeAction() { traced ("voiceModeAction"); }
+    void voiceModeAction() { traced ("voiceModeAction"); run (prompt.voiceMode); }
     void prewarmVoice() { traced ("prewarmVoice"); }
     void intensifyAction (const juce::String&, double) { traced ("intensifyAction"); }
     void masterCheckButtonAction() { traced ("masterCheckButtonAction"); }
     void autoMasterButtonAction() { traced ("autoMasterButtonAction"); }
     void askAboutAction (const juce::String&) { traced ("askAboutAction"); }
-    void presetChosenAction() { traced ("presetChosenAction"); }
+    void presetChosenAction (const juce::String& plugin, const juce::String& preset) { juce::ignoreUnused (plugin, preset); traced ("presetChosenAction"); }
+    void auditionPreset (const juce::String& plugin, const juce::String& preset) { juce::ignoreUnused (plugin, preset); traced ("auditionPreset"); }
     void briefsChangedAction() { traced ("briefsChangedAction"); run (producer.briefsChanged); }
     // Chat panel and cards.
     void showConvsMenu() { traced ("showConvsMenu"); }
@@ -146,7 +157,7 @@ public:
     void pinnedToContextAction (const juce::String&, const juce::String&) { traced ("pinnedToContextAction"); }
     void toggleTakeItemAction (int i) { traced ("toggleTakeItemAction"); if (auto* t = takeActions()) t->toggleTakeItemAction (i); }
     void tracksSelectedAction (int, bool) { traced ("tracksSelectedAction"); }
-    void paletteTextChangedAction() { traced ("paletteTextChangedAction"); }
+    void paletteTextChangedAction() { traced ("paletteTextChangedAction"); run (prompt.paletteTextChanged); }
     // Takes.
     void armRecord (bool) { traced ("armRecord"); }
     // STOP ALL: stops the transport, releases guide notes and sends all-notes-off
@@ -239,8 +250,11 @@ public:
     void loadPresetLibraryAction (bool) { traced ("loadPresetLibraryAction"); }
     void newProject() { traced ("newProject"); }
     void openSongPickerAction() { traced ("openSongPickerAction"); }
-    void railDoubleClickAction() { traced ("railDoubleClickAction"); }
-    void crateToSceneAction() { traced ("crateToSceneAction"); }
+    void railDoubleClickAction (const juce::String&, const juce::String&) { traced ("railDoubleClickAction"); }
+    void railItemToTracksAction (const juce::String&, const juce::String&) { traced ("railItemToTracksAction"); }
+    void crateToSceneAction (const juce::String&) { traced ("crateToSceneAction"); }
+    // "double-click to open " + the item, " (already open)" after it when it is the open song.
+    juce::String railItemHintAction (const juce::String& item);
     void describeAction (const juce::String&) { traced ("describeAction"); }
     // Live play and controllers.
     void setSyncSourceAction (int) { traced ("setSyncSourceAction"); }

@@ -200,3 +200,53 @@ TEST (ContextPins, TrayDropsAndChips)
     EXPECT_EQ (chip.key, "master");
     EXPECT_EQ (chip.trackIndex, -1);
 }
+
+TEST (ContextPins, MentionQueriesAndTargets)
+{
+    struct QueryCase { const char* prompt; const char* query; }; // null: no "@" word being typed
+    for (const auto& c : { QueryCase { "@ba", "ba" }, QueryCase { "mix @", "" }, QueryCase { "mix\n@Dr", "Dr" },
+                           QueryCase { "hello@ba", nullptr }, QueryCase { "@ba then", nullptr }, QueryCase { "plain", nullptr },
+                           QueryCase { "", nullptr } })
+    {
+        const auto q = mentionQuery (c.prompt);
+        EXPECT_EQ (q.has_value(), c.query != nullptr) << c.prompt;
+        if (q && c.query != nullptr)
+        {
+            EXPECT_EQ (*q, c.query) << c.prompt;
+        }
+    }
+
+    Song song;
+    song.lengthBars = 16.0;
+    for (const char* name : { "Kick", "Bass", "Pad" })
+    {
+        SongTrack t;
+        t.name = name;
+        song.tracks.push_back (t);
+    }
+    song.tracks[1].sourceRef = "bass_mono";
+    song.sections = { { "Intro", 0.0 }, { "Drop", 4.5 } };
+    song.buses.push_back ({ "bass bus", 0.0, {}, {} });
+
+    auto texts = [] (const std::vector<MentionTarget>& hits)
+    {
+        juce::StringArray out;
+        for (const auto& h : hits)
+            out.add (h.kind + ":" + h.name + ":" + h.detail);
+        return out.joinIntoString (", ");
+    };
+    EXPECT_EQ (texts (findMentionTargets (song, "ba")), "track:Bass:bass_mono, bus:bass bus:return");
+    EXPECT_EQ (texts (findMentionTargets (song, "SECTION")), "section:Intro:bars 1-4, section:Drop:bars 5-16");
+    EXPECT_EQ (texts (findMentionTargets (song, "mast")), "master:master:the master chain");
+    EXPECT_EQ (texts (findMentionTargets (song, "zzz")), "");
+    EXPECT_EQ (findMentionTargets (song, "").size(), 7u);
+    EXPECT_EQ (texts (findMentionTargets (song, "kick")), "track:Kick:faust");
+
+    for (int i = 0; i < 12; ++i)
+    {
+        SongTrack t;
+        t.name = "t" + juce::String (i);
+        song.tracks.push_back (t);
+    }
+    EXPECT_EQ (findMentionTargets (song, "").size(), 8u) << "at most eight";
+}

@@ -176,3 +176,86 @@ TEST (ProducerMenuTest, PersonaSubmenuFromTheFile)
     file.replaceWithText ("{broken");
     EXPECT_EQ (commands::personaSubmenu (file, "x", {}).getNumItems(), 0);
 }
+
+TEST (SettingsPlate, PlateAndRowGeometry)
+{
+    EXPECT_EQ (SettingsVault::plateFor (700, 500), juce::Rectangle<float> (30, 30, 640, 440));
+    EXPECT_EQ (SettingsVault::plateFor (2000, 1200), juce::Rectangle<float> (620, 240, 760, 720));
+    EXPECT_TRUE (SettingsVault::plateFor (50, 40).isEmpty());
+
+    struct Case
+    {
+        float plate;
+        int headers, others;
+        float header, gap, rowArea, rowHeight;
+    };
+    for (const auto& c : { Case { 440, 4, 14, 36, 6, 362, 22 },   // (362 - 96) / 14 = 19, drawn at 22
+                           Case { 720, 4, 14, 36, 6, 642, 30 },   // 39 is held to 30
+                           Case { 560, 2, 10, 36, 6, 482, 30 },     // 43.4 is held to 30
+                           Case { 500, 0, 16, 36, 6, 422, 26.375f },
+                           Case { 70, 1, 1, 34, 0, 0, 22 },
+                           Case { 30, 0, 0, 0, 0, 0, 22 } })
+    {
+        const auto b = SettingsVault::bandsFor (c.plate, c.headers, c.others);
+        SCOPED_TRACE (c.plate);
+        EXPECT_FLOAT_EQ (b.header, c.header);
+        EXPECT_FLOAT_EQ (b.gap, c.gap);
+        EXPECT_FLOAT_EQ (b.rowArea, c.rowArea);
+        EXPECT_FLOAT_EQ (b.rowHeight, c.rowHeight);
+    }
+}
+
+TEST_F (VaultFixture, ThePlateRecordsItsRowsAndHotRowInItsZones)
+{
+    vault.itemSource = [this]
+    {
+        std::vector<SettingsVault::Item> items (5);
+        items[0].label = "THE ROOM";
+        items[0].isHeader = true;
+        items[1].label = "Audio & MIDI Settings...";
+        items[1].value = "ctrl+,";
+        items[2].label = "Keymap dialect";
+        items[2].hasMenu = true;
+        items[3].label = "Level-match auditions";
+        items[3].lit = true;
+        items[4].label = "Bring back the last passed take";
+        items[4].enabled = false;
+        return items;
+    };
+    vault.refresh();
+    vault.setBounds (0, 0, 700, 500);
+    juce::Image image (juce::Image::ARGB, 700, 500, true);
+    {
+        juce::Graphics g (image);
+        vault.paint (g);
+    }
+    EXPECT_EQ (vault.cardArea, juce::Rectangle<float> (30, 30, 640, 440));
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_TEST_ARTIFACTS", {}); dir.isNotEmpty())
+    {
+        const auto file = juce::File (dir).getChildFile ("settings_plate_700x500.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    ASSERT_EQ (vault.zones.size(), 5u); // the close box and the four rows that are not headings
+    EXPECT_EQ (vault.zones[0].index, -2);
+    EXPECT_FLOAT_EQ (vault.zones[0].x, 30 + 26 + 588 - 24);
+    EXPECT_FLOAT_EQ (vault.zones[0].y, 30 + 18 - 2);
+    const float firstRowY = 30 + 18 + 36 + 6 + 22; // title top, header band, gap, the heading
+    EXPECT_FLOAT_EQ (vault.zones[1].y, firstRowY);
+    const auto rowH = SettingsVault::bandsFor (440, 1, 4).rowHeight;
+    EXPECT_FLOAT_EQ (vault.zones[1].height, rowH - 2);
+    EXPECT_FLOAT_EQ (vault.zones[2].y, firstRowY + rowH);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ (vault.zones[(size_t) i].index, i);
+
+    // The lit lamp is brighter than the dark one: sample both lamp centres.
+    auto lamp = [&] (int zone) { return image.getPixelAt (30 + 26 + 12, juce::roundToInt (vault.zones[(size_t) zone].y + vault.zones[(size_t) zone].height / 2)); };
+    EXPECT_GT (lamp (3).getBrightness(), lamp (1).getBrightness() + 0.2f);
+
+    // A release on the disabled row does nothing (it is on the plate: no close).
+    const auto disabled = vault.zones[4];
+    EXPECT_EQ (vault.zoneIndexAt ({ disabled.x + 40, disabled.y + 5 }), 4);
+    vault.releaseAt ({ disabled.x + 40, disabled.y + 5 });
+    EXPECT_EQ (closed, 0);
+}

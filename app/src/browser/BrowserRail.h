@@ -1,0 +1,43 @@
+#pragma once
+// The browser rail ("Files"): the library lists (crate loops, kits, grooves,
+// extracted audio, projects) at the left of the arrangement. Until the
+// browser issue builds its lists and gestures, it holds its rows and the row
+// the user points at (the ask's context and the pins read them), describes a
+// row dragged out as two lines (section, then id), and has the hooks the
+// window binds.
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <vector>
+
+class BrowserRail : public juce::Component
+{
+public:
+    BrowserRail() = default;
+
+    struct Row
+    {
+        juce::String section, id; // section "GROOVES", "LIBRARY", "PROJECTS", "CRATE" ...
+    };
+    std::vector<Row> rows;
+    int pointedRow = -1; // -1: none
+
+    // The pointed row, or none (also for an index past the rows).
+    const Row* pointed() const
+    {
+        return juce::isPositiveAndBelow (pointedRow, (int) rows.size()) ? &rows[(size_t) pointedRow] : nullptr;
+    }
+
+    // What a drag of a row carries: its section and id on two lines.
+    static juce::String dragDescription (const Row& row) { return row.section + "\n" + row.id; }
+
+    std::function<void (const juce::String& section, const juce::String& item)> onItemDoubleClicked;
+    std::function<void (const juce::String& section, const juce::String& item)> onItemToTracks;
+    std::function<void (const juce::String& item)> onCrateToScene;
+    std::function<juce::String (const juce::String& item)> itemHint;
+    std::function<void (const juce::String& text)> onDescribe;
+
+    void paint (juce::Graphics&) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (BrowserRail)
+};
