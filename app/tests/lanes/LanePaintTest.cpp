@@ -288,6 +288,59 @@ TEST (LaneCanvas, SelectedNotesAreHighlightedAndNotesSitOnTheirPitchRows)
     EXPECT_GT (plain.getPixelAt (50, y72).getAlpha(), plain.getPixelAt (50, y60).getAlpha());
 }
 
+TEST (LaneCanvas, AReviewPulseShowsTheListedNotesGreenAndEasesBack)
+{
+    SongTrack t;
+    t.name = "Bass";
+    t.notes = { note (0, 2, 60), note (4, 2, 72) };
+    auto s = stateOf (&t, 218 + 160, 120);
+    const auto pl = pitchLayoutFor (&t, nullptr, 112);
+    const int y60 = (int) (pl.yOf (60) + pl.noteHeight / 2), y72 = (int) (pl.yOf (72) + pl.noteHeight / 2);
+    LanePaintCache plainCache;
+    const auto plain = canvasOf (s, plainCache);
+    const auto greenness = [] (juce::Colour c) { return (int) c.getGreen() - (int) c.getBlue(); };
+
+    ReviewPulse pulse;
+    pulse.stampMs = 1000.0;
+    pulse.notesByTrack["Bass"] = { noteKey (t.notes[0]) };
+    s.reviewPulse = &pulse;
+    struct Case
+    {
+        double nowMs;
+        bool stillMode;
+        bool green;     // the listed note shows green
+        int animating; // the canvas must be drawn again (-1: not asked)
+    };
+    const Case cases[] {
+        { 1000.0, false, true, 1 },  // the pulse starts in green
+        { 1200.0, false, true, 1 },  // still on its way back
+        { 1470.0, false, false, 0 }, // back in its own colour: the last render of the pulse
+        { 1000.0, true, false, -1 }, // snapshots show no pulse (and the lane hands none over)
+    };
+    for (const auto& c : cases)
+    {
+        LanePaintCache cache;
+        s.nowMs = c.nowMs;
+        s.stillMode = c.stillMode;
+        const auto image = canvasOf (s, cache);
+        const auto at = image.getPixelAt (10, y60);
+        if (c.green)
+            EXPECT_GT (greenness (at), greenness (plain.getPixelAt (10, y60)) + 40) << c.nowMs;
+        else
+            EXPECT_EQ (at, plain.getPixelAt (10, y60)) << c.nowMs;
+        EXPECT_EQ (image.getPixelAt (50, y72), plain.getPixelAt (50, y72)) << c.nowMs; // not listed
+        if (c.animating >= 0)
+        {
+            EXPECT_EQ (canvasAnimating (cache, &pulse, &t), c.animating == 1) << c.nowMs;
+        }
+    }
+    // Another lane's track is not listed; a pulse stamped after the last render is noticed.
+    SongTrack other;
+    other.name = "Keys";
+    EXPECT_FALSE (canvasAnimating (plainCache, &pulse, &other));
+    EXPECT_TRUE (canvasAnimating (plainCache, &pulse, &t));
+}
+
 //==============================================================================
 TEST (LaneNotePainter, WidthRowsAndVelocity)
 {
