@@ -121,6 +121,11 @@ struct LanePaintCache
     int gridLevel = -1, stepModeState = -1;
     PitchLayout pitch; // the rows of the last render (canvasHeight 0 before one)
 
+    // The header (faces, level wash, chips) as one image and what it was made for.
+    juce::Image header;
+    juce::String headerKey;
+    ChipRects headerChips;
+
     // Faces A and B and the canvas right of the header, baked together (see paintLane).
     juce::Image body;
     int bodyLeft = 0; // the body's first column in the faces' pixels
