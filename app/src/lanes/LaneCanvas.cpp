@@ -391,6 +391,15 @@ void stampArrivals (LanePaintCache& cache, const TrackChanges* changes, double n
         insert ("C" + a.target);
 }
 
+bool canvasAnimating (const LanePaintCache& cache, const ReviewPulse* pulse, const SongTrack* track)
+{
+    if (cache.renderedAtMs < cache.animateUntil)
+        return true;
+    // A pulse that started after the last render has not been seen yet.
+    return pulse != nullptr && pulse->stampMs > 0.0 && track != nullptr && cache.renderedAtMs < pulse->stampMs + ReviewPulse::lengthMs
+           && pulse->notesByTrack.count (track->name) > 0;
+}
+
 //==============================================================================
 namespace
 {
@@ -405,6 +414,33 @@ struct Canvas
     float xOf (double b) const { return (float) ((b - s.viewStartBeat) * ppb); }
     double barToBeat (double bar) const { return s.barToBeat ? s.barToBeat (bar) : bar * 4.0; }
     double beatToBar (double beat) const { return s.beatToBar ? s.beatToBar (beat) : beat / 4.0; }
+    // The review pulse on this lane: the note keys it lists and how far each has
+    // eased back (0 green, 1 its own colour); none outside the pulse.
+    const std::set<juce::String>* pulsing = nullptr;
+    float pulseMix = 1.0f;
+
+    void reviewPulse()
+    {
+        const auto* p = s.reviewPulse;
+        if (p == nullptr || p->stampMs <= 0.0 || s.stillMode || s.track == nullptr)
+            return;
+        const double age = juce::jmax (0.0, s.nowMs - p->stampMs);
+        if (age >= ReviewPulse::lengthMs)
+            return;
+        auto it = p->notesByTrack.find (s.track->name);
+        if (it == p->notesByTrack.end() || it->second.empty())
+            return;
+        pulsing = &it->second;
+        pulseMix = smoothstep ((float) (age / ReviewPulse::lengthMs));
+        cache.animateUntil = juce::jmax (cache.animateUntil, p->stampMs + ReviewPulse::lengthMs);
+    }
+    juce::Colour pulsed (const SongNote& n, juce::Colour own) const
+    {
+        if (pulsing == nullptr || pulsing->count (noteKey (n)) == 0)
+            return own;
+        return theme::green.withAlpha (0.92f).interpolatedWith (own, pulseMix);
+    }
+
     float fadeFor (const juce::String& key) const
     {
         if (s.stillMode || ! s.animateGhosts)
@@ -660,6 +696,7 @@ struct Canvas
             cache.ghostFrom = cache.ghostMix;
             cache.ghostTarget = target;
             cache.ghostSinceMs = s.nowMs;
+            cache.animateUntil = juce::jmax (cache.animateUntil, s.nowMs + ghostEaseMs);
         }
         const float t = (float) ((s.nowMs - cache.ghostSinceMs) / ghostEaseMs);
         cache.ghostMix = t > 1.0f ? (float) target : cache.ghostFrom + ((float) target - cache.ghostFrom) * smoothstep (t);
@@ -680,7 +717,7 @@ struct Canvas
             const float vel = (float) juce::jlimit (0.0, 1.0, n.vel);
             const float chance = (float) juce::jlimit (0.0, 1.0, n.chance);
             const float alpha = (0.86f - cache.ghostMix * 0.34f + vel * 0.14f) * (0.35f + 0.65f * chance);
-            const auto c = nc.brighter (vel * 0.1f).withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
+            const auto c = pulsed (n, nc.brighter (vel * 0.1f).withAlpha (juce::jlimit (0.0f, 1.0f, alpha)));
             const bool lit = s.selectedNotes != nullptr && s.selectedNotes->count (i) > 0;
             paintNote (g, boxOf (n), c, false, lit, 1.0f, scale);
         }
@@ -720,11 +757,13 @@ struct Canvas
             }
             else
             {
-                const float v = (float) juce::jlimit (0.0, 1.0, t.notes[(size_t) hit].vel);
-                g.setColour (nc.withAlpha ((0.14f * v + 0.16f) * m));
+                const auto& note = t.notes[(size_t) hit];
+                const float v = (float) juce::jlimit (0.0, 1.0, note.vel);
+                const auto hc = pulsed (note, nc);
+                g.setColour (hc.withAlpha ((0.14f * v + 0.16f) * m * hc.getFloatAlpha()));
                 g.fillRoundedRectangle (cell.expanded (1.5f), 4.0f);
-                g.setGradientFill (juce::ColourGradient (nc.brighter (0.1f).withAlpha ((0.38f * v + 0.62f) * m), 0, cy,
-                                                         nc.darker (0.12f).withAlpha ((0.4f * v + 0.55f) * m), 0, cy + chh, false));
+                g.setGradientFill (juce::ColourGradient (hc.brighter (0.1f).withAlpha ((0.38f * v + 0.62f) * m * hc.getFloatAlpha()), 0, cy,
+                                                         hc.darker (0.12f).withAlpha ((0.4f * v + 0.55f) * m * hc.getFloatAlpha()), 0, cy + chh, false));
                 g.fillRoundedRectangle (cell, 3.0f);
                 g.setColour (juce::Colours::white.withAlpha ((0.25f * v + 0.2f) * m));
                 g.fillRoundedRectangle (x + 1.0f, cy + 1.0f, juce::jmax (1.0f, w - 2.0f), 2.0f, 1.0f);
@@ -765,6 +804,7 @@ struct Canvas
 void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int chi, float scale)
 {
     cache.needsRedraw = false;
+    cache.renderedAtMs = s.nowMs;
     cache.canvasWidth = cwi;
     cache.canvasHeight = chi;
     cache.canvasScale = scale;
@@ -799,6 +839,7 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
     const auto pl = pitchLayoutFor (s.track, s.changes, chi);
     cache.pitch = pl;
     c.ghostMix();
+    c.reviewPulse();
     const auto nc = noteColourFor (s.colour);
     if (drumSteps)
         c.steps (nc);

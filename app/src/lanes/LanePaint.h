@@ -38,6 +38,15 @@ struct Peaks
 };
 using PeaksLookup = std::function<std::shared_ptr<const Peaks> (const juce::File&)>;
 
+// The notes a review just changed, by track name (note keys), and when: the
+// lanes show them in green for a moment, easing back to their own colour.
+struct ReviewPulse
+{
+    double stampMs = 0.0; // 0: none
+    std::map<juce::String, std::set<juce::String>> notesByTrack;
+    static constexpr double lengthMs = 470.0;
+};
+
 struct LanePaintState
 {
     int width = 0, height = 0;
@@ -70,6 +79,8 @@ struct LanePaintState
     juce::File projectRoot;
     PeaksLookup peaks;
     bool waveProofLines = false; // print "[waves] paint=" lines
+
+    const ReviewPulse* reviewPulse = nullptr;
 
     // Time and animation switches.
     double nowMs = 0.0;
@@ -110,6 +121,11 @@ struct LanePaintCache
     int gridLevel = -1, stepModeState = -1;
     PitchLayout pitch; // the rows of the last render (canvasHeight 0 before one)
 
+    // The header (faces, level wash, chips) as one image and what it was made for.
+    juce::Image header;
+    juce::String headerKey;
+    ChipRects headerChips;
+
     // Faces A and B and the canvas right of the header, baked together (see paintLane).
     juce::Image body;
     int bodyLeft = 0; // the body's first column in the faces' pixels
@@ -122,7 +138,10 @@ struct LanePaintCache
 
     // Arrival stamps of a take's elements (note keys, "R" + key, "C" + target).
     std::map<juce::String, double> arrivals;
+    // The canvas moves (arrivals, ghost easing, a review pulse) until this
+    // time; it is rendered again on each paint until one lands after it.
     double animateUntil = 0.0;
+    double renderedAtMs = 0.0;
 
     // Results of the last paint.
     ChipRects chips;
@@ -163,6 +182,9 @@ ChipPlan planChips (const LanePaintState&, int headerWidth);
 //==============================================================================
 // The canvas.
 void renderCanvas (const LanePaintState&, LanePaintCache&, int canvasWidth, int canvasHeight, float scale);
+// Whether the canvas is still moving: a fade, an easing or the lane's review
+// pulse has not had its last render yet.
+bool canvasAnimating (const LanePaintCache&, const ReviewPulse*, const SongTrack*);
 double canvasPixelsPerBeat (const LanePaintState&);
 
 // Whether a drum lane shows 16th-note step cells at this zoom (state: -1

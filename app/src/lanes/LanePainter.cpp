@@ -11,6 +11,8 @@
 #include "theme/SoundCategories.h"
 #include "theme/TrackColour.h"
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace mivodaw::lanes
 {
@@ -81,13 +83,58 @@ void drawFace (juce::Graphics& g, const juce::Image& image, float scale)
     }
 }
 
+// The lane meter from a sprite: the bar's picture depends on the level only through
+// its lit segment count and its glow's alpha, so each such look is drawn once (at
+// one display scale, on whole pixels) and copied after that. Message thread.
+void drawLaneMeter (juce::Graphics& g, juce::Rectangle<float> area, float level, juce::Colour low, juce::Colour high)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (std::abs (scale - 1.0f) > 1.0e-4f || area.getX() != std::floor (area.getX()) || area.getY() != std::floor (area.getY()))
+    {
+        theme::drawMeterBar (g, area, level, low, high);
+        return;
+    }
+    level = juce::jlimit (0.0f, 1.0f, level);
+    const int n = juce::jmax (1, (int) (area.getHeight() / 3.0f));
+    const int lit = juce::jmax (0, juce::jmin (n, (int) ((float) n * level + 0.15f)));
+    const int glow = lit > 0 ? (int) juce::Colours::white.withAlpha (0.16f + 0.16f * level).getAlpha() : 0;
+    struct Key
+    {
+        float w, h;
+        int lit, glow;
+        juce::uint32 low, high;
+        bool operator< (const Key& o) const
+        {
+            return std::tie (w, h, lit, glow, low, high) < std::tie (o.w, o.h, o.lit, o.glow, o.low, o.high);
+        }
+    };
+    static std::map<Key, juce::Image> sprites;
+    constexpr int margin = 3; // the glow reaches 2.2 px beyond the bar
+    const Key key { area.getWidth(), area.getHeight(), lit, glow, low.getARGB(), high.getARGB() };
+    auto it = sprites.find (key);
+    if (it == sprites.end())
+    {
+        if (sprites.size() > 2048)
+            sprites.clear();
+        juce::Image sprite (juce::Image::ARGB, (int) std::ceil (area.getWidth()) + 2 * margin,
+                            (int) std::ceil (area.getHeight()) + 2 * margin, true);
+        {
+            juce::Graphics gs (sprite);
+            theme::drawMeterBar (gs, area.withPosition ((float) margin, (float) margin), level, low, high);
+        }
+        it = sprites.emplace (key, sprite).first;
+    }
+    g.setOpacity (1.0f); // an image is drawn at the current colour's alpha
+    g.drawImageAt (it->second, (int) area.getX() - margin, (int) area.getY() - margin);
+}
+
 void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int hw)
 {
     const int h = s.height;
     const float m = (float) juce::jmin (hw, 6);
     const float barH = (float) juce::jmax (0, h - 8);
     const float fill = juce::jlimit (0.0f, 1.0f, (s.meterDb + 48.0f) / 48.0f);
-    theme::drawMeterBar (g, { (float) hw - m, 4.0f, m, barH }, fill, theme::green2, meterLevelColour (s.meterDb));
+    drawLaneMeter (g, { (float) hw - m, 4.0f, m, barH }, fill, theme::green2, meterLevelColour (s.meterDb));
     if (s.peakHoldDb > -47.0f)
     {
         const float p = juce::jlimit (0.0f, 1.0f, (s.peakHoldDb + 48.0f) / 48.0f);
@@ -336,13 +383,91 @@ void refreshCanvas (const LanePaintState& s, LanePaintCache& cache, float scale)
 {
     const int hw = juce::jmin (s.width, 210);
     const int cw = juce::jmax (0, s.width - hw - 8), ch = juce::jmax (0, s.height - 8);
-    if (cache.needsRedraw || cw != cache.canvasWidth || ch != cache.canvasHeight || std::abs (scale - cache.canvasScale) > 0.001f)
+    if (cache.needsRedraw || cw != cache.canvasWidth || ch != cache.canvasHeight || std::abs (scale - cache.canvasScale) > 0.001f
+        || canvasAnimating (cache, s.reviewPulse, s.track))
         renderCanvas (s, cache, cw, ch, scale);
 }
 
+// The level lights at the header's left edge: a glow and a bar, brighter with the level.
+struct LightColours
+{
+    juce::Colour glow, bar;
+};
+LightColours levelLightColours (const LanePaintState& s)
+{
+    const float light = levelLight (s.meterDb);
+    return { light > 0.03f ? s.colour.withAlpha (light * 0.45f) : juce::Colours::transparentBlack,
+             s.colour.brighter (light * 0.65f).withAlpha (s.selected ? 1.0f : light * 0.15f + 0.85f) };
+}
+void levelLights (juce::Graphics& g, const LanePaintState& s)
+{
+    Timed t ("lane.lights");
+    const int h = s.height;
+    const auto c = levelLightColours (s);
+    if (levelLight (s.meterDb) > 0.03f)
+    {
+        g.setColour (c.glow);
+        g.fillRoundedRectangle (0.0f, 2.5f, 8.5f, (float) h - 5.0f, 4.0f);
+    }
+    g.setColour (c.bar);
+    g.fillRoundedRectangle (2.0f, 4.0f, 3.5f, (float) h - 8.0f, 1.75f);
+}
+
+// The header's chips (their hit rectangles into the cache) and the take's property lines.
+void chipsAndProps (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, bool headerVisible)
+{
+    const int h = s.height;
+    const int hw = juce::jmin (s.width, 210);
+    if (s.track != nullptr && headerVisible && h >= 50)
+    {
+        Timed t ("lane.chips");
+        const auto plan = planChips (s, hw);
+        const auto font = theme::uiFontBold (8.5f);
+        for (const auto& chip : plan.chips)
+        {
+            if (chip.area.getWidth() <= 0.0f)
+                continue;
+            if (chip.kind == "sound")
+                theme::drawLabelChip (g, chip.colour, chip.area, 0.13f, 0.45f, chip.text, font);
+            else if (chip.kind == "groove")
+                theme::drawLabelChip (g, chip.colour, chip.area, 0.14f, 0.5f, chip.text, font);
+            else if (chip.kind == "lock")
+            {
+                const float x = chip.area.getX();
+                g.setColour (chip.colour);
+                g.drawEllipse (x + 4.0f, 24.0f, 7.0f, 8.0f, 1.4f);
+                g.fillRoundedRectangle (x + 2.5f, 29.0f, 10.0f, 7.0f, 2.0f);
+            }
+            else
+            {
+                const float amount = chip.kind == "fx" ? 0.1f : (chip.kind == "sends" ? 0.12f : (chip.kind == "takes" || chip.kind == "mods" ? 0.14f : 0.16f));
+                const float tally = chip.kind == "fx" ? 0.35f : (chip.kind == "sends" ? 0.4f : (chip.kind == "takes" || chip.kind == "mods" ? 0.45f : 0.5f));
+                theme::drawLabelPlate (g, chip.colour, chip.text, font, true, chip.area, amount, tally);
+            }
+        }
+        cache.chips = plan.rects;
+    }
+    else
+        cache.chips = {};
+    if (s.changes != nullptr && ! s.changes->lines.isEmpty())
+    {
+        Timed t ("lane.props");
+        const int a = juce::jmax (0, h - 4), top = juce::jmin (a, 40), b = a - top - juce::jmin (a - top, 19);
+        if (b > 8)
+        {
+            g.setColour (theme::green.withAlpha (0.9f));
+            g.setFont (theme::fontOf (9.0f));
+            g.drawText (s.changes->lines.joinIntoString ("  "), 9, top + 2, juce::jmax (0, hw - 18), b,
+                        juce::Justification::topLeft, true);
+        }
+    }
+}
+
 // bodyBaked: the faces and canvas right of the header come from the body image, so the
-// top pass leaves the canvas image out.
-void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int pass, bool bodyBaked)
+// top pass leaves the canvas image out. headerBaked: the chips and property lines come
+// from the header image.
+void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int pass, bool bodyBaked,
+            bool headerBaked = false)
 {
     const int w = s.width, h = s.height;
     const int hw = juce::jmin (w, 210);
@@ -471,60 +596,12 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
 
     if (pass == 3)
     {
-        if (headerVisible)
-        {
-            Timed t ("lane.lights");
-            if (light > 0.03f)
-            {
-                g.setColour (lc.withAlpha (light * 0.45f));
-                g.fillRoundedRectangle (0.0f, 2.5f, 8.5f, (float) h - 5.0f, 4.0f);
-            }
-            g.setColour (lc.brighter (light * 0.65f).withAlpha (s.selected ? 1.0f : light * 0.15f + 0.85f));
-            g.fillRoundedRectangle (2.0f, 4.0f, 3.5f, (float) h - 8.0f, 1.75f);
-        }
-        if (s.track != nullptr && headerVisible && h >= 50)
-        {
-            Timed t ("lane.chips");
-            const auto plan = planChips (s, hw);
-            const auto font = theme::uiFontBold (8.5f);
-            for (const auto& chip : plan.chips)
-            {
-                if (chip.area.getWidth() <= 0.0f)
-                    continue;
-                if (chip.kind == "sound")
-                    theme::drawLabelChip (g, chip.colour, chip.area, 0.13f, 0.45f, chip.text, font);
-                else if (chip.kind == "groove")
-                    theme::drawLabelChip (g, chip.colour, chip.area, 0.14f, 0.5f, chip.text, font);
-                else if (chip.kind == "lock")
-                {
-                    const float x = chip.area.getX();
-                    g.setColour (chip.colour);
-                    g.drawEllipse (x + 4.0f, 24.0f, 7.0f, 8.0f, 1.4f);
-                    g.fillRoundedRectangle (x + 2.5f, 29.0f, 10.0f, 7.0f, 2.0f);
-                }
-                else
-                {
-                    const float amount = chip.kind == "fx" ? 0.1f : (chip.kind == "sends" ? 0.12f : (chip.kind == "takes" || chip.kind == "mods" ? 0.14f : 0.16f));
-                    const float tally = chip.kind == "fx" ? 0.35f : (chip.kind == "sends" ? 0.4f : (chip.kind == "takes" || chip.kind == "mods" ? 0.45f : 0.5f));
-                    theme::drawLabelPlate (g, chip.colour, chip.text, font, true, chip.area, amount, tally);
-                }
-            }
-            cache.chips = plan.rects;
-        }
+        if (headerVisible && ! headerBaked)
+            levelLights (g, s);
+        if (headerBaked)
+            cache.chips = headerVisible ? cache.headerChips : ChipRects {};
         else
-            cache.chips = {};
-        if (s.changes != nullptr && ! s.changes->lines.isEmpty())
-        {
-            Timed t ("lane.props");
-            const int a = juce::jmax (0, h - 4), top = juce::jmin (a, 40), b = a - top - juce::jmin (a - top, 19);
-            if (b > 8)
-            {
-                g.setColour (theme::green.withAlpha (0.9f));
-                g.setFont (theme::fontOf (9.0f));
-                g.drawText (s.changes->lines.joinIntoString ("  "), 9, top + 2, juce::jmax (0, hw - 18), b,
-                            juce::Justification::topLeft, true);
-            }
-        }
+            chipsAndProps (g, s, cache, headerVisible);
         {
             Timed t ("lane.canvas+rest");
             if (! bodyBaked)
@@ -573,6 +650,58 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
     drawFace (gb, cache.faceB, scale);
     if (cache.canvas.isValid())
         theme::drawImageScaled (gb, cache.canvas, hw + 4, 4, scale);
+}
+
+// What the header's chips and property lines are made of, beyond the face key.
+juce::String chipsKeyFor (const LanePaintState& s)
+{
+    juce::String k;
+    k << (theme::colourSafe ? "C" : "-");
+    if (s.track == nullptr)
+        return k;
+    const auto& t = *s.track;
+    k << "|" << t.grooveName << "|" << (int) t.fx.size() << "|" << (t.locked ? 1 : 0) << "|" << takesCount (t) << "|"
+      << s.modulatorCount << "|" << (int) t.sends.size();
+    if (s.changes != nullptr)
+        k << "|" << s.changes->lines.joinIntoString ("\n");
+    return k;
+}
+
+// The header as one image: face A, the level wash at the level's strength, face B,
+// the level lights, the chips and the property lines. Rebuilt when the faces, the
+// wash's strength or the lights' colours (as drawn, in 256 steps) or the chips
+// change; the meter goes on top.
+void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
+{
+    const int hw = juce::jmin (s.width, 210);
+    const float alpha = levelLight (s.meterDb) * 0.16f + (s.selected ? 0.18f : 0.11f);
+    const int washByte = s.track != nullptr && cache.wash.isValid() ? (int) juce::Colours::white.withAlpha (alpha).getAlpha() : -1;
+    const auto lights = levelLightColours (s);
+    juce::String key;
+    key << cache.faceBakes << "|" << washByte << "|" << (juce::int64) lights.glow.getARGB() << "|"
+        << (juce::int64) lights.bar.getARGB() << "|" << chipsKeyFor (s);
+    if (key == cache.headerKey && cache.header.isValid())
+    {
+        cache.chips = cache.headerChips;
+        return;
+    }
+    Timed t ("lane.headerBake");
+    cache.headerKey = key;
+    cache.header = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (hw * scale - 0.001f)),
+                                cache.faceA.getHeight(), true);
+    juce::Graphics gh (cache.header);
+    gh.drawImageAt (cache.faceA, 0, 0);
+    if (washByte >= 0)
+    {
+        gh.setOpacity ((float) washByte / 255.0f);
+        gh.drawImageAt (cache.wash, 0, 0);
+        gh.setOpacity (1.0f);
+    }
+    gh.drawImageAt (cache.faceB, 0, 0);
+    gh.addTransform (juce::AffineTransform::scale (scale));
+    levelLights (gh, s);
+    chipsAndProps (gh, s, cache, true);
+    cache.headerChips = cache.chips;
 }
 
 void drawBody (juce::Graphics& g, const LanePaintCache& cache, float scale)
@@ -653,14 +782,13 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
         juce::Graphics::ScopedSaveState save (g);
         if (g.reduceClipRegion (0, 0, juce::jmin (w, 210), h))
         {
-            drawFace (g, cache.faceA, scale);
-            layer (g, s, cache, 2, true);
-            drawFace (g, cache.faceB, scale);
+            refreshHeader (s, cache, scale);
+            drawFace (g, cache.header, scale);
         }
         else
             cache.chips = {};
     }
     drawBody (g, cache, scale);
-    layer (g, s, cache, 3, true);
+    layer (g, s, cache, 3, true, true);
 }
 } // namespace mivodaw::lanes

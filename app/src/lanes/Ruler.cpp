@@ -3,6 +3,7 @@
 #include "theme/Hardware.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
+#include <algorithm>
 #include <cmath>
 
 using namespace mivodaw;
@@ -295,6 +296,31 @@ void Ruler::openMenu (std::vector<RulerMenuItem> items, std::function<void (int)
         if (self != nullptr && id != 0)
             act (id);
     });
+}
+
+bool Ruler::setHunkMarks (std::vector<BeatSpan> spans, std::vector<juce::uint8> inaudible, int focused)
+{
+    const auto sameSpans = spans.size() == hunkSpans.size()
+                           && std::equal (spans.begin(), spans.end(), hunkSpans.begin(), [] (const BeatSpan& a, const BeatSpan& b) {
+                                  return a.start == b.start && a.end == b.end;
+                              });
+    if (sameSpans && inaudible == inaudibleHunks && focused == focusedHunk)
+        return false;
+    hunkSpans = std::move (spans);
+    inaudibleHunks = std::move (inaudible);
+    focusedHunk = focused;
+    repaint();
+    return true;
+}
+
+bool Ruler::setHighlight (double startBeat, double endBeat)
+{
+    if (std::abs (startBeat - highlightStart) < 1.0e-9 && std::abs (endBeat - highlightEnd) < 1.0e-9)
+        return false;
+    highlightStart = startBeat;
+    highlightEnd = endBeat;
+    repaint();
+    return true;
 }
 
 void Ruler::mouseDown (const juce::MouseEvent& e)

@@ -65,6 +65,13 @@ public:
     mivodaw::lanes::RulerView view() const;
     int xOf (double beat) const { return (int) view().xOf (beat); }
 
+    // The take's marks, pushed by the owner: the hunk spans with their
+    // nulled-out flags and the looped hunk (-1 none), and the highlighted span
+    // ((-1, -1) none). Each stores and repaints only when something differs
+    // (a highlight end by 1e-9 or more); true when it did.
+    bool setHunkMarks (std::vector<BeatSpan> spans, std::vector<juce::uint8> inaudible, int focused);
+    bool setHighlight (double startBeat, double endBeat);
+
     void beginTempoEdit (int index);
     void beginRename (int index);
     // Menu actions by item id (the menus call these; tests too).

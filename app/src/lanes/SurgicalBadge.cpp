@@ -1,5 +1,6 @@
 #include "lanes/SurgicalBadge.h"
 #include "base/SnapshotSwitch.h"
+#include "studio/Verification.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/UiClock.h"
@@ -16,14 +17,21 @@ SurgicalBadge::~SurgicalBadge()
     setTooltip ({});
 }
 
-void SurgicalBadge::setVerification (const juce::String& newText, juce::Colour newTone, const juce::String& tooltip)
+bool SurgicalBadge::setVerification (const juce::var& verification)
 {
-    if (newText != text)
+    const auto old = text;
+    const auto label = studio::verificationLabel (verification, onClick != nullptr);
+    text = label.text;
+    if (label.tone.has_value())
+        tone = *label.tone;
+    setTooltip (label.tooltip);
+    if (text.isNotEmpty() && text != old)
         shownAtMs = theme::nowMs();
-    text = newText;
-    tone = newTone;
-    setTooltip (tooltip);
+    const bool shows = text.isNotEmpty();
+    setVisible (shows);
+    setMouseCursor (shows && onClick ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     repaint();
+    return shows;
 }
 
 float SurgicalBadge::progress() const

@@ -24,8 +24,11 @@ public:
 
     static constexpr double entranceMs = 560.0;
 
-    // Sets the text, tone and tooltip; a new text restarts the entrance.
-    void setVerification (const juce::String& newText, juce::Colour newTone, const juce::String& tooltip);
+    // Reads the take's verification record into the text, tone and tooltip
+    // (studio::verificationLabel), shows the badge when there is a text and
+    // hides it otherwise, and points the cursor at a click only when one would
+    // do something. A new text restarts the entrance. Returns whether a text shows.
+    bool setVerification (const juce::var& verification);
     // 0..1 along the entrance at the clock's now (1 in snapshots or before the first tick).
     float progress() const;
     // Whether the pulse should still repaint the badge.

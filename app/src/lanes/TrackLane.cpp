@@ -233,9 +233,18 @@ lanes::LanePaintState TrackLane::paintState() const
     s.waveProofLines = waveProof;
     s.nowMs = (double) context.nowMs();
     s.stillMode = base::snapshotSwitchOn();
+    s.reviewPulse = reviewSource && ! s.stillMode ? reviewSource() : nullptr;
     s.animateGhosts = animateGhosts;
     s.arrivalAnimation = arrivalAnimation;
     return s;
+}
+
+void TrackLane::animationStep()
+{
+    if (! isShowing() || base::snapshotSwitchOn())
+        return;
+    if (lanes::canvasAnimating (paintCache, reviewSource ? reviewSource() : nullptr, track))
+        repaint (juce::jmin (getWidth(), 210), 0, juce::jmax (0, getWidth() - 210), getHeight());
 }
 
 std::shared_ptr<TrackLane::Peaks> TrackLane::peaksFor (const juce::File& file, juce::Component* requester)

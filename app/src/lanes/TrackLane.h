@@ -154,6 +154,11 @@ public:
     bool animateGhosts = false, arrivalAnimation = false;
     juce::File projectRoot;
     mivodaw::lanes::LanePaintState paintState() const;
+    // The window's review pulse (the notes a review just changed); may be empty.
+    std::function<const mivodaw::lanes::ReviewPulse*()> reviewSource;
+    // On every tick of the window's pulse: repaints the canvas while a fade,
+    // an easing or the review pulse still moves it.
+    void animationStep();
     // The peaks of an audio file from the program-wide cache; a pending
     // request repaints the requester when they arrive. Message thread.
     static std::shared_ptr<Peaks> peaksFor (const juce::File&, juce::Component* requester);

@@ -96,6 +96,7 @@ void LaneBinder::bindStackHooks (TrackLane& lane)
 {
     lane.onHeightWheel = [this] (double delta, bool zoom) { laneHeightWheelAction (delta, zoom); };
     lane.onScrollWheel = [this] (double delta) { return laneScrollWheelAction (delta); };
+    lane.reviewSource = [this] { return &reviewPulse; }; // the review pulse (painting)
     if (lane.trackIndex < 0)
         return; // bus rows keep the automatic height
     const int i = lane.trackIndex;

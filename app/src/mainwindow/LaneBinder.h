@@ -46,6 +46,9 @@ public:
     // still composing it: the take side points these at its own state.
     const mivodaw::SongChanges* takeChanges = nullptr;
     const bool* agentComposing = nullptr;
+    // The notes a review just changed, which the lanes pulse (stamp it with the
+    // theme clock and the note keys by track name; the lanes ease them back).
+    lanes::ReviewPulse reviewPulse;
 
     // The status line (the window's setStatus); the window's layout pass.
     std::function<void (const juce::String&)> setStatus;

@@ -500,6 +500,11 @@ public:
     // Surgical badge: seated in the proposal deck, hidden until a take with a
     // verdict lands; a click plays the null test.
     mivodaw::SurgicalBadge surgicalBadge;
+    // Ruler: section edits committed to the song; the energy curve measured by its tool.
+    void commitRulerSections();
+    void refreshEnergy (const juce::String& songName);
+    void pollEnergy (juce::uint32 generation, int attempts, bool firstPoll);
+    juce::String energySongKey; // song name @ file time of the last energy run
 
 private:
     void runStartupSequence();

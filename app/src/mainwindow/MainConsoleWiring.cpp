@@ -476,12 +476,5 @@ void MainComponent::setSectionBrief (const juce::String& section, const juce::St
 
 void MainComponent::briefsChangedAction()
 {
-    // The ruler's marker edits reach the song's sections first; the song then
-    // keeps them in start order.
-    session.pushUndo();
-    auto song = session.song;
-    sortSectionsByStart (song.sections);
-    session.replaceWithoutUndo (std::move (song));
-    session.saveSongAndJournal();
-    views.ruler.repaint();
+    commitRulerSections(); // the ruler's marker edits (MainRulerWiring.cpp)
 }

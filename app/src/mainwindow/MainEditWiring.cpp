@@ -19,7 +19,7 @@ void MainComponent::wireEditing()
     session.selection = &laneBinder.selection;
     hooks.receiptsFile = [this] { return agentLink.receiptsFile; };
     hooks.refreshPins = [this] { agentLink.refreshPins(); };
-    hooks.sectionsChanged = [this] { views.ruler.repaint(); };
+    hooks.sectionsChanged = [this] { refreshRulerCopies(); }; // the ruler's sections and briefs
     hooks.selectionChanged = [this]
     {
         // Every lane redraws: a transpose changes notes the selection keeps.

@@ -52,6 +52,7 @@ void MainComponent::lanesFeed()
         // Lane painting: fades and ghost easing run from the first tick on; clip files resolve under the root.
         lane->animateGhosts = lane->arrivalAnimation = true;
         lane->projectRoot = paths.root;
+        lane->animationStep(); // fades, easing and the review pulse in the canvas
         if (lane->isAttached())
         {
             const float v = std::max (lane->levelClient.getAndClearLevelDb (0), lane->levelClient.getAndClearLevelDb (1));

@@ -2,6 +2,7 @@
 // song on show whenever the lanes are rebuilt (a new song, an edit, a take
 // heard or put away). Its callbacks are bound with the other panel hooks.
 #include "mainwindow/MainComponent.h"
+#include "agentlink/SectionBriefs.h"
 #include "studio/Positions.h"
 
 using namespace mivodaw;
@@ -20,7 +21,65 @@ void MainComponent::refreshRulerCopies()
         r.chords.push_back ({ studio::barsToBeats (song, juce::jmax (0.0, c.bar - 1.0)), c.chord });
     r.loopStart = engineLink.loopStart;
     r.loopEnd = engineLink.loopEnd;
+    r.briefedSections.clear();
+    for (const auto& name : briefedSections (session.song))
+        r.briefedSections.insert (name);
     r.repaint();
+
+    // The energy curve is measured from the song file: again for another song
+    // or another version of the file (opened, reloaded, saved).
+    const auto energyKey = session.songName + "@" + juce::String (session.songFileTime);
+    if (energyKey != energySongKey)
+    {
+        energySongKey = energyKey;
+        refreshEnergy (session.songName);
+    }
+}
+
+void MainComponent::commitRulerSections()
+{
+    // The ruler's marker edits become the song's sections, kept in start order,
+    // and the ruler takes the sorted copy back.
+    session.pushUndo();
+    auto song = session.song;
+    song.sections = views.ruler.sections;
+    sortSectionsByStart (song.sections);
+    session.replaceWithoutUndo (std::move (song));
+    session.saveSongAndJournal();
+    refreshRulerCopies();
+}
+
+void MainComponent::refreshEnergy (const juce::String& songName)
+{
+    auto& job = agentLink.tools.energy;
+    views.ruler.energy.clear();
+    const auto name = songName.isNotEmpty() ? songName : session.songName;
+    // No tool under the project root: nothing to start (and no interpreter spent on it).
+    if (name.isEmpty() || ! paths.root.getChildFile ("tools/energy_curve.py").existsAsFile() || ! job.refresh (paths.root, name))
+    {
+        views.ruler.repaint();
+        return;
+    }
+    const auto generation = job.generation;
+    later (EnergyJob::pollMs, [this, generation] { pollEnergy (generation, 0, true); });
+    views.ruler.repaint();
+}
+
+void MainComponent::pollEnergy (juce::uint32 generation, int attempts, bool firstPoll)
+{
+    std::vector<float> curve;
+    switch (agentLink.tools.energy.poll (generation, attempts, firstPoll, curve))
+    {
+        case EnergyJob::Poll::stale:
+            return;
+        case EnergyJob::Poll::again:
+            later (EnergyJob::pollMs, [this, generation, attempts] { pollEnergy (generation, attempts, false); });
+            return;
+        case EnergyJob::Poll::done:
+            views.ruler.energy = std::move (curve);
+            views.ruler.repaint();
+            return;
+    }
 }
 
 void MainComponent::wireSurgicalBadge()

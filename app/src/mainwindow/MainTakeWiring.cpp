@@ -109,17 +109,9 @@ std::array<bool, 4> MainComponent::takeButtonsWanted() const
 
 void MainComponent::feedSurgicalBadge()
 {
-    // The badge speaks for the take on the stand only; with no take (or a take
-    // without a verdict) it is emptied, which the layout turns into hidden.
-    const auto text = takeStand.hasPendingTake ? takeStand.badgeText : juce::String();
-    juce::String tooltip = text;
-    if (text.isNotEmpty() && surgicalBadge.onClick)
-        tooltip << "\nclick: HEAR the null - exactly what the take changes; everything untouched cancels to silence";
-    surgicalBadge.setVerification (text, theme::green, text.isEmpty() ? juce::String() : tooltip);
-    surgicalBadge.setMouseCursor (text.isNotEmpty() && surgicalBadge.onClick ? juce::MouseCursor::PointingHandCursor
-                                                                             : juce::MouseCursor::NormalCursor);
-    if (text.isEmpty())
-        surgicalBadge.setVisible (false);
+    // The badge speaks for the take on the stand only; with no take it reads
+    // nothing, which hides it.
+    surgicalBadge.setVerification (takeStand.hasPendingTake ? takeStand.takeVerification : juce::var());
 }
 
 //==============================================================================

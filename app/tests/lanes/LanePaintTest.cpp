@@ -288,6 +288,59 @@ TEST (LaneCanvas, SelectedNotesAreHighlightedAndNotesSitOnTheirPitchRows)
     EXPECT_GT (plain.getPixelAt (50, y72).getAlpha(), plain.getPixelAt (50, y60).getAlpha());
 }
 
+TEST (LaneCanvas, AReviewPulseShowsTheListedNotesGreenAndEasesBack)
+{
+    SongTrack t;
+    t.name = "Bass";
+    t.notes = { note (0, 2, 60), note (4, 2, 72) };
+    auto s = stateOf (&t, 218 + 160, 120);
+    const auto pl = pitchLayoutFor (&t, nullptr, 112);
+    const int y60 = (int) (pl.yOf (60) + pl.noteHeight / 2), y72 = (int) (pl.yOf (72) + pl.noteHeight / 2);
+    LanePaintCache plainCache;
+    const auto plain = canvasOf (s, plainCache);
+    const auto greenness = [] (juce::Colour c) { return (int) c.getGreen() - (int) c.getBlue(); };
+
+    ReviewPulse pulse;
+    pulse.stampMs = 1000.0;
+    pulse.notesByTrack["Bass"] = { noteKey (t.notes[0]) };
+    s.reviewPulse = &pulse;
+    struct Case
+    {
+        double nowMs;
+        bool stillMode;
+        bool green;     // the listed note shows green
+        int animating; // the canvas must be drawn again (-1: not asked)
+    };
+    const Case cases[] {
+        { 1000.0, false, true, 1 },  // the pulse starts in green
+        { 1200.0, false, true, 1 },  // still on its way back
+        { 1470.0, false, false, 0 }, // back in its own colour: the last render of the pulse
+        { 1000.0, true, false, -1 }, // snapshots show no pulse (and the lane hands none over)
+    };
+    for (const auto& c : cases)
+    {
+        LanePaintCache cache;
+        s.nowMs = c.nowMs;
+        s.stillMode = c.stillMode;
+        const auto image = canvasOf (s, cache);
+        const auto at = image.getPixelAt (10, y60);
+        if (c.green)
+            EXPECT_GT (greenness (at), greenness (plain.getPixelAt (10, y60)) + 40) << c.nowMs;
+        else
+            EXPECT_EQ (at, plain.getPixelAt (10, y60)) << c.nowMs;
+        EXPECT_EQ (image.getPixelAt (50, y72), plain.getPixelAt (50, y72)) << c.nowMs; // not listed
+        if (c.animating >= 0)
+        {
+            EXPECT_EQ (canvasAnimating (cache, &pulse, &t), c.animating == 1) << c.nowMs;
+        }
+    }
+    // Another lane's track is not listed; a pulse stamped after the last render is noticed.
+    SongTrack other;
+    other.name = "Keys";
+    EXPECT_FALSE (canvasAnimating (plainCache, &pulse, &other));
+    EXPECT_TRUE (canvasAnimating (plainCache, &pulse, &t));
+}
+
 //==============================================================================
 TEST (LaneNotePainter, WidthRowsAndVelocity)
 {
@@ -615,12 +668,16 @@ TEST (LanePainting, TheBakedBodyShowsWhatThePassesDraw)
         float scale;
         bool selected;
         double playhead;
+        float meterDb = -100.0f, peakDb = -100.0f;
     } cases[] = {
         { "plain", 600, 80, 1.0f, false, -1.0 },
         { "selected and playing", 600, 80, 1.0f, true, 6.0 },
         { "retina", 500, 60, 2.0f, false, 3.0 },
         { "header edge between pixels", 500, 60, 1.25f, true, 3.0 },
         { "narrower than the header", 180, 60, 1.0f, false, -1.0 },
+        { "loud, with a peak mark", 600, 80, 1.0f, false, 6.0, -2.0f, -1.0f },
+        { "half way up the meter", 600, 120, 1.0f, true, 6.0, -20.0f, -12.0f },
+        { "loud on a retina screen", 500, 60, 2.0f, false, 3.0, -8.0f, -4.0f },
     };
     for (const auto& k : cases)
     {
@@ -628,10 +685,48 @@ TEST (LanePainting, TheBakedBodyShowsWhatThePassesDraw)
         auto s = stateOf (&t, k.width, k.height);
         s.selected = k.selected;
         s.playheadBeat = k.playhead;
+        s.meterDb = k.meterDb;
+        s.peakHoldDb = k.peakDb;
         LanePaintCache cache;
         EXPECT_LE (largestChannelDifference (bakedLaneOf (s, cache, k.scale), layeredLaneOf (s, k.scale)), 2);
         // Warm: the same picture again from the cache.
         EXPECT_LE (largestChannelDifference (bakedLaneOf (s, cache, k.scale), layeredLaneOf (s, k.scale)), 2);
+    }
+}
+
+TEST (LanePainting, TheHeaderFollowsTheLevelAndTheChips)
+{
+    SongTrack t;
+    t.name = "keys";
+    t.sourceRef = "rhodes";
+    t.notes = { note (0, 1, 60) };
+    auto s = stateOf (&t, 600, 80);
+    LanePaintCache cache;
+    // Each step: a new level, or new chips, against a fresh drawing of the passes.
+    const std::function<void()> steps[] {
+        [&] { s.meterDb = -30.0f; },
+        [&] { s.meterDb = -29.99f; }, // the same wash and lights as drawn
+        [&] { s.meterDb = -6.0f; s.peakHoldDb = -2.0f; },
+        [&] { t.grooveName = "mpc_swing"; },
+        [&] { s.modulatorCount = 3; },
+        [&] { s.meterDb = -100.0f; s.peakHoldDb = -100.0f; },
+    };
+    juce::String lastKey;
+    int step = 0;
+    for (const auto& change : steps)
+    {
+        SCOPED_TRACE (step++);
+        change();
+        EXPECT_LE (largestChannelDifference (bakedLaneOf (s, cache, 1.0f), layeredLaneOf (s, 1.0f)), 2);
+        if (step == 2)
+        {
+            EXPECT_EQ (cache.headerKey, lastKey); // nothing drawn changed: no new header
+        }
+        else
+        {
+            EXPECT_NE (cache.headerKey, lastKey);
+        }
+        lastKey = cache.headerKey;
     }
 }
 

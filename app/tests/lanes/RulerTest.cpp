@@ -439,3 +439,65 @@ TEST_F (RulerFixture, GalleryOfStates)
     ASSERT_TRUE (out.openedOk());
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet.image, out));
 }
+
+TEST_F (RulerFixture, TakeMarksAreStoredOnlyWhenTheyDiffer)
+{
+    using Spans = std::vector<Ruler::BeatSpan>;
+    using Flags = std::vector<juce::uint8>;
+    struct Step
+    {
+        Spans spans;
+        Flags inaudible;
+        int focused;
+        bool changes;
+    };
+    const Step steps[] {
+        { {}, {}, -1, false }, // what a fresh ruler holds
+        { { { 0, 4 }, { 8, 10 } }, {}, -1, true },
+        { { { 0, 4 }, { 8, 10 } }, {}, -1, false },
+        { { { 0, 4 }, { 8, 10 } }, {}, 1, true },           // the second hunk is looped
+        { { { 0, 4 }, { 8, 10 } }, { 0, 1 }, 1, true },     // residuals arrived: the second nulls out
+        { { { 0, 4 }, { 8, 10.5 } }, { 0, 1 }, 1, true },   // one end moved
+        { { { 0, 4 } }, { 0, 1 }, 1, true },                // one hunk fewer
+        { {}, {}, -1, true },                               // the take went away
+    };
+    for (const auto& s : steps)
+    {
+        EXPECT_EQ (ruler.setHunkMarks (s.spans, s.inaudible, s.focused), s.changes) << s.spans.size() << " " << s.focused;
+        ASSERT_EQ (ruler.hunkSpans.size(), s.spans.size());
+        for (size_t i = 0; i < s.spans.size(); ++i)
+            EXPECT_EQ (ruler.hunkSpans[i].end, s.spans[i].end);
+        EXPECT_EQ (ruler.inaudibleHunks, s.inaudible);
+        EXPECT_EQ (ruler.focusedHunk, s.focused);
+    }
+
+    const std::tuple<double, double, bool> highlights[] {
+        { -1.0, -1.0, false }, { 4.0, 8.0, true }, { 4.0 + 1.0e-10, 8.0, false }, { 4.0, 8.0 + 2.0e-9, true }, { -1.0, -1.0, true },
+    };
+    for (const auto& [a, b, changes] : highlights)
+    {
+        EXPECT_EQ (ruler.setHighlight (a, b), changes) << a << " " << b;
+        EXPECT_NEAR (ruler.highlightStart, a, 1.0e-9);
+        EXPECT_NEAR (ruler.highlightEnd, b, 1.0e-9);
+    }
+}
+
+TEST_F (RulerFixture, TheTakesMarksShowWhereTheyLie)
+{
+    // 16 beats over 1,000 px: 62.5 px a beat from x 214. A highlight over
+    // beats 4..8 washes that span in lilac; a hunk over 10..12 marks the bottom.
+    const auto plain = [this] {
+        test::Canvas c (ruler.getWidth(), ruler.getHeight());
+        ruler.paint (c.g);
+        return c.image;
+    }();
+    ruler.setHighlight (4.0, 8.0);
+    ruler.setHunkMarks ({ { 10.0, 12.0 } }, {}, 0);
+    test::Canvas c (ruler.getWidth(), ruler.getHeight());
+    ruler.paint (c.g);
+    const auto differs = [&] (int x, int y) { return c.image.getPixelAt (x, y) != plain.getPixelAt (x, y); };
+    EXPECT_TRUE (differs (214 + 6 * 62, 8));    // inside the highlight
+    EXPECT_FALSE (differs (214 + 2 * 62, 8));   // left of it
+    EXPECT_TRUE (differs (214 + 11 * 62, 30 - 4)); // the focused hunk's bar at the bottom
+    EXPECT_FALSE (differs (214 + 11 * 62, 8));  // a hunk marks only the bottom
+}

@@ -246,17 +246,20 @@ TEST_F (WindowFixture, SectionBriefsRideTheSongFileAndUndo)
     ASSERT_TRUE (saved.extra.getProperty ("briefs", {}).isArray());
     EXPECT_EQ (saved.extra.getProperty ("briefs", {}).getArray()->size(), 0);
 
-    // Markers dragged out of order are stored sorted; undo brings the old order back.
-    auto song = w->session.song;
-    song.sections = { { "chorus", 9 }, { "intro", 1 }, { "verse", 5 } };
-    w->session.replaceWithoutUndo (song);
+    // Markers dragged out of order on the ruler are stored sorted, the ruler
+    // takes the sorted copy back, and undo brings the song's old markers back.
+    const auto before = w->session.song.sections;
+    w->views.ruler.sections = { { "chorus", 9 }, { "intro", 1 }, { "verse", 5 } };
     w->actions.briefsChangedAction();
     ASSERT_EQ (w->session.song.sections.size(), 3u);
     EXPECT_EQ (w->session.song.sections[0].name, "intro");
     EXPECT_EQ (w->session.song.sections[2].name, "chorus");
+    ASSERT_EQ (w->views.ruler.sections.size(), 3u);
+    EXPECT_EQ (w->views.ruler.sections[0].name, "intro");
     w->session.undo();
-    ASSERT_EQ (w->session.song.sections.size(), 3u);
-    EXPECT_EQ (w->session.song.sections[0].name, "chorus");
+    ASSERT_EQ (w->session.song.sections.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ (w->session.song.sections[i].name, before[i].name);
 }
 
 TEST_F (WindowFixture, TrayDropsPinAndTheSnapLineListsThePins)

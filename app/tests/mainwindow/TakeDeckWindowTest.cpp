@@ -81,14 +81,12 @@ TEST_F (WindowFixture, TheSurgicalBadgeFollowsTheTakeOnTheStand)
     EXPECT_FALSE (badge.isVisible());
     w->takeReview->clearTake();
 
-    auto* record = new juce::DynamicObject();
-    record->setProperty ("summary", "SURGICAL: 3 notes");
-    w->takeStand.takeVerification = juce::var (record);
+    w->takeStand.takeVerification = juce::JSON::parse (R"({"note_changes": 3, "receipts": ["bass: 3 notes"]})");
     w->takeReview->loadTake ("_prop_" + w->session.songName);
     ASSERT_TRUE (w->takeStand.hasPendingTake);
     EXPECT_EQ (badge.text, "SURGICAL: 3 notes");
     EXPECT_TRUE (badge.isVisible());
-    EXPECT_TRUE (badge.getTooltip().startsWith ("SURGICAL: 3 notes"));
+    EXPECT_TRUE (badge.getTooltip().startsWith ("bass: 3 notes\n"));
     EXPECT_TRUE (badge.getTooltip().contains ("click: HEAR the null"));
     // Seated inside the deck, clear of the take's buttons.
     const auto deck = w->proposalDeck.getBounds();
