@@ -201,3 +201,20 @@ int checksSectionWidth (const DeckData&);
 juce::String gateBadgeText (const juce::String& verdict);
 bool gatePassed (const juce::String& verdict);
 } // namespace mivodaw::chat
+
+namespace mivodaw
+{
+struct Song;
+struct SongChanges;
+} // namespace mivodaw
+
+namespace mivodaw::chat
+{
+// What the deck shows of a take against the song: one chip per track with
+// added, removed or changed notes (at most 8; the song's track name, else the
+// take's, else "track", in the track's colour), the section names, the note
+// counts (a changed note counted once, as changed), the property changes and
+// the span of the changed notes in beats and bars. The chips flash when any
+// of it changed and the deck animates.
+void fillDeckTake (DeckData&, const Song& song, const Song& take, const SongChanges&, juce::uint32 now, bool animated);
+} // namespace mivodaw::chat

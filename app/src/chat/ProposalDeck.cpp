@@ -78,6 +78,8 @@ void ProposalDeck::closeNote()
     noteBox.setVisible (false);
     resized();
     repaint();
+    if (onNoteClosed)
+        onNoteClosed();
 }
 
 bool ProposalDeck::refreshMode (int wanted)

@@ -33,6 +33,7 @@ public:
     std::function<void (int step)> onWalkHunk;                  // "<" -1, ">" +1
     std::function<void (double startBeat, double endBeat)> onShowSpan;
     std::function<void()> onToggleLevelMatch;
+    std::function<void()> onNoteClosed;                         // the note box closed (Escape, a new mode)
 
     // Opens the note box (the PASS actions): it fades in, takes the keys, and
     // the deck takes clicks for its reason chips while it is open.

@@ -446,6 +446,9 @@ private:
     // The chat panel as the transcript sink (MainChatWiring.cpp).
     void wireChat();
     void unwireChat();
+    // The proposal deck over the take stand: its mode, the take it shows, the note box (MainChatWiring.cpp).
+    void wireDeck();
+    void refreshProposalDeck();
     template <typename Hook, typename Closure, typename... Neutral>
     void bindHook (const char* hook, const char* operation, Hook& slot, Closure&& closure, Neutral... neutral);
     void refreshSongReadouts();
