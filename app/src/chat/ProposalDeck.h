@@ -59,7 +59,7 @@ public:
     // The song opening's busy sweep and the agent run's seconds.
     bool busy = false;
     juce::uint32 busyStartMs = 0;
-    bool runSecondsValid = false;
+    bool& runSecondsValid { runClockShown };
     void setBusy (bool on);
     double earsLufs = 999.0; // the last ears loudness; 900 and above: none
 

@@ -2,6 +2,7 @@
 // the agent link's chat entries reach it on the message thread. The proposal
 // deck over the take stand: its mode, what it shows of the take, the items
 // bar and the PASS note box.
+#include "agentlink/ReviewReadouts.h"
 #include "base/ActivitySink.h"
 #include "chat/DeckModel.h"
 #include "mainwindow/MainComponent.h"
@@ -10,6 +11,44 @@
 #include "theme/UiClock.h"
 
 using namespace mivodaw;
+
+namespace
+{
+// The producer's readings of the take as the deck shows them: the loudness
+// (its first reading's time, going stale when a newer version streams in),
+// the contract court's four checks, the floor, the pro court and the gate.
+void showReadouts (chat::DeckData& d, const ReviewReadouts& r, juce::uint32 now)
+{
+    const auto& ears = r.ears;
+    if (ears.hasReading && ! d.earsShown)
+        d.earsAt = ears.firstReadingMs;
+    if (ears.stale && ! d.earsStale)
+        d.earsStaleAt = now;
+    d.earsShown = ears.hasReading;
+    d.earsStale = ears.hasReading && ears.stale;
+    d.peakDb = ears.peakDb;
+    d.lufs = ears.lufs;
+    d.clipped = ears.clipped;
+
+    const auto& c = r.contract;
+    d.courtsShown = c.hasReading;
+    d.keyOk = c.keyOk;
+    d.pocketOk = c.pocketOk;
+    d.flowOk = c.flowOk;
+    d.contractsOk = c.contractsOk;
+    d.inKeyPct = c.inKeyShare;
+    d.holes = c.holes;
+    d.crashed = c.crashed;
+    d.qualityShown = r.quality.hasReading;
+    d.worldClass = r.quality.worldClass;
+    d.hardTraps = r.quality.hard;
+    d.gateVerdict = r.gate;
+    d.vocalVerdict = r.vocalVerdict;
+    d.lowConfidence = r.lowConfidence;
+    d.proBad = r.proBad;
+    d.proAxes = r.proAxes;
+}
+} // namespace
 
 void MainComponent::wireChat()
 {
@@ -47,6 +86,16 @@ void MainComponent::wireDeck()
             takeReview->deck.passText = "PASS";
         toolbar.passButton.setButtonText ("PASS");
     };
+    // The producer's readings of the take (loudness, courts, floor, gate).
+    studio.agentHooks.onReviewReadouts = [this]
+    {
+        if (proposalDeck.mode == 0)
+            return; // no take shown: the next one starts clean
+        showReadouts (proposalDeck, agentLink.events.readouts, theme::nowMs());
+        proposalDeck.earsLufs = proposalDeck.earsShown ? proposalDeck.lufs : 999.0;
+        proposalDeck.resized(); // the note box's loudness room
+        proposalDeck.repaint();
+    };
     if (takeReview != nullptr)
     {
         takeReview->hooks.armPass = [this] { proposalDeck.openNote(); };
@@ -61,6 +110,11 @@ void MainComponent::refreshProposalDeck()
     const int wanted = chat::wantedDeckMode (s.auditioningTake, s.listeningTake, s.takeStreaming, s.hasPendingTake);
     if (wanted != 0)
         chat::fillDeckTake (deck, session.song, s.takeSong, s.takeChanges, theme::nowMs(), deck.animate && ! deck.stillMode);
+
+    deck.matchJewelShown = s.matchChip.active;
+    deck.levelMatched = s.levelMatch;
+    deck.matchGainDb = s.matchChip.gainDb;
+    deck.runClockShown = deck.runClockShown && agentBusy;
 
     auto& bar = deck.itemsBar;
     bar.items = s.cherryItems;

@@ -128,3 +128,48 @@ TEST_F (WindowFixture, PassOpensTheNoteBoxEscapeDisarmsAndAChipPasses)
     EXPECT_FALSE (deck.noteOpen);
     EXPECT_EQ (pass.getButtonText(), "PASS");
 }
+
+TEST_F (WindowFixture, TheProducersReadingsOfTheTakeReachTheDeck)
+{
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    auto& deck = w->proposalDeck;
+    auto& r = w->agentLink.events.readouts;
+    EXPECT_EQ (r.proBad, -1); // no pro court heard yet
+
+    // Readings without a take on show are not kept for the next one.
+    r.applyGate (juce::JSON::parse (R"({"gate": "hold"})"));
+    w->studio.agentHooks.onReviewReadouts();
+    EXPECT_TRUE (deck.gateVerdict.isEmpty());
+
+    stageTake (*w, root);
+    r.applyCourts (juce::JSON::parse (R"({"key_ok": true, "in_key_pct": 0.84, "flow_ok": false, "holes": 2})"));
+    r.applyCourts (juce::JSON::parse (R"({"pro_bad": 1, "pro_axes": "width"})"));
+    r.applyQuality (juce::JSON::parse (R"({"world_class": false, "hard": ["a"]})"));
+    r.applyGate (juce::JSON::parse (R"({"gate": "pass"})"));
+    r.applyTakeEars (juce::JSON::parse (R"({"peak": -0.5, "lufs": -9.25, "clipped": 0})"), 4242);
+    w->studio.agentHooks.onReviewReadouts();
+
+    EXPECT_TRUE (deck.courtsShown && deck.qualityShown && deck.earsShown);
+    EXPECT_FALSE (deck.flowOk);
+    EXPECT_EQ (deck.holes, 2);
+    EXPECT_DOUBLE_EQ (deck.inKeyPct, 0.84);
+    EXPECT_EQ (deck.hardTraps, 1);
+    EXPECT_EQ (deck.proBad, 1);
+    EXPECT_EQ (deck.gateVerdict, "pass");
+    EXPECT_EQ (deck.earsAt, 4242u);
+    EXPECT_DOUBLE_EQ (deck.earsLufs, -9.25); // the factory's loudness readout
+    EXPECT_EQ (chat::checksSectionWidth (deck), 120 + 30 + 30 + 44 + 10);
+
+    // A newer version of the take makes the reading stale.
+    r.ears.stale = true;
+    w->studio.agentHooks.onReviewReadouts();
+    EXPECT_TRUE (deck.earsStale);
+    pump (300);
+    savePicture (w->createComponentSnapshot (w->proposalDeck.getBounds().expanded (4)), "window_deck_readings.png");
+
+    // The take cleared: everything goes with it.
+    w->takeReview->clearTake();
+    EXPECT_FALSE (deck.courtsShown || deck.qualityShown || deck.earsShown);
+    EXPECT_EQ (deck.proBad, -1);
+}
