@@ -174,7 +174,7 @@ FrozenRun readFrozenRun (const juce::var& record)
     run.accepted = record["verdict"].toString() == "accept";
     if (const auto* cards = record["cards"].getArray())
         for (const auto& element : *cards)
-            if (element.isObject())
+            if (element.getDynamicObject() != nullptr)
                 run.cards.push_back (readCard (element, record, run.accepted));
     run.rack = readRack (record, run.accepted);
     return run;

@@ -62,7 +62,7 @@ TEST (FrozenRun, ARecordMakesItsCardsWithTheirDefaults)
          "added": [[0, 1000, 40, 80]], "removed": [], "props": ["gain 0 -> -3"],
          "motion": [{"target": "gainDb", "points": [[0, 1], [4, 0.5], [1]]}, {"target": "pan"}]},
         {"track": "Kick", "notes": [], "added": [], "removed": []},
-        "not a card"],
+        "not a card", ["nor", "this"]],
       "rack": [{"title": "MASTER", "col": "ff00ff00", "rows": [[0, "comp", "4:1", "-12", "tag", true, false, "ffff0000"], ["tape_drive", true], ["x"]]},
                {"title": "EMPTY", "rows": []}],
       "ears": [-14.2, -1.1, 3]})");
