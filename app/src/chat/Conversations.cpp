@@ -105,6 +105,29 @@ std::vector<ConversationItem> conversationItems (const juce::File& folder, const
     return items;
 }
 
+std::vector<ConversationMenuItem> conversationsMenu (const juce::String& song, const std::vector<ConversationItem>& list,
+                                                    const juce::String& currentId, bool takeOnStand)
+{
+    std::vector<ConversationMenuItem> menu;
+    auto add = [&menu] (ConversationMenuItem::Kind kind, const juce::String& text, int result, bool enabled, bool ticked)
+    { menu.push_back ({ kind, text, result, enabled, ticked }); };
+    add (ConversationMenuItem::header, "CONVERSATIONS - " + song, 0, true, false);
+    add (ConversationMenuItem::item, "NEW CHAT", 1, ! takeOnStand, false);
+    add (ConversationMenuItem::separator, {}, 0, true, false);
+    for (size_t i = 0; i < list.size(); ++i)
+        add (ConversationMenuItem::item, list[i].label, 100 + (int) i, true, list[i].id == currentId);
+    return menu;
+}
+
+std::optional<juce::String> conversationForResult (int result, const std::vector<ConversationItem>& list, juce::int64 nowMs)
+{
+    if (result == 1)
+        return newConversationId (nowMs);
+    if (result >= 100 && result - 100 < (int) list.size())
+        return list[(size_t) (result - 100)].id;
+    return std::nullopt;
+}
+
 void mergeStreamedRepeats (std::vector<ConversationMessage>& m)
 {
     auto spoken = [] (const ConversationMessage& x) { return x.role == "agent" || x.role == "note"; };

@@ -53,6 +53,27 @@ struct ConversationItem
 // of the folder in listing order (cards files and empty ids left out).
 std::vector<ConversationItem> conversationItems (const juce::File& chatFolder, const juce::String& song);
 
+// The conversations menu as an item list: a header, NEW CHAT (result 1,
+// disabled while a take is on the stand), a separator, then one item per
+// conversation (result 100 + index, ticked when current).
+struct ConversationMenuItem
+{
+    enum Kind
+    {
+        header,
+        item,
+        separator
+    } kind = item;
+    juce::String text;
+    int result = 0;
+    bool enabled = true, ticked = false;
+};
+std::vector<ConversationMenuItem> conversationsMenu (const juce::String& song, const std::vector<ConversationItem>&,
+                                                    const juce::String& currentId, bool takeOnStand);
+// The conversation a menu result switches to: a new id for NEW CHAT, the
+// listed id for 100 + index, none otherwise (0 when dismissed, past the list).
+std::optional<juce::String> conversationForResult (int result, const std::vector<ConversationItem>&, juce::int64 nowMs);
+
 // Consecutive agent or note lines where one text begins with the other keep the longer.
 void mergeStreamedRepeats (std::vector<ConversationMessage>&);
 

@@ -182,3 +182,36 @@ TEST_F (Chats, CardsFilesKeepTheNewestTwelveRecords)
     EXPECT_EQ ((int) r.records[0]["t"], 3);
     EXPECT_TRUE (readFrozenRecords (folder.getChildFile ("none.jsonl")).records.empty());
 }
+
+TEST (Conversations, TheMenuAndItsResults)
+{
+    const std::vector<ConversationItem> list { { "main", "MAIN  -  hi" }, { "c1", "b   [c1]" } };
+    for (const bool onStand : { false, true })
+    {
+        SCOPED_TRACE (onStand);
+        const auto menu = conversationsMenu ("demo", list, "c1", onStand);
+        ASSERT_EQ (menu.size(), 5u);
+        EXPECT_EQ (menu[0].kind, ConversationMenuItem::header);
+        EXPECT_EQ (menu[0].text, "CONVERSATIONS - demo");
+        EXPECT_EQ (menu[1].text, "NEW CHAT");
+        EXPECT_EQ (menu[1].enabled, ! onStand); // a take still streaming leaves it enabled
+        EXPECT_EQ (menu[2].kind, ConversationMenuItem::separator);
+        EXPECT_EQ (menu[3].result, 100);
+        EXPECT_FALSE (menu[3].ticked);
+        EXPECT_TRUE (menu[4].ticked && menu[4].enabled);
+    }
+    struct Case
+    {
+        int result;
+        const char* id;
+    } cases[] = { { 1, "c3e8" }, { 100, "main" }, { 101, "c1" }, { 102, nullptr }, { 0, nullptr }, { 99, nullptr }, { 2, nullptr } };
+    for (const auto& k : cases)
+    {
+        const auto id = conversationForResult (k.result, list, 1000);
+        EXPECT_EQ (id.has_value(), k.id != nullptr) << k.result;
+        if (id && k.id)
+        {
+            EXPECT_EQ (*id, k.id);
+        }
+    }
+}
