@@ -4,7 +4,9 @@
 // bar and the PASS note box.
 #include "agentlink/ReviewReadouts.h"
 #include "base/ActivitySink.h"
+#include "chat/Conversations.h"
 #include "chat/DeckModel.h"
+#include "chat/FrozenRun.h"
 #include "mainwindow/MainComponent.h"
 #include "studio/ChatSink.h"
 #include "takes/TakeReview.h"
@@ -96,6 +98,7 @@ void MainComponent::wireDeck()
         proposalDeck.resized(); // the note box's loudness room
         proposalDeck.repaint();
     };
+    actions.conversationsMenu = [this] { showConversationsMenu(); };
     if (takeReview != nullptr)
     {
         takeReview->hooks.armPass = [this] { proposalDeck.openNote(); };
@@ -124,4 +127,77 @@ void MainComponent::refreshProposalDeck()
 
     if (deck.refreshMode (wanted))
         resized();
+}
+
+//==============================================================================
+void MainComponent::showConversationsMenu()
+{
+    const auto folder = paths.below ("songs/.chat");
+    const auto list = chat::conversationItems (folder, session.songName);
+    juce::PopupMenu menu;
+    for (const auto& item : chat::conversationsMenu (session.songName, list, agentLink.requests.conversationId, takeStand.hasPendingTake))
+    {
+        if (item.kind == chat::ConversationMenuItem::header)
+            menu.addSectionHeader (item.text);
+        else if (item.kind == chat::ConversationMenuItem::separator)
+            menu.addSeparator();
+        else
+            menu.addItem (item.result, item.text, item.enabled, item.ticked);
+    }
+    juce::Component::SafePointer<MainComponent> window (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&toolbar.chatsButton), [window, list] (int result)
+    {
+        if (window == nullptr)
+            return;
+        if (const auto id = chat::conversationForResult (result, list, juce::Time::currentTimeMillis()))
+            window->switchConversation (*id);
+    });
+}
+
+void MainComponent::switchConversation (const juce::String& id)
+{
+    auto& current = agentLink.requests.conversationId; // every request carries it
+    if (id == current)
+        return;
+    if (takeStand.hasPendingTake)
+    {
+        logLine ("[ui] resolve the pending take first (KEEP/PASS)");
+        return;
+    }
+    current = id;
+    chat::writeConversationId (paths.below ("songs/.chat"), session.songName, id); // a failed write keeps the switch in memory
+    loadConversation();
+    setStatus (id == "main" ? "back to the main conversation" : "fresh conversation - this project's other chats stay saved");
+}
+
+// The transcript again from the current conversation's log: a header and
+// the newest 60 messages. The plan also places the frozen runs; their cards
+// are made once the MIDI and rack card components exist.
+void MainComponent::loadConversation()
+{
+    const auto folder = paths.below ("songs/.chat");
+    const auto& song = session.songName;
+    auto& id = agentLink.requests.conversationId;
+    id = chat::readConversationId (folder, song);
+    auto log = chat::readConversationLog (chat::conversationLog (folder, song, id));
+    chat::mergeStreamedRepeats (log.messages);
+    if (log.messages.empty())
+    {
+        chatPanel.clearTranscript();
+        if (id != "main")
+            chatPanel.addLine (4, "new conversation - fresh context; the project's other chats are stored and untouched");
+        return;
+    }
+    const auto records = chat::readFrozenRecords (chat::chatCardsFile (paths.root, song, id));
+    juce::String header;
+    const auto steps = chat::planReplay (log.messages, records.records, header);
+    chatPanel.clearTranscript();
+    chatPanel.planGuard = true;
+    chatPanel.addLine (4, header);
+    for (const auto& step : steps)
+        if (step.line)
+            chatPanel.addLine (step.line->kind, step.line->text);
+    chatPanel.planGuard = false;
+    if (log.skipped + records.skipped > 0)
+        logLine ("[ui] skipped " + juce::String (log.skipped + records.skipped) + " unreadable lines of this conversation");
 }

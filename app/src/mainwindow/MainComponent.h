@@ -202,6 +202,10 @@ public:
     int takeStandListener = 0;
     void wireTakeStand();
     void showTakeDeck();
+    // The song's conversations: the menu, switching, the replay (MainChatWiring.cpp).
+    void showConversationsMenu();
+    void switchConversation (const juce::String& id);
+    void loadConversation();
     // Which of KEEP, PASS, the audition toggle and Explain the deck shows;
     // the layout pass seats them wherever the deck is.
     std::array<bool, 4> takeButtonsWanted() const;

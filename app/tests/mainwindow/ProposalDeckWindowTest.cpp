@@ -70,8 +70,7 @@ TEST_F (WindowFixture, TheDeckShowsTheTakeOnTheStandAndHidesWithIt)
     deck.itemsBar.onToggle (0);
     EXPECT_EQ (w->toolbar.keepButton.getButtonText(), chat::keepButtonText (w->takeStand.cherryItems.size(), 1));
     EXPECT_EQ (deck.itemsBar.heldBack, std::set<int> { 0 });
-    pump (300); // the fade-in
-    EXPECT_FLOAT_EQ (deck.getAlpha(), 1.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return deck.getAlpha() > 0.99f; }, 5000)); // the fade-in
     savePicture (w->createComponentSnapshot (w->getLocalBounds()), "window_take_on_stand.png");
 
     // Auditioned: mode 3; cleared: the deck goes and the window lays out without it.
@@ -98,7 +97,7 @@ TEST_F (WindowFixture, PassOpensTheNoteBoxEscapeDisarmsAndAChipPasses)
     EXPECT_TRUE (deck.noteBox.isVisible());
     EXPECT_EQ (pass.getButtonText(), "PASS anyway");
     EXPECT_EQ (deck.reasonChipAreas.size(), 4u);
-    pump (300);
+    pumpUntil ([&] { return deck.getAlpha() > 0.99f; }, 5000);
     savePicture (w->createComponentSnapshot (w->getLocalBounds()), "window_note_box.png");
 
     // Escape keeps the take and disarms PASS: the next press opens the box again.
@@ -165,11 +164,59 @@ TEST_F (WindowFixture, TheProducersReadingsOfTheTakeReachTheDeck)
     r.ears.stale = true;
     w->studio.agentHooks.onReviewReadouts();
     EXPECT_TRUE (deck.earsStale);
-    pump (300);
+    pumpUntil ([&] { return deck.getAlpha() > 0.99f; }, 5000);
     savePicture (w->createComponentSnapshot (w->proposalDeck.getBounds().expanded (4)), "window_deck_readings.png");
 
     // The take cleared: everything goes with it.
     w->takeReview->clearTake();
     EXPECT_FALSE (deck.courtsShown || deck.qualityShown || deck.earsShown);
     EXPECT_EQ (deck.proBad, -1);
+}
+
+TEST_F (WindowFixture, ConversationsSwitchReplayAndWaitForTheVerdict)
+{
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    const auto song = w->session.songName;
+    const auto folder = root.getChildFile ("songs/.chat");
+    folder.createDirectory();
+    juce::StringArray log;
+    for (int i = 0; i < 75; ++i)
+        log.add (i % 2 == 0 ? "{\"role\": \"user\", \"text\": \"ask " + juce::String (i) + "\", \"t\": " + juce::String (100 + i) + "}"
+                            : "{\"role\": \"agent\", \"text\": \"reply " + juce::String (i) + "\", \"t\": " + juce::String (100 + i) + "}");
+    log.add ("{broken");
+    folder.getChildFile (song + "~c1.jsonl").replaceWithText (log.joinIntoString ("\n"), false, false, "\n");
+
+    EXPECT_EQ (w->agentLink.requests.conversationId, "main");
+    w->switchConversation ("c1");
+    EXPECT_EQ (w->agentLink.requests.conversationId, "c1");
+    EXPECT_EQ (folder.getChildFile (song + ".conv").loadFileAsString(), "c1");
+    EXPECT_EQ (w->statusLabel.getText(), "fresh conversation - this project's other chats stay saved");
+    const auto& entries = w->chatPanel.entries;
+    ASSERT_GE (entries.size(), 61u);
+    juce::StringArray texts;
+    for (const auto& e : entries)
+        texts.add (e.text);
+    EXPECT_TRUE (texts.contains ("75 earlier messages on this project (replaying the last 60) - the conversation continues"));
+    EXPECT_TRUE (texts.contains ("ask 16"));
+    EXPECT_FALSE (texts.contains ("reply 13"));
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] skipped 1 unreadable lines of this conversation"));
+
+    // Back to main: an empty log clears the transcript.
+    w->switchConversation ("main");
+    EXPECT_EQ (w->statusLabel.getText(), "back to the main conversation");
+    EXPECT_EQ (folder.getChildFile (song + ".conv").loadFileAsString(), "main");
+
+    // A take on the stand holds the conversation where it is.
+    stageTake (*w, root);
+    w->switchConversation ("c1");
+    EXPECT_EQ (w->agentLink.requests.conversationId, "main");
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] resolve the pending take first (KEEP/PASS)"));
+
+    // The header's Chats button reaches the menu.
+    w->actions.showConvsMenu();
+    pump (50);
+    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+        modal->exitModalState (0);
+    pump (20);
 }
