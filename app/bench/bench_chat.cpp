@@ -6,8 +6,16 @@
 //   BM_TranscriptTrim       the 401st line (the oldest 100 trimmed, all laid out again)
 //   BM_StreamChunk          one chunk growing a 6,000-character live reply
 //   BM_TranscriptResize     every entry laid out again at a new width
+//   BM_DeckPaint            the proposal deck 1440 px wide with everything shown
+//   BM_ChatFlowRefresh      one progress refresh's mirror and card plan for a take of
+//                           the large song with 6 changed tracks of 4,000 notes (the
+//                           card components' binding is not part of it yet)
 //   bench_chat
+#include "LargeSong.h"
+#include "chat/ChatFlow.h"
+#include "chat/ProposalDeck.h"
 #include "chat/TranscriptPainter.h"
+#include "studio/Studio.h"
 #include "theme/MivoLookAndFeel.h"
 #include <algorithm>
 #include <cstdio>
@@ -71,6 +79,83 @@ void fill (ChatModel& m, int count)
         m.entries.pop_back();
     m.layoutAllEntries();
 }
+void benchDeckAndFlow()
+{
+    using namespace mivodaw;
+    const auto root = juce::File::createTempFile ("bench_chat");
+    root.getChildFile ("songs").createDirectory();
+    root.getChildFile ("agent").createDirectory();
+    root.getChildFile ("agent/sidecar.py").create();
+    {
+        studio::Studio studio { base::ProjectPaths { root } };
+        juce::Component badge;
+        juce::TextButton audition ("Audition: TAKE"), explain ("Explain"), keep ("KEEP 3/4"), pass ("PASS");
+        ProposalDeck deck { studio };
+        for (auto* c : { &badge, (juce::Component*) &audition, (juce::Component*) &explain, (juce::Component*) &keep, (juce::Component*) &pass })
+            deck.addAndMakeVisible (c);
+        badge.setSize (160, 24);
+        deck.attach (badge, audition, explain, keep, pass);
+        deck.stillMode = true;
+        deck.setBounds (0, 0, 1440, 66);
+        deck.itemsBar.items = { "changed|Bass", "added|Pad", "removed|Shaker", "settings|song settings" };
+        deck.itemsBar.heldBack = { 1 };
+        deck.itemsBar.setVisible (true);
+        deck.refreshMode (3);
+        deck.trackChips = { { "Bass +12/-3 ~2", juce::Colours::skyblue }, { "Keys +4", juce::Colours::orange } };
+        deck.sectionNames = { "intro", "verse", "chorus" };
+        deck.notesAdded = 16;
+        deck.notesRemoved = 3;
+        deck.propertyChanges = 1;
+        deck.spanStartBeat = 16;
+        deck.spanLabel = "b5-12";
+        deck.hunkIndex = 2;
+        deck.hunkCount = 5;
+        deck.loudHunks = 3;
+        deck.courtsShown = deck.qualityShown = true;
+        deck.proBad = 0;
+        deck.roundCount = 2;
+        deck.bandIn = 3;
+        deck.bandJudged = 5;
+        deck.gateVerdict = "pass";
+        deck.earsShown = deck.matchJewelShown = true;
+        deck.lufs = -11.4;
+        deck.peakDb = -1.2;
+        deck.runClockShown = true;
+        deck.runSeconds = 65;
+        deck.resized();
+        juce::Image image (juce::Image::ARGB, 1440, 66, true);
+        report ("BM_DeckPaint", measure ([] {}, [&]
+        {
+            juce::Graphics g (image);
+            deck.paintEntireComponent (g, true);
+        }));
+
+        // A take of the large song changing six tracks.
+        const auto song = bench::makeLargeSong (false);
+        auto take = song;
+        for (int t = 0; t < 6; ++t)
+            for (auto& n : take.tracks[(size_t) t * 7].notes)
+                n.pitch += 1;
+        const auto changes = describeSongChanges (song, take);
+        Song flow;
+        juce::StringArray live;
+        report ("BM_ChatFlowRefresh", measure ([] {}, [&]
+        {
+            chat::mirrorTakeShape (flow, take);
+            const auto plan = chat::planChatFlow (flow, changes, live);
+            for (const auto& b : plan.bind)
+            {
+                chat::mirrorTakeTrack (flow.tracks[(size_t) b.position], take.tracks[(size_t) b.position]);
+                if (b.create)
+                    live.addIfNotAlreadyThere (b.name);
+            }
+            for (const auto& name : plan.retire)
+                live.removeString (name);
+            live.sort (false);
+        }));
+    }
+    root.deleteRecursively();
+}
 } // namespace
 
 int main()
@@ -110,6 +195,7 @@ int main()
         m.layoutAllEntries();
     }));
 
+    benchDeckAndFlow();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return 0;
 }

@@ -29,7 +29,7 @@ struct ReviewReadouts
     bool lowConfidence = false;
 
     juce::String proAxes;
-    int proBad = 0;
+    int proBad = -1; // -1 until a pro court is heard
 
     struct Quality
     {

@@ -1,49 +1,92 @@
 #pragma once
-// The deck of the take under review. A stub until the chat issue builds it:
-// it keeps the busy sweep the song opening starts and stops, and the agent
-// run's seconds the pulse writes.
+// The deck of the take under review: the strip where the user decides about a
+// take while it streams, waits on the stand or is auditioned. It paints what
+// the take is (loudness and the MATCH jewel, the producer's checks, span,
+// counts, hunk walker, track chips, sections), lays out the verdict buttons
+// and the verification badge it is handed (the window owns them), and owns
+// the PASS note box with its reason chips and the take items bar. Its data
+// and rules are chat/DeckModel; the window's timer runs its fades (the
+// fields below under "the window's feed"). Message thread.
+#include "chat/DeckModel.h"
+#include "chat/PropItemsBar.h"
 #include "studio/PanelContext.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ProposalDeck : public juce::Component
+class ProposalDeck : public juce::Component, public mivodaw::chat::DeckData
 {
 public:
     explicit ProposalDeck (mivodaw::studio::PanelContext&);
     ~ProposalDeck() override;
 
-    bool busy = false;          // the busy sweep runs (a song is being wired)
-    juce::uint32 busyStartMs = 0;
-    int runSeconds = 0;         // the agent run's seconds shown
-    bool runSecondsValid = false;
-    int state = 0;              // 0 idle
+    // The window's widgets the deck lays out (not owned). Only those that are
+    // the deck's children are placed by its layout; the others only shape it.
+    void attach (juce::Component& badge, juce::Button& audition, juce::Button& explain, juce::Button& keep, juce::Button& pass);
+    juce::Component* badge = nullptr;
+    juce::Button *auditionButton = nullptr, *explainButton = nullptr, *keepButton = nullptr, *passButton = nullptr;
 
-    // Hooks the window fills (each may be empty until then).
-    std::function<void (const juce::String& reason)> onPassWithReason;
-    std::function<void()> onRelayout;
-    std::function<void (int hunk)> onWalkToHunk;
-    std::function<void (double from, double to)> onShowTakeSpan;
-    std::function<void()> onLevelMatch;
-    double earsLufs = 999.0; // the last ears loudness; 900 and above: none
+    PropItemsBar itemsBar;
+    juce::TextEditor noteBox;
 
-    // What the window's 30 Hz feed animates: the card count, the fade in
-    // after it was shown and the fade out while closing (then the closed
-    // hook, once), the glow after a change.
-    int cardCount = 0;
-    float alpha = 1.0f;
-    bool closing = false, closedHookFired = false;
-    juce::uint32 closingStartMs = 0, shownMs = 0;
-    std::function<void()> onClosed;
-    float glowLevel = 0.0f;
-    juce::uint32 glowStartMs = 0;
-    int idleRepaints = 0;
-    bool ticked = false;
+    // Callbacks (each skipped when empty).
+    std::function<void (const juce::String& text)> onNote;      // Enter in the box, or a reason chip
+    std::function<void()> onLayoutChanged;                      // the window lays out again
+    std::function<void (int step)> onWalkHunk;                  // "<" -1, ">" +1
+    std::function<void (double startBeat, double endBeat)> onShowSpan;
+    std::function<void()> onToggleLevelMatch;
+    std::function<void()> onNoteClosed;                         // the note box closed (Escape, a new mode)
 
-    void setBusy (bool on);
+    // Opens the note box (the PASS actions): it fades in, takes the keys, and
+    // the deck takes clicks for its reason chips while it is open.
+    void openNote();
+    // Escape in the note box: closes it, empties it, the deck stops taking clicks.
+    void closeNote();
+
+    // The one place that decides the deck's mode from the take's state; true
+    // when the window must lay out again (the deck came up or went).
+    bool refreshMode (int wantedMode);
+
+    // The end of a fade-out the window's feed ran: mode 0, one window relayout.
+    void fadeOutDone();
+
+    // What the deck shows at the clock's now when it paints (tests set it).
+    bool stillMode; // snapshots: no motion, every fade at its end
 
     void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    //==============================================================================
+    // The song opening's busy sweep and the agent run's seconds.
+    bool busy = false;
+    juce::uint32 busyStartMs = 0;
+    bool& runSecondsValid { runClockShown };
+    void setBusy (bool on);
+    double earsLufs = 999.0; // the last ears loudness; 900 and above: none
+
+    // The same state under the names the window's feed and older wiring use.
+    int& state { mode };
+    int cardCount = 0; // something to show: the feed fades and repaints the deck
+    bool& closing { fadingOut };
+    bool& closedHookFired { relaidOut };
+    juce::uint32& closingStartMs { fadeOutAt };
+    juce::uint32& shownMs { shownAt };
+    std::function<void()> onClosed; // the feed's end of a fade-out
+    float& glowLevel { flash };
+    juce::uint32& glowStartMs { flashAt };
+    int& idleRepaints { repaintTick };
+    bool& ticked { animate };
+    std::function<void (const juce::String&)>& onPassWithReason { onNote };
+    std::function<void()>& onRelayout { onLayoutChanged };
+    std::function<void (int)>& onWalkToHunk { onWalkHunk };
+    std::function<void (double, double)>& onShowTakeSpan { onShowSpan };
+    std::function<void()>& onLevelMatch { onToggleLevelMatch };
+
+    // Paints at a given time (tests), as paint does at the clock's now.
+    void paintAt (juce::Graphics&, juce::uint32 now);
 
 private:
     mivodaw::studio::PanelContext& context;
+    bool animated() const { return animate && ! stillMode; }
 
     JUCE_DECLARE_NON_COPYABLE (ProposalDeck)
 };

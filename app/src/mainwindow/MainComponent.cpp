@@ -38,6 +38,7 @@ MainComponent::MainComponent()
     wireLanes();
     wireConsole(); // the producer's console, context tray, key dialog and menus
     wireEditing();
+    wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
     runStartupSequence();
 }
 

@@ -208,6 +208,10 @@ public:
     int takeStandListener = 0;
     void wireTakeStand();
     void showTakeDeck();
+    // The song's conversations: the menu, switching, the replay (MainChatWiring.cpp).
+    void showConversationsMenu();
+    void switchConversation (const juce::String& id);
+    void loadConversation();
     // Which of KEEP, PASS, the audition toggle and Explain the deck shows;
     // the layout pass seats them wherever the deck is.
     std::array<bool, 4> takeButtonsWanted() const;
@@ -484,6 +488,9 @@ private:
     // The chat panel as the transcript sink (MainChatWiring.cpp).
     void wireChat();
     void unwireChat();
+    // The proposal deck over the take stand: its mode, the take it shows, the note box (MainChatWiring.cpp).
+    void wireDeck();
+    void refreshProposalDeck();
     template <typename Hook, typename Closure, typename... Neutral>
     void bindHook (const char* hook, const char* operation, Hook& slot, Closure&& closure, Neutral... neutral);
     void refreshSongReadouts();

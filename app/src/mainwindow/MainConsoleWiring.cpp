@@ -7,6 +7,7 @@
 #include "base/Env.h"
 #include "base/UiSettings.h"
 #include "editing/SectionCommands.h"
+#include "studio/ConsoleActions.h" // the console's actions that report into the chat
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include "theme/TrackColour.h"
@@ -184,8 +185,7 @@ void MainComponent::showAgentConsole()
     };
     c.onPersonaPicked = [this] (const juce::String& key, const juce::String& label)
     {
-        agentLink.requests.persona = key; // every request names it (none for "default")
-        logLine (personaPickedLine (label));
+        studio::personaChangedAction (agentLink.requests, key, label); // every request names it (none for "default")
     };
     c.onMock = [this] { agentLink.sidecar.restart (true); };
     c.onSkeletonSeed = [this] { skeletonSeedFlip(); };
@@ -199,10 +199,10 @@ void MainComponent::showAgentConsole()
     };
     c.onAccount = [this] (juce::Component& anchor) { showAcctMenu (&anchor); };
     c.onRestart = [this] { agentLink.sidecar.restart (false); };
-    c.onStop = [this] { agentLink.sendPrompt ({}, true); };
+    c.onStop = [this] { studio::stopRunAction (agentLink.exchangeDir); };
     c.onCrashLog = [this] { agentLink.openCrashLog (base::fileOpener()); };
-    c.onConstitution = [this] { base::fileOpener().open (paths.below ("songs/.artist/constitution.md")); };
-    // The morning report lands in the chat; until the chat can show it, its button only refreshes.
+    c.onConstitution = [this] { studio::openConstitutionAction (paths.root, base::fileOpener(), [this] { closeAgentConsole(); }); };
+    c.onMorningReport = [this] { studio::showMorningReportAction (paths.root, [this] { closeAgentConsole(); }); };
     c.onClose = [this] { closeAgentConsole(); };
 
     addAndMakeVisible (c);

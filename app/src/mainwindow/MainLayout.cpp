@@ -81,6 +81,7 @@ void MainComponent::layoutBodyBands()
     in.windowWidth = getWidth();
     in.windowHeight = getHeight();
     in.deckShown = proposalDeck.state != 0;
+    in.deckItemsBar = in.deckShown && proposalDeck.itemsBar.isVisible(); // the take items bar under the deck
     in.roundRunning = roundStrip.running();
     in.referenceHeight = referencePlayer.heightWanted();
     for (const auto& chip : attachTray.chips)

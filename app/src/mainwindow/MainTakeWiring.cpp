@@ -93,8 +93,7 @@ void MainComponent::showTakeDeck()
     feedSurgicalBadge();
     // The deck takes its place in the layout while a take is shown; the
     // layout pass seats and shows the buttons on it, at every size.
-    proposalDeck.state = d.shown || streamingOnly ? 1 : 0;
-    proposalDeck.repaint();
+    refreshProposalDeck();
     resized();
 }
 

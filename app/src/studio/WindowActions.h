@@ -151,7 +151,8 @@ public:
     void auditionPreset (const juce::String& plugin, const juce::String& preset) { juce::ignoreUnused (plugin, preset); traced ("auditionPreset"); }
     void briefsChangedAction() { traced ("briefsChangedAction"); run (producer.briefsChanged); }
     // Chat panel and cards.
-    void showConvsMenu() { traced ("showConvsMenu"); }
+    std::function<void()> conversationsMenu; // the song's conversations (the window's menu)
+    void showConvsMenu() { traced ("showConvsMenu"); run (conversationsMenu); }
     void attachFilesAction() { traced ("attachFilesAction"); }
     void detachFileAction (const juce::File&) { traced ("detachFileAction"); }
     void pinnedToContextAction (const juce::String&, const juce::String&) { traced ("pinnedToContextAction"); }

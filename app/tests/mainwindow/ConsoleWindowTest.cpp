@@ -334,3 +334,60 @@ TEST_F (WindowFixture, APersonaPickedInTheConsoleRidesTheRequests)
     w->closeAgentConsole();
     pump (20);
 }
+
+TEST_F (WindowFixture, TheConsolesReportButtonsLandInTheChat)
+{
+    std::vector<juce::StringArray> launched;
+    base::fileOpener().setLaunch ([&] (const juce::StringArray& argv) { launched.push_back (argv); return true; });
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    auto clickInConsole = [&] (juce::Button& (*pick) (AgentConsole&))
+    {
+        w->actions.showAgentConsole();
+        EXPECT_NE (w->agentConsole, nullptr);
+        if (w->agentConsole == nullptr)
+            return;
+        pick (*w->agentConsole).triggerClick();
+        pump (50);
+    };
+    auto lastEntry = [&]() -> const ChatModel::Entry*
+    { return w->chatPanel.entries.empty() ? nullptr : &w->chatPanel.entries.back(); };
+
+    // No report on disk: the producer says so, and the console has closed.
+    clickInConsole ([] (AgentConsole& c) -> juce::Button& { return c.morningButton; });
+    EXPECT_EQ (w->agentConsole, nullptr);
+    auto* entry = lastEntry();
+    ASSERT_NE (entry, nullptr);
+    EXPECT_EQ (entry->type, 1);
+    EXPECT_EQ (entry->text, "No morning report yet - the night shift writes one after its 04:17 run.");
+
+    // A report under the root's exchange folder lands whole behind its header.
+    const auto report = root.getChildFile ("agent/ipc/morning_report.txt");
+    report.getParentDirectory().createDirectory();
+    report.replaceWithText ("  ingest: 3 loops\ngold: 1  \n", false, false, "\n");
+    clickInConsole ([] (AgentConsole& c) -> juce::Button& { return c.morningButton; });
+    entry = lastEntry();
+    ASSERT_NE (entry, nullptr);
+    EXPECT_EQ (entry->type, 1);
+    EXPECT_TRUE (entry->text.startsWith ("MORNING REPORT (")) << entry->text;
+    EXPECT_TRUE (entry->text.endsWith (")\ningest: 3 loops\ngold: 1")) << entry->text;
+
+    // STOP RUN writes the exchange folder's cancel file and says so.
+    w->agentBusy = true;
+    clickInConsole ([] (AgentConsole& c) -> juce::Button& { return c.stopButton; });
+    EXPECT_EQ (w->agentLink.exchangeDir.getChildFile ("cancel").loadFileAsString(), "1");
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] stop requested..."));
+    w->agentBusy = false;
+    w->closeAgentConsole();
+    pump (20);
+
+    // The constitution is made from the template, handed to the viewer whole, and the console closes.
+    clickInConsole ([] (AgentConsole& c) -> juce::Button& { return c.constitutionButton; });
+    EXPECT_EQ (w->agentConsole, nullptr);
+    const auto constitution = root.getChildFile ("songs/.artist/constitution.md");
+    EXPECT_TRUE (constitution.loadFileAsString().startsWith ("# ARTIST CONSTITUTION - your taste, as code\r\n"));
+    ASSERT_EQ (launched.size(), 1u);
+    EXPECT_EQ (launched[0], juce::StringArray (juce::String ("xdg-open"), constitution.getFullPathName()));
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] constitution opened: " + constitution.getFullPathName()));
+    base::fileOpener().setLaunch ({});
+}
