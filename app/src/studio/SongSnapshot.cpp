@@ -5,18 +5,44 @@
 
 namespace mivodaw::studio
 {
+namespace
+{
+// The song reader's number parser (not correctly rounded for long texts:
+// it keeps 18 digits, counting the zeros after the point).
+double readAsTheReaderDoes (const char* text) noexcept
+{
+    juce::CharPointer_ASCII p (text);
+    return juce::CharacterFunctions::readDoubleValue (p);
+}
+} // namespace
+
 double numberAsWritten (double x) noexcept
 {
     // Multiples of 1/1024 below a million are written with enough decimals
     // to come back unchanged; that is nearly every musical position.
     const auto scaled = x * 1024.0;
-    if (std::abs (x) < 1.0e6 && scaled == std::floor (scaled))
+    const auto magnitude = std::abs (x);
+    if (magnitude < 1.0e6 && scaled == std::floor (scaled))
         return x;
 
-    const auto text = juce::var (x).toString().toStdString();
-    double back = 0.0;
-    const auto result = std::from_chars (text.data(), text.data() + text.size(), back);
-    return result.ec == std::errc() ? back : x;
+    if (magnitude > 1.0e-5 && magnitude < 1.0e6)
+    {
+        // The writer keeps sixteen significant digits here: as many decimals
+        // as leave that many after the integer digits, correctly rounded
+        // (trailing zeros are dropped, which changes nothing read back).
+        const int places = magnitude < 1.0e-4 ? 20 : magnitude < 1.0e-3 ? 19 : magnitude < 1.0e-2 ? 18 : magnitude < 1.0e-1 ? 17
+                         : magnitude < 1.0 ? 16 : magnitude < 1.0e1 ? 15 : magnitude < 1.0e2 ? 14 : magnitude < 1.0e3 ? 13
+                         : magnitude < 1.0e4 ? 12 : magnitude < 1.0e5 ? 11 : 10;
+        char text[64];
+        const auto written = std::to_chars (text, text + sizeof (text), x, std::chars_format::fixed, places);
+        if (written.ec == std::errc() && written.ptr < text + sizeof (text))
+        {
+            *written.ptr = 0;
+            return readAsTheReaderDoes (text);
+        }
+    }
+
+    return readAsTheReaderDoes (juce::var (x).toString().toRawUTF8());
 }
 
 namespace
