@@ -14,6 +14,7 @@
 // (MainWiring.cpp) and shut down (MainShutdown.cpp).
 //
 // Message thread only.
+#include "agentlink/HandReceipts.h" // the rails' cards (editing wiring)
 #include "browser/SongPickBox.h"
 #include "chat/AgentConsole.h"
 #include "chat/ChatPanel.h"
@@ -408,6 +409,19 @@ public:
     void setSectionBrief (const juce::String& section, const juce::String& text);
     void briefsChangedAction();
     mivodaw::UiSelection pinSelection() const;
+    // The action rails' cards, from the agent's receipts and the stage's
+    // selection (editing wiring). The rails and the chat's plan ticks take
+    // them through these sinks once they exist; each may be empty.
+    struct RailCardSinks
+    {
+        std::function<void (int rail, const mivodaw::ReceiptCard&, const mivodaw::Song&, bool selectionCard)> addCard;
+        std::function<void()> removeSelectionCards, layoutFirstRail, showChainCards;
+        std::function<void (const juce::StringArray& tracks, const juce::String& tool)> tickPlanSteps;
+    } railCards;
+    void showReceiptCards (const juce::var& receipt);
+    void showSelectionCards(); // the stage's "selected" cards on the first rail
+    // The ruler's marks of the sections that carry a standing brief, from the song on show.
+    void refreshRulerBriefs();
 
 private:
     // Construction phases.
