@@ -129,26 +129,63 @@ bool sameMeta (const Song& a, const Song& b)
 bool samePatterns (const Song& a, const Song& b) { return a.patterns == b.patterns; }
 } // namespace
 
-Song SongSnapshotData::song() const
+const SongTrack& SongSnapshotData::trackReadBack (size_t i) const
+{
+    auto& t = *tracks[i];
+    if (t.readBack == nullptr)
+    {
+        // The track read back inside a song of the same patterns.
+        Song one = *meta;
+        one.tracks = { *t.live };
+        auto read = readBack (one);
+        t.readBack = read.tracks.empty() ? t.live : std::make_shared<const SongTrack> (std::move (read.tracks.front()));
+    }
+    return *t.readBack;
+}
+
+const Song& SongSnapshotData::metaAsReadBack() const
 {
     if (metaReadBack == nullptr)
         metaReadBack = metaIsReadBack ? meta : std::make_shared<const Song> (readBack (*meta));
+    return *metaReadBack;
+}
 
-    Song out = *metaReadBack;
+Song SongSnapshotData::song() const
+{
+    Song out = metaAsReadBack();
     out.tracks.reserve (tracks.size());
-    for (const auto& t : tracks)
-    {
-        if (t->readBack == nullptr)
-        {
-            // The track read back inside a song of the same patterns.
-            Song one = *meta;
-            one.tracks = { *t->live };
-            auto read = readBack (one);
-            t->readBack = read.tracks.empty() ? t->live : std::make_shared<const SongTrack> (std::move (read.tracks.front()));
-        }
-        out.tracks.push_back (*t->readBack);
-    }
+    for (size_t i = 0; i < tracks.size(); ++i)
+        out.tracks.push_back (trackReadBack (i));
     return out;
+}
+
+void SongSnapshotData::restoreInto (Song& live) const
+{
+    const auto& m = metaAsReadBack();
+    if (! sameMeta (live, m))
+    {
+#define MIVODAW_COPY(f) live.f = m.f;
+        MIVODAW_SONG_META_FIELDS (MIVODAW_COPY)
+#undef MIVODAW_COPY
+    }
+    live.tracks.resize (tracks.size());
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (const auto& t = trackReadBack (i); ! (live.tracks[i] == t))
+            live.tracks[i] = t;
+}
+
+void assignChangedParts (Song& to, const Song& from)
+{
+    if (! sameMeta (to, from))
+    {
+#define MIVODAW_COPY(f) to.f = from.f;
+        MIVODAW_SONG_META_FIELDS (MIVODAW_COPY)
+#undef MIVODAW_COPY
+    }
+    to.tracks.resize (from.tracks.size());
+    for (size_t i = 0; i < from.tracks.size(); ++i)
+        if (! (to.tracks[i] == from.tracks[i]))
+            to.tracks[i] = from.tracks[i];
 }
 
 bool SongSnapshotData::sharesTrack (const SongSnapshotData& other, size_t i) const noexcept
