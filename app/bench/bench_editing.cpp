@@ -1,6 +1,6 @@
 // Hand edits on bench_song's large song (64 tracks x 4,000 notes), file
 // writes excluded (the session has no song file), as shares of the 33.3 ms
-// frame of the 30 Hz timer, median of 5:
+// frame of the 30 Hz timer, median (and least) of 5:
 //
 //   move    a one-note block move with its undo snapshot and commit (goal < 100 %)
 //   undo    its undo with the note reselected and the engine's delta (goal < 200 %)
@@ -29,8 +29,13 @@ namespace
 {
 constexpr double frameMs = 1000.0 / 30.0;
 
+struct Figures
+{
+    double minMs, medianMs;
+};
+
 template <typename Body>
-double medianMs (Body&& body, int runs = 5)
+Figures timedRuns (Body&& body, int runs = 5)
 {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i)
@@ -40,12 +45,13 @@ double medianMs (Body&& body, int runs = 5)
         ms.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count());
     }
     std::sort (ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return { ms.front(), ms[ms.size() / 2] };
 }
 
-void report (const char* name, double ms)
+void report (const char* name, Figures f)
 {
-    std::printf ("%-8s median=%.2f ms  %.0f %% of the frame\n", name, ms, 100.0 * ms / frameMs);
+    std::printf ("%-8s min=%.2f ms  median=%.2f ms  %.0f %% of the frame (min %.0f %%)\n", name, f.minMs, f.medianMs,
+                 100.0 * f.medianMs / frameMs, 100.0 * f.minMs / frameMs);
 }
 
 size_t heapInUse()
@@ -84,15 +90,15 @@ int main (int argc, char** argv)
         session.selection = &selection;
         editing::EditContext ctx { session, selection };
 
-        report ("move", medianMs ([&] (int i) {
+        report ("move", timedRuns ([&] (int i) {
                     selection.noteSelection = { { 5, { (size_t) (100 + i) } } };
                     editing::moveBlock (ctx, 0, false, 1.0);
                 }));
-        report ("undo", medianMs ([&] (int) { session.undo(); }));
-        report ("insert", medianMs ([&] (int) { editing::insertTime (ctx, 64, 16, -1, {}); }));
+        report ("undo", timedRuns ([&] (int) { session.undo(); }));
+        report ("insert", timedRuns ([&] (int) { editing::insertTime (ctx, 64, 16, -1, {}); }));
 
         const auto receipts = root.getChildFile ("receipts.jsonl");
-        report ("receipt", medianMs ([&] (int i) {
+        report ("receipt", timedRuns ([&] (int i) {
                     appendReceiptLine (receipts, handReceiptLine (juce::Time::currentTimeMillis(), "bench", "hand.block_move",
                                                                   { "Track 1" }, "1 note moved (dBeats 1.00, dLane " + juce::String (i) + ")"));
                 }));

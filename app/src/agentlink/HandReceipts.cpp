@@ -176,6 +176,22 @@ ReceiptCards cardsFromReceipt (const juce::var& receipt, const juce::String& son
     return out;
 }
 
+std::vector<ReceiptCard> selectionCards (const Song& song, const std::set<int>& selectedTracks)
+{
+    std::vector<ReceiptCard> cards;
+    for (const int i : selectedTracks)
+    {
+        if (! juce::isPositiveAndBelow (i, (int) song.tracks.size()))
+            continue;
+        const auto& track = song.tracks[(size_t) i];
+        if (track.fx.empty())
+            cards.push_back ({ ReceiptCardKind::sound, "selected", track.name, "selected voice" });
+        else
+            cards.push_back ({ ReceiptCardKind::fx, "selected", track.name, "selected rack" });
+    }
+    return cards;
+}
+
 //==============================================================================
 TouchedPots collectTouchedPots (const juce::File& receipts, const juce::String& songName)
 {

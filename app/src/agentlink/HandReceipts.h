@@ -8,6 +8,7 @@
 // The agent appends to the same file at any time, so a line is appended
 // with O_APPEND in one write: neither side can overwrite the other's line.
 // Message thread.
+#include "song/Song.h"
 #include <juce_core/juce_core.h>
 #include <set>
 #include <vector>
@@ -57,6 +58,11 @@ struct ReceiptCards
 // What one parsed receipt shows: nothing unless it is an object whose
 // "origin" is not "hand" and whose "song" is the open song.
 ReceiptCards cardsFromReceipt (const juce::var& receipt, const juce::String& songName);
+
+// The stage's "selected" cards for the first rail: one per selected track
+// index that names a track, in ascending order; SOUND "selected voice" for a
+// track without effects, FX "selected rack" for one with.
+std::vector<ReceiptCard> selectionCards (const Song&, const std::set<int>& selectedTracks);
 
 //==============================================================================
 // Pots the agent touched.

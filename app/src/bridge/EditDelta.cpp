@@ -11,6 +11,7 @@
 #include "bridge/SourceFactory.h"
 #include "bridge/TrackAdd.h"
 #include "song/SongFile.h"
+#include <tuple>
 
 namespace mivodaw
 {
@@ -150,7 +151,25 @@ SongTrack trackSkeleton (const SongTrack& t)
     return c;
 }
 
-Song songSkeleton (const Song& s)
+// Whether a track is the same in both songs: its free-form keys compared by
+// content (a restored song holds copies of them), the rest by value.
+bool sameTrack (const SongTrack& x, const SongTrack& y)
+{
+#if defined(NDEBUG) // debug builds of the framework add bookkeeping members
+    static_assert (sizeof (SongTrack) == 328, "a field was added to SongTrack: compare it in sameTrack");
+#endif
+    const auto fields = [] (const SongTrack& t)
+    {
+        return std::tie (t.id, t.name, t.sourceKind, t.sourceRef, t.preset, t.params, t.voices, t.oneshot, t.gainDb, t.pan,
+                         t.muted, t.locked, t.color, t.fx, t.sends, t.automation, t.notes, t.audioClips, t.slots, t.clips,
+                         t.grooveName, t.grooveAmount);
+    };
+    return fields (x) == fields (y) && varsEqual (x.extra, y.extra);
+}
+
+// `unchanged` marks the tracks equal in both songs of the delta: they stand
+// in the skeleton as empty tracks, so the trees compare only what differs.
+Song songSkeleton (const Song& s, const std::vector<bool>& unchanged)
 {
 #if defined(NDEBUG) // debug builds of the framework add bookkeeping members
     static_assert (sizeof (Song) == 408, "a field was added to Song: copy it in songSkeleton");
@@ -180,8 +199,8 @@ Song songSkeleton (const Song& s)
     c.scenes = s.scenes;
     c.tracks.reserve (s.tracks.size());
 
-    for (const auto& t : s.tracks)
-        c.tracks.push_back (trackSkeleton (t));
+    for (size_t i = 0; i < s.tracks.size(); ++i)
+        c.tracks.push_back (i < unchanged.size() && unchanged[i] ? SongTrack {} : trackSkeleton (s.tracks[i]));
 
     return c;
 }
@@ -358,8 +377,23 @@ public:
         if (tracks.size() != (int) (current.tracks.size() + current.buses.size()))
             return false;
 
-        trees.a = songToVar (songSkeleton (current));
-        trees.b = songToVar (songSkeleton (target));
+        // A track equal in both songs needs nothing: it is skipped below and
+        // left out of the trees, so a one-track edit of a large song compares
+        // and converts that track alone.
+        // What a track's engine state also depends on (tempo, groups, buses)
+        // must be the same too, so this holds only when everything outside
+        // the tracks is.
+        std::vector<bool> unchanged (current.tracks.size(), false);
+        if (current.tracks.size() == target.tracks.size())
+        {
+            const std::vector<bool> all (current.tracks.size(), true);
+            if (varsEqual (songToVar (songSkeleton (current, all)), songToVar (songSkeleton (target, all))))
+                for (size_t i = 0; i < current.tracks.size(); ++i)
+                    unchanged[i] = sameTrack (current.tracks[i], target.tracks[i]);
+        }
+
+        trees.a = songToVar (songSkeleton (current, unchanged));
+        trees.b = songToVar (songSkeleton (target, unchanged));
 
         if (trees.a.getDynamicObject() == nullptr || trees.b.getDynamicObject() == nullptr)
             return false;
@@ -380,7 +414,7 @@ public:
         if (target.tracks.size() >= current.tracks.size())
         {
             for (size_t i = 0; i < current.tracks.size(); ++i)
-                if (! pairedTrack ((int) i))
+                if (! unchanged[i] && ! pairedTrack ((int) i))
                     return false;
 
             if (target.tracks.size() > current.tracks.size() && ! appendTracks())

@@ -14,6 +14,8 @@ struct Record
     juce::KeyPress key;
     const char* keyText;
     const char* help;
+    const char* menuItem = "";
+    const char* menuHint = "";
 };
 
 const std::vector<Record>& records()
@@ -21,8 +23,8 @@ const std::vector<Record>& records()
     using K = juce::KeyPress;
     constexpr int ctrl = juce::ModifierKeys::ctrlModifier, shift = juce::ModifierKeys::shiftModifier;
     static const std::vector<Record> table {
-        { "edit.undo", "TRANSPORT + VIEW", K ('z', ctrl, 0), "ctrl+Z / +shift", "undo / redo" },
-        { "edit.redo", "TRANSPORT + VIEW", K ('z', ctrl | shift, 0), "", "redo" },
+        { "edit.undo", "TRANSPORT + VIEW", K ('z', ctrl, 0), "ctrl+Z / +shift", "undo / redo", "Undo", "ctrl+Z" },
+        { "edit.redo", "TRANSPORT + VIEW", K ('z', ctrl | shift, 0), "", "redo", "Redo", "ctrl+shift+Z" },
         { "edit.redo2", "TRANSPORT + VIEW", K ('y', ctrl, 0), "", "redo" },
         { "block.delete", "ARRANGE", K (K::deleteKey), "del", "delete selected notes" },
         { "block.delete2", "ARRANGE", K (K::backspaceKey), "", "delete selected notes" },
@@ -58,14 +60,26 @@ void registerEditCommands (studio::CommandTable& table, EditCommandHooks hooks)
 {
     for (const auto& r : records())
     {
-        if (table.find (r.id) != nullptr)
-            continue;
         studio::Command c;
-        c.id = r.id;
-        c.section = r.section;
-        c.key = r.key;
-        c.keyText = r.keyText;
-        c.help = r.help;
+        if (const auto* listed = table.find (r.id))
+        {
+            c = *listed;
+        }
+        else
+        {
+            c.id = r.id;
+            c.section = r.section;
+            c.key = r.key;
+            c.keyText = r.keyText;
+            c.help = r.help;
+        }
+        if (*r.menuItem != 0)
+        {
+            c.menu = "Edit";
+            c.menuItem = r.menuItem;
+            c.menuHint = r.menuHint;
+            c.menuSection = "HISTORY";
+        }
         table.add (c);
     }
 
@@ -95,6 +109,24 @@ void registerEditCommands (studio::CommandTable& table, EditCommandHooks hooks)
     table.bind ("edit.undo", run ([] (EditContext& c) { c.session.undo(); }));
     table.bind ("edit.redo", run ([] (EditContext& c) { c.session.redo(); }));
     table.bind ("edit.redo2", run ([] (EditContext& c) { c.session.redo(); }));
+    // The keys always run (an empty undo says so); the menu items follow the stacks.
+    const auto stackTest = [h] (bool undo)
+    {
+        return [h, undo]
+        {
+            if (! h->context)
+                return false;
+            const auto& history = h->context().session.history;
+            return undo ? history.canUndo() : history.canRedo();
+        };
+    };
+    for (const auto& [id, undo] : { std::pair { "edit.undo", true }, std::pair { "edit.redo", false } })
+        if (const auto* listed = table.find (id))
+        {
+            auto c = *listed;
+            c.menuEnabled = stackTest (undo);
+            table.add (c);
+        }
     table.bind ("block.delete", run ([] (EditContext& c) { deleteBlock (c); }), rs);
     table.bind ("block.delete2", run ([] (EditContext& c) { deleteBlock (c); }), rs);
     table.bind ("block.nudgeLeft", run ([] (EditContext& c) { nudgeBlock (c, -1); }), rs);
@@ -114,5 +146,53 @@ void registerEditCommands (studio::CommandTable& table, EditCommandHooks hooks)
     table.bind ("block.transposeDown", run ([] (EditContext& c) { transposeBlock (c, -1); }), rs);
     table.bind ("block.transposeUpOct", run ([] (EditContext& c) { transposeBlock (c, 12); }), rs);
     table.bind ("block.transposeDownOct", run ([] (EditContext& c) { transposeBlock (c, -12); }), rs);
+}
+
+std::vector<BlockMenuItem> blockMenuItems (size_t selectedNotes, bool copiedNotes)
+{
+    std::vector<BlockMenuItem> items;
+    if (selectedNotes > 0)
+    {
+        items.push_back ({ "Cut (ctrl+X)", "block.cut" });
+        items.push_back ({ "Copy (ctrl+C)", "block.copy" });
+    }
+    if (copiedNotes)
+        items.push_back ({ "Paste at playhead (ctrl+V)", "block.paste" });
+    if (selectedNotes > 0)
+    {
+        items.push_back ({});
+        items.push_back ({ "Duplicate right (ctrl+D)", "block.duplicate" });
+        items.push_back ({ "Transpose +1 st", "block.transposeUp" });
+        items.push_back ({ "Transpose -1 st", "block.transposeDown" });
+        items.push_back ({ "Transpose +12 st", "block.transposeUpOct" });
+        items.push_back ({ "Transpose -12 st", "block.transposeDownOct" });
+        items.push_back ({});
+        items.push_back ({ "Delete (del)", "block.delete" });
+    }
+    return items;
+}
+
+juce::PopupMenu buildBlockMenu (const studio::Selection& selection, const studio::BlockClipboard& copy, studio::CommandTable& table)
+{
+    size_t notes = 0;
+    for (const auto& [track, indices] : selection.noteSelection)
+        notes += indices.size();
+
+    juce::PopupMenu menu;
+    for (const auto& item : blockMenuItems (notes, ! copy.clipboardNotes.empty()))
+    {
+        if (item.caption.isEmpty())
+        {
+            menu.addSeparator();
+            continue;
+        }
+        // The menu is built for the block as it stands, so its items run the
+        // command's action without the key's focus conditions.
+        std::function<void()> action;
+        if (const auto* c = table.find (item.commandId))
+            action = c->action;
+        menu.addItem (item.caption, (bool) action, false, [action] { if (action) action(); });
+    }
+    return menu;
 }
 } // namespace mivodaw::editing

@@ -18,6 +18,19 @@ struct EditCommandHooks
 // The ids this binds, in table order.
 const juce::StringArray& editCommandIds();
 
-// Adds the records the table lacks and binds every id's test and action.
+// Adds the records the table lacks and binds every id's test and action;
+// undo and redo are listed in the Edit menu.
 void registerEditCommands (studio::CommandTable&, EditCommandHooks);
+
+// The block menu a lane shows for the selected notes: Cut, Copy, Paste at
+// playhead, Duplicate right, the four transposes and Delete, each running its
+// command's action. Paste shows only while the internal copy holds notes;
+// with no selected notes and no copied notes the list is empty.
+struct BlockMenuItem
+{
+    juce::String caption; // empty: a separator
+    juce::String commandId;
+};
+std::vector<BlockMenuItem> blockMenuItems (size_t selectedNotes, bool copiedNotes);
+juce::PopupMenu buildBlockMenu (const studio::Selection&, const studio::BlockClipboard&, studio::CommandTable&);
 } // namespace mivodaw::editing

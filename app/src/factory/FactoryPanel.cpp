@@ -10,7 +10,18 @@ void FactoryPanel::rebuild()
 {
     ++rebuildCount;
     built = true;
+    collectTouchedPots();
     repaint();
+}
+
+void FactoryPanel::collectTouchedPots()
+{
+    touchedPots.clear();
+    if (! receiptsFile || ! songName || ! readTouchedPots)
+        return;
+    const auto name = songName();
+    if (name.isNotEmpty())
+        touchedPots = readTouchedPots (receiptsFile(), name);
 }
 
 void FactoryPanel::paint (juce::Graphics& g)

@@ -8,6 +8,7 @@
 #include "studio/PanelContext.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <set>
 
 namespace mivodaw
 {
@@ -48,6 +49,10 @@ public:
     std::function<juce::String()> titleText;
     std::function<juce::File()> receiptsFile;
     std::function<juce::String()> songName;
+    // Reads the keys (track name, "|", parameter) of the pots the agent's
+    // receipts of this song touched; rebuild() refills touchedPots with it.
+    std::function<std::set<juce::String> (const juce::File& receipts, const juce::String& songName)> readTouchedPots;
+    std::set<juce::String> touchedPots;
     std::function<mivodaw::audio::Plugin* (int track, int slot)> trackPluginAt;
     std::function<mivodaw::audio::Plugin* (int index)> masterPluginAt;
     std::function<mivodaw::audio::Plugin* (int bus, int slot)> busPluginAt;
@@ -72,6 +77,8 @@ public:
     void rememberPotStates();
     // Builds the faces for the song and the view key; sets the built mark.
     void rebuild();
+    // Refills touchedPots through the providers (empty when one is missing).
+    void collectTouchedPots();
 
     void paint (juce::Graphics&) override;
 

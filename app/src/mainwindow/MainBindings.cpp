@@ -239,7 +239,8 @@ void MainComponent::bindEditorHooks()
     bindHook ("roll.grooveMenu", "grooveMenuAction", roll.grooveMenu, [this] { actions.grooveMenuAction(); });
     bindHook ("roll.pushUndo", "pushUndoAction", roll.pushUndo, [this] { actions.pushUndoAction(); });
     bindHook ("roll.humanize", "humanizeAction", roll.humanize, [this] { actions.humanizeAction(); });
-    bindHook ("roll.rollReceipt", "rollReceiptAction", roll.rollReceipt, [this] { actions.rollReceiptAction(); });
+    bindHook ("roll.rollReceipt", "rollReceiptAction", roll.rollReceipt,
+              [this] (const juce::String& op, int n, const juce::String& d) { actions.rollReceiptAction (op, n, d); }, juce::String(), 0, juce::String());
     bindHook ("roll.afterNoteCopy", "clearOtherCopyAction", roll.afterNoteCopy, [this] { actions.clearOtherCopyAction(); });
 }
 

@@ -14,6 +14,7 @@
 // (MainWiring.cpp) and shut down (MainShutdown.cpp).
 //
 // Message thread only.
+#include "agentlink/HandReceipts.h" // the rails' cards (editing wiring)
 #include "browser/SongPickBox.h"
 #include "chat/AgentConsole.h"
 #include "chat/ChatPanel.h"
@@ -427,8 +428,7 @@ public:
     // The settings plate's rows: the Settings menu's items as they are now.
     std::vector<SettingsVault::Item> settingsPlateItems();
 
-    //==============================================================================
-    // The prompt box and the palette's list over it, the browser and preset
+    //=======================================================================    // The prompt box and the palette's list over it, the browser and preset
     // rails, the history panel (MainPromptWiring.cpp).
     GrowPromptBox promptBox;
     juce::Label promptHistBadge;
@@ -450,6 +450,18 @@ public:
     void setPromptText (const juce::String& text); // no change message; caret to the end
     void putTextInTalkback (const juce::String& text); // and the box takes the keyboard focus
     void promptHeightFollowsText();
+=======
+    // The action rails' cards, from the agent's receipts and the stage's
+    // selection (editing wiring). The rails and the chat's plan ticks take
+    // them through these sinks once they exist; each may be empty.
+    struct RailCardSinks
+    {
+        std::function<void (int rail, const mivodaw::ReceiptCard&, const mivodaw::Song&, bool selectionCard)> addCard;
+        std::function<void()> removeSelectionCards, layoutFirstRail, showChainCards;
+        std::function<void (const juce::StringArray& tracks, const juce::String& tool)> tickPlanSteps;
+    } railCards;
+    void showReceiptCards (const juce::var& receipt);
+    void showSelectionCards(); // the stage's "selected" cards on the first rail
 
 private:
     // Construction phases.

@@ -2,8 +2,11 @@
 // report through (selection marks in the lanes, receipts, pins, sections),
 // the command table's undo, redo and block commands, the track lanes' edit
 // callbacks (block drag, clip edits, drum steps) and the ruler's section
-// commands with the standing-brief editor.
+// commands with the standing-brief editor; the agent's receipts as rail
+// cards and pot marks, and the stage's selection cards.
 #include "mainwindow/MainComponent.h"
+#include "agentlink/HandReceipts.h"
+#include "agentlink/SectionBriefs.h"
 #include "editing/BlockEdits.h"
 #include "editing/ClipEdits.h"
 #include "editing/DrumSteps.h"
@@ -19,7 +22,48 @@ void MainComponent::wireEditing()
     session.selection = &laneBinder.selection;
     hooks.receiptsFile = [this] { return agentLink.receiptsFile; };
     hooks.refreshPins = [this] { agentLink.refreshPins(); };
-    hooks.sectionsChanged = [this] { refreshRulerCopies(); }; // the ruler's sections and briefs
+    // The ruler marks the briefed sections after every song change and every
+    // brief or section edit.
+    hooks.sectionsChanged = [this] { refreshRulerCopies(); };
+    hooks.songReplaced = [this, replaced = hooks.songReplaced]
+    {
+        if (replaced)
+            replaced();
+        refreshRulerCopies();
+    };
+    // After an undo or redo the score page drops its selection (unless it
+    // holds it) and lays out again; the piano roll rebuilds its rows.
+    hooks.undoneOrRedone = [this]
+    {
+        auto& page = views.scorePage;
+        if (page.isVisible())
+        {
+            if (! page.selectionHeld)
+            {
+                page.selection.clear();
+                page.publishSelection();
+            }
+            page.layoutStale = true;
+            page.repaint();
+        }
+        pianoRoll.rebuildRows();
+    };
+    // The roll's note operations file a receipt naming its track.
+    actions.rollReceiptHook = [this] (const juce::String& operation, int noteCount, const juce::String& detail)
+    {
+        const auto& tracks = session.song.tracks;
+        const auto name = juce::isPositiveAndBelow (pianoRoll.trackIndex, (int) tracks.size())
+                              ? tracks[(size_t) pianoRoll.trackIndex].name : juce::String();
+        editing::rollReceipt (session, name, operation, noteCount, detail);
+    };
+    // The agent's receipts become rail cards; the factory panels mark the pots they touched.
+    studio.agentHooks.onReceipt = [this] (const juce::var& receipt) { showReceiptCards (receipt); };
+    for (auto* panel : { &factoryPanel, &deviceRow })
+    {
+        panel->receiptsFile = [this] { return agentLink.receiptsFile; };
+        panel->songName = [this] { return session.songName; };
+        panel->readTouchedPots = [] (const juce::File& file, const juce::String& name) { return collectTouchedPots (file, name).keys; };
+    }
     hooks.selectionChanged = [this]
     {
         // Every lane redraws: a transpose changes notes the selection keeps.
@@ -67,8 +111,13 @@ void MainComponent::wireEditing()
         const auto move = editing::blockDragMove (xToBeat, bounds, from, to, ctx.gridStep);
         editing::moveBlock (ctx, move.laneOffset, clone, move.beatOffset);
     };
-    laneBinder.bindEditHooks = [context] (TrackLane& lane, int track)
+    laneBinder.bindEditHooks = [this, context] (TrackLane& lane, int track)
     {
+        // The lane menu's "Selection" submenu is the block menu.
+        lane.fillSelectionMenu = [this] (juce::PopupMenu& menu)
+        {
+            menu = editing::buildBlockMenu (laneBinder.selection, studio::blockClipboard(), studio.commandTable);
+        };
         lane.onClipEdit = [context, track] (int clip, int op, double value)
         {
             auto ctx = context();
@@ -110,4 +159,34 @@ void MainComponent::wireEditing()
             });
         });
     };
+}
+
+void MainComponent::showReceiptCards (const juce::var& receipt)
+{
+    const auto cards = cardsFromReceipt (receipt, session.songName);
+    if (! cards.applies)
+        return;
+    if (railCards.tickPlanSteps)
+        railCards.tickPlanSteps (cards.touchedTracks, cards.tool);
+    if (! railCards.addCard)
+        return;
+    // The cards describe the take while one streams in or waits on the stand.
+    const auto& song = takeStand.takeStreaming || takeStand.hasPendingTake ? takeStand.takeSong : session.song;
+    for (const auto& card : cards.songCards)
+        railCards.addCard (1, card, song, false);
+    for (const auto& card : cards.trackCards)
+        railCards.addCard (0, card, song, false);
+}
+
+void MainComponent::showSelectionCards()
+{
+    if (railCards.removeSelectionCards)
+        railCards.removeSelectionCards();
+    if (railCards.addCard)
+        for (const auto& card : selectionCards (session.song, laneBinder.selection.laneSelection))
+            railCards.addCard (0, card, session.song, true);
+    if (railCards.layoutFirstRail)
+        railCards.layoutFirstRail();
+    if (railCards.showChainCards)
+        railCards.showChainCards();
 }

@@ -243,6 +243,7 @@ void MainComponent::showStageVeil (bool show)
     stageShown = true;
     if (! agentButton.getToggleState())
         agentButton.setToggleState (true, juce::dontSendNotification);
+    showSelectionCards(); // the rails' selection and chain cards (editing wiring)
     resized();
     repaint();
 }

@@ -22,7 +22,7 @@ void MainComponent::refreshRulerCopies()
     r.loopStart = engineLink.loopStart;
     r.loopEnd = engineLink.loopEnd;
     r.briefedSections.clear();
-    for (const auto& name : briefedSections (session.song))
+    for (const auto& name : briefedSections (song))
         r.briefedSections.insert (name);
     r.repaint();
 

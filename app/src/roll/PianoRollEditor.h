@@ -27,10 +27,20 @@ public:
     std::function<void()> grooveMenu;
     std::function<void()> pushUndo;
     std::function<void()> humanize;
-    std::function<void()> rollReceipt;
+    // After each note operation: its name, how many notes, a detail (may be empty).
+    std::function<void (const juce::String& operation, int noteCount, const juce::String& detail)> rollReceipt;
     std::function<void()> afterNoteCopy;
 
     void bindTrack (int track, int mode);
+
+    // Rows, hover and drag built again from the song after it was replaced
+    // (an undo or redo); the stub only counts and repaints.
+    void rebuildRows()
+    {
+        ++rowRebuilds;
+        repaint();
+    }
+    int rowRebuilds = 0;
 
     // The roll's own view: pixels per beat (0: its fit rule) and start beat.
     double pixelsPerBeat = 0.0, viewStartBeat = 0.0;

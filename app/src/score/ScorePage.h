@@ -28,6 +28,7 @@ public:
         auto operator<=> (const NoteKey&) const = default;
     };
     std::set<NoteKey> selection;
+    bool selectionHeld = false; // the selection stays through an undo or redo
 
     // Take mode: the take engraved over the song, with the keys of the notes
     // it adds and copies of the notes it removes, per track index.

@@ -68,14 +68,19 @@ bool CommandTable::keyPressed (const juce::KeyPress& key)
 juce::PopupMenu CommandTable::menuFor (const juce::String& menuName)
 {
     juce::PopupMenu menu;
+    juce::String section;
     for (const auto& c : commands)
     {
         if (c.menu != menuName || c.menuItem.isEmpty())
             continue;
 
+        if (c.menuSection.isNotEmpty() && c.menuSection != section)
+            menu.addSectionHeader (c.menuSection);
+        section = c.menuSection;
+
         juce::PopupMenu::Item item (c.menuItem);
-        item.isEnabled = isEnabled (c.id);
-        item.shortcutKeyDescription = c.keyText;
+        item.isEnabled = c.menuEnabled ? (bool) c.action && c.menuEnabled() : isEnabled (c.id);
+        item.shortcutKeyDescription = c.menuHint.isNotEmpty() ? c.menuHint : c.keyText;
         item.action = [this, id = c.id] { run (id); };
         menu.addItem (std::move (item));
     }

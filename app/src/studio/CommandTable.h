@@ -21,6 +21,11 @@ struct Command
     juce::String menu;         // the menu that lists it ("File" ...); empty when none
     juce::String menuItem;     // its caption there
     juce::String otherWayIn;   // how it is reached without menu or key ("controller action")
+    // The menu item's own hint, header and condition, where they differ
+    // from the key's: the hint (keyText when empty), the header shown above
+    // the first item of its group, and the item's condition (enabled's when empty).
+    juce::String menuHint, menuSection;
+    std::function<bool()> menuEnabled;
     std::function<bool()> enabled; // empty: always
     std::function<void()> action;  // empty: nobody has bound it yet (a no-op)
 };
@@ -48,7 +53,8 @@ public:
     bool keyPressed (const juce::KeyPress&);
 
     // The items of one menu: every command listed there, in table order, with
-    // its key text as the hint; disabled while its condition fails or it is unbound.
+    // its hint, under the header of its group; disabled while its condition
+    // (the menu's own, when it has one) fails or it is unbound.
     juce::PopupMenu menuFor (const juce::String& menuName);
 
 private:

@@ -4,6 +4,7 @@
 #include "bridge/BridgeRoutines.h"
 #include "bridge/ProgramEngine.h"
 #include "studio/Positions.h"
+#include "studio/SongSnapshot.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -90,7 +91,7 @@ bool EngineLink::applySongDelta (const Song& target, bool allowTrackCountChange,
     if (! applied)
         return false;
 
-    engineSong = target;
+    assignChangedParts (engineSong, target); // a one-track change copies one track
     applyMuteSoloToEngine();
     applyMasterVolume();
     rebindControllers();

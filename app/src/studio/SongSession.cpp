@@ -148,7 +148,7 @@ void SongSession::undo()
     }
 
     auto before = snapshotOfSong();
-    restoreSnapshot (target->song());
+    restoreStep (*target);
     lastStep = target;
     history.undoDone (std::move (before));
     afterUndoOrRedo();
@@ -163,7 +163,7 @@ void SongSession::redo()
         return;
 
     auto before = snapshotOfSong();
-    restoreSnapshot (target->song());
+    restoreStep (*target);
     lastStep = target;
     history.redoDone (std::move (before));
     afterUndoOrRedo();
@@ -195,12 +195,23 @@ bool SongSession::restoreSnapshot (const juce::String& text)
 
 void SongSession::restoreSnapshot (Song snapshot)
 {
+    restoreWith ([&snapshot] (Song& s) { s = std::move (snapshot); });
+}
+
+void SongSession::restoreStep (const SongSnapshotData& step)
+{
+    // Only what differs is copied: an undo of a one-track edit copies one track.
+    restoreWith ([&step] (Song& s) { step.restoreInto (s); });
+}
+
+void SongSession::restoreWith (const std::function<void (Song&)>& replace)
+{
     MIVODAW_ASSERT_MESSAGE_THREAD;
     std::vector<NoteRef> selected;
     if (selection != nullptr)
         selected = selection->captureSelection (song);
 
-    song = std::move (snapshot);
+    replace (song);
     detachSharedValues (song);
 
     // Mutes come back from the song's tracks; bus rows lose theirs.

@@ -184,6 +184,8 @@ private:
     // last step taken or restored.
     SongSnapshot snapshotOfSong();
     SongSnapshot lastStep;
+    void restoreStep (const SongSnapshotData&);
+    void restoreWith (const std::function<void (Song&)>& replace);
     void afterUndoOrRedo();
     bool recoverFromJournal (const juce::File&);
 

@@ -5,18 +5,44 @@
 
 namespace mivodaw::studio
 {
+namespace
+{
+// The song reader's number parser (not correctly rounded for long texts:
+// it keeps 18 digits, counting the zeros after the point).
+double readAsTheReaderDoes (const char* text) noexcept
+{
+    juce::CharPointer_ASCII p (text);
+    return juce::CharacterFunctions::readDoubleValue (p);
+}
+} // namespace
+
 double numberAsWritten (double x) noexcept
 {
     // Multiples of 1/1024 below a million are written with enough decimals
     // to come back unchanged; that is nearly every musical position.
     const auto scaled = x * 1024.0;
-    if (std::abs (x) < 1.0e6 && scaled == std::floor (scaled))
+    const auto magnitude = std::abs (x);
+    if (magnitude < 1.0e6 && scaled == std::floor (scaled))
         return x;
 
-    const auto text = juce::var (x).toString().toStdString();
-    double back = 0.0;
-    const auto result = std::from_chars (text.data(), text.data() + text.size(), back);
-    return result.ec == std::errc() ? back : x;
+    if (magnitude > 1.0e-5 && magnitude < 1.0e6)
+    {
+        // The writer keeps sixteen significant digits here: as many decimals
+        // as leave that many after the integer digits, correctly rounded
+        // (trailing zeros are dropped, which changes nothing read back).
+        const int places = magnitude < 1.0e-4 ? 20 : magnitude < 1.0e-3 ? 19 : magnitude < 1.0e-2 ? 18 : magnitude < 1.0e-1 ? 17
+                         : magnitude < 1.0 ? 16 : magnitude < 1.0e1 ? 15 : magnitude < 1.0e2 ? 14 : magnitude < 1.0e3 ? 13
+                         : magnitude < 1.0e4 ? 12 : magnitude < 1.0e5 ? 11 : 10;
+        char text[64];
+        const auto written = std::to_chars (text, text + sizeof (text), x, std::chars_format::fixed, places);
+        if (written.ec == std::errc() && written.ptr < text + sizeof (text))
+        {
+            *written.ptr = 0;
+            return readAsTheReaderDoes (text);
+        }
+    }
+
+    return readAsTheReaderDoes (juce::var (x).toString().toRawUTF8());
 }
 
 namespace
@@ -103,26 +129,63 @@ bool sameMeta (const Song& a, const Song& b)
 bool samePatterns (const Song& a, const Song& b) { return a.patterns == b.patterns; }
 } // namespace
 
-Song SongSnapshotData::song() const
+const SongTrack& SongSnapshotData::trackReadBack (size_t i) const
+{
+    auto& t = *tracks[i];
+    if (t.readBack == nullptr)
+    {
+        // The track read back inside a song of the same patterns.
+        Song one = *meta;
+        one.tracks = { *t.live };
+        auto read = readBack (one);
+        t.readBack = read.tracks.empty() ? t.live : std::make_shared<const SongTrack> (std::move (read.tracks.front()));
+    }
+    return *t.readBack;
+}
+
+const Song& SongSnapshotData::metaAsReadBack() const
 {
     if (metaReadBack == nullptr)
         metaReadBack = metaIsReadBack ? meta : std::make_shared<const Song> (readBack (*meta));
+    return *metaReadBack;
+}
 
-    Song out = *metaReadBack;
+Song SongSnapshotData::song() const
+{
+    Song out = metaAsReadBack();
     out.tracks.reserve (tracks.size());
-    for (const auto& t : tracks)
-    {
-        if (t->readBack == nullptr)
-        {
-            // The track read back inside a song of the same patterns.
-            Song one = *meta;
-            one.tracks = { *t->live };
-            auto read = readBack (one);
-            t->readBack = read.tracks.empty() ? t->live : std::make_shared<const SongTrack> (std::move (read.tracks.front()));
-        }
-        out.tracks.push_back (*t->readBack);
-    }
+    for (size_t i = 0; i < tracks.size(); ++i)
+        out.tracks.push_back (trackReadBack (i));
     return out;
+}
+
+void SongSnapshotData::restoreInto (Song& live) const
+{
+    const auto& m = metaAsReadBack();
+    if (! sameMeta (live, m))
+    {
+#define MIVODAW_COPY(f) live.f = m.f;
+        MIVODAW_SONG_META_FIELDS (MIVODAW_COPY)
+#undef MIVODAW_COPY
+    }
+    live.tracks.resize (tracks.size());
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (const auto& t = trackReadBack (i); ! (live.tracks[i] == t))
+            live.tracks[i] = t;
+}
+
+void assignChangedParts (Song& to, const Song& from)
+{
+    if (! sameMeta (to, from))
+    {
+#define MIVODAW_COPY(f) to.f = from.f;
+        MIVODAW_SONG_META_FIELDS (MIVODAW_COPY)
+#undef MIVODAW_COPY
+    }
+    to.tracks.resize (from.tracks.size());
+    for (size_t i = 0; i < from.tracks.size(); ++i)
+        if (! (to.tracks[i] == from.tracks[i]))
+            to.tracks[i] = from.tracks[i];
 }
 
 bool SongSnapshotData::sharesTrack (const SongSnapshotData& other, size_t i) const noexcept

@@ -17,6 +17,8 @@ public:
     // The song exactly as songFromVar would read songToText of the song the
     // step was taken of.
     Song song() const;
+    // Makes `live` that song, copying only the parts that differ from it.
+    void restoreInto (Song& live) const;
 
     // The song's number of tracks.
     size_t trackCount() const noexcept { return tracks.size(); }
@@ -24,6 +26,9 @@ public:
     bool sharesTrack (const SongSnapshotData& other, size_t i) const noexcept;
 
 private:
+    const SongTrack& trackReadBack (size_t) const;
+    const Song& metaAsReadBack() const;
+
     friend std::shared_ptr<const SongSnapshotData> makeSongSnapshot (const Song&, const SongSnapshotData*);
     friend std::shared_ptr<const SongSnapshotData> readBackSnapshot (const Song&);
 
@@ -52,6 +57,10 @@ SongSnapshot readBackSnapshot (const Song&);
 // tunings) their own deep copies, so a song copied from a step can be edited
 // in place without reaching into the step.
 void detachSharedValues (Song&);
+
+// Makes `to` equal to `from`, copying only the tracks (and the rest of the
+// song) that differ: an undo of a one-track edit copies one track.
+void assignChangedParts (Song& to, const Song& from);
 
 // A number as it reads back from the song text.
 double numberAsWritten (double) noexcept;

@@ -219,7 +219,9 @@ public:
     void rackChainChangedAction() { traced ("rackChainChangedAction"); }
     double liveRetuneAction (bool, double, double) { traced ("liveRetuneAction"); return 0.0; }
     void presetSourceAction (const juce::String&, const juce::String&) { traced ("presetSourceAction"); }
-    void rollReceiptAction() { traced ("rollReceiptAction"); }
+    // The piano roll's receipts, filed by the editing wiring.
+    std::function<void (const juce::String&, int, const juce::String&)> rollReceiptHook;
+    void rollReceiptAction (const juce::String& op, int n, const juce::String& d) { traced ("rollReceiptAction"); if (rollReceiptHook) rollReceiptHook (op, n, d); }
     // Commands and settings.
     void addTrackButtonAction() { traced ("addTrackButtonAction"); }
     void exportButtonAction() { traced ("exportButtonAction"); }

@@ -238,6 +238,35 @@ TEST_F (DeltaFixture, NotesAreRewrittenAddedAndRemoved)
     EXPECT_FALSE (delta (onAudio, onAudioMoved));
 }
 
+TEST_F (DeltaFixture, TracksEqualByContentNeedNothingWhateverElseChanged)
+{
+    // A song restored from an undo step holds copies of the tracks' free-form
+    // keys: equal content, other objects. Only the edited track is touched.
+    auto base = baseSong();
+    for (auto& t : base.tracks)
+    {
+        auto* kept = new juce::DynamicObject();
+        kept->setProperty ("kept", t.name);
+        t.extra = juce::var (kept);
+    }
+    auto restored = base;
+    for (auto& t : restored.tracks)
+        t.extra = t.extra.clone();
+    restored.tracks[1].notes[0].start = 0.5;
+
+    ASSERT_TRUE (delta (base, restored));
+    EXPECT_EQ (classes, "notes");
+    const auto viaDelta = renderEdit (*edit);
+    auto fresh = build (restored);
+    const auto viaBuild = renderEdit (*fresh);
+    ASSERT_EQ (viaDelta.getNumSamples(), viaBuild.getNumSamples());
+    int differences = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < viaBuild.getNumSamples(); ++i)
+            differences += viaDelta.getSample (ch, i) != viaBuild.getSample (ch, i) ? 1 : 0;
+    EXPECT_EQ (differences, 0);
+}
+
 TEST_F (DeltaFixture, SourceParametersAndSwaps)
 {
     const auto base = baseSong();

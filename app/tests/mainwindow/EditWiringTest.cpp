@@ -159,3 +159,198 @@ TEST_F (EditWindow, TheBriefEditorOpensOnTheRulerAndStoresOnReturn)
     pump (50);
     w->removeFromDesktop();
 }
+
+TEST_F (EditWindow, UndoAndRedoRefreshTheScorePageAndTheRoll)
+{
+    openTwoTracks();
+    auto& page = w->views.scorePage;
+    struct Case
+    {
+        const char* name;
+        bool pageShown, held;
+        bool selectionKept;
+        int published; // publishSelection calls per restore
+    };
+    const std::vector<Case> cases {
+        { "page hidden", false, false, true, 0 },
+        { "page shown", true, false, false, 1 },
+        { "page shown, selection held", true, true, true, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        w->laneBinder.selection.noteSelection = { { 0, { 0 } } };
+        ASSERT_TRUE (w->studio.commandTable.run ("block.transposeUp"));
+        page.setVisible (c.pageShown);
+        page.selectionHeld = c.held;
+        for (const char* step : { "edit.undo", "edit.redo" })
+        {
+            SCOPED_TRACE (step);
+            page.selection = { { 0, 0.0, 72 } };
+            page.layoutStale = false;
+            const int published = page.publishCount, rows = w->pianoRoll.rowRebuilds;
+            ASSERT_TRUE (w->studio.commandTable.run (step));
+            EXPECT_EQ (page.selection.empty(), ! c.selectionKept);
+            EXPECT_EQ (page.publishCount - published, c.published);
+            EXPECT_EQ (page.layoutStale, c.pageShown);
+            EXPECT_EQ (w->pianoRoll.rowRebuilds, rows + 1);
+        }
+    }
+    page.setVisible (false);
+}
+
+TEST_F (EditWindow, TheRollFilesAReceiptNamingItsTrack)
+{
+    openTwoTracks();
+    const auto receipts = w->agentLink.receiptsFile;
+    receipts.deleteFile();
+    ASSERT_TRUE (w->pianoRoll.rollReceipt != nullptr);
+
+    struct Case
+    {
+        int track;
+        const char* op;
+        int notes;
+        const char* detail;
+        const char* field;
+        const char* summary;
+    };
+    const std::vector<Case> cases {
+        { 1, "quantize", 3, "", "track:Bass:notes", "quantize on 3 notes" },
+        { 0, "velocity", 2, "x0.5", "track:Keys:notes", "velocity on 2 notes (x0.5)" },
+        { 7, "legato", 1, "", "track::notes", "legato on 1 notes" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.op);
+        w->pianoRoll.trackIndex = c.track;
+        const auto depth = w->session.history.undoTexts.size();
+        w->pianoRoll.rollReceipt (c.op, c.notes, c.detail);
+        juce::StringArray lines;
+        receipts.readLines (lines);
+        lines.removeEmptyStrings();
+        ASSERT_FALSE (lines.isEmpty());
+        const auto r = juce::JSON::parse (lines[lines.size() - 1]);
+        EXPECT_EQ (r["tool"].toString(), juce::String ("hand.roll_") + c.op);
+        ASSERT_TRUE (r["fields"].isArray());
+        EXPECT_EQ (r["fields"][0].toString(), c.field);
+        EXPECT_EQ (r["summary"].toString(), c.summary);
+        EXPECT_EQ (w->session.history.undoTexts.size(), depth); // the roll keeps its own undo
+    }
+    w->pianoRoll.trackIndex = -1;
+}
+
+TEST_F (EditWindow, AgentReceiptsBecomeRailCardsAndPotMarks)
+{
+    openTwoTracks();
+    struct Added
+    {
+        int rail;
+        int kind;
+        juce::String name;
+        bool selection;
+    };
+    std::vector<Added> added;
+    juce::StringArray ticked;
+    w->railCards.addCard = [&] (int rail, const ReceiptCard& card, const Song&, bool selection)
+    { added.push_back ({ rail, (int) card.kind, card.name, selection }); };
+    w->railCards.tickPlanSteps = [&] (const juce::StringArray& tracks, const juce::String& tool) { ticked.add (tool + ":" + tracks.joinIntoString (",")); };
+
+    const auto name = w->session.songName;
+    const auto line = [&] (const char* origin, const char* song, const char* tool, const char* fields)
+    {
+        return "{\"ts\": 1, \"song\": \"" + juce::String (song) + "\", \"tool\": \"" + tool + "\", \"fields\": [" + fields
+               + "], \"track_wild\": [], \"summary\": \"s\", \"origin\": \"" + origin + "\"}";
+    };
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        std::vector<std::pair<int, int>> cards; // rail, kind
+    };
+    const std::vector<Case> cases {
+        { "the program's own line", line ("hand", name.toRawUTF8(), "hand.block_move", "\"track:Keys:notes\""), {} },
+        { "another song", line ("agent", "other", "set_track_param", "\"track:Keys:gainDb\""), {} },
+        { "a mix move and a master change", line ("agent", name.toRawUTF8(), "set_track_param", "\"track:Keys:gainDb\", \"track:Keys:pan\", \"master\""),
+          { { 1, (int) ReceiptCardKind::master }, { 0, (int) ReceiptCardKind::mix } } },
+        { "a preset", line ("agent", name.toRawUTF8(), "use_preset", "\"track:Bass:notes\""), { { 0, (int) ReceiptCardKind::sound } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        added.clear();
+        w->studio.agentHooks.cardsFromReceipt (juce::JSON::parse (c.text));
+        std::vector<std::pair<int, int>> got;
+        for (const auto& a : added)
+        {
+            got.emplace_back (a.rail, a.kind);
+            EXPECT_FALSE (a.selection);
+        }
+        EXPECT_EQ (got, c.cards);
+    }
+    EXPECT_EQ (ticked, juce::StringArray ({ "set_track_param:Keys", "use_preset:Bass" }));
+
+    // The factory panels mark the pots the agent's receipts of this song touched.
+    auto receipts = w->agentLink.receiptsFile;
+    receipts.deleteFile();
+    receipts.appendText (line ("agent", name.toRawUTF8(), "set_fx_param", "\"track:Bass:fx:0:cutoff\"") + "\n"
+                         + line ("agent", "other", "set_fx_param", "\"track:Keys:fx:0:drive\"") + "\n"
+                         + line ("hand", name.toRawUTF8(), "hand.block_move", "\"track:Keys:fx:1:mix\"") + "\n");
+    for (auto* panel : { &w->factoryPanel, &w->deviceRow })
+    {
+        panel->rebuild();
+        EXPECT_EQ (panel->touchedPots, (std::set<juce::String> { "Bass:fx:0|cutoff" }));
+    }
+    w->railCards = {};
+}
+
+TEST_F (EditWindow, TheStageShowsTheSelectedTracksAsCards)
+{
+    openTwoTracks();
+    auto& song = w->session.song;
+    song.tracks[1].fx.push_back ({});
+    juce::StringArray calls;
+    w->railCards.removeSelectionCards = [&] { calls.add ("remove"); };
+    w->railCards.addCard = [&] (int rail, const ReceiptCard& card, const Song&, bool selection)
+    {
+        calls.add (juce::String (rail) + " " + juce::String ((int) card.kind) + " " + card.title + " " + card.name + " " + card.subtitle
+                   + (selection ? " (selection)" : ""));
+    };
+    w->railCards.layoutFirstRail = [&] { calls.add ("layout"); };
+    w->railCards.showChainCards = [&] { calls.add ("chain"); };
+
+    w->laneBinder.selection.laneSelection = { 1, 0, 9 };
+    w->pickViewAction (0);
+    EXPECT_EQ (calls, juce::StringArray ({ "remove", "0 1 selected Keys selected voice (selection)",
+                                           "0 0 selected Bass selected rack (selection)", "layout", "chain" }));
+    calls.clear();
+    w->pickViewAction (0);
+    EXPECT_TRUE (calls.isEmpty());
+    w->railCards = {};
+}
+
+TEST_F (EditWindow, TheRulerMarksTheBriefedSections)
+{
+    openTwoTracks();
+    auto& ruler = w->views.ruler;
+    EXPECT_TRUE (ruler.briefedSections.empty());
+    struct Step
+    {
+        std::function<void (MainComponent&)> run;
+        std::set<juce::String> marks;
+    };
+    const std::vector<Step> steps {
+        { [] (MainComponent& m) { m.setSectionBrief ("verse", "keep the hats sparse"); }, { "verse" } },
+        { [] (MainComponent& m) { m.setSectionBrief ("intro", "   "); }, { "verse" } },
+        { [] (MainComponent& m) { m.setSectionBrief ("intro", "no drums"); }, { "intro", "verse" } },
+        { [] (MainComponent& m) { m.session.undo(); }, { "verse" } },
+        { [] (MainComponent& m) { m.session.redo(); }, { "intro", "verse" } },
+        { [] (MainComponent& m) { m.setSectionBrief ("verse", ""); }, { "intro" } },
+    };
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        steps[i].run (*w);
+        EXPECT_EQ (ruler.briefedSections, steps[i].marks);
+    }
+}

@@ -277,3 +277,27 @@ TEST_F (UndoFixture, EachEditStatesItsOwnAfterSteps)
     EXPECT_EQ (rebuilt, 1);
     EXPECT_EQ (session.history.undoTexts.size(), 1u); // one push for both steps
 }
+
+TEST (NumberAsWritten, EveryNumberReadsBackAsTheSongTextGivesIt)
+{
+    // The truth is the framework's own writer and reader: one number in a
+    // one-element array, written as the song file writes and parsed back.
+    const auto throughText = [] (double x)
+    {
+        juce::Array<juce::var> one { juce::var (x) };
+        return (double) juce::JSON::parse (juce::JSON::toString (juce::var (one), true))[0];
+    };
+    std::vector<double> values {
+        0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0, 0.8, 0.05, 1.0e-5, 1.000001e-5, 9.9999e-5, 1.0e-4, 0.00123456789012345678,
+        1.0 + 1.0 / 65536.0, 3.0 + 3.0 / 65536.0, 7.0 + 5.0 / 65536.0, 9.999999999999998, 99.99999999999999, 123.456789012345678,
+        999999.9999999999, 1.0e6 + 0.1, 12345678.9, 1.0e-7, -0.1 - 0.2, -1.0 / 3.0, -1.0 - 1.0 / 65536.0, 31.3, 4.0 * 0.7,
+    };
+    juce::Random random (31);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const double scale = std::pow (10.0, random.nextInt (juce::Range<int> (-6, 8)));
+        values.push_back ((random.nextDouble() - 0.5) * scale);
+    }
+    for (const auto x : values)
+        ASSERT_EQ (numberAsWritten (x), throughText (x)) << juce::String (x, 20);
+}
