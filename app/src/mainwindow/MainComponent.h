@@ -450,7 +450,6 @@ public:
     void setPromptText (const juce::String& text); // no change message; caret to the end
     void putTextInTalkback (const juce::String& text); // and the box takes the keyboard focus
     void promptHeightFollowsText();
-=======
     // The action rails' cards, from the agent's receipts and the stage's
     // selection (editing wiring). The rails and the chat's plan ticks take
     // them through these sinks once they exist; each may be empty.
