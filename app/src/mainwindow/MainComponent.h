@@ -248,6 +248,9 @@ public:
     mainwindow::OutputMeter outputMeter;
     mainwindow::XrunChip xrunChip;
     juce::Rectangle<int> dropVeilRect, agentCardRect;
+    // Prompt row: the talkback's text box, placed by the layout once its wiring
+    // points this at it; its text height sets the row's height.
+    juce::TextEditor* promptEditor = nullptr;
     juce::String windowTitle, lcdText, statusText;
     float memGb = 0.0f;
     int diskUsedPct = -1;

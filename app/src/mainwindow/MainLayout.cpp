@@ -89,7 +89,7 @@ void MainComponent::layoutBodyBands()
     in.stageBlend = stageBlend;
     in.historyWanted = historyOpen && ! pianoRoll.isVisible();
     in.inspectorOpen = inspectorPanel.isVisible();
-    in.promptTextHeight = 0;
+    in.promptTextHeight = promptEditor != nullptr ? promptEditor->getTextHeight() : 0;
     in.labOn = toolbar.labButton.getToggleState();
     for (auto* chip : toolbar.labChips)
         in.labChipTextWidths.push_back (juce::roundToInt (theme::textWidth (theme::uiFont (12.5f), chip->getButtonText())));
