@@ -25,7 +25,12 @@ public:
     double songLengthBeats = 0.0;
     double visibleFrom = -1.0, visibleTo = -1.0;
     int plotInset = 210;
-    double playheadFraction = -1.0; // -1: not playing
+    // The playhead as a fraction of the song (-1: not playing), written under
+    // the lock: the analysis thread reads it.
+    juce::CriticalSection lock;
+    double playheadFraction = -1.0;
+    std::vector<float> analysis;                  // the analysed curve; empty: nothing analysed yet
+    double zoomStart = -1.0, zoomEnd = -1.0;      // the plot's zoom window as fractions; start < 0: none
 
     Request lastRequest;
     int requestCount = 0;

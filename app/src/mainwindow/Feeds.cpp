@@ -154,18 +154,39 @@ void LaneMeter::step (float v)
         peak = std::max (-100.0f, peak - 0.9f);
 }
 
-double jamPositionBeats (const std::vector<int>& bars, const std::vector<double>& samples, int index, double offset)
+double jamPositionBeats (const std::vector<double>& bars, const std::vector<double>& samples, int index, double offset)
 {
-    const int n = (int) std::min (bars.size(), samples.size());
-    if (n == 0)
+    if (samples.empty())
         return 0.0;
-    const int i = juce::jlimit (0, n - 1, index);
+    const int i = juce::jlimit (0, (int) samples.size() - 1, index);
     const double p = i + offset / std::max (1.0, samples[(size_t) i]);
-    const int whole = juce::jlimit (0, n - 1, (int) std::floor (p));
+    const double whole = std::floor (p);
     double beats = 0.0;
-    for (int k = 0; k < whole; ++k)
-        beats += 4.0 * bars[(size_t) k];
-    return beats + 4.0 * bars[(size_t) whole] * (p - std::floor (p));
+    for (size_t k = 0; k < bars.size() && (double) k < whole; ++k)
+        beats += 4.0 * bars[k];
+    if (whole >= 0.0 && whole < (double) bars.size())
+        beats += 4.0 * bars[(size_t) whole] * (p - whole);
+    return beats;
+}
+
+std::vector<juce::Rectangle<int>> hearPlayheadStrips (double from, double to, int width, int height, int inset,
+                                                      double zoomStart, double zoomEnd)
+{
+    const int left = inset >= 7 ? inset : 6;
+    const int plotWidth = std::max (0, width - left - 6);
+    const bool zoomed = zoomStart >= 0.0 && zoomStart < zoomEnd;
+    std::vector<juce::Rectangle<int>> strips;
+    for (const double f : { from, to })
+    {
+        if (f < 0.0)
+            continue;
+        const double at = zoomed ? (f - zoomStart) / (zoomEnd - zoomStart) : f;
+        if (at < 0.0 || at > 1.0)
+            continue;
+        const int x = left + juce::roundToInt (at * plotWidth);
+        strips.push_back ({ x - 4, 0, 9, height });
+    }
+    return strips;
 }
 
 std::vector<double> sectionStartBeats (const mivodaw::Song& song)

@@ -3,7 +3,7 @@
 // panels they feed: each is a step from the state at one tick to the next,
 // or a value of the clock (wall time, so a slow tick shortens nothing).
 #include "song/Song.h"
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 #include <functional>
 #include <vector>
 
@@ -96,10 +96,21 @@ struct LaneMeter
     void step (float louderDb);
 };
 
-// The jam's position in beats from its phrases (bars each), the phrase
-// playing and the sample offset into it (each phrase's length in samples).
-double jamPositionBeats (const std::vector<int>& phraseBars, const std::vector<double>& phraseSamples, int phraseIndex,
+// The jam's position in beats: the strip's phrases (bars each) before the
+// player's place, plus the part of the phrase it is in. The place is the
+// phrase playing (held to the player's last) plus the sample offset over that
+// phrase's length (at least 1 sample); 0 while the player has no phrases.
+double jamPositionBeats (const std::vector<double>& phraseBars, const std::vector<double>& phraseSamples, int phraseIndex,
                          double sampleOffset);
+
+// The hear strip's playhead strips to repaint when the playhead moves from
+// fraction `from` to `to` (either -1: none): 9 px at each position inside the
+// plot, whose left edge is the inset when at least 7, else 6, and which ends
+// 6 px before the strip's right edge. Within a zoom window (start at least 0
+// and below its end) a fraction is taken relative to the window; a position
+// outside 0..1 is not painted.
+std::vector<juce::Rectangle<int>> hearPlayheadStrips (double from, double to, int width, int height, int inset,
+                                                      double zoomStart, double zoomEnd);
 
 // The song's sections as start beats, the section holding a beat (-1 for
 // none or a negative beat), and each section's chord line: the names of its

@@ -46,14 +46,16 @@ void MainComponent::layoutMainArea()
     in.laneScale = views.laneScale;
     for (auto* lane : lanes)
     {
-        // Bus rows carry no track record: no stored height, no content.
-        if (lane->track == nullptr)
+        // Bus rows carry no track record (nor does a lane whose record went
+        // before the rebuild renews it): no stored height, no content.
+        const auto* track = liveTrackOf (*lane);
+        if (track == nullptr)
         {
             in.lanes.push_back ({ -1, false });
             continue;
         }
-        const auto h = views.laneHeights.find (lane->track->name);
-        in.lanes.push_back ({ h != views.laneHeights.end() ? h->second : -1, laneHasContent (*lane->track) });
+        const auto h = views.laneHeights.find (track->name);
+        in.lanes.push_back ({ h != views.laneHeights.end() ? h->second : -1, laneHasContent (*track) });
     }
     for (const auto& f : views.laneFamilies)
         in.families.push_back ({ f.firstLane, f.laneCount, views.foldedFamilies.count (f.key) > 0 });
@@ -90,6 +92,7 @@ void MainComponent::layoutMainArea()
 
     errorStack.setBounds (L.errorStack);
     placeRailsAndHistory (L); // the rails and the history panel (MainPromptWiring.cpp)
+    layoutGhostPanes();
 }
 
 void MainComponent::applyArrangement (const mainwindow::MainAreaLayout& L)

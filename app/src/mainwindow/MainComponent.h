@@ -33,6 +33,7 @@
 #include "ears/ReferencePlayer.h"
 #include "ears/RoundStrip.h"
 #include "factory/FactoryPort.h"
+#include "live/JamPlayer.h"
 #include "live/JamStrip.h"
 #include "live/PadGrid.h"
 #include "mainwindow/AttachTray.h"
@@ -200,6 +201,7 @@ public:
     TunePanel tunePanel;
     mivodaw::PadGrid padGrid;
     JamStrip jamStrip;
+    std::unique_ptr<JamPlayer> jamPlayer; // the live jam's player while one plays (the jam strip's position)
     mainwindow::LiveDeck liveDeck;
     mainwindow::AttachTray attachTray;
     VoiceMicButton voiceMicButton;
@@ -574,8 +576,13 @@ private:
     void canvasPulseStep (int m);
     void stageVeilFeed (int m);
     void lanesFeed();
+    void hearStripFeed (bool playing, double beat);
+    void flipPanelFeed(); // the engine-room flip panel at the stage's foot
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
     void ghostGlassStep();
+    void layoutGhostPanes();       // the ghost glass's panes over the lanes on screen
+    int currentGhostStage() const; // 0 none, 1 composing, 2 pending, 3 heard
+    const mivodaw::SongTrack* liveTrackOf (const TrackLane&) const;
     void tunePanelStep();
     void jamStripStep();
     void proposalDeckStep (juce::uint32 now);

@@ -3,6 +3,7 @@
 // arithmetic is Feeds.h's; these write the panels' fields and repaint only
 // what changed.
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/GhostPanes.h"
 #include "mainwindow/Feeds.h"
 #include "mainwindow/SnapshotMode.h"
 
@@ -100,19 +101,102 @@ void MainComponent::lanesFeed()
             ruler.repaint (strip (rb));
     }
 
+    hearStripFeed (playing, beat);
+}
+
+// The hear strip's song length and playhead; the fraction is written under
+// the strip's lock, and only the two playhead strips are repainted, when the
+// strip has something drawn under them.
+void MainComponent::hearStripFeed (bool playing, double beat)
+{
+    auto& hs = hearStrip;
     const double L = songLengthBeats();
-    const double fraction = playing && L > 0.5 ? juce::jlimit (0.0, 1.0, beat / L) : -1.0;
-    if (! (fraction < 0.0 && hearStrip.playheadFraction < 0.0) && std::abs (fraction - hearStrip.playheadFraction) >= 0.0005)
+    if (L > 0.5 && std::abs (hs.songLengthBeats - L) >= 1.0e-6)
     {
-        hearStrip.playheadFraction = fraction;
-        hearStrip.repaint();
+        hs.songLengthBeats = L;
+        hs.repaint();
     }
+    const double fraction = playing && L > 0.5 ? juce::jlimit (0.0, 1.0, beat / L) : -1.0;
+    const double old = hs.playheadFraction;
+    if ((fraction < 0.0 && old < 0.0) || std::abs (fraction - old) < 0.0005)
+        return;
+    {
+        const juce::ScopedLock sl (hs.lock);
+        hs.playheadFraction = fraction;
+    }
+    if (! hs.analysis.empty())
+        for (const auto& strip : mainwindow::hearPlayheadStrips (old, fraction, hs.getWidth(), hs.getHeight(), hs.plotInset,
+                                                                 hs.zoomStart, hs.zoomEnd))
+            hs.repaint (strip);
 }
 
 //==============================================================================
 void MainComponent::ghostGlassStep()
 {
+    // The take's state moved on (composing, pending, heard): the panes follow.
+    if (currentGhostStage() != ghostGlass.phase)
+        layoutGhostPanes();
     ghostGlass.tick();
+}
+
+// A lane's track while it is one of the song's or the take's records; a lane
+// the next rebuild will renew may still point at a record that is gone.
+const mivodaw::SongTrack* MainComponent::liveTrackOf (const TrackLane& lane) const
+{
+    const auto* t = lane.track;
+    for (const auto* tracks : { &session.song.tracks, &takeStand.takeSong.tracks })
+    {
+        const std::less<const mivodaw::SongTrack*> before;
+        if (t != nullptr && ! tracks->empty() && ! before (t, tracks->data()) && before (t, tracks->data() + tracks->size()))
+            return t;
+    }
+    return nullptr;
+}
+
+int MainComponent::currentGhostStage() const
+{
+    return mainwindow::ghostStage (takeStand.takeHeard(), agentBusy, takeStand.hasPendingTake);
+}
+
+// The panes over the non-empty lanes on screen, while the take's stage is up
+// and nothing covers the lanes (another view, the device deck, the console).
+void MainComponent::layoutGhostPanes()
+{
+    auto& glass = ghostGlass;
+    const int stage = currentGhostStage();
+    const bool covered = currentMainView() != mainwindow::MainView::arrangement || frostVeil.isVisible()
+                         || agentConsole != nullptr;
+    std::vector<mainwindow::GhostLane> shown;
+    for (int i = 0; i < lanes.size(); ++i)
+    {
+        const auto* lane = lanes[i];
+        const auto* t = liveTrackOf (*lane);
+        const bool content = t != nullptr && (! t->notes.empty() || ! t->audioClips.empty() || ! t->clips.empty());
+        shown.push_back ({ glass.getLocalArea (this, lane->getBounds()), lane->isVisible(), content,
+                           t != nullptr ? t->name : juce::String() });
+    }
+    auto set = mainwindow::collectGhostPanes (stage, covered, shown, glass.getLocalArea (this, views.lanesRect),
+                                              views.laneScale < 0.6f);
+    const auto now = theme::nowMs();
+    mainwindow::mergeGhostArrivals (glass.arrivedAt, set.names, now);
+    glass.panes = std::move (set.panes);
+    glass.paneNames = set.names;
+    if (stage != glass.phase)
+    {
+        glass.previousPhase = glass.phase;
+        glass.phaseChangedAtMs = now;
+    }
+    glass.phase = stage;
+    glass.setVisible ((stage != 0 && ! glass.panes.empty()) || ! glass.verdictPanes.empty());
+    glass.repaint();
+    if (stage != 0)
+        glass.toFront (false);
+    if (mivodaw::snapshotMode() && juce::SystemStats::getEnvironmentVariable ("MIVODAW_SNAPSHOT", {}).isNotEmpty())
+    {
+        const auto first = glass.panes.empty() ? juce::Rectangle<int>() : glass.panes.front();
+        std::printf ("GHOST panes n=%d right=%d firstY=%d h=%d\n", (int) glass.panes.size(), first.getRight(), first.getY(),
+                     first.getHeight());
+    }
 }
 
 void MainComponent::tunePanelStep()
@@ -125,15 +209,32 @@ void MainComponent::tunePanelStep()
     t.repaint (t.getWidth() - 213, 33, 126, 36);
 }
 
-// The jam's position comes from the jam player, which the live-play issue
-// brings; until then only the active strip's phase moves.
+// The jam strip: the position from the jam player while one runs (read under
+// its lock), and the active strip's phase.
 void MainComponent::jamStripStep()
 {
     auto& s = jamStrip;
-    if (! s.isVisible() || ! s.active)
+    if (! s.isVisible())
         return;
-    s.phase = mainwindow::advancePhase (s.phase, 0.05f, juce::MathConstants<float>::twoPi);
-    s.repaint();
+    if (jamPlayer != nullptr && jamPlayer->running.load())
+    {
+        double position = 0.0;
+        {
+            const juce::SpinLock::ScopedLockType sl (jamPlayer->lock);
+            position = mainwindow::jamPositionBeats (s.phraseBars, jamPlayer->phraseSamples, jamPlayer->phraseIndex,
+                                                     jamPlayer->sampleOffset);
+        }
+        if (std::abs (position - s.positionBeats) > 0.01)
+        {
+            s.positionBeats = position;
+            s.repaint();
+        }
+    }
+    if (s.active)
+    {
+        s.phase = mainwindow::advancePhase (s.phase, 0.05f, juce::MathConstants<float>::twoPi);
+        s.repaint();
+    }
 }
 
 void MainComponent::proposalDeckStep (juce::uint32 now)
@@ -159,4 +260,64 @@ void MainComponent::proposalDeckStep (juce::uint32 now)
         d.onClosed();
     if (step.repaint)
         d.repaint();
+}
+
+//==============================================================================
+// The engine-room flip panel: what it shows, its output history and peak,
+// and, while it shows, its phases and the flip between its two faces. It
+// draws again only when its content signature moves.
+void MainComponent::flipPanelFeed()
+{
+    auto& p = factoryPort;
+    const auto& ts = takeStand;
+    p.mode = ts.takeHeard() ? 3 : ts.hasPendingTake ? 2 : ts.takeStreaming ? 1 : 0;
+    const bool edit = engineLink.getEdit() != nullptr;
+    p.playing = edit && engineLink.isPlaying();
+    p.playheadBeat = edit ? engineLink.playheadBeat() : -1.0;
+    if (rollTrackIndex != p.trackIndex)
+    {
+        p.trackIndex = rollTrackIndex;
+        p.dirty = true;
+    }
+    if (p.selectedTracks != selectedTracks || p.soloedTracks != engineLink.soloedTracks)
+    {
+        p.selectedTracks = selectedTracks;
+        p.soloedTracks = engineLink.soloedTracks;
+        p.dirty = true;
+    }
+
+    p.loopStart = engineLink.loopStart;
+    p.loopEnd = engineLink.loopEnd;
+    p.song = ts.takeHeard() ? &ts.takeSong : &session.song;
+    p.takeChanges = ts.takeStreaming || ts.hasPendingTake ? &ts.takeChanges : nullptr;
+    p.lengthBeats = songLengthBeats();
+    p.bpm = session.song.bpm;
+    p.outputLevelDb = outputMeter.masterLevelDb;
+    p.songName = session.songName;
+    p.key = session.song.key;
+
+    p.levelHistory[(size_t) p.historyIndex] = p.outputLevelDb;
+    p.historyIndex = (p.historyIndex + 1) % (int) p.levelHistory.size();
+    mainwindow::FlipPeak peak { p.peakHoldDb, p.holdCount, p.over };
+    peak.step (p.outputLevelDb);
+    p.peakHoldDb = peak.peakDb;
+    p.holdCount = peak.holdCount;
+    p.over = peak.over;
+
+    if (const auto signature = p.contentSignature(); signature != p.signature)
+    {
+        p.signature = signature;
+        p.dirty = true;
+    }
+
+    if (! p.isVisible())
+        return;
+    p.phase = mainwindow::advancePhase (p.phase, 0.05f, juce::MathConstants<float>::twoPi);
+    p.slowPhase = mainwindow::advancePhase (p.slowPhase, 0.0035f, 1.0f);
+    const float target = p.flipped ? 1.0f : 0.0f;
+    if (std::abs (target - p.flipBlend) > 0.001f)
+        p.flipBlend += juce::jlimit (-0.11f, 0.11f, target - p.flipBlend);
+    if ((p.flipBlend > 0.5f) != (p.faceShown == 1))
+        p.dirty = true;
+    p.repaint();
 }

@@ -1,5 +1,5 @@
 // The toolbar controls placed by the layout pass: the agent column's verb row
-// and prompt row (the rectangles of layoutBody), the take review buttons
+// and prompt row with the talkback's box (the rectangles of layoutBody), the take review buttons
 // seated in the proposal deck, and the live view's jam and stop columns (the
 // rectangles of layoutMainArea). The controls the producer menu reaches
 // (model box, Lab, Crate, Chats, SEED, Restyle, the verbs and colour verbs)

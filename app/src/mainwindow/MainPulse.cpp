@@ -118,6 +118,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("heartbeat and dead output", Pulse::everyTick(), [this] (juce::uint32) { heartbeatAndDeadOutput(); });
     p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this] (juce::uint32)
     {
+        flipPanelFeed();
         stageVeilFeed (studio.pulse.timerTicks);
         if (studio.pulse.timerTicks % 2 == 0)
             stageFadeStep();

@@ -59,9 +59,14 @@ bool CommandTable::run (const juce::String& id)
 
 bool CommandTable::keyPressed (const juce::KeyPress& key)
 {
+    const auto typed = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
+    const bool plain = ! key.getModifiers().isCtrlDown() && ! key.getModifiers().isAltDown();
     for (const auto& c : commands)
-        if (c.key.isValid() && c.key == key && isEnabled (c.id))
+    {
+        const bool matches = c.character != 0 ? plain && typed == c.character : c.key.isValid() && c.key == key;
+        if (matches && isEnabled (c.id))
             return run (c.id);
+    }
     return false;
 }
 
@@ -113,5 +118,36 @@ void addFrameCommands (CommandTable& table)
     save.menu = "File";
     save.menuItem = "Save Now";
     table.add (save);
+
+    Command home;
+    home.id = "transport.home";
+    home.section = "TRANSPORT + VIEW";
+    home.key = juce::KeyPress (juce::KeyPress::homeKey);
+    home.keyText = "home";
+    home.help = "jump to bar 1";
+    table.add (home);
+
+    // The canvas lens: one listed row "+  -" for the three zoom keys.
+    const auto lens = [&table] (const char* id, juce::juce_wchar character, const char* keyText, const char* menuItem, const char* menuKeyText)
+    {
+        Command c;
+        c.id = id;
+        c.section = "TRANSPORT + VIEW";
+        c.character = character;
+        c.keyText = keyText;
+        c.help = character != 0 ? "zoom timeline / roll" : "fit the whole song on the canvas";
+        if (menuItem != nullptr)
+        {
+            c.menu = "View";
+            c.menuSection = "THE LENS";
+            c.menuItem = menuItem;
+            c.menuHint = menuKeyText;
+        }
+        table.add (c);
+    };
+    lens ("view.zoomIn", '+', "+  -", "Zoom In", "+");
+    lens ("view.zoomIn2", '=', "", nullptr, "");
+    lens ("view.zoomOut", '-', "", "Zoom Out", "-");
+    lens ("view.fit", 0, "", "Fit Whole Song", "");
 }
 } // namespace mivodaw::studio

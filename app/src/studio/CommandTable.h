@@ -16,6 +16,7 @@ struct Command
     juce::String id;
     juce::String section;      // "AGENT", "TRANSPORT + VIEW" or "ARRANGE"
     juce::KeyPress key;        // the default key; none when its key code is 0
+    juce::juce_wchar character = 0; // or a typed character (lower case), taken while neither ctrl nor alt is held
     juce::String keyText;      // the key as shown ("space", "ctrl+S")
     juce::String help;
     juce::String menu;         // the menu that lists it ("File" ...); empty when none
@@ -49,7 +50,9 @@ public:
     const Command* find (const juce::String& id) const;
     const std::vector<Command>& all() const noexcept { return commands; }
 
-    // The first command whose default key is the key, bound and enabled: run.
+    // The first command whose key or typed character matches, bound and
+    // enabled: run. A character binding ignores shift ("+" is shift and "=" on
+    // most keyboards) and never fires with ctrl or alt held.
     bool keyPressed (const juce::KeyPress&);
 
     // The items of one menu: every command listed there, in table order, with
@@ -62,6 +65,8 @@ private:
 };
 
 // The window frame's commands: "transport.play" (space), "transport.stop",
-// "file.save" (ctrl+S, File menu "Save Now").
+// "file.save" (ctrl+S, File menu "Save Now"), "transport.home" (Home), and the
+// canvas lens: "view.zoomIn" ("+", also "="), "view.zoomOut" ("-") and
+// "view.fit", in the View menu under "THE LENS".
 void addFrameCommands (CommandTable&);
 } // namespace mivodaw::studio

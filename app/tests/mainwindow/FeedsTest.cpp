@@ -113,11 +113,24 @@ TEST (Feeds, LaneMeterRisesAtOnceAndFallsSmoothly)
 
 TEST (Feeds, JamPositionAndSections)
 {
-    EXPECT_EQ (jamPositionBeats ({}, {}, 0, 0.0), 0.0);
-    // Phrases of 2 and 4 bars; half way into the second.
-    EXPECT_DOUBLE_EQ (jamPositionBeats ({ 2, 4 }, { 1000.0, 2000.0 }, 1, 1000.0), 8.0 + 8.0);
-    EXPECT_DOUBLE_EQ (jamPositionBeats ({ 2, 4 }, { 1000.0, 2000.0 }, 7, 0.0), 8.0); // index held to the last
-    EXPECT_DOUBLE_EQ (jamPositionBeats ({ 2 }, { 0.0 }, 0, 0.5), 4.0);             // length at least 1 sample
+    // Phrases of 2 and 4 bars on the strip, the player's lengths in samples.
+    const struct
+    {
+        std::vector<double> bars, samples;
+        int index;
+        double offset, beats;
+    } jam[] {
+        { {}, {}, 0, 0.0, 0.0 },
+        { { 2, 4 }, {}, 1, 500.0, 0.0 },                 // a player without phrases is at 0
+        { { 2, 4 }, { 1000, 2000 }, 0, 0.0, 0.0 },
+        { { 2, 4 }, { 1000, 2000 }, 1, 1000.0, 8.0 + 8.0 }, // half way into the second
+        { { 2, 4 }, { 1000, 2000 }, 7, 0.0, 8.0 },         // the index held to the last phrase
+        { { 2, 4 }, { 1000, 2000 }, 1, 2000.0, 24.0 },     // the end of the last phrase: all of it, no jump back
+        { { 2 }, { 0.0 }, 0, 0.5, 4.0 },                   // a length of at least 1 sample
+        { { 2 }, { 1000, 1000 }, 1, 500.0, 8.0 },          // past the strip's phrases: all of them
+    };
+    for (const auto& c : jam)
+        EXPECT_DOUBLE_EQ (jamPositionBeats (c.bars, c.samples, c.index, c.offset), c.beats) << c.index << " " << c.offset;
 
     mivodaw::Song s;
     s.lengthBars = 16;
@@ -205,4 +218,31 @@ TEST (Feeds, PhasesWrap)
     EXPECT_NEAR (advancePhase (0.99f, 0.03f, 1.0f), 0.02f, 1e-5f);
     EXPECT_NEAR (advancePhase (0.5f, 0.03f, 1.0f), 0.53f, 1e-5f);
     EXPECT_NEAR (advancePhase (6.27f, 0.05f, juce::MathConstants<float>::twoPi), 6.32f - juce::MathConstants<float>::twoPi, 1e-4f);
+}
+
+// The hear strip's playhead strips: 9 px at the old and the new place inside
+// the plot, relative to a zoom window when one is set, none outside 0..1.
+TEST (Feeds, HearStripPlayheadStrips)
+{
+    using R = juce::Rectangle<int>;
+    const struct
+    {
+        double from, to;
+        int inset;
+        double zoomStart, zoomEnd;
+        std::vector<R> strips;
+    } cases[] {
+        // Plot from 210 to 1000 - 6: 784 px.
+        { -1.0, 0.0, 210, -1.0, -1.0, { R (206, 0, 9, 40) } },
+        { 0.25, 0.5, 210, -1.0, -1.0, { R (210 + 196 - 4, 0, 9, 40), R (210 + 392 - 4, 0, 9, 40) } },
+        { 1.0, -1.0, 210, -1.0, -1.0, { R (210 + 784 - 4, 0, 9, 40) } },
+        // An inset under 7 starts the plot at 6.
+        { -1.0, 0.5, 3, -1.0, -1.0, { R (6 + 494 - 4, 0, 9, 40) } },
+        // Zoomed onto 0.5 .. 0.75: 0.625 is the middle, 0.25 is off the plot.
+        { 0.25, 0.625, 210, 0.5, 0.75, { R (210 + 392 - 4, 0, 9, 40) } },
+        // A window whose start is not below its end is no window.
+        { -1.0, 0.5, 210, 0.6, 0.6, { R (210 + 392 - 4, 0, 9, 40) } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (hearPlayheadStrips (c.from, c.to, 1000, 40, c.inset, c.zoomStart, c.zoomEnd), c.strips) << c.from << " " << c.to;
 }

@@ -139,6 +139,69 @@ TEST_F (WindowFixture, CanvasZoomsAndTheNavigatorFollows)
     EXPECT_EQ (w->pianoRoll.viewStartBeat, 0.0);
 }
 
+// The lens keys and the View menu run through the command table: each step
+// below is a key or a menu item and the canvas it leaves.
+TEST_F (WindowFixture, LensKeysAndMenuItemsZoomFitAndGoHome)
+{
+    auto w = openWindow();
+    w->setSize (1600, 900);
+    const double F = w->fitPixelsPerBeat();
+    ASSERT_GT (F, 0.0);
+    const auto menuItem = [&w] (const juce::String& text)
+    {
+        auto view = w->getMenuForIndex (2, {});
+        for (juce::PopupMenu::MenuItemIterator it (view); it.next();)
+            if (it.getItem().text == text && it.getItem().isEnabled && it.getItem().action)
+                return it.getItem().action(), true;
+        return false;
+    };
+    constexpr int shift = juce::ModifierKeys::shiftModifier;
+    const struct
+    {
+        const char* what;
+        juce::KeyPress key;    // or, when its code is 0, the menu item
+        const char* menu;
+        double zoomOverFit;    // pixelsPerBeat / F after the step; 0: fitted (stored 0)
+        bool startAtZero;
+    } steps[] {
+        { "+", juce::KeyPress ('=', shift, '+'), nullptr, 1.18, false },
+        { "=", juce::KeyPress ('=', 0, '='), nullptr, 1.18 * 1.18, false },
+        { "Zoom In", {}, "Zoom In", 1.18 * 1.18 * 1.18, false },
+        { "-", juce::KeyPress ('-', 0, '-'), nullptr, 1.18 * 1.18, false },
+        { "Zoom Out", {}, "Zoom Out", 1.18, false },
+        { "Home keeps the zoom", juce::KeyPress (juce::KeyPress::homeKey), nullptr, 1.18, true },
+        { "Fit Whole Song", {}, "Fit Whole Song", 0.0, true },
+    };
+    for (const auto& step : steps)
+    {
+        if (step.menu != nullptr)
+            EXPECT_TRUE (menuItem (step.menu)) << step.what;
+        else
+            EXPECT_TRUE (w->keyPressed (step.key)) << step.what;
+        const double expected = step.zoomOverFit * F;
+        EXPECT_NEAR (w->pixelsPerBeat, expected, 1.0e-9 * F) << step.what;
+        EXPECT_EQ (w->views.hScrollBar.isVisible(), step.zoomOverFit > 1.0) << step.what;
+        EXPECT_TRUE (! step.startAtZero || w->viewStartBeat == 0.0) << step.what << ": start " << w->viewStartBeat;
+
+        // Scroll right between steps so that a step that keeps the start shows it.
+        w->viewStartBeat = 6.0;
+        w->syncHorizontalScroll();
+    }
+
+    // Home puts the transport at the start too.
+    w->engineLink.seek (12.0);
+    EXPECT_TRUE (w->keyPressed (juce::KeyPress (juce::KeyPress::homeKey)));
+    EXPECT_NEAR (w->engineLink.playheadBeat(), 0.0, 1.0e-6);
+
+    // With the piano roll up the keys zoom the roll and leave the canvas alone.
+    w->showPianoRoll (true);
+    EXPECT_TRUE (w->keyPressed (juce::KeyPress ('=', shift, '+')));
+    EXPECT_EQ (w->pixelsPerBeat, 0.0);
+    EXPECT_GT (w->pianoRoll.pixelsPerBeat, 0.0);
+    EXPECT_TRUE (menuItem ("Fit Whole Song"));
+    EXPECT_EQ (w->pianoRoll.pixelsPerBeat, 0.0);
+}
+
 TEST_F (WindowFixture, FocusRingAfter400msAndOnlyInsideTheWindow)
 {
     SteppedClock clock;

@@ -135,6 +135,24 @@ TEST_F (WindowFixture, PulseFeedsTheStubPanels)
     const float before = w->jamStrip.phase;
     w->tickPulse();
     EXPECT_NEAR (w->jamStrip.phase, before + 0.05f, 1e-4f);
+
+    // A running jam player moves the strip's position: phrases of 2 and 4
+    // bars, half way into the second; a stopped one leaves it where it was.
+    w->jamStrip.phraseBars = { 2, 4 };
+    w->jamPlayer = std::make_unique<JamPlayer>();
+    w->jamPlayer->phraseSamples = { 1000.0, 2000.0 };
+    w->jamPlayer->phraseIndex = 1;
+    w->jamPlayer->sampleOffset = 1000.0;
+    w->tickPulse();
+    EXPECT_EQ (w->jamStrip.positionBeats, 0.0);
+    w->jamPlayer->running = true;
+    w->tickPulse();
+    EXPECT_DOUBLE_EQ (w->jamStrip.positionBeats, 16.0);
+    w->jamPlayer->running = false;
+    w->jamPlayer->sampleOffset = 0.0;
+    w->tickPulse();
+    EXPECT_DOUBLE_EQ (w->jamStrip.positionBeats, 16.0);
+    w->jamPlayer.reset();
     w->views.liveViewButton.setToggleState (false, juce::dontSendNotification);
     w->toggleLiveViewAction();
 

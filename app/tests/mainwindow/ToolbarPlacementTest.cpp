@@ -3,6 +3,7 @@
 // the rectangles of the layout functions, without overlaps, at the common
 // window sizes.
 #include "MainWindowTestSupport.h"
+#include "theme/Fonts.h"
 
 using namespace mivodaw;
 using namespace mivodaw::test;
@@ -175,4 +176,55 @@ TEST_F (WindowFixture, TheClickKnobShowsTheMetronomeLevelInTheWideHeader)
     EXPECT_TRUE (w->clickKnob.isVisible());
     EXPECT_NEAR (w->clickKnob.getValue(), 0.35, 1e-6);
     EXPECT_NEAR (w->engineLink.click.gain, 0.35f, 1e-6f) << "showing the level changes nothing";
+}
+
+// The talkback's box sits in the prompt row between the attach button and the
+// mic, above the reference player (and the socket row where it shows); one
+// line of text gives the 50-px row, three lines the 58-px cap. The error
+// toasts stand on its top edge. Without the Agent toggle it is hidden.
+TEST_F (WindowFixture, ThePromptBoxSitsInThePromptRowAtEveryWindowSize)
+{
+    auto w = openWindow();
+    auto& box = w->promptBox;
+
+    const struct
+    {
+        R window;
+        const char* text;
+        int rowHeight;   // pH
+        int socketRow;   // 46 where the socket row shows
+    } cases[] {
+        { { 0, 0, 1280, 800 }, "one line", 50, 0 },
+        { { 0, 0, 1400, 900 }, "one line", 50, 0 },
+        { { 0, 0, 1639, 899 }, "a\nb\nc", 58, 0 },
+        { { 0, 0, 1640, 900 }, "one line", 50, 46 },
+        { { 0, 0, 1920, 1080 }, "a\nb\nc", 58, 46 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.window.toString().toStdString() + " " + c.text);
+        box.setText (c.text, false);
+        w->setBounds (c.window);
+        w->agentButton.setToggleState (true, juce::dontSendNotification);
+        w->resized();
+        const auto column = w->dropVeilRect;
+        ASSERT_EQ (column.getWidth(), 330);
+        const int rowTop = column.getBottom() - c.socketRow - 44 - c.rowHeight;
+        EXPECT_TRUE (box.isVisible());
+        EXPECT_EQ (box.getBounds(), R (column.getX() + 38, rowTop + 6, 330 - 150, c.rowHeight - 12));
+        EXPECT_EQ (box.getX(), w->toolbar.attachButton.getRight() + 6);
+        EXPECT_EQ (box.getRight(), w->voiceMicButton.getX() - 4);
+        EXPECT_LE (box.getBottom(), w->referencePlayer.getY());
+
+        // Two toasts: the stack's bottom is 6 px above the box.
+        w->errorStack.items.resize (2);
+        w->resized();
+        EXPECT_EQ (w->errorStack.getBottom(), box.getY() - 6);
+        w->errorStack.items.clear();
+    }
+
+    w->agentButton.setToggleState (false, juce::dontSendNotification);
+    w->resized();
+    EXPECT_FALSE (box.isVisible());
+    EXPECT_TRUE (box.getBounds().isEmpty());
 }

@@ -17,11 +17,18 @@ TEST (CommandTable, EveryCommandHasHelpAUniqueKeyAndAWayIn)
 
     std::set<juce::String> ids;
     juce::Array<juce::KeyPress> keys;
+    std::set<juce::juce_wchar> characters;
     for (const auto& c : table.all())
     {
         EXPECT_TRUE (ids.insert (c.id).second) << c.id;
         EXPECT_TRUE (c.help.isNotEmpty()) << c.id;
-        EXPECT_TRUE (c.key.isValid() || c.menu.isNotEmpty() || c.otherWayIn.isNotEmpty()) << c.id;
+        EXPECT_TRUE (c.key.isValid() || c.character != 0 || c.menu.isNotEmpty() || c.otherWayIn.isNotEmpty()) << c.id;
+        EXPECT_FALSE (c.key.isValid() && c.character != 0) << c.id << ": a key or a character, not both";
+        if (c.character != 0)
+        {
+            EXPECT_TRUE (characters.insert (c.character).second) << c.id;
+            EXPECT_EQ (c.character, juce::CharacterFunctions::toLowerCase (c.character)) << c.id;
+        }
         if (c.key.isValid())
         {
             EXPECT_FALSE (keys.contains (c.key)) << c.id;
@@ -36,6 +43,66 @@ TEST (CommandTable, EveryCommandHasHelpAUniqueKeyAndAWayIn)
 
     EXPECT_EQ (table.find ("transport.play")->keyText, "space");
     EXPECT_EQ (table.find ("file.save")->menuItem, "Save Now");
+    EXPECT_EQ (table.find ("transport.home")->help, "jump to bar 1");
+    EXPECT_EQ (table.find ("view.zoomIn")->keyText, "+  -");
+}
+
+// Typed characters: shift does not matter, ctrl or alt never match; the View
+// menu lists the lens under its header with the single keys as hints.
+TEST (CommandTable, CharacterBindingsAndTheLensMenu)
+{
+    CommandTable table;
+    addFrameCommands (table);
+    juce::StringArray ran;
+    for (const char* id : { "view.zoomIn", "view.zoomIn2", "view.zoomOut", "view.fit", "transport.home" })
+        table.bind (id, [&ran, id] { ran.add (id); });
+
+    constexpr int shift = juce::ModifierKeys::shiftModifier, ctrl = juce::ModifierKeys::ctrlModifier,
+                  alt = juce::ModifierKeys::altModifier;
+    const struct
+    {
+        juce::KeyPress key;
+        const char* runs; // nullptr: not consumed
+    } cases[] {
+        { juce::KeyPress ('=', shift, '+'), "view.zoomIn" },
+        { juce::KeyPress ('+', 0, '+'), "view.zoomIn" },          // the keypad's plus
+        { juce::KeyPress ('=', 0, '='), "view.zoomIn2" },
+        { juce::KeyPress ('-', 0, '-'), "view.zoomOut" },
+        { juce::KeyPress ('-', ctrl | shift, '-'), nullptr },     // the program's scale, not the canvas
+        { juce::KeyPress ('=', ctrl, '='), nullptr },
+        { juce::KeyPress ('-', alt, '-'), nullptr },
+        { juce::KeyPress ('_', shift, '_'), nullptr },
+        { juce::KeyPress (juce::KeyPress::homeKey), "transport.home" },
+        { juce::KeyPress (juce::KeyPress::homeKey, shift, 0), nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        ran.clear();
+        EXPECT_EQ (table.keyPressed (c.key), c.runs != nullptr) << c.key.getTextDescription();
+        EXPECT_EQ (ran.joinIntoString (","), juce::String (c.runs != nullptr ? c.runs : "")) << c.key.getTextDescription();
+    }
+
+    // A condition that fails lets the key through.
+    table.bind ("view.zoomOut", [&ran] { ran.add ("no"); }, [] { return false; });
+    ran.clear();
+    EXPECT_FALSE (table.keyPressed (juce::KeyPress ('-', 0, '-')));
+    EXPECT_TRUE (ran.isEmpty());
+
+    juce::StringArray shown;
+    auto view = table.menuFor ("View");
+    for (juce::PopupMenu::MenuItemIterator it (view); it.next();)
+    {
+        const auto& item = it.getItem();
+        shown.add (item.isSectionHeader ? "[" + item.text + "]" : item.text + " " + item.shortcutKeyDescription);
+    }
+    EXPECT_EQ (shown.joinIntoString ("|"), "[THE LENS]|Zoom In +|Zoom Out -|Fit Whole Song ");
+
+    ran.clear();
+    view = table.menuFor ("View");
+    for (juce::PopupMenu::MenuItemIterator it (view); it.next();)
+        if (it.getItem().action)
+            it.getItem().action();
+    EXPECT_EQ (ran.joinIntoString (","), "view.zoomIn,view.fit");
 }
 
 TEST (CommandTable, UnboundIdsAreNoOpsAndBindingsRunWhenEnabled)
@@ -64,7 +131,11 @@ TEST (CommandTable, UnboundIdsAreNoOpsAndBindingsRunWhenEnabled)
 
     auto menu = table.menuFor ("File");
     EXPECT_EQ (menu.getNumItems(), 1);
-    EXPECT_EQ (table.menuFor ("View").getNumItems(), 0);
+    EXPECT_EQ (table.menuFor ("Agent").getNumItems(), 0);
+    // Unbound commands are listed, disabled.
+    auto view = table.menuFor ("View");
+    for (juce::PopupMenu::MenuItemIterator it (view); it.next();)
+        EXPECT_TRUE (it.getItem().isSectionHeader || ! it.getItem().isEnabled) << it.getItem().text;
 }
 
 TEST (Pulse, DutiesRunInTableOrderOnTheirCadence)

@@ -1,0 +1,42 @@
+#pragma once
+// The wires the patch field draws from the action rails' cards to the flip
+// panel: which cards are wired, where each wire starts, bends and ends, its
+// colour, highlight, mark and label. A plain function of the rails' cards and
+// the flip panel's strips, all in patch-field coordinates.
+#include "mixer/PatchField.h"
+#include <map>
+
+namespace mainwindow
+{
+struct RailCardView
+{
+    juce::Rectangle<float> bounds; // patch-field coordinates
+    int state = 0;                 // negative: pulsing; 2 alone: nothing to wire
+    juce::String target;           // a track's name or "master"
+    int kind = 0;
+    bool pulsing = false;
+    bool ownFlag = false;
+};
+
+struct RailView
+{
+    juce::Rectangle<float> bounds;  // the rail
+    juce::Rectangle<float> visible; // its visible area
+    std::vector<RailCardView> cards;
+};
+
+struct FlipEnds
+{
+    std::map<juce::String, juce::Rectangle<float>> strips; // by track name
+    std::map<juce::String, juce::Colour> colours;          // by track name
+    juce::Point<float> master;
+    float panelTop = 0.0f;
+    float fieldWidth = 0.0f;
+    juce::Colour promptColour;
+    bool streaming = false; // the agent streams a take: pulsing cards' wires glow
+};
+
+// Appends one rail's wires: the first rail's cards reach out to the left, the
+// second's over the top of the flip panel.
+void collectRailWires (const RailView& rail, bool firstRail, const FlipEnds& ends, std::vector<PatchField::Wire>& out);
+} // namespace mainwindow
