@@ -54,6 +54,7 @@
 #include "mainwindow/MainViews.h"
 #include "mainwindow/OutputMeter.h"
 #include "mainwindow/PortalFoot.h"
+#include "mainwindow/SpanJump.h"
 #include "mainwindow/StageVeil.h"
 #include "mainwindow/ToolbarControls.h"
 #include "mainwindow/TransportLCD.h"
@@ -202,6 +203,11 @@ public:
     int takeStandListener = 0;
     void wireTakeStand();
     void showTakeDeck();
+    // The take's span the deck shows (held here until the deck holds it) and
+    // the span-jump self-test over it (MainSpanJump.cpp).
+    mainwindow::DeckSpan deckSpan;
+    void wireSpanJump();
+    juce::String spanJumpSelfTest();
     // Which of KEEP, PASS, the audition toggle and Explain the deck shows;
     // the layout pass seats them wherever the deck is.
     std::array<bool, 4> takeButtonsWanted() const;

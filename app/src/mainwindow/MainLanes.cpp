@@ -10,4 +10,5 @@ void MainComponent::wireLanes()
     laneBinder.stack.heights = &views.laneHeights;
     laneBinder.stack.scale = &views.laneScale;
     laneBinder.stack.scrollBar = &views.vScrollBar;
+    wireSpanJump();
 }
