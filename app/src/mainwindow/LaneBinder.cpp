@@ -59,6 +59,16 @@ void LaneBinder::rebuild()
             layoutWindow();
         window.repaint();
     };
+    hooks.rebuildGroups = [this, own = windowSteps.rebuildGroups] {
+        // The folds the groups obey belong to the song: a new song brings its own.
+        if (stack.loadViewState && studio.songSession.songName != viewStateSong)
+        {
+            viewStateSong = studio.songSession.songName;
+            stack.loadViewState();
+        }
+        if (own)
+            own();
+    };
     hooks.attachLevelMeters = [this] { attachLevelMeters(); };
     lanes::rebuildLanes (lanes, plan, studio, selection, planInput(), hooks);
     if (afterRebuild)

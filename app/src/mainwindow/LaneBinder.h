@@ -39,8 +39,12 @@ public:
         juce::ScrollBar* scrollBar = nullptr;            // the lanes' vertical scroll bar
         juce::File heightsFile;                          // where the heights are kept
         std::function<void()> saveViewState;
+        // Restores the song's folds, scale and view; run by the rebuild
+        // whenever it finds another song than the one it restored last.
+        std::function<void()> loadViewState;
     };
     LaneStack stack;
+    juce::String viewStateSong; // the song whose view was restored last
 
     // The pending take's per-track change records and whether the agent is
     // still composing it: the take side points these at its own state.

@@ -208,6 +208,10 @@ public:
     mainwindow::DeckSpan deckSpan;
     void wireSpanJump();
     juce::String spanJumpSelfTest();
+    // The lane view of the song on show in view_state.json (MainLanes.cpp):
+    // folds, lane scale, canvas view. Snapshot mode neither reads nor writes it.
+    void saveViewState();
+    void loadViewState();
     // Which of KEEP, PASS, the audition toggle and Explain the deck shows;
     // the layout pass seats them wherever the deck is.
     std::array<bool, 4> takeButtonsWanted() const;

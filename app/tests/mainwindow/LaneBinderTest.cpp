@@ -379,3 +379,21 @@ TEST_F (BinderFixture, MeterOfALanePastTheEngineTracksReadsMinus100)
     EXPECT_FALSE (lanes[3]->isAttached());
     EXPECT_FLOAT_EQ (lanes[3]->levelDb, -100.0f);
 }
+
+TEST_F (BinderFixture, TheViewIsRestoredOncePerSong)
+{
+    openSong (test::smallSong (2));
+    std::vector<juce::String> restored;
+    binder.stack.loadViewState = [&] { restored.push_back (studio.songSession.songName); };
+    binder.rebuild();
+    binder.rebuild(); // the same song: its view stays as the user left it
+    EXPECT_EQ (restored, std::vector<juce::String> { "demo" });
+
+    const auto other = root.getChildFile ("songs/other.json");
+    ASSERT_TRUE (saveSong (test::smallSong (3), other));
+    ASSERT_TRUE (studio.songSession.loadSong (other));
+    studio.songSession.afterSongOpened();
+    binder.rebuild();
+    binder.rebuild();
+    EXPECT_EQ (restored, (std::vector<juce::String> { "demo", "other" }));
+}
