@@ -91,6 +91,12 @@ void LaneBinder::refreshPadLights (const Song* gridSong, audio::Edit* gridEdit)
     lanes::refreshPadLights (padOutput.get(), studio.songSession.song, gridSong, lanes::slotsPlayingIn (gridEdit));
 }
 
+void LaneBinder::detectControllers (const juce::Array<juce::MidiDeviceInfo>& outputs, const lanes::PadOpener& open)
+{
+    padOutput.reset(); // one controller output at a time
+    padOutput = lanes::openPadController (outputs, open);
+}
+
 void LaneBinder::bindRow (TrackLane& lane, const lanes::LaneRow& row)
 {
     if (row.kind == lanes::RowKind::track)

@@ -66,6 +66,9 @@ public:
 
     // The pad controller's output (null without a controller: nothing is sent).
     std::unique_ptr<lanes::PadOutput> padOutput;
+    // Closes the pad output, then opens it on the first recognised controller
+    // among these outputs (the system's, opened by identifier, by default).
+    void detectControllers (const juce::Array<juce::MidiDeviceInfo>& outputs, const lanes::PadOpener& = lanes::openMidiPadOutput);
     // Relights every scene pad from the song's filled slots and the grid
     // edit's playing clips (the live grid's song and edit, each may be null).
     void refreshPadLights (const mivodaw::Song* gridSong, mivodaw::audio::Edit* gridEdit);

@@ -39,6 +39,7 @@ MainComponent::MainComponent()
     wireConsole(); // the producer's console, context tray, key dialog and menus
     wireEditing();
     runStartupSequence();
+    laneBinder.detectControllers (juce::MidiOutput::getAvailableDevices()); // the pad controller, once the inputs are attached
 }
 
 MainComponent::~MainComponent()

@@ -448,6 +448,51 @@ TEST (PadLights, ScenesFilledAndPlaying)
     refreshPadLights (nullptr, s, &grid, {}); // no controller: nothing
 }
 
+TEST (PadLights, TheFirstPadControllerThatOpensIsDetected)
+{
+    const std::pair<const char*, bool> names[] {
+        { "Launchpad Mini MK3 MIDI 1", true }, { "Akai APC40 mkII", true }, { "Ableton Push 2", true },
+        { "MIDI Mix", false },                 { "MIDIMIX 20:0", true },   { "nanoPAD2", true },
+        { "Midi Through Port-0", false },      { "", false },              { "Keystep 37", false },
+    };
+    for (auto [name, pad] : names)
+        EXPECT_EQ (isPadControllerName (name), pad) << name;
+
+    auto device = [] (const char* name, const char* id) { return juce::MidiDeviceInfo (name, id); };
+    const juce::Array<juce::MidiDeviceInfo> outputs { device ("Midi Through", "a"), device ("Launchpad X", "b"),
+                                                      device ("APC mini", "c"), device ("nanoPAD", "d") };
+    struct Case
+    {
+        const char* what;
+        juce::StringArray refuse; // identifiers that do not open
+        const char* opened;       // "" for none
+        juce::StringArray tried;
+    };
+    const Case cases[] {
+        { "the first that matches", {}, "b", { "b" } },
+        { "one that does not open is passed over", { "b" }, "c", { "b", "c" } },
+        { "none opens", { "b", "c", "d" }, "", { "b", "c", "d" } },
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringArray tried;
+        juce::String opened;
+        auto output = openPadController (outputs, [&] (const juce::MidiDeviceInfo& d) -> std::unique_ptr<PadOutput> {
+            tried.add (d.identifier);
+            if (c.refuse.contains (d.identifier))
+                return {};
+            opened = d.identifier;
+            return std::make_unique<RecordingPads>();
+        });
+        EXPECT_EQ (output != nullptr, juce::String (c.opened).isNotEmpty()) << c.what;
+        EXPECT_EQ (opened, c.opened) << c.what;
+        EXPECT_EQ (tried, c.tried) << c.what;
+    }
+    EXPECT_EQ (openPadController ({ device ("Keystep", "k") }, [] (const juce::MidiDeviceInfo&) { return std::make_unique<RecordingPads>(); }),
+               nullptr);
+    EXPECT_EQ (openPadController (outputs, {}), nullptr);
+}
+
 TEST (LaneMeters, EngineTrackPerLane)
 {
     MeterCounts c { 3, 2, false };

@@ -300,6 +300,45 @@ TEST_F (BinderFixture, PadsLightFromTheEditsPlayingSlots)
 
 namespace
 {
+struct LoggedPads : RecordingPads
+{
+    std::vector<juce::String>& log;
+    juce::String name;
+    LoggedPads (std::vector<juce::String>& l, juce::String n) : log (l), name (n) { log.push_back ("open " + name); }
+    ~LoggedPads() override { log.push_back ("close " + name); }
+};
+} // namespace
+
+TEST_F (BinderFixture, ControllerDetectionOpensThePadOutput)
+{
+    auto s = test::smallSong (2);
+    s.tracks[0].slots.resize (2);
+    s.tracks[0].slots[1].filled = true;
+    openSong (s);
+
+    std::vector<juce::String> log;
+    LoggedPads* current = nullptr;
+    auto opener = [&] (const juce::MidiDeviceInfo& d) -> std::unique_ptr<lanes::PadOutput> {
+        auto p = std::make_unique<LoggedPads> (log, d.name);
+        current = p.get();
+        return p;
+    };
+    binder.detectControllers ({ juce::MidiDeviceInfo ("Midi Through", "0"), juce::MidiDeviceInfo ("Launchpad X", "1") }, opener);
+    ASSERT_NE (binder.padOutput, nullptr);
+    binder.refreshPadLights (nullptr, nullptr);
+    EXPECT_EQ (current->velocities, (std::vector<int> { 0, 13, 0, 0 }));
+
+    // Detecting again closes the old output before the new one opens; with
+    // no controller left nothing is open and nothing is sent.
+    binder.detectControllers ({ juce::MidiDeviceInfo ("APC mini", "2") }, opener);
+    binder.detectControllers ({ juce::MidiDeviceInfo ("Keystep", "3") }, opener);
+    EXPECT_EQ (log, (std::vector<juce::String> { "open Launchpad X", "close Launchpad X", "open APC mini", "close APC mini" }));
+    EXPECT_EQ (binder.padOutput, nullptr);
+    binder.refreshPadLights (nullptr, nullptr);
+}
+
+namespace
+{
 juce::MouseEvent mouseOn (TrackLane& lane, juce::Point<float> at, juce::ModifierKeys mods = {})
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
