@@ -49,6 +49,7 @@ lanes::RowPlanInput LaneBinder::planInput() const
 
 void LaneBinder::rebuild()
 {
+    marqueeIndex.reset(); // the song may have changed under it
     auto hooks = windowSteps;
     hooks.addLane = [this] (TrackLane& lane) { window.addChildComponent (lane); };
     hooks.bindRow = [this] (TrackLane& lane, const lanes::LaneRow& row, int) { bindRow (lane, row); };

@@ -9,11 +9,13 @@
 // items. Message thread.
 #include "lanes/AutomationPointEdit.h"
 #include "lanes/LaneRebuild.h"
+#include "lanes/Marquee.h"
 #include "lanes/PadLights.h"
 #include "song/SongChanges.h"
 #include "studio/MuteSolo.h"
 #include "studio/Studio.h"
 #include <map>
+#include <optional>
 
 namespace mainwindow
 {
@@ -84,7 +86,13 @@ public:
     // The change record lane `row` shows, or null.
     const mivodaw::TrackChanges* changesOfRow (int row) const;
     void laneMarqueeAction (const juce::MouseEvent&, int phase);
+    // A live step of a drag (the notes found through the drag's note index)
+    // or its final, exact selection.
     void marqueeSelect (juce::Rectangle<int>, bool live);
+    // The edited song's notes indexed for the live steps of one drag: made at
+    // the press (or the first live step), dropped at the release and at every
+    // rebuild of the lanes.
+    std::optional<lanes::MarqueeNoteIndex> marqueeIndex;
     void laneCarryOffsetAction (const TrackLane& from, double beats);
 
     // The block drag (window coordinates): the press and drag phases only

@@ -252,6 +252,66 @@ TEST (Marquee, PitchBandsLanesAndClips)
     EXPECT_TRUE (marqueeSelect (lanes, Song {}, { 214, 0, 300, 200 }).notes.empty());
 }
 
+TEST (Marquee, TheDragsNoteIndexFindsWhatTheScanFinds)
+{
+    // Track 0 ascends with a long note early (it reaches far right); track 1
+    // is out of order; track 2 has notes at one start, zero lengths and a
+    // note ending exactly at a band edge; track 3 has no notes.
+    Song s = songOf (4, 0);
+    juce::Random random (7);
+    for (int k = 0; k < 400; ++k)
+        s.tracks[0].notes.push_back (note (k * 0.08 + random.nextDouble() * 0.01, 48 + random.nextInt (24), random.nextDouble() * 0.6));
+    s.tracks[0].notes[3].len = 20.0;
+    for (int k = 0; k < 300; ++k)
+        s.tracks[1].notes.push_back (note (random.nextDouble() * 32.0, 48 + random.nextInt (24), random.nextDouble()));
+    for (int k = 0; k < 50; ++k)
+        s.tracks[2].notes.push_back (note (k < 10 ? 4.0 : k * 0.5, 60 + k % 10, k % 3 == 0 ? 0.0 : 1.0 - 0.01 * k));
+    s.tracks[2].notes.insert (s.tracks[2].notes.begin(), note (1.75, 60, 0.25)); // ends at exactly 2
+
+    std::vector<MarqueeLane> lanes;
+    for (int i = 0; i < 4; ++i)
+    {
+        MarqueeLane m;
+        m.bounds = { 0, i * 100, 1000, 96 };
+        m.pixelsPerBeat = 20.0;
+        m.lengthBeats = 32.0;
+        m.track = &s.tracks[(size_t) i];
+        lanes.push_back (m);
+    }
+    const auto index = indexNotesForMarquee (s);
+    EXPECT_TRUE (index.tracks[0].ascending);
+    EXPECT_FALSE (index.tracks[1].ascending);
+    EXPECT_TRUE (index.tracks[2].ascending);
+
+    const juce::Rectangle<int> rects[] {
+        { 214, 0, 300, 400 },            // every lane, full height
+        { 214 + 40, 0, 200, 400 },       // a band starting at beat 2
+        { 214 + 500, 110, 120, 40 },     // part of one lane: a pitch band
+        { 214 + 79, 200, 1, 96 },        // a click: nothing
+        { 214, 5, 800, 20 },             // the top of lane 0
+        { 214 + 70, 0, 300, 300 },       // right of the long note's start
+        { 214 + 799, 0, 5, 400 },        // past the last notes
+    };
+    for (const auto& rect : rects)
+    {
+        const auto plain = marqueeSelect (lanes, s, rect);
+        const auto indexed = marqueeSelect (lanes, s, rect, &index);
+        EXPECT_EQ (indexed.notes, plain.notes) << rect.toString();
+        EXPECT_EQ (indexed.lanesHit, plain.lanesHit) << rect.toString();
+    }
+    // The long early note is found from far to its right.
+    EXPECT_TRUE (marqueeSelect (lanes, s, rects[5], &index).notes.at (0).count (3));
+
+    // A track whose notes changed count since the index was made is scanned
+    // from the song; an index of another song is not used at all.
+    s.tracks[0].notes.push_back (note (10.0, 60, 1.0));
+    s.tracks[2].notes.erase (s.tracks[2].notes.begin());
+    for (const auto* idx : { &index, static_cast<const MarqueeNoteIndex*> (nullptr) })
+        EXPECT_EQ (marqueeSelect (lanes, s, rects[0], idx).notes, marqueeSelect (lanes, s, rects[0]).notes);
+    s.tracks.pop_back();
+    EXPECT_EQ (marqueeSelect (lanes, s, rects[0], &index).notes, marqueeSelect (lanes, s, rects[0]).notes);
+}
+
 TEST (Marquee, ClipMarksAndRect)
 {
     EXPECT_EQ (marqueeRect ({ 50, 60 }, { 10, 20 }), juce::Rectangle<int> (10, 20, 40, 40));

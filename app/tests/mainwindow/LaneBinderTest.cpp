@@ -436,3 +436,33 @@ TEST_F (BinderFixture, TheViewIsRestoredOncePerSong)
     binder.rebuild();
     EXPECT_EQ (restored, (std::vector<juce::String> { "demo", "other" }));
 }
+
+TEST_F (BinderFixture, AMarqueeDragsNoteIndexLivesForOneDrag)
+{
+    openSong (test::smallSong (3));
+    binder.layoutWindow = [this] {
+        for (int i = 0; i < lanes.size(); ++i)
+            lanes[i]->setBounds (0, 20 + 80 * i, 1000, 76);
+    };
+    binder.rebuild();
+    const juce::Rectangle<int> box (214, 0, 700, 300);
+
+    binder.marqueeSelect (box, true);
+    ASSERT_TRUE (binder.marqueeIndex.has_value());
+    const auto live = binder.selection.noteSelection;
+    EXPECT_EQ (live.size(), 3u);
+
+    // A note recorded during the drag is found by the next step all the same.
+    auto& notes = studio.songSession.song.tracks[1].notes;
+    notes.push_back (notes.front());
+    binder.marqueeSelect (box, true);
+    EXPECT_EQ (binder.selection.notesOf (1).size(), 2u);
+
+    // The release selects exactly and lets the index go; so does a rebuild.
+    binder.marqueeSelect (box, false);
+    EXPECT_FALSE (binder.marqueeIndex.has_value());
+    EXPECT_EQ (binder.selection.notesOf (1).size(), 2u);
+    binder.marqueeSelect (box, true);
+    binder.rebuild();
+    EXPECT_FALSE (binder.marqueeIndex.has_value());
+}
