@@ -7,6 +7,7 @@
 
 using namespace mivodaw;
 using mainwindow::DeckSpan;
+using test::ScopedEnv;
 using test::WindowFixture;
 
 TEST (SpanText, LabelStartAndEndWithTwoDecimals)
@@ -113,4 +114,28 @@ TEST_F (WindowFixture, TheSpanJumpLandsThroughTheMeterMapAndNamesTheDecksLabel)
     w->engineLink.seek (2.0);
     w->proposalDeck.onShowTakeSpan = nullptr;
     EXPECT_EQ (w->spanJumpSelfTest().fromFirstOccurrenceOf ("pos=", false, false), "2.00 cleared=1 ok=0");
+}
+
+TEST_F (WindowFixture, SnapshotModeRunsTheLaneSelfTestsBeforeItsPicture)
+{
+    const auto shots = test::makeTempFolder ("shots_lanes");
+    ScopedEnv span ("MIVODAW_SNAP_SPANJUMP", "1"), sweep ("MIVODAW_SNAP_PITCHSWEEP", "1");
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("mivodaw");
+    juce::ChildProcess child;
+    ASSERT_TRUE (child.start (juce::StringArray { program.getFullPathName(), "--snapshot", shots.getFullPathName() },
+                              juce::ChildProcess::wantStdOut));
+    const auto lines = juce::StringArray::fromLines (child.readAllProcessOutput());
+    child.waitForProcessToFinish (60000);
+    EXPECT_EQ (child.getExitCode(), 0u);
+    const int jump = lines.indexOf ("[spanjump] t1=b5-9|16.00|32.00 vs0=0.0 vs=15.0 pos=16.00 cleared=1 ok=1");
+    int swept = -1, picture = -1;
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        swept = lines[i].startsWith ("[pitchsweep] ok=1 ") ? i : swept;
+        picture = lines[i].startsWith ("[snap] main ") ? i : picture;
+    }
+    EXPECT_GE (jump, 0) << lines.joinIntoString ("\n");
+    EXPECT_GT (swept, jump) << lines.joinIntoString ("\n");
+    EXPECT_GT (picture, swept);
+    EXPECT_TRUE (shots.getChildFile ("main.png").existsAsFile());
 }
