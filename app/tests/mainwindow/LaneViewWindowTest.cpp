@@ -44,3 +44,17 @@ TEST_F (WindowFixture, TheWheelKeepsTheLaneScaleWithTheSong)
     ASSERT_EQ (w->session.songName, first);
     EXPECT_NEAR (w->views.laneScale, 1.2544f, 1e-4);
 }
+
+TEST_F (WindowFixture, AnOpeningSongGetsItsFoldsScaleAndViewBack)
+{
+    const auto file = home.getChildFile (".config/mivodaw/view_state.json");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (R"({"demo_track|folds":",kit,,vocals","demo_track|scale":9,"demo_track|view":"8.0000,40.0000"})");
+    setUiSetting ("lastSong", "demo_track");
+    auto w = openWindow();
+    ASSERT_EQ (w->session.songName, "demo_track");
+    EXPECT_EQ (w->views.foldedFamilies, (std::set<juce::String> { "kit", "vocals" }));
+    EXPECT_FLOAT_EQ (w->views.laneScale, 3.2f);
+    EXPECT_DOUBLE_EQ (w->pixelsPerBeat, 40.0);
+    EXPECT_DOUBLE_EQ (w->viewStartBeat, 8.0);
+}
