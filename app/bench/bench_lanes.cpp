@@ -1,6 +1,7 @@
 // The lanes' costs on bench_song's large song (64 tracks x 4,000 notes) with
 // one bus, offscreen over the null audio device, median of 5 runs each, as a
-// share of the 33.3 ms frame:
+// share of the 33.3 ms frame (wall clock, and this thread's processor time,
+// which a loaded machine does not inflate):
 //   rebuildLanes          every lane thrown away and built and bound again
 //   marquee drag step     one live marquee over all lanes (the block recomputed)
 //   attachLevelMeters     every lane's meter on its engine track
@@ -11,6 +12,7 @@
 #include "studio/Studio.h"
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace mivodaw;
 
@@ -19,25 +21,42 @@ namespace
 constexpr int runs = 5;
 constexpr double frameMs = 1000.0 / 30.0;
 
-template <typename Fn>
-double medianMs (Fn&& fn, std::function<void()> between = {})
+// This thread's processor time: on a busy machine the wall clock also counts
+// the time other programs had the core, this does not.
+double threadCpuMs()
 {
-    std::vector<double> times;
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
+struct Median
+{
+    double wallMs = 0.0, cpuMs = 0.0;
+};
+
+template <typename Fn>
+Median medianMs (Fn&& fn, std::function<void()> between = {})
+{
+    std::vector<double> wall, cpu;
     for (int i = 0; i < runs; ++i)
     {
-        const double t0 = juce::Time::getMillisecondCounterHiRes();
+        const double t0 = juce::Time::getMillisecondCounterHiRes(), c0 = threadCpuMs();
         fn();
-        times.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
+        cpu.push_back (threadCpuMs() - c0);
+        wall.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
         if (between)
             between();
     }
-    std::sort (times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort (wall.begin(), wall.end());
+    std::sort (cpu.begin(), cpu.end());
+    return { wall[wall.size() / 2], cpu[cpu.size() / 2] };
 }
 
-void report (const char* name, double ms)
+void report (const char* name, Median m)
 {
-    std::printf ("%-28s %8.3f ms  %6.2f %% of the frame\n", name, ms, 100.0 * ms / frameMs);
+    std::printf ("%-28s %8.3f ms  %6.2f %% of the frame   (processor time %7.3f ms, %6.2f %%)\n", name, m.wallMs,
+                 100.0 * m.wallMs / frameMs, m.cpuMs, 100.0 * m.cpuMs / frameMs);
 }
 } // namespace
 

@@ -1,4 +1,6 @@
 #include "lanes/Marquee.h"
+#include <algorithm>
+#include <cmath>
 
 namespace mivodaw::lanes
 {
@@ -23,7 +25,56 @@ std::pair<int, int> marqueePitchBand (const MarqueeLane& lane, juce::Rectangle<i
     return { juce::jmin (a, b), juce::jmax (a, b) };
 }
 
-MarqueeResult marqueeSelect (const std::vector<MarqueeLane>& lanes, const Song& song, juce::Rectangle<int> rect)
+MarqueeNoteIndex indexNotesForMarquee (const Song& song)
+{
+    MarqueeNoteIndex index;
+    index.tracks.resize (song.tracks.size());
+    for (size_t i = 0; i < song.tracks.size(); ++i)
+    {
+        const auto& notes = song.tracks[i].notes;
+        auto& t = index.tracks[i];
+        t.starts.reserve (notes.size());
+        t.ends.reserve (notes.size());
+        t.pitches.reserve (notes.size());
+        for (const auto& note : notes)
+        {
+            // The same sum the plain scan forms, so both agree to the last bit.
+            const double end = note.start + juce::jmax (note.len, 0.05);
+            t.ascending = t.ascending && (t.starts.empty() || t.starts.back() <= note.start) && std::isfinite (note.start)
+                          && std::isfinite (end);
+            t.longest = juce::jmax (t.longest, end - note.start);
+            t.starts.push_back (note.start);
+            t.ends.push_back (end);
+            t.pitches.push_back (note.pitch);
+        }
+    }
+    return index;
+}
+
+namespace
+{
+// The notes of an indexed track within beats (b1, b2) and pitches lo..hi.
+void indexedHits (const MarqueeNoteIndex::Track& t, double b1, double b2, int lo, int hi, studio::NoteIndices& hit)
+{
+    size_t from = 0, to = t.starts.size();
+    if (t.ascending)
+    {
+        // A note that reaches past b1 starts after b1 - longest; the margin
+        // covers the rounding of end - start.
+        const double margin = 1.0e-6 * juce::jmax (1.0, std::abs (b1));
+        from = (size_t) (std::upper_bound (t.starts.begin(), t.starts.end(), b1 - t.longest - margin) - t.starts.begin());
+        to = (size_t) (std::lower_bound (t.starts.begin() + (std::ptrdiff_t) from, t.starts.end(), b2) - t.starts.begin());
+    }
+    if (to > from)
+        hit.reserve (to - from);
+    for (size_t k = from; k < to; ++k)
+        if (t.starts[k] < b2 && t.ends[k] > b1 && t.pitches[k] >= lo && t.pitches[k] <= hi)
+            hit.insert (k);
+}
+} // namespace
+
+MarqueeResult marqueeSelect (const std::vector<MarqueeLane>& lanes, const Song& song, juce::Rectangle<int> rect,
+                             const MarqueeNoteIndex* index)
 {
     MarqueeResult r;
     const int n = juce::jmin ((int) lanes.size(), (int) song.tracks.size());
@@ -59,7 +110,18 @@ MarqueeResult marqueeSelect (const std::vector<MarqueeLane>& lanes, const Song& 
         }
 
         const auto& track = song.tracks[(size_t) i];
-        if (notesAllowed)
+        const auto* indexed = index != nullptr && index->tracks.size() == song.tracks.size()
+                                      && index->tracks[(size_t) i].starts.size() == track.notes.size()
+                                  ? &index->tracks[(size_t) i]
+                                  : nullptr;
+        if (notesAllowed && indexed != nullptr)
+        {
+            studio::NoteIndices hit;
+            indexedHits (*indexed, b1, b2, lo, hi, hit);
+            if (! hit.empty())
+                r.notes[i] = std::move (hit);
+        }
+        else if (notesAllowed)
         {
             // Indices come in ascending order: each insert appends.
             studio::NoteIndices hit;

@@ -25,9 +25,31 @@ struct MarqueeResult
     int lanesHit = 0;
 };
 
+// The song's notes laid out for the steps of one marquee drag: each track's
+// starts, ends (start + the length, at least 0.05) and pitches side by side,
+// and, when the starts ascend (as songs keep them), the longest note, so a
+// step looks only at the notes that can reach its beat span. The steps of a
+// drag then read a few bytes per candidate note instead of every note whole.
+struct MarqueeNoteIndex
+{
+    struct Track
+    {
+        std::vector<double> starts, ends;
+        std::vector<int> pitches;
+        bool ascending = true;
+        double longest = 0.0; // the longest end - start
+    };
+    std::vector<Track> tracks;
+};
+MarqueeNoteIndex indexNotesForMarquee (const Song&);
+
 // Replaces nothing itself: the caller stores the result in its Selection.
 // Notes and clips are those of `song`'s track i for lane i < min(lanes, tracks).
-MarqueeResult marqueeSelect (const std::vector<MarqueeLane>&, const Song& song, juce::Rectangle<int> rect);
+// With an index of the same song the notes are found through it; a track
+// whose note count no longer matches its index is scanned from the song.
+// Either way the result is the same.
+MarqueeResult marqueeSelect (const std::vector<MarqueeLane>&, const Song& song, juce::Rectangle<int> rect,
+                             const MarqueeNoteIndex* index = nullptr);
 
 // The pitch band a one-lane rectangle selects (the band reaches 2 px beyond it).
 std::pair<int, int> marqueePitchBand (const MarqueeLane&, juce::Rectangle<int> rect);

@@ -14,6 +14,34 @@ int padSceneCount (const Song* grid)
     return juce::jmin (n, 64);
 }
 
+bool isPadControllerName (const juce::String& outputName)
+{
+    const auto name = outputName.toLowerCase();
+    for (const char* word : { "launchpad", "apc", "push", "midimix", "pad" })
+        if (name.contains (word))
+            return true;
+    return false;
+}
+
+std::unique_ptr<PadOutput> openPadController (const juce::Array<juce::MidiDeviceInfo>& outputs, const PadOpener& open)
+{
+    if (! open)
+        return {};
+    for (const auto& d : outputs)
+        if (isPadControllerName (d.name))
+            if (auto output = open (d))
+                return output;
+    return {};
+}
+
+std::unique_ptr<PadOutput> openMidiPadOutput (const juce::MidiDeviceInfo& d)
+{
+    auto output = juce::MidiOutput::openDevice (d.identifier);
+    if (output == nullptr)
+        return {};
+    return std::make_unique<MidiPadOutput> (std::move (output));
+}
+
 SlotPlaying slotsPlayingIn (audio::Edit* edit)
 {
     if (edit == nullptr)

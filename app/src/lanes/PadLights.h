@@ -32,6 +32,16 @@ struct MidiPadOutput : PadOutput
     std::unique_ptr<juce::MidiOutput> output;
 };
 
+// Controller detection: the first MIDI output whose lower-cased name holds
+// "launchpad", "apc", "push", "midimix" or "pad" and that opens. An output
+// that does not open is passed over. Runs once at start: a controller
+// plugged in later gets no lights until the next start.
+bool isPadControllerName (const juce::String& outputName);
+using PadOpener = std::function<std::unique_ptr<PadOutput> (const juce::MidiDeviceInfo&)>;
+std::unique_ptr<PadOutput> openPadController (const juce::Array<juce::MidiDeviceInfo>& outputs, const PadOpener&);
+// The system's output by its identifier; null when it does not open.
+std::unique_ptr<PadOutput> openMidiPadOutput (const juce::MidiDeviceInfo&);
+
 // Whether the engine plays a clip of track j's slot s.
 using SlotPlaying = std::function<bool (int track, int scene)>;
 

@@ -49,6 +49,7 @@ lanes::RowPlanInput LaneBinder::planInput() const
 
 void LaneBinder::rebuild()
 {
+    marqueeIndex.reset(); // the song may have changed under it
     auto hooks = windowSteps;
     hooks.addLane = [this] (TrackLane& lane) { window.addChildComponent (lane); };
     hooks.bindRow = [this] (TrackLane& lane, const lanes::LaneRow& row, int) { bindRow (lane, row); };
@@ -58,6 +59,16 @@ void LaneBinder::rebuild()
         if (layoutWindow)
             layoutWindow();
         window.repaint();
+    };
+    hooks.rebuildGroups = [this, own = windowSteps.rebuildGroups] {
+        // The folds the groups obey belong to the song: a new song brings its own.
+        if (stack.loadViewState && studio.songSession.songName != viewStateSong)
+        {
+            viewStateSong = studio.songSession.songName;
+            stack.loadViewState();
+        }
+        if (own)
+            own();
     };
     hooks.attachLevelMeters = [this] { attachLevelMeters(); };
     lanes::rebuildLanes (lanes, plan, studio, selection, planInput(), hooks);
@@ -79,6 +90,12 @@ void LaneBinder::attachLevelMeters()
 void LaneBinder::refreshPadLights (const Song* gridSong, audio::Edit* gridEdit)
 {
     lanes::refreshPadLights (padOutput.get(), studio.songSession.song, gridSong, lanes::slotsPlayingIn (gridEdit));
+}
+
+void LaneBinder::detectControllers (const juce::Array<juce::MidiDeviceInfo>& outputs, const lanes::PadOpener& open)
+{
+    padOutput.reset(); // one controller output at a time
+    padOutput = lanes::openPadController (outputs, open);
 }
 
 void LaneBinder::bindRow (TrackLane& lane, const lanes::LaneRow& row)

@@ -9,11 +9,13 @@
 // items. Message thread.
 #include "lanes/AutomationPointEdit.h"
 #include "lanes/LaneRebuild.h"
+#include "lanes/Marquee.h"
 #include "lanes/PadLights.h"
 #include "song/SongChanges.h"
 #include "studio/MuteSolo.h"
 #include "studio/Studio.h"
 #include <map>
+#include <optional>
 
 namespace mainwindow
 {
@@ -39,8 +41,12 @@ public:
         juce::ScrollBar* scrollBar = nullptr;            // the lanes' vertical scroll bar
         juce::File heightsFile;                          // where the heights are kept
         std::function<void()> saveViewState;
+        // Restores the song's folds, scale and view; run by the rebuild
+        // whenever it finds another song than the one it restored last.
+        std::function<void()> loadViewState;
     };
     LaneStack stack;
+    juce::String viewStateSong; // the song whose view was restored last
 
     // The pending take's per-track change records and whether the agent is
     // still composing it: the take side points these at its own state.
@@ -65,6 +71,9 @@ public:
 
     // The pad controller's output (null without a controller: nothing is sent).
     std::unique_ptr<lanes::PadOutput> padOutput;
+    // Closes the pad output, then opens it on the first recognised controller
+    // among these outputs (the system's, opened by identifier, by default).
+    void detectControllers (const juce::Array<juce::MidiDeviceInfo>& outputs, const lanes::PadOpener& = lanes::openMidiPadOutput);
     // Relights every scene pad from the song's filled slots and the grid
     // edit's playing clips (the live grid's song and edit, each may be null).
     void refreshPadLights (const mivodaw::Song* gridSong, mivodaw::audio::Edit* gridEdit);
@@ -80,7 +89,13 @@ public:
     // The change record lane `row` shows, or null.
     const mivodaw::TrackChanges* changesOfRow (int row) const;
     void laneMarqueeAction (const juce::MouseEvent&, int phase);
+    // A live step of a drag (the notes found through the drag's note index)
+    // or its final, exact selection.
     void marqueeSelect (juce::Rectangle<int>, bool live);
+    // The edited song's notes indexed for the live steps of one drag: made at
+    // the press (or the first live step), dropped at the release and at every
+    // rebuild of the lanes.
+    std::optional<lanes::MarqueeNoteIndex> marqueeIndex;
     void laneCarryOffsetAction (const TrackLane& from, double beats);
 
     // The block drag (window coordinates): the press and drag phases only

@@ -191,6 +191,7 @@ void LaneBinder::laneMarqueeAction (const juce::MouseEvent& e, int phase)
     {
         sel.marqueeStart = p;
         sel.marqueeActive = true;
+        marqueeIndex = lanes::indexNotesForMarquee (studio.songSession.song);
     }
     sel.marqueeEnd = p;
     const auto after = lanes::marqueeRect (sel.marqueeStart, sel.marqueeEnd);
@@ -221,7 +222,12 @@ void LaneBinder::marqueeSelect (juce::Rectangle<int> rect, bool live)
         m.changes = lane->changes;
         shown.push_back (m);
     }
-    auto r = lanes::marqueeSelect (shown, studio.songSession.song, rect);
+    const auto& song = studio.songSession.song;
+    if (! live)
+        marqueeIndex.reset(); // the final selection is found note by note
+    else if (! marqueeIndex.has_value())
+        marqueeIndex = lanes::indexNotesForMarquee (song);
+    auto r = lanes::marqueeSelect (shown, song, rect, live ? &*marqueeIndex : nullptr);
     const auto previous = std::exchange (selection.noteSelection, std::move (r.notes));
     selection.clipSelection = std::move (r.clips);
     // Lit notes follow the drag (each lane changes only where the band

@@ -40,6 +40,7 @@ MainComponent::MainComponent()
     wireEditing();
     wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
     runStartupSequence();
+    laneBinder.detectControllers (juce::MidiOutput::getAvailableDevices()); // the pad controller, once the inputs are attached
 }
 
 MainComponent::~MainComponent()

@@ -62,6 +62,7 @@
 #include "mainwindow/MainViews.h"
 #include "mainwindow/OutputMeter.h"
 #include "mainwindow/PortalFoot.h"
+#include "mainwindow/SpanJump.h"
 #include "mainwindow/StageVeil.h"
 #include "mainwindow/ToolbarControls.h"
 #include "mainwindow/TransportLCD.h"
@@ -215,6 +216,15 @@ public:
     void showConversationsMenu();
     void switchConversation (const juce::String& id);
     void loadConversation();
+    // The take's span the deck shows (held here until the deck holds it) and
+    // the span-jump self-test over it (MainSpanJump.cpp).
+    mainwindow::DeckSpan deckSpan;
+    void wireSpanJump();
+    juce::String spanJumpSelfTest();
+    // The lane view of the song on show in view_state.json (MainLanes.cpp):
+    // folds, lane scale, canvas view. Snapshot mode neither reads nor writes it.
+    void saveViewState();
+    void loadViewState();
     // Which of KEEP, PASS, the audition toggle and Explain the deck shows;
     // the layout pass seats them wherever the deck is.
     std::array<bool, 4> takeButtonsWanted() const;

@@ -107,7 +107,7 @@ void SnapshotHarness::runSnapScenarios (juce::Component& main, const SnapContext
                 std::printf ("%s\n", line.toRawUTF8());
         };
         if (base::envIsSet ("MIVODAW_SNAP_SPANJUMP"))
-            notBuilt ("spanJumpSelfTest", "the proposal deck's span jump", false);
+            say (window->spanJumpSelfTest());
         if (base::envIsSet ("MIVODAW_SNAP_PITCHSWEEP"))
             say (window->laneBinder.pitchSweepSelfTest());
         if (base::envIsSet ("MIVODAW_SNAP_MARQUEE"))

@@ -1,7 +1,6 @@
 #include "studio/HeaderRules.h"
-#include "base/ActivitySink.h"
 #include "base/Json.h"
-#include "base/WholeFile.h"
+#include "studio/ViewState.h"
 #include <cmath>
 
 namespace mivodaw::studio
@@ -57,51 +56,16 @@ std::map<juce::String, int> readLaneHeights (const juce::File& file)
 
 bool writeLaneHeights (const juce::File& file, const std::map<juce::String, int>& heights)
 {
-    if (file.existsAsFile())
-    {
-        base::JsonLimits limits;
-        limits.maxBytes = 1 << 20;
-        juce::Result result = juce::Result::ok();
-        const auto parsed = base::parseJsonFile (file, limits, result);
-        if (result.failed() || parsed.getDynamicObject() == nullptr)
-        {
-            // Not a heights object: keep it for the user instead of writing over it.
-            const auto aside = file.getSiblingFile (file.getFileName() + ".broken");
-            aside.deleteFile();
-            if (! file.moveFileTo (aside))
-            {
-                logLine ("[ui] lane heights file " + file.getFullPathName()
-                               + " is not a heights object and could not be moved aside - heights not saved");
-                return false;
-            }
-            logLine ("[ui] lane heights file " + file.getFullPathName() + " was not a heights object - kept it as "
-                           + aside.getFileName() + " and wrote a fresh one");
-        }
-    }
+    const juce::String what ("lane heights");
+    // The map is the whole file: whatever a good object held before is dropped.
+    if (settingsObjectToReplace (file, what, "a heights object") == nullptr)
+        return false;
 
     juce::DynamicObject::Ptr object = new juce::DynamicObject();
     for (const auto& [name, height] : heights)
         if (name.isNotEmpty()) // a JSON object here cannot hold an empty key
             object->setProperty (name, height);
-
-    if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
-    {
-        logLine ("[ui] lane heights not saved: " + made.getErrorMessage());
-        return false;
-    }
-    base::WholeFileWriter writer (file);
-    if (! writer.openedOk())
-    {
-        logLine ("[ui] lane heights not saved: " + writer.getOpenError());
-        return false;
-    }
-    writer.getStream()->writeText (juce::JSON::toString (juce::var (object.get()), true), false, false, nullptr);
-    if (const auto r = writer.commit(); r.failed())
-    {
-        logLine ("[ui] lane heights not saved: " + r.getErrorMessage());
-        return false;
-    }
-    return true;
+    return writeSettingsObject (file, *object, what);
 }
 
 double shorterRowScale (double scale) noexcept

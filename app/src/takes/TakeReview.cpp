@@ -623,6 +623,9 @@ void TakeReview::showTakeSpanAction (double start, double end)
     if (hooks.showBeatRange)
         hooks.showBeatRange (std::max (start - 1.0, 0.0), end - start + 2.0);
 
+    // The deck's own label when it shows one, so the line matches the chip.
+    if (const auto label = hooks.spanLabel ? hooks.spanLabel() : juce::String(); label.isNotEmpty())
+        return status ("the take's span: " + label);
     const auto& s = context.songOnShow();
     const int first = (int) std::floor (s.beatToBar (std::max (0.0, start))) + 1;
     const int last = std::max (first, (int) std::ceil (s.beatToBar (end) - 1e-9));

@@ -50,6 +50,7 @@ public:
         std::function<void()> sketchTake;                      // hear strip: the take sketch
         std::function<studio::PreviewPlayer*()> previewPlayer; // the file player beside the engine; null: none
         std::function<void (double startBeat, double lengthBeats)> showBeatRange; // canvas
+        std::function<juce::String()> spanLabel;               // the deck's label of the take's span
         std::function<void (int verdict)> stampCards;          // the chat's take cards
         std::function<void (bool accept)> ghostGlass;          // the pass or merge glass
         std::function<void (const std::vector<float>&)> takeEnvelope; // chat's take displays

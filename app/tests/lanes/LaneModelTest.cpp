@@ -252,6 +252,66 @@ TEST (Marquee, PitchBandsLanesAndClips)
     EXPECT_TRUE (marqueeSelect (lanes, Song {}, { 214, 0, 300, 200 }).notes.empty());
 }
 
+TEST (Marquee, TheDragsNoteIndexFindsWhatTheScanFinds)
+{
+    // Track 0 ascends with a long note early (it reaches far right); track 1
+    // is out of order; track 2 has notes at one start, zero lengths and a
+    // note ending exactly at a band edge; track 3 has no notes.
+    Song s = songOf (4, 0);
+    juce::Random random (7);
+    for (int k = 0; k < 400; ++k)
+        s.tracks[0].notes.push_back (note (k * 0.08 + random.nextDouble() * 0.01, 48 + random.nextInt (24), random.nextDouble() * 0.6));
+    s.tracks[0].notes[3].len = 20.0;
+    for (int k = 0; k < 300; ++k)
+        s.tracks[1].notes.push_back (note (random.nextDouble() * 32.0, 48 + random.nextInt (24), random.nextDouble()));
+    for (int k = 0; k < 50; ++k)
+        s.tracks[2].notes.push_back (note (k < 10 ? 4.0 : k * 0.5, 60 + k % 10, k % 3 == 0 ? 0.0 : 1.0 - 0.01 * k));
+    s.tracks[2].notes.insert (s.tracks[2].notes.begin(), note (1.75, 60, 0.25)); // ends at exactly 2
+
+    std::vector<MarqueeLane> lanes;
+    for (int i = 0; i < 4; ++i)
+    {
+        MarqueeLane m;
+        m.bounds = { 0, i * 100, 1000, 96 };
+        m.pixelsPerBeat = 20.0;
+        m.lengthBeats = 32.0;
+        m.track = &s.tracks[(size_t) i];
+        lanes.push_back (m);
+    }
+    const auto index = indexNotesForMarquee (s);
+    EXPECT_TRUE (index.tracks[0].ascending);
+    EXPECT_FALSE (index.tracks[1].ascending);
+    EXPECT_TRUE (index.tracks[2].ascending);
+
+    const juce::Rectangle<int> rects[] {
+        { 214, 0, 300, 400 },            // every lane, full height
+        { 214 + 40, 0, 200, 400 },       // a band starting at beat 2
+        { 214 + 500, 110, 120, 40 },     // part of one lane: a pitch band
+        { 214 + 79, 200, 1, 96 },        // a click: nothing
+        { 214, 5, 800, 20 },             // the top of lane 0
+        { 214 + 70, 0, 300, 300 },       // right of the long note's start
+        { 214 + 799, 0, 5, 400 },        // past the last notes
+    };
+    for (const auto& rect : rects)
+    {
+        const auto plain = marqueeSelect (lanes, s, rect);
+        const auto indexed = marqueeSelect (lanes, s, rect, &index);
+        EXPECT_EQ (indexed.notes, plain.notes) << rect.toString();
+        EXPECT_EQ (indexed.lanesHit, plain.lanesHit) << rect.toString();
+    }
+    // The long early note is found from far to its right.
+    EXPECT_TRUE (marqueeSelect (lanes, s, rects[5], &index).notes.at (0).count (3));
+
+    // A track whose notes changed count since the index was made is scanned
+    // from the song; an index of another song is not used at all.
+    s.tracks[0].notes.push_back (note (10.0, 60, 1.0));
+    s.tracks[2].notes.erase (s.tracks[2].notes.begin());
+    for (const auto* idx : { &index, static_cast<const MarqueeNoteIndex*> (nullptr) })
+        EXPECT_EQ (marqueeSelect (lanes, s, rects[0], idx).notes, marqueeSelect (lanes, s, rects[0]).notes);
+    s.tracks.pop_back();
+    EXPECT_EQ (marqueeSelect (lanes, s, rects[0], &index).notes, marqueeSelect (lanes, s, rects[0]).notes);
+}
+
 TEST (Marquee, ClipMarksAndRect)
 {
     EXPECT_EQ (marqueeRect ({ 50, 60 }, { 10, 20 }), juce::Rectangle<int> (10, 20, 40, 40));
@@ -446,6 +506,51 @@ TEST (PadLights, ScenesFilledAndPlaying)
     grid.scenes.add ("a");
     EXPECT_EQ (padSceneCount (nullptr), 4);
     refreshPadLights (nullptr, s, &grid, {}); // no controller: nothing
+}
+
+TEST (PadLights, TheFirstPadControllerThatOpensIsDetected)
+{
+    const std::pair<const char*, bool> names[] {
+        { "Launchpad Mini MK3 MIDI 1", true }, { "Akai APC40 mkII", true }, { "Ableton Push 2", true },
+        { "MIDI Mix", false },                 { "MIDIMIX 20:0", true },   { "nanoPAD2", true },
+        { "Midi Through Port-0", false },      { "", false },              { "Keystep 37", false },
+    };
+    for (auto [name, pad] : names)
+        EXPECT_EQ (isPadControllerName (name), pad) << name;
+
+    auto device = [] (const char* name, const char* id) { return juce::MidiDeviceInfo (name, id); };
+    const juce::Array<juce::MidiDeviceInfo> outputs { device ("Midi Through", "a"), device ("Launchpad X", "b"),
+                                                      device ("APC mini", "c"), device ("nanoPAD", "d") };
+    struct Case
+    {
+        const char* what;
+        juce::StringArray refuse; // identifiers that do not open
+        const char* opened;       // "" for none
+        juce::StringArray tried;
+    };
+    const Case cases[] {
+        { "the first that matches", {}, "b", { "b" } },
+        { "one that does not open is passed over", { "b" }, "c", { "b", "c" } },
+        { "none opens", { "b", "c", "d" }, "", { "b", "c", "d" } },
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringArray tried;
+        juce::String opened;
+        auto output = openPadController (outputs, [&] (const juce::MidiDeviceInfo& d) -> std::unique_ptr<PadOutput> {
+            tried.add (d.identifier);
+            if (c.refuse.contains (d.identifier))
+                return {};
+            opened = d.identifier;
+            return std::make_unique<RecordingPads>();
+        });
+        EXPECT_EQ (output != nullptr, juce::String (c.opened).isNotEmpty()) << c.what;
+        EXPECT_EQ (opened, c.opened) << c.what;
+        EXPECT_EQ (tried, c.tried) << c.what;
+    }
+    EXPECT_EQ (openPadController ({ device ("Keystep", "k") }, [] (const juce::MidiDeviceInfo&) { return std::make_unique<RecordingPads>(); }),
+               nullptr);
+    EXPECT_EQ (openPadController (outputs, {}), nullptr);
 }
 
 TEST (LaneMeters, EngineTrackPerLane)

@@ -300,6 +300,45 @@ TEST_F (BinderFixture, PadsLightFromTheEditsPlayingSlots)
 
 namespace
 {
+struct LoggedPads : RecordingPads
+{
+    std::vector<juce::String>& log;
+    juce::String name;
+    LoggedPads (std::vector<juce::String>& l, juce::String n) : log (l), name (n) { log.push_back ("open " + name); }
+    ~LoggedPads() override { log.push_back ("close " + name); }
+};
+} // namespace
+
+TEST_F (BinderFixture, ControllerDetectionOpensThePadOutput)
+{
+    auto s = test::smallSong (2);
+    s.tracks[0].slots.resize (2);
+    s.tracks[0].slots[1].filled = true;
+    openSong (s);
+
+    std::vector<juce::String> log;
+    LoggedPads* current = nullptr;
+    auto opener = [&] (const juce::MidiDeviceInfo& d) -> std::unique_ptr<lanes::PadOutput> {
+        auto p = std::make_unique<LoggedPads> (log, d.name);
+        current = p.get();
+        return p;
+    };
+    binder.detectControllers ({ juce::MidiDeviceInfo ("Midi Through", "0"), juce::MidiDeviceInfo ("Launchpad X", "1") }, opener);
+    ASSERT_NE (binder.padOutput, nullptr);
+    binder.refreshPadLights (nullptr, nullptr);
+    EXPECT_EQ (current->velocities, (std::vector<int> { 0, 13, 0, 0 }));
+
+    // Detecting again closes the old output before the new one opens; with
+    // no controller left nothing is open and nothing is sent.
+    binder.detectControllers ({ juce::MidiDeviceInfo ("APC mini", "2") }, opener);
+    binder.detectControllers ({ juce::MidiDeviceInfo ("Keystep", "3") }, opener);
+    EXPECT_EQ (log, (std::vector<juce::String> { "open Launchpad X", "close Launchpad X", "open APC mini", "close APC mini" }));
+    EXPECT_EQ (binder.padOutput, nullptr);
+    binder.refreshPadLights (nullptr, nullptr);
+}
+
+namespace
+{
 juce::MouseEvent mouseOn (TrackLane& lane, juce::Point<float> at, juce::ModifierKeys mods = {})
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
@@ -378,4 +417,52 @@ TEST_F (BinderFixture, MeterOfALanePastTheEngineTracksReadsMinus100)
     ASSERT_EQ (lanes.size(), 4);
     EXPECT_FALSE (lanes[3]->isAttached());
     EXPECT_FLOAT_EQ (lanes[3]->levelDb, -100.0f);
+}
+
+TEST_F (BinderFixture, TheViewIsRestoredOncePerSong)
+{
+    openSong (test::smallSong (2));
+    std::vector<juce::String> restored;
+    binder.stack.loadViewState = [&] { restored.push_back (studio.songSession.songName); };
+    binder.rebuild();
+    binder.rebuild(); // the same song: its view stays as the user left it
+    EXPECT_EQ (restored, std::vector<juce::String> { "demo" });
+
+    const auto other = root.getChildFile ("songs/other.json");
+    ASSERT_TRUE (saveSong (test::smallSong (3), other));
+    ASSERT_TRUE (studio.songSession.loadSong (other));
+    studio.songSession.afterSongOpened();
+    binder.rebuild();
+    binder.rebuild();
+    EXPECT_EQ (restored, (std::vector<juce::String> { "demo", "other" }));
+}
+
+TEST_F (BinderFixture, AMarqueeDragsNoteIndexLivesForOneDrag)
+{
+    openSong (test::smallSong (3));
+    binder.layoutWindow = [this] {
+        for (int i = 0; i < lanes.size(); ++i)
+            lanes[i]->setBounds (0, 20 + 80 * i, 1000, 76);
+    };
+    binder.rebuild();
+    const juce::Rectangle<int> box (214, 0, 700, 300);
+
+    binder.marqueeSelect (box, true);
+    ASSERT_TRUE (binder.marqueeIndex.has_value());
+    const auto live = binder.selection.noteSelection;
+    EXPECT_EQ (live.size(), 3u);
+
+    // A note recorded during the drag is found by the next step all the same.
+    auto& notes = studio.songSession.song.tracks[1].notes;
+    notes.push_back (notes.front());
+    binder.marqueeSelect (box, true);
+    EXPECT_EQ (binder.selection.notesOf (1).size(), 2u);
+
+    // The release selects exactly and lets the index go; so does a rebuild.
+    binder.marqueeSelect (box, false);
+    EXPECT_FALSE (binder.marqueeIndex.has_value());
+    EXPECT_EQ (binder.selection.notesOf (1).size(), 2u);
+    binder.marqueeSelect (box, true);
+    binder.rebuild();
+    EXPECT_FALSE (binder.marqueeIndex.has_value());
 }

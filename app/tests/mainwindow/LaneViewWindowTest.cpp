@@ -1,0 +1,60 @@
+// The lane view in the whole window: ctrl+wheel over a lane changes the
+// lane scale and keeps it in view_state.json under the song's name; the
+// song brings it back when it is opened again, in this window or the next.
+#include "MainWindowTestSupport.h"
+#include "base/UiSettings.h"
+#include "studio/ViewState.h"
+
+using namespace mivodaw;
+using test::WindowFixture;
+
+TEST_F (WindowFixture, TheWheelKeepsTheLaneScaleWithTheSong)
+{
+    const auto file = home.getChildFile (".config/mivodaw/view_state.json");
+    juce::String first;
+    {
+        auto w = openWindow();
+        w->setSize (1600, 900);
+        ASSERT_FALSE (w->lanes.isEmpty());
+        first = w->session.songName;
+        ASSERT_TRUE (first.isNotEmpty());
+        EXPECT_FALSE (file.exists()); // opening a song writes nothing
+
+        w->lanes[0]->onHeightWheel (1.0, true);
+        w->lanes[0]->onHeightWheel (1.0, true);
+        EXPECT_NEAR (w->views.laneScale, 1.2544f, 1e-4);
+        EXPECT_NEAR (studio::readViewState (file, first).scale, 1.2544, 1e-4);
+
+        // Another song starts from its own view (none kept: scale 1) ...
+        const auto other = root.getChildFile ("songs/v1_test.json");
+        w->session.loadSong (other);
+        w->session.afterSongOpened();
+        ASSERT_TRUE (pumpUntil ([&] { return ! w->session.songOpenPhasePending && w->session.songName == "v1_test"; }, 10000));
+        w->laneBinder.rebuild();
+        EXPECT_FLOAT_EQ (w->views.laneScale, 1.0f);
+        // ... and shrinking it there leaves the first song's keys alone.
+        w->lanes[0]->onHeightWheel (-1.0, true);
+        EXPECT_NEAR (studio::readViewState (file, "v1_test").scale, 0.892857, 1e-4);
+        EXPECT_NEAR (studio::readViewState (file, first).scale, 1.2544, 1e-4);
+    }
+
+    // The next window opening the first song restores its scale.
+    setUiSetting ("lastSong", first);
+    auto w = openWindow();
+    ASSERT_EQ (w->session.songName, first);
+    EXPECT_NEAR (w->views.laneScale, 1.2544f, 1e-4);
+}
+
+TEST_F (WindowFixture, AnOpeningSongGetsItsFoldsScaleAndViewBack)
+{
+    const auto file = home.getChildFile (".config/mivodaw/view_state.json");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (R"({"demo_track|folds":",kit,,vocals","demo_track|scale":9,"demo_track|view":"8.0000,40.0000"})");
+    setUiSetting ("lastSong", "demo_track");
+    auto w = openWindow();
+    ASSERT_EQ (w->session.songName, "demo_track");
+    EXPECT_EQ (w->views.foldedFamilies, (std::set<juce::String> { "kit", "vocals" }));
+    EXPECT_FLOAT_EQ (w->views.laneScale, 3.2f);
+    EXPECT_DOUBLE_EQ (w->pixelsPerBeat, 40.0);
+    EXPECT_DOUBLE_EQ (w->viewStartBeat, 8.0);
+}
