@@ -216,9 +216,7 @@ public:
     void showConversationsMenu();
     void switchConversation (const juce::String& id);
     void loadConversation();
-    // The take's span the deck shows (held here until the deck holds it) and
-    // the span-jump self-test over it (MainSpanJump.cpp).
-    mainwindow::DeckSpan deckSpan;
+    // The span-jump self-test over the deck's span (MainSpanJump.cpp).
     void wireSpanJump();
     juce::String spanJumpSelfTest();
     // The lane view of the song on show in view_state.json (MainLanes.cpp):

@@ -6,20 +6,27 @@
 void MainComponent::wireSpanJump()
 {
     if (takeReview != nullptr)
-        takeReview->hooks.spanLabel = [this] { return deckSpan.label; };
+        takeReview->hooks.spanLabel = [this] { return proposalDeck.spanLabel; };
 }
 
 juce::String MainComponent::spanJumpSelfTest()
 {
     mainwindow::SpanJumpRig rig;
-    rig.giveSpan = [this] (const mainwindow::DeckSpan& s) { deckSpan = s; };
-    rig.span = [this] { return deckSpan; };
-    // The chip answers only while the deck has a span.
-    rig.jump = [this] {
-        if (deckSpan.start >= 0.0 && proposalDeck.onShowTakeSpan)
-            proposalDeck.onShowTakeSpan (deckSpan.start, deckSpan.end);
+    auto& deck = proposalDeck;
+    rig.giveSpan = [&deck] (const mainwindow::DeckSpan& s)
+    {
+        deck.spanStartBeat = s.start;
+        deck.spanEndBeat = s.end;
+        deck.spanLabel = s.label;
     };
-    rig.clearTake = [this] { deckSpan = {}; };
+    rig.span = [&deck] { return mainwindow::DeckSpan { deck.spanStartBeat, deck.spanEndBeat, deck.spanLabel }; };
+    // The chip answers only while the deck has a span.
+    rig.jump = [&deck] {
+        if (deck.spanStartBeat >= 0.0 && deck.onShowTakeSpan)
+            deck.onShowTakeSpan (deck.spanStartBeat, deck.spanEndBeat);
+    };
+    // Putting the take away empties the deck's take data, the span with it.
+    rig.clearTake = [&deck] { mivodaw::chat::clearDeckTakeData (deck, juce::Time::getMillisecondCounter(), false); };
     rig.viewStart = [this] { return viewStartBeat; };
     rig.playBeat = [this] { return engineLink.playheadBeat(); };
     return mainwindow::spanJumpSelfTest (rig);

@@ -1,4 +1,5 @@
 #include "studio/TakeStand.h"
+#include "studio/Verification.h"
 #include "agentlink/TakeMerge.h"
 #include "base/AudioReaderGuard.h"
 #include "base/Json.h"
@@ -132,13 +133,11 @@ bool projectIsEmpty (const Song& song)
 
 juce::String verificationText (const juce::var& v)
 {
+    // The summary line reads as the badge does; a bare string is an older
+    // producer's own wording and is shown as it came.
     if (v.isString())
         return v.toString().trim();
-    if (auto* o = v.getDynamicObject())
-        for (const char* key : { "tooltip", "summary", "text" })
-            if (o->hasProperty (key) && o->getProperty (key).isString())
-                return o->getProperty (key).toString().trim();
-    return {};
+    return verificationLabel (v, false).text;
 }
 
 juce::String heldBackElement (const juce::String& track, const juce::String& key, const Song& song)

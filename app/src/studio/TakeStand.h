@@ -58,7 +58,7 @@ public:
     // items the user unchecked (not to keep).
     SongChanges takeChanges;
     juce::var takeVerification;
-    juce::String badgeText; // the verification badge's tooltip; empty when none
+    juce::String badgeText; // the verification badge's label; empty when none
     juce::StringArray cherryItems;
     std::set<int> cherrySet;
     // Held-back notes: note keys per track name.

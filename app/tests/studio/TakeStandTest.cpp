@@ -74,10 +74,12 @@ TEST (TakeItems, VerificationTextFromTheRecord)
 {
     EXPECT_EQ (verificationText ({}), "");
     EXPECT_EQ (verificationText ("kept to 1 lane"), "kept to 1 lane");
-    auto* o = new juce::DynamicObject();
-    o->setProperty ("summary", "touched Bass only");
-    EXPECT_EQ (verificationText (juce::var (o)), "touched Bass only");
+    // A record reads as the badge's label does.
+    EXPECT_EQ (verificationText (juce::JSON::parse (R"({"note_changes": 1, "touched_tracks": ["Bass"]})")),
+               juce::String (juce::CharPointer_UTF8 ("SURGICAL: 1 note \xc2\xb7 Bass")));
+    EXPECT_EQ (verificationText (juce::JSON::parse (R"({"full_write": true})")), "FULL REWRITE");
     EXPECT_EQ (verificationText (juce::var (new juce::DynamicObject())), "");
+    EXPECT_EQ (verificationText (juce::JSON::parse ("[1, 2]")), "");
 }
 
 TEST (TakeItems, ThePianoRollFindsItsTrackAmongTheTakesChanges)
