@@ -109,6 +109,7 @@ void TakeReview::loadTake (const juce::String& stem)
     stand.cherryItems = studio::takeItemsFor (stand.takeChanges, session.song, stand.takeSong);
     stand.cherrySet.clear();
     stand.heldBackNotes.clear();
+    stand.hunkResiduals.clear(); // measured for other audio
     deck.itemBarShown = stand.cherryItems.size() > 1;
 
     deck.shown = deck.auditionShown = true;
@@ -311,6 +312,8 @@ void TakeReview::clearTake()
     stand.takeStreaming = false;
     stand.listeningTake = false;
     stand.heldBackNotes.clear();
+    stand.hunkResiduals.clear();
+    stand.walkIndex = -1;
     stand.passArmed = false;
     deck.passText = "PASS";
     stand.keepPending = false;
