@@ -1,5 +1,7 @@
 #include "takes/TakeHunks.h"
 #include "studio/TakeStand.h"
+#include "base/Json.h"
+#include "base/WholeFile.h"
 #include <algorithm>
 #include <cmath>
 
@@ -339,5 +341,175 @@ juce::String toggleNoteHold (HeldBack& held, const juce::String& track, const st
     if (restored)
         return "hunk restored to the take";
     return "hunk dropped from the take (" + juce::String (heldCount (held)) + " held back) - right-click again to keep it";
+}
+} // namespace mivodaw::takes
+
+namespace mivodaw::takes
+{
+namespace
+{
+// The song settings an unticked settings item takes back, as top-level keys.
+const char* const settingsKeys[] = { "bpm", "swing", "masterGainDb", "lengthBars", "key",
+                                     "master", "buses", "sections", "automation", "tempoMap" };
+
+SongNote noteFromJson (const juce::var& v)
+{
+    SongNote n;
+    n.start = (double) v.getProperty ("start", 0.0);
+    n.len = (double) v.getProperty ("len", 0.0);
+    n.pitch = (int) v.getProperty ("pitch", 0);
+    n.vel = (double) v.getProperty ("vel", 0.0);
+    return n;
+}
+
+juce::var noteToJson (const SongNote& n)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("start", n.start);
+    o->setProperty ("len", n.len);
+    o->setProperty ("pitch", n.pitch);
+    o->setProperty ("vel", n.vel);
+    if (n.chance < 0.999)
+        o->setProperty ("chance", n.chance);
+    return juce::var (o);
+}
+
+bool writeJsonWhole (const juce::File& file, const juce::var& value)
+{
+    // Multi-line with CR LF line ends, at most 15 decimal places.
+    const auto text = juce::JSON::toString (value, false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n");
+    const auto utf8 = text.toStdString();
+    return writeFileWhole (file, utf8.data(), utf8.size());
+}
+} // namespace
+
+CherryPick cherryPickItems (const juce::var& base, const juce::var& proposal, const juce::StringArray& items,
+                            const std::set<int>& unchecked)
+{
+    CherryPick r;
+    r.proposal = proposal;
+    auto* prop = proposal.getDynamicObject();
+    auto* tracks = proposal.getProperty ("tracks", {}).getArray();
+    if (base.getDynamicObject() == nullptr || prop == nullptr || tracks == nullptr)
+        return r;
+    const auto* baseTracks = base.getProperty ("tracks", {}).getArray();
+
+    for (int index : unchecked)
+    {
+        if (index < 0 || index >= items.size())
+            continue;
+        const auto key = items[index];
+        const int bar = key.indexOfChar ('|');
+        const auto kind = bar < 0 ? key : key.substring (0, bar);
+        const auto name = bar < 0 ? juce::String() : key.substring (bar + 1);
+
+        if (kind == "settings")
+        {
+            for (const auto* k : settingsKeys)
+            {
+                if (base.hasProperty (k))
+                    prop->setProperty (k, base.getProperty (k, {}).clone());
+                else
+                    prop->removeProperty (k);
+            }
+        }
+        else
+        {
+            int lowest = -1;
+            for (int i = tracks->size(); --i >= 0;)
+                if ((*tracks)[i].getProperty ("name", {}).toString() == name)
+                {
+                    tracks->remove (i);
+                    lowest = i;
+                }
+            if (baseTracks != nullptr)
+                for (int b = 0; b < baseTracks->size(); ++b)
+                    if ((*baseTracks)[b].getProperty ("name", {}).toString() == name)
+                    {
+                        tracks->insert (lowest >= 0 ? lowest : std::min (b, tracks->size()), (*baseTracks)[b].clone());
+                        break;
+                    }
+        }
+        ++r.reverted;
+    }
+    r.write = true;
+    r.logLine = "[ui] cherry-pick: " + juce::String (r.reverted) + " item(s) reverted, "
+              + juce::String (items.size() - r.reverted) + " kept";
+    return r;
+}
+
+CherryPick cherryPickHunks (const juce::var& proposal, const HeldBack& held, const Song& song, const SongChanges& changes)
+{
+    CherryPick r;
+    r.proposal = proposal;
+    if (const auto* tracks = proposal.getProperty ("tracks", {}).getArray())
+    {
+        for (const auto& track : *tracks)
+        {
+            const auto name = track.getProperty ("name", {}).toString();
+            const auto keys = held.find (name);
+            auto* notes = track.getProperty ("notes", {}).getArray();
+            if (keys == held.end() || notes == nullptr)
+                continue;
+
+            std::vector<SongNote> taken;
+            for (int i = notes->size(); --i >= 0;)
+            {
+                const auto n = noteFromJson ((*notes)[i]);
+                if (keys->second.count (noteKey (n)) > 0)
+                {
+                    taken.push_back (n);
+                    notes->remove (i);
+                    ++r.held;
+                }
+            }
+
+            for (size_t i = 0; i < song.tracks.size() && i < changes.tracks.size(); ++i)
+            {
+                if (song.tracks[i].name != name)
+                    continue;
+                for (const auto& removed : changes.tracks[i].removed)
+                {
+                    const auto near = std::any_of (taken.begin(), taken.end(), [&] (const SongNote& h) {
+                        return h.pitch == removed.pitch && std::abs (h.start - removed.start) < std::max (0.5, removed.len);
+                    });
+                    if (! near)
+                        continue;
+                    const auto key = noteKey (removed);
+                    const auto present = std::any_of (notes->begin(), notes->end(),
+                                                      [&] (const juce::var& v) { return noteKey (noteFromJson (v)) == key; });
+                    if (present)
+                        continue;
+                    notes->add (noteToJson (removed));
+                    ++r.restored;
+                }
+            }
+        }
+    }
+    r.write = r.held > 0 || r.restored > 0;
+    r.logLine = "[ui] hunk cherry-pick: " + juce::String (r.held) + " note(s) held back from the take";
+    if (r.restored > 0)
+        r.logLine << " (" << r.restored << " original note(s) kept)";
+    return r;
+}
+
+juce::String cherryPickItemsFile (const juce::File& songFile, const juce::File& proposalFile,
+                                  const juce::StringArray& items, const std::set<int>& unchecked)
+{
+    auto pick = cherryPickItems (base::parseJsonFile (songFile), base::parseJsonFile (proposalFile), items, unchecked);
+    if (! pick.write)
+        return {};
+    if (! writeJsonWhole (proposalFile, pick.proposal))
+        return "[ui] cherry-pick: could not write " + proposalFile.getFileName();
+    return pick.logLine;
+}
+
+juce::String cherryPickHunksFile (const juce::File& proposalFile, const HeldBack& held, const Song& song,
+                                  const SongChanges& changes)
+{
+    auto pick = cherryPickHunks (base::parseJsonFile (proposalFile), held, song, changes);
+    if (pick.write && ! writeJsonWhole (proposalFile, pick.proposal))
+        return "[ui] hunk cherry-pick: could not write " + proposalFile.getFileName();
+    return pick.logLine;
 }
 } // namespace mivodaw::takes

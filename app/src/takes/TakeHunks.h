@@ -123,3 +123,34 @@ juce::String toggleHunkHold (HeldBack& held, const std::vector<TakeHunk>& hunks,
 juce::String toggleNoteHold (HeldBack& held, const juce::String& track, const std::vector<SongNote>* notes,
                              int index);
 } // namespace mivodaw::takes
+
+namespace mivodaw::takes
+{
+//==============================================================================
+// KEEP in part: the proposal rewritten so only the kept changes land. Both
+// work on the files' JSON values; the result says whether to write it back.
+struct CherryPick
+{
+    juce::var proposal;   // the rewritten proposal (the same value when untouched)
+    bool write = false;   // the proposal changed and goes back to its file
+    int reverted = 0, held = 0, restored = 0;
+    juce::String logLine; // empty: nothing to log
+};
+
+// The unticked items (`unchecked`, indexes into `items`) go back to the song
+// file's version: whole tracks, or the song settings. Nothing happens unless
+// both values are objects and the proposal has "tracks".
+CherryPick cherryPickItems (const juce::var& base, const juce::var& proposal, const juce::StringArray& items,
+                            const std::set<int>& unchecked);
+
+// The held notes leave the proposal's tracks, and the song notes they
+// replaced (removed near a held note of the same pitch) come back.
+CherryPick cherryPickHunks (const juce::var& proposal, const HeldBack& held, const Song& song, const SongChanges& changes);
+
+// Reads, rewrites and writes the proposal file whole (multi-line, CR LF).
+// Returns the log line (empty: nothing to log).
+juce::String cherryPickItemsFile (const juce::File& songFile, const juce::File& proposalFile,
+                                  const juce::StringArray& items, const std::set<int>& unchecked);
+juce::String cherryPickHunksFile (const juce::File& proposalFile, const HeldBack& held, const Song& song,
+                                  const SongChanges& changes);
+} // namespace mivodaw::takes

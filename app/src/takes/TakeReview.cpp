@@ -1,4 +1,5 @@
 #include "takes/TakeReview.h"
+#include "takes/TakeHunks.h"
 #include "base/Env.h"
 #include "base/UiSettings.h"
 #include "studio/PreviewPlayer.h"
@@ -164,6 +165,23 @@ void TakeReview::resolveTake (bool keep, const juce::String& reason)
 
     if (studio::isPlainSongName (session.songName))
         songsFolder().getChildFile ("_prop_" + session.songName + ".preview").deleteFile();
+
+    if (keep && studio::isPlainSongName (session.songName))
+    {
+        // Only the kept changes land: the proposal file is rewritten before
+        // the producer is asked to merge it.
+        const auto proposalFile = songsFolder().getChildFile ("_prop_" + session.songName + ".json");
+        juce::String line;
+        if (! stand.cherrySet.empty())
+        {
+            line = cherryPickItemsFile (songsFolder().getChildFile (session.songName + ".json"), proposalFile,
+                                        stand.cherryItems, stand.cherrySet);
+            if (line.isNotEmpty())
+                context.logLine (line);
+        }
+        if (! stand.heldBackNotes.empty())
+            context.logLine (cherryPickHunksFile (proposalFile, stand.heldBackNotes, session.song, stand.takeChanges));
+    }
 
     if (keep)
     {

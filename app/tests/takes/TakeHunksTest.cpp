@@ -382,3 +382,146 @@ TEST (TakeHunks, HoldingBackEdges)
     EXPECT_EQ (toggleHunkHold (held, { h }, 0, 4, 8, edgeChanges, edgeTake), "");
     EXPECT_TRUE (held.empty());
 }
+
+//==============================================================================
+namespace
+{
+juce::var json (const char* text) { return juce::JSON::parse (juce::String (text)); }
+
+juce::String trackNames (const juce::var& proposal)
+{
+    juce::StringArray names;
+    if (const auto* tracks = proposal.getProperty ("tracks", {}).getArray())
+        for (const auto& t : *tracks)
+            names.add (t.getProperty ("name", {}).toString() + (t.hasProperty ("from") ? ":" + t["from"].toString() : ""));
+    return names.joinIntoString (",");
+}
+} // namespace
+
+TEST (TakeHunks, CherryPickByItem)
+{
+    const auto base = json (R"({"bpm": 120, "swing": 0.5, "tracks": [
+        {"name": "Drums", "from": "song"}, {"name": "Keys", "from": "song"}, {"name": "Bass", "from": "song"}]})");
+    const auto take = R"({"bpm": 128, "key": "Am", "meterMap": [1], "tracks": [
+        {"name": "Drums", "from": "take"}, {"name": "Lead", "from": "take"}, {"name": "Drums", "from": "take"},
+        {"name": "Bass", "from": "take"}, {"name": "Pad", "from": "take"}]})";
+    const juce::StringArray items { "changed|Bass", "added|Pad", "removed|Keys", "settings|song settings",
+                                    "changed|Drums", "added|Lead" };
+    struct Case
+    {
+        const char* what;
+        std::set<int> unchecked;
+        juce::String tracks, log;
+    };
+    const std::vector<Case> cases {
+        { "changed Bass: the song's at the take's place", { 0 }, "Drums:take,Lead:take,Drums:take,Bass:song,Pad:take",
+          "[ui] cherry-pick: 1 item(s) reverted, 5 kept" },
+        { "added Pad: gone", { 1 }, "Drums:take,Lead:take,Drums:take,Bass:take", "[ui] cherry-pick: 1 item(s) reverted, 5 kept" },
+        { "removed Keys: back at its base position", { 2 }, "Drums:take,Keys:song,Lead:take,Drums:take,Bass:take,Pad:take",
+          "[ui] cherry-pick: 1 item(s) reverted, 5 kept" },
+        { "two Drums give one at the lower place", { 4 }, "Drums:song,Lead:take,Bass:take,Pad:take",
+          "[ui] cherry-pick: 1 item(s) reverted, 5 kept" },
+        { "indexes outside the items are skipped", { -1, 1, 9 }, "Drums:take,Lead:take,Drums:take,Bass:take",
+          "[ui] cherry-pick: 1 item(s) reverted, 5 kept" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto pick = cherryPickItems (base, json (take), items, c.unchecked);
+        EXPECT_TRUE (pick.write) << c.what;
+        EXPECT_EQ (trackNames (pick.proposal), c.tracks) << c.what;
+        EXPECT_EQ (pick.logLine, c.log) << c.what;
+    }
+
+    // Settings: the song's values come back, a key the song lacks goes, the
+    // keys outside the settings stay as the take has them.
+    const auto settings = cherryPickItems (base, json (take), items, { 3 });
+    EXPECT_EQ ((int) settings.proposal["bpm"], 120);
+    EXPECT_EQ ((double) settings.proposal["swing"], 0.5);
+    EXPECT_FALSE (settings.proposal.hasProperty ("key"));
+    EXPECT_TRUE (settings.proposal.hasProperty ("meterMap"));
+
+    // Not objects, or no tracks: nothing written, nothing logged.
+    for (const auto* bad : { "[1, 2]", R"({"bpm": 1})", "7" })
+    {
+        const auto pick = cherryPickItems (base, json (bad), items, { 0 });
+        EXPECT_FALSE (pick.write) << bad;
+        EXPECT_TRUE (pick.logLine.isEmpty()) << bad;
+        // A song file must be an object; one without tracks simply gives no track back.
+        EXPECT_EQ (cherryPickItems (json (bad), json (take), items, { 0 }).write, json (bad).getDynamicObject() != nullptr) << bad;
+    }
+}
+
+TEST (TakeHunks, CherryPickByHunk)
+{
+    // The song's Bass note at 4.0 moved to 4.25 in the take; the take adds a
+    // lone note at 12 besides.
+    const auto song = songOf ({ { "Bass", { note (4, 1, 40), note (0, 1, 36) } } });
+    auto movedNote = note (4.25, 1, 40);
+    const auto take = songOf ({ { "Bass", { movedNote, note (0, 1, 36), note (12, 1, 50) } } });
+    const auto changes = describeSongChanges (song, take);
+    const auto proposal = R"({"tracks": [{"name": "Bass", "notes": [
+        {"start": 4.25, "len": 1, "pitch": 40, "vel": 0.8}, {"start": 0, "len": 1, "pitch": 36, "vel": 0.8},
+        {"start": 12, "len": 1, "pitch": 50, "vel": 0.8}, {"start": 16, "pitch": 50, "vel": 0.8}]},
+        {"name": "Keys"}]})";
+
+    struct Case
+    {
+        const char* what;
+        HeldBack held;
+        juce::String starts, log;
+        bool write;
+    };
+    const std::vector<Case> cases {
+        { "a held move brings the song's note back", { { "Bass", { noteKey (movedNote) } } }, "0,12,16,4",
+          "[ui] hunk cherry-pick: 1 note(s) held back from the take (1 original note(s) kept)", true },
+        { "a lone added note: removed, nothing back", { { "Bass", { noteKey (note (12, 1, 50)) } } }, "4.25,0,16",
+          "[ui] hunk cherry-pick: 1 note(s) held back from the take", true },
+        { "a note without len keys with length 0", { { "Bass", { "16000:50:0:80" } } }, "4.25,0,12",
+          "[ui] hunk cherry-pick: 1 note(s) held back from the take", true },
+        { "a key no note has any more", { { "Bass", { "99000:1:1000:80" } } }, "4.25,0,12,16",
+          "[ui] hunk cherry-pick: 0 note(s) held back from the take", false },
+        { "a track without notes", { { "Keys", { noteKey (movedNote) } } }, "4.25,0,12,16",
+          "[ui] hunk cherry-pick: 0 note(s) held back from the take", false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto pick = cherryPickHunks (json (proposal), c.held, song, changes);
+        juce::StringArray starts;
+        for (const auto& n : *pick.proposal["tracks"][0]["notes"].getArray())
+            starts.add (juce::String ((double) n["start"]));
+        EXPECT_EQ (starts.joinIntoString (","), c.starts) << c.what;
+        EXPECT_EQ (pick.logLine, c.log) << c.what;
+        EXPECT_EQ (pick.write, c.write) << c.what;
+    }
+
+    const auto noTracks = cherryPickHunks (json (R"({"bpm": 1})"), { { "Bass", { "1:2:3:4" } } }, song, changes);
+    EXPECT_FALSE (noTracks.write);
+    EXPECT_EQ (noTracks.logLine, "[ui] hunk cherry-pick: 0 note(s) held back from the take");
+}
+
+TEST (TakeHunks, CherryPickFilesAreWrittenWhole)
+{
+    const auto folder = juce::File::createTempFile ("cherry");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto songFile = folder.getChildFile ("demo.json");
+    const auto propFile = folder.getChildFile ("_prop_demo.json");
+    songFile.replaceWithText (R"({"bpm": 120, "tracks": [{"name": "Keys", "notes": []}]})");
+    propFile.replaceWithText (R"({"bpm": 130, "tracks": [{"name": "Bass", "notes": []}]})");
+
+    EXPECT_EQ (cherryPickItemsFile (songFile, propFile, { "removed|Keys", "added|Bass" }, { 0, 1 }),
+               "[ui] cherry-pick: 2 item(s) reverted, 0 kept");
+    const auto text = propFile.loadFileAsString();
+    EXPECT_TRUE (text.contains ("\r\n"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')) << "every line ends in CR LF";
+    const auto back = juce::JSON::parse (text);
+    EXPECT_EQ (trackNames (back), "Keys");
+    EXPECT_EQ ((int) back["bpm"], 130);
+
+    // A broken song file: the proposal stays byte for byte.
+    songFile.replaceWithText ("{broken");
+    const auto before = propFile.loadFileAsString();
+    EXPECT_EQ (cherryPickItemsFile (songFile, propFile, { "removed|Keys" }, { 0 }), "");
+    EXPECT_EQ (propFile.loadFileAsString(), before);
+    EXPECT_EQ (cherryPickItemsFile (folder.getChildFile ("missing.json"), propFile, { "removed|Keys" }, { 0 }), "");
+    folder.deleteRecursively();
+}

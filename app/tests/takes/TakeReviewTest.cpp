@@ -835,3 +835,35 @@ TEST_F (TakeFixture, TheSongsLoudnessIsMeasuredForTheMatch)
     EXPECT_EQ (studio.takes.songLufs, -14.0);
     EXPECT_NEAR (studio.takes.levelMatchOffsetDb, -4.5, 1e-9);
 }
+
+TEST_F (TakeFixture, KeepRewritesTheProposalSoOnlyTheKeptChangesLand)
+{
+    // The take moves T0's note and changes the tempo; the tempo is unticked
+    // and the moved note held back.
+    auto song = test::smallSong (2);
+    openSong (song);
+    auto take = song;
+    take.tracks[0].notes[0].start = 0.25;
+    take.tracks[1].notes.push_back (take.tracks[1].notes[0]);
+    take.tracks[1].notes.back().start = 3;
+    take.bpm = 140;
+    loadTake (take);
+    ASSERT_EQ (studio.takes.cherryItems.size(), 3);
+    const int settings = studio.takes.cherryItems.indexOf ("settings|song settings");
+    ASSERT_GE (settings, 0);
+    review.toggleTakeItemAction (settings);
+    studio.takes.heldBackNotes["T0"].insert (noteKey (take.tracks[0].notes[0]));
+
+    review.resolveTake (true, {});
+    EXPECT_TRUE (logged ("[ui] cherry-pick: 1 item(s) reverted, 2 kept"));
+    EXPECT_TRUE (logged ("[ui] hunk cherry-pick: 1 note(s) held back from the take (1 original note(s) kept)"));
+    EXPECT_TRUE (requestText().contains ("\"cherry\": true,"));
+    EXPECT_TRUE (requestText().contains ("\"held_back\""));
+
+    Song landed;
+    ASSERT_TRUE (loadSong (root.getChildFile ("songs/_prop_demo.json"), landed));
+    EXPECT_EQ (landed.bpm, 120.0);
+    ASSERT_EQ (landed.tracks[0].notes.size(), 1u);
+    EXPECT_EQ (landed.tracks[0].notes[0].start, 0.0) << "the song's note stays where it was";
+    EXPECT_EQ (landed.tracks[1].notes.size(), 2u) << "the kept change lands";
+}
