@@ -177,9 +177,12 @@ WalkStep chooseWalkStep (const std::vector<TakeHunk>& list, bool takeHunks, bool
     }
     else if (forward)
     {
-        chosen = 0; // past every entry: wrap to the first
+        // An entry that starts right at the playhead is the next one, so "]"
+        // from the song's start focuses the first entry; past every entry the
+        // walk wraps to the first.
+        chosen = 0;
         for (int i = 0; i < n; ++i)
-            if (list[(size_t) i].start > position + edge)
+            if (list[(size_t) i].start >= position - edge)
             {
                 chosen = i;
                 break;
