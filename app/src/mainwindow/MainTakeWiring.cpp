@@ -28,6 +28,27 @@ void MainComponent::wireTakeStand()
         rebuildLanes();
     };
 
+    // The walk's focus: the Loop button and the ruler follow the transport's
+    // loop, and a range off screen while zoomed in is brought into view.
+    h.loopChanged = [this]
+    {
+        auto& engine = studio.engine;
+        loopButton.setToggleState (engine.loopOn, juce::dontSendNotification);
+        views.ruler.loopStart = engine.loopStart;
+        views.ruler.loopEnd = engine.loopEnd;
+        views.ruler.repaint();
+    };
+    h.bringIntoView = [this] (double start, double end)
+    {
+        const double shown = songLengthBeats();
+        const double fit = shown > 1.0 ? canvasW() / shown : (double) canvasW();
+        const double first = mivodaw::takes::viewStartForFocus (start, end, viewStartBeat, visibleBeats(), pixelsPerBeat, fit);
+        if (first < 0.0)
+            return;
+        viewStartBeat = first;
+        syncHorizontalScroll();
+    };
+
     // The verdict's glass flash over the lanes the take touched: pink for a
     // PASS, green for a merge.
     h.ghostGlass = [this] (bool accepted) { ghostGlass.show (accepted); };

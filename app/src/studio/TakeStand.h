@@ -63,6 +63,10 @@ public:
     std::set<int> cherrySet;
     // Held-back notes: note keys per track name.
     std::map<juce::String, std::set<juce::String>> heldBackNotes;
+    // The hunks' residual levels in dBFS, one per hunk in hunk order (empty: not
+    // measured), and the walk entry last focused (-1: none).
+    std::vector<double> hunkResiduals;
+    int walkIndex = -1;
     // What the hear strip shows: 0 the song's render, 1 the take sketch, 2 the take's render.
     int hearStripSource = 0;
     // The piano roll's link into `takeChanges`: the position of the roll's

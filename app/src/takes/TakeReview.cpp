@@ -1,4 +1,5 @@
 #include "takes/TakeReview.h"
+#include "takes/TakeHunks.h"
 #include "base/Env.h"
 #include "base/UiSettings.h"
 #include "studio/PreviewPlayer.h"
@@ -62,6 +63,81 @@ void TakeReview::registerCommands()
     table.bind ("proposal.pass", [this] { passButtonAction(); }, pending);
     table.bind ("proposal.audition", [this] { setListenLive(); });
     table.bind ("takes.bringBack", [this] { bringBackPassedTake(); });
+
+    add ("walk.next", juce::KeyPress (']'), "]", "next hunk of the take (no take: next section)", "", "");
+    add ("walk.prev", juce::KeyPress ('['), "[", "previous hunk / section", "", "");
+    add ("walk.loud", juce::KeyPress ('}'), "}", "next AUDIBLE hunk (skips ones that null out)", "", "");
+    add ("walk.loudprev", juce::KeyPress ('{'), "{", "previous audible hunk", "", "");
+    add ("walk.drop", juce::KeyPress ('x'), "x", "drop / restore the hunk under the brace (held back at KEEP)", "", "");
+    table.bind ("walk.next", [this] { walk (true, false); });
+    table.bind ("walk.prev", [this] { walk (false, false); });
+    table.bind ("walk.loud", [this] { walk (true, true); });
+    table.bind ("walk.loudprev", [this] { walk (false, true); });
+    table.bind ("walk.drop", [this] { dropHunk(); }, [this] {
+        return (stand.hasPendingTake || stand.auditioningTake) && ! (hooks.promptFocused && hooks.promptFocused());
+    });
+}
+
+//==============================================================================
+void TakeReview::walk (bool forward, bool audibleOnly)
+{
+    const auto& song = context.session().song;
+    auto list = collectHunks (stand, song);
+    const bool takeHunks = ! list.empty();
+    if (! takeHunks)
+        list = sectionWalkRanges (stand.songOnShow (song));
+    if (list.empty())
+    {
+        status (stand.hasPendingTake || stand.auditioningTake ? noRangeText : nothingToWalkText);
+        return;
+    }
+
+    auto& engine = context.engineLink();
+    const double position = engine.getEdit() != nullptr ? engine.playheadBeat() : std::max (0.0, engine.loopStart);
+    const auto step = chooseWalkStep (list, takeHunks, forward, audibleOnly, position, stand.walkIndex, engine.loopStart,
+                                      engine.loopEnd);
+    if (step.index < 0)
+    {
+        status (step.refusal);
+        return;
+    }
+    focusHunk (list, step.index, takeHunks);
+}
+
+void TakeReview::focusHunk (const std::vector<TakeHunk>& list, int index, bool takeHunks)
+{
+    if (index < 0 || index >= (int) list.size())
+        return;
+    const auto& h = list[(size_t) index];
+    stand.walkIndex = index;
+
+    auto& engine = context.engineLink();
+    engine.loopStart = h.start;
+    engine.loopEnd = h.end;
+    engine.loopOn = true;
+    engine.applyLoopRange();
+    if (hooks.loopChanged)
+        hooks.loopChanged();
+    if (engine.getEdit() != nullptr)
+        engine.seek (std::max (0.0, h.start));
+    if (hooks.bringIntoView)
+        hooks.bringIntoView (h.start, h.end);
+
+    status (focusLine (h, index, (int) list.size(), takeHunks, stand.songOnShow (context.session().song)));
+    if (hooks.refreshHunkResiduals)
+        hooks.refreshHunkResiduals();
+}
+
+void TakeReview::dropHunk()
+{
+    const auto hunks = collectHunks (stand, context.session().song);
+    const auto& engine = context.engineLink();
+    const auto line = toggleHunkHold (stand.heldBackNotes, hunks, stand.walkIndex, engine.loopStart, engine.loopEnd,
+                                      stand.takeChanges, stand.takeSong);
+    if (line.isEmpty())
+        return;
+    status (line);
+    stand.changed(); // the roll and the take cards mark the held notes
 }
 
 //==============================================================================
@@ -109,6 +185,7 @@ void TakeReview::loadTake (const juce::String& stem)
     stand.cherryItems = studio::takeItemsFor (stand.takeChanges, session.song, stand.takeSong);
     stand.cherrySet.clear();
     stand.heldBackNotes.clear();
+    stand.hunkResiduals.clear(); // measured for other audio
     deck.itemBarShown = stand.cherryItems.size() > 1;
 
     deck.shown = deck.auditionShown = true;
@@ -163,6 +240,23 @@ void TakeReview::resolveTake (bool keep, const juce::String& reason)
 
     if (studio::isPlainSongName (session.songName))
         songsFolder().getChildFile ("_prop_" + session.songName + ".preview").deleteFile();
+
+    if (keep && studio::isPlainSongName (session.songName))
+    {
+        // Only the kept changes land: the proposal file is rewritten before
+        // the producer is asked to merge it.
+        const auto proposalFile = songsFolder().getChildFile ("_prop_" + session.songName + ".json");
+        juce::String line;
+        if (! stand.cherrySet.empty())
+        {
+            line = cherryPickItemsFile (songsFolder().getChildFile (session.songName + ".json"), proposalFile,
+                                        stand.cherryItems, stand.cherrySet);
+            if (line.isNotEmpty())
+                context.logLine (line);
+        }
+        if (! stand.heldBackNotes.empty())
+            context.logLine (cherryPickHunksFile (proposalFile, stand.heldBackNotes, session.song, stand.takeChanges));
+    }
 
     if (keep)
     {
@@ -311,6 +405,8 @@ void TakeReview::clearTake()
     stand.takeStreaming = false;
     stand.listeningTake = false;
     stand.heldBackNotes.clear();
+    stand.hunkResiduals.clear();
+    stand.walkIndex = -1;
     stand.passArmed = false;
     deck.passText = "PASS";
     stand.keepPending = false;

@@ -11,6 +11,7 @@
 // lanes, the hear strip, the preview player, the canvas range, the reason
 // box) goes through `hooks`; each may be empty. Message thread.
 #include "studio/PanelContext.h"
+#include "takes/TakeHunks.h"
 #include <functional>
 #include <memory>
 
@@ -65,6 +66,12 @@ public:
         // again when needed) and the deck's change summary.
         std::function<void()> refreshHunkResiduals, refreshTakeGhosts;
         std::function<void()> hearSong;                        // the hear strip back on the song's render
+        // The walk: the loop's widgets (Loop button, ruler and roll loops)
+        // follow the transport's loop; a focused range is brought into view;
+        // whether the prompt box has the keyboard (then "x" types).
+        std::function<void()> loopChanged;
+        std::function<void (double startBeat, double endBeat)> bringIntoView;
+        std::function<bool()> promptFocused;
     } hooks;
 
     // The song's own loudness for the level match: its render measured by the
@@ -76,9 +83,14 @@ public:
     std::function<double()> hiResMs;
     std::function<juce::int64()> wallClockMs;
 
-    // Binds "proposal.keep", "proposal.pass", "proposal.audition" and
-    // "takes.bringBack" in the command table.
+    // Binds "proposal.keep", "proposal.pass", "proposal.audition",
+    // "takes.bringBack" and the walk's keys in the command table.
     void registerCommands();
+
+    // "]" "[" (and "}" "{", audible hunks only) over the take's hunks, or the
+    // song's sections without a take; "x" holds back the focused hunk.
+    void walk (bool forward, bool audibleOnly);
+    void dropHunk();
 
     //==============================================================================
     // Loads songs/<stem>.json as the take on the stand; a file that does not
@@ -145,6 +157,7 @@ public:
     void analysisArrived (const juce::var& event) override;
 
 private:
+    void focusHunk (const std::vector<TakeHunk>& list, int index, bool takeHunks);
     bool switchEngineTo (const Song& target, bool allowTrackChanges);
     void toggleAudition();
     void toggleListen();

@@ -835,3 +835,115 @@ TEST_F (TakeFixture, TheSongsLoudnessIsMeasuredForTheMatch)
     EXPECT_EQ (studio.takes.songLufs, -14.0);
     EXPECT_NEAR (studio.takes.levelMatchOffsetDb, -4.5, 1e-9);
 }
+
+TEST_F (TakeFixture, KeepRewritesTheProposalSoOnlyTheKeptChangesLand)
+{
+    // The take moves T0's note and changes the tempo; the tempo is unticked
+    // and the moved note held back.
+    auto song = test::smallSong (2);
+    openSong (song);
+    auto take = song;
+    take.tracks[0].notes[0].start = 0.25;
+    take.tracks[1].notes.push_back (take.tracks[1].notes[0]);
+    take.tracks[1].notes.back().start = 3;
+    take.bpm = 140;
+    loadTake (take);
+    ASSERT_EQ (studio.takes.cherryItems.size(), 3);
+    const int settings = studio.takes.cherryItems.indexOf ("settings|song settings");
+    ASSERT_GE (settings, 0);
+    review.toggleTakeItemAction (settings);
+    studio.takes.heldBackNotes["T0"].insert (noteKey (take.tracks[0].notes[0]));
+
+    review.resolveTake (true, {});
+    EXPECT_TRUE (logged ("[ui] cherry-pick: 1 item(s) reverted, 2 kept"));
+    EXPECT_TRUE (logged ("[ui] hunk cherry-pick: 1 note(s) held back from the take (1 original note(s) kept)"));
+    EXPECT_TRUE (requestText().contains ("\"cherry\": true,"));
+    EXPECT_TRUE (requestText().contains ("\"held_back\""));
+
+    Song landed;
+    ASSERT_TRUE (loadSong (root.getChildFile ("songs/_prop_demo.json"), landed));
+    EXPECT_EQ (landed.bpm, 120.0);
+    ASSERT_EQ (landed.tracks[0].notes.size(), 1u);
+    EXPECT_EQ (landed.tracks[0].notes[0].start, 0.0) << "the song's note stays where it was";
+    EXPECT_EQ (landed.tracks[1].notes.size(), 2u) << "the kept change lands";
+}
+
+TEST_F (TakeFixture, WalkingFocusesHunksOrSectionsAndXHoldsThemBack)
+{
+    // No take: the song's sections.
+    auto song = test::smallSong (1);
+    song.lengthBars = 16;
+    song.sections = { { "A", 0 }, { "B", 8 } };
+    openSong (song);
+    review.registerCommands();
+    double viewStart = -1, viewEnd = -1;
+    int loopChanges = 0;
+    review.hooks.bringIntoView = [&] (double s, double e) { viewStart = s, viewEnd = e; };
+    review.hooks.loopChanged = [&] { ++loopChanges; };
+    auto& engine = studio.engine;
+    engine.seek (0);
+
+    ASSERT_TRUE (studio.commands().run ("walk.next"));
+    EXPECT_EQ (lastStatus(), "SECTION 1/2 - A - bars 1-8 - ] [ walk, L drops the loop");
+    EXPECT_EQ (engine.loopStart, 0.0);
+    EXPECT_EQ (engine.loopEnd, 32.0);
+    EXPECT_TRUE (engine.loopOn);
+    EXPECT_EQ (loopChanges, 1);
+    EXPECT_EQ (viewEnd, 32.0);
+
+    // A take with hunks at bars 3, 7 and 11 of T0.
+    auto take = song;
+    for (double b : { 8.0, 24.0, 40.0 })
+        for (int k = 0; k < 3; ++k)
+        {
+            SongNote n;
+            n.start = b + k;
+            n.len = 0.5;
+            n.pitch = 70 + k;
+            take.tracks[0].notes.push_back (n);
+        }
+    loadTake (take);
+    engine.seek (0);
+    engine.loopStart = engine.loopEnd = -1;
+    struct Step
+    {
+        const char* command;
+        double start;
+        juce::String status;
+    };
+    const juce::String hint = " - ] [ walk, cmd+U hears the take here, L drops the loop";
+    for (const auto& s : std::vector<Step> { { "walk.next", 8, "HUNK 1/3 - T0 - bar 3 - +3" + hint },
+                                             { "walk.next", 24, "HUNK 2/3 - T0 - bar 7 - +3" + hint },
+                                             { "walk.prev", 8, "HUNK 1/3 - T0 - bar 3 - +3" + hint },
+                                             { "walk.prev", 8, "HUNK 1/3 - T0 - bar 3 - +3" + hint },
+                                             { "walk.loud", 24, "HUNK 2/3 - T0 - bar 7 - +3" + hint } })
+    {
+        ASSERT_TRUE (studio.commands().run (s.command)) << s.command;
+        EXPECT_EQ (engine.loopStart, s.start) << s.command;
+        EXPECT_NEAR (engine.playheadBeat(), s.start, 1e-6) << s.command;
+        EXPECT_EQ (lastStatus(), s.status) << s.command;
+    }
+
+    // "x" holds the focused hunk's three notes; again gives them back.
+    ASSERT_TRUE (studio.commands().run ("walk.drop"));
+    EXPECT_EQ (lastStatus(), "hunk DROPPED from the take (3 notes; 3 held back) - x toggles, ] next, cmd+K keeps the rest");
+    EXPECT_EQ (studio.takes.heldBackNotes["T0"].size(), 3u);
+    ASSERT_TRUE (studio.commands().run ("walk.drop"));
+    EXPECT_TRUE (studio.takes.heldBackNotes.empty());
+
+    // The loop dragged away: "x" asks for a walk first.
+    engine.loopStart = 0;
+    engine.loopEnd = 4;
+    ASSERT_TRUE (studio.commands().run ("walk.drop"));
+    EXPECT_EQ (lastStatus(), "walk to a hunk first: ] or [ - then x holds it back");
+
+    // The prompt box has the keyboard: "x" is not the walk's.
+    review.hooks.promptFocused = [] { return true; };
+    statuses.clear();
+    studio.commands().run ("walk.drop");
+    EXPECT_TRUE (statuses.isEmpty());
+
+    // Clearing the take forgets the walk position.
+    review.clearTake();
+    EXPECT_EQ (studio.takes.walkIndex, -1);
+}

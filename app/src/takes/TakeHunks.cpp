@@ -1,0 +1,518 @@
+#include "takes/TakeHunks.h"
+#include "studio/TakeStand.h"
+#include "base/Json.h"
+#include "base/WholeFile.h"
+#include <algorithm>
+#include <cmath>
+
+namespace mivodaw::takes
+{
+namespace
+{
+constexpr double edge = 1e-6;
+
+// Consecutive spans join while the gap to the largest end so far is at most
+// this many beats.
+constexpr double joinGapBeats = 4.0;
+
+void count (TakeHunk& h, HunkSpan::Kind kind)
+{
+    switch (kind)
+    {
+        case HunkSpan::Kind::added: ++h.added; break;
+        case HunkSpan::Kind::removed: ++h.removed; break;
+        case HunkSpan::Kind::moved: ++h.moved; break;
+        case HunkSpan::Kind::motion: ++h.motionPoints; break;
+    }
+}
+
+std::vector<HunkSpan> spansOf (const TrackChanges& delta)
+{
+    std::vector<HunkSpan> spans;
+    std::set<juce::String> paired;
+    for (const auto& m : delta.moved)
+    {
+        paired.insert (noteKey (m.before));
+        paired.insert (noteKey (m.after));
+        spans.push_back ({ std::min (m.before.start, m.after.start),
+                           std::max (m.before.start + m.before.len, m.after.start + m.after.len),
+                           HunkSpan::Kind::moved });
+    }
+    for (const auto& n : delta.added)
+        if (! paired.count (noteKey (n)))
+            spans.push_back ({ n.start, n.start + n.len, HunkSpan::Kind::added });
+    for (const auto& n : delta.removed)
+        if (! paired.count (noteKey (n)))
+            spans.push_back ({ n.start, n.start + n.len, HunkSpan::Kind::removed });
+    for (const auto& lane : delta.automation)
+        for (const auto& p : lane.points)
+            spans.push_back ({ p.beat, p.beat, HunkSpan::Kind::motion });
+    return spans;
+}
+
+// First bar (counted from 1) and last bar of a range over `song`'s bars.
+std::pair<int, int> barsOf (const Song& song, double start, double end)
+{
+    const int first = (int) std::floor (song.beatToBar (start + edge)) + 1;
+    const int last = end - edge > start ? (int) std::floor (song.beatToBar (end - edge)) + 1 : first;
+    return { first, last };
+}
+
+double songEndBeat (const Song& song) { return song.barToBeat (song.lengthBars); }
+
+juce::String barsText (const Song& song, double start, double end)
+{
+    const int first = (int) std::floor (song.beatToBar (start)) + 1;
+    const int last = (int) std::ceil (song.beatToBar (end) - 1e-9);
+    return juce::String (first) + "-" + juce::String (last);
+}
+} // namespace
+
+std::vector<TakeHunk> collectHunks (const SongChanges& changes, const Song& barSong, const Song& song,
+                                    const Song& take, const std::vector<double>& residuals)
+{
+    std::vector<TakeHunk> hunks;
+    for (size_t i = 0; i < changes.tracks.size(); ++i)
+    {
+        auto spans = spansOf (changes.tracks[i]);
+        if (spans.empty())
+            continue;
+        std::stable_sort (spans.begin(), spans.end(), [] (const HunkSpan& a, const HunkSpan& b) { return a.start < b.start; });
+
+        TakeHunk open;
+        double largestEnd = 0.0;
+        for (size_t k = 0; k < spans.size(); ++k)
+        {
+            const auto& s = spans[k];
+            if (k == 0 || s.start > largestEnd + joinGapBeats)
+            {
+                if (k > 0)
+                    hunks.push_back (open);
+                open = TakeHunk {};
+                open.start = s.start;
+                open.end = s.end;
+                open.layer = (int) i;
+                largestEnd = s.end;
+            }
+            else
+            {
+                open.end = std::max (open.end, s.end);
+                largestEnd = std::max (largestEnd, s.end);
+            }
+            count (open, s.kind);
+        }
+        hunks.push_back (open);
+    }
+
+    for (auto& h : hunks)
+    {
+        // An end on a bar line takes in the bar that begins there; a point covers its bar.
+        const double firstBar = std::floor (barSong.beatToBar (std::max (0.0, h.start) + edge));
+        const double lastBar = std::floor (barSong.beatToBar (std::max (h.start, h.end - edge) + edge));
+        h.start = barSong.barToBeat (firstBar);
+        h.end = barSong.barToBeat (lastBar + 1);
+
+        const auto layer = (size_t) h.layer;
+        if (layer < song.tracks.size())
+            h.name = song.tracks[layer].name;
+        else if (layer < take.tracks.size())
+            h.name = take.tracks[layer].name;
+        else
+            h.name = "layer";
+    }
+
+    std::stable_sort (hunks.begin(), hunks.end(), [] (const TakeHunk& a, const TakeHunk& b) {
+        return a.start != b.start ? a.start < b.start : a.layer < b.layer;
+    });
+
+    if (! hunks.empty() && residuals.size() == hunks.size())
+        for (size_t k = 0; k < hunks.size(); ++k)
+            hunks[k].residualDb = residuals[k];
+    return hunks;
+}
+
+std::vector<TakeHunk> collectHunks (const studio::TakeStand& stand, const Song& song)
+{
+    if (! stand.hasPendingTake && ! stand.auditioningTake)
+        return {};
+    return collectHunks (stand.takeChanges, stand.songOnShow (song), song, stand.takeSong, stand.hunkResiduals);
+}
+
+std::vector<TakeHunk> sectionWalkRanges (const Song& song)
+{
+    std::vector<TakeHunk> ranges;
+    const double songEnd = songEndBeat (song);
+    for (size_t i = 0; i < song.sections.size(); ++i)
+    {
+        TakeHunk r;
+        r.start = song.barToBeat (song.sections[i].startBar);
+        r.end = i + 1 < song.sections.size() ? song.barToBeat (song.sections[i + 1].startBar) : songEnd;
+        r.name = song.sections[i].name;
+        if (r.end > r.start)
+            ranges.push_back (r);
+    }
+    return ranges;
+}
+
+//==============================================================================
+bool isCurrentHunk (const std::vector<TakeHunk>& list, int walkIndex, double loopStart, double loopEnd)
+{
+    if (walkIndex < 0 || walkIndex >= (int) list.size())
+        return false;
+    const auto& h = list[(size_t) walkIndex];
+    return std::abs (h.start - loopStart) <= edge && std::abs (h.end - loopEnd) <= edge;
+}
+
+WalkStep chooseWalkStep (const std::vector<TakeHunk>& list, bool takeHunks, bool forward, bool audibleOnly,
+                         double position, int walkIndex, double loopStart, double loopEnd)
+{
+    const int n = (int) list.size();
+    if (n == 0)
+        return { -1, nothingToWalkText };
+
+    int chosen = -1;
+    if (isCurrentHunk (list, walkIndex, loopStart, loopEnd))
+    {
+        chosen = forward ? std::min (walkIndex + 1, n - 1) : std::max (walkIndex - 1, 0);
+    }
+    else if (forward)
+    {
+        // An entry that starts right at the playhead is the next one, so "]"
+        // from the song's start focuses the first entry; past every entry the
+        // walk wraps to the first.
+        chosen = 0;
+        for (int i = 0; i < n; ++i)
+            if (list[(size_t) i].start >= position - edge)
+            {
+                chosen = i;
+                break;
+            }
+    }
+    else
+    {
+        chosen = n - 1; // before every entry: wrap to the last
+        for (int i = n - 1; i >= 0; --i)
+            if (list[(size_t) i].start < position - edge)
+            {
+                chosen = i;
+                break;
+            }
+    }
+
+    const bool anyMeasured = std::any_of (list.begin(), list.end(), [] (const TakeHunk& h) { return h.measured(); });
+    if (audibleOnly && takeHunks && anyMeasured)
+    {
+        const int step = forward ? 1 : -1;
+        while (chosen >= 0 && chosen < n && list[(size_t) chosen].inaudible())
+            chosen += step;
+        if (chosen < 0 || chosen >= n)
+            return { -1, allNullText };
+    }
+    return { chosen, {} };
+}
+
+juce::String focusLine (const TakeHunk& h, int index, int count, bool takeHunks, const Song& barSong)
+{
+    juce::String line = (takeHunks ? "HUNK " : "SECTION ") + juce::String (index + 1) + "/" + juce::String (count);
+    line << " - " << h.name;
+
+    const auto [first, last] = barsOf (barSong, h.start, h.end);
+    line << " - bar" << (first < last ? "s " + juce::String (first) + "-" + juce::String (last) : " " + juce::String (first));
+
+    juce::String counts;
+    if (h.added > 0)
+        counts << "+" << h.added << " ";
+    if (h.removed > 0)
+        counts << "-" << h.removed << " ";
+    if (h.moved > 0)
+        counts << "~" << h.moved << " moved ";
+    if (h.motionPoints > 0)
+        counts << h.motionPoints << " motion pts ";
+    if (counts.isNotEmpty())
+        line << " - " << counts.trim();
+
+    if (h.measured())
+        line << (h.inaudible() ? " - INAUDIBLE (nulls " + juce::String (h.residualDb, 1) + " dBFS)"
+                               : " - resid " + juce::String (h.residualDb, 1) + " dBFS");
+
+    line << (takeHunks ? " - ] [ walk, cmd+U hears the take here, L drops the loop" : " - ] [ walk, L drops the loop");
+    return line;
+}
+
+double viewStartForFocus (double start, double end, double viewStart, double visibleBeats, double pixelsPerBeat,
+                          double fitPixelsPerBeat)
+{
+    if (! (pixelsPerBeat > 0.0 && pixelsPerBeat > fitPixelsPerBeat))
+        return -1.0;
+    if (start >= viewStart && end <= viewStart + visibleBeats)
+        return -1.0;
+    const double length = end - start;
+    const double lead = length <= visibleBeats ? std::min (4.0, (visibleBeats - length) / 2.0) : 0.0;
+    return std::max (0.0, start - lead);
+}
+
+//==============================================================================
+LoopChoice loopSelectionRange (const Song& song, double lo, double hi)
+{
+    LoopChoice c;
+    if (! (lo < hi))
+        return c;
+    c.start = song.barToBeat (std::floor (song.beatToBar (lo)));
+    c.end = std::min (song.barToBeat (std::ceil (song.beatToBar (hi) - 1e-9)), songEndBeat (song));
+    c.on = true;
+    c.status = "loop -> the selection (bars " + barsText (song, c.start, c.end) + ")";
+    return c;
+}
+
+LoopChoice loopDragRange (const Song& barSong, double start, double end)
+{
+    LoopChoice c;
+    c.start = start;
+    c.end = end;
+    c.on = end > start && start >= 0.0;
+    c.status = c.on ? "loop bars " + barsText (barSong, start, end) : juce::String ("loop cleared");
+    return c;
+}
+
+LoopChoice loopButtonRange (const Song& song, const Song& barSong, double playheadBeat)
+{
+    LoopChoice c;
+    const double bar = std::floor (barSong.beatToBar (playheadBeat));
+    c.start = std::max (0.0, barSong.barToBeat (bar));
+    c.end = std::min (barSong.barToBeat (bar + 8), songEndBeat (song));
+    c.on = true;
+    c.status = "looping bars " + barsText (barSong, c.start, c.end) + " (drag the ruler to change)";
+    return c;
+}
+
+//==============================================================================
+int heldCount (const HeldBack& held)
+{
+    int total = 0;
+    for (const auto& [track, keys] : held)
+        total += (int) keys.size();
+    return total;
+}
+
+juce::String toggleHunkHold (HeldBack& held, const std::vector<TakeHunk>& hunks, int walkIndex, double loopStart,
+                             double loopEnd, const SongChanges& changes, const Song& take)
+{
+    if (hunks.empty())
+        return "no take on the desk - x drops the hunk under the brace";
+    if (! isCurrentHunk (hunks, walkIndex, loopStart, loopEnd))
+        return "walk to a hunk first: ] or [ - then x holds it back";
+
+    const auto& h = hunks[(size_t) walkIndex];
+    if (h.layer < 0 || h.layer >= (int) changes.tracks.size() || h.layer >= (int) take.tracks.size())
+        return {};
+
+    const auto track = take.tracks[(size_t) h.layer].name;
+    juce::StringArray keys;
+    for (const auto& n : changes.tracks[(size_t) h.layer].added)
+        if (h.start - edge <= n.start && n.start < h.end - edge)
+            keys.add (noteKey (n));
+    if (keys.isEmpty())
+        return "this hunk only removes or automates - nothing to hold back (PASS the take, or ask for it back)";
+
+    auto& set = held[track];
+    const bool allHeld = std::all_of (keys.begin(), keys.end(), [&] (const juce::String& k) { return set.count (k) > 0; });
+    for (const auto& k : keys)
+    {
+        if (allHeld)
+            set.erase (k);
+        else
+            set.insert (k);
+    }
+    if (set.empty())
+        held.erase (track);
+
+    return juce::String (allHeld ? "hunk RESTORED to the take (" : "hunk DROPPED from the take (") + juce::String (keys.size())
+         + " notes; " + juce::String (heldCount (held)) + " held back) - x toggles, ] next, cmd+K keeps the rest";
+}
+
+juce::String toggleNoteHold (HeldBack& held, const juce::String& track, const std::vector<SongNote>* notes, int index)
+{
+    if (notes == nullptr || index < 0 || index >= (int) notes->size() || track.isEmpty())
+        return {};
+    const auto key = noteKey ((*notes)[(size_t) index]);
+    auto& set = held[track];
+    const bool restored = set.erase (key) > 0;
+    if (! restored)
+        set.insert (key);
+    if (set.empty())
+        held.erase (track);
+    if (restored)
+        return "hunk restored to the take";
+    return "hunk dropped from the take (" + juce::String (heldCount (held)) + " held back) - right-click again to keep it";
+}
+} // namespace mivodaw::takes
+
+namespace mivodaw::takes
+{
+namespace
+{
+// The song settings an unticked settings item takes back, as top-level keys.
+const char* const settingsKeys[] = { "bpm", "swing", "masterGainDb", "lengthBars", "key",
+                                     "master", "buses", "sections", "automation", "tempoMap" };
+
+SongNote noteFromJson (const juce::var& v)
+{
+    SongNote n;
+    n.start = (double) v.getProperty ("start", 0.0);
+    n.len = (double) v.getProperty ("len", 0.0);
+    n.pitch = (int) v.getProperty ("pitch", 0);
+    n.vel = (double) v.getProperty ("vel", 0.0);
+    return n;
+}
+
+juce::var noteToJson (const SongNote& n)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("start", n.start);
+    o->setProperty ("len", n.len);
+    o->setProperty ("pitch", n.pitch);
+    o->setProperty ("vel", n.vel);
+    if (n.chance < 0.999)
+        o->setProperty ("chance", n.chance);
+    return juce::var (o);
+}
+
+bool writeJsonWhole (const juce::File& file, const juce::var& value)
+{
+    // Multi-line with CR LF line ends, at most 15 decimal places.
+    const auto text = juce::JSON::toString (value, false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n");
+    const auto utf8 = text.toStdString();
+    return writeFileWhole (file, utf8.data(), utf8.size());
+}
+} // namespace
+
+CherryPick cherryPickItems (const juce::var& base, const juce::var& proposal, const juce::StringArray& items,
+                            const std::set<int>& unchecked)
+{
+    CherryPick r;
+    r.proposal = proposal;
+    auto* prop = proposal.getDynamicObject();
+    auto* tracks = proposal.getProperty ("tracks", {}).getArray();
+    if (base.getDynamicObject() == nullptr || prop == nullptr || tracks == nullptr)
+        return r;
+    const auto* baseTracks = base.getProperty ("tracks", {}).getArray();
+
+    for (int index : unchecked)
+    {
+        if (index < 0 || index >= items.size())
+            continue;
+        const auto key = items[index];
+        const int bar = key.indexOfChar ('|');
+        const auto kind = bar < 0 ? key : key.substring (0, bar);
+        const auto name = bar < 0 ? juce::String() : key.substring (bar + 1);
+
+        if (kind == "settings")
+        {
+            for (const auto* k : settingsKeys)
+            {
+                if (base.hasProperty (k))
+                    prop->setProperty (k, base.getProperty (k, {}).clone());
+                else
+                    prop->removeProperty (k);
+            }
+        }
+        else
+        {
+            int lowest = -1;
+            for (int i = tracks->size(); --i >= 0;)
+                if ((*tracks)[i].getProperty ("name", {}).toString() == name)
+                {
+                    tracks->remove (i);
+                    lowest = i;
+                }
+            if (baseTracks != nullptr)
+                for (int b = 0; b < baseTracks->size(); ++b)
+                    if ((*baseTracks)[b].getProperty ("name", {}).toString() == name)
+                    {
+                        tracks->insert (lowest >= 0 ? lowest : std::min (b, tracks->size()), (*baseTracks)[b].clone());
+                        break;
+                    }
+        }
+        ++r.reverted;
+    }
+    r.write = true;
+    r.logLine = "[ui] cherry-pick: " + juce::String (r.reverted) + " item(s) reverted, "
+              + juce::String (items.size() - r.reverted) + " kept";
+    return r;
+}
+
+CherryPick cherryPickHunks (const juce::var& proposal, const HeldBack& held, const Song& song, const SongChanges& changes)
+{
+    CherryPick r;
+    r.proposal = proposal;
+    if (const auto* tracks = proposal.getProperty ("tracks", {}).getArray())
+    {
+        for (const auto& track : *tracks)
+        {
+            const auto name = track.getProperty ("name", {}).toString();
+            const auto keys = held.find (name);
+            auto* notes = track.getProperty ("notes", {}).getArray();
+            if (keys == held.end() || notes == nullptr)
+                continue;
+
+            std::vector<SongNote> taken;
+            for (int i = notes->size(); --i >= 0;)
+            {
+                const auto n = noteFromJson ((*notes)[i]);
+                if (keys->second.count (noteKey (n)) > 0)
+                {
+                    taken.push_back (n);
+                    notes->remove (i);
+                    ++r.held;
+                }
+            }
+
+            for (size_t i = 0; i < song.tracks.size() && i < changes.tracks.size(); ++i)
+            {
+                if (song.tracks[i].name != name)
+                    continue;
+                for (const auto& removed : changes.tracks[i].removed)
+                {
+                    const auto near = std::any_of (taken.begin(), taken.end(), [&] (const SongNote& h) {
+                        return h.pitch == removed.pitch && std::abs (h.start - removed.start) < std::max (0.5, removed.len);
+                    });
+                    if (! near)
+                        continue;
+                    const auto key = noteKey (removed);
+                    const auto present = std::any_of (notes->begin(), notes->end(),
+                                                      [&] (const juce::var& v) { return noteKey (noteFromJson (v)) == key; });
+                    if (present)
+                        continue;
+                    notes->add (noteToJson (removed));
+                    ++r.restored;
+                }
+            }
+        }
+    }
+    r.write = r.held > 0 || r.restored > 0;
+    r.logLine = "[ui] hunk cherry-pick: " + juce::String (r.held) + " note(s) held back from the take";
+    if (r.restored > 0)
+        r.logLine << " (" << r.restored << " original note(s) kept)";
+    return r;
+}
+
+juce::String cherryPickItemsFile (const juce::File& songFile, const juce::File& proposalFile,
+                                  const juce::StringArray& items, const std::set<int>& unchecked)
+{
+    auto pick = cherryPickItems (base::parseJsonFile (songFile), base::parseJsonFile (proposalFile), items, unchecked);
+    if (! pick.write)
+        return {};
+    if (! writeJsonWhole (proposalFile, pick.proposal))
+        return "[ui] cherry-pick: could not write " + proposalFile.getFileName();
+    return pick.logLine;
+}
+
+juce::String cherryPickHunksFile (const juce::File& proposalFile, const HeldBack& held, const Song& song,
+                                  const SongChanges& changes)
+{
+    auto pick = cherryPickHunks (base::parseJsonFile (proposalFile), held, song, changes);
+    if (pick.write && ! writeJsonWhole (proposalFile, pick.proposal))
+        return "[ui] hunk cherry-pick: could not write " + proposalFile.getFileName();
+    return pick.logLine;
+}
+} // namespace mivodaw::takes

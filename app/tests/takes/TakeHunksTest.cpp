@@ -1,0 +1,529 @@
+// The hunks of a take and the walk over them: the cut into bar-aligned hunks
+// per track, the walk's choice and refusals, the focus line, the view lead,
+// the loop ranges and the held-back toggles. Plain functions over songs.
+#include "studio/TakeStand.h"
+#include "takes/TakeHunks.h"
+#include <gtest/gtest.h>
+
+using namespace mivodaw;
+using namespace mivodaw::takes;
+
+namespace
+{
+SongNote note (double start, double len, int pitch = 60, double vel = 0.8)
+{
+    SongNote n;
+    n.start = start;
+    n.len = len;
+    n.pitch = pitch;
+    n.vel = vel;
+    return n;
+}
+
+struct TrackSpec
+{
+    TrackSpec (const char* n, std::vector<SongNote> ns = {}, std::vector<double> points = {})
+        : name (n), notes (std::move (ns)), autoPoints (std::move (points))
+    {
+    }
+    juce::String name;
+    std::vector<SongNote> notes;
+    std::vector<double> autoPoints; // one lane with points at these beats
+};
+
+Song songOf (const std::vector<TrackSpec>& tracks, double lengthBars = 16)
+{
+    Song s;
+    s.lengthBars = lengthBars;
+    for (const auto& want : tracks)
+    {
+        SongTrack t;
+        t.id = t.name = want.name;
+        t.notes = want.notes;
+        if (! want.autoPoints.empty())
+        {
+            SongAuto lane;
+            lane.target = "gainDb";
+            for (double b : want.autoPoints)
+                lane.points.push_back ({ b, 0.5, 0.0 });
+            t.automation.push_back (lane);
+        }
+        s.tracks.push_back (t);
+    }
+    return s;
+}
+
+std::vector<TakeHunk> hunksOf (const Song& song, const Song& take, const std::vector<double>& residuals = {})
+{
+    return collectHunks (describeSongChanges (song, take), song, song, take, residuals);
+}
+
+// "start-end layer +a -r ~m *p name residual"
+juce::String describe (const TakeHunk& h)
+{
+    return juce::String (h.start) + "-" + juce::String (h.end) + " " + juce::String (h.layer) + " +" + juce::String (h.added)
+         + " -" + juce::String (h.removed) + " ~" + juce::String (h.moved) + " *" + juce::String (h.motionPoints) + " "
+         + h.name + " " + juce::String (h.residualDb);
+}
+
+juce::StringArray describe (const std::vector<TakeHunk>& hunks)
+{
+    juce::StringArray out;
+    for (const auto& h : hunks)
+        out.add (describe (h));
+    return out;
+}
+} // namespace
+
+TEST (TakeHunks, CutIntoBarsPerTrack)
+{
+    const auto base = songOf ({ { "Bass", { note (0, 1) } } });
+    struct Case
+    {
+        const char* what;
+        Song song, take;
+        std::vector<double> residuals;
+        juce::StringArray expected;
+    };
+    const std::vector<Case> cases {
+        { "equal notes, other settings: none", base,
+          [&] {
+              auto t = base;
+              t.bpm = 90;
+              t.tracks[0].gainDb = -3;
+              return t;
+          }(),
+          {},
+          {} },
+        { "a note moved from 8 to 8.25 is one moved span", songOf ({ { "Bass", { note (8, 1) } } }),
+          songOf ({ { "Bass", { note (8.25, 1) } } }), {}, { "8-12 0 +0 -0 ~1 *0 Bass 999" } },
+        { "a gap of exactly 4 beats joins", songOf ({ { "Bass", {} } }),
+          songOf ({ { "Bass", { note (0, 4), note (8, 1) } } }), {}, { "0-12 0 +2 -0 ~0 *0 Bass 999" } },
+        { "a gap just over 4 beats splits", songOf ({ { "Bass", {} } }),
+          songOf ({ { "Bass", { note (0, 4), note (8.001, 1) } } }), {},
+          { "0-8 0 +1 -0 ~0 *0 Bass 999", "8-12 0 +1 -0 ~0 *0 Bass 999" } },
+        { "a lone automation point covers its bar", songOf ({ { "Bass", {} } }), songOf ({ { "Bass", {}, { 8 } } }), {},
+          { "8-12 0 +0 -0 ~0 *1 Bass 999" } },
+        { "a note ending on a bar line takes in the next bar", songOf ({ { "Bass", {} } }),
+          songOf ({ { "Bass", { note (0, 4) } } }), {}, { "0-8 0 +1 -0 ~0 *0 Bass 999" } },
+        { "a removed note", songOf ({ { "Bass", { note (5, 1) } } }), songOf ({ { "Bass", {} } }), {},
+          { "4-8 0 +0 -1 ~0 *0 Bass 999" } },
+        { "two tracks over the same bars: the lower position first", songOf ({ { "Keys", {} }, { "Bass", {} } }),
+          songOf ({ { "Keys", { note (4.5, 0.5) } }, { "Bass", { note (4, 1, 40) } } }), {},
+          { "4-8 0 +1 -0 ~0 *0 Keys 999", "4-8 1 +1 -0 ~0 *0 Bass 999" } },
+        { "ordered by start over the tracks", songOf ({ { "Keys", {} }, { "Bass", {} } }),
+          songOf ({ { "Keys", { note (20, 1) } }, { "Bass", { note (2, 1) } } }), {},
+          { "0-4 1 +1 -0 ~0 *0 Bass 999", "20-24 0 +1 -0 ~0 *0 Keys 999" } },
+        { "one residual per hunk lands in hunk order", songOf ({ { "Keys", {} }, { "Bass", {} } }),
+          songOf ({ { "Keys", { note (20, 1) } }, { "Bass", { note (2, 1) } } }), { -30, -70 },
+          { "0-4 1 +1 -0 ~0 *0 Bass -30", "20-24 0 +1 -0 ~0 *0 Keys -70" } },
+        { "one residual short: none lands", songOf ({ { "Keys", {} }, { "Bass", {} } }),
+          songOf ({ { "Keys", { note (20, 1) } }, { "Bass", { note (2, 1) } } }), { -30 },
+          { "0-4 1 +1 -0 ~0 *0 Bass 999", "20-24 0 +1 -0 ~0 *0 Keys 999" } },
+        { "a new track is named from the take, its notes all added", songOf ({ { "Bass", {} } }),
+          songOf ({ { "Bass", {} }, { "Pad", { note (0, 2), note (1, 2, 64) }, { 3 } } }), {},
+          { "0-4 1 +2 -0 ~0 *0 Pad 999" } },
+        { "a note before the song's start counts from bar 1", songOf ({ { "Bass", {} } }),
+          songOf ({ { "Bass", { note (-1, 2) } } }), {}, { "0-4 0 +1 -0 ~0 *0 Bass 999" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (describe (hunksOf (c.song, c.take, c.residuals)), c.expected) << c.what;
+}
+
+TEST (TakeHunks, BarsFollowTheMeterMapAndTheGate)
+{
+    // In 3/4 from bar 0 a note at beat 4 lies in the second bar (beats 3..6).
+    auto song = songOf ({ { "Bass", {} } });
+    song.meterMap.push_back ({ 0.0, 3, 4 });
+    auto take = songOf ({ { "Bass", { note (4, 0.5) } } });
+    take.meterMap = song.meterMap;
+    EXPECT_EQ (describe (hunksOf (song, take)), juce::StringArray { "3-6 0 +1 -0 ~0 *0 Bass 999" });
+
+    // The stand cuts only while a take is on it or auditioned; the bars are
+    // the heard song's.
+    studio::TakeStand stand;
+    stand.takeSong = take;
+    stand.takeChanges = describeSongChanges (song, take);
+    EXPECT_TRUE (collectHunks (stand, song).empty());
+    stand.hasPendingTake = true;
+    ASSERT_EQ (collectHunks (stand, song).size(), 1u);
+    stand.hasPendingTake = false;
+    stand.auditioningTake = true;
+    auto plain = song;
+    plain.meterMap.clear();
+    stand.takeSong.meterMap.clear();
+    ASSERT_EQ (collectHunks (stand, song).size(), 1u);
+    EXPECT_EQ (collectHunks (stand, song)[0].start, 4.0) << "the take's own 4/4 bars while it is heard";
+}
+
+TEST (TakeHunks, SectionsAsWalkRanges)
+{
+    auto song = songOf ({}, 16);
+    song.sections = { { "A", 0 }, { "B", 8 }, { "C", 8 }, { "D", 12 } };
+    const auto ranges = sectionWalkRanges (song);
+    ASSERT_EQ (ranges.size(), 3u) << "an empty range is left out";
+    EXPECT_EQ (ranges[0].name, "A");
+    EXPECT_EQ (ranges[0].end, 32.0);
+    EXPECT_EQ (ranges[1].name, "C");
+    EXPECT_EQ (ranges[2].start, 48.0);
+    EXPECT_EQ (ranges[2].end, 64.0);
+    EXPECT_EQ (ranges[2].layer, -1);
+    EXPECT_FALSE (ranges[2].measured());
+}
+
+//==============================================================================
+namespace
+{
+TakeHunk range (double start, double end, double residual = 999.0)
+{
+    TakeHunk h;
+    h.start = start;
+    h.end = end;
+    h.layer = 0;
+    h.residualDb = residual;
+    return h;
+}
+} // namespace
+
+TEST (TakeHunks, WalkChoosesTheNextEntry)
+{
+    const std::vector<TakeHunk> three { range (0, 4), range (8, 12), range (16, 20) };
+    const std::vector<TakeHunk> quiet { range (0, 4, -20), range (8, 12, -70), range (16, 20, -70) };
+    const std::vector<TakeHunk> partly { range (0, 4, -70), range (8, 12), range (16, 20, -60.0) };
+    struct Case
+    {
+        const char* what;
+        const std::vector<TakeHunk>* list;
+        bool takeHunks, forward, audible;
+        double position;
+        int walkIndex;
+        double loopStart, loopEnd;
+        int expected;
+        juce::String refusal;
+    };
+    const std::vector<Case> cases {
+        { "] from before the first", &three, true, true, false, -1, -1, -1, -1, 0, {} },
+        { "] from the current first", &three, true, true, false, 0, 0, 0, 4, 1, {} },
+        { "[ from the current second", &three, true, false, false, 8, 1, 8, 12, 0, {} },
+        { "[ stays on the first", &three, true, false, false, 0, 0, 0, 4, 0, {} },
+        { "] stays on the last", &three, true, true, false, 16, 2, 16, 20, 2, {} },
+        { "loop dragged away, playhead past all: ] wraps", &three, true, true, false, 30, 2, 24, 28, 0, {} },
+        { "loop dragged away: [ takes the last starting before", &three, true, false, false, 30, 2, 24, 28, 2, {} },
+        { "[ before every entry wraps to the last", &three, true, false, false, 0, -1, -1, -1, 2, {} },
+        { "an entry starting at the playhead is next", &three, true, true, false, 8 + 5e-7, -1, -1, -1, 1, {} },
+        { "] from the song's start: the entry there", &three, true, true, false, 0, -1, -1, -1, 0, {} },
+        { "just past an entry's start: the one after", &three, true, true, false, 8.001, -1, -1, -1, 2, {} },
+        { "the loop within 1e-6 still current", &three, true, true, false, 0, 0, 5e-7, 4 - 5e-7, 1, {} },
+        { "the loop moved on: from the playhead", &three, true, true, false, 4, 2, 16, 21, 1, {} },
+        { "} with the rest null", &quiet, true, true, true, 0, 0, 0, 4, -1, allNullText },
+        { "] still walks them", &quiet, true, true, false, 0, 0, 0, 4, 1, {} },
+        { "} skips a null hunk, unmeasured counts audible", &partly, true, true, true, -1, -1, -1, -1, 1, {} },
+        { "{ from the second: the first nulls", &partly, true, false, true, 8, 1, 8, 12, -1, allNullText },
+        { "} on sections walks like ]", &quiet, false, true, true, 0, 0, 0, 4, 1, {} },
+        { "nothing at all", nullptr, false, true, false, 0, -1, -1, -1, -1, nothingToWalkText },
+    };
+    const std::vector<TakeHunk> none;
+    for (const auto& c : cases)
+    {
+        const auto step = chooseWalkStep (c.list != nullptr ? *c.list : none, c.takeHunks, c.forward, c.audible, c.position,
+                                          c.walkIndex, c.loopStart, c.loopEnd);
+        EXPECT_EQ (step.index, c.expected) << c.what;
+        EXPECT_EQ (step.refusal, c.refusal) << c.what;
+    }
+
+    // "}" with nothing measured walks exactly like "]".
+    EXPECT_EQ (chooseWalkStep (three, true, true, true, 0, 0, 0, 4).index, 1);
+}
+
+TEST (TakeHunks, FocusLine)
+{
+    Song song;
+    auto bass = range (32, 40, -34.25);
+    bass.name = "Bass";
+    bass.added = 3;
+    bass.removed = 1;
+    auto lone = range (32, 36, 999);
+    lone.name = "Keys";
+    lone.moved = 2;
+    lone.motionPoints = 5;
+    auto atEdge = range (0, 4, -60.0);
+    atEdge.name = "Drums";
+    atEdge.added = 1;
+    auto justOver = atEdge;
+    justOver.residualDb = -59.9;
+    auto section = range (0, 32);
+    section.name = "A";
+    section.layer = -1;
+    const juce::String takeHint = " - ] [ walk, cmd+U hears the take here, L drops the loop";
+    const juce::String sectionHint = " - ] [ walk, L drops the loop";
+
+    struct Case
+    {
+        TakeHunk h;
+        int index, count;
+        bool takeHunks;
+        juce::String expected;
+    };
+    const std::vector<Case> cases {
+        { bass, 1, 5, true, "HUNK 2/5 - Bass - bars 9-10 - +3 -1 - resid -34.2 dBFS" + takeHint },
+        { lone, 0, 1, true, "HUNK 1/1 - Keys - bar 9 - ~2 moved 5 motion pts" + takeHint },
+        { atEdge, 0, 2, true, "HUNK 1/2 - Drums - bar 1 - +1 - INAUDIBLE (nulls -60.0 dBFS)" + takeHint },
+        { justOver, 0, 2, true, "HUNK 1/2 - Drums - bar 1 - +1 - resid -59.9 dBFS" + takeHint },
+        { section, 0, 2, false, "SECTION 1/2 - A - bars 1-8" + sectionHint },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (focusLine (c.h, c.index, c.count, c.takeHunks, song), c.expected);
+}
+
+TEST (TakeHunks, ViewLeadAndLoopRanges)
+{
+    // Zoomed in, 16 visible beats, a 4-beat hunk at 64 off screen: start at 60.
+    EXPECT_EQ (viewStartForFocus (64, 68, 0, 16, 40, 10), 60.0);
+    EXPECT_EQ (viewStartForFocus (64, 68, 58, 16, 40, 10), -1.0) << "already in view";
+    EXPECT_EQ (viewStartForFocus (64, 68, 0, 16, 10, 10), -1.0) << "the song fits";
+    EXPECT_EQ (viewStartForFocus (64, 68, 0, 16, 0, 10), -1.0) << "fit zoom";
+    EXPECT_EQ (viewStartForFocus (64, 72, 0, 10, 40, 10), 63.0) << "a short lead when little room is left";
+    EXPECT_EQ (viewStartForFocus (64, 96, 0, 16, 40, 10), 64.0) << "too long to fit: no lead";
+    EXPECT_EQ (viewStartForFocus (2, 6, 20, 16, 40, 10), 0.0) << "never before the start";
+
+    Song twelve;
+    twelve.lengthBars = 12;
+    struct Case
+    {
+        const char* what;
+        LoopChoice got;
+        double start, end;
+        bool on;
+        juce::String status;
+    };
+    const std::vector<Case> cases {
+        { "ctrl+L", loopSelectionRange (twelve, 5, 9.5), 4, 12, true, "loop -> the selection (bars 2-3)" },
+        { "ctrl+L cut at the end", loopSelectionRange (twelve, 40, 60), 40, 48, true, "loop -> the selection (bars 11-12)" },
+        { "ctrl+L empty", loopSelectionRange (twelve, 5, 5), -1, -1, false, "" },
+        { "Loop at beat 37", loopButtonRange (twelve, twelve, 37), 36, 48, true,
+          "looping bars 10-12 (drag the ruler to change)" },
+        { "Loop at the start", loopButtonRange (twelve, twelve, 0), 0, 32, true, "looping bars 1-8 (drag the ruler to change)" },
+        { "port drag", loopDragRange (twelve, 8, 14), 8, 14, true, "loop bars 3-4" },
+        { "port drag too short", loopDragRange (twelve, -1, -1), -1, -1, false, "loop cleared" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.got.start, c.start) << c.what;
+        EXPECT_EQ (c.got.end, c.end) << c.what;
+        EXPECT_EQ (c.got.on, c.on) << c.what;
+        EXPECT_EQ (c.got.status, c.status) << c.what;
+    }
+}
+
+TEST (TakeHunks, HoldingBackAHunk)
+{
+    const auto song = songOf ({ { "Bass", { note (20, 1, 40) } } });
+    const auto take = songOf ({ { "Bass", { note (4, 1), note (5, 1), note (6, 1), note (20.5, 1, 40) } } });
+    const auto changes = describeSongChanges (song, take);
+    const auto hunks = collectHunks (changes, song, song, take, {});
+    ASSERT_EQ (describe (hunks), (juce::StringArray { "4-8 0 +3 -0 ~0 *0 Bass 999", "20-24 0 +0 -0 ~1 *0 Bass 999" }));
+
+    HeldBack held;
+    const juce::String tail = " held back) - x toggles, ] next, cmd+K keeps the rest";
+    EXPECT_EQ (toggleHunkHold (held, {}, 0, 4, 8, changes, take), "no take on the desk - x drops the hunk under the brace");
+    EXPECT_EQ (toggleHunkHold (held, hunks, 0, 0, 8, changes, take), "walk to a hunk first: ] or [ - then x holds it back");
+    EXPECT_EQ (toggleHunkHold (held, hunks, -1, 4, 8, changes, take), "walk to a hunk first: ] or [ - then x holds it back");
+    EXPECT_TRUE (held.empty());
+
+    EXPECT_EQ (toggleHunkHold (held, hunks, 0, 4, 8, changes, take), "hunk DROPPED from the take (3 notes; 3" + tail);
+    EXPECT_EQ (held["Bass"].size(), 3u);
+    EXPECT_EQ (toggleHunkHold (held, hunks, 0, 4, 8, changes, take), "hunk RESTORED to the take (3 notes; 0" + tail);
+    EXPECT_TRUE (held.empty()) << "the track's entry goes with its last key";
+
+    // One note held by a right-click, then "x": the hunk is dropped whole.
+    const auto& bassTake = take.tracks[0].notes;
+    EXPECT_EQ (toggleNoteHold (held, "Bass", &bassTake, 1), "hunk dropped from the take (1 held back) - right-click again to keep it");
+    EXPECT_EQ (toggleHunkHold (held, hunks, 0, 4, 8, changes, take), "hunk DROPPED from the take (3 notes; 3" + tail);
+    EXPECT_EQ (heldCount (held), 3);
+
+    // A moved note's new version is an added note of its hunk.
+    EXPECT_EQ (toggleHunkHold (held, hunks, 1, 20, 24, changes, take), "hunk DROPPED from the take (1 notes; 4" + tail);
+    held.clear();
+
+    // A right-click twice: held, then restored; bad indexes do nothing.
+    EXPECT_EQ (toggleNoteHold (held, "Bass", &bassTake, 0), "hunk dropped from the take (1 held back) - right-click again to keep it");
+    EXPECT_EQ (toggleNoteHold (held, "Bass", &bassTake, 0), "hunk restored to the take");
+    EXPECT_TRUE (held.empty());
+    EXPECT_EQ (toggleNoteHold (held, "Bass", &bassTake, 9), "");
+    EXPECT_EQ (toggleNoteHold (held, "", &bassTake, 0), "");
+    EXPECT_EQ (toggleNoteHold (held, "Bass", nullptr, 0), "");
+    EXPECT_TRUE (held.empty());
+}
+
+TEST (TakeHunks, HoldingBackEdges)
+{
+    // Removals and automation only: nothing to hold.
+    const auto song = songOf ({ { "Bass", { note (4, 1) } } });
+    const auto take = songOf ({ { "Bass", {}, { 5 } } });
+    const auto changes = describeSongChanges (song, take);
+    const auto hunks = collectHunks (changes, song, song, take, {});
+    HeldBack held;
+    ASSERT_EQ (hunks.size(), 1u);
+    EXPECT_EQ (toggleHunkHold (held, hunks, 0, 4, 8, changes, take),
+               "this hunk only removes or automates - nothing to hold back (PASS the take, or ask for it back)");
+    EXPECT_TRUE (held.empty());
+
+    // An added note within 1e-6 before the hunk's start belongs to it; one
+    // within 1e-6 before its end does not. The hunk is given directly so the
+    // edges are the test's own.
+    const auto edgeTake = songOf ({ { "Bass", { note (4 - 5e-7, 0.5, 61), note (8 - 5e-7, 0.5, 62), note (6, 0.5, 63) } } });
+    const auto edgeChanges = describeSongChanges (songOf ({ { "Bass", {} } }), edgeTake);
+    auto h = range (4, 8);
+    EXPECT_EQ (toggleHunkHold (held, { h }, 0, 4, 8, edgeChanges, edgeTake),
+               "hunk DROPPED from the take (2 notes; 2 held back) - x toggles, ] next, cmd+K keeps the rest");
+    EXPECT_EQ (held["Bass"].count (noteKey (note (8 - 5e-7, 0.5, 62))), 0u);
+
+    // A hunk whose track lies outside the take: nothing at all.
+    held.clear();
+    h.layer = 3;
+    EXPECT_EQ (toggleHunkHold (held, { h }, 0, 4, 8, edgeChanges, edgeTake), "");
+    EXPECT_TRUE (held.empty());
+}
+
+//==============================================================================
+namespace
+{
+juce::var json (const char* text) { return juce::JSON::parse (juce::String (text)); }
+
+juce::String trackNames (const juce::var& proposal)
+{
+    juce::StringArray names;
+    if (const auto* tracks = proposal.getProperty ("tracks", {}).getArray())
+        for (const auto& t : *tracks)
+            names.add (t.getProperty ("name", {}).toString() + (t.hasProperty ("from") ? ":" + t["from"].toString() : ""));
+    return names.joinIntoString (",");
+}
+} // namespace
+
+TEST (TakeHunks, CherryPickByItem)
+{
+    const auto base = json (R"({"bpm": 120, "swing": 0.5, "tracks": [
+        {"name": "Drums", "from": "song"}, {"name": "Keys", "from": "song"}, {"name": "Bass", "from": "song"}]})");
+    const auto take = R"({"bpm": 128, "key": "Am", "meterMap": [1], "tracks": [
+        {"name": "Drums", "from": "take"}, {"name": "Lead", "from": "take"}, {"name": "Drums", "from": "take"},
+        {"name": "Bass", "from": "take"}, {"name": "Pad", "from": "take"}]})";
+    const juce::StringArray items { "changed|Bass", "added|Pad", "removed|Keys", "settings|song settings",
+                                    "changed|Drums", "added|Lead" };
+    struct Case
+    {
+        const char* what;
+        std::set<int> unchecked;
+        juce::String tracks, log;
+    };
+    const std::vector<Case> cases {
+        { "changed Bass: the song's at the take's place", { 0 }, "Drums:take,Lead:take,Drums:take,Bass:song,Pad:take",
+          "[ui] cherry-pick: 1 item(s) reverted, 5 kept" },
+        { "added Pad: gone", { 1 }, "Drums:take,Lead:take,Drums:take,Bass:take", "[ui] cherry-pick: 1 item(s) reverted, 5 kept" },
+        { "removed Keys: back at its base position", { 2 }, "Drums:take,Keys:song,Lead:take,Drums:take,Bass:take,Pad:take",
+          "[ui] cherry-pick: 1 item(s) reverted, 5 kept" },
+        { "two Drums give one at the lower place", { 4 }, "Drums:song,Lead:take,Bass:take,Pad:take",
+          "[ui] cherry-pick: 1 item(s) reverted, 5 kept" },
+        { "indexes outside the items are skipped", { -1, 1, 9 }, "Drums:take,Lead:take,Drums:take,Bass:take",
+          "[ui] cherry-pick: 1 item(s) reverted, 5 kept" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto pick = cherryPickItems (base, json (take), items, c.unchecked);
+        EXPECT_TRUE (pick.write) << c.what;
+        EXPECT_EQ (trackNames (pick.proposal), c.tracks) << c.what;
+        EXPECT_EQ (pick.logLine, c.log) << c.what;
+    }
+
+    // Settings: the song's values come back, a key the song lacks goes, the
+    // keys outside the settings stay as the take has them.
+    const auto settings = cherryPickItems (base, json (take), items, { 3 });
+    EXPECT_EQ ((int) settings.proposal["bpm"], 120);
+    EXPECT_EQ ((double) settings.proposal["swing"], 0.5);
+    EXPECT_FALSE (settings.proposal.hasProperty ("key"));
+    EXPECT_TRUE (settings.proposal.hasProperty ("meterMap"));
+
+    // Not objects, or no tracks: nothing written, nothing logged.
+    for (const auto* bad : { "[1, 2]", R"({"bpm": 1})", "7" })
+    {
+        const auto pick = cherryPickItems (base, json (bad), items, { 0 });
+        EXPECT_FALSE (pick.write) << bad;
+        EXPECT_TRUE (pick.logLine.isEmpty()) << bad;
+        // A song file must be an object; one without tracks simply gives no track back.
+        EXPECT_EQ (cherryPickItems (json (bad), json (take), items, { 0 }).write, json (bad).getDynamicObject() != nullptr) << bad;
+    }
+}
+
+TEST (TakeHunks, CherryPickByHunk)
+{
+    // The song's Bass note at 4.0 moved to 4.25 in the take; the take adds a
+    // lone note at 12 besides.
+    const auto song = songOf ({ { "Bass", { note (4, 1, 40), note (0, 1, 36) } } });
+    auto movedNote = note (4.25, 1, 40);
+    const auto take = songOf ({ { "Bass", { movedNote, note (0, 1, 36), note (12, 1, 50) } } });
+    const auto changes = describeSongChanges (song, take);
+    const auto proposal = R"({"tracks": [{"name": "Bass", "notes": [
+        {"start": 4.25, "len": 1, "pitch": 40, "vel": 0.8}, {"start": 0, "len": 1, "pitch": 36, "vel": 0.8},
+        {"start": 12, "len": 1, "pitch": 50, "vel": 0.8}, {"start": 16, "pitch": 50, "vel": 0.8}]},
+        {"name": "Keys"}]})";
+
+    struct Case
+    {
+        const char* what;
+        HeldBack held;
+        juce::String starts, log;
+        bool write;
+    };
+    const std::vector<Case> cases {
+        { "a held move brings the song's note back", { { "Bass", { noteKey (movedNote) } } }, "0,12,16,4",
+          "[ui] hunk cherry-pick: 1 note(s) held back from the take (1 original note(s) kept)", true },
+        { "a lone added note: removed, nothing back", { { "Bass", { noteKey (note (12, 1, 50)) } } }, "4.25,0,16",
+          "[ui] hunk cherry-pick: 1 note(s) held back from the take", true },
+        { "a note without len keys with length 0", { { "Bass", { "16000:50:0:80" } } }, "4.25,0,12",
+          "[ui] hunk cherry-pick: 1 note(s) held back from the take", true },
+        { "a key no note has any more", { { "Bass", { "99000:1:1000:80" } } }, "4.25,0,12,16",
+          "[ui] hunk cherry-pick: 0 note(s) held back from the take", false },
+        { "a track without notes", { { "Keys", { noteKey (movedNote) } } }, "4.25,0,12,16",
+          "[ui] hunk cherry-pick: 0 note(s) held back from the take", false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto pick = cherryPickHunks (json (proposal), c.held, song, changes);
+        juce::StringArray starts;
+        for (const auto& n : *pick.proposal["tracks"][0]["notes"].getArray())
+            starts.add (juce::String ((double) n["start"]));
+        EXPECT_EQ (starts.joinIntoString (","), c.starts) << c.what;
+        EXPECT_EQ (pick.logLine, c.log) << c.what;
+        EXPECT_EQ (pick.write, c.write) << c.what;
+    }
+
+    const auto noTracks = cherryPickHunks (json (R"({"bpm": 1})"), { { "Bass", { "1:2:3:4" } } }, song, changes);
+    EXPECT_FALSE (noTracks.write);
+    EXPECT_EQ (noTracks.logLine, "[ui] hunk cherry-pick: 0 note(s) held back from the take");
+}
+
+TEST (TakeHunks, CherryPickFilesAreWrittenWhole)
+{
+    const auto folder = juce::File::createTempFile ("cherry");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto songFile = folder.getChildFile ("demo.json");
+    const auto propFile = folder.getChildFile ("_prop_demo.json");
+    songFile.replaceWithText (R"({"bpm": 120, "tracks": [{"name": "Keys", "notes": []}]})");
+    propFile.replaceWithText (R"({"bpm": 130, "tracks": [{"name": "Bass", "notes": []}]})");
+
+    EXPECT_EQ (cherryPickItemsFile (songFile, propFile, { "removed|Keys", "added|Bass" }, { 0, 1 }),
+               "[ui] cherry-pick: 2 item(s) reverted, 0 kept");
+    const auto text = propFile.loadFileAsString();
+    EXPECT_TRUE (text.contains ("\r\n"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')) << "every line ends in CR LF";
+    const auto back = juce::JSON::parse (text);
+    EXPECT_EQ (trackNames (back), "Keys");
+    EXPECT_EQ ((int) back["bpm"], 130);
+
+    // A broken song file: the proposal stays byte for byte.
+    songFile.replaceWithText ("{broken");
+    const auto before = propFile.loadFileAsString();
+    EXPECT_EQ (cherryPickItemsFile (songFile, propFile, { "removed|Keys" }, { 0 }), "");
+    EXPECT_EQ (propFile.loadFileAsString(), before);
+    EXPECT_EQ (cherryPickItemsFile (folder.getChildFile ("missing.json"), propFile, { "removed|Keys" }, { 0 }), "");
+    folder.deleteRecursively();
+}
