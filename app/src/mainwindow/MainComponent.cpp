@@ -8,6 +8,7 @@
 #include "base/AppRoot.h"
 #include "base/Env.h"
 #include "base/UiSettings.h"
+#include "studio/KeyMap.h"
 #include "theme/Palette.h"
 #include "theme/UiClock.h"
 
@@ -39,6 +40,9 @@ MainComponent::MainComponent()
     wireConsole(); // the producer's console, context tray, key dialog and menus
     wireEditing();
     wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
+    // Key map: the user's rebinds over the chosen dialect, once every command is in the table.
+    studio::buildKeymap (studio.commandTable, studio::userKeymapFile(), studio::shippedKeymapFolder(),
+                         [this] (const juce::String& line) { logLine (line); });
     runStartupSequence();
     laneBinder.detectControllers (juce::MidiOutput::getAvailableDevices()); // the pad controller, once the inputs are attached
 }

@@ -1,4 +1,5 @@
 #include "studio/AgentRowRules.h"
+#include "agentlink/AgentVerbs.h"
 #include "base/Json.h"
 
 namespace mivodaw::studio
@@ -60,25 +61,29 @@ std::optional<GenrePreference> genrePreference (const juce::String& songName, in
 }
 
 //==============================================================================
+// The buttons' captions, words and hints live once, in the agent link's
+// table; these rows are a view of it for the panels.
 const std::vector<VerbRow>& verbRows()
 {
-    static const std::vector<VerbRow> rows {
-        { "Doctor", "doctor", "what is wrong + which tool fixes it - symbolic, instant, changes nothing", false },
-        { "Fix", "prescribe", "doctor + auto-apply the safe fixes - lands as a proposal", true },
-        { "Mix", "automix", "mix laws by role: center subs, widen pads, sidechain, unmask - proposal", true },
-        { "Feel", "humanize", "microtiming + velocity humanization on every unlocked track - proposal", true },
-        { "Finish", "finish", "the full production chain: arrange, harmonize, transitions, mix, master - proposal", true },
-    };
+    static const std::vector<VerbRow> rows = []
+    {
+        std::vector<VerbRow> out;
+        for (const auto& b : AgentVerbs::verbButtons())
+            out.push_back ({ b.label, b.word, b.tooltip, b.guarded });
+        return out;
+    }();
     return rows;
 }
 
 const std::vector<ColourRow>& colourRows()
 {
-    static const std::vector<ColourRow> rows {
-        { "Warm+", "warmer", "filter tilt down + a touch of drive on melodic voices (repeat to taste - it clamps)" },
-        { "Bright+", "brighter", "air EQ + re-opens filters (repeat to taste - it clamps)" },
-        { "Wide+", "wider", "widen pads/keys/lead - kick and bass NEVER widen (mono law)" },
-    };
+    static const std::vector<ColourRow> rows = []
+    {
+        std::vector<ColourRow> out;
+        for (const auto& b : AgentVerbs::colourButtons())
+            out.push_back ({ b.label, b.word, b.tooltip });
+        return out;
+    }();
     return rows;
 }
 } // namespace mivodaw::studio

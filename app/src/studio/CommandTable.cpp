@@ -7,16 +7,66 @@ const juce::StringArray CommandTable::menuNames { "File", "Edit", "View", "Agent
 
 void CommandTable::add (Command record)
 {
-    for (auto& c : commands)
-        if (c.id == record.id)
+    const Binding binding { record.key, record.character, record.keyText };
+    for (size_t i = 0; i < commands.size(); ++i)
+        if (commands[i].id == record.id)
         {
+            auto& c = commands[i];
             record.action = std::move (c.action);
             record.enabled = std::move (c.enabled);
             c = std::move (record);
+            defaults[i] = binding;
             return;
         }
 
     commands.push_back (std::move (record));
+    defaults.push_back (binding);
+}
+
+void CommandTable::resetKeys()
+{
+    for (size_t i = 0; i < commands.size(); ++i)
+    {
+        commands[i].key = defaults[i].key;
+        commands[i].character = defaults[i].character;
+        commands[i].keyText = defaults[i].keyText;
+    }
+}
+
+bool CommandTable::rebindKey (const juce::String& id, const juce::KeyPress& key, int character, const juce::String& keyText)
+{
+    const bool byCharacter = character != 0;
+    if (! byCharacter && key.getKeyCode() == 0)
+        return false;
+
+    Command* target = nullptr;
+    for (auto& c : commands)
+        if (c.id == id)
+        {
+            target = &c;
+            break;
+        }
+    if (target == nullptr)
+        return false;
+
+    // A key has one command: whoever held it before gives it up.
+    for (auto& c : commands)
+    {
+        if (&c == target)
+            continue;
+        const bool holds = byCharacter ? c.character == character
+                                       : (c.key.getKeyCode() != 0 && c.key == key);
+        if (holds)
+        {
+            c.key = {};
+            c.character = 0;
+        }
+    }
+
+    target->key = byCharacter ? juce::KeyPress() : key;
+    target->character = byCharacter ? character : 0;
+    target->keyText = keyText;
+    return true;
 }
 
 bool CommandTable::bind (const juce::String& id, std::function<void()> action, std::function<bool()> enabled)
@@ -59,11 +109,14 @@ bool CommandTable::run (const juce::String& id)
 
 bool CommandTable::keyPressed (const juce::KeyPress& key)
 {
-    const auto typed = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
-    const bool plain = ! key.getModifiers().isCtrlDown() && ! key.getModifiers().isAltDown();
+    const auto typed = (int) juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
+    const auto mods = key.getModifiers();
+    const bool plain = ! mods.isCtrlDown() && ! mods.isAltDown();
+
     for (const auto& c : commands)
     {
-        const bool matches = c.character != 0 ? plain && typed == c.character : c.key.isValid() && c.key == key;
+        const bool matches = c.character != 0 ? (plain && typed != 0 && typed == c.character)
+                                              : (c.key.getKeyCode() != 0 && c.key == key);
         if (matches && isEnabled (c.id))
             return run (c.id);
     }

@@ -15,8 +15,8 @@ struct Command
 {
     juce::String id;
     juce::String section;      // "AGENT", "TRANSPORT + VIEW" or "ARRANGE"
-    juce::KeyPress key;        // the default key; none when its key code is 0
-    juce::juce_wchar character = 0; // or a typed character (lower case), taken while neither ctrl nor alt is held
+    juce::KeyPress key;        // the key; none when its key code is 0
+    int character = 0;         // or a typed character (lower case) instead; 0 when none
     juce::String keyText;      // the key as shown ("space", "ctrl+S")
     juce::String help;
     juce::String menu;         // the menu that lists it ("File" ...); empty when none
@@ -50,10 +50,22 @@ public:
     const Command* find (const juce::String& id) const;
     const std::vector<Command>& all() const noexcept { return commands; }
 
-    // The first command whose key or typed character matches, bound and
-    // enabled: run. A character binding ignores shift ("+" is shift and "=" on
-    // most keyboards) and never fires with ctrl or alt held.
+    // The table walk: the first command whose binding matches the key press
+    // and whose condition holds runs, and the press is consumed. A character
+    // binding matches the typed character (lower-cased) while neither ctrl
+    // nor alt is held; a key binding matches the key with exactly its
+    // modifiers. A matching command that is unbound or whose condition fails
+    // lets the walk go on.
     bool keyPressed (const juce::KeyPress&);
+
+    // Gives every command back the key (or character) and key text it was
+    // added with.
+    void resetKeys();
+
+    // Binds an id to a key or a character (exactly one of them) shown as
+    // `keyText`. Any other command holding that key or character loses it
+    // (keeping its key text). False for an unknown id or an empty binding.
+    bool rebindKey (const juce::String& id, const juce::KeyPress& key, int character, const juce::String& keyText);
 
     // The items of one menu: every command listed there, in table order, with
     // its hint, under the header of its group; disabled while its condition
@@ -61,7 +73,14 @@ public:
     juce::PopupMenu menuFor (const juce::String& menuName);
 
 private:
+    struct Binding
+    {
+        juce::KeyPress key;
+        int character = 0;
+        juce::String keyText;
+    };
     std::vector<Command> commands;
+    std::vector<Binding> defaults; // one per command, as it was added
 };
 
 // The window frame's commands: "transport.play" (space), "transport.stop",

@@ -1,6 +1,7 @@
 // The rules behind the transport plate, the jam column, the talkback row and
 // the reference player's hooks.
 #include "StudioTestSupport.h"
+#include "agentlink/AgentVerbs.h"
 #include "base/UiSettings.h"
 #include "studio/AgentRowRules.h"
 #include "studio/PreviewRules.h"
@@ -205,6 +206,25 @@ TEST (AgentRowRules, VerbAndColourTables)
         EXPECT_TRUE (verbRows()[i].landsAsProposal);
     ASSERT_EQ (colourRows().size(), 3u);
     EXPECT_EQ (colourRows()[2].word, "wider");
+
+    // The rows are the agent link's buttons, field for field, in its order.
+    ASSERT_EQ (verbRows().size(), AgentVerbs::verbButtons().size());
+    for (size_t i = 0; i < verbRows().size(); ++i)
+    {
+        const auto& b = AgentVerbs::verbButtons()[i];
+        EXPECT_EQ (verbRows()[i].caption, b.label);
+        EXPECT_EQ (verbRows()[i].verb, b.word);
+        EXPECT_EQ (verbRows()[i].hint, b.tooltip);
+        EXPECT_EQ (verbRows()[i].landsAsProposal, b.guarded);
+    }
+    ASSERT_EQ (colourRows().size(), AgentVerbs::colourButtons().size());
+    for (size_t i = 0; i < colourRows().size(); ++i)
+    {
+        const auto& b = AgentVerbs::colourButtons()[i];
+        EXPECT_EQ (colourRows()[i].caption, b.label);
+        EXPECT_EQ (colourRows()[i].word, b.word);
+        EXPECT_EQ (colourRows()[i].hint, b.tooltip);
+    }
 
     EXPECT_FALSE (verbRefused (false, true)); // Doctor is never refused
     EXPECT_TRUE (verbRefused (true, true));
