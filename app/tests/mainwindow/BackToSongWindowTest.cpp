@@ -177,13 +177,12 @@ TEST_F (WindowFixture, TheGlassFlashesPinkOnPassAndGreenOnTheMerge)
     take.masterGainDb += 2.0;
     const auto proposal = root.getChildFile ("songs/_prop_" + name + ".json");
 
-    // The panes the layout gave the lanes the take touched.
+    // The panes the layout gives the lanes while the take is on the stand.
     const auto setPanes = [&]
     {
-        ASSERT_FALSE (w->lanes.isEmpty());
-        auto* lane = w->lanes[0];
-        glass.panes = { w->getLocalArea (lane->getParentComponent(), lane->getBounds()) };
-        glass.paneNames = { "lane" };
+        w->resized();
+        pump (5);
+        ASSERT_FALSE (glass.panes.empty());
     };
 
     ASSERT_TRUE (saveSong (take, proposal));

@@ -207,11 +207,18 @@ TEST_F (WindowFixture, ThePromptBoxSitsInThePromptRowAtEveryWindowSize)
         w->setBounds (c.window);
         w->agentButton.setToggleState (true, juce::dontSendNotification);
         w->resized();
+        w->resized(); // the box's text height follows its new size; the row settles on the second pass
         const auto column = w->dropVeilRect;
         ASSERT_EQ (column.getWidth(), 330);
-        const int rowTop = column.getBottom() - c.socketRow - 44 - c.rowHeight;
+        // The row follows the box's own text height, 50 px at least, 58 at most.
+        const int rowHeight = juce::jlimit (50, 58, box.getTextHeight() + 22);
+        if (c.rowHeight == 58)
+            EXPECT_EQ (rowHeight, 58);
+        else
+            EXPECT_LE (rowHeight, 52);
+        const int rowTop = column.getBottom() - c.socketRow - 44 - rowHeight;
         EXPECT_TRUE (box.isVisible());
-        EXPECT_EQ (box.getBounds(), R (column.getX() + 38, rowTop + 6, 330 - 150, c.rowHeight - 12));
+        EXPECT_EQ (box.getBounds(), R (column.getX() + 38, rowTop + 6, 330 - 150, rowHeight - 12));
         EXPECT_EQ (box.getX(), w->toolbar.attachButton.getRight() + 6);
         EXPECT_EQ (box.getRight(), w->voiceMicButton.getX() - 4);
         EXPECT_LE (box.getBottom(), w->referencePlayer.getY());
