@@ -7,21 +7,10 @@
 
 using namespace mivodaw;
 using test::WindowFixture;
+using test::shoot;
 
 namespace
 {
-void shoot (MainComponent& w, const char* name)
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {});
-    if (dir.isEmpty())
-        return;
-    const auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
-    const auto file = juce::File (dir).getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 bool canvasShown (MainComponent& w)
 {
     if (! w.views.ruler.isVisible())

@@ -9,21 +9,10 @@
 
 using namespace mivodaw;
 using test::WindowFixture;
+using test::shoot;
 
 namespace
 {
-void shoot (juce::Component& c, const char* name)
-{
-    const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {}); dir.isNotEmpty())
-    {
-        const auto file = juce::File (dir).getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-}
-
 juce::MouseEvent mouseAt (juce::Component& on, juce::Point<int> p, juce::ModifierKeys mods = {})
 {
     const auto at = p.toFloat();

@@ -80,13 +80,7 @@ TEST_F (WindowFixture, GhostPanesFollowTheTakeOverTheLanes)
                && lane->getBounds().getIntersection (lane->getParentComponent()->getLocalBounds()).getHeight() > 10;
     });
     EXPECT_LE ((int) glass.panes.size(), lanesWithContent);
-    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {}); dir.isNotEmpty())
-    {
-        const auto file = juce::File (dir).getChildFile ("ghost_panes_pending_1600.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (w->createComponentSnapshot (w->getLocalBounds(), true, 1.0f), out);
-    }
+    mivodaw::test::shoot (*w, "ghost_panes_pending_1600.png");
 
     // The score page covers the lanes: no panes.
     w->showScore (true);

@@ -5,22 +5,10 @@
 
 using namespace mivodaw;
 using test::WindowFixture;
+using test::shoot;
 
 namespace
 {
-juce::Image shoot (MainComponent& w, const char* name)
-{
-    auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
-    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {}); dir.isNotEmpty())
-    {
-        const auto file = juce::File (dir).getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-    return image;
-}
-
 int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
     int n = 0;

@@ -7,22 +7,10 @@
 using namespace mivodaw;
 using test::ScopedEnv;
 using test::WindowFixture;
+using test::shoot;
 
 namespace
 {
-juce::Image shoot (MainComponent& w, const char* name)
-{
-    auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
-    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {}); dir.isNotEmpty())
-    {
-        const auto file = juce::File (dir).getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-    return image;
-}
-
 struct SteppedClock
 {
     SteppedClock() { theme::setClockForTesting ([this] { return now; }); }

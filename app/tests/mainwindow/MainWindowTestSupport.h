@@ -11,6 +11,21 @@
 
 namespace mivodaw::test
 {
+// The component's picture; with MIVODAW_SHOT_DIR set it is also written
+// there as a PNG file, to look at.
+inline juce::Image shoot (juce::Component& c, const char* name)
+{
+    auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {}); dir.isNotEmpty())
+    {
+        const auto file = juce::File (dir).getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    return image;
+}
+
 struct WindowFixture : ::testing::Test
 {
     juce::File root = makeTempFolder ("project");

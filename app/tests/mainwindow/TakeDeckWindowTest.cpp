@@ -6,21 +6,7 @@
 
 using namespace mivodaw;
 using test::WindowFixture;
-
-namespace
-{
-void shoot (MainComponent& w, const char* name)
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {});
-    if (dir.isEmpty())
-        return;
-    const auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
-    const auto file = juce::File (dir).getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-} // namespace
+using test::shoot;
 
 TEST_F (WindowFixture, TheTakeDeckFollowsTheStand)
 {

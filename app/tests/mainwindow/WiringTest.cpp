@@ -413,18 +413,7 @@ TEST_F (WindowFixture, WiredHeaderPictures)
 {
     auto w = openWindow();
     w->setSize (1600, 900);
-    auto shoot = [&] (const char* name)
-    {
-        auto image = w->createComponentSnapshot (w->getLocalBounds(), true, 1.0f);
-        EXPECT_TRUE (image.isValid());
-        if (const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {}); dir.isNotEmpty())
-        {
-            const auto file = juce::File (dir).getChildFile (name);
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image, out);
-        }
-    };
+    auto shoot = [&] (const char* name) { EXPECT_TRUE (test::shoot (*w, name).isValid()); };
 
     w->clkButton.setToggleState (true, juce::dontSendNotification);
     w->clkButton.onClick();
