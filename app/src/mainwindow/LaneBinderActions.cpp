@@ -46,15 +46,9 @@ void LaneBinder::lanePanAction (int track, double pan)
 
 void LaneBinder::busRowVolumeAction (int bus, double dB)
 {
-    if (studio.takes.auditioningTake)
-        return status (standMessage)();
-    auto& song = studio.songSession.song;
-    if (! juce::isPositiveAndBelow (bus, (int) song.buses.size()))
-        return;
-    song.buses[(size_t) bus].gainDb = dB;
-    if (auto* v = volumeOf (studio.engine, (int) song.tracks.size() + bus))
-        v->setVolumeDb ((float) dB);
-    studio.songSession.saveCountdown = 30;
+    // The take review guards a bus's gain while the take is heard and sets it otherwise.
+    if (auto* takeActions = studio.takes.actions)
+        takeActions->takeOnStandGuardAction (bus, dB);
 }
 
 void LaneBinder::laneHeightAction (int row, int height)

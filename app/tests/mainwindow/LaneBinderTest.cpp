@@ -5,6 +5,7 @@
 #include "mainwindow/LaneBinder.h"
 #include "song/SongFile.h"
 #include "studio/HeaderRules.h"
+#include "takes/TakeReview.h"
 
 using namespace mivodaw;
 using test::ScopedEnv;
@@ -17,6 +18,7 @@ struct BinderFixture : ::testing::Test
     juce::File root = test::makeProjectRoot();
     test::FakeClock clock;
     studio::Studio studio { base::ProjectPaths { root } };
+    takes::TakeReview review { studio, root }; // the bus rows' gain goes through its guard
     juce::Component window;
     juce::OwnedArray<TrackLane> lanes;
     mainwindow::LaneBinder binder { studio, lanes, window };
@@ -111,6 +113,14 @@ TEST_F (BinderFixture, VolumeKeepsGroupTrimsAndHeightsClamp)
     EXPECT_NEAR (tracks[1]->getVolumePlugin()->getVolumeDb(), -6.0, 1e-3);
     lanes[2]->onVolume (-9.0);
     EXPECT_DOUBLE_EQ (studio.songSession.song.buses[0].gainDb, -9.0);
+    // While the take is heard the bus keeps its gain and the review says why.
+    juce::String reviewStatus;
+    review.hooks.setStatus = [&reviewStatus] (const juce::String& s) { reviewStatus = s; };
+    studio.takes.auditioningTake = true;
+    lanes[2]->onVolume (-1.0);
+    EXPECT_DOUBLE_EQ (studio.songSession.song.buses[0].gainDb, -9.0);
+    EXPECT_TRUE (reviewStatus.startsWith ("the take is on the stand")) << reviewStatus;
+    studio.takes.auditioningTake = false;
 
     for (auto [h, expect] : { std::pair { 500, 320 }, { 10, 22 }, { 100, 100 } })
     {
