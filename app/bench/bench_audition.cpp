@@ -13,6 +13,7 @@
 // toggle, median; xruns: the device's count (under load the null device
 // counts late wake-ups, not gaps). Five runs each; min and median printed.
 #include "LargeSong.h"
+#include "ScratchProject.h"
 #include "base/Env.h"
 #include "studio/Studio.h"
 #include "takes/TakeReview.h"
@@ -155,14 +156,7 @@ void reportLoad (const char* name, Fn&& fn)
 int main()
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw_bench_audition");
-    root.deleteRecursively();
-    root.getChildFile ("agent").createDirectory();
-    root.getChildFile ("agent/sidecar.py").create();
-    root.getChildFile ("songs").createDirectory();
-    base::envSet ("MIVODAW_ROOT", root.getFullPathName());
-    base::envSet ("HOME", root.getChildFile ("home").getFullPathName());
-    base::envSet ("MIVODAW_IPC", root.getChildFile ("agent/ipc").getFullPathName());
+    const auto root = bench::makeScratchProject ("mivodaw_bench_audition");
     base::envSet ("MIVODAW_NULL_AUDIO", "1");
     base::envSet ("MIVODAW_NO_SIDECAR", "1");
     base::envSet ("MIVODAW_RT", "0");

@@ -7,6 +7,7 @@
 //   attachLevelMeters     every lane's meter on its engine track
 //   xvfb-run -a bench_lanes
 #include "LargeSong.h"
+#include "ScratchProject.h"
 #include "base/Env.h"
 #include "mainwindow/LaneBinder.h"
 #include "studio/Studio.h"
@@ -63,14 +64,7 @@ void report (const char* name, Median m)
 int main()
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw_bench_lanes");
-    root.deleteRecursively();
-    root.getChildFile ("agent").createDirectory();
-    root.getChildFile ("agent/sidecar.py").create();
-    root.getChildFile ("songs").createDirectory();
-    base::envSet ("MIVODAW_ROOT", root.getFullPathName());
-    base::envSet ("HOME", root.getChildFile ("home").getFullPathName());
-    base::envSet ("MIVODAW_IPC", root.getChildFile ("agent/ipc").getFullPathName());
+    const auto root = bench::makeScratchProject ("mivodaw_bench_lanes");
     base::envSet ("MIVODAW_NULL_AUDIO", "1");
     base::envSet ("MIVODAW_RT", "0");
 

@@ -12,6 +12,7 @@
 //
 //   xvfb-run -a bench_mainpaint
 #include "LargeSong.h"
+#include "ScratchProject.h"
 #include "base/Env.h"
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/MainPaint.h"
@@ -48,17 +49,10 @@ void paintArea (MainComponent& window, juce::Rectangle<int> area)
 
 struct Project
 {
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw_bench_mainpaint");
+    juce::File root = bench::makeScratchProject ("mivodaw_bench_mainpaint");
 
     Project()
     {
-        root.deleteRecursively();
-        root.getChildFile ("agent").createDirectory();
-        root.getChildFile ("agent/sidecar.py").create();
-        root.getChildFile ("songs").createDirectory();
-        base::envSet ("MIVODAW_ROOT", root.getFullPathName());
-        base::envSet ("HOME", root.getChildFile ("home").getFullPathName());
-        base::envSet ("MIVODAW_IPC", root.getChildFile ("agent/ipc").getFullPathName());
         juce::File (MIVODAW_BENCH_SOURCE_ROOT).getChildFile ("songs/demo_track.json").copyFileTo (root.getChildFile ("songs/demo_track.json"));
         base::envSet ("MIVODAW_SONG", "demo_track");
     }

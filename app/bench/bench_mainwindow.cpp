@@ -9,6 +9,7 @@
 //  - saveSongAndJournal against a plain saveSong of the large song; goal <= 1.3 x.
 //
 //   xvfb-run -a bench_mainwindow
+#include "ScratchProject.h"
 #include "base/Env.h"
 #include "bridge/EditBuilder.h"
 #include "mainwindow/MainComponent.h"
@@ -83,18 +84,7 @@ Song largeSong()
 
 struct Project
 {
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw_bench_mainwindow");
-
-    Project()
-    {
-        root.deleteRecursively();
-        root.getChildFile ("agent").createDirectory();
-        root.getChildFile ("agent/sidecar.py").create();
-        root.getChildFile ("songs").createDirectory();
-        base::envSet ("MIVODAW_ROOT", root.getFullPathName());
-        base::envSet ("HOME", root.getChildFile ("home").getFullPathName());
-        base::envSet ("MIVODAW_IPC", root.getChildFile ("agent/ipc").getFullPathName());
-    }
+    juce::File root = bench::makeScratchProject ("mivodaw_bench_mainwindow");
     ~Project() { root.deleteRecursively(); }
 };
 

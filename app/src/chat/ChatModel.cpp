@@ -107,17 +107,18 @@ void ChatModel::addLine (int kind, const juce::String& text, const juce::StringA
     }
 }
 
-void ChatModel::pushEntry (Entry&& e)
+bool ChatModel::pushEntry (Entry&& e)
 {
     entries.push_back (std::move (e));
     if ((int) entries.size() > maxEntries)
     {
         trimOldest();
-        return;
+        return false;
     }
     auto& added = entries.back();
     added.layout (width);
     totalHeight += added.height;
+    return true;
 }
 
 void ChatModel::plainAppend (int kind, const juce::String& text, const juce::StringArray& items)
@@ -244,14 +245,8 @@ void ChatModel::appendEntry (int kind, const juce::String& rawText, const juce::
         e.text = text;
         e.items = items;
         e.hidden = ! entries[(size_t) s].expanded;
-        entries.push_back (std::move (e));
-        if ((int) entries.size() > maxEntries)
-        {
-            trimOldest();
+        if (! pushEntry (std::move (e)))
             return;
-        }
-        entries.back().layout (width);
-        totalHeight += entries.back().height;
         ledgerSummary (s);
         repaint();
         layoutChanged();
@@ -450,15 +445,8 @@ void ChatModel::addCard (std::unique_ptr<juce::Component> card, int height)
     e.type = cardEntry;
     e.cardHeight = std::max (40, height);
     e.card = std::move (card);
-    entries.push_back (std::move (e));
-    if ((int) entries.size() > maxEntries)
-    {
-        trimOldest();
-        return;
-    }
-    entries.back().layout (width);
-    totalHeight += entries.back().height;
-    layoutChanged();
+    if (pushEntry (std::move (e)))
+        layoutChanged();
 }
 
 void ChatModel::setEntryLevels (int kind, const std::vector<float>& levels)

@@ -229,7 +229,8 @@ public:
     static int transcriptWidth (int viewWidth) { return std::max (60, viewWidth - 12); }
 
 private:
-    void pushEntry (Entry&& e);
+    // Appends and lays the entry out; false when the append trimmed the oldest instead.
+    bool pushEntry (Entry&& e);
     void plainAppend (int kind, const juce::String& text, const juce::StringArray& items);
     bool removeCompactNearEnd();
     int ledgerAbove() const;
