@@ -35,6 +35,17 @@ public:
     Request lastRequest;
     int requestCount = 0;
 
+    // A picture of the audio handed over whole, under `lock` (the take's
+    // sketch before its render exists): band rows (row 0 the lowest) and the
+    // onset envelope, each 0..9 per column; the source file is none for a
+    // sketch. `resultCount` counts the hand-overs.
+    std::vector<std::vector<int>> bandLevels;
+    std::vector<int> onsetEnvelope;
+    double durationSeconds = 0.0, resultBpm = 0.0;
+    juce::String resultTitle;
+    juce::File resultSource;
+    int resultCount = 0;
+
     // Hooks the window fills (each may be empty until then).
     std::function<void (double bar)> auditionFromBar, auditionFromBarAlt;
     std::function<double (double seconds)> secondsToSongBeat;

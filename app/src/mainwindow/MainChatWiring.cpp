@@ -112,7 +112,7 @@ void MainComponent::refreshProposalDeck()
     const auto& s = takeStand;
     const int wanted = chat::wantedDeckMode (s.auditioningTake, s.listeningTake, s.takeStreaming, s.hasPendingTake);
     if (wanted != 0)
-        chat::fillDeckTake (deck, session.song, s.takeSong, s.takeChanges, theme::nowMs(), deck.animate && ! deck.stillMode);
+        refreshTakeGhosts(); // the take's chips, totals, sections and span
 
     deck.matchJewelShown = s.matchChip.active;
     deck.levelMatched = s.levelMatch;

@@ -212,6 +212,9 @@ public:
     int takeStandListener = 0;
     void wireTakeStand();
     void showTakeDeck();
+    // What the take changes, shown before its render: the deck's summary, the hear strip's sketch.
+    void refreshTakeGhosts();
+    void sketchTakeForHearStrip();
     // The song's conversations: the menu, switching, the replay (MainChatWiring.cpp).
     void showConversationsMenu();
     void switchConversation (const juce::String& id);

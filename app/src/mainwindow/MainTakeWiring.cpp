@@ -2,7 +2,10 @@
 // commands, the session's leftover-take hook, and the deck's buttons that
 // follow the take stand.
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/SnapshotMode.h"
 #include "takes/TakeReview.h"
+#include "takes/TakeSketch.h"
+#include "theme/UiClock.h"
 
 void MainComponent::wireTakeStand()
 {
@@ -20,6 +23,8 @@ void MainComponent::wireTakeStand()
     h.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label)
     { hearStrip.request (wav, label, paths.root, bpm); };
     h.previewPlayer = [this] { return actions.ensurePreviewPlayer(); };
+    h.sketchTake = [this] { sketchTakeForHearStrip(); };
+    h.refreshTakeGhosts = [this] { refreshTakeGhosts(); };
     h.showBeatRange = [this] (double start, double length)
     {
         viewStartBeat = start;
@@ -87,6 +92,9 @@ void MainComponent::wireTakeStand()
     takeStandListener = takeStand.addChangeListener ([this] { showTakeDeck(); });
     studio.agentHooks.onTakeChanged = [this]
     {
+        // A take that changed while no render of it is shown: a fresh sketch.
+        if ((takeStand.hasPendingTake || takeStand.takeStreaming) && takeStand.hearStripSource != 2)
+            sketchTakeForHearStrip();
         showTakeDeck();
         rebuildLanes();
     };
@@ -116,6 +124,52 @@ void MainComponent::showTakeDeck()
     // layout pass seats and shows the buttons on it, at every size.
     refreshProposalDeck();
     resized();
+}
+
+// The deck's change summary: chips, sections, totals and the bar span; the
+// deck flashes when the totals or the number of chips moved (never before the
+// window's first tick, nor in snapshot runs).
+void MainComponent::refreshTakeGhosts()
+{
+    auto& deck = proposalDeck;
+    const auto summary = mivodaw::takes::summarizeTake (takeStand.takeChanges, session.song, takeStand.takeSong);
+    const bool differs = mivodaw::takes::summaryDiffers (summary, deck.notesAdded, deck.notesRemoved, deck.notesChanged,
+                                                         deck.propertyChanges, deck.trackChips.size());
+    deck.trackChips.clear();
+    for (const auto& chip : summary.chips)
+        deck.trackChips.push_back ({ chip.label, chip.colour });
+    deck.sectionNames = summary.sections;
+    deck.notesAdded = summary.added;
+    deck.notesRemoved = summary.removed;
+    deck.notesChanged = summary.moved;
+    deck.propertyChanges = summary.props;
+    if (differs && deck.ticked && ! deck.stillMode && ! mivodaw::snapshotMode())
+    {
+        deck.flash = 1.0f;
+        deck.flashAt = theme::nowMs();
+    }
+    deck.spanStartBeat = summary.spanStart;
+    deck.spanEndBeat = summary.spanEnd;
+    deck.spanLabel = summary.spanLabel;
+    deck.repaint();
+}
+
+// The take drawn from its notes for the hear strip, until its render is there.
+void MainComponent::sketchTakeForHearStrip()
+{
+    auto sketch = mivodaw::takes::sketchTake (takeStand.takeSong, session.song, session.songName);
+    {
+        const juce::ScopedLock hold (hearStrip.lock);
+        hearStrip.bandLevels = std::move (sketch.levels);
+        hearStrip.onsetEnvelope = std::move (sketch.onsets);
+        hearStrip.durationSeconds = sketch.seconds;
+        hearStrip.resultBpm = sketch.bpm;
+        hearStrip.resultTitle = sketch.title;
+        hearStrip.resultSource = juce::File();
+        ++hearStrip.resultCount;
+    }
+    hearStrip.repaint();
+    takeStand.hearStripSource = 1;
 }
 
 std::array<bool, 4> MainComponent::takeButtonsWanted() const

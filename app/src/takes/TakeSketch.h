@@ -1,0 +1,57 @@
+#pragma once
+// What a take changes, at a glance and before any render exists: the deck's
+// change summary (a chip per changed track, the totals, the bar span) and a
+// coarse sketch of the take for the hear strip (band levels and onsets per
+// column, from the notes alone). Plain functions; neither changes a song.
+#include "song/SongChanges.h"
+#include <juce_graphics/juce_graphics.h>
+
+namespace mivodaw::takes
+{
+struct ChangeChip
+{
+    juce::String label; // "Bass +3/-1 ~2"
+    juce::Colour colour;
+};
+
+struct TakeSummary
+{
+    static constexpr size_t maxChips = 8;
+    std::vector<ChangeChip> chips;
+    juce::StringArray sections; // the take's section names in order
+    // Moved notes are inside the added and removed lists; the totals count
+    // them once, as moved. Property changes include the song-level lines.
+    int added = 0, removed = 0, moved = 0, props = 0;
+    double spanStart = -1.0, spanEnd = -1.0; // -1: nothing placed in time
+    juce::String spanLabel;                  // "b3", "b3-4"; empty: no span
+};
+
+// The summary of `changes` (the song against the take). Chips are named and
+// coloured after the song's track at that position, else the take's.
+TakeSummary summarizeTake (const SongChanges& changes, const Song& song, const Song& take);
+
+// Whether a summary differs from what the deck shows: any total, or the
+// number of chips (their labels are not compared).
+bool summaryDiffers (const TakeSummary&, int added, int removed, int moved, int props, size_t chipCount);
+
+// The index of the bar (from 0) a beat lies in, over `song`'s meter map; a
+// beat less than 1e-9 before a meter point already lies in that point's bar.
+int barIndexAt (const Song& song, double beat);
+
+//==============================================================================
+struct TakeSketch
+{
+    static constexpr int bands = 14;
+    std::vector<std::vector<int>> levels; // bands rows (row 0 the lowest) of 0..9 per column
+    std::vector<int> onsets;              // 0..9 per column
+    double seconds = 0.0, bpm = 120.0;
+    juce::String title;
+    int columns() const noexcept { return (int) onsets.size(); }
+};
+
+// The take drawn from its unmuted tracks' notes: 64 columns up to four
+// bars' worth of beats, one per beat beyond, at most 256. Hats and cymbals
+// fill the top bands, snares band 9, kicks the lowest three; other notes
+// their pitch's band and its octave's.
+TakeSketch sketchTake (const Song& take, const Song& song, const juce::String& songName);
+} // namespace mivodaw::takes

@@ -1,0 +1,277 @@
+// What a take changes at a glance: the deck's chips, totals and bar span,
+// and the take's sketch for the hear strip. Plain functions over songs.
+#include "takes/TakeSketch.h"
+#include "theme/TrackColour.h"
+#include <gtest/gtest.h>
+
+using namespace mivodaw;
+using namespace mivodaw::takes;
+
+namespace
+{
+SongNote note (double start, double len, int pitch = 60, double vel = 0.8)
+{
+    SongNote n;
+    n.start = start;
+    n.len = len;
+    n.pitch = pitch;
+    n.vel = vel;
+    return n;
+}
+
+SongTrack track (const juce::String& name, std::vector<SongNote> notes = {})
+{
+    SongTrack t;
+    t.id = t.name = name;
+    t.notes = std::move (notes);
+    return t;
+}
+
+Song songWith (std::vector<SongTrack> tracks, double lengthBars = 16)
+{
+    Song s;
+    s.lengthBars = lengthBars;
+    s.tracks = std::move (tracks);
+    return s;
+}
+
+TakeSummary summaryOf (const Song& song, const Song& take)
+{
+    return summarizeTake (describeSongChanges (song, take), song, take);
+}
+
+juce::StringArray labels (const TakeSummary& s)
+{
+    juce::StringArray out;
+    for (const auto& c : s.chips)
+        out.add (c.label);
+    return out;
+}
+
+int total (const TakeSketch& k)
+{
+    int sum = 0;
+    for (const auto& row : k.levels)
+        for (int v : row)
+            sum += v;
+    for (int v : k.onsets)
+        sum += v;
+    return sum;
+}
+} // namespace
+
+TEST (TakeSketch, ChipsCountEachChangedTrackUpToEight)
+{
+    // Nine tracks each gain a note: eight chips, all nine in the totals.
+    std::vector<SongTrack> tracks;
+    for (int i = 0; i < 9; ++i)
+        tracks.push_back (track ("T" + juce::String (i)));
+    const auto song = songWith (tracks);
+    auto take = song;
+    for (auto& t : take.tracks)
+        t.notes.push_back (note (4, 1));
+    const auto s = summaryOf (song, take);
+    ASSERT_EQ (s.chips.size(), 8u);
+    EXPECT_EQ (s.chips.front().label, "T0 +1");
+    EXPECT_EQ (s.chips.back().label, "T7 +1");
+    EXPECT_EQ (s.added, 9);
+    EXPECT_EQ (s.chips[3].colour, trackColour (juce::String(), 3));
+
+    // A moved-only track: its chip shows the pairs as added and removed,
+    // the totals only as moved.
+    const auto bassSong = songWith ({ track ("Bass", { note (0, 1, 40), note (4, 1, 43) }) });
+    auto moved = bassSong;
+    moved.tracks[0].notes = { note (0.5, 1, 40), note (4.5, 1, 43) };
+    const auto m = summaryOf (bassSong, moved);
+    EXPECT_EQ (labels (m).joinIntoString ("|"), "Bass +2/-2");
+    EXPECT_EQ (m.added, 0);
+    EXPECT_EQ (m.removed, 0);
+    EXPECT_EQ (m.moved, 2);
+
+    // A property change alone counts a track; a new track is named from the
+    // take; song-level changes add to the property total; the sections are
+    // the take's.
+    auto withColour = songWith ({ track ("Keys"), track ("Pad") });
+    withColour.tracks[1].color = "#ff112233";
+    auto changed = withColour;
+    changed.tracks[0].gainDb = -6;
+    changed.tracks[1].notes.push_back (note (0, 1));
+    changed.tracks.push_back (track ("Lead", { note (0, 1) }));
+    changed.bpm = 128;
+    changed.sections = { { "Intro", 0 }, { "Drop", 4 } };
+    const auto p = summaryOf (withColour, changed);
+    EXPECT_EQ (labels (p).joinIntoString ("|"), "Keys ~1|Pad +1|Lead +1 ~1");
+    EXPECT_EQ (p.chips[1].colour, juce::Colour (0xff112233)) << "the song's track colour";
+    EXPECT_EQ (p.chips[2].colour, trackColour (juce::String(), 2));
+    EXPECT_EQ (p.props, 4) << "Keys' gain, Lead's arrival, the tempo and the sections";
+    EXPECT_EQ (p.sections, juce::StringArray ("Intro", "Drop"));
+}
+
+TEST (TakeSketch, TheBarSpan)
+{
+    const auto song = songWith ({ track ("Bass") });
+    struct Case
+    {
+        const char* what;
+        std::vector<SongNote> added;
+        double start, end;
+        juce::String label;
+    };
+    const std::vector<Case> cases {
+        { "all inside bar 3", { note (8, 1), note (10, 1.5) }, 8, 11.5, "b3" },
+        { "bar 3 to the downbeat of bar 5", { note (8, 1), note (12, 4) }, 8, 16, "b3-4" },
+        { "just past the downbeat", { note (8, 1), note (12, 4.01) }, 8, 16.01, "b3-5" },
+        { "a zero-length note places nothing", { note (8, 0) }, -1, -1, "" },
+    };
+    for (const auto& c : cases)
+    {
+        auto take = song;
+        take.tracks[0].notes = c.added;
+        const auto s = summaryOf (song, take);
+        EXPECT_EQ (s.spanStart, c.start) << c.what;
+        EXPECT_DOUBLE_EQ (s.spanEnd, c.end) << c.what;
+        EXPECT_EQ (s.spanLabel, c.label) << c.what;
+    }
+
+    // Only settings: nothing placed in time.
+    auto tempo = song;
+    tempo.bpm = 90;
+    const auto s = summaryOf (song, tempo);
+    EXPECT_EQ (s.spanStart, -1.0);
+    EXPECT_EQ (s.spanEnd, -1.0);
+    EXPECT_EQ (s.spanLabel, "");
+    EXPECT_TRUE (s.chips.empty());
+    EXPECT_GE (s.props, 1);
+
+    // Removed notes and a moved note's new place count too.
+    auto base = songWith ({ track ("Bass", { note (20, 1, 40), note (40, 1, 50) }) });
+    auto take = base;
+    take.tracks[0].notes = { note (40.5, 1, 50) };
+    const auto r = summaryOf (base, take);
+    EXPECT_EQ (r.spanStart, 20.0);
+    EXPECT_EQ (r.spanEnd, 41.5);
+    EXPECT_EQ (r.spanLabel, "b6-11");
+}
+
+TEST (TakeSketch, BarsFollowTheTakesMeterMap)
+{
+    Song s;
+    s.meterMap = { { 2, 3, 4 } }; // 3/4 from the third bar (beat 8)
+    struct Case
+    {
+        double beat;
+        int bar;
+    };
+    for (const auto& c : std::vector<Case> { { 0, 0 }, { 7.9, 1 }, { 8 - 1e-10, 2 }, { 8 - 1e-6, 1 }, { 8, 2 }, { 10.9, 2 }, { 11, 3 } })
+        EXPECT_EQ (barIndexAt (s, c.beat), c.bar) << c.beat;
+    EXPECT_EQ (barIndexAt (Song {}, 15.99), 3);
+
+    // The span's label reads the take's bars: changes over beats 8..14 in 3/4.
+    auto song = songWith ({ track ("Bass") });
+    auto take = song;
+    take.meterMap = s.meterMap;
+    take.tracks[0].notes = { note (8, 1), note (13, 1) };
+    EXPECT_EQ (summaryOf (song, take).spanLabel, "b3-4");
+}
+
+TEST (TakeSketch, ASummaryDiffersByItsTotalsAndChipCountOnly)
+{
+    TakeSummary s;
+    s.added = 3;
+    s.removed = 1;
+    s.moved = 0;
+    s.props = 2;
+    s.chips = { { "Bass +3/-1", {} } };
+    EXPECT_FALSE (summaryDiffers (s, 3, 1, 0, 2, 1)) << "labels are not compared";
+    EXPECT_TRUE (summaryDiffers (s, 3, 1, 0, 2, 2));
+    EXPECT_TRUE (summaryDiffers (s, 2, 1, 0, 2, 1));
+    EXPECT_TRUE (summaryDiffers (s, 3, 0, 0, 2, 1));
+    EXPECT_TRUE (summaryDiffers (s, 3, 1, 1, 2, 1));
+    EXPECT_TRUE (summaryDiffers (s, 3, 1, 0, 0, 1));
+}
+
+TEST (TakeSketch, ColumnsFollowTheTakesLength)
+{
+    struct Case
+    {
+        double bars;
+        int columns;
+        double seconds; // at 120 bpm
+    };
+    for (const auto& c : std::vector<Case> { { 1, 64, 2 }, { 2, 64, 4 }, { 17, 68, 34 }, { 100, 256, 200 } })
+    {
+        const auto k = sketchTake (songWith ({}, c.bars), Song {}, "demo");
+        EXPECT_EQ (k.columns(), c.columns) << c.bars;
+        ASSERT_EQ (k.levels.size(), 14u);
+        for (const auto& row : k.levels)
+            EXPECT_EQ ((int) row.size(), c.columns) << c.bars;
+        EXPECT_DOUBLE_EQ (k.seconds, c.seconds) << c.bars;
+        EXPECT_EQ (total (k), 0) << "no notes: all zero";
+    }
+
+    // The tempo: the take's, else the song's, else 120; the title names the song.
+    auto take = songWith ({}, 4);
+    Song song;
+    take.bpm = 0;
+    song.bpm = 90;
+    auto k = sketchTake (take, song, "demo");
+    EXPECT_EQ (k.bpm, 90.0);
+    EXPECT_DOUBLE_EQ (k.seconds, 16 * 60.0 / 90.0);
+    EXPECT_EQ (k.title, "TAKE (sketch) - demo");
+    song.bpm = 0;
+    EXPECT_EQ (sketchTake (take, song, "demo").bpm, 120.0);
+}
+
+TEST (TakeSketch, BandsByTrackKindAndPitch)
+{
+    // Two bars: 64 columns over 8 beats, 8 columns a beat.
+    const auto bandsLit = [] (const SongTrack& t)
+    {
+        const auto k = sketchTake (songWith ({ t }, 2), Song {}, "x");
+        std::vector<int> lit;
+        for (int b = 0; b < 14; ++b)
+            if (k.levels[(size_t) b][0] > 0)
+                lit.push_back (b);
+        return lit;
+    };
+    struct Case
+    {
+        const char* name;
+        int pitch;
+        std::vector<int> bands;
+    };
+    const std::vector<Case> cases {
+        { "Closed Hat", 60, { 12, 13 } },
+        { "Snare", 60, { 5, 9 } }, // band 9 and the octave's band
+        { "Keys", 60, { 4, 5 } },
+        { "Kick", 36, { 0 } },
+        { "Kick snare", 36, { 9 } }, // snare-like and kick-like: band 9, no octave
+        { "808", 80, { 2 } },         // kick-like: at most band 2
+        { "Lead", 69, { 5, 7 } },     // A4 and its octave
+        { "Pad", 20, { 0 } },         // 26 Hz and its octave both clamp to 55 Hz
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (bandsLit (track (c.name, { note (0, 1, c.pitch) })), c.bands) << c.name;
+
+    // Columns c0..c1 and the envelope; the loudest cell is 9, the rest scale
+    // by the square root; a muted track draws nothing.
+    auto lead = track ("Lead", { note (0, 1, 69, 1.0), note (4, 0.01, 69, 0.25) });
+    auto muted = track ("Other", { note (2, 1, 30, 1.0) });
+    muted.muted = true;
+    const auto k = sketchTake (songWith ({ lead, muted }, 2), Song {}, "x");
+    EXPECT_EQ (k.levels[5][0], 9);
+    EXPECT_EQ (k.levels[5][8], 9) << "a one-beat note reaches the next beat's first column";
+    EXPECT_EQ (k.levels[5][9], 0);
+    EXPECT_EQ (k.levels[5][32], 5) << "round (sqrt (0.25) x 9) = 4.5 rounds away from zero";
+    EXPECT_EQ (k.levels[5][33], 0) << "a note shorter than 0.05 beats lasts 0.05";
+    EXPECT_EQ (k.levels[7][0], 6) << "the octave at 0.45: round (sqrt (0.45) x 9)";
+    EXPECT_EQ (k.onsets[0], 9);
+    EXPECT_EQ (k.onsets[32], 2) << "round (0.25 x 9)";
+    EXPECT_EQ (k.onsets[16], 0) << "the muted track adds no onset";
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ (k.levels[(size_t) b][16], 0) << "the muted track adds no band " << b;
+
+    // Notes past the take's end land in the last column.
+    const auto late = sketchTake (songWith ({ track ("Lead", { note (30, 4, 69) }) }, 2), Song {}, "x");
+    EXPECT_EQ (late.onsets[63], 9);
+}
