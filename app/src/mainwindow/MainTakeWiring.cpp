@@ -43,6 +43,21 @@ void MainComponent::wireTakeStand()
         views.ruler.loopEnd = engine.loopEnd;
         views.ruler.repaint();
     };
+    h.loopButtonOn = [this] { return loopButton.getToggleState(); };
+    h.noteSelection = [this] { return &laneBinder.selection.noteSelection; };
+    // The ruler marks the take's hunks, the looped one and a hovered card's.
+    h.hunkMarks = [this] (const std::vector<mivodaw::takes::TakeHunk>& hunks, int focused)
+    {
+        std::vector<Ruler::BeatSpan> spans;
+        std::vector<juce::uint8> inaudible;
+        for (const auto& hunk : hunks)
+        {
+            spans.push_back ({ hunk.start, hunk.end });
+            inaudible.push_back (hunk.measured() && hunk.inaudible() ? 1 : 0);
+        }
+        views.ruler.setHunkMarks (std::move (spans), std::move (inaudible), focused);
+    };
+    h.highlight = [this] (double start, double end) { views.ruler.setHighlight (start, end); };
     h.bringIntoView = [this] (double start, double end)
     {
         const double shown = songLengthBeats();

@@ -38,6 +38,19 @@ public:
     virtual void keepReleased() = 0;
     virtual void interimWithdrawn() = 0;
     virtual void analysisArrived (const juce::var& event) = 0;
+    // The loop the factory port's strip dragged ((-1, -1): cleared), and the
+    // Loop button after it flipped its own state.
+    virtual void loopRangeAction (double start, double end) = 0;
+    virtual void loopButtonAction() = 0;
+    // Right-clicks on a take note: in the piano roll (an index into the notes
+    // it shows) and on a take track card (an index into its track's added
+    // notes). Each holds the note back from the take, or gives it back.
+    virtual void pianoRollHunkHoldAction (int note) = 0;
+    virtual void toggleHunkHoldAction (const juce::String& track, int note) = 0;
+    // A take track card under the mouse (or leaving it) highlights its
+    // track's first hunk on the ruler; the frozen run's cards do the same.
+    virtual void chatFlowHunksAction (const juce::String& track, bool hovered) = 0;
+    virtual void frozenRunHunksAction (const juce::String& track, bool hovered) = 0;
 };
 
 class TakeStand

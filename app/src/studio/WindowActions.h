@@ -178,11 +178,17 @@ public:
     void walkToHunkAction (int) { traced ("walkToHunkAction"); }
     void hearTheNullAction() { traced ("hearTheNullAction"); }
     void showTakeSpanAction (double a, double b) { traced ("showTakeSpanAction"); if (auto* t = takeActions()) t->showTakeSpanAction (a, b); }
-    void loopButtonAction() { traced ("loopButtonAction"); }
-    void loopRangeAction (double, double) { traced ("loopRangeAction"); }
+    void loopButtonAction() { traced ("loopButtonAction"); if (auto* t = takeActions()) t->loopButtonAction(); }
+    void loopRangeAction (double a, double b) { traced ("loopRangeAction"); if (auto* t = takeActions()) t->loopRangeAction (a, b); }
     void auditionFromBarAction (double b) { traced ("auditionFromBarAction"); if (auto* t = takeActions()) t->auditionFromBarAction (b); }
     void crateToSlotAction() { traced ("crateToSlotAction"); }
-    void pianoRollHunkHoldAction (const juce::String&) { traced ("pianoRollHunkHoldAction"); }
+    // The roll names the note by its index among the notes it shows.
+    void pianoRollHunkHoldAction (const juce::String& note)
+    {
+        traced ("pianoRollHunkHoldAction");
+        if (auto* t = takeActions(); t != nullptr && note.isNotEmpty() && note.containsOnly ("0123456789"))
+            t->pianoRollHunkHoldAction (note.getIntValue());
+    }
     // Lanes and live grid.
     void flushPendingLayout() { traced ("flushPendingLayout"); }
     void shrinkLanesAction();

@@ -252,6 +252,27 @@ double viewStartForFocus (double start, double end, double viewStart, double vis
 }
 
 //==============================================================================
+bool selectionSpan (const Song& song, const std::map<int, studio::NoteIndices>& selection, double& lo, double& hi)
+{
+    bool any = false;
+    for (const auto& [track, notes] : selection)
+    {
+        if (track < 0 || track >= (int) song.tracks.size())
+            continue;
+        const auto& list = song.tracks[(size_t) track].notes;
+        for (size_t i : notes)
+        {
+            if (i >= list.size())
+                continue;
+            const auto& n = list[i];
+            lo = any ? std::min (lo, n.start) : n.start;
+            hi = any ? std::max (hi, n.start + n.len) : n.start + n.len;
+            any = true;
+        }
+    }
+    return any;
+}
+
 LoopChoice loopSelectionRange (const Song& song, double lo, double hi)
 {
     LoopChoice c;

@@ -6,6 +6,7 @@
 // focus line, the view lead, the loop ranges the walk shares with the other
 // loop commands, and the held-back notes' toggles. Plain functions.
 #include "song/SongChanges.h"
+#include "studio/IndexSet.h"
 #include <map>
 #include <set>
 #include <vector>
@@ -97,6 +98,11 @@ struct LoopChoice
     bool on = false;
     juce::String status;
 };
+
+// The selected notes' extent: the smallest start and the largest end of the
+// notes of `selection` (track position -> note indexes) the song has; false
+// when it has none of them.
+bool selectionSpan (const Song& song, const std::map<int, studio::NoteIndices>& selection, double& lo, double& hi);
 
 // "ctrl+L": the bars around lo..hi (the selected notes), cut at the song's end.
 LoopChoice loopSelectionRange (const Song& song, double lo, double hi);

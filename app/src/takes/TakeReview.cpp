@@ -76,6 +76,18 @@ void TakeReview::registerCommands()
     table.bind ("walk.drop", [this] { dropHunk(); }, [this] {
         return (stand.hasPendingTake || stand.auditioningTake) && ! (hooks.promptFocused && hooks.promptFocused());
     });
+
+    studio::Command loop;
+    loop.id = "transport.loopSelection";
+    loop.section = "TRANSPORT + VIEW";
+    loop.key = juce::KeyPress ('l', juce::ModifierKeys::ctrlModifier, 0);
+    loop.keyText = "ctrl+L";
+    loop.help = "loop the selection";
+    table.add (loop);
+    table.bind ("transport.loopSelection", [this] { loopSelection(); }, [this] {
+        const auto* selection = hooks.noteSelection ? hooks.noteSelection() : nullptr;
+        return selection != nullptr && ! selection->empty();
+    });
 }
 
 //==============================================================================
@@ -124,8 +136,116 @@ void TakeReview::focusHunk (const std::vector<TakeHunk>& list, int index, bool t
         hooks.bringIntoView (h.start, h.end);
 
     status (focusLine (h, index, (int) list.size(), takeHunks, stand.songOnShow (context.session().song)));
+    markHunks();
     if (hooks.refreshHunkResiduals)
         hooks.refreshHunkResiduals();
+}
+
+void TakeReview::markHunks()
+{
+    if (! hooks.hunkMarks)
+        return;
+    const auto hunks = collectHunks (stand, context.session().song);
+    const auto& engine = context.engineLink();
+    hooks.hunkMarks (hunks, isCurrentHunk (hunks, stand.walkIndex, engine.loopStart, engine.loopEnd) ? stand.walkIndex : -1);
+}
+
+//==============================================================================
+void TakeReview::setLoop (double start, double end, bool on)
+{
+    auto& engine = context.engineLink();
+    engine.loopStart = start;
+    engine.loopEnd = end;
+    engine.loopOn = on;
+    engine.applyLoopRange();
+    if (hooks.loopChanged)
+        hooks.loopChanged();
+    markHunks(); // a loop elsewhere ends the walk's focus
+}
+
+void TakeReview::loopSelection()
+{
+    const auto* selection = hooks.noteSelection ? hooks.noteSelection() : nullptr;
+    const auto& song = context.session().song;
+    double lo = 0.0, hi = 0.0;
+    if (selection == nullptr || ! selectionSpan (song, *selection, lo, hi))
+        return;
+    const auto c = loopSelectionRange (song, lo, hi);
+    if (! c.on)
+        return;
+    setLoop (c.start, c.end, true);
+    status (c.status);
+}
+
+void TakeReview::loopRangeAction (double start, double end)
+{
+    const auto c = loopDragRange (context.songOnShow(), start, end);
+    setLoop (start, end, c.on);
+    if (auto& pins = context.session().hooks.refreshPins)
+        pins();
+    status (c.status);
+}
+
+void TakeReview::loopButtonAction()
+{
+    auto& engine = context.engineLink();
+    const bool on = hooks.loopButtonOn ? hooks.loopButtonOn() : ! engine.loopOn;
+    double start = engine.loopStart, end = engine.loopEnd;
+    if (on && ! (start < end && start >= 0.0))
+    {
+        // No usable loop: eight bars from the playhead's bar.
+        const double playhead = engine.getEdit() != nullptr ? engine.playheadBeat() : 0.0;
+        const auto c = loopButtonRange (context.session().song, context.songOnShow(), playhead);
+        start = c.start;
+        end = c.end;
+        status (c.status);
+    }
+    setLoop (start, end, on);
+}
+
+//==============================================================================
+void TakeReview::noteHold (const juce::String& track, const std::vector<SongNote>* notes, int index)
+{
+    const auto line = toggleNoteHold (stand.heldBackNotes, track, notes, index);
+    if (line.isEmpty())
+        return;
+    status (line);
+    stand.changed(); // the roll and the take cards mark the held notes
+}
+
+void TakeReview::pianoRollHunkHoldAction (int note)
+{
+    // The roll shows the take's added notes of its track.
+    const int position = stand.rollDeltaPosition;
+    const auto& tracks = stand.takeChanges.tracks;
+    const auto* notes = position >= 0 && position < (int) tracks.size() ? &tracks[(size_t) position].added : nullptr;
+    noteHold (hooks.rollTrackName ? hooks.rollTrackName() : juce::String(), notes, note);
+}
+
+void TakeReview::toggleHunkHoldAction (const juce::String& track, int note)
+{
+    // The cards are built on the take's tracks: the first one of that name
+    // the changes reach.
+    const auto& take = stand.takeSong;
+    const auto& tracks = stand.takeChanges.tracks;
+    for (size_t i = 0; i < take.tracks.size() && i < tracks.size(); ++i)
+        if (take.tracks[i].name == track)
+            return noteHold (track, &tracks[i].added, note);
+}
+
+void TakeReview::chatFlowHunksAction (const juce::String& track, bool hovered)
+{
+    double start = -1.0, end = -1.0;
+    if (hovered)
+        for (const auto& h : collectHunks (stand, context.session().song))
+            if (h.name == track)
+            {
+                start = h.start;
+                end = h.end;
+                break;
+            }
+    if (hooks.highlight)
+        hooks.highlight (start, end);
 }
 
 void TakeReview::dropHunk()
@@ -219,6 +339,7 @@ void TakeReview::loadTake (const juce::String& stem)
 
     if (hooks.rebuildLanes)
         hooks.rebuildLanes();
+    markHunks();
     refresh();
     status ("take pending on " + songName + (stand.badgeText.isNotEmpty() ? " - " + stand.badgeText : juce::String()));
 }
@@ -419,6 +540,9 @@ void TakeReview::clearTake()
     applyLevelMatch(); // listening has ended too: the song's own gain
     if (hooks.refreshHunkResiduals)
         hooks.refreshHunkResiduals(); // none now
+    markHunks();
+    if (hooks.highlight)
+        hooks.highlight (-1.0, -1.0);
 
     // The roll lets go of the take; open on a layer only the take had, it
     // goes back to the song, since that track is gone.

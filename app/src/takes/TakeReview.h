@@ -72,6 +72,14 @@ public:
         std::function<void()> loopChanged;
         std::function<void (double startBeat, double endBeat)> bringIntoView;
         std::function<bool()> promptFocused;
+        // The loop commands: the Loop button's state (after its click), the
+        // window's note selection (track position -> note indexes; null: none).
+        std::function<bool()> loopButtonOn;
+        std::function<const std::map<int, studio::NoteIndices>*()> noteSelection;
+        // The ruler: the take's hunks with the looped one (-1: none), and the
+        // highlighted range ((-1, -1): none).
+        std::function<void (const std::vector<TakeHunk>&, int focused)> hunkMarks;
+        std::function<void (double startBeat, double endBeat)> highlight;
     } hooks;
 
     // The song's own loudness for the level match: its render measured by the
@@ -91,6 +99,11 @@ public:
     // song's sections without a take; "x" holds back the focused hunk.
     void walk (bool forward, bool audibleOnly);
     void dropHunk();
+    // "ctrl+L": loops the bars around the selected notes.
+    void loopSelection();
+    // The take's hunks and the looped one to the ruler (again after the
+    // residuals or the loop changed).
+    void markHunks();
 
     //==============================================================================
     // Loads songs/<stem>.json as the take on the stand; a file that does not
@@ -155,9 +168,17 @@ public:
     void keepReleased() override;
     void interimWithdrawn() override;
     void analysisArrived (const juce::var& event) override;
+    void loopRangeAction (double start, double end) override;
+    void loopButtonAction() override;
+    void pianoRollHunkHoldAction (int note) override;
+    void toggleHunkHoldAction (const juce::String& track, int note) override;
+    void chatFlowHunksAction (const juce::String& track, bool hovered) override;
+    void frozenRunHunksAction (const juce::String& track, bool hovered) override { chatFlowHunksAction (track, hovered); }
 
 private:
     void focusHunk (const std::vector<TakeHunk>& list, int index, bool takeHunks);
+    void setLoop (double start, double end, bool on);
+    void noteHold (const juce::String& track, const std::vector<SongNote>* notes, int index);
     bool switchEngineTo (const Song& target, bool allowTrackChanges);
     void toggleAudition();
     void toggleListen();

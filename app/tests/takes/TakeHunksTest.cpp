@@ -315,6 +315,35 @@ TEST (TakeHunks, ViewLeadAndLoopRanges)
     }
 }
 
+TEST (TakeHunks, TheSelectedNotesExtent)
+{
+    const auto song = songOf ({ { "A", { note (5, 1), note (8, 1.5) } }, { "B", { note (2, 0.5) } } });
+    struct Case
+    {
+        const char* what;
+        std::map<int, studio::NoteIndices> selection;
+        bool any;
+        double lo, hi;
+    };
+    const std::vector<Case> cases {
+        { "two notes of one track", { { 0, { 0, 1 } } }, true, 5, 9.5 },
+        { "across tracks", { { 0, { 1 } }, { 1, { 0 } } }, true, 2, 9.5 },
+        { "stale indexes and tracks are skipped", { { 0, { 1, 7 } }, { 5, { 0 } }, { -1, { 0 } } }, true, 8, 9.5 },
+        { "only stale", { { 3, { 0 } }, { 1, { 4 } } }, false, 0, 0 },
+        { "nothing selected", {}, false, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        double lo = 0, hi = 0;
+        EXPECT_EQ (selectionSpan (song, c.selection, lo, hi), c.any) << c.what;
+        if (c.any)
+        {
+            EXPECT_EQ (lo, c.lo) << c.what;
+            EXPECT_EQ (hi, c.hi) << c.what;
+        }
+    }
+}
+
 TEST (TakeHunks, HoldingBackAHunk)
 {
     const auto song = songOf ({ { "Bass", { note (20, 1, 40) } } });

@@ -947,3 +947,172 @@ TEST_F (TakeFixture, WalkingFocusesHunksOrSectionsAndXHoldsThemBack)
     review.clearTake();
     EXPECT_EQ (studio.takes.walkIndex, -1);
 }
+
+TEST_F (TakeFixture, LoopCommandsSetTheLoopAndNameItsBars)
+{
+    auto song = test::smallSong (1);
+    song.lengthBars = 12;
+    song.tracks[0].notes.clear();
+    for (double start : { 5.0, 8.0 })
+    {
+        SongNote n;
+        n.start = start;
+        n.len = start == 8.0 ? 1.5 : 1.0;
+        song.tracks[0].notes.push_back (n);
+    }
+    openSong (song);
+    review.registerCommands();
+    std::map<int, studio::NoteIndices> selection;
+    bool buttonOn = false;
+    int loopChanges = 0, pinRefreshes = 0;
+    review.hooks.noteSelection = [&] { return &selection; };
+    review.hooks.loopButtonOn = [&] { return buttonOn; };
+    review.hooks.loopChanged = [&] { ++loopChanges; };
+    studio.songSession.hooks.refreshPins = [&] { ++pinRefreshes; };
+    auto& engine = studio.engine;
+
+    // ctrl+L needs selected notes.
+    EXPECT_FALSE (studio.commands().run ("transport.loopSelection"));
+    selection[0] = { 0, 1 };
+    ASSERT_TRUE (studio.commands().run ("transport.loopSelection"));
+    EXPECT_EQ (engine.loopStart, 4.0);
+    EXPECT_EQ (engine.loopEnd, 12.0);
+    EXPECT_TRUE (engine.loopOn);
+    EXPECT_TRUE (engine.getEdit()->getTransport().isLooping());
+    EXPECT_EQ (lastStatus(), "loop -> the selection (bars 2-3)");
+    EXPECT_EQ (loopChanges, 1);
+
+    // Only stale notes selected: nothing happens, nothing is said.
+    selection = { { 0, { 9 } } };
+    statuses.clear();
+    ASSERT_TRUE (studio.commands().run ("transport.loopSelection"));
+    EXPECT_TRUE (statuses.isEmpty());
+    EXPECT_EQ (engine.loopEnd, 12.0);
+
+    // The port strip's drag, and one too short to keep.
+    struct Drag
+    {
+        double start, end;
+        bool on;
+        juce::String status;
+    };
+    for (const auto& d : std::vector<Drag> { { 8, 14, true, "loop bars 3-4" },
+                                             { -1, -1, false, "loop cleared" },
+                                             { 10, 10, false, "loop cleared" } })
+    {
+        review.loopRangeAction (d.start, d.end);
+        EXPECT_EQ (engine.loopStart, d.start) << d.status;
+        EXPECT_EQ (engine.loopEnd, d.end) << d.status;
+        EXPECT_EQ (engine.loopOn, d.on) << d.status;
+        EXPECT_EQ (lastStatus(), d.status);
+    }
+    EXPECT_EQ (pinRefreshes, 3);
+
+    // The Loop button switched on with no usable loop: eight bars from the
+    // playhead's bar, cut at the song's end; off keeps the range.
+    engine.seek (37);
+    buttonOn = true;
+    review.loopButtonAction();
+    EXPECT_EQ (engine.loopStart, 36.0);
+    EXPECT_EQ (engine.loopEnd, 48.0);
+    EXPECT_TRUE (engine.loopOn);
+    EXPECT_EQ (lastStatus(), "looping bars 10-12 (drag the ruler to change)");
+    buttonOn = false;
+    statuses.clear();
+    review.loopButtonAction();
+    EXPECT_FALSE (engine.loopOn);
+    EXPECT_FALSE (engine.getEdit()->getTransport().isLooping());
+    EXPECT_EQ (engine.loopEnd, 48.0);
+    buttonOn = true;
+    review.loopButtonAction();
+    EXPECT_TRUE (engine.loopOn);
+    EXPECT_EQ (engine.loopStart, 36.0) << "a usable loop stays";
+    EXPECT_TRUE (statuses.isEmpty());
+}
+
+TEST_F (TakeFixture, RightClicksHoldTakeNotesAndTheRulerMarksTheHunks)
+{
+    auto song = test::smallSong (2);
+    song.lengthBars = 16;
+    openSong (song);
+    review.registerCommands();
+    juce::String rollTrack = "T1";
+    review.hooks.rollTrackName = [&] { return rollTrack; };
+    std::vector<TakeHunk> marks;
+    int focused = -2;
+    review.hooks.hunkMarks = [&] (const std::vector<TakeHunk>& h, int f) { marks = h, focused = f; };
+    double highlightStart = -5, highlightEnd = -5;
+    review.hooks.highlight = [&] (double a, double b) { highlightStart = a, highlightEnd = b; };
+
+    // The take adds a note at bar 3 of T0 and two at bar 5 of T1.
+    auto take = song;
+    for (auto [t, start] : std::vector<std::pair<int, double>> { { 0, 8 }, { 1, 16 }, { 1, 17 } })
+    {
+        SongNote n;
+        n.start = start;
+        n.len = 0.5;
+        n.pitch = 72;
+        take.tracks[(size_t) t].notes.push_back (n);
+    }
+    loadTake (take);
+    ASSERT_EQ (marks.size(), 2u);
+    EXPECT_EQ (marks[0].start, 8.0);
+    EXPECT_EQ (marks[1].start, 16.0);
+    EXPECT_EQ (focused, -1);
+
+    // The roll (on T1) right-clicked twice on its second take note.
+    review.pianoRollHunkHoldAction (1);
+    EXPECT_EQ (lastStatus(), "hunk dropped from the take (1 held back) - right-click again to keep it");
+    EXPECT_EQ (studio.takes.heldBackNotes["T1"].size(), 1u);
+    review.pianoRollHunkHoldAction (1);
+    EXPECT_EQ (lastStatus(), "hunk restored to the take");
+    EXPECT_TRUE (studio.takes.heldBackNotes.empty());
+
+    // Nothing under the click, or a card of a track the take does not have.
+    statuses.clear();
+    review.pianoRollHunkHoldAction (2);
+    review.pianoRollHunkHoldAction (-1);
+    review.toggleHunkHoldAction ("Nope", 0);
+    review.toggleHunkHoldAction ("T0", 1);
+    EXPECT_TRUE (statuses.isEmpty());
+    EXPECT_TRUE (studio.takes.heldBackNotes.empty());
+
+    // A take card's note held, then "x" on its one-note hunk: every note was held, so it comes back.
+    review.toggleHunkHoldAction ("T0", 0);
+    EXPECT_EQ (studio.takes.heldBackNotes["T0"].size(), 1u);
+    ASSERT_TRUE (studio.commands().run ("walk.next"));
+    EXPECT_EQ (focused, 0);
+    ASSERT_TRUE (studio.commands().run ("walk.drop"));
+    EXPECT_TRUE (lastStatus().startsWith ("hunk RESTORED to the take (1 notes; 0 held back)")) << lastStatus();
+
+    // A loop elsewhere ends the focus mark; measured hunks mark nulling ones.
+    review.loopRangeAction (0, 4);
+    EXPECT_EQ (focused, -1);
+    studio.takes.hunkResiduals = { -70.0, -20.0 };
+    review.markHunks();
+    ASSERT_EQ (marks.size(), 2u);
+    EXPECT_TRUE (marks[0].inaudible());
+    EXPECT_FALSE (marks[1].inaudible());
+
+    // A card under the mouse highlights its track's first hunk.
+    review.chatFlowHunksAction ("T1", true);
+    EXPECT_EQ (highlightStart, 16.0);
+    EXPECT_EQ (highlightEnd, 20.0);
+    review.frozenRunHunksAction ("Nope", true);
+    EXPECT_EQ (highlightStart, -1.0);
+    review.chatFlowHunksAction ("T1", true);
+    review.chatFlowHunksAction ("T1", false);
+    EXPECT_EQ (highlightEnd, -1.0);
+
+    // The roll bound to no track: nothing.
+    rollTrack = {};
+    statuses.clear();
+    review.pianoRollHunkHoldAction (0);
+    EXPECT_TRUE (statuses.isEmpty());
+
+    // The take leaves: no marks, no highlight.
+    review.chatFlowHunksAction ("T1", true);
+    review.clearTake();
+    EXPECT_TRUE (marks.empty());
+    EXPECT_EQ (highlightStart, -1.0);
+}
