@@ -1,0 +1,107 @@
+// What a take changes, in the whole window: the deck's chips and span, the
+// hear strip's sketch, the ruler's hunk marks with the focused and the
+// hovered hunk, a held hunk, and the loop commands (ctrl+L, the Loop button).
+// Pictures go to MIVODAW_SHOT_DIR when it is set.
+#include "MainWindowTestSupport.h"
+
+using namespace mivodaw;
+using test::WindowFixture;
+using test::shoot;
+
+namespace
+{
+SongNote note (double start, int pitch, double len = 1.0)
+{
+    SongNote n;
+    n.start = start;
+    n.pitch = pitch;
+    n.len = len;
+    return n;
+}
+} // namespace
+
+TEST_F (WindowFixture, TheTakesHunksOnTheDeckTheRulerAndTheStatusLine)
+{
+    auto w = openWindow();
+    w->setSize (1600, 900);
+    ASSERT_NE (w->takeReview, nullptr);
+    const auto& song = w->session.song;
+    ASSERT_GE (song.tracks.size(), 2u);
+
+    // Three notes added at bar 3 of the first track, two at bar 7 of the second.
+    auto take = song;
+    for (double b : { 8.0, 9.0, 10.0 })
+        take.tracks[0].notes.push_back (note (b, 76, 0.5));
+    take.tracks[1].notes.push_back (note (24.0, 30));
+    take.tracks[1].notes.push_back (note (25.0, 31));
+    ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
+    const int sketches = w->hearStrip.resultCount;
+    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    ASSERT_TRUE (w->takeStand.hasPendingTake);
+
+    // The deck: one chip per track, the span over the take's bars.
+    auto& deck = w->proposalDeck;
+    ASSERT_EQ (deck.trackChips.size(), 2u);
+    EXPECT_EQ (deck.trackChips[0].text, song.tracks[0].name + " +3");
+    EXPECT_EQ (deck.trackChips[1].text, song.tracks[1].name + " +2");
+    EXPECT_EQ (deck.notesAdded, 5);
+    EXPECT_EQ (deck.spanStartBeat, 8.0);
+    EXPECT_EQ (deck.spanEndBeat, 26.0);
+    EXPECT_EQ (deck.spanLabel, "b3-7");
+    EXPECT_TRUE (pumpUntil ([&] { return deck.getAlpha() > 0.99f; }, 5000)); // the fade-in
+    shoot (deck, "take_deck_chips.png");
+
+    // No render of the take: the hear strip shows its sketch.
+    EXPECT_EQ (w->hearStrip.resultCount, sketches + 1);
+    EXPECT_EQ (w->takeStand.hearStripSource, 1);
+    EXPECT_EQ ((int) w->hearStrip.bandLevels.size(), 14);
+    EXPECT_EQ (w->hearStrip.resultTitle, "TAKE (sketch) - " + w->session.songName);
+
+    // The ruler marks both hunks; the walk focuses the first and loops it.
+    auto& ruler = w->views.ruler;
+    ASSERT_EQ (ruler.hunkSpans.size(), 2u);
+    EXPECT_EQ (ruler.focusedHunk, -1);
+    w->engineLink.seek (0);
+    ASSERT_TRUE (w->studio.commandTable.run ("walk.next"));
+    EXPECT_EQ (ruler.focusedHunk, 0);
+    EXPECT_EQ (ruler.loopStart, 8.0);
+    EXPECT_EQ (ruler.loopEnd, 12.0);
+    EXPECT_TRUE (w->loopButton.getToggleState());
+    EXPECT_TRUE (w->statusLabel.getText().startsWith ("HUNK 1/2 - " + song.tracks[0].name + " - bar 3 - +3"))
+        << w->statusLabel.getText();
+    shoot (*w, "take_walk_focus.png");
+
+    // "x" holds it back; a card hovered highlights its track's hunk.
+    ASSERT_TRUE (w->studio.commandTable.run ("walk.drop"));
+    EXPECT_TRUE (w->statusLabel.getText().startsWith ("hunk DROPPED from the take (3 notes; 3 held back)"));
+    ASSERT_NE (w->takeStand.actions, nullptr);
+    w->takeStand.actions->chatFlowHunksAction (song.tracks[1].name, true);
+    EXPECT_EQ (ruler.highlightStart, 24.0);
+    EXPECT_EQ (ruler.highlightEnd, 28.0);
+    pump (50);
+    shoot (*w, "take_walk_focus_held.png");
+    w->takeStand.actions->chatFlowHunksAction (song.tracks[1].name, false);
+    EXPECT_EQ (ruler.highlightStart, -1.0);
+
+    // ctrl+L over selected notes, then the Loop button off and on again.
+    auto& selection = w->laneBinder.selection;
+    selection.noteSelection.clear();
+    EXPECT_FALSE (w->studio.commandTable.run ("transport.loopSelection"));
+    selection.toggleNote (0, 0);
+    const auto& first = song.tracks[0].notes[0];
+    ASSERT_TRUE (w->studio.commandTable.run ("transport.loopSelection"));
+    EXPECT_EQ (ruler.loopStart, std::floor (first.start / 4) * 4);
+    EXPECT_EQ (ruler.focusedHunk, -1) << "the loop moved away from the focused hunk";
+    EXPECT_TRUE (w->statusLabel.getText().startsWith ("loop -> the selection (bars "));
+    w->loopButton.triggerClick();
+    pump (20);
+    EXPECT_FALSE (w->loopButton.getToggleState());
+    EXPECT_FALSE (w->engineLink.loopOn);
+    w->loopButton.triggerClick();
+    pump (20);
+    EXPECT_TRUE (w->engineLink.loopOn);
+
+    // The take leaves: the marks go.
+    w->takeReview->clearTake();
+    EXPECT_TRUE (ruler.hunkSpans.empty());
+}
