@@ -476,3 +476,43 @@ TEST (HunkResidualTool, TwoRendersNullWhereTheyAgree)
     ASSERT_NE (reader, nullptr);
     EXPECT_GT (reader->lengthInSamples, 48000 * 6);
 }
+
+TEST (HunkResidualRules, ThePrivateFolderIsTheUsersAlone)
+{
+    const auto home = test::makeTempFolder ("private_home");
+    test::ScopedEnv homeEnv ("HOME", home.getFullPathName().toRawUTF8());
+    const auto tmp = home.getChildFile (".cache/mivodaw/tmp");
+    const auto mode = [&]
+    {
+        struct stat st {};
+        return ::lstat (tmp.getFullPathName().toRawUTF8(), &st) == 0 ? (int) (st.st_mode & 0777) : -1;
+    };
+
+    // Made new: 0700.
+    EXPECT_EQ (hunkToolTempFolder(), tmp);
+    EXPECT_EQ (mode(), 0700);
+
+    // Found wider: narrowed.
+    ASSERT_EQ (::chmod (tmp.getFullPathName().toRawUTF8(), 0777), 0);
+    EXPECT_EQ (hunkToolTempFolder(), tmp);
+    EXPECT_EQ (mode(), 0700);
+
+    // A link planted in its place is refused, whatever it points at.
+    const auto elsewhere = test::makeTempFolder ("planted");
+    ASSERT_TRUE (tmp.deleteRecursively());
+    ASSERT_TRUE (elsewhere.createSymbolicLink (tmp, true));
+    EXPECT_EQ (hunkToolTempFolder(), juce::File());
+}
+
+TEST_F (MeasureFixture, WithoutThePrivateFolderNothingIsWrittenElsewhere)
+{
+    measures.tempFolder = [] { return juce::File(); };
+    writeRenders();
+    threeHunks();
+    EXPECT_FALSE (measures.residualRunning());
+    EXPECT_TRUE (logged ("[ui] hunk residuals not measured - the private folder ~/.cache/mivodaw/tmp cannot be made"));
+    measures.hearTheNull();
+    EXPECT_EQ (lastStatus(), "the null needs the private folder ~/.cache/mivodaw/tmp, which cannot be made");
+    EXPECT_FALSE (measures.nullRunning());
+    EXPECT_TRUE (calls().empty());
+}
