@@ -5,7 +5,6 @@
 #include "agentlink/ToolJson.h"
 #include "base/Json.h"
 #include "base/Threads.h"
-#include <cstdio>
 
 namespace mivodaw
 {
@@ -18,8 +17,7 @@ void AgentLink::pollReceipts()
     const auto batch = receiptsTail.read();
     receiptsOffset = receiptsTail.offset;
     if (batch.refusedLineBytes >= 0)
-        std::fprintf (stderr, "[agentlink] skipped a receipt of %lld bytes (over 1 MiB)\n",
-                      (long long) batch.refusedLineBytes);
+        hooks.logLine ("[ui] skipped a receipt line of " + juce::String (batch.refusedLineBytes) + " bytes (over 1 MiB)");
 
     const auto limits = toolJsonLimits ((std::size_t) EventTail::maxLineBytes);
     for (const auto& line : batch.lines)

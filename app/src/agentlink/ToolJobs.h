@@ -5,6 +5,7 @@
 // wires their hooks; the pulse polls them. Message thread.
 #include "agentlink/AnalysisJobs.h"
 #include "agentlink/ConnectorJob.h"
+#include "agentlink/HunkJobs.h" // the hunk review's residual tool jobs
 #include "agentlink/ImportProgress.h"
 #include "agentlink/MediaDecode.h"
 #include "agentlink/PluginJobs.h"

@@ -41,6 +41,7 @@
 #include "mainwindow/LiveDeck.h"
 #include "roll/TunePanel.h"
 #include "takes/TakeReview.h"
+#include "takes/HunkResiduals.h" // the hunk measures
 #include "commands/SettingsVault.h"
 #include "ears/HearStrip.h"
 #include "factory/FactoryPanel.h"
@@ -215,6 +216,11 @@ public:
     // What the take changes, shown before its render: the deck's summary, the hear strip's sketch.
     void refreshTakeGhosts();
     void sketchTakeForHearStrip();
+    // The hunk measures and the review records (MainHunkWiring.cpp): residuals, the null, the gap and court records.
+    std::unique_ptr<mivodaw::takes::HunkMeasures> hunkMeasures;
+    void wireHunkMeasures();
+    void readTakeRecords (const juce::String& kind, const juce::var& event);
+    std::function<void (const juce::StringArray& factorLines, const juce::StringArray& blockers)> onRecordBand; // the rail's card
     // The song's conversations: the menu, switching, the replay (MainChatWiring.cpp).
     void showConversationsMenu();
     void switchConversation (const juce::String& id);

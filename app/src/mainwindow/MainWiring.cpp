@@ -75,6 +75,7 @@ void MainComponent::wireControls()
     wireTalkback();
     wireTakeReview();
     wireTakeStand(); // the take review (MainTakeWiring.cpp)
+    wireHunkMeasures(); // residuals, the null and the review records (MainHunkWiring.cpp)
     wireOverlayButtons();
     bindPanelHooks();
     wireSurgicalBadge();

@@ -176,7 +176,8 @@ public:
     void historyToggledAction (bool) { traced ("historyToggledAction"); }
     void passWithReasonAction (const juce::String& r) { traced ("passWithReasonAction"); if (auto* t = takeActions()) t->passWithReasonAction (r); }
     void walkToHunkAction (int) { traced ("walkToHunkAction"); }
-    void hearTheNullAction() { traced ("hearTheNullAction"); }
+    std::function<void()> hearTheNull; // the surgical badge: the take's null played (the hunk measures)
+    void hearTheNullAction() { traced ("hearTheNullAction"); run (hearTheNull); }
     void showTakeSpanAction (double a, double b) { traced ("showTakeSpanAction"); if (auto* t = takeActions()) t->showTakeSpanAction (a, b); }
     void loopButtonAction() { traced ("loopButtonAction"); if (auto* t = takeActions()) t->loopButtonAction(); }
     void loopRangeAction (double a, double b) { traced ("loopRangeAction"); if (auto* t = takeActions()) t->loopRangeAction (a, b); }

@@ -400,10 +400,12 @@ juce::var noteToJson (const SongNote& n)
 
 bool writeJsonWhole (const juce::File& file, const juce::var& value)
 {
-    // Multi-line with CR LF line ends, at most 15 decimal places.
-    const auto text = juce::JSON::toString (value, false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n");
-    const auto utf8 = text.toStdString();
-    return writeFileWhole (file, utf8.data(), utf8.size());
+    // Multi-line with CR LF line ends, at most 15 decimal places, in one
+    // pass: a large proposal must not take a replace per line.
+    juce::MemoryOutputStream out;
+    out.setNewLineString ("\r\n");
+    juce::JSON::writeToStream (out, value, false, 15);
+    return writeFileWhole (file, out.getData(), out.getDataSize());
 }
 } // namespace
 

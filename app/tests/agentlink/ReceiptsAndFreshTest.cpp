@@ -53,6 +53,15 @@ TEST_F (LinkFixture, ReceiptsAreWholeNewLinesParsedOrVoid)
     EXPECT_EQ (hooks.receipts[3], "null"); // too deep: void, no crash
     EXPECT_EQ (hooks.receipts[4], "{\"tool\": \"after\"}");
 
+    // A line over 1 MiB is skipped with one line; the lines after it are read.
+    append ("{\"tool\": \"" + std::string ((2 << 20), 'x') + "\"}\n{\"tool\": \"next\"}\n");
+    for (int i = 0; i < 4; ++i)
+        link.pollReceipts();
+    EXPECT_EQ (hooks.receipts.size(), 6);
+    EXPECT_EQ (hooks.receipts[5], "{\"tool\": \"next\"}");
+    EXPECT_EQ (hooks.log.joinIntoString ("\n"), "[ui] skipped a receipt line of " + juce::String ((2 << 20) + 12) + " bytes (over 1 MiB)");
+    hooks.receipts.removeRange (5, 1);
+
     receipts.replaceWithText ("{\"tool\": \"again\"}\n"); // shrank: read from the start
     link.pollReceipts();
     EXPECT_EQ (hooks.receipts[5], "{\"tool\": \"again\"}");

@@ -1,0 +1,112 @@
+// The hunk review's costs on bench_song's large song (64 tracks x 4,000
+// notes) against a take that moves every 8th note by a sixteenth; min and
+// median of 5 runs, as a share of the 33.3 ms frame:
+//   BM_CollectHunks      the take's hunks cut afresh (goal: at most 10 %)
+//   BM_WalkNext          "]": the hunks, the walk's choice and the focus line (goal: at most 15 %)
+//   BM_CherryPickHunks   KEEP with the first track's hunks held back: the proposal
+//                        read, rewritten and written whole, against a plain parse
+//                        and write of the same file (goal: at most 1.5x)
+//   bench_hunks
+#include "LargeSong.h"
+#include "base/Json.h"
+#include "base/WholeFile.h"
+#include "takes/TakeHunks.h"
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+using namespace mivodaw;
+
+constexpr int runs = 5;
+constexpr double frameMs = 1000.0 / 30.0;
+
+struct Figures
+{
+    double min = 0, median = 0;
+};
+
+template <typename Setup, typename Fn>
+Figures measure (Setup&& setup, Fn&& fn)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+    {
+        setup();
+        const double t0 = juce::Time::getMillisecondCounterHiRes();
+        fn();
+        times.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
+    }
+    std::sort (times.begin(), times.end());
+    return { times.front(), times[times.size() / 2] };
+}
+
+void report (const char* name, Figures f)
+{
+    std::printf ("%-24s min %8.3f ms (%6.2f %%)  median %8.3f ms (%6.2f %%) of the frame\n", name, f.min, 100.0 * f.min / frameMs,
+                 f.median, 100.0 * f.median / frameMs);
+}
+
+Song movingTake (const Song& song)
+{
+    auto take = song;
+    for (auto& t : take.tracks)
+        for (size_t i = 0; i < t.notes.size(); i += 8)
+            t.notes[i].start += 0.25;
+    return take;
+}
+} // namespace
+
+int main()
+{
+    const auto song = bench::makeLargeSong (false);
+    const auto take = movingTake (song);
+    const auto changes = describeSongChanges (song, take);
+    volatile std::size_t sink = 0;
+
+    report ("BM_CollectHunks", measure ([] {}, [&] { sink = sink + takes::collectHunks (changes, song, song, take, {}).size(); }));
+
+    int walkIndex = -1;
+    double loopStart = -1.0, loopEnd = -1.0, playhead = 0.0;
+    report ("BM_WalkNext", measure ([] {}, [&]
+    {
+        const auto hunks = takes::collectHunks (changes, song, song, take, {});
+        const auto step = takes::chooseWalkStep (hunks, true, true, false, playhead, walkIndex, loopStart, loopEnd);
+        if (step.index < 0)
+            return;
+        const auto& h = hunks[(size_t) step.index];
+        sink = sink + (std::size_t) takes::focusLine (h, step.index, (int) hunks.size(), true, song).length();
+        walkIndex = step.index;
+        loopStart = playhead = h.start;
+        loopEnd = h.end;
+    }));
+
+    // The held notes: every hunk of the first track dropped.
+    const auto hunks = takes::collectHunks (changes, song, song, take, {});
+    takes::HeldBack held;
+    for (int i = 0; i < (int) hunks.size(); ++i)
+        if (hunks[(size_t) i].layer == 0)
+            takes::toggleHunkHold (held, hunks, i, hunks[(size_t) i].start, hunks[(size_t) i].end, changes, take);
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw_bench_hunks");
+    folder.createDirectory();
+    const auto original = folder.getChildFile ("take.json"), proposal = folder.getChildFile ("_prop_bench.json");
+    saveSong (take, original);
+    const auto fresh = [&] { original.copyFileTo (proposal); };
+
+    juce::String line;
+    const auto pick = measure (fresh, [&] { line = takes::cherryPickHunksFile (proposal, held, song, changes); });
+    const auto plain = measure (fresh, [&]
+    {
+        const auto value = base::parseJsonFile (proposal);
+        juce::MemoryOutputStream out;
+        juce::JSON::writeToStream (out, value, false, 15);
+        writeFileWhole (proposal, out.getData(), out.getDataSize());
+    });
+    report ("BM_CherryPickHunks", pick);
+    report ("BM_PlainParseWrite", plain);
+    std::printf ("cherry-pick against the plain parse and write: min %.2fx  median %.2fx  (%d notes held: %s)\n",
+                 pick.min / plain.min, pick.median / plain.median, takes::heldCount (held), line.toRawUTF8());
+    folder.deleteRecursively();
+    return sink == 0 ? 1 : 0;
+}
