@@ -12,6 +12,7 @@
 #include "lanes/LiveGrid.h"
 #include "song/SongFile.h"
 #include "studio/Studio.h"
+#include "theme/SheetStore.h"
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -135,7 +136,9 @@ int main()
             grid.paint (g);
         };
         paintAll(); // the sprites baked once
+        const auto misses = theme::sheetStoreMisses();
         report ("full grid paint", medianMs (paintAll));
+        std::printf ("sprite bakes during the timed paints: %d\n", (int) (theme::sheetStoreMisses() - misses));
 
         report ("12 Hz tick, 64 playing", medianMs ([&] {
                     grid.tickCount = 0; // a tick between the whole repaints

@@ -589,15 +589,21 @@ void LiveGrid::paint (juce::Graphics& g)
         }
     }
 
-    paintHeaders (g, v);
-    paintCornerButtons (g);
+    // The timer repaints single cells: everything outside the clip is skipped.
+    const auto clip = g.getClipBounds();
+    if (clip.getY() < grid::headerRow)
+    {
+        paintHeaders (g, v);
+        if (clip.getX() < grid::nameColumn)
+            paintCornerButtons (g);
+    }
     if (grid::showsSeedBanner (s, showingTake))
         paintSeedBanner (g);
 
     for (int j = 0; j < v.tracks; ++j)
     {
         const int y = grid::cellTop (v, j);
-        if (y + v.cellHeight - 2 <= grid::headerRow || y >= getHeight())
+        if (y + v.cellHeight - 2 <= grid::headerRow || y >= getHeight() || y - 4 >= clip.getBottom() || y + v.cellHeight + 4 <= clip.getY())
             continue;
         paintRow (g, v, j, pulse);
     }
@@ -710,6 +716,7 @@ void LiveGrid::paintRow (juce::Graphics& g, const grid::GridView& v, int j, floa
     const int h = v.cellHeight - 2;
     const auto c = trackColour (t, j);
 
+    if (g.getClipBounds().getX() < grid::nameColumn)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (0, grid::headerRow, getWidth(), getHeight());
@@ -743,7 +750,7 @@ void LiveGrid::paintRow (juce::Graphics& g, const grid::GridView& v, int j, floa
     for (int i = 0; i < v.scenes; ++i)
     {
         const auto box = grid::cellBox (v, j, i);
-        if (box.getRight() < grid::nameColumn || box.getX() > getWidth())
+        if (box.getRight() < grid::nameColumn || box.getX() > getWidth() || ! g.clipRegionIntersects (box.expanded (4)))
             continue;
         const bool hovered = hoverTrack == j && hoverScene == i;
         if (grid::isFilled (*song, j, i))
