@@ -1,49 +1,136 @@
 #pragma once
-// The live clip grid. A stub until the lanes issue builds it: it keeps the
-// recorded performance that commitPerformance turns into the song.
+// The performance view's clip launcher: one row per track of the song, one
+// column per scene. A cell shows the track's launcher slot (its notes or
+// waveform, follow glyph and progress); a click plays or stops it through the
+// engine's clip launcher at the next bar, a header launches the whole scene,
+// and REC captures the launches into the arrangement as one undo step.
+//
+// The grid draws and edits the song `song` points at; the window points it at
+// the edited song, or at the take's song while the take plays (then
+// `showingTake` refuses edits through onTakeBlocked; launches, "stop", REC
+// and command-click still work). Every edit of the edited song is one undo
+// step through the song session (snapshot, save with the journal, engine
+// rebuilt), after which onSongEdited runs. The plain rules live in
+// lanes/grid/. Message thread only.
+#include "bridge/BridgeRoutines.h"
+#include "lanes/grid/GridEdits.h"
+#include "lanes/grid/GridModel.h"
 #include "studio/PanelContext.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class LiveGrid : public juce::Component
+class LiveGrid : public juce::Component, public juce::Timer, public juce::DragAndDropTarget
 {
 public:
     explicit LiveGrid (mivodaw::studio::PanelContext&);
     ~LiveGrid() override;
 
-    struct LaunchEvent
-    {
-        double beat = 0.0;
-        int track = 0, slot = 0;
-        bool on = false;
-    };
+    using LaunchEvent = mivodaw::lanes::grid::LaunchEvent;
 
-    bool performanceRecording = false;
-    double recordStartBeat = 0.0;
-    std::vector<LaunchEvent> recorded;
-    int lastLaunchedScene = -1;
+    mivodaw::Song* song = nullptr; // shown and edited; null draws an empty grid
+    bool showingTake = false;
+    juce::File projectRoot;        // relative slot audio files are below it
 
-    // Hooks the window fills (each may be empty until then).
-    const mivodaw::Song* shownSong = nullptr; // the song the grid shows
-    std::function<void()> onTakeTouched;
+    // Hooks the window fills (each may be empty).
+    std::function<void()> onTakeBlocked;
     std::function<mivodaw::audio::Edit*()> getEdit;
     std::function<void()> onSongEdited;
-    std::function<void()> onPlay;
-    std::function<double()> playheadBeat;
+    std::function<void()> onLaunch;         // before a launch: the transport starts
+    std::function<void()> onScenesLaunched; // after a scene launch: the pads relight
+    std::function<double()> getPlayheadBeats;
+    std::function<void (int track, int scene, const juce::String& kind, const juce::String& name)> onDropToSlot;
     std::function<bool()> isPlaying;
     std::function<void()> onSeedFromSong;
-    std::function<double (double bar)> barsToBeats;
-    std::function<double (double beat)> beatsToBars;
-    std::function<void()> padLights;
-    std::function<void (int track, int slot, const juce::String&, const juce::String&)> crateToSlot;
+    std::function<double (double)> barsToBeats, beatsToBars;
 
-    // Turns the recorded launches into play spans written into the song
-    // (the lanes issue builds it; until then the recording is only cleared).
+    int currentScene = -1;
+    int pointedTrack = -1, pointedScene = -1;
+    bool recording = false;
+    std::vector<LaunchEvent> launchEvents;
+    double recordStartBeat = 0.0;
+    juce::Rectangle<int> seedButton;
+    int cellWidth = 118, cellHeight = 42;
+    int scrollX = 0, scrollY = 0;
+    int hoverTrack = -1, hoverScene = -1;
+    bool dragOver = false;
+    juce::Point<int> dragPosition;
+    int tickCount = 0;
+    std::unique_ptr<juce::TextEditor> renameEditor;
+    // Self-test staging: this cell is drawn and lit as playing, with this progress.
+    int stagedPlayingTrack = -1, stagedPlayingScene = -1;
+    double stagedProgress = -1.0;
+
+    //==============================================================================
+    int sceneCount() const noexcept;
+    mivodaw::lanes::grid::GridView view() const noexcept;
+    std::shared_ptr<mivodaw::audio::LaunchHandle> launchHandleFor (int track, int scene) const;
+    double nextBarBeat() const;
+
+    // Launching (the song does not change).
+    void launchScene (int scene);
+    void toggleSlot (int track, int scene);
+    void stopAll();
+    void beginSceneRename (int scene);
+
+    // The capture: REC toggles, the commit writes the log into the song.
+    void toggleCapture();
     void commitPerformance (double endBeat);
 
+    // Slot edits, each one undo step when it changes the song.
+    void seedLoop (int track, int scene);
+    void clearSlot (int track, int scene);
+    void clearColumn (int scene);
+    void setFollow (int track, int scene, const juce::String& action);
+    void setFollowChance (int track, int scene, int percent);
+    void togglePointed (int track, int scene);
+
+    // The four menus (each item carries its own action).
+    juce::PopupMenu cornerMenu();
+    juce::PopupMenu sceneMenu (int scene);
+    juce::PopupMenu slotMenu (int track, int scene);
+    juce::PopupMenu emptyCellMenu (int track, int scene);
+
+    // What a timer tick repaints: the whole grid, or the playing and queued
+    // cells (and the staged one); empty when nothing.
+    std::vector<juce::Rectangle<int>> tickRepaintAreas();
+
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+    void timerCallback() override;
+    void itemDragMove (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+
+    // Menus open through this (tests replace it to read the menu).
+    std::function<void (juce::PopupMenu)> showMenu;
 
 private:
     mivodaw::studio::PanelContext& context;
+
+    void applyView (const mivodaw::lanes::grid::GridView&) noexcept;
+    // Every cell's launch handle (null where none), row by row, looked up once
+    // per paint or tick.
+    std::vector<std::shared_ptr<mivodaw::audio::LaunchHandle>> handles;
+    int handleScenes = 0;
+    void collectHandles (int tracks, int scenes);
+    const mivodaw::audio::LaunchHandle* handleAt (int track, int scene) const noexcept;
+    void record (int track, int scene, bool on);
+    bool editSong (const juce::String& label, const std::function<bool (mivodaw::Song&)>& change, bool allowedOnTake = false);
+    void commitRename (int scene, bool keep);
+    bool cellPlaying (int track, int scene, const mivodaw::audio::LaunchHandle*) const noexcept;
+
+    void paintHeaders (juce::Graphics&, const mivodaw::lanes::grid::GridView&);
+    void paintCornerButtons (juce::Graphics&);
+    void paintSeedBanner (juce::Graphics&);
+    void paintRow (juce::Graphics&, const mivodaw::lanes::grid::GridView&, int track, float pulse);
+    void paintEmptyCell (juce::Graphics&, juce::Rectangle<int> box, juce::Colour, bool hovered);
+    void paintFilledCell (juce::Graphics&, juce::Rectangle<int> box, int track, int scene, juce::Colour, bool hovered, float pulse);
 
     JUCE_DECLARE_NON_COPYABLE (LiveGrid)
 };

@@ -1,4 +1,6 @@
 #include "mainwindow/LiveDeck.h"
+#include <algorithm>
+#include "theme/DeviceStyle.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
@@ -6,6 +8,153 @@
 
 namespace mainwindow
 {
+LiveDeck::LiveDeck()
+{
+    setTooltip ("CONTROLLER STRIP - Q-LINK pots = the selected lane's money parameters (drag, shift = fine, dbl-click = default); "
+                "TRACK < > step the lane; MASTER + BAND faders are the real levels");
+    startTimerHz (6);
+}
+
+LiveDeck::~LiveDeck()
+{
+    stopTimer();
+    pots.clear();
+}
+
+std::vector<int> LiveDeck::potOrder (const juce::String& kind, const juce::StringArray& names)
+{
+    std::vector<int> order ((size_t) names.size());
+    std::vector<int> score ((size_t) names.size());
+    for (int i = 0; i < names.size(); ++i)
+    {
+        order[(size_t) i] = i;
+        score[(size_t) i] = kind.isEmpty() ? 0 : mivodaw::mainParamScore (kind, names[i]); // no kind: the device's order
+    }
+    std::stable_sort (order.begin(), order.end(), [&] (int a, int b) { return score[(size_t) a] > score[(size_t) b]; });
+    return order;
+}
+
+void LiveDeck::rebind()
+{
+    auto* d = selectedInstrument ? selectedInstrument() : nullptr;
+    const int limit = potLimit (getWidth());
+    // The same address can come back for a new device after an engine
+    // rebuild: pots whose parameters lost their device are stale either way.
+    const bool stale = std::any_of (boundParameters.begin(), boundParameters.end(),
+                                    [d] (const auto& p) { return p == nullptr || p->getPlugin() != d; });
+    if (d == boundDevice && ! stale)
+    {
+        if (d == nullptr || ! pots.isEmpty())
+            if (pots.size() <= limit)
+                return;
+    }
+    else
+    {
+        boundDevice = d;
+    }
+    heldPot = nullptr;
+    pots.clear();
+    boundParameters.clear();
+    if (d == nullptr)
+    {
+        repaint();
+        return;
+    }
+
+    const auto kind = styleLabel ? styleLabel() : juce::String();
+    const auto colour = accentColour ? accentColour() : theme::accent;
+    const auto params = d->getAutomatableParameters();
+    juce::StringArray names;
+    for (auto* p : params)
+        names.add (p->getParameterName());
+    for (int index : potOrder (kind, names))
+    {
+        if (pots.size() >= limit)
+            break;
+        mivodaw::audio::AutomatableParameter::Ptr param (params[index]);
+        const auto& range = param->getValueRange();
+        auto* pot = pots.add (new factory::Pot (param->getParameterName(), colour, range.start, range.end, false));
+        boundParameters.push_back (param);
+        pot->readValue = [param] { return param->getCurrentValue(); };
+        pot->writeValue = [this, param] (float v) {
+            param->setParameter (v, juce::sendNotification);
+            if (setFxParam)
+                setFxParam (param->getParameterName(), (double) param->getCurrentValue());
+        };
+        pot->valueText = [param] { return param->getCurrentValueAsString(); };
+        pot->onGrab = [this, pot] { heldPot = pot; };
+        pot->onRelease = [this] { heldPot = nullptr; };
+        pot->setValue (param->getCurrentValue(), juce::dontSendNotification);
+        addAndMakeVisible (pot);
+    }
+    resized();
+    repaint();
+}
+
+void LiveDeck::visibilityChanged()
+{
+    if (isVisible())
+        rebind();
+}
+
+void LiveDeck::timerCallback()
+{
+    if (! isVisible())
+        return;
+    rebind();
+    for (auto* pot : pots)
+        if (pot->readValue && pot != heldPot && ! pot->isMouseButtonDown())
+            pot->setValue (pot->readValue(), juce::dontSendNotification);
+    repaint (screenBounds);
+}
+
+double LiveDeck::faderValueAt (int index, int y) const
+{
+    const auto box = faderBounds[juce::jlimit (0, 1, index)];
+    const int travel = juce::jmax (box.getHeight() - 16, 0);
+    const double f = (double) (box.getY() + travel + 8 - y) / (travel == 0 ? 1.0 : (double) travel);
+    return juce::jlimit (0.0, 1.0, f);
+}
+
+void LiveDeck::applyFader (int index, int y)
+{
+    const double f = faderValueAt (index, y);
+    if (index == 0)
+    {
+        if (setMasterLevel)
+            setMasterLevel (f * 30.0 - 24.0);
+    }
+    else if (setBandLevel)
+        setBandLevel (f * 1.5);
+    repaint (faderBounds[index].expanded (2).withTop (0).withBottom (getHeight()));
+}
+
+void LiveDeck::mouseDown (const juce::MouseEvent& e)
+{
+    draggedFader = -1;
+    for (int k = 0; k < 2; ++k)
+        if (faderBounds[k].contains (e.getPosition()))
+        {
+            draggedFader = k;
+            if (pushUndo)
+                pushUndo(); // one undo step for the whole press
+            applyFader (k, e.y);
+            return;
+        }
+    if (prevBounds.contains (e.getPosition()) && stepSelection)
+        stepSelection (-1);
+    else if (nextBounds.contains (e.getPosition()) && stepSelection)
+        stepSelection (+1);
+}
+
+void LiveDeck::mouseDrag (const juce::MouseEvent& e)
+{
+    if (draggedFader >= 0)
+        applyFader (draggedFader, e.y);
+}
+
+void LiveDeck::mouseUp (const juce::MouseEvent&) { draggedFader = -1; }
+
 LiveDeck::Geometry LiveDeck::geometryFor (int w, int h, int numPots)
 {
     Geometry g;
@@ -116,7 +265,7 @@ juce::StringArray LiveDeck::screenLines() const
         values << (vt.isNotEmpty() ? vt : juce::String (pot->getValue(), 2)).substring (0, 9);
     }
     if (pots.isEmpty())
-        titles = (hasBoundDevice && hasBoundDevice()) ? "no automatable parameters" : "select a lane - its voice lands here";
+        titles = (hasBoundDevice ? hasBoundDevice() : boundDevice != nullptr) ? "no automatable parameters" : "select a lane - its voice lands here";
     lines.add (titles);
     lines.add (values);
     return lines;
@@ -181,7 +330,7 @@ void LiveDeck::paint (juce::Graphics& g)
                                                  juce::Colours::white.withAlpha (0.0f), sb.getX(), sb.getY() + sb.getHeight() / 2.0f,
                                                  false));
         g.fillRoundedRectangle (sb, 5.0f);
-        theme::drawLed (g, A, hasBoundDevice && hasBoundDevice(), sb.getRight() - 7.0f, sb.getY() + 7.0f, 2.2f);
+        theme::drawLed (g, A, hasBoundDevice ? hasBoundDevice() : boundDevice != nullptr, sb.getRight() - 7.0f, sb.getY() + 7.0f, 2.2f);
     }
     theme::drawEngravedText (g, { screenBounds.getX(), H - 13, 300, 10 }, theme::labelFont (7.0f),
                              "Q-LINK 1-4  -  the selected lane's money parameters, live + saved",

@@ -4,6 +4,16 @@
 // selected lane and its device's first parameters with their values, a lamp,
 // a row of pots, and the MASTER and BAND faders. The window wires the hooks,
 // binds the pots and nests it as MainComponent::LiveDeck.
+//
+// Six times a second (while shown) the deck follows the selected lane: when
+// its instrument changes, or the deck narrows below 1100 px, the pots are
+// made again for the device's parameters ordered by how much a user reaches
+// for them on that kind of device (8 pots from 1100 px, else 4). A pot holds
+// its parameter by reference count, so an engine rebuild that deletes the
+// device leaves it harmless until the next tick rebinds. A pot turn sets the
+// parameter at once and writes the track's value (saved, no undo step); a
+// fader press is one undo step for its whole drag.
+#include "audioengine/AutomatableParameter.h"
 #include "audioengine/Plugin.h"
 #include "factory/Pot.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,10 +21,11 @@
 
 namespace mainwindow
 {
-class LiveDeck : public juce::Component
+class LiveDeck : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
 public:
-    LiveDeck() = default;
+    LiveDeck();
+    ~LiveDeck() override;
 
     std::function<juce::Colour()> accentColour; // empty: theme::accent
     std::function<juce::String()> trackName;    // empty: "--"
@@ -42,6 +53,32 @@ public:
         std::vector<juce::Rectangle<int>> pots;
     };
     static Geometry geometryFor (int width, int height, int numPots);
+
+    //==============================================================================
+    // The device the pots belong to (null for none) and their parameters.
+    mivodaw::audio::Plugin* boundDevice = nullptr;
+    std::vector<mivodaw::audio::AutomatableParameter::Ptr> boundParameters;
+    int draggedFader = -1; // MASTER (0), BAND (1), -1 for none
+    factory::Pot* heldPot = nullptr; // the pot the mouse holds: the refresh leaves it alone
+
+    // 4 pots below 1100 px, else 8.
+    static int potLimit (int width) noexcept { return width < 1100 ? 4 : 8; }
+    // The parameter indices in pot order: by score for the kind, highest
+    // first, equal scores in the device's order; without a kind the device's
+    // order.
+    static std::vector<int> potOrder (const juce::String& kind, const juce::StringArray& parameterNames);
+
+    // Binds the pots to the selected lane's instrument (see above).
+    void rebind();
+    // The value of fader `index` for a pointer at y: 0..1 up its travel.
+    double faderValueAt (int index, int y) const;
+    void applyFader (int index, int y);
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void visibilityChanged() override;
+    void timerCallback() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -57,8 +57,14 @@ void MainComponent::layoutMainArea()
         const auto h = views.laneHeights.find (track->name);
         in.lanes.push_back ({ h != views.laneHeights.end() ? h->second : -1, laneHasContent (*track) });
     }
+    const auto familyTouched = [this] (const mainwindow::LaneFamily& f) {
+        for (int lane = f.firstLane; lane < f.firstLane + f.laneCount; ++lane)
+            if (laneTouchedByTake (lane))
+                return true;
+        return false;
+    };
     for (const auto& f : views.laneFamilies)
-        in.families.push_back ({ f.firstLane, f.laneCount, views.foldedFamilies.count (f.key) > 0 });
+        in.families.push_back ({ f.firstLane, f.laneCount, views.foldedFamilies.count (f.key) > 0 && ! familyTouched (f) }); // a touched lane keeps its family open
     in.scrollStart = views.vScrollBar.getCurrentRangeStart();
     in.toastCount = (int) errorStack.items.size();
     in.promptBoxShown = in.agentOn && ! bodyLayout.promptBox.isEmpty();

@@ -112,21 +112,30 @@ void MainComponent::bindFactoryHooks()
 void MainComponent::bindGridAndStripHooks()
 {
     auto& g = liveGrid;
-    g.shownSong = &session.song;
-    bindHook ("grid.onTakeTouched", "takePreviewNoticeAction", g.onTakeTouched, [this] { actions.takePreviewNoticeAction(); });
+    g.song = &session.song;
+    g.projectRoot = paths.root;
+    bindHook ("grid.onTakeBlocked", "takePreviewNoticeAction", g.onTakeBlocked, [this] { actions.takePreviewNoticeAction(); });
     bindHook ("grid.getEdit", "", g.getEdit, [this] { return engineLink.getEdit(); });
-    bindHook ("grid.onSongEdited", "songEditedAction", g.onSongEdited, [this] { actions.songEditedAction(); });
-    bindHook ("grid.onPlay", "playAction", g.onPlay, [this] { actions.playAction(); });
-    bindHook ("grid.playheadBeat", "", g.playheadBeat, [this] { return engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : 0.0; });
+    // The grid has committed its edit through the song session; the pads follow.
+    bindHook ("grid.onSongEdited", "songEditedAction", g.onSongEdited, [this] {
+        actions.songEditedAction();
+        laneBinder.refreshPadLights (liveGrid.song, engineLink.getEdit());
+    });
+    bindHook ("grid.onLaunch", "playAction", g.onLaunch, [this] {
+        actions.playAction();
+        if (! engineLink.isPlaying())
+            engineLink.startPlayback(); // finishes a deferred engine build, then plays
+    });
+    bindHook ("grid.getPlayheadBeats", "", g.getPlayheadBeats, [this] { return engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : 0.0; });
     bindHook ("grid.isPlaying", "", g.isPlaying, [this] { return engineLink.isPlaying(); });
     bindHook ("grid.onSeedFromSong", "seedLauncher", g.onSeedFromSong, [this] { actions.seedLauncher(); });
     bindHook ("grid.barsToBeats", "", g.barsToBeats, [this] (double bar) { return studio::barsToBeats (studio.songOnShow(), bar); }, 1.0);
     bindHook ("grid.beatsToBars", "", g.beatsToBars, [this] (double beat) { return studio::beatsToBars (studio.songOnShow(), beat); }, 4.0);
-    bindHook ("grid.padLights", "padLightsAction", g.padLights, [this] {
+    bindHook ("grid.onScenesLaunched", "padLightsAction", g.onScenesLaunched, [this] {
         actions.padLightsAction();
-        laneBinder.refreshPadLights (liveGrid.shownSong, engineLink.getEdit()); // the pad controller's lights
+        laneBinder.refreshPadLights (liveGrid.song, engineLink.getEdit()); // the pad controller's lights
     });
-    bindHook ("grid.crateToSlot", "crateToSlotAction", g.crateToSlot,
+    bindHook ("grid.onDropToSlot", "crateToSlotAction", g.onDropToSlot,
               [this] (int, int, const juce::String&, const juce::String&) { actions.crateToSlotAction(); }, 0, 0, juce::String(), juce::String());
 
     auto& h = hearStrip;

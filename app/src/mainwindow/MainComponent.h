@@ -232,6 +232,19 @@ public:
     // folds, lane scale, canvas view. Snapshot mode neither reads nor writes it.
     void saveViewState();
     void loadViewState();
+    // Lane families and the lens over them (MainLanes.cpp): the families made
+    // from the song, the lens with the user's folds kept aside, fold all and
+    // unfold all, and the folds applied again after the lanes or the take changed.
+    juce::String lensKind;
+    std::set<juce::String> savedFolds;
+    void rebuildGroups();
+    bool laneTouchedByTake (int lane) const;
+    int setLens (const juce::String& kind);
+    void lensOffAction();
+    void foldAllAction();
+    void unfoldAllAction();
+    void applyFolds();
+    void addLensCommands();
     // Which of KEEP, PASS, the audition toggle and Explain the deck shows;
     // the layout pass seats them wherever the deck is.
     std::array<bool, 4> takeButtonsWanted() const;

@@ -194,7 +194,7 @@ void MainComponent::wireMonitorButtons()
 
     t.stopAllButton.setColour (juce::TextButton::textColourOffId, theme::pink.brighter (0.3f));
     t.stopAllButton.onClick = [this] { actions.panicStopAction(); };
-    auto scenes = [this] { return studio::sceneCountFor (liveGrid.shownSong); };
+    auto scenes = [this] { return studio::sceneCountFor (liveGrid.song); };
     t.padBankPrevButton.onClick = [this, scenes] { toolbar.padPage = studio::previousPadPage (toolbar.padPage, scenes()); };
     t.padBankNextButton.onClick = [this, scenes] { toolbar.padPage = studio::nextPadPage (toolbar.padPage, scenes()); };
 

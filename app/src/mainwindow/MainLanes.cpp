@@ -2,6 +2,7 @@
 // lane stack the height and wheel hooks act on; the lane view kept per song.
 #include "mainwindow/MainComponent.h"
 #include "base/UiSettings.h"
+#include "lanes/LaneLens.h"
 #include "mainwindow/SnapshotMode.h"
 #include "studio/ViewState.h"
 
@@ -20,6 +21,8 @@ void MainComponent::wireLanes()
     laneBinder.stack.scrollBar = &views.vScrollBar;
     laneBinder.stack.saveViewState = [this] { saveViewState(); };
     laneBinder.stack.loadViewState = [this] { loadViewState(); };
+    laneBinder.windowSteps.rebuildGroups = [this] { rebuildGroups(); };
+    addLensCommands();
     wireSpanJump();
 }
 
@@ -49,4 +52,120 @@ void MainComponent::loadViewState()
         pixelsPerBeat = state.view->second;
         syncHorizontalScroll();
     }
+}
+
+//==============================================================================
+void MainComponent::rebuildGroups()
+{
+    views.laneFamilies.clear();
+    for (const auto& f : mivodaw::lanes::laneFamiliesFor (session.song))
+        views.laneFamilies.push_back ({ f.key, f.firstLane, f.laneCount });
+}
+
+bool MainComponent::laneTouchedByTake (int lane) const
+{
+    const auto& changes = takeStand.takeChanges.tracks;
+    if (! takeStand.hasPendingTake || ! juce::isPositiveAndBelow (lane, (int) changes.size()))
+        return false;
+    const auto& c = changes[(size_t) lane];
+    return ! c.added.empty() || ! c.removed.empty() || ! c.moved.empty() || ! c.lines.isEmpty();
+}
+
+namespace
+{
+std::vector<mivodaw::studio::LaneFamily> familiesOf (const mainwindow::MainViews& views)
+{
+    std::vector<mivodaw::studio::LaneFamily> f;
+    for (const auto& x : views.laneFamilies)
+        f.push_back ({ x.key, x.firstLane, x.laneCount });
+    return f;
+}
+} // namespace
+
+int MainComponent::setLens (const juce::String& kind)
+{
+    mivodaw::lanes::LensState lens { views.foldedFamilies, savedFolds, lensKind };
+    const auto result = mivodaw::lanes::setLens (lens, kind, familiesOf (views), [this] (int lane) { return laneTouchedByTake (lane); },
+                                                 [this] (int lane) {
+                                                     return juce::isPositiveAndBelow (lane, (int) session.song.tracks.size())
+                                                                ? session.song.tracks[(size_t) lane].name
+                                                                : juce::String();
+                                                 });
+    views.foldedFamilies = lens.folds;
+    savedFolds = lens.savedFolds;
+    lensKind = lens.lensKind;
+    if (result.open >= 0)
+        resized(); // the folded lanes hidden, the ghost panes laid out with it
+    setStatus (result.status);
+    return result.open;
+}
+
+void MainComponent::lensOffAction()
+{
+    mivodaw::lanes::LensState lens { views.foldedFamilies, savedFolds, lensKind };
+    if (const auto status = mivodaw::lanes::lensOff (lens))
+    {
+        views.foldedFamilies = lens.folds;
+        lensKind = {};
+        resized();
+        setStatus (*status);
+    }
+}
+
+void MainComponent::foldAllAction()
+{
+    for (const auto& f : views.laneFamilies)
+        views.foldedFamilies.insert (f.key);
+    saveViewState();
+    resized();
+}
+
+void MainComponent::unfoldAllAction()
+{
+    views.foldedFamilies.clear();
+    saveViewState();
+    resized();
+}
+
+void MainComponent::applyFolds()
+{
+    const auto hidden = mivodaw::lanes::hiddenLanes (familiesOf (views), views.foldedFamilies, lanes.size(),
+                                                     [this] (int lane) { return laneTouchedByTake (lane); });
+    if (std::vector<bool> (views.laneHidden) == hidden)
+        return;
+    resized(); // rewrites views.laneHidden
+}
+
+void MainComponent::addLensCommands()
+{
+    auto& table = studio.commandTable;
+    const auto families = [this] { return ! views.laneFamilies.empty(); };
+    const auto add = [&table] (const char* id, const char* help, const char* item, std::function<void()> action, std::function<bool()> enabled)
+    {
+        mivodaw::studio::Command c;
+        c.id = id;
+        c.section = "TRANSPORT + VIEW";
+        c.help = help;
+        c.menu = "View";
+        c.menuItem = item;
+        c.menuSection = "LANE FAMILIES";
+        table.add (c);
+        table.bind (id, std::move (action), std::move (enabled));
+    };
+    add ("view.foldAll", "folds every lane family", "Fold All Families", [this] { foldAllAction(); }, families);
+    add ("view.unfoldAll", "opens every lane family", "Unfold All Families", [this] { unfoldAllAction(); },
+         [this, families] { return families() && ! views.foldedFamilies.empty(); });
+    add ("view.lensTouched", "shows only the families the take touches", "Lens: what the take touched", [this] { setLens ("touched"); },
+         [this, families] { return families() && takeStand.hasPendingTake; });
+    add ("view.lensLow", "shows only the low-end families", "Lens: the low end", [this] { setLens ("low"); }, families);
+    add ("view.lensOff", "turns the lens off; your folds come back", "Lens off (your folds come back)", [this] { lensOffAction(); },
+         [this, families] { return families() && lensKind.isNotEmpty(); });
+    add ("view.resetRows", "the default lane height again", "Reset Row Density (ctrl+wheel on headers)",
+         [this] {
+             views.laneScale = 1.0f;
+             actions.laneScale = 1.0;
+             saveViewState();
+             resized();
+         },
+         [this] { return std::abs (views.laneScale - 1.0f) > 0.01f; });
 }

@@ -38,10 +38,10 @@ void MainComponent::bindStubPanelHooks()
     bindHook ("port.onBeforeEdit", "pushUndoAction", port.onBeforeEdit, [this] { actions.pushUndoAction(); });
 
     auto& pads = padGrid;
-    bindHook ("pads.sceneCount", "", pads.sceneCount, [this] { return studio::sceneCountFor (liveGrid.shownSong); });
+    bindHook ("pads.sceneCount", "", pads.sceneCount, [this] { return studio::sceneCountFor (liveGrid.song); });
     bindHook ("pads.sceneName", "sceneNameAction", pads.sceneName, [this] (int i) { return actions.sceneNameAction (i); }, 0);
-    bindHook ("pads.lastLaunchedScene", "", pads.lastLaunchedScene, [this] { return liveGrid.lastLaunchedScene; });
-    bindHook ("pads.launchScene", "launchSceneAction", pads.launchScene, [this] (int i) { actions.launchSceneAction (i); }, 0);
+    bindHook ("pads.lastLaunchedScene", "", pads.lastLaunchedScene, [this] { return liveGrid.currentScene; });
+    bindHook ("pads.launchScene", "launchSceneAction", pads.launchScene, [this] (int i) { actions.launchSceneAction (i); liveGrid.launchScene (i); }, 0);
 
     auto& tune = tunePanel;
     bindHook ("tune.runTuneLab", "tuneAction", tune.runTuneLab,
@@ -126,8 +126,17 @@ void MainComponent::bindLiveDeckAndVoiceHooks()
         if (const auto next = studio::steppedSelection ((int) session.song.tracks.size(), rollTrackIndex, step))
             views.mixerPanel.onOpenRack (*next);
     }, 1);
-    bindHook ("deck.setFxParam", "setSelectedTrackFxParamAction", deck.setFxParam,
-              [this] (const juce::String& name, double v) { actions.setSelectedTrackFxParamAction (name, v); }, juce::String(), 0.0);
+    // A pot turn: the selected track's value is written and saved, no undo step.
+    bindHook ("deck.setFxParam", "setSelectedTrackFxParamAction", deck.setFxParam, [this, selected] (const juce::String& name, double v)
+    {
+        actions.setSelectedTrackFxParamAction (name, v);
+        if (const int i = selected(); i >= 0)
+        {
+            auto song = session.song;
+            song.tracks[(size_t) i].params[name] = (float) v;
+            session.replaceWithoutUndo (std::move (song));
+        }
+    }, juce::String(), 0.0);
     bindHook ("deck.masterGainDb", "", deck.masterGainDb, [this] { return session.song.masterGainDb; });
     bindHook ("deck.bandAmount", "", deck.bandAmount, [this] { return toolbar.bandLevelSlider.getValue(); });
     bindHook ("deck.setMasterLevel", "setMasterGainAction", deck.setMasterLevel, [this] (double dB)

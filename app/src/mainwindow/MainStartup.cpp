@@ -135,10 +135,10 @@ void MainComponent::applyStartupSwitches (bool snapshot)
 
     if (base::envIsSet ("MIVODAW_TEST_CAPTURE"))
     {
-        liveGrid.performanceRecording = true;
+        // The capture self-test: the fixed log committed into the open song.
+        liveGrid.song = &session.song;
         liveGrid.recordStartBeat = 16.0;
-        liveGrid.recorded = { { 16, 0, 0, true }, { 48, 0, 0, false }, { 24, 1, 0, true }, { 40, 1, 0, false } };
-        liveGrid.performanceRecording = false;
+        liveGrid.launchEvents = { { 16, 0, 0, true }, { 48, 0, 0, false }, { 24, 1, 0, true }, { 40, 1, 0, false } };
         liveGrid.commitPerformance (48.0);
         std::cout << "[capture-test] lengthBars=" << session.song.lengthBars << std::endl;
         if (auto* app = juce::JUCEApplicationBase::getInstance())

@@ -28,6 +28,15 @@ std::optional<double> numberIn (const juce::String& token)
     const double d = (double) v;
     return std::isfinite (d) ? std::optional<double> (d) : std::nullopt;
 }
+
+// A file that cannot be written stays so for the run: its failure is told
+// once, not on every wheel step or resize that saves again.
+void reportFailedWrite (const juce::String& what, const juce::String& line)
+{
+    static std::set<juce::String> told;
+    if (told.insert (what).second)
+        logLine (line);
+}
 } // namespace
 
 juce::DynamicObject::Ptr settingsObjectToReplace (const juce::File& file, const juce::String& what, const juce::String& kind)
@@ -45,8 +54,8 @@ juce::DynamicObject::Ptr settingsObjectToReplace (const juce::File& file, const 
     aside.deleteFile();
     if (! file.moveFileTo (aside))
     {
-        logLine ("[ui] " + what + " file " + file.getFullPathName() + " is not " + kind
-                 + " and could not be moved aside - " + what + " not saved");
+        reportFailedWrite (what, "[ui] " + what + " file " + file.getFullPathName() + " is not " + kind
+                                     + " and could not be moved aside - " + what + " not saved");
         return nullptr;
     }
     logLine ("[ui] " + what + " file " + file.getFullPathName() + " was not " + kind + " - kept it as "
@@ -58,19 +67,19 @@ bool writeSettingsObject (const juce::File& file, juce::DynamicObject& object, c
 {
     if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
     {
-        logLine ("[ui] " + what + " not saved: " + made.getErrorMessage());
+        reportFailedWrite (what, "[ui] " + what + " not saved: " + made.getErrorMessage());
         return false;
     }
     base::WholeFileWriter writer (file);
     if (! writer.openedOk())
     {
-        logLine ("[ui] " + what + " not saved: " + writer.getOpenError());
+        reportFailedWrite (what, "[ui] " + what + " not saved: " + writer.getOpenError());
         return false;
     }
     writer.getStream()->writeText (juce::JSON::toString (juce::var (&object), true, 15), false, false, nullptr);
     if (const auto r = writer.commit(); r.failed())
     {
-        logLine ("[ui] " + what + " not saved: " + r.getErrorMessage());
+        reportFailedWrite (what, "[ui] " + what + " not saved: " + r.getErrorMessage());
         return false;
     }
     return true;

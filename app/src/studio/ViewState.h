@@ -20,8 +20,9 @@ namespace mivodaw::studio
 juce::DynamicObject::Ptr settingsObjectToReplace (const juce::File&, const juce::String& what, const juce::String& kind);
 
 // Writes the object on one line (at most 15 decimals) whole, creating the
-// folder. Each failure is one "[ui] <what> not saved: <why>" line; false
-// when not written.
+// folder. A failure is one "[ui] <what> not saved: <why>" line, told once per
+// run for each `what` (later failures only return false); false when not
+// written.
 bool writeSettingsObject (const juce::File&, juce::DynamicObject&, const juce::String& what);
 
 //==============================================================================

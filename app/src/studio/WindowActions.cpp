@@ -344,7 +344,14 @@ audio::Plugin* WindowActions::selectedInstrumentAction (int selectedTrack)
     traced ("selectedInstrumentAction");
     if (! isSelection ((int) studio.songSession.song.tracks.size(), selectedTrack))
         return nullptr;
-    return studio.engine.trackPluginAt (selectedTrack, 0);
+    // The lane's instrument: its first synth past the level plug-ins (an
+    // audio lane's effects are no voice for the deck).
+    for (int slot = 0;; ++slot)
+    {
+        auto* p = studio.engine.trackPluginAt (selectedTrack, slot);
+        if (p == nullptr || p->isSynth())
+            return p;
+    }
 }
 
 void WindowActions::setModelChoice (const juce::String& model, bool log)

@@ -13,6 +13,7 @@
 #include "studio/PreviewPlayer.h"
 #include "agentlink/ModelChoice.h"
 #include "studio/Studio.h"
+#include "studio/TapTempo.h"
 #include "studio/TransportRules.h"
 #include <atomic>
 #include <functional>
@@ -204,7 +205,10 @@ public:
     void launchSceneAction (int) { traced ("launchSceneAction"); }
     void padLightsAction() { traced ("padLightsAction"); }
     void setNoteSelectionAction() { traced ("setNoteSelectionAction"); }
-    void tapTempoAction() { traced ("tapTempoAction"); }
+    // The header's tap button (studio/TapTempo.cpp): the status, then from the
+    // third tap the tempo through commitBpmTextAction, as if typed.
+    void tapTempoAction();
+    TapTempo taps;
     // Song editing.
     void toggleLiveViewAction (bool) { traced ("toggleLiveViewAction"); }
     void mixerViewAction (bool) { traced ("mixerViewAction"); }

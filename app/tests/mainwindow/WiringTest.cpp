@@ -123,7 +123,7 @@ TEST_F (WindowFixture, SnapBoxKnobLabChipsAndPadPages)
     scenes.scenes.clear();
     for (int i = 0; i < 17; ++i)
         scenes.scenes.add ("s" + juce::String (i));
-    w->liveGrid.shownSong = &scenes;
+    w->liveGrid.song = &scenes;
     for (int i = 0; i < 4; ++i)
         w->toolbar.padBankNextButton.triggerClick();
     pump (30);
@@ -132,7 +132,7 @@ TEST_F (WindowFixture, SnapBoxKnobLabChipsAndPadPages)
         w->toolbar.padBankPrevButton.triggerClick();
     pump (30);
     EXPECT_EQ (w->toolbar.padPage, 0);
-    w->liveGrid.shownSong = &w->session.song;
+    w->liveGrid.song = &w->session.song;
 }
 
 TEST_F (WindowFixture, TempoEditsTakeOneUndoStepAndRevertOutOfRange)

@@ -175,4 +175,8 @@ TEST (ViewState, AFileThatIsNotAnObjectIsKeptAside)
     ASSERT_EQ (activitySink().recordedTexts().size(), 1);
     EXPECT_TRUE (activitySink().recordedTexts()[0].startsWith ("[ui] view state not saved: "));
     EXPECT_EQ (blocker.loadFileAsString(), "x");
+    // Every wheel step saves again: the failure is told once per run.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE (writeViewState (blocker.getChildFile ("view_state.json"), "demo", state));
+    EXPECT_EQ (activitySink().recordedTexts().size(), 1);
 }

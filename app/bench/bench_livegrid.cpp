@@ -1,0 +1,172 @@
+// The live grid's costs, offscreen at 1920x1080 over the null audio device,
+// median of 5 runs each, as a share of the 33.3 ms frame (wall clock, and
+// this thread's processor time, which a loaded machine does not inflate):
+//   full grid paint       64 tracks x 16 scenes of note slots, every cell drawn
+//   12 Hz tick            the timer's tick with 64 playing cells and the
+//                         repaint of just those cells
+//   commitPerformance     64 tracks x 100 spans written into the song as one
+//                         undo step (saved, engine rebuilt)
+//   xvfb-run -a bench_livegrid
+#include "ScratchProject.h"
+#include "base/Env.h"
+#include "lanes/LiveGrid.h"
+#include "song/SongFile.h"
+#include "studio/Studio.h"
+#include "theme/SheetStore.h"
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+using namespace mivodaw;
+
+namespace
+{
+constexpr int runs = 5;
+constexpr double frameMs = 1000.0 / 30.0;
+constexpr int numTracks = 64, numScenes = 16, spansPerTrack = 100;
+
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
+struct Median
+{
+    double wallMs = 0.0, cpuMs = 0.0;
+};
+
+template <typename Fn>
+Median medianMs (Fn&& fn, std::function<void()> before = {})
+{
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < runs; ++i)
+    {
+        if (before)
+            before();
+        const double t0 = juce::Time::getMillisecondCounterHiRes(), c0 = threadCpuMs();
+        fn();
+        cpu.push_back (threadCpuMs() - c0);
+        wall.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
+    }
+    std::sort (wall.begin(), wall.end());
+    std::sort (cpu.begin(), cpu.end());
+    return { wall[wall.size() / 2], cpu[cpu.size() / 2] };
+}
+
+void report (const char* name, Median m)
+{
+    std::printf ("%-28s %8.3f ms  %6.2f %% of the frame   (processor time %7.3f ms, %6.2f %%)\n", name, m.wallMs,
+                 100.0 * m.wallMs / frameMs, m.cpuMs, 100.0 * m.cpuMs / frameMs);
+}
+
+Song gridSong()
+{
+    Song s;
+    s.lengthBars = 16;
+    for (int t = 0; t < numTracks; ++t)
+    {
+        SongTrack track;
+        track.id = track.name = "Track " + juce::String (t + 1);
+        track.sourceRef = "test_sine";
+        for (int c = 0; c < numScenes; ++c)
+        {
+            SongSlot slot;
+            slot.filled = true;
+            slot.name = track.name + " " + juce::String::charToString ((juce::juce_wchar) ('A' + c));
+            slot.lengthBeats = 4;
+            for (int n = 0; n < 8; ++n)
+            {
+                SongNote note;
+                note.start = n * 0.5;
+                note.len = 0.4;
+                note.pitch = 48 + (n * 5 + t) % 24;
+                slot.notes.push_back (note);
+            }
+            slot.follow = c % 3 == 0 ? "next" : "";
+            track.slots.push_back (slot);
+        }
+        s.tracks.push_back (track);
+    }
+    return s;
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto root = bench::makeScratchProject ("mivodaw_bench_livegrid");
+    base::envSet ("MIVODAW_NULL_AUDIO", "1");
+    base::envSet ("MIVODAW_RT", "0");
+    const auto file = root.getChildFile ("songs/grid.json");
+    saveSong (gridSong(), file);
+
+    std::printf ("\n== live grid (%d tracks x %d scenes of note slots, 1920x1080 offscreen, median of %d) ==\n", numTracks, numScenes, runs);
+    {
+        studio::Studio studio (base::ProjectPaths { root });
+        studio.engine.createEngine (studio.paths, true);
+        studio.songSession.loadSong (file);
+        studio.songSession.afterSongOpened();
+
+        LiveGrid grid (studio);
+        grid.song = &studio.songSession.song;
+        grid.setBounds (0, 0, 1920, 1080);
+
+        // An edit whose launch handles the bench lights itself (no device plays).
+        auto edit = audio::Edit::createEmptyEdit (*studio.engine.getEngine());
+        edit->ensureNumberOfAudioTracks (numTracks);
+        edit->getSceneList().ensureNumberOfScenes (numScenes);
+        std::vector<std::shared_ptr<audio::LaunchHandle>> playing;
+        for (int t = 0; t < numTracks; ++t)
+            for (int c = 0; c < numScenes; ++c)
+            {
+                auto handle = audio::getAudioTracks (*edit)[t]->getClipSlotList()[c]->insertMIDIClip ("x", { 0.0, 2.0 })->getLaunchHandle();
+                if (c == t % 8) // 64 playing cells, all on screen
+                    playing.push_back (handle);
+            }
+        for (auto& h : playing)
+            h->publishState (true, false, false, 0.0, 1.5);
+        grid.getEdit = [&] { return edit.get(); };
+        grid.isPlaying = [] { return true; };
+
+        juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+        const auto paintAll = [&] {
+            juce::Graphics g (image);
+            grid.paint (g);
+        };
+        paintAll(); // the sprites baked once
+        const auto misses = theme::sheetStoreMisses();
+        report ("full grid paint", medianMs (paintAll));
+        std::printf ("sprite bakes during the timed paints: %d\n", (int) (theme::sheetStoreMisses() - misses));
+
+        report ("12 Hz tick, 64 playing", medianMs ([&] {
+                    grid.tickCount = 0; // a tick between the whole repaints
+                    const auto areas = grid.tickRepaintAreas();
+                    juce::RectangleList<int> clip;
+                    for (const auto& r : areas)
+                        clip.add (r);
+                    juce::Graphics g (image);
+                    g.reduceClipRegion (clip);
+                    grid.paint (g);
+                }));
+
+        std::vector<LiveGrid::LaunchEvent> log;
+        for (int t = 0; t < numTracks; ++t)
+            for (int k = 0; k < spansPerTrack; ++k)
+            {
+                log.push_back ({ 8.0 * k, t, k % numScenes, true });
+                log.push_back ({ 8.0 * k + 4.0, t, k % numScenes, false });
+            }
+        const auto before = studio.songSession.song;
+        report ("commitPerformance", medianMs ([&] { grid.commitPerformance (8.0 * spansPerTrack); }, [&] {
+                    studio.songSession.song = before;
+                    grid.launchEvents = log;
+                    grid.recordStartBeat = 0;
+                }));
+        std::printf ("notes after a commit: %d per track\n", (int) studio.songSession.song.tracks[0].notes.size());
+        edit = nullptr;
+    }
+    root.deleteRecursively();
+    return 0;
+}
