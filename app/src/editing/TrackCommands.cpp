@@ -45,6 +45,11 @@ void rebuildSelectionMarks (EditContext& ctx)
 
 juce::String clippedTrackName (const juce::String& text) { return text.substring (0, maxTrackNameLength); }
 
+juce::String sourceKindForCategory (const juce::String& category)
+{
+    return category == "KITS" ? "sample" : category == "VST3" ? "vst3" : category == "SFZ" ? "sfz" : "faust";
+}
+
 SongNote starterNote (double start) { return { start, 0.25, 60, 0.8, 1.0, {} }; }
 
 void addTrack (EditContext& ctx, SongTrack track)
@@ -72,7 +77,7 @@ bool addTrackFromRail (EditContext& ctx, const juce::String& category, const juc
     auto& song = ctx.song();
     SongTrack t;
     t.name = t.id = clippedTrackName (itemName);
-    t.sourceKind = category == "KITS" ? "sample" : category == "VST3" ? "vst3" : category == "SFZ" ? "sfz" : "faust";
+    t.sourceKind = sourceKindForCategory (category);
     t.sourceRef = itemName;
     t.gainDb = category == "KITS" ? -8.0 : -6.0;
     t.notes.push_back (starterNote (railDropBeat (song, dropBeat)));

@@ -15,6 +15,10 @@ namespace mivodaw::editing
 inline constexpr int maxTrackNameLength = 24;
 juce::String clippedTrackName (const juce::String&);
 
+// A catalogue group's source kind: "KITS" sample, "VST3" vst3, "SFZ" sfz,
+// anything else (compared exactly) faust.
+juce::String sourceKindForCategory (const juce::String& category);
+
 // The note a new instrument track starts with, so it sounds when played.
 SongNote starterNote (double start);
 
