@@ -1,4 +1,5 @@
 #include "song/MediaFiles.h"
+#include "base/AudioReaderGuard.h"
 
 namespace mivodaw
 {
@@ -12,7 +13,8 @@ juce::AudioFormatManager& sharedAudioFormats()
 
 double probeAudioFile (const juce::File& file)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader (sharedAudioFormats().createReaderFor (file));
+    // Dropped files are outside audio: through the guarded opener.
+    const auto reader = base::openAudioReader (file, sharedAudioFormats());
     if (reader == nullptr || reader->sampleRate <= 0)
         return 0.0;
     return (double) reader->lengthInSamples / reader->sampleRate;
