@@ -6,6 +6,7 @@
 // The commands are plain functions over this, on the message thread.
 #include "studio/BlockClipboard.h"
 #include "studio/SongSession.h"
+#include <functional>
 #include <optional>
 
 namespace mivodaw::editing
@@ -25,6 +26,12 @@ struct EditContext
     std::optional<double> transportBeat;  // the playhead while a live edit exists
     double viewStartBeat = 0.0;           // the first beat shown
     std::optional<std::pair<double, double>> loopRange; // beats, when a loop is set
+
+    // What the track commands ask of the window beyond the session's hooks;
+    // each may be empty.
+    std::function<void (int track)> showSelectionCards; // the rail's cards for a track
+    std::function<void()> repaintMixer;                 // the mixer panel and the live grid
+    std::function<void()> showRackCard;                 // the rack card, only while the stage veil is up
 
     Song& song() const noexcept { return session.song; }
     // The nudges, duplicate-right and paste move by the grid step, at least a quarter beat.

@@ -15,6 +15,8 @@
 //
 // Message thread only.
 #include "agentlink/HandReceipts.h" // the rails' cards (editing wiring)
+#include "studio/DropJobs.h"   // audio drops (editing wiring)
+#include "studio/PlayedRing.h" // capture (editing wiring)
 #include "browser/SongPickBox.h"
 #include "chat/AgentConsole.h"
 #include "chat/ChatPanel.h"
@@ -135,6 +137,9 @@ public:
     mivodaw::AgentLink& agentLink;
     // What the controls and the panels' hooks run (bound in MainBindings.cpp).
     mivodaw::studio::WindowActions actions { studio };
+    // Song editing: the notes played lately (capture reads them) and the pending audio drops.
+    mivodaw::studio::PlayedRing playedRing;
+    std::unique_ptr<mivodaw::studio::DropJobs> dropJobs;
 
     // Flags read while the members are built.
     bool mixDockOn = true;

@@ -6,12 +6,20 @@
 // cards and pot marks, and the stage's selection cards.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/HandReceipts.h"
+#include "agentlink/ExchangeFolder.h"
 #include "agentlink/SectionBriefs.h"
 #include "editing/BlockEdits.h"
 #include "editing/ClipEdits.h"
 #include "editing/DrumSteps.h"
 #include "editing/EditCommands.h"
+#include "editing/AudioDrop.h"
+#include "editing/MixEdits.h"
+#include "editing/NoteCapture.h"
+#include "editing/RollOpening.h"
+#include "editing/RoutingEdits.h"
+#include "editing/SoundEdits.h"
 #include "editing/SectionCommands.h"
+#include "editing/TrackCommands.h"
 #include "studio/HeaderRules.h"
 
 using namespace mivodaw;
@@ -85,6 +93,13 @@ void MainComponent::wireEditing()
         ctx.viewStartBeat = viewStartBeat;
         if (engineLink.loopStart >= 0 && engineLink.loopEnd > engineLink.loopStart)
             ctx.loopRange = std::pair<double, double> { engineLink.loopStart, engineLink.loopEnd };
+        ctx.showSelectionCards = [this] (int) { showSelectionCards(); };
+        ctx.repaintMixer = [this]
+        {
+            views.mixerPanel.repaint();
+            views.mixDockPanel.repaint();
+            liveGrid.repaint();
+        };
         return ctx;
     };
 
@@ -138,6 +153,143 @@ void MainComponent::wireEditing()
             auto ctx = context();
             editing::cycleStepAccent (ctx, track, beat);
         };
+        // The track commands of the lane's header and menu.
+        auto withContext = [context] (auto command)
+        {
+            return [context, command]
+            {
+                auto ctx = context();
+                command (ctx);
+            };
+        };
+        lane.onDeleteTrack = withContext ([track] (editing::EditContext& c) { editing::deleteTrackAt (c, track); });
+        lane.onDuplicateTrack = withContext ([track] (editing::EditContext& c) { editing::duplicateTrack (c, track); });
+        lane.onClearLoopNotes = withContext ([track] (editing::EditContext& c) { editing::clearRegionNotes (c, track); });
+        lane.onDuplicateLoopBars = withContext ([track] (editing::EditContext& c) { editing::duplicateRegionNotes (c, track); });
+        lane.onRename = [context, track] (const juce::String& text)
+        {
+            auto ctx = context();
+            editing::renameTrack (ctx, track, text);
+        };
+        lane.onColour = [context, track] (const juce::String& colour)
+        {
+            auto ctx = context();
+            editing::setTrackColour (ctx, track, colour);
+        };
+        // Up goes before the lane above, down before the lane two below.
+        lane.onMoveTrack = [context, track] (int direction)
+        {
+            auto ctx = context();
+            editing::moveTrack (ctx, track, direction < 0 ? track - 1 : track + 2, true);
+        };
+        lane.onMute = [context, track] (bool on)
+        {
+            auto ctx = context();
+            editing::laneMute (ctx, track, on);
+        };
+    };
+    // Shift+R: the last phrase played into the roll's track or the selected lane.
+    editing::registerCaptureCommand (studio.commandTable, [this, context]
+    {
+        auto ctx = context();
+        editing::CaptureState state;
+        state.nowMs = juce::Time::getMillisecondCounterHiRes();
+        state.recordArmed = recordArmed;
+        state.loopOn = engineLink.loopOn;
+        state.rollTrack = pianoRoll.isVisible() ? pianoRoll.trackIndex : -1;
+        editing::captureLastPlayed (ctx, playedRing, state);
+    });
+
+    // The piano roll opened on a track lane (the song side first: guard and undo step).
+    auto openRoll = [this, context] (int track)
+    {
+        auto ctx = context();
+        const auto opening = editing::openRollOnTrack (ctx, track, false);
+        if (! opening.opened)
+            return;
+        pianoRoll.drumMode = opening.drumLayout;
+        pianoRoll.bindTrack (track, 0);
+        pianoRoll.rebuildRows();
+        views.backButton.setButtonText (opening.backText);
+        showPianoRoll (true);
+    };
+    laneBinder.bindEditHooks = [bind = laneBinder.bindEditHooks, openRoll] (TrackLane& lane, int track)
+    {
+        bind (lane, track);
+        lane.onOpenRoll = [openRoll, track] { openRoll (track); };
+    };
+
+    // Audio drops: the tempo probe's jobs, tied to the song they were dropped on.
+    dropJobs = std::make_unique<studio::DropJobs> (session, agentLink.tools.media);
+    dropJobs->root = paths.root;
+    dropJobs->python = pythonExe (paths.root);
+    dropJobs->showStatus = [this] (const juce::String& text) { setStatus (text); };
+    dropJobs->notify = [this] (int level, const juce::String& text) { notify (level, text); };
+    dropJobs->place = [this, context] (const juce::File& source, const juce::File& audio, int lane, double beat,
+                                       const studio::LoopProbe& probe)
+    {
+        auto ctx = context();
+        editing::DropPlaceHooks h;
+        h.root = paths.root;
+        h.rollTrack = pianoRoll.isVisible() ? pianoRoll.trackIndex : -2;
+        h.notify = [this] (int level, const juce::String& text) { notify (level, text); };
+        h.backToArrangement = [this]
+        {
+            if (pianoRoll.isVisible())
+                closePianoRoll();
+            views.mixerPanel.setVisible (false);
+            views.mixerViewButton.setToggleState (false, juce::dontSendNotification);
+            liveGrid.setVisible (false);
+            views.liveViewButton.setToggleState (false, juce::dontSendNotification);
+        };
+        editing::placeDroppedAudio (ctx, source, audio, lane, beat, probe, h);
+    };
+
+    // The inspector's mute, solo and sends; the ruler's tempo and meter maps.
+    actions.toggleMuteSoloHook = [context] (int track, int which)
+    {
+        auto ctx = context();
+        editing::toggleMuteSolo (ctx, track, which);
+    };
+    actions.setSendLevelHook = [context] (int track, const juce::String& bus, double dB)
+    {
+        auto ctx = context();
+        editing::setSendLevel (ctx, track, bus, dB);
+    };
+    actions.setFxBypassHook = [context] (int track, int effect, bool bypass)
+    {
+        auto ctx = context();
+        editing::setFxBypass (ctx, track, effect, bypass);
+    };
+    actions.sendPatchHook = [context] (int track, const juce::String& bus, double dB)
+    {
+        auto ctx = context();
+        editing::patchSend (ctx, track, bus, dB);
+    };
+    actions.sendsChangedHook = [context]
+    {
+        auto ctx = context();
+        editing::sendChanged (ctx);
+    };
+    actions.addReturnBusHook = [context] (const juce::String& kind)
+    {
+        auto ctx = context();
+        editing::addReturnBus (ctx, kind);
+    };
+    actions.liveRetuneHook = [context] (bool on, double amount, double ms)
+    {
+        auto ctx = context();
+        editing::setLiveRetune (ctx, on, amount, ms);
+    };
+    actions.tempoMapChangedHook = [this, context]
+    {
+        auto ctx = context();
+        editing::commitTempoMap (ctx, views.ruler.tempoPoints);
+    };
+    actions.meterMapChangedHook = [this, context]
+    {
+        auto ctx = context();
+        editing::commitMeterMap (ctx, views.ruler.meterPoints);
     };
 
     // The ruler's section menu; the brief editor stores only while the window lives.

@@ -84,6 +84,11 @@ public:
     // The status line (through the hook).
     void setStatus (const juce::String& text);
 
+    // The engine link and the take stand the session brings along; the
+    // track and routing commands set mute and solo and read the take's state.
+    EngineLink& engineLink() noexcept { return engine; }
+    const TakeStand& takeStand() const noexcept { return takes; }
+
     // The window's selection, reselected by identity after an undo or redo
     // and read by the edit commands; null when there is none (tests).
     Selection* selection = nullptr;

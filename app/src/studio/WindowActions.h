@@ -219,16 +219,26 @@ public:
     // The ruler's section commands, carried out by the editing wiring.
     std::function<void (const juce::String&, int)> sectionCommandHook;
     void sectionCommand (const juce::String& c, int i) { traced ("sectionCommand"); if (sectionCommandHook) sectionCommandHook (c, i); }
-    void meterMapChangedAction() { traced ("meterMapChangedAction"); }
-    void tempoMapChangedAction() { traced ("tempoMapChangedAction"); }
-    void toggleMuteSoloAction (int, int) { traced ("toggleMuteSoloAction"); }
-    void setFxBypassAction (int, int, bool) { traced ("setFxBypassAction"); }
-    void setSendLevelAction (int, const juce::String&, double) { traced ("setSendLevelAction"); }
-    void sendPatchAction (int, const juce::String&, double) { traced ("sendPatchAction"); }
-    void sendsChangedAction() { traced ("sendsChangedAction"); }
-    void addReturnBusAction (const juce::String&) { traced ("addReturnBusAction"); }
+    // The ruler's maps, the inspector's mute, solo and send level: carried out by the editing wiring.
+    std::function<void()> meterMapChangedHook, tempoMapChangedHook;
+    std::function<void (int, int)> toggleMuteSoloHook;
+    std::function<void (int, const juce::String&, double)> setSendLevelHook;
+    void meterMapChangedAction() { traced ("meterMapChangedAction"); run (meterMapChangedHook); }
+    void tempoMapChangedAction() { traced ("tempoMapChangedAction"); run (tempoMapChangedHook); }
+    void toggleMuteSoloAction (int t, int w) { traced ("toggleMuteSoloAction"); if (toggleMuteSoloHook) toggleMuteSoloHook (t, w); }
+    // Routing and the LIVE retune switch: carried out by the editing wiring.
+    std::function<void (int, int, bool)> setFxBypassHook;
+    std::function<void (int, const juce::String&, double)> sendPatchHook;
+    std::function<void()> sendsChangedHook;
+    std::function<void (const juce::String&)> addReturnBusHook;
+    std::function<void (bool, double, double)> liveRetuneHook;
+    void setFxBypassAction (int t, int k, bool b) { traced ("setFxBypassAction"); if (setFxBypassHook) setFxBypassHook (t, k, b); }
+    void setSendLevelAction (int t, const juce::String& b, double d) { traced ("setSendLevelAction"); if (setSendLevelHook) setSendLevelHook (t, b, d); }
+    void sendPatchAction (int t, const juce::String& b, double d) { traced ("sendPatchAction"); if (sendPatchHook) sendPatchHook (t, b, d); }
+    void sendsChangedAction() { traced ("sendsChangedAction"); run (sendsChangedHook); }
+    void addReturnBusAction (const juce::String& kind) { traced ("addReturnBusAction"); if (addReturnBusHook) addReturnBusHook (kind); }
     void rackChainChangedAction() { traced ("rackChainChangedAction"); }
-    double liveRetuneAction (bool, double, double) { traced ("liveRetuneAction"); return 0.0; }
+    double liveRetuneAction (bool on, double amount, double ms) { traced ("liveRetuneAction"); if (liveRetuneHook) liveRetuneHook (on, amount, ms); return 0.0; }
     void presetSourceAction (const juce::String&, const juce::String&) { traced ("presetSourceAction"); }
     // The piano roll's receipts, filed by the editing wiring.
     std::function<void (const juce::String&, int, const juce::String&)> rollReceiptHook;

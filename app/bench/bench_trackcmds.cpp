@@ -1,0 +1,96 @@
+// Whole-track commands on bench_song's large song (64 tracks x 4,000 notes),
+// end to end (the song edit, the engine's delta or rebuild, the lanes'
+// notice), file writes excluded (the session has no song file), median (and
+// least) of 5, as shares of the 33.3 ms frame and against building the edit
+// of that song alone (goal: each at most 1.3 x buildEdit). Says which
+// reached the engine by delta and which by a rebuild.
+//
+//   bench_trackcmds
+#include "LargeSong.h"
+#include "bridge/EditBuilder.h"
+#include "editing/TrackCommands.h"
+#include "studio/Studio.h"
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+using namespace mivodaw;
+
+namespace
+{
+constexpr double frameMs = 1000.0 / 30.0;
+
+struct Figures
+{
+    double minMs, medianMs;
+};
+
+template <typename Body>
+Figures timedRuns (Body&& body, int runs = 5)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        body (i);
+        ms.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort (ms.begin(), ms.end());
+    return { ms.front(), ms[ms.size() / 2] };
+}
+
+struct EngineWatch : studio::EngineLink::Listener
+{
+    int deltas = 0, rebuilds = 0;
+    void deltaApplied (const juce::String&) override { ++deltas; }
+    void editRebuilt() override { ++rebuilds; }
+    const char* how() const { return rebuilds > 0 ? (deltas > 0 ? "delta+rebuild" : "rebuild") : deltas > 0 ? "delta" : "none"; }
+};
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ::setenv ("MIVODAW_NULL_AUDIO", "1", 1);
+    const auto root = juce::File::createTempFile ("bench_trackcmds");
+    root.getChildFile ("songs").createDirectory();
+    root.getChildFile ("agent").createDirectory();
+    root.getChildFile ("agent/sidecar.py").create();
+    {
+        studio::Studio studio { base::ProjectPaths { root } };
+        auto& session = studio.songSession;
+        const auto file = root.getChildFile ("songs/large.json");
+        saveSong (bench::makeLargeSong (false), file);
+        session.loadSong (file);
+        session.songFile = juce::File();
+        studio.engine.createEngine (studio.paths, true);
+        session.afterSongOpened();
+        studio::Selection selection;
+        session.selection = &selection;
+        editing::EditContext ctx { session, selection };
+        int laneNotices = 0;
+        session.hooks.songReplaced = [&] { ++laneNotices; };
+
+        const auto build = timedRuns ([&] (int) { auto edit = buildEdit (*studio.engine.getEngine(), session.song); });
+        std::printf ("%-10s median=%.2f ms  %.0f %% of the frame (min %.2f ms)\n", "buildEdit", build.medianMs,
+                     100.0 * build.medianMs / frameMs, build.minMs);
+
+        auto run = [&] (const char* name, auto&& body)
+        {
+            EngineWatch watch;
+            studio.engine.addListener (&watch);
+            const auto f = timedRuns (body);
+            studio.engine.removeListener (&watch);
+            std::printf ("%-10s median=%.2f ms  %.0f %% of the frame (min %.2f ms)  %.2f x buildEdit  engine: %s\n", name,
+                         f.medianMs, 100.0 * f.medianMs / frameMs, f.minMs, f.medianMs / build.medianMs, watch.how());
+        };
+        run ("duplicate", [&] (int i) { editing::duplicateTrack (ctx, 10 + i); });
+        run ("delete", [&] (int i) { editing::deleteTrackAt (ctx, 11 + i); });
+        run ("move", [&] (int i) { editing::moveTrack (ctx, 20 + i, 2, true); });
+        std::printf ("lane notices %d\n", laneNotices);
+    }
+    root.deleteRecursively();
+    return 0;
+}

@@ -1,0 +1,189 @@
+#include "editing/MixEdits.h"
+#include "base/ActivitySink.h"
+#include <algorithm>
+
+namespace mivodaw::editing
+{
+namespace
+{
+using studio::AfterEdit;
+
+bool validTrack (const Song& song, int i) noexcept { return juce::isPositiveAndBelow (i, (int) song.tracks.size()); }
+
+void setMember (std::set<int>& set, int index, bool on)
+{
+    if (on)
+        set.insert (index);
+    else
+        set.erase (index);
+}
+
+constexpr AfterEdit savedAndSynced { AfterEdit::Save::now, AfterEdit::Engine::onShow, AfterEdit::Lanes::none };
+} // namespace
+
+void toggleMuteSolo (EditContext& ctx, int track, int which)
+{
+    auto& song = ctx.song();
+    if (! validTrack (song, track))
+        return;
+    auto& engine = ctx.session.engineLink();
+    if (which != 0)
+    {
+        setMember (engine.soloedTracks, track, engine.soloedTracks.count (track) == 0);
+    }
+    else
+    {
+        ctx.session.pushUndo();
+        const bool on = engine.mutedTracks.count (track) == 0;
+        setMember (engine.mutedTracks, track, on);
+        song.tracks[(size_t) track].muted = on;
+        ctx.session.saveCountdown = 30;
+    }
+    engine.applyMuteSoloToEngine();
+    if (ctx.repaintMixer)
+        ctx.repaintMixer();
+}
+
+void laneMute (EditContext& ctx, int track, bool on)
+{
+    if (track < 0)
+        return;
+    ctx.session.pushUndo();
+    auto& engine = ctx.session.engineLink();
+    setMember (engine.mutedTracks, track, on);
+    if (validTrack (ctx.song(), track))
+    {
+        ctx.song().tracks[(size_t) track].muted = on;
+        ctx.session.saveCountdown = 30;
+    }
+    engine.applyMuteSoloToEngine();
+}
+
+void busRowMute (EditContext& ctx, int row, bool on)
+{
+    if (row < 0)
+        return;
+    ctx.session.pushUndo();
+    auto& engine = ctx.session.engineLink();
+    setMember (engine.mutedTracks, row, on);
+    engine.applyMuteSoloToEngine();
+}
+
+void setSendLevel (EditContext& ctx, int track, const juce::String& bus, double levelDb)
+{
+    auto& song = ctx.song();
+    if (! validTrack (song, track))
+        return;
+    auto& sends = song.tracks[(size_t) track].sends;
+    bool found = false;
+    for (auto& s : sends)
+        if (s.bus == bus)
+        {
+            s.gainDb = levelDb;
+            found = true;
+        }
+    if (! found)
+        sends.push_back ({ bus, levelDb, false });
+    ctx.session.saveCountdown = 30;
+    // The song itself, not the one on show: the level is the song's.
+    ctx.session.engineLink().applySongOrRebuild (song, true);
+    if (ctx.repaintMixer)
+        ctx.repaintMixer();
+}
+
+void BusAutomationEditor::apply (EditContext& ctx, int bus, int lane, int point, double beat, double value, int mode,
+                                 const std::function<void (int)>& refreshRow)
+{
+    const auto& takes = ctx.session.takeStand();
+    if (takes.hasPendingTake || ! ctx.session.standGuard())
+        return;
+    auto& song = ctx.song();
+    if (! juce::isPositiveAndBelow (bus, (int) song.buses.size()))
+        return;
+    auto& lanes = song.buses[(size_t) bus].automation;
+    auto refresh = [&] { if (refreshRow) refreshRow (bus); };
+
+    if (mode == dragEnd)
+    {
+        dragUndoPushed = false;
+        ctx.session.finishEdit ("bus automation", savedAndSynced);
+        return;
+    }
+    if (mode == add)
+    {
+        if (lanes.empty())
+            return;
+        ctx.session.pushUndo();
+        auto& points = lanes[(size_t) juce::jlimit (0, (int) lanes.size() - 1, lane)].points;
+        const auto at = std::upper_bound (points.begin(), points.end(), beat,
+                                          [] (double b, const SongAutoPoint& p) { return b < p.beat; });
+        points.insert (at, { beat, value, 0.0 });
+        refresh();
+        ctx.session.finishEdit ("bus automation", savedAndSynced);
+        return;
+    }
+    if (! juce::isPositiveAndBelow (lane, (int) lanes.size())
+        || ! juce::isPositiveAndBelow (point, (int) lanes[(size_t) lane].points.size()))
+        return;
+    auto& points = lanes[(size_t) lane].points;
+    if (mode == remove)
+    {
+        ctx.session.pushUndo();
+        points.erase (points.begin() + point);
+        if (points.empty())
+            lanes.erase (lanes.begin() + lane);
+        refresh();
+        ctx.session.finishEdit ("bus automation", savedAndSynced);
+        return;
+    }
+    if (mode != drag)
+        return;
+    if (! dragUndoPushed)
+    {
+        ctx.session.pushUndo();
+        dragUndoPushed = true;
+    }
+    double b = juce::jlimit (0.0, songEndBeat (song), beat);
+    if (point > 0)
+        b = std::max (b, points[(size_t) point - 1].beat);
+    if (point + 1 < (int) points.size())
+        b = std::min (b, points[(size_t) point + 1].beat);
+    points[(size_t) point].beat = b;
+    points[(size_t) point].v = value;
+    refresh();
+}
+
+namespace
+{
+constexpr AfterEdit timingSteps { AfterEdit::Save::now, AfterEdit::Engine::onShow, AfterEdit::Lanes::rebuild };
+
+template <typename Point>
+void commitMap (EditContext& ctx, std::vector<Point>& songMap, std::vector<Point>& rulerPoints, const char* what)
+{
+    ctx.session.pushUndo();
+    songMap = rulerPoints;
+    std::sort (songMap.begin(), songMap.end(), [] (const Point& a, const Point& b) { return a.bar < b.bar; });
+    rulerPoints = songMap;
+    ctx.session.finishEdit (what, timingSteps);
+    logLine ("[ui] " + juce::String (what) + " -> " + juce::String ((int) songMap.size()) + " point(s)");
+}
+} // namespace
+
+void commitSwing (EditContext& ctx, double amount)
+{
+    ctx.session.pushUndo();
+    ctx.song().swingAmount = amount;
+    ctx.session.finishEdit ("swing", timingSteps);
+    logLine ("[ui] swing -> " + juce::String (amount, 3));
+}
+
+void commitTempoMap (EditContext& ctx, std::vector<SongTempoPoint>& rulerPoints)
+{
+    commitMap (ctx, ctx.song().tempoMap, rulerPoints, "tempo map");
+}
+
+void commitMeterMap (EditContext& ctx, std::vector<SongMeterPoint>& rulerPoints)
+{
+    commitMap (ctx, ctx.song().meterMap, rulerPoints, "meter map");
+}
+} // namespace mivodaw::editing

@@ -1,0 +1,82 @@
+#include "editing/RollOpening.h"
+#include "base/ActivitySink.h"
+
+namespace mivodaw::editing
+{
+RollScale scaleFromKey (const juce::String& keyText)
+{
+    RollScale scale;
+    const auto key = keyText.trim();
+    if (key.isEmpty())
+        return scale;
+    static constexpr int letterRoots[] = { 9, 11, 0, 2, 4, 5, 7 }; // A .. G
+    const auto letter = juce::CharacterFunctions::toUpperCase (key[0]);
+    if (letter < 'A' || letter > 'G')
+        return scale;
+    int root = letterRoots[letter - 'A'];
+    int rest = 1;
+    if (key.length() > 1 && key[1] == '#')
+        root = (root + 1) % 12, rest = 2;
+    else if (key.length() > 1 && key[1] == 'b')
+        root = (root + 11) % 12, rest = 2;
+    const auto mode = key.substring (rest).trim().toLowerCase();
+    static constexpr int major[] = { 0, 2, 4, 5, 7, 9, 11 }, minor[] = { 0, 2, 3, 5, 7, 8, 10 };
+    const bool isMinor = mode.startsWith ("m") && ! mode.startsWith ("maj");
+    for (int interval : isMinor ? minor : major)
+        scale.mask[(size_t) ((root + interval) % 12)] = true;
+    scale.root = root;
+    scale.on = true;
+    return scale;
+}
+
+bool usesDrumLayout (const SongTrack& track)
+{
+    static const char* const words[] = { "kick", "snare", "hat", "hihat", "clap", "perc", "808", "tom", "rim", "ride",
+                                         "crash", "cymbal", "shaker", "tamb", "cowbell", "clave", "drum", "kit", "conga", "bongo" };
+    const auto ref = track.sourceRef.toLowerCase();
+    for (auto* w : words)
+        if (ref.contains (w))
+            return track.sourceKind != "audio";
+    return false;
+}
+
+RollOpening openRollOnTrack (EditContext& ctx, int track, bool force)
+{
+    RollOpening r;
+    auto& session = ctx.session;
+    if (session.songOpenPhasePending)
+        session.afterSongOpened();
+    if (session.takeStand().hasPendingTake && ! force)
+    {
+        logLine ("[ui] resolve the take before editing");
+        return r;
+    }
+    session.pushUndo();
+    const auto& song = ctx.song();
+    r.opened = true;
+    if (juce::isPositiveAndBelow (track, (int) song.tracks.size()))
+    {
+        r.drumLayout = usesDrumLayout (song.tracks[(size_t) track]);
+        r.backText = "< " + song.tracks[(size_t) track].name;
+    }
+    else
+    {
+        r.backText = "< ";
+    }
+    r.scale = scaleFromKey (song.key);
+    return r;
+}
+
+RollOpening openRollOnTakeLayer (const Song& take, int takeTrack)
+{
+    RollOpening r;
+    if (! juce::isPositiveAndBelow (takeTrack, (int) take.tracks.size()))
+        return r;
+    const auto& t = take.tracks[(size_t) takeTrack];
+    r.opened = true;
+    r.drumLayout = usesDrumLayout (t);
+    r.scale = scaleFromKey (take.key);
+    r.backText = "< " + t.name + " (take)";
+    return r;
+}
+} // namespace mivodaw::editing

@@ -1,0 +1,43 @@
+#pragma once
+// The song side of opening the piano roll: the guard and the undo step
+// (opening a track counts as the start of an edit), the drum layout, the
+// scale the song's key gives, and the back button's text. A take layer is
+// only shown: no guard, no undo step.
+#include "editing/EditContext.h"
+#include <array>
+
+namespace mivodaw::editing
+{
+struct RollScale
+{
+    bool on = false;
+    int root = 0;                 // pitch class 0..11
+    std::array<bool, 12> mask {}; // one flag per pitch class
+};
+
+// "Am" root 9 minor, "F#m" 6 minor, "Bb" 10 major, "Cmaj7" major; a text
+// that does not start with A..G (or an empty one) gives no scale.
+RollScale scaleFromKey (const juce::String& key);
+
+// A drum word ("kick", "snare", .. "kit", "conga", "bongo") anywhere in the
+// lower-cased source reference, on a track that is not audio. The name is
+// not read.
+bool usesDrumLayout (const SongTrack&);
+
+struct RollOpening
+{
+    bool opened = false;
+    bool drumLayout = false;
+    RollScale scale;
+    juce::String backText; // "< <name>", "< <name> (take)" for a layer
+};
+
+// The roll on a track of the edited song: refused while a take is pending
+// (unless forced) with "[ui] resolve the take before editing"; otherwise one
+// undo step. An index past the tracks opens with no drum layout.
+RollOpening openRollOnTrack (EditContext&, int track, bool force);
+
+// The roll on a layer the pending take adds, shown read-only; not opened
+// for an index outside the take's tracks.
+RollOpening openRollOnTakeLayer (const Song& take, int takeTrack);
+} // namespace mivodaw::editing

@@ -1,0 +1,55 @@
+#include "studio/DropRoutes.h"
+
+namespace mivodaw::studio
+{
+const std::vector<DropExtension>& dropExtensions()
+{
+    using R = DropRoute;
+    static const std::vector<DropExtension> table {
+        { "wav", R::audio },           { "aiff", R::audio },          { "aif", R::audio },
+        { "flac", R::audio },          { "ogg", R::audio },           { "mp3", R::audio, "", true },
+        { "m4a", R::audio, "", true }, { "aac", R::audio, "", true }, { "opus", R::audio, "", true },
+        { "wma", R::audio, "", true }, { "mp4", R::audio, "", true }, { "oga", R::audio, "", true },
+        { "mid", R::midi },            { "midi", R::midi },
+        { "als", R::importer, "als_import.py" },
+        { "flp", R::importer, "flp_import.py" },
+        { "rpp", R::importer, "reaper_bridge.py" },
+        { "dawproject", R::importer, "dawproject_import.py" },
+        { "musicxml", R::importer, "musicxml_import.py" },
+        { "mxl", R::importer, "musicxml_import.py" },
+        { "xml", R::importer, "musicxml_import.py" },
+        { "json", R::json },
+        { "dsp", R::dsp },
+    };
+    return table;
+}
+
+namespace
+{
+const DropExtension* rowOf (const juce::String& extension)
+{
+    const auto ext = extension.toLowerCase();
+    for (const auto& row : dropExtensions())
+        if (ext == row.extension)
+            return &row;
+    return nullptr;
+}
+} // namespace
+
+const DropExtension* dropExtensionFor (const juce::File& file)
+{
+    return rowOf (file.getFileExtension().trimCharactersAtStart ("."));
+}
+
+DropRoute dropRouteFor (const juce::File& file)
+{
+    const auto* row = dropExtensionFor (file);
+    return row != nullptr ? row->route : DropRoute::none;
+}
+
+bool isCompressedAudioExt (const juce::String& extension)
+{
+    const auto* row = rowOf (extension.trimCharactersAtStart ("."));
+    return row != nullptr && row->compressed;
+}
+} // namespace mivodaw::studio

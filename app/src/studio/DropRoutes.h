@@ -1,0 +1,29 @@
+#pragma once
+// Where a file dropped on the window goes, by its extension (without the
+// dot, lower-cased): audio onto a lane, MIDI notes, another program's
+// project or a score to its importer tool, a song or loop file, a Faust
+// voice; anything else goes nowhere. One table: the drop handler routes by
+// it and the drop hints read it.
+#include <juce_core/juce_core.h>
+
+namespace mivodaw::studio
+{
+enum class DropRoute { none, audio, midi, importer, json, dsp };
+
+struct DropExtension
+{
+    const char* extension;
+    DropRoute route;
+    const char* importer = ""; // the importer tool of tools/ (route importer)
+    bool compressed = false;   // audio the built-in readers cannot read: decoded first
+};
+
+const std::vector<DropExtension>& dropExtensions();
+
+// The file's row; none for an extension the table lacks.
+const DropExtension* dropExtensionFor (const juce::File&);
+DropRoute dropRouteFor (const juce::File&);
+
+// Audio that is decoded (by ffmpeg) before it can land: mp3, m4a, aac ...
+bool isCompressedAudioExt (const juce::String& extensionWithoutDot);
+} // namespace mivodaw::studio
