@@ -119,6 +119,7 @@ void MainComponent::layoutBodyBands()
     stageVeil.setVisible (in.agentOn && stageBlend > 0.001f);
     if (stageVeil.isVisible())
         stageVeil.toBehind (&chatPanel);
+    placeStage (in.agentOn);
 }
 
 void MainComponent::paint (juce::Graphics& g)
