@@ -206,6 +206,7 @@ public:
     std::vector<PatchField::Wire> railWires; // the wire list under construction
     void wireStage();
     void placeStage (bool agentOn);
+    void keepMainAreaUnderTheVeil();
     void actionRailsStep (juce::uint32 now);
     void patchWiresStep();
     void collectRailWires (const ActionRail&, bool firstRail);

@@ -111,6 +111,8 @@ void MainComponent::layoutBodyBands()
         inspectorPanel.setBounds (B.inspectorPanel);
 
     placeComposerControls (in);
+    contextTray.setBounds (B.contextTray); // follows the column as the stage moves it
+    contextTray.setVisible (in.agentOn && ! B.contextTray.isEmpty());
     placePromptRow(); // the prompt box (MainPromptWiring.cpp)
 
     stageVeil.setBounds (B.work);

@@ -38,6 +38,9 @@ void MainComponent::placeStage (bool agentOn)
     if (field)
         patchField.toBehind (&chatPanel); // above the veil, under the column and the rails
 
+    if (stageVeil.isVisible())
+        keepMainAreaUnderTheVeil();
+
     const bool rails = agentOn && B.railsShown;
     const std::pair<ActionRail*, juce::Rectangle<int>> placed[] { { &actionRail, B.actionRail }, { &actionRailB, B.actionRailB } };
     for (const auto& [rail, bounds] : placed)
@@ -46,6 +49,27 @@ void MainComponent::placeStage (bool agentOn)
         rail->setBounds (rails ? bounds : juce::Rectangle<int>());
         rail->setAlpha (rails ? B.stageEase : 1.0f);
     }
+}
+
+// While the stage is up its veil lies over the whole main area: the lanes
+// and their views, the device row, the side rails and the live view's
+// panels fade behind it with the stage instead of being drawn over it. Only
+// those still above the veil are moved (a rebuild adds lanes on top).
+void MainComponent::keepMainAreaUnderTheVeil()
+{
+    std::vector<juce::Component*> under { &views.ruler, &views.navigator, &views.hScrollBar, &views.vScrollBar,
+                                          &views.songSummaryLabel, &views.shorterRowsButton, &views.fitRowsButton,
+                                          &views.tallerRowsButton, &views.backButton, &views.mixerPanel, &views.mixDockPanel,
+                                          &views.scorePage, &views.mixerViewButton, &views.liveViewButton, &deviceRow,
+                                          &jogWheel, &hearStrip, &browserRail, &presetBrowser, &padGrid, &jamStrip,
+                                          &liveDeck, &tunePanel };
+    for (auto* header : views.familyHeaders)
+        under.push_back (header);
+    for (auto* lane : lanes)
+        under.push_back (lane);
+    for (auto* c : under)
+        if (c->getParentComponent() == this && getIndexOfChildComponent (c) > getIndexOfChildComponent (&stageVeil))
+            c->toBehind (&stageVeil);
 }
 
 // A card slides and grows in over 420 ms from when it was made; a live card

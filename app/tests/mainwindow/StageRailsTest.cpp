@@ -94,6 +94,22 @@ TEST_F (WindowFixture, RailsAndFieldSitWhereTheStageSays)
     EXPECT_EQ (w->actionRail.getWidth(), 426);
     EXPECT_EQ (w->actionRailB.getRight() - w->actionRail.getX(), 426 + 20 + 783 + 20 + 426);
 
+    // Under the raised stage the veil lies over the whole main area (the
+    // lanes, the device row, the jog wheel, the side rail), not under it; the
+    // context tray rides the column into the centre.
+    const int veil = w->getIndexOfChildComponent (&w->stageVeil);
+    ASSERT_GE (veil, 0);
+    std::vector<juce::Component*> under { &w->deviceRow, &w->jogWheel, &w->browserRail, &w->views.ruler, &w->hearStrip };
+    for (auto* lane : w->lanes)
+        under.push_back (lane);
+    for (auto* c : under)
+        EXPECT_LT (w->getIndexOfChildComponent (c), veil) << c->getName() << " " << c->getBounds().toString();
+    for (auto* c : std::initializer_list<juce::Component*> { &w->chatPanel, &w->patchField, &w->actionRail, &w->actionRailB,
+                                                             &w->promptBox, &w->contextTray })
+        EXPECT_GT (w->getIndexOfChildComponent (c), veil);
+    EXPECT_TRUE (w->dropVeilRect.contains (w->contextTray.getBounds())) << w->contextTray.getBounds().toString();
+    EXPECT_EQ (w->contextTray.getBounds(), w->bodyLayout.contextTray);
+
     // The Agent column off: all of it goes.
     w->agentButton.setToggleState (false, juce::dontSendNotification);
     w->resized();
