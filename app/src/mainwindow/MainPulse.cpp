@@ -141,7 +141,12 @@ void MainComponent::stageFadeStep()
 {
     const float next = mainwindow::stepStageBlend (stageBlend, stageShown);
     if (next == stageBlend)
+    {
+        // Raised and settled, the veil covers all it spans: nothing under it is painted.
+        if (stageBlend >= 0.999f && stageVeil.isVisible() && ! stageVeil.isOpaque())
+            stageVeil.setOpaque (true);
         return;
+    }
     stageBlend = next;
     stageVeil.setOpaque (false);
     resized();

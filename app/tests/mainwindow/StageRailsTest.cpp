@@ -262,3 +262,34 @@ TEST (StageRails, WireRepaintAreaSpansEveryPointWithRoomBelow)
     EXPECT_EQ (area, R (50 - 32, 200 - 32, 250 + 64, 60 + 32 + 86));
     EXPECT_EQ (mainwindow::wireRepaintArea ({ 10, 10 }, { 10, 10 }, {}), R (-22, -22, 64, 118));
 }
+
+// The veil fades with the stage drawn over what it covers, and once the
+// stage is up and settled it is opaque, so nothing under it is painted.
+TEST_F (WindowFixture, SettledStageVeilIsOpaque)
+{
+    auto w = openWindow();
+    w->setSize (1920, 1080);
+    w->agentButton.setToggleState (true, juce::dontSendNotification);
+    w->stageShown = true;
+    bool opaqueWhileMoving = false;
+    for (int i = 0; i < 12 && w->stageBlend < 1.0f; ++i)
+    {
+        w->tickPulse();
+        opaqueWhileMoving = opaqueWhileMoving || (w->stageBlend < 0.999f && w->stageVeil.isOpaque());
+    }
+    EXPECT_FALSE (opaqueWhileMoving);
+    ASSERT_EQ (w->stageBlend, 1.0f);
+    for (int i = 0; i < 2; ++i)
+        w->tickPulse();
+    EXPECT_TRUE (w->stageVeil.isOpaque());
+
+    w->stageShown = false;
+    for (int i = 0; i < 2; ++i)
+        w->tickPulse();
+    EXPECT_LT (w->stageBlend, 1.0f);
+    EXPECT_FALSE (w->stageVeil.isOpaque()) << "lowering, it lets the lanes show through again";
+    for (int i = 0; i < 12; ++i)
+        w->tickPulse();
+    EXPECT_FALSE (w->stageVeil.isVisible());
+}
+
