@@ -15,7 +15,9 @@ struct Fnv
 
 juce::int64 FactoryPort::contentSignature() const
 {
-    Fnv f { 0xcbf29ce484222325ull ^ (std::uint64_t) mode };
+    // The mode goes in once: folded into the seed as well, the two would
+    // cancel and a change of mode would leave the signature as it was.
+    Fnv f { 0xcbf29ce484222325ull };
     f.add ((std::int64_t) mode);
     f.add (songName);
     f.add (key);

@@ -81,6 +81,57 @@ public:
     int meterHold = 0;
     float paintedPeak = -100.0f; // the painted level is levelDb
 
+    // Fed by the window's pulse (mainwindow/MainFeeds.cpp): the audio clip under
+    // the playhead, its waveform and the lane's recent clip changes, asked once
+    // a tick through these providers (each may be empty: not asked), and the
+    // waveform's fade in (it arrives) or out (it goes) over 180 ms.
+    struct RecentClips
+    {
+        std::set<int> clips;   // the audio clips that changed
+        juce::uint32 atMs = 0; // when (theme clock)
+    };
+    std::function<int (double beat)> clipAtBeat;                     // -1: none
+    std::function<std::shared_ptr<const mivodaw::lanes::Peaks>()> waveformData; // null: none
+    std::function<RecentClips()> recentChanges;
+    bool playheadFed = false;
+    int currentClip = -1;
+    std::shared_ptr<const mivodaw::lanes::Peaks> currentWave;
+    struct WaveFade
+    {
+        static constexpr float lengthMs = 180.0f;
+        int target = -1;       // 1 present, 0 absent, -1 not yet seen
+        float from = 0.0f;     // where this fade starts
+        juce::uint32 startMs = 0;
+        bool started = false;  // a change has been seen (the first state is only recorded)
+
+        // The fade's value at a time: from `from` to the target over 180 ms.
+        float valueAt (juce::uint32 now) const noexcept
+        {
+            if (target < 0)
+                return 0.0f;
+            if (! started)
+                return (float) target;
+            const float x = std::min (1.0f, (float) (now - startMs) / lengthMs);
+            return from + ((float) target - from) * mivodaw::lanes::smoothstep (x);
+        }
+        // Follows the wave's presence: a change starts a fade from where the
+        // previous one has reached.
+        void follow (bool present, juce::uint32 now) noexcept
+        {
+            const int next = present ? 1 : 0;
+            if (target < 0 || next == target)
+            {
+                target = next;
+                return;
+            }
+            from = valueAt (now);
+            target = next;
+            startMs = now;
+            started = true;
+        }
+        bool running (juce::uint32 now) const noexcept { return started && (float) (now - startMs) < lengthMs; }
+    } waveFade;
+
     void attachMeter (mivodaw::audio::LevelMeasurer&);
     void detachMeter();
     bool isAttached() const noexcept { return levelSource != nullptr; }

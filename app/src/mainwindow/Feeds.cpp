@@ -101,7 +101,9 @@ DeckStep stepDeck (DeckFeed& d, juce::uint32 now, bool snapshot)
         out.repaint = true;
         return out;
     }
-    if (std::abs (f.alphaTarget - d.alpha) > 0.004f)
+    // Small steps are skipped, but the end of the fade lands exactly: a deck
+    // left at 0.996 would be drawn through a transparency layer for good.
+    if (std::abs (f.alphaTarget - d.alpha) > 0.004f || (f.alphaTarget == 1.0f && d.alpha != 1.0f))
         d.alpha = f.alphaTarget;
     if (d.glow > 0.0f)
         d.glow = juce::jlimit (0.0f, 1.0f, 1.0f - (float) (now - d.glowStartMs) / 340.0f);
@@ -152,6 +154,52 @@ void LaneMeter::step (float v)
     }
     else if (++holdCount > 30)
         peak = std::max (-100.0f, peak - 0.9f);
+}
+
+int audioClipAt (const std::vector<mivodaw::SongAudioClip>& clips, double beat, double songLengthBeats)
+{
+    if (! (beat >= 0.0))
+        return -1;
+    for (int i = (int) clips.size(); --i >= 0;)
+    {
+        const auto& c = clips[(size_t) i];
+        const double length = c.lengthBeats > 0.0 ? c.lengthBeats : songLengthBeats - c.startBeat;
+        if (beat >= c.startBeat && beat < c.startBeat + length)
+            return i;
+    }
+    return -1;
+}
+
+std::set<int> changedClipIndices (const std::vector<mivodaw::SongAudioClip>& before,
+                                  const std::vector<mivodaw::SongAudioClip>& after)
+{
+    std::set<int> changed;
+    for (size_t i = 0; i < std::max (before.size(), after.size()); ++i)
+        if (i >= before.size() || i >= after.size() || ! (before[i] == after[i]))
+            changed.insert ((int) i);
+    return changed;
+}
+
+void ClipMemory::see (const std::vector<mivodaw::SongAudioClip>& now, juce::uint32 nowMs)
+{
+    if (seen && now != clips)
+    {
+        changed = changedClipIndices (clips, now);
+        atMs = nowMs;
+    }
+    if (! seen || now != clips)
+        clips = now;
+    seen = true;
+}
+
+LaneBodyRepaint laneBodyRepaint (juce::uint32 now, double animateUntilMs, bool waveFadeRunning, bool haveChanges,
+                                 juce::uint32 changesAtMs, bool changesHoldCurrentClip)
+{
+    if ((double) now < animateUntilMs || waveFadeRunning)
+        return LaneBodyRepaint::animating;
+    if (haveChanges && changesHoldCurrentClip && now - changesAtMs <= recentChangeMs)
+        return LaneBodyRepaint::recentChange;
+    return LaneBodyRepaint::none;
 }
 
 double jamPositionBeats (const std::vector<double>& bars, const std::vector<double>& samples, int index, double offset)

@@ -5,6 +5,7 @@
 #include "song/Song.h"
 #include <juce_graphics/juce_graphics.h>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace mainwindow
@@ -95,6 +96,41 @@ struct LaneMeter
     int holdCount = 0;
     void step (float louderDb);
 };
+
+// The audio clip of a track holding a beat (the later one where two
+// overlap); -1 for none or a negative beat. A clip without a length runs to
+// the song's end, as the lanes draw it.
+int audioClipAt (const std::vector<mivodaw::SongAudioClip>& clips, double beat, double songLengthBeats);
+
+// The indices of the clips that differ between two lists of a track's audio
+// clips (a clip in only one of them counts).
+std::set<int> changedClipIndices (const std::vector<mivodaw::SongAudioClip>& before,
+                                  const std::vector<mivodaw::SongAudioClip>& after);
+
+// A track's audio clips as the lanes feed last saw them, and the change set
+// it last found with its time. The first sighting only records.
+struct ClipMemory
+{
+    std::vector<mivodaw::SongAudioClip> clips;
+    std::set<int> changed;
+    juce::uint32 atMs = 0;
+    bool seen = false;
+    void see (const std::vector<mivodaw::SongAudioClip>& now, juce::uint32 nowMs);
+};
+
+// Why a lane's body is repainted on a tick: while its canvas animates (until
+// its animate-until time) or its wave fade runs (180 ms); after that only
+// while a change set that holds its current clip is at most 469 ms old (such
+// a repaint also marks the lane dirty).
+enum class LaneBodyRepaint
+{
+    none,
+    animating,
+    recentChange
+};
+LaneBodyRepaint laneBodyRepaint (juce::uint32 now, double animateUntilMs, bool waveFadeRunning, bool haveChanges,
+                                 juce::uint32 changesAtMs, bool changesHoldCurrentClip);
+inline constexpr juce::uint32 recentChangeMs = 469;
 
 // The jam's position in beats: the strip's phrases (bars each) before the
 // player's place, plus the part of the phrase it is in. The place is the

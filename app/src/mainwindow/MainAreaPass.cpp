@@ -113,7 +113,7 @@ void MainComponent::applyArrangement (const mainwindow::MainAreaLayout& L)
     hearStrip.plotInset = L.hearStripPlotInset;
     hearStrip.setBounds (L.hearStrip);
     jogWheel.setBounds (L.jogWheel);
-    if (L.jogWheelShown)
+    if (L.jogWheelShown && ! stageVeil.isVisible()) // under the raised stage it stays behind the veil
         jogWheel.toFront (false);
 
     syncDeviceRowHooks();

@@ -202,13 +202,15 @@ void MainComponent::canvasPulseStep (int m)
     lanesFeed();
     auto& nav = views.navigator;
     const double beat = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
-    if (changedBy (beat, nav.playheadBeat, 1.0e-3) && nav.isShowing())
+    if (changedBy (beat, nav.playheadBeat, 1.0e-3))
     {
-        const auto strip = [&nav] (double b) { return juce::Rectangle<int> ((int) nav.xOf (b) - 2, 0, 5, nav.getHeight()); };
-        if (nav.playheadBeat >= 0.0)
+        // 7 px at the old and the new place, while the navigator shows.
+        const auto strip = [&nav] (double b) { return juce::Rectangle<int> ((int) nav.xOf (b) - 3, 0, 7, nav.getHeight()); };
+        const bool showing = nav.isShowing();
+        if (showing && nav.playheadBeat >= 0.0)
             nav.repaint (strip (nav.playheadBeat));
         nav.playheadBeat = beat;
-        if (beat >= 0.0)
+        if (showing && beat >= 0.0)
             nav.repaint (strip (beat));
     }
     if (m % 30 == 0)

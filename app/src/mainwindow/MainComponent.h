@@ -20,6 +20,8 @@
 #include "browser/SongPickBox.h"
 #include "chat/AgentConsole.h"
 #include "chat/ChatPanel.h"
+#include "chat/ActionRail.h" // the stage (MainStage.cpp)
+#include "mixer/PatchField.h"
 #include "chat/ContextTray.h"
 #include "commands/ProducerMenu.h"
 // The prompt box, the palette's list, the rails and the history panel.
@@ -57,6 +59,7 @@
 #include "mainwindow/LaneBinder.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
+#include "mainwindow/Feeds.h"
 #include "mainwindow/FrameRules.h"
 #include "mainwindow/HeaderButtons.h"
 #include "mainwindow/HeaderLayout.h"
@@ -203,6 +206,16 @@ public:
     mainwindow::LaneBinder laneBinder { studio, lanes, *this };
     // Panels that reach the window only through their hooks (MainPanelHooks.cpp).
     FactoryPort factoryPort;
+    // The stage's action rails and the patch field behind them (MainStage.cpp).
+    PatchField patchField;
+    ActionRail actionRail { 0 }, actionRailB { 1 };
+    std::vector<PatchField::Wire> railWires; // the wire list under construction
+    void wireStage();
+    void placeStage (bool agentOn);
+    void keepMainAreaUnderTheVeil();
+    void actionRailsStep (juce::uint32 now);
+    void patchWiresStep();
+    void collectRailWires (const ActionRail&, bool firstRail);
     RoundStrip roundStrip { paths.root };
     mivodaw::ReferencePlayer referencePlayer { paths.root };
     TunePanel tunePanel;
@@ -611,6 +624,9 @@ private:
     void canvasPulseStep (int m);
     void stageVeilFeed (int m);
     void lanesFeed();
+    void bindLaneProviders (TrackLane&); // the lanes feed: clip, waveform and recent-change providers (MainFeeds.cpp)
+    std::map<juce::String, mainwindow::ClipMemory> laneClipMemory; // by track name, for the song opened
+    int laneClipGeneration = -1;
     void hearStripFeed (bool playing, double beat);
     void flipPanelFeed(); // the engine-room flip panel at the stage's foot
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
@@ -618,10 +634,11 @@ private:
     void layoutGhostPanes();       // the ghost glass's panes over the lanes on screen
     int currentGhostStage() const; // 0 none, 1 composing, 2 pending, 3 heard
     const mivodaw::SongTrack* liveTrackOf (const TrackLane&) const;
+    void historyPanelStep();
     void tunePanelStep();
     void jamStripStep();
     void proposalDeckStep (juce::uint32 now);
-    juce::String chordLineSignature;
+    juce::String stageChordSig;
     void stageFadeStep();
     mivodaw::audio::Plugin* findEarsTap() const;
     void spectrumStep (int n);

@@ -6,6 +6,7 @@
 #include "mainwindow/GhostPanes.h"
 #include "mainwindow/Feeds.h"
 #include "mainwindow/SnapshotMode.h"
+#include "theme/UiClock.h"
 
 using namespace mivodaw;
 
@@ -36,20 +37,123 @@ void MainComponent::stageVeilFeed (int m)
     veil.sectionStarts = mainwindow::sectionStartBeats (song);
 
     const auto signature = session.songName + "|" + juce::String (tracks) + "|" + juce::String ((int) song.sections.size());
-    if (veil.isVisible() && (signature != chordLineSignature || m % 30 == 0))
+    if (veil.isVisible() && (signature != stageChordSig || m % 30 == 0))
     {
-        chordLineSignature = signature;
+        stageChordSig = signature;
         veil.sectionNotes = mainwindow::sectionChordLines (song);
     }
+}
+
+// A lane's providers: the audio clip of its track under a beat, the
+// waveform of the clip under the playhead (else of the track's first clip),
+// and which of its clips changed lately. Each reads the lane's track when
+// asked; a lane without one gets none, -1 and no changes.
+void MainComponent::bindLaneProviders (TrackLane& lane)
+{
+    auto* l = &lane;
+    lane.clipAtBeat = [this, l] (double beat)
+    {
+        const auto* t = liveTrackOf (*l);
+        return t != nullptr ? mainwindow::audioClipAt (t->audioClips, beat, songLengthBeats()) : -1;
+    };
+
+    // The peaks are asked of the cache when the file changes, or again while
+    // they are not ready (a file still missing or decoding); a ready entry
+    // is kept (the cache fills a pending one in place).
+    struct HeldWave
+    {
+        juce::String path;
+        std::shared_ptr<const lanes::Peaks> peaks;
+    };
+    lane.waveformData = [this, l, held = HeldWave()]() mutable -> std::shared_ptr<const lanes::Peaks>
+    {
+        const auto* t = liveTrackOf (*l);
+        if (t == nullptr || t->audioClips.empty())
+        {
+            held = {};
+            return nullptr;
+        }
+        const int index = l->currentClip >= 0 && l->currentClip < (int) t->audioClips.size() ? l->currentClip : 0;
+        const auto& name = t->audioClips[(size_t) index].file;
+        if (name.isEmpty())
+        {
+            held = {};
+            return nullptr;
+        }
+        const auto file = juce::File::isAbsolutePath (name) ? juce::File (name) : paths.root.getChildFile (name);
+        const auto path = file.getFullPathName();
+        if (path != held.path || held.peaks == nullptr || held.peaks->state != 1)
+        {
+            held.peaks = TrackLane::peaksFor (file, path != held.path ? l : nullptr);
+            held.path = path;
+        }
+        return held.peaks;
+    };
+
+    // The track's clips as last seen (kept by the window, so a rebuilt lane
+    // still sees what an edit changed): a difference is the change set,
+    // stamped when first seen.
+    lane.recentChanges = [this, l]
+    {
+        const auto* t = liveTrackOf (*l);
+        if (t == nullptr)
+            return TrackLane::RecentClips();
+        if (laneClipGeneration != session.openGeneration)
+        {
+            laneClipMemory.clear();
+            laneClipGeneration = session.openGeneration;
+        }
+        auto& memory = laneClipMemory[t->name];
+        memory.see (t->audioClips, theme::nowMs());
+        return TrackLane::RecentClips { memory.changed, memory.atMs };
+    };
 }
 
 void MainComponent::lanesFeed()
 {
     const bool playing = engineLink.getEdit() != nullptr && engineLink.isPlaying();
     const double beat = playing ? engineLink.playheadBeat() : -1.0;
+    const auto now = theme::nowMs();
+    const bool snapshot = mivodaw::snapshotMode();
     for (auto* lane : lanes)
     {
         lane->playheadBeat = beat;
+        lane->playheadFed = true;
+        if (! lane->clipAtBeat && ! lane->waveformData && ! lane->recentChanges)
+            bindLaneProviders (*lane);
+
+        // The clip under the playhead and its waveform; either changing marks
+        // the lane dirty. Without a waveform the lane lets go of its peaks.
+        if (lane->clipAtBeat)
+            if (const int clip = lane->clipAtBeat (beat); clip != lane->currentClip)
+            {
+                lane->currentClip = clip;
+                lane->pictureStale = true;
+            }
+        std::shared_ptr<const lanes::Peaks> wave;
+        if (lane->waveformData)
+        {
+            wave = lane->waveformData();
+            if (wave != lane->currentWave)
+                lane->pictureStale = true;
+        }
+        lane->currentWave = wave;
+        if (! snapshot)
+            lane->waveFade.follow (wave != nullptr && wave->state == 1 && ! wave->bins.empty(), now);
+
+        // The body repaints while it animates or its wave fades, then only
+        // briefly after a change to the clip under the playhead.
+        const auto recent = lane->recentChanges ? lane->recentChanges() : TrackLane::RecentClips();
+        const auto why = mainwindow::laneBodyRepaint (now, lane->paintCache.animateUntil, lane->waveFade.running (now),
+                                                      ! recent.clips.empty(), recent.atMs,
+                                                      recent.clips.count (lane->currentClip) > 0);
+        if (why != mainwindow::LaneBodyRepaint::none)
+        {
+            if (why == mainwindow::LaneBodyRepaint::recentChange)
+                lane->pictureStale = true;
+            const int left = std::min (lane->getWidth(), 210) + 4;
+            lane->repaint (left, 4, std::max (0, lane->getWidth() - 4 - left), std::max (0, lane->getHeight() - 8));
+        }
         // Lane painting: fades and ghost easing run from the first tick on; clip files resolve under the root.
         lane->animateGhosts = lane->arrivalAnimation = true;
         lane->projectRoot = paths.root;
@@ -197,6 +301,19 @@ void MainComponent::layoutGhostPanes()
         std::printf ("GHOST panes n=%d right=%d firstY=%d h=%d\n", (int) glass.panes.size(), first.getRight(), first.getY(),
                      first.getHeight());
     }
+}
+
+// The history panel's clock runs while it shows; its list repaints while it
+// loads or, shown in full, while a row is still being made.
+void MainComponent::historyPanelStep()
+{
+    auto& h = historyPanel;
+    if (! h.isVisible())
+        return;
+    h.animClock += 1.0f;
+    const bool loading = h.loading != nullptr && *h.loading;
+    if (loading || (! h.compact && std::any_of (h.rows.begin(), h.rows.end(), [] (const auto& r) { return ! r.done; })))
+        h.repaint (h.listArea);
 }
 
 void MainComponent::tunePanelStep()

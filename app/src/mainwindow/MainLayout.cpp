@@ -111,6 +111,8 @@ void MainComponent::layoutBodyBands()
         inspectorPanel.setBounds (B.inspectorPanel);
 
     placeComposerControls (in);
+    contextTray.setBounds (B.contextTray); // follows the column as the stage moves it
+    contextTray.setVisible (in.agentOn && ! B.contextTray.isEmpty());
     placePromptRow(); // the prompt box (MainPromptWiring.cpp)
 
     stageVeil.setBounds (B.work);
@@ -119,6 +121,7 @@ void MainComponent::layoutBodyBands()
     stageVeil.setVisible (in.agentOn && stageBlend > 0.001f);
     if (stageVeil.isVisible())
         stageVeil.toBehind (&chatPanel);
+    placeStage (in.agentOn);
 }
 
 void MainComponent::paint (juce::Graphics& g)

@@ -21,6 +21,7 @@ void MainComponent::bindStubPanelHooks()
         for (auto* c : std::initializer_list<juce::Component*> { &factoryPort, &roundStrip, &referencePlayer, &tunePanel, &padGrid,
                                                                  &jamStrip, &liveDeck, &attachTray, &voiceMicButton, &ghostGlass })
             addChildComponent (c);
+    wireStage(); // the action rails and the patch field, hidden too (MainStage.cpp)
 
     auto& port = factoryPort;
     bindHook ("port.onLayout", "", port.onLayout, [this] { flushPendingLayout(); });

@@ -33,7 +33,6 @@ void MainComponent::buildPulse()
 void MainComponent::addDutiesBeforeTheAdvance()
 {
     auto& p = studio.pulse;
-    auto neutral = [] (juce::uint32) {};
 
     p.add ("device-row reveal", Pulse::everyTick(), [this] (juce::uint32)
     {
@@ -60,7 +59,7 @@ void MainComponent::addDutiesBeforeTheAdvance()
     p.add ("jog wheel", Pulse::every (3), [this] (juce::uint32) { jogWheelStep(); });
     p.add ("spectrum", Pulse::everyTick(), [this] (juce::uint32) { spectrumStep (studio.pulse.timerTicks); });
     p.add ("ghost glass", Pulse::everyTick(), [this] (juce::uint32) { ghostGlassStep(); });
-    p.add ("history panel", Pulse::everyTick(), neutral);
+    p.add ("history panel", Pulse::everyTick(), [this] (juce::uint32) { historyPanelStep(); });
     p.add ("tune panel", Pulse::everyTick(), [this] (juce::uint32) { tunePanelStep(); });
     p.add ("live take swap", Pulse::everyTick(), [this] (juce::uint32) { liveTakeSwap(); });
 }
@@ -116,9 +115,11 @@ void MainComponent::addDutiesAfterTheAdvance()
     });
     p.add ("chat cards", Pulse::everyTick(), neutral);
     p.add ("heartbeat and dead output", Pulse::everyTick(), [this] (juce::uint32) { heartbeatAndDeadOutput(); });
-    p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this] (juce::uint32)
+    p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this] (juce::uint32 now)
     {
         flipPanelFeed();
+        actionRailsStep (now);
+        patchWiresStep();
         stageVeilFeed (studio.pulse.timerTicks);
         if (studio.pulse.timerTicks % 2 == 0)
             stageFadeStep();
@@ -140,7 +141,12 @@ void MainComponent::stageFadeStep()
 {
     const float next = mainwindow::stepStageBlend (stageBlend, stageShown);
     if (next == stageBlend)
+    {
+        // Raised and settled, the veil covers all it spans: nothing under it is painted.
+        if (stageBlend >= 0.999f && stageVeil.isVisible() && ! stageVeil.isOpaque())
+            stageVeil.setOpaque (true);
         return;
+    }
     stageBlend = next;
     stageVeil.setOpaque (false);
     resized();

@@ -67,4 +67,20 @@ void collectRailWires (const RailView& rail, bool firstRail, const FlipEnds& end
         ++k;
     }
 }
+
+juce::Rectangle<int> wireRepaintArea (juce::Point<float> start, juce::Point<float> end,
+                                      const std::vector<juce::Point<float>>& corners)
+{
+    float left = std::min (start.x, end.x), right = std::max (start.x, end.x);
+    float top = std::min (start.y, end.y), bottom = std::max (start.y, end.y);
+    for (const auto& p : corners)
+    {
+        left = std::min (left, p.x);
+        right = std::max (right, p.x);
+        top = std::min (top, p.y);
+        bottom = std::max (bottom, p.y);
+    }
+    return juce::Rectangle<float>::leftTopRightBottom (left - 32.0f, top - 32.0f, right + 32.0f, bottom + 86.0f)
+        .getSmallestIntegerContainer();
+}
 } // namespace mainwindow

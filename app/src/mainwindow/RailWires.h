@@ -39,4 +39,9 @@ struct FlipEnds
 // Appends one rail's wires: the first rail's cards reach out to the left, the
 // second's over the top of the flip panel.
 void collectRailWires (const RailView& rail, bool firstRail, const FlipEnds& ends, std::vector<PatchField::Wire>& out);
+
+// The area a wire is repainted in: the span of its points, grown by 32 px
+// left, right and above and by 86 px below (where it sags and glows).
+juce::Rectangle<int> wireRepaintArea (juce::Point<float> start, juce::Point<float> end,
+                                      const std::vector<juce::Point<float>>& corners);
 } // namespace mainwindow

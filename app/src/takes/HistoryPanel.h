@@ -7,6 +7,7 @@
 #include "theme/Palette.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <vector>
 
 class HistoryPanel : public juce::Component
 {
@@ -21,6 +22,19 @@ public:
     juce::String currentSha; // the commit on preview; empty: the working state
     bool allSongs = false;
     float pulsePhase = 0.0f;
+
+    // Fed by the window's pulse while the panel shows: an animation clock (+1
+    // a tick), and what makes it repaint its list: the loading flag it points
+    // at (null: none), or, unless compact, a row not yet done.
+    struct Row
+    {
+        bool done = false;
+    };
+    float animClock = 0.0f;
+    const bool* loading = nullptr;
+    bool compact = false;
+    std::vector<Row> rows;
+    juce::Rectangle<int> listArea;
 
     bool keyPressed (const juce::KeyPress& key) override
     {

@@ -190,6 +190,16 @@ TEST (Feeds, DeckStepFadesClosesOnceGlowsAndRepaintsAtRestEveryThirdTick)
         stepDeck (f, t0 + c.age, c.snapshot);
         EXPECT_NEAR (f.alpha, c.alpha, 1e-4f) << c.age;
     }
+    // A fade that ended a hair short of 1 lands on 1 exactly; other small steps wait.
+    DeckFeed nearly;
+    nearly.cards = 1;
+    nearly.alpha = 0.997f;
+    nearly.shownMs = t0;
+    stepDeck (nearly, t0 + 300, false);
+    EXPECT_EQ (nearly.alpha, 1.0f);
+    nearly.alpha = 0.498f;
+    stepDeck (nearly, t0 + 115, false);
+    EXPECT_EQ (nearly.alpha, 0.498f) << "within 0.004 of the target mid-fade";
 
     // The glow decays over 340 ms.
     DeckFeed g;

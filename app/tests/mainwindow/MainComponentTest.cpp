@@ -242,7 +242,8 @@ TEST_F (WindowFixture, DeferredCallsAreDroppedWhenTheWindowIsGone)
         auto w = openWindow();
         w->later (30, [&] { ++ran; });
         w->later (1, [&] { ++ran; });
-        WindowFixture::pump (100);
+        // Both run, however busy the machine (no fixed wait).
+        EXPECT_TRUE (pumpUntil ([&] { return ran == 2; }, 10000));
         EXPECT_EQ (ran, 2);
         w->later (50, [&] { ++ran; });
     }

@@ -26,6 +26,28 @@ inline juce::Image shoot (juce::Component& c, const char* name)
     return image;
 }
 
+// Records the areas a component asks to repaint: JUCE hands them to the
+// component's cached image before anything else (the component must be
+// visible, not necessarily on the screen).
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    std::vector<juce::Rectangle<int>> areas;
+    int wholes = 0;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++wholes;
+        return false;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return false;
+    }
+    void releaseResources() override {}
+    int count (juce::Rectangle<int> area) const { return (int) std::count (areas.begin(), areas.end(), area); }
+};
+
 struct WindowFixture : ::testing::Test
 {
     juce::File root = makeTempFolder ("project");

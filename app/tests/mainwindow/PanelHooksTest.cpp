@@ -178,3 +178,50 @@ TEST_F (WindowFixture, PulseFeedsTheStubPanels)
     EXPECT_EQ (w->pianoRoll.playheadBeat, -1.0);
     w->showPianoRoll (false);
 }
+
+// The history panel's clock runs while it shows; its list repaints while it
+// loads, or, shown in full, while a row is still being made.
+TEST_F (WindowFixture, HistoryPanelClockAndListRepaints)
+{
+    auto w = openWindow();
+    w->setBounds (0, 0, 1400, 900);
+    auto& h = w->historyPanel;
+    w->tickPulse();
+    EXPECT_EQ (h.animClock, 0.0f) << "hidden: no clock";
+    w->historyOpen = true;
+    w->resized();
+    ASSERT_TRUE (h.isVisible());
+    auto* recorder = new mivodaw::test::RepaintRecorder();
+    h.setCachedComponentImage (recorder);
+    h.listArea = h.getLocalBounds().reduced (8).withTrimmedTop (30);
+    ASSERT_FALSE (h.listArea.isEmpty());
+
+    bool loading = false;
+    h.loading = &loading;
+    const struct
+    {
+        bool loading, compact;
+        std::vector<bool> done;
+        bool repaints;
+    } cases[] {
+        { false, false, {}, false },           { true, false, {}, true },
+        { false, false, { true, false }, true }, { false, true, { true, false }, false },
+        { true, true, { true }, true },          { false, false, { true, true }, false },
+    };
+    float clock = h.animClock;
+    for (const auto& c : cases)
+    {
+        loading = c.loading;
+        h.compact = c.compact;
+        h.rows.clear();
+        for (const bool done : c.done)
+            h.rows.push_back ({ done });
+        recorder->areas.clear();
+        w->tickPulse();
+        EXPECT_EQ (h.animClock, clock + 1.0f);
+        clock = h.animClock;
+        EXPECT_EQ (recorder->count (h.listArea) > 0, c.repaints) << c.loading << c.compact << c.done.size();
+    }
+    h.loading = nullptr;
+    h.setCachedComponentImage (nullptr);
+}

@@ -1,0 +1,172 @@
+// The stage's action rails and the patch field behind them: placed by the
+// layout pass (the rails slide in with the stage and fade in with it, the
+// field covers the working body), fed by the pulse (cards slide and grow in
+// over 420 ms, live cards pulse; the field gets its wires from the rails'
+// cards to the flip panel, and from the prompt while a take streams).
+#include "mainwindow/MainComponent.h"
+#include "mainwindow/Feeds.h"
+#include "mainwindow/RailWires.h"
+#include "theme/TrackColour.h"
+#include "theme/UiClock.h"
+
+using namespace mivodaw;
+
+// Added hidden (the layout shows them); the field lets every click through,
+// the rails scroll vertically only, with a 4 px bar.
+void MainComponent::wireStage()
+{
+    patchField.setInterceptsMouseClicks (false, false);
+    for (auto* rail : { &actionRail, &actionRailB })
+    {
+        rail->viewport.setScrollBarsShown (true, false);
+        rail->viewport.setScrollBarThickness (4);
+    }
+    for (auto* c : std::initializer_list<juce::Component*> { &patchField, &actionRail, &actionRailB })
+        if (c->getParentComponent() == nullptr)
+            addChildComponent (c);
+}
+
+// The layout's stage rectangles: the field over the working body once the
+// stage is well up, the rails beside the centred column with the stage's
+// eased alpha, all hidden while the Agent column is off.
+void MainComponent::placeStage (bool agentOn)
+{
+    const auto& B = bodyLayout;
+    const bool field = agentOn && B.patchFieldShown;
+    patchField.setVisible (field);
+    patchField.setBounds (field ? B.patchField : juce::Rectangle<int>());
+    if (field)
+        patchField.toBehind (&chatPanel); // above the veil, under the column and the rails
+
+    if (stageVeil.isVisible())
+        keepMainAreaUnderTheVeil();
+
+    const bool rails = agentOn && B.railsShown;
+    const std::pair<ActionRail*, juce::Rectangle<int>> placed[] { { &actionRail, B.actionRail }, { &actionRailB, B.actionRailB } };
+    for (const auto& [rail, bounds] : placed)
+    {
+        rail->setVisible (rails);
+        rail->setBounds (rails ? bounds : juce::Rectangle<int>());
+        rail->setAlpha (rails ? B.stageEase : 1.0f);
+    }
+}
+
+// While the stage is up its veil lies over the whole main area: the lanes
+// and their views, the device row, the side rails and the live view's
+// panels fade behind it with the stage instead of being drawn over it. Only
+// those still above the veil are moved (a rebuild adds lanes on top).
+void MainComponent::keepMainAreaUnderTheVeil()
+{
+    std::vector<juce::Component*> under { &views.ruler, &views.navigator, &views.hScrollBar, &views.vScrollBar,
+                                          &views.songSummaryLabel, &views.shorterRowsButton, &views.fitRowsButton,
+                                          &views.tallerRowsButton, &views.backButton, &views.mixerPanel, &views.mixDockPanel,
+                                          &views.scorePage, &views.mixerViewButton, &views.liveViewButton, &deviceRow,
+                                          &jogWheel, &hearStrip, &browserRail, &presetBrowser, &padGrid, &jamStrip,
+                                          &liveDeck, &tunePanel };
+    for (auto* header : views.familyHeaders)
+        under.push_back (header);
+    for (auto* lane : lanes)
+        under.push_back (lane);
+    for (auto* c : under)
+        if (c->getParentComponent() == this && getIndexOfChildComponent (c) > getIndexOfChildComponent (&stageVeil))
+            c->toBehind (&stageVeil);
+}
+
+// A card slides and grows in over 420 ms from when it was made; a live card
+// pulses for 45 s after its pulse started. A card whose slide-in ended
+// between two ticks is put in place on the next one.
+void MainComponent::actionRailsStep (juce::uint32 now)
+{
+    for (auto* rail : { &actionRail, &actionRailB })
+    {
+        if (! rail->isVisible())
+            continue;
+        for (auto* card : rail->cards)
+        {
+            if (! card->isVisible())
+                continue;
+            if (now - card->createdMs < 429 || card->isTransformed() || card->getAlpha() < 1.0f)
+            {
+                const auto m = mainwindow::cardSlideIn (now, card->createdMs, card->slideDistance);
+                card->setAlpha (m.alpha);
+                if (m.moving)
+                {
+                    const auto c = card->getBounds().toFloat().getCentre();
+                    card->setTransform (juce::AffineTransform::scale (m.scale, m.scale, c.x, c.y).translated (m.dx, m.dy));
+                }
+                else
+                    card->setTransform ({});
+                card->repaint();
+            }
+            if (card->isPulsing() && now - card->pulseStartMs <= 45000)
+            {
+                card->pulsePhase = mainwindow::advancePhase (card->pulsePhase, 0.05f, juce::MathConstants<float>::twoPi);
+                card->repaint();
+            }
+        }
+    }
+}
+
+// One rail's wires, appended to the list under construction: the rail's
+// cards and visible area and the flip panel's strips, master point and top
+// edge, all in the field's coordinates.
+void MainComponent::collectRailWires (const ActionRail& rail, bool firstRail)
+{
+    mainwindow::RailView view;
+    view.bounds = patchField.getLocalArea (this, rail.getBounds()).toFloat();
+    view.visible = patchField.getLocalArea (&rail.content, rail.visibleArea()).toFloat();
+    for (const auto* card : rail.cards)
+        if (card->isVisible())
+            view.cards.push_back ({ patchField.getLocalArea (card, card->getLocalBounds()).toFloat(), card->state,
+                                    card->targetName, card->kind, card->isPulsing(), card->ownFlag });
+
+    mainwindow::FlipEnds ends;
+    const auto& song = studio.songOnShow();
+    for (const auto& strip : factoryPort.strips)
+        if (strip.track >= 0 && strip.track < (int) song.tracks.size())
+        {
+            const auto& track = song.tracks[(size_t) strip.track];
+            ends.strips[track.name] = patchField.getLocalArea (&factoryPort, strip.area);
+            ends.colours[track.name] = trackColour (track, strip.track);
+        }
+    ends.master = patchField.getLocalPoint (&factoryPort, factoryPort.masterPoint);
+    ends.panelTop = (float) patchField.getLocalArea (this, factoryPort.getBounds()).getY();
+    ends.fieldWidth = (float) patchField.getWidth();
+    ends.promptColour = theme::lilac;
+    ends.streaming = factoryPort.mode == 1;
+    mainwindow::collectRailWires (view, firstRail, ends, railWires);
+}
+
+// While the field shows: its wires from both rails (and from the prompt
+// while a take streams), then its motion, each wire's energy settling and
+// the area it spans repainted.
+void MainComponent::patchWiresStep()
+{
+    auto& field = patchField;
+    if (! field.isVisible())
+        return;
+    railWires.clear();
+    collectRailWires (actionRail, true);
+    collectRailWires (actionRailB, false);
+    if (factoryPort.mode == 1 && promptBox.isVisible())
+    {
+        PatchField::Wire w;
+        const auto box = field.getLocalArea (this, promptBox.getBounds()).toFloat();
+        const auto port = field.getLocalArea (this, factoryPort.getBounds()).toFloat();
+        w.start = { box.getX() + 18.0f, box.getBottom() + 2.0f };
+        w.end = { port.getX() + 0.3f * port.getWidth(), port.getY() + 4.0f };
+        w.colour = theme::lilac.getARGB();
+        w.highlight = 0.7f;
+        w.label = "prompt";
+        railWires.push_back (std::move (w));
+    }
+    field.setWires (railWires);
+    if (field.wires.empty())
+        return;
+    field.motionPhase = mainwindow::advancePhase (field.motionPhase, 0.033f, 6283.0f);
+    for (auto& w : field.wires)
+    {
+        w.energy *= 0.94f;
+        field.repaint (mainwindow::wireRepaintArea (w.start, w.end, w.corners));
+    }
+}

@@ -1,0 +1,91 @@
+// The flip panel's content signature: it moves with everything the panel
+// shows and stays put for what it does not, so the panel draws again only
+// when its picture would change.
+#include "factory/FactoryPort.h"
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace
+{
+mivodaw::Song songWithTwoTracks()
+{
+    mivodaw::Song s;
+    s.bpm = 120.0;
+    s.lengthBars = 8.0;
+    s.sections = { { "Intro", 0.0 }, { "Verse", 4.0 } };
+    for (const char* name : { "Bass", "Keys" })
+    {
+        mivodaw::SongTrack t;
+        t.name = name;
+        mivodaw::SongNote a, b;
+        a.start = 0.0;
+        a.len = 1.0;
+        b.start = 4.0;
+        b.len = 2.0;
+        t.notes = { a, b };
+        s.tracks.push_back (t);
+    }
+    return s;
+}
+} // namespace
+
+TEST (FactoryPort, ContentSignatureMovesWithWhatThePanelShows)
+{
+    const auto base = songWithTwoTracks();
+    const struct
+    {
+        const char* what;
+        std::function<void (FactoryPort&, mivodaw::Song&)> change;
+        bool moves;
+    } cases[] {
+        { "nothing", [] (FactoryPort&, mivodaw::Song&) {}, false },
+        { "mode", [] (FactoryPort& p, mivodaw::Song&) { p.mode = 1; }, true },
+        { "song name", [] (FactoryPort& p, mivodaw::Song&) { p.songName = "other"; }, true },
+        { "bpm", [] (FactoryPort& p, mivodaw::Song&) { p.bpm = 121.0; }, true },
+        { "bpm under a 16th", [] (FactoryPort& p, mivodaw::Song&) { p.bpm = 120.01; }, false },
+        { "roll track", [] (FactoryPort& p, mivodaw::Song&) { p.trackIndex = 1; }, true },
+        { "selection", [] (FactoryPort& p, mivodaw::Song&) { p.selectedTracks = { 1 }; }, true },
+        { "solo", [] (FactoryPort& p, mivodaw::Song&) { p.soloedTracks = { 0 }; }, true },
+        { "flip past half", [] (FactoryPort& p, mivodaw::Song&) { p.flipBlend = 0.6f; }, true },
+        { "flip under half", [] (FactoryPort& p, mivodaw::Song&) { p.flipBlend = 0.4f; }, false },
+        { "playhead", [] (FactoryPort& p, mivodaw::Song&) { p.playheadBeat = 3.0; }, false },
+        { "level", [] (FactoryPort& p, mivodaw::Song&) { p.outputLevelDb = -3.0f; }, false },
+        { "section moved", [] (FactoryPort&, mivodaw::Song& s) { s.sections[1].startBar = 5.0; }, true },
+        { "section renamed", [] (FactoryPort&, mivodaw::Song& s) { s.sections[1].name = "Chorus"; }, true },
+        { "length", [] (FactoryPort&, mivodaw::Song& s) { s.lengthBars = 9.0; }, true },
+        { "gain", [] (FactoryPort&, mivodaw::Song& s) { s.tracks[1].gainDb = -6.0; }, true },
+        { "colour", [] (FactoryPort&, mivodaw::Song& s) { s.tracks[0].color = "#ff0000"; }, true },
+        { "note added", [] (FactoryPort&, mivodaw::Song& s) { s.tracks[0].notes.push_back (s.tracks[0].notes.back()); }, true },
+        { "last note longer", [] (FactoryPort&, mivodaw::Song& s) { s.tracks[0].notes.back().len = 3.0; }, true },
+        { "middle velocity", [] (FactoryPort&, mivodaw::Song& s) { s.tracks[0].notes.front().vel = 0.2f; }, false },
+        { "effect", [] (FactoryPort&, mivodaw::Song& s) { s.tracks[1].fx.emplace_back(); }, true },
+    };
+    FactoryPort reference;
+    reference.song = &base;
+    reference.songName = "demo";
+    const auto before = reference.contentSignature();
+    for (const auto& c : cases)
+    {
+        auto song = base;
+        FactoryPort p;
+        p.song = &song;
+        p.songName = "demo";
+        c.change (p, song);
+        EXPECT_EQ (p.contentSignature() != before, c.moves) << c.what;
+    }
+
+    // No song, and the take's changes, each finish it differently.
+    FactoryPort none;
+    none.songName = "demo";
+    EXPECT_NE (none.contentSignature(), before);
+    mivodaw::SongChanges changes;
+    changes.tracks.resize (2);
+    FactoryPort withTake;
+    withTake.song = &base;
+    withTake.songName = "demo";
+    withTake.takeChanges = &changes;
+    const auto taken = withTake.contentSignature();
+    EXPECT_NE (taken, before);
+    changes.tracks[1].added.push_back (base.tracks[1].notes.back());
+    EXPECT_NE (withTake.contentSignature(), taken);
+}
