@@ -40,6 +40,7 @@ MainComponent::MainComponent()
     wireConsole(); // the producer's console, context tray, key dialog and menus
     wireEditing();
     wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
+    wireKeys(); // the key path, musical typing and the table's conditions (MainKeyWiring.cpp)
     // Key map: the user's rebinds over the chosen dialect, once every command is in the table.
     studio::buildKeymap (studio.commandTable, studio::userKeymapFile(), studio::shippedKeymapFolder(),
                          [this] (const juce::String& line) { logLine (line); });
@@ -196,11 +197,6 @@ void MainComponent::ModalitySpy::mouseDown (const juce::MouseEvent&)
 void MainComponent::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&)
 {
     midiInMs.exchange ((int) theme::nowMs());
-}
-
-bool MainComponent::keyPressed (const juce::KeyPress& key)
-{
-    return studio.commandTable.keyPressed (key);
 }
 
 juce::StringArray MainComponent::getMenuBarNames()
