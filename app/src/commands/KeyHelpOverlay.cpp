@@ -294,29 +294,67 @@ void paintPanel (juce::Graphics& g, const KeyHelpLayout& L, const std::vector<Ke
 void paintKeyHelp (juce::Graphics& g, int width, int height, const studio::CommandTable& table, const juce::Image& backdrop,
                    float opacity)
 {
-    const juce::Rectangle<int> window (0, 0, width, height);
+    const auto rows = keyHelpRows (table);
+
+    // The whole overlay changes only with the window size, the backdrop, the
+    // key texts, the palette and the pixel scale: it is composed once into
+    // one opaque picture, and a warm paint is a single blit.
+    struct Composed
+    {
+        juce::int64 key = 0;
+        juce::Image image;
+        float pixelScale = 1.0f;
+    };
+    static Composed cache;
+    const float pixelScale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    juce::String signature;
+    signature << width << "x" << height << "@" << pixelScale << (theme::colourSafe ? "cs" : "") << ":"
+              << juce::String::toHexString ((juce::pointer_sized_int) (backdrop.isValid() ? backdrop.getPixelData() : nullptr))
+              << ":" << backdrop.getWidth() << "x" << backdrop.getHeight();
+    // A new picture may reuse the old one's memory: a few of its pixels tell them apart.
+    if (backdrop.isValid())
+    {
+        const juce::Image::BitmapData pixels (backdrop, juce::Image::BitmapData::readOnly);
+        for (int i = 0; i < 16; ++i)
+            signature << ":" << (juce::int64) pixels.getPixelColour ((i % 4) * (pixels.width - 1) / 3, (i / 4) * (pixels.height - 1) / 3).getARGB();
+    }
+    for (const auto& r : rows)
+        signature << "|" << r.keyText << "|" << r.text;
+    const auto key = signature.hashCode64();
+
+    if (cache.key != key || ! cache.image.isValid())
+    {
+        cache.key = key;
+        cache.pixelScale = pixelScale;
+        cache.image = juce::Image (juce::Image::RGB, std::max (1, juce::roundToInt ((float) width * pixelScale)),
+                                   std::max (1, juce::roundToInt ((float) height * pixelScale)), true);
+        juce::Graphics c (cache.image);
+        c.addTransform (juce::AffineTransform::scale (pixelScale));
+        const juce::Rectangle<int> window (0, 0, width, height);
+        if (backdrop.isValid())
+        {
+            if (backdrop.getBounds() == window)
+                c.drawImageAt (backdrop, 0, 0);
+            else
+                c.drawImage (backdrop, window.toFloat(), juce::RectanglePlacement::stretchToFit);
+        }
+        else
+        {
+            c.setColour (juce::Colours::black.withAlpha (0.45f));
+            c.fillRect (window);
+        }
+        c.setColour (juce::Colours::black.withAlpha (0.22f));
+        c.fillRect (window);
+        paintPanel (c, keyHelpLayout (width, height, rows), rows);
+    }
+
     const bool layered = opacity < 1.0f;
     if (layered)
         g.beginTransparencyLayer (std::max (0.0f, opacity));
-
-    if (backdrop.isValid())
-    {
-        if (backdrop.getBounds() == window)
-            g.drawImageAt (backdrop, 0, 0);
-        else
-            g.drawImage (backdrop, window.toFloat(), juce::RectanglePlacement::stretchToFit);
-    }
+    if (cache.pixelScale == 1.0f)
+        g.drawImageAt (cache.image, 0, 0);
     else
-    {
-        g.setColour (juce::Colours::black.withAlpha (0.45f));
-        g.fillRect (window);
-    }
-    g.setColour (juce::Colours::black.withAlpha (0.22f));
-    g.fillRect (window);
-
-    const auto rows = keyHelpRows (table);
-    paintPanel (g, keyHelpLayout (width, height, rows), rows);
-
+        g.drawImageTransformed (cache.image, juce::AffineTransform::scale (1.0f / cache.pixelScale));
     if (layered)
         g.endTransparencyLayer();
 }

@@ -8,6 +8,7 @@
 using namespace mivodaw;
 using test::WindowFixture;
 using test::shoot;
+using test::sourceRoot;
 
 namespace
 {
@@ -114,10 +115,14 @@ TEST_F (WindowFixture, PicturesOfTheKeyHelp)
         w->closeHelp();
     }
 
-    // After a dialect change the help shows the new keys.
+    // After a dialect change the help shows the new keys (the shipped file, in the scratch project).
+    const auto shipped = root.getChildFile ("app/keymaps");
+    shipped.createDirectory();
+    ASSERT_TRUE (sourceRoot().getChildFile ("app/keymaps/fl.json").copyFileTo (shipped.getChildFile ("fl.json")));
     const auto userFile = studio::userKeymapFile();
     const auto status = studio::setKeymapDialect (w->studio.commandTable, userFile, studio::shippedKeymapFolder(), "fl", {});
     EXPECT_EQ (status, "keymap dialect -> fl (your own rebinds still win; '?' re-inked)");
+    EXPECT_EQ (w->studio.commandTable.find ("view.score")->keyText, "F7");
     w->setSize (1400, 900);
     w->armHelp();
     w->helpOpenedAt = 0;
