@@ -211,5 +211,10 @@ juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::Strin
     auto menu = studio.commandTable.menuFor (studio::CommandTable::menuNames[menuIndex]);
     if (studio::CommandTable::menuNames[menuIndex] == "Agent")
         addPersonaMenu (menu); // the producer's personas (MainConsoleWiring.cpp)
+    if (studio::CommandTable::menuNames[menuIndex] == "Settings") // the key map's dialects (studio/KeyMap)
+        menu.addSubMenu (studio::keymapDialectMenuCaption (studio::userKeymapFile()),
+                         studio::keymapDialectMenu (studio.commandTable, studio::userKeymapFile(), studio::shippedKeymapFolder(),
+                                                    [this] (const juce::String& line) { logLine (line); },
+                                                    [this] (const juce::String& text) { setStatus (text); repaint(); }));
     return menu;
 }
