@@ -40,6 +40,7 @@ MainComponent::MainComponent()
     wireConsole(); // the producer's console, context tray, key dialog and menus
     wireEditing();
     wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
+    wireKeys(); // the key path, musical typing and the table's conditions (MainKeyWiring.cpp)
     // Key map: the user's rebinds over the chosen dialect, once every command is in the table.
     studio::buildKeymap (studio.commandTable, studio::userKeymapFile(), studio::shippedKeymapFolder(),
                          [this] (const juce::String& line) { logLine (line); });
@@ -198,11 +199,6 @@ void MainComponent::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
     midiInMs.exchange ((int) theme::nowMs());
 }
 
-bool MainComponent::keyPressed (const juce::KeyPress& key)
-{
-    return studio.commandTable.keyPressed (key);
-}
-
 juce::StringArray MainComponent::getMenuBarNames()
 {
     return studio::CommandTable::menuNames;
@@ -215,5 +211,10 @@ juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::Strin
     auto menu = studio.commandTable.menuFor (studio::CommandTable::menuNames[menuIndex]);
     if (studio::CommandTable::menuNames[menuIndex] == "Agent")
         addPersonaMenu (menu); // the producer's personas (MainConsoleWiring.cpp)
+    if (studio::CommandTable::menuNames[menuIndex] == "Settings") // the key map's dialects (studio/KeyMap)
+        menu.addSubMenu (studio::keymapDialectMenuCaption (studio::userKeymapFile()),
+                         studio::keymapDialectMenu (studio.commandTable, studio::userKeymapFile(), studio::shippedKeymapFolder(),
+                                                    [this] (const juce::String& line) { logLine (line); },
+                                                    [this] (const juce::String& text) { setStatus (text); repaint(); }));
     return menu;
 }

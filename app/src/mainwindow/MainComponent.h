@@ -75,6 +75,8 @@
 #include "mainwindow/ViewSwitch.h"
 #include "mainwindow/XrunChip.h"
 #include "base/ScopeGuard.h"
+#include "commands/KeyPath.h"      // the key path (MainKeyWiring.cpp)
+#include "commands/MusicalTyping.h"
 #include "rack/FxRackPanel.h"
 #include "rack/InspectorPanel.h"
 #include "roll/PianoRollEditor.h"
@@ -358,6 +360,40 @@ public:
     void logLine (const juce::String& line);
     void notify (int level, const juce::String& text, const juce::String& actionLabel = {}, std::function<void()> action = {});
     void setStatus (const juce::String& text); // the status label, then the transport display
+
+    //==============================================================================
+    // The key path, musical typing and the key help (MainKeyWiring.cpp).
+    struct GlobalKeys : juce::KeyListener // ctrl+Z, ctrl+Y and ctrl+S, even in a text box
+    {
+        explicit GlobalKeys (MainComponent& o) : owner (o) {}
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+        MainComponent& owner;
+    };
+    struct PromptHistKeys : juce::KeyListener // the palette's arrows and the prompt history
+    {
+        explicit PromptHistKeys (MainComponent& o) : owner (o) {}
+        bool keyPressed (const juce::KeyPress& k, juce::Component*) override { return owner.promptHistoryKey (k); }
+        MainComponent& owner;
+    };
+    GlobalKeys globalKeys { *this };
+    PromptHistKeys promptHistKeys { *this };
+    mivodaw::commands::PromptHistory promptHistory;
+    bool promptRecalling = false;
+    mivodaw::commands::MusicalTyping typing;
+    std::unique_ptr<mivodaw::commands::LiveNotes> typingOutput;
+    bool helpShown = false;
+    juce::uint32 helpOpenedAt = 0;
+    juce::Image helpBackdrop;
+    void wireKeys();
+    bool promptHistoryKey (const juce::KeyPress&);
+    void rememberPrompt (const juce::String&);
+    void showPromptHistoryBadge();
+    int typingTargetTrack() const;
+    void toggleMusicalTyping();
+    void panic();
+    void armHelp();
+    void closeHelp();
+    bool keyStateChanged (bool isKeyDown) override;
     void later (int delayMs, std::function<void()> callback);
     bool loadSong (const juce::File& file) { return session.loadSong (file); }
     void afterSongOpened() { session.afterSongOpened(); }

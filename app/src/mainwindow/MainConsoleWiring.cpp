@@ -4,6 +4,7 @@
 // are the agent link's (studio/AgentControls.h); this file only wires them
 // to the window's widgets and state.
 #include "mainwindow/MainComponent.h"
+#include "commands/KeyHelpOverlay.h"
 #include "base/Env.h"
 #include "base/UiSettings.h"
 #include "editing/SectionCommands.h"
@@ -140,18 +141,7 @@ void MainComponent::showAgentConsole()
     if (agentConsole != nullptr)
         return closeAgentConsole();
 
-    if (getWidth() > 7 && getHeight() > 7)
-    {
-        auto snapshot = createComponentSnapshot (getLocalBounds(), true, 1.0f / 6.0f);
-        if (snapshot.isValid())
-        {
-            juce::ImageConvolutionKernel kernel (7);
-            kernel.createGaussianBlur (2.6f);
-            kernel.applyToImage (snapshot, snapshot, snapshot.getBounds());
-            consoleFrost.snapshot = snapshot;
-            theme::frostBackdrop (consoleFrost, getWidth(), getHeight());
-        }
-    }
+    commands::frostPictureOf (*this, consoleFrost); // the picture the key help shares
 
     agentConsole = std::make_unique<AgentConsole>();
     auto& c = *agentConsole;

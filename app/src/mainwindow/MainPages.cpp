@@ -2,6 +2,7 @@
 // that cover it (score, factory, piano roll, mixer, live grid), the stage,
 // the docked mixer, and the keyboard focus ring drawn over the children.
 #include "mainwindow/MainComponent.h"
+#include "commands/KeyHelpOverlay.h"
 #include "mainwindow/CanvasView.h"
 #include "mainwindow/TakeMarks.h"
 #include "base/UiSettings.h"
@@ -315,6 +316,9 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
         g.setColour (theme::accent.withAlpha (0.85f));
         g.drawRoundedRectangle (focusRingRect.toFloat().reduced (2.5f), 5.0f, 1.6f);
     }
+    if (helpShown) // the key help, last (MainKeyWiring.cpp)
+        commands::paintKeyHelp (g, getWidth(), getHeight(), studio.commandTable, consoleFrost.frost,
+                                commands::keyHelpOpacity (helpOpenedAt, theme::nowMs()));
     if (perfOn && perfTickStats.paintStart != 0)
     {
         const double ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - perfTickStats.paintStart) * 1000.0;

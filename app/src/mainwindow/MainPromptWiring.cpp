@@ -103,6 +103,11 @@ void MainComponent::wirePromptOperations()
     auto& p = actions.prompt;
     p.paletteTextChanged = [this]
     {
+        if (! promptRecalling && promptHistory.browsing())
+        {
+            promptHistory.textEdited(); // typing after a recall edits a new prompt
+            showPromptHistoryBadge();
+        }
         updatePalette();
         promptHeightFollowsText();
         routePreview.promptEdited(); // a request goes out once the typing pauses

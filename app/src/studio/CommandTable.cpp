@@ -12,15 +12,73 @@ void CommandTable::add (Command record)
         if (commands[i].id == record.id)
         {
             auto& c = commands[i];
+            if (fromTable[i])
+            {
+                // The program's own record: only its menu place and other ways in change.
+                if (record.menuItem.isNotEmpty())
+                {
+                    c.menu = record.menu;
+                    c.menuItem = record.menuItem;
+                    c.menuHint = record.menuHint;
+                    c.menuSection = record.menuSection;
+                }
+                if (record.otherWayIn.isNotEmpty())
+                    c.otherWayIn = record.otherWayIn;
+                if (record.menuEnabled)
+                    c.menuEnabled = std::move (record.menuEnabled);
+                if (record.ticked)
+                    c.ticked = std::move (record.ticked);
+                return;
+            }
             record.action = std::move (c.action);
             record.enabled = std::move (c.enabled);
+            record.hidden = true;
             c = std::move (record);
             defaults[i] = binding;
             return;
         }
 
+    record.hidden = true; // a later addition reaches the user through its menu, not the key help
     commands.push_back (std::move (record));
     defaults.push_back (binding);
+    fromTable.push_back (false);
+}
+
+void CommandTable::addOwn (Command record)
+{
+    const Binding binding { record.key, record.character, record.keyText };
+    for (size_t i = 0; i < commands.size(); ++i)
+        if (commands[i].id == record.id)
+        {
+            record.action = std::move (commands[i].action);
+            record.enabled = std::move (commands[i].enabled);
+            commands[i] = std::move (record);
+            defaults[i] = binding;
+            fromTable[i] = true;
+            return;
+        }
+    commands.push_back (std::move (record));
+    defaults.push_back (binding);
+    fromTable.push_back (true);
+}
+
+void CommandTable::setConditionTest (CommandCondition flag, std::function<bool()> test)
+{
+    for (auto& [f, t] : conditionTests)
+        if (f == flag)
+        {
+            t = std::move (test);
+            return;
+        }
+    conditionTests.emplace_back ((int) flag, std::move (test));
+}
+
+bool CommandTable::conditionsHold (int conditions) const
+{
+    for (const auto& [flag, test] : conditionTests)
+        if ((conditions & flag) != 0 && test && ! test())
+            return false;
+    return true;
 }
 
 void CommandTable::resetKeys()
@@ -92,7 +150,7 @@ const Command* CommandTable::find (const juce::String& id) const
 bool CommandTable::isEnabled (const juce::String& id) const
 {
     const auto* c = find (id);
-    return c != nullptr && c->action && (! c->enabled || c->enabled());
+    return c != nullptr && c->action && conditionsHold (c->conditions) && (! c->enabled || c->enabled());
 }
 
 bool CommandTable::run (const juce::String& id)
@@ -123,84 +181,47 @@ bool CommandTable::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+namespace
+{
+// The key as a menu shows it: "ctrl+S", "F6", "G"; empty without a binding.
+juce::String bindingHint (const Command& c)
+{
+    if (c.character != 0)
+        return juce::String::charToString ((juce::juce_wchar) c.character).toUpperCase();
+    if (c.key.getKeyCode() == 0)
+        return {};
+    return c.key.getTextDescription().replace (" + ", "+");
+}
+} // namespace
+
 juce::PopupMenu CommandTable::menuFor (const juce::String& menuName)
 {
-    juce::PopupMenu menu;
-    juce::String section;
+    // The items in table order, each group gathered under its header where
+    // the group first appears.
+    juce::StringArray groups;
     for (const auto& c : commands)
+        if (c.menu == menuName && c.menuItem.isNotEmpty())
+            groups.addIfNotAlreadyThere (c.menuSection);
+
+    juce::PopupMenu menu;
+    for (const auto& group : groups)
     {
-        if (c.menu != menuName || c.menuItem.isEmpty())
-            continue;
-
-        if (c.menuSection.isNotEmpty() && c.menuSection != section)
-            menu.addSectionHeader (c.menuSection);
-        section = c.menuSection;
-
-        juce::PopupMenu::Item item (c.menuItem);
-        item.isEnabled = c.menuEnabled ? (bool) c.action && c.menuEnabled() : isEnabled (c.id);
-        item.shortcutKeyDescription = c.menuHint.isNotEmpty() ? c.menuHint : c.keyText;
-        item.action = [this, id = c.id] { run (id); };
-        menu.addItem (std::move (item));
+        if (group.isNotEmpty())
+            menu.addSectionHeader (group);
+        for (const auto& c : commands)
+        {
+            if (c.menu != menuName || c.menuItem.isEmpty() || c.menuSection != group)
+                continue;
+            juce::PopupMenu::Item item (c.menuItem);
+            item.isEnabled = c.menuEnabled ? (bool) c.action && c.menuEnabled() : isEnabled (c.id);
+            item.isTicked = c.ticked && c.ticked();
+            // Its own hint, else the key it is bound to now (a rebind shows at once).
+            item.shortcutKeyDescription = c.menuHint.isNotEmpty() ? c.menuHint : bindingHint (c);
+            item.action = [this, id = c.id] { run (id); };
+            menu.addItem (std::move (item));
+        }
     }
     return menu;
 }
 
-void addFrameCommands (CommandTable& table)
-{
-    Command play;
-    play.id = "transport.play";
-    play.section = "TRANSPORT + VIEW";
-    play.key = juce::KeyPress (juce::KeyPress::spaceKey);
-    play.keyText = "space";
-    play.help = "play / stop";
-    table.add (play);
-
-    Command stop;
-    stop.id = "transport.stop";
-    stop.section = "TRANSPORT + VIEW";
-    stop.help = "stop the transport";
-    stop.otherWayIn = "controller action and the factory port's stop";
-    table.add (stop);
-
-    Command save;
-    save.id = "file.save";
-    save.section = "TRANSPORT + VIEW";
-    save.key = juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, 0);
-    save.keyText = "ctrl+S";
-    save.help = "save the song";
-    save.menu = "File";
-    save.menuItem = "Save Now";
-    table.add (save);
-
-    Command home;
-    home.id = "transport.home";
-    home.section = "TRANSPORT + VIEW";
-    home.key = juce::KeyPress (juce::KeyPress::homeKey);
-    home.keyText = "home";
-    home.help = "jump to bar 1";
-    table.add (home);
-
-    // The canvas lens: one listed row "+  -" for the three zoom keys.
-    const auto lens = [&table] (const char* id, juce::juce_wchar character, const char* keyText, const char* menuItem, const char* menuKeyText)
-    {
-        Command c;
-        c.id = id;
-        c.section = "TRANSPORT + VIEW";
-        c.character = character;
-        c.keyText = keyText;
-        c.help = character != 0 ? "zoom timeline / roll" : "fit the whole song on the canvas";
-        if (menuItem != nullptr)
-        {
-            c.menu = "View";
-            c.menuSection = "THE LENS";
-            c.menuItem = menuItem;
-            c.menuHint = menuKeyText;
-        }
-        table.add (c);
-    };
-    lens ("view.zoomIn", '+', "+  -", "Zoom In", "+");
-    lens ("view.zoomIn2", '=', "", nullptr, "");
-    lens ("view.zoomOut", '-', "", "Zoom Out", "-");
-    lens ("view.fit", 0, "", "Fit Whole Song", "");
-}
 } // namespace mivodaw::studio

@@ -11,14 +11,30 @@
 
 namespace mivodaw::studio
 {
+// The states a command's key may wait for, as flags a record lists; the window
+// tells the table how to test each one (a flag nobody tests holds).
+enum CommandCondition : int
+{
+    promptUnfocused = 1, // the prompt box does not have the keyboard focus
+    takeOnStand = 2,     // a take is on the stand or being auditioned
+    rollHidden = 4,      // the piano roll is not showing
+    blockSelected = 8,   // notes or clips are selected
+    notesSelected = 16,  // notes are selected
+    liveGridShown = 32,  // the live grid shows
+    pasteReady = 64,     // there is something to paste
+};
+
 struct Command
 {
     juce::String id;
     juce::String section;      // "AGENT", "TRANSPORT + VIEW" or "ARRANGE"
+    int helpColumn = 0;        // the key help's column of that section (ARRANGE: 1)
     juce::KeyPress key;        // the key; none when its key code is 0
     int character = 0;         // or a typed character (lower case) instead; 0 when none
     juce::String keyText;      // the key as shown ("space", "ctrl+S")
-    juce::String help;
+    juce::String help;         // empty for a hidden record
+    bool hidden = false;       // not listed in the key help: it shares the row of one before it
+    int conditions = 0;        // CommandCondition flags that must all hold for the key to fire
     juce::String menu;         // the menu that lists it ("File" ...); empty when none
     juce::String menuItem;     // its caption there
     juce::String otherWayIn;   // how it is reached without menu or key ("controller action")
@@ -27,6 +43,7 @@ struct Command
     // the first item of its group, and the item's condition (enabled's when empty).
     juce::String menuHint, menuSection;
     std::function<bool()> menuEnabled;
+    std::function<bool()> ticked;  // the menu item's tick; empty: never ticked
     std::function<bool()> enabled; // empty: always
     std::function<void()> action;  // empty: nobody has bound it yet (a no-op)
 };
@@ -38,7 +55,15 @@ public:
     static const juce::StringArray menuNames;
 
     // Adds a record (an id that exists is replaced in place, keeping its binding).
+    // A record of the program's own table (addDefaultCommands) keeps its keys,
+    // help and conditions: a later add only gives it a menu place, a tick test
+    // or another way in, so the table stays the one source of the defaults.
+    // A record that is not one of those is kept out of the key help.
     void add (Command record);
+
+    // How the window tests a condition flag; an untested flag holds.
+    void setConditionTest (CommandCondition, std::function<bool()>);
+    bool conditionsHold (int conditions) const;
 
     // Binds the action (and condition) of an id; false for an unknown id.
     bool bind (const juce::String& id, std::function<void()> action, std::function<bool()> enabled = {});
@@ -46,6 +71,7 @@ public:
     // Runs the command when it is bound and enabled; true when it ran.
     bool run (const juce::String& id);
 
+    // Bound, its listed conditions hold and its own test (when any) passes.
     bool isEnabled (const juce::String& id) const;
     const Command* find (const juce::String& id) const;
     const std::vector<Command>& all() const noexcept { return commands; }
@@ -67,9 +93,10 @@ public:
     // (keeping its key text). False for an unknown id or an empty binding.
     bool rebindKey (const juce::String& id, const juce::KeyPress& key, int character, const juce::String& keyText);
 
-    // The items of one menu: every command listed there, in table order, with
-    // its hint, under the header of its group; disabled while its condition
-    // (the menu's own, when it has one) fails or it is unbound.
+    // The items of one menu: every command listed there, in table order, its
+    // group gathered under one header where the group first appears, with its
+    // own hint or else the key it is bound to now; disabled while its
+    // condition (the menu's own, when it has one) fails or it is unbound.
     juce::PopupMenu menuFor (const juce::String& menuName);
 
 private:
@@ -81,11 +108,16 @@ private:
     };
     std::vector<Command> commands;
     std::vector<Binding> defaults; // one per command, as it was added
+    std::vector<bool> fromTable;   // one per command: one of the program's own records
+    std::vector<std::pair<int, std::function<bool()>>> conditionTests;
+    void addOwn (Command); // one of the program's own records, kept as given
+    friend void addDefaultCommands (CommandTable&);
 };
 
-// The window frame's commands: "transport.play" (space), "transport.stop",
-// "file.save" (ctrl+S, File menu "Save Now"), "transport.home" (Home), and the
-// canvas lens: "view.zoomIn" ("+", also "="), "view.zoomOut" ("-") and
-// "view.fit", in the View menu under "THE LENS".
-void addFrameCommands (CommandTable&);
+// The program's own table, in the order the key walk and the key help use: 66
+// records (the eight "live.scene1" .. "live.scene8" keys are one family) with
+// their keys, help texts, conditions and menu places, then the records that
+// have no key of their own ("transport.stop", "view.fit").
+void addDefaultCommands (CommandTable&);
+constexpr int defaultKeyCommandCount = 66;
 } // namespace mivodaw::studio

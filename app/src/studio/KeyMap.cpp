@@ -203,4 +203,34 @@ juce::String setKeymapDialect (CommandTable& table, const juce::File& userFile, 
         return "keymap dialect not changed (see the log)";
     return "keymap dialect -> " + dialect + " (your own rebinds still win; '?' re-inked)";
 }
+
+juce::String keymapDialectMenuCaption (const juce::File& userFile)
+{
+    const auto current = currentKeymapDialect (userFile);
+    juce::String caption ("Keymap dialect");
+    if (current.isNotEmpty() && current != "fresh")
+        caption << "  (" << shown (current) << ")";
+    return caption;
+}
+
+juce::PopupMenu keymapDialectMenu (CommandTable& table, const juce::File& userFile, const juce::File& dialectFolder, KeymapLog log,
+                                   std::function<void (const juce::String&)> status)
+{
+    const auto current = currentKeymapDialect (userFile);
+    juce::PopupMenu menu;
+    for (const auto& d : keymapDialects())
+    {
+        juce::PopupMenu::Item item (d.label);
+        const juce::String id (d.id);
+        item.isTicked = current == id || (id == "fresh" && current.isEmpty());
+        item.action = [&table, userFile, dialectFolder, log, status, id]
+        {
+            const auto text = setKeymapDialect (table, userFile, dialectFolder, id, log);
+            if (status)
+                status (text);
+        };
+        menu.addItem (std::move (item));
+    }
+    return menu;
+}
 } // namespace mivodaw::studio

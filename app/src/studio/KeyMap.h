@@ -58,4 +58,13 @@ juce::String currentKeymapDialect (const juce::File& userFile);
 // moved aside or written is reported and the table is rebuilt from what is on disk.
 juce::String setKeymapDialect (CommandTable&, const juce::File& userFile, const juce::File& dialectFolder,
                                const juce::String& dialect, const KeymapLog&);
+
+// The Settings menu's dialect choice: the caption "Keymap dialect", with
+// "  (" + dialect + ")" appended while one other than "fresh" is set, and the
+// six dialects in order, the current one ticked ("Fresh (canonical)" also when
+// none is set); picking one stores it (setKeymapDialect) and hands the status
+// text to `status`.
+juce::String keymapDialectMenuCaption (const juce::File& userFile);
+juce::PopupMenu keymapDialectMenu (CommandTable&, const juce::File& userFile, const juce::File& dialectFolder, KeymapLog log,
+                                   std::function<void (const juce::String&)> status);
 } // namespace mivodaw::studio

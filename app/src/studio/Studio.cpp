@@ -6,7 +6,7 @@ namespace mivodaw::studio
 {
 Studio::Studio (base::ProjectPaths p) : paths (std::move (p))
 {
-    addFrameCommands (commandTable);
+    addDefaultCommands (commandTable);
     agent.setHooks (&agentHooks);
     agent.currentSong = [this] { return songSession.songName; };
     agent.askContext = [this] { return askContext.build(); };

@@ -283,7 +283,11 @@ public:
     // Live play and controllers.
     void setSyncSourceAction (int) { traced ("setSyncSourceAction"); }
     void armMidiLearnAction (int) { traced ("armMidiLearnAction"); }
-    void typingButtonAction() { traced ("typingButtonAction"); }
+    // Musical typing's toggle and keys, filled by the window's key wiring.
+    std::function<void()> typingToggle;
+    std::function<bool (const juce::KeyPress&)> typingKey;
+    std::function<bool()> typingKeysUp;
+    void typingButtonAction() { traced ("typingButtonAction"); if (typingToggle) typingToggle(); }
     void showTypingMenuAction() { traced ("showTypingMenuAction"); }
     void seedLauncher() { traced ("seedLauncher"); }
     void songEditedAction() { traced ("songEditedAction"); }
@@ -330,8 +334,8 @@ public:
     juce::Array<juce::File> listFaustFxFilesAction() { traced ("listFaustFxFilesAction"); return {}; }
     void playAction() { traced ("playAction"); }
     // Musical typing and grooves.
-    bool typingKeyPressAction (const juce::KeyPress&) { traced ("typingKeyPressAction"); return false; }
-    bool typingKeysAction() { traced ("typingKeysAction"); return false; }
+    bool typingKeyPressAction (const juce::KeyPress& k) { traced ("typingKeyPressAction"); return typingKey && typingKey (k); }
+    bool typingKeysAction() { traced ("typingKeysAction"); return typingKeysUp && typingKeysUp(); }
     void grooveMenuAction() { traced ("grooveMenuAction"); }
     void humanizeAction() { traced ("humanizeAction"); }
 

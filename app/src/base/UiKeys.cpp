@@ -1,0 +1,96 @@
+#include "base/UiKeys.h"
+#include "base/UiSettings.h"
+
+namespace mivodaw
+{
+namespace
+{
+constexpr double none = 0.0;
+constexpr double open = 1.0; // with high 0: low > high, no range
+} // namespace
+
+const std::vector<UiKey>& uiKeys()
+{
+    using T = UiKeyType;
+    // clang-format off
+    static const std::vector<UiKey> keys {
+        { "uiScale",          T::number,   1.0, "", 0.75, 1.75 },
+        { "click",            T::flag,     0,   "", open, none },
+        { "clickCountIn",     T::number,   0,   "", 0.0, 4.0 },
+        { "clickGain",        T::number,   0.6, "", 0.2, 1.0 },
+        { "clickRecOnly",     T::flag,     0,   "", open, none },
+        { "clickBars",        T::flag,     1,   "", open, none },
+        { "colourSafe",       T::flag,     0,   "", open, none },
+        { "levelMatch",       T::flag,     1,   "", open, none },
+        { "mixDock",          T::flag,     1,   "", open, none },
+        { "mixImage",         T::flag,     0,   "", open, none },
+        { "mixSignal",        T::flagText, 0,   "", open, none },
+        { "seedSkeleton",     T::flag,     0,   "", open, none },
+        { "deviceRowFolded",  T::flagText, 0,   "", open, none },
+        { "lastGoodAudioOut", T::text,     0,   "", open, none },
+        { "lastSong",         T::text,     0,   "", open, none },
+        { "clockFollow",      T::text,     0,   "", open, none },
+        { "birthOnNew",       T::flag,     0,   "", open, none },
+        { "jamGenre",         T::text,     0,   "house", open, none },
+        { "jamVibe",          T::text,     0,   "", open, none },
+        { "jamGain",          T::number,   1.0, "", 0.0, 1.5 },
+    };
+    // clang-format on
+    return keys;
+}
+
+const UiKey* findUiKey (const juce::String& key)
+{
+    for (const auto& k : uiKeys())
+        if (key == k.key)
+            return &k;
+    return nullptr;
+}
+
+double clampUiNumber (const juce::String& key, double value)
+{
+    const auto* k = findUiKey (key);
+    if (k == nullptr || k->low > k->high)
+        return value;
+    return juce::jlimit (k->low, k->high, value);
+}
+
+bool uiFlag (const juce::String& key)
+{
+    const auto* k = findUiKey (key);
+    jassert (k != nullptr && (k->type == UiKeyType::flag || k->type == UiKeyType::flagText));
+    // A JSON boolean, a number or the text "1"/"0" all read as a flag.
+    return getUiFlag (key, k != nullptr && k->number != 0.0);
+}
+
+double uiNumber (const juce::String& key)
+{
+    const auto* k = findUiKey (key);
+    jassert (k != nullptr && k->type == UiKeyType::number);
+    const double value = getUiNumber (key, k != nullptr ? k->number : 0.0);
+    return clampUiNumber (key, std::isfinite (value) ? value : (k != nullptr ? k->number : 0.0));
+}
+
+juce::String uiText (const juce::String& key)
+{
+    const auto* k = findUiKey (key);
+    jassert (k != nullptr && k->type == UiKeyType::text);
+    return getUiSetting (key, k != nullptr ? juce::String (k->text) : juce::String());
+}
+
+void storeUiFlag (const juce::String& key, bool on)
+{
+    const auto* k = findUiKey (key);
+    if (k != nullptr && k->type == UiKeyType::flagText)
+        setUiSetting (key, on ? "1" : "0");
+    else
+        setUiFlag (key, on);
+}
+
+double storeUiNumber (const juce::String& key, double value)
+{
+    const double stored = clampUiNumber (key, value);
+    setUiNumber (key, stored);
+    return stored;
+}
+} // namespace mivodaw
