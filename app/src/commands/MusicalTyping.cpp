@@ -121,7 +121,9 @@ void MusicalTyping::release (int, std::pair<int, int> noteAndTrack)
 
 void MusicalTyping::appendEvent (int note, float velocity, bool on)
 {
-    PlayedEvent e;
+    if (playedRing == nullptr)
+        return;
+    studio::PlayedEvent e;
     e.timeMs = nowMs ? nowMs() : 0.0;
     e.note = note;
     e.velocity = velocity;
@@ -132,8 +134,6 @@ void MusicalTyping::appendEvent (int note, float velocity, bool on)
         e.songBeat = beat;
         e.rolling = beat >= 0.0;
     }
-    playedRing.push_back (e);
-    while (playedRing.size() > (size_t) ringCapacity)
-        playedRing.pop_front();
+    playedRing->append (e);
 }
 } // namespace mivodaw::commands

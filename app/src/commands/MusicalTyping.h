@@ -8,22 +8,12 @@
 // injected messages to the audio thread.
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <deque>
+#include "studio/PlayedRing.h"
 #include <functional>
 #include <map>
 
 namespace mivodaw::commands
 {
-struct PlayedEvent
-{
-    double timeMs = 0.0;
-    int note = 0;
-    float velocity = 0.0f;
-    bool isNoteOn = false;
-    double songBeat = 0.0;
-    bool rolling = false; // the transport played and the beat was not negative
-};
-
 // Where the notes go: the live input of the edit's audio tracks (tracks of
 // the song first, in the engine's order). No edit: no tracks.
 struct LiveNotes
@@ -37,14 +27,13 @@ struct LiveNotes
 class MusicalTyping
 {
 public:
-    static constexpr int ringCapacity = 4096;
-
     bool typingOn = false;
     int typingOctave = 48;   // the note A plays, 12 .. 96
     int typingVelocity = 100; // 12 .. 127
     // Held keys: key code -> (note, audio track it went to).
     std::map<int, std::pair<int, int>> heldTypingKeys;
-    std::deque<PlayedEvent> playedRing;
+    // The window's played-notes ring (capture reads it); none: nothing is kept.
+    studio::PlayedRing* playedRing = nullptr;
 
     // What the typing reads of the window.
     LiveNotes* output = nullptr;

@@ -54,6 +54,7 @@ void MainComponent::wireKeys()
 
     typingOutput = std::make_unique<EngineLiveNotes> (engineLink);
     typing.output = typingOutput.get();
+    typing.playedRing = &playedRing; // the ring capture (shift+R) reads
     typing.nowMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
     typing.transportBeat = [this] (double& beat)
     {

@@ -39,6 +39,7 @@ KeyPress letter (juce::juce_wchar c, int mods = 0)
 struct TypingFixture : ::testing::Test
 {
     RecordingLiveNotes live;
+    mivodaw::studio::PlayedRing ring;
     MusicalTyping typing;
     juce::StringArray status;
     std::set<int> down; // the key codes held on the keyboard
@@ -49,6 +50,7 @@ struct TypingFixture : ::testing::Test
     void SetUp() override
     {
         typing.output = &live;
+        typing.playedRing = &ring;
         typing.nowMs = [] { return 1000.0; };
         typing.transportBeat = [this] (double& b)
         {
@@ -157,18 +159,18 @@ TEST_F (TypingFixture, ReleasingOneKeyStopsOnlyItsNote)
     press ('a', 2);
     press ('s', 2);
     live.sent.clear();
-    typing.playedRing.clear();
+    ring.events.clear();
 
     EXPECT_TRUE (releaseKey ('a'));
     ASSERT_EQ (live.sent.size(), 1u);
     EXPECT_EQ (live.sent[0].first, 2);
     EXPECT_TRUE (live.sent[0].second.isNoteOff());
     EXPECT_EQ (live.sent[0].second.getNoteNumber(), 48);
-    ASSERT_EQ (typing.playedRing.size(), 1u);
-    EXPECT_FALSE (typing.playedRing[0].isNoteOn);
-    EXPECT_EQ (typing.playedRing[0].note, 48);
-    EXPECT_FLOAT_EQ (typing.playedRing[0].velocity, 0.8f);
-    EXPECT_FALSE (typing.playedRing[0].rolling); // stopped
+    ASSERT_EQ (ring.events.size(), 1u);
+    EXPECT_FALSE (ring.events[0].isNoteOn);
+    EXPECT_EQ (ring.events[0].note, 48);
+    EXPECT_FLOAT_EQ (ring.events[0].velocity, 0.8f);
+    EXPECT_FALSE (ring.events[0].rolling); // stopped
     EXPECT_EQ (typing.heldTypingKeys.size(), 1u); // S still sounds
     EXPECT_FALSE (typing.releaseKeysUp ([this] (int code) { return down.count (code) != 0; }));
 
@@ -176,8 +178,8 @@ TEST_F (TypingFixture, ReleasingOneKeyStopsOnlyItsNote)
     playing = true;
     beat = 6.5;
     EXPECT_TRUE (releaseKey ('s'));
-    EXPECT_TRUE (typing.playedRing.back().rolling);
-    EXPECT_DOUBLE_EQ (typing.playedRing.back().songBeat, 6.5);
+    EXPECT_TRUE (ring.events.back().rolling);
+    EXPECT_DOUBLE_EQ (ring.events.back().songBeat, 6.5);
     EXPECT_TRUE (typing.heldTypingKeys.empty());
 }
 
