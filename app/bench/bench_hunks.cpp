@@ -6,11 +6,13 @@
 //   BM_CherryPickHunks   KEEP with the first track's hunks held back: the proposal
 //                        read, rewritten and written whole, against a plain parse
 //                        and write of the same file (goal: at most 1.5x)
+//   BM_TakeSketch        the take drawn from its notes for the hear strip (goal: at most 5 %)
 //   bench_hunks
 #include "LargeSong.h"
 #include "base/Json.h"
 #include "base/WholeFile.h"
 #include "takes/TakeHunks.h"
+#include "takes/TakeSketch.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -80,6 +82,8 @@ int main()
         loopStart = playhead = h.start;
         loopEnd = h.end;
     }));
+
+    report ("BM_TakeSketch", measure ([] {}, [&] { sink = sink + (std::size_t) takes::sketchTake (take, song, "bench").columns(); }));
 
     // The held notes: every hunk of the first track dropped.
     const auto hunks = takes::collectHunks (changes, song, song, take, {});

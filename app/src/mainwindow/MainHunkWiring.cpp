@@ -23,10 +23,9 @@ void MainComponent::wireHunkMeasures()
             deck.loudHunks = r.audible;
             deck.repaint();
         }
-        std::vector<Ruler::BeatSpan> spans;
-        for (const auto& [start, end] : r.spans)
-            spans.push_back ({ start, end });
-        views.ruler.setHunkMarks (std::move (spans), r.inaudible, r.focused);
+        // The ruler's marks have one feed: the take review's, from the same hunks.
+        if (takeReview != nullptr)
+            takeReview->markHunks();
     };
 
     if (takeReview != nullptr)

@@ -7,16 +7,19 @@ namespace mivodaw
 {
 namespace
 {
-// Rounded to the nearest integer, halves away from zero, as decimal text.
-juce::String roundedInt (double x)
+// Rounded to the nearest integer, halves away from zero, held to the int64 range.
+juce::int64 roundedInt64 (double x)
 {
     const double r = std::round (x);
     if (std::isnan (r))
-        return "0";
+        return 0;
     constexpr double lo = (double) std::numeric_limits<juce::int64>::min();
     constexpr double hi = 9.2e18; // below the int64 maximum, exactly representable
-    return juce::String ((juce::int64) (r <= lo ? lo : r >= hi ? hi : r));
+    return (juce::int64) (r <= lo ? lo : r >= hi ? hi : r);
 }
+
+// The same as decimal text.
+juce::String roundedInt (double x) { return juce::String (roundedInt64 (x)); }
 
 juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
 
@@ -183,6 +186,29 @@ juce::String noteKey (const SongNote& n)
 {
     return roundedInt (n.start * 1000) + ":" + juce::String (n.pitch) + ":" + roundedInt (n.len * 1000) + ":"
          + roundedInt (n.vel * 100);
+}
+
+NoteId noteId (const SongNote& n)
+{
+    return { roundedInt64 (n.start * 1000), roundedInt64 (n.len * 1000), roundedInt64 (n.vel * 100), n.pitch };
+}
+
+bool noteIdFromKey (const juce::String& key, NoteId& id)
+{
+    const auto parts = juce::StringArray::fromTokens (key, ":", "");
+    if (parts.size() != 4)
+        return false;
+    juce::int64 v[4] {};
+    for (int i = 0; i < 4; ++i)
+    {
+        v[i] = parts[i].getLargeIntValue();
+        if (juce::String (v[i]) != parts[i]) // only the text noteKey itself writes
+            return false;
+    }
+    if (v[1] < std::numeric_limits<int>::min() || v[1] > std::numeric_limits<int>::max())
+        return false;
+    id = { v[0], v[2], v[3], (int) v[1] };
+    return true;
 }
 
 juce::String compactNumber (double value)

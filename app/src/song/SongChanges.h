@@ -34,6 +34,23 @@ SongChanges describeSongChanges (const Song& before, const Song& after);
 // rounded, joined by ":" ("1500:60:250:80"). Equal keys mean the same note.
 juce::String noteKey (const SongNote& note);
 
+// The same identity as numbers, for sets and lookups that need no text:
+// two notes have equal ids exactly when their keys are equal.
+struct NoteId
+{
+    juce::int64 start = 0, len = 0, vel = 0;
+    int pitch = 0;
+
+    bool operator== (const NoteId&) const = default;
+    bool operator< (const NoteId& o) const noexcept
+    {
+        return start != o.start ? start < o.start : pitch != o.pitch ? pitch < o.pitch : len != o.len ? len < o.len : vel < o.vel;
+    }
+};
+NoteId noteId (const SongNote& note);
+// The id a key stands for; false when the text is no key noteKey makes.
+bool noteIdFromKey (const juce::String& key, NoteId& id);
+
 // Text helpers of the summary. The signatures are compared, the texts shown.
 juce::String compactNumber (double value); // 2 decimals, trailing zeros and "." dropped
 juce::String fxChainSignature (const std::vector<SongFx>& chain);

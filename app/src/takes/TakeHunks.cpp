@@ -26,28 +26,35 @@ void count (TakeHunk& h, HunkSpan::Kind kind)
     }
 }
 
-std::vector<HunkSpan> spansOf (const TrackChanges& delta)
+// Appends the spans of one track's changes. `paired` is the caller's scratch
+// list, reused from track to track.
+void spansOf (const TrackChanges& delta, std::vector<HunkSpan>& spans, std::vector<NoteId>& paired)
 {
-    std::vector<HunkSpan> spans;
-    std::set<juce::String> paired;
+    spans.clear();
+    paired.clear();
+    spans.reserve (delta.moved.size() + delta.added.size() + delta.removed.size());
     for (const auto& m : delta.moved)
     {
-        paired.insert (noteKey (m.before));
-        paired.insert (noteKey (m.after));
+        paired.push_back (noteId (m.before));
+        paired.push_back (noteId (m.after));
         spans.push_back ({ std::min (m.before.start, m.after.start),
                            std::max (m.before.start + m.before.len, m.after.start + m.after.len),
                            HunkSpan::Kind::moved });
     }
+    std::sort (paired.begin(), paired.end());
+    // Added and removed notes the moves already stand for are not counted again.
+    const auto isPaired = [&] (const SongNote& n) {
+        return ! paired.empty() && std::binary_search (paired.begin(), paired.end(), noteId (n));
+    };
     for (const auto& n : delta.added)
-        if (! paired.count (noteKey (n)))
+        if (! isPaired (n))
             spans.push_back ({ n.start, n.start + n.len, HunkSpan::Kind::added });
     for (const auto& n : delta.removed)
-        if (! paired.count (noteKey (n)))
+        if (! isPaired (n))
             spans.push_back ({ n.start, n.start + n.len, HunkSpan::Kind::removed });
     for (const auto& lane : delta.automation)
         for (const auto& p : lane.points)
             spans.push_back ({ p.beat, p.beat, HunkSpan::Kind::motion });
-    return spans;
 }
 
 // First bar (counted from 1) and last bar of a range over `song`'s bars.
@@ -72,9 +79,11 @@ std::vector<TakeHunk> collectHunks (const SongChanges& changes, const Song& barS
                                     const Song& take, const std::vector<double>& residuals)
 {
     std::vector<TakeHunk> hunks;
+    std::vector<HunkSpan> spans;
+    std::vector<NoteId> paired;
     for (size_t i = 0; i < changes.tracks.size(); ++i)
     {
-        auto spans = spansOf (changes.tracks[i]);
+        spansOf (changes.tracks[i], spans, paired);
         if (spans.empty())
             continue;
         std::stable_sort (spans.begin(), spans.end(), [] (const HunkSpan& a, const HunkSpan& b) { return a.start < b.start; });
@@ -378,11 +387,13 @@ const char* const settingsKeys[] = { "bpm", "swing", "masterGainDb", "lengthBars
 
 SongNote noteFromJson (const juce::var& v)
 {
+    // Made once: a name made afresh is looked up in the string pool each time.
+    static const juce::Identifier start ("start"), len ("len"), pitch ("pitch"), vel ("vel");
     SongNote n;
-    n.start = (double) v.getProperty ("start", 0.0);
-    n.len = (double) v.getProperty ("len", 0.0);
-    n.pitch = (int) v.getProperty ("pitch", 0);
-    n.vel = (double) v.getProperty ("vel", 0.0);
+    n.start = (double) v.getProperty (start, 0.0);
+    n.len = (double) v.getProperty (len, 0.0);
+    n.pitch = (int) v.getProperty (pitch, 0);
+    n.vel = (double) v.getProperty (vel, 0.0);
     return n;
 }
 
@@ -478,17 +489,33 @@ CherryPick cherryPickHunks (const juce::var& proposal, const HeldBack& held, con
             if (keys == held.end() || notes == nullptr)
                 continue;
 
+            // The held keys as numbers, so each note is matched without text.
+            std::vector<NoteId> heldIds;
+            for (const auto& key : keys->second)
+                if (NoteId id; noteIdFromKey (key, id))
+                    heldIds.push_back (id);
+            std::sort (heldIds.begin(), heldIds.end());
+
+            // One pass keeps the notes not held, in their order; the ids of the
+            // kept ones tell which replaced notes are already there.
             std::vector<SongNote> taken;
-            for (int i = notes->size(); --i >= 0;)
+            std::set<NoteId> present;
+            juce::Array<juce::var> kept;
+            kept.ensureStorageAllocated (notes->size());
+            for (const auto& v : *notes)
             {
-                const auto n = noteFromJson ((*notes)[i]);
-                if (keys->second.count (noteKey (n)) > 0)
+                const auto n = noteFromJson (v);
+                const auto id = noteId (n);
+                if (std::binary_search (heldIds.begin(), heldIds.end(), id))
                 {
                     taken.push_back (n);
-                    notes->remove (i);
                     ++r.held;
+                    continue;
                 }
+                kept.add (v);
+                present.insert (id);
             }
+            notes->swapWith (kept);
 
             for (size_t i = 0; i < song.tracks.size() && i < changes.tracks.size(); ++i)
             {
@@ -501,10 +528,7 @@ CherryPick cherryPickHunks (const juce::var& proposal, const HeldBack& held, con
                     });
                     if (! near)
                         continue;
-                    const auto key = noteKey (removed);
-                    const auto present = std::any_of (notes->begin(), notes->end(),
-                                                      [&] (const juce::var& v) { return noteKey (noteFromJson (v)) == key; });
-                    if (present)
+                    if (! present.insert (noteId (removed)).second)
                         continue;
                     notes->add (noteToJson (removed));
                     ++r.restored;

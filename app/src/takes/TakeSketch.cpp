@@ -1,4 +1,5 @@
 #include "takes/TakeSketch.h"
+#include <array>
 #include "theme/TrackColour.h"
 #include <cmath>
 
@@ -100,6 +101,31 @@ int bandOf (double hz)
     const int band = (int) ((std::log (x) - std::log (55.0)) / std::log (12000.0 / 55.0) * TakeSketch::bands);
     return juce::jlimit (0, TakeSketch::bands - 1, band);
 }
+
+// A pitch's band and its octave's, worked out once per MIDI pitch: the
+// logarithms per note would cost more than the rest of the drawing.
+struct PitchBands
+{
+    int own = 0, octave = 0;
+};
+
+PitchBands pitchBandsOf (int pitch)
+{
+    const double hz = 440.0 * std::pow (2.0, (pitch - 69) / 12.0);
+    return { bandOf (hz), bandOf (2.0 * hz) };
+}
+
+PitchBands pitchBands (int pitch)
+{
+    static const auto table = []
+    {
+        std::array<PitchBands, 128> t {};
+        for (int p = 0; p < 128; ++p)
+            t[(size_t) p] = pitchBandsOf (p);
+        return t;
+    }();
+    return pitch >= 0 && pitch < 128 ? table[(size_t) pitch] : pitchBandsOf (pitch);
+}
 } // namespace
 
 TakeSketch sketchTake (const Song& take, const Song& song, const juce::String& songName)
@@ -129,7 +155,7 @@ TakeSketch sketchTake (const Song& take, const Song& song, const juce::String& s
             const int c1 = std::max (c0, std::min (columns - 1, (int) ((n.start + std::max (n.len, 0.05)) / length * columns)));
             const double v = juce::jlimit (0.05, 1.0, n.vel);
             envelope[(size_t) c0] += v;
-            const double hz = 440.0 * std::pow (2.0, (n.pitch - 69) / 12.0);
+            const auto pb = pitchBands (n.pitch);
 
             const auto fill = [&] (int band, double amount)
             {
@@ -142,9 +168,9 @@ TakeSketch sketchTake (const Song& take, const Song& song, const juce::String& s
                 fill (13, 0.7 * v);
                 continue;
             }
-            fill (snare ? 9 : kick ? std::min (bandOf (hz), 2) : bandOf (hz), v);
+            fill (snare ? 9 : kick ? std::min (pb.own, 2) : pb.own, v);
             if (! kick)
-                fill (bandOf (2.0 * hz), 0.45 * v);
+                fill (pb.octave, 0.45 * v);
         }
     }
 

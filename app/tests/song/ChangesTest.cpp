@@ -1,6 +1,7 @@
 #include "SongTestSupport.h"
 #include "Support/FxEntries.h"
 #include "song/SongChanges.h"
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -44,6 +45,27 @@ TEST (SongChanges, TextHelpers)
     EXPECT_EQ (noteKey (note (1.5, 0.25, 60, 0.8)), "1500:60:250:80");
     EXPECT_EQ (noteKey (note (0.0005, 0.0015, 1, 0.005)), "1:1:2:1"); // halves away from zero
     EXPECT_EQ (noteKey (note (-0.0005, 1, 1, 1)), "-1:1:1000:100");
+
+    // The numeric id agrees with the key: equal exactly when the keys are,
+    // and read back from any key noteKey writes.
+    const std::vector<SongNote> notes { note (1.5, 0.25, 60, 0.8), note (1.5004, 0.25, 60, 0.8), note (1.5005, 0.25, 60, 0.8),
+                                        note (-0.0005, 1, 1, 1), note (1.5, 0.25, 61, 0.8), note (1.5, 0.2504, 60, 0.804),
+                                        note (std::nan (""), 1e300, -5, -2), note (0, 0, 0, 0) };
+    for (const auto& a : notes)
+    {
+        NoteId back;
+        ASSERT_TRUE (noteIdFromKey (noteKey (a), back)) << noteKey (a);
+        EXPECT_EQ (back, noteId (a)) << noteKey (a);
+        for (const auto& b : notes)
+            EXPECT_EQ (noteId (a) == noteId (b), noteKey (a) == noteKey (b)) << noteKey (a) << " / " << noteKey (b);
+    }
+    // Text noteKey never writes stands for no note.
+    for (const char* bad : { "", "1:2:3", "1:2:3:4:5", "01:60:250:80", "+1:60:250:80", "a:60:250:80", "1::250:80",
+                             "1:99999999999:250:80", " 1:60:250:80", "1.5:60:250:80" })
+    {
+        NoteId id;
+        EXPECT_FALSE (noteIdFromKey (bad, id)) << bad;
+    }
 
     SongFx fx;
     fx.id = "fx_reverb";

@@ -511,6 +511,8 @@ TEST (TakeHunks, CherryPickByHunk)
           "[ui] hunk cherry-pick: 1 note(s) held back from the take", true },
         { "a key no note has any more", { { "Bass", { "99000:1:1000:80" } } }, "4.25,0,12,16",
           "[ui] hunk cherry-pick: 0 note(s) held back from the take", false },
+        { "keys in another form match nothing", { { "Bass", { "4250:40:1000:80:0", "04250:40:1000:80", "", "x" } } },
+          "4.25,0,12,16", "[ui] hunk cherry-pick: 0 note(s) held back from the take", false },
         { "a track without notes", { { "Keys", { noteKey (movedNote) } } }, "4.25,0,12,16",
           "[ui] hunk cherry-pick: 0 note(s) held back from the take", false },
     };
