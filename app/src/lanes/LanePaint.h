@@ -143,6 +143,16 @@ struct LanePaintCache
     double animateUntil = 0.0;
     double renderedAtMs = 0.0;
 
+    // The playhead's echo of the notes behind it: the track's notes as coverage,
+    // in tiles of 128 lane columns made when the playhead first reaches them and
+    // dropped when what they were made from changes (notes, view, rows). Off:
+    // the echo is filled as one path on every paint (as at other display scales).
+    std::map<int, std::vector<juce::uint8>> echoTiles; // 128 columns x the canvas height, by rows
+    juce::String echoKey;
+    juce::Image echoStrip;
+    int echoTileBuilds = 0;
+    bool echoTilesOn = true;
+
     // Results of the last paint.
     ChipRects chips;
     float shownMeterDb = -100.0f, shownPeakDb = -100.0f;
