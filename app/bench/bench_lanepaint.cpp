@@ -102,6 +102,10 @@ int main (int argc, char** argv)
     for (int i = 0; i < visible; ++i)
         states.push_back (stateFor (song.tracks[(size_t) i], i, lengthBeats));
     std::vector<LanePaintCache> caches ((size_t) visible);
+    // MIVODAW_BENCH_ECHO_PATH set: the playhead's echo filled as one path each time (to compare).
+    const bool echoPath = base::envIsSet ("MIVODAW_BENCH_ECHO_PATH");
+    for (auto& c : caches)
+        c.echoTilesOn = ! echoPath;
     juce::Image screen (juce::Image::ARGB, width, height, true);
 
     auto paintAll = [&] {
@@ -115,7 +119,10 @@ int main (int argc, char** argv)
         }
     };
     if (measures ("cold"))
-        report ("cold paint (visible lanes)", timeRuns (paintAll, [&] { for (auto& c : caches) c = {}; }), "< 100 %");
+        report ("cold paint (visible lanes)", timeRuns (paintAll, [&] {
+                    for (auto& c : caches)
+                        c = {}, c.echoTilesOn = ! echoPath;
+                }), "< 100 %");
     paintAll();
     theme::paintStats().clear();
     if (measures ("warm"))

@@ -201,10 +201,12 @@ void echoByPath (juce::Graphics& g, const LanePaintState& s, const EchoLook& e, 
     juce::Path echo;
     for (const auto& n : s.track->notes)
     {
-        const auto box = echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb);
-        if (box.getX() > x || x - 72.0f > box.getRight() || box.getRight() < (float) fromColumn || box.getX() > (float) toColumn)
+        // Placed across first: most notes lie elsewhere and need no row.
+        const float nx = canvas.getX() + (float) ((n.start - s.viewStartBeat) * ppb);
+        const float right = nx + juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
+        if (nx > x || x - 72.0f > right || right < (float) fromColumn || nx > (float) toColumn)
             continue;
-        addEchoNote (echo, box);
+        addEchoNote (echo, echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb));
     }
     if (echo.isEmpty())
         return;
@@ -254,10 +256,11 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         juce::Path notes;
         for (const auto& n : s.track->notes)
         {
-            const auto box = echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb);
-            if (box.getRight() < (float) left - 1.0f || box.getX() > (float) (left + tileWidth + 1))
+            const float nx = canvas.getX() + (float) ((n.start - s.viewStartBeat) * ppb);
+            const float right = nx + juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
+            if (right < (float) left - 1.0f || nx > (float) (left + tileWidth + 1))
                 continue;
-            addEchoNote (notes, box);
+            addEchoNote (notes, echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb));
         }
         if (! notes.isEmpty())
         {
