@@ -103,9 +103,11 @@ int main (int argc, char** argv)
         states.push_back (stateFor (song.tracks[(size_t) i], i, lengthBeats));
     std::vector<LanePaintCache> caches ((size_t) visible);
     // MIVODAW_BENCH_ECHO_PATH set: the playhead's echo filled as one path each time (to compare).
+    // MIVODAW_BENCH_BLENDED_BODY set: the lane body blended whole, its opaque middle too.
     const bool echoPath = base::envIsSet ("MIVODAW_BENCH_ECHO_PATH");
+    const bool blendedBody = base::envIsSet ("MIVODAW_BENCH_BLENDED_BODY");
     for (auto& c : caches)
-        c.echoTilesOn = ! echoPath;
+        c.echoTilesOn = ! echoPath, c.bodyCoreOn = ! blendedBody;
     juce::Image screen (juce::Image::ARGB, width, height, true);
 
     auto paintAll = [&] {
@@ -121,7 +123,7 @@ int main (int argc, char** argv)
     if (measures ("cold"))
         report ("cold paint (visible lanes)", timeRuns (paintAll, [&] {
                     for (auto& c : caches)
-                        c = {}, c.echoTilesOn = ! echoPath;
+                        c = {}, c.echoTilesOn = ! echoPath, c.bodyCoreOn = ! blendedBody;
                 }), "< 100 %");
     paintAll();
     theme::paintStats().clear();

@@ -129,6 +129,11 @@ struct LanePaintCache
     // Faces A and B and the canvas right of the header, baked together (see paintLane).
     juce::Image body;
     int bodyLeft = 0; // the body's first column in the faces' pixels
+    // The body's opaque middle (all but its rounded ends and edge rows) without an
+    // alpha channel, in lane pixels: copied, not blended (display scale 1 only).
+    juce::Image bodyCore;
+    juce::Rectangle<int> bodyCoreArea;
+    bool bodyCoreOn = true;
     int bodyFaceBakes = -1, bodyCanvasRenders = -1;
 
     // Ghost easing.

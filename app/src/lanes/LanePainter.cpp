@@ -827,6 +827,27 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
     drawFace (gb, cache.faceB, scale);
     if (cache.canvas.isValid())
         theme::drawImageScaled (gb, cache.canvas, hw + 4, 4, scale);
+
+    // The opaque middle: the lane body's rounded rectangle is opaque between its
+    // corners (corner 9) and inside its first and last rows; kept only when every
+    // pixel there is.
+    cache.bodyCore = {};
+    cache.bodyCoreArea = {};
+    const juce::Rectangle<int> core (left, 1, juce::jmax (0, (s.width - 10) - left), juce::jmax (0, s.height - 2));
+    if (cache.bodyCoreOn && std::abs (scale - 1.0f) < 0.0005f && core.getWidth() > 16 && core.getHeight() > 0
+        && cache.body.getHeight() >= core.getBottom())
+    {
+        const juce::Image::BitmapData data (cache.body, juce::Image::BitmapData::readOnly);
+        bool opaque = true;
+        for (int y = core.getY(); y < core.getBottom() && opaque; ++y)
+            for (int x = 0; x < core.getWidth() && opaque; ++x)
+                opaque = data.getPixelPointer (x, y)[juce::PixelARGB::indexA] == 255;
+        if (opaque)
+        {
+            cache.bodyCoreArea = core;
+            cache.bodyCore = cache.body.getClippedImage (core.withX (0)).convertedToFormat (juce::Image::RGB);
+        }
+    }
 }
 
 // What the header's chips and property lines are made of, beyond the face key.
@@ -885,7 +906,14 @@ void drawBody (juce::Graphics& g, const LanePaintCache& cache, float scale)
 {
     if (! cache.body.isValid())
         return;
-    if (std::abs (scale - 1.0f) < 0.0005f)
+    if (std::abs (scale - 1.0f) < 0.0005f && cache.bodyCore.isValid())
+    {
+        g.drawImageAt (cache.bodyCore, cache.bodyCoreArea.getX(), cache.bodyCoreArea.getY());
+        juce::Graphics::ScopedSaveState save (g);
+        g.excludeClipRegion (cache.bodyCoreArea);
+        g.drawImageAt (cache.body, cache.bodyLeft, 0);
+    }
+    else if (std::abs (scale - 1.0f) < 0.0005f)
         g.drawImageAt (cache.body, cache.bodyLeft, 0);
     else
     {

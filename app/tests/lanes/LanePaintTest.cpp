@@ -808,6 +808,27 @@ TEST (LanePainting, ThePlayheadIsDrawnOnlyInsideTheSong)
     EXPECT_NEAR (differingColumns (stopped, playing).first, x - 34, 1); // the trail fades in from alpha 0
 }
 
+TEST (LanePainting, TheBodysOpaqueMiddleIsCopiedExactly)
+{
+    SongTrack t;
+    t.name = "keys";
+    t.notes = { note (0, 1, 60), note (2, 0.5, 64), note (5, 2, 67) };
+    for (const auto& [w, h, selected, scale] : { std::tuple { 600, 80, false, 1.0f }, std::tuple { 600, 40, true, 1.0f },
+                                                 std::tuple { 500, 60, false, 2.0f } })
+    {
+        SCOPED_TRACE (juce::String (w) + "x" + juce::String (h) + " at " + juce::String (scale));
+        auto s = stateOf (&t, w, h);
+        s.selected = selected;
+        s.playheadBeat = 6.0;
+        LanePaintCache copied, blended;
+        blended.bodyCoreOn = false;
+        for (int paint = 0; paint < 2; ++paint) // cold, then warm
+            EXPECT_EQ (largestChannelDifference (bakedLaneOf (s, copied, scale), bakedLaneOf (s, blended, scale)), 0);
+        EXPECT_EQ (copied.bodyCore.isValid(), scale == 1.0f);
+        EXPECT_FALSE (blended.bodyCore.isValid());
+    }
+}
+
 TEST (LanePainting, ThePlayheadsEchoFromTilesMatchesTheFilledNotes)
 {
     SongTrack t;
