@@ -8,7 +8,10 @@
 //   ruler           1,000 bars and 40 sections
 // and the peaks of a 10-minute stereo 44.1 kHz WAV: decode speed in x real
 // time, and one peaksFor call on the message thread while that decode runs.
+// Each figure shows the median and the fastest of its runs.
 //   xvfb-run -a bench_lanepaint
+// For a profiler, one part alone, many times over:
+//   perf record -g bench_lanepaint tick 400    (cold, warm, tick, canvas, ruler, peaks)
 #include "LargeSong.h"
 #include "base/Env.h"
 #include "lanes/LanePaint.h"
@@ -25,12 +28,23 @@ using namespace mivodaw::lanes;
 
 namespace
 {
-constexpr int runs = 5;
+int runs = 5;
+juce::String onlyPart; // empty: every part
 constexpr double frameMs = 1000.0 / 30.0;
 constexpr int width = 1920, height = 1080, laneHeight = 80, rulerHeight = 30;
 
+struct Timing
+{
+    double median = 0.0, fastest = 0.0;
+};
+
+bool measures (const char* part)
+{
+    return onlyPart.isEmpty() || onlyPart == part;
+}
+
 template <typename Fn>
-double medianMs (Fn&& fn, std::function<void()> before = {})
+Timing timeRuns (Fn&& fn, std::function<void()> before = {})
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i)
@@ -42,12 +56,13 @@ double medianMs (Fn&& fn, std::function<void()> before = {})
         times.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
     }
     std::sort (times.begin(), times.end());
-    return times[times.size() / 2];
+    return { times[times.size() / 2], times.front() };
 }
 
-void report (const char* name, double ms, const char* goal)
+void report (const char* name, Timing t, const char* goal)
 {
-    std::printf ("%-30s %9.3f ms  %7.2f %% of the frame  (goal %s)\n", name, ms, 100.0 * ms / frameMs, goal);
+    std::printf ("%-30s %9.3f ms  %7.2f %% of the frame, fastest %6.2f %%  (goal %s)\n", name, t.median,
+                 100.0 * t.median / frameMs, 100.0 * t.fastest / frameMs, goal);
 }
 
 LanePaintState stateFor (const SongTrack& t, int index, double lengthBeats)
@@ -68,8 +83,13 @@ LanePaintState stateFor (const SongTrack& t, int index, double lengthBeats)
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
+    if (argc > 1)
+    {
+        onlyPart = argv[1];
+        runs = argc > 2 ? juce::jmax (1, juce::String (argv[2]).getIntValue()) : 100;
+    }
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     MivoLookAndFeel lnf;
     juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
@@ -82,6 +102,12 @@ int main()
     for (int i = 0; i < visible; ++i)
         states.push_back (stateFor (song.tracks[(size_t) i], i, lengthBeats));
     std::vector<LanePaintCache> caches ((size_t) visible);
+    // MIVODAW_BENCH_ECHO_PATH set: the playhead's echo filled as one path each time (to compare).
+    // MIVODAW_BENCH_BLENDED_BODY set: the lane body blended whole, its opaque middle too.
+    const bool echoPath = base::envIsSet ("MIVODAW_BENCH_ECHO_PATH");
+    const bool blendedBody = base::envIsSet ("MIVODAW_BENCH_BLENDED_BODY");
+    for (auto& c : caches)
+        c.echoTilesOn = ! echoPath, c.bodyCoreOn = ! blendedBody;
     juce::Image screen (juce::Image::ARGB, width, height, true);
 
     auto paintAll = [&] {
@@ -94,14 +120,20 @@ int main()
             paintLane (g, states[(size_t) i], caches[(size_t) i]);
         }
     };
-    const double cold = medianMs (paintAll, [&] { for (auto& c : caches) c = {}; });
-    report ("cold paint (visible lanes)", cold, "< 100 %");
+    if (measures ("cold"))
+        report ("cold paint (visible lanes)", timeRuns (paintAll, [&] {
+                    for (auto& c : caches)
+                        c = {}, c.echoTilesOn = ! echoPath, c.bodyCoreOn = ! blendedBody;
+                }), "< 100 %");
     paintAll();
     theme::paintStats().clear();
-    report ("BM_PaintWarm", medianMs (paintAll), "< 15 %");
-    // With MIVODAW_PERF_PAINT set: where a warm paint goes, per block (ms per lane paint).
-    for (const auto& [label, stat] : theme::paintStats())
-        std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs * visible));
+    if (measures ("warm"))
+    {
+        report ("BM_PaintWarm", timeRuns (paintAll), "< 15 %");
+        // With MIVODAW_PERF_PAINT set: where a warm paint goes, per block (ms per lane paint).
+        for (const auto& [label, stat] : theme::paintStats())
+            std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs * visible));
+    }
 
     // As the window's feed asks: the header (its meter, lights and level wash) and the
     // playhead strips at the old and the new beat. The windowing system gathers one
@@ -130,33 +162,47 @@ int main()
         }
     };
     theme::paintStats().clear();
-    report ("playing tick", medianMs (tick), "< 5 %");
-    // With MIVODAW_PERF_PAINT set: where a tick goes, per block (ms per lane).
-    for (const auto& [label, stat] : theme::paintStats())
-        std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs * visible));
+    if (measures ("tick"))
+    {
+        report ("playing tick", timeRuns (tick), "< 5 %");
+        // With MIVODAW_PERF_PAINT set: where a tick goes, per block (ms per lane).
+        for (const auto& [label, stat] : theme::paintStats())
+            std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs * visible));
+    }
 
-    LanePaintCache one;
-    auto big = states[0];
-    big.height = 160;
-    report ("canvas render, 4,000 notes", medianMs ([&] { renderCanvas (big, one, width - 218, 152, 1.0f); }), "< 20 %");
+    if (measures ("canvas"))
+    {
+        LanePaintCache one;
+        auto big = states[0];
+        big.height = 160;
+        report ("canvas render, 4,000 notes", timeRuns ([&] { renderCanvas (big, one, width - 218, 152, 1.0f); }), "< 20 %");
+    }
 
-    studio::Studio studio { base::ProjectPaths { juce::File::getSpecialLocation (juce::File::tempDirectory) } };
-    Ruler ruler (studio);
-    ruler.setBounds (0, 0, width, rulerHeight);
-    ruler.totalBeats = 4000.0;
-    for (int i = 0; i < 40; ++i)
-        ruler.sections.push_back ({ i % 2 ? "verse" : "chorus", i * 25.0 });
-    for (int i = 0; i < 1000; ++i)
-        ruler.energy.push_back ((float) (i % 10) / 10.0f);
-    ruler.loopStart = 40.0;
-    ruler.loopEnd = 200.0;
-    ruler.playheadBeat = 100.0;
-    juce::Image strip (juce::Image::ARGB, width, rulerHeight, true);
-    report ("ruler, 1,000 bars, 40 sections", medianMs ([&] {
-                juce::Graphics g (strip);
-                ruler.paint (g);
-            }), "< 3 %");
+    if (measures ("ruler"))
+    {
+        studio::Studio studio { base::ProjectPaths { juce::File::getSpecialLocation (juce::File::tempDirectory) } };
+        Ruler ruler (studio);
+        ruler.setBounds (0, 0, width, rulerHeight);
+        ruler.totalBeats = 4000.0;
+        for (int i = 0; i < 40; ++i)
+            ruler.sections.push_back ({ i % 2 ? "verse" : "chorus", i * 25.0 });
+        for (int i = 0; i < 1000; ++i)
+            ruler.energy.push_back ((float) (i % 10) / 10.0f);
+        ruler.loopStart = 40.0;
+        ruler.loopEnd = 200.0;
+        ruler.playheadBeat = 100.0;
+        juce::Image strip (juce::Image::ARGB, width, rulerHeight, true);
+        report ("ruler, 1,000 bars, 40 sections", timeRuns ([&] {
+                    juce::Graphics g (strip);
+                    ruler.paint (g);
+                }), "< 3 %");
+    }
 
+    if (! measures ("peaks"))
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        return 0;
+    }
     // Peaks of a 10-minute stereo WAV.
     const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw_bench_peaks");
     dir.createDirectory();
@@ -176,9 +222,9 @@ int main()
     }
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    const double decodeMs = medianMs ([&] { PeakCache::decode (wav, formats, {}); });
-    std::printf ("%-30s %9.1f x real time  (goal >= 100x; %.1f ms per decode)\n", "peaks decode, 10 min stereo",
-                 seconds * 1000.0 / decodeMs, decodeMs);
+    const auto decode = timeRuns ([&] { PeakCache::decode (wav, formats, {}); });
+    std::printf ("%-30s %9.1f x real time, fastest %.1f x  (goal >= 100x; %.1f ms per decode)\n", "peaks decode, 10 min stereo",
+                 seconds * 1000.0 / decode.median, seconds * 1000.0 / decode.fastest, decode.median);
 
     auto& cache = *PeakCache::getInstance();
     std::vector<double> calls;
@@ -193,7 +239,8 @@ int main()
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
     std::sort (calls.begin(), calls.end());
-    std::printf ("%-30s %9.4f ms  (goal < 0.1 ms)\n", "peaksFor while decoding", calls[calls.size() / 2]);
+    std::printf ("%-30s %9.4f ms, fastest %.4f ms  (goal < 0.1 ms)\n", "peaksFor while decoding", calls[calls.size() / 2],
+                 calls.front());
     PeakCache::deleteInstance();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return 0;

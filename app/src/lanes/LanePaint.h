@@ -129,6 +129,11 @@ struct LanePaintCache
     // Faces A and B and the canvas right of the header, baked together (see paintLane).
     juce::Image body;
     int bodyLeft = 0; // the body's first column in the faces' pixels
+    // The body's opaque middle (all but its rounded ends and edge rows) without an
+    // alpha channel, in lane pixels: copied, not blended (display scale 1 only).
+    juce::Image bodyCore;
+    juce::Rectangle<int> bodyCoreArea;
+    bool bodyCoreOn = true;
     int bodyFaceBakes = -1, bodyCanvasRenders = -1;
 
     // Ghost easing.
@@ -142,6 +147,16 @@ struct LanePaintCache
     // time; it is rendered again on each paint until one lands after it.
     double animateUntil = 0.0;
     double renderedAtMs = 0.0;
+
+    // The playhead's echo of the notes behind it: the track's notes as coverage,
+    // in tiles of 128 lane columns made when the playhead first reaches them and
+    // dropped when what they were made from changes (notes, view, rows). Off:
+    // the echo is filled as one path on every paint (as at other display scales).
+    std::map<int, std::vector<juce::uint8>> echoTiles; // 128 columns x the canvas height, by rows
+    juce::String echoKey;
+    juce::Image echoStrip;
+    int echoTileBuilds = 0;
+    bool echoTilesOn = true;
 
     // Results of the last paint.
     ChipRects chips;

@@ -11,6 +11,7 @@
 #include "theme/SoundCategories.h"
 #include "theme/TrackColour.h"
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -158,6 +159,210 @@ void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     }
 }
 
+// The notes that end within 72 px before the playhead, drawn again in the lane colour
+// fading in toward the playhead (alpha 0 at x - 72, k at x).
+struct EchoLook
+{
+    PitchLayout rows;
+    float k = 0.42f;
+};
+EchoLook echoLook (const LanePaintState& s, const LanePaintCache& cache, juce::Rectangle<float> canvas)
+{
+    EchoLook e;
+    e.rows = cache.pitch.canvasHeight == (int) canvas.getHeight() ? cache.pitch
+                                                                  : pitchLayoutFor (s.track, s.changes, (int) canvas.getHeight());
+    const float chh = canvas.getHeight();
+    if (chh >= 44.0f)
+    {
+        const float sz = (chh - 10.0f) / (float) (e.rows.range + 1);
+        e.k = sz < 8.0f ? 0.42f : (sz > 22.0f ? 0.17181818f : 0.42f * juce::jlimit (0.32f, 1.0f, 9.0f / sz));
+    }
+    return e;
+}
+
+juce::Rectangle<float> echoNoteBox (const SongNote& n, const PitchLayout& rows, juce::Rectangle<float> canvas,
+                                    double viewStartBeat, double ppb)
+{
+    const float nx = canvas.getX() + (float) ((n.start - viewStartBeat) * ppb);
+    const float nw = juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
+    return { nx, canvas.getY() + rows.yOf (n.pitch), nw, rows.noteHeight };
+}
+
+void addEchoNote (juce::Path& p, juce::Rectangle<float> box)
+{
+    p.addRoundedRectangle (box.getX(), box.getY(), box.getWidth(), box.getHeight(), juce::jmin (2.5f, 0.42f * box.getWidth()));
+}
+
+// The echo as one path, clipped to the 73 px behind the playhead (or to the lane
+// columns [fromColumn, toColumn) of them).
+void echoByPath (juce::Graphics& g, const LanePaintState& s, const EchoLook& e, float x, juce::Rectangle<float> canvas,
+                 double ppb, int fromColumn = std::numeric_limits<int>::min(), int toColumn = std::numeric_limits<int>::max())
+{
+    juce::Path echo;
+    for (const auto& n : s.track->notes)
+    {
+        // Placed across first: most notes lie elsewhere and need no row.
+        const float nx = canvas.getX() + (float) ((n.start - s.viewStartBeat) * ppb);
+        const float right = nx + juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
+        if (nx > x || x - 72.0f > right || right < (float) fromColumn || nx > (float) toColumn)
+            continue;
+        addEchoNote (echo, echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb));
+    }
+    if (echo.isEmpty())
+        return;
+    juce::Graphics::ScopedSaveState save (g);
+    auto clip = juce::Rectangle<float> (x - 72.0f, canvas.getY(), 73.0f, canvas.getHeight()).toNearestInt();
+    clip = clip.withLeft (juce::jmax (clip.getX(), fromColumn)).withRight (juce::jmin (clip.getRight(), toColumn));
+    if (! g.reduceClipRegion (clip))
+        return;
+    g.setGradientFill (juce::ColourGradient (s.colour.withAlpha (0.0f), x - 72.0f, 0, s.colour.withAlpha (e.k), x, 0, false));
+    g.fillPath (echo);
+}
+
+// The echo from coverage tiles: on whole pixels (display scale 1), a playing tick
+// costs one small image instead of filling hundreds of rounded notes. A note that
+// could start inside the playhead's own pixel column, after the playhead: that
+// column is filled from the notes that started, as a path.
+bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, const EchoLook& e, float x,
+                  juce::Rectangle<float> canvas, double ppb)
+{
+    constexpr int tileWidth = 128;
+    if (! cache.echoTilesOn || std::abs (theme::displayScale (g) - 1.0f) > 1.0e-4f
+        || canvas.getY() != std::floor (canvas.getY()))
+        return false;
+    auto area = juce::Rectangle<float> (x - 72.0f, canvas.getY(), 73.0f, canvas.getHeight()).toNearestInt()
+                    .getIntersection (g.getClipBounds());
+    const int areaRight = area.getRight();
+    if (area.isEmpty())
+        return true;
+
+    juce::String key;
+    key << juce::String::toHexString ((juce::pointer_sized_int) s.track) << "|" << (int) s.track->notes.size() << "|"
+        << juce::String (s.viewStartBeat, 9) << "|" << juce::String (ppb, 9) << "|" << e.rows.low << "|" << e.rows.range
+        << "|" << e.rows.noteHeight << "|" << (int) canvas.getY() << "|" << (int) canvas.getHeight() << "|"
+        << (int) canvas.getX();
+    if (key != cache.echoKey)
+    {
+        cache.echoKey = key;
+        cache.echoTiles.clear();
+    }
+    const int top = (int) canvas.getY(), rows = juce::jmax (1, (int) std::ceil (canvas.getHeight()));
+    auto tileFor = [&] (int index) -> const std::vector<juce::uint8>& {
+        auto it = cache.echoTiles.find (index);
+        if (it != cache.echoTiles.end())
+            return it->second;
+        const int left = index * tileWidth;
+        std::vector<juce::uint8> tile ((size_t) (tileWidth * rows), 0);
+        juce::Path notes;
+        for (const auto& n : s.track->notes)
+        {
+            const float nx = canvas.getX() + (float) ((n.start - s.viewStartBeat) * ppb);
+            const float right = nx + juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
+            if (right < (float) left - 1.0f || nx > (float) (left + tileWidth + 1))
+                continue;
+            addEchoNote (notes, echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb));
+        }
+        if (! notes.isEmpty())
+        {
+            // The coverage exactly as a path fill rasterises it.
+            struct Writer
+            {
+                std::vector<juce::uint8>& out;
+                int left, top, width;
+                juce::uint8* line = nullptr;
+                void setEdgeTableYPos (int y) noexcept { line = out.data() + (size_t) ((y - top) * width); }
+                void handleEdgeTablePixel (int x, int level) noexcept { put (x, level); }
+                void handleEdgeTablePixelFull (int x) noexcept { put (x, 255); }
+                void handleEdgeTableLine (int x, int n, int level) noexcept
+                {
+                    while (--n >= 0)
+                        put (x++, level);
+                }
+                void handleEdgeTableLineFull (int x, int n) noexcept { handleEdgeTableLine (x, n, 255); }
+                void put (int x, int level) noexcept
+                {
+                    if (x >= left && x < left + width)
+                        line[x - left] = (juce::uint8) juce::jlimit (0, 255, level);
+                }
+            } writer { tile, left, top, tileWidth };
+            juce::EdgeTable table ({ left, top, tileWidth, rows }, notes, {});
+            table.iterate (writer);
+        }
+        ++cache.echoTileBuilds;
+        return cache.echoTiles.emplace (index, std::move (tile)).first->second;
+    };
+
+    // Columns left of the playhead's own come from the tiles.
+    const int tilesEnd = juce::jmin (area.getRight(), (int) std::floor (x));
+    if (tilesEnd > area.getX())
+        area = area.withRight (tilesEnd);
+    else
+    {
+        echoByPath (g, s, e, x, canvas, ppb, area.getX(), area.getRight());
+        return true;
+    }
+    if (cache.echoStrip.getWidth() != area.getWidth() || cache.echoStrip.getHeight() != area.getHeight())
+        cache.echoStrip = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
+    // The gradient's colour per column as the renderer looks it up: alpha 0 at x - 72
+    // rising to k at x, from a table of three entries a pixel.
+    const juce::ColourGradient gradient (s.colour.withAlpha (0.0f), x - 72.0f, 0, s.colour.withAlpha (e.k), x, 0, false);
+    juce::HeapBlock<juce::PixelARGB> table;
+    const int entries = gradient.createLookupTable ({}, table) - 1;
+    const int step = juce::roundToInt ((double) ((juce::int64) entries << 12) / (double) 72.0f);
+    const int start = juce::roundToInt ((x - 72.0f) * (float) step);
+    std::vector<juce::PixelARGB> colours ((size_t) area.getWidth());
+    for (int i = 0; i < area.getWidth(); ++i)
+        colours[(size_t) i] = table[juce::jlimit (0, entries, ((area.getX() + i) * step - start) >> 12)];
+    bool any = false;
+    {
+        juce::Image::BitmapData out (cache.echoStrip, juce::Image::BitmapData::writeOnly);
+        for (int i = 0; i < area.getWidth(); ++i)
+        {
+            const int column = area.getX() + i;
+            const int index = column >= 0 ? column / tileWidth : -((-column + tileWidth - 1) / tileWidth);
+            const auto& tile = tileFor (index);
+            const int tx = column - index * tileWidth;
+            const auto c = colours[(size_t) i];
+            for (int j = 0; j < area.getHeight(); ++j)
+            {
+                const int ty = area.getY() + j - top;
+                const juce::uint32 cover = ty >= 0 && ty < rows ? tile[(size_t) (ty * tileWidth + tx)] : 0u;
+                auto* p = reinterpret_cast<juce::PixelARGB*> (out.getPixelPointer (i, j));
+                if (cover == 0)
+                {
+                    p->setARGB (0, 0, 0, 0);
+                    continue;
+                }
+                any = true;
+                if (cover >= 255)
+                {
+                    *p = c;
+                    continue;
+                }
+                // As the renderer blends a partly covered pixel: each channel x cover / 256.
+                p->setARGB ((juce::uint8) ((cover * c.getAlpha()) >> 8), (juce::uint8) ((cover * c.getRed()) >> 8),
+                            (juce::uint8) ((cover * c.getGreen()) >> 8), (juce::uint8) ((cover * c.getBlue()) >> 8));
+            }
+        }
+    }
+    if (any)
+    {
+        g.setOpacity (1.0f);
+        g.drawImageAt (cache.echoStrip, area.getX(), area.getY());
+    }
+    if (areaRight > tilesEnd)
+        echoByPath (g, s, e, x, canvas, ppb, tilesEnd, areaRight);
+    return true;
+}
+
+void noteEcho (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, float x, juce::Rectangle<float> canvas,
+               double ppb)
+{
+    const auto e = echoLook (s, cache, canvas);
+    if (! echoByTiles (g, s, cache, e, x, canvas, ppb))
+        echoByPath (g, s, e, x, canvas, ppb);
+}
+
 void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache)
 {
     const int w = s.width, h = s.height, hw = juce::jmin (w, 210);
@@ -194,35 +399,7 @@ void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaint
             g.setColour (juce::Colours::white.withAlpha (0.95f));
             g.fillRect (x, canvas.getY(), 1.0f, canvas.getHeight());
             if (s.track != nullptr && ! s.track->notes.empty())
-            {
-                const auto pl = cache.pitch.canvasHeight == (int) canvas.getHeight()
-                                    ? cache.pitch
-                                    : pitchLayoutFor (s.track, s.changes, (int) canvas.getHeight());
-                const float chh = canvas.getHeight();
-                float k = 0.42f;
-                if (chh >= 44.0f)
-                {
-                    const float sz = (chh - 10.0f) / (float) (pl.range + 1);
-                    k = sz < 8.0f ? 0.42f : (sz > 22.0f ? 0.17181818f : 0.42f * juce::jlimit (0.32f, 1.0f, 9.0f / sz));
-                }
-                // One path and one gradient for all the echoed notes.
-                juce::Path echo;
-                for (const auto& n : s.track->notes)
-                {
-                    const float nx = xOf (n.start), nw = juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
-                    if (nx > x || x - 72.0f > nx + nw)
-                        continue;
-                    echo.addRoundedRectangle (nx, canvas.getY() + pl.yOf (n.pitch), nw, pl.noteHeight,
-                                              juce::jmin (2.5f, 0.42f * nw));
-                }
-                if (! echo.isEmpty())
-                {
-                    juce::Graphics::ScopedSaveState save (g);
-                    g.reduceClipRegion (juce::Rectangle<float> (x - 72.0f, canvas.getY(), 73.0f, chh).toNearestInt());
-                    g.setGradientFill (juce::ColourGradient (lc.withAlpha (0.0f), x - 72.0f, 0, lc.withAlpha (k), x, 0, false));
-                    g.fillPath (echo);
-                }
-            }
+                noteEcho (g, s, cache, x, canvas, ppb);
         }
     }
     cache.shownPlayheadBeat = s.playheadBeat;
@@ -650,6 +827,27 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
     drawFace (gb, cache.faceB, scale);
     if (cache.canvas.isValid())
         theme::drawImageScaled (gb, cache.canvas, hw + 4, 4, scale);
+
+    // The opaque middle: the lane body's rounded rectangle is opaque between its
+    // corners (corner 9) and inside its first and last rows; kept only when every
+    // pixel there is.
+    cache.bodyCore = {};
+    cache.bodyCoreArea = {};
+    const juce::Rectangle<int> core (left, 1, juce::jmax (0, (s.width - 10) - left), juce::jmax (0, s.height - 2));
+    if (cache.bodyCoreOn && std::abs (scale - 1.0f) < 0.0005f && core.getWidth() > 16 && core.getHeight() > 0
+        && cache.body.getHeight() >= core.getBottom())
+    {
+        const juce::Image::BitmapData data (cache.body, juce::Image::BitmapData::readOnly);
+        bool opaque = true;
+        for (int y = core.getY(); y < core.getBottom() && opaque; ++y)
+            for (int x = 0; x < core.getWidth() && opaque; ++x)
+                opaque = data.getPixelPointer (x, y)[juce::PixelARGB::indexA] == 255;
+        if (opaque)
+        {
+            cache.bodyCoreArea = core;
+            cache.bodyCore = cache.body.getClippedImage (core.withX (0)).convertedToFormat (juce::Image::RGB);
+        }
+    }
 }
 
 // What the header's chips and property lines are made of, beyond the face key.
@@ -708,7 +906,14 @@ void drawBody (juce::Graphics& g, const LanePaintCache& cache, float scale)
 {
     if (! cache.body.isValid())
         return;
-    if (std::abs (scale - 1.0f) < 0.0005f)
+    if (std::abs (scale - 1.0f) < 0.0005f && cache.bodyCore.isValid())
+    {
+        g.drawImageAt (cache.bodyCore, cache.bodyCoreArea.getX(), cache.bodyCoreArea.getY());
+        juce::Graphics::ScopedSaveState save (g);
+        g.excludeClipRegion (cache.bodyCoreArea);
+        g.drawImageAt (cache.body, cache.bodyLeft, 0);
+    }
+    else if (std::abs (scale - 1.0f) < 0.0005f)
         g.drawImageAt (cache.body, cache.bodyLeft, 0);
     else
     {

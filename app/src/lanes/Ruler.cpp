@@ -3,6 +3,7 @@
 #include "theme/Hardware.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
+#include "theme/SheetStore.h"
 #include <algorithm>
 #include <cmath>
 
@@ -61,9 +62,152 @@ void Ruler::drawLoopButton (juce::Graphics& g, juce::Rectangle<int> box, const j
     g.drawText (label, box, juce::Justification::centred, false);
 }
 
+namespace
+{
+// A 64-bit fingerprint of what the ruler draws (FNV-1a over the values).
+struct Fingerprint
+{
+    juce::uint64 h = 14695981039346656037ull;
+    void bytes (const void* data, size_t n)
+    {
+        auto* p = static_cast<const unsigned char*> (data);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void add (T value)
+    {
+        bytes (&value, sizeof (value));
+    }
+    void add (const juce::String& text)
+    {
+        bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        add ('|');
+    }
+};
+} // namespace
+
+juce::uint64 Ruler::stillFingerprint (const std::vector<BarMark>& marks, float scale) const
+{
+    Fingerprint f;
+    f.add (getWidth());
+    f.add (getHeight());
+    f.add (scale);
+    f.add (headerWidth);
+    f.add (viewStartBeat);
+    f.add (pixelsPerBeat);
+    f.add (totalBeats);
+    f.add (loopStart);
+    f.add (loopEnd);
+    f.add (highlightStart);
+    f.add (highlightEnd);
+    f.add (theme::colourSafe);
+    // The bars as placed: a change of the meter map or of the scale shows here.
+    f.add (marks.size());
+    for (const auto& m : marks)
+    {
+        f.add (m.number);
+        f.add (m.x);
+        f.add (m.major);
+        f.add (m.ticks.size());
+        for (float t : m.ticks)
+            f.add (t);
+    }
+    const auto v = view();
+    f.add (sections.size());
+    for (const auto& s : sections)
+    {
+        f.add (s.name);
+        f.add (s.startBar);
+        f.add (v.beatOfBar (s.startBar));
+    }
+    f.add (briefedSections.size());
+    for (const auto& b : briefedSections)
+        f.add (b);
+    f.add (hunkSpans.size());
+    for (const auto& span : hunkSpans)
+    {
+        f.add (span.start);
+        f.add (span.end);
+    }
+    f.add (focusedHunk);
+    f.add (inaudibleHunks.size());
+    if (! inaudibleHunks.empty())
+        f.bytes (inaudibleHunks.data(), inaudibleHunks.size());
+    f.add (energy.size());
+    if (! energy.empty())
+        f.bytes (energy.data(), energy.size() * sizeof (float));
+    f.add (v.beatOfBar ((double) energy.size()));
+    f.add (intensifying);
+    f.add (intensifySection);
+    f.add (intensifyAmount);
+    f.add (chords.size());
+    for (const auto& c : chords)
+    {
+        f.add (c.beat);
+        f.add (c.symbol);
+    }
+    f.add (tempoPoints.size());
+    for (const auto& t : tempoPoints)
+    {
+        f.add (t.bar);
+        f.add (t.bpm);
+        f.add (v.beatOfBar (t.bar));
+    }
+    f.add (meterPoints.size());
+    for (const auto& m : meterPoints)
+    {
+        f.add (m.bar);
+        f.add (m.num);
+        f.add (m.den);
+        f.add (v.beatOfBar (m.bar));
+    }
+    return f.h;
+}
+
 void Ruler::paint (juce::Graphics& g)
 {
+    // Everything but the playhead is kept as one image and made again only when
+    // what it shows changes: a playing tick repaints two thin strips around the
+    // playhead, which copy the image and draw the line over it.
     const auto v = view();
+    const auto marks = barMarks (v);
+    const float scale = juce::jlimit (0.5f, 4.0f, theme::displayScale (g));
+    const auto key = stillFingerprint (marks, scale);
+    if (key != stillKey || ! stillImage.isValid())
+    {
+        stillKey = key;
+        ++stillRenders;
+        stillImage = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil ((float) getWidth() * scale - 0.001f)),
+                                  juce::jmax (1, (int) std::ceil ((float) getHeight() * scale - 0.001f)), true);
+        juce::Graphics gs (stillImage);
+        gs.addTransform (juce::AffineTransform::scale (scale));
+        paintStill (gs, v, marks);
+        stillHalve = halveButton;
+        stillDouble = doubleButton;
+    }
+    halveButton = stillHalve;
+    doubleButton = stillDouble;
+    theme::drawImageScaled (g, stillImage, 0, 0, scale);
+
+    // 11. Playhead.
+    const float w = (float) getWidth(), h = (float) getHeight();
+    if (playheadBeat >= 0.0)
+    {
+        const float x = v.xOf (playheadBeat);
+        if (x >= (float) headerWidth && x <= w)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.92f));
+            g.drawVerticalLine ((int) x, 0.0f, h);
+            juce::Path tri;
+            tri.addTriangle (x - 4.5f, 0.0f, x + 4.5f, 0.0f, x, 6.5f);
+            g.fillPath (tri);
+        }
+    }
+}
+
+void Ruler::paintStill (juce::Graphics& g, const RulerView& v, const std::vector<BarMark>& marks)
+{
     const float w = (float) getWidth(), h = (float) getHeight();
     const float hw = (float) headerWidth;
     const juce::Rectangle<float> body (1.0f, 0.0f, w - 2.0f, h);
@@ -79,7 +223,6 @@ void Ruler::paint (juce::Graphics& g)
     g.drawHorizontalLine ((int) h - 1, 0.0f, w);
 
     // 2. Bar grid.
-    const auto marks = barMarks (v);
     for (const auto& m : marks)
     {
         g.setColour (m.major ? theme::base8.brighter (0.55f) : theme::base8.withAlpha (0.8f).brighter (0.15f));
@@ -269,19 +412,6 @@ void Ruler::paint (juce::Graphics& g)
         g.setColour (theme::violet.withAlpha (0.5f));
         g.drawVerticalLine ((int) x, 1.0f, h - 14.0f);
         drawChip (g, theme::violet, juce::String (m.num) + "/" + juce::String (m.den), mono8, meterChipRect (v, tempoPoints, m), 0.18f);
-    }
-    // 11. Playhead.
-    if (playheadBeat >= 0.0)
-    {
-        const float x = v.xOf (playheadBeat);
-        if (x >= hw && x <= w)
-        {
-            g.setColour (juce::Colours::white.withAlpha (0.92f));
-            g.drawVerticalLine ((int) x, 0.0f, h);
-            juce::Path tri;
-            tri.addTriangle (x - 4.5f, 0.0f, x + 4.5f, 0.0f, x, 6.5f);
-            g.fillPath (tri);
-        }
     }
 }
 

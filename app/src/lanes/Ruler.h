@@ -92,7 +92,15 @@ public:
 
     static void drawLoopButton (juce::Graphics&, juce::Rectangle<int>, const juce::String& label);
 
+    // What the ruler shows but the playhead, as one image, and what it was made for.
+    juce::Image stillImage;
+    juce::uint64 stillKey = 0;
+    int stillRenders = 0;
+
 private:
+    void paintStill (juce::Graphics&, const mivodaw::lanes::RulerView&, const std::vector<mivodaw::lanes::BarMark>&);
+    juce::uint64 stillFingerprint (const std::vector<mivodaw::lanes::BarMark>&, float scale) const;
+    juce::Rectangle<int> stillHalve, stillDouble;
     void openMenu (std::vector<mivodaw::lanes::RulerMenuItem>, std::function<void (int)> act);
     void commitTempoEdit (int index);
     void commitRename (int index);

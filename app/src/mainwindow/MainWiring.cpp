@@ -79,6 +79,7 @@ void MainComponent::wireControls()
     wireOverlayButtons();
     bindPanelHooks();
     wireSurgicalBadge();
+    wireReviewPulse(); // the merged notes pulse in their lanes (MainRulerWiring.cpp)
     actions.showStatus = [this] (const juce::String& text) { setStatus (text); };
 }
 

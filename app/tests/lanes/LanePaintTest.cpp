@@ -808,6 +808,75 @@ TEST (LanePainting, ThePlayheadIsDrawnOnlyInsideTheSong)
     EXPECT_NEAR (differingColumns (stopped, playing).first, x - 34, 1); // the trail fades in from alpha 0
 }
 
+TEST (LanePainting, TheBodysOpaqueMiddleIsCopiedExactly)
+{
+    SongTrack t;
+    t.name = "keys";
+    t.notes = { note (0, 1, 60), note (2, 0.5, 64), note (5, 2, 67) };
+    for (const auto& [w, h, selected, scale] : { std::tuple { 600, 80, false, 1.0f }, std::tuple { 600, 40, true, 1.0f },
+                                                 std::tuple { 500, 60, false, 2.0f } })
+    {
+        SCOPED_TRACE (juce::String (w) + "x" + juce::String (h) + " at " + juce::String (scale));
+        auto s = stateOf (&t, w, h);
+        s.selected = selected;
+        s.playheadBeat = 6.0;
+        LanePaintCache copied, blended;
+        blended.bodyCoreOn = false;
+        for (int paint = 0; paint < 2; ++paint) // cold, then warm
+            EXPECT_EQ (largestChannelDifference (bakedLaneOf (s, copied, scale), bakedLaneOf (s, blended, scale)), 0);
+        EXPECT_EQ (copied.bodyCore.isValid(), scale == 1.0f);
+        EXPECT_FALSE (blended.bodyCore.isValid());
+    }
+}
+
+TEST (LanePainting, ThePlayheadsEchoFromTilesMatchesTheFilledNotes)
+{
+    SongTrack t;
+    t.name = "keys";
+    juce::Random random (7);
+    for (int i = 0; i < 300; ++i)
+        t.notes.push_back (note (i * 0.25 + 0.013, 0.1 + random.nextDouble() * 0.8, 40 + random.nextInt (30),
+                                 0.3 + 0.7 * random.nextDouble()));
+    struct Case
+    {
+        const char* what;
+        int width, height;
+        double playhead, viewStart, pixelsPerBeat;
+    } cases[] = {
+        { "whole song in view", 900, 80, 40.3, 0.0, 0.0 },
+        { "zoomed in", 900, 80, 12.37, 8.0, 30.0 },
+        { "tall lane, echo across a tile edge", 900, 200, 17.11, 0.0, 22.0 },
+        { "scrolled: the echo reaches under the header", 900, 60, 9.05, 8.5, 25.0 },
+        { "compact lane", 700, 40, 52.6, 0.0, 0.0 },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto s = stateOf (&t, k.width, k.height);
+        s.lengthBeats = 80.0;
+        s.playheadBeat = k.playhead;
+        s.viewStartBeat = k.viewStart;
+        s.pixelsPerBeat = k.pixelsPerBeat;
+        LanePaintCache tiles, path;
+        path.echoTilesOn = false;
+        const auto a = laneOf (s, tiles), b = laneOf (s, path);
+        EXPECT_LE (largestChannelDifference (a, b), 2);
+        EXPECT_GT (tiles.echoTileBuilds, 0);
+        EXPECT_EQ (path.echoTileBuilds, 0);
+
+        // The next tick reuses the tiles; a view change makes them again.
+        const int built = tiles.echoTileBuilds;
+        s.playheadBeat += 0.1;
+        laneOf (s, tiles);
+        EXPECT_EQ (tiles.echoTileBuilds, built);
+        s.viewStartBeat += 1.0;
+        s.playheadBeat += 1.0;
+        path.needsRedraw = tiles.needsRedraw = true;
+        EXPECT_LE (largestChannelDifference (laneOf (s, tiles), laneOf (s, path)), 2);
+        EXPECT_GT (tiles.echoTileBuilds, built);
+    }
+}
+
 // Rendered states side by side, written into the scratch folder for a look:
 // tall, compact and 24 px lanes, chip overflow, drum cells, a take with
 // ghosts and curves, a lit block.
