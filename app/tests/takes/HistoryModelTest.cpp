@@ -3,6 +3,8 @@
 // tests, the arrow keys and the wheel.
 #include "takes/HistoryModel.h"
 #include "theme/Fonts.h"
+#include "theme/MivoLookAndFeel.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
 using namespace mivodaw::takes;
@@ -94,6 +96,14 @@ TEST (HistoryModel, SetRowsKeepsScrollAndPreviewOnlyForTheSameView)
 
 TEST (HistoryModel, ChipsMeasureTheirNamesAndOverflowFromTheEnd)
 {
+    // Text is measured in the program's own faces, as the panel paints it.
+    MivoLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    struct Restore
+    {
+        ~Restore() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+    } restore;
+
     juce::StringArray lanes;
     for (int i = 0; i < 13; ++i)
         lanes.add ("Lane number " + juce::String (i));
