@@ -6,6 +6,8 @@
 // answers to the window's hooks (preview a version or go back to now,
 // switch scope, close).
 #include "takes/HistoryModel.h"
+#include "theme/Fonts.h"
+#include "theme/Palette.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 

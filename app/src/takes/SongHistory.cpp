@@ -190,6 +190,23 @@ juce::String unreadableVersionStatus (const juce::String& sha)
     return "time machine: could not read " + sha + " (file may not exist at that commit)";
 }
 
+juce::String previewRefusal (const PreviewGate& gate)
+{
+    if ((gate.takePending && ! gate.previewOn) || gate.runActive || gate.takeStreaming)
+        return "resolve the pending take first (KEEP/PASS), then time-travel";
+    return {};
+}
+
+juce::String previewStatus (const juce::String& sha)
+{
+    return "TIME MACHINE: " + sha
+           + " on canvas + transport - KEEP = RESTORE (a new commit; history is never rewritten) - click another row to hop versions";
+}
+
+juce::String previewLogLine (const juce::String& sha) { return "[ui] time machine: version " + sha + " on the storyline, playing"; }
+
+juce::String backToNowStatus (const juce::String& songName) { return "back to NOW - the working state of " + songName; }
+
 HistoryClock HistoryClock::system()
 {
     HistoryClock clock;

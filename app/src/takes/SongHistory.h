@@ -87,6 +87,22 @@ bool isReadableHistorySha (const juce::File& projectRoot, const juce::String& sh
 juce::String historyVersionPath (const juce::File& projectRoot, const juce::String& path, const juce::String& songName);
 juce::String unreadableVersionStatus (const juce::String& sha);
 
+// Whether a version may be staged on canvas now: empty when it may, else the
+// status line. A real take on the stand, a running request or a streaming
+// take would land over the staged version, so each refuses; hopping from one
+// version to another is allowed.
+struct PreviewGate
+{
+    bool takePending = false;  // a take is on the stand
+    bool previewOn = false;    // ... and it is a staged version
+    bool runActive = false;    // the producer is working on a request
+    bool takeStreaming = false;
+};
+juce::String previewRefusal (const PreviewGate&);
+juce::String previewStatus (const juce::String& sha);
+juce::String previewLogLine (const juce::String& sha);
+juce::String backToNowStatus (const juce::String& songName);
+
 // Local day numbers and day labels of the list's headers, from a given
 // clock and time zone (the offset in seconds east of UTC at an instant).
 struct HistoryClock

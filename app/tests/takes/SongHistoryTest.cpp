@@ -346,3 +346,90 @@ TEST (SongHistory, AToolThatCannotRunLeavesNoRows)
     EXPECT_TRUE (job.rows.empty());
     EXPECT_FALSE (job.appliesTo ("demo", false, true)); // the git rows stay
 }
+
+TEST (SongHistory, AVersionIsStagedOnlyWhenNothingElseWouldLandOverIt)
+{
+    struct Case
+    {
+        bool pending, preview, run, streaming, refused;
+    } cases[] = {
+        { false, false, false, false, false }, { true, true, false, false, false }, // hopping versions
+        { true, false, false, false, true },   { false, false, true, false, true }, // a run would land over it
+        { false, false, false, true, true },   { true, true, true, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto refusal = previewRefusal ({ c.pending, c.preview, c.run, c.streaming });
+        EXPECT_EQ (refusal.isNotEmpty(), c.refused) << c.pending << c.preview << c.run << c.streaming;
+        if (c.refused)
+        {
+            EXPECT_EQ (refusal, "resolve the pending take first (KEEP/PASS), then time-travel");
+        }
+    }
+    EXPECT_TRUE (previewStatus ("abc1234").startsWith ("TIME MACHINE: abc1234 on canvas + transport - KEEP = RESTORE"));
+    EXPECT_EQ (backToNowStatus ("demo"), "back to NOW - the working state of demo");
+}
+
+TEST (SongHistory, TheRealToolDescribesEachVersionAgainstTheOneBefore)
+{
+    const auto root = test::makeTempFolder ("toolrepo");
+    ASSERT_EQ (runGit (root, { "init", "-q" }), "");
+    const auto song = root.getChildFile ("songs/demo.json");
+    ASSERT_TRUE (song.create());
+    auto commit = [&] (const juce::String& json, const char* subject)
+    {
+        song.replaceWithText (json);
+        runGit (root, { "add", "songs/demo.json" });
+        runGit (root, { "-c", "user.name=t", "-c", "user.email=t@x", "commit", "-q", "-m", subject });
+    };
+    commit (R"({"lengthBars": 2, "tracks": [{"name": "Bass", "notes": [{"start": 0, "len": 1, "pitch": 40}]}]})",
+            "accept proposal on demo: first");
+    commit (R"({"lengthBars": 2, "tracks": [{"name": "Bass", "notes": [{"start": 0, "len": 1, "pitch": 40}, {"start": 4.5, "len": 0.5, "pitch": 43}]},
+                                       {"name": "Keys", "notes": [{"start": 1, "len": 2, "pitch": 60}]}]})",
+            "reject take on demo: keys");
+    commit (R"({"lengthBars": 4, "tracks": [{"name": "Bass", "notes": [{"start": 4.5, "len": 0.5, "pitch": 43}]},
+                                       {"name": "Keys", "notes": [{"start": 1, "len": 2, "pitch": 60}]}]})",
+            "revise take on demo: less bass");
+
+    test::ScopedEnv env ("MIVODAW_ROOT", root.getFullPathName().toRawUTF8());
+    HistoryToolJob job;
+    ASSERT_TRUE (job.start (historyToolArgs ("python3", test::sourceRoot(), "demo"), "demo", false));
+    for (int polls = 0; ! job.poll (200) && polls < 100000; ++polls)
+    {
+    }
+    ASSERT_EQ (job.rows.size(), 3u);
+    struct Case
+    {
+        const char* subject;
+        int kind, added, removed;
+        juce::StringArray touched;
+        float beats;
+    } cases[] = {
+        { "revise take on demo: less bass", 4, 0, 1, { "Bass" }, 16.0f },
+        { "reject take on demo: keys", 3, 2, 0, { "Bass", "Keys" }, 8.0f },
+        { "accept proposal on demo: first", 0, 1, 0, { "Bass" }, 8.0f },
+    };
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        SCOPED_TRACE (cases[i].subject);
+        const auto& r = job.rows[i];
+        EXPECT_EQ (r.subject, cases[i].subject);
+        EXPECT_EQ (r.kind, cases[i].kind);
+        EXPECT_EQ (r.added, cases[i].added);
+        EXPECT_EQ (r.removed, cases[i].removed);
+        EXPECT_EQ (r.mass, cases[i].added + cases[i].removed);
+        EXPECT_EQ (r.touched, cases[i].touched);
+        EXPECT_FLOAT_EQ (r.beats, cases[i].beats);
+        EXPECT_EQ (r.path, "songs/demo.json");
+        EXPECT_TRUE (isReadableHistorySha (root, r.sha));
+    }
+    const auto& bass = job.rows[1].strips[0];
+    EXPECT_EQ (bass.name, "Bass");
+    ASSERT_EQ (bass.addedNotes.size(), 1u);
+    EXPECT_FLOAT_EQ (bass.addedNotes[0].start, 4.5f);
+    EXPECT_EQ (bass.addedNotes[0].pitch, 43);
+    EXPECT_FLOAT_EQ (bass.addedNotes[0].length, 0.5f);
+    EXPECT_EQ (bass.grid, juce::StringArray ("11"));
+    EXPECT_EQ (job.rows[0].strips[0].removedNotes.size(), 1u);
+    EXPECT_EQ (job.rows[0].strips[0].grid, juce::StringArray ("0100"));
+}
