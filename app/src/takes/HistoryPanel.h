@@ -1,8 +1,11 @@
 #pragma once
-// The time machine: every take of every song, newest first. Until the takes
-// issue builds its rows, chips and painting, it is present with the hooks
-// the window binds (preview a commit or go back to now, switch to all songs,
-// close) and the fields the window's timer reads.
+// The time machine: the song's versions newest first under the NOW banner
+// and day headers, lane chips that filter them, a timeline of the change
+// mass, and the scope pills. Where things lie and what a click, a key or
+// the wheel does is the plain `HistoryModel`; this paints it and hands the
+// answers to the window's hooks (preview a version or go back to now,
+// switch scope, close).
+#include "takes/HistoryModel.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,15 +15,20 @@
 class HistoryPanel : public juce::Component
 {
 public:
-    HistoryPanel() { setWantsKeyboardFocus (true); }
+    HistoryPanel();
 
     // Two empty texts: back to the working state.
     std::function<void (const juce::String& sha, const juce::String& path)> onPick;
     std::function<void (bool allSongs)> onScope;
     std::function<void()> onClose;
 
-    juce::String currentSha; // the commit on preview; empty: the working state
-    bool allSongs = false;
+    // The window's rows; the same song and scope keep the scroll and preview.
+    void setRows (std::vector<mivodaw::takes::HistoryStats> rows, const juce::String& songName, bool allSongs,
+                  const juce::String& summary, const juce::StringArray& laneNames);
+    // The version on preview, as the window reports it (empty: the working state).
+    void setCurrentSha (const juce::String& sha);
+
+    mivodaw::takes::HistoryModel model;
     float pulsePhase = 0.0f;
 
     // Fed by the window's pulse while the panel shows: an animation clock (+1
@@ -36,22 +44,20 @@ public:
     std::vector<Row> rows;
     juce::Rectangle<int> listArea;
 
-    bool keyPressed (const juce::KeyPress& key) override
-    {
-        if (key != juce::KeyPress::escapeKey || ! onClose)
-            return false;
-        onClose();
-        return true;
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (theme::base1);
-        g.setColour (theme::textDim);
-        g.setFont (theme::labelFont (9.5f));
-        g.drawText ("TIME MACHINE", getLocalBounds().reduced (10, 6).removeFromTop (18), juce::Justification::centredLeft);
-    }
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
 
 private:
+    void perform (const mivodaw::takes::HistoryModel::Action&);
+    void paintHeader (juce::Graphics&);
+    void paintChips (juce::Graphics&);
+    void paintTimeline (juce::Graphics&);
+    void paintRows (juce::Graphics&);
+
     JUCE_DECLARE_NON_COPYABLE (HistoryPanel)
 };

@@ -1,0 +1,435 @@
+// The song's history: git's rows, the history tool's rows, the lane filter,
+// the day labels, the load that keeps only the newest result, and the checks
+// that keep a picked version inside the project.
+#include "takes/SongHistory.h"
+#include "TestSupport.h"
+#include "agentlink/SongFiles.h"
+#include <gtest/gtest.h>
+
+using namespace mivodaw;
+using namespace mivodaw::takes;
+
+namespace
+{
+juce::File fakeTool (const juce::String& body)
+{
+    const auto dir = test::makeTempFolder ("tool");
+    const auto script = dir.getChildFile ("song_history.py");
+    script.replaceWithText (body, false, false, "\n");
+    return script;
+}
+
+void runTool (HistoryToolJob& job, const juce::File& script, const juce::String& song = "demo")
+{
+    EXPECT_TRUE (job.start ({ "python3", script.getFullPathName(), song, "--limit", "150" }, song, false));
+    for (int polls = 0; ! job.poll (200) && polls < 100000; ++polls)
+    {
+    }
+}
+} // namespace
+
+TEST (SongHistory, GitArgumentsNameTheSongOrTheFolder)
+{
+    EXPECT_EQ (historyGitArgs ("demo", false).joinIntoString (" "), "log --format=%h|%ct|%ar|%s -300 -- songs/demo.json");
+    EXPECT_EQ (historyGitArgs ("demo", true)[4], "songs");
+}
+
+TEST (SongHistory, GitLinesGiveRowsKindsAndTheSummary)
+{
+    const auto log = parseHistoryLog ("a1b2c3d|1700000300|2 hours ago|accept proposal on demo: more bass | and drums\n"
+                                      "\n"
+                                      "  b2c3d4e|1700000200|3 hours ago|tweak DEMO mix\n"
+                                      "c3d4e5f|1700000100|4 hours ago|accept proposal on other  : keys\n"
+                                      "d4e5f6a|1700000000|5 hours ago|housekeeping\n"
+                                      "broken line without bars\n"
+                                      "e5f6a7b|0|long ago|accept proposal on demo: again\n",
+                                      "demo");
+    ASSERT_EQ (log.rows.size(), 5u);
+    struct Case
+    {
+        const char* sha;
+        juce::int64 epoch;
+        const char* subject;
+        int kind;
+        const char* song;
+    } cases[] = {
+        { "a1b2c3d", 1700000300, "accept proposal on demo: more bass | and drums", 0, "demo" },
+        { "b2c3d4e", 1700000200, "tweak DEMO mix", 2, "" },
+        { "c3d4e5f", 1700000100, "accept proposal on other  : keys", 0, "other" },
+        { "d4e5f6a", 1700000000, "housekeeping", 1, "" },
+        { "e5f6a7b", 0, "accept proposal on demo: again", 0, "demo" },
+    };
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        SCOPED_TRACE (cases[i].sha);
+        const auto& r = log.rows[i];
+        EXPECT_EQ (r.sha, cases[i].sha);
+        EXPECT_EQ (r.epoch, cases[i].epoch);
+        EXPECT_EQ (r.subject, cases[i].subject);
+        EXPECT_EQ (r.kind, cases[i].kind);
+        EXPECT_EQ (r.song, cases[i].song);
+        EXPECT_FALSE (r.hasStats);
+        EXPECT_TRUE (r.path.isEmpty());
+    }
+    EXPECT_EQ (log.rows[0].age, "2 hours ago");
+    EXPECT_EQ (log.summary, "5 commits - 3 accepts - 2 songs - the whole DAW so far");
+
+    const auto none = parseHistoryLog ("", "demo");
+    EXPECT_TRUE (none.rows.empty());
+    EXPECT_EQ (emptyHistoryStatus ("demo"), "time machine: no committed history for demo yet - accepts land here");
+}
+
+TEST (SongHistory, ToolLinesGiveStatsAndStripsSkippingWhatIsNotAnObject)
+{
+    const auto rows = parseHistoryTool (
+        "not json at all\n"
+        "[1, 2, 3]\n"
+        "{\"sha\": \"abc1234\", \"age\": \"1 day ago\", \"subject\": \"accept proposal on demo: x\", \"path\": \"songs/demo.json\","
+        " \"kind\": 0, \"added\": 2, \"removed\": 5, \"mass\": 7, \"epoch\": 4102444800, \"beats\": 64.5,"
+        " \"touched\": [\"Bass\", 3, \"Keys\"],"
+        " \"strips\": [{\"n\": \"Bass\", \"pr\": 1, \"g\": [\"0a0f\"], \"a\": [[1.5, 60], [1.5, 60, 0.5], \"x\"], \"r\": [[2, 62, 1]]},"
+        "              7, {\"n\": \"Keys\"}]}\n"
+        "{\"broken\": \n"
+        "{}\n");
+    ASSERT_EQ (rows.size(), 2u);
+
+    const auto& r = rows[0];
+    EXPECT_EQ (r.sha, "abc1234");
+    EXPECT_EQ (r.path, "songs/demo.json");
+    EXPECT_EQ (r.kind, 0);
+    EXPECT_EQ (r.added, 2);
+    EXPECT_EQ (r.removed, 5);
+    EXPECT_EQ (r.mass, 7);
+    EXPECT_EQ (r.epoch, juce::int64 (4102444800));
+    EXPECT_FLOAT_EQ (r.beats, 64.5f);
+    EXPECT_EQ (r.touched, juce::StringArray ({ "Bass", "Keys" }));
+    EXPECT_TRUE (r.hasStats);
+    EXPECT_TRUE (r.song.isEmpty());
+    ASSERT_EQ (r.strips.size(), 2u);
+    const auto& bass = r.strips[0];
+    EXPECT_EQ (bass.name, "Bass");
+    EXPECT_TRUE (bass.pr);
+    EXPECT_EQ (bass.grid, juce::StringArray ("0a0f"));
+    ASSERT_EQ (bass.addedNotes.size(), 1u); // [1.5, 60] is too short
+    EXPECT_FLOAT_EQ (bass.addedNotes[0].start, 1.5f);
+    EXPECT_EQ (bass.addedNotes[0].pitch, 60);
+    EXPECT_FLOAT_EQ (bass.addedNotes[0].length, 0.5f);
+    ASSERT_EQ (bass.removedNotes.size(), 1u);
+    EXPECT_EQ (bass.removedNotes[0].pitch, 62);
+    EXPECT_FALSE (r.strips[1].pr);
+    EXPECT_TRUE (r.strips[1].addedNotes.empty());
+
+    const auto& defaults = rows[1]; // "{}": every key's default
+    EXPECT_EQ (defaults.kind, 2);
+    EXPECT_EQ (defaults.mass, 0);
+    EXPECT_EQ (defaults.epoch, 0);
+    EXPECT_TRUE (defaults.hasStats);
+    EXPECT_TRUE (defaults.strips.empty());
+}
+
+TEST (SongHistory, LaneFilterAndTimelineRows)
+{
+    HistoryStats row;
+    row.touched = { "Bass", "Keys" };
+    struct Case
+    {
+        bool hasStats;
+        int kind;
+        const char* filter;
+        bool passes, stat;
+    } cases[] = {
+        { true, 0, "", true, true },      { true, 2, "Bass", true, true }, { true, 2, "bass", false, false },
+        { true, 3, "", true, false },     { true, 4, "Keys", true, false }, { false, 0, "", true, false },
+        { true, 1, "Drums", false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.kind) + " " + c.filter);
+        row.hasStats = c.hasStats;
+        row.kind = c.kind;
+        EXPECT_EQ (passesLaneFilter (row, c.filter), c.passes);
+        EXPECT_EQ (isStatRow (row, c.filter), c.stat);
+    }
+}
+
+TEST (SongHistory, APickedVersionStaysInsideTheProject)
+{
+    const auto root = test::makeTempFolder ("root");
+    struct ShaCase
+    {
+        const char* sha;
+        bool ok;
+    } shas[] = {
+        { "abc1", true },      { "0123456789abcdef0123456789abcdef01234567", true },
+        { "abc", false },      { "0123456789abcdef0123456789abcdef012345678", false },
+        { "-o", false },       { "--output=x", false },
+        { "abcg123", false },  { "", false },
+        { "journal/demo.1.json", true }, { "journal/../../x", false },
+        { "journal..", false }, { "HEAD~1", false },
+    };
+    for (const auto& c : shas)
+    {
+        SCOPED_TRACE (c.sha);
+        EXPECT_EQ (isReadableHistorySha (root, c.sha), c.ok);
+    }
+
+    struct PathCase
+    {
+        const char* path;
+        const char* file;
+    } paths[] = {
+        { "", "songs/demo.json" },           { "songs/demo.json", "songs/demo.json" },
+        { "songs/old/demo.json", "songs/old/demo.json" },
+        { "../x", "" },                      { "/etc/passwd", "" },
+        { "songs/../../etc/passwd", "" },    { "tools/song_history.py", "" },
+        { "songs\\..\\x", "" },              { "~/x", "" },
+        { "songs", "" },
+    };
+    for (const auto& c : paths)
+    {
+        SCOPED_TRACE (c.path);
+        EXPECT_EQ (historyVersionPath (root, c.path, "demo"), c.file);
+    }
+    EXPECT_EQ (unreadableVersionStatus ("-o"), "time machine: could not read -o (file may not exist at that commit)");
+}
+
+TEST (SongHistory, DayLabelsFollowTheGivenClockAndZone)
+{
+    // 2026-03-06 12:00 UTC; the zone is UTC+2, so local midnight is 22:00 UTC.
+    const juce::int64 now = 1772798400;
+    HistoryClock clock;
+    clock.nowMs = [&] { return now * 1000; };
+    clock.utcOffsetAt = [] (juce::int64) { return 7200; };
+
+    struct Case
+    {
+        juce::int64 t;
+        const char* label;
+    } cases[] = {
+        { now, "TODAY" },
+        { now - 12 * 3600 - 2 * 3600 + 1, "TODAY" },       // 00:00:01 local today
+        { now - 12 * 3600 - 2 * 3600 - 1, "YESTERDAY" },   // 23:59:59 local yesterday
+        { now - 2 * 86400, "MAR 4" },
+        { now - 36 * 86400, "JAN 29" },
+        { now + 300 * 86400, "DEC 31" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        EXPECT_EQ (dayLabel (clock, c.t), c.label);
+    }
+
+    clock.nowMs = [] { return juce::int64 (999); }; // a clock that reads nothing has no today
+    EXPECT_EQ (dayLabel (clock, 0), "JAN 1");
+}
+
+TEST (SongHistory, OnlyTheNewestLoadIsApplied)
+{
+    std::vector<HistoryLoader::Job> background, posted;
+    juce::StringArray applied;
+    {
+        HistoryLoader loader;
+        loader.launch = [&] (HistoryLoader::Job j) { background.push_back (std::move (j)); };
+        loader.post = [&] (HistoryLoader::Job j) { posted.push_back (std::move (j)); };
+        int calls = 0;
+        loader.runGit = [&] (const juce::StringArray& args) { return args[4] + " #" + juce::String (++calls); };
+
+        loader.load (historyGitArgs ("demo", false), [&] (const juce::String& t) { applied.add (t); });
+        loader.load (historyGitArgs ("demo", true), [&] (const juce::String& t) { applied.add (t); });
+        EXPECT_EQ (loader.generation(), 2);
+        ASSERT_EQ (background.size(), 2u);
+        background[1]();
+        background[0](); // the older git finishes last
+        for (auto& p : posted)
+            p();
+        EXPECT_EQ (applied, juce::StringArray ("songs #1"));
+
+        posted.clear();
+        loader.load (historyGitArgs ("demo", false), [&] (const juce::String& t) { applied.add (t); });
+        background.back()();
+    }
+    ASSERT_EQ (posted.size(), 1u);
+    posted[0](); // the loader (its window) is gone: nothing applied, nothing touched
+    EXPECT_EQ (applied.size(), 1);
+}
+
+TEST (SongHistory, RealGitRowsThroughTheLoader)
+{
+    const auto root = test::makeTempFolder ("repo");
+    ASSERT_EQ (runGit (root, { "init", "-q" }), "");
+    const auto song = root.getChildFile ("songs/demo.json");
+    ASSERT_TRUE (song.create());
+    const char* subjects[] = { "accept proposal on demo: first | take", "tweak", "accept proposal on demo: second" };
+    int i = 0;
+    for (const auto* subject : subjects)
+    {
+        song.replaceWithText ("{\"v\": " + juce::String (++i) + "}");
+        runGit (root, { "add", "songs/demo.json" });
+        runGit (root, { "-c", "user.name=t", "-c", "user.email=t@x", "commit", "-q", "-m", subject });
+    }
+
+    HistoryLoader loader;
+    std::vector<HistoryLoader::Job> posted;
+    loader.launch = [] (HistoryLoader::Job j) { j(); };
+    loader.post = [&] (HistoryLoader::Job j) { posted.push_back (std::move (j)); };
+    loader.runGit = [&] (const juce::StringArray& args) { return runGit (root, args); };
+    HistoryLog log;
+    loader.load (historyGitArgs ("demo", false), [&] (const juce::String& t) { log = parseHistoryLog (t, "demo"); });
+    ASSERT_EQ (posted.size(), 1u);
+    posted[0]();
+    ASSERT_EQ (log.rows.size(), 3u);
+    EXPECT_EQ (log.rows[0].subject, "accept proposal on demo: second");
+    EXPECT_EQ (log.rows[2].subject, "accept proposal on demo: first | take");
+    EXPECT_EQ (log.rows[1].kind, 1);
+    EXPECT_EQ (log.accepts, 2);
+    EXPECT_GT (log.rows[0].epoch, 1000000000);
+    EXPECT_TRUE (isReadableHistorySha (root, log.rows[0].sha));
+
+    // A git that fails gives the empty history, not an error row.
+    EXPECT_TRUE (parseHistoryLog (runGit (root.getChildFile ("nowhere"), historyGitArgs ("demo", false)), "demo").rows.empty());
+}
+
+TEST (SongHistory, TheToolIsReadInPollsAndItsResultTaggedWithItsView)
+{
+    HistoryToolJob job;
+    runTool (job, fakeTool ("import sys\n"
+                                        "print('noise')\n"
+                                        "print('{\"sha\": \"aaaa111\", \"mass\": 3, \"touched\": [\"Bass\"]}')\n"
+                                        "print('{\"sha\": \"bbbb222\", \"kind\": 3}')\n"
+                                        "print('song', sys.argv[1], sys.argv[2], sys.argv[3], file=sys.stderr)\n"));
+    EXPECT_FALSE (job.running());
+    EXPECT_FALSE (job.truncated);
+    ASSERT_EQ (job.rows.size(), 2u);
+    EXPECT_EQ (job.rows[0].mass, 3);
+    EXPECT_EQ (job.rows[1].kind, 3);
+
+    struct Case
+    {
+        const char* song;
+        bool allSongs, shown, applies;
+    } cases[] = {
+        { "demo", false, true, true }, { "other", false, true, false },
+        { "demo", true, true, false }, { "demo", false, false, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (job.appliesTo (c.song, c.allSongs, c.shown), c.applies) << c.song << c.allSongs << c.shown;
+
+    HistoryToolJob allSongs;
+    allSongs.startedAllSongs = true;
+    allSongs.startedFor = "demo";
+    allSongs.rows.resize (1);
+    EXPECT_FALSE (allSongs.appliesTo ("demo", false, true)); // started for ALL SONGS: dropped
+}
+
+TEST (SongHistory, AFloodingToolIsCutAndKeepsItsRows)
+{
+    HistoryToolJob job;
+    runTool (job, fakeTool ("import sys\n"
+                                        "for i in range(3):\n"
+                                        "    print('{\"sha\": \"%07d\"}' % i)\n"
+                                        "sys.stdout.flush()\n"
+                                        "line = 'x' * 65536\n"
+                                        "while True:\n"
+                                        "    print(line)\n"));
+    EXPECT_TRUE (job.truncated);
+    EXPECT_FALSE (job.running());
+    EXPECT_EQ (job.rows.size(), 3u);
+}
+
+TEST (SongHistory, AToolThatCannotRunLeavesNoRows)
+{
+    HistoryToolJob job;
+    job.start ({ test::makeTempFolder ("none").getChildFile ("missing-tool").getFullPathName() }, "demo", false);
+    for (int polls = 0; ! job.poll (200) && polls < 100000; ++polls)
+    {
+    }
+    EXPECT_TRUE (job.rows.empty());
+    EXPECT_FALSE (job.appliesTo ("demo", false, true)); // the git rows stay
+}
+
+TEST (SongHistory, AVersionIsStagedOnlyWhenNothingElseWouldLandOverIt)
+{
+    struct Case
+    {
+        bool pending, preview, run, streaming, refused;
+    } cases[] = {
+        { false, false, false, false, false }, { true, true, false, false, false }, // hopping versions
+        { true, false, false, false, true },   { false, false, true, false, true }, // a run would land over it
+        { false, false, false, true, true },   { true, true, true, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto refusal = previewRefusal ({ c.pending, c.preview, c.run, c.streaming });
+        EXPECT_EQ (refusal.isNotEmpty(), c.refused) << c.pending << c.preview << c.run << c.streaming;
+        if (c.refused)
+        {
+            EXPECT_EQ (refusal, "resolve the pending take first (KEEP/PASS), then time-travel");
+        }
+    }
+    EXPECT_TRUE (previewStatus ("abc1234").startsWith ("TIME MACHINE: abc1234 on canvas + transport - KEEP = RESTORE"));
+    EXPECT_EQ (backToNowStatus ("demo"), "back to NOW - the working state of demo");
+}
+
+TEST (SongHistory, TheRealToolDescribesEachVersionAgainstTheOneBefore)
+{
+    const auto root = test::makeTempFolder ("toolrepo");
+    ASSERT_EQ (runGit (root, { "init", "-q" }), "");
+    const auto song = root.getChildFile ("songs/demo.json");
+    ASSERT_TRUE (song.create());
+    auto commit = [&] (const juce::String& json, const char* subject)
+    {
+        song.replaceWithText (json);
+        runGit (root, { "add", "songs/demo.json" });
+        runGit (root, { "-c", "user.name=t", "-c", "user.email=t@x", "commit", "-q", "-m", subject });
+    };
+    commit (R"({"lengthBars": 2, "tracks": [{"name": "Bass", "notes": [{"start": 0, "len": 1, "pitch": 40}]}]})",
+            "accept proposal on demo: first");
+    commit (R"({"lengthBars": 2, "tracks": [{"name": "Bass", "notes": [{"start": 0, "len": 1, "pitch": 40}, {"start": 4.5, "len": 0.5, "pitch": 43}]},
+                                       {"name": "Keys", "notes": [{"start": 1, "len": 2, "pitch": 60}]}]})",
+            "reject take on demo: keys");
+    commit (R"({"lengthBars": 4, "tracks": [{"name": "Bass", "notes": [{"start": 4.5, "len": 0.5, "pitch": 43}]},
+                                       {"name": "Keys", "notes": [{"start": 1, "len": 2, "pitch": 60}]}]})",
+            "revise take on demo: less bass");
+
+    test::ScopedEnv env ("MIVODAW_ROOT", root.getFullPathName().toRawUTF8());
+    HistoryToolJob job;
+    ASSERT_TRUE (job.start (historyToolArgs ("python3", test::sourceRoot(), "demo"), "demo", false));
+    for (int polls = 0; ! job.poll (200) && polls < 100000; ++polls)
+    {
+    }
+    ASSERT_EQ (job.rows.size(), 3u);
+    struct Case
+    {
+        const char* subject;
+        int kind, added, removed;
+        juce::StringArray touched;
+        float beats;
+    } cases[] = {
+        { "revise take on demo: less bass", 4, 0, 1, { "Bass" }, 16.0f },
+        { "reject take on demo: keys", 3, 2, 0, { "Bass", "Keys" }, 8.0f },
+        { "accept proposal on demo: first", 0, 1, 0, { "Bass" }, 8.0f },
+    };
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        SCOPED_TRACE (cases[i].subject);
+        const auto& r = job.rows[i];
+        EXPECT_EQ (r.subject, cases[i].subject);
+        EXPECT_EQ (r.kind, cases[i].kind);
+        EXPECT_EQ (r.added, cases[i].added);
+        EXPECT_EQ (r.removed, cases[i].removed);
+        EXPECT_EQ (r.mass, cases[i].added + cases[i].removed);
+        EXPECT_EQ (r.touched, cases[i].touched);
+        EXPECT_FLOAT_EQ (r.beats, cases[i].beats);
+        EXPECT_EQ (r.path, "songs/demo.json");
+        EXPECT_TRUE (isReadableHistorySha (root, r.sha));
+    }
+    const auto& bass = job.rows[1].strips[0];
+    EXPECT_EQ (bass.name, "Bass");
+    ASSERT_EQ (bass.addedNotes.size(), 1u);
+    EXPECT_FLOAT_EQ (bass.addedNotes[0].start, 4.5f);
+    EXPECT_EQ (bass.addedNotes[0].pitch, 43);
+    EXPECT_FLOAT_EQ (bass.addedNotes[0].length, 0.5f);
+    EXPECT_EQ (bass.grid, juce::StringArray ("11"));
+    EXPECT_EQ (job.rows[0].strips[0].removedNotes.size(), 1u);
+    EXPECT_EQ (job.rows[0].strips[0].grid, juce::StringArray ("0100"));
+}
