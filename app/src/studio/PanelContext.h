@@ -10,6 +10,7 @@
 #include "studio/EngineLink.h"
 #include "studio/SongSession.h"
 #include "studio/TakeStand.h"
+#include "studio/TakeCards.h" // the card maker
 
 namespace mivodaw::studio
 {
@@ -36,5 +37,8 @@ public:
 
     // The clock every animation and timeout reads.
     virtual juce::uint32 nowMs() const = 0;
+
+    // The card maker: the take's MIDI and rack card components (the window installs it).
+    virtual CardMaker& cardMaker() = 0;
 };
 } // namespace mivodaw::studio

@@ -37,6 +37,9 @@ public:
     CommandTable& commands() override { return commandTable; }
     void logLine (const juce::String& line) override;
     juce::uint32 nowMs() const override;
+    // The take's card components (the window fills the maker).
+    CardMaker cards;
+    CardMaker& cardMaker() override { return cards; }
 
     JUCE_DECLARE_NON_COPYABLE (Studio)
 };
