@@ -147,8 +147,8 @@ void benchDeckAndFlow()
         studio.takes.takeSong = take;
         studio.takes.takeChanges = describeSongChanges (song, take);
         studio.takes.takeStreaming = true;
-        studio.cards.midiCard = [] { return std::make_unique<MidiCard>(); };
-        studio.cards.rackCard = [] { return std::make_unique<RackCard>(); };
+        studio.cardMaker().midiCard = [] { return std::make_unique<MidiCard>(); };
+        studio.cardMaker().rackCard = [] { return std::make_unique<RackCard>(); };
         ChatPanel panel { studio };
         panel.setBounds (0, 0, 420, 900);
         studio::CardIndex<juce::Component> index;

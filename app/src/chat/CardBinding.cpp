@@ -3,6 +3,7 @@
 #include "song/DrumNames.h"
 #include "theme/TrackColour.h"
 #include <algorithm>
+#include <cmath>
 
 namespace mivodaw::chat
 {
@@ -20,6 +21,14 @@ void setRollScale (studio::TakeCardState::Roll& roll, const juce::String& key)
 
 namespace
 {
+// A note's identity as its key text gives it, as numbers (no text to build).
+std::pair<std::int64_t, std::int64_t> noteIdentity (const SongNote& n)
+{
+    const auto len = (std::int64_t) std::llround (n.len * 1000.0);
+    const auto pitch = (std::int64_t) (n.pitch & 0xffff), vel = (std::int64_t) (std::llround (n.vel * 100.0) & 0xffff);
+    return { (std::int64_t) std::llround (n.start * 1000.0), (len << 32) | (pitch << 16) | vel };
+}
+
 void fitView (studio::TakeCardState& c, const Song& song, int index, const TrackChanges& entry, int rollWidth)
 {
     const int w = rollWidth - cardKeyStrip (c.drumLayout);
@@ -88,16 +97,18 @@ void bindTakeCard (studio::TakeCardState& c, const Song& song, int index, const 
 
     if (entry != nullptr)
     {
-        std::set<juce::String> keys;
+        std::vector<std::pair<std::int64_t, std::int64_t>> keys;
+        keys.reserve (entry->added.size());
         for (const auto& n : entry->added)
         {
-            const auto key = noteKey (n);
-            if (! c.seenAddedKeys.contains (key))
+            const auto key = noteIdentity (n);
+            if (! std::binary_search (c.seenAddedKeys.begin(), c.seenAddedKeys.end(), key))
                 c.flashNotes.emplace_back (n, now);
-            keys.insert (key);
+            keys.push_back (key);
         }
         if (c.flashNotes.size() > maxFlashNotes)
             c.flashNotes.erase (c.flashNotes.begin(), c.flashNotes.end() - (std::ptrdiff_t) (maxFlashNotes / 2));
+        std::sort (keys.begin(), keys.end());
         c.seenAddedKeys = std::move (keys);
 
         c.addedCount = (int) entry->added.size();

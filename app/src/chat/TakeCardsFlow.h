@@ -9,6 +9,7 @@
 // thread.
 #include "chat/ChatPanel.h"
 #include "studio/HookRules.h"
+#include "studio/TakeCards.h"
 
 namespace mivodaw::chat
 {

@@ -95,6 +95,15 @@ void MainComponent::wireDeck()
     // The producer's readings of the take (loudness, courts, floor, gate).
     studio.agentHooks.onReviewReadouts = [this]
     {
+        // The live rack card shows the producer's loudness readings of the take too.
+        const auto& ears = agentLink.events.readouts.ears;
+        if (auto* rack = takeCards.liveRackCard(); rack != nullptr && ears.hasReading)
+        {
+            rack->state.lufs = ears.lufs;
+            rack->state.truePeak = ears.peakDb;
+            rack->state.clipped = ears.clipped;
+            rack->stateChanged();
+        }
         if (proposalDeck.mode == 0)
             return; // no take shown: the next one starts clean
         showReadouts (proposalDeck, agentLink.events.readouts, theme::nowMs());
@@ -113,8 +122,8 @@ void MainComponent::wireDeck()
 
 void MainComponent::wireTakeCards()
 {
-    studio.cards.midiCard = [] { return std::make_unique<MidiCard>(); };
-    studio.cards.rackCard = [] { return std::make_unique<RackCard>(); };
+    studio.cardMaker().midiCard = [] { return std::make_unique<MidiCard>(); };
+    studio.cardMaker().rackCard = [] { return std::make_unique<RackCard>(); };
     auto& a = takeCards.actions;
     a.openTrack = a.openFrozenTrack = [this] (int, const juce::String& name) { openCardTrack (name); };
     // The take review's hunk actions show a track's first hunk while the

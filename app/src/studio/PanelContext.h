@@ -10,10 +10,11 @@
 #include "studio/EngineLink.h"
 #include "studio/SongSession.h"
 #include "studio/TakeStand.h"
-#include "studio/TakeCards.h" // the card maker
 
 namespace mivodaw::studio
 {
+struct CardMaker; // studio/TakeCards.h
+
 class PanelContext
 {
 public:

@@ -38,8 +38,10 @@ public:
     void logLine (const juce::String& line) override;
     juce::uint32 nowMs() const override;
     // The take's card components (the window fills the maker).
-    CardMaker cards;
-    CardMaker& cardMaker() override { return cards; }
+    CardMaker& cardMaker() override { return *cards; }
+
+private:
+    std::unique_ptr<CardMaker> cards;
 
     JUCE_DECLARE_NON_COPYABLE (Studio)
 };

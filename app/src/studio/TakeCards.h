@@ -11,7 +11,6 @@
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
-#include <set>
 
 namespace mivodaw::studio
 {
@@ -61,7 +60,9 @@ struct TakeCardState
     Song snapshotSong;
     TrackChanges snapshotChanges;
     std::vector<std::pair<SongNote, juce::uint32>> flashNotes;
-    std::set<juce::String> seenAddedKeys;
+    // The added notes at the last binding by identity (start and length in
+    // thousandths of a beat, pitch, velocity in hundredths), sorted.
+    std::vector<std::pair<std::int64_t, std::int64_t>> seenAddedKeys;
     juce::StringArray lines;
     std::vector<SongAuto> automation;
     double addedEnd = 0.0;

@@ -3,6 +3,7 @@
 #include "base/Env.h"
 #include "base/UiSettings.h"
 #include "studio/PreviewPlayer.h"
+#include "studio/TakeCards.h" // the conversation's cards file
 #include <cstdio>
 
 namespace mivodaw::takes

@@ -42,8 +42,8 @@ struct FlowTest : ::testing::Test
         panel.model.epochMs = [] { return (juce::int64) 0; };
         panel.setBounds (0, 0, 500, 900);
         panel.onCardRemoved = [this] (juce::Component* c) { index.forget (c); };
-        studio.cards.midiCard = [] { return std::make_unique<MidiCard>(); };
-        studio.cards.rackCard = [] { return std::make_unique<RackCard>(); };
+        studio.cardMaker().midiCard = [] { return std::make_unique<MidiCard>(); };
+        studio.cardMaker().rackCard = [] { return std::make_unique<RackCard>(); };
         song.key = "Am";
         for (const char* name : { "Kick", "Bass", "Keys", "Pad", "Lead", "Hats", "Perc", "Vox" })
         {

@@ -19,7 +19,7 @@ constexpr int deadlineMs = 30000;
 struct TakeCards : test::WindowFixture
 {
     test::ScopedEnv realSidecar { "MIVODAW_NO_SIDECAR", nullptr };
-    test::ScopedEnv steps { "MIVODAW_STANDIN_STEP_S", "0.4" };
+    test::ScopedEnv steps { "MIVODAW_STANDIN_STEP_S", "1.0" };
     test::ScopedEnv noRenderer { "MIVODAW_KESTRUN", root.getChildFile ("no_renderer").getFullPathName().toRawUTF8() };
 
     TakeCards()
@@ -95,4 +95,11 @@ TEST_F (TakeCards, VaryBassFromStreamToFrozenReplay)
     ASSERT_GT (frozen, ask);
     EXPECT_EQ (dynamic_cast<const MidiCard*> (w->chatPanel.model.entries[(size_t) frozen].card.get())->state.frozen, 2);
     test::shoot (*w, "take_cards_replayed.png");
+
+    // A frozen card's title opens its track; a track the song no longer has is reported.
+    auto* replayed = dynamic_cast<MidiCard*> (w->chatPanel.model.entries[(size_t) frozen].card.get());
+    replayed->onOpen (0, "Bass");
+    EXPECT_TRUE (w->pianoRoll.isVisible());
+    replayed->onOpen (0, "Gone");
+    EXPECT_EQ (w->statusLabel.getText(), "'Gone' is no longer on the stage - that take was retired");
 }
