@@ -106,6 +106,25 @@ class Sidecar:
         label = "(mock)" if self.mock else "(stand-in producer)"
         self.emit("activity", text="agent: %s %s" % (label, text))
 
+    def log_line(self, song, role, text=None, **fields):
+        """One line of the conversation's log, which the program replays:
+        songs/.chat/<song>.jsonl for "main", else <song>~<conv>.jsonl; one
+        JSON object per line, appended in one write."""
+        conv = str(self.req.get("conv", "main"))
+        name = song if conv == "main" else "%s~%s" % (song, conv)
+        folder = os.path.join(self.songs, ".chat")
+        os.makedirs(folder, exist_ok=True)
+        entry = {"t": time.time(), "role": role}
+        if text is not None:
+            entry["text"] = text
+        entry.update(fields)
+        line = (json.dumps(entry, ensure_ascii=False) + "\n").encode("utf-8")
+        fd = os.open(os.path.join(folder, name + ".jsonl"), os.O_WRONLY | os.O_APPEND | os.O_CREAT, 0o600)
+        try:
+            os.write(fd, line)
+        finally:
+            os.close(fd)
+
     def step(self):
         """Between steps: keep the heartbeat and obey a fresh cancel."""
         self.touch_alive()
@@ -162,8 +181,11 @@ class Sidecar:
                 self.say("the loop lab needs the model-backed producer")
                 self.emit("done", stats={"duration_s": 0, "actions": 0})
             elif kind == "accept":
+                self.log_line(song, "verdict", verdict="accept")
                 self.verdict(song, True)
             elif kind == "reject":
+                reason = str(req.get("reason", "")).strip()
+                self.log_line(song, "verdict", reason or None, verdict="reject")
                 self.verdict(song, False)
             else:
                 verb = str(req.get("verb", kind))
@@ -192,6 +214,7 @@ class Sidecar:
 
     def prompt(self, song, text, revise):
         began = time.time()
+        self.log_line(song, "user", text)
         self.say("reading your ask: %s" % text)
         self.step()
         self.emit("progress", pct=10, text="reading the song")
@@ -204,6 +227,7 @@ class Sidecar:
         actions = change_song(doc, text)
         if not actions:
             self.say("I know these words: " + KNOWN_WORDS)
+            self.log_line(song, "agent", "I know these words: " + KNOWN_WORDS)
             self.emit("done", stats={"duration_s": time.time() - began, "actions": 0})
             return
         half = actions.pop() if actions and actions[-1][0] == "ghost" else None
@@ -219,6 +243,7 @@ class Sidecar:
         if half is not None:
             self.measure_take(song)
         self.emit("proposal", proposal="_prop_" + song)
+        self.log_line(song, "agent", "here is a take: " + "; ".join(summary for _, summary, _ in actions))
         self.emit("done", stats={"duration_s": time.time() - began, "actions": len(actions)})
 
     # -------------------------------------------------------- render, measure

@@ -7,12 +7,18 @@
 //   BM_StreamChunk          one chunk growing a 6,000-character live reply
 //   BM_TranscriptResize     every entry laid out again at a new width
 //   BM_DeckPaint            the proposal deck 1440 px wide with everything shown
-//   BM_ChatFlowRefresh      one progress refresh's mirror and card plan for a take of
-//                           the large song with 6 changed tracks of 4,000 notes (the
-//                           card components' binding is not part of it yet)
+//   BM_ChatFlowRefresh      one progress refresh of a take of the large song with 6
+//                           changed tracks of 4,000 notes: the mirror, every live card
+//                           and the rack card bound again, their heights
+// and in milliseconds:
+//   BM_ConversationLoad     a conversation of 5,000 messages with 12 frozen runs
+//                           replayed into the transcript (read, merge, 60 lines, cards)
 //   bench_chat
 #include "LargeSong.h"
 #include "chat/ChatFlow.h"
+#include "chat/ConversationReplay.h"
+#include "rack/RackCard.h"
+#include "roll/MidiCard.h"
 #include "chat/ProposalDeck.h"
 #include "chat/TranscriptPainter.h"
 #include "studio/Studio.h"
@@ -130,29 +136,59 @@ void benchDeckAndFlow()
             deck.paintEntireComponent (g, true);
         }));
 
-        // A take of the large song changing six tracks.
+        // A take of the large song changing six tracks, streamed in.
         const auto song = bench::makeLargeSong (false);
         auto take = song;
         for (int t = 0; t < 6; ++t)
             for (auto& n : take.tracks[(size_t) t * 7].notes)
                 n.pitch += 1;
-        const auto changes = describeSongChanges (song, take);
-        Song flow;
-        juce::StringArray live;
-        report ("BM_ChatFlowRefresh", measure ([] {}, [&]
+        take.tracks[7].sourceRef = "another_sound"; // and a rack card
+        studio.songSession.song = song;
+        studio.takes.takeSong = take;
+        studio.takes.takeChanges = describeSongChanges (song, take);
+        studio.takes.takeStreaming = true;
+        studio.cardMaker().midiCard = [] { return std::make_unique<MidiCard>(); };
+        studio.cardMaker().rackCard = [] { return std::make_unique<RackCard>(); };
+        ChatPanel panel { studio };
+        panel.setBounds (0, 0, 420, 900);
+        studio::CardIndex<juce::Component> index;
+        panel.onCardRemoved = [&index] (juce::Component* c) { index.forget (c); };
+        chat::TakeCardsFlow flow { studio, panel, index };
+        flow.refresh(); // the cards exist; each progress binds them again
+        report ("BM_ChatFlowRefresh", measure ([] {}, [&] { flow.refresh(); }));
+        flow.settle (0);
+
+        // A conversation of 5,000 messages with 12 frozen runs of that take.
+        const auto chat = root.getChildFile ("songs/.chat");
+        chat.createDirectory();
+        juce::String log;
+        for (int i = 0; i < 5000; ++i)
+            log << "{\"t\": " << (1000 + i) << ", \"role\": \"" << (i % 2 == 0 ? "user" : "agent") << "\", \"text\": \""
+                << (i % 2 == 0 ? "make the chorus brighter, take " : "here is a take: the keys move up, take ") << i << "\"}\n";
+        chat.getChildFile ("bench.jsonl").replaceWithText (log);
+        juce::String runs;
+        studio.takes.takeStreaming = false;
+        studio.takes.hasPendingTake = true;
+        for (int r = 0; r < 12; ++r)
         {
-            chat::mirrorTakeShape (flow, take);
-            const auto plan = chat::planChatFlow (flow, changes, live);
-            for (const auto& b : plan.bind)
-            {
-                chat::mirrorTakeTrack (flow.tracks[(size_t) b.position], take.tracks[(size_t) b.position]);
-                if (b.create)
-                    live.addIfNotAlreadyThere (b.name);
-            }
-            for (const auto& name : plan.retire)
-                live.removeString (name);
-            live.sort (false);
-        }));
+            flow.refresh();
+            runs << juce::JSON::toString (studio::verdictRecord (1, 1000 + 4940 + r * 5, flow.flowSong, flow.flowChanges,
+                                                                 flow.liveTracks(), flow.liveRack()), true)
+                 << "\n";
+            flow.settle (1);
+        }
+        chat.getChildFile ("bench.cards.jsonl").replaceWithText (runs);
+        std::vector<double> times;
+        for (int i = 0; i < 5; ++i)
+        {
+            const double t0 = juce::Time::getMillisecondCounterHiRes();
+            chat::replayConversation (panel, flow, root, "bench", "main", false);
+            times.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
+        }
+        std::sort (times.begin(), times.end());
+        std::printf ("%-24s min %8.3f ms  median %8.3f ms (%d cards)\n", "BM_ConversationLoad", times.front(), times[2],
+                     (int) (index.midiCards.size() + index.rackCards.size()));
+        panel.clearTranscript();
     }
     root.deleteRecursively();
 }

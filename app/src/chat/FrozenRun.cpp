@@ -4,12 +4,6 @@
 
 namespace mivodaw::chat
 {
-juce::File chatCardsFile (const juce::File& root, const juce::String& song, const juce::String& conversationId)
-{
-    const bool main = conversationId.isEmpty() || conversationId == "main";
-    return root.getChildFile ("songs/.chat").getChildFile (song + (main ? juce::String() : "~" + conversationId) + ".cards.jsonl");
-}
-
 void parseCompactNotes (const juce::var& value, std::vector<SongNote>& notes)
 {
     const auto* list = value.getArray();

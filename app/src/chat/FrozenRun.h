@@ -9,8 +9,7 @@
 
 namespace mivodaw::chat
 {
-// songs/.chat/<song>.cards.jsonl, or <song>~<id>.cards.jsonl for a conversation other than main.
-juce::File chatCardsFile (const juce::File& projectRoot, const juce::String& song, const juce::String& conversationId);
+using studio::chatCardsFile;
 
 // Appends the notes of a compact note array ([start*1000, len*1000, pitch, vel*100] each).
 void parseCompactNotes (const juce::var& value, std::vector<SongNote>& notes);

@@ -1,13 +1,17 @@
 // The chat panel as the program's transcript: the activity sink's lines and
 // the agent link's chat entries reach it on the message thread. The proposal
 // deck over the take stand: its mode, what it shows of the take, the items
-// bar and the PASS note box.
+// bar and the PASS note box. The take's cards in the transcript, and the
+// song's conversations replayed with their frozen runs.
 #include "agentlink/ReviewReadouts.h"
 #include "base/ActivitySink.h"
+#include "chat/ConversationReplay.h"
 #include "chat/Conversations.h"
 #include "chat/DeckModel.h"
 #include "chat/FrozenRun.h"
 #include "mainwindow/MainComponent.h"
+#include "rack/RackCard.h"
+#include "roll/MidiCard.h"
 #include "studio/ChatSink.h"
 #include "takes/TakeReview.h"
 #include "theme/UiClock.h"
@@ -91,6 +95,15 @@ void MainComponent::wireDeck()
     // The producer's readings of the take (loudness, courts, floor, gate).
     studio.agentHooks.onReviewReadouts = [this]
     {
+        // The live rack card shows the producer's loudness readings of the take too.
+        const auto& ears = agentLink.events.readouts.ears;
+        if (auto* rack = takeCards.liveRackCard(); rack != nullptr && ears.hasReading)
+        {
+            rack->state.lufs = ears.lufs;
+            rack->state.truePeak = ears.peakDb;
+            rack->state.clipped = ears.clipped;
+            rack->stateChanged();
+        }
         if (proposalDeck.mode == 0)
             return; // no take shown: the next one starts clean
         showReadouts (proposalDeck, agentLink.events.readouts, theme::nowMs());
@@ -104,6 +117,56 @@ void MainComponent::wireDeck()
         takeReview->hooks.armPass = [this] { proposalDeck.openNote(); };
         takeReview->hooks.reasonText = [this] { return proposalDeck.noteBox.getText(); };
     }
+    wireTakeCards();
+}
+
+void MainComponent::wireTakeCards()
+{
+    studio.cardMaker().midiCard = [] { return std::make_unique<MidiCard>(); };
+    studio.cardMaker().rackCard = [] { return std::make_unique<RackCard>(); };
+    auto& a = takeCards.actions;
+    a.openTrack = a.openFrozenTrack = [this] (int, const juce::String& name) { openCardTrack (name); };
+    // The take review's hunk actions show a track's first hunk while the
+    // pointer is over its card (a live card, or a frozen one):
+    // a.flowHunks = ...; a.frozenHunks = ...;
+    if (takeReview != nullptr)
+    {
+        // The verdict freezes the cards after its record (with the rack card) is written.
+        auto& hooks = takeReview->hooks;
+        hooks.stampCards = [this, stamp = hooks.stampCards] (int verdict)
+        {
+            if (stamp)
+                stamp (verdict);
+            takeCards.settle (verdict);
+        };
+        hooks.verdictRack = [this] { return takeCards.liveRack(); };
+    }
+    // Each opened song replays its current conversation.
+    auto& songHooks = session.hooks;
+    songHooks.showSongName = [this, shown = songHooks.showSongName] (const juce::String& name)
+    {
+        if (shown)
+            shown (name);
+        loadConversation();
+    };
+}
+
+void MainComponent::refreshChatFlow() { takeCards.refresh(); }
+
+void MainComponent::mintFrozenRun (const juce::var& record) { takeCards.mint (record); }
+
+void MainComponent::openCardTrack (const juce::String& name)
+{
+    const auto& tracks = studio.songOnShow().tracks;
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (tracks[i].name == name)
+        {
+            rollTrackIndex = (int) i;
+            pianoRoll.bindTrack ((int) i, 0);
+            showPianoRoll (true);
+            return;
+        }
+    setStatus ("'" + name + "' is no longer on the stage - that take was retired");
 }
 
 void MainComponent::refreshProposalDeck()
@@ -127,6 +190,7 @@ void MainComponent::refreshProposalDeck()
 
     if (deck.refreshMode (wanted))
         resized();
+    refreshChatFlow();
 }
 
 //==============================================================================
@@ -170,34 +234,20 @@ void MainComponent::switchConversation (const juce::String& id)
     setStatus (id == "main" ? "back to the main conversation" : "fresh conversation - this project's other chats stay saved");
 }
 
-// The transcript again from the current conversation's log: a header and
-// the newest 60 messages. The plan also places the frozen runs; their cards
-// are made once the MIDI and rack card components exist.
+// The transcript again from the current conversation's log: a header, the
+// newest 60 messages with the frozen runs after the message each belongs to,
+// then the live take's cards when a take streams or waits. The asks refill
+// the prompt history.
 void MainComponent::loadConversation()
 {
-    const auto folder = paths.below ("songs/.chat");
-    const auto& song = session.songName;
+    const bool firstLoad = loadedChatSong.isEmpty();
+    loadedChatSong = session.songName;
     auto& id = agentLink.requests.conversationId;
-    id = chat::readConversationId (folder, song);
-    auto log = chat::readConversationLog (chat::conversationLog (folder, song, id));
-    chat::mergeStreamedRepeats (log.messages);
-    if (log.messages.empty())
-    {
-        chatPanel.clearTranscript();
-        if (id != "main")
-            chatPanel.addLine (4, "new conversation - fresh context; the project's other chats are stored and untouched");
-        return;
-    }
-    const auto records = chat::readFrozenRecords (chat::chatCardsFile (paths.root, song, id));
-    juce::String header;
-    const auto steps = chat::planReplay (log.messages, records.records, header);
-    chatPanel.clearTranscript();
-    chatPanel.planGuard = true;
-    chatPanel.addLine (4, header);
-    for (const auto& step : steps)
-        if (step.line)
-            chatPanel.addLine (step.line->kind, step.line->text);
-    chatPanel.planGuard = false;
-    if (log.skipped + records.skipped > 0)
-        logLine ("[ui] skipped " + juce::String (log.skipped + records.skipped) + " unreadable lines of this conversation");
+    id = chat::readConversationId (paths.below ("songs/.chat"), session.songName);
+    const auto replay = chat::replayConversation (chatPanel, takeCards, paths.root, session.songName, id, firstLoad);
+    conversationAsks = replay.asks;
+    if (replay.replayed && (takeStand.takeStreaming || takeStand.hasPendingTake))
+        refreshChatFlow();
+    if (replay.skipped > 0)
+        logLine ("[ui] skipped " + juce::String (replay.skipped) + " unreadable lines of this conversation");
 }

@@ -22,6 +22,7 @@
 #include "chat/ChatPanel.h"
 #include "chat/ActionRail.h" // the stage (MainStage.cpp)
 #include "mixer/PatchField.h"
+#include "chat/TakeCardsFlow.h" // the take's cards in the transcript
 #include "chat/ContextTray.h"
 #include "commands/ProducerMenu.h"
 // The prompt box, the palette's list, the rails and the history panel.
@@ -245,6 +246,16 @@ public:
     void showConversationsMenu();
     void switchConversation (const juce::String& id);
     void loadConversation();
+    // The take's cards in the transcript (MainChatWiring.cpp): live while the
+    // take streams or waits, frozen at the verdict, minted from frozen runs;
+    // the song whose conversation was loaded last; the asks the load refilled.
+    mivodaw::chat::TakeCardsFlow takeCards { studio, chatPanel, chatCards };
+    juce::String loadedChatSong;
+    juce::StringArray conversationAsks;
+    void refreshChatFlow();
+    void mintFrozenRun (const juce::var& record);
+    void openCardTrack (const juce::String& name);
+    void wireTakeCards();
     // The span-jump self-test over the deck's span (MainSpanJump.cpp).
     void wireSpanJump();
     juce::String spanJumpSelfTest();

@@ -105,6 +105,7 @@ void MainComponent::layoutBodyBands()
     agentCardRect = B.agentCardRect;
     chatPanel.setVisible (in.agentOn);
     chatPanel.setBounds (B.chatPanel);
+    takeCards.resizeCards(); // the take's cards follow the chat's width
     portalFoot.setVisible (B.portalFootShown);
     portalFoot.setBounds (B.portalFoot);
     if (in.inspectorOpen)

@@ -53,11 +53,25 @@ void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
         t.labChips[i]->setBounds (shown ? B.labChips[(size_t) i] : juce::Rectangle<int>());
     }
 
-    // The take review buttons sit in the deck while it shows, those the
-    // review wants (no audition on a first take, only the listen toggle
-    // while a take streams).
-    const auto seats = mainwindow::seatDeckButtons (B.deck);
+    // The take review buttons sit in the deck's own slots while it shows,
+    // those the review wants (no audition on a first take, only the listen
+    // toggle while a take streams), and the surgical badge beside them while
+    // a take with a verdict shows: the deck lays out the same slots around
+    // its readouts.
     const auto wanted = takeButtonsWanted();
+    const bool badgeWanted = in.deckShown && surgicalBadge.text.isNotEmpty();
+    mivodaw::chat::DeckLayoutIn slots;
+    slots.bounds = B.deck;
+    slots.keepShown = wanted[0];
+    slots.passShown = wanted[1];
+    slots.auditionShown = wanted[2];
+    slots.explainShown = wanted[3];
+    slots.badgeShown = badgeWanted;
+    slots.badgeWidth = juce::roundToInt (theme::textWidth (theme::uiFontBold (9.0f), surgicalBadge.text)) + 30;
+    slots.noteOpen = proposalDeck.noteOpen;
+    slots.earsShown = proposalDeck.earsShown;
+    slots.itemsBarShown = proposalDeck.itemsBar.isVisible();
+    const auto seats = mivodaw::chat::layoutDeck (slots);
     const std::tuple<juce::Button*, juce::Rectangle<int>, bool> takeButtons[] {
         { &t.keepButton, seats.keep, wanted[0] }, { &t.passButton, seats.pass, wanted[1] },
         { &t.auditionButton, seats.audition, wanted[2] }, { &t.explainButton, seats.explain, wanted[3] },
@@ -69,13 +83,7 @@ void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
         if (button->isVisible())
             button->toFront (false);
     }
-
-    // The surgical badge sits in the deck beside the buttons while a take with a verdict shows.
-    const bool badgeWanted = in.deckShown && surgicalBadge.text.isNotEmpty();
-    const auto badge = badgeWanted ? mainwindow::seatSurgicalBadge (
-                                         B.deck, seats,
-                                         juce::roundToInt (theme::textWidth (theme::uiFontBold (9.0f), surgicalBadge.text)))
-                                   : juce::Rectangle<int>();
+    const auto badge = badgeWanted ? seats.badge : juce::Rectangle<int>();
     surgicalBadge.setVisible (! badge.isEmpty());
     surgicalBadge.setBounds (badge);
     if (surgicalBadge.isVisible())

@@ -3,6 +3,7 @@
 // in their places and do nothing yet.
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/Feeds.h"
+#include "mainwindow/CardPulse.h"
 #include "agentlink/DeliverySheet.h"
 #include "agentlink/DeliverySheetBuilder.h"
 #include "base/ActivitySink.h"
@@ -68,7 +69,6 @@ void MainComponent::addDutiesBeforeTheAdvance()
 void MainComponent::addDutiesAfterTheAdvance()
 {
     auto& p = studio.pulse;
-    auto neutral = [] (juce::uint32) {};
 
     p.add ("agent events, receipts, jam, xrun chip, candidates", Pulse::every (4), [this] (juce::uint32)
     {
@@ -113,7 +113,7 @@ void MainComponent::addDutiesAfterTheAdvance()
             gearButton.repaint();
         }
     });
-    p.add ("chat cards", Pulse::everyTick(), neutral);
+    p.add ("chat cards", Pulse::everyTick(), [this] (juce::uint32 now) { mainwindow::animateChatCards (chatCards, now); });
     p.add ("heartbeat and dead output", Pulse::everyTick(), [this] (juce::uint32) { heartbeatAndDeadOutput(); });
     p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this] (juce::uint32 now)
     {

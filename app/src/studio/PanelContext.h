@@ -13,6 +13,8 @@
 
 namespace mivodaw::studio
 {
+struct CardMaker; // studio/TakeCards.h
+
 class PanelContext
 {
 public:
@@ -36,5 +38,8 @@ public:
 
     // The clock every animation and timeout reads.
     virtual juce::uint32 nowMs() const = 0;
+
+    // The card maker: the take's MIDI and rack card components (the window installs it).
+    virtual CardMaker& cardMaker() = 0;
 };
 } // namespace mivodaw::studio

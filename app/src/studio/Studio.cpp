@@ -1,10 +1,11 @@
 #include "studio/Studio.h"
 #include "base/ActivitySink.h"
+#include "studio/TakeCards.h"
 #include "theme/UiClock.h"
 
 namespace mivodaw::studio
 {
-Studio::Studio (base::ProjectPaths p) : paths (std::move (p))
+Studio::Studio (base::ProjectPaths p) : paths (std::move (p)), cards (std::make_unique<CardMaker>())
 {
     addDefaultCommands (commandTable);
     agent.setHooks (&agentHooks);

@@ -37,6 +37,11 @@ public:
     CommandTable& commands() override { return commandTable; }
     void logLine (const juce::String& line) override;
     juce::uint32 nowMs() const override;
+    // The take's card components (the window fills the maker).
+    CardMaker& cardMaker() override { return *cards; }
+
+private:
+    std::unique_ptr<CardMaker> cards;
 
     JUCE_DECLARE_NON_COPYABLE (Studio)
 };

@@ -3,6 +3,7 @@
 #include "base/Env.h"
 #include "base/UiSettings.h"
 #include "studio/PreviewPlayer.h"
+#include "studio/TakeCards.h" // the conversation's cards file
 #include <cstdio>
 
 namespace mivodaw::takes
@@ -32,7 +33,7 @@ void TakeReview::refresh() { stand.changed(); }
 juce::File TakeReview::ledgerFile() const
 {
     const auto& name = context.session().songName;
-    return songsFolder().getChildFile (".chat").getChildFile ((name.isEmpty() ? juce::String ("main") : name) + ".cards.jsonl");
+    return studio::chatCardsFile (root, name.isEmpty() ? juce::String ("main") : name, context.agentLink().requests.conversationId);
 }
 
 void TakeReview::registerCommands()
@@ -503,7 +504,8 @@ void TakeReview::settleTakeCards (int verdict)
         }
         if (! cardTracks.isEmpty())
             studio::appendVerdictRecord (ledgerFile(), studio::verdictRecord (verdict, (double) wallClockMs() / 1000.0,
-                                                                              take, stand.takeChanges, cardTracks));
+                                                                              take, stand.takeChanges, cardTracks,
+                                                                              hooks.verdictRack ? hooks.verdictRack() : studio::VerdictRack {}));
     }
     if (hooks.stampCards)
         hooks.stampCards (verdict);

@@ -53,6 +53,7 @@ public:
         std::function<void (double startBeat, double lengthBeats)> showBeatRange; // canvas
         std::function<juce::String()> spanLabel;               // the deck's label of the take's span
         std::function<void (int verdict)> stampCards;          // the chat's take cards
+        std::function<studio::VerdictRack()> verdictRack;      // the chat's rack card for the verdict record
         std::function<void (bool accept)> ghostGlass;          // the pass or merge glass
         std::function<void (const std::vector<float>&)> takeEnvelope; // chat's take displays
         std::function<void (int ms, std::function<void()>)> later;    // a deferred call (the window's timer)

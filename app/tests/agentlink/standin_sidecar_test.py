@@ -151,6 +151,30 @@ class StandIn(unittest.TestCase):
         events = self.run_events(self.request("verb", verb="doctor", args={}), "verb_report")
         self.assertEqual(events[-1]["verb"], "doctor")
 
+    def test_conversation_log(self):
+        """The asks, the replies and the verdicts, one object a line, per conversation."""
+        self.start()
+        self.run_events(self.request("prompt", text="louder"))
+        self.run_events(self.request("accept"), "accepted")
+        self.run_events(self.request("prompt", text="make it sparkle", conv="c1a2"))
+        self.run_events(self.request("prompt", text="faster", conv="c1a2"))
+        self.run_events(self.request("reject", reason=" too busy ", conv="c1a2"), "rejected")
+        chat = os.path.join(self.root, "songs", ".chat")
+
+        def lines(name):
+            return [json.loads(line) for line in read_text(os.path.join(chat, name)).splitlines()]
+
+        main = lines("demo.jsonl")
+        self.assertEqual([(e["role"], e.get("text"), e.get("verdict")) for e in main],
+                         [("user", "louder", None), ("agent", "here is a take: master 0 -> 2 dB", None),
+                          ("verdict", None, "accept")])
+        other = lines("demo~c1a2.jsonl")
+        self.assertEqual([e["role"] for e in other], ["user", "agent", "user", "agent", "verdict"])
+        self.assertIn("faster", other[1]["text"])
+        self.assertEqual((other[4]["verdict"], other[4]["text"]), ("reject", "too busy"))
+        for e in main + other:
+            self.assertIsInstance(e["t"], float)
+
     def write_song(self, doc):
         with open(os.path.join(self.root, "songs", "demo.json"), "w") as f:
             json.dump(doc, f)

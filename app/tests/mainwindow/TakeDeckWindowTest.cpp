@@ -116,7 +116,10 @@ TEST_F (WindowFixture, TheTakeButtonsRideTheDeckAtEveryWindowSize)
         const auto deck = w->proposalDeck.getBounds();
         decks[sizeIndex++] = deck;
         ASSERT_TRUE (w->proposalDeck.isVisible());
-        const auto seats = mainwindow::seatDeckButtons (deck);
+        chat::DeckLayoutIn slots; // the deck's own slots for its four buttons
+        slots.bounds = deck;
+        slots.keepShown = slots.passShown = slots.auditionShown = slots.explainShown = true;
+        const auto seats = chat::layoutDeck (slots);
         const std::pair<juce::Button*, juce::Rectangle<int>> expected[] {
             { &t.keepButton, seats.keep }, { &t.passButton, seats.pass }, { &t.auditionButton, seats.audition },
             { &t.explainButton, seats.explain } };

@@ -1,0 +1,68 @@
+#pragma once
+// The take in the transcript: while a take streams and while it waits on the
+// stand, one live MIDI card per changed track (at most 6) and the rack card
+// follow every streamed version; the verdict freezes them with a tick or a
+// cross. Frozen runs read back from a conversation's cards file become the
+// same kinds of cards, already marked. The card components come from the
+// panel context's card maker; the transcript owns them and the index only
+// points at them (the window forgets a card the transcript drops). Message
+// thread.
+#include "chat/ChatPanel.h"
+#include "studio/HookRules.h"
+#include "studio/TakeCards.h"
+
+namespace mivodaw::chat
+{
+class TakeCardsFlow
+{
+public:
+    TakeCardsFlow (studio::PanelContext&, ChatPanel&, studio::CardIndex<juce::Component>& index);
+
+    // What the cards' gestures do (each may be empty): open a track (index,
+    // name), hold back a take note (track name, index among its added notes),
+    // hear the card's range (name), show a track's first hunk while the
+    // pointer is over a live card or a frozen one (name, true on enter).
+    struct Actions
+    {
+        std::function<void (int, const juce::String&)> openTrack, openFrozenTrack;
+        std::function<void (const juce::String&, size_t)> holdNote;
+        std::function<void (const juce::String&)> hearCard;
+        std::function<void (const juce::String&, bool)> flowHunks, frozenHunks;
+    } actions;
+
+    // Follows the take on the stand: mirrors it, creates, binds and retires
+    // live cards, fills the rack card and sizes every card. Nothing while no
+    // take streams or waits.
+    void refresh();
+
+    // The verdict: 1 kept, 2 passed, 0 gone without one. Live cards and the
+    // rack card freeze (2, 3 or 1) and stop being live.
+    void settle (int verdict);
+
+    // One frozen-run record as cards at the end of the transcript.
+    void mint (const juce::var& record);
+
+    // The chat's width changed: every card takes its height for it.
+    void resizeCards();
+
+    // The live rack card as the verdict record keeps it (no modules: none).
+    studio::VerdictRack liveRack() const;
+    // The tracks of the live cards, in key order.
+    juce::StringArray liveTracks() const;
+
+    Song flowSong;            // the light mirror of the take the live cards point into
+    SongChanges flowChanges;  // the take's changes as last mirrored
+
+    studio::TakeCardView* liveCard (const juce::String& name) const;
+    studio::RackCardView* liveRackCard() const;
+
+private:
+    studio::TakeCardView* makeMidiCard (int height);
+    void wireLive (studio::TakeCardView&);
+    void setCardHeight (juce::Component&, int height);
+
+    studio::PanelContext& context;
+    ChatPanel& panel;
+    studio::CardIndex<juce::Component>& index;
+};
+} // namespace mivodaw::chat

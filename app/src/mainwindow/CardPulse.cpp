@@ -1,0 +1,36 @@
+#include "mainwindow/CardPulse.h"
+#include "rack/RackCard.h"
+#include "roll/MidiCard.h"
+
+namespace mainwindow
+{
+namespace
+{
+float advance (float phase)
+{
+    phase += 0.05f;
+    return phase > juce::MathConstants<float>::twoPi ? phase - juce::MathConstants<float>::twoPi : phase;
+}
+} // namespace
+
+void animateChatCards (const mivodaw::studio::CardIndex<juce::Component>& index, juce::uint32 now)
+{
+    for (auto* component : index.midiCards)
+        if (auto* card = dynamic_cast<MidiCard*> (component); card != nullptr && card->state.frozen == 0)
+        {
+            card->pulse = advance (card->pulse);
+            auto& flashes = card->state.flashNotes;
+            const auto before = flashes.size();
+            std::erase_if (flashes, [now] (const auto& f) { return now - f.second > cardGlowMs; });
+            if (flashes.size() != before || card->state.mode == 1)
+                card->repaint();
+        }
+    for (auto* component : index.rackCards)
+        if (auto* card = dynamic_cast<RackCard*> (component); card != nullptr && card->state.state == 0)
+        {
+            card->phase = advance (card->phase);
+            if (card->state.mode == 1)
+                card->repaint();
+        }
+}
+} // namespace mainwindow

@@ -1,0 +1,284 @@
+// The take's cards in the transcript over a real chat panel and the real
+// card components: live cards follow the streamed take (at most 6, retired
+// when their track leaves), the rack card comes with song-level or source
+// lines, the verdict freezes everything with its mark, frozen runs come back
+// as marked cards, and the heights follow the chat's width. Pictures of the
+// live and frozen cards go to MIVODAW_TEST_ARTIFACTS (or a temporary folder).
+#include "../studio/StudioTestSupport.h"
+#include "chat/FrozenRun.h"
+#include "chat/TakeCardsFlow.h"
+#include "chat/TakeRack.h"
+#include "rack/RackCard.h"
+#include "roll/MidiCard.h"
+#include "theme/Palette.h"
+
+using namespace mivodaw;
+using namespace mivodaw::test;
+
+namespace
+{
+SongNote note (double start, int pitch, double len = 0.5)
+{
+    SongNote n;
+    n.start = start;
+    n.pitch = pitch;
+    n.len = len;
+    n.vel = 0.8;
+    return n;
+}
+
+struct FlowTest : ::testing::Test
+{
+    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
+    FakeClock clock { 5000000 };
+    studio::Studio studio { base::ProjectPaths { makeProjectRoot() } };
+    ChatPanel panel { studio };
+    studio::CardIndex<juce::Component> index;
+    chat::TakeCardsFlow flow { studio, panel, index };
+    Song song;
+
+    void SetUp() override
+    {
+        panel.model.epochMs = [] { return (juce::int64) 0; };
+        panel.setBounds (0, 0, 500, 900);
+        panel.onCardRemoved = [this] (juce::Component* c) { index.forget (c); };
+        studio.cardMaker().midiCard = [] { return std::make_unique<MidiCard>(); };
+        studio.cardMaker().rackCard = [] { return std::make_unique<RackCard>(); };
+        song.key = "Am";
+        for (const char* name : { "Kick", "Bass", "Keys", "Pad", "Lead", "Hats", "Perc", "Vox" })
+        {
+            SongTrack t;
+            t.name = name;
+            t.sourceRef = juce::String (name).toLowerCase() + "_one";
+            for (int i = 0; i < 8; ++i)
+                t.notes.push_back (note (i * 2, 40 + i));
+            song.tracks.push_back (t);
+        }
+        studio.songSession.song = song;
+    }
+
+    void stream (const Song& take, bool onStand = false)
+    {
+        auto& s = studio.takes;
+        s.takeSong = take;
+        s.takeChanges = describeSongChanges (studio.songSession.song, take);
+        s.takeStreaming = ! onStand;
+        s.hasPendingTake = onStand;
+        flow.refresh();
+    }
+
+    // The take with notes added to the first `count` tracks.
+    Song takeChanging (int count) const
+    {
+        auto take = song;
+        for (int i = 0; i < count; ++i)
+            take.tracks[(size_t) i].notes.push_back (note (20, 60 + i));
+        return take;
+    }
+
+    MidiCard* card (const juce::String& name) const { return dynamic_cast<MidiCard*> (flow.liveCard (name)); }
+
+    int cardEntryHeight (juce::Component* c) const
+    {
+        for (const auto& e : panel.model.entries)
+            if (e.card.get() == c)
+                return e.cardHeight;
+        return -1;
+    }
+
+    juce::Image render (int h = 900)
+    {
+        juce::Image image (juce::Image::ARGB, panel.getWidth(), h, true);
+        juce::Graphics g (image);
+        g.fillAll (theme::base1);
+        panel.paintEntireComponent (g, true);
+        return image;
+    }
+
+    static void save (const juce::Image& image, const juce::String& name)
+    {
+        auto png = juce::File (juce::SystemStats::getEnvironmentVariable ("MIVODAW_TEST_ARTIFACTS", makeTempFolder ("cards").getFullPathName()))
+                       .getChildFile (name + ".png");
+        png.getParentDirectory().createDirectory();
+        png.deleteFile();
+        juce::FileOutputStream stream (png);
+        juce::PNGImageFormat().writeImageToStream (image, stream);
+    }
+};
+} // namespace
+
+TEST_F (FlowTest, NothingWithoutATake)
+{
+    studio.takes.takeSong = takeChanging (3);
+    studio.takes.takeChanges = describeSongChanges (song, studio.takes.takeSong);
+    flow.refresh();
+    EXPECT_TRUE (index.midiCards.empty());
+    EXPECT_TRUE (panel.model.entries.empty());
+}
+
+TEST_F (FlowTest, SixLiveCardsRetireBeforeCreate)
+{
+    stream (takeChanging (8));
+    EXPECT_EQ (index.midiCards.size(), 6u);
+    EXPECT_EQ (flow.liveTracks().joinIntoString (","), "Bass,Hats,Keys,Kick,Lead,Pad");
+    ASSERT_NE (card ("Bass"), nullptr);
+    EXPECT_EQ (card ("Bass")->state.mode, 1);
+    EXPECT_EQ (card ("Bass")->state.addedCount, 1);
+    EXPECT_EQ (index.currentRackCard, nullptr); // notes alone call for no rack card
+
+    // Two carded tracks leave the take: their cards freeze, the slots fill on the next refresh.
+    auto take = takeChanging (8);
+    take.tracks.erase (take.tracks.begin() + 1, take.tracks.begin() + 3);
+    stream (take, true);
+    EXPECT_EQ (flow.liveTracks().joinIntoString (","), "Hats,Kick,Lead,Pad");
+    EXPECT_EQ (index.midiCards.size(), 6u);
+    const auto* bass = dynamic_cast<MidiCard*> (index.midiCards[1]);
+    ASSERT_NE (bass, nullptr);
+    EXPECT_EQ (bass->state.frozen, 1);
+    EXPECT_EQ (bass->state.roll.song, &bass->state.frozenSong); // it keeps showing its last snapshot
+    stream (take, true);
+    EXPECT_EQ (flow.liveTracks().joinIntoString (","), "Hats,Kick,Lead,Pad,Perc,Vox");
+    EXPECT_EQ (card ("Vox")->state.mode, 2);
+}
+
+TEST_F (FlowTest, RackCardTriggersAndFollows)
+{
+    auto take = takeChanging (1);
+    stream (take);
+    EXPECT_EQ (index.currentRackCard, nullptr);
+
+    take.tracks[2].sourceRef = "keys_two";
+    take.masterGainDb = -4.5;
+    stream (take);
+    auto* rack = flow.liveRackCard();
+    ASSERT_NE (rack, nullptr);
+    ASSERT_GE (rack->state.sections.size(), 2u);
+    EXPECT_EQ (rack->state.sections[0].title, "MASTER");
+    EXPECT_EQ (rack->state.sections[1].title, "SOUNDS");
+    EXPECT_EQ (cardEntryHeight (rack), chat::cardRowsHeight (rack->state, chat::rackCardWidth (500)));
+    // The source change also gives the Keys track its card.
+    EXPECT_NE (card ("Keys"), nullptr);
+
+    studio.takes.auditioningTake = true;
+    stream (take, true);
+    EXPECT_EQ (rack->state.mode, 3);
+    EXPECT_EQ (card ("Kick")->state.mode, 3);
+}
+
+TEST_F (FlowTest, TheVerdictFreezesWithItsMark)
+{
+    struct Case
+    {
+        int verdict, mark;
+    } cases[] = { { 1, 2 }, { 2, 3 }, { 0, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.verdict);
+        auto take = takeChanging (2);
+        take.bpm = 124;
+        stream (take, true);
+        auto* kick = card ("Kick");
+        auto* rack = flow.liveRackCard();
+        ASSERT_NE (kick, nullptr);
+        ASSERT_NE (rack, nullptr);
+        flow.settle (c.verdict);
+        EXPECT_EQ (kick->state.frozen, c.mark);
+        EXPECT_EQ (rack->state.state, c.mark);
+        EXPECT_TRUE (flow.liveTracks().isEmpty());
+        EXPECT_EQ (flow.liveRackCard(), nullptr);
+        // A later take leaves the frozen cards alone.
+        stream (takeChanging (1));
+        EXPECT_EQ (kick->state.frozen, c.mark);
+        EXPECT_NE (card ("Kick"), kick);
+        flow.settle (0);
+    }
+}
+
+TEST_F (FlowTest, HeightsFollowTheChatWidth)
+{
+    auto take = takeChanging (1);
+    SongAuto lane;
+    lane.target = "pan";
+    lane.points = { { 0, 0.1, 0 }, { 4, 0.9, 0 } };
+    take.tracks[1].automation = { lane };
+    take.tracks[2].gainDb = -3; // lines only, on a track with notes
+    stream (take);
+    EXPECT_EQ (cardEntryHeight (card ("Kick")), 150);
+    EXPECT_EQ (cardEntryHeight (card ("Bass")), 176);
+    struct Case
+    {
+        int width, plain, motion;
+    } cases[] = { { 425, 118, 144 }, { 426, 150, 176 }, { 606, 178, 204 } };
+    for (const auto& c : cases)
+    {
+        panel.setSize (c.width, 900);
+        flow.resizeCards();
+        EXPECT_EQ (cardEntryHeight (card ("Kick")), c.plain) << c.width;
+        EXPECT_EQ (cardEntryHeight (card ("Bass")), c.motion) << c.width;
+    }
+}
+
+TEST_F (FlowTest, FrozenRunsComeBackMarked)
+{
+    auto take = takeChanging (2);
+    take.tracks[2].sourceRef = "keys_two";
+    stream (take, true);
+    flow.liveRackCard()->state.lufs = -14.2;
+    flow.liveRackCard()->state.truePeak = -1.1;
+    flow.liveRackCard()->state.clipped = 0;
+    const auto record = studio::verdictRecord (1, 1000.0, flow.flowSong, flow.flowChanges, flow.liveTracks(), flow.liveRack());
+    flow.settle (1);
+    const auto line = juce::JSON::toString (record, true);
+
+    panel.clearTranscript();
+    EXPECT_TRUE (index.midiCards.empty());
+    flow.mint (juce::JSON::parse (line));
+    ASSERT_EQ (index.midiCards.size(), 3u);
+    ASSERT_EQ (index.rackCards.size(), 1u);
+    const auto* bass = dynamic_cast<MidiCard*> (index.midiCards[0]);
+    EXPECT_EQ (bass->state.trackName, "Bass");
+    EXPECT_EQ (bass->state.frozen, 2);
+    EXPECT_EQ (bass->state.addedCount, 1);
+    EXPECT_EQ (bass->state.roll.song, &bass->state.frozenSong);
+    EXPECT_TRUE (bass->state.roll.scaleKnown); // the record's key
+    EXPECT_EQ (cardEntryHeight (index.midiCards[0]), 150);
+    const auto* rack = dynamic_cast<RackCard*> (index.rackCards[0]);
+    EXPECT_EQ (rack->state.state, 2);
+    EXPECT_DOUBLE_EQ (rack->state.lufs, -14.2);
+    EXPECT_EQ (rack->state.clipped, 0);
+    EXPECT_TRUE (flow.liveTracks().isEmpty()); // minted cards are never live
+
+    // "ears" without a rack makes no rack card; a passed run wears the cross.
+    flow.mint (juce::JSON::parse (R"({"verdict": "reject", "ears": [-14.2, -1.1, 0],
+        "cards": [{"track": "Hats", "notes": [], "added": [], "removed": [], "props": ["gain -3.0 dB"]}]})"));
+    EXPECT_EQ (index.rackCards.size(), 1u);
+    const auto* hats = dynamic_cast<MidiCard*> (index.midiCards.back());
+    EXPECT_EQ (hats->state.frozen, 3);
+    EXPECT_TRUE (hats->state.settingsOnly);
+    EXPECT_EQ (cardEntryHeight (index.midiCards.back()), 46);
+}
+
+TEST_F (FlowTest, PicturesOfLiveAndFrozenCards)
+{
+    auto take = takeChanging (2);
+    take.tracks[0].notes.erase (take.tracks[0].notes.begin() + 2);
+    take.tracks[2].sourceRef = "keys_two";
+    take.tracks[2].gainDb = -3;
+    take.masterGainDb = -1.5;
+    SongAuto lane;
+    lane.target = "cutoff";
+    lane.points = { { 0, 0.2, 0 }, { 8, 0.8, 0 }, { 16, 0.4, 0 } };
+    take.tracks[1].automation = { lane };
+    panel.addLine (0, "vary Kick and Bass");
+    stream (take);
+    flow.liveRackCard()->state.lufs = -11.4;
+    flow.liveRackCard()->state.truePeak = -0.8;
+    flow.liveRackCard()->state.clipped = 0;
+    save (render(), "cards_live");
+
+    flow.settle (1);
+    stream (takeChanging (1), true);
+    flow.settle (2);
+    save (render(), "cards_frozen");
+    SUCCEED();
+}
