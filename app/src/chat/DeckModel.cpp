@@ -231,18 +231,6 @@ juce::String keepButtonText (int total, int heldBack)
     return "KEEP " + juce::String (total - heldBack) + "/" + juce::String (total);
 }
 
-juce::String trackChipText (const juce::String& track, int added, int removed, int changed)
-{
-    auto text = track;
-    if (added != 0)
-        text << " +" << added;
-    if (removed != 0)
-        text << "/-" << removed;
-    if (changed != 0)
-        text << " ~" << changed;
-    return text;
-}
-
 juce::String spanLabelFor (int firstBar, int lastBar)
 {
     return "b" + juce::String (firstBar) + (lastBar != firstBar ? "-" + juce::String (lastBar) : juce::String());

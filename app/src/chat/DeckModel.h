@@ -170,8 +170,6 @@ PassStep passGesture (bool takeOnStand, bool noteOpen, PassTrigger) noexcept;
 // Texts.
 // "KEEP", or "KEEP <kept>/<total>" while some items are held back.
 juce::String keepButtonText (int total, int heldBack);
-// "Bass +3/-2 ~1" (each count only when not 0).
-juce::String trackChipText (const juce::String& track, int added, int removed, int changed);
 // "b5" or "b5-8".
 juce::String spanLabelFor (int firstBar, int lastBar);
 // "+3 / -2 / ~1"; empty when all are 0.
@@ -200,21 +198,4 @@ std::vector<CheckCell> checkCells (const DeckData&);
 int checksSectionWidth (const DeckData&);
 juce::String gateBadgeText (const juce::String& verdict);
 bool gatePassed (const juce::String& verdict);
-} // namespace mivodaw::chat
-
-namespace mivodaw
-{
-struct Song;
-struct SongChanges;
-} // namespace mivodaw
-
-namespace mivodaw::chat
-{
-// What the deck shows of a take against the song: one chip per track with
-// added, removed or changed notes (at most 8; the song's track name, else the
-// take's, else "track", in the track's colour), the section names, the note
-// counts (a changed note counted once, as changed), the property changes and
-// the span of the changed notes in beats and bars. The chips flash when any
-// of it changed and the deck animates.
-void fillDeckTake (DeckData&, const Song& song, const Song& take, const SongChanges&, juce::uint32 now, bool animated);
 } // namespace mivodaw::chat

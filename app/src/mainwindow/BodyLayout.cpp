@@ -194,42 +194,6 @@ void layoutColumn (const BodyInputs& in, BodyLayout& L)
 }
 } // namespace
 
-DeckButtons seatDeckButtons (juce::Rectangle<int> deck)
-{
-    DeckButtons b;
-    auto row = deck.withHeight (std::min (44, deck.getHeight()));
-    row = row.withSizeKeepingCentre (row.getWidth(), std::min (28, row.getHeight())).withTrimmedRight (6);
-    // The left 240 px of the deck stay for its own readouts.
-    const int room = row.getWidth() - 240;
-    auto take = [&row] (int w) { return row.removeFromRight (w).reduced (2, 0); };
-    if (room < 136)
-        return b;
-    b.keep = take (72);
-    b.pass = take (64);
-    if (room >= 136 + 112)
-        b.audition = take (112);
-    if (room >= 136 + 112 + 76)
-        b.explain = take (76);
-    return b;
-}
-
-juce::Rectangle<int> seatSurgicalBadge (juce::Rectangle<int> deck, const DeckButtons& seats, int textWidth)
-{
-    if (deck.isEmpty())
-        return {};
-    int right = deck.getRight() - 6;
-    for (const auto& r : { seats.keep, seats.pass, seats.audition, seats.explain })
-        if (! r.isEmpty())
-            right = std::min (right, r.getX() - 6);
-    const int w = juce::jlimit (90, 250, textWidth + 30);
-    const int rowH = std::min (44, deck.getHeight());
-    const int h = std::min (24, rowH);
-    const juce::Rectangle<int> badge (right - w, deck.getY() + (rowH - h) / 2, w, h);
-    if (badge.getX() < deck.getX() + 240)
-        return {};
-    return badge;
-}
-
 int attachTrayHeight (const std::vector<int>& itemWidths, int iw)
 {
     if (itemWidths.empty())

@@ -61,23 +61,6 @@ struct BodyLayout
 
 BodyLayout layoutBody (const BodyInputs& in);
 
-// The take review buttons seated at the right end of the proposal deck's
-// top row (44 px; the items bar below it is the deck's own), right to left:
-// KEEP 72, PASS 64, Audition 112, Explain 76, 28 px tall, 2 px apart. A deck
-// too narrow for all four drops Explain first, then Audition.
-struct DeckButtons
-{
-    juce::Rectangle<int> keep, pass, audition, explain;
-};
-DeckButtons seatDeckButtons (juce::Rectangle<int> deck);
-
-// The surgical badge in the deck's top row, just left of the seated buttons
-// (or of the deck's right edge, 6 px in, when none are seated), 6 px apart:
-// clamp (text width + 30, 90, 250) wide, 24 tall, centred in the row. Empty
-// when it would reach into the deck's left 240 px of readouts, or for an
-// empty deck.
-juce::Rectangle<int> seatSurgicalBadge (juce::Rectangle<int> deck, const DeckButtons& seats, int textWidth);
-
 // The attachment tray's height for items of these widths in a row iw wide:
 // 34 a row + 4, and 72 once a third row would be needed (0 for none).
 int attachTrayHeight (const std::vector<int>& itemWidths, int iw);

@@ -128,7 +128,16 @@ void MainComponent::wireTakeCards()
     a.openTrack = a.openFrozenTrack = [this] (int, const juce::String& name) { openCardTrack (name); };
     // The take review's hunk actions show a track's first hunk while the
     // pointer is over its card (a live card, or a frozen one):
-    // a.flowHunks = ...; a.frozenHunks = ...;
+    a.flowHunks = [this] (const juce::String& name, bool on)
+    {
+        if (auto* review = studio.takeStand().actions)
+            review->chatFlowHunksAction (name, on);
+    };
+    a.frozenHunks = [this] (const juce::String& name, bool on)
+    {
+        if (auto* review = studio.takeStand().actions)
+            review->frozenRunHunksAction (name, on);
+    };
     if (takeReview != nullptr)
     {
         // The verdict freezes the cards after its record (with the rack card) is written.

@@ -270,9 +270,6 @@ TEST (DeckModel, Texts)
     EXPECT_EQ (keepButtonText (3, 0), "KEEP");
     EXPECT_EQ (keepButtonText (3, 1), "KEEP 2/3");
     EXPECT_EQ (keepButtonText (3, 3), "KEEP 0/3");
-    EXPECT_EQ (trackChipText ("Bass", 3, 2, 1), "Bass +3/-2 ~1");
-    EXPECT_EQ (trackChipText ("Keys", 0, 2, 0), "Keys/-2");
-    EXPECT_EQ (trackChipText ("Drums", 0, 0, 0), "Drums");
     EXPECT_EQ (spanLabelFor (5, 5), "b5");
     EXPECT_EQ (spanLabelFor (5, 8), "b5-8");
     EXPECT_EQ (noteCountsText (3, 0, 1), "+3 / ~1");

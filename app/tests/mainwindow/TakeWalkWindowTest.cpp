@@ -3,6 +3,7 @@
 // hovered hunk, a held hunk, and the loop commands (ctrl+L, the Loop button).
 // Pictures go to MIVODAW_SHOT_DIR when it is set.
 #include "MainWindowTestSupport.h"
+#include "roll/MidiCard.h"
 
 using namespace mivodaw;
 using test::WindowFixture;
@@ -74,13 +75,17 @@ TEST_F (WindowFixture, TheTakesHunksOnTheDeckTheRulerAndTheStatusLine)
     // "x" holds it back; a card hovered highlights its track's hunk.
     ASSERT_TRUE (w->studio.commandTable.run ("walk.drop"));
     EXPECT_TRUE (w->statusLabel.getText().startsWith ("hunk DROPPED from the take (3 notes; 3 held back)"));
-    ASSERT_NE (w->takeStand.actions, nullptr);
-    w->takeStand.actions->chatFlowHunksAction (song.tracks[1].name, true);
+    auto* card = dynamic_cast<MidiCard*> (w->takeCards.liveCard (song.tracks[1].name));
+    ASSERT_NE (card, nullptr) << "the take's live card for the second track";
+    const auto inside = card->getLocalBounds().getCentre().toFloat();
+    const juce::MouseEvent over (juce::Desktop::getInstance().getMainMouseSource(), inside, {}, 0, 0, 0, 0, 0, card, card, juce::Time(),
+                                 inside, juce::Time(), 0, false);
+    card->mouseEnter (over);
     EXPECT_EQ (ruler.highlightStart, 24.0);
     EXPECT_EQ (ruler.highlightEnd, 28.0);
     pump (50);
     shoot (*w, "take_walk_focus_held.png");
-    w->takeStand.actions->chatFlowHunksAction (song.tracks[1].name, false);
+    card->mouseExit (over);
     EXPECT_EQ (ruler.highlightStart, -1.0);
 
     // ctrl+L over selected notes, then the Loop button off and on again.
