@@ -116,10 +116,19 @@ public:
     static constexpr const char* pendingGuardText = "resolve the pending take first (KEEP/PASS)";
 
     // A level change made live (the master fader): the new song and the save
-    // countdown, no undo step; the caller has already set the engine.
+    // countdown, no undo step; the caller has already set the engine. The
+    // lanes keep pointers to the tracks and are not rebuilt for such a change,
+    // so with the same track count the track records stay where they are.
     void replaceWithoutUndo (Song newSong)
     {
+        auto kept = std::move (song.tracks);
         song = std::move (newSong);
+        if (kept.size() == song.tracks.size())
+        {
+            for (size_t i = 0; i < kept.size(); ++i)
+                kept[i] = std::move (song.tracks[i]);
+            song.tracks = std::move (kept);
+        }
         saveCountdown = 30;
     }
 

@@ -167,6 +167,29 @@ TEST_F (SessionFixture, EditsTwentyTicksApartGiveOneSaveThirtyTicksAfterTheSecon
     EXPECT_EQ (session.songFileTime, session.songFile.getLastModificationTime().toMilliseconds());
 }
 
+TEST_F (SessionFixture, ALiveLevelChangeKeepsTheTrackRecordsTheLanesPointAt)
+{
+    ASSERT_TRUE (session.loadSong (writeSong ("demo", test::smallSong())));
+    ASSERT_FALSE (session.song.tracks.empty());
+    const auto* first = &session.song.tracks.front();
+
+    auto louder = session.song;
+    louder.masterGainDb = -3.0;
+    louder.tracks.front().params["gain"] = 0.5f;
+    session.replaceWithoutUndo (std::move (louder));
+    EXPECT_EQ (&session.song.tracks.front(), first) << "a lane's track pointer must stay valid";
+    EXPECT_EQ (session.song.masterGainDb, -3.0);
+    EXPECT_EQ (first->params.at ("gain"), 0.5f);
+    EXPECT_EQ (session.saveCountdown, 30);
+
+    // A different track count is taken whole (the lanes are rebuilt for it).
+    auto fewer = session.song;
+    fewer.tracks.pop_back();
+    const auto count = fewer.tracks.size();
+    session.replaceWithoutUndo (std::move (fewer));
+    EXPECT_EQ (session.song.tracks.size(), count);
+}
+
 TEST_F (SessionFixture, JournalEntryIsAByteCopyAndTwentySavesKeepFifteen)
 {
     ASSERT_TRUE (session.loadSong (writeSong ("demo", test::smallSong())));
