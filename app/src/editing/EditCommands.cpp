@@ -7,38 +7,35 @@ namespace mivodaw::editing
 {
 namespace
 {
+// The editing commands; their keys, key texts and help are the program's
+// command table's (studio/CommandDefaults.cpp). Undo and redo also get their
+// place in the Edit menu.
 struct Record
 {
     const char* id;
-    const char* section;
-    juce::KeyPress key;
-    const char* keyText;
-    const char* help;
     const char* menuItem = "";
     const char* menuHint = "";
 };
 
 const std::vector<Record>& records()
 {
-    using K = juce::KeyPress;
-    constexpr int ctrl = juce::ModifierKeys::ctrlModifier, shift = juce::ModifierKeys::shiftModifier;
     static const std::vector<Record> table {
-        { "edit.undo", "TRANSPORT + VIEW", K ('z', ctrl, 0), "ctrl+Z / +shift", "undo / redo", "Undo", "ctrl+Z" },
-        { "edit.redo", "TRANSPORT + VIEW", K ('z', ctrl | shift, 0), "", "redo", "Redo", "ctrl+shift+Z" },
-        { "edit.redo2", "TRANSPORT + VIEW", K ('y', ctrl, 0), "", "redo" },
-        { "block.delete", "ARRANGE", K (K::deleteKey), "del", "delete selected notes" },
-        { "block.delete2", "ARRANGE", K (K::backspaceKey), "", "delete selected notes" },
-        { "block.nudgeLeft", "ARRANGE", K (K::leftKey), "arrows", "nudge selection by grid" },
-        { "block.nudgeRight", "ARRANGE", K (K::rightKey), "", "nudge selection by grid" },
-        { "block.repeat", "ARRANGE", K ('b', ctrl, 0), "ctrl+B", "repeat selection right (FL)" },
-        { "block.duplicate", "ARRANGE", K ('d', ctrl, 0), "ctrl+D", "duplicate selection right" },
-        { "block.copy", "ARRANGE", K ('c', ctrl, 0), "ctrl+C/X/V", "copy / cut / paste selection" },
-        { "block.cut", "ARRANGE", K ('x', ctrl, 0), "", "copy / cut / paste selection" },
-        { "block.paste", "ARRANGE", K ('v', ctrl, 0), "", "copy / cut / paste selection" },
-        { "block.transposeUp", "ARRANGE", K (K::upKey), "up/down", "transpose selection (shift = octave)" },
-        { "block.transposeDown", "ARRANGE", K (K::downKey), "", "transpose selection (shift = octave)" },
-        { "block.transposeUpOct", "ARRANGE", K (K::upKey, shift, 0), "", "transpose selection (shift = octave)" },
-        { "block.transposeDownOct", "ARRANGE", K (K::downKey, shift, 0), "", "transpose selection (shift = octave)" },
+        { "edit.undo", "Undo", "ctrl+Z" },
+        { "edit.redo", "Redo", "ctrl+shift+Z" },
+        { "edit.redo2" },
+        { "block.delete" },
+        { "block.delete2" },
+        { "block.nudgeLeft" },
+        { "block.nudgeRight" },
+        { "block.repeat" },
+        { "block.duplicate" },
+        { "block.copy" },
+        { "block.cut" },
+        { "block.paste" },
+        { "block.transposeUp" },
+        { "block.transposeDown" },
+        { "block.transposeUpOct" },
+        { "block.transposeDownOct" },
     };
     return table;
 }
@@ -60,26 +57,16 @@ void registerEditCommands (studio::CommandTable& table, EditCommandHooks hooks)
 {
     for (const auto& r : records())
     {
+        if (*r.menuItem == 0)
+            continue;
         studio::Command c;
+        c.id = r.id;
         if (const auto* listed = table.find (r.id))
-        {
             c = *listed;
-        }
-        else
-        {
-            c.id = r.id;
-            c.section = r.section;
-            c.key = r.key;
-            c.keyText = r.keyText;
-            c.help = r.help;
-        }
-        if (*r.menuItem != 0)
-        {
-            c.menu = "Edit";
-            c.menuItem = r.menuItem;
-            c.menuHint = r.menuHint;
-            c.menuSection = "HISTORY";
-        }
+        c.menu = "Edit";
+        c.menuItem = r.menuItem;
+        c.menuHint = r.menuHint;
+        c.menuSection = "HISTORY";
         table.add (c);
     }
 

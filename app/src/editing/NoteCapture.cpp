@@ -169,16 +169,7 @@ int captureLastPlayed (EditContext& ctx, studio::PlayedRing& played, const Captu
 
 void registerCaptureCommand (studio::CommandTable& table, std::function<void()> capture)
 {
-    if (table.find ("record.capture") == nullptr)
-    {
-        studio::Command c;
-        c.id = "record.capture";
-        c.section = "TRANSPORT + VIEW";
-        c.key = juce::KeyPress ('r', juce::ModifierKeys::shiftModifier, 0);
-        c.keyText = "shift+R";
-        c.help = "capture the last thing you played (nothing armed, nothing lost)";
-        table.add (c);
-    }
+    // Its key and help are the program's command table's.
     table.bind ("record.capture", std::move (capture));
 }
 } // namespace mivodaw::editing

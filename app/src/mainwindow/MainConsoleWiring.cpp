@@ -81,14 +81,6 @@ void MainComponent::wireConsole()
             o.heardMeters = studio.songOnShow().meterMap;
             return o;
         };
-    if (studio.commandTable.find ("agent.fable") == nullptr)
-    {
-        studio::Command fable;
-        fable.id = "agent.fable";
-        fable.section = "AGENT";
-        fable.help = "the top model for every ask, or back to AUTO";
-        studio.commandTable.add (fable);
-    }
     studio.commandTable.bind ("agent.fable", [this]
     {
         actions.setModelChoice (actions.modelChoice == fableModel ? juce::String() : juce::String (fableModel), true);

@@ -220,23 +220,24 @@ void MainComponent::backToSong()
 void MainComponent::registerViewCommands()
 {
     auto& table = studio.commandTable;
-    const auto add = [&table] (const char* id, juce::KeyPress key, const char* keyText, const char* help, const char* menuItem)
-    {
-        mivodaw::studio::Command c;
-        c.id = id;
-        c.section = "TRANSPORT + VIEW";
-        c.key = key;
-        c.keyText = keyText;
-        c.help = help;
-        c.menu = juce::String (menuItem).isEmpty() ? juce::String() : juce::String ("View");
-        c.menuItem = menuItem;
-        table.add (c);
-    };
-    add ("view.arrange", juce::KeyPress (juce::KeyPress::F5Key), "F5", "the arrange view", "Arrange");
-    add ("view.mix", juce::KeyPress (juce::KeyPress::F6Key), "F6", "the mix view", "Mixer");
-    add ("view.live", juce::KeyPress (juce::KeyPress::F7Key), "F7", "the live view", "Live (session grid)");
-    add ("view.flipLive", {}, "", "flips between the arrange and live views", "");
-    add ("view.backToSong", juce::KeyPress (juce::KeyPress::escapeKey), "esc", "back to the song from the piano roll", "");
+    // The page keys are the program's command table's; the pages also get
+    // their places in the View menu, and Back its Escape.
+    for (const auto& [id, item] : { std::pair { "view.arrange", "Arrange" }, std::pair { "view.mix", "Mixer" },
+                                    std::pair { "view.live", "Live (session grid)" } })
+        if (const auto* listed = table.find (id))
+        {
+            auto c = *listed;
+            c.menu = "View";
+            c.menuItem = item;
+            table.add (c);
+        }
+    mivodaw::studio::Command back;
+    back.id = "view.backToSong";
+    back.section = "TRANSPORT + VIEW";
+    back.key = juce::KeyPress (juce::KeyPress::escapeKey);
+    back.keyText = "esc";
+    back.help = "back to the song from the piano roll";
+    table.add (back);
 
     table.bind ("view.arrange", [this] { pickViewAction (1); });
     table.bind ("view.mix", [this] { pickViewAction (3); });

@@ -39,25 +39,24 @@ juce::File TakeReview::ledgerFile() const
 void TakeReview::registerCommands()
 {
     auto& table = context.commands();
-    const auto add = [&table] (const char* id, juce::KeyPress key, const char* keyText, const char* help, const char* menu,
-                               const char* menuItem)
-    {
-        studio::Command c;
-        c.id = id;
-        c.section = "AGENT";
-        c.key = key;
-        c.keyText = keyText;
-        c.help = help;
-        c.menu = menu;
-        c.menuItem = menuItem;
-        table.add (c);
-    };
-    const auto cmd = juce::ModifierKeys::commandModifier;
-    add ("proposal.keep", juce::KeyPress ('k', cmd, 0), "cmd+K", "keep the take", "Agent", "Keep Take");
-    add ("proposal.pass", juce::KeyPress (juce::KeyPress::backspaceKey, cmd, 0), "cmd+backspace",
-         "pass on the take (press twice, or type a reason)", "Agent", "Pass on Take");
-    add ("proposal.audition", juce::KeyPress ('u', cmd, 0), "cmd+U", "audition the take (A/B)", "Agent", "Audition Take A/B");
-    add ("takes.bringBack", {}, "", "bring back the last passed take", "Agent", "Bring back the last passed take");
+    // The keys and help of the take's commands are the program's command
+    // table's; the review gives them their places in the Agent menu, and adds
+    // the one command without a key.
+    studio::Command bringBack;
+    bringBack.id = "takes.bringBack";
+    bringBack.section = "AGENT";
+    bringBack.help = "bring back the last passed take";
+    table.add (bringBack);
+    for (const auto& [id, item] : { std::pair { "proposal.keep", "Keep Take" }, std::pair { "proposal.pass", "Pass on Take" },
+                                    std::pair { "proposal.audition", "Audition Take A/B" },
+                                    std::pair { "takes.bringBack", "Bring back the last passed take" } })
+        if (const auto* listed = table.find (id))
+        {
+            auto c = *listed;
+            c.menu = "Agent";
+            c.menuItem = item;
+            table.add (c);
+        }
 
     const auto pending = [this] { return stand.hasPendingTake; };
     table.bind ("proposal.keep", [this] { resolveTake (true, {}); }, pending);
@@ -65,11 +64,6 @@ void TakeReview::registerCommands()
     table.bind ("proposal.audition", [this] { setListenLive(); });
     table.bind ("takes.bringBack", [this] { bringBackPassedTake(); });
 
-    add ("walk.next", juce::KeyPress (']'), "]", "next hunk of the take (no take: next section)", "", "");
-    add ("walk.prev", juce::KeyPress ('['), "[", "previous hunk / section", "", "");
-    add ("walk.loud", juce::KeyPress ('}'), "}", "next AUDIBLE hunk (skips ones that null out)", "", "");
-    add ("walk.loudprev", juce::KeyPress ('{'), "{", "previous audible hunk", "", "");
-    add ("walk.drop", juce::KeyPress ('x'), "x", "drop / restore the hunk under the brace (held back at KEEP)", "", "");
     table.bind ("walk.next", [this] { walk (true, false); });
     table.bind ("walk.prev", [this] { walk (false, false); });
     table.bind ("walk.loud", [this] { walk (true, true); });
@@ -78,13 +72,6 @@ void TakeReview::registerCommands()
         return (stand.hasPendingTake || stand.auditioningTake) && ! (hooks.promptFocused && hooks.promptFocused());
     });
 
-    studio::Command loop;
-    loop.id = "transport.loopSelection";
-    loop.section = "TRANSPORT + VIEW";
-    loop.key = juce::KeyPress ('l', juce::ModifierKeys::ctrlModifier, 0);
-    loop.keyText = "ctrl+L";
-    loop.help = "loop the selection";
-    table.add (loop);
     table.bind ("transport.loopSelection", [this] { loopSelection(); }, [this] {
         const auto* selection = hooks.noteSelection ? hooks.noteSelection() : nullptr;
         return selection != nullptr && ! selection->empty();

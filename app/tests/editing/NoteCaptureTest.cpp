@@ -159,6 +159,7 @@ TEST_F (CaptureFixture, TheRingKeepsItsNewest4096Events)
 TEST_F (CaptureFixture, TheCommandIsShiftR)
 {
     studio::CommandTable table;
+    studio::addDefaultCommands (table);
     int captured = 0;
     registerCaptureCommand (table, [&] { ++captured; });
     const auto* c = table.find ("record.capture");
