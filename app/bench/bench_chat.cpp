@@ -15,6 +15,7 @@
 //                           replayed into the transcript (read, merge, 60 lines, cards)
 //   bench_chat
 #include "LargeSong.h"
+#include "BenchFigures.h"
 #include "chat/ChatFlow.h"
 #include "chat/ConversationReplay.h"
 #include "rack/RackCard.h"
@@ -28,34 +29,7 @@
 
 namespace
 {
-constexpr int runs = 5;
-constexpr double frameMs = 1000.0 / 30.0;
-
-struct Figures
-{
-    double min = 0, median = 0;
-};
-
-template <typename Setup, typename Fn>
-Figures measure (Setup&& setup, Fn&& fn)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-    {
-        setup();
-        const double t0 = juce::Time::getMillisecondCounterHiRes();
-        fn();
-        times.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
-    }
-    std::sort (times.begin(), times.end());
-    return { times.front(), times[times.size() / 2] };
-}
-
-void report (const char* name, Figures f)
-{
-    std::printf ("%-24s min %8.3f ms (%6.2f %%)  median %8.3f ms (%6.2f %%) of the frame\n", name, f.min, 100.0 * f.min / frameMs,
-                 f.median, 100.0 * f.median / frameMs);
-}
+using namespace mivodaw::bench;
 
 juce::String longMessage (int i)
 {
@@ -130,7 +104,7 @@ void benchDeckAndFlow()
         deck.runSeconds = 65;
         deck.resized();
         juce::Image image (juce::Image::ARGB, 1440, 66, true);
-        report ("BM_DeckPaint", measure ([] {}, [&]
+        report ("BM_DeckPaint", timedAfter ([] {}, [&]
         {
             juce::Graphics g (image);
             deck.paintEntireComponent (g, true);
@@ -155,7 +129,7 @@ void benchDeckAndFlow()
         panel.onCardRemoved = [&index] (juce::Component* c) { index.forget (c); };
         chat::TakeCardsFlow flow { studio, panel, index };
         flow.refresh(); // the cards exist; each progress binds them again
-        report ("BM_ChatFlowRefresh", measure ([] {}, [&] { flow.refresh(); }));
+        report ("BM_ChatFlowRefresh", timedAfter ([] {}, [&] { flow.refresh(); }));
         flow.settle (0);
 
         // A conversation of 5,000 messages with 12 frozen runs of that take.
@@ -205,7 +179,7 @@ int main()
     fill (m, 400);
     juce::Image image (juce::Image::ARGB, 420, 900, true);
     const float scrollTop = m.totalHeight - 900;
-    report ("BM_TranscriptPaint400", measure ([] {}, [&]
+    report ("BM_TranscriptPaint400", timedAfter ([] {}, [&]
     {
         juce::Graphics g (image);
         g.setOrigin (0, -(int) scrollTop);
@@ -213,11 +187,11 @@ int main()
         chatpaint::paintTranscript (g, m, { scrollTop, true, 0 });
     }));
 
-    report ("BM_TranscriptAppend", measure ([&] { fill (m, 399); }, [&] { m.logLine ("[ui] one more line"); }));
-    report ("BM_TranscriptTrim", measure ([&] { fill (m, 400); }, [&] { m.logLine ("[ui] the 401st line"); }));
+    report ("BM_TranscriptAppend", timedAfter ([&] { fill (m, 399); }, [&] { m.logLine ("[ui] one more line"); }));
+    report ("BM_TranscriptTrim", timedAfter ([&] { fill (m, 400); }, [&] { m.logLine ("[ui] the 401st line"); }));
 
     const auto reply = juce::String::repeatedString ("lorem ipsum dolor sit amet, ", 215).substring (0, 6000);
-    report ("BM_StreamChunk", measure ([&]
+    report ("BM_StreamChunk", timedAfter ([&]
     {
         fill (m, 399);
         m.setStreamingText (reply.substring (0, 5900), false);
@@ -225,7 +199,7 @@ int main()
 
     // Each run lays out at a width not seen before (nothing measured earlier helps).
     int width = 430;
-    report ("BM_TranscriptResize", measure ([&] { width += 7; }, [&]
+    report ("BM_TranscriptResize", timedAfter ([&] { width += 7; }, [&]
     {
         m.width = width;
         m.layoutAllEntries();

@@ -10,6 +10,7 @@
 //
 //   bench_editing [--no-engine]
 #include "LargeSong.h"
+#include "BenchFigures.h"
 #include "agentlink/HandReceipts.h"
 #include "base/Env.h"
 #include "editing/BlockEdits.h"
@@ -27,32 +28,7 @@ using namespace mivodaw;
 
 namespace
 {
-constexpr double frameMs = 1000.0 / 30.0;
-
-struct Figures
-{
-    double minMs, medianMs;
-};
-
-template <typename Body>
-Figures timedRuns (Body&& body, int runs = 5)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        body (i);
-        ms.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort (ms.begin(), ms.end());
-    return { ms.front(), ms[ms.size() / 2] };
-}
-
-void report (const char* name, Figures f)
-{
-    std::printf ("%-8s min=%.2f ms  median=%.2f ms  %.0f %% of the frame (min %.0f %%)\n", name, f.minMs, f.medianMs,
-                 100.0 * f.medianMs / frameMs, 100.0 * f.minMs / frameMs);
-}
+using namespace mivodaw::bench;
 
 size_t heapInUse()
 {

@@ -9,6 +9,7 @@
 //   BM_TakeSketch        the take drawn from its notes for the hear strip (goal: at most 5 %)
 //   bench_hunks
 #include "LargeSong.h"
+#include "BenchFigures.h"
 #include "base/Json.h"
 #include "base/WholeFile.h"
 #include "takes/TakeHunks.h"
@@ -18,36 +19,8 @@
 
 namespace
 {
+using namespace mivodaw::bench;
 using namespace mivodaw;
-
-constexpr int runs = 5;
-constexpr double frameMs = 1000.0 / 30.0;
-
-struct Figures
-{
-    double min = 0, median = 0;
-};
-
-template <typename Setup, typename Fn>
-Figures measure (Setup&& setup, Fn&& fn)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-    {
-        setup();
-        const double t0 = juce::Time::getMillisecondCounterHiRes();
-        fn();
-        times.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
-    }
-    std::sort (times.begin(), times.end());
-    return { times.front(), times[times.size() / 2] };
-}
-
-void report (const char* name, Figures f)
-{
-    std::printf ("%-24s min %8.3f ms (%6.2f %%)  median %8.3f ms (%6.2f %%) of the frame\n", name, f.min, 100.0 * f.min / frameMs,
-                 f.median, 100.0 * f.median / frameMs);
-}
 
 Song movingTake (const Song& song)
 {
@@ -66,11 +39,11 @@ int main()
     const auto changes = describeSongChanges (song, take);
     volatile std::size_t sink = 0;
 
-    report ("BM_CollectHunks", measure ([] {}, [&] { sink = sink + takes::collectHunks (changes, song, song, take, {}).size(); }));
+    report ("BM_CollectHunks", timedAfter ([] {}, [&] { sink = sink + takes::collectHunks (changes, song, song, take, {}).size(); }));
 
     int walkIndex = -1;
     double loopStart = -1.0, loopEnd = -1.0, playhead = 0.0;
-    report ("BM_WalkNext", measure ([] {}, [&]
+    report ("BM_WalkNext", timedAfter ([] {}, [&]
     {
         const auto hunks = takes::collectHunks (changes, song, song, take, {});
         const auto step = takes::chooseWalkStep (hunks, true, true, false, playhead, walkIndex, loopStart, loopEnd);
@@ -83,7 +56,7 @@ int main()
         loopEnd = h.end;
     }));
 
-    report ("BM_TakeSketch", measure ([] {}, [&] { sink = sink + (std::size_t) takes::sketchTake (take, song, "bench").columns(); }));
+    report ("BM_TakeSketch", timedAfter ([] {}, [&] { sink = sink + (std::size_t) takes::sketchTake (take, song, "bench").columns(); }));
 
     // The held notes: every hunk of the first track dropped.
     const auto hunks = takes::collectHunks (changes, song, song, take, {});
@@ -99,8 +72,8 @@ int main()
     const auto fresh = [&] { original.copyFileTo (proposal); };
 
     juce::String line;
-    const auto pick = measure (fresh, [&] { line = takes::cherryPickHunksFile (proposal, held, song, changes); });
-    const auto plain = measure (fresh, [&]
+    const auto pick = timedAfter (fresh, [&] { line = takes::cherryPickHunksFile (proposal, held, song, changes); });
+    const auto plain = timedAfter (fresh, [&]
     {
         const auto value = base::parseJsonFile (proposal);
         juce::MemoryOutputStream out;
@@ -110,7 +83,7 @@ int main()
     report ("BM_CherryPickHunks", pick);
     report ("BM_PlainParseWrite", plain);
     std::printf ("cherry-pick against the plain parse and write: min %.2fx  median %.2fx  (%d notes held: %s)\n",
-                 pick.min / plain.min, pick.median / plain.median, takes::heldCount (held), line.toRawUTF8());
+                 pick.minMs / plain.minMs, pick.medianMs / plain.medianMs, takes::heldCount (held), line.toRawUTF8());
     folder.deleteRecursively();
     return sink == 0 ? 1 : 0;
 }

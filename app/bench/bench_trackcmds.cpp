@@ -7,6 +7,7 @@
 //
 //   bench_trackcmds
 #include "LargeSong.h"
+#include "BenchFigures.h"
 #include "bridge/EditBuilder.h"
 #include "editing/TrackCommands.h"
 #include "studio/Studio.h"
@@ -20,26 +21,7 @@ using namespace mivodaw;
 
 namespace
 {
-constexpr double frameMs = 1000.0 / 30.0;
-
-struct Figures
-{
-    double minMs, medianMs;
-};
-
-template <typename Body>
-Figures timedRuns (Body&& body, int runs = 5)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        body (i);
-        ms.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort (ms.begin(), ms.end());
-    return { ms.front(), ms[ms.size() / 2] };
-}
+using namespace mivodaw::bench;
 
 struct EngineWatch : studio::EngineLink::Listener
 {
