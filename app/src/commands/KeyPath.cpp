@@ -29,6 +29,14 @@ void PromptHistory::remember (const juce::String& prompt)
     stopBrowsing();
 }
 
+void PromptHistory::refill (const juce::StringArray& asks)
+{
+    history.clear();
+    for (const auto& ask : asks)
+        remember (ask);
+    stopBrowsing();
+}
+
 void PromptHistory::textEdited() { browsingIndex = -1; }
 
 void PromptHistory::stopBrowsing() { browsingIndex = -1; }

@@ -31,6 +31,8 @@ public:
     static constexpr int capacity = 50;
 
     void remember (const juce::String& prompt);
+    // The history cleared and the asks remembered in order (a conversation's load).
+    void refill (const juce::StringArray& asks);
     const juce::StringArray& entries() const noexcept { return history; }
 
     // The prompt box as the keys see it, and what they do to it.

@@ -254,7 +254,8 @@ void MainComponent::loadConversation()
     auto& id = agentLink.requests.conversationId;
     id = chat::readConversationId (paths.below ("songs/.chat"), session.songName);
     const auto replay = chat::replayConversation (chatPanel, takeCards, paths.root, session.songName, id, firstLoad);
-    conversationAsks = replay.asks;
+    promptHistory.refill (replay.asks);
+    showPromptHistoryBadge();
     if (replay.replayed && (takeStand.takeStreaming || takeStand.hasPendingTake))
         refreshChatFlow();
     if (replay.skipped > 0)

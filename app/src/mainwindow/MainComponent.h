@@ -248,10 +248,9 @@ public:
     void loadConversation();
     // The take's cards in the transcript (MainChatWiring.cpp): live while the
     // take streams or waits, frozen at the verdict, minted from frozen runs;
-    // the song whose conversation was loaded last; the asks the load refilled.
+    // the song whose conversation was loaded last.
     mivodaw::chat::TakeCardsFlow takeCards { studio, chatPanel, chatCards };
     juce::String loadedChatSong;
-    juce::StringArray conversationAsks;
     void refreshChatFlow();
     void mintFrozenRun (const juce::var& record);
     void openCardTrack (const juce::String& name);

@@ -59,6 +59,17 @@ TEST (PromptHistory, KeepsFiftyTrimmedPromptsOnceEach)
     EXPECT_EQ (many.entries()[49], "prompt 50");
 }
 
+TEST (PromptHistory, AConversationsLoadReplacesTheHistoryWithItsAsks)
+{
+    PromptHistory h;
+    h.remember ("from the other conversation");
+    h.refill ({ "/grid 16", "  make it darker ", "make it darker", "again", "make it darker" });
+    EXPECT_EQ (h.entries(), juce::StringArray ({ "again", "make it darker" }));
+    EXPECT_FALSE (h.browsing());
+    h.refill ({});
+    EXPECT_TRUE (h.entries().isEmpty());
+}
+
 TEST (PromptHistory, UpAndDownWalkFromTheNewestAndGiveTheDraftBack)
 {
     PromptHistory h;
