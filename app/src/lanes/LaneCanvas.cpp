@@ -595,7 +595,7 @@ struct Canvas
                 const double clipSeconds = spb * L;
                 const float centre = 6.0f + hb * 0.5f, half = hb * 0.5f - 2.0f;
                 const int nb = (int) peaks->bins.size();
-                g.setColour (wave.withAlpha (0.85f));
+                g.setColour (wave.withAlpha (0.85f * juce::jlimit (0.0f, 1.0f, s.waveAlpha)));
                 for (int c = juce::jmax (0, (int) x), end = juce::jmin ((int) cw, (int) (x + width)); c < end; ++c)
                 {
                     const double time = (c - x) / juce::jmax (1.0f, width) * clipSeconds + clip.offsetSec;

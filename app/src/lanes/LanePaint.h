@@ -78,6 +78,7 @@ struct LanePaintState
     // Audio clip files: absolute, or relative to this root.
     juce::File projectRoot;
     PeaksLookup peaks;
+    float waveAlpha = 1.0f;      // the waveforms' fade in or out, 0..1
     bool waveProofLines = false; // print "[waves] paint=" lines
 
     const ReviewPulse* reviewPulse = nullptr;

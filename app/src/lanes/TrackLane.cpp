@@ -7,6 +7,7 @@
 #include "theme/LaneTints.h"
 #include "theme/Palette.h"
 #include "theme/TrackColour.h"
+#include "theme/UiClock.h"
 
 using namespace mivodaw;
 
@@ -233,6 +234,8 @@ lanes::LanePaintState TrackLane::paintState() const
     s.waveProofLines = waveProof;
     s.nowMs = (double) context.nowMs();
     s.stillMode = base::snapshotSwitchOn();
+    // A lane that has not seen its wave come or go yet shows it whole.
+    s.waveAlpha = s.stillMode || waveFade.target < 0 ? 1.0f : waveFade.valueAt (theme::nowMs());
     s.reviewPulse = reviewSource && ! s.stillMode ? reviewSource() : nullptr;
     s.animateGhosts = animateGhosts;
     s.arrivalAnimation = arrivalAnimation;

@@ -149,8 +149,8 @@ void MainComponent::lanesFeed()
                                                       recent.clips.count (lane->currentClip) > 0);
         if (why != mainwindow::LaneBodyRepaint::none)
         {
-            if (why == mainwindow::LaneBodyRepaint::recentChange)
-                lane->pictureStale = true;
+            if (why == mainwindow::LaneBodyRepaint::recentChange || lane->waveFade.running (now))
+                lane->pictureStale = true; // the cached canvas shows neither the change nor the fade's step
             const int left = std::min (lane->getWidth(), 210) + 4;
             lane->repaint (left, 4, std::max (0, lane->getWidth() - 4 - left), std::max (0, lane->getHeight() - 8));
         }

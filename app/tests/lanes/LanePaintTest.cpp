@@ -241,6 +241,18 @@ TEST (LaneCanvas, PeaksPendingDrawAPlaceholderAndReadyPeaksAWaveform)
     const auto ready = canvasOf (s, c2);
     EXPECT_GT (differingPixels (ready, without, { 20, centre - 20, 100, 1 }), 90); // 24 px up from the centre
 
+    // The wave's fade: hidden at 0, part way at 0.5.
+    auto hidden = s;
+    hidden.waveAlpha = 0.0f;
+    auto half = s;
+    half.waveAlpha = 0.5f;
+    LanePaintCache c4, c5;
+    const auto gone = canvasOf (hidden, c4);
+    const auto halfway = canvasOf (half, c5);
+    EXPECT_EQ (differingPixels (gone, without, { 20, centre - 20, 100, 1 }), 0);
+    EXPECT_GT (differingPixels (halfway, without, { 20, centre - 20, 100, 1 }), 90);
+    EXPECT_GT (differingPixels (halfway, ready, { 20, centre - 20, 100, 1 }), 90);
+
     // A peak of 0.01 still draws 2 % of the half height: about a pixel.
     peaks->bins.assign (1024, 0.01f);
     const auto quiet = canvasOf (s, c3);

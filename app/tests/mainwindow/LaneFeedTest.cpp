@@ -170,7 +170,7 @@ TEST_F (WindowFixture, LanesFeedRepaintsWhileTheWaveFadesThenStops)
         clock.advance (33);
     }
     EXPECT_EQ (during, 6);
-    EXPECT_FALSE (lane.pictureStale) << "the same handle: nothing to redraw";
+    EXPECT_TRUE (lane.pictureStale) << "each step of the fade redraws the cached canvas";
     clock.advance (20); // 218 ms after the arrival
     for (int tick = 0; tick < 4; ++tick)
     {
