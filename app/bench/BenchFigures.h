@@ -4,6 +4,8 @@
 #include <juce_core/juce_core.h>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <vector>
 
 namespace mivodaw::bench
@@ -51,5 +53,44 @@ inline void report (const char* name, Figures f)
 {
     std::printf ("%-24s min %8.3f ms (%6.2f %%)  median %8.3f ms (%6.2f %%) of the frame\n", name, f.minMs, 100.0 * f.minMs / frameMs,
                  f.medianMs, 100.0 * f.medianMs / frameMs);
+}
+// This thread's processor time: on a busy machine the wall clock also counts
+// the time other programs had the core, this does not.
+inline double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
+struct Median
+{
+    double wallMs = 0.0, cpuMs = 0.0;
+};
+
+// The median of five runs of fn by the wall clock and by processor time;
+// before() runs untimed ahead of each.
+template <typename Fn>
+Median medianMs (Fn&& fn, const std::function<void()>& before = {})
+{
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < runs; ++i)
+    {
+        if (before)
+            before();
+        const double t0 = juce::Time::getMillisecondCounterHiRes(), c0 = threadCpuMs();
+        fn();
+        cpu.push_back (threadCpuMs() - c0);
+        wall.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
+    }
+    std::sort (wall.begin(), wall.end());
+    std::sort (cpu.begin(), cpu.end());
+    return { wall[wall.size() / 2], cpu[cpu.size() / 2] };
+}
+
+inline void report (const char* name, Median m)
+{
+    std::printf ("%-28s %8.3f ms  %6.2f %% of the frame   (processor time %7.3f ms, %6.2f %%)\n", name, m.wallMs,
+                 100.0 * m.wallMs / frameMs, m.cpuMs, 100.0 * m.cpuMs / frameMs);
 }
 } // namespace mivodaw::bench

@@ -11,6 +11,7 @@
 //   bench_editing [--no-engine]
 #include "LargeSong.h"
 #include "BenchFigures.h"
+#include "ScratchProject.h"
 #include "agentlink/HandReceipts.h"
 #include "base/Env.h"
 #include "editing/BlockEdits.h"
@@ -19,7 +20,6 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -43,10 +43,7 @@ int main (int argc, char** argv)
     const bool withEngine = ! (argc > 1 && juce::String (argv[1]) == "--no-engine");
     ::setenv ("MIVODAW_NULL_AUDIO", "1", 1);
 
-    const auto root = juce::File::createTempFile ("bench_editing");
-    root.getChildFile ("songs").createDirectory();
-    root.getChildFile ("agent").createDirectory();
-    root.getChildFile ("agent/sidecar.py").create();
+    const auto root = bench::makeScratchProject ("mivodaw_bench_editing");
 
     {
         studio::Studio studio { base::ProjectPaths { root } };

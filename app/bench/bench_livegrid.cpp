@@ -7,6 +7,7 @@
 //   commitPerformance     64 tracks x 100 spans written into the song as one
 //                         undo step (saved, engine rebuilt)
 //   xvfb-run -a bench_livegrid
+#include "BenchFigures.h"
 #include "ScratchProject.h"
 #include "base/Env.h"
 #include "lanes/LiveGrid.h"
@@ -15,51 +16,13 @@
 #include "theme/SheetStore.h"
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 using namespace mivodaw;
+using namespace mivodaw::bench;
 
 namespace
 {
-constexpr int runs = 5;
-constexpr double frameMs = 1000.0 / 30.0;
 constexpr int numTracks = 64, numScenes = 16, spansPerTrack = 100;
-
-double threadCpuMs()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
-}
-
-struct Median
-{
-    double wallMs = 0.0, cpuMs = 0.0;
-};
-
-template <typename Fn>
-Median medianMs (Fn&& fn, std::function<void()> before = {})
-{
-    std::vector<double> wall, cpu;
-    for (int i = 0; i < runs; ++i)
-    {
-        if (before)
-            before();
-        const double t0 = juce::Time::getMillisecondCounterHiRes(), c0 = threadCpuMs();
-        fn();
-        cpu.push_back (threadCpuMs() - c0);
-        wall.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
-    }
-    std::sort (wall.begin(), wall.end());
-    std::sort (cpu.begin(), cpu.end());
-    return { wall[wall.size() / 2], cpu[cpu.size() / 2] };
-}
-
-void report (const char* name, Median m)
-{
-    std::printf ("%-28s %8.3f ms  %6.2f %% of the frame   (processor time %7.3f ms, %6.2f %%)\n", name, m.wallMs,
-                 100.0 * m.wallMs / frameMs, m.cpuMs, 100.0 * m.cpuMs / frameMs);
-}
 
 Song gridSong()
 {

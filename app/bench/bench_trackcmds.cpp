@@ -8,13 +8,13 @@
 //   bench_trackcmds
 #include "LargeSong.h"
 #include "BenchFigures.h"
+#include "ScratchProject.h"
 #include "bridge/EditBuilder.h"
 #include "editing/TrackCommands.h"
 #include "studio/Studio.h"
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 using namespace mivodaw;
@@ -36,10 +36,7 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI gui;
     ::setenv ("MIVODAW_NULL_AUDIO", "1", 1);
-    const auto root = juce::File::createTempFile ("bench_trackcmds");
-    root.getChildFile ("songs").createDirectory();
-    root.getChildFile ("agent").createDirectory();
-    root.getChildFile ("agent/sidecar.py").create();
+    const auto root = bench::makeScratchProject ("mivodaw_bench_trackcmds");
     {
         studio::Studio studio { base::ProjectPaths { root } };
         auto& session = studio.songSession;

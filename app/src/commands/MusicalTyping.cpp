@@ -20,12 +20,7 @@ juce::String MusicalTyping::toggle (const juce::String& laneName)
     typingOn = ! typingOn;
     if (! typingOn)
     {
-        const auto held = heldTypingKeys;
-        for (const auto& [code, noteAndTrack] : held)
-            release (code, noteAndTrack);
-        heldTypingKeys.clear();
-        if (repaintKeys)
-            repaintKeys();
+        releaseAll();
         return "musical typing off";
     }
     return "KEYS ON -> " + laneName + helpTail();
@@ -95,12 +90,7 @@ bool MusicalTyping::releaseKeysUp (const std::function<bool (int)>& isDown)
 
 juce::String MusicalTyping::panic()
 {
-    const auto held = heldTypingKeys;
-    for (const auto& [code, noteAndTrack] : held)
-        release (code, noteAndTrack);
-    heldTypingKeys.clear();
-    if (repaintKeys)
-        repaintKeys();
+    releaseAll();
 
     if (output != nullptr)
         for (int t = 0; t < output->audioTrackCount(); ++t)
@@ -110,6 +100,16 @@ juce::String MusicalTyping::panic()
                 output->inject (t, juce::MidiMessage::allNotesOff (channel));
         }
     return "PANIC: every note released (typing, guides, live input)";
+}
+
+void MusicalTyping::releaseAll()
+{
+    const auto held = heldTypingKeys;
+    for (const auto& [code, noteAndTrack] : held)
+        release (code, noteAndTrack);
+    heldTypingKeys.clear();
+    if (repaintKeys)
+        repaintKeys();
 }
 
 void MusicalTyping::release (int, std::pair<int, int> noteAndTrack)

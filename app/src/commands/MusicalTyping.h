@@ -62,6 +62,8 @@ public:
     static juce::String helpTail();
 
 private:
+    // Every held key released (its note off) and forgotten; the KEYS button repaints.
+    void releaseAll();
     void release (int keyCode, std::pair<int, int> noteAndTrack);
     void appendEvent (int note, float velocity, bool on);
 };
