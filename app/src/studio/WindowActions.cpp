@@ -262,6 +262,16 @@ bool WindowActions::restyleVerbAction (int selectedId, const juce::String& genre
     return true;
 }
 
+void WindowActions::intensifyAction (const juce::String& section, double amount)
+{
+    traced ("intensifyAction");
+    if (section.trim().isEmpty() || ! std::isfinite (amount))
+        return;
+    // The request names the song on show now, not the one of the last poll.
+    studio.agent.setSongName (studio.songSession.songName);
+    studio.agent.verbs.intensify (section, (float) amount);
+}
+
 juce::String WindowActions::sceneNameAction (int scene)
 {
     traced ("sceneNameAction");

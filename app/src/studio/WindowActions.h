@@ -144,7 +144,10 @@ public:
     void voiceWarmingAction (const juce::String&) { traced ("voiceWarmingAction"); }
     void voiceModeAction() { traced ("voiceModeAction"); run (prompt.voiceMode); }
     void prewarmVoice() { traced ("prewarmVoice"); }
-    void intensifyAction (const juce::String&, double) { traced ("intensifyAction"); }
+    // The ruler's energy gesture: the agent link's intensify verb for that
+    // section (refused only while a take is on the stand); a blank section or
+    // an amount that is not a number sends nothing.
+    void intensifyAction (const juce::String& section, double amount);
     void masterCheckButtonAction() { traced ("masterCheckButtonAction"); }
     void autoMasterButtonAction() { traced ("autoMasterButtonAction"); }
     void askAboutAction (const juce::String&) { traced ("askAboutAction"); }

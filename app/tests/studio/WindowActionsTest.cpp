@@ -5,6 +5,7 @@
 #include "base/ActivitySink.h"
 #include "base/UiSettings.h"
 #include "studio/WindowActions.h"
+#include <cmath>
 
 using namespace mivodaw;
 using namespace mivodaw::studio;
@@ -286,6 +287,83 @@ TEST_F (VerbRequestFixture, AnUnwrittenRequestReportsNoWork)
     for (const auto& line : activitySink().recordedTexts())
         logged = logged || line.startsWith ("ERROR: could not write request.json");
     EXPECT_TRUE (logged);
+    EXPECT_EQ (exchange.loadFileAsString(), "not a folder");
+}
+
+// The ruler's energy gesture reaches the producer as the intensify verb:
+// the amount with two decimals in the request, one in the status; only a
+// take on the stand holds it back, a proposal file alone does not.
+TEST_F (VerbRequestFixture, IntensifySendsTheSectionAndItsAmount)
+{
+    openSong (test::smallSong (2));
+    juce::StringArray shown;
+    studio.songSession.hooks.setStatus = [&] (const juce::String& s) { shown.add (s); };
+    const auto proposal = root.getChildFile ("songs/_prop_demo.json");
+    proposal.replaceWithText ("{}");
+    proposal.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1));
+    ASSERT_TRUE (studio.agent.hasFreshProposal());
+
+    struct Case
+    {
+        const char* section;
+        double amount;
+        const char* sent;
+        const char* status;
+        const char* line;
+    };
+    const Case cases[] {
+        { "Chorus", 0.5, "0.50", "Chorus harder (0.5) - zero tokens...", "ENERGY: Chorus harder" },
+        { "Verse 2", -0.3, "-0.30", "Verse 2 softer (-0.3) - zero tokens...", "ENERGY: Verse 2 softer" },
+        { "Chorus", 0.0, "0.00", "Chorus softer (0.0) - zero tokens...", "ENERGY: Chorus softer" },
+        { "Bridge", 0.456, "0.46", "Bridge harder (0.5) - zero tokens...", "ENERGY: Bridge harder" },
+        { "Drop \"x\"", 1.0, "1.00", "Drop \"x\" harder (1.0) - zero tokens...", "ENERGY: Drop \"x\" harder" },
+    };
+    int id = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.section);
+        shown.clear();
+        traced.clear();
+        activitySink().clearRecorded();
+        actions.intensifyAction (c.section, c.amount);
+        EXPECT_EQ (traced, juce::StringArray { "intensifyAction" });
+        const auto file = exchange.getChildFile ("request.json");
+        const auto text = file.loadFileAsString();
+        EXPECT_TRUE (text.contains (juce::String ("\"amount\": ") + c.sent + "}")) << text;
+        const auto request = takeRequest();
+        ASSERT_TRUE (request.isObject()) << text;
+        EXPECT_EQ ((int) request["id"], ++id);
+        EXPECT_EQ (request["type"].toString(), "verb");
+        EXPECT_EQ (request["song"].toString(), "demo");
+        EXPECT_EQ (request["verb"].toString(), "intensify");
+        EXPECT_EQ (request["args"]["section"].toString(), c.section);
+        EXPECT_EQ (shown, juce::StringArray { c.status });
+        EXPECT_TRUE (activitySink().recordedTexts().contains (c.line)) << activitySink().recordedTexts().joinIntoString (" | ");
+    }
+
+    // A take on the stand holds it back, with the one line that says why.
+    studio.agent.setTakePending (true);
+    shown.clear();
+    actions.intensifyAction ("Chorus", 0.5);
+    EXPECT_FALSE (takeRequest().isObject());
+    EXPECT_TRUE (shown.isEmpty());
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] resolve the pending take first (KEEP/PASS)"));
+    studio.agent.setTakePending (false);
+
+    // No section, or an amount that is not a number, sends nothing (no broken JSON).
+    for (const auto& [section, amount] : std::vector<std::pair<juce::String, double>> {
+             { "", 0.5 }, { "   ", 0.5 }, { "Chorus", std::nan ("") }, { "Chorus", HUGE_VAL } })
+    {
+        actions.intensifyAction (section, amount);
+        EXPECT_FALSE (takeRequest().isObject()) << section << " " << amount;
+    }
+    EXPECT_TRUE (shown.isEmpty());
+
+    // An unwritable exchange reports nothing more.
+    exchange.deleteRecursively();
+    exchange.replaceWithText ("not a folder");
+    actions.intensifyAction ("Chorus", 0.5);
+    EXPECT_TRUE (shown.isEmpty());
     EXPECT_EQ (exchange.loadFileAsString(), "not a folder");
 }
 
