@@ -8,9 +8,12 @@
 //    and navigator); goal < 5 %;
 //  - refreshNavigator on bench_song's large song (64 tracks x 4,000 notes),
 //    committing a changed model and drawing its image, against a refresh
-//    whose signature is unchanged; goal < 25 %.
+//    of unchanged inputs (hashed, no model built); goal < 25 %.
 //
 //   xvfb-run -a bench_mainpaint
+// For a profiler, one part alone, many times over:
+//   xvfb-run -a perf record bench_mainpaint warm 200    (warm, tick, navigator)
+#include "BenchFigures.h"
 #include "LargeSong.h"
 #include "ScratchProject.h"
 #include "base/Env.h"
@@ -26,7 +29,8 @@ using namespace mivodaw;
 
 namespace
 {
-constexpr int runs = 5;
+int runs = 5;
+juce::String onlyPart; // empty: every part
 constexpr double frame = 1000.0 / 30.0;
 
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
@@ -35,6 +39,39 @@ double median (std::vector<double> v)
 {
     std::sort (v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Median and fastest of `runs` runs by the wall clock and by this thread's
+// processor time (on a shared machine the processor time is the steadier one).
+struct Times
+{
+    double wall = 0, wallFastest = 0, cpu = 0, cpuFastest = 0;
+};
+
+template <typename Fn>
+Times timed (Fn&& fn, const std::function<void()>& before = {})
+{
+    std::vector<double> wall, cpu;
+    for (int r = 0; r < runs; ++r)
+    {
+        if (before)
+            before();
+        const double t0 = nowMs(), c0 = bench::threadCpuMs();
+        fn();
+        cpu.push_back (bench::threadCpuMs() - c0);
+        wall.push_back (nowMs() - t0);
+    }
+    std::sort (wall.begin(), wall.end());
+    std::sort (cpu.begin(), cpu.end());
+    return { wall[wall.size() / 2], wall.front(), cpu[cpu.size() / 2], cpu.front() };
+}
+
+// "12.3 ms = 37.0 % (fastest 30.1 %; processor time 28.0 %, fastest 25.2 %)"
+juce::String shares (const Times& t)
+{
+    auto pc = [] (double ms) { return juce::String (100.0 * ms / frame, 1) + " %"; };
+    return juce::String (t.wall, 2) + " ms = " + pc (t.wall) + " (fastest " + pc (t.wallFastest) + "; processor time " + pc (t.cpu)
+           + ", fastest " + pc (t.cpuFastest) + ")";
 }
 
 // Paints the window's area into an image, as the framework paints a repaint.
@@ -62,16 +99,17 @@ struct Project
 void fullPaintFigures (MainComponent& window)
 {
     const auto all = window.getLocalBounds();
+    if (onlyPart == "warm")
+    {
+        paintArea (window, all);
+        const auto warm = timed ([&] { paintArea (window, all); });
+        std::printf ("warm paint %s of the frame\n", shares (warm).toRawUTF8());
+        return;
+    }
     double t0 = nowMs();
     paintArea (window, all);
     const double cold = nowMs() - t0;
-    std::vector<double> warm;
-    for (int r = 0; r < runs; ++r)
-    {
-        t0 = nowMs();
-        paintArea (window, all);
-        warm.push_back (nowMs() - t0);
-    }
+    const auto warm = timed ([&] { paintArea (window, all); });
     std::vector<double> own, children;
     for (int r = 0; r < runs; ++r)
     {
@@ -111,8 +149,8 @@ void fullPaintFigures (MainComponent& window)
         if (ms > 0.3)
             std::printf ("     child %-24s %.2f ms\n", (child->getName().isNotEmpty() ? child->getName() : juce::String (typeid (*child).name())).toRawUTF8(), ms);
     }
-    std::printf ("full paint 1920x1080: cold %.2f ms = %.1f %% | warm %.2f ms = %.1f %% of the frame (goal warm < 30 %%)\n", cold,
-                 100.0 * cold / frame, median (warm), 100.0 * median (warm) / frame);
+    std::printf ("full paint 1920x1080: cold %.2f ms = %.1f %% | warm %s of the frame (goal warm < 30 %%)\n", cold,
+                 100.0 * cold / frame, shares (warm).toRawUTF8());
 }
 
 // The strips the tick repaints while the song plays.
@@ -140,20 +178,20 @@ void tickPaintFigures (MainComponent& window)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
     for (int i = 0; i < 10; ++i)
         window.tickPulse();
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r)
-    {
-        window.tickPulse();
-        const auto areas = tickAreas (window);
-        const double t0 = nowMs();
-        for (const auto& area : areas)
-            paintArea (window, area);
-        times.push_back (nowMs() - t0);
-    }
+    std::vector<juce::Rectangle<int>> areas;
+    const auto times = timed (
+        [&] {
+            for (const auto& area : areas)
+                paintArea (window, area);
+        },
+        [&] {
+            window.tickPulse();
+            areas = tickAreas (window);
+        });
     window.stopPlayback();
-    std::printf ("tick repaints while playing (needle, beat dot, %d lane strips, ruler, navigator): %.3f ms = %.2f %% of the frame "
+    std::printf ("tick repaints while playing (needle, beat dot, %d lane strips, ruler, navigator): %s of the frame "
                  "(goal < 5 %%)\n",
-                 window.lanes.size(), median (times), 100.0 * median (times) / frame);
+                 window.lanes.size(), shares (times).toRawUTF8());
 }
 
 void navigatorFigures()
@@ -172,9 +210,7 @@ void navigatorFigures()
         in.lengthBeats = s.barToBeat (s.lengthBars);
         for (const auto& section : s.sections)
             in.sectionBars.push_back ({ section.name, section.startBar });
-        std::uint64_t signature = 0;
-        auto model = buildNavigatorModel (in, signature);
-        const bool committed = navigator.commit (std::move (model), signature);
+        const bool committed = navigator.refresh (in);
         if (paint)
         {
             juce::Graphics g (image);
@@ -182,27 +218,29 @@ void navigatorFigures()
         }
         return committed;
     };
-    std::vector<double> committed, unchanged;
     bool flip = false;
-    for (int r = 0; r < runs; ++r)
-    {
-        double t0 = nowMs();
-        const bool c = refresh ((flip = ! flip) ? moved : song, true);
-        committed.push_back (nowMs() - t0);
-        t0 = nowMs();
-        const bool u = refresh (flip ? moved : song, false);
-        unchanged.push_back (nowMs() - t0);
-        if (! c || u)
-            std::printf ("(unexpected: committed %d, unchanged %d)\n", (int) c, (int) u);
-    }
-    std::printf ("refreshNavigator, large song: committed and drawn %.2f ms = %.1f %% | unchanged %.2f ms = %.1f %% of the frame "
-                 "(goal < 25 %%)\n",
-                 median (committed), 100.0 * median (committed) / frame, median (unchanged), 100.0 * median (unchanged) / frame);
+    const auto committed = timed ([&] {
+        if (! refresh ((flip = ! flip) ? moved : song, true))
+            std::printf ("(unexpected: a changed song committed nothing)\n");
+    });
+    const auto unchanged = timed ([&] {
+        if (refresh (flip ? moved : song, false))
+            std::printf ("(unexpected: an unchanged song committed)\n");
+    });
+    std::printf ("refreshNavigator, large song: committed and drawn %s\n"
+                 "                              unchanged %s of the frame (goal < 25 %%)\n",
+                 shares (committed).toRawUTF8(), shares (unchanged).toRawUTF8());
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc > 1)
+    {
+        onlyPart = argv[1];
+        runs = argc > 2 ? juce::jmax (1, juce::String (argv[2]).getIntValue()) : 100;
+        argc = 1;
+    }
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     benchmark::Initialize (&argc, argv);
     for (const char* name : { "MIVODAW_NULL_AUDIO", "MIVODAW_NO_SIDECAR" })
@@ -218,10 +256,13 @@ int main (int argc, char** argv)
         window->setSize (1920, 1080);
         for (int i = 0; i < 4; ++i)
             window->tickPulse();
-        fullPaintFigures (*window);
-        tickPaintFigures (*window);
+        if (onlyPart.isEmpty() || onlyPart == "warm")
+            fullPaintFigures (*window);
+        if (onlyPart.isEmpty() || onlyPart == "tick")
+            tickPaintFigures (*window);
     }
-    navigatorFigures();
+    if (onlyPart.isEmpty() || onlyPart == "navigator")
+        navigatorFigures();
 
     benchmark::Shutdown();
     return 0;

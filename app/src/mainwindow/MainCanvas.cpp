@@ -188,9 +188,7 @@ void MainComponent::refreshNavigator()
     in.loopEnd = engineLink.loopEnd;
     for (const auto& section : s.sections)
         in.sectionBars.push_back ({ section.name, section.startBar });
-    std::uint64_t signature = 0;
-    auto model = buildNavigatorModel (in, signature);
-    views.navigator.commit (std::move (model), signature);
+    views.navigator.refresh (in);
     const auto summary = mainwindow::songSummaryText (studio.songOnShow());
     if (views.songSummaryLabel.getText() != summary)
         views.songSummaryLabel.setText (summary, juce::dontSendNotification);

@@ -41,8 +41,22 @@ bool Navigator::commit (Model&& m, std::uint64_t sig)
     barStarts = std::move (m.barStarts);
     signature = sig;
     modelValid = imageStale = true;
+    inputsKnown = false;
     repaint();
     return true;
+}
+
+bool Navigator::refresh (const NavigatorInputs& in)
+{
+    const auto inputs = navigatorInputSignature (in);
+    if (modelValid && inputsKnown && inputs == inputSignature)
+        return false;
+    std::uint64_t sig = 0;
+    auto model = buildNavigatorModel (in, sig);
+    const bool committed = commit (std::move (model), sig);
+    inputSignature = inputs;
+    inputsKnown = true;
+    return committed;
 }
 
 void Navigator::setView (double start, double beats)

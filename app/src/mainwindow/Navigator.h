@@ -14,6 +14,8 @@
 
 namespace mivodaw
 {
+struct NavigatorInputs;
+
 class Navigator : public juce::Component
 {
 public:
@@ -74,6 +76,13 @@ public:
     // when it was committed.
     bool commit (Model&& model, std::uint64_t signature);
 
+    // Builds and commits the model of these inputs, unless they are the ones
+    // the committed model was built from (a hash of what the model reads is
+    // far cheaper than the model); true when it committed.
+    bool refresh (const NavigatorInputs& in);
+    std::uint64_t inputSignature = 0;
+    bool inputsKnown = false; // inputSignature names the committed model's inputs
+
     // The window the canvas shows; repaints only when it moved.
     void setView (double startBeat, double visibleBeats);
 
@@ -115,4 +124,6 @@ struct NavigatorInputs
     std::vector<std::pair<juce::String, double>> sectionBars; // name, start bar
 };
 Navigator::Model buildNavigatorModel (const NavigatorInputs& in, std::uint64_t& signature);
+// A hash of everything buildNavigatorModel reads of its inputs.
+std::uint64_t navigatorInputSignature (const NavigatorInputs& in);
 } // namespace mivodaw

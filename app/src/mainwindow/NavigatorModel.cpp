@@ -229,6 +229,80 @@ std::uint64_t signatureOf (const Song& s, const Navigator::Model& m)
 }
 } // namespace
 
+std::uint64_t navigatorInputSignature (const NavigatorInputs& in)
+{
+    Hasher h;
+    h.add (in.lengthBeats);
+    h.add (in.loopStart);
+    h.add (in.loopEnd);
+    h.add ((int) in.sectionBars.size());
+    for (const auto& [name, bar] : in.sectionBars)
+    {
+        h.add (name);
+        h.add (bar);
+    }
+    if (in.song == nullptr)
+        return h.h;
+    const Song& s = *in.song;
+    h.add (s.lengthBars);
+    h.add ((int) s.meterMap.size());
+    for (const auto& p : s.meterMap)
+    {
+        h.add (p.bar);
+        h.add (p.num);
+        h.add (p.den);
+    }
+    h.add ((int) s.patterns.size());
+    for (const auto& p : s.patterns)
+    {
+        h.add (p.id);
+        h.add (p.lengthBeats);
+    }
+    h.add ((int) s.automation.size());
+    for (const auto& lane : s.automation)
+    {
+        h.add (lane.target);
+        h.add ((int) lane.points.size());
+        for (const auto& p : lane.points)
+        {
+            h.add (p.beat);
+            h.add (p.v);
+        }
+    }
+    h.add ((int) s.tracks.size());
+    for (const auto& t : s.tracks)
+    {
+        h.add (t.name);
+        h.add (t.color);
+        h.add (t.muted);
+        h.add (t.sourceKind);
+        h.add ((int) t.notes.size());
+        for (const auto& n : t.notes)
+        {
+            h.add (n.start);
+            h.add (n.len);
+            h.add (n.vel);
+            h.add (n.pitch);
+            h.add (n.id.isNotEmpty() && n.id.startsWith ("pat:"));
+        }
+        h.add ((int) t.audioClips.size());
+        for (const auto& c : t.audioClips)
+        {
+            h.add (c.startBeat);
+            h.add (c.lengthBeats);
+            h.add (c.file);
+        }
+        h.add ((int) t.clips.size());
+        for (const auto& c : t.clips)
+        {
+            h.add (c.pattern);
+            h.add (c.startBeat);
+            h.add (c.repeats);
+        }
+    }
+    return h.h;
+}
+
 Navigator::Model buildNavigatorModel (const NavigatorInputs& in, std::uint64_t& signature)
 {
     Navigator::Model m;

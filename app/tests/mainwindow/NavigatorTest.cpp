@@ -2,6 +2,7 @@
 #include "../theme/ThemeTestSupport.h"
 #include "mainwindow/Navigator.h"
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace mivodaw;
 
@@ -148,6 +149,101 @@ TEST (Navigator, UnchangedSignatureCommitsNothingAndRedrawsNoImage)
     s.tracks[0].notes[0].pitch = 61;
     modelOf (s, &other);
     EXPECT_NE (other, sig);
+}
+
+// A refresh with unchanged inputs builds nothing; a change to anything the
+// model reads is seen, so the navigator never keeps a stale picture.
+TEST (Navigator, RefreshRebuildsOnlyWhenWhatTheModelReadsChanged)
+{
+    Song base;
+    base.lengthBars = 8;
+    base.tracks.resize (2);
+    for (int bar = 0; bar < 8; ++bar)
+        base.tracks[0].notes.push_back (note (bar * 4.0, 60));
+    base.tracks[1].sourceKind = "audio";
+    base.tracks[1].audioClips.push_back ({});
+    base.tracks[1].audioClips[0].file = "a.wav";
+    base.tracks[1].audioClips[0].lengthBeats = 4.0;
+    base.sections = { { "Intro", 0.0 }, { "Verse", 4.0 } };
+    base.patterns.push_back ({ "p1", 4.0, {} });
+    base.tracks[0].clips.push_back ({ "p1", 0.0, 2, {} });
+    base.automation.push_back ({ "masterGainDb", { { 0.0, -6.0 }, { 16.0, 0.0 } } });
+
+    auto inputsOf = [] (const Song& s, double loopStart = -1.0)
+    {
+        NavigatorInputs in;
+        in.song = &s;
+        in.lengthBeats = s.barToBeat (s.lengthBars);
+        in.loopStart = loopStart;
+        in.loopEnd = loopStart < 0.0 ? -1.0 : loopStart + 4.0;
+        for (const auto& section : s.sections)
+            in.sectionBars.push_back ({ section.name, section.startBar });
+        return in;
+    };
+    const auto baseSignature = navigatorInputSignature (inputsOf (base));
+    const Song copy = base;
+    EXPECT_EQ (navigatorInputSignature (inputsOf (copy)), baseSignature);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (Song&)> change;
+    };
+    const std::vector<Case> cases {
+        { "note start", [] (Song& s) { s.tracks[0].notes[3].start += 0.5; } },
+        { "note length", [] (Song& s) { s.tracks[0].notes[3].len = 1.0; } },
+        { "note velocity", [] (Song& s) { s.tracks[0].notes[3].vel = 0.3; } },
+        { "note pitch", [] (Song& s) { s.tracks[0].notes[3].pitch = 61; } },
+        { "pattern note", [] (Song& s) { s.tracks[0].notes[3].id = "pat:p1:0:0"; } },
+        { "note added", [] (Song& s) { s.tracks[0].notes.push_back (note (1.0, 64)); } },
+        { "muted", [] (Song& s) { s.tracks[0].muted = true; } },
+        { "colour", [] (Song& s) { s.tracks[0].color = "#ff0000"; } },
+        { "track name", [] (Song& s) { s.tracks[0].name = "Lead"; } },
+        { "source kind", [] (Song& s) { s.tracks[0].sourceKind = "audio"; } },
+        { "track order", [] (Song& s) { std::swap (s.tracks[0], s.tracks[1]); } },
+        { "clip start", [] (Song& s) { s.tracks[1].audioClips[0].startBeat = 8.0; } },
+        { "clip length", [] (Song& s) { s.tracks[1].audioClips[0].lengthBeats = 12.0; } },
+        { "clip file", [] (Song& s) { s.tracks[1].audioClips[0].file = "b.wav"; } },
+        { "pattern clip start", [] (Song& s) { s.tracks[0].clips[0].startBeat = 8.0; } },
+        { "pattern clip repeats", [] (Song& s) { s.tracks[0].clips[0].repeats = 3; } },
+        { "pattern length", [] (Song& s) { s.patterns[0].lengthBeats = 8.0; } },
+        { "pattern id", [] (Song& s) { s.patterns[0].id = "p2"; } },
+        { "gain point", [] (Song& s) { s.automation[0].points[1].v = -3.0; } },
+        { "gain point beat", [] (Song& s) { s.automation[0].points[1].beat = 20.0; } },
+        { "lane target", [] (Song& s) { s.automation[0].target = "bus.fx.gainDb"; } },
+        { "section name", [] (Song& s) { s.sections[1].name = "Chorus"; } },
+        { "section bar", [] (Song& s) { s.sections[1].startBar = 5.0; } },
+        { "song length", [] (Song& s) { s.lengthBars = 12; } },
+        { "meter", [] (Song& s) { s.meterMap.push_back ({ 2.0, 3, 4 }); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Song changed = base;
+        c.change (changed);
+        EXPECT_NE (navigatorInputSignature (inputsOf (changed)), baseSignature);
+
+        Navigator n;
+        n.setSize (400, 30);
+        EXPECT_TRUE (n.refresh (inputsOf (base)));
+        EXPECT_FALSE (n.refresh (inputsOf (copy))); // unchanged: no model built
+        n.refresh (inputsOf (changed));
+        std::uint64_t fresh = 0;
+        buildNavigatorModel (inputsOf (changed), fresh);
+        EXPECT_EQ (n.signature, fresh); // the committed model is the changed song's
+        EXPECT_FALSE (n.refresh (inputsOf (changed)));
+    }
+    EXPECT_NE (navigatorInputSignature (inputsOf (base, 8.0)), baseSignature); // the loop
+
+    // A model committed from outside is not taken for the refreshed one.
+    Navigator n;
+    n.setSize (400, 30);
+    EXPECT_TRUE (n.refresh (inputsOf (base)));
+    Song other = base;
+    other.tracks[0].muted = true;
+    std::uint64_t sig = 0;
+    EXPECT_TRUE (n.commit (modelOf (other, &sig), sig));
+    EXPECT_TRUE (n.refresh (inputsOf (base)));
 }
 
 TEST (Navigator, MutedRowsDrawAtAThirdOfTheStrength)
