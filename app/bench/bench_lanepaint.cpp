@@ -12,6 +12,7 @@
 //   xvfb-run -a bench_lanepaint
 // For a profiler, one part alone, many times over:
 //   perf record -g bench_lanepaint tick 400    (cold, warm, tick, canvas, ruler, peaks)
+#include "BenchFigures.h"
 #include "LargeSong.h"
 #include "base/Env.h"
 #include "lanes/LanePaint.h"
@@ -35,7 +36,8 @@ constexpr int width = 1920, height = 1080, laneHeight = 80, rulerHeight = 30;
 
 struct Timing
 {
-    double median = 0.0, fastest = 0.0;
+    double median = 0.0, fastest = 0.0;       // wall clock
+    double cpuMedian = 0.0, cpuFastest = 0.0; // this thread's processor time
 };
 
 bool measures (const char* part)
@@ -46,23 +48,26 @@ bool measures (const char* part)
 template <typename Fn>
 Timing timeRuns (Fn&& fn, std::function<void()> before = {})
 {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     for (int i = 0; i < runs; ++i)
     {
         if (before)
             before();
-        const double t0 = juce::Time::getMillisecondCounterHiRes();
+        const double t0 = juce::Time::getMillisecondCounterHiRes(), c0 = bench::threadCpuMs();
         fn();
+        cpu.push_back (bench::threadCpuMs() - c0);
         times.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
     }
     std::sort (times.begin(), times.end());
-    return { times[times.size() / 2], times.front() };
+    std::sort (cpu.begin(), cpu.end());
+    return { times[times.size() / 2], times.front(), cpu[cpu.size() / 2], cpu.front() };
 }
 
 void report (const char* name, Timing t, const char* goal)
 {
-    std::printf ("%-30s %9.3f ms  %7.2f %% of the frame, fastest %6.2f %%  (goal %s)\n", name, t.median,
-                 100.0 * t.median / frameMs, 100.0 * t.fastest / frameMs, goal);
+    std::printf ("%-30s %9.3f ms  %7.2f %% of the frame, fastest %6.2f %% | processor time %7.2f %%, fastest %6.2f %%  (goal %s)\n",
+                 name, t.median, 100.0 * t.median / frameMs, 100.0 * t.fastest / frameMs, 100.0 * t.cpuMedian / frameMs,
+                 100.0 * t.cpuFastest / frameMs, goal);
 }
 
 LanePaintState stateFor (const SongTrack& t, int index, double lengthBeats)
@@ -173,9 +178,15 @@ int main (int argc, char** argv)
     if (measures ("canvas"))
     {
         LanePaintCache one;
+        // MIVODAW_BENCH_DIRECT_CURVES set: the curves drawn straight onto each render (to compare).
+        one.curvesLayerOn = ! base::envIsSet ("MIVODAW_BENCH_DIRECT_CURVES");
         auto big = states[0];
         big.height = 160;
+        theme::paintStats().clear();
         report ("canvas render, 4,000 notes", timeRuns ([&] { renderCanvas (big, one, width - 218, 152, 1.0f); }), "< 20 %");
+        // With MIVODAW_PERF_PAINT set: where a render goes, per block (ms per render).
+        for (const auto& [label, stat] : theme::paintStats())
+            std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs));
     }
 
     if (measures ("ruler"))

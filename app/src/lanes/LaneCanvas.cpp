@@ -6,8 +6,11 @@
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
+#include "theme/PaintTiming.h"
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace mivodaw::lanes
 {
@@ -403,6 +406,113 @@ bool canvasAnimating (const LanePaintCache& cache, const ReviewPulse* pulse, con
 //==============================================================================
 namespace
 {
+struct Timed
+{
+    explicit Timed (const char* label) : timer (label) {}
+    ~Timed() { theme::notePaintTime (timer); }
+    theme::PaintTimer timer;
+};
+
+// The canvas's tint: a vertical wash of the lane colour, stronger when selected.
+void paintTint (juce::Graphics& g, const LanePaintState& s, float cw, float ch)
+{
+    const auto lc = s.colour;
+    g.setGradientFill (juce::ColourGradient (lc.withAlpha (s.selected ? 0.136f : 0.085f), 0, 0,
+                                             lc.withAlpha (s.selected ? 0.0512f : 0.032f), 0, ch, false));
+    g.fillRect (0.0f, 0.0f, cw, ch);
+    if (s.selected)
+    {
+        g.setGradientFill (juce::ColourGradient (lc.withAlpha (0.14f), 0, 0, lc.withAlpha (0.0f), 0, 12, false));
+        g.fillRect (0.0f, 0.0f, cw, 12.0f);
+    }
+}
+
+// Starts the canvas image from the tint, made once per size, scale, colour and
+// selection: a copy of its pixels costs far less than the gradient over the
+// whole canvas. The same drawing on a cleared image, so the pixels are the same.
+void startFromTint (const LanePaintState& s, LanePaintCache& cache, int pw, int ph, float cw, float ch, float scale)
+{
+    juce::String key;
+    key << pw << "x" << ph << "|" << juce::String (scale, 4) << "|" << (juce::int64) s.colour.getARGB() << "|"
+        << (s.selected ? 1 : 0);
+    if (key != cache.tintKey || ! cache.tint.isValid())
+    {
+        cache.tintKey = key;
+        cache.tint = juce::Image (juce::Image::ARGB, pw, ph, true);
+        juce::Graphics gt (cache.tint);
+        gt.addTransform (juce::AffineTransform::scale (scale));
+        paintTint (gt, s, cw, ch);
+    }
+    if (! cache.canvas.isValid() || cache.canvas.getWidth() != pw || cache.canvas.getHeight() != ph
+        || cache.canvas.getFormat() != juce::Image::ARGB)
+        cache.canvas = juce::Image (juce::Image::ARGB, pw, ph, false);
+    const juce::Image::BitmapData from (cache.tint, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (cache.canvas, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < ph; ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (pw * from.pixelStride));
+}
+
+// What the track's own curves are drawn from: points, view, area and size.
+std::uint64_t curvesKeyFor (const std::vector<SongAuto>& lanes, const CurveView& v, int pw, int ph, float scale)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto add = [&h] (std::uint64_t x) { h = (h ^ x) * 1099511628211ull; };
+    auto addDouble = [&add] (double x) { add (std::bit_cast<std::uint64_t> (x)); };
+    add ((std::uint64_t) pw);
+    add ((std::uint64_t) ph);
+    addDouble (scale);
+    addDouble (v.viewStartBeat);
+    addDouble (v.pixelsPerBeat);
+    addDouble (v.visibleEndBeat);
+    addDouble (v.areaHeight);
+    add ((std::uint64_t) lanes.size());
+    for (const auto& lane : lanes)
+    {
+        add ((std::uint64_t) lane.target.hashCode64());
+        add ((std::uint64_t) lane.points.size());
+        for (const auto& p : lane.points)
+        {
+            addDouble (p.beat);
+            addDouble (p.v);
+        }
+    }
+    return h;
+}
+
+// The track's own curves (never animated) drawn into a layer of their own,
+// redrawn only when what they are drawn from changes, and laid over the canvas
+// pixel by pixel as the renderer lays an image (the empty pixels skipped).
+void overlayCurves (LanePaintCache& cache, int pw, int ph, float scale, const std::vector<SongAuto>& lanes, const CurveView& v)
+{
+    if (lanes.empty())
+    {
+        cache.curves = {};
+        cache.curvesKey = 0;
+        return;
+    }
+    const auto key = curvesKeyFor (lanes, v, pw, ph, scale);
+    if (key != cache.curvesKey || ! cache.curves.isValid())
+    {
+        cache.curvesKey = key;
+        cache.curves = juce::Image (juce::Image::ARGB, pw, ph, true);
+        juce::Graphics gc (cache.curves);
+        gc.addTransform (juce::AffineTransform::scale (scale));
+        static const std::map<juce::String, double> noArrivals;
+        paintAutomationCurves (gc, lanes, theme::orange, false, false, v, noArrivals, false, true);
+        ++cache.curvesRenders;
+    }
+    const juce::Image::BitmapData from (cache.curves, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (cache.canvas, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < ph; ++y)
+    {
+        const auto* src = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
+        auto* dst = reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y));
+        for (int x = 0; x < pw; ++x)
+            if (src[x].getAlpha() != 0)
+                dst[x].blend (src[x]);
+    }
+}
+
 struct Canvas
 {
     const LanePaintState& s;
@@ -449,19 +559,6 @@ struct Canvas
         if (it == cache.arrivals.end())
             return 1.0f;
         return smoothstep ((float) ((s.nowMs - it->second) / arrivalFadeMs));
-    }
-
-    void tint()
-    {
-        const auto lc = s.colour;
-        g.setGradientFill (juce::ColourGradient (lc.withAlpha (s.selected ? 0.136f : 0.085f), 0, 0,
-                                                 lc.withAlpha (s.selected ? 0.0512f : 0.032f), 0, ch, false));
-        g.fillRect (0.0f, 0.0f, cw, ch);
-        if (s.selected)
-        {
-            g.setGradientFill (juce::ColourGradient (lc.withAlpha (0.14f), 0, 0, lc.withAlpha (0.0f), 0, 12, false));
-            g.fillRect (0.0f, 0.0f, cw, 12.0f);
-        }
     }
 
     void stripesAndGrid()
@@ -805,6 +902,10 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
 {
     cache.needsRedraw = false;
     cache.renderedAtMs = s.nowMs;
+    // The playhead's echo is made from the same notes: a note moved, resized or
+    // re-pitched (the count unchanged) must not leave its old echo behind.
+    cache.echoTiles.clear();
+    cache.echoKey = {};
     cache.canvasWidth = cwi;
     cache.canvasHeight = chi;
     cache.canvasScale = scale;
@@ -818,37 +919,52 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
     }
     const int pw = juce::jmax (1, (int) std::ceil (cwi * scale - 0.001f));
     const int ph = juce::jmax (1, (int) std::ceil (chi * scale - 0.001f));
-    if (cache.canvas.isValid() && cache.canvas.getWidth() == pw && cache.canvas.getHeight() == ph)
-        cache.canvas.clear (cache.canvas.getBounds());
-    else
-        cache.canvas = juce::Image (juce::Image::ARGB, pw, ph, true);
+    {
+        Timed t ("canvas.tint");
+        startFromTint (s, cache, pw, ph, (float) cwi, (float) chi, scale);
+    }
 
     juce::Graphics g (cache.canvas);
     g.addTransform (juce::AffineTransform::scale (scale));
     const double ppb = canvasPixelsPerBeat (s);
     Canvas c { s, cache, g, (float) cwi, (float) chi, scale, ppb, cwi / ppb + s.viewStartBeat };
-    c.tint();
-    c.stripesAndGrid();
-    c.sectionsAndPatterns();
+    {
+        Timed t ("canvas.grid");
+        c.stripesAndGrid();
+        c.sectionsAndPatterns();
+    }
     if (s.track == nullptr)
         return;
-    c.clips();
+    {
+        Timed t ("canvas.clips");
+        c.clips();
+    }
     const bool drumSteps = decideDrumSteps (s.track, ppb, cache.stepModeState);
     if (! drumSteps && ! s.track->notes.empty())
+    {
+        Timed t ("canvas.blocks");
         c.blocks();
+    }
     const auto pl = pitchLayoutFor (s.track, s.changes, chi);
     cache.pitch = pl;
     c.ghostMix();
     c.reviewPulse();
     const auto nc = noteColourFor (s.colour);
-    if (drumSteps)
-        c.steps (nc);
-    else
-        c.notes (pl, nc);
+    {
+        Timed t ("canvas.notes");
+        if (drumSteps)
+            c.steps (nc);
+        else
+            c.notes (pl, nc);
+    }
 
+    Timed t ("canvas.curves");
     const CurveView cv { s.viewStartBeat, ppb, c.viewEnd, s.nowMs, (float) chi };
-    paintAutomationCurves (g, s.track->automation, theme::orange, false, false, cv, cache.arrivals,
-                           s.arrivalAnimation, s.stillMode);
+    if (cache.curvesLayerOn)
+        overlayCurves (cache, pw, ph, scale, s.track->automation, cv);
+    else
+        paintAutomationCurves (g, s.track->automation, theme::orange, false, false, cv, cache.arrivals,
+                               s.arrivalAnimation, s.stillMode);
     if (s.changes != nullptr && ! s.changes->automation.empty())
         paintAutomationCurves (g, s.changes->automation, theme::green2, true, true, cv, cache.arrivals,
                                s.arrivalAnimation, s.stillMode);

@@ -121,6 +121,17 @@ struct LanePaintCache
     int canvasRenders = 0;
     int gridLevel = -1, stepModeState = -1;
     PitchLayout pitch; // the rows of the last render (canvasHeight 0 before one)
+    // The canvas's tint (a vertical gradient over all of it) as an image, and
+    // what it was made for: a render starts from a copy of it.
+    juce::Image tint;
+    juce::String tintKey;
+    // The track's own automation curves as a layer over the canvas, kept until
+    // the curves, the view or the size change (a hash of those).
+    // Off: the curves are drawn straight onto the canvas on every render.
+    juce::Image curves;
+    std::uint64_t curvesKey = 0;
+    int curvesRenders = 0;
+    bool curvesLayerOn = true;
 
     // The header (faces, level wash, chips) as one image and what it was made for.
     juce::Image header;

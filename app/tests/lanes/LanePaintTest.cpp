@@ -5,6 +5,7 @@
 #include "lanes/LanePaint.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
+#include <functional>
 #include <tuple>
 
 using namespace mivodaw;
@@ -887,6 +888,145 @@ TEST (LanePainting, ThePlayheadsEchoFromTilesMatchesTheFilledNotes)
         EXPECT_LE (largestChannelDifference (laneOf (s, tiles), laneOf (s, path)), 2);
         EXPECT_GT (tiles.echoTileBuilds, built);
     }
+
+    // A note edited in place (the count unchanged) redraws the lane, and its echo follows.
+    auto s = stateOf (&t, 900, 80);
+    s.lengthBeats = 80.0;
+    s.playheadBeat = 40.3;
+    LanePaintCache tiles, path;
+    path.echoTilesOn = false;
+    laneOf (s, tiles);
+    for (auto& n : t.notes)
+        if (n.start > 38.0 && n.start < 40.3)
+            n.pitch = n.pitch > 50 ? 42 : 68, n.len += 0.3;
+    path.needsRedraw = tiles.needsRedraw = true;
+    EXPECT_LE (largestChannelDifference (laneOf (s, tiles), laneOf (s, path)), 2);
+}
+
+// The largest difference of one stored (premultiplied) channel between two
+// ARGB images of one size: what a translucent canvas adds where it is drawn.
+int largestStoredDifference (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    int most = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto* p = da.getPixelPointer (x, y);
+            const auto* q = db.getPixelPointer (x, y);
+            for (int c = 0; c < 4; ++c)
+                most = juce::jmax (most, std::abs ((int) p[c] - (int) q[c]));
+        }
+    return most;
+}
+
+// How many stored channels of two ARGB images of one size differ by more than `levels`.
+int storedDifferencesOver (const juce::Image& a, const juce::Image& b, int levels)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            for (int c = 0; c < 4; ++c)
+                n += std::abs ((int) da.getPixelPointer (x, y)[c] - (int) db.getPixelPointer (x, y)[c]) > levels ? 1 : 0;
+    return n;
+}
+
+// The canvas starts from its tint made once; whatever the canvas showed
+// before (another colour, the selection, notes) leaves nothing behind.
+TEST (LaneCanvas, ARenderStartsFromTheTintOfItsOwnColourAndSelection)
+{
+    SongTrack t;
+    t.name = "keys";
+    t.notes = { note (0, 1, 60), note (2, 0.5, 64), note (5, 2, 67) };
+    SongTrack empty;
+    empty.name = "pad";
+    struct Case
+    {
+        const char* what;
+        const SongTrack* track;
+        juce::uint32 colour;
+        bool selected;
+        double ppb;
+    } cases[] = {
+        { "plain", &t, 0xff7aa2f7, false, 0.0 },
+        { "selected", &t, 0xff7aa2f7, true, 0.0 },
+        { "another colour", &t, 0xffe0af68, false, 0.0 },
+        { "no notes", &empty, 0xffe0af68, true, 0.0 },
+        { "zoomed", &t, 0xff7aa2f7, false, 40.0 },
+    };
+    LanePaintCache reused;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& k : cases)
+        {
+            SCOPED_TRACE (juce::String (k.what) + " round " + juce::String (round));
+            auto s = stateOf (k.track, 600, 80);
+            s.colour = juce::Colour (k.colour);
+            s.selected = k.selected;
+            s.pixelsPerBeat = k.ppb;
+            LanePaintCache fresh;
+            const auto expected = canvasOf (s, fresh).createCopy();
+            EXPECT_EQ (largestChannelDifference (canvasOf (s, reused), expected), 0);
+        }
+}
+
+// The track's own curves are drawn once into a layer and laid over each
+// render until a point, the zoom or the size changes; the picture matches
+// curves drawn straight onto the canvas.
+TEST (LaneCanvas, CurvesAreKeptAsALayerUntilTheyOrTheViewChange)
+{
+    SongTrack t;
+    t.name = "lead";
+    t.notes = { note (0, 1, 60), note (2, 0.5, 64), note (5, 2, 67) };
+    for (const char* target : { "gainDb", "pan", "cutoff" })
+    {
+        SongAuto lane;
+        lane.target = target;
+        for (int i = 0; i < 20; ++i)
+            lane.points.push_back ({ i * 0.8, std::sin (i * 0.7 + (double) lane.target.length()), 0 });
+        t.automation.push_back (lane);
+    }
+    auto s = stateOf (&t, 700, 120);
+    LanePaintCache layered, direct;
+    direct.curvesLayerOn = false;
+    // The layer is laid over the canvas as one more blend, so a pixel's rounding
+    // may differ: at most 3 levels, and more than 2 at no more than a few channels.
+    auto same = [&] {
+        const auto a = canvasOf (s, layered).createCopy();
+        const auto b = canvasOf (s, direct);
+        EXPECT_LE (storedDifferencesOver (a, b, 2), 4);
+        return largestStoredDifference (a, b);
+    };
+    EXPECT_LE (same(), 3);
+    EXPECT_EQ (layered.curvesRenders, 1);
+    EXPECT_EQ (direct.curvesRenders, 0);
+    EXPECT_LE (same(), 3); // the notes or the take may change: the curves stay
+    EXPECT_EQ (layered.curvesRenders, 1);
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        { "a point moved", [&] { t.automation[1].points[4].v += 0.5; } },
+        { "a point added", [&] { t.automation[0].points.push_back ({ 15.5, 0.0, 0 }); } },
+        { "a lane renamed", [&] { t.automation[2].target = "resonance"; } },
+        { "zoomed in", [&] { s.pixelsPerBeat = 60.0; } },
+        { "scrolled", [&] { s.viewStartBeat = 3.0; } },
+        { "taller", [&] { s.height = 160; } },
+        { "a lane removed", [&] { t.automation.pop_back(); } },
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.what);
+        const int renders = layered.curvesRenders;
+        c.apply();
+        EXPECT_LE (same(), 3);
+        EXPECT_EQ (layered.curvesRenders, renders + 1);
+    }
+    t.automation.clear();
+    EXPECT_EQ (same(), 0);
+    EXPECT_FALSE (layered.curves.isValid());
 }
 
 // Rendered states side by side, written into the scratch folder for a look:
