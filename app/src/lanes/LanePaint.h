@@ -137,6 +137,10 @@ struct LanePaintCache
     juce::Image header;
     juce::String headerKey;
     ChipRects headerChips;
+    // The header's opaque middle without an alpha channel (display scale 1 only):
+    // copied, not blended, like the body's.
+    juce::Image headerCore;
+    juce::Rectangle<int> headerCoreArea;
 
     // Faces A and B and the canvas right of the header, baked together (see paintLane).
     juce::Image body;
@@ -165,6 +169,7 @@ struct LanePaintCache
     // dropped when what they were made from changes (notes, view, rows). Off:
     // the echo is filled as one path on every paint (as at other display scales).
     std::map<int, std::vector<juce::uint8>> echoTiles; // 128 columns x the canvas height, by rows
+    std::map<int, std::vector<int>> echoTileNotes;     // the notes each tile was made from, by index
     juce::String echoKey;
     juce::Image echoStrip;
     int echoTileBuilds = 0;

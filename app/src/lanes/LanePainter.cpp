@@ -196,11 +196,15 @@ void addEchoNote (juce::Path& p, juce::Rectangle<float> box)
 // The echo as one path, clipped to the 73 px behind the playhead (or to the lane
 // columns [fromColumn, toColumn) of them).
 void echoByPath (juce::Graphics& g, const LanePaintState& s, const EchoLook& e, float x, juce::Rectangle<float> canvas,
-                 double ppb, int fromColumn = std::numeric_limits<int>::min(), int toColumn = std::numeric_limits<int>::max())
+                 double ppb, int fromColumn = std::numeric_limits<int>::min(), int toColumn = std::numeric_limits<int>::max(),
+                 const std::vector<int>* candidates = nullptr)
 {
     juce::Path echo;
-    for (const auto& n : s.track->notes)
+    const auto& notes = s.track->notes;
+    const size_t count = candidates != nullptr ? candidates->size() : notes.size();
+    for (size_t k = 0; k < count; ++k)
     {
+        const auto& n = notes[candidates != nullptr ? (size_t) (*candidates)[k] : k];
         // Placed across first: most notes lie elsewhere and need no row.
         const float nx = canvas.getX() + (float) ((n.start - s.viewStartBeat) * ppb);
         const float right = nx + juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
@@ -245,6 +249,7 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     {
         cache.echoKey = key;
         cache.echoTiles.clear();
+        cache.echoTileNotes.clear();
     }
     const int top = (int) canvas.getY(), rows = juce::jmax (1, (int) std::ceil (canvas.getHeight()));
     auto tileFor = [&] (int index) -> const std::vector<juce::uint8>& {
@@ -254,13 +259,17 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         const int left = index * tileWidth;
         std::vector<juce::uint8> tile ((size_t) (tileWidth * rows), 0);
         juce::Path notes;
-        for (const auto& n : s.track->notes)
+        auto& noteIndices = cache.echoTileNotes[index];
+        noteIndices.clear();
+        for (size_t i = 0; i < s.track->notes.size(); ++i)
         {
+            const auto& n = s.track->notes[i];
             const float nx = canvas.getX() + (float) ((n.start - s.viewStartBeat) * ppb);
             const float right = nx + juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
             if (right < (float) left - 1.0f || nx > (float) (left + tileWidth + 1))
                 continue;
             addEchoNote (notes, echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb));
+            noteIndices.push_back ((int) i);
         }
         if (! notes.isEmpty())
         {
@@ -351,7 +360,18 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         g.drawImageAt (cache.echoStrip, area.getX(), area.getY());
     }
     if (areaRight > tilesEnd)
-        echoByPath (g, s, e, x, canvas, ppb, tilesEnd, areaRight);
+    {
+        // The playhead's own column: only the notes of its tile can reach it.
+        const int index = tilesEnd >= 0 ? tilesEnd / tileWidth : -((-tilesEnd + tileWidth - 1) / tileWidth);
+        const bool oneTile = (areaRight - 1 >= 0 ? (areaRight - 1) / tileWidth : -((-(areaRight - 1) + tileWidth - 1) / tileWidth)) == index;
+        if (oneTile)
+        {
+            tileFor (index);
+            echoByPath (g, s, e, x, canvas, ppb, tilesEnd, areaRight, &cache.echoTileNotes[index]);
+        }
+        else
+            echoByPath (g, s, e, x, canvas, ppb, tilesEnd, areaRight);
+    }
     return true;
 }
 
@@ -900,6 +920,40 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
     levelLights (gh, s);
     chipsAndProps (gh, s, cache, true);
     cache.headerChips = cache.chips;
+
+    // The opaque middle (inside the lane body's rounded corners and its first and
+    // last rows), kept only when every pixel there is.
+    cache.headerCore = {};
+    cache.headerCoreArea = {};
+    const juce::Rectangle<int> core (10, 1, hw - 10, juce::jmax (0, s.height - 2));
+    if (cache.bodyCoreOn && std::abs (scale - 1.0f) < 0.0005f && core.getWidth() > 16 && core.getHeight() > 0
+        && cache.header.getHeight() >= core.getBottom() && cache.header.getWidth() >= core.getRight())
+    {
+        const juce::Image::BitmapData data (cache.header, juce::Image::BitmapData::readOnly);
+        bool opaque = true;
+        for (int y = core.getY(); y < core.getBottom() && opaque; ++y)
+            for (int x = core.getX(); x < core.getRight() && opaque; ++x)
+                opaque = data.getPixelPointer (x, y)[juce::PixelARGB::indexA] == 255;
+        if (opaque)
+        {
+            cache.headerCoreArea = core;
+            cache.headerCore = cache.header.getClippedImage (core).convertedToFormat (juce::Image::RGB);
+        }
+    }
+}
+
+// The header image: its opaque middle copied, the rest blended.
+void drawHeader (juce::Graphics& g, const LanePaintCache& cache, float scale)
+{
+    if (std::abs (scale - 1.0f) < 0.0005f && cache.headerCore.isValid())
+    {
+        g.drawImageAt (cache.headerCore, cache.headerCoreArea.getX(), cache.headerCoreArea.getY());
+        juce::Graphics::ScopedSaveState save (g);
+        g.excludeClipRegion (cache.headerCoreArea);
+        g.drawImageAt (cache.header, 0, 0);
+    }
+    else
+        drawFace (g, cache.header, scale);
 }
 
 void drawBody (juce::Graphics& g, const LanePaintCache& cache, float scale)
@@ -988,7 +1042,7 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
         if (g.reduceClipRegion (0, 0, juce::jmin (w, 210), h))
         {
             refreshHeader (s, cache, scale);
-            drawFace (g, cache.header, scale);
+            drawHeader (g, cache, scale);
         }
         else
             cache.chips = {};

@@ -838,7 +838,16 @@ TEST (LanePainting, TheBodysOpaqueMiddleIsCopiedExactly)
         for (int paint = 0; paint < 2; ++paint) // cold, then warm
             EXPECT_EQ (largestChannelDifference (bakedLaneOf (s, copied, scale), bakedLaneOf (s, blended, scale)), 0);
         EXPECT_EQ (copied.bodyCore.isValid(), scale == 1.0f);
+        EXPECT_EQ (copied.headerCore.isValid(), scale == 1.0f); // the header's middle too
         EXPECT_FALSE (blended.bodyCore.isValid());
+        EXPECT_FALSE (blended.headerCore.isValid());
+        // A level that moves rebakes the header and its middle with it.
+        for (const float db : { -30.0f, -6.0f, -1.0f })
+        {
+            s.meterDb = db;
+            s.peakHoldDb = db + 1.0f;
+            EXPECT_EQ (largestChannelDifference (bakedLaneOf (s, copied, scale), bakedLaneOf (s, blended, scale)), 0) << db;
+        }
     }
 }
 
