@@ -112,6 +112,12 @@ int main()
             panel.setRows (std::move (rows), "demo", false, {}, lanes);
         }));
 
+        // Where the rows' time goes.
+        show ("  git lines parsed", timed ([&] { sink = sink + takes::parseHistoryLog (git, "demo").rows.size(); }));
+        show ("  tool lines parsed", timed ([&] { sink = sink + takes::parseHistoryTool (tool).size(); }));
+        const auto parsed = takes::parseHistoryTool (tool);
+        show ("  tool rows set", timed ([&] { panel.setRows (parsed, "demo", false, {}, lanes); }));
+
         juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
         const auto paint = [&]
         {
