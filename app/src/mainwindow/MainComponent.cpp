@@ -39,6 +39,7 @@ MainComponent::MainComponent()
     wireLanes();
     wireConsole(); // the producer's console, context tray, key dialog and menus
     wireEditing();
+    wireTakeBank(); // the lanes' banked takes and history items, over the edit hooks (MainBankWiring.cpp)
     wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
     wireKeys(); // the key path, musical typing and the table's conditions (MainKeyWiring.cpp)
     // Key map: the user's rebinds over the chosen dialect, once every command is in the table.

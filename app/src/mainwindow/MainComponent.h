@@ -45,6 +45,7 @@
 #include "mainwindow/GhostGlass.h"
 #include "mainwindow/LiveDeck.h"
 #include "roll/TunePanel.h"
+#include "takes/TakeBank.h"
 #include "takes/TakeReview.h"
 #include "takes/HunkResiduals.h" // the hunk measures
 #include "commands/SettingsVault.h"
@@ -237,6 +238,35 @@ public:
     // What the take changes, shown before its render: the deck's summary, the hear strip's sketch.
     void refreshTakeGhosts();
     void sketchTakeForHearStrip();
+    // The time machine (MainHistoryWiring.cpp): git's rows and the tool's, a past version staged as the take.
+    juce::String historyPreviewCommit; // the version on the stand; empty: none
+    bool historyAllSongs = false;
+    mivodaw::takes::HistoryLoader historyLoader;
+    mivodaw::takes::HistoryToolJob historyTool;
+    std::function<juce::String (const juce::StringArray& args)> historyGit;     // git in the project root
+    std::function<juce::StringArray (const juce::String& song)> historyToolCommand;
+    std::function<void (int ms, std::function<void()>)> historyLater;         // the tool's polls
+    int historyTakeListener = 0;
+    void wireHistory();
+    juce::StringArray historyLaneNames() const;
+    void openHistoryPanel();
+    void timeMachineMenuAction();
+    void historyPaneAction();
+    void historyToggledAction (bool allSongs);
+    void timeMachineLaneAction (int trackIndex);
+    void loadHistory();
+    void applyHistoryLog (const juce::String& gitText, bool async);
+    void startHistoryStats();
+    void pollHistoryStats();
+    void previewHistoryCommit (const juce::String& sha, const juce::String& path);
+    void backToNowAction (const juce::String& sha, const juce::String& path);
+    void backToNow();
+    // A lane's banked takes (MainBankWiring.cpp).
+    void wireTakeBank();
+    void takesMenu (int track);
+    void swapLaneTake (int track, int take);
+    void compTakeBars (int track, int take, double from, double to);
+    void applyBankEdit (mivodaw::takes::BankEdit edit, const juce::String& label);
     // The hunk measures and the review records (MainHunkWiring.cpp): residuals, the null, the gap and court records.
     std::unique_ptr<mivodaw::takes::HunkMeasures> hunkMeasures;
     void wireHunkMeasures();

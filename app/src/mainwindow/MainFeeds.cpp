@@ -303,18 +303,9 @@ void MainComponent::layoutGhostPanes()
     }
 }
 
-// The history panel's clock runs while it shows; its list repaints while it
-// loads or, shown in full, while a row is still being made.
-void MainComponent::historyPanelStep()
-{
-    auto& h = historyPanel;
-    if (! h.isVisible())
-        return;
-    h.animClock += 1.0f;
-    const bool loading = h.loading != nullptr && *h.loading;
-    if (loading || (! h.compact && std::any_of (h.rows.begin(), h.rows.end(), [] (const auto& r) { return ! r.done; })))
-        h.repaint (h.listArea);
-}
+// The history panel's clock runs while it shows; its list repaints while a
+// version is on preview or a row still waits for the history tool.
+void MainComponent::historyPanelStep() { historyPanel.pulseTick(); }
 
 void MainComponent::tunePanelStep()
 {

@@ -76,6 +76,7 @@ void MainComponent::wireControls()
     wireTakeReview();
     wireTakeStand(); // the take review (MainTakeWiring.cpp)
     wireHunkMeasures(); // residuals, the null and the review records (MainHunkWiring.cpp)
+    wireHistory(); // the time machine (MainHistoryWiring.cpp)
     wireOverlayButtons();
     bindPanelHooks();
     wireSurgicalBadge();

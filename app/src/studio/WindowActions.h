@@ -175,9 +175,26 @@ public:
     std::function<void()> backToSong;
     void backToSongAction() { traced ("backToSongAction"); run (backToSong); }
     void playRenderedTakeAction() { traced ("playRenderedTakeAction"); if (auto* t = takeActions()) t->playRenderedTakeAction(); }
-    void historyPaneAction() { traced ("historyPaneAction"); }
-    void backToNowAction (const juce::String&, const juce::String&) { traced ("backToNowAction"); }
-    void historyToggledAction (bool) { traced ("historyToggledAction"); }
+    // The time machine (mainwindow/MainHistoryWiring.cpp fills these).
+    struct TimeMachineHooks
+    {
+        std::function<void()> pane;
+        std::function<void (const juce::String& sha, const juce::String& path)> pick;
+        std::function<void (bool allSongs)> scope;
+    } timeMachine;
+    void historyPaneAction() { traced ("historyPaneAction"); run (timeMachine.pane); }
+    void backToNowAction (const juce::String& sha, const juce::String& path)
+    {
+        traced ("backToNowAction");
+        if (timeMachine.pick)
+            timeMachine.pick (sha, path);
+    }
+    void historyToggledAction (bool all)
+    {
+        traced ("historyToggledAction");
+        if (timeMachine.scope)
+            timeMachine.scope (all);
+    }
     void passWithReasonAction (const juce::String& r) { traced ("passWithReasonAction"); if (auto* t = takeActions()) t->passWithReasonAction (r); }
     void walkToHunkAction (int) { traced ("walkToHunkAction"); }
     std::function<void()> hearTheNull; // the surgical badge: the take's null played (the hunk measures)

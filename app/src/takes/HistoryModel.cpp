@@ -1,8 +1,43 @@
 #include "takes/HistoryModel.h"
 #include "theme/Fonts.h"
+#include <algorithm>
 
 namespace mivodaw::takes
 {
+juce::String HistoryModel::cleanSubject (const HistoryStats& row, const juce::String& songName)
+{
+    auto text = row.subject;
+    for (const char* prefix : { "accept proposal on ", "reject take on ", "revise take on " })
+        if (text.startsWith (juce::String (prefix) + songName))
+            text = text.containsChar (':') ? text.fromFirstOccurrenceOf (":", false, false).trim() : juce::String();
+    if (text.isEmpty() || text == "(ui)")
+    {
+        if (row.kind == 0)
+            return "accepted from the canvas";
+        if (row.kind == 3)
+            return "a take that was let go";
+        if (row.kind == 4)
+            return "reshaped by feedback";
+        return row.subject;
+    }
+    return text;
+}
+
+juce::String HistoryModel::statsText (int added, int removed)
+{
+    juce::String text;
+    if (added > 0)
+        text << "+" << added;
+    if (removed > 0)
+        text << (text.isEmpty() ? "-" : " -") << removed;
+    return text;
+}
+
+bool HistoryModel::listsCommits() const
+{
+    return std::any_of (listItems.begin(), listItems.end(), [] (const ListItem& it) { return it.kind == ListItem::commit; });
+}
+
 void HistoryModel::setSize (int w, int h)
 {
     width = w;

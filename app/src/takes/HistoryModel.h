@@ -87,6 +87,16 @@ public:
     int markerHit (float x, float y) const;
     int listHit (float x, float y) const;
 
+    // A this-song row's subject without the "accept proposal on <song>:"
+    // style prefix; an empty or "(ui)" remainder says what the version was.
+    static juce::String cleanSubject (const HistoryStats& row, const juce::String& songName);
+    // "+2 -5", "+12", "-3"; empty when nothing was added or removed.
+    static juce::String statsText (int added, int removed);
+    // The age without its " ago".
+    static juce::String shortAge (const juce::String& age) { return age.replace (" ago", ""); }
+    // Whether any row is a commit the list shows.
+    bool listsCommits() const;
+
     // The mouse moved: true when the hover changed (repaint).
     bool mouseMove (float x, float y);
     Action mouseDown (float x, float y);

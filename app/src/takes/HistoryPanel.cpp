@@ -1,8 +1,11 @@
 #include "takes/HistoryPanel.h"
 #include "theme/Fonts.h"
+#include "theme/Hardware.h"
+#include "theme/SoundCategories.h"
 #include "theme/Palette.h"
 #include "theme/Plates.h"
 #include "theme/TrackColour.h"
+#include <cmath>
 
 using namespace mivodaw::takes;
 
@@ -14,7 +17,7 @@ juce::Colour kindColour (int kind)
     {
         case 0: return theme::green;
         case 1: return theme::violet;
-        case 3: return theme::red;
+        case 3: return theme::pink;
         case 4: return theme::orange;
         default: return theme::textFaint;
     }
@@ -41,6 +44,7 @@ void HistoryPanel::setRows (std::vector<HistoryStats> rows, const juce::String& 
                             const juce::String& summary, const juce::StringArray& laneNames)
 {
     model.setRows (std::move (rows), songName, allSongs, summary, laneNames);
+    stripCache.clear();
     repaint();
 }
 
@@ -177,158 +181,516 @@ void HistoryPanel::paintChips (juce::Graphics& g)
     paintPill (g, model.chipBounds (0).toFloat(), "ALL LANES", model.laneFilter.isEmpty(), theme::accent);
     const auto counts = model.laneCounts();
     const int shown = model.visibleChipCount();
+    const auto font = theme::labelFont (8.5f);
     for (int k = 1; k <= shown; ++k)
     {
         const auto& lane = model.laneNames[k - 1];
         const auto chip = model.chipBounds (k).toFloat();
         const bool selected = lane == model.laneFilter;
         const auto colour = juce::Colour (mivodaw::defaultTrackColours[(size_t) (k - 1) % mivodaw::defaultTrackColours.size()]);
-        g.setColour (theme::base5.interpolatedWith (colour, 0.14f).brighter (selected ? 0.25f : 0.0f));
-        g.fillRoundedRectangle (chip, 4.0f);
-        g.setColour (selected ? colour : theme::base7);
-        g.drawRoundedRectangle (chip.reduced (0.5f), 4.0f, 1.0f);
+        const float depth = selected ? 1.0f : 0.4f;
+        theme::drawReliefBox (g, theme::base5.interpolatedWith (colour, 0.14f), chip, 2.0f, 2.0f * depth, 0.8f * depth,
+                              0.35f * depth, 14.0f, 0.25f, 1.0f, 0.4f * depth);
         g.setColour (colour.brighter (0.15f).withAlpha (selected ? 0.95f : 0.65f));
         g.fillRoundedRectangle ({ chip.getX() + 3, 30.5f, 2.2f, 13.0f }, 1.1f);
         auto label = lane.substring (0, 9);
         if (counts[(size_t) (k - 1)] >= 1)
             label << " " << counts[(size_t) (k - 1)];
         g.setColour (theme::text.withAlpha (0.92f));
-        g.setFont (theme::labelFont (8.5f));
+        g.setFont (font);
         g.drawText (label, chip.withTrimmedLeft (10).withTrimmedRight (6), juce::Justification::centredLeft, false);
     }
     const int lanes = juce::jmin (model.laneNames.size(), HistoryModel::maxChips);
     if (lanes > shown)
-    {
-        const auto at = model.chipBounds (shown + 1).withWidth (36).toFloat();
-        g.setColour (theme::textFaint);
-        g.setFont (theme::labelFont (8.5f));
-        g.drawText ("+" + juce::String (lanes - shown), at, juce::Justification::centred, false);
-    }
+        theme::drawLabelChip (g, theme::textFaint, model.chipBounds (shown + 1).withWidth (36).toFloat(), 0.12f, 0.4f,
+                              "+" + juce::String (lanes - shown), font);
 }
 
 void HistoryPanel::paintTimeline (juce::Graphics& g)
 {
-    const auto plate = juce::Rectangle<float> (14, 51, (float) getWidth() - 28, 34);
-    g.setColour (theme::base0.withAlpha (0.7f));
-    g.fillRoundedRectangle (plate, 5.0f);
+    const int w = getWidth();
+    g.setColour (theme::base0.withAlpha (0.75f));
+    g.fillRoundedRectangle ({ 14.0f, 51.0f, (float) w - 28.0f, 34.0f }, 5.0f);
+    g.setColour (theme::textFaint.withAlpha (0.14f));
+    g.drawHorizontalLine (76, 20.0f, (float) w - 20.0f);
+
     const auto markers = model.timelineMarkers();
-    juce::Path line;
-    bool started = false;
+    std::vector<const HistoryModel::TimelineMarker*> points;
     for (const auto& m : markers)
         if (! m.tick)
+            points.push_back (&m);
+
+    if (points.size() > 1)
+    {
+        juce::Path area, line;
+        area.startNewSubPath (points.front()->x, 76.0f);
+        line.startNewSubPath (points.front()->x, points.front()->y);
+        for (size_t k = 0; k < points.size(); ++k)
         {
-            if (! started)
-                line.startNewSubPath (m.x, m.y);
-            else
-                line.lineTo (m.x, m.y);
-            started = true;
+            area.lineTo (points[k]->x, points[k]->y);
+            if (k > 0)
+                line.lineTo (points[k]->x, points[k]->y);
         }
-    g.setColour (theme::accent.withAlpha (0.45f));
-    g.strokePath (line, juce::PathStrokeType (1.2f));
+        area.lineTo (points.back()->x, 76.0f);
+        area.closeSubPath();
+        g.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.2f), 14.0f, 51.0f, theme::accent.withAlpha (0.02f),
+                                                 14.0f, 85.0f, false));
+        g.fillPath (area);
+        g.setColour (theme::accent.withAlpha (0.5f));
+        g.strokePath (line, juce::PathStrokeType (1.2f));
+
+        // A line between neighbouring versions made on different local days.
+        const auto dayOf = [this] (const HistoryModel::TimelineMarker* m)
+        {
+            const auto epoch = model.rows[(size_t) m->rowIndex].epoch;
+            return epoch < 1 ? juce::int64 (-1) : localDayNumber (model.clock, epoch);
+        };
+        g.setColour (theme::textFaint.withAlpha (0.18f));
+        for (size_t k = 0; k + 1 < points.size(); ++k)
+        {
+            const auto* a = points[k];
+            const auto* b = points[k + 1];
+            if (model.rows[(size_t) a->rowIndex].epoch < 1 && model.rows[(size_t) b->rowIndex].epoch < 1)
+                continue;
+            if (dayOf (a) != dayOf (b))
+                g.drawVerticalLine ((int) ((a->x + b->x) / 2.0f), 54.0f, 82.0f);
+        }
+    }
+
     for (int i = 0; i < (int) markers.size(); ++i)
     {
         const auto& m = markers[(size_t) i];
         const auto& row = model.rows[(size_t) m.rowIndex];
-        const bool lit = i == model.hoverMarker || (model.currentSha.isNotEmpty() && row.sha == model.currentSha);
-        g.setColour (kindColour (row.kind).withAlpha (lit ? 1.0f : 0.8f));
+        const auto c = kindColour (row.kind);
+        const bool hovered = i == model.hoverMarker;
+        const bool current = model.currentSha.isNotEmpty() && row.sha == model.currentSha;
         if (m.tick)
-            g.fillRect (m.x - 0.75f, m.y - 3.0f, 1.5f, 6.0f);
-        else
-            g.fillEllipse (m.x - (lit ? 3.5f : 2.5f), m.y - (lit ? 3.5f : 2.5f), lit ? 7.0f : 5.0f, lit ? 7.0f : 5.0f);
+        {
+            const float r = hovered ? 3.4f : 2.6f;
+            juce::Path diamond;
+            diamond.addQuadrilateral (m.x, m.y - r, m.x + r, m.y, m.x, m.y + r, m.x - r, m.y);
+            g.setColour (c.withAlpha (hovered ? 0.95f : 0.65f));
+            g.fillPath (diamond);
+            continue;
+        }
+        if (current)
+        {
+            const float r = 1.5f * std::sin (0.18f * pulsePhase) + 4.5f;
+            g.setColour (theme::green.withAlpha (0.3f));
+            g.drawEllipse (m.x - r, m.y - r, 2.0f * r, 2.0f * r, 1.4f);
+        }
+        g.setColour (c.withAlpha (current || hovered ? 1.0f : 0.8f));
+        g.fillEllipse (m.x - 2.6f, m.y - 2.6f, 5.2f, 5.2f);
+        if (hovered)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.85f));
+            g.drawEllipse (m.x - 4.2f, m.y - 4.2f, 8.4f, 8.4f, 1.0f);
+        }
     }
 }
 
 void HistoryPanel::paintRows (juce::Graphics& g)
 {
-    const auto area = model.listArea();
-    if (area.isEmpty())
-        return;
-    if (model.listItems.empty())
+    const int H = model.headerHeight();
+    const int L = model.visibleListHeight();
+    const int W = getWidth() - 16;
+    const auto listBox = juce::Rectangle<int> (8, H, W, L);
+    const auto centredNote = [&] (const juce::String& text)
     {
-        g.setColour (theme::textDim);
-        g.setFont (theme::fontOf (11.0f));
-        g.drawText ("no committed history yet - accepts land here automatically", area.withHeight (40),
-                    juce::Justification::centred, true);
-        return;
-    }
-
-    juce::Graphics::ScopedSaveState clip (g);
-    g.reduceClipRegion (area);
-    const float top = (float) area.getY() - model.scroll;
-    for (int i = 0; i < (int) model.listItems.size(); ++i)
-    {
-        const auto& it = model.listItems[(size_t) i];
-        auto box = juce::Rectangle<float> ((float) area.getX(), top + (float) it.y, (float) area.getWidth(), (float) it.height);
-        if (it.kind == HistoryModel::ListItem::banner)
-            box.setY (juce::jmax (box.getY(), (float) area.getY())); // pinned once scrolled past
-        if (box.getBottom() < (float) area.getY() || box.getY() > (float) area.getBottom())
-            continue;
-
-        if (it.kind == HistoryModel::ListItem::dayHeader)
-        {
-            g.setColour (theme::textFaint);
-            g.setFont (theme::labelFont (8.5f));
-            g.drawText (it.label, box.withTrimmedLeft (6), juce::Justification::centredLeft, false);
-            continue;
-        }
-        if (it.kind == HistoryModel::ListItem::banner)
-        {
-            const bool now = model.currentSha.isEmpty();
-            const float pulse = now ? 0.0f : 0.5f + 0.5f * std::sin (pulsePhase);
-            g.setColour (now ? theme::accent.withAlpha (0.16f) : theme::orange.withAlpha (0.12f + 0.12f * pulse));
-            g.fillRoundedRectangle (box, 6.0f);
-            g.setColour (now ? theme::accent : theme::orange);
-            g.drawRoundedRectangle (box.reduced (0.5f), 6.0f, 1.0f);
-            g.setColour (theme::text);
-            g.setFont (theme::labelFont (9.5f));
-            g.drawText (now ? "NOW - the working state of " + model.songName
-                            : "PREVIEWING " + model.currentSha + " - click here for NOW",
-                        box.withTrimmedLeft (12), juce::Justification::centredLeft, true);
-            continue;
-        }
-
-        const auto& row = model.rows[(size_t) it.rowIndex];
-        const bool selected = model.currentSha.isNotEmpty() && row.sha == model.currentSha;
-        g.setColour (selected ? theme::base6 : (i == model.hoverItem ? theme::base5 : theme::base2));
-        g.fillRoundedRectangle (box, 5.0f);
-        g.setColour (kindColour (row.kind));
-        g.fillRoundedRectangle (box.withWidth (3.0f).reduced (0.0f, 3.0f), 1.5f);
-
-        auto inner = box.reduced (10.0f, 3.0f);
-        if (model.allSongs)
-        {
-            g.setColour (theme::textFaint);
-            g.setFont (theme::monoFontPlain (9.0f));
-            g.drawText (row.sha, inner.removeFromLeft (60), juce::Justification::centredLeft, false);
-            g.setColour (theme::text);
-            g.setFont (theme::fontOf (11.0f));
-            g.drawText (row.subject, inner.withTrimmedRight (90), juce::Justification::centredLeft, true);
-            g.setColour (theme::textDim);
-            g.drawText (row.age, inner.removeFromRight (90), juce::Justification::centredRight, true);
-            continue;
-        }
-
-        auto line1 = inner.removeFromTop (18.0f);
-        g.setColour (theme::text);
-        g.setFont (theme::fontOf (11.5f));
-        g.drawText (row.subject, line1.withTrimmedRight (110), juce::Justification::centredLeft, true);
-        g.setColour (theme::textDim);
-        g.setFont (theme::fontOf (10.0f));
-        g.drawText (row.age, line1.removeFromRight (106), juce::Justification::centredRight, true);
-
-        auto line2 = inner.removeFromTop (16.0f);
         g.setColour (theme::textFaint);
-        g.setFont (theme::monoFontPlain (9.0f));
-        g.drawText (row.sha, line2.removeFromLeft (64), juce::Justification::centredLeft, false);
-        if (row.hasStats)
+        g.setFont (theme::uiFont (11.0f));
+        g.drawText (text, listBox, juce::Justification::centred, true);
+    };
+
+    if (model.rows.empty())
+    {
+        g.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.2f), 21.0f, (float) H, theme::violet.withAlpha (0.03f),
+                                                 21.0f, (float) (H + L), false));
+        g.fillRect (juce::Rectangle<float> (20.5f, (float) H + 6.0f, 1.0f, (float) juce::jmax (0, L - 12)));
+        for (int i = 0; i < 3; ++i)
         {
-            g.setColour (theme::green);
-            g.drawText ("+" + juce::String (row.added), line2.removeFromLeft (40), juce::Justification::centredLeft, false);
-            g.setColour (theme::pink);
-            g.drawText ("-" + juce::String (row.removed), line2.removeFromLeft (40), juce::Justification::centredLeft, false);
-            g.setColour (theme::textDim);
-            g.setFont (theme::fontOf (10.0f));
-            g.drawText (row.touched.joinIntoString (", "), line2, juce::Justification::centredLeft, true);
+            g.setColour (theme::textFaint.withAlpha (0.3f - 0.08f * (float) i));
+            g.drawEllipse (18.0f, (float) (H + 16 + 30 * i), 6.0f, 6.0f, 1.0f);
+        }
+        centredNote ("no committed history yet - accepts land here automatically");
+        return;
+    }
+    if (! model.listsCommits() && model.laneFilter.isNotEmpty())
+    {
+        centredNote ("no take touched '" + model.laneFilter + "' - it has been stable");
+        return;
+    }
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (listBox);
+        const int top = H - (int) model.scroll;
+        g.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.35f), 21.0f, (float) H, theme::violet.withAlpha (0.1f),
+                                                 21.0f, (float) (H + L), false));
+        g.fillRect (juce::Rectangle<float> (20.5f, (float) H, 1.0f, (float) L));
+
+        const auto headerFont = theme::fontOf (8.0f, juce::Font::bold).withExtraKerningFactor (0.09f);
+        for (int i = 0; i < (int) model.listItems.size(); ++i)
+        {
+            const auto& it = model.listItems[(size_t) i];
+            const int y = top + it.y;
+            if (y + it.height < H || y > H + L)
+                continue;
+            const auto bounds = juce::Rectangle<int> (8, y, W, it.height);
+            if (it.kind == HistoryModel::ListItem::dayHeader)
+            {
+                g.setColour (theme::textFaint.withAlpha (0.85f));
+                g.setFont (headerFont);
+                const auto label = juce::Rectangle<int> (34, y, juce::jmax (0, (int) theme::textWidth (headerFont, it.label) + 12),
+                                                         it.height);
+                g.drawText (it.label, label, juce::Justification::centredLeft, false);
+                g.setColour (theme::base7.withAlpha (0.65f));
+                const float mid = (float) (y + it.height / 2);
+                g.drawLine ((float) label.getRight() + 4.0f, mid, (float) getWidth() - 14.0f, mid, 1.0f);
+                g.drawLine (17.0f, mid, 25.0f, mid, 1.0f);
+            }
+            else if (it.kind == HistoryModel::ListItem::commit)
+                paintRow (g, bounds, i, 21.0f);
+            else
+                drawWorkingStateBanner (g, bounds, 21.0f);
+        }
+
+        // Scrolled past the banner: it stays at the top with a shadow under it.
+        if (! model.allSongs && ! model.listItems.empty() && model.listItems.front().kind == HistoryModel::ListItem::banner
+            && model.scroll > (float) (model.listItems.front().y + 2))
+        {
+            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.35f), 0.0f, (float) H + 30.0f,
+                                                     juce::Colours::transparentBlack, 0.0f, (float) H + 40.0f, false));
+            g.fillRect (juce::Rectangle<int> (8, H, W, 40));
+            drawWorkingStateBanner (g, { 8, H, W, 30 }, 21.0f);
         }
     }
+
+    if (model.contentHeight > L && model.contentHeight > 0)
+    {
+        const float thumbY = (float) H + model.scroll / (float) model.contentHeight * (float) L;
+        const float thumbH = juce::jmax (14.0f, (float) L * (float) L / (float) model.contentHeight);
+        g.setColour (theme::textFaint.withAlpha (0.35f));
+        g.fillRoundedRectangle ({ (float) getWidth() - 11.0f, thumbY, 2.0f, thumbH }, 1.0f);
+    }
+}
+
+namespace
+{
+juce::Rectangle<float> cardOf (juce::Rectangle<int> b)
+{
+    return { (float) b.getX() + 26.0f, (float) b.getY() + 1.0f, (float) juce::jmax (0, b.getWidth() - 26),
+             (float) juce::jmax (0, b.getHeight() - 2) };
+}
+
+void outlineCard (juce::Graphics& g, juce::Rectangle<float> card)
+{
+    const auto r = card.translated (0.5f, 0.5f);
+    g.drawRoundedRectangle (r.withSize (juce::jmax (0.0f, r.getWidth() - 1.0f), juce::jmax (0.0f, r.getHeight() - 1.0f)), 6.0f,
+                            1.0f);
+}
+} // namespace
+
+void HistoryPanel::paintRow (juce::Graphics& g, juce::Rectangle<int> bounds, int itemIndex, float X)
+{
+    const auto& row = model.rows[(size_t) model.listItems[(size_t) itemIndex].rowIndex];
+    const auto c = kindColour (row.kind);
+    const bool current = model.currentSha.isNotEmpty() && row.sha == model.currentSha;
+    const bool hovered = itemIndex == model.hoverItem;
+    const auto card = cardOf (bounds);
+    const float cy = card.getCentreY();
+
+    if (row.kind <= 2)
+    {
+        g.setColour (c.withAlpha (current || hovered ? 1.0f : 0.85f));
+        g.fillEllipse (X - 3.0f, cy - 3.0f, 6.0f, 6.0f);
+        if (row.kind == 0)
+        {
+            g.setColour (c.withAlpha (0.25f));
+            g.drawEllipse (X - 5.5f, cy - 5.5f, 11.0f, 11.0f, 1.0f);
+        }
+    }
+    else
+    {
+        g.setColour (c.withAlpha (0.4f));
+        g.drawLine (X, cy, X + 5.0f, cy, 1.0f);
+        juce::Path diamond;
+        const float dx = X + 8.0f, r = 3.4f;
+        diamond.addQuadrilateral (dx, cy - r, dx + r, cy, dx, cy + r, dx - r, cy);
+        g.setColour (c.withAlpha (current || hovered ? 1.0f : 0.75f));
+        g.fillPath (diamond);
+    }
+
+    auto fill = hovered ? theme::base5 : theme::base4.brighter (0.02f);
+    if (current)
+        fill = fill.interpolatedWith (theme::green, 0.09f);
+    if (row.kind > 2)
+        fill = fill.interpolatedWith (c, 0.035f);
+    g.setColour (fill);
+    g.fillRoundedRectangle (card, 6.0f);
+    if (current)
+        g.setColour (theme::green.withAlpha (0.33f));
+    else if (row.kind > 2)
+        g.setColour (c.withAlpha (hovered ? 0.45f : 0.22f));
+    else
+        g.setColour (theme::base7.withAlpha (hovered ? 1.0f : 0.55f));
+    outlineCard (g, card);
+
+    const int left = juce::roundToInt (card.getX()) + 9, top = juce::roundToInt (card.getY()) + 3;
+    const int tw = juce::jmax (0, juce::roundToInt (card.getWidth()) - 18), th = juce::jmax (0, juce::roundToInt (card.getHeight()) - 6);
+    const int aw = juce::jmin (tw, 78);
+    int rl = left + aw, rw = tw - aw;
+    const auto age = HistoryModel::shortAge (row.age);
+
+    if (model.allSongs)
+    {
+        g.setColour (theme::textDim);
+        g.setFont (theme::uiFont (10.0f));
+        g.drawText (age, juce::Rectangle<int> (left, top, aw, th), juce::Justification::centredLeft, true);
+        if (row.song.isNotEmpty())
+        {
+            const auto chipFont = theme::labelFont (8.5f);
+            const int chipW = juce::jmin (rw, 110, (int) theme::textWidth (chipFont, row.song) + 24);
+            theme::drawLabelChip (g, theme::accent,
+                                  juce::Rectangle<int> (rl, top + 3, juce::jmax (0, chipW), juce::jmax (0, th - 6)).toFloat(), 0.12f,
+                                  0.4f, row.song, chipFont);
+            const int gap = juce::jmin (6, rw - chipW);
+            rl += chipW + juce::jmax (0, gap);
+            rw -= chipW + juce::jmax (0, gap);
+        }
+        g.setColour (row.kind == 0 ? theme::text : theme::textDim);
+        g.setFont (theme::uiFont (10.5f));
+        g.drawText (row.subject, juce::Rectangle<int> (rl, top, juce::jmax (0, rw), th), juce::Justification::centredLeft, true);
+        return;
+    }
+
+    const int half = th / 2;
+    g.setColour (current ? theme::green : theme::textDim);
+    g.setFont (theme::fontOf (10.0f));
+    g.drawText (age, juce::Rectangle<int> (left, top, aw, half), juce::Justification::topLeft, true);
+    g.setColour (theme::textFaint);
+    g.setFont (theme::monoOf (8.5f));
+    g.drawText (row.sha, juce::Rectangle<int> (left, top + half, aw, th - half), juce::Justification::bottomLeft, true);
+
+    const int lh = juce::jmin (16, th);
+    const int sw = juce::jmin (176, rw);
+    const int sl = left + tw - sw;
+    const float m = (float) top + 0.5f * (float) lh;
+    if (row.hasStats && (row.added > 0 || row.removed > 0))
+    {
+        float R = (float) (sl + sw);
+        const auto bar = [&] (int count, float y, juce::Colour colour)
+        {
+            const float b = juce::jmin (38.0f, 1.5f * std::sqrt ((float) count) + 2.0f);
+            g.setColour (colour);
+            g.fillRoundedRectangle ({ R - b, y, b, 3.0f }, 1.5f);
+            R -= b + 4.0f;
+        };
+        if (row.removed > 0)
+            bar (row.removed, m + 1.0f, theme::pink.withAlpha (0.8f));
+        if (row.added > 0)
+            bar (row.added, m - 4.0f, theme::green.withAlpha (0.9f));
+        g.setColour (theme::textDim);
+        g.setFont (theme::uiFont (9.5f));
+        g.drawText (HistoryModel::statsText (row.added, row.removed),
+                    juce::Rectangle<int> (sl, top, juce::jmax (0, (int) (R - (float) sl) - 2), lh), juce::Justification::centredRight,
+                    true);
+    }
+    g.setColour (row.kind == 0 ? theme::text : theme::textDim);
+    g.setFont (theme::fontOf (11.0f));
+    g.drawText (HistoryModel::cleanSubject (row, model.songName), juce::Rectangle<int> (rl, top, juce::jmax (0, rw - sw), lh),
+                juce::Justification::centredLeft, true);
+    paintStripBox (g, { rl, top + lh + 2, juce::jmax (0, rw), juce::jmax (0, th - lh - 4) }, row, current, hovered);
+}
+
+void HistoryPanel::paintStripBox (juce::Graphics& g, juce::Rectangle<int> b, const HistoryStats& row, bool current, bool hovered)
+{
+    const auto box = b.toFloat();
+    g.setColour (theme::base0);
+    g.fillRoundedRectangle (box, 4.0f);
+    const float x = box.getX(), y = box.getY(), w = box.getWidth(), h = box.getHeight();
+
+    if (! row.hasStats)
+    {
+        // Waiting for the history tool: a soft light sweeping across.
+        const float phase = std::fmod (5.0f * pulsePhase, w + 280.0f);
+        const float centre = x + phase - 140.0f;
+        juce::Graphics::ScopedSaveState state (g);
+        const auto inner = juce::Rectangle<float> (x + 1.0f, y + 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f));
+        g.reduceClipRegion (inner.getSmallestIntegerContainer());
+        juce::ColourGradient sweep (juce::Colours::white.withAlpha (0.0f), centre - 140.0f, y + h / 2.0f,
+                                    juce::Colours::white.withAlpha (0.0f), centre + 140.0f, y + h / 2.0f, false);
+        sweep.addColour (0.5, theme::accent.withAlpha (0.1f));
+        g.setGradientFill (sweep);
+        g.fillRect (inner);
+        return;
+    }
+    if (row.strips.empty() || w <= 29.0f || h <= 7.0f)
+        return;
+
+    const float ix = x + 3.0f, iy = y + 2.0f, iw = w - 6.0f, ih = h - 4.0f;
+    g.drawImage (stripImage (row, (int) iw, (int) ih), { ix, iy, iw, ih }, juce::RectanglePlacement::stretchToFit);
+    if (current)
+    {
+        const float bx = ix + iw - juce::jmin (iw, 26.0f) + (iw < 26.0f ? (iw - 16.0f) / 2.0f : 5.0f);
+        const float by = iy + (ih - 14.0f) / 2.0f;
+        g.setColour (theme::base0.withAlpha (0.7f));
+        g.fillRoundedRectangle ({ bx - 4.0f, by - 4.0f, 24.0f, 22.0f }, 4.0f);
+        g.setColour (theme::green.withAlpha (0.9f));
+        for (int j = 0; j < 3; ++j)
+        {
+            const float hj = 5.0f * std::abs (std::sin (1.15f * (float) j + 0.23f * pulsePhase)) + 3.5f;
+            g.fillRoundedRectangle ({ bx + 6.0f * (float) j, by + 14.0f - hj, 3.6f, hj }, 1.2f);
+        }
+    }
+    else if (hovered)
+    {
+        const float bx = ix + iw - juce::jmin (iw, 30.0f) + (iw < 30.0f ? (iw - 18.0f) / 2.0f : 6.0f);
+        const float by = iy + (ih - 18.0f) / 2.0f;
+        g.setColour (theme::base0.withAlpha (0.8f));
+        g.fillEllipse (bx - 2.0f, by - 2.0f, 22.0f, 22.0f);
+        g.setColour (theme::green.withAlpha (0.95f));
+        g.drawEllipse (bx, by, 18.0f, 18.0f, 1.1f);
+        juce::Path play;
+        play.addTriangle (bx + 6.5f, by + 4.5f, bx + 6.5f, by + 13.5f, bx + 13.5f, by + 9.0f);
+        g.fillPath (play);
+    }
+}
+
+juce::Image HistoryPanel::stripImage (const HistoryStats& row, int w, int h)
+{
+    const auto key = row.sha + row.path + juce::String (w) + "x" + juce::String (h);
+    if (const auto found = stripCache.find (key); found != stripCache.end())
+        return found->second;
+
+    juce::Image image (juce::Image::ARGB, juce::jmax (8, w), juce::jmax (4, h), true);
+    {
+        juce::Graphics g (image);
+        const float fw = (float) w;
+        const int n = (int) row.strips.size();
+        const float lh = (float) h / (float) juce::jmax (1, n);
+        const float gap = lh >= 3.0f ? 1.0f : 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& strip = row.strips[(size_t) i];
+            const float ly = (float) i * lh;
+            const int p = model.laneNames.indexOf (strip.name);
+            const auto k = p >= 0 ? juce::Colour (mivodaw::defaultTrackColours[(size_t) p % mivodaw::defaultTrackColours.size()])
+                                  : theme::soundCategoryColour (strip.name);
+            g.setColour (k.withAlpha (0.05f));
+            g.fillRect (juce::Rectangle<float> (0.0f, ly, fw, juce::jmax (1.0f, lh - gap)));
+
+            // The density grid: one lower-case hexadecimal digit a cell.
+            const int G = strip.grid.size();
+            const float rowH = juce::jmax (1.0f, (lh - gap - 0.4f) / (float) juce::jmax (1, G));
+            for (int r = 0; r < G; ++r)
+            {
+                const auto& cells = strip.grid[r];
+                const float cellW = fw / (float) juce::jmax (1, cells.length());
+                for (int j = 0; j < cells.length(); ++j)
+                {
+                    const auto ch = cells[j];
+                    const int v = ch >= '1' && ch <= '9' ? (int) (ch - '0') : (ch >= 'a' && ch <= 'f' ? 10 + (int) (ch - 'a') : 0);
+                    if (v == 0)
+                        continue;
+                    g.setColour (k.withAlpha (0.55f * std::pow ((float) v / 15.0f, 1.1f) + 0.08f));
+                    g.fillRect (juce::Rectangle<float> ((float) j * cellW, ly + (float) r * rowH, juce::jmax (1.0f, cellW), rowH));
+                }
+            }
+
+            int lowest = 127, highest = 0;
+            for (const auto* notes : { &strip.addedNotes, &strip.removedNotes })
+                for (const auto& note : *notes)
+                {
+                    lowest = juce::jmin (lowest, note.pitch);
+                    highest = juce::jmax (highest, note.pitch);
+                }
+            const float ppb = row.beats > 1.0f ? fw / row.beats : fw;
+            const float nh = juce::jlimit (1.4f, 3.0f, 0.45f * lh);
+            const float free = juce::jmax (0.0f, lh - nh - 1.2f);
+            const auto drawNotes = [&] (const std::vector<HistoryNote>& notes, juce::Colour colour)
+            {
+                g.setColour (colour);
+                for (const auto& note : notes)
+                {
+                    const float top = lowest < highest
+                                          ? ly + 0.6f + (1.0f - (float) (note.pitch - lowest) / (float) (highest - lowest)) * free
+                                          : ly + 0.6f + 0.5f * free;
+                    g.fillRect (juce::Rectangle<float> (note.start * ppb, top, juce::jmax (1.3f, note.length * ppb), nh));
+                }
+            };
+            drawNotes (strip.removedNotes, theme::pink.withAlpha (0.85f));
+            drawNotes (strip.addedNotes, theme::green.withAlpha (0.95f));
+
+            if (strip.pr)
+            {
+                g.setColour (theme::orange.withAlpha (0.85f));
+                g.fillRect (juce::Rectangle<float> (0.0f, ly + 1.0f, 2.0f, juce::jmax (1.0f, lh - 2.0f)));
+            }
+        }
+    }
+    stripCache[key] = image;
+    return image;
+}
+
+void HistoryPanel::drawWorkingStateBanner (juce::Graphics& g, juce::Rectangle<int> bounds, float X)
+{
+    const bool previewing = model.currentSha.isNotEmpty();
+    const auto c = previewing ? theme::accent : theme::green;
+    const auto card = cardOf (bounds);
+    g.setColour (theme::base5.interpolatedWith (c, previewing ? 0.1f : 0.05f));
+    g.fillRoundedRectangle (card, 6.0f);
+    g.setColour (c.withAlpha (previewing ? 0.55f : 0.25f));
+    outlineCard (g, card);
+
+    const float cy = card.getCentreY();
+    g.setColour (c.withAlpha (0.25f));
+    g.fillEllipse (X - 6.5f, cy - 6.5f, 13.0f, 13.0f);
+    g.setColour (c);
+    g.fillEllipse (X - 3.5f, cy - 3.5f, 7.0f, 7.0f);
+
+    const int left = juce::roundToInt (card.getX()) + 10;
+    const int tw = juce::jmax (0, juce::roundToInt (card.getWidth()) - 20);
+    const int top = juce::roundToInt (card.getY()), height = juce::roundToInt (card.getHeight());
+    const int nowW = juce::jmin (40, tw);
+    g.setColour (c);
+    g.setFont (theme::fontOf (10.5f, juce::Font::bold).withExtraKerningFactor (0.09f));
+    g.drawText ("NOW", juce::Rectangle<int> (left, top, nowW, height), juce::Justification::centredLeft, true);
+    g.setColour (theme::textDim);
+    g.setFont (theme::fontOf (10.5f));
+    g.drawText (previewing ? juce::String ("the working state - click to come back") : "the working state - " + model.songName,
+                juce::Rectangle<int> (left + nowW, top, tw - nowW, height), juce::Justification::centredLeft, true);
+
+    if (previewing)
+    {
+        const float cw = card.getWidth();
+        const float bx = card.getX() + cw - juce::jmin (cw, 34.0f) + (cw < 34.0f ? (cw - 22.0f) / 2.0f : 6.0f);
+        const float by = card.getY() + (card.getHeight() - 22.0f) / 2.0f;
+        g.setColour (theme::accent.withAlpha (0.35f * (0.25f * std::sin (0.18f * pulsePhase) + 0.55f)));
+        g.fillEllipse (bx - 3.0f, by - 3.0f, 28.0f, 28.0f);
+        g.setColour (theme::accent.withAlpha (0.85f));
+        g.drawEllipse (bx, by, 22.0f, 22.0f, 1.2f);
+        juce::Path arrow;
+        arrow.addArrow ({ bx + 16.0f, by + 11.0f, bx + 6.0f, by + 11.0f }, 1.6f, 6.0f, 5.0f);
+        g.fillPath (arrow);
+    }
+}
+
+// The window's tick: the animation clock moves, and the list repaints while
+// a version is on preview or, in this song's view, a row still waits for the tool.
+bool HistoryPanel::pulseTick()
+{
+    if (! isVisible())
+        return false;
+    pulsePhase += 1.0f;
+    const bool waiting = ! model.allSongs && model.currentSha.isEmpty()
+                         && std::any_of (model.rows.begin(), model.rows.end(), [] (const HistoryStats& r) { return ! r.hasStats; });
+    if (model.currentSha.isNotEmpty() || waiting)
+    {
+        repaint (model.listArea());
+        if (model.currentSha.isNotEmpty() && model.showsTimeline())
+            repaint (14, 51, getWidth() - 28, 34); // the current point's ring
+        return true;
+    }
+    return false;
 }

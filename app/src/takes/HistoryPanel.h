@@ -10,6 +10,7 @@
 #include "theme/Palette.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <map>
 #include <vector>
 
 class HistoryPanel : public juce::Component
@@ -31,24 +32,19 @@ public:
     mivodaw::takes::HistoryModel model;
     float pulsePhase = 0.0f;
 
-    // Fed by the window's pulse while the panel shows: an animation clock (+1
-    // a tick), and what makes it repaint its list: the loading flag it points
-    // at (null: none), or, unless compact, a row not yet done.
-    struct Row
-    {
-        bool done = false;
-    };
-    float animClock = 0.0f;
-    const bool* loading = nullptr;
-    bool compact = false;
-    std::vector<Row> rows;
-    juce::Rectangle<int> listArea;
+    // A row's per-lane picture of what it added and removed, drawn once per
+    // row and size and then only blitted; emptied with every setRows.
+    juce::Image stripImage (const mivodaw::takes::HistoryStats& row, int width, int height);
+    std::map<juce::String, juce::Image> stripCache;
+
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
+    // One tick of the window's pulse while shown: true when it repainted.
+    bool pulseTick();
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
@@ -58,6 +54,10 @@ private:
     void paintChips (juce::Graphics&);
     void paintTimeline (juce::Graphics&);
     void paintRows (juce::Graphics&);
+    void paintRow (juce::Graphics&, juce::Rectangle<int> bounds, int itemIndex, float spineX);
+    void drawWorkingStateBanner (juce::Graphics&, juce::Rectangle<int> bounds, float spineX);
+    void paintStripBox (juce::Graphics&, juce::Rectangle<int> bounds, const mivodaw::takes::HistoryStats& row, bool current,
+                        bool hovered);
 
     JUCE_DECLARE_NON_COPYABLE (HistoryPanel)
 };

@@ -1,6 +1,8 @@
 #include "takes/SongHistory.h"
 #include "base/Json.h"
 #include <juce_events/juce_events.h>
+#include <charconv>
+#include <string_view>
 #include <ctime>
 #include <thread>
 
@@ -62,6 +64,405 @@ bool isPlainRelative (const juce::String& path)
     return path.isNotEmpty() && ! juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~')
            && ! path.containsChar ('\\') && ! path.contains ("..") && ! path.containsChar ('\0');
 }
+
+// The general reader of one tool line: the whole JSON tree, then its keys.
+bool readToolLineAsTree (const juce::String& line, const base::JsonLimits& limits, HistoryStats& row)
+{
+    const auto obj = base::parseJson (line, limits);
+    if (obj.getDynamicObject() == nullptr)
+        return false;
+
+    row = {};
+    row.sha = textOf (obj, "sha");
+    row.age = textOf (obj, "age");
+    row.subject = textOf (obj, "subject");
+    row.path = textOf (obj, "path");
+    row.kind = (int) intOf (obj, "kind", 2);
+    row.added = (int) intOf (obj, "added", 0);
+    row.removed = (int) intOf (obj, "removed", 0);
+    row.mass = (int) intOf (obj, "mass", 0);
+    row.epoch = intOf (obj, "epoch", 0);
+    row.beats = (float) numberOf (obj, "beats", 0.0);
+    row.touched = textsOf (obj.getProperty ("touched", {}));
+    row.hasStats = true;
+    if (const auto* strips = obj.getProperty ("strips", {}).getArray())
+        for (const auto& s : *strips)
+        {
+            if (s.getDynamicObject() == nullptr)
+                continue;
+            HistoryRow strip;
+            strip.name = textOf (s, "n");
+            strip.pr = intOf (s, "pr", 0) != 0;
+            strip.grid = textsOf (s.getProperty ("g", {}));
+            strip.addedNotes = notesOf (s.getProperty ("a", {}));
+            strip.removedNotes = notesOf (s.getProperty ("r", {}));
+            row.strips.push_back (std::move (strip));
+        }
+    return true;
+}
+
+// The tool writes 150 lines of a few kilobytes each, mostly note triples;
+// building a tree of vars for each costs far more than the rows themselves.
+// This reader goes over a line once and fills the row directly, but only
+// for a plain form of JSON: strings of printable ASCII without escapes, no
+// key given twice, shallow nesting, no number beyond a double. On anything
+// else it gives up and the line goes to the general reader, so a row is the
+// same whichever reader read it. Values of the wrong type read as the
+// general reader's defaults.
+class ToolLineReader
+{
+public:
+    ToolLineReader (const char* begin, const char* stop) : p (begin), end (stop) {}
+
+    bool read (HistoryStats& row)
+    {
+        row.hasStats = true;
+        bool ok = true;
+        const bool done = object ([&] (std::string_view key)
+        {
+            if (key == "sha") return text (row.sha);
+            if (key == "age") return text (row.age);
+            if (key == "subject") return text (row.subject);
+            if (key == "path") return text (row.path);
+            if (key == "kind") return integer (row.kind, 2);
+            if (key == "added") return integer (row.added, 0);
+            if (key == "removed") return integer (row.removed, 0);
+            if (key == "mass") return integer (row.mass, 0);
+            if (key == "epoch") return number ([&] (const Number& v) { row.epoch = v.toInt64(); }, [&] { row.epoch = 0; });
+            if (key == "beats") return number ([&] (const Number& v) { row.beats = (float) v.toDouble(); }, [&] { row.beats = 0.0f; });
+            if (key == "touched") return texts (row.touched);
+            if (key == "strips") return strips (row.strips);
+            return skip (1);
+        }, ok);
+        if (! done || ! ok)
+            return false;
+        whitespace();
+        return p == end;
+    }
+
+private:
+    static constexpr int maxDepth = 32, maxKeys = 4000, maxNamedKeys = 16;
+
+    void whitespace()
+    {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
+    }
+
+    bool at (char c)
+    {
+        whitespace();
+        return p < end && *p == c;
+    }
+
+    bool rawString (std::string_view& out)
+    {
+        if (! at ('"'))
+            return false;
+        const auto* s = ++p;
+        while (p < end && *p != '"')
+        {
+            const auto c = (unsigned char) *p;
+            if (c < 0x20 || c >= 0x80 || c == '\\')
+                return false;
+            ++p;
+        }
+        if (p == end)
+            return false;
+        out = { s, (std::size_t) (p++ - s) };
+        return true;
+    }
+
+    // A number as the general reader makes it (an integer or a double), and
+    // its conversions as a juce::var of that kind converts.
+    struct Number
+    {
+        bool integral = true;
+        juce::int64 i = 0;
+        double d = 0.0;
+        int toInt() const { return integral ? (int) i : (int) d; }
+        juce::int64 toInt64() const { return integral ? i : (juce::int64) d; }
+        double toDouble() const { return integral ? (double) i : d; }
+    };
+
+    bool rawNumber (Number& out)
+    {
+        whitespace();
+        const auto* s = p;
+        const bool negative = p < end && *p == '-';
+        if (negative)
+            ++p;
+        if (p == end || ! isDigit (*p))
+            return false;
+        std::uint64_t magnitude = 0;
+        if (*p == '0')
+            ++p;
+        else
+            for (; p < end && isDigit (*p); ++p)
+            {
+                if (magnitude >= (std::uint64_t) 1 << 59) // the general reader's range beyond this
+                    return false;
+                magnitude = magnitude * 10 + (std::uint64_t) (*p - '0');
+            }
+        bool integral = true, exponent = false;
+        std::uint64_t mantissa = magnitude;
+        int fractionDigits = 0;
+        if (p < end && *p == '.')
+        {
+            integral = false;
+            if (++p == end || ! isDigit (*p))
+                return false;
+            for (; p < end && isDigit (*p); ++p, ++fractionDigits)
+                if (mantissa < (std::uint64_t) 1 << 59) // else too long to be exact: left to from_chars
+                    mantissa = mantissa * 10 + (std::uint64_t) (*p - '0');
+        }
+        if (p < end && (*p == 'e' || *p == 'E'))
+        {
+            integral = false;
+            exponent = true;
+            if (++p < end && (*p == '+' || *p == '-'))
+                ++p;
+            if (p == end || ! isDigit (*p))
+                return false;
+            while (p < end && isDigit (*p))
+                ++p;
+        }
+        out.integral = integral;
+        if (integral)
+        {
+            out.i = negative ? -(juce::int64) magnitude : (juce::int64) magnitude;
+            return true;
+        }
+        // A short decimal: both the digits and the power of ten are exact
+        // doubles, so one division rounds correctly, as a full conversion does.
+        static constexpr double powers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+        if (! exponent && fractionDigits <= 22 && mantissa <= ((std::uint64_t) 1 << 53))
+        {
+            out.d = (double) mantissa / powers[fractionDigits];
+            if (negative)
+                out.d = -out.d;
+            return true;
+        }
+        const auto [last, error] = std::from_chars (s, p, out.d);
+        return error == std::errc() && last == p;
+    }
+
+    static bool isDigit (char c) { return c >= '0' && c <= '9'; }
+
+    // Calls `member` with each key, at the value; false when the text is not
+    // a plain object. A key given twice gives up: the general reader keeps
+    // the last value.
+    template <typename Member>
+    bool object (Member&& member, bool& ok)
+    {
+        if (! at ('{') || ++depth > maxDepth)
+            return false;
+        ++p;
+        std::string_view seen[maxNamedKeys];
+        int seenCount = 0;
+        if (at ('}'))
+        {
+            ++p;
+            --depth;
+            return true;
+        }
+        for (;;)
+        {
+            std::string_view key;
+            if (! rawString (key) || key.empty() || ++keys > maxKeys || ! at (':'))
+                return false;
+            ++p;
+            for (int i = 0; i < seenCount; ++i)
+                if (seen[i] == key)
+                    return false;
+            if (seenCount == maxNamedKeys)
+                return false;
+            seen[seenCount++] = key;
+            if (! member (key))
+                return ok = false;
+            if (at (','))
+            {
+                ++p;
+                continue;
+            }
+            if (! at ('}'))
+                return false;
+            ++p;
+            --depth;
+            return true;
+        }
+    }
+
+    // Calls `element` at each value of an array.
+    template <typename Element>
+    bool array (Element&& element)
+    {
+        if (! at ('[') || ++depth > maxDepth)
+            return false;
+        ++p;
+        if (at (']'))
+        {
+            ++p;
+            --depth;
+            return true;
+        }
+        for (int index = 0;; ++index)
+        {
+            if (! element (index))
+                return false;
+            if (at (','))
+            {
+                ++p;
+                continue;
+            }
+            if (! at (']'))
+                return false;
+            ++p;
+            --depth;
+            return true;
+        }
+    }
+
+    // Any value, checked and passed over.
+    bool skip (int)
+    {
+        whitespace();
+        if (p == end)
+            return false;
+        switch (*p)
+        {
+            case '"': { std::string_view s; return rawString (s); }
+            case '{': { bool ok = true; return object ([this] (std::string_view) { return skip (0); }, ok) && ok; }
+            case '[': return array ([this] (int) { return skip (0); });
+            case 't': return word ("true");
+            case 'f': return word ("false");
+            case 'n': return word ("null");
+            default: { Number v; return rawNumber (v); }
+        }
+    }
+
+    bool word (std::string_view w)
+    {
+        if ((std::size_t) (end - p) < w.size() || std::string_view (p, w.size()) != w)
+            return false;
+        p += w.size();
+        return true;
+    }
+
+    bool text (juce::String& out)
+    {
+        out = {};
+        if (! at ('"'))
+            return skip (0);
+        std::string_view s;
+        if (! rawString (s))
+            return false;
+        out = juce::String (juce::CharPointer_UTF8 (s.data()), juce::CharPointer_UTF8 (s.data() + s.size()));
+        return true;
+    }
+
+    template <typename Take, typename Otherwise>
+    bool number (Take&& take, Otherwise&& otherwise)
+    {
+        whitespace();
+        if (p < end && (*p == '-' || isDigit (*p)))
+        {
+            Number v;
+            if (! rawNumber (v))
+                return false;
+            take (v);
+            return true;
+        }
+        otherwise();
+        return skip (0);
+    }
+
+    bool integer (int& out, int fallback)
+    {
+        return number ([&] (const Number& v) { out = (int) v.toInt64(); }, [&] { out = fallback; });
+    }
+
+    bool texts (juce::StringArray& out)
+    {
+        out.clearQuick();
+        if (! at ('['))
+            return skip (0);
+        return array ([&] (int)
+        {
+            if (! at ('"'))
+                return skip (0);
+            juce::String s;
+            if (! text (s))
+                return false;
+            out.add (std::move (s));
+            return true;
+        });
+    }
+
+    bool notes (std::vector<HistoryNote>& out)
+    {
+        out.clear();
+        if (! at ('['))
+            return skip (0);
+        out.reserve (16);
+        return array ([&] (int)
+        {
+            if (! at ('['))
+                return skip (0);
+            Number n[3];
+            int numbers = 0, count = 0;
+            const bool ok = array ([&] (int index)
+            {
+                ++count;
+                if (index >= 3)
+                    return skip (0);
+                whitespace();
+                if (p < end && (*p == '-' || isDigit (*p)))
+                {
+                    ++numbers;
+                    return rawNumber (n[index]);
+                }
+                return skip (0);
+            });
+            if (ok && count >= 3 && numbers == 3)
+                out.push_back ({ (float) n[0].toDouble(), (float) n[2].toDouble(), n[1].toInt() });
+            return ok;
+        });
+    }
+
+    bool strips (std::vector<HistoryRow>& out)
+    {
+        out.clear();
+        if (! at ('['))
+            return skip (0);
+        out.reserve (8);
+        return array ([&] (int)
+        {
+            if (! at ('{'))
+                return skip (0);
+            HistoryRow strip;
+            bool ok = true;
+            const bool done = object ([&] (std::string_view key)
+            {
+                if (key == "n") return text (strip.name);
+                if (key == "pr") return number ([&] (const Number& v) { strip.pr = v.toInt64() != 0; }, [&] { strip.pr = false; });
+                if (key == "g") return texts (strip.grid);
+                if (key == "a") return notes (strip.addedNotes);
+                if (key == "r") return notes (strip.removedNotes);
+                return skip (0);
+            }, ok);
+            if (! done || ! ok)
+                return false;
+            out.push_back (std::move (strip));
+            return true;
+        });
+    }
+
+    const char* p;
+    const char* const end;
+    int depth = 0, keys = 0;
+};
 } // namespace
 
 juce::StringArray historyGitArgs (const juce::String& songName, bool allSongs)
@@ -118,44 +519,40 @@ juce::StringArray historyToolArgs (const juce::String& pythonExe, const juce::Fi
 std::vector<HistoryStats> parseHistoryTool (const juce::String& toolText)
 {
     std::vector<HistoryStats> rows;
+    rows.reserve (150);
     base::JsonLimits limits;
     limits.maxBytes = (std::size_t) HistoryToolJob::maxOutputBytes;
-    for (auto line : juce::StringArray::fromLines (toolText))
+    const auto isSpace = [] (char c) { return c == ' ' || (c >= 9 && c <= 13); };
+    // Lines end at "\n", "\r\n" or "\r", as juce::StringArray::fromLines splits them.
+    for (const auto* p = toolText.toRawUTF8(); *p != 0;)
     {
-        line = line.trim();
-        if (! line.startsWithChar ('{'))
-            continue;
-        const auto obj = base::parseJson (line, limits);
-        if (obj.getDynamicObject() == nullptr)
+        const auto* start = p;
+        while (*p != 0 && *p != '\n' && *p != '\r')
+            ++p;
+        const auto* stop = p;
+        if (*p != 0)
+            ++p;
+
+        const auto* first = start;
+        const auto* last = stop;
+        while (first < last && isSpace (*first))
+            ++first;
+        while (last > first && isSpace (last[-1]))
+            --last;
+        if (first == last)
             continue;
 
         HistoryStats row;
-        row.sha = textOf (obj, "sha");
-        row.age = textOf (obj, "age");
-        row.subject = textOf (obj, "subject");
-        row.path = textOf (obj, "path");
-        row.kind = (int) intOf (obj, "kind", 2);
-        row.added = (int) intOf (obj, "added", 0);
-        row.removed = (int) intOf (obj, "removed", 0);
-        row.mass = (int) intOf (obj, "mass", 0);
-        row.epoch = intOf (obj, "epoch", 0);
-        row.beats = (float) numberOf (obj, "beats", 0.0);
-        row.touched = textsOf (obj.getProperty ("touched", {}));
-        row.hasStats = true;
-        if (const auto* strips = obj.getProperty ("strips", {}).getArray())
-            for (const auto& s : *strips)
-            {
-                if (s.getDynamicObject() == nullptr)
-                    continue;
-                HistoryRow strip;
-                strip.name = textOf (s, "n");
-                strip.pr = intOf (s, "pr", 0) != 0;
-                strip.grid = textsOf (s.getProperty ("g", {}));
-                strip.addedNotes = notesOf (s.getProperty ("a", {}));
-                strip.removedNotes = notesOf (s.getProperty ("r", {}));
-                row.strips.push_back (std::move (strip));
-            }
-        rows.push_back (std::move (row));
+        if (*first == '{' && (std::size_t) (last - first) <= limits.maxBytes && ToolLineReader (first, last).read (row))
+        {
+            rows.push_back (std::move (row));
+            continue;
+        }
+        // Anything else (white space beyond ASCII around it, text the plain
+        // reader gives up on) takes the general way.
+        const auto line = juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop)).trim();
+        if (line.startsWithChar ('{') && readToolLineAsTree (line, limits, row))
+            rows.push_back (std::move (row));
     }
     return rows;
 }

@@ -337,6 +337,8 @@ void TakeReview::resolveTake (bool keep, const juce::String& reason)
 {
     if (! stand.hasPendingTake || stand.keepPending)
         return;
+    if (! keep && hooks.passStagedVersion && hooks.passStagedVersion())
+        return; // a past version, not the producer's take: nothing to reject
 
     auto& agent = context.agentLink();
     auto& session = context.session();

@@ -81,6 +81,8 @@ public:
         // highlighted range ((-1, -1): none).
         std::function<void (const std::vector<TakeHunk>&, int focused)> hunkMarks;
         std::function<void (double startBeat, double endBeat)> highlight;
+        // PASS on a past version staged from the history: true when the window went back to now (no reject).
+        std::function<bool()> passStagedVersion;
     } hooks;
 
     // The song's own loudness for the level match: its render measured by the

@@ -179,49 +179,51 @@ TEST_F (WindowFixture, PulseFeedsTheStubPanels)
     w->showPianoRoll (false);
 }
 
-// The history panel's clock runs while it shows; its list repaints while it
-// loads, or, shown in full, while a row is still being made.
+// The history panel's clock runs while it shows; its list repaints while a
+// version is on preview or, in this song's view, a row waits for the tool.
 TEST_F (WindowFixture, HistoryPanelClockAndListRepaints)
 {
     auto w = openWindow();
     w->setBounds (0, 0, 1400, 900);
     auto& h = w->historyPanel;
     w->tickPulse();
-    EXPECT_EQ (h.animClock, 0.0f) << "hidden: no clock";
+    EXPECT_EQ (h.pulsePhase, 0.0f) << "hidden: no clock";
     w->historyOpen = true;
     w->resized();
     ASSERT_TRUE (h.isVisible());
     auto* recorder = new mivodaw::test::RepaintRecorder();
     h.setCachedComponentImage (recorder);
-    h.listArea = h.getLocalBounds().reduced (8).withTrimmedTop (30);
-    ASSERT_FALSE (h.listArea.isEmpty());
 
-    bool loading = false;
-    h.loading = &loading;
+    const auto row = [] (const char* sha, bool stats)
+    {
+        mivodaw::takes::HistoryStats r;
+        r.sha = sha;
+        r.hasStats = stats;
+        return r;
+    };
     const struct
     {
-        bool loading, compact;
-        std::vector<bool> done;
+        std::vector<mivodaw::takes::HistoryStats> rows;
+        bool allSongs;
+        const char* current;
         bool repaints;
     } cases[] {
-        { false, false, {}, false },           { true, false, {}, true },
-        { false, false, { true, false }, true }, { false, true, { true, false }, false },
-        { true, true, { true }, true },          { false, false, { true, true }, false },
+        { {}, false, "", false },
+        { { row ("aaaa", true), row ("bbbb", false) }, false, "", true },
+        { { row ("aaaa", true), row ("bbbb", true) }, false, "", false },
+        { { row ("aaaa", true), row ("bbbb", true) }, false, "bbbb", true },
+        { { row ("aaaa", false) }, true, "", false },
     };
-    float clock = h.animClock;
+    float clock = h.pulsePhase;
     for (const auto& c : cases)
     {
-        loading = c.loading;
-        h.compact = c.compact;
-        h.rows.clear();
-        for (const bool done : c.done)
-            h.rows.push_back ({ done });
+        h.setRows (c.rows, "demo", c.allSongs, {}, {});
+        h.setCurrentSha (c.current);
         recorder->areas.clear();
         w->tickPulse();
-        EXPECT_EQ (h.animClock, clock + 1.0f);
-        clock = h.animClock;
-        EXPECT_EQ (recorder->count (h.listArea) > 0, c.repaints) << c.loading << c.compact << c.done.size();
+        EXPECT_EQ (h.pulsePhase, clock + 1.0f);
+        clock = h.pulsePhase;
+        EXPECT_EQ (recorder->count (h.model.listArea()) > 0, c.repaints) << c.rows.size() << c.allSongs << c.current;
     }
-    h.loading = nullptr;
     h.setCachedComponentImage (nullptr);
 }

@@ -48,13 +48,34 @@ juce::MouseEvent at (juce::Component& c, float x, float y)
                              juce::Time(), p, juce::Time(), 1, false);
 }
 
+HistoryRow strip (const char* name, const char* grid, std::vector<HistoryNote> added, std::vector<HistoryNote> removed)
+{
+    HistoryRow s;
+    s.name = name;
+    s.grid.add (grid);
+    s.addedNotes = std::move (added);
+    s.removedNotes = std::move (removed);
+    return s;
+}
+
 std::vector<HistoryStats> versions()
 {
-    return { version ("a1b2c3d", now - 600, 0, 12, 3, { "Bass", "Keys" }, "accept proposal on demo: warmer bass line"),
+    auto rows = std::vector<HistoryStats> { version ("a1b2c3d", now - 600, 0, 12, 3, { "Bass", "Keys" }, "accept proposal on demo: warmer bass line"),
              version ("b2c3d4e", now - 3000, 3, 0, 0, { "Keys" }, "reject take on demo: too busy"),
              version ("c3d4e5f", now - 5000, 0, 2, 5, { "Drums" }, "accept proposal on demo: tighter hats"),
              version ("d4e5f6a", now - 86400, 4, 4, 4, { "Bass" }, "revise take on demo: shorter notes"),
              version ("e5f6a7b", now - 2 * 86400, 0, 40, 0, { "Drums", "Bass", "Keys" }, "accept proposal on demo: first groove") };
+    for (auto& r : rows)
+    {
+        r.beats = 32.0f;
+        for (int t = 0; t < r.touched.size(); ++t)
+            r.strips.push_back (strip (r.touched[t].toRawUTF8(), t % 2 == 0 ? "13579bdf" : "0a0f0a0f",
+                                       { { 2.0f, 1.0f, 60 + t }, { 9.0f, 2.0f, 64 }, { 20.0f, 4.0f, 55 } },
+                                       { { 12.0f, 3.0f, 62 }, { 26.0f, 2.0f, 58 } }));
+        r.strips.back().pr = r.kind == 4;
+    }
+    rows[1].strips.clear(); // a version that changed no notes
+    return rows;
 }
 
 struct PanelFixture : ::testing::Test
@@ -147,4 +168,102 @@ TEST_F (PanelFixture, PicturesOfItsViews)
     panel.setRows ({}, "demo", false, {}, { "Drums" });
     const auto empty = picture ("history-empty.png");
     EXPECT_GT (differs (timeline, empty), 100);
+}
+
+TEST_F (PanelFixture, SubjectsAndCountsReadAsTheListShowsThem)
+{
+    struct Case
+    {
+        const char* subject;
+        int kind;
+        const char* shown;
+    } cases[] = {
+        { "accept proposal on demo: (ui)", 0, "accepted from the canvas" },
+        { "accept proposal on demo: warmer bass", 0, "warmer bass" },
+        { "accept proposal on other: (ui)", 0, "accept proposal on other: (ui)" },
+        { "revise take on demo:", 4, "reshaped by feedback" },
+        { "revise take on demo", 4, "reshaped by feedback" },
+        { "reject take on demo: ", 3, "a take that was let go" },
+        { "(ui)", 2, "(ui)" },
+        { "", 1, "" },
+    };
+    for (const auto& c : cases)
+    {
+        HistoryStats r;
+        r.subject = c.subject;
+        r.kind = c.kind;
+        EXPECT_EQ (HistoryModel::cleanSubject (r, "demo"), c.shown) << c.subject;
+    }
+
+    struct Counts
+    {
+        int added, removed;
+        const char* text;
+    } counts[] = { { 12, 0, "+12" }, { 0, 3, "-3" }, { 2, 5, "+2 -5" }, { 0, 0, "" } };
+    for (const auto& c : counts)
+        EXPECT_EQ (HistoryModel::statsText (c.added, c.removed), c.text);
+    EXPECT_EQ (HistoryModel::shortAge ("3 hours ago"), "3 hours");
+}
+
+TEST_F (PanelFixture, StripImagesDrawTheGridAndNotesOnceUntilNewRows)
+{
+    panel.setRows (versions(), "demo", false, {}, { "Drums", "Bass", "Keys" });
+    HistoryStats row;
+    row.sha = "f00d";
+    row.hasStats = true;
+    row.beats = 8.0f;
+    row.strips.push_back (strip ("Bass", "0a0f", {}, {}));
+    row.strips.push_back (strip ("Keys", "AAAA", {}, {}));
+    const auto image = panel.stripImage (row, 80, 20);
+    ASSERT_EQ (image.getWidth(), 80);
+    const auto alphaAt = [&] (int x, int y) { return image.getPixelAt (x, y).getFloatAlpha(); };
+    // Lane ground alone is 5 % alpha; lit cells are far stronger.
+    const float ground = alphaAt (10, 5);
+    EXPECT_LT (ground, 0.1f) << "the first cell (0) is empty";
+    EXPECT_GT (alphaAt (30, 5), 0.4f) << "the second cell (a) is lit";
+    EXPECT_LT (alphaAt (50, 5), 0.1f) << "the third cell (0) is empty";
+    EXPECT_GT (alphaAt (70, 5), alphaAt (30, 5)) << "f is brighter than a";
+    EXPECT_LT (alphaAt (30, 15), 0.1f) << "upper-case digits light nothing";
+
+    // Cached by key: the same image until new rows come.
+    EXPECT_EQ (panel.stripImage (row, 80, 20).getPixelData(), image.getPixelData());
+    EXPECT_NE (panel.stripImage (row, 81, 20).getPixelData(), image.getPixelData());
+    EXPECT_EQ (panel.stripCache.size(), 2u);
+    panel.setRows (versions(), "demo", false, {}, { "Drums", "Bass", "Keys" });
+    EXPECT_TRUE (panel.stripCache.empty());
+
+    // Notes of one pitch lie on the lane's middle line; removed in pink, added in green.
+    HistoryStats one;
+    one.sha = "beef";
+    one.hasStats = true;
+    one.beats = 4.0f;
+    one.strips.push_back (strip ("Bass", "", { { 0.0f, 1.0f, 60 } }, { { 2.0f, 1.0f, 60 } }));
+    const auto notes = panel.stripImage (one, 40, 20);
+    const auto added = notes.getPixelAt (5, 10), removed = notes.getPixelAt (25, 10);
+    EXPECT_GT (added.getGreen(), added.getRed());
+    EXPECT_GT (removed.getRed(), removed.getGreen());
+    EXPECT_LT (notes.getPixelAt (5, 2).getFloatAlpha(), 0.1f);
+}
+
+TEST_F (PanelFixture, TheRemovedBarStandsRightOfTheAddedBar)
+{
+    auto rows = versions();
+    rows.resize (3); // c3d4e5f: +2 -5
+    panel.setRows (rows, "demo", false, {}, { "Drums", "Bass", "Keys" });
+    const auto image = picture ("history-counts.png");
+    const int item = panel.model.itemOfSha ("c3d4e5f");
+    ASSERT_GE (item, 0);
+    const int y0 = panel.model.headerHeight() + panel.model.listItems[(size_t) item].y;
+    int greenRight = -1, pinkRight = -1;
+    for (int y = y0; y < y0 + 24; ++y)
+        for (int x = panel.getWidth() / 2; x < panel.getWidth() - 8; ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (c.getGreen() > 150 && c.getRed() < 120)
+                greenRight = juce::jmax (greenRight, x);
+            if (c.getRed() > 180 && c.getGreen() < 120)
+                pinkRight = juce::jmax (pinkRight, x);
+        }
+    EXPECT_GT (greenRight, 0);
+    EXPECT_GT (pinkRight, greenRight);
 }

@@ -127,6 +127,119 @@ TEST (SongHistory, ToolLinesGiveStatsAndStripsSkippingWhatIsNotAnObject)
     EXPECT_TRUE (defaults.strips.empty());
 }
 
+// Lines of the plain form the tool writes are read in one pass; the same
+// line with an escaped string added (which that pass leaves to the full JSON
+// reader) must give the same row, field by field.
+void expectSameRow (const HistoryStats& a, const HistoryStats& b)
+{
+    EXPECT_EQ (a.sha, b.sha);
+    EXPECT_EQ (a.age, b.age);
+    EXPECT_EQ (a.subject, b.subject);
+    EXPECT_EQ (a.path, b.path);
+    EXPECT_EQ (a.kind, b.kind);
+    EXPECT_EQ (a.added, b.added);
+    EXPECT_EQ (a.removed, b.removed);
+    EXPECT_EQ (a.mass, b.mass);
+    EXPECT_EQ (a.epoch, b.epoch);
+    EXPECT_EQ (juce::String (a.beats), juce::String (b.beats));
+    EXPECT_EQ (a.touched, b.touched);
+    EXPECT_EQ (a.hasStats, b.hasStats);
+    ASSERT_EQ (a.strips.size(), b.strips.size());
+    for (std::size_t i = 0; i < a.strips.size(); ++i)
+    {
+        const auto& x = a.strips[i];
+        const auto& y = b.strips[i];
+        EXPECT_EQ (x.name, y.name);
+        EXPECT_EQ (x.pr, y.pr);
+        EXPECT_EQ (x.grid, y.grid);
+        for (const auto* notes : { &x.addedNotes, &x.removedNotes })
+        {
+            const auto& other = notes == &x.addedNotes ? y.addedNotes : y.removedNotes;
+            ASSERT_EQ (notes->size(), other.size());
+            for (std::size_t n = 0; n < notes->size(); ++n)
+            {
+                EXPECT_EQ ((*notes)[n].start, other[n].start);
+                EXPECT_EQ ((*notes)[n].length, other[n].length);
+                EXPECT_EQ ((*notes)[n].pitch, other[n].pitch);
+            }
+        }
+    }
+}
+
+TEST (SongHistory, ToolLinesReadTheSameInOnePassAsThroughTheJsonTree)
+{
+    const char* lines[] = {
+        R"({"sha": "a1", "kind": 1.9, "added": -3, "mass": 3000000000, "epoch": -2147483648, "beats": 0.1,
+            "strips": [{"n": "Bass", "pr": 0.4, "a": [[0.30000000000000004, 60.7, 1e-3], [1e2, -1, 2.5E+1],
+            [12345678901234567, 1, 0.1234567890123456789], [-0.0, 3, 9007199254740993.5]]}]})",
+        R"({"sha": 5, "age": null, "kind": "x", "touched": "Bass", "strips": {"n": "x"}, "beats": true, "removed": [1]})",
+        R"({"extra": {"deep": [1, {"k": [true, false, null]}], "e": {}}, "touched": ["A", [1], "B", {}],
+            "strips": [7, "s", [], {"n": "K", "pr": -2, "g": ["00", 1, "ff"], "r": [[1, 2], [1, 2, 3, 4], "x", [1, "2", 3], []]}]})",
+        R"({})",
+        "{ \"sha\" :\t\"b2\" , \"strips\" : [ ] , \"beats\":1e400, \"epoch\": 4.5e3 }",
+        R"({"subject": "~ tweak | by hand {x}: [y]", "path": "", "touched": []})",
+    };
+    for (const auto* line : lines)
+    {
+        SCOPED_TRACE (line);
+        const juce::String plain (line);
+        const auto viaTree = plain.dropLastCharacters (1) + (plain == "{}" ? "" : ",") + R"( "zz": "\u00e9"})";
+        const auto a = parseHistoryTool (plain.replace ("\n", " "));
+        const auto b = parseHistoryTool (viaTree.replace ("\n", " "));
+        ASSERT_EQ (a.size(), 1u);
+        ASSERT_EQ (b.size(), 1u);
+        expectSameRow (a[0], b[0]);
+    }
+
+    // What each reading gives, spelled out for the first line.
+    const auto first = parseHistoryTool (juce::String (lines[0]).replace ("\n", " "));
+    ASSERT_EQ (first.size(), 1u);
+    EXPECT_EQ (first[0].kind, 1);
+    EXPECT_EQ (first[0].mass, (int) (juce::int64) 3000000000);
+    EXPECT_EQ (first[0].epoch, juce::int64 (-2147483648LL));
+    ASSERT_EQ (first[0].strips.size(), 1u);
+    EXPECT_FALSE (first[0].strips[0].pr);
+    ASSERT_EQ (first[0].strips[0].addedNotes.size(), 4u);
+    EXPECT_EQ (first[0].strips[0].addedNotes[0].pitch, 60);
+    EXPECT_EQ (first[0].strips[0].addedNotes[1].start, 100.0f);
+    EXPECT_EQ (first[0].strips[0].addedNotes[1].length, 25.0f);
+}
+
+TEST (SongHistory, ToolLinesTheJsonReaderRefusesAreSkippedAndOddOnesStillRead)
+{
+    struct Case
+    {
+        const char* text;
+        int rows;
+        const char* sha; // of the first row
+    };
+    const Case cases[] = {
+        { "{\"sha\": \"x\", \"sha\": \"y\"}", 1, "y" },            // a key given twice keeps its last value
+        { "{\"sha\": \"a\"} x", 0, "" },                             // text after the object
+        { "{\"kind\": 01}", 0, "" },                                 // a leading zero
+        { "{\"kind\": -}", 0, "" },                                  // a lone minus
+        { "{\"kind\": 1.}", 0, "" },                                 // a point without digits
+        { "{\"sha\": \"a\",}", 0, "" },                              // a trailing comma
+        { "{\"\": 1, \"sha\": \"a\"}", 0, "" },                      // an empty key
+        { "{\"sha\": \"a\tb\"}", 0, "" },                            // a control character in a string
+        { "{\"sha\": \"B\\u00e4ss\\\"\"}", 1, "B\xc3\xa4ss\"" },    // escapes
+        { "{\"sha\": \"B\xc3\xa4ss\"}", 1, "B\xc3\xa4ss" },         // UTF-8 as it is
+        { "\xe3\x80\x80{\"sha\": \"w\"}", 0, "" },                   // only ASCII white space is trimmed
+        { "{\"sha\": \"a\r\"}\n{\"sha\": \"b\"}", 1, "b" },          // a carriage return ends a line
+        { "  {\"sha\": \"c\"}  \r\n\r\n{\"sha\": \"d\"}", 2, "c" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto rows = parseHistoryTool (juce::String::fromUTF8 (c.text));
+        ASSERT_EQ ((int) rows.size(), c.rows);
+        if (c.rows > 0)
+        {
+            EXPECT_EQ (rows[0].sha, juce::String::fromUTF8 (c.sha));
+        }
+    }
+}
+
 TEST (SongHistory, LaneFilterAndTimelineRows)
 {
     HistoryStats row;

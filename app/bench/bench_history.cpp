@@ -1,0 +1,160 @@
+// The time machine's costs, min and median of 5 runs, wall clock and this
+// thread's processor time, as shares of the 33.3 ms frame:
+//   BM_HistoryRows       300 git lines and 150 history tool lines parsed, the
+//                        panel's rows set (goal: at most 5 %)
+//   BM_HistoryPaint      the panel (1200 x 324, timeline and strips) painted
+//                        warm, its strip pictures cached (goal: at most 10 %)
+//   BM_HistoryPaintCold  the same right after new rows: every strip picture drawn
+//   BM_FinishMidiRecording  a looped recording of 20,000 notes in three passes
+//                        turned into the lane's notes and two banked takes (ms)
+//   bench_history
+#include "BenchFigures.h"
+#include "takes/HistoryPanel.h"
+#include "takes/TakeRecording.h"
+#include "theme/MivoLookAndFeel.h"
+#include <cstdio>
+
+namespace
+{
+using namespace mivodaw;
+using namespace mivodaw::bench;
+
+const juce::StringArray lanes { "Drums", "Bass", "Keys", "Pad", "Lead", "Strings", "FX", "Vox" };
+
+juce::String gitText()
+{
+    juce::String text;
+    const juce::int64 now = 1772798400;
+    for (int i = 0; i < 300; ++i)
+        text << juce::String::toHexString (0x1000000 + i * 7919).substring (0, 7) << "|" << (now - i * 5400) << "|" << (i + 1)
+             << " hours ago|" << (i % 3 == 0 ? "accept proposal on demo: take " : "tweak | by hand ") << i << "\n";
+    return text;
+}
+
+juce::String toolText()
+{
+    juce::String text;
+    const juce::int64 now = 1772798400;
+    juce::Random random (7);
+    for (int i = 0; i < 150; ++i)
+    {
+        juce::String strips;
+        for (int t = 0; t < 4; ++t)
+        {
+            juce::String added, removed, grid;
+            for (int n = 0; n < 12; ++n)
+                added << (n ? "," : "") << "[" << (n * 2.5) << "," << (40 + random.nextInt (40)) << ",0.5]";
+            for (int n = 0; n < 6; ++n)
+                removed << (n ? "," : "") << "[" << (n * 4.0 + 1) << "," << (40 + random.nextInt (40)) << ",1]";
+            for (int b = 0; b < 16; ++b)
+                grid << juce::String::toHexString (random.nextInt (16));
+            strips << (t ? "," : "") << "{\"n\": \"" << lanes[(i + t) % lanes.size()] << "\", \"pr\": " << (t == 3 ? 1 : 0)
+                   << ", \"g\": [\"" << grid << "\"], \"a\": [" << added << "], \"r\": [" << removed << "]}";
+        }
+        text << "{\"sha\": \"" << juce::String::toHexString (0x2000000 + i * 104729).substring (0, 7) << "\", \"age\": \""
+             << (i + 1) << " hours ago\", \"subject\": \"accept proposal on demo: take " << i << "\", \"path\": \"songs/demo.json\", "
+             << "\"kind\": " << (i % 5 == 4 ? 3 : 0) << ", \"added\": 48, \"removed\": 24, \"mass\": " << (72 + i % 9)
+             << ", \"epoch\": " << (now - i * 5400) << ", \"beats\": 64, \"touched\": [\"" << lanes[i % lanes.size()] << "\"], "
+             << "\"strips\": [" << strips << "]}\n";
+    }
+    return text;
+}
+
+struct Timed
+{
+    Figures wall;
+    double cpuMedianMs = 0.0;
+};
+
+// Min and median by the wall clock, the median of processor time; before() is untimed.
+template <typename Fn>
+Timed timed (Fn&& fn, const std::function<void()>& before = {})
+{
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < runs; ++i)
+    {
+        if (before)
+            before();
+        const double t0 = juce::Time::getMillisecondCounterHiRes(), c0 = threadCpuMs();
+        fn();
+        cpu.push_back (threadCpuMs() - c0);
+        wall.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
+    }
+    std::sort (wall.begin(), wall.end());
+    std::sort (cpu.begin(), cpu.end());
+    return { { wall.front(), wall[wall.size() / 2] }, cpu[cpu.size() / 2] };
+}
+
+void show (const char* name, const Timed& t)
+{
+    report (name, t.wall);
+    std::printf ("%-24s processor time median %8.3f ms (%6.2f %%) of the frame\n", "", t.cpuMedianMs, 100.0 * t.cpuMedianMs / frameMs);
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    MivoLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    {
+        const auto git = gitText(), tool = toolText();
+        HistoryPanel panel;
+        panel.setSize (1200, 324);
+        volatile std::size_t sink = 0;
+
+        show ("BM_HistoryRows", timed ([&]
+        {
+            auto log = takes::parseHistoryLog (git, "demo");
+            panel.setRows (std::move (log.rows), "demo", false, log.summary, lanes);
+            auto rows = takes::parseHistoryTool (tool);
+            sink = sink + rows.size();
+            panel.setRows (std::move (rows), "demo", false, {}, lanes);
+        }));
+
+        // Where the rows' time goes.
+        show ("  git lines parsed", timed ([&] { sink = sink + takes::parseHistoryLog (git, "demo").rows.size(); }));
+        show ("  tool lines parsed", timed ([&] { sink = sink + takes::parseHistoryTool (tool).size(); }));
+        const auto parsed = takes::parseHistoryTool (tool);
+        show ("  tool rows set", timed ([&] { panel.setRows (parsed, "demo", false, {}, lanes); }));
+
+        juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        const auto paint = [&]
+        {
+            juce::Graphics g (image);
+            panel.paintEntireComponent (g, false);
+        };
+        const auto rows = takes::parseHistoryTool (tool);
+        show ("BM_HistoryPaintCold", timed (paint, [&] { panel.setRows (rows, "demo", false, {}, lanes); }));
+        panel.setCurrentSha (rows[1].sha);
+        paint();
+        show ("BM_HistoryPaint", timed ([&]
+        {
+            panel.pulsePhase += 1.0f;
+            paint();
+        }));
+        std::printf ("rows %d, strip pictures cached %d\n", (int) panel.model.rows.size(), (int) panel.stripCache.size());
+
+        Song song;
+        song.lengthBars = 200.0;
+        song.tracks.emplace_back().name = "Keys";
+        takes::CapturedMidiClip clip;
+        juce::Random random (3);
+        for (int p = 0; p < 3; ++p)
+        {
+            auto& pass = clip.passes.emplace_back();
+            const int count = p < 2 ? 6667 : 6666;
+            for (int n = 0; n < count; ++n)
+                pass.push_back ({ n * 0.1, 0.08, 36 + random.nextInt (60), 40 + random.nextInt (80) });
+        }
+        show ("BM_FinishMidiRecording", timed ([&]
+        {
+            const auto f = takes::finishMidiRecording (song, 0, song, { clip }, true);
+            sink = sink + (std::size_t) f.notesAdded + (std::size_t) f.banked;
+        }));
+        if (sink == 0)
+            return 1;
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    return 0;
+}

@@ -1,0 +1,238 @@
+#include "takes/TakeRecording.h"
+#include "song/SongFile.h"
+#include <algorithm>
+#include <cmath>
+
+namespace mivodaw::takes
+{
+namespace
+{
+double round3 (double v) { return std::round (v * 1000.0) / 1000.0; }
+double velocityOf (int v) { return juce::jlimit (0.05, 1.0, (double) v / 127.0); }
+double songEndBeats (const Song& song) { return song.barToBeat (song.lengthBars); }
+} // namespace
+
+double engineBeatsToSongBeats (const Song& meterSong, double engineBeats)
+{
+    if (meterSong.meterMap.empty())
+        return engineBeats;
+    double engineAt = 0.0, songAt = 0.0, ratio = 1.0; // engine beats per song beat in the segment reached
+    for (const auto& point : meterSong.meterMap)
+    {
+        const double pointSong = meterSong.barToBeat (point.bar);
+        const double pointEngine = engineAt + (pointSong - songAt) * ratio;
+        if (pointEngine >= engineBeats - 1e-9)
+            break;
+        engineAt = pointEngine;
+        songAt = pointSong;
+        ratio = (double) juce::jmax (1, point.den) / 4.0;
+    }
+    return songAt + (engineBeats - engineAt) / ratio;
+}
+
+MidiFinish finishMidiRecording (const Song& song, int track, const Song& meterSong, const std::vector<CapturedMidiClip>& clips,
+                                bool looped)
+{
+    MidiFinish f;
+    f.song = song;
+    const auto nothing = juce::String ("[rec] nothing recorded (no MIDI input played?)");
+    if (clips.empty() || ! juce::isPositiveAndBelow (track, (int) song.tracks.size()))
+    {
+        f.logLine = nothing;
+        f.status = "record stopped";
+        return f;
+    }
+    f.changed = true;
+    auto& t = f.song.tracks[(size_t) track];
+    const double songEnd = songEndBeats (song);
+    double latestEnd = 0.0;
+
+    const auto addLive = [&] (double J, const std::vector<CapturedNote>& pass)
+    {
+        for (const auto& n : pass)
+        {
+            const double s = J + n.start;
+            if (s < 0.0)
+                continue;
+            SongNote note;
+            note.start = round3 (s);
+            note.len = juce::jmax (0.05, n.length);
+            note.pitch = n.pitch;
+            note.vel = velocityOf (n.velocity);
+            note.chance = 1.0;
+            t.notes.push_back (note);
+            latestEnd = juce::jmax (latestEnd, s + note.len);
+            ++f.notesAdded;
+        }
+    };
+
+    for (const auto& clip : clips)
+    {
+        const double J = engineBeatsToSongBeats (meterSong, clip.startEngineBeats);
+        if (clip.passes.empty())
+            continue;
+        if (! looped || clip.passes.size() < 2)
+        {
+            addLive (J, clip.passes.back());
+            continue;
+        }
+        auto bank = [&]
+        {
+            if (const auto* list = t.extra.getProperty ("takes", {}).getArray())
+                return *list;
+            return juce::Array<juce::var>();
+        }();
+        const int existing = bank.size();
+        int bankedHere = 0;
+        for (size_t p = 0; p + 1 < clip.passes.size(); ++p)
+        {
+            juce::Array<juce::var> notes;
+            for (const auto& n : clip.passes[p])
+            {
+                const double s = J + n.start;
+                if (s < 0.0 || s >= songEnd)
+                    continue;
+                auto* o = new juce::DynamicObject();
+                o->setProperty ("start", round3 (s));
+                o->setProperty ("len", juce::jmax (0.05, n.length));
+                o->setProperty ("pitch", n.pitch);
+                o->setProperty ("vel", velocityOf (n.velocity));
+                notes.add (juce::var (o));
+            }
+            if (notes.isEmpty())
+                continue;
+            auto* take = new juce::DynamicObject();
+            take->setProperty ("name", "take " + juce::String (existing + bankedHere + 1) + " (rec)");
+            take->setProperty ("notes", notes);
+            bank.add (juce::var (take));
+            ++bankedHere;
+        }
+        if (bankedHere > 0)
+        {
+            juce::DynamicObject::Ptr extra = t.extra.getDynamicObject() != nullptr ? t.extra.getDynamicObject()->clone()
+                                                                                   : juce::DynamicObject::Ptr (new juce::DynamicObject());
+            extra->setProperty ("takes", bank);
+            t.extra = juce::var (extra.get());
+            f.banked += bankedHere;
+        }
+        addLive (J, clip.passes.back());
+    }
+
+    if (latestEnd > songEnd)
+    {
+        const double bars = juce::jmax (0.0, std::ceil (f.song.beatToBar (latestEnd)));
+        if (bars > f.song.lengthBars)
+        {
+            f.song.lengthBars = bars;
+            f.lengthGrew = true;
+        }
+    }
+    std::stable_sort (t.notes.begin(), t.notes.end(), [] (const SongNote& a, const SongNote& b) { return a.start < b.start; });
+
+    if (f.notesAdded > 0 || f.banked > 0)
+        f.logLine = "[rec] " + juce::String (f.notesAdded) + " notes recorded into '" + t.name + "'"
+                    + (f.banked > 0 ? " + " + juce::String (f.banked)
+                                          + juce::String::fromUTF8 (" earlier pass(es) banked as takes[] \xe2\x80\x94 comp spans back any time "
+                                                                    "(comp_take / ask the agent)")
+                                    : juce::String (" (now part of the song)"));
+    else
+        f.logLine = nothing;
+    f.status = f.notesAdded > 0 ? juce::String (f.notesAdded) + " notes recorded" : juce::String ("record stopped");
+    return f;
+}
+
+juce::String takeFileStem (const juce::String& songName, const juce::String& trackName)
+{
+    const auto safe = trackName.replace ("..", "_").replaceCharacters (":/\\", "___");
+    return songName + "_" + safe + "_take";
+}
+
+juce::File freeTakeFile (const juce::File& folder, const juce::String& songName, const juce::String& trackName)
+{
+    return folder.getNonexistentChildFile (takeFileStem (songName, trackName), ".wav", true);
+}
+
+AudioFinish finishAudioRecording (const Song& song, int track, const juce::File& projectRoot, const juce::String& songName,
+                                  const std::vector<CapturedAudioClip>& clips)
+{
+    AudioFinish f;
+    f.song = song;
+    const auto nothing = juce::String ("[rec] no audio captured (input silent or not armed?)");
+    if (clips.empty() || ! juce::isPositiveAndBelow (track, (int) song.tracks.size()))
+    {
+        f.logLines.add (nothing);
+        f.status = "record stopped";
+        return f;
+    }
+    f.changed = true;
+    auto& t = f.song.tracks[(size_t) track];
+    const auto folder = projectRoot.getChildFile ("songs/takes");
+    folder.createDirectory();
+    for (const auto& clip : clips)
+    {
+        if (! clip.file.existsAsFile())
+            continue;
+        if (clip.file.getSize() < 128)
+        {
+            f.toDelete.add (clip.file);
+            continue;
+        }
+        const auto target = freeTakeFile (folder, songName, t.name);
+        if (! target.isAChildOf (folder) || ! clip.file.moveFileTo (target))
+            continue;
+        f.toDelete.add (clip.file);
+        SongAudioClip c;
+        c.file = "songs/takes/" + target.getFileName();
+        c.startBeat = juce::jmax (0.0, round3 (clip.startBeat));
+        c.lengthBeats = juce::jmax (0.25, round3 (clip.endBeat - clip.startBeat));
+        t.audioClips.push_back (c);
+        ++f.added;
+        f.lastFile = c.file;
+        f.lastBeats = c.lengthBeats;
+        f.lastBytes = target.getSize();
+    }
+    double end = 0.0;
+    for (const auto& c : t.audioClips)
+        end = juce::jmax (end, c.startBeat + c.lengthBeats);
+    f.song.lengthBars = juce::jmax (f.song.lengthBars, std::ceil (f.song.beatToBar (end)));
+    if (f.added > 0)
+        f.logLines.add ("[rec] " + juce::String (f.added) + " audio take(s) -> songs/takes, on '" + t.name + "' (part of the song now)");
+    else
+        f.logLines.add (nothing);
+    f.status = f.added > 0 ? "audio take recorded" : "record stopped";
+    return f;
+}
+
+int resolveArmedTrack (const Song& song, const juce::String& armedName, int armedIndex, int selected)
+{
+    const int count = (int) song.tracks.size();
+    if (count == 0)
+        return -1;
+    if (armedName.isNotEmpty())
+        for (int i = 0; i < count; ++i)
+            if (song.tracks[(size_t) i].name == armedName)
+                return i;
+    int index = armedIndex >= 0 ? armedIndex : (selected >= 0 ? selected : 0);
+    return juce::jmin (index, count - 1);
+}
+
+juce::String midiArmedStatus (const juce::String& track, int armed, int devices)
+{
+    return "REC on '" + track + "'  |  " + juce::String (armed) + "/" + juce::String (devices) + " midi inputs armed - play!";
+}
+
+juce::String midiArmedLogLine (const juce::String& track, int armed)
+{
+    return "[rec] armed " + juce::String (armed) + " midi input(s) -> " + track;
+}
+
+juce::String waveArmedStatus (const juce::String& track, int armed)
+{
+    return "REC (audio) on '" + track + "'  |  " + juce::String (armed) + " wave input(s) armed - play the room!";
+}
+
+juce::String waveArmedLogLine (const juce::String& track, int armed)
+{
+    return "[rec] audio capture armed (" + juce::String (armed) + " wave in) -> " + track;
+}
+} // namespace mivodaw::takes

@@ -1,0 +1,90 @@
+#pragma once
+// What a stopped recording turns into song data, as plain functions from
+// the captured clips to a new song and its log lines: MIDI passes into the
+// lane's notes (the newest pass of a loop recording live, the earlier ones
+// banked under the track's "takes"), audio files moved into songs/takes/ as
+// the lane's clips, the song grown to whole bars; plus the armed lane found
+// again at the stop, the status lines and the audio arm's retry rule.
+#include "song/Song.h"
+#include <vector>
+
+namespace mivodaw::takes
+{
+// One captured note: start in beats within its clip, length in beats, MIDI
+// note number and velocity (0..127).
+struct CapturedNote
+{
+    double start = 0.0, length = 0.0;
+    int pitch = 60, velocity = 100;
+};
+
+// A captured MIDI clip: its start in the engine's beats (units of the
+// meter's denominator) and its passes, oldest first (one pass unless it was
+// looped).
+struct CapturedMidiClip
+{
+    double startEngineBeats = 0.0;
+    std::vector<std::vector<CapturedNote>> passes;
+};
+
+// The clip start in song beats (quarter notes) over the song's meter map.
+double engineBeatsToSongBeats (const Song& meterSong, double engineBeats);
+
+struct MidiFinish
+{
+    bool changed = false; // anything captured: one undo step
+    Song song;
+    int notesAdded = 0, banked = 0;
+    bool lengthGrew = false;
+    juce::String logLine, status;
+};
+
+// `meterSong` is the song on show (its meter map places the clips).
+MidiFinish finishMidiRecording (const Song& song, int track, const Song& meterSong, const std::vector<CapturedMidiClip>& clips,
+                                bool looped);
+
+// The take file's name stem: <song>_<track>_take, the track name with ":",
+// "/", "\" and ".." made "_" so the file stays in songs/takes/.
+juce::String takeFileStem (const juce::String& songName, const juce::String& trackName);
+// The first free file of that stem in the folder ("<stem>(2).wav" and on).
+juce::File freeTakeFile (const juce::File& folder, const juce::String& songName, const juce::String& trackName);
+
+// A captured audio file and where its clip lies in song beats.
+struct CapturedAudioClip
+{
+    juce::File file;
+    double startBeat = 0.0, endBeat = 0.0;
+};
+
+struct AudioFinish
+{
+    bool changed = false;
+    Song song;
+    int added = 0;
+    juce::String lastFile; // "songs/takes/<name>"
+    double lastBeats = 0.0;
+    juce::int64 lastBytes = 0;
+    juce::StringArray logLines;
+    juce::Array<juce::File> toDelete; // deleted after the engine lets go of them
+    juce::String status;
+};
+
+// Files under 128 bytes go on the delete list; missing ones are ignored; the
+// rest are moved to songs/takes/ under the project root.
+AudioFinish finishAudioRecording (const Song& song, int track, const juce::File& projectRoot, const juce::String& songName,
+                                  const std::vector<CapturedAudioClip>& clips);
+
+// The armed lane at the stop: by its name at arm time, else its index, else
+// the selected lane, else 0 (clamped to the last track); -1 without tracks.
+int resolveArmedTrack (const Song& song, const juce::String& armedName, int armedIndex, int selected);
+
+juce::String midiArmedStatus (const juce::String& track, int armed, int devices);
+juce::String midiArmedLogLine (const juce::String& track, int armed);
+juce::String waveArmedStatus (const juce::String& track, int armed);
+juce::String waveArmedLogLine (const juce::String& track, int armed);
+constexpr const char* selectLaneFirstText = "select an instrument lane first (click its header)";
+constexpr const char* noAudioInputText = "no audio input device on this machine - cannot record the room";
+// The audio arm tries again 300 ms later while nothing is armed, four times at most.
+constexpr int waveArmRetryMs = 300;
+inline bool retryWaveArm (int armed, int attempt) noexcept { return armed == 0 && attempt <= 3; }
+} // namespace mivodaw::takes
