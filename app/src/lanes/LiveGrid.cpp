@@ -741,29 +741,51 @@ void LiveGrid::paintRow (juce::Graphics& g, const grid::GridView& v, int j, floa
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (0, grid::headerRow, getWidth(), getHeight());
-        const juce::Rectangle<float> plate (2.0f, (float) y, 134.0f, (float) h);
-        theme::drawReliefBox (g, theme::base4, plate, 2.0f, 1.0f, 0.0f, 0.4f, 18.0f, 0.25f, 1.0f, 0.4f);
-        g.setGradientFill (juce::ColourGradient (c.withAlpha (0.14f), 2.0f, 0.0f, c.withAlpha (0.0f), 134.0f, 0.0f, false));
-        g.fillRoundedRectangle (plate, 6.0f);
-        g.setColour (c);
-        g.fillRoundedRectangle (5.0f, (float) y + 4.0f, 3.5f, (float) h - 8.0f, 1.75f);
-        int nameX = 14, nameW = 110;
-        if (h > 29)
+        const auto paintPlate = [&] (juce::Graphics& g) {
+            const juce::Rectangle<float> plate (2.0f, (float) y, 134.0f, (float) h);
+            theme::drawReliefBox (g, theme::base4, plate, 2.0f, 1.0f, 0.0f, 0.4f, 18.0f, 0.25f, 1.0f, 0.4f);
+            g.setGradientFill (juce::ColourGradient (c.withAlpha (0.14f), 2.0f, 0.0f, c.withAlpha (0.0f), 134.0f, 0.0f, false));
+            g.fillRoundedRectangle (plate, 6.0f);
+            g.setColour (c);
+            g.fillRoundedRectangle (5.0f, (float) y + 4.0f, 3.5f, (float) h - 8.0f, 1.75f);
+            int nameX = 14, nameW = 110;
+            if (h > 29)
+            {
+                theme::drawCategoryIcon (g, trackStyleFor (t.name, t.sourceRef), c.brighter (0.3f),
+                                         { 12.0f, (float) y + (float) h / 2.0f - 6.5f, 13.0f, 13.0f });
+                nameX = 30;
+                nameW = 94;
+            }
+            g.setColour (c.brighter (0.55f));
+            g.setFont (theme::fontOf (12.0f, juce::Font::bold));
+            g.drawText (t.name, nameX, y, nameW, h, juce::Justification::centredLeft, true);
+            if (const int n = grid::filledInTrack (t); n > 0)
+            {
+                g.setColour (c.withAlpha (0.7f));
+                g.setFont (theme::monoOf (9.0f));
+                g.drawText (juce::String (n), 10, y, 118, h, juce::Justification::centredRight, false);
+            }
+        };
+        // The plate changes with the track and its filled count only: one picture each.
+        if (grid::cellPicturesEnabled())
         {
-            theme::drawCategoryIcon (g, trackStyleFor (t.name, t.sourceRef), c.brighter (0.3f),
-                                     { 12.0f, (float) y + (float) h / 2.0f - 6.5f, 13.0f, 13.0f });
-            nameX = 30;
-            nameW = 94;
+            const float S = theme::displayScale (g);
+            constexpr int margin = 4;
+            const auto key = grid::platePictureKey (t, c, h, grid::filledInTrack (t), S);
+            bool fresh = false;
+            auto& picture = theme::sheetStore (key, theme::spritePixels (S, (float) (grid::nameColumn + margin)),
+                                               theme::spritePixels (S, (float) (h + 2 * margin)), fresh);
+            if (fresh)
+            {
+                juce::Graphics pg (picture);
+                pg.addTransform (juce::AffineTransform::scale (S));
+                pg.setOrigin (0, margin - y);
+                paintPlate (pg);
+            }
+            theme::blitSprite (g, picture, 0, y - margin, S);
         }
-        g.setColour (c.brighter (0.55f));
-        g.setFont (theme::fontOf (12.0f, juce::Font::bold));
-        g.drawText (t.name, nameX, y, nameW, h, juce::Justification::centredLeft, true);
-        if (const int n = grid::filledInTrack (t); n > 0)
-        {
-            g.setColour (c.withAlpha (0.7f));
-            g.setFont (theme::monoOf (9.0f));
-            g.drawText (juce::String (n), 10, y, 118, h, juce::Justification::centredRight, false);
-        }
+        else
+            paintPlate (g);
     }
 
     juce::Graphics::ScopedSaveState state (g);

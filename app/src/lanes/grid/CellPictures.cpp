@@ -62,6 +62,19 @@ std::int64_t cellPictureKey (const SongTrack& track, const SongSlot& slot, const
     return tagCell | (std::int64_t) (h.h & 0x00ffffffffffffffull);
 }
 
+std::int64_t platePictureKey (const SongTrack& track, juce::Colour colour, int height, int filled, float scale)
+{
+    Hash h;
+    h.add (track.name);
+    h.add (track.sourceRef);
+    h.add (colour.getARGB());
+    h.add (height);
+    h.add (filled);
+    h.add (scale);
+    constexpr std::int64_t tagPlate = (std::int64_t) 0xD5 << 56;
+    return tagPlate | (std::int64_t) (h.h & 0x00ffffffffffffffull);
+}
+
 std::int64_t roomPictureKey (int width, int height, float scale, int scrollX, int scrollY, int cellWidth, int cellHeight, int tracks,
                              int scenes)
 {

@@ -29,6 +29,10 @@ struct CellLook
 // name and the look.
 std::int64_t cellPictureKey (const SongTrack&, const SongSlot&, const CellLook&);
 
+// The key of a track's name plate: its name, sound, colour, height and
+// number of filled slots.
+std::int64_t platePictureKey (const SongTrack&, juce::Colour, int height, int filled, float scale);
+
 // The key of the grid's room and scene tints under one view.
 std::int64_t roomPictureKey (int width, int height, float scale, int scrollX, int scrollY, int cellWidth, int cellHeight, int tracks,
                              int scenes);
