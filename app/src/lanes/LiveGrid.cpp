@@ -1,5 +1,6 @@
 #include "lanes/LiveGrid.h"
 #include "lanes/TrackLane.h"
+#include "lanes/grid/CellPictures.h"
 #include "studio/HookRules.h"
 #include "theme/Backdrops.h"
 #include "theme/DeviceStyle.h"
@@ -558,20 +559,24 @@ bool LiveGrid::cellPlaying (int track, int scene, const audio::LaunchHandle* h) 
 
 void LiveGrid::paint (juce::Graphics& g)
 {
-    theme::drawRoomBackdrop (g, getLocalBounds());
     seedButton = {};
     if (song == nullptr)
+    {
+        theme::drawRoomBackdrop (g, getLocalBounds());
         return;
+    }
     const auto v = view();
     applyView (v);
     collectHandles (v.tracks, v.scenes);
     const auto& s = *song;
     const float pulse = 0.5f + 0.5f * std::sin ((float) context.nowMs() * 0.012f);
 
-    // Scene tints.
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (grid::nameColumn, grid::headerRow, getWidth(), getHeight());
+    // The room and the scene tints change only with the size and the view:
+    // one picture of both per view.
+    const auto paintRoomAndTints = [this, &v] (juce::Graphics& rg) {
+        theme::drawRoomBackdrop (rg, getLocalBounds());
+        juce::Graphics::ScopedSaveState state (rg);
+        rg.reduceClipRegion (grid::nameColumn, grid::headerRow, getWidth(), getHeight());
         const float tintH = 3.0f + (float) (v.tracks * (v.cellHeight + grid::cellGap) - v.scrollY);
         for (int i = 0; i < v.scenes; ++i)
         {
@@ -581,13 +586,29 @@ void LiveGrid::paint (juce::Graphics& g)
             const auto c = grid::sceneColour (i);
             if (tintH > 0.0f)
             {
-                g.setColour (c.withAlpha (0.045f));
-                g.fillRoundedRectangle ((float) x - 2.0f, 36.0f, (float) v.cellWidth + 4.0f, tintH, 6.0f);
+                rg.setColour (c.withAlpha (0.045f));
+                rg.fillRoundedRectangle ((float) x - 2.0f, 36.0f, (float) v.cellWidth + 4.0f, tintH, 6.0f);
             }
-            g.setGradientFill (juce::ColourGradient (c.withAlpha (0.06f), 0.0f, 34.0f, c.withAlpha (0.0f), 0.0f, 94.0f, false));
-            g.fillRect ((float) x - 2.0f, 34.0f, (float) v.cellWidth + 4.0f, 60.0f);
+            rg.setGradientFill (juce::ColourGradient (c.withAlpha (0.06f), 0.0f, 34.0f, c.withAlpha (0.0f), 0.0f, 94.0f, false));
+            rg.fillRect ((float) x - 2.0f, 34.0f, (float) v.cellWidth + 4.0f, 60.0f);
         }
+    };
+    if (grid::cellPicturesEnabled() && getWidth() > 1 && getHeight() > 1)
+    {
+        const float S = theme::displayScale (g);
+        const auto key = grid::roomPictureKey (getWidth(), getHeight(), S, v.scrollX, v.scrollY, v.cellWidth, v.cellHeight, v.tracks, v.scenes);
+        bool fresh = false;
+        auto& picture = grid::roomPicture (key, theme::spritePixels (S, (float) getWidth()), theme::spritePixels (S, (float) getHeight()), fresh);
+        if (fresh)
+        {
+            juce::Graphics pg (picture);
+            pg.addTransform (juce::AffineTransform::scale (S));
+            paintRoomAndTints (pg);
+        }
+        theme::blitSprite (g, picture, 0, 0, S);
     }
+    else
+        paintRoomAndTints (g);
 
     // The timer repaints single cells: everything outside the clip is skipped.
     const auto clip = g.getClipBounds();
@@ -720,29 +741,51 @@ void LiveGrid::paintRow (juce::Graphics& g, const grid::GridView& v, int j, floa
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (0, grid::headerRow, getWidth(), getHeight());
-        const juce::Rectangle<float> plate (2.0f, (float) y, 134.0f, (float) h);
-        theme::drawReliefBox (g, theme::base4, plate, 2.0f, 1.0f, 0.0f, 0.4f, 18.0f, 0.25f, 1.0f, 0.4f);
-        g.setGradientFill (juce::ColourGradient (c.withAlpha (0.14f), 2.0f, 0.0f, c.withAlpha (0.0f), 134.0f, 0.0f, false));
-        g.fillRoundedRectangle (plate, 6.0f);
-        g.setColour (c);
-        g.fillRoundedRectangle (5.0f, (float) y + 4.0f, 3.5f, (float) h - 8.0f, 1.75f);
-        int nameX = 14, nameW = 110;
-        if (h > 29)
+        const auto paintPlate = [&] (juce::Graphics& g) {
+            const juce::Rectangle<float> plate (2.0f, (float) y, 134.0f, (float) h);
+            theme::drawReliefBox (g, theme::base4, plate, 2.0f, 1.0f, 0.0f, 0.4f, 18.0f, 0.25f, 1.0f, 0.4f);
+            g.setGradientFill (juce::ColourGradient (c.withAlpha (0.14f), 2.0f, 0.0f, c.withAlpha (0.0f), 134.0f, 0.0f, false));
+            g.fillRoundedRectangle (plate, 6.0f);
+            g.setColour (c);
+            g.fillRoundedRectangle (5.0f, (float) y + 4.0f, 3.5f, (float) h - 8.0f, 1.75f);
+            int nameX = 14, nameW = 110;
+            if (h > 29)
+            {
+                theme::drawCategoryIcon (g, trackStyleFor (t.name, t.sourceRef), c.brighter (0.3f),
+                                         { 12.0f, (float) y + (float) h / 2.0f - 6.5f, 13.0f, 13.0f });
+                nameX = 30;
+                nameW = 94;
+            }
+            g.setColour (c.brighter (0.55f));
+            g.setFont (theme::fontOf (12.0f, juce::Font::bold));
+            g.drawText (t.name, nameX, y, nameW, h, juce::Justification::centredLeft, true);
+            if (const int n = grid::filledInTrack (t); n > 0)
+            {
+                g.setColour (c.withAlpha (0.7f));
+                g.setFont (theme::monoOf (9.0f));
+                g.drawText (juce::String (n), 10, y, 118, h, juce::Justification::centredRight, false);
+            }
+        };
+        // The plate changes with the track and its filled count only: one picture each.
+        if (grid::cellPicturesEnabled())
         {
-            theme::drawCategoryIcon (g, trackStyleFor (t.name, t.sourceRef), c.brighter (0.3f),
-                                     { 12.0f, (float) y + (float) h / 2.0f - 6.5f, 13.0f, 13.0f });
-            nameX = 30;
-            nameW = 94;
+            const float S = theme::displayScale (g);
+            constexpr int margin = 4;
+            const auto key = grid::platePictureKey (t, c, h, grid::filledInTrack (t), S);
+            bool fresh = false;
+            auto& picture = theme::sheetStore (key, theme::spritePixels (S, (float) (grid::nameColumn + margin)),
+                                               theme::spritePixels (S, (float) (h + 2 * margin)), fresh);
+            if (fresh)
+            {
+                juce::Graphics pg (picture);
+                pg.addTransform (juce::AffineTransform::scale (S));
+                pg.setOrigin (0, margin - y);
+                paintPlate (pg);
+            }
+            theme::blitSprite (g, picture, 0, y - margin, S);
         }
-        g.setColour (c.brighter (0.55f));
-        g.setFont (theme::fontOf (12.0f, juce::Font::bold));
-        g.drawText (t.name, nameX, y, nameW, h, juce::Justification::centredLeft, true);
-        if (const int n = grid::filledInTrack (t); n > 0)
-        {
-            g.setColour (c.withAlpha (0.7f));
-            g.setFont (theme::monoOf (9.0f));
-            g.drawText (juce::String (n), 10, y, 118, h, juce::Justification::centredRight, false);
-        }
+        else
+            paintPlate (g);
     }
 
     juce::Graphics::ScopedSaveState state (g);
@@ -801,20 +844,19 @@ void LiveGrid::paintEmptyCell (juce::Graphics& g, juce::Rectangle<int> box, juce
     }
 }
 
-void LiveGrid::paintFilledCell (juce::Graphics& g, juce::Rectangle<int> box, int track, int scene, juce::Colour c, bool hovered, float p)
+namespace
 {
-    const auto& t = song->tracks[(size_t) track];
-    const auto& slot = t.slots[(size_t) scene];
-    const auto* h = handleAt (track, scene);
-    const bool playing = cellPlaying (track, scene, h);
-    const bool queued = h != nullptr && h->getQueuedStatus().has_value();
+// A filled cell's still look: its face, the pointed outline, the play disc,
+// name and tempo, the note window, the follow glyph and the bottom strip.
+// Neither the playing glow, the queued outline nor the progress.
+void paintCellStill (juce::Graphics& g, juce::Rectangle<int> box, const Song& song, const SongTrack& t, const SongSlot& slot, juce::Colour c,
+                     int cellWidth, bool hovered, bool pointed, bool playing, const juce::File& projectRoot, juce::Component* owner)
+{
     const auto b = box.toFloat();
     const float x = b.getX(), y = b.getY(), cw = (float) cellWidth, ch = b.getHeight();
 
     if (playing)
     {
-        g.setColour (c.withAlpha (0.3f + 0.14f * p));
-        g.fillRoundedRectangle (b.expanded (2.5f), 7.0f);
         theme::drawReliefBox (g, c.brighter (0.1f), b, 2.0f, 1.0f, 0.0f, 0.5f, 18.0f, 0.3f, 1.0f, 0.4f);
         g.setColour (juce::Colours::white.withAlpha (0.3f));
         g.drawHorizontalLine ((int) y + 1, x + 5.0f, x + cw - 5.0f);
@@ -830,17 +872,11 @@ void LiveGrid::paintFilledCell (juce::Graphics& g, juce::Rectangle<int> box, int
         g.setColour (c.withAlpha (hovered ? 0.55f : 0.3f));
         g.drawRoundedRectangle (b, 6.0f, 1.1f);
     }
-    if (track == pointedTrack && scene == pointedScene)
+    if (pointed)
     {
         g.setColour (theme::lilac);
         g.drawRoundedRectangle (b, 5.0f, 1.6f);
     }
-    if (queued)
-    {
-        g.setColour (juce::Colours::white.withAlpha (0.25f + 0.55f * p));
-        g.drawRoundedRectangle (b.reduced (1.0f), 5.0f, 2.0f);
-    }
-
     // The play/stop disc.
     const float discTop = y + ch / 2.0f - 8.0f;
     g.setColour (juce::Colours::black.withAlpha (playing ? 0.25f : 0.3f));
@@ -940,9 +976,9 @@ void LiveGrid::paintFilledCell (juce::Graphics& g, juce::Rectangle<int> box, int
     else if (slot.audioFile.isNotEmpty())
     {
         const auto file = juce::File::isAbsolutePath (slot.audioFile) ? juce::File (slot.audioFile) : projectRoot.getChildFile (slot.audioFile);
-        if (const auto peaks = TrackLane::peaksFor (file, this); peaks != nullptr && ! peaks->bins.empty() && peaks->lengthSeconds > 0.0)
+        if (const auto peaks = TrackLane::peaksFor (file, owner); peaks != nullptr && ! peaks->bins.empty() && peaks->lengthSeconds > 0.0)
         {
-            const double tempo = juce::jmax (1.0, slot.sourceBpm > 0.0 ? slot.sourceBpm : song->bpm);
+            const double tempo = juce::jmax (1.0, slot.sourceBpm > 0.0 ? slot.sourceBpm : song.bpm);
             const double window = slot.lengthBeats > 0.0 ? slot.lengthBeats * 60.0 / tempo : peaks->lengthSeconds;
             const auto ink = (playing ? juce::Colours::black.withAlpha (0.55f) : c.brighter (0.3f)).withMultipliedAlpha (0.8f);
             g.setColour (ink);
@@ -958,6 +994,78 @@ void LiveGrid::paintFilledCell (juce::Graphics& g, juce::Rectangle<int> box, int
             }
         }
     }
+
+}
+} // namespace
+
+void LiveGrid::paintFilledCell (juce::Graphics& g, juce::Rectangle<int> box, int track, int scene, juce::Colour c, bool hovered, float p)
+{
+    const auto& t = song->tracks[(size_t) track];
+    const auto& slot = t.slots[(size_t) scene];
+    const auto* h = handleAt (track, scene);
+    const bool playing = cellPlaying (track, scene, h);
+    const bool queued = h != nullptr && h->getQueuedStatus().has_value();
+    const bool pointed = track == pointedTrack && scene == pointedScene;
+    const auto b = box.toFloat();
+    const float x = b.getX(), y = b.getY(), cw = (float) cellWidth, ch = b.getHeight();
+
+    if (playing)
+    {
+        // The glow breathes with the pulse: its shape is baked once per
+        // colour and size, and laid down at the pulse's opacity.
+        const float glowAlpha = 0.3f + 0.14f * p;
+        const float S = theme::displayScale (g);
+        if (grid::cellPicturesEnabled() && S == 1.0f)
+        {
+            constexpr std::int64_t tagGlow = (std::int64_t) 0xD4 << 56;
+            const int gw = box.getWidth() + 8, gh = box.getHeight() + 8;
+            bool fresh = false;
+            auto& glow = theme::sheetStore (tagGlow ^ theme::firstSizeField (gw) ^ theme::secondSizeField (gh) ^ theme::colourField (c), gw, gh, fresh);
+            if (fresh)
+            {
+                juce::Graphics gg (glow);
+                gg.setColour (c.withAlpha (1.0f));
+                gg.fillRoundedRectangle (juce::Rectangle<float> (4.0f, 4.0f, (float) box.getWidth(), (float) box.getHeight()).expanded (2.5f), 7.0f);
+            }
+            g.setOpacity (glowAlpha);
+            g.drawImageAt (glow, box.getX() - 4, box.getY() - 4);
+            g.setOpacity (1.0f);
+        }
+        else
+        {
+            g.setColour (c.withAlpha (glowAlpha));
+            g.fillRoundedRectangle (b.expanded (2.5f), 7.0f);
+        }
+    }
+
+    // The still look comes from its picture; a waveform cell is drawn in
+    // place, its peaks may still be on their way.
+    if (grid::cellPicturesEnabled() && slot.audioFile.isEmpty())
+    {
+        const float S = theme::displayScale (g);
+        const grid::CellLook look { c, box.getWidth(), box.getHeight(), cellWidth, S, playing, hovered, pointed };
+        constexpr int margin = 4;
+        bool fresh = false;
+        auto& picture = theme::sheetStore (grid::cellPictureKey (t, slot, look), theme::spritePixels (S, (float) (box.getWidth() + 2 * margin)),
+                                           theme::spritePixels (S, (float) (box.getHeight() + 2 * margin)), fresh);
+        if (fresh)
+        {
+            juce::Graphics pg (picture);
+            pg.addTransform (juce::AffineTransform::scale (S));
+            pg.setOrigin (margin - box.getX(), margin - box.getY());
+            paintCellStill (pg, box, *song, t, slot, c, cellWidth, hovered, pointed, playing, projectRoot, this);
+        }
+        theme::blitSprite (g, picture, box.getX() - margin, box.getY() - margin, S);
+    }
+    else
+        paintCellStill (g, box, *song, t, slot, c, cellWidth, hovered, pointed, playing, projectRoot, this);
+
+    if (queued)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.25f + 0.55f * p));
+        g.drawRoundedRectangle (b.reduced (1.0f), 5.0f, 2.0f);
+    }
+
 
     // Progress.
     if (playing && slot.lengthBeats > 0.0)

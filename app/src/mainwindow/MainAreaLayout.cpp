@@ -110,14 +110,12 @@ void layoutLanes (const MainAreaInputs& in, R area, MainAreaLayout& L)
     L.lanes.assign ((size_t) n, {});
     for (const auto& fam : in.families)
     {
+        // A folded family keeps only its header, whatever its lanes hold:
+        // the lens folds away families full of material.
         if (! fam.folded)
             continue;
-        bool content = false;
-        for (int i = fam.firstLane; i < fam.firstLane + fam.laneCount && i < n; ++i)
-            content = content || in.lanes[(size_t) std::max (0, i)].hasContent;
-        if (! content)
-            for (int i = std::max (0, fam.firstLane); i < fam.firstLane + fam.laneCount && i < n; ++i)
-                L.lanes[(size_t) i].hidden = true;
+        for (int i = std::max (0, fam.firstLane); i < fam.firstLane + fam.laneCount && i < n; ++i)
+            L.lanes[(size_t) i].hidden = true;
     }
 
     int v = 0;

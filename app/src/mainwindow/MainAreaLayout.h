@@ -22,13 +22,12 @@ enum class MainView
 struct LaneInput
 {
     int heightOverride = -1; // the lane's own height, or -1 for the base height
-    bool hasContent = true;
 };
 
 struct LaneFamilyInput
 {
     int firstLane = 0, laneCount = 0;
-    bool folded = false;
+    bool folded = false; // folded and none of its lanes touched by the take: its lanes hide
 };
 
 struct MainAreaInputs

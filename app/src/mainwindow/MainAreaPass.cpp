@@ -8,11 +8,6 @@ using namespace mivodaw;
 
 namespace
 {
-bool laneHasContent (const SongTrack& t)
-{
-    return ! t.notes.empty() || ! t.audioClips.empty() || ! t.clips.empty();
-}
-
 int liveColumns (const Song& s)
 {
     int c = std::max (4, s.scenes.size());
@@ -47,15 +42,15 @@ void MainComponent::layoutMainArea()
     for (auto* lane : lanes)
     {
         // Bus rows carry no track record (nor does a lane whose record went
-        // before the rebuild renews it): no stored height, no content.
+        // before the rebuild renews it): no stored height.
         const auto* track = liveTrackOf (*lane);
         if (track == nullptr)
         {
-            in.lanes.push_back ({ -1, false });
+            in.lanes.push_back ({ -1 });
             continue;
         }
         const auto h = views.laneHeights.find (track->name);
-        in.lanes.push_back ({ h != views.laneHeights.end() ? h->second : -1, laneHasContent (*track) });
+        in.lanes.push_back ({ h != views.laneHeights.end() ? h->second : -1 });
     }
     const auto familyTouched = [this] (const mainwindow::LaneFamily& f) {
         for (int lane = f.firstLane; lane < f.firstLane + f.laneCount; ++lane)
@@ -165,14 +160,10 @@ void MainComponent::applyLanes (const mainwindow::MainAreaLayout& L)
         }
     }
 
-    while (views.familyHeaders.size() < (int) views.laneFamilies.size())
-        addChildComponent (views.familyHeaders.add (new juce::Label()));
-    while (views.familyHeaders.size() > (int) views.laneFamilies.size())
-        views.familyHeaders.removeLast();
-    for (int i = 0; i < views.familyHeaders.size(); ++i)
+    refreshGroupBars(); // the mute and solo sets may have moved since
+    for (int i = 0; i < views.familyHeaders.size(); ++i) // the group rebuild makes one bar per family
     {
         auto* header = views.familyHeaders[i];
-        header->setText (views.laneFamilies[(size_t) i].key, juce::dontSendNotification);
         header->setBounds (i < (int) L.familyHeaders.size() ? L.familyHeaders[(size_t) i] : juce::Rectangle<int>());
         header->setVisible (L.lanesShown);
     }

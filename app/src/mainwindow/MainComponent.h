@@ -305,6 +305,29 @@ public:
     void unfoldAllAction();
     void applyFolds();
     void addLensCommands();
+    // The family headers (MainLanes.cpp): their flags from the mute and solo
+    // sets, the folds and the take; a header's fold toggle; the group trim
+    // its drag asks for (empty until the group trim edit is wired).
+    void refreshGroupBars();
+    void toggleFamilyFold (const juce::String& key);
+    std::function<void (const juce::String& group, double dB)> groupTrimAction;
+    std::function<void()> groupTrimEnded;
+    // Restores the overlays' stacking after the lanes were rebuilt (MainLanes.cpp).
+    void raiseOverlays();
+    // The loop lab's variations as a row of cards (MainLoopCards.cpp): one
+    // per variation to audition it, then "-> Song", "Keep" and "X". Placing
+    // and keeping the auditioned variation go through the two hooks.
+    juce::StringArray loopNames;
+    juce::OwnedArray<juce::TextButton> loopCards;
+    int auditionedLoop = -1;
+    bool loopAuditionActive = false;
+    std::function<void (const juce::File& loopFile)> placeLoopHook, keepLoopHook;
+    void buildLoopCards();
+    void auditionLoop (int index);
+    void placeAuditionedLoop();
+    void keepAuditionedLoop();
+    void dismissLoopCards();
+    void wireLoopCards();
     // Which of KEEP, PASS, the audition toggle and Explain the deck shows;
     // the layout pass seats them wherever the deck is.
     std::array<bool, 4> takeButtonsWanted() const;

@@ -219,6 +219,7 @@ void MainComponent::closeAgentConsole()
     auto* leaving = agentConsole.release();
     juce::MessageManager::callAsync ([leaving] { delete leaving; });
     gearButton.repaint();
+    layoutGhostPanes(); // the lanes are uncovered again
 }
 
 //==============================================================================

@@ -15,14 +15,19 @@ void MainComponent::wireLanes()
 {
     laneBinder.setStatus = [this] (const juce::String& text) { setStatus (text); };
     laneBinder.layoutWindow = [this] { resized(); };
-    laneBinder.afterRebuild = [this] { showRouteGlow(); }; // new lanes keep the glow
+    laneBinder.afterRebuild = [this] {
+        showRouteGlow(); // new lanes keep the glow
+        applyFolds();    // a take that landed or went may open or close families
+    };
     laneBinder.stack.heights = &views.laneHeights;
     laneBinder.stack.scale = &views.laneScale;
     laneBinder.stack.scrollBar = &views.vScrollBar;
     laneBinder.stack.saveViewState = [this] { saveViewState(); };
     laneBinder.stack.loadViewState = [this] { loadViewState(); };
     laneBinder.windowSteps.rebuildGroups = [this] { rebuildGroups(); };
+    laneBinder.windowSteps.raiseOverlays = [this] { raiseOverlays(); };
     addLensCommands();
+    wireLoopCards();
     wireSpanJump();
 }
 
@@ -60,6 +65,77 @@ void MainComponent::rebuildGroups()
     views.laneFamilies.clear();
     for (const auto& f : mivodaw::lanes::laneFamiliesFor (session.song))
         views.laneFamilies.push_back ({ f.key, f.firstLane, f.laneCount });
+
+    // One header per family; the layout pass places them.
+    views.familyHeaders.clear();
+    for (const auto& f : views.laneFamilies)
+    {
+        auto* bar = views.familyHeaders.add (new GroupBar());
+        bar->key = f.key;
+        const auto key = f.key;
+        bar->onToggleFold = [this, key] { toggleFamilyFold (key); };
+        for (const auto& g : session.song.groups)
+            if (g.name == key)
+            {
+                bar->hasTrim = true;
+                bar->trimDb = g.gainDb;
+            }
+        bar->onTrim = [this, key] (double dB) {
+            if (takeStand.auditioningTake && takeReview != nullptr)
+                return takeReview->takePreviewGuardAction();
+            if (groupTrimAction)
+                groupTrimAction (key, dB);
+        };
+        bar->onTrimEnded = [this] {
+            if (groupTrimEnded)
+                groupTrimEnded();
+        };
+        addChildComponent (bar);
+    }
+    refreshGroupBars();
+}
+
+void MainComponent::refreshGroupBars()
+{
+    const auto& muted = engineLink.mutedTracks;
+    const auto& soloed = engineLink.soloedTracks;
+    for (int i = 0; i < views.familyHeaders.size() && i < (int) views.laneFamilies.size(); ++i)
+    {
+        const auto& f = views.laneFamilies[(size_t) i];
+        auto* bar = views.familyHeaders[i];
+        bool allMuted = f.laneCount > 0, anySoloed = false, touched = false;
+        for (int lane = f.firstLane; lane < f.firstLane + f.laneCount; ++lane)
+        {
+            allMuted = allMuted && muted.count (lane) > 0;
+            anySoloed = anySoloed || soloed.count (lane) > 0;
+            touched = touched || laneTouchedByTake (lane);
+        }
+        const bool folded = views.foldedFamilies.count (f.key) > 0;
+        for (const auto& g : session.song.groups)
+            if (g.name == f.key && bar->trimDb != g.gainDb)
+            {
+                bar->trimDb = g.gainDb;
+                bar->repaint();
+            }
+        if (bar->folded == folded && bar->allMuted == allMuted && bar->anySoloed == anySoloed && bar->touched == touched)
+            continue;
+        bar->folded = folded;
+        bar->allMuted = allMuted;
+        bar->anySoloed = anySoloed;
+        bar->touched = touched;
+        bar->repaint();
+    }
+}
+
+void MainComponent::toggleFamilyFold (const juce::String& key)
+{
+    if (takeStand.auditioningTake && takeReview != nullptr)
+        return takeReview->takePreviewGuardAction();
+    if (! views.foldedFamilies.erase (key))
+        views.foldedFamilies.insert (key);
+    saveViewState();
+    refreshGroupBars();
+    resized();
 }
 
 bool MainComponent::laneTouchedByTake (int lane) const
@@ -95,7 +171,10 @@ int MainComponent::setLens (const juce::String& kind)
     savedFolds = lens.savedFolds;
     lensKind = lens.lensKind;
     if (result.open >= 0)
+    {
+        refreshGroupBars();
         resized(); // the folded lanes hidden, the ghost panes laid out with it
+    }
     setStatus (result.status);
     return result.open;
 }
@@ -107,6 +186,7 @@ void MainComponent::lensOffAction()
     {
         views.foldedFamilies = lens.folds;
         lensKind = {};
+        refreshGroupBars();
         resized();
         setStatus (*status);
     }
@@ -117,6 +197,7 @@ void MainComponent::foldAllAction()
     for (const auto& f : views.laneFamilies)
         views.foldedFamilies.insert (f.key);
     saveViewState();
+    refreshGroupBars();
     resized();
 }
 
@@ -124,11 +205,16 @@ void MainComponent::unfoldAllAction()
 {
     views.foldedFamilies.clear();
     saveViewState();
+    refreshGroupBars();
     resized();
 }
 
 void MainComponent::applyFolds()
 {
+    // With the take gone there is nothing left to look at through the "touched" lens.
+    if (lensKind == "touched" && ! takeStand.hasPendingTake)
+        return lensOffAction();
+    refreshGroupBars(); // the take or the mute and solo sets may have moved on
     const auto hidden = mivodaw::lanes::hiddenLanes (familiesOf (views), views.foldedFamilies, lanes.size(),
                                                      [this] (int lane) { return laneTouchedByTake (lane); });
     if (std::vector<bool> (views.laneHidden) == hidden)
@@ -140,7 +226,8 @@ void MainComponent::addLensCommands()
 {
     auto& table = studio.commandTable;
     const auto families = [this] { return ! views.laneFamilies.empty(); };
-    const auto add = [&table] (const char* id, const char* help, const char* item, std::function<void()> action, std::function<bool()> enabled)
+    const auto add = [&table] (const char* id, const char* help, const char* item, std::function<void()> action, std::function<bool()> enabled,
+                               std::function<bool()> ticked = {})
     {
         mivodaw::studio::Command c;
         c.id = id;
@@ -149,6 +236,7 @@ void MainComponent::addLensCommands()
         c.menu = "View";
         c.menuItem = item;
         c.menuSection = "LANE FAMILIES";
+        c.ticked = std::move (ticked);
         table.add (c);
         table.bind (id, std::move (action), std::move (enabled));
     };
@@ -156,8 +244,9 @@ void MainComponent::addLensCommands()
     add ("view.unfoldAll", "opens every lane family", "Unfold All Families", [this] { unfoldAllAction(); },
          [this, families] { return families() && ! views.foldedFamilies.empty(); });
     add ("view.lensTouched", "shows only the families the take touches", "Lens: what the take touched", [this] { setLens ("touched"); },
-         [this, families] { return families() && takeStand.hasPendingTake; });
-    add ("view.lensLow", "shows only the low-end families", "Lens: the low end", [this] { setLens ("low"); }, families);
+         [this, families] { return families() && takeStand.hasPendingTake; }, [this] { return lensKind == "touched"; });
+    add ("view.lensLow", "shows only the low-end families", "Lens: the low end", [this] { setLens ("low"); }, families,
+         [this] { return lensKind == "low"; });
     add ("view.lensOff", "turns the lens off; your folds come back", "Lens off (your folds come back)", [this] { lensOffAction(); },
          [this, families] { return families() && lensKind.isNotEmpty(); });
     add ("view.resetRows", "the default lane height again", "Reset Row Density (ctrl+wheel on headers)",
@@ -168,4 +257,21 @@ void MainComponent::addLensCommands()
              resized();
          },
          [this] { return std::abs (views.laneScale - 1.0f) > 0.01f; });
+}
+
+// New lanes are added on top: while the stage's veil shows (or still fades)
+// the main area goes back under it, the card rails stay above it, then the
+// ghost panes follow the new lanes and the console ends on top.
+void MainComponent::raiseOverlays()
+{
+    if (stageVeil.isVisible() && stageVeil.getAlpha() > 0.001f)
+    {
+        keepMainAreaUnderTheVeil();
+        for (auto* rail : { &actionRail, &actionRailB })
+            if (rail->isVisible())
+                rail->toFront (false);
+    }
+    layoutGhostPanes();
+    if (agentConsole != nullptr)
+        agentConsole->toFront (false);
 }

@@ -46,6 +46,12 @@ void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
     attachTray.setVisible (on && B.attachTrayShown);
     attachTray.setBounds (on ? B.attachTray : juce::Rectangle<int>());
 
+    for (int i = 0; i < loopCards.size(); ++i) // the loop lab's cards
+    {
+        const bool shown = on && i < (int) B.loopCards.size();
+        loopCards[i]->setVisible (shown);
+        loopCards[i]->setBounds (shown ? B.loopCards[(size_t) i] : juce::Rectangle<int>());
+    }
     for (int i = 0; i < t.labChips.size(); ++i)
     {
         const bool shown = on && in.labOn && i < (int) B.labChips.size();

@@ -5,6 +5,7 @@
 // piano roll's back button and the Mix and Live view toggles, and the lane
 // stack's height and fold state. MainComponent holds one of these as
 // `views`; the layout pass (MainAreaLayout.h) places them.
+#include "lanes/GroupBar.h"
 #include "lanes/Ruler.h"
 #include "mainwindow/MainAreaLayout.h"
 #include "mainwindow/Navigator.h"
@@ -38,7 +39,7 @@ struct MainViews
     juce::TextButton mixerViewButton { "Mix" }, liveViewButton { "Live" };
     MixerPanel mixerPanel, mixDockPanel;
     mivodaw::ScorePage scorePage;
-    juce::OwnedArray<juce::Label> familyHeaders;
+    juce::OwnedArray<GroupBar> familyHeaders; // one per family, made by the group rebuild
 
     // The lane stack.
     float laneScale = 1.0f;

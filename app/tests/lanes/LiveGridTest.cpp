@@ -4,6 +4,7 @@
 // recording at the next bar line, renaming, and a painted picture.
 #include "../studio/StudioTestSupport.h"
 #include "lanes/LiveGrid.h"
+#include "lanes/grid/CellPictures.h"
 #include "song/SongFile.h"
 
 using namespace mivodaw;
@@ -413,4 +414,90 @@ TEST_F (GridFixture, RenamingLengthensTheNamesAndKeepsEighteenCharacters)
     EXPECT_EQ (grid.song->scenes[1], "Two");
     EXPECT_EQ (undoSteps(), steps);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // the closed editors are deleted
+}
+
+namespace
+{
+juce::Image paintedGrid (LiveGrid& grid, bool pictures)
+{
+    mivodaw::lanes::grid::setCellPicturesEnabled (pictures);
+    juce::Image image (juce::Image::ARGB, grid.getWidth(), grid.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        grid.paint (g);
+    }
+    mivodaw::lanes::grid::setCellPicturesEnabled (true);
+    return image;
+}
+
+// The largest difference of one colour channel between two pictures, and
+// whether any pixel inside `area` differs at all. A picture laid over the
+// room rounds an antialiased edge pixel by a few levels in 255, nothing
+// more: a stale or misplaced picture differs by far more.
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            for (auto [u, v] : { std::pair { p.getRed(), q.getRed() }, { p.getGreen(), q.getGreen() }, { p.getBlue(), q.getBlue() },
+                                 { p.getAlpha(), q.getAlpha() } })
+                most = std::max (most, std::abs ((int) u - (int) v));
+        }
+    return most;
+}
+
+bool areaDiffers (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return true;
+    return false;
+}
+} // namespace
+
+// The baked cell and room pictures give the picture the grid paints
+// directly (up to the rounding of laying one layer over another), in every
+// state a cell has; an edit, a hover or a launch repaints the cell it touches
+// and no other.
+TEST_F (LaunchFixture, PicturesOfTheCellsPaintWhatTheCellsWouldPaint)
+{
+    auto s = test::smallSong (3);
+    s.tracks[0].slots = { filledSlot ("a0"), filledSlot ("a1"), filledSlot ("a2") };
+    s.tracks[1].slots = { filledSlot ("b0"), {}, filledSlot ("b2") };
+    s.tracks[2].slots = { {}, filledSlot ("c1") };
+    s.tracks[0].slots[1].follow = "next";
+    s.tracks[1].slots[2].sourceBpm = 96.0;
+    openSong (s);
+    buildEdit (s);
+    grid.isPlaying = [] { return true; };
+    setPlaying (0, 0, true);
+    setPlaying (1, 2, false, true); // queued
+    grid.pointedTrack = 2;
+    grid.pointedScene = 1;
+    grid.hoverTrack = 0;
+    grid.hoverScene = 2;
+
+    const auto direct = paintedGrid (grid, false);
+    const auto baked = paintedGrid (grid, true);
+    EXPECT_LE (largestDifference (direct, baked), 8);
+    EXPECT_LE (largestDifference (baked, paintedGrid (grid, true)), 0) << "a second paint from the pictures is the same";
+
+    const auto box = [&] (int t, int c) { return mivodaw::lanes::grid::cellBox (grid.view(), t, c).expanded (4); };
+    // A renamed slot gets a new picture; its neighbours keep theirs.
+    grid.song->tracks[0].slots[1].name = "renamed";
+    auto after = paintedGrid (grid, true);
+    EXPECT_TRUE (areaDiffers (baked, after, box (0, 1)));
+    EXPECT_FALSE (areaDiffers (baked, after, box (1, 0)));
+    EXPECT_LE (largestDifference (paintedGrid (grid, false), after), 8);
+
+    // A slot that starts playing and the hover moving on.
+    setPlaying (2, 1, true);
+    grid.hoverScene = 0;
+    const auto later = paintedGrid (grid, true);
+    EXPECT_TRUE (areaDiffers (after, later, box (2, 1)));
+    EXPECT_TRUE (areaDiffers (after, later, box (0, 2)));
+    EXPECT_LE (largestDifference (paintedGrid (grid, false), later), 8);
 }

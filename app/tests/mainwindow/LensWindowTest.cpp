@@ -20,14 +20,7 @@ Song sixteenLanes()
         SongTrack t;
         t.id = t.name = name;
         t.sourceRef = "test_sine";
-        // The window folds away only families without content: the vocals,
-        // sketches and spectral lanes are still empty.
-        const auto word = juce::String (name).toLowerCase();
-        if (word.contains ("vo") || word.contains ("choir") || word.contains ("sketch") || word.contains ("spectral"))
-        {
-            s.tracks.push_back (t);
-            continue;
-        }
+        // Every lane plays: a folded family hides lanes full of material.
         for (int i = 0; i < 8; ++i)
         {
             SongNote n;
@@ -39,6 +32,22 @@ Song sixteenLanes()
         s.tracks.push_back (t);
     }
     return s;
+}
+
+// A pending take that changes the given lanes (one added note each).
+void pendingTakeTouching (MainComponent& w, std::initializer_list<int> touched)
+{
+    w.takeStand.hasPendingTake = true;
+    w.takeStand.takeChanges = {};
+    w.takeStand.takeChanges.tracks.resize (w.session.song.tracks.size());
+    for (const int lane : touched)
+        w.takeStand.takeChanges.tracks[(size_t) lane].added.push_back (SongNote {});
+}
+
+bool ticked (const studio::CommandTable& table, const char* id)
+{
+    const auto* c = table.find (id);
+    return c != nullptr && c->ticked && c->ticked();
 }
 } // namespace
 
@@ -66,12 +75,21 @@ TEST_F (WindowFixture, TheLensFoldsFamiliesAndGivesTheFoldsBack)
     EXPECT_FALSE (w->lanes[4]->isVisible());
     EXPECT_TRUE (w->lanes[3]->isVisible()); // a lane of no family stays
     EXPECT_TRUE (table.isEnabled ("view.lensOff"));
+    EXPECT_TRUE (ticked (table, "view.lensLow"));
+    EXPECT_FALSE (ticked (table, "view.lensTouched"));
+    for (int lane : { 4, 5, 6, 8, 9, 11, 12 }) // the vocals, sketches and spectral lanes, all with notes
+        EXPECT_TRUE (w->views.laneHidden[(size_t) lane]) << lane;
+    ASSERT_EQ (w->views.familyHeaders.size(), 4);
+    EXPECT_FALSE (w->views.familyHeaders[0]->folded);
+    EXPECT_TRUE (w->views.familyHeaders[1]->folded);
+    EXPECT_TRUE (w->views.familyHeaders[1]->isVisible());
     test::shoot (*w, "lens_low_16_lanes.png");
 
     // The lens saves no view state; lens off brings the user's folds back.
     const auto file = home.getChildFile (".config/mivodaw/view_state.json");
     EXPECT_TRUE (studio::readViewState (file, "big").folds.empty());
     EXPECT_TRUE (table.run ("view.lensOff"));
+    EXPECT_FALSE (ticked (table, "view.lensLow"));
     EXPECT_EQ (w->statusLabel.getText(), "lens off - your folds are back");
     EXPECT_EQ (w->views.foldedFamilies, (std::set<juce::String> { "sketches" }));
     EXPECT_FALSE (w->views.laneHidden[4]);
@@ -98,4 +116,73 @@ TEST_F (WindowFixture, TwelveLanesHaveNoFamiliesToLookThrough)
         EXPECT_FALSE (w->studio.commandTable.isEnabled (id)) << id;
     EXPECT_EQ (w->setLens ("low"), -1);
     EXPECT_EQ (w->statusLabel.getText(), "no families to look through (the fold lives past 12 lanes)");
+}
+
+// The family headers: a touched lane keeps its folded family open with both
+// flags; the muted flag needs every lane; the header's toggle is the user's
+// own fold (saved), refused while the take is heard; a take that goes turns
+// the "touched" lens off.
+TEST_F (WindowFixture, FamilyHeadersCarryTheirFlagsAndFoldTheFamily)
+{
+    saveSong (sixteenLanes(), root.getChildFile ("songs/big.json"));
+    setUiSetting ("lastSong", "big");
+    auto w = openWindow();
+    w->setSize (1600, 1000);
+    ASSERT_EQ (w->session.songName, "big");
+    ASSERT_EQ (w->views.familyHeaders.size(), 4);
+    auto& kit = *w->views.familyHeaders[0];   // Kick, Snare, Hats
+    auto& vocals = *w->views.familyHeaders[1]; // lanes 4..6
+    EXPECT_EQ (kit.key, "kit");
+
+    // A take touching Snare: the touched lens keeps only the kit open.
+    pendingTakeTouching (*w, { 1 });
+    w->applyFolds();
+    EXPECT_TRUE (kit.touched);
+    EXPECT_EQ (w->setLens ("touched"), 1);
+    EXPECT_EQ (w->statusLabel.getText(), "LENS: what the take touched - 1 of 4 families shown (View > Lens off brings your folds back)");
+    EXPECT_TRUE (ticked (w->studio.commandTable, "view.lensTouched"));
+    EXPECT_TRUE (w->views.laneHidden[4]);
+
+    // Folding the kit by hand while Snare is touched: folded and touched, still open.
+    kit.onToggleFold();
+    EXPECT_TRUE (kit.folded);
+    EXPECT_TRUE (kit.touched);
+    EXPECT_FALSE (w->views.laneHidden[0]);
+    EXPECT_TRUE (w->lanes[2]->isVisible());
+
+    // Muting every vocal lane sets the flag; unmuting one clears it.
+    for (int lane : { 4, 5, 6 })
+        w->engineLink.mutedTracks.insert (lane);
+    w->applyFolds();
+    EXPECT_TRUE (vocals.allMuted);
+    w->engineLink.mutedTracks.erase (5);
+    w->engineLink.soloedTracks.insert (6);
+    w->applyFolds();
+    EXPECT_FALSE (vocals.allMuted);
+    EXPECT_TRUE (vocals.anySoloed);
+
+    // The take goes: the touched lens goes with it and the folds come back.
+    w->takeStand.hasPendingTake = false;
+    w->takeStand.takeChanges = {};
+    w->applyFolds();
+    EXPECT_TRUE (w->lensKind.isEmpty());
+    EXPECT_EQ (w->statusLabel.getText(), "lens off - your folds are back");
+    EXPECT_FALSE (kit.touched);
+
+    // The header's toggle is the user's fold, saved with the view.
+    const auto file = home.getChildFile (".config/mivodaw/view_state.json");
+    w->views.familyHeaders[2]->onToggleFold(); // sketches
+    EXPECT_TRUE (w->views.foldedFamilies.count ("sketches"));
+    EXPECT_TRUE (w->views.laneHidden[8]);
+    EXPECT_TRUE (studio::readViewState (file, "big").folds.count ("sketches"));
+    w->views.familyHeaders[2]->onToggleFold();
+    EXPECT_FALSE (w->views.laneHidden[8]);
+    EXPECT_FALSE (studio::readViewState (file, "big").folds.count ("sketches"));
+
+    // While the take is heard the toggle only says why it does nothing.
+    w->takeStand.auditioningTake = true;
+    w->views.familyHeaders[2]->onToggleFold();
+    EXPECT_FALSE (w->views.foldedFamilies.count ("sketches"));
+    EXPECT_EQ (w->statusLabel.getText(), "this is the TAKE preview - KEEP to apply it, then edit");
+    w->takeStand.auditioningTake = false;
 }

@@ -71,12 +71,10 @@ TEST (MainAreaLayout, HundredLanesBottomOutAt22PixelsAndScroll)
     EXPECT_EQ (layoutMainArea (in).baseLaneHeight, 18);
 }
 
-TEST (MainAreaLayout, FoldedFamilyCollapsesOnlyWithoutContent)
+TEST (MainAreaLayout, AFoldedFamilyCollapsesToItsHeader)
 {
     auto in = inputs (1600, 900);
     in.lanes.assign (5, {});
-    for (auto& l : in.lanes)
-        l.hasContent = false;
     in.families = { { 1, 3, true } };
     auto L = layoutMainArea (in);
     EXPECT_FALSE (L.lanes[0].hidden);
@@ -91,14 +89,10 @@ TEST (MainAreaLayout, FoldedFamilyCollapsesOnlyWithoutContent)
     EXPECT_EQ (L.contentHeight, 20 + 2 * L.baseLaneHeight);
     EXPECT_EQ (L.baseLaneHeight, 140); // (area - 20) / 2 lanes, capped
 
-    in.lanes[2].hasContent = true; // any content keeps every lane
+    in.families[0].folded = false;
     L = layoutMainArea (in);
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE (L.lanes[(size_t) i].hidden) << i;
-
-    in.families[0].folded = false;
-    in.lanes[2].hasContent = false;
-    EXPECT_FALSE (layoutMainArea (in).lanes[2].hidden);
 }
 
 TEST (MainAreaLayout, LaneHeightOverridesAndTheDropZoneBelow)

@@ -1,0 +1,115 @@
+// The loop lab's cards in the window: the row the agent's names make, the
+// hints of "-> Song" and "Keep" before any audition, the audition of one
+// variation in place of the song, and "X" putting the edited song back.
+#include "MainWindowTestSupport.h"
+#include "base/ActivitySink.h"
+
+using namespace mivodaw;
+using test::WindowFixture;
+
+namespace
+{
+juce::StringArray captions (const MainComponent& w)
+{
+    juce::StringArray out;
+    for (auto* card : w.loopCards)
+        out.add (card->getButtonText());
+    return out;
+}
+
+struct RebuildCounter : studio::EngineLink::Listener
+{
+    int rebuilt = 0;
+    void editRebuilt() override { ++rebuilt; }
+};
+
+Song loopSong (const juce::String& trackName)
+{
+    Song s;
+    s.lengthBars = 2;
+    SongTrack t;
+    t.id = t.name = trackName;
+    t.sourceRef = "test_sine";
+    SongNote n;
+    n.len = 1.0;
+    n.pitch = 48;
+    t.notes.push_back (n);
+    s.tracks.push_back (t);
+    return s;
+}
+} // namespace
+
+TEST_F (WindowFixture, LoopCardsFollowTheNamesAndHintBeforeAnAudition)
+{
+    auto w = openWindow();
+    w->setSize (1600, 1000);
+    w->studio.agentHooks.showLoopItems ({ "lab_a", "lab_b", "lab_c", "lab_d" });
+    EXPECT_EQ (captions (*w), juce::StringArray ({ "Loop 1  >", "Loop 2  >", "Loop 3  >", "Loop 4  >", "-> Song", "Keep", "X" }));
+    EXPECT_EQ (w->loopCards[5]->getTooltip(), "save the auditioned loop to the crate (with its prompt provenance)");
+    for (auto* card : w->loopCards)
+        EXPECT_TRUE (card->getParentComponent() == w.get());
+
+    activitySink().clearRecorded();
+    w->placeAuditionedLoop();
+    w->keepAuditionedLoop();
+    const auto said = activitySink().recordedTexts();
+    EXPECT_TRUE (said.contains ("[ui] audition a loop first, then place it")) << said.joinIntoString ("\n");
+    EXPECT_TRUE (said.contains ("[ui] audition a loop first, then Keep it"));
+    EXPECT_EQ (w->loopCards.size(), 7) << "the hints leave the cards";
+
+    // A new event rebuilds the row and forgets the audition; none removes every card.
+    w->auditionedLoop = 2;
+    w->studio.agentHooks.showLoopItems ({ "lab_a", "lab_b" });
+    EXPECT_EQ (w->loopCards.size(), 5);
+    EXPECT_EQ (w->auditionedLoop, -1);
+    w->studio.agentHooks.showLoopItems ({});
+    EXPECT_EQ (w->loopCards.size(), 0);
+}
+
+TEST_F (WindowFixture, AnAuditionedLoopPlaysInPlaceOfTheSongUntilTheCardsClose)
+{
+    saveSong (loopSong ("Lab Bass"), root.getChildFile ("songs/lab_a.json"));
+    root.getChildFile ("songs/lab_b.json").replaceWithText ("[1, 2"); // broken
+    auto w = openWindow();
+    w->setSize (1600, 1000);
+    ASSERT_NE (w->engineLink.getEdit(), nullptr);
+    RebuildCounter counter;
+    w->engineLink.addListener (&counter);
+    w->studio.agentHooks.showLoopItems ({ "lab_a", "lab_b" });
+
+    activitySink().clearRecorded();
+    w->auditionLoop (1);
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] bad loop file"));
+    EXPECT_EQ (w->auditionedLoop, -1);
+    EXPECT_EQ (counter.rebuilt, 0);
+
+    w->auditionLoop (0);
+    EXPECT_EQ (w->auditionedLoop, 0);
+    EXPECT_TRUE (w->loopCards[0]->getToggleState());
+    EXPECT_FALSE (w->loopCards[1]->getToggleState());
+    EXPECT_EQ (w->statusLabel.getText(), "auditioning loop 1 (looping)");
+    EXPECT_EQ (w->playButton.getButtonText(), "Stop");
+    ASSERT_EQ (w->engineLink.getEngineSong().tracks.size(), 1u);
+    EXPECT_EQ (w->engineLink.getEngineSong().tracks[0].name, "Lab Bass");
+    EXPECT_EQ (counter.rebuilt, 1);
+
+    // "X": cards gone, stopped, the edited song in the engine, no way-back message.
+    const auto before = w->statusLabel.getText();
+    w->dismissLoopCards();
+    EXPECT_EQ (w->loopCards.size(), 0);
+    EXPECT_TRUE (w->loopNames.isEmpty());
+    EXPECT_EQ (w->auditionedLoop, -1);
+    EXPECT_FALSE (w->loopAuditionActive);
+    EXPECT_FALSE (w->engineLink.isPlaying());
+    EXPECT_EQ (w->playButton.getButtonText(), "Play");
+    EXPECT_EQ (counter.rebuilt, 2);
+    EXPECT_EQ (w->engineLink.getEngineSong().tracks.size(), w->session.song.tracks.size());
+    EXPECT_EQ (w->statusLabel.getText(), before);
+
+    // Closing while nothing plays still puts the song back.
+    w->studio.agentHooks.showLoopItems ({ "lab_a" });
+    w->dismissLoopCards();
+    EXPECT_EQ (counter.rebuilt, 3);
+    EXPECT_EQ (w->playButton.getButtonText(), "Play");
+    w->engineLink.removeListener (&counter);
+}
