@@ -85,6 +85,7 @@ void MainComponent::wireKeys()
     table.setConditionTest (CommandCondition::notesSelected, [this] { return ! laneBinder.selection.noteSelection.empty(); });
     table.setConditionTest (CommandCondition::liveGridShown, [this] { return liveGrid.isVisible(); });
 
+    registerViewKeys(); // the score, factory, chart and mix-dock keys (MainViewKeys.cpp)
     table.bind ("keys.typing", [this] { toggleMusicalTyping(); });
     table.bind ("transport.panic", [this] { panic(); });
 
