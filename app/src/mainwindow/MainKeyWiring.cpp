@@ -198,7 +198,13 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
     s.typing = actions.typingKey;
     s.promptFocused = [this] { return promptBox.hasKeyboardFocus (true); };
     s.openHelp = [this] { armHelp(); };
-    // MIDI learn's cancel joins here once live play arms a learn target.
+    s.learnArmed = [this] { return actions.learnWaiting(); };
+    s.cancelLearn = [this]
+    {
+        actions.learnTarget = actions.learnPendingAssignment = -1;
+        views.mixerPanel.repaint(); // the strip that showed the wait
+        setStatus ("MIDI learn cancelled");
+    };
     s.rollShown = [this] { return pianoRoll.isVisible(); };
     s.backToSong = [this] { backToSong(); };
     s.notesSelected = [this] { return laneBinder.selection.escClearsBlock(); };
