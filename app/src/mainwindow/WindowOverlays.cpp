@@ -214,6 +214,7 @@ juce::Rectangle<float> blockGhostBox (juce::Rectangle<int> lane, float startX, d
 //==============================================================================
 void paintWindowOverlays (juce::Graphics& g, const WindowOverlays& o)
 {
+    const juce::Graphics::ScopedSaveState keep (g); // the key help after these starts from a clean state
     const auto painted = g.getClipBounds();
     if (machinedFrameShows (o.width, o.height, painted))
         paintMachinedFrame (g, o.width, o.height);
