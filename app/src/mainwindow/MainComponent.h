@@ -368,6 +368,7 @@ public:
     void viewChartAction();
     void pageButtonAction (bool mixer); // the Mix and Live buttons, mirror images
     void followTakeInRoll();
+    void keyHelpToggleMenuAction(); // closes the key help when it is up, else opens it (MainKeyWiring.cpp)
 
     std::unique_ptr<mivodaw::AudioDeviceCare> deviceCare;
     std::unique_ptr<mivodaw::rt::Door> rtDoor;

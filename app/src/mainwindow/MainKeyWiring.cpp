@@ -278,3 +278,11 @@ void MainComponent::closeHelp()
     helpShown = false;
     repaint();
 }
+
+void MainComponent::keyHelpToggleMenuAction()
+{
+    if (helpShown)
+        closeHelp();
+    else
+        armHelp();
+}

@@ -49,6 +49,13 @@ TEST_F (WindowFixture, TheHelpClosesOnAnyKeyButCtrlZStillUndoes)
     pump (200);
     EXPECT_FALSE (w->helpShown);
 
+    // The menu's toggle opens it and closes it again.
+    w->keyHelpToggleMenuAction();
+    EXPECT_TRUE (w->helpShown);
+    EXPECT_NE (w->helpOpenedAt, 0u);
+    w->keyHelpToggleMenuAction();
+    EXPECT_FALSE (w->helpShown);
+
     // Opened and the window gone: the repaints find no window.
     w->armHelp();
     w.reset();
