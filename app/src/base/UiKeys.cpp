@@ -1,5 +1,8 @@
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
+#include "base/Json.h"
+#include "base/Threads.h"
+#include <cmath>
 
 namespace mivodaw
 {
@@ -7,6 +10,18 @@ namespace
 {
 constexpr double none = 0.0;
 constexpr double open = 1.0; // with high 0: low > high, no range
+
+// The stored value of a key; void when the key, the file or an object is missing.
+juce::var storedValue (const juce::String& key)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    const auto root = base::parseJsonFile (uiSettingsFile());
+    if (auto* obj = root.getDynamicObject(); obj != nullptr && obj->hasProperty (key))
+        return obj->getProperty (key);
+    return {};
+}
+
+bool isNumber (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); }
 } // namespace
 
 const std::vector<UiKey>& uiKeys()
@@ -55,27 +70,44 @@ double clampUiNumber (const juce::String& key, double value)
     return juce::jlimit (k->low, k->high, value);
 }
 
+// A value of the wrong type (a text where a number belongs, an object ...)
+// reads as the key's default, never as whatever JSON's conversion makes of it.
 bool uiFlag (const juce::String& key)
 {
     const auto* k = findUiKey (key);
     jassert (k != nullptr && (k->type == UiKeyType::flag || k->type == UiKeyType::flagText));
+    const bool fallback = k != nullptr && k->number != 0.0;
+    const auto v = storedValue (key);
     // A JSON boolean, a number or the text "1"/"0" all read as a flag.
-    return getUiFlag (key, k != nullptr && k->number != 0.0);
+    if (v.isBool())
+        return (bool) v;
+    if (isNumber (v))
+        return std::isfinite ((double) v) ? (double) v != 0.0 : fallback;
+    if (v.isString())
+    {
+        const auto text = v.toString().trim();
+        if (text == "1" || text == "0")
+            return text == "1";
+    }
+    return fallback;
 }
 
 double uiNumber (const juce::String& key)
 {
     const auto* k = findUiKey (key);
     jassert (k != nullptr && k->type == UiKeyType::number);
-    const double value = getUiNumber (key, k != nullptr ? k->number : 0.0);
-    return clampUiNumber (key, std::isfinite (value) ? value : (k != nullptr ? k->number : 0.0));
+    const double fallback = k != nullptr ? k->number : 0.0;
+    const auto v = storedValue (key);
+    const double value = isNumber (v) ? (double) v : fallback;
+    return clampUiNumber (key, std::isfinite (value) ? value : fallback);
 }
 
 juce::String uiText (const juce::String& key)
 {
     const auto* k = findUiKey (key);
     jassert (k != nullptr && k->type == UiKeyType::text);
-    return getUiSetting (key, k != nullptr ? juce::String (k->text) : juce::String());
+    const auto v = storedValue (key);
+    return v.isString() ? v.toString() : juce::String (k != nullptr ? k->text : "");
 }
 
 void storeUiFlag (const juce::String& key, bool on)

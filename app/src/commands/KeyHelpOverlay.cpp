@@ -348,6 +348,9 @@ void paintKeyHelp (juce::Graphics& g, int width, int height, const studio::Comma
         paintPanel (c, keyHelpLayout (width, height, rows), rows);
     }
 
+    // An image is drawn at the current colour's opacity: whatever the layers
+    // before left behind must not thin the overlay.
+    g.setOpacity (1.0f);
     const bool layered = opacity < 1.0f;
     if (layered)
         g.beginTransparencyLayer (std::max (0.0f, opacity));

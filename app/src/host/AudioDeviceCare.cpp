@@ -1,5 +1,6 @@
 #include "host/AudioDeviceCare.h"
 #include "base/Env.h"
+#include "base/UiKeys.h"
 #include "base/UiSettings.h"
 #include "base/ActivitySink.h"
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -97,7 +98,7 @@ AudioDeviceCare::AudioDeviceCare (juce::AudioDeviceManager& m, Hooks h, std::sha
     if (! hooks.addActivity)
         hooks.addActivity = [] (const juce::String& text) { activitySink().addLine (ActivitySink::activityRole, text, {}); };
     if (! hooks.lastGoodOutput)
-        hooks.lastGoodOutput = [] { return getUiSetting ("lastGoodAudioOut", {}); };
+        hooks.lastGoodOutput = [] { return uiText ("lastGoodAudioOut"); };
     if (! hooks.launch)
         hooks.launch = [] (std::function<void()> job) { juce::Thread::launch (std::move (job)); };
 }

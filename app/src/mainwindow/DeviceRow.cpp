@@ -1,4 +1,5 @@
 #include "mainwindow/DeviceRow.h"
+#include "base/UiKeys.h"
 #include "base/UiSettings.h"
 
 namespace mainwindow
@@ -66,7 +67,7 @@ bool applyDeviceRowClipParam (mivodaw::Song& song, int trackIndex, int clipIndex
 
 bool readDeviceRowFolded()
 {
-    return mivodaw::getUiFlag ("deviceRowFolded", false);
+    return mivodaw::uiFlag ("deviceRowFolded");
 }
 
 void writeDeviceRowFolded (bool folded)

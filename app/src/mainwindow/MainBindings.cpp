@@ -7,6 +7,7 @@
 #include "mainwindow/BindHook.h"
 #include "plugins/ears/EarsTapPlugin.h"
 #include "base/Env.h"
+#include "base/UiKeys.h"
 #include "base/UiSettings.h"
 #include "studio/Positions.h"
 
@@ -260,8 +261,8 @@ void MainComponent::bindMixerHooks()
     auto& dock = views.mixDockPanel;
     m.song = dock.song = &session.song;
     m.spectrum = dock.spectrum = factoryPanel.spectrum = &spectrum;
-    m.masterScopeMode = dock.masterScopeMode = getUiFlag ("mixImage", false) ? 1 : 0;
-    m.signalView = getUiFlag ("mixSignal", false);
+    m.masterScopeMode = dock.masterScopeMode = uiFlag ("mixImage") ? 1 : 0;
+    m.signalView = uiFlag ("mixSignal");
     if (base::envIsSet ("MIVODAW_SNAP_MIXFACE"))
         m.masterScopeMode = dock.masterScopeMode = 1;
     if (base::envIsSet ("MIVODAW_SNAP_MIXSIGNAL"))

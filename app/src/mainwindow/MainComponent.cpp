@@ -7,6 +7,7 @@
 #include "base/ActivitySink.h"
 #include "base/AppRoot.h"
 #include "base/Env.h"
+#include "base/UiKeys.h"
 #include "base/UiSettings.h"
 #include "studio/KeyMap.h"
 #include "theme/Palette.h"
@@ -21,7 +22,7 @@ MainComponent::MainComponent()
       engineLink (studio.engine),
       takeStand (studio.takes),
       agentLink (studio.agent),
-      mixDockOn (getUiFlag ("mixDock", true)),
+      mixDockOn (uiFlag ("mixDock")),
       perfOn (base::envIsSet ("MIVODAW_PERF")),
       earsE2E (base::envIsSet ("MIVODAW_EARS_E2E"))
 {
@@ -122,9 +123,9 @@ void MainComponent::buildMembers()
 void MainComponent::applyPalettePreferences()
 {
     // MIVODAW_CVD counts when set at all, even to "0" or nothing.
-    const bool colourSafe = base::envIsSet ("MIVODAW_CVD") || getUiFlag ("colourSafe", false);
+    const bool colourSafe = base::envIsSet ("MIVODAW_CVD") || uiFlag ("colourSafe");
     theme::setColourSafe (colourSafe);
-    levelMatch = getUiFlag ("levelMatch", true);
+    levelMatch = uiFlag ("levelMatch");
 }
 
 //==============================================================================

@@ -75,6 +75,7 @@
 #include "mainwindow/ToolbarControls.h"
 #include "mainwindow/TransportLCD.h"
 #include "mainwindow/ViewSwitch.h"
+#include "mainwindow/WindowOverlays.h" // the overlays over the children (MainOverlays.cpp)
 #include "mainwindow/XrunChip.h"
 #include "base/ScopeGuard.h"
 #include "commands/KeyPath.h"      // the key path (MainKeyWiring.cpp)
@@ -408,6 +409,19 @@ public:
     juce::uint32 lastPointerDownMs = 0;
     juce::WeakReference<juce::Component> focusRingTarget;
     juce::Rectangle<int> focusRingRect;
+    // The window's overlays over the children (MainOverlays.cpp): what shows
+    // now; the lane reorder drag sets its marker while it goes.
+    std::optional<mainwindow::LaneReorder> laneReorder;
+    mainwindow::WindowOverlays windowOverlays() const;
+    // The view keys, the page buttons and the roll following a take (MainViewKeys.cpp).
+    void registerViewKeys();
+    void viewTabAction (int view);
+    void viewScoreAction();
+    void viewFactoryAction();
+    void viewChartAction();
+    void pageButtonAction (bool mixer); // the Mix and Live buttons, mirror images
+    void followTakeInRoll();
+    void keyHelpToggleMenuAction(); // closes the key help when it is up, else opens it (MainKeyWiring.cpp)
 
     std::unique_ptr<mivodaw::AudioDeviceCare> deviceCare;
     std::unique_ptr<mivodaw::rt::Door> rtDoor;

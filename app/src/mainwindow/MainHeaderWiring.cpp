@@ -5,6 +5,7 @@
 // transport strip. The logic is in studio/HeaderRules and WindowActions.
 #include "mainwindow/ControlHints.h"
 #include "mainwindow/MainComponent.h"
+#include "base/UiKeys.h"
 #include "base/UiSettings.h"
 #include "theme/Palette.h"
 
@@ -48,7 +49,7 @@ void MainComponent::wireHeaderControls()
     t.crateButton.setTooltip ("keeper loops with provenance - audition, place, or delete");
     t.crateButton.onClick = [this] { actions.showCrate(); };
     t.seedButton.setClickingTogglesState (true);
-    t.seedButton.setToggleState (getUiFlag ("seedSkeleton", false), juce::dontSendNotification);
+    t.seedButton.setToggleState (uiFlag ("seedSkeleton"), juce::dontSendNotification);
     t.seedButton.setTooltip ("SKELETON SEED: while lit, compose asks start from a genre-shaped section skeleton the agent fills "
                              "into (instant canvas, guided structure - a real boost for cheaper models). Off = the model "
                              "composes free.");

@@ -85,6 +85,7 @@ void MainComponent::wireKeys()
     table.setConditionTest (CommandCondition::notesSelected, [this] { return ! laneBinder.selection.noteSelection.empty(); });
     table.setConditionTest (CommandCondition::liveGridShown, [this] { return liveGrid.isVisible(); });
 
+    registerViewKeys(); // the score, factory, chart and mix-dock keys (MainViewKeys.cpp)
     table.bind ("keys.typing", [this] { toggleMusicalTyping(); });
     table.bind ("transport.panic", [this] { panic(); });
 
@@ -197,7 +198,13 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
     s.typing = actions.typingKey;
     s.promptFocused = [this] { return promptBox.hasKeyboardFocus (true); };
     s.openHelp = [this] { armHelp(); };
-    // MIDI learn's cancel joins here once live play arms a learn target.
+    s.learnArmed = [this] { return actions.learnWaiting(); };
+    s.cancelLearn = [this]
+    {
+        actions.learnTarget = actions.learnPendingAssignment = -1;
+        views.mixerPanel.repaint(); // the strip that showed the wait
+        setStatus ("MIDI learn cancelled");
+    };
     s.rollShown = [this] { return pianoRoll.isVisible(); };
     s.backToSong = [this] { backToSong(); };
     s.notesSelected = [this] { return laneBinder.selection.escClearsBlock(); };
@@ -270,4 +277,12 @@ void MainComponent::closeHelp()
 {
     helpShown = false;
     repaint();
+}
+
+void MainComponent::keyHelpToggleMenuAction()
+{
+    if (helpShown)
+        closeHelp();
+    else
+        armHelp();
 }

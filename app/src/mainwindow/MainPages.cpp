@@ -162,33 +162,9 @@ void MainComponent::showPianoRoll (bool show)
         pianoRoll.grabKeyboardFocus();
 }
 
-void MainComponent::mixerViewAction()
-{
-    const bool on = views.mixerViewButton.getToggleState();
-    if (on && pianoRoll.isVisible())
-        closePianoRoll();
-    views.mixerPanel.setVisible (on);
-    returnToCanvas();
-}
+void MainComponent::mixerViewAction() { pageButtonAction (true); }
 
-void MainComponent::toggleLiveViewAction()
-{
-    const bool on = views.liveViewButton.getToggleState();
-    if (on)
-    {
-        if (pianoRoll.isVisible())
-            closePianoRoll();
-        if (factoryPanel.isVisible())
-            showFactory (false);
-        if (views.mixerViewButton.getToggleState())
-        {
-            views.mixerViewButton.setToggleState (false, juce::dontSendNotification);
-            views.mixerPanel.setVisible (false);
-        }
-    }
-    liveGrid.setVisible (on);
-    returnToCanvas();
-}
+void MainComponent::toggleLiveViewAction() { pageButtonAction (false); }
 
 void MainComponent::toggleMixDockAction()
 {
@@ -198,40 +174,8 @@ void MainComponent::toggleMixDockAction()
     repaint();
 }
 
-// The view switch's pick. Any view but AGENT lowers the stage first.
-void MainComponent::pickViewAction (int view)
-{
-    if (view == 0)
-    {
-        if (! stageShown)
-            showStageVeil (true);
-        return;
-    }
-    flushPendingLayout();
-    if (view == 2)
-        return showScore (true);
-    if (view == 5)
-        return showFactory (true);
-    if (pianoRoll.isVisible())
-    {
-        saveSongAndJournal();
-        stopPlayback();
-        rebuildEngine (session.song);
-        closePianoRoll();
-        rebuildLanes();
-    }
-    if (views.scorePage.isVisible())
-        showScore (false);
-    if (factoryPanel.isVisible())
-        showFactory (false);
-    const std::pair<juce::TextButton*, bool> toggles[] = { { &views.mixerViewButton, view == 3 }, { &views.liveViewButton, view == 4 } };
-    for (auto [toggle, wanted] : toggles)
-        if (toggle->getToggleState() != wanted)
-        {
-            toggle->setToggleState (wanted, juce::dontSendNotification);
-            toggle->onClick();
-        }
-}
+// The view switch's pick (MainViewKeys.cpp).
+void MainComponent::pickViewAction (int view) { viewTabAction (view); }
 
 // Raises the stage: the agent column glides into the centre over a veil and
 // the lanes fade out under it (the blend follows on the pulse).
@@ -292,8 +236,8 @@ void MainComponent::globalFocusChanged (juce::Component* focused)
     focusRingRect = area;
 }
 
-// Over the children: the status strip along the header's bottom edge and
-// the focus ring.
+// Over the children: the status strip along the header's bottom edge, the
+// window's overlays, then the key help.
 void MainComponent::paintOverChildren (juce::Graphics& g)
 {
     if (! layout.headerInfoRect.isEmpty() && g.clipRegionIntersects (layout.headerInfoRect))
@@ -310,12 +254,7 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
         info.rtText = rtBadges.statusText;
         theme::drawStatusStrip (g, layout.headerInfoRect, info);
     }
-    laneBinder.paintOverLanes (g);
-    if (focusRingShown && focusRingTarget != nullptr && ! focusRingRect.isEmpty())
-    {
-        g.setColour (theme::accent.withAlpha (0.85f));
-        g.drawRoundedRectangle (focusRingRect.toFloat().reduced (2.5f), 5.0f, 1.6f);
-    }
+    mainwindow::paintWindowOverlays (g, windowOverlays()); // frame, shadows, lamps, focus ring, drags (MainOverlays.cpp)
     if (helpShown) // the key help, last (MainKeyWiring.cpp)
         commands::paintKeyHelp (g, getWidth(), getHeight(), studio.commandTable, consoleFrost.frost,
                                 commands::keyHelpOpacity (helpOpenedAt, theme::nowMs()));

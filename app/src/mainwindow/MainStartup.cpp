@@ -7,6 +7,7 @@
 #include "base/Threads.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
+#include "base/UiKeys.h"
 #include "base/UiSettings.h"
 #include "song/DrumNames.h"
 #include "studio/CommandTable.h"
@@ -70,13 +71,13 @@ void MainComponent::runStartupSequence()
 
 void MainComponent::openFirstSong (bool snapshot)
 {
-    const auto lastSong = getUiSetting ("lastSong");
+    const auto lastSong = uiText ("lastSong");
     const auto songVariable = base::envIsSet ("MIVODAW_SONG") ? std::optional<juce::String> (base::envText ("MIVODAW_SONG"))
                                                               : std::nullopt;
     if (const auto first = mainwindow::chooseStartSong (paths.root, snapshot, lastSong, songVariable); first != juce::File())
         loadSong (first);
 
-    clockFollow = base::envIsSet ("MIVODAW_CLOCK_FOLLOW") || getUiSetting ("clockFollow") == "1";
+    clockFollow = base::envIsSet ("MIVODAW_CLOCK_FOLLOW") || uiText ("clockFollow") == "1";
 
     // Judged by the last song as it stood before this start opened one.
     if (mainwindow::isFirstRun (snapshot, lastSong, songVariable.has_value()))

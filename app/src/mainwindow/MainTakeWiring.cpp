@@ -112,6 +112,8 @@ void MainComponent::wireTakeStand()
             sketchTakeForHearStrip();
         showTakeDeck();
         rebuildLanes();
+        if (takeStand.hasPendingTake || takeStand.takeStreaming)
+            followTakeInRoll(); // a take arrived: the open roll follows it (MainViewKeys.cpp)
     };
 }
 

@@ -3,6 +3,7 @@
 // position, the TAP, CLK and KEYS keycaps, the click level and swing, the
 // song box, and the live jam column. The rules are studio/TransportRules.
 #include "mainwindow/MainComponent.h"
+#include "base/UiKeys.h"
 #include "base/UiSettings.h"
 #include "mainwindow/HeaderReadouts.h"
 #include "studio/TempoEdits.h"
@@ -112,14 +113,14 @@ void MainComponent::wireJamColumn()
     const auto genres = studio::jamGenreItems (genreTexts);
     for (const auto& g : genres)
         t.jamGenreBox.addItem (g.text, g.id);
-    if (const int index = studio::jamGenreIndex (genres, getUiSetting ("jamGenre", "house")); index >= 0)
+    if (const int index = studio::jamGenreIndex (genres, uiText ("jamGenre")); index >= 0)
         t.jamGenreBox.setSelectedItemIndex (index, juce::dontSendNotification);
 
     for (int i = 0; i < studio::jamVibes.size(); ++i)
         t.jamVibeBox.addItem (studio::jamVibes[i], i + 1);
     t.jamVibeBox.setTitle ("Jam vibe");
     t.jamGenreBox.setTitle ("Jam genre");
-    t.jamVibeBox.setSelectedId (studio::jamVibeId (getUiSetting ("jamVibe", {})), juce::dontSendNotification);
+    t.jamVibeBox.setSelectedId (studio::jamVibeId (uiText ("jamVibe")), juce::dontSendNotification);
 
     t.jamGenreBox.setTooltip ("the style the band plays (its own memory, separate from the agent's genre preference)");
     t.jamGenreBox.onChange = [this] { actions.setJamGenreAction (toolbar.jamGenreBox.getText()); };
@@ -141,7 +142,7 @@ void MainComponent::wireJamColumn()
     t.bandLevelSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     t.bandLevelSlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     t.bandLevelSlider.setRange (0.0, 1.5);
-    t.bandLevelSlider.setValue (studio::bandGainFrom (getUiNumber ("jamGain", 1.0)), juce::dontSendNotification);
+    t.bandLevelSlider.setValue (studio::bandGainFrom (uiNumber ("jamGain")), juce::dontSendNotification);
     t.bandLevelSlider.setColour (juce::Slider::trackColourId, theme::violet.withAlpha (0.55f));
     t.bandLevelSlider.setTooltip ("BAND level: the band vs the room (your keys/guitar keep their own gain)");
     t.bandLevelSlider.onValueChange = [this] { actions.bandLevelAction (toolbar.bandLevelSlider.getValue()); };

@@ -32,6 +32,9 @@ public:
     std::function<void()> afterNoteCopy;
 
     void bindTrack (int track, int mode);
+    // The take's version of the roll's track (its notes removed), with the
+    // take's tempo and length: what the roll shows the track against.
+    mivodaw::Song takeReference;
 
     // Rows, hover and drag built again from the song after it was replaced
     // (an undo or redo); the stub only counts and repaints.

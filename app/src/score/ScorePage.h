@@ -53,6 +53,10 @@ public:
     std::function<void (int index, const juce::String& text)> lyricEdit;
     std::function<void (int firstBar, int lastBar, const juce::String& chord)> harmonyEdit;
     bool stepInput = false;
+    // The chart: the song as a document (form, harmony, lyrics) in place of
+    // the notation; the chart key flips it and scrolls back to the top.
+    bool chartMode = false;
+    int scrollY = 0;
     int publishCount = 0;
 
     // Publishes the selection to the other panels.

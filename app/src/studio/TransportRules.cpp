@@ -1,4 +1,5 @@
 #include "studio/TransportRules.h"
+#include "base/UiKeys.h"
 #include "base/UiSettings.h"
 #include <cmath>
 
@@ -21,11 +22,11 @@ float clickGainFromStored (double stored) noexcept
 MetronomeSettings readMetronomeSettings()
 {
     MetronomeSettings s;
-    s.on = getUiFlag ("click", false);
-    s.countIn = countInFromStored (getUiNumber ("clickCountIn", 0));
-    s.gain = clickGainFromStored (getUiNumber ("clickGain", defaultClickGain));
-    s.recordingOnly = getUiFlag ("clickRecOnly", false);
-    s.emphasiseBars = getUiFlag ("clickBars", true);
+    s.on = uiFlag ("click");
+    s.countIn = countInFromStored (uiNumber ("clickCountIn"));
+    s.gain = clickGainFromStored (uiNumber ("clickGain"));
+    s.recordingOnly = uiFlag ("clickRecOnly");
+    s.emphasiseBars = uiFlag ("clickBars");
     return s;
 }
 

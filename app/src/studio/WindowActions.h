@@ -302,7 +302,16 @@ public:
     void describeAction (const juce::String&) { traced ("describeAction"); }
     // Live play and controllers.
     void setSyncSourceAction (int) { traced ("setSyncSourceAction"); }
-    void armMidiLearnAction (int) { traced ("armMidiLearnAction"); }
+    // MIDI learn: the strip waiting for a control (-1: none) and the binding
+    // waiting to be made (-1: none); Escape in the window cancels both.
+    int learnTarget = -1, learnPendingAssignment = -1;
+    void armMidiLearnAction (int track)
+    {
+        traced ("armMidiLearnAction");
+        learnTarget = std::max (0, track);
+        learnPendingAssignment = -1;
+    }
+    bool learnWaiting() const noexcept { return learnTarget >= 0; }
     // Musical typing's toggle and keys, filled by the window's key wiring.
     std::function<void()> typingToggle;
     std::function<bool (const juce::KeyPress&)> typingKey;

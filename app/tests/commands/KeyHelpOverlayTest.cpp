@@ -156,3 +156,21 @@ TEST (KeyHelp, ThePictureDimsTheWindowAndDrawsThePanel)
         EXPECT_GT (strip.getBlue(), strip.getRed()) << name;
     }
 }
+
+// The layers painted before the help may leave a translucent colour behind;
+// the help still covers the window completely.
+TEST (KeyHelp, ATranslucentColourLeftBeforeItDoesNotThinTheOverlay)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto table = defaults();
+    const auto clean = picture (640, 480, table, "keyhelp_clean.png");
+    juce::Image image (juce::Image::ARGB, 640, 480, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff20242c));
+        g.setColour (juce::Colours::black.withAlpha (0.45f));
+        paintKeyHelp (g, 640, 480, table, {}, 1.0f);
+    }
+    for (auto [x, y] : { std::pair { 4, 240 }, std::pair { 320, 60 }, std::pair { 320, 240 } })
+        EXPECT_EQ (image.getPixelAt (x, y), clean.getPixelAt (x, y)) << x << "," << y;
+}

@@ -4,6 +4,7 @@
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
 #include "commands/WindowToggles.h"
+#include "studio/TransportRules.h"
 #include "theme/Palette.h"
 #include <gtest/gtest.h>
 
@@ -110,6 +111,96 @@ TEST_F (UiKeysFixture, EveryKeyHasOneRowAndItsDefaultFitsItsRange)
     }
     EXPECT_EQ (seen.size(), 20);
     EXPECT_EQ (findUiKey ("genreFor:demo"), nullptr);
+}
+
+// Every key of the table, read missing, mistyped and out of range: the
+// default (or the range's edge), never what JSON's loose conversion makes of
+// a text or an object.
+TEST_F (UiKeysFixture, EveryKeyReadsItsDefaultWhenMissingOrMistypedAndItsEdgeWhenOutOfRange)
+{
+    for (const auto& k : uiKeys())
+    {
+        const juce::String key (k.key);
+        const auto wrongTypes = [&]() -> juce::StringArray
+        {
+            switch (k.type)
+            {
+                case UiKeyType::number: return { "\"12\"", "\"big\"", "true", "{}", "[3]", "null" };
+                case UiKeyType::flag:
+                case UiKeyType::flagText: return { "\"yes\"", "\"\"", "{}", "[1]", "null" };
+                case UiKeyType::text: return { "5", "true", "{}", "[\"a\"]", "null" };
+            }
+            return {};
+        }();
+        for (const auto& json : juce::StringArray { "{}", R"({"other":1})", "[1]", "{broken", "" })
+        {
+            write (json);
+            SCOPED_TRACE (key + " in " + json);
+            if (k.type == UiKeyType::number)
+                EXPECT_DOUBLE_EQ (uiNumber (key), k.number);
+            else if (k.type == UiKeyType::text)
+                EXPECT_EQ (uiText (key), juce::String (k.text));
+            else
+                EXPECT_EQ (uiFlag (key), k.number != 0.0);
+        }
+        for (const auto& value : wrongTypes)
+        {
+            write ("{\"" + key + "\":" + value + "}");
+            SCOPED_TRACE (key + " = " + value);
+            if (k.type == UiKeyType::number)
+                EXPECT_DOUBLE_EQ (uiNumber (key), k.number);
+            else if (k.type == UiKeyType::text)
+                EXPECT_EQ (uiText (key), juce::String (k.text));
+            else
+                EXPECT_EQ (uiFlag (key), k.number != 0.0);
+        }
+        if (k.type == UiKeyType::number && k.low <= k.high)
+        {
+            const std::pair<double, double> ranges[] { { k.low - 100.0, k.low }, { k.high + 100.0, k.high }, { k.low, k.low }, { k.high, k.high } };
+            for (auto [value, reads] : ranges)
+            {
+                write ("{\"" + key + "\":" + juce::String (value) + "}");
+                EXPECT_DOUBLE_EQ (uiNumber (key), reads) << key << " = " << value;
+                EXPECT_DOUBLE_EQ (storeUiNumber (key, value), reads) << key;
+                EXPECT_DOUBLE_EQ ((double) stored()[k.key], reads) << key;
+            }
+        }
+        if (k.type == UiKeyType::flag || k.type == UiKeyType::flagText)
+            for (const auto& [json, reads] : { std::pair { "true", true }, std::pair { "false", false }, std::pair { "1", true },
+                                                std::pair { "0", false }, std::pair { "\"1\"", true }, std::pair { "\"0\"", false } })
+            {
+                write ("{\"" + key + "\":" + json + "}");
+                EXPECT_EQ (uiFlag (key), reads) << key << " = " << json;
+            }
+    }
+}
+
+// The metronome's settings come through the table: a text where the level
+// belongs is the default level, not the quietest one.
+TEST_F (UiKeysFixture, TheMetronomeReadsThroughTheTable)
+{
+    const struct
+    {
+        const char* json;
+        bool on;
+        int countIn;
+        float gain;
+        bool bars;
+    } cases[] {
+        { "{}", false, 0, 0.6f, true },
+        { R"({"click":true,"clickCountIn":9,"clickGain":3,"clickBars":false})", true, 4, 1.0f, false },
+        { R"({"click":"yes","clickCountIn":"2","clickGain":"loud","clickBars":{}})", false, 0, 0.6f, true },
+        { R"({"clickCountIn":-2,"clickGain":0.05})", false, 0, 0.2f, true },
+    };
+    for (const auto& c : cases)
+    {
+        write (c.json);
+        const auto s = studio::readMetronomeSettings();
+        EXPECT_EQ (s.on, c.on) << c.json;
+        EXPECT_EQ (s.countIn, c.countIn) << c.json;
+        EXPECT_FLOAT_EQ (s.gain, c.gain) << c.json;
+        EXPECT_EQ (s.emphasiseBars, c.bars) << c.json;
+    }
 }
 
 TEST_F (UiKeysFixture, TheUiScaleStartsClampedAndStepsWithItsText)

@@ -49,10 +49,54 @@ TEST_F (WindowFixture, TheHelpClosesOnAnyKeyButCtrlZStillUndoes)
     pump (200);
     EXPECT_FALSE (w->helpShown);
 
+    // The menu's toggle opens it and closes it again.
+    w->keyHelpToggleMenuAction();
+    EXPECT_TRUE (w->helpShown);
+    EXPECT_NE (w->helpOpenedAt, 0u);
+    w->keyHelpToggleMenuAction();
+    EXPECT_FALSE (w->helpShown);
+
     // Opened and the window gone: the repaints find no window.
     w->armHelp();
     w.reset();
     pump (200);
+}
+
+// One Escape does one thing: with MIDI learn waiting and notes selected, the
+// first cancels the learn and says so, the second clears the selection.
+TEST_F (WindowFixture, EscapeCancelsMidiLearnBeforeItClearsTheSelection)
+{
+    auto w = openWindow();
+    ASSERT_FALSE (w->session.song.tracks.empty());
+    auto& selection = w->laneBinder.selection;
+    const auto escape = juce::KeyPress (juce::KeyPress::escapeKey);
+    // Nothing waits: the first Escape clears the selection.
+    selection.selectAll (w->session.song);
+    ASSERT_TRUE (selection.escClearsBlock());
+    EXPECT_TRUE (w->keyPressed (escape));
+    EXPECT_FALSE (selection.escClearsBlock());
+
+    selection.selectAll (w->session.song);
+    w->actions.armMidiLearnAction (1);
+    w->actions.learnPendingAssignment = 3;
+    ASSERT_TRUE (w->actions.learnWaiting());
+    w->setStatus ("-");
+    EXPECT_TRUE (w->keyPressed (escape));
+    EXPECT_FALSE (w->actions.learnWaiting());
+    EXPECT_EQ (w->actions.learnPendingAssignment, -1);
+    EXPECT_EQ (w->statusLabel.getText(), "MIDI learn cancelled");
+    EXPECT_TRUE (selection.escClearsBlock()); // the notes stay selected
+    EXPECT_TRUE (w->keyPressed (escape));
+    EXPECT_FALSE (selection.escClearsBlock());
+
+    // The help over everything: Escape only closes it, learn keeps waiting.
+    w->actions.armMidiLearnAction (0);
+    w->armHelp();
+    EXPECT_TRUE (w->keyPressed (escape));
+    EXPECT_FALSE (w->helpShown);
+    EXPECT_TRUE (w->actions.learnWaiting());
+    EXPECT_TRUE (w->keyPressed (escape));
+    EXPECT_FALSE (w->actions.learnWaiting());
 }
 
 TEST_F (WindowFixture, TypingAndPanicFromTheirKeys)

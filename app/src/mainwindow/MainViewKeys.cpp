@@ -1,0 +1,112 @@
+// The window's view keys and page switches: the view selector, the score,
+// factory and chart keys, the Mix and Live buttons (mirror images of each
+// other), the docked mixer's key and the piano roll following a take. They
+// decide which page is up and in which order pages close and open; the pages'
+// own show and hide steps are in MainPages.cpp.
+#include "mainwindow/MainComponent.h"
+#include "mainwindow/RollFollow.h"
+
+using namespace mivodaw;
+
+void MainComponent::registerViewKeys()
+{
+    auto& table = studio.commandTable;
+    table.bind ("view.score", [this] { viewScoreAction(); });
+    table.bind ("view.factory", [this] { viewFactoryAction(); });
+    table.bind ("view.chart", [this] { viewChartAction(); });
+    table.bind ("view.mixdock", [this] { toggleMixDockAction(); });
+}
+
+// View numbers: 0 the stage, 1 the lanes, 2 the score, 3 the mixer, 4 the
+// live grid, 5 the factory. Any view but the stage lowers the stage first.
+void MainComponent::viewTabAction (int view)
+{
+    if (view == 0)
+    {
+        if (! stageShown)
+            showStageVeil (true);
+        return;
+    }
+    flushPendingLayout();
+    if (view == 2)
+        return showScore (true);
+    if (view == 5)
+        return showFactory (true);
+    if (pianoRoll.isVisible())
+        backToSong(); // saved, stopped, the song in the engine, the lanes rebuilt
+    if (views.scorePage.isVisible())
+        showScore (false);
+    if (factoryPanel.isVisible())
+        showFactory (false);
+    // The lanes turn both toggles off, the mixer turns Mix on; any other view is the live grid.
+    const std::pair<juce::TextButton*, bool> toggles[] = { { &views.mixerViewButton, view == 3 },
+                                                           { &views.liveViewButton, view != 1 && view != 3 } };
+    for (auto [toggle, wanted] : toggles)
+        if (toggle->getToggleState() != wanted)
+        {
+            toggle->setToggleState (wanted, juce::dontSendNotification);
+            toggle->onClick();
+        }
+}
+
+void MainComponent::viewScoreAction()
+{
+    flushPendingLayout();
+    showScore (! views.scorePage.isVisible());
+}
+
+void MainComponent::viewFactoryAction()
+{
+    flushPendingLayout();
+    showFactory (! factoryPanel.isVisible());
+}
+
+// The chart: the score page shown as a document. Pressing the key again while
+// the page is up flips back to notation.
+void MainComponent::viewChartAction()
+{
+    showScore (true); // closes the roll and the factory, releases Mix and Live, hides the lanes
+    auto& page = views.scorePage;
+    page.chartMode = ! page.chartMode;
+    page.scrollY = 0;
+    page.repaint();
+}
+
+void MainComponent::pageButtonAction (bool mixer)
+{
+    auto& button = mixer ? views.mixerViewButton : views.liveViewButton;
+    auto& other = mixer ? views.liveViewButton : views.mixerViewButton;
+    juce::Component& page = mixer ? static_cast<juce::Component&> (views.mixerPanel) : liveGrid;
+    juce::Component& otherPage = mixer ? static_cast<juce::Component&> (liveGrid) : views.mixerPanel;
+    const bool on = button.getToggleState();
+    if (pianoRoll.isVisible())
+        closePianoRoll();
+    if (on && factoryPanel.isVisible())
+        showFactory (false);
+    if (on && other.getToggleState())
+    {
+        other.setToggleState (false, juce::dontSendNotification);
+        otherPage.setVisible (false);
+    }
+    page.setVisible (on);
+    returnToCanvas(); // the ruler, the lanes and the scroll bar only while no page covers them
+}
+
+// A take arrived while the roll shows a track: the roll follows the take's
+// version of that track, or, when the take has no track of that name, the
+// roll closes with its edits kept.
+void MainComponent::followTakeInRoll()
+{
+    const auto& tracks = session.song.tracks;
+    if (! pianoRoll.isVisible() || ! juce::isPositiveAndBelow (pianoRoll.trackIndex, (int) tracks.size()))
+        return;
+    if (auto reference = mainwindow::rollTakeReference (takeStand.takeSong, tracks[(size_t) pianoRoll.trackIndex].name))
+    {
+        pianoRoll.takeReference = std::move (*reference);
+        pianoRoll.repaint();
+    }
+    else
+    {
+        backToSong();
+    }
+}
