@@ -16,6 +16,7 @@ public:
     {
         juce::String label, keyText, section;
         bool enabled = true;
+        std::vector<juce::Range<int>> matched; // letters of the label the query matched (drawn bold)
     };
     std::vector<Row> rows;
     int selectedRow = 0;

@@ -30,6 +30,13 @@ void SettingsVault::refresh()
     repaint();
 }
 
+void SettingsVault::menuClosedAction()
+{
+    if (itemSource)
+        items = itemSource();
+    repaint();
+}
+
 void SettingsVault::visibilityChanged()
 {
     if (isVisible())
@@ -93,7 +100,7 @@ void SettingsVault::releaseAt (juce::Point<float> p)
                                  {
                                      delete menu;
                                      if (safe != nullptr)
-                                         safe->repaint();
+                                         safe->menuClosedAction();
                                  });
             return;
         }

@@ -52,6 +52,9 @@ public:
     std::function<bool()> mouseButtonHeld = [] { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); };
 
     void refresh();
+    // A sub-menu opened from a row has closed: fresh rows (a pick there may
+    // have changed them), repainted.
+    void menuClosedAction();
 
     // The plate for a component size: min(width - 60, 760) by
     // min(height - 60, 720), centred.

@@ -43,6 +43,7 @@ MainComponent::MainComponent()
     wireTakeBank(); // the lanes' banked takes and history items, over the edit hooks (MainBankWiring.cpp)
     wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
     wireKeys(); // the key path, musical typing and the table's conditions (MainKeyWiring.cpp)
+    wireMenus(); // the menu bar's items and sub-menus (MainMenuWiring.cpp)
     // Key map: the user's rebinds over the chosen dialect, once every command is in the table.
     studio::buildKeymap (studio.commandTable, studio::userKeymapFile(), studio::shippedKeymapFolder(),
                          [this] (const juce::String& line) { logLine (line); });
@@ -199,24 +200,4 @@ void MainComponent::ModalitySpy::mouseDown (const juce::MouseEvent&)
 void MainComponent::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&)
 {
     midiInMs.exchange ((int) theme::nowMs());
-}
-
-juce::StringArray MainComponent::getMenuBarNames()
-{
-    return studio::CommandTable::menuNames;
-}
-
-juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::String&)
-{
-    if (! juce::isPositiveAndBelow (menuIndex, studio::CommandTable::menuNames.size()))
-        return {};
-    auto menu = studio.commandTable.menuFor (studio::CommandTable::menuNames[menuIndex]);
-    if (studio::CommandTable::menuNames[menuIndex] == "Agent")
-        addPersonaMenu (menu); // the producer's personas (MainConsoleWiring.cpp)
-    if (studio::CommandTable::menuNames[menuIndex] == "Settings") // the key map's dialects (studio/KeyMap)
-        menu.addSubMenu (studio::keymapDialectMenuCaption (studio::userKeymapFile()),
-                         studio::keymapDialectMenu (studio.commandTable, studio::userKeymapFile(), studio::shippedKeymapFolder(),
-                                                    [this] (const juce::String& line) { logLine (line); },
-                                                    [this] (const juce::String& text) { setStatus (text); repaint(); }));
-    return menu;
 }

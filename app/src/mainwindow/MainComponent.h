@@ -30,6 +30,7 @@
 #include "browser/PresetBrowser.h"
 #include "chat/GrowPromptBox.h"
 #include "commands/PaletteDrop.h"
+#include "commands/PopupMenus.h"
 #include "takes/HistoryPanel.h"
 #include "theme/Backdrops.h"
 #include "chat/ConnectorBay.h"
@@ -536,12 +537,52 @@ public:
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex (int menuIndex, const juce::String& menuName) override;
     void menuItemSelected (int, int) override {}
+    // The menu bar's items, sub-menus and actions (MainMenuWiring.cpp).
+    void wireMenus();
+    void keyHelpMenuAction();
+    void keyHelpToggleMenuAction();
+    void showAudioSettingsAction();
+    int selectedTrackIndex() const; // the selected lane's track, -1 for none
+    // The command palette's "/" side (MainPaletteWiring.cpp): the menu corpus,
+    // the hits of the query, showing them and running one.
+    std::vector<mivodaw::studio::Command> menuCorpus, paletteHits;
+    void rebuildMenuCorpus();
+    void openPaletteAction();
+    void showCommandPalette (const juce::String& text);
+    void runPaletteRow (int row);
+    void placePaletteDrop();
+    // The settings plate's rows, recorded from the Settings menu's build.
+    std::vector<SettingsVault::Item> collectRoomRows();
+    // The export and metronome pop-up menus.
+    void showExportMenu();
+    void clickOptionsMenu();
+    void exportPickAction (int pick); // a commands::ExportPick
+    void clickPickAction (const mivodaw::commands::ClickPick&);
+    // The add-track and sound menus, and clicks on the bare canvas.
+    void addTrackMenu();
+    void addTrackFromMenu (int id, const std::map<int, std::function<mivodaw::SongTrack()>>& factories);
+    juce::PopupMenu buildSoundMenu (int trackIndex);
+    void mouseDown (const juce::MouseEvent&) override;
 
     // Drops (the drop targets are the commands issue's).
-    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
-    void filesDropped (const juce::StringArray&, int, int) override {}
-    bool isInterestedInDragSource (const SourceDetails&) override { return false; }
-    void itemDropped (const SourceDetails&) override {}
+    // Drops on the window and lanes dragged out of it (MainDropWiring.cpp).
+    bool isInterestedInFileDrag (const juce::StringArray&) override;
+    void fileDragEnter (const juce::StringArray&, int x, int y) override;
+    void fileDragMove (const juce::StringArray&, int x, int y) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray&, int x, int y) override;
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+    bool shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails&, juce::StringArray& files,
+                                               bool& canMoveFiles) override;
+    void fillDropVeil (const juce::StringArray& paths);
+    void trackFileDrag (int x, int y);
+    void itemDroppedAt (const juce::String& description, juce::Point<int> at);
+    double dropBeatOnLane (int lane, int x) const;
+    bool fileDragging = false;
+    juce::Point<int> fileDragPos;
+    // The chat's attachment of dropped files (the chat wiring sets it).
+    std::function<void (const juce::StringArray&)> attachFiles;
 
     void scrollBarMoved (juce::ScrollBar*, double) override;
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override;

@@ -24,7 +24,7 @@ void MainComponent::wireConnectors()
     connectorBay.onClose = [this] { connectorBay.setVisible (false); };
     connectorBay.onPick = [this] (const juce::String& id) { runConnectorAction (id); };
     connectButton.onClick = [this] { openConnectorBay(); };
-    exportButton.onClick = [this] { exportMaster(); };
+    exportButton.onClick = [this] { actions.exportButtonAction(); }; // the export menu (MainMenuWiring.cpp)
 }
 
 void MainComponent::openConnectorBay()

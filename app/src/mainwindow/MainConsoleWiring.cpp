@@ -87,7 +87,7 @@ void MainComponent::wireConsole()
     });
 
     // The settings plate's rows come from the Settings menu itself, so the two never disagree.
-    settingsVault.itemSource = [this] { return settingsPlateItems(); };
+    settingsVault.itemSource = [this] { return collectRoomRows(); }; // recorded from the menu's build (MainMenuWiring.cpp)
 
     // The agent's own login: the header button reads the files.
     account.startProcess = startDetachedProcess;

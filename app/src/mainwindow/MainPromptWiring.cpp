@@ -120,13 +120,15 @@ void MainComponent::wirePromptOperations()
         if (mentionMode && paletteDrop.isVisible())
             return pinToContext (paletteDrop.selectedRow);
         if (text.startsWith ("/"))
-            return setStatus ("no command matches '" + text + "' - try /fable, /loop, /grid, /arrange");
+            return runPaletteRow (paletteDrop.selectedRow); // the command palette (MainPaletteWiring.cpp)
         actions.sendPrompt (1);
     };
     p.askSelection = [this] (int row)
     {
         if (mentionMode)
             pinToContext (row);
+        else
+            runPaletteRow (row);
     };
     p.send = [this] (int mode)
     {
@@ -270,6 +272,9 @@ void MainComponent::updatePromptHint()
 void MainComponent::updatePalette()
 {
     const auto text = promptBox.getText();
+    if (text.startsWith ("/"))
+        return showCommandPalette (text); // the command palette (MainPaletteWiring.cpp)
+    paletteHits.clear();
     mentionHits.clear();
     const auto query = text.startsWith ("/") ? std::nullopt : mentionQuery (text);
     if (query)
@@ -287,20 +292,12 @@ void MainComponent::updatePalette()
 
     paletteDrop.rows.clear();
     for (const auto& hit : mentionHits)
-        paletteDrop.rows.push_back ({ "@" + hit.name, hit.detail, hit.kind.toUpperCase(), true });
+        paletteDrop.rows.push_back ({ "@" + hit.name, hit.detail, hit.kind.toUpperCase(), true, {} });
     paletteDrop.selectedRow = 0;
     paletteDrop.hoverRow = -1;
     paletteDrop.verbCount = (int) mentionHits.size();
 
-    const auto box = promptBox.getBounds();
-    const int w = std::max (330, box.getWidth());
-    const int h = PaletteDrop::heightFor ((int) paletteDrop.rows.size());
-    int x = box.getRight() - w;
-    x = x > 3 ? std::min (x, std::max (4, getWidth() - w - 4)) : 4;
-    paletteDrop.setBounds (x, box.getY() - h - 4, w, h);
-    paletteDrop.toFront (false);
-    paletteDrop.setVisible (true);
-    paletteDrop.repaint();
+    placePaletteDrop();
 }
 
 // Completes the "@" word with the picked target and pins it for the producer.

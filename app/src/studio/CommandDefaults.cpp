@@ -166,4 +166,137 @@ void addDefaultCommands (CommandTable& table)
     fit.hidden = true;
     addOwn (fit);
 }
+
+namespace
+{
+struct MenuRow
+{
+    const char* id;
+    const char* menu;
+    const char* section;
+    const char* caption;
+    const char* hint = "";
+    const char* icon = "";
+    const char* runs = "";  // the key command it runs
+    const char* list = "";  // the list provider of its sub-menu
+    bool separatorBefore = false;
+};
+
+constexpr bool separated = true;
+
+// clang-format off
+const MenuRow menuRows[] {
+    { "file.newSong",        "File", "SONG",    "New Song", "", "plus" },
+    { "file.openSong",       "File", "SONG",    "Open Song", "", "", "", "songs" },
+    { "file.saveNow",        "File", "SONG",    "Save Now", "ctrl+S", "", "file.save" },
+    { "file.exportMaster",   "File", "EXPORT",  "Export Master WAV (C2PA-signed)", "", "out" },
+    { "file.exportMidi",     "File", "EXPORT",  "Export MIDI (.mid)" },
+    { "file.everyFormat",    "File", "EXPORT",  "Every Format  -  stems, ALS, FLP, DAWproject, RPP, suitcase...", "", "out" },
+    { "file.revealSongs",    "File", "PLACES",  "Reveal Songs Folder", "", "folder" },
+    { "file.revealRoot",     "File", "PLACES",  "Reveal Project Root", "", "folder" },
+    { "file.quit",           "File", "PLACES",  "Quit", "", "", "", "", separated },
+
+    { "edit.menuUndo",       "Edit", "HISTORY", "Undo", "ctrl+Z", "", "edit.undo" },
+    { "edit.menuRedo",       "Edit", "HISTORY", "Redo", "ctrl+shift+Z", "", "edit.redo" },
+    { "edit.addTrack",       "Edit", "THE TRACK", "Add Track...", "", "plus" },
+    { "edit.deleteTrack",    "Edit", "THE TRACK", "Delete Selected Track" },
+    { "edit.pianoRoll",      "Edit", "THE TRACK", "Open Piano Roll on Selection" },
+    { "edit.fxRack",         "Edit", "THE TRACK", "FX Rack on Selection" },
+    { "edit.masterRack",     "Edit", "THE TRACK", "Master Rack + Verdict" },
+    { "edit.tuneLab",        "Edit", "THE TRACK", "Tune Lab (Context-Tune)" },
+    { "edit.timeMachine",    "Edit", "THE TRACK", "Time Machine (song history)", "", "clock" },
+    { "edit.duplicateRegion", "Edit", "THE REGION", "Duplicate Loop-Region Bars (selected track)" },
+    { "edit.clearRegion",    "Edit", "THE REGION", "Clear Notes in Loop Region (selected track)" },
+    { "edit.snapGrid",       "Edit", "THE GRID", "Snap Grid", "", "", "", "snapGrid" },
+    { "edit.gridFlip",       "Edit", "THE GRID", "Flip GRID <-> SLIP", "G", "", "grid.flip" },
+    { "edit.loopPlayback",   "Edit", "THE GRID", "Loop Playback", "L", "", "transport.loop" },
+
+    { "view.menuArrange",    "View", "PAGES",   "Arrange", "F5", "", "view.arrange" },
+    { "view.menuScore",      "View", "PAGES",   "Score (notation editor)", "F8", "", "view.score" },
+    { "view.menuMixer",      "View", "PAGES",   "Mixer", "F6", "", "view.mix" },
+    { "view.menuLive",       "View", "PAGES",   "Live (session grid)", "F7", "", "view.live" },
+    { "view.menuPianoRoll",  "View", "PAGES",   "Piano Roll (selected track)" },
+    { "view.filesRail",      "View", "RAILS",   "Files Rail", "", "folder" },
+    { "view.soundsRail",     "View", "RAILS",   "Sounds Rail (4,366 presets)", "", "wave" },
+    { "view.agentDock",      "View", "RAILS",   "Agent Dock", "", "spark" },
+    { "view.menuAgentMode",  "View", "RAILS",   "Agent Mode (chat-first)", "F4", "spark", "view.agentMode" },
+    { "view.jam",            "View", "RAILS",   "Jam: the AI band plays the room (live)" },
+    { "view.everyGesture",   "View", "RAILS",   "Every Gesture (the help card)", "?", "", "", "", separated },
+    { "view.menuZoomIn",     "View", "THE LENS", "Zoom In", "+", "", "view.zoomIn" },
+    { "view.menuZoomOut",    "View", "THE LENS", "Zoom Out", "-", "", "view.zoomOut" },
+    { "view.menuFit",        "View", "THE LENS", "Fit Whole Song", "", "", "view.fit" },
+    { "view.menuFoldAll",    "View", "THE LENS", "Fold All Families", "", "", "view.foldAll" },
+    { "view.menuUnfoldAll",  "View", "THE LENS", "Unfold All Families", "", "", "view.unfoldAll" },
+    { "view.menuLensTouched", "View", "THE LENS", "Lens: what the take touched", "", "", "view.lensTouched" },
+    { "view.menuLensLow",    "View", "THE LENS", "Lens: the low end", "", "", "view.lensLow" },
+    { "view.menuLensOff",    "View", "THE LENS", "Lens off (your folds come back)", "", "", "view.lensOff" },
+    { "view.menuResetRows",  "View", "THE LENS", "Reset Row Density (ctrl+wheel on headers)", "", "", "view.resetRows" },
+    { "view.uiScale",        "View", "THE LENS", "UI Scale - whole program (ctrl+shift+= / -)", "", "", "", "uiScale" },
+    { "view.gestureMap",     "View", "THE LENS", "Gesture Map", "?", "", "", "", separated },
+
+    { "agent.console",       "Agent", "",       "Agent Console...  -  model, persona, session in one place", "", "spark" },
+    { "agent.stopRun",       "Agent", "THE TAKE", "Stop Current Run" },
+    { "agent.keep",          "Agent", "THE TAKE", "Keep Take", "", "", "proposal.keep" },
+    { "agent.pass",          "Agent", "THE TAKE", "Pass on Take", "", "", "proposal.pass" },
+    { "agent.audition",      "Agent", "THE TAKE", "Audition Take A/B", "", "", "proposal.audition" },
+    { "agent.persona",       "Agent", "THE BRAIN", "Persona (behavioral contract)", "", "", "", "personas" },
+    { "agent.mock",          "Agent", "THE BRAIN", "Mock Agent (zero-token loop testing)" },
+    { "agent.loopLab",       "Agent", "ROOMS",  "Loop Lab Mode (prompts make loop variations)" },
+    { "agent.crate",         "Agent", "ROOMS",  "Open Crate (keeper loops)" },
+    { "agent.apiKey",        "Agent", "THE SESSION", "API Key (BYOK)..." },
+    { "agent.account",       "Agent", "THE SESSION", "DAW Account (its own Anthropic login)..." },
+    { "agent.restart",       "Agent", "THE SESSION", "Restart Agent Sidecar" },
+    { "agent.crashLog",      "Agent", "THE SESSION", "Reveal Agent Crash Log" },
+
+    { "connectors.in_als",        "Connectors", "IMPORT A WORLD", "Ableton Live (.als)..." },
+    { "connectors.in_flp",        "Connectors", "IMPORT A WORLD", "FL Studio (.flp)..." },
+    { "connectors.in_dawproject", "Connectors", "IMPORT A WORLD", "DAWproject - Bitwig/Cubase/Studio One (.dawproject)..." },
+    { "connectors.in_rpp",        "Connectors", "IMPORT A WORLD", "REAPER (.rpp)..." },
+    { "connectors.in_midi",       "Connectors", "IMPORT A WORLD", "Standard MIDI File (.mid)..." },
+    { "connectors.in_audio",      "Connectors", "IMPORT A WORLD", "Song Audio -> Stems Session (mp3/wav, GPU demucs)..." },
+    { "connectors.in_rekordbox",  "Connectors", "IMPORT A WORLD", "Rekordbox Collection (collection.xml)..." },
+    { "connectors.out_als",       "Connectors", "EXPORT THIS SONG", "Ableton Live (.als)" },
+    { "connectors.out_dawproject", "Connectors", "EXPORT THIS SONG", "DAWproject (.dawproject)" },
+    { "connectors.out_rpp",       "Connectors", "EXPORT THIS SONG", "REAPER (.rpp)" },
+    { "connectors.out_midi",      "Connectors", "EXPORT THIS SONG", "Standard MIDI File (.mid)" },
+
+    { "settings.audioMidi",  "Settings", "THE ROOM", "Audio & MIDI Settings..." },
+    { "settings.dialect",    "Settings", "THE ROOM", "Keymap dialect", "", "", "", "dialects" },
+    { "settings.midiBindings", "Settings", "THE ROOM", "MIDI Bindings (0)", "", "", "", "midiBindings" },
+    { "settings.clockOut",   "Settings", "SYNC",    "MIDI Clock Out (sync gear)", "", "", "", "clockOutputs" },
+    { "settings.link",       "Settings", "SYNC",    "Ableton Link (session sync)" },
+    { "settings.menuColourSafe", "Settings", "SYNC", "Colour-safe palette (deuteranopia / protanopia)", "", "", "settings.colourSafe" },
+    { "settings.levelMatch", "Settings", "SYNC",    "Level-match auditions (hear the take at the song's loudness)" },
+    { "settings.bringBack",  "Settings", "SYNC",    "Bring back the last passed take", "", "", "takes.bringBack" },
+    { "settings.bufferSize", "Settings", "ENGINE",  "Audio Buffer Size", "", "", "", "bufferSizes" },
+    { "settings.midiInputs", "Settings", "ENGINE",  "MIDI Inputs", "", "", "", "midiInputs" },
+    { "settings.rescan",     "Settings", "ENGINE",  "Rescan VST3 Plugins", "", "", "", "", separated },
+    { "settings.rebuild",    "Settings", "ENGINE",  "Rebuild Engine From Song" },
+    { "settings.crashLog",   "Settings", "SUPPORT", "Reveal App Crash Log" },
+    { "settings.about",      "Settings", "SUPPORT", "About MIVO DAW" },
+};
+// clang-format on
+} // namespace
+
+void addDefaultMenus (CommandTable& table)
+{
+    int order = 0;
+    for (const auto& r : menuRows)
+    {
+        MenuEntry e;
+        e.id = r.id;
+        e.menu = r.menu;
+        e.section = r.section;
+        e.order = order += 10; // room for an item a folder places between two
+        e.caption = r.caption;
+        e.hint = r.hint;
+        e.icon = r.icon;
+        e.runs = r.runs;
+        e.list = r.list;
+        e.separatorBefore = r.separatorBefore;
+        if (e.id == "settings.dialect")
+            e.plateCaption = e.caption; // the plate's row is the bare name; the menu adds the dialect
+        table.addMenuEntry (std::move (e));
+    }
+}
 } // namespace mivodaw::studio

@@ -224,4 +224,119 @@ juce::PopupMenu CommandTable::menuFor (const juce::String& menuName)
     return menu;
 }
 
+//==============================================================================
+void CommandTable::addMenuEntry (MenuEntry entry)
+{
+    for (auto& e : menuEntries)
+        if (e.id == entry.id)
+        {
+            // Added again: the new place and caption, the bindings kept.
+            entry.action = std::move (e.action);
+            entry.enabled = e.enabled ? std::move (e.enabled) : std::move (entry.enabled);
+            entry.ticked = e.ticked ? std::move (e.ticked) : std::move (entry.ticked);
+            entry.captionNow = e.captionNow ? std::move (e.captionNow) : std::move (entry.captionNow);
+            e = std::move (entry);
+            return;
+        }
+    menuEntries.push_back (std::move (entry));
+}
+
+bool CommandTable::bindMenu (const juce::String& id, std::function<void()> action, std::function<bool()> enabled,
+                             std::function<bool()> ticked, std::function<juce::String()> captionNow)
+{
+    for (auto& e : menuEntries)
+        if (e.id == id)
+        {
+            e.action = std::move (action);
+            e.enabled = std::move (enabled);
+            e.ticked = std::move (ticked);
+            e.captionNow = std::move (captionNow);
+            return true;
+        }
+    return false;
+}
+
+const MenuEntry* CommandTable::findMenuEntry (const juce::String& id) const
+{
+    for (const auto& e : menuEntries)
+        if (e.id == id)
+            return &e;
+    return nullptr;
+}
+
+std::vector<const MenuEntry*> CommandTable::menuEntriesOf (const juce::String& menuName) const
+{
+    std::vector<const MenuEntry*> out;
+    for (const auto& e : menuEntries)
+        if (e.menu == menuName)
+            out.push_back (&e);
+    std::stable_sort (out.begin(), out.end(), [] (const MenuEntry* a, const MenuEntry* b) { return a->order < b->order; });
+    return out;
+}
+
+juce::String CommandTable::captionOf (const MenuEntry& e) const
+{
+    return e.captionNow ? e.captionNow() : e.caption;
+}
+
+bool CommandTable::menuEntryEnabled (const MenuEntry& e) const
+{
+    if (e.list.isNotEmpty())
+        return true;
+    if (e.runs.isNotEmpty())
+    {
+        // The key command's own action; the item's test (when any) instead of the key's conditions.
+        const auto* c = find (e.runs);
+        if (c == nullptr || ! c->action)
+            return false;
+        if (e.enabled)
+            return e.enabled();
+        if (c->menuEnabled)
+            return c->menuEnabled();
+        return ! c->enabled || c->enabled();
+    }
+    return (bool) e.action && (! e.enabled || e.enabled());
+}
+
+bool CommandTable::menuEntryTicked (const MenuEntry& e) const
+{
+    if (e.ticked)
+        return e.ticked();
+    if (e.runs.isNotEmpty())
+        if (const auto* c = find (e.runs); c != nullptr && c->ticked)
+            return c->ticked();
+    return false;
+}
+
+std::function<void()> CommandTable::menuEntryAction (const MenuEntry& e)
+{
+    if (e.runs.isNotEmpty())
+    {
+        // The key command's action itself, not run(): a menu item is not held
+        // back by the key's conditions (the prompt's focus, say).
+        const auto* c = find (e.runs);
+        return c != nullptr ? c->action : std::function<void()> {};
+    }
+    return e.action;
+}
+
+void CommandTable::setListProvider (const juce::String& name, MenuListProvider provider)
+{
+    for (auto& [n, p] : listProviders)
+        if (n == name)
+        {
+            p = std::move (provider);
+            return;
+        }
+    listProviders.emplace_back (name, std::move (provider));
+}
+
+std::vector<MenuLine> CommandTable::listFor (const juce::String& name) const
+{
+    for (const auto& [n, p] : listProviders)
+        if (n == name && p)
+            return p();
+    return {};
+}
+
 } // namespace mivodaw::studio

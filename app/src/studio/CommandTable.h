@@ -48,6 +48,41 @@ struct Command
     std::function<void()> action;  // empty: nobody has bound it yet (a no-op)
 };
 
+// A menu-bar item that is not one of the key commands (those keep their own
+// records and are reached through `runs`). The table holds the items of the
+// six menus as data, in their order; the folder owning an item binds its
+// action, enabled test, tick test and (where it changes) its caption when the
+// window is wired. A sub-menu's rows come from the list provider it names.
+struct MenuEntry
+{
+    juce::String id;       // "file.newSong": the name the owning folder binds
+    juce::String menu;     // "File" ...
+    juce::String section;  // the header it sits under; empty: none
+    int order = 0;         // its place in its menu
+    juce::String caption;
+    juce::String hint;     // the key hint shown at the right (text only)
+    juce::String icon;     // "plus", "out", "folder", "clock", "wave", "spark" or empty
+    juce::String runs;     // a key command whose registered action and test it runs
+    juce::String list;     // a sub-menu: the list provider that fills it
+    bool separatorBefore = false;
+    juce::String plateCaption; // its row on the settings plate, when that differs from the caption of the moment
+    std::function<juce::String()> captionNow; // the caption of the moment; empty: caption
+    std::function<bool()> enabled;            // empty: always (or the key command's test)
+    std::function<bool()> ticked;             // empty: never
+    std::function<void()> action;             // empty: nobody bound it (disabled)
+};
+
+// One row of a dynamic sub-menu, as its list provider gives it now.
+struct MenuLine
+{
+    juce::String caption;
+    bool enabled = true;
+    bool ticked = false;
+    bool separator = false;
+    std::function<void()> action; // empty: a placeholder row
+};
+using MenuListProvider = std::function<std::vector<MenuLine>()>;
+
 class CommandTable
 {
 public:
@@ -99,7 +134,31 @@ public:
     // condition (the menu's own, when it has one) fails or it is unbound.
     juce::PopupMenu menuFor (const juce::String& menuName);
 
+    //==============================================================================
+    // The menu-bar items (kept apart from the key commands above).
+    void addMenuEntry (MenuEntry);
+    // Binds an item's action, tests and caption of the moment; false for an unknown id.
+    bool bindMenu (const juce::String& id, std::function<void()> action, std::function<bool()> enabled = {},
+                   std::function<bool()> ticked = {}, std::function<juce::String()> captionNow = {});
+    const MenuEntry* findMenuEntry (const juce::String& id) const;
+    // The items of one menu in their order.
+    std::vector<const MenuEntry*> menuEntriesOf (const juce::String& menuName) const;
+    const std::vector<MenuEntry>& allMenuEntries() const noexcept { return menuEntries; }
+    // The caption, enabled and ticked states of an item now; its action (a
+    // key command's runs that id through run()).
+    juce::String captionOf (const MenuEntry&) const;
+    bool menuEntryEnabled (const MenuEntry&) const;
+    bool menuEntryTicked (const MenuEntry&) const;
+    std::function<void()> menuEntryAction (const MenuEntry&);
+
+    // The providers of the dynamic sub-menus, by name; an unknown name gives no rows.
+    void setListProvider (const juce::String& name, MenuListProvider);
+    std::vector<MenuLine> listFor (const juce::String& name) const;
+
 private:
+    std::vector<MenuEntry> menuEntries;
+    std::vector<std::pair<juce::String, MenuListProvider>> listProviders;
+
     struct Binding
     {
         juce::KeyPress key;
@@ -120,4 +179,8 @@ private:
 // have no key of their own ("transport.stop", "view.fit").
 void addDefaultCommands (CommandTable&);
 constexpr int defaultKeyCommandCount = 66;
+
+// The items of the six menus, in menu order, with their sections, hints,
+// icons, the key commands they run and the lists that fill their sub-menus.
+void addDefaultMenus (CommandTable&);
 } // namespace mivodaw::studio

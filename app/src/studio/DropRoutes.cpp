@@ -52,4 +52,30 @@ bool isCompressedAudioExt (const juce::String& extension)
     const auto* row = rowOf (extension.trimCharactersAtStart ("."));
     return row != nullptr && row->compressed;
 }
+
+DropHint dropHintFor (const juce::String& extension)
+{
+    const auto ext = extension.trimCharactersAtStart (".").toLowerCase();
+    const auto* row = rowOf (ext);
+    if (row == nullptr)
+        return { false, "unknown", "can't take ." + ext + " - I speak wav/mp3/flac/mid/musicxml/als/flp/rpp/dawproject/json/dsp" };
+    switch (row->route)
+    {
+        case DropRoute::audio: return { true, "audio", "audio onto a lane (drop ON the lane you want)" };
+        case DropRoute::midi: return { true, "midi", "MIDI notes -> lanes (byte-idempotent bridge)" };
+        case DropRoute::json: return { true, "json", "song / loop json -> the canvas" };
+        case DropRoute::dsp: return { true, "dsp", "Faust voice -> instruments/ (JIT: plays instantly)" };
+        case DropRoute::importer: break;
+        case DropRoute::none: return { false, "unknown", {} };
+    }
+    if (ext == "als")
+        return { true, "als", "Ableton Live set import" };
+    if (ext == "flp")
+        return { true, "flp", "FL Studio project import" };
+    if (ext == "rpp")
+        return { true, "rpp", "REAPER project import" };
+    if (ext == "dawproject")
+        return { true, "dawproject", "DAWproject import (Bitwig/Cubase/Nuendo/S1)" };
+    return { true, "musicxml", "MusicXML score -> tracks (the SCORE tab reads it)" };
+}
 } // namespace mivodaw::studio

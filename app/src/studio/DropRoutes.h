@@ -26,4 +26,15 @@ DropRoute dropRouteFor (const juce::File&);
 
 // Audio that is decoded (by ffmpeg) before it can land: mp3, m4a, aac ...
 bool isCompressedAudioExt (const juce::String& extensionWithoutDot);
+
+// What the drop veil and the status line say about a dropped file of this
+// extension (without the dot, any case): accepted or not, its kind ("audio",
+// "midi", "json", "dsp", "als", "flp", "rpp", "dawproject", "musicxml";
+// "unknown" when refused) and the hint ("can't take .<ext> - ..." when refused).
+struct DropHint
+{
+    bool accepted = false;
+    juce::String kind, hint;
+};
+DropHint dropHintFor (const juce::String& extensionWithoutDot);
 } // namespace mivodaw::studio

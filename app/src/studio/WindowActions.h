@@ -265,8 +265,10 @@ public:
     void rollReceiptAction (const juce::String& op, int n, const juce::String& d) { traced ("rollReceiptAction"); if (rollReceiptHook) rollReceiptHook (op, n, d); }
     // Commands and settings.
     void addTrackButtonAction() { traced ("addTrackButtonAction"); }
-    void exportButtonAction() { traced ("exportButtonAction"); }
-    void optionsButtonAction() { traced ("optionsButtonAction"); }
+    // The export and metronome pop-up menus (the window's menu wiring fills them).
+    std::function<void()> exportMenu, clickMenu;
+    void exportButtonAction() { traced ("exportButtonAction"); run (exportMenu); }
+    void optionsButtonAction() { traced ("optionsButtonAction"); run (clickMenu); }
     void toggleLevelMatchAction() { traced ("toggleLevelMatchAction"); if (auto* t = takeActions()) t->toggleLevelMatchAction(); }
     // Mixer and FX rack.
     void setStripGainAction (int, double) { traced ("setStripGainAction"); }

@@ -283,7 +283,7 @@ TEST_F (WindowFixture, SaveChipAndSaveCommandSay)
     EXPECT_TRUE (w->studio.commandTable.run ("transport.stop"));
     EXPECT_FALSE (w->engineLink.isPlaying());
     EXPECT_EQ (w->getMenuBarNames(), juce::StringArray ({ "File", "Edit", "View", "Agent", "Connectors", "Settings" }));
-    EXPECT_EQ (w->getMenuForIndex (0, {}).getNumItems(), 1);
+    EXPECT_EQ (w->getMenuForIndex (0, {}).getNumItems(), 12);
     EXPECT_EQ (w->getMenuForIndex (6, {}).getNumItems(), 0);
 }
 

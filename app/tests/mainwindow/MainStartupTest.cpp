@@ -200,7 +200,7 @@ TEST_F (WindowFixture, SnapshotModeCountsTheMenusAndOpensNoStoredSong)
     int exitCode = -1;
     const auto lines = juce::StringArray::fromLines (runProgram ({ "--snapshot", shots.getFullPathName() }, exitCode));
     EXPECT_EQ (exitCode, 0);
-    EXPECT_TRUE (lines.contains ("[menus] File=1 Edit=3 View=14 Agent=6 Connectors=0 Settings=2 ")) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains ("[menus] File=12 Edit=18 View=25 Agent=17 Connectors=13 Settings=18 ")) << lines.joinIntoString ("\n");
     EXPECT_TRUE (shots.getChildFile ("main.png").existsAsFile());
     EXPECT_EQ (getUiSetting ("lastSong"), "v1_test"); // snapshot mode records no last song
 }

@@ -182,9 +182,9 @@ TEST_F (WindowFixture, SlashTextWithoutCommandsSaysSoAndFableSends)
     auto w = agentWindow (*this);
     juce::StringArray traced;
     w->actions.trace = [&] (const char* name) { traced.add (name); };
-    type (*w, "/nothing");
+    type (*w, "/qqq"); // matches no command
     w->promptBox.onReturnKey();
-    EXPECT_EQ (w->statusLabel.getText(), "no command matches '/nothing' - try /fable, /loop, /grid, /arrange");
+    EXPECT_EQ (w->statusLabel.getText(), "no command matches '/qqq' - try /fable, /loop, /grid, /arrange");
     EXPECT_FALSE (traced.contains ("sendPrompt(1)"));
     type (*w, "/fable");
     w->promptBox.onReturnKey();

@@ -1,0 +1,204 @@
+// Files dragged over the window: the veil lists what each will become, the
+// lane under the pointer lights, and a drop lands each accepted file on that
+// lane at the beat under the pointer (or in the chat). The program's own rail
+// items dropped on the bare canvas add tracks; a lane header dragged out of
+// the window becomes a .mid file. The rules are commands/Drops.
+#include "mainwindow/MainComponent.h"
+#include "commands/Drops.h"
+#include "editing/EditContext.h"
+#include "editing/SoundEdits.h"
+#include "editing/TrackCommands.h"
+#include "studio/DropRoutes.h"
+
+using namespace mivodaw;
+
+bool MainComponent::isInterestedInFileDrag (const juce::StringArray& paths)
+{
+    return ! paths.isEmpty();
+}
+
+void MainComponent::fillDropVeil (const juce::StringArray& paths)
+{
+    const auto fill = commands::veilFillFor (paths);
+    dropVeil.items.clear();
+    for (const auto& row : fill.rows)
+        dropVeil.items.push_back ({ row.name, row.hint, row.accepted });
+    dropVeil.moreCount = fill.moreCount;
+    dropVeil.audioIncoming = fill.anyAudio;
+    dropVeil.setVisible (true);
+    dropVeil.toFront (false);
+    dropVeil.repaint();
+}
+
+void MainComponent::trackFileDrag (int x, int y)
+{
+    fileDragging = true;
+    fileDragPos = { x, y };
+    const bool overChat = chatPanel.isVisible() && commands::dropAreaHolds (chatPanel.getBounds(), fileDragPos);
+    if (overChat != dropVeil.overChat)
+    {
+        dropVeil.overChat = overChat;
+        dropVeil.repaint();
+    }
+    std::vector<juce::Range<int>> spans;
+    for (auto* lane : lanes)
+        spans.emplace_back (lane->getY(), lane->getBottom());
+    const int hover = commands::laneUnder (spans, (int) session.song.tracks.size(), y);
+    for (int i = 0; i < lanes.size(); ++i)
+        if (lanes[i]->dropHover != (i == hover))
+        {
+            lanes[i]->dropHover = i == hover;
+            lanes[i]->repaint();
+        }
+    repaint();
+}
+
+void MainComponent::fileDragEnter (const juce::StringArray& paths, int x, int y)
+{
+    fillDropVeil (paths);
+    trackFileDrag (x, y);
+}
+
+void MainComponent::fileDragMove (const juce::StringArray& paths, int x, int y)
+{
+    if (! dropVeil.isVisible())
+        fillDropVeil (paths);
+    trackFileDrag (x, y);
+}
+
+void MainComponent::fileDragExit (const juce::StringArray&)
+{
+    dropVeil.setVisible (false);
+    fileDragging = false;
+    for (auto* lane : lanes)
+        if (lane->dropHover)
+        {
+            lane->dropHover = false;
+            lane->repaint();
+        }
+    repaint();
+}
+
+double MainComponent::dropBeatOnLane (int lane, int x) const
+{
+    if (lanes.isEmpty())
+        return 0.0;
+    const auto* l = lanes[juce::isPositiveAndBelow (lane, lanes.size()) ? lane : 0];
+    return commands::dropBeatAt (x, { l->getX(), l->getWidth(), l->pixelsPerBeat, l->lengthBeats, l->viewStartBeat });
+}
+
+void MainComponent::filesDropped (const juce::StringArray& paths, int x, int y)
+{
+    fileDragExit (paths);
+    if (chatPanel.isVisible() && commands::dropAreaHolds (chatPanel.getBounds(), { x, y }))
+    {
+        if (attachFiles)
+            attachFiles (paths);
+        else
+            setStatus ("the chat can't take attachments yet");
+        return;
+    }
+
+    std::vector<juce::Range<int>> spans;
+    for (auto* lane : lanes)
+        spans.emplace_back (lane->getY(), lane->getBottom());
+    const int lane = commands::laneUnder (spans, (int) session.song.tracks.size(), y);
+    const double beat = dropBeatOnLane (lane, x);
+
+    juce::String refusal;
+    for (const auto& path : paths)
+    {
+        const juce::File file (path);
+        const auto hint = studio::dropHintFor (file.getFileExtension());
+        // Only plain files land: a folder, a missing or unreadable file is refused by name.
+        juce::String why;
+        if (! hint.accepted)
+            why = hint.hint;
+        else if (! file.existsAsFile())
+            why = "can't take " + file.getFileName().substring (0, 80) + " - not a file";
+        else if (! file.hasReadAccess())
+            why = "can't read " + file.getFileName().substring (0, 80);
+        if (why.isNotEmpty())
+        {
+            if (refusal.isEmpty())
+                refusal = why;
+            continue;
+        }
+        // The audio route lands now; the other routes (MIDI, songs, voices,
+        // other programs' projects) arrive with the song browser's import.
+        if (studio::dropRouteFor (file) == studio::DropRoute::audio && dropJobs != nullptr)
+            dropJobs->importAudio (file, lane, beat);
+    }
+    if (refusal.isNotEmpty())
+        setStatus (refusal.replaceCharacters ("\r\n", "  "));
+}
+
+bool MainComponent::isInterestedInDragSource (const SourceDetails& details)
+{
+    const bool covered = pianoRoll.isVisible() || views.mixerPanel.isVisible() || liveGrid.isVisible();
+    return commands::windowTakesInternalDrag (details.description.toString(), covered);
+}
+
+void MainComponent::itemDropped (const SourceDetails& details)
+{
+    itemDroppedAt (details.description.toString(), details.localPosition.toInt());
+}
+
+void MainComponent::itemDroppedAt (const juce::String& description, juce::Point<int> at)
+{
+    const auto& ruler = views.ruler;
+    const bool onCanvas = ruler.isVisible() && at.y > ruler.getBottom() && at.x >= ruler.getX()
+                       && (hearStrip.getHeight() <= 0 || hearStrip.getWidth() <= 0 || at.y < hearStrip.getY());
+    if (! onCanvas)
+        return setStatus (commands::outsideCanvasText);
+
+    const auto drop = commands::railDropFor (description, paths.root);
+    double beat = 0.0;
+    if (! lanes.isEmpty())
+        beat = lanes[0]->getWidth() < 1 ? 0.0 : std::max (0.0, lanes[0]->xToBeat (at.x - lanes[0]->getX()));
+
+    editing::EditContext ctx { session, laneBinder.selection };
+    ctx.showSelectionCards = [this] (int) { showSelectionCards(); };
+    switch (drop.kind)
+    {
+        case commands::RailDrop::presetTrack:
+            editing::addPresetTrack (ctx, drop.plugin, drop.preset);
+            break;
+        case commands::RailDrop::railTrack:
+            editing::addTrackFromRail (ctx, drop.rail, drop.item, beat);
+            break;
+        case commands::RailDrop::groove:
+            setStatus (drop.status);
+            break;
+        case commands::RailDrop::crateLoop: // placed by the crate's own loop placing (the song browser's)
+        case commands::RailDrop::nothing:
+            break;
+    }
+}
+
+bool MainComponent::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,
+                                                          juce::StringArray& files, bool& canMoveFiles)
+{
+    canMoveFiles = false;
+    const auto description = details.description.toString();
+    const auto lines = juce::StringArray::fromLines (description);
+    if (lines.size() >= 2 && lines[0] == "CRATE")
+    {
+        const auto drop = commands::railDropFor (description, paths.root);
+        if (drop.file.existsAsFile())
+        {
+            files.add (drop.file.getFullPathName());
+            return true;
+        }
+        return false;
+    }
+    juce::String why;
+    const auto file = commands::dragOutLaneFile (session.song, description,
+                                                 juce::File::getSpecialLocation (juce::File::tempDirectory), why);
+    if (why.isNotEmpty())
+        logLine ("[ui] " + why);
+    if (file == juce::File())
+        return false;
+    files.add (file.getFullPathName());
+    return true;
+}

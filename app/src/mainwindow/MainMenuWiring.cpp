@@ -1,0 +1,509 @@
+// The menu bar: the window is its model (the six names, each menu built from
+// the command table at its opening by commands/MenuBar), and here every item
+// of the table gets its action, enabled and tick tests and changing caption,
+// and every dynamic sub-menu its list provider.
+#include "mainwindow/MainComponent.h"
+#include "agentlink/Importers.h"
+#include "agentlink/PluginJobs.h"
+#include "agentlink/Personas.h"
+#include "audioengine/Engine.h"
+#include "audioengine/DeviceManager.h"
+#include "audioengine/InputDevices.h"
+#include "base/FileOpener.h"
+#include "commands/MenuBar.h"
+#include "commands/PopupMenus.h"
+#include "commands/SoundMenus.h"
+#include "editing/SoundEdits.h"
+#include "editing/TrackCommands.h"
+#include "audioengine/PluginManager.h"
+#include "agentlink/SongExports.h"
+#include "base/UiSettings.h"
+#include "commands/WindowToggles.h"
+#include "studio/ConsoleActions.h"
+#include "studio/KeyMap.h"
+
+using namespace mivodaw;
+
+juce::StringArray MainComponent::getMenuBarNames()
+{
+    return studio::CommandTable::menuNames;
+}
+
+juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::String&)
+{
+    return commands::buildMenu (studio.commandTable, menuIndex);
+}
+
+std::vector<SettingsVault::Item> MainComponent::collectRoomRows()
+{
+    std::vector<commands::RoomRow> rows;
+    commands::buildMenu (studio.commandTable, "Settings", &rows);
+    return rows;
+}
+
+int MainComponent::selectedTrackIndex() const
+{
+    const auto t = laneBinder.selection.selectedTrack;
+    return juce::isPositiveAndBelow (t, (int) session.song.tracks.size()) ? t : -1;
+}
+
+void MainComponent::keyHelpMenuAction()
+{
+    armHelp();
+}
+
+void MainComponent::keyHelpToggleMenuAction()
+{
+    if (helpShown)
+        closeHelp();
+    else
+        armHelp();
+}
+
+void MainComponent::showAudioSettingsAction()
+{
+    auto* manager = engineLink.getDeviceManager();
+    if (manager == nullptr)
+    {
+        setStatus ("no audio device to set up");
+        return;
+    }
+    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent> (*manager, 0, 2, 0, 2, true, false, true, false);
+    selector->setSize (500, 450);
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned (selector.release());
+    options.dialogTitle = "Audio & MIDI Settings";
+    options.dialogBackgroundColour = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    options.escapeKeyTriggersCloseButton = true;
+    options.resizable = false;
+    options.launchAsync();
+}
+
+void MainComponent::showExportMenu()
+{
+    juce::Component::SafePointer<MainComponent> safe (this);
+    commands::buildExportMenu (agentLink.exportRunning, [safe] (commands::ExportPick pick) {
+        if (safe != nullptr)
+            safe->exportPickAction ((int) pick);
+    }).showMenuAsync (juce::PopupMenu::Options());
+}
+
+void MainComponent::exportPickAction (int pick)
+{
+    using P = commands::ExportPick;
+    auto& runner = agentLink.tools.connectors;
+    switch ((P) pick)
+    {
+        case P::masterWav:
+            return exportMaster();
+        case P::stems:
+            session.saveSongAndJournal();
+            startStemsExport (runner, paths.root, session.songName, session.songFile);
+            return;
+        case P::midi:
+            return runConnectorAction ("out_midi");
+        case P::als:
+            return runConnectorAction ("out_als");
+        case P::flp:
+            session.saveSongAndJournal();
+            startExportJob (runner, exporterPlan (paths.root, session.songName, session.songFile, "flp_export.py", ".flp", {}));
+            return;
+        case P::dawproject:
+            return runConnectorAction ("out_dawproject");
+        case P::rpp:
+            return runConnectorAction ("out_rpp");
+        case P::suitcase:
+            session.saveSongAndJournal();
+            startExportJob (runner, suitcasePlan (paths.root, session.songName));
+            return;
+    }
+}
+
+void MainComponent::clickOptionsMenu()
+{
+    juce::Component::SafePointer<MainComponent> safe (this);
+    commands::buildClickMenu (engineLink.click, [safe] (const commands::ClickPick& pick) {
+        if (safe != nullptr)
+            safe->clickPickAction (pick);
+    }).showMenuAsync (juce::PopupMenu::Options());
+}
+
+void MainComponent::clickPickAction (const commands::ClickPick& pick)
+{
+    const auto outcome = commands::applyClickPick (engineLink.click, pick);
+    setUiValue (outcome.key, outcome.value);
+    engineLink.applyClickToEdit();
+    if (outcome.status.isNotEmpty())
+        setStatus (outcome.status);
+}
+
+void MainComponent::addTrackMenu()
+{
+    auto built = commands::buildAddTrackMenu (commands::offeredInstrumentNames(), commands::kitFolderNames (paths.root));
+    juce::Component::SafePointer<MainComponent> safe (this);
+    built.menu.showMenuAsync (juce::PopupMenu::Options(), [safe, factories = std::move (built.factories)] (int id) {
+        if (safe != nullptr && id != 0)
+            safe->addTrackFromMenu (id, factories);
+    });
+}
+
+void MainComponent::addTrackFromMenu (int id, const std::map<int, std::function<SongTrack()>>& factories)
+{
+    const auto factory = factories.find (id);
+    if (factory == factories.end() || ! factory->second)
+        return;
+    editing::EditContext ctx { session, laneBinder.selection };
+    ctx.showSelectionCards = [this] (int) { showSelectionCards(); };
+    editing::addTrack (ctx, factory->second());
+}
+
+juce::PopupMenu MainComponent::buildSoundMenu (int trackIndex)
+{
+    commands::SoundSources sources;
+    sources.instruments = commands::offeredInstrumentNames();
+    sources.kits = commands::kitFolderNames (paths.root);
+    if (auto* engine = engineLink.getEngine())
+        for (const auto& type : engine->getPluginManager().knownPluginList.getTypes())
+            sources.plugins.add (type.name);
+    sources.sfz = commands::installedSfzPrograms (paths.root, [this] (const juce::String& line) { logLine (line); });
+    juce::Component::SafePointer<MainComponent> safe (this);
+    return commands::buildSoundMenu (
+        session.song, trackIndex, sources,
+        [safe] (int track, const juce::String& category, const juce::String& item) {
+            if (safe == nullptr)
+                return;
+            editing::EditContext ctx { safe->session, safe->laneBinder.selection };
+            ctx.showSelectionCards = [safe] (int) { if (safe != nullptr) safe->showSelectionCards(); };
+            editing::setTrackSource (ctx, track, category, item);
+        },
+        [safe] (int track) {
+            if (safe == nullptr)
+                return;
+            // The sounds rail opens on the track's sound.
+            safe->laneBinder.selection.selectedTrack = track;
+            if (! safe->presetRailButton.getToggleState())
+            {
+                safe->presetRailButton.setToggleState (true, juce::dontSendNotification);
+                if (safe->presetRailButton.onClick)
+                    safe->presetRailButton.onClick();
+            }
+        });
+}
+
+void MainComponent::mouseDown (const juce::MouseEvent& e)
+{
+    const auto area = views.dropZoneRect;
+    if (pianoRoll.isVisible() || views.mixerPanel.isVisible() || liveGrid.isVisible() || area.getWidth() <= 0 || area.getHeight() <= 0
+        || ! area.contains (e.getPosition()))
+        return;
+    if (! e.mods.isRightButtonDown())
+        return addTrackMenu();
+    juce::PopupMenu menu;
+    juce::Component::SafePointer<MainComponent> safe (this);
+    menu.addItem ("Add track...", [safe] { if (safe != nullptr) safe->addTrackMenu(); });
+    menu.addItem ("Paste a sound here: drag from Files / Sounds rails", false, false, [] {});
+    menu.showMenuAsync (juce::PopupMenu::Options());
+}
+
+void MainComponent::wireMenus()
+{
+    // Each lane's "Change sound" sub-menu is the sound menu of its track.
+    auto laneHooks = std::move (laneBinder.bindEditHooks);
+    laneBinder.bindEditHooks = [this, laneHooks] (TrackLane& lane, int track)
+    {
+        if (laneHooks)
+            laneHooks (lane, track);
+        lane.fillSoundMenu = [this, track] (juce::PopupMenu& menu) { menu = buildSoundMenu (track); };
+    };
+    addTrackButton.onClick = [this] { actions.addTrackButtonAction(); addTrackMenu(); };
+    actions.exportMenu = [this] { showExportMenu(); };
+    actions.clickMenu = [this] { clickOptionsMenu(); };
+    auto& table = studio.commandTable;
+    studio::addDefaultMenus (table);
+    const auto bind = [&table] (const char* id, std::function<void()> action, std::function<bool()> enabled = {},
+                                std::function<bool()> ticked = {}, std::function<juce::String()> caption = {})
+    {
+        const bool known = table.bindMenu (id, std::move (action), std::move (enabled), std::move (ticked), std::move (caption));
+        jassert (known);
+        juce::ignoreUnused (known);
+    };
+    const auto trackSelected = [this] { return selectedTrackIndex() >= 0; };
+    const auto onSelectedLane = [this] (std::function<void()> TrackLane::*callback)
+    {
+        return [this, callback]
+        {
+            const auto t = selectedTrackIndex();
+            if (t >= 0 && t < lanes.size() && (lanes[t]->*callback))
+                (lanes[t]->*callback)();
+        };
+    };
+    // A toggle button's item: flips the button quietly, then its own click action does the work.
+    const auto buttonToggle = [] (juce::Button& b)
+    {
+        juce::Component::SafePointer<juce::Button> safe (&b);
+        return [safe]
+        {
+            if (safe == nullptr)
+                return;
+            safe->setToggleState (! safe->getToggleState(), juce::dontSendNotification);
+            if (safe->onClick)
+                safe->onClick();
+        };
+    };
+    const auto buttonOn = [] (juce::Button& b) { return [&b] { return b.getToggleState(); }; };
+    const auto reveal = [] (juce::File f) { return [f] { base::fileOpener().open (f); }; };
+
+    // File.
+    bind ("file.newSong", [this] { if (newSongButton.onClick) newSongButton.onClick(); });
+    table.setListProvider ("songs", [this]
+    {
+        std::vector<studio::MenuLine> lines;
+        for (const auto& f : commands::songMenuFiles (paths.songsFolder()))
+        {
+            studio::MenuLine line;
+            line.caption = f.getFileNameWithoutExtension();
+            line.ticked = line.caption == session.songName;
+            line.action = [this, f] { loadSong (f); };
+            lines.push_back (std::move (line));
+        }
+        return lines;
+    });
+    bind ("file.exportMaster", [this] { exportMaster(); }, [this] { return ! agentLink.exportRunning; });
+    bind ("file.exportMidi", [this] { runConnectorAction ("out_midi"); });
+    bind ("file.everyFormat", [this] { showExportMenu(); });
+    bind ("file.revealSongs", reveal (paths.songsFolder()));
+    bind ("file.revealRoot", reveal (paths.root));
+    bind ("file.quit", [] {
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->systemRequestedQuit();
+    });
+
+    // Edit.
+    bind ("edit.addTrack", [this] { addTrackMenu(); });
+    bind ("edit.deleteTrack", onSelectedLane (&TrackLane::onDeleteTrack), trackSelected, {}, [this]
+    {
+        const auto t = selectedTrackIndex();
+        return commands::deleteTrackCaption (t >= 0 ? session.song.tracks[(size_t) t].name : juce::String());
+    });
+    const auto rollAllowed = [this] { return selectedTrackIndex() >= 0 && ! takeStand.hasPendingTake; };
+    bind ("edit.pianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed);
+    bind ("edit.fxRack", [this] { actions.openSelectedRackAction (selectedTrackIndex()); }, trackSelected);
+    bind ("edit.masterRack", [this] { actions.openSelectedRackAction (-1); });
+    bind ("edit.tuneLab", [this] { tuneOpen = true; resized(); }, trackSelected);
+    bind ("edit.timeMachine", [this]
+    {
+        historyOpen = true;
+        actions.historyToggledAction (true);
+        resized();
+    });
+    const auto regionUsable = [this] { return commands::loopRegionUsable (engineLink.loopStart, engineLink.loopEnd); };
+    bind ("edit.duplicateRegion", onSelectedLane (&TrackLane::onDuplicateLoopBars), regionUsable);
+    bind ("edit.clearRegion", onSelectedLane (&TrackLane::onClearLoopNotes), regionUsable);
+    table.setListProvider ("snapGrid", [this] { return commands::snapGridLines (snapBox); });
+    // Loop playback: the Loop button flips and its listeners loop or unloop.
+    juce::Component::SafePointer<juce::Button> loop (&loopButton);
+    table.bind ("transport.loop", [loop] {
+        if (loop != nullptr)
+            loop->setToggleState (! loop->getToggleState(), juce::sendNotification);
+    });
+    bind ("edit.loopPlayback", {}, {}, buttonOn (loopButton));
+    commands::registerMenuCommands (table, [this] { openPaletteAction(); }, snapBox,
+                                    [this] (const juce::String& text) { setStatus (text); });
+
+    // View.
+    bind ("view.menuArrange", {}, {}, [this] {
+        return ! liveGrid.isVisible() && ! views.mixerPanel.isVisible() && ! pianoRoll.isVisible();
+    });
+    bind ("view.menuScore", {}, {}, [this] { return views.scorePage.isVisible(); });
+    bind ("view.menuMixer", {}, {}, [this] { return views.mixerPanel.isVisible() && ! liveGrid.isVisible(); });
+    bind ("view.menuLive", {}, {}, [this] { return liveGrid.isVisible(); });
+    bind ("view.menuPianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed, [this] { return pianoRoll.isVisible(); });
+    bind ("view.filesRail", buttonToggle (libraryButton), {}, buttonOn (libraryButton));
+    bind ("view.soundsRail", buttonToggle (presetRailButton), {}, buttonOn (presetRailButton));
+    bind ("view.agentDock", buttonToggle (agentButton), {}, buttonOn (agentButton));
+    bind ("view.jam", [this] { actions.jamButtonAction(); });
+    bind ("view.everyGesture", [this] { keyHelpMenuAction(); });
+    bind ("view.gestureMap", [this] { keyHelpToggleMenuAction(); }, {}, [this] { return helpShown; });
+    table.setListProvider ("uiScale", [this]
+    {
+        return commands::uiScaleLines (uiScale, [this] (double wanted)
+        {
+            juce::String text;
+            uiScale = commands::changeUiScale (wanted, text);
+            setStatus (text);
+        });
+    });
+
+    // Agent.
+    bind ("agent.console", [this] { showAgentConsole(); });
+    bind ("agent.stopRun", [this] { studio::stopRunMenuAction (agentLink.exchangeDir); }, [this] { return agentBusy; });
+    const auto pending = [this] { return takeStand.hasPendingTake; };
+    bind ("agent.keep", {}, pending, {}, [this] { return commands::takeItemCaption ("Keep Take", takeStand.hasPendingTake); });
+    bind ("agent.pass", {}, pending, {}, [this] { return commands::takeItemCaption ("Pass on Take", takeStand.hasPendingTake); });
+    bind ("agent.audition", {}, pending, [this] { return takeStand.auditioningTake; });
+    table.setListProvider ("personas", [this]
+    {
+        std::vector<studio::MenuLine> lines;
+        // A broken, missing or outsized file gives an empty sub-menu (the console says why).
+        for (const auto& p : readPersonas (paths.below ("agent/personas.json")))
+        {
+            studio::MenuLine line;
+            line.caption = personaMenuText (p);
+            line.ticked = p.key == agentLink.requests.persona;
+            line.action = [this, p]
+            {
+                agentLink.requests.persona = p.key;
+                logLine (personaPickedLine (p.label));
+            };
+            lines.push_back (std::move (line));
+        }
+        return lines;
+    });
+    bind ("agent.mock", [this] { agentLink.sidecar.restart (true); }, {}, [this] { return agentLink.mockAgent; });
+    bind ("agent.loopLab", buttonToggle (toolbar.labButton), {}, buttonOn (toolbar.labButton));
+    bind ("agent.crate", [this] { actions.showCrate(); });
+    bind ("agent.apiKey", [this] { promptForKey(); });
+    bind ("agent.account", [this] { showAcctMenu (&acctButton); });
+    bind ("agent.restart", [this] { agentLink.sidecar.restart (false); });
+    const auto agentCrashLog = paths.below ("agent/ipc/sidecar_crash.log");
+    bind ("agent.crashLog", [agentCrashLog] { base::fileOpener().reveal (agentCrashLog); },
+          [agentCrashLog] { return agentCrashLog.existsAsFile(); });
+
+    // Connectors: each item is the connector bay's pick of the same id.
+    for (const char* id : { "in_als", "in_flp", "in_dawproject", "in_rpp", "in_midi", "in_audio", "in_rekordbox", "out_als",
+                            "out_dawproject", "out_rpp", "out_midi" })
+        bind ((juce::String ("connectors.") + id).toRawUTF8(), [this, connector = juce::String (id)] { runConnectorAction (connector); });
+
+    // Settings.
+    bind ("settings.audioMidi", [this] { showAudioSettingsAction(); });
+    table.setListProvider ("dialects", [this]
+    {
+        std::vector<studio::MenuLine> lines;
+        const auto menu = studio::keymapDialectMenu (studio.commandTable, studio::userKeymapFile(), studio::shippedKeymapFolder(),
+                                                     [this] (const juce::String& line) { logLine (line); },
+                                                     [this] (const juce::String& text) { setStatus (text); repaint(); });
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            lines.push_back ({ item.text, item.isEnabled, item.isTicked, item.isSeparator, item.action });
+        }
+        return lines;
+    });
+    bind ("settings.dialect", {}, {}, {}, [] { return studio::keymapDialectMenuCaption (studio::userKeymapFile()); });
+    table.setListProvider ("midiBindings", [this]
+    {
+        std::vector<studio::MenuLine> lines;
+        const auto& map = session.song.midiMap;
+        if (map.empty())
+        {
+            lines.push_back ({ "(none learned - shift+click a mixer strip)", false, false, false, {} });
+            return lines;
+        }
+        const auto forget = [this] (std::function<bool (const SongMidiMapping&)> which, const juce::String& label)
+        {
+            auto song = session.song;
+            std::erase_if (song.midiMap, which);
+            studio.commit (std::move (song), label);
+        };
+        for (const auto& m : map)
+        {
+            studio::MenuLine line;
+            line.caption = "CC " + juce::String (m.cc) + "  ->  " + m.track + "." + m.param + "   (click to forget)";
+            line.action = [forget, m] { forget ([m] (const SongMidiMapping& x) { return x == m; }, "forget MIDI binding"); };
+            lines.push_back (std::move (line));
+        }
+        lines.push_back ({ {}, true, false, true, {} });
+        studio::MenuLine all;
+        all.caption = "Forget ALL bindings";
+        all.action = [forget] { forget ([] (const SongMidiMapping&) { return true; }, "forget all MIDI bindings"); };
+        lines.push_back (std::move (all));
+        return lines;
+    });
+    bind ("settings.midiBindings", {}, {}, {}, [this] { return commands::midiBindingsCaption ((int) session.song.midiMap.size()); });
+    table.setListProvider ("clockOutputs", [this]
+    {
+        std::vector<studio::MenuLine> lines;
+        if (auto* engine = engineLink.getEngine())
+        {
+            auto& devices = engine->getDeviceManager();
+            for (int i = 0; i < devices.getNumMidiOutDevices(); ++i)
+                if (auto* out = devices.getMidiOutDevice (i))
+                {
+                    studio::MenuLine line;
+                    line.caption = out->getName();
+                    line.ticked = out->isEnabled() && out->isSendingClock();
+                    line.action = [out]
+                    {
+                        const bool on = ! (out->isEnabled() && out->isSendingClock());
+                        if (on)
+                            out->setEnabled (true);
+                        out->setSendingClock (on);
+                    };
+                    lines.push_back (std::move (line));
+                }
+        }
+        if (lines.empty())
+            lines.push_back ({ "(no MIDI outputs on this box)", false, false, false, {} });
+        return lines;
+    });
+    // Link's switch belongs to live play; the item shows its state and peers.
+    bind ("settings.link", {}, {}, [this] { return engineLink.linkEnabled; }, [this]
+    {
+        const auto peers = engineLink.linkPeers();
+        return commands::linkCaption (engineLink.linkEnabled, peers >= 0, juce::jmax (0, peers));
+    });
+    bind ("settings.levelMatch", [this] { actions.toggleLevelMatchAction(); }, {}, [this] { return takeStand.levelMatch; });
+    bind ("settings.bringBack", {},
+          [this] {
+              return ! takeStand.hasPendingTake && ! agentBusy
+                  && studio::passedTakes (paths.songsFolder(), session.songName).size() >= 1;
+          },
+          {}, [this] { return commands::bringBackCaption (studio::passedTakes (paths.songsFolder(), session.songName).size()); });
+    table.setListProvider ("bufferSizes", [this]
+    {
+        auto* manager = engineLink.getDeviceManager();
+        auto* device = manager != nullptr ? manager->getCurrentAudioDevice() : nullptr;
+        return commands::bufferSizeLines (device != nullptr ? device->getCurrentBufferSizeSamples() : 0, [this] (int size)
+        {
+            if (auto* m = engineLink.getDeviceManager())
+            {
+                auto setup = m->getAudioDeviceSetup();
+                setup.bufferSize = size;
+                m->setAudioDeviceSetup (setup, true);
+            }
+            logLine ("[ui] audio buffer -> " + juce::String (size) + " samples");
+        });
+    });
+    table.setListProvider ("midiInputs", [this]
+    {
+        std::vector<studio::MenuLine> lines;
+        auto* manager = engineLink.getDeviceManager();
+        for (const auto& input : juce::MidiInput::getAvailableDevices())
+        {
+            studio::MenuLine line;
+            line.caption = input.name;
+            line.ticked = manager != nullptr && manager->isMidiInputDeviceEnabled (input.identifier);
+            line.enabled = manager != nullptr;
+            line.action = [this, id = input.identifier]
+            {
+                if (auto* m = engineLink.getDeviceManager())
+                    m->setMidiInputDeviceEnabled (id, ! m->isMidiInputDeviceEnabled (id));
+            };
+            lines.push_back (std::move (line));
+        }
+        if (lines.empty())
+            lines.push_back ({ "(no MIDI inputs found)", false, false, false, {} });
+        return lines;
+    });
+    bind ("settings.rescan", [this] { startPluginRescan (agentLink.tools.connectors, paths.root); });
+    bind ("settings.rebuild", [this]
+    {
+        rebuildEngine (session.song);
+        rebuildLanes();
+        setStatus ("engine rebuilt");
+    });
+    const auto appCrashLog = paths.below ("agent/ipc/app_crash.log");
+    bind ("settings.crashLog", [appCrashLog] { base::fileOpener().reveal (appCrashLog); },
+          [appCrashLog] { return appCrashLog.existsAsFile(); });
+    bind ("settings.about", [] { commands::showAboutBox(); });
+}

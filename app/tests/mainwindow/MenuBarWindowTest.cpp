@@ -1,0 +1,471 @@
+// The menu bar in the whole window: each menu built at its opening from the
+// window's state (the song list, the selected track, the loop, the take),
+// the grid flip, the persona list, the tick of level matching and the census.
+#include "MainWindowTestSupport.h"
+#include "base/UiSettings.h"
+#include "audioengine/Edit.h"
+#include "commands/MenuBar.h"
+#include <sys/stat.h>
+
+using namespace mivodaw;
+using test::WindowFixture;
+
+namespace
+{
+// An item of a built menu (sub-menus searched too), copied out.
+struct Shown
+{
+    bool found = false;
+    juce::String text, hint;
+    bool enabled = false, ticked = false;
+    std::function<void()> action;
+    std::vector<Shown> sub;
+};
+
+Shown shownOf (const juce::PopupMenu::Item& item)
+{
+    Shown s { true, item.text, item.shortcutKeyDescription, item.isEnabled, item.isTicked, item.action, {} };
+    if (item.subMenu != nullptr)
+        for (juce::PopupMenu::MenuItemIterator it (*item.subMenu); it.next();)
+            s.sub.push_back (shownOf (it.getItem()));
+    return s;
+}
+
+Shown findItem (MainComponent& w, int menu, const juce::String& startOfText)
+{
+    const auto built = w.getMenuForIndex (menu, {});
+    for (juce::PopupMenu::MenuItemIterator it (built); it.next();)
+        if (! it.getItem().isSectionHeader && it.getItem().text.startsWith (startOfText))
+            return shownOf (it.getItem());
+    return {};
+}
+
+juce::StringArray textsOf (const std::vector<Shown>& items)
+{
+    juce::StringArray t;
+    for (const auto& s : items)
+        t.add (s.text);
+    return t;
+}
+
+constexpr int fileMenu = 0, editMenu = 1, viewMenu = 2, agentMenu = 3, settingsMenu = 5;
+} // namespace
+
+TEST_F (WindowFixture, TheMenusAreBuiltFromTheWindowsStateAtEachOpening)
+{
+    const auto songs = root.getChildFile ("songs");
+    for (const char* name : { "a.json", "_prop_a.json", "_scratch.json", "a.report.json", "B.json" })
+        songs.getChildFile ("demo_track.json").copyFileTo (songs.getChildFile (name));
+    setUiSetting ("lastSong", "demo_track");
+    auto w = openWindow();
+    ASSERT_EQ (w->session.songName, "demo_track");
+    const auto tracks = (int) w->session.song.tracks.size();
+    ASSERT_GT (tracks, 0);
+
+    // Open Song: only songs, in plain character order (capitals first), the open one ticked.
+    const auto open = findItem (*w, fileMenu, "Open Song");
+    EXPECT_EQ (textsOf (open.sub).joinIntoString (","), "B,a,demo_track,v1_test");
+    for (const auto& s : open.sub)
+        EXPECT_EQ (s.ticked, s.text == "demo_track") << s.text;
+
+    // No selected track: the track items are disabled and the delete names none.
+    struct TrackCase
+    {
+        int selected;
+        bool enabled;
+    };
+    for (const auto& c : { TrackCase { tracks, false }, TrackCase { -1, false }, TrackCase { 0, true } })
+    {
+        SCOPED_TRACE (c.selected);
+        w->laneBinder.selection.selectedTrack = c.selected;
+        const auto del = findItem (*w, editMenu, "Delete Selected Track");
+        EXPECT_EQ (del.text, c.enabled ? "Delete Selected Track (" + w->session.song.tracks[0].name + ")"
+                                       : juce::String ("Delete Selected Track"));
+        for (const auto& [menu, text] : { std::pair { editMenu, "Delete Selected Track" }, std::pair { editMenu, "Open Piano Roll on Selection" },
+                                          std::pair { editMenu, "FX Rack on Selection" }, std::pair { editMenu, "Tune Lab (Context-Tune)" },
+                                          std::pair { viewMenu, "Piano Roll (selected track)" } })
+            EXPECT_EQ (findItem (*w, menu, text).enabled, c.enabled) << text;
+    }
+
+    // The region items want a loop that starts at 0 or later and ends after it.
+    struct LoopCase
+    {
+        double start, end;
+        bool enabled;
+    };
+    for (const auto& c : { LoopCase { 8, 8, false }, LoopCase { -1, 16, false }, LoopCase { 16, 8, false }, LoopCase { 0, 16, true } })
+    {
+        w->engineLink.loopStart = c.start;
+        w->engineLink.loopEnd = c.end;
+        EXPECT_EQ (findItem (*w, editMenu, "Duplicate Loop-Region Bars").enabled, c.enabled) << c.start << ".." << c.end;
+        EXPECT_EQ (findItem (*w, editMenu, "Clear Notes in Loop Region").enabled, c.enabled) << c.start << ".." << c.end;
+    }
+
+    // No take on the stand.
+    for (const char* text : { "Keep Take (none pending)", "Pass on Take (none pending)" })
+    {
+        const auto item = findItem (*w, agentMenu, text);
+        EXPECT_EQ (item.text, text);
+        EXPECT_FALSE (item.enabled);
+    }
+    EXPECT_FALSE (findItem (*w, agentMenu, "Audition Take A/B").enabled);
+
+    // Passed takes held: bring-back names the count, and a take on the stand holds it back.
+    songs.getChildFile (".passed").createDirectory();
+    songs.getChildFile (".passed/demo_track-100.json").replaceWithText ("{}");
+    songs.getChildFile (".passed/demo_track-200.json").replaceWithText ("{}");
+    auto bringBack = findItem (*w, settingsMenu, "Bring back the last passed take");
+    EXPECT_EQ (bringBack.text, "Bring back the last passed take (2 held)");
+    EXPECT_TRUE (bringBack.enabled);
+    w->takeStand.hasPendingTake = true;
+    EXPECT_FALSE (findItem (*w, settingsMenu, "Bring back the last passed take").enabled);
+    EXPECT_EQ (findItem (*w, agentMenu, "Keep Take").text, "Keep Take");
+    w->takeStand.hasPendingTake = false;
+
+    // The items that stand for key commands carry the key's hint.
+    EXPECT_EQ (findItem (*w, fileMenu, "Save Now").hint, "ctrl+S");
+    EXPECT_EQ (findItem (*w, editMenu, "Flip GRID <-> SLIP").hint, "G");
+    EXPECT_TRUE (findItem (*w, editMenu, "Undo").found);
+
+    // The census of the six menus.
+    EXPECT_EQ (commands::menuCensusLine ([&w] (int i) { return w->getMenuForIndex (i, {}); }),
+               "[menus] File=12 Edit=18 View=25 Agent=17 Connectors=13 Settings=18 ");
+    EXPECT_EQ (w->getMenuForIndex (6, {}).getNumItems(), 0);
+    EXPECT_EQ (w->getMenuForIndex (-1, {}).getNumItems(), 0);
+}
+
+TEST_F (WindowFixture, TheGridFlipGoesToSlipAndBackToTheGridItLeft)
+{
+    auto w = openWindow();
+    auto& table = w->studio.commandTable;
+    struct Step
+    {
+        int before;      // set on the chooser first (0: leave it)
+        int after;
+        const char* status;
+    };
+    // The first flip from SLIP picks 1/16; from 1/8 to SLIP and back to 1/8.
+    const Step steps[] { { 1, 5, "GRID mode - 1/16" }, { 4, 1, "SLIP mode - free placement" }, { 0, 4, "GRID mode - 1/8" } };
+    for (const auto& s : steps)
+    {
+        if (s.before != 0)
+            w->snapBox.setSelectedId (s.before, juce::dontSendNotification);
+        ASSERT_TRUE (table.run ("grid.flip"));
+        EXPECT_EQ (w->snapBox.getSelectedId(), s.after);
+        EXPECT_EQ (w->statusLabel.getText(), s.status);
+    }
+    // The menu's item runs the same flip, and the snap sub-menu ticks the shown grid.
+    const auto flip = findItem (*w, editMenu, "Flip GRID <-> SLIP");
+    ASSERT_TRUE (flip.action != nullptr);
+    flip.action();
+    EXPECT_EQ (w->snapBox.getSelectedId(), 1);
+    const auto snap = findItem (*w, editMenu, "Snap Grid");
+    EXPECT_EQ (textsOf (snap.sub).joinIntoString (","), "off (SLIP),bar,1/4,1/8,1/16,1/32");
+    EXPECT_TRUE (snap.sub[0].ticked);
+    snap.sub[3].action();
+    pump (50); // the chooser tells its listeners asynchronously
+    EXPECT_EQ (w->snapBox.getSelectedId(), 4);
+}
+
+TEST_F (WindowFixture, TheAgentAndSettingsMenusReadTheirSourcesAfresh)
+{
+    auto w = openWindow();
+    const juce::String longDesc = "writes whole arrangements from a single sketch idea, never asks";
+    root.getChildFile ("agent/personas.json")
+        .replaceWithText (R"({"producer": {"label": "Producer", "desc": ")" + longDesc + R"("}, "quiet": {"label": "Quiet", "desc": ""}})");
+    auto personas = findItem (*w, agentMenu, "Persona (behavioral contract)");
+    ASSERT_EQ (personas.sub.size(), 2u);
+    EXPECT_EQ (personas.sub[0].text, "Producer  -  " + longDesc.substring (0, 46));
+    EXPECT_EQ (personas.sub[1].text, "Quiet");
+    personas.sub[1].action();
+    EXPECT_TRUE (findItem (*w, agentMenu, "Persona").sub[1].ticked);
+
+    // A broken file gives an empty sub-menu.
+    root.getChildFile ("agent/personas.json").replaceWithText ("{ nope");
+    EXPECT_TRUE (findItem (*w, agentMenu, "Persona").sub.empty());
+
+    // The crash logs: the items are there, enabled only while the file exists.
+    EXPECT_FALSE (findItem (*w, agentMenu, "Reveal Agent Crash Log").enabled);
+    root.getChildFile ("agent/ipc").createDirectory();
+    root.getChildFile ("agent/ipc/sidecar_crash.log").replaceWithText ("boom");
+    EXPECT_TRUE (findItem (*w, agentMenu, "Reveal Agent Crash Log").enabled);
+    EXPECT_FALSE (findItem (*w, settingsMenu, "Reveal App Crash Log").enabled);
+
+    // Level matching from the menu flips the stand's setting and its tick.
+    const bool before = w->takeStand.levelMatch;
+    auto match = findItem (*w, settingsMenu, "Level-match auditions");
+    EXPECT_EQ (match.ticked, before);
+    match.action();
+    EXPECT_EQ (w->takeStand.levelMatch, ! before);
+    EXPECT_EQ (findItem (*w, settingsMenu, "Level-match auditions").ticked, ! before);
+
+    // UI scale: the six sizes, 100 % ticked at the start; a pick scales the whole program.
+    auto scale = findItem (*w, viewMenu, "UI Scale - whole program");
+    EXPECT_EQ (textsOf (scale.sub).joinIntoString (","), "80%,90%,100%,110%,125%,150%");
+    EXPECT_TRUE (scale.sub[2].ticked);
+    scale.sub[4].action();
+    EXPECT_NEAR (w->uiScale, 1.25, 1e-9);
+    EXPECT_TRUE (findItem (*w, viewMenu, "UI Scale").sub[4].ticked);
+    findItem (*w, viewMenu, "UI Scale").sub[2].action();
+
+    // No MIDI bindings learned: one disabled placeholder, which the corpus leaves out.
+    auto bindings = findItem (*w, settingsMenu, "MIDI Bindings (0)");
+    ASSERT_EQ (bindings.sub.size(), 1u);
+    EXPECT_EQ (bindings.sub[0].text, "(none learned - shift+click a mixer strip)");
+    EXPECT_FALSE (bindings.sub[0].enabled);
+
+    // The key help from the menu; the gesture map item is its toggle.
+    findItem (*w, viewMenu, "Every Gesture").action();
+    EXPECT_TRUE (w->helpShown);
+    EXPECT_TRUE (findItem (*w, viewMenu, "Gesture Map").ticked);
+    findItem (*w, viewMenu, "Gesture Map").action();
+    EXPECT_FALSE (w->helpShown);
+}
+
+TEST_F (WindowFixture, TheRoomPlateRecordsTheSettingsMenuAndItsLampsFollowIt)
+{
+    const auto keymap = home.getChildFile (".config/mivodaw/keymap.json");
+    keymap.getParentDirectory().createDirectory();
+    keymap.replaceWithText (R"({"_dialect": "fl"})");
+    auto w = openWindow();
+    EXPECT_EQ (findItem (*w, settingsMenu, "Keymap dialect").text, "Keymap dialect  (fl)");
+
+    const auto rows = w->collectRoomRows();
+    juce::StringArray shown;
+    for (const auto& r : rows)
+        shown.add ((r.isHeader ? "# " : r.hasMenu ? "> " : "") + r.label);
+    EXPECT_EQ (shown.joinIntoString ("\n"), "# THE ROOM\nAudio & MIDI Settings...\n> Keymap dialect\n> MIDI Bindings (0)\n"
+                                            "# SYNC\n> MIDI Clock Out (sync gear)\nAbleton Link (session sync)\n"
+                                            "Colour-safe palette (deuteranopia / protanopia)\n"
+                                            "Level-match auditions (hear the take at the song's loudness)\n"
+                                            "Bring back the last passed take\n# ENGINE\n> Audio Buffer Size\n> MIDI Inputs\n"
+                                            "Rescan VST3 Plugins\nRebuild Engine From Song\n# SUPPORT\nReveal App Crash Log\nAbout MIVO DAW");
+    for (const auto& r : rows)
+        if (r.isHeader || r.hasMenu)
+        {
+            EXPECT_TRUE (r.enabled) << r.label;
+        }
+    ASSERT_TRUE (rows[2].hasMenu);
+    EXPECT_EQ (rows[2].menu.getNumItems(), 6) << "the dialect row carries the dialect list";
+
+    // The plate shows those rows; ticking level match from the menu bar lights its lamp at the next tick.
+    auto& vault = w->settingsVault;
+    w->setSize (1000, 800);
+    vault.setBounds (w->getLocalBounds());
+    vault.setVisible (true); // as the keycap button shows it
+    ASSERT_TRUE (vault.isVisible());
+    ASSERT_EQ (vault.items.size(), rows.size());
+    const auto levelRow = 8;
+    ASSERT_TRUE (vault.items[levelRow].label.startsWith ("Level-match"));
+    const bool lit = vault.items[levelRow].lit;
+    findItem (*w, settingsMenu, "Level-match auditions").action();
+    EXPECT_EQ (vault.items[levelRow].lit, lit) << "not before the tick";
+    vault.mouseButtonHeld = [] { return false; };
+    vault.timerCallback();
+    EXPECT_EQ (vault.items[levelRow].lit, ! lit);
+
+    // A disabled row ignores the pointer and clicks.
+    const auto picture = test::shoot (vault, "room_plate_1000x800.png");
+    ASSERT_TRUE (picture.isValid());
+    const auto bringBack = 9;
+    ASSERT_FALSE (vault.items[bringBack].enabled);
+    juce::Point<float> centre;
+    for (const auto& z : vault.zones)
+        if (z.index == bringBack)
+            centre = { z.x + z.width / 2, z.y + z.height / 2 };
+    ASSERT_NE (centre, juce::Point<float>());
+    const auto status = w->statusLabel.getText();
+    vault.releaseAt (centre);
+    EXPECT_EQ (w->statusLabel.getText(), status);
+    EXPECT_TRUE (vault.isVisible()) << "a click on the plate's row keeps the plate";
+
+    // A click on an enabled row runs its menu item ("Rebuild Engine From Song").
+    for (const auto& z : vault.zones)
+        if (z.index == 14)
+            vault.releaseAt ({ z.x + 5, z.y + 5 });
+    EXPECT_EQ (w->statusLabel.getText(), "engine rebuilt");
+}
+
+TEST_F (WindowFixture, AMetronomeChoiceReachesTheEngineAndUiJson)
+{
+    auto w = openWindow();
+    ASSERT_NE (w->engineLink.getEdit(), nullptr);
+    w->clickPickAction ({ commands::ClickPick::countIn, 3, 0.0f, "2 beats" });
+    EXPECT_EQ (w->engineLink.click.countIn, 3);
+    EXPECT_EQ ((int) w->engineLink.getEdit()->getCountInMode(), 3) << "two beats";
+    EXPECT_EQ (getUiSetting ("clickCountIn"), "3");
+    EXPECT_EQ (w->statusLabel.getText(), "record counts in 2 beats of click first");
+    w->clickPickAction ({ commands::ClickPick::volume, 0, 0.3f, "quiet" });
+    EXPECT_NEAR (w->engineLink.getEdit()->clickTrackGain.get(), 0.3f, 1e-6);
+}
+
+namespace
+{
+// The newest top-level component on the desktop that is not the window.
+juce::Component* newestPopup (juce::Component* window)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c != window && c->isVisible() && c->getWidth() > 0)
+            return c;
+    return nullptr;
+}
+} // namespace
+
+TEST_F (WindowFixture, EachMenuThePaletteTheVeilAndTheAboutBoxOnScreen)
+{
+    root.getChildFile ("agent/personas.json").replaceWithText (R"({"producer": {"label": "Producer", "desc": "makes whole songs"}})");
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    w->addToDesktop (0);
+    w->setVisible (true);
+    pump (50);
+
+    // Each menu of the bar, open.
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE (i);
+        auto menu = w->getMenuForIndex (i, {});
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 40 + 60 * i, 40, 10, 10 }));
+        // Pictured at once: without a focused window (no window manager) the
+        // menu closes itself at its first timer tick.
+        juce::Component::SafePointer<juce::Component> popup (newestPopup (w.get()));
+        ASSERT_NE (popup, nullptr);
+        EXPECT_GT (popup->getHeight(), 100);
+        test::shoot (*popup, ("menu_" + w->getMenuBarNames()[i].toLowerCase() + ".png").toRawUTF8());
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (pumpUntil ([&] { return newestPopup (w.get()) == nullptr; }, 5000));
+    }
+
+    // The palette with a "/" query and with an "@" query.
+    for (const auto& [text, shot] : { std::pair { "/loop", "palette_slash.png" }, std::pair { "@", "palette_mention.png" } })
+    {
+        w->promptBox.setText (text, true);
+        pump (150);
+        pumpUntil ([&w] { return w->paletteDrop.getAlpha() >= 1.0f; }, 2000); // its fade-in
+        ASSERT_TRUE (w->paletteDrop.isVisible()) << text;
+        EXPECT_GE (w->paletteDrop.getWidth(), 330);
+        test::shoot (*w, shot);
+    }
+    w->promptBox.setText ("/zzz", true);
+    pump (150);
+    EXPECT_FALSE (w->paletteDrop.isVisible()) << "no command matches";
+    w->promptBox.setText ({}, true);
+    pump (150);
+
+    // The veil with seven files.
+    const juce::StringArray seven { "/a/one.mid", "/a/two.txt", "/a/three.json", "/a/four.dsp", "/a/five.flp", "/a/six.wav", "/a/seven.als" };
+    w->fileDragEnter (seven, 700, 400);
+    EXPECT_TRUE (w->dropVeil.isVisible());
+    EXPECT_EQ (w->dropVeil.items.size(), 5u);
+    EXPECT_EQ (w->dropVeil.moreCount, 2);
+    EXPECT_TRUE (w->dropVeil.audioIncoming);
+    test::shoot (*w, "drop_veil_seven_files.png");
+    w->fileDragExit (seven);
+    EXPECT_FALSE (w->dropVeil.isVisible());
+
+    // The About box.
+    findItem (*w, settingsMenu, "About MIVO DAW").action();
+    ASSERT_TRUE (pumpUntil ([&] { return dynamic_cast<juce::AlertWindow*> (newestPopup (w.get())) != nullptr; }, 5000));
+    pump (80);
+    juce::Component::SafePointer<juce::AlertWindow> about (dynamic_cast<juce::AlertWindow*> (newestPopup (w.get())));
+    ASSERT_NE (about, nullptr);
+    EXPECT_EQ (about->getName(), "MIVO DAW");
+    test::shoot (*about, "about_box.png");
+    about->exitModalState (0);
+    pump (50);
+    w->removeFromDesktop();
+}
+
+TEST_F (WindowFixture, FilesAndRailItemsDroppedOnTheWindow)
+{
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    ASSERT_GE (w->lanes.size(), 3);
+    const auto tracks = (int) w->session.song.tracks.size();
+    ASSERT_GE (tracks, 3);
+
+    // Hovering lane 2 lights lane 2 only; leaving clears it.
+    const auto* lane2 = w->lanes[2];
+    w->fileDragEnter ({ "/a/kick.wav" }, lane2->getX() + 300, lane2->getY() + 3);
+    for (int i = 0; i < w->lanes.size(); ++i)
+        EXPECT_EQ (w->lanes[i]->dropHover, i == 2) << i;
+    w->fileDragExit ({});
+    for (auto* lane : w->lanes)
+        EXPECT_FALSE (lane->dropHover);
+
+    // A drop on the chat attaches every file and imports none.
+    juce::StringArray attached;
+    w->attachFiles = [&attached] (const juce::StringArray& files) { attached = files; };
+    if (w->chatPanel.isVisible() && ! w->chatPanel.getBounds().isEmpty())
+    {
+        const auto c = w->chatPanel.getBounds().getCentre();
+        w->filesDropped ({ "/a/notes.txt", "/a/kick.wav" }, c.x, c.y);
+        EXPECT_EQ (attached, juce::StringArray ({ "/a/notes.txt", "/a/kick.wav" }));
+    }
+
+    // Refused files, hostile ones too: one line on the status, nothing runs.
+    const auto scratch = test::makeTempFolder ("drops");
+    const auto planted = juce::File::getCurrentWorkingDirectory().getChildFile ("x");
+    const bool plantedBefore = planted.exists();
+    const juce::String hostile[] { scratch.getChildFile ("$(touch x).txt").getFullPathName(),
+                                   scratch.getChildFile ("line\nbreak.txt").getFullPathName(),
+                                   scratch.getChildFile (juce::String::repeatedString ("a", 4000) + ".wav").getFullPathName(),
+                                   scratch.getFullPathName() };
+    for (const auto& path : hostile)
+    {
+        w->filesDropped ({ path }, lane2->getX() + 400, lane2->getY() + 3);
+        const auto status = w->statusLabel.getText();
+        EXPECT_TRUE (status.startsWith ("can't")) << status.substring (0, 120);
+        EXPECT_FALSE (status.containsAnyOf ("\r\n"));
+        EXPECT_LE (status.length(), 200);
+    }
+    EXPECT_EQ (planted.exists(), plantedBefore) << "a name is never run";
+    const auto unreadable = scratch.getChildFile ("locked.wav");
+    unreadable.replaceWithText ("RIFF");
+    unreadable.setReadOnly (true);
+    ::chmod (unreadable.getFullPathName().toRawUTF8(), 0);
+    w->filesDropped ({ unreadable.getFullPathName() }, lane2->getX() + 400, lane2->getY() + 3);
+    if (! unreadable.hasReadAccess()) // not when the tests run as root
+    {
+        EXPECT_EQ (w->statusLabel.getText(), "can't read locked.wav");
+    }
+    ::chmod (unreadable.getFullPathName().toRawUTF8(), 0644);
+
+    // Rail items: a groove on the bare canvas asks for a lane; outside the canvas nothing lands.
+    const auto& ruler = w->views.ruler;
+    ASSERT_TRUE (ruler.isVisible());
+    w->itemDroppedAt ("GROOVES\nswing 58", { ruler.getX() + 50, ruler.getBottom() + 5 });
+    EXPECT_EQ (w->statusLabel.getText(), "a groove needs a target - drop it ON a lane to apply the feel");
+    w->itemDroppedAt ("KITS\n808", { ruler.getX() + 50, ruler.getY() - 5 });
+    EXPECT_EQ (w->statusLabel.getText(), "drop sounds on the canvas or a lane (loops too)");
+    EXPECT_EQ ((int) w->session.song.tracks.size(), tracks);
+    w->itemDroppedAt ("INSTRUMENTS\nrhodes", { ruler.getX() + 50, ruler.getBottom() + 5 });
+    EXPECT_EQ ((int) w->session.song.tracks.size(), tracks + 1);
+
+    // With the mixer up the window takes no internal drag.
+    juce::DragAndDropTarget::SourceDetails details (juce::var ("KITS\n808"), nullptr, {});
+    EXPECT_TRUE (w->isInterestedInDragSource (details));
+    w->views.mixerPanel.setVisible (true);
+    EXPECT_FALSE (w->isInterestedInDragSource (details));
+    w->views.mixerPanel.setVisible (false);
+
+    // A lane header dragged out is a .mid file of its notes.
+    juce::String name;
+    for (const auto& t : w->session.song.tracks)
+        if (! t.notes.empty())
+        {
+            name = t.name;
+            break;
+        }
+    ASSERT_TRUE (name.isNotEmpty());
+    juce::StringArray files;
+    bool canMove = true;
+    juce::DragAndDropTarget::SourceDetails lane (juce::var ("CTX\ntrack\n" + name), nullptr, {});
+    ASSERT_TRUE (w->shouldDropFilesWhenDraggedExternally (lane, files, canMove));
+    EXPECT_FALSE (canMove);
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_TRUE (juce::File (files[0]).existsAsFile());
+    EXPECT_TRUE (files[0].endsWith (".mid"));
+    juce::File (files[0]).deleteFile();
+}
