@@ -311,6 +311,7 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
         theme::drawStatusStrip (g, layout.headerInfoRect, info);
     }
     laneBinder.paintOverLanes (g);
+    paintLaneDragMarker (g); // the lane header drag's insertion point
     if (focusRingShown && focusRingTarget != nullptr && ! focusRingRect.isEmpty())
     {
         g.setColour (theme::accent.withAlpha (0.85f));
