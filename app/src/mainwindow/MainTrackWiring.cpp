@@ -10,6 +10,8 @@
 #include "editing/RoutingEdits.h"
 #include "editing/SoundEdits.h"
 #include "editing/TrackCommands.h"
+#include "studio/DropJobs.h"
+#include "studio/DropRoutes.h"
 
 using namespace mivodaw;
 
@@ -298,4 +300,27 @@ void MainComponent::openTakeLayerRoll (int takeTrack)
     pianoRoll.rebuildRows();
     views.backButton.setButtonText (opening.backText);
     showPianoRoll (true);
+}
+
+//==============================================================================
+void MainComponent::importMediaFiles (const juce::File& file, int lane, double beat)
+{
+    // Audio lands here; the other routes of the table (MIDI, songs and
+    // loops, Faust voices, importers) belong to the song sessions' import.
+    if (studio::dropRouteFor (file) == studio::DropRoute::audio && dropJobs != nullptr)
+        dropJobs->importAudio (file, lane, beat);
+}
+
+void MainComponent::addTrackFromRail (const juce::String& category, const juce::String& item, double beat)
+{
+    auto ctx = windowEditContext (*this);
+    editing::addTrackFromRail (ctx, category, item, beat);
+}
+
+void MainComponent::addPresetTrack (const juce::String& pluginRef, const juce::String& presetName)
+{
+    // Loading the preset into the new track's plug-in belongs to the song
+    // sessions' preset tools; until then the track plays the plug-in as is.
+    auto ctx = windowEditContext (*this);
+    editing::addPresetTrack (ctx, pluginRef, presetName);
 }
