@@ -571,6 +571,7 @@ public:
     void busModsMenu (int bus);
     void renameChannelDialog (int track);
     void openTakeLayerRoll (int takeTrack);
+    void openPianoRoll (int track, bool force);
     // What the drop dispatcher hands over: one accepted file at a lane and a
     // beat (audio lands through the tempo probe), a rail item, a preset.
     void importMediaFiles (const juce::File&, int lane, double beat);

@@ -208,30 +208,7 @@ void MainComponent::wireEditing()
     });
 
     // The piano roll opened on a track lane (the song side first: guard and undo step).
-    auto openRoll = [this, context] (int track)
-    {
-        auto ctx = context();
-        const auto opening = editing::openRollOnTrack (ctx, track, false);
-        if (! opening.opened)
-            return;
-        pianoRoll.drumMode = opening.drumLayout;
-        pianoRoll.scaleOn = opening.scale.on;
-        pianoRoll.scaleRoot = opening.scale.root;
-        pianoRoll.scaleMask = opening.scale.mask;
-        pianoRoll.bindTrack (track, 0);
-        pianoRoll.rebuildRows();
-        // The take's record of this track, found by name, and the loop.
-        const auto& song = session.song;
-        const bool composing = laneBinder.agentComposing != nullptr && *laneBinder.agentComposing;
-        const auto name = juce::isPositiveAndBelow (track, (int) song.tracks.size()) ? song.tracks[(size_t) track].name : juce::String();
-        takeStand.rollDeltaPosition = composing || takeStand.hasPendingTake
-                                          ? studio::findRollDelta (name, song, takeStand.takeSong, takeStand.takeChanges) : -1;
-        pianoRoll.rebuildRows();
-        pianoRoll.loopStart = engineLink.loopStart;
-        pianoRoll.loopEnd = engineLink.loopEnd;
-        views.backButton.setButtonText (opening.backText);
-        showPianoRoll (true);
-    };
+    auto openRoll = [this] (int track) { openPianoRoll (track, false); };
     laneBinder.bindEditHooks = [bind = laneBinder.bindEditHooks, openRoll] (TrackLane& lane, int track)
     {
         bind (lane, track);

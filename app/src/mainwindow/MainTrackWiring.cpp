@@ -269,6 +269,32 @@ void MainComponent::renameChannelDialog (int track)
 }
 
 //==============================================================================
+void MainComponent::openPianoRoll (int track, bool force)
+{
+    auto ctx = windowEditContext (*this);
+    const auto opening = editing::openRollOnTrack (ctx, track, force);
+    if (! opening.opened)
+        return;
+    pianoRoll.drumMode = opening.drumLayout;
+    pianoRoll.scaleOn = opening.scale.on;
+    pianoRoll.scaleRoot = opening.scale.root;
+    pianoRoll.scaleMask = opening.scale.mask;
+    pianoRoll.bindTrack (track, 0);
+    rollTrackIndex = track;
+    pianoRoll.rebuildRows();
+    // The take's record of this track, found by name, and the loop.
+    const auto& song = session.song;
+    const bool composing = laneBinder.agentComposing != nullptr && *laneBinder.agentComposing;
+    const auto name = juce::isPositiveAndBelow (track, (int) song.tracks.size()) ? song.tracks[(size_t) track].name : juce::String();
+    takeStand.rollDeltaPosition = composing || takeStand.hasPendingTake
+                                      ? studio::findRollDelta (name, song, takeStand.takeSong, takeStand.takeChanges) : -1;
+    pianoRoll.rebuildRows();
+    pianoRoll.loopStart = engineLink.loopStart;
+    pianoRoll.loopEnd = engineLink.loopEnd;
+    views.backButton.setButtonText (opening.backText);
+    showPianoRoll (true);
+}
+
 void MainComponent::openTakeLayerRoll (int takeTrack)
 {
     if (session.songOpenPhasePending)

@@ -221,3 +221,34 @@ TEST_F (TrackWindow, ARevealedLaneUnfoldsItsFamilyAndIsMarked)
     shoot (*w, "revealed_lane.png");
     w->revealLane (99); // no such lane
 }
+
+TEST_F (TrackWindow, TheRollOpensWithTheKeysScaleTheLoopAndTheTakesRecord)
+{
+    openMix (2);
+    w->engineLink.loopStart = 4.0;
+    w->engineLink.loopEnd = 8.0;
+    w->openPianoRoll (1, false);
+    auto& roll = w->pianoRoll;
+    ASSERT_TRUE (roll.isVisible());
+    EXPECT_EQ (roll.trackIndex, 1);
+    EXPECT_EQ (roll.bindMode, 0);
+    EXPECT_EQ (roll.boundSong, nullptr); // the edited song
+    EXPECT_EQ (roll.loopStart, 4.0);
+    EXPECT_EQ (roll.loopEnd, 8.0);
+    EXPECT_TRUE (roll.scaleOn);
+    const std::array<bool, 12> dMinor { true, false, true, false, true, true, false, true, false, true, true, false }; // C D E F G A A#
+    EXPECT_EQ (roll.scaleMask, dMinor);
+    EXPECT_EQ (w->views.backButton.getButtonText(), "< Track 2");
+    EXPECT_EQ (w->takeStand.rollDeltaPosition, -1); // no take
+    EXPECT_EQ (undoDepth(), 1u);
+
+    // With a take pending (forced past the guard) the roll finds its track's record by name.
+    auto take = w->session.song;
+    take.tracks[1].notes.push_back ({ 2.0, 1.0, 64, 0.8, 1.0, {} });
+    w->takeStand.takeSong = take;
+    w->takeStand.takeChanges = describeSongChanges (w->session.song, take);
+    w->takeStand.hasPendingTake = true;
+    w->openPianoRoll (1, true);
+    EXPECT_EQ (w->takeStand.rollDeltaPosition, 1);
+    EXPECT_EQ (undoDepth(), 2u);
+}
