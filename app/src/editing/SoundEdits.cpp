@@ -25,6 +25,13 @@ void setTrackSource (EditContext& ctx, int i, const juce::String& category, cons
     logLine ("[ui] " + track.name + " source -> " + itemName);
 }
 
+void useSourceOnSelected (EditContext& ctx, const juce::String& kind, const juce::String& reference)
+{
+    if (! ctx.session.pendingGuard())
+        return;
+    setTrackSource (ctx, ctx.selection.selectedTrack, kind == "vst3" ? "VST3" : "INSTRUMENTS", reference);
+}
+
 void setLiveRetune (EditContext& ctx, bool on, double amount, double retuneMs)
 {
     auto& song = ctx.song();

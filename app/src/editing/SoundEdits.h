@@ -12,6 +12,12 @@ namespace mivodaw::editing
 // from the edited song. "[ui] <track> source -> <name>".
 void setTrackSource (EditContext&, int track, const juce::String& category, const juce::String& itemName);
 
+// The preset browser's "use this source": the selected track plays the
+// preset's source ("vst3" a plug-in, anything else a Faust design), as a
+// source change. Refused while a take is pending; nothing without a
+// selected track.
+void useSourceOnSelected (EditContext&, const juce::String& kind, const juce::String& reference);
+
 // Every "fx_retune" entry leaves the selected track's chain; switched on, one
 // with the given amount and retune time goes at the end. One undo step, the
 // song written at once and the engine rebuilt (the retuner's chord grid

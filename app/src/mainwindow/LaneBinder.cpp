@@ -210,6 +210,8 @@ void LaneBinder::bindTakeLayer (TrackLane& lane, int i)
     lane.onHistory = lane.onDuplicateLoopBars = lane.onClearLoopNotes = refuse;
     lane.onLaneClicked = [] (bool) {};
     lane.onMarquee = lane.onBlockDrag = [] (const juce::MouseEvent&, int) {};
+    if (bindLayerEditHooks) // the layer's roll (song editing)
+        bindLayerEditHooks (lane, i);
 }
 
 void LaneBinder::bindBusRow (TrackLane& lane, int b, int row)
@@ -226,5 +228,7 @@ void LaneBinder::bindBusRow (TrackLane& lane, int b, int row)
     lane.onEditStart = [this] { studio.songSession.pushUndo(); };
     lane.onMarquee = [this] (const juce::MouseEvent& e, int phase) { laneMarqueeAction (e, phase); };
     lane.onVolume = [this, b] (double dB) { busRowVolumeAction (b, dB); };
+    if (bindBusEditHooks) // mute with undo, automation, deletion, modulation (song editing)
+        bindBusEditHooks (lane, b, row);
 }
 } // namespace mainwindow

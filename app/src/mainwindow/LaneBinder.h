@@ -63,6 +63,11 @@ public:
     std::function<void()> afterRebuild;
     // Fills a track lane's editing callbacks (block drag, clip edits, drum steps).
     std::function<void (TrackLane&, int track)> bindEditHooks;
+    // Song editing on the other rows: a bus row's mute, automation points,
+    // deletion and modulation menu (bus b, mute row = track count + b); a
+    // take layer's read-only roll (its index among the take's tracks).
+    std::function<void (TrackLane&, int bus, int row)> bindBusEditHooks;
+    std::function<void (TrackLane&, int takeTrack)> bindLayerEditHooks;
     // The window's own rebuild steps (ruler, groups, pages, overlays ...).
     lanes::RebuildHooks windowSteps;
 

@@ -166,15 +166,16 @@ void MainComponent::mintFrozenRun (const juce::var& record) { takeCards.mint (re
 
 void MainComponent::openCardTrack (const juce::String& name)
 {
-    const auto& tracks = studio.songOnShow().tracks;
+    // A track of the edited song opens as an edit (guard, undo step); a
+    // layer only the pending take has opens read-only.
+    const auto& tracks = session.song.tracks;
     for (size_t i = 0; i < tracks.size(); ++i)
         if (tracks[i].name == name)
-        {
-            rollTrackIndex = (int) i;
-            pianoRoll.bindTrack ((int) i, 0);
-            showPianoRoll (true);
-            return;
-        }
+            return openPianoRoll ((int) i, false);
+    const auto& layers = takeStand.takeSong.tracks;
+    for (size_t i = tracks.size(); takeStand.hasPendingTake && i < layers.size(); ++i)
+        if (layers[i].name == name)
+            return openTakeLayerRoll ((int) i);
     setStatus ("'" + name + "' is no longer on the stage - that take was retired");
 }
 

@@ -665,6 +665,26 @@ public:
     } railCards;
     void showReceiptCards (const juce::var& receipt);
     void showSelectionCards(); // the stage's "selected" cards on the first rail
+    // Song editing on the lanes and pages (MainTrackWiring.cpp): the lane
+    // header drag and its insertion marker (source lane, insertion point; -1
+    // none), a lane brought into view and flashed, the modulation menus, the
+    // rename dialog and the roll on a take layer (its one-track preview song).
+    std::pair<int, int> laneDragMarker { -1, -1 };
+    mivodaw::Song rollPreviewSong;
+    void wireTrackEditing();
+    void laneReorderDragAction (int source, const juce::MouseEvent&, int phase);
+    void paintLaneDragMarker (juce::Graphics&) const;
+    void revealLane (int lane);
+    void modsMenu (int track);
+    void busModsMenu (int bus);
+    void renameChannelDialog (int track);
+    void openTakeLayerRoll (int takeTrack);
+    void openPianoRoll (int track, bool force);
+    // What the drop dispatcher hands over: one accepted file at a lane and a
+    // beat (audio lands through the tempo probe), a rail item, a preset.
+    void importMediaFiles (const juce::File&, int lane, double beat);
+    void addTrackFromRail (const juce::String& category, const juce::String& item, double beat);
+    void addPresetTrack (const juce::String& pluginRef, const juce::String& presetName);
 
 private:
     // Construction phases.

@@ -21,8 +21,32 @@
 #include "editing/SectionCommands.h"
 #include "editing/TrackCommands.h"
 #include "studio/HeaderRules.h"
+#include "mainwindow/MainEditContext.h"
 
 using namespace mivodaw;
+
+editing::EditContext windowEditContext (MainComponent& w)
+{
+    editing::EditContext ctx { w.session, w.laneBinder.selection };
+    ctx.gridStep = editing::gridStepForId (w.snapBox.getSelectedId());
+    auto& engine = w.engineLink;
+    if (engine.getEdit() != nullptr)
+        ctx.transportBeat = engine.secondsToBeats (engine.positionSeconds());
+    ctx.viewStartBeat = w.viewStartBeat;
+    if (engine.loopStart >= 0 && engine.loopEnd > engine.loopStart)
+        ctx.loopRange = std::pair<double, double> { engine.loopStart, engine.loopEnd };
+    juce::Component::SafePointer<MainComponent> safe (&w);
+    ctx.showSelectionCards = [safe] (int) { if (safe != nullptr) safe->showSelectionCards(); };
+    ctx.repaintMixer = [safe]
+    {
+        if (safe == nullptr)
+            return;
+        safe->views.mixerPanel.repaint();
+        safe->views.mixDockPanel.repaint();
+        safe->liveGrid.repaint();
+    };
+    return ctx;
+}
 
 void MainComponent::wireEditing()
 {
@@ -84,24 +108,7 @@ void MainComponent::wireEditing()
     };
 
     // The context as the window stands when a command runs.
-    auto context = [this]
-    {
-        editing::EditContext ctx { session, laneBinder.selection };
-        ctx.gridStep = editing::gridStepForId (snapBox.getSelectedId());
-        if (engineLink.getEdit() != nullptr)
-            ctx.transportBeat = engineLink.secondsToBeats (engineLink.positionSeconds());
-        ctx.viewStartBeat = viewStartBeat;
-        if (engineLink.loopStart >= 0 && engineLink.loopEnd > engineLink.loopStart)
-            ctx.loopRange = std::pair<double, double> { engineLink.loopStart, engineLink.loopEnd };
-        ctx.showSelectionCards = [this] (int) { showSelectionCards(); };
-        ctx.repaintMixer = [this]
-        {
-            views.mixerPanel.repaint();
-            views.mixDockPanel.repaint();
-            liveGrid.repaint();
-        };
-        return ctx;
-    };
+    auto context = [this] { return windowEditContext (*this); };
 
     editing::EditCommandHooks commandHooks;
     commandHooks.context = context;
@@ -196,23 +203,12 @@ void MainComponent::wireEditing()
         state.nowMs = juce::Time::getMillisecondCounterHiRes();
         state.recordArmed = recordArmed;
         state.loopOn = engineLink.loopOn;
-        state.rollTrack = pianoRoll.isVisible() ? pianoRoll.trackIndex : -1;
+        state.rollTrack = pianoRoll.isVisible() && pianoRoll.bindMode == 0 ? pianoRoll.trackIndex : -1;
         editing::captureLastPlayed (ctx, playedRing, state);
     });
 
     // The piano roll opened on a track lane (the song side first: guard and undo step).
-    auto openRoll = [this, context] (int track)
-    {
-        auto ctx = context();
-        const auto opening = editing::openRollOnTrack (ctx, track, false);
-        if (! opening.opened)
-            return;
-        pianoRoll.drumMode = opening.drumLayout;
-        pianoRoll.bindTrack (track, 0);
-        pianoRoll.rebuildRows();
-        views.backButton.setButtonText (opening.backText);
-        showPianoRoll (true);
-    };
+    auto openRoll = [this] (int track) { openPianoRoll (track, false); };
     laneBinder.bindEditHooks = [bind = laneBinder.bindEditHooks, openRoll] (TrackLane& lane, int track)
     {
         bind (lane, track);
@@ -231,7 +227,8 @@ void MainComponent::wireEditing()
         auto ctx = context();
         editing::DropPlaceHooks h;
         h.root = paths.root;
-        h.rollTrack = pianoRoll.isVisible() ? pianoRoll.trackIndex : -2;
+        h.rollTrack = pianoRoll.isVisible() && pianoRoll.bindMode == 0 ? pianoRoll.trackIndex : -2;
+        h.revealLane = [this] (int lane) { revealLane (lane); };
         h.notify = [this] (int level, const juce::String& text) { notify (level, text); };
         h.backToArrangement = [this]
         {
@@ -291,6 +288,8 @@ void MainComponent::wireEditing()
         auto ctx = context();
         editing::commitMeterMap (ctx, views.ruler.meterPoints);
     };
+
+    wireTrackEditing();
 
     // The ruler's section menu; the brief editor stores only while the window lives.
     actions.sectionCommandHook = [this, context] (const juce::String& command, int index)

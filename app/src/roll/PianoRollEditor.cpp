@@ -12,12 +12,14 @@ void PianoRollEditor::bindTrack (int track, int mode)
 {
     trackIndex = track;
     bindMode = mode;
+    if (mode == 0)
+        boundSong = nullptr; // a song track: the edited song
     repaint();
 }
 
 void PianoRollEditor::paint (juce::Graphics& g)
 {
-    const auto& song = context.song();
+    const auto& song = boundSong != nullptr ? *boundSong : context.song();
     const auto name = juce::isPositiveAndBelow (trackIndex, (int) song.tracks.size()) ? song.tracks[(size_t) trackIndex].name : juce::String();
     theme::drawPanelName (g, getLocalBounds(), "PianoRollEditor", name + (drumMode ? " (drums)" : ""));
 }

@@ -14,6 +14,16 @@ public:
     double snapBeats = 0.25; // the grid the notes snap to (0: off)
     int bindMode = 0;
     bool drumMode = false;
+    // What opening the roll sets beside the track: the song it is bound to
+    // (the edited song, or the one-track preview of a take layer; null: the
+    // context's song), the scale from the key and the transport's loop range
+    // (beats; -1: none). The take's record of the track is the take stand's
+    // `rollDeltaPosition`.
+    const mivodaw::Song* boundSong = nullptr;
+    bool scaleOn = false;
+    int scaleRoot = 0;
+    std::array<bool, 12> scaleMask {};
+    double loopStart = -1.0, loopEnd = -1.0;
 
     // Hooks the window fills (each may be empty until then).
     std::vector<mivodaw::SongNote>* noteClipboard = nullptr;

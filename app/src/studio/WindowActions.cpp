@@ -163,11 +163,8 @@ void WindowActions::clickLevelAction (double gain)
 void WindowActions::commitSwingAction (double amount)
 {
     traced ("commitSwingAction");
-    if (! std::isfinite (amount) || amount == studio.songSession.song.swingAmount)
-        return;
-    auto song = studio.songSession.song;
-    song.swingAmount = amount;
-    studio.commit (std::move (song), "swing");
+    if (std::isfinite (amount) && commitSwingHook)
+        commitSwingHook (amount);
 }
 
 //==============================================================================

@@ -252,14 +252,20 @@ public:
     std::function<void()> sendsChangedHook;
     std::function<void (const juce::String&)> addReturnBusHook;
     std::function<void (bool, double, double)> liveRetuneHook;
+    // The rack's chain edits, the preset browser's source, the swing commit
+    // and the mixer's rename dialog: carried out by the editing wiring.
+    std::function<void()> rackChainChangedHook;
+    std::function<void (const juce::String&, const juce::String&)> presetSourceHook;
+    std::function<void (double)> commitSwingHook;
+    std::function<void (int)> renameChannelHook;
     void setFxBypassAction (int t, int k, bool b) { traced ("setFxBypassAction"); if (setFxBypassHook) setFxBypassHook (t, k, b); }
     void setSendLevelAction (int t, const juce::String& b, double d) { traced ("setSendLevelAction"); if (setSendLevelHook) setSendLevelHook (t, b, d); }
     void sendPatchAction (int t, const juce::String& b, double d) { traced ("sendPatchAction"); if (sendPatchHook) sendPatchHook (t, b, d); }
     void sendsChangedAction() { traced ("sendsChangedAction"); run (sendsChangedHook); }
     void addReturnBusAction (const juce::String& kind) { traced ("addReturnBusAction"); if (addReturnBusHook) addReturnBusHook (kind); }
-    void rackChainChangedAction() { traced ("rackChainChangedAction"); }
+    void rackChainChangedAction() { traced ("rackChainChangedAction"); run (rackChainChangedHook); }
     double liveRetuneAction (bool on, double amount, double ms) { traced ("liveRetuneAction"); if (liveRetuneHook) liveRetuneHook (on, amount, ms); return 0.0; }
-    void presetSourceAction (const juce::String&, const juce::String&) { traced ("presetSourceAction"); }
+    void presetSourceAction (const juce::String& k, const juce::String& r) { traced ("presetSourceAction"); if (presetSourceHook) presetSourceHook (k, r); }
     // The piano roll's receipts, filed by the editing wiring.
     std::function<void (const juce::String&, int, const juce::String&)> rollReceiptHook;
     void rollReceiptAction (const juce::String& op, int n, const juce::String& d) { traced ("rollReceiptAction"); if (rollReceiptHook) rollReceiptHook (op, n, d); }
@@ -279,7 +285,7 @@ public:
     // "mixSignal" the text "1" or "0".
     void setMixImageAction (int mode);
     void setMixSignalAction (bool open);
-    void renameChannelAction (int) { traced ("renameChannelAction"); }
+    void renameChannelAction (int t) { traced ("renameChannelAction"); if (renameChannelHook) renameChannelHook (t); }
     void openSelectedRackAction (int) { traced ("openSelectedRackAction"); }
     void closeRackAction() { traced ("closeRackAction"); }
     void endAuditionAction();

@@ -113,3 +113,25 @@ TEST_F (SoundFixture, ASourceSwapAlwaysTakesItsStepAndDropsTheOldParameters)
     setTrackSource (ctx, 9, "KITS", "x"); // no such track
     EXPECT_EQ (undoDepth(), 1u);
 }
+
+TEST_F (SoundFixture, APresetsSourceGoesToTheSelectedTrackUnlessATakeIsPending)
+{
+    openKeys();
+    selection.selectedTrack = -1;
+    useSourceOnSelected (ctx, "vst3", "Synth.vst3");
+    EXPECT_EQ (undoDepth(), 0u); // nothing selected
+
+    selection.selectedTrack = 0;
+    useSourceOnSelected (ctx, "vst3", "Synth.vst3");
+    EXPECT_EQ (song().tracks[0].sourceKind, "vst3");
+    EXPECT_EQ (song().tracks[0].sourceRef, "Synth.vst3");
+    useSourceOnSelected (ctx, "faust", "test_saw");
+    EXPECT_EQ (song().tracks[0].sourceKind, "faust");
+    EXPECT_EQ (undoDepth(), 2u);
+
+    studio.takeStand().hasPendingTake = true;
+    useSourceOnSelected (ctx, "vst3", "Other.vst3");
+    EXPECT_EQ (song().tracks[0].sourceRef, "test_saw");
+    EXPECT_EQ (lastStatus(), "resolve the pending take first (KEEP/PASS)");
+    EXPECT_EQ (undoDepth(), 2u);
+}

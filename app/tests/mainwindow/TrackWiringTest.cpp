@@ -1,0 +1,254 @@
+// Song editing on the lanes in the whole window: a bus row's mute takes an
+// undo step and its automation drag one more; a lane header dragged down
+// shows the insertion marker and moves its track there; the rename dialog
+// renames on Rename and not on Cancel; the swing commit logs; a take layer's
+// roll opens read-only; a revealed lane's folded family opens and it is marked.
+// Pictures go to MIVODAW_SHOT_DIR when it is set.
+#include "MainWindowTestSupport.h"
+#include "song/SongChanges.h"
+
+using namespace mivodaw;
+using test::WindowFixture;
+using test::shoot;
+
+namespace
+{
+juce::MouseEvent mouseAt (juce::Component& on, juce::Point<int> p)
+{
+    const auto at = p.toFloat();
+    return { juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on,
+             juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false };
+}
+
+Song mixSong (int tracks)
+{
+    Song s;
+    s.bpm = 120;
+    s.lengthBars = 8;
+    s.key = "Dm";
+    for (int i = 0; i < tracks; ++i)
+    {
+        SongTrack t;
+        t.name = t.id = "Track " + juce::String (i + 1);
+        t.sourceRef = "test_sine";
+        t.notes.push_back ({ 0.0, 1.0, 60 + i, 0.8, 1.0, {} });
+        s.tracks.push_back (t);
+    }
+    SongBus verb;
+    verb.id = "verb";
+    SongAuto a;
+    a.target = "gainDb";
+    a.points = { { 0.0, 0.2, 0.0 }, { 8.0, 0.8, 0.0 }, { 16.0, 0.5, 0.0 } };
+    verb.automation.push_back (a);
+    s.buses.push_back (verb);
+    if (tracks > 20) // the last four lanes make one family
+        s.groups = { { "Tail", { "Track 21", "Track 22", "Track 23", "Track 24" }, "", 0.0 } };
+    return s;
+}
+
+struct TrackWindow : WindowFixture
+{
+    std::unique_ptr<MainComponent> w;
+
+    void openMix (int tracks)
+    {
+        const auto file = root.getChildFile ("songs/mix.json");
+        ASSERT_TRUE (saveSong (mixSong (tracks), file));
+        w = openWindow();
+        w->setSize (1600, 900);
+        w->session.loadSong (file);
+        w->session.afterSongOpened();
+        ASSERT_TRUE (pumpUntil ([this, tracks] { return ! w->session.songOpenPhasePending && w->lanes.size() >= tracks + 1; }, 10000));
+        w->resized();
+    }
+    size_t undoDepth() const { return w->session.history.undoTexts.size(); }
+    TrackLane& busRow() const { return *w->lanes.getLast(); }
+    juce::StringArray trackNames() const
+    {
+        juce::StringArray names;
+        for (const auto& t : w->session.song.tracks)
+            names.add (t.name);
+        return names;
+    }
+};
+} // namespace
+
+TEST_F (TrackWindow, BusRowsMuteAndDragPointsWithOneUndoStepEach)
+{
+    openMix (2);
+    auto& row = busRow();
+    ASSERT_TRUE (row.onMute && row.onAutomationEdit && row.onDeleteTrack && row.onModsChip);
+    const int muteRow = 2; // track count + bus 0
+    row.onMute (true);
+    EXPECT_EQ (w->engineLink.mutedTracks.count (muteRow), 1u);
+    EXPECT_EQ (undoDepth(), 1u);
+
+    // A drag of the middle point past its neighbour stops there: one step.
+    ASSERT_TRUE (row.onAutomationGrab);
+    row.onAutomationGrab();
+    for (double beat : { 10.0, 14.0, 20.0 })
+        busRow().onAutomationEdit (0, 1, beat, 0.6, 0);
+    busRow().onAutomationEdit (0, 1, 0.0, 0.0, 1);
+    const auto& points = w->session.song.buses[0].automation[0].points;
+    EXPECT_EQ (points[1].beat, 16.0);
+    EXPECT_EQ (undoDepth(), 2u);
+    EXPECT_EQ (w->laneBinder.plan.busTracks[0].automation[0].points[1].beat, 16.0); // the row's copy follows
+
+    // Any undo drops the bus-row mute again (it lives outside the song).
+    w->session.undo();
+    EXPECT_EQ (w->session.song.buses[0].automation[0].points[1].beat, 8.0);
+
+    busRow().onDeleteTrack();
+    EXPECT_TRUE (w->session.song.buses.empty());
+}
+
+TEST_F (TrackWindow, ALaneHeaderDraggedDownMovesItsTrackBelowTheMarker)
+{
+    openMix (4);
+    auto& first = *w->lanes[0];
+    ASSERT_TRUE (first.onReorderDrag != nullptr);
+    const auto below = [this] (int lane) { return w->getLocalArea (w->lanes[lane], w->lanes[lane]->getLocalBounds()).getCentre() + juce::Point<int> (0, 2); };
+    const auto into = [&first, this] (juce::Point<int> p) { return first.getLocalPoint (w.get(), p); };
+    first.onReorderDrag (mouseAt (first, into (below (0))), 0);
+    EXPECT_EQ (w->laneDragMarker, (std::pair<int, int> { 0, 1 }));
+    first.onReorderDrag (mouseAt (first, into (below (2))), 1);
+    EXPECT_EQ (w->laneDragMarker, (std::pair<int, int> { 0, 3 }));
+    EXPECT_EQ (undoDepth(), 0u);
+    shoot (*w, "lane_drag_marker.png");
+
+    first.onReorderDrag (mouseAt (first, into (below (2))), 2);
+    EXPECT_EQ (w->laneDragMarker, (std::pair<int, int> { -1, -1 }));
+    EXPECT_EQ (trackNames(), juce::StringArray ({ "Track 2", "Track 3", "Track 1", "Track 4" }));
+    EXPECT_EQ (undoDepth(), 1u);
+
+    // Dropped just below itself: nothing moves and no step is taken.
+    auto& top = *w->lanes[0];
+    top.onReorderDrag (mouseAt (top, top.getLocalPoint (w.get(), below (0))), 2);
+    EXPECT_EQ (undoDepth(), 1u);
+
+    // While a take waits on the stand the drag does nothing.
+    w->takeStand.hasPendingTake = true;
+    w->lanes[0]->onReorderDrag (mouseAt (*w->lanes[0], { 5, 5 }), 0);
+    EXPECT_EQ (w->laneDragMarker.first, -1);
+}
+
+TEST_F (TrackWindow, TheRenameDialogRenamesOnRenameOnly)
+{
+    openMix (2);
+    for (const auto& [result, typed, expected] : { std::tuple { 0, "Lead", "Track 2" }, std::tuple { 1, "  ", "Track 2" },
+                                                   std::tuple { 1, "  Lead vocal with a very long name  ", "Lead vocal with a very l" } })
+    {
+        w->actions.renameChannelAction (1);
+        auto* dialog = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (dialog->getName(), "Rename channel");
+        dialog->getTextEditor ("name")->setText (typed);
+        dialog->exitModalState (result);
+        pump (30);
+        EXPECT_EQ (w->session.song.tracks[1].name, expected) << typed;
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    }
+    EXPECT_EQ (undoDepth(), 1u);
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] track renamed: Lead vocal with a very l"));
+}
+
+TEST_F (TrackWindow, TheSwingCommitTakesAStepAndLogs)
+{
+    openMix (1);
+    w->actions.commitSwingAction (0.57);
+    EXPECT_EQ (w->session.song.swingAmount, 0.57);
+    EXPECT_EQ (undoDepth(), 1u);
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] swing -> 0.570"));
+}
+
+TEST_F (TrackWindow, ATakeLayerOpensTheRollReadOnly)
+{
+    openMix (2);
+    auto take = w->session.song;
+    SongTrack layer;
+    layer.name = layer.id = "Strings";
+    layer.sourceRef = "drum_kit";
+    layer.notes.push_back ({ 0.0, 2.0, 50, 0.8, 1.0, {} });
+    take.tracks.push_back (layer);
+    w->takeStand.takeSong = take;
+    w->takeStand.takeChanges = describeSongChanges (w->session.song, take);
+    w->takeStand.hasPendingTake = true;
+    w->laneBinder.rebuild();
+    const int layerLane = 2;
+    ASSERT_GT (w->lanes.size(), layerLane);
+    ASSERT_TRUE (w->lanes[layerLane]->onOpenRoll);
+    w->lanes[layerLane]->onOpenRoll();
+
+    auto& roll = w->pianoRoll;
+    EXPECT_TRUE (roll.isVisible());
+    EXPECT_EQ (roll.bindMode, 1);
+    EXPECT_TRUE (roll.drumMode);
+    ASSERT_NE (roll.boundSong, nullptr);
+    ASSERT_EQ (roll.boundSong->tracks.size(), 1u);
+    EXPECT_TRUE (roll.boundSong->tracks[0].notes.empty()); // the notes come through the take's record
+    EXPECT_EQ (w->takeStand.rollDeltaPosition, 2);
+    EXPECT_TRUE (roll.scaleOn);
+    EXPECT_EQ (roll.scaleRoot, 2);
+    EXPECT_EQ (w->views.backButton.getButtonText(), "< Strings (take)");
+    EXPECT_EQ (undoDepth(), 0u);
+
+    // A song track's lane only logs the refusal while the take is pending.
+    w->lanes[0]->onOpenRoll();
+    EXPECT_EQ (roll.bindMode, 1);
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] resolve the take before editing"));
+}
+
+TEST_F (TrackWindow, ARevealedLaneUnfoldsItsFamilyAndIsMarked)
+{
+    openMix (24);
+    w->setSize (1600, 700);
+    w->resized();
+    auto& bar = w->views.vScrollBar;
+    ASSERT_TRUE (bar.isVisible());
+    // Past 12 lanes the tracks fall into families: the one holding the
+    // last lane is folded, and opens again.
+    const int last = 23;
+    w->views.foldedFamilies.clear();
+    for (const auto& f : w->views.laneFamilies)
+        if (last >= f.firstLane && last < f.firstLane + f.laneCount)
+            w->views.foldedFamilies.insert (f.key);
+    ASSERT_EQ (w->views.foldedFamilies.size(), 1u);
+    w->resized();
+    w->revealLane (last);
+    EXPECT_TRUE (w->views.foldedFamilies.empty());
+    EXPECT_TRUE (w->lanes[last]->isVisible());
+    EXPECT_TRUE (w->lanes[last]->dropHover);
+    shoot (*w, "revealed_lane.png");
+    w->revealLane (99); // no such lane
+}
+
+TEST_F (TrackWindow, TheRollOpensWithTheKeysScaleTheLoopAndTheTakesRecord)
+{
+    openMix (2);
+    w->engineLink.loopStart = 4.0;
+    w->engineLink.loopEnd = 8.0;
+    w->openPianoRoll (1, false);
+    auto& roll = w->pianoRoll;
+    ASSERT_TRUE (roll.isVisible());
+    EXPECT_EQ (roll.trackIndex, 1);
+    EXPECT_EQ (roll.bindMode, 0);
+    EXPECT_EQ (roll.boundSong, nullptr); // the edited song
+    EXPECT_EQ (roll.loopStart, 4.0);
+    EXPECT_EQ (roll.loopEnd, 8.0);
+    EXPECT_TRUE (roll.scaleOn);
+    const std::array<bool, 12> dMinor { true, false, true, false, true, true, false, true, false, true, true, false }; // C D E F G A A#
+    EXPECT_EQ (roll.scaleMask, dMinor);
+    EXPECT_EQ (w->views.backButton.getButtonText(), "< Track 2");
+    EXPECT_EQ (w->takeStand.rollDeltaPosition, -1); // no take
+    EXPECT_EQ (undoDepth(), 1u);
+
+    // With a take pending (forced past the guard) the roll finds its track's record by name.
+    auto take = w->session.song;
+    take.tracks[1].notes.push_back ({ 2.0, 1.0, 64, 0.8, 1.0, {} });
+    w->takeStand.takeSong = take;
+    w->takeStand.takeChanges = describeSongChanges (w->session.song, take);
+    w->takeStand.hasPendingTake = true;
+    w->openPianoRoll (1, true);
+    EXPECT_EQ (w->takeStand.rollDeltaPosition, 1);
+    EXPECT_EQ (undoDepth(), 2u);
+}
