@@ -10,12 +10,15 @@
 //   BM_ChatFlowRefresh      one progress refresh of a take of the large song with 6
 //                           changed tracks of 4,000 notes: the mirror, every live card
 //                           and the rack card bound again, their heights
+//   BM_RailAddCard          one card added to a rail of 48 (the oldest evicted, all laid out)
+//   BM_RailPaint            a 1080 px rail of all nine card kinds, the sound cards with 319 note points
 // and in milliseconds:
 //   BM_ConversationLoad     a conversation of 5,000 messages with 12 frozen runs
 //                           replayed into the transcript (read, merge, 60 lines, cards)
 //   bench_chat
 #include "LargeSong.h"
 #include "BenchFigures.h"
+#include "chat/ActionRail.h"
 #include "chat/ChatFlow.h"
 #include "chat/ConversationReplay.h"
 #include "rack/RackCard.h"
@@ -166,6 +169,83 @@ void benchDeckAndFlow()
     }
     root.deleteRecursively();
 }
+mivodaw::Song railSong()
+{
+    using namespace mivodaw;
+    Song s;
+    SongTrack t;
+    t.name = "Bass";
+    for (int i = 0; i < 4; ++i)
+    {
+        SongFx f;
+        f.id = "fx_comp" + juce::String (i);
+        f.params = { { "mix", 0.5f }, { "drive", 1.0f }, { "ratio", 4.0f } };
+        t.fx.push_back (f);
+    }
+    t.sends = { { "verb", -6.0, false }, { "delay", -12.0, false }, { "chorus", -20.0, false } };
+    SongAuto lane;
+    lane.target = "volume";
+    for (int i = 0; i < 64; ++i)
+        lane.points.push_back ({ i * 1.0, 0.5 + 0.4 * std::sin (i * 0.3) });
+    t.automation = { lane, lane };
+    for (int i = 0; i < 319; ++i)
+    {
+        SongNote n;
+        n.start = i * 0.25;
+        n.pitch = 36 + i % 24;
+        t.notes.push_back (n);
+    }
+    s.tracks.push_back (t);
+    s.master = t.fx;
+    for (int i = 0; i < 3; ++i)
+    {
+        SongBus b;
+        b.id = "bus" + juce::String (i);
+        b.fx = t.fx;
+        s.buses.push_back (b);
+    }
+    return s;
+}
+
+void fillRail (ActionRail& rail, const mivodaw::Song& song, int count)
+{
+    for (int i = 0; rail.cardCount() < count; ++i)
+    {
+        const int kind = i % 9;
+        auto* card = rail.addCard (kind, "set_" + juce::String (i), kind == rails::master ? "master" : "Bass", "summary " + juce::String (i), song);
+        card->bandJudged = 7;
+        card->bandInside = 4;
+        card->bandFactors = { "lufs|-9|-12..-10|over", "width|0.4|0.5..0.8|under", "crest|8|6..9|over", "a|1|1|in" };
+    }
+}
+
+void benchRails()
+{
+    using namespace mivodaw::bench;
+    const auto song = railSong();
+    {
+        ActionRail rail { 0 };
+        rail.setBounds (0, 0, 300, 1080);
+        fillRail (rail, song, 48);
+        int n = 0;
+        const auto add = [&] { rail.addCard (n % 9, "bench " + juce::String (n), "Bass", "added", song); ++n; };
+        report ("BM_RailAddCard", timedAfter ([] {}, add));
+        report ("BM_RailAddCard", medianMs (add));
+    }
+    {
+        ActionRail rail { 1 };
+        rail.setBounds (0, 0, 300, 1080);
+        fillRail (rail, song, 18);
+        juce::Image image (juce::Image::ARGB, 300, 1080, true);
+        const auto paint = [&]
+        {
+            juce::Graphics g (image);
+            rail.paintEntireComponent (g, true);
+        };
+        report ("BM_RailPaint", timedAfter ([] {}, paint));
+        report ("BM_RailPaint", medianMs (paint));
+    }
+}
 } // namespace
 
 int main()
@@ -206,6 +286,7 @@ int main()
     }));
 
     benchDeckAndFlow();
+    benchRails();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return 0;
 }

@@ -161,7 +161,13 @@ public:
     // parse) to the hooks' cardsFromReceipt; within the event tail's budget.
     void pollReceipts();
     EventTail receiptsTail;
-    void pollCandidates() {}
+    // The producer's which-track question (the window shows it as chips).
+    std::function<void()> candidatesPoll;
+    void pollCandidates()
+    {
+        if (candidatesPoll)
+            candidatesPoll();
+    }
     // The window's routing lamp and context pins (the window fills both).
     std::function<void()> parsePreviewPoll, pinsRefresh;
     void pollParsePreview()

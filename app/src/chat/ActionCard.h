@@ -1,27 +1,44 @@
 #pragma once
 // One card of an action rail: a selection, an edit the producer made to a
-// track, the master, a return, an ear's verdict. Until the chat's rails are
-// built it is present as a component with the fields the window's pulse
-// reads and writes: when it was made (it slides in from then), how far it
-// slides, its pulse, what it is wired to.
-#include "theme/UiClock.h"
+// track, the master, the returns, an ear's reading, a band judgement. A
+// header (kind label, subject, verb and the state's mark), a body drawn from
+// the card's snapshot of the song, and a foot line. A live card follows the
+// song it was given until a verdict freezes it; a click copies its words.
+// The decisions (merging, heights, values) are in chat/RailModel.
+#include "chat/RailModel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ActionCard : public juce::Component
+// One small knob of the card bodies: value 0..1 over a 270 degree sweep.
+void drawCardKnob (juce::Graphics&, juce::Colour colour, bool dim, float cx, float cy, float R, float v);
+
+class ActionCard : public juce::Component, public rails::CardData
 {
 public:
+    using Kind = rails::Kind;
+    using State = rails::State;
+
     ActionCard() = default;
+    ActionCard (int kind, const juce::String& verb, const juce::String& subject, const juce::String& summary);
+    ~ActionCard() override = default;
 
-    juce::uint32 createdMs = theme::nowMs(); // the slide-in starts here
-    float slideDistance = 0.0f;               // sideways at the start of the slide-in (px)
-    int state = 0;                            // negative: pulsing (live); the value 2 alone: nothing to wire
-    juce::uint32 pulseStartMs = 0;
-    float pulsePhase = 0.0f;                  // 0 .. 2 pi
-    juce::String targetName;                  // a track's name, or "master"
-    int kind = 0;                             // kinds 5, 6 and 7 are never wired
-    bool ownFlag = false;                     // a settled card with this clear draws its wire marked
+    // Copies what the kind shows from the song and repaints (live cards only).
+    void refreshFromSong (const mivodaw::Song&);
 
-    bool isPulsing() const noexcept { return state < 0; }
+    bool ownFlag = false; // a settled card with this clear draws its wire marked
+    bool isPulsing() const noexcept { return isLive(); }
+
+    void paint (juce::Graphics&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    // The bodies, in the card's coordinates.
+    void paintChain (juce::Graphics&, juce::Colour tint, float x, float y, float W) const;
+    void paintSound (juce::Graphics&, float x, float y, float W, float H) const;
+    void paintMix (juce::Graphics&, float x, float y, float W) const;
+    void paintSends (juce::Graphics&, float x, float y, float W) const;
+    void paintMotion (juce::Graphics&, juce::Colour tint, float x, float y, float W) const;
+    void paintBuses (juce::Graphics&, juce::Colour tint, float x, float y, float W) const;
+    void paintEars (juce::Graphics&, float x, float y, float W) const;
+    void paintBand (juce::Graphics&, float x, float y, float W, float H) const;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (ActionCard)

@@ -1,4 +1,5 @@
 #include "mainwindow/Feeds.h"
+#include "chat/RailModel.h"
 #include <algorithm>
 #include <cmath>
 
@@ -27,23 +28,9 @@ float stepStageBlend (float blend, bool stageWanted)
 
 CardMotion cardSlideIn (juce::uint32 now, juce::uint32 created, float slide)
 {
-    CardMotion m;
-    const juce::uint32 age = now - created;
-    if (age >= 429)
-        return m;
-    const float x = (float) age / 420.0f;
-    if (x > 1.0f)
-        return m;
-    const float a = smoothstep (x);
-    m.alpha = a;
-    if (x < 1.0f)
-    {
-        m.moving = true;
-        m.scale = 0.955f + 0.045f * a;
-        m.dx = slide * (1.0f - a);
-        m.dy = 14.0f * (1.0f - a);
-    }
-    return m;
+    // The rail's own frame rule (the rail applies its first frame itself).
+    const auto f = rails::slideFrame (now - created, slide);
+    return { f.alpha, f.scale, f.dx, f.dy, f.moving };
 }
 
 DeckFade deckFade (bool closing, juce::uint32 now, juce::uint32 closingStart, int cardCount, juce::uint32 shownMs, bool snapshot)

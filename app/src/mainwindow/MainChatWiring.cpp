@@ -201,6 +201,7 @@ void MainComponent::refreshProposalDeck()
     if (deck.refreshMode (wanted))
         resized();
     refreshChatFlow();
+    refreshRailCards(); // the rails' live cards follow the song on show
 }
 
 //==============================================================================

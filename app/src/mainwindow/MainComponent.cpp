@@ -42,6 +42,7 @@ MainComponent::MainComponent()
     wireEditing();
     wireTakeBank(); // the lanes' banked takes and history items, over the edit hooks (MainBankWiring.cpp)
     wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
+    wireAgentMode(); // the action rails' producers, agent mode, the inspector (MainAgentModeWiring.cpp)
     wireKeys(); // the key path, musical typing and the table's conditions (MainKeyWiring.cpp)
     wireMenus(); // the menu bar's items and sub-menus (MainMenuWiring.cpp)
     // Key map: the user's rebinds over the chosen dialect, once every command is in the table.

@@ -42,7 +42,7 @@
 #include "live/JamPlayer.h"
 #include "live/JamStrip.h"
 #include "live/PadGrid.h"
-#include "mainwindow/AttachTray.h"
+#include "chat/AttachTray.h"
 #include "mainwindow/GhostGlass.h"
 #include "mainwindow/LiveDeck.h"
 #include "roll/TunePanel.h"
@@ -222,6 +222,25 @@ public:
     void actionRailsStep (juce::uint32 now);
     void patchWiresStep();
     void collectRailWires (const ActionRail&, bool firstRail);
+    // The rails' producers, the agent-first view and the inspector (MainAgentModeWiring.cpp).
+    bool chainSelected = false; // the master or a bus chain is the selected rack
+    void wireAgentMode();
+    void refreshRailCards(); // every live card follows the song on show
+    bool agentMode() const noexcept { return stageShown; }
+    void setAgentMode (bool on);
+    void agentModeKeyAction();
+    void agentModeMenuAction();
+    void toggleInspectorAction();
+    void browsePresetsAction (int track);
+    void pointTrack (int track, bool toggle); // marks the lanes, pins, the rail's card in the agent view
+    void selectLaneNotes (int track);          // the lane's notes as THE BLOCK, the lane pointed
+    void selectNotesKeyAction();
+    bool canCopyBlockCheck();
+    std::unique_ptr<juce::FileChooser> attachChooser; // the last attach dialog
+    void attachFiles (const juce::StringArray& files); // into the song's inbox, then the report
+    void attachFilesAction();
+    void attachChosenFilesAction (const juce::FileChooser&);
+    void detachFileAction (const juce::File&);
     RoundStrip roundStrip { paths.root };
     mivodaw::ReferencePlayer referencePlayer { paths.root };
     TunePanel tunePanel;
@@ -229,7 +248,7 @@ public:
     JamStrip jamStrip;
     std::unique_ptr<JamPlayer> jamPlayer; // the live jam's player while one plays (the jam strip's position)
     mainwindow::LiveDeck liveDeck;
-    mainwindow::AttachTray attachTray;
+    AttachTray attachTray;
     VoiceMicButton voiceMicButton;
     GhostGlass ghostGlass;
     // The take review (MainTakeWiring.cpp): KEEP, PASS, audition, the deck's buttons.

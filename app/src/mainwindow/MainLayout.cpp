@@ -85,7 +85,7 @@ void MainComponent::layoutBodyBands()
     in.roundRunning = roundStrip.running();
     in.referenceHeight = referencePlayer.heightWanted();
     for (const auto& chip : attachTray.chips)
-        in.attachmentWidths.push_back (juce::roundToInt (mainwindow::AttachTray::chipWidth (chip)));
+        in.attachmentWidths.push_back (juce::roundToInt (AttachTray::chipWidth (chip)));
     in.agentOn = agentButton.getToggleState();
     in.stageBlend = stageBlend;
     in.historyWanted = historyOpen && ! pianoRoll.isVisible();

@@ -88,10 +88,9 @@ void MainComponent::bindStubPanelHooks()
     bindHook ("dock.referenceCurve", "", views.mixDockPanel.referenceCurve, factoryPanel.referenceCurve, static_cast<float*> (nullptr));
 
     auto& tray = attachTray;
-    bindHook ("attach.onOpen", "", tray.onOpen, [this] (const mainwindow::AttachTray::Chip& chip) { openAttachment (chip.file); },
-              mainwindow::AttachTray::Chip());
+    bindHook ("attach.onOpen", "", tray.onOpen, [this] (const juce::File& file) { openAttachment (file); }, juce::File());
     bindHook ("attach.onRemove", "detachFileAction", tray.onRemove,
-              [this] (const mainwindow::AttachTray::Chip& chip) { actions.detachFileAction (chip.file); }, mainwindow::AttachTray::Chip());
+              [this] (const juce::File& file) { actions.detachFileAction (file); }, juce::File());
 
     bindHook ("frost.onRefresh", "faceWindowBackdropAction", frostVeil.onRefresh, [this] { actions.faceWindowBackdropAction(); });
 }

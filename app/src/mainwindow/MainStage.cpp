@@ -85,9 +85,9 @@ void MainComponent::actionRailsStep (juce::uint32 now)
         {
             if (! card->isVisible())
                 continue;
-            if (now - card->createdMs < 429 || card->isTransformed() || card->getAlpha() < 1.0f)
+            if (now - card->addedAtMs < 429 || card->isTransformed() || card->getAlpha() < 1.0f)
             {
-                const auto m = mainwindow::cardSlideIn (now, card->createdMs, card->slideDistance);
+                const auto m = mainwindow::cardSlideIn (now, card->addedAtMs, card->slideFrom);
                 card->setAlpha (m.alpha);
                 if (m.moving)
                 {
@@ -98,7 +98,7 @@ void MainComponent::actionRailsStep (juce::uint32 now)
                     card->setTransform ({});
                 card->repaint();
             }
-            if (card->isPulsing() && now - card->pulseStartMs <= 45000)
+            if (rails::pulses (*card, now))
             {
                 card->pulsePhase = mainwindow::advancePhase (card->pulsePhase, 0.05f, juce::MathConstants<float>::twoPi);
                 card->repaint();
@@ -118,7 +118,7 @@ void MainComponent::collectRailWires (const ActionRail& rail, bool firstRail)
     for (const auto* card : rail.cards)
         if (card->isVisible())
             view.cards.push_back ({ patchField.getLocalArea (card, card->getLocalBounds()).toFloat(), card->state,
-                                    card->targetName, card->kind, card->isPulsing(), card->ownFlag });
+                                    card->subject, card->kind, card->isPulsing(), card->ownFlag });
 
     mainwindow::FlipEnds ends;
     const auto& song = studio.songOnShow();

@@ -1,7 +1,7 @@
 #include "rigs/KitGallery.h"
 #include "factory/Faces.h"
 #include "factory/Pot.h"
-#include "mainwindow/AttachTray.h"
+#include "chat/AttachTray.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
 #include "mainwindow/GhostGlass.h"
@@ -260,7 +260,7 @@ KitGallery::KitGallery() : parts (std::make_unique<Parts>())
         }
         p.tray.chips.push_back (chip);
     }
-    p.tray.moreCount = 3;
+    p.tray.hiddenCount = 3;
 
     const char* potNames[] = { "Cutoff", "Resonance", "Drive", "Decay" };
     const float potValues[] = { 0.62f, 0.35f, 0.8f, 0.2f };

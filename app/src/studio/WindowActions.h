@@ -157,9 +157,16 @@ public:
     // Chat panel and cards.
     std::function<void()> conversationsMenu; // the song's conversations (the window's menu)
     void showConvsMenu() { traced ("showConvsMenu"); run (conversationsMenu); }
-    void attachFilesAction() { traced ("attachFilesAction"); }
-    void detachFileAction (const juce::File&) { traced ("detachFileAction"); }
-    void pinnedToContextAction (const juce::String&, const juce::String&) { traced ("pinnedToContextAction"); }
+    // The chat's attachments and pins (mainwindow/MainAgentModeWiring.cpp fills these).
+    struct AttachHooks
+    {
+        std::function<void()> attachFiles;
+        std::function<void (const juce::File&)> detachFile;
+        std::function<void (const juce::String& kind, const juce::String& payload)> pinned;
+    } attach;
+    void attachFilesAction() { traced ("attachFilesAction"); run (attach.attachFiles); }
+    void detachFileAction (const juce::File& f) { traced ("detachFileAction"); if (attach.detachFile) attach.detachFile (f); }
+    void pinnedToContextAction (const juce::String& k, const juce::String& p) { traced ("pinnedToContextAction"); if (attach.pinned) attach.pinned (k, p); }
     void toggleTakeItemAction (int i) { traced ("toggleTakeItemAction"); if (auto* t = takeActions()) t->toggleTakeItemAction (i); }
     void tracksSelectedAction (int, bool) { traced ("tracksSelectedAction"); }
     void paletteTextChangedAction() { traced ("paletteTextChangedAction"); run (prompt.paletteTextChanged); }

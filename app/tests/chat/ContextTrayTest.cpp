@@ -98,3 +98,40 @@ TEST_F (TrayFixture, DropsBecomePins)
     tray.itemDropped (drag ("CTX\ntrack\nBass"));
     EXPECT_EQ (dropped, juce::StringArray ({ "groove=mpc60", "track=Bass" }));
 }
+
+// Pictures: the tray with pins, and while a drag hovers over it. A click on
+// a selection pin unpins nothing (only the manual pins have a cross).
+TEST_F (TrayFixture, PicturesWithPinsAndWhileDragging)
+{
+    tray.setBounds (0, 0, 720, 22);
+    tray.setShownPins ({ "pin:groove|mpc60", "pin:track|Bass", "track#1|Bass", "notes#2|Keys : 12 notes", "bars|bars 1-4",
+                         "master|master chain" });
+    juce::Array<int> unpinned;
+    tray.onUnpin = [&unpinned] (int i) { unpinned.add (i); };
+    const auto still = render();
+    ASSERT_EQ (tray.unpinAreas.size(), 2);
+    const juce::Point<float> farRight (700.0f, 11.0f);
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), farRight, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &tray,
+                              &tray, juce::Time(), farRight, juce::Time(), 1, false);
+    tray.mouseDown (e);
+    EXPECT_TRUE (unpinned.isEmpty());
+
+    tray.itemDragEnter (drag ("GROOVES\nmpc60"));
+    const auto hovering = render();
+    tray.itemDragExit (drag ("GROOVES\nmpc60"));
+    EXPECT_FALSE (tray.dragHover);
+
+    juce::Image sheet (juce::Image::ARGB, 720, 60, true);
+    {
+        juce::Graphics g (sheet);
+        g.fillAll (theme::base1);
+        g.drawImageAt (still, 0, 6);
+        g.drawImageAt (hovering, 0, 34);
+    }
+    auto png = juce::File (juce::SystemStats::getEnvironmentVariable ("MIVODAW_TEST_ARTIFACTS", test::makeTempFolder ("tray").getFullPathName()))
+                   .getChildFile ("context_tray.png");
+    png.getParentDirectory().createDirectory();
+    png.deleteFile();
+    juce::FileOutputStream stream (png);
+    juce::PNGImageFormat().writeImageToStream (sheet, stream);
+}

@@ -21,14 +21,15 @@ void raiseStage (MainComponent& w, float blend)
     w.resized();
 }
 
-ActionCard& addCard (ActionRail& rail, int height, const juce::String& target, int state)
+// A card of the rail's own making (its height is its kind's: an fx card
+// without effects is 102 px); the height asked for is not used by the real
+// layout. Each card has its own verb, so none merges into the one before.
+ActionCard& addCard (ActionRail& rail, int /*height*/, const juce::String& target, int state)
 {
-    auto card = std::make_unique<ActionCard>();
-    card->setSize (10, height);
-    card->targetName = target;
+    static int made = 0;
+    auto* card = rail.addCard (rails::fx, "set_fx " + juce::String (++made), target, "", mivodaw::Song {});
     card->state = state;
-    card->pulseStartMs = card->createdMs;
-    return rail.addCard (std::move (card));
+    return *card;
 }
 } // namespace
 
@@ -134,7 +135,7 @@ TEST_F (WindowFixture, RailCardsSlideInAndPulseOnThePulse)
     raiseStage (*w, 1.0f);
     ASSERT_TRUE (w->actionRail.isVisible());
     auto& card = addCard (w->actionRail, 80, "master", -1);
-    card.slideDistance = -30.0f;
+    card.slideFrom = -30.0f;
     auto& settled = addCard (w->actionRailB, 60, "master", 1);
     const auto centre = card.getBounds().toFloat().getCentre();
     const auto corner = card.getBounds().toFloat().getTopLeft();
@@ -146,7 +147,7 @@ TEST_F (WindowFixture, RailCardsSlideInAndPulseOnThePulse)
     } frames[] { { 0, 0.0f, 0.955f, -30.0f, 14.0f }, { 210, 0.5f, 0.9775f, -15.0f, 7.0f }, { 420, 1.0f, 1.0f, 0.0f, 0.0f } };
     for (const auto& f : frames)
     {
-        clock.now = card.createdMs + f.age;
+        clock.now = card.addedAtMs + f.age;
         w->tickPulse();
         SCOPED_TRACE (f.age);
         EXPECT_NEAR (card.getAlpha(), f.alpha, 1.0f / 255.0f); // kept as a byte
@@ -165,16 +166,16 @@ TEST_F (WindowFixture, RailCardsSlideInAndPulseOnThePulse)
 
     // A slide-in the ticks skipped past (the window was busy) still lands in place.
     auto& late = addCard (w->actionRail, 40, "master", 0);
-    clock.now = late.createdMs + 396;
+    clock.now = late.addedAtMs + 396;
     w->tickPulse();
     EXPECT_FALSE (late.getTransform().isIdentity());
-    clock.now = late.createdMs + 5000;
+    clock.now = late.addedAtMs + 5000;
     w->tickPulse();
     EXPECT_TRUE (late.getTransform().isIdentity());
     EXPECT_EQ (late.getAlpha(), 1.0f);
 
     // The pulse: 0.05 a tick while live, for 45 s from its start; a settled card none.
-    card.pulseStartMs = clock.now;
+    card.touchedAtMs = clock.now;
     const float before = card.pulsePhase;
     w->tickPulse();
     EXPECT_NEAR (card.pulsePhase, before + 0.05f, 1e-5f);
@@ -187,7 +188,7 @@ TEST_F (WindowFixture, RailCardsSlideInAndPulseOnThePulse)
     // Hidden rails are left alone.
     auto& hidden = addCard (w->actionRail, 40, "master", -1);
     raiseStage (*w, 0.0f);
-    clock.now = hidden.createdMs + 100;
+    clock.now = hidden.addedAtMs + 100;
     w->tickPulse();
     EXPECT_EQ (hidden.getAlpha(), 1.0f);
 }
@@ -212,7 +213,7 @@ TEST_F (WindowFixture, PatchFieldWiresFromTheRailsCards)
     // Cards that have slid in already (a sliding card's wire follows it).
     for (auto* card : { &addCard (w->actionRail, 80, name, -1), &addCard (w->actionRailB, 80, "master", 1),
                         &addCard (w->actionRailB, 80, "nobody", 1) })
-        card->createdMs -= 1000;
+        card->addedAtMs -= 1000;
     w->tickPulse();
     auto& field = w->patchField;
     ASSERT_EQ (field.wires.size(), 2u);
@@ -222,7 +223,8 @@ TEST_F (WindowFixture, PatchFieldWiresFromTheRailsCards)
     EXPECT_EQ (first.end, P (portInField.getX() + 102.5f, portInField.getY() + 70.0f));
     const auto railInField = field.getLocalArea (w.get(), w->actionRail.getBounds()).toFloat();
     EXPECT_EQ (first.start.x, railInField.getX() + 4.0f);
-    EXPECT_EQ (first.start.y, railInField.getY() + 80.0f - 12.0f);
+    const auto firstCard = field.getLocalArea (w->actionRail.cards[0], w->actionRail.cards[0]->getLocalBounds()).toFloat();
+    EXPECT_EQ (first.start.y, firstCard.getBottom() - 12.0f);
     EXPECT_EQ (first.colour, mivodaw::trackColour (song.tracks[0], 0).getARGB());
     EXPECT_EQ (first.highlight, 0.0f) << "a live card glows only while a take streams";
     const auto& second = field.wires[1];

@@ -1,7 +1,7 @@
 #include "../theme/ThemeTestSupport.h"
 #include "Support/FakeClocks.h"
 #include "TestSupport.h"
-#include "mainwindow/AttachTray.h"
+#include "chat/AttachTray.h"
 #include "mainwindow/HeaderWidgets.h"
 #include "mainwindow/LiveDeck.h"
 #include "mainwindow/PortalFoot.h"
@@ -146,36 +146,36 @@ TEST (TransportLCD, PulseDotFollowsTheBeatPhase)
 
 TEST (AttachTray, ChipsWrapIntoAtMostTwoRows)
 {
-    mainwindow::AttachTray tray;
+    AttachTray tray;
     tray.setBounds (0, 0, 300, 72);
     for (int i = 0; i < 4; ++i)
     {
-        mainwindow::AttachTray::Chip chip;
+        AttachTray::Chip chip;
         chip.file = juce::File ("/tmp/a.png");
         chip.thumbnail = juce::Image (juce::Image::ARGB, 150, 26, true);
         tray.chips.push_back (chip);
     }
-    const float cw = mainwindow::AttachTray::chipWidth (tray.chips[0]);
+    const float cw = AttachTray::chipWidth (tray.chips[0]);
     ASSERT_GT (2.0f * cw + 6.0f, 300.0f);
     paintOf (tray);
-    EXPECT_EQ (tray.chips[0].bounds.getPosition(), juce::Point<float> (0, 2));
-    EXPECT_EQ (tray.chips[1].bounds.getPosition(), juce::Point<float> (0, 36));
-    EXPECT_TRUE (tray.chips[2].bounds.isEmpty());
-    EXPECT_TRUE (tray.chips[3].closeBounds.isEmpty());
-    EXPECT_EQ (tray.chips[1].closeBounds, juce::Rectangle<float> (cw - 18.0f, 43.0f, 14.0f, 14.0f));
-    EXPECT_EQ (mainwindow::AttachTray::rowsNeeded (tray.chips, 300), 2);
-    EXPECT_EQ (mainwindow::AttachTray::rowsNeeded ({ tray.chips[0] }, 300), 1);
-    EXPECT_EQ (mainwindow::AttachTray::rowsNeeded ({}, 300), 0);
+    EXPECT_EQ (tray.chips[0].bodyArea.getPosition(), juce::Point<float> (0, 2));
+    EXPECT_EQ (tray.chips[1].bodyArea.getPosition(), juce::Point<float> (0, 36));
+    EXPECT_TRUE (tray.chips[2].bodyArea.isEmpty());
+    EXPECT_TRUE (tray.chips[3].removeArea.isEmpty());
+    EXPECT_EQ (tray.chips[1].removeArea, juce::Rectangle<float> (cw - 18.0f, 43.0f, 14.0f, 14.0f));
+    EXPECT_EQ (AttachTray::rowsNeeded (tray.chips, 300), 2);
+    EXPECT_EQ (AttachTray::rowsNeeded ({ tray.chips[0] }, 300), 1);
+    EXPECT_EQ (AttachTray::rowsNeeded ({}, 300), 0);
 }
 
 TEST (AttachTray, NamesAreCutTo22CharactersAndNonImagesHaveASmallLead)
 {
-    mainwindow::AttachTray::Chip longName, prefix;
+    AttachTray::Chip longName, prefix;
     longName.file = juce::File ("/tmp/abcdefghijklmnopqrstuvwxyz.txt");
     prefix.file = juce::File ("/tmp/abcdefghijklmnopqrstuv");
-    EXPECT_FLOAT_EQ (mainwindow::AttachTray::chipWidth (longName), mainwindow::AttachTray::chipWidth (prefix));
+    EXPECT_FLOAT_EQ (AttachTray::chipWidth (longName), AttachTray::chipWidth (prefix));
     const float tw = theme::textWidth (theme::fontOf (10.5f), "abcdefghijklmnopqrstuv");
-    EXPECT_FLOAT_EQ (mainwindow::AttachTray::chipWidth (prefix), 8.0f + tw + 30.0f);
+    EXPECT_FLOAT_EQ (AttachTray::chipWidth (prefix), 8.0f + tw + 30.0f);
 }
 
 TEST (AttachTray, RefreshListsTheInboxNewestFirst)
@@ -196,10 +196,10 @@ TEST (AttachTray, RefreshListsTheInboxNewestFirst)
     }
     dir.getChildFile ("shot.PNG").setLastModificationTime (juce::Time (2021, 0, 1, 0, 0));
 
-    mainwindow::AttachTray tray;
+    AttachTray tray;
     tray.refresh (dir);
     ASSERT_EQ (tray.chips.size(), 12u);
-    EXPECT_EQ (tray.moreCount, 3);
+    EXPECT_EQ (tray.hiddenCount, 3);
     EXPECT_EQ (tray.chips[0].file.getFileName(), "shot.PNG");
     ASSERT_TRUE (tray.chips[0].thumbnail.isValid());
     EXPECT_EQ (tray.chips[0].thumbnail.getHeight(), 26);

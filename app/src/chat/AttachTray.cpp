@@ -1,15 +1,18 @@
-#include "mainwindow/AttachTray.h"
+#include "chat/AttachTray.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include <algorithm>
 
-namespace mainwindow
-{
 namespace
 {
 juce::String chipName (const AttachTray::Chip& c) { return c.file.getFileName().substring (0, 22); }
 juce::Font chipFont() { return theme::fontOf (10.5f); }
 } // namespace
+
+int AttachTray::thumbnailWidth (int w, int h)
+{
+    return juce::jlimit (12, 64, w * 26 / juce::jmax (1, h));
+}
 
 float AttachTray::chipWidth (const Chip& chip)
 {
@@ -49,8 +52,8 @@ void AttachTray::paint (juce::Graphics& g)
     {
         if (hidden)
         {
-            chip.bounds = {};
-            chip.closeBounds = {};
+            chip.bodyArea = {};
+            chip.removeArea = {};
             continue;
         }
         const float cw = chipWidth (chip);
@@ -61,16 +64,16 @@ void AttachTray::paint (juce::Graphics& g)
                 hidden = true;
                 cx = 0.0f;
                 rowY = 70.0f;
-                chip.bounds = {};
-                chip.closeBounds = {};
+                chip.bodyArea = {};
+                chip.removeArea = {};
                 continue;
             }
             cx = 0.0f;
             rowY += 34.0f;
         }
-        chip.bounds = { cx, rowY, cw, 28.0f };
+        chip.bodyArea = { cx, rowY, cw, 28.0f };
         g.setColour (theme::base5.withAlpha (0.88f));
-        g.fillRoundedRectangle (chip.bounds, 6.0f);
+        g.fillRoundedRectangle (chip.bodyArea, 6.0f);
         g.setColour (theme::base7);
         g.drawRoundedRectangle (cx + 0.5f, rowY + 0.5f, std::max (0.0f, cw - 1.0f), 27.0f, 6.0f, 1.0f);
         float tx = cx + 6.0f;
@@ -85,71 +88,118 @@ void AttachTray::paint (juce::Graphics& g)
         g.drawText (chipName (chip), juce::Rectangle<int> (juce::roundToInt (tx), juce::roundToInt (rowY),
                                                            juce::jmax (10, (int) (cx + cw - tx - 20.0f)), 28),
                     juce::Justification::centredLeft, true);
-        chip.closeBounds = { cx + cw - 18.0f, rowY + 7.0f, 14.0f, 14.0f };
-        const float bx = chip.closeBounds.getX(), by = chip.closeBounds.getY();
+        chip.removeArea = { cx + cw - 18.0f, rowY + 7.0f, 14.0f, 14.0f };
+        const float bx = chip.removeArea.getX(), by = chip.removeArea.getY();
         g.setColour (theme::textFaint);
         g.drawLine (bx + 4.0f, by + 4.0f, bx + 10.0f, by + 10.0f, 1.4f);
         g.drawLine (bx + 4.0f, by + 10.0f, bx + 10.0f, by + 4.0f, 1.4f);
         cx += cw + 6.0f;
     }
 
-    if (moreCount > 0)
+    if (hiddenCount > 0)
     {
         g.setColour (theme::textFaint);
         g.setFont (theme::fontOf (7.5f, juce::Font::bold).withExtraKerningFactor (0.09f));
-        g.drawText ("+" + juce::String (moreCount) + " MORE", juce::Rectangle<int> ((int) cx + 4, (int) rowY, 70, 28),
+        g.drawText ("+" + juce::String (hiddenCount) + " MORE", juce::Rectangle<int> ((int) cx + 4, (int) rowY, 70, 28),
                     juce::Justification::centredLeft, true);
     }
 }
 
 void AttachTray::mouseDown (const juce::MouseEvent& e)
 {
+    // The remove box lies inside the body: a press on it removes and does not open.
     const auto p = e.position;
     for (const auto& chip : chips)
-        if (chip.closeBounds.contains (p))
+    {
+        if (chip.removeArea.contains (p))
         {
             if (onRemove)
-                onRemove (chip);
+                onRemove (juce::File (chip.file));
             return;
         }
-    for (const auto& chip : chips)
-        if (chip.bounds.contains (p))
+        if (chip.bodyArea.contains (p))
         {
             if (onOpen)
-                onOpen (chip);
+                onOpen (juce::File (chip.file));
             return;
         }
+    }
 }
 
 void AttachTray::refresh (const juce::File& folder)
 {
     chips.clear();
-    moreCount = 0;
+    hiddenCount = 0;
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
     files.removeIf ([] (const juce::File& f) { return f.getFileName().startsWith ("."); });
     std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
                       { return a.getLastModificationTime() > b.getLastModificationTime(); });
     for (const auto& f : files)
     {
-        if (chips.size() >= 12)
+        if ((int) chips.size() >= maxChips)
         {
-            ++moreCount;
+            ++hiddenCount;
             continue;
         }
         Chip chip;
         chip.file = f;
         const auto ext = f.getFileExtension().toLowerCase();
-        if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".gif" || ext == ".webp" || ext == ".bmp")
+        const bool image = ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".gif" || ext == ".webp" || ext == ".bmp";
+        if (image && f.getSize() <= maxThumbnailBytes)
         {
             const auto img = juce::ImageFileFormat::loadFrom (f);
             if (img.isValid())
-            {
-                const int tw = juce::jmin (64, juce::jmax (12, img.getWidth() * 26 / juce::jmax (1, img.getHeight())));
-                chip.thumbnail = img.rescaled (tw, 26, juce::Graphics::mediumResamplingQuality);
-            }
+                chip.thumbnail = img.rescaled (thumbnailWidth (img.getWidth(), img.getHeight()), 26, juce::Graphics::mediumResamplingQuality);
         }
         chips.push_back (std::move (chip));
     }
     repaint();
 }
-} // namespace mainwindow
+
+//==============================================================================
+namespace attach
+{
+juce::File inboxFolder (const juce::File& root, const juce::String& songName)
+{
+    return root.getChildFile ("songs/.attach/" + songName);
+}
+
+juce::File targetFor (const juce::File& inbox, const juce::File& source)
+{
+    auto target = inbox.getChildFile (source.getFileName());
+    for (int n = 2; target.existsAsFile() && ! target.hasIdenticalContentTo (source); ++n)
+        target = inbox.getChildFile (source.getFileNameWithoutExtension() + "_" + juce::String (n) + source.getFileExtension());
+    return target;
+}
+
+bool copyWhole (const juce::File& source, const juce::File& target)
+{
+    // Hidden from the tray (a dot name) while it is written.
+    const auto temp = target.getSiblingFile ("." + target.getFileName() + ".part").getNonexistentSibling (false);
+    if (source.copyFileTo (temp) && temp.getSize() == source.getSize() && temp.moveFileTo (target))
+        return true;
+    temp.deleteFile();
+    return false;
+}
+
+Report attachFiles (const juce::StringArray& paths, const juce::File& inbox, const juce::String& songName)
+{
+    Report r;
+    inbox.createDirectory();
+    for (const auto& path : paths)
+    {
+        if (! juce::File::isAbsolutePath (path))
+            continue;
+        const juce::File source (path);
+        if (! source.existsAsFile())
+            continue;
+        const auto target = targetFor (inbox, source);
+        if (target == source || copyWhole (source, target)) // a file of the inbox itself stays as it is
+            r.names.add (target.getFileName());
+    }
+    r.status = r.names.isEmpty() ? juce::String ("attach failed - nothing readable")
+                                 : "! THE INBOX: attached " + r.names.joinIntoString (", ")
+                                       + " - the agent reads these as context on every ask (files live in songs/.attach/" + songName + ")";
+    return r;
+}
+} // namespace attach

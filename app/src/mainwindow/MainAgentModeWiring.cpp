@@ -1,0 +1,245 @@
+// The action rails' producers: the agent's receipts and the stage's
+// selection (through the rail sinks the editing wiring calls), the ears'
+// readings and the record band on the second rail, the verdict freezing
+// every live card and the song on show refreshing them.
+#include "mainwindow/MainComponent.h"
+#include "chat/CandidateChips.h"
+#include "studio/SelectionOps.h"
+
+using namespace mivodaw;
+
+void MainComponent::wireAgentMode()
+{
+    auto& sinks = railCards;
+    sinks.addCard = [this] (int rail, const ReceiptCard& c, const Song& song, bool selectionCard)
+    {
+        auto* card = (rail == 0 ? actionRail : actionRailB).addCard ((int) c.kind, c.title, c.name, c.subtitle, song);
+        if (selectionCard)
+        {
+            card->isSelectionCard = true;
+            card->state = rails::selection;
+            card->repaint();
+        }
+    };
+    sinks.removeSelectionCards = [this] { actionRail.removeSelectionCards(); };
+    sinks.layoutFirstRail = [this] { actionRail.layoutCards(); };
+    sinks.showChainCards = [this] { actionRailB.showChainCards (session.song, chainSelected); };
+
+    // The ears' reading of a mix or a take: peak, clipped count and loudness.
+    studio.agentHooks.onRailCard = [this] (int kind, const juce::String& verb, const juce::String& subject, const juce::var& event)
+    {
+        auto* card = actionRailB.addCard (kind, verb, subject, {}, studio.songOnShow());
+        if (kind == rails::ears)
+        {
+            card->earsTarget = subject;
+            card->peakDb = event["peak"].toString().getDoubleValue();
+            card->clippedCount = event["clipped"].toString().getIntValue();
+            card->lufs = event["lufs"].toString().getDoubleValue();
+        }
+        card->repaint();
+    };
+    // The record band's judgement of the take on the stand.
+    onRecordBand = [this] (const juce::StringArray& factorLines, const juce::StringArray&)
+    {
+        auto* card = actionRailB.addCard (rails::band, "frontier", "RECORD BAND", {}, studio.songOnShow());
+        card->bandInside = std::max (proposalDeck.bandIn, 0);
+        card->bandJudged = proposalDeck.bandJudged;
+        card->bandFactors = factorLines;
+        actionRailB.layoutCards(); // its height counts the lines outside the band
+        card->repaint();
+    };
+
+    // The producer's which-track question: a card of chips in the transcript;
+    // the first pick answers it (answer.json, then the ask).
+    agentLink.candidatesPoll = [this]
+    {
+        const auto found = agentLink.tools.candidates.poll (agentLink.exchangeDir.getChildFile ("candidates.json"), session.songName,
+                                                            [this] (const juce::String& line) { logLine (line); });
+        if (! found)
+            return;
+        auto card = std::make_unique<CandidateChips>();
+        card->query = found->query;
+        for (const auto& o : found->options)
+            card->candidates.push_back ({ o.track, o.why, o.score, {} });
+        card->onPick = [this] (const CandidateChips::Candidate& c)
+        {
+            agentLink.requests.answerLane (c.track, (double) juce::Time::currentTimeMillis() / 1000.0);
+        };
+        chatPanel.addCard (std::move (card), CandidateChips::wantedHeight);
+    };
+
+    // Attachments: the song's inbox shown as chips, files copied in, removed, pins.
+    auto& a = actions.attach;
+    a.attachFiles = [this] { attachFilesAction(); };
+    a.detachFile = [this] (const juce::File& file) { detachFileAction (file); };
+    a.pinned = contextTray.onDrop; // the drop's own pinning: once per entry, one log line
+    laneBinder.windowSteps.refreshAttachTray = [this] { attachTray.refresh (attach::inboxFolder (paths.root, session.songName)); };
+
+    // The view and selection commands.
+    auto& commands = studio.commandTable;
+    commands.bind ("view.agentMode", [this] { agentModeKeyAction(); });
+    commands.bind ("view.inspector", [this] { toggleInspectorAction(); },
+                   [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr; });
+    commands.bind ("track.selectNotes", [this] { selectNotesKeyAction(); });
+
+    // The verdict freezes every live card of both rails (after the chat's own cards).
+    if (takeReview != nullptr)
+    {
+        auto& hooks = takeReview->hooks;
+        hooks.stampCards = [this, stamp = hooks.stampCards] (int verdict)
+        {
+            if (stamp)
+                stamp (verdict);
+            for (auto* rail : { &actionRail, &actionRailB })
+                rail->settleLiveCards (verdict);
+        };
+    }
+}
+
+void MainComponent::refreshRailCards()
+{
+    const auto& song = studio.songOnShow();
+    for (auto* rail : { &actionRail, &actionRailB })
+        rail->refreshLiveCards (song);
+}
+
+//==============================================================================
+// The agent-first view: the lanes step back behind the veil, the prompt box
+// takes the keys and the rails show the selection.
+void MainComponent::setAgentMode (bool on)
+{
+    if (on == stageShown)
+        return;
+    if (! on)
+        return flushPendingLayout(); // the lanes come back; the pulse fades the veil out
+    for (auto* lane : lanes)
+        lane->setVisible (false);
+    stageVeil.setVisible (true);
+    showStageVeil (true); // the Agent button on, the rails' selection cards, the layout
+    const auto& sel = laneBinder.selection;
+    actionRail.showRackCard (session.song, sel.selectedTrack >= 0 ? sel.laneSelection : std::set<int> {});
+    actionRailB.showChainCards (session.song, chainSelected);
+    if (promptBox.isShowing())
+        promptBox.grabKeyboardFocus();
+    resized();
+    repaint();
+}
+
+void MainComponent::agentModeKeyAction() { setAgentMode (! agentMode()); }
+
+void MainComponent::agentModeMenuAction() { setAgentMode (! agentMode()); }
+
+void MainComponent::pointTrack (int track, bool toggle)
+{
+    auto& sel = laneBinder.selection;
+    const studio::TrackPick before { sel.laneSelection, sel.selectedTrack >= 0 ? sel.selectedTrack : rollTrackIndex, sel.selectedTrack >= 0 };
+    const auto after = studio::pointTrack (before, track, toggle);
+    sel.laneSelection = after.tracks;
+    sel.selectedTrack = after.hasPointed ? after.pointed : -1;
+    sel.trackSelectionOn = ! after.tracks.empty();
+    rollTrackIndex = after.pointed;
+    for (int i = 0; i < lanes.size(); ++i)
+    {
+        const bool on = i == after.pointed || after.tracks.count (i) > 0;
+        if (lanes[i]->laneSelected != on)
+        {
+            lanes[i]->laneSelected = on;
+            lanes[i]->pictureStale = true;
+        }
+        lanes[i]->repaint();
+    }
+    refreshPins();
+    if (agentMode())
+        actionRail.showRackCard (session.song, after.tracks);
+}
+
+void MainComponent::toggleInspectorAction()
+{
+    inspectorOpen = ! inspectorOpen;
+    inspectorPanel.setVisible (inspectorOpen);
+    const int tracks = (int) session.song.tracks.size();
+    if (inspectorOpen && laneBinder.selection.laneSelection.empty() && tracks > 0)
+        pointTrack (juce::jlimit (0, tracks - 1, rollTrackIndex), false);
+    resized();
+    repaint();
+    setStatus (inspectorOpen ? "INSPECTOR - the pointed lane's cards (I closes)" : "inspector closed");
+}
+
+void MainComponent::browsePresetsAction (int track)
+{
+    if (juce::isPositiveAndBelow (track, (int) session.song.tracks.size()))
+        pointTrack (track, false);
+    if (presetRailButton.getToggleState())
+        return;
+    presetRailButton.setToggleState (true, juce::dontSendNotification);
+    if (presetRailButton.onClick)
+        presetRailButton.onClick();
+}
+
+void MainComponent::selectLaneNotes (int track)
+{
+    auto& sel = laneBinder.selection;
+    studio::BlockPick block { sel.noteSelection, sel.clipSelection };
+    const studio::TrackPick pick { sel.laneSelection, rollTrackIndex, sel.selectedTrack >= 0 };
+    const auto r = studio::selectLaneNotes (block, pick, session.song, track);
+    if (! r.done)
+        return;
+    sel.noteSelection = r.block.notes;
+    sel.clipSelection = r.block.clips;
+    laneBinder.syncSelection(); // the lanes' notes, clips and flags
+    pointTrack (track, false);
+    setStatus (r.status);
+}
+
+void MainComponent::selectNotesKeyAction() { selectLaneNotes (rollTrackIndex); }
+
+bool MainComponent::canCopyBlockCheck()
+{
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool promptFocus = focused != nullptr && (focused == &promptBox || promptBox.isParentOf (focused));
+    return studio::canCopyBlock (promptFocus, pianoRoll.isVisible(), laneBinder.selection.blockEmpty());
+}
+
+//==============================================================================
+// Attachments.
+void MainComponent::attachFiles (const juce::StringArray& files)
+{
+    const auto inbox = attach::inboxFolder (paths.root, session.songName);
+    const auto report = attach::attachFiles (files, inbox, session.songName);
+    setStatus (report.status);
+    if (report.names.isEmpty())
+        return;
+    attachTray.refresh (inbox);
+    resized();
+}
+
+void MainComponent::attachFilesAction()
+{
+    attachChooser = std::make_unique<juce::FileChooser> ("Attach files to the chat (any type)",
+                                                         juce::File::getSpecialLocation (juce::File::userHomeDirectory), "*", true, false);
+    juce::Component::SafePointer<MainComponent> safe (this);
+    attachChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                                    | juce::FileBrowserComponent::canSelectMultipleItems,
+                                [safe] (const juce::FileChooser& chooser)
+                                {
+                                    if (safe != nullptr)
+                                        safe->attachChosenFilesAction (chooser);
+                                });
+}
+
+void MainComponent::attachChosenFilesAction (const juce::FileChooser& chooser)
+{
+    juce::StringArray chosen;
+    for (const auto& f : chooser.getResults())
+        chosen.add (f.getFullPathName());
+    if (! chosen.isEmpty())
+        attachFiles (chosen);
+}
+
+void MainComponent::detachFileAction (const juce::File& file)
+{
+    file.deleteFile();
+    attachTray.refresh (attach::inboxFolder (paths.root, session.songName));
+    resized();
+    setStatus ("! THE INBOX: removed " + file.getFileName());
+}
