@@ -22,6 +22,32 @@ namespace
 using namespace mivodaw::bench;
 using namespace mivodaw;
 
+// Five runs of body (setup untimed before each): the fastest and the median
+// by the wall clock and by this thread's processor time (on a busy machine
+// the wall clock also counts other programs' turns on the core). Returns
+// the wall-clock figures.
+template <typename Setup, typename Body>
+Figures timedBoth (const char* name, Setup&& setup, Body&& body)
+{
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < runs; ++i)
+    {
+        setup();
+        const double t0 = juce::Time::getMillisecondCounterHiRes(), c0 = threadCpuMs();
+        body();
+        cpu.push_back (threadCpuMs() - c0);
+        wall.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
+    }
+    std::sort (wall.begin(), wall.end());
+    std::sort (cpu.begin(), cpu.end());
+    const auto share = [] (double ms) { return 100.0 * ms / frameMs; };
+    std::printf ("%-20s wall min %8.3f ms (%6.2f %%) median %8.3f ms (%6.2f %%) | processor min %8.3f ms (%6.2f %%) median %8.3f ms "
+                 "(%6.2f %%)\n",
+                 name, wall.front(), share (wall.front()), wall[wall.size() / 2], share (wall[wall.size() / 2]), cpu.front(),
+                 share (cpu.front()), cpu[cpu.size() / 2], share (cpu[cpu.size() / 2]));
+    return { wall.front(), wall[wall.size() / 2] };
+}
+
 Song movingTake (const Song& song)
 {
     auto take = song;
@@ -39,11 +65,11 @@ int main()
     const auto changes = describeSongChanges (song, take);
     volatile std::size_t sink = 0;
 
-    report ("BM_CollectHunks", timedAfter ([] {}, [&] { sink = sink + takes::collectHunks (changes, song, song, take, {}).size(); }));
+    timedBoth ("BM_CollectHunks", [] {}, [&] { sink = sink + takes::collectHunks (changes, song, song, take, {}).size(); });
 
     int walkIndex = -1;
     double loopStart = -1.0, loopEnd = -1.0, playhead = 0.0;
-    report ("BM_WalkNext", timedAfter ([] {}, [&]
+    timedBoth ("BM_WalkNext", [] {}, [&]
     {
         const auto hunks = takes::collectHunks (changes, song, song, take, {});
         const auto step = takes::chooseWalkStep (hunks, true, true, false, playhead, walkIndex, loopStart, loopEnd);
@@ -54,9 +80,9 @@ int main()
         walkIndex = step.index;
         loopStart = playhead = h.start;
         loopEnd = h.end;
-    }));
+    });
 
-    report ("BM_TakeSketch", timedAfter ([] {}, [&] { sink = sink + (std::size_t) takes::sketchTake (take, song, "bench").columns(); }));
+    timedBoth ("BM_TakeSketch", [] {}, [&] { sink = sink + (std::size_t) takes::sketchTake (take, song, "bench").columns(); });
 
     // The held notes: every hunk of the first track dropped.
     const auto hunks = takes::collectHunks (changes, song, song, take, {});
@@ -72,16 +98,14 @@ int main()
     const auto fresh = [&] { original.copyFileTo (proposal); };
 
     juce::String line;
-    const auto pick = timedAfter (fresh, [&] { line = takes::cherryPickHunksFile (proposal, held, song, changes); });
-    const auto plain = timedAfter (fresh, [&]
+    const auto pick = timedBoth ("BM_CherryPickHunks", fresh, [&] { line = takes::cherryPickHunksFile (proposal, held, song, changes); });
+    const auto plain = timedBoth ("BM_PlainParseWrite", fresh, [&]
     {
         const auto value = base::parseJsonFile (proposal);
         juce::MemoryOutputStream out;
         juce::JSON::writeToStream (out, value, false, 15);
         writeFileWhole (proposal, out.getData(), out.getDataSize());
     });
-    report ("BM_CherryPickHunks", pick);
-    report ("BM_PlainParseWrite", plain);
     std::printf ("cherry-pick against the plain parse and write: min %.2fx  median %.2fx  (%d notes held: %s)\n",
                  pick.minMs / plain.minMs, pick.medianMs / plain.medianMs, takes::heldCount (held), line.toRawUTF8());
     folder.deleteRecursively();

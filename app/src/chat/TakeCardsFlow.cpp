@@ -27,6 +27,40 @@ juce::StringArray TakeCardsFlow::liveTracks() const
     return names;
 }
 
+std::vector<size_t> heldNoteIndexes (const Song& flowSong, const SongChanges& changes, const juce::String& name,
+                                     const std::map<juce::String, std::set<juce::String>>& held)
+{
+    std::vector<size_t> indexes;
+    const auto keys = held.find (name);
+    if (keys == held.end() || keys->second.empty())
+        return indexes;
+    for (size_t t = 0; t < flowSong.tracks.size() && t < changes.tracks.size(); ++t)
+    {
+        const auto& entry = changes.tracks[t];
+        if (flowSong.tracks[t].name != name || ! changesSomething (entry))
+            continue;
+        for (size_t i = 0; i < entry.added.size(); ++i)
+            if (keys->second.count (noteKey (entry.added[i])) > 0)
+                indexes.push_back (i);
+        break;
+    }
+    return indexes;
+}
+
+void TakeCardsFlow::markHeldNotes (const std::map<juce::String, std::set<juce::String>>& held)
+{
+    for (const auto& [name, component] : index.cardsByKey)
+        if (auto* card = dynamic_cast<studio::TakeCardView*> (component); card != nullptr && card->state.frozen == 0)
+        {
+            auto marks = heldNoteIndexes (flowSong, flowChanges, name, held);
+            if (marks != card->state.heldNotes)
+            {
+                card->state.heldNotes = std::move (marks);
+                card->stateChanged();
+            }
+        }
+}
+
 void TakeCardsFlow::setCardHeight (juce::Component& card, int height)
 {
     auto& entries = panel.model.entries;

@@ -10,9 +10,17 @@
 #include "chat/ChatPanel.h"
 #include "studio/HookRules.h"
 #include "studio/TakeCards.h"
+#include <map>
+#include <set>
 
 namespace mivodaw::chat
 {
+// The added notes of track `name` the user holds back (their indexes into
+// the added notes, ascending): the first track of that name with changes;
+// `held` maps track names to note keys.
+std::vector<size_t> heldNoteIndexes (const Song& flowSong, const SongChanges&, const juce::String& name,
+                                     const std::map<juce::String, std::set<juce::String>>& held);
+
 class TakeCardsFlow
 {
 public:
@@ -44,6 +52,10 @@ public:
 
     // The chat's width changed: every card takes its height for it.
     void resizeCards();
+
+    // Each live card marks the take notes held back (note keys per track
+    // name); a card repaints only when its marks changed.
+    void markHeldNotes (const std::map<juce::String, std::set<juce::String>>& held);
 
     // The live rack card as the verdict record keeps it (no modules: none).
     studio::VerdictRack liveRack() const;

@@ -193,9 +193,9 @@ int cardRowsHeight (const studio::RackCardState& card, int a)
                 case 1:
                 case 2: c = 176, s = 190, h = 32; break;
                 case 4: c = 96, s = 110, h = 32; break;
-                default:
+                default: // a chip (3) is 20 px high, any unknown kind a figure's 32
                     c = std::min (250.0f, theme::textWidth (font, row.label) + 26);
-                    s = c + 14, h = 20;
+                    s = c + 14, h = row.kind == 3 ? 20.0f : 32.0f;
                     break;
             }
             if (x > 12 && x + c >= (float) a - 9)

@@ -15,6 +15,7 @@
 #include "studio/ChatSink.h"
 #include "takes/TakeReview.h"
 #include "theme/UiClock.h"
+#include <limits>
 
 using namespace mivodaw;
 
@@ -138,6 +139,18 @@ void MainComponent::wireTakeCards()
         if (auto* review = studio.takeStand().actions)
             review->frozenRunHunksAction (name, on);
     };
+    // A live card's hear button plays its track's first hunk; a right-click
+    // on one of its take notes holds that note back (or gives it back).
+    a.hearCard = [this] (const juce::String& name)
+    {
+        if (auto* review = studio.takeStand().actions)
+            review->hearCardAction (name);
+    };
+    a.holdNote = [this] (const juce::String& name, size_t note)
+    {
+        if (auto* review = studio.takeStand().actions; review != nullptr && note < (size_t) std::numeric_limits<int>::max())
+            review->toggleHunkHoldAction (name, (int) note);
+    };
     if (takeReview != nullptr)
     {
         // The verdict freezes the cards after its record (with the rack card) is written.
@@ -160,7 +173,11 @@ void MainComponent::wireTakeCards()
     };
 }
 
-void MainComponent::refreshChatFlow() { takeCards.refresh(); }
+void MainComponent::refreshChatFlow()
+{
+    takeCards.refresh();
+    markHeldBackNotes();
+}
 
 void MainComponent::mintFrozenRun (const juce::var& record) { takeCards.mint (record); }
 

@@ -293,6 +293,7 @@ public:
     void wireHunkMeasures();
     void readTakeRecords (const juce::String& kind, const juce::var& event);
     std::function<void (const juce::StringArray& factorLines, const juce::StringArray& blockers)> onRecordBand; // the rail's card
+    juce::String recordBandBlockers; // the record band's card: the "[frontier] " line's text after "blockers:"
     // The song's conversations: the menu, switching, the replay (MainChatWiring.cpp).
     void showConversationsMenu();
     void switchConversation (const juce::String& id);
@@ -303,6 +304,9 @@ public:
     mivodaw::chat::TakeCardsFlow takeCards { studio, chatPanel, chatCards };
     juce::String loadedChatSong;
     void refreshChatFlow();
+    // Held-back take notes: marked on the take's cards (and the roll's seam).
+    void markHeldBackNotes();
+    void refreshHeldBackNotes();
     void mintFrozenRun (const juce::var& record);
     void openCardTrack (const juce::String& name);
     void wireTakeCards();

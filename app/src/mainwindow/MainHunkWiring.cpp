@@ -61,6 +61,9 @@ void MainComponent::readTakeRecords (const juce::String& kind, const juce::var& 
         deck.bandJudged = gap.judged;
         deck.bandLines = gap.blockers;
         deck.repaint();
+        const auto line = event["text"].toString();
+        const int blockersAt = line.indexOf ("blockers:");
+        recordBandBlockers = blockersAt < 0 ? juce::String() : line.substring (blockersAt + 9).trim();
         if (onRecordBand)
             onRecordBand (gap.factors, gap.blockers); // the action rail's "RECORD BAND" card
     }

@@ -140,7 +140,17 @@ void MainComponent::showTakeDeck()
     // The deck takes its place in the layout while a take is shown; the
     // layout pass seats and shows the buttons on it, at every size.
     refreshProposalDeck();
+    refreshHeldBackNotes();
     resized();
+}
+
+void MainComponent::markHeldBackNotes() { takeCards.markHeldNotes (takeStand.heldBackNotes); }
+
+void MainComponent::refreshHeldBackNotes()
+{
+    // The piano roll keeps no held-note set yet; when it does, its marks are
+    // refreshed here from takeStand.heldBackNotes for its bound track.
+    markHeldBackNotes();
 }
 
 // The deck's change summary: chips, sections, totals and the bar span; the

@@ -3,6 +3,7 @@
 #include "theme/Hardware.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
+#include "theme/Plates.h"
 #include <cmath>
 
 RackCard::RackCard() { setOpaque (false); }
@@ -42,12 +43,33 @@ void strokeMark (juce::Graphics& g, bool tick, float x, float y, juce::Colour co
     g.strokePath (p, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void readout (juce::Graphics& g, const juce::String& text, juce::Colour colour, juce::Rectangle<float> box)
+void readout (juce::Graphics& g, const juce::String& text, juce::Colour colour, bool highlighted, juce::Rectangle<float> box)
 {
     theme::drawInsetScreen (g, box, 3);
+    if (highlighted)
+    {
+        g.setColour (theme::accent.withAlpha (0.08f));
+        g.fillRoundedRectangle (box.reduced (1), 2.5f);
+    }
     g.setColour (colour);
-    g.setFont (theme::monoFontPlain (8));
+    g.setFont (theme::monoOf (8));
     g.drawText (text, box.reduced (4, 0), juce::Justification::centredLeft, true);
+}
+
+// The signal chevron between two effects on one line.
+void chevron (juce::Graphics& g, float x, float a)
+{
+    juce::Path p;
+    p.startNewSubPath (x - 11, a - 3.5f);
+    p.lineTo (x - 6.5f, a);
+    p.lineTo (x - 11, a + 3.5f);
+    g.setColour (theme::textFaint.withAlpha (0.6f));
+    g.strokePath (p, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+bool hasDetails (const mivodaw::studio::RackCardState::Row& row)
+{
+    return row.value1.isNotEmpty() || row.value2.isNotEmpty() || row.tag.isNotEmpty();
 }
 } // namespace
 
@@ -78,7 +100,7 @@ void RackCard::paintEars (juce::Graphics& g, float top, float e, float q)
         const auto inner = r.withTrimmedLeft (5).withTrimmedRight (5).reduced (0, 3.5f);
         theme::drawSevenSegment (g, text, theme::accent.brighter (0.35f), inner.withTrimmedRight (17));
         g.setColour (theme::textFaint);
-        g.setFont (theme::uiFontBold (7).withExtraKerningFactor (0.09f));
+        g.setFont (theme::fontOf (7, juce::Font::bold).withExtraKerningFactor (0.09f));
         g.drawFittedText (unit, inner.withLeft (inner.getRight() - 17).toNearestInt(), juce::Justification::bottomLeft, 1, 0.6f);
     };
     screen (box (62), value (state.lufs), "LUFS");
@@ -108,24 +130,38 @@ void RackCard::paintEars (juce::Graphics& g, float top, float e, float q)
     const double f = state.lufs > 900 ? 0.0 : juce::jlimit (0.0, 1.0, (state.lufs + 30) / 22);
     const int n = std::max ((int) std::floor (bar.getWidth() / 3), 1);
     const int lit = std::min ((int) (n * f + 0.15), n);
+    if (lit > 0)
+    {
+        g.setColour (theme::green2.interpolatedWith (theme::yellow, 0.5f).withAlpha ((float) (0.16 + 0.16 * f)));
+        g.fillRoundedRectangle (bar.getX(), bar.getY() - 2.2f, 3.0f * (float) lit, bar.getHeight() + 4.4f, 3);
+    }
     for (int i = 0; i < n; ++i)
     {
         const auto c = theme::green2.interpolatedWith (theme::yellow, n < 2 ? (float) i : (float) i / (float) (n - 1));
         const juce::Rectangle<float> seg (bar.getX() + 3 * (float) i + 0.5f, bar.getY() + 0.8f, 2, bar.getHeight() - 1.6f);
-        g.setColour (i < lit ? (i == lit - 1 ? c.brighter (0.35f) : c) : c.withMultipliedBrightness (0.22f).withAlpha (0.55f));
+        if (i >= lit)
+        {
+            g.setColour (c.withMultipliedBrightness (0.22f).withAlpha (0.55f));
+            g.fillRoundedRectangle (seg, 0.8f);
+            continue;
+        }
+        const bool last = i == lit - 1;
+        g.setColour (last ? c.brighter (0.35f) : c);
         g.fillRoundedRectangle (seg, 0.8f);
+        g.setColour (juce::Colours::white.withAlpha (last ? 0.45f : 0.18f));
+        g.fillRoundedRectangle (seg.getX() + 1.1f, seg.getY(), 0.9f, seg.getHeight(), 0.6f);
     }
 }
 
 void RackCard::paintRows (juce::Graphics& g, float w)
 {
-    const auto measure = theme::uiFontBold (9.5f);
+    const auto measure = theme::fontOf (9.5f, juce::Font::bold);
+    const auto titleFont = theme::fontOf (8, juce::Font::bold).withExtraKerningFactor (0.09f);
     float y = 56;
     for (const auto& section : state.sections)
     {
         g.setColour (section.colour.withAlpha (0.9f));
         g.fillRoundedRectangle (10, y + 3.5f, 3, 9, 1.5f);
-        const auto titleFont = theme::uiFontBold (8).withExtraKerningFactor (0.09f);
         g.setColour (theme::textFaint.brighter (0.15f));
         g.setFont (titleFont);
         g.drawText (section.title, juce::Rectangle<float> (18, y, 220, 15), juce::Justification::centredLeft, true);
@@ -133,80 +169,30 @@ void RackCard::paintRows (juce::Graphics& g, float w)
         g.drawHorizontalLine ((int) (y + 8), theme::textWidth (titleFont, section.title) + 26, w - 12);
 
         float x = 12, lineTop = y + 17, m = 0;
+        const Row* previous = nullptr; // the item before on the same line
         for (const auto& row : section.rows)
         {
             float c = 0, h = 0;
             switch (row.kind)
             {
-                case 0: c = 118, h = row.value1.isNotEmpty() || row.value2.isNotEmpty() || row.tag.isNotEmpty() ? 46.0f : 28.0f; break;
+                case 0: c = 118, h = hasDetails (row) ? 46.0f : 28.0f; break;
                 case 1:
                 case 2: c = 176, h = 32; break;
+                case 3: c = std::min (250.0f, theme::textWidth (measure, row.label) + 26), h = 20; break;
                 case 4: c = 96, h = 32; break;
-                default: c = std::min (250.0f, theme::textWidth (measure, row.label) + 26), h = 20; break;
+                default: c = std::min (250.0f, theme::textWidth (measure, row.label) + 26), h = 32; break;
             }
             if (x > 12 && x + c >= w - 9)
             {
                 lineTop += m + 6;
                 x = 12;
                 m = 0;
+                previous = nullptr;
             }
-            const juce::Rectangle<float> box (x, lineTop, c, h);
-            const auto r = section.colour;
-            if (row.kind == 3)
-                theme::drawLabelPlate (g, r, row.label, theme::uiFontBold (9.5f), row.changed, box, 0.16f, 0.55f);
-            else
-            {
-                g.setColour (juce::Colours::black.withAlpha (0.35f));
-                g.fillRoundedRectangle (box.translated (0, 1.2f), 6);
-                theme::drawRaisedCard (g, theme::base5, box, 6, 1);
-                g.setColour (row.changed ? r.withAlpha (0.55f) : juce::Colours::white.withAlpha (0.07f));
-                g.drawRoundedRectangle (box.reduced (0.5f), 6, row.changed ? 1.2f : 1.0f);
-                if (row.changed)
-                    theme::drawLitLed (g, r, x + c - 9, lineTop + 7, 2.6f);
-                const auto nameColour = row.changed ? theme::text : theme::textDim.brighter (0.05f);
-                g.setColour (nameColour);
-                if (row.kind == 4)
-                {
-                    g.setColour (theme::textFaint);
-                    g.setFont (theme::labelFont (6.5f));
-                    g.drawText (row.label, box.reduced (6, 3).withHeight (8), juce::Justification::centredLeft, true);
-                    readout (g, row.value1, theme::accent.brighter (0.3f), { x + 5, lineTop + 13, c - 10, 14 });
-                }
-                else if (row.kind == 1)
-                {
-                    theme::drawLitLed (g, row.colour, x + 11, lineTop + h / 2, 3.6f);
-                    const float k = (float) (int) (0.46f * c);
-                    g.setFont (theme::labelFont (8.5f));
-                    g.drawText (row.label, juce::Rectangle<float> (x + 21, lineTop, c - k - 27, h), juce::Justification::centredLeft, true);
-                    readout (g, row.tag.isNotEmpty() ? "'" + row.tag + "'" : row.value1, theme::violet.brighter (0.3f),
-                             { x + c - k - 16, lineTop + 6, k, h - 12 });
-                }
-                else if (row.kind == 2)
-                {
-                    g.setFont (theme::monoFontPlain (8));
-                    g.drawText (row.label + "  " + (row.value1.isNotEmpty() ? row.value1 + " > " : juce::String()) + row.value2,
-                                juce::Rectangle<float> (x + 8, lineTop, c - 50, h), juce::Justification::centredLeft, true);
-                    readout (g, row.tag, theme::textDim.brighter (0.1f), { x + c - 39, lineTop + 8, 34, h - 16 });
-                }
-                else
-                {
-                    g.setFont (theme::labelFont (h < 40 ? 8.5f : 8.0f));
-                    g.drawText (row.label, h < 40 ? juce::Rectangle<float> (x + 7, lineTop, c - 22, h) : juce::Rectangle<float> (x + 7, lineTop + 3, c - 22, 11),
-                                juce::Justification::centredLeft, true);
-                    if (h >= 40)
-                    {
-                        const bool preset = row.tag.isNotEmpty();
-                        readout (g, preset ? "'" + row.tag + "'" : row.value1, preset ? theme::violet.brighter (0.25f) : theme::textDim,
-                                 { x + 5, lineTop + 17, c - 10, 12 });
-                        readout (g, preset ? row.value1 : row.value2, theme::textDim, { x + 5, lineTop + 31, c - 10, 12 });
-                    }
-                    if (row.bypassed)
-                    {
-                        g.setColour (theme::pink.withAlpha (0.75f));
-                        g.drawLine (x + 6, lineTop + 9, x + 7 + theme::textWidth (theme::labelFont (8), row.label), lineTop + 9, 1.2f);
-                    }
-                }
-            }
+            if (previous != nullptr && previous->kind == 0 && row.kind == 0)
+                chevron (g, x, lineTop + (hasDetails (*previous) && hasDetails (row) ? 23.0f : 14.0f));
+            drawItem (g, row, section.colour, { x, lineTop, c, h });
+            previous = &row;
             m = std::max (m, h);
             x += c + 14;
         }
@@ -214,11 +200,96 @@ void RackCard::paintRows (juce::Graphics& g, float w)
     }
 }
 
+void RackCard::drawItem (juce::Graphics& g, const Row& row, juce::Colour r, juce::Rectangle<float> box)
+{
+    const float x = box.getX(), y = box.getY(), c = box.getWidth(), h = box.getHeight();
+    if (row.kind == 3)
+    {
+        theme::drawLabelPlate (g, r, row.label, theme::uiFontBold (9.5f), row.changed, box, 0.16f, 0.55f);
+        return;
+    }
+    // What goes away is faded and struck through.
+    if (row.bypassed)
+        g.beginTransparencyLayer (0.38f);
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillRoundedRectangle (box.translated (0, 1.2f), 6);
+    theme::drawFacePlate (g, false, box, 6, 1);
+    g.setColour (row.changed ? r.withAlpha (0.55f) : juce::Colours::white.withAlpha (0.07f));
+    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, c - 1, h - 1, 6, row.changed ? 1.2f : 1.0f);
+    if (row.changed)
+        theme::drawLitLed (g, r, x + c - 9, y + 7, 2.6f);
+    const auto nameColour = row.changed ? theme::text : theme::textDim.brighter (0.05f);
+    if (row.kind == 0)
+    {
+        g.setColour (nameColour);
+        g.setFont (theme::labelFont (h < 40 ? 8.5f : 8.0f));
+        g.drawText (row.label, h < 40 ? juce::Rectangle<float> (x + 7, y, c - 22, h) : juce::Rectangle<float> (x + 7, y + 3, c - 22, 11),
+                    juce::Justification::centredLeft, true);
+        if (h >= 40)
+        {
+            const juce::Rectangle<float> slot1 (x + 5, y + 17, c - 10, 12), slot2 (x + 5, y + 31, c - 10, 12);
+            if (row.tag.isNotEmpty())
+            {
+                readout (g, "'" + row.tag + "'", theme::violet.brighter (0.25f), true, slot1);
+                if (row.value1.isNotEmpty())
+                    readout (g, row.value1, theme::textDim, false, slot2);
+            }
+            else
+            {
+                if (row.value1.isNotEmpty())
+                    readout (g, row.value1, theme::textDim, false, slot1);
+                if (row.value2.isNotEmpty())
+                    readout (g, row.value2, theme::textDim, false, slot2);
+            }
+        }
+        if (row.bypassed)
+        {
+            g.setColour (theme::pink.withAlpha (0.75f));
+            g.drawLine (x + 6, y + 9, x + 7 + theme::textWidth (theme::labelFont (8), row.label), y + 9, 1.2f);
+        }
+    }
+    else if (row.kind == 1)
+    {
+        theme::drawLitLed (g, row.colour, x + 11, y + h / 2, 3.6f);
+        const float k = (float) (int) (0.46f * c);
+        g.setColour (nameColour);
+        g.setFont (theme::labelFont (8.5f));
+        g.drawText (row.label, juce::Rectangle<float> (x + 21, y, c - k - 27, h), juce::Justification::centredLeft, true);
+        readout (g, row.tag.isNotEmpty() ? "'" + row.tag + "'" : row.value1, theme::violet.brighter (0.3f), true,
+                 { x + c - k - 16, y + 6, k, h - 12 });
+    }
+    else if (row.kind == 2)
+    {
+        // A patch cable from the source to the target.
+        g.setColour (r.withAlpha (0.9f));
+        g.fillEllipse (x + 6, y + h - 12, 5, 5);
+        g.fillEllipse (x + 14, y + 7, 5, 5);
+        g.drawLine (x + 10, y + h - 10, x + 16, y + 10, 1.3f);
+        g.setColour (row.changed ? theme::text : theme::textDim);
+        g.setFont (theme::monoFontPlain (8));
+        g.drawText (row.value1.isNotEmpty() ? row.value1 + " > " + row.value2 : row.value2,
+                    juce::Rectangle<float> (x + 24, y, c - 66, h), juce::Justification::centredLeft, true);
+        readout (g, row.tag, theme::textDim.brighter (0.1f), false, { x + c - 39, y + 8, 34, h - 16 });
+    }
+    else
+    {
+        g.setColour (theme::textFaint);
+        g.setFont (theme::labelFont (6.5f));
+        g.drawText (row.label, juce::Rectangle<float> (x + 6, y + 3, c - 12, 8), juce::Justification::centredLeft, true);
+        readout (g, row.value1, theme::accent.brighter (0.3f), true, { x + 5, y + 13, c - 10, 14 });
+    }
+    if (row.bypassed)
+        g.endTransparencyLayer();
+}
+
 void RackCard::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     const juce::Rectangle<float> P (0.5f, 0.5f, std::max (w - 1, 0.0f), std::max (h - 1, 0.0f));
-    theme::drawRaisedCard (g, theme::base5, P, 10, 1);
+    theme::drawFacePlate (g, false, P, 10, 1);
+    theme::drawScrew (g, 1, P.getRight() - 8, P.getY() + 8, 2.1f);
+    theme::drawScrew (g, 2, P.getX() + 8, P.getBottom() - 8, 2.1f);
+    theme::drawScrew (g, 3, P.getRight() - 8, P.getBottom() - 8, 2.1f);
     const auto S = statusColour();
     g.setColour (S.withAlpha (state.state != 0 ? 0.3f : 0.26f + 0.26f * (0.5f + 0.5f * std::sin (phase))));
     g.drawRoundedRectangle (P, 10, 1.2f);

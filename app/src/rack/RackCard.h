@@ -20,6 +20,8 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
+    using Row = mivodaw::studio::RackCardState::Row;
+    void drawItem (juce::Graphics&, const Row&, juce::Colour rowColour, juce::Rectangle<float> box);
     void paintEars (juce::Graphics&, float top, float e, float q);
     void paintRows (juce::Graphics&, float w);
 

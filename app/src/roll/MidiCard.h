@@ -17,6 +17,7 @@ public:
 
     juce::Rectangle<int> playButton; // written by paint; empty when not drawn
     float pulse = 0.0f;              // animation phase (radians)
+    static constexpr juce::uint32 glowMs = 520; // how long a new note's ring lasts
 
     int rollWidth() const override { return rollArea().getWidth(); }
     void stateChanged() override;
@@ -26,13 +27,29 @@ public:
     // The status colour: the verdict's, else the mode's.
     juce::Colour statusColour() const;
 
+    // The index among the roll's added notes of the take note under a point
+    // (-1: none).
+    int addedNoteAt (juce::Point<float>) const;
+
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
 private:
+    // Where the roll draws notes: its note area, the pitch range, the scale.
+    struct NoteGeometry
+    {
+        bool valid = false;
+        juce::Rectangle<float> inner;
+        int lo = 0, hi = 0;
+        double viewStart = 0.0, ppb = 1.0;
+        float rowH = 1.5f;
+        juce::Rectangle<float> rect (const mivodaw::SongNote&) const;
+    };
+    NoteGeometry noteGeometry() const;
     void paintHeader (juce::Graphics&, float w, float h);
     void paintMotion (juce::Graphics&, float w);
     void paintNotes (juce::Graphics&);

@@ -65,6 +65,9 @@ struct TakeCardState
     std::vector<std::pair<std::int64_t, std::int64_t>> seenAddedKeys;
     juce::StringArray lines;
     std::vector<SongAuto> automation;
+    // The added notes held back from the take (indexes into the roll's added
+    // notes, ascending).
+    std::vector<size_t> heldNotes;
     double addedEnd = 0.0;
     bool userScrolled = false, fitPending = false;
 

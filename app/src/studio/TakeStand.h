@@ -42,6 +42,13 @@ public:
     // Loop button after it flipped its own state.
     virtual void loopRangeAction (double start, double end) = 0;
     virtual void loopButtonAction() = 0;
+    // The loop the ruler drew or cleared ((-1, -1): none): the transport, the
+    // Loop button and the ruler's hunk marks follow it.
+    virtual void rulerLoopAction (double start, double end) = 0;
+    // The deck's walker: "<" (-1) and ">" (+1) walk the take's hunks.
+    virtual void walkToHunkAction (int step) = 0;
+    // A take card's hear button: its track's first hunk focused and played.
+    virtual void hearCardAction (const juce::String& track) = 0;
     // Right-clicks on a take note: in the piano roll (an index into the notes
     // it shows) and on a take track card (an index into its track's added
     // notes). Each holds the note back from the take, or gives it back.

@@ -203,7 +203,7 @@ public:
             timeMachine.scope (all);
     }
     void passWithReasonAction (const juce::String& r) { traced ("passWithReasonAction"); if (auto* t = takeActions()) t->passWithReasonAction (r); }
-    void walkToHunkAction (int) { traced ("walkToHunkAction"); }
+    void walkToHunkAction (int step) { traced ("walkToHunkAction"); if (auto* t = takeActions()) t->walkToHunkAction (step); }
     std::function<void()> hearTheNull; // the surgical badge: the take's null played (the hunk measures)
     void hearTheNullAction() { traced ("hearTheNullAction"); run (hearTheNull); }
     void showTakeSpanAction (double a, double b) { traced ("showTakeSpanAction"); if (auto* t = takeActions()) t->showTakeSpanAction (a, b); }
@@ -369,6 +369,8 @@ public:
     void rulerLoopAction (double startBeat, double endBeat)
     {
         traced ("rulerLoopAction");
+        if (auto* t = takeActions()) // the take's hunk marks follow the loop
+            return t->rulerLoopAction (startBeat, endBeat);
         studio.engine.loopStart = startBeat;
         studio.engine.loopEnd = endBeat;
         studio.engine.applyLoopRange();

@@ -23,7 +23,13 @@ void count (TakeHunk& h, HunkSpan::Kind kind)
         case HunkSpan::Kind::removed: ++h.removed; break;
         case HunkSpan::Kind::moved: ++h.moved; break;
         case HunkSpan::Kind::motion: ++h.motionPoints; break;
+        case HunkSpan::Kind::pairedMove: ++h.moved; --h.added; break;
     }
+}
+
+bool samePlace (const SongNote& a, const SongNote& b) noexcept
+{
+    return a.start == b.start && a.len == b.len && a.pitch == b.pitch && a.vel == b.vel;
 }
 
 // Appends the spans of one track's changes. `paired` is the caller's scratch
@@ -33,25 +39,56 @@ void spansOf (const TrackChanges& delta, std::vector<HunkSpan>& spans, std::vect
     spans.clear();
     paired.clear();
     spans.reserve (delta.moved.size() + delta.added.size() + delta.removed.size());
-    for (const auto& m : delta.moved)
-    {
-        paired.push_back (noteId (m.before));
-        paired.push_back (noteId (m.after));
-        spans.push_back ({ std::min (m.before.start, m.after.start),
-                           std::max (m.before.start + m.before.len, m.after.start + m.after.len),
-                           HunkSpan::Kind::moved });
-    }
-    std::sort (paired.begin(), paired.end());
-    // Added and removed notes the moves already stand for are not counted again.
-    const auto isPaired = [&] (const SongNote& n) {
-        return ! paired.empty() && std::binary_search (paired.begin(), paired.end(), noteId (n));
-    };
-    for (const auto& n : delta.added)
-        if (! isPaired (n))
-            spans.push_back ({ n.start, n.start + n.len, HunkSpan::Kind::added });
+
+    // The change record lists each move's removed note in the order of its
+    // removed notes, and its added note among the added ones. Then no note
+    // needs an identity: the moves' removed notes are found in one pass, and
+    // a move's added note lies inside the move's own span, so it joins the
+    // move's hunk and only its count is taken back (`pairedMove`).
+    size_t next = 0;
     for (const auto& n : delta.removed)
-        if (! isPaired (n))
-            spans.push_back ({ n.start, n.start + n.len, HunkSpan::Kind::removed });
+        if (next < delta.moved.size() && samePlace (delta.moved[next].before, n))
+            ++next;
+    if (next == delta.moved.size() && delta.added.size() >= delta.moved.size())
+    {
+        for (const auto& m : delta.moved)
+            spans.push_back ({ std::min (m.before.start, m.after.start),
+                               std::max (m.before.start + m.before.len, m.after.start + m.after.len),
+                               HunkSpan::Kind::pairedMove });
+        for (const auto& n : delta.added)
+            spans.push_back ({ n.start, n.start + n.len, HunkSpan::Kind::added });
+        next = 0;
+        for (const auto& n : delta.removed)
+        {
+            if (next < delta.moved.size() && samePlace (delta.moved[next].before, n))
+                ++next;
+            else
+                spans.push_back ({ n.start, n.start + n.len, HunkSpan::Kind::removed });
+        }
+    }
+    else
+    {
+        // Any other record: notes are matched to the moves by identity.
+        for (const auto& m : delta.moved)
+        {
+            paired.push_back (noteId (m.before));
+            paired.push_back (noteId (m.after));
+            spans.push_back ({ std::min (m.before.start, m.after.start),
+                               std::max (m.before.start + m.before.len, m.after.start + m.after.len),
+                               HunkSpan::Kind::moved });
+        }
+        std::sort (paired.begin(), paired.end());
+        // Added and removed notes the moves already stand for are not counted again.
+        const auto isPaired = [&] (const SongNote& n) {
+            return ! paired.empty() && std::binary_search (paired.begin(), paired.end(), noteId (n));
+        };
+        for (const auto& n : delta.added)
+            if (! isPaired (n))
+                spans.push_back ({ n.start, n.start + n.len, HunkSpan::Kind::added });
+        for (const auto& n : delta.removed)
+            if (! isPaired (n))
+                spans.push_back ({ n.start, n.start + n.len, HunkSpan::Kind::removed });
+    }
     for (const auto& lane : delta.automation)
         for (const auto& p : lane.points)
             spans.push_back ({ p.beat, p.beat, HunkSpan::Kind::motion });
@@ -86,7 +123,8 @@ std::vector<TakeHunk> collectHunks (const SongChanges& changes, const Song& barS
         spansOf (changes.tracks[i], spans, paired);
         if (spans.empty())
             continue;
-        std::stable_sort (spans.begin(), spans.end(), [] (const HunkSpan& a, const HunkSpan& b) { return a.start < b.start; });
+        // Spans that start together join whatever their order.
+        std::sort (spans.begin(), spans.end(), [] (const HunkSpan& a, const HunkSpan& b) { return a.start < b.start; });
 
         TakeHunk open;
         double largestEnd = 0.0;
@@ -115,6 +153,7 @@ std::vector<TakeHunk> collectHunks (const SongChanges& changes, const Song& barS
 
     for (auto& h : hunks)
     {
+        h.added = std::max (0, h.added);
         // An end on a bar line takes in the bar that begins there; a point covers its bar.
         const double firstBar = std::floor (barSong.beatToBar (std::max (0.0, h.start) + edge));
         const double lastBar = std::floor (barSong.beatToBar (std::max (h.start, h.end - edge) + edge));

@@ -38,7 +38,8 @@ struct HunkSpan
         added,
         removed,
         moved,
-        motion
+        motion,
+        pairedMove // a move whose added note is among the added spans
     };
     double start = 0.0, end = 0.0;
     Kind kind = Kind::added;
@@ -68,6 +69,7 @@ struct WalkStep
 };
 
 inline constexpr const char* noRangeText = "this take changes no range - only settings";
+inline constexpr const char* noCardRangeText = "this card changes no range - only settings (cmd+U hears the whole take)";
 inline constexpr const char* nothingToWalkText = "no take and no sections to walk - ask for an arrangement";
 inline constexpr const char* allNullText =
     "no audible hunk that way - the rest null under -60 dBFS (] [ still walk everything)";

@@ -4,6 +4,7 @@
 #include "base/UiSettings.h"
 #include "studio/PreviewPlayer.h"
 #include "studio/TakeCards.h" // the conversation's cards file
+#include <algorithm>
 #include <cstdio>
 
 namespace mivodaw::takes
@@ -124,16 +125,24 @@ void TakeReview::focusHunk (const std::vector<TakeHunk>& list, int index, bool t
         hooks.bringIntoView (h.start, h.end);
 
     status (focusLine (h, index, (int) list.size(), takeHunks, stand.songOnShow (context.session().song)));
-    markHunks();
+    if (takeHunks)
+        markHunks (list); // the walk's list is the take's hunks: no second cut
+    else
+        markHunks();
     if (hooks.refreshHunkResiduals)
         hooks.refreshHunkResiduals();
 }
 
 void TakeReview::markHunks()
 {
+    if (hooks.hunkMarks)
+        markHunks (collectHunks (stand, context.session().song));
+}
+
+void TakeReview::markHunks (const std::vector<TakeHunk>& hunks)
+{
     if (! hooks.hunkMarks)
         return;
-    const auto hunks = collectHunks (stand, context.session().song);
     const auto& engine = context.engineLink();
     hooks.hunkMarks (hunks, isCurrentHunk (hunks, stand.walkIndex, engine.loopStart, engine.loopEnd) ? stand.walkIndex : -1);
 }
@@ -234,6 +243,28 @@ void TakeReview::chatFlowHunksAction (const juce::String& track, bool hovered)
             }
     if (hooks.highlight)
         hooks.highlight (start, end);
+}
+
+void TakeReview::hearCardAction (const juce::String& track)
+{
+    const auto hunks = collectHunks (stand, context.session().song);
+    const auto found = std::find_if (hunks.begin(), hunks.end(), [&track] (const TakeHunk& h) { return h.name == track; });
+    if (found == hunks.end())
+    {
+        status (noCardRangeText);
+        return;
+    }
+    const auto& h = *found;
+    focusHunk (hunks, (int) (found - hunks.begin()), true);
+    // The card is heard as the take plays it.
+    if (stand.hasPendingTake && ! stand.auditioningTake)
+        setListenLive();
+    auto& engine = context.engineLink();
+    if (engine.getEdit() != nullptr && ! engine.isPlaying())
+    {
+        engine.seek (std::max (0.0, h.start)); // a rebuilt edit starts at its top
+        engine.startPlayback();
+    }
 }
 
 void TakeReview::dropHunk()

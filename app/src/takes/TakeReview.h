@@ -107,6 +107,7 @@ public:
     // The take's hunks and the looped one to the ruler (again after the
     // residuals or the loop changed).
     void markHunks();
+    void markHunks (const std::vector<TakeHunk>& hunks); // the take's hunks, already cut
 
     //==============================================================================
     // Loads songs/<stem>.json as the take on the stand; a file that does not
@@ -173,9 +174,16 @@ public:
     void analysisArrived (const juce::var& event) override;
     void loopRangeAction (double start, double end) override;
     void loopButtonAction() override;
+    void rulerLoopAction (double start, double end) override { setLoop (start, end, start < end); }
+    void walkToHunkAction (int step) override
+    {
+        if (step != 0)
+            walk (step > 0, false);
+    }
     void pianoRollHunkHoldAction (int note) override;
     void toggleHunkHoldAction (const juce::String& track, int note) override;
     void chatFlowHunksAction (const juce::String& track, bool hovered) override;
+    void hearCardAction (const juce::String& track) override;
     void frozenRunHunksAction (const juce::String& track, bool hovered) override { chatFlowHunksAction (track, hovered); }
 
 private:

@@ -137,8 +137,16 @@ TakeSketch sketchTake (const Song& take, const Song& song, const juce::String& s
     else
         columns = juce::jlimit (64, 256, (int) std::ceil (length));
 
-    std::vector<std::vector<double>> grid ((size_t) TakeSketch::bands, std::vector<double> ((size_t) columns, 0.0));
-    std::vector<double> envelope ((size_t) columns, 0.0);
+    // One row of `columns` cells per band, in one block.
+    const size_t width = (size_t) columns;
+    std::vector<double> grid ((size_t) TakeSketch::bands * width, 0.0);
+    std::vector<double> envelope (width, 0.0);
+    const auto fill = [&grid, width] (int band, int c0, int c1, double amount)
+    {
+        double* row = grid.data() + (size_t) band * width;
+        for (int c = c0; c <= c1; ++c)
+            row[c] += amount;
+    };
 
     for (const auto& track : take.tracks)
     {
@@ -155,39 +163,32 @@ TakeSketch sketchTake (const Song& take, const Song& song, const juce::String& s
             const int c1 = std::max (c0, std::min (columns - 1, (int) ((n.start + std::max (n.len, 0.05)) / length * columns)));
             const double v = juce::jlimit (0.05, 1.0, n.vel);
             envelope[(size_t) c0] += v;
-            const auto pb = pitchBands (n.pitch);
-
-            const auto fill = [&] (int band, double amount)
-            {
-                for (int c = c0; c <= c1; ++c)
-                    grid[(size_t) band][(size_t) c] += amount;
-            };
             if (hat)
             {
-                fill (12, v);
-                fill (13, 0.7 * v);
+                fill (12, c0, c1, v);
+                fill (13, c0, c1, 0.7 * v);
                 continue;
             }
-            fill (snare ? 9 : kick ? std::min (pb.own, 2) : pb.own, v);
+            const auto pb = pitchBands (n.pitch);
+            fill (snare ? 9 : kick ? std::min (pb.own, 2) : pb.own, c0, c1, v);
             if (! kick)
-                fill (pb.octave, 0.45 * v);
+                fill (pb.octave, c0, c1, 0.45 * v);
         }
     }
 
     double top = 1e-9, topOnset = 1e-9;
-    for (const auto& row : grid)
-        for (double cell : row)
-            top = std::max (top, cell);
+    for (double cell : grid)
+        top = std::max (top, cell);
     for (double e : envelope)
         topOnset = std::max (topOnset, e);
 
     TakeSketch sketch;
-    sketch.levels.assign ((size_t) TakeSketch::bands, std::vector<int> ((size_t) columns, 0));
-    for (size_t b = 0; b < grid.size(); ++b)
-        for (size_t c = 0; c < (size_t) columns; ++c)
-            sketch.levels[b][c] = (int) std::round (std::sqrt (grid[b][c] / top) * 9.0);
-    sketch.onsets.resize ((size_t) columns);
-    for (size_t c = 0; c < (size_t) columns; ++c)
+    sketch.levels.assign ((size_t) TakeSketch::bands, std::vector<int> (width, 0));
+    for (size_t b = 0; b < (size_t) TakeSketch::bands; ++b)
+        for (size_t c = 0; c < width; ++c)
+            sketch.levels[b][c] = (int) std::round (std::sqrt (grid[b * width + c] / top) * 9.0);
+    sketch.onsets.resize (width);
+    for (size_t c = 0; c < width; ++c)
         sketch.onsets[c] = (int) std::round (envelope[c] * 9.0 / topOnset);
 
     sketch.bpm = take.bpm > 0.0 ? take.bpm : song.bpm > 0.0 ? song.bpm : 120.0;

@@ -11,6 +11,7 @@
 #include "rack/RackCard.h"
 #include "roll/MidiCard.h"
 #include "theme/Palette.h"
+#include "theme/UiClock.h"
 
 using namespace mivodaw;
 using namespace mivodaw::test;
@@ -281,4 +282,189 @@ TEST_F (FlowTest, PicturesOfLiveAndFrozenCards)
     flow.settle (2);
     save (render(), "cards_frozen");
     SUCCEED();
+}
+
+TEST_F (FlowTest, HeldNotesMarkTheirCardsAndARightClickHolds)
+{
+    // Bass gets three notes, Keys one; the held set names notes by key.
+    auto take = song;
+    for (double b : { 20.0, 22.0, 24.0 })
+        take.tracks[1].notes.push_back (note (b, 70));
+    take.tracks[2].notes.push_back (note (20, 71));
+    stream (take, true);
+    const auto& added = studio.takes.takeChanges.tracks[1].added;
+    ASSERT_EQ (added.size(), 3u);
+
+    using Held = std::map<juce::String, std::set<juce::String>>;
+    struct Case
+    {
+        const char* what;
+        Held held;
+        juce::String name;
+        std::vector<size_t> want;
+    };
+    const Case cases[] = {
+        { "nothing held", {}, "Bass", {} },
+        { "one held", Held { { "Bass", { noteKey (added[2]) } } }, "Bass", { 2 } },
+        { "two, in note order", Held { { "Bass", { noteKey (added[2]), noteKey (added[0]) } } }, "Bass", { 0, 2 } },
+        { "a key of another track", Held { { "Keys", { noteKey (added[0]) } } }, "Bass", {} },
+        { "a key the track does not add", Held { { "Bass", { "1:2:3:4" } } }, "Bass", {} },
+        { "a track without changes", Held { { "Kick", { noteKey (song.tracks[0].notes[0]) } } }, "Kick", {} },
+        { "no such track", Held { { "Tuba", { noteKey (added[0]) } } }, "Tuba", {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (chat::heldNoteIndexes (flow.flowSong, flow.flowChanges, c.name, c.held), c.want) << c.what;
+
+    // The cards follow the held set, repainting only on a change.
+    auto* bass = card ("Bass");
+    auto* keys = card ("Keys");
+    ASSERT_NE (bass, nullptr);
+    ASSERT_NE (keys, nullptr);
+    flow.markHeldNotes (Held { { "Bass", { noteKey (added[1]) } } });
+    EXPECT_EQ (bass->state.heldNotes, std::vector<size_t> { 1 });
+    EXPECT_TRUE (keys->state.heldNotes.empty());
+    save (render(), "cards_held");
+    flow.markHeldNotes ({});
+    EXPECT_TRUE (bass->state.heldNotes.empty());
+
+    // A right-click on a take note of the card's roll names that note; one
+    // beside the notes, a left click or a frozen card name none.
+    panel.setBounds (0, 0, 500, 900);
+    std::vector<std::pair<juce::String, size_t>> holds;
+    bass->onHold = [&holds] (const juce::String& name, size_t i) { holds.emplace_back (name, i); };
+    const auto& roll = bass->state.roll;
+    ASSERT_NE (roll.changes, nullptr);
+    juce::Point<float> at;
+    bool found = false;
+    for (int y = bass->rollArea().getY(); y < bass->rollArea().getBottom() && ! found; ++y)
+        for (int x = bass->rollArea().getX(); x < bass->rollArea().getRight() && ! found; ++x)
+            if (bass->addedNoteAt ({ (float) x, (float) y }) == 1)
+                at = { (float) x, (float) y }, found = true;
+    ASSERT_TRUE (found) << "the second added note is drawn in the card's roll";
+    const auto click = [&] (juce::Point<float> p, juce::ModifierKeys mods)
+    {
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0, 0, 0, 0, 0, bass, bass,
+                                  juce::Time(), p, juce::Time(), 1, false);
+        bass->mouseUp (e);
+    };
+    click (at, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_EQ (holds.size(), 1u);
+    EXPECT_EQ (holds[0].first, "Bass");
+    EXPECT_EQ (holds[0].second, 1u);
+    click (at, juce::ModifierKeys::leftButtonModifier);
+    click (bass->rollArea().toFloat().getTopLeft() + juce::Point<float> (3, 3), juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (holds.size(), 1u);
+    flow.settle (2);
+    click (at, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (holds.size(), 1u) << "a frozen card holds nothing";
+}
+
+TEST_F (FlowTest, NewNotesRingAndTheWriteHeadFollowsTheNewestNote)
+{
+    // The clock the rings age on.
+    juce::uint32 now = 5000000;
+    theme::setClockForTesting ([&now] { return now; });
+    auto take = song;
+    take.tracks[1].notes.push_back (note (10, 70, 2));
+    stream (take);
+    auto* bass = card ("Bass");
+    ASSERT_NE (bass, nullptr);
+    ASSERT_FALSE (bass->state.flashNotes.empty());
+    bass->state.flashNotes.back().second = now;
+    EXPECT_EQ (bass->state.addedEnd, 12.0);
+    bass->setSize (480, 150);
+
+    // The brightest ring pixel around the new note: white when it arrives,
+    // gone once it aged out; the write-head is violet right of the note.
+    const auto paintCard = [&]
+    {
+        juce::Image image (juce::Image::ARGB, bass->getWidth(), bass->getHeight(), true);
+        juce::Graphics g (image);
+        bass->paintEntireComponent (g, false);
+        return image;
+    };
+    const auto brightestWhite = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        float best = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                best = std::max (best, std::min ({ c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue() }));
+            }
+        return best;
+    };
+    juce::Rectangle<int> ringBox;
+    for (int y = 0; y < bass->getHeight() && ringBox.isEmpty(); ++y)
+        for (int x = 0; x < bass->getWidth(); ++x)
+            if (bass->addedNoteAt ({ (float) x, (float) y }) == 0)
+            {
+                ringBox = juce::Rectangle<int> (x - 6, y - 6, 12, 12);
+                break;
+            }
+    ASSERT_FALSE (ringBox.isEmpty());
+    const auto fresh = paintCard();
+    save (fresh, "card_ring_and_head");
+    now += MidiCard::glowMs;
+    const auto aged = paintCard();
+    EXPECT_GT (brightestWhite (fresh, ringBox), brightestWhite (aged, ringBox) + 0.15f) << "the ring fades out";
+
+    // The write-head: a violet line right of the new note, down the roll.
+    const auto violetColumns = [&] (const juce::Image& image)
+    {
+        int count = 0;
+        for (int x = ringBox.getRight(); x < bass->getWidth() - 4; ++x)
+        {
+            const auto c = image.getPixelAt (x, bass->rollArea().getCentreY());
+            if (c.getFloatBlue() > 0.45f && c.getFloatBlue() > c.getFloatGreen() + 0.2f)
+                ++count;
+        }
+        return count;
+    };
+    EXPECT_GE (violetColumns (aged), 1) << "the write-head is drawn";
+    flow.settle (2);
+    EXPECT_EQ (violetColumns (paintCard()), 0) << "a settled card has no write-head";
+    theme::setClockForTesting ({});
+}
+
+TEST_F (FlowTest, RackCardDrawsItsChainWithChevronsAndHighlightedReadouts)
+{
+    RackCard card;
+    card.setSize (460, 200);
+    studio::RackCardState::Section chain { "MASTER", theme::accent, {} };
+    studio::RackCardState::Row comp, eq, gone, vol;
+    comp.kind = eq.kind = gone.kind = 0;
+    comp.label = "comp";
+    comp.value1 = "ratio 4";
+    comp.changed = true;
+    eq.label = "eq";
+    eq.value1 = "low -1.5";
+    gone.label = "chorus";
+    gone.bypassed = true;
+    vol.kind = 4;
+    vol.label = "MASTER VOL";
+    vol.value1 = "-3.0 dB";
+    chain.rows = { comp, eq, gone, vol };
+    card.state.sections = { chain };
+    card.state.lufs = -14;
+    card.state.clipped = 3;
+
+    juce::Image image (juce::Image::ARGB, card.getWidth(), card.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (theme::base1);
+        card.paintEntireComponent (g, false);
+    }
+    save (image, "rack_card_chain");
+
+    // The chevron between the two detailed effects: its tip at (x - 6.5, top + 23)
+    // where the second starts at 12 + 118 + 14; nothing drawn that far left of
+    // the tip's column in the gap (the chevron's open side).
+    const int tipX = 12 + 118 + 14 - 7, top = 56 + 17;
+    const auto brightness = [&image] (int x, int y) { return image.getPixelAt (x, y).getPerceivedBrightness(); };
+    EXPECT_GT (brightness (tipX, top + 23), brightness (tipX, top + 23 + 9) + 0.1f) << "the chevron's tip";
+    // None between the detailed effect and the plain one after it? It has one
+    // (both effects), but at the plain pair's height: top + 14.
+    const int secondTip = 12 + 2 * (118 + 14) - 7;
+    EXPECT_GT (brightness (secondTip, top + 14), brightness (secondTip, top + 14 + 9) + 0.1f);
 }

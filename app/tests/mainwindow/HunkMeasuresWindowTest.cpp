@@ -62,7 +62,8 @@ TEST_F (WindowFixture, HunkReadoutsAndReviewRecordsReachTheDeck)
         "\"blockers\": [\"clips\"]}, \"factors\": {\"punch\": {\"v\": 0.5, \"band\": \"lo\", \"st\": \"ok\"}}}\n");
     juce::StringArray factorLines;
     w->onRecordBand = [&] (const juce::StringArray& factors, const juce::StringArray&) { factorLines = factors; };
-    w->studio.agentHooks.otherEvent ("frontier", juce::var());
+    w->studio.agentHooks.otherEvent ("frontier", juce::JSON::parse ("{\"text\": \"[frontier] 5/7 in band - blockers:  clips, width \"}"));
+    EXPECT_EQ (w->recordBandBlockers, "clips, width");
     EXPECT_EQ (w->proposalDeck.bandIn, 5);
     EXPECT_EQ (w->proposalDeck.bandJudged, 7);
     EXPECT_EQ (w->proposalDeck.bandLines, juce::StringArray { "clips" });

@@ -3,6 +3,7 @@
 // the loop ranges and the held-back toggles. Plain functions over songs.
 #include "studio/TakeStand.h"
 #include "takes/TakeHunks.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace mivodaw;
@@ -128,6 +129,54 @@ TEST (TakeHunks, CutIntoBarsPerTrack)
     };
     for (const auto& c : cases)
         EXPECT_EQ (describe (hunksOf (c.song, c.take, c.residuals)), c.expected) << c.what;
+}
+
+// The change record lists a move's notes among the added and removed notes;
+// read in order they need no note identities. A record in another order is
+// matched by identity and must cut the same hunks.
+TEST (TakeHunks, MovesCountTheSameInAnyOrderOfTheRecord)
+{
+    juce::Random random (7);
+    std::vector<SongNote> notes;
+    for (int i = 0; i < 300; ++i)
+        notes.push_back (note (i * 3.0 + random.nextInt (3) * 0.25, 0.25 + 0.25 * random.nextInt (3), 40 + random.nextInt (20)));
+    const auto song = songOf ({ { "Bass", notes }, { "Keys", notes } });
+    auto take = song;
+    for (auto& t : take.tracks)
+        for (size_t i = 0; i < t.notes.size(); i += 7)
+            t.notes[i].start += 0.25 * (1 + (int) (i % 3)); // moved
+    take.tracks[0].notes.push_back (note (40.1, 1, 90));   // added
+    take.tracks[1].notes.erase (take.tracks[1].notes.begin() + 50); // removed
+    for (size_t i = 0; i < 40; ++i)
+        take.tracks[1].notes[i * 7 + 3].start += 60; // far: an added and a removed note
+
+    const auto changes = describeSongChanges (song, take);
+    ASSERT_GT (changes.tracks[0].moved.size(), 10u);
+    const auto inOrder = describe (collectHunks (changes, song, song, take, {}));
+    ASSERT_GT (inOrder.size(), 3);
+
+    auto shuffled = changes;
+    for (auto& t : shuffled.tracks)
+    {
+        std::reverse (t.removed.begin(), t.removed.end());
+        std::reverse (t.added.begin(), t.added.end());
+    }
+    EXPECT_EQ (describe (collectHunks (shuffled, song, song, take, {})), inOrder);
+
+    // Counts in the order-read record: moves are not counted as added or removed.
+    int added = 0, removed = 0, moved = 0;
+    for (const auto& h : collectHunks (changes, song, song, take, {}))
+        added += h.added, removed += h.removed, moved += h.moved;
+    int wantAdded = 0, wantRemoved = 0, wantMoved = 0;
+    for (const auto& t : changes.tracks)
+    {
+        wantAdded += (int) t.added.size() - (int) t.moved.size();
+        wantRemoved += (int) t.removed.size() - (int) t.moved.size();
+        wantMoved += (int) t.moved.size();
+    }
+    EXPECT_EQ (added, wantAdded);
+    EXPECT_EQ (removed, wantRemoved);
+    EXPECT_EQ (moved, wantMoved);
 }
 
 TEST (TakeHunks, BarsFollowTheMeterMapAndTheGate)
