@@ -2,6 +2,7 @@
 #include "editing/BlockClipboardEdits.h"
 #include "editing/BlockEdits.h"
 #include "studio/Clipboard.h"
+#include "studio/SelectionOps.h"
 
 namespace mivodaw::editing
 {
@@ -91,7 +92,7 @@ void registerEditCommands (studio::CommandTable& table, EditCommandHooks hooks)
         return ! ctx.selection.blockEmpty();
     };
     auto rs = [roll, selected] { return ! roll() && selected(); };
-    auto prs = [prompt, rs] { return ! prompt() && rs(); };
+    auto prs = [prompt, roll, selected] { return studio::canCopyBlock (prompt(), roll(), ! selected()); };
 
     table.bind ("edit.undo", run ([] (EditContext& c) { c.session.undo(); }));
     table.bind ("edit.redo", run ([] (EditContext& c) { c.session.redo(); }));

@@ -433,9 +433,7 @@ public:
     juce::uint32 lastPointerDownMs = 0;
     juce::WeakReference<juce::Component> focusRingTarget;
     juce::Rectangle<int> focusRingRect;
-    // The window's overlays over the children (MainOverlays.cpp): what shows
-    // now; the lane reorder drag sets its marker while it goes.
-    std::optional<mainwindow::LaneReorder> laneReorder;
+    // The window's overlays over the children (MainOverlays.cpp): what shows now.
     mainwindow::WindowOverlays windowOverlays() const;
     // The view keys, the page buttons and the roll following a take (MainViewKeys.cpp).
     void registerViewKeys();
@@ -563,7 +561,6 @@ public:
     // The menu bar's items, sub-menus and actions (MainMenuWiring.cpp).
     void wireMenus();
     void keyHelpMenuAction();
-    void keyHelpToggleMenuAction();
     void showAudioSettingsAction();
     int selectedTrackIndex() const; // the selected lane's track, -1 for none
     // The command palette's "/" side (MainPaletteWiring.cpp): the menu corpus,
@@ -604,8 +601,6 @@ public:
     double dropBeatOnLane (int lane, int x) const;
     bool fileDragging = false;
     juce::Point<int> fileDragPos;
-    // The chat's attachment of dropped files (the chat wiring sets it).
-    std::function<void (const juce::StringArray&)> attachFiles;
 
     void scrollBarMoved (juce::ScrollBar*, double) override;
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override;
@@ -696,7 +691,7 @@ public:
     mivodaw::Song rollPreviewSong;
     void wireTrackEditing();
     void laneReorderDragAction (int source, const juce::MouseEvent&, int phase);
-    void paintLaneDragMarker (juce::Graphics&) const;
+    std::optional<mainwindow::LaneReorder> laneReorderMarker() const; // the drag's marker in window terms
     void revealLane (int lane);
     void modsMenu (int track);
     void busModsMenu (int bus);

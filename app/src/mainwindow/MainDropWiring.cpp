@@ -5,9 +5,6 @@
 // the window becomes a .mid file. The rules are commands/Drops.
 #include "mainwindow/MainComponent.h"
 #include "commands/Drops.h"
-#include "editing/EditContext.h"
-#include "editing/SoundEdits.h"
-#include "editing/TrackCommands.h"
 #include "studio/DropRoutes.h"
 
 using namespace mivodaw;
@@ -92,10 +89,7 @@ void MainComponent::filesDropped (const juce::StringArray& paths, int x, int y)
     fileDragExit (paths);
     if (chatPanel.isVisible() && commands::dropAreaHolds (chatPanel.getBounds(), { x, y }))
     {
-        if (attachFiles)
-            attachFiles (paths);
-        else
-            setStatus ("the chat can't take attachments yet");
+        attachFiles (paths);
         return;
     }
 
@@ -124,10 +118,7 @@ void MainComponent::filesDropped (const juce::StringArray& paths, int x, int y)
                 refusal = why;
             continue;
         }
-        // The audio route lands now; the other routes (MIDI, songs, voices,
-        // other programs' projects) arrive with the song browser's import.
-        if (studio::dropRouteFor (file) == studio::DropRoute::audio && dropJobs != nullptr)
-            dropJobs->importAudio (file, lane, beat);
+        importMediaFiles (file, lane, beat);
     }
     if (refusal.isNotEmpty())
         setStatus (refusal.replaceCharacters ("\r\n", "  "));
@@ -157,15 +148,13 @@ void MainComponent::itemDroppedAt (const juce::String& description, juce::Point<
     if (! lanes.isEmpty())
         beat = lanes[0]->getWidth() < 1 ? 0.0 : std::max (0.0, lanes[0]->xToBeat (at.x - lanes[0]->getX()));
 
-    editing::EditContext ctx { session, laneBinder.selection };
-    ctx.showSelectionCards = [this] (int) { showSelectionCards(); };
     switch (drop.kind)
     {
         case commands::RailDrop::presetTrack:
-            editing::addPresetTrack (ctx, drop.plugin, drop.preset);
+            addPresetTrack (drop.plugin, drop.preset);
             break;
         case commands::RailDrop::railTrack:
-            editing::addTrackFromRail (ctx, drop.rail, drop.item, beat);
+            addTrackFromRail (drop.rail, drop.item, beat);
             break;
         case commands::RailDrop::groove:
             setStatus (drop.status);

@@ -14,6 +14,7 @@
 #include "commands/PopupMenus.h"
 #include "commands/SoundMenus.h"
 #include "editing/SoundEdits.h"
+#include "mainwindow/MainEditContext.h"
 #include "editing/TrackCommands.h"
 #include "audioengine/PluginManager.h"
 #include "agentlink/SongExports.h"
@@ -50,14 +51,6 @@ int MainComponent::selectedTrackIndex() const
 void MainComponent::keyHelpMenuAction()
 {
     armHelp();
-}
-
-void MainComponent::keyHelpToggleMenuAction()
-{
-    if (helpShown)
-        closeHelp();
-    else
-        armHelp();
 }
 
 void MainComponent::showAudioSettingsAction()
@@ -152,8 +145,7 @@ void MainComponent::addTrackFromMenu (int id, const std::map<int, std::function<
     const auto factory = factories.find (id);
     if (factory == factories.end() || ! factory->second)
         return;
-    editing::EditContext ctx { session, laneBinder.selection };
-    ctx.showSelectionCards = [this] (int) { showSelectionCards(); };
+    auto ctx = windowEditContext (*this);
     editing::addTrack (ctx, factory->second());
 }
 
@@ -172,8 +164,7 @@ juce::PopupMenu MainComponent::buildSoundMenu (int trackIndex)
         [safe] (int track, const juce::String& category, const juce::String& item) {
             if (safe == nullptr)
                 return;
-            editing::EditContext ctx { safe->session, safe->laneBinder.selection };
-            ctx.showSelectionCards = [safe] (int) { if (safe != nullptr) safe->showSelectionCards(); };
+            auto ctx = windowEditContext (*safe);
             editing::setTrackSource (ctx, track, category, item);
         },
         [safe] (int track) {

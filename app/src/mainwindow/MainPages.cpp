@@ -255,7 +255,6 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
         theme::drawStatusStrip (g, layout.headerInfoRect, info);
     }
     mainwindow::paintWindowOverlays (g, windowOverlays()); // frame, shadows, lamps, focus ring, drags (MainOverlays.cpp)
-    paintLaneDragMarker (g); // the lane header drag's insertion point
     if (helpShown) // the key help, last (MainKeyWiring.cpp)
         commands::paintKeyHelp (g, getWidth(), getHeight(), studio.commandTable, consoleFrost.frost,
                                 commands::keyHelpOpacity (helpOpenedAt, theme::nowMs()));

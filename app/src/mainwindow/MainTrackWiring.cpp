@@ -120,11 +120,11 @@ void MainComponent::laneReorderDragAction (int source, const juce::MouseEvent& e
     editing::moveTrack (ctx, source, insertion, true);
 }
 
-void MainComponent::paintLaneDragMarker (juce::Graphics& g) const
+std::optional<mainwindow::LaneReorder> MainComponent::laneReorderMarker() const
 {
     const auto [source, insertion] = laneDragMarker;
-    if (source < 0 || insertion < 0)
-        return;
+    if (! juce::isPositiveAndBelow (source, lanes.size()) || insertion < 0)
+        return std::nullopt;
     // The line sits on the top edge of the lane the track would go before,
     // or under the last visible lane above that point.
     const TrackLane* below = nullptr;
@@ -139,14 +139,16 @@ void MainComponent::paintLaneDragMarker (juce::Graphics& g) const
         }
     const auto* anchor = below != nullptr ? below : above;
     if (anchor == nullptr)
-        return;
-    const int y = below != nullptr ? below->getY() : above->getBottom();
-    const auto x = (float) anchor->getX(), w = (float) anchor->getWidth();
-    g.setColour (theme::accent);
-    g.fillRect (x, (float) y - 1.5f, w, 3.0f);
-    juce::Path tip;
-    tip.addTriangle (x, (float) y - 6.0f, x + 7.0f, (float) y, x, (float) y + 6.0f);
-    g.fillPath (tip);
+        return std::nullopt;
+    const auto inWindow = [this] (const juce::Component& c) { return getLocalArea (c.getParentComponent(), c.getBounds()); };
+    const auto anchorArea = inWindow (*anchor);
+    mainwindow::LaneReorder r;
+    r.dragged = inWindow (*lanes[source]);
+    r.colour = lanes[source]->accentColour();
+    r.insertionY = below != nullptr ? anchorArea.getY() : anchorArea.getBottom();
+    r.left = anchorArea.getX();
+    r.width = anchorArea.getWidth();
+    return r;
 }
 
 void MainComponent::revealLane (int t)

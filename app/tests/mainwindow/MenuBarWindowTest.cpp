@@ -5,6 +5,7 @@
 #include "base/UiSettings.h"
 #include "audioengine/Edit.h"
 #include "commands/MenuBar.h"
+#include "chat/AttachTray.h"
 #include <sys/stat.h>
 
 using namespace mivodaw;
@@ -394,14 +395,20 @@ TEST_F (WindowFixture, FilesAndRailItemsDroppedOnTheWindow)
     for (auto* lane : w->lanes)
         EXPECT_FALSE (lane->dropHover);
 
-    // A drop on the chat attaches every file and imports none.
-    juce::StringArray attached;
-    w->attachFiles = [&attached] (const juce::StringArray& files) { attached = files; };
+    // A drop on the chat attaches every file to the song's inbox and imports none.
+    const auto tracksBefore = w->session.song.tracks.size();
     if (w->chatPanel.isVisible() && ! w->chatPanel.getBounds().isEmpty())
     {
+        const auto sources = test::makeTempFolder ("chatdrop");
+        sources.getChildFile ("notes.txt").replaceWithText ("words");
+        sources.getChildFile ("kick.wav").replaceWithText ("not really audio");
         const auto c = w->chatPanel.getBounds().getCentre();
-        w->filesDropped ({ "/a/notes.txt", "/a/kick.wav" }, c.x, c.y);
-        EXPECT_EQ (attached, juce::StringArray ({ "/a/notes.txt", "/a/kick.wav" }));
+        w->filesDropped ({ sources.getChildFile ("notes.txt").getFullPathName(),
+                           sources.getChildFile ("kick.wav").getFullPathName() }, c.x, c.y);
+        const auto inbox = attach::inboxFolder (w->paths.root, w->session.songName);
+        EXPECT_TRUE (inbox.getChildFile ("notes.txt").existsAsFile());
+        EXPECT_TRUE (inbox.getChildFile ("kick.wav").existsAsFile());
+        EXPECT_EQ (w->session.song.tracks.size(), tracksBefore);
     }
 
     // Refused files, hostile ones too: one line on the status, nothing runs.

@@ -113,11 +113,17 @@ TEST_F (TrackWindow, ALaneHeaderDraggedDownMovesItsTrackBelowTheMarker)
     EXPECT_EQ (w->laneDragMarker, (std::pair<int, int> { 0, 1 }));
     first.onReorderDrag (mouseAt (first, into (below (2))), 1);
     EXPECT_EQ (w->laneDragMarker, (std::pair<int, int> { 0, 3 }));
+    // The overlay's marker sits on the top edge of the lane the track goes before.
+    const auto marker = w->laneReorderMarker();
+    ASSERT_TRUE (marker.has_value());
+    EXPECT_EQ (marker->insertionY, w->getLocalArea (w->lanes[3], w->lanes[3]->getLocalBounds()).getY());
+    EXPECT_EQ (marker->dragged, w->getLocalArea (w->lanes[0], w->lanes[0]->getLocalBounds()));
     EXPECT_EQ (undoDepth(), 0u);
     shoot (*w, "lane_drag_marker.png");
 
     first.onReorderDrag (mouseAt (first, into (below (2))), 2);
     EXPECT_EQ (w->laneDragMarker, (std::pair<int, int> { -1, -1 }));
+    EXPECT_FALSE (w->laneReorderMarker().has_value());
     EXPECT_EQ (trackNames(), juce::StringArray ({ "Track 2", "Track 3", "Track 1", "Track 4" }));
     EXPECT_EQ (undoDepth(), 1u);
 
