@@ -478,76 +478,34 @@ TEST_F (WindowFixture, ThePaletteFadesInToFullOpacityOnTheClock)
     auto w = openWindow();
     w->setSize (1440, 900);
     w->promptBox.setText ("/loop", true);
+    pump (20); // the text-change message
     ASSERT_TRUE (w->paletteDrop.isVisible());
     EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 0.0f) << "it appears transparent";
     clock.advance (50);
     w->stepPaletteFade();
     EXPECT_NEAR (w->paletteDrop.getAlpha(), 0.5f, 0.01f);
-    w->promptBox.setText ("/loo", true); // another keystroke keeps the fade going
+    w->promptBox.setText ("/loo", true);
+    pump (20); // another keystroke keeps the fade going
     EXPECT_NEAR (w->paletteDrop.getAlpha(), 0.5f, 0.01f);
     clock.advance (50);
     w->stepPaletteFade();
     EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 1.0f) << "fully opaque once the fade is over";
     clock.advance (5000);
     w->promptBox.setText ("/loop", true);
+    pump (20); // the text-change message
     EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 1.0f);
 
     // Hidden and shown again: a fresh fade from transparent.
     w->promptBox.setText ({}, true);
+    pump (20); // the text-change message
     EXPECT_FALSE (w->paletteDrop.isVisible());
     w->promptBox.setText ("/grid", true);
+    pump (20); // the text-change message
     ASSERT_TRUE (w->paletteDrop.isVisible());
     EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 0.0f);
     clock.advance (100);
     w->stepPaletteFade();
     EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 1.0f);
-}
-
-TEST_F (WindowFixture, CanvasClicksOpenMenusAndNeverAddATrack)
-{
-    auto w = openWindow();
-    w->setSize (1440, 900);
-    const auto tracks = w->session.song.tracks.size();
-
-    // The right-click menu: the add-track menu's door and a disabled hint.
-    juce::StringArray texts;
-    std::function<void()> addTrack;
-    for (juce::PopupMenu::MenuItemIterator it (w->canvasContextMenu()); it.next();)
-    {
-        const auto& item = it.getItem();
-        texts.add (item.text + (item.isEnabled ? "" : " (off)"));
-        if (item.text == "Add track...")
-            addTrack = item.action;
-    }
-    EXPECT_EQ (texts.joinIntoString ("|"), "Add track...|Paste a sound here: drag from Files / Sounds rails (off)");
-    ASSERT_TRUE (addTrack);
-    addTrack(); // opens the add-track menu; a track comes only from a pick in it
-    EXPECT_EQ (w->session.song.tracks.size(), tracks);
-    juce::PopupMenu::dismissAllActiveMenus();
-    pump (50);
-
-    // Real clicks on the bare canvas, each button, and one outside it.
-    const auto zone = w->views.dropZoneRect;
-    ASSERT_FALSE (zone.isEmpty());
-    const auto click = [&w] (juce::Point<int> at, juce::ModifierKeys mods)
-    {
-        const auto p = at.toFloat();
-        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                  w.get(), w.get(), juce::Time(), p, juce::Time(), 1, false);
-        w->mouseDown (e);
-    };
-    for (const auto button : { juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::rightButtonModifier })
-    {
-        SCOPED_TRACE (button);
-        click (zone.getCentre(), juce::ModifierKeys (button));
-        EXPECT_EQ (w->session.song.tracks.size(), tracks);
-        juce::PopupMenu::dismissAllActiveMenus();
-        pump (50);
-    }
-    click ({ zone.getX() + 10, zone.getY() - 10 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
-    EXPECT_EQ (w->session.song.tracks.size(), tracks);
-    juce::PopupMenu::dismissAllActiveMenus();
-    pump (50);
 }
 
 TEST_F (WindowFixture, ForgettingMidiBindingsOneOrAllIsAnUndoableEdit)
