@@ -84,6 +84,14 @@ juce::Rectangle<int> palettePlacement (juce::Rectangle<int> box, int windowWidth
     return { x, box.getY() - h - 4, w, h };
 }
 
+float paletteOpacity (juce::uint32 shownAtMs, juce::uint32 nowMs)
+{
+    const auto elapsed = nowMs - shownAtMs;
+    if (elapsed >= paletteFadeMs) // also a clock read before the start
+        return 1.0f;
+    return (float) elapsed / (float) paletteFadeMs;
+}
+
 PaletteRun paletteRunFor (const studio::Command& c)
 {
     if (c.enabled && ! c.enabled())

@@ -31,6 +31,12 @@ std::vector<juce::Range<int>> paletteMatchedRanges (const juce::String& label, c
 // with the box but never closer than 4 px to the window's edges, 4 px above it.
 juce::Rectangle<int> palettePlacement (juce::Rectangle<int> promptBox, int windowWidth, int rowCount);
 
+// The palette's opacity while it fades in: 0 when it appears, rising
+// evenly to 1 over 100 ms, then 1 for good (a clock read before the start
+// counts as done).
+float paletteOpacity (juce::uint32 shownAtMs, juce::uint32 nowMs);
+constexpr juce::uint32 paletteFadeMs = 100;
+
 // What running a hit does: an unavailable one only says so.
 struct PaletteRun
 {

@@ -571,6 +571,8 @@ public:
     void showCommandPalette (const juce::String& text);
     void runPaletteRow (int row);
     void placePaletteDrop();
+    juce::uint32 paletteShownAt = 0;
+    void stepPaletteFade(); // the palette's opacity for the clock's time
     // The settings plate's rows, recorded from the Settings menu's build.
     std::vector<SettingsVault::Item> collectRoomRows();
     // The export and metronome pop-up menus.
@@ -582,6 +584,9 @@ public:
     void addTrackMenu();
     void addTrackFromMenu (int id, const std::map<int, std::function<mivodaw::SongTrack()>>& factories);
     juce::PopupMenu buildSoundMenu (int trackIndex);
+    // A left click on the bare canvas opens the add-track menu, a right click
+    // this small menu; neither adds a track by itself.
+    juce::PopupMenu canvasContextMenu();
     void mouseDown (const juce::MouseEvent&) override;
 
     // Drops (the drop targets are the commands issue's).

@@ -189,11 +189,16 @@ void MainComponent::mouseDown (const juce::MouseEvent& e)
         return;
     if (! e.mods.isRightButtonDown())
         return addTrackMenu();
+    canvasContextMenu().showMenuAsync (juce::PopupMenu::Options());
+}
+
+juce::PopupMenu MainComponent::canvasContextMenu()
+{
     juce::PopupMenu menu;
     juce::Component::SafePointer<MainComponent> safe (this);
     menu.addItem ("Add track...", [safe] { if (safe != nullptr) safe->addTrackMenu(); });
     menu.addItem ("Paste a sound here: drag from Files / Sounds rails", false, false, [] {});
-    menu.showMenuAsync (juce::PopupMenu::Options());
+    return menu;
 }
 
 void MainComponent::wireMenus()

@@ -5,6 +5,7 @@
 #include "mainwindow/MainComponent.h"
 #include "commands/MenuBar.h"
 #include "commands/Palette.h"
+#include "theme/UiClock.h"
 
 using namespace mivodaw;
 
@@ -50,23 +51,31 @@ void MainComponent::showCommandPalette (const juce::String& text)
 
 void MainComponent::placePaletteDrop()
 {
-    auto& animator = juce::Desktop::getInstance().getAnimator();
     const bool wasHidden = ! paletteDrop.isVisible();
     paletteDrop.setBounds (commands::palettePlacement (promptBox.getBounds(), getWidth(), (int) paletteDrop.rows.size()));
     paletteDrop.toFront (false);
     if (wasHidden)
     {
-        // Fades in over 100 ms from fully transparent.
+        // Fades in from fully transparent; each step reads the clock, the
+        // last comes well after the fade has ended.
+        paletteShownAt = theme::nowMs();
         paletteDrop.setAlpha (0.0f);
         paletteDrop.setVisible (true);
-        animator.animateComponent (&paletteDrop, paletteDrop.getBounds(), 1.0f, 100, false, 1.0, 1.0);
+        for (int ms : { 20, 40, 60, 80, 100, 150 })
+            juce::Timer::callAfterDelay (ms, [safe = juce::Component::SafePointer<MainComponent> (this)]
+            {
+                if (safe != nullptr)
+                    safe->stepPaletteFade();
+            });
     }
-    else
-    {
-        animator.cancelAnimation (&paletteDrop, false);
-        paletteDrop.setAlpha (1.0f);
-    }
+    stepPaletteFade();
     paletteDrop.repaint();
+}
+
+void MainComponent::stepPaletteFade()
+{
+    if (paletteDrop.isVisible())
+        paletteDrop.setAlpha (commands::paletteOpacity (paletteShownAt, theme::nowMs()));
 }
 
 void MainComponent::runPaletteRow (int row)

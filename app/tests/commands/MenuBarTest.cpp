@@ -303,6 +303,16 @@ TEST (MenuRules, SubMenusOfSizesTickTheCurrentOne)
         captions.add (l.caption + (l.ticked ? "*" : ""));
     EXPECT_EQ (captions.joinIntoString (","),
                "128 samples,256 samples,512 samples,1024 samples  (battery-safe)*,2048 samples  (battery-safe)");
+    // Each line picks its own size, and only that.
+    juce::Array<int> picks;
+    const auto sizes = commands::bufferSizeLines (0, [&picks] (int size) { picks.add (size); });
+    for (const auto& l : sizes)
+    {
+        EXPECT_FALSE (l.ticked) << "no device, no tick: " << l.caption;
+        l.action();
+    }
+    EXPECT_EQ (picks, juce::Array<int> ({ 128, 256, 512, 1024, 2048 }));
+    commands::bufferSizeLines (0, {})[2].action(); // without a setter a pick does nothing
 }
 
 TEST (MenuRules, TheSongListSkipsSideFilesAndSortsByPlainCharacterOrder)

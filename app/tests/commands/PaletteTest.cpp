@@ -148,3 +148,17 @@ TEST (Palette, AClickOnTheHeaderBandRunsTheFirstRow)
     EXPECT_EQ (clicked, juce::Array<int> ({ 0, 1 }));
     EXPECT_EQ (drop.selectedRow, 0) << "a click runs its row without moving the selection";
 }
+
+TEST (PaletteRules, ThePaletteFadesInOverAHundredMillisecondsThenStaysOpaque)
+{
+    struct Case
+    {
+        juce::uint32 shownAt, now;
+        float alpha;
+    };
+    for (const auto& c : { Case { 1000, 1000, 0.0f }, Case { 1000, 1025, 0.25f }, Case { 1000, 1050, 0.5f },
+                           Case { 1000, 1099, 0.99f }, Case { 1000, 1100, 1.0f }, Case { 1000, 90000, 1.0f },
+                           Case { 1000, 999, 1.0f },                       // a clock read before the start
+                           Case { 0xffffffc0u, 0x00000004u, 0.68f } })    // across the counter's wrap
+        EXPECT_NEAR (commands::paletteOpacity (c.shownAt, c.now), c.alpha, 1e-4f) << c.shownAt << " " << c.now;
+}

@@ -6,7 +6,9 @@
 #include "audioengine/Edit.h"
 #include "commands/MenuBar.h"
 #include "chat/AttachTray.h"
+#include "Support/FakeClocks.h"
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mivodaw;
 using test::WindowFixture;
@@ -475,4 +477,132 @@ TEST_F (WindowFixture, FilesAndRailItemsDroppedOnTheWindow)
     EXPECT_TRUE (juce::File (files[0]).existsAsFile());
     EXPECT_TRUE (files[0].endsWith (".mid"));
     juce::File (files[0]).deleteFile();
+}
+
+TEST_F (WindowFixture, ThePaletteFadesInToFullOpacityOnTheClock)
+{
+    test::FakeClock clock;
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    w->promptBox.setText ("/loop", true);
+    pump (20); // the text-change message
+    ASSERT_TRUE (w->paletteDrop.isVisible());
+    EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 0.0f) << "it appears transparent";
+    clock.advance (50);
+    w->stepPaletteFade();
+    EXPECT_NEAR (w->paletteDrop.getAlpha(), 0.5f, 0.01f);
+    w->promptBox.setText ("/loo", true);
+    pump (20); // another keystroke keeps the fade going
+    EXPECT_NEAR (w->paletteDrop.getAlpha(), 0.5f, 0.01f);
+    clock.advance (50);
+    w->stepPaletteFade();
+    EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 1.0f) << "fully opaque once the fade is over";
+    clock.advance (5000);
+    w->promptBox.setText ("/loop", true);
+    pump (20); // the text-change message
+    EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 1.0f);
+
+    // Hidden and shown again: a fresh fade from transparent.
+    w->promptBox.setText ({}, true);
+    pump (20); // the text-change message
+    EXPECT_FALSE (w->paletteDrop.isVisible());
+    w->promptBox.setText ("/grid", true);
+    pump (20); // the text-change message
+    ASSERT_TRUE (w->paletteDrop.isVisible());
+    EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 0.0f);
+    clock.advance (100);
+    w->stepPaletteFade();
+    EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 1.0f);
+}
+
+TEST_F (WindowFixture, ForgettingMidiBindingsOneOrAllIsAnUndoableEdit)
+{
+    auto w = openWindow();
+    auto song = w->session.song;
+    ASSERT_GE (song.tracks.size(), 1u);
+    const auto track = song.tracks[0].name;
+    song.midiMap = { { 21, track, "gain" }, { 22, track, "pan" }, { 23, track, "send" } };
+    w->studio.commit (std::move (song), "learn");
+
+    const auto bindings = [&w] { return findItem (*w, settingsMenu, "MIDI Bindings"); };
+    auto item = bindings();
+    ASSERT_TRUE (item.found);
+    EXPECT_EQ (item.text, "MIDI Bindings (3)");
+    ASSERT_EQ (item.sub.size(), 5u); // three bindings, a separator, forget all
+    EXPECT_EQ (item.sub[1].text, "CC 22  ->  " + track + ".pan   (click to forget)");
+    item.sub[1].action();
+    ASSERT_EQ (w->session.song.midiMap.size(), 2u);
+    EXPECT_EQ (w->session.song.midiMap[0].cc, 21);
+    EXPECT_EQ (w->session.song.midiMap[1].cc, 23) << "only the clicked binding goes";
+
+    item = bindings();
+    EXPECT_EQ (item.text, "MIDI Bindings (2)");
+    ASSERT_FALSE (item.sub.empty());
+    EXPECT_EQ (item.sub.back().text, "Forget ALL bindings");
+    item.sub.back().action();
+    EXPECT_TRUE (w->session.song.midiMap.empty());
+    item = bindings();
+    ASSERT_EQ (item.sub.size(), 1u);
+    EXPECT_EQ (item.sub[0].text, "(none learned - shift+click a mixer strip)");
+    EXPECT_FALSE (item.sub[0].enabled);
+
+    findItem (*w, editMenu, "Undo").action();
+    EXPECT_EQ (w->session.song.midiMap.size(), 2u) << "forgetting all is one undo step";
+}
+
+TEST_F (WindowFixture, TheBufferSizeMenuOffersFiveSizesAndAPickNeverCrashesWithoutADevice)
+{
+    auto w = openWindow();
+    const auto item = findItem (*w, settingsMenu, "Audio Buffer Size");
+    ASSERT_TRUE (item.found);
+    ASSERT_EQ (item.sub.size(), 5u);
+    auto* manager = w->engineLink.getDeviceManager();
+    auto* device = manager != nullptr ? manager->getCurrentAudioDevice() : nullptr;
+    const int current = device != nullptr ? device->getCurrentBufferSizeSamples() : 0;
+    for (const auto& s : item.sub)
+        EXPECT_EQ (s.ticked, s.text.getIntValue() == current) << s.text;
+    for (const auto& s : item.sub)
+        if (s.text.getIntValue() != current)
+        {
+            s.action();
+            if (device != nullptr && manager->getCurrentAudioDevice() != nullptr
+                && manager->getCurrentAudioDevice()->getAvailableBufferSizes().contains (s.text.getIntValue()))
+            {
+                EXPECT_EQ (manager->getCurrentAudioDevice()->getCurrentBufferSizeSamples(), s.text.getIntValue());
+            }
+            break;
+        }
+}
+
+TEST_F (WindowFixture, ATwoGigabyteDropIsNeverReadWhole)
+{
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    ASSERT_GE (w->lanes.size(), 1);
+    const auto scratch = test::makeTempFolder ("bigdrop");
+    const auto big = scratch.getChildFile ("huge.wav");
+    ASSERT_TRUE (big.create().wasOk());
+    // Sparse: no blocks on disk, 2 GB long.
+    ASSERT_EQ (::truncate (big.getFullPathName().toRawUTF8(), (off_t) 2 * 1024 * 1024 * 1024), 0);
+    ASSERT_EQ (big.getSize(), (juce::int64) 2 * 1024 * 1024 * 1024);
+
+    ASSERT_NE (w->dropJobs, nullptr);
+    w->dropJobs->exists = [] (const juce::File&) { return false; }; // no decoder program
+    juce::StringArray notes;
+    w->dropJobs->notify = [&notes] (int, const juce::String& text) { notes.add (text); };
+    const auto clips = [&w]
+    {
+        size_t n = 0;
+        for (const auto& t : w->session.song.tracks)
+            n += t.audioClips.size();
+        return n;
+    };
+    const auto before = clips();
+    const auto* lane = w->lanes[0];
+    w->filesDropped ({ big.getFullPathName() }, lane->getX() + 400, lane->getY() + 3);
+    EXPECT_EQ (clips(), before) << "zeros are no audio";
+    EXPECT_EQ (w->dropJobs->pending(), 0u);
+    ASSERT_EQ (notes.size(), 1);
+    EXPECT_EQ (notes[0], "can't read huge.wav (install ffmpeg for mp3/m4a)");
+    big.deleteFile();
 }
