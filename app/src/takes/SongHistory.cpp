@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 #include <charconv>
 #include <string_view>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -527,8 +528,7 @@ std::vector<HistoryStats> parseHistoryTool (const juce::String& toolText)
     for (const auto* p = toolText.toRawUTF8(); *p != 0;)
     {
         const auto* start = p;
-        while (*p != 0 && *p != '\n' && *p != '\r')
-            ++p;
+        p += std::strcspn (p, "\r\n");
         const auto* stop = p;
         if (*p != 0)
             ++p;
