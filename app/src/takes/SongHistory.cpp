@@ -474,6 +474,7 @@ juce::StringArray historyGitArgs (const juce::String& songName, bool allSongs)
 HistoryLog parseHistoryLog (const juce::String& gitText, const juce::String& songName)
 {
     HistoryLog log;
+    log.rows.reserve (300);
     for (auto line : juce::StringArray::fromLines (gitText))
     {
         line = line.trim();
@@ -485,7 +486,7 @@ HistoryLog parseHistoryLog (const juce::String& gitText, const juce::String& son
 
         HistoryStats row;
         row.sha = line.substring (0, a);
-        row.epoch = line.substring (a + 1, b).getLargeIntValue();
+        row.epoch = juce::CharacterFunctions::getIntValue<juce::int64> (line.getCharPointer() + (a + 1)); // digits end at the "|"
         row.age = line.substring (b + 1, c);
         row.subject = line.substring (c + 1);
         if (row.subject.startsWith (acceptPrefix))
