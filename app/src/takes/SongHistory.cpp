@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 #include <charconv>
 #include <string_view>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -473,6 +474,7 @@ juce::StringArray historyGitArgs (const juce::String& songName, bool allSongs)
 HistoryLog parseHistoryLog (const juce::String& gitText, const juce::String& songName)
 {
     HistoryLog log;
+    log.rows.reserve (300);
     for (auto line : juce::StringArray::fromLines (gitText))
     {
         line = line.trim();
@@ -484,7 +486,7 @@ HistoryLog parseHistoryLog (const juce::String& gitText, const juce::String& son
 
         HistoryStats row;
         row.sha = line.substring (0, a);
-        row.epoch = line.substring (a + 1, b).getLargeIntValue();
+        row.epoch = juce::CharacterFunctions::getIntValue<juce::int64> (line.getCharPointer() + (a + 1)); // digits end at the "|"
         row.age = line.substring (b + 1, c);
         row.subject = line.substring (c + 1);
         if (row.subject.startsWith (acceptPrefix))
@@ -527,8 +529,7 @@ std::vector<HistoryStats> parseHistoryTool (const juce::String& toolText)
     for (const auto* p = toolText.toRawUTF8(); *p != 0;)
     {
         const auto* start = p;
-        while (*p != 0 && *p != '\n' && *p != '\r')
-            ++p;
+        p += std::strcspn (p, "\r\n");
         const auto* stop = p;
         if (*p != 0)
             ++p;
