@@ -239,7 +239,15 @@ void MainComponent::wireEditing()
             liveGrid.setVisible (false);
             views.liveViewButton.setToggleState (false, juce::dontSendNotification);
         };
-        editing::placeDroppedAudio (ctx, source, audio, lane, beat, probe, h);
+        // Lanes: a drop into a folded family opens it, so the clip is seen where it landed.
+        if (editing::placeDroppedAudio (ctx, source, audio, lane, beat, probe, h) && lane >= 0)
+            for (const auto& f : views.laneFamilies)
+                if (lane >= f.firstLane && lane < f.firstLane + f.laneCount && views.foldedFamilies.erase (f.key) > 0)
+                {
+                    saveViewState();
+                    applyFolds(); // the touched lanes marked again, the family's lanes shown
+                    break;
+                }
     };
 
     // The inspector's mute, solo and sends; the ruler's tempo and meter maps.

@@ -4,13 +4,37 @@
 // edit in place of the song; "X" takes the cards away, stops and puts the
 // edited song back in the engine.
 #include "mainwindow/MainComponent.h"
+#include "audioengine/Edit.h"
+#include "audioengine/TransportControl.h"
+#include "bridge/BridgeRoutines.h"
 #include "song/SongFile.h"
+#include "studio/Positions.h"
 
 namespace
 {
 juce::File loopFileFor (const juce::File& root, const juce::String& name)
 {
     return root.getChildFile ("songs").getChildFile (name + ".json");
+}
+
+// The edit just built from the variation plays it whole, looping, from its
+// start. The Loop button's range stays as it is: the rebuild from the song
+// that ends the audition puts it back on the transport.
+void playWholeLooped (mivodaw::studio::EngineLink& link, const mivodaw::Song& loop)
+{
+    auto* edit = link.getEdit();
+    if (edit == nullptr)
+        return;
+    auto& transport = edit->getTransport();
+    transport.ensureContextAllocated();
+    const double end = edit->tempoSequence.toTime (mivodaw::studio::songToEngineBeats (loop, std::max (0.0, mivodaw::songLengthInBeats (loop))));
+    if (end > 0.0)
+        transport.setLoopRange ({ 0.0, end });
+    transport.setLooping (end > 0.0);
+    transport.setPosition (0.0);
+    transport.play (false);
+    if (link.onPlayStateChanged)
+        link.onPlayStateChanged (true);
 }
 } // namespace
 
@@ -77,7 +101,7 @@ void MainComponent::auditionLoop (int index)
     for (int i = 0; i < loopNames.size() && i < loopCards.size(); ++i)
         loopCards[i]->setToggleState (i == index, juce::dontSendNotification);
     auditionedLoop = index;
-    engineLink.startPlayback();
+    playWholeLooped (engineLink, loop); // over the variation, not the song's loop
     playButton.setButtonText ("Stop");
     setStatus ("auditioning loop " + juce::String (index + 1) + " (looping)");
 }

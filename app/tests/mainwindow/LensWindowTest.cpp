@@ -4,6 +4,7 @@
 #include "MainWindowTestSupport.h"
 #include "base/UiSettings.h"
 #include "studio/ViewState.h"
+#include <juce_audio_formats/juce_audio_formats.h>
 
 using namespace mivodaw;
 using test::WindowFixture;
@@ -185,4 +186,43 @@ TEST_F (WindowFixture, FamilyHeadersCarryTheirFlagsAndFoldTheFamily)
     EXPECT_FALSE (w->views.foldedFamilies.count ("sketches"));
     EXPECT_EQ (w->statusLabel.getText(), "this is the TAKE preview - KEEP to apply it, then edit");
     w->takeStand.auditioningTake = false;
+}
+
+// An audio file dropped on a lane of a folded family opens that family (and
+// saves it open) so the clip is seen where it landed; other folds stay.
+TEST_F (WindowFixture, ADropOnAFoldedLaneOpensItsFamily)
+{
+    saveSong (sixteenLanes(), root.getChildFile ("songs/big.json"));
+    setUiSetting ("lastSong", "big");
+    auto w = openWindow();
+    w->setSize (1600, 1000);
+    ASSERT_EQ (w->session.songName, "big");
+    ASSERT_NE (w->dropJobs, nullptr);
+
+    const auto wav = root.getChildFile ("songs/media/hit.wav");
+    wav.getParentDirectory().createDirectory();
+    {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (wav), 44100, 1, 16, {}, 0));
+        juce::AudioBuffer<float> quiet (1, 44100);
+        quiet.clear();
+        writer->writeFromAudioSampleBuffer (quiet, 0, quiet.getNumSamples());
+    }
+
+    w->views.foldedFamilies = { "kit", "sketches" };
+    w->applyFolds();
+    ASSERT_TRUE (w->views.laneHidden[1]);
+    w->dropJobs->place (wav, wav, 1, 0.0, {}); // on Snare
+    EXPECT_EQ (w->views.foldedFamilies, (std::set<juce::String> { "sketches" }));
+    EXPECT_FALSE (w->views.laneHidden[1]);
+    EXPECT_TRUE (w->lanes[1]->isVisible());
+    const auto file = home.getChildFile (".config/mivodaw/view_state.json");
+    EXPECT_EQ (studio::readViewState (file, "big").folds, (std::set<juce::String> { "sketches" }));
+
+    // An unreadable file lands nowhere and opens nothing.
+    const auto broken = root.getChildFile ("songs/media/broken.wav");
+    broken.replaceWithText ("not audio");
+    const auto sketchLane = w->views.laneFamilies[2].firstLane;
+    w->dropJobs->place (broken, broken, sketchLane, 0.0, {});
+    EXPECT_EQ (w->views.foldedFamilies, (std::set<juce::String> { "sketches" }));
 }

@@ -76,6 +76,11 @@ TEST_F (WindowFixture, AnAuditionedLoopPlaysInPlaceOfTheSongUntilTheCardsClose)
     RebuildCounter counter;
     w->engineLink.addListener (&counter);
     w->studio.agentHooks.showLoopItems ({ "lab_a", "lab_b" });
+    // The user's own loop: bars 2..3 of the song.
+    w->engineLink.loopOn = true;
+    w->engineLink.loopStart = 4.0;
+    w->engineLink.loopEnd = 12.0;
+    w->engineLink.applyLoopRange();
 
     activitySink().clearRecorded();
     w->auditionLoop (1);
@@ -92,6 +97,15 @@ TEST_F (WindowFixture, AnAuditionedLoopPlaysInPlaceOfTheSongUntilTheCardsClose)
     ASSERT_EQ (w->engineLink.getEngineSong().tracks.size(), 1u);
     EXPECT_EQ (w->engineLink.getEngineSong().tracks[0].name, "Lab Bass");
     EXPECT_EQ (counter.rebuilt, 1);
+    // It loops over the whole variation (two bars at 120), from its start, not over the user's loop.
+    {
+        const auto& transport = w->engineLink.getEdit()->getTransport();
+        EXPECT_TRUE (transport.isLooping());
+        EXPECT_DOUBLE_EQ (transport.getLoopRange().start, 0.0);
+        EXPECT_NEAR (transport.getLoopRange().end, 4.0, 1e-9);
+        EXPECT_LT (transport.getPosition(), 0.5);
+        EXPECT_TRUE (w->engineLink.isPlaying());
+    }
 
     // "X": cards gone, stopped, the edited song in the engine, no way-back message.
     const auto before = w->statusLabel.getText();
@@ -105,6 +119,15 @@ TEST_F (WindowFixture, AnAuditionedLoopPlaysInPlaceOfTheSongUntilTheCardsClose)
     EXPECT_EQ (counter.rebuilt, 2);
     EXPECT_EQ (w->engineLink.getEngineSong().tracks.size(), w->session.song.tracks.size());
     EXPECT_EQ (w->statusLabel.getText(), before);
+    {
+        // The user's loop is the transport's again.
+        const auto& transport = w->engineLink.getEdit()->getTransport();
+        EXPECT_TRUE (transport.isLooping());
+        EXPECT_NEAR (transport.getLoopRange().start, w->engineLink.beatsToSeconds (4.0), 1e-9);
+        EXPECT_NEAR (transport.getLoopRange().end, w->engineLink.beatsToSeconds (12.0), 1e-9);
+        EXPECT_EQ (w->engineLink.loopStart, 4.0);
+        EXPECT_EQ (w->engineLink.loopEnd, 12.0);
+    }
 
     // Closing while nothing plays still puts the song back.
     w->studio.agentHooks.showLoopItems ({ "lab_a" });
