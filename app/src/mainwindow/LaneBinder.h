@@ -122,11 +122,6 @@ public:
     // A block drag held from the first corner to the second ("x1,y1,x2,y2"),
     // not released, left drawn; "" when the text does not hold four integers.
     juce::String blockDragSelfTest (const juce::String& corners);
-    // The window's overlay pass: the rubber band while it is active, the
-    // dragged block while a block drag goes on.
-    void paintOverLanes (juce::Graphics&) const;
-    void paintMarquee (juce::Graphics&) const;
-    void paintBlockDrag (juce::Graphics&) const;
 
     static constexpr const char* standMessage = "this is the TAKE preview - KEEP to apply it, then edit";
     static juce::String layerMessage (bool takePending);

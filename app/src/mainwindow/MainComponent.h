@@ -332,11 +332,10 @@ public:
     void addLensCommands();
     // The family headers (MainLanes.cpp): their flags from the mute and solo
     // sets, the folds and the take; a header's fold toggle; the group trim
-    // its drag asks for (empty until the group trim edit is wired).
+    // its drag sets (one gesture, saved when it ends).
     void refreshGroupBars();
     void toggleFamilyFold (const juce::String& key);
-    std::function<void (const juce::String& group, double dB)> groupTrimAction;
-    std::function<void()> groupTrimEnded;
+    void groupTrimAction (const juce::String& group, double dB);
     // Restores the overlays' stacking after the lanes were rebuilt (MainLanes.cpp).
     void raiseOverlays();
     // The loop lab's variations as a row of cards (MainLoopCards.cpp): one

@@ -3,6 +3,8 @@
 #include "mainwindow/MainComponent.h"
 #include "base/UiSettings.h"
 #include "lanes/LaneLens.h"
+#include "editing/RoutingEdits.h"
+#include "mainwindow/MainEditContext.h"
 #include "mainwindow/SnapshotMode.h"
 #include "studio/ViewState.h"
 
@@ -83,16 +85,33 @@ void MainComponent::rebuildGroups()
         bar->onTrim = [this, key] (double dB) {
             if (takeStand.auditioningTake && takeReview != nullptr)
                 return takeReview->takePreviewGuardAction();
-            if (groupTrimAction)
-                groupTrimAction (key, dB);
+            groupTrimAction (key, dB);
         };
         bar->onTrimEnded = [this] {
-            if (groupTrimEnded)
-                groupTrimEnded();
+            auto ctx = windowEditContext (*this);
+            mivodaw::editing::trimEnded (ctx);
         };
         addChildComponent (bar);
     }
     refreshGroupBars();
+}
+
+void MainComponent::groupTrimAction (const juce::String& group, double dB)
+{
+    // The bar gives the gain it was dragged to; the edit takes a step.
+    for (const auto& g : session.song.groups)
+        if (g.name == group)
+        {
+            auto ctx = windowEditContext (*this);
+            if (const auto now = mivodaw::editing::trimGroup (ctx, group, dB - g.gainDb))
+                for (auto* bar : views.familyHeaders)
+                    if (bar->key == group)
+                    {
+                        bar->trimDb = *now;
+                        bar->repaint();
+                    }
+            return;
+        }
 }
 
 void MainComponent::refreshGroupBars()

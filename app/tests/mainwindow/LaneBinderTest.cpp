@@ -376,23 +376,12 @@ TEST_F (BinderFixture, BlockDragIsDrawnAndHandedOverAtTheRelease)
     binder.selection.noteSelection[1] = { 0 };
     binder.selection.noteSelection[2] = { 0, 7 }; // a stale index is skipped
 
-    auto picture = [this] {
-        juce::Image image (juce::Image::ARGB, 1200, 600, true);
-        juce::Graphics g (image);
-        binder.paintOverLanes (g);
-        return image;
-    };
-    // Track 1's note spans beats 1..2; the drag carries it 50 px right and one lane down.
+    // The window's overlays draw the carried block from this state.
     auto* lane = lanes[1];
-    const int x1 = (int) lane->beatToX (1.0), x2 = (int) lane->beatToX (2.0);
     lane->onBlockDrag (mouseOn (*lane, { 400.0f, 30.0f }), 0);
     EXPECT_TRUE (binder.blockDragging);
-    EXPECT_GT (picture().getPixelAt ((x1 + x2) / 2, 100 + 38).getAlpha(), 0); // over the notes themselves
     lane->onBlockDrag (mouseOn (*lane, { 450.0f, 110.0f }), 1);
-    const auto shown = picture();
-    EXPECT_GT (shown.getPixelAt ((x1 + x2) / 2 + 50, 100 + 80 + 38).getAlpha(), 0);
-    EXPECT_EQ (shown.getPixelAt ((x1 + x2) / 2 + 50, 20 + 38).getAlpha(), 0); // lane 0 has no selected notes
-    EXPECT_EQ (shown.getPixelAt (x2 + 60, 100 + 80 + 38).getAlpha(), 0);       // past the carried span
+    EXPECT_EQ (binder.blockDragTo - binder.blockDragFrom, juce::Point<int> (50, 80));
     EXPECT_TRUE (released.empty());
 
     lane->onBlockDrag (mouseOn (*lane, { 450.0f, 110.0f }, juce::ModifierKeys::altModifier), 2);

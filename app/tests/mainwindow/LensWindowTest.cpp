@@ -4,6 +4,7 @@
 #include "MainWindowTestSupport.h"
 #include "base/UiSettings.h"
 #include "studio/ViewState.h"
+#include "lanes/GroupBar.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 
 using namespace mivodaw;
@@ -186,6 +187,42 @@ TEST_F (WindowFixture, FamilyHeadersCarryTheirFlagsAndFoldTheFamily)
     EXPECT_FALSE (w->views.foldedFamilies.count ("sketches"));
     EXPECT_EQ (w->statusLabel.getText(), "this is the TAKE preview - KEEP to apply it, then edit");
     w->takeStand.auditioningTake = false;
+}
+
+// A song group's header trims the group's gain as it is dragged (clamped at
+// 24 dB, no undo step) and arms the save when the drag ends.
+TEST_F (WindowFixture, AGroupHeaderTrimsItsGroup)
+{
+    auto s = sixteenLanes();
+    SongGroup g;
+    g.name = "drums";
+    g.tracks = { "Kick", "Snare", "Hats" };
+    g.gainDb = -4.0;
+    s.groups = { g };
+    saveSong (s, root.getChildFile ("songs/grouped.json"));
+    setUiSetting ("lastSong", "grouped");
+    auto w = openWindow();
+    w->setSize (1600, 1000);
+    ASSERT_EQ (w->session.songName, "grouped");
+    GroupBar* bar = nullptr;
+    for (auto* header : w->views.familyHeaders)
+        if (header->key == "drums")
+            bar = header;
+    ASSERT_NE (bar, nullptr);
+    ASSERT_TRUE (bar->hasTrim);
+    EXPECT_DOUBLE_EQ (bar->trimDb, -4.0);
+
+    const auto undoDepth = w->session.history.undoTexts.size();
+    w->session.saveCountdown = 0;
+    bar->onTrim (-1.5);
+    EXPECT_DOUBLE_EQ (w->session.song.groups[0].gainDb, -1.5);
+    EXPECT_DOUBLE_EQ (bar->trimDb, -1.5);
+    bar->onTrim (40.0);
+    EXPECT_DOUBLE_EQ (w->session.song.groups[0].gainDb, 24.0);
+    EXPECT_EQ (w->statusLabel.getText(), "family drums trim: 24.0 dB (VCA)");
+    EXPECT_EQ (w->session.history.undoTexts.size(), undoDepth);
+    bar->onTrimEnded();
+    EXPECT_EQ (w->session.saveCountdown, 30);
 }
 
 // An audio file dropped on a lane of a folded family opens that family (and
