@@ -176,6 +176,18 @@ void MainComponent::browsePresetsAction (int track)
         presetRailButton.onClick();
 }
 
+// The same ranges the C/V and Z/X keys keep.
+void MainComponent::setTypingVelocityAction (int velocity)
+{
+    typing.typingVelocity = juce::jlimit (12, 127, velocity);
+}
+
+void MainComponent::setTypingOctaveAction (int baseNote)
+{
+    typing.typingOctave = juce::jlimit (12, 96, baseNote);
+    keysButton.repaint();
+}
+
 void MainComponent::selectLaneNotes (int track)
 {
     auto& sel = laneBinder.selection;

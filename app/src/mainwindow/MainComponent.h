@@ -232,6 +232,10 @@ public:
     void agentModeMenuAction();
     void toggleInspectorAction();
     void browsePresetsAction (int track);
+    // The musical-typing menu's items: the velocity the keys play and the
+    // note the A key plays (the KEYS button shows it). No message.
+    void setTypingVelocityAction (int velocity);
+    void setTypingOctaveAction (int baseNote);
     void pointTrack (int track, bool toggle); // marks the lanes, pins, the rail's card in the agent view
     void selectLaneNotes (int track);          // the lane's notes as THE BLOCK, the lane pointed
     void selectNotesKeyAction();

@@ -101,6 +101,36 @@ TEST_F (WindowFixture, InspectorPointsATrackAndSaysSo)
     EXPECT_EQ (status (*w), "INSPECTOR - the pointed lane's cards (I closes)");
 }
 
+TEST_F (WindowFixture, TypingMenuSetsVelocityAndBaseNoteSilently)
+{
+    auto w = openWindow();
+    w->setStatus ("before");
+    const struct
+    {
+        const char* what;
+        bool octave;
+        int value, expected;
+    } rows[] { { "velocity 64", false, 64, 64 },        { "velocity 127", false, 127, 127 },
+               { "velocity 100", false, 100, 100 },     { "velocity past the top", false, 200, 127 },
+               { "velocity below the floor", false, 0, 12 },
+               { "A = C1", true, 24, 24 },              { "A = C5", true, 72, 72 },
+               { "A = C3", true, 48, 48 },              { "note past the top", true, 127, 96 },
+               { "note below the floor", true, -5, 12 } };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        const int velocityBefore = w->typing.typingVelocity, noteBefore = w->typing.typingOctave;
+        if (r.octave)
+            w->setTypingOctaveAction (r.value);
+        else
+            w->setTypingVelocityAction (r.value);
+        EXPECT_EQ (r.octave ? w->typing.typingOctave : w->typing.typingVelocity, r.expected);
+        EXPECT_EQ (r.octave ? w->typing.typingVelocity : w->typing.typingOctave, r.octave ? velocityBefore : noteBefore)
+            << "the other setting stays";
+        EXPECT_EQ (status (*w), "before") << "neither item shows a message";
+    }
+}
+
 TEST_F (WindowFixture, LaneNotesKeyAndTheBlockCopyTest)
 {
     auto w = openWindow();
