@@ -432,9 +432,7 @@ void paintTint (juce::Graphics& g, const LanePaintState& s, float cw, float ch)
 // whole canvas. The same drawing on a cleared image, so the pixels are the same.
 void startFromTint (const LanePaintState& s, LanePaintCache& cache, int pw, int ph, float cw, float ch, float scale)
 {
-    juce::String key;
-    key << pw << "x" << ph << "|" << juce::String (scale, 4) << "|" << (juce::int64) s.colour.getARGB() << "|"
-        << (s.selected ? 1 : 0);
+    const auto key = PaintKey().add (pw).add (ph).add ((double) scale).add (s.colour).add (s.selected).value;
     if (key != cache.tintKey || ! cache.tint.isValid())
     {
         cache.tintKey = key;
@@ -455,28 +453,18 @@ void startFromTint (const LanePaintState& s, LanePaintCache& cache, int pw, int 
 // What the track's own curves are drawn from: points, view, area and size.
 std::uint64_t curvesKeyFor (const std::vector<SongAuto>& lanes, const CurveView& v, int pw, int ph, float scale)
 {
-    std::uint64_t h = 1469598103934665603ull;
-    auto add = [&h] (std::uint64_t x) { h = (h ^ x) * 1099511628211ull; };
-    auto addDouble = [&add] (double x) { add (std::bit_cast<std::uint64_t> (x)); };
-    add ((std::uint64_t) pw);
-    add ((std::uint64_t) ph);
-    addDouble (scale);
-    addDouble (v.viewStartBeat);
-    addDouble (v.pixelsPerBeat);
-    addDouble (v.visibleEndBeat);
-    addDouble (v.areaHeight);
-    add ((std::uint64_t) lanes.size());
+    PaintKey h;
+    h.add (pw).add (ph).add ((double) scale);
+    h.add (v.viewStartBeat).add (v.pixelsPerBeat).add (v.visibleEndBeat).add ((double) v.areaHeight);
+    h.add ((std::uint64_t) lanes.size());
     for (const auto& lane : lanes)
     {
-        add ((std::uint64_t) lane.target.hashCode64());
-        add ((std::uint64_t) lane.points.size());
+        h.add ((std::uint64_t) lane.target.hashCode64());
+        h.add ((std::uint64_t) lane.points.size());
         for (const auto& p : lane.points)
-        {
-            addDouble (p.beat);
-            addDouble (p.v);
-        }
+            h.add ((double) p.beat).add ((double) p.v);
     }
-    return h;
+    return h.value;
 }
 
 // The track's own curves (never animated) drawn into a layer of their own,
@@ -898,6 +886,11 @@ struct Canvas
 };
 } // namespace
 
+PaintKey& PaintKey::add (double x) noexcept
+{
+    return add (std::bit_cast<std::uint64_t> (x));
+}
+
 void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int chi, float scale)
 {
     cache.needsRedraw = false;
@@ -906,7 +899,7 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
     // re-pitched (the count unchanged) must not leave its old echo behind.
     cache.echoTiles.clear();
     cache.echoTileNotes.clear();
-    cache.echoKey = {};
+    cache.echoKey = 0;
     cache.canvasWidth = cwi;
     cache.canvasHeight = chi;
     cache.canvasScale = scale;

@@ -20,6 +20,8 @@
 #include "song/Song.h"
 #include "song/SongChanges.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -104,10 +106,28 @@ struct ChipRects
     int hiddenChipCount = 0;
 };
 
+// What a cached image was made from, as one 64-bit hash built without
+// allocating (a paint compares it on every call).
+struct PaintKey
+{
+    std::uint64_t value = 1469598103934665603ull;
+    PaintKey& add (std::uint64_t x) noexcept
+    {
+        value = (value ^ x) * 1099511628211ull;
+        return *this;
+    }
+    PaintKey& add (int x) noexcept { return add ((std::uint64_t) (std::int64_t) x); }
+    PaintKey& add (bool x) noexcept { return add ((std::uint64_t) (x ? 1 : 0)); }
+    PaintKey& add (double x) noexcept;
+    PaintKey& add (const juce::String& text) noexcept { return add ((std::uint64_t) text.hashCode64()).add (text.length()); }
+    PaintKey& add (const juce::Rectangle<int>& r) noexcept { return add (r.getX()).add (r.getY()).add (r.getWidth()).add (r.getHeight()); }
+    PaintKey& add (juce::Colour c) noexcept { return add ((std::uint64_t) c.getARGB()); }
+};
+
 struct LanePaintCache
 {
     // Face images A (pass 0) and B (pass 1) and the key they were baked for.
-    juce::String faceKey;
+    std::uint64_t faceKey = 0;
     juce::Image faceA, faceB;
     juce::Image wash; // the header's level wash at full strength, drawn at the level's strength
     float washScale = 1.0f;
@@ -124,7 +144,7 @@ struct LanePaintCache
     // The canvas's tint (a vertical gradient over all of it) as an image, and
     // what it was made for: a render starts from a copy of it.
     juce::Image tint;
-    juce::String tintKey;
+    std::uint64_t tintKey = 0;
     // The track's own automation curves as a layer over the canvas, kept until
     // the curves, the view or the size change (a hash of those).
     // Off: the curves are drawn straight onto the canvas on every render.
@@ -135,7 +155,7 @@ struct LanePaintCache
 
     // The header (faces, level wash, chips) as one image and what it was made for.
     juce::Image header;
-    juce::String headerKey;
+    std::uint64_t headerKey = 0;
     ChipRects headerChips;
     // The header's opaque middle without an alpha channel (display scale 1 only):
     // copied, not blended, like the body's.
@@ -170,10 +190,17 @@ struct LanePaintCache
     // the echo is filled as one path on every paint (as at other display scales).
     std::map<int, std::vector<juce::uint8>> echoTiles; // 128 columns x the canvas height, by rows
     std::map<int, std::vector<int>> echoTileNotes;     // the notes each tile was made from, by index
-    juce::String echoKey;
+    std::uint64_t echoKey = 0;
     juce::Image echoStrip;
     int echoTileBuilds = 0;
     bool echoTilesOn = true;
+
+    // The playhead's glow (the gradient left of it) as images, made once per
+    // canvas height and colour at 16 sub-pixel phases of the playhead, by phase.
+    // Off: the gradient is filled on every paint (as at other display scales).
+    std::array<juce::Image, 16> glow;
+    std::uint64_t glowKey = 0;
+    bool glowImagesOn = true;
 
     // Results of the last paint.
     ChipRects chips;
@@ -187,7 +214,7 @@ struct LanePaintCache
 // The whole lane: face bake, the four passes, the canvas.
 void paintLane (juce::Graphics&, const LanePaintState&, LanePaintCache&);
 void paintLayer (juce::Graphics&, const LanePaintState&, LanePaintCache&, int pass);
-juce::String faceKeyFor (const LanePaintState&, float scale);
+std::uint64_t faceKeyFor (const LanePaintState&, float scale);
 
 // The lane colour of a track: its "color" when set, else entry index mod 10
 // of the ten-colour table, else orange.

@@ -59,13 +59,6 @@ juce::Colour soundColour (const SongTrack& t)
     return theme::orange;
 }
 
-juce::String boundsText (const juce::Rectangle<int>& r, bool visible)
-{
-    return visible ? juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
-                         + juce::String (r.getHeight())
-                   : juce::String ("-");
-}
-
 int takesCount (const SongTrack& t)
 {
     if (auto* takes = t.extra.getProperty ("takes", {}).getArray())
@@ -240,11 +233,18 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     if (area.isEmpty())
         return true;
 
-    juce::String key;
-    key << juce::String::toHexString ((juce::pointer_sized_int) s.track) << "|" << (int) s.track->notes.size() << "|"
-        << juce::String (s.viewStartBeat, 9) << "|" << juce::String (ppb, 9) << "|" << e.rows.low << "|" << e.rows.range
-        << "|" << e.rows.noteHeight << "|" << (int) canvas.getY() << "|" << (int) canvas.getHeight() << "|"
-        << (int) canvas.getX();
+    const auto key = PaintKey()
+                         .add ((std::uint64_t) reinterpret_cast<std::uintptr_t> (s.track))
+                         .add ((std::uint64_t) s.track->notes.size())
+                         .add (s.viewStartBeat)
+                         .add (ppb)
+                         .add (e.rows.low)
+                         .add (e.rows.range)
+                         .add ((double) e.rows.noteHeight)
+                         .add ((int) canvas.getY())
+                         .add ((int) canvas.getHeight())
+                         .add ((int) canvas.getX())
+                         .value;
     if (key != cache.echoKey)
     {
         cache.echoKey = key;
@@ -383,6 +383,50 @@ void noteEcho (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache
         echoByPath (g, s, e, x, canvas, ppb);
 }
 
+// The glow left of the playhead: 34 px of the accent rising to the playhead. On
+// whole pixels, away from the canvas's left edge, a copy of an image made for the
+// playhead's sub-pixel phase (in 16ths, so within a 32nd of a pixel).
+void playheadGlow (juce::Graphics& g, LanePaintCache& cache, float x, juce::Rectangle<float> canvas)
+{
+    const auto fill = [&g] (juce::Rectangle<float> area, float from, float to) {
+        g.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.0f), from, 0, theme::accent.withAlpha (0.22f), to, 0, false));
+        g.fillRect (area);
+    };
+    const float from = juce::jmax (x - 34.0f, canvas.getX());
+    const juce::Rectangle<float> area (from, canvas.getY(), x - from, canvas.getHeight());
+    const bool wholePixels = canvas.getY() == std::floor (canvas.getY()) && canvas.getHeight() == std::floor (canvas.getHeight());
+    if (! cache.glowImagesOn || x - 34.0f < canvas.getX() || ! wholePixels || canvas.getHeight() < 1.0f
+        || std::abs (theme::displayScale (g) - 1.0f) > 1.0e-4f)
+    {
+        fill (area, from, x);
+        return;
+    }
+    int column = (int) std::floor (x);
+    int phase = juce::roundToInt ((x - (float) column) * 16.0f);
+    if (phase == 16)
+        ++column, phase = 0;
+    const auto key = PaintKey().add ((int) canvas.getHeight()).add (theme::accent).value;
+    if (key != cache.glowKey)
+    {
+        cache.glowKey = key;
+        for (auto& image : cache.glow)
+            image = {};
+    }
+    // Columns column - 35 .. column + 1: the glow spans x - 34 .. x.
+    constexpr int left = 35;
+    auto& image = cache.glow[(size_t) phase];
+    if (! image.isValid())
+    {
+        image = juce::Image (juce::Image::ARGB, left + 2, (int) canvas.getHeight(), true);
+        juce::Graphics gi (image);
+        const float px = (float) left + (float) phase / 16.0f;
+        gi.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.0f), px - 34.0f, 0, theme::accent.withAlpha (0.22f), px, 0, false));
+        gi.fillRect (juce::Rectangle<float> (px - 34.0f, 0.0f, 34.0f, canvas.getHeight()));
+    }
+    g.setOpacity (1.0f);
+    g.drawImageAt (image, column - left, (int) canvas.getY());
+}
+
 void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache)
 {
     const int w = s.width, h = s.height, hw = juce::jmin (w, 210);
@@ -411,9 +455,7 @@ void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaint
         const float x = xOf (s.playheadBeat);
         if (x >= canvas.getX() && x <= canvas.getRight())
         {
-            const float from = juce::jmax (x - 34.0f, canvas.getX());
-            g.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.0f), from, 0, theme::accent.withAlpha (0.22f), x, 0, false));
-            g.fillRect (juce::Rectangle<float> (from, canvas.getY(), x - from, canvas.getHeight()));
+            playheadGlow (g, cache, x, canvas);
             g.setColour (theme::accent.withAlpha (0.34f));
             g.fillRect (x - 2.0f, canvas.getY(), 5.0f, canvas.getHeight());
             g.setColour (juce::Colours::white.withAlpha (0.95f));
@@ -470,16 +512,15 @@ juce::Colour meterLevelColour (float db)
     return db > -3.0f ? theme::pink : (db > -10.0f ? theme::yellow : theme::green2);
 }
 
-juce::String faceKeyFor (const LanePaintState& s, float scale)
+std::uint64_t faceKeyFor (const LanePaintState& s, float scale)
 {
-    juce::String k;
-    k << s.width << "x" << s.height << "|210|" << s.colour.toDisplayString (true) << "|" << (s.selected ? "S" : "-")
-      << (s.askTarget ? "G" : "-") << "|" << juce::String (scale, 3) << "|";
+    PaintKey k;
+    k.add (s.width).add (s.height).add (s.colour).add (s.selected).add (s.askTarget).add (juce::roundToInt (scale * 1000.0f));
     if (s.track != nullptr)
-        k << s.track->name << "|" << s.track->sourceRef << "|" << s.track->sourceKind << "|"
-          << (hasContent (s) ? "n" : "E") << "|" << boundsText (s.volumeBounds, s.volumeVisible) << "|"
-          << boundsText (s.panBounds, s.panVisible);
-    return k;
+        k.add (s.track->name).add (s.track->sourceRef).add (s.track->sourceKind).add (hasContent (s))
+            .add (s.volumeVisible).add (s.volumeVisible ? s.volumeBounds : juce::Rectangle<int>())
+            .add (s.panVisible).add (s.panVisible ? s.panBounds : juce::Rectangle<int>());
+    return k.value;
 }
 
 ChipPlan planChips (const LanePaintState& s, int hw)
@@ -871,18 +912,19 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
 }
 
 // What the header's chips and property lines are made of, beyond the face key.
-juce::String chipsKeyFor (const LanePaintState& s)
+void addChipsKey (PaintKey& k, const LanePaintState& s)
 {
-    juce::String k;
-    k << (theme::colourSafe ? "C" : "-");
+    k.add (theme::colourSafe);
     if (s.track == nullptr)
-        return k;
+        return;
     const auto& t = *s.track;
-    k << "|" << t.grooveName << "|" << (int) t.fx.size() << "|" << (t.locked ? 1 : 0) << "|" << takesCount (t) << "|"
-      << s.modulatorCount << "|" << (int) t.sends.size();
+    k.add (t.grooveName).add ((int) t.fx.size()).add (t.locked).add (takesCount (t)).add (s.modulatorCount).add ((int) t.sends.size());
     if (s.changes != nullptr)
-        k << "|" << s.changes->lines.joinIntoString ("\n");
-    return k;
+    {
+        k.add (s.changes->lines.size());
+        for (const auto& line : s.changes->lines)
+            k.add (line);
+    }
 }
 
 // The header as one image: face A, the level wash at the level's strength, face B,
@@ -895,9 +937,10 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
     const float alpha = levelLight (s.meterDb) * 0.16f + (s.selected ? 0.18f : 0.11f);
     const int washByte = s.track != nullptr && cache.wash.isValid() ? (int) juce::Colours::white.withAlpha (alpha).getAlpha() : -1;
     const auto lights = levelLightColours (s);
-    juce::String key;
-    key << cache.faceBakes << "|" << washByte << "|" << (juce::int64) lights.glow.getARGB() << "|"
-        << (juce::int64) lights.bar.getARGB() << "|" << chipsKeyFor (s);
+    PaintKey k;
+    k.add (cache.faceBakes).add (washByte).add (lights.glow).add (lights.bar);
+    addChipsKey (k, s);
+    const auto key = k.value;
     if (key == cache.headerKey && cache.header.isValid())
     {
         cache.chips = cache.headerChips;

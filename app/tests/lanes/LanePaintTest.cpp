@@ -724,7 +724,7 @@ TEST (LanePainting, TheHeaderFollowsTheLevelAndTheChips)
         [&] { s.modulatorCount = 3; },
         [&] { s.meterDb = -100.0f; s.peakHoldDb = -100.0f; },
     };
-    juce::String lastKey;
+    std::uint64_t lastKey = 0;
     int step = 0;
     for (const auto& change : steps)
     {
