@@ -93,18 +93,64 @@ void ActionCard::mouseUp (const juce::MouseEvent& e)
     repaint();
 }
 
+namespace
+{
+juce::Rectangle<float> cardArea (const juce::Component& c)
+{
+    return { 1.0f, 1.0f, std::max ((float) c.getWidth() - 2.0f, 0.0f), std::max ((float) c.getHeight() - 2.0f, 0.0f) };
+}
+} // namespace
+
+void ActionCard::dataChanged()
+{
+    ++version;
+    repaint();
+}
+
 void ActionCard::paint (juce::Graphics& g)
 {
-    const float w = (float) getWidth(), h = (float) getHeight();
-    const juce::Rectangle<float> r (1.0f, 1.0f, std::max (w - 2.0f, 0.0f), std::max (h - 2.0f, 0.0f));
+    paintBase (g);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const PictureKey key { version, getWidth(), getHeight(), state, scale };
+    const int pw = (int) std::ceil ((float) getWidth() * scale), ph = (int) std::ceil ((float) getHeight() * scale);
+    if (pw > 0 && ph > 0)
+    {
+        if (! (key == pictureKey) || ! picture.isValid())
+        {
+            picture = juce::Image (juce::Image::ARGB, pw, ph, true);
+            juce::Graphics pg (picture);
+            pg.addTransform (juce::AffineTransform::scale (scale));
+            paintFace (pg);
+            pictureKey = key;
+        }
+        // An image is drawn at the opacity of the colour last set: the base
+        // left a faint one behind.
+        g.setOpacity (1.0f);
+        if (scale == 1.0f)
+            g.drawImageAt (picture, 0, 0);
+        else
+            g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale));
+    }
+    paintOverlay (g);
+}
+
+void ActionCard::paintDirect (juce::Graphics& g)
+{
+    paintBase (g);
+    paintFace (g);
+    paintOverlay (g);
+}
+
+void ActionCard::paintBase (juce::Graphics& g) const
+{
+    const auto r = cardArea (*this);
     const bool liveCard = isLive();
     const float pulse = 0.5f * std::sin (pulsePhase) + 0.5f;
     const auto tint = rails::stateTint (state);
-    const auto now = theme::nowMs();
 
-    g.setColour (juce::Colours::white.withAlpha (liveCard ? 0.03f + 0.012f * pulse : 0.026f));
-    g.fillRoundedRectangle (r, 8.0f);
-    g.setColour (tint.withAlpha (liveCard ? 0.05f : 0.03f));
+    // The white lift and the state's tint in one fill.
+    const auto lift = juce::Colours::white.withAlpha (liveCard ? 0.03f + 0.012f * pulse : 0.026f);
+    g.setColour (lift.overlaidWith (tint.withAlpha (liveCard ? 0.05f : 0.03f)));
     g.fillRoundedRectangle (r, 8.0f);
 
     const float sh = std::min (std::max (0.32f * r.getHeight(), 0.0f), 14.0f);
@@ -112,17 +158,42 @@ void ActionCard::paint (juce::Graphics& g)
                                              juce::Colours::white.withAlpha (0.0f), 0.0f, r.getY() + sh, false));
     g.fillRoundedRectangle (r.withHeight (sh), 8.0f);
 
-    if (const auto dt = now - touchedAtMs; dt < 600u)
+    if (const auto dt = theme::nowMs() - touchedAtMs; dt < 600u)
     {
         g.setColour (tint.withAlpha ((1.0f - (float) dt / 600.0f) * 0.16f));
         g.fillRoundedRectangle (r, 8.0f);
     }
+}
+
+void ActionCard::paintOverlay (juce::Graphics& g) const
+{
+    const auto r = cardArea (*this);
+    const bool liveCard = isLive();
+    const float pulse = 0.5f * std::sin (pulsePhase) + 0.5f;
+    const auto tint = rails::stateTint (state);
 
     if (liveCard)
         g.setColour (tint.withAlpha (0.24f + 0.24f * pulse));
     else
         g.setColour (tint.withAlpha (state == rails::settled ? 0.14f : 0.4f));
     g.drawRoundedRectangle (r, 8.0f, liveCard ? 1.4f : 1.1f);
+
+    if (liveCard && rails::showsLiveDot (*this, getWidth()))
+        theme::fillSparkle (g, tint.withAlpha (0.3f + 0.3f * pulse), { r.getRight() - 17.0f, r.getY() + 3.5f, 9.0f, 9.0f });
+
+    if (theme::nowMs() - copiedAtMs <= 899u)
+    {
+        const float left = r.getX() + 9.0f, tw = std::max (r.getWidth() - 18.0f, 0.0f);
+        g.setColour (theme::green.withAlpha (0.9f));
+        g.setFont (theme::uiFontBold (8.5f));
+        text (g, "copied", whole (left, r.getY() + 2.0f, tw, std::max (r.getHeight() - 4.0f, 0.0f)), juce::Justification::bottomRight);
+    }
+}
+
+void ActionCard::paintFace (juce::Graphics& g) const
+{
+    const auto r = cardArea (*this);
+    const auto tint = rails::stateTint (state);
 
     const float left = r.getX() + 9.0f, tw = std::max (r.getWidth() - 18.0f, 0.0f);
     const auto header = whole (left, r.getY() + 4.0f, tw, 16.0f);
@@ -142,12 +213,7 @@ void ActionCard::paint (juce::Graphics& g)
     g.setFont (mono (8.5f));
     text (g, rails::verbText (*this), header, juce::Justification::centredRight);
 
-    if (liveCard)
-    {
-        if (rails::showsLiveDot (*this, getWidth()))
-            theme::fillSparkle (g, tint.withAlpha (0.3f + 0.3f * pulse), { r.getRight() - 17.0f, r.getY() + 3.5f, 9.0f, 9.0f });
-    }
-    else if (state == rails::kept || state == rails::passed)
+    if (state == rails::kept || state == rails::passed)
     {
         const float cx = r.getRight() - 13.0f, cy = r.getY() + 8.5f;
         juce::Path mark;
@@ -189,13 +255,6 @@ void ActionCard::paint (juce::Graphics& g)
         g.setColour (theme::textFaint.withAlpha (0.62f));
         g.setFont (theme::monoFontPlain (8.5f));
         text (g, summary, whole (left, r.getY() + r.getHeight() - 19.0f, tw, 13.0f), juce::Justification::centredLeft);
-    }
-
-    if (now - copiedAtMs <= 899u)
-    {
-        g.setColour (theme::green.withAlpha (0.9f));
-        g.setFont (theme::uiFontBold (8.5f));
-        text (g, "copied", whole (left, r.getY() + 2.0f, tw, std::max (r.getHeight() - 4.0f, 0.0f)), juce::Justification::bottomRight);
     }
 }
 

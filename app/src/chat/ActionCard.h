@@ -26,8 +26,16 @@ public:
 
     bool ownFlag = false; // a settled card with this clear draws its wire marked
     bool isPulsing() const noexcept { return isLive(); }
+    // After a producer set fields of the card: a new picture, a repaint.
+    void dataChanged();
 
+    // The base, the card's cached picture (header, marks, body, foot) and
+    // what animates over it: the pulse's border, the live dot, the flash and
+    // "copied". The picture is drawn again only when the card's version,
+    // size, state or the context's scale changed.
     void paint (juce::Graphics&) override;
+    // The same without the picture: every part drawn directly.
+    void paintDirect (juce::Graphics&);
     void mouseUp (const juce::MouseEvent&) override;
 
     // The bodies, in the card's coordinates.
@@ -41,5 +49,22 @@ public:
     void paintBand (juce::Graphics&, float x, float y, float W, float H) const;
 
 private:
+    struct PictureKey
+    {
+        juce::uint32 version = 0;
+        int width = 0, height = 0, state = 0;
+        float scale = 0.0f;
+        bool operator== (const PictureKey& o) const noexcept
+        {
+            return version == o.version && width == o.width && height == o.height && state == o.state && scale == o.scale;
+        }
+    };
+    juce::Image picture;
+    PictureKey pictureKey;
+
+    void paintBase (juce::Graphics&) const;
+    void paintFace (juce::Graphics&) const;
+    void paintOverlay (juce::Graphics&) const;
+
     JUCE_DECLARE_NON_COPYABLE (ActionCard)
 };

@@ -34,6 +34,7 @@ void mergeEvent (CardData& card, const juce::String& summary, juce::uint32 now)
     if (summary.isNotEmpty())
         card.summary = summary;
     card.touchedAtMs = now;
+    ++card.version;
 }
 
 int noteSampleStep (int noteCount)
@@ -45,6 +46,7 @@ void snapshotFromSong (CardData& card, const mivodaw::Song& song)
 {
     if (! card.isLive())
         return;
+    ++card.version;
     const mivodaw::SongTrack* track = nullptr;
     for (const auto& t : song.tracks)
         if (t.name == card.subject)

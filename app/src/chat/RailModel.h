@@ -32,6 +32,10 @@ struct CardData
     float slideFrom = 0.0f;      // px, sideways at the start of the slide-in
     juce::uint32 touchedAtMs = 0; // creation or last merge: the flash and the pulse window
     juce::uint32 copiedAtMs = 0;  // last copy to the clipboard
+    // One more on every change of what the card shows apart from its state
+    // and animation (a snapshot, a merge, a producer's fields): the key of
+    // the card's cached picture.
+    juce::uint32 version = 0;
 
     std::vector<mivodaw::SongFx> fxChain;
     std::vector<mivodaw::SongBus> buses;

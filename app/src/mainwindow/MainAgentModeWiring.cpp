@@ -36,7 +36,7 @@ void MainComponent::wireAgentMode()
             card->clippedCount = event["clipped"].toString().getIntValue();
             card->lufs = event["lufs"].toString().getDoubleValue();
         }
-        card->repaint();
+        card->dataChanged();
     };
     // The record band's judgement of the take on the stand.
     onRecordBand = [this] (const juce::StringArray& factorLines, const juce::StringArray&)
@@ -46,7 +46,7 @@ void MainComponent::wireAgentMode()
         card->bandJudged = proposalDeck.bandJudged;
         card->bandFactors = factorLines;
         actionRailB.layoutCards(); // its height counts the lines outside the band
-        card->repaint();
+        card->dataChanged();
     };
 
     // The producer's which-track question: a card of chips in the transcript;

@@ -10,6 +10,7 @@
 #include "theme/MivoLookAndFeel.h"
 #include "theme/Palette.h"
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace mivodaw;
 using mivodaw::test::FakeClock;
@@ -46,6 +47,46 @@ Song songWith (std::vector<SongTrack> tracks, int buses = 0)
         s.buses.push_back (b);
     }
     return s;
+}
+
+// A song that gives every card kind a full body: a rack with a bypassed
+// module, levels, sends, motion, a sound with knobs, a master chain, buses.
+Song cardSong()
+{
+    auto s = songWith ({ track ("Bass", 0), track ("Keys", 0) }, 2);
+    auto& bass = s.tracks[0];
+    bass.fx = { effect ("fx_comp", { { "mix", 0.6f }, { "drive", 2.0f }, { "ratio", 4.0f } }),
+                effect ("fx_reverb", { { "size", 1.5f }, { "mix", 0.3f }, { "decay", 2.0f } }, true),
+                effect ("vst3:Vintage Verb") };
+    bass.gainDb = -4.5;
+    bass.pan = -0.5;
+    bass.sends = { { "verb0", -6.0, false }, { "verb1", -40.0, false } };
+    SongAuto lane;
+    lane.target = "volume";
+    for (int i = 0; i < 12; ++i)
+        lane.points.push_back ({ i * 2.0, 0.5 + 0.4 * std::sin (i * 0.7) });
+    bass.automation = { lane };
+    auto& keys = s.tracks[1];
+    keys.sourceRef = "warm_pad";
+    keys.preset = "pads/Slow Bloom";
+    keys.params = { { "Filter Cutoff", 1200.0f }, { "amp attack", 0.4f }, { "osc 2 level", -6.0f } };
+    s.master = { effect ("master_limiter", { { "ceiling", -1.0f } }) };
+    s.masterGainDb = -1.5;
+    return s;
+}
+
+// The fields the ears and band producers set.
+void fillReadings (ActionCard& card)
+{
+    card.earsTarget = "mixdown";
+    card.peakDb = -0.3;
+    card.clippedCount = 2;
+    card.lufs = -9.4;
+    card.bandJudged = 7;
+    card.bandInside = 5;
+    card.bandFactors = { "lufs|-9.4|-12..-10 (p10..p90)|over", "width|0.4|0.5..0.8|under", "a|1|1|in", "b|1|1|in",
+                         "c|1|1|in", "d|1|1|in", "e|1|1|in" };
+    card.dataChanged();
 }
 
 struct RailTest : ::testing::Test
@@ -453,25 +494,7 @@ TEST (RailBodies, LevelsPanSendsAndBuses)
 // Pictures: every kind live, kept, passed and as a selection card.
 TEST_F (RailTest, PicturesOfEveryKindInEveryState)
 {
-    auto s = songWith ({ track ("Bass", 0), track ("Keys", 0) }, 2);
-    auto& bass = s.tracks[0];
-    bass.fx = { effect ("fx_comp", { { "mix", 0.6f }, { "drive", 2.0f }, { "ratio", 4.0f } }),
-                effect ("fx_reverb", { { "size", 1.5f }, { "mix", 0.3f }, { "decay", 2.0f } }, true),
-                effect ("vst3:Vintage Verb") };
-    bass.gainDb = -4.5;
-    bass.pan = -0.5;
-    bass.sends = { { "verb0", -6.0, false }, { "verb1", -40.0, false } };
-    SongAuto lane;
-    lane.target = "volume";
-    for (int i = 0; i < 12; ++i)
-        lane.points.push_back ({ i * 2.0, 0.5 + 0.4 * std::sin (i * 0.7) });
-    bass.automation = { lane };
-    auto& keys = s.tracks[1];
-    keys.sourceRef = "warm_pad";
-    keys.preset = "pads/Slow Bloom";
-    keys.params = { { "Filter Cutoff", 1200.0f }, { "amp attack", 0.4f }, { "osc 2 level", -6.0f } };
-    s.master = { effect ("master_limiter", { { "ceiling", -1.0f } }) };
-    s.masterGainDb = -1.5;
+    const auto s = cardSong();
 
     const struct
     {
@@ -491,14 +514,7 @@ TEST_F (RailTest, PicturesOfEveryKindInEveryState)
             ActionRail rail { 0 };
             rail.setBounds (0, 0, cardW + 8, 400);
             auto* card = rail.addCard (kinds[k].kind, si == 3 ? "selected" : "set_fx", kinds[k].subject, "the summary of it", s);
-            card->earsTarget = "mixdown";
-            card->peakDb = -0.3;
-            card->clippedCount = 2;
-            card->lufs = -9.4;
-            card->bandJudged = 7;
-            card->bandInside = 5;
-            card->bandFactors = { "lufs|-9.4|-12..-10 (p10..p90)|over", "width|0.4|0.5..0.8|under", "a|1|1|in", "b|1|1|in",
-                                  "c|1|1|in", "d|1|1|in", "e|1|1|in" };
+            fillReadings (*card);
             card->state = states[si];
             card->isSelectionCard = si == 3;
             card->pulsePhase = 1.2f;
@@ -517,4 +533,105 @@ TEST_F (RailTest, PicturesOfEveryKindInEveryState)
     allIn.kind = rails::band;
     allIn.bandFactors = { "a|1|1|in" };
     EXPECT_EQ (rails::cardHeight (allIn, 2), 62);
+}
+
+//==============================================================================
+// The cached picture against the direct drawing: every kind in every state,
+// first paint and from the cache, and after each change the picture must
+// follow (a new snapshot, a producer's fields, a state, a size).
+namespace
+{
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int worst = 0;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = da.getPixelColour (x, y), q = db.getPixelColour (x, y);
+            worst = std::max ({ worst, std::abs ((int) p.getRed() - (int) q.getRed()), std::abs ((int) p.getGreen() - (int) q.getGreen()),
+                                std::abs ((int) p.getBlue() - (int) q.getBlue()), std::abs ((int) p.getAlpha() - (int) q.getAlpha()) });
+        }
+    return worst;
+}
+
+juce::Image painted (ActionCard& card, bool direct)
+{
+    juce::Image image (juce::Image::ARGB, card.getWidth(), card.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (theme::base1);
+    if (direct)
+        card.paintDirect (g);
+    else
+        card.paint (g);
+    return image;
+}
+
+// The face is drawn into its own picture and laid over the base, one more
+// blend than drawing it straight: antialiased edges may round 3 levels apart.
+constexpr int pictureTolerance = 3;
+
+int pictureError (ActionCard& card)
+{
+    return largestDifference (painted (card, false), painted (card, true));
+}
+} // namespace
+
+TEST_F (RailTest, CachedPicturesMatchTheDirectDrawing)
+{
+    auto s = cardSong();
+    const struct
+    {
+        int kind;
+        const char* subject;
+    } kinds[] { { rails::fx, "Bass" },     { rails::sound, "Keys" },  { rails::mix, "Bass" },
+                { rails::sends, "Bass" },  { rails::motion, "Bass" }, { rails::master, "master" },
+                { rails::buses, "buses" }, { rails::ears, "mix" },    { rails::band, "RECORD BAND" } };
+    const int states[] { rails::live, rails::settled, rails::kept, rails::passed, rails::selection };
+    for (const auto& k : kinds)
+        for (const int state : states)
+        {
+            SCOPED_TRACE (rails::kindLabel (k.kind) + " in state " + juce::String (state));
+            ActionRail rail { 0 };
+            rail.setBounds (0, 0, 308, 400);
+            auto* card = rail.addCard (k.kind, "set_fx", k.subject, "the summary of it", s);
+            fillReadings (*card);
+            card->state = state;
+            rail.layoutCards();
+            card->pulsePhase = 0.7f;
+            EXPECT_LE (pictureError (*card), pictureTolerance) << "first paint";
+            card->pulsePhase = 2.9f;
+            EXPECT_LE (pictureError (*card), pictureTolerance) << "from the cache, another pulse";
+        }
+
+    // Each change after a paint: the next paint shows it, not the old picture.
+    ActionRail rail { 0 };
+    rail.setBounds (0, 0, 308, 400);
+    auto* band = rail.addCard (rails::band, "frontier", "RECORD BAND", {}, s);
+    auto* mix = rail.addCard (rails::mix, "set_level", "Bass", "level", s); // the newest: merges go here
+    fillReadings (*band);
+    const struct
+    {
+        const char* what;
+        ActionCard* card;
+        std::function<void()> change;
+    } changes[] {
+        { "a new snapshot", mix, [&] { s.tracks[0].gainDb = 3.0; s.tracks[0].pan = 0.8; mix->refreshFromSong (s); } },
+        { "a merge", mix, [&] { rail.addCard (rails::mix, "set_level", "Bass", "level again", s); } },
+        { "the band's lines", band, [&] { band->bandFactors = { "a|1|1|in" }; band->bandInside = 1; band->bandJudged = 1; band->dataChanged(); } },
+        { "a verdict", mix, [&] { rail.settleLiveCards (2); } },
+        { "a narrower rail", mix, [&] { rail.setBounds (0, 0, 240, 400); } },
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = painted (*c.card, false);
+        c.change();
+        rail.layoutCards();
+        EXPECT_LE (pictureError (*c.card), pictureTolerance);
+        if (c.card->getWidth() == before.getWidth() && c.card->getHeight() == before.getHeight())
+        {
+            EXPECT_GT (largestDifference (painted (*c.card, false), before), 2) << "the change shows";
+        }
+    }
 }

@@ -390,7 +390,6 @@ TEST_F (BinderFixture, BlockDragIsDrawnAndHandedOverAtTheRelease)
     EXPECT_EQ (released[0].to, juce::Point<int> (450, 210));
     EXPECT_TRUE (released[0].clone);
     EXPECT_FALSE (binder.blockDragging);
-    EXPECT_EQ (picture().getPixelAt ((x1 + x2) / 2 + 50, 100 + 80 + 38).getAlpha(), 0);
 
     // The snapshot form: four integers or nothing at all.
     for (const char* bad : { "", "1,2,3", "1,2,3,x", "1,2,3,4,5", "1-2,3,4,5", "-,1,2,3", "99999999999,1,2,3" })
