@@ -63,18 +63,18 @@ inline double threadCpuMs()
     return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
 }
 
-struct Median
+// `count` runs of fn (before() untimed ahead of each), by the wall clock and
+// by this thread's processor time: the fastest and the median of each.
+struct Both
 {
-    double wallMs = 0.0, cpuMs = 0.0;
+    Figures wall, cpu;
 };
 
-// The median of five runs of fn by the wall clock and by processor time;
-// before() runs untimed ahead of each.
 template <typename Fn>
-Median medianMs (Fn&& fn, const std::function<void()>& before = {})
+Both timedBoth (Fn&& fn, const std::function<void()>& before = {}, int count = runs)
 {
     std::vector<double> wall, cpu;
-    for (int i = 0; i < runs; ++i)
+    for (int i = 0; i < count; ++i)
     {
         if (before)
             before();
@@ -85,7 +85,20 @@ Median medianMs (Fn&& fn, const std::function<void()>& before = {})
     }
     std::sort (wall.begin(), wall.end());
     std::sort (cpu.begin(), cpu.end());
-    return { wall[wall.size() / 2], cpu[cpu.size() / 2] };
+    return { { wall.front(), wall[wall.size() / 2] }, { cpu.front(), cpu[cpu.size() / 2] } };
+}
+
+struct Median
+{
+    double wallMs = 0.0, cpuMs = 0.0;
+};
+
+// The medians of five runs of fn by the wall clock and by processor time.
+template <typename Fn>
+Median medianMs (Fn&& fn, const std::function<void()>& before = {})
+{
+    const auto both = timedBoth (std::forward<Fn> (fn), before);
+    return { both.wall.medianMs, both.cpu.medianMs };
 }
 
 inline void report (const char* name, Median m)

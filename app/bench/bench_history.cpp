@@ -60,35 +60,10 @@ juce::String toolText()
     return text;
 }
 
-struct Timed
-{
-    Figures wall;
-    double cpuMedianMs = 0.0;
-};
-
-// Min and median by the wall clock, the median of processor time; before() is untimed.
-template <typename Fn>
-Timed timed (Fn&& fn, const std::function<void()>& before = {})
-{
-    std::vector<double> wall, cpu;
-    for (int i = 0; i < runs; ++i)
-    {
-        if (before)
-            before();
-        const double t0 = juce::Time::getMillisecondCounterHiRes(), c0 = threadCpuMs();
-        fn();
-        cpu.push_back (threadCpuMs() - c0);
-        wall.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
-    }
-    std::sort (wall.begin(), wall.end());
-    std::sort (cpu.begin(), cpu.end());
-    return { { wall.front(), wall[wall.size() / 2] }, cpu[cpu.size() / 2] };
-}
-
-void show (const char* name, const Timed& t)
+void show (const char* name, const Both& t)
 {
     report (name, t.wall);
-    std::printf ("%-24s processor time median %8.3f ms (%6.2f %%) of the frame\n", "", t.cpuMedianMs, 100.0 * t.cpuMedianMs / frameMs);
+    std::printf ("%-24s processor time median %8.3f ms (%6.2f %%) of the frame\n", "", t.cpu.medianMs, 100.0 * t.cpu.medianMs / frameMs);
 }
 } // namespace
 
@@ -103,7 +78,7 @@ int main()
         panel.setSize (1200, 324);
         volatile std::size_t sink = 0;
 
-        show ("BM_HistoryRows", timed ([&]
+        show ("BM_HistoryRows", timedBoth ([&]
         {
             auto log = takes::parseHistoryLog (git, "demo");
             panel.setRows (std::move (log.rows), "demo", false, log.summary, lanes);
@@ -113,10 +88,10 @@ int main()
         }));
 
         // Where the rows' time goes.
-        show ("  git lines parsed", timed ([&] { sink = sink + takes::parseHistoryLog (git, "demo").rows.size(); }));
-        show ("  tool lines parsed", timed ([&] { sink = sink + takes::parseHistoryTool (tool).size(); }));
+        show ("  git lines parsed", timedBoth ([&] { sink = sink + takes::parseHistoryLog (git, "demo").rows.size(); }));
+        show ("  tool lines parsed", timedBoth ([&] { sink = sink + takes::parseHistoryTool (tool).size(); }));
         const auto parsed = takes::parseHistoryTool (tool);
-        show ("  tool rows set", timed ([&] { panel.setRows (parsed, "demo", false, {}, lanes); }));
+        show ("  tool rows set", timedBoth ([&] { panel.setRows (parsed, "demo", false, {}, lanes); }));
 
         juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
         const auto paint = [&]
@@ -125,10 +100,10 @@ int main()
             panel.paintEntireComponent (g, false);
         };
         const auto rows = takes::parseHistoryTool (tool);
-        show ("BM_HistoryPaintCold", timed (paint, [&] { panel.setRows (rows, "demo", false, {}, lanes); }));
+        show ("BM_HistoryPaintCold", timedBoth (paint, [&] { panel.setRows (rows, "demo", false, {}, lanes); }));
         panel.setCurrentSha (rows[1].sha);
         paint();
-        show ("BM_HistoryPaint", timed ([&]
+        show ("BM_HistoryPaint", timedBoth ([&]
         {
             panel.pulsePhase += 1.0f;
             paint();
@@ -147,7 +122,7 @@ int main()
             for (int n = 0; n < count; ++n)
                 pass.push_back ({ n * 0.1, 0.08, 36 + random.nextInt (60), 40 + random.nextInt (80) });
         }
-        show ("BM_FinishMidiRecording", timed ([&]
+        show ("BM_FinishMidiRecording", timedBoth ([&]
         {
             const auto f = takes::finishMidiRecording (song, 0, song, { clip }, true);
             sink = sink + (std::size_t) f.notesAdded + (std::size_t) f.banked;

@@ -22,30 +22,19 @@ namespace
 using namespace mivodaw::bench;
 using namespace mivodaw;
 
-// Five runs of body (setup untimed before each): the fastest and the median
-// by the wall clock and by this thread's processor time (on a busy machine
-// the wall clock also counts other programs' turns on the core). Returns
-// the wall-clock figures.
+// Five runs of body (setup untimed before each), printed by the wall clock
+// and by this thread's processor time (on a busy machine the wall clock also
+// counts other programs' turns on the core). Returns the wall-clock figures.
 template <typename Setup, typename Body>
-Figures timedBoth (const char* name, Setup&& setup, Body&& body)
+Figures timedAndShown (const char* name, Setup&& setup, Body&& body)
 {
-    std::vector<double> wall, cpu;
-    for (int i = 0; i < runs; ++i)
-    {
-        setup();
-        const double t0 = juce::Time::getMillisecondCounterHiRes(), c0 = threadCpuMs();
-        body();
-        cpu.push_back (threadCpuMs() - c0);
-        wall.push_back (juce::Time::getMillisecondCounterHiRes() - t0);
-    }
-    std::sort (wall.begin(), wall.end());
-    std::sort (cpu.begin(), cpu.end());
+    const auto t = timedBoth (std::forward<Body> (body), std::forward<Setup> (setup));
     const auto share = [] (double ms) { return 100.0 * ms / frameMs; };
     std::printf ("%-20s wall min %8.3f ms (%6.2f %%) median %8.3f ms (%6.2f %%) | processor min %8.3f ms (%6.2f %%) median %8.3f ms "
                  "(%6.2f %%)\n",
-                 name, wall.front(), share (wall.front()), wall[wall.size() / 2], share (wall[wall.size() / 2]), cpu.front(),
-                 share (cpu.front()), cpu[cpu.size() / 2], share (cpu[cpu.size() / 2]));
-    return { wall.front(), wall[wall.size() / 2] };
+                 name, t.wall.minMs, share (t.wall.minMs), t.wall.medianMs, share (t.wall.medianMs), t.cpu.minMs, share (t.cpu.minMs),
+                 t.cpu.medianMs, share (t.cpu.medianMs));
+    return t.wall;
 }
 
 Song movingTake (const Song& song)
@@ -65,11 +54,11 @@ int main()
     const auto changes = describeSongChanges (song, take);
     volatile std::size_t sink = 0;
 
-    timedBoth ("BM_CollectHunks", [] {}, [&] { sink = sink + takes::collectHunks (changes, song, song, take, {}).size(); });
+    timedAndShown ("BM_CollectHunks", [] {}, [&] { sink = sink + takes::collectHunks (changes, song, song, take, {}).size(); });
 
     int walkIndex = -1;
     double loopStart = -1.0, loopEnd = -1.0, playhead = 0.0;
-    timedBoth ("BM_WalkNext", [] {}, [&]
+    timedAndShown ("BM_WalkNext", [] {}, [&]
     {
         const auto hunks = takes::collectHunks (changes, song, song, take, {});
         const auto step = takes::chooseWalkStep (hunks, true, true, false, playhead, walkIndex, loopStart, loopEnd);
@@ -82,7 +71,7 @@ int main()
         loopEnd = h.end;
     });
 
-    timedBoth ("BM_TakeSketch", [] {}, [&] { sink = sink + (std::size_t) takes::sketchTake (take, song, "bench").columns(); });
+    timedAndShown ("BM_TakeSketch", [] {}, [&] { sink = sink + (std::size_t) takes::sketchTake (take, song, "bench").columns(); });
 
     // The held notes: every hunk of the first track dropped.
     const auto hunks = takes::collectHunks (changes, song, song, take, {});
@@ -98,8 +87,8 @@ int main()
     const auto fresh = [&] { original.copyFileTo (proposal); };
 
     juce::String line;
-    const auto pick = timedBoth ("BM_CherryPickHunks", fresh, [&] { line = takes::cherryPickHunksFile (proposal, held, song, changes); });
-    const auto plain = timedBoth ("BM_PlainParseWrite", fresh, [&]
+    const auto pick = timedAndShown ("BM_CherryPickHunks", fresh, [&] { line = takes::cherryPickHunksFile (proposal, held, song, changes); });
+    const auto plain = timedAndShown ("BM_PlainParseWrite", fresh, [&]
     {
         const auto value = base::parseJsonFile (proposal);
         juce::MemoryOutputStream out;

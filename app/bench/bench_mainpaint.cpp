@@ -43,35 +43,18 @@ double median (std::vector<double> v)
 
 // Median and fastest of `runs` runs by the wall clock and by this thread's
 // processor time (on a shared machine the processor time is the steadier one).
-struct Times
-{
-    double wall = 0, wallFastest = 0, cpu = 0, cpuFastest = 0;
-};
-
 template <typename Fn>
-Times timed (Fn&& fn, const std::function<void()>& before = {})
+bench::Both timed (Fn&& fn, const std::function<void()>& before = {})
 {
-    std::vector<double> wall, cpu;
-    for (int r = 0; r < runs; ++r)
-    {
-        if (before)
-            before();
-        const double t0 = nowMs(), c0 = bench::threadCpuMs();
-        fn();
-        cpu.push_back (bench::threadCpuMs() - c0);
-        wall.push_back (nowMs() - t0);
-    }
-    std::sort (wall.begin(), wall.end());
-    std::sort (cpu.begin(), cpu.end());
-    return { wall[wall.size() / 2], wall.front(), cpu[cpu.size() / 2], cpu.front() };
+    return bench::timedBoth (std::forward<Fn> (fn), before, runs);
 }
 
 // "12.3 ms = 37.0 % (fastest 30.1 %; processor time 28.0 %, fastest 25.2 %)"
-juce::String shares (const Times& t)
+juce::String shares (const bench::Both& t)
 {
     auto pc = [] (double ms) { return juce::String (100.0 * ms / frame, 1) + " %"; };
-    return juce::String (t.wall, 2) + " ms = " + pc (t.wall) + " (fastest " + pc (t.wallFastest) + "; processor time " + pc (t.cpu)
-           + ", fastest " + pc (t.cpuFastest) + ")";
+    return juce::String (t.wall.medianMs, 2) + " ms = " + pc (t.wall.medianMs) + " (fastest " + pc (t.wall.minMs) + "; processor time "
+           + pc (t.cpu.medianMs) + ", fastest " + pc (t.cpu.minMs) + ")";
 }
 
 // Paints the window's area into an image, as the framework paints a repaint.
