@@ -197,6 +197,12 @@ TEST_F (TrackWindow, ATakeLayerOpensTheRollReadOnly)
     EXPECT_EQ (roll.scaleRoot, 2);
     EXPECT_EQ (w->views.backButton.getButtonText(), "< Strings (take)");
     EXPECT_EQ (undoDepth(), 0u);
+    // Musical typing plays the selected lane, not a song track at the layer's index.
+    for (const int selected : { 0, 1 })
+    {
+        w->laneBinder.selection.selectedTrack = selected;
+        EXPECT_EQ (w->typingTargetTrack(), selected);
+    }
 
     // A song track's lane only logs the refusal while the take is pending.
     w->lanes[0]->onOpenRoll();
