@@ -183,8 +183,10 @@ void MainComponent::mintFrozenRun (const juce::var& record) { takeCards.mint (re
 
 void MainComponent::openCardTrack (const juce::String& name)
 {
-    // A track of the edited song opens as an edit (guard, undo step); a
-    // layer only the pending take has opens read-only.
+    // The stage veil comes down first. A track of the edited song opens as
+    // an edit (guard, undo step); a layer only the pending take has opens
+    // read-only.
+    flushPendingLayout();
     const auto& tracks = session.song.tracks;
     for (size_t i = 0; i < tracks.size(); ++i)
         if (tracks[i].name == name)

@@ -291,6 +291,7 @@ void MainComponent::openPianoRoll (int track, bool force)
     takeStand.rollDeltaPosition = composing || takeStand.hasPendingTake
                                       ? studio::findRollDelta (name, song, takeStand.takeSong, takeStand.takeChanges) : -1;
     pianoRoll.rebuildRows();
+    refreshHeldBackNotes();
     pianoRoll.loopStart = engineLink.loopStart;
     pianoRoll.loopEnd = engineLink.loopEnd;
     views.backButton.setButtonText (opening.backText);

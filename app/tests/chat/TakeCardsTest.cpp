@@ -97,8 +97,12 @@ TEST_F (TakeCards, VaryBassFromStreamToFrozenReplay)
     test::shoot (*w, "take_cards_replayed.png");
 
     // A frozen card's title opens its track; a track the song no longer has is reported.
+    // The stage veil comes down first.
     auto* replayed = dynamic_cast<MidiCard*> (w->chatPanel.model.entries[(size_t) frozen].card.get());
+    w->setAgentMode (true);
+    ASSERT_TRUE (w->agentMode());
     replayed->onOpen (0, "Bass");
+    EXPECT_FALSE (w->agentMode());
     EXPECT_TRUE (w->pianoRoll.isVisible());
     replayed->onOpen (0, "Gone");
     EXPECT_EQ (w->statusLabel.getText(), "'Gone' is no longer on the stage - that take was retired");
