@@ -9,7 +9,7 @@
 //   memory  held by sixty undo steps of the song (goal < 1 GiB)
 //
 //   bench_editing [--no-engine]
-#include "LargeSong.h"
+#include "LargeSongSession.h"
 #include "BenchFigures.h"
 #include "ScratchProject.h"
 #include "agentlink/HandReceipts.h"
@@ -48,12 +48,7 @@ int main (int argc, char** argv)
     {
         studio::Studio studio { base::ProjectPaths { root } };
         auto& session = studio.songSession;
-        // Opened from its file as the window opens a song; then the file is
-        // forgotten so that no edit writes it.
-        const auto file = root.getChildFile ("songs/large.json");
-        saveSong (bench::makeLargeSong (false), file);
-        session.loadSong (file);
-        session.songFile = juce::File();
+        bench::openLargeSong (studio, root);
         if (withEngine)
         {
             studio.engine.createEngine (studio.paths, true);

@@ -6,7 +6,7 @@
 // reached the engine by delta and which by a rebuild.
 //
 //   bench_trackcmds
-#include "LargeSong.h"
+#include "LargeSongSession.h"
 #include "BenchFigures.h"
 #include "ScratchProject.h"
 #include "bridge/EditBuilder.h"
@@ -40,10 +40,7 @@ int main()
     {
         studio::Studio studio { base::ProjectPaths { root } };
         auto& session = studio.songSession;
-        const auto file = root.getChildFile ("songs/large.json");
-        saveSong (bench::makeLargeSong (false), file);
-        session.loadSong (file);
-        session.songFile = juce::File();
+        bench::openLargeSong (studio, root);
         studio.engine.createEngine (studio.paths, true);
         session.afterSongOpened();
         studio::Selection selection;
