@@ -33,12 +33,16 @@ juce::String positionText (const Song& song, double c, double t)
     const int minutes = (int) t / 60;
     const double secs = t - 60.0 * minutes;
 
+    // A seek to a bar line comes back from seconds a hair under it (16 -> 15.999999...);
+    // a position within a millionth of a beat of a line reads as that line.
+    constexpr double snap = 1.0e-6;
+
     long bar = 0;
     double q = 0.0, unit = 1.0;
 
     if (song.meterMap.empty())
     {
-        bar = (long) std::floor (c / 4.0);
+        bar = (long) std::floor ((c + snap) / 4.0);
         q = std::max (0.0, c - 4.0 * (double) bar);
     }
     else
@@ -49,7 +53,7 @@ juce::String positionText (const Song& song, double c, double t)
         for (const auto& p : song.meterMap)
         {
             const double b = song.barToBeat (p.bar);
-            if (b <= c + 1.0e-9)
+            if (b <= c + snap)
             {
                 inForce = &p;
                 inForceBeat = b;
@@ -58,20 +62,20 @@ juce::String positionText (const Song& song, double c, double t)
 
         if (inForce == nullptr)
         {
-            bar = (long) std::floor (c / 4.0);
+            bar = (long) std::floor ((c + snap) / 4.0);
         }
         else
         {
             const double perBar = inForce->num * 4.0 / inForce->den;
-            bar = (long) std::floor ((c - inForceBeat) / perBar + inForce->bar);
+            bar = (long) std::floor ((c + snap - inForceBeat) / perBar + inForce->bar);
         }
 
         q = std::max (0.0, c - song.barToBeat ((double) bar));
         unit = std::max (0.05, beatUnitAt (song, (double) bar));
     }
 
-    const auto beat = (long) std::floor (q / unit);
-    const auto sixteenth = (long) std::floor ((q - (double) beat * unit) * 4.0);
+    const auto beat = (long) std::floor ((q + snap) / unit);
+    const auto sixteenth = (long) std::floor (std::max (0.0, q + snap - (double) beat * unit) * 4.0);
 
     return juce::String (bar + 1) + "." + juce::String (beat + 1) + "." + juce::String (sixteenth + 1) + "  |  "
            + juce::String (minutes) + ":" + juce::String (secs, 1).paddedLeft ('0', 4);

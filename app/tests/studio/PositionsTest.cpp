@@ -81,6 +81,12 @@ TEST (Positions, PositionText)
         { { { 0.0, 6, 8 } }, 3.0, 1.5, "2.1.1  |  0:01.5" },
         { { { 1.0, 3, 4 } }, 6.0, 3.0, "2.3.1  |  0:03.0" },    // bar 2 is 3/4: beat 6 is its third
         { {}, 4.0 * 200, 612.04, "201.1.1  |  10:12.0" },
+        // A seek to a line comes back from seconds a hair under it: it reads as the line.
+        { {}, 16.0 - 1.0e-9, 8.0, "5.1.1  |  0:08.0" },
+        { {}, 5.0 - 1.0e-9, 2.5, "2.2.1  |  0:02.5" },
+        { {}, 4.5 - 1.0e-9, 2.0, "2.1.3  |  0:02.0" },
+        { { { 0.0, 6, 8 } }, 3.0 - 1.0e-9, 1.5, "2.1.1  |  0:01.5" },
+        { { { 1.0, 3, 4 } }, 4.0 - 1.0e-9, 2.0, "2.1.1  |  0:02.0" },   // just under the meter change
     };
 
     for (const auto& c : cases)
