@@ -7,6 +7,8 @@
 //                        read, rewritten and written whole, against a plain parse
 //                        and write of the same file (goal: at most 1.5x)
 //   BM_TakeSketch        the take drawn from its notes for the hear strip (goal: at most 5 %)
+//   BM_ReadTakeNotes     for scale: every note of the take read once and nothing
+//                        more, the least any drawing from the notes can cost
 //   bench_hunks
 #include "LargeSong.h"
 #include "BenchFigures.h"
@@ -15,6 +17,7 @@
 #include "takes/TakeHunks.h"
 #include "takes/TakeSketch.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -72,6 +75,14 @@ int main()
     });
 
     timedAndShown ("BM_TakeSketch", [] {}, [&] { sink = sink + (std::size_t) takes::sketchTake (take, song, "bench").columns(); });
+    timedAndShown ("BM_ReadTakeNotes", [] {}, [&]
+    {
+        double sum = 0.0;
+        for (const auto& t : take.tracks)
+            for (const auto& n : t.notes)
+                sum += n.start + n.len + n.vel + n.pitch;
+        sink = sink + (std::size_t) std::abs (sum);
+    });
 
     // The held notes: every hunk of the first track dropped.
     const auto hunks = takes::collectHunks (changes, song, song, take, {});
@@ -80,7 +91,9 @@ int main()
         if (hunks[(size_t) i].layer == 0)
             takes::toggleHunkHold (held, hunks, i, hunks[(size_t) i].start, hunks[(size_t) i].end, changes, take);
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw_bench_hunks");
+    // A folder of this run's own: two runs at once must not swap each other's files.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("mivodaw_bench_hunks", {}, false);
     folder.createDirectory();
     const auto original = folder.getChildFile ("take.json"), proposal = folder.getChildFile ("_prop_bench.json");
     saveSong (take, original);

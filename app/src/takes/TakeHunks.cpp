@@ -15,7 +15,14 @@ constexpr double edge = 1e-6;
 // this many beats.
 constexpr double joinGapBeats = 4.0;
 
-void count (TakeHunk& h, HunkSpan::Kind kind)
+// A hunk's counts, or a bucket's on the way to one.
+struct SpanCounts
+{
+    int added = 0, removed = 0, moved = 0, motionPoints = 0;
+};
+
+template <typename Counts>
+void count (Counts& h, HunkSpan::Kind kind)
 {
     switch (kind)
     {
@@ -32,12 +39,40 @@ bool samePlace (const SongNote& a, const SongNote& b) noexcept
     return a.start == b.start && a.len == b.len && a.pitch == b.pitch && a.vel == b.vel;
 }
 
-// Appends the spans of one track's changes. `paired` is the caller's scratch
-// list, reused from track to track.
-void spansOf (const TrackChanges& delta, std::vector<HunkSpan>& spans, std::vector<NoteId>& paired)
+// A stretch of time shorter than half the join gap: the spans that start in
+// one always join, so the cut only needs their earliest start, latest end
+// and counts.
+struct SpanBucket
 {
+    double start = 0.0, end = 0.0;
+    int spans = 0;
+    SpanCounts counts;
+};
+
+constexpr double bucketBeats = 2.0;
+
+// One track's spans and the scratch lists that cut them; reused from track to
+// track so a cut allocates only while the lists grow.
+struct SpanScratch
+{
+    std::vector<HunkSpan> spans, removed;
+    std::vector<NoteId> paired;
+    std::vector<SpanBucket> buckets;
+};
+
+HunkSpan moveSpan (const NoteMove& m, HunkSpan::Kind kind)
+{
+    return { std::min (m.before.start, m.after.start),
+             std::max (m.before.start + m.before.len, m.after.start + m.after.len), kind };
+}
+
+// One track's spans into `s.spans`, in no particular order.
+void spansOf (const TrackChanges& delta, SpanScratch& s)
+{
+    auto& spans = s.spans;
     spans.clear();
-    paired.clear();
+    s.paired.clear();
+    s.removed.clear();
     spans.reserve (delta.moved.size() + delta.added.size() + delta.removed.size());
 
     // The change record lists each move's removed note in the order of its
@@ -47,40 +82,33 @@ void spansOf (const TrackChanges& delta, std::vector<HunkSpan>& spans, std::vect
     // move's hunk and only its count is taken back (`pairedMove`).
     size_t next = 0;
     for (const auto& n : delta.removed)
+    {
         if (next < delta.moved.size() && samePlace (delta.moved[next].before, n))
             ++next;
+        else
+            s.removed.push_back ({ n.start, n.start + n.len, HunkSpan::Kind::removed });
+    }
     if (next == delta.moved.size() && delta.added.size() >= delta.moved.size())
     {
         for (const auto& m : delta.moved)
-            spans.push_back ({ std::min (m.before.start, m.after.start),
-                               std::max (m.before.start + m.before.len, m.after.start + m.after.len),
-                               HunkSpan::Kind::pairedMove });
+            spans.push_back (moveSpan (m, HunkSpan::Kind::pairedMove));
         for (const auto& n : delta.added)
             spans.push_back ({ n.start, n.start + n.len, HunkSpan::Kind::added });
-        next = 0;
-        for (const auto& n : delta.removed)
-        {
-            if (next < delta.moved.size() && samePlace (delta.moved[next].before, n))
-                ++next;
-            else
-                spans.push_back ({ n.start, n.start + n.len, HunkSpan::Kind::removed });
-        }
+        spans.insert (spans.end(), s.removed.begin(), s.removed.end());
     }
     else
     {
         // Any other record: notes are matched to the moves by identity.
         for (const auto& m : delta.moved)
         {
-            paired.push_back (noteId (m.before));
-            paired.push_back (noteId (m.after));
-            spans.push_back ({ std::min (m.before.start, m.after.start),
-                               std::max (m.before.start + m.before.len, m.after.start + m.after.len),
-                               HunkSpan::Kind::moved });
+            s.paired.push_back (noteId (m.before));
+            s.paired.push_back (noteId (m.after));
+            spans.push_back (moveSpan (m, HunkSpan::Kind::moved));
         }
-        std::sort (paired.begin(), paired.end());
+        std::sort (s.paired.begin(), s.paired.end());
         // Added and removed notes the moves already stand for are not counted again.
         const auto isPaired = [&] (const SongNote& n) {
-            return ! paired.empty() && std::binary_search (paired.begin(), paired.end(), noteId (n));
+            return ! s.paired.empty() && std::binary_search (s.paired.begin(), s.paired.end(), noteId (n));
         };
         for (const auto& n : delta.added)
             if (! isPaired (n))
@@ -92,6 +120,107 @@ void spansOf (const TrackChanges& delta, std::vector<HunkSpan>& spans, std::vect
     for (const auto& lane : delta.automation)
         for (const auto& p : lane.points)
             spans.push_back ({ p.beat, p.beat, HunkSpan::Kind::motion });
+}
+
+// Cuts spans sorted by start: a span joins the open hunk while it starts at
+// most the join gap after the largest end so far.
+void cutSorted (const std::vector<HunkSpan>& spans, int layer, std::vector<TakeHunk>& hunks)
+{
+    TakeHunk open;
+    double largestEnd = 0.0;
+    for (size_t k = 0; k < spans.size(); ++k)
+    {
+        const auto& s = spans[k];
+        if (k == 0 || s.start > largestEnd + joinGapBeats)
+        {
+            if (k > 0)
+                hunks.push_back (open);
+            open = TakeHunk {};
+            open.start = s.start;
+            open.end = s.end;
+            open.layer = layer;
+            largestEnd = s.end;
+        }
+        else
+        {
+            open.end = std::max (open.end, s.end);
+            largestEnd = std::max (largestEnd, s.end);
+        }
+        count (open, s.kind);
+    }
+    hunks.push_back (open);
+}
+
+// The same cut without sorting: the spans dealt into buckets of time, each
+// bucket then taken whole in time order. A bucket joins the open hunk on the
+// same test as its earliest span would. The largest end so far is the largest
+// end of all earlier spans, as in the sorted cut, because no span ends before
+// it starts (checked). False, with nothing cut, when the spans do not suit
+// buckets (a span ending before its start, a start that is no number, or a
+// range of starts far wider than the spans are many).
+bool cutInBuckets (SpanScratch& s, int layer, std::vector<TakeHunk>& hunks)
+{
+    const auto& spans = s.spans;
+    double lo = spans.front().start, hi = lo;
+    for (const auto& span : spans)
+    {
+        if (! (std::isfinite (span.start) && span.end >= span.start))
+            return false;
+        lo = std::min (lo, span.start);
+        hi = std::max (hi, span.start);
+    }
+    const double width = (hi - lo) / bucketBeats;
+    if (! (width < 4.0 * (double) spans.size() + 1024.0))
+        return false;
+
+    auto& buckets = s.buckets;
+    buckets.assign ((size_t) width + 1, SpanBucket {});
+    for (const auto& span : spans)
+    {
+        auto& b = buckets[std::min (buckets.size() - 1, (size_t) ((span.start - lo) / bucketBeats))];
+        if (b.spans++ == 0)
+        {
+            b.start = span.start;
+            b.end = span.end;
+        }
+        else
+        {
+            b.start = std::min (b.start, span.start);
+            b.end = std::max (b.end, span.end);
+        }
+        count (b.counts, span.kind);
+    }
+
+    TakeHunk open;
+    bool any = false;
+    double largestEnd = 0.0;
+    for (const auto& b : buckets)
+    {
+        if (b.spans == 0)
+            continue;
+        if (! any || b.start > largestEnd + joinGapBeats)
+        {
+            if (any)
+                hunks.push_back (open);
+            open = TakeHunk {};
+            open.start = b.start;
+            open.end = b.end;
+            open.layer = layer;
+            largestEnd = b.end;
+            any = true;
+        }
+        else
+        {
+            open.end = std::max (open.end, b.end);
+            largestEnd = std::max (largestEnd, b.end);
+        }
+        open.added += b.counts.added;
+        open.removed += b.counts.removed;
+        open.moved += b.counts.moved;
+        open.motionPoints += b.counts.motionPoints;
+    }
+    hunks.push_back (open);
+    return true;
 }
 
 // First bar (counted from 1) and last bar of a range over `song`'s bars.
@@ -116,39 +245,16 @@ std::vector<TakeHunk> collectHunks (const SongChanges& changes, const Song& barS
                                     const Song& take, const std::vector<double>& residuals)
 {
     std::vector<TakeHunk> hunks;
-    std::vector<HunkSpan> spans;
-    std::vector<NoteId> paired;
+    SpanScratch scratch;
     for (size_t i = 0; i < changes.tracks.size(); ++i)
     {
-        spansOf (changes.tracks[i], spans, paired);
-        if (spans.empty())
+        spansOf (changes.tracks[i], scratch);
+        if (scratch.spans.empty() || cutInBuckets (scratch, (int) i, hunks))
             continue;
         // Spans that start together join whatever their order.
-        std::sort (spans.begin(), spans.end(), [] (const HunkSpan& a, const HunkSpan& b) { return a.start < b.start; });
-
-        TakeHunk open;
-        double largestEnd = 0.0;
-        for (size_t k = 0; k < spans.size(); ++k)
-        {
-            const auto& s = spans[k];
-            if (k == 0 || s.start > largestEnd + joinGapBeats)
-            {
-                if (k > 0)
-                    hunks.push_back (open);
-                open = TakeHunk {};
-                open.start = s.start;
-                open.end = s.end;
-                open.layer = (int) i;
-                largestEnd = s.end;
-            }
-            else
-            {
-                open.end = std::max (open.end, s.end);
-                largestEnd = std::max (largestEnd, s.end);
-            }
-            count (open, s.kind);
-        }
-        hunks.push_back (open);
+        std::sort (scratch.spans.begin(), scratch.spans.end(),
+                   [] (const HunkSpan& a, const HunkSpan& b) { return a.start < b.start; });
+        cutSorted (scratch.spans, (int) i, hunks);
     }
 
     for (auto& h : hunks)

@@ -4,6 +4,8 @@
 #include "studio/TakeStand.h"
 #include "takes/TakeHunks.h"
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace mivodaw;
@@ -177,6 +179,153 @@ TEST (TakeHunks, MovesCountTheSameInAnyOrderOfTheRecord)
     EXPECT_EQ (added, wantAdded);
     EXPECT_EQ (removed, wantRemoved);
     EXPECT_EQ (moved, wantMoved);
+}
+
+namespace
+{
+// The cut done the plain way, to hold the quick one to: every span of a track
+// sorted by start and swept once, moves matched by note identity.
+juce::StringArray sweptHunks (const Song& song, const Song& take)
+{
+    struct Span
+    {
+        double start, end;
+        int added, removed, moved, motion;
+    };
+    const auto changes = describeSongChanges (song, take);
+    std::vector<TakeHunk> hunks;
+    for (size_t i = 0; i < changes.tracks.size(); ++i)
+    {
+        const auto& t = changes.tracks[i];
+        std::vector<Span> spans;
+        std::set<NoteId> paired;
+        for (const auto& m : t.moved)
+        {
+            paired.insert (noteId (m.before));
+            paired.insert (noteId (m.after));
+            spans.push_back ({ std::min (m.before.start, m.after.start),
+                               std::max (m.before.start + m.before.len, m.after.start + m.after.len), 0, 0, 1, 0 });
+        }
+        for (const auto& n : t.added)
+            if (paired.count (noteId (n)) == 0)
+                spans.push_back ({ n.start, n.start + n.len, 1, 0, 0, 0 });
+        for (const auto& n : t.removed)
+            if (paired.count (noteId (n)) == 0)
+                spans.push_back ({ n.start, n.start + n.len, 0, 1, 0, 0 });
+        for (const auto& lane : t.automation)
+            for (const auto& p : lane.points)
+                spans.push_back ({ p.beat, p.beat, 0, 0, 0, 1 });
+        std::stable_sort (spans.begin(), spans.end(), [] (const Span& a, const Span& b) { return a.start < b.start; });
+
+        double largestEnd = 0.0;
+        for (size_t k = 0; k < spans.size(); ++k)
+        {
+            const auto& sp = spans[k];
+            if (k == 0 || sp.start > largestEnd + 4.0)
+            {
+                hunks.emplace_back();
+                hunks.back().start = sp.start;
+                hunks.back().end = largestEnd = sp.end;
+                hunks.back().layer = (int) i;
+            }
+            auto& h = hunks.back();
+            h.end = largestEnd = std::max (largestEnd, sp.end);
+            h.added += sp.added;
+            h.removed += sp.removed;
+            h.moved += sp.moved;
+            h.motionPoints += sp.motion;
+        }
+    }
+    for (auto& h : hunks)
+    {
+        const double firstBar = std::floor (song.beatToBar (std::max (0.0, h.start) + 1e-6));
+        const double lastBar = std::floor (song.beatToBar (std::max (h.start, h.end - 1e-6) + 1e-6));
+        h.start = song.barToBeat (firstBar);
+        h.end = song.barToBeat (lastBar + 1);
+        const auto layer = (size_t) h.layer;
+        h.name = layer < song.tracks.size() ? song.tracks[layer].name : take.tracks[layer].name;
+    }
+    std::stable_sort (hunks.begin(), hunks.end(), [] (const TakeHunk& a, const TakeHunk& b) {
+        return a.start != b.start ? a.start < b.start : a.layer < b.layer;
+    });
+    return describe (hunks);
+}
+
+std::vector<SongNote> randomNotes (juce::Random& random, int count, double from, double to, std::vector<double> lengths)
+{
+    std::vector<SongNote> notes;
+    for (int i = 0; i < count; ++i)
+        notes.push_back (note (from + std::round (random.nextDouble() * (to - from) * 1000.0) / 1000.0,
+                               lengths[(size_t) random.nextInt ((int) lengths.size())], 30 + random.nextInt (40),
+                               0.1 * (1 + random.nextInt (9))));
+    return notes;
+}
+} // namespace
+
+// The cut deals spans into stretches of time instead of sorting them; for
+// every kind of take it must give exactly the hunks a sort and sweep gives.
+TEST (TakeHunks, TheCutMatchesASortedSweep)
+{
+    juce::Random random (30);
+    const auto edited = [&random] (Song take, int moveEvery, double by, int dropEvery, int addCount, double from, double to)
+    {
+        for (auto& t : take.tracks)
+        {
+            for (size_t i = 0; i < t.notes.size(); i += (size_t) moveEvery)
+                t.notes[i].start += by;
+            for (size_t i = t.notes.size(); dropEvery > 0 && i-- > 0;)
+                if (i % (size_t) dropEvery == 0)
+                    t.notes.erase (t.notes.begin() + (std::ptrdiff_t) i);
+            for (const auto& n : randomNotes (random, addCount, from, to, { 0.0, 0.5, 2.0 }))
+                t.notes.push_back (n);
+        }
+        return take;
+    };
+
+    std::vector<SongNote> even;
+    for (int i = 0; i < 400; ++i)
+        even.push_back (note (i * 0.25 + random.nextInt (10) * 0.001, 0.1 + 0.1 * random.nextInt (4), 24 + random.nextInt (80)));
+    const auto evenSong = songOf ({ { "Lead", even }, { "Keys", even } }, 32);
+    const auto scattered = songOf ({ { "Bass", randomNotes (random, 300, -8.0, 300.0, { 0.0, 0.001, 1.999, 2.0, 4.0, 7.5 }) },
+                                     { "Pad", randomNotes (random, 40, 0.0, 300.0, { 3.0, 16.0 }) } },
+                                   80);
+
+    // Starts either side of the 2-beat stretches and gaps of exactly 4.
+    std::vector<SongNote> edges;
+    for (double start : { 1.999, 2.0, 5.999, 9.999, 14.0, 18.0, 22.001, 26.0, 31.999 })
+        edges.push_back (note (start, 0.0));
+    std::vector<SongNote> backwards; // lengths below zero: ends before starts
+    for (int i = 0; i < 30; ++i)
+        backwards.push_back (note (i * 3.0 + 0.5, i % 3 == 0 ? -6.0 : 1.0, 40 + i));
+
+    struct Case
+    {
+        const char* what;
+        Song song, take;
+    };
+    const std::vector<Case> cases {
+        { "every 8th note moved by a sixteenth", evenSong, edited (evenSong, 8, 0.25, 0, 0, 0, 0) },
+        { "moved, dropped and added notes", evenSong, edited (evenSong, 5, 1.5, 7, 30, -2.0, 120.0) },
+        { "notes scattered over every place and length", scattered, edited (scattered, 3, 4.0, 4, 60, -8.0, 300.0) },
+        { "gaps of exactly the join gap on stretch edges", songOf ({ { "Hat", {} } }), songOf ({ { "Hat", edges } }) },
+        { "the same notes removed", songOf ({ { "Hat", edges } }), songOf ({ { "Hat", {} } }) },
+        { "notes that end before they start", songOf ({ { "Bass", {} } }), songOf ({ { "Bass", backwards } }) },
+        { "a few notes far apart", songOf ({ { "Bass", {} } }),
+          songOf ({ { "Bass", { note (0, 1), note (2.0e6, 1), note (4.0e9, 1) } } }) },
+        { "automation points only", songOf ({ { "Bass", {} } }), songOf ({ { "Bass", {}, { 0, 2, 5.999, 9.999, 14, 40 } } }) },
+        { "a new track beside a moved one", evenSong,
+          [&] {
+              auto take = edited (evenSong, 11, -0.5, 0, 0, 0, 0);
+              take.tracks.push_back (songOf ({ { "Pad", randomNotes (random, 50, 0.0, 128.0, { 1.0 }), { 3, 64 } } }).tracks[0]);
+              return take;
+          }() },
+    };
+    for (const auto& c : cases)
+    {
+        const auto expected = sweptHunks (c.song, c.take);
+        EXPECT_FALSE (expected.isEmpty()) << c.what;
+        EXPECT_EQ (describe (hunksOf (c.song, c.take)), expected) << c.what;
+    }
 }
 
 TEST (TakeHunks, BarsFollowTheMeterMapAndTheGate)
