@@ -323,6 +323,22 @@ TEST_F (TrackWindow, TheRollsRowsFollowTheTrackTheTakeALayerAndUndo)
     EXPECT_EQ (w->takeStand.heldBackNotes.count ("Strings"), 1u);
     EXPECT_EQ (roll.heldBack, (std::set<size_t> { 1 }));
     shoot (roll, "roll_layer_held.png");
+
+    // A newer take: the layer's preview takes its tempo, length and track;
+    // its notes still come through the record.
+    take.bpm = 96;
+    take.lengthBars = 12;
+    take.tracks[2].notes.push_back ({ 8.0, 1.0, 57, 0.8, 1.0, {} });
+    w->takeStand.takeSong = take;
+    w->takeStand.takeChanges = describeSongChanges (w->session.song, take);
+    w->followTakeInRoll();
+    EXPECT_TRUE (roll.isVisible());
+    EXPECT_EQ (w->rollPreviewSong.bpm, 96.0);
+    EXPECT_EQ (w->rollPreviewSong.lengthBars, 12.0);
+    ASSERT_EQ (w->rollPreviewSong.tracks.size(), 1u);
+    EXPECT_EQ (w->rollPreviewSong.tracks[0].name, "Strings");
+    EXPECT_TRUE (w->rollPreviewSong.tracks[0].notes.empty());
+    EXPECT_EQ (roll.rows, (std::vector<int> { 57, 55, 50 }));
 }
 
 // A track from the rail or a preset shows its rack card on the first rail
