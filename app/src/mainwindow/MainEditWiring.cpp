@@ -37,6 +37,15 @@ editing::EditContext windowEditContext (MainComponent& w)
         ctx.loopRange = std::pair<double, double> { engine.loopStart, engine.loopEnd };
     juce::Component::SafePointer<MainComponent> safe (&w);
     ctx.showSelectionCards = [safe] (int) { if (safe != nullptr) safe->showSelectionCards(); };
+    // A track added from the rail or a preset: while the stage is up (the
+    // lanes behind the veil) the first rail shows the selection's rack card.
+    ctx.showRackCard = [safe]
+    {
+        if (safe == nullptr || ! safe->agentMode())
+            return;
+        const auto& sel = safe->laneBinder.selection;
+        safe->actionRail.showRackCard (safe->session.song, sel.selectedTrack >= 0 ? sel.laneSelection : std::set<int> {});
+    };
     ctx.repaintMixer = [safe]
     {
         if (safe == nullptr)
@@ -79,6 +88,14 @@ void MainComponent::wireEditing()
             page.repaint();
         }
         pianoRoll.rebuildRows();
+    };
+    // The roll's ghost notes: the take's record of its track, found by name
+    // whenever the roll opens or the take changes.
+    pianoRoll.changeRecord = [this]() -> const TrackChanges*
+    {
+        const int position = takeStand.rollDeltaPosition;
+        const auto& records = takeStand.takeChanges.tracks;
+        return juce::isPositiveAndBelow (position, (int) records.size()) ? &records[(size_t) position] : nullptr;
     };
     // The roll's note operations file a receipt naming its track.
     actions.rollReceiptHook = [this] (const juce::String& operation, int noteCount, const juce::String& detail)

@@ -75,17 +75,14 @@ void MainComponent::wireTakeStand()
 
     // The piano roll follows the take: its link into the take's changes, and
     // the song again when the layer it was open on leaves with the take.
-    h.rollTrackName = [this]
-    {
-        const int t = pianoRoll.trackIndex;
-        const auto& song = session.song;
-        const auto& take = takeStand.takeSong;
-        if (juce::isPositiveAndBelow (t, (int) song.tracks.size()))
-            return song.tracks[(size_t) t].name;
-        return juce::isPositiveAndBelow (t, (int) take.tracks.size()) ? take.tracks[(size_t) t].name : juce::String();
-    };
+    // (The bound track's name: a take layer's lives in the roll's preview song.)
+    h.rollTrackName = [this] { return pianoRoll.boundTrackName(); };
     h.rollVisible = [this] { return pianoRoll.isVisible(); };
-    h.rollChanged = [this] { pianoRoll.repaint(); };
+    h.rollChanged = [this]
+    {
+        pianoRoll.rebuildRows(); // the ghost notes' pitches have rows
+        refreshHeldBackNotes();
+    };
     h.backToSong = [this] { backToSong(); };
     actions.backToSong = [this] { backToSong(); };
 
@@ -148,8 +145,8 @@ void MainComponent::markHeldBackNotes() { takeCards.markHeldNotes (takeStand.hel
 
 void MainComponent::refreshHeldBackNotes()
 {
-    // The piano roll keeps no held-note set yet; when it does, its marks are
-    // refreshed here from takeStand.heldBackNotes for its bound track.
+    // The roll marks the take notes of its track that are held back.
+    pianoRoll.setHeldBack (mivodaw::roll::heldAddedNotes (pianoRoll.takeRecord(), pianoRoll.boundTrackName(), takeStand.heldBackNotes));
     markHeldBackNotes();
 }
 

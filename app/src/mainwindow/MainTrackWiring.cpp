@@ -327,6 +327,7 @@ void MainComponent::openTakeLayerRoll (int takeTrack)
     takeStand.rollDeltaPosition = composing || takeStand.hasPendingTake
                                       ? studio::findRollDelta (layer.name, session.song, take, takeStand.takeChanges) : -1;
     pianoRoll.rebuildRows();
+    refreshHeldBackNotes();
     views.backButton.setButtonText (opening.backText);
     showPianoRoll (true);
 }

@@ -97,6 +97,24 @@ void MainComponent::pageButtonAction (bool mixer)
 // roll closes with its edits kept.
 void MainComponent::followTakeInRoll()
 {
+    // A take layer's preview follows the newer take: the layer's track (its
+    // notes come through the take's record), tempo and length.
+    if (pianoRoll.bindMode == 1 && pianoRoll.boundSong == &rollPreviewSong && rollPreviewSong.tracks.size() == 1)
+    {
+        const auto& take = takeStand.takeSong;
+        const auto name = rollPreviewSong.tracks[0].name;
+        for (const auto& layer : take.tracks)
+            if (layer.name == name)
+            {
+                rollPreviewSong.bpm = take.bpm;
+                rollPreviewSong.lengthBars = take.lengthBars;
+                rollPreviewSong.tracks[0] = layer;
+                rollPreviewSong.tracks[0].notes.clear();
+                pianoRoll.rebuildRows();
+                break;
+            }
+        return;
+    }
     const auto& tracks = session.song.tracks;
     if (! pianoRoll.isVisible() || ! juce::isPositiveAndBelow (pianoRoll.trackIndex, (int) tracks.size()))
         return;

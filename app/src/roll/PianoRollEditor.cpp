@@ -1,5 +1,7 @@
 #include "roll/PianoRollEditor.h"
 #include "theme/Painters.h"
+#include "theme/Palette.h"
+#include "theme/TrackColour.h"
 
 PianoRollEditor::PianoRollEditor (mivodaw::studio::PanelContext& c) : context (c)
 {
@@ -17,11 +19,138 @@ void PianoRollEditor::bindTrack (int track, int mode)
     repaint();
 }
 
-void PianoRollEditor::paint (juce::Graphics& g)
+const mivodaw::SongTrack* PianoRollEditor::boundTrack() const
 {
     const auto& song = boundSong != nullptr ? *boundSong : context.song();
-    const auto name = juce::isPositiveAndBelow (trackIndex, (int) song.tracks.size()) ? song.tracks[(size_t) trackIndex].name : juce::String();
-    theme::drawPanelName (g, getLocalBounds(), "PianoRollEditor", name + (drumMode ? " (drums)" : ""));
+    return juce::isPositiveAndBelow (trackIndex, (int) song.tracks.size()) ? &song.tracks[(size_t) trackIndex] : nullptr;
+}
+
+juce::String PianoRollEditor::boundTrackName() const
+{
+    const auto* track = boundTrack();
+    return track != nullptr ? track->name : juce::String();
+}
+
+void PianoRollEditor::rebuildRows()
+{
+    ++rowRebuilds;
+    const auto* track = boundTrack();
+    if (track == nullptr)
+        rows.clear(); // no track: nothing to show or edit
+    else
+        rows = mivodaw::roll::rowsForNotes (track->notes, takeRecord());
+    rowOfPitch = mivodaw::roll::pitchRowTable (rows);
+    repaint();
+}
+
+bool PianoRollEditor::setHeldBack (std::set<size_t> held)
+{
+    if (held == heldBack)
+        return false;
+    heldBack = std::move (held);
+    repaint();
+    return true;
+}
+
+juce::Rectangle<float> PianoRollEditor::keyStrip() const
+{
+    auto area = getLocalBounds().toFloat();
+    return area.removeFromLeft (std::min (area.getWidth(), 52.0f));
+}
+
+juce::Rectangle<float> PianoRollEditor::noteArea() const
+{
+    auto area = getLocalBounds().toFloat();
+    area.removeFromLeft (std::min (area.getWidth(), 52.0f));
+    return area;
+}
+
+float PianoRollEditor::rowHeight() const
+{
+    // The rows share the height, none taller than a comfortable key.
+    return std::min (28.0f, (float) getHeight() / (float) std::max<size_t> (1, rows.size()));
+}
+
+void PianoRollEditor::paint (juce::Graphics& g)
+{
+    const auto* track = boundTrack();
+    if (track == nullptr || rows.empty())
+    {
+        const auto name = track != nullptr ? track->name : juce::String();
+        theme::drawPanelName (g, getLocalBounds(), "PianoRollEditor", name + (drumMode ? " (drums)" : ""));
+        return;
+    }
+
+    const auto& song = boundSong != nullptr ? *boundSong : context.song();
+    const auto keys = keyStrip(), area = noteArea();
+    const float rowH = rowHeight();
+    g.fillAll (theme::base1);
+
+    // Rows: white and black keys in the strip, bands across the notes.
+    for (size_t row = 0; row < rows.size(); ++row)
+    {
+        const int pc = ((rows[row] % 12) + 12) % 12;
+        const bool black = pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
+        const float y = (float) row * rowH;
+        g.setColour (black ? theme::base2 : theme::base3);
+        g.fillRect (area.getX(), y, area.getWidth(), rowH);
+        g.setColour (black ? theme::base0 : theme::textDim);
+        g.fillRect (keys.getX(), y, keys.getWidth() - 1.0f, rowH);
+        g.setColour (theme::base0.withAlpha (0.6f));
+        g.fillRect (keys.getX(), y + rowH - 1.0f, keys.getRight() - keys.getX() + area.getWidth(), 1.0f);
+    }
+
+    // Beats across the note area: the whole song.
+    const double songBeats = std::max (1.0, song.barToBeat (song.lengthBars));
+    const double ppb = area.getWidth() / songBeats;
+    const auto noteRect = [&] (const mivodaw::SongNote& n) -> juce::Rectangle<float>
+    {
+        if (! juce::isPositiveAndBelow (n.pitch, 128) || rowOfPitch[(size_t) n.pitch] < 0)
+            return {};
+        const float y = (float) rowOfPitch[(size_t) n.pitch] * rowH;
+        return { area.getX() + (float) (n.start * ppb), y + 1.0f, std::max (2.0f, (float) (n.len * ppb) - 1.0f), std::max (2.0f, rowH - 2.0f) };
+    };
+
+    const auto* record = takeRecord();
+    std::set<int> heldRows;
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (area.toNearestInt());
+        g.setColour (mivodaw::trackColour (*track, trackIndex).withAlpha (0.8f));
+        for (const auto& n : track->notes)
+            g.fillRect (noteRect (n));
+        if (record != nullptr)
+        {
+            g.setColour (theme::pink.withAlpha (0.9f));
+            for (const auto& n : record->removed)
+                g.drawRect (noteRect (n), 1.0f);
+            for (size_t i = 0; i < record->added.size(); ++i)
+            {
+                const auto& n = record->added[i];
+                const auto r = noteRect (n);
+                if (heldBack.count (i) == 0)
+                {
+                    g.setColour (theme::green2);
+                    g.fillRect (r);
+                    continue;
+                }
+                // Held back from the take: pink and struck through.
+                if (r.isEmpty())
+                    continue;
+                heldRows.insert (rowOfPitch[(size_t) n.pitch]);
+                g.setColour (theme::pink.withAlpha (0.12f));
+                g.fillRect (r);
+                g.setColour (theme::pink.withAlpha (0.85f));
+                g.drawRect (r, 1.3f);
+                g.drawLine (r.getX() + 1.5f, r.getBottom() - 1.5f, r.getRight() - 1.5f, r.getY() + 1.5f, 1.2f);
+            }
+        }
+    }
+
+    // The mark of a row holding a held-back note: a pink tab at the key strip's edge.
+    g.setColour (theme::pink);
+    for (const int row : heldRows)
+        g.fillRect (keys.getRight() - 6.0f, (float) row * rowH + 1.0f, 5.0f, std::max (2.0f, rowH - 2.0f));
 }
 
 void PianoRollEditor::zoomBy (double factor)

@@ -1,6 +1,7 @@
 #pragma once
 // The piano roll. A stub until the piano-roll issue builds it: it is bound
 // to a track (in drum mode for a drum source) and shown over the canvas.
+#include "roll/RollRows.h"
 #include "studio/PanelContext.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -46,14 +47,31 @@ public:
     // take's tempo and length: what the roll shows the track against.
     mivodaw::Song takeReference;
 
-    // Rows, hover and drag built again from the song after it was replaced
-    // (an undo or redo); the stub only counts and repaints.
-    void rebuildRows()
-    {
-        ++rowRebuilds;
-        repaint();
-    }
+    // The take's record of the bound track (its added and removed notes, the
+    // ghost notes the roll shows over it); the window finds it, null when
+    // there is none or the hook is empty.
+    std::function<const mivodaw::TrackChanges*()> changeRecord;
+    const mivodaw::TrackChanges* takeRecord() const { return changeRecord ? changeRecord() : nullptr; }
+
+    // The bound track (null when the index is no track of the bound song)
+    // and its name (empty then).
+    const mivodaw::SongTrack* boundTrack() const;
+    juce::String boundTrackName() const;
+
+    // The row list, top row first: the pitch of each row, one per pitch of
+    // the bound track's notes and ghost notes; and the row of each pitch
+    // (-1: no row). Built again from the song after binding, after an undo or
+    // redo replaced it and when the take's record of the track changed.
+    std::vector<int> rows;
+    mivodaw::roll::PitchRows rowOfPitch = mivodaw::roll::pitchRowTable ({});
+    void rebuildRows();
     int rowRebuilds = 0;
+
+    // The take's added notes the user holds back (indexes into the record's
+    // added notes): drawn struck through, with a mark on their rows. True
+    // (and repainted) when the set changed.
+    std::set<size_t> heldBack;
+    bool setHeldBack (std::set<size_t> held);
 
     // The roll's own view: pixels per beat (0: its fit rule) and start beat.
     double pixelsPerBeat = 0.0, viewStartBeat = 0.0;
@@ -71,6 +89,11 @@ public:
     void zoomBy (double factor);
 
     void paint (juce::Graphics&) override;
+
+    // Where the rows are drawn: the key strip at the left, the notes right of it.
+    juce::Rectangle<float> keyStrip() const;
+    juce::Rectangle<float> noteArea() const;
+    float rowHeight() const;
 
 private:
     mivodaw::studio::PanelContext& context;

@@ -264,3 +264,108 @@ TEST_F (TrackWindow, TheRollOpensWithTheKeysScaleTheLoopAndTheTakesRecord)
     EXPECT_EQ (w->takeStand.rollDeltaPosition, 1);
     EXPECT_EQ (undoDepth(), 2u);
 }
+
+// The roll's rows and pitch-to-row table follow the track it opens on, the
+// take's notes of it, a take layer and an undo; a held-back take note is
+// marked in the roll under the track's own name, a layer's included.
+TEST_F (TrackWindow, TheRollsRowsFollowTheTrackTheTakeALayerAndUndo)
+{
+    openMix (2);
+    auto& roll = w->pianoRoll;
+    const auto rowOf = [&roll] (int pitch) { return roll.rowOfPitch[(size_t) pitch]; };
+    const auto setEntries = [&roll]
+    {
+        return (int) std::count_if (roll.rowOfPitch.begin(), roll.rowOfPitch.end(), [] (int r) { return r >= 0; });
+    };
+
+    w->openPianoRoll (1, false);
+    EXPECT_EQ (roll.rows, (std::vector<int> { 61 }));
+    EXPECT_EQ (rowOf (61), 0);
+    EXPECT_EQ (setEntries(), 1);
+
+    // An edit adds a pitch; the undo takes it away again.
+    w->session.song.tracks[1].notes.push_back ({ 4.0, 1.0, 70, 0.8, 1.0, {} });
+    roll.rebuildRows();
+    EXPECT_EQ (roll.rows, (std::vector<int> { 70, 61 }));
+    w->session.undo();
+    EXPECT_EQ (roll.rows, (std::vector<int> { 61 }));
+    EXPECT_EQ (rowOf (70), -1);
+    EXPECT_EQ (rowOf (61), 0);
+
+    // A take on the stand adds a note to the track and a layer.
+    auto take = w->session.song;
+    take.tracks[1].notes.push_back ({ 2.0, 1.0, 64, 0.8, 1.0, {} });
+    SongTrack layer;
+    layer.name = layer.id = "Strings";
+    layer.sourceRef = "test_sine";
+    layer.notes = { { 0.0, 2.0, 50, 0.8, 1.0, {} }, { 2.0, 2.0, 55, 0.8, 1.0, {} } };
+    take.tracks.push_back (layer);
+    w->takeStand.takeSong = take;
+    w->takeStand.takeChanges = describeSongChanges (w->session.song, take);
+    w->takeStand.hasPendingTake = true;
+    w->openPianoRoll (1, true);
+    EXPECT_EQ (roll.rows, (std::vector<int> { 64, 61 }));
+    EXPECT_EQ (rowOf (64), 0);
+    EXPECT_EQ (rowOf (61), 1);
+    ASSERT_NE (w->takeStand.actions, nullptr);
+    w->takeStand.actions->pianoRollHunkHoldAction (0);
+    EXPECT_EQ (w->takeStand.heldBackNotes.count ("Track 2"), 1u);
+    EXPECT_EQ (roll.heldBack, (std::set<size_t> { 0 }));
+
+    w->openTakeLayerRoll (2);
+    EXPECT_EQ (roll.bindMode, 1);
+    EXPECT_EQ (roll.rows, (std::vector<int> { 55, 50 }));
+    EXPECT_EQ (rowOf (55), 0);
+    EXPECT_EQ (rowOf (50), 1);
+    EXPECT_EQ (setEntries(), 2);
+    EXPECT_TRUE (roll.heldBack.empty()); // Track 2's held note is not this layer's
+    w->takeStand.actions->pianoRollHunkHoldAction (1);
+    EXPECT_EQ (w->takeStand.heldBackNotes.count ("Strings"), 1u);
+    EXPECT_EQ (roll.heldBack, (std::set<size_t> { 1 }));
+    shoot (roll, "roll_layer_held.png");
+
+    // A newer take: the layer's preview takes its tempo, length and track;
+    // its notes still come through the record.
+    take.bpm = 96;
+    take.lengthBars = 12;
+    take.tracks[2].notes.push_back ({ 8.0, 1.0, 57, 0.8, 1.0, {} });
+    w->takeStand.takeSong = take;
+    w->takeStand.takeChanges = describeSongChanges (w->session.song, take);
+    w->followTakeInRoll();
+    EXPECT_TRUE (roll.isVisible());
+    EXPECT_EQ (w->rollPreviewSong.bpm, 96.0);
+    EXPECT_EQ (w->rollPreviewSong.lengthBars, 12.0);
+    ASSERT_EQ (w->rollPreviewSong.tracks.size(), 1u);
+    EXPECT_EQ (w->rollPreviewSong.tracks[0].name, "Strings");
+    EXPECT_TRUE (w->rollPreviewSong.tracks[0].notes.empty());
+    EXPECT_EQ (roll.rows, (std::vector<int> { 57, 55, 50 }));
+}
+
+// A track from the rail or a preset shows its rack card on the first rail
+// while the stage is up, and no card while the lanes are in view.
+TEST_F (TrackWindow, ARailOrPresetTrackShowsTheRackCardOnTheStage)
+{
+    openMix (2);
+    const auto subjects = [this]
+    {
+        juce::StringArray s;
+        for (const auto* card : w->actionRail.cards)
+            if (card->isSelectionCard)
+                s.add (card->subject + ": " + card->summary);
+        return s;
+    };
+    w->addTrackFromRail ("KITS", "808 Kit", 0.0);
+    ASSERT_EQ (w->session.song.tracks.size(), 3u);
+    EXPECT_TRUE (subjects().isEmpty());
+
+    w->setAgentMode (true);
+    ASSERT_TRUE (w->agentMode());
+    w->addTrackFromRail ("SFZ", "Upright Bass", 4.0);
+    ASSERT_EQ (w->session.song.tracks.size(), 4u);
+    EXPECT_EQ (subjects(), juce::StringArray ({ "808 Kit: selected voice", "Upright Bass: selected voice" }));
+
+    w->addPresetTrack ("vst3:Warm Synth", "Warm Pad");
+    ASSERT_EQ (w->session.song.tracks.size(), 5u);
+    EXPECT_EQ (subjects(), juce::StringArray ({ "Warm Pad: selected voice" }));
+    w->setAgentMode (false);
+}
