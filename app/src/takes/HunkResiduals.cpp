@@ -154,16 +154,24 @@ void HunkMeasures::refreshHunkResiduals()
     shown = hunkReadout (hunks, stand.hunkResiduals.size(), stand.walkIndex, engine.loopStart, engine.loopEnd);
     if (hooks.showReadout)
         hooks.showReadout (shown);
-    measureHunkResiduals();
+    if (canMeasure())
+        measureHunks (hunks); // the same hunks: no second cut
+}
+
+bool HunkMeasures::canMeasure() const
+{
+    return ! residualRunning() && studio::isPlainSongName (context.session().songName)
+        && context.engineLink().getEdit() != nullptr;
 }
 
 void HunkMeasures::measureHunkResiduals()
 {
-    const auto& songName = context.session().songName;
-    if (residualRunning() || ! studio::isPlainSongName (songName) || context.engineLink().getEdit() == nullptr)
-        return;
+    if (canMeasure())
+        measureHunks (collectHunks (stand, context.session().song));
+}
 
-    const auto hunks = collectHunks (stand, context.session().song);
+void HunkMeasures::measureHunks (const std::vector<TakeHunk>& hunks)
+{
     const auto signature = currentSignature (hunks);
     if (signature.isEmpty())
     {

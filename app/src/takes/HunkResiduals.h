@@ -116,6 +116,9 @@ public:
 private:
     // The current signature, or empty when no measurement is possible.
     juce::String currentSignature (const std::vector<TakeHunk>&) const;
+    // Whether a measurement may start now, and starting one for hunks just cut.
+    bool canMeasure() const;
+    void measureHunks (const std::vector<TakeHunk>&);
     void schedule (int ms, std::function<void (HunkMeasures&)>);
     void status (const juce::String&);
 
