@@ -1,5 +1,5 @@
-// The key path's costs, min and median of 5 runs, as a share of the 33.3 ms
-// frame:
+// The key path's costs, min and median of 5 runs by the wall clock and by
+// processor time, as a share of the 33.3 ms frame:
 //   BM_KeyPress        one key press from the window's steps through the
 //                      command table's walk to its action (the walk's last
 //                      record, ctrl+shift+A, every record bound; the mean of
@@ -7,6 +7,7 @@
 //   BM_BuildKeymap     the table's defaults, a dialect and 200 user bindings
 //   BM_KeyHelpPaint    a warm paint of the key help over its backdrop at 1920 x 1080
 //   bench_keys
+#include "BenchFigures.h"
 #include "commands/KeyHelpOverlay.h"
 #include "commands/KeyPath.h"
 #include "studio/KeyMap.h"
@@ -16,33 +17,31 @@
 
 namespace
 {
-constexpr int runs = 5;
-constexpr double frameMs = 1000.0 / 30.0;
+using mivodaw::bench::frameMs;
 
-struct Figures
-{
-    double min = 0, median = 0;
-};
-
+// Five runs of fn (each the mean of `repeats` calls): the fastest and the
+// median by the wall clock and by this thread's processor time.
 template <typename Fn>
-Figures measure (Fn&& fn, int repeats = 1)
+mivodaw::bench::Both measure (Fn&& fn, int repeats = 1)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-    {
-        const double t0 = juce::Time::getMillisecondCounterHiRes();
+    auto both = mivodaw::bench::timedBoth ([&] {
         for (int r = 0; r < repeats; ++r)
             fn();
-        times.push_back ((juce::Time::getMillisecondCounterHiRes() - t0) / repeats);
+    });
+    for (auto* f : { &both.wall, &both.cpu })
+    {
+        f->minMs /= repeats;
+        f->medianMs /= repeats;
     }
-    std::sort (times.begin(), times.end());
-    return { times.front(), times[times.size() / 2] };
+    return both;
 }
 
-void report (const char* name, Figures f)
+void report (const char* name, const mivodaw::bench::Both& b)
 {
-    std::printf ("%-18s min %9.4f ms (%7.3f %%)  median %9.4f ms (%7.3f %%) of the frame\n", name, f.min, 100.0 * f.min / frameMs,
-                 f.median, 100.0 * f.median / frameMs);
+    std::printf ("%-18s wall: min %9.4f ms (%7.3f %%)  median %9.4f ms (%7.3f %%) of the frame\n", name, b.wall.minMs,
+                 100.0 * b.wall.minMs / frameMs, b.wall.medianMs, 100.0 * b.wall.medianMs / frameMs);
+    std::printf ("%-18s cpu:  min %9.4f ms (%7.3f %%)  median %9.4f ms (%7.3f %%) of the frame\n", "", b.cpu.minMs,
+                 100.0 * b.cpu.minMs / frameMs, b.cpu.medianMs, 100.0 * b.cpu.medianMs / frameMs);
 }
 } // namespace
 

@@ -8,37 +8,38 @@ const juce::StringArray CommandTable::menuNames { "File", "Edit", "View", "Agent
 void CommandTable::add (Command record)
 {
     const Binding binding { record.key, record.character, record.keyText };
-    for (size_t i = 0; i < commands.size(); ++i)
-        if (commands[i].id == record.id)
+    if (const auto found = indexById.find (record.id); found != indexById.end())
+    {
+        const auto i = found->second;
+        auto& c = commands[i];
+        if (fromTable[i])
         {
-            auto& c = commands[i];
-            if (fromTable[i])
+            // The program's own record: only its menu place and other ways in change.
+            if (record.menuItem.isNotEmpty())
             {
-                // The program's own record: only its menu place and other ways in change.
-                if (record.menuItem.isNotEmpty())
-                {
-                    c.menu = record.menu;
-                    c.menuItem = record.menuItem;
-                    c.menuHint = record.menuHint;
-                    c.menuSection = record.menuSection;
-                }
-                if (record.otherWayIn.isNotEmpty())
-                    c.otherWayIn = record.otherWayIn;
-                if (record.menuEnabled)
-                    c.menuEnabled = std::move (record.menuEnabled);
-                if (record.ticked)
-                    c.ticked = std::move (record.ticked);
-                return;
+                c.menu = record.menu;
+                c.menuItem = record.menuItem;
+                c.menuHint = record.menuHint;
+                c.menuSection = record.menuSection;
             }
-            record.action = std::move (c.action);
-            record.enabled = std::move (c.enabled);
-            record.hidden = true;
-            c = std::move (record);
-            defaults[i] = binding;
+            if (record.otherWayIn.isNotEmpty())
+                c.otherWayIn = record.otherWayIn;
+            if (record.menuEnabled)
+                c.menuEnabled = std::move (record.menuEnabled);
+            if (record.ticked)
+                c.ticked = std::move (record.ticked);
             return;
         }
+        record.action = std::move (c.action);
+        record.enabled = std::move (c.enabled);
+        record.hidden = true;
+        c = std::move (record);
+        defaults[i] = binding;
+        return;
+    }
 
     record.hidden = true; // a later addition reaches the user through its menu, not the key help
+    indexById[record.id] = commands.size();
     commands.push_back (std::move (record));
     defaults.push_back (binding);
     fromTable.push_back (false);
@@ -47,16 +48,17 @@ void CommandTable::add (Command record)
 void CommandTable::addOwn (Command record)
 {
     const Binding binding { record.key, record.character, record.keyText };
-    for (size_t i = 0; i < commands.size(); ++i)
-        if (commands[i].id == record.id)
-        {
-            record.action = std::move (commands[i].action);
-            record.enabled = std::move (commands[i].enabled);
-            commands[i] = std::move (record);
-            defaults[i] = binding;
-            fromTable[i] = true;
-            return;
-        }
+    if (const auto found = indexById.find (record.id); found != indexById.end())
+    {
+        const auto i = found->second;
+        record.action = std::move (commands[i].action);
+        record.enabled = std::move (commands[i].enabled);
+        commands[i] = std::move (record);
+        defaults[i] = binding;
+        fromTable[i] = true;
+        return;
+    }
+    indexById[record.id] = commands.size();
     commands.push_back (std::move (record));
     defaults.push_back (binding);
     fromTable.push_back (true);
@@ -97,13 +99,7 @@ bool CommandTable::rebindKey (const juce::String& id, const juce::KeyPress& key,
     if (! byCharacter && key.getKeyCode() == 0)
         return false;
 
-    Command* target = nullptr;
-    for (auto& c : commands)
-        if (c.id == id)
-        {
-            target = &c;
-            break;
-        }
+    Command* target = findMutable (id);
     if (target == nullptr)
         return false;
 
@@ -129,22 +125,24 @@ bool CommandTable::rebindKey (const juce::String& id, const juce::KeyPress& key,
 
 bool CommandTable::bind (const juce::String& id, std::function<void()> action, std::function<bool()> enabled)
 {
-    for (auto& c : commands)
-        if (c.id == id)
-        {
-            c.action = std::move (action);
-            c.enabled = std::move (enabled);
-            return true;
-        }
-    return false;
+    auto* c = findMutable (id);
+    if (c == nullptr)
+        return false;
+    c->action = std::move (action);
+    c->enabled = std::move (enabled);
+    return true;
+}
+
+Command* CommandTable::findMutable (const juce::String& id)
+{
+    const auto found = indexById.find (id);
+    return found != indexById.end() ? &commands[found->second] : nullptr;
 }
 
 const Command* CommandTable::find (const juce::String& id) const
 {
-    for (auto& c : commands)
-        if (c.id == id)
-            return &c;
-    return nullptr;
+    const auto found = indexById.find (id);
+    return found != indexById.end() ? &commands[found->second] : nullptr;
 }
 
 bool CommandTable::isEnabled (const juce::String& id) const

@@ -7,6 +7,7 @@
 // self-test rigs all go through the table. Message thread.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace mivodaw::studio
@@ -166,6 +167,8 @@ private:
         juce::String keyText;
     };
     std::vector<Command> commands;
+    std::unordered_map<juce::String, size_t> indexById; // commands' places by id (records are never removed)
+    Command* findMutable (const juce::String& id);
     std::vector<Binding> defaults; // one per command, as it was added
     std::vector<bool> fromTable;   // one per command: one of the program's own records
     std::vector<std::pair<int, std::function<bool()>>> conditionTests;

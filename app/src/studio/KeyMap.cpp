@@ -2,6 +2,7 @@
 #include "base/AppRoot.h"
 #include "base/Json.h"
 #include "base/WholeFile.h"
+#include <cstring>
 
 namespace mivodaw::studio
 {
@@ -78,6 +79,167 @@ juce::String shown (const juce::String& id)
 }
 } // namespace
 
+namespace
+{
+// juce::KeyPress::createFromDescription's reading of a key text, for the
+// short ASCII texts key maps hold, without its dozens of string copies and
+// wide-character case folds per text (a key map of a few hundred bindings is
+// read at every start and every dialect change). Anything else goes to JUCE.
+struct AsciiKeyText
+{
+    static constexpr int maxLength = 64;
+    char lower[maxLength + 1] {};
+    int length = 0;
+
+    static bool isWordChar (char c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
+
+    // The word (lower case) stands in the text with no letter or digit either side.
+    bool hasWholeWord (const char* word, int wordLength) const noexcept
+    {
+        for (int i = 0; i + wordLength <= length; ++i)
+            if (std::memcmp (lower + i, word, (size_t) wordLength) == 0 && (i == 0 || ! isWordChar (lower[i - 1]))
+                && ! isWordChar (lower[i + wordLength]))
+                return true;
+        return false;
+    }
+};
+
+int numberPadKey (const AsciiKeyText& t, const char* original)
+{
+    if (std::strstr (t.lower, "numpad ") == nullptr)
+        return 0;
+    int end = t.length;
+    while (end > 0 && (t.lower[end - 1] == ' ' || (t.lower[end - 1] >= '\t' && t.lower[end - 1] <= '\r')))
+        --end;
+    const char last = end > 0 ? t.lower[end - 1] : 0;
+    if (last >= '0' && last <= '9')
+        return juce::KeyPress::numberPad0 + (last - '0');
+    switch (last)
+    {
+        case '+': return juce::KeyPress::numberPadAdd;
+        case '-': return juce::KeyPress::numberPadSubtract;
+        case '*': return juce::KeyPress::numberPadMultiply;
+        case '/': return juce::KeyPress::numberPadDivide;
+        case '.': return juce::KeyPress::numberPadDecimalPoint;
+        case '=': return juce::KeyPress::numberPadEquals;
+        default: break;
+    }
+    // These two endings are matched with their case, as JUCE does.
+    const auto endsWith = [&] (const char* tail)
+    {
+        const auto n = (int) std::strlen (tail);
+        return t.length >= n && std::memcmp (original + t.length - n, tail, (size_t) n) == 0;
+    };
+    if (endsWith ("separator"))
+        return juce::KeyPress::numberPadSeparator;
+    if (endsWith ("delete"))
+        return juce::KeyPress::numberPadDelete;
+    return 0;
+}
+
+// False when the text is not short ASCII: the caller asks JUCE then.
+bool asciiKeyFromDescription (const juce::String& text, juce::KeyPress& out)
+{
+    AsciiKeyText t;
+    char original[AsciiKeyText::maxLength + 1] {};
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c >= 128 || t.length == AsciiKeyText::maxLength)
+            return false;
+        original[t.length] = (char) c;
+        t.lower[t.length++] = (char) (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+
+    struct Named
+    {
+        const char* name;
+        int value;
+    };
+    static const Named modifiers[] {
+        { "ctrl", juce::ModifierKeys::ctrlModifier },     { "control", juce::ModifierKeys::ctrlModifier },
+        { "ctl", juce::ModifierKeys::ctrlModifier },      { "shift", juce::ModifierKeys::shiftModifier },
+        { "shft", juce::ModifierKeys::shiftModifier },    { "alt", juce::ModifierKeys::altModifier },
+        { "option", juce::ModifierKeys::altModifier },    { "command", juce::ModifierKeys::commandModifier },
+        { "cmd", juce::ModifierKeys::commandModifier },
+    };
+    static const Named keys[] {
+        { "spacebar", juce::KeyPress::spaceKey },         { "return", juce::KeyPress::returnKey },
+        { "escape", juce::KeyPress::escapeKey },          { "backspace", juce::KeyPress::backspaceKey },
+        { "cursor left", juce::KeyPress::leftKey },       { "cursor right", juce::KeyPress::rightKey },
+        { "cursor up", juce::KeyPress::upKey },           { "cursor down", juce::KeyPress::downKey },
+        { "page up", juce::KeyPress::pageUpKey },         { "page down", juce::KeyPress::pageDownKey },
+        { "home", juce::KeyPress::homeKey },              { "end", juce::KeyPress::endKey },
+        { "delete", juce::KeyPress::deleteKey },          { "insert", juce::KeyPress::insertKey },
+        { "tab", juce::KeyPress::tabKey },                { "play", juce::KeyPress::playKey },
+        { "stop", juce::KeyPress::stopKey },              { "fast forward", juce::KeyPress::fastForwardKey },
+        { "rewind", juce::KeyPress::rewindKey },
+    };
+
+    int mods = 0;
+    for (const auto& m : modifiers)
+        if (t.hasWholeWord (m.name, (int) std::strlen (m.name)))
+            mods |= m.value;
+
+    int key = 0;
+    for (const auto& k : keys)
+        if (t.hasWholeWord (k.name, (int) std::strlen (k.name)))
+        {
+            key = k.value;
+            break;
+        }
+
+    if (key == 0)
+        key = numberPadKey (t, original);
+
+    const bool hasHash = std::memchr (t.lower, '#', (size_t) t.length) != nullptr;
+    if (key == 0 && ! hasHash)
+    {
+        // F1 .. F35, the last one named winning.
+        for (int i = 1; i <= 35; ++i)
+        {
+            char word[4] { 'f', (char) (i < 10 ? '0' + i : '0' + i / 10), (char) (i < 10 ? 0 : '0' + i % 10), 0 };
+            if (! t.hasWholeWord (word, i < 10 ? 2 : 3))
+                continue;
+            if (i <= 16)
+                key = juce::KeyPress::F1Key + i - 1;
+            else if (i <= 24)
+                key = juce::KeyPress::F17Key + i - 17;
+            else
+                key = juce::KeyPress::F25Key + i - 25;
+        }
+    }
+
+    if (key == 0)
+    {
+        // A hex code after "#", else the last character.
+        juce::uint32 hex = 0;
+        if (hasHash)
+            for (const char* p = std::strchr (t.lower, '#') + 1; *p != 0; ++p)
+            {
+                const auto c = *p;
+                if (c >= '0' && c <= '9')
+                    hex = (hex << 4) | (juce::uint32) (c - '0');
+                else if (c >= 'a' && c <= 'f')
+                    hex = (hex << 4) | (juce::uint32) (c - 'a' + 10);
+            }
+        if ((int) hex > 0)
+            key = (int) hex;
+        else if (t.length > 0)
+        {
+            const char last = original[t.length - 1];
+            key = last >= 'a' && last <= 'z' ? last - ('a' - 'A') : last;
+        }
+    }
+
+    out = juce::KeyPress (key, juce::ModifierKeys (mods), 0);
+    return true;
+}
+} // namespace
+
 KeyText parseKeyText (const juce::String& raw)
 {
     const auto text = raw.trim();
@@ -87,7 +249,7 @@ KeyText parseKeyText (const juce::String& raw)
         out.character = (int) juce::CharacterFunctions::toLowerCase (text[0]);
         return out;
     }
-    if (text.isNotEmpty())
+    if (text.isNotEmpty() && ! asciiKeyFromDescription (text, out.key))
         out.key = juce::KeyPress::createFromDescription (text);
     return out;
 }

@@ -107,6 +107,42 @@ TEST (KeyText, CharactersDigitsAndKeyDescriptions)
     }
 }
 
+TEST (KeyText, DescriptionsReadAsTheToolkitReadsThem)
+{
+    // The key map's own reader of key descriptions must agree with JUCE's on
+    // every text, odd ones included (the odd forms are what hand-edited files hold).
+    const char* texts[] {
+        "F1", "f12", "F16", "F17", "F24", "F25", "F35", "F36", "F0", "F1 F2", "ctrl+F13", "alt+f9",
+        "ctrl+shift+V", "CTRL + SHIFT + v", "control+x", "ctl+x", "shft+x", "option+x", "command+K", "cmd+K", "cmdK",
+        "spacebar", "space", "return", "Escape", "backspace", "cursor left", "cursor right", "cursor up", "cursor down",
+        "page up", "PAGE DOWN", "home", "end", "delete", "insert", "tab", "play", "stop", "fast forward", "rewind",
+        "shift+tab", "ctrl+delete", "endgame", "homes",
+        "numpad 0", "numpad 9", "numpad +", "numpad -", "numpad *", "numpad /", "numpad .", "numpad =",
+        "numpad separator", "numpad delete", "NUMPAD DELETE", "numpad x", "ctrl+numpad 5 ",
+        "#41", "#f1", "ctrl+#0x7a", "#", "#zz", "#ffffffff", "#7fffffff", "#123456789",
+        "5", "12", "ctrl+1", "alt+9", "ctrl+=", "ctrl+shift+=", "ctrl+-", "+", "ctrl++", "a b", "[", "ctrl+[",
+        "\t", "x\ty", "ctrl\n+K",
+    };
+    for (const auto* raw : texts)
+    {
+        const juce::String text (raw);
+        const auto ours = parseKeyText (text);
+        if (ours.character != 0)
+            continue; // one character: a typed character, not a key description
+        const auto theirs = KeyPress::createFromDescription (text.trim());
+        EXPECT_EQ (ours.key.getKeyCode(), theirs.getKeyCode()) << raw;
+        EXPECT_EQ (ours.key.getModifiers().getRawFlags(), theirs.getModifiers().getRawFlags()) << raw;
+    }
+
+    // Texts outside plain ASCII or longer than a key map ever holds go to JUCE itself.
+    for (const auto& text : { juce::String (juce::CharPointer_UTF8 ("ctrl+\xc3\xa9")), juce::String::repeatedString ("ctrl+", 40) + "F3" })
+    {
+        const auto theirs = KeyPress::createFromDescription (text);
+        EXPECT_EQ (parseKeyText (text).key.getKeyCode(), theirs.getKeyCode());
+        EXPECT_EQ (parseKeyText (text).key.getModifiers().getRawFlags(), theirs.getModifiers().getRawFlags());
+    }
+}
+
 TEST (KeyText, DialectNamesCannotLeaveTheFolder)
 {
     for (const auto& d : keymapDialects())
