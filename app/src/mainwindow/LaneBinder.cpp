@@ -2,6 +2,7 @@
 #include "bridge/BridgeRoutines.h"
 #include "base/UiSettings.h"
 #include "lanes/Marquee.h"
+#include "studio/SelectionOps.h" // the take guard's text
 
 namespace mainwindow
 {
@@ -130,18 +131,25 @@ void LaneBinder::bindTrackLane (TrackLane& lane, int i)
         const auto& s = studio.songOnShow();
         return juce::isPositiveAndBelow (i, (int) s.tracks.size()) ? &s.tracks[(size_t) i] : nullptr;
     };
-    lane.onLaneClicked = [this, i] (bool ctrl) { laneClickAction (i, ctrl); };
+    // The hand selection: a header press points the track through the window
+    // when it is wired (the pins and the rail's cards follow); a ctrl-click on
+    // a note and a clip click change nothing while the take is heard.
+    lane.onLaneClicked = [this, i] (bool ctrl) { pointTrack ? pointTrack (i, ctrl) : laneClickAction (i, ctrl); };
     lane.onMarquee = [this] (const juce::MouseEvent& e, int phase) { laneMarqueeAction (e, phase); };
     if (onBlockDragRelease)
         lane.onBlockDrag = [this] (const juce::MouseEvent& e, int phase) { blockDragAction (e, phase); };
     lane.onNoteToggled = [this, i] (int note) {
+        if (studio.takes.auditioningTake)
+            return status (studio::takeGuardText())();
         if (note >= 0)
             selection.toggleNote (i, (size_t) note);
         syncSelection();
+        if (notesToggled)
+            notesToggled();
     };
     lane.onClipClicked = [this, i] (int clip, bool extend) {
         if (studio.takes.auditioningTake)
-            return status (standMessage)();
+            return status (studio::takeGuardText())();
         selection.clickClip (i, clip, extend);
         syncSelection();
     };

@@ -112,6 +112,11 @@ public:
     std::function<void (juce::Point<int> from, juce::Point<int> to, bool clone)> onBlockDragRelease;
     void blockDragAction (const juce::MouseEvent&, int phase);
     void laneClickAction (int lane, bool ctrl);
+    // The window's pointing of a track (lanes, pins, the rail's cards): a
+    // header press goes there instead of `laneClickAction` when it is set.
+    std::function<void (int lane, bool toggle)> pointTrack;
+    // After a ctrl-click toggled a note: the window's summary line and pins.
+    std::function<void()> notesToggled;
     void syncSelection();
 
     // Self-test scenarios: each returns its one result line.

@@ -8,6 +8,19 @@
 
 using namespace mivodaw;
 
+namespace
+{
+template <typename Sets>
+std::map<int, std::set<int>> plainSets (const Sets& perLane)
+{
+    std::map<int, std::set<int>> out;
+    for (const auto& [lane, indices] : perLane)
+        for (const auto i : indices)
+            out[lane].insert ((int) i);
+    return out;
+}
+} // namespace
+
 void MainComponent::wireAgentMode()
 {
     auto& sinks = railCards;
@@ -75,6 +88,24 @@ void MainComponent::wireAgentMode()
     a.pinned = contextTray.onDrop; // the drop's own pinning: once per entry, one log line
     laneBinder.windowSteps.refreshAttachTray = [this] { attachTray.refresh (attach::inboxFolder (paths.root, session.songName)); };
 
+    // The hand selection: a lane header press and the device port.
+    laneBinder.pointTrack = [this] (int lane, bool toggle) { pointTrack (lane, toggle); };
+    actions.selectTracks = [this] (int track, bool toggle) { tracksSelectedAction (track, toggle); };
+    laneBinder.notesToggled = [this]
+    {
+        const auto& sel = laneBinder.selection;
+        agentLink.selectionSummary (plainSets (sel.noteSelection), plainSets (sel.clipSelection));
+    };
+    // What the producer sees of it with every ask and in the pins.
+    studio.askContext.contributors.push_back ([this] (UiSelection& ui)
+    {
+        const auto& sel = laneBinder.selection;
+        ui.selectedTracks = sel.laneSelection;
+        ui.trackSelectionLive = sel.trackSelectionOn && ! sel.laneSelection.empty();
+        ui.blockNotes = plainSets (sel.noteSelection);
+        ui.blockClips = plainSets (sel.clipSelection);
+    });
+
     // The view and selection commands.
     auto& commands = studio.commandTable;
     commands.bind ("view.agentMode", [this] { agentModeKeyAction(); });
@@ -138,6 +169,7 @@ void MainComponent::pointTrack (int track, bool toggle)
     sel.selectedTrack = after.hasPointed ? after.pointed : -1;
     sel.trackSelectionOn = ! after.tracks.empty();
     rollTrackIndex = after.pointed;
+    selectedTracks = after.tracks; // the device port shows them
     for (int i = 0; i < lanes.size(); ++i)
     {
         const bool on = i == after.pointed || after.tracks.count (i) > 0;
@@ -151,6 +183,28 @@ void MainComponent::pointTrack (int track, bool toggle)
     refreshPins();
     if (agentMode())
         actionRail.showRackCard (session.song, after.tracks);
+}
+
+// The device port selects without marking the lanes (their next rebuild or
+// pointing does), shows the track rail's cards in either view and takes the
+// chain cards away.
+void MainComponent::tracksSelectedAction (int track, bool toggle)
+{
+    auto& sel = laneBinder.selection;
+    const studio::TrackPick before { sel.laneSelection, rollTrackIndex, sel.selectedTrack >= 0 };
+    const auto r = studio::portSelectTrack (before, session.song, track, toggle);
+    if (! r.changed)
+        return;
+    sel.laneSelection = r.pick.tracks;
+    sel.selectedTrack = r.pick.pointed;
+    sel.trackSelectionOn = true;
+    rollTrackIndex = r.pick.pointed;
+    selectedTracks = r.pick.tracks; // the device port shows them
+    actionRail.showRackCard (session.song, r.pick.tracks);
+    chainSelected = false;
+    actionRailB.showChainCards (session.song, false);
+    refreshPins();
+    setStatus (r.status);
 }
 
 void MainComponent::toggleInspectorAction()
@@ -229,23 +283,28 @@ void MainComponent::attachFilesAction()
 {
     attachChooser = std::make_unique<juce::FileChooser> ("Attach files to the chat (any type)",
                                                          juce::File::getSpecialLocation (juce::File::userHomeDirectory), "*", true, false);
+    const int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                    | juce::FileBrowserComponent::canSelectMultipleItems;
     juce::Component::SafePointer<MainComponent> safe (this);
-    attachChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                                    | juce::FileBrowserComponent::canSelectMultipleItems,
-                                [safe] (const juce::FileChooser& chooser)
-                                {
-                                    if (safe != nullptr)
-                                        safe->attachChosenFilesAction (chooser);
-                                });
+    auto done = [safe] (const juce::Array<juce::File>& chosen)
+    {
+        if (safe != nullptr)
+            safe->attachChosenFilesAction (chosen);
+    };
+    if (chooseAttachFiles)
+        return chooseAttachFiles (*attachChooser, flags, std::move (done));
+    attachChooser->launchAsync (flags, [done] (const juce::FileChooser& chooser) { done (chooser.getResults()); });
 }
 
-void MainComponent::attachChosenFilesAction (const juce::FileChooser& chooser)
+void MainComponent::attachChosenFilesAction (const juce::FileChooser& chooser) { attachChosenFilesAction (chooser.getResults()); }
+
+void MainComponent::attachChosenFilesAction (const juce::Array<juce::File>& chosen)
 {
-    juce::StringArray chosen;
-    for (const auto& f : chooser.getResults())
-        chosen.add (f.getFullPathName());
-    if (! chosen.isEmpty())
-        attachFiles (chosen);
+    juce::StringArray paths;
+    for (const auto& f : chosen)
+        paths.add (f.getFullPathName());
+    if (! paths.isEmpty())
+        attachFiles (paths);
 }
 
 void MainComponent::detachFileAction (const juce::File& file)

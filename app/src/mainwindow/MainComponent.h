@@ -237,6 +237,7 @@ public:
     void setTypingVelocityAction (int velocity);
     void setTypingOctaveAction (int baseNote);
     void pointTrack (int track, bool toggle); // marks the lanes, pins, the rail's card in the agent view
+    void tracksSelectedAction (int track, bool toggle); // the device port: the rail's cards, pins, the status line
     void selectLaneNotes (int track);          // the lane's notes as THE BLOCK, the lane pointed
     void selectNotesKeyAction();
     bool canCopyBlockCheck();
@@ -244,6 +245,10 @@ public:
     void attachFiles (const juce::StringArray& files); // into the song's inbox, then the report
     void attachFilesAction();
     void attachChosenFilesAction (const juce::FileChooser&);
+    void attachChosenFilesAction (const juce::Array<juce::File>& chosen); // none: a cancelled dialog
+    // Shows the attach dialog (flags as for launchAsync) and hands back what was
+    // chosen; empty: the dialog itself, a test puts its own picker here.
+    std::function<void (juce::FileChooser&, int flags, std::function<void (const juce::Array<juce::File>&)> done)> chooseAttachFiles;
     void detachFileAction (const juce::File&);
     RoundStrip roundStrip { paths.root };
     mivodaw::ReferencePlayer referencePlayer { paths.root };

@@ -168,7 +168,9 @@ public:
     void detachFileAction (const juce::File& f) { traced ("detachFileAction"); if (attach.detachFile) attach.detachFile (f); }
     void pinnedToContextAction (const juce::String& k, const juce::String& p) { traced ("pinnedToContextAction"); if (attach.pinned) attach.pinned (k, p); }
     void toggleTakeItemAction (int i) { traced ("toggleTakeItemAction"); if (auto* t = takeActions()) t->toggleTakeItemAction (i); }
-    void tracksSelectedAction (int, bool) { traced ("tracksSelectedAction"); }
+    // The device port's track selection (mainwindow/MainAgentModeWiring.cpp fills it).
+    std::function<void (int track, bool toggle)> selectTracks;
+    void tracksSelectedAction (int t, bool toggle) { traced ("tracksSelectedAction"); if (selectTracks) selectTracks (t, toggle); }
     void paletteTextChangedAction() { traced ("paletteTextChangedAction"); run (prompt.paletteTextChanged); }
     // Takes.
     void armRecord (bool) { traced ("armRecord"); }

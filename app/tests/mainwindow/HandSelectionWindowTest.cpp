@@ -1,0 +1,187 @@
+// The hand selection as the window wires it: a lane header press points the
+// track (lanes marked, pins, the first rail's card in the agent view), the
+// device port selects without emptying (status line, cards in either view,
+// the chain cards gone), a ctrl-clicked note reports and pins, and the take
+// guard refuses notes and clips but not a header press.
+#include "MainWindowTestSupport.h"
+#include "studio/SelectionOps.h"
+
+using mivodaw::test::WindowFixture;
+
+namespace
+{
+juce::String status (MainComponent& w) { return w.statusLabel.getText(); }
+
+juce::StringArray railSubjects (const ActionRail& rail)
+{
+    juce::StringArray s;
+    for (const auto* c : rail.cards)
+        s.add (c->subject + (c->isSelectionCard ? " (selection)" : ""));
+    return s;
+}
+
+std::vector<bool> laneMarks (MainComponent& w)
+{
+    std::vector<bool> marks;
+    for (auto* lane : w.lanes)
+        marks.push_back (lane->laneSelected);
+    return marks;
+}
+} // namespace
+
+TEST_F (WindowFixture, LaneHeaderPressesPointTracksThroughTheWindow)
+{
+    auto w = openWindow();
+    w->setBounds (0, 0, 1600, 900);
+    const auto& song = w->session.song;
+    ASSERT_GE (song.tracks.size(), 6u);
+    ASSERT_GE (w->lanes.size(), 6);
+    auto& sel = w->laneBinder.selection;
+    auto press = [&w] (int lane, bool ctrl) { w->lanes[lane]->onLaneClicked (ctrl); };
+
+    // A plain press: the lane alone, pointed, marked, pinned for the producer.
+    press (1, false);
+    EXPECT_EQ (sel.laneSelection, std::set<int> ({ 1 }));
+    EXPECT_EQ (w->rollTrackIndex, 1);
+    EXPECT_EQ (w->selectedTracks, std::set<int> ({ 1 }));
+    EXPECT_TRUE (w->lanes[1]->laneSelected);
+    EXPECT_FALSE (w->lanes[0]->laneSelected);
+    EXPECT_TRUE (w->contextTray.shownPins.contains ("track#1|" + song.tracks[1].name)) << w->contextTray.shownPins.joinIntoString (";");
+    EXPECT_EQ (w->actionRail.cardCount(), 0) << "outside the agent view no card";
+
+    // In the agent view the first rail follows every press.
+    w->setAgentMode (true);
+    const struct
+    {
+        const char* what;
+        int lane;
+        bool ctrl;
+        std::set<int> tracks;
+        int pointed;
+        bool hasPointed;
+        juce::StringArray cards;
+    } rows[] {
+        { "a press points 5", 5, false, { 5 }, 5, true, { song.tracks[5].name + " (selection)" } },
+        { "ctrl on 2 keeps 5 pointed", 2, true, { 2, 5 }, 5, true,
+          { song.tracks[2].name + " (selection)", song.tracks[5].name + " (selection)" } },
+        { "ctrl on 5 points the highest left", 5, true, { 2 }, 2, true, { song.tracks[2].name + " (selection)" } },
+        { "ctrl on the only one empties the set", 2, true, {}, 2, false, {} },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        press (r.lane, r.ctrl);
+        EXPECT_EQ (sel.laneSelection, r.tracks);
+        EXPECT_EQ (w->rollTrackIndex, r.pointed);
+        EXPECT_EQ (sel.selectedTrack >= 0, r.hasPointed);
+        EXPECT_EQ (railSubjects (w->actionRail), r.cards);
+        const auto marks = laneMarks (*w);
+        for (int i = 0; i < (int) marks.size(); ++i)
+            EXPECT_EQ (marks[(size_t) i], i == r.pointed || r.tracks.count (i) > 0) << "lane " << i;
+    }
+    EXPECT_TRUE (w->lanes[2]->laneSelected) << "the emptied lane stays marked: it is still the pointed index";
+    w->setAgentMode (false);
+}
+
+TEST_F (WindowFixture, DevicePortSelectsTracksWithoutEmptying)
+{
+    auto w = openWindow();
+    w->setBounds (0, 0, 1600, 900);
+    auto& song = w->session.song;
+    ASSERT_GE (song.tracks.size(), 6u);
+    auto& sel = w->laneBinder.selection;
+    auto& port = w->factoryPort;
+    ASSERT_TRUE (port.onTrackSelected);
+    const auto name = [&song] (int t) { return song.tracks[(size_t) t].name; };
+
+    // The master chain was the selected rack: a port click takes its cards away.
+    w->chainSelected = true;
+    w->actionRailB.showChainCards (song, true);
+    ASSERT_GT (w->actionRailB.cardCount(), 0);
+
+    const struct
+    {
+        const char* what;
+        int track;
+        bool toggle;
+        std::set<int> tracks;
+        int pointed;
+        juce::String status;
+    } rows[] {
+        { "a click selects one", 3, false, { 3 }, 3, "selected " + name (3) },
+        { "ctrl on the only one keeps it", 3, true, { 3 }, 3, "selected " + name (3) },
+        { "ctrl adds and points", 1, true, { 1, 3 }, 1, "selected 2 tracks (" + name (1) + " last)" },
+        { "ctrl adds a third", 5, true, { 1, 3, 5 }, 5, "selected 3 tracks (" + name (5) + " last)" },
+        { "ctrl on the pointed points the lowest", 5, true, { 1, 3 }, 1, "selected 2 tracks (" + name (5) + " last)" },
+        { "ctrl on another keeps the pointed", 3, true, { 1 }, 1, "selected " + name (3) },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        port.onTrackSelected (r.track, r.toggle);
+        EXPECT_EQ (sel.laneSelection, r.tracks);
+        EXPECT_EQ (w->selectedTracks, r.tracks);
+        EXPECT_EQ (w->rollTrackIndex, r.pointed);
+        EXPECT_GE (sel.selectedTrack, 0);
+        EXPECT_EQ (status (*w), r.status);
+        EXPECT_FALSE (w->agentMode());
+        EXPECT_EQ (w->actionRail.cardCount(), (int) r.tracks.size()) << "the cards follow even outside the agent view";
+        EXPECT_FALSE (w->chainSelected);
+        EXPECT_EQ (w->actionRailB.cardCount(), 0);
+    }
+    EXPECT_TRUE (w->contextTray.shownPins.contains ("track#1|" + name (1))) << w->contextTray.shownPins.joinIntoString (";");
+
+    // Tracks outside the song change nothing and say nothing.
+    w->setStatus ("before");
+    for (const int bad : { -1, (int) song.tracks.size() })
+    {
+        port.onTrackSelected (bad, false);
+        EXPECT_EQ (sel.laneSelection, std::set<int> ({ 1 }));
+        EXPECT_EQ (status (*w), "before");
+    }
+    // The factory's single-track hook is the same click.
+    ASSERT_TRUE (w->factoryPanel.onSelectTrack);
+    w->factoryPanel.onSelectTrack (4);
+    EXPECT_EQ (sel.laneSelection, std::set<int> ({ 4 }));
+    EXPECT_EQ (status (*w), "selected " + name (4));
+}
+
+TEST_F (WindowFixture, NoteTogglesReportAndTheTakeGuardRefusesNotesAndClips)
+{
+    auto w = openWindow();
+    w->setBounds (0, 0, 1600, 900);
+    const auto& song = w->session.song;
+    ASSERT_GE (song.tracks.size(), 4u);
+    ASSERT_GE (song.tracks[3].notes.size(), 2u);
+    auto& sel = w->laneBinder.selection;
+    auto& lane = *w->lanes[3];
+
+    lane.onNoteToggled (0);
+    lane.onNoteToggled (1);
+    EXPECT_EQ (sel.notesOf (3).size(), 2u);
+    EXPECT_EQ (status (*w), "2 notes selected on 1 track - the agent sees them (esc clears)");
+    EXPECT_TRUE (w->contextTray.shownPins.contains ("notes#3|" + song.tracks[3].name + " : 2 notes"))
+        << w->contextTray.shownPins.joinIntoString (";");
+    lane.onNoteToggled (0);
+    lane.onNoteToggled (1);
+    EXPECT_TRUE (sel.noteSelection.empty()) << "the last note removes the lane's entry";
+
+    // While the take is heard: notes and clips refuse, a header press points.
+    w->studio.takes.auditioningTake = true;
+    const juce::String guard = mivodaw::studio::takeGuardText();
+    EXPECT_EQ (guard, "the take is on the stand - KEEP it (or PASS) before editing the song");
+    for (auto gesture : { std::function<void()> ([&] { lane.onNoteToggled (0); }), std::function<void()> ([&] { lane.onClipClicked (0, false); }),
+                          std::function<void()> ([&] { lane.onClipClicked (0, true); }) })
+    {
+        w->setStatus ("before");
+        gesture();
+        EXPECT_EQ (status (*w), guard);
+        EXPECT_TRUE (sel.blockEmpty());
+    }
+    w->setStatus ("before");
+    lane.onLaneClicked (false);
+    EXPECT_EQ (sel.laneSelection, std::set<int> ({ 3 }));
+    EXPECT_EQ (w->rollTrackIndex, 3);
+    EXPECT_EQ (status (*w), "before") << "pointing shows no message";
+    w->studio.takes.auditioningTake = false;
+}
