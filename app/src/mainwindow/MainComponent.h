@@ -48,6 +48,7 @@
 #include "roll/TunePanel.h"
 #include "takes/TakeBank.h"
 #include "takes/TakeReview.h"
+#include "takes/LaneRecorder.h"
 #include "takes/HunkResiduals.h" // the hunk measures
 #include "commands/SettingsVault.h"
 #include "ears/HearStrip.h"
@@ -291,6 +292,15 @@ public:
     void previewHistoryCommit (const juce::String& sha, const juce::String& path);
     void backToNowAction (const juce::String& sha, const juce::String& path);
     void backToNow();
+    // Recording into the selected lane (MainRecordWiring.cpp).
+    std::unique_ptr<mivodaw::takes::LaneRecorder> laneRecorder;
+    void wireRecording();
+    // The self-test rigs of recording and banked takes, each answering its line;
+    // the audio one records the first audio lane for 1400 ms, prints, then calls `done`.
+    juce::String recordLaneSelfTest();
+    juce::String takesSelfTest();
+    juce::String compSelfTest();
+    void recordAudioSelfTest (std::function<void()> done);
     // A lane's banked takes (MainBankWiring.cpp).
     void wireTakeBank();
     void takesMenu (int track);

@@ -77,6 +77,7 @@ void MainComponent::wireControls()
     wireTakeStand(); // the take review (MainTakeWiring.cpp)
     wireHunkMeasures(); // residuals, the null and the review records (MainHunkWiring.cpp)
     wireHistory(); // the time machine (MainHistoryWiring.cpp)
+    wireRecording(); // the REC button into the selected lane (MainRecordWiring.cpp)
     wireOverlayButtons();
     bindPanelHooks();
     wireSurgicalBadge();

@@ -43,7 +43,16 @@ void SnapshotHarness::hunkWalkSelfTest (juce::Component&, const juce::File& f) {
 void SnapshotHarness::levelMatchSelfTest (juce::Component&) { notBuilt ("levelMatchSelfTest", {}, false); }
 void SnapshotHarness::mirrorSelfTest (juce::Component&) { notBuilt ("mirrorSelfTest", {}, false); }
 void SnapshotHarness::launcherSelfTest (juce::Component&) { notBuilt ("launcherSelfTest", {}, false); }
-void SnapshotHarness::recordLaneSelfTest (juce::Component&) { notBuilt ("recordLaneSelfTest", {}, false); }
+void SnapshotHarness::recordLaneSelfTest (juce::Component& main)
+{
+    if (auto* window = dynamic_cast<MainComponent*> (&main))
+    {
+        std::printf ("%s\n", window->recordLaneSelfTest().toRawUTF8());
+        std::fflush (stdout);
+    }
+    else
+        notBuilt ("recordLaneSelfTest", {}, false);
+}
 void SnapshotHarness::cherrySeatSelfTest (juce::Component&) { notBuilt ("cherrySeatSelfTest", {}, false); }
 void SnapshotHarness::passBackSelfTest (juce::Component&, const juce::File& f) { notBuilt ("passBackSelfTest", fileText (f), false); }
 void SnapshotHarness::pocketSelfTest (juce::Component&) { notBuilt ("pocketSelfTest", {}, false); }
@@ -81,7 +90,13 @@ void SnapshotHarness::jamStripScenarioAction (const SnapContext&) { notBuilt ("j
 void SnapshotHarness::jamLiveScenarioAction (const SnapContext&) { notBuilt ("jamLiveScenarioAction", {}, true); }
 void SnapshotHarness::playBenchScenarioAction (MivoDawApp&, int count) { notBuilt ("playBenchScenarioAction", juce::String (count), true); }
 void SnapshotHarness::punchPlayScenarioAction (MivoDawApp&) { notBuilt ("punchPlayScenarioAction", {}, true); }
-void SnapshotHarness::recordAudioScenarioAction (MivoDawApp&) { notBuilt ("recordAudioScenarioAction", {}, true); }
+void SnapshotHarness::recordAudioScenarioAction (juce::Component& main)
+{
+    if (auto* window = dynamic_cast<MainComponent*> (&main))
+        window->recordAudioSelfTest ([] { requestQuit(); });
+    else
+        notBuilt ("recordAudioScenarioAction", {}, true);
+}
 void SnapshotHarness::linkScenarioAction (MivoDawApp&, const juce::String& t) { notBuilt ("linkScenarioAction", t, false); }
 void SnapshotHarness::scenarioTransportThenAction (MivoDawApp&, const juce::String& t) { notBuilt ("scenarioTransportThenAction", t, true); }
 void SnapshotHarness::chronicleScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("chronicleScenarioAction", t, true); }
@@ -114,6 +129,11 @@ void SnapshotHarness::runSnapScenarios (juce::Component& main, const SnapContext
             say (window->laneBinder.marqueeSelfTest (base::envText ("MIVODAW_SNAP_MARQUEE")));
         if (base::envIsSet ("MIVODAW_SNAP_BLOCKDRAG"))
             say (window->laneBinder.blockDragSelfTest (base::envText ("MIVODAW_SNAP_BLOCKDRAG")));
+        // Banked takes: made live and comped on scratch copies of the song.
+        if (base::envIsSet ("MIVODAW_SNAP_TAKES"))
+            say (window->takesSelfTest());
+        if (base::envIsSet ("MIVODAW_SNAP_COMP"))
+            say (window->compSelfTest());
         std::fflush (stdout);
         // Wave proof: the arrangement is painted (its lanes ask for their peaks), then captured
         // once the decodes had 350 ms to arrive and repaint.
@@ -295,7 +315,8 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
         { "MIVODAW_SNAP_PLAYBENCH", 2500, "playBenchScenarioAction",
           [a, n = clampedCount (text ("MIVODAW_SNAP_PLAYBENCH"), 5, 120)] (SnapshotHarness& hh) { hh.playBenchScenarioAction (*a, n); } },
         { "MIVODAW_SNAP_PUNCHPLAY", 600, "punchPlayScenarioAction", [a] (SnapshotHarness& hh) { hh.punchPlayScenarioAction (*a); } },
-        { "MIVODAW_SNAP_RECAUDIO", 1200, "recordAudioScenarioAction", [a] (SnapshotHarness& hh) { hh.recordAudioScenarioAction (*a); } },
+        { "MIVODAW_SNAP_RECAUDIO", 1200, "recordAudioScenarioAction",
+          [safeMain] (SnapshotHarness& hh) { if (auto* c = safeMain.getComponent()) hh.recordAudioScenarioAction (*c); } },
     };
     for (auto& t : third)
         if (isSet (t.variable))

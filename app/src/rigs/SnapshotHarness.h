@@ -78,7 +78,7 @@ public:
     virtual void jamLiveScenarioAction (const SnapContext&);
     virtual void playBenchScenarioAction (MivoDawApp&, int count);
     virtual void punchPlayScenarioAction (MivoDawApp&);
-    virtual void recordAudioScenarioAction (MivoDawApp&);
+    virtual void recordAudioScenarioAction (juce::Component& main);
     virtual void linkScenarioAction (MivoDawApp&, const juce::String& text);
     virtual void scenarioTransportThenAction (MivoDawApp&, const juce::String& text);
     virtual void chronicleScenarioAction (const SnapContext&, const juce::String& text);

@@ -12,6 +12,7 @@
 // position text, the master level, and the deferred update of edits made
 // while playing. Message thread; the audio thread only renders.
 #include "bridge/EngineSync.h"
+#include "studio/RecordedClips.h"
 #include "studio/TakeStand.h"
 #include "studio/TransportRules.h"
 #include <array>
@@ -211,6 +212,32 @@ public:
 
     // The click gain the edit gets: the setting clamped to 0.2 .. 1.0.
     static float clickGainForEdit (float setting) noexcept { return juce::jlimit (0.2f, 1.0f, setting); }
+
+    //==============================================================================
+    // Recording into a lane (studio/EngineRecording.cpp): the engine's inputs
+    // armed at an engine audio track, the transport recording, and what it
+    // captured there, read once it stopped. Nothing happens without an edit.
+
+    // Rescans the system's MIDI inputs, enables every MIDI input with its
+    // monitoring on, keeping the passes of a loop recording apart or merged;
+    // the number of MIDI input devices.
+    int enableMidiInputs (bool keepPassesApart);
+    // Enables every wave input with its monitoring on; their number.
+    int enableWaveInputs();
+    // Targets every MIDI (or wave) input instance of the edit at the track and
+    // arms it; the number armed (an input refusing the target is not counted).
+    int armInputsAt (int audioTrack, bool wave);
+    int audioTrackCount() const;
+    int clipCountAt (int audioTrack) const;
+    // Records from a position (seconds), with no armed input too.
+    bool startRecordingAt (double seconds);
+    bool isRecording() const;
+    // Stops the transport, keeping what was recorded.
+    void stopRecording();
+    // The track's MIDI and audio clips from index `fromClip` on (audio in
+    // song beats of the song on show).
+    std::vector<CapturedMidiClip> capturedMidiClips (int audioTrack, int fromClip) const;
+    std::vector<CapturedAudioClip> capturedAudioClips (int audioTrack, int fromClip) const;
 
 private:
     struct LinkBridge;

@@ -173,7 +173,8 @@ public:
     void tracksSelectedAction (int t, bool toggle) { traced ("tracksSelectedAction"); if (selectTracks) selectTracks (t, toggle); }
     void paletteTextChangedAction() { traced ("paletteTextChangedAction"); run (prompt.paletteTextChanged); }
     // Takes.
-    void armRecord (bool) { traced ("armRecord"); }
+    std::function<void (bool on)> record; // the lane recorder (mainwindow/MainRecordWiring.cpp)
+    void armRecord (bool on) { traced ("armRecord"); if (record) record (on); }
     // STOP ALL: stops the transport, releases guide notes and sends all-notes-off
     // on every channel of every engine track.
     void panicStopAction();

@@ -45,6 +45,7 @@ void HistoryPanel::setRows (std::vector<HistoryStats> rows, const juce::String& 
 {
     model.setRows (std::move (rows), songName, allSongs, summary, laneNames);
     stripCache.clear();
+    ++rowsSerial;
     repaint();
 }
 
@@ -128,7 +129,45 @@ bool HistoryPanel::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+bool HistoryPanel::ChromeKey::operator== (const ChromeKey& o) const
+{
+    return width == o.width && height == o.height && scale == o.scale && rowsSerial == o.rowsSerial && allSongs == o.allSongs
+           && laneFilter == o.laneFilter && songName == o.songName && summary == o.summary && laneNames == o.laneNames;
+}
+
 void HistoryPanel::paint (juce::Graphics& g)
+{
+    paintChrome (g);
+    if (! model.allSongs && model.showsTimeline())
+        paintTimeline (g);
+    paintRows (g);
+}
+
+void HistoryPanel::paintChrome (juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int pw = (int) std::ceil ((float) getWidth() * scale), ph = (int) std::ceil ((float) getHeight() * scale);
+    if (pw <= 0 || ph <= 0)
+        return;
+    ChromeKey key { getWidth(), getHeight(), scale, rowsSerial, model.allSongs, model.laneFilter, model.songName, model.summary,
+                    model.laneNames };
+    if (! chrome.isValid() || ! (key == chromeKey))
+    {
+        chrome = juce::Image (juce::Image::ARGB, pw, ph, true);
+        juce::Graphics cg (chrome);
+        cg.addTransform (juce::AffineTransform::scale (scale));
+        paintChromeLayers (cg);
+        chromeKey = std::move (key);
+        ++chromeRenders;
+    }
+    g.setOpacity (1.0f);
+    if (scale == 1.0f)
+        g.drawImageAt (chrome, 0, 0);
+    else
+        g.drawImageTransformed (chrome, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void HistoryPanel::paintChromeLayers (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
     theme::drawPanelSurface (g, theme::base4, bounds, 10.0f);
@@ -136,12 +175,7 @@ void HistoryPanel::paint (juce::Graphics& g)
     g.drawRoundedRectangle (bounds.reduced (0.5f), 10.0f, 1.0f);
     paintHeader (g);
     if (! model.allSongs)
-    {
         paintChips (g);
-        if (model.showsTimeline())
-            paintTimeline (g);
-    }
-    paintRows (g);
 }
 
 void HistoryPanel::paintHeader (juce::Graphics& g)

@@ -37,6 +37,22 @@ public:
     juce::Image stripImage (const mivodaw::takes::HistoryStats& row, int width, int height);
     std::map<juce::String, juce::Image> stripCache;
 
+    // The surface, header, pills and lane chips change only with the rows,
+    // the filter, the scope or the size: one picture of them, drawn again
+    // only then (the pulse repaints the list many times a second).
+    struct ChromeKey
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        int rowsSerial = 0;
+        bool allSongs = false;
+        juce::String laneFilter, songName, summary;
+        juce::StringArray laneNames;
+        bool operator== (const ChromeKey&) const;
+    };
+    ChromeKey chromeKey;
+    juce::Image chrome;
+    int chromeRenders = 0; // pictures made (tests)
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -50,6 +66,8 @@ public:
 
 private:
     void perform (const mivodaw::takes::HistoryModel::Action&);
+    void paintChrome (juce::Graphics&);
+    void paintChromeLayers (juce::Graphics&);
     void paintHeader (juce::Graphics&);
     void paintChips (juce::Graphics&);
     void paintTimeline (juce::Graphics&);
@@ -58,6 +76,8 @@ private:
     void drawWorkingStateBanner (juce::Graphics&, juce::Rectangle<int> bounds, float spineX);
     void paintStripBox (juce::Graphics&, juce::Rectangle<int> bounds, const mivodaw::takes::HistoryStats& row, bool current,
                         bool hovered);
+
+    int rowsSerial = 0;
 
     JUCE_DECLARE_NON_COPYABLE (HistoryPanel)
 };

@@ -53,4 +53,12 @@ BankEdit swapLaneTake (const Song& song, int track, int take);
 // The take's notes starting in [from, to) replace the live notes starting
 // there (both read with a 1e-6 beat tolerance); the take stays banked.
 BankEdit compTakeBars (const Song& song, int track, int take, double from, double to, const Song& meterSong);
+
+// The self-test rigs, on a copy of the song whose result is written to a
+// scratch song file in `songsFolder` ("_rig_takes.json", "_rig_comp.json"),
+// the open song untouched. The takes rig banks a two-note take on the first
+// lane and makes it live; the comp rig comps the first bar from a banked
+// take holding one note inside and one outside it. Each gives its line.
+juce::String takesRigLine (const Song& song, const juce::File& songsFolder);
+juce::String compRigLine (const Song& song, const juce::File& songsFolder);
 } // namespace mivodaw::takes

@@ -216,6 +216,25 @@ int resolveArmedTrack (const Song& song, const juce::String& armedName, int arme
     return juce::jmin (index, count - 1);
 }
 
+juce::String recordLaneRigLine (const Song& song)
+{
+    if (song.tracks.size() < 2)
+        return "[reclane] need 2 tracks";
+    const auto armedName = song.tracks[1].name;
+    // Moved: armed at index 0, it is the second track now.
+    const int byName = resolveArmedTrack (song, armedName, 0, -1);
+    // Renamed: no track has the armed name any more.
+    auto renamed = song;
+    renamed.tracks[1].name = armedName + " (renamed)";
+    for (auto& t : renamed.tracks)
+        if (t.name == armedName)
+            t.name << " (renamed)";
+    const int byIndex = resolveArmedTrack (renamed, armedName, 1, -1);
+    const bool byNameOk = song.tracks[(size_t) juce::jmax (0, byName)].name == armedName;
+    return "[reclane] by_name=" + juce::String (byName) + " by_index=" + juce::String (byIndex)
+           + " ok=" + juce::String (byNameOk && byIndex == 1 ? 1 : 0);
+}
+
 juce::String midiArmedStatus (const juce::String& track, int armed, int devices)
 {
     return "REC on '" + track + "'  |  " + juce::String (armed) + "/" + juce::String (devices) + " midi inputs armed - play!";

@@ -6,26 +6,13 @@
 // the lane's clips, the song grown to whole bars; plus the armed lane found
 // again at the stop, the status lines and the audio arm's retry rule.
 #include "song/Song.h"
+#include "studio/RecordedClips.h"
 #include <vector>
 
 namespace mivodaw::takes
 {
-// One captured note: start in beats within its clip, length in beats, MIDI
-// note number and velocity (0..127).
-struct CapturedNote
-{
-    double start = 0.0, length = 0.0;
-    int pitch = 60, velocity = 100;
-};
-
-// A captured MIDI clip: its start in the engine's beats (units of the
-// meter's denominator) and its passes, oldest first (one pass unless it was
-// looped).
-struct CapturedMidiClip
-{
-    double startEngineBeats = 0.0;
-    std::vector<std::vector<CapturedNote>> passes;
-};
+using studio::CapturedMidiClip;
+using studio::CapturedNote;
 
 // The clip start in song beats (quarter notes) over the song's meter map.
 double engineBeatsToSongBeats (const Song& meterSong, double engineBeats);
@@ -49,12 +36,7 @@ juce::String takeFileStem (const juce::String& songName, const juce::String& tra
 // The first free file of that stem in the folder ("<stem>(2).wav" and on).
 juce::File freeTakeFile (const juce::File& folder, const juce::String& songName, const juce::String& trackName);
 
-// A captured audio file and where its clip lies in song beats.
-struct CapturedAudioClip
-{
-    juce::File file;
-    double startBeat = 0.0, endBeat = 0.0;
-};
+using studio::CapturedAudioClip;
 
 struct AudioFinish
 {
@@ -77,6 +59,11 @@ AudioFinish finishAudioRecording (const Song& song, int track, const juce::File&
 // The armed lane at the stop: by its name at arm time, else its index, else
 // the selected lane, else 0 (clamped to the last track); -1 without tracks.
 int resolveArmedTrack (const Song& song, const juce::String& armedName, int armedIndex, int selected);
+
+// The self-test rig of that finding: a lane armed at index 0 under the
+// second track's name is found by the name; once renamed, by its index (1).
+// "[reclane] by_name=<index> by_index=<index> ok=<0|1>", or "[reclane] need 2 tracks".
+juce::String recordLaneRigLine (const Song& song);
 
 juce::String midiArmedStatus (const juce::String& track, int armed, int devices);
 juce::String midiArmedLogLine (const juce::String& track, int armed);

@@ -267,3 +267,42 @@ TEST_F (PanelFixture, TheRemovedBarStandsRightOfTheAddedBar)
     EXPECT_GT (greenRight, 0);
     EXPECT_GT (pinkRight, greenRight);
 }
+
+// The surface, header and chips are one picture, made again only when what
+// they show changes; the pulse's repaints only blit it.
+TEST_F (PanelFixture, TheChromeIsPaintedOnceUntilWhatItShowsChanges)
+{
+    panel.setRows (versions(), "demo", false, {}, { "Drums", "Bass", "Keys" });
+    const auto first = picture ("history-chrome.png");
+    EXPECT_EQ (panel.chromeRenders, 1);
+    panel.pulsePhase += 3.0f;
+    panel.setCurrentSha ("c3d4e5f");
+    picture ("history-chrome.png");
+    EXPECT_EQ (panel.chromeRenders, 1);
+
+    panel.model.laneFilter = "Keys";
+    panel.model.groupRowsByDay();
+    const auto filtered = picture ("history-chrome.png");
+    EXPECT_EQ (panel.chromeRenders, 2);
+    const auto chip = panel.model.chipBounds (3);
+    int changed = 0; // the Keys chip stands out now
+    for (int y = chip.getY(); y < chip.getBottom(); ++y)
+        for (int x = chip.getX(); x < chip.getRight(); ++x)
+            changed += first.getPixelAt (x, y) != filtered.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (changed, 20);
+
+    panel.setRows (versions(), "demo", false, {}, { "Drums", "Bass", "Keys" }); // new rows: new counts
+    picture ("history-chrome.png");
+    EXPECT_EQ (panel.chromeRenders, 3);
+    panel.setSize (panel.getWidth() - 40, panel.getHeight());
+    picture ("history-chrome.png");
+    EXPECT_EQ (panel.chromeRenders, 4);
+
+    // At twice the scale the picture has twice the pixels.
+    juce::Image big (juce::Image::ARGB, panel.getWidth() * 2, panel.getHeight() * 2, true);
+    juce::Graphics g (big);
+    g.addTransform (juce::AffineTransform::scale (2.0f));
+    panel.paintEntireComponent (g, false);
+    EXPECT_EQ (panel.chromeRenders, 5);
+    EXPECT_EQ (panel.chrome.getWidth(), panel.getWidth() * 2);
+}

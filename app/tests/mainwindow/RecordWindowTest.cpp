@@ -1,0 +1,74 @@
+// The REC button in the whole window (null device): refused without a
+// selected lane, armed on the selected lane and stopped again; "Rebuild
+// Engine From Song" builds a new edit from the song.
+#include "MainWindowTestSupport.h"
+
+using namespace mivodaw;
+
+namespace
+{
+struct RecordWindow : test::WindowFixture
+{
+    std::unique_ptr<MainComponent> w;
+    void SetUp() override
+    {
+        w = openWindow();
+        w->setSize (1400, 900);
+        ASSERT_FALSE (w->session.song.tracks.empty());
+    }
+    void TearDown() override
+    {
+        if (w != nullptr && w->recButton.getToggleState())
+            w->recButton.setToggleState (false, juce::sendNotificationSync);
+        w.reset();
+    }
+    juce::String status() const { return w->statusLabel.getText(); }
+};
+} // namespace
+
+TEST_F (RecordWindow, RecNeedsASelectedLaneThenArmsAndStops)
+{
+    w->selectedTracks.clear();
+    w->recButton.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_FALSE (w->recButton.getToggleState());
+    EXPECT_FALSE (w->recordArmed);
+    EXPECT_EQ (status(), "select an instrument lane first (click its header)");
+
+    int lane = -1;
+    for (int i = 0; i < (int) w->session.song.tracks.size() && lane < 0; ++i)
+        if (w->session.song.tracks[(size_t) i].sourceKind != "audio")
+            lane = i;
+    ASSERT_GE (lane, 0);
+    w->selectedTracks = { lane };
+    w->rollTrackIndex = lane;
+    const auto notesBefore = w->session.song.tracks[(size_t) lane].notes.size();
+    w->recButton.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (w->recordArmed);
+    EXPECT_TRUE (w->engineLink.isRecording());
+    EXPECT_TRUE (status().startsWith ("REC on '" + w->session.song.tracks[(size_t) lane].name + "'  |  ")) << status();
+    EXPECT_EQ (w->laneRecorder->armedRecordTrack, lane);
+
+    w->recButton.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (w->recordArmed);
+    EXPECT_FALSE (w->engineLink.isRecording());
+    EXPECT_EQ (status(), "record stopped"); // nothing was played
+    EXPECT_EQ (w->laneRecorder->armedRecordTrack, -1);
+    EXPECT_EQ (w->session.song.tracks[(size_t) lane].notes.size(), notesBefore);
+}
+
+TEST_F (RecordWindow, RebuildEngineFromSongMakesANewEdit)
+{
+    int rebuilt = 0;
+    struct Watch : studio::EngineLink::Listener
+    {
+        int* count;
+        explicit Watch (int* c) : count (c) {}
+        void editRebuilt() override { ++*count; }
+    } watch (&rebuilt);
+    w->engineLink.addListener (&watch);
+    ASSERT_TRUE (w->studio.commandTable.run ("settings.rebuild"));
+    w->engineLink.removeListener (&watch);
+    EXPECT_EQ (rebuilt, 1);
+    EXPECT_EQ (status(), "engine rebuilt");
+    EXPECT_EQ (w->engineLink.getEngineSong().tracks.size(), w->session.song.tracks.size());
+}
