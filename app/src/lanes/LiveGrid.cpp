@@ -20,13 +20,44 @@ namespace grid = mivodaw::lanes::grid;
 
 namespace
 {
-// A grid edit saves at once and rebuilds the engine from the edited song.
-constexpr studio::AfterEdit gridEditSteps { studio::AfterEdit::Save::now, studio::AfterEdit::Engine::rebuild,
-                                            studio::AfterEdit::Lanes::rebuild };
+// A capture is usually committed while the performance still plays: a
+// rebuild there would cut the music. The song is saved by the countdown and
+// the engine takes the new arrangement by delta (the pulse hands it over
+// while playing, the next play start while stopped); the launcher clips keep
+// playing.
+constexpr studio::AfterEdit captureEditSteps { studio::AfterEdit::Save::countdown, studio::AfterEdit::Engine::stale,
+                                               studio::AfterEdit::Lanes::rebuild };
 
 bool handlePlays (const audio::LaunchHandle* h) noexcept
 {
     return h != nullptr && h->getPlayingStatus() == audio::LaunchHandle::PlayState::playing;
+}
+
+// Draws the part of a picture of the whole grid (baked at scale S) that lies
+// inside the clip. The renderer clips a blit by first taking the whole image
+// and then cutting away what lies outside the clip, line by line, which for
+// a clip of many small rectangles costs far more than the pixels: handing it
+// only the part under the clip's bounds keeps that work to those bounds.
+void blitGridPicture (juce::Graphics& g, const juce::Image& picture, float S)
+{
+    const auto clip = g.getClipBounds();
+    if (clip.isEmpty() || ! picture.isValid())
+        return;
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+    if (std::abs (S - 1.0f) < 0.0005f)
+    {
+        const auto part = clip.getIntersection (picture.getBounds());
+        if (! part.isEmpty())
+            g.drawImageAt (picture.getClippedImage (part), part.getX(), part.getY());
+        return;
+    }
+    const auto part = (clip.toFloat() * S).getSmallestIntegerContainer().expanded (1).getIntersection (picture.getBounds());
+    if (part.isEmpty())
+        return;
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (picture.getClippedImage (part),
+                            juce::AffineTransform::translation ((float) part.getX(), (float) part.getY()).scaled (1.0f / S));
 }
 } // namespace
 
@@ -243,12 +274,13 @@ void LiveGrid::commitPerformance (double endBeat)
         return;
     const auto log = launchEvents;
     const double start = recordStartBeat;
-    editSong ("capture the performance", [&] (Song& s) { return grid::writeCapture (s, log, start, endBeat); }, true);
+    editSong ("capture the performance", [&] (Song& s) { return grid::writeCapture (s, log, start, endBeat); }, true, captureEditSteps);
     launchEvents.clear();
 }
 
 //==============================================================================
-bool LiveGrid::editSong (const juce::String& label, const std::function<bool (Song&)>& change, bool allowedOnTake)
+bool LiveGrid::editSong (const juce::String& label, const std::function<bool (Song&)>& change, bool allowedOnTake,
+                         const studio::AfterEdit& steps)
 {
     if (song == nullptr)
         return false;
@@ -263,7 +295,7 @@ bool LiveGrid::editSong (const juce::String& label, const std::function<bool (So
         return false;
     auto& session = context.session();
     if (song == &session.song)
-        session.commit (std::move (next), label, gridEditSteps);
+        session.commit (std::move (next), label, steps);
     else
         *song = std::move (next); // the take's song: its own copy, no undo of the edited song
     if (onSongEdited)
@@ -386,16 +418,17 @@ void LiveGrid::mouseMove (const juce::MouseEvent& e)
     const auto cell = song != nullptr ? grid::cellAt (view(), e.x, e.y) : grid::Cell();
     if (cell.track != hoverTrack || cell.scene != hoverScene)
     {
+        repaintCell (hoverTrack, hoverScene);
         hoverTrack = cell.track;
         hoverScene = cell.scene;
-        repaint();
+        repaintCell (hoverTrack, hoverScene);
     }
 }
 
 void LiveGrid::mouseExit (const juce::MouseEvent&)
 {
+    repaintCell (hoverTrack, hoverScene);
     hoverTrack = hoverScene = -1;
-    repaint();
 }
 
 void LiveGrid::mouseUp (const juce::MouseEvent& e)
@@ -527,8 +560,17 @@ std::vector<juce::Rectangle<int>> LiveGrid::tickRepaintAreas()
     for (int t = 0; t < v.tracks; ++t)
         for (int c = 0; c < v.scenes; ++c)
             if (const auto* h = handleAt (t, c))
-                if (handlePlays (h) || h->getQueuedStatus().has_value())
-                    areas.push_back (grid::cellBox (v, t, c));
+            {
+                const auto box = grid::cellBox (v, t, c);
+                if (box.getRight() + 4 < grid::nameColumn || box.getX() - 4 > getWidth() || box.getBottom() + 4 < grid::headerRow
+                    || box.getY() - 4 > getHeight())
+                    continue;
+                if (h->getQueuedStatus().has_value()) // the outline pulses over the whole face
+                    areas.push_back (box.expanded (4));
+                else if (handlePlays (h))
+                    for (const auto& strip : grid::playingCellStrips (box))
+                        areas.push_back (strip);
+            }
     if (stagedPlayingTrack >= 0 && stagedPlayingScene >= 0)
         areas.push_back (grid::cellBox (v, stagedPlayingTrack, stagedPlayingScene).expanded (4));
     return areas;
@@ -557,6 +599,33 @@ bool LiveGrid::cellPlaying (int track, int scene, const audio::LaunchHandle* h) 
     return (track == stagedPlayingTrack && scene == stagedPlayingScene) || handlePlays (h);
 }
 
+LiveGrid::LiveState LiveGrid::liveStateOf (int track, int scene) const noexcept
+{
+    if (song == nullptr || ! grid::isFilled (*song, track, scene))
+        return {};
+    const auto* h = handleAt (track, scene);
+    return { cellPlaying (track, scene, h), h != nullptr && h->getQueuedStatus().has_value() };
+}
+
+int LiveGrid::columnLed (int scene, int tracks) const noexcept
+{
+    bool queued = false;
+    for (int t = 0; t < tracks; ++t)
+    {
+        const auto* h = handleAt (t, scene);
+        if (cellPlaying (t, scene, h))
+            return 2;
+        queued = queued || (h != nullptr && h->getQueuedStatus().has_value());
+    }
+    return queued ? 1 : 0;
+}
+
+void LiveGrid::repaintCell (int track, int scene)
+{
+    if (track >= 0 && scene >= 0)
+        repaint (grid::cellBox (view(), track, scene).expanded (4));
+}
+
 void LiveGrid::paint (juce::Graphics& g)
 {
     seedButton = {};
@@ -568,9 +637,163 @@ void LiveGrid::paint (juce::Graphics& g)
     const auto v = view();
     applyView (v);
     collectHandles (v.tracks, v.scenes);
-    const auto& s = *song;
+    if (grid::showsSeedBanner (*song, showingTake))
+        seedButton = grid::seedBannerBox (getWidth());
     const float pulse = 0.5f + 0.5f * std::sin ((float) context.nowMs() * 0.012f);
 
+    if (! grid::cellPicturesEnabled() || getWidth() < 2 || getHeight() < 2)
+    {
+        paintStill (g, v);
+        paintLive (g, v, pulse, false, 1.0f);
+        return;
+    }
+    const float S = theme::displayScale (g);
+    updateLayer (v, S);
+    if (g.getClipBounds().contains (getLocalBounds()))
+    {
+        blitGridPicture (g, layer.image, S);
+        paintLive (g, v, pulse, false, S);
+    }
+    else
+        paintLive (g, v, pulse, true, S); // the timer's few cells: the picture only under them
+}
+
+void LiveGrid::paintLive (juce::Graphics& g, const grid::GridView& v, float pulse, bool underLayer, float S)
+{
+    struct Live
+    {
+        int track, scene;
+        LiveState state;
+        juce::Rectangle<int> box;
+    };
+    std::vector<Live> live;
+    for (int j = 0; j < v.tracks; ++j)
+        for (int i = 0; i < v.scenes; ++i)
+            if (const auto state = liveStateOf (j, i); state.live())
+            {
+                const auto box = grid::cellBox (v, j, i);
+                if (box.getRight() >= grid::nameColumn && box.getX() <= getWidth() && box.getBottom() > grid::headerRow && box.getY() < getHeight()
+                    && g.clipRegionIntersects (box.expanded (4)))
+                    live.push_back ({ j, i, state, box });
+            }
+    if (underLayer)
+    {
+        // The picture goes under the clip outside the live cells, then under each of them.
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            for (const auto& l : live)
+                g.excludeClipRegion (l.box.expanded (4));
+            if (! g.isClipEmpty())
+                blitGridPicture (g, layer.image, S);
+        }
+        for (const auto& l : live)
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (l.box.expanded (4));
+            blitGridPicture (g, layer.image, S);
+        }
+    }
+    for (const auto& l : live)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (grid::nameColumn, grid::headerRow, getWidth(), getHeight());
+        g.reduceClipRegion (l.box.expanded (4));
+        paintLiveCell (g, l.box, l.track, l.scene, l.state, pulse);
+    }
+}
+
+std::int64_t LiveGrid::cellKeyOf (const grid::GridView& v, int j, int i, float S)
+{
+    const auto box = grid::cellBox (v, j, i);
+    if (box.getRight() < grid::nameColumn || box.getX() > getWidth() || box.getBottom() + 4 <= grid::headerRow || box.getY() - 4 >= getHeight())
+        return 0;
+    const auto& t = song->tracks[(size_t) j];
+    const bool hovered = hoverTrack == j && hoverScene == i;
+    const auto c = trackColour (t, j);
+    if (! grid::isFilled (*song, j, i))
+        return (std::int64_t) 0x5E << 56 ^ theme::colourField (c) ^ (hovered ? 1 : 2);
+    if (liveStateOf (j, i).playing)
+        return (std::int64_t) 0x5F << 56; // drawn over the picture
+    const auto& slot = t.slots[(size_t) i];
+    const grid::CellLook look { c, box.getWidth(), box.getHeight(), cellWidth, S, false, hovered, j == pointedTrack && i == pointedScene };
+    auto key = grid::cellPictureKey (t, slot, look);
+    if (slot.audioFile.isNotEmpty())
+    {
+        // A waveform cell looks different once its peaks have arrived.
+        const auto file = juce::File::isAbsolutePath (slot.audioFile) ? juce::File (slot.audioFile) : projectRoot.getChildFile (slot.audioFile);
+        const auto peaks = TrackLane::peaksFor (file, this);
+        key ^= (std::int64_t) (peaks != nullptr ? 1 + (std::int64_t) peaks->bins.size() : 0) * 0x9E3779B97F4A7Cll;
+    }
+    return key;
+}
+
+void LiveGrid::updateLayer (const grid::GridView& v, float S)
+{
+    const auto& s = *song;
+    const std::int64_t frameKey = grid::roomPictureKey (getWidth(), getHeight(), S, v.scrollX, v.scrollY, v.cellWidth, v.cellHeight, v.tracks,
+                                                        v.scenes)
+                                  ^ (grid::showsSeedBanner (s, showingTake) ? (std::int64_t) grid::seedBannerHint (s).hashCode64() : 0);
+    std::int64_t headerKey = recording ? 0x2545F4914F6CDD1Dll : 0;
+    for (int i = 0; i < v.scenes; ++i)
+    {
+        const int x = grid::cellLeft (v, i);
+        if (x + v.cellWidth < grid::nameColumn || x > getWidth())
+            continue;
+        headerKey = headerKey * 1099511628211ll + grid::sceneTitle (s, i).hashCode64();
+        headerKey = headerKey * 31 + columnLed (i, v.tracks) * 7 + grid::filledInColumn (s, i) * 131;
+    }
+    std::vector<std::int64_t> plateKeys ((size_t) v.tracks, 0), cellKeys ((size_t) (v.tracks * v.scenes), 0);
+    for (int j = 0; j < v.tracks; ++j)
+    {
+        const int y = grid::cellTop (v, j);
+        if (y + v.cellHeight + 2 <= grid::headerRow || y - 4 >= getHeight())
+            continue;
+        const auto& t = s.tracks[(size_t) j];
+        plateKeys[(size_t) j] = grid::platePictureKey (t, trackColour (t, j), v.cellHeight - 2, grid::filledInTrack (t), S);
+        for (int i = 0; i < v.scenes; ++i)
+            cellKeys[(size_t) (j * v.scenes + i)] = cellKeyOf (v, j, i, S);
+    }
+
+    const int pw = theme::spritePixels (S, (float) getWidth()), ph = theme::spritePixels (S, (float) getHeight());
+    std::vector<juce::Rectangle<int>> dirty;
+    bool whole = ! layer.valid || layer.frameKey != frameKey || layer.image.getWidth() != pw || layer.image.getHeight() != ph
+                 || layer.plateKeys.size() != plateKeys.size() || layer.cellKeys.size() != cellKeys.size();
+    if (! whole)
+    {
+        if (layer.headerKey != headerKey)
+            dirty.push_back ({ 0, 0, getWidth(), grid::headerRow });
+        for (int j = 0; j < v.tracks && dirty.size() <= 48; ++j)
+        {
+            const auto row = grid::cellBox (v, j, 0).expanded (4);
+            if (layer.plateKeys[(size_t) j] != plateKeys[(size_t) j])
+                dirty.push_back ({ 0, row.getY(), grid::nameColumn + 4, row.getHeight() });
+            for (int i = 0; i < v.scenes; ++i)
+                if (const auto k = (size_t) (j * v.scenes + i); layer.cellKeys[k] != cellKeys[k])
+                    dirty.push_back (grid::cellBox (v, j, i).expanded (4));
+        }
+        whole = dirty.size() > 48; // past that one whole paint is cheaper
+    }
+    if (whole)
+    {
+        layer.image = juce::Image (juce::Image::RGB, pw, ph, false, juce::SoftwareImageType()); // opaque: copied, not blended
+        dirty = { getLocalBounds() };
+    }
+    for (const auto& r : dirty)
+    {
+        juce::Graphics lg (layer.image);
+        lg.addTransform (juce::AffineTransform::scale (S));
+        lg.reduceClipRegion (r);
+        paintStill (lg, v);
+    }
+    layer.frameKey = frameKey;
+    layer.headerKey = headerKey;
+    layer.plateKeys = std::move (plateKeys);
+    layer.cellKeys = std::move (cellKeys);
+    layer.valid = true;
+}
+
+void LiveGrid::paintStill (juce::Graphics& g, const grid::GridView& v)
+{
     // The room and the scene tints change only with the size and the view:
     // one picture of both per view.
     const auto paintRoomAndTints = [this, &v] (juce::Graphics& rg) {
@@ -605,12 +828,11 @@ void LiveGrid::paint (juce::Graphics& g)
             pg.addTransform (juce::AffineTransform::scale (S));
             paintRoomAndTints (pg);
         }
-        theme::blitSprite (g, picture, 0, 0, S);
+        blitGridPicture (g, picture, S);
     }
     else
         paintRoomAndTints (g);
 
-    // The timer repaints single cells: everything outside the clip is skipped.
     const auto clip = g.getClipBounds();
     if (clip.getY() < grid::headerRow)
     {
@@ -618,7 +840,7 @@ void LiveGrid::paint (juce::Graphics& g)
         if (clip.getX() < grid::nameColumn)
             paintCornerButtons (g);
     }
-    if (grid::showsSeedBanner (s, showingTake))
+    if (grid::showsSeedBanner (*song, showingTake))
         paintSeedBanner (g);
 
     for (int j = 0; j < v.tracks; ++j)
@@ -626,7 +848,7 @@ void LiveGrid::paint (juce::Graphics& g)
         const int y = grid::cellTop (v, j);
         if (y + v.cellHeight - 2 <= grid::headerRow || y >= getHeight() || y - 4 >= clip.getBottom() || y + v.cellHeight + 4 <= clip.getY())
             continue;
-        paintRow (g, v, j, pulse);
+        paintRow (g, v, j);
     }
 }
 
@@ -653,17 +875,11 @@ void LiveGrid::paintHeaders (juce::Graphics& g, const grid::GridView& v)
         g.setFont (theme::fontOf (9.5f, juce::Font::bold));
         g.drawText (juce::String (i + 1), x + 5, 2, 16, 30, juce::Justification::centred, false);
 
-        bool playing = false, queued = false;
-        for (int t = 0; t < v.tracks; ++t)
-        {
-            const auto* h = handleAt (t, i);
-            playing = playing || cellPlaying (t, i, h);
-            queued = queued || (h != nullptr && h->getQueuedStatus().has_value());
-        }
+        const int led = columnLed (i, v.tracks);
         const float ledX = fx + cw - 9.0f;
-        if (playing)
+        if (led == 2)
             theme::drawStatusLed (g, c.brighter (0.3f), true, ledX, 10.0f, 2.6f);
-        else if (queued)
+        else if (led == 1)
             theme::drawStatusLed (g, theme::orange, true, ledX, 10.0f, 2.6f);
         else
             theme::drawStatusLed (g, juce::Colour (0xff2a2f3au), false, ledX, 10.0f, 2.6f);
@@ -730,7 +946,7 @@ void LiveGrid::paintSeedBanner (juce::Graphics& g)
     g.drawText (grid::seedBannerHint (*song), seedButton.withTrimmedRight (16), juce::Justification::centredRight, true);
 }
 
-void LiveGrid::paintRow (juce::Graphics& g, const grid::GridView& v, int j, float pulse)
+void LiveGrid::paintRow (juce::Graphics& g, const grid::GridView& v, int j)
 {
     const auto& t = song->tracks[(size_t) j];
     const int y = grid::cellTop (v, j);
@@ -797,7 +1013,10 @@ void LiveGrid::paintRow (juce::Graphics& g, const grid::GridView& v, int j, floa
             continue;
         const bool hovered = hoverTrack == j && hoverScene == i;
         if (grid::isFilled (*song, j, i))
-            paintFilledCell (g, box, j, i, c, hovered, pulse);
+        {
+            if (! liveStateOf (j, i).playing) // playing cells are drawn over the still grid
+                paintFilledCell (g, box, j, i, c, hovered, false);
+        }
         else
             paintEmptyCell (g, box, c, hovered);
     }
@@ -998,18 +1217,44 @@ void paintCellStill (juce::Graphics& g, juce::Rectangle<int> box, const Song& so
 }
 } // namespace
 
-void LiveGrid::paintFilledCell (juce::Graphics& g, juce::Rectangle<int> box, int track, int scene, juce::Colour c, bool hovered, float p)
+void LiveGrid::paintFilledCell (juce::Graphics& g, juce::Rectangle<int> box, int track, int scene, juce::Colour c, bool hovered, bool playing)
 {
     const auto& t = song->tracks[(size_t) track];
     const auto& slot = t.slots[(size_t) scene];
-    const auto* h = handleAt (track, scene);
-    const bool playing = cellPlaying (track, scene, h);
-    const bool queued = h != nullptr && h->getQueuedStatus().has_value();
     const bool pointed = track == pointedTrack && scene == pointedScene;
+    // The still look comes from its picture; a waveform cell is drawn in
+    // place, its peaks may still be on their way.
+    if (grid::cellPicturesEnabled() && slot.audioFile.isEmpty())
+    {
+        const float S = theme::displayScale (g);
+        const grid::CellLook look { c, box.getWidth(), box.getHeight(), cellWidth, S, playing, hovered, pointed };
+        constexpr int margin = 4;
+        bool fresh = false;
+        auto& picture = theme::sheetStore (grid::cellPictureKey (t, slot, look), theme::spritePixels (S, (float) (box.getWidth() + 2 * margin)),
+                                           theme::spritePixels (S, (float) (box.getHeight() + 2 * margin)), fresh);
+        if (fresh)
+        {
+            juce::Graphics pg (picture);
+            pg.addTransform (juce::AffineTransform::scale (S));
+            pg.setOrigin (margin - box.getX(), margin - box.getY());
+            paintCellStill (pg, box, *song, t, slot, c, cellWidth, hovered, pointed, playing, projectRoot, this);
+        }
+        theme::blitSprite (g, picture, box.getX() - margin, box.getY() - margin, S);
+    }
+    else
+        paintCellStill (g, box, *song, t, slot, c, cellWidth, hovered, pointed, playing, projectRoot, this);
+}
+
+void LiveGrid::paintLiveCell (juce::Graphics& g, juce::Rectangle<int> box, int track, int scene, LiveState state, float p)
+{
+    const auto& t = song->tracks[(size_t) track];
+    const auto& slot = t.slots[(size_t) scene];
+    const auto c = trackColour (t, track);
+    const auto* h = handleAt (track, scene);
     const auto b = box.toFloat();
     const float x = b.getX(), y = b.getY(), cw = (float) cellWidth, ch = b.getHeight();
 
-    if (playing)
+    if (state.playing)
     {
         // The glow breathes with the pulse: its shape is baked once per
         // colour and size, and laid down at the pulse's opacity.
@@ -1036,39 +1281,17 @@ void LiveGrid::paintFilledCell (juce::Graphics& g, juce::Rectangle<int> box, int
             g.setColour (c.withAlpha (glowAlpha));
             g.fillRoundedRectangle (b.expanded (2.5f), 7.0f);
         }
+        paintFilledCell (g, box, track, scene, c, hoverTrack == track && hoverScene == scene, true);
     }
 
-    // The still look comes from its picture; a waveform cell is drawn in
-    // place, its peaks may still be on their way.
-    if (grid::cellPicturesEnabled() && slot.audioFile.isEmpty())
-    {
-        const float S = theme::displayScale (g);
-        const grid::CellLook look { c, box.getWidth(), box.getHeight(), cellWidth, S, playing, hovered, pointed };
-        constexpr int margin = 4;
-        bool fresh = false;
-        auto& picture = theme::sheetStore (grid::cellPictureKey (t, slot, look), theme::spritePixels (S, (float) (box.getWidth() + 2 * margin)),
-                                           theme::spritePixels (S, (float) (box.getHeight() + 2 * margin)), fresh);
-        if (fresh)
-        {
-            juce::Graphics pg (picture);
-            pg.addTransform (juce::AffineTransform::scale (S));
-            pg.setOrigin (margin - box.getX(), margin - box.getY());
-            paintCellStill (pg, box, *song, t, slot, c, cellWidth, hovered, pointed, playing, projectRoot, this);
-        }
-        theme::blitSprite (g, picture, box.getX() - margin, box.getY() - margin, S);
-    }
-    else
-        paintCellStill (g, box, *song, t, slot, c, cellWidth, hovered, pointed, playing, projectRoot, this);
-
-    if (queued)
+    if (state.queued)
     {
         g.setColour (juce::Colours::white.withAlpha (0.25f + 0.55f * p));
         g.drawRoundedRectangle (b.reduced (1.0f), 5.0f, 2.0f);
     }
 
-
     // Progress.
-    if (playing && slot.lengthBeats > 0.0)
+    if (state.playing && slot.lengthBeats > 0.0)
     {
         std::optional<std::pair<double, double>> played;
         if (h != nullptr)

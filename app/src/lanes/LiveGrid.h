@@ -121,16 +121,48 @@ private:
     void collectHandles (int tracks, int scenes);
     const mivodaw::audio::LaunchHandle* handleAt (int track, int scene) const noexcept;
     void record (int track, int scene, bool on);
-    bool editSong (const juce::String& label, const std::function<bool (mivodaw::Song&)>& change, bool allowedOnTake = false);
+    bool editSong (const juce::String& label, const std::function<bool (mivodaw::Song&)>& change, bool allowedOnTake = false,
+                   const mivodaw::studio::AfterEdit& steps = gridEditSteps);
+    // A grid edit saves at once and rebuilds the engine from the edited song.
+    static constexpr mivodaw::studio::AfterEdit gridEditSteps { mivodaw::studio::AfterEdit::Save::now,
+                                                               mivodaw::studio::AfterEdit::Engine::rebuild,
+                                                               mivodaw::studio::AfterEdit::Lanes::rebuild };
     void commitRename (int scene, bool keep);
     bool cellPlaying (int track, int scene, const mivodaw::audio::LaunchHandle*) const noexcept;
 
+    // A cell that changes between whole repaints: playing (glow, progress) or queued (outline).
+    struct LiveState
+    {
+        bool playing = false, queued = false;
+        bool live() const noexcept { return playing || queued; }
+    };
+    LiveState liveStateOf (int track, int scene) const noexcept;
+    int columnLed (int scene, int tracks) const noexcept; // 2 playing, 1 queued, 0 dark
+
+    // Everything that stays between whole repaints is kept in one opaque
+    // picture of the grid; only the parts that changed are painted into it
+    // again. Playing cells are left out of it and drawn over it every paint.
+    struct StillLayer
+    {
+        juce::Image image;
+        std::int64_t frameKey = 0, headerKey = 0;
+        std::vector<std::int64_t> plateKeys, cellKeys;
+        bool valid = false;
+    };
+    StillLayer layer;
+    void updateLayer (const mivodaw::lanes::grid::GridView&, float scale);
+    std::int64_t cellKeyOf (const mivodaw::lanes::grid::GridView&, int track, int scene, float scale);
+
+    void paintStill (juce::Graphics&, const mivodaw::lanes::grid::GridView&);
+    void paintLive (juce::Graphics&, const mivodaw::lanes::grid::GridView&, float pulse, bool underLayer, float scale);
     void paintHeaders (juce::Graphics&, const mivodaw::lanes::grid::GridView&);
     void paintCornerButtons (juce::Graphics&);
     void paintSeedBanner (juce::Graphics&);
-    void paintRow (juce::Graphics&, const mivodaw::lanes::grid::GridView&, int track, float pulse);
+    void paintRow (juce::Graphics&, const mivodaw::lanes::grid::GridView&, int track);
     void paintEmptyCell (juce::Graphics&, juce::Rectangle<int> box, juce::Colour, bool hovered);
-    void paintFilledCell (juce::Graphics&, juce::Rectangle<int> box, int track, int scene, juce::Colour, bool hovered, float pulse);
+    void paintFilledCell (juce::Graphics&, juce::Rectangle<int> box, int track, int scene, juce::Colour, bool hovered, bool playing);
+    void paintLiveCell (juce::Graphics&, juce::Rectangle<int> box, int track, int scene, LiveState, float pulse);
+    void repaintCell (int track, int scene);
 
     JUCE_DECLARE_NON_COPYABLE (LiveGrid)
 };

@@ -345,10 +345,11 @@ TEST_F (LaunchFixture, ClicksToggleSlotsAndStopKeepsQueuedStarts)
     grid.recording = false;
     grid.isPlaying = [] { return true; };
     grid.tickCount = 0;
+    // Both wait for the bar (a stop, a start): their outlines pulse over the whole cell.
     const auto areas = grid.tickRepaintAreas();
     ASSERT_EQ (areas.size(), 2u);
-    EXPECT_EQ (areas[0], mivodaw::lanes::grid::cellBox (grid.view(), 0, 1));
-    EXPECT_EQ (areas[1], mivodaw::lanes::grid::cellBox (grid.view(), 1, 0));
+    EXPECT_EQ (areas[0], mivodaw::lanes::grid::cellBox (grid.view(), 0, 1).expanded (4));
+    EXPECT_EQ (areas[1], mivodaw::lanes::grid::cellBox (grid.view(), 1, 0).expanded (4));
     for (int i = 0; i < 4; ++i)
         grid.tickRepaintAreas();
     EXPECT_EQ (grid.tickRepaintAreas(), (std::vector<juce::Rectangle<int>> { grid.getLocalBounds() })); // the sixth tick
@@ -376,6 +377,9 @@ TEST_F (LaunchFixture, CaptureArmsOnTheBarAndCommitsOneUndoStep)
     EXPECT_EQ (undoSteps(), 1u);
     EXPECT_EQ (studio.songSession.song.tracks[0].notes.size(), 1u + 8u);
     EXPECT_DOUBLE_EQ (studio.songSession.song.lengthBars, 12.0);
+    // Saved by the countdown; the engine takes it by delta, no rebuild cuts the music.
+    EXPECT_EQ (studio.songSession.saveCountdown, 30);
+    EXPECT_TRUE (studio.engine.engineUpdatePending);
 
     // A capture that writes nothing leaves the length and the history alone.
     grid.toggleCapture();
@@ -457,6 +461,64 @@ bool areaDiffers (const juce::Image& a, const juce::Image& b, juce::Rectangle<in
     return false;
 }
 } // namespace
+
+// Between whole repaints the timer repaints only parts of the grid: every
+// pixel that the pulse, the progress or the queued outline moves lies inside
+// them, and painting just them over the earlier picture gives the picture a
+// whole paint gives.
+TEST_F (LaunchFixture, ATickRepaintsEveryPixelThatMoves)
+{
+    auto s = test::smallSong (3);
+    s.tracks[0].slots = { filledSlot ("a0"), filledSlot ("a1"), filledSlot ("a2") };
+    s.tracks[1].slots = { filledSlot ("b0"), filledSlot ("b1"), filledSlot ("b2") };
+    s.tracks[2].slots = { {}, filledSlot ("c1") };
+    openSong (s);
+    buildEdit (s);
+    grid.isPlaying = [] { return true; };
+    const auto play = [&] (double progress) {
+        handles.at ({ 0, 1 })->publishState (true, false, false, 0.0, progress);
+        handles.at ({ 1, 1 })->publishState (true, false, false, 0.0, progress * 0.5);
+        handles.at ({ 1, 2 })->publishState (false, true, false, 0.0, 0.0); // queued
+    };
+    play (1.0);
+    grid.hoverTrack = 1;
+    grid.hoverScene = 1;
+    const auto before = paintedGrid (grid, true);
+
+    clock.advance (130); // another pulse
+    play (3.0);
+    const auto after = paintedGrid (grid, true);
+    grid.tickCount = 0;
+    const auto areas = grid.tickRepaintAreas();
+    // A cell that just plays only around its glow and along its progress bar.
+    const auto strips = mivodaw::lanes::grid::playingCellStrips (mivodaw::lanes::grid::cellBox (grid.view(), 0, 1));
+    ASSERT_GE (areas.size(), 4u);
+    EXPECT_TRUE (std::equal (strips.begin(), strips.end(), areas.begin()));
+    juce::RectangleList<int> ticked;
+    for (const auto& r : areas)
+        ticked.add (r);
+    int moved = 0;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+            {
+                ++moved;
+                EXPECT_TRUE (ticked.containsPoint ({ x, y })) << "pixel " << x << "," << y << " moved outside the tick's areas";
+                if (! ticked.containsPoint ({ x, y }))
+                    return;
+            }
+    EXPECT_GT (moved, 100);
+
+    auto partial = before.createCopy();
+    {
+        juce::Graphics g (partial);
+        g.reduceClipRegion (ticked);
+        grid.paint (g);
+    }
+    EXPECT_LE (largestDifference (partial, after), 0);
+    // Without pictures the grid paints the same.
+    EXPECT_LE (largestDifference (paintedGrid (grid, false), after), 8);
+}
 
 // The baked cell and room pictures give the picture the grid paints
 // directly (up to the rounding of laying one layer over another), in every

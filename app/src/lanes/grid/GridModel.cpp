@@ -271,4 +271,11 @@ std::optional<std::pair<juce::String, juce::String>> dropKindAndName (const juce
         return std::nullopt;
     return std::pair { lines[0], lines[1] };
 }
+std::array<juce::Rectangle<int>, 4> playingCellStrips (juce::Rectangle<int> box) noexcept
+{
+    const int x = box.getX(), y = box.getY(), w = box.getWidth(), h = box.getHeight();
+    const int side = juce::jmax (0, h - 9);
+    return { juce::Rectangle<int> { x - 4, y - 4, w + 8, 7 }, { x - 4, y + h - 6, w + 8, 10 }, { x - 4, y + 3, 7, side },
+             { x + w - 3, y + 3, 7, side } };
+}
 } // namespace mivodaw::lanes::grid

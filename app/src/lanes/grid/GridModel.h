@@ -7,6 +7,7 @@
 // component. Message thread.
 #include "song/Song.h"
 #include <juce_graphics/juce_graphics.h>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -140,6 +141,11 @@ int steppedScene (int currentScene, int delta, int sceneCount) noexcept;
 // Whether a timer tick repaints the whole grid (every sixth tick, or every
 // tick while recording) rather than only the playing and queued cells.
 bool tickRepaintsWholeGrid (int tickCount, bool recording) noexcept;
+
+// What a tick repaints of a playing cell: the ring its glow breathes in
+// (4 px out, 3 px in over the face's rounded edge) and the bottom band with
+// the progress bar; the face between stays as painted.
+std::array<juce::Rectangle<int>, 4> playingCellStrips (juce::Rectangle<int> box) noexcept;
 
 // Drops: a description of interest holds a newline and does not begin with
 // "CTX\n"; a drop needs at least two lines (the kind and the name).
