@@ -140,21 +140,28 @@ int main (int argc, char** argv)
             std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs * visible));
     }
 
-    // As the window's feed asks: the header (its meter, lights and level wash) and the
-    // playhead strips at the old and the new beat. The windowing system gathers one
-    // lane's areas into one clip region and paints the lane once.
+    // As the window's feed asks: the header's parts whose look moved (TrackLane::showLevels:
+    // the meter's column, or the whole header when the lights and wash step) and the
+    // playhead strips at the old and the new beat. Every lane's meter moves 3 dB each
+    // tick, up and down in turn, so each tick repaints every header whole. The windowing
+    // system gathers one lane's areas into one clip region and paints the lane once.
     double beat = 10.0;
+    int ticks = 0;
     auto tick = [&] {
         juce::Graphics g (screen);
         const double old = beat;
         beat += 0.25;
+        ++ticks;
         for (int i = 0; i < visible; ++i)
         {
             auto& s = states[(size_t) i];
             s.playheadBeat = beat;
-            s.meterDb = -12.0f + (float) (i % 3);
+            s.meterDb = -12.0f + (float) (i % 3) - (ticks % 2 == 0 ? 3.0f : 0.0f);
             juce::RectangleList<int> region;
-            region.add ({ 0, 0, 210, laneHeight });
+            const auto& shown = caches[(size_t) i].shownLevels;
+            const auto levels = levelRepaintArea (shown, levelLookOf (s.meterDb, s.peakHoldDb, s.width, s.height));
+            if (! levels.isEmpty())
+                region.add (levels);
             for (const double b : { old, beat })
             {
                 const int x = (int) (214.0 + b * canvasPixelsPerBeat (s));

@@ -124,6 +124,19 @@ struct PaintKey
     PaintKey& add (juce::Colour c) noexcept { return add ((std::uint64_t) c.getARGB()); }
 };
 
+// What the header shows of a level: the meter's lit segments and colour, the
+// peak mark's row and colour, and the step the level lights and the plate's wash
+// follow (see levelLookOf). Equal looks draw the same pixels.
+struct LevelLook
+{
+    int meterLit = -1;
+    juce::uint32 meterColour = 0;
+    int peakRow = -1; // -1: no mark
+    juce::uint32 peakColour = 0;
+    int levelStep = -1;
+    int width = 0, height = 0; // the header's width and the lane's height
+};
+
 struct LanePaintCache
 {
     // Face images A (pass 0) and B (pass 1) and the key they were baked for.
@@ -161,6 +174,18 @@ struct LanePaintCache
     // copied, not blended, like the body's.
     juce::Image headerCore;
     juce::Rectangle<int> headerCoreArea;
+    // The last few headers drawn for these faces, by key: a playing meter moves up
+    // and down through a few level steps, and each is drawn once.
+    struct SpareHeader
+    {
+        std::uint64_t key = 0;
+        int faceBakes = -1;
+        juce::Image header, headerCore;
+        juce::Rectangle<int> headerCoreArea;
+        ChipRects headerChips;
+    };
+    std::vector<SpareHeader> spareHeaders;
+    int headerBakes = 0;
 
     // Faces A and B and the canvas right of the header, baked together (see paintLane).
     juce::Image body;
@@ -205,6 +230,7 @@ struct LanePaintCache
     // Results of the last paint.
     ChipRects chips;
     float shownMeterDb = -100.0f, shownPeakDb = -100.0f;
+    LevelLook shownLevels; // as the last paint drew the meter (meterLit -1: not drawn yet)
     double shownPlayheadBeat = -1.0;
     const SongTrack* lastTrack = nullptr;
     const TrackChanges* lastChanges = nullptr;
@@ -222,6 +248,15 @@ juce::Colour laneColourFor (const SongTrack*, int trackIndex);
 
 // Meter colours: pink above -3 dB, yellow above -10, else green2.
 juce::Colour meterLevelColour (float db);
+// The peak mark: pink above -3 dB, else the text colour.
+juce::Colour peakMarkColour (float db);
+
+// A lane's header look for a level and peak (lane width and height).
+LevelLook levelLookOf (float meterDb, float peakDb, int width, int height);
+// What a playing tick repaints when the look moves from `shown` to `now`: nothing
+// when they look the same, the meter's column when only the meter or peak mark
+// moved, the whole header (and that column) when the lights and wash step changed.
+juce::Rectangle<int> levelRepaintArea (const LevelLook& shown, const LevelLook& now);
 
 // The chips of the header: laid out left to right within the budget; the
 // optional ones fold into a "+n" chip when they do not fit.

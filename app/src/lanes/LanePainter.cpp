@@ -12,6 +12,7 @@
 #include "theme/TrackColour.h"
 #include <cmath>
 #include <limits>
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -31,9 +32,17 @@ juce::Rectangle<float> innerRect (const LanePaintState& s)
     return { 1.0f, 1.0f, (float) juce::jmax (0, s.width - 2), (float) juce::jmax (0, s.height - 2) };
 }
 
+// The level the header's lights and plate wash show, in steps of 1/16 over the
+// top 42 dB (2.6 dB each): between steps they stay as drawn, so a playing meter
+// repaints the whole header only when a step changes.
+int levelStep (float meterDb)
+{
+    return (int) std::lround (juce::jlimit (0.0f, 1.0f, (meterDb + 42.0f) / 42.0f) * 16.0f);
+}
+
 float levelLight (float meterDb)
 {
-    return juce::jlimit (0.0f, 1.0f, (meterDb + 42.0f) / 42.0f);
+    return (float) levelStep (meterDb) / 16.0f;
 }
 
 bool hasContent (const LanePaintState& s)
@@ -77,34 +86,52 @@ void drawFace (juce::Graphics& g, const juce::Image& image, float scale)
     }
 }
 
-// The lane meter from a sprite: the bar's picture depends on the level only through
-// its lit segment count and its glow's alpha, so each such look is drawn once (at
-// one display scale, on whole pixels) and copied after that. Message thread.
+// How many of the lane meter's segments (3 px each) a level (0..1) lights.
+int litSegments (float barHeight, float level)
+{
+    level = juce::jlimit (0.0f, 1.0f, level);
+    const int n = juce::jmax (1, (int) (barHeight / 3.0f));
+    return juce::jmax (0, juce::jmin (n, (int) ((float) n * level + 0.15f)));
+}
+
+float meterFill (float db)
+{
+    return juce::jlimit (0.0f, 1.0f, (db + 48.0f) / 48.0f);
+}
+
+// The peak mark's top row (whole pixels, so a falling mark moves a pixel at a time).
+int peakMarkRow (float peakDb, float barHeight)
+{
+    return (int) std::lround (4.0f + (1.0f - meterFill (peakDb)) * barHeight);
+}
+
+// The lane meter from a sprite. It shows the level by its lit segments: the bar is
+// drawn for the level at the top of its last lit segment (so its glow, too, moves only
+// with a segment), and each such look is drawn once (at one display scale, on whole
+// pixels) and copied after that. Message thread.
 void drawLaneMeter (juce::Graphics& g, juce::Rectangle<float> area, float level, juce::Colour low, juce::Colour high)
 {
+    const int lit = litSegments (area.getHeight(), level);
+    level = (float) lit / (float) juce::jmax (1, (int) (area.getHeight() / 3.0f));
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (std::abs (scale - 1.0f) > 1.0e-4f || area.getX() != std::floor (area.getX()) || area.getY() != std::floor (area.getY()))
     {
         theme::drawMeterBar (g, area, level, low, high);
         return;
     }
-    level = juce::jlimit (0.0f, 1.0f, level);
-    const int n = juce::jmax (1, (int) (area.getHeight() / 3.0f));
-    const int lit = juce::jmax (0, juce::jmin (n, (int) ((float) n * level + 0.15f)));
-    const int glow = lit > 0 ? (int) juce::Colours::white.withAlpha (0.16f + 0.16f * level).getAlpha() : 0;
     struct Key
     {
         float w, h;
-        int lit, glow;
+        int lit;
         juce::uint32 low, high;
         bool operator< (const Key& o) const
         {
-            return std::tie (w, h, lit, glow, low, high) < std::tie (o.w, o.h, o.lit, o.glow, o.low, o.high);
+            return std::tie (w, h, lit, low, high) < std::tie (o.w, o.h, o.lit, o.low, o.high);
         }
     };
     static std::map<Key, juce::Image> sprites;
     constexpr int margin = 3; // the glow reaches 2.2 px beyond the bar
-    const Key key { area.getWidth(), area.getHeight(), lit, glow, low.getARGB(), high.getARGB() };
+    const Key key { area.getWidth(), area.getHeight(), lit, low.getARGB(), high.getARGB() };
     auto it = sprites.find (key);
     if (it == sprites.end())
     {
@@ -127,16 +154,17 @@ void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     const int h = s.height;
     const float m = (float) juce::jmin (hw, 6);
     const float barH = (float) juce::jmax (0, h - 8);
-    const float fill = juce::jlimit (0.0f, 1.0f, (s.meterDb + 48.0f) / 48.0f);
-    drawLaneMeter (g, { (float) hw - m, 4.0f, m, barH }, fill, theme::green2, meterLevelColour (s.meterDb));
+    drawLaneMeter (g, { (float) hw - m, 4.0f, m, barH }, meterFill (s.meterDb), theme::green2, meterLevelColour (s.meterDb));
     if (s.peakHoldDb > -47.0f)
     {
-        const float p = juce::jlimit (0.0f, 1.0f, (s.peakHoldDb + 48.0f) / 48.0f);
-        g.setColour (s.peakHoldDb > -3.0f ? theme::pink : theme::text.withAlpha (0.9f));
-        g.fillRect ((float) hw - m - 1.0f, 4.0f + (1.0f - p) * barH, m + 2.0f, 2.0f);
+        g.setColour (peakMarkColour (s.peakHoldDb));
+        g.fillRect ((float) hw - m - 1.0f, (float) peakMarkRow (s.peakHoldDb, barH), m + 2.0f, 2.0f);
     }
     cache.shownMeterDb = s.meterDb;
     cache.shownPeakDb = s.peakHoldDb;
+    // What the meter's column now shows (a paint clipped away from it shows nothing new there).
+    if (g.clipRegionIntersects ({ hw - (int) m - 3, 0, (int) m + 6, h }))
+        cache.shownLevels = levelLookOf (s.meterDb, s.peakHoldDb, s.width, s.height);
     if (h >= 34)
         theme::drawLed (g, s.selected ? juce::Colour (0xffe05555) : juce::Colour (0xff2a2f3a), s.selected,
                         (float) hw - m - 9.0f, 9.0f, 3.4f);
@@ -510,6 +538,43 @@ juce::Colour laneColourFor (const SongTrack* t, int trackIndex)
 juce::Colour meterLevelColour (float db)
 {
     return db > -3.0f ? theme::pink : (db > -10.0f ? theme::yellow : theme::green2);
+}
+
+juce::Colour peakMarkColour (float db)
+{
+    return db > -3.0f ? theme::pink : theme::text.withAlpha (0.9f);
+}
+
+LevelLook levelLookOf (float meterDb, float peakDb, int width, int height)
+{
+    const int hw = juce::jmin (width, 210);
+    const float barH = (float) juce::jmax (0, height - 8);
+    LevelLook look;
+    look.meterLit = litSegments (barH, meterFill (meterDb));
+    look.meterColour = meterLevelColour (meterDb).getARGB();
+    if (peakDb > -47.0f)
+    {
+        look.peakRow = peakMarkRow (peakDb, barH);
+        look.peakColour = peakMarkColour (peakDb).getARGB();
+    }
+    look.levelStep = levelStep (meterDb);
+    look.width = hw;
+    look.height = height;
+    return look;
+}
+
+juce::Rectangle<int> levelRepaintArea (const LevelLook& shown, const LevelLook& now)
+{
+    const int hw = now.width, h = now.height;
+    const int m = juce::jmin (hw, 6);
+    // The meter's sprite reaches 3 px beyond the bar on each side.
+    const juce::Rectangle<int> meter (hw - m - 3, 0, m + 6, h);
+    if (shown.levelStep != now.levelStep || shown.width != hw || shown.height != h)
+        return juce::Rectangle<int> (0, 0, hw, h).getUnion (meter);
+    if (shown.meterLit != now.meterLit || shown.meterColour != now.meterColour
+        || shown.peakRow != now.peakRow || shown.peakColour != now.peakColour)
+        return meter;
+    return {};
 }
 
 std::uint64_t faceKeyFor (const LanePaintState& s, float scale)
@@ -946,7 +1011,36 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
         cache.chips = cache.headerChips;
         return;
     }
+    // The current header becomes a spare; a spare drawn for this key becomes the current one.
+    auto swapWith = [&cache] (LanePaintCache::SpareHeader& spare) {
+        std::swap (spare.key, cache.headerKey);
+        std::swap (spare.header, cache.header);
+        std::swap (spare.headerCore, cache.headerCore);
+        std::swap (spare.headerCoreArea, cache.headerCoreArea);
+        std::swap (spare.headerChips, cache.headerChips);
+    };
+    auto& spares = cache.spareHeaders;
+    spares.erase (std::remove_if (spares.begin(), spares.end(),
+                                  [&cache] (const auto& spare) { return spare.faceBakes != cache.faceBakes; }),
+                  spares.end());
+    if (cache.header.isValid())
+    {
+        if (spares.size() >= 3)
+            spares.pop_back();
+        spares.insert (spares.begin(), LanePaintCache::SpareHeader {});
+        spares.front().faceBakes = cache.faceBakes;
+        swapWith (spares.front());
+        for (size_t i = 1; i < spares.size(); ++i)
+            if (spares[i].key == key)
+            {
+                swapWith (spares[i]);
+                spares.erase (spares.begin() + (std::ptrdiff_t) i);
+                cache.chips = cache.headerChips;
+                return;
+            }
+    }
     Timed t ("lane.headerBake");
+    ++cache.headerBakes;
     cache.headerKey = key;
     cache.header = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (hw * scale - 0.001f)),
                                 cache.faceA.getHeight(), true);

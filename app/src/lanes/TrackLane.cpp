@@ -193,6 +193,20 @@ void TrackLane::paint (juce::Graphics& g)
     paintedPeak = paintCache.shownPeakDb;
 }
 
+void TrackLane::showLevels (float level, float peak)
+{
+    meterLevel = levelDb = level;
+    meterPeak = paintedPeak = peak;
+    if (track == nullptr)
+        return;
+    const auto now = lanes::levelLookOf (level, peak, getWidth(), getHeight());
+    const auto& shown = paintCache.shownLevels;
+    const auto area = shown.meterLit < 0 ? juce::Rectangle<int> (0, 0, juce::jmin (getWidth(), 214), getHeight())
+                                         : lanes::levelRepaintArea (shown, now);
+    if (! area.isEmpty())
+        repaint (area);
+}
+
 lanes::LanePaintState TrackLane::paintState() const
 {
     lanes::LanePaintState s;

@@ -163,15 +163,8 @@ void MainComponent::lanesFeed()
             const float v = std::max (lane->levelClient.getAndClearLevelDb (0), lane->levelClient.getAndClearLevelDb (1));
             mainwindow::LaneMeter meter { lane->meterLevel, lane->meterPeak, lane->meterHold };
             meter.step (v);
-            lane->meterLevel = meter.level;
-            lane->meterPeak = meter.peak;
             lane->meterHold = meter.holdCount;
-            if (std::abs (meter.level - lane->levelDb) > 0.25f || std::abs (meter.peak - lane->paintedPeak) > 0.25f)
-            {
-                lane->paintedPeak = meter.peak;
-                lane->levelDb = meter.level;
-                lane->repaint (0, 0, std::min (210, lane->getWidth()), lane->getHeight());
-            }
+            lane->showLevels (meter.level, meter.peak); // lane meter repaint: only the parts whose look moved
         }
         if (beat != lane->paintedPlayheadBeat && lane->isShowing())
         {

@@ -743,6 +743,68 @@ TEST (LanePainting, TheHeaderFollowsTheLevelAndTheChips)
     }
 }
 
+TEST (LanePainting, APlayingMeterRepaintsOnlyWhatMoved)
+{
+    // A lane 600 x 80: the header is 210 px wide, the meter's column 201..213.
+    const juce::Rectangle<int> none, meter (201, 0, 12, 80), whole (0, 0, 213, 80);
+    struct Case
+    {
+        const char* what;
+        float level, peak, nextLevel, nextPeak;
+        juce::Rectangle<int> expected;
+    } cases[] = {
+        { "a fifth of a dB: no segment, step or row moves", -20.0f, -10.0f, -20.2f, -10.0f, none },
+        { "a segment moves, the lights' step stays", -20.0f, -10.0f, -21.5f, -10.0f, meter },
+        { "the peak mark falls a row", -20.0f, -10.0f, -20.0f, -11.0f, meter },
+        { "a peak mark appears", -20.0f, -100.0f, -20.0f, -30.0f, meter },
+        { "the peak turns pink", -20.0f, -3.1f, -20.0f, -2.9f, meter },
+        { "the lights and wash step", -20.0f, -10.0f, -30.0f, -10.0f, whole },
+        { "silence stays silent", -100.0f, -100.0f, -90.0f, -100.0f, none },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        EXPECT_EQ (levelRepaintArea (levelLookOf (k.level, k.peak, 600, 80), levelLookOf (k.nextLevel, k.nextPeak, 600, 80)),
+                   k.expected);
+    }
+
+    // What a paint shows is what it recorded, and looks that repaint nothing draw nothing new.
+    SongTrack t;
+    t.name = "keys";
+    t.notes = { note (0, 1, 60) };
+    auto s = stateOf (&t, 600, 80);
+    s.meterDb = -20.0f;
+    s.peakHoldDb = -10.0f;
+    LanePaintCache cache;
+    const auto before = laneOf (s, cache);
+    EXPECT_EQ (levelRepaintArea (cache.shownLevels, levelLookOf (-20.0f, -10.0f, 600, 80)), none);
+    s.meterDb = -20.2f;
+    EXPECT_EQ (largestChannelDifference (laneOf (s, cache), before), 0);
+}
+
+TEST (LanePainting, AMeterMovingUpAndDownReusesItsHeaders)
+{
+    SongTrack t;
+    t.name = "keys";
+    t.sourceRef = "rhodes";
+    t.notes = { note (0, 1, 60) };
+    auto s = stateOf (&t, 600, 80);
+    LanePaintCache cache;
+    for (const float db : { -20.0f, -30.0f, -20.0f, -30.0f, -6.0f, -20.0f })
+    {
+        SCOPED_TRACE (db);
+        s.meterDb = db;
+        EXPECT_LE (largestChannelDifference (bakedLaneOf (s, cache, 1.0f), layeredLaneOf (s, 1.0f)), 2);
+    }
+    EXPECT_EQ (cache.headerBakes, 3); // -20, -30 and -6 dB, each once
+    // New faces leave no stale header to reuse (a selection marks the canvas stale, as the lane does).
+    s.selected = true;
+    s.meterDb = -30.0f;
+    cache.needsRedraw = true;
+    EXPECT_LE (largestChannelDifference (bakedLaneOf (s, cache, 1.0f), layeredLaneOf (s, 1.0f)), 2);
+    EXPECT_EQ (cache.headerBakes, 4);
+}
+
 TEST (LanePainting, TheBakedBodyFollowsTheCanvasAndTheFaces)
 {
     SongTrack t;
