@@ -477,7 +477,11 @@ void MainComponent::wireMenus()
         const auto peers = engineLink.linkPeers();
         return commands::linkCaption (engineLink.linkEnabled, peers >= 0, juce::jmax (0, peers));
     });
-    bind ("settings.levelMatch", [this] { actions.toggleLevelMatchAction(); }, {}, [this] { return takeStand.levelMatch; });
+    bind ("settings.levelMatch", [this]
+    {
+        actions.toggleLevelMatchAction();
+        logLine (commands::levelMatchLine (takeStand.levelMatch, false));
+    }, {}, [this] { return takeStand.levelMatch; });
     bind ("settings.bringBack", {},
           [this] {
               return ! takeStand.hasPendingTake && ! agentBusy

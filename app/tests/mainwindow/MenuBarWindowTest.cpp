@@ -201,6 +201,13 @@ TEST_F (WindowFixture, TheAgentAndSettingsMenusReadTheirSourcesAfresh)
     match.action();
     EXPECT_EQ (w->takeStand.levelMatch, ! before);
     EXPECT_EQ (findItem (*w, settingsMenu, "Level-match auditions").ticked, ! before);
+    EXPECT_TRUE (activitySink().recordedTexts().contains (juce::String ("[ui] level-matched auditions ") + (before ? "off" : "on")));
+    // The MATCH jewel runs the same switch and says where it came from.
+    ASSERT_TRUE (w->proposalDeck.onLevelMatch);
+    w->proposalDeck.onLevelMatch();
+    EXPECT_EQ (w->takeStand.levelMatch, before);
+    EXPECT_TRUE (activitySink().recordedTexts().contains (juce::String ("[ui] level-matched auditions ") + (before ? "on" : "off")
+                                                          + " (the MATCH jewel toggles it)"));
 
     // UI scale: the six sizes, 100 % ticked at the start; a pick scales the whole program.
     auto scale = findItem (*w, viewMenu, "UI Scale - whole program");
