@@ -10,6 +10,7 @@
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
 #include "studio/Positions.h"
+#include "commands/WindowToggles.h"
 
 using namespace mivodaw;
 
@@ -225,7 +226,10 @@ void MainComponent::bindOverlayHooks()
               [this] (const juce::String& r) { actions.passWithReasonAction (r); }, juce::String());
     bindHook ("deck.onRelayout", "", deck.onRelayout, [this] { resized(); });
     bindHook ("deck.onWalkToHunk", "walkToHunkAction", deck.onWalkToHunk, [this] (int h) { actions.walkToHunkAction (h); }, 0);
-    bindHook ("deck.onLevelMatch", "toggleLevelMatchAction", deck.onLevelMatch, [this] { actions.toggleLevelMatchAction(); });
+    bindHook ("deck.onLevelMatch", "toggleLevelMatchAction", deck.onLevelMatch, [this] {
+        actions.toggleLevelMatchAction();
+        logLine (commands::levelMatchLine (takeStand.levelMatch, true)); // the level-match switch's log line
+    });
 }
 
 void MainComponent::bindEditorHooks()

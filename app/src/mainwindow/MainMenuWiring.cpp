@@ -6,6 +6,7 @@
 #include "agentlink/Importers.h"
 #include "agentlink/PluginJobs.h"
 #include "agentlink/Personas.h"
+#include "audioengine/Edit.h"
 #include "audioengine/Engine.h"
 #include "audioengine/DeviceManager.h"
 #include "audioengine/InputDevices.h"
@@ -203,13 +204,27 @@ juce::PopupMenu MainComponent::canvasContextMenu()
 
 void MainComponent::wireMenus()
 {
-    // Each lane's "Change sound" sub-menu is the sound menu of its track.
+    // The FX rack on a chain: a track (>= 0), the master (-1) or bus -2 - target.
+    const auto openRack = [this] (int target)
+    {
+        fxRackOpen = true;
+        fxRack.targetTrack = target >= 0 ? target : -1;
+        fxRack.targetBus = target <= -2 ? -2 - target : -1;
+        fxRack.targetName = fxRack.targetLabel();
+        fxRack.rebuildModules();
+        resized();
+        fxRack.repaint();
+        setStatus ("rack: " + fxRack.targetName + " - knobs edit live AND persist; ctrl+click a module = agent context");
+    };
+    // Each lane's "Change sound" sub-menu is the sound menu of its track, and
+    // its rack button opens the rack on its track.
     auto laneHooks = std::move (laneBinder.bindEditHooks);
-    laneBinder.bindEditHooks = [this, laneHooks] (TrackLane& lane, int track)
+    laneBinder.bindEditHooks = [this, laneHooks, openRack] (TrackLane& lane, int track)
     {
         if (laneHooks)
             laneHooks (lane, track);
         lane.fillSoundMenu = [this, track] (juce::PopupMenu& menu) { menu = buildSoundMenu (track); };
+        lane.onOpenRack = [openRack, track] { openRack (track); };
     };
     addTrackButton.onClick = [this] { actions.addTrackButtonAction(); addTrackMenu(); };
     actions.exportMenu = [this] { showExportMenu(); };
@@ -283,8 +298,8 @@ void MainComponent::wireMenus()
     });
     const auto rollAllowed = [this] { return selectedTrackIndex() >= 0 && ! takeStand.hasPendingTake; };
     bind ("edit.pianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed);
-    bind ("edit.fxRack", [this] { actions.openSelectedRackAction (selectedTrackIndex()); }, trackSelected);
-    bind ("edit.masterRack", [this] { actions.openSelectedRackAction (-1); });
+    bind ("edit.fxRack", [this, openRack] { openRack (juce::jmax (0, selectedTrackIndex())); }, trackSelected);
+    bind ("edit.masterRack", [openRack] { openRack (-1); });
     bind ("edit.tuneLab", [this] { tuneOpen = true; resized(); }, trackSelected);
     bind ("edit.timeMachine", [this]
     {
@@ -317,7 +332,8 @@ void MainComponent::wireMenus()
     bind ("view.filesRail", buttonToggle (libraryButton), {}, buttonOn (libraryButton));
     bind ("view.soundsRail", buttonToggle (presetRailButton), {}, buttonOn (presetRailButton));
     bind ("view.agentDock", buttonToggle (agentButton), {}, buttonOn (agentButton));
-    bind ("view.jam", [this] { actions.jamButtonAction(); });
+    // The jam's own switch (the JAM button's operation); ticked while its player runs.
+    bind ("view.jam", [this] { actions.jamButtonAction(); }, {}, [this] { return jamPlayer != nullptr && jamPlayer->running.load(); });
     bind ("view.everyGesture", [this] { keyHelpMenuAction(); });
     bind ("view.gestureMap", [this] { keyHelpToggleMenuAction(); }, {}, [this] { return helpShown; });
     table.setListProvider ("uiScale", [this]
@@ -442,13 +458,30 @@ void MainComponent::wireMenus()
             lines.push_back ({ "(no MIDI outputs on this box)", false, false, false, {} });
         return lines;
     });
-    // Link's switch belongs to live play; the item shows its state and peers.
-    bind ("settings.link", {}, {}, [this] { return engineLink.linkEnabled; }, [this]
+    // Link on or off: the switch and its start/stop sharing go to the edit's
+    // Link at once (a rebuilt edit takes the switch over from engineLink).
+    bind ("settings.link", [this]
+    {
+        engineLink.linkEnabled = ! engineLink.linkEnabled;
+        const bool on = engineLink.linkEnabled;
+        if (auto* edit = engineLink.getEdit())
+        {
+            auto& link = edit->getAbletonLink();
+            link.setEnabled (on);
+            link.enableStartStopSync (on);
+        }
+        logLine (on ? "[ui] Ableton Link ON - apps and gear on this network share tempo + start/stop" : "[ui] Ableton Link off");
+        repaint();
+    }, {}, [this] { return engineLink.linkEnabled; }, [this]
     {
         const auto peers = engineLink.linkPeers();
         return commands::linkCaption (engineLink.linkEnabled, peers >= 0, juce::jmax (0, peers));
     });
-    bind ("settings.levelMatch", [this] { actions.toggleLevelMatchAction(); }, {}, [this] { return takeStand.levelMatch; });
+    bind ("settings.levelMatch", [this]
+    {
+        actions.toggleLevelMatchAction();
+        logLine (commands::levelMatchLine (takeStand.levelMatch, false));
+    }, {}, [this] { return takeStand.levelMatch; });
     bind ("settings.bringBack", {},
           [this] {
               return ! takeStand.hasPendingTake && ! agentBusy

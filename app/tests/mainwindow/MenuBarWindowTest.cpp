@@ -201,6 +201,13 @@ TEST_F (WindowFixture, TheAgentAndSettingsMenusReadTheirSourcesAfresh)
     match.action();
     EXPECT_EQ (w->takeStand.levelMatch, ! before);
     EXPECT_EQ (findItem (*w, settingsMenu, "Level-match auditions").ticked, ! before);
+    EXPECT_TRUE (activitySink().recordedTexts().contains (juce::String ("[ui] level-matched auditions ") + (before ? "off" : "on")));
+    // The MATCH jewel runs the same switch and says where it came from.
+    ASSERT_TRUE (w->proposalDeck.onLevelMatch);
+    w->proposalDeck.onLevelMatch();
+    EXPECT_EQ (w->takeStand.levelMatch, before);
+    EXPECT_TRUE (activitySink().recordedTexts().contains (juce::String ("[ui] level-matched auditions ") + (before ? "on" : "off")
+                                                          + " (the MATCH jewel toggles it)"));
 
     // UI scale: the six sizes, 100 % ticked at the start; a pick scales the whole program.
     auto scale = findItem (*w, viewMenu, "UI Scale - whole program");
@@ -513,6 +520,168 @@ TEST_F (WindowFixture, ThePaletteFadesInToFullOpacityOnTheClock)
     clock.advance (100);
     w->stepPaletteFade();
     EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 1.0f);
+}
+
+TEST_F (WindowFixture, CanvasClicksOpenMenusAndNeverAddATrack)
+{
+    auto w = openWindow();
+    w->setSize (1440, 2200); // tall enough for bare canvas under the song's lanes (140 px at most each)
+    const auto tracks = w->session.song.tracks.size();
+
+    // The right-click menu: the add-track menu's door and a disabled hint.
+    juce::StringArray texts;
+    std::function<void()> addTrack;
+    const auto menu = w->canvasContextMenu(); // the iterator holds a reference: the menu must outlive it
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        texts.add (item.text + (item.isEnabled ? "" : " (off)"));
+        if (item.text == "Add track...")
+            addTrack = item.action;
+    }
+    EXPECT_EQ (texts.joinIntoString ("|"), "Add track...|Paste a sound here: drag from Files / Sounds rails (off)");
+    ASSERT_TRUE (addTrack);
+    addTrack(); // opens the add-track menu; a track comes only from a pick in it
+    EXPECT_EQ (w->session.song.tracks.size(), tracks);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (50);
+
+    // Real clicks on the bare canvas, each button, and one outside it.
+    const auto zone = w->views.dropZoneRect;
+    ASSERT_FALSE (zone.isEmpty());
+    const auto click = [&w] (juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        const auto p = at.toFloat();
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  w.get(), w.get(), juce::Time(), p, juce::Time(), 1, false);
+        w->mouseDown (e);
+    };
+    // A shown menu is a window of its own on the desktop (the window under test is not on it).
+    const auto openMenus = [] { return juce::Desktop::getInstance().getNumComponents(); };
+    const auto closeMenus = [openMenus]
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        return pumpUntil ([openMenus] { return openMenus() == 0; }, 5000);
+    };
+    ASSERT_TRUE (closeMenus());
+    for (const auto button : { juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::rightButtonModifier })
+    {
+        SCOPED_TRACE (button);
+        click (zone.getCentre(), juce::ModifierKeys (button));
+        EXPECT_EQ (openMenus(), 1) << "a menu opens";
+        EXPECT_EQ (w->session.song.tracks.size(), tracks);
+        ASSERT_TRUE (closeMenus());
+    }
+    // Above the bare canvas (on the lanes' side) and with the mixer up: nothing.
+    click ({ zone.getX() + 10, zone.getY() - 10 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (openMenus(), 0);
+    w->views.mixerPanel.setVisible (true);
+    click (zone.getCentre(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (openMenus(), 0);
+    w->views.mixerPanel.setVisible (false);
+    EXPECT_EQ (w->session.song.tracks.size(), tracks);
+    ASSERT_TRUE (closeMenus());
+}
+
+TEST_F (WindowFixture, TheRackItemsOpenTheRackAndTheJamItemFollowsItsPlayer)
+{
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    w->fxRackOpen = false;
+    w->resized();
+    ASSERT_FALSE (w->fxRack.isVisible());
+    const auto tail = juce::String (" - knobs edit live AND persist; ctrl+click a module = agent context");
+
+    // On the selected track.
+    w->laneBinder.selection.selectedTrack = 1;
+    auto fx = findItem (*w, editMenu, "FX Rack on Selection");
+    ASSERT_TRUE (fx.enabled);
+    const auto built = w->fxRack.rebuildCount;
+    fx.action();
+    EXPECT_TRUE (w->fxRackOpen);
+    EXPECT_TRUE (w->fxRack.isVisible());
+    EXPECT_EQ (w->fxRack.targetTrack, 1);
+    EXPECT_EQ (w->fxRack.targetBus, -1);
+    EXPECT_EQ (w->fxRack.rebuildCount, built + 1);
+    EXPECT_EQ (w->statusLabel.getText(), "rack: " + w->session.song.tracks[1].name + tail);
+
+    // On the master, from any selection.
+    findItem (*w, editMenu, "Master Rack + Verdict").action();
+    EXPECT_EQ (w->fxRack.targetTrack, -1);
+    EXPECT_EQ (w->fxRack.targetBus, -1);
+    EXPECT_EQ (w->statusLabel.getText(), "rack: MASTER" + tail);
+
+    // A lane's rack button opens the rack on its own track.
+    ASSERT_GT (w->lanes.size(), 0);
+    ASSERT_TRUE (w->lanes[0]->onOpenRack);
+    w->lanes[0]->onOpenRack();
+    EXPECT_EQ (w->fxRack.targetTrack, 0);
+    EXPECT_EQ (w->statusLabel.getText(), "rack: " + w->session.song.tracks[0].name + tail);
+
+    // The jam item is ticked while the jam's player runs.
+    EXPECT_FALSE (findItem (*w, viewMenu, "Jam: the AI band plays the room").ticked);
+    w->jamPlayer = std::make_unique<JamPlayer>();
+    EXPECT_FALSE (findItem (*w, viewMenu, "Jam: the AI band plays the room").ticked);
+    w->jamPlayer->running = true;
+    EXPECT_TRUE (findItem (*w, viewMenu, "Jam: the AI band plays the room").ticked);
+    w->jamPlayer.reset();
+}
+
+namespace
+{
+// A Link session that never touches the network.
+struct QuietLinkSession : audio::AbletonLink::Backend
+{
+    bool enabled = false, sync = false;
+    int peers = 0;
+    void setEnabled (bool on) override { enabled = on; }
+    bool isEnabled() const override { return enabled; }
+    int getNumPeers() const override { return peers; }
+    void enableStartStopSync (bool on) override { sync = on; }
+    bool isStartStopSyncEnabled() const override { return sync; }
+    double getTempo() const override { return 120.0; }
+    void setTempo (double) override {}
+    bool isPlaying() const override { return false; }
+    void setIsPlaying (bool) override {}
+    double getBeatNow (double) const override { return 0.0; }
+};
+} // namespace
+
+TEST_F (WindowFixture, TheLinkItemSwitchesTheEditsLinkAndSaysSo)
+{
+    // Every Link session of this test is the quiet one.
+    auto session = std::make_shared<QuietLinkSession>();
+    audio::AbletonLink::setBackendFactory ([session] { return std::static_pointer_cast<audio::AbletonLink::Backend> (session); });
+    struct Restore
+    {
+        ~Restore() { audio::AbletonLink::setBackendFactory ({}); }
+    } restore;
+    auto w = openWindow();
+    ASSERT_NE (w->engineLink.getEdit(), nullptr);
+    ASSERT_EQ (audio::AbletonLink::getSharedBackend().get(), session.get()) << "never the real session";
+
+    auto link = findItem (*w, settingsMenu, "Ableton Link (session sync)");
+    EXPECT_EQ (link.text, "Ableton Link (session sync)");
+    EXPECT_FALSE (link.ticked);
+    ASSERT_TRUE (link.enabled);
+    link.action();
+    EXPECT_TRUE (w->engineLink.linkEnabled);
+    EXPECT_TRUE (session->enabled);
+    EXPECT_TRUE (session->sync);
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] Ableton Link ON - apps and gear on this network share tempo + start/stop"))
+        << activitySink().recordedTexts().joinIntoString ("\n");
+    session->peers = 2;
+    link = findItem (*w, settingsMenu, "Ableton Link (session sync)");
+    EXPECT_TRUE (link.ticked);
+    EXPECT_EQ (link.text, "Ableton Link (session sync)  -  2 peer(s)");
+
+    link.action();
+    EXPECT_FALSE (w->engineLink.linkEnabled);
+    EXPECT_FALSE (session->enabled);
+    EXPECT_FALSE (session->sync);
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] Ableton Link off"));
+    EXPECT_EQ (findItem (*w, settingsMenu, "Ableton Link (session sync)").text, "Ableton Link (session sync)");
+    w.reset();
 }
 
 TEST_F (WindowFixture, ForgettingMidiBindingsOneOrAllIsAnUndoableEdit)
