@@ -412,6 +412,17 @@ private:
             if (! at ('['))
                 return skip (0);
             Number n[3];
+            // Nearly every note is three plain numbers: read them straight;
+            // anything else goes back to the '[' and the general reading.
+            if (const auto* mark = p; triple (n))
+            {
+                out.push_back ({ (float) n[0].toDouble(), (float) n[2].toDouble(), n[1].toInt() });
+                return true;
+            }
+            else
+            {
+                p = mark;
+            }
             int numbers = 0, count = 0;
             const bool ok = array ([&] (int index)
             {
@@ -430,6 +441,23 @@ private:
                 out.push_back ({ (float) n[0].toDouble(), (float) n[2].toDouble(), n[1].toInt() });
             return ok;
         });
+    }
+
+    // "[a, b, c]" of three numbers, from the '['; false (p anywhere) otherwise.
+    bool triple (Number (&n)[3])
+    {
+        ++p;
+        for (int i = 0; i < 3; ++i)
+        {
+            whitespace();
+            if (p == end || ! (*p == '-' || isDigit (*p)) || ! rawNumber (n[i]))
+                return false;
+            whitespace();
+            if (p == end || *p != (i < 2 ? ',' : ']'))
+                return false;
+            ++p;
+        }
+        return true;
     }
 
     bool strips (std::vector<HistoryRow>& out)
@@ -475,20 +503,42 @@ HistoryLog parseHistoryLog (const juce::String& gitText, const juce::String& son
 {
     HistoryLog log;
     log.rows.reserve (300);
-    for (auto line : juce::StringArray::fromLines (gitText))
+    const auto isSpace = [] (char ch) { return ch == ' ' || (ch >= 9 && ch <= 13); };
+    const auto text = [] (const char* from, const char* to)
+    { return juce::String (juce::CharPointer_UTF8 (from), juce::CharPointer_UTF8 (to)); };
+    // Lines end at "\n", "\r\n" or "\r", as juce::StringArray::fromLines
+    // splits them; the fields are cut from the text itself, no line copied.
+    for (const auto* p = gitText.toRawUTF8(); *p != 0;)
     {
-        line = line.trim();
-        const int a = line.indexOfChar ('|');
-        const int b = a < 0 ? -1 : line.indexOfChar (a + 1, '|');
-        const int c = b < 0 ? -1 : line.indexOfChar (b + 1, '|');
-        if (c < 0)
+        const auto* first = p;
+        p += std::strcspn (p, "\r\n");
+        const auto* last = p;
+        if (*p != 0)
+            ++p;
+        while (first < last && isSpace (*first))
+            ++first;
+        while (last > first && isSpace (last[-1]))
+            --last;
+        if (first == last)
+            continue;
+        juce::String trimmed; // white space beyond ASCII at either end: the library trims it
+        if ((unsigned char) *first >= 0x80 || (unsigned char) last[-1] >= 0x80)
+        {
+            trimmed = text (first, last).trim();
+            first = trimmed.toRawUTF8();
+            last = first + trimmed.getNumBytesAsUTF8();
+        }
+        const auto* a = (const char*) std::memchr (first, '|', (size_t) (last - first));
+        const auto* b = a == nullptr ? nullptr : (const char*) std::memchr (a + 1, '|', (size_t) (last - a - 1));
+        const auto* c = b == nullptr ? nullptr : (const char*) std::memchr (b + 1, '|', (size_t) (last - b - 1));
+        if (c == nullptr)
             continue;
 
         HistoryStats row;
-        row.sha = line.substring (0, a);
-        row.epoch = juce::CharacterFunctions::getIntValue<juce::int64> (line.getCharPointer() + (a + 1)); // digits end at the "|"
-        row.age = line.substring (b + 1, c);
-        row.subject = line.substring (c + 1);
+        row.sha = text (first, a);
+        row.epoch = juce::CharacterFunctions::getIntValue<juce::int64> (juce::CharPointer_UTF8 (a + 1)); // digits end at the "|"
+        row.age = text (b + 1, c);
+        row.subject = text (c + 1, last);
         if (row.subject.startsWith (acceptPrefix))
         {
             row.kind = 0;

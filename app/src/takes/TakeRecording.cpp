@@ -84,19 +84,22 @@ MidiFinish finishMidiRecording (const Song& song, int track, const Song& meterSo
         }();
         const int existing = bank.size();
         int bankedHere = 0;
+        // The keys once: naming a property by text looks it up in the string pool each time.
+        static const juce::Identifier startKey ("start"), lenKey ("len"), pitchKey ("pitch"), velKey ("vel");
         for (size_t p = 0; p + 1 < clip.passes.size(); ++p)
         {
             juce::Array<juce::var> notes;
+            notes.ensureStorageAllocated ((int) clip.passes[p].size());
             for (const auto& n : clip.passes[p])
             {
                 const double s = J + n.start;
                 if (s < 0.0 || s >= songEnd)
                     continue;
                 auto* o = new juce::DynamicObject();
-                o->setProperty ("start", round3 (s));
-                o->setProperty ("len", juce::jmax (0.05, n.length));
-                o->setProperty ("pitch", n.pitch);
-                o->setProperty ("vel", velocityOf (n.velocity));
+                o->setProperty (startKey, round3 (s));
+                o->setProperty (lenKey, juce::jmax (0.05, n.length));
+                o->setProperty (pitchKey, n.pitch);
+                o->setProperty (velKey, velocityOf (n.velocity));
                 notes.add (juce::var (o));
             }
             if (notes.isEmpty())

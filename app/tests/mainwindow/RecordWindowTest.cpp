@@ -66,7 +66,12 @@ TEST_F (RecordWindow, RebuildEngineFromSongMakesANewEdit)
         void editRebuilt() override { ++*count; }
     } watch (&rebuilt);
     w->engineLink.addListener (&watch);
-    ASSERT_TRUE (w->studio.commandTable.run ("settings.rebuild"));
+    const auto* item = w->studio.commandTable.findMenuEntry ("settings.rebuild");
+    ASSERT_NE (item, nullptr);
+    EXPECT_EQ (item->caption, "Rebuild Engine From Song");
+    EXPECT_EQ (item->menu, "Settings");
+    ASSERT_TRUE (w->studio.commandTable.menuEntryEnabled (*item) && item->action);
+    item->action();
     w->engineLink.removeListener (&watch);
     EXPECT_EQ (rebuilt, 1);
     EXPECT_EQ (status(), "engine rebuilt");
