@@ -79,4 +79,28 @@ RollOpening openRollOnTakeLayer (const Song& take, int takeTrack)
     r.backText = "< " + t.name + " (take)";
     return r;
 }
+
+CardRollTarget cardRollTarget (const Song& song, const Song* take, int index, const juce::String& name, bool live)
+{
+    CardRollTarget target;
+    const auto& tracks = song.tracks;
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (tracks[i].name == name)
+        {
+            target.songTrack = (int) i;
+            return target;
+        }
+    if (! live)
+        return target;
+    if (take != nullptr)
+        for (size_t i = tracks.size(); i < take->tracks.size(); ++i)
+            if (take->tracks[i].name == name)
+            {
+                target.takeLayer = (int) i;
+                return target;
+            }
+    if (name.isEmpty() && juce::isPositiveAndBelow (index, (int) tracks.size()))
+        target.songTrack = index;
+    return target;
+}
 } // namespace mivodaw::editing

@@ -40,4 +40,15 @@ RollOpening openRollOnTrack (EditContext&, int track, bool force);
 // The roll on a layer the pending take adds, shown read-only; not opened
 // for an index outside the take's tracks.
 RollOpening openRollOnTakeLayer (const Song& take, int takeTrack);
+
+// Where a chat card's title leads. A frozen card (`live` false) names a
+// track of the edited song; a live card a track of the song, else a layer
+// only the take on show has (`take` null when there is none), else, with no
+// name, the song track at its index. Neither set: the track is gone.
+struct CardRollTarget
+{
+    int songTrack = -1;
+    int takeLayer = -1;
+};
+CardRollTarget cardRollTarget (const Song& song, const Song* take, int index, const juce::String& name, bool live);
 } // namespace mivodaw::editing

@@ -9,6 +9,7 @@
 #include "chat/Conversations.h"
 #include "chat/DeckModel.h"
 #include "chat/FrozenRun.h"
+#include "editing/RollOpening.h"
 #include "mainwindow/MainComponent.h"
 #include "rack/RackCard.h"
 #include "roll/MidiCard.h"
@@ -126,7 +127,8 @@ void MainComponent::wireTakeCards()
     studio.cardMaker().midiCard = [] { return std::make_unique<MidiCard>(); };
     studio.cardMaker().rackCard = [] { return std::make_unique<RackCard>(); };
     auto& a = takeCards.actions;
-    a.openTrack = a.openFrozenTrack = [this] (int, const juce::String& name) { openCardTrack (name); };
+    a.openTrack = [this] (int index, const juce::String& name) { openCardTrack (index, name, true); };
+    a.openFrozenTrack = [this] (int index, const juce::String& name) { openCardTrack (index, name, false); };
     // The take review's hunk actions show a track's first hunk while the
     // pointer is over its card (a live card, or a frozen one):
     a.flowHunks = [this] (const juce::String& name, bool on)
@@ -181,20 +183,18 @@ void MainComponent::refreshChatFlow()
 
 void MainComponent::mintFrozenRun (const juce::var& record) { takeCards.mint (record); }
 
-void MainComponent::openCardTrack (const juce::String& name)
+void MainComponent::openCardTrack (int index, const juce::String& name, bool live)
 {
     // The stage veil comes down first. A track of the edited song opens as
-    // an edit (guard, undo step); a layer only the pending take has opens
+    // an edit (guard, undo step); a layer only the take on show has opens
     // read-only.
     flushPendingLayout();
-    const auto& tracks = session.song.tracks;
-    for (size_t i = 0; i < tracks.size(); ++i)
-        if (tracks[i].name == name)
-            return openPianoRoll ((int) i, false);
-    const auto& layers = takeStand.takeSong.tracks;
-    for (size_t i = tracks.size(); takeStand.hasPendingTake && i < layers.size(); ++i)
-        if (layers[i].name == name)
-            return openTakeLayerRoll ((int) i);
+    const bool takeShown = takeStand.hasPendingTake || takeStand.takeStreaming;
+    const auto target = editing::cardRollTarget (session.song, takeShown ? &takeStand.takeSong : nullptr, index, name, live);
+    if (target.songTrack >= 0)
+        return openPianoRoll (target.songTrack, false);
+    if (target.takeLayer >= 0)
+        return openTakeLayerRoll (target.takeLayer);
     setStatus ("'" + name + "' is no longer on the stage - that take was retired");
 }
 

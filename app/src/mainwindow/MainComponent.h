@@ -323,11 +323,11 @@ public:
     mivodaw::chat::TakeCardsFlow takeCards { studio, chatPanel, chatCards };
     juce::String loadedChatSong;
     void refreshChatFlow();
-    // Held-back take notes: marked on the take's cards (and the roll's seam).
+    // Held-back take notes: marked on the take's cards and in the roll.
     void markHeldBackNotes();
     void refreshHeldBackNotes();
     void mintFrozenRun (const juce::var& record);
-    void openCardTrack (const juce::String& name);
+    void openCardTrack (int index, const juce::String& name, bool live);
     void wireTakeCards();
     // The span-jump self-test over the deck's span (MainSpanJump.cpp).
     void wireSpanJump();

@@ -14,6 +14,8 @@ void PianoRollEditor::bindTrack (int track, int mode)
 {
     trackIndex = track;
     bindMode = mode;
+    pixelsPerBeat = 0.0; // a new track starts with the whole song in view
+    viewStartBeat = 0.0;
     if (mode == 0)
         boundSong = nullptr; // a song track: the edited song
     repaint();

@@ -105,3 +105,39 @@ TEST_F (RollFixture, ATakeLayerOpensReadOnlyWithoutAnUndoStep)
     EXPECT_FALSE (openRollOnTakeLayer (take, 2).opened);
     EXPECT_FALSE (openRollOnTakeLayer (take, -1).opened);
 }
+
+TEST (RollScale, ACardTitleLeadsToATrackOrALayer)
+{
+    Song song, take;
+    for (const char* name : { "Bass", "Keys", "Bass" })
+    {
+        SongTrack t;
+        t.name = name;
+        song.tracks.push_back (t);
+        take.tracks.push_back (t);
+    }
+    SongTrack layer;
+    layer.name = "Strings";
+    take.tracks.push_back (layer);
+    layer.name = "Keys"; // a layer named like a song track: the song's wins
+    take.tracks.push_back (layer);
+
+    struct Case { const char* what; int index; const char* name; bool live; bool withTake; int songTrack, takeLayer; };
+    const Case cases[] = {
+        { "frozen: the first song track of the name", 7, "Bass", false, true, 0, -1 },
+        { "live: the song track before the layer", 4, "Keys", true, true, 1, -1 },
+        { "live: a layer only the take has", 0, "Strings", true, true, -1, 3 },
+        { "frozen: never a layer", 3, "Strings", false, true, -1, -1 },
+        { "live: no take on show, no layer", 3, "Strings", true, false, -1, -1 },
+        { "live: no name, the song track at the index", 2, "", true, true, 2, -1 },
+        { "live: no name, an index past the song", 3, "", true, true, -1, -1 },
+        { "frozen: no name", 1, "", false, true, -1, -1 },
+        { "live: a retired track", 0, "Gone", true, true, -1, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto t = cardRollTarget (song, c.withTake ? &take : nullptr, c.index, c.name, c.live);
+        EXPECT_EQ (t.songTrack, c.songTrack) << c.what;
+        EXPECT_EQ (t.takeLayer, c.takeLayer) << c.what;
+    }
+}

@@ -278,7 +278,11 @@ TEST_F (TrackWindow, TheRollsRowsFollowTheTrackTheTakeALayerAndUndo)
         return (int) std::count_if (roll.rowOfPitch.begin(), roll.rowOfPitch.end(), [] (int r) { return r >= 0; });
     };
 
+    roll.pixelsPerBeat = 40.0; // a zoom left from before: binding resets the view
+    roll.viewStartBeat = 8.0;
     w->openPianoRoll (1, false);
+    EXPECT_EQ (roll.pixelsPerBeat, 0.0);
+    EXPECT_EQ (roll.viewStartBeat, 0.0);
     EXPECT_EQ (roll.rows, (std::vector<int> { 61 }));
     EXPECT_EQ (rowOf (61), 0);
     EXPECT_EQ (setEntries(), 1);
