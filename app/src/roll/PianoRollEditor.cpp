@@ -73,6 +73,39 @@ float PianoRollEditor::rowHeight() const
     return std::min (28.0f, (float) getHeight() / (float) std::max<size_t> (1, rows.size()));
 }
 
+juce::Rectangle<float> PianoRollEditor::noteBounds (const mivodaw::SongNote& n) const
+{
+    if (! juce::isPositiveAndBelow (n.pitch, 128) || rowOfPitch[(size_t) n.pitch] < 0)
+        return {};
+    // Beats across the note area: the whole song.
+    const auto& song = boundSong != nullptr ? *boundSong : context.song();
+    const auto area = noteArea();
+    const double ppb = area.getWidth() / std::max (1.0, song.barToBeat (song.lengthBars));
+    const float rowH = rowHeight(), y = (float) rowOfPitch[(size_t) n.pitch] * rowH;
+    return { area.getX() + (float) (n.start * ppb), y + 1.0f, std::max (2.0f, (float) (n.len * ppb) - 1.0f), std::max (2.0f, rowH - 2.0f) };
+}
+
+int PianoRollEditor::takeNoteAt (juce::Point<float> p) const
+{
+    const auto* record = takeRecord();
+    if (record == nullptr || ! noteArea().contains (p))
+        return -1;
+    // The note drawn on top wins: the last one.
+    for (size_t i = record->added.size(); i-- > 0;)
+        if (noteBounds (record->added[i]).expanded (1.0f).contains (p))
+            return (int) i;
+    return -1;
+}
+
+void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
+{
+    // A right-click on a take note holds it back from the take, or gives it back.
+    if (! e.mods.isRightButtonDown() || ! onHunkHold)
+        return;
+    if (const int note = takeNoteAt (e.position); note >= 0)
+        onHunkHold (juce::String (note));
+}
+
 void PianoRollEditor::paint (juce::Graphics& g)
 {
     const auto* track = boundTrack();
@@ -83,7 +116,6 @@ void PianoRollEditor::paint (juce::Graphics& g)
         return;
     }
 
-    const auto& song = boundSong != nullptr ? *boundSong : context.song();
     const auto keys = keyStrip(), area = noteArea();
     const float rowH = rowHeight();
     g.fillAll (theme::base1);
@@ -102,16 +134,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
         g.fillRect (keys.getX(), y + rowH - 1.0f, keys.getRight() - keys.getX() + area.getWidth(), 1.0f);
     }
 
-    // Beats across the note area: the whole song.
-    const double songBeats = std::max (1.0, song.barToBeat (song.lengthBars));
-    const double ppb = area.getWidth() / songBeats;
-    const auto noteRect = [&] (const mivodaw::SongNote& n) -> juce::Rectangle<float>
-    {
-        if (! juce::isPositiveAndBelow (n.pitch, 128) || rowOfPitch[(size_t) n.pitch] < 0)
-            return {};
-        const float y = (float) rowOfPitch[(size_t) n.pitch] * rowH;
-        return { area.getX() + (float) (n.start * ppb), y + 1.0f, std::max (2.0f, (float) (n.len * ppb) - 1.0f), std::max (2.0f, rowH - 2.0f) };
-    };
+    const auto noteRect = [this] (const mivodaw::SongNote& n) { return noteBounds (n); };
 
     const auto* record = takeRecord();
     std::set<int> heldRows;

@@ -30,7 +30,7 @@ public:
     std::vector<mivodaw::SongNote>* noteClipboard = nullptr;
     std::function<void()> onSongEdited;
     std::function<void (int lane)> onLaneChanged;
-    std::function<void (const juce::String& hunk)> onHunkHold;
+    std::function<void (const juce::String& note)> onHunkHold; // a take note's index, as text
     std::function<void (int pitch, int velocity)> auditionNote;
     std::function<void()> allNotesOff;
     std::function<bool (const juce::KeyPress&)> keyPressedHook;
@@ -90,10 +90,16 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    // Where the rows are drawn: the key strip at the left, the notes right of it.
+    // Where the rows are drawn: the key strip at the left, the notes right of
+    // it, the whole song across; a note's box (empty when its pitch has no row).
     juce::Rectangle<float> keyStrip() const;
     juce::Rectangle<float> noteArea() const;
     float rowHeight() const;
+    juce::Rectangle<float> noteBounds (const mivodaw::SongNote&) const;
+    // The take's added note under a point (an index into the record's added
+    // notes; -1: none). A right-click on one goes to `onHunkHold`.
+    int takeNoteAt (juce::Point<float>) const;
+    void mouseDown (const juce::MouseEvent&) override;
 
 private:
     mivodaw::studio::PanelContext& context;

@@ -13,10 +13,10 @@ using test::shoot;
 
 namespace
 {
-juce::MouseEvent mouseAt (juce::Component& on, juce::Point<int> p)
+juce::MouseEvent mouseAt (juce::Component& on, juce::Point<int> p, juce::ModifierKeys mods = {})
 {
     const auto at = p.toFloat();
-    return { juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on,
+    return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on,
              juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false };
 }
 
@@ -323,7 +323,14 @@ TEST_F (TrackWindow, TheRollsRowsFollowTheTrackTheTakeALayerAndUndo)
     EXPECT_EQ (rowOf (50), 1);
     EXPECT_EQ (setEntries(), 2);
     EXPECT_TRUE (roll.heldBack.empty()); // Track 2's held note is not this layer's
-    w->takeStand.actions->pianoRollHunkHoldAction (1);
+    // A right-click on the layer's second note holds it back; a left click
+    // and a click beside the notes do nothing.
+    ASSERT_NE (roll.takeRecord(), nullptr);
+    const auto second = roll.noteBounds (roll.takeRecord()->added[1]).getCentre().roundToInt();
+    roll.mouseDown (mouseAt (roll, second));
+    roll.mouseDown (mouseAt (roll, { roll.getWidth() - 4, 4 }, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_TRUE (w->takeStand.heldBackNotes.count ("Strings") == 0);
+    roll.mouseDown (mouseAt (roll, second, juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (w->takeStand.heldBackNotes.count ("Strings"), 1u);
     EXPECT_EQ (roll.heldBack, (std::set<size_t> { 1 }));
     shoot (roll, "roll_layer_held.png");
