@@ -107,38 +107,91 @@ void ActionCard::dataChanged()
     repaint();
 }
 
+namespace
+{
+// Draws a picture made at `scale` physical pixels per point back at the
+// context's own scale, at full opacity (an image takes the opacity of the
+// colour last set).
+void drawPicture (juce::Graphics& g, const juce::Image& picture, float scale)
+{
+    g.setOpacity (1.0f);
+    if (scale == 1.0f)
+        g.drawImageAt (picture, 0, 0);
+    else
+        g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale));
+}
+} // namespace
+
+const juce::Image& ActionCard::facePicture (const PictureKey& key, int pw, int ph)
+{
+    if (! (key == pictureKey) || ! picture.isValid())
+    {
+        picture = juce::Image (juce::Image::ARGB, pw, ph, true);
+        juce::Graphics pg (picture);
+        pg.addTransform (juce::AffineTransform::scale (key.scale));
+        paintSheen (pg);
+        paintFace (pg);
+        pictureKey = key;
+    }
+    return picture;
+}
+
 void ActionCard::paint (juce::Graphics& g)
 {
-    paintBase (g);
+    const auto now = theme::nowMs();
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const PictureKey key { version, getWidth(), getHeight(), state, scale };
     const int pw = (int) std::ceil ((float) getWidth() * scale), ph = (int) std::ceil ((float) getHeight() * scale);
-    if (pw > 0 && ph > 0)
+    if (pw <= 0 || ph <= 0)
+        return paintDirect (g);
+    const PictureKey key { version, getWidth(), getHeight(), state, scale };
+    const bool pulseMoved = pulsePhase != lastPaintPulse;
+    lastPaintPulse = pulsePhase;
+    const bool flashing = now - touchedAtMs < 600u;
+    const bool cardKept = ! flashing && key == cardKey && pulsePhase == cardPulse && cardPicture.isValid();
+
+    // While the flash fades, and while the pulse moves from one paint to the
+    // next, the base and the border change every frame: drawn directly over
+    // the face's picture.
+    if (! cardKept && (flashing || pulseMoved))
     {
-        if (! (key == pictureKey) || ! picture.isValid())
-        {
-            picture = juce::Image (juce::Image::ARGB, pw, ph, true);
-            juce::Graphics pg (picture);
-            pg.addTransform (juce::AffineTransform::scale (scale));
-            paintFace (pg);
-            pictureKey = key;
-        }
-        // An image is drawn at the opacity of the colour last set: the base
-        // left a faint one behind.
-        g.setOpacity (1.0f);
-        if (scale == 1.0f)
-            g.drawImageAt (picture, 0, 0);
-        else
-            g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale));
+        paintBase (g);
+        drawPicture (g, facePicture (key, pw, ph), scale);
+        paintFrame (g);
+        paintCopied (g);
+        return;
     }
-    paintOverlay (g);
+
+    // Otherwise the whole card is one picture, drawn again when the face or
+    // the pulse changed. A card that no longer pulses keeps only that one.
+    if (! cardKept)
+    {
+        if (cardPicture.getWidth() == pw && cardPicture.getHeight() == ph)
+            cardPicture.clear (cardPicture.getBounds());
+        else
+            cardPicture = juce::Image (juce::Image::ARGB, pw, ph, true);
+        {
+            juce::Graphics wg (cardPicture);
+            wg.addTransform (juce::AffineTransform::scale (scale));
+            paintBase (wg);
+            drawPicture (wg, facePicture (key, pw, ph), scale);
+            paintFrame (wg);
+        }
+        cardKey = key;
+        cardPulse = pulsePhase;
+        if (! (isLive() && now - touchedAtMs <= 45000u))
+            picture = {};
+    }
+    drawPicture (g, cardPicture, scale);
+    paintCopied (g);
 }
 
 void ActionCard::paintDirect (juce::Graphics& g)
 {
     paintBase (g);
+    paintSheen (g);
     paintFace (g);
-    paintOverlay (g);
+    paintFrame (g);
+    paintCopied (g);
 }
 
 void ActionCard::paintBase (juce::Graphics& g) const
@@ -148,24 +201,26 @@ void ActionCard::paintBase (juce::Graphics& g) const
     const float pulse = 0.5f * std::sin (pulsePhase) + 0.5f;
     const auto tint = rails::stateTint (state);
 
-    // The white lift and the state's tint in one fill.
-    const auto lift = juce::Colours::white.withAlpha (liveCard ? 0.03f + 0.012f * pulse : 0.026f);
-    g.setColour (lift.overlaidWith (tint.withAlpha (liveCard ? 0.05f : 0.03f)));
+    // The white lift, the state's tint and the flash after an event in one
+    // fill (the flash goes under the sheen, which it barely changes).
+    auto base = juce::Colours::white.withAlpha (liveCard ? 0.03f + 0.012f * pulse : 0.026f)
+                    .overlaidWith (tint.withAlpha (liveCard ? 0.05f : 0.03f));
+    if (const auto dt = theme::nowMs() - touchedAtMs; dt < 600u)
+        base = base.overlaidWith (tint.withAlpha ((1.0f - (float) dt / 600.0f) * 0.16f));
+    g.setColour (base);
     g.fillRoundedRectangle (r, 8.0f);
+}
 
+void ActionCard::paintSheen (juce::Graphics& g) const
+{
+    const auto r = cardArea (*this);
     const float sh = std::min (std::max (0.32f * r.getHeight(), 0.0f), 14.0f);
     g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.06f), 0.0f, r.getY(),
                                              juce::Colours::white.withAlpha (0.0f), 0.0f, r.getY() + sh, false));
     g.fillRoundedRectangle (r.withHeight (sh), 8.0f);
-
-    if (const auto dt = theme::nowMs() - touchedAtMs; dt < 600u)
-    {
-        g.setColour (tint.withAlpha ((1.0f - (float) dt / 600.0f) * 0.16f));
-        g.fillRoundedRectangle (r, 8.0f);
-    }
 }
 
-void ActionCard::paintOverlay (juce::Graphics& g) const
+void ActionCard::paintFrame (juce::Graphics& g) const
 {
     const auto r = cardArea (*this);
     const bool liveCard = isLive();
@@ -176,18 +231,32 @@ void ActionCard::paintOverlay (juce::Graphics& g) const
         g.setColour (tint.withAlpha (0.24f + 0.24f * pulse));
     else
         g.setColour (tint.withAlpha (state == rails::settled ? 0.14f : 0.4f));
-    g.drawRoundedRectangle (r, 8.0f, liveCard ? 1.4f : 1.1f);
+    // The outline's stroke is kept while the card's size and state stay.
+    const float thickness = liveCard ? 1.4f : 1.1f;
+    if (r != outlineArea || thickness != outlineThickness)
+    {
+        juce::Path edge;
+        edge.addRoundedRectangle (r, 8.0f);
+        outline.clear();
+        juce::PathStrokeType (thickness).createStrokedPath (outline, edge);
+        outlineArea = r;
+        outlineThickness = thickness;
+    }
+    g.fillPath (outline);
 
     if (liveCard && rails::showsLiveDot (*this, getWidth()))
         theme::fillSparkle (g, tint.withAlpha (0.3f + 0.3f * pulse), { r.getRight() - 17.0f, r.getY() + 3.5f, 9.0f, 9.0f });
+}
 
-    if (theme::nowMs() - copiedAtMs <= 899u)
-    {
-        const float left = r.getX() + 9.0f, tw = std::max (r.getWidth() - 18.0f, 0.0f);
-        g.setColour (theme::green.withAlpha (0.9f));
-        g.setFont (theme::uiFontBold (8.5f));
-        text (g, "copied", whole (left, r.getY() + 2.0f, tw, std::max (r.getHeight() - 4.0f, 0.0f)), juce::Justification::bottomRight);
-    }
+void ActionCard::paintCopied (juce::Graphics& g) const
+{
+    if (theme::nowMs() - copiedAtMs > 899u)
+        return;
+    const auto r = cardArea (*this);
+    const float left = r.getX() + 9.0f, tw = std::max (r.getWidth() - 18.0f, 0.0f);
+    g.setColour (theme::green.withAlpha (0.9f));
+    g.setFont (theme::uiFontBold (8.5f));
+    text (g, "copied", whole (left, r.getY() + 2.0f, tw, std::max (r.getHeight() - 4.0f, 0.0f)), juce::Justification::bottomRight);
 }
 
 void ActionCard::paintFace (juce::Graphics& g) const

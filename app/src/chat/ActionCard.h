@@ -29,10 +29,11 @@ public:
     // After a producer set fields of the card: a new picture, a repaint.
     void dataChanged();
 
-    // The base, the card's cached picture (header, marks, body, foot) and
-    // what animates over it: the pulse's border, the live dot, the flash and
-    // "copied". The picture is drawn again only when the card's version,
-    // size, state or the context's scale changed.
+    // Two pictures keep the paint small: the face (sheen, header, marks,
+    // body, foot), drawn again when the card's version, size, state or the
+    // context's scale changed, and the whole card (base, face, border, live
+    // dot), drawn again when the face or the pulse changed. During the flash
+    // after an event the base is drawn directly; "copied" always is.
     void paint (juce::Graphics&) override;
     // The same without the picture: every part drawn directly.
     void paintDirect (juce::Graphics&);
@@ -59,12 +60,22 @@ private:
             return version == o.version && width == o.width && height == o.height && state == o.state && scale == o.scale;
         }
     };
-    juce::Image picture;
+    juce::Image picture; // the face
     PictureKey pictureKey;
+    juce::Image cardPicture; // the whole card
+    PictureKey cardKey;
+    float cardPulse = 0.0f;
+    float lastPaintPulse = 0.0f; // the pulse at the previous paint
+    mutable juce::Path outline;  // the border's stroke for this area and thickness
+    mutable juce::Rectangle<float> outlineArea;
+    mutable float outlineThickness = 0.0f;
 
+    const juce::Image& facePicture (const PictureKey&, int pw, int ph);
     void paintBase (juce::Graphics&) const;
+    void paintSheen (juce::Graphics&) const; // the top's light, part of the face's picture
     void paintFace (juce::Graphics&) const;
-    void paintOverlay (juce::Graphics&) const;
+    void paintFrame (juce::Graphics&) const;  // the border and the live dot
+    void paintCopied (juce::Graphics&) const; // "copied" after a click
 
     JUCE_DECLARE_NON_COPYABLE (ActionCard)
 };

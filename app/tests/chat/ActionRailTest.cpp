@@ -599,9 +599,18 @@ TEST_F (RailTest, CachedPicturesMatchTheDirectDrawing)
             card->state = state;
             rail.layoutCards();
             card->pulsePhase = 0.7f;
-            EXPECT_LE (pictureError (*card), pictureTolerance) << "first paint";
+            EXPECT_LE (pictureError (*card), pictureTolerance) << "first paint, in the flash";
             card->pulsePhase = 2.9f;
             EXPECT_LE (pictureError (*card), pictureTolerance) << "from the cache, another pulse";
+            clock.advance (700); // the flash is over: the whole card becomes one picture
+            EXPECT_LE (pictureError (*card), pictureTolerance) << "the whole card's picture, made";
+            EXPECT_LE (pictureError (*card), pictureTolerance) << "the whole card's picture, kept";
+            card->pulsePhase = 4.1f;
+            EXPECT_LE (pictureError (*card), pictureTolerance) << "the pulse moved: drawn over the face";
+            EXPECT_LE (pictureError (*card), pictureTolerance) << "the pulse still: the whole card again";
+            clock.advance (50000);
+            EXPECT_LE (pictureError (*card), pictureTolerance) << "no longer pulsing";
+            EXPECT_LE (pictureError (*card), pictureTolerance) << "no longer pulsing, kept";
         }
 
     // Each change after a paint: the next paint shows it, not the old picture.
@@ -625,13 +634,77 @@ TEST_F (RailTest, CachedPicturesMatchTheDirectDrawing)
     for (const auto& c : changes)
     {
         SCOPED_TRACE (c.what);
+        clock.advance (700); // past any flash: the whole card's picture is what shows
         const auto before = painted (*c.card, false);
+        EXPECT_EQ (largestDifference (painted (*c.card, false), before), 0) << "the kept picture";
         c.change();
         rail.layoutCards();
         EXPECT_LE (pictureError (*c.card), pictureTolerance);
+        clock.advance (700);
+        EXPECT_LE (pictureError (*c.card), pictureTolerance) << "after the flash";
         if (c.card->getWidth() == before.getWidth() && c.card->getHeight() == before.getHeight())
         {
             EXPECT_GT (largestDifference (painted (*c.card, false), before), 2) << "the change shows";
         }
+    }
+}
+
+//==============================================================================
+// The band body's pips: one per judged factor in the lines' order, green
+// for "in" and pink outside, then empty ones up to the judged count.
+TEST_F (RailTest, BandPipsFollowTheVerdicts)
+{
+    const auto nearer = [] (juce::Colour c, juce::Colour a, juce::Colour b)
+    {
+        const auto d = [c] (juce::Colour o)
+        {
+            return std::abs (c.getRed() - o.getRed()) + std::abs (c.getGreen() - o.getGreen()) + std::abs (c.getBlue() - o.getBlue());
+        };
+        return d (a) < d (b);
+    };
+    const struct
+    {
+        const char* what;
+        juce::StringArray lines;
+        int judged;
+        const char* pips; // g green, p pink, e empty
+    } rows[] {
+        { "5 of 7 in", { "lufs|-9|-12..-10|over", "width|0.4|0.5..0.8|under", "a|1|1|in", "b|1|1|in", "c|1|1|in", "d|1|1|in", "e|1|1|in" }, 7, "ppggggg" },
+        { "all in", { "a|1|1|in", "b|1|1|in", "c|1|1|in" }, 3, "ggg" },
+        { "fewer lines than judged", { "a|1|1|in", "x|2|1..3|over" }, 4, "gpee" },
+        { "lines past the judged count", { "a|1|1|in", "b|1|1|in", "c|1|1|in" }, 2, "gg" },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        ActionRail rail { 1 };
+        rail.setBounds (0, 0, 260, 400);
+        auto* card = rail.addCard (rails::band, "frontier", "RECORD BAND", {}, song);
+        card->bandFactors = r.lines;
+        card->bandJudged = r.judged;
+        card->bandInside = 0;
+        card->dataChanged();
+        rail.layoutCards();
+        juce::Image image (juce::Image::ARGB, card->getWidth(), card->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (theme::base1);
+            card->paintDirect (g);
+        }
+        // The body starts at (10, 23); pips 9 px apart, 8 px high from y 28.
+        const juce::String pips (r.pips);
+        for (int i = 0; i < pips.length(); ++i)
+        {
+            const auto c = image.getPixelAt (10 + 9 * i + 3, 32);
+            const auto kind = pips[i];
+            if (kind == 'e')
+                EXPECT_TRUE (nearer (c, theme::base0.brighter (0.15f), theme::green) && nearer (c, theme::base0.brighter (0.15f), theme::pink))
+                    << "pip " << i;
+            else
+                EXPECT_EQ (nearer (c, theme::green, theme::pink), kind == 'g') << "pip " << i;
+        }
+        // Nothing past the last pip but the count.
+        const auto after = image.getPixelAt (10 + 9 * pips.length() + 3, 32);
+        EXPECT_FALSE (nearer (after, theme::green, theme::base1) || nearer (after, theme::pink, theme::base1)) << "no pip past the count";
     }
 }

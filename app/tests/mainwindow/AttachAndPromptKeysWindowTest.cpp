@@ -186,4 +186,16 @@ TEST_F (WindowFixture, AttachButtonCopiesChosenFilesWholeIntoTheSongsInbox)
     EXPECT_FALSE (inbox.getChildFile (hostile).exists());
     EXPECT_TRUE (evil.existsAsFile());
     EXPECT_EQ (status (*w), "! THE INBOX: removed " + hostile);
+    const auto chipsOfDemo = w->attachTray.chips.size();
+    ASSERT_GT (chipsOfDemo, 0u);
+
+    // Another song shows its own inbox (none yet); coming back shows this one's again.
+    const auto demoFile = w->session.songFile;
+    for (const auto& song : { root.getChildFile ("songs/v1_test.json"), demoFile })
+    {
+        w->session.loadSong (song);
+        w->session.afterSongOpened();
+        ASSERT_TRUE (pumpUntil ([&w] { return ! w->session.songOpenPhasePending; }, 10000));
+        EXPECT_EQ (w->attachTray.chips.size(), song == demoFile ? chipsOfDemo : 0u) << song.getFileName();
+    }
 }
