@@ -137,6 +137,13 @@ struct LevelLook
     int width = 0, height = 0; // the header's width and the lane's height
 };
 
+// A part of a cached image, cut out to be drawn alone (see LanePaintCache's rims).
+struct ImagePiece
+{
+    juce::Image image;
+    juce::Point<int> at; // where its top left corner sits in the image it came from
+};
+
 struct LanePaintCache
 {
     // Face images A (pass 0) and B (pass 1) and the key they were baked for.
@@ -174,6 +181,9 @@ struct LanePaintCache
     // copied, not blended, like the body's.
     juce::Image headerCore;
     juce::Rectangle<int> headerCoreArea;
+    // Around an opaque middle, the pixels that are not transparent, as a few small
+    // pieces (the rounded ends, the edge rows), blended one by one.
+    std::vector<ImagePiece> headerRims;
     // The last few headers drawn for these faces, by key: a playing meter moves up
     // and down through a few level steps, and each is drawn once.
     struct SpareHeader
@@ -182,6 +192,7 @@ struct LanePaintCache
         int faceBakes = -1;
         juce::Image header, headerCore;
         juce::Rectangle<int> headerCoreArea;
+        std::vector<ImagePiece> headerRims;
         ChipRects headerChips;
     };
     std::vector<SpareHeader> spareHeaders;
@@ -194,6 +205,7 @@ struct LanePaintCache
     // alpha channel, in lane pixels: copied, not blended (display scale 1 only).
     juce::Image bodyCore;
     juce::Rectangle<int> bodyCoreArea;
+    std::vector<ImagePiece> bodyRims; // in the body image's pixels
     bool bodyCoreOn = true;
     int bodyFaceBakes = -1, bodyCanvasRenders = -1;
 
@@ -217,6 +229,10 @@ struct LanePaintCache
     std::map<int, std::vector<int>> echoTileNotes;     // the notes each tile was made from, by index
     std::uint64_t echoKey = 0;
     juce::Image echoStrip;
+    // The playhead's own columns: the coverage of the notes that started there.
+    std::vector<juce::uint8> echoOwnCover;
+    std::vector<int> echoOwnNotes;
+    std::uint64_t echoOwnKey = 0;
     int echoTileBuilds = 0;
     bool echoTilesOn = true;
 

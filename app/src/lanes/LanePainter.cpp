@@ -244,6 +244,29 @@ void echoByPath (juce::Graphics& g, const LanePaintState& s, const EchoLook& e, 
     g.fillPath (echo);
 }
 
+// Writes a path's coverage (as a fill rasterises it) into rows of `width` bytes from
+// column `left` and row `top`.
+struct CoverWriter
+{
+    std::vector<juce::uint8>& out;
+    int left, top, width;
+    juce::uint8* line = nullptr;
+    void setEdgeTableYPos (int y) noexcept { line = out.data() + (size_t) ((y - top) * width); }
+    void handleEdgeTablePixel (int x, int level) noexcept { put (x, level); }
+    void handleEdgeTablePixelFull (int x) noexcept { put (x, 255); }
+    void handleEdgeTableLine (int x, int n, int level) noexcept
+    {
+        while (--n >= 0)
+            put (x++, level);
+    }
+    void handleEdgeTableLineFull (int x, int n) noexcept { handleEdgeTableLine (x, n, 255); }
+    void put (int x, int level) noexcept
+    {
+        if (x >= left && x < left + width)
+            line[x - left] = (juce::uint8) juce::jlimit (0, 255, level);
+    }
+};
+
 // The echo from coverage tiles: on whole pixels (display scale 1), a playing tick
 // costs one small image instead of filling hundreds of rounded notes. A note that
 // could start inside the playhead's own pixel column, after the playhead: that
@@ -301,27 +324,7 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         }
         if (! notes.isEmpty())
         {
-            // The coverage exactly as a path fill rasterises it.
-            struct Writer
-            {
-                std::vector<juce::uint8>& out;
-                int left, top, width;
-                juce::uint8* line = nullptr;
-                void setEdgeTableYPos (int y) noexcept { line = out.data() + (size_t) ((y - top) * width); }
-                void handleEdgeTablePixel (int x, int level) noexcept { put (x, level); }
-                void handleEdgeTablePixelFull (int x) noexcept { put (x, 255); }
-                void handleEdgeTableLine (int x, int n, int level) noexcept
-                {
-                    while (--n >= 0)
-                        put (x++, level);
-                }
-                void handleEdgeTableLineFull (int x, int n) noexcept { handleEdgeTableLine (x, n, 255); }
-                void put (int x, int level) noexcept
-                {
-                    if (x >= left && x < left + width)
-                        line[x - left] = (juce::uint8) juce::jlimit (0, 255, level);
-                }
-            } writer { tile, left, top, tileWidth };
+            CoverWriter writer { tile, left, top, tileWidth };
             juce::EdgeTable table ({ left, top, tileWidth, rows }, notes, {});
             table.iterate (writer);
         }
@@ -329,15 +332,52 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         return cache.echoTiles.emplace (index, std::move (tile)).first->second;
     };
 
-    // Columns left of the playhead's own come from the tiles.
-    const int tilesEnd = juce::jmin (area.getRight(), (int) std::floor (x));
-    if (tilesEnd > area.getX())
-        area = area.withRight (tilesEnd);
-    else
+    // Columns left of the playhead's own come from the tiles. Its own columns (a note
+    // could start inside them, after the playhead) from the notes that started there,
+    // their coverage kept until the columns or those notes change.
+    const int tilesEnd = juce::jlimit (area.getX(), area.getRight(), (int) std::floor (x));
+    if (tilesEnd < areaRight)
     {
-        echoByPath (g, s, e, x, canvas, ppb, area.getX(), area.getRight());
-        return true;
+        const int index = tilesEnd >= 0 ? tilesEnd / tileWidth : -((-tilesEnd + tileWidth - 1) / tileWidth);
+        const int last = areaRight - 1;
+        const bool oneTile = (last >= 0 ? last / tileWidth : -((-last + tileWidth - 1) / tileWidth)) == index;
+        if (oneTile)
+            tileFor (index);
+        const auto* candidates = oneTile ? &cache.echoTileNotes[index] : nullptr;
+        const auto& notes = s.track->notes;
+        const size_t count = candidates != nullptr ? candidates->size() : notes.size();
+        PaintKey k;
+        k.add (cache.echoKey).add (tilesEnd).add (areaRight);
+        auto& started = cache.echoOwnNotes;
+        started.clear();
+        for (size_t j = 0; j < count; ++j)
+        {
+            const int i = candidates != nullptr ? (*candidates)[j] : (int) j;
+            const auto& n = notes[(size_t) i];
+            const float nx = canvas.getX() + (float) ((n.start - s.viewStartBeat) * ppb);
+            const float right = nx + juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
+            if (nx > x || x - 72.0f > right || right < (float) tilesEnd || nx > (float) areaRight)
+                continue;
+            started.push_back (i);
+            k.add (i);
+        }
+        if (k.value != cache.echoOwnKey)
+        {
+            cache.echoOwnKey = k.value;
+            const int ownWidth = areaRight - tilesEnd;
+            cache.echoOwnCover.assign ((size_t) (ownWidth * rows), 0);
+            juce::Path path;
+            for (const int i : started)
+                addEchoNote (path, echoNoteBox (notes[(size_t) i], e.rows, canvas, s.viewStartBeat, ppb));
+            if (! path.isEmpty())
+            {
+                CoverWriter writer { cache.echoOwnCover, tilesEnd, top, ownWidth };
+                juce::EdgeTable table ({ tilesEnd, top, ownWidth, rows }, path, {});
+                table.iterate (writer);
+            }
+        }
     }
+    const int ownWidth = areaRight - tilesEnd;
     if (cache.echoStrip.getWidth() != area.getWidth() || cache.echoStrip.getHeight() != area.getHeight())
         cache.echoStrip = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
     // The gradient's colour per column as the renderer looks it up: alpha 0 at x - 72
@@ -347,38 +387,49 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     const int entries = gradient.createLookupTable ({}, table) - 1;
     const int step = juce::roundToInt ((double) ((juce::int64) entries << 12) / (double) 72.0f);
     const int start = juce::roundToInt ((x - 72.0f) * (float) step);
-    std::vector<juce::PixelARGB> colours ((size_t) area.getWidth());
-    for (int i = 0; i < area.getWidth(); ++i)
-        colours[(size_t) i] = table[juce::jlimit (0, entries, ((area.getX() + i) * step - start) >> 12)];
     bool any = false;
     {
         juce::Image::BitmapData out (cache.echoStrip, juce::Image::BitmapData::writeOnly);
+        const std::vector<juce::uint8>* tile = nullptr;
+        int tileIndex = std::numeric_limits<int>::min();
         for (int i = 0; i < area.getWidth(); ++i)
         {
             const int column = area.getX() + i;
-            const int index = column >= 0 ? column / tileWidth : -((-column + tileWidth - 1) / tileWidth);
-            const auto& tile = tileFor (index);
-            const int tx = column - index * tileWidth;
-            const auto c = colours[(size_t) i];
+            const juce::uint8* cover = nullptr;
+            int coverStride = 0;
+            if (column < tilesEnd)
+            {
+                const int index = column >= 0 ? column / tileWidth : -((-column + tileWidth - 1) / tileWidth);
+                if (index != tileIndex)
+                    tile = &tileFor (index), tileIndex = index;
+                cover = tile->data() + (column - index * tileWidth);
+                coverStride = tileWidth;
+            }
+            else
+            {
+                cover = cache.echoOwnCover.data() + (column - tilesEnd);
+                coverStride = ownWidth;
+            }
+            const auto c = table[juce::jlimit (0, entries, (column * step - start) >> 12)];
             for (int j = 0; j < area.getHeight(); ++j)
             {
                 const int ty = area.getY() + j - top;
-                const juce::uint32 cover = ty >= 0 && ty < rows ? tile[(size_t) (ty * tileWidth + tx)] : 0u;
+                const juce::uint32 level = ty >= 0 && ty < rows ? cover[(size_t) (ty * coverStride)] : 0u;
                 auto* p = reinterpret_cast<juce::PixelARGB*> (out.getPixelPointer (i, j));
-                if (cover == 0)
+                if (level == 0)
                 {
                     p->setARGB (0, 0, 0, 0);
                     continue;
                 }
                 any = true;
-                if (cover >= 255)
+                if (level >= 255)
                 {
                     *p = c;
                     continue;
                 }
                 // As the renderer blends a partly covered pixel: each channel x cover / 256.
-                p->setARGB ((juce::uint8) ((cover * c.getAlpha()) >> 8), (juce::uint8) ((cover * c.getRed()) >> 8),
-                            (juce::uint8) ((cover * c.getGreen()) >> 8), (juce::uint8) ((cover * c.getBlue()) >> 8));
+                p->setARGB ((juce::uint8) ((level * c.getAlpha()) >> 8), (juce::uint8) ((level * c.getRed()) >> 8),
+                            (juce::uint8) ((level * c.getGreen()) >> 8), (juce::uint8) ((level * c.getBlue()) >> 8));
             }
         }
     }
@@ -386,19 +437,6 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     {
         g.setOpacity (1.0f);
         g.drawImageAt (cache.echoStrip, area.getX(), area.getY());
-    }
-    if (areaRight > tilesEnd)
-    {
-        // The playhead's own column: only the notes of its tile can reach it.
-        const int index = tilesEnd >= 0 ? tilesEnd / tileWidth : -((-tilesEnd + tileWidth - 1) / tileWidth);
-        const bool oneTile = (areaRight - 1 >= 0 ? (areaRight - 1) / tileWidth : -((-(areaRight - 1) + tileWidth - 1) / tileWidth)) == index;
-        if (oneTile)
-        {
-            tileFor (index);
-            echoByPath (g, s, e, x, canvas, ppb, tilesEnd, areaRight, &cache.echoTileNotes[index]);
-        }
-        else
-            echoByPath (g, s, e, x, canvas, ppb, tilesEnd, areaRight);
     }
     return true;
 }
@@ -925,6 +963,42 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
         meterAndLed (g, s, cache, hw);
 }
 
+// The pixels of an image around its opaque middle `core` that are not transparent:
+// the bands above, below, left and right of it, each cut to what it shows.
+std::vector<ImagePiece> rimPieces (const juce::Image& image, juce::Rectangle<int> core)
+{
+    std::vector<ImagePiece> pieces;
+    const int w = image.getWidth(), h = image.getHeight();
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (const auto band : { juce::Rectangle<int> (0, 0, w, core.getY()),
+                             juce::Rectangle<int> (0, core.getBottom(), w, h - core.getBottom()),
+                             juce::Rectangle<int> (0, core.getY(), core.getX(), core.getHeight()),
+                             juce::Rectangle<int> (core.getRight(), core.getY(), w - core.getRight(), core.getHeight()) })
+    {
+        int x0 = band.getRight(), y0 = band.getBottom(), x1 = band.getX(), y1 = band.getY();
+        for (int y = band.getY(); y < band.getBottom(); ++y)
+            for (int x = band.getX(); x < band.getRight(); ++x)
+                if (data.getPixelPointer (x, y)[juce::PixelARGB::indexA] != 0)
+                    x0 = juce::jmin (x0, x), x1 = juce::jmax (x1, x + 1), y0 = juce::jmin (y0, y), y1 = juce::jmax (y1, y + 1);
+        if (x1 > x0 && y1 > y0)
+        {
+            const juce::Rectangle<int> shown (x0, y0, x1 - x0, y1 - y0);
+            pieces.push_back ({ image.getClippedImage (shown).createCopy(), shown.getPosition() });
+        }
+    }
+    return pieces;
+}
+
+void drawPieces (juce::Graphics& g, const std::vector<ImagePiece>& pieces, juce::Point<int> origin)
+{
+    for (const auto& piece : pieces)
+    {
+        const auto at = origin + piece.at;
+        if (g.clipRegionIntersects ({ at.x, at.y, piece.image.getWidth(), piece.image.getHeight() }))
+            g.drawImageAt (piece.image, at.x, at.y);
+    }
+}
+
 // Bakes face A, face B and the canvas right of the header into one body image, so a
 // paint copies one image there instead of three. Its pixels start at column
 // bodyLeft of the faces' pixels; it is rebuilt when a face or the canvas is.
@@ -959,6 +1033,7 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
     // pixel there is.
     cache.bodyCore = {};
     cache.bodyCoreArea = {};
+    cache.bodyRims.clear();
     const juce::Rectangle<int> core (left, 1, juce::jmax (0, (s.width - 10) - left), juce::jmax (0, s.height - 2));
     if (cache.bodyCoreOn && std::abs (scale - 1.0f) < 0.0005f && core.getWidth() > 16 && core.getHeight() > 0
         && cache.body.getHeight() >= core.getBottom())
@@ -972,6 +1047,7 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
         {
             cache.bodyCoreArea = core;
             cache.bodyCore = cache.body.getClippedImage (core.withX (0)).convertedToFormat (juce::Image::RGB);
+            cache.bodyRims = rimPieces (cache.body, core.withX (0));
         }
     }
 }
@@ -1017,6 +1093,7 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
         std::swap (spare.header, cache.header);
         std::swap (spare.headerCore, cache.headerCore);
         std::swap (spare.headerCoreArea, cache.headerCoreArea);
+        std::swap (spare.headerRims, cache.headerRims);
         std::swap (spare.headerChips, cache.headerChips);
     };
     auto& spares = cache.spareHeaders;
@@ -1062,6 +1139,7 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
     // last rows), kept only when every pixel there is.
     cache.headerCore = {};
     cache.headerCoreArea = {};
+    cache.headerRims.clear();
     const juce::Rectangle<int> core (10, 1, hw - 10, juce::jmax (0, s.height - 2));
     if (cache.bodyCoreOn && std::abs (scale - 1.0f) < 0.0005f && core.getWidth() > 16 && core.getHeight() > 0
         && cache.header.getHeight() >= core.getBottom() && cache.header.getWidth() >= core.getRight())
@@ -1075,6 +1153,7 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
         {
             cache.headerCoreArea = core;
             cache.headerCore = cache.header.getClippedImage (core).convertedToFormat (juce::Image::RGB);
+            cache.headerRims = rimPieces (cache.header, core);
         }
     }
 }
@@ -1085,9 +1164,7 @@ void drawHeader (juce::Graphics& g, const LanePaintCache& cache, float scale)
     if (std::abs (scale - 1.0f) < 0.0005f && cache.headerCore.isValid())
     {
         g.drawImageAt (cache.headerCore, cache.headerCoreArea.getX(), cache.headerCoreArea.getY());
-        juce::Graphics::ScopedSaveState save (g);
-        g.excludeClipRegion (cache.headerCoreArea);
-        g.drawImageAt (cache.header, 0, 0);
+        drawPieces (g, cache.headerRims, {});
     }
     else
         drawFace (g, cache.header, scale);
@@ -1100,9 +1177,7 @@ void drawBody (juce::Graphics& g, const LanePaintCache& cache, float scale)
     if (std::abs (scale - 1.0f) < 0.0005f && cache.bodyCore.isValid())
     {
         g.drawImageAt (cache.bodyCore, cache.bodyCoreArea.getX(), cache.bodyCoreArea.getY());
-        juce::Graphics::ScopedSaveState save (g);
-        g.excludeClipRegion (cache.bodyCoreArea);
-        g.drawImageAt (cache.body, cache.bodyLeft, 0);
+        drawPieces (g, cache.bodyRims, { cache.bodyLeft, 0 });
     }
     else if (std::abs (scale - 1.0f) < 0.0005f)
         g.drawImageAt (cache.body, cache.bodyLeft, 0);
