@@ -171,6 +171,21 @@ void tickPaintFigures (MainComponent& window)
             window.tickPulse();
             areas = tickAreas (window);
         });
+    {
+        // Each area alone (median wall clock), to see where the tick's time goes.
+        areas = tickAreas (window);
+        for (size_t i = 0; i < areas.size(); ++i)
+        {
+            std::vector<double> t;
+            for (int r = 0; r < runs; ++r)
+            {
+                const double t0 = nowMs();
+                paintArea (window, areas[i]);
+                t.push_back (nowMs() - t0);
+            }
+            std::printf ("     area %d %s: %.3f ms\n", (int) i, areas[i].toString().toRawUTF8(), median (t));
+        }
+    }
     window.stopPlayback();
     std::printf ("tick repaints while playing (needle, beat dot, %d lane strips, ruler, navigator): %s of the frame "
                  "(goal < 5 %%)\n",

@@ -2,6 +2,7 @@
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
+#include "theme/SheetStore.h"
 #include "theme/Spectrum.h"
 #include "theme/StatusLed.h"
 #include <cmath>
@@ -62,54 +63,58 @@ juce::Point<float> onArc (float px, float py, float r, float degrees)
     return { px + r * std::sin (a), py - r * std::cos (a) };
 }
 
-void paintVuFace (juce::Graphics& g, F face, const OutputMeterView& v)
+// The face's fixed layers, baked once per face size and display scale: what
+// lies under the spectrum (shadow and face), what lies between the spectrum and
+// the needle (scale ticks, numbers and the "VU" mark) and the glass over both.
+// Each sprite covers the face grown by `vuPad` pixels and is drawn at the
+// face's top-left corner minus that pad.
+enum class VuLayer { under = 1, scale = 2, glass = 3 };
+constexpr int vuPad = 3;
+
+void bakeVuLayer (juce::Graphics& g, VuLayer layer, F face)
 {
     const float X = face.getX(), Y = face.getY(), W = face.getWidth(), H = face.getHeight();
     const float px = X + W / 2, py = Y + H + 10, R = H + 9;
-
-    g.setColour (juce::Colours::black.withAlpha (0.4f));
-    g.fillRoundedRectangle (X - 1.2f, Y - 0.2f, W + 2.4f, H + 2.4f, 4.0f);
-    g.setColour (juce::Colour (0xffe8dfc8).withAlpha (0.92f));
-    g.fillRoundedRectangle (face, 3.0f);
-    g.setGradientFill ({ juce::Colour (0xfff6efdc).withAlpha (0.85f), X, Y, juce::Colour (0xffd9cfb4).withAlpha (0.55f), X, Y + H,
-                         false });
-    g.fillRoundedRectangle (face, 3.0f);
-
-    if (v.spectrum != nullptr && v.spectrum->ready)
-        theme::drawFilledTrace (v.spectrum->levelsAndPeaks(), g, ink, { X + 6, Y + 9, W - 12, std::max (H - 8, 0.0f) - 5 }, 0.3f);
-
-    for (int i = 0; i <= 10; ++i)
+    if (layer == VuLayer::under)
     {
-        const float th = (float) (10 * i - 50);
-        g.setColour (i <= 7 ? ink.withAlpha (0.8f) : red);
-        g.drawLine ({ onArc (px, py, R - 4.5f, th), onArc (px, py, R - 1.5f, th) }, 1.0f);
+        g.setColour (juce::Colours::black.withAlpha (0.4f));
+        g.fillRoundedRectangle (X - 1.2f, Y - 0.2f, W + 2.4f, H + 2.4f, 4.0f);
+        g.setColour (juce::Colour (0xffe8dfc8).withAlpha (0.92f));
+        g.fillRoundedRectangle (face, 3.0f);
+        g.setGradientFill ({ juce::Colour (0xfff6efdc).withAlpha (0.85f), X, Y, juce::Colour (0xffd9cfb4).withAlpha (0.55f), X, Y + H,
+                             false });
+        g.fillRoundedRectangle (face, 3.0f);
+        return;
     }
-
-    if (W >= 100)
+    if (layer == VuLayer::scale)
     {
-        g.setFont (theme::labelFont (5.0f));
-        const std::pair<float, const char*> numbers[] = { { 0.1f, "20" }, { 0.42f, "10" }, { 0.66f, "5" }, { 0.84f, "0" }, { 1.0f, "3" } };
-        for (const auto& [pos, text] : numbers)
+        for (int i = 0; i <= 10; ++i)
         {
-            const auto p = onArc (px, py, R - 10, 100.0f * pos - 50.0f);
-            g.setColour (pos < 0.84f ? ink.withAlpha (0.85f) : red);
-            g.drawText (text, (int) p.x - 6, (int) p.y - 4, 12, 8, juce::Justification::centred, false);
+            const float th = (float) (10 * i - 50);
+            g.setColour (i <= 7 ? ink.withAlpha (0.8f) : red);
+            g.drawLine ({ onArc (px, py, R - 4.5f, th), onArc (px, py, R - 1.5f, th) }, 1.0f);
         }
+        if (W >= 100)
+        {
+            g.setFont (theme::labelFont (5.0f));
+            const std::pair<float, const char*> numbers[] = { { 0.1f, "20" }, { 0.42f, "10" }, { 0.66f, "5" }, { 0.84f, "0" }, { 1.0f, "3" } };
+            for (const auto& [pos, text] : numbers)
+            {
+                const auto p = onArc (px, py, R - 10, 100.0f * pos - 50.0f);
+                g.setColour (pos < 0.84f ? ink.withAlpha (0.85f) : red);
+                g.drawText (text, (int) p.x - 6, (int) p.y - 4, 12, 8, juce::Justification::centred, false);
+            }
+        }
+        // The mark sits top left, clear of the needle's swing and the lamp.
+        if (W >= 80)
+        {
+            g.setColour (ink);
+            g.setFont (theme::labelFont (5.5f));
+            g.drawText ("VU", juce::roundToInt (X) + 4, juce::roundToInt (Y) + 2, juce::roundToInt (W) - 8, juce::roundToInt (H) - 4,
+                        juce::Justification::topLeft, false);
+        }
+        return;
     }
-
-    g.setColour (juce::Colours::black.withAlpha (0.8f));
-    g.drawLine ({ { px, py }, onArc (px, py, R - 2, needleAngleDegrees (v.vuNeedle)) }, 1.3f);
-
-    theme::drawStatusLed (g, theme::pink, std::max (v.peakHoldDb[0], v.peakHoldDb[1]) > -1.5f, X + W - 7, Y + 6, 2.6f);
-
-    if (W >= 80)
-    {
-        g.setColour (ink);
-        g.setFont (theme::labelFont (5.5f));
-        g.drawText ("VU", juce::roundToInt (X) + 4, juce::roundToInt (Y) + 2, juce::roundToInt (W) - 8, juce::roundToInt (H) - 4,
-                    juce::Justification::topLeft, false);
-    }
-
     {
         juce::Graphics::ScopedSaveState saved (g);
         juce::Path clip;
@@ -126,13 +131,48 @@ void paintVuFace (juce::Graphics& g, F face, const OutputMeterView& v)
         g.setGradientFill ({ juce::Colours::black.withAlpha (0.1f), X + W, Y + H, juce::Colours::transparentBlack, X + 0.65f * W, Y, false });
         g.fillRect (face);
     }
-
     g.setGradientFill ({ juce::Colours::white.withAlpha (0.15f), X, Y, juce::Colours::white.withAlpha (0.0f), X, Y + H, false });
     g.fillRoundedRectangle (face, 3.0f);
     g.setColour (juce::Colours::white.withAlpha (0.28f));
     g.drawRoundedRectangle (X + 0.6f, Y + 0.6f, W - 1.2f, H - 1.2f, 2.6f, 0.9f);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.drawRoundedRectangle (X - 1, Y - 1, W + 2, H + 2, 4.0f, 1.2f);
+}
+
+// Draws one fixed layer of a face whose corner lies on whole pixels.
+void drawVuLayer (juce::Graphics& g, VuLayer layer, F face)
+{
+    const float S = theme::displayScale (g);
+    const int W = juce::roundToInt (face.getWidth()), H = juce::roundToInt (face.getHeight());
+    const std::int64_t key = (0xA1LL << 56) ^ theme::scaleField (S) ^ theme::firstSizeField (W) ^ theme::secondSizeField (H)
+                             ^ (std::int64_t) layer;
+    bool fresh = false;
+    auto& image = theme::sheetStore (key, theme::spritePixels (S, (float) (W + 2 * vuPad)), theme::spritePixels (S, (float) (H + 2 * vuPad)),
+                                     fresh);
+    if (fresh)
+    {
+        juce::Graphics ig (image);
+        ig.addTransform (juce::AffineTransform::scale (S));
+        bakeVuLayer (ig, layer, { (float) vuPad, (float) vuPad, (float) W, (float) H });
+    }
+    theme::blitSprite (g, image, juce::roundToInt (face.getX()) - vuPad, juce::roundToInt (face.getY()) - vuPad, S);
+}
+
+void paintVuFace (juce::Graphics& g, F face, const OutputMeterView& v)
+{
+    const float X = face.getX(), Y = face.getY(), W = face.getWidth(), H = face.getHeight();
+    const float px = X + W / 2, py = Y + H + 10, R = H + 9;
+
+    drawVuLayer (g, VuLayer::under, face);
+    if (v.spectrum != nullptr && v.spectrum->ready)
+        theme::drawFilledTrace (v.spectrum->levelsAndPeaks(), g, ink, { X + 6, Y + 9, W - 12, std::max (H - 8, 0.0f) - 5 }, 0.3f);
+    drawVuLayer (g, VuLayer::scale, face);
+
+    g.setColour (juce::Colours::black.withAlpha (0.8f));
+    g.drawLine ({ { px, py }, onArc (px, py, R - 2, needleAngleDegrees (v.vuNeedle)) }, 1.3f);
+
+    theme::drawStatusLed (g, theme::pink, std::max (v.peakHoldDb[0], v.peakHoldDb[1]) > -1.5f, X + W - 7, Y + 6, 2.6f);
+    drawVuLayer (g, VuLayer::glass, face);
 }
 
 void paintBarFace (juce::Graphics& g, F face, float db)

@@ -155,8 +155,9 @@ void MainComponent::paint (juce::Graphics& g)
 
     backgroundCache.paint (g, v);
 
-    // Output meter, CPU meter and the XRUN / CPU chip.
-    if (! L.outMeterRect.isEmpty())
+    // Output meter, CPU meter and the XRUN / CPU chip, each only where the
+    // repaint reaches it (the tick repaints the lanes' playhead strips apart).
+    if (! L.outMeterRect.isEmpty() && g.clipRegionIntersects (L.outMeterRect.expanded (8)))
     {
         mainwindow::OutputMeterView meter;
         meter.masterLevelDb = outputMeter.masterLevelDb;
@@ -170,18 +171,19 @@ void MainComponent::paint (juce::Graphics& g)
     }
     if (g.clipRegionIntersects (L.cpuMeterRect.expanded (24)))
         mainwindow::paintCpuMeter (g, L.cpuMeterRect, xrunChip.earsCpu);
-    mainwindow::paintEarsChip (g, L.earsChipRect,
-                               mainwindow::chipFace (xrunChip.earsXrunBurst, theme::nowMs(), xrunChip.earsXrunUntilMs,
-                                                     xrunChip.earsCpu, xrunChip.earsXruns, getWidth()));
+    if (g.clipRegionIntersects (L.earsChipRect.expanded (2)))
+        mainwindow::paintEarsChip (g, L.earsChipRect,
+                                   mainwindow::chipFace (xrunChip.earsXrunBurst, theme::nowMs(), xrunChip.earsXrunUntilMs,
+                                                         xrunChip.earsCpu, xrunChip.earsXruns, getWidth()));
 
-    if (agentLink.connectorRunning())
+    if (agentLink.connectorRunning() && g.clipRegionIntersects (statusLabel.getBounds().expanded (4)))
     {
         const auto& running = agentLink.tools.connectors.job;
         mainwindow::JobPillView job { running.stage, running.detail, running.title,
                                       running.progress, theme::nowMs() - running.startedMs, theme::nowMs() };
         mainwindow::paintJobPill (g, statusLabel.getBounds(), job);
     }
-    if (v.agentOn)
+    if (v.agentOn && g.clipRegionIntersects (agentCardRect.expanded (8)))
         mainwindow::paintAgentCard (g, agentCardRect);
     mainwindow::paintDropHint (g, v);
 }

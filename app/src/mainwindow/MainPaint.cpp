@@ -338,7 +338,8 @@ void BackgroundCache::paint (juce::Graphics& g, const MainPaintView& v)
         paintStaticPlates (ig, v);
     }
     theme::blitSprite (g, image, 0, 0, S);
-    paintLogo (g, v, (float) headerBandTop (v.width));
+    if (const int top = headerBandTop (v.width); g.clipRegionIntersects ({ 0, top, 48, 48 }))
+        paintLogo (g, v, (float) top);
     paintLampsAndCounter (g, v);
 }
 } // namespace mainwindow

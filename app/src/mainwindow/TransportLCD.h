@@ -35,5 +35,7 @@ public:
     static float mainTextSize (const juce::String& text, int width, int height);
 
 private:
+    void paintBeatDot (juce::Graphics&);
+    int textRight = -1; // right edge of the texts last painted; -1 before the first paint
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransportLCD)
 };

@@ -2,6 +2,7 @@
 #include "theme/Hardware.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
+#include "theme/SheetStore.h"
 
 namespace mainwindow
 {
@@ -33,7 +34,9 @@ void paintLamps (juce::Graphics& g, const WindowOverlays& o)
         if (! lamp.lit || lamp.control.isEmpty())
             continue;
         const auto c = lampCentre (row.lamp, lamp.control);
-        theme::drawLitLed (g, *row.colour, c.x, c.y, row.radius);
+        const float reach = 2.2f * row.radius + 4.0f; // the halo and the dome's rim
+        if (g.clipRegionIntersects (juce::Rectangle<float> (c.x - reach, c.y - reach, 2.0f * reach, 2.0f * reach).getSmallestIntegerContainer()))
+            theme::drawLitLed (g, *row.colour, c.x, c.y, row.radius);
     }
 }
 
@@ -173,6 +176,39 @@ void paintMachinedFrame (juce::Graphics& g, int width, int height)
     theme::drawScrew (g, 3, r, b, 2.4f);
 }
 
+std::array<juce::Rectangle<int>, 4> machinedFrameStrips (int width, int height)
+{
+    const int t = std::min ({ frameStripDepth, width / 2, height / 2 });
+    return { { { 0, 0, width, t }, { 0, height - t, width, t }, { 0, t, t, height - 2 * t }, { width - t, t, t, height - 2 * t } } };
+}
+
+void drawMachinedFrame (juce::Graphics& g, int width, int height)
+{
+    // The frame only lies along the edges (the inner corners' curve reaches
+    // 16 px in), so four strips baked once per window size and display scale
+    // hold all of it; a repaint draws the strips its clip touches.
+    const float S = theme::displayScale (g);
+    const auto strips = machinedFrameStrips (width, height);
+    for (size_t i = 0; i < strips.size(); ++i)
+    {
+        const auto& strip = strips[i];
+        if (strip.isEmpty() || ! g.clipRegionIntersects (strip))
+            continue;
+        const std::int64_t key = (0xA2LL << 56) ^ theme::scaleField (S) ^ theme::firstSizeField (width) ^ theme::secondSizeField (height)
+                                 ^ (std::int64_t) i;
+        bool fresh = false;
+        auto& image = theme::sheetStore (key, theme::spritePixels (S, (float) strip.getWidth()), theme::spritePixels (S, (float) strip.getHeight()),
+                                         fresh);
+        if (fresh)
+        {
+            juce::Graphics ig (image);
+            ig.addTransform (juce::AffineTransform::translation ((float) -strip.getX(), (float) -strip.getY()).scaled (S));
+            paintMachinedFrame (ig, width, height);
+        }
+        theme::blitSprite (g, image, strip.getX(), strip.getY(), S);
+    }
+}
+
 bool panelShadowShows (juce::Rectangle<int> panel, juce::Rectangle<int> painted)
 {
     return panel.getWidth() >= 60 && panel.getHeight() >= 40 && panel.expanded (2).intersects (painted);
@@ -217,14 +253,14 @@ void paintWindowOverlays (juce::Graphics& g, const WindowOverlays& o)
     const juce::Graphics::ScopedSaveState keep (g); // the key help after these starts from a clean state
     const auto painted = g.getClipBounds();
     if (machinedFrameShows (o.width, o.height, painted))
-        paintMachinedFrame (g, o.width, o.height);
+        drawMachinedFrame (g, o.width, o.height);
     if (frameSized (o.width, o.height))
         paintPanelShadows (g, o, painted);
     paintLamps (g, o);
     for (const auto& [left, right] : o.bridgePairs)
-        if (const auto bridge = bridgeBetween (left, right))
+        if (const auto bridge = bridgeBetween (left, right); bridge && g.clipRegionIntersects (bridge->getSmallestIntegerContainer().expanded (2)))
             paintBridge (g, *bridge);
-    if (! o.focused.isEmpty())
+    if (! o.focused.isEmpty() && g.clipRegionIntersects (o.focused.expanded (6)))
         paintFocusRing (g, o.focused);
     if (o.rubberBand)
         paintRubberBand (g, *o.rubberBand);

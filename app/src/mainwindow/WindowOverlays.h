@@ -75,6 +75,11 @@ void paintWindowOverlays (juce::Graphics&, const WindowOverlays&);
 // left or top edge or within 11 of the right or bottom edge.
 bool machinedFrameShows (int width, int height, juce::Rectangle<int> painted);
 void paintMachinedFrame (juce::Graphics&, int width, int height);
+// The same frame drawn from four edge strips `frameStripDepth` deep, baked
+// once per window size and display scale; only the strips the clip meets.
+constexpr int frameStripDepth = 16;
+std::array<juce::Rectangle<int>, 4> machinedFrameStrips (int width, int height);
+void drawMachinedFrame (juce::Graphics&, int width, int height);
 // The frame's 96 x 96 grain tile, made once from a fixed seed.
 const juce::Image& frameGrainTexture();
 
