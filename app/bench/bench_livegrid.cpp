@@ -5,7 +5,8 @@
 //   12 Hz tick            the timer's tick with 64 playing cells and the
 //                         repaint of just those cells
 //   commitPerformance     64 tracks x 100 spans written into the song as one
-//                         undo step (saved, engine rebuilt)
+//                         undo step (the save armed on its countdown, the
+//                         engine marked to take it by delta)
 //   xvfb-run -a bench_livegrid
 #include "BenchFigures.h"
 #include "ScratchProject.h"
@@ -85,7 +86,7 @@ int main()
             for (int c = 0; c < numScenes; ++c)
             {
                 auto handle = audio::getAudioTracks (*edit)[t]->getClipSlotList()[c]->insertMIDIClip ("x", { 0.0, 2.0 })->getLaunchHandle();
-                if (c == t % 8) // 64 playing cells, all on screen
+                if (c == t % 8) // 64 playing cells, those of the rows on screen repainted
                     playing.push_back (handle);
             }
         for (auto& h : playing)

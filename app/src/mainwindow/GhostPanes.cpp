@@ -11,20 +11,19 @@ int ghostStage (bool takeHeard, bool composing, bool takePending)
     return takePending ? 2 : 0;
 }
 
-GhostPaneSet collectGhostPanes (int stage, bool covered, const std::vector<GhostLane>& lanes,
-                                juce::Rectangle<int> canvas, bool rowsSqueezed)
+GhostPaneSet collectGhostPanes (bool takeOnStand, bool covered, const std::vector<GhostLane>& lanes,
+                                juce::Rectangle<int> canvas, float stageVeilAlpha)
 {
     GhostPaneSet out;
-    if (stage == 0 || covered)
+    if (! takeOnStand || covered || stageVeilAlpha > 0.5f)
         return out;
-    const int minHeight = rowsSqueezed ? 1 : 11;
     for (size_t i = 0; i < lanes.size(); ++i)
     {
         const auto& lane = lanes[i];
-        if (! lane.shown || ! lane.hasContent)
+        if (! lane.shown || ! lane.touched)
             continue;
         const auto pane = lane.bounds.getIntersection (canvas);
-        if (pane.getHeight() < minHeight || pane.getWidth() <= 0)
+        if (pane.getHeight() <= 10 || pane.getWidth() <= 0)
             continue;
         out.panes.push_back (pane);
         out.names.add (lane.name.isNotEmpty() ? lane.name : juce::String ((int) i));

@@ -1,8 +1,7 @@
 #pragma once
-// Where the ghost glass puts its panes: over every non-empty lane on screen
-// while a take is being composed, waits for review or is heard. Plain
-// functions of the take's state and the lanes' rectangles; the window applies
-// them to its GhostGlass.
+// Where the ghost glass puts its panes: over every lane on screen that the
+// take on the stand changes. Plain functions of the take's state and the
+// lanes' rectangles; the window applies them to its GhostGlass.
 #include <juce_graphics/juce_graphics.h>
 #include <map>
 #include <vector>
@@ -18,7 +17,7 @@ struct GhostLane
 {
     juce::Rectangle<int> bounds; // in the glass's coordinates
     bool shown = false;
-    bool hasContent = false;
+    bool touched = false;        // the take on the stand changes this lane
     juce::String name;           // the track's name; empty: the lane's index stands in
 };
 
@@ -28,12 +27,12 @@ struct GhostPaneSet
     juce::StringArray names;
 };
 
-// The panes: none at stage 0 or while a view or the device deck covers the
-// lanes; otherwise each shown lane with content, clipped to the canvas, when
-// what is left is taller than 10 px (any height once the rows are squeezed
-// far out).
-GhostPaneSet collectGhostPanes (int stage, bool covered, const std::vector<GhostLane>& lanes,
-                                juce::Rectangle<int> canvas, bool rowsSqueezed);
+// The panes: none without a take on the stand or while a view, the device
+// deck or the console covers the lanes; otherwise each shown lane the take
+// touches, clipped to the canvas, when what is left is taller than 10 px and
+// the stage veil is at most half faded in.
+GhostPaneSet collectGhostPanes (bool takeOnStand, bool covered, const std::vector<GhostLane>& lanes,
+                                juce::Rectangle<int> canvas, float stageVeilAlpha);
 
 // Known names keep their arrival time, new ones arrive now, vanished ones go.
 void mergeGhostArrivals (std::map<juce::String, juce::uint32>& arrivedAt, const juce::StringArray& names, juce::uint32 now);

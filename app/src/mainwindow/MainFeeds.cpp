@@ -267,13 +267,13 @@ void MainComponent::layoutGhostPanes()
     for (int i = 0; i < lanes.size(); ++i)
     {
         const auto* lane = lanes[i];
-        const auto* t = liveTrackOf (*lane);
-        const bool content = t != nullptr && (! t->notes.empty() || ! t->audioClips.empty() || ! t->clips.empty());
-        shown.push_back ({ glass.getLocalArea (this, lane->getBounds()), lane->isVisible(), content,
-                           t != nullptr ? t->name : juce::String() });
+        // Ghost panes: over the lanes the take on the stand touches, named after the song's track (the take's past its end).
+        const auto& named = i < (int) session.song.tracks.size() ? session.song.tracks : takeStand.takeSong.tracks;
+        shown.push_back ({ glass.getLocalArea (this, lane->getBounds()), lane->isVisible() && lane->getHeight() > 0, laneTouchedByTake (i),
+                           i < (int) named.size() ? named[(size_t) i].name : juce::String() });
     }
-    auto set = mainwindow::collectGhostPanes (stage, covered, shown, glass.getLocalArea (this, views.lanesRect),
-                                              views.laneScale < 0.6f);
+    auto set = mainwindow::collectGhostPanes (takeStand.hasPendingTake, covered, shown, glass.getLocalArea (this, views.lanesRect),
+                                              stageVeil.isVisible() ? stageVeil.reveal : 0.0f);
     const auto now = theme::nowMs();
     mainwindow::mergeGhostArrivals (glass.arrivedAt, set.names, now);
     glass.panes = std::move (set.panes);

@@ -7,6 +7,7 @@
 #include "audioengine/Edit.h"
 #include "audioengine/TransportControl.h"
 #include "bridge/BridgeRoutines.h"
+#include "lanes/LoopPlacing.h"
 #include "song/SongFile.h"
 #include "studio/Positions.h"
 
@@ -44,6 +45,26 @@ void MainComponent::wireLoopCards()
     {
         loopNames = items;
         buildLoopCards();
+    };
+    // "-> Song": the variation's tracks go in after the song's, tiled across
+    // it, as one undo step; saved, the engine by delta (a rebuild when
+    // refused), the lanes rebuilt. Keeping a loop in the crate is the
+    // crate's own (keepLoopHook, filled where the crate is built).
+    placeLoopHook = [this] (const juce::File& file)
+    {
+        loopAuditionActive = false;
+        mivodaw::Song loop;
+        if (! mivodaw::loadSong (file, loop))
+        {
+            logLine ("[ui] bad loop file");
+            return;
+        }
+        auto next = session.song;
+        mivodaw::lanes::placeLoopTracks (next, loop, mivodaw::songLengthInBeats (loop), mivodaw::songLengthInBeats (session.song));
+        session.commit (std::move (next), "place a loop",
+                        { mivodaw::studio::AfterEdit::Save::now, mivodaw::studio::AfterEdit::Engine::onShow,
+                          mivodaw::studio::AfterEdit::Lanes::rebuild });
+        logLine ("[ui] loop placed as new tracks, tiled across the song - edit like anything else");
     };
 }
 
@@ -117,6 +138,7 @@ void MainComponent::placeAuditionedLoop()
     if (placeLoopHook)
         placeLoopHook (file);
     dismissLoopCards();
+    setStatus ("back to " + session.songName); // the song plays again where the loop did
 }
 
 void MainComponent::keepAuditionedLoop()

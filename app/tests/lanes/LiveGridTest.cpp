@@ -492,7 +492,7 @@ TEST_F (LaunchFixture, ATickRepaintsEveryPixelThatMoves)
     const auto areas = grid.tickRepaintAreas();
     // A cell that just plays only around its glow and along its progress bar.
     const auto strips = mivodaw::lanes::grid::playingCellStrips (mivodaw::lanes::grid::cellBox (grid.view(), 0, 1));
-    ASSERT_GE (areas.size(), 4u);
+    ASSERT_GE (areas.size(), strips.size());
     EXPECT_TRUE (std::equal (strips.begin(), strips.end(), areas.begin()));
     juce::RectangleList<int> ticked;
     for (const auto& r : areas)

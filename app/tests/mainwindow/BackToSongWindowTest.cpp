@@ -164,6 +164,11 @@ TEST_F (WindowFixture, TheGlassFlashesPinkOnPassAndGreenOnTheMerge)
     const auto name = w->session.songName;
     auto take = w->session.song;
     take.masterGainDb += 2.0;
+    ASSERT_FALSE (take.tracks.empty());
+    SongNote touched;
+    touched.start = 2.0;
+    touched.pitch = 67;
+    take.tracks[0].notes.push_back (touched); // a lane the take touches
     const auto proposal = root.getChildFile ("songs/_prop_" + name + ".json");
 
     // The panes the layout gives the lanes while the take is on the stand.

@@ -21,26 +21,28 @@ TEST (GhostPanes, StageFromTheTakesState)
         EXPECT_EQ (ghostStage (c.heard, c.composing, c.pending), c.stage) << c.heard << c.composing << c.pending;
 }
 
-TEST (GhostPanes, ShownLanesWithContentClippedToTheCanvas)
+TEST (GhostPanes, ShownLanesTheTakeTouchesClippedToTheCanvas)
 {
     const R canvas (0, 100, 1000, 300); // y 100 .. 400
     const std::vector<GhostLane> lanes {
-        { R (0, 60, 1000, 56), true, true, "drums" },   // 16 px on the canvas
-        { R (0, 120, 1000, 56), true, false, "empty" }, // no content
+        { R (0, 60, 1000, 56), true, true, "drums" },    // 16 px on the canvas
+        { R (0, 120, 1000, 56), true, false, "keys" },   // untouched
         { R (0, 180, 1000, 56), false, true, "folded" },
-        { R (0, 240, 1000, 56), true, true, "" },       // no name: its index
-        { R (0, 392, 1000, 56), true, true, "sliver" }, // 8 px on the canvas
+        { R (0, 240, 1000, 56), true, true, "" },        // no name: its index
+        { R (0, 389, 1000, 56), true, true, "eleven" },  // 11 px on the canvas
+        { R (0, 390, 1000, 56), true, true, "ten" },     // 10 px: too thin
         { R (0, 500, 1000, 56), true, true, "below" },
     };
-    const auto set = collectGhostPanes (2, false, lanes, canvas, false);
-    EXPECT_EQ (set.panes, (std::vector<R> { R (0, 100, 1000, 16), R (0, 240, 1000, 56) }));
-    EXPECT_EQ (set.names, juce::StringArray ({ "drums", "3" }));
+    const auto set = collectGhostPanes (true, false, lanes, canvas, 0.0f);
+    EXPECT_EQ (set.panes, (std::vector<R> { R (0, 100, 1000, 16), R (0, 240, 1000, 56), R (0, 389, 1000, 11) }));
+    EXPECT_EQ (set.names, juce::StringArray ({ "drums", "3", "eleven" }));
 
-    // Rows squeezed far out: any sliver counts.
-    EXPECT_EQ (collectGhostPanes (2, false, lanes, canvas, true).names, juce::StringArray ({ "drums", "3", "sliver" }));
-    // Stage 0 or a covering view: none.
-    EXPECT_TRUE (collectGhostPanes (0, false, lanes, canvas, false).panes.empty());
-    EXPECT_TRUE (collectGhostPanes (1, true, lanes, canvas, false).panes.empty());
+    // A stage veil up to half faded in still shows them; past that, none.
+    EXPECT_EQ (collectGhostPanes (true, false, lanes, canvas, 0.5f).panes.size(), 3u);
+    EXPECT_TRUE (collectGhostPanes (true, false, lanes, canvas, 0.51f).panes.empty());
+    // No take on the stand (the agent still composing) or a covering view: none.
+    EXPECT_TRUE (collectGhostPanes (false, false, lanes, canvas, 0.0f).panes.empty());
+    EXPECT_TRUE (collectGhostPanes (true, true, lanes, canvas, 0.0f).panes.empty());
 }
 
 TEST (GhostPanes, ArrivalsKeepKnownNamesAndDropVanishedOnes)
@@ -64,22 +66,19 @@ TEST_F (WindowFixture, GhostPanesFollowTheTakeOverTheLanes)
     EXPECT_EQ (glass.phase, 0);
     EXPECT_FALSE (glass.isVisible());
 
+    // A take that changes the second lane only.
+    ASSERT_GT (w->session.song.tracks.size(), 1u);
+    w->takeStand.takeChanges.tracks.resize (w->session.song.tracks.size());
+    w->takeStand.takeChanges.tracks[1].lines.add ("volume -3 dB");
     w->takeStand.hasPendingTake = true;
     w->tickPulse();
     EXPECT_EQ (glass.phase, 2);
-    ASSERT_FALSE (glass.panes.empty());
+    ASSERT_EQ (glass.panes.size(), 1u);
     EXPECT_TRUE (glass.isVisible());
-    EXPECT_EQ ((int) glass.paneNames.size(), (int) glass.panes.size());
+    EXPECT_EQ (glass.paneNames, juce::StringArray ({ w->session.song.tracks[1].name }));
     EXPECT_EQ (glass.arrivedAt.size(), glass.panes.size());
-    for (const auto& pane : glass.panes)
-        EXPECT_TRUE (w->views.lanesRect.contains (pane)) << pane.toString();
-    const int lanesWithContent = (int) std::count_if (w->lanes.begin(), w->lanes.end(), [] (auto* lane)
-    {
-        return lane->isVisible() && lane->track != nullptr
-               && (! lane->track->notes.empty() || ! lane->track->audioClips.empty() || ! lane->track->clips.empty())
-               && lane->getBounds().getIntersection (lane->getParentComponent()->getLocalBounds()).getHeight() > 10;
-    });
-    EXPECT_LE ((int) glass.panes.size(), lanesWithContent);
+    EXPECT_TRUE (w->views.lanesRect.contains (glass.panes[0])) << glass.panes[0].toString();
+    EXPECT_EQ (glass.panes[0].getY(), juce::jmax (w->lanes[1]->getY(), w->views.lanesRect.getY()));
     mivodaw::test::shoot (*w, "ghost_panes_pending_1600.png");
 
     // The score page covers the lanes: no panes.
@@ -90,6 +89,7 @@ TEST_F (WindowFixture, GhostPanesFollowTheTakeOverTheLanes)
     EXPECT_FALSE (glass.panes.empty());
 
     w->takeStand.hasPendingTake = false;
+    w->takeStand.takeChanges = {};
     w->tickPulse();
     EXPECT_EQ (glass.phase, 0);
     EXPECT_EQ (glass.previousPhase, 2);

@@ -136,3 +136,31 @@ TEST_F (WindowFixture, AnAuditionedLoopPlaysInPlaceOfTheSongUntilTheCardsClose)
     EXPECT_EQ (w->playButton.getButtonText(), "Play");
     w->engineLink.removeListener (&counter);
 }
+
+// "-> Song" after an audition: the variation's track follows the song's,
+// tiled across it, as one undo step; the cards go and the song is back.
+TEST_F (WindowFixture, PlacingAnAuditionedLoopTilesItsTracksIntoTheSong)
+{
+    saveSong (loopSong ("Lab Bass"), root.getChildFile ("songs/lab_a.json"));
+    auto w = openWindow();
+    w->setSize (1600, 1000);
+    const auto tracksBefore = w->session.song.tracks.size();
+    const auto songBeats = songLengthInBeats (w->session.song);
+    const auto steps = w->session.history.undoTexts.size();
+    w->studio.agentHooks.showLoopItems ({ "lab_a" });
+    w->auditionLoop (0);
+    activitySink().clearRecorded();
+    w->placeAuditionedLoop();
+    ASSERT_EQ (w->session.song.tracks.size(), tracksBefore + 1);
+    const auto& placed = w->session.song.tracks.back();
+    EXPECT_EQ (placed.name, "Lab Bass_loop");
+    EXPECT_EQ ((int) placed.notes.size(), (int) std::ceil (songBeats / 8.0 - 0.001)); // one note per two-bar loop
+    EXPECT_EQ (w->session.history.undoTexts.size(), steps + 1);
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] loop placed as new tracks, tiled across the song - edit like anything else"));
+    EXPECT_EQ (w->loopCards.size(), 0);
+    EXPECT_EQ (w->auditionedLoop, -1);
+    EXPECT_FALSE (w->engineLink.isPlaying());
+    EXPECT_EQ (w->playButton.getButtonText(), "Play");
+    EXPECT_EQ (w->statusLabel.getText(), "back to " + w->session.songName);
+    EXPECT_EQ (w->engineLink.getEngineSong().tracks.size(), w->session.song.tracks.size());
+}

@@ -8,24 +8,46 @@ namespace
 {
 std::atomic<bool> picturesOn { true };
 
+// Eight bytes a step: the keys of every cell on screen are taken on each
+// paint, the timer's too.
 struct Hash
 {
     std::uint64_t h = 1469598103934665603ull;
+    void word (std::uint64_t w)
+    {
+        h = (h ^ w) * 0x100000001b3ull;
+        h ^= h >> 29;
+    }
     void bytes (const void* p, size_t n)
     {
         const auto* b = static_cast<const unsigned char*> (p);
+        for (; n >= 8; n -= 8, b += 8)
+        {
+            std::uint64_t w;
+            std::memcpy (&w, b, 8);
+            word (w);
+        }
+        std::uint64_t tail = n;
         for (size_t i = 0; i < n; ++i)
-            h = (h ^ b[i]) * 1099511628211ull;
+            tail = (tail << 8) | b[i];
+        word (tail);
     }
     template <typename T>
     void add (T v)
     {
-        bytes (&v, sizeof v);
+        if constexpr (sizeof (T) == 8)
+        {
+            std::uint64_t w;
+            std::memcpy (&w, &v, 8);
+            word (w);
+        }
+        else
+            bytes (&v, sizeof v);
     }
     void add (const juce::String& s)
     {
         const auto* utf8 = s.toRawUTF8();
-        bytes (utf8, std::strlen (utf8) + 1);
+        bytes (utf8, s.getNumBytesAsUTF8());
     }
 };
 } // namespace
@@ -49,7 +71,7 @@ std::int64_t cellPictureKey (const SongTrack& track, const SongSlot& slot, const
     {
         h.add (n.start);
         h.add (n.len);
-        h.add (n.pitch);
+        h.add ((std::uint64_t) (std::uint32_t) n.pitch);
         h.add (n.vel);
     }
     h.add (look.colour.getARGB());
