@@ -4,13 +4,16 @@
 
 namespace mivodaw::chat
 {
-void parseCompactNotes (const juce::var& value, std::vector<SongNote>& notes)
+void parseCompactNotes (const juce::var& value, std::vector<SongNote>& notes, std::size_t limit)
 {
     const auto* list = value.getArray();
     if (list == nullptr)
         return;
+    std::size_t read = 0;
     for (const auto& element : *list)
     {
+        if (read == limit)
+            break;
         const auto* v = element.getArray();
         if (v == nullptr || v->size() < 4)
             continue;
@@ -21,6 +24,7 @@ void parseCompactNotes (const juce::var& value, std::vector<SongNote>& notes)
         n.vel = juce::jlimit (0.05, 1.0, (int) (*v)[3] / 100.0);
         n.chance = 1.0;
         notes.push_back (n);
+        ++read;
     }
 }
 
@@ -78,12 +82,12 @@ studio::TakeCardState readCard (const juce::var& element, const juce::var& recor
     t.name = element["track"].isVoid() ? juce::String() : element["track"].toString();
     t.sourceKind = "faust";
     t.sourceRef = element["source"].isVoid() ? juce::String() : element["source"].toString();
-    parseCompactNotes (element["notes"], t.notes);
+    parseCompactNotes (element["notes"], t.notes, recordTrackNotes);
     song.tracks.push_back (t);
 
     auto& ch = c.frozenChanges;
-    parseCompactNotes (element["added"], ch.added);
-    parseCompactNotes (element["removed"], ch.removed);
+    parseCompactNotes (element["added"], ch.added, recordChangedNotes);
+    parseCompactNotes (element["removed"], ch.removed, recordChangedNotes);
     if (const auto* props = element["props"].getArray())
         for (const auto& p : *props)
             ch.lines.add (p.toString());

@@ -5,14 +5,22 @@
 // window makes the components from these values. Message thread.
 #include "studio/TakeCards.h"
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace mivodaw::chat
 {
 using studio::chatCardsFile;
 
-// Appends the notes of a compact note array ([start*1000, len*1000, pitch, vel*100] each).
-void parseCompactNotes (const juce::var& value, std::vector<SongNote>& notes);
+// Appends the notes of a compact note array ([start*1000, len*1000, pitch, vel*100] each),
+// at most `limit` of them.
+void parseCompactNotes (const juce::var& value, std::vector<SongNote>& notes,
+                        std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// No card of a record holds more notes than the verdict writer keeps: 1200 of
+// the track, 800 added and 800 removed. A hand-edited or damaged record with
+// more is read no further.
+inline constexpr std::size_t recordTrackNotes = 1200, recordChangedNotes = 800;
 
 // The scale a key names: the root pitch class and whether it is minor; none
 // for a key that does not start with a letter A to G.

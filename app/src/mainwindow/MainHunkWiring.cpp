@@ -13,7 +13,7 @@ void MainComponent::wireHunkMeasures()
     h.setStatus = [this] (const juce::String& text) { setStatus (text); };
     h.previewPlayer = [this] { return actions.ensurePreviewPlayer(); };
     h.stopPlayback = [this] { stopPlayback(); };
-    h.showReadout = [this] (const mivodaw::takes::HunkReadout& r)
+    h.showReadout = [this] (const mivodaw::takes::HunkReadout& r, const std::vector<mivodaw::takes::TakeHunk>& hunks)
     {
         auto& deck = proposalDeck;
         if (deck.hunkIndex != r.position || deck.hunkCount != r.count || deck.loudHunks != r.audible)
@@ -25,11 +25,12 @@ void MainComponent::wireHunkMeasures()
         }
         // The ruler's marks have one feed: the take review's, from the same hunks.
         if (takeReview != nullptr)
-            takeReview->markHunks();
+            takeReview->markHunks (hunks);
     };
 
     if (takeReview != nullptr)
-        takeReview->hooks.refreshHunkResiduals = [this] { hunkMeasures->refreshHunkResiduals(); };
+        takeReview->hooks.refreshHunkResiduals = [this] (const std::vector<mivodaw::takes::TakeHunk>& hunks)
+        { hunkMeasures->refreshHunkResiduals (hunks); };
     actions.hearTheNull = [this] { hunkMeasures->hearTheNull(); };
 
     // The agent's events: a new take render (its analysis) may change the

@@ -147,13 +147,14 @@ juce::String HunkMeasures::currentSignature (const std::vector<TakeHunk>& hunks)
 }
 
 //==============================================================================
-void HunkMeasures::refreshHunkResiduals()
+void HunkMeasures::refreshHunkResiduals() { refreshHunkResiduals (collectHunks (stand, context.session().song)); }
+
+void HunkMeasures::refreshHunkResiduals (const std::vector<TakeHunk>& hunks)
 {
-    const auto hunks = collectHunks (stand, context.session().song);
     const auto& engine = context.engineLink();
     shown = hunkReadout (hunks, stand.hunkResiduals.size(), stand.walkIndex, engine.loopStart, engine.loopEnd);
     if (hooks.showReadout)
-        hooks.showReadout (shown);
+        hooks.showReadout (shown, hunks);
     if (canMeasure())
         measureHunks (hunks); // the same hunks: no second cut
 }

@@ -81,13 +81,17 @@ public:
     {
         std::function<void (int ms, std::function<void()>)> later;     // a deferred call (the window's timer)
         std::function<void (const juce::String&)> setStatus;           // status line
-        std::function<void (const HunkReadout&)> showReadout;          // the deck's walker and the ruler's marks
+        // The deck's walker and the ruler's marks, with the hunks the readout
+        // was made of (the ruler marks those: no second cut).
+        std::function<void (const HunkReadout&, const std::vector<TakeHunk>&)> showReadout;
         std::function<studio::PreviewPlayer*()> previewPlayer;         // null: none
         std::function<void()> stopPlayback;                            // the window's stop (else the engine link's)
     } hooks;
 
     // Recomputes the hunks, shows the readout, then measures when needed.
     void refreshHunkResiduals();
+    // The same for hunks the caller has just cut (a walk's list).
+    void refreshHunkResiduals (const std::vector<TakeHunk>& hunks);
     // Starts a measurement when one is needed and possible.
     void measureHunkResiduals();
     // Collects a finished measurement (polled every 400 ms while it runs).

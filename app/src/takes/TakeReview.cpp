@@ -125,12 +125,13 @@ void TakeReview::focusHunk (const std::vector<TakeHunk>& list, int index, bool t
         hooks.bringIntoView (h.start, h.end);
 
     status (focusLine (h, index, (int) list.size(), takeHunks, stand.songOnShow (context.session().song)));
-    if (takeHunks)
-        markHunks (list); // the walk's list is the take's hunks: no second cut
-    else
-        markHunks();
+    // A walk over sections happens only when the take has no hunks: either
+    // way the hunks are at hand, and nothing cuts them a second time.
+    const std::vector<TakeHunk> none;
+    const auto& hunks = takeHunks ? list : none;
+    markHunks (hunks);
     if (hooks.refreshHunkResiduals)
-        hooks.refreshHunkResiduals();
+        hooks.refreshHunkResiduals (hunks);
 }
 
 void TakeReview::markHunks()
@@ -314,7 +315,7 @@ void TakeReview::loadTake (const juce::String& stem)
 
     stand.takeChanges = describeSongChanges (session.song, stand.takeSong);
     if (hooks.refreshHunkResiduals)
-        hooks.refreshHunkResiduals();
+        hooks.refreshHunkResiduals (collectHunks (stand, session.song));
     if (hooks.refreshTakeGhosts)
         hooks.refreshTakeGhosts();
     stand.badgeText = studio::verificationText (stand.takeVerification);
@@ -561,7 +562,7 @@ void TakeReview::clearTake()
     deck.auditionText = "Audition: off";
     applyLevelMatch(); // listening has ended too: the song's own gain
     if (hooks.refreshHunkResiduals)
-        hooks.refreshHunkResiduals(); // none now
+        hooks.refreshHunkResiduals ({}); // none now
     markHunks();
     if (hooks.highlight)
         hooks.highlight (-1.0, -1.0);

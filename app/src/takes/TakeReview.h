@@ -64,8 +64,10 @@ public:
         std::function<void()> rollChanged;
         std::function<void()> backToSong;                      // leave the roll, the song in the engine
         // What the take changes, shown: the hunks' residual readouts (measured
-        // again when needed) and the deck's change summary.
-        std::function<void()> refreshHunkResiduals, refreshTakeGhosts;
+        // again when needed), given the hunks just cut, and the deck's change
+        // summary.
+        std::function<void (const std::vector<TakeHunk>&)> refreshHunkResiduals;
+        std::function<void()> refreshTakeGhosts;
         std::function<void()> hearSong;                        // the hear strip back on the song's render
         // The walk: the loop's widgets (Loop button, ruler and roll loops)
         // follow the transport's loop; a focused range is brought into view;

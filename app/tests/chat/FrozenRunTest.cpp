@@ -118,6 +118,32 @@ TEST (FrozenRun, ARecordMakesItsCardsWithTheirDefaults)
     EXPECT_FALSE (none.rack.has_value());
 }
 
+TEST (FrozenRun, AHugeRecordIsReadNoFurtherThanTheWriterKeeps)
+{
+    // 100,000 notes in each list of one card: the first 1200 of the track,
+    // 800 added and 800 removed are read, in their order.
+    juce::StringArray notes;
+    for (int i = 0; i < 100000; ++i)
+        notes.add ("[" + juce::String (i * 250) + ", 250, 60, 80]");
+    const auto list = "[" + notes.joinIntoString (",") + "]";
+    const auto run = readFrozenRun (juce::JSON::parse ("{\"verdict\": \"accept\", \"cards\": [{\"track\": \"Bass\", \"notes\": "
+                                                       + list + ", \"added\": " + list + ", \"removed\": " + list + "}]}"));
+    ASSERT_EQ (run.cards.size(), 1u);
+    const auto& c = run.cards[0];
+    ASSERT_EQ (c.frozenSong.tracks.size(), 1u);
+    EXPECT_EQ (c.frozenSong.tracks[0].notes.size(), 1200u);
+    EXPECT_EQ (c.frozenChanges.added.size(), 800u);
+    EXPECT_EQ (c.frozenChanges.removed.size(), 800u);
+    EXPECT_EQ (c.addedCount, 800);
+    EXPECT_EQ (c.removedCount, 800);
+    EXPECT_DOUBLE_EQ (c.frozenSong.tracks[0].notes.back().start, 1199 * 0.25);
+
+    std::vector<SongNote> some;
+    parseCompactNotes (juce::JSON::parse ("[[0, 250, 60, 80], [250, 250, 62, 80], [500, 250, 64, 80]]"), some, 2);
+    ASSERT_EQ (some.size(), 2u);
+    EXPECT_EQ (some[1].pitch, 62);
+}
+
 TEST (FrozenRun, CardsFilesAndHeights)
 {
     const juce::File root ("/tmp/r");

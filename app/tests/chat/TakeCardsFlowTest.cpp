@@ -142,6 +142,28 @@ TEST_F (FlowTest, SixLiveCardsRetireBeforeCreate)
     EXPECT_EQ (card ("Vox")->state.mode, 2);
 }
 
+TEST_F (FlowTest, ATrackBackInTheTakeGetsANewCardAndTheRetiredOneStaysFrozen)
+{
+    stream (takeChanging (2));
+    auto* first = card ("Bass");
+    ASSERT_NE (first, nullptr);
+
+    auto without = takeChanging (2);
+    without.tracks.erase (without.tracks.begin() + 1);
+    stream (without);
+    EXPECT_EQ (first->state.frozen, 1);
+    EXPECT_EQ (card ("Bass"), nullptr);
+
+    stream (takeChanging (2)); // Bass again, under the same name
+    auto* second = card ("Bass");
+    ASSERT_NE (second, nullptr);
+    EXPECT_NE (second, first);
+    EXPECT_EQ (second->state.frozen, 0);
+    EXPECT_EQ (first->state.frozen, 1); // still in the transcript, as it was
+    EXPECT_EQ (first->state.trackName, "Bass");
+    EXPECT_TRUE (std::find (index.midiCards.begin(), index.midiCards.end(), first) != index.midiCards.end());
+}
+
 TEST_F (FlowTest, RackCardTriggersAndFollows)
 {
     auto take = takeChanging (1);

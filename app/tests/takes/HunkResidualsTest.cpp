@@ -147,8 +147,13 @@ struct MeasureFixture : TakeFixture
     {
         measures.hooks.later = timer.hook();
         measures.hooks.setStatus = [this] (const juce::String& s) { statuses.add (s); };
-        measures.hooks.showReadout = [this] (const HunkReadout& r) { readouts.push_back (r); };
-        review.hooks.refreshHunkResiduals = [this] { measures.refreshHunkResiduals(); };
+        measures.hooks.showReadout = [this] (const HunkReadout& r, const std::vector<TakeHunk>& hunks)
+        {
+            // The readout is made of the hunks it comes with.
+            EXPECT_EQ (r.count, (int) hunks.size());
+            readouts.push_back (r);
+        };
+        review.hooks.refreshHunkResiduals = [this] (const std::vector<TakeHunk>& hunks) { measures.refreshHunkResiduals (hunks); };
         root.getChildFile ("tools").createDirectory();
         root.getChildFile ("tools/hunk_residual.py").replaceWithText (R"(import json, os, sys, time, wave
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))

@@ -425,7 +425,12 @@ TEST_F (TakeFixture, WhatTheTakeChangesIsShownWhenItLandsAndWithdrawnWhenItLeave
     openSong (test::smallSong (2));
     // Each refresh, with how many track positions the take's changes held then.
     juce::StringArray calls;
-    review.hooks.refreshHunkResiduals = [&] { calls.add ("residuals " + juce::String ((int) studio.takes.takeChanges.tracks.size())); };
+    review.hooks.refreshHunkResiduals = [&] (const std::vector<TakeHunk>& hunks)
+    {
+        // The hunks handed over are the take's as they stand now.
+        EXPECT_EQ (hunks.size(), collectHunks (studio.takes, studio.songSession.song).size());
+        calls.add ("residuals " + juce::String ((int) studio.takes.takeChanges.tracks.size()));
+    };
     review.hooks.refreshTakeGhosts = [&] { calls.add ("ghosts " + juce::String ((int) studio.takes.takeChanges.tracks.size())); };
     auto take = test::smallSong (3);
     loadTake (take);
