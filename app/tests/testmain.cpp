@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -66,6 +67,49 @@ std::int64_t countedAllocations() noexcept { return allocationCount.load(); }
 void resetCountedAllocations() noexcept { allocationCount.store (0); }
 } // namespace mivodaw::test
 
+namespace
+{
+// Names the test that leaves a modal component or a window on the desktop
+// behind: a later test in the same process would otherwise find it instead
+// of its own dialog.
+class LeftoverWindowWatch : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart (const ::testing::TestInfo&) override
+    {
+        modalsBefore = numModals();
+        desktopBefore = juce::Desktop::getInstance().getNumComponents();
+    }
+
+    void OnTestEnd (const ::testing::TestInfo& info) override
+    {
+        const int modals = numModals();
+        const int desktop = juce::Desktop::getInstance().getNumComponents();
+        if (modals > modalsBefore || desktop > desktopBefore)
+        {
+            juce::String names;
+            for (int i = 0; i < desktop; ++i)
+                if (auto* c = juce::Desktop::getInstance().getComponent (i))
+                    names << " [" << c->getName() << (c->isCurrentlyModal (false) ? ", modal]" : "]");
+            std::fprintf (stderr, "%s.%s left %d modal component(s) and %d window(s) open:%s\n", info.test_suite_name(),
+                          info.name(), modals - modalsBefore, desktop - desktopBefore, names.toRawUTF8());
+            ++offenders;
+        }
+    }
+
+    int offenders = 0;
+
+private:
+    static int numModals()
+    {
+        auto* mcm = juce::ModalComponentManager::getInstanceWithoutCreating();
+        return mcm != nullptr ? mcm->getNumModalComponents() : 0;
+    }
+
+    int modalsBefore = 0, desktopBefore = 0;
+};
+} // namespace
+
 int main (int argc, char** argv)
 {
     // Never touch the developer's real settings, project root or exchange folder.
@@ -92,7 +136,11 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI gui;
+        auto* watch = new LeftoverWindowWatch(); // the listener list owns it
+        ::testing::UnitTest::GetInstance()->listeners().Append (watch);
         result = RUN_ALL_TESTS();
+        if (watch->offenders > 0)
+            std::fprintf (stderr, "%d test(s) left windows open; a later test may find them instead of its own\n", watch->offenders);
     }
     if (std::getenv ("MIVODAW_KEEP_SCRATCH") == nullptr)
         juce::File (s).deleteRecursively();

@@ -869,5 +869,8 @@ private:
     void timerCallback() override { tickPulse(); }
     void shutdownInOrder();
 
+    // The open rename dialog: a second rename replaces it, and it closes with the window (MainTrackWiring.cpp).
+    std::unique_ptr<juce::AlertWindow> renameDialogBox;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

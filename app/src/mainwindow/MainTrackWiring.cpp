@@ -254,20 +254,25 @@ void MainComponent::renameChannelDialog (int track)
     if (! juce::isPositiveAndBelow (track, (int) tracks.size()))
         return;
     const auto name = tracks[(size_t) track].name;
-    auto* dialog = new juce::AlertWindow ("Rename channel", "New name for '" + name + "':", juce::MessageBoxIconType::NoIcon, this);
+    // Owned by the window: opening another one closes this one, and closing
+    // the window closes it (its answer then goes nowhere).
+    renameDialogBox = std::make_unique<juce::AlertWindow> ("Rename channel", "New name for '" + name + "':", juce::MessageBoxIconType::NoIcon, this);
+    auto* dialog = renameDialogBox.get();
     dialog->addTextEditor ("name", name);
     dialog->addButton ("Rename", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     juce::Component::SafePointer<MainComponent> safe (this);
     juce::Component::SafePointer<juce::AlertWindow> window (dialog);
-    // The dialog deletes itself when dismissed, whatever the result.
     dialog->enterModalState (true, juce::ModalCallbackFunction::create ([safe, window, track] (int result)
     {
-        if (safe == nullptr || window == nullptr || result != 1)
+        if (safe == nullptr || window == nullptr || safe->renameDialogBox.get() != window.getComponent())
+            return;
+        const std::unique_ptr<juce::AlertWindow> owned (std::move (safe->renameDialogBox)); // gone when this returns
+        if (result != 1)
             return;
         auto ctx = windowEditContext (*safe);
-        editing::renameTrackFromDialog (ctx, track, window->getTextEditorContents ("name"));
-    }), true);
+        editing::renameTrackFromDialog (ctx, track, owned->getTextEditorContents ("name"));
+    }), false);
 }
 
 //==============================================================================

@@ -158,6 +158,31 @@ TEST_F (TrackWindow, TheRenameDialogRenamesOnRenameOnly)
     EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] track renamed: Lead vocal with a very l"));
 }
 
+// A second rename replaces the first dialog, and closing the window closes
+// the one still open: none is left over to answer for a window that is gone.
+TEST_F (TrackWindow, TheRenameDialogClosesWithItsWindow)
+{
+    auto* modals = juce::ModalComponentManager::getInstance();
+    const int before = modals->getNumModalComponents();
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    openMix (2);
+    w->actions.renameChannelAction (0);
+    w->actions.renameChannelAction (1);
+    EXPECT_EQ (modals->getNumModalComponents(), before + 1);
+    auto* dialog = dynamic_cast<juce::AlertWindow*> (modals->getModalComponent (0));
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), "Track 2");
+    pump (30); // the replaced dialog's answer arrives and changes nothing
+    EXPECT_EQ (undoDepth(), 0u);
+
+    dialog->getTextEditor ("name")->setText ("Gone");
+    w.reset();
+    EXPECT_EQ (modals->getNumModalComponents(), before);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+    pump (30);
+    EXPECT_FALSE (activitySink().recordedTexts().contains ("[ui] track renamed: Gone"));
+}
+
 TEST_F (TrackWindow, TheSwingCommitTakesAStepAndLogs)
 {
     openMix (1);
