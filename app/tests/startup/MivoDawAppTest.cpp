@@ -115,7 +115,7 @@ TEST_F (AppTest, windowModeOpensTheMainWindowAndShutdownTearsItDown)
 TEST_F (AppTest, snapshotModeBuildsTheWindowLessComponentAndRunsImmediateSelfTests)
 {
     const auto folder = test::makeTempFolder ("snap").getChildFile ("my shots");
-    ScopedEnv s ("MIVODAW_SNAP_SIZE", "800x600"), r ("MIVODAW_SNAP_RECLANE", "1");
+    ScopedEnv s ("MIVODAW_SNAP_SIZE", "800x600"), r ("MIVODAW_SNAP_AUDLOCK", "1");
     auto app = makeApp();
     app->initialise ("--snapshot \"" + folder.getFullPathName() + "\"");
 
@@ -125,7 +125,7 @@ TEST_F (AppTest, snapshotModeBuildsTheWindowLessComponentAndRunsImmediateSelfTes
     EXPECT_EQ (app->snapshotMain->getBounds(), juce::Rectangle<int> (0, 0, 800, 600));
     EXPECT_TRUE (folder.isDirectory());
     EXPECT_EQ (juce::SystemStats::getEnvironmentVariable ("MIVODAW_SNAPSHOT", {}), "1");
-    EXPECT_EQ (harness->calls, juce::StringArray ("recordLaneSelfTest")); // ran inside initialise
+    EXPECT_EQ (harness->calls, juce::StringArray ("audioLockSelfTest")); // ran inside initialise
     app->shutdown();
     EXPECT_EQ (app->snapshotMain, nullptr);
 }
