@@ -492,6 +492,33 @@ private:
     const char* const end;
     int depth = 0, keys = 0;
 };
+
+// Walks the lines of a text as juce::StringArray::fromLines splits them (at
+// "\n", "\r\n" or "\r") without copying any: `line (start, stop, first, last)`
+// gets each line whole and with its ASCII white space trimmed; blank lines
+// are skipped.
+template <typename LineFn>
+void forEachTextLine (const juce::String& text, LineFn&& line)
+{
+    const auto isSpace = [] (char c) { return c == ' ' || (c >= 9 && c <= 13); };
+    for (const auto* p = text.toRawUTF8(); *p != 0;)
+    {
+        const auto* start = p;
+        p += std::strcspn (p, "\r\n");
+        const auto* stop = p;
+        if (*p != 0)
+            ++p;
+
+        const auto* first = start;
+        const auto* last = stop;
+        while (first < last && isSpace (*first))
+            ++first;
+        while (last > first && isSpace (last[-1]))
+            --last;
+        if (first != last)
+            line (start, stop, first, last);
+    }
+}
 } // namespace
 
 juce::StringArray historyGitArgs (const juce::String& songName, bool allSongs)
@@ -503,24 +530,11 @@ HistoryLog parseHistoryLog (const juce::String& gitText, const juce::String& son
 {
     HistoryLog log;
     log.rows.reserve (300);
-    const auto isSpace = [] (char ch) { return ch == ' ' || (ch >= 9 && ch <= 13); };
     const auto text = [] (const char* from, const char* to)
     { return juce::String (juce::CharPointer_UTF8 (from), juce::CharPointer_UTF8 (to)); };
-    // Lines end at "\n", "\r\n" or "\r", as juce::StringArray::fromLines
-    // splits them; the fields are cut from the text itself, no line copied.
-    for (const auto* p = gitText.toRawUTF8(); *p != 0;)
+    // The fields are cut from the text itself, no line copied.
+    forEachTextLine (gitText, [&] (const char*, const char*, const char* first, const char* last)
     {
-        const auto* first = p;
-        p += std::strcspn (p, "\r\n");
-        const auto* last = p;
-        if (*p != 0)
-            ++p;
-        while (first < last && isSpace (*first))
-            ++first;
-        while (last > first && isSpace (last[-1]))
-            --last;
-        if (first == last)
-            continue;
         juce::String trimmed; // white space beyond ASCII at either end: the library trims it
         if ((unsigned char) *first >= 0x80 || (unsigned char) last[-1] >= 0x80)
         {
@@ -532,7 +546,7 @@ HistoryLog parseHistoryLog (const juce::String& gitText, const juce::String& son
         const auto* b = a == nullptr ? nullptr : (const char*) std::memchr (a + 1, '|', (size_t) (last - a - 1));
         const auto* c = b == nullptr ? nullptr : (const char*) std::memchr (b + 1, '|', (size_t) (last - b - 1));
         if (c == nullptr)
-            continue;
+            return;
 
         HistoryStats row;
         row.sha = text (first, a);
@@ -552,7 +566,7 @@ HistoryLog parseHistoryLog (const juce::String& gitText, const juce::String& son
             row.kind = songName.isNotEmpty() && row.subject.containsIgnoreCase (songName) ? 2 : 1;
         }
         log.rows.push_back (std::move (row));
-    }
+    });
     log.summary = juce::String ((int) log.rows.size()) + " commits - " + juce::String (log.accepts) + " accepts - "
                   + juce::String (log.songs.size()) + " songs - the whole DAW so far";
     return log;
@@ -574,37 +588,20 @@ std::vector<HistoryStats> parseHistoryTool (const juce::String& toolText)
     rows.reserve (150);
     base::JsonLimits limits;
     limits.maxBytes = (std::size_t) HistoryToolJob::maxOutputBytes;
-    const auto isSpace = [] (char c) { return c == ' ' || (c >= 9 && c <= 13); };
-    // Lines end at "\n", "\r\n" or "\r", as juce::StringArray::fromLines splits them.
-    for (const auto* p = toolText.toRawUTF8(); *p != 0;)
+    forEachTextLine (toolText, [&] (const char* start, const char* stop, const char* first, const char* last)
     {
-        const auto* start = p;
-        p += std::strcspn (p, "\r\n");
-        const auto* stop = p;
-        if (*p != 0)
-            ++p;
-
-        const auto* first = start;
-        const auto* last = stop;
-        while (first < last && isSpace (*first))
-            ++first;
-        while (last > first && isSpace (last[-1]))
-            --last;
-        if (first == last)
-            continue;
-
         HistoryStats row;
         if (*first == '{' && (std::size_t) (last - first) <= limits.maxBytes && ToolLineReader (first, last).read (row))
         {
             rows.push_back (std::move (row));
-            continue;
+            return;
         }
         // Anything else (white space beyond ASCII around it, text the plain
         // reader gives up on) takes the general way.
         const auto line = juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop)).trim();
         if (line.startsWithChar ('{') && readToolLineAsTree (line, limits, row))
             rows.push_back (std::move (row));
-    }
+    });
     return rows;
 }
 

@@ -44,16 +44,22 @@ TEST_F (WindowFixture, ShiftEnterThroughTheWindowBreaksALineAndEnterSends)
     w->addToDesktop (0);
     auto& box = w->promptBox;
     ASSERT_TRUE (box.isShowing());
-    // Other windows on the same display may hold the focus a moment.
-    for (int i = 0; i < 20 && ! box.hasKeyboardFocus (false); ++i)
-    {
-        w->toFront (true);
-        box.grabKeyboardFocus();
-        pump (20);
-    }
+    // Tests running beside this one share the display, and their windows can
+    // take the focus away at any pump: before each key the box gets it back
+    // (no pump between that check and the key), or the test is skipped.
     auto* peer = w->getPeer();
     ASSERT_NE (peer, nullptr);
-    if (! box.hasKeyboardFocus (false))
+    auto focused = [&]
+    {
+        for (int i = 0; i < 20 && ! box.hasKeyboardFocus (false); ++i)
+        {
+            w->toFront (true);
+            box.grabKeyboardFocus();
+            pump (20);
+        }
+        return box.hasKeyboardFocus (false);
+    };
+    if (! focused())
     {
         w->removeFromDesktop();
         GTEST_SKIP() << "the display gives no keyboard focus";
@@ -75,12 +81,22 @@ TEST_F (WindowFixture, ShiftEnterThroughTheWindowBreaksALineAndEnterSends)
     EXPECT_EQ (w->chatPanel.entries.size(), linesBefore) << "nothing went to the transcript";
 
     // Twice more: one line each, still nothing sent.
+    if (! focused())
+    {
+        w->removeFromDesktop();
+        GTEST_SKIP() << "another window took the keyboard focus";
+    }
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0));
     EXPECT_EQ (box.getText(), "make it\n\n louder");
     EXPECT_FALSE (traced.contains ("runPaletteCommandAction"));
 
     // A plain Enter is the send.
     box.moveCaretToEnd();
+    if (! focused())
+    {
+        w->removeFromDesktop();
+        GTEST_SKIP() << "another window took the keyboard focus";
+    }
     EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey)));
     pump (20); // the editor posts its return-key message
     EXPECT_TRUE (traced.contains ("runPaletteCommandAction")) << traced.joinIntoString (",");
