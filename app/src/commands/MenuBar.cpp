@@ -1,5 +1,6 @@
 #include "commands/MenuBar.h"
 #include "song/MediaFiles.h"
+#include "theme/Painters.h"
 #include "theme/Palette.h"
 
 namespace mivodaw::commands
@@ -55,12 +56,7 @@ MenuGlyph menuGlyph (const juce::String& name)
     else if (name == "spark")
     {
         g.solid = true;
-        p.startNewSubPath (6.5f, 0.5f);
-        p.quadraticTo (7.58f, 5.42f, 12.5f, 6.5f);
-        p.quadraticTo (7.58f, 7.58f, 6.5f, 12.5f);
-        p.quadraticTo (5.42f, 7.58f, 0.5f, 6.5f);
-        p.quadraticTo (5.42f, 5.42f, 6.5f, 0.5f);
-        p.closeSubPath();
+        p.addPath (theme::sparklePath ({ 0.5f, 0.5f, 12.0f, 12.0f }, 0.18f));
     }
     return g;
 }

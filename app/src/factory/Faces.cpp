@@ -570,15 +570,7 @@ void Chrome::paint (juce::Graphics& g)
 
     g.setColour (accent.withAlpha (0.18f));
     g.fillEllipse (12.0f, 9.0f, 16.0f, 16.0f);
-    juce::Path star;
-    star.startNewSubPath (20.0f, 13.0f);
-    star.quadraticTo (20.512f, 16.488f, 24.0f, 17.0f);
-    star.quadraticTo (20.512f, 17.512f, 20.0f, 21.0f);
-    star.quadraticTo (19.488f, 17.512f, 16.0f, 17.0f);
-    star.quadraticTo (19.488f, 16.488f, 20.0f, 13.0f);
-    star.closeSubPath();
-    g.setColour (accent);
-    g.fillPath (star);
+    theme::fillSparkle (g, accent, { 16.0f, 13.0f, 8.0f, 8.0f });
 
     const auto titleFont = theme::fontOf (12.5f, juce::Font::bold);
     theme::drawEngravedText (g, { 36, 0, juce::jmax (0, (int) w - 150), 34 }, titleFont, title, juce::Justification::centredLeft,

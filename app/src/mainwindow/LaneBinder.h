@@ -112,6 +112,9 @@ public:
     std::function<void (juce::Point<int> from, juce::Point<int> to, bool clone)> onBlockDragRelease;
     void blockDragAction (const juce::MouseEvent&, int phase);
     void laneClickAction (int lane, bool ctrl);
+    // Marks the lanes of the lane selection and the pointed one (which stays
+    // marked while a ctrl-press empties the set); repaints those that changed.
+    void markSelectedLanes (int pointed);
     // The window's pointing of a track (lanes, pins, the rail's cards): a
     // header press goes there instead of `laneClickAction` when it is set.
     std::function<void (int lane, bool toggle)> pointTrack;

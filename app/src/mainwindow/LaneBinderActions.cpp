@@ -129,9 +129,14 @@ void LaneBinder::laneClickAction (int lane, bool ctrl)
         sel.selectedTrack = lane;
     }
     sel.trackSelectionOn = ! sel.laneSelection.empty();
+    markSelectedLanes (sel.selectedTrack);
+}
+
+void LaneBinder::markSelectedLanes (int pointed)
+{
     for (int i = 0; i < lanes.size(); ++i)
     {
-        const bool on = i == sel.selectedTrack || sel.laneSelection.count (i) > 0;
+        const bool on = i == pointed || selection.laneSelection.count (i) > 0;
         if (lanes[i]->laneSelected != on)
         {
             lanes[i]->laneSelected = on;

@@ -170,16 +170,7 @@ void MainComponent::pointTrack (int track, bool toggle)
     sel.trackSelectionOn = ! after.tracks.empty();
     rollTrackIndex = after.pointed;
     selectedTracks = after.tracks; // the device port shows them
-    for (int i = 0; i < lanes.size(); ++i)
-    {
-        const bool on = i == after.pointed || after.tracks.count (i) > 0;
-        if (lanes[i]->laneSelected != on)
-        {
-            lanes[i]->laneSelected = on;
-            lanes[i]->pictureStale = true;
-        }
-        lanes[i]->repaint();
-    }
+    laneBinder.markSelectedLanes (after.pointed);
     refreshPins();
     if (agentMode())
         actionRail.showRackCard (session.song, after.tracks);

@@ -114,11 +114,11 @@ void drawRaisedCard (juce::Graphics& g, juce::Colour colour, juce::Rectangle<flo
     hLine (g, y + 1.0f, x + 0.8f * cornerSize, x + w - 0.8f * cornerSize);
 }
 
-void fillSparkle (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> b)
+juce::Path sparklePath (juce::Rectangle<float> b, float pinch)
 {
     const float r = b.getWidth() / 2.0f;
     const float cx = b.getX() + r, cy = b.getY() + b.getHeight() / 2.0f;
-    const float k = 0.128f * r;
+    const float k = pinch * r;
     juce::Path p;
     p.startNewSubPath (cx, cy - r);
     p.quadraticTo (cx + k, cy - k, cx + r, cy);
@@ -126,8 +126,13 @@ void fillSparkle (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float>
     p.quadraticTo (cx - k, cy + k, cx - r, cy);
     p.quadraticTo (cx - k, cy - k, cx, cy - r);
     p.closeSubPath();
+    return p;
+}
+
+void fillSparkle (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> b)
+{
     g.setColour (colour);
-    g.fillPath (p);
+    g.fillPath (sparklePath (b));
 }
 
 int sevenSegmentBits (juce::juce_wchar c)

@@ -27,7 +27,9 @@ void drawLitButton (juce::Graphics& g, juce::Colour colour, bool highlighted, ju
 void drawRaisedCard (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> bounds, float cornerSize,
                      float intensity);
 
-// A four-point star with concave sides, w/2 in radius, centred in the bounds.
+// A four-point star with concave sides, w/2 in radius, centred in the bounds;
+// `pinch` places the sides' control points (a share of the radius from the centre).
+juce::Path sparklePath (juce::Rectangle<float> bounds, float pinch = 0.128f);
 void fillSparkle (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> bounds);
 
 // A number as seven-segment digits, right-aligned and fitted into the bounds.
