@@ -5,6 +5,8 @@
 //   BM_HistoryPaint      the panel (1200 x 324, timeline and strips) painted
 //                        warm, its strip pictures cached (goal: at most 10 %)
 //   BM_HistoryPaintCold  the same right after new rows: every strip picture drawn
+//   BM_HistoryPaintHover the same after the hover moved to another row: the
+//                        still picture drawn again, chrome and strips cached
 //   BM_FinishMidiRecording  a looped recording of 20,000 notes in three passes
 //                        turned into the lane's notes and two banked takes (ms)
 //   bench_history
@@ -108,6 +110,14 @@ int main()
             panel.pulsePhase += 1.0f;
             paint();
         }));
+        // A hover moving to another row draws the still picture again (the
+        // chrome and the strip pictures stay cached): what a miss costs.
+        std::vector<int> hoverRows;
+        for (int i = 0; i < (int) panel.model.listItems.size() && hoverRows.size() < 3; ++i)
+            if (panel.model.listItems[(size_t) i].kind == takes::HistoryModel::ListItem::commit)
+                hoverRows.push_back (i);
+        int hoverStep = 0;
+        show ("BM_HistoryPaintHover", timedBoth (paint, [&] { panel.model.hoverItem = hoverRows[(size_t) (hoverStep++ % 3)]; }));
         std::printf ("rows %d, strip pictures cached %d\n", (int) panel.model.rows.size(), (int) panel.stripCache.size());
 
         Song song;

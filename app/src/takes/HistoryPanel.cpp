@@ -137,34 +137,77 @@ bool HistoryPanel::ChromeKey::operator== (const ChromeKey& o) const
 
 void HistoryPanel::paint (juce::Graphics& g)
 {
-    paintChrome (g);
+    paintStill (g);
     if (! model.allSongs && model.showsTimeline())
-        paintTimeline (g);
-    paintRows (g);
+        paintTimeline (g, Layer::moving);
+    paintRows (g, Layer::moving);
 }
 
-void HistoryPanel::paintChrome (juce::Graphics& g)
+bool HistoryPanel::stillIsCurrent (float scale) const
+{
+    const auto& k = stillKey;
+    if (! still.isValid() || k.width != getWidth() || k.height != getHeight() || k.scale != scale || k.rowsSerial != rowsSerial
+        || k.hoverItem != model.hoverItem || k.hoverMarker != model.hoverMarker || k.contentHeight != model.contentHeight
+        || k.scroll != model.scroll || k.allSongs != model.allSongs || k.laneFilter != model.laneFilter
+        || k.songName != model.songName || k.summary != model.summary || k.currentSha != model.currentSha
+        || k.laneNames != model.laneNames || k.listItems.size() != model.listItems.size())
+        return false;
+    for (size_t i = 0; i < k.listItems.size(); ++i)
+    {
+        const auto &a = k.listItems[i], &b = model.listItems[i];
+        if (a.kind != b.kind || a.rowIndex != b.rowIndex || a.y != b.y || a.height != b.height || a.label != b.label)
+            return false;
+    }
+    return true;
+}
+
+void HistoryPanel::paintStill (juce::Graphics& g)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int pw = (int) std::ceil ((float) getWidth() * scale), ph = (int) std::ceil ((float) getHeight() * scale);
     if (pw <= 0 || ph <= 0)
         return;
-    ChromeKey key { getWidth(), getHeight(), scale, rowsSerial, model.allSongs, model.laneFilter, model.songName, model.summary,
-                    model.laneNames };
-    if (! chrome.isValid() || ! (key == chromeKey))
+    if (! stillIsCurrent (scale))
     {
-        chrome = juce::Image (juce::Image::ARGB, pw, ph, true);
-        juce::Graphics cg (chrome);
-        cg.addTransform (juce::AffineTransform::scale (scale));
-        paintChromeLayers (cg);
-        chromeKey = std::move (key);
-        ++chromeRenders;
+        updateChrome (scale);
+        if (still.isValid() && still.getWidth() == pw && still.getHeight() == ph)
+            still.clear (still.getBounds());
+        else
+            still = juce::Image (juce::Image::ARGB, pw, ph, true);
+        stillCurrentMarker = {};
+        {
+            juce::Graphics sg (still);
+            sg.drawImageAt (chrome, 0, 0);
+            sg.addTransform (juce::AffineTransform::scale (scale));
+            if (! model.allSongs && model.showsTimeline())
+                paintTimeline (sg, Layer::still);
+            paintRows (sg, Layer::still);
+        }
+        stillKey = { getWidth(), getHeight(), scale, rowsSerial, model.hoverItem, model.hoverMarker, model.contentHeight,
+                     model.scroll, model.allSongs, model.laneFilter, model.songName, model.summary, model.currentSha,
+                     model.laneNames, model.listItems };
+        ++stillRenders;
     }
     g.setOpacity (1.0f);
     if (scale == 1.0f)
-        g.drawImageAt (chrome, 0, 0);
+        g.drawImageAt (still, 0, 0);
     else
-        g.drawImageTransformed (chrome, juce::AffineTransform::scale (1.0f / scale));
+        g.drawImageTransformed (still, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void HistoryPanel::updateChrome (float scale)
+{
+    const int pw = (int) std::ceil ((float) getWidth() * scale), ph = (int) std::ceil ((float) getHeight() * scale);
+    ChromeKey key { getWidth(), getHeight(), scale, rowsSerial, model.allSongs, model.laneFilter, model.songName, model.summary,
+                    model.laneNames };
+    if (chrome.isValid() && key == chromeKey)
+        return;
+    chrome = juce::Image (juce::Image::ARGB, pw, ph, true);
+    juce::Graphics cg (chrome);
+    cg.addTransform (juce::AffineTransform::scale (scale));
+    paintChromeLayers (cg);
+    chromeKey = std::move (key);
+    ++chromeRenders;
 }
 
 void HistoryPanel::paintChromeLayers (juce::Graphics& g)
@@ -240,8 +283,15 @@ void HistoryPanel::paintChips (juce::Graphics& g)
                               "+" + juce::String (lanes - shown), font);
 }
 
-void HistoryPanel::paintTimeline (juce::Graphics& g)
+void HistoryPanel::paintTimeline (juce::Graphics& g, Layer layer)
 {
+    if (layer == Layer::moving)
+    {
+        if (stillCurrentMarker.rowIndex >= 0)
+            paintTimelineMarker (g, stillCurrentMarker, stillCurrentHovered, true);
+        return;
+    }
+
     const int w = getWidth();
     g.setColour (theme::base0.withAlpha (0.75f));
     g.fillRoundedRectangle ({ 14.0f, 51.0f, (float) w - 28.0f, 34.0f }, 5.0f);
@@ -291,40 +341,52 @@ void HistoryPanel::paintTimeline (juce::Graphics& g)
         }
     }
 
+    // The current version's point pulses: the moving pass draws it.
     for (int i = 0; i < (int) markers.size(); ++i)
     {
         const auto& m = markers[(size_t) i];
-        const auto& row = model.rows[(size_t) m.rowIndex];
-        const auto c = kindColour (row.kind);
         const bool hovered = i == model.hoverMarker;
-        const bool current = model.currentSha.isNotEmpty() && row.sha == model.currentSha;
-        if (m.tick)
+        if (! m.tick && stillCurrentMarker.rowIndex < 0 && model.currentSha.isNotEmpty()
+            && model.rows[(size_t) m.rowIndex].sha == model.currentSha)
         {
-            const float r = hovered ? 3.4f : 2.6f;
-            juce::Path diamond;
-            diamond.addQuadrilateral (m.x, m.y - r, m.x + r, m.y, m.x, m.y + r, m.x - r, m.y);
-            g.setColour (c.withAlpha (hovered ? 0.95f : 0.65f));
-            g.fillPath (diamond);
+            stillCurrentMarker = m;
+            stillCurrentHovered = hovered;
             continue;
         }
-        if (current)
-        {
-            const float r = 1.5f * std::sin (0.18f * pulsePhase) + 4.5f;
-            g.setColour (theme::green.withAlpha (0.3f));
-            g.drawEllipse (m.x - r, m.y - r, 2.0f * r, 2.0f * r, 1.4f);
-        }
-        g.setColour (c.withAlpha (current || hovered ? 1.0f : 0.8f));
-        g.fillEllipse (m.x - 2.6f, m.y - 2.6f, 5.2f, 5.2f);
-        if (hovered)
-        {
-            g.setColour (juce::Colours::white.withAlpha (0.85f));
-            g.drawEllipse (m.x - 4.2f, m.y - 4.2f, 8.4f, 8.4f, 1.0f);
-        }
+        paintTimelineMarker (g, m, hovered, false);
     }
 }
 
-void HistoryPanel::paintRows (juce::Graphics& g)
+void HistoryPanel::paintTimelineMarker (juce::Graphics& g, const HistoryModel::TimelineMarker& m, bool hovered, bool current)
 {
+    const auto c = kindColour (model.rows[(size_t) m.rowIndex].kind);
+    if (m.tick)
+    {
+        const float r = hovered ? 3.4f : 2.6f;
+        juce::Path diamond;
+        diamond.addQuadrilateral (m.x, m.y - r, m.x + r, m.y, m.x, m.y + r, m.x - r, m.y);
+        g.setColour (c.withAlpha (hovered ? 0.95f : 0.65f));
+        g.fillPath (diamond);
+        return;
+    }
+    if (current)
+    {
+        const float r = 1.5f * std::sin (0.18f * pulsePhase) + 4.5f;
+        g.setColour (theme::green.withAlpha (0.3f));
+        g.drawEllipse (m.x - r, m.y - r, 2.0f * r, 2.0f * r, 1.4f);
+    }
+    g.setColour (c.withAlpha (current || hovered ? 1.0f : 0.8f));
+    g.fillEllipse (m.x - 2.6f, m.y - 2.6f, 5.2f, 5.2f);
+    if (hovered)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.85f));
+        g.drawEllipse (m.x - 4.2f, m.y - 4.2f, 8.4f, 8.4f, 1.0f);
+    }
+}
+
+void HistoryPanel::paintRows (juce::Graphics& g, Layer layer)
+{
+    const bool still = layer == Layer::still;
     const int H = model.headerHeight();
     const int L = model.visibleListHeight();
     const int W = getWidth() - 16;
@@ -338,6 +400,8 @@ void HistoryPanel::paintRows (juce::Graphics& g)
 
     if (model.rows.empty())
     {
+        if (! still)
+            return;
         g.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.2f), 21.0f, (float) H, theme::violet.withAlpha (0.03f),
                                                  21.0f, (float) (H + L), false));
         g.fillRect (juce::Rectangle<float> (20.5f, (float) H + 6.0f, 1.0f, (float) juce::jmax (0, L - 12)));
@@ -351,56 +415,74 @@ void HistoryPanel::paintRows (juce::Graphics& g)
     }
     if (! model.listsCommits() && model.laneFilter.isNotEmpty())
     {
-        centredNote ("no take touched '" + model.laneFilter + "' - it has been stable");
+        if (still)
+            centredNote ("no take touched '" + model.laneFilter + "' - it has been stable");
         return;
     }
 
+    // Scrolled past the banner: it stays at the top with a shadow under it.
+    const bool pinned = ! model.allSongs && ! model.listItems.empty()
+                        && model.listItems.front().kind == HistoryModel::ListItem::banner
+                        && model.scroll > (float) (model.listItems.front().y + 2);
+    const auto pinnedBanner = juce::Rectangle<int> (8, H, W, 30);
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (listBox);
         const int top = H - (int) model.scroll;
-        g.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.35f), 21.0f, (float) H, theme::violet.withAlpha (0.1f),
-                                                 21.0f, (float) (H + L), false));
-        g.fillRect (juce::Rectangle<float> (20.5f, (float) H, 1.0f, (float) L));
-
-        const auto headerFont = theme::fontOf (8.0f, juce::Font::bold).withExtraKerningFactor (0.09f);
-        for (int i = 0; i < (int) model.listItems.size(); ++i)
+        if (still)
         {
-            const auto& it = model.listItems[(size_t) i];
-            const int y = top + it.y;
-            if (y + it.height < H || y > H + L)
-                continue;
-            const auto bounds = juce::Rectangle<int> (8, y, W, it.height);
-            if (it.kind == HistoryModel::ListItem::dayHeader)
-            {
-                g.setColour (theme::textFaint.withAlpha (0.85f));
-                g.setFont (headerFont);
-                const auto label = juce::Rectangle<int> (34, y, juce::jmax (0, (int) theme::textWidth (headerFont, it.label) + 12),
-                                                         it.height);
-                g.drawText (it.label, label, juce::Justification::centredLeft, false);
-                g.setColour (theme::base7.withAlpha (0.65f));
-                const float mid = (float) (y + it.height / 2);
-                g.drawLine ((float) label.getRight() + 4.0f, mid, (float) getWidth() - 14.0f, mid, 1.0f);
-                g.drawLine (17.0f, mid, 25.0f, mid, 1.0f);
-            }
-            else if (it.kind == HistoryModel::ListItem::commit)
-                paintRow (g, bounds, i, 21.0f);
-            else
-                drawWorkingStateBanner (g, bounds, 21.0f);
+            g.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.35f), 21.0f, (float) H, theme::violet.withAlpha (0.1f),
+                                                     21.0f, (float) (H + L), false));
+            g.fillRect (juce::Rectangle<float> (20.5f, (float) H, 1.0f, (float) L));
         }
 
-        // Scrolled past the banner: it stays at the top with a shadow under it.
-        if (! model.allSongs && ! model.listItems.empty() && model.listItems.front().kind == HistoryModel::ListItem::banner
-            && model.scroll > (float) (model.listItems.front().y + 2))
         {
-            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.35f), 0.0f, (float) H + 30.0f,
-                                                     juce::Colours::transparentBlack, 0.0f, (float) H + 40.0f, false));
-            g.fillRect (juce::Rectangle<int> (8, H, W, 40));
-            drawWorkingStateBanner (g, { 8, H, W, 30 }, 21.0f);
+            // What moves in the rows stays under the pinned banner.
+            juce::Graphics::ScopedSaveState items (g);
+            if (! still && pinned)
+                g.excludeClipRegion (pinnedBanner);
+            const auto headerFont = theme::fontOf (8.0f, juce::Font::bold).withExtraKerningFactor (0.09f);
+            for (int i = 0; i < (int) model.listItems.size(); ++i)
+            {
+                const auto& it = model.listItems[(size_t) i];
+                const int y = top + it.y;
+                if (y + it.height < H || y > H + L)
+                    continue;
+                const auto bounds = juce::Rectangle<int> (8, y, W, it.height);
+                if (it.kind == HistoryModel::ListItem::dayHeader)
+                {
+                    if (! still)
+                        continue;
+                    g.setColour (theme::textFaint.withAlpha (0.85f));
+                    g.setFont (headerFont);
+                    const auto label = juce::Rectangle<int> (
+                        34, y, juce::jmax (0, (int) theme::textWidth (headerFont, it.label) + 12), it.height);
+                    g.drawText (it.label, label, juce::Justification::centredLeft, false);
+                    g.setColour (theme::base7.withAlpha (0.65f));
+                    const float mid = (float) (y + it.height / 2);
+                    g.drawLine ((float) label.getRight() + 4.0f, mid, (float) getWidth() - 14.0f, mid, 1.0f);
+                    g.drawLine (17.0f, mid, 25.0f, mid, 1.0f);
+                }
+                else if (it.kind == HistoryModel::ListItem::commit)
+                    paintRow (g, bounds, i, 21.0f, layer);
+                else
+                    drawWorkingStateBanner (g, bounds, 21.0f, layer);
+            }
+        }
+
+        if (pinned)
+        {
+            if (still)
+            {
+                g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.35f), 0.0f, (float) H + 30.0f,
+                                                         juce::Colours::transparentBlack, 0.0f, (float) H + 40.0f, false));
+                g.fillRect (juce::Rectangle<int> (8, H, W, 40));
+            }
+            drawWorkingStateBanner (g, pinnedBanner, 21.0f, layer);
         }
     }
 
-    if (model.contentHeight > L && model.contentHeight > 0)
+    if (still && model.contentHeight > L && model.contentHeight > 0)
     {
         const float thumbY = (float) H + model.scroll / (float) model.contentHeight * (float) L;
         const float thumbH = juce::jmax (14.0f, (float) L * (float) L / (float) model.contentHeight);
@@ -425,14 +507,28 @@ void outlineCard (juce::Graphics& g, juce::Rectangle<float> card)
 }
 } // namespace
 
-void HistoryPanel::paintRow (juce::Graphics& g, juce::Rectangle<int> bounds, int itemIndex, float X)
+void HistoryPanel::paintRow (juce::Graphics& g, juce::Rectangle<int> bounds, int itemIndex, float X, Layer layer)
 {
     const auto& row = model.rows[(size_t) model.listItems[(size_t) itemIndex].rowIndex];
     const auto c = kindColour (row.kind);
     const bool current = model.currentSha.isNotEmpty() && row.sha == model.currentSha;
     const bool hovered = itemIndex == model.hoverItem;
+    // Only the current version's bars and the waiting rows' sweep move.
+    if (layer == Layer::moving && (model.allSongs || (! current && row.hasStats)))
+        return;
     const auto card = cardOf (bounds);
     const float cy = card.getCentreY();
+    const int left = juce::roundToInt (card.getX()) + 9, top = juce::roundToInt (card.getY()) + 3;
+    const int tw = juce::jmax (0, juce::roundToInt (card.getWidth()) - 18), th = juce::jmax (0, juce::roundToInt (card.getHeight()) - 6);
+    const int aw = juce::jmin (tw, 78);
+    int rl = left + aw, rw = tw - aw;
+    const int lh = juce::jmin (16, th);
+    const auto stripBox = juce::Rectangle<int> (rl, top + lh + 2, juce::jmax (0, rw), juce::jmax (0, th - lh - 4));
+    if (layer == Layer::moving)
+    {
+        paintStripBox (g, stripBox, row, current, hovered, layer);
+        return;
+    }
 
     if (row.kind <= 2)
     {
@@ -470,10 +566,6 @@ void HistoryPanel::paintRow (juce::Graphics& g, juce::Rectangle<int> bounds, int
         g.setColour (theme::base7.withAlpha (hovered ? 1.0f : 0.55f));
     outlineCard (g, card);
 
-    const int left = juce::roundToInt (card.getX()) + 9, top = juce::roundToInt (card.getY()) + 3;
-    const int tw = juce::jmax (0, juce::roundToInt (card.getWidth()) - 18), th = juce::jmax (0, juce::roundToInt (card.getHeight()) - 6);
-    const int aw = juce::jmin (tw, 78);
-    int rl = left + aw, rw = tw - aw;
     const auto age = HistoryModel::shortAge (row.age);
 
     if (model.allSongs)
@@ -506,7 +598,6 @@ void HistoryPanel::paintRow (juce::Graphics& g, juce::Rectangle<int> bounds, int
     g.setFont (theme::monoOf (8.5f));
     g.drawText (row.sha, juce::Rectangle<int> (left, top + half, aw, th - half), juce::Justification::bottomLeft, true);
 
-    const int lh = juce::jmin (16, th);
     const int sw = juce::jmin (176, rw);
     const int sl = left + tw - sw;
     const float m = (float) top + 0.5f * (float) lh;
@@ -534,18 +625,25 @@ void HistoryPanel::paintRow (juce::Graphics& g, juce::Rectangle<int> bounds, int
     g.setFont (theme::fontOf (11.0f));
     g.drawText (HistoryModel::cleanSubject (row, model.songName), juce::Rectangle<int> (rl, top, juce::jmax (0, rw - sw), lh),
                 juce::Justification::centredLeft, true);
-    paintStripBox (g, { rl, top + lh + 2, juce::jmax (0, rw), juce::jmax (0, th - lh - 4) }, row, current, hovered);
+    paintStripBox (g, stripBox, row, current, hovered, layer);
 }
 
-void HistoryPanel::paintStripBox (juce::Graphics& g, juce::Rectangle<int> b, const HistoryStats& row, bool current, bool hovered)
+void HistoryPanel::paintStripBox (juce::Graphics& g, juce::Rectangle<int> b, const HistoryStats& row, bool current, bool hovered,
+                                  Layer layer)
 {
+    const bool still = layer == Layer::still;
     const auto box = b.toFloat();
-    g.setColour (theme::base0);
-    g.fillRoundedRectangle (box, 4.0f);
+    if (still)
+    {
+        g.setColour (theme::base0);
+        g.fillRoundedRectangle (box, 4.0f);
+    }
     const float x = box.getX(), y = box.getY(), w = box.getWidth(), h = box.getHeight();
 
     if (! row.hasStats)
     {
+        if (still)
+            return;
         // Waiting for the history tool: a soft light sweeping across.
         const float phase = std::fmod (5.0f * pulsePhase, w + 280.0f);
         const float centre = x + phase - 140.0f;
@@ -563,9 +661,12 @@ void HistoryPanel::paintStripBox (juce::Graphics& g, juce::Rectangle<int> b, con
         return;
 
     const float ix = x + 3.0f, iy = y + 2.0f, iw = w - 6.0f, ih = h - 4.0f;
-    g.drawImage (stripImage (row, (int) iw, (int) ih), { ix, iy, iw, ih }, juce::RectanglePlacement::stretchToFit);
+    if (still)
+        g.drawImage (stripImage (row, (int) iw, (int) ih), { ix, iy, iw, ih }, juce::RectanglePlacement::stretchToFit);
     if (current)
     {
+        if (still)
+            return;
         const float bx = ix + iw - juce::jmin (iw, 26.0f) + (iw < 26.0f ? (iw - 16.0f) / 2.0f : 5.0f);
         const float by = iy + (ih - 14.0f) / 2.0f;
         g.setColour (theme::base0.withAlpha (0.7f));
@@ -577,7 +678,7 @@ void HistoryPanel::paintStripBox (juce::Graphics& g, juce::Rectangle<int> b, con
             g.fillRoundedRectangle ({ bx + 6.0f * (float) j, by + 14.0f - hj, 3.6f, hj }, 1.2f);
         }
     }
-    else if (hovered)
+    else if (hovered && still)
     {
         const float bx = ix + iw - juce::jmin (iw, 30.0f) + (iw < 30.0f ? (iw - 18.0f) / 2.0f : 6.0f);
         const float by = iy + (ih - 18.0f) / 2.0f;
@@ -667,11 +768,17 @@ juce::Image HistoryPanel::stripImage (const HistoryStats& row, int w, int h)
     return image;
 }
 
-void HistoryPanel::drawWorkingStateBanner (juce::Graphics& g, juce::Rectangle<int> bounds, float X)
+void HistoryPanel::drawWorkingStateBanner (juce::Graphics& g, juce::Rectangle<int> bounds, float X, Layer layer)
 {
     const bool previewing = model.currentSha.isNotEmpty();
     const auto c = previewing ? theme::accent : theme::green;
     const auto card = cardOf (bounds);
+    if (layer == Layer::moving)
+    {
+        if (previewing)
+            drawReturnButton (g, card);
+        return;
+    }
     g.setColour (theme::base5.interpolatedWith (c, previewing ? 0.1f : 0.05f));
     g.fillRoundedRectangle (card, 6.0f);
     g.setColour (c.withAlpha (previewing ? 0.55f : 0.25f));
@@ -694,20 +801,21 @@ void HistoryPanel::drawWorkingStateBanner (juce::Graphics& g, juce::Rectangle<in
     g.setFont (theme::fontOf (10.5f));
     g.drawText (previewing ? juce::String ("the working state - click to come back") : "the working state - " + model.songName,
                 juce::Rectangle<int> (left + nowW, top, tw - nowW, height), juce::Justification::centredLeft, true);
+}
 
-    if (previewing)
-    {
-        const float cw = card.getWidth();
-        const float bx = card.getX() + cw - juce::jmin (cw, 34.0f) + (cw < 34.0f ? (cw - 22.0f) / 2.0f : 6.0f);
-        const float by = card.getY() + (card.getHeight() - 22.0f) / 2.0f;
-        g.setColour (theme::accent.withAlpha (0.35f * (0.25f * std::sin (0.18f * pulsePhase) + 0.55f)));
-        g.fillEllipse (bx - 3.0f, by - 3.0f, 28.0f, 28.0f);
-        g.setColour (theme::accent.withAlpha (0.85f));
-        g.drawEllipse (bx, by, 22.0f, 22.0f, 1.2f);
-        juce::Path arrow;
-        arrow.addArrow ({ bx + 16.0f, by + 11.0f, bx + 6.0f, by + 11.0f }, 1.6f, 6.0f, 5.0f);
-        g.fillPath (arrow);
-    }
+// While a version is on preview the banner's button back to now glows with the pulse.
+void HistoryPanel::drawReturnButton (juce::Graphics& g, juce::Rectangle<float> card)
+{
+    const float cw = card.getWidth();
+    const float bx = card.getX() + cw - juce::jmin (cw, 34.0f) + (cw < 34.0f ? (cw - 22.0f) / 2.0f : 6.0f);
+    const float by = card.getY() + (card.getHeight() - 22.0f) / 2.0f;
+    g.setColour (theme::accent.withAlpha (0.35f * (0.25f * std::sin (0.18f * pulsePhase) + 0.55f)));
+    g.fillEllipse (bx - 3.0f, by - 3.0f, 28.0f, 28.0f);
+    g.setColour (theme::accent.withAlpha (0.85f));
+    g.drawEllipse (bx, by, 22.0f, 22.0f, 1.2f);
+    juce::Path arrow;
+    arrow.addArrow ({ bx + 16.0f, by + 11.0f, bx + 6.0f, by + 11.0f }, 1.6f, 6.0f, 5.0f);
+    g.fillPath (arrow);
 }
 
 // The window's tick: the animation clock moves, and the list repaints while

@@ -54,6 +54,33 @@ public:
     juce::Image chrome;
     int chromeRenders = 0; // pictures made (tests)
 
+    // Everything that stands still between the pulse's ticks (the chrome, the
+    // timeline, the list with its cards, texts and strips, the hover marks)
+    // as one more picture over the chrome, drawn again only when the rows,
+    // the filter, the scope, the version on preview, the hover, the scroll
+    // or the size change. Each paint blits it and draws the moving parts
+    // over it: the current version's ring on the timeline and bars in its
+    // row, the NOW banner's return button while previewing, and the sweep
+    // of rows still waiting for the history tool.
+    struct StillKey
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        int rowsSerial = 0, hoverItem = -1, hoverMarker = -1, contentHeight = 0;
+        float scroll = 0.0f;
+        bool allSongs = false;
+        juce::String laneFilter, songName, summary, currentSha;
+        juce::StringArray laneNames;
+        std::vector<mivodaw::takes::HistoryModel::ListItem> listItems;
+    };
+    StillKey stillKey;
+    juce::Image still;
+    int stillRenders = 0; // pictures made (tests)
+    // Where the still picture left out the current version's timeline point
+    // (rowIndex -1: none), for the moving pass to draw it.
+    mivodaw::takes::HistoryModel::TimelineMarker stillCurrentMarker;
+    bool stillCurrentHovered = false;
+
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -66,16 +93,26 @@ public:
 
 private:
     void perform (const mivodaw::takes::HistoryModel::Action&);
-    void paintChrome (juce::Graphics&);
+    // Which part a painting pass draws: what stands still, or what moves.
+    enum class Layer
+    {
+        still,
+        moving
+    };
+    bool stillIsCurrent (float scale) const;
+    void paintStill (juce::Graphics&);
+    void updateChrome (float scale);
     void paintChromeLayers (juce::Graphics&);
     void paintHeader (juce::Graphics&);
     void paintChips (juce::Graphics&);
-    void paintTimeline (juce::Graphics&);
-    void paintRows (juce::Graphics&);
-    void paintRow (juce::Graphics&, juce::Rectangle<int> bounds, int itemIndex, float spineX);
-    void drawWorkingStateBanner (juce::Graphics&, juce::Rectangle<int> bounds, float spineX);
+    void paintTimeline (juce::Graphics&, Layer);
+    void paintTimelineMarker (juce::Graphics&, const mivodaw::takes::HistoryModel::TimelineMarker&, bool hovered, bool current);
+    void paintRows (juce::Graphics&, Layer);
+    void paintRow (juce::Graphics&, juce::Rectangle<int> bounds, int itemIndex, float spineX, Layer);
+    void drawWorkingStateBanner (juce::Graphics&, juce::Rectangle<int> bounds, float spineX, Layer);
+    void drawReturnButton (juce::Graphics&, juce::Rectangle<float> card);
     void paintStripBox (juce::Graphics&, juce::Rectangle<int> bounds, const mivodaw::takes::HistoryStats& row, bool current,
-                        bool hovered);
+                        bool hovered, Layer);
 
     int rowsSerial = 0;
 

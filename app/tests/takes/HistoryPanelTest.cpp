@@ -306,3 +306,79 @@ TEST_F (PanelFixture, TheChromeIsPaintedOnceUntilWhatItShowsChanges)
     EXPECT_EQ (panel.chromeRenders, 5);
     EXPECT_EQ (panel.chrome.getWidth(), panel.getWidth() * 2);
 }
+
+// What stands still is one picture over the chrome: the pulse only draws
+// the moving parts over it, and every change the picture shows makes it
+// again, the same as one made from nothing.
+TEST_F (PanelFixture, ThePulseDrawsOnlyWhatMovesOverOneStillPicture)
+{
+    auto rows = versions();
+    rows[3].hasStats = false; // still waiting for the history tool: its box sweeps
+    panel.setSize (640, 480);
+    panel.setRows (rows, "demo", false, {}, { "Drums", "Bass", "Keys" });
+    panel.setCurrentSha ("c3d4e5f");
+    panel.pulsePhase = 30.0f; // the sweep is inside the box
+    const auto differing = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+
+    const auto first = picture ("history-still.png");
+    EXPECT_EQ (panel.stillRenders, 1);
+    panel.pulsePhase += 5.0f;
+    const auto pulsed = picture ("history-still-pulsed.png");
+    EXPECT_EQ (panel.stillRenders, 1);
+    const auto itemTop = [&] (const char* sha)
+    { return panel.model.headerHeight() + panel.model.listItems[(size_t) panel.model.itemOfSha (sha)].y; };
+    const int w = panel.getWidth();
+    struct Moving
+    {
+        const char* what;
+        juce::Rectangle<int> area;
+    } moving[] = {
+        { "the current point's ring", { 14, 51, w - 28, 34 } },
+        { "the NOW banner's button", { w - 60, panel.model.headerHeight(), 52, 30 } },
+        { "the current row's bars", { w / 2, itemTop ("c3d4e5f"), w / 2 - 8, 44 } },
+        { "the waiting row's sweep", { 40, itemTop ("d4e5f6a"), w - 48, 44 } },
+    };
+    for (const auto& m : moving)
+        EXPECT_GT (differing (first, pulsed, m.area), 3) << m.what;
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        { "a row hovered", [&] { panel.model.hoverItem = panel.model.itemOfSha ("a1b2c3d"); } },
+        { "a point hovered", [&] { panel.model.hoverMarker = 1; } },
+        { "another version on preview", [&] { panel.setCurrentSha ("a1b2c3d"); } },
+        { "back to now", [&] { panel.setCurrentSha ({}); } },
+        { "a lane filtered", [&] { panel.model.laneFilter = "Bass"; panel.model.groupRowsByDay(); } },
+        { "a day later", [&] { panel.model.clock.nowMs = [] { return (now + 86400) * 1000; }; panel.model.groupRowsByDay(); } },
+        { "shorter", [&] { panel.setSize (panel.getWidth(), 200); } },
+        { "scrolled", [&] { panel.model.wheel (-1.0f); } },
+        { "previewing, scrolled past the banner", [&] { panel.setCurrentSha ("e5f6a7b"); panel.model.wheel (-1.0f); } },
+        { "new rows", [&] { panel.setRows (versions(), "demo", false, {}, { "Drums", "Bass", "Keys" }); } },
+    };
+    for (const auto& c : changes)
+    {
+        const int renders = panel.stillRenders;
+        c.apply();
+        const auto warm = picture ("history-still-change.png");
+        EXPECT_EQ (panel.stillRenders, renders + 1) << c.what;
+        panel.still = {};
+        const auto fresh = picture ("history-still-fresh.png");
+        EXPECT_EQ (differing (warm, fresh, warm.getBounds()), 0) << c.what;
+    }
+    EXPECT_GT (panel.model.scroll, 0.0f);
+    const auto pinned = picture ("history-still-pinned.png");
+    panel.pulsePhase += 5.0f;
+    const int renders = panel.stillRenders;
+    EXPECT_GT (differing (pinned, picture ("history-still-pinned.png"), { w - 60, panel.model.headerHeight(), 52, 30 }), 3)
+        << "the pinned banner's button glows";
+    EXPECT_EQ (panel.stillRenders, renders);
+}
