@@ -301,6 +301,9 @@ public:
     juce::String takesSelfTest();
     juce::String compSelfTest();
     void recordAudioSelfTest (std::function<void()> done);
+    // A mapped controller's action by name ("transport.record", "scene.next",
+    // "scene.prev"); any other name does nothing (MainControllerActions.cpp).
+    void dispatchControllerAction (const juce::String& action);
     // A lane's banked takes (MainBankWiring.cpp).
     void wireTakeBank();
     void takesMenu (int track);
