@@ -6,6 +6,7 @@
 #include "theme/Plates.h"
 #include "theme/TrackColour.h"
 #include <cmath>
+#include <cstring>
 
 using namespace mivodaw::takes;
 
@@ -143,22 +144,44 @@ void HistoryPanel::paint (juce::Graphics& g)
     paintRows (g, Layer::moving);
 }
 
-bool HistoryPanel::stillIsCurrent (float scale) const
+HistoryPanel::StillState HistoryPanel::stillState (float scale) const
 {
     const auto& k = stillKey;
     if (! still.isValid() || k.width != getWidth() || k.height != getHeight() || k.scale != scale || k.rowsSerial != rowsSerial
-        || k.hoverItem != model.hoverItem || k.hoverMarker != model.hoverMarker || k.contentHeight != model.contentHeight
-        || k.scroll != model.scroll || k.allSongs != model.allSongs || k.laneFilter != model.laneFilter
-        || k.songName != model.songName || k.summary != model.summary || k.currentSha != model.currentSha
-        || k.laneNames != model.laneNames || k.listItems.size() != model.listItems.size())
-        return false;
+        || k.contentHeight != model.contentHeight || k.scroll != model.scroll || k.allSongs != model.allSongs
+        || k.laneFilter != model.laneFilter || k.songName != model.songName || k.summary != model.summary
+        || k.currentSha != model.currentSha || k.laneNames != model.laneNames || k.listItems.size() != model.listItems.size())
+        return StillState::stale;
     for (size_t i = 0; i < k.listItems.size(); ++i)
     {
         const auto &a = k.listItems[i], &b = model.listItems[i];
         if (a.kind != b.kind || a.rowIndex != b.rowIndex || a.y != b.y || a.height != b.height || a.label != b.label)
-            return false;
+            return StillState::stale;
     }
-    return true;
+    return k.hoverItem == model.hoverItem && k.hoverMarker == model.hoverMarker ? StillState::current : StillState::hoverMoved;
+}
+
+// The areas a hover change touches: the rows and timeline points it left and reached.
+juce::RectangleList<int> HistoryPanel::hoverAreas() const
+{
+    juce::RectangleList<int> areas;
+    const auto list = model.listArea();
+    for (const int item : { stillKey.hoverItem, model.hoverItem })
+        if (item >= 0 && item < (int) model.listItems.size())
+        {
+            const auto& it = model.listItems[(size_t) item];
+            areas.add (juce::Rectangle<int> (8, model.headerHeight() - (int) model.scroll + it.y, getWidth() - 16, it.height)
+                           .getIntersection (list));
+        }
+    if (stillKey.hoverMarker != model.hoverMarker && ! model.allSongs && model.showsTimeline())
+    {
+        const auto markers = model.timelineMarkers();
+        for (const int i : { stillKey.hoverMarker, model.hoverMarker })
+            if (i >= 0 && i < (int) markers.size())
+                areas.add (juce::Rectangle<float> (markers[(size_t) i].x - 7.0f, markers[(size_t) i].y - 7.0f, 14.0f, 14.0f)
+                               .getSmallestIntegerContainer());
+    }
+    return areas;
 }
 
 void HistoryPanel::paintStill (juce::Graphics& g)
@@ -167,25 +190,48 @@ void HistoryPanel::paintStill (juce::Graphics& g)
     const int pw = (int) std::ceil ((float) getWidth() * scale), ph = (int) std::ceil ((float) getHeight() * scale);
     if (pw <= 0 || ph <= 0)
         return;
-    if (! stillIsCurrent (scale))
+    const auto state = stillState (scale);
+    if (state != StillState::current)
     {
         updateChrome (scale);
-        if (still.isValid() && still.getWidth() == pw && still.getHeight() == ph)
-            still.clear (still.getBounds());
+        // A hover that moved draws again only the rows and points it touched;
+        // anything else, the whole picture. Either starts from the chrome's pixels.
+        juce::RectangleList<int> areas;
+        if (state == StillState::hoverMoved)
+            for (const auto& r : hoverAreas())
+                areas.add ((r.toFloat() * scale).getSmallestIntegerContainer().getIntersection ({ pw, ph }));
         else
-            still = juce::Image (juce::Image::ARGB, pw, ph, true);
+        {
+            if (! still.isValid() || still.getWidth() != pw || still.getHeight() != ph)
+                still = juce::Image (juce::Image::ARGB, pw, ph, false);
+            areas.add ({ pw, ph });
+        }
+        {
+            const juce::Image::BitmapData from (chrome, juce::Image::BitmapData::readOnly);
+            juce::Image::BitmapData to (still, juce::Image::BitmapData::writeOnly);
+            for (const auto& r : areas)
+                for (int y = r.getY(); y < r.getBottom(); ++y)
+                    std::memcpy (to.getPixelPointer (r.getX(), y), from.getPixelPointer (r.getX(), y),
+                                 (size_t) (r.getWidth() * from.pixelStride));
+        }
         stillCurrentMarker = {};
         {
             juce::Graphics sg (still);
-            sg.drawImageAt (chrome, 0, 0);
+            sg.reduceClipRegion (areas);
             sg.addTransform (juce::AffineTransform::scale (scale));
             if (! model.allSongs && model.showsTimeline())
                 paintTimeline (sg, Layer::still);
             paintRows (sg, Layer::still);
         }
-        stillKey = { getWidth(), getHeight(), scale, rowsSerial, model.hoverItem, model.hoverMarker, model.contentHeight,
-                     model.scroll, model.allSongs, model.laneFilter, model.songName, model.summary, model.currentSha,
-                     model.laneNames, model.listItems };
+        if (state == StillState::hoverMoved)
+        {
+            stillKey.hoverItem = model.hoverItem;
+            stillKey.hoverMarker = model.hoverMarker;
+        }
+        else
+            stillKey = { getWidth(), getHeight(), scale, rowsSerial, model.hoverItem, model.hoverMarker, model.contentHeight,
+                         model.scroll, model.allSongs, model.laneFilter, model.songName, model.summary, model.currentSha,
+                         model.laneNames, model.listItems };
         ++stillRenders;
     }
     g.setOpacity (1.0f);

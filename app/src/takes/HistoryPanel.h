@@ -99,7 +99,14 @@ private:
         still,
         moving
     };
-    bool stillIsCurrent (float scale) const;
+    enum class StillState
+    {
+        current,    // the picture shows what the panel holds
+        hoverMoved, // only the hovered row or timeline point differs
+        stale
+    };
+    StillState stillState (float scale) const;
+    juce::RectangleList<int> hoverAreas() const;
     void paintStill (juce::Graphics&);
     void updateChrome (float scale);
     void paintChromeLayers (juce::Graphics&);

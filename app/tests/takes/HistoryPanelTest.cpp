@@ -355,6 +355,9 @@ TEST_F (PanelFixture, ThePulseDrawsOnlyWhatMovesOverOneStillPicture)
     } changes[] = {
         { "a row hovered", [&] { panel.model.hoverItem = panel.model.itemOfSha ("a1b2c3d"); } },
         { "a point hovered", [&] { panel.model.hoverMarker = 1; } },
+        { "the hover on the next row", [&] { panel.model.hoverItem = panel.model.itemOfSha ("b2c3d4e"); } },
+        { "the hover on another point", [&] { panel.model.hoverMarker = 3; } },
+        { "the hover gone", [&] { panel.model.hoverItem = panel.model.hoverMarker = -1; } },
         { "another version on preview", [&] { panel.setCurrentSha ("a1b2c3d"); } },
         { "back to now", [&] { panel.setCurrentSha ({}); } },
         { "a lane filtered", [&] { panel.model.laneFilter = "Bass"; panel.model.groupRowsByDay(); } },
@@ -381,4 +384,36 @@ TEST_F (PanelFixture, ThePulseDrawsOnlyWhatMovesOverOneStillPicture)
     EXPECT_GT (differing (pinned, picture ("history-still-pinned.png"), { w - 60, panel.model.headerHeight(), 52, 30 }), 3)
         << "the pinned banner's button glows";
     EXPECT_EQ (panel.stillRenders, renders);
+
+    // At one and a half times the scale a hover draws the same pixels again.
+    const auto scaled = [&]
+    {
+        juce::Image image (juce::Image::ARGB, panel.getWidth() * 3 / 2, panel.getHeight() * 3 / 2, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (1.5f));
+        panel.paintEntireComponent (g, false);
+        return image;
+    };
+    scaled();
+    for (const char* sha : { "e5f6a7b", "a1b2c3d" })
+    {
+        panel.model.hoverItem = panel.model.itemOfSha (sha);
+        panel.model.hoverMarker = panel.model.hoverItem % 3;
+        const auto warm = scaled();
+        panel.still = {};
+        const auto fresh = scaled();
+        // Scaled strip pictures are sampled from where each span starts:
+        // a span cut by the hover's area may round a channel by one.
+        int apart = 0;
+        for (int y = 0; y < warm.getHeight(); ++y)
+            for (int x = 0; x < warm.getWidth(); ++x)
+            {
+                const auto a = warm.getPixelAt (x, y), b = fresh.getPixelAt (x, y);
+                apart += std::abs (a.getRed() - b.getRed()) > 1 || std::abs (a.getGreen() - b.getGreen()) > 1
+                                 || std::abs (a.getBlue() - b.getBlue()) > 1 || std::abs (a.getAlpha() - b.getAlpha()) > 1
+                             ? 1
+                             : 0;
+            }
+        EXPECT_EQ (apart, 0) << sha;
+    }
 }
