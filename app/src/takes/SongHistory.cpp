@@ -110,10 +110,32 @@ bool readToolLineAsTree (const juce::String& line, const base::JsonLimits& limit
 // else it gives up and the line goes to the general reader, so a row is the
 // same whichever reader read it. Values of the wrong type read as the
 // general reader's defaults.
+// Lane names and song paths come back on nearly every line: each distinct
+// text is made once and the rows share it (copies of a juce::String share
+// their characters), which spares an allocation per name on every line.
+class SharedTexts
+{
+public:
+    juce::String get (std::string_view s)
+    {
+        for (const auto& [key, value] : entries)
+            if (key == s)
+                return value;
+        juce::String made (juce::CharPointer_UTF8 (s.data()), juce::CharPointer_UTF8 (s.data() + s.size()));
+        if (entries.size() < maxEntries) // the views point into the text being read, which outlives this
+            entries.emplace_back (s, made);
+        return made;
+    }
+
+private:
+    static constexpr std::size_t maxEntries = 64;
+    std::vector<std::pair<std::string_view, juce::String>> entries;
+};
+
 class ToolLineReader
 {
 public:
-    ToolLineReader (const char* begin, const char* stop) : p (begin), end (stop) {}
+    ToolLineReader (const char* begin, const char* stop, SharedTexts& names) : p (begin), end (stop), shared (names) {}
 
     bool read (HistoryStats& row)
     {
@@ -124,14 +146,14 @@ public:
             if (key == "sha") return text (row.sha);
             if (key == "age") return text (row.age);
             if (key == "subject") return text (row.subject);
-            if (key == "path") return text (row.path);
+            if (key == "path") return text (row.path, true);
             if (key == "kind") return integer (row.kind, 2);
             if (key == "added") return integer (row.added, 0);
             if (key == "removed") return integer (row.removed, 0);
             if (key == "mass") return integer (row.mass, 0);
             if (key == "epoch") return number ([&] (const Number& v) { row.epoch = v.toInt64(); }, [&] { row.epoch = 0; });
             if (key == "beats") return number ([&] (const Number& v) { row.beats = (float) v.toDouble(); }, [&] { row.beats = 0.0f; });
-            if (key == "touched") return texts (row.touched);
+            if (key == "touched") return texts (row.touched, true);
             if (key == "strips") return strips (row.strips);
             return skip (1);
         }, ok);
@@ -351,7 +373,8 @@ private:
         return true;
     }
 
-    bool text (juce::String& out)
+    // `repeats`: a name that comes back line after line (see SharedTexts).
+    bool text (juce::String& out, bool repeats = false)
     {
         out = {};
         if (! at ('"'))
@@ -359,7 +382,7 @@ private:
         std::string_view s;
         if (! rawString (s))
             return false;
-        out = juce::String (juce::CharPointer_UTF8 (s.data()), juce::CharPointer_UTF8 (s.data() + s.size()));
+        out = repeats ? shared.get (s) : juce::String (juce::CharPointer_UTF8 (s.data()), juce::CharPointer_UTF8 (s.data() + s.size()));
         return true;
     }
 
@@ -384,7 +407,7 @@ private:
         return number ([&] (const Number& v) { out = (int) v.toInt64(); }, [&] { out = fallback; });
     }
 
-    bool texts (juce::StringArray& out)
+    bool texts (juce::StringArray& out, bool repeats = false)
     {
         out.clearQuick();
         if (! at ('['))
@@ -394,7 +417,7 @@ private:
             if (! at ('"'))
                 return skip (0);
             juce::String s;
-            if (! text (s))
+            if (! text (s, repeats))
                 return false;
             out.add (std::move (s));
             return true;
@@ -474,7 +497,7 @@ private:
             bool ok = true;
             const bool done = object ([&] (std::string_view key)
             {
-                if (key == "n") return text (strip.name);
+                if (key == "n") return text (strip.name, true);
                 if (key == "pr") return number ([&] (const Number& v) { strip.pr = v.toInt64() != 0; }, [&] { strip.pr = false; });
                 if (key == "g") return texts (strip.grid);
                 if (key == "a") return notes (strip.addedNotes);
@@ -490,8 +513,38 @@ private:
 
     const char* p;
     const char* const end;
+    SharedTexts& shared;
     int depth = 0, keys = 0;
 };
+
+bool isAscii (const char* from, const char* to)
+{
+    for (; from < to; ++from)
+        if ((unsigned char) *from >= 0x80)
+            return false;
+    return true;
+}
+
+// Whether the text from `from` to `to` holds `name`, letters in either case:
+// juce::String::containsIgnoreCase, with a byte loop where both are ASCII
+// (its wide-character case folding costs more than the rest of a git line).
+bool containsNameIgnoringCase (const char* from, const char* to, const juce::String& name)
+{
+    const auto* n = name.toRawUTF8();
+    const auto size = (std::size_t) name.getNumBytesAsUTF8();
+    if (! isAscii (from, to) || ! isAscii (n, n + size))
+        return juce::String (juce::CharPointer_UTF8 (from), juce::CharPointer_UTF8 (to)).containsIgnoreCase (name);
+    const auto lower = [] (char c) { return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c; };
+    for (; (std::size_t) (to - from) >= size; ++from)
+    {
+        std::size_t i = 0;
+        while (i < size && lower (from[i]) == lower (n[i]))
+            ++i;
+        if (i == size)
+            return true;
+    }
+    return false;
+}
 
 // Walks the lines of a text as juce::StringArray::fromLines splits them (at
 // "\n", "\r\n" or "\r") without copying any: `line (start, stop, first, last)`
@@ -563,7 +616,7 @@ HistoryLog parseHistoryLog (const juce::String& gitText, const juce::String& son
         }
         else
         {
-            row.kind = songName.isNotEmpty() && row.subject.containsIgnoreCase (songName) ? 2 : 1;
+            row.kind = songName.isNotEmpty() && containsNameIgnoringCase (c + 1, last, songName) ? 2 : 1;
         }
         log.rows.push_back (std::move (row));
     });
@@ -588,10 +641,11 @@ std::vector<HistoryStats> parseHistoryTool (const juce::String& toolText)
     rows.reserve (150);
     base::JsonLimits limits;
     limits.maxBytes = (std::size_t) HistoryToolJob::maxOutputBytes;
+    SharedTexts names;
     forEachTextLine (toolText, [&] (const char* start, const char* stop, const char* first, const char* last)
     {
         HistoryStats row;
-        if (*first == '{' && (std::size_t) (last - first) <= limits.maxBytes && ToolLineReader (first, last).read (row))
+        if (*first == '{' && (std::size_t) (last - first) <= limits.maxBytes && ToolLineReader (first, last, names).read (row))
         {
             rows.push_back (std::move (row));
             return;

@@ -79,6 +79,63 @@ TEST (SongHistory, GitLinesGiveRowsKindsAndTheSummary)
     EXPECT_EQ (emptyHistoryStatus ("demo"), "time machine: no committed history for demo yet - accepts land here");
 }
 
+TEST (SongHistory, ASubjectNamingTheSongInAnyCaseIsTheSongsOwn)
+{
+    struct Case
+    {
+        const char* subject;
+        const char* song;
+        int kind;
+    } cases[] = {
+        { "tweak Demo mix", "demo", 2 },
+        { "tweak mix of DEMO", "demo", 2 },
+        { "demo", "DeMo", 2 },
+        { "dem", "demo", 1 },
+        { "tweak de mo", "demo", 1 },
+        { "ddemo", "demo", 2 },
+        { "[demo]|x", "demo", 2 },
+        { "tweak \xc3\xa9t\xc3\xa9 demo", "demo", 2 },
+        { "tweak \xc3\xa9t\xc3\xa9 mix", "\xc3\xa9t\xc3\xa9", 2 },
+        { "tweak \xc3\x89T\xc3\x89 mix", "\xc3\xa9t\xc3\xa9", -1 }, // as the library folds it
+        { "tweak eta mix", "\xc3\xa9ta", 1 },
+        { "tweak @demo`", "@DEMO`", 2 },
+        { "tweak [", "{", 1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto subject = juce::String::fromUTF8 (c.subject), song = juce::String::fromUTF8 (c.song);
+        SCOPED_TRACE (subject + " / " + song);
+        const auto log = parseHistoryLog ("a1b2c3d|1700000000|1 hour ago|" + subject + "\n", song);
+        ASSERT_EQ (log.rows.size(), 1u);
+        EXPECT_EQ (log.rows[0].kind, subject.containsIgnoreCase (song) ? 2 : 1);
+        if (c.kind > 0)
+        {
+            EXPECT_EQ (log.rows[0].kind, c.kind);
+        }
+    }
+}
+
+TEST (SongHistory, LaneNamesRepeatedOverLinesKeepEachTheirOwnText)
+{
+    const auto rows = parseHistoryTool (R"({"touched": ["Bass", "Bass 2"], "path": "songs/a.json", "strips": [{"n": "Bass"}, {"n": "Bass 2"}]})" "\n"
+                                        R"({"touched": ["bass", "Bas"], "path": "songs/a.json.bak", "strips": [{"n": "Bas"}, {"n": "bass"}, {"n": "Bass"}]})" "\n"
+                                        R"({"touched": ["Bass"], "path": "songs/a.json", "strips": [{"n": "Bass 2"}], "zz": "\u00e9"})" "\n");
+    ASSERT_EQ (rows.size(), 3u);
+    EXPECT_EQ (rows[0].touched, juce::StringArray ({ "Bass", "Bass 2" }));
+    EXPECT_EQ (rows[1].touched, juce::StringArray ({ "bass", "Bas" }));
+    EXPECT_EQ (rows[2].touched, juce::StringArray ({ "Bass" }));
+    EXPECT_EQ (rows[0].path, "songs/a.json");
+    EXPECT_EQ (rows[1].path, "songs/a.json.bak");
+    EXPECT_EQ (rows[2].path, "songs/a.json");
+    const char* names[3][3] = { { "Bass", "Bass 2", nullptr }, { "Bas", "bass", "Bass" }, { "Bass 2", nullptr, nullptr } };
+    for (size_t r = 0; r < 3; ++r)
+        for (size_t k = 0; k < 3 && names[r][k] != nullptr; ++k)
+        {
+            ASSERT_LT (k, rows[r].strips.size());
+            EXPECT_EQ (rows[r].strips[k].name, names[r][k]);
+        }
+}
+
 TEST (SongHistory, ToolLinesGiveStatsAndStripsSkippingWhatIsNotAnObject)
 {
     const auto rows = parseHistoryTool (
