@@ -437,6 +437,11 @@ private:
             Number n[3];
             // Nearly every note is three plain numbers: read them straight;
             // anything else goes back to the '[' and the general reading.
+            if (plainTriple (n))
+            {
+                out.push_back ({ (float) n[0].toDouble(), (float) n[2].toDouble(), n[1].toInt() });
+                return true;
+            }
             if (const auto* mark = p; triple (n))
             {
                 out.push_back ({ (float) n[0].toDouble(), (float) n[2].toDouble(), n[1].toInt() });
@@ -464,6 +469,51 @@ private:
                 out.push_back ({ (float) n[0].toDouble(), (float) n[2].toDouble(), n[1].toInt() });
             return ok;
         });
+    }
+
+    // A number of at most 15 digits with no exponent, read with a local
+    // cursor into what rawNumber makes of it; false (q anywhere) for any
+    // other form, which rawNumber then reads.
+    static bool shortNumber (const char*& q, const char* stop, Number& out)
+    {
+        const bool negative = q < stop && *q == '-';
+        if (negative)
+            ++q;
+        if (q == stop || ! isDigit (*q) || (*q == '0' && q + 1 < stop && isDigit (q[1])))
+            return false;
+        std::uint64_t mantissa = 0;
+        int digits = 0, fractionDigits = 0;
+        for (; q < stop && isDigit (*q); ++q, ++digits)
+            mantissa = mantissa * 10 + (std::uint64_t) (*q - '0');
+        const bool integral = q == stop || *q != '.';
+        if (! integral)
+            for (++q; q < stop && isDigit (*q); ++q, ++digits, ++fractionDigits)
+                mantissa = mantissa * 10 + (std::uint64_t) (*q - '0');
+        if (digits > 15 || (! integral && fractionDigits == 0) || (q < stop && (*q == 'e' || *q == 'E')))
+            return false;
+        out.integral = integral;
+        if (integral)
+        {
+            out.i = negative ? -(juce::int64) mantissa : (juce::int64) mantissa;
+            return true;
+        }
+        static constexpr double powers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+        out.d = (double) mantissa / powers[fractionDigits];
+        if (negative)
+            out.d = -out.d;
+        return true;
+    }
+
+    // "[a,b,c]" without spaces, of three short numbers, from the '['; p
+    // moves past it only when it is one.
+    bool plainTriple (Number (&n)[3])
+    {
+        const auto* q = p + 1;
+        for (int i = 0; i < 3; ++i)
+            if (! shortNumber (q, end, n[i]) || q == end || *q++ != (i < 2 ? ',' : ']'))
+                return false;
+        p = q;
+        return true;
     }
 
     // "[a, b, c]" of three numbers, from the '['; false (p anywhere) otherwise.
