@@ -243,6 +243,10 @@ struct LanePaintCache
     std::uint64_t glowKey = 0;
     bool glowImagesOn = true;
 
+    // The LED as a picture (display scale 1), and the look it shows.
+    juce::Image led;
+    std::uint64_t ledKey = 0;
+
     // Results of the last paint.
     ChipRects chips;
     float shownMeterDb = -100.0f, shownPeakDb = -100.0f;

@@ -149,6 +149,30 @@ void drawLaneMeter (juce::Graphics& g, juce::Rectangle<float> area, float level,
     g.drawImageAt (it->second, (int) area.getX() - margin, (int) area.getY() - margin);
 }
 
+// The LED: on whole pixels a copy of a picture of it, drawn once per look (lit or dark).
+void drawLaneLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, float cx, float cy)
+{
+    const auto colour = s.selected ? juce::Colour (0xffe05555) : juce::Colour (0xff2a2f3a);
+    constexpr float radius = 3.4f;
+    if (std::abs (theme::displayScale (g) - 1.0f) > 1.0e-4f || cx != std::floor (cx) || cy != std::floor (cy))
+    {
+        theme::drawLed (g, colour, s.selected, cx, cy, radius);
+        return;
+    }
+    // The lit glow reaches 2.2 radii, the dome's picture 9.5 px, from the centre.
+    constexpr int half = 12;
+    const auto key = PaintKey().add (s.selected).add (colour).value;
+    if (key != cache.ledKey || ! cache.led.isValid())
+    {
+        cache.ledKey = key;
+        cache.led = juce::Image (juce::Image::ARGB, 2 * half, 2 * half, true);
+        juce::Graphics gl (cache.led);
+        theme::drawLed (gl, colour, s.selected, (float) half, (float) half, radius);
+    }
+    g.setOpacity (1.0f);
+    g.drawImageAt (cache.led, (int) cx - half, (int) cy - half);
+}
+
 void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int hw)
 {
     const int h = s.height;
@@ -166,8 +190,7 @@ void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     if (g.clipRegionIntersects ({ hw - (int) m - 3, 0, (int) m + 6, h }))
         cache.shownLevels = levelLookOf (s.meterDb, s.peakHoldDb, s.width, s.height);
     if (h >= 34)
-        theme::drawLed (g, s.selected ? juce::Colour (0xffe05555) : juce::Colour (0xff2a2f3a), s.selected,
-                        (float) hw - m - 9.0f, 9.0f, 3.4f);
+        drawLaneLed (g, s, cache, (float) hw - m - 9.0f, 9.0f);
     if (h >= 22 && h <= 33 && ! s.selected)
         theme::drawCategoryIcon (g, trackStyleFor (s.track->name, s.track->sourceRef), s.colour.brighter (0.25f),
                                  { 8.0f, (float) h / 2.0f - 6.0f, 12.0f, 12.0f });
