@@ -229,10 +229,16 @@ struct LanePaintCache
     std::map<int, std::vector<int>> echoTileNotes;     // the notes each tile was made from, by index
     std::uint64_t echoKey = 0;
     juce::Image echoStrip;
-    // The playhead's own columns: the coverage of the notes that started there.
+    std::vector<juce::PixelARGB> echoColours; // the echo's colour per strip column
+    // The playhead's own columns: the coverage of the notes that started there, summed
+    // from each note's own coverage (made once, by note index, in lane pixels).
     std::vector<juce::uint8> echoOwnCover;
-    std::vector<int> echoOwnNotes;
-    std::uint64_t echoOwnKey = 0;
+    struct EchoStamp
+    {
+        juce::Rectangle<int> area;
+        std::vector<juce::uint8> cover; // area's rows
+    };
+    std::map<int, EchoStamp> echoStamps;
     int echoTileBuilds = 0;
     bool echoTilesOn = true;
 

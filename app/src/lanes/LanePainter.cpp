@@ -292,8 +292,10 @@ struct CoverWriter
 
 // The echo from coverage tiles: on whole pixels (display scale 1), a playing tick
 // costs one small image instead of filling hundreds of rounded notes. A note that
-// could start inside the playhead's own pixel column, after the playhead: that
-// column is filled from the notes that started, as a path.
+// could start inside the playhead's own pixel columns, after the playhead: those
+// columns add up the coverage of the notes that started, each note's coverage made
+// once (notes do not overlap on one pixel often; where they do, the sum is clamped
+// as a fill of both clamps its levels).
 bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, const EchoLook& e, float x,
                   juce::Rectangle<float> canvas, double ppb)
 {
@@ -324,14 +326,23 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         cache.echoKey = key;
         cache.echoTiles.clear();
         cache.echoTileNotes.clear();
+        cache.echoStamps.clear();
     }
     const int top = (int) canvas.getY(), rows = juce::jmax (1, (int) std::ceil (canvas.getHeight()));
+    auto coverOf = [&] (const juce::Path& path, juce::Rectangle<int> bounds, std::vector<juce::uint8>& out) {
+        out.assign ((size_t) (bounds.getWidth() * bounds.getHeight()), 0);
+        if (path.isEmpty() || bounds.isEmpty())
+            return;
+        CoverWriter writer { out, bounds.getX(), bounds.getY(), bounds.getWidth() };
+        juce::EdgeTable table (bounds, path, {});
+        table.iterate (writer);
+    };
     auto tileFor = [&] (int index) -> const std::vector<juce::uint8>& {
         auto it = cache.echoTiles.find (index);
         if (it != cache.echoTiles.end())
             return it->second;
         const int left = index * tileWidth;
-        std::vector<juce::uint8> tile ((size_t) (tileWidth * rows), 0);
+        std::vector<juce::uint8> tile;
         juce::Path notes;
         auto& noteIndices = cache.echoTileNotes[index];
         noteIndices.clear();
@@ -345,34 +356,26 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
             addEchoNote (notes, echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb));
             noteIndices.push_back ((int) i);
         }
-        if (! notes.isEmpty())
-        {
-            CoverWriter writer { tile, left, top, tileWidth };
-            juce::EdgeTable table ({ left, top, tileWidth, rows }, notes, {});
-            table.iterate (writer);
-        }
+        coverOf (notes, { left, top, tileWidth, rows }, tile);
         ++cache.echoTileBuilds;
         return cache.echoTiles.emplace (index, std::move (tile)).first->second;
     };
+    auto tileIndexOf = [] (int column) { return column >= 0 ? column / tileWidth : -((-column + tileWidth - 1) / tileWidth); };
 
     // Columns left of the playhead's own come from the tiles. Its own columns (a note
-    // could start inside them, after the playhead) from the notes that started there,
-    // their coverage kept until the columns or those notes change.
+    // could start inside them, after the playhead) from the notes that started there.
     const int tilesEnd = juce::jlimit (area.getX(), area.getRight(), (int) std::floor (x));
-    if (tilesEnd < areaRight)
+    const int ownWidth = areaRight - tilesEnd;
+    cache.echoOwnCover.assign ((size_t) (ownWidth * rows), 0);
+    if (ownWidth > 0)
     {
-        const int index = tilesEnd >= 0 ? tilesEnd / tileWidth : -((-tilesEnd + tileWidth - 1) / tileWidth);
-        const int last = areaRight - 1;
-        const bool oneTile = (last >= 0 ? last / tileWidth : -((-last + tileWidth - 1) / tileWidth)) == index;
+        const int index = tileIndexOf (tilesEnd);
+        const bool oneTile = tileIndexOf (areaRight - 1) == index;
         if (oneTile)
             tileFor (index);
         const auto* candidates = oneTile ? &cache.echoTileNotes[index] : nullptr;
         const auto& notes = s.track->notes;
         const size_t count = candidates != nullptr ? candidates->size() : notes.size();
-        PaintKey k;
-        k.add (cache.echoKey).add (tilesEnd).add (areaRight);
-        auto& started = cache.echoOwnNotes;
-        started.clear();
         for (size_t j = 0; j < count; ++j)
         {
             const int i = candidates != nullptr ? (*candidates)[j] : (int) j;
@@ -381,28 +384,38 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
             const float right = nx + juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
             if (nx > x || x - 72.0f > right || right < (float) tilesEnd || nx > (float) areaRight)
                 continue;
-            started.push_back (i);
-            k.add (i);
-        }
-        if (k.value != cache.echoOwnKey)
-        {
-            cache.echoOwnKey = k.value;
-            const int ownWidth = areaRight - tilesEnd;
-            cache.echoOwnCover.assign ((size_t) (ownWidth * rows), 0);
-            juce::Path path;
-            for (const int i : started)
-                addEchoNote (path, echoNoteBox (notes[(size_t) i], e.rows, canvas, s.viewStartBeat, ppb));
-            if (! path.isEmpty())
+            auto stamp = cache.echoStamps.find (i);
+            if (stamp == cache.echoStamps.end())
             {
-                CoverWriter writer { cache.echoOwnCover, tilesEnd, top, ownWidth };
-                juce::EdgeTable table ({ tilesEnd, top, ownWidth, rows }, path, {});
-                table.iterate (writer);
+                juce::Path path;
+                const auto box = echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb);
+                addEchoNote (path, box);
+                const auto bounds = box.getSmallestIntegerContainer().getIntersection ({ box.toNearestInt().getX() - 2, top,
+                                                                                          (int) std::ceil (box.getWidth()) + 4, rows });
+                stamp = cache.echoStamps.emplace (i, LanePaintCache::EchoStamp { bounds, {} }).first;
+                coverOf (path, bounds, stamp->second.cover);
+            }
+            const auto& st = stamp->second;
+            const auto cols = juce::Range<int> (st.area.getX(), st.area.getRight()).getIntersectionWith ({ tilesEnd, areaRight });
+            for (int r = st.area.getY(); r < st.area.getBottom(); ++r)
+            {
+                const auto* from = st.cover.data() + (size_t) ((r - st.area.getY()) * st.area.getWidth() - st.area.getX());
+                auto* to = cache.echoOwnCover.data() + (size_t) ((r - top) * ownWidth - tilesEnd);
+                for (int c = cols.getStart(); c < cols.getEnd(); ++c)
+                    to[c] = (juce::uint8) juce::jmin (255, (int) to[c] + (int) from[c]);
             }
         }
+        // Notes the playhead has left behind need no coverage of their own any more.
+        if (cache.echoStamps.size() > 256)
+            for (auto it = cache.echoStamps.begin(); it != cache.echoStamps.end();)
+                it = it->second.area.getRight() <= tilesEnd ? cache.echoStamps.erase (it) : std::next (it);
     }
-    const int ownWidth = areaRight - tilesEnd;
-    if (cache.echoStrip.getWidth() != area.getWidth() || cache.echoStrip.getHeight() != area.getHeight())
-        cache.echoStrip = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
+
+    // The strip, row by row over runs of columns that share a coverage source; only
+    // the part holding any coverage is drawn.
+    if (cache.echoStrip.getWidth() < area.getWidth() || cache.echoStrip.getHeight() < area.getHeight())
+        cache.echoStrip = juce::Image (juce::Image::ARGB, juce::jmax (area.getWidth(), cache.echoStrip.getWidth()),
+                                       juce::jmax (area.getHeight(), cache.echoStrip.getHeight()), false);
     // The gradient's colour per column as the renderer looks it up: alpha 0 at x - 72
     // rising to k at x, from a table of three entries a pixel.
     const juce::ColourGradient gradient (s.colour.withAlpha (0.0f), x - 72.0f, 0, s.colour.withAlpha (e.k), x, 0, false);
@@ -410,56 +423,84 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     const int entries = gradient.createLookupTable ({}, table) - 1;
     const int step = juce::roundToInt ((double) ((juce::int64) entries << 12) / (double) 72.0f);
     const int start = juce::roundToInt ((x - 72.0f) * (float) step);
-    bool any = false;
+    struct Run
+    {
+        int from, to; // strip columns
+        const juce::uint8* cover; // at row 0, strip column `from`
+        int stride;
+    };
+    std::array<Run, 4> runs;
+    int runCount = 0;
+    for (int column = area.getX(); column < areaRight && runCount < (int) runs.size();)
+    {
+        if (column < tilesEnd)
+        {
+            const int index = tileIndexOf (column);
+            const int end = juce::jmin (tilesEnd, (index + 1) * tileWidth);
+            runs[(size_t) runCount++] = { column - area.getX(), end - area.getX(), tileFor (index).data() + (column - index * tileWidth), tileWidth };
+            column = end;
+        }
+        else
+        {
+            runs[(size_t) runCount++] = { column - area.getX(), areaRight - area.getX(), cache.echoOwnCover.data() + (column - tilesEnd), ownWidth };
+            column = areaRight;
+        }
+    }
+    cache.echoColours.resize ((size_t) area.getWidth());
+    for (int i = 0; i < area.getWidth(); ++i)
+        cache.echoColours[(size_t) i] = table[juce::jlimit (0, entries, ((area.getX() + i) * step - start) >> 12)];
+    // First the box of columns and rows that hold any coverage, then the pixels inside it.
+    auto coverRow = [&] (const Run& run, int j) -> const juce::uint8* {
+        const int ty = area.getY() + j - top;
+        return ty >= 0 && ty < rows ? run.cover + (size_t) (ty * run.stride) - run.from : nullptr;
+    };
+    int boxLeft = area.getWidth(), boxRight = 0, boxTop = area.getHeight(), boxBottom = 0;
+    for (int j = 0; j < area.getHeight(); ++j)
+        for (int k = 0; k < runCount; ++k)
+            if (const auto* cover = coverRow (runs[(size_t) k], j))
+                for (int i = runs[(size_t) k].from; i < runs[(size_t) k].to; ++i)
+                    if (cover[i] != 0)
+                    {
+                        boxLeft = juce::jmin (boxLeft, i), boxRight = juce::jmax (boxRight, i + 1);
+                        boxTop = juce::jmin (boxTop, j), boxBottom = j + 1;
+                    }
+    if (boxRight > boxLeft)
     {
         juce::Image::BitmapData out (cache.echoStrip, juce::Image::BitmapData::writeOnly);
-        const std::vector<juce::uint8>* tile = nullptr;
-        int tileIndex = std::numeric_limits<int>::min();
-        for (int i = 0; i < area.getWidth(); ++i)
+        for (int j = boxTop; j < boxBottom; ++j)
         {
-            const int column = area.getX() + i;
-            const juce::uint8* cover = nullptr;
-            int coverStride = 0;
-            if (column < tilesEnd)
+            auto* line = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (j));
+            for (int k = 0; k < runCount; ++k)
             {
-                const int index = column >= 0 ? column / tileWidth : -((-column + tileWidth - 1) / tileWidth);
-                if (index != tileIndex)
-                    tile = &tileFor (index), tileIndex = index;
-                cover = tile->data() + (column - index * tileWidth);
-                coverStride = tileWidth;
-            }
-            else
-            {
-                cover = cache.echoOwnCover.data() + (column - tilesEnd);
-                coverStride = ownWidth;
-            }
-            const auto c = table[juce::jlimit (0, entries, (column * step - start) >> 12)];
-            for (int j = 0; j < area.getHeight(); ++j)
-            {
-                const int ty = area.getY() + j - top;
-                const juce::uint32 level = ty >= 0 && ty < rows ? cover[(size_t) (ty * coverStride)] : 0u;
-                auto* p = reinterpret_cast<juce::PixelARGB*> (out.getPixelPointer (i, j));
-                if (level == 0)
+                const auto& run = runs[(size_t) k];
+                const auto* cover = coverRow (run, j);
+                for (int i = juce::jmax (run.from, boxLeft); i < juce::jmin (run.to, boxRight); ++i)
                 {
-                    p->setARGB (0, 0, 0, 0);
-                    continue;
+                    const juce::uint32 level = cover != nullptr ? cover[i] : 0u;
+                    auto* p = line + i;
+                    if (level == 0)
+                    {
+                        p->setARGB (0, 0, 0, 0);
+                        continue;
+                    }
+                    const auto c = cache.echoColours[(size_t) i];
+                    if (level >= 255)
+                    {
+                        *p = c;
+                        continue;
+                    }
+                    // As the renderer blends a partly covered pixel: each channel x cover / 256.
+                    p->setARGB ((juce::uint8) ((level * c.getAlpha()) >> 8), (juce::uint8) ((level * c.getRed()) >> 8),
+                                (juce::uint8) ((level * c.getGreen()) >> 8), (juce::uint8) ((level * c.getBlue()) >> 8));
                 }
-                any = true;
-                if (level >= 255)
-                {
-                    *p = c;
-                    continue;
-                }
-                // As the renderer blends a partly covered pixel: each channel x cover / 256.
-                p->setARGB ((juce::uint8) ((level * c.getAlpha()) >> 8), (juce::uint8) ((level * c.getRed()) >> 8),
-                            (juce::uint8) ((level * c.getGreen()) >> 8), (juce::uint8) ((level * c.getBlue()) >> 8));
             }
         }
     }
-    if (any)
+    if (boxRight > boxLeft && boxBottom > boxTop)
     {
         g.setOpacity (1.0f);
-        g.drawImageAt (cache.echoStrip, area.getX(), area.getY());
+        const int bw = boxRight - boxLeft, bh = boxBottom - boxTop;
+        g.drawImage (cache.echoStrip, area.getX() + boxLeft, area.getY() + boxTop, bw, bh, boxLeft, boxTop, bw, bh);
     }
     return true;
 }
