@@ -900,6 +900,7 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
     cache.echoTiles.clear();
     cache.echoTileNotes.clear();
     cache.echoKey = 0;
+    cache.echoOwnKey = 0;
     cache.canvasWidth = cwi;
     cache.canvasHeight = chi;
     cache.canvasScale = scale;

@@ -230,15 +230,10 @@ struct LanePaintCache
     std::uint64_t echoKey = 0;
     juce::Image echoStrip;
     std::vector<juce::PixelARGB> echoColours; // the echo's colour per strip column
-    // The playhead's own columns: the coverage of the notes that started there, summed
-    // from each note's own coverage (made once, by note index, in lane pixels).
+    // The playhead's own columns: the coverage of the notes that started there.
     std::vector<juce::uint8> echoOwnCover;
-    struct EchoStamp
-    {
-        juce::Rectangle<int> area;
-        std::vector<juce::uint8> cover; // area's rows
-    };
-    std::map<int, EchoStamp> echoStamps;
+    std::vector<int> echoOwnNotes;
+    std::uint64_t echoOwnKey = 0;
     int echoTileBuilds = 0;
     bool echoTilesOn = true;
 
@@ -249,9 +244,11 @@ struct LanePaintCache
     std::uint64_t glowKey = 0;
     bool glowImagesOn = true;
 
-    // The LED as a picture (display scale 1), and the look it shows.
+    // The LED as a picture (display scale 1), and the look it shows. Off: drawn
+    // from its paths on every paint (as at other display scales).
     juce::Image led;
     std::uint64_t ledKey = 0;
+    bool ledPictureOn = true;
 
     // Results of the last paint.
     ChipRects chips;

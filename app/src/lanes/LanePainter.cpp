@@ -154,23 +154,28 @@ void drawLaneLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
 {
     const auto colour = s.selected ? juce::Colour (0xffe05555) : juce::Colour (0xff2a2f3a);
     constexpr float radius = 3.4f;
-    if (std::abs (theme::displayScale (g) - 1.0f) > 1.0e-4f || cx != std::floor (cx) || cy != std::floor (cy))
+    if (! cache.ledPictureOn || std::abs (theme::displayScale (g) - 1.0f) > 1.0e-4f || cx != std::floor (cx)
+        || cy != std::floor (cy))
     {
         theme::drawLed (g, colour, s.selected, cx, cy, radius);
         return;
     }
-    // The lit glow reaches 2.2 radii, the dome's picture 9.5 px, from the centre.
+    // The lit glow reaches 2.2 radii, the dome's picture 9.5 px, from the centre. The
+    // picture's centre keeps the parity of the LED's: the dome lands on the pixel that
+    // rounding half to even gives it, so the picture moves only by even steps.
     constexpr int half = 12;
-    const auto key = PaintKey().add (s.selected).add (colour).value;
+    const int x = (int) cx, y = (int) cy;
+    const int px = half + (x & 1), py = half + (y & 1);
+    const auto key = PaintKey().add (s.selected).add (colour).add (x & 1).add (y & 1).value;
     if (key != cache.ledKey || ! cache.led.isValid())
     {
         cache.ledKey = key;
-        cache.led = juce::Image (juce::Image::ARGB, 2 * half, 2 * half, true);
+        cache.led = juce::Image (juce::Image::ARGB, 2 * half + 2, 2 * half + 2, true);
         juce::Graphics gl (cache.led);
-        theme::drawLed (gl, colour, s.selected, (float) half, (float) half, radius);
+        theme::drawLed (gl, colour, s.selected, (float) px, (float) py, radius);
     }
     g.setOpacity (1.0f);
-    g.drawImageAt (cache.led, (int) cx - half, (int) cy - half);
+    g.drawImageAt (cache.led, x - px, y - py);
 }
 
 void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int hw)
@@ -292,10 +297,8 @@ struct CoverWriter
 
 // The echo from coverage tiles: on whole pixels (display scale 1), a playing tick
 // costs one small image instead of filling hundreds of rounded notes. A note that
-// could start inside the playhead's own pixel columns, after the playhead: those
-// columns add up the coverage of the notes that started, each note's coverage made
-// once (notes do not overlap on one pixel often; where they do, the sum is clamped
-// as a fill of both clamps its levels).
+// could start inside the playhead's own pixel column, after the playhead: that
+// column is filled from the notes that started, as a path.
 bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, const EchoLook& e, float x,
                   juce::Rectangle<float> canvas, double ppb)
 {
@@ -326,7 +329,6 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         cache.echoKey = key;
         cache.echoTiles.clear();
         cache.echoTileNotes.clear();
-        cache.echoStamps.clear();
     }
     const int top = (int) canvas.getY(), rows = juce::jmax (1, (int) std::ceil (canvas.getHeight()));
     auto coverOf = [&] (const juce::Path& path, juce::Rectangle<int> bounds, std::vector<juce::uint8>& out) {
@@ -363,10 +365,12 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     auto tileIndexOf = [] (int column) { return column >= 0 ? column / tileWidth : -((-column + tileWidth - 1) / tileWidth); };
 
     // Columns left of the playhead's own come from the tiles. Its own columns (a note
-    // could start inside them, after the playhead) from the notes that started there.
+    // could start inside them, after the playhead) from the notes that started there,
+    // their coverage kept until the columns or those notes change. (Each note's own
+    // coverage cannot simply be added up: where notes overlap inside a pixel, a fill
+    // of both covers less than the sum.)
     const int tilesEnd = juce::jlimit (area.getX(), area.getRight(), (int) std::floor (x));
     const int ownWidth = areaRight - tilesEnd;
-    cache.echoOwnCover.assign ((size_t) (ownWidth * rows), 0);
     if (ownWidth > 0)
     {
         const int index = tileIndexOf (tilesEnd);
@@ -376,6 +380,10 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         const auto* candidates = oneTile ? &cache.echoTileNotes[index] : nullptr;
         const auto& notes = s.track->notes;
         const size_t count = candidates != nullptr ? candidates->size() : notes.size();
+        PaintKey k;
+        k.add (cache.echoKey).add (tilesEnd).add (areaRight);
+        auto& started = cache.echoOwnNotes;
+        started.clear();
         for (size_t j = 0; j < count; ++j)
         {
             const int i = candidates != nullptr ? (*candidates)[j] : (int) j;
@@ -384,31 +392,17 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
             const float right = nx + juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
             if (nx > x || x - 72.0f > right || right < (float) tilesEnd || nx > (float) areaRight)
                 continue;
-            auto stamp = cache.echoStamps.find (i);
-            if (stamp == cache.echoStamps.end())
-            {
-                juce::Path path;
-                const auto box = echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb);
-                addEchoNote (path, box);
-                const auto bounds = box.getSmallestIntegerContainer().getIntersection ({ box.toNearestInt().getX() - 2, top,
-                                                                                          (int) std::ceil (box.getWidth()) + 4, rows });
-                stamp = cache.echoStamps.emplace (i, LanePaintCache::EchoStamp { bounds, {} }).first;
-                coverOf (path, bounds, stamp->second.cover);
-            }
-            const auto& st = stamp->second;
-            const auto cols = juce::Range<int> (st.area.getX(), st.area.getRight()).getIntersectionWith ({ tilesEnd, areaRight });
-            for (int r = st.area.getY(); r < st.area.getBottom(); ++r)
-            {
-                const auto* from = st.cover.data() + (size_t) ((r - st.area.getY()) * st.area.getWidth() - st.area.getX());
-                auto* to = cache.echoOwnCover.data() + (size_t) ((r - top) * ownWidth - tilesEnd);
-                for (int c = cols.getStart(); c < cols.getEnd(); ++c)
-                    to[c] = (juce::uint8) juce::jmin (255, (int) to[c] + (int) from[c]);
-            }
+            started.push_back (i);
+            k.add (i);
         }
-        // Notes the playhead has left behind need no coverage of their own any more.
-        if (cache.echoStamps.size() > 256)
-            for (auto it = cache.echoStamps.begin(); it != cache.echoStamps.end();)
-                it = it->second.area.getRight() <= tilesEnd ? cache.echoStamps.erase (it) : std::next (it);
+        if (k.value != cache.echoOwnKey)
+        {
+            cache.echoOwnKey = k.value;
+            juce::Path path;
+            for (const int i : started)
+                addEchoNote (path, echoNoteBox (notes[(size_t) i], e.rows, canvas, s.viewStartBeat, ppb));
+            coverOf (path, { tilesEnd, top, ownWidth, rows }, cache.echoOwnCover);
+        }
     }
 
     // The strip, row by row over runs of columns that share a coverage source; only

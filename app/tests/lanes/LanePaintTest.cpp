@@ -974,6 +974,60 @@ TEST (LanePainting, ThePlayheadsEchoFromTilesMatchesTheFilledNotes)
     EXPECT_LE (largestChannelDifference (laneOf (s, tiles), laneOf (s, path)), 2);
 }
 
+TEST (LanePainting, APlayingEchoFollowsTheNotesTickByTick)
+{
+    // Dense chords on a compact lane (rows overlap inside pixels) and a playhead moving a
+    // fraction of a pixel a tick: the notes starting under the playhead's own columns
+    // change on most ticks.
+    SongTrack t;
+    t.name = "pads";
+    for (int i = 0; i < 600; ++i)
+        for (const int pitch : { 48, 49, 52 })
+            t.notes.push_back (note (i * 0.1, 0.35, pitch + i % 5));
+    struct Case
+    {
+        const char* what;
+        int width, height;
+        double pixelsPerBeat, step;
+    } cases[] = {
+        { "a third of a pixel a tick", 900, 40, 4.0, 0.08 },
+        { "notes narrower than a pixel apart", 900, 60, 1.5, 0.3 },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto s = stateOf (&t, k.width, k.height);
+        s.lengthBeats = 64.0;
+        s.pixelsPerBeat = k.pixelsPerBeat;
+        LanePaintCache tiles, path;
+        path.echoTilesOn = false;
+        int worst = 0;
+        for (s.playheadBeat = 3.01; s.playheadBeat < 60.0; s.playheadBeat += k.step)
+            worst = juce::jmax (worst, largestChannelDifference (laneOf (s, tiles), laneOf (s, path)));
+        EXPECT_LE (worst, 2);
+    }
+}
+
+TEST (LanePainting, TheLedFromItsPictureMatchesTheDrawnOne)
+{
+    SongTrack t;
+    t.name = "keys";
+    for (const auto& [selected, height, scale] : { std::tuple { false, 80, 1.0f }, std::tuple { true, 80, 1.0f },
+                                                   std::tuple { true, 34, 1.0f }, std::tuple { true, 60, 2.0f } })
+    {
+        SCOPED_TRACE (juce::String (selected ? "lit, " : "dark, ") + juce::String (height) + " px at " + juce::String (scale));
+        auto s = stateOf (&t, 600, height);
+        s.selected = selected;
+        s.meterDb = -4.0f; // the meter's glow meets the lit LED's
+        LanePaintCache picture, drawn;
+        drawn.ledPictureOn = false;
+        for (int paint = 0; paint < 2; ++paint)
+            EXPECT_LE (largestChannelDifference (bakedLaneOf (s, picture, scale), bakedLaneOf (s, drawn, scale)), 2);
+        EXPECT_EQ (picture.led.isValid(), scale == 1.0f);
+        EXPECT_FALSE (drawn.led.isValid());
+    }
+}
+
 // The largest difference of one stored (premultiplied) channel between two
 // ARGB images of one size: what a translucent canvas adds where it is drawn.
 int largestStoredDifference (const juce::Image& a, const juce::Image& b)
