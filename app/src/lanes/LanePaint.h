@@ -229,7 +229,6 @@ struct LanePaintCache
     std::map<int, std::vector<int>> echoTileNotes;     // the notes each tile was made from, by index
     std::uint64_t echoKey = 0;
     juce::Image echoStrip;
-    std::vector<juce::PixelARGB> echoColours; // the echo's colour per strip column
     // The playhead's own columns: the coverage of the notes that started there.
     std::vector<juce::uint8> echoOwnCover;
     std::vector<int> echoOwnNotes;
@@ -243,12 +242,6 @@ struct LanePaintCache
     std::array<juce::Image, 16> glow;
     std::uint64_t glowKey = 0;
     bool glowImagesOn = true;
-
-    // The LED as a picture (display scale 1), and the look it shows. Off: drawn
-    // from its paths on every paint (as at other display scales).
-    juce::Image led;
-    std::uint64_t ledKey = 0;
-    bool ledPictureOn = true;
 
     // Results of the last paint.
     ChipRects chips;

@@ -1,5 +1,6 @@
 // The lane painter: the face key and bake, the four passes and the chips.
 #include "lanes/LanePaint.h"
+#include "lanes/LaneLed.h"
 #include "theme/DeviceStyle.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
@@ -149,12 +150,19 @@ void drawLaneMeter (juce::Graphics& g, juce::Rectangle<float> area, float level,
     g.drawImageAt (it->second, (int) area.getX() - margin, (int) area.getY() - margin);
 }
 
+bool ledPicturesOn = true;
+std::map<std::uint64_t, juce::Image>& ledPictures()
+{
+    static std::map<std::uint64_t, juce::Image> pictures;
+    return pictures;
+}
+
 // The LED: on whole pixels a copy of a picture of it, drawn once per look (lit or dark).
-void drawLaneLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, float cx, float cy)
+void drawLaneLed (juce::Graphics& g, const LanePaintState& s, float cx, float cy)
 {
     const auto colour = s.selected ? juce::Colour (0xffe05555) : juce::Colour (0xff2a2f3a);
     constexpr float radius = 3.4f;
-    if (! cache.ledPictureOn || std::abs (theme::displayScale (g) - 1.0f) > 1.0e-4f || cx != std::floor (cx)
+    if (! ledPicturesOn || std::abs (theme::displayScale (g) - 1.0f) > 1.0e-4f || cx != std::floor (cx)
         || cy != std::floor (cy))
     {
         theme::drawLed (g, colour, s.selected, cx, cy, radius);
@@ -167,15 +175,15 @@ void drawLaneLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     const int x = (int) cx, y = (int) cy;
     const int px = half + (x & 1), py = half + (y & 1);
     const auto key = PaintKey().add (s.selected).add (colour).add (x & 1).add (y & 1).value;
-    if (key != cache.ledKey || ! cache.led.isValid())
+    auto& picture = ledPictures()[key];
+    if (! picture.isValid())
     {
-        cache.ledKey = key;
-        cache.led = juce::Image (juce::Image::ARGB, 2 * half + 2, 2 * half + 2, true);
-        juce::Graphics gl (cache.led);
+        picture = juce::Image (juce::Image::ARGB, 2 * half + 2, 2 * half + 2, true);
+        juce::Graphics gl (picture);
         theme::drawLed (gl, colour, s.selected, (float) px, (float) py, radius);
     }
     g.setOpacity (1.0f);
-    g.drawImageAt (cache.led, x - px, y - py);
+    g.drawImageAt (picture, x - px, y - py);
 }
 
 void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int hw)
@@ -195,7 +203,7 @@ void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     if (g.clipRegionIntersects ({ hw - (int) m - 3, 0, (int) m + 6, h }))
         cache.shownLevels = levelLookOf (s.meterDb, s.peakHoldDb, s.width, s.height);
     if (h >= 34)
-        drawLaneLed (g, s, cache, (float) hw - m - 9.0f, 9.0f);
+        drawLaneLed (g, s, (float) hw - m - 9.0f, 9.0f);
     if (h >= 22 && h <= 33 && ! s.selected)
         theme::drawCategoryIcon (g, trackStyleFor (s.track->name, s.track->sourceRef), s.colour.brighter (0.25f),
                                  { 8.0f, (float) h / 2.0f - 6.0f, 12.0f, 12.0f });
@@ -311,6 +319,8 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     const int areaRight = area.getRight();
     if (area.isEmpty())
         return true;
+    if (area.getWidth() > 80)
+        return false;
 
     const auto key = PaintKey()
                          .add ((std::uint64_t) reinterpret_cast<std::uintptr_t> (s.track))
@@ -440,9 +450,9 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
             column = areaRight;
         }
     }
-    cache.echoColours.resize ((size_t) area.getWidth());
-    for (int i = 0; i < area.getWidth(); ++i)
-        cache.echoColours[(size_t) i] = table[juce::jlimit (0, entries, ((area.getX() + i) * step - start) >> 12)];
+    std::array<juce::PixelARGB, 80> colours; // per strip column (the strip is 73 wide)
+    for (int i = 0; i < juce::jmin (area.getWidth(), (int) colours.size()); ++i)
+        colours[(size_t) i] = table[juce::jlimit (0, entries, ((area.getX() + i) * step - start) >> 12)];
     // First the box of columns and rows that hold any coverage, then the pixels inside it.
     auto coverRow = [&] (const Run& run, int j) -> const juce::uint8* {
         const int ty = area.getY() + j - top;
@@ -477,7 +487,7 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
                         p->setARGB (0, 0, 0, 0);
                         continue;
                     }
-                    const auto c = cache.echoColours[(size_t) i];
+                    const auto c = colours[(size_t) i];
                     if (level >= 255)
                     {
                         *p = c;
@@ -621,6 +631,16 @@ void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaint
     }
 }
 } // namespace
+
+void setLedPictures (bool on) noexcept
+{
+    ledPicturesOn = on;
+}
+
+int ledPictureCount() noexcept
+{
+    return (int) ledPictures().size();
+}
 
 juce::Colour laneColourFor (const SongTrack* t, int trackIndex)
 {

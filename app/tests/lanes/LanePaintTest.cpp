@@ -3,6 +3,7 @@
 #include "../TestSupport.h"
 #include "../theme/ThemeTestSupport.h"
 #include "lanes/LanePaint.h"
+#include "lanes/LaneLed.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include <functional>
@@ -1020,12 +1021,17 @@ TEST (LanePainting, TheLedFromItsPictureMatchesTheDrawnOne)
         s.selected = selected;
         s.meterDb = -4.0f; // the meter's glow meets the lit LED's
         LanePaintCache picture, drawn;
-        drawn.ledPictureOn = false;
         for (int paint = 0; paint < 2; ++paint)
-            EXPECT_LE (largestChannelDifference (bakedLaneOf (s, picture, scale), bakedLaneOf (s, drawn, scale)), 2);
-        EXPECT_EQ (picture.led.isValid(), scale == 1.0f);
-        EXPECT_FALSE (drawn.led.isValid());
+        {
+            setLedPictures (false);
+            const int made = ledPictureCount();
+            const auto reference = bakedLaneOf (s, drawn, scale);
+            EXPECT_EQ (ledPictureCount(), made);
+            setLedPictures (true);
+            EXPECT_LE (largestChannelDifference (bakedLaneOf (s, picture, scale), reference), 2);
+        }
     }
+    EXPECT_GE (ledPictureCount(), 2); // lit and dark, stored once for every lane
 }
 
 // The largest difference of one stored (premultiplied) channel between two
