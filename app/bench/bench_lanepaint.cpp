@@ -147,7 +147,8 @@ int main (int argc, char** argv)
     // system gathers one lane's areas into one clip region and paints the lane once.
     double beat = 10.0;
     int ticks = 0;
-    auto tick = [&] {
+    // withLevels / withStrips: the two halves of a tick's areas alone (the tick's figure has both).
+    auto tickOf = [&] (bool withLevels, bool withStrips) {
         juce::Graphics g (screen);
         const double old = beat;
         beat += 0.25;
@@ -160,19 +161,23 @@ int main (int argc, char** argv)
             juce::RectangleList<int> region;
             const auto& shown = caches[(size_t) i].shownLevels;
             const auto levels = levelRepaintArea (shown, levelLookOf (s.meterDb, s.peakHoldDb, s.width, s.height));
-            if (! levels.isEmpty())
+            if (! levels.isEmpty() && withLevels)
                 region.add (levels);
             for (const double b : { old, beat })
             {
                 const int x = (int) (214.0 + b * canvasPixelsPerBeat (s));
-                region.add ({ x - 76, 0, 82, laneHeight });
+                if (withStrips)
+                    region.add ({ x - 76, 0, 82, laneHeight });
             }
+            if (region.isEmpty())
+                continue;
             juce::Graphics::ScopedSaveState save (g);
             g.setOrigin (0, rulerHeight + i * laneHeight);
             g.reduceClipRegion (region);
             paintLane (g, s, caches[(size_t) i]);
         }
     };
+    auto tick = [&] { tickOf (true, true); };
     theme::paintStats().clear();
     if (measures ("tick"))
     {
@@ -180,6 +185,10 @@ int main (int argc, char** argv)
         // With MIVODAW_PERF_PAINT set: where a tick goes, per block (ms per lane).
         for (const auto& [label, stat] : theme::paintStats())
             std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs * visible));
+        // The same tick's two halves alone: the level areas (meter columns, whole headers
+        // when the lights step) and the playhead strips.
+        report ("  its meters and headers", timeRuns ([&] { tickOf (true, false); }), "part");
+        report ("  its playhead strips", timeRuns ([&] { tickOf (false, true); }), "part");
     }
 
     if (measures ("canvas"))

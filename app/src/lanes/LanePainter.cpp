@@ -1,5 +1,6 @@
 // The lane painter: the face key and bake, the four passes and the chips.
 #include "lanes/LanePaint.h"
+#include "lanes/LaneLed.h"
 #include "theme/DeviceStyle.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
@@ -149,6 +150,42 @@ void drawLaneMeter (juce::Graphics& g, juce::Rectangle<float> area, float level,
     g.drawImageAt (it->second, (int) area.getX() - margin, (int) area.getY() - margin);
 }
 
+bool ledPicturesOn = true;
+std::map<std::uint64_t, juce::Image>& ledPictures()
+{
+    static std::map<std::uint64_t, juce::Image> pictures;
+    return pictures;
+}
+
+// The LED: on whole pixels a copy of a picture of it, drawn once per look (lit or dark).
+void drawLaneLed (juce::Graphics& g, const LanePaintState& s, float cx, float cy)
+{
+    const auto colour = s.selected ? juce::Colour (0xffe05555) : juce::Colour (0xff2a2f3a);
+    constexpr float radius = 3.4f;
+    if (! ledPicturesOn || std::abs (theme::displayScale (g) - 1.0f) > 1.0e-4f || cx != std::floor (cx)
+        || cy != std::floor (cy))
+    {
+        theme::drawLed (g, colour, s.selected, cx, cy, radius);
+        return;
+    }
+    // The lit glow reaches 2.2 radii, the dome's picture 9.5 px, from the centre. The
+    // picture's centre keeps the parity of the LED's: the dome lands on the pixel that
+    // rounding half to even gives it, so the picture moves only by even steps.
+    constexpr int half = 12;
+    const int x = (int) cx, y = (int) cy;
+    const int px = half + (x & 1), py = half + (y & 1);
+    const auto key = PaintKey().add (s.selected).add (colour).add (x & 1).add (y & 1).value;
+    auto& picture = ledPictures()[key];
+    if (! picture.isValid())
+    {
+        picture = juce::Image (juce::Image::ARGB, 2 * half + 2, 2 * half + 2, true);
+        juce::Graphics gl (picture);
+        theme::drawLed (gl, colour, s.selected, (float) px, (float) py, radius);
+    }
+    g.setOpacity (1.0f);
+    g.drawImageAt (picture, x - px, y - py);
+}
+
 void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int hw)
 {
     const int h = s.height;
@@ -166,8 +203,7 @@ void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     if (g.clipRegionIntersects ({ hw - (int) m - 3, 0, (int) m + 6, h }))
         cache.shownLevels = levelLookOf (s.meterDb, s.peakHoldDb, s.width, s.height);
     if (h >= 34)
-        theme::drawLed (g, s.selected ? juce::Colour (0xffe05555) : juce::Colour (0xff2a2f3a), s.selected,
-                        (float) hw - m - 9.0f, 9.0f, 3.4f);
+        drawLaneLed (g, s, (float) hw - m - 9.0f, 9.0f);
     if (h >= 22 && h <= 33 && ! s.selected)
         theme::drawCategoryIcon (g, trackStyleFor (s.track->name, s.track->sourceRef), s.colour.brighter (0.25f),
                                  { 8.0f, (float) h / 2.0f - 6.0f, 12.0f, 12.0f });
@@ -283,6 +319,8 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     const int areaRight = area.getRight();
     if (area.isEmpty())
         return true;
+    if (area.getWidth() > 80)
+        return false;
 
     const auto key = PaintKey()
                          .add ((std::uint64_t) reinterpret_cast<std::uintptr_t> (s.track))
@@ -303,12 +341,20 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         cache.echoTileNotes.clear();
     }
     const int top = (int) canvas.getY(), rows = juce::jmax (1, (int) std::ceil (canvas.getHeight()));
+    auto coverOf = [&] (const juce::Path& path, juce::Rectangle<int> bounds, std::vector<juce::uint8>& out) {
+        out.assign ((size_t) (bounds.getWidth() * bounds.getHeight()), 0);
+        if (path.isEmpty() || bounds.isEmpty())
+            return;
+        CoverWriter writer { out, bounds.getX(), bounds.getY(), bounds.getWidth() };
+        juce::EdgeTable table (bounds, path, {});
+        table.iterate (writer);
+    };
     auto tileFor = [&] (int index) -> const std::vector<juce::uint8>& {
         auto it = cache.echoTiles.find (index);
         if (it != cache.echoTiles.end())
             return it->second;
         const int left = index * tileWidth;
-        std::vector<juce::uint8> tile ((size_t) (tileWidth * rows), 0);
+        std::vector<juce::uint8> tile;
         juce::Path notes;
         auto& noteIndices = cache.echoTileNotes[index];
         noteIndices.clear();
@@ -322,25 +368,23 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
             addEchoNote (notes, echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb));
             noteIndices.push_back ((int) i);
         }
-        if (! notes.isEmpty())
-        {
-            CoverWriter writer { tile, left, top, tileWidth };
-            juce::EdgeTable table ({ left, top, tileWidth, rows }, notes, {});
-            table.iterate (writer);
-        }
+        coverOf (notes, { left, top, tileWidth, rows }, tile);
         ++cache.echoTileBuilds;
         return cache.echoTiles.emplace (index, std::move (tile)).first->second;
     };
+    auto tileIndexOf = [] (int column) { return column >= 0 ? column / tileWidth : -((-column + tileWidth - 1) / tileWidth); };
 
     // Columns left of the playhead's own come from the tiles. Its own columns (a note
     // could start inside them, after the playhead) from the notes that started there,
-    // their coverage kept until the columns or those notes change.
+    // their coverage kept until the columns or those notes change. (Each note's own
+    // coverage cannot simply be added up: where notes overlap inside a pixel, a fill
+    // of both covers less than the sum.)
     const int tilesEnd = juce::jlimit (area.getX(), area.getRight(), (int) std::floor (x));
-    if (tilesEnd < areaRight)
+    const int ownWidth = areaRight - tilesEnd;
+    if (ownWidth > 0)
     {
-        const int index = tilesEnd >= 0 ? tilesEnd / tileWidth : -((-tilesEnd + tileWidth - 1) / tileWidth);
-        const int last = areaRight - 1;
-        const bool oneTile = (last >= 0 ? last / tileWidth : -((-last + tileWidth - 1) / tileWidth)) == index;
+        const int index = tileIndexOf (tilesEnd);
+        const bool oneTile = tileIndexOf (areaRight - 1) == index;
         if (oneTile)
             tileFor (index);
         const auto* candidates = oneTile ? &cache.echoTileNotes[index] : nullptr;
@@ -364,22 +408,18 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         if (k.value != cache.echoOwnKey)
         {
             cache.echoOwnKey = k.value;
-            const int ownWidth = areaRight - tilesEnd;
-            cache.echoOwnCover.assign ((size_t) (ownWidth * rows), 0);
             juce::Path path;
             for (const int i : started)
                 addEchoNote (path, echoNoteBox (notes[(size_t) i], e.rows, canvas, s.viewStartBeat, ppb));
-            if (! path.isEmpty())
-            {
-                CoverWriter writer { cache.echoOwnCover, tilesEnd, top, ownWidth };
-                juce::EdgeTable table ({ tilesEnd, top, ownWidth, rows }, path, {});
-                table.iterate (writer);
-            }
+            coverOf (path, { tilesEnd, top, ownWidth, rows }, cache.echoOwnCover);
         }
     }
-    const int ownWidth = areaRight - tilesEnd;
-    if (cache.echoStrip.getWidth() != area.getWidth() || cache.echoStrip.getHeight() != area.getHeight())
-        cache.echoStrip = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
+
+    // The strip, row by row over runs of columns that share a coverage source; only
+    // the part holding any coverage is drawn.
+    if (cache.echoStrip.getWidth() < area.getWidth() || cache.echoStrip.getHeight() < area.getHeight())
+        cache.echoStrip = juce::Image (juce::Image::ARGB, juce::jmax (area.getWidth(), cache.echoStrip.getWidth()),
+                                       juce::jmax (area.getHeight(), cache.echoStrip.getHeight()), false);
     // The gradient's colour per column as the renderer looks it up: alpha 0 at x - 72
     // rising to k at x, from a table of three entries a pixel.
     const juce::ColourGradient gradient (s.colour.withAlpha (0.0f), x - 72.0f, 0, s.colour.withAlpha (e.k), x, 0, false);
@@ -387,56 +427,84 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     const int entries = gradient.createLookupTable ({}, table) - 1;
     const int step = juce::roundToInt ((double) ((juce::int64) entries << 12) / (double) 72.0f);
     const int start = juce::roundToInt ((x - 72.0f) * (float) step);
-    bool any = false;
+    struct Run
+    {
+        int from, to; // strip columns
+        const juce::uint8* cover; // at row 0, strip column `from`
+        int stride;
+    };
+    std::array<Run, 4> runs;
+    int runCount = 0;
+    for (int column = area.getX(); column < areaRight && runCount < (int) runs.size();)
+    {
+        if (column < tilesEnd)
+        {
+            const int index = tileIndexOf (column);
+            const int end = juce::jmin (tilesEnd, (index + 1) * tileWidth);
+            runs[(size_t) runCount++] = { column - area.getX(), end - area.getX(), tileFor (index).data() + (column - index * tileWidth), tileWidth };
+            column = end;
+        }
+        else
+        {
+            runs[(size_t) runCount++] = { column - area.getX(), areaRight - area.getX(), cache.echoOwnCover.data() + (column - tilesEnd), ownWidth };
+            column = areaRight;
+        }
+    }
+    std::array<juce::PixelARGB, 80> colours; // per strip column (the strip is 73 wide)
+    for (int i = 0; i < juce::jmin (area.getWidth(), (int) colours.size()); ++i)
+        colours[(size_t) i] = table[juce::jlimit (0, entries, ((area.getX() + i) * step - start) >> 12)];
+    // First the box of columns and rows that hold any coverage, then the pixels inside it.
+    auto coverRow = [&] (const Run& run, int j) -> const juce::uint8* {
+        const int ty = area.getY() + j - top;
+        return ty >= 0 && ty < rows ? run.cover + (size_t) (ty * run.stride) - run.from : nullptr;
+    };
+    int boxLeft = area.getWidth(), boxRight = 0, boxTop = area.getHeight(), boxBottom = 0;
+    for (int j = 0; j < area.getHeight(); ++j)
+        for (int k = 0; k < runCount; ++k)
+            if (const auto* cover = coverRow (runs[(size_t) k], j))
+                for (int i = runs[(size_t) k].from; i < runs[(size_t) k].to; ++i)
+                    if (cover[i] != 0)
+                    {
+                        boxLeft = juce::jmin (boxLeft, i), boxRight = juce::jmax (boxRight, i + 1);
+                        boxTop = juce::jmin (boxTop, j), boxBottom = j + 1;
+                    }
+    if (boxRight > boxLeft)
     {
         juce::Image::BitmapData out (cache.echoStrip, juce::Image::BitmapData::writeOnly);
-        const std::vector<juce::uint8>* tile = nullptr;
-        int tileIndex = std::numeric_limits<int>::min();
-        for (int i = 0; i < area.getWidth(); ++i)
+        for (int j = boxTop; j < boxBottom; ++j)
         {
-            const int column = area.getX() + i;
-            const juce::uint8* cover = nullptr;
-            int coverStride = 0;
-            if (column < tilesEnd)
+            auto* line = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (j));
+            for (int k = 0; k < runCount; ++k)
             {
-                const int index = column >= 0 ? column / tileWidth : -((-column + tileWidth - 1) / tileWidth);
-                if (index != tileIndex)
-                    tile = &tileFor (index), tileIndex = index;
-                cover = tile->data() + (column - index * tileWidth);
-                coverStride = tileWidth;
-            }
-            else
-            {
-                cover = cache.echoOwnCover.data() + (column - tilesEnd);
-                coverStride = ownWidth;
-            }
-            const auto c = table[juce::jlimit (0, entries, (column * step - start) >> 12)];
-            for (int j = 0; j < area.getHeight(); ++j)
-            {
-                const int ty = area.getY() + j - top;
-                const juce::uint32 level = ty >= 0 && ty < rows ? cover[(size_t) (ty * coverStride)] : 0u;
-                auto* p = reinterpret_cast<juce::PixelARGB*> (out.getPixelPointer (i, j));
-                if (level == 0)
+                const auto& run = runs[(size_t) k];
+                const auto* cover = coverRow (run, j);
+                for (int i = juce::jmax (run.from, boxLeft); i < juce::jmin (run.to, boxRight); ++i)
                 {
-                    p->setARGB (0, 0, 0, 0);
-                    continue;
+                    const juce::uint32 level = cover != nullptr ? cover[i] : 0u;
+                    auto* p = line + i;
+                    if (level == 0)
+                    {
+                        p->setARGB (0, 0, 0, 0);
+                        continue;
+                    }
+                    const auto c = colours[(size_t) i];
+                    if (level >= 255)
+                    {
+                        *p = c;
+                        continue;
+                    }
+                    // As the renderer blends a partly covered pixel: each channel x cover / 256.
+                    p->setARGB ((juce::uint8) ((level * c.getAlpha()) >> 8), (juce::uint8) ((level * c.getRed()) >> 8),
+                                (juce::uint8) ((level * c.getGreen()) >> 8), (juce::uint8) ((level * c.getBlue()) >> 8));
                 }
-                any = true;
-                if (level >= 255)
-                {
-                    *p = c;
-                    continue;
-                }
-                // As the renderer blends a partly covered pixel: each channel x cover / 256.
-                p->setARGB ((juce::uint8) ((level * c.getAlpha()) >> 8), (juce::uint8) ((level * c.getRed()) >> 8),
-                            (juce::uint8) ((level * c.getGreen()) >> 8), (juce::uint8) ((level * c.getBlue()) >> 8));
             }
         }
     }
-    if (any)
+    if (boxRight > boxLeft && boxBottom > boxTop)
     {
         g.setOpacity (1.0f);
-        g.drawImageAt (cache.echoStrip, area.getX(), area.getY());
+        const int bw = boxRight - boxLeft, bh = boxBottom - boxTop;
+        g.drawImage (cache.echoStrip, area.getX() + boxLeft, area.getY() + boxTop, bw, bh, boxLeft, boxTop, bw, bh);
     }
     return true;
 }
@@ -563,6 +631,16 @@ void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaint
     }
 }
 } // namespace
+
+void setLedPictures (bool on) noexcept
+{
+    ledPicturesOn = on;
+}
+
+int ledPictureCount() noexcept
+{
+    return (int) ledPictures().size();
+}
 
 juce::Colour laneColourFor (const SongTrack* t, int trackIndex)
 {

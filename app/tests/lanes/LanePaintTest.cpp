@@ -3,6 +3,7 @@
 #include "../TestSupport.h"
 #include "../theme/ThemeTestSupport.h"
 #include "lanes/LanePaint.h"
+#include "lanes/LaneLed.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include <functional>
@@ -972,6 +973,65 @@ TEST (LanePainting, ThePlayheadsEchoFromTilesMatchesTheFilledNotes)
             n.pitch = n.pitch > 50 ? 42 : 68, n.len += 0.3;
     path.needsRedraw = tiles.needsRedraw = true;
     EXPECT_LE (largestChannelDifference (laneOf (s, tiles), laneOf (s, path)), 2);
+}
+
+TEST (LanePainting, APlayingEchoFollowsTheNotesTickByTick)
+{
+    // Dense chords on a compact lane (rows overlap inside pixels) and a playhead moving a
+    // fraction of a pixel a tick: the notes starting under the playhead's own columns
+    // change on most ticks.
+    SongTrack t;
+    t.name = "pads";
+    for (int i = 0; i < 600; ++i)
+        for (const int pitch : { 48, 49, 52 })
+            t.notes.push_back (note (i * 0.1, 0.35, pitch + i % 5));
+    struct Case
+    {
+        const char* what;
+        int width, height;
+        double pixelsPerBeat, step;
+    } cases[] = {
+        { "a third of a pixel a tick", 900, 40, 4.0, 0.08 },
+        { "notes narrower than a pixel apart", 900, 60, 1.5, 0.3 },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto s = stateOf (&t, k.width, k.height);
+        s.lengthBeats = 64.0;
+        s.pixelsPerBeat = k.pixelsPerBeat;
+        LanePaintCache tiles, path;
+        path.echoTilesOn = false;
+        int worst = 0;
+        for (s.playheadBeat = 3.01; s.playheadBeat < 60.0; s.playheadBeat += k.step)
+            worst = juce::jmax (worst, largestChannelDifference (laneOf (s, tiles), laneOf (s, path)));
+        EXPECT_LE (worst, 2);
+    }
+}
+
+TEST (LanePainting, TheLedFromItsPictureMatchesTheDrawnOne)
+{
+    SongTrack t;
+    t.name = "keys";
+    for (const auto& [selected, height, scale] : { std::tuple { false, 80, 1.0f }, std::tuple { true, 80, 1.0f },
+                                                   std::tuple { true, 34, 1.0f }, std::tuple { true, 60, 2.0f } })
+    {
+        SCOPED_TRACE (juce::String (selected ? "lit, " : "dark, ") + juce::String (height) + " px at " + juce::String (scale));
+        auto s = stateOf (&t, 600, height);
+        s.selected = selected;
+        s.meterDb = -4.0f; // the meter's glow meets the lit LED's
+        LanePaintCache picture, drawn;
+        for (int paint = 0; paint < 2; ++paint)
+        {
+            setLedPictures (false);
+            const int made = ledPictureCount();
+            const auto reference = bakedLaneOf (s, drawn, scale);
+            EXPECT_EQ (ledPictureCount(), made);
+            setLedPictures (true);
+            EXPECT_LE (largestChannelDifference (bakedLaneOf (s, picture, scale), reference), 2);
+        }
+    }
+    EXPECT_GE (ledPictureCount(), 2); // lit and dark, stored once for every lane
 }
 
 // The largest difference of one stored (premultiplied) channel between two
