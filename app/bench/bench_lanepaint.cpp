@@ -20,6 +20,7 @@
 #include "lanes/Ruler.h"
 #include "studio/Studio.h"
 #include "theme/MivoLookAndFeel.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/PaintTiming.h"
 #include <algorithm>
 #include <cstdio>
@@ -194,6 +195,27 @@ int main (int argc, char** argv)
         // With MIVODAW_PERF_PAINT set: where a render goes, per block (ms per render).
         for (const auto& [label, stat] : theme::paintStats())
             std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs));
+    }
+
+    // What copying a lane-sized opaque picture onto the ARGB target costs by the
+    // picture's format (14 pictures of 1,700 x 78, one screenful of lane bodies).
+    if (onlyPart == "formats")
+    {
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        {
+            juce::Image picture (format, 1700, 78, false);
+            picture.clear (picture.getBounds(), juce::Colour (0xff303a48));
+            report (format == juce::Image::RGB ? "copy RGB onto ARGB" : "copy ARGB onto ARGB", timeRuns ([&] {
+                        juce::Graphics g (screen);
+                        for (int i = 0; i < visible; ++i)
+                            g.drawImageAt (picture, 210, rulerHeight + i * laneHeight);
+                    }), "-");
+            report (format == juce::Image::RGB ? "copy RGB onto ARGB, rows" : "copy ARGB onto ARGB, rows", timeRuns ([&] {
+                        juce::Graphics g (screen);
+                        for (int i = 0; i < visible; ++i)
+                            theme::drawOpaqueImageAt (g, picture, 210, rulerHeight + i * laneHeight);
+                    }), "-");
+        }
     }
 
     if (measures ("ruler"))

@@ -177,8 +177,8 @@ struct LanePaintCache
     juce::Image header;
     std::uint64_t headerKey = 0;
     ChipRects headerChips;
-    // The header's opaque middle without an alpha channel (display scale 1 only):
-    // copied, not blended, like the body's.
+    // The header's opaque middle (display scale 1 only): its rows copied into the
+    // target, not blended, like the body's (theme::drawOpaqueImageAt).
     juce::Image headerCore;
     juce::Rectangle<int> headerCoreArea;
     // Around an opaque middle, the pixels that are not transparent, as a few small
@@ -201,8 +201,8 @@ struct LanePaintCache
     // Faces A and B and the canvas right of the header, baked together (see paintLane).
     juce::Image body;
     int bodyLeft = 0; // the body's first column in the faces' pixels
-    // The body's opaque middle (all but its rounded ends and edge rows) without an
-    // alpha channel, in lane pixels: copied, not blended (display scale 1 only).
+    // The body's opaque middle (all but its rounded ends and edge rows), in lane
+    // pixels: its rows copied into the target, not blended (display scale 1 only).
     juce::Image bodyCore;
     juce::Rectangle<int> bodyCoreArea;
     std::vector<ImagePiece> bodyRims; // in the body image's pixels

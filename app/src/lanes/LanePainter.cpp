@@ -3,6 +3,7 @@
 #include "theme/DeviceStyle.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/LaneTints.h"
 #include "theme/PaintTiming.h"
 #include "theme/Painters.h"
@@ -1046,7 +1047,7 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
         if (opaque)
         {
             cache.bodyCoreArea = core;
-            cache.bodyCore = cache.body.getClippedImage (core.withX (0)).convertedToFormat (juce::Image::RGB);
+            cache.bodyCore = cache.body.getClippedImage (core.withX (0)).createCopy();
             cache.bodyRims = rimPieces (cache.body, core.withX (0));
         }
     }
@@ -1152,7 +1153,7 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
         if (opaque)
         {
             cache.headerCoreArea = core;
-            cache.headerCore = cache.header.getClippedImage (core).convertedToFormat (juce::Image::RGB);
+            cache.headerCore = cache.header.getClippedImage (core).createCopy();
             cache.headerRims = rimPieces (cache.header, core);
         }
     }
@@ -1163,7 +1164,7 @@ void drawHeader (juce::Graphics& g, const LanePaintCache& cache, float scale)
 {
     if (std::abs (scale - 1.0f) < 0.0005f && cache.headerCore.isValid())
     {
-        g.drawImageAt (cache.headerCore, cache.headerCoreArea.getX(), cache.headerCoreArea.getY());
+        theme::drawOpaqueImageAt (g, cache.headerCore, cache.headerCoreArea.getX(), cache.headerCoreArea.getY());
         drawPieces (g, cache.headerRims, {});
     }
     else
@@ -1176,7 +1177,7 @@ void drawBody (juce::Graphics& g, const LanePaintCache& cache, float scale)
         return;
     if (std::abs (scale - 1.0f) < 0.0005f && cache.bodyCore.isValid())
     {
-        g.drawImageAt (cache.bodyCore, cache.bodyCoreArea.getX(), cache.bodyCoreArea.getY());
+        theme::drawOpaqueImageAt (g, cache.bodyCore, cache.bodyCoreArea.getX(), cache.bodyCoreArea.getY());
         drawPieces (g, cache.bodyRims, { cache.bodyLeft, 0 });
     }
     else if (std::abs (scale - 1.0f) < 0.0005f)
