@@ -161,10 +161,17 @@ struct LanePaintCache
     int canvasRenders = 0;
     int gridLevel = -1, stepModeState = -1;
     PitchLayout pitch; // the rows of the last render (canvasHeight 0 before one)
-    // The canvas's tint (a vertical gradient over all of it) as an image, and
-    // what it was made for: a render starts from a copy of it.
-    juce::Image tint;
-    std::uint64_t tintKey = 0;
+    // What every render starts from, as an image: the tint, phrase stripes, grid,
+    // section marks, pattern brackets, edge shading and, on a lane without audio
+    // clips, the note blocks. Kept until what it shows changes (a hash of that,
+    // walked on each render): a render for a selection, an edit inside the blocks
+    // or a take's fade copies it instead of drawing it again.
+    juce::Image background;
+    std::uint64_t backgroundKey = 0;
+    int backgroundRenders = 0;
+    // Narrow notes written straight into the canvas's pixels on whole pixels
+    // (display scale 1). Off: each is filled through the renderer (as at other scales).
+    bool directNotesOn = true;
     // The track's own automation curves as a layer over the canvas, kept until
     // the curves, the view or the size change (a hash of those).
     // Off: the curves are drawn straight onto the canvas on every render.
@@ -328,6 +335,14 @@ struct NoteBox
 };
 void paintNote (juce::Graphics&, NoteBox, juce::Colour, bool outlineOnly, bool highlighted, float amount,
                 float displayScale);
+// A narrow note (not highlighted, 4.5 px wide or less) on whole device pixels: its
+// body and the shine along its top, each a rectangle in one colour.
+struct NarrowNote
+{
+    juce::Rectangle<float> body, shine;
+    juce::Colour bodyColour, shineColour;
+};
+NarrowNote narrowNote (NoteBox, juce::Colour, float displayScale);
 
 // The same note placed by the lane's pitch rows (content height t, pitch span
 // and lowest pitch, block height r): x from the first visible beat.
