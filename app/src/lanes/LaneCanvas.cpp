@@ -564,16 +564,34 @@ void overlayCurves (LanePaintCache& cache, int pw, int ph, float scale, const st
         static const std::map<juce::String, double> noArrivals;
         paintAutomationCurves (gc, lanes, theme::orange, false, false, v, noArrivals, false, true);
         ++cache.curvesRenders;
+        // Where the layer has pixels: thin lines and handles, a few short runs a row.
+        cache.curveRuns.clear();
+        const juce::Image::BitmapData layer (cache.curves, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < ph; ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::PixelARGB*> (layer.getLinePointer (y));
+            for (int x = 0; x < pw;)
+            {
+                if (row[x].getAlpha() == 0)
+                {
+                    ++x;
+                    continue;
+                }
+                const int first = x;
+                while (x < pw && row[x].getAlpha() != 0)
+                    ++x;
+                cache.curveRuns.push_back ({ y, first, x });
+            }
+        }
     }
     const juce::Image::BitmapData from (cache.curves, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (cache.canvas, juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < ph; ++y)
+    for (const auto& [y, first, end] : cache.curveRuns)
     {
         const auto* src = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
         auto* dst = reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y));
-        for (int x = 0; x < pw; ++x)
-            if (src[x].getAlpha() != 0)
-                dst[x].blend (src[x]);
+        for (int x = first; x < end; ++x)
+            dst[x].blend (src[x]);
     }
 }
 

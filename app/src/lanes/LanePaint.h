@@ -177,6 +177,7 @@ struct LanePaintCache
     // Off: the curves are drawn straight onto the canvas on every render.
     juce::Image curves;
     std::uint64_t curvesKey = 0;
+    std::vector<std::array<int, 3>> curveRuns; // the layer's drawn pixels: row, first column, end column
     int curvesRenders = 0;
     bool curvesLayerOn = true;
 
