@@ -4,7 +4,7 @@
 //   cold paint      the visible lanes with nothing baked (faces, canvases)
 //   BM_PaintWarm    the same lanes again, everything baked
 //   playing tick    what one tick repaints: the playhead strips and the meters
-//   canvas render   one lane's 4,000-note canvas
+//   canvas render   one lane's 4,000-note canvas (again, and for a new view)
 //   ruler           1,000 bars and 40 sections
 // and the peaks of a 10-minute stereo 44.1 kHz WAV: decode speed in x real
 // time, and one peaksFor call on the message thread while that decode runs.
@@ -192,6 +192,15 @@ int main (int argc, char** argv)
         big.height = 160;
         theme::paintStats().clear();
         report ("canvas render, 4,000 notes", timeRuns ([&] { renderCanvas (big, one, width - 218, 152, 1.0f); }), "< 20 %");
+        // The same render with nothing stored to start from: each run scrolled a little
+        // (as a scroll or zoom renders), so the background and the curve layer are made again.
+        LanePaintCache scrolled;
+        scrolled.curvesLayerOn = one.curvesLayerOn;
+        auto moving = big;
+        report ("canvas render, new view", timeRuns ([&] {
+                    moving.viewStartBeat += 0.125;
+                    renderCanvas (moving, scrolled, width - 218, 152, 1.0f);
+                }), "-");
         // With MIVODAW_PERF_PAINT set: where a render goes, per block (ms per render).
         for (const auto& [label, stat] : theme::paintStats())
             std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs));

@@ -244,11 +244,9 @@ struct LanePaintCache
     int echoTileBuilds = 0;
     bool echoTilesOn = true;
 
-    // The playhead's glow (the gradient left of it) as images, made once per
-    // canvas height and colour at 16 sub-pixel phases of the playhead, by phase.
+    // The playhead's glow (the gradient left of it) from images in the program's
+    // sheet store, shared by the lanes of one canvas height (see playheadGlow).
     // Off: the gradient is filled on every paint (as at other display scales).
-    std::array<juce::Image, 16> glow;
-    std::uint64_t glowKey = 0;
     bool glowImagesOn = true;
 
     // Results of the last paint.

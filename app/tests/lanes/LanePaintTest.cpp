@@ -5,6 +5,7 @@
 #include "lanes/LanePaint.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
+#include "theme/SheetStore.h"
 #include <functional>
 #include <tuple>
 
@@ -881,6 +882,33 @@ TEST (LanePainting, ThePlayheadIsDrawnOnlyInsideTheSong)
     const int x = 214 + 80;
     EXPECT_GT (playing.getPixelAt (x, 30).getBrightness(), 0.9f);
     EXPECT_NEAR (differingColumns (stopped, playing).first, x - 34, 1); // the trail fades in from alpha 0
+}
+
+// The glow left of the playhead comes from stored images, away from the canvas's
+// left edge and near it (where the trail starts at the edge): the same pixels as
+// the gradient within the images' sixteenth-of-a-pixel steps, and lanes of one
+// height share each image.
+TEST (LanePainting, ThePlayheadsGlowFromStoredImagesMatchesTheGradient)
+{
+    SongTrack t;
+    t.name = "keys";
+    // 10 px a beat from the canvas's left edge at x 214.
+    const double beats[] = { 0.03, 0.55, 1.725, 2.0, 3.39, 3.4, 3.41, 8.0, 8.03125, 12.47, 15.99 };
+    for (const double beat : beats)
+    {
+        SCOPED_TRACE (beat);
+        auto s = stateOf (&t, 600, 72);
+        s.pixelsPerBeat = 10.0;
+        s.playheadBeat = beat;
+        LanePaintCache stored, filled;
+        filled.glowImagesOn = false;
+        const auto expected = laneOf (s, filled);
+        EXPECT_LE (largestChannelDifference (laneOf (s, stored), expected), 1);
+        LanePaintCache another;
+        const auto bakes = theme::sheetStoreMisses();
+        laneOf (s, another);
+        EXPECT_EQ (theme::sheetStoreMisses(), bakes); // the second lane reuses the glow
+    }
 }
 
 TEST (LanePainting, TheBodysOpaqueMiddleIsCopiedExactly)
