@@ -192,8 +192,12 @@ int main (int argc, char** argv)
         big.height = 160;
         theme::paintStats().clear();
         report ("canvas render, 4,000 notes", timeRuns ([&] { renderCanvas (big, one, width - 218, 152, 1.0f); }), "< 20 %");
+        // With MIVODAW_PERF_PAINT set: where a render goes, per block (ms per render).
+        for (const auto& [label, stat] : theme::paintStats())
+            std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs));
         // The same render with nothing stored to start from: each run scrolled a little
         // (as a scroll or zoom renders), so the background and the curve layer are made again.
+        theme::paintStats().clear();
         LanePaintCache scrolled;
         scrolled.curvesLayerOn = one.curvesLayerOn;
         auto moving = big;
@@ -201,7 +205,6 @@ int main (int argc, char** argv)
                     moving.viewStartBeat += 0.125;
                     renderCanvas (moving, scrolled, width - 218, 152, 1.0f);
                 }), "-");
-        // With MIVODAW_PERF_PAINT set: where a render goes, per block (ms per render).
         for (const auto& [label, stat] : theme::paintStats())
             std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs));
     }
