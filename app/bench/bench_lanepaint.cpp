@@ -4,7 +4,7 @@
 //   cold paint      the visible lanes with nothing baked (faces, canvases)
 //   BM_PaintWarm    the same lanes again, everything baked
 //   playing tick    what one tick repaints: the playhead strips and the meters
-//   canvas render   one lane's 4,000-note canvas
+//   canvas render   one lane's 4,000-note canvas (again, and for a new view)
 //   ruler           1,000 bars and 40 sections
 // and the peaks of a 10-minute stereo 44.1 kHz WAV: decode speed in x real
 // time, and one peaksFor call on the message thread while that decode runs.
@@ -20,6 +20,7 @@
 #include "lanes/Ruler.h"
 #include "studio/Studio.h"
 #include "theme/MivoLookAndFeel.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/PaintTiming.h"
 #include <algorithm>
 #include <cstdio>
@@ -203,6 +204,39 @@ int main (int argc, char** argv)
         // With MIVODAW_PERF_PAINT set: where a render goes, per block (ms per render).
         for (const auto& [label, stat] : theme::paintStats())
             std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs));
+        // The same render with nothing stored to start from: each run scrolled a little
+        // (as a scroll or zoom renders), so the background and the curve layer are made again.
+        theme::paintStats().clear();
+        LanePaintCache scrolled;
+        scrolled.curvesLayerOn = one.curvesLayerOn;
+        auto moving = big;
+        report ("canvas render, new view", timeRuns ([&] {
+                    moving.viewStartBeat += 0.125;
+                    renderCanvas (moving, scrolled, width - 218, 152, 1.0f);
+                }), "-");
+        for (const auto& [label, stat] : theme::paintStats())
+            std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs));
+    }
+
+    // What copying a lane-sized opaque picture onto the ARGB target costs by the
+    // picture's format (14 pictures of 1,700 x 78, one screenful of lane bodies).
+    if (onlyPart == "formats")
+    {
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        {
+            juce::Image picture (format, 1700, 78, false);
+            picture.clear (picture.getBounds(), juce::Colour (0xff303a48));
+            report (format == juce::Image::RGB ? "copy RGB onto ARGB" : "copy ARGB onto ARGB", timeRuns ([&] {
+                        juce::Graphics g (screen);
+                        for (int i = 0; i < visible; ++i)
+                            g.drawImageAt (picture, 210, rulerHeight + i * laneHeight);
+                    }), "-");
+            report (format == juce::Image::RGB ? "copy RGB onto ARGB, rows" : "copy ARGB onto ARGB, rows", timeRuns ([&] {
+                        juce::Graphics g (screen);
+                        for (int i = 0; i < visible; ++i)
+                            theme::drawOpaqueImageAt (g, picture, 210, rulerHeight + i * laneHeight);
+                    }), "-");
+        }
     }
 
     if (measures ("ruler"))

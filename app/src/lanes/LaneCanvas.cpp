@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace mivodaw::lanes
 {
@@ -183,6 +184,19 @@ std::vector<BeatSpan> noteBlocks (const std::vector<SongNote>& notes, const std:
 }
 
 //==============================================================================
+NarrowNote narrowNote (NoteBox b, juce::Colour c, float displayScale)
+{
+    // Narrow notes sit on whole device pixels so they stay crisp when dense.
+    const float s = displayScale > 0.01f ? displayScale : 1.0f;
+    const float px = std::round (b.x * s), py = std::round (b.y * s);
+    const float pw = juce::jmax (2.0f, std::round (b.w * s)), ph = juce::jmax (2.0f, std::round (b.h * s));
+    const float alpha = c.getFloatAlpha();
+    return { { px / s, py / s, pw / s, ph / s },
+             { px / s, py / s, pw / s, juce::jmax (1.0f, std::round (ph * 0.28f)) / s },
+             c.withAlpha (juce::jmin (1.0f, alpha + 0.25f)),
+             juce::Colours::white.withAlpha (alpha * 0.28f) };
+}
+
 void paintNote (juce::Graphics& g, NoteBox b, juce::Colour c, bool outlineOnly, bool highlighted, float a,
                 float displayScale)
 {
@@ -202,15 +216,11 @@ void paintNote (juce::Graphics& g, NoteBox b, juce::Colour c, bool outlineOnly, 
     }
     if (nw <= 4.5f && ! highlighted)
     {
-        // Narrow notes sit on whole device pixels so they stay crisp when dense.
-        const float s = displayScale > 0.01f ? displayScale : 1.0f;
-        const float px = std::round (x * s), py = std::round (y * s);
-        const float pw = juce::jmax (2.0f, std::round (nw * s)), ph = juce::jmax (2.0f, std::round (nh * s));
-        const float alpha = c.getFloatAlpha();
-        g.setColour (c.withAlpha (juce::jmin (1.0f, alpha + 0.25f)));
-        g.fillRect (px / s, py / s, pw / s, ph / s);
-        g.setColour (juce::Colours::white.withAlpha (alpha * 0.28f));
-        g.fillRect (px / s, py / s, pw / s, juce::jmax (1.0f, std::round (ph * 0.28f)) / s);
+        const auto n = narrowNote ({ x, y, nw, nh }, c, displayScale);
+        g.setColour (n.bodyColour);
+        g.fillRect (n.body);
+        g.setColour (n.shineColour);
+        g.fillRect (n.shine);
         return;
     }
     if (nw >= 6.0f)
@@ -427,28 +437,94 @@ void paintTint (juce::Graphics& g, const LanePaintState& s, float cw, float ch)
     }
 }
 
-// Starts the canvas image from the tint, made once per size, scale, colour and
-// selection: a copy of its pixels costs far less than the gradient over the
-// whole canvas. The same drawing on a cleared image, so the pixels are the same.
-void startFromTint (const LanePaintState& s, LanePaintCache& cache, int pw, int ph, float cw, float ch, float scale)
+// Copies the pixels of one image onto another of the same size and format.
+void copyPixels (const juce::Image& from, juce::Image& to)
 {
-    const auto key = PaintKey().add (pw).add (ph).add ((double) scale).add (s.colour).add (s.selected).value;
-    if (key != cache.tintKey || ! cache.tint.isValid())
-    {
-        cache.tintKey = key;
-        cache.tint = juce::Image (juce::Image::ARGB, pw, ph, true);
-        juce::Graphics gt (cache.tint);
-        gt.addTransform (juce::AffineTransform::scale (scale));
-        paintTint (gt, s, cw, ch);
-    }
-    if (! cache.canvas.isValid() || cache.canvas.getWidth() != pw || cache.canvas.getHeight() != ph
-        || cache.canvas.getFormat() != juce::Image::ARGB)
-        cache.canvas = juce::Image (juce::Image::ARGB, pw, ph, false);
-    const juce::Image::BitmapData from (cache.tint, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData to (cache.canvas, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < ph; ++y)
-        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (pw * from.pixelStride));
+    const juce::Image::BitmapData in (from, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (to, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < in.height; ++y)
+        std::memcpy (out.getLinePointer (y), in.getLinePointer (y), (size_t) (in.width * in.pixelStride));
 }
+
+// Blends a colour over a rectangle of an ARGB image's pixels, as the renderer fills it.
+void blendRect (juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour)
+{
+    area = area.getIntersection ({ 0, 0, pixels.width, pixels.height });
+    const auto p = colour.getPixelARGB();
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (area.getX(), y));
+        for (int x = 0; x < area.getWidth(); ++x)
+            line[x].blend (p);
+    }
+}
+
+// Where the background's parts go: into a hash of what they show, or onto the
+// canvas. A render walks them once for the hash and paints them only when the
+// hash is new; otherwise it starts from the stored background.
+struct BackgroundKeyer
+{
+    PaintKey key;
+    void fill (juce::Rectangle<float> r, juce::Colour c)
+    {
+        key.add ((double) r.getX()).add ((double) r.getY()).add ((double) r.getWidth()).add ((double) r.getHeight()).add (c);
+    }
+    void sectionMark (float x) { key.add (1).add ((double) x); }
+    void bracket (float x0, float x1, const juce::String& id) { key.add (2).add ((double) x0).add ((double) x1).add (id); }
+    void block (float x, float w, int bars) { key.add (3).add ((double) x).add ((double) w).add (bars); }
+};
+
+struct BackgroundPainter
+{
+    juce::Graphics& g;
+    juce::Colour lane;
+    float ch;
+    void fill (juce::Rectangle<float> r, juce::Colour c)
+    {
+        g.setColour (c);
+        g.fillRect (r);
+    }
+    void sectionMark (float x)
+    {
+        g.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.11f), x, 0, theme::accent.withAlpha (0.0f), x + 32.0f, 0, false));
+        g.fillRect (x, 0.0f, 32.0f, ch);
+        g.setColour (theme::accent.interpolatedWith (theme::text, 0.35f).withAlpha (0.45f));
+        g.drawVerticalLine ((int) x, 0.0f, ch);
+    }
+    void bracket (float x0, float x1, const juce::String& id)
+    {
+        const float w = x1 - x0;
+        g.setColour (lane.withAlpha (0.6f));
+        g.fillRect (x0 + 1.0f, 1.0f, juce::jmax (2.0f, w - 2.0f), 1.4f);
+        g.fillRect (x0 + 1.0f, 1.0f, 1.4f, 5.0f);
+        g.fillRect (x1 - 2.4f, 1.0f, 1.4f, 5.0f);
+        if (w > 46.0f)
+        {
+            g.setColour (lane.withAlpha (0.85f));
+            g.setFont (theme::monoFont (7.5f));
+            g.drawText (id, juce::Rectangle<float> (x0 + 5.0f, 2.0f, w - 8.0f, 9.0f), juce::Justification::topLeft, true);
+        }
+    }
+    void block (float x, float w, int bars)
+    {
+        const float h = ch - 6.0f;
+        g.setGradientFill (juce::ColourGradient (lane.withAlpha (0.15f), 0, 3, lane.withAlpha (0.07f), 0, 3 + h, false));
+        g.fillRoundedRectangle (x, 3.0f, w, h, 4.0f);
+        g.setColour (lane.withAlpha (0.12f));
+        g.fillRoundedRectangle (x, 3.0f, w, juce::jlimit (0.0f, 11.0f, h), 4.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.1f));
+        g.fillRoundedRectangle (x + 1.0f, 3.5f, juce::jmax (2.0f, w - 2.0f), 1.0f, 0.5f);
+        g.setColour (lane.brighter (0.2f).withAlpha (0.45f));
+        g.drawRoundedRectangle (x, 3.0f, w, h, 4.0f, 1.0f);
+        if (w > 64.0f && h > 20.0f)
+        {
+            g.setColour (lane.brighter (0.45f).withAlpha (0.85f));
+            g.setFont (theme::monoFont (7.5f));
+            g.drawText (juce::String (bars) + (bars == 1 ? " BAR" : " BARS"), juce::Rectangle<float> (x + 6.0f, 4.0f, w - 12.0f, 9.0f),
+                        juce::Justification::centredRight, true);
+        }
+    }
+};
 
 // What the track's own curves are drawn from: points, view, area and size.
 std::uint64_t curvesKeyFor (const std::vector<SongAuto>& lanes, const CurveView& v, int pw, int ph, float scale)
@@ -488,16 +564,34 @@ void overlayCurves (LanePaintCache& cache, int pw, int ph, float scale, const st
         static const std::map<juce::String, double> noArrivals;
         paintAutomationCurves (gc, lanes, theme::orange, false, false, v, noArrivals, false, true);
         ++cache.curvesRenders;
+        // Where the layer has pixels: thin lines and handles, a few short runs a row.
+        cache.curveRuns.clear();
+        const juce::Image::BitmapData layer (cache.curves, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < ph; ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::PixelARGB*> (layer.getLinePointer (y));
+            for (int x = 0; x < pw;)
+            {
+                if (row[x].getAlpha() == 0)
+                {
+                    ++x;
+                    continue;
+                }
+                const int first = x;
+                while (x < pw && row[x].getAlpha() != 0)
+                    ++x;
+                cache.curveRuns.push_back ({ y, first, x });
+            }
+        }
     }
     const juce::Image::BitmapData from (cache.curves, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (cache.canvas, juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < ph; ++y)
+    for (const auto& [y, first, end] : cache.curveRuns)
     {
         const auto* src = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
         auto* dst = reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y));
-        for (int x = 0; x < pw; ++x)
-            if (src[x].getAlpha() != 0)
-                dst[x].blend (src[x]);
+        for (int x = first; x < end; ++x)
+            dst[x].blend (src[x]);
     }
 }
 
@@ -549,10 +643,11 @@ struct Canvas
         return smoothstep ((float) ((s.nowMs - it->second) / arrivalFadeMs));
     }
 
-    void stripesAndGrid()
+    template <typename Out>
+    void stripesAndGrid (Out& out, int level) const
     {
         int phrase = (int) std::floor (std::floor (beatToBar (s.viewStartBeat)) / 4.0);
-        g.setColour (juce::Colours::white.withAlpha (0.045f));
+        const auto stripe = juce::Colours::white.withAlpha (0.045f);
         for (int guard = 0; guard < 100000; ++guard, ++phrase)
         {
             const double b0 = barToBeat (phrase * 4.0);
@@ -561,16 +656,14 @@ struct Canvas
             if (phrase % 2 == 0)
             {
                 const float x0 = xOf (b0), x1 = xOf (barToBeat ((phrase + 1) * 4.0));
-                g.fillRect (juce::Rectangle<float> (x0, 0.0f, x1 - x0, ch));
+                out.fill (juce::Rectangle<float> (x0, 0.0f, x1 - x0, ch), stripe);
             }
         }
 
         const auto barLine = theme::base8.brighter (0.4f), beatLine = theme::base6.brighter (0.45f);
         auto line = [&] (double b, bool strong) {
-            g.setColour (strong ? barLine : beatLine);
-            g.fillRect (xOf (b) - (strong ? 0.75f : 0.5f), 0.0f, strong ? 1.5f : 1.0f, ch);
+            out.fill ({ xOf (b) - (strong ? 0.75f : 0.5f), 0.0f, strong ? 1.5f : 1.0f, ch }, strong ? barLine : beatLine);
         };
-        const int level = decideGridLevel (ppb, cache.gridLevel);
         if (level == 2)
         {
             for (double b = std::floor (s.viewStartBeat); b <= viewEnd; b += 1.0)
@@ -594,38 +687,22 @@ struct Canvas
         }
     }
 
-    void sectionsAndPatterns()
+    template <typename Out>
+    void sectionsAndPatterns (Out& out) const
     {
         if (s.sectionBeats != nullptr)
             for (double b : *s.sectionBeats)
-            {
-                if (! (s.viewStartBeat + 1.0e-6 < b && b <= viewEnd))
-                    continue;
-                const float x = xOf (b);
-                g.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.11f), x, 0,
-                                                         theme::accent.withAlpha (0.0f), x + 32.0f, 0, false));
-                g.fillRect (x, 0.0f, 32.0f, ch);
-                g.setColour (theme::accent.interpolatedWith (theme::text, 0.35f).withAlpha (0.45f));
-                g.drawVerticalLine ((int) x, 0.0f, ch);
-            }
+                if (s.viewStartBeat + 1.0e-6 < b && b <= viewEnd)
+                    out.sectionMark (xOf (b));
         if (s.patternBlocks != nullptr)
             for (const auto& p : *s.patternBlocks)
-            {
-                if (p.startBeat > viewEnd || p.endBeat <= s.viewStartBeat)
-                    continue;
-                const float x0 = xOf (p.startBeat), x1 = xOf (p.endBeat), w = x1 - x0;
-                g.setColour (s.colour.withAlpha (0.6f));
-                g.fillRect (x0 + 1.0f, 1.0f, juce::jmax (2.0f, w - 2.0f), 1.4f);
-                g.fillRect (x0 + 1.0f, 1.0f, 1.4f, 5.0f);
-                g.fillRect (x1 - 2.4f, 1.0f, 1.4f, 5.0f);
-                if (w > 46.0f)
-                {
-                    g.setColour (s.colour.withAlpha (0.85f));
-                    g.setFont (theme::monoFont (7.5f));
-                    g.drawText (p.patternId, juce::Rectangle<float> (x0 + 5.0f, 2.0f, w - 8.0f, 9.0f),
-                                juce::Justification::topLeft, true);
-                }
-            }
+                if (! (p.startBeat > viewEnd || p.endBeat <= s.viewStartBeat))
+                    out.bracket (xOf (p.startBeat), xOf (p.endBeat), p.patternId);
+    }
+
+    // Shading along the top and bottom edges.
+    void edges()
+    {
         g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.22f), 0, 0,
                                                  juce::Colours::black.withAlpha (0.0f), 0, 7, false));
         g.fillRect (0.0f, 0.0f, cw, 7.0f);
@@ -735,34 +812,15 @@ struct Canvas
         }
     }
 
-    void blocks()
+    template <typename Out>
+    void blocks (Out& out, const std::vector<BeatSpan>& spans) const
     {
-        static const std::vector<double> none;
-        const auto spans = noteBlocks (s.track->notes, s.sectionBeats != nullptr ? *s.sectionBeats : none, s.barToBeat,
-                                       s.beatToBar);
         for (const auto& b : spans)
         {
             if (b.end < s.viewStartBeat || b.start > viewEnd)
                 continue;
-            const float x = xOf (b.start), w = juce::jmax (4.0f, (float) ((b.end - b.start) * ppb) - 1.0f);
-            const float h = ch - 6.0f;
-            g.setGradientFill (juce::ColourGradient (s.colour.withAlpha (0.15f), 0, 3, s.colour.withAlpha (0.07f), 0, 3 + h, false));
-            g.fillRoundedRectangle (x, 3.0f, w, h, 4.0f);
-            g.setColour (s.colour.withAlpha (0.12f));
-            g.fillRoundedRectangle (x, 3.0f, w, juce::jlimit (0.0f, 11.0f, h), 4.0f);
-            g.setColour (juce::Colours::white.withAlpha (0.1f));
-            g.fillRoundedRectangle (x + 1.0f, 3.5f, juce::jmax (2.0f, w - 2.0f), 1.0f, 0.5f);
-            g.setColour (s.colour.brighter (0.2f).withAlpha (0.45f));
-            g.drawRoundedRectangle (x, 3.0f, w, h, 4.0f, 1.0f);
-            if (w > 64.0f && h > 20.0f)
-            {
-                const int n = (int) std::lround (beatToBar (b.end) - beatToBar (b.start));
-                g.setColour (s.colour.brighter (0.45f).withAlpha (0.85f));
-                g.setFont (theme::monoFont (7.5f));
-                g.drawText (juce::String (n) + (n == 1 ? " BAR" : " BARS"),
-                            juce::Rectangle<float> (x + 6.0f, 4.0f, w - 12.0f, 9.0f), juce::Justification::centredRight,
-                            true);
-            }
+            const float w = juce::jmax (4.0f, (float) ((b.end - b.start) * ppb) - 1.0f);
+            out.block (xOf (b.start), w, (int) std::lround (beatToBar (b.end) - beatToBar (b.start)));
         }
     }
 
@@ -794,6 +852,13 @@ struct Canvas
             return NoteBox { xOf (n.start), pl.yOf (n.pitch), juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f), pl.noteHeight };
         };
         auto visible = [&] (const SongNote& n) { return ! (n.start + n.len < s.viewStartBeat || n.start > viewEnd); };
+        // On whole pixels (display scale 1) the narrow notes, most of a dense lane, go
+        // straight into the canvas's pixels: the blends the renderer makes for their
+        // two rectangles, without its cost per call.
+        std::optional<juce::Image::BitmapData> direct;
+        if (cache.directNotesOn && std::abs (scale - 1.0f) < 1.0e-4f)
+            direct.emplace (cache.canvas, juce::Image::BitmapData::readWrite);
+        auto* pixels = direct ? &*direct : nullptr;
         for (size_t i = 0; i < t.notes.size(); ++i)
         {
             const auto& n = t.notes[i];
@@ -804,7 +869,15 @@ struct Canvas
             const float alpha = (0.86f - cache.ghostMix * 0.34f + vel * 0.14f) * (0.35f + 0.65f * chance);
             const auto c = pulsed (n, nc.brighter (vel * 0.1f).withAlpha (juce::jlimit (0.0f, 1.0f, alpha)));
             const bool lit = s.selectedNotes != nullptr && s.selectedNotes->count (i) > 0;
-            paintNote (g, boxOf (n), c, false, lit, 1.0f, scale);
+            const auto box = boxOf (n);
+            if (pixels != nullptr && box.w <= 4.5f && ! lit)
+            {
+                const auto narrow = narrowNote (box, c, 1.0f);
+                blendRect (*pixels, narrow.body.toNearestInt(), narrow.bodyColour);
+                blendRect (*pixels, narrow.shine.toNearestInt(), narrow.shineColour);
+            }
+            else
+                paintNote (g, box, c, false, lit, 1.0f, scale);
         }
         if (s.changes == nullptr)
             return;
@@ -914,19 +987,53 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
     }
     const int pw = juce::jmax (1, (int) std::ceil (cwi * scale - 0.001f));
     const int ph = juce::jmax (1, (int) std::ceil (chi * scale - 0.001f));
-    {
-        Timed t ("canvas.tint");
-        startFromTint (s, cache, pw, ph, (float) cwi, (float) chi, scale);
-    }
+    if (! cache.canvas.isValid() || cache.canvas.getWidth() != pw || cache.canvas.getHeight() != ph
+        || cache.canvas.getFormat() != juce::Image::ARGB)
+        cache.canvas = juce::Image (juce::Image::ARGB, pw, ph, false);
 
     juce::Graphics g (cache.canvas);
     g.addTransform (juce::AffineTransform::scale (scale));
     const double ppb = canvasPixelsPerBeat (s);
     Canvas c { s, cache, g, (float) cwi, (float) chi, scale, ppb, cwi / ppb + s.viewStartBeat };
+    const int level = decideGridLevel (ppb, cache.gridLevel);
+    const bool drumSteps = s.track != nullptr && decideDrumSteps (s.track, ppb, cache.stepModeState);
+    std::vector<BeatSpan> spans;
+    // Audio clips are drawn between the edge shading and the note blocks, so the blocks
+    // join the background only on a lane without clips.
+    const bool blocksInBackground = s.track != nullptr && s.track->audioClips.empty();
     {
-        Timed t ("canvas.grid");
-        c.stripesAndGrid();
-        c.sectionsAndPatterns();
+        Timed t ("canvas.background");
+        if (s.track != nullptr && ! drumSteps && ! s.track->notes.empty())
+        {
+            static const std::vector<double> none;
+            spans = noteBlocks (s.track->notes, s.sectionBeats != nullptr ? *s.sectionBeats : none, s.barToBeat, s.beatToBar);
+        }
+        BackgroundKeyer keyer;
+        keyer.key.add (pw).add (ph).add ((double) scale).add (s.colour).add (s.selected).add (level).add (theme::accent);
+        c.stripesAndGrid (keyer, level);
+        c.sectionsAndPatterns (keyer);
+        keyer.key.add (blocksInBackground);
+        if (blocksInBackground)
+            c.blocks (keyer, spans);
+        const auto key = keyer.key.value;
+        if (key != cache.backgroundKey || ! cache.background.isValid() || cache.background.getBounds() != cache.canvas.getBounds())
+        {
+            cache.backgroundKey = key;
+            ++cache.backgroundRenders;
+            cache.canvas.clear (cache.canvas.getBounds());
+            paintTint (g, s, (float) cwi, (float) chi);
+            BackgroundPainter painter { g, s.colour, (float) chi };
+            c.stripesAndGrid (painter, level);
+            c.sectionsAndPatterns (painter);
+            c.edges();
+            if (blocksInBackground)
+                c.blocks (painter, spans);
+            if (! cache.background.isValid() || cache.background.getBounds() != cache.canvas.getBounds())
+                cache.background = juce::Image (juce::Image::ARGB, pw, ph, false);
+            copyPixels (cache.canvas, cache.background);
+        }
+        else
+            copyPixels (cache.background, cache.canvas);
     }
     if (s.track == nullptr)
         return;
@@ -934,11 +1041,11 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
         Timed t ("canvas.clips");
         c.clips();
     }
-    const bool drumSteps = decideDrumSteps (s.track, ppb, cache.stepModeState);
-    if (! drumSteps && ! s.track->notes.empty())
+    if (! blocksInBackground && ! spans.empty())
     {
         Timed t ("canvas.blocks");
-        c.blocks();
+        BackgroundPainter painter { g, s.colour, (float) chi };
+        c.blocks (painter, spans);
     }
     const auto pl = pitchLayoutFor (s.track, s.changes, chi);
     cache.pitch = pl;

@@ -161,15 +161,23 @@ struct LanePaintCache
     int canvasRenders = 0;
     int gridLevel = -1, stepModeState = -1;
     PitchLayout pitch; // the rows of the last render (canvasHeight 0 before one)
-    // The canvas's tint (a vertical gradient over all of it) as an image, and
-    // what it was made for: a render starts from a copy of it.
-    juce::Image tint;
-    std::uint64_t tintKey = 0;
+    // What every render starts from, as an image: the tint, phrase stripes, grid,
+    // section marks, pattern brackets, edge shading and, on a lane without audio
+    // clips, the note blocks. Kept until what it shows changes (a hash of that,
+    // walked on each render): a render for a selection, an edit inside the blocks
+    // or a take's fade copies it instead of drawing it again.
+    juce::Image background;
+    std::uint64_t backgroundKey = 0;
+    int backgroundRenders = 0;
+    // Narrow notes written straight into the canvas's pixels on whole pixels
+    // (display scale 1). Off: each is filled through the renderer (as at other scales).
+    bool directNotesOn = true;
     // The track's own automation curves as a layer over the canvas, kept until
     // the curves, the view or the size change (a hash of those).
     // Off: the curves are drawn straight onto the canvas on every render.
     juce::Image curves;
     std::uint64_t curvesKey = 0;
+    std::vector<std::array<int, 3>> curveRuns; // the layer's drawn pixels: row, first column, end column
     int curvesRenders = 0;
     bool curvesLayerOn = true;
 
@@ -177,8 +185,8 @@ struct LanePaintCache
     juce::Image header;
     std::uint64_t headerKey = 0;
     ChipRects headerChips;
-    // The header's opaque middle without an alpha channel (display scale 1 only):
-    // copied, not blended, like the body's.
+    // The header's opaque middle (display scale 1 only): its rows copied into the
+    // target, not blended, like the body's (theme::drawOpaqueImageAt).
     juce::Image headerCore;
     juce::Rectangle<int> headerCoreArea;
     // Around an opaque middle, the pixels that are not transparent, as a few small
@@ -201,8 +209,8 @@ struct LanePaintCache
     // Faces A and B and the canvas right of the header, baked together (see paintLane).
     juce::Image body;
     int bodyLeft = 0; // the body's first column in the faces' pixels
-    // The body's opaque middle (all but its rounded ends and edge rows) without an
-    // alpha channel, in lane pixels: copied, not blended (display scale 1 only).
+    // The body's opaque middle (all but its rounded ends and edge rows), in lane
+    // pixels: its rows copied into the target, not blended (display scale 1 only).
     juce::Image bodyCore;
     juce::Rectangle<int> bodyCoreArea;
     std::vector<ImagePiece> bodyRims; // in the body image's pixels
@@ -236,11 +244,9 @@ struct LanePaintCache
     int echoTileBuilds = 0;
     bool echoTilesOn = true;
 
-    // The playhead's glow (the gradient left of it) as images, made once per
-    // canvas height and colour at 16 sub-pixel phases of the playhead, by phase.
+    // The playhead's glow (the gradient left of it) from images in the program's
+    // sheet store, shared by the lanes of one canvas height (see playheadGlow).
     // Off: the gradient is filled on every paint (as at other display scales).
-    std::array<juce::Image, 16> glow;
-    std::uint64_t glowKey = 0;
     bool glowImagesOn = true;
 
     // Results of the last paint.
@@ -328,6 +334,14 @@ struct NoteBox
 };
 void paintNote (juce::Graphics&, NoteBox, juce::Colour, bool outlineOnly, bool highlighted, float amount,
                 float displayScale);
+// A narrow note (not highlighted, 4.5 px wide or less) on whole device pixels: its
+// body and the shine along its top, each a rectangle in one colour.
+struct NarrowNote
+{
+    juce::Rectangle<float> body, shine;
+    juce::Colour bodyColour, shineColour;
+};
+NarrowNote narrowNote (NoteBox, juce::Colour, float displayScale);
 
 // The same note placed by the lane's pitch rows (content height t, pitch span
 // and lowest pitch, block height r): x from the first visible beat.

@@ -4,6 +4,7 @@
 #include "theme/DeviceStyle.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/LaneTints.h"
 #include "theme/PaintTiming.h"
 #include "theme/Painters.h"
@@ -517,48 +518,55 @@ void noteEcho (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache
         echoByPath (g, s, e, x, canvas, ppb);
 }
 
-// The glow left of the playhead: 34 px of the accent rising to the playhead. On
-// whole pixels, away from the canvas's left edge, a copy of an image made for the
-// playhead's sub-pixel phase (in 16ths, so within a 32nd of a pixel).
-void playheadGlow (juce::Graphics& g, LanePaintCache& cache, float x, juce::Rectangle<float> canvas)
+// The glow left of the playhead: 34 px of the accent rising to the playhead, or
+// from the canvas's left edge when the playhead is nearer to it than that. On
+// whole pixels, a copy of an image from the program's sheet store, shared by the
+// lanes of one canvas height (a tick draws the same glow on every lane): made
+// for the playhead's sub-pixel phase (in 16ths, so within a 32nd of a pixel)
+// or, near the left edge, for the trail's width in 16ths of a pixel.
+void playheadGlow (juce::Graphics& g, const LanePaintCache& cache, float x, juce::Rectangle<float> canvas)
 {
-    const auto fill = [&g] (juce::Rectangle<float> area, float from, float to) {
-        g.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.0f), from, 0, theme::accent.withAlpha (0.22f), to, 0, false));
-        g.fillRect (area);
+    const auto gradient = [] (float from, float to) {
+        return juce::ColourGradient (theme::accent.withAlpha (0.0f), from, 0, theme::accent.withAlpha (0.22f), to, 0, false);
     };
     const float from = juce::jmax (x - 34.0f, canvas.getX());
-    const juce::Rectangle<float> area (from, canvas.getY(), x - from, canvas.getHeight());
-    const bool wholePixels = canvas.getY() == std::floor (canvas.getY()) && canvas.getHeight() == std::floor (canvas.getHeight());
-    if (! cache.glowImagesOn || x - 34.0f < canvas.getX() || ! wholePixels || canvas.getHeight() < 1.0f
+    const bool wholePixels = canvas.getX() == std::floor (canvas.getX()) && canvas.getY() == std::floor (canvas.getY())
+                             && canvas.getHeight() == std::floor (canvas.getHeight());
+    if (! cache.glowImagesOn || ! wholePixels || canvas.getHeight() < 1.0f || canvas.getHeight() > 4000.0f
         || std::abs (theme::displayScale (g) - 1.0f) > 1.0e-4f)
     {
-        fill (area, from, x);
+        g.setGradientFill (gradient (from, x));
+        g.fillRect (juce::Rectangle<float> (from, canvas.getY(), x - from, canvas.getHeight()));
         return;
     }
     int column = (int) std::floor (x);
     int phase = juce::roundToInt ((x - (float) column) * 16.0f);
     if (phase == 16)
         ++column, phase = 0;
-    const auto key = PaintKey().add ((int) canvas.getHeight()).add (theme::accent).value;
-    if (key != cache.glowKey)
+    // Away from the edge the image spans columns column - 35 .. column + 1 (the glow
+    // spans x - 34 .. x); near it, from the edge's column to column + 1.
+    const int edge = (int) canvas.getX();
+    const bool nearEdge = x - 34.0f < canvas.getX();
+    const int sixteenths = nearEdge ? (column - edge) * 16 + phase : phase;
+    if (nearEdge && sixteenths <= 0)
+        return; // no trail yet
+    const int left = nearEdge ? edge : column - 35;
+    const int width = nearEdge ? column - edge + 2 : 37, height = (int) canvas.getHeight();
+    constexpr std::int64_t tagGlow = (std::int64_t) 0xE7 << 56;
+    const auto key = tagGlow ^ theme::firstSizeField (sixteenths) ^ theme::secondSizeField (height)
+                     ^ theme::colourField (theme::accent) ^ (nearEdge ? 1 : 0);
+    bool fresh = false;
+    auto& image = theme::sheetStore (key, width, height, fresh);
+    if (fresh)
     {
-        cache.glowKey = key;
-        for (auto& image : cache.glow)
-            image = {};
-    }
-    // Columns column - 35 .. column + 1: the glow spans x - 34 .. x.
-    constexpr int left = 35;
-    auto& image = cache.glow[(size_t) phase];
-    if (! image.isValid())
-    {
-        image = juce::Image (juce::Image::ARGB, left + 2, (int) canvas.getHeight(), true);
         juce::Graphics gi (image);
-        const float px = (float) left + (float) phase / 16.0f;
-        gi.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.0f), px - 34.0f, 0, theme::accent.withAlpha (0.22f), px, 0, false));
-        gi.fillRect (juce::Rectangle<float> (px - 34.0f, 0.0f, 34.0f, canvas.getHeight()));
+        const float to = nearEdge ? (float) sixteenths / 16.0f : 35.0f + (float) phase / 16.0f;
+        const float start = nearEdge ? 0.0f : to - 34.0f;
+        gi.setGradientFill (gradient (start, to));
+        gi.fillRect (juce::Rectangle<float> (start, 0.0f, to - start, (float) height));
     }
     g.setOpacity (1.0f);
-    g.drawImageAt (image, column - left, (int) canvas.getY());
+    g.drawImageAt (image, left, (int) canvas.getY());
 }
 
 void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache)
@@ -1124,7 +1132,7 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
         if (opaque)
         {
             cache.bodyCoreArea = core;
-            cache.bodyCore = cache.body.getClippedImage (core.withX (0)).convertedToFormat (juce::Image::RGB);
+            cache.bodyCore = cache.body.getClippedImage (core.withX (0)).createCopy();
             cache.bodyRims = rimPieces (cache.body, core.withX (0));
         }
     }
@@ -1230,7 +1238,7 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
         if (opaque)
         {
             cache.headerCoreArea = core;
-            cache.headerCore = cache.header.getClippedImage (core).convertedToFormat (juce::Image::RGB);
+            cache.headerCore = cache.header.getClippedImage (core).createCopy();
             cache.headerRims = rimPieces (cache.header, core);
         }
     }
@@ -1241,7 +1249,7 @@ void drawHeader (juce::Graphics& g, const LanePaintCache& cache, float scale)
 {
     if (std::abs (scale - 1.0f) < 0.0005f && cache.headerCore.isValid())
     {
-        g.drawImageAt (cache.headerCore, cache.headerCoreArea.getX(), cache.headerCoreArea.getY());
+        theme::drawOpaqueImageAt (g, cache.headerCore, cache.headerCoreArea.getX(), cache.headerCoreArea.getY());
         drawPieces (g, cache.headerRims, {});
     }
     else
@@ -1254,7 +1262,7 @@ void drawBody (juce::Graphics& g, const LanePaintCache& cache, float scale)
         return;
     if (std::abs (scale - 1.0f) < 0.0005f && cache.bodyCore.isValid())
     {
-        g.drawImageAt (cache.bodyCore, cache.bodyCoreArea.getX(), cache.bodyCoreArea.getY());
+        theme::drawOpaqueImageAt (g, cache.bodyCore, cache.bodyCoreArea.getX(), cache.bodyCoreArea.getY());
         drawPieces (g, cache.bodyRims, { cache.bodyLeft, 0 });
     }
     else if (std::abs (scale - 1.0f) < 0.0005f)

@@ -6,6 +6,7 @@
 #include "lanes/LaneLed.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
+#include "theme/SheetStore.h"
 #include <functional>
 #include <tuple>
 
@@ -884,6 +885,33 @@ TEST (LanePainting, ThePlayheadIsDrawnOnlyInsideTheSong)
     EXPECT_NEAR (differingColumns (stopped, playing).first, x - 34, 1); // the trail fades in from alpha 0
 }
 
+// The glow left of the playhead comes from stored images, away from the canvas's
+// left edge and near it (where the trail starts at the edge): the same pixels as
+// the gradient within the images' sixteenth-of-a-pixel steps, and lanes of one
+// height share each image.
+TEST (LanePainting, ThePlayheadsGlowFromStoredImagesMatchesTheGradient)
+{
+    SongTrack t;
+    t.name = "keys";
+    // 10 px a beat from the canvas's left edge at x 214.
+    const double beats[] = { 0.03, 0.55, 1.725, 2.0, 3.39, 3.4, 3.41, 8.0, 8.03125, 12.47, 15.99 };
+    for (const double beat : beats)
+    {
+        SCOPED_TRACE (beat);
+        auto s = stateOf (&t, 600, 72);
+        s.pixelsPerBeat = 10.0;
+        s.playheadBeat = beat;
+        LanePaintCache stored, filled;
+        filled.glowImagesOn = false;
+        const auto expected = laneOf (s, filled);
+        EXPECT_LE (largestChannelDifference (laneOf (s, stored), expected), 1);
+        LanePaintCache another;
+        const auto bakes = theme::sheetStoreMisses();
+        laneOf (s, another);
+        EXPECT_EQ (theme::sheetStoreMisses(), bakes); // the second lane reuses the glow
+    }
+}
+
 TEST (LanePainting, TheBodysOpaqueMiddleIsCopiedExactly)
 {
     SongTrack t;
@@ -1099,6 +1127,91 @@ TEST (LaneCanvas, ARenderStartsFromTheTintOfItsOwnColourAndSelection)
             const auto expected = canvasOf (s, fresh).createCopy();
             EXPECT_EQ (largestChannelDifference (canvasOf (s, reused), expected), 0);
         }
+}
+
+// A render starts from the background it stored (tint, stripes, grid, section
+// marks, brackets, edge shading and, without clips, the note blocks) while what
+// that shows stays the same; whatever changes, the canvas matches a fresh render.
+TEST (LaneCanvas, TheBackgroundIsReusedUntilWhatItShowsChanges)
+{
+    SongTrack t;
+    t.name = "keys";
+    for (int i = 0; i < 24; ++i)
+        t.notes.push_back (note (i * 0.5, 0.4, 50 + (i * 7) % 19, 0.3 + 0.02 * i));
+    std::vector<double> sections { 8.0 };
+    std::vector<PatternBlock> patterns { { 0.0, 8.0, "verse_a" } };
+    std::set<size_t> lit;
+    auto s = stateOf (&t, 700, 90);
+    s.lengthBeats = 32.0;
+    s.sectionBeats = &sections;
+    s.patternBlocks = &patterns;
+    s.selectedNotes = &lit;
+    LanePaintCache reused;
+    canvasOf (s, reused);
+    ASSERT_EQ (reused.backgroundRenders, 1);
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+        bool newBackground;
+    } changes[] = {
+        { "nothing", [] {}, false },
+        { "notes selected", [&] { lit = { 1, 2, 3 }; }, false },
+        { "a note moved inside its block", [&] { t.notes[4].pitch += 3, t.notes[4].start += 0.1; }, false },
+        { "a note's velocity", [&] { t.notes[5].vel = 0.1; }, false },
+        { "a note two bars after the others", [&] { t.notes.push_back (note (24.0, 0.5, 60)); }, true },
+        { "the lane selected", [&] { s.selected = true; }, true },
+        { "another colour", [&] { s.colour = juce::Colour (0xffe0af68); }, true },
+        { "a section splitting a block", [&] { sections.push_back (4.0); }, true },
+        { "a section where no notes are", [&] { sections.push_back (30.0); }, true },
+        { "a pattern renamed", [&] { patterns[0].patternId = "verse_b"; }, true },
+        { "scrolled", [&] { s.viewStartBeat = 2.0; }, true },
+        { "zoomed in", [&] { s.pixelsPerBeat = 50.0; }, true },
+        { "three beats a bar", [&] {
+              s.barToBeat = [] (double bar) { return bar * 3.0; };
+              s.beatToBar = [] (double beat) { return beat / 3.0; };
+          }, true },
+        { "taller", [&] { s.height = 120; }, true },
+        { "an audio clip: the blocks leave the background", [&] { t.audioClips.push_back ({}); t.audioClips[0].startBeat = 1.0; t.audioClips[0].lengthBeats = 2.0; }, true },
+        { "a note edited beside the clip", [&] { t.notes[6].pitch -= 2; }, false },
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.what);
+        const int renders = reused.backgroundRenders;
+        c.apply();
+        LanePaintCache fresh;
+        const auto expected = canvasOf (s, fresh).createCopy();
+        EXPECT_EQ (largestChannelDifference (canvasOf (s, reused), expected), 0);
+        EXPECT_EQ (reused.backgroundRenders, renders + (c.newBackground ? 1 : 0));
+    }
+}
+
+// On whole pixels a dense lane's narrow notes are written straight into the
+// canvas: the same pixels as filling each through the renderer.
+TEST (LaneCanvas, NarrowNotesWrittenDirectlyMatchTheRenderersFills)
+{
+    SongTrack t;
+    t.name = "hats";
+    juce::Random random (3);
+    for (int i = 0; i < 600; ++i)
+        t.notes.push_back (note (i * 0.1 + random.nextDouble() * 0.05, 0.02 + random.nextDouble() * 0.3, 40 + random.nextInt (30),
+                                 random.nextDouble()));
+    t.notes[7].chance = 0.4;
+    std::set<size_t> lit { 10, 11 };
+    for (const auto& [height, selected, ppb] : { std::tuple { 80, false, 0.0 }, std::tuple { 40, true, 0.0 },
+                                                  std::tuple { 120, false, 9.0 } })
+    {
+        SCOPED_TRACE (juce::String (height) + (selected ? " selected" : "") + " at " + juce::String (ppb));
+        auto s = stateOf (&t, 900, height);
+        s.lengthBeats = 64.0;
+        s.pixelsPerBeat = ppb;
+        s.selectedNotes = selected ? &lit : nullptr;
+        LanePaintCache direct, filled;
+        filled.directNotesOn = false;
+        const auto expected = canvasOf (s, filled).createCopy();
+        EXPECT_EQ (largestChannelDifference (canvasOf (s, direct), expected), 0);
+    }
 }
 
 // The track's own curves are drawn once into a layer and laid over each
