@@ -2,8 +2,12 @@
 // median of 5 runs each, as a share of the 33.3 ms frame (wall clock, and
 // this thread's processor time, which a loaded machine does not inflate):
 //   full grid paint       64 tracks x 16 scenes of note slots, every cell drawn
+//                         (from the kept picture of the still grid, then
+//                         with that picture painted afresh after a scroll)
 //   12 Hz tick            the timer's tick with 64 playing cells and the
-//                         repaint of just those cells
+//                         repaint of just those cells (at a glow step the
+//                         cells have not shown yet, then 83 ms apart once
+//                         they have shown each)
 //   commitPerformance     64 tracks x 100 spans written into the song as one
 //                         undo step (the save armed on its countdown, the
 //                         engine marked to take it by delta)
@@ -15,8 +19,10 @@
 #include "song/SongFile.h"
 #include "studio/Studio.h"
 #include "theme/SheetStore.h"
+#include "theme/UiClock.h"
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 using namespace mivodaw;
 using namespace mivodaw::bench;
@@ -66,6 +72,8 @@ int main()
     const auto file = root.getChildFile ("songs/grid.json");
     saveSong (gridSong(), file);
 
+    juce::uint32 now = 100000; // the pulse's clock, moved by the ticks below
+    theme::setClockForTesting ([&now] { return now; });
     std::printf ("\n== live grid (%d tracks x %d scenes of note slots, 1920x1080 offscreen, median of %d) ==\n", numTracks, numScenes, runs);
     {
         studio::Studio studio (base::ProjectPaths { root });
@@ -103,17 +111,38 @@ int main()
         const auto misses = theme::sheetStoreMisses();
         report ("full grid paint", medianMs (paintAll));
         std::printf ("sprite bakes during the timed paints: %d\n", (int) (theme::sheetStoreMisses() - misses));
+        // The kept picture of the grid missed: a scroll by a pixel paints it afresh
+        // (the cells' own pictures still hit, as they do when the user scrolls).
+        report ("full paint after a scroll", medianMs (paintAll, [&] { grid.scrollY = grid.scrollY == 0 ? 1 : 0; }));
+        grid.scrollY = 0;
+        paintAll();
 
-        report ("12 Hz tick, 64 playing", medianMs ([&] {
-                    grid.tickCount = 0; // a tick between the whole repaints
-                    const auto areas = grid.tickRepaintAreas();
-                    juce::RectangleList<int> clip;
-                    for (const auto& r : areas)
-                        clip.add (r);
-                    juce::Graphics g (image);
-                    g.reduceClipRegion (clip);
-                    grid.paint (g);
+        const auto tick = [&] {
+            grid.tickCount = 0; // a tick between the whole repaints
+            const auto areas = grid.tickRepaintAreas();
+            juce::RectangleList<int> clip;
+            for (const auto& r : areas)
+                clip.add (r);
+            juce::Graphics g (image);
+            g.reduceClipRegion (clip);
+            grid.paint (g);
+        };
+        // A playing cell keeps a picture of its ring per glow step: the first
+        // tick at a step bakes them (the first half second a cell plays) ...
+        std::set<int> shown { LiveGrid::glowStepOf (LiveGrid::pulseAt (now)) };
+        report ("12 Hz tick, new glow step", medianMs (tick, [&] {
+                    do
+                        ++now;
+                    while (shown.size() < (size_t) LiveGrid::glowSteps && shown.count (LiveGrid::glowStepOf (LiveGrid::pulseAt (now))) > 0);
+                    shown.insert (LiveGrid::glowStepOf (LiveGrid::pulseAt (now)));
                 }));
+        // ... after which the ticks, 83 ms apart, find them.
+        for (int i = 0; i < 12; ++i)
+        {
+            now += 83;
+            tick();
+        }
+        report ("12 Hz tick, 64 playing", medianMs (tick, [&] { now += 83; }));
 
         std::vector<LiveGrid::LaunchEvent> log;
         for (int t = 0; t < numTracks; ++t)
@@ -131,6 +160,7 @@ int main()
         std::printf ("notes after a commit: %d per track\n", (int) studio.songSession.song.tracks[0].notes.size());
         edit = nullptr;
     }
+    theme::setClockForTesting ({});
     root.deleteRecursively();
     return 0;
 }

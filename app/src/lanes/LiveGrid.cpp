@@ -557,8 +557,10 @@ std::vector<juce::Rectangle<int>> LiveGrid::tickRepaintAreas()
     std::vector<juce::Rectangle<int>> areas;
     const auto v = view();
     collectHandles (v.tracks, v.scenes);
-    for (int t = 0; t < v.tracks; ++t)
-        for (int c = 0; c < v.scenes; ++c)
+    const auto rows = grid::rowsIn (v, grid::headerRow - 1, getHeight() + 1, 4);
+    const auto columns = grid::columnsIn (v, grid::nameColumn - 1, getWidth() + 1, 4);
+    for (int t = rows.first; t < rows.end; ++t)
+        for (int c = columns.first; c < columns.end; ++c)
             if (const auto* h = handleAt (t, c))
             {
                 const auto box = grid::cellBox (v, t, c);
@@ -639,7 +641,7 @@ void LiveGrid::paint (juce::Graphics& g)
     collectHandles (v.tracks, v.scenes);
     if (grid::showsSeedBanner (*song, showingTake))
         seedButton = grid::seedBannerBox (getWidth());
-    const float pulse = 0.5f + 0.5f * std::sin ((float) context.nowMs() * 0.012f);
+    const float pulse = pulseAt (context.nowMs());
 
     if (! grid::cellPicturesEnabled() || getWidth() < 2 || getHeight() < 2)
     {
@@ -648,7 +650,8 @@ void LiveGrid::paint (juce::Graphics& g)
         return;
     }
     const float S = theme::displayScale (g);
-    updateLayer (v, S);
+    ++paintCount;
+    updateLayer (v, S, g.getClipBounds());
     if (g.getClipBounds().contains (getLocalBounds()))
     {
         blitGridPicture (g, layer.image, S);
@@ -660,21 +663,25 @@ void LiveGrid::paint (juce::Graphics& g)
 
 void LiveGrid::paintLive (juce::Graphics& g, const grid::GridView& v, float pulse, bool underLayer, float S)
 {
-    struct Live
+    // Only the cells on screen and under the clip: a tick's clip is a few strips.
+    const auto clip = g.getClipBounds().getIntersection (getLocalBounds().withTrimmedLeft (grid::nameColumn).withTrimmedTop (grid::headerRow));
+    if (clip.isEmpty())
     {
-        int track, scene;
-        LiveState state;
-        juce::Rectangle<int> box;
-    };
-    std::vector<Live> live;
-    for (int j = 0; j < v.tracks; ++j)
-        for (int i = 0; i < v.scenes; ++i)
+        if (underLayer)
+            blitGridPicture (g, layer.image, S);
+        return;
+    }
+    const auto rows = grid::rowsIn (v, clip.getY(), clip.getBottom(), 4);
+    const auto columns = grid::columnsIn (v, clip.getX(), clip.getRight(), 4);
+    auto& live = liveCells;
+    live.clear();
+    for (int j = rows.first; j < rows.end; ++j)
+        for (int i = columns.first; i < columns.end; ++i)
             if (const auto state = liveStateOf (j, i); state.live())
             {
                 const auto box = grid::cellBox (v, j, i);
-                if (box.getRight() >= grid::nameColumn && box.getX() <= getWidth() && box.getBottom() > grid::headerRow && box.getY() < getHeight()
-                    && g.clipRegionIntersects (box.expanded (4)))
-                    live.push_back ({ j, i, state, box });
+                if (g.clipRegionIntersects (box.expanded (4)))
+                    live.push_back ({ j, i, state.playing, state.queued, box });
             }
     if (underLayer)
     {
@@ -693,13 +700,69 @@ void LiveGrid::paintLive (juce::Graphics& g, const grid::GridView& v, float puls
             blitGridPicture (g, layer.image, S);
         }
     }
+    const int step = glowStepOf (pulse);
     for (const auto& l : live)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (grid::nameColumn, grid::headerRow, getWidth(), getHeight());
         g.reduceClipRegion (l.box.expanded (4));
-        paintLiveCell (g, l.box, l.track, l.scene, l.state, pulse);
+        // A playing cell's face is in the still picture: only the ring its
+        // glow breathes in and the progress band are drawn again. A queued
+        // outline runs over the face.
+        const bool ringOnly = l.playing && ! l.queued && grid::cellPicturesEnabled();
+        if (ringOnly)
+            g.excludeClipRegion (grid::playingCellFace (l.box));
+        const auto* ring = ringOnly && std::abs (S - 1.0f) < 0.0005f ? ringPicture (v, l.track, l.scene, l.box, step) : nullptr;
+        if (ring != nullptr)
+        {
+            g.setOpacity (1.0f);
+            g.drawImageAt (*ring, l.box.getX() - 4, l.box.getY() - 4);
+        }
+        paintLiveCell (g, l.box, l.track, l.scene, { l.playing, l.queued }, pulse, ring == nullptr);
     }
+    if (g.getClipBounds().contains (getLocalBounds()))
+    {
+        // A whole paint shows every live cell: the pictures of the others go.
+        for (auto it = rings.begin(); it != rings.end();)
+            it = it->second.lastPaint == paintCount ? std::next (it) : rings.erase (it);
+    }
+}
+
+const juce::Image* LiveGrid::ringPicture (const grid::GridView& v, int track, int scene, juce::Rectangle<int> box, int step)
+{
+    const auto k = (size_t) (track * v.scenes + scene);
+    if (k >= layer.cellKeys.size() || ! layer.image.isValid() || step < 0 || step >= glowSteps)
+        return nullptr;
+    auto& ring = rings[{ track, scene }];
+    ring.lastPaint = paintCount;
+    // The cell's key in the still picture names its face (hover and pointing
+    // included); the box its place over the picture.
+    if (ring.cellKey != layer.cellKeys[k] || ring.box != box)
+    {
+        ring.cellKey = layer.cellKeys[k];
+        ring.box = box;
+        for (auto& image : ring.steps)
+            image = {};
+    }
+    auto& picture = ring.steps[(size_t) step];
+    if (! picture.isValid())
+    {
+        const auto area = box.expanded (4);
+        picture = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
+        juce::Graphics rg (picture);
+        rg.drawImageAt (layer.image.getClippedImage (area.getIntersection (layer.image.getBounds())), juce::jmax (0, -area.getX()),
+                        juce::jmax (0, -area.getY()));
+        rg.setOrigin (-area.getX(), -area.getY());
+        rg.excludeClipRegion (grid::playingCellFace (box)); // never shown from here: the still picture has it
+        paintLiveCell (rg, box, track, scene, { true, false }, glowPulseOf (step), true, false);
+    }
+    return &picture;
+}
+
+void LiveGrid::dropRingsUnder (juce::Rectangle<int> area)
+{
+    for (auto it = rings.begin(); it != rings.end();)
+        it = it->second.box.expanded (4).intersects (area) ? rings.erase (it) : std::next (it);
 }
 
 std::int64_t LiveGrid::cellKeyOf (const grid::GridView& v, int j, int i, float S)
@@ -712,10 +775,9 @@ std::int64_t LiveGrid::cellKeyOf (const grid::GridView& v, int j, int i, float S
     const auto c = trackColour (t, j);
     if (! grid::isFilled (*song, j, i))
         return (std::int64_t) 0x5E << 56 ^ theme::colourField (c) ^ (hovered ? 1 : 2);
-    if (liveStateOf (j, i).playing)
-        return (std::int64_t) 0x5F << 56; // drawn over the picture
+    const bool playing = liveStateOf (j, i).playing; // its face only: the ring is drawn over the picture
     const auto& slot = t.slots[(size_t) i];
-    const grid::CellLook look { c, box.getWidth(), box.getHeight(), cellWidth, S, false, hovered, j == pointedTrack && i == pointedScene };
+    const grid::CellLook look { c, box.getWidth(), box.getHeight(), cellWidth, S, playing, hovered, j == pointedTrack && i == pointedScene };
     auto key = grid::cellPictureKey (t, slot, look);
     if (slot.audioFile.isNotEmpty())
     {
@@ -727,59 +789,102 @@ std::int64_t LiveGrid::cellKeyOf (const grid::GridView& v, int j, int i, float S
     return key;
 }
 
-void LiveGrid::updateLayer (const grid::GridView& v, float S)
+void LiveGrid::updateLayer (const grid::GridView& v, float S, juce::Rectangle<int> area)
 {
     const auto& s = *song;
     const std::int64_t frameKey = grid::roomPictureKey (getWidth(), getHeight(), S, v.scrollX, v.scrollY, v.cellWidth, v.cellHeight, v.tracks,
                                                         v.scenes)
                                   ^ (grid::showsSeedBanner (s, showingTake) ? (std::int64_t) grid::seedBannerHint (s).hashCode64() : 0);
-    std::int64_t headerKey = recording ? 0x2545F4914F6CDD1Dll : 0;
-    for (int i = 0; i < v.scenes; ++i)
+    const int pw = theme::spritePixels (S, (float) getWidth()), ph = theme::spritePixels (S, (float) getHeight());
+    const auto cellCount = (size_t) (v.tracks * v.scenes);
+    bool whole = ! layer.valid || layer.frameKey != frameKey || layer.image.getWidth() != pw || layer.image.getHeight() != ph
+                 || layer.plateKeys.size() != (size_t) v.tracks || layer.cellKeys.size() != cellCount;
+    // Only what the paint shows needs to be current: the keys of the parts
+    // outside `area` keep those of what the picture holds there, and are
+    // looked at when a paint shows them.
+    if (whole)
+        area = getLocalBounds();
+    auto& plateKeys = nextPlateKeys;
+    auto& cellKeys = nextCellKeys;
+    if (whole)
     {
-        const int x = grid::cellLeft (v, i);
-        if (x + v.cellWidth < grid::nameColumn || x > getWidth())
-            continue;
-        headerKey = headerKey * 1099511628211ll + grid::sceneTitle (s, i).hashCode64();
-        headerKey = headerKey * 31 + columnLed (i, v.tracks) * 7 + grid::filledInColumn (s, i) * 131;
+        plateKeys.assign ((size_t) v.tracks, 0);
+        cellKeys.assign (cellCount, 0);
     }
-    std::vector<std::int64_t> plateKeys ((size_t) v.tracks, 0), cellKeys ((size_t) (v.tracks * v.scenes), 0);
-    for (int j = 0; j < v.tracks; ++j)
+    else
+    {
+        plateKeys = layer.plateKeys;
+        cellKeys = layer.cellKeys;
+    }
+
+    std::int64_t headerKey = layer.headerKey;
+    const bool headerShown = area.getY() < grid::headerRow;
+    if (headerShown || whole)
+    {
+        headerKey = recording ? 0x2545F4914F6CDD1Dll : 0;
+        for (int i = 0; i < v.scenes; ++i)
+        {
+            const int x = grid::cellLeft (v, i);
+            if (x + v.cellWidth < grid::nameColumn || x > getWidth())
+                continue;
+            headerKey = headerKey * 1099511628211ll + grid::sceneTitle (s, i).hashCode64();
+            headerKey = headerKey * 31 + columnLed (i, v.tracks) * 7 + grid::filledInColumn (s, i) * 131;
+        }
+    }
+    const auto rows = grid::rowsIn (v, juce::jmax (area.getY(), grid::headerRow - 2), juce::jmin (area.getBottom(), getHeight() + 4), 4);
+    const auto columns = grid::columnsIn (v, juce::jmax (area.getX(), grid::nameColumn - 4), juce::jmin (area.getRight(), getWidth() + 4), 4);
+    const bool platesShown = area.getX() < grid::nameColumn + 4;
+    for (int j = rows.first; j < rows.end; ++j)
     {
         const int y = grid::cellTop (v, j);
         if (y + v.cellHeight + 2 <= grid::headerRow || y - 4 >= getHeight())
             continue;
         const auto& t = s.tracks[(size_t) j];
-        plateKeys[(size_t) j] = grid::platePictureKey (t, trackColour (t, j), v.cellHeight - 2, grid::filledInTrack (t), S);
-        for (int i = 0; i < v.scenes; ++i)
+        if (platesShown)
+            plateKeys[(size_t) j] = grid::platePictureKey (t, trackColour (t, j), v.cellHeight - 2, grid::filledInTrack (t), S);
+        for (int i = columns.first; i < columns.end; ++i)
             cellKeys[(size_t) (j * v.scenes + i)] = cellKeyOf (v, j, i, S);
     }
 
-    const int pw = theme::spritePixels (S, (float) getWidth()), ph = theme::spritePixels (S, (float) getHeight());
-    std::vector<juce::Rectangle<int>> dirty;
-    bool whole = ! layer.valid || layer.frameKey != frameKey || layer.image.getWidth() != pw || layer.image.getHeight() != ph
-                 || layer.plateKeys.size() != plateKeys.size() || layer.cellKeys.size() != cellKeys.size();
+    std::vector<juce::Rectangle<int>>& dirty = dirtyAreas;
+    dirty.clear();
     if (! whole)
     {
         if (layer.headerKey != headerKey)
             dirty.push_back ({ 0, 0, getWidth(), grid::headerRow });
-        for (int j = 0; j < v.tracks && dirty.size() <= 48; ++j)
+        for (int j = rows.first; j < rows.end && dirty.size() <= 48; ++j)
         {
             const auto row = grid::cellBox (v, j, 0).expanded (4);
             if (layer.plateKeys[(size_t) j] != plateKeys[(size_t) j])
                 dirty.push_back ({ 0, row.getY(), grid::nameColumn + 4, row.getHeight() });
-            for (int i = 0; i < v.scenes; ++i)
+            for (int i = columns.first; i < columns.end; ++i)
                 if (const auto k = (size_t) (j * v.scenes + i); layer.cellKeys[k] != cellKeys[k])
                     dirty.push_back (grid::cellBox (v, j, i).expanded (4));
         }
-        whole = dirty.size() > 48; // past that one whole paint is cheaper
+        if (dirty.size() > 48) // past that one whole paint is cheaper
+        {
+            whole = true;
+            // Every key again: the whole picture is painted from them.
+            area = getLocalBounds();
+            for (int j = 0; j < v.tracks; ++j)
+            {
+                const auto& t = s.tracks[(size_t) j];
+                plateKeys[(size_t) j] = grid::platePictureKey (t, trackColour (t, j), v.cellHeight - 2, grid::filledInTrack (t), S);
+                for (int i = 0; i < v.scenes; ++i)
+                    cellKeys[(size_t) (j * v.scenes + i)] = cellKeyOf (v, j, i, S);
+            }
+        }
     }
     if (whole)
     {
         layer.image = juce::Image (juce::Image::RGB, pw, ph, false, juce::SoftwareImageType()); // opaque: copied, not blended
         dirty = { getLocalBounds() };
     }
+    if (whole)
+        rings.clear();
     for (const auto& r : dirty)
     {
+        dropRingsUnder (r); // they hold the picture as it was there
         juce::Graphics lg (layer.image);
         lg.addTransform (juce::AffineTransform::scale (S));
         lg.reduceClipRegion (r);
@@ -787,8 +892,8 @@ void LiveGrid::updateLayer (const grid::GridView& v, float S)
     }
     layer.frameKey = frameKey;
     layer.headerKey = headerKey;
-    layer.plateKeys = std::move (plateKeys);
-    layer.cellKeys = std::move (cellKeys);
+    std::swap (layer.plateKeys, plateKeys);
+    std::swap (layer.cellKeys, cellKeys);
     layer.valid = true;
 }
 
@@ -1014,7 +1119,15 @@ void LiveGrid::paintRow (juce::Graphics& g, const grid::GridView& v, int j)
         const bool hovered = hoverTrack == j && hoverScene == i;
         if (grid::isFilled (*song, j, i))
         {
-            if (! liveStateOf (j, i).playing) // playing cells are drawn over the still grid
+            if (liveStateOf (j, i).playing)
+            {
+                // The face stays while it plays; the ring around it breathes
+                // with the glow and is drawn over the still grid.
+                juce::Graphics::ScopedSaveState face (g);
+                g.reduceClipRegion (grid::playingCellFace (box));
+                paintFilledCell (g, box, j, i, c, hovered, true);
+            }
+            else
                 paintFilledCell (g, box, j, i, c, hovered, false);
         }
         else
@@ -1245,7 +1358,8 @@ void LiveGrid::paintFilledCell (juce::Graphics& g, juce::Rectangle<int> box, int
         paintCellStill (g, box, *song, t, slot, c, cellWidth, hovered, pointed, playing, projectRoot, this);
 }
 
-void LiveGrid::paintLiveCell (juce::Graphics& g, juce::Rectangle<int> box, int track, int scene, LiveState state, float p)
+void LiveGrid::paintLiveCell (juce::Graphics& g, juce::Rectangle<int> box, int track, int scene, LiveState state, float p, bool withGlowAndFace,
+                              bool withProgress)
 {
     const auto& t = song->tracks[(size_t) track];
     const auto& slot = t.slots[(size_t) scene];
@@ -1254,11 +1368,11 @@ void LiveGrid::paintLiveCell (juce::Graphics& g, juce::Rectangle<int> box, int t
     const auto b = box.toFloat();
     const float x = b.getX(), y = b.getY(), cw = (float) cellWidth, ch = b.getHeight();
 
-    if (state.playing)
+    if (state.playing && withGlowAndFace)
     {
-        // The glow breathes with the pulse: its shape is baked once per
-        // colour and size, and laid down at the pulse's opacity.
-        const float glowAlpha = 0.3f + 0.14f * p;
+        // The glow breathes with the pulse, in glowSteps steps: its shape is
+        // baked once per colour and size, and laid down at the step's opacity.
+        const float glowAlpha = 0.3f + 0.14f * glowPulseOf (glowStepOf (p));
         const float S = theme::displayScale (g);
         if (grid::cellPicturesEnabled() && S == 1.0f)
         {
@@ -1291,7 +1405,7 @@ void LiveGrid::paintLiveCell (juce::Graphics& g, juce::Rectangle<int> box, int t
     }
 
     // Progress.
-    if (state.playing && slot.lengthBeats > 0.0)
+    if (withProgress && state.playing && slot.lengthBeats > 0.0)
     {
         std::optional<std::pair<double, double>> played;
         if (h != nullptr)

@@ -17,6 +17,9 @@
 #include "lanes/grid/GridModel.h"
 #include "studio/PanelContext.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
+#include <cmath>
+#include <map>
 
 class LiveGrid : public juce::Component, public juce::Timer, public juce::DragAndDropTarget
 {
@@ -89,6 +92,12 @@ public:
     juce::PopupMenu slotMenu (int track, int scene);
     juce::PopupMenu emptyCellMenu (int track, int scene);
 
+    // The pulse playing and queued cells breathe with (0..1, about twice a
+    // second), and the step of it a playing cell's glow shows.
+    static float pulseAt (juce::uint32 nowMs) noexcept { return 0.5f + 0.5f * std::sin ((float) nowMs * 0.012f); }
+    static constexpr int glowSteps = 8;
+    static int glowStepOf (float pulse) noexcept { return juce::jlimit (0, glowSteps - 1, juce::roundToInt (pulse * (float) (glowSteps - 1))); }
+
     // What a timer tick repaints: the whole grid, or the playing and queued
     // cells (and the staged one); empty when nothing.
     std::vector<juce::Rectangle<int>> tickRepaintAreas();
@@ -137,6 +146,13 @@ private:
         bool live() const noexcept { return playing || queued; }
     };
     LiveState liveStateOf (int track, int scene) const noexcept;
+    struct LiveCell
+    {
+        int track, scene;
+        bool playing, queued;
+        juce::Rectangle<int> box;
+    };
+    std::vector<LiveCell> liveCells; // the paint's, kept to spare an allocation each tick
     int columnLed (int scene, int tracks) const noexcept; // 2 playing, 1 queued, 0 dark
 
     // Everything that stays between whole repaints is kept in one opaque
@@ -150,7 +166,10 @@ private:
         bool valid = false;
     };
     StillLayer layer;
-    void updateLayer (const mivodaw::lanes::grid::GridView&, float scale);
+    // Brings the picture up to date where `area` shows it (all of it when it must be painted afresh).
+    void updateLayer (const mivodaw::lanes::grid::GridView&, float scale, juce::Rectangle<int> area);
+    std::vector<std::int64_t> nextPlateKeys, nextCellKeys; // updateLayer's, kept to spare allocations
+    std::vector<juce::Rectangle<int>> dirtyAreas;
     std::int64_t cellKeyOf (const mivodaw::lanes::grid::GridView&, int track, int scene, float scale);
 
     void paintStill (juce::Graphics&, const mivodaw::lanes::grid::GridView&);
@@ -161,7 +180,27 @@ private:
     void paintRow (juce::Graphics&, const mivodaw::lanes::grid::GridView&, int track);
     void paintEmptyCell (juce::Graphics&, juce::Rectangle<int> box, juce::Colour, bool hovered);
     void paintFilledCell (juce::Graphics&, juce::Rectangle<int> box, int track, int scene, juce::Colour, bool hovered, bool playing);
-    void paintLiveCell (juce::Graphics&, juce::Rectangle<int> box, int track, int scene, LiveState, float pulse);
+    // withGlowAndFace false leaves those to a ring picture drawn before.
+    void paintLiveCell (juce::Graphics&, juce::Rectangle<int> box, int track, int scene, LiveState, float pulse, bool withGlowAndFace = true,
+                        bool withProgress = true);
+
+    // A playing cell's glow breathes in a few steps. For each step the cell
+    // keeps an opaque picture of its grown box as the still picture, the glow
+    // and its face show it there: a paint copies that one picture into the
+    // ring instead of laying the three over each other. Kept per cell while it
+    // plays, dropped when the still picture changes under it.
+    static float glowPulseOf (int step) noexcept { return (float) step / (float) (glowSteps - 1); }
+    struct RingPictures
+    {
+        std::int64_t cellKey = 0;
+        juce::Rectangle<int> box;
+        std::array<juce::Image, glowSteps> steps;
+        int lastPaint = 0;
+    };
+    std::map<std::pair<int, int>, RingPictures> rings; // by (track, scene)
+    int paintCount = 0;
+    const juce::Image* ringPicture (const mivodaw::lanes::grid::GridView&, int track, int scene, juce::Rectangle<int> box, int step);
+    void dropRingsUnder (juce::Rectangle<int> area);
     void repaintCell (int track, int scene);
 
     JUCE_DECLARE_NON_COPYABLE (LiveGrid)

@@ -655,6 +655,12 @@ public:
     void wireConsole();
     void showAgentConsole();
     void closeAgentConsole();
+    // The song picker overlay (null while closed; the song sessions open it)
+    // and the closing both overlays share (MainPickerClose.cpp).
+    std::unique_ptr<juce::Component> songPicker;
+    void closeSongPicker();
+    void closePickerAction();
+    bool dismissOverlay (std::unique_ptr<juce::Component> overlay);
     void layoutAgentConsole();
     void promptForKey();
     void showAcctMenu (juce::Component* anchor);

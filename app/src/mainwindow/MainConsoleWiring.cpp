@@ -210,16 +210,8 @@ void MainComponent::layoutAgentConsole()
 
 void MainComponent::closeAgentConsole()
 {
-    if (agentConsole == nullptr)
-        return;
-    juce::Desktop::getInstance().getAnimator().cancelAnimation (agentConsole.get(), false);
-    agentConsole->setVisible (false);
-    removeChildComponent (agentConsole.get());
-    // Deleted later: a close from one of the console's own buttons returns first.
-    auto* leaving = agentConsole.release();
-    juce::MessageManager::callAsync ([leaving] { delete leaving; });
-    gearButton.repaint();
-    layoutGhostPanes(); // the lanes are uncovered again
+    if (dismissOverlay (std::move (agentConsole)))
+        gearButton.repaint();
 }
 
 //==============================================================================

@@ -262,7 +262,7 @@ void MainComponent::layoutGhostPanes()
     auto& glass = ghostGlass;
     const int stage = currentGhostStage();
     const bool covered = currentMainView() != mainwindow::MainView::arrangement || frostVeil.isVisible()
-                         || agentConsole != nullptr;
+                         || agentConsole != nullptr || songPicker != nullptr;
     std::vector<mainwindow::GhostLane> shown;
     for (int i = 0; i < lanes.size(); ++i)
     {

@@ -280,7 +280,7 @@ void MainComponent::addLensCommands()
 
 // New lanes are added on top: while the stage's veil shows (or still fades)
 // the main area goes back under it, the card rails stay above it, then the
-// ghost panes follow the new lanes and the console ends on top.
+// ghost panes follow the new lanes and the song picker and the console end on top.
 void MainComponent::raiseOverlays()
 {
     if (stageVeil.isVisible() && stageVeil.getAlpha() > 0.001f)
@@ -291,6 +291,8 @@ void MainComponent::raiseOverlays()
                 rail->toFront (false);
     }
     layoutGhostPanes();
+    if (songPicker != nullptr)
+        songPicker->toFront (false);
     if (agentConsole != nullptr)
         agentConsole->toFront (false);
 }

@@ -119,6 +119,58 @@ TEST (LiveGridModel, HitTestsHeadersAndTheHiddenParts)
     EXPECT_FALSE (inHeaderRow (138, 34));
 }
 
+// The rows and columns a paint looks at are exactly those whose grown cells
+// reach into its area: checked against every cell, over scrolls, margins and
+// areas above, across and past the grid.
+TEST (LiveGridModel, RowsAndColumnsInAnAreaAreTheCellsReachingIt)
+{
+    auto s = gridSong (20, 9);
+    const struct
+    {
+        int scrollX, scrollY, margin;
+    } views[] { { 0, 0, 0 }, { 0, 0, 4 }, { 37, 211, 4 }, { 500, 60, 0 }, { 123, 47, 9 } };
+    for (const auto& c : views)
+    {
+        auto v = viewFor (&s, 900, 500, c.scrollX, c.scrollY);
+        v.scrollX = c.scrollX; // past the clamp too
+        v.scrollY = c.scrollY;
+        for (int low = -300; low < 1400; low += 29)
+            for (int length : { 0, 1, 3, 40, 47, 130, 2000 })
+            {
+                const int high = low + length;
+                const auto expected = [&] (bool rows) {
+                    Span e { -1, -1 };
+                    for (int k = 0; k < (rows ? v.tracks : v.scenes); ++k)
+                    {
+                        const auto box = (rows ? cellBox (v, k, 0) : cellBox (v, 0, k)).expanded (c.margin);
+                        const bool reaches = high > low // an empty area reaches nothing
+                                             && (rows ? box.getY() < high && box.getBottom() > low : box.getX() < high && box.getRight() > low);
+                        if (reaches && e.first < 0)
+                            e.first = k;
+                        if (reaches)
+                            e.end = k + 1;
+                    }
+                    return e.first < 0 ? Span {} : e;
+                };
+                const auto r = rowsIn (v, low, high, c.margin), e = expected (true);
+                EXPECT_EQ (std::pair (r.first, r.end), std::pair (e.first, e.end)) << "rows " << low << ".." << high << " scroll " << c.scrollY;
+                const auto q = columnsIn (v, low, high, c.margin), f = expected (false);
+                EXPECT_EQ (std::pair (q.first, q.end), std::pair (f.first, f.end)) << "columns " << low << ".." << high << " scroll " << c.scrollX;
+            }
+    }
+    // A playing cell's face lies between its four strips, touching none.
+    const auto box = cellBox (viewFor (&s, 900, 500), 2, 3);
+    const auto face = playingCellFace (box);
+    EXPECT_TRUE (box.contains (face));
+    int covered = 0;
+    for (const auto& strip : playingCellStrips (box))
+    {
+        EXPECT_FALSE (strip.intersects (face)) << strip.toString();
+        covered += strip.getIntersection (box).getWidth() * strip.getIntersection (box).getHeight();
+    }
+    EXPECT_EQ (covered + face.getWidth() * face.getHeight(), box.getWidth() * box.getHeight()) << "strips and face tile the cell";
+}
+
 TEST (LiveGridModel, WheelScrollsByAxisAndShift)
 {
     auto s = gridSong (30, 12);

@@ -562,4 +562,12 @@ TEST_F (LaunchFixture, PicturesOfTheCellsPaintWhatTheCellsWouldPaint)
     EXPECT_TRUE (areaDiffers (after, later, box (2, 1)));
     EXPECT_TRUE (areaDiffers (after, later, box (0, 2)));
     EXPECT_LE (largestDifference (paintedGrid (grid, false), later), 8);
+
+    // Pointing a playing cell outlines it all round: the ring around its
+    // face, kept per glow step, is painted again too.
+    grid.pointedTrack = 0;
+    grid.pointedScene = 0;
+    const auto pointed = paintedGrid (grid, true);
+    EXPECT_TRUE (areaDiffers (later, pointed, box (0, 0)));
+    EXPECT_LE (largestDifference (paintedGrid (grid, false), pointed), 8);
 }

@@ -278,4 +278,40 @@ std::array<juce::Rectangle<int>, 4> playingCellStrips (juce::Rectangle<int> box)
     return { juce::Rectangle<int> { x - 4, y - 4, w + 8, 7 }, { x - 4, y + h - 6, w + 8, 10 }, { x - 4, y + 3, 7, side },
              { x + w - 3, y + 3, 7, side } };
 }
+
+juce::Rectangle<int> playingCellFace (juce::Rectangle<int> box) noexcept
+{
+    return { box.getX() + 3, box.getY() + 3, juce::jmax (0, box.getWidth() - 6), juce::jmax (0, box.getHeight() - 9) };
+}
+
+namespace
+{
+// Cells at start + k * pitch, `size` long, k in [0, count).
+Span spanIn (int start, int pitch, int size, int count, int low, int high, int margin) noexcept
+{
+    if (count <= 0 || pitch <= 0 || high <= low)
+        return {};
+    const auto reaches = [&] (int k) { return start + k * pitch - margin < high && start + k * pitch + size + margin > low; };
+    // A first guess by division, then put right by the test itself.
+    int first = juce::jlimit (0, count, (low - margin - size - start) / pitch);
+    while (first > 0 && reaches (first - 1))
+        --first;
+    while (first < count && ! reaches (first) && start + first * pitch - margin < high)
+        ++first;
+    int end = first;
+    while (end < count && reaches (end))
+        ++end;
+    return end > first ? Span { first, end } : Span {};
+}
+} // namespace
+
+Span rowsIn (const GridView& v, int low, int high, int margin) noexcept
+{
+    return spanIn (firstCellY - v.scrollY, v.cellHeight + cellGap, v.cellHeight - 2, v.tracks, low, high, margin);
+}
+
+Span columnsIn (const GridView& v, int low, int high, int margin) noexcept
+{
+    return spanIn (firstCellX - v.scrollX, v.cellWidth + cellGap, v.cellWidth, v.scenes, low, high, margin);
+}
 } // namespace mivodaw::lanes::grid

@@ -146,6 +146,17 @@ bool tickRepaintsWholeGrid (int tickCount, bool recording) noexcept;
 // (4 px out, 3 px in over the face's rounded edge) and the bottom band with
 // the progress bar; the face between stays as painted.
 std::array<juce::Rectangle<int>, 4> playingCellStrips (juce::Rectangle<int> box) noexcept;
+// The face between those strips: what a playing cell shows there stays put
+// while it plays (the still picture keeps it).
+juce::Rectangle<int> playingCellFace (juce::Rectangle<int> box) noexcept;
+// The rows (tracks) and columns (scenes) whose cells, grown by `margin`,
+// reach into [low, high) of y or x: [first, end), empty when none.
+struct Span
+{
+    int first = 0, end = 0;
+};
+Span rowsIn (const GridView&, int low, int high, int margin) noexcept;
+Span columnsIn (const GridView&, int low, int high, int margin) noexcept;
 
 // Drops: a description of interest holds a newline and does not begin with
 // "CTX\n"; a drop needs at least two lines (the kind and the name).
