@@ -3,9 +3,10 @@
 //  - a full paint of the window at 1920x1080 with the demo song, the first
 //    one (cold: sprite and stage caches empty) against the warm ones;
 //    goal warm < 30 %;
-//  - the areas the tick repaints while playing (the output needle, the
-//    transport display's beat dot, the playhead strips of the lanes, ruler
-//    and navigator); goal < 5 %;
+//  - what one tick asks to repaint while playing (the output needle and
+//    spectrum, the transport display, the playhead strips of the lanes, ruler
+//    and navigator, lamps and chips), gathered from the window as its peer
+//    gathers it and painted in one clipped pass; goal < 5 %;
 //  - refreshNavigator on bench_song's large song (64 tracks x 4,000 notes),
 //    committing a changed model and drawing its image, against a refresh
 //    of unchanged inputs (hashed, no model built); goal < 25 %.
@@ -136,8 +137,9 @@ void fullPaintFigures (MainComponent& window)
                  100.0 * cold / frame, shares (warm).toRawUTF8());
 }
 
-// The strips the tick repaints while the song plays.
-std::vector<juce::Rectangle<int>> tickAreas (MainComponent& window)
+// The strips the tick used to be measured by (lane strips at the playhead,
+// the needle, the beat dot, ruler and navigator), kept to compare with.
+std::vector<juce::Rectangle<int>> fixedTickAreas (MainComponent& window)
 {
     std::vector<juce::Rectangle<int>> areas { window.layout.outMeterRect.expanded (4) };
     const auto lcd = window.transportLcd.getBounds();
@@ -155,41 +157,163 @@ std::vector<juce::Rectangle<int>> tickAreas (MainComponent& window)
     return areas;
 }
 
+// Gathers what the window and its children ask to repaint, as the window's
+// peer gathers it between two frames, instead of passing it on.
+struct AskedAreas : juce::CachedComponentImage
+{
+    explicit AskedAreas (juce::Component& c) : owner (c) {}
+    juce::Component& owner;
+    juce::RectangleList<int> region;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        region.add (owner.getLocalBounds());
+        return false;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        region.add (area.getIntersection (owner.getLocalBounds()));
+        return false;
+    }
+    void releaseResources() override {}
+};
+
+// The child (or grandchild) an asked area belongs to, for the breakdown.
+juce::String ownerOf (MainComponent& window, juce::Rectangle<int> area)
+{
+    auto* c = window.getComponentAt (area.getCentre());
+    if (c == nullptr || c == &window)
+        return "window";
+    const auto name = c->getName().isNotEmpty() ? c->getName() : juce::String (typeid (*c).name());
+    return name;
+}
+
 void tickPaintFigures (MainComponent& window)
 {
+    // On the desktop (Xvfb), so the lanes show and ask for their strips.
+    window.setVisible (true);
+    window.addToDesktop (0);
     window.startPlayback();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
     for (int i = 0; i < 10; ++i)
         window.tickPulse();
-    std::vector<juce::Rectangle<int>> areas;
-    const auto times = timed (
-        [&] {
-            for (const auto& area : areas)
-                paintArea (window, area);
-        },
-        [&] {
-            window.tickPulse();
-            areas = tickAreas (window);
-        });
+
+    // Ticks 33.3 ms apart, as the window's timer runs them: the playhead,
+    // the needle and the spectrum move as far as they do in use.
+    auto* asked = new AskedAreas (window);
+    window.setCachedComponentImage (asked);
+    double nextTick = nowMs();
+    auto tick = [&]
     {
-        // Each area alone (median wall clock), to see where the tick's time goes.
-        areas = tickAreas (window);
-        for (size_t i = 0; i < areas.size(); ++i)
+        while (nowMs() < nextTick)
+            juce::Thread::sleep (1);
+        nextTick = nowMs() + frame;
+        asked->region.clear();
+        window.tickPulse();
+    };
+    // One pass over all that one tick asked, clipped to it, into the frame
+    // image, as the peer paints (each asked rectangle cleared first).
+    juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+    auto paintRegion = [&] (const juce::RectangleList<int>& region)
+    {
+        for (const auto& r : region)
+            image.clear (r);
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+        juce::Graphics g (context);
+        window.paintEntireComponent (g, true);
+    };
+    std::vector<double> pixels;
+    const auto times = timed ([&] { paintRegion (asked->region); },
+                              [&]
+                              {
+                                  tick();
+                                  double n = 0;
+                                  for (const auto& r : asked->region)
+                                      n += (double) r.getWidth() * r.getHeight();
+                                  pixels.push_back (n);
+                              });
+    {
+        // One tick's areas, each alone (median wall clock), to see where the time goes.
+        tick();
+        const auto region = asked->region;
+        std::printf ("     one tick asked %d rectangles, %.0f pixels (median over the timed ticks %.0f):\n", region.getNumRectangles(),
+                     pixels.empty() ? 0.0 : pixels.back(), median (pixels));
+        for (const auto& r : region)
         {
             std::vector<double> t;
-            for (int r = 0; r < runs; ++r)
+            for (int i = 0; i < runs; ++i)
             {
                 const double t0 = nowMs();
-                paintArea (window, areas[i]);
+                paintRegion (juce::RectangleList<int> (r));
                 t.push_back (nowMs() - t0);
             }
-            std::printf ("     area %d %s: %.3f ms\n", (int) i, areas[i].toString().toRawUTF8(), median (t));
+            std::printf ("     %-22s %-18s %.3f ms\n", ownerOf (window, r).toRawUTF8(), r.toString().toRawUTF8(), median (t));
         }
     }
+    {
+        // The same tick's region split by who paints it: the window's own
+        // layers, then each child that the region meets (its whole subtree).
+        const auto region = asked->region;
+        auto medianOf = [&] (auto&& fn)
+        {
+            std::vector<double> t;
+            for (int i = 0; i < runs; ++i)
+            {
+                const double t0 = nowMs();
+                fn();
+                t.push_back (nowMs() - t0);
+            }
+            return median (t);
+        };
+        const double own = medianOf ([&]
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+            juce::Graphics g (context);
+            window.paint (g);
+            window.paintOverChildren (g);
+        });
+        const double over = medianOf ([&]
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+            juce::Graphics g (context);
+            window.paintOverChildren (g);
+        });
+        std::printf ("     by painter: window's own layers %.3f ms (of which over the children %.3f ms)", own, over);
+        for (auto* child : window.getChildren())
+        {
+            if (! child->isVisible() || ! region.intersectsRectangle (child->getBounds()))
+                continue;
+            auto part = region;
+            part.clipTo (child->getBounds());
+            part.offsetAll (-child->getPosition());
+            const double ms = medianOf ([&]
+            {
+                juce::LowLevelGraphicsSoftwareRenderer context (image, {}, part);
+                juce::Graphics g (context);
+                child->paintEntireComponent (g, true);
+            });
+            std::printf (", %s %.3f ms", (child->getName().isNotEmpty() ? child->getName() : juce::String (typeid (*child).name())).toRawUTF8(), ms);
+        }
+        std::printf ("\n");
+    }
+    window.setCachedComponentImage (nullptr);
+
+    std::vector<juce::Rectangle<int>> fixed;
+    const auto former = timed (
+        [&]
+        {
+            for (const auto& area : fixed)
+                paintArea (window, area);
+        },
+        [&]
+        {
+            tick();
+            fixed = fixedTickAreas (window);
+        });
     window.stopPlayback();
-    std::printf ("tick repaints while playing (needle, beat dot, %d lane strips, ruler, navigator): %s of the frame "
-                 "(goal < 5 %%)\n",
-                 window.lanes.size(), shares (times).toRawUTF8());
+    std::printf ("tick repaints while playing (all one tick asks, %d lanes): %s of the frame (goal < 5 %%)\n", window.lanes.size(),
+                 shares (times).toRawUTF8());
+    std::printf ("     the former fixed strips (needle, beat dot, lane strips, ruler, navigator): %s\n", shares (former).toRawUTF8());
 }
 
 void navigatorFigures()
@@ -239,6 +363,9 @@ int main (int argc, char** argv)
         runs = argc > 2 ? juce::jmax (1, juce::String (argv[2]).getIntValue()) : 100;
         argc = 1;
     }
+    // With a null application factory JUCE installs its X error handlers, so
+    // the tick part's window on the Xvfb desktop survives the first BadAtom.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     benchmark::Initialize (&argc, argv);
     for (const char* name : { "MIVODAW_NULL_AUDIO", "MIVODAW_NO_SIDECAR" })

@@ -204,6 +204,18 @@ double jamPositionBeats (const std::vector<double>& bars, const std::vector<doub
     return beats;
 }
 
+PlayheadColumns playheadColumns (int x0, int x1, int left, int width)
+{
+    const auto strip = [left, width] (int x) { return juce::Range<int> (x - left, x - left + width); };
+    const bool was = x0 >= 0, is = x1 >= 0;
+    if (! was || ! is)
+        return { was ? strip (x0) : is ? strip (x1) : juce::Range<int>(), {} };
+    const auto a = strip (std::min (x0, x1)), b = strip (std::max (x0, x1));
+    if (b.getStart() <= a.getEnd())
+        return { a.getUnionWith (b), {} };
+    return { a, b };
+}
+
 std::vector<juce::Rectangle<int>> hearPlayheadStrips (double from, double to, int width, int height, int inset,
                                                       double zoomStart, double zoomEnd)
 {

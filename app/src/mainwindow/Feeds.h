@@ -145,6 +145,15 @@ double jamPositionBeats (const std::vector<double>& phraseBars, const std::vecto
 // 6 px before the strip's right edge. Within a zoom window (start at least 0
 // and below its end) a fraction is taken relative to the window; a position
 // outside 0..1 is not painted.
+// The columns a playhead strip repaints when it moves from x0 to x1 (either
+// negative: no strip there), each strip `width` px wide from `left` px left of
+// its playhead: one span when the old and new strips overlap or touch, else two.
+struct PlayheadColumns
+{
+    juce::Range<int> first, second;
+};
+PlayheadColumns playheadColumns (int x0, int x1, int left, int width);
+
 std::vector<juce::Rectangle<int>> hearPlayheadStrips (double from, double to, int width, int height, int inset,
                                                       double zoomStart, double zoomEnd);
 

@@ -1,4 +1,5 @@
 #include "mainwindow/HeaderMeters.h"
+#include "mainwindow/OutputMeter.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
@@ -6,6 +7,7 @@
 #include "theme/Spectrum.h"
 #include "theme/StatusLed.h"
 #include <cmath>
+#include <cstring>
 
 namespace mainwindow
 {
@@ -69,6 +71,9 @@ juce::Point<float> onArc (float px, float py, float r, float degrees)
 // Each sprite covers the face grown by `vuPad` pixels and is drawn at the
 // face's top-left corner minus that pad.
 enum class VuLayer { under = 1, scale = 2, glass = 3 };
+// How far outside its area a header readout draws at most (shadow, bezel,
+// caption row, inset screen).
+constexpr int meterReach = 8;
 constexpr int vuPad = 3;
 
 void bakeVuLayer (juce::Graphics& g, VuLayer layer, F face)
@@ -164,8 +169,25 @@ void paintVuFace (juce::Graphics& g, F face, const OutputMeterView& v)
     const float px = X + W / 2, py = Y + H + 10, R = H + 9;
 
     drawVuLayer (g, VuLayer::under, face);
-    if (v.spectrum != nullptr && v.spectrum->ready)
-        theme::drawFilledTrace (v.spectrum->levelsAndPeaks(), g, ink, { X + 6, Y + 9, W - 12, std::max (H - 8, 0.0f) - 5 }, 0.3f);
+    if (v.spectrum != nullptr && v.spectrum->ready && g.clipRegionIntersects (vuTraceArea (face.toNearestInt())))
+    {
+        // The trace's outlines are built again only when the bands or the box moved.
+        static struct
+        {
+            float bands[2 * mivodaw::SpectrumAnalyser::numBands] {};
+            theme::FilledTraceShape shape;
+            bool built = false;
+        } trace;
+        const F box { X + 6, Y + 9, W - 12, std::max (H - 8, 0.0f) - 5 };
+        const auto* lp = v.spectrum->levelsAndPeaks();
+        if (! trace.built || box != trace.shape.bounds || std::memcmp (lp, trace.bands, sizeof (trace.bands)) != 0)
+        {
+            std::memcpy (trace.bands, lp, sizeof (trace.bands));
+            trace.shape.build (trace.bands, box);
+            trace.built = true;
+        }
+        trace.shape.draw (g, ink, 0.3f);
+    }
     drawVuLayer (g, VuLayer::scale, face);
 
     g.setColour (juce::Colours::black.withAlpha (0.8f));
@@ -190,10 +212,82 @@ void paintBarFace (juce::Graphics& g, F face, float db)
 }
 } // namespace
 
+juce::Rectangle<int> vuFaceOf (juce::Rectangle<int> area) { return area.withHeight (std::max (area.getHeight() - 10, 0)); }
+
+juce::Rectangle<int> vuTraceArea (juce::Rectangle<int> face)
+{
+    const float X = (float) face.getX(), Y = (float) face.getY(), W = (float) face.getWidth(), H = (float) face.getHeight();
+    return F (X + 6, Y + 9, std::max (0.0f, W - 12), std::max (0.0f, std::max (H - 8, 0.0f) - 5)).expanded (3.0f).getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> vuNeedleArea (juce::Rectangle<int> face, float vuNeedle)
+{
+    const float X = (float) face.getX(), Y = (float) face.getY(), W = (float) face.getWidth(), H = (float) face.getHeight();
+    const float px = X + W / 2, py = Y + H + 10, R = H + 9;
+    return F ({ px, py }, onArc (px, py, R - 2, needleAngleDegrees (vuNeedle))).expanded (2.0f).getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> vuLampArea (juce::Rectangle<int> face)
+{
+    const float cx = (float) face.getRight() - 7, cy = (float) face.getY() + 6, r = 2.6f;
+    return juce::Rectangle<int> ((int) (cx - 3 * r) - 2, (int) (cy - 3 * r) - 2, (int) (6 * r) + 5, (int) (6 * r) + 5);
+}
+
+juce::Rectangle<int> meterCaptionArea (juce::Rectangle<int> area)
+{
+    return { area.getX() - 6, area.getBottom() - 9, area.getWidth() + 12, 9 };
+}
+
+MeterRepaints meterRepaintAreas (OutputMeter& m, juce::Rectangle<int> area, const mivodaw::SpectrumAnalyser& s, bool dead, bool stepMoved,
+                                 float needleBefore, float levelBefore, juce::uint32 now)
+{
+    MeterRepaints r;
+    if (area.isEmpty())
+        return r;
+    const auto whole = area.expanded (5);
+    if (dead != m.deadShown)
+    {
+        m.deadShown = dead;
+        r.add (whole);
+        return r;
+    }
+    if (dead || ! isVuMeter (area.getWidth()))
+    {
+        if (stepMoved)
+            r.add (whole);
+        return r;
+    }
+    const auto face = vuFaceOf (area);
+    static_assert (sizeof (m.bandsShown) == sizeof (float) * 2 * mivodaw::SpectrumAnalyser::numBands);
+    if (s.ready != m.traceShown || (s.ready && std::memcmp (m.bandsShown, s.levelsAndPeaks(), sizeof (m.bandsShown)) != 0))
+    {
+        m.traceShown = s.ready;
+        std::memcpy (m.bandsShown, s.levelsAndPeaks(), sizeof (m.bandsShown));
+        r.add (vuTraceArea (face));
+    }
+    if (m.vuNeedlePainted != needleBefore)
+        r.add (vuNeedleArea (face, needleBefore).getUnion (vuNeedleArea (face, m.vuNeedlePainted)));
+    if (m.levelPaintedDb != levelBefore && area.getWidth() >= 90)
+        r.add (meterCaptionArea (area));
+    const bool lamp = std::max (m.peakHoldDb[0], m.peakHoldDb[1]) > -1.5f;
+    if (lamp != m.lampShown)
+    {
+        m.lampShown = lamp;
+        m.lampChangedMs = now == 0 ? 1 : now;
+    }
+    if (m.lampChangedMs != 0 && now - m.lampChangedMs <= 800)
+        r.add (vuLampArea (face));
+    return r;
+}
+
 void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const OutputMeterView& v)
 {
     if (area.isEmpty())
         return;
+    // Held to the meter's own surroundings: under a repaint of scattered
+    // strips each path and picture is then clipped against a small region.
+    juce::Graphics::ScopedSaveState nearby (g);
+    g.reduceClipRegion (area.expanded (meterReach));
     const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const F face ((float) x, (float) y, (float) w, (float) std::max (h - 10, 0));
     const juce::Rectangle<int> caption (x - 6, y + h - 9, w + 12, 9);
@@ -227,6 +321,8 @@ void paintCpuMeter (juce::Graphics& g, juce::Rectangle<int> area, double load)
 {
     if (area.isEmpty())
         return;
+    juce::Graphics::ScopedSaveState nearby (g);
+    g.reduceClipRegion (area.expanded (meterReach));
     theme::drawInsetScreen (g, area.toFloat(), 3.0f);
     const float x = (float) area.getX(), y = (float) area.getY(), w = (float) area.getWidth(), h = (float) area.getHeight();
     const float s = (h - 4) / 6;
@@ -243,6 +339,8 @@ void paintEarsChip (juce::Graphics& g, juce::Rectangle<int> area, const ChipFace
 {
     if (area.isEmpty() || face.kind == ChipFace::none)
         return;
+    juce::Graphics::ScopedSaveState nearby (g);
+    g.reduceClipRegion (area.expanded (meterReach));
     const auto r = area.toFloat();
     if (face.kind == ChipFace::total)
     {

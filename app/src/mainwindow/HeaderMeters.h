@@ -12,6 +12,8 @@ struct SpectrumAnalyser;
 
 namespace mainwindow
 {
+struct OutputMeter;
+
 struct OutputMeterView
 {
     float masterLevelDb = -100.0f;
@@ -36,6 +38,36 @@ struct ChipFace
     juce::Colour colour;
 };
 ChipFace chipFace (int burst, juce::uint32 nowMs, juce::uint32 untilMs, double cpu, int xruns, int windowWidth);
+
+// Where a VU face's live parts draw, for a repaint of just that part: the
+// face of an output meter area, and within a face the spectrum trace, the
+// needle at a position (pivot to tip), the peak lamp with its glow; and the
+// caption row of a meter area.
+juce::Rectangle<int> vuFaceOf (juce::Rectangle<int> area);
+juce::Rectangle<int> vuTraceArea (juce::Rectangle<int> face);
+juce::Rectangle<int> vuNeedleArea (juce::Rectangle<int> face, float vuNeedle);
+juce::Rectangle<int> vuLampArea (juce::Rectangle<int> face);
+juce::Rectangle<int> meterCaptionArea (juce::Rectangle<int> area);
+
+// What one tick asks to repaint of the output meter in `area` (window
+// coordinates), after `meter.step` moved its painted values from
+// `needleBefore` and `levelBefore` (`stepMoved` is what the step returned):
+// on a VU face only the trace when the bands moved, the needle's old and new
+// sweep, the caption when the readout moved, and the peak lamp while it
+// fades (800 ms after it turns on or off); a bar meter, or a face that went
+// dead or live, whole. Updates the meter's record of what is shown.
+struct MeterRepaints
+{
+    juce::Rectangle<int> areas[4];
+    int count = 0;
+    void add (juce::Rectangle<int> r)
+    {
+        if (! r.isEmpty() && count < 4)
+            areas[count++] = r;
+    }
+};
+MeterRepaints meterRepaintAreas (OutputMeter& meter, juce::Rectangle<int> area, const mivodaw::SpectrumAnalyser& spectrum, bool deadOutput,
+                                 bool stepMoved, float needleBefore, float levelBefore, juce::uint32 nowMs);
 
 void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const OutputMeterView& v);
 void paintCpuMeter (juce::Graphics& g, juce::Rectangle<int> area, double load);

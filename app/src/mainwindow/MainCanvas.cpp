@@ -202,14 +202,14 @@ void MainComponent::canvasPulseStep (int m)
     const double beat = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
     if (changedBy (beat, nav.playheadBeat, 1.0e-3))
     {
-        // 7 px at the old and the new place, while the navigator shows.
-        const auto strip = [&nav] (double b) { return juce::Rectangle<int> ((int) nav.xOf (b) - 3, 0, 7, nav.getHeight()); };
-        const bool showing = nav.isShowing();
-        if (showing && nav.playheadBeat >= 0.0)
-            nav.repaint (strip (nav.playheadBeat));
+        // 7 px at the old and the new place, as one area when they meet, while the navigator shows.
+        const auto column = [&nav] (double b) { return b >= 0.0 ? (int) nav.xOf (b) : -1; };
+        const auto cols = mainwindow::playheadColumns (column (nav.playheadBeat), column (beat), 3, 7);
         nav.playheadBeat = beat;
-        if (showing && beat >= 0.0)
-            nav.repaint (strip (beat));
+        if (nav.isShowing())
+            for (const auto& c : { cols.first, cols.second })
+                if (! c.isEmpty())
+                    nav.repaint (c.getStart(), 0, c.getLength(), nav.getHeight());
     }
     if (m % 30 == 0)
         refreshNavigator();

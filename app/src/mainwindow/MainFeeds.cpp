@@ -115,6 +115,39 @@ void MainComponent::lanesFeed()
     const double beat = playing ? engineLink.playheadBeat() : -1.0;
     const auto now = theme::nowMs();
     const bool snapshot = mivodaw::snapshotMode();
+    // The lanes' playhead strips stand in one column: asked as one area of
+    // the lanes' parent (one span, or two after a jump), not one per lane.
+    struct Strips
+    {
+        juce::Component* parent = nullptr;
+        juce::Rectangle<int> area[2];
+        void add (TrackLane* lane, juce::Range<int> c)
+        {
+            if (c.isEmpty())
+                return;
+            const juce::Rectangle<int> r (lane->getX() + c.getStart(), lane->getY(), c.getLength(), lane->getHeight());
+            if (parent == nullptr)
+                parent = lane->getParentComponent();
+            if (parent == nullptr || parent != lane->getParentComponent())
+            {
+                lane->repaint (r - lane->getPosition());
+                return;
+            }
+            for (auto& a : area)
+                if (a.isEmpty() || (a.getX() == r.getX() && a.getRight() == r.getRight()))
+                {
+                    a = a.isEmpty() ? r : a.getUnion (r);
+                    return;
+                }
+            lane->repaint (r - lane->getPosition());
+        }
+        void ask() const
+        {
+            for (const auto& a : area)
+                if (parent != nullptr && ! a.isEmpty())
+                    parent->repaint (a);
+        }
+    } strips;
     for (auto* lane : lanes)
     {
         lane->playheadBeat = beat;
@@ -168,19 +201,21 @@ void MainComponent::lanesFeed()
         }
         if (beat != lane->paintedPlayheadBeat && lane->isShowing())
         {
-            // The playhead is drawn where the lane's own geometry puts the beat.
-            const auto strip = [lane] (double b)
+            // The playhead is drawn where the lane's own geometry puts the beat;
+            // a move within a 16th of a pixel draws the same pixels and asks nothing.
+            const double painted = lane->paintedPlayheadBeat;
+            const auto sixteenths = [lane] (double b) { return b >= 0.0 ? (int) std::floor (lane->beatToX (b) * 16.0f) : -1; };
+            if (sixteenths (painted) != sixteenths (beat))
             {
-                const int x = (int) lane->beatToX (b);
-                return juce::Rectangle<int> (x - 76, 0, 82, lane->getHeight());
-            };
-            if (lane->paintedPlayheadBeat >= 0.0)
-                lane->repaint (strip (lane->paintedPlayheadBeat));
-            if (beat >= 0.0)
-                lane->repaint (strip (beat));
+                const auto column = [lane] (double b) { return b >= 0.0 ? (int) lane->beatToX (b) : -1; };
+                const auto cols = mainwindow::playheadColumns (column (painted), column (beat), 76, 82);
+                for (const auto& c : { cols.first, cols.second })
+                    strips.add (lane, c);
+            }
             lane->paintedPlayheadBeat = beat;
         }
     }
+    strips.ask();
 
     if (pianoRoll.isVisible())
         pianoRoll.setPlayheadBeat (playing ? beat : -1.0);
@@ -190,12 +225,13 @@ void MainComponent::lanesFeed()
     const double rb = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
     if (rb != ruler.playheadBeat)
     {
-        const auto strip = [&ruler] (double b) { return juce::Rectangle<int> (ruler.xOf (b) - 8, 0, 17, ruler.getHeight()); };
-        if (ruler.playheadBeat >= 0.0)
-            ruler.repaint (strip (ruler.playheadBeat));
+        // 17 px at the old and the new place, as one area when they meet.
+        const auto column = [&ruler] (double b) { return b >= 0.0 ? ruler.xOf (b) : -1; };
+        const auto cols = mainwindow::playheadColumns (column (ruler.playheadBeat), column (rb), 8, 17);
         ruler.playheadBeat = rb;
-        if (rb >= 0.0)
-            ruler.repaint (strip (rb));
+        for (const auto& c : { cols.first, cols.second })
+            if (! c.isEmpty())
+                ruler.repaint (c.getStart(), 0, c.getLength(), ruler.getHeight());
     }
 
     hearStripFeed (playing, beat);

@@ -160,8 +160,8 @@ void MainComponent::paint (juce::Graphics& g)
     if (! L.outMeterRect.isEmpty() && g.clipRegionIntersects (L.outMeterRect.expanded (8)))
     {
         mainwindow::OutputMeterView meter;
-        meter.masterLevelDb = outputMeter.masterLevelDb;
-        meter.vuNeedle = outputMeter.vuNeedle;
+        meter.masterLevelDb = outputMeter.levelPaintedDb; // the values the tick last asked to show (MainMeters.cpp)
+        meter.vuNeedle = outputMeter.vuNeedlePainted;
         meter.peakHoldDb[0] = outputMeter.peakHoldDb[0];
         meter.peakHoldDb[1] = outputMeter.peakHoldDb[1];
         meter.spectrum = &spectrum;

@@ -2,6 +2,7 @@
 // from the ears tap on the master chain, the output meter with its needle,
 // and the XRUN chip.
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/HeaderMeters.h"
 #include "plugins/ears/EarsTapPlugin.h"
 #include "theme/SpectrumAnalysis.h"
 #include "theme/UiClock.h"
@@ -46,10 +47,18 @@ void MainComponent::needleStep (int m)
     if (! engineLink.masterMeterOn)
         return;
     const auto db = engineLink.readMasterChannelsDb();
-    const bool repaintMeter = outputMeter.step (db[0], db[1], spectrum.ready, m);
+    const float needleBefore = outputMeter.vuNeedlePainted, levelBefore = outputMeter.levelPaintedDb;
+    const bool moved = outputMeter.step (db[0], db[1], spectrum.ready, m);
     engineLink.masterLevelDb = outputMeter.masterLevelDb;
-    if (repaintMeter)
-        repaint (layout.outMeterRect.expanded (5));
+    // Only the parts of the meter whose pixels move: the trace, the needle's
+    // sweep, the readout, the fading lamp (the painter draws the painted values).
+    bool dead = false;
+    if (auto* engine = engineLink.getEngine())
+        dead = engine->getDeviceManager().deviceManager.getCurrentAudioDevice() == nullptr && ! engine->getDeviceManager().isUsingNullDevice();
+    const auto asked = mainwindow::meterRepaintAreas (outputMeter, layout.outMeterRect, spectrum, dead, moved, needleBefore, levelBefore,
+                                                      theme::nowMs());
+    for (int i = 0; i < asked.count; ++i)
+        repaint (asked.areas[i]);
 }
 
 void MainComponent::pollEarsChip()

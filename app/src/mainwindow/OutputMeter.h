@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The header's output meter: per-channel smoothed levels and peak holds, the
 // louder channel's smoothed level, and a VU needle with inertia that may
 // overshoot the scale slightly and bounce. One step per timer tick from the
@@ -14,6 +15,14 @@ struct OutputMeter
     float vuNeedle = 0.0f;
     float vuNeedleVelocity = 0.0f;
     float vuNeedlePainted = 0.0f;
+
+    // What the header last asked to show of a VU face's live parts, so a tick
+    // asks again only for the parts whose pixels move (HeaderMeters.h).
+    float bandsShown[144] {};
+    bool traceShown = false;
+    bool lampShown = false;
+    std::uint32_t lampChangedMs = 0;
+    bool deadShown = false;
 
     // Returns true when the meter's area should be repainted: the level moved
     // by more than 0.25 dB or the needle by more than 0.004 of its scale, or

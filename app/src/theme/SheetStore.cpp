@@ -97,7 +97,18 @@ void blitSprite (juce::Graphics& g, const juce::Image& image, int x, int y, floa
     g.setOpacity (full ? 1.0f : juce::jlimit (0.0f, 1.0f, opacity));
     if (full && std::abs (S - 1.0f) < 0.0005f)
     {
-        g.drawImageAt (image, x, y);
+        // The renderer clips an image draw by building an edge table of the
+        // whole image and cutting every gap of the clip out of it: for a big
+        // picture under a partial repaint (a tick's scattered strips) that is
+        // most of the cost, so only the part within the clip's bounds is drawn.
+        const juce::Rectangle<int> whole (x, y, image.getWidth(), image.getHeight());
+        const auto part = g.getClipBounds().getIntersection (whole);
+        if (part.isEmpty())
+            return;
+        if (part != whole && (std::int64_t) whole.getWidth() * whole.getHeight() >= 65536)
+            g.drawImageAt (image.getClippedImage (part - whole.getPosition()), part.getX(), part.getY());
+        else
+            g.drawImageAt (image, x, y);
         return;
     }
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);

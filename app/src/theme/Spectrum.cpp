@@ -33,42 +33,64 @@ juce::Point<float> bandPoint (juce::Rectangle<float> b, int i, float v)
 }
 } // namespace
 
-void drawFilledTrace (const float* lp, juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> b, float intensity)
+void FilledTraceShape::build (const float* lp, juce::Rectangle<float> b)
 {
-    if (lp == nullptr || b.getWidth() < 8.0f || b.getHeight() < 4.0f)
+    area.clear();
+    glow.clear();
+    line.clear();
+    peak.clear();
+    bounds = b;
+    empty = lp == nullptr || b.getWidth() < 8.0f || b.getHeight() < 4.0f;
+    if (empty)
         return;
     const float* levels = lp;
     const float* peaks = lp + 72;
     const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
 
-    juce::Path area, line, peak;
+    juce::Path levelLine, peakLine;
     area.startNewSubPath (x, y + h);
     for (int i = 0; i < 72; ++i)
     {
         const auto p = bandPoint (b, i, levels[i]);
         area.lineTo (p);
         if (i == 0)
-            line.startNewSubPath (p);
+            levelLine.startNewSubPath (p);
         else
-            line.lineTo (p);
+            levelLine.lineTo (p);
         const auto q = bandPoint (b, i, peaks[i]);
         if (i == 0)
-            peak.startNewSubPath (q);
+            peakLine.startNewSubPath (q);
         else
-            peak.lineTo (q);
+            peakLine.lineTo (q);
     }
     area.lineTo (x + w, y + h);
     area.closeSubPath();
+    juce::PathStrokeType (3.5f).createStrokedPath (glow, levelLine);
+    juce::PathStrokeType (1.2f).createStrokedPath (line, levelLine);
+    juce::PathStrokeType (0.8f).createStrokedPath (peak, peakLine);
+}
 
+void FilledTraceShape::draw (juce::Graphics& g, juce::Colour colour, float intensity) const
+{
+    if (empty)
+        return;
+    const float x = bounds.getX(), y = bounds.getY(), h = bounds.getHeight();
     auto a = [intensity] (float v) { return juce::jlimit (0.0f, 1.0f, v * intensity); };
     g.setGradientFill (juce::ColourGradient (colour.withAlpha (a (0.55f)), x, y, colour.withAlpha (a (0.06f)), x, y + h, false));
     g.fillPath (area);
     g.setColour (colour.withAlpha (a (0.25f)));
-    g.strokePath (line, juce::PathStrokeType (3.5f));
+    g.fillPath (glow);
     g.setColour (colour.brighter (0.35f).withAlpha (a (0.95f)));
-    g.strokePath (line, juce::PathStrokeType (1.2f));
+    g.fillPath (line);
     g.setColour (juce::Colours::white.withAlpha (a (0.5f)));
-    g.strokePath (peak, juce::PathStrokeType (0.8f));
+    g.fillPath (peak);
+}
+
+void drawFilledTrace (const float* lp, juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> b, float intensity)
+{
+    FilledTraceShape shape;
+    shape.build (lp, b);
+    shape.draw (g, colour, intensity);
 }
 
 void drawTraceWithLabel (juce::Graphics& g, const float* levels, juce::Colour colour, juce::Rectangle<float> b)

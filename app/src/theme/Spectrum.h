@@ -36,6 +36,19 @@ struct SpectrumAnalyser
 
 namespace theme
 {
+// A filled trace's outlines for one set of levels and peaks in one box: built
+// once when the bands move, then filled on every paint that needs them (the
+// strokes are stored as outlines, so a paint fills four paths and strokes none).
+struct FilledTraceShape
+{
+    juce::Path area, glow, line, peak;
+    juce::Rectangle<float> bounds;
+    bool empty = true;
+
+    void build (const float* levelsAndPeaks, juce::Rectangle<float> bounds);
+    void draw (juce::Graphics& g, juce::Colour colour, float intensity) const;
+};
+
 // 72 levels then 72 peaks, as fractions of the height (not clamped).
 void drawFilledTrace (const float* levelsAndPeaks, juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> bounds,
                       float intensity);

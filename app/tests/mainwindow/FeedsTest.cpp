@@ -256,3 +256,28 @@ TEST (Feeds, HearStripPlayheadStrips)
     for (const auto& c : cases)
         EXPECT_EQ (hearPlayheadStrips (c.from, c.to, 1000, 40, c.inset, c.zoomStart, c.zoomEnd), c.strips) << c.from << " " << c.to;
 }
+
+// A playhead strip's old and new places: one span when they meet, two after a
+// jump, one when the playhead appears or goes (-1: no strip).
+TEST (Feeds, PlayheadColumnsMergeWhereTheStripsMeet)
+{
+    struct Case
+    {
+        int x0, x1;
+        juce::Range<int> first, second;
+    } cases[] = {
+        { 300, 302, { 224, 308 }, {} },   // a small step: one span
+        { 302, 300, { 224, 308 }, {} },   // backwards, the same span
+        { 300, 382, { 224, 388 }, {} },   // the strips touch: still one
+        { 300, 383, { 224, 306 }, { 307, 389 } }, // one column apart: two
+        { -1, 300, { 224, 306 }, {} },    // starts
+        { 300, -1, { 224, 306 }, {} },    // stops
+        { -1, -1, {}, {} },
+    };
+    for (const auto& c : cases)
+    {
+        const auto cols = mainwindow::playheadColumns (c.x0, c.x1, 76, 82);
+        EXPECT_EQ (cols.first, c.first) << c.x0 << " -> " << c.x1;
+        EXPECT_EQ (cols.second, c.second) << c.x0 << " -> " << c.x1;
+    }
+}

@@ -1,9 +1,13 @@
 // The header's output meter, CPU meter and XRUN chip: decisions by number,
 // painters into an image.
 #include "mainwindow/HeaderMeters.h"
+#include "mainwindow/OutputMeter.h"
+#include "theme/StatusLed.h"
 #include "theme/Palette.h"
 #include "theme/Spectrum.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 
 using namespace mainwindow;
 
@@ -125,4 +129,121 @@ TEST (HeaderMeters, PaintersDrawTheRightMeter)
     const auto green = image.getPixelAt (10, 50 - 2 - (int) (3.5f * 46.0f / 6.0f));
     const auto dimPink = image.getPixelAt (10, 50 - 2 - (int) (5.5f * 46.0f / 6.0f));
     EXPECT_GT (green.getGreen(), dimPink.getRed()) << "fourth segment lit, sixth dim";
+}
+
+// What one tick asks to repaint of a VU meter covers every pixel that moved:
+// the old picture, repainted only in the asked areas (each cleared first, as
+// the window's peer does), matches a fresh picture of the new state; a tick
+// where nothing moved asks nothing.
+TEST (HeaderMeters, TickRepaintsCoverEveryPixelThatMoves)
+{
+    const bool still = theme::stillFrames;
+    theme::stillFrames = true; // lamps show their state at once
+    const juce::Rectangle<int> area (30, 14, 176, 56);
+    struct State
+    {
+        float needle = 0.4f, level = -12.0f, peak = -20.0f, band = 0.5f;
+        bool ready = true;
+    };
+    struct Case
+    {
+        const char* name;
+        State from, to;
+        int asks; // how many areas the tick asks
+    } cases[] = {
+        { "nothing moved", {}, {}, 0 },
+        { "needle up", {}, { 0.47f }, 1 },
+        { "needle pinned past the scale", {}, { 1.5f }, 1 },
+        { "readout", {}, { 0.4f, -6.0f }, 1 },
+        { "bands", {}, { 0.4f, -12.0f, -20.0f, 0.8f }, 1 },
+        { "spectrum fades out", {}, { 0.4f, -12.0f, -20.0f, 0.5f, false }, 1 },
+        { "peak lamp on", {}, { 0.4f, -12.0f, -1.0f }, 1 },
+        { "everything", {}, { 0.9f, -2.0f, -0.5f, 0.2f }, 4 },
+    };
+    auto setUp = [] (OutputMeter& m, mivodaw::SpectrumAnalyser& s, const State& st)
+    {
+        m.vuNeedlePainted = st.needle;
+        m.levelPaintedDb = st.level;
+        m.peakHoldDb[0] = m.peakHoldDb[1] = st.peak;
+        s.ready = st.ready;
+        for (int i = 0; i < mivodaw::SpectrumAnalyser::numBands; ++i)
+        {
+            s.levels[i] = st.band * (0.5f + 0.5f * std::sin ((float) i * 0.3f));
+            s.peaks[i] = std::min (1.0f, s.levels[i] + 0.1f);
+        }
+    };
+    auto paint = [&] (juce::Image& image, const OutputMeter& m, const mivodaw::SpectrumAnalyser& s, const juce::RectangleList<int>* only)
+    {
+        OutputMeterView v;
+        v.vuNeedle = m.vuNeedlePainted;
+        v.masterLevelDb = m.levelPaintedDb;
+        v.peakHoldDb[0] = m.peakHoldDb[0];
+        v.peakHoldDb[1] = m.peakHoldDb[1];
+        v.spectrum = &s;
+        if (only != nullptr)
+            for (const auto& r : *only)
+                image.clear (r);
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, only != nullptr ? *only : juce::RectangleList<int> (image.getBounds()));
+        juce::Graphics g (context);
+        paintOutputMeter (g, area, v);
+    };
+    for (const auto& c : cases)
+    {
+        OutputMeter m;
+        mivodaw::SpectrumAnalyser s;
+        setUp (m, s, c.from);
+        meterRepaintAreas (m, area, s, false, true, m.vuNeedlePainted, m.levelPaintedDb, 1000); // what shows now
+        juce::Image old (juce::Image::ARGB, 240, 90, true);
+        paint (old, m, s, nullptr);
+
+        const float needleBefore = m.vuNeedlePainted, levelBefore = m.levelPaintedDb;
+        setUp (m, s, c.to);
+        const auto asked = meterRepaintAreas (m, area, s, false, true, needleBefore, levelBefore, 1033);
+        EXPECT_EQ (asked.count, c.asks) << c.name;
+        juce::RectangleList<int> region;
+        for (int i = 0; i < asked.count; ++i)
+        {
+            EXPECT_TRUE (area.expanded (8).contains (asked.areas[i])) << c.name << " " << asked.areas[i].toString();
+            region.add (asked.areas[i]);
+        }
+        paint (old, m, s, &region);
+        juce::Image fresh (juce::Image::ARGB, 240, 90, true);
+        paint (fresh, m, s, nullptr);
+
+        // A path the repaint's edge cuts through is antialiased a level
+        // differently in the edge column (the renderer's clipping), no more.
+        int differing = 0;
+        for (int y = 0; y < fresh.getHeight(); ++y)
+            for (int x = 0; x < fresh.getWidth(); ++x)
+            {
+                const auto a = old.getPixelAt (x, y), b = fresh.getPixelAt (x, y);
+                const int most = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                             std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+                if (most > 3)
+                {
+                    ++differing;
+                    ADD_FAILURE() << c.name << " at " << x << "," << y << ": " << a.toDisplayString (true) << " against " << b.toDisplayString (true);
+                }
+            }
+        EXPECT_EQ (differing, 0) << c.name;
+    }
+    theme::stillFrames = still;
+}
+
+// A bar meter repaints whole when its level moves; a face that goes dead or
+// live repaints whole once.
+TEST (HeaderMeters, BarMeterAndDeadOutputRepaintWhole)
+{
+    mivodaw::SpectrumAnalyser s;
+    OutputMeter m;
+    const juce::Rectangle<int> bar (10, 10, 40, 50), vu (10, 10, 120, 50);
+    auto asked = meterRepaintAreas (m, bar, s, false, true, 0.0f, -100.0f, 5);
+    ASSERT_EQ (asked.count, 1);
+    EXPECT_EQ (asked.areas[0], bar.expanded (5));
+    EXPECT_EQ (meterRepaintAreas (m, bar, s, false, false, 0.0f, -100.0f, 5).count, 0);
+    asked = meterRepaintAreas (m, vu, s, true, false, 0.0f, -100.0f, 5);
+    ASSERT_EQ (asked.count, 1);
+    EXPECT_EQ (asked.areas[0], vu.expanded (5));
+    EXPECT_EQ (meterRepaintAreas (m, vu, s, true, false, 0.0f, -100.0f, 5).count, 0);
+    EXPECT_EQ (meterRepaintAreas (m, vu, s, false, false, 0.0f, -100.0f, 5).count, 1);
 }
