@@ -2,6 +2,7 @@
 #include <array>
 #include "theme/TrackColour.h"
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace mivodaw::takes
@@ -231,6 +232,8 @@ private:
 // the column of the note before: two comparisons find that, and only a note
 // in another column looks its column up. The onsets of a column are summed
 // in a register until the notes leave it.
+constexpr size_t notesAhead = 32;
+
 void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Units* envelope)
 {
     const TrackDrawing drawing (track.name);
@@ -239,8 +242,14 @@ void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Un
     double from = columns.start (0), to = columns.start (1);
     Units onset = 0;
 
-    for (const auto& n : track.notes)
+    const SongNote* notes = track.notes.data();
+    const size_t count = track.notes.size();
+    for (size_t i = 0; i < count; ++i)
     {
+        const SongNote& n = notes[i];
+        // The notes stream from memory: ask for those a few lines ahead
+        // (an address past the end is never read, only hinted).
+        __builtin_prefetch (reinterpret_cast<const void*> (reinterpret_cast<std::uintptr_t> (notes + i) + notesAhead * sizeof (SongNote)));
         const double start = n.start;
         if (! (start >= from && start < to))
         {
