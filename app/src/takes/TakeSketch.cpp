@@ -3,6 +3,9 @@
 #include "theme/TrackColour.h"
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 #include <limits>
 
 namespace mivodaw::takes
@@ -118,6 +121,17 @@ using Units = juce::int64;
 
 Units unitsOf (double velocity) { return (Units) (velocity * unitsPerVelocity + 0.5); }
 
+// The velocity within 0.05..1 without a branch: random velocities would
+// make a branch guess wrong often.
+double clampedVelocity (double velocity)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64 (_mm_min_sd (_mm_max_sd (_mm_set_sd (velocity), _mm_set_sd (0.05)), _mm_set_sd (1.0)));
+#else
+    return std::min (std::max (velocity, 0.05), 1.0);
+#endif
+}
+
 // Where a note of one pitch lands on one track: its own row and a second one
 // that gets `second` times its velocity.
 struct NoteRows
@@ -177,7 +191,9 @@ struct TrackDrawing
         return { snare ? 9 : kick ? std::min (b.own, 2) : b.own, kick ? nowhereRow : b.octave };
     }
 
-    NoteRows rowsFor (int pitch) const { return pitch >= 0 && pitch < 128 ? rows[(size_t) pitch] : rowsOf (pitchBandsOf (pitch)); }
+    // Below MIDI pitch 0 and above 127 the frequency already lies outside
+    // 55 Hz..12 kHz, where the bands are clamped: the end pitches' rows hold.
+    NoteRows rowsFor (int pitch) const { return rows[(size_t) std::min (std::max (pitch, 0), 127)]; }
 };
 
 // The column of a beat: beat / length x columns truncated, within
@@ -259,7 +275,7 @@ void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Un
             from = columns.start (column);
             to = columns.start (column + 1);
         }
-        const double v = std::min (std::max (n.vel, 0.05), 1.0);
+        const double v = clampedVelocity (n.vel);
         const Units own = unitsOf (v), other = unitsOf (second * v);
         onset += own;
 
