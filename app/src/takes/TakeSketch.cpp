@@ -256,6 +256,7 @@ void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Un
     const double second = drawing.second;
     int column = 0;
     double from = columns.start (0), to = columns.start (1);
+    Units* columnCells = cells;
     Units onset = 0;
 
     const SongNote* notes = track.notes.data();
@@ -274,13 +275,14 @@ void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Un
             column = columns.of (start);
             from = columns.start (column);
             to = columns.start (column + 1);
+            columnCells = cells + (size_t) column * rowsPerColumn;
         }
         const double v = clampedVelocity (n.vel);
         const Units own = unitsOf (v), other = unitsOf (second * v);
         onset += own;
 
         const auto rows = drawing.rowsFor (n.pitch);
-        Units* cell = cells + (size_t) column * rowsPerColumn;
+        Units* cell = columnCells;
         cell[rows.own] += own;
         cell[rows.other] += other;
 
