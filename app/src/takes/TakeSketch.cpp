@@ -113,9 +113,9 @@ int bandOf (double hz)
 constexpr int rowsPerColumn = 16;
 constexpr int nowhereRow = TakeSketch::bands;
 
-// Velocities are summed as whole multiples of 2^-32: whole numbers add in
-// one step and in any order to the same total, so a cell's sum does not wait
-// on the rounding of the note before it, and equal notes give equal shares.
+// Velocities are summed as whole multiples of 2^-32: whole numbers add
+// exactly and to the same total in any order, so a column's onsets can be
+// summed apart and added once, and equal notes give exactly equal shares.
 constexpr double unitsPerVelocity = 4294967296.0;
 using Units = juce::int64;
 
@@ -244,12 +244,13 @@ private:
     }
 };
 
-// One pass over a track's notes. Notes come sorted by start, so most lie in
-// the column of the note before: two comparisons find that, and only a note
-// in another column looks its column up. The onsets of a column are summed
-// in a register until the notes leave it.
+// How far ahead of the drawing the notes are asked for from memory.
 constexpr size_t notesAhead = 32;
 
+// One pass over a track's notes. Notes mostly come sorted by start, so most
+// lie in the column of the note before: two comparisons find that, and only
+// a note in another column looks its column up. The onsets of a column are
+// summed in a register until the notes leave it.
 void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Units* envelope)
 {
     const TrackDrawing drawing (track.name);
