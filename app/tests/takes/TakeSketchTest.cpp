@@ -443,6 +443,7 @@ TEST (TakeSketch, DrawsWhatThePlainStepsDraw)
         const auto plain = plainSketch (c.take);
         EXPECT_EQ (fast.levels, plain.levels) << c.what;
         EXPECT_EQ (fast.onsets, plain.onsets) << c.what;
-        EXPECT_GT (total (fast), c.take.tracks.front().notes.empty() ? -1 : 0) << c.what;
+        // Each take draws something, or nothing when it has no notes.
+        EXPECT_EQ (total (fast) > 0, ! c.take.tracks.front().notes.empty()) << c.what;
     }
 }
