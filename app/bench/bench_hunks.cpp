@@ -9,6 +9,9 @@
 //   BM_TakeSketch        the take drawn from its notes for the hear strip (goal: at most 5 %)
 //   BM_ReadTakeNotes     for scale: every note of the take read once and nothing
 //                        more, the least any drawing from the notes can cost
+//   BM_ReadTakeNotesAhead  the same read with four separate sums and the notes
+//                        asked for ahead, as the sketch asks: what streaming the
+//                        take's 12 MB of notes from memory costs by itself
 //   bench_hunks [--only NAME]   (NAME: run only the figures whose name contains it)
 #include "LargeSong.h"
 #include "BenchFigures.h"
@@ -18,6 +21,7 @@
 #include "takes/TakeSketch.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -95,6 +99,25 @@ int main (int argc, char** argv)
             for (const auto& n : t.notes)
                 sum += n.start + n.len + n.vel + n.pitch;
         sink = sink + (std::size_t) std::abs (sum);
+    });
+
+    timedAndShown ("BM_ReadTakeNotesAhead", [] {}, [&]
+    {
+        double start = 0.0, len = 0.0, vel = 0.0;
+        long pitch = 0;
+        for (const auto& t : take.tracks)
+        {
+            const auto* notes = t.notes.data();
+            for (size_t i = 0; i < t.notes.size(); ++i)
+            {
+                __builtin_prefetch (reinterpret_cast<const void*> (reinterpret_cast<std::uintptr_t> (notes + i) + 32 * sizeof (SongNote)));
+                start += notes[i].start;
+                len += notes[i].len;
+                vel += notes[i].vel;
+                pitch += notes[i].pitch;
+            }
+        }
+        sink = sink + (std::size_t) std::abs (start + len + vel + (double) pitch);
     });
 
     if (! wanted ("BM_CherryPickHunks") && ! wanted ("BM_PlainParseWrite"))
