@@ -136,7 +136,7 @@ double clampedVelocity (double velocity)
 // that gets `second` times its velocity.
 struct NoteRows
 {
-    int own = 0, other = nowhereRow;
+    std::uint32_t own = 0, other = nowhereRow;
 };
 
 // A pitch's band and its octave's, worked out once per MIDI pitch: the
@@ -188,7 +188,7 @@ struct TrackDrawing
     {
         if (hat)
             return { 12, 13 };
-        return { snare ? 9 : kick ? std::min (b.own, 2) : b.own, kick ? nowhereRow : b.octave };
+        return { (std::uint32_t) (snare ? 9 : kick ? std::min (b.own, 2) : b.own), (std::uint32_t) (kick ? nowhereRow : b.octave) };
     }
 
     // Below MIDI pitch 0 and above 127 the frequency already lies outside
@@ -254,7 +254,9 @@ constexpr size_t notesAhead = 32;
 void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Units* envelope)
 {
     const TrackDrawing drawing (track.name);
-    const double second = drawing.second;
+    // The second row's share in units: scaling by 2^32 is exact, so this is
+    // the same as converting second x velocity.
+    const double secondUnits = drawing.second * unitsPerVelocity;
     int column = 0;
     double from = columns.start (0), to = columns.start (1);
     Units* columnCells = cells;
@@ -279,7 +281,7 @@ void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Un
             columnCells = cells + (size_t) column * rowsPerColumn;
         }
         const double v = clampedVelocity (n.vel);
-        const Units own = unitsOf (v), other = unitsOf (second * v);
+        const Units own = unitsOf (v), other = (Units) (v * secondUnits + 0.5);
         onset += own;
 
         const auto rows = drawing.rowsFor (n.pitch);
