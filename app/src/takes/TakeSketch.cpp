@@ -3,6 +3,7 @@
 #include "theme/TrackColour.h"
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
  #include <emmintrin.h>
 #endif
@@ -92,10 +93,12 @@ int barIndexAt (const Song& song, double beat)
 //==============================================================================
 namespace
 {
-bool nameHasAny (const juce::String& lowerName, std::initializer_list<const char*> words)
+// The words are plain ASCII, and in UTF-8 their bytes never occur inside
+// another character, so a byte search finds exactly what a text search would.
+bool nameHasAny (const char* lowerName, std::initializer_list<const char*> words)
 {
     for (const auto* w : words)
-        if (lowerName.contains (w))
+        if (std::strstr (lowerName, w) != nullptr)
             return true;
     return false;
 }
@@ -174,7 +177,8 @@ struct TrackDrawing
 
     explicit TrackDrawing (const juce::String& name)
     {
-        const auto lower = name.toLowerCase();
+        const auto lowerName = name.toLowerCase();
+        const char* lower = lowerName.toRawUTF8();
         hat = nameHasAny (lower, { "hat", "ride", "crash", "shaker", "cymbal" });
         snare = nameHasAny (lower, { "snare", "clap", "rim" });
         kick = nameHasAny (lower, { "kick", "sub", "808" });
