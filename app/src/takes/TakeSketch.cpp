@@ -197,7 +197,12 @@ struct TrackDrawing
 
     // Below MIDI pitch 0 and above 127 the frequency already lies outside
     // 55 Hz..12 kHz, where the bands are clamped: the end pitches' rows hold.
-    NoteRows rowsFor (int pitch) const { return rows[(size_t) std::min (std::max (pitch, 0), 127)]; }
+    NoteRows rowsFor (int pitch) const
+    {
+        if ((unsigned) pitch > 127u)
+            pitch = pitch < 0 ? 0 : 127;
+        return rows[(size_t) pitch];
+    }
 };
 
 // The column of a beat: beat / length x columns truncated, within
