@@ -9,7 +9,10 @@
 //   BM_TakeSketch        the take drawn from its notes for the hear strip (goal: at most 5 %)
 //   BM_ReadTakeNotes     for scale: every note of the take read once and nothing
 //                        more, the least any drawing from the notes can cost
-//   bench_hunks
+//   BM_ReadTakeNotesAhead  the same read with four separate sums and the notes
+//                        asked for ahead, as the sketch asks: what streaming the
+//                        take's 12 MB of notes from memory costs by itself
+//   bench_hunks [--only NAME]   (NAME: run only the figures whose name contains it)
 #include "LargeSong.h"
 #include "BenchFigures.h"
 #include "base/Json.h"
@@ -18,6 +21,7 @@
 #include "takes/TakeSketch.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -25,12 +29,22 @@ namespace
 using namespace mivodaw::bench;
 using namespace mivodaw;
 
+// Set by --only: the figures whose name does not contain it are skipped.
+juce::String onlyFigure;
+
+bool wanted (const char* name)
+{
+    return onlyFigure.isEmpty() || juce::String (name).containsIgnoreCase (onlyFigure);
+}
+
 // Five runs of body (setup untimed before each), printed by the wall clock
 // and by this thread's processor time (on a busy machine the wall clock also
 // counts other programs' turns on the core). Returns the wall-clock figures.
 template <typename Setup, typename Body>
 Figures timedAndShown (const char* name, Setup&& setup, Body&& body)
 {
+    if (! wanted (name))
+        return {};
     const auto t = timedBoth (std::forward<Body> (body), std::forward<Setup> (setup));
     const auto share = [] (double ms) { return 100.0 * ms / frameMs; };
     std::printf ("%-20s wall min %8.3f ms (%6.2f %%) median %8.3f ms (%6.2f %%) | processor min %8.3f ms (%6.2f %%) median %8.3f ms "
@@ -50,8 +64,11 @@ Song movingTake (const Song& song)
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (juce::String (argv[i]) == "--only")
+            onlyFigure = argv[i + 1];
     const auto song = bench::makeLargeSong (false);
     const auto take = movingTake (song);
     const auto changes = describeSongChanges (song, take);
@@ -83,6 +100,29 @@ int main()
                 sum += n.start + n.len + n.vel + n.pitch;
         sink = sink + (std::size_t) std::abs (sum);
     });
+
+    timedAndShown ("BM_ReadTakeNotesAhead", [] {}, [&]
+    {
+        double start = 0.0, len = 0.0, vel = 0.0;
+        long pitch = 0;
+        for (const auto& t : take.tracks)
+        {
+            const auto* notes = t.notes.data();
+            for (size_t i = 0; i < t.notes.size(); ++i)
+            {
+                __builtin_prefetch (reinterpret_cast<const void*> (reinterpret_cast<std::uintptr_t> (notes + i) + 32 * sizeof (SongNote)));
+                start += notes[i].start;
+                len += notes[i].len;
+                vel += notes[i].vel;
+                pitch += notes[i].pitch;
+            }
+        }
+        sink = sink + (std::size_t) std::abs (start + len + vel + (double) pitch);
+    });
+
+    if (! wanted ("BM_CherryPickHunks") && ! wanted ("BM_PlainParseWrite"))
+        return sink == 0 ? 1 : 0;
+    onlyFigure = {}; // the pair is compared: both run
 
     // The held notes: every hunk of the first track dropped.
     const auto hunks = takes::collectHunks (changes, song, song, take, {});

@@ -2,6 +2,7 @@
 // folder per process, JUCE's GUI environment (so window tests can run under
 // Xvfb), and the allocation counter used by the real-time tests.
 #include "TestSupport.h"
+#include "base/BrokenPipes.h"
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -112,6 +113,10 @@ private:
 
 int main (int argc, char** argv)
 {
+    // As the program does: a write to a peer that went away (the X server's
+    // connection among them) fails with a message, not a silent SIGPIPE death.
+    mivodaw::base::ignoreBrokenPipes();
+
     // Never touch the developer's real settings, project root or exchange folder.
     char pattern[] = "/tmp/mivodaw-test-XXXXXX";
     const char* scratch = ::mkdtemp (pattern);

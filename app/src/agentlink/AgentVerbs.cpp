@@ -6,7 +6,6 @@ namespace mivodaw
 namespace
 {
 constexpr int userRole = 0, errorRole = 5;
-const char* const pendingTakeLine = "[ui] resolve the pending take first (KEEP/PASS)";
 
 juce::String fixedDecimals (double v, int decimals)
 {

@@ -44,6 +44,8 @@ public:
         "MAKE: turn the selected track's AUDIO into editable MIDI (the opposite of HUM; zero tokens). shift+click = "
         "SPECTRAL CAPTURE: reconstruction MIDI + byte-exact residual (docs/SPECTRAL_CAPTURE.md)";
     static constexpr const char* humTooltip = "sing a wordless topline over the lead (zero tokens)";
+    // What a verb that would land as a proposal logs while a take waits on the stand.
+    static constexpr const char* pendingTakeLine = "[ui] resolve the pending take first (KEEP/PASS)";
 
     AgentVerbs (RequestChannel&, AgentHooks&);
 

@@ -1,4 +1,5 @@
 #include "base/ChildProcess.h"
+#include "base/BrokenPipes.h"
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -100,7 +101,8 @@ bool ChildProcess::start (const juce::StringArray& argvIn, Output output, const 
     const auto envp = environmentWith (environment);
 
     pid_t pid = -1;
-    const int rc = ::posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), const_cast<char* const*> (envp.data()));
+    const ChildSignalDefaults signals;
+    const int rc = ::posix_spawnp (&pid, argv[0], &actions, signals.get(), argv.data(), const_cast<char* const*> (envp.data()));
     posix_spawn_file_actions_destroy (&actions);
     ::close (outFd);
 

@@ -1,4 +1,5 @@
 #include "base/FileOpener.h"
+#include "base/BrokenPipes.h"
 #include <fcntl.h>
 #include <unistd.h>
 #include <spawn.h>
@@ -82,7 +83,8 @@ bool launchDetached (const juce::StringArray& argv)
     posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
 
     pid_t pid = 0;
-    const int rc = posix_spawnp (&pid, raw[0], &actions, nullptr, raw.data(), environ);
+    const ChildSignalDefaults signals;
+    const int rc = posix_spawnp (&pid, raw[0], &actions, signals.get(), raw.data(), environ);
     posix_spawn_file_actions_destroy (&actions);
 
     if (rc != 0)

@@ -255,7 +255,7 @@ void MainComponent::switchConversation (const juce::String& id)
         return;
     if (takeStand.hasPendingTake)
     {
-        logLine ("[ui] resolve the pending take first (KEEP/PASS)");
+        logLine (AgentVerbs::pendingTakeLine);
         return;
     }
     current = id;

@@ -1,5 +1,6 @@
 #include "takes/TakeRecording.h"
 #include "song/SongFile.h"
+#include "studio/Positions.h"
 #include <algorithm>
 #include <cmath>
 
@@ -11,24 +12,6 @@ double round3 (double v) { return std::round (v * 1000.0) / 1000.0; }
 double velocityOf (int v) { return juce::jlimit (0.05, 1.0, (double) v / 127.0); }
 double songEndBeats (const Song& song) { return song.barToBeat (song.lengthBars); }
 } // namespace
-
-double engineBeatsToSongBeats (const Song& meterSong, double engineBeats)
-{
-    if (meterSong.meterMap.empty())
-        return engineBeats;
-    double engineAt = 0.0, songAt = 0.0, ratio = 1.0; // engine beats per song beat in the segment reached
-    for (const auto& point : meterSong.meterMap)
-    {
-        const double pointSong = meterSong.barToBeat (point.bar);
-        const double pointEngine = engineAt + (pointSong - songAt) * ratio;
-        if (pointEngine >= engineBeats - 1e-9)
-            break;
-        engineAt = pointEngine;
-        songAt = pointSong;
-        ratio = (double) juce::jmax (1, point.den) / 4.0;
-    }
-    return songAt + (engineBeats - engineAt) / ratio;
-}
 
 MidiFinish finishMidiRecording (const Song& song, int track, const Song& meterSong, const std::vector<CapturedMidiClip>& clips,
                                 bool looped)
@@ -68,7 +51,7 @@ MidiFinish finishMidiRecording (const Song& song, int track, const Song& meterSo
 
     for (const auto& clip : clips)
     {
-        const double J = engineBeatsToSongBeats (meterSong, clip.startEngineBeats);
+        const double J = studio::engineToSongBeats (meterSong, clip.startEngineBeats);
         if (clip.passes.empty())
             continue;
         if (! looped || clip.passes.size() < 2)

@@ -14,9 +14,6 @@ namespace mivodaw::takes
 using studio::CapturedMidiClip;
 using studio::CapturedNote;
 
-// The clip start in song beats (quarter notes) over the song's meter map.
-double engineBeatsToSongBeats (const Song& meterSong, double engineBeats);
-
 struct MidiFinish
 {
     bool changed = false; // anything captured: one undo step
@@ -26,7 +23,8 @@ struct MidiFinish
     juce::String logLine, status;
 };
 
-// `meterSong` is the song on show (its meter map places the clips).
+// `meterSong` is the song on show: its meter map turns the clips' engine-beat
+// starts into song beats.
 MidiFinish finishMidiRecording (const Song& song, int track, const Song& meterSong, const std::vector<CapturedMidiClip>& clips,
                                 bool looped);
 

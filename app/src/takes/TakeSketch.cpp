@@ -2,6 +2,12 @@
 #include <array>
 #include "theme/TrackColour.h"
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+#include <limits>
 
 namespace mivodaw::takes
 {
@@ -87,10 +93,12 @@ int barIndexAt (const Song& song, double beat)
 //==============================================================================
 namespace
 {
-bool nameHasAny (const juce::String& lowerName, std::initializer_list<const char*> words)
+// The words are plain ASCII, and in UTF-8 their bytes never occur inside
+// another character, so a byte search finds exactly what a text search would.
+bool nameHasAny (const char* lowerName, std::initializer_list<const char*> words)
 {
     for (const auto* w : words)
-        if (lowerName.contains (w))
+        if (std::strstr (lowerName, w) != nullptr)
             return true;
     return false;
 }
@@ -101,6 +109,38 @@ int bandOf (double hz)
     const int band = (int) ((std::log (x) - std::log (55.0)) / std::log (12000.0 / 55.0) * TakeSketch::bands);
     return juce::jlimit (0, TakeSketch::bands - 1, band);
 }
+
+// The drawing keeps its cells column by column, 16 to a column: the 14
+// bands, a row that takes what is drawn nowhere (a kick's octave) and one
+// unused, so a note's cells lie together and no branch picks the rows.
+constexpr int rowsPerColumn = 16;
+constexpr int nowhereRow = TakeSketch::bands;
+
+// Velocities are summed as whole multiples of 2^-32: whole numbers add
+// exactly and to the same total in any order, so a column's onsets can be
+// summed apart and added once, and equal notes give exactly equal shares.
+constexpr double unitsPerVelocity = 4294967296.0;
+using Units = juce::int64;
+
+Units unitsOf (double velocity) { return (Units) (velocity * unitsPerVelocity + 0.5); }
+
+// The velocity within 0.05..1 without a branch: random velocities would
+// make a branch guess wrong often.
+double clampedVelocity (double velocity)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64 (_mm_min_sd (_mm_max_sd (_mm_set_sd (velocity), _mm_set_sd (0.05)), _mm_set_sd (1.0)));
+#else
+    return std::min (std::max (velocity, 0.05), 1.0);
+#endif
+}
+
+// Where a note of one pitch lands on one track: its own row and a second one
+// that gets `second` times its velocity.
+struct NoteRows
+{
+    std::uint32_t own = 0, other = nowhereRow;
+};
 
 // A pitch's band and its octave's, worked out once per MIDI pitch: the
 // logarithms per note would cost more than the rest of the drawing.
@@ -115,7 +155,7 @@ PitchBands pitchBandsOf (int pitch)
     return { bandOf (hz), bandOf (2.0 * hz) };
 }
 
-PitchBands pitchBands (int pitch)
+const std::array<PitchBands, 128>& pitchBandTable()
 {
     static const auto table = []
     {
@@ -124,7 +164,151 @@ PitchBands pitchBands (int pitch)
             t[(size_t) p] = pitchBandsOf (p);
         return t;
     }();
-    return pitch >= 0 && pitch < 128 ? table[(size_t) pitch] : pitchBandsOf (pitch);
+    return table;
+}
+
+// A track's kind, worked out once from its name, and the rows of every MIDI
+// pitch on it.
+struct TrackDrawing
+{
+    bool hat = false, snare = false, kick = false;
+    double second = 0.45;
+    std::array<NoteRows, 128> rows {};
+
+    explicit TrackDrawing (const juce::String& name)
+    {
+        const auto lowerName = name.toLowerCase();
+        const char* lower = lowerName.toRawUTF8();
+        hat = nameHasAny (lower, { "hat", "ride", "crash", "shaker", "cymbal" });
+        snare = nameHasAny (lower, { "snare", "clap", "rim" });
+        kick = nameHasAny (lower, { "kick", "sub", "808" });
+        second = hat ? 0.7 : 0.45;
+        const auto& table = pitchBandTable();
+        for (size_t p = 0; p < table.size(); ++p)
+            rows[p] = rowsOf (table[p]);
+    }
+
+    NoteRows rowsOf (PitchBands b) const
+    {
+        if (hat)
+            return { 12, 13 };
+        return { (std::uint32_t) (snare ? 9 : kick ? std::min (b.own, 2) : b.own), (std::uint32_t) (kick ? nowhereRow : b.octave) };
+    }
+
+    // Below MIDI pitch 0 and above 127 the frequency already lies outside
+    // 55 Hz..12 kHz, where the bands are clamped: the end pitches' rows hold.
+    NoteRows rowsFor (int pitch) const
+    {
+        if ((unsigned) pitch > 127u)
+            pitch = pitch < 0 ? 0 : 127;
+        return rows[(size_t) pitch];
+    }
+};
+
+// The column of a beat: beat / length x columns truncated, within
+// 0..columns-1. A multiplication guesses it and the first beat of each
+// column, found once, settles it, so it is exactly the column the division
+// gives, without a division per note.
+class Columns
+{
+public:
+    Columns (double lengthBeats, int columns)
+        : length (lengthBeats), perBeat (columns / lengthBeats), last (columns - 1.0), count (columns), firstBeat ((size_t) columns + 1)
+    {
+        firstBeat[0] = -std::numeric_limits<double>::infinity();
+        firstBeat[(size_t) columns] = std::numeric_limits<double>::infinity();
+        for (int k = 1; k < columns; ++k)
+            firstBeat[(size_t) k] = firstBeatOf (k);
+    }
+
+    int of (double beat) const
+    {
+        // max (0, x) first: a beat that is not a number lands in column 0.
+        int c = (int) std::min (std::max (0.0, beat * perBeat), last);
+        c += beat >= firstBeat[(size_t) c + 1] ? 1 : 0;
+        c -= beat < firstBeat[(size_t) c] ? 1 : 0;
+        return c;
+    }
+
+    // Column c holds the beats from start (c) up to, not including, start (c + 1).
+    double start (int c) const { return firstBeat[(size_t) c]; }
+
+private:
+    double length, perBeat, last;
+    int count;
+    std::vector<double> firstBeat; // [k]: the smallest beat whose division reaches column k
+
+    double exactly (double beat) const { return beat / length * count; }
+
+    double firstBeatOf (int k) const
+    {
+        // The division is monotonic in the beat: step a few representable
+        // numbers from the guess to the exact edge.
+        double x = k * length / count;
+        for (int i = 0; i < 64 && exactly (x) >= k; ++i)
+            x = std::nextafter (x, -std::numeric_limits<double>::infinity());
+        for (int i = 0; i < 64 && exactly (x) < k; ++i)
+            x = std::nextafter (x, std::numeric_limits<double>::infinity());
+        return x;
+    }
+};
+
+// How far ahead of the drawing the notes are asked for from memory.
+constexpr size_t notesAhead = 32;
+
+// One pass over a track's notes. Notes mostly come sorted by start, so most
+// lie in the column of the note before: two comparisons find that, and only
+// a note in another column looks its column up. The onsets of a column are
+// summed in a register until the notes leave it.
+void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Units* envelope)
+{
+    const TrackDrawing drawing (track.name);
+    // The second row's share in units: scaling by 2^32 is exact, so this is
+    // the same as converting second x velocity.
+    const double secondUnits = drawing.second * unitsPerVelocity;
+    int column = 0;
+    double from = columns.start (0), to = columns.start (1);
+    Units* columnCells = cells;
+    Units onset = 0;
+
+    const SongNote* notes = track.notes.data();
+    const size_t count = track.notes.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const SongNote& n = notes[i];
+        // The notes stream from memory: ask for those a few lines ahead
+        // (an address past the end is never read, only hinted).
+        __builtin_prefetch (reinterpret_cast<const void*> (reinterpret_cast<std::uintptr_t> (notes + i) + notesAhead * sizeof (SongNote)));
+        const double start = n.start;
+        if (! (start >= from && start < to))
+        {
+            envelope[column] += onset;
+            onset = 0;
+            column = columns.of (start);
+            from = columns.start (column);
+            to = columns.start (column + 1);
+            columnCells = cells + (size_t) column * rowsPerColumn;
+        }
+        const double v = clampedVelocity (n.vel);
+        const Units own = unitsOf (v), other = (Units) (v * secondUnits + 0.5);
+        onset += own;
+
+        const auto rows = drawing.rowsFor (n.pitch);
+        Units* cell = columnCells;
+        cell[rows.own] += own;
+        cell[rows.other] += other;
+
+        // A note that reaches into later columns lights them too.
+        const double end = start + std::max (n.len, 0.05);
+        if (end >= to)
+            for (int c = column + 1, last = columns.of (end); c <= last; ++c)
+            {
+                cell += rowsPerColumn;
+                cell[rows.own] += own;
+                cell[rows.other] += other;
+            }
+    }
+    envelope[column] += onset;
 }
 } // namespace
 
@@ -137,59 +321,31 @@ TakeSketch sketchTake (const Song& take, const Song& song, const juce::String& s
     else
         columns = juce::jlimit (64, 256, (int) std::ceil (length));
 
-    // One row of `columns` cells per band, in one block.
     const size_t width = (size_t) columns;
-    std::vector<double> grid ((size_t) TakeSketch::bands * width, 0.0);
-    std::vector<double> envelope (width, 0.0);
-    const auto fill = [&grid, width] (int band, int c0, int c1, double amount)
-    {
-        double* row = grid.data() + (size_t) band * width;
-        for (int c = c0; c <= c1; ++c)
-            row[c] += amount;
-    };
-
+    std::vector<Units> cells (width * rowsPerColumn, 0);
+    std::vector<Units> envelope (width, 0);
+    const Columns columnOf (length, columns);
     for (const auto& track : take.tracks)
-    {
-        if (track.muted)
-            continue;
-        const auto name = track.name.toLowerCase();
-        const bool hat = nameHasAny (name, { "hat", "ride", "crash", "shaker", "cymbal" });
-        const bool snare = nameHasAny (name, { "snare", "clap", "rim" });
-        const bool kick = nameHasAny (name, { "kick", "sub", "808" });
+        if (! track.muted)
+            drawTrack (track, columnOf, cells.data(), envelope.data());
 
-        for (const auto& n : track.notes)
-        {
-            const int c0 = juce::jlimit (0, columns - 1, (int) (n.start / length * columns));
-            const int c1 = std::max (c0, std::min (columns - 1, (int) ((n.start + std::max (n.len, 0.05)) / length * columns)));
-            const double v = juce::jlimit (0.05, 1.0, n.vel);
-            envelope[(size_t) c0] += v;
-            if (hat)
-            {
-                fill (12, c0, c1, v);
-                fill (13, c0, c1, 0.7 * v);
-                continue;
-            }
-            const auto pb = pitchBands (n.pitch);
-            fill (snare ? 9 : kick ? std::min (pb.own, 2) : pb.own, c0, c1, v);
-            if (! kick)
-                fill (pb.octave, c0, c1, 0.45 * v);
-        }
-    }
-
-    double top = 1e-9, topOnset = 1e-9;
-    for (double cell : grid)
-        top = std::max (top, cell);
-    for (double e : envelope)
+    Units top = 0, topOnset = 0;
+    for (size_t c = 0; c < width; ++c)
+        for (size_t b = 0; b < (size_t) TakeSketch::bands; ++b)
+            top = std::max (top, cells[c * rowsPerColumn + b]);
+    for (auto e : envelope)
         topOnset = std::max (topOnset, e);
 
     TakeSketch sketch;
     sketch.levels.assign ((size_t) TakeSketch::bands, std::vector<int> (width, 0));
-    for (size_t b = 0; b < (size_t) TakeSketch::bands; ++b)
+    sketch.onsets.assign (width, 0);
+    if (top > 0)
+        for (size_t b = 0; b < (size_t) TakeSketch::bands; ++b)
+            for (size_t c = 0; c < width; ++c)
+                sketch.levels[b][c] = (int) std::round (std::sqrt ((double) cells[c * rowsPerColumn + b] / (double) top) * 9.0);
+    if (topOnset > 0)
         for (size_t c = 0; c < width; ++c)
-            sketch.levels[b][c] = (int) std::round (std::sqrt (grid[b * width + c] / top) * 9.0);
-    sketch.onsets.resize (width);
-    for (size_t c = 0; c < width; ++c)
-        sketch.onsets[c] = (int) std::round (envelope[c] * 9.0 / topOnset);
+            sketch.onsets[c] = (int) std::round ((double) envelope[c] * 9.0 / (double) topOnset);
 
     sketch.bpm = take.bpm > 0.0 ? take.bpm : song.bpm > 0.0 ? song.bpm : 120.0;
     sketch.seconds = length * 60.0 / sketch.bpm;

@@ -49,8 +49,8 @@ struct TakeSketch
     int columns() const noexcept { return (int) onsets.size(); }
 };
 
-// The take drawn from its unmuted tracks' notes: 64 columns up to four
-// bars' worth of beats, one per beat beyond, at most 256. Hats and cymbals
+// The take drawn from its unmuted tracks' notes: 64 columns up to 64 beats,
+// one per beat beyond, at most 256. Hats and cymbals
 // fill the top bands, snares band 9, kicks the lowest three; other notes
 // their pitch's band and its octave's.
 TakeSketch sketchTake (const Song& take, const Song& song, const juce::String& songName);

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "song/SongFile.h"
 #include "takes/TakeBank.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace mivodaw;
@@ -125,18 +126,32 @@ TEST (TakeRecording, NotesOutsideTheSongAndTheLengthRule)
     EXPECT_FALSE (finishMidiRecording (song, 0, song, {}, false).changed);
 }
 
-TEST (TakeRecording, ClipStartsFollowTheMeterMap)
+TEST (TakeRecording, ClipStartsFollowTheMeterMapOfTheSongOnShow)
 {
-    Song song;
-    // 4/4 for bars 0-1, then 6/8 (an engine beat is an eighth) from bar 2.
-    song.meterMap = { { 0.0, 4, 4 }, { 2.0, 6, 8 } };
+    // 4/4 for bars 0-1, then 6/8 (an engine beat is an eighth) from bar 2; the
+    // song being finished has no meter map of its own, so only the song on
+    // show can place the clip.
+    Song onShow;
+    onShow.meterMap = { { 0.0, 4, 4 }, { 2.0, 6, 8 } };
+    const Song plain;
     struct Case
     {
+        const Song& meters;
         double engine, song;
-    } cases[] = { { 0.0, 0.0 }, { 4.0, 4.0 }, { 8.0, 8.0 }, { 10.0, 9.0 }, { 14.0, 11.0 } };
+    } cases[] = { { onShow, 0.0, 0.0 },  { onShow, 4.0, 4.0 },   { onShow, 8.0, 8.0 },
+                  { onShow, 10.0, 9.0 }, { onShow, 14.0, 11.0 }, { plain, 7.5, 7.5 } };
+    const auto song = keysSong (0);
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ (engineBeatsToSongBeats (song, c.engine), c.song) << c.engine;
-    EXPECT_DOUBLE_EQ (engineBeatsToSongBeats (Song(), 7.5), 7.5);
+    {
+        CapturedMidiClip clip;
+        clip.startEngineBeats = c.engine;
+        clip.passes = { pass ({ 0.0 }, 72) };
+        const auto f = finishMidiRecording (song, 0, c.meters, { clip }, false);
+        const auto& notes = f.song.tracks[0].notes;
+        const auto added = std::find_if (notes.begin(), notes.end(), [] (const SongNote& n) { return n.pitch == 72; });
+        ASSERT_NE (added, notes.end()) << c.engine;
+        EXPECT_DOUBLE_EQ (added->start, c.song) << c.engine;
+    }
 }
 
 TEST (TakeRecording, AudioTakesMoveIntoTheProjectUnderSafeNames)

@@ -275,3 +275,175 @@ TEST (TakeSketch, BandsByTrackKindAndPitch)
     const auto late = sketchTake (songWith ({ track ("Lead", { note (30, 4, 69) }) }, 2), Song {}, "x");
     EXPECT_EQ (late.onsets[63], 9);
 }
+
+namespace
+{
+// The sketch done the plain way, step by step as it is described: the
+// frequency and its bands worked out per note, the grid one row per band,
+// every cell summed in floating point in note order.
+TakeSketch plainSketch (const Song& take)
+{
+    const auto hasAny = [] (const juce::String& lower, std::initializer_list<const char*> words)
+    {
+        for (const auto* w : words)
+            if (lower.contains (w))
+                return true;
+        return false;
+    };
+    const auto band = [] (double hz)
+    {
+        const double x = juce::jlimit (55.0, 12000.0, hz);
+        return juce::jlimit (0, 13, (int) ((std::log (x) - std::log (55.0)) / std::log (12000.0 / 55.0) * 14));
+    };
+
+    double length = take.barToBeat (take.lengthBars);
+    int columns = 64;
+    if (length <= 4.0)
+        length = 4.0;
+    else
+        columns = juce::jlimit (64, 256, (int) std::ceil (length));
+    std::vector<std::vector<double>> grid (14, std::vector<double> ((size_t) columns, 0.0));
+    std::vector<double> envelope ((size_t) columns, 0.0);
+    for (const auto& t : take.tracks)
+    {
+        if (t.muted)
+            continue;
+        const auto name = t.name.toLowerCase();
+        const bool hat = hasAny (name, { "hat", "ride", "crash", "shaker", "cymbal" });
+        const bool snare = hasAny (name, { "snare", "clap", "rim" });
+        const bool kick = hasAny (name, { "kick", "sub", "808" });
+        for (const auto& n : t.notes)
+        {
+            const int c0 = juce::jlimit (0, columns - 1, (int) (n.start / length * columns));
+            const int c1 = std::max (c0, std::min (columns - 1, (int) ((n.start + std::max (n.len, 0.05)) / length * columns)));
+            const double v = juce::jlimit (0.05, 1.0, n.vel);
+            envelope[(size_t) c0] += v;
+            const double f = 440.0 * std::pow (2.0, (n.pitch - 69) / 12.0);
+            for (int c = c0; c <= c1; ++c)
+            {
+                if (hat)
+                {
+                    grid[12][(size_t) c] += v;
+                    grid[13][(size_t) c] += 0.7 * v;
+                    continue;
+                }
+                grid[(size_t) (snare ? 9 : kick ? std::min (band (f), 2) : band (f))][(size_t) c] += v;
+                if (! kick)
+                    grid[(size_t) band (2 * f)][(size_t) c] += 0.45 * v;
+            }
+        }
+    }
+    double g = 1e-9, e = 1e-9;
+    for (const auto& row : grid)
+        for (double x : row)
+            g = std::max (g, x);
+    for (double x : envelope)
+        e = std::max (e, x);
+
+    TakeSketch k;
+    k.levels.assign (14, std::vector<int> ((size_t) columns, 0));
+    k.onsets.assign ((size_t) columns, 0);
+    for (size_t b = 0; b < 14; ++b)
+        for (size_t c = 0; c < (size_t) columns; ++c)
+            k.levels[b][c] = (int) std::round (std::sqrt (grid[b][c] / g) * 9.0);
+    for (size_t c = 0; c < (size_t) columns; ++c)
+        k.onsets[c] = (int) std::round (envelope[c] * 9.0 / e);
+    return k;
+}
+
+// Notes at random within from..to, sorted by start unless told otherwise.
+std::vector<SongNote> scatteredNotes (juce::Random& random, int count, double from, double to, bool sorted = true)
+{
+    std::vector<SongNote> notes;
+    for (int i = 0; i < count; ++i)
+        notes.push_back (note (from + random.nextDouble() * (to - from), random.nextDouble() * 3.0, 20 + random.nextInt (100),
+                               random.nextDouble()));
+    if (sorted)
+        std::sort (notes.begin(), notes.end(), [] (const SongNote& a, const SongNote& b) { return a.start < b.start; });
+    return notes;
+}
+} // namespace
+
+TEST (TakeSketch, DrawsWhatThePlainStepsDraw)
+{
+    juce::Random random (118);
+
+    // Every kind of track, and the notes the steps clamp: starts before 0
+    // and past the end, lengths of 0 and below, velocities outside 0..1,
+    // pitches outside the MIDI range, notes out of order.
+    std::vector<SongNote> odd { note (-3.0, 1.0, 60, 0.5),  note (-0.01, 0.0, 61, -1.0), note (0.0, -2.0, 200, 2.0),
+                                note (7.99, 0.02, -12, 0.03), note (8.0, 40.0, 127, 1.0), note (300.0, 1.0, 0, 0.7),
+                                note (2.0, 0.5, 64, 0.9),     note (1.0, 0.5, 64, 0.9) };
+    auto muted = track ("Strings", scatteredNotes (random, 50, 0.0, 64.0));
+    muted.muted = true;
+    const auto kinds = songWith ({ track ("Closed Hat", scatteredNotes (random, 200, 0.0, 64.0)),
+                                   track ("Snare", scatteredNotes (random, 200, 0.0, 64.0)),
+                                   track ("Kick", scatteredNotes (random, 200, 0.0, 64.0)),
+                                   track ("Kick snare", scatteredNotes (random, 100, 0.0, 64.0)),
+                                   track ("Sub Bass", scatteredNotes (random, 300, 0.0, 64.0)), muted,
+                                   track ("Keys", scatteredNotes (random, 300, -2.0, 70.0, false)), track ("Odd", odd) },
+                                 16);
+
+    // Starts and ends exactly on column edges, where one rounding more or
+    // less changes the column: 17 bars (one column a beat), 100 bars (a
+    // column every 1.5625 beats), 1000 bars, and a 7/8 meter.
+    const auto onEdges = [] (double bars, double step, int count)
+    {
+        std::vector<SongNote> notes;
+        for (int i = 0; i < count; ++i)
+            notes.push_back (note (i * step, step * (i % 3), 36 + i % 50, 0.25 + 0.25 * (i % 4)));
+        return songWith ({ track ("Lead", notes), track ("Ride", notes) }, bars);
+    };
+    auto sevenEight = onEdges (50, 0.875, 200);
+    // 123 bars: notes one representable number before each column's first
+    // beat, where a multiplication in place of the division lands a column late.
+    std::vector<SongNote> hair;
+    for (int k = 1; k < 256; ++k)
+    {
+        const double edge = k * 492.0 / 256.0;
+        hair.push_back (note (std::nextafter (edge, 0.0), std::nextafter (edge, 0.0) - edge + 492.0 / 256.0, 40 + k % 60, 0.1 + 0.003 * k));
+    }
+    sevenEight.meterMap = { { 0.0, 7, 8 } };
+
+    // Equal velocities: cells that are exact multiples of each other.
+    std::vector<SongNote> equal;
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j <= i % 5; ++j)
+            equal.push_back (note (i * 0.125, 0.1, 48 + 12 * (i % 3), 0.8));
+
+    const auto large = [&random]
+    {
+        std::vector<SongTrack> tracks;
+        for (const char* name : { "Drums kick", "Hat", "Bass", "Pad", "Lead", "Clap" })
+            tracks.push_back (track (name, scatteredNotes (random, 3000, 0.0, 4000.0)));
+        return songWith (std::move (tracks), 1000);
+    }();
+
+    struct Case
+    {
+        const char* what;
+        Song take;
+    };
+    const std::vector<Case> cases {
+        { "every kind of track and every clamp", kinds },
+        { "17 bars, notes on the beats", onEdges (17, 1.0, 68) },
+        { "100 bars, notes on the column edges", onEdges (100, 400.0 / 256.0, 256) },
+        { "1000 bars, notes on the column edges", onEdges (1000, 4000.0 / 256.0, 256) },
+        { "7/8, notes on the eighths", sevenEight },
+        { "50 bars, notes on the beats", onEdges (50, 1.0, 200) },
+        { "123 bars, notes a hair before the column edges", songWith ({ track ("Lead", hair) }, 123) },
+        { "one bar: 64 columns over 4 beats", songWith ({ track ("Keys", scatteredNotes (random, 100, 0.0, 4.0)) }, 1) },
+        { "equal velocities", songWith ({ track ("Keys", equal) }, 2) },
+        { "1000 bars, six busy tracks", large },
+        { "no notes", songWith ({ track ("Keys") }, 8) },
+    };
+    for (const auto& c : cases)
+    {
+        const auto fast = sketchTake (c.take, Song {}, "x");
+        const auto plain = plainSketch (c.take);
+        EXPECT_EQ (fast.levels, plain.levels) << c.what;
+        EXPECT_EQ (fast.onsets, plain.onsets) << c.what;
+        // Each take draws something, or nothing when it has no notes.
+        EXPECT_EQ (total (fast) > 0, ! c.take.tracks.front().notes.empty()) << c.what;
+    }
+}

@@ -1,0 +1,33 @@
+#include "base/BrokenPipes.h"
+#include <csignal>
+
+namespace mivodaw::base
+{
+void ignoreBrokenPipes() noexcept
+{
+    struct sigaction sa {};
+    sa.sa_handler = SIG_IGN;
+    sigemptyset (&sa.sa_mask);
+    ::sigaction (SIGPIPE, &sa, nullptr);
+}
+
+ChildSignalDefaults::ChildSignalDefaults() noexcept
+{
+    if (posix_spawnattr_init (&attr) != 0)
+        return;
+
+    sigset_t defaults;
+    sigemptyset (&defaults);
+    sigaddset (&defaults, SIGPIPE);
+    ready = posix_spawnattr_setsigdefault (&attr, &defaults) == 0 && posix_spawnattr_setflags (&attr, POSIX_SPAWN_SETSIGDEF) == 0;
+
+    if (! ready)
+        posix_spawnattr_destroy (&attr);
+}
+
+ChildSignalDefaults::~ChildSignalDefaults()
+{
+    if (ready)
+        posix_spawnattr_destroy (&attr);
+}
+} // namespace mivodaw::base
