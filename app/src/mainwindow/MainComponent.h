@@ -33,6 +33,7 @@
 #include "commands/PopupMenus.h"
 #include "takes/HistoryPanel.h"
 #include "theme/Backdrops.h"
+#include "theme/WindowBackdrop.h"
 #include "chat/ConnectorBay.h"
 #include "chat/ProposalDeck.h"
 #include "chat/VoiceMicButton.h"
@@ -107,6 +108,7 @@ class MainComponent : public juce::Component,
                       public juce::ScrollBar::Listener,
                       public juce::MidiInputCallback,
                       public juce::FocusChangeListener,
+                      public theme::BackdropHost, // the stored backdrop under the opaque panels
                       private mivodaw::studio::EngineLink::Listener
 {
 public:
@@ -570,6 +572,11 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    // The stored backdrop and the panels that paint it under themselves (MainLayout.cpp).
+    void drawStoredBackdrop (juce::Graphics&) override;
+    std::uint64_t backdropStamp() const override;
+    mainwindow::MainPaintView mainPaintView() const;
+    void refreshOpaquePanels();
     bool keyPressed (const juce::KeyPress&) override;
 
     // juce::MenuBarModel
