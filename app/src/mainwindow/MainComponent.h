@@ -33,6 +33,7 @@
 #include "commands/PopupMenus.h"
 #include "takes/HistoryPanel.h"
 #include "theme/Backdrops.h"
+#include "theme/StatusStrip.h"
 #include "theme/WindowBackdrop.h"
 #include "chat/ConnectorBay.h"
 #include "chat/ProposalDeck.h"
@@ -415,6 +416,7 @@ public:
     mainwindow::HeaderLayout layout;
     mainwindow::BodyLayout bodyLayout;
     mainwindow::BackgroundCache backgroundCache; // the static layers of paint
+    theme::StatusStripPicture statusStripPicture; // the status strip as last painted
 
     // The master output's live measurements: the spectrum from the ears tap
     // on the master chain, the output meter and needle, the XRUN chip.
