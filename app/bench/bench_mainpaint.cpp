@@ -131,7 +131,8 @@ void fullPaintFigures (MainComponent& window)
         child->paintEntireComponent (g, true);
         const double ms = nowMs() - t0;
         if (ms > 0.3)
-            std::printf ("     child %-24s %.2f ms\n", (child->getName().isNotEmpty() ? child->getName() : juce::String (typeid (*child).name())).toRawUTF8(), ms);
+            std::printf ("     child %-24s %.2f ms  %s%s\n", (child->getName().isNotEmpty() ? child->getName() : juce::String (typeid (*child).name())).toRawUTF8(), ms,
+                         child->getBounds().toString().toRawUTF8(), child->isOpaque() ? " opaque" : "");
     }
     std::printf ("full paint 1920x1080: cold %.2f ms = %.1f %% | warm %s of the frame (goal warm < 30 %%)\n", cold,
                  100.0 * cold / frame, shares (warm).toRawUTF8());

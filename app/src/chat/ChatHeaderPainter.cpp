@@ -141,6 +141,12 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> bounds, const ChatMod
 {
     if (floatingStatus)
         return;
+    paintPanelStill (g, bounds, m, hs);
+    paintPanelRun (g, bounds, m, now);
+}
+
+void paintPanelStill (juce::Graphics& g, juce::Rectangle<float> bounds, const ChatModel& m, const HeaderState& hs)
+{
     const float x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
     const float H = std::min (32.0f, h);
     theme::drawPanelSurface (g, theme::base4, bounds, 12);
@@ -164,34 +170,49 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> bounds, const ChatMod
     if (m.offline)
         drawText (g, "OFFLINE - restarting", theme::uiFontBold (10), theme::pink.withAlpha (0.9f), { x + 176, y, 120, H },
                   juce::Justification::centredLeft);
-    if (m.busy && ! m.offline)
-    {
-        const float p = (float) (now % 1400) / 1400.0f;
-        const float bx = x - 20 + p * (w + 90), d = bx - x - 1;
-        if (d > 2)
-        {
-            const float L = std::min (d, 70.0f);
-            g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.0f), bx - L, 0, juce::Colours::white.withAlpha (0.55f),
-                                                     bx, 0, false));
-            g.fillRect (bx - L, y + H - 1.5f, std::min (L, x + w - 1 - (bx - L)), 1.5f);
-        }
-        const float room = std::max (0.0f, w - 24);
-        drawText (g, m.elapsedText (now), theme::uiFontBold (10), theme::orange.withAlpha (0.92f),
-                  { x + w - 12 - std::min (92.0f, room), y, std::min (60.0f, room), H }, juce::Justification::centredLeft);
-        const int phase = (int) ((now / 250) % 3);
-        for (int i = 0; i < 3; ++i)
-        {
-            g.setColour (theme::orange.withAlpha (i == phase ? 0.95f : 0.3f));
-            g.fillEllipse (x + w - 38 + 9 * (float) i, y + H / 2 - 1.5f, 4, 4);
-        }
-        const auto side = m.sideNote (now);
-        const float sw = std::min (240.0f, w);
-        drawText (g, side, theme::monoFontPlain (8.5f), (side.startsWith ("quiet") ? theme::orange : theme::textFaint).withAlpha (0.85f),
-                  { x + w - sw, y, std::max (0.0f, sw - 104), H }, juce::Justification::centredRight);
+    if (! m.busy || m.offline)
+        drawText (g, hs.headerNote, theme::uiFont (10), theme::textFaint, { x + 12, y, std::max (0.0f, w - 24), H },
+                  juce::Justification::centredRight);
+}
+
+std::uint64_t panelStillKey (const ChatModel& m, const HeaderState& hs)
+{
+    const bool hero = m.topPad > 140 && ! hs.scrolled;
+    juce::String key;
+    key << hs.headerNote << "|" << (m.offline ? "o" : "-") << (m.busy ? "b" : "-");
+    if (hero)
+        key << "|hero " << juce::String (m.topPad, 3);
+    return (std::uint64_t) key.hashCode64();
+}
+
+void paintPanelRun (juce::Graphics& g, juce::Rectangle<float> bounds, const ChatModel& m, juce::uint32 now)
+{
+    if (! m.busy || m.offline)
         return;
+    const float x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth();
+    const float H = std::min (32.0f, bounds.getHeight());
+    const float p = (float) (now % 1400) / 1400.0f;
+    const float bx = x - 20 + p * (w + 90), d = bx - x - 1;
+    if (d > 2)
+    {
+        const float L = std::min (d, 70.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.0f), bx - L, 0, juce::Colours::white.withAlpha (0.55f),
+                                                 bx, 0, false));
+        g.fillRect (bx - L, y + H - 1.5f, std::min (L, x + w - 1 - (bx - L)), 1.5f);
     }
-    drawText (g, hs.headerNote, theme::uiFont (10), theme::textFaint, { x + 12, y, std::max (0.0f, w - 24), H },
-              juce::Justification::centredRight);
+    const float room = std::max (0.0f, w - 24);
+    drawText (g, m.elapsedText (now), theme::uiFontBold (10), theme::orange.withAlpha (0.92f),
+              { x + w - 12 - std::min (92.0f, room), y, std::min (60.0f, room), H }, juce::Justification::centredLeft);
+    const int phase = (int) ((now / 250) % 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        g.setColour (theme::orange.withAlpha (i == phase ? 0.95f : 0.3f));
+        g.fillEllipse (x + w - 38 + 9 * (float) i, y + H / 2 - 1.5f, 4, 4);
+    }
+    const auto side = m.sideNote (now);
+    const float sw = std::min (240.0f, w);
+    drawText (g, side, theme::monoFontPlain (8.5f), (side.startsWith ("quiet") ? theme::orange : theme::textFaint).withAlpha (0.85f),
+              { x + w - sw, y, std::max (0.0f, sw - 104), H }, juce::Justification::centredRight);
 }
 
 void paintFloatingStatus (juce::Graphics& g, juce::Rectangle<float> bounds, const ChatModel& m, const HeaderState& hs, juce::uint32 now)

@@ -134,8 +134,12 @@ void ChatPanel::timerCallback()
 //==============================================================================
 void ChatPanel::paint (juce::Graphics& g)
 {
+    if (floatingStatus)
+        return;
     chatpaint::HeaderState hs { headerNote, viewport.getViewPositionY() > 0, (float) viewport.getViewPositionY(), createdMs };
-    chatpaint::paintPanel (g, getLocalBounds().toFloat(), model, hs, floatingStatus, theme::nowMs());
+    const auto bounds = getLocalBounds().toFloat();
+    picture.draw (g, *this, chatpaint::panelStillKey (model, hs), [&] (juce::Graphics& pg) { chatpaint::paintPanelStill (pg, bounds, model, hs); });
+    chatpaint::paintPanelRun (g, bounds, model, theme::nowMs());
 }
 
 void ChatPanel::paintOverChildren (juce::Graphics& g)

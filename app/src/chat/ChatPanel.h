@@ -11,6 +11,7 @@
 #include "studio/ChatSink.h"
 #include "studio/PanelContext.h"
 #include "theme/UiClock.h"
+#include "theme/WindowBackdrop.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ChatPanel : public juce::Component, public mivodaw::studio::ChatSink, private juce::Timer
@@ -94,6 +95,7 @@ public:
     Content content { *this };
 
     void paint (juce::Graphics&) override;
+    theme::BackdropPicture picture; // the still background and header; on the window's backdrop while the window marks it opaque
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 

@@ -35,6 +35,12 @@ struct HeaderState
 // The panel background and header (nothing at all with a floating status).
 void paintPanel (juce::Graphics&, juce::Rectangle<float> bounds, const ChatModel&, const HeaderState&, bool floatingStatus,
                  juce::uint32 now);
+// Its two parts: what changes only with the header note, the run state and
+// the empty transcript's star (the panel keeps it as a picture; the key says
+// what it shows), and the running header's sweep, clock, dots and side note.
+void paintPanelStill (juce::Graphics&, juce::Rectangle<float> bounds, const ChatModel&, const HeaderState&);
+std::uint64_t panelStillKey (const ChatModel&, const HeaderState&);
+void paintPanelRun (juce::Graphics&, juce::Rectangle<float> bounds, const ChatModel&, juce::uint32 now);
 
 // The floating status: top shadow, run animation and pill.
 void paintFloatingStatus (juce::Graphics&, juce::Rectangle<float> bounds, const ChatModel&, const HeaderState&, juce::uint32 now);

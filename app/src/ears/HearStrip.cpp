@@ -16,5 +16,5 @@ void HearStrip::request (const juce::File& audio, const juce::String& label, con
     repaint();
 }
 
-void HearStrip::paint (juce::Graphics& g) { theme::drawPanelName (g, getLocalBounds(), "HearStrip", lastRequest.label); }
+void HearStrip::paint (juce::Graphics& g) { theme::drawPanelName (g, *this, picture, "HearStrip", lastRequest.label); }
 } // namespace mivodaw

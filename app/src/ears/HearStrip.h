@@ -3,6 +3,7 @@
 // analysis tool. A stub until the reference-listening issue builds it: it
 // takes requests and keeps the last one.
 #include "studio/PanelContext.h"
+#include "theme/WindowBackdrop.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace mivodaw
@@ -55,6 +56,7 @@ public:
     void request (const juce::File& audio, const juce::String& label, const juce::File& projectRoot, double bpm);
 
     void paint (juce::Graphics&) override;
+    theme::BackdropPicture picture; // as painted; on the window's backdrop while the window marks it opaque
 
 private:
     studio::PanelContext& context;

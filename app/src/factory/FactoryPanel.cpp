@@ -26,6 +26,6 @@ void FactoryPanel::collectTouchedPots()
 
 void FactoryPanel::paint (juce::Graphics& g)
 {
-    theme::drawPanelName (g, getLocalBounds(), "FactoryPanel",
+    theme::drawPanelName (g, *this, picture, "FactoryPanel",
                           song != nullptr ? juce::String ((int) song->tracks.size()) + " devices" : juce::String());
 }

@@ -6,6 +6,7 @@
 // key the pulse compares.
 #include "factory/Pot.h"
 #include "studio/PanelContext.h"
+#include "theme/WindowBackdrop.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <set>
@@ -81,6 +82,7 @@ public:
     void collectTouchedPots();
 
     void paint (juce::Graphics&) override;
+    theme::BackdropPicture picture; // as painted; on the window's backdrop while the window marks it opaque
 
 private:
     mivodaw::studio::PanelContext& context;

@@ -33,6 +33,8 @@
 #include "commands/PopupMenus.h"
 #include "takes/HistoryPanel.h"
 #include "theme/Backdrops.h"
+#include "theme/StatusStrip.h"
+#include "theme/WindowBackdrop.h"
 #include "chat/ConnectorBay.h"
 #include "chat/ProposalDeck.h"
 #include "chat/VoiceMicButton.h"
@@ -107,6 +109,7 @@ class MainComponent : public juce::Component,
                       public juce::ScrollBar::Listener,
                       public juce::MidiInputCallback,
                       public juce::FocusChangeListener,
+                      public theme::BackdropHost, // the stored backdrop under the opaque panels
                       private mivodaw::studio::EngineLink::Listener
 {
 public:
@@ -416,6 +419,7 @@ public:
     mainwindow::HeaderLayout layout;
     mainwindow::BodyLayout bodyLayout;
     mainwindow::BackgroundCache backgroundCache; // the static layers of paint
+    theme::StatusStripPicture statusStripPicture; // the status strip as last painted
 
     // The master output's live measurements: the spectrum from the ears tap
     // on the master chain, the output meter and needle, the XRUN chip.
@@ -573,6 +577,11 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    // The stored backdrop and the panels that paint it under themselves (MainLayout.cpp).
+    void drawStoredBackdrop (juce::Graphics&) override;
+    std::uint64_t backdropStamp() const override;
+    mainwindow::MainPaintView mainPaintView() const;
+    void refreshOpaquePanels();
     bool keyPressed (const juce::KeyPress&) override;
 
     // juce::MenuBarModel

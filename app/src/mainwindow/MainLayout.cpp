@@ -9,6 +9,7 @@
 #include "theme/Hardware.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
+#include "theme/SheetStore.h"
 
 using namespace mivodaw;
 
@@ -71,6 +72,7 @@ void MainComponent::resized()
     layoutBodyBands();
 
     layoutMainArea();
+    refreshOpaquePanels(); // after the pass: which panels now stand on the backdrop alone
 }
 
 // The bands above the canvas, the agent column and the stage.
@@ -127,10 +129,8 @@ void MainComponent::layoutBodyBands()
     placeStage (in.agentOn);
 }
 
-void MainComponent::paint (juce::Graphics& g)
+mainwindow::MainPaintView MainComponent::mainPaintView() const
 {
-    if (perfOn)
-        perfTickStats.paintStart = juce::Time::getHighResolutionTicks();
     const auto& L = layout;
     mainwindow::MainPaintView v;
     v.width = getWidth();
@@ -152,6 +152,58 @@ void MainComponent::paint (juce::Graphics& g)
     v.dropHintAllowed = ! pianoRoll.isVisible() && ! views.mixerPanel.isVisible() && ! liveGrid.isVisible();
     v.dropZoneRect = views.dropZoneRect;
     v.laneCount = lanes.size();
+    return v;
+}
+
+void MainComponent::drawStoredBackdrop (juce::Graphics& g)
+{
+    backgroundCache.update (mainPaintView(), theme::displayScale (g));
+    backgroundCache.drawStored (g);
+}
+
+std::uint64_t MainComponent::backdropStamp() const { return (std::uint64_t) backgroundCache.bakes; }
+
+// The big panels that stand on the stored backdrop alone paint it under
+// themselves and are marked opaque, so the window's paint skips their
+// areas. One with anything else under it (a sibling below it, such as the
+// stage veil, or a live layer of the window's own paint) stays see-through.
+void MainComponent::refreshOpaquePanels()
+{
+    const bool dropHint = ! pianoRoll.isVisible() && ! views.mixerPanel.isVisible() && ! liveGrid.isVisible();
+    const std::array<juce::Rectangle<int>, 8> live { layout.outMeterRect.expanded (8),
+                                                     layout.cpuMeterRect.expanded (24),
+                                                     layout.earsChipRect.expanded (2),
+                                                     statusLabel.getBounds().expanded (4),
+                                                     layout.headerStatusRect.expanded (24),
+                                                     layout.undoCountRect.expanded (24),
+                                                     { 0, mainwindow::headerBandTop (getWidth()), 48, 48 },
+                                                     dropHint ? views.dropZoneRect : juce::Rectangle<int>() };
+    for (juce::Component* panel : std::initializer_list<juce::Component*> { &chatPanel, &views.mixerPanel, &views.mixDockPanel,
+                                                                            &views.scorePage, &factoryPanel, &deviceRow, &hearStrip })
+    {
+        const auto b = panel->getBounds();
+        bool alone = panel->isVisible() && panel->getParentComponent() == this && ! b.isEmpty() && panel->getAlpha() >= 1.0f
+                     && ! panel->isTransformed() && ! (panel == &chatPanel && chatPanel.floatingStatus);
+        for (const auto& r : live)
+            alone = alone && ! r.intersects (b);
+        const int index = getIndexOfChildComponent (panel);
+        for (int i = 0; alone && i < index; ++i)
+            if (auto* below = getChildComponent (i); below->isVisible() && below->getBounds().intersects (b))
+                alone = false;
+        if (panel->isOpaque() != alone)
+        {
+            panel->setOpaque (alone);
+            panel->repaint();
+        }
+    }
+}
+
+void MainComponent::paint (juce::Graphics& g)
+{
+    if (perfOn)
+        perfTickStats.paintStart = juce::Time::getHighResolutionTicks();
+    const auto& L = layout;
+    const auto v = mainPaintView();
 
     backgroundCache.paint (g, v);
 
@@ -183,7 +235,5 @@ void MainComponent::paint (juce::Graphics& g)
                                       running.progress, theme::nowMs() - running.startedMs, theme::nowMs() };
         mainwindow::paintJobPill (g, statusLabel.getBounds(), job);
     }
-    if (v.agentOn && g.clipRegionIntersects (agentCardRect.expanded (8)))
-        mainwindow::paintAgentCard (g, agentCardRect);
     mainwindow::paintDropHint (g, v);
 }

@@ -252,7 +252,7 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
         info.midiActive = theme::nowMs() - (juce::uint32) midiInMs.load() <= 399;
         info.songName = session.songName;
         info.rtText = rtBadges.statusText;
-        theme::drawStatusStrip (g, layout.headerInfoRect, info);
+        statusStripPicture.draw (g, layout.headerInfoRect, info);
     }
     mainwindow::paintWindowOverlays (g, windowOverlays()); // frame, shadows, lamps, focus ring, drags (MainOverlays.cpp)
     if (helpShown) // the key help, last (MainKeyWiring.cpp)

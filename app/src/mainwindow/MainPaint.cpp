@@ -319,25 +319,36 @@ juce::String BackgroundCache::keyFor (const MainPaintView& v, float scale)
         << v.transportPlateRect.toString() << "|" << v.swingSlider.toString() << "|" << v.bpmLabel.toString();
     for (const auto& w : v.headerWells)
         key << "|" << w.toString();
+    if (v.agentOn)
+        key << "|card " << v.agentCardRect.toString();
     return key;
 }
 
+void BackgroundCache::update (const MainPaintView& v, float S)
+{
+    const auto k = keyFor (v, S);
+    if (k == key && image.isValid())
+        return;
+    key = k;
+    scale = S;
+    ++bakes;
+    image = juce::Image (juce::Image::RGB, theme::spritePixels (S, (float) v.width), theme::spritePixels (S, (float) v.height), true,
+                         juce::SoftwareImageType());
+    juce::Graphics ig (image);
+    ig.addTransform (juce::AffineTransform::scale (S));
+    paintStaticBackground (ig, v);
+    paintStaticPlates (ig, v);
+    // The card behind the agent column's composer moves only with the layout.
+    if (v.agentOn)
+        paintAgentCard (ig, v.agentCardRect);
+}
+
+void BackgroundCache::drawStored (juce::Graphics& g) const { theme::blitSprite (g, image, 0, 0, scale); }
+
 void BackgroundCache::paint (juce::Graphics& g, const MainPaintView& v)
 {
-    const float S = theme::displayScale (g);
-    const auto k = keyFor (v, S);
-    if (k != key || ! image.isValid())
-    {
-        key = k;
-        ++bakes;
-        image = juce::Image (juce::Image::RGB, theme::spritePixels (S, (float) v.width), theme::spritePixels (S, (float) v.height), true,
-                             juce::SoftwareImageType());
-        juce::Graphics ig (image);
-        ig.addTransform (juce::AffineTransform::scale (S));
-        paintStaticBackground (ig, v);
-        paintStaticPlates (ig, v);
-    }
-    theme::blitSprite (g, image, 0, 0, S);
+    update (v, theme::displayScale (g));
+    drawStored (g);
     if (const int top = headerBandTop (v.width); g.clipRegionIntersects ({ 0, top, 48, 48 }))
         paintLogo (g, v, (float) top);
     paintLampsAndCounter (g, v);

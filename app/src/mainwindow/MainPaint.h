@@ -69,13 +69,19 @@ void paintLogo (juce::Graphics& g, const MainPaintView& v, float top);
 void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v);
 
 // The static layers baked once per layout into one opaque image, then
-// drawn with the live layers over them: what the window paints first.
+// drawn with the live layers over them: what the window paints first. The
+// stored image is also what the window's opaque panels draw under themselves.
 struct BackgroundCache
 {
     juce::Image image;
     juce::String key;
+    float scale = 1.0f;
     int bakes = 0;
     void paint (juce::Graphics& g, const MainPaintView& v);
+    // Bakes the image again when the layout or the display scale changed.
+    void update (const MainPaintView& v, float scale);
+    // The stored image alone (origin at the window's top-left).
+    void drawStored (juce::Graphics& g) const;
     static juce::String keyFor (const MainPaintView& v, float scale);
 };
 void paintJobPill (juce::Graphics& g, juce::Rectangle<int> statusLabel, const JobPillView& job);

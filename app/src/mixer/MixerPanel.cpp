@@ -7,5 +7,5 @@ MixerPanel::~MixerPanel() = default;
 
 void MixerPanel::paint (juce::Graphics& g)
 {
-    theme::drawPanelName (g, getLocalBounds(), "MixerPanel", docked ? "docked" : juce::String());
+    theme::drawPanelName (g, *this, picture, "MixerPanel", docked ? "docked" : juce::String());
 }

@@ -3,6 +3,7 @@
 // one as the mixer page and a second, docked, under the lanes.
 #include "studio/PanelContext.h"
 #include "theme/Spectrum.h"
+#include "theme/WindowBackdrop.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MixerPanel : public juce::Component
@@ -36,6 +37,7 @@ public:
     std::function<void (const juce::String&)> statusText;
 
     void paint (juce::Graphics&) override;
+    theme::BackdropPicture picture; // as painted; on the window's backdrop while the window marks it opaque
 
 private:
     mivodaw::studio::PanelContext& context;

@@ -11,7 +11,7 @@ void ScorePage::publishSelection() { ++publishCount; }
 
 void ScorePage::paint (juce::Graphics& g)
 {
-    theme::drawPanelName (g, getLocalBounds(), "ScorePage",
+    theme::drawPanelName (g, *this, picture, "ScorePage",
                           takeMode ? juce::String ("take mode") : juce::String());
 }
 } // namespace mivodaw

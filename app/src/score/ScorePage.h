@@ -3,6 +3,7 @@
 // keeps its selection of notes and the take marks (which notes a take under
 // review adds or removes), and a take mode in which the marks are shown.
 #include "studio/PanelContext.h"
+#include "theme/WindowBackdrop.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 #include <set>
@@ -63,6 +64,7 @@ public:
     void publishSelection();
 
     void paint (juce::Graphics&) override;
+    theme::BackdropPicture picture; // as painted; on the window's backdrop while the window marks it opaque
 
 private:
     studio::PanelContext& context;

@@ -3,7 +3,9 @@
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"
 #include "theme/Backdrops.h"
+#include "theme/WindowBackdrop.h"
 #include <cmath>
+#include <map>
 
 namespace theme
 {
@@ -313,11 +315,10 @@ void drawHeaderStrip (juce::Graphics& g, juce::Rectangle<int> area)
     drawSunkenFrame (g, area);
 }
 
-void drawPanelName (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& name, const juce::String& detail)
+namespace
 {
-    if (area.isEmpty())
-        return;
-
+void paintPanelName (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& name, const juce::String& detail)
+{
     g.setColour (base2.withAlpha (0.85f));
     g.fillRoundedRectangle (area.toFloat().reduced (1.0f), 6.0f);
     g.setColour (base5.withAlpha (0.6f));
@@ -337,5 +338,48 @@ void drawPanelName (juce::Graphics& g, juce::Rectangle<int> area, const juce::St
     g.setColour (textDim);
     g.setFont (uiFont (size * 0.85f));
     g.drawFittedText (detail, text, juce::Justification::centredTop, 2);
+}
+
+// The plates by what they show (names, size, display scale); a few panels
+// show one at a time, so a small store emptied when full is enough.
+std::map<juce::String, juce::Image>& panelNamePictures()
+{
+    static std::map<juce::String, juce::Image> pictures;
+    return pictures;
+}
+} // namespace
+
+void drawPanelName (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& name, const juce::String& detail)
+{
+    if (area.isEmpty())
+        return;
+    // Laying out the fitted names costs more than the plate: the plate and its
+    // names are kept as one picture per text, size and scale.
+    const float S = displayScale (g);
+    juce::String key;
+    key << area.getWidth() << "x" << area.getHeight() << "@" << S << "|" << name << "|" << detail;
+    auto& pictures = panelNamePictures();
+    auto it = pictures.find (key);
+    if (it == pictures.end())
+    {
+        if (pictures.size() >= 32)
+            pictures.clear();
+        juce::Image image (juce::Image::ARGB, spritePixels (S, (float) area.getWidth()), spritePixels (S, (float) area.getHeight()), true,
+                           juce::SoftwareImageType());
+        {
+            juce::Graphics ig (image);
+            ig.addTransform (juce::AffineTransform::scale (S));
+            paintPanelName (ig, area.withZeroOrigin(), name, detail);
+        }
+        it = pictures.emplace (key, image).first;
+    }
+    blitSprite (g, it->second, area.getX(), area.getY(), S);
+}
+
+void drawPanelName (juce::Graphics& g, const juce::Component& panel, BackdropPicture& picture, const juce::String& name,
+                    const juce::String& detail)
+{
+    picture.draw (g, panel, (std::uint64_t) (name + "|" + detail).hashCode64(),
+                  [&] (juce::Graphics& pg) { drawPanelName (pg, panel.getLocalBounds(), name, detail); });
 }
 } // namespace theme

@@ -2,11 +2,18 @@
 // Vector painters of the hardware look: translucent button faces, lit buttons
 // with a soft glow, raised cards, glow rings, the four-point sparkle and
 // seven-segment numerals, plus a few small frame helpers. Each takes the
-// Graphics first and draws at once; nothing is cached here.
+// Graphics first and draws at once; only the panel-name plate is kept as a
+// picture.
 #include <juce_graphics/juce_graphics.h>
+
+namespace juce
+{
+class Component;
+}
 
 namespace theme
 {
+class BackdropPicture;
 // Linear gradient from accent to violet (alphas multiplied by alpha) over width.
 juce::ColourGradient glowGradient (juce::Point<float> start, float width, float alpha);
 
@@ -67,6 +74,11 @@ void drawHeaderStrip (juce::Graphics& g, juce::Rectangle<int> area);
 
 // A panel that is present but not built yet: a dim plate with its class name
 // (and an optional second line) in the middle.
+// Kept as one picture per text, size and display scale.
 void drawPanelName (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& name,
+                    const juce::String& detail = {});
+// The same over the whole panel through the panel's own picture: with the
+// window's backdrop baked under it when the window marks the panel opaque.
+void drawPanelName (juce::Graphics& g, const juce::Component& panel, BackdropPicture& picture, const juce::String& name,
                     const juce::String& detail = {});
 } // namespace theme

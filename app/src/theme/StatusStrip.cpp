@@ -2,6 +2,7 @@
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
+#include "theme/SheetStore.h"
 #include <cmath>
 
 namespace theme
@@ -171,5 +172,33 @@ void drawStatusStrip (juce::Graphics& g, juce::Rectangle<int> area, const Status
         drawEngravedText (g, badge, stripLabelFont(), info.rtText, juce::Justification::centredRight,
                           labelGrey.withAlpha (0.85f));
     }
+}
+
+juce::String StatusStripPicture::keyFor (juce::Rectangle<int> area, const StatusStripInfo& info, float S)
+{
+    juce::String k;
+    k << area.getWidth() << "x" << area.getHeight() << "@" << S << "|" << info.cpuLoad << "|" << info.ramGb << "|" << info.diskPercent << "|"
+      << info.rateText << "|" << info.latencyText << "|" << info.xruns << (info.midiActive ? "|M|" : "|-|") << info.songName << "|"
+      << info.rtText;
+    return k;
+}
+
+void StatusStripPicture::draw (juce::Graphics& g, juce::Rectangle<int> area, const StatusStripInfo& info)
+{
+    if (area.isEmpty())
+        return;
+    const float S = displayScale (g);
+    if (auto k = keyFor (area, info, S); k != key || ! image.isValid())
+    {
+        key = std::move (k);
+        scale = S;
+        ++bakes;
+        image = juce::Image (juce::Image::RGB, spritePixels (S, (float) area.getWidth()), spritePixels (S, (float) area.getHeight()), true,
+                             juce::SoftwareImageType());
+        juce::Graphics ig (image);
+        ig.addTransform (juce::AffineTransform::scale (S));
+        drawStatusStrip (ig, area.withZeroOrigin(), info);
+    }
+    blitSprite (g, image, area.getX(), area.getY(), scale);
 }
 } // namespace theme

@@ -46,4 +46,19 @@ struct StatusStripLayout
 StatusStripLayout layoutStatusStrip (juce::Rectangle<int> area, const StatusStripInfo& info);
 
 void drawStatusStrip (juce::Graphics& g, juce::Rectangle<int> area, const StatusStripInfo& info);
+
+// The strip kept as one opaque picture of what it shows: the window paints it
+// over its children on every repaint that reaches it, mostly unchanged.
+class StatusStripPicture
+{
+public:
+    void draw (juce::Graphics& g, juce::Rectangle<int> area, const StatusStripInfo& info);
+    static juce::String keyFor (juce::Rectangle<int> area, const StatusStripInfo& info, float scale);
+    int bakes = 0; // pictures baked so far (each one a miss)
+
+private:
+    juce::Image image;
+    juce::String key;
+    float scale = 1.0f;
+};
 } // namespace theme

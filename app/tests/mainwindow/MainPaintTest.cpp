@@ -86,3 +86,61 @@ TEST_F (WindowFixture, TheViewSwitchRaisesTheStageAndThePlayingHeaderShowsTheSpe
     shoot (*w, "playing_spectrum_1920.png");
     w->stopPlayback();
 }
+
+// The big panels that stand on the window's backdrop alone are marked opaque:
+// the window's paint skips them and they paint the backdrop under themselves.
+// The window looks as it does with every panel see-through, and a panel with
+// the stage veil under it stays see-through.
+TEST_F (WindowFixture, TheBigPanelsPaintTheBackdropUnderThemselvesAndTheWindowLooksTheSame)
+{
+    auto w = openWindow();
+    w->setSize (1920, 1080);
+    for (int i = 0; i < 4; ++i)
+        w->tickPulse();
+    std::vector<std::pair<const char*, juce::Component*>> panels;
+    for (const auto& [name, panel] : std::initializer_list<std::pair<const char*, juce::Component*>> {
+             { "chat", &w->chatPanel }, { "docked mixer", &w->views.mixDockPanel }, { "device row", &w->deviceRow }, { "hear strip", &w->hearStrip } })
+        if (panel->isVisible())
+            panels.emplace_back (name, panel);
+    ASSERT_GE (panels.size(), 3u) << "the chat, the device row and the hear strip show at 1920 x 1080";
+    auto render = [&w]
+    {
+        juce::Image image (juce::Image::ARGB, w->getWidth(), w->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        w->paintEntireComponent (g, true);
+        return image;
+    };
+    auto largestDifference = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int most = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                most = std::max ({ most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                   std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            }
+        return most;
+    };
+    for (const auto& [name, panel] : panels)
+        EXPECT_TRUE (panel->isOpaque()) << name;
+    const auto opaque = render();
+    for (const auto& [name, panel] : panels)
+        panel->setOpaque (false);
+    const auto seeThrough = render();
+    EXPECT_LE (largestDifference (opaque, seeThrough), 2);
+    w->resized();
+    for (const auto& [name, panel] : panels)
+        EXPECT_TRUE (panel->isOpaque()) << name << ": the layout pass marks it again";
+
+    w->viewSwitch.onPick (0);
+    for (int i = 0; i < 12; ++i)
+        w->tickPulse();
+    ASSERT_TRUE (w->stageVeil.isVisible());
+    EXPECT_FALSE (w->chatPanel.isOpaque()) << "the stage veil lies under the chat";
+    w->viewSwitch.onPick (1);
+    for (int i = 0; i < 12; ++i)
+        w->tickPulse();
+    EXPECT_FALSE (w->stageVeil.isVisible());
+    EXPECT_TRUE (w->chatPanel.isOpaque());
+}

@@ -154,3 +154,63 @@ TEST (StatusStrip, NarrowBarsCollapseTheLaterCells)
     for (const auto& t : l.texts)
         EXPECT_LE (t.area.getRight(), 110);
 }
+
+TEST (StatusStrip, ThePictureIsTheStripAndIsBakedAgainWhenWhatItShowsChanges)
+{
+    theme::StatusStripInfo info;
+    info.cpuLoad = 0.3f;
+    info.ramGb = 1.2f;
+    info.diskPercent = 40;
+    info.rateText = "48k";
+    info.latencyText = "5.3 ms";
+    info.songName = "demo_track";
+    info.rtText = "RT";
+    const juce::Rectangle<int> area (20, 10, 700, 22);
+    auto direct = [&area] (const theme::StatusStripInfo& i)
+    {
+        Canvas c (760, 40);
+        theme::drawStatusStrip (c.g, area, i);
+        return c.image;
+    };
+    auto largestDifference = [&area] (const juce::Image& a, const juce::Image& b)
+    {
+        int most = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                most = std::max ({ most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()) });
+            }
+        return most;
+    };
+    theme::StatusStripPicture picture;
+    struct Change
+    {
+        const char* what;
+        std::function<void (theme::StatusStripInfo&)> apply;
+        bool bakes;
+    };
+    const std::vector<Change> changes {
+        { "first paint", [] (theme::StatusStripInfo&) {}, true },
+        { "nothing", [] (theme::StatusStripInfo&) {}, false },
+        { "cpu", [] (theme::StatusStripInfo& i) { i.cpuLoad = 0.9f; }, true },
+        { "memory", [] (theme::StatusStripInfo& i) { i.ramGb = 3.5f; }, true },
+        { "disk", [] (theme::StatusStripInfo& i) { i.diskPercent = 93; }, true },
+        { "rate", [] (theme::StatusStripInfo& i) { i.rateText = "44.1k"; }, true },
+        { "latency", [] (theme::StatusStripInfo& i) { i.latencyText = "11.6 ms"; }, true },
+        { "xruns", [] (theme::StatusStripInfo& i) { i.xruns = 3; }, true },
+        { "MIDI lamp", [] (theme::StatusStripInfo& i) { i.midiActive = true; }, true },
+        { "song", [] (theme::StatusStripInfo& i) { i.songName = "other"; }, true },
+        { "real-time badge", [] (theme::StatusStripInfo& i) { i.rtText = ""; }, true },
+        { "nothing again", [] (theme::StatusStripInfo&) {}, false },
+    };
+    for (const auto& change : changes)
+    {
+        change.apply (info);
+        const int before = picture.bakes;
+        Canvas c (760, 40);
+        picture.draw (c.g, area, info);
+        EXPECT_EQ (picture.bakes - before, change.bakes ? 1 : 0) << change.what;
+        EXPECT_LE (largestDifference (c.image, direct (info)), 1) << change.what;
+    }
+}
