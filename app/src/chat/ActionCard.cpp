@@ -1,4 +1,5 @@
 #include "chat/ActionCard.h"
+#include "theme/SheetStore.h"
 #include "factory/Faces.h"
 #include "studio/Clipboard.h"
 #include "theme/DeviceStyle.h"
@@ -107,20 +108,6 @@ void ActionCard::dataChanged()
     repaint();
 }
 
-namespace
-{
-// Draws a picture made at `scale` physical pixels per point back at the
-// context's own scale, at full opacity (an image takes the opacity of the
-// colour last set).
-void drawPicture (juce::Graphics& g, const juce::Image& picture, float scale)
-{
-    g.setOpacity (1.0f);
-    if (scale == 1.0f)
-        g.drawImageAt (picture, 0, 0);
-    else
-        g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale));
-}
-} // namespace
 
 const juce::Image& ActionCard::facePicture (const PictureKey& key, int pw, int ph)
 {
@@ -139,7 +126,7 @@ const juce::Image& ActionCard::facePicture (const PictureKey& key, int pw, int p
 void ActionCard::paint (juce::Graphics& g)
 {
     const auto now = theme::nowMs();
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float scale = theme::displayScale (g);
     const int pw = (int) std::ceil ((float) getWidth() * scale), ph = (int) std::ceil ((float) getHeight() * scale);
     if (pw <= 0 || ph <= 0)
         return paintDirect (g);
@@ -155,7 +142,7 @@ void ActionCard::paint (juce::Graphics& g)
     if (! cardKept && (flashing || pulseMoved))
     {
         paintBase (g);
-        drawPicture (g, facePicture (key, pw, ph), scale);
+        theme::blitSprite (g, facePicture (key, pw, ph), 0, 0, scale);
         paintFrame (g);
         paintCopied (g);
         return;
@@ -173,7 +160,7 @@ void ActionCard::paint (juce::Graphics& g)
             juce::Graphics wg (cardPicture);
             wg.addTransform (juce::AffineTransform::scale (scale));
             paintBase (wg);
-            drawPicture (wg, facePicture (key, pw, ph), scale);
+            theme::blitSprite (wg, facePicture (key, pw, ph), 0, 0, scale);
             paintFrame (wg);
         }
         cardKey = key;
@@ -181,7 +168,7 @@ void ActionCard::paint (juce::Graphics& g)
         if (! (isLive() && now - touchedAtMs <= 45000u))
             picture = {};
     }
-    drawPicture (g, cardPicture, scale);
+    theme::blitSprite (g, cardPicture, 0, 0, scale);
     paintCopied (g);
 }
 

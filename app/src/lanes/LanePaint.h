@@ -251,7 +251,7 @@ struct LanePaintCache
 
     // Results of the last paint.
     ChipRects chips;
-    float shownMeterDb = -100.0f, shownPeakDb = -100.0f;
+    float shownMeterDb = -100.0f;
     LevelLook shownLevels; // as the last paint drew the meter (meterLit -1: not drawn yet)
     double shownPlayheadBeat = -1.0;
     const SongTrack* lastTrack = nullptr;

@@ -152,11 +152,7 @@ void drawLaneMeter (juce::Graphics& g, juce::Rectangle<float> area, float level,
 }
 
 bool ledPicturesOn = true;
-std::map<std::uint64_t, juce::Image>& ledPictures()
-{
-    static std::map<std::uint64_t, juce::Image> pictures;
-    return pictures;
-}
+int ledPicturesMade = 0;
 
 // The LED: on whole pixels a copy of a picture of it, drawn once per look (lit or dark).
 void drawLaneLed (juce::Graphics& g, const LanePaintState& s, float cx, float cy)
@@ -175,11 +171,15 @@ void drawLaneLed (juce::Graphics& g, const LanePaintState& s, float cx, float cy
     constexpr int half = 12;
     const int x = (int) cx, y = (int) cy;
     const int px = half + (x & 1), py = half + (y & 1);
-    const auto key = PaintKey().add (s.selected).add (colour).add (x & 1).add (y & 1).value;
-    auto& picture = ledPictures()[key];
-    if (! picture.isValid())
+    constexpr int side = 2 * half + 2;
+    constexpr std::int64_t tagLed = (std::int64_t) 0xE8 << 56;
+    // The colour tells lit from dark; the two low bits carry the centre's parity.
+    const auto key = tagLed ^ theme::firstSizeField (side) ^ theme::colourField (colour) ^ (x & 1) ^ ((y & 1) << 1);
+    bool fresh = false;
+    auto& picture = theme::sheetStore (key, side, side, fresh);
+    if (fresh)
     {
-        picture = juce::Image (juce::Image::ARGB, 2 * half + 2, 2 * half + 2, true);
+        ++ledPicturesMade;
         juce::Graphics gl (picture);
         theme::drawLed (gl, colour, s.selected, (float) px, (float) py, radius);
     }
@@ -199,7 +199,6 @@ void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         g.fillRect ((float) hw - m - 1.0f, (float) peakMarkRow (s.peakHoldDb, barH), m + 2.0f, 2.0f);
     }
     cache.shownMeterDb = s.meterDb;
-    cache.shownPeakDb = s.peakHoldDb;
     // What the meter's column now shows (a paint clipped away from it shows nothing new there).
     if (g.clipRegionIntersects ({ hw - (int) m - 3, 0, (int) m + 6, h }))
         cache.shownLevels = levelLookOf (s.meterDb, s.peakHoldDb, s.width, s.height);
@@ -647,7 +646,7 @@ void setLedPictures (bool on) noexcept
 
 int ledPictureCount() noexcept
 {
-    return (int) ledPictures().size();
+    return ledPicturesMade;
 }
 
 juce::Colour laneColourFor (const SongTrack* t, int trackIndex)

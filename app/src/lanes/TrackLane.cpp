@@ -190,13 +190,12 @@ void TrackLane::paint (juce::Graphics& g)
     moreChipRect = paintCache.chips.more;
     hiddenChipCount = paintCache.chips.hiddenChipCount;
     levelDb = paintCache.shownMeterDb;
-    paintedPeak = paintCache.shownPeakDb;
 }
 
 void TrackLane::showLevels (float level, float peak)
 {
     meterLevel = levelDb = level;
-    meterPeak = paintedPeak = peak;
+    meterPeak = peak;
     if (track == nullptr)
         return;
     const auto now = lanes::levelLookOf (level, peak, getWidth(), getHeight());

@@ -79,7 +79,6 @@ public:
     double paintedPlayheadBeat = -1.0;
     float meterLevel = -100.0f, meterPeak = -100.0f;
     int meterHold = 0;
-    float paintedPeak = -100.0f; // the painted level is levelDb
     // Lane meter repaint: takes the pulse's level and peak and repaints only the
     // header parts whose look changed since the last paint (the meter's column,
     // or the whole header when the lights and wash step).

@@ -582,6 +582,7 @@ public:
     std::uint64_t backdropStamp() const override;
     mainwindow::MainPaintView mainPaintView() const;
     void refreshOpaquePanels();
+    bool dropHintAllowed() const; // the lanes are in front for a drop
     bool keyPressed (const juce::KeyPress&) override;
 
     // juce::MenuBarModel

@@ -149,7 +149,7 @@ mainwindow::MainPaintView MainComponent::mainPaintView() const
     v.undoDepth = (int) session.history.undoTexts.size();
     v.agentOn = agentButton.getToggleState();
     v.agentCardRect = agentCardRect;
-    v.dropHintAllowed = ! pianoRoll.isVisible() && ! views.mixerPanel.isVisible() && ! liveGrid.isVisible();
+    v.dropHintAllowed = dropHintAllowed();
     v.dropZoneRect = views.dropZoneRect;
     v.laneCount = lanes.size();
     return v;
@@ -167,9 +167,15 @@ std::uint64_t MainComponent::backdropStamp() const { return (std::uint64_t) back
 // themselves and are marked opaque, so the window's paint skips their
 // areas. One with anything else under it (a sibling below it, such as the
 // stage veil, or a live layer of the window's own paint) stays see-through.
+// The drop hint shows only over the lanes: no roll, mixer page or live grid up.
+bool MainComponent::dropHintAllowed() const
+{
+    return ! pianoRoll.isVisible() && ! views.mixerPanel.isVisible() && ! liveGrid.isVisible();
+}
+
 void MainComponent::refreshOpaquePanels()
 {
-    const bool dropHint = ! pianoRoll.isVisible() && ! views.mixerPanel.isVisible() && ! liveGrid.isVisible();
+    const bool dropHint = dropHintAllowed();
     const std::array<juce::Rectangle<int>, 8> live { layout.outMeterRect.expanded (8),
                                                      layout.cpuMeterRect.expanded (24),
                                                      layout.earsChipRect.expanded (2),

@@ -22,8 +22,4 @@ bool MainComponent::dismissOverlay (std::unique_ptr<juce::Component> overlay)
 
 void MainComponent::closeSongPicker() { dismissOverlay (std::move (songPicker)); }
 
-void MainComponent::closePickerAction()
-{
-    if (songPicker != nullptr)
-        closeSongPicker();
-}
+void MainComponent::closePickerAction() { closeSongPicker(); }

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
 #include <limits>
 
 namespace mivodaw::takes
@@ -124,15 +121,12 @@ using Units = juce::int64;
 
 Units unitsOf (double velocity) { return (Units) (velocity * unitsPerVelocity + 0.5); }
 
-// The velocity within 0.05..1 without a branch: random velocities would
-// make a branch guess wrong often.
+// The velocity within 0.05..1 without a branch (compilers emit max and min
+// instructions for this form): random velocities would make a branch guess
+// wrong often. 0.05 goes first so that a NaN velocity becomes 0.05.
 double clampedVelocity (double velocity)
 {
-#if defined(__SSE2__)
-    return _mm_cvtsd_f64 (_mm_min_sd (_mm_max_sd (_mm_set_sd (velocity), _mm_set_sd (0.05)), _mm_set_sd (1.0)));
-#else
-    return std::min (std::max (velocity, 0.05), 1.0);
-#endif
+    return std::min (std::max (0.05, velocity), 1.0);
 }
 
 // Where a note of one pitch lands on one track: its own row and a second one

@@ -61,7 +61,6 @@ public:
 
     // Pictures baked so far (each one a miss), for tests and benches.
     int bakes = 0;
-    void forget() { image = {}; }
 
 private:
     // The image to bake into when the stored one does not fit (nullptr when it does).
