@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 
 namespace mivodaw::takes
@@ -107,33 +110,83 @@ int bandOf (double hz)
     return juce::jlimit (0, TakeSketch::bands - 1, band);
 }
 
-// The drawing keeps its cells column by column, 16 to a column: the 14
-// bands, a row that takes what is drawn nowhere (a kick's octave) and one
-// unused, so a note's cells lie together and no branch picks the rows.
-constexpr int rowsPerColumn = 16;
-constexpr int nowhereRow = TakeSketch::bands;
+// The drawing keeps its cells column by column, 32 to a column, so a note's
+// cells lie together and no branch picks them:
+//   0..13   each band's own share (full velocity)
+//   14      what is drawn nowhere (a kick's octave); 15 unused
+//   16..29  each band's octave share, summed at full velocity and scaled by
+//           0.45 once at the end
+//   30      a cymbal's second share, scaled by 0.7 at the end (band 13); 31 unused
+// Every note adds the same amount to both its cells, so no note works out a
+// second share of its own.
+constexpr int cellsPerColumn = 32;
+constexpr std::uint32_t nowhereCell = TakeSketch::bands, octaveCells = 16, cymbalCell = 30;
+constexpr double octaveShare = 0.45, cymbalShare = 0.7;
 
 // Velocities are summed as whole multiples of 2^-32: whole numbers add
 // exactly and to the same total in any order, so a column's onsets can be
 // summed apart and added once, and equal notes give exactly equal shares.
-constexpr double unitsPerVelocity = 4294967296.0;
 using Units = juce::int64;
 
-Units unitsOf (double velocity) { return (Units) (velocity * unitsPerVelocity + 0.5); }
-
-// The velocity within 0.05..1 without a branch (compilers emit max and min
-// instructions for this form): random velocities would make a branch guess
-// wrong often. 0.05 goes first so that a NaN velocity becomes 0.05.
-double clampedVelocity (double velocity)
+// A double's bits as a whole number. Read from a note in memory, they go
+// straight to a whole-number register, without a trip through a
+// floating-point one.
+juce::int64 bitsOf (const double& x)
 {
-    return std::min (std::max (0.05, velocity), 1.0);
+    juce::int64 bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
 }
 
-// Where a note of one pitch lands on one track: its own row and a second one
-// that gets `second` times its velocity.
-struct NoteRows
+// A velocity (0.05..1) added to 2^20 lands where the doubles lie exactly
+// 2^-32 apart, so the sum's bits less those of 2^20 are the velocity in
+// units, rounded to the nearest: one addition in place of a multiplication
+// and a conversion. The velocity is first clamped to 0.05..1 without a
+// branch (random velocities would make a branch guess wrong often, and left
+// to itself the compiler branches here); a NaN velocity becomes 0.05.
+struct VelocityUnits
 {
-    std::uint32_t own = 0, other = nowhereRow;
+    static constexpr double carrierValue = 1048576.0;
+    juce::int64 carrierBits = bitsOf (carrierValue);
+#if defined(__SSE2__)
+    __m128d low = _mm_set_sd (0.05), high = _mm_set_sd (1.0), carrier = _mm_set_sd (carrierValue);
+
+    // Keeps the bounds and the carrier in registers rather than having every
+    // note read them from memory: the drawing's loads are what it waits on.
+    static VelocityUnits inRegisters()
+    {
+        VelocityUnits u;
+        __m128d low = u.low, high = u.high, carrier = u.carrier;
+        asm ("" : "+x"(low), "+x"(high), "+x"(carrier));
+        u.low = low;
+        u.high = high;
+        u.carrier = carrier;
+        return u;
+    }
+
+    Units of (const double& velocity) const
+    {
+        // maxsd gives its second operand when either is not a number.
+        const auto clamped = _mm_min_sd (_mm_max_sd (_mm_load_sd (&velocity), low), high);
+        return _mm_cvtsi128_si64 (_mm_castpd_si128 (_mm_add_sd (clamped, carrier))) - carrierBits;
+    }
+#else
+    static VelocityUnits inRegisters() { return {}; }
+
+    Units of (const double& velocity) const { return bitsOf (std::min (std::max (0.05, velocity), 1.0) + carrierValue) - carrierBits; }
+#endif
+};
+
+// Where a note of one pitch lands on one track: its own cell in the low
+// half and its second in the high half, so one load fetches both.
+struct NoteCells
+{
+    std::uint32_t both = nowhereCell << 16;
+
+    NoteCells() = default;
+    NoteCells (std::uint32_t own, std::uint32_t second) : both (own | second << 16) {}
+    std::uint32_t own() const { return both & 0xffffu; }
+    std::uint32_t second() const { return both >> 16; }
 };
 
 // A pitch's band and its octave's, worked out once per MIDI pitch: the
@@ -161,13 +214,12 @@ const std::array<PitchBands, 128>& pitchBandTable()
     return table;
 }
 
-// A track's kind, worked out once from its name, and the rows of every MIDI
+// A track's kind, worked out once from its name, and the cells of every MIDI
 // pitch on it.
 struct TrackDrawing
 {
     bool hat = false, snare = false, kick = false;
-    double second = 0.45;
-    std::array<NoteRows, 128> rows {};
+    std::array<NoteCells, 128> cells {};
 
     explicit TrackDrawing (const juce::String& name)
     {
@@ -176,26 +228,25 @@ struct TrackDrawing
         hat = nameHasAny (lower, { "hat", "ride", "crash", "shaker", "cymbal" });
         snare = nameHasAny (lower, { "snare", "clap", "rim" });
         kick = nameHasAny (lower, { "kick", "sub", "808" });
-        second = hat ? 0.7 : 0.45;
         const auto& table = pitchBandTable();
         for (size_t p = 0; p < table.size(); ++p)
-            rows[p] = rowsOf (table[p]);
+            cells[p] = cellsOf (table[p]);
     }
 
-    NoteRows rowsOf (PitchBands b) const
+    NoteCells cellsOf (PitchBands b) const
     {
         if (hat)
-            return { 12, 13 };
-        return { (std::uint32_t) (snare ? 9 : kick ? std::min (b.own, 2) : b.own), (std::uint32_t) (kick ? nowhereRow : b.octave) };
+            return { 12, cymbalCell };
+        return { (std::uint32_t) (snare ? 9 : kick ? std::min (b.own, 2) : b.own), kick ? nowhereCell : octaveCells + (std::uint32_t) b.octave };
     }
 
     // Below MIDI pitch 0 and above 127 the frequency already lies outside
-    // 55 Hz..12 kHz, where the bands are clamped: the end pitches' rows hold.
-    NoteRows rowsFor (int pitch) const
+    // 55 Hz..12 kHz, where the bands are clamped: the end pitches' cells hold.
+    NoteCells cellsFor (int pitch) const
     {
         if ((unsigned) pitch > 127u)
             pitch = pitch < 0 ? 0 : 127;
-        return rows[(size_t) pitch];
+        return cells[(size_t) pitch];
     }
 };
 
@@ -203,16 +254,30 @@ struct TrackDrawing
 // 0..columns-1. A multiplication guesses it and the first beat of each
 // column, found once, settles it, so it is exactly the column the division
 // gives, without a division per note.
+//
+// Each column also keeps a quick test for the common note: one that starts
+// in it and ends well before its end. For doubles that are not negative the
+// order of their bits as whole numbers is the order of their values, so the
+// test is three whole-number comparisons: the start's bits within the
+// test's from..to, and the length's bits at most `reach`'s (a negative
+// length counts as 0.05, no more than `reach`). `to` is the last start
+// from which the end, rounded as the drawing rounds it, stays before the
+// next column even for a note `reach` long, so a note that passes the test
+// lights its own column only. Every other note (negative or not a number,
+// late in the column, long) takes the exact steps.
 class Columns
 {
 public:
     Columns (double lengthBeats, int columns)
-        : length (lengthBeats), perBeat (columns / lengthBeats), last (columns - 1.0), count (columns), firstBeat ((size_t) columns + 1)
+        : length (lengthBeats), perBeat (columns / lengthBeats), last (columns - 1.0), count (columns),
+          reach (std::min (0.5, lengthBeats / columns / 4.0)), firstBeat ((size_t) columns + 1), quick ((size_t) columns)
     {
         firstBeat[0] = -std::numeric_limits<double>::infinity();
         firstBeat[(size_t) columns] = std::numeric_limits<double>::infinity();
         for (int k = 1; k < columns; ++k)
             firstBeat[(size_t) k] = firstBeatOf (k);
+        for (int k = 0; k < columns; ++k)
+            quick[(size_t) k] = quickTestOf (k);
     }
 
     int of (double beat) const
@@ -227,10 +292,19 @@ public:
     // Column c holds the beats from start (c) up to, not including, start (c + 1).
     double start (int c) const { return firstBeat[(size_t) c]; }
 
+    struct QuickTest
+    {
+        juce::int64 from = 1, to = 0; // start bits within from..to (empty: 1..0)
+    };
+    const QuickTest& quickTest (int c) const { return quick[(size_t) c]; }
+    juce::int64 reachBits() const { return bitsOf (reach); }
+
 private:
     double length, perBeat, last;
     int count;
-    std::vector<double> firstBeat; // [k]: the smallest beat whose division reaches column k
+    double reach;                   // the longest note the quick test passes (beats)
+    std::vector<double> firstBeat;  // [k]: the smallest beat whose division reaches column k
+    std::vector<QuickTest> quick;
 
     double exactly (double beat) const { return beat / length * count; }
 
@@ -245,64 +319,138 @@ private:
             x = std::nextafter (x, std::numeric_limits<double>::infinity());
         return x;
     }
+
+    QuickTest quickTestOf (int k) const
+    {
+        // A note shorter than 0.05 beats lasts 0.05: a shorter reach would
+        // pass notes the test cannot vouch for.
+        if (! (reach >= 0.05))
+            return {};
+        const double from = std::max (0.0, start (k)), to = start (k + 1);
+        // Rounding is monotonic: when last + reach rounds below `to`, so does
+        // any shorter sum. Step down from the guess until it does.
+        double lastStart = to - reach;
+        for (int i = 0; i < 64 && ! (lastStart + reach < to); ++i)
+            lastStart = std::nextafter (lastStart, -std::numeric_limits<double>::infinity());
+        if (! (lastStart + reach < to) || ! (lastStart >= from))
+            return {};
+        return { bitsOf (from), bitsOf (lastStart) };
+    }
 };
 
 // How far ahead of the drawing the notes are asked for from memory.
 constexpr size_t notesAhead = 32;
 
-// One pass over a track's notes. Notes mostly come sorted by start, so most
-// lie in the column of the note before: two comparisons find that, and only
-// a note in another column looks its column up. The onsets of a column are
-// summed in a register until the notes leave it.
-void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Units* envelope)
+// The column a track's pass is in, and the exact steps for a note the
+// column's quick test does not vouch for.
+class TrackPass
 {
-    const TrackDrawing drawing (track.name);
-    // The second row's share in units: scaling by 2^32 is exact, so this is
-    // the same as converting second x velocity.
-    const double secondUnits = drawing.second * unitsPerVelocity;
-    int column = 0;
-    double from = columns.start (0), to = columns.start (1);
-    Units* columnCells = cells;
-    Units onset = 0;
-
-    const SongNote* notes = track.notes.data();
-    const size_t count = track.notes.size();
-    for (size_t i = 0; i < count; ++i)
+public:
+    TrackPass (const Columns& c, Units* allCells, Units* onsetsByColumn)
+        : columns (c), cells (allCells), envelope (onsetsByColumn)
     {
-        const SongNote& n = notes[i];
-        // The notes stream from memory: ask for those a few lines ahead
-        // (an address past the end is never read, only hinted).
-        __builtin_prefetch (reinterpret_cast<const void*> (reinterpret_cast<std::uintptr_t> (notes + i) + notesAhead * sizeof (SongNote)));
+        enter (0);
+    }
+
+    Columns::QuickTest quick;
+    Units* columnCells = nullptr;
+
+    // Kept apart from the quick notes' loop, so that loop keeps its few
+    // values in registers: notes mostly come sorted, so this is mostly the
+    // first note of a column or one late in it.
+    [[gnu::noinline]] void exactNote (const SongNote& n, Units v, NoteCells lit, Units quickOnsets)
+    {
+        onset += quickOnsets;
         const double start = n.start;
         if (! (start >= from && start < to))
         {
             envelope[column] += onset;
             onset = 0;
-            column = columns.of (start);
-            from = columns.start (column);
-            to = columns.start (column + 1);
-            columnCells = cells + (size_t) column * rowsPerColumn;
+            enter (columns.of (start));
         }
-        const double v = clampedVelocity (n.vel);
-        const Units own = unitsOf (v), other = (Units) (v * secondUnits + 0.5);
-        onset += own;
-
-        const auto rows = drawing.rowsFor (n.pitch);
+        onset += v;
         Units* cell = columnCells;
-        cell[rows.own] += own;
-        cell[rows.other] += other;
+        cell[lit.own()] += v;
+        cell[lit.second()] += v;
 
         // A note that reaches into later columns lights them too.
         const double end = start + std::max (n.len, 0.05);
         if (end >= to)
-            for (int c = column + 1, last = columns.of (end); c <= last; ++c)
+            for (int c = column + 1, lastColumn = columns.of (end); c <= lastColumn; ++c)
             {
-                cell += rowsPerColumn;
-                cell[rows.own] += own;
-                cell[rows.other] += other;
+                cell += cellsPerColumn;
+                cell[lit.own()] += v;
+                cell[lit.second()] += v;
             }
     }
-    envelope[column] += onset;
+
+    void finish (Units quickOnsets) { envelope[column] += onset + quickOnsets; }
+
+private:
+    const Columns& columns;
+    Units* cells;
+    Units* envelope;
+    int column = 0;
+    double from = 0.0, to = 0.0;
+    Units onset = 0; // the column's onsets so far, but for the quick notes' running sum
+
+    void enter (int c)
+    {
+        column = c;
+        from = columns.start (c);
+        to = columns.start (c + 1);
+        quick = columns.quickTest (c);
+        columnCells = cells + (size_t) c * cellsPerColumn;
+    }
+};
+
+// One pass over a track's notes. Most notes pass their column's quick test
+// and only add their velocity to two cells and the column's onsets (summed
+// in a register until a note leaves the column); the rest take the exact
+// steps: find the column and light the later columns a long note reaches.
+void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Units* envelope)
+{
+    const TrackDrawing drawing (track.name);
+    const juce::int64 reachBits = columns.reachBits();
+    TrackPass pass (columns, cells, envelope);
+    auto quick = pass.quick;
+    Units* columnCells = pass.columnCells;
+    Units onset = 0;
+    const auto units = VelocityUnits::inRegisters();
+
+    const SongNote* notes = track.notes.data();
+    const SongNote* const end = notes + track.notes.size();
+    for (const SongNote* n = notes; n != end; ++n)
+    {
+        // The notes stream from memory: ask for those a few lines ahead
+        // (an address past the end is never read, only hinted).
+        __builtin_prefetch (reinterpret_cast<const void*> (reinterpret_cast<std::uintptr_t> (n) + notesAhead * sizeof (SongNote)));
+        const Units v = units.of (n->vel);
+        const auto lit = drawing.cellsFor (n->pitch);
+        const juce::int64 startBits = bitsOf (n->start);
+        if (__builtin_expect (startBits >= quick.from && startBits <= quick.to && bitsOf (n->len) <= reachBits, 1))
+        {
+            onset += v;
+            columnCells[lit.own()] += v;
+            columnCells[lit.second()] += v;
+            continue;
+        }
+        pass.exactNote (*n, v, lit, onset);
+        onset = 0;
+        quick = pass.quick;
+        columnCells = pass.columnCells;
+    }
+    pass.finish (onset);
+}
+
+// A band's level in one column, in units: its own share and its scaled
+// second shares.
+double bandLevel (const Units* column, size_t band)
+{
+    double level = (double) column[band] + octaveShare * (double) column[octaveCells + band];
+    if (band == 13)
+        level += cymbalShare * (double) column[cymbalCell];
+    return level;
 }
 } // namespace
 
@@ -316,27 +464,29 @@ TakeSketch sketchTake (const Song& take, const Song& song, const juce::String& s
         columns = juce::jlimit (64, 256, (int) std::ceil (length));
 
     const size_t width = (size_t) columns;
-    std::vector<Units> cells (width * rowsPerColumn, 0);
+    std::vector<Units> cells (width * cellsPerColumn, 0);
     std::vector<Units> envelope (width, 0);
     const Columns columnOf (length, columns);
     for (const auto& track : take.tracks)
         if (! track.muted)
             drawTrack (track, columnOf, cells.data(), envelope.data());
 
-    Units top = 0, topOnset = 0;
+    std::vector<double> levels (width * TakeSketch::bands);
+    double top = 0.0;
+    Units topOnset = 0;
     for (size_t c = 0; c < width; ++c)
         for (size_t b = 0; b < (size_t) TakeSketch::bands; ++b)
-            top = std::max (top, cells[c * rowsPerColumn + b]);
+            top = std::max (top, levels[c * TakeSketch::bands + b] = bandLevel (cells.data() + c * cellsPerColumn, b));
     for (auto e : envelope)
         topOnset = std::max (topOnset, e);
 
     TakeSketch sketch;
     sketch.levels.assign ((size_t) TakeSketch::bands, std::vector<int> (width, 0));
     sketch.onsets.assign (width, 0);
-    if (top > 0)
+    if (top > 0.0)
         for (size_t b = 0; b < (size_t) TakeSketch::bands; ++b)
             for (size_t c = 0; c < width; ++c)
-                sketch.levels[b][c] = (int) std::round (std::sqrt ((double) cells[c * rowsPerColumn + b] / (double) top) * 9.0);
+                sketch.levels[b][c] = (int) std::round (std::sqrt (levels[c * TakeSketch::bands + b] / top) * 9.0);
     if (topOnset > 0)
         for (size_t c = 0; c < width; ++c)
             sketch.onsets[c] = (int) std::round ((double) envelope[c] * 9.0 / (double) topOnset);

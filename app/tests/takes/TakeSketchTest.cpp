@@ -405,6 +405,23 @@ TEST (TakeSketch, DrawsWhatThePlainStepsDraw)
     }
     sevenEight.meterMap = { { 0.0, 7, 8 } };
 
+    // 1000 bars, columns 15.625 beats wide: short notes are drawn without the
+    // exact steps only when they surely end inside their column, so notes
+    // that end exactly on the next column's first beat, a hair before it, or
+    // are a hair too long for that must still light what the steps light.
+    std::vector<SongNote> nearEnds;
+    for (int k = 1; k < 120; ++k)
+    {
+        const double edge = k * 15.625;
+        const int pitch = 30 + k % 70;
+        nearEnds.push_back (note (edge - 0.5, 0.5, pitch, 0.3));                                 // ends on the edge
+        nearEnds.push_back (note (std::nextafter (edge - 0.5, 0.0), 0.5, pitch + 1, 0.6));       // a hair before
+        nearEnds.push_back (note (edge - 0.75, std::nextafter (0.5, 1.0), pitch + 2, 0.9));      // a hair longer
+        nearEnds.push_back (note (edge - 0.25, 0.25, pitch + 3, 0.45));                          // ends on the edge
+        nearEnds.push_back (note (std::nextafter (edge, 0.0), 0.01, pitch + 4, 0.7));            // the column's last beat
+        nearEnds.push_back (note (edge, -0.0, pitch + 5, 0.2));                                  // the next column's first
+    }
+
     // Equal velocities: cells that are exact multiples of each other.
     std::vector<SongNote> equal;
     for (int i = 0; i < 64; ++i)
@@ -432,6 +449,7 @@ TEST (TakeSketch, DrawsWhatThePlainStepsDraw)
         { "7/8, notes on the eighths", sevenEight },
         { "50 bars, notes on the beats", onEdges (50, 1.0, 200) },
         { "123 bars, notes a hair before the column edges", songWith ({ track ("Lead", hair) }, 123) },
+        { "1000 bars, notes ending on and near the column edges", songWith ({ track ("Lead", nearEnds), track ("Hat", nearEnds) }, 1000) },
         { "one bar: 64 columns over 4 beats", songWith ({ track ("Keys", scatteredNotes (random, 100, 0.0, 4.0)) }, 1) },
         { "equal velocities", songWith ({ track ("Keys", equal) }, 2) },
         { "1000 bars, six busy tracks", large },
