@@ -1,4 +1,5 @@
 #include "takes/HunkResiduals.h"
+#include <algorithm>
 #include "base/WholeFile.h"
 #include "studio/PreviewPlayer.h"
 #include <cmath>
@@ -86,17 +87,8 @@ HunkReadout hunkReadout (const std::vector<TakeHunk>& hunks, std::size_t residua
     const bool looped = walkIndex >= 0 && walkIndex < r.count && near (hunks[(size_t) walkIndex].start, loopStart)
                         && near (hunks[(size_t) walkIndex].end, loopEnd);
     r.position = looped ? walkIndex + 1 : 0;
-    r.focused = looped ? walkIndex : -1;
-    const bool allMeasured = ! hunks.empty() && residualCount == hunks.size();
-    if (allMeasured)
-        r.audible = 0;
-    for (const auto& h : hunks)
-    {
-        r.spans.emplace_back (h.start, h.end);
-        r.inaudible.push_back (allMeasured && h.inaudible() ? 1 : 0);
-        if (allMeasured && ! h.inaudible())
-            ++r.audible;
-    }
+    if (! hunks.empty() && residualCount == hunks.size())
+        r.audible = (int) std::count_if (hunks.begin(), hunks.end(), [] (const TakeHunk& h) { return ! h.inaudible(); });
     return r;
 }
 

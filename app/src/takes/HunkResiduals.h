@@ -54,16 +54,12 @@ struct NullAnswer
 };
 NullAnswer nullFromOutput (const juce::String& output);
 
-// What the deck and the ruler show of the hunks: the looped hunk's position
+// What the deck's walker shows of the hunks: the looped hunk's position
 // (1-based, 0 none), the count and the audible count (-1 unless every hunk is
-// measured); the spans, their nulled-out flags (all clear unless every hunk is
-// measured) and the looped hunk's index (-1 none).
+// measured). The ruler marks the hunks themselves, which carry their levels.
 struct HunkReadout
 {
     int position = 0, count = 0, audible = -1;
-    std::vector<std::pair<double, double>> spans;
-    std::vector<juce::uint8> inaudible;
-    int focused = -1;
 };
 HunkReadout hunkReadout (const std::vector<TakeHunk>& hunks, std::size_t residualCount, int walkIndex, double loopStart,
                          double loopEnd);

@@ -21,8 +21,7 @@ struct SpanCounts
     int added = 0, removed = 0, moved = 0, motionPoints = 0;
 };
 
-template <typename Counts>
-void count (Counts& h, HunkSpan::Kind kind)
+void count (SpanCounts& h, HunkSpan::Kind kind)
 {
     switch (kind)
     {
@@ -122,33 +121,61 @@ void spansOf (const TrackChanges& delta, SpanScratch& s)
             spans.push_back ({ p.beat, p.beat, HunkSpan::Kind::motion });
 }
 
-// Cuts spans sorted by start: a span joins the open hunk while it starts at
-// most the join gap after the largest end so far.
-void cutSorted (const std::vector<HunkSpan>& spans, int layer, std::vector<TakeHunk>& hunks)
+// Joins one track's pieces of change, taken in order of their starts, into
+// hunks: a piece joins the open hunk while it starts at most the join gap
+// after the open hunk's end (the largest end so far).
+class HunkJoin
 {
-    TakeHunk open;
-    double largestEnd = 0.0;
-    for (size_t k = 0; k < spans.size(); ++k)
+public:
+    HunkJoin (int trackLayer, std::vector<TakeHunk>& into) : layer (trackLayer), hunks (into) {}
+
+    void add (double start, double end, const SpanCounts& counts)
     {
-        const auto& s = spans[k];
-        if (k == 0 || s.start > largestEnd + joinGapBeats)
+        if (! open || start > hunk.end + joinGapBeats)
         {
-            if (k > 0)
-                hunks.push_back (open);
-            open = TakeHunk {};
-            open.start = s.start;
-            open.end = s.end;
-            open.layer = layer;
-            largestEnd = s.end;
+            finish();
+            hunk = TakeHunk {};
+            hunk.start = start;
+            hunk.end = end;
+            hunk.layer = layer;
+            open = true;
         }
         else
         {
-            open.end = std::max (open.end, s.end);
-            largestEnd = std::max (largestEnd, s.end);
+            hunk.end = std::max (hunk.end, end);
         }
-        count (open, s.kind);
+        hunk.added += counts.added;
+        hunk.removed += counts.removed;
+        hunk.moved += counts.moved;
+        hunk.motionPoints += counts.motionPoints;
     }
-    hunks.push_back (open);
+
+    // Closes the open hunk, if any.
+    void finish()
+    {
+        if (open)
+            hunks.push_back (hunk);
+        open = false;
+    }
+
+private:
+    int layer;
+    std::vector<TakeHunk>& hunks;
+    TakeHunk hunk;
+    bool open = false;
+};
+
+// Cuts spans sorted by start.
+void cutSorted (const std::vector<HunkSpan>& spans, int layer, std::vector<TakeHunk>& hunks)
+{
+    HunkJoin join (layer, hunks);
+    for (const auto& span : spans)
+    {
+        SpanCounts counts;
+        count (counts, span.kind);
+        join.add (span.start, span.end, counts);
+    }
+    join.finish();
 }
 
 // The same cut without sorting: the spans dealt into buckets of time, each
@@ -191,35 +218,11 @@ bool cutInBuckets (SpanScratch& s, int layer, std::vector<TakeHunk>& hunks)
         count (b.counts, span.kind);
     }
 
-    TakeHunk open;
-    bool any = false;
-    double largestEnd = 0.0;
+    HunkJoin join (layer, hunks);
     for (const auto& b : buckets)
-    {
-        if (b.spans == 0)
-            continue;
-        if (! any || b.start > largestEnd + joinGapBeats)
-        {
-            if (any)
-                hunks.push_back (open);
-            open = TakeHunk {};
-            open.start = b.start;
-            open.end = b.end;
-            open.layer = layer;
-            largestEnd = b.end;
-            any = true;
-        }
-        else
-        {
-            open.end = std::max (open.end, b.end);
-            largestEnd = std::max (largestEnd, b.end);
-        }
-        open.added += b.counts.added;
-        open.removed += b.counts.removed;
-        open.moved += b.counts.moved;
-        open.motionPoints += b.counts.motionPoints;
-    }
-    hunks.push_back (open);
+        if (b.spans > 0)
+            join.add (b.start, b.end, b.counts);
+    join.finish();
     return true;
 }
 

@@ -111,22 +111,17 @@ TEST (HunkResidualRules, Readout)
     const std::vector<TakeHunk> measured { hunk (0, 4, -60.0), hunk (4, 8, -59.9), hunk (8, 12, -75.0) };
     auto r = hunkReadout (measured, 3, 1, 4.0, 8.0 + 5e-7);
     EXPECT_EQ (r.position, 2);
-    EXPECT_EQ (r.focused, 1);
     EXPECT_EQ (r.count, 3);
     EXPECT_EQ (r.audible, 1); // -60.0 nulls out, -59.9 is heard
-    EXPECT_EQ (r.inaudible, (std::vector<juce::uint8> { 1, 0, 1 }));
-    EXPECT_EQ (r.spans, (std::vector<std::pair<double, double>> { { 0, 4 }, { 4, 8 }, { 8, 12 } }));
 
     // The loop moved off the focused hunk: no position.
     r = hunkReadout (measured, 3, 1, 4.0, 9.0);
     EXPECT_EQ (r.position, 0);
-    EXPECT_EQ (r.focused, -1);
 
-    // Two ranks for three hunks: nothing counted, nothing flagged.
+    // Two ranks for three hunks: nothing counted.
     const std::vector<TakeHunk> unmeasured { hunk (0, 4), hunk (4, 8), hunk (8, 12) };
     r = hunkReadout (unmeasured, 2, -1, -1, -1);
     EXPECT_EQ (r.audible, -1);
-    EXPECT_EQ (r.inaudible, (std::vector<juce::uint8> { 0, 0, 0 }));
     EXPECT_EQ (hunkReadout ({}, 0, 0, 0, 4).audible, -1);
 }
 
@@ -142,6 +137,7 @@ struct MeasureFixture : TakeFixture
     test::FakeTimer timer;
     HunkMeasures measures { studio, root };
     std::vector<HunkReadout> readouts;
+    std::vector<juce::uint8> inaudible; // of the hunks shown last, in order
 
     MeasureFixture()
     {
@@ -152,6 +148,9 @@ struct MeasureFixture : TakeFixture
             // The readout is made of the hunks it comes with.
             EXPECT_EQ (r.count, (int) hunks.size());
             readouts.push_back (r);
+            inaudible.clear();
+            for (const auto& h : hunks)
+                inaudible.push_back (h.inaudible() ? 1 : 0);
         };
         review.hooks.refreshHunkResiduals = [this] (const std::vector<TakeHunk>& hunks) { measures.refreshHunkResiduals (hunks); };
         root.getChildFile ("tools").createDirectory();
@@ -233,7 +232,7 @@ TEST_F (MeasureFixture, ResidualsAreMeasuredOnceForEachRenderAndRangeSet)
     EXPECT_EQ (studio.takes.hunkResiduals, (std::vector<double> { -70, -30, -65 }));
     ASSERT_FALSE (readouts.empty());
     EXPECT_EQ (readouts.back().audible, 1);
-    EXPECT_EQ (readouts.back().inaudible, (std::vector<juce::uint8> { 1, 0, 1 }));
+    EXPECT_EQ (inaudible, (std::vector<juce::uint8> { 1, 0, 1 }));
 
     // The job: both renders and a job file in the private folder, which is
     // the user's alone and loses the job once read.
@@ -320,7 +319,7 @@ TEST_F (MeasureFixture, ShortOrBrokenAnswersLeaveEveryHunkAudible)
         for (const auto& h : collectHunks (studio.takes, studio.song()))
             EXPECT_EQ (h.residualDb, 999.0) << c.answer;
         EXPECT_EQ (readouts.back().audible, -1) << c.answer;
-        EXPECT_EQ (readouts.back().inaudible, (std::vector<juce::uint8> { 0, 0, 0 })) << c.answer;
+        EXPECT_EQ (inaudible, (std::vector<juce::uint8> { 0, 0, 0 })) << c.answer;
         if (c.log != nullptr)
         {
             EXPECT_TRUE (logged (c.log)) << c.answer;
