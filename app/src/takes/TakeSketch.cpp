@@ -11,6 +11,20 @@
 
 namespace mivodaw::takes
 {
+namespace
+{
+// A chip's name: the song's track at that position, else the take's, else
+// "track". An empty name counts as none, so a chip never shows its counts
+// alone (" +1").
+juce::String chipName (const Song& song, const Song& take, size_t i)
+{
+    for (const auto* s : { &song, &take })
+        if (i < s->tracks.size() && s->tracks[i].name.isNotEmpty())
+            return s->tracks[i].name;
+    return "track";
+}
+} // namespace
+
 TakeSummary summarizeTake (const SongChanges& changes, const Song& song, const Song& take)
 {
     TakeSummary s;
@@ -40,7 +54,7 @@ TakeSummary summarizeTake (const SongChanges& changes, const Song& song, const S
             continue;
         // Raw counts: a moved note shows as one added and one removed.
         const SongTrack* track = i < song.tracks.size() ? &song.tracks[i] : i < take.tracks.size() ? &take.tracks[i] : nullptr;
-        juce::String label = track != nullptr ? track->name : juce::String ("track");
+        juce::String label = chipName (song, take, i);
         if (! t.added.empty())
             label << " +" << (int) t.added.size();
         if (! t.removed.empty())

@@ -105,6 +105,32 @@ TEST (TakeSketch, ChipsCountEachChangedTrackUpToEight)
     EXPECT_EQ (p.chips[2].colour, trackColour (juce::String(), 2));
     EXPECT_EQ (p.props, 4) << "Keys' gain, Lead's arrival, the tempo and the sections";
     EXPECT_EQ (p.sections, juce::StringArray ("Intro", "Drop"));
+
+    // A chip is named after the song's track, else the take's, else "track";
+    // an empty name counts as none, so no chip shows its counts alone.
+    struct Naming
+    {
+        const char* songName; // nullptr: the song has no such track
+        const char* takeName;
+        const char* label;
+    };
+    const std::vector<Naming> namings {
+        { "Bass", "Bass", "Bass +1" },
+        { "", "", "track +1" },
+        { "", "Pad", "Pad +1 ~1" },   // named in the take (the name is a change too)
+        { "Bass", "", "Bass +1 ~1" }, // the song's name holds
+        { nullptr, "Lead", "Lead +1 ~1" },
+        { nullptr, "", "track +1 ~1" },
+    };
+    for (const auto& c : namings)
+    {
+        auto before = songWith ({ track ("Keys") });
+        if (c.songName != nullptr)
+            before.tracks.push_back (track (c.songName));
+        auto after = songWith ({ track ("Keys"), track (c.takeName, { note (0, 1) }) });
+        const auto named = summaryOf (before, after);
+        EXPECT_EQ (labels (named).joinIntoString ("|"), c.label) << (c.songName != nullptr ? c.songName : "(none)") << " / " << c.takeName;
+    }
 }
 
 TEST (TakeSketch, TheBarSpan)
