@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 #include <limits>
@@ -162,21 +162,8 @@ struct VelocityUnits
 {
     static constexpr double carrierValue = 1048576.0;
     juce::int64 carrierBits = bitsOf (carrierValue);
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
     __m128d low = _mm_set_sd (0.05), high = _mm_set_sd (1.0), carrier = _mm_set_sd (carrierValue);
-
-    // Keeps the bounds and the carrier in registers rather than having every
-    // note read them from memory: the drawing's loads are what it waits on.
-    static VelocityUnits inRegisters()
-    {
-        VelocityUnits u;
-        __m128d low = u.low, high = u.high, carrier = u.carrier;
-        asm ("" : "+x"(low), "+x"(high), "+x"(carrier));
-        u.low = low;
-        u.high = high;
-        u.carrier = carrier;
-        return u;
-    }
 
     Units of (const double& velocity) const
     {
@@ -185,8 +172,6 @@ struct VelocityUnits
         return _mm_cvtsi128_si64 (_mm_castpd_si128 (_mm_add_sd (clamped, carrier))) - carrierBits;
     }
 #else
-    static VelocityUnits inRegisters() { return {}; }
-
     Units of (const double& velocity) const { return bitsOf (std::min (std::max (0.05, velocity), 1.0) + carrierValue) - carrierBits; }
 #endif
 };
@@ -430,7 +415,7 @@ void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Un
     auto quick = pass.quick;
     Units* columnCells = pass.columnCells;
     Units onset = 0;
-    const auto units = VelocityUnits::inRegisters();
+    const VelocityUnits units;
 
     const SongNote* notes = track.notes.data();
     const SongNote* const end = notes + track.notes.size();
