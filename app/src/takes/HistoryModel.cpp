@@ -68,6 +68,7 @@ void HistoryModel::setRows (std::vector<HistoryStats> newRows, const juce::Strin
 
 void HistoryModel::groupRowsByDay()
 {
+    ++layoutSerial;
     listItems.clear();
     contentHeight = 4;
     if (! allSongs)
@@ -82,6 +83,9 @@ void HistoryModel::groupRowsByDay()
         contentHeight = 36;
     }
 
+    LocalDays days (clock);
+    const auto nowMs = clock.nowMs ? clock.nowMs() : 0;
+    const auto today = nowMs < 1000 ? juce::int64 (-1) : days.dayNumber (nowMs / 1000);
     juce::int64 previousDay = -2;
     for (int i = 0; i < (int) rows.size(); ++i)
     {
@@ -90,10 +94,10 @@ void HistoryModel::groupRowsByDay()
             continue;
         if (row.epoch >= 1)
         {
-            const auto day = localDayNumber (clock, row.epoch);
+            const auto day = days.dayNumber (row.epoch);
             if (day != previousDay && day >= 0)
             {
-                listItems.push_back ({ ListItem::dayHeader, -1, contentHeight, 16, dayLabel (clock, row.epoch) });
+                listItems.push_back ({ ListItem::dayHeader, -1, contentHeight, 16, dayLabel (day, today) });
                 contentHeight += 18;
                 previousDay = day;
             }

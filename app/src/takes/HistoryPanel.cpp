@@ -150,14 +150,8 @@ HistoryPanel::StillState HistoryPanel::stillState (float scale) const
     if (! still.isValid() || k.width != getWidth() || k.height != getHeight() || k.scale != scale || k.rowsSerial != rowsSerial
         || k.contentHeight != model.contentHeight || k.scroll != model.scroll || k.allSongs != model.allSongs
         || k.laneFilter != model.laneFilter || k.songName != model.songName || k.summary != model.summary
-        || k.currentSha != model.currentSha || k.laneNames != model.laneNames || k.listItems.size() != model.listItems.size())
+        || k.currentSha != model.currentSha || k.laneNames != model.laneNames || k.layoutSerial != model.layoutSerial)
         return StillState::stale;
-    for (size_t i = 0; i < k.listItems.size(); ++i)
-    {
-        const auto &a = k.listItems[i], &b = model.listItems[i];
-        if (a.kind != b.kind || a.rowIndex != b.rowIndex || a.y != b.y || a.height != b.height || a.label != b.label)
-            return StillState::stale;
-    }
     return k.hoverItem == model.hoverItem && k.hoverMarker == model.hoverMarker ? StillState::current : StillState::hoverMoved;
 }
 
@@ -231,7 +225,7 @@ void HistoryPanel::paintStill (juce::Graphics& g)
         else
             stillKey = { getWidth(), getHeight(), scale, rowsSerial, model.hoverItem, model.hoverMarker, model.contentHeight,
                          model.scroll, model.allSongs, model.laneFilter, model.songName, model.summary, model.currentSha,
-                         model.laneNames, model.listItems };
+                         model.laneNames, model.layoutSerial };
         ++stillRenders;
     }
     g.setOpacity (1.0f);
@@ -370,10 +364,11 @@ void HistoryPanel::paintTimeline (juce::Graphics& g, Layer layer)
         g.strokePath (line, juce::PathStrokeType (1.2f));
 
         // A line between neighbouring versions made on different local days.
-        const auto dayOf = [this] (const HistoryModel::TimelineMarker* m)
+        LocalDays days (model.clock);
+        const auto dayOf = [this, &days] (const HistoryModel::TimelineMarker* m)
         {
             const auto epoch = model.rows[(size_t) m->rowIndex].epoch;
-            return epoch < 1 ? juce::int64 (-1) : localDayNumber (model.clock, epoch);
+            return epoch < 1 ? juce::int64 (-1) : days.dayNumber (epoch);
         };
         g.setColour (theme::textFaint.withAlpha (0.18f));
         for (size_t k = 0; k + 1 < points.size(); ++k)

@@ -71,7 +71,7 @@ public:
         bool allSongs = false;
         juce::String laneFilter, songName, summary, currentSha;
         juce::StringArray laneNames;
-        std::vector<mivodaw::takes::HistoryModel::ListItem> listItems;
+        int layoutSerial = 0; // the model's: the list items where they were
     };
     StillKey stillKey;
     juce::Image still;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <thread>
 
 namespace mivodaw::takes
@@ -330,10 +331,19 @@ private:
             --depth;
             return true;
         }
-        for (int index = 0;; ++index)
+        return arrayTail (element, 0, false);
+    }
+
+    // The rest of an array whose '[' was read: from an element, or from the
+    // separator after one (`afterElement`).
+    template <typename Element>
+    bool arrayTail (Element&& element, int index, bool afterElement)
+    {
+        for (;; ++index)
         {
-            if (! element (index))
+            if (! afterElement && ! element (index))
                 return false;
+            afterElement = false;
             if (at (','))
             {
                 ++p;
@@ -424,27 +434,25 @@ private:
         });
     }
 
+    static HistoryNote noteOf (const Number (&n)[3])
+    {
+        return { (float) n[0].toDouble(), (float) n[2].toDouble(), n[1].toInt() };
+    }
+
     bool notes (std::vector<HistoryNote>& out)
     {
         out.clear();
         if (! at ('['))
             return skip (0);
         out.reserve (16);
-        return array ([&] (int)
+        const auto element = [&] (int)
         {
             if (! at ('['))
                 return skip (0);
             Number n[3];
-            // Nearly every note is three plain numbers: read them straight;
-            // anything else goes back to the '[' and the general reading.
-            if (plainTriple (n))
-            {
-                out.push_back ({ (float) n[0].toDouble(), (float) n[2].toDouble(), n[1].toInt() });
-                return true;
-            }
             if (const auto* mark = p; triple (n))
             {
-                out.push_back ({ (float) n[0].toDouble(), (float) n[2].toDouble(), n[1].toInt() });
+                out.push_back (noteOf (n));
                 return true;
             }
             else
@@ -466,53 +474,110 @@ private:
                 return skip (0);
             });
             if (ok && count >= 3 && numbers == 3)
-                out.push_back ({ (float) n[0].toDouble(), (float) n[2].toDouble(), n[1].toInt() });
+                out.push_back (noteOf (n));
             return ok;
-        });
+        };
+
+        // Nearly every list is "[[a,b,c],[a,b,c],...]" of short plain numbers
+        // without spaces: one tight loop reads it. From the first element in
+        // any other form on, the general reading takes over.
+        if (++depth > maxDepth)
+            return false;
+        const auto* q = p + 1;
+        HistoryNote note;
+        if (! plainNote (q, end, note))
+        {
+            --depth; // not even the first: the whole list the general way
+            return array (element);
+        }
+        for (int index = 1;; ++index)
+        {
+            out.push_back (note);
+            if (q < end && *q == ']')
+            {
+                p = q + 1;
+                --depth;
+                return true;
+            }
+            if (q == end || *q != ',')
+            {
+                p = q;
+                return arrayTail (element, index, true);
+            }
+            const auto* next = ++q;
+            if (! plainNote (q, end, note))
+            {
+                p = next;
+                return arrayTail (element, index, false);
+            }
+        }
     }
 
-    // A number of at most 15 digits with no exponent, read with a local
-    // cursor into what rawNumber makes of it; false (q anywhere) for any
-    // other form, which rawNumber then reads.
-    static bool shortNumber (const char*& q, const char* stop, Number& out)
+    // A number of at most 15 digits with no exponent at q: its digits as one
+    // whole number, how many of them follow the point (-1: none, an integer)
+    // and its sign; q moves past it only when it is one. Any other form is
+    // left to rawNumber.
+    static bool shortNumber (const char*& q, const char* stop, std::uint64_t& mantissa, int& fractionDigits, bool& negative)
     {
-        const bool negative = q < stop && *q == '-';
+        const auto* r = q;
+        negative = r < stop && *r == '-';
         if (negative)
-            ++q;
-        if (q == stop || ! isDigit (*q) || (*q == '0' && q + 1 < stop && isDigit (q[1])))
+            ++r;
+        if (r == stop || ! isDigit (*r))
             return false;
-        std::uint64_t mantissa = 0;
-        int digits = 0, fractionDigits = 0;
-        for (; q < stop && isDigit (*q); ++q, ++digits)
-            mantissa = mantissa * 10 + (std::uint64_t) (*q - '0');
-        const bool integral = q == stop || *q != '.';
-        if (! integral)
-            for (++q; q < stop && isDigit (*q); ++q, ++digits, ++fractionDigits)
-                mantissa = mantissa * 10 + (std::uint64_t) (*q - '0');
-        if (digits > 15 || (! integral && fractionDigits == 0) || (q < stop && (*q == 'e' || *q == 'E')))
-            return false;
-        out.integral = integral;
-        if (integral)
+        const auto* first = r;
+        auto m = (std::uint64_t) (*r++ - '0');
+        if (m == 0 && r < stop && isDigit (*r))
+            return false; // a leading zero
+        while (r < stop && isDigit (*r))
+            m = m * 10 + (std::uint64_t) (*r++ - '0');
+        int fraction = -1;
+        if (r < stop && *r == '.')
         {
-            out.i = negative ? -(juce::int64) mantissa : (juce::int64) mantissa;
-            return true;
+            const auto* point = ++r;
+            while (r < stop && isDigit (*r))
+                m = m * 10 + (std::uint64_t) (*r++ - '0');
+            fraction = (int) (r - point);
+            if (fraction == 0)
+                return false;
         }
-        static constexpr double powers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
-        out.d = (double) mantissa / powers[fractionDigits];
-        if (negative)
-            out.d = -out.d;
+        if ((r - first) - (fraction >= 0 ? 1 : 0) > 15 || (r < stop && (*r == 'e' || *r == 'E')))
+            return false;
+        mantissa = m;
+        fractionDigits = fraction;
+        q = r;
         return true;
     }
 
-    // "[a,b,c]" without spaces, of three short numbers, from the '['; p
-    // moves past it only when it is one.
-    bool plainTriple (Number (&n)[3])
+    // What rawNumber's value of a short number converts to as a double: an
+    // integer as it is; a decimal by one correctly rounded division, as both
+    // its digits and the power of ten are exact doubles.
+    static double shortValue (std::uint64_t mantissa, int fractionDigits, bool negative)
     {
-        const auto* q = p + 1;
+        if (fractionDigits < 0)
+            return (double) (negative ? -(juce::int64) mantissa : (juce::int64) mantissa);
+        static constexpr double powers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+        const double d = (double) mantissa / powers[fractionDigits];
+        return negative ? -d : d;
+    }
+
+    // "[a,b,c]" without spaces, of three short numbers, at q, read straight
+    // into a note as noteOf makes it; q moves past it only when it is one.
+    static bool plainNote (const char*& q, const char* stop, HistoryNote& note)
+    {
+        if (q == stop || *q != '[')
+            return false;
+        const auto* r = q + 1;
+        std::uint64_t m[3];
+        int f[3];
+        bool negative[3];
         for (int i = 0; i < 3; ++i)
-            if (! shortNumber (q, end, n[i]) || q == end || *q++ != (i < 2 ? ',' : ']'))
+            if (! shortNumber (r, stop, m[i], f[i], negative[i]) || r == stop || *r++ != (i < 2 ? ',' : ']'))
                 return false;
-        p = q;
+        note.start = (float) shortValue (m[0], f[0], negative[0]);
+        note.length = (float) shortValue (m[2], f[2], negative[2]);
+        note.pitch = f[1] < 0 ? (int) (negative[1] ? -(juce::int64) m[1] : (juce::int64) m[1]) : (int) shortValue (m[1], f[1], negative[1]);
+        q = r;
         return true;
     }
 
@@ -780,7 +845,11 @@ juce::String dayLabel (const HistoryClock& clock, juce::int64 seconds)
 {
     const auto nowMs = clock.nowMs ? clock.nowMs() : 0;
     const auto today = nowMs < 1000 ? juce::int64 (-1) : localDayNumber (clock, nowMs / 1000);
-    const auto day = localDayNumber (clock, seconds);
+    return dayLabel (localDayNumber (clock, seconds), today);
+}
+
+juce::String dayLabel (juce::int64 day, juce::int64 today)
+{
     if (today == day)
         return "TODAY";
     if (today == day + 1)
@@ -797,6 +866,63 @@ juce::String dayLabel (const HistoryClock& clock, juce::int64 seconds)
     const auto month = mp < 10 ? mp + 3 : mp - 9;
     static const char* names[] = { "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC" };
     return juce::String (names[month - 1]) + " " + juce::String (dayOfMonth);
+}
+
+int LocalDays::lookUp (juce::int64 seconds)
+{
+    ++lookups;
+    return clock.utcOffsetAt ? clock.utcOffsetAt (seconds) : 0;
+}
+
+int LocalDays::offsetAt (juce::int64 seconds)
+{
+    if (seconds >= from && seconds <= to)
+        return offset;
+    constexpr juce::int64 halfDay = 43200, low = std::numeric_limits<juce::int64>::min() + halfDay,
+                          high = std::numeric_limits<juce::int64>::max() - halfDay;
+    // Rows come in order: grow the span by half a day toward them while the
+    // offset there is the same, one lookup a step.
+    if (from <= to && seconds < from && from - seconds <= halfDay && from > low && lookUp (from - halfDay) == offset)
+    {
+        from -= halfDay;
+        return offset;
+    }
+    if (from <= to && seconds > to && seconds - to <= halfDay && to < high && lookUp (to + halfDay) == offset)
+    {
+        to += halfDay;
+        return offset;
+    }
+    offset = lookUp (seconds);
+    if (seconds < low || seconds > high)
+    {
+        from = to = seconds;
+        return offset;
+    }
+    from = seconds - halfDay;
+    to = seconds + halfDay;
+    if (lookUp (from) != offset)
+    {
+        // The first instant after `from` with this offset.
+        auto before = from, at = seconds;
+        while (at - before > 1)
+        {
+            const auto mid = before + (at - before) / 2;
+            (lookUp (mid) == offset ? at : before) = mid;
+        }
+        from = at;
+    }
+    if (lookUp (to) != offset)
+    {
+        // The last instant before `to` with this offset.
+        auto at = seconds, after = to;
+        while (after - at > 1)
+        {
+            const auto mid = at + (after - at) / 2;
+            (lookUp (mid) == offset ? at : after) = mid;
+        }
+        to = at;
+    }
+    return offset;
 }
 
 HistoryLoader::HistoryLoader() : alive (std::make_shared<int> (0))

@@ -114,6 +114,29 @@ struct HistoryClock
 juce::int64 localDayNumber (const HistoryClock&, juce::int64 seconds);
 // "TODAY", "YESTERDAY", else "MAR 4" (local month and day, no leading zero).
 juce::String dayLabel (const HistoryClock&, juce::int64 seconds);
+// The same from local day numbers (today -1: no today).
+juce::String dayLabel (juce::int64 localDay, juce::int64 today);
+
+// localDayNumber for many instants with few questions to the time zone (a
+// lookup in the system's zone costs more than the rest of a row). An offset
+// found at an instant is taken for the half day either side of it when the
+// zone gives the same offset at both ends, as no zone changes its offset
+// twice within half a day; where an end differs, the instant of the change
+// is found by halving, so rows on either side of it still get their own.
+class LocalDays
+{
+public:
+    explicit LocalDays (const HistoryClock& c) : clock (c) {}
+    int offsetAt (juce::int64 seconds);
+    juce::int64 dayNumber (juce::int64 seconds) { return (seconds + offsetAt (seconds)) / 86400; }
+    int lookups = 0; // questions asked of the zone (tests)
+
+private:
+    int lookUp (juce::int64 seconds);
+    const HistoryClock& clock;
+    juce::int64 from = 1, to = 0; // where `offset` holds, both ends included
+    int offset = 0;
+};
 
 // The load: git on a background job per load, the result posted back and
 // applied only while it belongs to the newest load and its owner lives.

@@ -6,6 +6,7 @@
 #include "theme/MivoLookAndFeel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace mivodaw::takes;
 using Action = HistoryModel::Action;
@@ -66,6 +67,17 @@ TEST (HistoryModel, RowsGroupUnderTheBannerAndDayHeaders)
     m.setRows ({ row ("a", now - 60, false), row ("b", now - 86400, false) }, "demo", true, "2 commits", {});
     EXPECT_EQ (layout (m), "TODAY@4 a@22+22 YESTERDAY@46 b@64+22 =92");
     EXPECT_EQ (m.headerHeight(), 30);
+}
+
+TEST (HistoryModel, RowsEitherSideOfAClockChangeFallOnTheirOwnLocalDays)
+{
+    // The zone goes from UTC to an hour east at 23:30 UTC on Mar 5: a second
+    // before is 23:29:59 on Mar 5, the change itself 00:30 on Mar 6 (today).
+    const juce::int64 change = now - 12 * 3600 - 1800;
+    auto m = model();
+    m.clock.utcOffsetAt = [change] (juce::int64 t) { return t >= change ? 3600 : 0; };
+    m.setRows ({ row ("a", now), row ("b", change), row ("c", change - 1), row ("d", change - 86400) }, "demo", false, {}, {});
+    EXPECT_EQ (layout (m), "NOW@4 TODAY@36 a@54+54 b@110+54 YESTERDAY@166 c@184+54 MAR 4@240 d@258+54 =318");
 }
 
 TEST (HistoryModel, SetRowsKeepsScrollAndPreviewOnlyForTheSameView)
@@ -133,6 +145,33 @@ TEST (HistoryModel, ChipsMeasureTheirNamesAndOverflowFromTheEnd)
 
     m.setRows ({}, "demo", false, {}, { "Xylophones and more", "Xylophone" });
     EXPECT_EQ (m.chipBounds (1).getWidth(), m.chipBounds (2).getWidth()); // nine characters count
+}
+
+TEST (HistoryModel, TheLayoutSerialCountsEveryNewLayingOut)
+{
+    auto m = model();
+    m.setRows ({ row ("a", now, true, 1, { "Bass" }), row ("b", now - 86400, true, 1, { "Keys" }) }, "demo", false, {},
+               { "Bass", "Keys" });
+    struct Step
+    {
+        const char* what;
+        std::function<void()> apply;
+        bool laysOut;
+    } steps[] = {
+        { "new rows", [&] { m.setRows ({ row ("c", now) }, "demo", false, {}, { "Bass", "Keys" }); }, true },
+        { "a new size", [&] { m.setSize (500, 300); }, true },
+        { "a chip clicked", [&] { const auto c = m.chipBounds (1).toFloat().getCentre(); m.mouseDown (c.x, c.y); }, true },
+        { "grouped again", [&] { m.groupRowsByDay(); }, true },
+        { "the wheel", [&] { m.wheel (-1.0f); }, false },
+        { "a hover", [&] { m.mouseMove (100.0f, 120.0f); }, false },
+        { "an arrow key", [&] { Action a; m.arrowKey (1, true, a); }, false },
+    };
+    for (const auto& s : steps)
+    {
+        const int before = m.layoutSerial;
+        s.apply();
+        EXPECT_EQ (m.layoutSerial != before, s.laysOut) << s.what;
+    }
 }
 
 TEST (HistoryModel, ChipClicksFilterAndReclickingClears)

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "agentlink/SongFiles.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace mivodaw;
 using namespace mivodaw::takes;
@@ -238,6 +239,10 @@ TEST (SongHistory, ToolLinesReadTheSameInOnePassAsThroughTheJsonTree)
         R"({"strips": [{"n": "N", "a": [[0,40,0.5],[-0,1,-0.0],[123456789012345,1,0.5],[1234567890123456,1,0.5],
             [0.000000000000001,1,2],[0.0000000000000001,1,2],[1e2,1,2],[1,2,3 ],[-5,-60,-0.25],[1,2.9,3],[1,-2.9,3],
             [999999999999999.9,7,1.5],[99999999999999.9,7,1.5],[0.1,0.7,0.3],[7,8,9],[ 7,8,9]]}]})",
+        // Note lists whose plain run breaks off at each place, and goes on after.
+        R"({"strips": [{"n": "P", "a": [[1, 2, 3],[4,5,6]], "r": [[1,2,3] ,[4,5,6],[7,8],[9,10,11]]},
+            {"a": [[1,2,3],[4,5,6] ], "r": [[1,2,3],"x",[4,5,6]]}, {"a": [[1,2,3],[], [4,5,6]], "r": [[1,2,3]]},
+            {"a": [[1,2,3],[4,5,6],[7,8,9,10],[11,12,13]], "r": [[0.5,60,0.25],[1.5,61,0.25e0],[2,62,1]]}]})",
     };
     for (const auto* line : lines)
     {
@@ -394,6 +399,70 @@ TEST (SongHistory, DayLabelsFollowTheGivenClockAndZone)
 
     clock.nowMs = [] { return juce::int64 (999); }; // a clock that reads nothing has no today
     EXPECT_EQ (dayLabel (clock, 0), "JAN 1");
+}
+
+TEST (SongHistory, LocalDaysAskTheZoneLittleAndStillFollowEveryOffsetChange)
+{
+    // Zones as lists of changes: from each instant on, the offset given.
+    struct Change
+    {
+        juce::int64 at;
+        int offset;
+    };
+    constexpr juce::int64 midnight = 1772755200; // 2026-03-06 00:00 UTC
+    struct Case
+    {
+        const char* name;
+        int first;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        { "no change", 3600, {} },
+        { "forward at local midnight", 0, { { midnight, 3600 } } },
+        { "back over local midnight", 3600, { { midnight - 1800, 0 } } },
+        { "forward half an hour, one second past midnight", -9000, { { midnight + 9001, -5400 } } },
+        { "two changes 13 hours apart", 7200, { { midnight - 20000, 3600 }, { midnight + 26800, 7200 } } },
+        { "an hour back west of UTC", -14400, { { midnight + 21600, -18000 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HistoryClock clock;
+        int asked = 0;
+        clock.utcOffsetAt = [&] (juce::int64 t)
+        {
+            ++asked;
+            int offset = c.first;
+            for (const auto& change : c.changes)
+                if (t >= change.at)
+                    offset = change.offset;
+            return offset;
+        };
+        // Newest first, as the rows come, every 20 minutes over four days,
+        // and a second either side of each change.
+        std::vector<juce::int64> instants;
+        for (juce::int64 t = midnight + 2 * 86400; t > midnight - 2 * 86400; t -= 1200)
+            instants.push_back (t);
+        for (const auto& change : c.changes)
+            for (const auto t : { change.at - 1, change.at, change.at + 1 })
+                instants.push_back (t);
+        LocalDays days (clock);
+        for (const auto t : instants)
+        {
+            ASSERT_EQ (days.dayNumber (t), localDayNumber (clock, t)) << t;
+            ASSERT_EQ (days.offsetAt (t), clock.utcOffsetAt (t)) << t;
+        }
+        // A span of a day, then a lookup a half day; a few halvings at each
+        // change (the seconds around the changes go back over them).
+        EXPECT_LE (days.lookups, 12 + 80 * (int) c.changes.size()) << instants.size() << " instants";
+    }
+
+    // Order does not matter, and a clock without a zone is UTC.
+    HistoryClock utc;
+    LocalDays days (utc);
+    for (const juce::int64 t : { midnight - 1, midnight + 86400, midnight, juce::int64 (-86401) })
+        EXPECT_EQ (days.dayNumber (t), t / 86400);
+    EXPECT_EQ (days.dayNumber (std::numeric_limits<juce::int64>::max() - 5), (std::numeric_limits<juce::int64>::max() - 5) / 86400);
 }
 
 TEST (SongHistory, OnlyTheNewestLoadIsApplied)
