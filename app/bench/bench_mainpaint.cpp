@@ -21,6 +21,7 @@
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/MainPaint.h"
 #include "theme/Backdrops.h"
+#include "theme/SheetStore.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
@@ -297,6 +298,14 @@ void tickPaintFigures (MainComponent& window)
         }
         std::printf ("\n");
     }
+    // The stored pictures the tick draws from (meter layers, display face,
+    // play-button glow steps, wheel marks) baked again: one tick with the
+    // sprite store emptied first, the figure when every picture misses.
+    tick();
+    theme::sheetStoreClearForTesting();
+    double t0 = nowMs();
+    paintRegion (asked->region);
+    const double missed = nowMs() - t0;
     window.setCachedComponentImage (nullptr);
 
     std::vector<juce::Rectangle<int>> fixed;
@@ -315,6 +324,7 @@ void tickPaintFigures (MainComponent& window)
     std::printf ("tick repaints while playing (all one tick asks, %d lanes): %s of the frame (goal < 5 %%)\n", window.lanes.size(),
                  shares (times).toRawUTF8());
     std::printf ("     the former fixed strips (needle, beat dot, lane strips, ruler, navigator): %s\n", shares (former).toRawUTF8());
+    std::printf ("     one tick with every stored picture missing (baked again): %.2f ms = %.1f %%\n", missed, 100.0 * missed / frame);
 }
 
 void navigatorFigures()

@@ -1,6 +1,7 @@
 #include "mainwindow/HeaderButtons.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
+#include "theme/SheetStore.h"
 #include "theme/UiClock.h"
 #include <cmath>
 
@@ -12,18 +13,56 @@ float IconButton::glowFor (float phase)
     return phase >= 0.0f && phase <= 1.0f ? (1.0f - phase) * (1.0f - phase) : 0.0f;
 }
 
+int IconButton::glowLevel (float phase) { return juce::roundToInt (glowFor (phase) * (float) glowSteps); }
+
+void IconButton::refreshGlow()
+{
+    const bool lit = kind == 0 && (getButtonText() == "Stop" || getToggleState());
+    if ((lit ? glowLevel (beatPhase ? beatPhase() : -1.0f) : -1) != glowDrawn)
+        repaint();
+}
+
+// The lit play (or stop) face at one glow level, kept as one picture per
+// level, size, hover and display scale: while playing it steps through the
+// same few levels every beat.
+void IconButton::paintLitPlay (juce::Graphics& g, bool highlighted, int level)
+{
+    const float S = theme::displayScale (g);
+    const bool stopShown = getButtonText() == "Stop";
+    const std::int64_t key = (0xA6LL << 56) ^ theme::scaleField (S) ^ theme::firstSizeField (getWidth()) ^ theme::secondSizeField (getHeight())
+                             ^ ((std::int64_t) level << 2) ^ (highlighted ? 0x100 : 0) ^ (stopShown ? 0x200 : 0);
+    bool fresh = false;
+    auto& image = theme::sheetStore (key, theme::spritePixels (S, (float) getWidth()), theme::spritePixels (S, (float) getHeight()), fresh);
+    if (fresh)
+    {
+        juce::Graphics ig (image);
+        ig.addTransform (juce::AffineTransform::scale (S));
+        const auto face = getLocalBounds().toFloat().reduced (1.0f);
+        theme::drawLitButton (ig, theme::accent, highlighted, face, 7.0f, (float) level / (float) glowSteps);
+        paintGlyph (ig, face, highlighted);
+    }
+    theme::blitSprite (g, image, 0, 0, S);
+}
+
 void IconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    if (! isEnabled())
-        g.beginTransparencyLayer (0.38f);
-
     const auto face = getLocalBounds().toFloat().reduced (1.0f);
     const bool stopShown = kind == 0 && getButtonText() == "Stop";
+    glowDrawn = -1;
+    if (kind == 0 && (stopShown || getToggleState()) && isEnabled())
+    {
+        glowDrawn = glowLevel (beatPhase ? beatPhase() : -1.0f);
+        paintLitPlay (g, highlighted, glowDrawn);
+        return;
+    }
+
+    if (! isEnabled())
+        g.beginTransparencyLayer (0.38f);
 
     if (kind == 1 && getToggleState())
         theme::drawLitButton (g, theme::red, highlighted, face, 7.0f, 0.0f);
     else if (kind == 0 && (stopShown || getToggleState()))
-        theme::drawLitButton (g, theme::accent, highlighted, face, 7.0f, beatPhase ? glowFor (beatPhase()) : 0.0f);
+        theme::drawLitButton (g, theme::accent, highlighted, face, 7.0f, (float) glowLevel (beatPhase ? beatPhase() : -1.0f) / (float) glowSteps);
     else if (getToggleState())
         theme::drawLitButton (g, theme::accent, highlighted, face, 7.0f, 0.0f);
     else

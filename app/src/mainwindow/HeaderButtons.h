@@ -21,9 +21,18 @@ public:
 
     // The play button's glow for a phase: (1 - phase)^2 inside 0..1, else 0.
     static float glowFor (float phase);
+    // The glow as drawn: in steps of 1 / glowSteps (0 .. glowSteps).
+    static constexpr int glowSteps = 16;
+    static int glowLevel (float phase);
+
+    // The tick's call while playing: repaints only when the glow to draw
+    // differs from the one last drawn.
+    void refreshGlow();
 
 private:
     void paintGlyph (juce::Graphics&, juce::Rectangle<float> face, bool highlighted);
+    void paintLitPlay (juce::Graphics&, bool highlighted, int level);
+    int glowDrawn = -1; // the glow level last painted; -1: the face shows none
 };
 
 class GearButton : public juce::Button

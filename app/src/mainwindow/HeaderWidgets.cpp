@@ -92,9 +92,12 @@ juce::Point<float> JogWheel::dimpleCentre (const Geometry& w, double position)
     return { w.cx + 0.58f * w.r * std::cos (a), w.cy + 0.58f * w.r * std::sin (a) };
 }
 
-void JogWheel::paint (juce::Graphics& g)
+namespace
 {
-    const auto w = geometryFor (getWidth(), getHeight());
+// The wheel's layers that do not turn: the well, the platter and its rim
+// under the marks; the hub, its screw and the gloss over everything.
+void paintWheelUnder (juce::Graphics& g, const JogWheel::Geometry& w)
+{
     if (w.d > 0.0f)
         theme::drawInsetScreen (g, { w.sx, w.sy, w.s, w.s }, 1.5f + w.r);
     else
@@ -102,38 +105,10 @@ void JogWheel::paint (juce::Graphics& g)
     theme::drawDomeSprite (g, false, juce::Colour (0xff353c4bu), false, w.cx, w.cy, w.r, 1.0f);
     g.setColour (juce::Colours::black.withAlpha (0.55f));
     g.drawEllipse (w.bx, w.by, std::max (0.0f, w.d), std::max (0.0f, w.d), 1.0f);
+}
 
-    const float A = (float) (0.25 * platterBeats) * juce::MathConstants<float>::twoPi;
-    g.setColour (juce::Colours::white.withAlpha (0.16f));
-    for (int i = 0; i < 36; ++i)
-    {
-        const float th = A + (float) i * juce::MathConstants<float>::twoPi / 36.0f;
-        g.drawLine (w.cx + (w.r - 6.0f) * std::cos (th), w.cy + (w.r - 6.0f) * std::sin (th),
-                    w.cx + (w.r - 2.0f) * std::cos (th), w.cy + (w.r - 2.0f) * std::sin (th), i % 9 == 0 ? 1.4f : 0.7f);
-    }
-
-    const auto dp = dimpleCentre (w, platterBeats);
-    const float dx = dp.x, dy = dp.y;
-    g.setColour (juce::Colours::black.withAlpha (0.6f));
-    g.fillEllipse (dx - 3.5f, dy - 3.5f, 7.0f, 7.0f);
-    g.setColour (juce::Colours::black.withAlpha (0.55f));
-    g.fillEllipse (dx - 3.5f, dy - 3.5f, 7.0f, 7.0f);
-    if (playing)
-    {
-        const auto C = theme::accent;
-        g.setColour (C.withAlpha (0.3f));
-        g.fillEllipse (dx - 4.4f, dy - 4.4f, 8.8f, 8.8f);
-        g.setGradientFill (juce::ColourGradient (C.brighter (0.55f), dx - 0.6f, dy - 0.7f, C.darker (0.25f), dx + 2.0f, dy + 2.0f, true));
-    }
-    else
-        g.setGradientFill (juce::ColourGradient (theme::textFaint.withMultipliedBrightness (0.25f), dx - 0.6f, dy - 0.7f,
-                                                 juce::Colour (0xff14161cu), dx + 2.0f, dy + 2.0f, true));
-    g.fillEllipse (dx - 2.0f, dy - 2.0f, 4.0f, 4.0f);
-    g.setColour (juce::Colours::white.withAlpha (playing ? 0.55f : 0.18f));
-    g.fillEllipse (dx - 1.1f, dy - 1.24f, 1.1f, 1.1f);
-    g.setColour (juce::Colours::white.withAlpha (0.12f));
-    g.drawEllipse (dx - 3.0f, dy - 3.0f, 6.0f, 6.0f, 0.8f);
-
+void paintWheelOver (juce::Graphics& g, const JogWheel::Geometry& w)
+{
     // Hub: a baked brushed disc.
     const float q = 0.26f * w.r;
     if (q > 0.0f)
@@ -163,6 +138,86 @@ void JogWheel::paint (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.1f), w.bx, w.by,
                                              juce::Colours::white.withAlpha (0.0f), w.bx, w.cy, false));
     g.fillEllipse (w.bx, w.by, std::max (0.0f, w.d), std::max (0.0f, w.d));
+}
+
+// The 36 marks round the platter, turned by `angle` (radians).
+void paintWheelMarks (juce::Graphics& g, const JogWheel::Geometry& w, float angle)
+{
+    g.setColour (juce::Colours::white.withAlpha (0.16f));
+    for (int i = 0; i < 36; ++i)
+    {
+        const float th = angle + (float) i * juce::MathConstants<float>::twoPi / 36.0f;
+        g.drawLine (w.cx + (w.r - 6.0f) * std::cos (th), w.cy + (w.r - 6.0f) * std::sin (th),
+                    w.cx + (w.r - 2.0f) * std::cos (th), w.cy + (w.r - 2.0f) * std::sin (th), i % 9 == 0 ? 1.4f : 0.7f);
+    }
+}
+
+// The marks are drawn turned to the nearest 1/48 of a beat: the step at
+// which the tick repaints the turning wheel (MainPulse.cpp).
+constexpr int markSteps = 48;
+int markStep (double position)
+{
+    const auto k = (long long) std::floor (position * (double) markSteps + 0.5);
+    return (int) (((k % markSteps) + markSteps) % markSteps);
+}
+
+// One layer of the wheel at the component's size, kept in the sheet store
+// under `layer` and baked by `bake` on a miss. The image is held by its own
+// reference while it bakes: the bakers' own sprites may empty the store.
+template <typename Bake>
+void drawWheelLayer (juce::Graphics& g, int width, int height, std::int64_t layer, Bake&& bake)
+{
+    const float S = theme::displayScale (g);
+    const std::int64_t key = (0xA7LL << 56) ^ theme::scaleField (S) ^ theme::firstSizeField (width) ^ theme::secondSizeField (height) ^ layer;
+    bool fresh = false;
+    juce::Image image = theme::sheetStore (key, theme::spritePixels (S, (float) width), theme::spritePixels (S, (float) height), fresh);
+    if (fresh)
+    {
+        juce::Graphics ig (image);
+        ig.addTransform (juce::AffineTransform::scale (S));
+        bake (ig);
+    }
+    theme::blitSprite (g, image, 0, 0, S);
+}
+} // namespace
+
+void JogWheel::paint (juce::Graphics& g)
+{
+    const auto w = geometryFor (getWidth(), getHeight());
+    const int W = getWidth(), H = getHeight();
+    drawWheelLayer (g, W, H, 1, [&] (juce::Graphics& ig) { paintWheelUnder (ig, w); });
+
+    // The marks repeat every quarter turn (a beat): one picture per step of the
+    // beat the tick repaints the wheel at.
+    const int step = markStep (platterBeats);
+    drawWheelLayer (g, W, H, 16 + step, [&] (juce::Graphics& ig)
+    {
+        paintWheelMarks (ig, w, (float) (0.25 * step / markSteps) * juce::MathConstants<float>::twoPi);
+    });
+
+    const auto dp = dimpleCentre (w, platterBeats);
+    const float dx = dp.x, dy = dp.y;
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.fillEllipse (dx - 3.5f, dy - 3.5f, 7.0f, 7.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    g.fillEllipse (dx - 3.5f, dy - 3.5f, 7.0f, 7.0f);
+    if (playing)
+    {
+        const auto C = theme::accent;
+        g.setColour (C.withAlpha (0.3f));
+        g.fillEllipse (dx - 4.4f, dy - 4.4f, 8.8f, 8.8f);
+        g.setGradientFill (juce::ColourGradient (C.brighter (0.55f), dx - 0.6f, dy - 0.7f, C.darker (0.25f), dx + 2.0f, dy + 2.0f, true));
+    }
+    else
+        g.setGradientFill (juce::ColourGradient (theme::textFaint.withMultipliedBrightness (0.25f), dx - 0.6f, dy - 0.7f,
+                                                 juce::Colour (0xff14161cu), dx + 2.0f, dy + 2.0f, true));
+    g.fillEllipse (dx - 2.0f, dy - 2.0f, 4.0f, 4.0f);
+    g.setColour (juce::Colours::white.withAlpha (playing ? 0.55f : 0.18f));
+    g.fillEllipse (dx - 1.1f, dy - 1.24f, 1.1f, 1.1f);
+    g.setColour (juce::Colours::white.withAlpha (0.12f));
+    g.drawEllipse (dx - 3.0f, dy - 3.0f, 6.0f, 6.0f, 0.8f);
+
+    drawWheelLayer (g, W, H, 2, [&] (juce::Graphics& ig) { paintWheelOver (ig, w); });
 }
 
 //==============================================================================

@@ -428,7 +428,7 @@ public:
     mainwindow::OutputMeter outputMeter;
     mainwindow::XrunChip xrunChip;
     juce::Rectangle<int> dropVeilRect, agentCardRect;
-    juce::String windowTitle, lcdText, statusText;
+    juce::String windowTitle, statusText;
     float memGb = 0.0f;
     int diskUsedPct = -1;
     juce::String deviceRateText, deviceLatencyText;

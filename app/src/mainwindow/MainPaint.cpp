@@ -159,9 +159,20 @@ void paintHeaderPlates (juce::Graphics& g, const MainPaintView& v)
     paintLampsAndCounter (g, v);
 }
 
+juce::Rectangle<int> lampsReach (juce::Rectangle<int> S)
+{
+    if (S.isEmpty())
+        return {};
+    // Two lamps of radius 3.2 (glow to 3 r) at x + 5 and x + 56 on the middle row; the texts end at x + 89.
+    const int cy = S.getY() + S.getHeight() / 2;
+    return juce::Rectangle<int> (S.getX() - 8, S.getY(), 98, S.getHeight()).getUnion ({ S.getX() - 8, cy - 13, 98, 27 });
+}
+
+juce::Rectangle<int> undoCounterReach (juce::Rectangle<int> U) { return U.isEmpty() ? U : U.expanded (3); }
+
 void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v)
 {
-    if (const auto& S = v.headerStatusRect; ! S.isEmpty() && g.clipRegionIntersects (S.expanded (24)))
+    if (const auto& S = v.headerStatusRect; ! S.isEmpty() && g.clipRegionIntersects (lampsReach (S)))
     {
         const float cy = (float) (S.getY() + S.getHeight() / 2);
         g.setFont (theme::labelFont (6.2f));
@@ -173,7 +184,7 @@ void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v)
         g.setColour (v.clockOut ? theme::text : theme::textFaint.withAlpha (0.8f));
         g.drawText ("CLK", juce::Rectangle<int> (S.getX() + 63, S.getY(), 26, S.getHeight()), juce::Justification::centredLeft, false);
     }
-    if (const auto& U = v.undoCountRect; ! U.isEmpty() && g.clipRegionIntersects (U.expanded (24)))
+    if (const auto& U = v.undoCountRect; ! U.isEmpty() && g.clipRegionIntersects (undoCounterReach (U)))
     {
         theme::drawInsetScreen (g, U.toFloat(), 3.5f);
         g.setColour (theme::accent.brighter (0.2f).withAlpha (v.undoDepth == 0 ? 0.35f : 0.9f));

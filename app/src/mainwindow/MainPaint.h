@@ -67,6 +67,10 @@ void paintStaticBackground (juce::Graphics& g, const MainPaintView& v);
 void paintStaticPlates (juce::Graphics& g, const MainPaintView& v);
 void paintLogo (juce::Graphics& g, const MainPaintView& v, float top);
 void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v);
+// Where the LINK and CLK lamps with their texts, and the undo counter, draw
+// at most: each is painted only when the repaint reaches its area.
+juce::Rectangle<int> lampsReach (juce::Rectangle<int> headerStatusRect);
+juce::Rectangle<int> undoCounterReach (juce::Rectangle<int> undoCountRect);
 
 // The static layers baked once per layout into one opaque image, then
 // drawn with the live layers over them: what the window paints first. The

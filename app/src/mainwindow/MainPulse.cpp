@@ -97,7 +97,7 @@ void MainComponent::addDutiesAfterTheAdvance()
         if (std::abs (level - breathLevel) > 0.05f)
         {
             breathLevel = level;
-            repaint (0, 26, 48, 48);
+            repaint (0, mainwindow::headerBandTop (getWidth()), 48, 48); // the logo, under the menu bar only below 1400 px
         }
     });
     p.add ("master pot follow", Pulse::everyTick(), [this] (juce::uint32)
@@ -341,21 +341,12 @@ void MainComponent::engineSideSteps (int m)
     const bool playing = engineLink.isPlaying();
     listenLiveTrace();
 
+    // The display and the play button ask only for what changed: the
+    // characters that moved, the beat dot's level, the glow step.
     if (playing || m % 15 == 0)
-    {
-        const auto signature = engineLink.positionText() + "|" + transportLcd.statusText();
-        if (signature != lcdText || m % 15 == 0)
-        {
-            lcdText = signature;
-            transportLcd.repaint();
-        }
-        else
-        {
-            transportLcd.repaint (transportLcd.getWidth() - 12, 3, 8, 8);
-        }
-    }
+        transportLcd.refresh();
     if (playing)
-        playButton.repaint();
+        playButton.refreshGlow();
     canvasPulseStep (m);
 
     if (m % 60 == 30)
@@ -371,7 +362,7 @@ void MainComponent::engineSideSteps (int m)
         if (line != statusText)
         {
             statusText = line;
-            transportLcd.repaint();
+            transportLcd.refresh();
         }
     }
     if (m % 60 == 0 && ! layout.headerStatusRect.isEmpty())

@@ -41,12 +41,108 @@ void paintLcdFace (juce::Graphics& g, float w, float h)
 }
 } // namespace
 
+int TransportLCD::dotLevel (float phase)
+{
+    if (! (phase >= 0.0f && phase <= 1.0f))
+        return -1;
+    // As Colour::withAlpha rounds the alpha it is given.
+    return juce::roundToInt (255.0f * (0.12f + (1.0f - phase) * (1.0f - phase) * 0.75f));
+}
+
+juce::Rectangle<int> TransportLCD::dotArea() const { return { getWidth() - 12, 3, 8, 8 }; }
+
+juce::Rectangle<int> TransportLCD::secondLineArea() const
+{
+    const float h = (float) getHeight(), t2 = std::min (10.0f, std::max (0.0f, h - 6.0f));
+    const int top = (int) std::floor (3.0f + std::max (0.0f, h - 6.0f) - t2) - 2;
+    return juce::Rectangle<int> (0, top, getWidth(), (int) std::ceil (t2) + 4).getIntersection (getLocalBounds());
+}
+
+TransportLCD::Shown TransportLCD::readProviders() const
+{
+    Shown s;
+    const float w = (float) getWidth(), h = (float) getHeight();
+    s.main = positionText ? positionText() : juce::String (defaultText);
+    s.second = (h >= 45.0f && statusText) ? statusText() : juce::String();
+    s.textHeight = s.second.isNotEmpty() ? std::max (0.0f, h - 13.0f) : std::max (0.0f, h);
+    // Laid out as Graphics::drawText lays out a line in a box.
+    const juce::Rectangle<float> box (10.0f, 0.0f, std::max (0.0f, w - 20.0f), s.textHeight);
+    if (s.main.isNotEmpty())
+    {
+        s.glyphs.addCurtailedLineOfText (theme::monoOf (mainTextSize (s.main, getWidth(), getHeight()), juce::Font::bold), s.main, 0.0f,
+                                         0.0f, box.getWidth(), true);
+        s.glyphs.justifyGlyphs (0, s.glyphs.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(),
+                                juce::Justification::centredLeft);
+    }
+    s.dot = beatPhase ? dotLevel (beatPhase()) : -1;
+    s.valid = true;
+    return s;
+}
+
+namespace
+{
+// Where a glyph of the main line draws, with its shadow and the few pixels
+// of ink that may reach past its advance.
+juce::Rectangle<float> glyphReach (const juce::PositionedGlyph& glyph)
+{
+    const auto b = glyph.getBounds();
+    return b.getUnion (b.translated (1.0f, 1.0f)).expanded (3.0f, 2.0f);
+}
+} // namespace
+
+juce::RectangleList<int> TransportLCD::takeChanges()
+{
+    auto now = readProviders();
+    juce::RectangleList<int> areas;
+    const int n = now.glyphs.getNumGlyphs();
+    if (! shown.valid || now.textHeight != shown.textHeight || n != shown.glyphs.getNumGlyphs() || n != now.main.length()
+        || shown.main.length() != n)
+    {
+        if (! shown.valid || now.main != shown.main || now.second != shown.second || now.textHeight != shown.textHeight)
+            areas.add (getLocalBounds());
+    }
+    else
+    {
+        // The cells whose character or place changed, run by run.
+        juce::Rectangle<float> run;
+        for (int i = 0; i <= n; ++i)
+        {
+            bool changed = false;
+            if (i < n)
+            {
+                const auto& a = shown.glyphs.getGlyph (i);
+                const auto& b = now.glyphs.getGlyph (i);
+                changed = a.getCharacter() != b.getCharacter() || a.getBounds() != b.getBounds();
+                if (changed)
+                    run = run.isEmpty() ? glyphReach (a).getUnion (glyphReach (b)) : run.getUnion (glyphReach (a)).getUnion (glyphReach (b));
+            }
+            if (! changed && ! run.isEmpty())
+            {
+                areas.add (run.getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+                run = {};
+            }
+        }
+        if (now.second != shown.second)
+            areas.add (secondLineArea());
+    }
+    if (now.dot != shown.dot)
+        areas.add (dotArea());
+    shown = std::move (now);
+    return areas;
+}
+
+void TransportLCD::refresh()
+{
+    for (const auto& r : takeChanges())
+        repaint (r);
+}
+
 void TransportLCD::paint (juce::Graphics& g)
 {
-    const float x = 0.0f, y = 0.0f, w = (float) getWidth(), h = (float) getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
 
     // The face is baked once per size and display scale; the texts and the
-    // beat dot draw over it, each only where the repaint reaches.
+    // beat dot draw over it, each glyph only where the repaint reaches it.
     const float scale = theme::displayScale (g);
     const std::int64_t key = (0xA3LL << 56) ^ theme::scaleField (scale) ^ theme::firstSizeField (getWidth()) ^ theme::secondSizeField (getHeight());
     bool fresh = false;
@@ -59,50 +155,39 @@ void TransportLCD::paint (juce::Graphics& g)
     }
     theme::blitSprite (g, face, 0, 0, scale);
 
-    // A repaint wholly right of the texts last drawn (the tick's beat dot)
-    // leaves them alone: the tick repaints the whole display when they change.
-    if (textRight >= 0 && g.getClipBounds().getX() >= textRight)
-    {
-        paintBeatDot (g);
-        return;
-    }
-    const auto main = positionText ? positionText() : juce::String (defaultText);
-    const auto second = (h >= 45.0f && statusText) ? statusText() : juce::String();
-    const float th = second.isNotEmpty() ? std::max (0.0f, h - 13.0f) : std::max (0.0f, h);
-    const juce::Rectangle<float> box (x + 10.0f, y, std::max (0.0f, w - 20.0f), th);
+    // A repaint of the whole display shows the providers' texts now; a part
+    // of it (the tick's changed cells) draws what refresh() recorded, so the
+    // cells left alone and the ones repainted agree.
+    if (! shown.valid || g.getClipBounds().contains (getLocalBounds()))
+        shown = readProviders();
 
-    const auto mainFont = theme::monoOf (mainTextSize (main, getWidth(), getHeight()), juce::Font::bold);
-    float right = box.getX() + std::min (box.getWidth(), theme::textWidth (mainFont, main)) + 1.0f; // with its shadow
-    g.setFont (mainFont);
+    const int n = shown.glyphs.getNumGlyphs();
     g.setColour (theme::accent.withAlpha (0.28f));
-    g.drawText (main, box.translated (1.0f, 1.0f), juce::Justification::centredLeft, true);
+    for (int i = 0; i < n; ++i)
+        if (const auto& glyph = shown.glyphs.getGlyph (i); ! glyph.isWhitespace() && g.clipRegionIntersects (glyphReach (glyph).getSmallestIntegerContainer()))
+            glyph.draw (g, juce::AffineTransform::translation (1.0f, 1.0f));
     g.setColour (theme::accent.brighter (0.32f));
-    g.drawText (main, box, juce::Justification::centredLeft, true);
+    for (int i = 0; i < n; ++i)
+        if (const auto& glyph = shown.glyphs.getGlyph (i); ! glyph.isWhitespace() && g.clipRegionIntersects (glyphReach (glyph).getSmallestIntegerContainer()))
+            glyph.draw (g);
 
-    if (second.isNotEmpty())
+    if (shown.second.isNotEmpty() && g.clipRegionIntersects (secondLineArea()))
     {
         const float t2 = std::min (10.0f, std::max (0.0f, h - 6.0f));
         g.setColour (theme::accent.withAlpha (0.55f));
         g.setFont (theme::labelFont (7.0f));
-        right = std::max (right, x + 11.0f + std::min (std::max (0.0f, w - 22.0f), theme::textWidth (theme::labelFont (7.0f), second)));
-        g.drawText (second, juce::Rectangle<float> (x + 11.0f, y + 3.0f + std::max (0.0f, h - 6.0f) - t2, std::max (0.0f, w - 22.0f), t2),
+        g.drawText (shown.second, juce::Rectangle<float> (11.0f, 3.0f + std::max (0.0f, h - 6.0f) - t2, std::max (0.0f, w - 22.0f), t2),
                     juce::Justification::centredLeft, true);
     }
-    textRight = (int) std::ceil (right) + 2; // a glyph's edge may reach a little past its advance
-
     paintBeatDot (g);
 }
 
 void TransportLCD::paintBeatDot (juce::Graphics& g)
 {
-    if (! beatPhase)
+    if (shown.dot < 0 || ! g.clipRegionIntersects (dotArea()))
         return;
-    const float p = beatPhase();
-    if (p >= 0.0f && p <= 1.0f)
-    {
-        g.setColour (theme::accent.withAlpha (0.12f + (1.0f - p) * (1.0f - p) * 0.75f));
-        g.fillEllipse ((float) getWidth() - 10.0f, 5.5f, 4.0f, 4.0f);
-    }
+    g.setColour (theme::accent.withAlpha ((juce::uint8) shown.dot));
+    g.fillEllipse ((float) getWidth() - 10.0f, 5.5f, 4.0f, 4.0f);
 }
 
 TransportLCD::~TransportLCD()

@@ -1,7 +1,7 @@
 #pragma once
 // The dark display of the play position ("1.1.1 | 0:00.0" before anything is
 // known), with an optional second line and a beat pulse. The window sets the
-// providers.
+// providers; the tick calls refresh(), which repaints only what changed.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <memory>
@@ -30,12 +30,38 @@ public:
 
     static constexpr const char* defaultText = "1.1.1 | 0:00.0";
 
+    // Reads the providers and asks to repaint only what moved since the
+    // display last showed them: the cells of the characters that changed, the
+    // second line when it changed, the beat dot when its drawn level changed;
+    // the whole display when the main line's length, size or place changed.
+    // A partial repaint draws what refresh() recorded; a repaint of the whole
+    // display reads the providers afresh.
+    void refresh();
+    // The same decision without asking: the areas refresh() would repaint.
+    juce::RectangleList<int> takeChanges();
+
+    // The beat dot's drawn alpha (0..255) for a phase; -1: no dot.
+    static int dotLevel (float phase);
+
     // The main text size for a display of this size: from 20 (over 44 px high)
     // or 17 down by 1 while it does not fit, not below 13 (and at least 7).
     static float mainTextSize (const juce::String& text, int width, int height);
 
 private:
+    // What the display shows: the main line laid out as drawText lays it out
+    // (its shadow one pixel down and right), the second line and the dot.
+    struct Shown
+    {
+        juce::String main, second;
+        juce::GlyphArrangement glyphs;
+        float textHeight = 0.0f;
+        int dot = -1;
+        bool valid = false;
+    };
+    Shown shown;
+    Shown readProviders() const;
+    juce::Rectangle<int> dotArea() const;
+    juce::Rectangle<int> secondLineArea() const;
     void paintBeatDot (juce::Graphics&);
-    int textRight = -1; // right edge of the texts last painted; -1 before the first paint
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransportLCD)
 };

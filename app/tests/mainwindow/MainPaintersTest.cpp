@@ -107,6 +107,48 @@ TEST (MainPainters, LampsAndUndoCounter)
     EXPECT_GT (brightest (two, u.undoCountRect), brightest (none, u.undoCountRect) + 0.1f);
 }
 
+// The lamps and the counter draw only inside the areas their clip tests
+// check, so a repaint that misses those areas may skip them and one that
+// meets any pixel they draw paints them.
+TEST (MainPainters, LampsAndCounterDrawOnlyWithinTheirReach)
+{
+    struct Case
+    {
+        bool link, clock;
+        int peers, undo;
+    } cases[] = { { false, false, 0, 0 }, { true, true, 12, 128 }, { true, false, 1, 7 } };
+    for (const auto& c : cases)
+    {
+        auto v = view (300, 120);
+        v.headerStatusRect = { 60, 40, 68, 34 };
+        v.undoCountRect = { 200, 50, 24, 20 };
+        v.linkEnabled = c.link;
+        v.clockOut = c.clock;
+        v.linkPeers = c.peers;
+        v.undoDepth = c.undo;
+        const auto image = render (v, paintLampsAndCounter);
+        const auto lamps = lampsReach (v.headerStatusRect), counter = undoCounterReach (v.undoCountRect);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                    ++(lamps.contains (x, y) || counter.contains (x, y) ? inside : outside);
+        EXPECT_GT (inside, 200) << c.peers;
+        EXPECT_EQ (outside, 0) << c.peers;
+
+        // A repaint beside both draws nothing of them.
+        juce::Image beside (juce::Image::ARGB, 300, 120, true);
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (beside, {}, juce::RectangleList<int> ({ 0, 0, 50, 120 }));
+            juce::Graphics g (context);
+            paintLampsAndCounter (g, v);
+        }
+        EXPECT_EQ (mivodaw::test::countOpaque (beside, beside.getBounds()), 0);
+    }
+    EXPECT_TRUE (lampsReach ({}).isEmpty());
+    EXPECT_TRUE (undoCounterReach ({}).isEmpty());
+}
+
 TEST (MainPainters, JobPillClockAndBar)
 {
     EXPECT_EQ (jobClockText (7000, 0.5f), "0:07  50%");

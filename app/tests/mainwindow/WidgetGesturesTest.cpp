@@ -117,6 +117,62 @@ TEST (WidgetGestures, IconButtonFaces)
     EXPECT_GT (centre.getFloatRed(), centre.getFloatBlue());
 }
 
+// The play button's glow is drawn in steps; a tick repaints the button only
+// when the step to draw differs from the one drawn, and equal steps draw the
+// same picture.
+TEST (WidgetGestures, PlayGlowRepaintsOnlyWhenItsDrawnStepChanges)
+{
+    EXPECT_EQ (IconButton::glowLevel (0.0f), IconButton::glowSteps);
+    EXPECT_EQ (IconButton::glowLevel (0.5f), 4);
+    EXPECT_EQ (IconButton::glowLevel (0.9f), 0);
+    EXPECT_EQ (IconButton::glowLevel (-1.0f), 0);
+
+    struct Asks : juce::CachedComponentImage
+    {
+        int count = 0;
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override
+        {
+            ++count;
+            return false;
+        }
+        bool invalidate (const juce::Rectangle<int>&) override
+        {
+            ++count;
+            return false;
+        }
+        void releaseResources() override {}
+    };
+    struct Case
+    {
+        const char* text;
+        float from, to;
+        bool repaints;
+    } cases[] = {
+        { "Stop", 0.5f, 0.51f, false }, { "Stop", 0.5f, 0.6f, true },  { "Stop", 0.0f, 0.02f, true },
+        { "Stop", 0.95f, 0.99f, false }, { "Stop", 0.95f, -1.0f, false }, { "Stop", 0.99f, 0.01f, true },
+        { "Play", 0.0f, 0.5f, false },
+    };
+    for (const auto& c : cases)
+    {
+        IconButton play ("Play", 0);
+        play.setBounds (0, 0, 52, 52);
+        play.setVisible (true);
+        play.setButtonText (c.text);
+        float phase = c.from;
+        play.beatPhase = [&] { return phase; };
+        const auto before = paintOf (play);
+        auto* asks = new Asks();
+        play.setCachedComponentImage (asks);
+        asks->count = 0; // setting it asked for a repaint
+        phase = c.to;
+        play.refreshGlow();
+        EXPECT_EQ (asks->count > 0, c.repaints) << c.text << " " << c.from << " -> " << c.to;
+        play.setCachedComponentImage (nullptr);
+        EXPECT_EQ (mivodaw::test::samePixels (before, paintOf (play)), ! c.repaints) << c.text << " " << c.from << " -> " << c.to;
+    }
+}
+
 TEST (WidgetGestures, GearLitWinsOverBusy)
 {
     GearButton gear;

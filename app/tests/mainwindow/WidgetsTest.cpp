@@ -1,5 +1,6 @@
 #include "../theme/ThemeTestSupport.h"
 #include "Support/FakeClocks.h"
+#include "PartialRepaint.h"
 #include "TestSupport.h"
 #include "chat/AttachTray.h"
 #include "mainwindow/HeaderWidgets.h"
@@ -117,6 +118,42 @@ TEST (JogWheel, OneTurnPerFourBeats)
     EXPECT_GT (playing.getPixelAt (d.x, d.y).getFloatBlue(), stopped.getPixelAt (d.x, d.y).getFloatBlue() + 0.2f);
 }
 
+// The platter's marks turn in the steps the tick repaints the wheel at (a
+// 48th of a beat) and repeat every beat; the dimple follows the position itself.
+TEST (JogWheel, MarksTurnInStepsAndRepeatEveryBeat)
+{
+    mainwindow::JogWheel wheel;
+    wheel.setBounds (0, 0, 42, 42);
+    const auto w = mainwindow::JogWheel::geometryFor (42, 42);
+    auto at = [&] (double beats)
+    {
+        wheel.platterBeats = beats;
+        return paintOf (wheel);
+    };
+    // Pixels that differ away from both dimples.
+    auto marksMoved = [&] (double a, double b)
+    {
+        const auto pa = at (a), pb = at (b);
+        const auto da = mainwindow::JogWheel::dimpleCentre (w, a), db = mainwindow::JogWheel::dimpleCentre (w, b);
+        int n = 0;
+        for (int y = 0; y < 42; ++y)
+            for (int x = 0; x < 42; ++x)
+            {
+                const juce::Point<float> p ((float) x + 0.5f, (float) y + 0.5f);
+                if (p.getDistanceFrom (da) > 6.0f && p.getDistanceFrom (db) > 6.0f && pa.getPixelAt (x, y) != pb.getPixelAt (x, y))
+                    ++n;
+            }
+        return n;
+    };
+    struct Case
+    {
+        double a, b;
+        bool moved;
+    } cases[] = { { 0.0, 0.004, false }, { 0.0, 1.0 / 48.0, true }, { 0.25, 1.25, false }, { 2.0 - 0.004, 2.0, false }, { 0.5, 0.5 + 1.0 / 24.0, true } };
+    for (const auto& c : cases)
+        EXPECT_EQ (marksMoved (c.a, c.b) > 0, c.moved) << c.a << " -> " << c.b;
+}
+
 TEST (TransportLCD, MainTextShrinksToFitButNotBelowThirteen)
 {
     const float size = TransportLCD::mainTextSize (TransportLCD::defaultText, 150, 40);
@@ -142,6 +179,74 @@ TEST (TransportLCD, PulseDotFollowsTheBeatPhase)
     const float bright = dot (0.0f), faint = dot (1.0f), none = dot (1.2f);
     EXPECT_GT (bright, faint + 0.2f);
     EXPECT_GT (faint, none);
+}
+
+// What a tick asks to repaint of the display covers every pixel that moved:
+// the old picture repainted only in the asked areas matches a fresh one, and
+// a moving position asks only for the cells of the characters that changed.
+TEST (TransportLCD, TickRepaintsCoverEveryCharacterThatMoves)
+{
+    struct State
+    {
+        const char* main = "3.2.1  |  0:05.4";
+        const char* second = "C MAJOR  4/4";
+        float phase = 0.5f;
+    };
+    enum Asks { none, part, whole };
+    struct Case
+    {
+        const char* name;
+        int height;
+        State from, to;
+        Asks asks;
+    } cases[] = {
+        { "nothing moved", 52, {}, {}, none },
+        { "tenths", 52, {}, { "3.2.1  |  0:05.5" }, part },
+        { "sixteenth and tenths", 52, {}, { "3.2.2  |  0:05.5" }, part },
+        { "beat, sixteenth, seconds", 52, {}, { "3.3.1  |  0:06.0" }, part },
+        { "bar 9 to 10 (longer)", 52, { "9.4.4  |  0:19.9" }, { "10.1.1  |  0:20.0" }, whole },
+        { "second line", 52, {}, { "3.2.1  |  0:05.4", "A MINOR  3/4" }, part },
+        { "second line appears", 52, { "3.2.1  |  0:05.4", "" }, {}, whole },
+        { "beat dot brightens", 52, {}, { "3.2.1  |  0:05.4", "C MAJOR  4/4", 0.0f }, part },
+        { "beat dot within its drawn level", 52, { "3.2.1  |  0:05.4", "C MAJOR  4/4", 0.5f }, { "3.2.1  |  0:05.4", "C MAJOR  4/4", 0.5004f }, none },
+        { "beat dot off", 52, {}, { "3.2.1  |  0:05.4", "C MAJOR  4/4", -1.0f }, part },
+        { "low display, tenths", 40, {}, { "3.2.1  |  0:05.5" }, part },
+        { "low display, second line hidden", 40, {}, { "3.2.1  |  0:05.4", "A MINOR  3/4" }, none },
+    };
+    for (const auto& c : cases)
+    {
+        TransportLCD lcd;
+        lcd.setBounds (0, 0, 160, c.height);
+        State now = c.from;
+        lcd.positionText = [&] { return juce::String (now.main); };
+        lcd.statusText = [&] { return juce::String (now.second); };
+        lcd.beatPhase = [&] { return now.phase; };
+        auto old = paintOf (lcd);
+        EXPECT_TRUE (lcd.takeChanges().isEmpty()) << c.name << ": the picture shows the providers";
+
+        now = c.to;
+        const auto asked = lcd.takeChanges();
+        const auto all = lcd.getLocalBounds();
+        switch (c.asks)
+        {
+            case none: EXPECT_TRUE (asked.isEmpty()) << c.name; break;
+            case whole: EXPECT_TRUE (asked.containsRectangle (all)) << c.name; break;
+            case part:
+            {
+                ASSERT_FALSE (asked.isEmpty()) << c.name;
+                double pixels = 0;
+                for (const auto& r : asked)
+                    pixels += (double) r.getWidth() * r.getHeight();
+                EXPECT_LT (pixels, 0.4 * all.getWidth() * all.getHeight()) << c.name;
+                EXPECT_TRUE (all.contains (asked.getBounds())) << c.name;
+                break;
+            }
+        }
+        mivodaw::test::repaintOnly (old, lcd, asked);
+        const auto fresh = paintOf (lcd);
+        EXPECT_EQ (mivodaw::test::pixelsApart (old, fresh, 2, c.name), 0) << c.name;
+        EXPECT_TRUE (lcd.takeChanges().isEmpty()) << c.name << ": asked once";
+    }
 }
 
 TEST (AttachTray, ChipsWrapIntoAtMostTwoRows)
