@@ -1,0 +1,54 @@
+#pragma once
+// Laying one ARGB picture over another in memory, pixel for pixel as the
+// software renderer's drawImageAt lays it (each pixel blended with its own
+// alpha; a transparent pixel leaves the target as it was, an opaque one
+// replaces it), without the renderer's clip and edge table. Used where the
+// lanes bake pictures into pictures (the body, the canvas's layers).
+// Message thread.
+#include <juce_graphics/juce_graphics.h>
+#include <cstring>
+
+namespace mivodaw::lanes
+{
+// Blends `from` (its columns [fromX, fromX + width) and rows [fromY, fromY + height))
+// onto `to` with that part's top left corner at (x, y); both ARGB. Cut to both images.
+inline void blendImageInto (juce::Image& to, int x, int y, const juce::Image& from, juce::Rectangle<int> part)
+{
+    part = part.getIntersection (from.getBounds());
+    auto placed = part.withPosition (x, y).getIntersection (to.getBounds());
+    if (placed.isEmpty())
+        return;
+    part = { part.getX() + placed.getX() - x, part.getY() + placed.getY() - y, placed.getWidth(), placed.getHeight() };
+    const juce::Image::BitmapData in (from, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (to, juce::Image::BitmapData::readWrite);
+    for (int row = 0; row < part.getHeight(); ++row)
+    {
+        const auto* src = reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (part.getX(), part.getY() + row));
+        auto* dst = reinterpret_cast<juce::PixelARGB*> (out.getPixelPointer (placed.getX(), placed.getY() + row));
+        for (int i = 0; i < part.getWidth(); ++i)
+        {
+            const auto alpha = src[i].getAlpha();
+            if (alpha == 255)
+                dst[i] = src[i];
+            else if (alpha != 0)
+                dst[i].blend (src[i]);
+        }
+    }
+}
+
+// Copies `from`'s part into `to` at (x, y), both ARGB: what blending it onto
+// transparent pixels gives. Cut to both images.
+inline void copyImageInto (juce::Image& to, int x, int y, const juce::Image& from, juce::Rectangle<int> part)
+{
+    part = part.getIntersection (from.getBounds());
+    auto placed = part.withPosition (x, y).getIntersection (to.getBounds());
+    if (placed.isEmpty())
+        return;
+    part = { part.getX() + placed.getX() - x, part.getY() + placed.getY() - y, placed.getWidth(), placed.getHeight() };
+    const juce::Image::BitmapData in (from, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (to, juce::Image::BitmapData::readWrite);
+    for (int row = 0; row < part.getHeight(); ++row)
+        std::memcpy (out.getPixelPointer (placed.getX(), placed.getY() + row), in.getPixelPointer (part.getX(), part.getY() + row),
+                     (size_t) part.getWidth() * 4);
+}
+} // namespace mivodaw::lanes
