@@ -524,12 +524,15 @@ void copyPixels (const juce::Image& from, juce::Image& to)
 void blendRect (juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour)
 {
     area = area.getIntersection ({ 0, 0, pixels.width, pixels.height });
+    if (area.isEmpty())
+        return;
     const auto p = colour.getPixelARGB();
-    for (int y = area.getY(); y < area.getBottom(); ++y)
+    auto* line = pixels.getPixelPointer (area.getX(), area.getY());
+    for (int y = area.getHeight(); --y >= 0; line += pixels.lineStride)
     {
-        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (area.getX(), y));
-        for (int x = 0; x < area.getWidth(); ++x)
-            line[x].blend (p);
+        auto* pixel = reinterpret_cast<juce::PixelARGB*> (line);
+        for (int x = area.getWidth(); --x >= 0; ++pixel)
+            pixel->blend (p);
     }
 }
 

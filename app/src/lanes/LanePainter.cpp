@@ -1141,12 +1141,7 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
     if (cache.bodyCoreOn && std::abs (scale - 1.0f) < 0.0005f && core.getWidth() > 16 && core.getHeight() > 0
         && cache.body.getHeight() >= core.getBottom())
     {
-        const juce::Image::BitmapData data (cache.body, juce::Image::BitmapData::readOnly);
-        bool opaque = true;
-        for (int y = core.getY(); y < core.getBottom() && opaque; ++y)
-            for (int x = 0; x < core.getWidth() && opaque; ++x)
-                opaque = data.getPixelPointer (x, y)[juce::PixelARGB::indexA] == 255;
-        if (opaque)
+        if (allOpaque (cache.body, core.withX (0)))
         {
             cache.bodyCoreArea = core;
             cache.bodyCore = cache.body.getClippedImage (core.withX (0));

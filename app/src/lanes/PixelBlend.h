@@ -51,4 +51,20 @@ inline void copyImageInto (juce::Image& to, int x, int y, const juce::Image& fro
         std::memcpy (out.getPixelPointer (placed.getX(), placed.getY() + row), in.getPixelPointer (part.getX(), part.getY() + row),
                      (size_t) part.getWidth() * 4);
 }
+// Whether every pixel of an ARGB image's `area` is opaque (alpha 255).
+inline bool allOpaque (const juce::Image& image, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (image.getBounds());
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (area.getX(), y));
+        juce::uint8 all = 255;
+        for (int x = 0; x < area.getWidth(); ++x)
+            all &= row[x].getAlpha();
+        if (all != 255)
+            return false;
+    }
+    return true;
+}
 } // namespace mivodaw::lanes
