@@ -10,6 +10,23 @@
 
 namespace mivodaw::lanes
 {
+// Blends `count` ARGB pixels over as many others, each as PixelARGB::blend does
+// (a transparent pixel leaves the target as it was, an opaque one replaces it),
+// written without branches so the compiler can blend several pixels at a time.
+inline void blendPixels (juce::uint32* to, const juce::uint32* from, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::uint32 s = from[i], d = to[i];
+        const juce::uint32 alpha = 0x100u - (s >> 24);
+        juce::uint32 rb = (s & 0x00ff00ffu) + ((((d & 0x00ff00ffu) * alpha) >> 8) & 0x00ff00ffu);
+        juce::uint32 ag = ((s >> 8) & 0x00ff00ffu) + (((((d >> 8) & 0x00ff00ffu) * alpha) >> 8) & 0x00ff00ffu);
+        rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+        ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+        to[i] = rb | (ag << 8);
+    }
+}
+
 // Blends `from` (its columns [fromX, fromX + width) and rows [fromY, fromY + height))
 // onto `to` with that part's top left corner at (x, y); both ARGB. Cut to both images.
 inline void blendImageInto (juce::Image& to, int x, int y, const juce::Image& from, juce::Rectangle<int> part)
@@ -22,18 +39,8 @@ inline void blendImageInto (juce::Image& to, int x, int y, const juce::Image& fr
     const juce::Image::BitmapData in (from, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData out (to, juce::Image::BitmapData::readWrite);
     for (int row = 0; row < part.getHeight(); ++row)
-    {
-        const auto* src = reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (part.getX(), part.getY() + row));
-        auto* dst = reinterpret_cast<juce::PixelARGB*> (out.getPixelPointer (placed.getX(), placed.getY() + row));
-        for (int i = 0; i < part.getWidth(); ++i)
-        {
-            const auto alpha = src[i].getAlpha();
-            if (alpha == 255)
-                dst[i] = src[i];
-            else if (alpha != 0)
-                dst[i].blend (src[i]);
-        }
-    }
+        blendPixels (reinterpret_cast<juce::uint32*> (out.getPixelPointer (placed.getX(), placed.getY() + row)),
+                     reinterpret_cast<const juce::uint32*> (in.getPixelPointer (part.getX(), part.getY() + row)), part.getWidth());
 }
 
 // Copies `from`'s part into `to` at (x, y), both ARGB: what blending it onto

@@ -4,6 +4,7 @@
 #include "../theme/ThemeTestSupport.h"
 #include "lanes/LanePaint.h"
 #include "lanes/LaneLed.h"
+#include "lanes/PixelBlend.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"
@@ -1255,6 +1256,39 @@ TEST (LaneCanvas, NarrowNotesWrittenDirectlyMatchTheRenderersFills)
         filled.directNotesOn = false;
         const auto expected = canvasOf (s, filled).createCopy();
         EXPECT_EQ (largestChannelDifference (canvasOf (s, direct), expected), 0);
+    }
+}
+
+// Pictures laid into pictures in memory (a lane's body) match the renderer's
+// drawImageAt pixel for pixel: transparent, opaque and translucent pixels, parts
+// cut at either image's edges.
+TEST (LanePixels, BlendingIntoAPictureMatchesDrawImageAt)
+{
+    juce::Random random (7);
+    auto pictureOf = [&] (int w, int h) {
+        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const int kind = random.nextInt (4); // transparent, opaque, two translucent
+                const auto alpha = (juce::uint8) (kind == 0 ? 0 : (kind == 1 ? 255 : random.nextInt (256)));
+                image.setPixelAt (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                                      (juce::uint8) random.nextInt (256), alpha));
+            }
+        return image;
+    };
+    const auto under = pictureOf (90, 40), over = pictureOf (50, 30);
+    for (const auto& [x, y, part] : { std::tuple { 10, 5, over.getBounds() }, std::tuple { 60, 20, over.getBounds() },
+                                      std::tuple { -7, -3, over.getBounds() }, std::tuple { 3, 4, juce::Rectangle<int> (5, 6, 30, 12) } })
+    {
+        auto expected = under.createCopy(), blended = under.createCopy();
+        {
+            juce::Graphics g (expected);
+            g.setOpacity (1.0f);
+            g.drawImage (over, x, y, part.getWidth(), part.getHeight(), part.getX(), part.getY(), part.getWidth(), part.getHeight());
+        }
+        blendImageInto (blended, x, y, over, part);
+        EXPECT_TRUE (samePixels (blended, expected)) << x << ", " << y;
     }
 }
 
