@@ -3,6 +3,7 @@
 // cells, the take's ghosts and the automation curves, rendered into one
 // image per change.
 #include "lanes/LanePaint.h"
+#include "lanes/PixelBlend.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
@@ -676,10 +677,8 @@ void overlayCurves (juce::Graphics& g, LanePaintCache& cache, int pw, int ph, fl
     juce::Image::BitmapData to (cache.canvas, juce::Image::BitmapData::readWrite);
     for (const auto& [y, first, end] : cache.curveRuns)
     {
-        const auto* src = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
-        auto* dst = reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y));
-        for (int x = first; x < end; ++x)
-            dst[x].blend (src[x]);
+        blendPixels (reinterpret_cast<juce::uint32*> (to.getLinePointer (y)) + first,
+                     reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)) + first, end - first);
     }
 }
 
