@@ -126,11 +126,18 @@ int main (int argc, char** argv)
             paintLane (g, states[(size_t) i], caches[(size_t) i]);
         }
     };
+    theme::paintStats().clear();
     if (measures ("cold"))
+    {
         report ("cold paint (visible lanes)", timeRuns (paintAll, [&] {
                     for (auto& c : caches)
                         c = {}, c.echoTilesOn = ! echoPath, c.bodyCoreOn = ! blendedBody;
                 }), "< 100 %");
+        // With MIVODAW_PERF_PAINT set: where a cold paint goes, per block (ms per paint of
+        // every visible lane; blocks nest, so "lane.all" holds the others).
+        for (const auto& [label, stat] : theme::paintStats())
+            std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs));
+    }
     paintAll();
     theme::paintStats().clear();
     if (measures ("warm"))

@@ -3,10 +3,12 @@
 // cells, the take's ghosts and the automation curves, rendered into one
 // image per change.
 #include "lanes/LanePaint.h"
+#include "lanes/PixelBlend.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
 #include "theme/PaintTiming.h"
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -350,7 +352,30 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
             g.strokePath (path, juce::PathStrokeType (3.6f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
             g.setColour (c.withAlpha (0.85f));
             g.strokePath (path, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved));
+            // The handles go out in batches, each one fill of their dots and one of their
+            // rings (a ring as drawEllipse makes it: two circles, even-odd). Handles that
+            // share no pixel draw the same pixels that way as one by one; a handle that
+            // would share one with the batch starts the next.
             float lastX = -1.0e9f;
+            juce::Path dots, rings;
+            std::vector<juce::Rectangle<int>> batch;
+            auto flush = [&] {
+                if (batch.empty())
+                    return;
+                g.setColour (c.brighter (0.2f));
+                g.fillPath (dots);
+                g.setColour (theme::base0);
+                rings.setUsingNonZeroWinding (false);
+                g.fillPath (rings);
+                dots.clear();
+                rings.clear();
+                batch.clear();
+            };
+            constexpr float ring = 0.9f;
+            // A handle's pixels in the target: its ring's outer edge (plus the 1/256 px the
+            // renderer rounds edges to) in device pixels; a pixel more off whole pixels.
+            const float deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+            const float margin = std::abs (deviceScale - 1.0f) < 1.0e-4f ? 0.0f : 1.0f;
             for (const auto& p : lane.points)
             {
                 if (p.beat < v.viewStartBeat || p.beat > v.visibleEndBeat)
@@ -360,12 +385,16 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
                     continue;
                 lastX = x;
                 const juce::Rectangle<float> dot (x - 2.4f, py (p) - 2.4f, 4.8f, 4.8f);
-                g.setColour (c.brighter (0.2f));
-                g.fillEllipse (dot);
-                g.setColour (theme::base0);
-                g.drawEllipse (dot, 0.9f);
+                const auto reach = (dot.expanded (ring * 0.5f + 0.01f) * deviceScale).expanded (margin).getSmallestIntegerContainer();
+                if (! v.batchHandles || std::any_of (batch.begin(), batch.end(), [&] (const auto& r) { return r.intersects (reach); }))
+                    flush();
+                dots.addEllipse (dot);
+                rings.addEllipse (dot.expanded (ring * 0.5f));
+                rings.addEllipse (dot.reduced (ring * 0.5f));
+                batch.push_back (reach);
                 ++drawn.handles;
             }
+            flush();
         }
 
         const auto font = theme::fontOf (9.0f, juce::Font::bold);
@@ -437,6 +466,52 @@ void paintTint (juce::Graphics& g, const LanePaintState& s, float cw, float ch)
     }
 }
 
+// The colours a fill straight down gives each row of a `height` px column, as the
+// renderer makes them: `paint` fills a one pixel wide column of transparent pixels
+// (a gradient straight down gives every pixel of a row the same colour).
+template <typename Paint>
+std::vector<juce::PixelARGB> rowColours (int height, Paint&& paint)
+{
+    juce::Image column (juce::Image::ARGB, 1, juce::jmax (1, height), true);
+    {
+        juce::Graphics g (column);
+        paint (g);
+    }
+    std::vector<juce::PixelARGB> rows ((size_t) height);
+    const juce::Image::BitmapData data (column, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < height; ++y)
+        rows[(size_t) y] = *reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+    return rows;
+}
+
+// The tint on whole pixels: each row of the canvas set to the colour the tint's
+// fills give it over transparent pixels (every pixel is written).
+void tintRows (juce::Image& canvas, const LanePaintState& s, int cw, int ch)
+{
+    const auto rows = rowColours (ch, [&] (juce::Graphics& g) { paintTint (g, s, 1.0f, (float) ch); });
+    juce::Image::BitmapData out (canvas, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < ch; ++y)
+    {
+        auto* line = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
+        std::fill (line, line + cw, rows[(size_t) y]);
+    }
+}
+
+// Blends each row's colour over the rows [top, top + rows.size()) of an ARGB image.
+void blendRows (juce::Image& image, int top, const std::vector<juce::PixelARGB>& rows)
+{
+    juce::Image::BitmapData out (image, juce::Image::BitmapData::readWrite);
+    for (int i = 0; i < (int) rows.size(); ++i)
+    {
+        const int y = top + i;
+        if (y < 0 || y >= out.height || rows[(size_t) i].getAlpha() == 0)
+            continue;
+        auto* line = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
+        for (int x = 0; x < out.width; ++x)
+            line[x].blend (rows[(size_t) i]);
+    }
+}
+
 // Copies the pixels of one image onto another of the same size and format.
 void copyPixels (const juce::Image& from, juce::Image& to)
 {
@@ -450,12 +525,15 @@ void copyPixels (const juce::Image& from, juce::Image& to)
 void blendRect (juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour)
 {
     area = area.getIntersection ({ 0, 0, pixels.width, pixels.height });
+    if (area.isEmpty())
+        return;
     const auto p = colour.getPixelARGB();
-    for (int y = area.getY(); y < area.getBottom(); ++y)
+    auto* line = pixels.getPixelPointer (area.getX(), area.getY());
+    for (int y = area.getHeight(); --y >= 0; line += pixels.lineStride)
     {
-        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (area.getX(), y));
-        for (int x = 0; x < area.getWidth(); ++x)
-            line[x].blend (p);
+        auto* pixel = reinterpret_cast<juce::PixelARGB*> (line);
+        for (int x = area.getWidth(); --x >= 0; ++pixel)
+            pixel->blend (p);
     }
 }
 
@@ -543,10 +621,13 @@ std::uint64_t curvesKeyFor (const std::vector<SongAuto>& lanes, const CurveView&
     return h.value;
 }
 
-// The track's own curves (never animated) drawn into a layer of their own,
-// redrawn only when what they are drawn from changes, and laid over the canvas
-// pixel by pixel as the renderer lays an image (the empty pixels skipped).
-void overlayCurves (LanePaintCache& cache, int pw, int ph, float scale, const std::vector<SongAuto>& lanes, const CurveView& v)
+// The track's own curves (never animated): the first render of what they show
+// draws them straight onto the canvas; from the next render of the same curves
+// on they come from a layer of their own, drawn once and laid over the canvas
+// pixel by pixel as the renderer lays an image (the empty pixels skipped). A
+// lane's first paint so makes no layer it would not use again.
+void overlayCurves (juce::Graphics& g, LanePaintCache& cache, int pw, int ph, float scale, const std::vector<SongAuto>& lanes,
+                    const CurveView& v)
 {
     if (lanes.empty())
     {
@@ -554,14 +635,22 @@ void overlayCurves (LanePaintCache& cache, int pw, int ph, float scale, const st
         cache.curvesKey = 0;
         return;
     }
+    static const std::map<juce::String, double> noArrivals;
     const auto key = curvesKeyFor (lanes, v, pw, ph, scale);
-    if (key != cache.curvesKey || ! cache.curves.isValid())
+    if (key != cache.curvesKey)
     {
         cache.curvesKey = key;
+        cache.curves = {};
+        cache.curveRuns.clear();
+        ++cache.curvesRenders;
+        paintAutomationCurves (g, lanes, theme::orange, false, false, v, noArrivals, false, true);
+        return;
+    }
+    if (! cache.curves.isValid())
+    {
         cache.curves = juce::Image (juce::Image::ARGB, pw, ph, true);
         juce::Graphics gc (cache.curves);
         gc.addTransform (juce::AffineTransform::scale (scale));
-        static const std::map<juce::String, double> noArrivals;
         paintAutomationCurves (gc, lanes, theme::orange, false, false, v, noArrivals, false, true);
         ++cache.curvesRenders;
         // Where the layer has pixels: thin lines and handles, a few short runs a row.
@@ -588,10 +677,8 @@ void overlayCurves (LanePaintCache& cache, int pw, int ph, float scale, const st
     juce::Image::BitmapData to (cache.canvas, juce::Image::BitmapData::readWrite);
     for (const auto& [y, first, end] : cache.curveRuns)
     {
-        const auto* src = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
-        auto* dst = reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y));
-        for (int x = first; x < end; ++x)
-            dst[x].blend (src[x]);
+        blendPixels (reinterpret_cast<juce::uint32*> (to.getLinePointer (y)) + first,
+                     reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)) + first, end - first);
     }
 }
 
@@ -701,13 +788,30 @@ struct Canvas
     }
 
     // Shading along the top and bottom edges.
-    void edges()
+    static juce::ColourGradient topShade() { return { juce::Colours::black.withAlpha (0.22f), 0, 0, juce::Colours::black.withAlpha (0.0f), 0, 7, false }; }
+    juce::ColourGradient bottomShade() const
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.22f), 0, 0,
-                                                 juce::Colours::black.withAlpha (0.0f), 0, 7, false));
+        return { juce::Colours::white.withAlpha (0.0f), 0, ch - 6.0f, juce::Colours::white.withAlpha (0.02f), 0, ch, false };
+    }
+    void edges (bool byRows)
+    {
+        if (byRows)
+        {
+            // Each shaded row blended in its one colour (the canvas is ch whole rows high;
+            // rows the shading leaves out come back transparent and are skipped).
+            blendRows (cache.canvas, 0, rowColours ((int) ch, [&] (juce::Graphics& gc) {
+                           gc.setGradientFill (topShade());
+                           gc.fillRect (0.0f, 0.0f, 1.0f, 7.0f);
+                       }));
+            blendRows (cache.canvas, 0, rowColours ((int) ch, [&] (juce::Graphics& gc) {
+                           gc.setGradientFill (bottomShade());
+                           gc.fillRect (0.0f, ch - 6.0f, 1.0f, 6.0f);
+                       }));
+            return;
+        }
+        g.setGradientFill (topShade());
         g.fillRect (0.0f, 0.0f, cw, 7.0f);
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.0f), 0, ch - 6.0f,
-                                                 juce::Colours::white.withAlpha (0.02f), 0, ch, false));
+        g.setGradientFill (bottomShade());
         g.fillRect (0.0f, ch - 6.0f, cw, 6.0f);
     }
 
@@ -1020,12 +1124,18 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
         {
             cache.backgroundKey = key;
             ++cache.backgroundRenders;
-            cache.canvas.clear (cache.canvas.getBounds());
-            paintTint (g, s, (float) cwi, (float) chi);
+            const bool byRows = cache.rowFillsOn && std::abs (scale - 1.0f) < 1.0e-4f;
+            if (byRows)
+                tintRows (cache.canvas, s, cwi, chi);
+            else
+            {
+                cache.canvas.clear (cache.canvas.getBounds());
+                paintTint (g, s, (float) cwi, (float) chi);
+            }
             BackgroundPainter painter { g, s.colour, (float) chi };
             c.stripesAndGrid (painter, level);
             c.sectionsAndPatterns (painter);
-            c.edges();
+            c.edges (byRows);
             if (blocksInBackground)
                 c.blocks (painter, spans);
             if (! cache.background.isValid() || cache.background.getBounds() != cache.canvas.getBounds())
@@ -1063,7 +1173,7 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
     Timed t ("canvas.curves");
     const CurveView cv { s.viewStartBeat, ppb, c.viewEnd, s.nowMs, (float) chi };
     if (cache.curvesLayerOn)
-        overlayCurves (cache, pw, ph, scale, s.track->automation, cv);
+        overlayCurves (g, cache, pw, ph, scale, s.track->automation, cv);
     else
         paintAutomationCurves (g, s.track->automation, theme::orange, false, false, cv, cache.arrivals,
                                s.arrivalAnimation, s.stillMode);

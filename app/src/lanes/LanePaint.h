@@ -172,13 +172,19 @@ struct LanePaintCache
     // Narrow notes written straight into the canvas's pixels on whole pixels
     // (display scale 1). Off: each is filled through the renderer (as at other scales).
     bool directNotesOn = true;
+    // The background's tint and edge shading (gradients straight down) written row by
+    // row on whole pixels (display scale 1): each row one colour, as the renderer's
+    // gradient gives it. Off: both filled through the renderer.
+    bool rowFillsOn = true;
     // The track's own automation curves as a layer over the canvas, kept until
-    // the curves, the view or the size change (a hash of those).
+    // the curves, the view or the size change (a hash of those). The first render
+    // of new curves draws them straight onto the canvas; the layer is made by the
+    // next render that shows the same curves.
     // Off: the curves are drawn straight onto the canvas on every render.
     juce::Image curves;
     std::uint64_t curvesKey = 0;
     std::vector<std::array<int, 3>> curveRuns; // the layer's drawn pixels: row, first column, end column
-    int curvesRenders = 0;
+    int curvesRenders = 0; // times the curves were drawn (onto a canvas or into the layer)
     bool curvesLayerOn = true;
 
     // The header (faces, level wash, chips) as one image and what it was made for.
@@ -367,6 +373,8 @@ struct CurveView
     double viewStartBeat = 0.0, pixelsPerBeat = 1.0, visibleEndBeat = 16.0;
     double nowMs = 0.0;
     float areaHeight = 40.0f;
+    // The handles filled in batches of ones that share no pixel (off: one by one).
+    bool batchHandles = true;
 };
 struct CurveDrawn
 {

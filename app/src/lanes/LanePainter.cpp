@@ -1,6 +1,7 @@
 // The lane painter: the face key and bake, the four passes and the chips.
 #include "lanes/LanePaint.h"
 #include "lanes/LaneLed.h"
+#include "lanes/PixelBlend.h"
 #include "theme/DeviceStyle.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
@@ -1102,16 +1103,33 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
         && cache.body.getWidth() == bw && cache.body.getHeight() == cache.faceA.getHeight())
         return;
     Timed t ("lane.bodyBake");
-    cache.body = juce::Image (juce::Image::ARGB, bw, cache.faceA.getHeight(), true);
+    const bool wholePixels = std::abs (scale - 1.0f) < 0.0005f;
+    // The body's pixels are used again when its size stays (its opaque middle is a
+    // view into them, not a copy); on whole pixels face A's pixels are copied in
+    // whole (blending onto transparent pixels gives the same), so nothing is cleared.
+    if (! cache.body.isValid() || cache.body.getWidth() != bw || cache.body.getHeight() != cache.faceA.getHeight()
+        || ! wholePixels)
+        cache.body = juce::Image (juce::Image::ARGB, bw, cache.faceA.getHeight(), ! wholePixels);
     cache.bodyLeft = left;
     cache.bodyFaceBakes = cache.faceBakes;
     cache.bodyCanvasRenders = cache.canvasRenders;
-    juce::Graphics gb (cache.body);
-    gb.addTransform (juce::AffineTransform::scale (scale).translated ((float) -left, 0.0f));
-    drawFace (gb, cache.faceA, scale);
-    drawFace (gb, cache.faceB, scale);
-    if (cache.canvas.isValid())
-        theme::drawImageScaled (gb, cache.canvas, hw + 4, 4, scale);
+    if (wholePixels)
+    {
+        // As drawImageAt lays them, without the renderer's edge table: each pixel blended.
+        copyImageInto (cache.body, 0, 0, cache.faceA, { left, 0, bw, cache.faceA.getHeight() });
+        blendImageInto (cache.body, 0, 0, cache.faceB, { left, 0, bw, cache.faceB.getHeight() });
+        if (cache.canvas.isValid())
+            blendImageInto (cache.body, hw + 4 - left, 4, cache.canvas, cache.canvas.getBounds());
+    }
+    else
+    {
+        juce::Graphics gb (cache.body);
+        gb.addTransform (juce::AffineTransform::scale (scale).translated ((float) -left, 0.0f));
+        drawFace (gb, cache.faceA, scale);
+        drawFace (gb, cache.faceB, scale);
+        if (cache.canvas.isValid())
+            theme::drawImageScaled (gb, cache.canvas, hw + 4, 4, scale);
+    }
 
     // The opaque middle: the lane body's rounded rectangle is opaque between its
     // corners (corner 9) and inside its first and last rows; kept only when every
@@ -1123,15 +1141,10 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
     if (cache.bodyCoreOn && std::abs (scale - 1.0f) < 0.0005f && core.getWidth() > 16 && core.getHeight() > 0
         && cache.body.getHeight() >= core.getBottom())
     {
-        const juce::Image::BitmapData data (cache.body, juce::Image::BitmapData::readOnly);
-        bool opaque = true;
-        for (int y = core.getY(); y < core.getBottom() && opaque; ++y)
-            for (int x = 0; x < core.getWidth() && opaque; ++x)
-                opaque = data.getPixelPointer (x, y)[juce::PixelARGB::indexA] == 255;
-        if (opaque)
+        if (allOpaque (cache.body, core.withX (0)))
         {
             cache.bodyCoreArea = core;
-            cache.bodyCore = cache.body.getClippedImage (core.withX (0)).createCopy();
+            cache.bodyCore = cache.body.getClippedImage (core.withX (0));
             cache.bodyRims = rimPieces (cache.body, core.withX (0));
         }
     }

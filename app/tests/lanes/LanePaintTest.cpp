@@ -4,6 +4,7 @@
 #include "../theme/ThemeTestSupport.h"
 #include "lanes/LanePaint.h"
 #include "lanes/LaneLed.h"
+#include "lanes/PixelBlend.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"
@@ -436,6 +437,50 @@ TEST (LaneCurves, TheSecondLaneSitsLowerInAnotherHue)
     EXPECT_EQ (topmostOpaqueRow (second.image, chipColumn) - topmostOpaqueRow (first.image, chipColumn), 12);
     const float hueA = first.at (100, 40).getHue(), hueB = second.at (100, 40).getHue();
     EXPECT_NEAR (std::fmod (hueB - hueA + 1.0f, 1.0f), 0.13f, 0.02f);
+}
+
+// Handles filled in batches draw the very pixels of handles drawn one by one,
+// handles close enough to share a pixel (5 px apart, crossing rings) included.
+TEST (LaneCurves, HandlesInBatchesMatchHandlesOneByOne)
+{
+    struct Case
+    {
+        const char* what;
+        double spacing, ppb;
+        std::function<double (int)> value;
+        float scale;
+    } cases[] = {
+        { "zigzag, far apart", 1.0, 12.3, [] (int i) { return (double) (i % 2); }, 1.0f },
+        { "level, 5 px apart", 0.5, 10.0, [] (int) { return 0.5; }, 1.0f },
+        { "level, 5.3 px apart", 0.53, 10.0, [] (int) { return 0.5; }, 1.0f },
+        { "slow rise, 6 px apart", 0.6, 10.0, [] (int i) { return 0.02 * i; }, 1.0f },
+        { "level, 6.8 px apart", 0.68, 10.0, [] (int) { return 0.25; }, 1.0f },
+        { "dense random", 0.37, 14.1, [] (int i) { return std::fmod (i * 0.618, 1.0); }, 1.0f },
+        { "retina", 0.53, 10.0, [] (int i) { return std::sin (i * 0.4); }, 2.0f },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        std::vector<SongAuto> lanes (2);
+        lanes[0].target = "gainDb";
+        lanes[1].target = "pan";
+        for (int i = 0; i < 60; ++i)
+        {
+            lanes[0].points.push_back ({ 0.3 + i * k.spacing, k.value (i), 0 });
+            lanes[1].points.push_back ({ 0.1 + i * k.spacing * 1.1, 1.0 - k.value (i), 0 });
+        }
+        CurveView v;
+        v.pixelsPerBeat = k.ppb;
+        v.visibleEndBeat = 400.0 / k.ppb;
+        v.areaHeight = 60.0f;
+        Canvas batched (400, 60, k.scale), single (400, 60, k.scale);
+        const auto a = paintAutomationCurves (batched.g, lanes, theme::orange, false, false, v, {}, false, true);
+        v.batchHandles = false;
+        const auto b = paintAutomationCurves (single.g, lanes, theme::orange, false, false, v, {}, false, true);
+        EXPECT_GT (a.handles, 40);
+        EXPECT_EQ (a.handles, b.handles);
+        EXPECT_TRUE (samePixels (batched.image, single.image));
+    }
 }
 
 TEST (LaneCurves, TakeCurvesFadeInOnceOrAtOnceInSnapshots)
@@ -1214,6 +1259,82 @@ TEST (LaneCanvas, NarrowNotesWrittenDirectlyMatchTheRenderersFills)
     }
 }
 
+// Pictures laid into pictures in memory (a lane's body) match the renderer's
+// drawImageAt pixel for pixel: transparent, opaque and translucent pixels, parts
+// cut at either image's edges.
+TEST (LanePixels, BlendingIntoAPictureMatchesDrawImageAt)
+{
+    juce::Random random (7);
+    auto pictureOf = [&] (int w, int h) {
+        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const int kind = random.nextInt (4); // transparent, opaque, two translucent
+                const auto alpha = (juce::uint8) (kind == 0 ? 0 : (kind == 1 ? 255 : random.nextInt (256)));
+                image.setPixelAt (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                                      (juce::uint8) random.nextInt (256), alpha));
+            }
+        return image;
+    };
+    const auto under = pictureOf (90, 40), over = pictureOf (50, 30);
+    for (const auto& [x, y, part] : { std::tuple { 10, 5, over.getBounds() }, std::tuple { 60, 20, over.getBounds() },
+                                      std::tuple { -7, -3, over.getBounds() }, std::tuple { 3, 4, juce::Rectangle<int> (5, 6, 30, 12) } })
+    {
+        auto expected = under.createCopy(), blended = under.createCopy();
+        {
+            juce::Graphics g (expected);
+            g.setOpacity (1.0f);
+            g.drawImage (over, x, y, part.getWidth(), part.getHeight(), part.getX(), part.getY(), part.getWidth(), part.getHeight());
+        }
+        blendImageInto (blended, x, y, over, part);
+        EXPECT_TRUE (samePixels (blended, expected)) << x << ", " << y;
+    }
+}
+
+// On whole pixels the background's tint and edge shading are written a row at a
+// time: the same pixels as the renderer's gradient fills, stripes, grid, section
+// marks and brackets between them included, on short lanes whose shading overlaps too.
+TEST (LaneCanvas, TintAndShadingByRowsMatchTheRenderersGradients)
+{
+    SongTrack t;
+    t.name = "keys";
+    for (int i = 0; i < 30; ++i)
+        t.notes.push_back (note (i * 0.75, 0.5, 48 + (i * 5) % 17, 0.2 + 0.025 * i));
+    std::vector<double> sections { 4.0, 10.0 };
+    std::vector<PatternBlock> patterns { { 0.0, 8.0, "verse_a" } };
+    struct Case
+    {
+        const char* what;
+        int height;
+        bool selected;
+        juce::uint32 colour;
+        double ppb;
+    } cases[] = {
+        { "plain", 80, false, 0xff7aa2f7, 0.0 },
+        { "selected", 80, true, 0xff7aa2f7, 0.0 },
+        { "tall, another colour", 160, false, 0xffe0af68, 0.0 },
+        { "selected, shorter than the selection's wash", 18, true, 0xff9ece6a, 0.0 },
+        { "shading top and bottom overlapping", 16, false, 0xfff7768e, 0.0 },
+        { "zoomed in to beats", 90, true, 0xff7aa2f7, 40.0 },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto s = stateOf (&t, 800, k.height);
+        s.lengthBeats = 24.0;
+        s.selected = k.selected;
+        s.colour = juce::Colour (k.colour);
+        s.pixelsPerBeat = k.ppb;
+        s.sectionBeats = &sections;
+        s.patternBlocks = &patterns;
+        LanePaintCache rows, filled;
+        filled.rowFillsOn = false;
+        const auto expected = canvasOf (s, filled).createCopy();
+        EXPECT_EQ (largestChannelDifference (canvasOf (s, rows), expected), 0);
+    }
+}
+
 // The track's own curves are drawn once into a layer and laid over each
 // render until a point, the zoom or the size changes; the picture matches
 // curves drawn straight onto the canvas.
@@ -1241,11 +1362,17 @@ TEST (LaneCanvas, CurvesAreKeptAsALayerUntilTheyOrTheViewChange)
         EXPECT_LE (storedDifferencesOver (a, b, 2), 4);
         return largestStoredDifference (a, b);
     };
-    EXPECT_LE (same(), 3);
+    // New curves are drawn straight onto the first render; the next render of the
+    // same curves makes the layer, and the renders after it use it.
+    EXPECT_EQ (same(), 0);
     EXPECT_EQ (layered.curvesRenders, 1);
+    EXPECT_FALSE (layered.curves.isValid());
     EXPECT_EQ (direct.curvesRenders, 0);
     EXPECT_LE (same(), 3); // the notes or the take may change: the curves stay
-    EXPECT_EQ (layered.curvesRenders, 1);
+    EXPECT_EQ (layered.curvesRenders, 2);
+    EXPECT_TRUE (layered.curves.isValid());
+    EXPECT_LE (same(), 3);
+    EXPECT_EQ (layered.curvesRenders, 2);
 
     struct Change
     {
@@ -1265,8 +1392,11 @@ TEST (LaneCanvas, CurvesAreKeptAsALayerUntilTheyOrTheViewChange)
         SCOPED_TRACE (c.what);
         const int renders = layered.curvesRenders;
         c.apply();
+        EXPECT_EQ (same(), 0);
+        EXPECT_FALSE (layered.curves.isValid());
         EXPECT_LE (same(), 3);
-        EXPECT_EQ (layered.curvesRenders, renders + 1);
+        EXPECT_TRUE (layered.curves.isValid());
+        EXPECT_EQ (layered.curvesRenders, renders + 2);
     }
     t.automation.clear();
     EXPECT_EQ (same(), 0);
