@@ -2,6 +2,7 @@
 // the lit play button and the output level. With MIVODAW_SHOT_DIR set the
 // pictures are also written there as PNG files, to look at.
 #include "MainWindowTestSupport.h"
+#include "Support/FakeClocks.h"
 
 using namespace mivodaw;
 using test::WindowFixture;
@@ -128,6 +129,9 @@ TEST_F (WindowFixture, TheBigPanelsPaintTheBackdropUnderThemselvesAndTheWindowLo
             }
         return most;
     };
+    // The clock stands still between the two renders (the save chip's age,
+    // the logo's breath and the lamps follow it).
+    const test::FakeClock still { theme::nowMs() };
     for (const auto& [name, panel] : panels)
         EXPECT_TRUE (panel->isOpaque()) << name;
     EXPECT_TRUE (w->chatPanel.content.isOpaque()) << "the transcript is one opaque picture over the chat's";
