@@ -59,8 +59,23 @@ juce::String shares (const bench::Both& t)
            + pc (t.cpu.medianMs) + ", fastest " + pc (t.cpu.minMs) + ")";
 }
 
-// Paints the window's area into an image, as the framework paints a repaint.
+// Paints the window's area into an image, as the framework's Linux window
+// paints a repaint: into one image kept between paints (made again only when
+// the area outgrows it), the area cleared first.
 void paintArea (MainComponent& window, juce::Rectangle<int> area)
+{
+    static juce::Image image;
+    if (! image.isValid() || image.getWidth() < area.getWidth() || image.getHeight() < area.getHeight())
+        image = juce::Image (juce::Image::ARGB, std::max (1, area.getWidth()), std::max (1, area.getHeight()), true);
+    const juce::Rectangle<int> local (area.getWidth(), area.getHeight());
+    image.clear (local);
+    juce::LowLevelGraphicsSoftwareRenderer context (image, -area.getPosition(), juce::RectangleList<int> (local));
+    juce::Graphics g (context);
+    window.paintEntireComponent (g, true);
+}
+
+// The same into a fresh image each time (how this bench measured before).
+void paintAreaFresh (MainComponent& window, juce::Rectangle<int> area)
 {
     juce::Image image (juce::Image::ARGB, std::max (1, area.getWidth()), std::max (1, area.getHeight()), true);
     juce::Graphics g (image);
@@ -95,6 +110,7 @@ void fullPaintFigures (MainComponent& window)
     paintArea (window, all);
     const double cold = nowMs() - t0;
     const auto warm = timed ([&] { paintArea (window, all); });
+    const auto fresh = timed ([&] { paintAreaFresh (window, all); });
     std::vector<double> own, children;
     for (int r = 0; r < runs; ++r)
     {
@@ -137,6 +153,7 @@ void fullPaintFigures (MainComponent& window)
     }
     std::printf ("full paint 1920x1080: cold %.2f ms = %.1f %% | warm %s of the frame (goal warm < 30 %%)\n", cold,
                  100.0 * cold / frame, shares (warm).toRawUTF8());
+    std::printf ("     warm into a fresh image each paint (the former measure): %s\n", shares (fresh).toRawUTF8());
 }
 
 // The strips the tick used to be measured by (lane strips at the playhead,

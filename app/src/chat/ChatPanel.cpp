@@ -1,5 +1,7 @@
 #include "chat/ChatPanel.h"
 #include "chat/TranscriptPainter.h"
+#include "chat/TranscriptPicture.h"
+#include <map>
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 
@@ -27,8 +29,21 @@ ChatPanel::ChatPanel (mivodaw::studio::PanelContext& c) : createdMs (theme::nowM
     startTimerHz (24);
 }
 
+namespace
+{
+// Each panel's transcript picture, kept beside the panel.
+std::map<const ChatPanel*, chatpaint::TranscriptPicture>& transcriptPictures()
+{
+    static std::map<const ChatPanel*, chatpaint::TranscriptPicture> pictures;
+    return pictures;
+}
+} // namespace
+
+chatpaint::TranscriptPicture& chatpaint::transcriptPictureOf (const ChatPanel& panel) { return transcriptPictures()[&panel]; }
+
 ChatPanel::~ChatPanel()
 {
+    transcriptPictures().erase (this);
     stopTimer();
     // The cards go with their entries; nobody is told.
     model.onCardRemoved = nullptr;
@@ -172,7 +187,40 @@ void ChatPanel::Content::paint (juce::Graphics& g)
     view.visibleTop = (float) owner.viewport.getViewPositionY();
     view.hasPlayRendered = owner.onPlayRenderedTake != nullptr;
     view.now = theme::nowMs();
-    chatpaint::paintTranscript (g, owner.model, view);
+    if (! isOpaque())
+    {
+        chatpaint::paintTranscript (g, owner.model, view);
+        return;
+    }
+    const auto offset = owner.getLocalPoint (this, juce::Point<int>());
+    const chatpaint::HeaderState hs { owner.headerNote, owner.viewport.getViewPositionY() > 0, (float) owner.viewport.getViewPositionY(),
+                                      owner.createdMs };
+    const auto panelBounds = owner.getLocalBounds().toFloat();
+    auto paintStill = [&] (juce::Graphics& pg) { chatpaint::paintPanelStill (pg, panelBounds, owner.model, hs); };
+    if (! owner.isOpaque() || owner.floatingStatus)
+    {
+        // The panel was made see-through without this (until the window's
+        // layout pass follows): what lies under a see-through panel, then the transcript.
+        theme::drawBackdropUnder (g, *this);
+        if (! owner.floatingStatus)
+        {
+            const juce::Graphics::ScopedSaveState keep (g);
+            g.setOrigin (-offset);
+            paintStill (g);
+        }
+        chatpaint::paintTranscript (g, owner.model, view);
+        return;
+    }
+    // The visible part, over the part of the panel's stored picture under it.
+    const auto under = (std::uint64_t) owner.picture.bakes ^ ((std::uint64_t) (std::uint32_t) offset.x << 32)
+                       ^ ((std::uint64_t) (std::uint32_t) offset.y << 12);
+    chatpaint::transcriptPictureOf (owner).draw (g, owner.model, view, owner.viewport.getViewArea().getIntersection (getLocalBounds()), under,
+                                                 [&] (juce::Graphics& pg)
+                                                 {
+                                                     const juce::Graphics::ScopedSaveState keep (pg);
+                                                     pg.setOrigin (-offset);
+                                                     owner.picture.draw (pg, owner, chatpaint::panelStillKey (owner.model, hs), paintStill);
+                                                 });
 }
 
 void ChatPanel::Content::mouseMove (const juce::MouseEvent& e)

@@ -395,6 +395,10 @@ void paintTranscript (juce::Graphics& g, ChatModel& m, const TranscriptView& vie
         }
         y += e.height;
     }
-    m.links.insert (m.links.end(), kept.begin(), kept.end());
+    // A link drawn again now (its entry reaches into the clip though the
+    // link lies outside it) replaces the kept one rather than doubling it.
+    for (const auto& l : kept)
+        if (std::none_of (m.links.begin(), m.links.end(), [&l] (const ChatModel::Link& drawn) { return drawn.id == l.id; }))
+            m.links.push_back (l);
 }
 } // namespace chatpaint

@@ -202,6 +202,12 @@ void MainComponent::refreshOpaquePanels()
             panel->repaint();
         }
     }
+    // The transcript is one opaque picture over the chat's own while the chat is opaque.
+    if (const bool content = chatPanel.isOpaque() && ! chatPanel.floatingStatus; chatPanel.content.isOpaque() != content)
+    {
+        chatPanel.content.setOpaque (content);
+        chatPanel.content.repaint();
+    }
 }
 
 void MainComponent::paint (juce::Graphics& g)

@@ -2,6 +2,7 @@
 #include "theme/Backdrops.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include "theme/Plates.h"
@@ -343,7 +344,9 @@ void BackgroundCache::update (const MainPaintView& v, float S)
     key = k;
     scale = S;
     ++bakes;
-    image = juce::Image (juce::Image::RGB, theme::spritePixels (S, (float) v.width), theme::spritePixels (S, (float) v.height), true,
+    // ARGB with every pixel opaque (the room backdrop is), so drawing it back
+    // onto the window's ARGB image is a plain copy of rows.
+    image = juce::Image (juce::Image::ARGB, theme::spritePixels (S, (float) v.width), theme::spritePixels (S, (float) v.height), true,
                          juce::SoftwareImageType());
     juce::Graphics ig (image);
     ig.addTransform (juce::AffineTransform::scale (S));
@@ -354,7 +357,7 @@ void BackgroundCache::update (const MainPaintView& v, float S)
         paintAgentCard (ig, v.agentCardRect);
 }
 
-void BackgroundCache::drawStored (juce::Graphics& g) const { theme::blitSprite (g, image, 0, 0, scale); }
+void BackgroundCache::drawStored (juce::Graphics& g) const { theme::drawOpaqueSprite (g, image, 0, 0, scale); }
 
 void BackgroundCache::paint (juce::Graphics& g, const MainPaintView& v)
 {

@@ -43,6 +43,7 @@ void MainComponent::bindPromptAndRailHooks()
         addChildComponent (paletteDrop);
         // The rails: the browser rail shows (its room comes with the Files toggle), the preset rail waits.
         addAndMakeVisible (browserRail);
+        browserRail.setOpaque (true); // its paint fills every pixel, so nothing under it is painted
         addChildComponent (presetBrowser);
         addChildComponent (historyPanel);
         paletteDrop.setAlwaysOnTop (true);

@@ -1,8 +1,10 @@
 #include "mainwindow/WindowOverlays.h"
 #include "theme/Hardware.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"
+#include <map>
 
 namespace mainwindow
 {
@@ -196,16 +198,24 @@ void drawMachinedFrame (juce::Graphics& g, int width, int height)
             continue;
         const std::int64_t key = (0xA2LL << 56) ^ theme::scaleField (S) ^ theme::firstSizeField (width) ^ theme::secondSizeField (height)
                                  ^ (std::int64_t) i;
-        bool fresh = false;
-        auto& image = theme::sheetStore (key, theme::spritePixels (S, (float) strip.getWidth()), theme::spritePixels (S, (float) strip.getHeight()),
-                                         fresh);
-        if (fresh)
+        // Each strip's opaque middle (the band) is copied, only its rounded
+        // corners and soft inner edge blended. The last two sizes are kept.
+        static std::map<std::int64_t, theme::SplitPicture> strips;
+        auto it = strips.find (key);
+        if (it == strips.end())
         {
-            juce::Graphics ig (image);
-            ig.addTransform (juce::AffineTransform::translation ((float) -strip.getX(), (float) -strip.getY()).scaled (S));
-            paintMachinedFrame (ig, width, height);
+            if (strips.size() >= 8)
+                strips.clear();
+            juce::Image image (juce::Image::ARGB, theme::spritePixels (S, (float) strip.getWidth()), theme::spritePixels (S, (float) strip.getHeight()),
+                               true, juce::SoftwareImageType());
+            {
+                juce::Graphics ig (image);
+                ig.addTransform (juce::AffineTransform::translation ((float) -strip.getX(), (float) -strip.getY()).scaled (S));
+                paintMachinedFrame (ig, width, height);
+            }
+            it = strips.emplace (key, theme::SplitPicture (image, S)).first;
         }
-        theme::blitSprite (g, image, strip.getX(), strip.getY(), S);
+        it->second.draw (g, strip.getX(), strip.getY());
     }
 }
 

@@ -1,4 +1,8 @@
 #include "theme/OpaqueCopy.h"
+#include "theme/SheetStore.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace theme
@@ -93,6 +97,157 @@ bool drawOpaqueImageAt (juce::Graphics& g, const juce::Image& opaque, int x, int
         const int left = area.getX() - reach.getX();
         for (int row = area.getY() - reach.getY(); row < area.getBottom() - reach.getY(); ++row)
             copyRow (target.getPixelPointer (left, row), target, source.getPixelPointer (left, row), source, area.getWidth());
+    }
+    return true;
+}
+
+void drawOpaqueSprite (juce::Graphics& g, const juce::Image& opaque, int x, int y, float scale)
+{
+    if (! opaque.isValid())
+        return;
+    if (std::abs (scale - 1.0f) >= 0.0005f)
+    {
+        blitSprite (g, opaque, x, y, scale);
+        return;
+    }
+    const juce::Graphics::ScopedSaveState keep (g);
+    g.setColour (juce::Colours::black); // the copy needs a plain opaque fill (drawImageAt its full opacity)
+    drawOpaqueImageAt (g, opaque, x, y);
+}
+
+juce::Rectangle<int> largestOpaqueRectangle (const juce::Image& image)
+{
+    if (! image.isValid())
+        return {};
+    if (image.getFormat() == juce::Image::RGB)
+        return image.getBounds();
+    if (image.getFormat() != juce::Image::ARGB)
+        return {};
+    // Each row's longest run of opaque pixels, then the rows' spans that give
+    // the largest area (over a few hundred rows at most: a frame's strip).
+    const int w = image.getWidth(), h = image.getHeight();
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    std::vector<std::pair<int, int>> runs ((size_t) h);
+    for (int y = 0; y < h; ++y)
+    {
+        int best = 0, bestStart = 0, start = -1;
+        for (int x = 0; x <= w; ++x)
+        {
+            const bool opaque = x < w && data.getPixelPointer (x, y)[juce::PixelARGB::indexA] == 255;
+            if (opaque && start < 0)
+                start = x;
+            else if (! opaque && start >= 0)
+            {
+                if (x - start > best)
+                {
+                    best = x - start;
+                    bestStart = start;
+                }
+                start = -1;
+            }
+        }
+        runs[(size_t) y] = { bestStart, bestStart + best };
+    }
+    juce::Rectangle<int> best;
+    for (int top = 0; top < h; ++top)
+    {
+        int left = runs[(size_t) top].first, right = runs[(size_t) top].second;
+        for (int bottom = top + 1; bottom <= h && right > left; ++bottom)
+        {
+            left = std::max (left, runs[(size_t) bottom - 1].first);
+            right = std::min (right, runs[(size_t) bottom - 1].second);
+            if (right > left && (std::int64_t) (right - left) * (bottom - top) > (std::int64_t) best.getWidth() * best.getHeight())
+                best = { left, top, right - left, bottom - top };
+        }
+    }
+    return best;
+}
+
+SplitPicture::SplitPicture (const juce::Image& image, float S) : whole (image), scale (S)
+{
+    if (std::abs (S - 1.0f) >= 0.0005f || ! image.isValid())
+        return;
+    coreArea = largestOpaqueRectangle (image);
+    // A core too small to be worth a draw of its own is no core.
+    if (coreArea.getWidth() * coreArea.getHeight() < 256)
+        coreArea = {};
+    if (coreArea.isEmpty())
+        return;
+    middle = image.getClippedImage (coreArea);
+    const auto b = image.getBounds();
+    const juce::Rectangle<int> parts[] = { b.withBottom (coreArea.getY()), b.withTop (coreArea.getBottom()),
+                                           coreArea.withX (0).withRight (coreArea.getX()), coreArea.withX (coreArea.getRight()).withRight (b.getRight()) };
+    for (const auto& part : parts)
+        if (! part.isEmpty())
+            rest.emplace_back (image.getClippedImage (part), part.getPosition());
+}
+
+void SplitPicture::draw (juce::Graphics& g, int x, int y) const
+{
+    if (! middle.isValid())
+    {
+        blitSprite (g, whole, x, y, scale);
+        return;
+    }
+    const juce::Graphics::ScopedSaveState keep (g);
+    g.setColour (juce::Colours::black); // plain opaque fill: copied rows, and images drawn at full opacity
+    for (const auto& [part, at] : rest)
+        if (g.clipRegionIntersects ({ x + at.x, y + at.y, part.getWidth(), part.getHeight() }))
+            g.drawImageAt (part, x + at.x, y + at.y);
+    if (g.clipRegionIntersects (coreArea + juce::Point<int> (x, y)))
+        drawOpaqueImageAt (g, middle, x + coreArea.getX(), y + coreArea.getY());
+}
+
+bool fillAxisGradient (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<int> area)
+{
+    auto fallBack = [&]
+    {
+        const juce::Graphics::ScopedSaveState keep (g);
+        g.setGradientFill (gradient);
+        g.fillRect (area);
+        return false;
+    };
+    if (area.isEmpty())
+        return false;
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+    auto* state = renderer != nullptr ? StateReader::stateOf (*renderer) : nullptr;
+    const auto p1 = gradient.point1, p2 = gradient.point2;
+    const bool vertical = std::abs (p1.x - p2.x) < 0.001f, horizontal = std::abs (p1.y - p2.y) < 0.001f;
+    if (state == nullptr || ! state->transform.isOnlyTranslated || gradient.isRadial || vertical == horizontal
+        || gradient.getNumColours() < 2)
+        return fallBack();
+    // Each row's (or column's) entry of the table as the renderer picks it:
+    // the ends placed on the target (the context's offset and the half pixel
+    // the renderer shifts gradients by), in fixed point of 12 bits.
+    const float from = vertical ? p1.y : p1.x, to = vertical ? p2.y : p2.x;
+    const int offset = vertical ? state->transform.offset.y : state->transform.offset.x;
+    juce::HeapBlock<juce::PixelARGB> table;
+    // The renderer indexes the table up to its last entry (its size less one).
+    const int entries = gradient.createLookupTable (juce::AffineTransform(), table) - 1;
+    constexpr int scaleBits = 12;
+    const int scale = juce::roundToInt ((double) ((std::int64_t) entries << scaleBits) / (double) (to - from));
+    const int start = juce::roundToInt ((from + ((float) offset - 0.5f)) * (float) scale);
+    const int first = vertical ? area.getY() : area.getX(), count = vertical ? area.getHeight() : area.getWidth();
+    std::vector<juce::Colour> colours ((size_t) count);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto pixel = table[juce::jlimit (0, entries, ((first + i + offset) * scale - start) >> scaleBits)];
+        auto plain = pixel;
+        plain.unpremultiply();
+        colours[(size_t) i] = juce::Colour (plain);
+        if (colours[(size_t) i].getPixelARGB().getNativeARGB() != pixel.getNativeARGB())
+            return fallBack();
+    }
+    const juce::Graphics::ScopedSaveState keep (g);
+    for (int i = 0; i < count; ++i)
+    {
+        if (colours[(size_t) i].isTransparent())
+            continue;
+        g.setColour (colours[(size_t) i]);
+        if (vertical)
+            g.fillRect (area.getX(), first + i, area.getWidth(), 1);
+        else
+            g.fillRect (first + i, area.getY(), 1, area.getHeight());
     }
     return true;
 }

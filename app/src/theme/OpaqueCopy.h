@@ -13,6 +13,7 @@
 // are the same either way.
 // Message thread.
 #include <juce_graphics/juce_graphics.h>
+#include <vector>
 
 namespace theme
 {
@@ -20,4 +21,43 @@ namespace theme
 // would. Every pixel of `opaque` must be fully opaque (an RGB image always is).
 // Returns whether the rows were copied directly (false: drawn by drawImageAt).
 bool drawOpaqueImageAt (juce::Graphics&, const juce::Image& opaque, int x, int y);
+
+// A stored opaque picture baked at display scale `scale` (as blitSprite draws
+// one), drawn at (x, y) in full: at scale 1 its rows are copied as above
+// whatever the current colour, otherwise it is blitSprite's scaled draw.
+void drawOpaqueSprite (juce::Graphics&, const juce::Image& opaque, int x, int y, float scale);
+
+// Fills `area` with a purely vertical (or purely horizontal) linear gradient
+// as setGradientFill and fillRect would, only as one solid fill per row (or
+// column): the renderer gives every pixel of a row one colour of its table,
+// so the pixels are the same. Used where the context is the software
+// renderer with only a whole-pixel translation and each of the table's
+// colours survives the round trip through juce::Colour; anywhere else it is
+// the gradient fill itself. Returns whether it filled by rows.
+bool fillAxisGradient (juce::Graphics&, const juce::ColourGradient&, juce::Rectangle<int> area);
+
+// The largest rectangle of an ARGB image whose pixels all have alpha 255
+// (empty when there is none; the whole image for an RGB one).
+juce::Rectangle<int> largestOpaqueRectangle (const juce::Image&);
+
+// A stored picture that is opaque in its middle and translucent round it (a
+// frame's band with its rounded corners and soft inner edge): the middle is
+// copied and only the parts round it blended. At a display scale other than
+// 1 it is drawn whole, as blitSprite draws it.
+class SplitPicture
+{
+public:
+    SplitPicture() = default;
+    // `image` baked at display scale `scale`.
+    SplitPicture (const juce::Image& image, float scale);
+    void draw (juce::Graphics&, int x, int y) const;
+    juce::Rectangle<int> core() const { return coreArea; }
+    const juce::Image& image() const { return whole; }
+
+private:
+    juce::Image whole, middle;
+    juce::Rectangle<int> coreArea;
+    std::vector<std::pair<juce::Image, juce::Point<int>>> rest; // the parts round the middle and where they sit
+    float scale = 1.0f;
+};
 } // namespace theme

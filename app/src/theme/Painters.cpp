@@ -1,4 +1,5 @@
 #include "theme/Painters.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"
@@ -290,24 +291,30 @@ void drawPanelShadow (juce::Graphics& g, juce::Rectangle<float> a)
     const juce::Rectangle<float> top (a.getX(), a.getY() - 10.0f, a.getWidth(), 10.0f);
     const juce::Rectangle<float> left (a.getX() - 7.0f, a.getY(), 7.0f, a.getHeight());
     const juce::Rectangle<float> right (a.getRight(), a.getY(), 7.0f, a.getHeight());
+    // On whole pixels each shade is one solid fill per row or column (the same pixels as the gradient).
+    const bool whole = a == a.toNearestInt().toFloat();
+    auto shade = [&g, whole] (const juce::ColourGradient& gradient, juce::Rectangle<float> r)
+    {
+        if (whole)
+            fillAxisGradient (g, gradient, r.toNearestInt());
+        else
+        {
+            g.setGradientFill (gradient);
+            g.fillRect (r);
+        }
+    };
     if (clip.intersects (top))
-    {
-        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.42f), a.getX(), a.getY(),
-                                                 juce::Colours::transparentBlack, a.getX(), a.getY() - 10.0f, false));
-        g.fillRect (top);
-    }
+        shade (juce::ColourGradient (juce::Colours::black.withAlpha (0.42f), a.getX(), a.getY(), juce::Colours::transparentBlack, a.getX(),
+                                     a.getY() - 10.0f, false),
+               top);
     if (clip.intersects (left))
-    {
-        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.3f), a.getX(), a.getY(),
-                                                 juce::Colours::transparentBlack, a.getX() - 7.0f, a.getY(), false));
-        g.fillRect (left);
-    }
+        shade (juce::ColourGradient (juce::Colours::black.withAlpha (0.3f), a.getX(), a.getY(), juce::Colours::transparentBlack, a.getX() - 7.0f,
+                                     a.getY(), false),
+               left);
     if (clip.intersects (right))
-    {
-        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.3f), a.getRight(), a.getY(),
-                                                 juce::Colours::transparentBlack, a.getRight() + 7.0f, a.getY(), false));
-        g.fillRect (right);
-    }
+        shade (juce::ColourGradient (juce::Colours::black.withAlpha (0.3f), a.getRight(), a.getY(), juce::Colours::transparentBlack,
+                                     a.getRight() + 7.0f, a.getY(), false),
+               right);
 }
 
 void drawHeaderStrip (juce::Graphics& g, juce::Rectangle<int> area)

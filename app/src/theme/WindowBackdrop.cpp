@@ -1,5 +1,6 @@
 #include "theme/WindowBackdrop.h"
 #include "theme/Backdrops.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/SheetStore.h"
 
 namespace theme
@@ -48,10 +49,12 @@ juce::Image* BackdropPicture::prepare (juce::Graphics& g, const juce::Component&
     area = where;
     scale = S;
     ++bakes;
-    image = juce::Image (juce::Image::RGB, spritePixels (S, (float) c.getWidth()), spritePixels (S, (float) c.getHeight()), true,
+    // ARGB with every pixel opaque (the backdrop under it is), so drawing it
+    // back onto the window's ARGB image is a plain copy of rows.
+    image = juce::Image (juce::Image::ARGB, spritePixels (S, (float) c.getWidth()), spritePixels (S, (float) c.getHeight()), true,
                          juce::SoftwareImageType());
     return &image;
 }
 
-void BackdropPicture::drawBack (juce::Graphics& g) const { blitSprite (g, image, 0, 0, scale); }
+void BackdropPicture::drawBack (juce::Graphics& g) const { drawOpaqueSprite (g, image, 0, 0, scale); }
 } // namespace theme

@@ -6,10 +6,12 @@
 #include "base/ActivitySink.h"
 #include "chat/ChatPanel.h"
 #include "chat/TranscriptPainterParts.h"
+#include "chat/TranscriptPicture.h"
 #include "studio/Clipboard.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include <cmath>
+#include <optional>
 #include <thread>
 
 using namespace mivodaw;
@@ -457,4 +459,101 @@ TEST (ChatText, StoredCardsLookLikeCardsDrawnDirectly)
             EXPECT_LE (largestDifference (direct.image, stored.image), 2) << c.box.toString() << " at " << scale;
             EXPECT_FALSE (samePixels (stored.image, Canvas (420, 280, scale, theme::base1).image));
         }
+}
+
+// An opaque panel keeps its visible transcript as one picture. Every change
+// of what the painters read bakes it again, and each stored picture (with the
+// links, tops and text origins its bake recorded) is what a fresh bake gives.
+TEST_F (PanelTest, TheTranscriptPictureIsBakedAgainOnEveryChangeAndIsWhatAFreshPaintGives)
+{
+    panel.onPlayRenderedTake = [] {};
+    conversation();
+    panel.setSize (420, 1400); // every entry in view
+    panel.setOpaque (true); // as the window marks it on its backdrop alone
+    panel.content.setOpaque (true);
+    auto& picture = chatpaint::transcriptPictureOf (panel);
+    render (420, 1400);
+    ASSERT_EQ (picture.bakes, 1);
+
+    auto& m = panel.model;
+    auto linkOf = [&m] (int id) -> std::optional<ChatModel::Link>
+    {
+        for (const auto& l : m.links)
+            if (l.id == id)
+                return l;
+        return std::nullopt;
+    };
+    auto visibleEntry = [&m, this] (int kind)
+    {
+        const auto view = panel.viewport.getViewArea();
+        for (int i = (int) m.entries.size() - 1; i >= 0; --i)
+            if (m.entries[(size_t) i].type == kind && ! m.entries[(size_t) i].hidden && m.entries[(size_t) i].top >= (float) view.getY()
+                && m.entries[(size_t) i].top + m.entries[(size_t) i].height <= (float) view.getBottom())
+                return i;
+        return -1;
+    };
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+        bool bakes;
+    };
+    const std::vector<Change> changes {
+        { "nothing", [] {}, false },
+        { "a new line", [&] { m.logLine ("agent: The bass now sits under the kick."); }, true },
+        { "the streamed reply grows", [&] { panel.setStreamingText ("thinking about the", true); }, true },
+        { "the streamed reply grows again", [&] { panel.setStreamingText ("thinking about the chorus", true); }, true },
+        { "a link pointed at", [&] { if (auto l = linkOf (1)) m.hover (l->x + 2, l->y + 2); }, true },
+        { "the pointer leaves", [&] { m.exit(); }, true },
+        { "a selection", [&] { m.selStart = { visibleEntry (ChatModel::producerLine), 2 }; m.selEnd = { visibleEntry (ChatModel::producerLine), 30 }; }, true },
+        { "the selection cleared", [&] { m.clearSelection(); }, true },
+        { "a plan step done", [&] { m.planDone.insert (1); }, true },
+        { "the producer busy", [&] { m.busy = true; }, true },
+        { "new levels on the take card", [&] { m.setEntryLevels (6, { 0.1f, 0.9f, 0.4f }); }, true },
+        { "a copied badge that has faded (draws nothing)", [&] { m.flashEntry = visibleEntry (ChatModel::takeCard); m.flashTime = theme::nowMs() - 5000; }, false },
+        { "many more lines", [&] { for (int i = 0; i < 30; ++i) m.logLine ("agent: Step " + juce::String (i) + " of the long mix pass."); }, true },
+        { "the view scrolled", [&] { panel.viewport.setViewPosition (0, std::max (0, panel.viewport.getViewPositionY() - 240)); }, true },
+        { "a narrower panel", [&] { panel.setSize (380, 1400); }, true },
+        { "nothing again", [] {}, false },
+    };
+    for (const auto& change : changes)
+    {
+        const int before = picture.bakes;
+        change.apply();
+        panel.resized();
+        const auto stored = render (panel.getWidth(), panel.getHeight());
+        EXPECT_EQ (picture.bakes - before, change.bakes ? 1 : 0) << change.what;
+        const auto links = m.links;
+        std::vector<float> tops;
+        for (const auto& e : m.entries)
+            tops.push_back (e.top);
+
+        picture = {}; // forget it: the next paint bakes afresh
+        const auto fresh = render (panel.getWidth(), panel.getHeight());
+        EXPECT_TRUE (samePixels (stored, fresh)) << change.what;
+        ASSERT_EQ (links.size(), m.links.size()) << change.what;
+        for (size_t i = 0; i < links.size(); ++i)
+        {
+            EXPECT_EQ (links[i].id, m.links[i].id) << change.what;
+            EXPECT_EQ (juce::Rectangle<float> (links[i].x, links[i].y, links[i].w, links[i].h),
+                       juce::Rectangle<float> (m.links[i].x, m.links[i].y, m.links[i].w, m.links[i].h))
+                << change.what;
+        }
+        for (size_t i = 0; i < tops.size(); ++i)
+            EXPECT_EQ (tops[i], m.entries[i].top) << change.what;
+    }
+
+    // A badge still fading is drawn live with the clock, and no picture is kept of it.
+    const int before = picture.bakes;
+    m.flashEntry = visibleEntry (ChatModel::takeCard);
+    m.flashTime = theme::nowMs();
+    render (panel.getWidth(), panel.getHeight());
+    EXPECT_EQ (picture.bakes, before);
+
+    // A see-through panel paints the transcript straight, with no picture.
+    panel.setOpaque (false);
+    panel.content.setOpaque (false);
+    m.flashTime -= 5000;
+    render (panel.getWidth(), panel.getHeight());
+    EXPECT_EQ (picture.bakes, before);
 }

@@ -2,6 +2,7 @@
 // the lit play button and the output level. With MIVODAW_SHOT_DIR set the
 // pictures are also written there as PNG files, to look at.
 #include "MainWindowTestSupport.h"
+#include "Support/FakeClocks.h"
 
 using namespace mivodaw;
 using test::WindowFixture;
@@ -110,25 +111,41 @@ TEST_F (WindowFixture, TheBigPanelsPaintTheBackdropUnderThemselvesAndTheWindowLo
         w->paintEntireComponent (g, true);
         return image;
     };
-    auto largestDifference = [] (const juce::Image& a, const juce::Image& b)
+    juce::Point<int> worst; // where the largest difference lies, for the failure message
+    auto largestDifference = [&worst] (const juce::Image& a, const juce::Image& b)
     {
         int most = 0;
         for (int y = 0; y < a.getHeight(); ++y)
             for (int x = 0; x < a.getWidth(); ++x)
             {
                 const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                most = std::max ({ most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                   std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+                const int d = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                          std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+                if (d > most)
+                {
+                    most = d;
+                    worst = { x, y };
+                }
             }
         return most;
     };
+    // The clock stands still between the two renders (the save chip's age,
+    // the logo's breath and the lamps follow it).
+    const test::FakeClock still { theme::nowMs() };
     for (const auto& [name, panel] : panels)
         EXPECT_TRUE (panel->isOpaque()) << name;
+    EXPECT_TRUE (w->chatPanel.content.isOpaque()) << "the transcript is one opaque picture over the chat's";
     const auto opaque = render();
     for (const auto& [name, panel] : panels)
+    {
         panel->setOpaque (false);
+        if (panel == &w->chatPanel)
+            w->chatPanel.content.setOpaque (false); // the transcript's content with it
+    }
+    EXPECT_FALSE (w->chatPanel.content.isOpaque());
     const auto seeThrough = render();
-    EXPECT_LE (largestDifference (opaque, seeThrough), 2);
+    EXPECT_LE (largestDifference (opaque, seeThrough), 2) << "at " << worst.toString() << " in "
+                                                          << (w->getComponentAt (worst) != nullptr ? w->getComponentAt (worst)->getName() : "");
     w->resized();
     for (const auto& [name, panel] : panels)
         EXPECT_TRUE (panel->isOpaque()) << name << ": the layout pass marks it again";

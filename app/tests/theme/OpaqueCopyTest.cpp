@@ -107,3 +107,121 @@ TEST (OpaqueCopy, DrawsTheSamePixelsAsDrawImageAt)
         EXPECT_EQ (direct, c.direct);
     }
 }
+
+TEST (OpaqueCopy, TheLargestOpaqueRectangle)
+{
+    juce::Image clear (juce::Image::ARGB, 10, 8, true, juce::SoftwareImageType());
+    auto holed = picture (juce::Image::ARGB, 20, 10);
+    holed.setPixelAt (4, 6, juce::Colours::red.withAlpha (0.5f));
+    const struct
+    {
+        const char* name;
+        juce::Image image;
+        juce::Rectangle<int> expected;
+    } cases[] {
+        { "all opaque", picture (juce::Image::ARGB), { 0, 0, 30, 20 } },
+        { "RGB", picture (juce::Image::RGB), { 0, 0, 30, 20 } },
+        { "nothing opaque", clear, {} },
+        { "one translucent pixel", holed, { 5, 0, 15, 10 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (theme::largestOpaqueRectangle (c.image), c.expected) << c.name;
+}
+
+// A split picture lands exactly as drawImageAt puts the whole picture,
+// whatever the clip or the origin.
+TEST (OpaqueCopy, ASplitPictureDrawsTheSamePixelsAsTheWholePicture)
+{
+    // A strip: wide, opaque but for its rounded ends and a soft lower edge.
+    juce::Image strip (juce::Image::ARGB, 44, 14, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (strip);
+        g.setColour (juce::Colour (0xff39404e));
+        g.fillRoundedRectangle (0.0f, 0.0f, 44.0f, 10.0f, 4.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.5f), 0.0f, 10.0f, juce::Colours::transparentBlack, 0.0f, 14.0f, false));
+        g.fillRect (0, 10, 44, 4);
+    }
+    const theme::SplitPicture split (strip, 1.0f);
+    ASSERT_FALSE (split.core().isEmpty());
+    EXPECT_GE (split.core().getWidth() * split.core().getHeight(), 30 * 6);
+
+    const std::vector<std::pair<const char*, std::function<void (juce::Graphics&)>>> setUps {
+        { "no clip", {} },
+        { "clip of two rectangles", [] (juce::Graphics& g) { g.reduceClipRegion (3, 3, 40, 24); g.excludeClipRegion ({ 10, 0, 6, 32 }); } },
+        { "moved origin", [] (juce::Graphics& g) { g.setOrigin (-9, 5); } },
+        { "a translucent colour set before", [] (juce::Graphics& g) { g.setColour (juce::Colours::red.withAlpha (0.3f)); } },
+    };
+    for (const auto& [name, setUp] : setUps)
+    {
+        auto viaSplit = background (juce::Image::ARGB), whole = background (juce::Image::ARGB);
+        {
+            juce::Graphics g (viaSplit);
+            if (setUp)
+                setUp (g);
+            split.draw (g, 2, 6);
+        }
+        {
+            juce::Graphics g (whole);
+            if (setUp)
+                setUp (g);
+            g.setOpacity (1.0f);
+            g.drawImageAt (strip, 2, 6);
+        }
+        EXPECT_TRUE (samePixels (viaSplit, whole)) << name;
+    }
+
+    // At another display scale it is the whole picture, scaled down.
+    const theme::SplitPicture doubled (strip, 2.0f);
+    EXPECT_TRUE (doubled.core().isEmpty());
+}
+
+// A purely vertical or horizontal gradient filled row by row (or column by
+// column) gives exactly the gradient fill's pixels, whatever the clip or the
+// origin; a scaled context or a slanted gradient is the gradient fill itself.
+TEST (OpaqueCopy, AnAxisGradientFilledByRowsIsTheGradientFill)
+{
+    using G = juce::ColourGradient;
+    const auto black = juce::Colours::black;
+    struct Case
+    {
+        const char* name;
+        G gradient;
+        juce::Rectangle<int> area;
+        std::function<void (juce::Graphics&)> setUp;
+        bool byRows;
+    };
+    const std::vector<Case> cases {
+        { "a shadow above a panel", G (black.withAlpha (0.42f), 4, 20, juce::Colours::transparentBlack, 4, 10, false), { 4, 10, 40, 10 }, {}, true },
+        { "a shadow left of a panel", G (black.withAlpha (0.3f), 20, 3, juce::Colours::transparentBlack, 13, 3, false), { 13, 3, 7, 26 }, {}, true },
+        { "a shadow right of a panel", G (black.withAlpha (0.3f), 30, 3, juce::Colours::transparentBlack, 37, 3, false), { 30, 3, 7, 26 }, {}, true },
+        { "moved origin", G (black.withAlpha (0.42f), 4, 20, juce::Colours::transparentBlack, 4, 10, false), { 4, 10, 40, 10 },
+          [] (juce::Graphics& g) { g.setOrigin (-3, 7); }, true },
+        { "clip of two rectangles", G (black.withAlpha (0.3f), 20, 3, juce::Colours::transparentBlack, 5, 3, false), { 5, 0, 15, 32 },
+          [] (juce::Graphics& g) { g.reduceClipRegion (0, 4, 40, 20); g.excludeClipRegion ({ 9, 0, 3, 32 }); }, true },
+        { "a gradient longer than the area", G (black.withAlpha (0.6f), 0, 0, juce::Colours::transparentBlack, 0, 64, false), { 2, 5, 30, 20 }, {}, true },
+        { "a slanted gradient", G (black.withAlpha (0.42f), 0, 0, juce::Colours::transparentBlack, 10, 10, false), { 4, 4, 20, 20 }, {}, false },
+        { "a scaled context", G (black.withAlpha (0.42f), 4, 20, juce::Colours::transparentBlack, 4, 10, false), { 4, 10, 40, 10 },
+          [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::scale (1.5f)); }, false },
+        { "ends between pixels", G (black.withAlpha (0.42f), 4, 20.5f, juce::Colours::transparentBlack, 4, 10.25f, false), { 4, 10, 40, 10 }, {}, true },
+    };
+    for (const auto& c : cases)
+    {
+        auto byRows = background (juce::Image::ARGB), direct = background (juce::Image::ARGB);
+        bool rows = false;
+        {
+            juce::Graphics g (byRows);
+            if (c.setUp)
+                c.setUp (g);
+            rows = theme::fillAxisGradient (g, c.gradient, c.area);
+        }
+        {
+            juce::Graphics g (direct);
+            if (c.setUp)
+                c.setUp (g);
+            g.setGradientFill (c.gradient);
+            g.fillRect (c.area);
+        }
+        EXPECT_EQ (rows, c.byRows) << c.name;
+        EXPECT_TRUE (samePixels (byRows, direct)) << c.name;
+    }
+}
