@@ -349,9 +349,34 @@ void coverFromEdges (std::vector<LanePaintCache::EchoEdge>& edges, int left, int
 {
     out.assign ((size_t) (width * rows), 0);
     const int leftLimit = 256 * left, rightLimit = 256 * (left + width);
+    // Sorted by row (counted into place: rows are few), then along each row by x.
+    // Scratch kept between calls (message thread).
+    static std::vector<LanePaintCache::EchoEdge> sorted;
+    static std::vector<int> rowStart;
+    rowStart.assign ((size_t) rows + 2, 0);
     for (auto& edge : edges)
+    {
         edge.x = edge.x < leftLimit ? leftLimit : (edge.x >= rightLimit ? rightLimit - 1 : edge.x);
-    std::sort (edges.begin(), edges.end(), [] (const auto& a, const auto& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
+        ++rowStart[(size_t) juce::jlimit (0, rows, edge.row) + 1];
+    }
+    for (size_t r = 1; r < rowStart.size(); ++r)
+        rowStart[r] += rowStart[r - 1];
+    sorted.resize (edges.size());
+    for (const auto& edge : edges)
+        sorted[(size_t) rowStart[(size_t) juce::jlimit (0, rows, edge.row)]++] = edge;
+    for (size_t a = 0, b = 0; a < sorted.size(); a = b)
+    {
+        while (b < sorted.size() && sorted[b].row == sorted[a].row)
+            ++b;
+        if (b - a > 12)
+            std::sort (sorted.begin() + (std::ptrdiff_t) a, sorted.begin() + (std::ptrdiff_t) b,
+                       [] (const auto& p, const auto& q) { return p.x < q.x; });
+        else
+            for (size_t k = a + 1; k < b; ++k)
+                for (size_t m = k; m > a && sorted[m].x < sorted[m - 1].x; --m)
+                    std::swap (sorted[m], sorted[m - 1]);
+    }
+    edges.swap (sorted);
     auto put = [&] (juce::uint8* line, int x, int level) {
         if (x >= left && x < left + width)
             line[x - left] = (juce::uint8) juce::jlimit (0, 255, level);
@@ -612,9 +637,6 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
 
     // The strip, row by row over runs of columns that share a coverage source; only
     // the part holding any coverage is drawn.
-    if (cache.echoStrip.getWidth() < area.getWidth() || cache.echoStrip.getHeight() < area.getHeight())
-        cache.echoStrip = juce::Image (juce::Image::ARGB, juce::jmax (area.getWidth(), cache.echoStrip.getWidth()),
-                                       juce::jmax (area.getHeight(), cache.echoStrip.getHeight()), false);
     // The gradient's colour per column as the renderer looks it up: alpha 0 at x - 72
     // rising to k at x, from a table of three entries a pixel.
     // The table depends on the colours and the gradient's length alone: kept while they last.
@@ -683,7 +705,41 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
             }
         }
     }
-    if (boxRight > boxLeft)
+    if (boxRight <= boxLeft || boxBottom <= boxTop)
+        return true;
+    // A strip pixel, premultiplied, as the renderer fills a partly covered pixel: each
+    // channel x cover / 256.
+    auto pixelOf = [&] (juce::uint32 level, int i) {
+        const auto c = colours[(size_t) i];
+        if (level >= 255)
+            return c;
+        juce::PixelARGB p;
+        p.setARGB ((juce::uint8) ((level * c.getAlpha()) >> 8), (juce::uint8) ((level * c.getRed()) >> 8),
+                   (juce::uint8) ((level * c.getGreen()) >> 8), (juce::uint8) ((level * c.getBlue()) >> 8));
+        return p;
+    };
+    g.setOpacity (1.0f);
+    const juce::Rectangle<int> box (area.getX() + boxLeft, area.getY() + boxTop, boxRight - boxLeft, boxBottom - boxTop);
+    // Blended straight into the target where the renderer allows it: the pixels drawing
+    // the strip as an image gives, with the uncovered ones not touched at all.
+    const bool blended = theme::forEachTargetRow (g, box, [&] (int y, int x, int width, juce::PixelARGB* target) {
+        const int j = y - area.getY(), first = x - area.getX();
+        for (int k = 0; k < runCount; ++k)
+        {
+            const auto& run = runs[(size_t) k];
+            const auto* cover = coverRow (run, j);
+            if (cover == nullptr)
+                continue;
+            for (int i = juce::jmax (run.from, first), to = juce::jmin (run.to, first + width); i < to; ++i)
+                if (cover[i] != 0)
+                    target[i - first].blend (pixelOf (cover[i], i));
+        }
+    });
+    if (blended)
+        return true;
+    if (cache.echoStrip.getWidth() < area.getWidth() || cache.echoStrip.getHeight() < area.getHeight())
+        cache.echoStrip = juce::Image (juce::Image::ARGB, juce::jmax (area.getWidth(), cache.echoStrip.getWidth()),
+                                       juce::jmax (area.getHeight(), cache.echoStrip.getHeight()), false);
     {
         juce::Image::BitmapData out (cache.echoStrip, juce::Image::BitmapData::writeOnly);
         for (int j = boxTop; j < boxBottom; ++j)
@@ -696,31 +752,16 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
                 for (int i = juce::jmax (run.from, boxLeft); i < juce::jmin (run.to, boxRight); ++i)
                 {
                     const juce::uint32 level = cover != nullptr ? cover[i] : 0u;
-                    auto* p = line + i;
                     if (level == 0)
-                    {
-                        p->setARGB (0, 0, 0, 0);
-                        continue;
-                    }
-                    const auto c = colours[(size_t) i];
-                    if (level >= 255)
-                    {
-                        *p = c;
-                        continue;
-                    }
-                    // As the renderer blends a partly covered pixel: each channel x cover / 256.
-                    p->setARGB ((juce::uint8) ((level * c.getAlpha()) >> 8), (juce::uint8) ((level * c.getRed()) >> 8),
-                                (juce::uint8) ((level * c.getGreen()) >> 8), (juce::uint8) ((level * c.getBlue()) >> 8));
+                        line[i].setARGB (0, 0, 0, 0);
+                    else
+                        line[i] = pixelOf (level, i);
                 }
             }
         }
     }
-    if (boxRight > boxLeft && boxBottom > boxTop)
-    {
-        g.setOpacity (1.0f);
-        const int bw = boxRight - boxLeft, bh = boxBottom - boxTop;
-        g.drawImage (cache.echoStrip, area.getX() + boxLeft, area.getY() + boxTop, bw, bh, boxLeft, boxTop, bw, bh);
-    }
+    g.drawImage (cache.echoStrip, box.getX(), box.getY(), box.getWidth(), box.getHeight(), boxLeft, boxTop, box.getWidth(),
+                 box.getHeight());
     return true;
 }
 

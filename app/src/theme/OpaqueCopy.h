@@ -13,6 +13,7 @@
 // are the same either way.
 // Message thread.
 #include <juce_graphics/juce_graphics.h>
+#include <functional>
 
 namespace theme
 {
@@ -20,4 +21,14 @@ namespace theme
 // would. Every pixel of `opaque` must be fully opaque (an RGB image always is).
 // Returns whether the rows were copied directly (false: drawn by drawImageAt).
 bool drawOpaqueImageAt (juce::Graphics&, const juce::Image& opaque, int x, int y);
+
+// The target's own pixels where a plain blend of an image at full opacity would land
+// inside `area` (in the context's coordinates): `row (y, x, width, pixels)` is called
+// for each run of the clip's rectangles within `area`, with the target's ARGB pixels
+// of that run. A caller blending its own premultiplied pixels there with
+// PixelARGB::blend draws what drawImageAt of an image holding them would. Only for
+// the software renderer with a translation, a rectangle clip, an opaque fill and an
+// ARGB target; returns false (having called nothing) anywhere else.
+using TargetRow = std::function<void (int y, int x, int width, juce::PixelARGB* pixels)>;
+bool forEachTargetRow (juce::Graphics&, juce::Rectangle<int> area, const TargetRow& row);
 } // namespace theme
