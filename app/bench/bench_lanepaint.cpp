@@ -11,7 +11,8 @@
 // Each figure shows the median and the fastest of its runs.
 //   xvfb-run -a bench_lanepaint
 // For a profiler, one part alone, many times over:
-//   perf record -g bench_lanepaint tick 400    (cold, warm, tick, canvas, ruler, peaks)
+//   perf record -g bench_lanepaint tick 400    (cold, warm, tick, canvas, ruler, peaks;
+//   tick-levels and tick-strips: one half of the tick alone)
 #include "BenchFigures.h"
 #include "LargeSong.h"
 #include "base/Env.h"
@@ -198,6 +199,10 @@ int main (int argc, char** argv)
         report ("  its meters and headers", timeRuns ([&] { tickOf (true, false); }), "part");
         report ("  its playhead strips", timeRuns ([&] { tickOf (false, true); }), "part");
     }
+    if (onlyPart == "tick-levels")
+        report ("  its meters and headers", timeRuns ([&] { tickOf (true, false); }), "part");
+    if (onlyPart == "tick-strips")
+        report ("  its playhead strips", timeRuns ([&] { tickOf (false, true); }), "part");
 
     if (measures ("canvas"))
     {

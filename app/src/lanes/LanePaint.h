@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -249,6 +250,37 @@ struct LanePaintCache
     std::uint64_t echoOwnKey = 0;
     int echoTileBuilds = 0;
     bool echoTilesOn = true;
+    // Each tile's notes by their left edge (the own columns find the notes under them
+    // by a search), and which of its rows hold any coverage, by column.
+    struct EchoTileNote
+    {
+        float left = 0.0f, right = 0.0f;
+        int note = 0;
+    };
+    struct EchoTileIndex
+    {
+        std::vector<EchoTileNote> byLeft;
+        float widest = 0.0f;
+        std::vector<std::pair<short, short>> rowsOf; // first and end row with coverage, by column
+    };
+    std::map<int, EchoTileIndex> echoTileIndex;
+    // The outlines of the notes under the playhead's own columns as the renderer's edge
+    // table adds them (row, x in 1/256 px, winding x row share), made once a note: the own
+    // columns' coverage is summed from these instead of filling the notes' path each
+    // tick. Kept for one tile (`echoEdgeTile`), by the note's place in its byLeft list.
+    struct EchoEdge
+    {
+        int row = 0, x = 0, level = 0;
+    };
+    int echoEdgeTile = std::numeric_limits<int>::min();
+    std::vector<std::pair<int, int>> echoEdgeSpans; // first edge (-1: not made yet) and count
+    std::vector<EchoEdge> echoEdges, echoOwnEdges;
+    std::vector<std::pair<short, short>> echoOwnRows;
+    // The echo gradient's colours as the renderer looks them up, for one colour and length.
+    std::vector<juce::PixelARGB> echoTable;
+    std::uint64_t echoTableKey = 0;
+    // Off: the own columns are filled from the notes' path (to compare).
+    bool echoEdgesOn = true;
 
     // The playhead's glow (the gradient left of it) from images in the program's
     // sheet store, shared by the lanes of one canvas height (see playheadGlow).

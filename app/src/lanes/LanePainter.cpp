@@ -304,6 +304,148 @@ struct CoverWriter
     }
 };
 
+// A path's outline as juce::EdgeTable's constructor adds it to rows [top, top + rows):
+// each flattened segment cut into steps of at most a row, each step an edge at x (in
+// 1/256 px, not yet cut to any columns) with its winding times its share of the row.
+void addOutlineEdges (const juce::Path& path, int top, int rows, std::vector<LanePaintCache::EchoEdge>& out)
+{
+    const int topLimit = 256 * top, heightLimit = 256 * rows;
+    juce::PathFlatteningIterator iter (path, {});
+    while (iter.next())
+    {
+        int y1 = juce::roundToInt (iter.y1 * 256.0f), y2 = juce::roundToInt (iter.y2 * 256.0f);
+        if (y1 == y2)
+            continue;
+        y1 -= topLimit;
+        y2 -= topLimit;
+        const int startY = y1;
+        int direction = -1;
+        if (y1 > y2)
+        {
+            std::swap (y1, y2);
+            direction = 1;
+        }
+        y1 = juce::jmax (0, y1);
+        y2 = juce::jmin (heightLimit, y2);
+        if (y1 >= y2)
+            continue;
+        const double startX = 256.0f * iter.x1;
+        const double multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
+        const int stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
+        do
+        {
+            const int step = juce::jmin (stepSize, y2 - y1, 256 - (y1 & 255));
+            out.push_back ({ y1 / 256, juce::roundToInt (startX + multiplier * ((y1 + (step >> 1)) - startY)), direction * step });
+            y1 += step;
+        } while (y1 < y2);
+    }
+}
+
+// The coverage of outlines (edges as addOutlineEdges makes them) over the columns
+// [left, left + width) and rows [top, top + rows), pixel for pixel as juce::EdgeTable
+// fills their path with non-zero winding: edges cut to the columns, sorted and summed
+// along each row, then run through. `edges` is reordered; `out` is rows x width bytes.
+void coverFromEdges (std::vector<LanePaintCache::EchoEdge>& edges, int left, int width, int rows,
+                     std::vector<juce::uint8>& out)
+{
+    out.assign ((size_t) (width * rows), 0);
+    const int leftLimit = 256 * left, rightLimit = 256 * (left + width);
+    // Sorted by row (counted into place: rows are few), then along each row by x.
+    // Scratch kept between calls (message thread).
+    static std::vector<LanePaintCache::EchoEdge> sorted;
+    static std::vector<int> rowStart;
+    rowStart.assign ((size_t) rows + 2, 0);
+    for (auto& edge : edges)
+    {
+        edge.x = edge.x < leftLimit ? leftLimit : (edge.x >= rightLimit ? rightLimit - 1 : edge.x);
+        ++rowStart[(size_t) juce::jlimit (0, rows, edge.row) + 1];
+    }
+    for (size_t r = 1; r < rowStart.size(); ++r)
+        rowStart[r] += rowStart[r - 1];
+    sorted.resize (edges.size());
+    for (const auto& edge : edges)
+        sorted[(size_t) rowStart[(size_t) juce::jlimit (0, rows, edge.row)]++] = edge;
+    for (size_t a = 0, b = 0; a < sorted.size(); a = b)
+    {
+        while (b < sorted.size() && sorted[b].row == sorted[a].row)
+            ++b;
+        if (b - a > 12)
+            std::sort (sorted.begin() + (std::ptrdiff_t) a, sorted.begin() + (std::ptrdiff_t) b,
+                       [] (const auto& p, const auto& q) { return p.x < q.x; });
+        else
+            for (size_t k = a + 1; k < b; ++k)
+                for (size_t m = k; m > a && sorted[m].x < sorted[m - 1].x; --m)
+                    std::swap (sorted[m], sorted[m - 1]);
+    }
+    edges.swap (sorted);
+    auto put = [&] (juce::uint8* line, int x, int level) {
+        if (x >= left && x < left + width)
+            line[x - left] = (juce::uint8) juce::jlimit (0, 255, level);
+    };
+    for (size_t i = 0; i < edges.size();)
+    {
+        const int row = edges[i].row;
+        size_t end = i;
+        while (end < edges.size() && edges[end].row == row)
+            ++end;
+        // Relative windings to levels: equal positions merged, the running sum's size, at most 255.
+        size_t n = 0;
+        int level = 0;
+        for (size_t k = i; k < end;)
+        {
+            const int x = edges[k].x;
+            while (k < end && edges[k].x == x)
+                level += edges[k++].level;
+            const int size = std::abs (level);
+            edges[i + n++] = { row, x, size >= 256 ? 255 : size };
+        }
+        edges[i + n - 1].level = 0;
+        if (row >= 0 && row < rows && n > 1)
+        {
+            auto* line = out.data() + (size_t) (row * width);
+            int x = edges[i].x, sum = 0;
+            for (size_t k = 0; k + 1 < n; ++k)
+            {
+                const int lvl = edges[i + k].level, endX = edges[i + k + 1].x;
+                const int endOfRun = endX / 256;
+                if (endOfRun == x / 256)
+                    sum += (endX - x) * lvl;
+                else
+                {
+                    sum += (0x100 - (x & 0xff)) * lvl;
+                    sum /= 256;
+                    x /= 256;
+                    if (sum > 0)
+                        put (line, x, sum >= 255 ? 255 : sum);
+                    if (lvl > 0)
+                        for (int px = x + 1; px < endOfRun; ++px)
+                            put (line, px, lvl);
+                    sum = (endX & 0xff) * lvl;
+                }
+                x = endX;
+            }
+            sum /= 256;
+            if (sum > 0)
+                put (line, x / 256, sum >= 255 ? 255 : sum);
+        }
+        i = end;
+    }
+}
+
+// The first and end row holding any coverage in each of `width` columns (rows x width bytes).
+void coveredRows (const std::vector<juce::uint8>& cover, int width, int rows, std::vector<std::pair<short, short>>& out)
+{
+    out.assign ((size_t) width, { (short) rows, (short) 0 });
+    for (int y = 0; y < rows; ++y)
+        for (int c = 0; c < width; ++c)
+            if (cover[(size_t) (y * width + c)] != 0)
+            {
+                auto& r = out[(size_t) c];
+                r.first = (short) juce::jmin ((int) r.first, y);
+                r.second = (short) (y + 1);
+            }
+}
+
 // The echo from coverage tiles: on whole pixels (display scale 1), a playing tick
 // costs one small image instead of filling hundreds of rounded notes. A note that
 // could start inside the playhead's own pixel column, after the playhead: that
@@ -340,6 +482,8 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         cache.echoKey = key;
         cache.echoTiles.clear();
         cache.echoTileNotes.clear();
+        cache.echoTileIndex.clear();
+        cache.echoEdgeTile = std::numeric_limits<int>::min();
     }
     const int top = (int) canvas.getY(), rows = juce::jmax (1, (int) std::ceil (canvas.getHeight()));
     auto coverOf = [&] (const juce::Path& path, juce::Rectangle<int> bounds, std::vector<juce::uint8>& out) {
@@ -359,6 +503,8 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         juce::Path notes;
         auto& noteIndices = cache.echoTileNotes[index];
         noteIndices.clear();
+        auto& indexOfTile = cache.echoTileIndex[index];
+        indexOfTile = {};
         for (size_t i = 0; i < s.track->notes.size(); ++i)
         {
             const auto& n = s.track->notes[i];
@@ -368,8 +514,15 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
                 continue;
             addEchoNote (notes, echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb));
             noteIndices.push_back ((int) i);
+            indexOfTile.byLeft.push_back ({ nx, right, (int) i });
+            indexOfTile.widest = juce::jmax (indexOfTile.widest, right - nx);
         }
+        std::sort (indexOfTile.byLeft.begin(), indexOfTile.byLeft.end(),
+                   [] (const auto& a, const auto& b) { return a.left < b.left; });
         coverOf (notes, { left, top, tileWidth, rows }, tile);
+        coveredRows (tile, tileWidth, rows, indexOfTile.rowsOf);
+        if (cache.echoEdgeTile == index)
+            cache.echoEdgeTile = std::numeric_limits<int>::min();
         ++cache.echoTileBuilds;
         return cache.echoTiles.emplace (index, std::move (tile)).first->second;
     };
@@ -379,53 +532,126 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     // could start inside them, after the playhead) from the notes that started there,
     // their coverage kept until the columns or those notes change. (Each note's own
     // coverage cannot simply be added up: where notes overlap inside a pixel, a fill
-    // of both covers less than the sum.)
+    // of both covers less than the sum.) Within one tile the notes are found by a search
+    // of its notes by left edge, and their coverage is summed from their stored outlines.
     const int tilesEnd = juce::jlimit (area.getX(), area.getRight(), (int) std::floor (x));
     const int ownWidth = areaRight - tilesEnd;
     if (ownWidth > 0)
     {
         const int index = tileIndexOf (tilesEnd);
         const bool oneTile = tileIndexOf (areaRight - 1) == index;
-        if (oneTile)
-            tileFor (index);
-        const auto* candidates = oneTile ? &cache.echoTileNotes[index] : nullptr;
         const auto& notes = s.track->notes;
-        const size_t count = candidates != nullptr ? candidates->size() : notes.size();
         PaintKey k;
         k.add (cache.echoKey).add (tilesEnd).add (areaRight);
-        auto& started = cache.echoOwnNotes;
+        auto& started = cache.echoOwnNotes; // note indices, or with the stored outlines places in byLeft
         started.clear();
-        for (size_t j = 0; j < count; ++j)
+        auto isStarted = [&] (float nx, float right) {
+            return ! (nx > x || x - 72.0f > right || right < (float) tilesEnd || nx > (float) areaRight);
+        };
+        const bool fromEdges = oneTile && cache.echoEdgesOn;
+        if (oneTile)
         {
-            const int i = candidates != nullptr ? (*candidates)[j] : (int) j;
-            const auto& n = notes[(size_t) i];
-            const float nx = canvas.getX() + (float) ((n.start - s.viewStartBeat) * ppb);
-            const float right = nx + juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
-            if (nx > x || x - 72.0f > right || right < (float) tilesEnd || nx > (float) areaRight)
-                continue;
-            started.push_back (i);
-            k.add (i);
+            tileFor (index);
+            const auto& byLeft = cache.echoTileIndex[index].byLeft;
+            const float from = (float) tilesEnd - cache.echoTileIndex[index].widest - 1.0f;
+            auto it = std::lower_bound (byLeft.begin(), byLeft.end(), from, [] (const auto& n, float v) { return n.left < v; });
+            for (; it != byLeft.end() && it->left <= juce::jmin (x, (float) areaRight); ++it)
+                if (isStarted (it->left, it->right))
+                {
+                    started.push_back (fromEdges ? (int) (it - byLeft.begin()) : it->note);
+                    k.add (it->note);
+                }
         }
+        else
+            for (size_t i = 0; i < notes.size(); ++i)
+            {
+                const auto& n = notes[i];
+                const float nx = canvas.getX() + (float) ((n.start - s.viewStartBeat) * ppb);
+                if (isStarted (nx, nx + juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f)))
+                {
+                    started.push_back ((int) i);
+                    k.add ((int) i);
+                }
+            }
         if (k.value != cache.echoOwnKey)
         {
             cache.echoOwnKey = k.value;
-            juce::Path path;
-            for (const int i : started)
-                addEchoNote (path, echoNoteBox (notes[(size_t) i], e.rows, canvas, s.viewStartBeat, ppb));
-            coverOf (path, { tilesEnd, top, ownWidth, rows }, cache.echoOwnCover);
+            if (fromEdges)
+            {
+                const auto& byLeft = cache.echoTileIndex[index].byLeft;
+                if (cache.echoEdgeTile != index)
+                {
+                    cache.echoEdgeTile = index;
+                    cache.echoEdges.clear();
+                    cache.echoEdgeSpans.assign (byLeft.size(), { -1, 0 });
+                }
+                auto& own = cache.echoOwnEdges;
+                own.clear();
+                for (const int j : started)
+                {
+                    auto& span = cache.echoEdgeSpans[(size_t) j];
+                    if (span.first < 0)
+                    {
+                        juce::Path outline;
+                        addEchoNote (outline, echoNoteBox (notes[(size_t) byLeft[(size_t) j].note], e.rows, canvas, s.viewStartBeat, ppb));
+                        span.first = (int) cache.echoEdges.size();
+                        addOutlineEdges (outline, top, rows, cache.echoEdges);
+                        span.second = (int) cache.echoEdges.size() - span.first;
+                        std::sort (cache.echoEdges.begin() + span.first, cache.echoEdges.end(),
+                                   [] (const auto& a, const auto& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
+                    }
+                    // A curved corner leaves dozens of edges a row; those left or right of the
+                    // columns land on their first or last position, so each side is one sum.
+                    const int leftLimit = 256 * tilesEnd, rightLimit = 256 * areaRight;
+                    const auto* edge = cache.echoEdges.data() + span.first;
+                    for (int a = 0; a < span.second;)
+                    {
+                        const int row = edge[a].row;
+                        int leftSum = 0, rightSum = 0;
+                        for (; a < span.second && edge[a].row == row; ++a)
+                        {
+                            if (edge[a].x <= leftLimit)
+                                leftSum += edge[a].level;
+                            else if (edge[a].x >= rightLimit - 1)
+                                rightSum += edge[a].level;
+                            else
+                                own.push_back (edge[a]);
+                        }
+                        if (leftSum != 0)
+                            own.push_back ({ row, leftLimit, leftSum });
+                        if (rightSum != 0)
+                            own.push_back ({ row, rightLimit - 1, rightSum });
+                    }
+                }
+                coverFromEdges (own, tilesEnd, ownWidth, rows, cache.echoOwnCover);
+            }
+            else
+            {
+                juce::Path path;
+                for (const int i : started)
+                    addEchoNote (path, echoNoteBox (notes[(size_t) i], e.rows, canvas, s.viewStartBeat, ppb));
+                coverOf (path, { tilesEnd, top, ownWidth, rows }, cache.echoOwnCover);
+            }
+            coveredRows (cache.echoOwnCover, ownWidth, rows, cache.echoOwnRows);
         }
     }
 
     // The strip, row by row over runs of columns that share a coverage source; only
     // the part holding any coverage is drawn.
-    if (cache.echoStrip.getWidth() < area.getWidth() || cache.echoStrip.getHeight() < area.getHeight())
-        cache.echoStrip = juce::Image (juce::Image::ARGB, juce::jmax (area.getWidth(), cache.echoStrip.getWidth()),
-                                       juce::jmax (area.getHeight(), cache.echoStrip.getHeight()), false);
     // The gradient's colour per column as the renderer looks it up: alpha 0 at x - 72
     // rising to k at x, from a table of three entries a pixel.
-    const juce::ColourGradient gradient (s.colour.withAlpha (0.0f), x - 72.0f, 0, s.colour.withAlpha (e.k), x, 0, false);
-    juce::HeapBlock<juce::PixelARGB> table;
-    const int entries = gradient.createLookupTable ({}, table) - 1;
+    // The table depends on the colours and the gradient's length alone: kept while they last.
+    const int tableSize = juce::jlimit (1, 256, 3 * (int) juce::Point<float> (x - 72.0f, 0.0f).getDistanceFrom ({ x, 0.0f }));
+    const auto tableKey = PaintKey().add (s.colour).add ((double) e.k).add (tableSize).value;
+    if (tableKey != cache.echoTableKey || (int) cache.echoTable.size() != tableSize)
+    {
+        cache.echoTableKey = tableKey;
+        cache.echoTable.resize ((size_t) tableSize);
+        juce::ColourGradient (s.colour.withAlpha (0.0f), x - 72.0f, 0, s.colour.withAlpha (e.k), x, 0, false)
+            .createLookupTable (cache.echoTable.data(), tableSize);
+    }
+    const auto* table = cache.echoTable.data();
+    const int entries = tableSize - 1;
     const int step = juce::roundToInt ((double) ((juce::int64) entries << 12) / (double) 72.0f);
     const int start = juce::roundToInt ((x - 72.0f) * (float) step);
     struct Run
@@ -433,6 +659,7 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         int from, to; // strip columns
         const juce::uint8* cover; // at row 0, strip column `from`
         int stride;
+        const std::pair<short, short>* rowsOf; // the covered rows of strip column `from` on
     };
     std::array<Run, 4> runs;
     int runCount = 0;
@@ -442,12 +669,15 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         {
             const int index = tileIndexOf (column);
             const int end = juce::jmin (tilesEnd, (index + 1) * tileWidth);
-            runs[(size_t) runCount++] = { column - area.getX(), end - area.getX(), tileFor (index).data() + (column - index * tileWidth), tileWidth };
+            const auto* tile = tileFor (index).data();
+            runs[(size_t) runCount++] = { column - area.getX(), end - area.getX(), tile + (column - index * tileWidth), tileWidth,
+                                          cache.echoTileIndex[index].rowsOf.data() + (column - index * tileWidth) };
             column = end;
         }
         else
         {
-            runs[(size_t) runCount++] = { column - area.getX(), areaRight - area.getX(), cache.echoOwnCover.data() + (column - tilesEnd), ownWidth };
+            runs[(size_t) runCount++] = { column - area.getX(), areaRight - area.getX(), cache.echoOwnCover.data() + (column - tilesEnd),
+                                          ownWidth, cache.echoOwnRows.data() + (column - tilesEnd) };
             column = areaRight;
         }
     }
@@ -460,16 +690,57 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         return ty >= 0 && ty < rows ? run.cover + (size_t) (ty * run.stride) - run.from : nullptr;
     };
     int boxLeft = area.getWidth(), boxRight = 0, boxTop = area.getHeight(), boxBottom = 0;
-    for (int j = 0; j < area.getHeight(); ++j)
+    const int rowFrom = area.getY() - top; // the coverage row of strip row 0
+    for (int k = 0; k < runCount; ++k)
+    {
+        const auto& run = runs[(size_t) k];
+        for (int i = run.from; i < run.to; ++i)
+        {
+            const auto covered = run.rowsOf[i - run.from];
+            const int first = juce::jmax ((int) covered.first, rowFrom, 0) - rowFrom;
+            const int end = juce::jmin ((int) covered.second, area.getBottom() - top, rows) - rowFrom;
+            if (first < end)
+            {
+                boxLeft = juce::jmin (boxLeft, i), boxRight = juce::jmax (boxRight, i + 1);
+                boxTop = juce::jmin (boxTop, first), boxBottom = juce::jmax (boxBottom, end);
+            }
+        }
+    }
+    if (boxRight <= boxLeft || boxBottom <= boxTop)
+        return true;
+    // A strip pixel, premultiplied, as the renderer fills a partly covered pixel: each
+    // channel x cover / 256.
+    auto pixelOf = [&] (juce::uint32 level, int i) {
+        const auto c = colours[(size_t) i];
+        if (level >= 255)
+            return c;
+        juce::PixelARGB p;
+        p.setARGB ((juce::uint8) ((level * c.getAlpha()) >> 8), (juce::uint8) ((level * c.getRed()) >> 8),
+                   (juce::uint8) ((level * c.getGreen()) >> 8), (juce::uint8) ((level * c.getBlue()) >> 8));
+        return p;
+    };
+    g.setOpacity (1.0f);
+    const juce::Rectangle<int> box (area.getX() + boxLeft, area.getY() + boxTop, boxRight - boxLeft, boxBottom - boxTop);
+    // Blended straight into the target where the renderer allows it: the pixels drawing
+    // the strip as an image gives, with the uncovered ones not touched at all.
+    const bool blended = theme::forEachTargetRow (g, box, [&] (int y, int x, int width, juce::PixelARGB* target) {
+        const int j = y - area.getY(), first = x - area.getX();
         for (int k = 0; k < runCount; ++k)
-            if (const auto* cover = coverRow (runs[(size_t) k], j))
-                for (int i = runs[(size_t) k].from; i < runs[(size_t) k].to; ++i)
-                    if (cover[i] != 0)
-                    {
-                        boxLeft = juce::jmin (boxLeft, i), boxRight = juce::jmax (boxRight, i + 1);
-                        boxTop = juce::jmin (boxTop, j), boxBottom = j + 1;
-                    }
-    if (boxRight > boxLeft)
+        {
+            const auto& run = runs[(size_t) k];
+            const auto* cover = coverRow (run, j);
+            if (cover == nullptr)
+                continue;
+            for (int i = juce::jmax (run.from, first), to = juce::jmin (run.to, first + width); i < to; ++i)
+                if (cover[i] != 0)
+                    target[i - first].blend (pixelOf (cover[i], i));
+        }
+    });
+    if (blended)
+        return true;
+    if (cache.echoStrip.getWidth() < area.getWidth() || cache.echoStrip.getHeight() < area.getHeight())
+        cache.echoStrip = juce::Image (juce::Image::ARGB, juce::jmax (area.getWidth(), cache.echoStrip.getWidth()),
+                                       juce::jmax (area.getHeight(), cache.echoStrip.getHeight()), false);
     {
         juce::Image::BitmapData out (cache.echoStrip, juce::Image::BitmapData::writeOnly);
         for (int j = boxTop; j < boxBottom; ++j)
@@ -482,31 +753,16 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
                 for (int i = juce::jmax (run.from, boxLeft); i < juce::jmin (run.to, boxRight); ++i)
                 {
                     const juce::uint32 level = cover != nullptr ? cover[i] : 0u;
-                    auto* p = line + i;
                     if (level == 0)
-                    {
-                        p->setARGB (0, 0, 0, 0);
-                        continue;
-                    }
-                    const auto c = colours[(size_t) i];
-                    if (level >= 255)
-                    {
-                        *p = c;
-                        continue;
-                    }
-                    // As the renderer blends a partly covered pixel: each channel x cover / 256.
-                    p->setARGB ((juce::uint8) ((level * c.getAlpha()) >> 8), (juce::uint8) ((level * c.getRed()) >> 8),
-                                (juce::uint8) ((level * c.getGreen()) >> 8), (juce::uint8) ((level * c.getBlue()) >> 8));
+                        line[i].setARGB (0, 0, 0, 0);
+                    else
+                        line[i] = pixelOf (level, i);
                 }
             }
         }
     }
-    if (boxRight > boxLeft && boxBottom > boxTop)
-    {
-        g.setOpacity (1.0f);
-        const int bw = boxRight - boxLeft, bh = boxBottom - boxTop;
-        g.drawImage (cache.echoStrip, area.getX() + boxLeft, area.getY() + boxTop, bw, bh, boxLeft, boxTop, bw, bh);
-    }
+    g.drawImage (cache.echoStrip, box.getX(), box.getY(), box.getWidth(), box.getHeight(), boxLeft, boxTop, box.getWidth(),
+                 box.getHeight());
     return true;
 }
 

@@ -251,4 +251,32 @@ bool fillAxisGradient (juce::Graphics& g, const juce::ColourGradient& gradient, 
     }
     return true;
 }
+
+bool forEachTargetRow (juce::Graphics& g, juce::Rectangle<int> area, const TargetRow& row)
+{
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+    auto* state = renderer != nullptr ? StateReader::stateOf (*renderer) : nullptr;
+    if (state == nullptr || ! state->transform.isOnlyTranslated || ! state->fillType.isColour()
+        || ! state->fillType.colour.isOpaque() || state->image.getFormat() != juce::Image::ARGB)
+        return false;
+    if (state->clip == nullptr)
+        return true; // nothing left to draw into
+    const auto* rectangles = dynamic_cast<const SavedState::RectangleListRegionType*> (state->clip.get());
+    if (rectangles == nullptr)
+        return false;
+    const auto offset = state->transform.offset;
+    const auto reach = rectangles->clip.getBounds().getIntersection ((area + offset).getIntersection (state->image.getBounds()));
+    if (reach.isEmpty())
+        return true;
+    juce::Image::BitmapData target (state->image, reach.getX(), reach.getY(), reach.getWidth(), reach.getHeight(),
+                                    juce::Image::BitmapData::readWrite);
+    for (const auto& r : rectangles->clip)
+    {
+        const auto run = r.getIntersection (reach);
+        for (int y = run.getY(); y < run.getBottom(); ++y)
+            row (y - offset.y, run.getX() - offset.x, run.getWidth(),
+                 reinterpret_cast<juce::PixelARGB*> (target.getPixelPointer (run.getX() - reach.getX(), y - reach.getY())));
+    }
+    return true;
+}
 } // namespace theme

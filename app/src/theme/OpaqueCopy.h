@@ -14,6 +14,7 @@
 // Message thread.
 #include <juce_graphics/juce_graphics.h>
 #include <vector>
+#include <functional>
 
 namespace theme
 {
@@ -60,4 +61,14 @@ private:
     std::vector<std::pair<juce::Image, juce::Point<int>>> rest; // the parts round the middle and where they sit
     float scale = 1.0f;
 };
+
+// The target's own pixels where a plain blend of an image at full opacity would land
+// inside `area` (in the context's coordinates): `row (y, x, width, pixels)` is called
+// for each run of the clip's rectangles within `area`, with the target's ARGB pixels
+// of that run. A caller blending its own premultiplied pixels there with
+// PixelARGB::blend draws what drawImageAt of an image holding them would. Only for
+// the software renderer with a translation, a rectangle clip, an opaque fill and an
+// ARGB target; returns false (having called nothing) anywhere else.
+using TargetRow = std::function<void (int y, int x, int width, juce::PixelARGB* pixels)>;
+bool forEachTargetRow (juce::Graphics&, juce::Rectangle<int> area, const TargetRow& row);
 } // namespace theme

@@ -1082,6 +1082,53 @@ TEST (LanePainting, APlayingEchoFollowsTheNotesTickByTick)
     }
 }
 
+TEST (LanePainting, TheEchosOwnColumnsFromStoredOutlinesMatchTheFilledPathExactly)
+{
+    // The playhead's own columns summed from each note's stored outline against the
+    // same notes filled as one path, tick by tick: many notes start inside each pixel
+    // (as in a long song seen whole), rows overlap, the playhead crosses tile edges,
+    // and a scrolled view puts notes under the header.
+    juce::Random random (11);
+    SongTrack dense;
+    dense.name = "dense";
+    for (int i = 0; i < 2000; ++i)
+        dense.notes.push_back (note (i * 0.25 + random.nextDouble() * 0.01, 0.1 + random.nextDouble() * 0.4,
+                                     24 + random.nextInt (80), random.nextDouble()));
+    SongTrack chords;
+    chords.name = "chords";
+    for (int i = 0; i < 400; ++i)
+        for (const int pitch : { 48, 49, 52 })
+            chords.notes.push_back (note (i * 0.13, 0.2 + (i % 7) * 0.3, pitch + i % 5));
+    struct Case
+    {
+        const char* what;
+        const SongTrack* track;
+        int width, height;
+        double lengthBeats, viewStart, pixelsPerBeat, from, step;
+    } cases[] = {
+        { "nine notes a pixel, a tenth of a pixel a tick", &dense, 600, 80, 500.0, 0.0, 0.0, 60.3, 0.25 },
+        { "tall lane, wide notes", &dense, 900, 200, 500.0, 0.0, 6.0, 20.1, 0.37 },
+        { "overlapping chords across a tile edge", &chords, 900, 44, 60.0, 0.0, 14.0, 2.5, 0.05 },
+        { "scrolled, under the header", &chords, 800, 60, 60.0, 7.5, 9.0, 8.0, 0.11 },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto s = stateOf (k.track, k.width, k.height);
+        s.lengthBeats = k.lengthBeats;
+        s.viewStartBeat = k.viewStart;
+        s.pixelsPerBeat = k.pixelsPerBeat;
+        LanePaintCache outlines, filled;
+        filled.echoEdgesOn = false;
+        int worst = 0, ticks = 0;
+        for (s.playheadBeat = k.from; ticks < 120; s.playheadBeat += k.step, ++ticks)
+            worst = juce::jmax (worst, largestChannelDifference (laneOf (s, outlines), laneOf (s, filled)));
+        EXPECT_EQ (worst, 0);
+        EXPECT_FALSE (outlines.echoEdges.empty());
+        EXPECT_TRUE (filled.echoEdges.empty());
+    }
+}
+
 TEST (LanePainting, TheLedFromItsPictureMatchesTheDrawnOne)
 {
     SongTrack t;

@@ -27,6 +27,17 @@ juce::Image picture (juce::Image::PixelFormat format, int w = 30, int h = 20)
     return image;
 }
 
+// A translucent premultiplied picture (alpha 0 to 255 across it).
+juce::Image translucent (int w = 30, int h = 20)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) (200 - x * 3), (juce::uint8) (y * 11), (juce::uint8) (x * 7 + y),
+                                                  (juce::uint8) ((x * 37 + y * 13) % 256)));
+    return image;
+}
+
 struct CopyCase
 {
     const char* name;
@@ -37,15 +48,12 @@ struct CopyCase
     bool layer = false;                           // drawn inside a transparency layer of opacity 0.6
     bool subsection = false;                      // the picture is a part of a larger image
 };
-} // namespace
 
-// Whatever the formats, clip, origin or context, the picture lands exactly as
-// drawImageAt puts it; the rows are copied directly only where that is the same.
-TEST (OpaqueCopy, DrawsTheSamePixelsAsDrawImageAt)
+std::vector<CopyCase> copyCases()
 {
     using F = juce::Image::PixelFormat;
     const F argb = juce::Image::ARGB, rgb = juce::Image::RGB;
-    const std::vector<CopyCase> cases {
+    return {
         { "ARGB onto ARGB", argb, argb, { 5, 4 }, {}, true },
         { "RGB onto ARGB", argb, rgb, { 5, 4 }, {}, true },
         { "RGB onto RGB", rgb, rgb, { 5, 4 }, {}, true },
@@ -81,6 +89,14 @@ TEST (OpaqueCopy, DrawsTheSamePixelsAsDrawImageAt)
         { "scaled context", argb, rgb, { 5, 4 }, [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::scale (1.5f)); }, false },
         { "half opacity", argb, argb, { 5, 4 }, [] (juce::Graphics& g) { g.setOpacity (0.5f); }, false },
     };
+}
+} // namespace
+
+// Whatever the formats, clip, origin or context, the picture lands exactly as
+// drawImageAt puts it; the rows are copied directly only where that is the same.
+TEST (OpaqueCopy, DrawsTheSamePixelsAsDrawImageAt)
+{
+    const auto cases = copyCases();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -223,5 +239,43 @@ TEST (OpaqueCopy, AnAxisGradientFilledByRowsIsTheGradientFill)
         }
         EXPECT_EQ (rows, c.byRows) << c.name;
         EXPECT_TRUE (samePixels (byRows, direct)) << c.name;
+    }
+}
+
+// Blending a translucent picture's pixels into the rows it hands out gives what
+// drawImageAt of that picture gives, wherever it hands rows out at all; it does only
+// onto an ARGB target with a rectangle clip, a translation and full opacity.
+TEST (OpaqueCopy, TargetRowsTakeABlendAsDrawImageAtWould)
+{
+    const auto source = translucent();
+    for (const auto& c : copyCases())
+    {
+        SCOPED_TRACE (c.name);
+        auto expected = background (c.target), actual = background (c.target);
+        bool direct = false;
+        for (auto* image : { &expected, &actual })
+        {
+            juce::Graphics g (*image);
+            if (c.setUp)
+                c.setUp (g);
+            if (c.layer)
+                g.beginTransparencyLayer (0.6f);
+            if (image == &actual)
+            {
+                const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+                const juce::Rectangle<int> area (c.at.x, c.at.y, source.getWidth(), source.getHeight());
+                direct = theme::forEachTargetRow (g, area, [&] (int y, int x, int width, juce::PixelARGB* pixels) {
+                    EXPECT_TRUE (area.contains (juce::Rectangle<int> (x, y, width, 1)));
+                    for (int i = 0; i < width; ++i)
+                        pixels[i].blend (*reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (x + i - area.getX(), y - area.getY())));
+                });
+            }
+            if (image == &expected || ! direct)
+                g.drawImageAt (source, c.at.x, c.at.y);
+            if (c.layer)
+                g.endTransparencyLayer();
+        }
+        EXPECT_TRUE (samePixels (expected, actual));
+        EXPECT_EQ (direct, c.direct && c.target == juce::Image::ARGB);
     }
 }
