@@ -80,6 +80,7 @@
 #include "mainwindow/TransportLCD.h"
 #include "mainwindow/ViewSwitch.h"
 #include "mainwindow/WindowOverlays.h" // the overlays over the children (MainOverlays.cpp)
+#include "mainwindow/WindowDialogs.h" // dialogs closed with the window
 #include "mainwindow/XrunChip.h"
 #include "base/ScopeGuard.h"
 #include "commands/KeyPath.h"      // the key path (MainKeyWiring.cpp)
@@ -215,6 +216,8 @@ public:
     // The track selection has one owner, the binder's; these are views of it.
     int& rollTrackIndex = laneBinder.selection.pointedTrack;                 // the pointed track
     const std::set<int>& selectedTracks = laneBinder.selection.laneSelection; // the selected track indices
+    // Dialogs and call-outs the window opened: closed with the window.
+    mainwindow::WindowDialogs dialogs;
     // Panels that reach the window only through their hooks (MainPanelHooks.cpp).
     FactoryPort factoryPort;
     // The stage's action rails and the patch field behind them (MainStage.cpp).
