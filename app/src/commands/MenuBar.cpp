@@ -352,9 +352,13 @@ juce::String aboutText()
          + "\nEverything the producer makes is symbolic: .dsp sources, song.json, engine edits.\nNo black-box audio generation.";
 }
 
-void showAboutBox()
+juce::Component& showAboutBox()
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, aboutTitle(), aboutText());
+    // As AlertWindow::showMessageBoxAsync builds it, but handed back.
+    auto* box = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (aboutTitle(), aboutText(), "OK", {}, {},
+                                                                             juce::MessageBoxIconType::NoIcon, 1, nullptr);
+    box->enterModalState (true, nullptr, true);
+    return *box;
 }
 
 void registerMenuCommands (studio::CommandTable& table, std::function<void()> openPalette, juce::ComboBox& gridChooser,

@@ -85,7 +85,8 @@ bool loopRegionUsable (double loopStart, double loopEnd);
 inline constexpr const char* appVersion = "0.3.0";
 juce::String aboutTitle();
 juce::String aboutText();
-void showAboutBox();
+// The box deletes itself when dismissed; handed back so that its opener can close it sooner.
+juce::Component& showAboutBox();
 
 // Binds the two key commands the menus own: "view.palette" (opens the
 // palette) and "grid.flip" (the flip above, its status shown).

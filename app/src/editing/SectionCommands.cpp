@@ -116,13 +116,14 @@ void SectionBriefEditor::dismiss()
         box->dismiss();
 }
 
-void SectionBriefEditor::launch (const juce::String& sectionName, const juce::String& brief, juce::Rectangle<int> screenTarget,
-                                 std::function<void (const juce::String&)> store)
+juce::CallOutBox& SectionBriefEditor::launch (const juce::String& sectionName, const juce::String& brief,
+                                              juce::Rectangle<int> screenTarget, std::function<void (const juce::String&)> store)
 {
     auto editor = std::make_unique<SectionBriefEditor> (sectionName, brief, std::move (store));
     auto* raw = editor.get();
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (editor), screenTarget, nullptr);
     box.setDismissalMouseClicksAreAlwaysConsumed (true);
     raw->grabKeyboardFocus();
+    return box;
 }
 } // namespace mivodaw::editing

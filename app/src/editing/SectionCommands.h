@@ -43,9 +43,9 @@ public:
     SectionBriefEditor (const juce::String& sectionName, const juce::String& brief,
                         std::function<void (const juce::String&)> store);
 
-    // Launches it asynchronously; the box owns the editor.
-    static void launch (const juce::String& sectionName, const juce::String& brief, juce::Rectangle<int> screenTarget,
-                        std::function<void (const juce::String&)> store);
+    // Launches it asynchronously; the box owns the editor and goes when it is dismissed.
+    static juce::CallOutBox& launch (const juce::String& sectionName, const juce::String& brief, juce::Rectangle<int> screenTarget,
+                                     std::function<void (const juce::String&)> store);
 
     // The 4 x 4 area the box points at: 2 px left of the mouse's screen x,
     // its top at the ruler's bottom edge on screen.

@@ -81,7 +81,7 @@ bool addPresetTrack (EditContext& ctx, const juce::String& pluginRef, const juce
         applyPreset (index, pluginRef, presetName);
     auto& sel = ctx.selection;
     sel.laneSelection = { index };
-    sel.selectedTrack = index;
+    sel.selectedTrack = sel.pointedTrack = index;
     sel.trackSelectionOn = true;
     if (ctx.session.hooks.selectionChanged)
         ctx.session.hooks.selectionChanged();

@@ -87,7 +87,7 @@ bool addTrackFromRail (EditContext& ctx, const juce::String& category, const juc
     const int index = (int) song.tracks.size() - 1;
     ctx.selection.trackSelectionOn = true;
     ctx.selection.laneSelection.insert (index);
-    ctx.selection.selectedTrack = index;
+    ctx.selection.selectedTrack = ctx.selection.pointedTrack = index;
     rebuildSelectionMarks (ctx);
     if (ctx.session.hooks.refreshPins)
         ctx.session.hooks.refreshPins();
@@ -112,10 +112,13 @@ void deleteTrackAt (EditContext& ctx, int i)
     // The block's notes and clips stay on their own tracks.
     sel.noteSelection = remapKeys (sel.noteSelection, removal);
     sel.clipSelection = remapKeys (sel.clipSelection, removal);
-    if (i < sel.selectedTrack)
-        --sel.selectedTrack;
-    else if (i == sel.selectedTrack)
-        sel.selectedTrack = std::min (i, (int) song.tracks.size() - 1);
+    for (int* track : { &sel.selectedTrack, &sel.pointedTrack })
+    {
+        if (i < *track)
+            --*track;
+        else if (i == *track)
+            *track = std::min (i, (int) song.tracks.size() - 1);
+    }
 
     ctx.session.finishEdit ("track deleted", trackSteps);
     ctx.session.engineLink().applyMuteSoloToEngine();
@@ -235,8 +238,9 @@ void moveTrack (EditContext& ctx, int i, int insertion, bool pushUndo)
     const IndexChange move { IndexChange::Kind::move, i, e };
     remapTrackSets (ctx, move);
     auto& sel = ctx.selection;
-    if (juce::isPositiveAndBelow (sel.selectedTrack, n))
-        sel.selectedTrack = *remapIndex (sel.selectedTrack, move);
+    for (int* track : { &sel.selectedTrack, &sel.pointedTrack })
+        if (juce::isPositiveAndBelow (*track, n))
+            *track = *remapIndex (*track, move);
     sel.noteSelection.clear();
     sel.clipSelection.clear();
 

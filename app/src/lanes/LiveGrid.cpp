@@ -6,6 +6,7 @@
 #include "theme/DeviceStyle.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include "theme/Relief.h"
@@ -49,7 +50,7 @@ void blitGridPicture (juce::Graphics& g, const juce::Image& picture, float S)
     {
         const auto part = clip.getIntersection (picture.getBounds());
         if (! part.isEmpty())
-            g.drawImageAt (picture.getClippedImage (part), part.getX(), part.getY());
+            theme::drawOpaqueImageAt (g, picture.getClippedImage (part), part.getX(), part.getY()); // opaque: rows copied
         return;
     }
     const auto part = (clip.toFloat() * S).getSmallestIntegerContainer().expanded (1).getIntersection (picture.getBounds());
@@ -563,10 +564,8 @@ std::vector<juce::Rectangle<int>> LiveGrid::tickRepaintAreas()
         for (int c = columns.first; c < columns.end; ++c)
             if (const auto* h = handleAt (t, c))
             {
+                // rowsIn and columnsIn gave only cells whose grown box reaches the visible area.
                 const auto box = grid::cellBox (v, t, c);
-                if (box.getRight() + 4 < grid::nameColumn || box.getX() - 4 > getWidth() || box.getBottom() + 4 < grid::headerRow
-                    || box.getY() - 4 > getHeight())
-                    continue;
                 if (h->getQueuedStatus().has_value()) // the outline pulses over the whole face
                     areas.push_back (box.expanded (4));
                 else if (handlePlays (h))
@@ -716,7 +715,7 @@ void LiveGrid::paintLive (juce::Graphics& g, const grid::GridView& v, float puls
         if (ring != nullptr)
         {
             g.setOpacity (1.0f);
-            g.drawImageAt (*ring, l.box.getX() - 4, l.box.getY() - 4);
+            theme::drawOpaqueImageAt (g, *ring, l.box.getX() - 4, l.box.getY() - 4); // opaque: rows copied
         }
         paintLiveCell (g, l.box, l.track, l.scene, { l.playing, l.queued }, pulse, ring == nullptr);
     }

@@ -42,7 +42,7 @@ lanes::RowPlanInput LaneBinder::planInput() const
     in.takePending = takes.hasPendingTake;
     in.muted = &studio.engine.mutedTracks;
     in.soloed = &studio.engine.soloedTracks;
-    in.selectedTrack = selection.selectedTrack;
+    in.selectedTrack = selection.markedTrack();
     in.laneSelection = &selection.laneSelection;
     in.gridId = gridId;
     return in;

@@ -128,12 +128,15 @@ void LaneBinder::laneClickAction (int lane, bool ctrl)
         sel.laneSelection = { lane };
         sel.selectedTrack = lane;
     }
+    if (sel.selectedTrack >= 0)
+        sel.pointedTrack = sel.selectedTrack;
     sel.trackSelectionOn = ! sel.laneSelection.empty();
     markSelectedLanes (sel.selectedTrack);
 }
 
 void LaneBinder::markSelectedLanes (int pointed)
 {
+    selection.pointedMarked = pointed >= 0;
     for (int i = 0; i < lanes.size(); ++i)
     {
         const bool on = i == pointed || selection.laneSelection.count (i) > 0;

@@ -169,7 +169,6 @@ void MainComponent::pointTrack (int track, bool toggle)
     sel.selectedTrack = after.hasPointed ? after.pointed : -1;
     sel.trackSelectionOn = ! after.tracks.empty();
     rollTrackIndex = after.pointed;
-    selectedTracks = after.tracks; // the device port shows them
     laneBinder.markSelectedLanes (after.pointed);
     refreshPins();
     if (agentMode())
@@ -190,7 +189,6 @@ void MainComponent::tracksSelectedAction (int track, bool toggle)
     sel.selectedTrack = r.pick.pointed;
     sel.trackSelectionOn = true;
     rollTrackIndex = r.pick.pointed;
-    selectedTracks = r.pick.tracks; // the device port shows them
     actionRail.showRackCard (session.song, r.pick.tracks);
     chainSelected = false;
     actionRailB.showChainCards (session.song, false);

@@ -54,6 +54,7 @@ MainComponent::MainComponent()
 
 MainComponent::~MainComponent()
 {
+    dialogs.closeAll(); // before anything they show or call goes
     shutdownInOrder();
 }
 

@@ -80,6 +80,7 @@
 #include "mainwindow/TransportLCD.h"
 #include "mainwindow/ViewSwitch.h"
 #include "mainwindow/WindowOverlays.h" // the overlays over the children (MainOverlays.cpp)
+#include "mainwindow/WindowDialogs.h" // dialogs closed with the window
 #include "mainwindow/XrunChip.h"
 #include "base/ScopeGuard.h"
 #include "commands/KeyPath.h"      // the key path (MainKeyWiring.cpp)
@@ -171,13 +172,11 @@ public:
     bool fxRackOpen = false;
     bool tuneOpen = false;
     bool recordArmed = false;
-    int rollTrackIndex = 0;
     double jamStartBeat = -1.0;
     double viewStartBeat = 0.0, pixelsPerBeat = 0.0;
     bool clockFollow = false;
     double uiScale = 1.0;
     bool inspectorOpen = false;
-    std::set<int> selectedTracks;                 // the selected track indices
     std::vector<mivodaw::SongNote> noteClipboard; // the piano roll's copied notes
     mivodaw::studio::CardIndex<juce::Component> chatCards;
     int overlayFadeCount = 0;                      // overlays faded in (the settings plate, the connector bay)
@@ -214,6 +213,11 @@ public:
     mainwindow::MainViews views { studio };
     // Builds the lanes and fills their callbacks; owns the selection.
     mainwindow::LaneBinder laneBinder { studio, lanes, *this };
+    // The track selection has one owner, the binder's; these are views of it.
+    int& rollTrackIndex = laneBinder.selection.pointedTrack;                 // the pointed track
+    const std::set<int>& selectedTracks = laneBinder.selection.laneSelection; // the selected track indices
+    // Dialogs and call-outs the window opened: closed with the window.
+    mainwindow::WindowDialogs dialogs;
     // Panels that reach the window only through their hooks (MainPanelHooks.cpp).
     FactoryPort factoryPort;
     // The stage's action rails and the patch field behind them (MainStage.cpp).

@@ -222,13 +222,15 @@ void MainComponent::promptForKey()
     dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     juce::Component::SafePointer<MainComponent> window (this);
-    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([window, dialog] (int result)
+    juce::Component::SafePointer<juce::AlertWindow> box (dialog);
+    // The dialog deletes itself once answered; closing the window deletes it
+    // first, and the answer then arrives as 0 with both gone.
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([window, box] (int result)
     {
-        std::unique_ptr<juce::AlertWindow> owned (dialog);
-        if (window == nullptr || result != 1)
+        if (window == nullptr || box == nullptr || result != 1)
             return;
         // The key goes from the field to the file and nowhere else.
-        const auto outcome = applyKeyDialog (window->paths.root, result, dialog->getTextEditorContents ("key"));
+        const auto outcome = applyKeyDialog (window->paths.root, result, box->getTextEditorContents ("key"));
         if (outcome.logLine.isNotEmpty())
             window->logLine (outcome.logLine);
         if (outcome.restartAgent)
@@ -238,7 +240,8 @@ void MainComponent::promptForKey()
             sidecar.process.kill();
             sidecar.launch();
         }
-    }), false);
+    }), true);
+    dialogs.keep (*dialog);
 }
 
 //==============================================================================

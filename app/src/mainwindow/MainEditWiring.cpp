@@ -325,14 +325,15 @@ void MainComponent::wireEditing()
         {
             const auto mouseX = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt().x;
             const auto area = editing::SectionBriefEditor::targetArea (mouseX, views.ruler.getScreenBounds().getBottom());
-            editing::SectionBriefEditor::launch (name, mivodaw::sectionBrief (session.song, name), area,
-                                                 [window, name] (const juce::String& text)
+            auto& box = editing::SectionBriefEditor::launch (name, mivodaw::sectionBrief (session.song, name), area,
+                                                             [window, name] (const juce::String& text)
             {
                 if (window == nullptr)
                     return;
                 editing::EditContext c { window->session, window->laneBinder.selection };
                 editing::setSectionBrief (c, name, text);
             });
+            dialogs.keep (box);
         });
     };
 }

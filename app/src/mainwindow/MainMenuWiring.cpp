@@ -70,7 +70,8 @@ void MainComponent::showAudioSettingsAction()
     options.dialogBackgroundColour = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
     options.escapeKeyTriggersCloseButton = true;
     options.resizable = false;
-    options.launchAsync();
+    if (auto* dialog = options.launchAsync())
+        dialogs.keep (*dialog); // it shows the engine's device manager: it must not outlive the window
 }
 
 void MainComponent::showExportMenu()
@@ -534,5 +535,5 @@ void MainComponent::wireMenus()
     const auto appCrashLog = paths.below ("agent/ipc/app_crash.log");
     bind ("settings.crashLog", [appCrashLog] { base::fileOpener().reveal (appCrashLog); },
           [appCrashLog] { return appCrashLog.existsAsFile(); });
-    bind ("settings.about", [] { commands::showAboutBox(); });
+    bind ("settings.about", [this] { dialogs.keep (commands::showAboutBox()); });
 }

@@ -48,8 +48,7 @@ void MainComponent::recordAudioSelfTest (std::function<void()> done)
     std::fflush (stdout);
     if (lane >= 0)
     {
-        selectedTracks = { lane };
-        rollTrackIndex = lane;
+        pointTrack (lane, false);
         recButton.setToggleState (true, juce::sendNotificationSync);
     }
     later (1400, [this, done = std::move (done)]

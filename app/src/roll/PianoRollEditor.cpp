@@ -73,16 +73,21 @@ float PianoRollEditor::rowHeight() const
     return std::min (28.0f, (float) getHeight() / (float) std::max<size_t> (1, rows.size()));
 }
 
-juce::Rectangle<float> PianoRollEditor::noteBounds (const mivodaw::SongNote& n) const
+PianoRollEditor::NoteScale PianoRollEditor::noteScale() const
 {
-    if (! juce::isPositiveAndBelow (n.pitch, 128) || rowOfPitch[(size_t) n.pitch] < 0)
-        return {};
     // Beats across the note area: the whole song.
     const auto& song = boundSong != nullptr ? *boundSong : context.song();
     const auto area = noteArea();
-    const double ppb = area.getWidth() / std::max (1.0, song.barToBeat (song.lengthBars));
-    const float rowH = rowHeight(), y = (float) rowOfPitch[(size_t) n.pitch] * rowH;
-    return { area.getX() + (float) (n.start * ppb), y + 1.0f, std::max (2.0f, (float) (n.len * ppb) - 1.0f), std::max (2.0f, rowH - 2.0f) };
+    return { area.getX(), rowHeight(), area.getWidth() / std::max (1.0, song.barToBeat (song.lengthBars)) };
+}
+
+juce::Rectangle<float> PianoRollEditor::noteBounds (const mivodaw::SongNote& n, const NoteScale& s) const
+{
+    if (! juce::isPositiveAndBelow (n.pitch, 128) || rowOfPitch[(size_t) n.pitch] < 0)
+        return {};
+    const double ppb = s.pixelsPerBeat;
+    const float rowH = s.rowHeight, y = (float) rowOfPitch[(size_t) n.pitch] * rowH;
+    return { s.left + (float) (n.start * ppb), y + 1.0f, std::max (2.0f, (float) (n.len * ppb) - 1.0f), std::max (2.0f, rowH - 2.0f) };
 }
 
 int PianoRollEditor::takeNoteAt (juce::Point<float> p) const
@@ -91,8 +96,9 @@ int PianoRollEditor::takeNoteAt (juce::Point<float> p) const
     if (record == nullptr || ! noteArea().contains (p))
         return -1;
     // The note drawn on top wins: the last one.
+    const auto scale = noteScale();
     for (size_t i = record->added.size(); i-- > 0;)
-        if (noteBounds (record->added[i]).expanded (1.0f).contains (p))
+        if (noteBounds (record->added[i], scale).expanded (1.0f).contains (p))
             return (int) i;
     return -1;
 }
@@ -134,7 +140,8 @@ void PianoRollEditor::paint (juce::Graphics& g)
         g.fillRect (keys.getX(), y + rowH - 1.0f, keys.getRight() - keys.getX() + area.getWidth(), 1.0f);
     }
 
-    const auto noteRect = [this] (const mivodaw::SongNote& n) { return noteBounds (n); };
+    const auto scale = noteScale();
+    const auto noteRect = [this, &scale] (const mivodaw::SongNote& n) { return noteBounds (n, scale); };
 
     const auto* record = takeRecord();
     std::set<int> heldRows;

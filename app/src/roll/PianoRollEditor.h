@@ -95,7 +95,15 @@ public:
     juce::Rectangle<float> keyStrip() const;
     juce::Rectangle<float> noteArea() const;
     float rowHeight() const;
-    juce::Rectangle<float> noteBounds (const mivodaw::SongNote&) const;
+    // The scale every note box shares, worked out once for a pass over the notes.
+    struct NoteScale
+    {
+        float left = 0.0f, rowHeight = 0.0f;
+        double pixelsPerBeat = 0.0;
+    };
+    NoteScale noteScale() const;
+    juce::Rectangle<float> noteBounds (const mivodaw::SongNote&, const NoteScale&) const;
+    juce::Rectangle<float> noteBounds (const mivodaw::SongNote& n) const { return noteBounds (n, noteScale()); }
     // The take's added note under a point (an index into the record's added
     // notes; -1: none). A right-click on one goes to `onHunkHold`.
     int takeNoteAt (juce::Point<float>) const;

@@ -3,7 +3,6 @@
 // exchange folder, the genre box (its list and the per-song preference kept
 // in ui.json), and the one-button verbs and colour verbs with what each click
 // hands to the agent link. Plain functions and tables.
-#include "agentlink/AgentVerbs.h"
 #include <juce_core/juce_core.h>
 #include <optional>
 #include <vector>
@@ -62,6 +61,5 @@ const std::vector<ColourRow>& colourRows();
 
 // A verb that lands as a proposal waits while a take is pending.
 inline bool verbRefused (bool landsAsProposal, bool takePending) noexcept { return landsAsProposal && takePending; }
-inline const juce::String pendingTakeRefusal { AgentVerbs::pendingTakeLine }; // the verbs' own line
 inline const juce::String restyleRefusal { "RESTYLE needs a target - pick a genre in the box first" };
 } // namespace mivodaw::studio

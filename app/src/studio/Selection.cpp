@@ -108,7 +108,7 @@ juce::String Selection::selectAll (const Song& song)
             clipSelection[t].insert (c);
     }
     trackSelectionOn = true;
-    selectedTrack = (int) song.tracks.size() - 1;
+    selectedTrack = pointedTrack = (int) song.tracks.size() - 1;
     return selectAllText (song.tracks.size(), noteCount(), clipCount());
 }
 

@@ -28,6 +28,17 @@ public:
     int selectedTrack = -1;          // the current lane; -1 for none
     std::set<int> laneSelection;     // lanes selected by their headers
     bool trackSelectionOn = false;   // the header selection is active
+    // The pointed track, which recording, the piano roll, the inspector and the
+    // other single-track commands act on: 0 until a track is pointed; a
+    // ctrl-press that empties the lane selection leaves it, and it goes with
+    // its track when tracks are deleted or moved. The window reads it as
+    // `rollTrackIndex`.
+    int pointedTrack = 0;
+    // A pointing marked the pointed lane: it stays marked while the lane
+    // selection is empty (not so before the first pointing).
+    bool pointedMarked = false;
+    // The one lane marked besides the lane selection (-1 for none).
+    int markedTrack() const noexcept { return selectedTrack >= 0 ? selectedTrack : pointedMarked ? pointedTrack : -1; }
     std::map<int, NoteIndices> noteSelection; // track -> note indices (entries never empty)
     std::map<int, ClipIndices> clipSelection;    // track -> audio-clip indices (entries never empty)
 

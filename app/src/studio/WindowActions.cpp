@@ -1,4 +1,5 @@
 #include "studio/WindowActions.h"
+#include "agentlink/AgentVerbs.h"
 #include "base/Env.h"
 #include "base/UiSettings.h"
 #include "studio/AgentRowRules.h"
@@ -211,7 +212,7 @@ bool WindowActions::zeroTokenVerbAction (const juce::String& verb, const juce::S
     traced ("zeroTokenVerbAction");
     if (verbRefused (landsAsProposal, proposalWaiting()))
     {
-        studio.logLine (pendingTakeRefusal);
+        studio.logLine (AgentVerbs::pendingTakeLine);
         return false;
     }
     if (! writeVerbRequest || ! writeVerbRequest (verb, juce::var (new juce::DynamicObject())))
@@ -225,7 +226,7 @@ bool WindowActions::colorVerbAction (const juce::String& word, const juce::Strin
     traced ("colorVerbAction");
     if (verbRefused (true, proposalWaiting()))
     {
-        studio.logLine (pendingTakeRefusal);
+        studio.logLine (AgentVerbs::pendingTakeLine);
         return false;
     }
     auto* args = new juce::DynamicObject();
@@ -242,7 +243,7 @@ bool WindowActions::restyleVerbAction (int selectedId, const juce::String& genre
     traced ("restyleVerbAction");
     if (verbRefused (true, proposalWaiting()))
     {
-        studio.logLine (pendingTakeRefusal);
+        studio.logLine (AgentVerbs::pendingTakeLine);
         return false;
     }
     const auto target = genre.trim();

@@ -15,6 +15,16 @@ void LaneRecorder::status (const juce::String& text)
 
 int LaneRecorder::selected() const { return hooks.selectedLane ? hooks.selectedLane() : -1; }
 
+void LaneRecorder::recordFrom (double seconds)
+{
+    auto& engine = context.engineLink();
+    if (hooks.stopPlayback)
+        hooks.stopPlayback();
+    else
+        engine.stopPlayback();
+    engine.startRecordingAt (seconds);
+}
+
 void LaneRecorder::refuse()
 {
     if (hooks.setRecButton)
@@ -58,11 +68,7 @@ void LaneRecorder::armRecord (bool on)
     const int devices = engine.enableMidiInputs (recLooped);
     const int armed = engine.armInputsAt (lane, false);
     recordClipBase = engine.clipCountAt (lane);
-    if (hooks.stopPlayback)
-        hooks.stopPlayback();
-    else
-        engine.stopPlayback();
-    engine.startRecordingAt (recLooped ? engine.beatsToSeconds (engine.loopStart) : 0.0);
+    recordFrom (recLooped ? engine.beatsToSeconds (engine.loopStart) : 0.0);
     status (midiArmedStatus (track.name, armed, devices));
     context.logLine (midiArmedLogLine (track.name, armed));
 }
@@ -91,11 +97,7 @@ void LaneRecorder::armWaveAndRecord (int track, int attempt)
 
     recWaveInputsArmed = armed;
     recordClipBase = engine.clipCountAt (track);
-    if (hooks.stopPlayback)
-        hooks.stopPlayback();
-    else
-        engine.stopPlayback();
-    engine.startRecordingAt (0.0); // the room is recorded from the start, loop or not
+    recordFrom (0.0); // the room is recorded from the start, loop or not
     const auto& name = song.tracks[(size_t) track].name;
     status (waveArmedStatus (name, armed));
     context.logLine (waveArmedLogLine (name, armed));

@@ -66,6 +66,8 @@ private:
     void refuse();
     void status (const juce::String&);
     int selected() const;
+    // Stops playback (the window's stop, else the engine link's) and records from `seconds`.
+    void recordFrom (double seconds);
 
     studio::PanelContext& context;
     juce::File root;

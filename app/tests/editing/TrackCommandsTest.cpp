@@ -215,7 +215,7 @@ TEST_F (TrackFixture, MuteSoloAndSelectionFollowTheTracks)
     engine.mutedTracks = { 1, 4 };
     engine.soloedTracks = { 3 };
     selection.laneSelection = { 1, 3 };
-    selection.selectedTrack = 3;
+    selection.selectedTrack = selection.pointedTrack = 3;
 
     moveTrack (ctx, 3, 0, true); // D to the top
     EXPECT_EQ (names(), juce::StringArray ({ "D", "A", "B", "C" }));
@@ -223,12 +223,14 @@ TEST_F (TrackFixture, MuteSoloAndSelectionFollowTheTracks)
     EXPECT_EQ (engine.soloedTracks, (std::set<int> { 0 }));
     EXPECT_EQ (selection.laneSelection, (std::set<int> { 0, 2 }));
     EXPECT_EQ (selection.selectedTrack, 0);
+    EXPECT_EQ (selection.pointedTrack, 0);
 
     duplicateTrack (ctx, 2); // B, muted: its copy is muted too
     EXPECT_EQ (names(), juce::StringArray ({ "D", "A", "B", "B 2", "C" }));
     EXPECT_EQ (engine.mutedTracks, (std::set<int> { 2, 3, 5 }));
     EXPECT_EQ (selection.laneSelection, (std::set<int> { 0, 2 })); // the selection stays
     EXPECT_EQ (selection.selectedTrack, 0);
+    EXPECT_EQ (selection.pointedTrack, 0);
 
     deleteTrackAt (ctx, 1); // A
     EXPECT_EQ (engine.mutedTracks, (std::set<int> { 1, 2, 4 }));
@@ -239,14 +241,27 @@ TEST_F (TrackFixture, MuteSoloAndSelectionFollowTheTracks)
 TEST_F (TrackFixture, DeletingKeepsTheSameTrackSelected)
 {
     openTracks ({ "A", "B", "C" });
-    selection.selectedTrack = 2;
+    selection.selectedTrack = selection.pointedTrack = 2;
     deleteTrackAt (ctx, 0);
     EXPECT_EQ (selection.selectedTrack, 1);
+    EXPECT_EQ (selection.pointedTrack, 1);
     EXPECT_EQ (song().tracks[(size_t) selection.selectedTrack].name, "C");
     deleteTrackAt (ctx, 1); // the selected one, the last: the one above
     EXPECT_EQ (selection.selectedTrack, 0);
+    EXPECT_EQ (selection.pointedTrack, 0);
     deleteTrackAt (ctx, 0);
     EXPECT_EQ (selection.selectedTrack, -1);
+    EXPECT_EQ (selection.pointedTrack, -1);
+
+    // A ctrl-press emptied the lane selection: the pointed track still follows.
+    openTracks ({ "A", "B", "C" });
+    selection.laneSelection.clear();
+    selection.selectedTrack = -1;
+    selection.pointedTrack = 2;
+    deleteTrackAt (ctx, 0);
+    EXPECT_EQ (selection.selectedTrack, -1);
+    EXPECT_EQ (selection.pointedTrack, 1);
+    EXPECT_EQ (song().tracks[(size_t) selection.pointedTrack].name, "C");
 }
 
 TEST_F (TrackFixture, DeletingATrackKeepsTheBlockOnItsOwnTracks)
@@ -327,6 +342,7 @@ TEST_F (TrackFixture, RailDropsLandOnTheBarAndPickTheSource)
         EXPECT_EQ (t.notes[0].start, c.noteStart) << c.category;
         EXPECT_EQ (t.notes[0].len, 0.25);
         EXPECT_EQ (selection.selectedTrack, 1);
+        EXPECT_EQ (selection.pointedTrack, 1);
         EXPECT_TRUE (selection.trackSelectionOn);
         EXPECT_TRUE (selection.laneSelection.count (1));
     }

@@ -93,13 +93,13 @@ TEST_F (WindowFixture, TheKeyDialogClosesTheConsoleAndTheKeyGoesOnlyToItsFile)
     pump (50);
     EXPECT_EQ (key.loadFileAsString(), secret);
 
-    // A window closed meanwhile: the answer only frees the dialog.
+    // A window closed meanwhile closes the dialog: nothing is saved.
     w->actions.promptForKey();
     dialog = openDialog();
     ASSERT_NE (dialog, nullptr);
     dialog->getTextEditor ("key")->setText ("");
     w.reset();
-    dialog->exitModalState (1);
+    EXPECT_EQ (openDialog(), nullptr);
     pump (50);
     EXPECT_EQ (key.loadFileAsString(), secret);
 }

@@ -63,9 +63,9 @@ TEST_F (ControllerWindow, TransportRecordDoesWhatAClickOnRecDoes)
     const auto session = [&] (const std::function<void()>& press)
     {
         juce::StringArray seen;
-        w->selectedTracks.clear();
+        w->laneBinder.selection.laneSelection.clear();
         seen.add (pressAndLook (press));
-        w->selectedTracks = { lane };
+        w->laneBinder.selection.laneSelection = { lane };
         w->rollTrackIndex = lane;
         seen.add (pressAndLook (press));
         seen.add (pressAndLook (press));

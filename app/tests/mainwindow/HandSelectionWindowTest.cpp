@@ -185,3 +185,97 @@ TEST_F (WindowFixture, NoteTogglesReportAndTheTakeGuardRefusesNotesAndClips)
     EXPECT_EQ (status (*w), "before") << "pointing shows no message";
     w->studio.takes.auditioningTake = false;
 }
+
+// Deleting, duplicating and moving tracks shift indices under the selection:
+// every reader of it (the lanes' marks, the recorder, the inspector, the
+// device port, the producer's context) must name the same tracks afterwards.
+TEST_F (WindowFixture, TrackCommandsKeepEveryReaderOfTheSelectionInStep)
+{
+    auto w = openWindow();
+    w->setBounds (0, 0, 1600, 900);
+    auto& song = w->session.song;
+    ASSERT_EQ (song.tracks.size(), 6u);
+    auto& sel = w->laneBinder.selection;
+    const auto names = [&song] (const std::set<int>& tracks) {
+        juce::StringArray s;
+        for (int t : tracks)
+            s.add (juce::isPositiveAndBelow (t, (int) song.tracks.size()) ? song.tracks[(size_t) t].name : "#" + juce::String (t));
+        return s.joinIntoString (",");
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void (MainComponent&)> select, command;
+        int pointedAfter; // -1: the track gone with nothing selected
+    } rows[] {
+        // Each row works on the song the row before left.
+        { "a track above the pointed one deleted", [] (MainComponent& m) { m.lanes[5]->onLaneClicked (false); },
+          [] (MainComponent& m) { m.lanes[2]->onDeleteTrack(); }, 4 },
+        { "the pointed (last) track deleted", [] (MainComponent& m) { m.lanes[4]->onLaneClicked (false); },
+          [] (MainComponent& m) { m.lanes[4]->onDeleteTrack(); }, -1 },
+        { "a track below the pointed one deleted", [] (MainComponent& m) { m.lanes[1]->onLaneClicked (false); },
+          [] (MainComponent& m) { m.lanes[3]->onDeleteTrack(); }, 1 },
+        { "a track below the pointed one duplicated", [] (MainComponent& m) { m.lanes[1]->onLaneClicked (false); },
+          [] (MainComponent& m) { m.lanes[2]->onDuplicateTrack(); }, 1 },
+        { "the pointed track moved up", [] (MainComponent& m) { m.lanes[3]->onLaneClicked (false); },
+          [] (MainComponent& m) { m.lanes[3]->onMoveTrack (-1); }, 2 },
+        { "a track moved over the pointed one", [] (MainComponent& m) { m.lanes[1]->onLaneClicked (false); },
+          [] (MainComponent& m) { m.lanes[0]->onMoveTrack (1); }, 0 },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        r.select (*w);
+        const auto pointedName = song.tracks[(size_t) w->rollTrackIndex].name;
+        r.command (*w);
+        pump (20);
+        w->tickPulse();
+
+        // One selection: the window's view of it and the producer's are the binder's.
+        EXPECT_EQ (names (w->selectedTracks), names (sel.laneSelection));
+        EXPECT_EQ (names (w->factoryPort.selectedTracks), names (sel.laneSelection)) << "the device port";
+        const auto ui = w->studio.askContext.snapshot();
+        EXPECT_EQ (names (ui.selectedTracks), names (sel.laneSelection)) << "the producer's context";
+
+        // The pointed track is still the same track, wherever it went.
+        if (r.pointedAfter >= 0)
+        {
+            EXPECT_EQ (sel.laneSelection, std::set<int> ({ r.pointedAfter }));
+            EXPECT_EQ (sel.selectedTrack, r.pointedAfter);
+            EXPECT_EQ (w->rollTrackIndex, r.pointedAfter);
+            EXPECT_EQ (song.tracks[(size_t) w->rollTrackIndex].name, pointedName);
+        }
+        else
+        {
+            EXPECT_TRUE (sel.laneSelection.empty());
+        }
+        const int lane = r.pointedAfter;
+        EXPECT_EQ (w->laneRecorder->hooks.selectedLane(), lane) << "the lane REC arms";
+        EXPECT_EQ (w->inspectorPanel.selectedTrack(), lane);
+        for (int i = 0; i < w->lanes.size(); ++i)
+            EXPECT_EQ (w->lanes[i]->laneSelected, i == sel.selectedTrack || sel.laneSelection.count (i) > 0) << "lane " << i;
+    }
+}
+
+// A ctrl-press that empties the lane selection leaves the pointed lane
+// marked; a rebuild of the lanes (any song edit) keeps that mark.
+TEST_F (WindowFixture, TheEmptiedPointedLaneKeepsItsMarkThroughARebuild)
+{
+    auto w = openWindow();
+    w->setBounds (0, 0, 1600, 900);
+    ASSERT_GE (w->lanes.size(), 4);
+    EXPECT_EQ (laneMarks (*w), std::vector<bool> ((size_t) w->lanes.size(), false)) << "nothing marked before any press";
+    w->lanes[2]->onLaneClicked (false);
+    w->lanes[2]->onLaneClicked (true);
+    ASSERT_TRUE (w->laneBinder.selection.laneSelection.empty());
+    ASSERT_TRUE (w->lanes[2]->laneSelected);
+    w->laneBinder.rebuild();
+    const auto marks = laneMarks (*w);
+    for (int i = 0; i < (int) marks.size(); ++i)
+        EXPECT_EQ (marks[(size_t) i], i == 2) << "lane " << i;
+    // A plain press elsewhere moves the mark.
+    w->lanes[3]->onLaneClicked (false);
+    w->laneBinder.rebuild();
+    EXPECT_FALSE (w->lanes[2]->laneSelected);
+    EXPECT_TRUE (w->lanes[3]->laneSelected);
+}

@@ -28,7 +28,7 @@ struct RecordWindow : test::WindowFixture
 
 TEST_F (RecordWindow, RecNeedsASelectedLaneThenArmsAndStops)
 {
-    w->selectedTracks.clear();
+    w->laneBinder.selection.laneSelection.clear();
     w->recButton.setToggleState (true, juce::sendNotificationSync);
     EXPECT_FALSE (w->recButton.getToggleState());
     EXPECT_FALSE (w->recordArmed);
@@ -39,7 +39,7 @@ TEST_F (RecordWindow, RecNeedsASelectedLaneThenArmsAndStops)
         if (w->session.song.tracks[(size_t) i].sourceKind != "audio")
             lane = i;
     ASSERT_GE (lane, 0);
-    w->selectedTracks = { lane };
+    w->laneBinder.selection.laneSelection = { lane };
     w->rollTrackIndex = lane;
     const auto notesBefore = w->session.song.tracks[(size_t) lane].notes.size();
     w->recButton.setToggleState (true, juce::sendNotificationSync);

@@ -342,10 +342,10 @@ TEST_F (WindowFixture, HookAnswersReadTheWindowWhenCalled)
     EXPECT_FLOAT_EQ (w->inspectorPanel.laneLevelDb (w->lanes.size() + 4), -100.0f);
     EXPECT_FLOAT_EQ (w->factoryPanel.busLevelDb (99), -100.0f);
 
-    w->selectedTracks.clear();
+    w->laneBinder.selection.laneSelection.clear();
     w->rollTrackIndex = 2;
     EXPECT_EQ (w->inspectorPanel.selectedTrack(), -1);
-    w->selectedTracks = { 2 };
+    w->laneBinder.selection.laneSelection = { 2 };
     EXPECT_EQ (w->inspectorPanel.selectedTrack(), 2);
     EXPECT_EQ (w->inspectorPanel.thirdSelector(), -1);
 
