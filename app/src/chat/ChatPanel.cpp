@@ -1,7 +1,6 @@
 #include "chat/ChatPanel.h"
 #include "chat/TranscriptPainter.h"
 #include "chat/TranscriptPicture.h"
-#include <map>
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 
@@ -29,21 +28,10 @@ ChatPanel::ChatPanel (mivodaw::studio::PanelContext& c) : createdMs (theme::nowM
     startTimerHz (24);
 }
 
-namespace
-{
-// Each panel's transcript picture, kept beside the panel.
-std::map<const ChatPanel*, chatpaint::TranscriptPicture>& transcriptPictures()
-{
-    static std::map<const ChatPanel*, chatpaint::TranscriptPicture> pictures;
-    return pictures;
-}
-} // namespace
-
-chatpaint::TranscriptPicture& chatpaint::transcriptPictureOf (const ChatPanel& panel) { return transcriptPictures()[&panel]; }
+chatpaint::TranscriptPicture& chatpaint::transcriptPictureOf (const ChatPanel& panel) { return panel.transcriptPicture; }
 
 ChatPanel::~ChatPanel()
 {
-    transcriptPictures().erase (this);
     stopTimer();
     // The cards go with their entries; nobody is told.
     model.onCardRemoved = nullptr;

@@ -8,6 +8,7 @@
 // It is the chat sink the agent link and the activity sink reach. Message
 // thread.
 #include "chat/ChatModel.h"
+#include "chat/TranscriptPicture.h"
 #include "studio/ChatSink.h"
 #include "studio/PanelContext.h"
 #include "theme/UiClock.h"
@@ -96,6 +97,7 @@ public:
 
     void paint (juce::Graphics&) override;
     theme::BackdropPicture picture; // the still background and header; on the window's backdrop while the window marks it opaque
+    mutable chatpaint::TranscriptPicture transcriptPicture; // the visible transcript (see transcriptPictureOf)
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 

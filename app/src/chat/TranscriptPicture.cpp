@@ -136,8 +136,12 @@ void TranscriptPicture::draw (juce::Graphics& g, ChatModel& m, const TranscriptV
         ++bakes;
         // ARGB with every pixel opaque (paintUnder fills it), so drawing it
         // back is a plain copy of rows.
-        image = juce::Image (juce::Image::ARGB, theme::spritePixels (S, (float) area.getWidth()), theme::spritePixels (S, (float) area.getHeight()),
-                             true, juce::SoftwareImageType());
+        // The same size (a streamed token, a hover) reuses the pixels.
+        const int w = theme::spritePixels (S, (float) area.getWidth()), h = theme::spritePixels (S, (float) area.getHeight());
+        if (image.isValid() && image.getWidth() == w && image.getHeight() == h)
+            image.clear (image.getBounds());
+        else
+            image = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
         juce::Graphics pg (image);
         pg.addTransform (juce::AffineTransform::scale (S));
         pg.setOrigin (-area.getPosition());

@@ -1075,7 +1075,6 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
     // The playhead's echo is made from the same notes: a note moved, resized or
     // re-pitched (the count unchanged) must not leave its old echo behind.
     cache.echoTiles.clear();
-    cache.echoTileNotes.clear();
     cache.echoKey = 0;
     cache.echoOwnKey = 0;
     cache.canvasWidth = cwi;

@@ -241,7 +241,6 @@ struct LanePaintCache
     // dropped when what they were made from changes (notes, view, rows). Off:
     // the echo is filled as one path on every paint (as at other display scales).
     std::map<int, std::vector<juce::uint8>> echoTiles; // 128 columns x the canvas height, by rows
-    std::map<int, std::vector<int>> echoTileNotes;     // the notes each tile was made from, by index
     std::uint64_t echoKey = 0;
     juce::Image echoStrip;
     // The playhead's own columns: the coverage of the notes that started there.

@@ -481,7 +481,6 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     {
         cache.echoKey = key;
         cache.echoTiles.clear();
-        cache.echoTileNotes.clear();
         cache.echoTileIndex.clear();
         cache.echoEdgeTile = std::numeric_limits<int>::min();
     }
@@ -501,8 +500,6 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         const int left = index * tileWidth;
         std::vector<juce::uint8> tile;
         juce::Path notes;
-        auto& noteIndices = cache.echoTileNotes[index];
-        noteIndices.clear();
         auto& indexOfTile = cache.echoTileIndex[index];
         indexOfTile = {};
         for (size_t i = 0; i < s.track->notes.size(); ++i)
@@ -513,7 +510,6 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
             if (right < (float) left - 1.0f || nx > (float) (left + tileWidth + 1))
                 continue;
             addEchoNote (notes, echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb));
-            noteIndices.push_back ((int) i);
             indexOfTile.byLeft.push_back ({ nx, right, (int) i });
             indexOfTile.widest = juce::jmax (indexOfTile.widest, right - nx);
         }
@@ -723,7 +719,7 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     const juce::Rectangle<int> box (area.getX() + boxLeft, area.getY() + boxTop, boxRight - boxLeft, boxBottom - boxTop);
     // Blended straight into the target where the renderer allows it: the pixels drawing
     // the strip as an image gives, with the uncovered ones not touched at all.
-    const bool blended = theme::forEachTargetRow (g, box, [&] (int y, int x, int width, juce::PixelARGB* target) {
+    auto blendRow = [&] (int y, int x, int width, juce::PixelARGB* target) {
         const int j = y - area.getY(), first = x - area.getX();
         for (int k = 0; k < runCount; ++k)
         {
@@ -735,7 +731,9 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
                 if (cover[i] != 0)
                     target[i - first].blend (pixelOf (cover[i], i));
         }
-    });
+    };
+    // Through a reference: the callable is too big for std::function's own storage.
+    const bool blended = theme::forEachTargetRow (g, box, std::ref (blendRow));
     if (blended)
         return true;
     if (cache.echoStrip.getWidth() < area.getWidth() || cache.echoStrip.getHeight() < area.getHeight())
@@ -1498,12 +1496,7 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
     if (cache.bodyCoreOn && std::abs (scale - 1.0f) < 0.0005f && core.getWidth() > 16 && core.getHeight() > 0
         && cache.header.getHeight() >= core.getBottom() && cache.header.getWidth() >= core.getRight())
     {
-        const juce::Image::BitmapData data (cache.header, juce::Image::BitmapData::readOnly);
-        bool opaque = true;
-        for (int y = core.getY(); y < core.getBottom() && opaque; ++y)
-            for (int x = core.getX(); x < core.getRight() && opaque; ++x)
-                opaque = data.getPixelPointer (x, y)[juce::PixelARGB::indexA] == 255;
-        if (opaque)
+        if (allOpaque (cache.header, core))
         {
             cache.headerCoreArea = core;
             cache.headerCore = cache.header.getClippedImage (core).createCopy();

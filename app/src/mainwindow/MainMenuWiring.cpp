@@ -170,16 +170,9 @@ juce::PopupMenu MainComponent::buildSoundMenu (int trackIndex)
             editing::setTrackSource (ctx, track, category, item);
         },
         [safe] (int track) {
-            if (safe == nullptr)
-                return;
-            // The sounds rail opens on the track's sound.
-            safe->laneBinder.selection.selectedTrack = track;
-            if (! safe->presetRailButton.getToggleState())
-            {
-                safe->presetRailButton.setToggleState (true, juce::dontSendNotification);
-                if (safe->presetRailButton.onClick)
-                    safe->presetRailButton.onClick();
-            }
+            // The sounds rail opens on the track's sound, the track pointed as a click points it.
+            if (safe != nullptr)
+                safe->browsePresetsAction (track);
         });
 }
 

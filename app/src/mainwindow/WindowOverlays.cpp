@@ -191,6 +191,9 @@ void drawMachinedFrame (juce::Graphics& g, int width, int height)
     // hold all of it; a repaint draws the strips its clip touches.
     const float S = theme::displayScale (g);
     const auto strips = machinedFrameStrips (width, height);
+    // Each strip's opaque middle (the band) is copied, only its rounded corners
+    // and soft inner edge blended. Up to two window sizes are kept.
+    static std::map<std::int64_t, theme::SplitPicture> bakedStrips;
     for (size_t i = 0; i < strips.size(); ++i)
     {
         const auto& strip = strips[i];
@@ -198,14 +201,11 @@ void drawMachinedFrame (juce::Graphics& g, int width, int height)
             continue;
         const std::int64_t key = (0xA2LL << 56) ^ theme::scaleField (S) ^ theme::firstSizeField (width) ^ theme::secondSizeField (height)
                                  ^ (std::int64_t) i;
-        // Each strip's opaque middle (the band) is copied, only its rounded
-        // corners and soft inner edge blended. The last two sizes are kept.
-        static std::map<std::int64_t, theme::SplitPicture> strips;
-        auto it = strips.find (key);
-        if (it == strips.end())
+        auto it = bakedStrips.find (key);
+        if (it == bakedStrips.end())
         {
-            if (strips.size() >= 8)
-                strips.clear();
+            if (bakedStrips.size() >= 8)
+                bakedStrips.clear();
             juce::Image image (juce::Image::ARGB, theme::spritePixels (S, (float) strip.getWidth()), theme::spritePixels (S, (float) strip.getHeight()),
                                true, juce::SoftwareImageType());
             {
@@ -213,7 +213,7 @@ void drawMachinedFrame (juce::Graphics& g, int width, int height)
                 ig.addTransform (juce::AffineTransform::translation ((float) -strip.getX(), (float) -strip.getY()).scaled (S));
                 paintMachinedFrame (ig, width, height);
             }
-            it = strips.emplace (key, theme::SplitPicture (image, S)).first;
+            it = bakedStrips.emplace (key, theme::SplitPicture (image, S)).first;
         }
         it->second.draw (g, strip.getX(), strip.getY());
     }

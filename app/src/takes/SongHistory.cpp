@@ -881,13 +881,14 @@ int LocalDays::offsetAt (juce::int64 seconds)
     constexpr juce::int64 halfDay = 43200, low = std::numeric_limits<juce::int64>::min() + halfDay,
                           high = std::numeric_limits<juce::int64>::max() - halfDay;
     // Rows come in order: grow the span by half a day toward them while the
-    // offset there is the same, one lookup a step.
-    if (from <= to && seconds < from && from - seconds <= halfDay && from > low && lookUp (from - halfDay) == offset)
+    // offset there is the same, one lookup a step. (The span's ends are
+    // checked before any sum, so no sum can overflow.)
+    if (from <= to && seconds < from && from > low && seconds >= from - halfDay && lookUp (from - halfDay) == offset)
     {
         from -= halfDay;
         return offset;
     }
-    if (from <= to && seconds > to && seconds - to <= halfDay && to < high && lookUp (to + halfDay) == offset)
+    if (from <= to && seconds > to && to < high && seconds <= to + halfDay && lookUp (to + halfDay) == offset)
     {
         to += halfDay;
         return offset;
