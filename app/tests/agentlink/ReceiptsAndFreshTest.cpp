@@ -47,7 +47,9 @@ TEST_F (LinkFixture, ReceiptsAreWholeNewLinesParsedOrVoid)
     link.pollReceipts();
     EXPECT_EQ (hooks.receipts[2], "{\"tool\": \"mix\"}");
 
-    append (std::string (100000, '[') + "\n" + "{\"tool\": \"after\"}\n");
+    std::string deep (100000, '[');
+    deep += "\n{\"tool\": \"after\"}\n";
+    append (deep);
     link.pollReceipts();
     EXPECT_EQ (hooks.receipts.size(), 5);
     EXPECT_EQ (hooks.receipts[3], "null"); // too deep: void, no crash
