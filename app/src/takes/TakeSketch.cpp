@@ -282,8 +282,11 @@ public:
     int of (double beat) const
     {
         // max (0, x) first: a beat that is not a number lands in column 0.
+        // An endless beat (a start near the largest double plus its length)
+        // reaches the last column's end, which is endless too: it stays in
+        // the last column.
         int c = (int) std::min (std::max (0.0, beat * perBeat), last);
-        c += beat >= firstBeat[(size_t) c + 1] ? 1 : 0;
+        c += c + 1 < count && beat >= firstBeat[(size_t) c + 1] ? 1 : 0;
         c -= beat < firstBeat[(size_t) c] ? 1 : 0;
         return c;
     }

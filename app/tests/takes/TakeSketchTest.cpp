@@ -1,8 +1,11 @@
 // What a take changes at a glance: the deck's chips, totals and bar span,
 // and the take's sketch for the hear strip. Plain functions over songs.
 #include "takes/TakeSketch.h"
+#include "base/Json.h"
+#include "song/SongFile.h"
 #include "theme/TrackColour.h"
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace mivodaw;
 using namespace mivodaw::takes;
@@ -490,4 +493,34 @@ TEST (TakeSketch, DrawsWhatThePlainStepsDraw)
         // Each take draws something, or nothing when it has no notes.
         EXPECT_EQ (total (fast) > 0, ! c.take.tracks.front().notes.empty()) << c.what;
     }
+}
+
+// Numbers beyond a double's range: the reader keeps the largest ones, and a
+// note far past the end whose length is as large ends at infinity. Such
+// notes land in the last column, one that starts before time in the first,
+// one that never ends lights every column from its start; nothing is drawn
+// outside the sketch (an endless end once lit a column past the last one:
+// the sanitizer build, scripts/test.sh --debug, and valgrind report it).
+TEST (TakeSketch, NotesBeyondAnyLengthStayInsideTheSketch)
+{
+    const auto parsed = base::parseJson (R"({"lengthBars": 16, "tracks": [{"name": "Lead", "notes": [
+        {"start": 1e308, "len": 1e308, "pitch": 60, "vel": 0.8},
+        {"start": -1e999, "len": 1, "pitch": 62, "vel": 0.8},
+        {"start": 8, "len": 1e999, "pitch": 64, "vel": 0.8}]}]})");
+    Song take;
+    ASSERT_TRUE (songFromVar (parsed, take));
+    ASSERT_EQ (take.tracks.size(), 1u);
+    ASSERT_EQ (take.tracks[0].notes.size(), 3u);
+
+    const auto k = sketchTake (take, Song {}, "x");
+    ASSERT_EQ (k.columns(), 64);
+    EXPECT_EQ (k.onsets[63], 9) << "far past the end: the last column";
+    EXPECT_EQ (k.onsets[0], 9) << "before time: the first column";
+    EXPECT_EQ (k.onsets[8], 9);
+    for (int c = 8; c < 64; ++c)
+        EXPECT_GT (k.levels[4][(size_t) c] + k.levels[5][(size_t) c], 0) << "a note without end lights column " << c;
+    // Nothing else: no onset, and no level in the columns between.
+    EXPECT_EQ (std::accumulate (k.onsets.begin(), k.onsets.end(), 0), 27);
+    for (const auto& row : k.levels)
+        EXPECT_EQ (std::accumulate (row.begin() + 1, row.begin() + 8, 0), 0);
 }
