@@ -454,6 +454,14 @@ double bandLevel (const Units* column, size_t band)
         level += cymbalShare * (double) column[cymbalCell];
     return level;
 }
+// A level of 0..9 rounded half away from zero, as std::round does, without
+// a library call per cell: the whole part and the rest of a number this
+// small are exact.
+int roundedLevel (double level)
+{
+    const int whole = (int) level;
+    return whole + (level - whole >= 0.5 ? 1 : 0);
+}
 } // namespace
 
 TakeSketch sketchTake (const Song& take, const Song& song, const juce::String& songName)
@@ -488,10 +496,10 @@ TakeSketch sketchTake (const Song& take, const Song& song, const juce::String& s
     if (top > 0.0)
         for (size_t b = 0; b < (size_t) TakeSketch::bands; ++b)
             for (size_t c = 0; c < width; ++c)
-                sketch.levels[b][c] = (int) std::round (std::sqrt (levels[c * TakeSketch::bands + b] / top) * 9.0);
+                sketch.levels[b][c] = roundedLevel (std::sqrt (levels[c * TakeSketch::bands + b] / top) * 9.0);
     if (topOnset > 0)
         for (size_t c = 0; c < width; ++c)
-            sketch.onsets[c] = (int) std::round ((double) envelope[c] * 9.0 / (double) topOnset);
+            sketch.onsets[c] = roundedLevel ((double) envelope[c] * 9.0 / (double) topOnset);
 
     sketch.bpm = take.bpm > 0.0 ? take.bpm : song.bpm > 0.0 ? song.bpm : 120.0;
     sketch.seconds = length * 60.0 / sketch.bpm;
