@@ -214,11 +214,11 @@ const std::array<PitchBands, 128>& pitchBandTable()
 }
 
 // A track's kind, worked out once from its name, and the cells of every MIDI
-// pitch on it.
+// pitch on it (one table per kind, made once).
 struct TrackDrawing
 {
     bool hat = false, snare = false, kick = false;
-    std::array<NoteCells, 128> cells {};
+    const std::array<NoteCells, 128>* cells = nullptr;
 
     explicit TrackDrawing (const juce::String& name)
     {
@@ -227,16 +227,7 @@ struct TrackDrawing
         hat = nameHasAny (lower, { "hat", "ride", "crash", "shaker", "cymbal" });
         snare = nameHasAny (lower, { "snare", "clap", "rim" });
         kick = nameHasAny (lower, { "kick", "sub", "808" });
-        const auto& table = pitchBandTable();
-        for (size_t p = 0; p < table.size(); ++p)
-            cells[p] = cellsOf (table[p]);
-    }
-
-    NoteCells cellsOf (PitchBands b) const
-    {
-        if (hat)
-            return { 12, cymbalCell };
-        return { (std::uint32_t) (snare ? 9 : kick ? std::min (b.own, 2) : b.own), kick ? nowhereCell : octaveCells + (std::uint32_t) b.octave };
+        cells = &cellsByKind()[(size_t) (hat ? 4 : 0) + (snare ? 2 : 0) + (kick ? 1 : 0)];
     }
 
     // Below MIDI pitch 0 and above 127 the frequency already lies outside
@@ -245,7 +236,30 @@ struct TrackDrawing
     {
         if ((unsigned) pitch > 127u)
             pitch = pitch < 0 ? 0 : 127;
-        return cells[(size_t) pitch];
+        return (*cells)[(size_t) pitch];
+    }
+
+private:
+    static NoteCells cellsOf (bool hat, bool snare, bool kick, PitchBands b)
+    {
+        if (hat)
+            return { 12, cymbalCell };
+        return { (std::uint32_t) (snare ? 9 : kick ? std::min (b.own, 2) : b.own), kick ? nowhereCell : octaveCells + (std::uint32_t) b.octave };
+    }
+
+    // [hat x 4 + snare x 2 + kick]: the cells of every pitch for that kind.
+    static const std::array<std::array<NoteCells, 128>, 8>& cellsByKind()
+    {
+        static const auto tables = []
+        {
+            std::array<std::array<NoteCells, 128>, 8> t {};
+            const auto& bands = pitchBandTable();
+            for (size_t kind = 0; kind < t.size(); ++kind)
+                for (size_t p = 0; p < bands.size(); ++p)
+                    t[kind][p] = cellsOf ((kind & 4) != 0, (kind & 2) != 0, (kind & 1) != 0, bands[p]);
+            return t;
+        }();
+        return tables;
     }
 };
 
