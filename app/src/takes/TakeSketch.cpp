@@ -434,28 +434,42 @@ void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Un
     Units onset = 0;
     const VelocityUnits units;
 
-    const SongNote* notes = track.notes.data();
-    const SongNote* const end = notes + track.notes.size();
-    for (const SongNote* n = notes; n != end; ++n)
+    const auto draw = [&] (const SongNote& n)
     {
-        // The notes stream from memory: ask for those a few lines ahead
-        // (an address past the end is never read, only hinted).
-        __builtin_prefetch (reinterpret_cast<const void*> (reinterpret_cast<std::uintptr_t> (n) + notesAhead * sizeof (SongNote)));
-        const Units v = units.of (n->vel);
-        const auto lit = drawing.cellsFor (n->pitch);
-        const juce::int64 startBits = bitsOf (n->start);
-        if (__builtin_expect (startBits >= quick.from && startBits <= quick.to && bitsOf (n->len) <= reachBits, 1))
+        const Units v = units.of (n.vel);
+        const auto lit = drawing.cellsFor (n.pitch);
+        const juce::int64 startBits = bitsOf (n.start);
+        if (__builtin_expect (startBits >= quick.from && startBits <= quick.to && bitsOf (n.len) <= reachBits, 1))
         {
             onset += v;
             columnCells[lit.own()] += v;
             columnCells[lit.second()] += v;
-            continue;
+            return;
         }
-        pass.exactNote (*n, v, lit, onset);
+        pass.exactNote (n, v, lit, onset);
         onset = 0;
         quick = pass.quick;
         columnCells = pass.columnCells;
+    };
+
+    // Four notes at a time, with one hint per cache line they span (four
+    // notes of 48 bytes fill three lines), not one per note: the notes
+    // stream from memory, so ask for those a few lines ahead. An address
+    // past the end is never read, only hinted.
+    const SongNote* n = track.notes.data();
+    const SongNote* const end = n + track.notes.size();
+    for (; end - n >= 4; n += 4)
+    {
+        const auto ahead = reinterpret_cast<std::uintptr_t> (n) + notesAhead * sizeof (SongNote);
+        for (std::uintptr_t line = 0; line < 4 * sizeof (SongNote); line += 64)
+            __builtin_prefetch (reinterpret_cast<const void*> (ahead + line));
+        draw (n[0]);
+        draw (n[1]);
+        draw (n[2]);
+        draw (n[3]);
     }
+    for (; n != end; ++n)
+        draw (*n);
     pass.finish (onset);
 }
 
