@@ -127,14 +127,17 @@ int bandOf (double hz)
 // The drawing keeps its cells column by column, 32 to a column, so a note's
 // cells lie together and no branch picks them:
 //   0..13   each band's own share (full velocity)
-//   14      what is drawn nowhere (a kick's octave); 15 unused
+//   14      what is drawn nowhere (a kick's octave)
+//   15      the own shares of notes that began in an earlier column: the
+//           column's onsets are its own shares (0..13) less these
 //   16..29  each band's octave share, summed at full velocity and scaled by
 //           0.45 once at the end
 //   30      a cymbal's second share, scaled by 0.7 at the end (band 13); 31 unused
 // Every note adds the same amount to both its cells, so no note works out a
-// second share of its own.
+// second share of its own, and its own cell is always one of 0..13, so no
+// note counts its onset apart.
 constexpr int cellsPerColumn = 32;
-constexpr std::uint32_t nowhereCell = TakeSketch::bands, octaveCells = 16, cymbalCell = 30;
+constexpr std::uint32_t nowhereCell = TakeSketch::bands, laterCell = 15, octaveCells = 16, cymbalCell = 30;
 constexpr double octaveShare = 0.45, cymbalShare = 0.7;
 
 // Velocities are summed as whole multiples of 2^-32: whole numbers add
@@ -180,12 +183,7 @@ struct VelocityUnits
 // half and its second in the high half, so one load fetches both.
 struct NoteCells
 {
-    std::uint32_t both = nowhereCell << 16;
-
-    NoteCells() = default;
-    NoteCells (std::uint32_t own, std::uint32_t second) : both (own | second << 16) {}
-    std::uint32_t own() const { return both & 0xffffu; }
-    std::uint32_t second() const { return both >> 16; }
+    std::uint8_t own = 0, second = nowhereCell;
 };
 
 // A pitch's band and its octave's, worked out once per MIDI pitch: the
@@ -213,12 +211,19 @@ const std::array<PitchBands, 128>& pitchBandTable()
     return table;
 }
 
+// The cells of every MIDI pitch on one kind of track, own and second apart,
+// so a note's two cells are two plain loads.
+struct KindCells
+{
+    std::array<std::uint8_t, 128> own {}, second {};
+};
+
 // A track's kind, worked out once from its name, and the cells of every MIDI
 // pitch on it (one table per kind, made once).
 struct TrackDrawing
 {
     bool hat = false, snare = false, kick = false;
-    const std::array<NoteCells, 128>* cells = nullptr;
+    const KindCells* cells = nullptr;
 
     explicit TrackDrawing (const juce::String& name)
     {
@@ -232,31 +237,35 @@ struct TrackDrawing
 
     // Below MIDI pitch 0 and above 127 the frequency already lies outside
     // 55 Hz..12 kHz, where the bands are clamped: the end pitches' cells hold.
-    NoteCells cellsFor (int pitch) const
+    static size_t rowOf (int pitch)
     {
-        if ((unsigned) pitch > 127u)
-            pitch = pitch < 0 ? 0 : 127;
-        return (*cells)[(size_t) pitch];
+        return __builtin_expect ((unsigned) pitch > 127u, 0) ? (pitch < 0 ? 0 : 127) : (size_t) pitch;
     }
+    NoteCells cellsFor (int pitch) const { return { cells->own[rowOf (pitch)], cells->second[rowOf (pitch)] }; }
 
 private:
     static NoteCells cellsOf (bool hat, bool snare, bool kick, PitchBands b)
     {
         if (hat)
             return { 12, cymbalCell };
-        return { (std::uint32_t) (snare ? 9 : kick ? std::min (b.own, 2) : b.own), kick ? nowhereCell : octaveCells + (std::uint32_t) b.octave };
+        return { (std::uint8_t) (snare ? 9 : kick ? std::min (b.own, 2) : b.own),
+                 (std::uint8_t) (kick ? nowhereCell : octaveCells + (std::uint32_t) b.octave) };
     }
 
     // [hat x 4 + snare x 2 + kick]: the cells of every pitch for that kind.
-    static const std::array<std::array<NoteCells, 128>, 8>& cellsByKind()
+    static const std::array<KindCells, 8>& cellsByKind()
     {
         static const auto tables = []
         {
-            std::array<std::array<NoteCells, 128>, 8> t {};
+            std::array<KindCells, 8> t {};
             const auto& bands = pitchBandTable();
             for (size_t kind = 0; kind < t.size(); ++kind)
                 for (size_t p = 0; p < bands.size(); ++p)
-                    t[kind][p] = cellsOf ((kind & 4) != 0, (kind & 2) != 0, (kind & 1) != 0, bands[p]);
+                {
+                    const auto lit = cellsOf ((kind & 4) != 0, (kind & 2) != 0, (kind & 1) != 0, bands[p]);
+                    t[kind].own[p] = lit.own;
+                    t[kind].second[p] = lit.second;
+                }
             return t;
         }();
         return tables;
@@ -362,11 +371,7 @@ constexpr size_t notesAhead = 32;
 class TrackPass
 {
 public:
-    TrackPass (const Columns& c, Units* allCells, Units* onsetsByColumn)
-        : columns (c), cells (allCells), envelope (onsetsByColumn)
-    {
-        enter (0);
-    }
+    TrackPass (const Columns& c, Units* allCells) : columns (c), cells (allCells) { enter (0); }
 
     Columns::QuickTest quick;
     Units* columnCells = nullptr;
@@ -374,41 +379,33 @@ public:
     // Kept apart from the quick notes' loop, so that loop keeps its few
     // values in registers: notes mostly come sorted, so this is mostly the
     // first note of a column or one late in it.
-    [[gnu::noinline]] void exactNote (const SongNote& n, Units v, NoteCells lit, Units quickOnsets)
+    [[gnu::noinline]] void exactNote (const SongNote& n, Units v, NoteCells lit)
     {
-        onset += quickOnsets;
         const double start = n.start;
         if (! (start >= from && start < to))
-        {
-            envelope[column] += onset;
-            onset = 0;
             enter (columns.of (start));
-        }
-        onset += v;
         Units* cell = columnCells;
-        cell[lit.own()] += v;
-        cell[lit.second()] += v;
+        cell[lit.own] += v;
+        cell[lit.second] += v;
 
-        // A note that reaches into later columns lights them too.
+        // A note that reaches into later columns lights them too, with no
+        // onset there.
         const double end = start + std::max (n.len, 0.05);
         if (end >= to)
             for (int c = column + 1, lastColumn = columns.of (end); c <= lastColumn; ++c)
             {
                 cell += cellsPerColumn;
-                cell[lit.own()] += v;
-                cell[lit.second()] += v;
+                cell[lit.own] += v;
+                cell[lit.second] += v;
+                cell[laterCell] += v;
             }
     }
-
-    void finish (Units quickOnsets) { envelope[column] += onset + quickOnsets; }
 
 private:
     const Columns& columns;
     Units* cells;
-    Units* envelope;
     int column = 0;
     double from = 0.0, to = 0.0;
-    Units onset = 0; // the column's onsets so far, but for the quick notes' running sum
 
     void enter (int c)
     {
@@ -421,33 +418,31 @@ private:
 };
 
 // One pass over a track's notes. Most notes pass their column's quick test
-// and only add their velocity to two cells and the column's onsets (summed
-// in a register until a note leaves the column); the rest take the exact
-// steps: find the column and light the later columns a long note reaches.
-void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Units* envelope)
+// and only add their velocity to two cells; the rest take the exact steps:
+// find the column and light the later columns a long note reaches.
+void drawTrack (const SongTrack& track, const Columns& columns, Units* cells)
 {
     const TrackDrawing drawing (track.name);
     const juce::int64 reachBits = columns.reachBits();
-    TrackPass pass (columns, cells, envelope);
+    TrackPass pass (columns, cells);
     auto quick = pass.quick;
     Units* columnCells = pass.columnCells;
-    Units onset = 0;
     const VelocityUnits units;
+    const std::uint8_t* const own = drawing.cells->own.data();
+    const std::uint8_t* const second = drawing.cells->second.data();
 
     const auto draw = [&] (const SongNote& n)
     {
         const Units v = units.of (n.vel);
-        const auto lit = drawing.cellsFor (n.pitch);
+        const size_t row = TrackDrawing::rowOf (n.pitch);
         const juce::int64 startBits = bitsOf (n.start);
         if (__builtin_expect (startBits >= quick.from && startBits <= quick.to && bitsOf (n.len) <= reachBits, 1))
         {
-            onset += v;
-            columnCells[lit.own()] += v;
-            columnCells[lit.second()] += v;
+            columnCells[own[row]] += v;
+            columnCells[second[row]] += v;
             return;
         }
-        pass.exactNote (n, v, lit, onset);
-        onset = 0;
+        pass.exactNote (n, v, drawing.cellsFor (n.pitch));
         quick = pass.quick;
         columnCells = pass.columnCells;
     };
@@ -470,7 +465,6 @@ void drawTrack (const SongTrack& track, const Columns& columns, Units* cells, Un
     }
     for (; n != end; ++n)
         draw (*n);
-    pass.finish (onset);
 }
 
 // A band's level in one column, in units: its own share and its scaled
@@ -503,11 +497,20 @@ TakeSketch sketchTake (const Song& take, const Song& song, const juce::String& s
 
     const size_t width = (size_t) columns;
     std::vector<Units> cells (width * cellsPerColumn, 0);
-    std::vector<Units> envelope (width, 0);
     const Columns columnOf (length, columns);
     for (const auto& track : take.tracks)
         if (! track.muted)
-            drawTrack (track, columnOf, cells.data(), envelope.data());
+            drawTrack (track, columnOf, cells.data());
+
+    std::vector<Units> envelope (width, 0);
+    for (size_t c = 0; c < width; ++c)
+    {
+        const Units* column = cells.data() + c * cellsPerColumn;
+        Units onsets = -column[laterCell];
+        for (size_t b = 0; b < (size_t) TakeSketch::bands; ++b)
+            onsets += column[b];
+        envelope[c] = onsets;
+    }
 
     std::vector<double> levels (width * TakeSketch::bands);
     double top = 0.0;
