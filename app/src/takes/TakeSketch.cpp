@@ -179,8 +179,7 @@ struct VelocityUnits
 #endif
 };
 
-// Where a note of one pitch lands on one track: its own cell in the low
-// half and its second in the high half, so one load fetches both.
+// Where a note of one pitch lands on one track: its own cell and its second.
 struct NoteCells
 {
     std::uint8_t own = 0, second = nowhereCell;
@@ -476,6 +475,7 @@ double bandLevel (const Units* column, size_t band)
         level += cymbalShare * (double) column[cymbalCell];
     return level;
 }
+
 // A level of 0..9 rounded half away from zero, as std::round does, without
 // a library call per cell: the whole part and the rest of a number this
 // small are exact.
