@@ -512,29 +512,79 @@ void blendRows (juce::Image& image, int top, const std::vector<juce::PixelARGB>&
     }
 }
 
-// Copies the pixels of one image onto another of the same size and format.
-void copyPixels (const juce::Image& from, juce::Image& to)
+// Blends one premultiplied colour over whole pixels [x, x + w) x [y, y + h) of an
+// ARGB image (already cut to it), as the renderer fills a rectangle at a share
+// `level` of 255 (the colour's alpha scaled first; an opaque result replaces).
+void blendBlock (juce::Image::BitmapData& pixels, int x, int y, int w, int h, juce::PixelARGB colour, int level = 255) noexcept
 {
-    const juce::Image::BitmapData in (from, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData out (to, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < in.height; ++y)
-        std::memcpy (out.getLinePointer (y), in.getLinePointer (y), (size_t) (in.width * in.pixelStride));
+    if (w <= 0 || h <= 0)
+        return;
+    colour.multiplyAlpha (level);
+    const juce::uint32 s = colour.getNativeARGB();
+    auto* line = pixels.getPixelPointer (x, y);
+    for (int row = 0; row < h; ++row, line += pixels.lineStride)
+    {
+        auto* p = reinterpret_cast<juce::uint32*> (line);
+        if (colour.getAlpha() >= 0xff)
+            std::fill (p, p + w, s);
+        else
+            for (int i = 0; i < w; ++i)
+                p[i] = blendedPixel (p[i], s);
+    }
+}
+
+// Fills a rectangle with one colour straight into an ARGB image's pixels, as the
+// software renderer fills it through a rectangle clip: edges on 1/256 px, the
+// pixels an edge cuts blended at their share, cut to the image.
+void fillRectPixels (juce::Image::BitmapData& pixels, juce::Rectangle<float> area, juce::PixelARGB colour) noexcept
+{
+    const juce::RenderingHelpers::FloatRectangleRasterisingInfo f (area);
+    const int clipRight = pixels.width, clipBottom = pixels.height;
+    if (! (f.totalBottom > 0 && f.totalTop < clipBottom && f.totalRight > 0 && f.totalLeft < clipRight))
+        return;
+    auto pixel = [&] (int x, int y, int level) {
+        reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))->blend (colour, (juce::uint32) level);
+    };
+    const int y1 = juce::jmax (0, f.top), h = juce::jmin (f.bottom, clipBottom) - y1;
+    if (f.isOnePixelWide())
+    {
+        if (f.topAlpha != 0 && f.totalTop >= 0)
+            pixel (f.left, f.totalTop, f.topAlpha);
+        blendBlock (pixels, f.left, y1, 1, h, colour);
+        if (f.bottomAlpha != 0 && f.bottom < clipBottom)
+            pixel (f.left, f.bottom, f.bottomAlpha);
+        return;
+    }
+    const int clippedLeft = juce::jmax (f.left, 0), clippedWidth = juce::jmin (f.right, clipRight) - clippedLeft;
+    const bool doLeft = f.leftAlpha != 0 && f.totalLeft >= 0, doRight = f.rightAlpha != 0 && f.right < clipRight;
+    auto edgeRow = [&] (int y, int alpha, int leftCorner, int rightCorner) {
+        if (doLeft)
+            pixel (f.totalLeft, y, leftCorner);
+        blendBlock (pixels, clippedLeft, y, clippedWidth, 1, colour, alpha);
+        if (doRight)
+            pixel (f.right, y, rightCorner);
+    };
+    if (f.topAlpha != 0 && f.totalTop >= 0)
+        edgeRow (f.totalTop, f.topAlpha, f.getTopLeftCornerAlpha(), f.getTopRightCornerAlpha());
+    if (h == 1)
+        edgeRow (y1, 255, f.leftAlpha, f.rightAlpha);
+    else if (h > 1)
+    {
+        if (doLeft)
+            blendBlock (pixels, f.totalLeft, y1, 1, h, colour, f.leftAlpha);
+        blendBlock (pixels, clippedLeft, y1, clippedWidth, h, colour);
+        if (doRight)
+            blendBlock (pixels, f.right, y1, 1, h, colour, f.rightAlpha);
+    }
+    if (f.bottomAlpha != 0 && f.bottom < clipBottom)
+        edgeRow (f.bottom, f.bottomAlpha, f.getBottomLeftCornerAlpha(), f.getBottomRightCornerAlpha());
 }
 
 // Blends a colour over a rectangle of an ARGB image's pixels, as the renderer fills it.
 void blendRect (juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour)
 {
     area = area.getIntersection ({ 0, 0, pixels.width, pixels.height });
-    if (area.isEmpty())
-        return;
-    const auto p = colour.getPixelARGB();
-    auto* line = pixels.getPixelPointer (area.getX(), area.getY());
-    for (int y = area.getHeight(); --y >= 0; line += pixels.lineStride)
-    {
-        auto* pixel = reinterpret_cast<juce::PixelARGB*> (line);
-        for (int x = area.getWidth(); --x >= 0; ++pixel)
-            pixel->blend (p);
-    }
+    blendBlock (pixels, area.getX(), area.getY(), area.getWidth(), area.getHeight(), colour.getPixelARGB());
 }
 
 // Where the background's parts go: into a hash of what they show, or onto the
@@ -557,8 +607,13 @@ struct BackgroundPainter
     juce::Graphics& g;
     juce::Colour lane;
     float ch;
+    // Set on whole pixels (display scale 1, nothing else transformed or clipped): the
+    // plain fills (stripes, grid lines) go straight into these pixels.
+    juce::Image::BitmapData* pixels = nullptr;
     void fill (juce::Rectangle<float> r, juce::Colour c)
     {
+        if (pixels != nullptr)
+            return fillRectPixels (*pixels, r, c.getPixelARGB());
         g.setColour (c);
         g.fillRect (r);
     }
@@ -1131,18 +1186,22 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
                 cache.canvas.clear (cache.canvas.getBounds());
                 paintTint (g, s, (float) cwi, (float) chi);
             }
-            BackgroundPainter painter { g, s.colour, (float) chi };
+            std::optional<juce::Image::BitmapData> pixels;
+            if (byRows)
+                pixels.emplace (cache.canvas, juce::Image::BitmapData::readWrite);
+            BackgroundPainter painter { g, s.colour, (float) chi, pixels ? &*pixels : nullptr };
             c.stripesAndGrid (painter, level);
+            painter.pixels = nullptr;
             c.sectionsAndPatterns (painter);
             c.edges (byRows);
             if (blocksInBackground)
                 c.blocks (painter, spans);
             if (! cache.background.isValid() || cache.background.getBounds() != cache.canvas.getBounds())
                 cache.background = juce::Image (juce::Image::ARGB, pw, ph, false);
-            copyPixels (cache.canvas, cache.background);
+            copyImageInto (cache.background, 0, 0, cache.canvas, cache.canvas.getBounds());
         }
         else
-            copyPixels (cache.background, cache.canvas);
+            copyImageInto (cache.canvas, 0, 0, cache.background, cache.background.getBounds());
     }
     if (s.track == nullptr)
         return;

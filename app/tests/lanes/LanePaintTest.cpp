@@ -1364,6 +1364,9 @@ TEST (LaneCanvas, TintAndShadingByRowsMatchTheRenderersGradients)
         { "selected, shorter than the selection's wash", 18, true, 0xff9ece6a, 0.0 },
         { "shading top and bottom overlapping", 16, false, 0xfff7768e, 0.0 },
         { "zoomed in to beats", 90, true, 0xff7aa2f7, 40.0 },
+        { "scrolled by a fraction, lines between pixels", 70, false, 0xff9aa7ff, 13.3 },
+        { "far out, a line every four bars", 60, false, 0xfff2d97f, 1.2 },
+        { "a line a bar", 60, true, 0xff81c995, 3.1 },
     };
     for (const auto& k : cases)
     {
@@ -1373,6 +1376,7 @@ TEST (LaneCanvas, TintAndShadingByRowsMatchTheRenderersGradients)
         s.selected = k.selected;
         s.colour = juce::Colour (k.colour);
         s.pixelsPerBeat = k.ppb;
+        s.viewStartBeat = k.ppb == 13.3 ? 0.37 : 0.0;
         s.sectionBeats = &sections;
         s.patternBlocks = &patterns;
         LanePaintCache rows, filled;
