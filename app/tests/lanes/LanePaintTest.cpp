@@ -1386,6 +1386,71 @@ TEST (LaneCanvas, TintAndShadingByRowsMatchTheRenderersGradients)
     }
 }
 
+// On whole pixels a curve's lines and handles are written straight into the
+// pixels: the same picture as the renderer's strokes and fills but for a level or
+// so at the lines' anti-aliased edges, whatever the shape.
+TEST (LaneCurves, CurvesWrittenToPixelsMatchTheRenderersStrokes)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<SongAutoPoint> points;
+        double ppb, viewStart;
+    } cases[] = {
+        { "zigzag", {}, 12.3, 0.0 },
+        { "flat, on a pixel row", { { 1.0, 0.5, 0 }, { 20.0, 0.5, 0 } }, 10.0, 0.0 },
+        { "steep step at one beat", { { 1.0, 0.0, 0 }, { 8.0, 0.0, 0 }, { 8.0, 1.0, 0 }, { 20.0, 1.0, 0 } }, 10.0, 0.0 },
+        { "one point", { { 6.0, 0.3, 0 } }, 10.0, 0.0 },
+        { "dense, many points a pixel", {}, 0.9, 0.0 },
+        { "begins and ends outside the view", { { -10.0, 0.1, 0 }, { 5.0, 0.9, 0 }, { 12.0, 0.2, 0 }, { 90.0, 0.7, 0 } }, 9.7, 2.3 },
+        { "sharp turns", { { 2.0, 0.0, 0 }, { 3.0, 1.0, 0 }, { 4.0, 0.0, 0 }, { 4.5, 1.0, 0 }, { 9.0, 0.0, 0 } }, 31.0, 0.0 },
+    };
+    for (int i = 0; i < 40; ++i)
+        cases[0].points.push_back ({ 0.3 + i * 0.9, (double) (i % 2) * 0.8 + 0.1, 0 });
+    for (int i = 0; i < 300; ++i)
+        cases[4].points.push_back ({ i * 0.33, 0.5 + 0.5 * std::sin (i * 0.7), 0 });
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        std::vector<SongAuto> lanes (2);
+        lanes[0].target = "gainDb";
+        lanes[0].points = k.points;
+        lanes[1].target = "pan";
+        for (auto p : k.points)
+            lanes[1].points.push_back ({ p.beat + 0.4, 1.0 - p.v, 0 });
+        CurveView v;
+        v.pixelsPerBeat = k.ppb;
+        v.viewStartBeat = k.viewStart;
+        v.visibleEndBeat = k.viewStart + 400.0 / k.ppb;
+        v.areaHeight = 60.0f;
+        Canvas stroked (400, 60), written (400, 60);
+        stroked.g.fillAll (juce::Colour (0xff202633));
+        written.g.fillAll (juce::Colour (0xff202633));
+        const auto a = paintAutomationCurves (stroked.g, lanes, theme::orange, false, false, v, {}, false, true);
+        juce::Image::BitmapData pixels (written.image, juce::Image::BitmapData::readWrite);
+        v.pixels = &pixels;
+        const auto b = paintAutomationCurves (written.g, lanes, theme::orange, false, false, v, {}, false, true);
+        EXPECT_EQ (a.handles, b.handles);
+        // Edge pixels differ by a part of a pixel's coverage (most where two lines
+        // meet in one pixel, inside a sharp turn): no channel by more than about a
+        // quarter of the way from the line to the ground, and few by more than 12 levels.
+        EXPECT_LE (largestChannelDifference (stroked.image, written.image), 72);
+        EXPECT_LE (storedDifferencesOver (stroked.image, written.image, 12), 400 * 60 * 4 / 100);
+        // The same ink: the pictures' total difference from the ground within 2 %.
+        auto ink = [] (const juce::Image& im) {
+            double sum = 0.0;
+            for (int y = 0; y < im.getHeight(); ++y)
+                for (int x = 0; x < im.getWidth(); ++x)
+                {
+                    const auto p = im.getPixelAt (x, y);
+                    sum += std::abs (p.getRed() - 0x20) + std::abs (p.getGreen() - 0x26) + std::abs (p.getBlue() - 0x33);
+                }
+            return sum;
+        };
+        EXPECT_NEAR (ink (written.image) / ink (stroked.image), 1.0, 0.02);
+    }
+}
+
 // The track's own curves are drawn once into a layer and laid over each
 // render until a point, the zoom or the size changes; the picture matches
 // curves drawn straight onto the canvas.
