@@ -409,8 +409,8 @@ void strokeCurvePixels (juce::Image::BitmapData& pixels, const std::vector<juce:
                 else
                 {
                     // Beside the segment: the pixel's share between the line's two edges, cut by a flat end.
-                    const float d = (py * s.dx - px * s.dy) * s.inverse;
-                    if (std::abs (d) >= wide + s.edge.half)
+                    const float d = (py * s.dx - px * s.dy) * s.inverse, distance = std::abs (d);
+                    if (distance >= wide + s.edge.half)
                         continue;
                     float end = 1.0f;
                     if (flatStart)
@@ -419,8 +419,8 @@ void strokeCurvePixels (juce::Image::BitmapData& pixels, const std::vector<juce:
                         end = juce::jmin (end, s.edge (s.length - along));
                     if (flatStart && flatEnd)
                         end = juce::jmin (end, s.length);
-                    wideShare = (s.edge (wide - d) - s.edge (-wide - d)) * end;
-                    thinShare = (s.edge (thin - d) - s.edge (-thin - d)) * end;
+                    wideShare = (distance <= wide - s.edge.half ? 1.0f : s.edge (wide - d) - s.edge (-wide - d)) * end;
+                    thinShare = distance >= thin + s.edge.half ? 0.0f : (s.edge (thin - d) - s.edge (-thin - d)) * end;
                 }
                 wideShares[(size_t) row] = juce::jmax (wideShares[(size_t) row], wideShare);
                 thinShares[(size_t) row] = juce::jmax (thinShares[(size_t) row], thinShare);
