@@ -1464,7 +1464,11 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
         const auto key = keyer.key.value;
         if (key != cache.backgroundKey || ! cache.background.isValid() || cache.background.getBounds() != cache.canvas.getBounds())
         {
-            cache.backgroundKey = key;
+            // A background is stored from its second render on: a lane painted once
+            // (most lanes of a fresh song) makes no copy it would not use.
+            const bool store = key == cache.backgroundSeenKey;
+            cache.backgroundSeenKey = key;
+            cache.backgroundKey = store ? key : 0;
             ++cache.backgroundRenders;
             const bool byRows = cache.rowFillsOn && std::abs (scale - 1.0f) < 1.0e-4f;
             BackgroundPainter painter { g, s.colour, (float) chi };
@@ -1487,9 +1491,10 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
             c.edges (byRows);
             if (blocksInBackground)
                 c.blocks (painter, spans);
-            if (! cache.background.isValid() || cache.background.getBounds() != cache.canvas.getBounds())
+            if (store && (! cache.background.isValid() || cache.background.getBounds() != cache.canvas.getBounds()))
                 cache.background = juce::Image (juce::Image::ARGB, pw, ph, false);
-            copyImageInto (cache.background, 0, 0, cache.canvas, cache.canvas.getBounds());
+            if (store)
+                copyImageInto (cache.background, 0, 0, cache.canvas, cache.canvas.getBounds());
         }
         else
             copyImageInto (cache.canvas, 0, 0, cache.background, cache.background.getBounds());

@@ -167,8 +167,10 @@ struct LanePaintCache
     // clips, the note blocks. Kept until what it shows changes (a hash of that,
     // walked on each render): a render for a selection, an edit inside the blocks
     // or a take's fade copies it instead of drawing it again.
+    // It is stored from the second render that shows it (`backgroundSeenKey`: what the
+    // last render's background showed).
     juce::Image background;
-    std::uint64_t backgroundKey = 0;
+    std::uint64_t backgroundKey = 0, backgroundSeenKey = 0;
     int backgroundRenders = 0;
     // Narrow notes written straight into the canvas's pixels on whole pixels
     // (display scale 1). Off: each is filled through the renderer (as at other scales).

@@ -1239,8 +1239,14 @@ TEST (LaneCanvas, TheBackgroundIsReusedUntilWhatItShowsChanges)
     s.patternBlocks = &patterns;
     s.selectedNotes = &lit;
     LanePaintCache reused;
+    // The first render paints the background without keeping it; the second
+    // paints it again and keeps it.
     canvasOf (s, reused);
     ASSERT_EQ (reused.backgroundRenders, 1);
+    EXPECT_FALSE (reused.background.isValid());
+    canvasOf (s, reused);
+    ASSERT_EQ (reused.backgroundRenders, 2);
+    EXPECT_TRUE (reused.background.isValid());
     struct Change
     {
         const char* what;
@@ -1276,6 +1282,10 @@ TEST (LaneCanvas, TheBackgroundIsReusedUntilWhatItShowsChanges)
         const auto expected = canvasOf (s, fresh).createCopy();
         EXPECT_EQ (largestChannelDifference (canvasOf (s, reused), expected), 0);
         EXPECT_EQ (reused.backgroundRenders, renders + (c.newBackground ? 1 : 0));
+        // A new background is kept by the next render that shows it; later ones copy it.
+        EXPECT_EQ (largestChannelDifference (canvasOf (s, reused), expected), 0);
+        EXPECT_EQ (largestChannelDifference (canvasOf (s, reused), expected), 0);
+        EXPECT_EQ (reused.backgroundRenders, renders + (c.newBackground ? 2 : 0));
     }
 }
 
