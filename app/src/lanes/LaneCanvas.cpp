@@ -1319,9 +1319,11 @@ struct Canvas
             const auto box = boxOf (n);
             if (pixels != nullptr && box.w <= 4.5f && ! lit)
             {
-                const auto narrow = narrowNote (box, c, 1.0f);
-                blendRect (*pixels, narrow.body.toNearestInt(), narrow.bodyColour);
-                blendRect (*pixels, narrow.shine.toNearestInt(), narrow.shineColour);
+                // narrowNote's body and shine at display scale 1, on whole pixels already.
+                const float a = c.getFloatAlpha(), h = juce::jmax (2.0f, std::round (box.h));
+                const juce::Rectangle<int> body ((int) std::round (box.x), (int) std::round (box.y), (int) juce::jmax (2.0f, std::round (box.w)), (int) h);
+                blendRect (*pixels, body, c.withAlpha (juce::jmin (1.0f, a + 0.25f)));
+                blendRect (*pixels, body.withHeight ((int) juce::jmax (1.0f, std::round (h * 0.28f))), juce::Colours::white.withAlpha (a * 0.28f));
             }
             else
                 paintNote (g, box, c, false, lit, 1.0f, scale);
