@@ -890,10 +890,43 @@ struct BackgroundPainter
     juce::Graphics& g;
     juce::Colour lane;
     float ch;
+    // Set on whole pixels (display scale 1, the graphics neither moved nor clipped): a
+    // note block's middle columns are blended into these pixels row by row.
+    juce::Image::BitmapData* pixels = nullptr;
     void fill (juce::Rectangle<float> r, juce::Colour c)
     {
         g.setColour (c);
         g.fillRect (r);
+    }
+    // Fills a rounded rectangle whose top and height are whole pixels: with pixels, its
+    // columns clear of the rounded ends row by row (each row one colour, as the
+    // renderer's vertical gradient or plain colour gives it) and the ends through the
+    // renderer; the same pixels as the renderer's fill of the whole.
+    template <typename SetFill>
+    void fillRounded (juce::Rectangle<float> r, float corner, SetFill&& setFill)
+    {
+        // (The renderer's fill of a shape cut by the image's edge leaves the edge columns
+        // short of full: those stay with it.)
+        const int first = (int) std::ceil (r.getX() + corner), end = juce::jmin (pixels != nullptr ? pixels->width - 1 : 0, (int) std::floor (r.getRight() - corner));
+        const int top = (int) r.getY(), rows = (int) r.getHeight();
+        if (pixels == nullptr || end - juce::jmax (1, first) < 16 || (float) top != r.getY() || (float) rows != r.getHeight()
+            || r.getHeight() < 2.0f * corner)
+        {
+            setFill (g);
+            g.fillRoundedRectangle (r, corner);
+            return;
+        }
+        const auto colours = rowColours (top + rows, [&] (juce::Graphics& gc) {
+            setFill (gc);
+            gc.fillRect (juce::Rectangle<int> (0, top, 1, rows));
+        });
+        const int from = juce::jmax (1, first);
+        for (int y = juce::jmax (0, top); y < juce::jmin (pixels->height, top + rows); ++y)
+            blendRun (reinterpret_cast<juce::uint32*> (pixels->getPixelPointer (from, y)), end - from, colours[(size_t) y].getNativeARGB());
+        const juce::Graphics::ScopedSaveState keep (g);
+        g.excludeClipRegion ({ from, top, end - from, rows });
+        setFill (g);
+        g.fillRoundedRectangle (r, corner);
     }
     void sectionMark (float x)
     {
@@ -919,10 +952,10 @@ struct BackgroundPainter
     void block (float x, float w, int bars)
     {
         const float h = ch - 6.0f;
-        g.setGradientFill (juce::ColourGradient (lane.withAlpha (0.15f), 0, 3, lane.withAlpha (0.07f), 0, 3 + h, false));
-        g.fillRoundedRectangle (x, 3.0f, w, h, 4.0f);
-        g.setColour (lane.withAlpha (0.12f));
-        g.fillRoundedRectangle (x, 3.0f, w, juce::jlimit (0.0f, 11.0f, h), 4.0f);
+        fillRounded ({ x, 3.0f, w, h }, 4.0f, [&] (juce::Graphics& gc) {
+            gc.setGradientFill (juce::ColourGradient (lane.withAlpha (0.15f), 0, 3, lane.withAlpha (0.07f), 0, 3 + h, false));
+        });
+        fillRounded ({ x, 3.0f, w, juce::jlimit (0.0f, 11.0f, h) }, 4.0f, [&] (juce::Graphics& gc) { gc.setColour (lane.withAlpha (0.12f)); });
         g.setColour (juce::Colours::white.withAlpha (0.1f));
         g.fillRoundedRectangle (x + 1.0f, 3.5f, juce::jmax (2.0f, w - 2.0f), 1.0f, 0.5f);
         g.setColour (lane.brighter (0.2f).withAlpha (0.45f));
@@ -1491,6 +1524,9 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
             }
             c.sectionsAndPatterns (painter);
             c.edges (byRows);
+            std::optional<juce::Image::BitmapData> pixels;
+            if (byRows && blocksInBackground)
+                pixels.emplace (cache.canvas, juce::Image::BitmapData::readWrite), painter.pixels = &*pixels;
             if (blocksInBackground)
                 c.blocks (painter, spans);
             if (store && (! cache.background.isValid() || cache.background.getBounds() != cache.canvas.getBounds()))

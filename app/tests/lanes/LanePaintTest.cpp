@@ -1377,6 +1377,7 @@ TEST (LaneCanvas, TintAndShadingByRowsMatchTheRenderersGradients)
         { "scrolled by a fraction, lines between pixels", 70, false, 0xff9aa7ff, 13.3 },
         { "far out, a line every four bars", 60, false, 0xfff2d97f, 1.2 },
         { "a line a bar", 60, true, 0xff81c995, 3.1 },
+        { "blocks cut by both edges", 84, false, 0xffc792ea, 52.7 },
     };
     for (const auto& k : cases)
     {
@@ -1386,7 +1387,7 @@ TEST (LaneCanvas, TintAndShadingByRowsMatchTheRenderersGradients)
         s.selected = k.selected;
         s.colour = juce::Colour (k.colour);
         s.pixelsPerBeat = k.ppb;
-        s.viewStartBeat = k.ppb == 13.3 ? 0.37 : 0.0;
+        s.viewStartBeat = k.ppb == 13.3 ? 0.37 : (k.ppb == 52.7 ? 1.3 : 0.0);
         s.sectionBeats = &sections;
         s.patternBlocks = &patterns;
         LanePaintCache rows, filled;
