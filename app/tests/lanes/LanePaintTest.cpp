@@ -1462,6 +1462,32 @@ TEST (LaneCurves, CurvesWrittenToPixelsMatchTheRenderersStrokes)
     }
 }
 
+// A canvas a lane let go of is taken by the next lane of that size (its pages
+// mapped already) and shows nothing of the old lane; a canvas a lane still holds is
+// never handed to another.
+TEST (LaneCanvas, ALaneTakesTheCanvasAnotherLaneLetGo)
+{
+    SongTrack busy, quiet;
+    busy.name = "keys";
+    for (int i = 0; i < 40; ++i)
+        busy.notes.push_back (note (i * 0.4, 0.3, 50 + i % 20));
+    quiet.name = "pad";
+    quiet.notes = { note (3.0, 2.0, 60) };
+    auto a = stateOf (&busy, 641, 71), b = stateOf (&quiet, 641, 71); // a size no other test renders
+    a.colour = juce::Colour (0xffe8837b);
+    auto pixelsOf = [] (const juce::Image& im) { return juce::Image::BitmapData (im, juce::Image::BitmapData::readOnly).data; };
+
+    auto first = std::make_unique<LanePaintCache>();
+    const auto* held = pixelsOf (canvasOf (a, *first));
+    LanePaintCache second;
+    EXPECT_NE (pixelsOf (canvasOf (b, second)), held); // still held by the first lane
+    first.reset();
+    LanePaintCache third;
+    const auto reused = canvasOf (b, third);
+    EXPECT_EQ (pixelsOf (reused), held);
+    EXPECT_EQ (largestChannelDifference (reused, second.canvas), 0);
+}
+
 // The track's own curves are drawn once into a layer and laid over each
 // render until a point, the zoom or the size changes; the picture matches
 // curves drawn straight onto the canvas.
