@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace mivodaw::lanes
 {
@@ -292,6 +295,164 @@ void paintBeatRange (juce::Graphics& g, int laneX, int laneWidth, int laneHeight
 }
 
 //==============================================================================
+namespace
+{
+// The renderer's blend of one colour at a share of a pixel (0..1).
+inline void blendShare (juce::PixelARGB& pixel, juce::PixelARGB colour, float share) noexcept
+{
+    const int level = (int) (share * 255.0f + 0.5f);
+    if (level >= 255)
+        pixel.blend (colour);
+    else if (level > 0)
+        pixel.blend (colour, (juce::uint32) level);
+}
+
+inline float clamp01 (float x) noexcept
+{
+    return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+}
+
+// The share of a pixel on the inner side of a straight edge at signed distance s
+// from its centre, for an edge whose unit normal has components a <= b: the
+// pixel's area cut by the edge, a ramp with rounded ends as wide as (a + b).
+struct EdgeProfile
+{
+    float half = 0.5f, inner = 0.5f, curve = 0.0f, slope = 1.0f;
+    EdgeProfile (float a, float b) noexcept : half (0.5f * (a + b)), inner (0.5f * (b - a)), curve (a > 1.0e-6f ? 0.5f / (a * b) : 0.0f), slope (1.0f / b) {}
+    float operator() (float s) const noexcept
+    {
+        if (s <= -half)
+            return 0.0f;
+        if (s >= half)
+            return 1.0f;
+        if (s < -inner)
+            return (s + half) * (s + half) * curve;
+        if (s > inner)
+            return 1.0f - (half - s) * (half - s) * curve;
+        return 0.5f + s * slope;
+    }
+};
+} // namespace
+
+void strokeCurvePixels (juce::Image::BitmapData& pixels, const std::vector<juce::Point<float>>& points, juce::Colour c)
+{
+    constexpr float wide = 1.8f, thin = 0.75f; // half widths
+    constexpr float reach = wide + 0.71f;      // a pixel centre further away is untouched
+    const auto band = c.withAlpha (0.2f).getPixelARGB(), line = c.withAlpha (0.85f).getPixelARGB();
+    const int n = (int) points.size() - 1; // segments
+    if (n < 1 || pixels.height < 1)
+        return;
+    struct Segment
+    {
+        float ax, ay, dx, dy, length, inverse; // inverse: 1 / length, 0 for a point
+        EdgeProfile edge;
+    };
+    std::vector<Segment> segments;
+    segments.reserve ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto a = points[(size_t) i], b = points[(size_t) i + 1];
+        const float dx = b.x - a.x, dy = b.y - a.y, length = std::sqrt (dx * dx + dy * dy);
+        const float inverse = length > 1.0e-6f ? 1.0f / length : 0.0f;
+        const float nx = std::abs (dy) * inverse, ny = std::abs (dx) * inverse;
+        segments.push_back ({ a.x, a.y, dx, dy, length, inverse, EdgeProfile (juce::jmin (nx, ny), juce::jmax (nx, ny)) });
+    }
+    // One column's shares of the two lines, the largest any segment gives a pixel.
+    std::vector<float> wideShares ((size_t) pixels.height, 0.0f), thinShares ((size_t) pixels.height, 0.0f);
+    const int firstColumn = juce::jmax (0, (int) std::floor (points.front().x - reach));
+    const int endColumn = juce::jmin (pixels.width, (int) std::ceil (points.back().x + reach) + 1);
+    int lo = 0, hi = 0;
+    for (int column = firstColumn; column < endColumn; ++column)
+    {
+        const float cx = (float) column + 0.5f;
+        while (lo < n && segments[(size_t) lo].ax + segments[(size_t) lo].dx < cx - reach)
+            ++lo;
+        hi = juce::jmax (hi, lo);
+        while (hi < n && segments[(size_t) hi].ax <= cx + reach)
+            ++hi;
+        int columnTop = pixels.height, columnEnd = 0;
+        for (int i = lo; i < hi; ++i)
+        {
+            const auto& s = segments[(size_t) i];
+            // The rows this segment passes within reach of the column.
+            float top, bottom;
+            if (s.dx <= 1.0e-6f)
+                top = juce::jmin (s.ay, s.ay + s.dy), bottom = juce::jmax (s.ay, s.ay + s.dy);
+            else
+            {
+                const float y0 = s.ay + s.dy * clamp01 ((cx - reach - s.ax) / s.dx), y1 = s.ay + s.dy * clamp01 ((cx + reach - s.ax) / s.dx);
+                top = juce::jmin (y0, y1), bottom = juce::jmax (y0, y1);
+            }
+            const int firstRow = juce::jmax (0, (int) std::ceil (top - reach - 0.5f));
+            const int endRow = juce::jmin (pixels.height, (int) std::floor (bottom + reach - 0.5f) + 1);
+            if (firstRow >= endRow)
+                continue;
+            columnTop = juce::jmin (columnTop, firstRow);
+            columnEnd = juce::jmax (columnEnd, endRow);
+            const bool flatStart = i == 0, flatEnd = i == n - 1;
+            const float px = cx - s.ax;
+            for (int row = firstRow; row < endRow; ++row)
+            {
+                const float py = (float) row + 0.5f - s.ay;
+                const float along = (px * s.dx + py * s.dy) * s.inverse; // from the segment's start, in px
+                float wideShare, thinShare;
+                if ((along < 0.0f && ! flatStart) || (along > s.length && ! flatEnd) || s.inverse == 0.0f)
+                {
+                    // Around a join: the distance to the point (a round join).
+                    const float qx = along > 0.0f && s.inverse != 0.0f ? px - s.dx : px, qy = along > 0.0f && s.inverse != 0.0f ? py - s.dy : py;
+                    const float d = std::sqrt (qx * qx + qy * qy);
+                    if (d >= reach)
+                        continue;
+                    wideShare = clamp01 (wide + 0.5f - d);
+                    thinShare = clamp01 (thin + 0.5f - d);
+                }
+                else
+                {
+                    // Beside the segment: the pixel's share between the line's two edges, cut by a flat end.
+                    const float d = (py * s.dx - px * s.dy) * s.inverse, distance = std::abs (d);
+                    if (distance >= wide + s.edge.half)
+                        continue;
+                    float end = 1.0f;
+                    if (flatStart)
+                        end = s.edge (along);
+                    if (flatEnd)
+                        end = juce::jmin (end, s.edge (s.length - along));
+                    if (flatStart && flatEnd)
+                        end = juce::jmin (end, s.length);
+                    wideShare = (distance <= wide - s.edge.half ? 1.0f : s.edge (wide - d) - s.edge (-wide - d)) * end;
+                    thinShare = distance >= thin + s.edge.half ? 0.0f : (s.edge (thin - d) - s.edge (-thin - d)) * end;
+                }
+                wideShares[(size_t) row] = juce::jmax (wideShares[(size_t) row], wideShare);
+                thinShares[(size_t) row] = juce::jmax (thinShares[(size_t) row], thinShare);
+            }
+        }
+        for (int row = columnTop; row < columnEnd; ++row)
+        {
+            auto& pixel = *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row));
+            blendShare (pixel, band, wideShares[(size_t) row]);
+            blendShare (pixel, line, thinShares[(size_t) row]);
+            wideShares[(size_t) row] = thinShares[(size_t) row] = 0.0f;
+        }
+    }
+}
+
+void handlePixels (juce::Image::BitmapData& pixels, juce::Point<float> centre, juce::Colour dot, juce::Colour ring)
+{
+    constexpr float radius = 2.4f, outer = radius + 0.45f, inner = radius - 0.45f;
+    const auto dotPixel = dot.getPixelARGB(), ringPixel = ring.getPixelARGB();
+    const int x0 = juce::jmax (0, (int) std::floor (centre.x - outer - 0.5f)), x1 = juce::jmin (pixels.width, (int) std::ceil (centre.x + outer + 0.5f));
+    const int y0 = juce::jmax (0, (int) std::floor (centre.y - outer - 0.5f)), y1 = juce::jmin (pixels.height, (int) std::ceil (centre.y + outer + 0.5f));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const float dx = (float) x + 0.5f - centre.x, dy = (float) y + 0.5f - centre.y;
+            const float d = std::sqrt (dx * dx + dy * dy);
+            auto& pixel = *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
+            blendShare (pixel, dotPixel, clamp01 (radius + 0.5f - d));
+            blendShare (pixel, ringPixel, clamp01 (outer + 0.5f - d) - clamp01 (inner + 0.5f - d));
+        }
+}
+
 CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>& lanes, juce::Colour base,
                                   bool dashed, bool animate, const CurveView& v,
                                   const std::map<juce::String, double>& arrivals, bool arrivalAnimation,
@@ -338,7 +499,31 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
         if (lane.points.size() == 1)
             path.lineTo (px (lane.points[0]) + 0.01f, py (lane.points[0]));
 
-        if (dashed)
+        const bool inOrder = std::is_sorted (lane.points.begin(), lane.points.end(),
+                                             [] (const SongAutoPoint& a, const SongAutoPoint& b) { return a.beat < b.beat; });
+        if (v.pixels != nullptr && ! dashed && ! layer && inOrder)
+        {
+            std::vector<juce::Point<float>> points;
+            points.reserve (lane.points.size() + 1);
+            for (const auto& p : lane.points)
+                points.push_back ({ px (p), py (p) });
+            if (points.size() == 1)
+                points.push_back (points.front() + juce::Point<float> (0.01f, 0.0f));
+            strokeCurvePixels (*v.pixels, points, c);
+            float lastX = -1.0e9f;
+            for (const auto& p : lane.points)
+            {
+                if (p.beat < v.viewStartBeat || p.beat > v.visibleEndBeat)
+                    continue;
+                const float x = px (p);
+                if (x < lastX + 5.0f)
+                    continue;
+                lastX = x;
+                handlePixels (*v.pixels, { x, py (p) }, c.brighter (0.2f), theme::base0);
+                ++drawn.handles;
+            }
+        }
+        else if (dashed)
         {
             juce::Path dashedPath;
             const float dashes[] = { 4.0f, 3.0f };
@@ -445,6 +630,57 @@ bool canvasAnimating (const LanePaintCache& cache, const ReviewPulse* pulse, con
 //==============================================================================
 namespace
 {
+// Blends one premultiplied colour over `n` ARGB pixels, each as PixelARGB::blend
+// does (per channel: the colour's plus the pixel's scaled by 256 - its alpha, over
+// 256, at most 255), four or two pixels at a time where the processor allows.
+inline void blendRun (juce::uint32* p, int n, juce::uint32 s) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) s), zero);
+    const __m128i keep = _mm_set1_epi16 ((short) (256 - (s >> 24)));
+    auto blend = [&] (__m128i d) { return _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (d, keep), 8), colour); };
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p + i));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (p + i),
+                          _mm_packus_epi16 (blend (_mm_unpacklo_epi8 (d, zero)), blend (_mm_unpackhi_epi8 (d, zero))));
+    }
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128i d = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p + i));
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (p + i), _mm_packus_epi16 (blend (_mm_unpacklo_epi8 (d, zero)), zero));
+    }
+#endif
+    for (; i < n; ++i)
+        p[i] = blendedPixel (p[i], s);
+}
+
+// Canvas-sized pictures a lane let go of (its cache gone, as when the lanes are
+// built again for a song), handed to the next lane that needs one of that size:
+// its pages are mapped already, so a fresh lane's first render does not fault them
+// in again. At most a few, and only pictures nothing else holds. Message thread.
+juce::Image spareImage (int w, int h)
+{
+    static std::vector<juce::Image> store;
+    for (auto& image : store)
+        if (image.getReferenceCount() == 1 && image.getWidth() == w && image.getHeight() == h)
+            return image;
+    const juce::Image fresh (juce::Image::ARGB, w, h, false);
+    constexpr size_t most = 64;
+    if (store.size() >= most)
+    {
+        // Make room from a picture no lane holds, if any; otherwise keep none.
+        auto unused = std::find_if (store.begin(), store.end(), [] (const juce::Image& i) { return i.getReferenceCount() == 1; });
+        if (unused == store.end())
+            return fresh;
+        store.erase (unused);
+    }
+    store.push_back (fresh);
+    return fresh;
+}
+
 struct Timed
 {
     explicit Timed (const char* label) : timer (label) {}
@@ -484,19 +720,6 @@ std::vector<juce::PixelARGB> rowColours (int height, Paint&& paint)
     return rows;
 }
 
-// The tint on whole pixels: each row of the canvas set to the colour the tint's
-// fills give it over transparent pixels (every pixel is written).
-void tintRows (juce::Image& canvas, const LanePaintState& s, int cw, int ch)
-{
-    const auto rows = rowColours (ch, [&] (juce::Graphics& g) { paintTint (g, s, 1.0f, (float) ch); });
-    juce::Image::BitmapData out (canvas, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < ch; ++y)
-    {
-        auto* line = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
-        std::fill (line, line + cw, rows[(size_t) y]);
-    }
-}
-
 // Blends each row's colour over the rows [top, top + rows.size()) of an ARGB image.
 void blendRows (juce::Image& image, int top, const std::vector<juce::PixelARGB>& rows)
 {
@@ -506,35 +729,82 @@ void blendRows (juce::Image& image, int top, const std::vector<juce::PixelARGB>&
         const int y = top + i;
         if (y < 0 || y >= out.height || rows[(size_t) i].getAlpha() == 0)
             continue;
-        auto* line = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
-        for (int x = 0; x < out.width; ++x)
-            line[x].blend (rows[(size_t) i]);
+        blendRun (reinterpret_cast<juce::uint32*> (out.getLinePointer (y)), out.width, rows[(size_t) i].getNativeARGB());
     }
 }
 
-// Copies the pixels of one image onto another of the same size and format.
-void copyPixels (const juce::Image& from, juce::Image& to)
+// Blends one premultiplied colour over whole pixels [x, x + w) x [y, y + h) of an
+// ARGB image (already cut to it), as the renderer fills a rectangle at a share
+// `level` of 255 (the colour's alpha scaled first; an opaque result replaces).
+void blendBlock (juce::Image::BitmapData& pixels, int x, int y, int w, int h, juce::PixelARGB colour, int level = 255) noexcept
 {
-    const juce::Image::BitmapData in (from, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData out (to, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < in.height; ++y)
-        std::memcpy (out.getLinePointer (y), in.getLinePointer (y), (size_t) (in.width * in.pixelStride));
+    if (w <= 0 || h <= 0)
+        return;
+    colour.multiplyAlpha (level);
+    const juce::uint32 s = colour.getNativeARGB();
+    auto* line = pixels.getPixelPointer (x, y);
+    for (int row = 0; row < h; ++row, line += pixels.lineStride)
+    {
+        auto* p = reinterpret_cast<juce::uint32*> (line);
+        if (colour.getAlpha() >= 0xff)
+            std::fill (p, p + w, s);
+        else
+            blendRun (p, w, s);
+    }
+}
+
+// Fills a rectangle with one colour straight into an ARGB image's pixels, as the
+// software renderer fills it through a rectangle clip: edges on 1/256 px, the
+// pixels an edge cuts blended at their share, cut to the image.
+void fillRectPixels (juce::Image::BitmapData& pixels, juce::Rectangle<float> area, juce::PixelARGB colour) noexcept
+{
+    const juce::RenderingHelpers::FloatRectangleRasterisingInfo f (area);
+    const int clipRight = pixels.width, clipBottom = pixels.height;
+    if (! (f.totalBottom > 0 && f.totalTop < clipBottom && f.totalRight > 0 && f.totalLeft < clipRight))
+        return;
+    auto pixel = [&] (int x, int y, int level) {
+        reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))->blend (colour, (juce::uint32) level);
+    };
+    const int y1 = juce::jmax (0, f.top), h = juce::jmin (f.bottom, clipBottom) - y1;
+    if (f.isOnePixelWide())
+    {
+        if (f.topAlpha != 0 && f.totalTop >= 0)
+            pixel (f.left, f.totalTop, f.topAlpha);
+        blendBlock (pixels, f.left, y1, 1, h, colour);
+        if (f.bottomAlpha != 0 && f.bottom < clipBottom)
+            pixel (f.left, f.bottom, f.bottomAlpha);
+        return;
+    }
+    const int clippedLeft = juce::jmax (f.left, 0), clippedWidth = juce::jmin (f.right, clipRight) - clippedLeft;
+    const bool doLeft = f.leftAlpha != 0 && f.totalLeft >= 0, doRight = f.rightAlpha != 0 && f.right < clipRight;
+    auto edgeRow = [&] (int y, int alpha, int leftCorner, int rightCorner) {
+        if (doLeft)
+            pixel (f.totalLeft, y, leftCorner);
+        blendBlock (pixels, clippedLeft, y, clippedWidth, 1, colour, alpha);
+        if (doRight)
+            pixel (f.right, y, rightCorner);
+    };
+    if (f.topAlpha != 0 && f.totalTop >= 0)
+        edgeRow (f.totalTop, f.topAlpha, f.getTopLeftCornerAlpha(), f.getTopRightCornerAlpha());
+    if (h == 1)
+        edgeRow (y1, 255, f.leftAlpha, f.rightAlpha);
+    else if (h > 1)
+    {
+        if (doLeft)
+            blendBlock (pixels, f.totalLeft, y1, 1, h, colour, f.leftAlpha);
+        blendBlock (pixels, clippedLeft, y1, clippedWidth, h, colour);
+        if (doRight)
+            blendBlock (pixels, f.right, y1, 1, h, colour, f.rightAlpha);
+    }
+    if (f.bottomAlpha != 0 && f.bottom < clipBottom)
+        edgeRow (f.bottom, f.bottomAlpha, f.getBottomLeftCornerAlpha(), f.getBottomRightCornerAlpha());
 }
 
 // Blends a colour over a rectangle of an ARGB image's pixels, as the renderer fills it.
 void blendRect (juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour)
 {
     area = area.getIntersection ({ 0, 0, pixels.width, pixels.height });
-    if (area.isEmpty())
-        return;
-    const auto p = colour.getPixelARGB();
-    auto* line = pixels.getPixelPointer (area.getX(), area.getY());
-    for (int y = area.getHeight(); --y >= 0; line += pixels.lineStride)
-    {
-        auto* pixel = reinterpret_cast<juce::PixelARGB*> (line);
-        for (int x = area.getWidth(); --x >= 0; ++pixel)
-            pixel->blend (p);
-    }
+    blendBlock (pixels, area.getX(), area.getY(), area.getWidth(), area.getHeight(), colour.getPixelARGB());
 }
 
 // Where the background's parts go: into a hash of what they show, or onto the
@@ -552,15 +822,135 @@ struct BackgroundKeyer
     void block (float x, float w, int bars) { key.add (3).add ((double) x).add ((double) w).add (bars); }
 };
 
+// The stripes and grid lines as a list of fills (each as tall as the canvas).
+struct ColumnFills
+{
+    float ch = 0.0f;
+    std::vector<std::pair<juce::Rectangle<float>, juce::PixelARGB>> fills;
+    bool allWhole = true; // every fill spans the rows 0 to ch exactly
+    void fill (juce::Rectangle<float> r, juce::Colour c)
+    {
+        allWhole = allWhole && r.getY() == 0.0f && r.getBottom() == ch;
+        fills.push_back ({ r, c.getPixelARGB() });
+    }
+};
+
+// Each row of the canvas set to its tint colour (as the tint's fills give it over
+// transparent pixels), then the column fills blended over it as the renderer fills
+// them. A fill as tall as the canvas treats every row alike, so rows of one tint
+// colour come out equal: each is made once and copied.
+void tintAndColumnsByRows (juce::Image& canvas, const LanePaintState& s, int cw, int ch, const ColumnFills& columns)
+{
+    const auto rows = rowColours (ch, [&] (juce::Graphics& g) { paintTint (g, s, 1.0f, (float) ch); });
+    juce::Image::BitmapData out (canvas, juce::Image::BitmapData::readWrite);
+    if (! columns.allWhole || ch < 2)
+    {
+        for (int y = 0; y < ch; ++y)
+        {
+            auto* line = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
+            std::fill (line, line + cw, rows[(size_t) y]);
+        }
+        for (const auto& [r, colour] : columns.fills)
+            fillRectPixels (out, r, colour);
+        return;
+    }
+    // Each fill's row as runs of one blended colour, in order: the partly covered
+    // left pixel, the whole ones, the partly covered right pixel (as fillRectPixels
+    // fills them over more than one row).
+    struct Run
+    {
+        int x, w;
+        juce::uint32 pixel;
+        bool replace;
+    };
+    std::vector<Run> runs;
+    runs.reserve (columns.fills.size() * 3);
+    auto add = [&] (int x, int w, juce::PixelARGB colour, int level) {
+        x = juce::jmax (0, x);
+        w = juce::jmin (w, out.width - x);
+        if (w <= 0)
+            return;
+        colour.multiplyAlpha (level);
+        runs.push_back ({ x, w, colour.getNativeARGB(), colour.getAlpha() >= 0xff });
+    };
+    for (const auto& [r, colour] : columns.fills)
+    {
+        const juce::RenderingHelpers::FloatRectangleRasterisingInfo f (r);
+        if (! (f.totalRight > 0 && f.totalLeft < out.width))
+            continue;
+        if (f.isOnePixelWide())
+        {
+            add (f.left, 1, colour, 255);
+            continue;
+        }
+        if (f.leftAlpha != 0 && f.totalLeft >= 0)
+            add (f.totalLeft, 1, colour, f.leftAlpha);
+        add (f.left, f.right - juce::jmax (f.left, 0), colour, 255);
+        if (f.rightAlpha != 0 && f.right < out.width)
+            add (f.right, 1, colour, f.rightAlpha);
+    }
+    for (int y = 0; y < ch; ++y)
+    {
+        auto* line = reinterpret_cast<juce::uint32*> (out.getLinePointer (y));
+        if (y > 0 && rows[(size_t) y].getNativeARGB() == rows[(size_t) y - 1].getNativeARGB())
+        {
+            std::memcpy (line, out.getLinePointer (y - 1), (size_t) cw * sizeof (juce::uint32));
+            continue;
+        }
+        std::fill (line, line + cw, rows[(size_t) y].getNativeARGB());
+        for (const auto& run : runs)
+        {
+            auto* p = line + run.x;
+            if (run.replace)
+                std::fill (p, p + run.w, run.pixel);
+            else
+                blendRun (p, run.w, run.pixel);
+        }
+    }
+}
+
 struct BackgroundPainter
 {
     juce::Graphics& g;
     juce::Colour lane;
     float ch;
+    // Set on whole pixels (display scale 1, the graphics neither moved nor clipped): a
+    // note block's middle columns are blended into these pixels row by row.
+    juce::Image::BitmapData* pixels = nullptr;
     void fill (juce::Rectangle<float> r, juce::Colour c)
     {
         g.setColour (c);
         g.fillRect (r);
+    }
+    // Fills a rounded rectangle whose top and height are whole pixels: with pixels, its
+    // columns clear of the rounded ends row by row (each row one colour, as the
+    // renderer's vertical gradient or plain colour gives it) and the ends through the
+    // renderer; the same pixels as the renderer's fill of the whole.
+    template <typename SetFill>
+    void fillRounded (juce::Rectangle<float> r, float corner, SetFill&& setFill)
+    {
+        // (The renderer's fill of a shape cut by the image's edge leaves the edge columns
+        // short of full: those stay with it.)
+        const int first = (int) std::ceil (r.getX() + corner), end = juce::jmin (pixels != nullptr ? pixels->width - 1 : 0, (int) std::floor (r.getRight() - corner));
+        const int top = (int) r.getY(), rows = (int) r.getHeight();
+        if (pixels == nullptr || end - juce::jmax (1, first) < 16 || (float) top != r.getY() || (float) rows != r.getHeight()
+            || r.getHeight() < 2.0f * corner)
+        {
+            setFill (g);
+            g.fillRoundedRectangle (r, corner);
+            return;
+        }
+        const auto colours = rowColours (top + rows, [&] (juce::Graphics& gc) {
+            setFill (gc);
+            gc.fillRect (juce::Rectangle<int> (0, top, 1, rows));
+        });
+        const int from = juce::jmax (1, first);
+        for (int y = juce::jmax (0, top); y < juce::jmin (pixels->height, top + rows); ++y)
+            blendRun (reinterpret_cast<juce::uint32*> (pixels->getPixelPointer (from, y)), end - from, colours[(size_t) y].getNativeARGB());
+        const juce::Graphics::ScopedSaveState keep (g);
+        g.excludeClipRegion ({ from, top, end - from, rows });
+        setFill (g);
+        g.fillRoundedRectangle (r, corner);
     }
     void sectionMark (float x)
     {
@@ -586,10 +976,10 @@ struct BackgroundPainter
     void block (float x, float w, int bars)
     {
         const float h = ch - 6.0f;
-        g.setGradientFill (juce::ColourGradient (lane.withAlpha (0.15f), 0, 3, lane.withAlpha (0.07f), 0, 3 + h, false));
-        g.fillRoundedRectangle (x, 3.0f, w, h, 4.0f);
-        g.setColour (lane.withAlpha (0.12f));
-        g.fillRoundedRectangle (x, 3.0f, w, juce::jlimit (0.0f, 11.0f, h), 4.0f);
+        fillRounded ({ x, 3.0f, w, h }, 4.0f, [&] (juce::Graphics& gc) {
+            gc.setGradientFill (juce::ColourGradient (lane.withAlpha (0.15f), 0, 3, lane.withAlpha (0.07f), 0, 3 + h, false));
+        });
+        fillRounded ({ x, 3.0f, w, juce::jlimit (0.0f, 11.0f, h) }, 4.0f, [&] (juce::Graphics& gc) { gc.setColour (lane.withAlpha (0.12f)); });
         g.setColour (juce::Colours::white.withAlpha (0.1f));
         g.fillRoundedRectangle (x + 1.0f, 3.5f, juce::jmax (2.0f, w - 2.0f), 1.0f, 0.5f);
         g.setColour (lane.brighter (0.2f).withAlpha (0.45f));
@@ -626,6 +1016,17 @@ std::uint64_t curvesKeyFor (const std::vector<SongAuto>& lanes, const CurveView&
 // on they come from a layer of their own, drawn once and laid over the canvas
 // pixel by pixel as the renderer lays an image (the empty pixels skipped). A
 // lane's first paint so makes no layer it would not use again.
+// The track's own curves drawn with `g` into `image`: on whole pixels (`direct`: display
+// scale 1) their lines and handles go straight into the image's pixels.
+void paintOnCanvas (juce::Graphics& g, juce::Image& image, const std::vector<SongAuto>& lanes, CurveView v, bool direct)
+{
+    static const std::map<juce::String, double> noArrivals;
+    std::optional<juce::Image::BitmapData> pixels;
+    if (direct)
+        pixels.emplace (image, juce::Image::BitmapData::readWrite), v.pixels = &*pixels;
+    paintAutomationCurves (g, lanes, theme::orange, false, false, v, noArrivals, false, true);
+}
+
 void overlayCurves (juce::Graphics& g, LanePaintCache& cache, int pw, int ph, float scale, const std::vector<SongAuto>& lanes,
                     const CurveView& v)
 {
@@ -635,7 +1036,6 @@ void overlayCurves (juce::Graphics& g, LanePaintCache& cache, int pw, int ph, fl
         cache.curvesKey = 0;
         return;
     }
-    static const std::map<juce::String, double> noArrivals;
     const auto key = curvesKeyFor (lanes, v, pw, ph, scale);
     if (key != cache.curvesKey)
     {
@@ -643,7 +1043,7 @@ void overlayCurves (juce::Graphics& g, LanePaintCache& cache, int pw, int ph, fl
         cache.curves = {};
         cache.curveRuns.clear();
         ++cache.curvesRenders;
-        paintAutomationCurves (g, lanes, theme::orange, false, false, v, noArrivals, false, true);
+        paintOnCanvas (g, cache.canvas, lanes, v, cache.curvesDirectOn && std::abs (scale - 1.0f) < 1.0e-4f);
         return;
     }
     if (! cache.curves.isValid())
@@ -651,7 +1051,7 @@ void overlayCurves (juce::Graphics& g, LanePaintCache& cache, int pw, int ph, fl
         cache.curves = juce::Image (juce::Image::ARGB, pw, ph, true);
         juce::Graphics gc (cache.curves);
         gc.addTransform (juce::AffineTransform::scale (scale));
-        paintAutomationCurves (gc, lanes, theme::orange, false, false, v, noArrivals, false, true);
+        paintOnCanvas (gc, cache.curves, lanes, v, cache.curvesDirectOn && std::abs (scale - 1.0f) < 1.0e-4f);
         ++cache.curvesRenders;
         // Where the layer has pixels: thin lines and handles, a few short runs a row.
         cache.curveRuns.clear();
@@ -976,9 +1376,11 @@ struct Canvas
             const auto box = boxOf (n);
             if (pixels != nullptr && box.w <= 4.5f && ! lit)
             {
-                const auto narrow = narrowNote (box, c, 1.0f);
-                blendRect (*pixels, narrow.body.toNearestInt(), narrow.bodyColour);
-                blendRect (*pixels, narrow.shine.toNearestInt(), narrow.shineColour);
+                // narrowNote's body and shine at display scale 1, on whole pixels already.
+                const float a = c.getFloatAlpha(), h = juce::jmax (2.0f, std::round (box.h));
+                const juce::Rectangle<int> body ((int) std::round (box.x), (int) std::round (box.y), (int) juce::jmax (2.0f, std::round (box.w)), (int) h);
+                blendRect (*pixels, body, c.withAlpha (juce::jmin (1.0f, a + 0.25f)));
+                blendRect (*pixels, body.withHeight ((int) juce::jmax (1.0f, std::round (h * 0.28f))), juce::Colours::white.withAlpha (a * 0.28f));
             }
             else
                 paintNote (g, box, c, false, lit, 1.0f, scale);
@@ -1092,7 +1494,7 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
     const int ph = juce::jmax (1, (int) std::ceil (chi * scale - 0.001f));
     if (! cache.canvas.isValid() || cache.canvas.getWidth() != pw || cache.canvas.getHeight() != ph
         || cache.canvas.getFormat() != juce::Image::ARGB)
-        cache.canvas = juce::Image (juce::Image::ARGB, pw, ph, false);
+        cache.canvas = spareImage (pw, ph);
 
     juce::Graphics g (cache.canvas);
     g.addTransform (juce::AffineTransform::scale (scale));
@@ -1121,28 +1523,43 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
         const auto key = keyer.key.value;
         if (key != cache.backgroundKey || ! cache.background.isValid() || cache.background.getBounds() != cache.canvas.getBounds())
         {
-            cache.backgroundKey = key;
+            // A background is stored from its second render on: a lane painted once
+            // (most lanes of a fresh song) makes no copy it would not use.
+            const bool store = key == cache.backgroundSeenKey;
+            cache.backgroundSeenKey = key;
+            cache.backgroundKey = store ? key : 0;
             ++cache.backgroundRenders;
             const bool byRows = cache.rowFillsOn && std::abs (scale - 1.0f) < 1.0e-4f;
+            BackgroundPainter painter { g, s.colour, (float) chi };
             if (byRows)
-                tintRows (cache.canvas, s, cwi, chi);
+            {
+                // The tint and the stripes and grid lines over it (every one a column
+                // the canvas's height): a row made once for each tint colour.
+                ColumnFills columns;
+                columns.ch = (float) chi;
+                c.stripesAndGrid (columns, level);
+                tintAndColumnsByRows (cache.canvas, s, cwi, chi, columns);
+            }
             else
             {
                 cache.canvas.clear (cache.canvas.getBounds());
                 paintTint (g, s, (float) cwi, (float) chi);
+                c.stripesAndGrid (painter, level);
             }
-            BackgroundPainter painter { g, s.colour, (float) chi };
-            c.stripesAndGrid (painter, level);
             c.sectionsAndPatterns (painter);
             c.edges (byRows);
+            std::optional<juce::Image::BitmapData> pixels;
+            if (byRows && blocksInBackground)
+                pixels.emplace (cache.canvas, juce::Image::BitmapData::readWrite), painter.pixels = &*pixels;
             if (blocksInBackground)
                 c.blocks (painter, spans);
-            if (! cache.background.isValid() || cache.background.getBounds() != cache.canvas.getBounds())
+            if (store && (! cache.background.isValid() || cache.background.getBounds() != cache.canvas.getBounds()))
                 cache.background = juce::Image (juce::Image::ARGB, pw, ph, false);
-            copyPixels (cache.canvas, cache.background);
+            if (store)
+                copyImageInto (cache.background, 0, 0, cache.canvas, cache.canvas.getBounds());
         }
         else
-            copyPixels (cache.background, cache.canvas);
+            copyImageInto (cache.canvas, 0, 0, cache.background, cache.background.getBounds());
     }
     if (s.track == nullptr)
         return;
@@ -1173,9 +1590,8 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
     const CurveView cv { s.viewStartBeat, ppb, c.viewEnd, s.nowMs, (float) chi };
     if (cache.curvesLayerOn)
         overlayCurves (g, cache, pw, ph, scale, s.track->automation, cv);
-    else
-        paintAutomationCurves (g, s.track->automation, theme::orange, false, false, cv, cache.arrivals,
-                               s.arrivalAnimation, s.stillMode);
+    else if (! s.track->automation.empty())
+        paintOnCanvas (g, cache.canvas, s.track->automation, cv, cache.curvesDirectOn && std::abs (scale - 1.0f) < 1.0e-4f);
     if (s.changes != nullptr && ! s.changes->automation.empty())
         paintAutomationCurves (g, s.changes->automation, theme::green2, true, true, cv, cache.arrivals,
                                s.arrivalAnimation, s.stillMode);

@@ -167,8 +167,10 @@ struct LanePaintCache
     // clips, the note blocks. Kept until what it shows changes (a hash of that,
     // walked on each render): a render for a selection, an edit inside the blocks
     // or a take's fade copies it instead of drawing it again.
+    // It is stored from the second render that shows it (`backgroundSeenKey`: what the
+    // last render's background showed).
     juce::Image background;
-    std::uint64_t backgroundKey = 0;
+    std::uint64_t backgroundKey = 0, backgroundSeenKey = 0;
     int backgroundRenders = 0;
     // Narrow notes written straight into the canvas's pixels on whole pixels
     // (display scale 1). Off: each is filled through the renderer (as at other scales).
@@ -187,6 +189,9 @@ struct LanePaintCache
     std::vector<std::array<int, 3>> curveRuns; // the layer's drawn pixels: row, first column, end column
     int curvesRenders = 0; // times the curves were drawn (onto a canvas or into the layer)
     bool curvesLayerOn = true;
+    // On whole pixels the curves' lines and handles are written straight into the
+    // pixels (strokeCurvePixels). Off: stroked and filled through the renderer.
+    bool curvesDirectOn = true;
 
     // The header (faces, level wash, chips) as one image and what it was made for.
     juce::Image header;
@@ -406,6 +411,10 @@ struct CurveView
     float areaHeight = 40.0f;
     // The handles filled in batches of ones that share no pixel (off: one by one).
     bool batchHandles = true;
+    // Set where the graphics draws on whole pixels into these (display scale 1, no
+    // offset or clip): the lines and handles of plain, fully shown curves are
+    // written straight into them (see strokeCurvePixels).
+    juce::Image::BitmapData* pixels = nullptr;
 };
 struct CurveDrawn
 {
@@ -413,6 +422,13 @@ struct CurveDrawn
     int lanes = 0;        // lanes drawn
     float lastAlpha = 1.0f;
 };
+// One curve's lines (a faint 3.6 px band, a 1.5 px line over it, round joins, flat
+// ends) in colour c, written straight into ARGB pixels: each pixel takes the share
+// of each line its centre's distance to the points' polyline gives (within a level
+// or two of the renderer's strokes at their edges). Points in order of x.
+void strokeCurvePixels (juce::Image::BitmapData&, const std::vector<juce::Point<float>>& points, juce::Colour);
+// A handle (dot of radius 2.4 in `dot`, ring 0.9 px wide in `ring`) written likewise.
+void handlePixels (juce::Image::BitmapData&, juce::Point<float> centre, juce::Colour dot, juce::Colour ring);
 CurveDrawn paintAutomationCurves (juce::Graphics&, const std::vector<SongAuto>&, juce::Colour base, bool dashed,
                                   bool animate, const CurveView&, const std::map<juce::String, double>& arrivals,
                                   bool arrivalAnimation, bool stillMode);

@@ -1239,8 +1239,14 @@ TEST (LaneCanvas, TheBackgroundIsReusedUntilWhatItShowsChanges)
     s.patternBlocks = &patterns;
     s.selectedNotes = &lit;
     LanePaintCache reused;
+    // The first render paints the background without keeping it; the second
+    // paints it again and keeps it.
     canvasOf (s, reused);
     ASSERT_EQ (reused.backgroundRenders, 1);
+    EXPECT_FALSE (reused.background.isValid());
+    canvasOf (s, reused);
+    ASSERT_EQ (reused.backgroundRenders, 2);
+    EXPECT_TRUE (reused.background.isValid());
     struct Change
     {
         const char* what;
@@ -1276,6 +1282,10 @@ TEST (LaneCanvas, TheBackgroundIsReusedUntilWhatItShowsChanges)
         const auto expected = canvasOf (s, fresh).createCopy();
         EXPECT_EQ (largestChannelDifference (canvasOf (s, reused), expected), 0);
         EXPECT_EQ (reused.backgroundRenders, renders + (c.newBackground ? 1 : 0));
+        // A new background is kept by the next render that shows it; later ones copy it.
+        EXPECT_EQ (largestChannelDifference (canvasOf (s, reused), expected), 0);
+        EXPECT_EQ (largestChannelDifference (canvasOf (s, reused), expected), 0);
+        EXPECT_EQ (reused.backgroundRenders, renders + (c.newBackground ? 2 : 0));
     }
 }
 
@@ -1364,6 +1374,10 @@ TEST (LaneCanvas, TintAndShadingByRowsMatchTheRenderersGradients)
         { "selected, shorter than the selection's wash", 18, true, 0xff9ece6a, 0.0 },
         { "shading top and bottom overlapping", 16, false, 0xfff7768e, 0.0 },
         { "zoomed in to beats", 90, true, 0xff7aa2f7, 40.0 },
+        { "scrolled by a fraction, lines between pixels", 70, false, 0xff9aa7ff, 13.3 },
+        { "far out, a line every four bars", 60, false, 0xfff2d97f, 1.2 },
+        { "a line a bar", 60, true, 0xff81c995, 3.1 },
+        { "blocks cut by both edges", 84, false, 0xffc792ea, 52.7 },
     };
     for (const auto& k : cases)
     {
@@ -1373,6 +1387,7 @@ TEST (LaneCanvas, TintAndShadingByRowsMatchTheRenderersGradients)
         s.selected = k.selected;
         s.colour = juce::Colour (k.colour);
         s.pixelsPerBeat = k.ppb;
+        s.viewStartBeat = k.ppb == 13.3 ? 0.37 : (k.ppb == 52.7 ? 1.3 : 0.0);
         s.sectionBeats = &sections;
         s.patternBlocks = &patterns;
         LanePaintCache rows, filled;
@@ -1380,6 +1395,97 @@ TEST (LaneCanvas, TintAndShadingByRowsMatchTheRenderersGradients)
         const auto expected = canvasOf (s, filled).createCopy();
         EXPECT_EQ (largestChannelDifference (canvasOf (s, rows), expected), 0);
     }
+}
+
+// On whole pixels a curve's lines and handles are written straight into the
+// pixels: the same picture as the renderer's strokes and fills but for a level or
+// so at the lines' anti-aliased edges, whatever the shape.
+TEST (LaneCurves, CurvesWrittenToPixelsMatchTheRenderersStrokes)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<SongAutoPoint> points;
+        double ppb, viewStart;
+    } cases[] = {
+        { "zigzag", {}, 12.3, 0.0 },
+        { "flat, on a pixel row", { { 1.0, 0.5, 0 }, { 20.0, 0.5, 0 } }, 10.0, 0.0 },
+        { "steep step at one beat", { { 1.0, 0.0, 0 }, { 8.0, 0.0, 0 }, { 8.0, 1.0, 0 }, { 20.0, 1.0, 0 } }, 10.0, 0.0 },
+        { "one point", { { 6.0, 0.3, 0 } }, 10.0, 0.0 },
+        { "dense, many points a pixel", {}, 0.9, 0.0 },
+        { "begins and ends outside the view", { { -10.0, 0.1, 0 }, { 5.0, 0.9, 0 }, { 12.0, 0.2, 0 }, { 90.0, 0.7, 0 } }, 9.7, 2.3 },
+        { "sharp turns", { { 2.0, 0.0, 0 }, { 3.0, 1.0, 0 }, { 4.0, 0.0, 0 }, { 4.5, 1.0, 0 }, { 9.0, 0.0, 0 } }, 31.0, 0.0 },
+    };
+    for (int i = 0; i < 40; ++i)
+        cases[0].points.push_back ({ 0.3 + i * 0.9, (double) (i % 2) * 0.8 + 0.1, 0 });
+    for (int i = 0; i < 300; ++i)
+        cases[4].points.push_back ({ i * 0.33, 0.5 + 0.5 * std::sin (i * 0.7), 0 });
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        std::vector<SongAuto> lanes (2);
+        lanes[0].target = "gainDb";
+        lanes[0].points = k.points;
+        lanes[1].target = "pan";
+        for (auto p : k.points)
+            lanes[1].points.push_back ({ p.beat + 0.4, 1.0 - p.v, 0 });
+        CurveView v;
+        v.pixelsPerBeat = k.ppb;
+        v.viewStartBeat = k.viewStart;
+        v.visibleEndBeat = k.viewStart + 400.0 / k.ppb;
+        v.areaHeight = 60.0f;
+        Canvas stroked (400, 60), written (400, 60);
+        stroked.g.fillAll (juce::Colour (0xff202633));
+        written.g.fillAll (juce::Colour (0xff202633));
+        const auto a = paintAutomationCurves (stroked.g, lanes, theme::orange, false, false, v, {}, false, true);
+        juce::Image::BitmapData pixels (written.image, juce::Image::BitmapData::readWrite);
+        v.pixels = &pixels;
+        const auto b = paintAutomationCurves (written.g, lanes, theme::orange, false, false, v, {}, false, true);
+        EXPECT_EQ (a.handles, b.handles);
+        // Edge pixels differ by a part of a pixel's coverage (most where two lines
+        // meet in one pixel, inside a sharp turn): no channel by more than about a
+        // quarter of the way from the line to the ground, and few by more than 12 levels.
+        EXPECT_LE (largestChannelDifference (stroked.image, written.image), 72);
+        EXPECT_LE (storedDifferencesOver (stroked.image, written.image, 12), 400 * 60 * 4 / 100);
+        // The same ink: the pictures' total difference from the ground within 2 %.
+        auto ink = [] (const juce::Image& im) {
+            double sum = 0.0;
+            for (int y = 0; y < im.getHeight(); ++y)
+                for (int x = 0; x < im.getWidth(); ++x)
+                {
+                    const auto p = im.getPixelAt (x, y);
+                    sum += std::abs (p.getRed() - 0x20) + std::abs (p.getGreen() - 0x26) + std::abs (p.getBlue() - 0x33);
+                }
+            return sum;
+        };
+        EXPECT_NEAR (ink (written.image) / ink (stroked.image), 1.0, 0.02);
+    }
+}
+
+// A canvas a lane let go of is taken by the next lane of that size (its pages
+// mapped already) and shows nothing of the old lane; a canvas a lane still holds is
+// never handed to another.
+TEST (LaneCanvas, ALaneTakesTheCanvasAnotherLaneLetGo)
+{
+    SongTrack busy, quiet;
+    busy.name = "keys";
+    for (int i = 0; i < 40; ++i)
+        busy.notes.push_back (note (i * 0.4, 0.3, 50 + i % 20));
+    quiet.name = "pad";
+    quiet.notes = { note (3.0, 2.0, 60) };
+    auto a = stateOf (&busy, 641, 71), b = stateOf (&quiet, 641, 71); // a size no other test renders
+    a.colour = juce::Colour (0xffe8837b);
+    auto pixelsOf = [] (const juce::Image& im) { return juce::Image::BitmapData (im, juce::Image::BitmapData::readOnly).data; };
+
+    auto first = std::make_unique<LanePaintCache>();
+    const auto* held = pixelsOf (canvasOf (a, *first));
+    LanePaintCache second;
+    EXPECT_NE (pixelsOf (canvasOf (b, second)), held); // still held by the first lane
+    first.reset();
+    LanePaintCache third;
+    const auto reused = canvasOf (b, third);
+    EXPECT_EQ (pixelsOf (reused), held);
+    EXPECT_EQ (largestChannelDifference (reused, second.canvas), 0);
 }
 
 // The track's own curves are drawn once into a layer and laid over each
