@@ -148,7 +148,7 @@ HistoryPanel::StillState HistoryPanel::stillState (float scale) const
 {
     const auto& k = stillKey;
     if (! still.isValid() || k.width != getWidth() || k.height != getHeight() || k.scale != scale || k.rowsSerial != rowsSerial
-        || k.contentHeight != model.contentHeight || k.scroll != model.scroll || k.allSongs != model.allSongs
+        || k.scroll != model.scroll || k.allSongs != model.allSongs
         || k.laneFilter != model.laneFilter || k.songName != model.songName || k.summary != model.summary
         || k.currentSha != model.currentSha || k.laneNames != model.laneNames || k.layoutSerial != model.layoutSerial)
         return StillState::stale;
@@ -223,8 +223,8 @@ void HistoryPanel::paintStill (juce::Graphics& g)
             stillKey.hoverMarker = model.hoverMarker;
         }
         else
-            stillKey = { getWidth(), getHeight(), scale, rowsSerial, model.hoverItem, model.hoverMarker, model.contentHeight,
-                         model.scroll, model.allSongs, model.laneFilter, model.songName, model.summary, model.currentSha,
+            stillKey = { getWidth(), getHeight(), scale, rowsSerial, model.hoverItem, model.hoverMarker, model.scroll,
+                         model.allSongs, model.laneFilter, model.songName, model.summary, model.currentSha,
                          model.laneNames, model.layoutSerial };
         ++stillRenders;
     }
