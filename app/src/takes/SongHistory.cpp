@@ -34,9 +34,12 @@ double numberOf (const juce::var& obj, const char* key, double fallback)
     return isNumber (v) ? (double) v : fallback;
 }
 
-std::vector<HistoryNote> notesOf (const juce::var& list)
+using PoolRef = std::shared_ptr<HistoryStripPool>;
+
+HistoryNoteList notesOf (const juce::var& list, const PoolRef& pool)
 {
-    std::vector<HistoryNote> notes;
+    auto& notes = pool->notes;
+    const auto first = notes.size();
     if (const auto* a = list.getArray())
         for (const auto& entry : *a)
         {
@@ -45,7 +48,13 @@ std::vector<HistoryNote> notesOf (const juce::var& list)
                 continue;
             notes.push_back ({ (float) (double) (*n)[0], (float) (double) (*n)[2], (int) (*n)[1] });
         }
-    return notes;
+    return { pool, first, notes.size() - first };
+}
+
+void addGridRow (HistoryStripPool& pool, const char* text, std::size_t size)
+{
+    pool.gridRows.push_back ({ pool.gridText.size(), size });
+    pool.gridText.append (text, size);
 }
 
 juce::StringArray textsOf (const juce::var& list)
@@ -58,6 +67,19 @@ juce::StringArray textsOf (const juce::var& list)
     return texts;
 }
 
+HistoryGrid gridOf (const juce::var& list, const PoolRef& pool)
+{
+    const auto first = pool->gridRows.size();
+    if (const auto* a = list.getArray())
+        for (const auto& entry : *a)
+            if (entry.isString())
+            {
+                const auto text = entry.toString();
+                addGridRow (*pool, text.toRawUTF8(), text.getNumBytesAsUTF8());
+            }
+    return { pool, first, pool->gridRows.size() - first };
+}
+
 bool isHexDigits (const juce::String& s) { return s.containsOnly ("0123456789abcdefABCDEF"); }
 
 // Inside the root without climbing: relative, no "..", no backslash.
@@ -68,7 +90,7 @@ bool isPlainRelative (const juce::String& path)
 }
 
 // The general reader of one tool line: the whole JSON tree, then its keys.
-bool readToolLineAsTree (const juce::String& line, const base::JsonLimits& limits, HistoryStats& row)
+bool readToolLineAsTree (const juce::String& line, const base::JsonLimits& limits, const PoolRef& pool, HistoryStats& row)
 {
     const auto obj = base::parseJson (line, limits);
     if (obj.getDynamicObject() == nullptr)
@@ -95,9 +117,9 @@ bool readToolLineAsTree (const juce::String& line, const base::JsonLimits& limit
             HistoryRow strip;
             strip.name = textOf (s, "n");
             strip.pr = intOf (s, "pr", 0) != 0;
-            strip.grid = textsOf (s.getProperty ("g", {}));
-            strip.addedNotes = notesOf (s.getProperty ("a", {}));
-            strip.removedNotes = notesOf (s.getProperty ("r", {}));
+            strip.grid = gridOf (s.getProperty ("g", {}), pool);
+            strip.addedNotes = notesOf (s.getProperty ("a", {}), pool);
+            strip.removedNotes = notesOf (s.getProperty ("r", {}), pool);
             row.strips.push_back (std::move (strip));
         }
     return true;
@@ -136,7 +158,10 @@ private:
 class ToolLineReader
 {
 public:
-    ToolLineReader (const char* begin, const char* stop, SharedTexts& names) : p (begin), end (stop), shared (names) {}
+    ToolLineReader (const char* begin, const char* stop, SharedTexts& names, const PoolRef& strips)
+        : p (begin), end (stop), shared (names), pool (strips)
+    {
+    }
 
     bool read (HistoryStats& row)
     {
@@ -439,12 +464,19 @@ private:
         return { (float) n[0].toDouble(), (float) n[2].toDouble(), n[1].toInt() };
     }
 
-    bool notes (std::vector<HistoryNote>& out)
+    // The notes go on the end of the pool's; `list` is then their run.
+    bool notes (HistoryNoteList& list)
     {
-        out.clear();
+        list = {};
         if (! at ('['))
             return skip (0);
-        out.reserve (16);
+        auto& out = pool->notes;
+        const auto first = out.size();
+        const auto done = [&] (bool ok)
+        {
+            list = { pool, first, out.size() - first };
+            return ok;
+        };
         const auto element = [&] (int)
         {
             if (! at ('['))
@@ -488,7 +520,7 @@ private:
         if (! plainNote (q, end, note))
         {
             --depth; // not even the first: the whole list the general way
-            return array (element);
+            return done (array (element));
         }
         for (int index = 1;; ++index)
         {
@@ -497,20 +529,41 @@ private:
             {
                 p = q + 1;
                 --depth;
-                return true;
+                return done (true);
             }
             if (q == end || *q != ',')
             {
                 p = q;
-                return arrayTail (element, index, true);
+                return done (arrayTail (element, index, true));
             }
             const auto* next = ++q;
             if (! plainNote (q, end, note))
             {
                 p = next;
-                return arrayTail (element, index, false);
+                return done (arrayTail (element, index, false));
             }
         }
+    }
+
+    // The grid's texts go on the end of the pool's; `grid` is then their run.
+    bool gridRows (HistoryGrid& grid)
+    {
+        grid = {};
+        if (! at ('['))
+            return skip (0);
+        const auto first = pool->gridRows.size();
+        const bool ok = array ([&] (int)
+        {
+            if (! at ('"'))
+                return skip (0);
+            std::string_view s;
+            if (! rawString (s))
+                return false;
+            addGridRow (*pool, s.data(), s.size());
+            return true;
+        });
+        grid = { pool, first, pool->gridRows.size() - first };
+        return ok;
     }
 
     // A number of at most 15 digits with no exponent at q: its digits as one
@@ -614,7 +667,7 @@ private:
             {
                 if (key == "n") return text (strip.name, true);
                 if (key == "pr") return number ([&] (const Number& v) { strip.pr = v.toInt64() != 0; }, [&] { strip.pr = false; });
-                if (key == "g") return texts (strip.grid);
+                if (key == "g") return gridRows (strip.grid);
                 if (key == "a") return notes (strip.addedNotes);
                 if (key == "r") return notes (strip.removedNotes);
                 return skip (0);
@@ -629,6 +682,7 @@ private:
     const char* p;
     const char* const end;
     SharedTexts& shared;
+    const PoolRef& pool;
     int depth = 0, keys = 0;
 };
 
@@ -688,6 +742,36 @@ void forEachTextLine (const juce::String& text, LineFn&& line)
     }
 }
 } // namespace
+
+HistoryNoteList::HistoryNoteList (std::vector<HistoryNote> notes) : count (notes.size())
+{
+    if (count == 0)
+        return;
+    auto own = std::make_shared<HistoryStripPool>();
+    own->notes = std::move (notes);
+    pool = std::move (own);
+}
+
+HistoryGrid::HistoryGrid (const juce::StringArray& rows) : count ((std::size_t) rows.size())
+{
+    if (count == 0)
+        return;
+    auto own = std::make_shared<HistoryStripPool>();
+    for (const auto& row : rows)
+        addGridRow (*own, row.toRawUTF8(), row.getNumBytesAsUTF8());
+    pool = std::move (own);
+}
+
+juce::StringArray HistoryGrid::texts() const
+{
+    juce::StringArray out;
+    for (int r = 0; r < size(); ++r)
+    {
+        const auto row = (*this)[r];
+        out.add (juce::String (juce::CharPointer_UTF8 (row.data()), juce::CharPointer_UTF8 (row.data() + row.size())));
+    }
+    return out;
+}
 
 juce::StringArray historyGitArgs (const juce::String& songName, bool allSongs)
 {
@@ -757,18 +841,25 @@ std::vector<HistoryStats> parseHistoryTool (const juce::String& toolText)
     base::JsonLimits limits;
     limits.maxBytes = (std::size_t) HistoryToolJob::maxOutputBytes;
     SharedTexts names;
+    const auto pool = std::make_shared<HistoryStripPool>();
+    pool->notes.reserve (4096);
     forEachTextLine (toolText, [&] (const char* start, const char* stop, const char* first, const char* last)
     {
+        const auto notes = pool->notes.size(), gridText = pool->gridText.size(), gridRows = pool->gridRows.size();
         HistoryStats row;
-        if (*first == '{' && (std::size_t) (last - first) <= limits.maxBytes && ToolLineReader (first, last, names).read (row))
+        if (*first == '{' && (std::size_t) (last - first) <= limits.maxBytes && ToolLineReader (first, last, names, pool).read (row))
         {
             rows.push_back (std::move (row));
             return;
         }
+        // What a reader that gave up put in the pool goes again.
+        pool->notes.resize (notes);
+        pool->gridText.resize (gridText);
+        pool->gridRows.resize (gridRows);
         // Anything else (white space beyond ASCII around it, text the plain
         // reader gives up on) takes the general way.
         const auto line = juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop)).trim();
-        if (line.startsWithChar ('{') && readToolLineAsTree (line, limits, row))
+        if (line.startsWithChar ('{') && readToolLineAsTree (line, limits, pool, row))
             rows.push_back (std::move (row));
     });
     return rows;

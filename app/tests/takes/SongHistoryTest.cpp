@@ -167,7 +167,7 @@ TEST (SongHistory, ToolLinesGiveStatsAndStripsSkippingWhatIsNotAnObject)
     const auto& bass = r.strips[0];
     EXPECT_EQ (bass.name, "Bass");
     EXPECT_TRUE (bass.pr);
-    EXPECT_EQ (bass.grid, juce::StringArray ("0a0f"));
+    EXPECT_EQ (bass.grid.texts(), juce::StringArray ("0a0f"));
     ASSERT_EQ (bass.addedNotes.size(), 1u); // [1.5, 60] is too short
     EXPECT_FLOAT_EQ (bass.addedNotes[0].start, 1.5f);
     EXPECT_EQ (bass.addedNotes[0].pitch, 60);
@@ -209,7 +209,7 @@ void expectSameRow (const HistoryStats& a, const HistoryStats& b)
         const auto& y = b.strips[i];
         EXPECT_EQ (x.name, y.name);
         EXPECT_EQ (x.pr, y.pr);
-        EXPECT_EQ (x.grid, y.grid);
+        EXPECT_EQ (x.grid.texts(), y.grid.texts());
         for (const auto* notes : { &x.addedNotes, &x.removedNotes })
         {
             const auto& other = notes == &x.addedNotes ? y.addedNotes : y.removedNotes;
@@ -268,6 +268,48 @@ TEST (SongHistory, ToolLinesReadTheSameInOnePassAsThroughTheJsonTree)
     EXPECT_EQ (first[0].strips[0].addedNotes[0].pitch, 60);
     EXPECT_EQ (first[0].strips[0].addedNotes[1].start, 100.0f);
     EXPECT_EQ (first[0].strips[0].addedNotes[1].length, 25.0f);
+}
+
+// The strips of one load keep their notes and grids in one store: each row
+// must still get its own, whether its line was read in one pass, given up
+// half way (after its notes were read) or read through the JSON tree, and a
+// strip kept after the rows are gone must still hold them.
+TEST (SongHistory, RowsOfOneLoadKeepTheirOwnNotesAndGrids)
+{
+    const char* lines[] = {
+        R"({"sha": "a", "strips": [{"n": "A", "g": ["01", "23"], "a": [[1,60,0.5],[2,61,0.5]], "r": [[3,62,1]]}]})",
+        // Given up on after its strips (an escape), read again through the tree.
+        R"({"sha": "b", "strips": [{"n": "B", "g": ["45"], "a": [[4,63,0.25]], "r": []}], "zz": "\u00e9"})",
+        R"({"sha": "c", "strips": [{"n": "C", "a": [[5,64,2]]}, {"n": "D", "g": ["6", "7", "89"], "r": [[6,65,1],[7,66,1]]}]})",
+        "not json",
+        R"({"sha": "d", "strips": [{"n": "E", "g": ["\u00e4b"], "a": [[8, 67, 3]]}]})",
+        R"({"sha": "e", "strips": [{"n": "F", "g": ["ab"], "a": [[9,68,1]], "r": [[10,69,1]]}], "broken": })",
+        R"({"sha": "f", "strips": [{"n": "G", "g": ["cd"], "a": [[11,70,1]]}]})",
+    };
+    juce::StringArray all;
+    std::vector<HistoryStats> alone;
+    for (const auto* line : lines)
+    {
+        all.add (line);
+        for (auto& row : parseHistoryTool (line))
+            alone.push_back (std::move (row));
+    }
+    ASSERT_EQ (alone.size(), 5u);
+    auto together = parseHistoryTool (all.joinIntoString ("\n"));
+    ASSERT_EQ (together.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i)
+    {
+        SCOPED_TRACE (alone[i].sha);
+        expectSameRow (together[i], alone[i]);
+    }
+    EXPECT_EQ (together[3].strips[0].grid.texts(), juce::StringArray (juce::String::fromUTF8 ("\xc3\xa4" "b")));
+    EXPECT_EQ (together[2].strips[1].grid.texts(), juce::StringArray ({ "6", "7", "89" }));
+
+    const auto kept = together[4].strips[0];
+    together.clear();
+    ASSERT_EQ (kept.addedNotes.size(), 1u);
+    EXPECT_EQ (kept.addedNotes[0].pitch, 70);
+    EXPECT_EQ (kept.grid.texts(), juce::StringArray ("cd"));
 }
 
 TEST (SongHistory, ToolLinesTheJsonReaderRefusesAreSkippedAndOddOnesStillRead)
@@ -671,7 +713,7 @@ TEST (SongHistory, TheRealToolDescribesEachVersionAgainstTheOneBefore)
     EXPECT_FLOAT_EQ (bass.addedNotes[0].start, 4.5f);
     EXPECT_EQ (bass.addedNotes[0].pitch, 43);
     EXPECT_FLOAT_EQ (bass.addedNotes[0].length, 0.5f);
-    EXPECT_EQ (bass.grid, juce::StringArray ("11"));
+    EXPECT_EQ (bass.grid.texts(), juce::StringArray ("11"));
     EXPECT_EQ (job.rows[0].strips[0].removedNotes.size(), 1u);
-    EXPECT_EQ (job.rows[0].strips[0].grid, juce::StringArray ("0100"));
+    EXPECT_EQ (job.rows[0].strips[0].grid.texts(), juce::StringArray ("0100"));
 }
