@@ -1,6 +1,7 @@
 #include "takes/SongHistory.h"
 #include "base/Json.h"
 #include <juce_events/juce_events.h>
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <cstring>
@@ -169,18 +170,18 @@ public:
         bool ok = true;
         const bool done = object ([&] (std::string_view key)
         {
-            if (key == "sha") return text (row.sha);
-            if (key == "age") return text (row.age);
-            if (key == "subject") return text (row.subject);
-            if (key == "path") return text (row.path, true);
-            if (key == "kind") return integer (row.kind, 2);
-            if (key == "added") return integer (row.added, 0);
-            if (key == "removed") return integer (row.removed, 0);
-            if (key == "mass") return integer (row.mass, 0);
-            if (key == "epoch") return number ([&] (const Number& v) { row.epoch = v.toInt64(); }, [&] { row.epoch = 0; });
-            if (key == "beats") return number ([&] (const Number& v) { row.beats = (float) v.toDouble(); }, [&] { row.beats = 0.0f; });
-            if (key == "touched") return texts (row.touched, true);
-            if (key == "strips") return strips (row.strips);
+            if (is (key, "sha")) return text (row.sha);
+            if (is (key, "age")) return text (row.age);
+            if (is (key, "subject")) return text (row.subject);
+            if (is (key, "path")) return text (row.path, true);
+            if (is (key, "kind")) return integer (row.kind, 2);
+            if (is (key, "added")) return integer (row.added, 0);
+            if (is (key, "removed")) return integer (row.removed, 0);
+            if (is (key, "mass")) return integer (row.mass, 0);
+            if (is (key, "epoch")) return number ([&] (const Number& v) { row.epoch = v.toInt64(); }, [&] { row.epoch = 0; });
+            if (is (key, "beats")) return number ([&] (const Number& v) { row.beats = (float) v.toDouble(); }, [&] { row.beats = 0.0f; });
+            if (is (key, "touched")) return texts (row.touched, true);
+            if (is (key, "strips")) return strips (row.strips);
             return skip (1);
         }, ok);
         if (! done || ! ok)
@@ -299,6 +300,14 @@ private:
 
     static bool isDigit (char c) { return c >= '0' && c <= '9'; }
 
+    // Whether a key is the given name: its length first, then its bytes,
+    // which the compiler compares in place for a name of known length.
+    template <std::size_t N>
+    static bool is (std::string_view key, const char (&name)[N])
+    {
+        return key.size() == N - 1 && std::memcmp (key.data(), name, N - 1) == 0;
+    }
+
     // Calls `member` with each key, at the value; false when the text is not
     // a plain object. A key given twice gives up: the general reader keeps
     // the last value.
@@ -323,7 +332,7 @@ private:
                 return false;
             ++p;
             for (int i = 0; i < seenCount; ++i)
-                if (seen[i] == key)
+                if (seen[i].size() == key.size() && seen[i][0] == key[0] && seen[i] == key) // keys are not empty
                     return false;
             if (seenCount == maxNamedKeys)
                 return false;
@@ -665,11 +674,11 @@ private:
             bool ok = true;
             const bool done = object ([&] (std::string_view key)
             {
-                if (key == "n") return text (strip.name, true);
-                if (key == "pr") return number ([&] (const Number& v) { strip.pr = v.toInt64() != 0; }, [&] { strip.pr = false; });
-                if (key == "g") return gridRows (strip.grid);
-                if (key == "a") return notes (strip.addedNotes);
-                if (key == "r") return notes (strip.removedNotes);
+                if (is (key, "n")) return text (strip.name, true);
+                if (is (key, "pr")) return number ([&] (const Number& v) { strip.pr = v.toInt64() != 0; }, [&] { strip.pr = false; });
+                if (is (key, "g")) return gridRows (strip.grid);
+                if (is (key, "a")) return notes (strip.addedNotes);
+                if (is (key, "r")) return notes (strip.removedNotes);
                 return skip (0);
             }, ok);
             if (! done || ! ok)
@@ -723,13 +732,27 @@ template <typename LineFn>
 void forEachTextLine (const juce::String& text, LineFn&& line)
 {
     const auto isSpace = [] (char c) { return c == ' ' || (c >= 9 && c <= 13); };
-    for (const auto* p = text.toRawUTF8(); *p != 0;)
+    const auto* p = text.toRawUTF8();
+    const auto* const textEnd = p + std::strlen (p);
+    // The next "\n" and the next "\r" are looked for apart (a search for one
+    // byte is several times quicker than one for either of two), each again
+    // only once passed, so that the text is gone over once.
+    const auto next = [textEnd] (const char* from, char c)
     {
+        const auto* found = (const char*) std::memchr (from, c, (std::size_t) (textEnd - from));
+        return found != nullptr ? found : textEnd;
+    };
+    const char* newline = next (p, '\n');
+    const char* carriageReturn = next (p, '\r');
+    while (p < textEnd)
+    {
+        if (newline < p)
+            newline = next (p, '\n');
+        if (carriageReturn < p)
+            carriageReturn = next (p, '\r');
         const auto* start = p;
-        p += std::strcspn (p, "\r\n");
-        const auto* stop = p;
-        if (*p != 0)
-            ++p;
+        const auto* stop = std::min (newline, carriageReturn);
+        p = stop < textEnd ? stop + 1 : textEnd;
 
         const auto* first = start;
         const auto* last = stop;
