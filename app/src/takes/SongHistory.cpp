@@ -13,7 +13,7 @@ namespace mivodaw::takes
 {
 namespace
 {
-const juce::String acceptPrefix = "accept proposal on ";
+constexpr std::string_view acceptPrefix = "accept proposal on ";
 
 juce::String textOf (const juce::var& obj, const char* key)
 {
@@ -733,26 +733,21 @@ void forEachTextLine (const juce::String& text, LineFn&& line)
 {
     const auto isSpace = [] (char c) { return c == ' ' || (c >= 9 && c <= 13); };
     const auto* p = text.toRawUTF8();
-    const auto* const textEnd = p + std::strlen (p);
     // The next "\n" and the next "\r" are looked for apart (a search for one
-    // byte is several times quicker than one for either of two), each again
-    // only once passed, so that the text is gone over once.
-    const auto next = [textEnd] (const char* from, char c)
+    // byte is several times quicker than one for either of two); a "\r" only
+    // again once passed, so that a text without any is gone over twice in all.
+    const char* carriageReturn = std::strchr (p, '\r'); // null: none further on
+    while (*p != 0)
     {
-        const auto* found = (const char*) std::memchr (from, c, (std::size_t) (textEnd - from));
-        return found != nullptr ? found : textEnd;
-    };
-    const char* newline = next (p, '\n');
-    const char* carriageReturn = next (p, '\r');
-    while (p < textEnd)
-    {
-        if (newline < p)
-            newline = next (p, '\n');
-        if (carriageReturn < p)
-            carriageReturn = next (p, '\r');
+        if (carriageReturn != nullptr && carriageReturn < p)
+            carriageReturn = std::strchr (p, '\r');
         const auto* start = p;
-        const auto* stop = std::min (newline, carriageReturn);
-        p = stop < textEnd ? stop + 1 : textEnd;
+        const auto* stop = std::strchr (p, '\n');
+        if (carriageReturn != nullptr && (stop == nullptr || carriageReturn < stop))
+            stop = carriageReturn;
+        if (stop == nullptr)
+            stop = p + std::strlen (p);
+        p = *stop != 0 ? stop + 1 : stop;
 
         const auto* first = start;
         const auto* last = stop;
@@ -828,11 +823,29 @@ HistoryLog parseHistoryLog (const juce::String& gitText, const juce::String& son
         row.epoch = juce::CharacterFunctions::getIntValue<juce::int64> (juce::CharPointer_UTF8 (a + 1)); // digits end at the "|"
         row.age = text (b + 1, c);
         row.subject = text (c + 1, last);
-        if (row.subject.startsWith (acceptPrefix))
+        const auto* subject = c + 1;
+        if ((std::size_t) (last - subject) >= acceptPrefix.size() && std::memcmp (subject, acceptPrefix.data(), acceptPrefix.size()) == 0)
         {
             row.kind = 0;
             ++log.accepts;
-            row.song = row.subject.substring (acceptPrefix.length()).upToFirstOccurrenceOf (":", false, false).trim();
+            // The song: up to the first ":", trimmed; cut from the text where
+            // it is ASCII (the library trims white space beyond it too).
+            const auto* from = subject + acceptPrefix.size();
+            const auto* colon = (const char*) std::memchr (from, ':', (std::size_t) (last - from));
+            const auto* to = colon != nullptr ? colon : last;
+            if (isAscii (from, to))
+            {
+                const auto isSpace = [] (char ch) { return ch == ' ' || (ch >= 9 && ch <= 13); };
+                while (from < to && isSpace (*from))
+                    ++from;
+                while (to > from && isSpace (to[-1]))
+                    --to;
+                row.song = text (from, to);
+            }
+            else
+            {
+                row.song = text (from, to).trim();
+            }
             if (row.song.isNotEmpty())
                 log.songs.addIfNotAlreadyThere (row.song);
         }
@@ -865,7 +878,10 @@ std::vector<HistoryStats> parseHistoryTool (const juce::String& toolText)
     limits.maxBytes = (std::size_t) HistoryToolJob::maxOutputBytes;
     SharedTexts names;
     const auto pool = std::make_shared<HistoryStripPool>();
-    pool->notes.reserve (4096);
+    // About as many notes as the tool's lines hold, so that the store seldom
+    // grows: a note with its separator takes some 13 to 20 bytes, and notes
+    // are most of a line.
+    pool->notes.reserve (std::strlen (toolText.toRawUTF8()) / 20);
     forEachTextLine (toolText, [&] (const char* start, const char* stop, const char* first, const char* last)
     {
         const auto notes = pool->notes.size(), gridText = pool->gridText.size(), gridRows = pool->gridRows.size();

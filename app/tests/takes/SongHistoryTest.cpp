@@ -80,6 +80,36 @@ TEST (SongHistory, GitLinesGiveRowsKindsAndTheSummary)
     EXPECT_EQ (emptyHistoryStatus ("demo"), "time machine: no committed history for demo yet - accepts land here");
 }
 
+// The song an accept names is cut from git's text in place; it must be what
+// the string functions make of the subject, for any spacing and any letters.
+TEST (SongHistory, TheSongAnAcceptNamesIsWhatTheStringFunctionsCut)
+{
+    const char* subjects[] = {
+        "accept proposal on demo",
+        "accept proposal on \t demo \t: x",
+        "accept proposal on : x",
+        "accept proposal on  ",
+        "accept proposal on  Bass:Line: x",
+        "accept proposal on Caf\xc3\xa9 Noir : x",
+        "accept proposal on \xc3\xa9t\xc3\xa9\xc2\xa0: x",
+        "accept proposal on \xe3\x80\x80" "demo\xe3\x80\x80: x",
+        "accept proposal on demo\x0b\x0c: x | y",
+        "Accept proposal on demo: x",
+        "accept proposal ondemo: x",
+    };
+    const juce::String prefix = "accept proposal on ";
+    for (const auto* subject : subjects)
+    {
+        SCOPED_TRACE (subject);
+        const auto log = parseHistoryLog ("a1b2c3d|1700000300|2 hours ago|" + juce::String::fromUTF8 (subject), "demo");
+        ASSERT_EQ (log.rows.size(), 1u);
+        const auto& text = log.rows[0].subject; // as the line's end was trimmed
+        const bool accept = text.startsWith (prefix);
+        EXPECT_EQ (log.rows[0].kind == 0, accept);
+        EXPECT_EQ (log.rows[0].song, accept ? text.substring (prefix.length()).upToFirstOccurrenceOf (":", false, false).trim() : juce::String());
+    }
+}
+
 TEST (SongHistory, ASubjectNamingTheSongInAnyCaseIsTheSongsOwn)
 {
     struct Case
