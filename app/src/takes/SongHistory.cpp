@@ -630,15 +630,27 @@ private:
         if (q == stop || *q != '[')
             return false;
         const auto* r = q + 1;
-        std::uint64_t m[3];
-        int f[3];
-        bool negative[3];
-        for (int i = 0; i < 3; ++i)
-            if (! shortNumber (r, stop, m[i], f[i], negative[i]) || r == stop || *r++ != (i < 2 ? ',' : ']'))
+        std::uint64_t m;
+        int f;
+        bool negative;
+        // Each number is turned into its value at once, so that nothing of
+        // it is kept past its separator.
+        const auto next = [&] (char separator)
+        {
+            if (! shortNumber (r, stop, m, f, negative) || r == stop || *r != separator)
                 return false;
-        note.start = (float) shortValue (m[0], f[0], negative[0]);
-        note.length = (float) shortValue (m[2], f[2], negative[2]);
-        note.pitch = f[1] < 0 ? (int) (negative[1] ? -(juce::int64) m[1] : (juce::int64) m[1]) : (int) shortValue (m[1], f[1], negative[1]);
+            ++r;
+            return true;
+        };
+        if (! next (','))
+            return false;
+        const auto start = (float) shortValue (m, f, negative);
+        if (! next (','))
+            return false;
+        const int pitch = f < 0 ? (int) (negative ? -(juce::int64) m : (juce::int64) m) : (int) shortValue (m, f, negative);
+        if (! next (']'))
+            return false;
+        note = { start, (float) shortValue (m, f, negative), pitch };
         q = r;
         return true;
     }
