@@ -55,8 +55,8 @@ public:
     juce::StringArray laneNames;
     juce::String songName, summary, laneFilter, currentSha;
     bool allSongs = false;
-    int contentHeight = 4;
-    int layoutSerial = 0; // counts every new laying out of listItems
+    int contentHeight = 4; // set only with each laying out of listItems
+    int layoutSerial = 0;  // counts every new laying out of listItems
     int hoverItem = -1, hoverMarker = -1;
     float scroll = 0.0f;
     int width = 0, height = 0;

@@ -148,7 +148,7 @@ HistoryPanel::StillState HistoryPanel::stillState (float scale) const
 {
     const auto& k = stillKey;
     if (! still.isValid() || k.width != getWidth() || k.height != getHeight() || k.scale != scale || k.rowsSerial != rowsSerial
-        || k.contentHeight != model.contentHeight || k.scroll != model.scroll || k.allSongs != model.allSongs
+        || k.scroll != model.scroll || k.allSongs != model.allSongs
         || k.laneFilter != model.laneFilter || k.songName != model.songName || k.summary != model.summary
         || k.currentSha != model.currentSha || k.laneNames != model.laneNames || k.layoutSerial != model.layoutSerial)
         return StillState::stale;
@@ -223,8 +223,8 @@ void HistoryPanel::paintStill (juce::Graphics& g)
             stillKey.hoverMarker = model.hoverMarker;
         }
         else
-            stillKey = { getWidth(), getHeight(), scale, rowsSerial, model.hoverItem, model.hoverMarker, model.contentHeight,
-                         model.scroll, model.allSongs, model.laneFilter, model.songName, model.summary, model.currentSha,
+            stillKey = { getWidth(), getHeight(), scale, rowsSerial, model.hoverItem, model.hoverMarker, model.scroll,
+                         model.allSongs, model.laneFilter, model.songName, model.summary, model.currentSha,
                          model.laneNames, model.layoutSerial };
         ++stillRenders;
     }
@@ -761,11 +761,14 @@ juce::Image HistoryPanel::stripImage (const HistoryStats& row, int w, int h)
             const float rowH = juce::jmax (1.0f, (lh - gap - 0.4f) / (float) juce::jmax (1, G));
             for (int r = 0; r < G; ++r)
             {
-                const auto& cells = strip.grid[r];
-                const float cellW = fw / (float) juce::jmax (1, cells.length());
-                for (int j = 0; j < cells.length(); ++j)
+                const auto cells = strip.grid[r];
+                const juce::CharPointer_UTF8 from (cells.data()), to (cells.data() + cells.size());
+                const int cellCount = (int) from.lengthUpTo (to);
+                const float cellW = fw / (float) juce::jmax (1, cellCount);
+                auto cell = from;
+                for (int j = 0; j < cellCount; ++j)
                 {
-                    const auto ch = cells[j];
+                    const auto ch = cell.getAndAdvance();
                     const int v = ch >= '1' && ch <= '9' ? (int) (ch - '0') : (ch >= 'a' && ch <= 'f' ? 10 + (int) (ch - 'a') : 0);
                     if (v == 0)
                         continue;
@@ -784,7 +787,7 @@ juce::Image HistoryPanel::stripImage (const HistoryStats& row, int w, int h)
             const float ppb = row.beats > 1.0f ? fw / row.beats : fw;
             const float nh = juce::jlimit (1.4f, 3.0f, 0.45f * lh);
             const float free = juce::jmax (0.0f, lh - nh - 1.2f);
-            const auto drawNotes = [&] (const std::vector<HistoryNote>& notes, juce::Colour colour)
+            const auto drawNotes = [&] (const HistoryNoteList& notes, juce::Colour colour)
             {
                 g.setColour (colour);
                 for (const auto& note : notes)

@@ -66,12 +66,12 @@ public:
     {
         int width = 0, height = 0;
         float scale = 0.0f;
-        int rowsSerial = 0, hoverItem = -1, hoverMarker = -1, contentHeight = 0;
+        int rowsSerial = 0, hoverItem = -1, hoverMarker = -1;
         float scroll = 0.0f;
         bool allSongs = false;
         juce::String laneFilter, songName, summary, currentSha;
         juce::StringArray laneNames;
-        int layoutSerial = 0; // the model's: the list items where they were
+        int layoutSerial = 0; // the model's: the list items where they were, and their content height
     };
     StillKey stillKey;
     juce::Image still;

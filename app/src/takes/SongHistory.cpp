@@ -1,6 +1,7 @@
 #include "takes/SongHistory.h"
 #include "base/Json.h"
 #include <juce_events/juce_events.h>
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <cstring>
@@ -12,7 +13,7 @@ namespace mivodaw::takes
 {
 namespace
 {
-const juce::String acceptPrefix = "accept proposal on ";
+constexpr std::string_view acceptPrefix = "accept proposal on ";
 
 juce::String textOf (const juce::var& obj, const char* key)
 {
@@ -34,9 +35,12 @@ double numberOf (const juce::var& obj, const char* key, double fallback)
     return isNumber (v) ? (double) v : fallback;
 }
 
-std::vector<HistoryNote> notesOf (const juce::var& list)
+using PoolRef = std::shared_ptr<HistoryStripPool>;
+
+HistoryNoteList notesOf (const juce::var& list, const PoolRef& pool)
 {
-    std::vector<HistoryNote> notes;
+    auto& notes = pool->notes;
+    const auto first = notes.size();
     if (const auto* a = list.getArray())
         for (const auto& entry : *a)
         {
@@ -45,7 +49,13 @@ std::vector<HistoryNote> notesOf (const juce::var& list)
                 continue;
             notes.push_back ({ (float) (double) (*n)[0], (float) (double) (*n)[2], (int) (*n)[1] });
         }
-    return notes;
+    return { pool, first, notes.size() - first };
+}
+
+void addGridRow (HistoryStripPool& pool, const char* text, std::size_t size)
+{
+    pool.gridRows.push_back ({ pool.gridText.size(), size });
+    pool.gridText.append (text, size);
 }
 
 juce::StringArray textsOf (const juce::var& list)
@@ -58,6 +68,19 @@ juce::StringArray textsOf (const juce::var& list)
     return texts;
 }
 
+HistoryGrid gridOf (const juce::var& list, const PoolRef& pool)
+{
+    const auto first = pool->gridRows.size();
+    if (const auto* a = list.getArray())
+        for (const auto& entry : *a)
+            if (entry.isString())
+            {
+                const auto text = entry.toString();
+                addGridRow (*pool, text.toRawUTF8(), text.getNumBytesAsUTF8());
+            }
+    return { pool, first, pool->gridRows.size() - first };
+}
+
 bool isHexDigits (const juce::String& s) { return s.containsOnly ("0123456789abcdefABCDEF"); }
 
 // Inside the root without climbing: relative, no "..", no backslash.
@@ -68,7 +91,7 @@ bool isPlainRelative (const juce::String& path)
 }
 
 // The general reader of one tool line: the whole JSON tree, then its keys.
-bool readToolLineAsTree (const juce::String& line, const base::JsonLimits& limits, HistoryStats& row)
+bool readToolLineAsTree (const juce::String& line, const base::JsonLimits& limits, const PoolRef& pool, HistoryStats& row)
 {
     const auto obj = base::parseJson (line, limits);
     if (obj.getDynamicObject() == nullptr)
@@ -95,9 +118,9 @@ bool readToolLineAsTree (const juce::String& line, const base::JsonLimits& limit
             HistoryRow strip;
             strip.name = textOf (s, "n");
             strip.pr = intOf (s, "pr", 0) != 0;
-            strip.grid = textsOf (s.getProperty ("g", {}));
-            strip.addedNotes = notesOf (s.getProperty ("a", {}));
-            strip.removedNotes = notesOf (s.getProperty ("r", {}));
+            strip.grid = gridOf (s.getProperty ("g", {}), pool);
+            strip.addedNotes = notesOf (s.getProperty ("a", {}), pool);
+            strip.removedNotes = notesOf (s.getProperty ("r", {}), pool);
             row.strips.push_back (std::move (strip));
         }
     return true;
@@ -136,7 +159,10 @@ private:
 class ToolLineReader
 {
 public:
-    ToolLineReader (const char* begin, const char* stop, SharedTexts& names) : p (begin), end (stop), shared (names) {}
+    ToolLineReader (const char* begin, const char* stop, SharedTexts& names, const PoolRef& strips)
+        : p (begin), end (stop), shared (names), pool (strips)
+    {
+    }
 
     bool read (HistoryStats& row)
     {
@@ -144,18 +170,18 @@ public:
         bool ok = true;
         const bool done = object ([&] (std::string_view key)
         {
-            if (key == "sha") return text (row.sha);
-            if (key == "age") return text (row.age);
-            if (key == "subject") return text (row.subject);
-            if (key == "path") return text (row.path, true);
-            if (key == "kind") return integer (row.kind, 2);
-            if (key == "added") return integer (row.added, 0);
-            if (key == "removed") return integer (row.removed, 0);
-            if (key == "mass") return integer (row.mass, 0);
-            if (key == "epoch") return number ([&] (const Number& v) { row.epoch = v.toInt64(); }, [&] { row.epoch = 0; });
-            if (key == "beats") return number ([&] (const Number& v) { row.beats = (float) v.toDouble(); }, [&] { row.beats = 0.0f; });
-            if (key == "touched") return texts (row.touched, true);
-            if (key == "strips") return strips (row.strips);
+            if (is (key, "sha")) return text (row.sha);
+            if (is (key, "age")) return text (row.age);
+            if (is (key, "subject")) return text (row.subject);
+            if (is (key, "path")) return text (row.path, true);
+            if (is (key, "kind")) return integer (row.kind, 2);
+            if (is (key, "added")) return integer (row.added, 0);
+            if (is (key, "removed")) return integer (row.removed, 0);
+            if (is (key, "mass")) return integer (row.mass, 0);
+            if (is (key, "epoch")) return number ([&] (const Number& v) { row.epoch = v.toInt64(); }, [&] { row.epoch = 0; });
+            if (is (key, "beats")) return number ([&] (const Number& v) { row.beats = (float) v.toDouble(); }, [&] { row.beats = 0.0f; });
+            if (is (key, "touched")) return texts (row.touched, true);
+            if (is (key, "strips")) return strips (row.strips);
             return skip (1);
         }, ok);
         if (! done || ! ok)
@@ -274,6 +300,14 @@ private:
 
     static bool isDigit (char c) { return c >= '0' && c <= '9'; }
 
+    // Whether a key is the given name: its length first, then its bytes,
+    // which the compiler compares in place for a name of known length.
+    template <std::size_t N>
+    static bool is (std::string_view key, const char (&name)[N])
+    {
+        return key.size() == N - 1 && std::memcmp (key.data(), name, N - 1) == 0;
+    }
+
     // Calls `member` with each key, at the value; false when the text is not
     // a plain object. A key given twice gives up: the general reader keeps
     // the last value.
@@ -298,7 +332,7 @@ private:
                 return false;
             ++p;
             for (int i = 0; i < seenCount; ++i)
-                if (seen[i] == key)
+                if (seen[i].size() == key.size() && seen[i][0] == key[0] && seen[i] == key) // keys are not empty
                     return false;
             if (seenCount == maxNamedKeys)
                 return false;
@@ -439,12 +473,19 @@ private:
         return { (float) n[0].toDouble(), (float) n[2].toDouble(), n[1].toInt() };
     }
 
-    bool notes (std::vector<HistoryNote>& out)
+    // The notes go on the end of the pool's; `list` is then their run.
+    bool notes (HistoryNoteList& list)
     {
-        out.clear();
+        list = {};
         if (! at ('['))
             return skip (0);
-        out.reserve (16);
+        auto& out = pool->notes;
+        const auto first = out.size();
+        const auto done = [&] (bool ok)
+        {
+            list = { pool, first, out.size() - first };
+            return ok;
+        };
         const auto element = [&] (int)
         {
             if (! at ('['))
@@ -488,7 +529,7 @@ private:
         if (! plainNote (q, end, note))
         {
             --depth; // not even the first: the whole list the general way
-            return array (element);
+            return done (array (element));
         }
         for (int index = 1;; ++index)
         {
@@ -497,20 +538,41 @@ private:
             {
                 p = q + 1;
                 --depth;
-                return true;
+                return done (true);
             }
             if (q == end || *q != ',')
             {
                 p = q;
-                return arrayTail (element, index, true);
+                return done (arrayTail (element, index, true));
             }
             const auto* next = ++q;
             if (! plainNote (q, end, note))
             {
                 p = next;
-                return arrayTail (element, index, false);
+                return done (arrayTail (element, index, false));
             }
         }
+    }
+
+    // The grid's texts go on the end of the pool's; `grid` is then their run.
+    bool gridRows (HistoryGrid& grid)
+    {
+        grid = {};
+        if (! at ('['))
+            return skip (0);
+        const auto first = pool->gridRows.size();
+        const bool ok = array ([&] (int)
+        {
+            if (! at ('"'))
+                return skip (0);
+            std::string_view s;
+            if (! rawString (s))
+                return false;
+            addGridRow (*pool, s.data(), s.size());
+            return true;
+        });
+        grid = { pool, first, pool->gridRows.size() - first };
+        return ok;
     }
 
     // A number of at most 15 digits with no exponent at q: its digits as one
@@ -568,15 +630,27 @@ private:
         if (q == stop || *q != '[')
             return false;
         const auto* r = q + 1;
-        std::uint64_t m[3];
-        int f[3];
-        bool negative[3];
-        for (int i = 0; i < 3; ++i)
-            if (! shortNumber (r, stop, m[i], f[i], negative[i]) || r == stop || *r++ != (i < 2 ? ',' : ']'))
+        std::uint64_t m;
+        int f;
+        bool negative;
+        // Each number is turned into its value at once, so that nothing of
+        // it is kept past its separator.
+        const auto next = [&] (char separator)
+        {
+            if (! shortNumber (r, stop, m, f, negative) || r == stop || *r != separator)
                 return false;
-        note.start = (float) shortValue (m[0], f[0], negative[0]);
-        note.length = (float) shortValue (m[2], f[2], negative[2]);
-        note.pitch = f[1] < 0 ? (int) (negative[1] ? -(juce::int64) m[1] : (juce::int64) m[1]) : (int) shortValue (m[1], f[1], negative[1]);
+            ++r;
+            return true;
+        };
+        if (! next (','))
+            return false;
+        const auto start = (float) shortValue (m, f, negative);
+        if (! next (','))
+            return false;
+        const int pitch = f < 0 ? (int) (negative ? -(juce::int64) m : (juce::int64) m) : (int) shortValue (m, f, negative);
+        if (! next (']'))
+            return false;
+        note = { start, (float) shortValue (m, f, negative), pitch };
         q = r;
         return true;
     }
@@ -612,11 +686,11 @@ private:
             bool ok = true;
             const bool done = object ([&] (std::string_view key)
             {
-                if (key == "n") return text (strip.name, true);
-                if (key == "pr") return number ([&] (const Number& v) { strip.pr = v.toInt64() != 0; }, [&] { strip.pr = false; });
-                if (key == "g") return texts (strip.grid);
-                if (key == "a") return notes (strip.addedNotes);
-                if (key == "r") return notes (strip.removedNotes);
+                if (is (key, "n")) return text (strip.name, true);
+                if (is (key, "pr")) return number ([&] (const Number& v) { strip.pr = v.toInt64() != 0; }, [&] { strip.pr = false; });
+                if (is (key, "g")) return gridRows (strip.grid);
+                if (is (key, "a")) return notes (strip.addedNotes);
+                if (is (key, "r")) return notes (strip.removedNotes);
                 return skip (0);
             }, ok);
             if (! done || ! ok)
@@ -629,6 +703,7 @@ private:
     const char* p;
     const char* const end;
     SharedTexts& shared;
+    const PoolRef& pool;
     int depth = 0, keys = 0;
 };
 
@@ -669,13 +744,22 @@ template <typename LineFn>
 void forEachTextLine (const juce::String& text, LineFn&& line)
 {
     const auto isSpace = [] (char c) { return c == ' ' || (c >= 9 && c <= 13); };
-    for (const auto* p = text.toRawUTF8(); *p != 0;)
+    const auto* p = text.toRawUTF8();
+    // The next "\n" and the next "\r" are looked for apart (a search for one
+    // byte is several times quicker than one for either of two); a "\r" only
+    // again once passed, so that a text without any is gone over twice in all.
+    const char* carriageReturn = std::strchr (p, '\r'); // null: none further on
+    while (*p != 0)
     {
+        if (carriageReturn != nullptr && carriageReturn < p)
+            carriageReturn = std::strchr (p, '\r');
         const auto* start = p;
-        p += std::strcspn (p, "\r\n");
-        const auto* stop = p;
-        if (*p != 0)
-            ++p;
+        const auto* stop = std::strchr (p, '\n');
+        if (carriageReturn != nullptr && (stop == nullptr || carriageReturn < stop))
+            stop = carriageReturn;
+        if (stop == nullptr)
+            stop = p + std::strlen (p);
+        p = *stop != 0 ? stop + 1 : stop;
 
         const auto* first = start;
         const auto* last = stop;
@@ -688,6 +772,36 @@ void forEachTextLine (const juce::String& text, LineFn&& line)
     }
 }
 } // namespace
+
+HistoryNoteList::HistoryNoteList (std::vector<HistoryNote> notes) : count (notes.size())
+{
+    if (count == 0)
+        return;
+    auto own = std::make_shared<HistoryStripPool>();
+    own->notes = std::move (notes);
+    pool = std::move (own);
+}
+
+HistoryGrid::HistoryGrid (const juce::StringArray& rows) : count ((std::size_t) rows.size())
+{
+    if (count == 0)
+        return;
+    auto own = std::make_shared<HistoryStripPool>();
+    for (const auto& row : rows)
+        addGridRow (*own, row.toRawUTF8(), row.getNumBytesAsUTF8());
+    pool = std::move (own);
+}
+
+juce::StringArray HistoryGrid::texts() const
+{
+    juce::StringArray out;
+    for (int r = 0; r < size(); ++r)
+    {
+        const auto row = (*this)[r];
+        out.add (juce::String (juce::CharPointer_UTF8 (row.data()), juce::CharPointer_UTF8 (row.data() + row.size())));
+    }
+    return out;
+}
 
 juce::StringArray historyGitArgs (const juce::String& songName, bool allSongs)
 {
@@ -721,11 +835,29 @@ HistoryLog parseHistoryLog (const juce::String& gitText, const juce::String& son
         row.epoch = juce::CharacterFunctions::getIntValue<juce::int64> (juce::CharPointer_UTF8 (a + 1)); // digits end at the "|"
         row.age = text (b + 1, c);
         row.subject = text (c + 1, last);
-        if (row.subject.startsWith (acceptPrefix))
+        const auto* subject = c + 1;
+        if ((std::size_t) (last - subject) >= acceptPrefix.size() && std::memcmp (subject, acceptPrefix.data(), acceptPrefix.size()) == 0)
         {
             row.kind = 0;
             ++log.accepts;
-            row.song = row.subject.substring (acceptPrefix.length()).upToFirstOccurrenceOf (":", false, false).trim();
+            // The song: up to the first ":", trimmed; cut from the text where
+            // it is ASCII (the library trims white space beyond it too).
+            const auto* from = subject + acceptPrefix.size();
+            const auto* colon = (const char*) std::memchr (from, ':', (std::size_t) (last - from));
+            const auto* to = colon != nullptr ? colon : last;
+            if (isAscii (from, to))
+            {
+                const auto isSpace = [] (char ch) { return ch == ' ' || (ch >= 9 && ch <= 13); };
+                while (from < to && isSpace (*from))
+                    ++from;
+                while (to > from && isSpace (to[-1]))
+                    --to;
+                row.song = text (from, to);
+            }
+            else
+            {
+                row.song = text (from, to).trim();
+            }
             if (row.song.isNotEmpty())
                 log.songs.addIfNotAlreadyThere (row.song);
         }
@@ -757,18 +889,28 @@ std::vector<HistoryStats> parseHistoryTool (const juce::String& toolText)
     base::JsonLimits limits;
     limits.maxBytes = (std::size_t) HistoryToolJob::maxOutputBytes;
     SharedTexts names;
+    const auto pool = std::make_shared<HistoryStripPool>();
+    // About as many notes as the tool's lines hold, so that the store seldom
+    // grows: a note with its separator takes some 13 to 20 bytes, and notes
+    // are most of a line.
+    pool->notes.reserve (std::strlen (toolText.toRawUTF8()) / 20);
     forEachTextLine (toolText, [&] (const char* start, const char* stop, const char* first, const char* last)
     {
+        const auto notes = pool->notes.size(), gridText = pool->gridText.size(), gridRows = pool->gridRows.size();
         HistoryStats row;
-        if (*first == '{' && (std::size_t) (last - first) <= limits.maxBytes && ToolLineReader (first, last, names).read (row))
+        if (*first == '{' && (std::size_t) (last - first) <= limits.maxBytes && ToolLineReader (first, last, names, pool).read (row))
         {
             rows.push_back (std::move (row));
             return;
         }
+        // What a reader that gave up put in the pool goes again.
+        pool->notes.resize (notes);
+        pool->gridText.resize (gridText);
+        pool->gridRows.resize (gridRows);
         // Anything else (white space beyond ASCII around it, text the plain
         // reader gives up on) takes the general way.
         const auto line = juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop)).trim();
-        if (line.startsWithChar ('{') && readToolLineAsTree (line, limits, row))
+        if (line.startsWithChar ('{') && readToolLineAsTree (line, limits, pool, row))
             rows.push_back (std::move (row));
     });
     return rows;

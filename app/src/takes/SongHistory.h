@@ -8,6 +8,8 @@
 #include <juce_core/juce_core.h>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace mivodaw::takes
@@ -20,13 +22,72 @@ struct HistoryNote
     int pitch = 0;
 };
 
+// The notes and density grids of the strips of one load, kept together: a
+// strip names its runs in here, so that reading a load grows a few arrays
+// instead of allocating several small ones per strip, and copies of rows
+// share them. Filled while the load is read, unchanged after.
+struct HistoryStripPool
+{
+    std::vector<HistoryNote> notes;
+    std::string gridText; // the grid rows' UTF-8 texts, one after another
+    struct Span
+    {
+        std::size_t first = 0, size = 0;
+    };
+    std::vector<Span> gridRows; // where each grid row lies in gridText
+};
+
+// A strip's notes: a run of a pool.
+class HistoryNoteList
+{
+public:
+    HistoryNoteList() = default;
+    HistoryNoteList (std::vector<HistoryNote> notes); // in a pool of their own
+    HistoryNoteList (std::shared_ptr<const HistoryStripPool> p, std::size_t firstNote, std::size_t noteCount)
+        : pool (std::move (p)), first (firstNote), count (noteCount) {}
+
+    const HistoryNote* begin() const noexcept { return count == 0 ? nullptr : pool->notes.data() + first; }
+    const HistoryNote* end() const noexcept { return begin() + count; }
+    std::size_t size() const noexcept { return count; }
+    bool empty() const noexcept { return count == 0; }
+    const HistoryNote& operator[] (std::size_t i) const noexcept { return begin()[i]; }
+
+private:
+    std::shared_ptr<const HistoryStripPool> pool;
+    std::size_t first = 0, count = 0;
+};
+
+// A strip's density grid: rows of cells, one character a cell, as runs of a
+// pool's text.
+class HistoryGrid
+{
+public:
+    HistoryGrid() = default;
+    HistoryGrid (const juce::StringArray& rows); // in a pool of their own
+    HistoryGrid (std::shared_ptr<const HistoryStripPool> p, std::size_t firstRow, std::size_t rowCount)
+        : pool (std::move (p)), first (firstRow), count (rowCount) {}
+
+    int size() const noexcept { return (int) count; }
+    // A row's UTF-8 text.
+    std::string_view operator[] (int row) const noexcept
+    {
+        const auto& span = pool->gridRows[first + (std::size_t) row];
+        return { pool->gridText.data() + span.first, span.size };
+    }
+    juce::StringArray texts() const;
+
+private:
+    std::shared_ptr<const HistoryStripPool> pool;
+    std::size_t first = 0, count = 0;
+};
+
 // One lane strip of a version: what it added and removed there.
 struct HistoryRow
 {
     juce::String name;
     bool pr = false;
-    juce::StringArray grid; // each text a row of cells, one character a cell
-    std::vector<HistoryNote> addedNotes, removedNotes;
+    HistoryGrid grid;
+    HistoryNoteList addedNotes, removedNotes;
 };
 
 // One version of the song: a commit, or a journal snapshot ("journal...").

@@ -52,7 +52,7 @@ HistoryRow strip (const char* name, const char* grid, std::vector<HistoryNote> a
 {
     HistoryRow s;
     s.name = name;
-    s.grid.add (grid);
+    s.grid = juce::StringArray (grid);
     s.addedNotes = std::move (added);
     s.removedNotes = std::move (removed);
     return s;

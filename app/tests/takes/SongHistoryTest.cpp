@@ -80,6 +80,36 @@ TEST (SongHistory, GitLinesGiveRowsKindsAndTheSummary)
     EXPECT_EQ (emptyHistoryStatus ("demo"), "time machine: no committed history for demo yet - accepts land here");
 }
 
+// The song an accept names is cut from git's text in place; it must be what
+// the string functions make of the subject, for any spacing and any letters.
+TEST (SongHistory, TheSongAnAcceptNamesIsWhatTheStringFunctionsCut)
+{
+    const char* subjects[] = {
+        "accept proposal on demo",
+        "accept proposal on \t demo \t: x",
+        "accept proposal on : x",
+        "accept proposal on  ",
+        "accept proposal on  Bass:Line: x",
+        "accept proposal on Caf\xc3\xa9 Noir : x",
+        "accept proposal on \xc3\xa9t\xc3\xa9\xc2\xa0: x",
+        "accept proposal on \xe3\x80\x80" "demo\xe3\x80\x80: x",
+        "accept proposal on demo\x0b\x0c: x | y",
+        "Accept proposal on demo: x",
+        "accept proposal ondemo: x",
+    };
+    const juce::String prefix = "accept proposal on ";
+    for (const auto* subject : subjects)
+    {
+        SCOPED_TRACE (subject);
+        const auto log = parseHistoryLog ("a1b2c3d|1700000300|2 hours ago|" + juce::String::fromUTF8 (subject), "demo");
+        ASSERT_EQ (log.rows.size(), 1u);
+        const auto& text = log.rows[0].subject; // as the line's end was trimmed
+        const bool accept = text.startsWith (prefix);
+        EXPECT_EQ (log.rows[0].kind == 0, accept);
+        EXPECT_EQ (log.rows[0].song, accept ? text.substring (prefix.length()).upToFirstOccurrenceOf (":", false, false).trim() : juce::String());
+    }
+}
+
 TEST (SongHistory, ASubjectNamingTheSongInAnyCaseIsTheSongsOwn)
 {
     struct Case
@@ -167,7 +197,7 @@ TEST (SongHistory, ToolLinesGiveStatsAndStripsSkippingWhatIsNotAnObject)
     const auto& bass = r.strips[0];
     EXPECT_EQ (bass.name, "Bass");
     EXPECT_TRUE (bass.pr);
-    EXPECT_EQ (bass.grid, juce::StringArray ("0a0f"));
+    EXPECT_EQ (bass.grid.texts(), juce::StringArray ("0a0f"));
     ASSERT_EQ (bass.addedNotes.size(), 1u); // [1.5, 60] is too short
     EXPECT_FLOAT_EQ (bass.addedNotes[0].start, 1.5f);
     EXPECT_EQ (bass.addedNotes[0].pitch, 60);
@@ -209,7 +239,7 @@ void expectSameRow (const HistoryStats& a, const HistoryStats& b)
         const auto& y = b.strips[i];
         EXPECT_EQ (x.name, y.name);
         EXPECT_EQ (x.pr, y.pr);
-        EXPECT_EQ (x.grid, y.grid);
+        EXPECT_EQ (x.grid.texts(), y.grid.texts());
         for (const auto* notes : { &x.addedNotes, &x.removedNotes })
         {
             const auto& other = notes == &x.addedNotes ? y.addedNotes : y.removedNotes;
@@ -239,6 +269,11 @@ TEST (SongHistory, ToolLinesReadTheSameInOnePassAsThroughTheJsonTree)
         R"({"strips": [{"n": "N", "a": [[0,40,0.5],[-0,1,-0.0],[123456789012345,1,0.5],[1234567890123456,1,0.5],
             [0.000000000000001,1,2],[0.0000000000000001,1,2],[1e2,1,2],[1,2,3 ],[-5,-60,-0.25],[1,2.9,3],[1,-2.9,3],
             [999999999999999.9,7,1.5],[99999999999999.9,7,1.5],[0.1,0.7,0.3],[7,8,9],[ 7,8,9]]}]})",
+        // Numbers of every length up to eight digits either side of the point.
+        R"({"strips": [{"n": "W", "a": [[1234567,12345678,123456789],[0.1234567,0.12345678,1.123456789],
+            [9999999.9999999,-9999999.9999999,10000000.5],[1234567.1234567,7654321.7654321,0.0000001],
+            [12345678.1234567,1234567.12345678,1.0000000],[5,0,-0],[-7.25,-1,-1234567.5],[90.9,99,0.99],
+            [0.5,60,0.25],[3.75,7,10.125],[0.000001,1,100000],[7,120,8.5]], "r": [[1,2,3]]}]})",
         // Note lists whose plain run breaks off at each place, and goes on after.
         R"({"strips": [{"n": "P", "a": [[1, 2, 3],[4,5,6]], "r": [[1,2,3] ,[4,5,6],[7,8],[9,10,11]]},
             {"a": [[1,2,3],[4,5,6] ], "r": [[1,2,3],"x",[4,5,6]]}, {"a": [[1,2,3],[], [4,5,6]], "r": [[1,2,3]]},
@@ -270,6 +305,48 @@ TEST (SongHistory, ToolLinesReadTheSameInOnePassAsThroughTheJsonTree)
     EXPECT_EQ (first[0].strips[0].addedNotes[1].length, 25.0f);
 }
 
+// The strips of one load keep their notes and grids in one store: each row
+// must still get its own, whether its line was read in one pass, given up
+// half way (after its notes were read) or read through the JSON tree, and a
+// strip kept after the rows are gone must still hold them.
+TEST (SongHistory, RowsOfOneLoadKeepTheirOwnNotesAndGrids)
+{
+    const char* lines[] = {
+        R"({"sha": "a", "strips": [{"n": "A", "g": ["01", "23"], "a": [[1,60,0.5],[2,61,0.5]], "r": [[3,62,1]]}]})",
+        // Given up on after its strips (an escape), read again through the tree.
+        R"({"sha": "b", "strips": [{"n": "B", "g": ["45"], "a": [[4,63,0.25]], "r": []}], "zz": "\u00e9"})",
+        R"({"sha": "c", "strips": [{"n": "C", "a": [[5,64,2]]}, {"n": "D", "g": ["6", "7", "89"], "r": [[6,65,1],[7,66,1]]}]})",
+        "not json",
+        R"({"sha": "d", "strips": [{"n": "E", "g": ["\u00e4b"], "a": [[8, 67, 3]]}]})",
+        R"({"sha": "e", "strips": [{"n": "F", "g": ["ab"], "a": [[9,68,1]], "r": [[10,69,1]]}], "broken": })",
+        R"({"sha": "f", "strips": [{"n": "G", "g": ["cd"], "a": [[11,70,1]]}]})",
+    };
+    juce::StringArray all;
+    std::vector<HistoryStats> alone;
+    for (const auto* line : lines)
+    {
+        all.add (line);
+        for (auto& row : parseHistoryTool (line))
+            alone.push_back (std::move (row));
+    }
+    ASSERT_EQ (alone.size(), 5u);
+    auto together = parseHistoryTool (all.joinIntoString ("\n"));
+    ASSERT_EQ (together.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i)
+    {
+        SCOPED_TRACE (alone[i].sha);
+        expectSameRow (together[i], alone[i]);
+    }
+    EXPECT_EQ (together[3].strips[0].grid.texts(), juce::StringArray (juce::String::fromUTF8 ("\xc3\xa4" "b")));
+    EXPECT_EQ (together[2].strips[1].grid.texts(), juce::StringArray ({ "6", "7", "89" }));
+
+    const auto kept = together[4].strips[0];
+    together.clear();
+    ASSERT_EQ (kept.addedNotes.size(), 1u);
+    EXPECT_EQ (kept.addedNotes[0].pitch, 70);
+    EXPECT_EQ (kept.grid.texts(), juce::StringArray ("cd"));
+}
+
 TEST (SongHistory, ToolLinesTheJsonReaderRefusesAreSkippedAndOddOnesStillRead)
 {
     struct Case
@@ -287,11 +364,20 @@ TEST (SongHistory, ToolLinesTheJsonReaderRefusesAreSkippedAndOddOnesStillRead)
         { "{\"sha\": \"a\",}", 0, "" },                              // a trailing comma
         { "{\"\": 1, \"sha\": \"a\"}", 0, "" },                      // an empty key
         { "{\"sha\": \"a\tb\"}", 0, "" },                            // a control character in a string
+        { "{\"strips\": [{\"a\": [[01,2,3],[4,5,6]], \"n\": \"pad\"}]}", 0, "" },    // numbers in notes, as above
+        { "{\"strips\": [{\"a\": [[1.,2,3],[4,5,6]], \"n\": \"pad\"}]}", 0, "" },
+        { "{\"strips\": [{\"a\": [[1,2.,3],[4,5,6]], \"n\": \"pad\"}]}", 0, "" },
+        { "{\"strips\": [{\"a\": [[-,2,3],[4,5,6]], \"n\": \"pad\"}]}", 0, "" },
+        { "{\"strips\": [{\"a\": [[1.5e,2,3],[4,5,6]], \"n\": \"pad\"}]}", 0, "" },
+        { "{\"strips\": [{\"a\": [[1,2,3:],[4,5,6]], \"n\": \"pad\"}]}", 0, "" },
+        { "{\"sha\": \"n\", \"strips\": [{\"a\": [[1.5e1,2E0,3e+0],[4,5,6]], \"n\": \"pad\"}]}", 1, "n" },
         { "{\"sha\": \"B\\u00e4ss\\\"\"}", 1, "B\xc3\xa4ss\"" },    // escapes
         { "{\"sha\": \"B\xc3\xa4ss\"}", 1, "B\xc3\xa4ss" },         // UTF-8 as it is
         { "\xe3\x80\x80{\"sha\": \"w\"}", 0, "" },                   // only ASCII white space is trimmed
         { "{\"sha\": \"a\r\"}\n{\"sha\": \"b\"}", 1, "b" },          // a carriage return ends a line
         { "  {\"sha\": \"c\"}  \r\n\r\n{\"sha\": \"d\"}", 2, "c" },
+        { "{\"sha\": \"e\"}\r{\"sha\": \"f\"}\r\r{\"sha\": \"g\"}", 3, "e" },     // carriage returns alone
+        { "\n\n{\"sha\": \"h\"}\n\r{\"sha\": \"i\"}", 2, "h" },
     };
     for (const auto& c : cases)
     {
@@ -671,7 +757,7 @@ TEST (SongHistory, TheRealToolDescribesEachVersionAgainstTheOneBefore)
     EXPECT_FLOAT_EQ (bass.addedNotes[0].start, 4.5f);
     EXPECT_EQ (bass.addedNotes[0].pitch, 43);
     EXPECT_FLOAT_EQ (bass.addedNotes[0].length, 0.5f);
-    EXPECT_EQ (bass.grid, juce::StringArray ("11"));
+    EXPECT_EQ (bass.grid.texts(), juce::StringArray ("11"));
     EXPECT_EQ (job.rows[0].strips[0].removedNotes.size(), 1u);
-    EXPECT_EQ (job.rows[0].strips[0].grid, juce::StringArray ("0100"));
+    EXPECT_EQ (job.rows[0].strips[0].grid.texts(), juce::StringArray ("0100"));
 }
