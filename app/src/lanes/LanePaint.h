@@ -147,9 +147,15 @@ struct ImagePiece
 
 struct LanePaintCache
 {
-    // Face images A (pass 0) and B (pass 1) and the key they were baked for.
+    // Face images A (pass 0) and B (pass 1) and the key they were baked for. Where
+    // the header's edge falls on a whole device pixel they are only as wide as the
+    // header, and passes 0 and 1 right of it are drawn one after the other straight
+    // into the body face; elsewhere they cover the whole lane (and there is no body face).
     std::uint64_t faceKey = 0;
-    juce::Image faceA, faceB;
+    juce::Image faceA, faceB, bodyFace;
+    // At display scale 1 the faces' large fills (the body's gradients, the tape glass)
+    // are written into their pixels (the same pixels). Off: all through the renderer.
+    bool directPixelsOn = true;
     juce::Image wash; // the header's level wash at full strength, drawn at the level's strength
     float washScale = 1.0f;
     int faceBakes = 0;

@@ -1147,8 +1147,10 @@ void chipsAndProps (juce::Graphics& g, const LanePaintState& s, LanePaintCache& 
 // bodyBaked: the faces and canvas right of the header come from the body image, so the
 // top pass leaves the canvas image out. headerBaked: the chips and property lines come
 // from the header image.
+// direct: passes 0 and 1 write their large fills straight into this image's pixels
+// (display scale 1; `g` draws into it).
 void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int pass, bool bodyBaked,
-            bool headerBaked = false)
+            bool headerBaked = false, const PixelTarget* direct = nullptr)
 {
     const int w = s.width, h = s.height;
     const int hw = juce::jmin (w, 210);
@@ -1163,9 +1165,9 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
     if (pass == 0)
     {
         Timed t ("lane.body");
-        g.setGradientFill (juce::ColourGradient (theme::base3.brighter (0.075f), 0, r.getY(), theme::base3.darker (0.06f), 0,
-                                                 r.getBottom(), false));
-        g.fillRoundedRectangle (r, 9.0f);
+        fillRoundedInPlace (g, direct, r.toNearestInt(), 9.0f, true, true,
+                            juce::ColourGradient (theme::base3.brighter (0.075f), 0, r.getY(), theme::base3.darker (0.06f), 0,
+                                                  r.getBottom(), false));
         if (s.askTarget)
         {
             g.setColour (theme::green.withAlpha (0.5f));
@@ -1174,9 +1176,9 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
         }
         g.setColour (juce::Colours::white.withAlpha (0.03f));
         g.drawHorizontalLine ((int) (r.getY() + 1.0f), r.getX() + 8.0f, r.getRight() - 8.0f);
-        g.setGradientFill (juce::ColourGradient (lc.withAlpha (s.selected ? 0.17f : 0.115f), r.getX(), 0, lc.withAlpha (0.0f),
-                                                 r.getX() + 0.88f * r.getWidth(), 0, false));
-        g.fillRoundedRectangle (r, 9.0f);
+        fillRoundedInPlace (g, direct, r.toNearestInt(), 9.0f, true, true,
+                            juce::ColourGradient (lc.withAlpha (s.selected ? 0.17f : 0.115f), r.getX(), 0, lc.withAlpha (0.0f),
+                                                  r.getX() + 0.88f * r.getWidth(), 0, false));
         g.setGradientFill (juce::ColourGradient (lc.withAlpha (s.selected ? 0.5f : 0.32f), r.getX() + 8.0f, 0,
                                                  lc.withAlpha (0.0f), r.getX() + 8.0f + 0.62f * r.getWidth(), 0, false));
         g.fillRect (r.getX() + 8.0f, r.getBottom() - 2.4f, 0.62f * r.getWidth(), 1.5f);
@@ -1240,13 +1242,11 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
         if (h > 29 && gw > 24.0f)
         {
             Timed t ("lane.tapeglass");
-            juce::Path glass;
-            glass.addRoundedRectangle (211.0f, 2.0f, gw, r.getHeight() - 2.0f, 8.0f, 8.0f, false, true, false, true);
-            g.setColour (juce::Colours::black.withAlpha (0.16f));
-            g.fillPath (glass);
-            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.22f), 0, 2.0f,
-                                                     juce::Colours::transparentBlack, 0, 8.0f, false));
-            g.fillPath (glass);
+            const juce::Rectangle<int> glass (211, 2, (int) gw, (int) r.getHeight() - 2);
+            fillRoundedInPlace (g, direct, glass, 8.0f, false, true, juce::Colours::black.withAlpha (0.16f));
+            fillRoundedInPlace (g, direct, glass, 8.0f, false, true,
+                                juce::ColourGradient (juce::Colours::black.withAlpha (0.22f), 0, 2.0f,
+                                                      juce::Colours::transparentBlack, 0, 8.0f, false));
             g.setColour (juce::Colours::white.withAlpha (0.028f));
             g.drawHorizontalLine (h - 4, 217.0f, 205.0f + gw);
             if (s.track != nullptr && ! hasContent (s) && gw > 320.0f && h > 39)
@@ -1339,50 +1339,45 @@ void drawPieces (juce::Graphics& g, const std::vector<ImagePiece>& pieces, juce:
     }
 }
 
-// Bakes face A, face B and the canvas right of the header into one body image, so a
-// paint copies one image there instead of three. Its pixels start at column
-// bodyLeft of the faces' pixels; it is rebuilt when a face or the canvas is.
+// The body face (passes 0 and 1 right of the header) with the canvas laid over it,
+// as one body image, so a paint copies one image there instead of three. Its pixels
+// start at column bodyLeft of the lane's device pixels; it is rebuilt when the faces
+// or the canvas are.
 void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
 {
     const int hw = juce::jmin (s.width, 210);
     const int left = juce::roundToInt (hw * scale);
-    const int bw = cache.faceA.getWidth() - left;
-    // Only where the header's edge falls on a whole pixel: elsewhere the lane keeps the three images.
-    if (bw <= 0 || std::abs ((float) left - hw * scale) > 0.001f)
+    // Only where the header's edge falls on a whole pixel (the faces were split there):
+    // elsewhere the lane keeps the three images.
+    if (! cache.bodyFace.isValid())
     {
         cache.body = {};
         return;
     }
+    const int bw = cache.bodyFace.getWidth(), bh = cache.bodyFace.getHeight();
     if (cache.body.isValid() && cache.bodyFaceBakes == cache.faceBakes && cache.bodyCanvasRenders == cache.canvasRenders
-        && cache.body.getWidth() == bw && cache.body.getHeight() == cache.faceA.getHeight())
+        && cache.body.getWidth() == bw && cache.body.getHeight() == bh)
         return;
     Timed t ("lane.bodyBake");
-    const bool wholePixels = std::abs (scale - 1.0f) < 0.0005f;
     // The body's pixels are used again when its size stays (its opaque middle is a
-    // view into them, not a copy); on whole pixels face A's pixels are copied in
-    // whole (blending onto transparent pixels gives the same), so nothing is cleared.
-    if (! cache.body.isValid() || cache.body.getWidth() != bw || cache.body.getHeight() != cache.faceA.getHeight()
-        || ! wholePixels)
-        cache.body = juce::Image (juce::Image::ARGB, bw, cache.faceA.getHeight(), ! wholePixels);
+    // view into them, not a copy). The body face is copied in whole, so nothing is cleared.
+    if (! cache.body.isValid() || cache.body.getWidth() != bw || cache.body.getHeight() != bh)
+        cache.body = juce::Image (juce::Image::ARGB, bw, bh, false);
     cache.bodyLeft = left;
     cache.bodyFaceBakes = cache.faceBakes;
     cache.bodyCanvasRenders = cache.canvasRenders;
-    if (wholePixels)
+    copyImageInto (cache.body, 0, 0, cache.bodyFace, cache.bodyFace.getBounds());
+    if (cache.canvas.isValid())
     {
-        // As drawImageAt lays them, without the renderer's edge table: each pixel blended.
-        copyImageInto (cache.body, 0, 0, cache.faceA, { left, 0, bw, cache.faceA.getHeight() });
-        blendImageInto (cache.body, 0, 0, cache.faceB, { left, 0, bw, cache.faceB.getHeight() });
-        if (cache.canvas.isValid())
+        if (std::abs (scale - 1.0f) < 0.0005f)
+            // As drawImageAt lays it, without the renderer's edge table: each pixel blended.
             blendImageInto (cache.body, hw + 4 - left, 4, cache.canvas, cache.canvas.getBounds());
-    }
-    else
-    {
-        juce::Graphics gb (cache.body);
-        gb.addTransform (juce::AffineTransform::scale (scale).translated ((float) -left, 0.0f));
-        drawFace (gb, cache.faceA, scale);
-        drawFace (gb, cache.faceB, scale);
-        if (cache.canvas.isValid())
+        else
+        {
+            juce::Graphics gb (cache.body);
+            gb.addTransform (juce::AffineTransform::scale (scale).translated ((float) -left, 0.0f));
             theme::drawImageScaled (gb, cache.canvas, hw + 4, 4, scale);
+        }
     }
 
     // The opaque middle: the lane body's rounded rectangle is opaque between its
@@ -1560,18 +1555,29 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
         cache.faceKey = key;
         const int pw = juce::jmax (1, (int) std::ceil (w * scale - 0.001f));
         const int ph = juce::jmax (1, (int) std::ceil (h * scale - 0.001f));
-        cache.faceA = juce::Image (juce::Image::ARGB, pw, ph, true);
-        cache.faceB = juce::Image (juce::Image::ARGB, pw, ph, true);
-        {
-            juce::Graphics ga (cache.faceA);
-            ga.addTransform (juce::AffineTransform::scale (scale));
-            paintLayer (ga, s, cache, 0);
-        }
-        {
-            juce::Graphics gb (cache.faceB);
-            gb.addTransform (juce::AffineTransform::scale (scale));
-            paintLayer (gb, s, cache, 1);
-        }
+        // Where the header's edge falls on a whole device pixel, the faces are only as
+        // wide as the header and passes 0 and 1 right of it are drawn straight into one
+        // body face; elsewhere the faces cover the whole lane.
+        const int left = juce::roundToInt (juce::jmin (w, 210) * scale);
+        const bool split = pw - left > 0 && std::abs ((float) left - juce::jmin (w, 210) * scale) <= 0.001f;
+        const bool wholePixels = std::abs (scale - 1.0f) < 0.0005f && cache.directPixelsOn;
+        auto bakeFace = [&] (juce::Image& image, int width, int fromX, std::initializer_list<int> passes) {
+            image = juce::Image (juce::Image::ARGB, width, ph, true);
+            juce::Graphics gf (image);
+            gf.addTransform (juce::AffineTransform::scale (scale).translated ((float) -fromX, 0.0f));
+            const PixelTarget target { image, { -fromX, 0 } };
+            for (const int pass : passes)
+                layer (gf, s, cache, pass, false, false, wholePixels ? &target : nullptr);
+        };
+        // One device column more than the header: the renderer cuts a shape at an
+        // image's right edge with its last column a little short, and the header's
+        // last column must be whole.
+        const int faceWidth = split ? juce::jmin (pw, left + 1) : pw;
+        bakeFace (cache.faceA, faceWidth, 0, { 0 });
+        bakeFace (cache.faceB, faceWidth, 0, { 1 });
+        cache.bodyFace = {};
+        if (split)
+            bakeFace (cache.bodyFace, pw - left, left, { 0, 1 });
         cache.wash = {};
         if (s.track != nullptr)
         {
