@@ -23,6 +23,7 @@
 #include "theme/MivoLookAndFeel.h"
 #include "theme/OpaqueCopy.h"
 #include "theme/PaintTiming.h"
+#include "theme/SheetStore.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -138,6 +139,16 @@ int main (int argc, char** argv)
         // every visible lane; blocks nest, so "lane.all" holds the others).
         for (const auto& [label, stat] : theme::paintStats())
             std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs));
+        // Lanes made again (a rebuild) find their faces in the program's sheet store, as
+        // above; the first paint of a session finds nothing stored (the faces' misses).
+        const int bakesBefore = faceBakeCount();
+        report ("cold paint, nothing stored", timeRuns (paintAll, [&] {
+                    theme::sheetStoreClearForTesting();
+                    for (auto& c : caches)
+                        c = {}, c.echoTilesOn = ! echoPath, c.bodyCoreOn = ! blendedBody;
+                }), "report");
+        std::printf ("    face pictures baked per paint with nothing stored: %.1f (of %d lanes x 4)\n",
+                     (double) (faceBakeCount() - bakesBefore) / runs, visible);
     }
     paintAll();
     theme::paintStats().clear();

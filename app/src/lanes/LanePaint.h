@@ -153,6 +153,10 @@ struct LanePaintCache
     // into the body face; elsewhere they cover the whole lane (and there is no body face).
     std::uint64_t faceKey = 0;
     juce::Image faceA, faceB, bodyFace;
+    // The faces and the wash come from the program's sheet store, keyed by what they
+    // show: lanes that look the same (size, colours, state) share one picture of each,
+    // and lanes made again (a rebuild) find theirs there. Off: each lane bakes its own.
+    bool shareFaces = true;
     // At display scale 1 the faces' large fills (the body's gradients, the tape glass)
     // are written into their pixels (the same pixels). Off: all through the renderer.
     bool directPixelsOn = true;
@@ -306,6 +310,9 @@ struct LanePaintCache
 void paintLane (juce::Graphics&, const LanePaintState&, LanePaintCache&);
 void paintLayer (juce::Graphics&, const LanePaintState&, LanePaintCache&, int pass);
 std::uint64_t faceKeyFor (const LanePaintState&, float scale);
+// Face pictures (A, B, body face, wash) baked since the program started: what the
+// lanes did not find in the sheet store.
+int faceBakeCount() noexcept;
 
 // The lane colour of a track: its "color" when set, else entry index mod 10
 // of the ten-colour table, else orange.

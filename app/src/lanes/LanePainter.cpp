@@ -1531,6 +1531,46 @@ void drawBody (juce::Graphics& g, const LanePaintCache& cache, float scale)
 }
 } // namespace
 
+namespace
+{
+int faceBakesMade = 0;
+
+// What each face shows, beyond its size and the display scale: face A the body, its
+// wash and the plate (by its colours and icon, not the track's name); face B the
+// seam, tray, glass, hint, selection bar and legends; the body face passes 0 and 1
+// right of the header; the wash its colour.
+struct FaceLooks
+{
+    PaintKey a, b, body, wash;
+};
+FaceLooks faceLooksOf (const LanePaintState& s)
+{
+    FaceLooks looks;
+    PaintKey common;
+    common.add (s.width).add (s.height).add (s.track != nullptr).add (s.selected);
+    looks.a = common;
+    looks.a.add (s.colour).add (s.askTarget);
+    if (s.track != nullptr)
+    {
+        const auto [top, bottom] = theme::plateColoursFor (s.track->sourceRef + " " + s.track->name);
+        looks.a.add (top).add (bottom).add (trackStyleFor (s.track->name, s.track->sourceRef));
+    }
+    looks.b = common;
+    looks.b.add (s.selected ? s.colour : juce::Colour()).add (hasContent (s))
+        .add (s.volumeVisible).add (s.volumeVisible ? s.volumeBounds : juce::Rectangle<int>())
+        .add (s.panVisible).add (s.panVisible ? s.panBounds : juce::Rectangle<int>());
+    looks.body = looks.b;
+    looks.body.add (s.colour).add (s.askTarget);
+    looks.wash.add (s.width).add (s.height).add (s.colour);
+    return looks;
+}
+} // namespace
+
+int faceBakeCount() noexcept
+{
+    return faceBakesMade;
+}
+
 void paintLayer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int pass)
 {
     layer (g, s, cache, pass, false);
@@ -1561,34 +1601,49 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
         const int left = juce::roundToInt (juce::jmin (w, 210) * scale);
         const bool split = pw - left > 0 && std::abs ((float) left - juce::jmin (w, 210) * scale) <= 0.001f;
         const bool wholePixels = std::abs (scale - 1.0f) < 0.0005f && cache.directPixelsOn;
-        auto bakeFace = [&] (juce::Image& image, int width, int fromX, std::initializer_list<int> passes) {
-            image = juce::Image (juce::Image::ARGB, width, ph, true);
-            juce::Graphics gf (image);
-            gf.addTransform (juce::AffineTransform::scale (scale).translated ((float) -fromX, 0.0f));
-            const PixelTarget target { image, { -fromX, 0 } };
-            for (const int pass : passes)
-                layer (gf, s, cache, pass, false, false, wholePixels ? &target : nullptr);
+        const int hw = juce::jmin (w, 210);
+        // Each picture from the program's sheet store, keyed by what it shows (lanes that
+        // look the same share it), baked only when no lane has it yet.
+        auto faceOf = [&] (std::int64_t tag, PaintKey look, int width, int fromX, std::initializer_list<int> passes) {
+            look.add (width).add (fromX).add (ph).add (juce::roundToInt (scale * 1000.0f)).add (theme::colourSafe);
+            const auto key = tag ^ (std::int64_t) (look.value & 0x00ffffffffffffffull);
+            bool fresh = true;
+            // A copy of the stored image (its pixels shared): baking may store other pictures.
+            auto image = cache.shareFaces ? theme::sheetStore (key, width, ph, fresh)
+                                          : juce::Image (juce::Image::ARGB, width, ph, true);
+            if (fresh)
+            {
+                ++faceBakesMade;
+                juce::Graphics gf (image);
+                gf.addTransform (juce::AffineTransform::scale (scale).translated ((float) -fromX, 0.0f));
+                const PixelTarget target { image, { -fromX, 0 } };
+                for (const int pass : passes)
+                {
+                    if (pass < 0)
+                    {
+                        gf.setGradientFill (juce::ColourGradient (s.colour, 1.0f, 0, s.colour.withAlpha (0.0f), (float) hw - 1.0f, 0, false));
+                        gf.fillPath (plateShape (hw, innerRect (s).getHeight()));
+                    }
+                    else
+                        layer (gf, s, cache, pass, false, false, wholePixels ? &target : nullptr);
+                }
+            }
+            return image;
         };
+        const auto looks = faceLooksOf (s);
         // One device column more than the header: the renderer cuts a shape at an
         // image's right edge with its last column a little short, and the header's
         // last column must be whole.
         const int faceWidth = split ? juce::jmin (pw, left + 1) : pw;
-        bakeFace (cache.faceA, faceWidth, 0, { 0 });
-        bakeFace (cache.faceB, faceWidth, 0, { 1 });
-        cache.bodyFace = {};
-        if (split)
-            bakeFace (cache.bodyFace, pw - left, left, { 0, 1 });
-        cache.wash = {};
-        if (s.track != nullptr)
-        {
-            const int hw = juce::jmin (w, 210);
-            cache.wash = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (hw * scale - 0.001f)), ph, true);
-            cache.washScale = scale;
-            juce::Graphics gw (cache.wash);
-            gw.addTransform (juce::AffineTransform::scale (scale));
-            gw.setGradientFill (juce::ColourGradient (s.colour, 1.0f, 0, s.colour.withAlpha (0.0f), (float) hw - 1.0f, 0, false));
-            gw.fillPath (plateShape (hw, innerRect (s).getHeight()));
-        }
+        constexpr std::int64_t tagFaceA = (std::int64_t) 0xE9 << 56, tagFaceB = (std::int64_t) 0xEA << 56,
+                               tagBody = (std::int64_t) 0xEB << 56, tagWash = (std::int64_t) 0xEC << 56;
+        cache.faceA = faceOf (tagFaceA, looks.a, faceWidth, 0, { 0 });
+        cache.faceB = faceOf (tagFaceB, looks.b, faceWidth, 0, { 1 });
+        cache.bodyFace = split ? faceOf (tagBody, looks.body, pw - left, left, { 0, 1 }) : juce::Image();
+        // The header's level wash at full strength (pass 2 draws it at the level's).
+        cache.wash = s.track != nullptr ? faceOf (tagWash, looks.wash, juce::jmax (1, (int) std::ceil (hw * scale - 0.001f)), 0, { -1 })
+                                        : juce::Image();
+        cache.washScale = scale;
         ++cache.faceBakes;
     }
     // The header: face A, the level wash, face B. Right of it: the body image.

@@ -6,6 +6,7 @@
 #include "lanes/LaneLed.h"
 #include "lanes/PixelBlend.h"
 #include "theme/Fonts.h"
+#include "theme/LaneTints.h"
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"
 #include <functional>
@@ -1463,6 +1464,55 @@ TEST (LanePixels, FacesWrittenInPlaceMatchTheRenderersFaces)
         EXPECT_TRUE (samePixels (written.faceB, rendered.faceB));
         EXPECT_TRUE (samePixels (written.bodyFace, rendered.bodyFace));
         EXPECT_EQ (written.faceA.getWidth(), 211); // the header and one column
+    }
+}
+
+// Lanes that look the same share their face pictures through the program's sheet
+// store: a lane made again, or another track whose plate looks the same, bakes
+// nothing; another colour, a selection or an empty track bakes only the pictures that
+// show it. Shared or not, the lane shows the same pixels.
+TEST (LanePainting, LanesThatLookTheSameShareTheirFaces)
+{
+    theme::sheetStoreClearForTesting();
+    SongTrack keys, keys2, empty;
+    keys.name = "Track 1";
+    keys2.name = "Track 2";
+    keys.sourceRef = keys2.sourceRef = empty.sourceRef = "supersaw";
+    empty.name = "Track 3";
+    keys.notes = keys2.notes = { note (0, 1, 60) };
+    ASSERT_EQ (theme::plateColoursFor ("supersaw Track 1"), theme::plateColoursFor ("supersaw Track 2"));
+    auto first = stateOf (&keys, 900, 80);
+    LanePaintCache a;
+    const int before = faceBakeCount();
+    laneOf (first, a);
+    EXPECT_EQ (faceBakeCount() - before, 4); // faces A and B, the body face, the wash
+    struct Case
+    {
+        const char* what;
+        std::function<void (LanePaintState&)> change;
+        int bakes;
+        bool sameA, sameB;
+    } cases[] = {
+        { "the same lane made again", [] (LanePaintState&) {}, 0, true, true },
+        { "another track, the same plate", [&] (LanePaintState& s) { s.track = &keys2; }, 0, true, true },
+        { "another colour: face A, the body face and the wash", [] (LanePaintState& s) { s.colour = juce::Colour (0xffe8837b); }, 3, false, true },
+        { "selected: the faces, not the wash", [] (LanePaintState& s) { s.selected = true; }, 3, false, false },
+        { "an empty track: face B and the body face", [&] (LanePaintState& s) { s.track = &empty; }, 2, true, false },
+        { "taller: everything", [] (LanePaintState& s) { s.height = 96; }, 4, false, false },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto s = first;
+        k.change (s);
+        LanePaintCache shared, own;
+        own.shareFaces = false;
+        const int bakes = faceBakeCount();
+        const auto picture = laneOf (s, shared);
+        EXPECT_EQ (faceBakeCount() - bakes, k.bakes);
+        EXPECT_EQ (shared.faceA.getPixelData() == a.faceA.getPixelData(), k.sameA);
+        EXPECT_EQ (shared.faceB.getPixelData() == a.faceB.getPixelData(), k.sameB);
+        EXPECT_TRUE (samePixels (picture, laneOf (s, own)));
     }
 }
 
