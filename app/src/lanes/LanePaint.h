@@ -313,6 +313,10 @@ std::uint64_t faceKeyFor (const LanePaintState&, float scale);
 // Face pictures (A, B, body face, wash) baked since the program started: what the
 // lanes did not find in the sheet store.
 int faceBakeCount() noexcept;
+// The lanes' body pictures: how many were handed out and how many of those reused the
+// pixels of a body a lane let go of; releaseSpareBodies lets go of the spares.
+std::pair<int, int> bodyPoolCounts() noexcept;
+void releaseSpareBodies();
 
 // The lane colour of a track: its "color" when set, else entry index mod 10
 // of the ten-colour table, else orange.

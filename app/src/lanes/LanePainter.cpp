@@ -1339,6 +1339,15 @@ void drawPieces (juce::Graphics& g, const std::vector<ImagePiece>& pieces, juce:
     }
 }
 
+// The lanes' body pictures: a lane made again (a rebuild) writes into the pixels of
+// one that went (no fresh memory to fault in). 48 MB of spares: a screenful of 1,920
+// px lanes of 120 px, twice over.
+PicturePool& bodyPictures()
+{
+    static PicturePool pool (64, (size_t) 48 << 20);
+    return pool;
+}
+
 // The body face (passes 0 and 1 right of the header) with the canvas laid over it,
 // as one body image, so a paint copies one image there instead of three. Its pixels
 // start at column bodyLeft of the lane's device pixels; it is rebuilt when the faces
@@ -1362,7 +1371,11 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
     // The body's pixels are used again when its size stays (its opaque middle is a
     // view into them, not a copy). The body face is copied in whole, so nothing is cleared.
     if (! cache.body.isValid() || cache.body.getWidth() != bw || cache.body.getHeight() != bh)
-        cache.body = juce::Image (juce::Image::ARGB, bw, bh, false);
+    {
+        cache.bodyCore = {};
+        cache.body = {}; // back to the pool first: this lane may take it again
+        cache.body = bodyPictures().take (bw, bh);
+    }
     cache.bodyLeft = left;
     cache.bodyFaceBakes = cache.faceBakes;
     cache.bodyCanvasRenders = cache.canvasRenders;
@@ -1569,6 +1582,16 @@ FaceLooks faceLooksOf (const LanePaintState& s)
 int faceBakeCount() noexcept
 {
     return faceBakesMade;
+}
+
+std::pair<int, int> bodyPoolCounts() noexcept
+{
+    return { bodyPictures().takeCount(), bodyPictures().reuseCount() };
+}
+
+void releaseSpareBodies()
+{
+    bodyPictures().releaseSpares();
 }
 
 void paintLayer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int pass)

@@ -6,6 +6,7 @@
 // lanes bake pictures into pictures (the body, the canvas's layers).
 // Message thread.
 #include <juce_graphics/juce_graphics.h>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -183,6 +184,69 @@ inline bool fillRoundedInPlace (juce::Graphics& g, const PixelTarget* target, ju
         g.fillPath (shape);
     return true;
 }
+
+// Pictures whose pixels are used again. An ARGB image handed out by `take` is held
+// by the pool too; once its user has let go of it (the pool holds its only
+// reference) the next `take` of that size gets it back, its pixels as they were
+// (not cleared): no fresh memory to fault in for each new lane. Spares beyond the
+// limits are let go. Message thread.
+class PicturePool
+{
+public:
+    PicturePool (size_t spareLimit, size_t spareByteLimit) : maxSpares (spareLimit), maxSpareBytes (spareByteLimit) {}
+
+    juce::Image take (int width, int height)
+    {
+        ++takes;
+        juce::Image found;
+        size_t spares = 0, spareBytes = 0;
+        for (auto it = held.begin(); it != held.end();)
+        {
+            if (it->getReferenceCount() > 1)
+            {
+                ++it;
+                continue;
+            }
+            if (! found.isValid() && it->getWidth() == width && it->getHeight() == height)
+            {
+                found = *it++;
+                continue;
+            }
+            const auto bytes = (size_t) it->getWidth() * (size_t) it->getHeight() * 4;
+            if (spares + 1 > maxSpares || spareBytes + bytes > maxSpareBytes)
+            {
+                it = held.erase (it);
+                continue;
+            }
+            ++spares;
+            spareBytes += bytes;
+            ++it;
+        }
+        if (found.isValid())
+        {
+            ++reused;
+            return found;
+        }
+        held.push_back (juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType()));
+        return held.back();
+    }
+
+    // Lets go of every spare.
+    void releaseSpares()
+    {
+        held.erase (std::remove_if (held.begin(), held.end(), [] (const juce::Image& i) { return i.getReferenceCount() <= 1; }),
+                    held.end());
+    }
+
+    int takeCount() const noexcept { return takes; }
+    int reuseCount() const noexcept { return reused; }
+    size_t heldCount() const noexcept { return held.size(); }
+
+private:
+    std::vector<juce::Image> held;
+    size_t maxSpares, maxSpareBytes;
+    int takes = 0, reused = 0;
+};
 
 // Whether every pixel of an ARGB image's `area` is opaque (alpha 255).
 inline bool allOpaque (const juce::Image& image, juce::Rectangle<int> area)

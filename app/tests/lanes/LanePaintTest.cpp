@@ -1516,6 +1516,57 @@ TEST (LanePainting, LanesThatLookTheSameShareTheirFaces)
     }
 }
 
+// A picture let go of is handed out again at its size, never while still in use;
+// spares beyond the pool's limits are let go.
+TEST (LanePixels, PicturesLetGoOfAreUsedAgain)
+{
+    PicturePool pool (2, 1 << 20);
+    auto a = pool.take (100, 20);
+    const auto* pixelsOfA = a.getPixelData();
+    auto b = pool.take (100, 20);
+    EXPECT_NE (b.getPixelData(), pixelsOfA); // a is still in use
+    a = {};
+    auto c = pool.take (100, 20);
+    EXPECT_EQ (c.getPixelData(), pixelsOfA);
+    EXPECT_EQ (pool.reuseCount(), 1);
+    EXPECT_NE (pool.take (50, 20).getPixelData(), pixelsOfA); // another size: a new picture
+    b = c = {};
+    // Three spares (100 x 20 twice, 50 x 20) over a limit of two: one is let go at the next take.
+    auto d = pool.take (10, 10);
+    EXPECT_EQ (pool.heldCount(), 3u);
+    pool.releaseSpares();
+    EXPECT_EQ (pool.heldCount(), 1u); // d alone
+    PicturePool small (8, 100 * 20 * 4);
+    for (int i = 0; i < 3; ++i)
+        small.take (100, 20 + i);
+    small.take (1, 1);
+    EXPECT_EQ (small.heldCount(), 2u); // one 100 x 20 spare fits the bytes, and the new one
+}
+
+// A lane made after another went writes its body into the pixels the other let go
+// of: every pixel is written again, so nothing of the old lane shows.
+TEST (LanePainting, ALaneMadeAgainUsesTheBodyPixelsOfOneThatWent)
+{
+    SongTrack keys, bass;
+    keys.name = "keys";
+    bass.name = "bass";
+    keys.notes = { note (0, 1, 60), note (4, 2, 67) };
+    bass.notes = { note (2, 1, 36) };
+    auto old = stateOf (&keys, 700, 80);
+    old.selected = true;
+    old.playheadBeat = 3.0;
+    auto fresh = stateOf (&bass, 700, 80);
+    fresh.colour = juce::Colour (0xff81c995);
+    auto went = std::make_unique<LanePaintCache>();
+    laneOf (old, *went);
+    const auto* pixels = went->body.getPixelData();
+    went.reset();
+    LanePaintCache made;
+    const auto picture = bakedLaneOf (fresh, made, 1.0f);
+    EXPECT_EQ (made.body.getPixelData(), pixels);
+    EXPECT_LE (largestChannelDifference (picture, layeredLaneOf (fresh, 1.0f)), 2);
+}
+
 // On whole pixels the background's tint and edge shading are written a row at a
 // time: the same pixels as the renderer's gradient fills, stripes, grid, section
 // marks and brackets between them included, on short lanes whose shading overlaps too.
