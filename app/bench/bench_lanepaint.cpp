@@ -23,6 +23,7 @@
 #include "theme/MivoLookAndFeel.h"
 #include "theme/OpaqueCopy.h"
 #include "theme/PaintTiming.h"
+#include "theme/SheetStore.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -138,6 +139,20 @@ int main (int argc, char** argv)
         // every visible lane; blocks nest, so "lane.all" holds the others).
         for (const auto& [label, stat] : theme::paintStats())
             std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs));
+        // Lanes made again (a rebuild) find their faces in the program's sheet store and
+        // write their bodies into the pixels of the lanes that went, as above; the first
+        // paint of a session finds nothing stored and no spare pixels (the misses).
+        const int bakesBefore = faceBakeCount();
+        const auto poolBefore = bodyPoolCounts();
+        report ("cold paint, nothing stored", timeRuns (paintAll, [&] {
+                    theme::sheetStoreClearForTesting();
+                    for (auto& c : caches)
+                        c = {}, c.echoTilesOn = ! echoPath, c.bodyCoreOn = ! blendedBody;
+                    releaseSpareBodies();
+                }), "report");
+        std::printf ("    face pictures baked per paint with nothing stored: %.1f (of %d lanes x 4); bodies reused %d of %d\n",
+                     (double) (faceBakeCount() - bakesBefore) / runs, visible, bodyPoolCounts().second - poolBefore.second,
+                     bodyPoolCounts().first - poolBefore.first);
     }
     paintAll();
     theme::paintStats().clear();

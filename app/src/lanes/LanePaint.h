@@ -147,9 +147,19 @@ struct ImagePiece
 
 struct LanePaintCache
 {
-    // Face images A (pass 0) and B (pass 1) and the key they were baked for.
+    // Face images A (pass 0) and B (pass 1) and the key they were baked for. Where
+    // the header's edge falls on a whole device pixel they are only as wide as the
+    // header, and passes 0 and 1 right of it are drawn one after the other straight
+    // into the body face; elsewhere they cover the whole lane (and there is no body face).
     std::uint64_t faceKey = 0;
-    juce::Image faceA, faceB;
+    juce::Image faceA, faceB, bodyFace;
+    // The faces and the wash come from the program's sheet store, keyed by what they
+    // show: lanes that look the same (size, colours, state) share one picture of each,
+    // and lanes made again (a rebuild) find theirs there. Off: each lane bakes its own.
+    bool shareFaces = true;
+    // At display scale 1 the faces' large fills (the body's gradients, the tape glass)
+    // are written into their pixels (the same pixels). Off: all through the renderer.
+    bool directPixelsOn = true;
     juce::Image wash; // the header's level wash at full strength, drawn at the level's strength
     float washScale = 1.0f;
     int faceBakes = 0;
@@ -305,6 +315,13 @@ struct LanePaintCache
 void paintLane (juce::Graphics&, const LanePaintState&, LanePaintCache&);
 void paintLayer (juce::Graphics&, const LanePaintState&, LanePaintCache&, int pass);
 std::uint64_t faceKeyFor (const LanePaintState&, float scale);
+// Face pictures (A, B, body face, wash) baked since the program started: what the
+// lanes did not find in the sheet store.
+int faceBakeCount() noexcept;
+// The lanes' body pictures: how many were handed out and how many of those reused the
+// pixels of a body a lane let go of; releaseSpareBodies lets go of the spares.
+std::pair<int, int> bodyPoolCounts() noexcept;
+void releaseSpareBodies();
 
 // The lane colour of a track: its "color" when set, else entry index mod 10
 // of the ten-colour table, else orange.

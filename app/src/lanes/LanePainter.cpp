@@ -1147,8 +1147,10 @@ void chipsAndProps (juce::Graphics& g, const LanePaintState& s, LanePaintCache& 
 // bodyBaked: the faces and canvas right of the header come from the body image, so the
 // top pass leaves the canvas image out. headerBaked: the chips and property lines come
 // from the header image.
+// direct: passes 0 and 1 write their large fills straight into this image's pixels
+// (display scale 1; `g` draws into it).
 void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int pass, bool bodyBaked,
-            bool headerBaked = false)
+            bool headerBaked = false, const PixelTarget* direct = nullptr)
 {
     const int w = s.width, h = s.height;
     const int hw = juce::jmin (w, 210);
@@ -1163,9 +1165,9 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
     if (pass == 0)
     {
         Timed t ("lane.body");
-        g.setGradientFill (juce::ColourGradient (theme::base3.brighter (0.075f), 0, r.getY(), theme::base3.darker (0.06f), 0,
-                                                 r.getBottom(), false));
-        g.fillRoundedRectangle (r, 9.0f);
+        fillRoundedInPlace (g, direct, r.toNearestInt(), 9.0f, true, true,
+                            juce::ColourGradient (theme::base3.brighter (0.075f), 0, r.getY(), theme::base3.darker (0.06f), 0,
+                                                  r.getBottom(), false));
         if (s.askTarget)
         {
             g.setColour (theme::green.withAlpha (0.5f));
@@ -1174,9 +1176,9 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
         }
         g.setColour (juce::Colours::white.withAlpha (0.03f));
         g.drawHorizontalLine ((int) (r.getY() + 1.0f), r.getX() + 8.0f, r.getRight() - 8.0f);
-        g.setGradientFill (juce::ColourGradient (lc.withAlpha (s.selected ? 0.17f : 0.115f), r.getX(), 0, lc.withAlpha (0.0f),
-                                                 r.getX() + 0.88f * r.getWidth(), 0, false));
-        g.fillRoundedRectangle (r, 9.0f);
+        fillRoundedInPlace (g, direct, r.toNearestInt(), 9.0f, true, true,
+                            juce::ColourGradient (lc.withAlpha (s.selected ? 0.17f : 0.115f), r.getX(), 0, lc.withAlpha (0.0f),
+                                                  r.getX() + 0.88f * r.getWidth(), 0, false));
         g.setGradientFill (juce::ColourGradient (lc.withAlpha (s.selected ? 0.5f : 0.32f), r.getX() + 8.0f, 0,
                                                  lc.withAlpha (0.0f), r.getX() + 8.0f + 0.62f * r.getWidth(), 0, false));
         g.fillRect (r.getX() + 8.0f, r.getBottom() - 2.4f, 0.62f * r.getWidth(), 1.5f);
@@ -1240,13 +1242,11 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
         if (h > 29 && gw > 24.0f)
         {
             Timed t ("lane.tapeglass");
-            juce::Path glass;
-            glass.addRoundedRectangle (211.0f, 2.0f, gw, r.getHeight() - 2.0f, 8.0f, 8.0f, false, true, false, true);
-            g.setColour (juce::Colours::black.withAlpha (0.16f));
-            g.fillPath (glass);
-            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.22f), 0, 2.0f,
-                                                     juce::Colours::transparentBlack, 0, 8.0f, false));
-            g.fillPath (glass);
+            const juce::Rectangle<int> glass (211, 2, (int) gw, (int) r.getHeight() - 2);
+            fillRoundedInPlace (g, direct, glass, 8.0f, false, true, juce::Colours::black.withAlpha (0.16f));
+            fillRoundedInPlace (g, direct, glass, 8.0f, false, true,
+                                juce::ColourGradient (juce::Colours::black.withAlpha (0.22f), 0, 2.0f,
+                                                      juce::Colours::transparentBlack, 0, 8.0f, false));
             g.setColour (juce::Colours::white.withAlpha (0.028f));
             g.drawHorizontalLine (h - 4, 217.0f, 205.0f + gw);
             if (s.track != nullptr && ! hasContent (s) && gw > 320.0f && h > 39)
@@ -1339,50 +1339,58 @@ void drawPieces (juce::Graphics& g, const std::vector<ImagePiece>& pieces, juce:
     }
 }
 
-// Bakes face A, face B and the canvas right of the header into one body image, so a
-// paint copies one image there instead of three. Its pixels start at column
-// bodyLeft of the faces' pixels; it is rebuilt when a face or the canvas is.
+// The lanes' body pictures: a lane made again (a rebuild) writes into the pixels of
+// one that went (no fresh memory to fault in). 48 MB of spares: a screenful of 1,920
+// px lanes of 120 px, twice over.
+PicturePool& bodyPictures()
+{
+    static PicturePool pool (64, (size_t) 48 << 20);
+    return pool;
+}
+
+// The body face (passes 0 and 1 right of the header) with the canvas laid over it,
+// as one body image, so a paint copies one image there instead of three. Its pixels
+// start at column bodyLeft of the lane's device pixels; it is rebuilt when the faces
+// or the canvas are.
 void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
 {
     const int hw = juce::jmin (s.width, 210);
     const int left = juce::roundToInt (hw * scale);
-    const int bw = cache.faceA.getWidth() - left;
-    // Only where the header's edge falls on a whole pixel: elsewhere the lane keeps the three images.
-    if (bw <= 0 || std::abs ((float) left - hw * scale) > 0.001f)
+    // Only where the header's edge falls on a whole pixel (the faces were split there):
+    // elsewhere the lane keeps the three images.
+    if (! cache.bodyFace.isValid())
     {
         cache.body = {};
         return;
     }
+    const int bw = cache.bodyFace.getWidth(), bh = cache.bodyFace.getHeight();
     if (cache.body.isValid() && cache.bodyFaceBakes == cache.faceBakes && cache.bodyCanvasRenders == cache.canvasRenders
-        && cache.body.getWidth() == bw && cache.body.getHeight() == cache.faceA.getHeight())
+        && cache.body.getWidth() == bw && cache.body.getHeight() == bh)
         return;
     Timed t ("lane.bodyBake");
-    const bool wholePixels = std::abs (scale - 1.0f) < 0.0005f;
     // The body's pixels are used again when its size stays (its opaque middle is a
-    // view into them, not a copy); on whole pixels face A's pixels are copied in
-    // whole (blending onto transparent pixels gives the same), so nothing is cleared.
-    if (! cache.body.isValid() || cache.body.getWidth() != bw || cache.body.getHeight() != cache.faceA.getHeight()
-        || ! wholePixels)
-        cache.body = juce::Image (juce::Image::ARGB, bw, cache.faceA.getHeight(), ! wholePixels);
+    // view into them, not a copy). The body face is copied in whole, so nothing is cleared.
+    if (! cache.body.isValid() || cache.body.getWidth() != bw || cache.body.getHeight() != bh)
+    {
+        cache.bodyCore = {};
+        cache.body = {}; // back to the pool first: this lane may take it again
+        cache.body = bodyPictures().take (bw, bh);
+    }
     cache.bodyLeft = left;
     cache.bodyFaceBakes = cache.faceBakes;
     cache.bodyCanvasRenders = cache.canvasRenders;
-    if (wholePixels)
+    copyImageInto (cache.body, 0, 0, cache.bodyFace, cache.bodyFace.getBounds());
+    if (cache.canvas.isValid())
     {
-        // As drawImageAt lays them, without the renderer's edge table: each pixel blended.
-        copyImageInto (cache.body, 0, 0, cache.faceA, { left, 0, bw, cache.faceA.getHeight() });
-        blendImageInto (cache.body, 0, 0, cache.faceB, { left, 0, bw, cache.faceB.getHeight() });
-        if (cache.canvas.isValid())
+        if (std::abs (scale - 1.0f) < 0.0005f)
+            // As drawImageAt lays it, without the renderer's edge table: each pixel blended.
             blendImageInto (cache.body, hw + 4 - left, 4, cache.canvas, cache.canvas.getBounds());
-    }
-    else
-    {
-        juce::Graphics gb (cache.body);
-        gb.addTransform (juce::AffineTransform::scale (scale).translated ((float) -left, 0.0f));
-        drawFace (gb, cache.faceA, scale);
-        drawFace (gb, cache.faceB, scale);
-        if (cache.canvas.isValid())
+        else
+        {
+            juce::Graphics gb (cache.body);
+            gb.addTransform (juce::AffineTransform::scale (scale).translated ((float) -left, 0.0f));
             theme::drawImageScaled (gb, cache.canvas, hw + 4, 4, scale);
+        }
     }
 
     // The opaque middle: the lane body's rounded rectangle is opaque between its
@@ -1536,6 +1544,56 @@ void drawBody (juce::Graphics& g, const LanePaintCache& cache, float scale)
 }
 } // namespace
 
+namespace
+{
+int faceBakesMade = 0;
+
+// What each face shows, beyond its size and the display scale: face A the body, its
+// wash and the plate (by its colours and icon, not the track's name); face B the
+// seam, tray, glass, hint, selection bar and legends; the body face passes 0 and 1
+// right of the header; the wash its colour.
+struct FaceLooks
+{
+    PaintKey a, b, body, wash;
+};
+FaceLooks faceLooksOf (const LanePaintState& s)
+{
+    FaceLooks looks;
+    PaintKey common;
+    common.add (s.width).add (s.height).add (s.track != nullptr).add (s.selected);
+    looks.a = common;
+    looks.a.add (s.colour).add (s.askTarget);
+    if (s.track != nullptr)
+    {
+        const auto [top, bottom] = theme::plateColoursFor (s.track->sourceRef + " " + s.track->name);
+        looks.a.add (top).add (bottom).add (trackStyleFor (s.track->name, s.track->sourceRef));
+    }
+    looks.b = common;
+    looks.b.add (s.selected ? s.colour : juce::Colour()).add (hasContent (s))
+        .add (s.volumeVisible).add (s.volumeVisible ? s.volumeBounds : juce::Rectangle<int>())
+        .add (s.panVisible).add (s.panVisible ? s.panBounds : juce::Rectangle<int>());
+    looks.body = looks.b;
+    looks.body.add (s.colour).add (s.askTarget);
+    looks.wash.add (s.width).add (s.height).add (s.colour);
+    return looks;
+}
+} // namespace
+
+int faceBakeCount() noexcept
+{
+    return faceBakesMade;
+}
+
+std::pair<int, int> bodyPoolCounts() noexcept
+{
+    return { bodyPictures().takeCount(), bodyPictures().reuseCount() };
+}
+
+void releaseSpareBodies()
+{
+    bodyPictures().releaseSpares();
+}
+
 void paintLayer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int pass)
 {
     layer (g, s, cache, pass, false);
@@ -1560,29 +1618,55 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
         cache.faceKey = key;
         const int pw = juce::jmax (1, (int) std::ceil (w * scale - 0.001f));
         const int ph = juce::jmax (1, (int) std::ceil (h * scale - 0.001f));
-        cache.faceA = juce::Image (juce::Image::ARGB, pw, ph, true);
-        cache.faceB = juce::Image (juce::Image::ARGB, pw, ph, true);
-        {
-            juce::Graphics ga (cache.faceA);
-            ga.addTransform (juce::AffineTransform::scale (scale));
-            paintLayer (ga, s, cache, 0);
-        }
-        {
-            juce::Graphics gb (cache.faceB);
-            gb.addTransform (juce::AffineTransform::scale (scale));
-            paintLayer (gb, s, cache, 1);
-        }
-        cache.wash = {};
-        if (s.track != nullptr)
-        {
-            const int hw = juce::jmin (w, 210);
-            cache.wash = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (hw * scale - 0.001f)), ph, true);
-            cache.washScale = scale;
-            juce::Graphics gw (cache.wash);
-            gw.addTransform (juce::AffineTransform::scale (scale));
-            gw.setGradientFill (juce::ColourGradient (s.colour, 1.0f, 0, s.colour.withAlpha (0.0f), (float) hw - 1.0f, 0, false));
-            gw.fillPath (plateShape (hw, innerRect (s).getHeight()));
-        }
+        // Where the header's edge falls on a whole device pixel, the faces are only as
+        // wide as the header and passes 0 and 1 right of it are drawn straight into one
+        // body face; elsewhere the faces cover the whole lane.
+        const int left = juce::roundToInt (juce::jmin (w, 210) * scale);
+        const bool split = pw - left > 0 && std::abs ((float) left - juce::jmin (w, 210) * scale) <= 0.001f;
+        const bool wholePixels = std::abs (scale - 1.0f) < 0.0005f && cache.directPixelsOn;
+        const int hw = juce::jmin (w, 210);
+        // Each picture from the program's sheet store, keyed by what it shows (lanes that
+        // look the same share it), baked only when no lane has it yet.
+        auto faceOf = [&] (std::int64_t tag, PaintKey look, int width, int fromX, std::initializer_list<int> passes) {
+            look.add (width).add (fromX).add (ph).add (juce::roundToInt (scale * 1000.0f)).add (theme::colourSafe);
+            const auto key = tag ^ (std::int64_t) (look.value & 0x00ffffffffffffffull);
+            bool fresh = true;
+            // A copy of the stored image (its pixels shared): baking may store other pictures.
+            auto image = cache.shareFaces ? theme::sheetStore (key, width, ph, fresh)
+                                          : juce::Image (juce::Image::ARGB, width, ph, true);
+            if (fresh)
+            {
+                ++faceBakesMade;
+                juce::Graphics gf (image);
+                gf.addTransform (juce::AffineTransform::scale (scale).translated ((float) -fromX, 0.0f));
+                const PixelTarget target { image, { -fromX, 0 } };
+                for (const int pass : passes)
+                {
+                    if (pass < 0)
+                    {
+                        gf.setGradientFill (juce::ColourGradient (s.colour, 1.0f, 0, s.colour.withAlpha (0.0f), (float) hw - 1.0f, 0, false));
+                        gf.fillPath (plateShape (hw, innerRect (s).getHeight()));
+                    }
+                    else
+                        layer (gf, s, cache, pass, false, false, wholePixels ? &target : nullptr);
+                }
+            }
+            return image;
+        };
+        const auto looks = faceLooksOf (s);
+        // One device column more than the header: the renderer cuts a shape at an
+        // image's right edge with its last column a little short, and the header's
+        // last column must be whole.
+        const int faceWidth = split ? juce::jmin (pw, left + 1) : pw;
+        constexpr std::int64_t tagFaceA = (std::int64_t) 0xE9 << 56, tagFaceB = (std::int64_t) 0xEA << 56,
+                               tagBody = (std::int64_t) 0xEB << 56, tagWash = (std::int64_t) 0xEC << 56;
+        cache.faceA = faceOf (tagFaceA, looks.a, faceWidth, 0, { 0 });
+        cache.faceB = faceOf (tagFaceB, looks.b, faceWidth, 0, { 1 });
+        cache.bodyFace = split ? faceOf (tagBody, looks.body, pw - left, left, { 0, 1 }) : juce::Image();
+        // The header's level wash at full strength (pass 2 draws it at the level's).
+        cache.wash = s.track != nullptr ? faceOf (tagWash, looks.wash, juce::jmax (1, (int) std::ceil (hw * scale - 0.001f)), 0, { -1 })
+                                        : juce::Image();
+        cache.washScale = scale;
         ++cache.faceBakes;
     }
     // The header: face A, the level wash, face B. Right of it: the body image.

@@ -6,7 +6,11 @@
 // lanes bake pictures into pictures (the body, the canvas's layers).
 // Message thread.
 #include <juce_graphics/juce_graphics.h>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace mivodaw::lanes
 {
@@ -61,6 +65,189 @@ inline void copyImageInto (juce::Image& to, int x, int y, const juce::Image& fro
         std::memcpy (out.getPixelPointer (placed.getX(), placed.getY() + row), in.getPixelPointer (part.getX(), part.getY() + row),
                      (size_t) part.getWidth() * 4);
 }
+// An ARGB image a bake draws into at display scale 1, and where the drawing
+// context's origin sits in it (the context must be that image's, translated by
+// `origin` and clipped to nothing but the image). Large fills are then written
+// straight into its pixels (fillRoundedInPlace) instead of through the renderer.
+struct PixelTarget
+{
+    juce::Image image;
+    juce::Point<int> origin;
+};
+
+// The colours a linear gradient straight down (or straight across) gives each row
+// (or column) of a target's image as the renderer picks them: a fill of one pixel
+// wide column (or one pixel high row) of transparent pixels, through a context with
+// the target's origin, so each row (or column) gets the entry of the renderer's
+// table it would get in the target.
+inline std::vector<juce::PixelARGB> axisColours (const PixelTarget& target, const juce::FillType& fill, bool vertical)
+{
+    const int count = vertical ? target.image.getHeight() : target.image.getWidth();
+    juce::Image line (juce::Image::ARGB, vertical ? 1 : count, vertical ? count : 1, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (line);
+        g.setOrigin (target.origin);
+        g.setFillType (fill);
+        g.fillRect (juce::Rectangle<int> (-target.origin.x, -target.origin.y, line.getWidth(), line.getHeight()));
+    }
+    std::vector<juce::PixelARGB> colours ((size_t) count);
+    const juce::Image::BitmapData data (line, juce::Image::BitmapData::readOnly);
+    for (int i = 0; i < count; ++i)
+        colours[(size_t) i] = *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (vertical ? 0 : i, vertical ? i : 0));
+    return colours;
+}
+
+// Fills the rounded rectangle `area` (in the context's coordinates; corners of
+// `corner`, on the left and/or right ends) with a solid colour, or a linear
+// gradient straight down or straight across, as g.setFillType and g.fillPath of
+// that rounded rectangle would: where the shape covers whole pixels (all but its
+// rounded corners) each pixel is blended in memory with the colour the renderer
+// gives it, and the rest is filled by the renderer with those pixels cut out of
+// the clip. The pixels are the same. (Where the shape runs past the image's right
+// edge, the renderer leaves the image's last column a 256th of a pixel short: that
+// column is left to it too.) Without a target image (or for another kind of fill)
+// it is the renderer's fill alone. Returns whether it wrote pixels itself.
+inline bool fillRoundedInPlace (juce::Graphics& g, const PixelTarget* target, juce::Rectangle<int> area, float corner,
+                                bool roundLeft, bool roundRight, const juce::FillType& fill)
+{
+    juce::Path shape;
+    shape.addRoundedRectangle ((float) area.getX(), (float) area.getY(), (float) area.getWidth(), (float) area.getHeight(),
+                               corner, corner, roundLeft, roundRight, roundLeft, roundRight);
+    const bool gradient = fill.isGradient();
+    const bool vertical = gradient && std::abs (fill.gradient->point1.x - fill.gradient->point2.x) < 0.001f;
+    const bool horizontal = gradient && std::abs (fill.gradient->point1.y - fill.gradient->point2.y) < 0.001f;
+    g.setFillType (fill);
+    if (target == nullptr || ! target->image.isValid() || target->image.getFormat() != juce::Image::ARGB || area.isEmpty()
+        || fill.isTiledImage() || ! fill.transform.isIdentity() || (gradient && (fill.gradient->isRadial || vertical == horizontal)))
+    {
+        g.fillPath (shape);
+        return false;
+    }
+    const auto o = target->origin;
+    const int width = target->image.getWidth(), height = target->image.getHeight();
+    // The whole pixels: the middle rows across, the rows of the rounded ends between the
+    // corners; in the context's coordinates, cut to the image (and short of its last
+    // column when the shape runs past it).
+    const int cx = (int) std::ceil (juce::jmin (corner, (float) area.getWidth() * 0.5f));
+    const int cy = (int) std::ceil (juce::jmin (corner, (float) area.getHeight() * 0.5f));
+    const juce::Rectangle<int> image (-o.x, -o.y, width - (area.getRight() > width - o.x ? 1 : 0), height);
+    const int inLeft = roundLeft ? cx : 0, inRight = roundRight ? cx : 0;
+    const std::array<juce::Rectangle<int>, 3> whole {
+        juce::Rectangle<int>::leftTopRightBottom (area.getX() + inLeft, area.getY(), area.getRight() - inRight,
+                                                  juce::jmin (area.getY() + cy, area.getBottom())).getIntersection (image),
+        juce::Rectangle<int>::leftTopRightBottom (area.getX(), area.getY() + cy, area.getRight(),
+                                                  juce::jmax (area.getY() + cy, area.getBottom() - cy)).getIntersection (image),
+        juce::Rectangle<int>::leftTopRightBottom (area.getX() + inLeft, juce::jmax (area.getY() + cy, area.getBottom() - cy),
+                                                  area.getRight() - inRight, area.getBottom()).getIntersection (image),
+    };
+    const auto colours = gradient ? axisColours (*target, fill, vertical) : std::vector<juce::PixelARGB>();
+    const auto solid = fill.colour.getPixelARGB();
+    {
+        juce::Image::BitmapData out (target->image, juce::Image::BitmapData::readWrite);
+        for (const auto& part : whole)
+        {
+            if (part.isEmpty())
+                continue;
+            int from = part.getX() + o.x, to = part.getRight() + o.x;
+            if (horizontal)
+            {
+                // Only the columns whose colour is not transparent change (a blend of a
+                // transparent pixel leaves the target as it was).
+                while (from < to && colours[(size_t) from].getAlpha() == 0)
+                    ++from;
+                while (to > from && colours[(size_t) to - 1].getAlpha() == 0)
+                    --to;
+            }
+            for (int y = part.getY() + o.y; y < part.getBottom() + o.y && from < to; ++y)
+            {
+                auto* row = reinterpret_cast<juce::uint32*> (out.getLinePointer (y));
+                if (horizontal)
+                    blendPixels (row + from, reinterpret_cast<const juce::uint32*> (colours.data() + from), to - from);
+                else
+                {
+                    const auto c = gradient ? colours[(size_t) y] : solid;
+                    if (c.getAlpha() == 0)
+                        continue;
+                    const auto source = c.getNativeARGB();
+                    for (int x = from; x < to; ++x)
+                        row[x] = blendedPixel (row[x], source);
+                }
+            }
+        }
+    }
+    // The rest (the corners, a last column), through the renderer.
+    juce::Graphics::ScopedSaveState save (g);
+    for (const auto& part : whole)
+        if (! part.isEmpty())
+            g.excludeClipRegion (part);
+    if (! g.getClipBounds().isEmpty())
+        g.fillPath (shape);
+    return true;
+}
+
+// Pictures whose pixels are used again. An ARGB image handed out by `take` is held
+// by the pool too; once its user has let go of it (the pool holds its only
+// reference) the next `take` of that size gets it back, its pixels as they were
+// (not cleared): no fresh memory to fault in for each new lane. Spares beyond the
+// limits are let go. Message thread.
+class PicturePool
+{
+public:
+    PicturePool (size_t spareLimit, size_t spareByteLimit) : maxSpares (spareLimit), maxSpareBytes (spareByteLimit) {}
+
+    juce::Image take (int width, int height)
+    {
+        ++takes;
+        juce::Image found;
+        size_t spares = 0, spareBytes = 0;
+        for (auto it = held.begin(); it != held.end();)
+        {
+            if (it->getReferenceCount() > 1)
+            {
+                ++it;
+                continue;
+            }
+            if (! found.isValid() && it->getWidth() == width && it->getHeight() == height)
+            {
+                found = *it++;
+                continue;
+            }
+            const auto bytes = (size_t) it->getWidth() * (size_t) it->getHeight() * 4;
+            if (spares + 1 > maxSpares || spareBytes + bytes > maxSpareBytes)
+            {
+                it = held.erase (it);
+                continue;
+            }
+            ++spares;
+            spareBytes += bytes;
+            ++it;
+        }
+        if (found.isValid())
+        {
+            ++reused;
+            return found;
+        }
+        held.push_back (juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType()));
+        return held.back();
+    }
+
+    // Lets go of every spare.
+    void releaseSpares()
+    {
+        held.erase (std::remove_if (held.begin(), held.end(), [] (const juce::Image& i) { return i.getReferenceCount() <= 1; }),
+                    held.end());
+    }
+
+    int takeCount() const noexcept { return takes; }
+    int reuseCount() const noexcept { return reused; }
+    size_t heldCount() const noexcept { return held.size(); }
+
+private:
+    std::vector<juce::Image> held;
+    size_t maxSpares, maxSpareBytes;
+    int takes = 0, reused = 0;
+};
+
 // Whether every pixel of an ARGB image's `area` is opaque (alpha 255).
 inline bool allOpaque (const juce::Image& image, juce::Rectangle<int> area)
 {

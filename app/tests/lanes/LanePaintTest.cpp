@@ -6,6 +6,7 @@
 #include "lanes/LaneLed.h"
 #include "lanes/PixelBlend.h"
 #include "theme/Fonts.h"
+#include "theme/LaneTints.h"
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"
 #include <functional>
@@ -687,24 +688,34 @@ int largestChannelDifference (const juce::Image& a, const juce::Image& b)
     return most;
 }
 
-// The lane drawn from its three separate images: face A, the wash pass, face B, then
-// the top pass with the canvas image, from faces baked by a paint of its own.
+// The lane drawn as its passes draw it: pass 0 and pass 1 each baked through the
+// renderer into a picture of the whole lane, then face A, the wash pass, face B and
+// the top pass with the canvas image.
 juce::Image layeredLaneOf (const LanePaintState& s, float scale)
 {
     LanePaintCache cache;
     {
         Canvas warm (s.width, s.height, scale);
-        paintLane (warm.g, s, cache);
+        paintLane (warm.g, s, cache); // the wash's picture, as the lane has it
     }
+    auto faceOf = [&] (int pass) {
+        juce::Image face (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (s.width * scale - 0.001f)),
+                          juce::jmax (1, (int) std::ceil (s.height * scale - 0.001f)), true, juce::SoftwareImageType());
+        juce::Graphics g (face);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        paintLayer (g, s, cache, pass);
+        return face;
+    };
+    const auto faceA = faceOf (0), faceB = faceOf (1);
     Canvas c (s.width, s.height, scale, juce::Colours::black);
     auto face = [&] (const juce::Image& image) {
         juce::Graphics::ScopedSaveState save (c.g);
         c.g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         c.g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
     };
-    face (cache.faceA);
+    face (faceA);
     paintLayer (c.g, s, cache, 2);
-    face (cache.faceB);
+    face (faceB);
     paintLayer (c.g, s, cache, 3);
     return c.image;
 }
@@ -1347,6 +1358,223 @@ TEST (LanePixels, BlendingIntoAPictureMatchesDrawImageAt)
         blendImageInto (blended, x, y, over, part);
         EXPECT_TRUE (samePixels (blended, expected)) << x << ", " << y;
     }
+}
+
+// Rounded rectangles filled in memory where they cover whole pixels, the corners
+// through the renderer: the same pixels as the renderer's fill of the whole shape,
+// for solid colours and gradients straight down or across, over a picture that
+// already holds translucent pixels, with the context's origin moved, shapes cut at
+// the image's edges and corners larger than half the shape.
+TEST (LanePixels, RoundedFillsInPlaceMatchTheRenderersFills)
+{
+    juce::Random random (11);
+    juce::Image under (juce::Image::ARGB, 160, 48, true, juce::SoftwareImageType());
+    for (int y = 0; y < under.getHeight(); ++y)
+        for (int x = 0; x < under.getWidth(); ++x)
+            under.setPixelAt (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                                  (juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256)));
+    const auto lc = juce::Colour (0xffc792ea);
+    const juce::FillType down (juce::ColourGradient (juce::Colour (0xff303848), 0, 1, juce::Colour (0xff1c222c), 0, 47, false));
+    const juce::FillType across (juce::ColourGradient (lc.withAlpha (0.17f), 1, 0, lc.withAlpha (0.0f), 120.5f, 0, false));
+    const juce::FillType fadeDown (juce::ColourGradient (juce::Colours::black.withAlpha (0.22f), 0, 2, juce::Colours::transparentBlack, 0, 8, false));
+    const juce::FillType solid (juce::Colours::black.withAlpha (0.16f));
+    struct Case
+    {
+        const char* what;
+        juce::FillType fill;
+        juce::Rectangle<int> area;
+        float corner;
+        bool left, right;
+        juce::Point<int> origin;
+    } cases[] = {
+        { "straight down, all corners", down, { 1, 1, 158, 46 }, 9.0f, true, true, {} },
+        { "across, all corners", across, { 1, 1, 158, 46 }, 9.0f, true, true, {} },
+        { "solid, right corners", solid, { 11, 2, 140, 44 }, 8.0f, false, true, {} },
+        { "fading down, right corners", fadeDown, { 11, 2, 140, 44 }, 8.0f, false, true, {} },
+        { "origin moved left: the shape's left end outside", down, { 1, 1, 258, 46 }, 9.0f, true, true, { -100, 0 } },
+        { "origin moved, across", across, { 1, 1, 258, 46 }, 9.0f, true, true, { -100, 0 } },
+        { "cut at the right and bottom edges", solid, { 100, 20, 90, 60 }, 9.0f, true, true, {} },
+        { "cut at the right edge, across", across, { 1, 1, 258, 46 }, 9.0f, true, true, {} },
+        { "corner larger than half the shape", down, { 5, 5, 13, 7 }, 9.0f, true, true, {} },
+        { "odd height, across", across, { 3, 10, 150, 9 }, 9.0f, true, true, { 0, -3 } },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto expected = under.createCopy(), written = under.createCopy();
+        {
+            juce::Graphics g (expected);
+            g.setOrigin (k.origin);
+            juce::Path shape;
+            shape.addRoundedRectangle ((float) k.area.getX(), (float) k.area.getY(), (float) k.area.getWidth(), (float) k.area.getHeight(),
+                                       k.corner, k.corner, k.left, k.right, k.left, k.right);
+            g.setFillType (k.fill);
+            g.fillPath (shape);
+        }
+        {
+            juce::Graphics g (written);
+            g.setOrigin (k.origin);
+            const PixelTarget target { written, k.origin };
+            EXPECT_TRUE (fillRoundedInPlace (g, &target, k.area, k.corner, k.left, k.right, k.fill));
+        }
+        EXPECT_TRUE (samePixels (written, expected));
+    }
+    // Without a target, or for a slanted gradient, the renderer fills it.
+    auto g0 = under.createCopy();
+    juce::Graphics g (g0);
+    const PixelTarget target { g0, {} };
+    EXPECT_FALSE (fillRoundedInPlace (g, nullptr, { 1, 1, 50, 20 }, 9.0f, true, true, solid));
+    EXPECT_FALSE (fillRoundedInPlace (g, &target, { 1, 1, 50, 20 }, 9.0f, true, true,
+                                      juce::ColourGradient (lc, 0, 0, lc.withAlpha (0.0f), 40, 30, false)));
+}
+
+// The faces' large fills written in place on whole pixels: face A, face B and the
+// body face are the same pixels as the renderer's, for lanes of every size that
+// changes what the passes draw (no plate, no tray, no glass, the empty hint), selected,
+// routed and without a track.
+TEST (LanePixels, FacesWrittenInPlaceMatchTheRenderersFaces)
+{
+    SongTrack full, empty;
+    full.name = empty.name = "keys";
+    full.sourceRef = "rhodes";
+    full.notes = { note (0, 1, 60) };
+    struct Case
+    {
+        const char* what;
+        const SongTrack* track;
+        int width, height;
+        bool selected, askTarget;
+        juce::uint32 colour;
+    } cases[] = {
+        { "plain", &full, 900, 80, false, false, 0xff7aa2f7 },
+        { "selected and routed", &full, 900, 80, true, true, 0xffe8837b },
+        { "empty track: the hint", &empty, 900, 60, false, false, 0xff81c995 },
+        { "24 px: no plate, tray or glass", &full, 700, 24, true, false, 0xfff2d97f },
+        { "30 px: plate and glass, no tray", &full, 700, 30, false, true, 0xff6cd9d3 },
+        { "glass too narrow", &full, 236, 80, false, false, 0xff7aa2f7 },
+        { "no track", nullptr, 900, 80, false, false, 0xfff8b48a },
+        { "tall and wide", &full, 1920, 240, false, false, 0xff9aa7ff },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto s = stateOf (k.track, k.width, k.height);
+        s.selected = k.selected;
+        s.askTarget = k.askTarget;
+        s.colour = juce::Colour (k.colour);
+        s.volumeVisible = s.panVisible = true;
+        s.volumeBounds = { 60, k.height - 20, 70, 14 };
+        s.panBounds = { 134, k.height - 20, 60, 14 };
+        LanePaintCache written, rendered;
+        rendered.directPixelsOn = false;
+        laneOf (s, written);
+        laneOf (s, rendered);
+        ASSERT_TRUE (written.bodyFace.isValid());
+        EXPECT_TRUE (samePixels (written.faceA, rendered.faceA));
+        EXPECT_TRUE (samePixels (written.faceB, rendered.faceB));
+        EXPECT_TRUE (samePixels (written.bodyFace, rendered.bodyFace));
+        EXPECT_EQ (written.faceA.getWidth(), 211); // the header and one column
+    }
+}
+
+// Lanes that look the same share their face pictures through the program's sheet
+// store: a lane made again, or another track whose plate looks the same, bakes
+// nothing; another colour, a selection or an empty track bakes only the pictures that
+// show it. Shared or not, the lane shows the same pixels.
+TEST (LanePainting, LanesThatLookTheSameShareTheirFaces)
+{
+    theme::sheetStoreClearForTesting();
+    SongTrack keys, keys2, empty;
+    keys.name = "Track 1";
+    keys2.name = "Track 2";
+    keys.sourceRef = keys2.sourceRef = empty.sourceRef = "supersaw";
+    empty.name = "Track 3";
+    keys.notes = keys2.notes = { note (0, 1, 60) };
+    ASSERT_EQ (theme::plateColoursFor ("supersaw Track 1"), theme::plateColoursFor ("supersaw Track 2"));
+    auto first = stateOf (&keys, 900, 80);
+    LanePaintCache a;
+    const int before = faceBakeCount();
+    laneOf (first, a);
+    EXPECT_EQ (faceBakeCount() - before, 4); // faces A and B, the body face, the wash
+    struct Case
+    {
+        const char* what;
+        std::function<void (LanePaintState&)> change;
+        int bakes;
+        bool sameA, sameB;
+    } cases[] = {
+        { "the same lane made again", [] (LanePaintState&) {}, 0, true, true },
+        { "another track, the same plate", [&] (LanePaintState& s) { s.track = &keys2; }, 0, true, true },
+        { "another colour: face A, the body face and the wash", [] (LanePaintState& s) { s.colour = juce::Colour (0xffe8837b); }, 3, false, true },
+        { "selected: the faces, not the wash", [] (LanePaintState& s) { s.selected = true; }, 3, false, false },
+        { "an empty track: face B and the body face", [&] (LanePaintState& s) { s.track = &empty; }, 2, true, false },
+        { "taller: everything", [] (LanePaintState& s) { s.height = 96; }, 4, false, false },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto s = first;
+        k.change (s);
+        LanePaintCache shared, own;
+        own.shareFaces = false;
+        const int bakes = faceBakeCount();
+        const auto picture = laneOf (s, shared);
+        EXPECT_EQ (faceBakeCount() - bakes, k.bakes);
+        EXPECT_EQ (shared.faceA.getPixelData() == a.faceA.getPixelData(), k.sameA);
+        EXPECT_EQ (shared.faceB.getPixelData() == a.faceB.getPixelData(), k.sameB);
+        EXPECT_TRUE (samePixels (picture, laneOf (s, own)));
+    }
+}
+
+// A picture let go of is handed out again at its size, never while still in use;
+// spares beyond the pool's limits are let go.
+TEST (LanePixels, PicturesLetGoOfAreUsedAgain)
+{
+    PicturePool pool (2, 1 << 20);
+    auto a = pool.take (100, 20);
+    const auto* pixelsOfA = a.getPixelData();
+    auto b = pool.take (100, 20);
+    EXPECT_NE (b.getPixelData(), pixelsOfA); // a is still in use
+    a = {};
+    auto c = pool.take (100, 20);
+    EXPECT_EQ (c.getPixelData(), pixelsOfA);
+    EXPECT_EQ (pool.reuseCount(), 1);
+    EXPECT_NE (pool.take (50, 20).getPixelData(), pixelsOfA); // another size: a new picture
+    b = c = {};
+    // Three spares (100 x 20 twice, 50 x 20) over a limit of two: one is let go at the next take.
+    auto d = pool.take (10, 10);
+    EXPECT_EQ (pool.heldCount(), 3u);
+    pool.releaseSpares();
+    EXPECT_EQ (pool.heldCount(), 1u); // d alone
+    PicturePool small (8, 100 * 20 * 4);
+    for (int i = 0; i < 3; ++i)
+        small.take (100, 20 + i);
+    small.take (1, 1);
+    EXPECT_EQ (small.heldCount(), 2u); // one 100 x 20 spare fits the bytes, and the new one
+}
+
+// A lane made after another went writes its body into the pixels the other let go
+// of: every pixel is written again, so nothing of the old lane shows.
+TEST (LanePainting, ALaneMadeAgainUsesTheBodyPixelsOfOneThatWent)
+{
+    SongTrack keys, bass;
+    keys.name = "keys";
+    bass.name = "bass";
+    keys.notes = { note (0, 1, 60), note (4, 2, 67) };
+    bass.notes = { note (2, 1, 36) };
+    auto old = stateOf (&keys, 700, 80);
+    old.selected = true;
+    old.playheadBeat = 3.0;
+    auto fresh = stateOf (&bass, 700, 80);
+    fresh.colour = juce::Colour (0xff81c995);
+    auto went = std::make_unique<LanePaintCache>();
+    laneOf (old, *went);
+    const auto* pixels = went->body.getPixelData();
+    went.reset();
+    LanePaintCache made;
+    const auto picture = bakedLaneOf (fresh, made, 1.0f);
+    EXPECT_EQ (made.body.getPixelData(), pixels);
+    EXPECT_LE (largestChannelDifference (picture, layeredLaneOf (fresh, 1.0f)), 2);
 }
 
 // On whole pixels the background's tint and edge shading are written a row at a
