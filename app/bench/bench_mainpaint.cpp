@@ -18,6 +18,7 @@
 #include "LargeSong.h"
 #include "ScratchProject.h"
 #include "base/Env.h"
+#include "mainwindow/HeaderMeters.h"
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/MainPaint.h"
 #include "theme/Backdrops.h"
@@ -25,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <typeinfo>
 
 using namespace mivodaw;
@@ -183,15 +185,18 @@ struct AskedAreas : juce::CachedComponentImage
     explicit AskedAreas (juce::Component& c) : owner (c) {}
     juce::Component& owner;
     juce::RectangleList<int> region;
+    std::vector<juce::Rectangle<int>> asks; // each area as asked, before the region merges them
     void paint (juce::Graphics&) override {}
     bool invalidateAll() override
     {
         region.add (owner.getLocalBounds());
+        asks.push_back (owner.getLocalBounds());
         return false;
     }
     bool invalidate (const juce::Rectangle<int>& area) override
     {
         region.add (area.getIntersection (owner.getLocalBounds()));
+        asks.push_back (area.getIntersection (owner.getLocalBounds()));
         return false;
     }
     void releaseResources() override {}
@@ -205,6 +210,35 @@ juce::String ownerOf (MainComponent& window, juce::Rectangle<int> area)
         return "window";
     const auto name = c->getName().isNotEmpty() ? c->getName() : juce::String (typeid (*c).name());
     return name;
+}
+
+// What an asked area repaints, by the part of the window that moved: the
+// output meter's live parts, the transport display, the Play button, the
+// lanes' playhead column and their meters, the ruler and the navigator.
+juce::String concernOf (MainComponent& window, juce::Rectangle<int> r)
+{
+    const auto meter = window.layout.outMeterRect;
+    if (! meter.isEmpty() && meter.expanded (8).contains (r))
+    {
+        const auto face = mainwindow::vuFaceOf (meter);
+        if (r == mainwindow::vuTraceArea (face))
+            return "VU trace";
+        if (r == mainwindow::meterCaptionArea (meter))
+            return "VU readout";
+        if (r == mainwindow::vuLampArea (face))
+            return "VU lamp";
+        return mainwindow::isVuMeter (meter.getWidth()) ? "VU needle" : "output meter";
+    }
+    for (auto* c : std::initializer_list<juce::Component*> { &window.transportLcd, &window.playButton, &window.views.ruler, &window.views.navigator })
+        if (c->getBounds().expanded (2).contains (r))
+            return c == &window.transportLcd ? "transport display" : c == &window.playButton ? "Play button" : c == &window.views.ruler ? "ruler playhead" : "navigator playhead";
+    for (auto* lane : window.lanes)
+    {
+        const auto b = lane->getScreenBounds() - window.getScreenPosition();
+        if (b.intersects (r))
+            return r.getRight() <= b.getX() + 214 ? "lane meters" : "lanes' playhead column";
+    }
+    return "other: " + ownerOf (window, r);
 }
 
 void tickPaintFigures (MainComponent& window)
@@ -228,6 +262,7 @@ void tickPaintFigures (MainComponent& window)
             juce::Thread::sleep (1);
         nextTick = nowMs() + frame;
         asked->region.clear();
+        asked->asks.clear();
         window.tickPulse();
     };
     // One pass over all that one tick asked, clipped to it, into the frame
@@ -242,15 +277,54 @@ void tickPaintFigures (MainComponent& window)
         window.paintEntireComponent (g, true);
     };
     std::vector<double> pixels;
+    // Each concern's areas of the timed ticks painted again alone, after the
+    // tick's one pass (so they find what that pass left), to see where the
+    // time goes: how often each asks, its pixels and its time when it does.
+    struct Concern
+    {
+        int ticks = 0;
+        std::vector<double> ms, cpu, pixels;
+    };
+    std::map<juce::String, Concern> concerns;
+    std::vector<juce::Rectangle<int>> lastAsks;
+    auto paintConcerns = [&]
+    {
+        std::map<juce::String, juce::RectangleList<int>> parts;
+        for (const auto& r : lastAsks)
+            if (! r.isEmpty())
+                parts[concernOf (window, r)].add (r);
+        for (const auto& [name, part] : parts)
+        {
+            auto& c = concerns[name];
+            ++c.ticks;
+            double n = 0;
+            for (const auto& r : part)
+                n += (double) r.getWidth() * r.getHeight();
+            c.pixels.push_back (n);
+            const double t0 = nowMs(), c0 = bench::threadCpuMs();
+            paintRegion (part);
+            c.cpu.push_back (bench::threadCpuMs() - c0);
+            c.ms.push_back (nowMs() - t0);
+        }
+        lastAsks.clear();
+    };
     const auto times = timed ([&] { paintRegion (asked->region); },
                               [&]
                               {
+                                  paintConcerns();
                                   tick();
+                                  lastAsks = asked->asks;
                                   double n = 0;
                                   for (const auto& r : asked->region)
                                       n += (double) r.getWidth() * r.getHeight();
                                   pixels.push_back (n);
                               });
+    paintConcerns();
+    std::printf ("     by concern over the %d timed ticks (each painted alone after the tick's pass):\n", runs);
+    for (const auto& [name, c] : concerns)
+        std::printf ("     %-24s asked in %3d ticks, median %6.0f pixels, %.3f ms when asked (processor %.3f ms), %.3f ms a tick\n",
+                     name.toRawUTF8(), c.ticks, median (c.pixels), median (c.ms), median (c.cpu),
+                     median (c.ms) * c.ticks / std::max (1, runs));
     {
         // One tick's areas, each alone (median wall clock), to see where the time goes.
         tick();
@@ -323,7 +397,6 @@ void tickPaintFigures (MainComponent& window)
     double t0 = nowMs();
     paintRegion (asked->region);
     const double missed = nowMs() - t0;
-    window.setCachedComponentImage (nullptr);
 
     std::vector<juce::Rectangle<int>> fixed;
     const auto former = timed (
@@ -337,6 +410,7 @@ void tickPaintFigures (MainComponent& window)
             tick();
             fixed = fixedTickAreas (window);
         });
+    window.setCachedComponentImage (nullptr); // deletes the recorder: no tick after this
     window.stopPlayback();
     std::printf ("tick repaints while playing (all one tick asks, %d lanes): %s of the frame (goal < 5 %%)\n", window.lanes.size(),
                  shares (times).toRawUTF8());

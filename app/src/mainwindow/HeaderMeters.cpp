@@ -193,7 +193,11 @@ void paintVuFace (juce::Graphics& g, F face, const OutputMeterView& v)
     g.setColour (juce::Colours::black.withAlpha (0.8f));
     g.drawLine ({ { px, py }, onArc (px, py, R - 2, needleAngleDegrees (v.vuNeedle)) }, 1.3f);
 
-    theme::drawStatusLed (g, theme::pink, std::max (v.peakHoldDb[0], v.peakHoldDb[1]) > -1.5f, X + W - 7, Y + 6, 2.6f);
+    // The lamp's gradients cost more than the rest of a small repaint: drawn
+    // only where the repaint reaches it (the tick repaints it every tick
+    // while it fades, so its fade steps as often as before).
+    if (g.clipRegionIntersects (vuLampArea (face.toNearestInt())))
+        theme::drawStatusLed (g, theme::pink, std::max (v.peakHoldDb[0], v.peakHoldDb[1]) > -1.5f, X + W - 7, Y + 6, 2.6f);
     drawVuLayer (g, VuLayer::glass, face);
 }
 
@@ -305,6 +309,8 @@ void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const Outpu
     else
         paintBarFace (g, face, v.masterLevelDb);
 
+    if (! g.clipRegionIntersects (caption.expanded (2))) // the texts' ink stays within a pixel of their row
+        return;
     g.setColour (captionColour);
     g.setFont (theme::labelFont (6.5f));
     if (w < 90 || v.deadOutput)

@@ -58,24 +58,37 @@ juce::Rectangle<int> TransportLCD::secondLineArea() const
     return juce::Rectangle<int> (0, top, getWidth(), (int) std::ceil (t2) + 4).getIntersection (getLocalBounds());
 }
 
-TransportLCD::Shown TransportLCD::readProviders() const
+bool TransportLCD::sameLine (const Shown& a, const Shown& b)
+{
+    return a.valid && b.valid && a.main == b.main && a.textHeight == b.textHeight && a.width == b.width && a.height == b.height;
+}
+
+TransportLCD::Shown TransportLCD::readProviders()
 {
     Shown s;
-    const float w = (float) getWidth(), h = (float) getHeight();
+    s.width = getWidth();
+    s.height = getHeight();
+    const float w = (float) s.width, h = (float) s.height;
     s.main = positionText ? positionText() : juce::String (defaultText);
     s.second = (h >= 45.0f && statusText) ? statusText() : juce::String();
     s.textHeight = s.second.isNotEmpty() ? std::max (0.0f, h - 13.0f) : std::max (0.0f, h);
+    s.dot = beatPhase ? dotLevel (beatPhase()) : -1;
+    s.valid = true;
+    if (sameLine (s, shown))
+    {
+        s.glyphs = std::move (shown.glyphs); // the result replaces `shown` in both callers
+        return s;
+    }
     // Laid out as Graphics::drawText lays out a line in a box.
+    ++layouts;
     const juce::Rectangle<float> box (10.0f, 0.0f, std::max (0.0f, w - 20.0f), s.textHeight);
     if (s.main.isNotEmpty())
     {
-        s.glyphs.addCurtailedLineOfText (theme::monoOf (mainTextSize (s.main, getWidth(), getHeight()), juce::Font::bold), s.main, 0.0f,
+        s.glyphs.addCurtailedLineOfText (theme::monoOf (mainTextSize (s.main, s.width, s.height), juce::Font::bold), s.main, 0.0f,
                                          0.0f, box.getWidth(), true);
         s.glyphs.justifyGlyphs (0, s.glyphs.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(),
                                 juce::Justification::centredLeft);
     }
-    s.dot = beatPhase ? dotLevel (beatPhase()) : -1;
-    s.valid = true;
     return s;
 }
 
@@ -95,7 +108,12 @@ juce::RectangleList<int> TransportLCD::takeChanges()
     auto now = readProviders();
     juce::RectangleList<int> areas;
     const int n = now.glyphs.getNumGlyphs();
-    if (! shown.valid || now.textHeight != shown.textHeight || n != shown.glyphs.getNumGlyphs() || n != now.main.length()
+    if (sameLine (now, shown))
+    {
+        if (now.second != shown.second)
+            areas.add (secondLineArea());
+    }
+    else if (! shown.valid || now.textHeight != shown.textHeight || n != shown.glyphs.getNumGlyphs() || n != now.main.length()
         || shown.main.length() != n)
     {
         if (! shown.valid || now.main != shown.main || now.second != shown.second || now.textHeight != shown.textHeight)

@@ -47,6 +47,10 @@ public:
     // or 17 down by 1 while it does not fit, not below 13 (and at least 7).
     static float mainTextSize (const juce::String& text, int width, int height);
 
+    // How many times the main line was laid out: once per text and size, the
+    // layout kept while neither changes (ticks and repaints reuse it).
+    int layouts = 0;
+
 private:
     // What the display shows: the main line laid out as drawText lays it out
     // (its shadow one pixel down and right), the second line and the dot.
@@ -55,11 +59,16 @@ private:
         juce::String main, second;
         juce::GlyphArrangement glyphs;
         float textHeight = 0.0f;
+        int width = 0, height = 0;
         int dot = -1;
         bool valid = false;
     };
     Shown shown;
-    Shown readProviders() const;
+    // The providers now, to replace `shown`: the main line takes the shown
+    // layout over when its text and size are the shown ones, else it is laid
+    // out afresh.
+    Shown readProviders();
+    static bool sameLine (const Shown& a, const Shown& b);
     juce::Rectangle<int> dotArea() const;
     juce::Rectangle<int> secondLineArea() const;
     void paintBeatDot (juce::Graphics&);

@@ -149,7 +149,8 @@ TEST (HeaderMeters, TickRepaintsCoverEveryPixelThatMoves)
     {
         const char* name;
         State from, to;
-        int asks; // how many areas the tick asks
+        int asks;        // how many areas the tick asks
+        int afterMs = 33; // the tick's time after the picture was painted
     } cases[] = {
         { "nothing moved", {}, {}, 0 },
         { "needle up", {}, { 0.47f }, 1 },
@@ -159,6 +160,12 @@ TEST (HeaderMeters, TickRepaintsCoverEveryPixelThatMoves)
         { "spectrum fades out", {}, { 0.4f, -12.0f, -20.0f, 0.5f, false }, 1 },
         { "peak lamp on", {}, { 0.4f, -12.0f, -1.0f }, 1 },
         { "everything", {}, { 0.9f, -2.0f, -0.5f, 0.2f }, 4 },
+        { "peak lamp off", { 0.4f, -12.0f, -1.0f }, {}, 1 },
+        // A lamp that stopped fading is drawn only where a repaint reaches it.
+        { "needle up beside a lamp lit long ago", { 0.4f, -12.0f, -1.0f }, { 0.47f, -12.0f, -1.0f }, 1, 900 },
+        { "needle past the lamp lit long ago", { 0.9f, -12.0f, -1.0f }, { 1.5f, -12.0f, -1.0f }, 1, 900 },
+        { "bands under a lamp lit long ago", { 0.4f, -12.0f, -1.0f }, { 0.4f, -12.0f, -1.0f, 0.8f }, 1, 900 },
+        { "readout beside a lamp lit long ago", { 0.4f, -12.0f, -1.0f }, { 0.4f, -6.0f, -1.0f }, 1, 900 },
     };
     auto setUp = [] (OutputMeter& m, mivodaw::SpectrumAnalyser& s, const State& st)
     {
@@ -198,7 +205,7 @@ TEST (HeaderMeters, TickRepaintsCoverEveryPixelThatMoves)
 
         const float needleBefore = m.vuNeedlePainted, levelBefore = m.levelPaintedDb;
         setUp (m, s, c.to);
-        const auto asked = meterRepaintAreas (m, area, s, false, true, needleBefore, levelBefore, 1033);
+        const auto asked = meterRepaintAreas (m, area, s, false, true, needleBefore, levelBefore, 1000 + (juce::uint32) c.afterMs);
         EXPECT_EQ (asked.count, c.asks) << c.name;
         juce::RectangleList<int> region;
         for (int i = 0; i < asked.count; ++i)

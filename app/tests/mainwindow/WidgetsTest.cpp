@@ -249,6 +249,64 @@ TEST (TransportLCD, TickRepaintsCoverEveryCharacterThatMoves)
     }
 }
 
+// The main line is laid out once per text and size: ticks that leave it
+// alone (only the dot or the second line moves) and whole repaints of an
+// unchanged line reuse the layout, and what they draw is a fresh layout's.
+TEST (TransportLCD, MainLineIsLaidOutOncePerTextAndSize)
+{
+    struct Step
+    {
+        const char* name;
+        const char* main;
+        const char* second;
+        float phase;
+        int width;
+        bool wholePaint; // a repaint of the whole display instead of a tick
+        int layouts;     // new layouts this step
+    } steps[] = {
+        { "first tick", "3.2.1  |  0:05.4", "C MAJOR  4/4", 0.5f, 160, false, 1 },
+        { "same again", "3.2.1  |  0:05.4", "C MAJOR  4/4", 0.5f, 160, false, 0 },
+        { "dot moves", "3.2.1  |  0:05.4", "C MAJOR  4/4", 0.0f, 160, false, 0 },
+        { "second line changes", "3.2.1  |  0:05.4", "A MINOR  3/4", 0.0f, 160, false, 0 },
+        { "whole repaint, same line", "3.2.1  |  0:05.4", "A MINOR  3/4", 0.0f, 160, true, 0 },
+        { "tenths", "3.2.1  |  0:05.5", "A MINOR  3/4", 0.0f, 160, false, 1 },
+        { "whole repaint, new text", "3.2.2  |  0:05.6", "A MINOR  3/4", 0.2f, 160, true, 1 },
+        { "tick after it", "3.2.2  |  0:05.6", "A MINOR  3/4", 0.2f, 160, false, 0 },
+        { "second line goes", "3.2.2  |  0:05.6", "", 0.2f, 160, false, 1 },
+        { "wider", "3.2.2  |  0:05.6", "", 0.2f, 200, true, 1 },
+        { "narrow, same text", "3.2.2  |  0:05.6", "", 0.2f, 120, false, 1 },
+    };
+    TransportLCD lcd;
+    const char* main = "";
+    const char* second = "";
+    float phase = 0.0f;
+    lcd.positionText = [&] { return juce::String (main); };
+    lcd.statusText = [&] { return juce::String (second); };
+    lcd.beatPhase = [&] { return phase; };
+    for (const auto& step : steps)
+    {
+        main = step.main;
+        second = step.second;
+        phase = step.phase;
+        lcd.setBounds (0, 0, step.width, 52);
+        const int before = lcd.layouts;
+        if (step.wholePaint)
+            paintOf (lcd);
+        else
+            lcd.takeChanges();
+        EXPECT_EQ (lcd.layouts - before, step.layouts) << step.name;
+
+        // What is shown now draws as a display that lays the line out afresh.
+        TransportLCD fresh;
+        fresh.positionText = lcd.positionText;
+        fresh.statusText = lcd.statusText;
+        fresh.beatPhase = lcd.beatPhase;
+        fresh.setBounds (lcd.getBounds());
+        EXPECT_EQ (mivodaw::test::pixelsApart (paintOf (lcd), paintOf (fresh), 0, step.name), 0) << step.name;
+        EXPECT_EQ (fresh.layouts, 1) << step.name;
+    }
+}
+
 TEST (AttachTray, ChipsWrapIntoAtMostTwoRows)
 {
     AttachTray tray;
