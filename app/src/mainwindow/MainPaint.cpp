@@ -173,7 +173,8 @@ juce::Rectangle<int> undoCounterReach (juce::Rectangle<int> U) { return U.isEmpt
 
 void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v)
 {
-    if (const auto& S = v.headerStatusRect; ! S.isEmpty() && g.clipRegionIntersects (lampsReach (S)))
+    const auto& S = v.headerStatusRect;
+    paintWithin (g, lampsReach (S), [&]
     {
         const float cy = (float) (S.getY() + S.getHeight() / 2);
         g.setFont (theme::labelFont (6.2f));
@@ -184,14 +185,15 @@ void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v)
         theme::drawLed (g, theme::green, v.clockOut, (float) S.getX() + 56.0f, cy, 3.2f);
         g.setColour (v.clockOut ? theme::text : theme::textFaint.withAlpha (0.8f));
         g.drawText ("CLK", juce::Rectangle<int> (S.getX() + 63, S.getY(), 26, S.getHeight()), juce::Justification::centredLeft, false);
-    }
-    if (const auto& U = v.undoCountRect; ! U.isEmpty() && g.clipRegionIntersects (undoCounterReach (U)))
+    });
+    const auto& U = v.undoCountRect;
+    paintWithin (g, undoCounterReach (U), [&]
     {
         theme::drawInsetScreen (g, U.toFloat(), 3.5f);
         g.setColour (theme::accent.brighter (0.2f).withAlpha (v.undoDepth == 0 ? 0.35f : 0.9f));
         g.setFont (theme::monoFont (8.5f));
         g.drawText (juce::String (v.undoDepth), U, juce::Justification::centred, false);
-    }
+    });
 }
 
 void paintJobPill (juce::Graphics& g, juce::Rectangle<int> label, const JobPillView& job)
@@ -363,8 +365,8 @@ void BackgroundCache::paint (juce::Graphics& g, const MainPaintView& v)
 {
     update (v, theme::displayScale (g));
     drawStored (g);
-    if (const int top = headerBandTop (v.width); g.clipRegionIntersects ({ 0, top, 48, 48 }))
-        paintLogo (g, v, (float) top);
+    const int top = headerBandTop (v.width);
+    paintWithin (g, { 0, top, 48, 48 }, [&] { paintLogo (g, v, (float) top); });
     paintLampsAndCounter (g, v);
 }
 } // namespace mainwindow
