@@ -6,6 +6,7 @@
 // the empty canvas. (The output meter, CPU meter and chip are HeaderMeters.h's.)
 // Painted from a plain record, so tests render it into an image.
 #include <juce_graphics/juce_graphics.h>
+#include <cstdint>
 #include <vector>
 
 namespace mainwindow
@@ -101,6 +102,18 @@ struct BackgroundCache
     // The stored image alone (origin at the window's top-left).
     void drawStored (juce::Graphics& g) const;
     static juce::String keyFor (const MainPaintView& v, float scale);
+
+    // The LINK and CLK lamps and the undo counter over the stored image, one
+    // opaque picture each, baked again when what they show changes.
+    struct LivePicture
+    {
+        juce::Image image;
+        std::uint64_t key = 0;
+        juce::Rectangle<int> area;
+        int bakes = 0;
+    };
+    LivePicture lampsPicture, counterPicture;
+    void drawLive (juce::Graphics& g, LivePicture& picture, juce::Rectangle<int> reach, std::uint64_t look, const MainPaintView& v);
 };
 void paintJobPill (juce::Graphics& g, juce::Rectangle<int> statusLabel, const JobPillView& job);
 void paintAgentCard (juce::Graphics& g, juce::Rectangle<int> card);
