@@ -1,8 +1,9 @@
 // The main window's painting over the null audio device (run under Xvfb),
 // median of 5 runs each, as shares of the 33.3 ms frame at 30 Hz:
 //  - a full paint of the window at 1920x1080 with the demo song, the first
-//    one (cold: sprite and stage caches empty) against the warm ones;
-//    goal warm < 30 %;
+//    one (cold: sprite and stage caches empty) against the warm ones, and a
+//    warm one where every small child's stored picture is baked again (each
+//    asked for a repaint); goal warm < 30 %;
 //  - what one tick asks to repaint while playing (the output needle and
 //    spectrum, the transport display, the playhead strips of the lanes, ruler
 //    and navigator, lamps and chips), gathered from the window as its peer
@@ -14,6 +15,7 @@
 //   xvfb-run -a bench_mainpaint
 // For a profiler, one part alone, many times over:
 //   xvfb-run -a perf record bench_mainpaint warm 200    (warm, tick, navigator)
+// or callgrind over the warm paints alone (see warmPaintsOnly).
 #include "BenchFigures.h"
 #include "LargeSong.h"
 #include "ScratchProject.h"
@@ -22,6 +24,7 @@
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/MainPaint.h"
 #include "theme/Backdrops.h"
+#include "theme/FacePicture.h"
 #include "theme/SheetStore.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -98,21 +101,44 @@ struct Project
     ~Project() { root.deleteRecursively(); }
 };
 
+// The warm paints alone, in a function of their own so a profiler can count
+// them apart from the cold first paint:
+//   valgrind --tool=callgrind --toggle-collect='*warmPaintsOnly*' bench_mainpaint warm 5
+__attribute__ ((noinline)) bench::Both warmPaintsOnly (MainComponent& window, juce::Rectangle<int> all)
+{
+    return timed ([&] { paintArea (window, all); });
+}
+
+// Every child that keeps its paint as a picture asked for a repaint, so each
+// is baked again: a full paint where every picture misses.
+void staleEveryPicture (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (theme::facePictureOf (*child) != nullptr)
+            child->repaint();
+        staleEveryPicture (*child);
+    }
+}
+
 void fullPaintFigures (MainComponent& window)
 {
     const auto all = window.getLocalBounds();
     if (onlyPart == "warm")
     {
         paintArea (window, all);
-        const auto warm = timed ([&] { paintArea (window, all); });
+        const auto warm = warmPaintsOnly (window, all);
         std::printf ("warm paint %s of the frame\n", shares (warm).toRawUTF8());
         return;
     }
     double t0 = nowMs();
     paintArea (window, all);
     const double cold = nowMs() - t0;
-    const auto warm = timed ([&] { paintArea (window, all); });
+    const auto warm = warmPaintsOnly (window, all);
     const auto fresh = timed ([&] { paintAreaFresh (window, all); });
+    const std::uint64_t bakesBefore = theme::facePictureBakes();
+    const auto stale = timed ([&] { paintArea (window, all); }, [&] { staleEveryPicture (window); });
+    const auto bakesPerPaint = (double) (theme::facePictureBakes() - bakesBefore) / runs;
     std::vector<double> own, children;
     for (int r = 0; r < runs; ++r)
     {
@@ -156,6 +182,7 @@ void fullPaintFigures (MainComponent& window)
     std::printf ("full paint 1920x1080: cold %.2f ms = %.1f %% | warm %s of the frame (goal warm < 30 %%)\n", cold,
                  100.0 * cold / frame, shares (warm).toRawUTF8());
     std::printf ("     warm into a fresh image each paint (the former measure): %s\n", shares (fresh).toRawUTF8());
+    std::printf ("     warm with every child's stored picture baked again (%.0f pictures): %s\n", bakesPerPaint, shares (stale).toRawUTF8());
 }
 
 // The strips the tick used to be measured by (lane strips at the playhead,

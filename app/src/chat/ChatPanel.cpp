@@ -1,4 +1,5 @@
 #include "chat/ChatPanel.h"
+#include "theme/FacePicture.h"
 #include "chat/TranscriptPainter.h"
 #include "chat/TranscriptPicture.h"
 #include "theme/Fonts.h"
@@ -200,14 +201,20 @@ void ChatPanel::Content::paint (juce::Graphics& g)
         return;
     }
     // The visible part, over the part of the panel's stored picture under it.
-    const auto under = (std::uint64_t) owner.picture.bakes ^ ((std::uint64_t) (std::uint32_t) offset.x << 32)
-                       ^ ((std::uint64_t) (std::uint32_t) offset.y << 12);
+    // Keyed on what that part shows: the panel's still layers, the window's
+    // backdrop under the panel and where the visible part lies in it.
+    const auto stillKey = chatpaint::panelStillKey (owner.model, hs);
+    juce::Rectangle<int> inHost;
+    const auto* host = theme::findBackdropHost (owner, inHost);
+    auto under = theme::foldKey (stillKey, host != nullptr ? host->backdropStamp() : 0);
+    for (const int v : { inHost.getX(), inHost.getY(), inHost.getWidth(), inHost.getHeight(), offset.x, offset.y })
+        under = theme::foldKey (under, (std::uint64_t) (std::uint32_t) v);
     chatpaint::transcriptPictureOf (owner).draw (g, owner.model, view, owner.viewport.getViewArea().getIntersection (getLocalBounds()), under,
                                                  [&] (juce::Graphics& pg)
                                                  {
                                                      const juce::Graphics::ScopedSaveState keep (pg);
                                                      pg.setOrigin (-offset);
-                                                     owner.picture.draw (pg, owner, chatpaint::panelStillKey (owner.model, hs), paintStill);
+                                                     owner.picture.draw (pg, owner, stillKey, paintStill);
                                                  });
 }
 

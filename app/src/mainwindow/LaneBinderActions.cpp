@@ -2,6 +2,7 @@
 #include "bridge/BridgeRoutines.h"
 #include "lanes/Marquee.h"
 #include "mainwindow/LaneBinder.h"
+#include "studio/SelectionOps.h"
 #include "studio/HeaderRules.h"
 #include <utility>
 
@@ -117,20 +118,12 @@ const TrackChanges* LaneBinder::changesOfRow (int row) const
 void LaneBinder::laneClickAction (int lane, bool ctrl)
 {
     auto& sel = selection;
-    if (ctrl)
-    {
-        if (! sel.laneSelection.erase (lane))
-            sel.laneSelection.insert (lane);
-        sel.selectedTrack = sel.laneSelection.empty() ? -1 : *sel.laneSelection.rbegin();
-    }
-    else
-    {
-        sel.laneSelection = { lane };
-        sel.selectedTrack = lane;
-    }
-    if (sel.selectedTrack >= 0)
-        sel.pointedTrack = sel.selectedTrack;
-    sel.trackSelectionOn = ! sel.laneSelection.empty();
+    const auto after = studio::pointTrack ({ sel.laneSelection, sel.pointedTrack, sel.selectedTrack >= 0 }, lane, ctrl);
+    sel.laneSelection = after.tracks;
+    sel.selectedTrack = after.hasPointed ? after.pointed : -1;
+    if (after.hasPointed)
+        sel.pointedTrack = after.pointed;
+    sel.trackSelectionOn = ! after.tracks.empty();
     markSelectedLanes (sel.selectedTrack);
 }
 

@@ -1,6 +1,7 @@
 // The layout pass and the header painting. The header and toolbar follow
 // layoutHeader, the bands, agent column and stage layoutBody, and the main
 // area layoutMainArea (MainAreaPass.cpp).
+#include "mainwindow/FacePictures.h"
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/HeaderMeters.h"
 #include "mainwindow/MainPaint.h"
@@ -184,30 +185,46 @@ void MainComponent::refreshOpaquePanels()
                                                      layout.undoCountRect.expanded (24),
                                                      { 0, mainwindow::headerBandTop (getWidth()), 48, 48 },
                                                      dropHint ? views.dropZoneRect : juce::Rectangle<int>() };
-    for (juce::Component* panel : std::initializer_list<juce::Component*> { &chatPanel, &views.mixerPanel, &views.mixDockPanel,
-                                                                            &views.scorePage, &factoryPanel, &deviceRow, &hearStrip })
+    // Whether a child has nothing under it but the stored backdrop.
+    auto standsAlone = [&] (juce::Component* child)
     {
-        const auto b = panel->getBounds();
-        bool alone = panel->isVisible() && panel->getParentComponent() == this && ! b.isEmpty() && panel->getAlpha() >= 1.0f
-                     && ! panel->isTransformed() && ! (panel == &chatPanel && chatPanel.floatingStatus);
+        const auto b = child->getBounds();
+        bool alone = child->isVisible() && child->getParentComponent() == this && ! b.isEmpty() && child->getAlpha() >= 1.0f
+                     && ! child->isTransformed();
         for (const auto& r : live)
             alone = alone && ! r.intersects (b);
-        const int index = getIndexOfChildComponent (panel);
+        const int index = getIndexOfChildComponent (child);
         for (int i = 0; alone && i < index; ++i)
             if (auto* below = getChildComponent (i); below->isVisible() && below->getBounds().intersects (b))
                 alone = false;
-        if (panel->isOpaque() != alone)
+        return alone;
+    };
+    auto setOpaqueFlag = [] (juce::Component* child, bool opaque)
+    {
+        if (child->isOpaque() != opaque)
         {
-            panel->setOpaque (alone);
-            panel->repaint();
+            child->setOpaque (opaque);
+            child->repaint();
         }
-    }
+    };
+    for (juce::Component* panel : std::initializer_list<juce::Component*> { &chatPanel, &views.mixerPanel, &views.mixDockPanel,
+                                                                            &views.scorePage, &factoryPanel, &deviceRow, &hearStrip })
+        setOpaqueFlag (panel, standsAlone (panel) && ! (panel == &chatPanel && chatPanel.floatingStatus));
     // The transcript is one opaque picture over the chat's own while the chat is opaque.
     if (const bool content = chatPanel.isOpaque() && ! chatPanel.floatingStatus; chatPanel.content.isOpaque() != content)
     {
         chatPanel.content.setOpaque (content);
         chatPanel.content.repaint();
     }
+    // The small children (header buttons, knobs, labels, the lanes' faders and
+    // switches) keep their paint as one picture; those of the window that
+    // stand on the backdrop alone bake it under them and are opaque.
+    mainwindow::keepFacePictures (*this);
+    for (auto* lane : lanes)
+        mainwindow::keepFacePictures (*lane);
+    for (auto* child : getChildren())
+        if (theme::facePictureOf (*child) != nullptr)
+            setOpaqueFlag (child, standsAlone (child));
 }
 
 void MainComponent::paint (juce::Graphics& g)
@@ -245,7 +262,8 @@ void MainComponent::paint (juce::Graphics& g)
         const auto& running = agentLink.tools.connectors.job;
         mainwindow::JobPillView job { running.stage, running.detail, running.title,
                                       running.progress, theme::nowMs() - running.startedMs, theme::nowMs() };
-        mainwindow::paintJobPill (g, statusLabel.getBounds(), job);
+        mainwindow::paintWithin (g, statusLabel.getBounds().expanded (4), [&] { mainwindow::paintJobPill (g, statusLabel.getBounds(), job); });
     }
-    mainwindow::paintDropHint (g, v);
+    if (v.dropHintAllowed)
+        mainwindow::paintWithin (g, v.dropZoneRect, [&] { mainwindow::paintDropHint (g, v); });
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/MainPaint.h"
 #include "theme/Backdrops.h"
+#include "theme/FacePicture.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/OpaqueCopy.h"
@@ -173,7 +174,8 @@ juce::Rectangle<int> undoCounterReach (juce::Rectangle<int> U) { return U.isEmpt
 
 void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v)
 {
-    if (const auto& S = v.headerStatusRect; ! S.isEmpty() && g.clipRegionIntersects (lampsReach (S)))
+    const auto& S = v.headerStatusRect;
+    paintWithin (g, lampsReach (S), [&]
     {
         const float cy = (float) (S.getY() + S.getHeight() / 2);
         g.setFont (theme::labelFont (6.2f));
@@ -184,14 +186,15 @@ void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v)
         theme::drawLed (g, theme::green, v.clockOut, (float) S.getX() + 56.0f, cy, 3.2f);
         g.setColour (v.clockOut ? theme::text : theme::textFaint.withAlpha (0.8f));
         g.drawText ("CLK", juce::Rectangle<int> (S.getX() + 63, S.getY(), 26, S.getHeight()), juce::Justification::centredLeft, false);
-    }
-    if (const auto& U = v.undoCountRect; ! U.isEmpty() && g.clipRegionIntersects (undoCounterReach (U)))
+    });
+    const auto& U = v.undoCountRect;
+    paintWithin (g, undoCounterReach (U), [&]
     {
         theme::drawInsetScreen (g, U.toFloat(), 3.5f);
         g.setColour (theme::accent.brighter (0.2f).withAlpha (v.undoDepth == 0 ? 0.35f : 0.9f));
         g.setFont (theme::monoFont (8.5f));
         g.drawText (juce::String (v.undoDepth), U, juce::Justification::centred, false);
-    }
+    });
 }
 
 void paintJobPill (juce::Graphics& g, juce::Rectangle<int> label, const JobPillView& job)
@@ -363,8 +366,38 @@ void BackgroundCache::paint (juce::Graphics& g, const MainPaintView& v)
 {
     update (v, theme::displayScale (g));
     drawStored (g);
-    if (const int top = headerBandTop (v.width); g.clipRegionIntersects ({ 0, top, 48, 48 }))
-        paintLogo (g, v, (float) top);
-    paintLampsAndCounter (g, v);
+    const int top = headerBandTop (v.width);
+    paintWithin (g, { 0, top, 48, 48 }, [&] { paintLogo (g, v, (float) top); });
+    auto withRect = [] (std::uint64_t k, juce::Rectangle<int> r)
+    {
+        for (const int n : { r.getX(), r.getY(), r.getWidth(), r.getHeight() })
+            k = theme::foldKey (k, (std::uint64_t) (std::uint32_t) n);
+        return k;
+    };
+    const auto lamps = theme::foldKey ((std::uint64_t) (std::uint32_t) v.linkPeers, (v.linkEnabled ? 1u : 0u) | (v.clockOut ? 2u : 0u));
+    drawLive (g, lampsPicture, lampsReach (v.headerStatusRect), withRect (lamps, v.headerStatusRect), v);
+    drawLive (g, counterPicture, undoCounterReach (v.undoCountRect), withRect ((std::uint64_t) (std::uint32_t) v.undoDepth, v.undoCountRect), v);
+}
+
+void BackgroundCache::drawLive (juce::Graphics& g, LivePicture& picture, juce::Rectangle<int> reach, std::uint64_t look, const MainPaintView& v)
+{
+    const auto area = reach.getIntersection ({ 0, 0, v.width, v.height });
+    if (area.isEmpty() || ! g.clipRegionIntersects (area))
+        return;
+    // Keyed on the look, the layout's stored image under it (its bakes) and the scale.
+    const auto k = theme::foldKey (theme::foldKey (look, (std::uint64_t) bakes), (std::uint64_t) juce::roundToInt (scale * 1000.0f));
+    if (k != picture.key || area != picture.area || ! picture.image.isValid())
+    {
+        picture.key = k;
+        picture.area = area;
+        ++picture.bakes;
+        picture.image = juce::Image (juce::Image::ARGB, theme::spritePixels (scale, (float) area.getWidth()),
+                                     theme::spritePixels (scale, (float) area.getHeight()), true, juce::SoftwareImageType());
+        juce::Graphics pg (picture.image);
+        pg.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+        drawStored (pg); // every pixel opaque: copied back by rows
+        paintLampsAndCounter (pg, v);
+    }
+    theme::drawOpaqueSprite (g, picture.image, area.getX(), area.getY(), scale);
 }
 } // namespace mainwindow

@@ -6,6 +6,7 @@
 // the empty canvas. (The output meter, CPU meter and chip are HeaderMeters.h's.)
 // Painted from a plain record, so tests render it into an image.
 #include <juce_graphics/juce_graphics.h>
+#include <cstdint>
 #include <vector>
 
 namespace mainwindow
@@ -72,6 +73,20 @@ void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v);
 juce::Rectangle<int> lampsReach (juce::Rectangle<int> headerStatusRect);
 juce::Rectangle<int> undoCounterReach (juce::Rectangle<int> undoCountRect);
 
+// Runs `paint` with the clip narrowed to `reach` (nothing when the clip misses
+// it). The software renderer fills every path through an edge table as tall
+// as the clip's bounds, so a lamp drawn under the window's whole clip would
+// walk every row of the window; `reach` must hold all that `paint` draws.
+template <typename Paint>
+void paintWithin (juce::Graphics& g, juce::Rectangle<int> reach, Paint&& paint)
+{
+    if (reach.isEmpty() || ! g.clipRegionIntersects (reach))
+        return;
+    const juce::Graphics::ScopedSaveState keep (g);
+    g.reduceClipRegion (reach);
+    paint();
+}
+
 // The static layers baked once per layout into one opaque image, then
 // drawn with the live layers over them: what the window paints first. The
 // stored image is also what the window's opaque panels draw under themselves.
@@ -87,6 +102,18 @@ struct BackgroundCache
     // The stored image alone (origin at the window's top-left).
     void drawStored (juce::Graphics& g) const;
     static juce::String keyFor (const MainPaintView& v, float scale);
+
+    // The LINK and CLK lamps and the undo counter over the stored image, one
+    // opaque picture each, baked again when what they show changes.
+    struct LivePicture
+    {
+        juce::Image image;
+        std::uint64_t key = 0;
+        juce::Rectangle<int> area;
+        int bakes = 0;
+    };
+    LivePicture lampsPicture, counterPicture;
+    void drawLive (juce::Graphics& g, LivePicture& picture, juce::Rectangle<int> reach, std::uint64_t look, const MainPaintView& v);
 };
 void paintJobPill (juce::Graphics& g, juce::Rectangle<int> statusLabel, const JobPillView& job);
 void paintAgentCard (juce::Graphics& g, juce::Rectangle<int> card);

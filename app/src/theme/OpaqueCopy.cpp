@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace theme
 {
@@ -198,6 +200,67 @@ void SplitPicture::draw (juce::Graphics& g, int x, int y) const
         drawOpaqueImageAt (g, middle, x + coreArea.getX(), y + coreArea.getY());
 }
 
+namespace
+{
+// A gradient's lookup table as the renderer builds it, with each entry's
+// colour and whether that colour survives the round trip through
+// juce::Colour (a solid fill of it gives the entry's pixel). Kept per look:
+// the same shadows and plates fill with the same few gradients every paint.
+struct AxisTable
+{
+    std::uint64_t key = 0;
+    int entries = 0; // the last index the renderer reads
+    juce::HeapBlock<juce::PixelARGB> table;
+    std::vector<juce::Colour> colours;
+    std::vector<char> survives;
+};
+
+std::uint64_t axisKey (const juce::ColourGradient& gradient, float length)
+{
+    std::uint64_t k = 1469598103934665603ULL;
+    auto fold = [&k] (std::uint64_t v) { k = (k ^ v) * 1099511628211ULL; };
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &length, sizeof bits);
+    fold (bits);
+    for (int i = 0; i < gradient.getNumColours(); ++i)
+    {
+        fold (gradient.getColour (i).getARGB());
+        const double position = gradient.getColourPosition (i);
+        std::uint64_t p = 0;
+        std::memcpy (&p, &position, sizeof p);
+        fold (p);
+    }
+    return k;
+}
+
+const AxisTable& axisTableFor (const juce::ColourGradient& gradient)
+{
+    static std::vector<std::unique_ptr<AxisTable>> kept;
+    const float length = gradient.point1.getDistanceFrom (gradient.point2);
+    const auto key = axisKey (gradient, length);
+    for (const auto& t : kept)
+        if (t->key == key)
+            return *t;
+    if (kept.size() >= 32)
+        kept.clear();
+    auto t = std::make_unique<AxisTable>();
+    t->key = key;
+    // The renderer indexes the table up to its last entry (its size less one).
+    t->entries = gradient.createLookupTable (juce::AffineTransform(), t->table) - 1;
+    t->colours.resize ((size_t) t->entries + 1);
+    t->survives.resize ((size_t) t->entries + 1);
+    for (int i = 0; i <= t->entries; ++i)
+    {
+        auto plain = t->table[i];
+        plain.unpremultiply();
+        t->colours[(size_t) i] = juce::Colour (plain);
+        t->survives[(size_t) i] = t->colours[(size_t) i].getPixelARGB().getNativeARGB() == t->table[i].getNativeARGB() ? 1 : 0;
+    }
+    kept.push_back (std::move (t));
+    return *kept.back();
+}
+} // namespace
+
 bool fillAxisGradient (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<int> area)
 {
     auto fallBack = [&]
@@ -216,34 +279,33 @@ bool fillAxisGradient (juce::Graphics& g, const juce::ColourGradient& gradient, 
     if (state == nullptr || ! state->transform.isOnlyTranslated || gradient.isRadial || vertical == horizontal
         || gradient.getNumColours() < 2)
         return fallBack();
+    if (! g.clipRegionIntersects (area))
+        return true; // nothing of it shows
     // Each row's (or column's) entry of the table as the renderer picks it:
     // the ends placed on the target (the context's offset and the half pixel
     // the renderer shifts gradients by), in fixed point of 12 bits.
     const float from = vertical ? p1.y : p1.x, to = vertical ? p2.y : p2.x;
     const int offset = vertical ? state->transform.offset.y : state->transform.offset.x;
-    juce::HeapBlock<juce::PixelARGB> table;
-    // The renderer indexes the table up to its last entry (its size less one).
-    const int entries = gradient.createLookupTable (juce::AffineTransform(), table) - 1;
+    const auto& t = axisTableFor (gradient);
+    const int entries = t.entries;
     constexpr int scaleBits = 12;
     const int scale = juce::roundToInt ((double) ((std::int64_t) entries << scaleBits) / (double) (to - from));
     const int start = juce::roundToInt ((from + ((float) offset - 0.5f)) * (float) scale);
     const int first = vertical ? area.getY() : area.getX(), count = vertical ? area.getHeight() : area.getWidth();
-    std::vector<juce::Colour> colours ((size_t) count);
+    auto entryOf = [&] (int i) { return juce::jlimit (0, entries, ((first + i + offset) * scale - start) >> scaleBits); };
     for (int i = 0; i < count; ++i)
-    {
-        const auto pixel = table[juce::jlimit (0, entries, ((first + i + offset) * scale - start) >> scaleBits)];
-        auto plain = pixel;
-        plain.unpremultiply();
-        colours[(size_t) i] = juce::Colour (plain);
-        if (colours[(size_t) i].getPixelARGB().getNativeARGB() != pixel.getNativeARGB())
+        if (t.survives[(size_t) entryOf (i)] == 0)
             return fallBack();
-    }
     const juce::Graphics::ScopedSaveState keep (g);
+    // One solid fill per row (or column): the clip narrowed to the area
+    // first, so each fill walks only the clip's rectangles there.
+    g.reduceClipRegion (area);
     for (int i = 0; i < count; ++i)
     {
-        if (colours[(size_t) i].isTransparent())
+        const auto& colour = t.colours[(size_t) entryOf (i)];
+        if (colour.isTransparent())
             continue;
-        g.setColour (colours[(size_t) i]);
+        g.setColour (colour);
         if (vertical)
             g.fillRect (area.getX(), first + i, area.getWidth(), 1);
         else

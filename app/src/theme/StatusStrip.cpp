@@ -1,4 +1,5 @@
 #include "theme/StatusStrip.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
@@ -193,12 +194,15 @@ void StatusStripPicture::draw (juce::Graphics& g, juce::Rectangle<int> area, con
         key = std::move (k);
         scale = S;
         ++bakes;
-        image = juce::Image (juce::Image::RGB, spritePixels (S, (float) area.getWidth()), spritePixels (S, (float) area.getHeight()), true,
+        // ARGB over opaque black (as an RGB picture starts), so every pixel
+        // is opaque and drawing it back is a copy of rows.
+        image = juce::Image (juce::Image::ARGB, spritePixels (S, (float) area.getWidth()), spritePixels (S, (float) area.getHeight()), false,
                              juce::SoftwareImageType());
         juce::Graphics ig (image);
+        ig.fillAll (juce::Colours::black);
         ig.addTransform (juce::AffineTransform::scale (S));
         drawStatusStrip (ig, area.withZeroOrigin(), info);
     }
-    blitSprite (g, image, area.getX(), area.getY(), scale);
+    drawOpaqueSprite (g, image, area.getX(), area.getY(), scale);
 }
 } // namespace theme

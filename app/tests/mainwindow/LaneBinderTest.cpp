@@ -464,3 +464,34 @@ TEST_F (BinderFixture, AMarqueeDragsNoteIndexLivesForOneDrag)
     binder.rebuild();
     EXPECT_FALSE (binder.marqueeIndex.has_value());
 }
+
+// Header presses without the window's hook: a plain press points the track
+// alone, ctrl toggles it in or out of the set and points the highest left;
+// an emptied set points nothing but keeps the last pointed track.
+TEST_F (BinderFixture, HeaderPressesPointAndToggleTracks)
+{
+    openSong (test::smallSong (4));
+    binder.rebuild();
+    ASSERT_EQ (lanes.size(), 4);
+    struct Press
+    {
+        int lane;
+        bool ctrl;
+        std::set<int> selected;
+        int selectedTrack, pointedTrack;
+    };
+    const std::vector<Press> presses {
+        { 1, false, { 1 }, 1, 1 },    { 3, true, { 1, 3 }, 3, 3 }, { 3, true, { 1 }, 1, 1 },
+        { 1, true, {}, -1, 1 },       { 2, true, { 2 }, 2, 2 },    { 0, false, { 0 }, 0, 0 },
+    };
+    for (size_t i = 0; i < presses.size(); ++i)
+    {
+        const auto& p = presses[i];
+        lanes[p.lane]->onLaneClicked (p.ctrl);
+        const auto& sel = binder.selection;
+        EXPECT_EQ (sel.laneSelection, p.selected) << "press " << i;
+        EXPECT_EQ (sel.selectedTrack, p.selectedTrack) << "press " << i;
+        EXPECT_EQ (sel.pointedTrack, p.pointedTrack) << "press " << i;
+        EXPECT_EQ (sel.trackSelectionOn, ! p.selected.empty()) << "press " << i;
+    }
+}

@@ -3,6 +3,7 @@
 // pictures are also written there as PNG files, to look at.
 #include "MainWindowTestSupport.h"
 #include "Support/FakeClocks.h"
+#include "theme/FacePicture.h"
 
 using namespace mivodaw;
 using test::WindowFixture;
@@ -160,4 +161,110 @@ TEST_F (WindowFixture, TheBigPanelsPaintTheBackdropUnderThemselvesAndTheWindowLo
         w->tickPulse();
     EXPECT_FALSE (w->stageVeil.isVisible());
     EXPECT_TRUE (w->chatPanel.isOpaque());
+}
+
+// The header's buttons, knobs and labels and the lanes' faders and switches
+// keep their paint as one picture each; those that stand on the window's
+// backdrop alone are opaque with the backdrop baked under them. After each
+// change (a new text, a toggle, a value, what a polled lambda returns) the
+// window looks as it does with every child painting straight. The renderer's
+// rounding differs on a few antialiased pixels of a slanted edge when the same
+// shape is drawn at the window's origin instead of the picture's (a knob's
+// pointer, a glyph), so a handful of pixels may differ slightly; a picture
+// kept after a change differs on far more.
+TEST_F (WindowFixture, TheSmallChildrensPicturesFollowEveryChangeAndLookAsTheyPaint)
+{
+    auto w = openWindow();
+    w->setSize (1920, 1080);
+    for (int i = 0; i < 4; ++i)
+        w->tickPulse();
+    const test::FakeClock still { theme::nowMs() };
+    ASSERT_FALSE (w->lanes.isEmpty());
+    auto* laneFader = [&]() -> juce::Slider*
+    {
+        for (auto* c : w->lanes[0]->getChildren())
+            if (auto* s = dynamic_cast<juce::Slider*> (c); s != nullptr && s->isVisible())
+                return s;
+        return nullptr;
+    }();
+    ASSERT_NE (laneFader, nullptr);
+    for (auto* c : std::initializer_list<juce::Component*> { &w->libraryButton, &w->loopButton, &w->swingSlider, &w->viewSwitch, &w->gearButton,
+                                                             &w->portalFoot, &w->masterPot, &w->bpmLabel, laneFader })
+        ASSERT_NE (theme::facePictureOf (*c), nullptr) << c->getName();
+    EXPECT_EQ (theme::facePictureOf (w->playButton), nullptr) << "the play glow follows the clock";
+    EXPECT_TRUE (w->libraryButton.isOpaque()) << "it stands on the backdrop alone";
+    EXPECT_FALSE (laneFader->isOpaque()) << "the lane's face lies under it";
+
+    auto render = [&w]
+    {
+        juce::Image image (juce::Image::ARGB, w->getWidth(), w->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        w->paintEntireComponent (g, true);
+        return image;
+    };
+    // Every child painting straight: no pictures, nothing marked opaque by them.
+    auto renderStraight = [&]
+    {
+        std::vector<juce::Component*> pictured;
+        std::function<void (juce::Component&)> collect = [&] (juce::Component& parent)
+        {
+            for (auto* c : parent.getChildren())
+            {
+                if (theme::facePictureOf (*c) != nullptr)
+                    pictured.push_back (c);
+                collect (*c);
+            }
+        };
+        collect (*w);
+        for (auto* c : pictured)
+        {
+            c->setCachedComponentImage (nullptr);
+            c->setOpaque (false);
+        }
+        const auto image = render();
+        w->resized(); // the layout pass gives them their pictures back
+        return image;
+    };
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+        juce::Component* where;
+    };
+    const std::vector<Change> changes {
+        { "nothing", [] {}, &w->libraryButton },
+        { "a button's text", [&] { w->libraryButton.setButtonText ("Crate"); }, &w->libraryButton },
+        { "a toggle", [&] { w->loopButton.setToggleState (! w->loopButton.getToggleState(), juce::dontSendNotification); }, &w->loopButton },
+        { "a fader's value", [&] { w->swingSlider.setValue (w->swingSlider.getMaximum(), juce::dontSendNotification); }, &w->swingSlider },
+        { "a lane fader's value", [&] { laneFader->setValue (laneFader->getMinimum(), juce::dontSendNotification); }, laneFader },
+        { "the tempo label", [&] { w->bpmLabel.setText ("87", juce::dontSendNotification); }, &w->bpmLabel },
+        { "the polled view index", [&] { w->viewSwitch.currentIndex = [] { return 4; }; }, &w->viewSwitch },
+        { "the polled console lamp", [&] { w->gearButton.isLit = [] { return true; }; }, &w->gearButton },
+        { "the polled sync source", [&] { w->portalFoot.syncMode = [] { return 2; }; }, &w->portalFoot },
+    };
+    for (const auto& change : changes)
+    {
+        const auto before = render();
+        change.apply();
+        const auto kept = render();
+        const auto straight = renderStraight();
+        const auto area = change.where->getBounds().withPosition (w->getLocalPoint (change.where, juce::Point<int>()));
+        int most = 0, over = 0, overThere = 0;
+        for (int y = 0; y < kept.getHeight(); ++y)
+            for (int x = 0; x < kept.getWidth(); ++x)
+            {
+                const auto p = kept.getPixelAt (x, y), q = straight.getPixelAt (x, y);
+                const int d = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()),
+                                          std::abs (p.getAlpha() - q.getAlpha()) });
+                most = std::max (most, d);
+                over += d > 2 ? 1 : 0;
+                overThere += d > 2 && area.contains (x, y) ? 1 : 0;
+            }
+        EXPECT_LE (overThere, 16) << change.what << ": pixels of the changed child more than 2 levels off its straight paint";
+        EXPECT_LE (over, 80) << change.what << ": pixels of the window more than 2 levels off the straight paint (largest " << most << ")";
+        if (std::string (change.what) != "nothing")
+        {
+            EXPECT_GT (differingPixels (before, kept, area), 20) << change.what << ": the change shows";
+        }
+    }
 }

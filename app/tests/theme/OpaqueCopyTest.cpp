@@ -219,6 +219,10 @@ TEST (OpaqueCopy, AnAxisGradientFilledByRowsIsTheGradientFill)
         { "a scaled context", G (black.withAlpha (0.42f), 4, 20, juce::Colours::transparentBlack, 4, 10, false), { 4, 10, 40, 10 },
           [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::scale (1.5f)); }, false },
         { "ends between pixels", G (black.withAlpha (0.42f), 4, 20.5f, juce::Colours::transparentBlack, 4, 10.25f, false), { 4, 10, 40, 10 }, {}, true },
+        // The table of a look is kept: the same look again, and its colours over another length (another table).
+        { "the first shadow again", G (black.withAlpha (0.42f), 4, 20, juce::Colours::transparentBlack, 4, 10, false), { 4, 10, 40, 10 }, {}, true },
+        { "its colours over a longer span", G (black.withAlpha (0.42f), 4, 30, juce::Colours::transparentBlack, 4, 10, false), { 4, 10, 40, 20 }, {}, true },
+        { "its colours over a shorter span", G (black.withAlpha (0.42f), 4, 14, juce::Colours::transparentBlack, 4, 10, false), { 4, 10, 40, 4 }, {}, true },
     };
     for (const auto& c : cases)
     {

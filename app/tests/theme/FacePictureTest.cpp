@@ -1,0 +1,184 @@
+// A small child's paint kept as one stored picture: it is baked again exactly
+// when what the child shows may have changed, and whatever was kept is what
+// the child painting straight shows now (see-through over the window's paint,
+// or opaque with the window's stored backdrop baked under it).
+#include "ThemeTestSupport.h"
+#include "theme/FacePicture.h"
+
+using mivodaw::test::countOpaque;
+
+namespace
+{
+// A window whose stored backdrop is a colour ramp with a band whose strength
+// follows the stamp, so a shifted, missing or stale backdrop shows.
+struct Host : juce::Component, theme::BackdropHost
+{
+    bool paintOwn = true;
+    std::uint64_t stamp = 1;
+    void drawStoredBackdrop (juce::Graphics& g) override
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colours::darkred, 0.0f, 0.0f, juce::Colours::navy, (float) getWidth(), 0.0f, false));
+        g.fillRect (getLocalBounds());
+        g.setColour (juce::Colour (0xff40c080).withAlpha ((float) (stamp % 4) * 0.2f + 0.2f));
+        g.fillRect (0, 40, getWidth(), 12);
+    }
+    std::uint64_t backdropStamp() const override { return stamp; }
+    void paint (juce::Graphics& g) override
+    {
+        if (paintOwn)
+            drawStoredBackdrop (g);
+    }
+};
+
+// A child with a translucent face, a text and a small child of its own. Its
+// paint also reads `level`, which changes without a repaint (as a polled
+// lambda would).
+struct Face : juce::Component
+{
+    struct Dot : juce::Component
+    {
+        juce::Colour colour = juce::Colours::yellow;
+        void paint (juce::Graphics& g) override { g.fillAll (colour); }
+    } dot;
+    juce::String text = "ONE";
+    int level = 1;
+    int paints = 0;
+    Face() { addAndMakeVisible (dot); }
+    void resized() override { dot.setBounds (4, 4, 6, 6); }
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.setColour (juce::Colours::white.withAlpha (0.35f));
+        g.fillRoundedRectangle (getLocalBounds().toFloat().reduced (1.0f), 6.0f);
+        g.setColour (juce::Colours::cyan.withAlpha (0.2f * (float) level));
+        g.fillRect (12, 6, 8 * level, 5);
+        g.setColour (juce::Colours::white);
+        g.setFont (juce::Font (12.0f));
+        g.drawText (text, getLocalBounds().withTrimmedTop (12), juce::Justification::centred, false);
+    }
+};
+
+juce::Image render (juce::Component& c, float scale = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * scale), juce::roundToInt ((float) c.getHeight() * scale), true,
+                       juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    c.paintEntireComponent (g, true);
+    return image;
+}
+
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            most = std::max ({ most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                               std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+        }
+    return most;
+}
+
+// Two windows with the same child: one keeps its child's picture, the other
+// paints its child straight (the reference).
+struct FacePictureTest : ::testing::Test
+{
+    Host host, plainHost;
+    Face face, plain;
+    theme::FacePicture* picture = nullptr;
+    FacePictureTest()
+    {
+        for (auto [h, f] : { std::pair<Host*, Face*> { &host, &face }, { &plainHost, &plain } })
+        {
+            h->setSize (200, 120);
+            h->addAndMakeVisible (*f);
+            f->setBounds (30, 20, 60, 40);
+        }
+        picture = &theme::keepFacePicture (face, [this] { return (std::uint64_t) face.level; });
+    }
+    // The same change made to both children (and windows).
+    void both (const std::function<void (Host&, Face&)>& change)
+    {
+        change (host, face);
+        change (plainHost, plain);
+    }
+};
+} // namespace
+
+TEST_F (FacePictureTest, ThePictureIsBakedAgainExactlyWhenWhatItShowsMayHaveChanged)
+{
+    struct Change
+    {
+        const char* what;
+        bool opaque;
+        std::function<void (Host&, Face&)> apply;
+        bool bakes;
+    };
+    const std::vector<Change> changes {
+        { "the first paint", false, [] (Host&, Face&) {}, true },
+        { "nothing", false, [] (Host&, Face&) {}, false },
+        { "the window repainted alone", false, [] (Host& h, Face&) { h.repaint(); }, false },
+        { "the child asked for a repaint", false, [] (Host&, Face& f) { f.text = "TWO"; f.repaint(); }, true },
+        { "a child of the child repainted", false, [] (Host&, Face& f) { f.dot.colour = juce::Colours::red; f.dot.repaint(); }, true },
+        { "what the key reads, with no repaint", false, [] (Host&, Face& f) { f.level = 3; }, true },
+        { "the same key again", false, [] (Host&, Face&) {}, false },
+        { "resized", false, [] (Host&, Face& f) { f.setSize (64, 40); }, true },
+        { "made opaque", true, [] (Host&, Face& f) { f.setOpaque (true); }, true },
+        { "nothing, opaque", true, [] (Host&, Face&) {}, false },
+        { "moved, opaque (the backdrop under it changed)", true, [] (Host&, Face& f) { f.setTopLeftPosition (40, 30); }, true },
+        { "the window's backdrop", true, [] (Host& h, Face&) { ++h.stamp; }, true },
+        { "the window repainted alone, opaque", true, [] (Host& h, Face&) { h.repaint(); }, false },
+        { "see-through again", false, [] (Host&, Face& f) { f.setOpaque (false); }, true },
+    };
+    for (const auto& change : changes)
+    {
+        const int before = picture->bakes, paintsBefore = face.paints;
+        both (change.apply);
+        const auto kept = render (host);
+        EXPECT_EQ (picture->bakes - before, change.bakes ? 1 : 0) << change.what;
+        EXPECT_EQ (face.paints - paintsBefore, change.bakes ? 1 : 0) << change.what << ": a kept picture paints nothing";
+        EXPECT_FALSE (picture->isStale()) << change.what;
+
+        // Whatever was kept is what the child painting straight shows now.
+        plain.setOpaque (false); // the reference child always stands on the window's paint
+        EXPECT_LE (largestDifference (kept, render (plainHost)), 2) << change.what;
+        EXPECT_EQ (face.isOpaque(), change.opaque) << change.what;
+    }
+}
+
+TEST_F (FacePictureTest, AnOpaqueChildsPictureCoversItsAreaWithTheBackdropUnderIt)
+{
+    face.setOpaque (true);
+    host.paintOwn = false; // only what the child paints is there
+    const auto alone = render (host);
+    const int area = face.getWidth() * face.getHeight();
+    EXPECT_EQ (countOpaque (alone, face.getBounds(), 254), area) << "every pixel of the child is opaque";
+    EXPECT_EQ (countOpaque (alone, host.getLocalBounds()), area) << "and nothing outside it";
+    EXPECT_LE (largestDifference (alone.getClippedImage (face.getBounds()), render (plainHost).getClippedImage (face.getBounds())), 2);
+}
+
+TEST_F (FacePictureTest, AnotherDisplayScaleBakesASharperPicture)
+{
+    render (host);
+    const int before = picture->bakes;
+    const auto doubled = render (host, 2.0f);
+    EXPECT_EQ (picture->bakes, before + 1);
+    EXPECT_LE (largestDifference (doubled, render (plainHost, 2.0f)), 2);
+    render (host, 2.0f);
+    EXPECT_EQ (picture->bakes, before + 1) << "the same scale again keeps it";
+}
+
+TEST_F (FacePictureTest, KeepingAPictureTwiceChangesOnlyItsKey)
+{
+    auto& again = theme::keepFacePicture (face, [] { return std::uint64_t (42); });
+    EXPECT_EQ (&again, picture);
+    EXPECT_EQ (theme::facePictureOf (face), picture);
+    EXPECT_EQ (theme::facePictureOf (plain), nullptr);
+    render (host);
+    const int before = picture->bakes;
+    face.level = 2; // no longer part of the key: the kept picture stays (the key decides, with the repaints)
+    render (host);
+    EXPECT_EQ (picture->bakes, before);
+}
