@@ -1,5 +1,6 @@
 // The lane painter: the face key and bake, the four passes and the chips.
 #include "lanes/LanePaint.h"
+#include "lanes/LaneBlends.h"
 #include "lanes/LaneLed.h"
 #include "lanes/PixelBlend.h"
 #include "theme/DeviceStyle.h"
@@ -46,6 +47,36 @@ int levelStep (float meterDb)
 float levelLight (float meterDb)
 {
     return (float) levelStep (meterDb) / 16.0f;
+}
+
+// Draws an ARGB picture with its top left corner at (x, y) as g.drawImageAt draws it at
+// full opacity. Where the renderer hands out the target's rows (the software renderer
+// with a translation and a rectangle clip), each pixel is blended in place with the
+// renderer's own arithmetic, without its edge table: the same pixels, a fraction of the
+// work for the small pictures a playing tick draws (meter, LED, glow, rims).
+// A target row's pixels as the 32-bit words they are stored in (PixelARGB is a packed
+// 32-bit pixel; the rows the renderer hands out are word aligned).
+juce::uint32* wordsOf (void* pixels)
+{
+    return static_cast<juce::uint32*> (pixels);
+}
+
+bool inPlaceBlendsOn = true;
+
+void blendPictureAt (juce::Graphics& g, const juce::Image& picture, int x, int y)
+{
+    g.setOpacity (1.0f); // an image is drawn at the current colour's alpha
+    if (inPlaceBlendsOn && picture.getFormat() == juce::Image::ARGB)
+    {
+        const juce::Image::BitmapData in (picture, juce::Image::BitmapData::readOnly);
+        auto row = [&] (int ty, int tx, int width, juce::PixelARGB* target) {
+            blendPixels (wordsOf (target),
+                         reinterpret_cast<const juce::uint32*> (in.getPixelPointer (tx - x, ty - y)), width);
+        };
+        if (theme::forEachTargetRow (g, { x, y, picture.getWidth(), picture.getHeight() }, std::ref (row)))
+            return;
+    }
+    g.drawImageAt (picture, x, y);
 }
 
 bool hasContent (const LanePaintState& s)
@@ -148,8 +179,7 @@ void drawLaneMeter (juce::Graphics& g, juce::Rectangle<float> area, float level,
         }
         it = sprites.emplace (key, sprite).first;
     }
-    g.setOpacity (1.0f); // an image is drawn at the current colour's alpha
-    g.drawImageAt (it->second, (int) area.getX() - margin, (int) area.getY() - margin);
+    blendPictureAt (g, it->second, (int) area.getX() - margin, (int) area.getY() - margin);
 }
 
 bool ledPicturesOn = true;
@@ -184,11 +214,23 @@ void drawLaneLed (juce::Graphics& g, const LanePaintState& s, float cx, float cy
         juce::Graphics gl (picture);
         theme::drawLed (gl, colour, s.selected, (float) px, (float) py, radius);
     }
-    g.setOpacity (1.0f);
-    g.drawImageAt (picture, x - px, y - py);
+    blendPictureAt (g, picture, x - px, y - py);
 }
 
-void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int hw)
+// A dark LED (an unselected lane's) sits still under nothing that moves while the faces
+// stay: it is baked into the header picture. A lit one is drawn on every paint, over the
+// selection's outline and the meter's glow, as it always was.
+bool ledInHeader (const LanePaintState& s)
+{
+    return s.track != nullptr && s.height >= 34 && ! s.selected && ! s.dropHover;
+}
+
+void drawHeaderLed (juce::Graphics& g, const LanePaintState& s, int hw)
+{
+    drawLaneLed (g, s, (float) hw - (float) juce::jmin (hw, 6) - 9.0f, 9.0f);
+}
+
+void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int hw, bool ledBaked)
 {
     const int h = s.height;
     const float m = (float) juce::jmin (hw, 6);
@@ -203,8 +245,8 @@ void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     // What the meter's column now shows (a paint clipped away from it shows nothing new there).
     if (g.clipRegionIntersects ({ hw - (int) m - 3, 0, (int) m + 6, h }))
         cache.shownLevels = levelLookOf (s.meterDb, s.peakHoldDb, s.width, s.height);
-    if (h >= 34)
-        drawLaneLed (g, s, (float) hw - m - 9.0f, 9.0f);
+    if (h >= 34 && ! (ledBaked && ledInHeader (s)))
+        drawHeaderLed (g, s, hw);
     if (h >= 22 && h <= 33 && ! s.selected)
         theme::drawCategoryIcon (g, trackStyleFor (s.track->name, s.track->sourceRef), s.colour.brighter (0.25f),
                                  { 8.0f, (float) h / 2.0f - 6.0f, 12.0f, 12.0f });
@@ -819,8 +861,7 @@ void playheadGlow (juce::Graphics& g, const LanePaintCache& cache, float x, juce
         gi.setGradientFill (gradient (start, to));
         gi.fillRect (juce::Rectangle<float> (start, 0.0f, to - start, (float) height));
     }
-    g.setOpacity (1.0f);
-    g.drawImageAt (image, left, (int) canvas.getY());
+    blendPictureAt (g, image, left, (int) canvas.getY());
 }
 
 void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache)
@@ -893,6 +934,11 @@ void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaint
     }
 }
 } // namespace
+
+void setInPlaceBlends (bool on) noexcept
+{
+    inPlaceBlendsOn = on;
+}
 
 void setLedPictures (bool on) noexcept
 {
@@ -1300,7 +1346,7 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
     // the top pass draws them: a copy under it would be hidden, and a copy baked into a face
     // could show a stale level through the meter's unlit segments.
     if (pass == 3 && s.track != nullptr && headerVisible)
-        meterAndLed (g, s, cache, hw);
+        meterAndLed (g, s, cache, hw, headerBaked);
 }
 
 // The pixels of an image around its opaque middle `core` that are not transparent:
@@ -1335,7 +1381,7 @@ void drawPieces (juce::Graphics& g, const std::vector<ImagePiece>& pieces, juce:
     {
         const auto at = origin + piece.at;
         if (g.clipRegionIntersects ({ at.x, at.y, piece.image.getWidth(), piece.image.getHeight() }))
-            g.drawImageAt (piece.image, at.x, at.y);
+            blendPictureAt (g, piece.image, at.x, at.y);
     }
 }
 
@@ -1433,6 +1479,7 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
     PaintKey k;
     k.add (cache.faceBakes).add (washByte).add (lights.glow).add (lights.bar);
     addChipsKey (k, s);
+    k.add (ledInHeader (s)).add (ledPicturesOn); // the LED baked in, and how it was drawn
     const auto key = k.value;
     if (key == cache.headerKey && cache.header.isValid())
     {
@@ -1486,6 +1533,8 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
     levelLights (gh, s);
     chipsAndProps (gh, s, cache, true);
     cache.headerChips = cache.chips;
+    if (ledInHeader (s))
+        drawHeaderLed (gh, s, hw);
 
     // The opaque middle (inside the lane body's rounded corners and its first and
     // last rows), kept only when every pixel there is.
@@ -1552,6 +1601,9 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
     if (g.getClipBounds().isEmpty())
         return;
     Timed all ("lane.all");
+    // The stored pictures are drawn at the current colour's opacity: whatever colour the
+    // caller's context was left with, a lane draws them whole.
+    g.setOpacity (1.0f);
     const float scale = juce::jlimit (0.5f, 4.0f, theme::displayScale (g));
     const auto key = faceKeyFor (s, scale);
     if (key != cache.faceKey || ! cache.faceA.isValid() || ! cache.faceB.isValid())
