@@ -383,95 +383,58 @@ void addOutlineEdges (const juce::Path& path, int top, int rows, std::vector<Lan
     }
 }
 
-// The coverage of outlines (edges as addOutlineEdges makes them) over the columns
-// [left, left + width) and rows [top, top + rows), pixel for pixel as juce::EdgeTable
-// fills their path with non-zero winding: edges cut to the columns, sorted and summed
-// along each row, then run through. `edges` is reordered; `out` is rows x width bytes.
-void coverFromEdges (std::vector<LanePaintCache::EchoEdge>& edges, int left, int width, int rows,
-                     std::vector<juce::uint8>& out)
+// One row's coverage of outlines (edges as addOutlineEdges makes them) over the columns
+// [left, left + width), pixel for pixel as juce::EdgeTable fills their path with non-zero
+// winding: the row's edges, cut to the columns and sorted by x, are summed (equal
+// positions merged) and run through into `line` (width bytes; null: the row lies outside,
+// nothing is written). The edges are overwritten.
+void coverOneRow (LanePaintCache::EchoEdge* edges, size_t count, int left, int width, juce::uint8* line)
 {
-    out.assign ((size_t) (width * rows), 0);
-    const int leftLimit = 256 * left, rightLimit = 256 * (left + width);
-    // Sorted by row (counted into place: rows are few), then along each row by x.
-    // Scratch kept between calls (message thread).
-    static std::vector<LanePaintCache::EchoEdge> sorted;
-    static std::vector<int> rowStart;
-    rowStart.assign ((size_t) rows + 2, 0);
-    for (auto& edge : edges)
-    {
-        edge.x = edge.x < leftLimit ? leftLimit : (edge.x >= rightLimit ? rightLimit - 1 : edge.x);
-        ++rowStart[(size_t) juce::jlimit (0, rows, edge.row) + 1];
-    }
-    for (size_t r = 1; r < rowStart.size(); ++r)
-        rowStart[r] += rowStart[r - 1];
-    sorted.resize (edges.size());
-    for (const auto& edge : edges)
-        sorted[(size_t) rowStart[(size_t) juce::jlimit (0, rows, edge.row)]++] = edge;
-    for (size_t a = 0, b = 0; a < sorted.size(); a = b)
-    {
-        while (b < sorted.size() && sorted[b].row == sorted[a].row)
-            ++b;
-        if (b - a > 12)
-            std::sort (sorted.begin() + (std::ptrdiff_t) a, sorted.begin() + (std::ptrdiff_t) b,
-                       [] (const auto& p, const auto& q) { return p.x < q.x; });
-        else
-            for (size_t k = a + 1; k < b; ++k)
-                for (size_t m = k; m > a && sorted[m].x < sorted[m - 1].x; --m)
-                    std::swap (sorted[m], sorted[m - 1]);
-    }
-    edges.swap (sorted);
-    auto put = [&] (juce::uint8* line, int x, int level) {
+    if (count == 0)
+        return;
+    auto put = [&] (int x, int level) {
         if (x >= left && x < left + width)
             line[x - left] = (juce::uint8) juce::jlimit (0, 255, level);
     };
-    for (size_t i = 0; i < edges.size();)
+    // Relative windings to levels: equal positions merged, the running sum's size, at most 255.
+    size_t n = 0;
+    int level = 0;
+    const int row = edges[0].row;
+    for (size_t k = 0; k < count;)
     {
-        const int row = edges[i].row;
-        size_t end = i;
-        while (end < edges.size() && edges[end].row == row)
-            ++end;
-        // Relative windings to levels: equal positions merged, the running sum's size, at most 255.
-        size_t n = 0;
-        int level = 0;
-        for (size_t k = i; k < end;)
-        {
-            const int x = edges[k].x;
-            while (k < end && edges[k].x == x)
-                level += edges[k++].level;
-            const int size = std::abs (level);
-            edges[i + n++] = { row, x, size >= 256 ? 255 : size };
-        }
-        edges[i + n - 1].level = 0;
-        if (row >= 0 && row < rows && n > 1)
-        {
-            auto* line = out.data() + (size_t) (row * width);
-            int x = edges[i].x, sum = 0;
-            for (size_t k = 0; k + 1 < n; ++k)
-            {
-                const int lvl = edges[i + k].level, endX = edges[i + k + 1].x;
-                const int endOfRun = endX / 256;
-                if (endOfRun == x / 256)
-                    sum += (endX - x) * lvl;
-                else
-                {
-                    sum += (0x100 - (x & 0xff)) * lvl;
-                    sum /= 256;
-                    x /= 256;
-                    if (sum > 0)
-                        put (line, x, sum >= 255 ? 255 : sum);
-                    if (lvl > 0)
-                        for (int px = x + 1; px < endOfRun; ++px)
-                            put (line, px, lvl);
-                    sum = (endX & 0xff) * lvl;
-                }
-                x = endX;
-            }
-            sum /= 256;
-            if (sum > 0)
-                put (line, x / 256, sum >= 255 ? 255 : sum);
-        }
-        i = end;
+        const int x = edges[k].x;
+        while (k < count && edges[k].x == x)
+            level += edges[k++].level;
+        const int size = std::abs (level);
+        edges[n++] = { row, x, size >= 256 ? 255 : size };
     }
+    edges[n - 1].level = 0;
+    if (line == nullptr || n < 2)
+        return;
+    int x = edges[0].x, sum = 0;
+    for (size_t k = 0; k + 1 < n; ++k)
+    {
+        const int lvl = edges[k].level, endX = edges[k + 1].x;
+        const int endOfRun = endX / 256;
+        if (endOfRun == x / 256)
+            sum += (endX - x) * lvl;
+        else
+        {
+            sum += (0x100 - (x & 0xff)) * lvl;
+            sum /= 256;
+            x /= 256;
+            if (sum > 0)
+                put (x, sum >= 255 ? 255 : sum);
+            if (lvl > 0)
+                for (int px = x + 1; px < endOfRun; ++px)
+                    put (px, lvl);
+            sum = (endX & 0xff) * lvl;
+        }
+        x = endX;
+    }
+    sum /= 256;
+    if (sum > 0)
+        put (x / 256, sum >= 255 ? 255 : sum);
 }
 
 // The first and end row holding any coverage in each of `width` columns (rows x width bytes).
@@ -617,16 +580,37 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
             if (fromEdges)
             {
                 const auto& byLeft = cache.echoTileIndex[index].byLeft;
-                if (cache.echoEdgeTile != index)
+                const bool newTile = cache.echoEdgeTile != index;
+                if (newTile)
                 {
                     cache.echoEdgeTile = index;
                     cache.echoEdges.clear();
                     cache.echoEdgeSpans.assign (byLeft.size(), { -1, 0 });
                 }
-                auto& own = cache.echoOwnEdges;
-                own.clear();
+                // While the columns stay, no note leaves them as the playhead moves on: the
+                // notes summed last time are kept, the new ones added to the rows they touch.
+                auto& rowEdges = cache.echoOwnRowEdges;
+                auto& summed = cache.echoOwnSummed;
+                const auto window = PaintKey().add (cache.echoKey).add (index).add (tilesEnd).add (areaRight).add (rows).value;
+                const bool adds = ! newTile && window == cache.echoOwnWindow && (int) cache.echoOwnCover.size() == ownWidth * rows
+                                  && (int) rowEdges.size() == rows
+                                  && std::includes (started.begin(), started.end(), summed.begin(), summed.end());
+                if (! adds)
+                {
+                    cache.echoOwnWindow = window;
+                    summed.clear();
+                    rowEdges.resize ((size_t) rows);
+                    for (auto& r : rowEdges)
+                        r.clear();
+                    cache.echoOwnCover.assign ((size_t) (ownWidth * rows), 0);
+                }
+                auto& touched = cache.echoOwnEdges; // the rows the new notes touch, as edges' rows
+                touched.clear();
+                const int leftLimit = 256 * tilesEnd, rightLimit = 256 * areaRight;
                 for (const int j : started)
                 {
+                    if (std::binary_search (summed.begin(), summed.end(), j))
+                        continue;
                     auto& span = cache.echoEdgeSpans[(size_t) j];
                     if (span.first < 0)
                     {
@@ -640,28 +624,55 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
                     }
                     // A curved corner leaves dozens of edges a row; those left or right of the
                     // columns land on their first or last position, so each side is one sum.
-                    const int leftLimit = 256 * tilesEnd, rightLimit = 256 * areaRight;
                     const auto* edge = cache.echoEdges.data() + span.first;
                     for (int a = 0; a < span.second;)
                     {
                         const int row = edge[a].row;
                         int leftSum = 0, rightSum = 0;
+                        auto* into = row >= 0 && row < rows ? &rowEdges[(size_t) row] : nullptr;
                         for (; a < span.second && edge[a].row == row; ++a)
                         {
                             if (edge[a].x <= leftLimit)
                                 leftSum += edge[a].level;
                             else if (edge[a].x >= rightLimit - 1)
                                 rightSum += edge[a].level;
-                            else
-                                own.push_back (edge[a]);
+                            else if (into != nullptr)
+                                into->push_back (edge[a]);
                         }
+                        if (into == nullptr)
+                            continue;
                         if (leftSum != 0)
-                            own.push_back ({ row, leftLimit, leftSum });
+                            into->push_back ({ row, leftLimit, leftSum });
                         if (rightSum != 0)
-                            own.push_back ({ row, rightLimit - 1, rightSum });
+                            into->push_back ({ row, rightLimit - 1, rightSum });
+                        touched.push_back ({ row, 0, 0 });
                     }
                 }
-                coverFromEdges (own, tilesEnd, ownWidth, rows, cache.echoOwnCover);
+                summed.assign (started.begin(), started.end());
+                // Every row when the columns changed, else the rows the new notes touch.
+                auto runRow = [&] (int row) {
+                    static std::vector<LanePaintCache::EchoEdge> scratch; // message thread
+                    const auto& edges = rowEdges[(size_t) row];
+                    scratch.assign (edges.begin(), edges.end());
+                    std::sort (scratch.begin(), scratch.end(), [] (const auto& a, const auto& b) { return a.x < b.x; });
+                    auto* line = cache.echoOwnCover.data() + (size_t) (row * ownWidth);
+                    std::fill (line, line + ownWidth, (juce::uint8) 0);
+                    coverOneRow (scratch.data(), scratch.size(), tilesEnd, ownWidth, line);
+                    ++cache.echoOwnRowRuns;
+                };
+                if (! adds)
+                {
+                    for (int row = 0; row < rows; ++row)
+                        if (! rowEdges[(size_t) row].empty())
+                            runRow (row);
+                }
+                else
+                {
+                    std::sort (touched.begin(), touched.end(), [] (const auto& a, const auto& b) { return a.row < b.row; });
+                    for (size_t i = 0; i < touched.size(); ++i)
+                        if (i == 0 || touched[i].row != touched[i - 1].row)
+                            runRow (touched[i].row);
+                }
             }
             else
             {

@@ -1112,6 +1112,8 @@ TEST (LanePainting, TheEchosOwnColumnsFromStoredOutlinesMatchTheFilledPathExactl
         { "tall lane, wide notes", &dense, 900, 200, 500.0, 0.0, 6.0, 20.1, 0.37 },
         { "overlapping chords across a tile edge", &chords, 900, 44, 60.0, 0.0, 14.0, 2.5, 0.05 },
         { "scrolled, under the header", &chords, 800, 60, 60.0, 7.5, 9.0, 8.0, 0.11 },
+        { "the playhead stepping back", &dense, 600, 80, 500.0, 0.0, 0.0, 90.3, -0.25 },
+        { "the playhead skipping half a pixel a tick", &dense, 600, 80, 500.0, 0.0, 0.0, 40.1, 1.3 },
     };
     for (const auto& k : cases)
     {
