@@ -731,8 +731,12 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         }
     }
     std::array<juce::PixelARGB, 80> colours; // per strip column (the strip is 73 wide)
+    std::array<juce::uint32, 80> words; // the same colours as stored words
     for (int i = 0; i < juce::jmin (area.getWidth(), (int) colours.size()); ++i)
+    {
         colours[(size_t) i] = table[juce::jlimit (0, entries, ((area.getX() + i) * step - start) >> 12)];
+        words[(size_t) i] = colours[(size_t) i].getNativeARGB();
+    }
     // First the box of columns and rows that hold any coverage, then the pixels inside it.
     auto coverRow = [&] (const Run& run, int j) -> const juce::uint8* {
         const int ty = area.getY() + j - top;
@@ -780,9 +784,16 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
             const auto* cover = coverRow (run, j);
             if (cover == nullptr)
                 continue;
+            // pixelOf and PixelARGB::blend in one, two channels a word: a pixel with no
+            // coverage blends nothing, so every pixel takes the same steps.
+            auto* out = wordsOf (target) - first;
             for (int i = juce::jmax (run.from, first), to = juce::jmin (run.to, first + width); i < to; ++i)
-                if (cover[i] != 0)
-                    target[i - first].blend (pixelOf (cover[i], i));
+            {
+                const juce::uint32 level = cover[i], c = words[(size_t) i];
+                const juce::uint32 part = ((((c & 0x00ff00ffu) * level) >> 8) & 0x00ff00ffu)
+                                          | ((((c >> 8) & 0x00ff00ffu) * level) & 0xff00ff00u);
+                out[i] = blendedPixel (out[i], level >= 255 ? c : part);
+            }
         }
     };
     // Through a reference: the callable is too big for std::function's own storage.

@@ -1202,22 +1202,35 @@ TEST (LanePainting, PicturesBlendedInPlaceMatchDrawImageAt)
         s.pixelsPerBeat = k.pixelsPerBeat;
         s.meterDb = k.meterDb;
         s.peakHoldDb = k.peakDb;
-        LanePaintCache inPlace, drawn;
-        auto paint = [&] (LanePaintCache& cache, bool blendInPlace) {
+        // In place; drawn by drawImageAt; and through a clip made of a path, where the
+        // renderer hands out no rows and everything (the echo too) is drawn as an image
+        // (the echo's offsets and coverage are checked there, its arithmetic below).
+        LanePaintCache inPlace, drawn, pathClipped;
+        auto paint = [&] (LanePaintCache& cache, bool blendInPlace, bool clipByPath) {
             setInPlaceBlends (blendInPlace);
             Canvas c (k.width, k.height, k.scale, juce::Colours::black);
+            juce::RectangleList<int> clip ({ 0, 0, k.width, k.height });
             if (k.twoRectangles)
             {
-                juce::RectangleList<int> clip ({ 0, 0, 230, k.height });
+                clip = juce::RectangleList<int> ({ 0, 0, 230, k.height });
                 clip.add ({ k.width / 2 - 60, 3, 200, k.height - 10 });
-                c.g.reduceClipRegion (clip);
             }
+            if (clipByPath)
+                c.g.reduceClipRegion (clip.toPath());
+            else
+                c.g.reduceClipRegion (clip);
             paintLane (c.g, s, cache);
             setInPlaceBlends (true);
             return c.image;
         };
         for (int run = 0; run < 2; ++run) // cold, then warm
-            EXPECT_EQ (largestChannelDifference (paint (inPlace, true), paint (drawn, false)), 0) << run;
+        {
+            const auto expected = paint (inPlace, true, false);
+            EXPECT_EQ (largestChannelDifference (expected, paint (drawn, false, false)), 0) << run;
+            // (Under a path clip the renderer rasterises the playhead's band and line, rectangles
+            // on fractional pixels, a level or two apart from a rectangle clip.)
+            EXPECT_LE (largestChannelDifference (expected, paint (pathClipped, true, true)), 2) << run;
+        }
     }
 }
 
