@@ -49,11 +49,6 @@ float levelLight (float meterDb)
     return (float) levelStep (meterDb) / 16.0f;
 }
 
-// Draws an ARGB picture with its top left corner at (x, y) as g.drawImageAt draws it at
-// full opacity. Where the renderer hands out the target's rows (the software renderer
-// with a translation and a rectangle clip), each pixel is blended in place with the
-// renderer's own arithmetic, without its edge table: the same pixels, a fraction of the
-// work for the small pictures a playing tick draws (meter, LED, glow, rims).
 // A target row's pixels as the 32-bit words they are stored in (PixelARGB is a packed
 // 32-bit pixel; the rows the renderer hands out are word aligned).
 juce::uint32* wordsOf (void* pixels)
@@ -63,6 +58,11 @@ juce::uint32* wordsOf (void* pixels)
 
 bool inPlaceBlendsOn = true;
 
+// Draws an ARGB picture with its top left corner at (x, y) as g.drawImageAt draws it at
+// full opacity. Where the renderer hands out the target's rows (the software renderer
+// with a translation and a rectangle clip), each pixel is blended in place with the
+// renderer's own arithmetic, without its edge table: the same pixels, a fraction of the
+// work for the small pictures a playing tick draws (meter, LED, glow, rims).
 void blendPictureAt (juce::Graphics& g, const juce::Image& picture, int x, int y)
 {
     g.setOpacity (1.0f); // an image is drawn at the current colour's alpha
@@ -218,8 +218,8 @@ void drawLaneLed (juce::Graphics& g, const LanePaintState& s, float cx, float cy
 }
 
 // A dark LED (an unselected lane's) sits still under nothing that moves while the faces
-// stay: it is baked into the header picture. A lit one is drawn on every paint, over the
-// selection's outline and the meter's glow, as it always was.
+// stay: it is baked into the header picture. A lit one is drawn on every paint, on top of
+// the selection's outline and the meter's glow that its own glow meets.
 bool ledInHeader (const LanePaintState& s)
 {
     return s.track != nullptr && s.height >= 34 && ! s.selected && ! s.dropHover;
@@ -604,7 +604,7 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
                         r.clear();
                     cache.echoOwnCover.assign ((size_t) (ownWidth * rows), 0);
                 }
-                auto& touched = cache.echoOwnEdges; // the rows the new notes touch, as edges' rows
+                auto& touched = cache.echoOwnTouched;
                 touched.clear();
                 const int leftLimit = 256 * tilesEnd, rightLimit = 256 * areaRight;
                 for (const int j : started)
@@ -645,7 +645,7 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
                             into->push_back ({ row, leftLimit, leftSum });
                         if (rightSum != 0)
                             into->push_back ({ row, rightLimit - 1, rightSum });
-                        touched.push_back ({ row, 0, 0 });
+                        touched.push_back (row);
                     }
                 }
                 summed.assign (started.begin(), started.end());
@@ -658,7 +658,6 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
                     auto* line = cache.echoOwnCover.data() + (size_t) (row * ownWidth);
                     std::fill (line, line + ownWidth, (juce::uint8) 0);
                     coverOneRow (scratch.data(), scratch.size(), tilesEnd, ownWidth, line);
-                    ++cache.echoOwnRowRuns;
                 };
                 if (! adds)
                 {
@@ -668,10 +667,10 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
                 }
                 else
                 {
-                    std::sort (touched.begin(), touched.end(), [] (const auto& a, const auto& b) { return a.row < b.row; });
+                    std::sort (touched.begin(), touched.end());
                     for (size_t i = 0; i < touched.size(); ++i)
-                        if (i == 0 || touched[i].row != touched[i - 1].row)
-                            runRow (touched[i].row);
+                        if (i == 0 || touched[i] != touched[i - 1])
+                            runRow (touched[i]);
                 }
             }
             else
