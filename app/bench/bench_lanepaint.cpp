@@ -201,22 +201,19 @@ int main (int argc, char** argv)
             paintLane (g, s, caches[(size_t) i]);
         }
     };
-    auto tick = [&] { tickOf (true, true); };
     theme::paintStats().clear();
     if (measures ("tick"))
     {
-        report ("playing tick", timeRuns (tick), "< 5 %");
+        report ("playing tick", timeRuns ([&] { tickOf (true, true); }), "< 5 %");
         // With MIVODAW_PERF_PAINT set: where a tick goes, per block (ms per lane).
         for (const auto& [label, stat] : theme::paintStats())
             std::printf ("    %-20s %8.3f ms\n", label.c_str(), stat.totalMs / juce::jmax (1, runs * visible));
-        // The same tick's two halves alone: the level areas (meter columns, whole headers
-        // when the lights step) and the playhead strips.
-        report ("  its meters and headers", timeRuns ([&] { tickOf (true, false); }), "part");
-        report ("  its playhead strips", timeRuns ([&] { tickOf (false, true); }), "part");
     }
-    if (onlyPart == "tick-levels")
+    // The same tick's two halves alone (with the whole tick, or each by its own name): the
+    // level areas (meter columns, whole headers when the lights step) and the playhead strips.
+    if (measures ("tick") || onlyPart == "tick-levels")
         report ("  its meters and headers", timeRuns ([&] { tickOf (true, false); }), "part");
-    if (onlyPart == "tick-strips")
+    if (measures ("tick") || onlyPart == "tick-strips")
         report ("  its playhead strips", timeRuns ([&] { tickOf (false, true); }), "part");
 
     if (measures ("canvas"))

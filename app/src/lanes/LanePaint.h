@@ -288,8 +288,15 @@ struct LanePaintCache
     };
     int echoEdgeTile = std::numeric_limits<int>::min();
     std::vector<std::pair<int, int>> echoEdgeSpans; // first edge (-1: not made yet) and count
-    std::vector<EchoEdge> echoEdges, echoOwnEdges;
+    std::vector<EchoEdge> echoEdges;
     std::vector<std::pair<short, short>> echoOwnRows;
+    // The own columns' edges by row, for the columns last summed (`echoOwnWindow`), and the
+    // notes (places in byLeft) summed into them: while the columns stay, a playhead moving on
+    // only adds notes, and only the rows those touch are run through again.
+    std::uint64_t echoOwnWindow = 0;
+    std::vector<std::vector<EchoEdge>> echoOwnRowEdges;
+    std::vector<int> echoOwnSummed;
+    std::vector<int> echoOwnTouched; // the rows the notes added by a paint touch
     // The echo gradient's colours as the renderer looks them up, for one colour and length.
     std::vector<juce::PixelARGB> echoTable;
     std::uint64_t echoTableKey = 0;

@@ -1,5 +1,6 @@
 // The lane painter: the face key and bake, the four passes and the chips.
 #include "lanes/LanePaint.h"
+#include "lanes/LaneBlends.h"
 #include "lanes/LaneLed.h"
 #include "lanes/PixelBlend.h"
 #include "theme/DeviceStyle.h"
@@ -46,6 +47,36 @@ int levelStep (float meterDb)
 float levelLight (float meterDb)
 {
     return (float) levelStep (meterDb) / 16.0f;
+}
+
+// A target row's pixels as the 32-bit words they are stored in (PixelARGB is a packed
+// 32-bit pixel; the rows the renderer hands out are word aligned).
+juce::uint32* wordsOf (void* pixels)
+{
+    return static_cast<juce::uint32*> (pixels);
+}
+
+bool inPlaceBlendsOn = true;
+
+// Draws an ARGB picture with its top left corner at (x, y) as g.drawImageAt draws it at
+// full opacity. Where the renderer hands out the target's rows (the software renderer
+// with a translation and a rectangle clip), each pixel is blended in place with the
+// renderer's own arithmetic, without its edge table: the same pixels, a fraction of the
+// work for the small pictures a playing tick draws (meter, LED, glow, rims).
+void blendPictureAt (juce::Graphics& g, const juce::Image& picture, int x, int y)
+{
+    g.setOpacity (1.0f); // an image is drawn at the current colour's alpha
+    if (inPlaceBlendsOn && picture.getFormat() == juce::Image::ARGB)
+    {
+        const juce::Image::BitmapData in (picture, juce::Image::BitmapData::readOnly);
+        auto row = [&] (int ty, int tx, int width, juce::PixelARGB* target) {
+            blendPixels (wordsOf (target),
+                         reinterpret_cast<const juce::uint32*> (in.getPixelPointer (tx - x, ty - y)), width);
+        };
+        if (theme::forEachTargetRow (g, { x, y, picture.getWidth(), picture.getHeight() }, std::ref (row)))
+            return;
+    }
+    g.drawImageAt (picture, x, y);
 }
 
 bool hasContent (const LanePaintState& s)
@@ -148,8 +179,7 @@ void drawLaneMeter (juce::Graphics& g, juce::Rectangle<float> area, float level,
         }
         it = sprites.emplace (key, sprite).first;
     }
-    g.setOpacity (1.0f); // an image is drawn at the current colour's alpha
-    g.drawImageAt (it->second, (int) area.getX() - margin, (int) area.getY() - margin);
+    blendPictureAt (g, it->second, (int) area.getX() - margin, (int) area.getY() - margin);
 }
 
 bool ledPicturesOn = true;
@@ -184,11 +214,23 @@ void drawLaneLed (juce::Graphics& g, const LanePaintState& s, float cx, float cy
         juce::Graphics gl (picture);
         theme::drawLed (gl, colour, s.selected, (float) px, (float) py, radius);
     }
-    g.setOpacity (1.0f);
-    g.drawImageAt (picture, x - px, y - py);
+    blendPictureAt (g, picture, x - px, y - py);
 }
 
-void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int hw)
+// A dark LED (an unselected lane's) sits still under nothing that moves while the faces
+// stay: it is baked into the header picture. A lit one is drawn on every paint, on top of
+// the selection's outline and the meter's glow that its own glow meets.
+bool ledInHeader (const LanePaintState& s)
+{
+    return s.track != nullptr && s.height >= 34 && ! s.selected && ! s.dropHover;
+}
+
+void drawHeaderLed (juce::Graphics& g, const LanePaintState& s, int hw)
+{
+    drawLaneLed (g, s, (float) hw - (float) juce::jmin (hw, 6) - 9.0f, 9.0f);
+}
+
+void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, int hw, bool ledBaked)
 {
     const int h = s.height;
     const float m = (float) juce::jmin (hw, 6);
@@ -203,8 +245,8 @@ void meterAndLed (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
     // What the meter's column now shows (a paint clipped away from it shows nothing new there).
     if (g.clipRegionIntersects ({ hw - (int) m - 3, 0, (int) m + 6, h }))
         cache.shownLevels = levelLookOf (s.meterDb, s.peakHoldDb, s.width, s.height);
-    if (h >= 34)
-        drawLaneLed (g, s, (float) hw - m - 9.0f, 9.0f);
+    if (h >= 34 && ! (ledBaked && ledInHeader (s)))
+        drawHeaderLed (g, s, hw);
     if (h >= 22 && h <= 33 && ! s.selected)
         theme::drawCategoryIcon (g, trackStyleFor (s.track->name, s.track->sourceRef), s.colour.brighter (0.25f),
                                  { 8.0f, (float) h / 2.0f - 6.0f, 12.0f, 12.0f });
@@ -341,95 +383,58 @@ void addOutlineEdges (const juce::Path& path, int top, int rows, std::vector<Lan
     }
 }
 
-// The coverage of outlines (edges as addOutlineEdges makes them) over the columns
-// [left, left + width) and rows [top, top + rows), pixel for pixel as juce::EdgeTable
-// fills their path with non-zero winding: edges cut to the columns, sorted and summed
-// along each row, then run through. `edges` is reordered; `out` is rows x width bytes.
-void coverFromEdges (std::vector<LanePaintCache::EchoEdge>& edges, int left, int width, int rows,
-                     std::vector<juce::uint8>& out)
+// One row's coverage of outlines (edges as addOutlineEdges makes them) over the columns
+// [left, left + width), pixel for pixel as juce::EdgeTable fills their path with non-zero
+// winding: the row's edges, cut to the columns and sorted by x, are summed (equal
+// positions merged) and run through into `line` (width bytes; null: the row lies outside,
+// nothing is written). The edges are overwritten.
+void coverOneRow (LanePaintCache::EchoEdge* edges, size_t count, int left, int width, juce::uint8* line)
 {
-    out.assign ((size_t) (width * rows), 0);
-    const int leftLimit = 256 * left, rightLimit = 256 * (left + width);
-    // Sorted by row (counted into place: rows are few), then along each row by x.
-    // Scratch kept between calls (message thread).
-    static std::vector<LanePaintCache::EchoEdge> sorted;
-    static std::vector<int> rowStart;
-    rowStart.assign ((size_t) rows + 2, 0);
-    for (auto& edge : edges)
-    {
-        edge.x = edge.x < leftLimit ? leftLimit : (edge.x >= rightLimit ? rightLimit - 1 : edge.x);
-        ++rowStart[(size_t) juce::jlimit (0, rows, edge.row) + 1];
-    }
-    for (size_t r = 1; r < rowStart.size(); ++r)
-        rowStart[r] += rowStart[r - 1];
-    sorted.resize (edges.size());
-    for (const auto& edge : edges)
-        sorted[(size_t) rowStart[(size_t) juce::jlimit (0, rows, edge.row)]++] = edge;
-    for (size_t a = 0, b = 0; a < sorted.size(); a = b)
-    {
-        while (b < sorted.size() && sorted[b].row == sorted[a].row)
-            ++b;
-        if (b - a > 12)
-            std::sort (sorted.begin() + (std::ptrdiff_t) a, sorted.begin() + (std::ptrdiff_t) b,
-                       [] (const auto& p, const auto& q) { return p.x < q.x; });
-        else
-            for (size_t k = a + 1; k < b; ++k)
-                for (size_t m = k; m > a && sorted[m].x < sorted[m - 1].x; --m)
-                    std::swap (sorted[m], sorted[m - 1]);
-    }
-    edges.swap (sorted);
-    auto put = [&] (juce::uint8* line, int x, int level) {
+    if (count == 0)
+        return;
+    auto put = [&] (int x, int level) {
         if (x >= left && x < left + width)
             line[x - left] = (juce::uint8) juce::jlimit (0, 255, level);
     };
-    for (size_t i = 0; i < edges.size();)
+    // Relative windings to levels: equal positions merged, the running sum's size, at most 255.
+    size_t n = 0;
+    int level = 0;
+    const int row = edges[0].row;
+    for (size_t k = 0; k < count;)
     {
-        const int row = edges[i].row;
-        size_t end = i;
-        while (end < edges.size() && edges[end].row == row)
-            ++end;
-        // Relative windings to levels: equal positions merged, the running sum's size, at most 255.
-        size_t n = 0;
-        int level = 0;
-        for (size_t k = i; k < end;)
-        {
-            const int x = edges[k].x;
-            while (k < end && edges[k].x == x)
-                level += edges[k++].level;
-            const int size = std::abs (level);
-            edges[i + n++] = { row, x, size >= 256 ? 255 : size };
-        }
-        edges[i + n - 1].level = 0;
-        if (row >= 0 && row < rows && n > 1)
-        {
-            auto* line = out.data() + (size_t) (row * width);
-            int x = edges[i].x, sum = 0;
-            for (size_t k = 0; k + 1 < n; ++k)
-            {
-                const int lvl = edges[i + k].level, endX = edges[i + k + 1].x;
-                const int endOfRun = endX / 256;
-                if (endOfRun == x / 256)
-                    sum += (endX - x) * lvl;
-                else
-                {
-                    sum += (0x100 - (x & 0xff)) * lvl;
-                    sum /= 256;
-                    x /= 256;
-                    if (sum > 0)
-                        put (line, x, sum >= 255 ? 255 : sum);
-                    if (lvl > 0)
-                        for (int px = x + 1; px < endOfRun; ++px)
-                            put (line, px, lvl);
-                    sum = (endX & 0xff) * lvl;
-                }
-                x = endX;
-            }
-            sum /= 256;
-            if (sum > 0)
-                put (line, x / 256, sum >= 255 ? 255 : sum);
-        }
-        i = end;
+        const int x = edges[k].x;
+        while (k < count && edges[k].x == x)
+            level += edges[k++].level;
+        const int size = std::abs (level);
+        edges[n++] = { row, x, size >= 256 ? 255 : size };
     }
+    edges[n - 1].level = 0;
+    if (line == nullptr || n < 2)
+        return;
+    int x = edges[0].x, sum = 0;
+    for (size_t k = 0; k + 1 < n; ++k)
+    {
+        const int lvl = edges[k].level, endX = edges[k + 1].x;
+        const int endOfRun = endX / 256;
+        if (endOfRun == x / 256)
+            sum += (endX - x) * lvl;
+        else
+        {
+            sum += (0x100 - (x & 0xff)) * lvl;
+            sum /= 256;
+            x /= 256;
+            if (sum > 0)
+                put (x, sum >= 255 ? 255 : sum);
+            if (lvl > 0)
+                for (int px = x + 1; px < endOfRun; ++px)
+                    put (px, lvl);
+            sum = (endX & 0xff) * lvl;
+        }
+        x = endX;
+    }
+    sum /= 256;
+    if (sum > 0)
+        put (x / 256, sum >= 255 ? 255 : sum);
 }
 
 // The first and end row holding any coverage in each of `width` columns (rows x width bytes).
@@ -575,16 +580,37 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
             if (fromEdges)
             {
                 const auto& byLeft = cache.echoTileIndex[index].byLeft;
-                if (cache.echoEdgeTile != index)
+                const bool newTile = cache.echoEdgeTile != index;
+                if (newTile)
                 {
                     cache.echoEdgeTile = index;
                     cache.echoEdges.clear();
                     cache.echoEdgeSpans.assign (byLeft.size(), { -1, 0 });
                 }
-                auto& own = cache.echoOwnEdges;
-                own.clear();
+                // While the columns stay, no note leaves them as the playhead moves on: the
+                // notes summed last time are kept, the new ones added to the rows they touch.
+                auto& rowEdges = cache.echoOwnRowEdges;
+                auto& summed = cache.echoOwnSummed;
+                const auto window = PaintKey().add (cache.echoKey).add (index).add (tilesEnd).add (areaRight).add (rows).value;
+                const bool adds = ! newTile && window == cache.echoOwnWindow && (int) cache.echoOwnCover.size() == ownWidth * rows
+                                  && (int) rowEdges.size() == rows
+                                  && std::includes (started.begin(), started.end(), summed.begin(), summed.end());
+                if (! adds)
+                {
+                    cache.echoOwnWindow = window;
+                    summed.clear();
+                    rowEdges.resize ((size_t) rows);
+                    for (auto& r : rowEdges)
+                        r.clear();
+                    cache.echoOwnCover.assign ((size_t) (ownWidth * rows), 0);
+                }
+                auto& touched = cache.echoOwnTouched;
+                touched.clear();
+                const int leftLimit = 256 * tilesEnd, rightLimit = 256 * areaRight;
                 for (const int j : started)
                 {
+                    if (std::binary_search (summed.begin(), summed.end(), j))
+                        continue;
                     auto& span = cache.echoEdgeSpans[(size_t) j];
                     if (span.first < 0)
                     {
@@ -598,28 +624,54 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
                     }
                     // A curved corner leaves dozens of edges a row; those left or right of the
                     // columns land on their first or last position, so each side is one sum.
-                    const int leftLimit = 256 * tilesEnd, rightLimit = 256 * areaRight;
                     const auto* edge = cache.echoEdges.data() + span.first;
                     for (int a = 0; a < span.second;)
                     {
                         const int row = edge[a].row;
                         int leftSum = 0, rightSum = 0;
+                        auto* into = row >= 0 && row < rows ? &rowEdges[(size_t) row] : nullptr;
                         for (; a < span.second && edge[a].row == row; ++a)
                         {
                             if (edge[a].x <= leftLimit)
                                 leftSum += edge[a].level;
                             else if (edge[a].x >= rightLimit - 1)
                                 rightSum += edge[a].level;
-                            else
-                                own.push_back (edge[a]);
+                            else if (into != nullptr)
+                                into->push_back (edge[a]);
                         }
+                        if (into == nullptr)
+                            continue;
                         if (leftSum != 0)
-                            own.push_back ({ row, leftLimit, leftSum });
+                            into->push_back ({ row, leftLimit, leftSum });
                         if (rightSum != 0)
-                            own.push_back ({ row, rightLimit - 1, rightSum });
+                            into->push_back ({ row, rightLimit - 1, rightSum });
+                        touched.push_back (row);
                     }
                 }
-                coverFromEdges (own, tilesEnd, ownWidth, rows, cache.echoOwnCover);
+                summed.assign (started.begin(), started.end());
+                // Every row when the columns changed, else the rows the new notes touch.
+                auto runRow = [&] (int row) {
+                    static std::vector<LanePaintCache::EchoEdge> scratch; // message thread
+                    const auto& edges = rowEdges[(size_t) row];
+                    scratch.assign (edges.begin(), edges.end());
+                    std::sort (scratch.begin(), scratch.end(), [] (const auto& a, const auto& b) { return a.x < b.x; });
+                    auto* line = cache.echoOwnCover.data() + (size_t) (row * ownWidth);
+                    std::fill (line, line + ownWidth, (juce::uint8) 0);
+                    coverOneRow (scratch.data(), scratch.size(), tilesEnd, ownWidth, line);
+                };
+                if (! adds)
+                {
+                    for (int row = 0; row < rows; ++row)
+                        if (! rowEdges[(size_t) row].empty())
+                            runRow (row);
+                }
+                else
+                {
+                    std::sort (touched.begin(), touched.end());
+                    for (size_t i = 0; i < touched.size(); ++i)
+                        if (i == 0 || touched[i] != touched[i - 1])
+                            runRow (touched[i]);
+                }
             }
             else
             {
@@ -678,8 +730,12 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         }
     }
     std::array<juce::PixelARGB, 80> colours; // per strip column (the strip is 73 wide)
+    std::array<juce::uint32, 80> words; // the same colours as stored words
     for (int i = 0; i < juce::jmin (area.getWidth(), (int) colours.size()); ++i)
+    {
         colours[(size_t) i] = table[juce::jlimit (0, entries, ((area.getX() + i) * step - start) >> 12)];
+        words[(size_t) i] = colours[(size_t) i].getNativeARGB();
+    }
     // First the box of columns and rows that hold any coverage, then the pixels inside it.
     auto coverRow = [&] (const Run& run, int j) -> const juce::uint8* {
         const int ty = area.getY() + j - top;
@@ -727,9 +783,16 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
             const auto* cover = coverRow (run, j);
             if (cover == nullptr)
                 continue;
+            // pixelOf and PixelARGB::blend in one, two channels a word: a pixel with no
+            // coverage blends nothing, so every pixel takes the same steps.
+            auto* out = wordsOf (target) - first;
             for (int i = juce::jmax (run.from, first), to = juce::jmin (run.to, first + width); i < to; ++i)
-                if (cover[i] != 0)
-                    target[i - first].blend (pixelOf (cover[i], i));
+            {
+                const juce::uint32 level = cover[i], c = words[(size_t) i];
+                const juce::uint32 part = ((((c & 0x00ff00ffu) * level) >> 8) & 0x00ff00ffu)
+                                          | ((((c >> 8) & 0x00ff00ffu) * level) & 0xff00ff00u);
+                out[i] = blendedPixel (out[i], level >= 255 ? c : part);
+            }
         }
     };
     // Through a reference: the callable is too big for std::function's own storage.
@@ -819,8 +882,7 @@ void playheadGlow (juce::Graphics& g, const LanePaintCache& cache, float x, juce
         gi.setGradientFill (gradient (start, to));
         gi.fillRect (juce::Rectangle<float> (start, 0.0f, to - start, (float) height));
     }
-    g.setOpacity (1.0f);
-    g.drawImageAt (image, left, (int) canvas.getY());
+    blendPictureAt (g, image, left, (int) canvas.getY());
 }
 
 void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache)
@@ -893,6 +955,11 @@ void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaint
     }
 }
 } // namespace
+
+void setInPlaceBlends (bool on) noexcept
+{
+    inPlaceBlendsOn = on;
+}
 
 void setLedPictures (bool on) noexcept
 {
@@ -1300,7 +1367,7 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
     // the top pass draws them: a copy under it would be hidden, and a copy baked into a face
     // could show a stale level through the meter's unlit segments.
     if (pass == 3 && s.track != nullptr && headerVisible)
-        meterAndLed (g, s, cache, hw);
+        meterAndLed (g, s, cache, hw, headerBaked);
 }
 
 // The pixels of an image around its opaque middle `core` that are not transparent:
@@ -1335,7 +1402,7 @@ void drawPieces (juce::Graphics& g, const std::vector<ImagePiece>& pieces, juce:
     {
         const auto at = origin + piece.at;
         if (g.clipRegionIntersects ({ at.x, at.y, piece.image.getWidth(), piece.image.getHeight() }))
-            g.drawImageAt (piece.image, at.x, at.y);
+            blendPictureAt (g, piece.image, at.x, at.y);
     }
 }
 
@@ -1441,6 +1508,7 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
     PaintKey k;
     k.add (cache.faceBakes).add (washByte).add (lights.glow).add (lights.bar);
     addChipsKey (k, s);
+    k.add (ledInHeader (s)).add (ledPicturesOn); // the LED baked in, and how it was drawn
     const auto key = k.value;
     if (key == cache.headerKey && cache.header.isValid())
     {
@@ -1494,6 +1562,8 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
     levelLights (gh, s);
     chipsAndProps (gh, s, cache, true);
     cache.headerChips = cache.chips;
+    if (ledInHeader (s))
+        drawHeaderLed (gh, s, hw);
 
     // The opaque middle (inside the lane body's rounded corners and its first and
     // last rows), kept only when every pixel there is.
@@ -1610,6 +1680,9 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
     if (g.getClipBounds().isEmpty())
         return;
     Timed all ("lane.all");
+    // The stored pictures are drawn at the current colour's opacity: whatever colour the
+    // caller's context was left with, a lane draws them whole.
+    g.setOpacity (1.0f);
     const float scale = juce::jlimit (0.5f, 4.0f, theme::displayScale (g));
     const auto key = faceKeyFor (s, scale);
     if (key != cache.faceKey || ! cache.faceA.isValid() || ! cache.faceB.isValid())

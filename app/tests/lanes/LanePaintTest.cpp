@@ -2,6 +2,8 @@
 // state at a fixed time: decisions as tables, pictures measured by pixels.
 #include "../TestSupport.h"
 #include "../theme/ThemeTestSupport.h"
+#include "lanes/LaneBlends.h"
+#include "lanes/LaneGeometry.h"
 #include "lanes/LanePaint.h"
 #include "lanes/LaneLed.h"
 #include "lanes/PixelBlend.h"
@@ -1121,6 +1123,8 @@ TEST (LanePainting, TheEchosOwnColumnsFromStoredOutlinesMatchTheFilledPathExactl
         { "tall lane, wide notes", &dense, 900, 200, 500.0, 0.0, 6.0, 20.1, 0.37 },
         { "overlapping chords across a tile edge", &chords, 900, 44, 60.0, 0.0, 14.0, 2.5, 0.05 },
         { "scrolled, under the header", &chords, 800, 60, 60.0, 7.5, 9.0, 8.0, 0.11 },
+        { "the playhead stepping back", &dense, 600, 80, 500.0, 0.0, 0.0, 90.3, -0.25 },
+        { "the playhead skipping half a pixel a tick", &dense, 600, 80, 500.0, 0.0, 0.0, 40.1, 1.3 },
     };
     for (const auto& k : cases)
     {
@@ -1163,6 +1167,187 @@ TEST (LanePainting, TheLedFromItsPictureMatchesTheDrawnOne)
         }
     }
     EXPECT_GE (ledPictureCount(), 2); // lit and dark, stored once for every lane
+}
+
+// Notes dense enough that the playhead's echo covers much of its strip and notes
+// start inside the playhead's own pixel on most ticks (as in a long song seen whole).
+SongTrack tickTrack()
+{
+    SongTrack t;
+    t.name = "keys";
+    juce::Random random (5);
+    for (int i = 0; i < 400; ++i)
+        t.notes.push_back (note (i * 0.2 + random.nextDouble() * 0.05, 0.1 + random.nextDouble() * 0.6, 40 + random.nextInt (30),
+                                 0.3 + 0.7 * random.nextDouble()));
+    return t;
+}
+
+TEST (LanePainting, PicturesBlendedInPlaceMatchDrawImageAt)
+{
+    const auto t = tickTrack();
+    struct Case
+    {
+        const char* what;
+        int width, height;
+        bool selected;
+        double playhead, viewStart, pixelsPerBeat;
+        float meterDb, peakDb, scale;
+        bool twoRectangles; // the clip: two rectangles with a gap (the renderer hands out each one's rows)
+    } cases[] = {
+        { "quiet, the playhead mid canvas", 900, 80, false, 40.3, 0.0, 0.0, -100.0f, -100.0f, 1.0f, false },
+        { "loud with a peak mark, a lit LED", 900, 80, true, 12.0, 0.0, 0.0, -4.0f, -1.0f, 1.0f, false },
+        { "the playhead by the canvas's left edge", 900, 80, false, 0.4, 0.0, 0.0, -20.0f, -12.0f, 1.0f, false },
+        { "scrolled and zoomed", 900, 60, false, 9.05, 8.5, 25.0, -8.0f, -3.0f, 1.0f, false },
+        { "compact lane", 700, 40, true, 52.6, 0.0, 0.0, -10.0f, -6.0f, 1.0f, false },
+        { "a clip of two rectangles", 900, 80, false, 40.3, 0.0, 0.0, -6.0f, -2.0f, 1.0f, true },
+        { "retina: drawImageAt either way", 500, 60, false, 6.0, 0.0, 0.0, -6.0f, -2.0f, 2.0f, false },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto s = stateOf (&t, k.width, k.height);
+        s.lengthBeats = 80.0;
+        s.selected = k.selected;
+        s.playheadBeat = k.playhead;
+        s.viewStartBeat = k.viewStart;
+        s.pixelsPerBeat = k.pixelsPerBeat;
+        s.meterDb = k.meterDb;
+        s.peakHoldDb = k.peakDb;
+        // In place; drawn by drawImageAt; and through a clip made of a path, where the
+        // renderer hands out no rows and everything (the echo too) is drawn as an image
+        // (the echo's offsets and coverage are checked there, its arithmetic below).
+        LanePaintCache inPlace, drawn, pathClipped;
+        auto paint = [&] (LanePaintCache& cache, bool blendInPlace, bool clipByPath) {
+            setInPlaceBlends (blendInPlace);
+            Canvas c (k.width, k.height, k.scale, juce::Colours::black);
+            juce::RectangleList<int> clip ({ 0, 0, k.width, k.height });
+            if (k.twoRectangles)
+            {
+                clip = juce::RectangleList<int> ({ 0, 0, 230, k.height });
+                clip.add ({ k.width / 2 - 60, 3, 200, k.height - 10 });
+            }
+            if (clipByPath)
+                c.g.reduceClipRegion (clip.toPath());
+            else
+                c.g.reduceClipRegion (clip);
+            paintLane (c.g, s, cache);
+            setInPlaceBlends (true);
+            return c.image;
+        };
+        for (int run = 0; run < 2; ++run) // cold, then warm
+        {
+            const auto expected = paint (inPlace, true, false);
+            EXPECT_EQ (largestChannelDifference (expected, paint (drawn, false, false)), 0) << run;
+            // (Under a path clip the renderer rasterises the playhead's band and line, rectangles
+            // on fractional pixels, a level or two apart from a rectangle clip.)
+            EXPECT_LE (largestChannelDifference (expected, paint (pathClipped, true, true)), 2) << run;
+        }
+    }
+}
+
+TEST (LanePainting, StoredPicturesAreDrawnWholeWhateverColourTheContextHolds)
+{
+    // A parent's paint can leave a translucent colour in the context a lane paints
+    // through; the lane's stored pictures (header, body) must still be drawn whole.
+    const auto t = tickTrack();
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        auto s = stateOf (&t, 700, 80);
+        s.lengthBeats = 80.0;
+        s.playheadBeat = 30.0;
+        s.meterDb = -9.0f;
+        LanePaintCache plain, tinted;
+        for (int run = 0; run < 2; ++run) // cold, then warm
+        {
+            Canvas a (700, 80, scale, juce::Colours::black), b (700, 80, scale, juce::Colours::black);
+            paintLane (a.g, s, plain);
+            b.g.setColour (juce::Colours::white.withAlpha (0.3f));
+            paintLane (b.g, s, tinted);
+            EXPECT_EQ (largestChannelDifference (a.image, b.image), 0) << run;
+        }
+    }
+}
+
+// What one playing tick asks a lane to repaint: the header's parts whose look moved (as
+// the lane's showLevels asks) and the playhead's strips at the old and the new beat
+// (as the window's pulse asks: 76 px left of the playhead's column, 82 wide).
+juce::RectangleList<int> tickAreas (const LanePaintState& before, const LanePaintState& after, const LanePaintCache& cache)
+{
+    juce::RectangleList<int> areas;
+    const auto& shown = cache.shownLevels;
+    areas.add (shown.meterLit < 0 ? juce::Rectangle<int> (0, 0, juce::jmin (after.width, 214), after.height)
+                                  : levelRepaintArea (shown, levelLookOf (after.meterDb, after.peakHoldDb, after.width, after.height)));
+    for (const auto* s : { &before, &after })
+        if (s->playheadBeat >= 0.0)
+        {
+            const int x = (int) beatToX ({ s->width, s->height, s->viewStartBeat, s->pixelsPerBeat, s->lengthBeats }, s->playheadBeat);
+            areas.add ({ x - 76, 0, 82, s->height });
+        }
+    return areas;
+}
+
+TEST (LanePainting, ATickRepaintedOnlyWhereItAsksMatchesAWholePaint)
+{
+    const auto t = tickTrack();
+    struct Case
+    {
+        const char* what;
+        int width, height;
+        bool selected;
+        double viewStart, pixelsPerBeat, from, step;
+        std::vector<std::pair<float, float>> levels; // level and peak, tick by tick
+    } cases[] = {
+        { "the lights and wash step each tick, the playhead by the header", 900, 80, false, 0.0, 0.0, 0.3, 0.25,
+          { { -12.0f, -6.0f }, { -15.0f, -6.0f }, { -12.0f, -6.0f }, { -15.0f, -5.0f } } },
+        { "a meter segment and the peak mark only", 900, 80, false, 0.0, 0.0, 30.0, 0.25,
+          { { -20.0f, -10.0f }, { -21.5f, -10.0f }, { -21.5f, -11.0f }, { -20.0f, -30.0f } } },
+        { "a selected lane with its lit LED, loud", 900, 80, true, 0.0, 0.0, 20.0, 0.3,
+          { { -4.0f, -1.0f }, { -2.0f, -0.5f }, { -6.0f, -0.5f }, { -1.0f, -0.2f } } },
+        { "silent: only the strips", 900, 80, false, 0.0, 0.0, 55.5, 0.25,
+          { { -100.0f, -100.0f }, { -100.0f, -100.0f }, { -100.0f, -100.0f } } },
+        { "scrolled: the echo reaches under the header", 900, 60, false, 8.5, 25.0, 9.05, 0.11,
+          { { -8.0f, -3.0f }, { -11.0f, -3.0f }, { -8.0f, -4.0f } } },
+        { "compact lane", 700, 40, false, 0.0, 0.0, 52.6, 0.2, { { -10.0f, -6.0f }, { -14.0f, -6.0f }, { -30.0f, -7.0f } } },
+        { "the playhead jumps", 900, 80, false, 0.0, 0.0, 10.0, 40.0, { { -12.0f, -6.0f }, { -15.0f, -6.0f }, { -12.0f, -6.0f } } },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto s = stateOf (&t, k.width, k.height);
+        s.lengthBeats = 80.0;
+        s.selected = k.selected;
+        s.viewStartBeat = k.viewStart;
+        s.pixelsPerBeat = k.pixelsPerBeat;
+        s.playheadBeat = k.from;
+        s.meterDb = k.levels.front().first;
+        s.peakHoldDb = k.levels.front().second;
+        // Two caches with one history: one repaints the old picture where the tick asks,
+        // the other paints each tick whole.
+        LanePaintCache partial, whole;
+        Canvas shown (k.width, k.height, 1.0f, juce::Colours::black);
+        paintLane (shown.g, s, partial);
+        laneOf (s, whole);
+        for (size_t tick = 1; tick < k.levels.size(); ++tick)
+        {
+            SCOPED_TRACE (tick);
+            const auto before = s;
+            s.playheadBeat += k.step;
+            s.meterDb = k.levels[tick].first;
+            s.peakHoldDb = k.levels[tick].second;
+            {
+                juce::Graphics::ScopedSaveState save (shown.g);
+                shown.g.reduceClipRegion (tickAreas (before, s, partial));
+                shown.g.fillAll (juce::Colours::black); // the window's backdrop under the areas
+                paintLane (shown.g, s, partial);
+            }
+            Canvas fresh (k.width, k.height, 1.0f, juce::Colours::black);
+            paintLane (fresh.g, s, whole);
+            // The selection's outline is a stroke drawn over the lane on each paint: where an
+            // area's edge cuts it, the renderer's antialiasing there moves by a level or three.
+            EXPECT_LE (largestChannelDifference (shown.image, fresh.image), k.selected ? 3 : 0);
+        }
+    }
 }
 
 // The largest difference of one stored (premultiplied) channel between two
