@@ -14,6 +14,8 @@ packages=(
   faust libfaust2 faust-common librubberband-dev libsoundtouch-dev libsamplerate0-dev ableton-link-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the check that unity batches meet no clashing file-local names (scripts/unity_clashes.py)
+  universal-ctags
   # the session benchmark's run through a paced JACK server (scripts/bench-session.sh)
   jackd2
   # fonts embedded into the program

@@ -5,7 +5,7 @@ namespace mivodaw
 {
 namespace
 {
-juce::String fixed (double v, int decimals)
+juce::String askFixed (double v, int decimals)
 {
     char buffer[64];
     std::snprintf (buffer, sizeof (buffer), decimals == 3 ? "%.3f" : "%.2f", v);
@@ -122,8 +122,8 @@ juce::StringArray askSelectionEntries (const Song& song, const UiSelection& ui)
     juce::StringArray out;
     addFocusEntries (song, ui, out);
     if (ui.loopRangeValid())
-        out.add ("{\"type\": \"timeRange\", \"startBeat\": " + fixed (ui.loopStart, 2)
-                 + ", \"endBeat\": " + fixed (ui.loopEnd, 2) + "}");
+        out.add ("{\"type\": \"timeRange\", \"startBeat\": " + askFixed (ui.loopStart, 2)
+                 + ", \"endBeat\": " + askFixed (ui.loopEnd, 2) + "}");
     addPinEntries (ui, out);
     if (ui.railId.isNotEmpty())
         out.add (libraryEntry (ui.railSection, ui.railId));
@@ -137,12 +137,12 @@ juce::StringArray askSelectionEntries (const Song& song, const UiSelection& ui)
 juce::String askTransportObject (const UiSelection& ui)
 {
     juce::String t;
-    t << "{\"playheadBeats\": " << fixed (ui.hasEdit ? ui.playheadBeats : 0.0, 3)
+    t << "{\"playheadBeats\": " << askFixed (ui.hasEdit ? ui.playheadBeats : 0.0, 3)
       << ", \"isPlaying\": " << ((ui.hasEdit && ui.playing) ? "true" : "false");
     if (ui.loopButtonOn && ui.loopRangeValid())
-        t << ", \"loopStartBeat\": " << fixed (ui.loopStart, 2) << ", \"loopEndBeat\": " << fixed (ui.loopEnd, 2);
-    t << ", \"viewStartBeat\": " << fixed (ui.viewStartBeat, 2)
-      << ", \"viewEndBeat\": " << fixed (ui.viewStartBeat + ui.visibleBeats, 2) << "}";
+        t << ", \"loopStartBeat\": " << askFixed (ui.loopStart, 2) << ", \"loopEndBeat\": " << askFixed (ui.loopEnd, 2);
+    t << ", \"viewStartBeat\": " << askFixed (ui.viewStartBeat, 2)
+      << ", \"viewEndBeat\": " << askFixed (ui.viewStartBeat + ui.visibleBeats, 2) << "}";
     return t;
 }
 

@@ -5,7 +5,7 @@ namespace mivodaw
 {
 namespace
 {
-    bool validTrack (const Song& song, int i) { return juce::isPositiveAndBelow (i, (int) song.tracks.size()); }
+    bool pinTrackValid (const Song& song, int i) { return juce::isPositiveAndBelow (i, (int) song.tracks.size()); }
     juce::String nameOf (const Song& song, int i) { return song.tracks[(size_t) i].name; }
 
     juce::String notesPin (const Song& song, int track, size_t count)
@@ -15,7 +15,7 @@ namespace
 
     void addFocus (juce::StringArray& out, const Song& song, const UiSelection& ui, int currentTrack)
     {
-        if (ui.rollShowing && validTrack (song, ui.rollTrack))
+        if (ui.rollShowing && pinTrackValid (song, ui.rollTrack))
         {
             if (ui.rollNotes.empty())
                 out.add ("track#" + juce::String (ui.rollTrack) + "|" + nameOf (song, ui.rollTrack));
@@ -34,7 +34,7 @@ namespace
         if (tracksWithNotes > 0 && tracksWithNotes < 4)
         {
             for (const auto& [track, notes] : ui.blockNotes)
-                if (! notes.empty() && validTrack (song, track))
+                if (! notes.empty() && pinTrackValid (song, track))
                     out.add (notesPin (song, track, notes.size()));
             return;
         }
@@ -47,10 +47,10 @@ namespace
         if (ui.trackSelectionLive && ! ui.selectedTracks.empty())
         {
             auto trackPin = [&song] (int t) { return "track#" + juce::String (t) + "|" + nameOf (song, t); };
-            if (ui.selectedTracks.count (currentTrack) > 0 && validTrack (song, currentTrack))
+            if (ui.selectedTracks.count (currentTrack) > 0 && pinTrackValid (song, currentTrack))
                 out.add (trackPin (currentTrack));
             for (auto t : ui.selectedTracks)
-                if (t != currentTrack && validTrack (song, t))
+                if (t != currentTrack && pinTrackValid (song, t))
                     out.add (trackPin (t));
         }
     }
@@ -64,7 +64,7 @@ namespace
                 return juce::isPositiveAndBelow (ui.rackOwner, (int) song.buses.size()) ? &song.buses[(size_t) ui.rackOwner].fx
                                                                                         : nullptr;
             case UiSelection::RackTarget::track:
-                return validTrack (song, ui.rackOwner) ? &song.tracks[(size_t) ui.rackOwner].fx : nullptr;
+                return pinTrackValid (song, ui.rackOwner) ? &song.tracks[(size_t) ui.rackOwner].fx : nullptr;
         }
         return nullptr;
     }
@@ -80,7 +80,7 @@ juce::String rackTargetLabel (const Song& song, const UiSelection& ui)
         case UiSelection::RackTarget::bus:
             return juce::isPositiveAndBelow (ui.rackOwner, (int) song.buses.size()) ? "bus:" + song.buses[(size_t) ui.rackOwner].id
                                                                                     : juce::String ("bus:?");
-        case UiSelection::RackTarget::track: return validTrack (song, ui.rackOwner) ? nameOf (song, ui.rackOwner) : juce::String ("?");
+        case UiSelection::RackTarget::track: return pinTrackValid (song, ui.rackOwner) ? nameOf (song, ui.rackOwner) : juce::String ("?");
     }
     return {};
 }
@@ -115,7 +115,7 @@ juce::StringArray automaticPins (const Song& song, const Song& heard, const UiSe
         out.add ("fx|" + label);
     }
 
-    if (validTrack (song, ui.gridTrack) && ui.gridScene >= 0)
+    if (pinTrackValid (song, ui.gridTrack) && ui.gridScene >= 0)
         out.add ("slot#" + juce::String (ui.gridTrack) + "|" + nameOf (song, ui.gridTrack) + " : scene "
                  + juce::String (ui.gridScene + 1));
     return out;

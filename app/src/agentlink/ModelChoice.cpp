@@ -8,7 +8,7 @@ namespace
 {
     constexpr const char* topModel = "claude-fable-5";
 
-    juce::String textOf (const juce::var& object, const char* key)
+    juce::String modelTextOf (const juce::var& object, const char* key)
     {
         const auto v = object.getProperty (key, {});
         return v.isVoid() ? juce::String() : v.toString();
@@ -46,12 +46,12 @@ std::vector<ModelEntry> parseCodexModels (const juce::var& cache)
     {
         if (! isJsonObject (element) || element.isArray())
             continue;
-        if (textOf (element, "visibility") != "list")
+        if (modelTextOf (element, "visibility") != "list")
             continue;
-        const auto slug = textOf (element, "slug");
+        const auto slug = modelTextOf (element, "slug");
         if (! (slug.startsWith ("gpt-") || slug.startsWith ("codex-")))
             continue;
-        auto label = textOf (element, "display_name");
+        auto label = modelTextOf (element, "display_name");
         if (label.isEmpty())
             label = slug;
         out.push_back ({ label.replace ("-Codex-", "-"), "codex:" + slug });

@@ -8,7 +8,7 @@ namespace
 {
     constexpr std::size_t answerMaxBytes = 1 << 20;
 
-    juce::String textOf (const juce::var& object, const char* key)
+    juce::String routeTextOf (const juce::var& object, const char* key)
     {
         const auto v = object.getProperty (key, {});
         return v.isVoid() ? juce::String() : v.toString();
@@ -92,7 +92,7 @@ std::optional<RouteAnswer> RoutePreview::readAnswer()
     const int answered = isJsonNumber (seqValue) ? (int) seqValue : -1;
     if (answered != seq)
         return std::nullopt;
-    return RouteAnswer { textOf (parsed, "route"), textOf (parsed, "summary"), textOf (parsed, "why"), textOf (parsed, "track") };
+    return RouteAnswer { routeTextOf (parsed, "route"), routeTextOf (parsed, "summary"), routeTextOf (parsed, "why"), routeTextOf (parsed, "track") };
 }
 
 RoutePreview::Lamp RoutePreview::lamp (const RouteAnswer& a, bool runActive)

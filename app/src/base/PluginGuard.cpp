@@ -19,7 +19,7 @@ pid_t receiptPathPid = 0;
 struct sigaction previousActions[numGuardSignals] {};
 std::atomic<bool> receiptInstalled { false };
 
-const char* const emDash = "\xE2\x80\x94";
+const char* const emDashUtf8 = "\xE2\x80\x94";
 
 int ownPid() { return (int) ::getpid(); }
 
@@ -217,7 +217,7 @@ bool recordPluginStrike (const juce::String& plugin)
     strikes->setProperty (plugin, juce::var (strike));
     writeJson (file, juce::var (strikes.get()));
     std::fprintf (stderr, "[guard] a session died inside plugin '%s' %s ON NOTICE (strike 1/2 within 14 days; a second crash quarantines it)\n",
-                  plugin.toRawUTF8(), emDash);
+                  plugin.toRawUTF8(), emDashUtf8);
     std::fflush (stderr);
     return false;
 }
@@ -254,7 +254,7 @@ juce::String sweepPluginFlights()
         else
         {
             std::fprintf (stderr, "[guard] flight of dead pid %d inside plugin '%s' carries no crash receipt %s killed, not crashed; cleared\n",
-                          pid, plugin.toRawUTF8(), emDash);
+                          pid, plugin.toRawUTF8(), emDashUtf8);
             std::fflush (stderr);
         }
     }

@@ -21,7 +21,7 @@ juce::var storedValue (const juce::String& key)
     return {};
 }
 
-bool isNumber (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); }
+bool isUiNumber (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); }
 } // namespace
 
 const std::vector<UiKey>& uiKeys()
@@ -81,7 +81,7 @@ bool uiFlag (const juce::String& key)
     // A JSON boolean, a number or the text "1"/"0" all read as a flag.
     if (v.isBool())
         return (bool) v;
-    if (isNumber (v))
+    if (isUiNumber (v))
         return std::isfinite ((double) v) ? (double) v != 0.0 : fallback;
     if (v.isString())
     {
@@ -98,7 +98,7 @@ double uiNumber (const juce::String& key)
     jassert (k != nullptr && k->type == UiKeyType::number);
     const double fallback = k != nullptr ? k->number : 0.0;
     const auto v = storedValue (key);
-    const double value = isNumber (v) ? (double) v : fallback;
+    const double value = isUiNumber (v) ? (double) v : fallback;
     return clampUiNumber (key, std::isfinite (value) ? value : fallback);
 }
 

@@ -23,7 +23,7 @@ juce::Rectangle<int> whole (float x, float y, float w, float h)
     return juce::Rectangle<float> (x, y, w, h).toNearestInt();
 }
 
-void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<int> area, juce::Justification j)
+void cardText (juce::Graphics& g, const juce::String& s, juce::Rectangle<int> area, juce::Justification j)
 {
     g.drawText (s, area, j, true);
 }
@@ -243,7 +243,7 @@ void ActionCard::paintCopied (juce::Graphics& g) const
     const float left = r.getX() + 9.0f, tw = std::max (r.getWidth() - 18.0f, 0.0f);
     g.setColour (theme::green.withAlpha (0.9f));
     g.setFont (theme::uiFontBold (8.5f));
-    text (g, "copied", whole (left, r.getY() + 2.0f, tw, std::max (r.getHeight() - 4.0f, 0.0f)), juce::Justification::bottomRight);
+    cardText (g, "copied", whole (left, r.getY() + 2.0f, tw, std::max (r.getHeight() - 4.0f, 0.0f)), juce::Justification::bottomRight);
 }
 
 void ActionCard::paintFace (juce::Graphics& g) const
@@ -257,17 +257,17 @@ void ActionCard::paintFace (juce::Graphics& g) const
     const auto labelFont = boldKerned (8.5f);
     g.setColour (tint.brighter (0.15f).withAlpha (0.95f));
     g.setFont (labelFont);
-    text (g, label, header, juce::Justification::centredLeft);
+    cardText (g, label, header, juce::Justification::centredLeft);
 
     const int subjectX = juce::roundToInt (left + theme::textWidth (labelFont, label) + 7.0f);
     g.setColour (theme::text.withAlpha (0.88f));
     g.setFont (bold (10.5f));
-    text (g, kind == rails::ears ? earsTarget : subject,
+    cardText (g, kind == rails::ears ? earsTarget : subject,
           { subjectX, header.getY(), std::max (header.getRight() - subjectX, 0), 16 }, juce::Justification::centredLeft);
 
     g.setColour (theme::textFaint.withAlpha (0.85f));
     g.setFont (mono (8.5f));
-    text (g, rails::verbText (*this), header, juce::Justification::centredRight);
+    cardText (g, rails::verbText (*this), header, juce::Justification::centredRight);
 
     if (state == rails::kept || state == rails::passed)
     {
@@ -310,7 +310,7 @@ void ActionCard::paintFace (juce::Graphics& g) const
     {
         g.setColour (theme::textFaint.withAlpha (0.62f));
         g.setFont (theme::monoFontPlain (8.5f));
-        text (g, summary, whole (left, r.getY() + r.getHeight() - 19.0f, tw, 13.0f), juce::Justification::centredLeft);
+        cardText (g, summary, whole (left, r.getY() + r.getHeight() - 19.0f, tw, 13.0f), juce::Justification::centredLeft);
     }
 }
 
@@ -323,7 +323,7 @@ void ActionCard::paintChain (juce::Graphics& g, juce::Colour tint, float x, floa
     {
         g.setColour (theme::textFaint.withAlpha (0.5f));
         g.setFont (theme::monoFontPlain (9.5f));
-        text (g, "chain cleared", whole (x, y, W, 18.0f), juce::Justification::centredLeft);
+        cardText (g, "chain cleared", whole (x, y, W, 18.0f), juce::Justification::centredLeft);
         return;
     }
     float mx = x, my = y + 1.0f;
@@ -339,19 +339,19 @@ void ActionCard::paintChain (juce::Graphics& g, juce::Colour tint, float x, floa
         g.drawRoundedRectangle (mx + 0.5f, my + 0.5f, 103.0f, 53.0f, 5.0f, 1.0f);
         g.setColour ((byp ? theme::textFaint : theme::text).withAlpha (0.92f));
         g.setFont (boldKerned (7.6f));
-        text (g, rails::moduleTitle (f.id), whole (mx + 5.0f, my + 1.0f, 94.0f, 11.0f), juce::Justification::centredLeft);
+        cardText (g, rails::moduleTitle (f.id), whole (mx + 5.0f, my + 1.0f, 94.0f, 11.0f), juce::Justification::centredLeft);
         if (byp)
         {
             g.setColour (theme::textFaint.withAlpha (0.8f));
             g.setFont (boldKerned (7.0f));
-            text (g, "BYP", whole (mx + 4.0f, my, 96.0f, 11.0f), juce::Justification::centredRight);
+            cardText (g, "BYP", whole (mx + 4.0f, my, 96.0f, 11.0f), juce::Justification::centredRight);
         }
         const auto knobs = rails::chainKnobs (f.params);
         if (knobs.isEmpty())
         {
             g.setColour (theme::textFaint.withAlpha (byp ? 0.35f : 0.6f));
             g.setFont (mono (7.0f));
-            text (g, "default", whole (mx, my + 14.0f, 104.0f, 40.0f), juce::Justification::centred);
+            cardText (g, "default", whole (mx, my + 14.0f, 104.0f, 40.0f), juce::Justification::centred);
         }
         for (int i = 0; i < knobs.size(); ++i)
         {
@@ -359,7 +359,7 @@ void ActionCard::paintChain (juce::Graphics& g, juce::Colour tint, float x, floa
             drawCardKnob (g, tint, byp, cx, cy, 9.5f, rails::knobValue (knobs[i], f.params.at (knobs[i])));
             g.setColour (theme::textFaint.withAlpha (byp ? 0.4f : 0.8f));
             g.setFont (mono (7.0f));
-            text (g, knobs[i].substring (0, 8), whole (cx - 20.0f, cy + 11.5f, 40.0f, 9.0f), juce::Justification::centred);
+            cardText (g, knobs[i].substring (0, 8), whole (cx - 20.0f, cy + 11.5f, 40.0f, 9.0f), juce::Justification::centred);
         }
         ++drawn;
         mx += 110.0f;
@@ -374,7 +374,7 @@ void ActionCard::paintChain (juce::Graphics& g, juce::Colour tint, float x, floa
         // In the bottom right corner of the second row's last module.
         g.setColour (theme::textDim);
         g.setFont (theme::monoFontPlain (8.5f));
-        text (g, "+" + juce::String (n - drawn), whole (x + 110.0f * (float) (cols - 1) + 104.0f - 28.0f, y + 1.0f + 59.0f + 41.0f, 26.0f, 12.0f),
+        cardText (g, "+" + juce::String (n - drawn), whole (x + 110.0f * (float) (cols - 1) + 104.0f - 28.0f, y + 1.0f + 59.0f + 41.0f, 26.0f, 12.0f),
               juce::Justification::centredLeft);
     }
     if (kind != rails::master)
@@ -389,7 +389,7 @@ void ActionCard::paintChain (juce::Graphics& g, juce::Colour tint, float x, floa
     g.fillRoundedRectangle (tx - 2.6f, gy + 1.0f, 5.2f, 11.0f, 2.0f);
     g.setColour (changed ? theme::orange : theme::textDim);
     g.setFont (theme::monoFontPlain (8.0f));
-    text (g, "gain " + juce::String (gainDb, 1) + "dB", whole (x + W - 58.0f, gy, 60.0f, 13.0f), juce::Justification::centredLeft);
+    cardText (g, "gain " + juce::String (gainDb, 1) + "dB", whole (x + W - 58.0f, gy, 60.0f, 13.0f), juce::Justification::centredLeft);
 }
 
 void ActionCard::paintSound (juce::Graphics& g, float x, float y, float W, float H) const
@@ -410,15 +410,15 @@ void ActionCard::paintSound (juce::Graphics& g, float x, float y, float W, float
     g.drawRoundedRectangle (x + 0.5f, y + 0.5f, std::max (W - 1.0f, 0.0f), std::max (fh - 1.0f, 0.0f), 5.0f, 1.0f);
     g.setColour (theme::text.withAlpha (0.94f));
     g.setFont (bold (10.5f));
-    text (g, name, whole (x + 8.0f, y, std::max (W - 16.0f, 0.0f), fh), juce::Justification::centredLeft);
+    cardText (g, name, whole (x + 8.0f, y, std::max (W - 16.0f, 0.0f), fh), juce::Justification::centredLeft);
     g.setColour (c.brighter (0.2f).withAlpha (0.9f));
     g.setFont (boldKerned (7.0f));
-    text (g, style.category.toUpperCase(), whole (x + 8.0f, y + 3.0f, W - 16.0f, std::max (fh - 6.0f, 0.0f)), juce::Justification::topRight);
+    cardText (g, style.category.toUpperCase(), whole (x + 8.0f, y + 3.0f, W - 16.0f, std::max (fh - 6.0f, 0.0f)), juce::Justification::topRight);
     if (preset.isNotEmpty())
     {
         g.setColour (theme::textDim.withAlpha (0.9f));
         g.setFont (theme::monoFontPlain (7.5f));
-        text (g, preset.fromLastOccurrenceOf ("/", false, false), whole (x + 8.0f, y + 2.0f, W - 16.0f, std::max (fh - 4.0f, 0.0f)),
+        cardText (g, preset.fromLastOccurrenceOf ("/", false, false), whole (x + 8.0f, y + 2.0f, W - 16.0f, std::max (fh - 4.0f, 0.0f)),
               juce::Justification::bottomLeft);
     }
 
@@ -458,7 +458,7 @@ void ActionCard::paintSound (juce::Graphics& g, float x, float y, float W, float
         drawCardKnob (g, colour, dim, cx, cy, 9.0f, rails::knobValue (knobs[i], params.at (knobs[i])));
         g.setColour (theme::textFaint.withAlpha (0.8f));
         g.setFont (mono (7.0f));
-        text (g, rails::soundKnobLabel (knobs[i]), whole (cx - 22.0f, cy + 10.0f, 44.0f, 8.0f), juce::Justification::centred);
+        cardText (g, rails::soundKnobLabel (knobs[i]), whole (cx - 22.0f, cy + 10.0f, 44.0f, 8.0f), juce::Justification::centred);
     }
 }
 
@@ -479,11 +479,11 @@ void ActionCard::paintMix (juce::Graphics& g, float x, float y, float W) const
     g.fillRoundedRectangle (tx - 3.0f, y + 6.0f, 6.0f, 13.0f, 2.2f);
     g.setColour (theme::text.withAlpha (0.9f));
     g.setFont (mono (8.5f));
-    text (g, juce::String (gainDb, 1) + "dB", whole (x + W - 98.0f, y + 3.0f, 44.0f, 14.0f), juce::Justification::centredLeft);
+    cardText (g, juce::String (gainDb, 1) + "dB", whole (x + W - 98.0f, y + 3.0f, 44.0f, 14.0f), juce::Justification::centredLeft);
     drawCardKnob (g, col, false, x + W - 26.0f, y + 12.0f, 8.0f, (float) (0.5 * pan + 0.5));
     g.setColour (theme::textFaint.withAlpha (0.8f));
     g.setFont (mono (7.0f));
-    text (g, rails::panText (pan), whole (x + W - 46.0f, y + 22.0f, 42.0f, 9.0f), juce::Justification::centred);
+    cardText (g, rails::panText (pan), whole (x + W - 46.0f, y + 22.0f, 42.0f, 9.0f), juce::Justification::centred);
 }
 
 void ActionCard::paintSends (juce::Graphics& g, float x, float y, float W) const
@@ -492,7 +492,7 @@ void ActionCard::paintSends (juce::Graphics& g, float x, float y, float W) const
     {
         g.setColour (theme::textFaint.withAlpha (0.5f));
         g.setFont (theme::monoFontPlain (9.5f));
-        text (g, "sends cleared", whole (x, y, W, 15.0f), juce::Justification::centredLeft);
+        cardText (g, "sends cleared", whole (x, y, W, 15.0f), juce::Justification::centredLeft);
         return;
     }
     const auto col = isLive() ? theme::violet : theme::accent;
@@ -508,10 +508,10 @@ void ActionCard::paintSends (juce::Graphics& g, float x, float y, float W) const
         g.fillEllipse (x + 4.0f, ry + 5.0f, 4.0f, 4.0f);
         g.setColour (theme::text.withAlpha (0.92f));
         g.setFont (boldKerned (7.5f));
-        text (g, "-> " + s.bus.toUpperCase(), whole (x + 12.0f, ry, W - 12.0f, 14.0f), juce::Justification::centredLeft);
+        cardText (g, "-> " + s.bus.toUpperCase(), whole (x + 12.0f, ry, W - 12.0f, 14.0f), juce::Justification::centredLeft);
         g.setColour (theme::textDim);
         g.setFont (mono (7.5f));
-        text (g, juce::String (s.gainDb) + " dB", whole (x, ry, std::max (W - 5.0f, 0.0f), 14.0f), juce::Justification::centredRight);
+        cardText (g, juce::String (s.gainDb) + " dB", whole (x, ry, std::max (W - 5.0f, 0.0f), 14.0f), juce::Justification::centredRight);
     }
 }
 
@@ -522,7 +522,7 @@ void ActionCard::paintMotion (juce::Graphics& g, juce::Colour tint, float x, flo
     if (n == 0)
     {
         g.setColour (theme::textFaint.withAlpha (0.5f));
-        text (g, "motion cleared", whole (x, y, W, 13.0f), juce::Justification::centredLeft);
+        cardText (g, "motion cleared", whole (x, y, W, 13.0f), juce::Justification::centredLeft);
         return;
     }
     const size_t rows = std::min<size_t> (n, 2);
@@ -530,7 +530,7 @@ void ActionCard::paintMotion (juce::Graphics& g, juce::Colour tint, float x, flo
     for (size_t i = 0; i < rows; ++i)
     {
         const auto& lane = automation[n - rows + i];
-        text (g, lane.target + "  (" + juce::String ((int) lane.points.size()) + " pts)", whole (x, y + 14.0f * (float) i, W, 13.0f),
+        cardText (g, lane.target + "  (" + juce::String ((int) lane.points.size()) + " pts)", whole (x, y + 14.0f * (float) i, W, 13.0f),
               juce::Justification::centredLeft);
     }
     const auto& pts = automation.back().points;
@@ -571,7 +571,7 @@ void ActionCard::paintBuses (juce::Graphics& g, juce::Colour tint, float x, floa
     {
         g.setColour (theme::textFaint.withAlpha (0.5f));
         g.setFont (theme::monoFontPlain (9.5f));
-        text (g, "no buses", whole (x, y, W, 15.0f), juce::Justification::centredLeft);
+        cardText (g, "no buses", whole (x, y, W, 15.0f), juce::Justification::centredLeft);
         return;
     }
     for (size_t i = 0; i < std::min<size_t> (buses.size(), 3); ++i)
@@ -579,10 +579,10 @@ void ActionCard::paintBuses (juce::Graphics& g, juce::Colour tint, float x, floa
         const float ry = y + 16.0f * (float) i;
         g.setColour (tint.brighter (0.1f).withAlpha (0.9f));
         g.setFont (boldKerned (8.0f));
-        text (g, buses[i].id.toUpperCase(), whole (x, ry, 52.0f, 14.0f), juce::Justification::centredLeft);
+        cardText (g, buses[i].id.toUpperCase(), whole (x, ry, 52.0f, 14.0f), juce::Justification::centredLeft);
         g.setColour (theme::text.withAlpha (0.78f));
         g.setFont (mono (8.5f));
-        text (g, rails::busChainText (buses[i]), whole (x + 54.0f, ry, W - 54.0f, 14.0f), juce::Justification::centredLeft);
+        cardText (g, rails::busChainText (buses[i]), whole (x + 54.0f, ry, W - 54.0f, 14.0f), juce::Justification::centredLeft);
     }
 }
 
@@ -602,10 +602,10 @@ void ActionCard::paintEars (juce::Graphics& g, float x, float y, float W) const
         const float cx = x + (float) i * cw;
         g.setColour (theme::textFaint);
         g.setFont (theme::fontOf (9.0f));
-        text (g, columns[i].label, whole (cx, y, cw - 6.0f, 32.0f), juce::Justification::topLeft);
+        cardText (g, columns[i].label, whole (cx, y, cw - 6.0f, 32.0f), juce::Justification::topLeft);
         g.setColour (columns[i].colour);
         g.setFont (monoBold (12.5f));
-        text (g, columns[i].value, whole (cx, y + 11.0f, cw - 6.0f, 21.0f), juce::Justification::topLeft);
+        cardText (g, columns[i].value, whole (cx, y + 11.0f, cw - 6.0f, 21.0f), juce::Justification::topLeft);
     }
 }
 
@@ -637,7 +637,7 @@ void ActionCard::paintBand (juce::Graphics& g, float x, float y, float W, float 
         g.fillRoundedRectangle (px, py, ps - 2.0f, 8.0f, 2.0f);
     g.setColour (theme::text);
     g.setFont (monoBold (11.0f));
-    text (g, juce::String (bandInside) + " / " + juce::String (bandJudged),
+    cardText (g, juce::String (bandInside) + " / " + juce::String (bandJudged),
           whole (px + 6.0f, y, std::max (x + W - (px + 6.0f), 0.0f), ph), juce::Justification::centredLeft);
 
     float ry = y + ph + std::min (H - ph, 2.0f);
@@ -657,10 +657,10 @@ void ActionCard::paintBand (juce::Graphics& g, float x, float y, float W, float 
         g.fillEllipse (x + 1.0f, ry + 0.5f * rh - 2.0f, 4.0f, 4.0f);
         g.setColour (theme::text.withAlpha (0.9f));
         g.setFont (monoBold (7.5f));
-        text (g, tokens[0].replaceCharacter ('_', ' '), area, juce::Justification::centredLeft);
+        cardText (g, tokens[0].replaceCharacter ('_', ' '), area, juce::Justification::centredLeft);
         g.setColour (theme::textDim);
         g.setFont (mono (7.5f));
-        text (g, tokens[1] + "  " + v + "  " + tokens[2].upToFirstOccurrenceOf (" (", false, false).substring (0, 22), area,
+        cardText (g, tokens[1] + "  " + v + "  " + tokens[2].upToFirstOccurrenceOf (" (", false, false).substring (0, 22), area,
               juce::Justification::centredRight);
         ry += rh;
         rem -= rh;
@@ -669,6 +669,6 @@ void ActionCard::paintBand (juce::Graphics& g, float x, float y, float W, float 
     {
         g.setColour (theme::green.withAlpha (0.9f));
         g.setFont (theme::monoFontPlain (7.5f));
-        text (g, "every judged factor inside the records' band", whole (x, ry, W, std::min (rem, 12.0f)), juce::Justification::centredLeft);
+        cardText (g, "every judged factor inside the records' band", whole (x, ry, W, std::min (rem, 12.0f)), juce::Justification::centredLeft);
     }
 }

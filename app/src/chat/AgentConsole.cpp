@@ -12,7 +12,7 @@ bool probe (const std::function<bool()>& f) { return f && f(); }
 
 enum class Glyph { chip, person, flask, chat, key, shield, restart, stop, pulse };
 
-void drawGlyph (juce::Graphics& g, Glyph glyph, juce::Point<float> c, juce::Colour colour)
+void drawConsoleGlyph (juce::Graphics& g, Glyph glyph, juce::Point<float> c, juce::Colour colour)
 {
     juce::Path p;
     juce::Path filled;
@@ -95,7 +95,7 @@ void drawBadge (juce::Graphics& g, juce::Rectangle<int> row, Glyph glyph, juce::
     g.fillRoundedRectangle (box, 6.0f);
     g.setColour (colour.withAlpha (0.2f));
     g.drawRoundedRectangle (box.reduced (0.5f), 6.0f, 1.0f);
-    drawGlyph (g, glyph, { (float) row.getX() + 19.0f, cy }, colour);
+    drawConsoleGlyph (g, glyph, { (float) row.getX() + 19.0f, cy }, colour);
 }
 
 void drawPanel (juce::Graphics& g, juce::Rectangle<int> r)
@@ -108,7 +108,7 @@ void drawPanel (juce::Graphics& g, juce::Rectangle<int> r)
     g.drawRoundedRectangle (r.toFloat().reduced (0.5f), 9.0f, 1.0f);
 }
 
-void drawHeader (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& title, juce::Colour colour)
+void drawConsoleHeader (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& title, juce::Colour colour)
 {
     if (r.getHeight() <= 0)
         return;
@@ -441,9 +441,9 @@ void AgentConsole::paint (juce::Graphics& g)
     }
 
     // 5. Section headers, 6. panels.
-    drawHeader (g, brainHeader, "THE BRAIN", theme::accent);
-    drawHeader (g, tasteHeader, "THE TASTE", theme::lilac);
-    drawHeader (g, sessionHeader, "THE SESSION", theme::green);
+    drawConsoleHeader (g, brainHeader, "THE BRAIN", theme::accent);
+    drawConsoleHeader (g, tasteHeader, "THE TASTE", theme::lilac);
+    drawConsoleHeader (g, sessionHeader, "THE SESSION", theme::green);
     for (auto r : { brainPanel, tastePanel, reportPanel, sessionPanel })
         drawPanel (g, r);
 

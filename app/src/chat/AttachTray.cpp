@@ -5,7 +5,7 @@
 
 namespace
 {
-juce::String chipName (const AttachTray::Chip& c) { return c.file.getFileName().substring (0, 22); }
+juce::String attachChipName (const AttachTray::Chip& c) { return c.file.getFileName().substring (0, 22); }
 juce::Font chipFont() { return theme::fontOf (10.5f); }
 } // namespace
 
@@ -16,7 +16,7 @@ int AttachTray::thumbnailWidth (int w, int h)
 
 float AttachTray::chipWidth (const Chip& chip)
 {
-    const float tw = theme::textWidth (chipFont(), chipName (chip));
+    const float tw = theme::textWidth (chipFont(), attachChipName (chip));
     const float thumbW = chip.thumbnail.isValid() ? (float) chip.thumbnail.getWidth() + 12.0f : 8.0f;
     return thumbW + tw + 30.0f;
 }
@@ -85,7 +85,7 @@ void AttachTray::paint (juce::Graphics& g)
         }
         g.setColour (theme::text.withAlpha (0.88f));
         g.setFont (chipFont());
-        g.drawText (chipName (chip), juce::Rectangle<int> (juce::roundToInt (tx), juce::roundToInt (rowY),
+        g.drawText (attachChipName (chip), juce::Rectangle<int> (juce::roundToInt (tx), juce::roundToInt (rowY),
                                                            juce::jmax (10, (int) (cx + cw - tx - 20.0f)), 28),
                     juce::Justification::centredLeft, true);
         chip.removeArea = { cx + cw - 18.0f, rowY + 7.0f, 14.0f, 14.0f };

@@ -290,7 +290,7 @@ juce::String runClockText (int seconds)
 //==============================================================================
 namespace
 {
-juce::String counted (int n, const char* word) { return juce::String (n) + " " + word + (n == 1 ? "" : "s"); }
+juce::String countedWord (int n, const char* word) { return juce::String (n) + " " + word + (n == 1 ? "" : "s"); }
 } // namespace
 
 std::vector<CheckCell> checkCells (const DeckData& d)
@@ -301,11 +301,11 @@ std::vector<CheckCell> checkCells (const DeckData& d)
         const int keyState = d.keyOk ? (d.inKeyPct < 0.9 ? 1 : 2) : (d.crashed > 0 ? -1 : 0);
         cells.push_back ({ "KEY", keyState, juce::String (juce::roundToInt (100.0 * d.inKeyPct)) + "%" });
         cells.push_back ({ "PKT", d.pocketOk ? 2 : 0, {} });
-        cells.push_back ({ "FLOW", d.flowOk ? 2 : (d.holes < 1 ? 1 : 0), d.holes >= 1 ? counted (d.holes, "hole") : juce::String() });
+        cells.push_back ({ "FLOW", d.flowOk ? 2 : (d.holes < 1 ? 1 : 0), d.holes >= 1 ? countedWord (d.holes, "hole") : juce::String() });
         cells.push_back ({ "ASK", d.contractsOk ? 2 : 0, {} });
     }
     if (d.qualityShown)
-        cells.push_back ({ "FLR", d.worldClass ? 2 : (d.hardTraps < 1 ? 1 : 0), d.hardTraps >= 1 ? counted (d.hardTraps, "trap") : juce::String() });
+        cells.push_back ({ "FLR", d.worldClass ? 2 : (d.hardTraps < 1 ? 1 : 0), d.hardTraps >= 1 ? countedWord (d.hardTraps, "trap") : juce::String() });
     if (d.proBad >= 0)
         cells.push_back ({ "PRO", d.proBad == 0 ? 2 : 0, d.proBad != 0 ? juce::String (d.proBad) : juce::String() });
     if (d.roundCount > 0)

@@ -5,7 +5,7 @@
 namespace
 {
 juce::Font pillFont() { return theme::fontOf (10.0f, juce::Font::bold); }
-juce::Font labelFont() { return theme::fontOf (9.5f, juce::Font::bold); }
+juce::Font itemLabelFont() { return theme::fontOf (9.5f, juce::Font::bold); }
 constexpr float bandLeft = 64.0f;
 } // namespace
 
@@ -40,7 +40,7 @@ void PropItemsBar::paint (juce::Graphics& g)
     itemAreas.clear();
     const float x = 0.0f, y = 0.0f, w = (float) getWidth(), h = (float) getHeight();
     g.setColour (theme::textFaint);
-    g.setFont (labelFont());
+    g.setFont (itemLabelFont());
     g.drawText ("TAKE", juce::Rectangle<float> (4.0f, 0.0f, 58.0f, h), juce::Justification::centredLeft, false);
 
     const float R = w + x - 4.0f;
@@ -100,7 +100,7 @@ void PropItemsBar::paint (juce::Graphics& g)
     if (hidden > 0)
     {
         g.setColour (theme::textFaint);
-        g.setFont (labelFont());
+        g.setFont (itemLabelFont());
         g.drawText ("+" + juce::String (hidden) + " >", juce::Rectangle<float> (R - 40.0f, 0.0f, 40.0f, h),
                     juce::Justification::centredRight, false);
     }

@@ -161,8 +161,8 @@ void ProposalDeck::mouseUp (const juce::MouseEvent& e)
 //==============================================================================
 namespace
 {
-juce::Font bold (float h) { return theme::fontOf (h, juce::Font::bold); }
-juce::Font mono (float h) { return theme::monoOf (h); }
+juce::Font deckBold (float h) { return theme::fontOf (h, juce::Font::bold); }
+juce::Font deckMono (float h) { return theme::monoOf (h); }
 
 juce::Colour modeColourOf (int mode)
 {
@@ -215,7 +215,7 @@ struct Summary
 
     std::optional<juce::Rectangle<float>> place (const juce::String& text)
     {
-        const float tw = theme::textWidth (bold (9.5f), text);
+        const float tw = theme::textWidth (deckBold (9.5f), text);
         if (! (tw + 29.0f < A.getWidth()))
             return std::nullopt;
         const float width = std::min (A.getWidth(), tw + 26.0f);
@@ -229,7 +229,7 @@ struct Summary
     void textChip (const juce::String& text, juce::Colour colour, float a, float b)
     {
         if (auto r = place (text))
-            theme::drawLabelChip (g, colour, *r, a + 0.1f * flash, std::min (b + 0.12f * flash, 1.0f), text, bold (9.5f));
+            theme::drawLabelChip (g, colour, *r, a + 0.1f * flash, std::min (b + 0.12f * flash, 1.0f), text, deckBold (9.5f));
     }
 };
 } // namespace
@@ -281,7 +281,7 @@ void ProposalDeck::paintAt (juce::Graphics& g, juce::uint32 now)
     if (runClockShown && runSeconds > 0)
     {
         g.setColour (theme::textDim.withAlpha (0.85f));
-        g.setFont (mono (9.0f));
+        g.setFont (deckMono (9.0f));
         g.drawText (runClockText (runSeconds), juce::Rectangle<float> (w - 53.0f, 2.0f, 46.0f, 12.0f), juce::Justification::centredRight, false);
     }
 
@@ -308,7 +308,7 @@ void ProposalDeck::paintAt (juce::Graphics& g, juce::uint32 now)
             g.beginTransparencyLayer (Y);
         const auto& reasons = passReasons();
         for (int i = 0; i < (int) reasonChipAreas.size() && i < reasons.size(); ++i)
-            theme::drawLabelChip (g, theme::pink, reasonChipAreas[(size_t) i].toFloat(), 0.12f, 0.8f, reasons[i], bold (9.0f));
+            theme::drawLabelChip (g, theme::pink, reasonChipAreas[(size_t) i].toFloat(), 0.12f, 0.8f, reasons[i], deckBold (9.0f));
         if (layer)
             g.endTransparencyLayer();
         A = { (float) noteHintArea.getX(), A.getY(), (float) noteHintArea.getWidth(), A.getHeight() };
@@ -348,13 +348,13 @@ void ProposalDeck::paintAt (juce::Graphics& g, juce::uint32 now)
         room -= 6.0f;
         const float lufsW = std::max (0.0f, std::min (room, 66.0f));
         g.setColour (V.withAlpha (T));
-        g.setFont (mono (10.5f));
+        g.setFont (deckMono (10.5f));
         g.drawText (juce::String (lufs, 1) + " LUFS", juce::Rectangle<float> (x, rowY, lufsW, rowH), juce::Justification::centredLeft, true);
         x += lufsW;
         room -= lufsW;
         const float peakW = std::max (0.0f, std::min (room, 50.0f));
         g.setColour (theme::textDim.interpolatedWith (theme::textFaint, A2).withAlpha (T));
-        g.setFont (mono (9.0f));
+        g.setFont (deckMono (9.0f));
         g.drawText (juce::String (peakDb, 1) + " pk", juce::Rectangle<float> (x, rowY, peakW, rowH), juce::Justification::centredLeft, true);
         const float mid = rowY + rowH / 2.0f;
         if (room - peakW > 9.0f)
@@ -363,8 +363,8 @@ void ProposalDeck::paintAt (juce::Graphics& g, juce::uint32 now)
             g.fillEllipse (x + peakW + 2.0f, mid - 3.5f, 7.0f, 7.0f);
             // The count keeps at least its own width: at the full 192 px the room ends at the dot.
             const auto count = juce::String (std::max (clipped, 0));
-            g.setFont (mono (9.0f));
-            const float countW = std::max (room - peakW - 13.0f, theme::textWidth (mono (9.0f), count) + 1.0f);
+            g.setFont (deckMono (9.0f));
+            const float countW = std::max (room - peakW - 13.0f, theme::textWidth (deckMono (9.0f), count) + 1.0f);
             g.drawText (count, juce::Rectangle<float> (x + peakW + 13.0f, rowY, countW, rowH), juce::Justification::centredLeft, false);
         }
     }
@@ -382,7 +382,7 @@ void ProposalDeck::paintAt (juce::Graphics& g, juce::uint32 now)
         g.setColour (C.withAlpha (0.45f));
         g.drawRoundedRectangle (J.getX() + 0.5f, J.getY() + 0.5f, 103.0f, std::max (J.getHeight() - 1.0f, 0.0f), 7.0f, 1.0f);
         g.setColour (C.withAlpha (0.95f));
-        g.setFont (mono (9.0f));
+        g.setFont (deckMono (9.0f));
         g.drawText (matchJewelText (levelMatched, matchGainDb), juce::Rectangle<float> (J.getX() + 6.0f, J.getY(), 92.0f, J.getHeight()),
                     juce::Justification::centred, false);
         A.removeFromRight (std::min (A.getWidth(), 6.0f));
@@ -407,7 +407,7 @@ void ProposalDeck::paintAt (juce::Graphics& g, juce::uint32 now)
         if (gateVerdict.isNotEmpty())
             theme::drawLabelChip (g, gatePassed (gateVerdict) ? theme::green : theme::orange,
                                   { x, A.getY() + 11.0f, std::max (0.0f, std::min (room, 44.0f)), std::max (sec.getHeight() - 8.0f, 0.0f) }, 0.14f, 0.9f,
-                                  gateBadgeText (gateVerdict), bold (8.0f));
+                                  gateBadgeText (gateVerdict), deckBold (8.0f));
         A.removeFromRight (std::min (A.getWidth(), 6.0f));
     }
 
@@ -417,7 +417,7 @@ void ProposalDeck::paintAt (juce::Graphics& g, juce::uint32 now)
     if (spanLabel.isNotEmpty() && spanStartBeat >= 0)
         if (auto area = s.place (spanLabel + " >"))
         {
-            theme::drawLabelChip (g, theme::accent, *area, 0.15f, 0.95f, spanLabel + " >", bold (9.5f));
+            theme::drawLabelChip (g, theme::accent, *area, 0.15f, 0.95f, spanLabel + " >", deckBold (9.5f));
             spanChipArea = area->getSmallestIntegerContainer();
         }
     if (notesAdded + notesRemoved + notesChanged > 0)
@@ -435,13 +435,13 @@ void ProposalDeck::paintAt (juce::Graphics& g, juce::uint32 now)
         g.drawRoundedRectangle (H.reduced (0.5f), 7.0f, 1.0f);
         prevHunkArea = juce::Rectangle<float> (H.getX(), H.getY(), 20.0f, H.getHeight()).getSmallestIntegerContainer();
         nextHunkArea = juce::Rectangle<float> (H.getRight() - 20.0f, H.getY(), 20.0f, H.getHeight()).getSmallestIntegerContainer();
-        g.setFont (bold (10.0f));
+        g.setFont (deckBold (10.0f));
         g.setColour (theme::lilac.withAlpha (hunkIndex > 1 ? 0.95f : 0.35f));
         g.drawText ("<", prevHunkArea, juce::Justification::centred, false);
         g.setColour (theme::lilac.withAlpha (hunkIndex < hunkCount ? 0.95f : 0.35f));
         g.drawText (">", nextHunkArea, juce::Justification::centred, false);
         g.setColour (theme::lilac.withAlpha (0.95f));
-        g.setFont (mono (9.5f));
+        g.setFont (deckMono (9.5f));
         g.drawText (hunkWalkerText (hunkIndex, hunkCount, loudHunks), H.withTrimmedLeft (20.0f).withTrimmedRight (20.0f),
                     juce::Justification::centred, false);
         A.removeFromLeft (H.getWidth());
@@ -450,7 +450,7 @@ void ProposalDeck::paintAt (juce::Graphics& g, juce::uint32 now)
 
     for (const auto& chip : trackChips)
         if (auto area = s.place (chip.text))
-            theme::drawLabelChip (g, chip.colour, *area, 0.13f + 0.1f * flash, std::min (0.85f + 0.12f * flash, 1.0f), chip.text, bold (9.5f));
+            theme::drawLabelChip (g, chip.colour, *area, 0.13f + 0.1f * flash, std::min (0.85f + 0.12f * flash, 1.0f), chip.text, deckBold (9.5f));
 
     if (sectionNames.size() >= 1 && sectionNames.size() <= 9)
         s.textChip (sectionNames.joinIntoString (" > "), theme::textFaint, 0.07f, 0.6f);

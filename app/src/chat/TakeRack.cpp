@@ -8,7 +8,7 @@ namespace mivodaw::chat
 {
 namespace
 {
-using Row = studio::RackCardState::Row;
+using RackRow = studio::RackCardState::Row;
 using Section = studio::RackCardState::Section;
 
 juce::String withoutVst3 (const juce::String& id) { return id.startsWith ("vst3:") ? id.substring (5) : id; }
@@ -28,9 +28,9 @@ std::set<juce::String> entrySignatures (const std::vector<SongFx>& chain)
     return out;
 }
 
-Row moduleRow (const SongFx& fx, const std::set<juce::String>& compare)
+RackRow moduleRow (const SongFx& fx, const std::set<juce::String>& compare)
 {
-    Row r;
+    RackRow r;
     r.kind = 0;
     r.label = fx.id.startsWith ("vst3:") ? fx.id.substring (5) : fx.id.replace ("fx_", "");
     r.tag = presetName (fx.preset);
@@ -50,9 +50,9 @@ Row moduleRow (const SongFx& fx, const std::set<juce::String>& compare)
     return r;
 }
 
-Row levelRow (const char* label, double db, bool changed)
+RackRow levelRow (const char* label, double db, bool changed)
 {
-    Row r;
+    RackRow r;
     r.kind = 4;
     r.label = label;
     r.value1 = gainText (db);
@@ -66,7 +66,7 @@ void capRows (Section& s)
         return;
     const int removed = (int) s.rows.size() - (maxRackRows - 1);
     s.rows.resize (maxRackRows - 1);
-    Row more;
+    RackRow more;
     more.label = "+" + juce::String (removed) + " more";
     s.rows.push_back (more);
 }
@@ -129,7 +129,7 @@ void fillTakeRack (studio::RackCardState& card, const Song& song, const Song& ta
             }
             if (t.sourceKind != "vst3" && ! changed)
                 continue;
-            Row r;
+            RackRow r;
             r.kind = 1;
             r.label = t.name;
             r.value1 = withoutVst3 (t.sourceRef);
@@ -147,7 +147,7 @@ void fillTakeRack (studio::RackCardState& card, const Song& song, const Song& ta
         const bool changed = changes.lines.joinIntoString ("|").contains ("motion");
         for (const auto& m : take.modulators)
         {
-            Row r;
+            RackRow r;
             r.kind = 2;
             r.label = m.kind;
             r.value1 = m.source;
@@ -165,7 +165,7 @@ void fillTakeRack (studio::RackCardState& card, const Song& song, const Song& ta
         {
             if (line.contains ("master") || line.startsWith ("buses") || line.startsWith ("motion"))
                 continue;
-            Row r;
+            RackRow r;
             r.label = line;
             r.changed = true;
             lines.rows.push_back (r);

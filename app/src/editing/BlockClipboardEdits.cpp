@@ -8,7 +8,7 @@ namespace mivodaw::editing
 {
 namespace
 {
-bool validTrack (const Song& s, int t) { return t >= 0 && t < (int) s.tracks.size(); }
+bool validClipboardTrack (const Song& s, int t) { return t >= 0 && t < (int) s.tracks.size(); }
 
 double secondsPerBeat (const Song& song, const SongAudioClip& c)
 {
@@ -48,12 +48,12 @@ void copyToClipboard (EditContext& ctx)
 
     double anchor = 1e18;
     for (const auto& [t, indices] : sel.noteSelection)
-        if (validTrack (song, t))
+        if (validClipboardTrack (song, t))
             for (auto i : indices)
                 if (i < song.tracks[(size_t) t].notes.size())
                     anchor = std::min (anchor, song.tracks[(size_t) t].notes[i].start);
     for (const auto& [t, indices] : sel.clipSelection)
-        if (validTrack (song, t))
+        if (validClipboardTrack (song, t))
             for (auto c : indices)
                 if (c >= 0 && c < (int) song.tracks[(size_t) t].audioClips.size())
                 {
@@ -65,7 +65,7 @@ void copyToClipboard (EditContext& ctx)
         return;
 
     for (const auto& [t, indices] : sel.noteSelection)
-        if (validTrack (song, t))
+        if (validClipboardTrack (song, t))
             for (auto i : indices)
                 if (i < song.tracks[(size_t) t].notes.size())
                 {
@@ -77,7 +77,7 @@ void copyToClipboard (EditContext& ctx)
 
     bool braced = false;
     for (const auto& [t, indices] : sel.clipSelection)
-        if (validTrack (song, t))
+        if (validClipboardTrack (song, t))
             for (auto c : indices)
             {
                 if (c < 0 || c >= (int) song.tracks[(size_t) t].audioClips.size())

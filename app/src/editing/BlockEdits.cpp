@@ -5,7 +5,7 @@ namespace mivodaw::editing
 {
 namespace
 {
-bool validTrack (const Song& s, int t) { return t >= 0 && t < (int) s.tracks.size(); }
+bool validBlockTrack (const Song& s, int t) { return t >= 0 && t < (int) s.tracks.size(); }
 
 void finishBlockEdit (EditContext& ctx, const juce::String& label)
 {
@@ -14,7 +14,7 @@ void finishBlockEdit (EditContext& ctx, const juce::String& label)
         ctx.session.hooks.refreshPins();
 }
 
-juce::String laneText (int laneOffset)
+juce::String laneOffsetText (int laneOffset)
 {
     if (laneOffset == 0)
         return {};
@@ -57,7 +57,7 @@ void moveBlock (EditContext& ctx, int laneOffset, bool clone, double beatOffset)
     std::vector<Gathered> notes;
     for (const auto& [t, indices] : sel.noteSelection)
     {
-        if (! validTrack (song, t))
+        if (! validBlockTrack (song, t))
             continue;
         const int dest = juce::jlimit (0, n - 1, t + laneOffset);
         const auto& track = song.tracks[(size_t) t];
@@ -80,7 +80,7 @@ void moveBlock (EditContext& ctx, int laneOffset, bool clone, double beatOffset)
     std::vector<GatheredClip> clips;
     for (const auto& [t, indices] : sel.clipSelection)
     {
-        if (! validTrack (song, t))
+        if (! validBlockTrack (song, t))
             continue;
         const auto& track = song.tracks[(size_t) t];
         for (auto c : indices)
@@ -101,12 +101,12 @@ void moveBlock (EditContext& ctx, int laneOffset, bool clone, double beatOffset)
     if (! clone)
     {
         for (const auto& [t, indices] : sel.noteSelection)
-            if (validTrack (song, t))
+            if (validBlockTrack (song, t))
                 for (auto it = indices.rbegin(); it != indices.rend(); ++it)
                     if (*it < song.tracks[(size_t) t].notes.size())
                         song.tracks[(size_t) t].notes.erase (song.tracks[(size_t) t].notes.begin() + (std::ptrdiff_t) *it);
         for (const auto& [t, indices] : sel.clipSelection)
-            if (validTrack (song, t))
+            if (validBlockTrack (song, t))
                 for (auto it = indices.rbegin(); it != indices.rend(); ++it)
                     if (*it >= 0 && *it < (int) song.tracks[(size_t) t].audioClips.size())
                         song.tracks[(size_t) t].audioClips.erase (song.tracks[(size_t) t].audioClips.begin() + *it);
@@ -136,7 +136,7 @@ void moveBlock (EditContext& ctx, int laneOffset, bool clone, double beatOffset)
     const auto counts = blockCountsText ((int) notes.size(), (int) clips.size());
     const juce::String verb = clone ? " cloned" : " moved";
     const auto beatPart = beatOffset == 0 ? juce::String() : " " + beatsText (beatOffset) + " beats";
-    ctx.session.setStatus ("THE BLOCK: " + counts + verb + beatPart + laneText (laneOffset));
+    ctx.session.setStatus ("THE BLOCK: " + counts + verb + beatPart + laneOffsetText (laneOffset));
     ctx.session.writeHandReceipt (clone ? "hand.block_clone" : "hand.block_move", names,
                                   counts + verb + " (dBeats " + beatsText (beatOffset) + ", dLane " + juce::String (laneOffset) + ")");
 }
@@ -155,7 +155,7 @@ void duplicateBlockRight (EditContext& ctx)
     double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
     for (const auto& [t, indices] : ctx.selection.noteSelection)
     {
-        if (! validTrack (song, t))
+        if (! validBlockTrack (song, t))
             continue;
         const auto& notes = song.tracks[(size_t) t].notes;
         for (auto i : indices)
@@ -186,7 +186,7 @@ void deleteBlock (EditContext& ctx)
 
     for (const auto& [t, indices] : sel.noteSelection)
     {
-        if (! validTrack (song, t))
+        if (! validBlockTrack (song, t))
             continue;
         auto& notes = song.tracks[(size_t) t].notes;
         for (auto it = indices.rbegin(); it != indices.rend(); ++it)
@@ -199,7 +199,7 @@ void deleteBlock (EditContext& ctx)
     }
     for (const auto& [t, indices] : sel.clipSelection)
     {
-        if (! validTrack (song, t))
+        if (! validBlockTrack (song, t))
             continue;
         auto& clips = song.tracks[(size_t) t].audioClips;
         for (auto it = indices.rbegin(); it != indices.rend(); ++it)
@@ -236,7 +236,7 @@ void transposeBlock (EditContext& ctx, int semitones)
     int count = 0;
     for (const auto& [t, indices] : sel.noteSelection)
     {
-        if (! validTrack (song, t))
+        if (! validBlockTrack (song, t))
             continue;
         auto& notes = song.tracks[(size_t) t].notes;
         for (auto i : indices)

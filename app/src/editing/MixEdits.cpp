@@ -8,7 +8,7 @@ namespace
 {
 using studio::AfterEdit;
 
-bool validTrack (const Song& song, int i) noexcept { return juce::isPositiveAndBelow (i, (int) song.tracks.size()); }
+bool validMixTrack (const Song& song, int i) noexcept { return juce::isPositiveAndBelow (i, (int) song.tracks.size()); }
 
 void setMember (std::set<int>& set, int index, bool on)
 {
@@ -24,7 +24,7 @@ constexpr AfterEdit savedAndSynced { AfterEdit::Save::now, AfterEdit::Engine::on
 void toggleMuteSolo (EditContext& ctx, int track, int which)
 {
     auto& song = ctx.song();
-    if (! validTrack (song, track))
+    if (! validMixTrack (song, track))
         return;
     auto& engine = ctx.session.engineLink();
     if (which != 0)
@@ -51,7 +51,7 @@ void laneMute (EditContext& ctx, int track, bool on)
     ctx.session.pushUndo();
     auto& engine = ctx.session.engineLink();
     setMember (engine.mutedTracks, track, on);
-    if (validTrack (ctx.song(), track))
+    if (validMixTrack (ctx.song(), track))
     {
         ctx.song().tracks[(size_t) track].muted = on;
         ctx.session.saveCountdown = 30;
@@ -72,7 +72,7 @@ void busRowMute (EditContext& ctx, int row, bool on)
 void setSendLevel (EditContext& ctx, int track, const juce::String& bus, double levelDb)
 {
     auto& song = ctx.song();
-    if (! validTrack (song, track))
+    if (! validMixTrack (song, track))
         return;
     auto& sends = song.tracks[(size_t) track].sends;
     bool found = false;

@@ -10,7 +10,7 @@ namespace
 using studio::AfterEdit;
 using studio::PlayedEvent;
 
-struct Entry
+struct CaptureEntry
 {
     PlayedEvent on;
     double offMs = -1.0, offBeat = 0.0;
@@ -75,14 +75,14 @@ int captureLastPlayed (EditContext& ctx, studio::PlayedRing& played, const Captu
                                   + "' is audio (click another header)"), 0;
 
     // Each note-on with its note-off, when the next event of that note is one.
-    std::vector<Entry> entries;
+    std::vector<CaptureEntry> entries;
     bool allRolling = true;
     for (int k = first; k <= newest; ++k)
     {
         const auto& on = ring[(size_t) k];
         if (! on.isNoteOn || on.timeMs <= played.capturedUpTo)
             continue;
-        Entry entry { on };
+        CaptureEntry entry { on };
         for (size_t m = (size_t) k + 1; m < ring.size(); ++m)
             if (ring[m].note == on.note)
             {

@@ -12,7 +12,7 @@ using studio::AfterEdit;
 constexpr AfterEdit routingSteps { AfterEdit::Save::now, AfterEdit::Engine::onShow, AfterEdit::Lanes::rebuild };
 constexpr AfterEdit modulatorSteps { AfterEdit::Save::now, AfterEdit::Engine::stale, AfterEdit::Lanes::rebuild };
 
-bool validTrack (const Song& song, int i) noexcept { return juce::isPositiveAndBelow (i, (int) song.tracks.size()); }
+bool validRoutingTrack (const Song& song, int i) noexcept { return juce::isPositiveAndBelow (i, (int) song.tracks.size()); }
 
 struct BusPreset
 {
@@ -112,7 +112,7 @@ void deleteBus (EditContext& ctx, int b)
 void patchSend (EditContext& ctx, int t, const juce::String& bus, double levelDb)
 {
     auto& song = ctx.song();
-    if (! validTrack (song, t))
+    if (! validRoutingTrack (song, t))
         return;
     ctx.session.pushUndo();
     auto& sends = song.tracks[(size_t) t].sends;
@@ -133,7 +133,7 @@ void sendChanged (EditContext& ctx)
 void setFxBypass (EditContext& ctx, int t, int k, bool bypass)
 {
     auto& song = ctx.song();
-    if (! validTrack (song, t) || ! juce::isPositiveAndBelow (k, (int) song.tracks[(size_t) t].fx.size()))
+    if (! validRoutingTrack (song, t) || ! juce::isPositiveAndBelow (k, (int) song.tracks[(size_t) t].fx.size()))
         return;
     ctx.session.pushUndo();
     song.tracks[(size_t) t].fx[(size_t) k].bypass = bypass;
@@ -158,7 +158,7 @@ int chainEffectCount (const Song* song, int track, int bus) noexcept
         return juce::isPositiveAndBelow (bus, (int) song->buses.size()) ? (int) song->buses[(size_t) bus].fx.size() : 0;
     if (track < 0)
         return (int) song->master.size();
-    return validTrack (*song, track) ? (int) song->tracks[(size_t) track].fx.size() : 0;
+    return validRoutingTrack (*song, track) ? (int) song->tracks[(size_t) track].fx.size() : 0;
 }
 
 std::optional<double> trimGroup (EditContext& ctx, const juce::String& name, double deltaDb)
@@ -179,7 +179,7 @@ void trimEnded (EditContext& ctx) { ctx.session.saveCountdown = 30; }
 
 void addLfo (EditContext& ctx, int t, const juce::String& parameter, const juce::String& sync, double depth)
 {
-    if (! validTrack (ctx.song(), t) || ! ctx.session.standGuard())
+    if (! validRoutingTrack (ctx.song(), t) || ! ctx.session.standGuard())
         return;
     const auto name = ctx.song().tracks[(size_t) t].name;
     SongModulator m;
@@ -192,7 +192,7 @@ void addLfo (EditContext& ctx, int t, const juce::String& parameter, const juce:
 
 void addTrackDucking (EditContext& ctx, int t, const juce::String& source)
 {
-    if (! validTrack (ctx.song(), t) || ! ctx.session.standGuard())
+    if (! validRoutingTrack (ctx.song(), t) || ! ctx.session.standGuard())
         return;
     const auto name = ctx.song().tracks[(size_t) t].name;
     addModulator (ctx, follower ("tracks." + name + ".gainDb", source), name + " now DUCKS under " + source + " (follower, depth -0.60)");

@@ -24,10 +24,10 @@ namespace mivodaw::lanes
 {
 namespace
 {
-struct Timed
+struct TimedPaint
 {
-    explicit Timed (const char* label) : timer (label) {}
-    ~Timed() { theme::notePaintTime (timer); }
+    explicit TimedPaint (const char* label) : timer (label) {}
+    ~TimedPaint() { theme::notePaintTime (timer); }
     theme::PaintTimer timer;
 };
 
@@ -1149,7 +1149,7 @@ LightColours levelLightColours (const LanePaintState& s)
 }
 void levelLights (juce::Graphics& g, const LanePaintState& s)
 {
-    Timed t ("lane.lights");
+    TimedPaint t ("lane.lights");
     const int h = s.height;
     const auto c = levelLightColours (s);
     if (levelLight (s.meterDb) > 0.03f)
@@ -1168,7 +1168,7 @@ void chipsAndProps (juce::Graphics& g, const LanePaintState& s, LanePaintCache& 
     const int hw = juce::jmin (s.width, 210);
     if (s.track != nullptr && headerVisible && h >= 50)
     {
-        Timed t ("lane.chips");
+        TimedPaint t ("lane.chips");
         const auto plan = planChips (s, hw);
         const auto font = theme::uiFontBold (8.5f);
         for (const auto& chip : plan.chips)
@@ -1199,7 +1199,7 @@ void chipsAndProps (juce::Graphics& g, const LanePaintState& s, LanePaintCache& 
         cache.chips = {};
     if (s.changes != nullptr && ! s.changes->lines.isEmpty())
     {
-        Timed t ("lane.props");
+        TimedPaint t ("lane.props");
         const int a = juce::jmax (0, h - 4), top = juce::jmin (a, 40), b = a - top - juce::jmin (a - top, 19);
         if (b > 8)
         {
@@ -1231,7 +1231,7 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
 
     if (pass == 0)
     {
-        Timed t ("lane.body");
+        TimedPaint t ("lane.body");
         fillRoundedInPlace (g, direct, r.toNearestInt(), 9.0f, true, true,
                             juce::ColourGradient (theme::base3.brighter (0.075f), 0, r.getY(), theme::base3.darker (0.06f), 0,
                                                   r.getBottom(), false));
@@ -1253,7 +1253,7 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
 
     if ((pass == 0 || pass == 2) && s.track != nullptr && headerVisible)
     {
-        Timed t ("lane.plate");
+        TimedPaint t ("lane.plate");
         const auto plate = plateShape (hw, r.getHeight());
         if (pass == 2)
         {
@@ -1289,7 +1289,7 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
     if (pass == 1)
     {
         {
-            Timed t ("lane.seam");
+            TimedPaint t ("lane.seam");
             g.setColour (juce::Colours::black.withAlpha (0.3f));
             g.fillRect (209.0f, r.getY() + 2.0f, 1.0f, r.getHeight() - 4.0f);
             g.setColour (juce::Colours::white.withAlpha (0.045f));
@@ -1297,7 +1297,7 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
         }
         if (h > 39)
         {
-            Timed t ("lane.tray");
+            TimedPaint t ("lane.tray");
             g.setColour (juce::Colours::white.withAlpha (0.09f));
             g.drawHorizontalLine (1, 3.0f, (float) w - 3.0f);
             g.setColour (juce::Colours::black.withAlpha (0.4f));
@@ -1308,7 +1308,7 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
         const float gw = r.getWidth() + 1.0f - 212.0f;
         if (h > 29 && gw > 24.0f)
         {
-            Timed t ("lane.tapeglass");
+            TimedPaint t ("lane.tapeglass");
             const juce::Rectangle<int> glass (211, 2, (int) gw, (int) r.getHeight() - 2);
             fillRoundedInPlace (g, direct, glass, 8.0f, false, true, juce::Colours::black.withAlpha (0.16f));
             fillRoundedInPlace (g, direct, glass, 8.0f, false, true,
@@ -1329,7 +1329,7 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
         }
         if (h > 43 && s.volumeVisible)
         {
-            Timed t ("lane.legends");
+            TimedPaint t ("lane.legends");
             g.setFont (theme::labelFont (7.5f));
             g.setColour (theme::textFaint.withAlpha (0.72f));
             const auto& v = s.volumeBounds;
@@ -1351,7 +1351,7 @@ void layer (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache, i
         else
             chipsAndProps (g, s, cache, headerVisible);
         {
-            Timed t ("lane.canvas+rest");
+            TimedPaint t ("lane.canvas+rest");
             if (! bodyBaked)
             {
                 const float scale = juce::jlimit (0.5f, 4.0f, theme::displayScale (g));
@@ -1434,7 +1434,7 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
     if (cache.body.isValid() && cache.bodyFaceBakes == cache.faceBakes && cache.bodyCanvasRenders == cache.canvasRenders
         && cache.body.getWidth() == bw && cache.body.getHeight() == bh)
         return;
-    Timed t ("lane.bodyBake");
+    TimedPaint t ("lane.bodyBake");
     // The body's pixels are used again when its size stays (its opaque middle is a
     // view into them, not a copy). The body face is copied in whole, so nothing is cleared.
     if (! cache.body.isValid() || cache.body.getWidth() != bw || cache.body.getHeight() != bh)
@@ -1544,7 +1544,7 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
                 return;
             }
     }
-    Timed t ("lane.headerBake");
+    TimedPaint t ("lane.headerBake");
     ++cache.headerBakes;
     cache.headerKey = key;
     cache.header = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (hw * scale - 0.001f)),
@@ -1679,7 +1679,7 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
     }
     if (g.getClipBounds().isEmpty())
         return;
-    Timed all ("lane.all");
+    TimedPaint all ("lane.all");
     // The stored pictures are drawn at the current colour's opacity: whatever colour the
     // caller's context was left with, a lane draws them whole.
     g.setOpacity (1.0f);
@@ -1687,7 +1687,7 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
     const auto key = faceKeyFor (s, scale);
     if (key != cache.faceKey || ! cache.faceA.isValid() || ! cache.faceB.isValid())
     {
-        Timed bake ("lane.faceBake");
+        TimedPaint bake ("lane.faceBake");
         cache.faceKey = key;
         const int pw = juce::jmax (1, (int) std::ceil (w * scale - 0.001f));
         const int ph = juce::jmax (1, (int) std::ceil (h * scale - 0.001f));

@@ -5,7 +5,7 @@ namespace mivodaw::lanes
 {
 namespace
 {
-void call (const std::function<void()>& f)
+void callIfSet (const std::function<void()>& f)
 {
     if (f)
         f();
@@ -73,7 +73,7 @@ void rebuildLanes (juce::OwnedArray<TrackLane>& lanes, RowPlan& plan, studio::Pa
                    studio::Selection& selection, const RowPlanInput& in, const RebuildHooks& hooks)
 {
     juce::PopupMenu::dismissAllActiveMenus();
-    call (hooks.refreshSongSummary);
+    callIfSet (hooks.refreshSongSummary);
     retire (lanes);
 
     std::vector<studio::NoteRef> captured;
@@ -81,8 +81,8 @@ void rebuildLanes (juce::OwnedArray<TrackLane>& lanes, RowPlan& plan, studio::Pa
     if (capture)
         captured = selection.captureSelection (*in.edited);
     selection.noteSelection.clear();
-    call (hooks.pointScorePage);
-    call (hooks.refreshAttachTray);
+    callIfSet (hooks.pointScorePage);
+    callIfSet (hooks.refreshAttachTray);
     selection.clipSelection.clear();
     selection.marqueeActive = false;
 
@@ -105,17 +105,17 @@ void rebuildLanes (juce::OwnedArray<TrackLane>& lanes, RowPlan& plan, studio::Pa
             hooks.addLane (*lane);
     }
 
-    call (hooks.updateRuler);
-    call (hooks.rebuildGroups);
-    call (hooks.restackPanels);
-    call (hooks.syncHorizontalScroll);
-    call (hooks.reapplyPages);
-    call (hooks.raiseOverlays);
+    callIfSet (hooks.updateRuler);
+    callIfSet (hooks.rebuildGroups);
+    callIfSet (hooks.restackPanels);
+    callIfSet (hooks.syncHorizontalScroll);
+    callIfSet (hooks.reapplyPages);
+    callIfSet (hooks.raiseOverlays);
     if (capture && ! captured.empty())
         selection.restoreSelection (*in.edited, captured);
     syncSelectionToLanes (lanes, selection, (int) in.edited->tracks.size());
-    call (hooks.layout);
-    call (hooks.attachLevelMeters);
+    callIfSet (hooks.layout);
+    callIfSet (hooks.attachLevelMeters);
 }
 
 void syncSelectionToLanes (juce::OwnedArray<TrackLane>& lanes, const studio::Selection& selection, int songTracks)

@@ -196,7 +196,7 @@ const std::vector<MeterChoice>& meterChoices()
 
 namespace
 {
-RulerMenuItem item (int id, const juce::String& text, bool separatorBefore = false)
+RulerMenuItem rulerItem (int id, const juce::String& text, bool separatorBefore = false)
 {
     RulerMenuItem i;
     i.id = id;
@@ -205,7 +205,7 @@ RulerMenuItem item (int id, const juce::String& text, bool separatorBefore = fal
     return i;
 }
 
-RulerMenuItem header (const juce::String& text)
+RulerMenuItem rulerHeader (const juce::String& text)
 {
     RulerMenuItem i;
     i.text = text;
@@ -219,9 +219,9 @@ const char* const sectionCommands[] = { "duplicate", "insert_before", "delete_ti
 
 std::vector<RulerMenuItem> sectionMenu()
 {
-    return { item (1, "Duplicate section (another chorus)"), item (2, "Insert 4 bars before"),
-             item (3, "Delete section (remove its bars)"), item (4, "Remove marker only", true),
-             item (5, "Standing brief...  ('>' - rides every ask)", true) };
+    return { rulerItem (1, "Duplicate section (another chorus)"), rulerItem (2, "Insert 4 bars before"),
+             rulerItem (3, "Delete section (remove its bars)"), rulerItem (4, "Remove marker only", true),
+             rulerItem (5, "Standing brief...  ('>' - rides every ask)", true) };
 }
 
 juce::String sectionCommandFor (int id)
@@ -231,41 +231,41 @@ juce::String sectionCommandFor (int id)
 
 std::vector<RulerMenuItem> meterMenu (const SongMeterPoint& p)
 {
-    std::vector<RulerMenuItem> m { header (juce::String (p.num) + "/" + juce::String (p.den) + " @ bar "
+    std::vector<RulerMenuItem> m { rulerHeader (juce::String (p.num) + "/" + juce::String (p.den) + " @ bar "
                                            + juce::String ((int) std::round (p.bar) + 1)) };
     const auto& choices = meterChoices();
     for (size_t k = 0; k < choices.size(); ++k)
     {
-        auto i = item (100 + (int) k, juce::String (choices[k].num) + "/" + juce::String (choices[k].den));
+        auto i = rulerItem (100 + (int) k, juce::String (choices[k].num) + "/" + juce::String (choices[k].den));
         i.ticked = choices[k].num == p.num && choices[k].den == p.den;
         m.push_back (i);
     }
-    m.push_back (item (2, "Remove time signature", true));
+    m.push_back (rulerItem (2, "Remove time signature", true));
     return m;
 }
 
 std::vector<RulerMenuItem> tempoMenu (const SongTempoPoint& p)
 {
-    return { header (tempoText (p.bpm) + " BPM @ bar " + juce::String ((int) std::round (p.bar) + 1)),
-             item (1, "Set BPM... (click the chip)"),
-             item (2, p.curve <= 0.01 ? "Ramp: linear (switch to hold)" : "Hold-then-step (switch to ramp)"),
-             item (3, "Remove tempo point") };
+    return { rulerHeader (tempoText (p.bpm) + " BPM @ bar " + juce::String ((int) std::round (p.bar) + 1)),
+             rulerItem (1, "Set BPM... (click the chip)"),
+             rulerItem (2, p.curve <= 0.01 ? "Ramp: linear (switch to hold)" : "Hold-then-step (switch to ramp)"),
+             rulerItem (3, "Remove tempo point") };
 }
 
 std::vector<RulerMenuItem> emptyAreaMenu (const RulerView& v, const std::vector<SongSection>& sections, double beat,
                                           bool loopOn)
 {
     const auto n = juce::String (v.barOfBeat (beat) + 1);
-    std::vector<RulerMenuItem> m { item (1, "Add section at bar " + n + " (2x-click)") };
-    RulerMenuItem meters = item (0, "Time signature at bar " + n);
+    std::vector<RulerMenuItem> m { rulerItem (1, "Add section at bar " + n + " (2x-click)") };
+    RulerMenuItem meters = rulerItem (0, "Time signature at bar " + n);
     const auto& choices = meterChoices();
     for (size_t k = 0; k < choices.size(); ++k)
-        meters.submenu.push_back (item (100 + (int) k, juce::String (choices[k].num) + "/" + juce::String (choices[k].den)));
+        meters.submenu.push_back (rulerItem (100 + (int) k, juce::String (choices[k].num) + "/" + juce::String (choices[k].den)));
     m.push_back (meters);
-    m.push_back (item (2, "Add tempo point at bar " + n));
+    m.push_back (rulerItem (2, "Add tempo point at bar " + n));
     if (int s = sectionAtBeat (v, sections, beat); s >= 0)
-        m.push_back (item (3, "Loop '" + sections[(size_t) s].name + "'"));
-    auto clear = item (4, "Clear loop region");
+        m.push_back (rulerItem (3, "Loop '" + sections[(size_t) s].name + "'"));
+    auto clear = rulerItem (4, "Clear loop region");
     clear.enabled = loopOn;
     m.push_back (clear);
     return m;

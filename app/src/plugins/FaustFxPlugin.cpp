@@ -11,7 +11,7 @@ const char* FaustFxPlugin::xmlTypeName = plugins::faustFxIdentity.typeName.data(
 
 namespace
 {
-const juce::Identifier dspID ("dsp");
+const juce::Identifier fxDspID ("dsp");
 
 bool fxDebugSwitch()
 {
@@ -22,7 +22,7 @@ bool fxDebugSwitch()
 
 FaustFxPlugin::FaustFxPlugin (const audio::PluginCreationInfo& info) : audio::Plugin (info)
 {
-    dspName.referTo (state, dspID, getUndoManager());
+    dspName.referTo (state, fxDspID, getUndoManager());
     core.setDesignSource (plugins::defaultDesignSource (edit.engine.getEngineBehaviour().getProjectPaths().root));
     core.setDspName (dspName.get());
     core.setRebuildServedCallback ([this] { latencyMayHaveChanged(); });
@@ -41,7 +41,7 @@ juce::String FaustFxPlugin::getName() const { return juce::String (plugins::faus
 
 void FaustFxPlugin::statePropertyChanged (const juce::Identifier& id)
 {
-    if (id == dspID)
+    if (id == fxDspID)
     {
         dspName.forceUpdateOfCachedValue();
         core.setDspName (dspName.get()); // rebuilt at the next block
@@ -51,14 +51,14 @@ void FaustFxPlugin::statePropertyChanged (const juce::Identifier& id)
 void FaustFxPlugin::restorePluginStateFromValueTree (const juce::ValueTree& saved)
 {
     auto* um = getUndoManager();
-    if (saved.hasProperty (dspID))
+    if (saved.hasProperty (fxDspID))
     {
-        if (state.getProperty (dspID) != saved.getProperty (dspID) || ! state.hasProperty (dspID))
-            state.setProperty (dspID, saved.getProperty (dspID), um);
+        if (state.getProperty (fxDspID) != saved.getProperty (fxDspID) || ! state.hasProperty (fxDspID))
+            state.setProperty (fxDspID, saved.getProperty (fxDspID), um);
     }
-    else if (state.hasProperty (dspID))
+    else if (state.hasProperty (fxDspID))
     {
-        state.removeProperty (dspID, um);
+        state.removeProperty (fxDspID, um);
     }
     dspName.forceUpdateOfCachedValue();
     core.setDspName (dspName.get());

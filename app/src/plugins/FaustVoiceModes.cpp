@@ -9,7 +9,7 @@ namespace
     bool saysOn (const std::string& v) { return v == "1" || v == "true"; }
     bool saysOff (const std::string& v) { return v == "0" || v == "false"; }
 
-    bool containsAny (const juce::String& name, std::initializer_list<const char*> words)
+    bool nameContainsAny (const juce::String& name, std::initializer_list<const char*> words)
     {
         for (const char* w : words)
             if (name.contains (w))
@@ -38,7 +38,7 @@ VoiceModes readVoiceModes (const FaustMetaCapture& meta, const juce::String& des
     else if (name.contains ("slide") || name.contains ("bass") || name.startsWith ("sub_"))
         m.oneShot = false;
     else
-        m.oneShot = containsAny (name, { "kick", "snare", "hat", "clap", "rim", "tom", "ride", "crash", "cymbal",
+        m.oneShot = nameContainsAny (name, { "kick", "snare", "hat", "clap", "rim", "tom", "ride", "crash", "cymbal",
                                          "perc", "cowbell", "clave", "conga", "darbuka", "tabla", "dhol", "shaker",
                                          "guira", "timpani", "log_drum", "subdrop", "bongo", "cajon", "djembe" });
     if (! hasGate)
@@ -58,7 +58,7 @@ VoiceModes readVoiceModes (const FaustMetaCapture& meta, const juce::String& des
         else if (saysOn (choke))
             m.choke = true;
         else
-            m.choke = ! containsAny (name, { "ride", "crash", "cymbal", "gong", "splash", "china" });
+            m.choke = ! nameContainsAny (name, { "ride", "crash", "cymbal", "gong", "splash", "china" });
     }
 
     m.legato = saysOn (meta.value ("legato")) && ! switches.legatoOff;

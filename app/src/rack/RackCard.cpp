@@ -23,7 +23,7 @@ juce::Colour RackCard::statusColour() const
 
 namespace
 {
-void strokeMark (juce::Graphics& g, bool tick, float x, float y, juce::Colour colour)
+void cardStrokeMark (juce::Graphics& g, bool tick, float x, float y, juce::Colour colour)
 {
     juce::Path p;
     if (tick)
@@ -57,7 +57,7 @@ void readout (juce::Graphics& g, const juce::String& text, juce::Colour colour, 
 }
 
 // The signal chevron between two effects on one line.
-void chevron (juce::Graphics& g, float x, float a)
+void cardChevron (juce::Graphics& g, float x, float a)
 {
     juce::Path p;
     p.startNewSubPath (x - 11, a - 3.5f);
@@ -190,7 +190,7 @@ void RackCard::paintRows (juce::Graphics& g, float w)
                 previous = nullptr;
             }
             if (previous != nullptr && previous->kind == 0 && row.kind == 0)
-                chevron (g, x, lineTop + (hasDetails (*previous) && hasDetails (row) ? 23.0f : 14.0f));
+                cardChevron (g, x, lineTop + (hasDetails (*previous) && hasDetails (row) ? 23.0f : 14.0f));
             drawItem (g, row, section.colour, { x, lineTop, c, h });
             previous = &row;
             m = std::max (m, h);
@@ -303,7 +303,7 @@ void RackCard::paint (juce::Graphics& g)
     if (state.state == 2 || state.state == 3)
     {
         const float room = std::min (q, 18.0f);
-        strokeMark (g, state.state == 2, 10 + q - room / 2 - 5.5f, band / 2 - 5.5f, S);
+        cardStrokeMark (g, state.state == 2, 10 + q - room / 2 - 5.5f, band / 2 - 5.5f, S);
     }
     paintEars (g, band + 1, std::min (std::max (h - band - 2, 0.0f), 20.0f), q);
     paintRows (g, w);

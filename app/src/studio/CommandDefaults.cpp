@@ -18,7 +18,7 @@ constexpr const char* agent = "AGENT";
 constexpr const char* transport = "TRANSPORT + VIEW";
 constexpr const char* arrange = "ARRANGE";
 
-struct Row
+struct DefaultRow
 {
     const char* id;
     const char* section;
@@ -34,7 +34,7 @@ struct Row
 constexpr bool listed = false, hidden = true;
 
 // clang-format off
-const Row rows[] {
+const DefaultRow rows[] {
     { "voice.talk",           agent,     'V', ctrl | shift, 0, "ctrl+shift+V", listed, 0, "voice: talk to the producer (toggle; hold the mic = push-to-talk)" },
     { "view.chart",           transport, 0, 0, 0, "", listed, 0, "score: THE CHART - the song as a document (form, harmony, lyrics)" },
     { "track.takes",          agent,     0, 0, 0, "", listed, 0, "takes: the selected track's banked loop-record passes (swap, comp)" },

@@ -14,7 +14,7 @@ juce::StringArray textsOf (const juce::var& list)
     return out;
 }
 
-const juce::String& middleDot()
+const juce::String& middleDotText()
 {
     static const juce::String dot (juce::CharPointer_UTF8 (" \xc2\xb7 "));
     return dot;
@@ -66,7 +66,7 @@ VerificationLabel verificationLabel (const juce::var& v, bool clickable)
             label.tone = theme::green;
             label.text << "SURGICAL: " << noteChanges << " note" << (noteChanges == 1 ? "" : "s");
             if (! touched.isEmpty())
-                label.text << middleDot() << touched.joinIntoString ("+").substring (0, touchedTracksCut);
+                label.text << middleDotText() << touched.joinIntoString ("+").substring (0, touchedTracksCut);
         }
     }
     else
@@ -82,7 +82,7 @@ VerificationLabel verificationLabel (const juce::var& v, bool clickable)
     }
     else if (label.text.isNotEmpty() && audioVerified)
     {
-        label.text << middleDot() << "NULL-PROVEN";
+        label.text << middleDotText() << "NULL-PROVEN";
     }
 
     label.tooltip = receipts.joinIntoString ("\n");

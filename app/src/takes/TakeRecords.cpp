@@ -34,7 +34,7 @@ juce::var parseLine (const juce::String& line)
     return result.wasOk() && v.getDynamicObject() != nullptr ? v : juce::var();
 }
 
-int intOf (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble() ? (int) v : 0; }
+int intOrZero (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble() ? (int) v : 0; }
 
 void addTextsOnce (juce::StringArray& list, const juce::var& array)
 {
@@ -75,8 +75,8 @@ bool readFrontierGap (const juce::File& file, const juce::String& proposalId, Ga
             continue;
 
         out = {};
-        out.inBand = intOf (verdict["in_band"]);
-        out.judged = intOf (verdict["judged"]);
+        out.inBand = intOrZero (verdict["in_band"]);
+        out.judged = intOrZero (verdict["judged"]);
         addTextsOnce (out.blockers, verdict["blockers"]);
         if (auto* factors = record["factors"].getDynamicObject())
             for (const auto& f : factors->getProperties())
@@ -102,9 +102,9 @@ bool readCourtRound (const juce::File& file, const juce::String& proposalId, Cou
         const auto record = parseLine (lines[i]);
         if (record.isVoid())
             continue;
-        out.round = intOf (record["round"]);
-        out.before = intOf (record["before"]);
-        out.after = intOf (record["after"]);
+        out.round = intOrZero (record["round"]);
+        out.before = intOrZero (record["before"]);
+        out.after = intOrZero (record["after"]);
         out.remaining.clear();
         addTextsOnce (out.remaining, record["remaining"]);
         return out.round > 0;

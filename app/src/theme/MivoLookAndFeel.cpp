@@ -10,7 +10,7 @@ using namespace theme;
 
 namespace
 {
-float nz (float v) { return v > 0.0f ? v : 0.0f; }
+float nzLook (float v) { return v > 0.0f ? v : 0.0f; }
 
 void hLine (juce::Graphics& g, float row, float left, float right)
 {
@@ -42,7 +42,7 @@ struct DisabledFade
 
 juce::Rectangle<float> faceRect (const juce::Component& c)
 {
-    return { 1.0f, 1.0f, nz ((float) c.getWidth() - 2.0f), nz ((float) c.getHeight() - 2.0f) };
+    return { 1.0f, 1.0f, nzLook ((float) c.getWidth() - 2.0f), nzLook ((float) c.getHeight() - 2.0f) };
 }
 
 bool isJewelStyle (const juce::String& id) { return id == "mute" || id == "solo"; }
@@ -254,9 +254,9 @@ void MivoLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
                                                      r.getBottom(), false));
             g.fillRoundedRectangle (r, 6.0f);
             g.setGradientFill (glowGradient (r.getPosition(), r.getWidth(), 0.9f));
-            g.fillRoundedRectangle (r.getX() + 3.0f, r.getY() + 0.8f, nz (r.getWidth() - 6.0f), 1.8f, 0.9f);
+            g.fillRoundedRectangle (r.getX() + 3.0f, r.getY() + 0.8f, nzLook (r.getWidth() - 6.0f), 1.8f, 0.9f);
             g.setColour (accent.withAlpha (0.3f));
-            g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, nz (r.getWidth() - 1.0f), nz (r.getHeight() - 1.0f),
+            g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, nzLook (r.getWidth() - 1.0f), nzLook (r.getHeight() - 1.0f),
                                     6.0f, 1.0f);
         }
         else if (down || highlighted)
@@ -270,7 +270,7 @@ void MivoLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
     if (isLitStyle (id))
     {
         const auto c = id == "danger" ? pink : (id == "confirm" ? green : accent);
-        const auto f = down ? juce::Rectangle<float> (r.getX(), r.getY() + 1.0f, r.getWidth(), nz (r.getHeight() - 1.0f)) : r;
+        const auto f = down ? juce::Rectangle<float> (r.getX(), r.getY() + 1.0f, r.getWidth(), nzLook (r.getHeight() - 1.0f)) : r;
         drawOutline (g, id == "primary" ? violet : c, f, 7.0f, 2.5f);
         if (id == "primary")
             g.setGradientFill (glowGradient (f.getPosition(), f.getWidth(), highlighted ? 1.0f : 0.92f));
@@ -295,9 +295,9 @@ void MivoLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
                                                  r.getBottom(), false));
         g.fillRoundedRectangle (r, 7.0f);
         g.setGradientFill (glowGradient (r.getPosition(), r.getWidth(), 0.9f));
-        g.fillRoundedRectangle (r.getX() + 3.0f, r.getY() + 0.5f, nz (r.getWidth() - 6.0f), 2.0f, 1.0f);
+        g.fillRoundedRectangle (r.getX() + 3.0f, r.getY() + 0.5f, nzLook (r.getWidth() - 6.0f), 2.0f, 1.0f);
         g.setColour (accent.withAlpha (0.4f));
-        g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, nz (r.getWidth() - 1.0f), nz (r.getHeight() - 1.0f),
+        g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, nzLook (r.getWidth() - 1.0f), nzLook (r.getHeight() - 1.0f),
                                 7.0f, 1.0f);
         return;
     }
@@ -305,7 +305,7 @@ void MivoLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
     if (! highlighted && ! down && button.hasKeyboardFocus (true))
     {
         g.setColour (accent.withAlpha (0.55f));
-        g.drawRoundedRectangle (r.getX() + 1.0f, r.getY() + 1.0f, nz (r.getWidth() - 2.0f), nz (r.getHeight() - 2.0f),
+        g.drawRoundedRectangle (r.getX() + 1.0f, r.getY() + 1.0f, nzLook (r.getWidth() - 2.0f), nzLook (r.getHeight() - 2.0f),
                                 7.0f, 1.2f);
     }
 }
@@ -396,7 +396,7 @@ void MivoLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
 //==============================================================================
 void MivoLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)
 {
-    const juce::Rectangle<float> r (1.0f, 1.0f, nz ((float) width - 2.0f), nz ((float) height - 2.0f));
+    const juce::Rectangle<float> r (1.0f, 1.0f, nzLook ((float) width - 2.0f), nzLook ((float) height - 2.0f));
     g.setColour (base0);
     g.fillRoundedRectangle (r, 9.0f);
     g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.35f), 1.0f, 1.0f,
@@ -409,12 +409,12 @@ void MivoLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int h
     const float w = (float) width, h = (float) height;
     if (editor.hasKeyboardFocus (true))
     {
-        drawOutline (g, accent, { 1.0f, 1.0f, nz (w - 2.0f), nz (h - 2.0f) }, 9.0f, 2.5f);
+        drawOutline (g, accent, { 1.0f, 1.0f, nzLook (w - 2.0f), nzLook (h - 2.0f) }, 9.0f, 2.5f);
         g.setColour (accent.withAlpha (0.7f));
     }
     else
         g.setColour (juce::Colours::white.withAlpha (0.06f));
-    g.drawRoundedRectangle (1.5f, 1.5f, nz (w - 3.0f), nz (h - 3.0f), 9.0f, 1.2f);
+    g.drawRoundedRectangle (1.5f, 1.5f, nzLook (w - 3.0f), nzLook (h - 3.0f), 9.0f, 1.2f);
 }
 
 //==============================================================================
@@ -444,7 +444,7 @@ void MivoLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     g.setColour (base0);
     g.fillRoundedRectangle (r, 6.0f);
     g.setColour (accent.withAlpha (0.1f));
-    g.fillRoundedRectangle (r.getX() + 2.0f, r.getY() + 2.0f, nz (r.getWidth() - 4.0f), nz (r.getHeight() - 4.0f), 4.5f);
+    g.fillRoundedRectangle (r.getX() + 2.0f, r.getY() + 2.0f, nzLook (r.getWidth() - 4.0f), nzLook (r.getHeight() - 4.0f), 4.5f);
     g.setColour (base7);
     g.drawRoundedRectangle (r, 6.0f, 1.0f);
     if (label.isBeingEdited())
@@ -471,15 +471,15 @@ void MivoLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tip, i
 {
     const float W = (float) width - 2.0f, H = (float) height - 2.0f;
     g.setColour (juce::Colours::black.withAlpha (0.32f));
-    g.fillRoundedRectangle (0.0f, 1.5f, nz (W + 2.0f), nz (H + 2.0f), 9.0f);
+    g.fillRoundedRectangle (0.0f, 1.5f, nzLook (W + 2.0f), nzLook (H + 2.0f), 9.0f);
     g.setGradientFill (juce::ColourGradient (base5.brighter (0.07f), 1.0f, 1.0f, base5.darker (0.05f), 1.0f, 1.0f + H, false));
-    g.fillRoundedRectangle (1.0f, 1.0f, nz (W), nz (H), 8.0f);
+    g.fillRoundedRectangle (1.0f, 1.0f, nzLook (W), nzLook (H), 8.0f);
     g.setGradientFill (juce::ColourGradient (accent.withMultipliedAlpha (0.6f), 1.0f, 1.5f, violet.withMultipliedAlpha (0.6f),
                                              1.0f + W, 1.5f, false));
-    g.fillRoundedRectangle (5.0f, 1.5f, nz (W - 8.0f), 1.6f, 0.8f);
+    g.fillRoundedRectangle (5.0f, 1.5f, nzLook (W - 8.0f), 1.6f, 0.8f);
     g.setColour (juce::Colours::white.withAlpha (0.07f));
-    g.drawRoundedRectangle (1.5f, 1.5f, nz (W - 1.0f), nz (H - 1.0f), 8.0f, 1.0f);
-    tooltipLayout (tip).draw (g, { 12.0f, 7.5f, nz (W - 22.0f), nz (H - 13.0f) });
+    g.drawRoundedRectangle (1.5f, 1.5f, nzLook (W - 1.0f), nzLook (H - 1.0f), 8.0f, 1.0f);
+    tooltipLayout (tip).draw (g, { 12.0f, 7.5f, nzLook (W - 22.0f), nzLook (H - 13.0f) });
 }
 
 //==============================================================================
@@ -488,12 +488,12 @@ void MivoLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int
     const float W = (float) width - 2.0f, H = (float) height - 2.0f;
     g.fillAll (juce::Colour (0xff07080du));
     g.setColour (juce::Colours::black.withAlpha (0.5f));
-    g.fillRoundedRectangle (1.0f, 3.5f, nz (W), nz (H), 10.0f);
-    drawPanelSurface (g, base5, { 1.0f, 1.0f, nz (W), nz (H) }, 10.0f);
+    g.fillRoundedRectangle (1.0f, 3.5f, nzLook (W), nzLook (H), 10.0f);
+    drawPanelSurface (g, base5, { 1.0f, 1.0f, nzLook (W), nzLook (H) }, 10.0f);
     {
         juce::Graphics::ScopedSaveState state (g);
         juce::Path clip;
-        clip.addRoundedRectangle (1.0f, 1.0f, nz (W), nz (H), 10.0f);
+        clip.addRoundedRectangle (1.0f, 1.0f, nzLook (W), nzLook (H), 10.0f);
         g.reduceClipRegion (clip);
         if (height > 4)
         {
@@ -506,9 +506,9 @@ void MivoLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int
         g.fillRect (0.0f, 0.0f, (float) width, 14.0f);
     }
     g.setColour (juce::Colours::white.withAlpha (0.085f));
-    g.drawRoundedRectangle (1.5f, 1.5f, nz ((float) width - 3.0f), nz ((float) height - 3.0f), 10.0f, 1.0f);
+    g.drawRoundedRectangle (1.5f, 1.5f, nzLook ((float) width - 3.0f), nzLook ((float) height - 3.0f), 10.0f, 1.0f);
     g.setColour (accent.withAlpha (0.1f));
-    g.drawRoundedRectangle (0.5f, 0.5f, nz ((float) width - 1.0f), nz ((float) height - 1.0f), 10.5f, 1.0f);
+    g.drawRoundedRectangle (0.5f, 0.5f, nzLook ((float) width - 1.0f), nzLook ((float) height - 1.0f), 10.5f, 1.0f);
 }
 
 MivoLookAndFeel::MenuItemText MivoLookAndFeel::splitMenuItemText (const juce::String& text)
@@ -539,9 +539,9 @@ void MivoLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
     {
         const auto c = *textColour;
         const float sw = r.getWidth() - 16.0f, sh = r.getHeight() - 6.0f;
-        const juce::Rectangle<float> s ((float) area.getX() + 12.0f, (float) area.getY() + 4.0f, nz (sw), nz (sh));
+        const juce::Rectangle<float> s ((float) area.getX() + 12.0f, (float) area.getY() + 4.0f, nzLook (sw), nzLook (sh));
         g.setColour (juce::Colours::black.withAlpha (0.35f));
-        g.fillRoundedRectangle (s.getX() - 1.0f, s.getY() - 1.0f, nz (sw + 2.0f), nz (sh + 2.0f), 6.0f);
+        g.fillRoundedRectangle (s.getX() - 1.0f, s.getY() - 1.0f, nzLook (sw + 2.0f), nzLook (sh + 2.0f), 6.0f);
         g.setGradientFill (juce::ColourGradient (c.brighter (0.15f), s.getX(), s.getY(), c.darker (0.1f), s.getX(),
                                                  s.getY() + sh, false));
         g.fillRoundedRectangle (s, 5.0f);
@@ -565,7 +565,7 @@ void MivoLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
         g.setColour (juce::Colours::white.withAlpha (0.07f));
         hLine (g, (float) (int) (r.getY() + 1.0f), r.getX() + 6.0f, r.getRight() - 6.0f);
         g.setColour (accent.withAlpha (0.85f));
-        g.fillRoundedRectangle (r.getX() + 1.0f, r.getY() + 3.5f, 2.5f, nz (r.getHeight() - 7.0f), 1.2f);
+        g.fillRoundedRectangle (r.getX() + 1.0f, r.getY() + 3.5f, 2.5f, nzLook (r.getHeight() - 7.0f), 1.2f);
     }
 
     juce::Colour colour;
@@ -601,7 +601,7 @@ void MivoLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
     {
         icon->drawWithin (g, { left, cy - 6.5f, 13.0f, 13.0f }, juce::RectanglePlacement::centred, isActive ? 0.85f : 0.4f);
         left += 19.0f;
-        avail = nz (avail - 19.0f);
+        avail = nzLook (avail - 19.0f);
     }
 
     g.setColour (colour);
@@ -615,7 +615,7 @@ void MivoLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
         const float nameW = textWidth (font, parts.name);
         const float dx = left + nameW + 10.0f;
         const float k = shortcut.isNotEmpty() ? textWidth (monoFont (9.5f), shortcut) + 18.0f : 0.0f;
-        const float room = nz (left + avail - dx) - ((hasSubMenu ? 14.0f : 2.0f) + k);
+        const float room = nzLook (left + avail - dx) - ((hasSubMenu ? 14.0f : 2.0f) + k);
         if (room > 30.0f)
         {
             g.setColour (isActive ? textFaint : textFaint.withAlpha (0.55f));
@@ -634,7 +634,7 @@ void MivoLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
         g.setColour (base0.withAlpha (0.85f));
         g.fillRoundedRectangle (kx, ky, kw, 16.0f, 4.0f);
         g.setColour (juce::Colours::white.withAlpha (0.08f));
-        g.drawRoundedRectangle (kx + 0.5f, ky + 0.5f, nz (kw - 1.0f), 15.0f, 4.0f, 1.0f);
+        g.drawRoundedRectangle (kx + 0.5f, ky + 0.5f, nzLook (kw - 1.0f), 15.0f, 4.0f, 1.0f);
         g.setColour (textDim);
         g.setFont (kf);
         g.drawText (shortcut, juce::Rectangle<int> (juce::roundToInt (kx), juce::roundToInt (ky), juce::roundToInt (kw), 16),
@@ -704,15 +704,15 @@ void MivoLookAndFeel::drawMenuBarItem (juce::Graphics& g, int width, int height,
     {
         g.setGradientFill (juce::ColourGradient (accent.withMultipliedAlpha (0.24f), 2.0f, 3.0f,
                                                  violet.withMultipliedAlpha (0.24f), W + 2.0f, 3.0f, false));
-        g.fillRoundedRectangle (2.0f, 3.0f, nz (W), nz (H), 5.0f);
+        g.fillRoundedRectangle (2.0f, 3.0f, nzLook (W), nzLook (H), 5.0f);
         g.setColour (accent.withAlpha (0.45f));
-        g.drawRoundedRectangle (2.5f, 3.5f, nz (W - 1.0f), nz (H - 1.0f), 5.0f, 1.0f);
+        g.drawRoundedRectangle (2.5f, 3.5f, nzLook (W - 1.0f), nzLook (H - 1.0f), 5.0f, 1.0f);
         g.setColour (text);
     }
     else if (isMouseOverItem)
     {
         g.setColour (juce::Colours::white.withAlpha (0.06f));
-        g.fillRoundedRectangle (2.0f, 3.0f, nz (W), nz (H), 5.0f);
+        g.fillRoundedRectangle (2.0f, 3.0f, nzLook (W), nzLook (H), 5.0f);
         g.setColour (text.withAlpha (0.9f));
     }
     else
@@ -733,9 +733,9 @@ void MivoLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bo
     if (id != "genre" && id != "snapjewel")
     {
         g.setColour (base0.withAlpha (0.55f));
-        g.fillRoundedRectangle (1.0f, 1.0f, nz (W), nz (H), 7.0f);
+        g.fillRoundedRectangle (1.0f, 1.0f, nzLook (W), nzLook (H), 7.0f);
         g.setColour (box.hasKeyboardFocus (true) ? accent.withAlpha (0.55f) : juce::Colours::white.withAlpha (0.075f));
-        g.drawRoundedRectangle (1.5f, 1.5f, nz (W - 1.0f), nz (H - 1.0f), 7.0f, 1.0f);
+        g.drawRoundedRectangle (1.5f, 1.5f, nzLook (W - 1.0f), nzLook (H - 1.0f), 7.0f, 1.0f);
         g.setColour (accent);
         chevron (g, { w - 18.0f, h / 2.0f - 2.0f }, { w - 14.0f, h / 2.0f + 2.5f }, { w - 10.0f, h / 2.0f - 2.0f }, 1.8f);
         return;
@@ -744,9 +744,9 @@ void MivoLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bo
     const int sel = box.getSelectedId();
     const bool quiet = id == "genre" ? sel == 1 : sel <= 1;
     g.setColour (base0.withAlpha (0.75f));
-    g.fillRoundedRectangle (1.0f, 1.0f, nz (W), nz (H), H / 2.0f);
+    g.fillRoundedRectangle (1.0f, 1.0f, nzLook (W), nzLook (H), H / 2.0f);
     g.setColour (juce::Colours::white.withAlpha (0.07f));
-    g.drawRoundedRectangle (1.5f, 1.5f, nz (W - 1.0f), nz (H - 1.0f), H / 2.0f, 1.0f);
+    g.drawRoundedRectangle (1.5f, 1.5f, nzLook (W - 1.0f), nzLook (H - 1.0f), H / 2.0f, 1.0f);
 
     const auto j = id == "genre" ? lilac : accent;
     const float dotY = 1.0f + H / 2.0f;

@@ -31,16 +31,16 @@ const juce::Image& brushedTile()
 
 namespace
 {
-enum class Material
+enum class SurfaceMaterial
 {
     panel,
     face,
     inset
 };
 
-float nz (float v) { return v > 0.0f ? v : 0.0f; }
+float nzPlates (float v) { return v > 0.0f ? v : 0.0f; }
 
-void hLine (juce::Graphics& g, float row, float left, float right)
+void platesHLine (juce::Graphics& g, float row, float left, float right)
 {
     if (right > left)
         g.drawHorizontalLine ((int) row, left, right);
@@ -61,7 +61,7 @@ void brushStrokes (juce::Graphics& g, juce::Rectangle<float> b, std::int64_t see
         const float r1 = rnd.nextFloat(), r2 = rnd.nextFloat(), r3 = rnd.nextFloat(), r4 = rnd.nextFloat();
         g.setColour ((r4 < 0.82f ? juce::Colours::white : juce::Colours::black)
                          .withAlpha (juce::jlimit (0.0f, 1.0f, (0.03f * r1 + 0.006f) * k)));
-        hLine (g, y, x + r2 * w * 0.25f, x + w - r3 * w * 0.25f);
+        platesHLine (g, y, x + r2 * w * 0.25f, x + w - r3 * w * 0.25f);
     }
 }
 
@@ -87,13 +87,13 @@ void sheen (juce::Graphics& g, juce::Rectangle<float> b, float aS)
     g.fillRect (b);
 }
 
-void material (juce::Graphics& g, Material kind, juce::Colour colour, bool skipBase, juce::Rectangle<float> b,
+void material (juce::Graphics& g, SurfaceMaterial kind, juce::Colour colour, bool skipBase, juce::Rectangle<float> b,
                float c, float opacity)
 {
     const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
     const float op = juce::jlimit (0.0f, 1.0f, opacity);
 
-    if (kind == Material::panel)
+    if (kind == SurfaceMaterial::panel)
     {
         g.setColour (juce::Colours::black.withAlpha (0.1f));
         g.fillRoundedRectangle (x - 3.0f, y + 1.0f, w + 6.0f, h + 6.0f, c + 3.0f);
@@ -104,12 +104,12 @@ void material (juce::Graphics& g, Material kind, juce::Colour colour, bool skipB
     if (! skipBase)
     {
         juce::ColourGradient grad;
-        if (kind == Material::panel)
+        if (kind == SurfaceMaterial::panel)
         {
             grad = juce::ColourGradient (colour.brighter (0.16f), x, y, colour.darker (0.16f), x, y + h, false);
             grad.addColour (0.45, colour);
         }
-        else if (kind == Material::face)
+        else if (kind == SurfaceMaterial::face)
         {
             grad = juce::ColourGradient (juce::Colour (0xff3d4452u).withMultipliedAlpha (op), x, y,
                                          juce::Colour (0xff0f1116u).withMultipliedAlpha (op), x, y + h, false);
@@ -133,11 +133,11 @@ void material (juce::Graphics& g, Material kind, juce::Colour colour, bool skipB
         clip.addRoundedRectangle (b, c);
         g.reduceClipRegion (clip);
 
-        if (kind == Material::panel)
+        if (kind == SurfaceMaterial::panel)
         {
             g.setColour (juce::Colours::white.withAlpha (0.014f));
             for (float row = y + 3.0f; row < y + h; row += 3.0f)
-                hLine (g, row, x + 2.0f, x + w - 2.0f);
+                platesHLine (g, row, x + 2.0f, x + w - 2.0f);
         }
         else
         {
@@ -145,89 +145,89 @@ void material (juce::Graphics& g, Material kind, juce::Colour colour, bool skipB
             g.fillRect (b);
         }
 
-        if (kind == Material::panel)
+        if (kind == SurfaceMaterial::panel)
             brushStrokes (g, b, (std::int64_t) juce::roundToInt (h) * 977, 0.75f);
-        else if (kind == Material::face)
+        else if (kind == SurfaceMaterial::face)
             brushStrokes (g, b, (std::int64_t) juce::roundToInt (w) * 977, op);
         else
             brushStrokes (g, b, (std::int64_t) colour.getARGB() * 977, 0.7f * op);
 
-        if (kind == Material::face && ! skipBase)
+        if (kind == SurfaceMaterial::face && ! skipBase)
             sheen (g, b, 0.17f * op);
 
-        if (kind == Material::panel)
+        if (kind == SurfaceMaterial::panel)
             edgeBands (g, b, 0.21f, 0.238f, 0.154f, 0.182f);
         else
         {
-            const float f = (kind == Material::face ? 1.0f : 0.85f) * op;
+            const float f = (kind == SurfaceMaterial::face ? 1.0f : 0.85f) * op;
             edgeBands (g, b, 0.3f * f, 0.34f * f, 0.22f * f, 0.26f * f);
         }
 
-        if (! skipBase && kind != Material::face)
+        if (! skipBase && kind != SurfaceMaterial::face)
         {
-            sheen (g, b, kind == Material::panel ? 0.136f : 0.17f * op);
-            if (kind == Material::inset)
+            sheen (g, b, kind == SurfaceMaterial::panel ? 0.136f : 0.17f * op);
+            if (kind == SurfaceMaterial::inset)
             {
                 const float y2 = y + 0.16f * h, e2 = std::max (0.1f * h, 3.0f);
                 verticalFill (g, juce::Colours::transparentWhite, y2 - e2, juce::Colours::white.withAlpha (0.2f * op), y2,
-                              { x + 2.0f, y2 - e2, nz (w - 4.0f), e2 });
+                              { x + 2.0f, y2 - e2, nzPlates (w - 4.0f), e2 });
                 verticalFill (g, juce::Colours::white.withAlpha (0.2f * op), y2, juce::Colours::transparentWhite,
-                              y2 + 1.6f * e2, { x + 2.0f, y2, nz (w - 4.0f), 1.6f * e2 });
+                              y2 + 1.6f * e2, { x + 2.0f, y2, nzPlates (w - 4.0f), 1.6f * e2 });
             }
         }
 
         float aH, dH;
-        if (kind == Material::panel)
+        if (kind == SurfaceMaterial::panel)
             aH = 0.16f, dH = std::max (0.12f * h, 8.0f);
-        else if (kind == Material::face)
+        else if (kind == SurfaceMaterial::face)
             aH = 0.22f * op, dH = std::max (0.16f * h, 8.0f);
         else
             aH = 0.16f * op, dH = std::max (0.3f * h, 6.0f);
         verticalFill (g, juce::Colours::white.withAlpha (aH), y, juce::Colours::white.withAlpha (0.0f), y + dH,
-                      kind == Material::inset ? b : juce::Rectangle<float> (x, y, w, dH));
+                      kind == SurfaceMaterial::inset ? b : juce::Rectangle<float> (x, y, w, dH));
 
-        if (kind == Material::panel)
+        if (kind == SurfaceMaterial::panel)
             verticalFill (g, juce::Colours::transparentBlack, y + h - 4.0f, juce::Colours::black.withAlpha (0.16f), y + h,
                           { x, y + h - 4.0f, w, 4.0f });
     }
 
-    if (kind != Material::panel)
+    if (kind != SurfaceMaterial::panel)
     {
-        const float bH = kind == Material::face ? 4.0f : 3.0f;
-        const float aD = (kind == Material::face ? 0.14f : 0.16f) * op;
+        const float bH = kind == SurfaceMaterial::face ? 4.0f : 3.0f;
+        const float aD = (kind == SurfaceMaterial::face ? 0.14f : 0.16f) * op;
         g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, x, y + h - bH,
                                                  juce::Colours::black.withAlpha (aD), x, y + h, false));
         g.fillRoundedRectangle (b, c);
     }
 
-    if (kind == Material::panel)
+    if (kind == SurfaceMaterial::panel)
     {
         g.setColour (juce::Colours::white.withAlpha (0.26f));
-        hLine (g, y + 1.0f, x + c, x + w - c);
+        platesHLine (g, y + 1.0f, x + c, x + w - c);
         g.setColour (juce::Colours::black.withAlpha (0.5f));
-        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nz (w - 1.0f), nz (h - 1.0f), c, 1.0f);
+        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nzPlates (w - 1.0f), nzPlates (h - 1.0f), c, 1.0f);
     }
-    else if (kind == Material::face)
+    else if (kind == SurfaceMaterial::face)
     {
         g.setColour (juce::Colours::white.withAlpha (0.32f * op));
-        hLine (g, y + 1.0f, x + 0.8f * c, x + w - 0.8f * c);
+        platesHLine (g, y + 1.0f, x + 0.8f * c, x + w - 0.8f * c);
         g.setColour (juce::Colours::black.withAlpha (0.5f * op));
-        hLine (g, y + h - 1.5f, x + 0.8f * c, x + w - 0.8f * c);
+        platesHLine (g, y + h - 1.5f, x + 0.8f * c, x + w - 0.8f * c);
         g.setColour (juce::Colours::black.withAlpha (0.55f * op));
-        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nz (w - 1.0f), nz (h - 1.0f), c, 1.1f);
+        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nzPlates (w - 1.0f), nzPlates (h - 1.0f), c, 1.1f);
         g.setColour (juce::Colours::white.withAlpha (0.05f * op));
         g.drawRoundedRectangle (x - 0.6f, y - 0.6f, w + 1.2f, h + 1.2f, c + 0.6f, 0.8f);
     }
     else
     {
         g.setColour (juce::Colours::white.withAlpha (0.12f * op));
-        g.fillRect (x + 1.0f, y + c, 1.0f, nz (h - 2.0f * c));
+        g.fillRect (x + 1.0f, y + c, 1.0f, nzPlates (h - 2.0f * c));
         g.setColour (juce::Colours::black.withAlpha (0.3f * op));
-        g.fillRect (x + w - 2.0f, y + c, 1.0f, nz (h - 2.0f * c));
+        g.fillRect (x + w - 2.0f, y + c, 1.0f, nzPlates (h - 2.0f * c));
         g.setColour (juce::Colours::white.withAlpha (0.3f * op));
-        hLine (g, y + 1.0f, x + c, x + w - c);
+        platesHLine (g, y + 1.0f, x + c, x + w - c);
         g.setColour (juce::Colours::black.withAlpha (0.45f * op));
-        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nz (w - 1.0f), nz (h - 1.0f), c, 1.0f);
+        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nzPlates (w - 1.0f), nzPlates (h - 1.0f), c, 1.0f);
     }
 }
 
@@ -264,18 +264,18 @@ juce::Image plateImage (float S, int wi, int hi)
 
 void drawPanelMaterial (juce::Graphics& g, juce::Colour colour, bool skipBase, juce::Rectangle<float> b, float c)
 {
-    material (g, Material::panel, colour, skipBase, b, c, 1.0f);
+    material (g, SurfaceMaterial::panel, colour, skipBase, b, c, 1.0f);
 }
 
 void drawFaceMaterial (juce::Graphics& g, bool skipBase, juce::Rectangle<float> b, float c, float opacity)
 {
-    material (g, Material::face, {}, skipBase, b, c, opacity);
+    material (g, SurfaceMaterial::face, {}, skipBase, b, c, opacity);
 }
 
 void drawInsetMaterial (juce::Graphics& g, juce::Colour colour, bool skipBase, juce::Rectangle<float> b, float c,
                         float opacity)
 {
-    material (g, Material::inset, colour, skipBase, b, c, opacity);
+    material (g, SurfaceMaterial::inset, colour, skipBase, b, c, opacity);
 }
 
 void drawPanelSurface (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> b, float cornerSize)

@@ -7,7 +7,7 @@ using namespace mivodaw;
 
 namespace
 {
-SongNote note (double start, int pitch)
+SongNote mergeNote (double start, int pitch)
 {
     SongNote n;
     n.start = start;
@@ -20,11 +20,11 @@ TrackChanges counts (int added, int removed, int moved)
 {
     TrackChanges t;
     for (int i = 0; i < added; ++i)
-        t.added.push_back (note (i, 60));
+        t.added.push_back (mergeNote (i, 60));
     for (int i = 0; i < removed; ++i)
-        t.removed.push_back (note (i, 62));
+        t.removed.push_back (mergeNote (i, 62));
     for (int i = 0; i < moved; ++i)
-        t.moved.push_back ({ note (i, 62), note (i + 0.25, 62) });
+        t.moved.push_back ({ mergeNote (i, 62), mergeNote (i + 0.25, 62) });
     return t;
 }
 } // namespace
@@ -65,6 +65,6 @@ TEST (TakeMerge, SummaryLineAndMergedKeys)
     const auto keys = mergedNoteKeys (changes, song, take);
     ASSERT_EQ (keys.size(), 3u);
     EXPECT_EQ (keys.at ("Bass").size(), 2u);
-    EXPECT_EQ (keys.at ("Pad"), std::set<juce::String> { noteKey (note (0, 60)) });
+    EXPECT_EQ (keys.at ("Pad"), std::set<juce::String> { noteKey (mergeNote (0, 60)) });
     EXPECT_EQ (keys.count ("2"), 1u); // past both songs' tracks: its position
 }

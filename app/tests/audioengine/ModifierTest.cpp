@@ -10,7 +10,7 @@ using namespace mivodaw::audio::test;
 
 namespace
 {
-constexpr double sr = 44100.0;
+constexpr double modSr = 44100.0;
 
 // 1.0 for the first 2000 samples of every beat at 120 bpm, silence otherwise.
 class PulseSource : public Plugin
@@ -28,7 +28,7 @@ public:
         if (rc.destBuffer == nullptr || ! rc.isPlaying)
             return;
 
-        const auto start = (std::int64_t) std::llround (rc.editTime.start * sr);
+        const auto start = (std::int64_t) std::llround (rc.editTime.start * modSr);
 
         for (int i = 0; i < rc.bufferNumSamples; ++i)
             if ((start + i) % 22050 < 2000)
@@ -71,9 +71,9 @@ TEST_F (ModifierFixture, LfoAtFourHertzMovesAParameterWithItsPeriod)
     // The gain is the LFO's value at each block's start: 1 + sin (2 pi 4 t).
     float worst = 0.0f;
 
-    for (int b = 0; b < (int) (sr / 64) - 1; ++b)
+    for (int b = 0; b < (int) (modSr / 64) - 1; ++b)
     {
-        const double t = b * 64 / sr;
+        const double t = b * 64 / modSr;
         const float expected = 1.0f + (float) std::sin (juce::MathConstants<double>::twoPi * 4.0 * t);
         worst = juce::jmax (worst, std::abs (out.getSample (0, b * 64 + 10) - expected));
     }

@@ -11,7 +11,7 @@ using namespace mivodaw::audio::test;
 
 namespace
 {
-constexpr double sr = 44100.0;
+constexpr double procSr = 44100.0;
 
 struct ProcessorFixture : public EngineFixture
 {
@@ -124,8 +124,8 @@ TEST_F (ProcessorFixture, SamplerPlaysTheSoundsWhoseKeyRangeHoldsTheNote)
     auto sampler = add<SamplerPlugin> (t, "sampler", 0);
     ASSERT_NE (sampler, nullptr);
 
-    auto low = writeTestWav (folder.getChildFile ("low.wav"), sr, 1, (int) sr * 2, [] (int, int) { return 0.25f; });
-    auto high = writeTestWav (folder.getChildFile ("high.wav"), sr, 1, (int) sr * 2, [] (int, int) { return 0.5f; });
+    auto low = writeTestWav (folder.getChildFile ("low.wav"), procSr, 1, (int) procSr * 2, [] (int, int) { return 0.25f; });
+    auto high = writeTestWav (folder.getChildFile ("high.wav"), procSr, 1, (int) procSr * 2, [] (int, int) { return 0.5f; });
     EXPECT_EQ (sampler->addSound (low.getFullPathName(), "low", 0.0, 0.0, 0.0f), "");
     EXPECT_EQ (sampler->addSound (high.getFullPathName(), "high", 0.0, 0.0, 0.0f), "");
     sampler->setSoundParams (0, 60, 60, 64);
@@ -167,7 +167,7 @@ TEST_F (ProcessorFixture, SamplerTransposesAndOpenEndedSoundsPlayToTheirEnd)
     makeEdit();
     auto* t = track();
     auto sampler = add<SamplerPlugin> (t, "sampler", 0);
-    auto sine = writeTestWav (folder.getChildFile ("a440.wav"), sr, 1, (int) sr, [] (int, int i) { return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / sr); });
+    auto sine = writeTestWav (folder.getChildFile ("a440.wav"), procSr, 1, (int) procSr, [] (int, int i) { return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / procSr); });
     ASSERT_EQ (sampler->addSound (sine.getFullPathName(), "a", 0.0, 0.0, 0.0f), "");
     sampler->setSoundParams (0, 69, 0, 127);
     sampler->setSoundOpenEnded (0, true);
@@ -176,7 +176,7 @@ TEST_F (ProcessorFixture, SamplerTransposesAndOpenEndedSoundsPlayToTheirEnd)
     clip->getSequence().addNote (81, 0.0, 0.25, 127, 0, nullptr); // an octave up, released after 0.125 s
 
     auto out = render (1.0);
-    EXPECT_NEAR (measureFrequency (out, 0, 100, 4000, sr), 880.0, 1.0);
+    EXPECT_NEAR (measureFrequency (out, 0, 100, 4000, procSr), 880.0, 1.0);
     // Open-ended: it plays to the end of the file (0.5 s at twice the speed).
     EXPECT_GT (peakOf (out, 0, 15000, 2000), 0.4f);
     EXPECT_NEAR (lastSampleAbove (out, 0, 0.01f), 22050, 10);

@@ -9,8 +9,8 @@ using namespace mivodaw::audio::test;
 
 namespace
 {
-constexpr double sr = 44100.0;
-constexpr int block = 512;
+constexpr double recSr = 44100.0;
+constexpr int recBlock = 512;
 
 struct RecordingFixture : public EngineFixture
 {
@@ -52,7 +52,7 @@ struct RecordingFixture : public EngineFixture
     void pumpBlocks (int n, juce::AudioBuffer<float>* capture = nullptr, const juce::AudioBuffer<float>* input = nullptr)
     {
         auto* c = edit->getCurrentPlaybackContext();
-        juce::AudioBuffer<float> out (2, block);
+        juce::AudioBuffer<float> out (2, recBlock);
 
         for (int i = 0; i < n; ++i)
         {
@@ -60,22 +60,22 @@ struct RecordingFixture : public EngineFixture
 
             if (input != nullptr)
             {
-                in.setSize (input->getNumChannels(), block);
+                in.setSize (input->getNumChannels(), recBlock);
 
                 for (int ch = 0; ch < input->getNumChannels(); ++ch)
-                    in.copyFrom (ch, 0, *input, ch, (int) ((rendered + block <= input->getNumSamples() ? rendered : 0)), block);
+                    in.copyFrom (ch, 0, *input, ch, (int) ((rendered + recBlock <= input->getNumSamples() ? rendered : 0)), recBlock);
             }
 
-            c->renderManually (out, 0, block, input != nullptr ? &in : nullptr);
-            rendered += block;
+            c->renderManually (out, 0, recBlock, input != nullptr ? &in : nullptr);
+            rendered += recBlock;
 
             if (capture != nullptr)
             {
                 const int start = capture->getNumSamples();
-                capture->setSize (2, start + block, true, false, true);
+                capture->setSize (2, start + recBlock, true, false, true);
 
                 for (int ch = 0; ch < 2; ++ch)
-                    capture->copyFrom (ch, start, out, ch, 0, block);
+                    capture->copyFrom (ch, start, out, ch, 0, recBlock);
             }
         }
     }
@@ -140,7 +140,7 @@ TEST_F (RecordingFixture, ClickSoundsOnEveryBeatAndEmphasisesBars)
 
     for (int beat = 0; beat < 5; ++beat)
     {
-        const int at = (int) timeToSample (beat * 0.5, sr);
+        const int at = (int) timeToSample (beat * 0.5, recSr);
         if (beat > 0)
         {
             EXPECT_EQ (peakOf (out, 0, at - 200, 200), 0.0f) << beat;
@@ -216,25 +216,25 @@ TEST_F (RecordingFixture, RecordedMidiNotesLandAtTheRightBeats)
     auto* clip = dynamic_cast<MidiClip*> (a.track->getClips()[0]);
     ASSERT_NE (clip, nullptr);
     EXPECT_NEAR (clip->getPosition().getStart(), 0.0, 1.0e-9);
-    EXPECT_NEAR (clip->getPosition().getEnd(), 55.0 * block / sr, 1.0e-9);
+    EXPECT_NEAR (clip->getPosition().getEnd(), 55.0 * recBlock / recSr, 1.0e-9);
 
     auto notes = clip->getSequence().getNotes();
     ASSERT_EQ (notes.size(), 2);
-    const double beatsPerSample = 2.0 / sr; // 120 bpm
+    const double beatsPerSample = 2.0 / recSr; // 120 bpm
     EXPECT_EQ (notes[0].getNoteNumber(), 64);
-    EXPECT_NEAR (notes[0].getStartBeat(), 10 * block * beatsPerSample, 1.0e-9);
-    EXPECT_NEAR (notes[0].getLengthBeats(), 10 * block * beatsPerSample, 1.0e-9);
+    EXPECT_NEAR (notes[0].getStartBeat(), 10 * recBlock * beatsPerSample, 1.0e-9);
+    EXPECT_NEAR (notes[0].getLengthBeats(), 10 * recBlock * beatsPerSample, 1.0e-9);
     EXPECT_EQ (notes[0].getVelocity(), 90);
     EXPECT_EQ (notes[1].getNoteNumber(), 67);
-    EXPECT_NEAR (notes[1].getStartBeat(), 50 * block * beatsPerSample, 1.0e-9);
-    EXPECT_NEAR (notes[1].getEndBeat(), 55 * block * beatsPerSample, 1.0e-9); // held to the end
+    EXPECT_NEAR (notes[1].getStartBeat(), 50 * recBlock * beatsPerSample, 1.0e-9);
+    EXPECT_NEAR (notes[1].getEndBeat(), 55 * recBlock * beatsPerSample, 1.0e-9); // held to the end
     ASSERT_EQ (clip->getSequence().getControllerEvents().size(), 1);
     EXPECT_EQ (clip->getSequence().getControllerEvents()[0].getControllerValue() >> 7, 100);
 
     // Monitoring: the synth heard the first note at its sample.
     auto events = a.synth->getEvents();
     ASSERT_FALSE (events.empty());
-    EXPECT_EQ (events[0].sample, 10 * block);
+    EXPECT_EQ (events[0].sample, 10 * recBlock);
     EXPECT_EQ (events[0].data1, 64);
 
     // Nothing armed: no recording unless allowed.
@@ -300,7 +300,7 @@ TEST_F (RecordingFixture, CountInPlaysTheClickAndRecordsFromThePosition)
 
     juce::AudioBuffer<float> out;
     pumpBlocks (20, &out);
-    EXPECT_NEAR (e.getTransport().getPosition(), 20 * block / sr, 1.0e-6); // from 0: one bar early
+    EXPECT_NEAR (e.getTransport().getPosition(), 20 * recBlock / recSr, 1.0e-6); // from 0: one bar early
     play (*a.keys, juce::MidiMessage::noteOn (1, 50, (juce::uint8) 100)); // during the count-in
     pumpBlocks (200, &out);
     play (*a.keys, juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100));
@@ -326,10 +326,10 @@ TEST_F (RecordingFixture, RecordingWhilePlayingPunchesIn)
     e.getTransport().play (false);
     pumpBlocks (40);
     const double punchIn = e.getTransport().getPosition();
-    EXPECT_NEAR (punchIn, 40 * block / sr, 1.0e-9);
+    EXPECT_NEAR (punchIn, 40 * recBlock / recSr, 1.0e-9);
     ASSERT_TRUE (e.getTransport().record (false));
     pumpBlocks (5);
-    EXPECT_NEAR (e.getTransport().getPosition(), 45 * block / sr, 1.0e-9); // no jump back
+    EXPECT_NEAR (e.getTransport().getPosition(), 45 * recBlock / recSr, 1.0e-9); // no jump back
     play (*a.keys, juce::MidiMessage::noteOn (1, 70, (juce::uint8) 100));
     pumpBlocks (5);
     e.getTransport().stop (false, false);
@@ -338,7 +338,7 @@ TEST_F (RecordingFixture, RecordingWhilePlayingPunchesIn)
     auto* clip = dynamic_cast<MidiClip*> (a.track->getClips()[0]);
     EXPECT_NEAR (clip->getPosition().getStart(), punchIn, 1.0e-9);
     ASSERT_EQ (clip->getSequence().getNotes().size(), 1);
-    EXPECT_NEAR (e.tempoSequence.toTime (clip->getSequence().getNotes()[0].getStartBeat()) + punchIn, 45 * block / sr, 1.0e-6);
+    EXPECT_NEAR (e.tempoSequence.toTime (clip->getSequence().getNotes()[0].getStartBeat()) + punchIn, 45 * recBlock / recSr, 1.0e-6);
 }
 
 // Audio from an input becomes a WAV file in the recordings folder (with the
@@ -373,7 +373,7 @@ TEST_F (RecordingFixture, RecordedAudioBecomesAFileAndAClip)
     e.getTransport().setPosition (1.0);
     ASSERT_TRUE (e.getTransport().record (false));
 
-    juce::AudioBuffer<float> signal (2, 100 * block);
+    juce::AudioBuffer<float> signal (2, 100 * recBlock);
 
     for (int i = 0; i < signal.getNumSamples(); ++i)
         for (int ch = 0; ch < 2; ++ch)
@@ -392,16 +392,16 @@ TEST_F (RecordingFixture, RecordedAudioBecomesAFileAndAClip)
     EXPECT_TRUE (file.getFileName().startsWith ("room_ left_take")) << file.getFileName();
     EXPECT_FALSE (file.getSiblingFile (file.getFileName() + ".part").exists());
     EXPECT_NEAR (clip->getPosition().getStart(), 1.0, 1.0e-9);
-    EXPECT_NEAR (clip->getPosition().getLength(), 100.0 * block / sr, 1.0e-9);
+    EXPECT_NEAR (clip->getPosition().getLength(), 100.0 * recBlock / recSr, 1.0e-9);
 
     juce::WavAudioFormat fmt;
     std::unique_ptr<juce::AudioFormatReader> reader (fmt.createReaderFor (file.createInputStream().release(), true));
     ASSERT_NE (reader, nullptr);
-    EXPECT_EQ (reader->lengthInSamples, 100 * block);
+    EXPECT_EQ (reader->lengthInSamples, 100 * recBlock);
     EXPECT_EQ (reader->metadataValues[juce::WavAudioFormat::bwavOriginationDate], epoch.formatted ("%Y-%m-%d"));
     EXPECT_EQ (reader->metadataValues[juce::WavAudioFormat::bwavTimeReference], "44100");
-    juce::AudioBuffer<float> back (2, 100 * block);
-    reader->read (&back, 0, 100 * block, 0, true, true);
+    juce::AudioBuffer<float> back (2, 100 * recBlock);
+    reader->read (&back, 0, 100 * recBlock, 0, true, true);
 
     for (int i = 0; i < back.getNumSamples(); i += 97)
         ASSERT_NEAR (back.getSample (1, i), signal.getSample (1, i), 1.0e-5f) << i;

@@ -12,10 +12,10 @@ using namespace mivodaw::audio::test;
 
 namespace
 {
-constexpr double sr = 44100.0;
+constexpr double stretchSr = 44100.0;
 
-void enterRealtime() { mivodaw::test::setCountAllocationsOnThisThread (true); }
-void exitRealtime() { mivodaw::test::setCountAllocationsOnThisThread (false); }
+void enterStretchRealtime() { mivodaw::test::setCountAllocationsOnThisThread (true); }
+void exitStretchRealtime() { mivodaw::test::setCountAllocationsOnThisThread (false); }
 
 struct StretchProxyFixture : public EngineFixture
 {
@@ -25,7 +25,7 @@ struct StretchProxyFixture : public EngineFixture
 
     // A 2-bar loop at 100 bpm (4.8 s): a chord of partials with a click on
     // every beat, so that a gap or a misplaced sample shows.
-    juce::File loopFile (const juce::String& name, int channels = 2, double rate = sr)
+    juce::File loopFile (const juce::String& name, int channels = 2, double rate = stretchSr)
     {
         return writeTestWav (folder.getChildFile (name), rate, channels, (int) (4.8 * rate), [rate] (int ch, int i)
         {
@@ -64,7 +64,7 @@ struct StretchProxyFixture : public EngineFixture
     juce::File folder;
 };
 
-bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int& firstDifference)
+bool sameBitsFrom (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int& firstDifference)
 {
     firstDifference = -1;
 
@@ -116,7 +116,7 @@ TEST_P (ProxyMatchesLive, ProxyOutputEqualsLiveStretchingSampleForSample)
     EXPECT_EQ (TimeStretcher::getProfiledNanoseconds(), 0) << "a clip was stretched live";
 
     int first = -1;
-    EXPECT_TRUE (sameBits (live, fromProxies, first)) << TimeStretcher::getNameOfMode (mode) << ": first difference at " << first;
+    EXPECT_TRUE (sameBitsFrom (live, fromProxies, first)) << TimeStretcher::getNameOfMode (mode) << ": first difference at " << first;
 }
 
 INSTANTIATE_TEST_SUITE_P (Stretchers, ProxyMatchesLive,
@@ -204,7 +204,7 @@ TEST_F (StretchProxyFixture, TempoChangeWhilePlayingGoesLiveWithoutAGapAndBackTo
     ASSERT_TRUE (waitUntil ([clip] { return clip->isReadyToPlay(); }));
 
     mivodaw::test::resetCountedAllocations();
-    setRealtimeScopeHooks (enterRealtime, exitRealtime);
+    setRealtimeScopeHooks (enterStretchRealtime, exitStretchRealtime);
 
     constexpr int block = 512;
     edit->getTransport().play (false);
@@ -218,7 +218,7 @@ TEST_F (StretchProxyFixture, TempoChangeWhilePlayingGoesLiveWithoutAGapAndBackTo
         for (int i = 0; i < blocks; ++i)
         {
             pump (*edit, 1, &out, block);
-            deadline += std::chrono::microseconds ((int) (1.0e6 * block / sr));
+            deadline += std::chrono::microseconds ((int) (1.0e6 * block / stretchSr));
             std::this_thread::sleep_until (deadline);
         }
     };
@@ -239,7 +239,7 @@ TEST_F (StretchProxyFixture, TempoChangeWhilePlayingGoesLiveWithoutAGapAndBackTo
 
     // The new proxy, once made, takes over (it may need a few blocks to load
     // the frames where playback is by then).
-    while (proxies().getNumPending() > 0 && out.getNumSamples() < 25 * (int) sr)
+    while (proxies().getNumPending() > 0 && out.getNumSamples() < 25 * (int) stretchSr)
         paced (1);
 
     ASSERT_EQ (proxies().getNumPending(), 0);

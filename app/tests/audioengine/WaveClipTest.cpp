@@ -9,7 +9,7 @@ using namespace mivodaw::audio::test;
 
 namespace
 {
-constexpr double sr = 44100.0;
+constexpr double waveSr = 44100.0;
 
 struct WaveClipFixture : public EngineFixture
 {
@@ -22,7 +22,7 @@ struct WaveClipFixture : public EngineFixture
         return getAudioTracks (*edit)[index];
     }
 
-    juce::File constantFile (float value, double seconds, double rate = sr)
+    juce::File constantFile (float value, double seconds, double rate = waveSr)
     {
         return writeTestWav (folder.getChildFile ("dc" + juce::String (value) + "_" + juce::String (rate) + ".wav"), rate, 1,
                              (int) (seconds * rate), [value] (int, int) { return value; });
@@ -31,11 +31,11 @@ struct WaveClipFixture : public EngineFixture
     // Sample i holds i / 100000 (so every sample says where it came from).
     juce::File rampFile (double seconds)
     {
-        return writeTestWav (folder.getChildFile ("ramp.wav"), sr, 1, (int) (seconds * sr),
+        return writeTestWav (folder.getChildFile ("ramp.wav"), waveSr, 1, (int) (seconds * waveSr),
                              [] (int, int i) { return (float) i / 100000.0f; });
     }
 
-    juce::File sineFile (const juce::String& name, double freq, double seconds, double rate = sr, double silenceAfter = 0.0)
+    juce::File sineFile (const juce::String& name, double freq, double seconds, double rate = waveSr, double silenceAfter = 0.0)
     {
         const int sounding = (int) (seconds * rate);
         return writeTestWav (folder.getChildFile (name), rate, 2, (int) ((seconds + silenceAfter) * rate),
@@ -57,17 +57,17 @@ TEST_F (WaveClipFixture, ClipAtBeatFourStartsOnItsExactSample)
     EXPECT_NEAR (clip->getSourceLength(), 1.0, 1.0e-9);
 
     auto out = render (3.0);
-    const int at = (int) timeToSample (start, sr);
+    const int at = (int) timeToSample (start, waveSr);
     EXPECT_EQ (firstNonZeroSample (out), at);
 
     // Every sample of the clip is the file's (unity gain, centre pan).
     float worst = 0.0f;
 
-    for (int i = 0; i < (int) (0.5 * sr); ++i)
-        worst = juce::jmax (worst, std::abs (out.getSample (0, at + i) - (float) (0.5 * std::cos (juce::MathConstants<double>::twoPi * 1000.0 * i / sr))));
+    for (int i = 0; i < (int) (0.5 * waveSr); ++i)
+        worst = juce::jmax (worst, std::abs (out.getSample (0, at + i) - (float) (0.5 * std::cos (juce::MathConstants<double>::twoPi * 1000.0 * i / waveSr))));
 
     EXPECT_LT (worst, 1.0e-6f);
-    EXPECT_EQ (lastSampleAbove (out, 0, 0.0f), at + (int) (0.5 * sr) - 1);
+    EXPECT_EQ (lastSampleAbove (out, 0, 0.0f), at + (int) (0.5 * waveSr) - 1);
 }
 
 TEST_F (WaveClipFixture, GainOffsetAndOverlappingClips)
@@ -186,7 +186,7 @@ TEST_F (WaveClipFixture, FileAtAnotherRatePlaysAtItsOwnPitch)
         clip->setResamplingQuality ((ResamplingQuality) q);
 
         auto out = render (1.5);
-        EXPECT_NEAR (measureFrequency (out, 0, 4410, 30000, sr), 1000.0, 0.5) << q;
+        EXPECT_NEAR (measureFrequency (out, 0, 4410, 30000, waveSr), 1000.0, 0.5) << q;
         EXPECT_NEAR (lastSampleAbove (out, 0, 0.01f), 44100, 60) << q;
         EXPECT_NEAR (peakOf (out, 0, 4410, 30000), 0.5f, 0.01f) << q;
     }
@@ -203,7 +203,7 @@ TEST_F (WaveClipFixture, AutoTempoClipFollowsTheEditTempoAndKeepsItsPitch)
         auto& e = makeEdit();
         juce::ignoreUnused (e);
         // Four beats at 100 bpm (2.4 s) of a 440 Hz tone, then a second of silence.
-        auto file = sineFile ("440_" + juce::String ((int) mode) + ".wav", 440.0, 2.4, sr, 1.0);
+        auto file = sineFile ("440_" + juce::String ((int) mode) + ".wav", 440.0, 2.4, waveSr, 1.0);
         auto clip = track()->insertWaveClip ("loop", file, { { 0.5, 4.0 }, 0.0 });
         clip->getLoopInfo().setNumBeats (3.4 * 100.0 / 60.0);
         clip->setTimeStretchMode (mode);
@@ -213,12 +213,12 @@ TEST_F (WaveClipFixture, AutoTempoClipFollowsTheEditTempoAndKeepsItsPitch)
 
         auto out = render (4.0);
         const double expectedEnd = 0.5 + 2.4 * 100.0 / 120.0; // 2.5 s
-        EXPECT_NEAR (lastSampleAbove (out, 0, 0.05f) / sr, expectedEnd, 0.03) << TimeStretcher::getNameOfMode (mode);
+        EXPECT_NEAR (lastSampleAbove (out, 0, 0.05f) / waveSr, expectedEnd, 0.03) << TimeStretcher::getNameOfMode (mode);
         // It starts on its sample: nothing before it (the stretcher's start
         // delay was run off ahead of the clip), the tone within a few ms.
-        EXPECT_EQ (firstNonZeroSample (out, 0, 0.0f), (int) timeToSample (0.5, sr)) << TimeStretcher::getNameOfMode (mode);
-        EXPECT_NEAR (firstNonZeroSample (out, 0, 0.05f) / sr, 0.5, 0.005) << TimeStretcher::getNameOfMode (mode);
-        EXPECT_NEAR (measureFrequency (out, 0, (int) (0.8 * sr), (int) (1.2 * sr), sr), 440.0, 1.0) << TimeStretcher::getNameOfMode (mode);
+        EXPECT_EQ (firstNonZeroSample (out, 0, 0.0f), (int) timeToSample (0.5, waveSr)) << TimeStretcher::getNameOfMode (mode);
+        EXPECT_NEAR (firstNonZeroSample (out, 0, 0.05f) / waveSr, 0.5, 0.005) << TimeStretcher::getNameOfMode (mode);
+        EXPECT_NEAR (measureFrequency (out, 0, (int) (0.8 * waveSr), (int) (1.2 * waveSr), waveSr), 440.0, 1.0) << TimeStretcher::getNameOfMode (mode);
     }
 }
 
@@ -246,9 +246,9 @@ TEST_F (WaveClipFixture, RealtimeEqualsOfflineAndThreadCountsAgree)
 
     const int length = 90 * 512;
     testThreadCount().store (1);
-    auto one = render ((double) length / sr);
+    auto one = render ((double) length / waveSr);
     testThreadCount().store (4);
-    auto four = render ((double) length / sr);
+    auto four = render ((double) length / waveSr);
 
     // Real-time: the detached context, once the clips' starts are loaded.
     e.getTransport().ensureContextAllocated();

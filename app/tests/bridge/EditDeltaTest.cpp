@@ -10,7 +10,7 @@ namespace
 {
 // Three synth tracks, two buses and a master effect: every kind of change
 // the delta handles has something to act on.
-Song baseSong()
+Song deltaBaseSong()
 {
     Song s;
     s.bpm = 120.0;
@@ -91,7 +91,7 @@ int countType (audio::PluginList& list, const juce::String& type)
 //==============================================================================
 TEST_F (DeltaFixture, EqualSongsAndThingsWithoutAnEngineSideAreANoop)
 {
-    const auto base = baseSong();
+    const auto base = deltaBaseSong();
     ASSERT_TRUE (delta (base, base));
     EXPECT_EQ (classes, "noop");
 
@@ -111,7 +111,7 @@ TEST_F (DeltaFixture, EqualSongsAndThingsWithoutAnEngineSideAreANoop)
 
 TEST_F (DeltaFixture, RefusalsChangeNothing)
 {
-    const auto base = baseSong();
+    const auto base = deltaBaseSong();
 
     const std::vector<std::pair<const char*, std::function<void (Song&)>>> refusals = {
         { "tempo", [] (Song& s) { s.bpm = 121.0; } },
@@ -151,7 +151,7 @@ TEST_F (DeltaFixture, RefusalsChangeNothing)
 
 TEST_F (DeltaFixture, TrackCountChangesNeedPermission)
 {
-    const auto base = baseSong();
+    const auto base = deltaBaseSong();
     auto more = base;
     auto pad = makeTrack ("Pad", "faust", "pad");
     pad.notes = { makeNote (0, 4, 60) };
@@ -179,7 +179,7 @@ TEST_F (DeltaFixture, TrackCountChangesNeedPermission)
 
 TEST_F (DeltaFixture, OfTwoEqualNeighboursTheLaterIsDeleted)
 {
-    auto base = baseSong();
+    auto base = deltaBaseSong();
     base.tracks.insert (base.tracks.begin() + 1, base.tracks[0]);
     auto target = base;
     target.tracks.erase (target.tracks.begin() + 1);
@@ -193,7 +193,7 @@ TEST_F (DeltaFixture, OfTwoEqualNeighboursTheLaterIsDeleted)
 
 TEST_F (DeltaFixture, AppendedTracksMustBeSimple)
 {
-    const auto base = baseSong();
+    const auto base = deltaBaseSong();
     const std::vector<std::pair<const char*, std::function<void (SongTrack&)>>> refusals = {
         { "audio clips", [] (SongTrack& t) { t.audioClips.push_back ({}); } },
         { "slots", [] (SongTrack& t) { t.slots.push_back ({}); } },
@@ -215,7 +215,7 @@ TEST_F (DeltaFixture, AppendedTracksMustBeSimple)
 
 TEST_F (DeltaFixture, NotesAreRewrittenAddedAndRemoved)
 {
-    auto base = baseSong();
+    auto base = deltaBaseSong();
     base.tracks[2].notes.clear();
 
     auto added = base;
@@ -226,12 +226,12 @@ TEST_F (DeltaFixture, NotesAreRewrittenAddedAndRemoved)
     ASSERT_EQ (keys->getNumClips(), 1);
     EXPECT_DOUBLE_EQ (keys->getClips()[0]->getPosition().getEnd(), edit->tempoSequence.toTime (8.0 + 4.0));
 
-    auto removed = baseSong();
+    auto removed = deltaBaseSong();
     removed.tracks[0].notes.clear();
-    ASSERT_TRUE (delta (baseSong(), removed));
+    ASSERT_TRUE (delta (deltaBaseSong(), removed));
     EXPECT_EQ (audio::getAudioTracks (*edit)[0]->getNumClips(), 0);
 
-    auto onAudio = baseSong();
+    auto onAudio = deltaBaseSong();
     onAudio.tracks[2].sourceKind = "audio";
     auto onAudioMoved = onAudio;
     onAudioMoved.tracks[2].notes[0].start = 3.0;
@@ -242,7 +242,7 @@ TEST_F (DeltaFixture, TracksEqualByContentNeedNothingWhateverElseChanged)
 {
     // A song restored from an undo step holds copies of the tracks' free-form
     // keys: equal content, other objects. Only the edited track is touched.
-    auto base = baseSong();
+    auto base = deltaBaseSong();
     for (auto& t : base.tracks)
     {
         auto* kept = new juce::DynamicObject();
@@ -269,7 +269,7 @@ TEST_F (DeltaFixture, TracksEqualByContentNeedNothingWhateverElseChanged)
 
 TEST_F (DeltaFixture, SourceParametersAndSwaps)
 {
-    const auto base = baseSong();
+    const auto base = deltaBaseSong();
 
     auto param = base;
     param.tracks[0].params["level"] = 0.3f;
@@ -305,7 +305,7 @@ TEST_F (DeltaFixture, SourceParametersAndSwaps)
 
 TEST_F (DeltaFixture, EffectChainsInPlaceOrReplaced)
 {
-    const auto base = baseSong();
+    const auto base = deltaBaseSong();
 
     auto param = base;
     param.tracks[0].fx[0].params["gain"] = 1.5f;
@@ -346,7 +346,7 @@ TEST_F (DeltaFixture, EffectChainsInPlaceOrReplaced)
 
 TEST_F (DeltaFixture, TwoEffectsOfOneDesignAreMatchedByPositionAndName)
 {
-    auto base = baseSong();
+    auto base = deltaBaseSong();
     base.tracks[0].fx = { fxEntry ("fx_half", "faustfx", { { "gain", 1.0f } }), fxEntry ("fx_half", "faustfx", { { "gain", 1.0f } }) };
     auto target = base;
     target.tracks[0].fx[1].params["gain"] = 0.25f;
@@ -360,7 +360,7 @@ TEST_F (DeltaFixture, TwoEffectsOfOneDesignAreMatchedByPositionAndName)
 
 TEST_F (DeltaFixture, AnAudioTracksNewEffectsGoBeforeItsFader)
 {
-    auto base = baseSong();
+    auto base = deltaBaseSong();
     base.tracks[2].sourceKind = "audio";
     base.tracks[2].notes.clear();
     base.tracks[2].fx.clear();
@@ -376,7 +376,7 @@ TEST_F (DeltaFixture, AnAudioTracksNewEffectsGoBeforeItsFader)
 
 TEST_F (DeltaFixture, SendLevelsReachTheirOwnSendWhateverTheOrder)
 {
-    const auto base = baseSong(); // Bass: a post-fader send to dly, then a pre-fader send to verb
+    const auto base = deltaBaseSong(); // Bass: a post-fader send to dly, then a pre-fader send to verb
     auto target = base;
     target.tracks[1].sends[0].gainDb = -20.0;
 
@@ -395,7 +395,7 @@ TEST_F (DeltaFixture, SendLevelsReachTheirOwnSendWhateverTheOrder)
 
 TEST_F (DeltaFixture, AutomationCurvesAreRewrittenOrRestored)
 {
-    auto base = baseSong();
+    auto base = deltaBaseSong();
     base.tracks[1].automation = { { "gainDb", { { 0.0, -12.0, 0.0 }, { 4.0, 0.0, 0.0 } } } };
 
     auto changed = base;
@@ -436,7 +436,7 @@ TEST_F (DeltaFixture, AutomationCurvesAreRewrittenOrRestored)
 
 TEST_F (DeltaFixture, MixClassesAndTheirOrder)
 {
-    const auto base = baseSong();
+    const auto base = deltaBaseSong();
     auto target = base;
     target.tracks[0].name = "Lead 2";
     target.tracks[0].gainDb = -1.0;
@@ -460,7 +460,7 @@ TEST_F (DeltaFixture, MixClassesAndTheirOrder)
 // fresh edit built from the changed song plays.
 TEST_F (DeltaFixture, TheDeltaAndAFreshBuildRenderIdentically)
 {
-    const auto base = baseSong();
+    const auto base = deltaBaseSong();
 
     const std::vector<std::pair<const char*, std::function<void (Song&)>>> edits = {
         { "gain", [] (Song& s) { s.tracks[0].gainDb = -7.5; } },

@@ -35,7 +35,7 @@ SongTrack track (const juce::String& name, int effects = 0)
     return t;
 }
 
-Song songWith (std::vector<SongTrack> tracks, int buses = 0)
+Song railSongWith (std::vector<SongTrack> tracks, int buses = 0)
 {
     Song s;
     s.tracks = std::move (tracks);
@@ -53,7 +53,7 @@ Song songWith (std::vector<SongTrack> tracks, int buses = 0)
 // module, levels, sends, motion, a sound with knobs, a master chain, buses.
 Song cardSong()
 {
-    auto s = songWith ({ track ("Bass", 0), track ("Keys", 0) }, 2);
+    auto s = railSongWith ({ track ("Bass", 0), track ("Keys", 0) }, 2);
     auto& bass = s.tracks[0];
     bass.fx = { effect ("fx_comp", { { "mix", 0.6f }, { "drive", 2.0f }, { "ratio", 4.0f } }),
                 effect ("fx_reverb", { { "size", 1.5f }, { "mix", 0.3f }, { "decay", 2.0f } }, true),
@@ -95,7 +95,7 @@ struct RailTest : ::testing::Test
     MivoLookAndFeel lookAndFeel;
     FakeClock clock { 7000000 };
     ActionRail left { 0 }, right { 1 };
-    Song song = songWith ({ track ("Bass", 2), track ("Keys"), track ("Pad", 1) }, 2);
+    Song song = railSongWith ({ track ("Bass", 2), track ("Keys"), track ("Pad", 1) }, 2);
 
     void SetUp() override
     {
@@ -214,7 +214,7 @@ TEST_F (RailTest, SelectionCardsOfBothSides)
     right.showChainCards (song, false);
     EXPECT_EQ (right.cardCount(), 1);
 
-    const auto noBuses = songWith ({ track ("Bass") });
+    const auto noBuses = railSongWith ({ track ("Bass") });
     right.showChainCards (noBuses, true);
     EXPECT_EQ (summaries (right), juce::StringArray ({ "analyze mix: ", "selected master: selected chain" }));
 }
@@ -318,7 +318,7 @@ TEST_F (RailTest, SnapshotsFollowTheSongWhileLive)
         n.pitch = 40 + i % 30;
         big.notes.push_back (n);
     }
-    auto s = songWith ({ big, track ("Bass", 2) });
+    auto s = railSongWith ({ big, track ("Bass", 2) });
     SongAuto lane;
     lane.target = "master.gain";
     lane.points = { { 0, 0.2 }, { 4, 0.9 } };

@@ -20,7 +20,7 @@ juce::File artifactFolder()
                                                                   test::makeTempFolder ("attach-art").getFullPathName()));
 }
 
-void savePng (const juce::Image& image, const juce::String& name)
+void saveTrayPng (const juce::Image& image, const juce::String& name)
 {
     auto png = artifactFolder().getChildFile (name + ".png");
     png.getParentDirectory().createDirectory();
@@ -174,7 +174,7 @@ TEST (Attachments, TrayChipsThumbnailsAndTheHiddenCount)
         g.fillAll (theme::base1);
         tray.paint (g);
     }
-    savePng (image, "attach-chips");
+    saveTrayPng (image, "attach-chips");
     juce::Array<juce::File> opened, removed;
     tray.onOpen = [&] (const juce::File& f) { opened.add (f); };
     tray.onRemove = [&] (const juce::File& f) { removed.add (f); };
@@ -227,6 +227,6 @@ TEST (CandidateChipsCard, OnlyTheFirstPickCounts)
     EXPECT_TRUE (card.picked);
     g.setOrigin (0, CandidateChips::wantedHeight);
     card.paint (g);
-    savePng (image, "candidate-chips");
+    saveTrayPng (image, "candidate-chips");
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

@@ -13,7 +13,7 @@ using namespace mivodaw::chat;
 
 namespace
 {
-SongNote note (double start, int pitch, double len = 0.5)
+SongNote cardNote (double start, int pitch, double len = 0.5)
 {
     SongNote n;
     n.start = start;
@@ -42,12 +42,12 @@ TEST (CardBinding, NewAddedNotesGlowOnceAndReturningOnesAgain)
     const auto song = songWith ("Bass", {});
     studio::TakeCardState card;
     TrackChanges entry;
-    entry.added = { note (0, 40), note (1, 41), note (2, 42) };
+    entry.added = { cardNote (0, 40), cardNote (1, 41), cardNote (2, 42) };
     bindTakeCard (card, song, 0, &entry, 1, 100, 400);
     EXPECT_EQ (card.flashNotes.size(), 3u);
 
-    entry.added.push_back (note (3, 43));
-    entry.added.push_back (note (4, 44));
+    entry.added.push_back (cardNote (3, 43));
+    entry.added.push_back (cardNote (4, 44));
     bindTakeCard (card, song, 0, &entry, 1, 200, 400);
     ASSERT_EQ (card.flashNotes.size(), 5u);
     EXPECT_EQ (card.flashNotes[3].second, 200u);
@@ -56,7 +56,7 @@ TEST (CardBinding, NewAddedNotesGlowOnceAndReturningOnesAgain)
     // One note goes away and comes back: it glows again.
     entry.added.erase (entry.added.begin());
     bindTakeCard (card, song, 0, &entry, 1, 300, 400);
-    entry.added.push_back (note (0, 40));
+    entry.added.push_back (cardNote (0, 40));
     bindTakeCard (card, song, 0, &entry, 1, 400, 400);
     ASSERT_EQ (card.flashNotes.size(), 6u);
     EXPECT_EQ (card.flashNotes.back().first.pitch, 40);
@@ -69,7 +69,7 @@ TEST (CardBinding, TheGlowListIsCutToTheNewest48)
     studio::TakeCardState card;
     TrackChanges entry;
     for (int i = 0; i < 97; ++i)
-        entry.added.push_back (note (i, 40 + i % 20));
+        entry.added.push_back (cardNote (i, 40 + i % 20));
     bindTakeCard (card, song, 0, &entry, 1, 1, 400);
     ASSERT_EQ (card.flashNotes.size(), 48u);
     EXPECT_DOUBLE_EQ (card.flashNotes.front().first.start, 49.0);
@@ -84,9 +84,9 @@ TEST (CardBinding, SnapshotCountsLinesAndSettingsOnly)
         bool settingsOnly, rollShown;
     } cases[] = {
         { "lines only on an empty track", {}, {}, {}, true, false },
-        { "lines and removed notes", {}, {}, { note (1, 50) }, false, true },
-        { "added notes", {}, { note (1, 50) }, {}, false, true },
-        { "a track with notes", { note (0, 45) }, {}, {}, false, true },
+        { "lines and removed notes", {}, {}, { cardNote (1, 50) }, false, true },
+        { "added notes", {}, { cardNote (1, 50) }, {}, false, true },
+        { "a track with notes", { cardNote (0, 45) }, {}, {}, false, true },
     };
     for (const auto& c : cases)
     {
@@ -129,7 +129,7 @@ TEST (CardBinding, ScaleOfTheKey)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.key);
-        const auto song = songWith ("Keys", { note (0, 60) }, c.key);
+        const auto song = songWith ("Keys", { cardNote (0, 60) }, c.key);
         studio::TakeCardState card;
         bindTakeCard (card, song, 0, nullptr, 1, 1, 400);
         EXPECT_EQ (card.roll.scaleKnown, c.known);
@@ -150,12 +150,12 @@ TEST (CardBinding, ViewFit)
         int rollWidth;
         double start, width; // width 0: no fit
     } cases[] = {
-        { "added 10..11 widens to 8 beats", {}, { note (10, 50, 1) }, {}, false, 414, 8, 8 },
-        { "added over 300 beats stop at 128", {}, { note (1, 50), note (300, 50, 1) }, {}, false, 414, 0, 128 },
-        { "removed notes count in the span", {}, { note (20, 50) }, { note (4, 50) }, false, 414, 2, 20.5 },
-        { "the track's notes when nothing was added", { note (3, 50), note (90, 50, 1) }, {}, {}, false, 414, 2, 64 },
-        { "a scrolled card keeps its view", {}, { note (10, 50) }, {}, true, 414, 0, 0 },
-        { "a roll too narrow keeps its view", {}, { note (10, 50) }, {}, false, 74, 0, 0 },
+        { "added 10..11 widens to 8 beats", {}, { cardNote (10, 50, 1) }, {}, false, 414, 8, 8 },
+        { "added over 300 beats stop at 128", {}, { cardNote (1, 50), cardNote (300, 50, 1) }, {}, false, 414, 0, 128 },
+        { "removed notes count in the span", {}, { cardNote (20, 50) }, { cardNote (4, 50) }, false, 414, 2, 20.5 },
+        { "the track's notes when nothing was added", { cardNote (3, 50), cardNote (90, 50, 1) }, {}, {}, false, 414, 2, 64 },
+        { "a scrolled card keeps its view", {}, { cardNote (10, 50) }, {}, true, 414, 0, 0 },
+        { "a roll too narrow keeps its view", {}, { cardNote (10, 50) }, {}, false, 74, 0, 0 },
     };
     for (const auto& c : cases)
     {
@@ -179,10 +179,10 @@ TEST (CardBinding, ViewFit)
 
 TEST (CardBinding, FrozenCardsAndMissingTracks)
 {
-    const auto song = songWith ("Bass", { note (0, 40) });
+    const auto song = songWith ("Bass", { cardNote (0, 40) });
     studio::TakeCardState card;
     TrackChanges entry;
-    entry.added = { note (1, 41) };
+    entry.added = { cardNote (1, 41) };
     bindTakeCard (card, song, 0, &entry, 1, 1, 400);
     const auto colour = card.roll.colour;
 
@@ -203,7 +203,7 @@ TEST (CardBinding, FrozenCardsAndMissingTracks)
 
     // A frozen card ignores bindings and keeps its first mark.
     TrackChanges other;
-    other.added = { note (5, 60), note (6, 61) };
+    other.added = { cardNote (5, 60), cardNote (6, 61) };
     bindTakeCard (card, song, 0, &other, 2, 4, 400);
     freezeTakeCard (card, 2);
     EXPECT_EQ (card.addedCount, 1);

@@ -18,7 +18,7 @@ using namespace mivodaw::test;
 
 namespace
 {
-SongNote note (double start, int pitch, double len = 0.5)
+SongNote flowNote (double start, int pitch, double len = 0.5)
 {
     SongNote n;
     n.start = start;
@@ -52,7 +52,7 @@ struct FlowTest : ::testing::Test
             t.name = name;
             t.sourceRef = juce::String (name).toLowerCase() + "_one";
             for (int i = 0; i < 8; ++i)
-                t.notes.push_back (note (i * 2, 40 + i));
+                t.notes.push_back (flowNote (i * 2, 40 + i));
             song.tracks.push_back (t);
         }
         studio.songSession.song = song;
@@ -73,7 +73,7 @@ struct FlowTest : ::testing::Test
     {
         auto take = song;
         for (int i = 0; i < count; ++i)
-            take.tracks[(size_t) i].notes.push_back (note (20, 60 + i));
+            take.tracks[(size_t) i].notes.push_back (flowNote (20, 60 + i));
         return take;
     }
 
@@ -311,8 +311,8 @@ TEST_F (FlowTest, HeldNotesMarkTheirCardsAndARightClickHolds)
     // Bass gets three notes, Keys one; the held set names notes by key.
     auto take = song;
     for (double b : { 20.0, 22.0, 24.0 })
-        take.tracks[1].notes.push_back (note (b, 70));
-    take.tracks[2].notes.push_back (note (20, 71));
+        take.tracks[1].notes.push_back (flowNote (b, 70));
+    take.tracks[2].notes.push_back (flowNote (20, 71));
     stream (take, true);
     const auto& added = studio.takes.takeChanges.tracks[1].added;
     ASSERT_EQ (added.size(), 3u);
@@ -387,7 +387,7 @@ TEST_F (FlowTest, NewNotesRingAndTheWriteHeadFollowsTheNewestNote)
     juce::uint32 now = 5000000;
     theme::setClockForTesting ([&now] { return now; });
     auto take = song;
-    take.tracks[1].notes.push_back (note (10, 70, 2));
+    take.tracks[1].notes.push_back (flowNote (10, 70, 2));
     stream (take);
     auto* bass = card ("Bass");
     ASSERT_NE (bass, nullptr);

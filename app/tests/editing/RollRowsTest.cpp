@@ -11,14 +11,14 @@ using namespace mivodaw;
 
 namespace
 {
-SongNote note (double start, int pitch) { return { start, 1.0, pitch, 0.8, 1.0, {} }; }
+SongNote rowNote (double start, int pitch) { return { start, 1.0, pitch, 0.8, 1.0, {} }; }
 
 std::vector<SongNote> notesAt (std::initializer_list<int> pitches)
 {
     std::vector<SongNote> out;
     double start = 0.0;
     for (const int p : pitches)
-        out.push_back (note (start++, p));
+        out.push_back (rowNote (start++, p));
     return out;
 }
 
@@ -81,9 +81,9 @@ TEST (RollRows, FromTheNotesAndTheTakesNotes)
 TEST (RollRows, HeldTakeNotesByKey)
 {
     TrackChanges record;
-    record.added = { note (0, 60), note (1, 62), note (2, 64) };
+    record.added = { rowNote (0, 60), rowNote (1, 62), rowNote (2, 64) };
     const std::map<juce::String, std::set<juce::String>> held {
-        { "Bass", { noteKey (record.added[2]), noteKey (record.added[0]), noteKey (note (9, 70)) } },
+        { "Bass", { noteKey (record.added[2]), noteKey (record.added[0]), noteKey (rowNote (9, 70)) } },
         { "Keys", { noteKey (record.added[1]) } },
     };
     EXPECT_EQ (roll::heldAddedNotes (&record, "Bass", held), (std::set<size_t> { 0, 2 }));
@@ -106,11 +106,11 @@ struct RollPicture : test::EditingFixture
         song.lengthBars = 2; // 8 beats
         SongTrack t;
         t.name = "Bass";
-        t.notes = { note (0, 40), note (2, 43), note (4, 45) };
+        t.notes = { rowNote (0, 40), rowNote (2, 43), rowNote (4, 45) };
         song.tracks.push_back (t);
         // The take moves the note at beat 4 and adds two more.
-        record.removed = { note (4, 45) };
-        record.added = { note (4, 47), note (6, 50), note (7, 43) };
+        record.removed = { rowNote (4, 45) };
+        record.added = { rowNote (4, 47), rowNote (6, 50), rowNote (7, 43) };
         roll.setSize (452, 240);
         roll.bindTrack (0, 1);
         roll.boundSong = &song;

@@ -40,7 +40,7 @@ struct DrumSong : public ::testing::Test
     std::unique_ptr<audio::Engine> engine;
 };
 
-SongNote note (double start, double length, int pitch, double velocity = 0.8)
+SongNote drumNote (double start, double length, int pitch, double velocity = 0.8)
 {
     SongNote n;
     n.start = start;
@@ -124,7 +124,7 @@ juce::File renderStems (const char* songName)
 TEST_F (DrumSong, AKick808TrackRestsAtTheNotesPitch)
 {
     // C2 and C3: 65.4 and 130.8 Hz once the 70 ms sweep is over.
-    const auto out = render (songOf ({ drumTrack ("kick_808", { note (0.0, 0.25, 36), note (4.0, 0.25, 48) }) }), 3.0);
+    const auto out = render (songOf ({ drumTrack ("kick_808", { drumNote (0.0, 0.25, 36), drumNote (4.0, 0.25, 48) }) }), 3.0);
     EXPECT_NEAR (test::zeroCrossingFrequency (out, at (0.1), at (0.8), 48000.0), 65.406, 0.2);
     EXPECT_NEAR (test::zeroCrossingFrequency (out, at (2.1), at (2.8), 48000.0), 130.81, 0.3);
 }
@@ -133,7 +133,7 @@ TEST_F (DrumSong, AOneShotNoteRingsOnPastItsNoteOff)
 {
     // A quarter-beat note (125 ms): one-shot, the kick rings for its decay;
     // played as a sustained voice it fades 150 ms after the note-off.
-    auto oneShot = drumTrack ("kick_808", { note (0.0, 0.25, 36) });
+    auto oneShot = drumTrack ("kick_808", { drumNote (0.0, 0.25, 36) });
     auto sustained = oneShot;
     sustained.oneshot = 0;
     const auto rings = render (songOf ({ oneShot }), 1.0);
@@ -149,8 +149,8 @@ TEST_F (DrumSong, RideHitsOverlapWhileHatHitsCutEachOther)
     // voice and the first keeps ringing; the hat's one voice restarts.
     auto ratio = [&] (const char* design, float decay, double second, double windowEnd)
     {
-        auto both = drumTrack (design, { note (0.0, 0.25, 60), note (second * 2.0, 0.25, 60) });
-        auto alone = drumTrack (design, { note (second * 2.0, 0.25, 60) });
+        auto both = drumTrack (design, { drumNote (0.0, 0.25, 60), drumNote (second * 2.0, 0.25, 60) });
+        auto alone = drumTrack (design, { drumNote (second * 2.0, 0.25, 60) });
         both.params = { { "decay", decay }, { "drift", 0.0f } };
         alone.params = { { "decay", decay }, { "drift", 0.0f } };
         const auto a = render (songOf ({ both }), windowEnd);
@@ -169,7 +169,7 @@ TEST_F (DrumSong, EveryDesignPlaysFromASongWithOutOfRangeAndUnknownParameters)
     for (const auto& entry : faust::drumDesigns())
     {
         auto t =
-            drumTrack (entry.name, { note (0.0, 0.5, 36, 1.0), note (1.0, 0.25, 60, 0.3), note (2.0, 1.0, 84, 0.7) });
+            drumTrack (entry.name, { drumNote (0.0, 0.5, 36, 1.0), drumNote (1.0, 0.25, 60, 0.3), drumNote (2.0, 1.0, 84, 0.7) });
         test::RecordingUI ui;
         std::unique_ptr<dsp> d (entry.create());
         d->buildUserInterface (&ui);

@@ -25,7 +25,7 @@ std::vector<std::string> familyNames()
     return names;
 }
 
-bool bitwiseEqual (const std::vector<float>& a, const std::vector<float>& b)
+bool effectBitsEqual (const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
 }
@@ -203,10 +203,10 @@ TEST_P (EffectFrame, TwoInstancesAndACloneComputeIdentically)
     Effect c (source->clone(), 48000, false); // a clone needs only instanceInit
     for (Effect* e : { &a, &b, &c })
         e->process (signal.left, signal.right, 100);
-    EXPECT_TRUE (bitwiseEqual (a.left, b.left));
-    EXPECT_TRUE (bitwiseEqual (a.right, b.right));
-    EXPECT_TRUE (bitwiseEqual (a.left, c.left));
-    EXPECT_TRUE (bitwiseEqual (a.right, c.right));
+    EXPECT_TRUE (effectBitsEqual (a.left, b.left));
+    EXPECT_TRUE (effectBitsEqual (a.right, b.right));
+    EXPECT_TRUE (effectBitsEqual (a.left, c.left));
+    EXPECT_TRUE (effectBitsEqual (a.right, c.right));
 }
 
 TEST_P (EffectFrame, BlockSizeDoesNotChangeTheOutputWhileControlsHold)
@@ -218,8 +218,8 @@ TEST_P (EffectFrame, BlockSizeDoesNotChangeTheOutputWhileControlsHold)
     {
         Effect e (GetParam(), 48000);
         e.process (signal.left, signal.right, blockSize);
-        EXPECT_TRUE (bitwiseEqual (e.left, reference.left)) << blockSize;
-        EXPECT_TRUE (bitwiseEqual (e.right, reference.right)) << blockSize;
+        EXPECT_TRUE (effectBitsEqual (e.left, reference.left)) << blockSize;
+        EXPECT_TRUE (effectBitsEqual (e.right, reference.right)) << blockSize;
     }
 }
 
@@ -235,8 +235,8 @@ TEST_P (EffectFrame, RatesAreClampedToOneAnd192kWhileTheGivenRateIsReported)
         EXPECT_EQ (b.design().getSampleRate(), effective);
         a.process (signal.left, signal.right, 128);
         b.process (signal.left, signal.right, 128);
-        EXPECT_TRUE (bitwiseEqual (a.left, b.left));
-        EXPECT_TRUE (bitwiseEqual (a.right, b.right));
+        EXPECT_TRUE (effectBitsEqual (a.left, b.left));
+        EXPECT_TRUE (effectBitsEqual (a.right, b.right));
     }
 }
 
@@ -259,8 +259,8 @@ TEST_P (EffectFrame, ComputeOfZeroSamplesChangesNothing)
 
     a.process (signal.right, signal.left, 100);
     b.process (signal.right, signal.left, 100);
-    EXPECT_TRUE (bitwiseEqual (a.left, b.left));
-    EXPECT_TRUE (bitwiseEqual (a.right, b.right));
+    EXPECT_TRUE (effectBitsEqual (a.left, b.left));
+    EXPECT_TRUE (effectBitsEqual (a.right, b.right));
 }
 
 TEST_P (EffectFrame, InstanceClearReturnsToTheStateAfterInit)
@@ -272,8 +272,8 @@ TEST_P (EffectFrame, InstanceClearReturnsToTheStateAfterInit)
     a.clearOutput();
     a.process (signal.left, signal.right, 64);
     b.process (signal.left, signal.right, 64);
-    EXPECT_TRUE (bitwiseEqual (a.left, b.left));
-    EXPECT_TRUE (bitwiseEqual (a.right, b.right));
+    EXPECT_TRUE (effectBitsEqual (a.left, b.left));
+    EXPECT_TRUE (effectBitsEqual (a.right, b.right));
 }
 
 TEST_P (EffectFrame, ResetUserInterfaceRestoresDefaultsOnly)
@@ -348,7 +348,7 @@ TEST_P (AlikeChannels, EqualInputsGiveEqualOutputs)
         Effect e (GetParam(), 48000);
         setAll (e, *expected, setting);
         e.process (concat (whiteNoise (12000, 5), sineSweep (12000, 30.0, 20000.0, 48000.0)), 256);
-        EXPECT_TRUE (bitwiseEqual (e.left, e.right)) << setting;
+        EXPECT_TRUE (effectBitsEqual (e.left, e.right)) << setting;
     }
 }
 

@@ -20,7 +20,7 @@ using namespace mivodaw::test;
 
 namespace
 {
-std::vector<std::string> familyNames()
+std::vector<std::string> keysFamilyNames()
 {
     std::vector<std::string> names;
     for (const auto& e : mivodaw::faust::keysDesigns())
@@ -28,7 +28,7 @@ std::vector<std::string> familyNames()
     return names;
 }
 
-bool bitwiseEqual (const std::vector<float>& a, const std::vector<float>& b)
+bool keysBitsEqual (const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
 }
@@ -51,7 +51,7 @@ TEST (KeysFamily, ListsTheSixteenDesignsInRegistryOrderEachWithItsClassName)
     std::vector<std::string> expected;
     for (const auto& row : keysCatalogue())
         expected.emplace_back (row.name);
-    EXPECT_EQ (familyNames(), expected);
+    EXPECT_EQ (keysFamilyNames(), expected);
 
     for (const auto& e : mivodaw::faust::keysDesigns())
     {
@@ -201,9 +201,9 @@ TEST_P (KeysFrame, TwoInstancesAndAClonedOneComputeIdentically)
         v->set ("gate", 1.0f); // a second note on the same instance
         v->render (3000, 100);
     }
-    EXPECT_TRUE (bitwiseEqual (a.left, b.left));
-    EXPECT_TRUE (bitwiseEqual (a.left, c.left));
-    EXPECT_TRUE (bitwiseEqual (a.right, c.right));
+    EXPECT_TRUE (keysBitsEqual (a.left, b.left));
+    EXPECT_TRUE (keysBitsEqual (a.left, c.left));
+    EXPECT_TRUE (keysBitsEqual (a.right, c.right));
     EXPECT_GT (peakAbs (a.left, 0, a.left.size()), 0.01f) << "a held note must sound";
 }
 
@@ -216,10 +216,10 @@ TEST_P (KeysFrame, BlockSizeDoesNotChangeTheOutputForTheSameGate)
         v.set ("gate", 1.0f);
         v.render (12000, blockSize);
         outputs.push_back (v.left);
-        EXPECT_TRUE (bitwiseEqual (v.left, v.right)) << "both outputs carry the same signal";
+        EXPECT_TRUE (keysBitsEqual (v.left, v.right)) << "both outputs carry the same signal";
     }
     for (size_t i = 1; i < outputs.size(); ++i)
-        EXPECT_TRUE (bitwiseEqual (outputs[0], outputs[i])) << "block size case " << i;
+        EXPECT_TRUE (keysBitsEqual (outputs[0], outputs[i])) << "block size case " << i;
 }
 
 // init(0) runs as 1 Hz; init(384000) as 192 kHz (an octave high on a 384 kHz
@@ -237,7 +237,7 @@ TEST_P (KeysFrame, RatesAreClampedToOneAnd192kWhileTheGivenRateIsReported)
         b.set ("gate", 1.0f);
         a.render (4000, 128);
         b.render (4000, 128);
-        EXPECT_TRUE (bitwiseEqual (a.left, b.left));
+        EXPECT_TRUE (keysBitsEqual (a.left, b.left));
     }
 }
 
@@ -258,7 +258,7 @@ TEST_P (KeysFrame, ComputeOfZeroSamplesChangesNothing)
 
     a.render (2000, 100);
     b.render (2000, 100);
-    EXPECT_TRUE (bitwiseEqual (a.left, b.left));
+    EXPECT_TRUE (keysBitsEqual (a.left, b.left));
 }
 
 TEST_P (KeysFrame, InstanceClearAndResetReturnToTheStateAfterInit)
@@ -277,7 +277,7 @@ TEST_P (KeysFrame, InstanceClearAndResetReturnToTheStateAfterInit)
     b.set ("gate", 1.0f);
     a.render (3000, 64);
     b.render (3000, 64);
-    EXPECT_TRUE (bitwiseEqual (a.left, b.left));
+    EXPECT_TRUE (keysBitsEqual (a.left, b.left));
 }
 
 TEST_P (KeysFrame, OutputStaysFiniteOverANoteSweepAtEveryCommonRate)
@@ -377,5 +377,5 @@ TEST_P (KeysFrame, ComputeAllocatesNothing)
     EXPECT_EQ (countedAllocations(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (AllKeys, KeysFrame, ::testing::ValuesIn (familyNames()),
+INSTANTIATE_TEST_SUITE_P (AllKeys, KeysFrame, ::testing::ValuesIn (keysFamilyNames()),
                           [] (const auto& info) { return info.param; });

@@ -12,7 +12,7 @@ using namespace mivodaw::test;
 
 namespace
 {
-void setAll (Voice& v, std::initializer_list<std::pair<const char*, float>> settings)
+void setLeadAll (Voice& v, std::initializer_list<std::pair<const char*, float>> settings)
 {
     for (const auto& [label, value] : settings)
         v.set (label, value);
@@ -55,7 +55,7 @@ TEST (ChipBass, FewerStepsMeanAHarsherWave)
 {
     auto upper = [] (float steps) {
         Voice v ("chip_bass", 48000);
-        setAll (v, { { "steps", steps }, { "tone", 9000.0f }, { "decay", 3.0f }, { "freq", 110.0f }, { "gate", 1.0f } });
+        setLeadAll (v, { { "steps", steps }, { "tone", 9000.0f }, { "decay", 3.0f }, { "freq", 110.0f }, { "gate", 1.0f } });
         v.render (48000, 128);
         return harmonicEnergy (v.left, 9600, 48000, 48000, 110.0, 9, 40) / amplitudeAt (v.left, 9600, 48000, 48000, 110.0);
     };
@@ -65,7 +65,7 @@ TEST (ChipBass, FewerStepsMeanAHarsherWave)
 TEST (ChiptunePulse, HalfDutyIsASymmetricSquare)
 {
     Voice v ("chiptune_pulse", 48000);
-    setAll (v, { { "duty", 0.5f }, { "pwm", 0.0f }, { "vibrato", 0.0f }, { "tone", 16000.0f }, { "freq", 200.0f }, { "gate", 1.0f } });
+    setLeadAll (v, { { "duty", 0.5f }, { "pwm", 0.0f }, { "vibrato", 0.0f }, { "tone", 16000.0f }, { "freq", 200.0f }, { "gate", 1.0f } });
     v.render (48000, 128);
     const double fundamental = amplitudeAt (v.left, 9600, 48000, 48000, 200);
     EXPECT_LT (amplitudeAt (v.left, 9600, 48000, 48000, 400) / fundamental, 1.0e-3);
@@ -77,7 +77,7 @@ TEST (ChiptunePulse, HalfDutyIsASymmetricSquare)
 TEST (ChiptunePulse, QuarterDutyHasItsFourthHarmonicMissing)
 {
     Voice v ("chiptune_pulse", 48000);
-    setAll (v, { { "duty", 0.25f }, { "pwm", 0.0f }, { "vibrato", 0.0f }, { "tone", 16000.0f }, { "freq", 200.0f }, { "gate", 1.0f } });
+    setLeadAll (v, { { "duty", 0.25f }, { "pwm", 0.0f }, { "vibrato", 0.0f }, { "tone", 16000.0f }, { "freq", 200.0f }, { "gate", 1.0f } });
     v.render (48000, 128);
     const double fundamental = amplitudeAt (v.left, 9600, 48000, 48000, 200);
     EXPECT_LT (amplitudeAt (v.left, 9600, 48000, 48000, 800) / fundamental, 2.0e-3);
@@ -87,7 +87,7 @@ TEST (ChiptunePulse, QuarterDutyHasItsFourthHarmonicMissing)
 TEST (ChiptunePulse, DropStartsAnOctaveUpAndFallsLinearlyInHertz)
 {
     Voice v ("chiptune_pulse", 48000);
-    setAll (v, { { "drop", 1.0f }, { "droptime", 0.1f }, { "pwm", 0.0f }, { "vibrato", 0.0f }, { "freq", 400.0f }, { "gate", 1.0f } });
+    setLeadAll (v, { { "drop", 1.0f }, { "droptime", 0.1f }, { "pwm", 0.0f }, { "vibrato", 0.0f }, { "freq", 400.0f }, { "gate", 1.0f } });
     v.render (9600, 64);
     const auto p = periods (v.left, 48000);
     for (double t : { 0.02, 0.05, 0.08 })
@@ -101,7 +101,7 @@ TEST (ChiptunePulse, DropStartsAnOctaveUpAndFallsLinearlyInHertz)
 TEST (Fm2op, IndexZeroIsAPureSine)
 {
     Voice v ("fm2op", 48000);
-    setAll (v, { { "index", 0.0f }, { "amp_sustain", 1.0f }, { "gain", 1.0f }, { "freq", 300.0f }, { "gate", 1.0f } });
+    setLeadAll (v, { { "index", 0.0f }, { "amp_sustain", 1.0f }, { "gain", 1.0f }, { "freq", 300.0f }, { "gate", 1.0f } });
     v.render (48000, 128);
     EXPECT_NEAR (amplitudeAt (v.left, 9600, 48000, 48000, 300), 0.85, 1.0e-3);
     EXPECT_LT (amplitudeAt (v.left, 9600, 48000, 48000, 600), 1.0e-4);
@@ -111,7 +111,7 @@ TEST (Fm2op, IndexZeroIsAPureSine)
 TEST (Fm2op, TheSpectrumBrightensAtTheAttackAndSettlesToASine)
 {
     Voice v ("fm2op", 48000);
-    setAll (v, { { "ratio", 1.0f }, { "index", 3.0f }, { "index_decay", 0.25f }, { "amp_sustain", 1.0f }, { "freq", 200.0f }, { "gate", 1.0f } });
+    setLeadAll (v, { { "ratio", 1.0f }, { "index", 3.0f }, { "index_decay", 0.25f }, { "amp_sustain", 1.0f }, { "freq", 200.0f }, { "gate", 1.0f } });
     v.render (48000, 128);
     const double early = amplitudeAt (v.left, 0, 2400, 48000, 400) / amplitudeAt (v.left, 0, 2400, 48000, 200);
     const double late = amplitudeAt (v.left, 14400, 48000, 48000, 400) / amplitudeAt (v.left, 14400, 48000, 48000, 200);
@@ -136,7 +136,7 @@ TEST (FormantVox, TheFormantsColourTheHarmonics)
 {
     auto harmonic = [] (float vowel, int h) {
         Voice v ("formant_vox", 48000);
-        setAll (v, { { "vowel", vowel }, { "vibrato", 0.0f }, { "breath", 0.0f }, { "freq", 180.0f }, { "gate", 1.0f } });
+        setLeadAll (v, { { "vowel", vowel }, { "vibrato", 0.0f }, { "breath", 0.0f }, { "freq", 180.0f }, { "gate", 1.0f } });
         v.render (48000, 128);
         return amplitudeAt (v.left, 9600, 48000, 48000, 180.0 * h);
     };
@@ -148,7 +148,7 @@ TEST (FormantVox, TheFormantsColourTheHarmonics)
 TEST (FormantVox, GainZeroIsSilentAndLowRatesStayStable)
 {
     Voice quiet ("formant_vox", 48000);
-    setAll (quiet, { { "gain", 0.0f }, { "gate", 1.0f } });
+    setLeadAll (quiet, { { "gain", 0.0f }, { "gate", 1.0f } });
     quiet.render (9600, 64);
     EXPECT_EQ (peakAbs (quiet.left, 0, quiet.left.size()), 0.0f);
 
@@ -157,7 +157,7 @@ TEST (FormantVox, GainZeroIsSilentAndLowRatesStayStable)
     for (int rate : { 8000, 11025, 16000 })
     {
         Voice v ("formant_vox", rate);
-        setAll (v, { { "vowel", 0.5f }, { "gate", 1.0f } });
+        setLeadAll (v, { { "vowel", 0.5f }, { "gate", 1.0f } });
         v.render (rate * 2, 128);
         for (float s : v.left)
             ASSERT_TRUE (std::isfinite (s) && std::fabs (s) < 2.0f) << rate;
@@ -168,7 +168,7 @@ TEST (FormantVox, GainZeroIsSilentAndLowRatesStayStable)
 TEST (LeadLegato, WithoutLegatoAStepTakesFullEffectAtTheNextBlock)
 {
     Voice v ("lead_legato", 48000);
-    setAll (v, { { "vibrato", 0.0f }, { "glide", 400.0f }, { "freq", 220.0f }, { "gate", 1.0f } });
+    setLeadAll (v, { { "vibrato", 0.0f }, { "glide", 400.0f }, { "freq", 220.0f }, { "gate", 1.0f } });
     v.render (9600, 64);
     v.set ("freq", 440.0f);
     v.render (9600, 64);
@@ -178,7 +178,7 @@ TEST (LeadLegato, WithoutLegatoAStepTakesFullEffectAtTheNextBlock)
 TEST (LeadLegato, LegatoGlidesTheLogFrequencyWithTheGlideTime)
 {
     Voice v ("lead_legato", 48000);
-    setAll (v, { { "vibrato", 0.0f }, { "legato", 1.0f }, { "glide", 50.0f }, { "freq", 220.0f }, { "gate", 1.0f } });
+    setLeadAll (v, { { "vibrato", 0.0f }, { "legato", 1.0f }, { "glide", 50.0f }, { "freq", 220.0f }, { "gate", 1.0f } });
     v.render (48000, 64); // the first note glides up from 1 Hz and settles
     v.set ("glide", 400.0f);
     v.set ("freq", 440.0f);
@@ -194,7 +194,7 @@ TEST (LeadLegato, LegatoGlidesTheLogFrequencyWithTheGlideTime)
 TEST (LeadLegato, FullVibratoSwingsSixPerMilleAfterItsFadeIn)
 {
     Voice v ("lead_legato", 48000);
-    setAll (v, { { "vibrato", 1.0f }, { "freq", 500.0f }, { "gate", 1.0f } });
+    setLeadAll (v, { { "vibrato", 1.0f }, { "freq", 500.0f }, { "gate", 1.0f } });
     v.render (96000, 64);
     double lo = 1e9, hi = 0;
     for (const auto& [t, hz] : periods (v.left, 48000))
@@ -210,7 +210,7 @@ TEST (LeadLegato, FullVibratoSwingsSixPerMilleAfterItsFadeIn)
 TEST (LeadLegato, TheReleaseEndsInExactSilence)
 {
     Voice v ("lead_legato", 48000);
-    setAll (v, { { "release", 0.1f }, { "gate", 1.0f } });
+    setLeadAll (v, { { "release", 0.1f }, { "gate", 1.0f } });
     v.render (9600, 64);
     v.set ("gate", 0.0f);
     v.render (9600, 64);

@@ -14,7 +14,7 @@ using namespace mivodaw::test;
 
 namespace
 {
-void setAll (Voice& v, std::initializer_list<std::pair<const char*, float>> settings)
+void setPadAll (Voice& v, std::initializer_list<std::pair<const char*, float>> settings)
 {
     for (const auto& [label, value] : settings)
         v.set (label, value);
@@ -59,7 +59,7 @@ TEST (Supersaw, ZeroDetuneIsOneSteadySawAndDetuneBeats)
 {
     auto swing = [] (float detune) {
         Voice v ("supersaw", 48000);
-        setAll (v, { { "detune", detune }, { "freq", 110.0f }, { "gate", 1.0f } });
+        setPadAll (v, { { "detune", detune }, { "freq", 110.0f }, { "gate", 1.0f } });
         v.render (96000, 128);
         return levelSwing (v.left, 24000, 96000, 4800);
     };
@@ -70,7 +70,7 @@ TEST (Supersaw, ZeroDetuneIsOneSteadySawAndDetuneBeats)
 TEST (SupersawFat, ZeroSpreadGivesTheSameSignalOnBothChannels)
 {
     Voice v ("supersaw_fat", 48000);
-    setAll (v, { { "spread", 0.0f }, { "gate", 1.0f } });
+    setPadAll (v, { { "spread", 0.0f }, { "gate", 1.0f } });
     v.render (24000, 128);
     EXPECT_EQ (v.left, v.right);
     Voice w ("supersaw_fat", 48000);
@@ -82,7 +82,7 @@ TEST (SupersawFat, ZeroSpreadGivesTheSameSignalOnBothChannels)
 TEST (SupersawFat, TheFilterOpensFromZeroAfterAClear)
 {
     Voice v ("supersaw_fat", 48000);
-    setAll (v, { { "freq", 440.0f }, { "gate", 1.0f } });
+    setPadAll (v, { { "freq", 440.0f }, { "gate", 1.0f } });
     v.render (48000, 128);
     // The cutoff glides up from 0 Hz with the 44.1/R smoother (about 23 ms):
     // the first 5 ms carry much less of the upper partials than a later stretch.
@@ -108,7 +108,7 @@ TEST (SupersawJp, TheDetuneCurveHitsItsPoints)
 TEST (SupersawJp, ZeroDetuneStillBeatsSlowly)
 {
     Voice v ("supersaw_jp", 48000);
-    setAll (v, { { "detune", 0.0f }, { "freq", 880.0f }, { "gate", 1.0f } });
+    setPadAll (v, { { "detune", 0.0f }, { "freq", 880.0f }, { "gate", 1.0f } });
     v.render (48000 * 3, 256);
     // The outer voices sit 0.03 % apart from the centre (a few tenths of a hertz).
     EXPECT_GT (levelSwing (v.left, 24000, v.left.size(), 4800), 1.05);
@@ -118,7 +118,7 @@ TEST (WtMorph, WaveSelectsTheSpectrumWithoutMotion)
 {
     auto partials = [] (float wave) {
         Voice v ("wt_morph", 48000);
-        setAll (v, { { "wave", wave }, { "motion", 0.0f }, { "freq", 200.0f }, { "cutoff", 12000.0f }, { "gate", 1.0f } });
+        setPadAll (v, { { "wave", wave }, { "motion", 0.0f }, { "freq", 200.0f }, { "cutoff", 12000.0f }, { "gate", 1.0f } });
         v.render (48000, 128);
         std::vector<double> a;
         for (int k = 1; k <= 9; ++k)
@@ -141,7 +141,7 @@ TEST (WtMorph, WaveSelectsTheSpectrumWithoutMotion)
 TEST (WtMorph, PartialsStopAt045OfTheRate)
 {
     Voice v ("wt_morph", 48000);
-    setAll (v, { { "wave", 1.0f }, { "freq", 2500.0f }, { "cutoff", 12000.0f }, { "gate", 1.0f } });
+    setPadAll (v, { { "wave", 1.0f }, { "freq", 2500.0f }, { "cutoff", 12000.0f }, { "gate", 1.0f } });
     v.render (48000, 128);
     // Partial 9 (22.5 kHz) is at or above 0.45 x 48 kHz: silent; partial 7 sounds.
     EXPECT_GT (amplitudeAt (v.left, 9600, 48000, 48000, 17500), 1.0e-3);
@@ -149,7 +149,7 @@ TEST (WtMorph, PartialsStopAt045OfTheRate)
 
     // A fundamental at or above 0.45 fs silences the voice altogether.
     Voice high ("wt_morph", 44100);
-    setAll (high, { { "freq", 20000.0f }, { "gate", 1.0f } });
+    setPadAll (high, { { "freq", 20000.0f }, { "gate", 1.0f } });
     high.render (4410, 128);
     EXPECT_EQ (peakAbs (high.left, 0, high.left.size()), 0.0f);
 }
@@ -160,7 +160,7 @@ TEST (WtMorph, EvenATinyMotionMovesTheMorph)
     // which carries partial 2; without motion the voice stays on S1.
     auto second = [] (float motion) {
         Voice v ("wt_morph", 48000);
-        setAll (v, { { "wave", 1.0f }, { "motion", motion }, { "freq", 200.0f }, { "gate", 1.0f } });
+        setPadAll (v, { { "wave", 1.0f }, { "motion", motion }, { "freq", 200.0f }, { "gate", 1.0f } });
         v.render (24000, 128);
         return amplitudeAt (v.left, 4800, 24000, 48000, 400) / amplitudeAt (v.left, 4800, 24000, 48000, 200);
     };
@@ -171,7 +171,7 @@ TEST (WtMorph, EvenATinyMotionMovesTheMorph)
 TEST (Wobble, TheLfoSweepsTheCutoffAtRate)
 {
     Voice v ("wobble", 48000);
-    setAll (v, { { "rate", 2.0f }, { "base", 100.0f }, { "depth", 3000.0f }, { "res", 1.0f }, { "freq", 55.0f }, { "gate", 1.0f } });
+    setPadAll (v, { { "rate", 2.0f }, { "base", 100.0f }, { "depth", 3000.0f }, { "res", 1.0f }, { "freq", 55.0f }, { "gate", 1.0f } });
     v.render (96000, 128);
     // The LFO starts at phase 0: the cutoff peaks (3100 Hz) at 0.125 s and
     // every 0.5 s after, and bottoms out (100 Hz) a quarter-second later.
@@ -190,7 +190,7 @@ TEST (VoxPad, ShimmerSwingsTheLevelByItsDepthAt09Hz)
 {
     auto render = [] (float shimmer) {
         Voice v ("vox_pad", 48000);
-        setAll (v, { { "shimmer", shimmer }, { "freq", 220.0f }, { "gate", 1.0f } });
+        setPadAll (v, { { "shimmer", shimmer }, { "freq", 220.0f }, { "gate", 1.0f } });
         v.render (96000, 128);
         return v.left;
     };
@@ -206,7 +206,7 @@ TEST (VoxPad, ShimmerSwingsTheLevelByItsDepthAt09Hz)
 TEST (PadWarm, TheReleaseEndsInExactSilence)
 {
     Voice v ("pad_warm", 48000);
-    setAll (v, { { "attack", 0.05f }, { "release", 0.2f }, { "gate", 1.0f } });
+    setPadAll (v, { { "attack", 0.05f }, { "release", 0.2f }, { "gate", 1.0f } });
     v.render (24000, 128);
     v.set ("gate", 0.0f);
     v.render (24000, 128);
@@ -217,7 +217,7 @@ TEST (PadWarm, TheReleaseEndsInExactSilence)
 TEST (PadWarm, ZeroSpreadIsOneSteadySaw)
 {
     Voice v ("pad_warm", 48000);
-    setAll (v, { { "spread", 0.0f }, { "attack", 0.05f }, { "freq", 110.0f }, { "gate", 1.0f } });
+    setPadAll (v, { { "spread", 0.0f }, { "attack", 0.05f }, { "freq", 110.0f }, { "gate", 1.0f } });
     v.render (96000, 128);
     EXPECT_LT (levelSwing (v.left, 72000, 96000, 4800), 1.001);
 }
@@ -225,11 +225,11 @@ TEST (PadWarm, ZeroSpreadIsOneSteadySaw)
 TEST (PadMotion, NoWidthAndNoDriftPutEverythingInTheCentre)
 {
     Voice v ("pad_motion", 48000);
-    setAll (v, { { "width", 0.0f }, { "drift", 0.0f }, { "gate", 1.0f } });
+    setPadAll (v, { { "width", 0.0f }, { "drift", 0.0f }, { "gate", 1.0f } });
     v.render (24000, 128);
     EXPECT_EQ (v.left, v.right);
     Voice w ("pad_motion", 48000);
-    setAll (w, { { "width", 0.0f }, { "gate", 1.0f } }); // the auto-pan alone separates them
+    setPadAll (w, { { "width", 0.0f }, { "gate", 1.0f } }); // the auto-pan alone separates them
     w.render (24000, 128);
     EXPECT_NE (w.left, w.right);
 }
@@ -238,7 +238,7 @@ TEST (PadMotion, LouderNotesAttackFaster)
 {
     auto rise = [] (float gain) {
         Voice v ("pad_motion", 48000);
-        setAll (v, { { "gain", gain }, { "drift", 0.0f }, { "gate", 1.0f } });
+        setPadAll (v, { { "gain", gain }, { "drift", 0.0f }, { "gate", 1.0f } });
         v.render (48000, 128);
         // Time for the level to reach 90 % of its value at 0.75 s.
         const double target = 0.9 * rms (v.left, 35400, 36600) / gain;
@@ -256,7 +256,7 @@ TEST (PadEvolve, DepthSweepsTheBalanceBetweenTheTwoSaws)
     // the mix with the 0.113 Hz LFO, so the level of the +7 cent saw changes.
     auto sharpLevel = [] (float depth, size_t from) {
         Voice v ("pad_evolve", 48000);
-        setAll (v, { { "evolve_depth", depth }, { "attack", 0.05f }, { "freq", 440.0f }, { "gate", 1.0f } });
+        setPadAll (v, { { "evolve_depth", depth }, { "attack", 0.05f }, { "freq", 440.0f }, { "gate", 1.0f } });
         v.render ((int) from + 96000, 512);
         return amplitudeAt (v.left, from, from + 96000, 48000, 440.0 * 1.0040516);
     };

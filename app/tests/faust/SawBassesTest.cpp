@@ -9,7 +9,7 @@ using namespace mivodaw::test;
 
 namespace
 {
-void setAll (Voice& v, std::initializer_list<std::pair<const char*, float>> settings)
+void setBassAll (Voice& v, std::initializer_list<std::pair<const char*, float>> settings)
 {
     for (const auto& [label, value] : settings)
         v.set (label, value);
@@ -19,7 +19,7 @@ void setAll (Voice& v, std::initializer_list<std::pair<const char*, float>> sett
 TEST (Acid303, WithoutSlideAPitchStepIsImmediate)
 {
     Voice v ("acid303", 48000);
-    setAll (v, { { "slide", 0.0f }, { "freq", 110.0f }, { "res", 1.0f }, { "accent", 0.0f }, { "envmod", 0.0f }, { "cutoff", 400.0f }, { "gate", 1.0f } });
+    setBassAll (v, { { "slide", 0.0f }, { "freq", 110.0f }, { "res", 1.0f }, { "accent", 0.0f }, { "envmod", 0.0f }, { "cutoff", 400.0f }, { "gate", 1.0f } });
     v.render (9600, 64);
     v.set ("freq", 165.0f);
     v.render (9600, 64);
@@ -29,7 +29,7 @@ TEST (Acid303, WithoutSlideAPitchStepIsImmediate)
 TEST (Acid303Slide, TheFirstNoteGlidesUpFromZeroWithTheSlideTime)
 {
     Voice v ("acid303_slide", 48000);
-    setAll (v, { { "freq", 220.0f }, { "res", 1.0f }, { "accent", 0.0f }, { "envmod", 0.0f }, { "cutoff", 600.0f }, { "gate", 1.0f } });
+    setBassAll (v, { { "freq", 220.0f }, { "res", 1.0f }, { "accent", 0.0f }, { "envmod", 0.0f }, { "cutoff", 600.0f }, { "gate", 1.0f } });
     v.render (48000, 64);
     // About 63 % of the way after one 60 ms time constant: count the cycles
     // between 50 and 70 ms and compare with the mean of the exponential glide.
@@ -45,7 +45,7 @@ TEST (Acid303, SweepFollowsTheNoteLevelOnlyInTheMonoVoice)
     // equals the slide voice's envmod (0.5 + accent); slide 0 is no glide in both.
     auto render = [] (const char* design, float gain) {
         Voice v (design, 48000);
-        setAll (v, { { "slide", 0.0f }, { "gain", gain }, { "gate", 1.0f } });
+        setBassAll (v, { { "slide", 0.0f }, { "gain", gain }, { "gate", 1.0f } });
         v.render (12000, 128);
         return v.left;
     };
@@ -59,7 +59,7 @@ TEST (Acid303, AccentAddsEightToTheFilterQ)
     // accent when the sweep is off.
     auto render = [] (float accent, float res) {
         Voice v ("acid303", 48000);
-        setAll (v, { { "envmod", 0.0f }, { "accent", accent }, { "res", res }, { "cutoff", 900.0f }, { "gate", 1.0f } });
+        setBassAll (v, { { "envmod", 0.0f }, { "accent", accent }, { "res", res }, { "cutoff", 900.0f }, { "gate", 1.0f } });
         v.render (12000, 128);
         return v.left;
     };
@@ -72,7 +72,7 @@ TEST (Acid303, GainZeroIsSilent)
     for (const char* design : { "acid303", "acid303_slide" })
     {
         Voice v (design, 48000);
-        setAll (v, { { "gain", 0.0f }, { "gate", 1.0f } });
+        setBassAll (v, { { "gain", 0.0f }, { "gate", 1.0f } });
         v.render (9600, 64);
         EXPECT_EQ (peakAbs (v.left, 0, v.left.size()), 0.0f) << design;
     }
@@ -82,7 +82,7 @@ TEST (AcidDevilfish, VelocityRaisesTheLevel)
 {
     auto level = [] (float gain) {
         Voice v ("acid_devilfish", 48000);
-        setAll (v, { { "gain", gain }, { "gate", 1.0f } });
+        setBassAll (v, { { "gain", gain }, { "gate", 1.0f } });
         v.render (24000, 128);
         return rms (v.left, 2400, 24000);
     };
@@ -95,7 +95,7 @@ TEST (AcidDevilfish, SubZeroRemovesTheSquareOctaveBelow)
 {
     auto subOctave = [] (float sub) {
         Voice v ("acid_devilfish", 48000);
-        setAll (v, { { "sub", sub }, { "freq", 220.0f }, { "gate", 1.0f } });
+        setBassAll (v, { { "sub", sub }, { "freq", 220.0f }, { "gate", 1.0f } });
         v.render (48000, 128);
         return amplitudeAt (v.left, 12000, 48000, 48000, 110.0) / amplitudeAt (v.left, 12000, 48000, 48000, 220.0);
     };
@@ -107,7 +107,7 @@ TEST (BassWarm, DriveAtOrBelowTheThresholdBypassesTheSaturator)
 {
     auto render = [] (float drive) {
         Voice v ("bass_warm", 48000);
-        setAll (v, { { "drive", drive }, { "gate", 1.0f } });
+        setBassAll (v, { { "drive", drive }, { "gate", 1.0f } });
         v.render (9600, 64);
         return v.left;
     };
@@ -123,7 +123,7 @@ TEST (BassWarm, DriveAtOrBelowTheThresholdBypassesTheSaturator)
 TEST (BassWarm, DriftZeroPlaysExactlyAtFreqEveryNote)
 {
     Voice v ("bass_warm", 48000);
-    setAll (v, { { "drift", 0.0f }, { "freq", 110.0f } });
+    setBassAll (v, { { "drift", 0.0f }, { "freq", 110.0f } });
     for (int note = 0; note < 2; ++note)
     {
         v.clearOutput();
@@ -138,7 +138,7 @@ TEST (BassWarm, DriftZeroPlaysExactlyAtFreqEveryNote)
 TEST (BassWarm, DriftDrawsASmallOffsetPerNote)
 {
     Voice v ("bass_warm", 48000);
-    setAll (v, { { "drift", 2.0f }, { "freq", 110.0f } });
+    setBassAll (v, { { "drift", 2.0f }, { "freq", 110.0f } });
     std::vector<double> hz;
     for (int note = 0; note < 3; ++note)
     {
@@ -157,7 +157,7 @@ TEST (BassWarm, DriftDrawsASmallOffsetPerNote)
 TEST (Reese, ZeroDetuneIsOneSawAndTheReleaseEndsTheNote)
 {
     Voice v ("reese", 48000);
-    setAll (v, { { "detune", 0.0f }, { "freq", 100.0f }, { "cutoff", 12000.0f }, { "gain", 1.0f }, { "gate", 1.0f } });
+    setBassAll (v, { { "detune", 0.0f }, { "freq", 100.0f }, { "cutoff", 12000.0f }, { "gain", 1.0f }, { "gate", 1.0f } });
     v.render (48000, 64);
     // One steady saw: no beating between the voices over the held note.
     const double early = rms (v.left, 12000, 24000), late = rms (v.left, 36000, 48000);
@@ -172,7 +172,7 @@ TEST (Reese, ZeroDetuneIsOneSawAndTheReleaseEndsTheNote)
 TEST (Reese, DetunedSawsBeat)
 {
     Voice v ("reese", 48000);
-    setAll (v, { { "detune", 0.02f }, { "freq", 55.0f }, { "gate", 1.0f } });
+    setBassAll (v, { { "detune", 0.02f }, { "freq", 55.0f }, { "gate", 1.0f } });
     v.render (96000, 64);
     // 0.02 x 55 Hz = 1.1 Hz between neighbours: the level swings over 10 ms windows.
     float lo = 1e9f, hi = 0.0f;

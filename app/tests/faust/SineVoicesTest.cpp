@@ -37,7 +37,7 @@ PeriodTrack trackPeriods (const std::vector<float>& x, double rate)
 
 // The first measured period whose middle lies at or after the given time:
 // its middle and its frequency.
-std::pair<double, double> periodAt (const PeriodTrack& t, double seconds)
+std::pair<double, double> trackPeriodAt (const PeriodTrack& t, double seconds)
 {
     for (size_t i = 0; i < t.time.size(); ++i)
         if (t.time[i] >= seconds)
@@ -45,7 +45,7 @@ std::pair<double, double> periodAt (const PeriodTrack& t, double seconds)
     return { 0.0, 0.0 };
 }
 
-double frequencyNear (const PeriodTrack& t, double seconds) { return periodAt (t, seconds).second; }
+double frequencyNear (const PeriodTrack& t, double seconds) { return trackPeriodAt (t, seconds).second; }
 
 // The phases a single-precision accumulator with a constant increment reads
 // (0 on the first sample): the reference for waveform comparisons, since the
@@ -143,7 +143,7 @@ TEST (SineSiren, FirstNoteGlidesUpFromZeroWithTheGlideTimeConstant)
     const auto track = trackPeriods (v.left, 48000);
     for (double t : { 0.045, 0.09, 0.2 })
     {
-        const auto [at, hz] = periodAt (track, t);
+        const auto [at, hz] = trackPeriodAt (track, t);
         EXPECT_NEAR (hz, 400.0 * (1.0 - std::exp (-at / 0.045)), 400.0 * 0.01) << t;
     }
 }
@@ -162,7 +162,7 @@ TEST (SineSiren, EachNoteStartsHighAndDropsBackOverDroptime)
     // Linear fall in hertz from 2 x freq (1 ms after the edge) to freq over 0.1 s.
     for (double t : { 0.02, 0.05, 0.08 })
     {
-        const auto [at, hz] = periodAt (track, t);
+        const auto [at, hz] = trackPeriodAt (track, t);
         EXPECT_NEAR (hz, 500.0 * (1.0 + (1.0 - (at - 0.001) / 0.1)), 5.0) << t;
     }
     EXPECT_NEAR (frequencyNear (track, 0.15), 500.0, 2.0);
@@ -213,7 +213,7 @@ TEST (Sub808Slide, LegatoSlidesInLogFrequencyWithTheSlideTime)
     const auto track = trackPeriods (v.left, 48000);
     for (double t : { 0.04, 0.08, 0.16, 0.3 })
     {
-        const auto [at, hz] = periodAt (track, 1.0 + t);
+        const auto [at, hz] = trackPeriodAt (track, 1.0 + t);
         const double want = 55.0 * std::pow (2.0, 1.0 - std::exp (-(at - 1.0) / 0.08));
         EXPECT_NEAR (hz, want, want * 0.01) << t;
     }
@@ -230,7 +230,7 @@ TEST (Sub808Slide, BoomStartsNineTimesHigherAndFallsBackIn50ms)
     const auto track = trackPeriods (v.left, 48000);
     for (double t : { 0.011, 0.021, 0.031 })
     {
-        const auto [at, hz] = periodAt (track, t);
+        const auto [at, hz] = trackPeriodAt (track, t);
         const double want = 55.0 * (1.0 + 8.0 * (1.0 - (at - 0.001) / 0.05));
         EXPECT_NEAR (hz, want, want * 0.02) << t;
     }

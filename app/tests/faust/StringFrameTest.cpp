@@ -17,7 +17,7 @@ using namespace mivodaw::test;
 
 namespace
 {
-bool bitwiseEqual (const std::vector<float>& a, const std::vector<float>& b)
+bool stringBitsEqual (const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
 }
@@ -191,9 +191,9 @@ TEST_P (StringFrame, TwoInstancesAndACloneComputeIdentically)
         v->set ("gate", 1.0f);
         v->render (3000, 100);
     }
-    EXPECT_TRUE (bitwiseEqual (a.left, b.left));
-    EXPECT_TRUE (bitwiseEqual (a.left, c.left));
-    EXPECT_TRUE (bitwiseEqual (a.right, c.right));
+    EXPECT_TRUE (stringBitsEqual (a.left, b.left));
+    EXPECT_TRUE (stringBitsEqual (a.left, c.left));
+    EXPECT_TRUE (stringBitsEqual (a.right, c.right));
     EXPECT_GT (peakAbs (a.left, 0, 9000), 1.0e-3f) << "a note must sound";
 }
 
@@ -208,7 +208,7 @@ TEST_P (StringFrame, BlockSizeDoesNotChangeTheOutputForTheSameGate)
         outputs.push_back (v.left);
     }
     for (size_t k = 1; k < outputs.size(); ++k)
-        EXPECT_TRUE (bitwiseEqual (outputs[0], outputs[k])) << k;
+        EXPECT_TRUE (stringBitsEqual (outputs[0], outputs[k])) << k;
 }
 
 TEST_P (StringFrame, RatesAreClampedToOneAnd192kWhileTheGivenRateIsReported)
@@ -225,7 +225,7 @@ TEST_P (StringFrame, RatesAreClampedToOneAnd192kWhileTheGivenRateIsReported)
         b.set ("gate", 1.0f);
         a.render (4000, 128);
         b.render (4000, 128);
-        EXPECT_TRUE (bitwiseEqual (a.left, b.left));
+        EXPECT_TRUE (stringBitsEqual (a.left, b.left));
     }
 }
 
@@ -247,7 +247,7 @@ TEST_P (StringFrame, ComputeOfZeroSamplesChangesNothing)
 
     a.render (2000, 100);
     b.render (2000, 100);
-    EXPECT_TRUE (bitwiseEqual (a.left, b.left));
+    EXPECT_TRUE (stringBitsEqual (a.left, b.left));
 }
 
 TEST_P (StringFrame, InstanceClearReturnsToTheStateAfterInit)
@@ -262,7 +262,7 @@ TEST_P (StringFrame, InstanceClearReturnsToTheStateAfterInit)
     b.set ("gate", 1.0f);
     a.render (3000, 64);
     b.render (3000, 64);
-    EXPECT_TRUE (bitwiseEqual (a.left, b.left));
+    EXPECT_TRUE (stringBitsEqual (a.left, b.left));
 }
 
 TEST_P (StringFrame, ResetUserInterfaceRestoresEveryDefault)
@@ -320,7 +320,7 @@ TEST_P (StringFrame, BothOutputsCarryTheSameSignal)
     v.render (12000, 256);
     v.set ("gate", 0.0f);
     v.render (12000, 256);
-    EXPECT_TRUE (bitwiseEqual (v.left, v.right));
+    EXPECT_TRUE (stringBitsEqual (v.left, v.right));
     EXPECT_GT (peakAbs (v.left, 0, v.left.size()), 0.0f);
 }
 

@@ -13,9 +13,9 @@ using namespace mivodaw::plugins;
 
 namespace
 {
-struct Instrument
+struct StringInstrument
 {
-    explicit Instrument (const char* design)
+    explicit StringInstrument (const char* design)
     {
         core.setDesignSource ([] (const std::string& name) {
             FaustDspBuild b;
@@ -63,7 +63,7 @@ bool ringing (const VoiceState& s) { return s.note < 0 && s.releasing; }
 
 TEST (StringThroughInstrument, APluckedVoiceRingsOnAfterItsNoteOffUntilItIsFreed)
 {
-    Instrument i ("nylon_guitar");
+    StringInstrument i ("nylon_guitar");
     EXPECT_FALSE (i.core.getModes().mono);
     i.block ({ juce::MidiMessage::noteOn (1, 57, (juce::uint8) 110) });
     for (int b = 0; b < 46; ++b)
@@ -90,7 +90,7 @@ TEST (StringThroughInstrument, APluckedVoiceRingsOnAfterItsNoteOffUntilItIsFreed
 
 TEST (StringThroughInstrument, ABowedVoiceReleasesAtItsNoteOff)
 {
-    Instrument i ("erhu");
+    StringInstrument i ("erhu");
     i.block ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) });
     for (int b = 0; b < 40; ++b)
         i.block();
@@ -107,7 +107,7 @@ TEST (StringThroughInstrument, ABowedVoiceReleasesAtItsNoteOff)
 
 TEST (StringThroughInstrument, AChordOnTheDiscoStringsTakesThreeVoices)
 {
-    Instrument i ("strings_disco");
+    StringInstrument i ("strings_disco");
     i.block ({ juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), juce::MidiMessage::noteOn (1, 61, (juce::uint8) 100),
                juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) });
     for (int b = 0; b < 90; ++b)

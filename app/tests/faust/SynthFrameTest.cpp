@@ -16,7 +16,7 @@ using namespace mivodaw::test;
 
 namespace
 {
-std::vector<std::string> familyNames()
+std::vector<std::string> synthFamilyNames()
 {
     std::vector<std::string> names;
     for (const auto& e : mivodaw::faust::synthDesigns())
@@ -33,7 +33,7 @@ void startNote (Voice& v)
         v.set ("gate", 1.0f);
 }
 
-bool bitwiseEqual (const std::vector<float>& a, const std::vector<float>& b)
+bool synthBitsEqual (const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
 }
@@ -180,10 +180,10 @@ TEST_P (SynthFrame, TwoInstancesAndAClonedOneComputeIdentically)
             v->set ("gate", 0.0f);
         v->render (3000, 100);
     }
-    EXPECT_TRUE (bitwiseEqual (a.left, b.left));
-    EXPECT_TRUE (bitwiseEqual (a.right, b.right));
-    EXPECT_TRUE (bitwiseEqual (a.left, c.left));
-    EXPECT_TRUE (bitwiseEqual (a.right, c.right));
+    EXPECT_TRUE (synthBitsEqual (a.left, b.left));
+    EXPECT_TRUE (synthBitsEqual (a.right, b.right));
+    EXPECT_TRUE (synthBitsEqual (a.left, c.left));
+    EXPECT_TRUE (synthBitsEqual (a.right, c.right));
     EXPECT_GT (peakAbs (a.left, 0, a.left.size()), 0.0f) << "a held note must sound";
 }
 
@@ -194,8 +194,8 @@ TEST_P (SynthFrame, BlockSizeDoesNotChangeTheOutputWhileControlsHold)
     startNote (b);
     a.render (6000, 1);
     b.render (6000, 512);
-    EXPECT_TRUE (bitwiseEqual (a.left, b.left));
-    EXPECT_TRUE (bitwiseEqual (a.right, b.right));
+    EXPECT_TRUE (synthBitsEqual (a.left, b.left));
+    EXPECT_TRUE (synthBitsEqual (a.right, b.right));
 }
 
 TEST_P (SynthFrame, RatesAreClampedToOneAnd192kWhileTheGivenRateIsReported)
@@ -211,8 +211,8 @@ TEST_P (SynthFrame, RatesAreClampedToOneAnd192kWhileTheGivenRateIsReported)
         startNote (b);
         a.render (4000, 128);
         b.render (4000, 128);
-        EXPECT_TRUE (bitwiseEqual (a.left, b.left));
-        EXPECT_TRUE (bitwiseEqual (a.right, b.right));
+        EXPECT_TRUE (synthBitsEqual (a.left, b.left));
+        EXPECT_TRUE (synthBitsEqual (a.right, b.right));
     }
 }
 
@@ -234,8 +234,8 @@ TEST_P (SynthFrame, ComputeOfZeroSamplesChangesNothing)
 
     a.render (2000, 100);
     b.render (2000, 100);
-    EXPECT_TRUE (bitwiseEqual (a.left, b.left));
-    EXPECT_TRUE (bitwiseEqual (a.right, b.right));
+    EXPECT_TRUE (synthBitsEqual (a.left, b.left));
+    EXPECT_TRUE (synthBitsEqual (a.right, b.right));
 }
 
 TEST_P (SynthFrame, InstanceClearReturnsToTheStateAfterInit)
@@ -248,8 +248,8 @@ TEST_P (SynthFrame, InstanceClearReturnsToTheStateAfterInit)
     startNote (b);
     a.render (3000, 64);
     b.render (3000, 64);
-    EXPECT_TRUE (bitwiseEqual (a.left, b.left));
-    EXPECT_TRUE (bitwiseEqual (a.right, b.right));
+    EXPECT_TRUE (synthBitsEqual (a.left, b.left));
+    EXPECT_TRUE (synthBitsEqual (a.right, b.right));
 }
 
 TEST_P (SynthFrame, ResetUserInterfaceRestoresDefaultsOnly)
@@ -317,10 +317,10 @@ TEST_P (SynthFrame, BothOutputsCarryTheSameSampleExceptTheStereoDesigns)
     startNote (v);
     v.render (24000, 256);
     if (stereo)
-        EXPECT_FALSE (bitwiseEqual (v.left, v.right));
+        EXPECT_FALSE (synthBitsEqual (v.left, v.right));
     else
-        EXPECT_TRUE (bitwiseEqual (v.left, v.right));
+        EXPECT_TRUE (synthBitsEqual (v.left, v.right));
 }
 
-INSTANTIATE_TEST_SUITE_P (AllSynths, SynthFrame, ::testing::ValuesIn (familyNames()),
+INSTANTIATE_TEST_SUITE_P (AllSynths, SynthFrame, ::testing::ValuesIn (synthFamilyNames()),
                           [] (const auto& info) { return info.param; });

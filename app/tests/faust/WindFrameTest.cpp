@@ -17,7 +17,7 @@ using namespace mivodaw::test;
 
 namespace
 {
-bool bitwiseEqual (const std::vector<float>& a, const std::vector<float>& b)
+bool windBitsEqual (const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
 }
@@ -185,9 +185,9 @@ TEST_P (WindFrame, TwoInstancesAndACloneComputeIdentically)
         v->set ("gate", 0.0f);
         v->render (3000, 100);
     }
-    EXPECT_TRUE (bitwiseEqual (a->left, b->left));
-    EXPECT_TRUE (bitwiseEqual (a->left, c.left));
-    EXPECT_TRUE (bitwiseEqual (a->right, c.right));
+    EXPECT_TRUE (windBitsEqual (a->left, b->left));
+    EXPECT_TRUE (windBitsEqual (a->left, c.left));
+    EXPECT_TRUE (windBitsEqual (a->right, c.right));
     EXPECT_GT (peakAbs (a->left, 0, a->left.size()), 0.01f) << "a held note must sound";
 }
 
@@ -203,8 +203,8 @@ TEST_P (WindFrame, BlockSizesOneTo512GiveTheSameOutputForTheSameGate)
     }
     for (size_t k = 1; k < voices.size(); ++k)
     {
-        EXPECT_TRUE (bitwiseEqual (voices[0]->left, voices[k]->left)) << k;
-        EXPECT_TRUE (bitwiseEqual (voices[0]->right, voices[k]->right)) << k;
+        EXPECT_TRUE (windBitsEqual (voices[0]->left, voices[k]->left)) << k;
+        EXPECT_TRUE (windBitsEqual (voices[0]->right, voices[k]->right)) << k;
     }
 }
 
@@ -221,8 +221,8 @@ TEST_P (WindFrame, RatesAreHeldTo1HzAnd192kWhileTheGivenRateIsReported)
         b->set ("gate", 1.0f);
         a->render (4000, 128);
         b->render (4000, 128);
-        EXPECT_TRUE (bitwiseEqual (a->left, b->left));
-        EXPECT_TRUE (bitwiseEqual (a->right, b->right));
+        EXPECT_TRUE (windBitsEqual (a->left, b->left));
+        EXPECT_TRUE (windBitsEqual (a->right, b->right));
     }
 }
 
@@ -241,7 +241,7 @@ TEST_P (WindFrame, ComputeOfNoSamplesChangesNothing)
         EXPECT_TRUE (l[i] == 7.0f && r[i] == 7.0f);
     a->render (2000, 100);
     b->render (2000, 100);
-    EXPECT_TRUE (bitwiseEqual (a->left, b->left));
+    EXPECT_TRUE (windBitsEqual (a->left, b->left));
 }
 
 TEST_P (WindFrame, InstanceClearAndResetReturnToTheStateAfterInit)
@@ -260,7 +260,7 @@ TEST_P (WindFrame, InstanceClearAndResetReturnToTheStateAfterInit)
     b->set ("gate", 1.0f);
     a->render (3000, 64);
     b->render (3000, 64);
-    EXPECT_TRUE (bitwiseEqual (a->left, b->left));
+    EXPECT_TRUE (windBitsEqual (a->left, b->left));
 }
 
 TEST_P (WindFrame, StaysFiniteOverANoteSweepAcrossItsPitchRangeAtCommonRates)
@@ -343,7 +343,7 @@ TEST_P (WindFrame, BothOutputsCarryTheSameSample)
     auto v = voice();
     v->set ("gate", 1.0f);
     v->render (24000, 256);
-    EXPECT_TRUE (bitwiseEqual (v->left, v->right));
+    EXPECT_TRUE (windBitsEqual (v->left, v->right));
 }
 
 INSTANTIATE_TEST_SUITE_P (AllWinds, WindFrame, ::testing::ValuesIn (windNames()),

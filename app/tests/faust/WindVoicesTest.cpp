@@ -20,7 +20,7 @@ namespace
 {
 constexpr int rate = 48000;
 
-size_t at (double seconds) { return (size_t) std::lround (seconds * rate); }
+size_t sampleAt (double seconds) { return (size_t) std::lround (seconds * rate); }
 
 // Four one-pole low-passes, so that zero crossings count the fundamental.
 std::vector<float> smoothed (const std::vector<float>& x, double hz)
@@ -89,9 +89,9 @@ TEST (SaxReed, GrowlZeroHasNoFlutterSoTheHeldToneRepeatsEachPeriod)
     v->set ("gate", 1.0f);
     v->render (rate, 128);
     double worst = 0.0;
-    for (size_t i = at (0.8); i < at (0.8) + 512; ++i)
+    for (size_t i = sampleAt (0.8); i < sampleAt (0.8) + 512; ++i)
         worst = std::max (worst, (double) std::fabs (v->left[i] - v->left[i + 256]));
-    EXPECT_LT (worst, 2e-3 * peakAbs (v->left, at (0.8), at (0.9)));
+    EXPECT_LT (worst, 2e-3 * peakAbs (v->left, sampleAt (0.8), sampleAt (0.9)));
 
     auto g = windVoice ("sax_reed", rate);
     g->set ("freq", 375.0f);
@@ -102,9 +102,9 @@ TEST (SaxReed, GrowlZeroHasNoFlutterSoTheHeldToneRepeatsEachPeriod)
     g->set ("gate", 1.0f);
     g->render (rate, 128);
     double moved = 0.0;
-    for (size_t i = at (0.8); i < at (0.8) + 512; ++i)
+    for (size_t i = sampleAt (0.8); i < sampleAt (0.8) + 512; ++i)
         moved = std::max (moved, (double) std::fabs (g->left[i] - g->left[i + 256]));
-    EXPECT_GT (moved, 0.05 * peakAbs (g->left, at (0.8), at (0.9))) << "growl adds flutter and rasp";
+    EXPECT_GT (moved, 0.05 * peakAbs (g->left, sampleAt (0.8), sampleAt (0.9))) << "growl adds flutter and rasp";
 }
 
 TEST (Clarinet, ToneCutoffFollowsDarkPitchAndLevel)
@@ -130,7 +130,7 @@ protected:
         v->set ("glide", 35.0f);
         v->set ("legato", 0.0f);
         v->set ("gate", 1.0f);
-        v->render (at (0.5), 64);
+        v->render (sampleAt (0.5), 64);
         return v;
     }
 };
@@ -141,13 +141,13 @@ TEST_P (LegatoLead, LegatoGlideCovers63PercentOfTheIntervalInItsTimeConstant)
     const size_t change = v->left.size();
     v->set ("legato", 1.0f);
     v->set ("freq", 880.0f);
-    v->render (at (0.3), 64);
+    v->render (sampleAt (0.3), 64);
     const auto y = smoothed (v->left, 900.0);
     // Over 30..40 ms the glide averages 757 cents of the octave (63.2 % at 35 ms).
-    const double hz = zeroCrossingFrequency (y, change + at (0.030), change + at (0.040), rate);
+    const double hz = zeroCrossingFrequency (y, change + sampleAt (0.030), change + sampleAt (0.040), rate);
     EXPECT_NEAR (centsBetween (440.0, hz), 757.0, 25.0);
     // And it arrives.
-    EXPECT_NEAR (centsBetween (880.0, zeroCrossingFrequency (y, change + at (0.2), change + at (0.3), rate)), 0.0, 3.0);
+    EXPECT_NEAR (centsBetween (880.0, zeroCrossingFrequency (y, change + sampleAt (0.2), change + sampleAt (0.3), rate)), 0.0, 3.0);
 }
 
 TEST_P (LegatoLead, LegatoOffJumpsAtTheNextBlockWithoutANewAttack)
@@ -155,26 +155,26 @@ TEST_P (LegatoLead, LegatoOffJumpsAtTheNextBlockWithoutANewAttack)
     auto v = heldNote();
     const size_t change = v->left.size();
     v->set ("freq", 880.0f);
-    v->render (at (0.1), 64);
+    v->render (sampleAt (0.1), 64);
     const auto y = smoothed (v->left, 1300.0);
-    EXPECT_NEAR (centsBetween (880.0, zeroCrossingFrequency (y, change + at (0.003), change + at (0.03), rate)),
+    EXPECT_NEAR (centsBetween (880.0, zeroCrossingFrequency (y, change + sampleAt (0.003), change + sampleAt (0.03), rate)),
                  0.0, 5.0);
-    const double before = rms (v->left, change - at (0.02), change);
-    const double after = rms (v->left, change, change + at (0.01));
+    const double before = rms (v->left, change - sampleAt (0.02), change);
+    const double after = rms (v->left, change, change + sampleAt (0.01));
     EXPECT_GT (after, 0.6 * before) << "no dip: the envelopes carry on";
 }
 
 TEST_P (LegatoLead, GateOffAndOnReArticulatesFromSilence)
 {
     auto v = heldNote();
-    const double before = rms (v->left, v->left.size() - at (0.02), v->left.size());
+    const double before = rms (v->left, v->left.size() - sampleAt (0.02), v->left.size());
     v->set ("gate", 0.0f);
     v->render (64, 64);
     const size_t start = v->left.size();
     v->set ("gate", 1.0f);
-    v->render (at (0.3), 64);
-    EXPECT_LT (rms (v->left, start, start + at (0.002)), 0.35 * before);
-    EXPECT_GT (rms (v->left, start + at (0.2), start + at (0.3)), 0.7 * before);
+    v->render (sampleAt (0.3), 64);
+    EXPECT_LT (rms (v->left, start, start + sampleAt (0.002)), 0.35 * before);
+    EXPECT_GT (rms (v->left, start + sampleAt (0.2), start + sampleAt (0.3)), 0.7 * before);
 }
 
 INSTANTIATE_TEST_SUITE_P (Leads, LegatoLead, ::testing::Values ("trumpet_lead", "flute_lead"),
@@ -190,17 +190,17 @@ TEST (BrassStab, DecayOneFallsTo062InOneSecondAndTheSawsPickTheirOwnFrequencies)
     v->set ("freq", 5000.0f / 3.0f);
     v->set ("decay", 1.0f);
     v->set ("gate", 1.0f);
-    v->render (at (1.3), 256);
-    const double ratio = rms (v->left, at (0.4), at (0.5)) / rms (v->left, at (1.1), at (1.2));
+    v->render (sampleAt (1.3), 256);
+    const double ratio = rms (v->left, sampleAt (0.4), sampleAt (0.5)) / rms (v->left, sampleAt (1.1), sampleAt (1.2));
     EXPECT_NEAR (ratio, (1.0 - 0.38 * (0.45 - 0.012)) / 0.62, 0.01);
 
     auto high = windVoice ("brass_stab", rate);
     high->set ("freq", 4000.0f);
     high->set ("gate", 1.0f);
-    high->render (at (0.7), 256);
-    EXPECT_NEAR (peakFrequency (high->left, at (0.1), at (0.7), rate, 1900, 2100), 2000.0, 0.5);
-    EXPECT_NEAR (peakFrequency (high->left, at (0.1), at (0.7), rate, 4012, 4100), 4024.0, 0.5);
-    EXPECT_NEAR (peakFrequency (high->left, at (0.1), at (0.7), rate, 3950, 4012), 4000.0, 0.5);
+    high->render (sampleAt (0.7), 256);
+    EXPECT_NEAR (peakFrequency (high->left, sampleAt (0.1), sampleAt (0.7), rate, 1900, 2100), 2000.0, 0.5);
+    EXPECT_NEAR (peakFrequency (high->left, sampleAt (0.1), sampleAt (0.7), rate, 4012, 4100), 4024.0, 0.5);
+    EXPECT_NEAR (peakFrequency (high->left, sampleAt (0.1), sampleAt (0.7), rate, 3950, 4012), 4000.0, 0.5);
 }
 
 TEST (WindRows, OscillatorsReadTheRowsTheirFrequenciesChoose)
@@ -236,9 +236,9 @@ TEST (PanFlute, OddTradesTheThirdPartialAgainstTheSecond)
         v->set ("freq", 500.0f);
         v->set ("gate", 1.0f);
         v->render (rate, 256);
-        const double a1 = amplitudeAt (v->left, at (0.3), at (1.0), rate, 500.0);
-        EXPECT_NEAR (amplitudeAt (v->left, at (0.3), at (1.0), rate, 1000.0) / a1, r.second, 0.002) << r.odd;
-        EXPECT_NEAR (amplitudeAt (v->left, at (0.3), at (1.0), rate, 1500.0) / a1, r.third, 0.002) << r.odd;
+        const double a1 = amplitudeAt (v->left, sampleAt (0.3), sampleAt (1.0), rate, 500.0);
+        EXPECT_NEAR (amplitudeAt (v->left, sampleAt (0.3), sampleAt (1.0), rate, 1000.0) / a1, r.second, 0.002) << r.odd;
+        EXPECT_NEAR (amplitudeAt (v->left, sampleAt (0.3), sampleAt (1.0), rate, 1500.0) / a1, r.third, 0.002) << r.odd;
     }
 }
 
@@ -249,11 +249,11 @@ TEST (PanFlute, ChiffOutlivesAShortNote)
     v->set ("chiff", 1.0f);
     v->set ("release", 0.02f);
     v->set ("gate", 1.0f);
-    v->render (at (0.01), 48);
+    v->render (sampleAt (0.01), 48);
     v->set ("gate", 0.0f);
-    v->render (at (0.3), 48);
-    EXPECT_GT (rms (v->left, at (0.035), at (0.052)), 1e-3) << "the burst runs on after the tone has gone";
-    EXPECT_LT (rms (v->left, at (0.08), at (0.3)), 1e-5);
+    v->render (sampleAt (0.3), 48);
+    EXPECT_GT (rms (v->left, sampleAt (0.035), sampleAt (0.052)), 1e-3) << "the burst runs on after the tone has gone";
+    EXPECT_LT (rms (v->left, sampleAt (0.08), sampleAt (0.3)), 1e-5);
 }
 
 TEST (Shakuhachi, BendMovesTheToneButNotTheBreathBand)
@@ -265,7 +265,7 @@ TEST (Shakuhachi, BendMovesTheToneButNotTheBreathBand)
     tone->set ("bend", 0.06f);
     tone->set ("gate", 1.0f);
     tone->render (rate, 256);
-    EXPECT_NEAR (peakFrequency (tone->left, at (0.3), at (1.0), rate, 400, 520), 1.06 * 440.0, 0.1);
+    EXPECT_NEAR (peakFrequency (tone->left, sampleAt (0.3), sampleAt (1.0), rate, 400, 520), 1.06 * 440.0, 0.1);
 
     // The noise path alone (with breath minus without) is the same bent or not.
     std::vector<float> noise[2];
@@ -279,7 +279,7 @@ TEST (Shakuhachi, BendMovesTheToneButNotTheBreathBand)
             v->set ("breath", withBreath ? 0.8f : 0.0f);
             v->set ("muraiki", 0.0f);
             v->set ("gate", 1.0f);
-            v->render (at (0.5), 256);
+            v->render (sampleAt (0.5), 256);
             out[withBreath] = v->left;
         }
         noise[bent] = difference (out[1], out[0]);
@@ -300,12 +300,12 @@ TEST (Shakuhachi, MuraikiBurstLasts83Milliseconds)
         v->set ("breath", 0.0f);
         v->set ("muraiki", burst ? 1.0f : 0.0f);
         v->set ("gate", 1.0f);
-        v->render (at (0.3), 256);
+        v->render (sampleAt (0.3), 256);
         out[burst] = v->left;
     }
     const auto noise = difference (out[1], out[0]);
-    EXPECT_GT (rms (noise, at (0.06), at (0.08)), 1e-3);
-    EXPECT_LT (rms (noise, at (0.095), at (0.3)), 1e-5);
+    EXPECT_GT (rms (noise, sampleAt (0.06), sampleAt (0.08)), 1e-3);
+    EXPECT_LT (rms (noise, sampleAt (0.095), sampleAt (0.3)), 1e-5);
 }
 
 TEST (Harmonica, BendLowersBy221CentsAndRaisesBy34)
@@ -318,7 +318,7 @@ TEST (Harmonica, BendLowersBy221CentsAndRaisesBy34)
         v->set ("bend", bend);
         v->set ("gate", 1.0f);
         v->render (rate, 256);
-        EXPECT_NEAR (centsBetween (330.0, peakFrequency (v->left, at (0.2), at (1.0), rate, 250, 400)),
+        EXPECT_NEAR (centsBetween (330.0, peakFrequency (v->left, sampleAt (0.2), sampleAt (1.0), rate, 250, 400)),
                      cents, 0.5) << bend;
     }
 }
@@ -336,7 +336,7 @@ TEST (Bagpipes, DronesStayWithinTheirSumAndDoNotFollowTheChanter)
             v->set ("dronelevel", (float) level);
             v->set ("gain", 1.0f);
             v->set ("gate", 1.0f);
-            v->render (at (0.5), 256);
+            v->render (sampleAt (0.5), 256);
             out[level] = v->left;
         }
         drones[note] = difference (out[0], out[1]); // 0.4 gain e lowpass(drones)
@@ -366,7 +366,7 @@ TEST (WindVibrato, ARateOfZeroFromAClearGivesAnExactPitch)
                 v->set (quiet, std::string (r.design) == "ney" && std::string (quiet) == "breath" ? 0.1f : 0.0f);
         v->set ("gate", 1.0f);
         v->render (rate, 256);
-        EXPECT_NEAR (peakFrequency (v->left, at (0.3), at (1.0), rate, r.freq * 0.95, r.freq * 1.05),
+        EXPECT_NEAR (peakFrequency (v->left, sampleAt (0.3), sampleAt (1.0), rate, r.freq * 0.95, r.freq * 1.05),
                      r.freq, 0.02) << r.design;
     }
 }
@@ -391,7 +391,7 @@ TEST (Bandoneon, MusetteZeroIsOneSteadyReedAndTheReedControlSetsTheLowpass)
         double lo = 1e9, hi = 0.0;
         for (double t = 0.3; t < 0.95; t += 0.02)
         {
-            const double r = rms (v->left, at (t), at (t + 0.02));
+            const double r = rms (v->left, sampleAt (t), sampleAt (t + 0.02));
             lo = std::min (lo, r);
             hi = std::max (hi, r);
         }
@@ -406,10 +406,10 @@ TEST (Accordion, AHeldNoteSettlesWithoutOffset)
     auto v = windVoice ("accordion", rate);
     v->set ("gate", 1.0f);
     v->render (rate, 256);
-    const double mean = std::accumulate (v->left.begin() + (long) at (0.5),
-                                         v->left.end(), 0.0) / (double) (v->left.size() - at (0.5));
-    EXPECT_LT (std::fabs (mean), 0.01 * rms (v->left, at (0.5), v->left.size()));
-    EXPECT_GT (rms (v->left, at (0.5), v->left.size()), 0.02);
+    const double mean = std::accumulate (v->left.begin() + (long) sampleAt (0.5),
+                                         v->left.end(), 0.0) / (double) (v->left.size() - sampleAt (0.5));
+    EXPECT_LT (std::fabs (mean), 0.01 * rms (v->left, sampleAt (0.5), v->left.size()));
+    EXPECT_GT (rms (v->left, sampleAt (0.5), v->left.size()), 0.02);
 }
 
 TEST (Zurna, HardBuzzStaysBoundedAndSaturates)
@@ -424,7 +424,7 @@ TEST (Zurna, HardBuzzStaysBoundedAndSaturates)
         v->set ("gate", 1.0f);
         v->render (rate, 256);
         EXPECT_LT (peakAbs (v->left, 0, v->left.size()), 0.45f * (1.54f + 0.4f) * 1.2f);
-        fundamental[hard] = amplitudeAt (v->left, at (0.3), at (1.0), rate, 440.0);
+        fundamental[hard] = amplitudeAt (v->left, sampleAt (0.3), sampleAt (1.0), rate, 440.0);
     }
     // Four times the drive, far less than four times the fundamental.
     EXPECT_LT (fundamental[1], 2.5 * fundamental[0]);
@@ -439,14 +439,14 @@ TEST (Tuba, AShortNoteKeepsItsWholePuff)
         auto v = windVoice ("tuba", rate);
         v->set ("breath", puff ? 1.0f : 0.0f);
         v->set ("gate", 1.0f);
-        v->render (at (0.02), 48);
+        v->render (sampleAt (0.02), 48);
         v->set ("gate", 0.0f);
-        v->render (at (0.3), 48);
+        v->render (sampleAt (0.3), 48);
         out[puff] = v->left;
     }
     const auto noise = difference (out[1], out[0]);
-    EXPECT_GT (rms (noise, at (0.035), at (0.05)), 1e-4) << "the puff runs its 52 ms past the gate";
-    EXPECT_LT (rms (noise, at (0.15), at (0.3)), 1e-6);
+    EXPECT_GT (rms (noise, sampleAt (0.035), sampleAt (0.05)), 1e-4) << "the puff runs its 52 ms past the gate";
+    EXPECT_LT (rms (noise, sampleAt (0.15), sampleAt (0.3)), 1e-6);
 }
 
 TEST (Ney, GraceDipStartsTheNoteLowAndRisesBackIn50Milliseconds)
@@ -462,10 +462,10 @@ TEST (Ney, GraceDipStartsTheNoteLowAndRisesBackIn50Milliseconds)
         v->set ("freq", 2000.0f);
         v->set ("grace", grace);
         v->set ("gate", 1.0f);
-        v->render (at (0.2), 64);
-        const double early = zeroCrossingFrequency (v->left, at (0.001), at (0.006), rate);
+        v->render (sampleAt (0.2), 64);
+        const double early = zeroCrossingFrequency (v->left, sampleAt (0.001), sampleAt (0.006), rate);
         EXPECT_NEAR (centsBetween (2000.0, early), 1200.0 * std::log2 (1.0 - grace * 0.95), 6.0) << grace;
-        EXPECT_NEAR (centsBetween (2000.0, zeroCrossingFrequency (v->left, at (0.06), at (0.2), rate)), 0.0, 1.0) << grace;
+        EXPECT_NEAR (centsBetween (2000.0, zeroCrossingFrequency (v->left, sampleAt (0.06), sampleAt (0.2), rate)), 0.0, 1.0) << grace;
     }
     EXPECT_NEAR (1200.0 * std::log2 (0.9), -182.4, 0.1); // the bottom of the dip at grace 0.1
 }
@@ -479,14 +479,14 @@ TEST (Duduk, TheCryReachesFullDepthOnly04SecondsAfterTheAttack)
     v->set ("cryrate", 7.0f);
     v->set ("freq", 500.0f);
     v->set ("gate", 1.0f);
-    v->render (at (0.7), 64);
+    v->render (sampleAt (0.7), 64);
     // Crests of the 7 Hz cry, (k + 1/4) / 7 s after the clear, with the depth
     // envelope at t / 0.4 s up to 1.
     for (int k = 1; k <= 4; ++k)
     {
         const double t = (k + 0.25) / 7.0;
         const double depth = std::min (1.0, t / 0.4);
-        const double hz = zeroCrossingFrequency (v->left, at (t - 0.005), at (t + 0.005), rate);
+        const double hz = zeroCrossingFrequency (v->left, sampleAt (t - 0.005), sampleAt (t + 0.005), rate);
         EXPECT_NEAR (hz / 500.0, 1.0 + 0.04 * depth, 0.003) << t;
     }
 }
@@ -502,9 +502,9 @@ TEST (Tuba, TheAttackIsAlmostASineWhileTheHeldNoteIsBrassy)
     v->set ("breath", 0.0f);
     v->set ("freq", 200.0f);
     v->set ("gate", 1.0f);
-    v->render (at (0.6), 64);
+    v->render (sampleAt (0.6), 64);
     auto secondOverFirst = [&] (double from, double to, double hz)
-    { return amplitudeAt (v->left, at (from), at (to), rate, 2.0 * hz) / amplitudeAt (v->left, at (from), at (to), rate, hz); };
+    { return amplitudeAt (v->left, sampleAt (from), sampleAt (to), rate, 2.0 * hz) / amplitudeAt (v->left, sampleAt (from), sampleAt (to), rate, hz); };
     const double early = secondOverFirst (0.02, 0.06, 200.0 * 0.985);
     const double held = secondOverFirst (0.4, 0.6, 200.0);
     EXPECT_LT (early, 0.6 * held);

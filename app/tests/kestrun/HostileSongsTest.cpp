@@ -11,20 +11,20 @@ using namespace mivodaw;
 
 namespace
 {
-struct Run
+struct HostileRun
 {
     int code = 0;
     juce::StringArray lines;
 };
 
-Run runKestrun (juce::StringArray args)
+HostileRun runHostile (juce::StringArray args)
 {
-    Run r;
+    HostileRun r;
     r.code = kestrun::run (args, [&] (const juce::String& line) { r.lines.add (line); });
     return r;
 }
 
-std::unique_ptr<juce::AudioFormatReader> readWav (const juce::File& f)
+std::unique_ptr<juce::AudioFormatReader> readHostileWav (const juce::File& f)
 {
     juce::WavAudioFormat wav;
     return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (f.createInputStream().release(), true));
@@ -50,7 +50,7 @@ std::pair<int, juce::String> runRenderer (const juce::StringArray& args)
 
 juce::AudioBuffer<float> readAll (const juce::File& f)
 {
-    auto reader = readWav (f);
+    auto reader = readHostileWav (f);
     if (reader == nullptr)
         return {};
     juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
@@ -81,12 +81,12 @@ TEST (KestrunHostileSongs, NotesBackToBackOnADesignWithoutAGateRender)
     ASSERT_TRUE (saveSong (s, song));
     const auto out = folder.getChildFile ("b2b.wav");
 
-    const auto r = runKestrun ({ "render", song.getFullPathName(), out.getFullPathName() });
+    const auto r = runHostile ({ "render", song.getFullPathName(), out.getFullPathName() });
     ASSERT_EQ (r.code, 0) << r.lines.joinIntoString ("\n");
     EXPECT_TRUE (r.lines[r.lines.size() - 1].startsWith ("kestrun: rendered ")) << r.lines.joinIntoString ("\n");
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*_temp*").size(), 0);
 
-    auto reader = readWav (out);
+    auto reader = readHostileWav (out);
     ASSERT_NE (reader, nullptr);
     juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
@@ -198,9 +198,9 @@ TEST (KestrunHostileSongs, ASongNamingForgedAudioFilesRendersTheRest)
     ASSERT_TRUE (saveSong (s, song));
     const auto out = folder.getChildFile ("forged.wav");
 
-    const auto r = runKestrun ({ "render", song.getFullPathName(), out.getFullPathName() });
+    const auto r = runHostile ({ "render", song.getFullPathName(), out.getFullPathName() });
     ASSERT_EQ (r.code, 0) << r.lines.joinIntoString ("\n");
-    auto reader = readWav (out);
+    auto reader = readHostileWav (out);
     ASSERT_NE (reader, nullptr);
     juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);

@@ -9,7 +9,7 @@ using namespace mivodaw::lanes;
 
 namespace
 {
-Song songOf (const juce::StringArray& names)
+Song lensSong (const juce::StringArray& names)
 {
     Song s;
     for (const auto& n : names)
@@ -24,7 +24,7 @@ Song songOf (const juce::StringArray& names)
 // Sixteen lanes in four families: kit, vocals, sketches, spectral.
 Song sixteen()
 {
-    return songOf ({ "Kick", "Snare", "Hats", "Bass", "Lead Vocal", "Vox Double", "Choir", "Pad", "Sketch 1", "Sketch 2",
+    return lensSong ({ "Kick", "Snare", "Hats", "Bass", "Lead Vocal", "Vox Double", "Choir", "Pad", "Sketch 1", "Sketch 2",
                      "Keys", "Spectral A", "Spectral B", "Strings", "Sub Bass", "FX" });
 }
 
@@ -39,12 +39,12 @@ std::vector<juce::String> keys (const std::vector<studio::LaneFamily>& f)
 
 TEST (LaneLens, FamiliesFromGroupsOrFromRunsPastTwelveLanes)
 {
-    auto twelve = songOf ({ "Kick", "Snare", "Hats", "Vox 1", "Vox 2", "Pad", "a", "b", "c", "d", "e", "f" });
+    auto twelve = lensSong ({ "Kick", "Snare", "Hats", "Vox 1", "Vox 2", "Pad", "a", "b", "c", "d", "e", "f" });
     EXPECT_TRUE (laneFamiliesFor (twelve).empty()) << "the fold lives past 12 lanes";
     EXPECT_EQ (keys (laneFamiliesFor (sixteen())), (std::vector<juce::String> { "kit:0+3", "vocals:4+3", "sketches:8+2", "spectral:11+2" }));
 
     // A single lane of a word makes no family; the song's groups win at any size.
-    auto grouped = songOf ({ "Kick", "Bass", "Keys", "Pad" });
+    auto grouped = lensSong ({ "Kick", "Bass", "Keys", "Pad" });
     grouped.groups.push_back ({ "Low", { "Kick", "Bass" }, {}, 0.0 });
     grouped.groups.push_back ({ "Gone", { "Nobody" }, {}, 0.0 });
     EXPECT_EQ (keys (laneFamiliesFor (grouped)), (std::vector<juce::String> { "Low:0+2" }));

@@ -22,7 +22,7 @@ using mivodaw::test::samePixels;
 
 namespace
 {
-SongNote note (double start, double len, int pitch, double vel = 1.0)
+SongNote spanNote (double start, double len, int pitch, double vel = 1.0)
 {
     SongNote n;
     n.start = start;
@@ -147,14 +147,14 @@ TEST (LaneCanvasDecisions, GridLevelsSwitchWithHysteresisAfterTheFirstDecision)
 TEST (LaneCanvasDecisions, PitchRangeAndNoteColour)
 {
     SongTrack t;
-    t.notes = { note (0, 1, 36) };
+    t.notes = { spanNote (0, 1, 36) };
     auto l = pitchLayoutFor (&t, nullptr, 100);
     EXPECT_EQ (l.low, 30);
     EXPECT_EQ (l.range, 12);
     EXPECT_FLOAT_EQ (l.noteHeight, juce::jlimit (8.0f, 22.0f, 90.0f / 13.0f));
     EXPECT_FLOAT_EQ (pitchLayoutFor (&t, nullptr, 43).noteHeight, 8.0f);
 
-    t.notes.push_back (note (1, 1, 60));
+    t.notes.push_back (spanNote (1, 1, 60));
     l = pitchLayoutFor (&t, nullptr, 100);
     EXPECT_EQ (l.low, 36);
     EXPECT_EQ (l.range, 24);
@@ -178,11 +178,11 @@ TEST (LaneCanvasDecisions, NoteBlocksMergeSnapToBarsAndSplitAtSections)
         std::vector<std::pair<double, double>> blocks;
     };
     const std::vector<Case> cases {
-        { "gap under a bar joins", { note (0, 0.5, 60), note (4, 0.5, 60) }, {}, { { 0, 8 } } },
-        { "gap over a bar splits", { note (0, 0.5, 60), note (4.5, 0.5, 60) }, {}, { { 0, 4 }, { 4, 8 } } },
-        { "a section splits", { note (0, 16, 60) }, { 8.0 }, { { 0, 8 }, { 8, 16 } } },
-        { "a section at an end does not", { note (0, 16, 60) }, { 0.0, 16.0 }, { { 0, 16 } } },
-        { "a zero-length note fills a bar", { note (5, 0, 60) }, {}, { { 4, 8 } } },
+        { "gap under a bar joins", { spanNote (0, 0.5, 60), spanNote (4, 0.5, 60) }, {}, { { 0, 8 } } },
+        { "gap over a bar splits", { spanNote (0, 0.5, 60), spanNote (4.5, 0.5, 60) }, {}, { { 0, 4 }, { 4, 8 } } },
+        { "a section splits", { spanNote (0, 16, 60) }, { 8.0 }, { { 0, 8 }, { 8, 16 } } },
+        { "a section at an end does not", { spanNote (0, 16, 60) }, { 0.0, 16.0 }, { { 0, 16 } } },
+        { "a zero-length note fills a bar", { spanNote (5, 0, 60) }, {}, { { 4, 8 } } },
     };
     for (const auto& c : cases)
     {
@@ -193,7 +193,7 @@ TEST (LaneCanvasDecisions, NoteBlocksMergeSnapToBarsAndSplitAtSections)
         EXPECT_EQ (got, c.blocks) << c.name;
     }
     // Three beats a bar through the meter callbacks.
-    const auto threes = noteBlocks ({ note (1, 0.5, 60) }, {}, [] (double bar) { return bar * 3.0; },
+    const auto threes = noteBlocks ({ spanNote (1, 0.5, 60) }, {}, [] (double bar) { return bar * 3.0; },
                                     [] (double beat) { return beat / 3.0; });
     ASSERT_EQ (threes.size(), 1u);
     EXPECT_DOUBLE_EQ (threes[0].end, 3.0);
@@ -271,7 +271,7 @@ TEST (LaneCanvas, DrumLanesShowStepCellsWhenZoomedIn)
 {
     SongTrack kick;
     kick.name = "Kick";
-    kick.notes = { note (0, 0.25, 36), note (1, 0.25, 36) };
+    kick.notes = { spanNote (0, 0.25, 36), spanNote (1, 0.25, 36) };
     auto s = stateOf (&kick, 218 + 400, 80);
     s.pixelsPerBeat = 24.0;
     LanePaintCache cache;
@@ -290,7 +290,7 @@ TEST (LaneCanvas, DrumLanesShowStepCellsWhenZoomedIn)
 TEST (LaneCanvas, SelectedNotesAreHighlightedAndNotesSitOnTheirPitchRows)
 {
     SongTrack t;
-    t.notes = { note (0, 2, 60), note (4, 2, 72) };
+    t.notes = { spanNote (0, 2, 60), spanNote (4, 2, 72) };
     auto s = stateOf (&t, 218 + 160, 120);
     LanePaintCache a, b;
     const auto plain = canvasOf (s, a);
@@ -311,7 +311,7 @@ TEST (LaneCanvas, AReviewPulseShowsTheListedNotesGreenAndEasesBack)
 {
     SongTrack t;
     t.name = "Bass";
-    t.notes = { note (0, 2, 60), note (4, 2, 72) };
+    t.notes = { spanNote (0, 2, 60), spanNote (4, 2, 72) };
     auto s = stateOf (&t, 218 + 160, 120);
     const auto pl = pitchLayoutFor (&t, nullptr, 112);
     const int y60 = (int) (pl.yOf (60) + pl.noteHeight / 2), y72 = (int) (pl.yOf (72) + pl.noteHeight / 2);
@@ -369,9 +369,9 @@ TEST (LaneNotePainter, WidthRowsAndVelocity)
     c.pitchSpan = 1;
     c.lowestPitch = 60;
     c.blockHeight = 8.0f;
-    EXPECT_FLOAT_EQ (noteBoxFor (c, note (0, 0, 60)).w, 2.0f);
+    EXPECT_FLOAT_EQ (noteBoxFor (c, spanNote (0, 0, 60)).w, 2.0f);
     // Under 44 px the row step is 8 whatever the span: 40 - 6 - 8 = 26 px between the two pitches.
-    EXPECT_FLOAT_EQ (noteBoxFor (c, note (0, 1, 60)).y - noteBoxFor (c, note (0, 1, 61)).y, 26.0f);
+    EXPECT_FLOAT_EQ (noteBoxFor (c, spanNote (0, 1, 60)).y - noteBoxFor (c, spanNote (0, 1, 61)).y, 26.0f);
 
     auto topAndAlpha = [] (float velocity) {
         Canvas canvas (40, 40);
@@ -568,7 +568,7 @@ TEST (LanePainting, TheEmptyHintNeedsRoomAndAnEmptyTrack)
 {
     SongTrack empty, full;
     empty.name = full.name = "vox";
-    full.notes = { note (0, 1, 60) };
+    full.notes = { spanNote (0, 1, 60) };
     const juce::Rectangle<int> hintArea (227, 10, 250, 40);
     auto diff = [&] (int w, int h) {
         auto a = stateOf (&empty, w, h), b = stateOf (&full, w, h);
@@ -647,7 +647,7 @@ TEST (LanePainting, FacesRebakeOnAHeightChangeButNotForThePlayhead)
 {
     SongTrack t;
     t.name = "keys";
-    t.notes = { note (0, 1, 60) };
+    t.notes = { spanNote (0, 1, 60) };
     auto s = stateOf (&t, 600, 80);
     LanePaintCache cache;
     laneOf (s, cache);
@@ -733,7 +733,7 @@ TEST (LanePainting, TheBakedBodyShowsWhatThePassesDraw)
 {
     SongTrack t;
     t.name = "keys";
-    t.notes = { note (0, 1, 60), note (2, 0.5, 64), note (5, 2, 67), note (9, 1, 55) };
+    t.notes = { spanNote (0, 1, 60), spanNote (2, 0.5, 64), spanNote (5, 2, 67), spanNote (9, 1, 55) };
     struct Case
     {
         const char* what;
@@ -772,7 +772,7 @@ TEST (LanePainting, TheHeaderFollowsTheLevelAndTheChips)
     SongTrack t;
     t.name = "keys";
     t.sourceRef = "rhodes";
-    t.notes = { note (0, 1, 60) };
+    t.notes = { spanNote (0, 1, 60) };
     auto s = stateOf (&t, 600, 80);
     LanePaintCache cache;
     // Each step: a new level, or new chips, against a fresh drawing of the passes.
@@ -831,7 +831,7 @@ TEST (LanePainting, APlayingMeterRepaintsOnlyWhatMoved)
     // What a paint shows is what it recorded, and looks that repaint nothing draw nothing new.
     SongTrack t;
     t.name = "keys";
-    t.notes = { note (0, 1, 60) };
+    t.notes = { spanNote (0, 1, 60) };
     auto s = stateOf (&t, 600, 80);
     s.meterDb = -20.0f;
     s.peakHoldDb = -10.0f;
@@ -847,7 +847,7 @@ TEST (LanePainting, AMeterMovingUpAndDownReusesItsHeaders)
     SongTrack t;
     t.name = "keys";
     t.sourceRef = "rhodes";
-    t.notes = { note (0, 1, 60) };
+    t.notes = { spanNote (0, 1, 60) };
     auto s = stateOf (&t, 600, 80);
     LanePaintCache cache;
     for (const float db : { -20.0f, -30.0f, -20.0f, -30.0f, -6.0f, -20.0f })
@@ -869,12 +869,12 @@ TEST (LanePainting, TheBakedBodyFollowsTheCanvasAndTheFaces)
 {
     SongTrack t;
     t.name = "keys";
-    t.notes = { note (0, 1, 60) };
+    t.notes = { spanNote (0, 1, 60) };
     auto s = stateOf (&t, 600, 80);
     LanePaintCache cache;
     bakedLaneOf (s, cache, 1.0f);
     // New notes and a stale mark: the body must show the new canvas, not the old one.
-    t.notes.push_back (note (8, 4, 72));
+    t.notes.push_back (spanNote (8, 4, 72));
     cache.needsRedraw = true;
     EXPECT_LE (largestChannelDifference (bakedLaneOf (s, cache, 1.0f), layeredLaneOf (s, 1.0f)), 2);
     // A selection rebakes the faces and, marked stale as the lane marks it, the canvas: both show.
@@ -907,7 +907,7 @@ TEST (LanePainting, TheRoutedLaneGlowsGreenAndOnlyWhileLit)
 {
     SongTrack t;
     t.name = "bass";
-    t.notes = { note (0, 1, 40), note (4, 2, 43) };
+    t.notes = { spanNote (0, 1, 40), spanNote (4, 2, 43) };
     for (const auto& [w, h, scale] : { std::tuple { 600, 80, 1.0f }, std::tuple { 500, 40, 2.0f } })
     {
         SCOPED_TRACE (juce::String (w) + "x" + juce::String (h) + " at " + juce::String (scale));
@@ -974,7 +974,7 @@ TEST (LanePainting, TheBodysOpaqueMiddleIsCopiedExactly)
 {
     SongTrack t;
     t.name = "keys";
-    t.notes = { note (0, 1, 60), note (2, 0.5, 64), note (5, 2, 67) };
+    t.notes = { spanNote (0, 1, 60), spanNote (2, 0.5, 64), spanNote (5, 2, 67) };
     for (const auto& [w, h, selected, scale] : { std::tuple { 600, 80, false, 1.0f }, std::tuple { 600, 40, true, 1.0f },
                                                  std::tuple { 500, 60, false, 2.0f } })
     {
@@ -1006,7 +1006,7 @@ TEST (LanePainting, ThePlayheadsEchoFromTilesMatchesTheFilledNotes)
     t.name = "keys";
     juce::Random random (7);
     for (int i = 0; i < 300; ++i)
-        t.notes.push_back (note (i * 0.25 + 0.013, 0.1 + random.nextDouble() * 0.8, 40 + random.nextInt (30),
+        t.notes.push_back (spanNote (i * 0.25 + 0.013, 0.1 + random.nextDouble() * 0.8, 40 + random.nextInt (30),
                                  0.3 + 0.7 * random.nextDouble()));
     struct Case
     {
@@ -1070,7 +1070,7 @@ TEST (LanePainting, APlayingEchoFollowsTheNotesTickByTick)
     t.name = "pads";
     for (int i = 0; i < 600; ++i)
         for (const int pitch : { 48, 49, 52 })
-            t.notes.push_back (note (i * 0.1, 0.35, pitch + i % 5));
+            t.notes.push_back (spanNote (i * 0.1, 0.35, pitch + i % 5));
     struct Case
     {
         const char* what;
@@ -1105,13 +1105,13 @@ TEST (LanePainting, TheEchosOwnColumnsFromStoredOutlinesMatchTheFilledPathExactl
     SongTrack dense;
     dense.name = "dense";
     for (int i = 0; i < 2000; ++i)
-        dense.notes.push_back (note (i * 0.25 + random.nextDouble() * 0.01, 0.1 + random.nextDouble() * 0.4,
+        dense.notes.push_back (spanNote (i * 0.25 + random.nextDouble() * 0.01, 0.1 + random.nextDouble() * 0.4,
                                      24 + random.nextInt (80), random.nextDouble()));
     SongTrack chords;
     chords.name = "chords";
     for (int i = 0; i < 400; ++i)
         for (const int pitch : { 48, 49, 52 })
-            chords.notes.push_back (note (i * 0.13, 0.2 + (i % 7) * 0.3, pitch + i % 5));
+            chords.notes.push_back (spanNote (i * 0.13, 0.2 + (i % 7) * 0.3, pitch + i % 5));
     struct Case
     {
         const char* what;
@@ -1385,7 +1385,7 @@ TEST (LaneCanvas, ARenderStartsFromTheTintOfItsOwnColourAndSelection)
 {
     SongTrack t;
     t.name = "keys";
-    t.notes = { note (0, 1, 60), note (2, 0.5, 64), note (5, 2, 67) };
+    t.notes = { spanNote (0, 1, 60), spanNote (2, 0.5, 64), spanNote (5, 2, 67) };
     SongTrack empty;
     empty.name = "pad";
     struct Case
@@ -1425,7 +1425,7 @@ TEST (LaneCanvas, TheBackgroundIsReusedUntilWhatItShowsChanges)
     SongTrack t;
     t.name = "keys";
     for (int i = 0; i < 24; ++i)
-        t.notes.push_back (note (i * 0.5, 0.4, 50 + (i * 7) % 19, 0.3 + 0.02 * i));
+        t.notes.push_back (spanNote (i * 0.5, 0.4, 50 + (i * 7) % 19, 0.3 + 0.02 * i));
     std::vector<double> sections { 8.0 };
     std::vector<PatternBlock> patterns { { 0.0, 8.0, "verse_a" } };
     std::set<size_t> lit;
@@ -1453,7 +1453,7 @@ TEST (LaneCanvas, TheBackgroundIsReusedUntilWhatItShowsChanges)
         { "notes selected", [&] { lit = { 1, 2, 3 }; }, false },
         { "a note moved inside its block", [&] { t.notes[4].pitch += 3, t.notes[4].start += 0.1; }, false },
         { "a note's velocity", [&] { t.notes[5].vel = 0.1; }, false },
-        { "a note two bars after the others", [&] { t.notes.push_back (note (24.0, 0.5, 60)); }, true },
+        { "a note two bars after the others", [&] { t.notes.push_back (spanNote (24.0, 0.5, 60)); }, true },
         { "the lane selected", [&] { s.selected = true; }, true },
         { "another colour", [&] { s.colour = juce::Colour (0xffe0af68); }, true },
         { "a section splitting a block", [&] { sections.push_back (4.0); }, true },
@@ -1493,7 +1493,7 @@ TEST (LaneCanvas, NarrowNotesWrittenDirectlyMatchTheRenderersFills)
     t.name = "hats";
     juce::Random random (3);
     for (int i = 0; i < 600; ++i)
-        t.notes.push_back (note (i * 0.1 + random.nextDouble() * 0.05, 0.02 + random.nextDouble() * 0.3, 40 + random.nextInt (30),
+        t.notes.push_back (spanNote (i * 0.1 + random.nextDouble() * 0.05, 0.02 + random.nextDouble() * 0.3, 40 + random.nextInt (30),
                                  random.nextDouble()));
     t.notes[7].chance = 0.4;
     std::set<size_t> lit { 10, 11 };
@@ -1770,7 +1770,7 @@ TEST (LaneCanvas, TintAndShadingByRowsMatchTheRenderersGradients)
     SongTrack t;
     t.name = "keys";
     for (int i = 0; i < 30; ++i)
-        t.notes.push_back (note (i * 0.75, 0.5, 48 + (i * 5) % 17, 0.2 + 0.025 * i));
+        t.notes.push_back (spanNote (i * 0.75, 0.5, 48 + (i * 5) % 17, 0.2 + 0.025 * i));
     std::vector<double> sections { 4.0, 10.0 };
     std::vector<PatternBlock> patterns { { 0.0, 8.0, "verse_a" } };
     struct Case
@@ -1908,7 +1908,7 @@ TEST (LaneCanvas, CurvesAreKeptAsALayerUntilTheyOrTheViewChange)
 {
     SongTrack t;
     t.name = "lead";
-    t.notes = { note (0, 1, 60), note (2, 0.5, 64), note (5, 2, 67) };
+    t.notes = { spanNote (0, 1, 60), spanNote (2, 0.5, 64), spanNote (5, 2, 67) };
     for (const char* target : { "gainDb", "pan", "cutoff" })
     {
         SongAuto lane;
@@ -1978,7 +1978,7 @@ TEST (LanePainting, GalleryOfStates)
     bass.name = "bass";
     bass.sourceRef = "sub_clean";
     for (int i = 0; i < 16; ++i)
-        bass.notes.push_back (note (i * 1.0, 0.75, 36 + (i * 5) % 12, 0.4 + 0.04 * i));
+        bass.notes.push_back (spanNote (i * 1.0, 0.75, 36 + (i * 5) % 12, 0.4 + 0.04 * i));
     SongAuto cutoff;
     cutoff.target = "cutoff";
     cutoff.points = { { 0, 0.2, 0 }, { 8, 0.9, 0 }, { 16, 0.4, 0 } };
@@ -1986,14 +1986,14 @@ TEST (LanePainting, GalleryOfStates)
     SongTrack kick;
     kick.name = "kick";
     for (int i = 0; i < 16; ++i)
-        kick.notes.push_back (note (i * 1.0, 0.25, 36));
+        kick.notes.push_back (spanNote (i * 1.0, 0.25, 36));
     SongTrack busy = bass;
     busy.name = "lead";
     busy.extra = juce::JSON::parse (R"({"takes": [1, 2, 3]})");
     busy.sends = { SongSend {} };
     busy.fx.resize (2);
     TrackChanges take;
-    take.added = { note (2.5, 0.5, 43), note (6.5, 0.5, 40) };
+    take.added = { spanNote (2.5, 0.5, 43), spanNote (6.5, 0.5, 40) };
     take.removed = { bass.notes[3] };
     SongAuto pan;
     pan.target = "pan";

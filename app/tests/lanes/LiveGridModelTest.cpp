@@ -24,7 +24,7 @@ Song gridSong (int tracks, int slots = 0)
     return s;
 }
 
-SongNote note (double start, int pitch = 60, double len = 1.0)
+SongNote gridNote (double start, int pitch = 60, double len = 1.0)
 {
     SongNote n;
     n.start = start;
@@ -237,7 +237,7 @@ TEST (LiveGridModel, SeedBannerOnlyForAnEmptyGridWithoutTheTake)
 
 TEST (LiveGridModel, NameBoxTempoLabelAndNoteWindow)
 {
-    SongSlot slot = noteLoop (4.0, { note (0, 60), note (2, 67, 4.0) });
+    SongSlot slot = noteLoop (4.0, { gridNote (0, 60), gridNote (2, 67, 4.0) });
     EXPECT_EQ (slotNameWidth (150, slot), 100 - 2);
     EXPECT_EQ (slotTempoLabel (slot), "");
     slot.sourceBpm = 97.6;
@@ -257,7 +257,7 @@ TEST (LiveGridModel, NameBoxTempoLabelAndNoteWindow)
     EXPECT_FLOAT_EQ (bars[1].box.getCentreY(), 122.0f + 1.5f);
 
     // Notes at or after the loop's length leave the window empty.
-    const auto late = noteLoop (4.0, { note (4.0), note (6.0) });
+    const auto late = noteLoop (4.0, { gridNote (4.0), gridNote (6.0) });
     EXPECT_TRUE (noteWindowBars (noteWindow (cell, 150, late), late, false).empty());
     // Too low a cell draws no window at all.
     EXPECT_TRUE (noteWindow ({ 0, 0, 150, 33 }, 150, slot).isEmpty());
@@ -320,7 +320,7 @@ TEST (LiveGridModel, DropsNeedTwoLinesAndNoContextPrefix)
 TEST (LiveGridEdits, SeedingCopiesTheFirstSixteenBeatsAndNamesByScene)
 {
     auto s = gridSong (2);
-    s.tracks[0].notes = { note (0, 60, 20.0), note (8, 62), note (20, 64) };
+    s.tracks[0].notes = { gridNote (0, 60, 20.0), gridNote (8, 62), gridNote (20, 64) };
     ASSERT_TRUE (seedLoop (s, 0, 0));
     const auto& slot = s.tracks[0].slots[0];
     EXPECT_TRUE (slot.filled);
@@ -349,7 +349,7 @@ TEST (LiveGridEdits, SeedingCopiesTheFirstSixteenBeatsAndNamesByScene)
 TEST (LiveGridEdits, ClearFollowChanceAndRename)
 {
     auto s = gridSong (2, 3);
-    s.tracks[0].slots[1] = noteLoop (4, { note (0) });
+    s.tracks[0].slots[1] = noteLoop (4, { gridNote (0) });
     EXPECT_FALSE (clearColumn (s, 2)); // nothing filled: no change
     EXPECT_FALSE (clearColumn (s, 7));
     EXPECT_TRUE (setFollow (s, 0, 1, "next"));
@@ -384,7 +384,7 @@ Song captureSong()
 {
     auto s = gridSong (2, 1);
     s.lengthBars = 8;
-    s.tracks[0].slots[0] = noteLoop (4, { note (0, 60), note (2, 64) });
+    s.tracks[0].slots[0] = noteLoop (4, { gridNote (0, 60), gridNote (2, 64) });
     auto& audio = s.tracks[1].slots[0];
     audio.filled = true;
     audio.lengthBeats = 16;
@@ -436,7 +436,7 @@ TEST (LiveGridCapture, SpansRepeatsAndEdges)
 
     // A 9-beat span of a 4-beat note loop: three repeats, the third partial.
     s = captureSong();
-    s.tracks[0].slots[0].notes = { note (0), note (1.5), note (3), note (5) }; // beat 5 lies past the loop
+    s.tracks[0].slots[0].notes = { gridNote (0), gridNote (1.5), gridNote (3), gridNote (5) }; // beat 5 lies past the loop
     ASSERT_TRUE (writeCapture (s, { { 0, 0, 0, true }, { 9, 0, 0, false } }, 0, 32));
     EXPECT_EQ (starts (s.tracks[0]), (std::vector<double> { 0, 1.5, 3, 4, 5, 5.5, 7, 8 }));
 
@@ -449,14 +449,14 @@ TEST (LiveGridCapture, SpansRepeatsAndEdges)
 
     // Notes and an audio file: audio clips only.
     s = captureSong();
-    s.tracks[1].slots[0].notes = { note (0) };
+    s.tracks[1].slots[0].notes = { gridNote (0) };
     ASSERT_TRUE (writeCapture (s, { { 0, 1, 0, true }, { 16, 1, 0, false } }, 0, 32));
     EXPECT_TRUE (s.tracks[1].notes.empty());
     EXPECT_EQ (s.tracks[1].audioClips.size(), 1u);
 
     // Captured notes are sorted in with the track's own.
     s = captureSong();
-    s.tracks[0].notes = { note (1), note (30) };
+    s.tracks[0].notes = { gridNote (1), gridNote (30) };
     ASSERT_TRUE (writeCapture (s, { { 16, 0, 0, true }, { 20, 0, 0, false } }, 16, 20));
     EXPECT_EQ (starts (s.tracks[0]), (std::vector<double> { 1, 16, 18, 30 }));
 }

@@ -45,7 +45,7 @@ struct GridFixture : ::testing::Test
     size_t undoSteps() const { return studio.songSession.history.undoTexts.size(); }
 };
 
-juce::MouseEvent mouse (LiveGrid& grid, juce::Point<int> at, juce::ModifierKeys mods = {}, int clicks = 1)
+juce::MouseEvent gridMouse (LiveGrid& grid, juce::Point<int> at, juce::ModifierKeys mods = {}, int clicks = 1)
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto p = at.toFloat();
@@ -111,7 +111,7 @@ TEST_F (GridFixture, EachEditIsOneUndoStepAndSavesTheSong)
     openSong (s);
 
     // A double click on an empty cell seeds it from the track's first 16 beats.
-    grid.mouseDoubleClick (mouse (grid, centreOf (grid, 0, 1)));
+    grid.mouseDoubleClick (gridMouse (grid, centreOf (grid, 0, 1)));
     ASSERT_TRUE (grid.song->tracks[0].slots.size() == 2 && grid.song->tracks[0].slots[1].filled);
     EXPECT_EQ (grid.song->tracks[0].slots[1].notes.size(), 2u);
     EXPECT_EQ (undoSteps(), 1u);
@@ -122,7 +122,7 @@ TEST_F (GridFixture, EachEditIsOneUndoStepAndSavesTheSong)
     EXPECT_TRUE (saved.tracks[0].slots[1].filled);
 
     // A double click on the filled cell does nothing.
-    grid.mouseDoubleClick (mouse (grid, centreOf (grid, 0, 1)));
+    grid.mouseDoubleClick (gridMouse (grid, centreOf (grid, 0, 1)));
     EXPECT_EQ (undoSteps(), 1u);
 
     // Clearing a column without filled slots records no step.
@@ -152,13 +152,13 @@ TEST_F (GridFixture, TheTakeRefusesEditsButNotLaunchesOrPointing)
 
     grid.seedLoop (1, 0);
     grid.clearSlot (0, 0);
-    grid.mouseDoubleClick (mouse (grid, centreOf (grid, 1, 2)));
+    grid.mouseDoubleClick (gridMouse (grid, centreOf (grid, 1, 2)));
     EXPECT_EQ (blocked, 3);
     EXPECT_EQ (studio.songSession.song.tracks, before.tracks);
     EXPECT_EQ (undoSteps(), 0u);
 
     // A right click on the corner only calls the refusal: no menu opens.
-    grid.mouseUp (mouse (grid, { 100, 10 }, rightButton));
+    grid.mouseUp (gridMouse (grid, { 100, 10 }, rightButton));
     EXPECT_EQ (blocked, 4);
     EXPECT_TRUE (menus.empty());
     EXPECT_FALSE (grid.recording);
@@ -167,10 +167,10 @@ TEST_F (GridFixture, TheTakeRefusesEditsButNotLaunchesOrPointing)
     EXPECT_EQ (blocked, 5);
 
     // Command-click still points the agent, REC still arms.
-    grid.mouseUp (mouse (grid, centreOf (grid, 0, 0), command));
+    grid.mouseUp (gridMouse (grid, centreOf (grid, 0, 0), command));
     EXPECT_EQ (grid.pointedTrack, 0);
     EXPECT_EQ (grid.pointedScene, 0);
-    grid.mouseUp (mouse (grid, { 100, 10 }));
+    grid.mouseUp (gridMouse (grid, { 100, 10 }));
     EXPECT_TRUE (grid.recording);
     EXPECT_EQ (blocked, 5);
 }
@@ -182,7 +182,7 @@ TEST_F (GridFixture, MenusPointingAndTheSeedBanner)
     s.scenes = { "", "Drop" };
     openSong (s);
 
-    grid.mouseUp (mouse (grid, centreOf (grid, 0, 0), rightButton));
+    grid.mouseUp (gridMouse (grid, centreOf (grid, 0, 0), rightButton));
     ASSERT_EQ (menus.size(), 1u);
     for (const char* p : { "25%", "50%", "75%", "100%" })
         EXPECT_FALSE (itemNamed (menus[0], p).enabled) << p; // looping: no chance
@@ -198,15 +198,15 @@ TEST_F (GridFixture, MenusPointingAndTheSeedBanner)
     itemNamed (after, "Point the producer here").action();
     EXPECT_EQ (grid.pointedTrack, 0);
     EXPECT_TRUE (itemNamed (grid.slotMenu (0, 0), "Point the producer here").ticked);
-    grid.mouseUp (mouse (grid, centreOf (grid, 0, 0), command));
+    grid.mouseUp (gridMouse (grid, centreOf (grid, 0, 0), command));
     EXPECT_EQ (grid.pointedTrack, -1);
-    grid.mouseUp (mouse (grid, centreOf (grid, 1, 1), command));
+    grid.mouseUp (gridMouse (grid, centreOf (grid, 1, 1), command));
     EXPECT_EQ (grid.pointedTrack, -1);
 
     // The scene menu's title and the empty-cell menu.
-    grid.mouseUp (mouse (grid, { 143 + 5, 20 }, rightButton));
-    grid.mouseUp (mouse (grid, { 143 + grid.cellWidth + 10, 20 }, rightButton));
-    grid.mouseUp (mouse (grid, centreOf (grid, 1, 2), rightButton));
+    grid.mouseUp (gridMouse (grid, { 143 + 5, 20 }, rightButton));
+    grid.mouseUp (gridMouse (grid, { 143 + grid.cellWidth + 10, 20 }, rightButton));
+    grid.mouseUp (gridMouse (grid, centreOf (grid, 1, 2), rightButton));
     ASSERT_EQ (menus.size(), 4u);
     juce::PopupMenu::MenuItemIterator first (menus[1]);
     ASSERT_TRUE (first.next());
@@ -231,7 +231,7 @@ TEST_F (GridFixture, MenusPointingAndTheSeedBanner)
         grid.paint (g);
     }
     ASSERT_FALSE (grid.seedButton.isEmpty());
-    grid.mouseUp (mouse (grid, grid.seedButton.getCentre()));
+    grid.mouseUp (gridMouse (grid, grid.seedButton.getCentre()));
     EXPECT_EQ (seeded, 1);
 }
 
@@ -324,10 +324,10 @@ TEST_F (LaunchFixture, ClicksToggleSlotsAndStopKeepsQueuedStarts)
     grid.getPlayheadBeats = [] { return 12.5; };
     grid.recording = true;
 
-    grid.mouseUp (mouse (grid, centreOf (grid, 0, 1)));
+    grid.mouseUp (gridMouse (grid, centreOf (grid, 0, 1)));
     EXPECT_EQ (request (0, 1), "play");
     setPlaying (0, 1, true);
-    grid.mouseUp (mouse (grid, centreOf (grid, 0, 1)));
+    grid.mouseUp (gridMouse (grid, centreOf (grid, 0, 1)));
     EXPECT_EQ (request (0, 1), "stop");
     using E = LiveGrid::LaunchEvent;
     EXPECT_EQ (grid.launchEvents, (std::vector<E> { { 16, 0, 1, true }, { 16, 0, 1, false } }));
@@ -336,7 +336,7 @@ TEST_F (LaunchFixture, ClicksToggleSlotsAndStopKeepsQueuedStarts)
 
     // "stop": playing slots stop, a queued start stays queued.
     setPlaying (1, 0, false, true);
-    grid.mouseUp (mouse (grid, { 40, 10 }));
+    grid.mouseUp (gridMouse (grid, { 40, 10 }));
     EXPECT_EQ (request (0, 1), "stop");
     EXPECT_EQ (request (1, 0), "");
     EXPECT_EQ (request (0, 0), "");

@@ -7,7 +7,7 @@ using namespace mivodaw;
 
 namespace
 {
-SongNote note (double start, double len, int pitch)
+SongNote loopNote (double start, double len, int pitch)
 {
     SongNote n;
     n.start = start;
@@ -26,7 +26,7 @@ TEST (LoopPlacing, TracksAreAppendedAndTiledAcrossTheSong)
     loop.tracks.resize (2);
     loop.tracks[0].name = "A very long bass name";
     loop.tracks[0].sourceRef = "bass_synth";
-    loop.tracks[0].notes = { note (0, 1, 40), note (6.5, 4, 43) }; // the second runs past the loop
+    loop.tracks[0].notes = { loopNote (0, 1, 40), loopNote (6.5, 4, 43) }; // the second runs past the loop
     loop.tracks[0].notes[0].id = "pat:x:0:0";
     loop.tracks[1].name = "Pad";                                   // no notes: placed empty
 
@@ -51,7 +51,7 @@ TEST (LoopPlacing, ALoopOfNoLengthIsPlacedOnce)
     Song song;
     Song loop;
     loop.tracks.resize (1);
-    loop.tracks[0].notes = { note (1, 1, 50) };
+    loop.tracks[0].notes = { loopNote (1, 1, 50) };
     EXPECT_EQ (lanes::placeLoopTracks (song, loop, 0.0, 32.0), 1);
     ASSERT_EQ (song.tracks.size(), 1u);
     EXPECT_EQ (song.tracks[0].notes.size(), 1u);

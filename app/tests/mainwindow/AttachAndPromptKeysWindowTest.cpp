@@ -11,7 +11,7 @@ using mivodaw::test::WindowFixture;
 
 namespace
 {
-juce::String status (MainComponent& w) { return w.statusLabel.getText(); }
+juce::String statusOf (MainComponent& w) { return w.statusLabel.getText(); }
 
 // Every file of the folder by name with its bytes.
 std::map<juce::String, juce::MemoryBlock> contentsOf (const juce::File& folder)
@@ -145,7 +145,7 @@ TEST_F (WindowFixture, AttachButtonCopiesChosenFilesWholeIntoTheSongsInbox)
     EXPECT_NE (dialogFlags & juce::FileBrowserComponent::canSelectMultipleItems, 0);
     EXPECT_EQ (dialogFlags & juce::FileBrowserComponent::canSelectDirectories, 0);
 
-    EXPECT_EQ (status (*w), "! THE INBOX: attached notes.pdf, " + hostile
+    EXPECT_EQ (statusOf (*w), "! THE INBOX: attached notes.pdf, " + hostile
                                 + ", cover.png - the agent reads these as context on every ask (files live in songs/.attach/"
                                 + w->session.songName + ")");
     EXPECT_TRUE (inbox.getChildFile ("notes.pdf").hasIdenticalContentTo (notes));
@@ -171,7 +171,7 @@ TEST_F (WindowFixture, AttachButtonCopiesChosenFilesWholeIntoTheSongsInbox)
     const auto otherNotes = writeFile (elsewhere, "notes.pdf", "other document");
     ASSERT_EQ (otherNotes.getSize(), notes.getSize());
     click ({ sameBytes, otherNotes }, nextPick);
-    EXPECT_TRUE (status (*w).startsWith ("! THE INBOX: attached notes.pdf, notes_2.pdf - ")) << status (*w);
+    EXPECT_TRUE (statusOf (*w).startsWith ("! THE INBOX: attached notes.pdf, notes_2.pdf - ")) << statusOf (*w);
     EXPECT_TRUE (inbox.getChildFile ("notes.pdf").hasIdenticalContentTo (notes)) << "the earlier attachment is kept";
     EXPECT_TRUE (inbox.getChildFile ("notes_2.pdf").hasIdenticalContentTo (otherNotes));
     EXPECT_EQ (contentsOf (inbox).size(), 4u);
@@ -180,20 +180,20 @@ TEST_F (WindowFixture, AttachButtonCopiesChosenFilesWholeIntoTheSongsInbox)
     const auto before = contentsOf (inbox);
     const auto chipsBefore = w->attachTray.chips.size();
     click ({ sources.getChildFile ("gone.pdf"), sources, juce::File ("/nonexistent/really/not.txt") }, nextPick);
-    EXPECT_EQ (status (*w), "attach failed - nothing readable");
+    EXPECT_EQ (statusOf (*w), "attach failed - nothing readable");
     EXPECT_EQ (contentsOf (inbox), before);
     EXPECT_EQ (w->attachTray.chips.size(), chipsBefore);
 
     // A missing file beside a real one: the real one lands, the report names it alone.
     const auto late = writeFile (sources, "late.txt", "late");
     click ({ sources.getChildFile ("gone.pdf"), late }, nextPick);
-    EXPECT_TRUE (status (*w).startsWith ("! THE INBOX: attached late.txt - ")) << status (*w);
+    EXPECT_TRUE (statusOf (*w).startsWith ("! THE INBOX: attached late.txt - ")) << statusOf (*w);
     EXPECT_TRUE (inbox.getChildFile ("late.txt").hasIdenticalContentTo (late));
 
     // A cancelled dialog does nothing at all.
     w->setStatus ("before");
     click ({}, nextPick);
-    EXPECT_EQ (status (*w), "before");
+    EXPECT_EQ (statusOf (*w), "before");
     EXPECT_EQ (dialogs, 5);
 
     // Removing a chip deletes the inbox copy only.
@@ -201,7 +201,7 @@ TEST_F (WindowFixture, AttachButtonCopiesChosenFilesWholeIntoTheSongsInbox)
     w->attachTray.onRemove (inbox.getChildFile (hostile));
     EXPECT_FALSE (inbox.getChildFile (hostile).exists());
     EXPECT_TRUE (evil.existsAsFile());
-    EXPECT_EQ (status (*w), "! THE INBOX: removed " + hostile);
+    EXPECT_EQ (statusOf (*w), "! THE INBOX: removed " + hostile);
     const auto chipsOfDemo = w->attachTray.chips.size();
     ASSERT_GT (chipsOfDemo, 0u);
 

@@ -10,7 +10,7 @@ using mivodaw::test::WindowFixture;
 
 namespace
 {
-juce::String status (MainComponent& w) { return w.statusLabel.getText(); }
+juce::String shownStatus (MainComponent& w) { return w.statusLabel.getText(); }
 
 juce::StringArray railSubjects (const ActionRail& rail)
 {
@@ -123,7 +123,7 @@ TEST_F (WindowFixture, DevicePortSelectsTracksWithoutEmptying)
         EXPECT_EQ (w->selectedTracks, r.tracks);
         EXPECT_EQ (w->rollTrackIndex, r.pointed);
         EXPECT_GE (sel.selectedTrack, 0);
-        EXPECT_EQ (status (*w), r.status);
+        EXPECT_EQ (shownStatus (*w), r.status);
         EXPECT_FALSE (w->agentMode());
         EXPECT_EQ (w->actionRail.cardCount(), (int) r.tracks.size()) << "the cards follow even outside the agent view";
         EXPECT_FALSE (w->chainSelected);
@@ -137,13 +137,13 @@ TEST_F (WindowFixture, DevicePortSelectsTracksWithoutEmptying)
     {
         port.onTrackSelected (bad, false);
         EXPECT_EQ (sel.laneSelection, std::set<int> ({ 1 }));
-        EXPECT_EQ (status (*w), "before");
+        EXPECT_EQ (shownStatus (*w), "before");
     }
     // The factory's single-track hook is the same click.
     ASSERT_TRUE (w->factoryPanel.onSelectTrack);
     w->factoryPanel.onSelectTrack (4);
     EXPECT_EQ (sel.laneSelection, std::set<int> ({ 4 }));
-    EXPECT_EQ (status (*w), "selected " + name (4));
+    EXPECT_EQ (shownStatus (*w), "selected " + name (4));
 }
 
 TEST_F (WindowFixture, NoteTogglesReportAndTheTakeGuardRefusesNotesAndClips)
@@ -159,7 +159,7 @@ TEST_F (WindowFixture, NoteTogglesReportAndTheTakeGuardRefusesNotesAndClips)
     lane.onNoteToggled (0);
     lane.onNoteToggled (1);
     EXPECT_EQ (sel.notesOf (3).size(), 2u);
-    EXPECT_EQ (status (*w), "2 notes selected on 1 track - the agent sees them (esc clears)");
+    EXPECT_EQ (shownStatus (*w), "2 notes selected on 1 track - the agent sees them (esc clears)");
     EXPECT_TRUE (w->contextTray.shownPins.contains ("notes#3|" + song.tracks[3].name + " : 2 notes"))
         << w->contextTray.shownPins.joinIntoString (";");
     lane.onNoteToggled (0);
@@ -175,14 +175,14 @@ TEST_F (WindowFixture, NoteTogglesReportAndTheTakeGuardRefusesNotesAndClips)
     {
         w->setStatus ("before");
         gesture();
-        EXPECT_EQ (status (*w), guard);
+        EXPECT_EQ (shownStatus (*w), guard);
         EXPECT_TRUE (sel.blockEmpty());
     }
     w->setStatus ("before");
     lane.onLaneClicked (false);
     EXPECT_EQ (sel.laneSelection, std::set<int> ({ 3 }));
     EXPECT_EQ (w->rollTrackIndex, 3);
-    EXPECT_EQ (status (*w), "before") << "pointing shows no message";
+    EXPECT_EQ (shownStatus (*w), "before") << "pointing shows no message";
     w->studio.takes.auditioningTake = false;
 }
 

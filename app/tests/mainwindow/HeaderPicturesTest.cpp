@@ -12,7 +12,7 @@ juce::File pictureFolder()
     return juce::File (juce::SystemStats::getEnvironmentVariable ("MIVODAW_TEST_ARTIFACTS", makeTempFolder ("shots").getFullPathName()));
 }
 
-void savePicture (const juce::Image& image, const juce::String& name)
+void saveHeaderPicture (const juce::Image& image, const juce::String& name)
 {
     auto f = pictureFolder().getChildFile (name);
     f.getParentDirectory().createDirectory();
@@ -76,7 +76,7 @@ TEST_F (WindowFixture, HeaderHintsShowOverTheirControls)
             y += s.getHeight() + 4;
         }
     }
-    savePicture (sheet, "header_hints.png");
+    saveHeaderPicture (sheet, "header_hints.png");
 }
 
 TEST_F (WindowFixture, PromptRowPictureWithTheMentionList)
@@ -91,5 +91,5 @@ TEST_F (WindowFixture, PromptRowPictureWithTheMentionList)
     EXPECT_TRUE (w->paletteDrop.isVisible());
     EXPECT_EQ (w->paletteDrop.rows.size(), 8u);
     const auto area = w->promptBox.getBounds().getUnion (w->paletteDrop.getBounds()).expanded (40).getIntersection (w->getLocalBounds());
-    savePicture (w->createComponentSnapshot (area), "prompt_mentions.png");
+    saveHeaderPicture (w->createComponentSnapshot (area), "prompt_mentions.png");
 }

@@ -10,7 +10,7 @@ using mivodaw::test::WindowFixture;
 
 namespace
 {
-mivodaw::SongAudioClip clip (double start, double length, const char* file = "a.wav")
+mivodaw::SongAudioClip feedClip (double start, double length, const char* file = "a.wav")
 {
     mivodaw::SongAudioClip c;
     c.startBeat = start;
@@ -24,7 +24,7 @@ mivodaw::SongAudioClip clip (double start, double length, const char* file = "a.
 TEST (LaneFeed, ClipUnderABeat)
 {
     // 0..4, 8..16 (no length: to the song's end at 16), 2..6 over the first.
-    const std::vector<mivodaw::SongAudioClip> clips { clip (0, 4), clip (8, 0), clip (2, 4) };
+    const std::vector<mivodaw::SongAudioClip> clips { feedClip (0, 4), feedClip (8, 0), feedClip (2, 4) };
     const struct
     {
         double beat;
@@ -34,16 +34,16 @@ TEST (LaneFeed, ClipUnderABeat)
     for (const auto& c : cases)
         EXPECT_EQ (audioClipAt (clips, c.beat, 16.0), c.clip) << c.beat;
     EXPECT_EQ (audioClipAt ({}, 1.0, 16.0), -1);
-    EXPECT_EQ (audioClipAt ({ clip (20, 0) }, 21.0, 16.0), -1) << "a clip without a length past the song's end";
+    EXPECT_EQ (audioClipAt ({ feedClip (20, 0) }, 21.0, 16.0), -1) << "a clip without a length past the song's end";
 }
 
 TEST (LaneFeed, ChangedClips)
 {
-    const std::vector<mivodaw::SongAudioClip> before { clip (0, 4), clip (8, 4), clip (12, 4) };
+    const std::vector<mivodaw::SongAudioClip> before { feedClip (0, 4), feedClip (8, 4), feedClip (12, 4) };
     auto moved = before;
     moved[1].startBeat = 9;
     auto gained = before;
-    gained.push_back (clip (20, 2));
+    gained.push_back (feedClip (20, 2));
     auto gainDown = before;
     gainDown[2].gainDb = -3.0f;
     const struct
@@ -223,7 +223,7 @@ TEST_F (WindowFixture, LaneProvidersReadTheLanesTrack)
                 return l;
         return nullptr;
     };
-    song.tracks[0].audioClips = { clip (0, 4, "missing.wav"), clip (4, 4, "missing.wav") };
+    song.tracks[0].audioClips = { feedClip (0, 4, "missing.wav"), feedClip (4, 4, "missing.wav") };
     w->session.commit (song, "clips");
     w->tickPulse();
     auto* lane = laneOf();

@@ -64,7 +64,7 @@ struct DeckFixture : ::testing::Test
     }
 };
 
-juce::MouseEvent mouseAt (mainwindow::LiveDeck& deck, juce::Point<int> at)
+juce::MouseEvent deckMouseAt (mainwindow::LiveDeck& deck, juce::Point<int> at)
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto p = at.toFloat();
@@ -176,29 +176,29 @@ TEST_F (DeckFixture, FadersSpanTheirRangesWithOneUndoStepPerPress)
     const auto m = deck.faderBounds[0], b = deck.faderBounds[1];
     ASSERT_FALSE (m.isEmpty());
 
-    deck.mouseDown (mouseAt (deck, { m.getCentreX(), m.getY() }));
+    deck.mouseDown (deckMouseAt (deck, { m.getCentreX(), m.getY() }));
     EXPECT_DOUBLE_EQ (master, 6.0);
     EXPECT_EQ (deck.draggedFader, 0);
-    deck.mouseDrag (mouseAt (deck, { m.getCentreX(), m.getBottom() }));
+    deck.mouseDrag (deckMouseAt (deck, { m.getCentreX(), m.getBottom() }));
     EXPECT_DOUBLE_EQ (master, -24.0);
-    deck.mouseDrag (mouseAt (deck, { m.getCentreX(), m.getY() + 8 + (m.getHeight() - 16) / 2 }));
+    deck.mouseDrag (deckMouseAt (deck, { m.getCentreX(), m.getY() + 8 + (m.getHeight() - 16) / 2 }));
     EXPECT_NEAR (master, -9.0, 30.0 / (m.getHeight() - 16));
-    deck.mouseUp (mouseAt (deck, {}));
+    deck.mouseUp (deckMouseAt (deck, {}));
     EXPECT_EQ (deck.draggedFader, -1);
     EXPECT_EQ (undoPushes, 1);
 
-    deck.mouseDown (mouseAt (deck, { b.getCentreX(), b.getY() + 8 }));
+    deck.mouseDown (deckMouseAt (deck, { b.getCentreX(), b.getY() + 8 }));
     EXPECT_DOUBLE_EQ (band, 1.5);
-    deck.mouseDrag (mouseAt (deck, { b.getCentreX(), b.getBottom() + 40 }));
+    deck.mouseDrag (deckMouseAt (deck, { b.getCentreX(), b.getBottom() + 40 }));
     EXPECT_DOUBLE_EQ (band, 0.0);
     EXPECT_EQ (undoPushes, 2);
 
     // TRACK < and > step the lane; a drag there moves nothing.
     std::vector<int> steps;
     deck.stepSelection = [&] (int s) { steps.push_back (s); };
-    deck.mouseDown (mouseAt (deck, deck.prevBounds.getCentre()));
-    deck.mouseDown (mouseAt (deck, deck.nextBounds.getCentre()));
-    deck.mouseDrag (mouseAt (deck, m.getCentre()));
+    deck.mouseDown (deckMouseAt (deck, deck.prevBounds.getCentre()));
+    deck.mouseDown (deckMouseAt (deck, deck.nextBounds.getCentre()));
+    deck.mouseDrag (deckMouseAt (deck, m.getCentre()));
     EXPECT_EQ (steps, (std::vector<int> { -1, 1 }));
     EXPECT_EQ (undoPushes, 2);
     EXPECT_DOUBLE_EQ (band, 0.0);

@@ -7,7 +7,7 @@ using R = juce::Rectangle<int>;
 
 namespace
 {
-MainAreaInputs inputs (int w, int h, MainView view = MainView::arrangement)
+MainAreaInputs areaInputs (int w, int h, MainView view = MainView::arrangement)
 {
     MainAreaInputs in;
     in.windowWidth = w;
@@ -27,7 +27,7 @@ TEST (MainAreaLayout, EmptySongUsesSixtyPixelsTimesScaleAndAllIsADropZone)
 {
     for (const float scale : { 1.0f, 0.5f, 2.0f, 0.1f, 9.0f })
     {
-        auto in = inputs (1600, 900);
+        auto in = areaInputs (1600, 900);
         in.laneScale = scale;
         const auto L = layoutMainArea (in);
         EXPECT_EQ (L.baseLaneHeight, juce::jlimit (18, 320, (int) std::lround (60 * scale))) << scale;
@@ -39,7 +39,7 @@ TEST (MainAreaLayout, EmptySongUsesSixtyPixelsTimesScaleAndAllIsADropZone)
 
 TEST (MainAreaLayout, HundredLanesBottomOutAt22PixelsAndScroll)
 {
-    auto in = inputs (1600, 900);
+    auto in = areaInputs (1600, 900);
     in.lanes.assign (100, {});
     auto L = layoutMainArea (in);
     EXPECT_EQ (L.baseLaneHeight, 22);
@@ -73,7 +73,7 @@ TEST (MainAreaLayout, HundredLanesBottomOutAt22PixelsAndScroll)
 
 TEST (MainAreaLayout, AFoldedFamilyCollapsesToItsHeader)
 {
-    auto in = inputs (1600, 900);
+    auto in = areaInputs (1600, 900);
     in.lanes.assign (5, {});
     in.families = { { 1, 3, true } };
     auto L = layoutMainArea (in);
@@ -97,7 +97,7 @@ TEST (MainAreaLayout, AFoldedFamilyCollapsesToItsHeader)
 
 TEST (MainAreaLayout, LaneHeightOverridesAndTheDropZoneBelow)
 {
-    auto in = inputs (1600, 1000);
+    auto in = areaInputs (1600, 1000);
     in.lanes.assign (2, {});
     in.lanes[1].heightOverride = 50;
     in.laneScale = 0.25f;
@@ -119,7 +119,7 @@ TEST (MainAreaLayout, DockedMixerNeeds560PixelsAndTakesAQuarterFrom600)
     } cases[] = { { 559, false, 0 }, { 560, true, 150 }, { 599, true, 150 }, { 600, true, 150 }, { 700, true, 175 }, { 1000, true, 200 } };
     for (const auto& c : cases)
     {
-        auto in = inputs (1600, 900);
+        auto in = areaInputs (1600, 900);
         in.mixDockOn = true;
         in.main.setHeight (c.remaining + (remainingAbove (0, row) * -1));
         ASSERT_EQ (remainingAbove (in.main.getHeight(), row), c.remaining);
@@ -127,7 +127,7 @@ TEST (MainAreaLayout, DockedMixerNeeds560PixelsAndTakesAQuarterFrom600)
         EXPECT_EQ (L.mixDockShown, c.shown) << c.remaining;
         EXPECT_EQ (L.mixDockPanel.getHeight(), c.height) << c.remaining;
     }
-    auto in = inputs (1600, 2000);
+    auto in = areaInputs (1600, 2000);
     EXPECT_FALSE (layoutMainArea (in).mixDockShown); // not wanted
 }
 
@@ -135,7 +135,7 @@ TEST (MainAreaLayout, JogWheelFrom1560AndDeviceRowUnfolds)
 {
     for (const int w : { 1559, 1560, 1920 })
     {
-        const auto L = layoutMainArea (inputs (w, 900));
+        const auto L = layoutMainArea (areaInputs (w, 900));
         EXPECT_EQ (L.jogWheelShown, w >= 1560) << w;
         if (L.jogWheelShown)
             EXPECT_EQ (L.jogWheel, R (L.hearStrip.getX() + 158, L.hearStrip.getY() + 2, 42, 42));
@@ -149,7 +149,7 @@ TEST (MainAreaLayout, JogWheelFrom1560AndDeviceRowUnfolds)
     EXPECT_EQ (deviceRowHeight (false, 0.0f), 18);
     EXPECT_EQ (deviceRowHeight (false, 0.5f), 18 + 101);
     EXPECT_EQ (deviceRowHeight (false, 1.0f), 152);
-    auto in = inputs (1600, 900);
+    auto in = areaInputs (1600, 900);
     in.deviceRowFolded = true;
     const auto L = layoutMainArea (in);
     EXPECT_EQ (L.deviceRow.getHeight(), 18);
@@ -164,11 +164,11 @@ TEST (MainAreaLayout, LiveViewDeckPagingAndPads)
         bool deck;
     } decks[] = { { 1400, 900, true }, { 1400, 899, false }, { 1399, 900, false } };
     for (const auto& c : decks)
-        EXPECT_EQ (layoutMainArea (inputs (c.w, c.h, MainView::live)).liveDeckShown, c.deck) << c.w << "x" << c.h;
+        EXPECT_EQ (layoutMainArea (areaInputs (c.w, c.h, MainView::live)).liveDeckShown, c.deck) << c.w << "x" << c.h;
 
     for (const int scenes : { -1, 0, 8, 9 })
     {
-        auto in = inputs (1600, 900, MainView::live);
+        auto in = areaInputs (1600, 900, MainView::live);
         in.padSceneCount = scenes;
         const auto L = layoutMainArea (in);
         EXPECT_EQ (L.padPagingShown, scenes == 9) << scenes;
@@ -179,7 +179,7 @@ TEST (MainAreaLayout, LiveViewDeckPagingAndPads)
         }
     }
 
-    auto in = inputs (1600, 900, MainView::live);
+    auto in = areaInputs (1600, 900, MainView::live);
     in.liveColumnCount = 4;
     auto L = layoutMainArea (in);
     // (1600 - 152 - 20 - 5) / 4 = 355 -> 300; 4 pads of 305 less 3 are cut
@@ -202,7 +202,7 @@ TEST (MainAreaLayout, LiveViewDeckPagingAndPads)
 
 TEST (MainAreaLayout, PagesFillTheAreaAndRailsComeFirst)
 {
-    auto in = inputs (1600, 900, MainView::pianoRoll);
+    auto in = areaInputs (1600, 900, MainView::pianoRoll);
     in.libraryOn = in.presetRailOn = true;
     in.fxRackOpen = true;
     auto L = layoutMainArea (in);
@@ -233,7 +233,7 @@ TEST (MainAreaLayout, LanesHideUnderTheStageOnlyWithTheAgentOn)
     } cases[] = { { true, 0.6f, true }, { true, 0.61f, false }, { false, 1.0f, true }, { true, 0.0f, true } };
     for (const auto& c : cases)
     {
-        auto in = inputs (1600, 900);
+        auto in = areaInputs (1600, 900);
         in.agentOn = c.agent;
         in.stageBlend = c.blend;
         EXPECT_EQ (layoutMainArea (in).lanesShown, c.shown) << c.agent << " " << c.blend;
@@ -247,7 +247,7 @@ TEST (MainAreaLayout, ErrorToasts)
     EXPECT_EQ (errorStackHeight (3), 132);
     EXPECT_EQ (errorStackHeight (4), 148);
     EXPECT_EQ (errorStackHeight (40), 148);
-    auto in = inputs (1600, 900);
+    auto in = areaInputs (1600, 900);
     EXPECT_TRUE (layoutMainArea (in).errorStack.isEmpty());
     in.toastCount = 4;
     EXPECT_EQ (layoutMainArea (in).errorStack, R (1230, 900 - 12 - 148 - 6, 360, 148));
@@ -265,7 +265,7 @@ TEST (MainAreaLayout, TinyAreasNeverGoNegative)
     for (const int h : { 0, 10, 60, 130 })
         for (const auto view : { MainView::arrangement, MainView::live, MainView::pianoRoll })
         {
-            auto in = inputs (80, 120 + h, view);
+            auto in = areaInputs (80, 120 + h, view);
             in.lanes.assign (3, {});
             in.families = { { 0, 2, false } };
             in.mixDockOn = in.libraryOn = in.fxRackOpen = true;

@@ -11,10 +11,10 @@ using test::shoot;
 
 namespace
 {
-struct SteppedClock
+struct ViewsClock
 {
-    SteppedClock() { theme::setClockForTesting ([this] { return now; }); }
-    ~SteppedClock() { theme::setClockForTesting ({}); }
+    ViewsClock() { theme::setClockForTesting ([this] { return now; }); }
+    ~ViewsClock() { theme::setClockForTesting ({}); }
     juce::uint32 now = 10000000;
 };
 } // namespace
@@ -192,7 +192,7 @@ TEST_F (WindowFixture, LensKeysAndMenuItemsZoomFitAndGoHome)
 
 TEST_F (WindowFixture, FocusRingAfter400msAndOnlyInsideTheWindow)
 {
-    SteppedClock clock;
+    ViewsClock clock;
     auto w = openWindow();
     w->setSize (1400, 900);
     w->lastPointerDownMs = clock.now;
@@ -255,7 +255,7 @@ TEST_F (WindowFixture, DeviceRowFoldsIntoUiJsonAndUnfoldsInFiveTicks)
 
 TEST_F (WindowFixture, ScreenshotsAtTheWindowSizesAndTheLitXrunChip)
 {
-    SteppedClock clock;
+    ViewsClock clock;
     auto w = openWindow();
     for (const auto size : { juce::Point<int> (1280, 800), juce::Point<int> (1399, 900), juce::Point<int> (1400, 900),
                              juce::Point<int> (1600, 900), juce::Point<int> (1920, 1080) })

@@ -8,7 +8,7 @@ using namespace mivodaw;
 
 namespace
 {
-SongNote note (double start, int pitch)
+SongNote navNote (double start, int pitch)
 {
     SongNote n;
     n.start = start;
@@ -28,7 +28,7 @@ Navigator::Model modelOf (const Song& s, std::uint64_t* sig = nullptr)
     return m;
 }
 
-juce::Image paintOf (Navigator& n)
+juce::Image navigatorPaint (Navigator& n)
 {
     juce::Image image (juce::Image::ARGB, n.getWidth(), n.getHeight(), true);
     juce::Graphics g (image);
@@ -52,7 +52,7 @@ TEST (Navigator, BarsRowsAndShortSongs)
     Song s;
     s.lengthBars = 4;
     s.tracks.resize (2);
-    s.tracks[0].notes = { note (0, 60), note (1, 60), note (4.5, 60), note (99, 60) };
+    s.tracks[0].notes = { navNote (0, 60), navNote (1, 60), navNote (4.5, 60), navNote (99, 60) };
     s.tracks[1].muted = true;
     SongAudioClip clip;
     clip.startBeat = 5.0;
@@ -73,7 +73,7 @@ TEST (Navigator, EightIdenticalBarsGiveOneArc)
     s.lengthBars = 8;
     s.tracks.resize (1);
     for (int bar = 0; bar < 8; ++bar)
-        s.tracks[0].notes.push_back (note (bar * 4.0 + 1.0, 64));
+        s.tracks[0].notes.push_back (navNote (bar * 4.0 + 1.0, 64));
     const auto m = modelOf (s);
     ASSERT_EQ (m.arcs.size(), 1u);
     EXPECT_EQ (m.arcs[0].from, 4.0);
@@ -121,20 +121,20 @@ TEST (Navigator, UnchangedSignatureCommitsNothingAndRedrawsNoImage)
     Song s;
     s.lengthBars = 4;
     s.tracks.resize (1);
-    s.tracks[0].notes = { note (0, 60) };
+    s.tracks[0].notes = { navNote (0, 60) };
     Navigator n;
     n.setSize (400, 30);
     std::uint64_t sig = 0, again = 0;
     auto first = modelOf (s, &sig);
     EXPECT_TRUE (n.commit (std::move (first), sig));
-    paintOf (n);
+    navigatorPaint (n);
     EXPECT_EQ (n.imageDraws, 1);
     auto second = modelOf (s, &again);
     EXPECT_EQ (again, sig);
     EXPECT_FALSE (n.commit (std::move (second), again));
     n.playheadBeat = 3.0;
     n.setView (2.0, 4.0);
-    paintOf (n);
+    navigatorPaint (n);
     EXPECT_EQ (n.imageDraws, 1); // overlays only
 
     std::uint64_t other = 0;
@@ -159,7 +159,7 @@ TEST (Navigator, RefreshRebuildsOnlyWhenWhatTheModelReadsChanged)
     base.lengthBars = 8;
     base.tracks.resize (2);
     for (int bar = 0; bar < 8; ++bar)
-        base.tracks[0].notes.push_back (note (bar * 4.0, 60));
+        base.tracks[0].notes.push_back (navNote (bar * 4.0, 60));
     base.tracks[1].sourceKind = "audio";
     base.tracks[1].audioClips.push_back ({});
     base.tracks[1].audioClips[0].file = "a.wav";
@@ -195,7 +195,7 @@ TEST (Navigator, RefreshRebuildsOnlyWhenWhatTheModelReadsChanged)
         { "note velocity", [] (Song& s) { s.tracks[0].notes[3].vel = 0.3; } },
         { "note pitch", [] (Song& s) { s.tracks[0].notes[3].pitch = 61; } },
         { "pattern note", [] (Song& s) { s.tracks[0].notes[3].id = "pat:p1:0:0"; } },
-        { "note added", [] (Song& s) { s.tracks[0].notes.push_back (note (1.0, 64)); } },
+        { "note added", [] (Song& s) { s.tracks[0].notes.push_back (navNote (1.0, 64)); } },
         { "muted", [] (Song& s) { s.tracks[0].muted = true; } },
         { "colour", [] (Song& s) { s.tracks[0].color = "#ff0000"; } },
         { "track name", [] (Song& s) { s.tracks[0].name = "Lead"; } },
@@ -252,7 +252,7 @@ TEST (Navigator, MutedRowsDrawAtAThirdOfTheStrength)
     s.lengthBars = 1;
     s.tracks.resize (1);
     s.tracks[0].color = "#ffffff";
-    s.tracks[0].notes = { note (0, 60) };
+    s.tracks[0].notes = { navNote (0, 60) };
     auto brightness = [&] (bool muted)
     {
         s.tracks[0].muted = muted;
@@ -261,9 +261,9 @@ TEST (Navigator, MutedRowsDrawAtAThirdOfTheStrength)
         std::uint64_t sig = 0;
         auto m = modelOf (s, &sig);
         n.commit (std::move (m), sig);
-        return paintOf (n).getPixelAt (50, 10).getBrightness();
+        return navigatorPaint (n).getPixelAt (50, 10).getBrightness();
     };
-    const float bg = [&] { Navigator n; n.setSize (100, 20); return paintOf (n).getPixelAt (50, 10).getBrightness(); }();
+    const float bg = [&] { Navigator n; n.setSize (100, 20); return navigatorPaint (n).getPixelAt (50, 10).getBrightness(); }();
     const float on = brightness (false) - bg, off = brightness (true) - bg;
     EXPECT_NEAR (off / on, 0.35, 0.05);
 }
@@ -340,9 +340,9 @@ TEST (Navigator, NoBoxWhenTheWholeSongShows)
     Navigator n;
     n.setSize (200, 20);
     n.lengthBeats = 16.0;
-    const auto plain = paintOf (n);
+    const auto plain = navigatorPaint (n);
     n.setView (0.0, 16.0);
-    EXPECT_TRUE (test::samePixels (plain, paintOf (n)));
+    EXPECT_TRUE (test::samePixels (plain, navigatorPaint (n)));
     n.setView (0.0, 8.0);
-    EXPECT_FALSE (test::samePixels (plain, paintOf (n)));
+    EXPECT_FALSE (test::samePixels (plain, navigatorPaint (n)));
 }

@@ -9,7 +9,7 @@ using test::WindowFixture;
 
 namespace
 {
-void savePicture (const juce::Image& image, const juce::String& name)
+void saveDeckPicture (const juce::Image& image, const juce::String& name)
 {
     auto f = juce::File (juce::SystemStats::getEnvironmentVariable ("MIVODAW_TEST_ARTIFACTS", test::makeTempFolder ("shots").getFullPathName()))
                  .getChildFile (name);
@@ -19,7 +19,7 @@ void savePicture (const juce::Image& image, const juce::String& name)
     juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
-SongNote note (double start, int pitch)
+SongNote deckNote (double start, int pitch)
 {
     SongNote n;
     n.start = start;
@@ -33,8 +33,8 @@ void stageTake (MainComponent& w, const juce::File& root)
 {
     auto take = w.session.song;
     ASSERT_GE (take.tracks.size(), 2u);
-    take.tracks[0].notes.push_back (note (16.0, 40));
-    take.tracks[0].notes.push_back (note (20.0, 43));
+    take.tracks[0].notes.push_back (deckNote (16.0, 40));
+    take.tracks[0].notes.push_back (deckNote (20.0, 43));
     take.tracks[1].notes.clear();
     ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w.session.songName + ".json")));
     w.takeReview->loadTake ("_prop_" + w.session.songName);
@@ -71,7 +71,7 @@ TEST_F (WindowFixture, TheDeckShowsTheTakeOnTheStandAndHidesWithIt)
     EXPECT_EQ (w->toolbar.keepButton.getButtonText(), chat::keepButtonText (w->takeStand.cherryItems.size(), 1));
     EXPECT_EQ (deck.itemsBar.heldBack, std::set<int> { 0 });
     EXPECT_TRUE (pumpUntil ([&] { return deck.getAlpha() > 0.99f; }, 5000)); // the fade-in
-    savePicture (w->createComponentSnapshot (w->getLocalBounds()), "window_take_on_stand.png");
+    saveDeckPicture (w->createComponentSnapshot (w->getLocalBounds()), "window_take_on_stand.png");
 
     // Auditioned: mode 3; cleared: the deck goes and the window lays out without it.
     EXPECT_TRUE (w->studio.commandTable.run ("proposal.audition"));
@@ -98,7 +98,7 @@ TEST_F (WindowFixture, PassOpensTheNoteBoxEscapeDisarmsAndAChipPasses)
     EXPECT_EQ (pass.getButtonText(), "PASS anyway");
     EXPECT_EQ (deck.reasonChipAreas.size(), 4u);
     pumpUntil ([&] { return deck.getAlpha() > 0.99f; }, 5000);
-    savePicture (w->createComponentSnapshot (w->getLocalBounds()), "window_note_box.png");
+    saveDeckPicture (w->createComponentSnapshot (w->getLocalBounds()), "window_note_box.png");
 
     // Escape keeps the take and disarms PASS: the next press opens the box again.
     deck.noteBox.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
@@ -165,7 +165,7 @@ TEST_F (WindowFixture, TheProducersReadingsOfTheTakeReachTheDeck)
     w->studio.agentHooks.onReviewReadouts();
     EXPECT_TRUE (deck.earsStale);
     pumpUntil ([&] { return deck.getAlpha() > 0.99f; }, 5000);
-    savePicture (w->createComponentSnapshot (w->proposalDeck.getBounds().expanded (4)), "window_deck_readings.png");
+    saveDeckPicture (w->createComponentSnapshot (w->proposalDeck.getBounds().expanded (4)), "window_deck_readings.png");
 
     // The take cleared: everything goes with it.
     w->takeReview->clearTake();

@@ -8,7 +8,7 @@ using namespace mivodaw;
 
 namespace
 {
-SongNote note (double start, int pitch)
+SongNote markNote (double start, int pitch)
 {
     SongNote n;
     n.start = start;
@@ -27,8 +27,8 @@ struct TakeMarks : ::testing::Test
     TakeMarks()
     {
         changes.tracks.resize (3);
-        changes.tracks[0].added = { note (1.5, 60), note (2.0, 62) };
-        changes.tracks[2].removed = { note (0.0, 40) };
+        changes.tracks[0].added = { markNote (1.5, 60), markNote (2.0, 62) };
+        changes.tracks[2].removed = { markNote (0.0, 40) };
     }
 };
 } // namespace
@@ -67,7 +67,7 @@ TEST_F (TakeMarks, AddedKeysAndRemovedNotesPerTrackAndTakeModeClearsTheSelection
 
 TEST_F (TakeMarks, DuplicatesGiveOneKeyAndEmptyChangesGiveEmptyMaps)
 {
-    changes.tracks[0].added = { note (1.5, 60), note (1.5, 60) };
+    changes.tracks[0].added = { markNote (1.5, 60), markNote (1.5, 60) };
     mainwindow::syncScoreTakeMarks (page, &take, changes);
     EXPECT_EQ (page.addedNoteKeys[0].size(), 1u);
 

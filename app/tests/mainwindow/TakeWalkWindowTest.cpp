@@ -11,7 +11,7 @@ using test::shoot;
 
 namespace
 {
-SongNote note (double start, int pitch, double len = 1.0)
+SongNote walkNote (double start, int pitch, double len = 1.0)
 {
     SongNote n;
     n.start = start;
@@ -32,9 +32,9 @@ TEST_F (WindowFixture, TheTakesHunksOnTheDeckTheRulerAndTheStatusLine)
     // Three notes added at bar 3 of the first track, two at bar 7 of the second.
     auto take = song;
     for (double b : { 8.0, 9.0, 10.0 })
-        take.tracks[0].notes.push_back (note (b, 76, 0.5));
-    take.tracks[1].notes.push_back (note (24.0, 30));
-    take.tracks[1].notes.push_back (note (25.0, 31));
+        take.tracks[0].notes.push_back (walkNote (b, 76, 0.5));
+    take.tracks[1].notes.push_back (walkNote (24.0, 30));
+    take.tracks[1].notes.push_back (walkNote (25.0, 31));
     ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
     const int sketches = w->hearStrip.resultCount;
     w->takeReview->loadTake ("_prop_" + w->session.songName);
@@ -164,7 +164,7 @@ TEST_F (WindowFixture, ATakeCardHearsItsHunkAndHoldsItsNotes)
     // changes its level (a card with no range).
     auto take = song;
     for (double b : { 8.0, 9.0, 10.0 })
-        take.tracks[0].notes.push_back (note (b, 76, 0.5));
+        take.tracks[0].notes.push_back (walkNote (b, 76, 0.5));
     take.tracks[1].gainDb = song.tracks[1].gainDb - 3.0;
     ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
     w->takeReview->loadTake ("_prop_" + w->session.songName);

@@ -13,7 +13,7 @@ using test::shoot;
 
 namespace
 {
-juce::MouseEvent mouseAt (juce::Component& on, juce::Point<int> p, juce::ModifierKeys mods = {})
+juce::MouseEvent trackMouseAt (juce::Component& on, juce::Point<int> p, juce::ModifierKeys mods = {})
 {
     const auto at = p.toFloat();
     return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on,
@@ -109,9 +109,9 @@ TEST_F (TrackWindow, ALaneHeaderDraggedDownMovesItsTrackBelowTheMarker)
     ASSERT_TRUE (first.onReorderDrag != nullptr);
     const auto below = [this] (int lane) { return w->getLocalArea (w->lanes[lane], w->lanes[lane]->getLocalBounds()).getCentre() + juce::Point<int> (0, 2); };
     const auto into = [&first, this] (juce::Point<int> p) { return first.getLocalPoint (w.get(), p); };
-    first.onReorderDrag (mouseAt (first, into (below (0))), 0);
+    first.onReorderDrag (trackMouseAt (first, into (below (0))), 0);
     EXPECT_EQ (w->laneDragMarker, (std::pair<int, int> { 0, 1 }));
-    first.onReorderDrag (mouseAt (first, into (below (2))), 1);
+    first.onReorderDrag (trackMouseAt (first, into (below (2))), 1);
     EXPECT_EQ (w->laneDragMarker, (std::pair<int, int> { 0, 3 }));
     // The overlay's marker sits on the top edge of the lane the track goes before.
     const auto marker = w->laneReorderMarker();
@@ -121,7 +121,7 @@ TEST_F (TrackWindow, ALaneHeaderDraggedDownMovesItsTrackBelowTheMarker)
     EXPECT_EQ (undoDepth(), 0u);
     shoot (*w, "lane_drag_marker.png");
 
-    first.onReorderDrag (mouseAt (first, into (below (2))), 2);
+    first.onReorderDrag (trackMouseAt (first, into (below (2))), 2);
     EXPECT_EQ (w->laneDragMarker, (std::pair<int, int> { -1, -1 }));
     EXPECT_FALSE (w->laneReorderMarker().has_value());
     EXPECT_EQ (trackNames(), juce::StringArray ({ "Track 2", "Track 3", "Track 1", "Track 4" }));
@@ -129,12 +129,12 @@ TEST_F (TrackWindow, ALaneHeaderDraggedDownMovesItsTrackBelowTheMarker)
 
     // Dropped just below itself: nothing moves and no step is taken.
     auto& top = *w->lanes[0];
-    top.onReorderDrag (mouseAt (top, top.getLocalPoint (w.get(), below (0))), 2);
+    top.onReorderDrag (trackMouseAt (top, top.getLocalPoint (w.get(), below (0))), 2);
     EXPECT_EQ (undoDepth(), 1u);
 
     // While a take waits on the stand the drag does nothing.
     w->takeStand.hasPendingTake = true;
-    w->lanes[0]->onReorderDrag (mouseAt (*w->lanes[0], { 5, 5 }), 0);
+    w->lanes[0]->onReorderDrag (trackMouseAt (*w->lanes[0], { 5, 5 }), 0);
     EXPECT_EQ (w->laneDragMarker.first, -1);
 }
 
@@ -352,10 +352,10 @@ TEST_F (TrackWindow, TheRollsRowsFollowTheTrackTheTakeALayerAndUndo)
     // and a click beside the notes do nothing.
     ASSERT_NE (roll.takeRecord(), nullptr);
     const auto second = roll.noteBounds (roll.takeRecord()->added[1]).getCentre().roundToInt();
-    roll.mouseDown (mouseAt (roll, second));
-    roll.mouseDown (mouseAt (roll, { roll.getWidth() - 4, 4 }, juce::ModifierKeys::rightButtonModifier));
+    roll.mouseDown (trackMouseAt (roll, second));
+    roll.mouseDown (trackMouseAt (roll, { roll.getWidth() - 4, 4 }, juce::ModifierKeys::rightButtonModifier));
     EXPECT_TRUE (w->takeStand.heldBackNotes.count ("Strings") == 0);
-    roll.mouseDown (mouseAt (roll, second, juce::ModifierKeys::rightButtonModifier));
+    roll.mouseDown (trackMouseAt (roll, second, juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (w->takeStand.heldBackNotes.count ("Strings"), 1u);
     EXPECT_EQ (roll.heldBack, (std::set<size_t> { 1 }));
     shoot (roll, "roll_layer_held.png");

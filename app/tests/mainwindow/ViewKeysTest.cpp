@@ -10,7 +10,7 @@ using test::WindowFixture;
 
 namespace
 {
-struct Shown
+struct ShownViews
 {
     bool score = false, factory = false, mixer = false, live = false, ruler = true, stage = false, chart = false;
     juce::String status; // the start of the status text; empty: not checked
@@ -18,10 +18,10 @@ struct Shown
 
 // "score factory mixer live stage chart" name what shows; the ruler (and the
 // lanes) show unless a page covers them.
-Shown pages (const juce::String& words, const juce::String& status = {})
+ShownViews pages (const juce::String& words, const juce::String& status = {})
 {
     const auto has = [&] (const char* w) { return juce::StringArray::fromTokens (words, " ", "").contains (w); };
-    Shown s;
+    ShownViews s;
     s.score = has ("score");
     s.factory = has ("factory");
     s.mixer = has ("mixer");
@@ -33,9 +33,9 @@ Shown pages (const juce::String& words, const juce::String& status = {})
     return s;
 }
 
-Shown shownBy (MainComponent& w)
+ShownViews shownBy (MainComponent& w)
 {
-    Shown s;
+    ShownViews s;
     s.score = w.views.scorePage.isVisible();
     s.factory = w.factoryPanel.isVisible();
     s.mixer = w.views.mixerPanel.isVisible();
@@ -66,7 +66,7 @@ TEST_F (WindowFixture, EveryViewKeyAndPageButtonLeavesItsPagesUp)
     {
         const char* what;
         std::function<void()> act;
-        Shown after;
+        ShownViews after;
     } steps[] {
         { "lanes", tab (1), pages ("") },
         { "live grid", tab (4), pages ("live") },

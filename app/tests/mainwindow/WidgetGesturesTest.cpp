@@ -14,7 +14,7 @@ juce::MouseEvent pressOn (juce::Component& c, juce::ModifierKeys mods, juce::Poi
                              juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
 }
 
-juce::Image paintOf (juce::Component& c)
+juce::Image gesturePaint (juce::Component& c)
 {
     juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
     juce::Graphics g (image);
@@ -93,25 +93,25 @@ TEST (WidgetGestures, IconButtonFaces)
     play.setBounds (0, 0, 40, 30);
     float phase = 0.0f;
     play.beatPhase = [&] { return phase; };
-    const auto idle0 = paintOf (play);
+    const auto idle0 = gesturePaint (play);
     phase = 0.9f;
-    EXPECT_TRUE (mivodaw::test::samePixels (idle0, paintOf (play)));
+    EXPECT_TRUE (mivodaw::test::samePixels (idle0, gesturePaint (play)));
     play.setButtonText ("Stop");
-    const auto late = paintOf (play);
+    const auto late = gesturePaint (play);
     phase = 0.0f;
-    EXPECT_FALSE (mivodaw::test::samePixels (late, paintOf (play)));
+    EXPECT_FALSE (mivodaw::test::samePixels (late, gesturePaint (play)));
     phase = 2.0f; // out of range: as no glow
-    const auto none = paintOf (play);
+    const auto none = gesturePaint (play);
     phase = 1.0f;
-    EXPECT_TRUE (mivodaw::test::samePixels (none, paintOf (play)));
+    EXPECT_TRUE (mivodaw::test::samePixels (none, gesturePaint (play)));
 
     // A disabled record button that is on still draws its red face, at 38 %.
     IconButton rec ("Rec", 1);
     rec.setBounds (0, 0, 40, 30);
     rec.setToggleState (true, juce::dontSendNotification);
-    const float enabled = maxAlpha (paintOf (rec));
+    const float enabled = maxAlpha (gesturePaint (rec));
     rec.setEnabled (false);
-    const auto faded = paintOf (rec);
+    const auto faded = gesturePaint (rec);
     EXPECT_NEAR (maxAlpha (faded), 0.38f * enabled, 0.02f);
     const auto centre = faded.getPixelAt (20, 15);
     EXPECT_GT (centre.getFloatRed(), centre.getFloatBlue());
@@ -161,7 +161,7 @@ TEST (WidgetGestures, PlayGlowRepaintsOnlyWhenItsDrawnStepChanges)
         play.setButtonText (c.text);
         float phase = c.from;
         play.beatPhase = [&] { return phase; };
-        const auto before = paintOf (play);
+        const auto before = gesturePaint (play);
         auto* asks = new Asks();
         play.setCachedComponentImage (asks);
         asks->count = 0; // setting it asked for a repaint
@@ -169,7 +169,7 @@ TEST (WidgetGestures, PlayGlowRepaintsOnlyWhenItsDrawnStepChanges)
         play.refreshGlow();
         EXPECT_EQ (asks->count > 0, c.repaints) << c.text << " " << c.from << " -> " << c.to;
         play.setCachedComponentImage (nullptr);
-        EXPECT_EQ (mivodaw::test::samePixels (before, paintOf (play)), ! c.repaints) << c.text << " " << c.from << " -> " << c.to;
+        EXPECT_EQ (mivodaw::test::samePixels (before, gesturePaint (play)), ! c.repaints) << c.text << " " << c.from << " -> " << c.to;
     }
 }
 
@@ -181,7 +181,7 @@ TEST (WidgetGestures, GearLitWinsOverBusy)
     bool lit = false, busy = true;
     gear.isLit = [&] { return lit; };
     gear.isBusy = [&] { return busy; };
-    const auto dot = [&] { return paintOf (gear).getPixelAt (20, 20); };
+    const auto dot = [&] { return gesturePaint (gear).getPixelAt (20, 20); };
     auto near = [] (juce::Colour a, juce::Colour b)
     {
         return std::abs (a.getFloatRed() - b.getFloatRed()) < 0.08f && std::abs (a.getFloatGreen() - b.getFloatGreen()) < 0.08f

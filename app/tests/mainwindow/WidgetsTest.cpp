@@ -15,12 +15,12 @@ using mivodaw::test::countOpaque;
 
 namespace
 {
-struct FakeClock : mivodaw::test::FakeClock
+struct WidgetClock : mivodaw::test::FakeClock
 {
-    FakeClock() : mivodaw::test::FakeClock (5000000) {}
+    WidgetClock() : mivodaw::test::FakeClock (5000000) {}
 };
 
-juce::Image paintOf (juce::Component& c)
+juce::Image widgetPaint (juce::Component& c)
 {
     Canvas canvas (c.getWidth(), c.getHeight());
     c.paintEntireComponent (canvas.g, true);
@@ -57,19 +57,19 @@ TEST (SaveChip, CountdownAndAgeTexts)
 
 TEST (SaveChip, ClickSavesAndFlashesFor700ms)
 {
-    FakeClock clock;
+    WidgetClock clock;
     mainwindow::SaveChip chip;
     chip.setBounds (0, 0, 60, 22);
     int saves = 0;
     chip.onSave = [&] { ++saves; };
-    const auto before = paintOf (chip);
+    const auto before = widgetPaint (chip);
     EXPECT_TRUE (chip.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_EQ (saves, 1);
     EXPECT_EQ (chip.flashUntilMs, clock.now + 700);
-    const auto flashing = paintOf (chip);
+    const auto flashing = widgetPaint (chip);
     EXPECT_FALSE (mivodaw::test::samePixels (before, flashing));
     clock.now += 700;
-    EXPECT_TRUE (mivodaw::test::samePixels (before, paintOf (chip)));
+    EXPECT_TRUE (mivodaw::test::samePixels (before, widgetPaint (chip)));
 
     // Space and Return save; Tab (focus travel) and other keys pass on.
     struct KeyCase
@@ -92,7 +92,7 @@ TEST (SaveChip, ClickSavesAndFlashesFor700ms)
 
     mainwindow::SaveChip narrow;
     narrow.setBounds (0, 0, 7, 22);
-    EXPECT_EQ (countOpaque (paintOf (narrow), { 0, 0, 7, 22 }), 0);
+    EXPECT_EQ (countOpaque (widgetPaint (narrow), { 0, 0, 7, 22 }), 0);
 }
 
 TEST (JogWheel, OneTurnPerFourBeats)
@@ -110,9 +110,9 @@ TEST (JogWheel, OneTurnPerFourBeats)
 
     mainwindow::JogWheel wheel;
     wheel.setBounds (0, 0, 60, 40);
-    const auto stopped = paintOf (wheel);
+    const auto stopped = widgetPaint (wheel);
     wheel.playing = true;
-    const auto playing = paintOf (wheel);
+    const auto playing = widgetPaint (wheel);
     // The lit dimple is accent-blue; the unlit one is dark.
     const auto d = mainwindow::JogWheel::dimpleCentre (w, 0.0).toInt();
     EXPECT_GT (playing.getPixelAt (d.x, d.y).getFloatBlue(), stopped.getPixelAt (d.x, d.y).getFloatBlue() + 0.2f);
@@ -128,7 +128,7 @@ TEST (JogWheel, MarksTurnInStepsAndRepeatEveryBeat)
     auto at = [&] (double beats)
     {
         wheel.platterBeats = beats;
-        return paintOf (wheel);
+        return widgetPaint (wheel);
     };
     // Pixels that differ away from both dimples.
     auto marksMoved = [&] (double a, double b)
@@ -174,7 +174,7 @@ TEST (TransportLCD, PulseDotFollowsTheBeatPhase)
     auto dot = [&] (float phase)
     {
         lcd.beatPhase = [phase] { return phase; };
-        return paintOf (lcd).getPixelAt (142, 7).getFloatBlue();
+        return widgetPaint (lcd).getPixelAt (142, 7).getFloatBlue();
     };
     const float bright = dot (0.0f), faint = dot (1.0f), none = dot (1.2f);
     EXPECT_GT (bright, faint + 0.2f);
@@ -221,7 +221,7 @@ TEST (TransportLCD, TickRepaintsCoverEveryCharacterThatMoves)
         lcd.positionText = [&] { return juce::String (now.main); };
         lcd.statusText = [&] { return juce::String (now.second); };
         lcd.beatPhase = [&] { return now.phase; };
-        auto old = paintOf (lcd);
+        auto old = widgetPaint (lcd);
         EXPECT_TRUE (lcd.takeChanges().isEmpty()) << c.name << ": the picture shows the providers";
 
         now = c.to;
@@ -243,7 +243,7 @@ TEST (TransportLCD, TickRepaintsCoverEveryCharacterThatMoves)
             }
         }
         mivodaw::test::repaintOnly (old, lcd, asked);
-        const auto fresh = paintOf (lcd);
+        const auto fresh = widgetPaint (lcd);
         EXPECT_EQ (mivodaw::test::pixelsApart (old, fresh, 2, c.name), 0) << c.name;
         EXPECT_TRUE (lcd.takeChanges().isEmpty()) << c.name << ": asked once";
     }
@@ -320,7 +320,7 @@ TEST (AttachTray, ChipsWrapIntoAtMostTwoRows)
     }
     const float cw = AttachTray::chipWidth (tray.chips[0]);
     ASSERT_GT (2.0f * cw + 6.0f, 300.0f);
-    paintOf (tray);
+    widgetPaint (tray);
     EXPECT_EQ (tray.chips[0].bodyArea.getPosition(), juce::Point<float> (0, 2));
     EXPECT_EQ (tray.chips[1].bodyArea.getPosition(), juce::Point<float> (0, 36));
     EXPECT_TRUE (tray.chips[2].bodyArea.isEmpty());
@@ -423,7 +423,7 @@ TEST (LiveDeck, LayoutPlacesButtonsScreenPotsAndFaders)
     EXPECT_EQ (deck.screenBounds.getWidth(), 250); // a third of what is left after buttons and faders
     EXPECT_EQ (deck.pots[0]->getBounds(), juce::Rectangle<int> (46 + 250 + 14 + 2, 14, 48, 64));
     EXPECT_EQ (deck.pots[1]->getX(), deck.pots[0]->getX() + 60);
-    const auto img = paintOf (deck);
+    const auto img = widgetPaint (deck);
     EXPECT_EQ (img.getPixelAt (450, 46).getAlpha(), 255); // the face plate
 
     const auto g = mainwindow::LiveDeck::geometryFor (900, 92, 4);
@@ -445,17 +445,17 @@ TEST (PortalFoot, SectionsShrinkWithTheBudgetAndLinkNeedsRoom)
 {
     mainwindow::PortalFoot foot;
     foot.setBounds (0, 0, 338, 56);
-    paintOf (foot);
+    widgetPaint (foot);
     EXPECT_FALSE (foot.linkSectionShown()); // 48 left after SYNC
     EXPECT_EQ (foot.micRect, juce::Rectangle<float> (16, 5, 44, 46));
     EXPECT_EQ (foot.bridgesRect, juce::Rectangle<float> (70, 5, 74, 46));
     EXPECT_EQ (foot.syncRect, juce::Rectangle<float> (154, 5, 120, 46));
     foot.setBounds (0, 0, 339, 56);
-    paintOf (foot);
+    widgetPaint (foot);
     EXPECT_TRUE (foot.linkSectionShown());
 
     foot.setBounds (0, 0, 32, 56);
-    paintOf (foot);
+    widgetPaint (foot);
     EXPECT_FLOAT_EQ (foot.micRect.getWidth(), 0.0f);
     EXPECT_FLOAT_EQ (foot.micRect.getX(), 16.0f);
     EXPECT_FLOAT_EQ (foot.syncRect.getWidth(), 0.0f);
@@ -466,7 +466,7 @@ TEST (PortalFoot, HoverWordsComeFromThePaintedAreas)
 {
     mainwindow::PortalFoot foot;
     foot.setBounds (0, 0, 400, 56);
-    paintOf (foot);
+    widgetPaint (foot);
     EXPECT_EQ (foot.areaAt ({ 20, 20 }), "mic");
     EXPECT_EQ (foot.areaAt ({ 100, 20 }), "bridges");
     EXPECT_EQ (foot.areaAt ({ 200, 20 }), "sync");

@@ -13,7 +13,7 @@ using mivodaw::test::WindowFixture;
 
 namespace
 {
-juce::String tooltipOf (juce::Component* c)
+juce::String tooltipText (juce::Component* c)
 {
     auto* t = dynamic_cast<juce::TooltipClient*> (c);
     return t != nullptr ? t->getTooltip() : juce::String ("<no tooltip>");
@@ -78,7 +78,7 @@ TEST_F (WindowFixture, HeaderHintsTitlesAndStylesAreExact)
         SCOPED_TRACE (r.control);
         auto* c = w->controlNamed (r.control);
         ASSERT_NE (c, nullptr);
-        EXPECT_EQ (tooltipOf (c), r.hint);
+        EXPECT_EQ (tooltipText (c), r.hint);
         EXPECT_EQ (c->getTitle(), r.title);
         EXPECT_EQ (c->getComponentID(), r.style);
     }

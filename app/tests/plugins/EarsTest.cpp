@@ -11,7 +11,7 @@ using mivodaw::test::ScopedEnv;
 
 namespace
 {
-juce::AudioBuffer<float> sine (double hz, double rate, int frames, int channels = 2, float amp = 0.5f)
+juce::AudioBuffer<float> earsSine (double hz, double rate, int frames, int channels = 2, float amp = 0.5f)
 {
     juce::AudioBuffer<float> b (channels, frames);
     for (int c = 0; c < channels; ++c)
@@ -71,7 +71,7 @@ TEST (EarsMeasure, LevelsBandsAndDigitalSilence)
     {
         EarsBands b;
         b.prepare (48000.0);
-        auto data = interleave (sine (hz, 48000.0, 48000));
+        auto data = interleave (earsSine (hz, 48000.0, 48000));
         measureEars (data.data(), 24000, b); // settle the filters
         return measureEars (data.data() + 48000, 24000, b);
     };
@@ -202,7 +202,7 @@ TEST (EarsTap, CyclesWriteMeasuredAndSilentLines)
     EXPECT_TRUE (lines[0].contains ("\"rms_db\":[-120.0,-120.0]"));
     EXPECT_TRUE (lines[0].contains ("\"xruns\":2,\"cpu\":0.25}"));
 
-    auto tone = sine (440.0, 48000.0, 4800);
+    auto tone = earsSine (440.0, 48000.0, 4800);
     tap.pushBlock (tone, 0, 4800, true, 1.5, 3.0);
     tap.runCycle (6100);
     juce::AudioBuffer<float> one (2, 1);
@@ -235,7 +235,7 @@ TEST (EarsTap, RoomLogDumpLengths)
     EXPECT_EQ (tap.dumpStatus.load(), 3);
     EXPECT_FALSE (out.existsAsFile());
 
-    auto tone = sine (200.0, 8000.0, 8000 * 3);
+    auto tone = earsSine (200.0, 8000.0, 8000 * 3);
     tap.pushBlock (tone, 0, 8000 * 3, true, 0, 0);
     tap.runCycle (1000);
     EXPECT_EQ (tap.roomValid.load(), 2 * 8000 * 3);
@@ -276,7 +276,7 @@ TEST (EarsTap, TheConsumerThreadWritesAndTheRoomLogIsDumpedAtShutdown)
     EarsTap tap;
     tap.initialise (48000.0);
     EXPECT_TRUE (tap.isConsumerRunning());
-    auto tone = sine (440.0, 48000.0, 4800);
+    auto tone = earsSine (440.0, 48000.0, 4800);
     tap.pushBlock (tone, 0, 4800, true, 0, 0);
     tap.requestDump (ipc.getChildFile ("asked.wav"), 60.0);
     for (int i = 0; i < 500 && tap.dumpStatus.load() == 1; ++i)

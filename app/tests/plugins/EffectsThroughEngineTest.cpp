@@ -72,7 +72,7 @@ Song sineSong (float trimDb = -30.0f)
     return song;
 }
 
-float peakOf (const juce::AudioBuffer<float>& b, int from = 0, int to = -1)
+float fxPeakOf (const juce::AudioBuffer<float>& b, int from = 0, int to = -1)
 {
     if (to < 0)
         to = b.getNumSamples();
@@ -83,7 +83,7 @@ float peakOf (const juce::AudioBuffer<float>& b, int from = 0, int to = -1)
     return p;
 }
 
-double rmsOf (const juce::AudioBuffer<float>& b, int from = 0, int to = -1)
+double fxRmsOf (const juce::AudioBuffer<float>& b, int from = 0, int to = -1)
 {
     if (to < 0)
         to = b.getNumSamples();
@@ -94,7 +94,7 @@ double rmsOf (const juce::AudioBuffer<float>& b, int from = 0, int to = -1)
     return to > from ? std::sqrt (s / (double) (b.getNumChannels() * (to - from))) : 0.0;
 }
 
-bool allFinite (const juce::AudioBuffer<float>& b)
+bool bufferFinite (const juce::AudioBuffer<float>& b)
 {
     for (int c = 0; c < b.getNumChannels(); ++c)
         for (int i = 0; i < b.getNumSamples(); ++i)
@@ -132,13 +132,13 @@ TEST_F (EngineFixture, TheDemoSongsMixPeaksAtTheLimitersCeiling)
     const double seconds = song.lengthBars * 4.0 * 60.0 / song.bpm + 2.0;
     const auto mixed = render (song, seconds);
     const auto bare = render (song, seconds, 48000.0, {}, false);
-    ASSERT_TRUE (allFinite (mixed));
+    ASSERT_TRUE (bufferFinite (mixed));
     const float ceiling = std::pow (10.0f, -0.05f);
-    EXPECT_LE (peakOf (mixed), ceiling + 1.0e-6f);
-    EXPECT_GT (rmsOf (mixed), 0.01);
+    EXPECT_LE (fxPeakOf (mixed), ceiling + 1.0e-6f);
+    EXPECT_GT (fxRmsOf (mixed), 0.01);
     std::printf ("demo mix: peak %.2f dBFS, rms %.2f dBFS; without its master chain: peak %.2f dBFS, rms %.2f dBFS\n",
-                 20.0 * std::log10 (peakOf (mixed)), 20.0 * std::log10 (rmsOf (mixed)), 20.0 * std::log10 (peakOf (bare)),
-                 20.0 * std::log10 (rmsOf (bare)));
+                 20.0 * std::log10 (fxPeakOf (mixed)), 20.0 * std::log10 (fxRmsOf (mixed)), 20.0 * std::log10 (fxPeakOf (bare)),
+                 20.0 * std::log10 (fxRmsOf (bare)));
 }
 
 TEST_F (EngineFixture, TheLeadsDelayAddsAnEcho375MillisecondsAfterANote)
@@ -167,9 +167,9 @@ TEST_F (EngineFixture, TheLeadsDelayAddsAnEcho375MillisecondsAfterANote)
     const auto dry = render (song, 1.5);
 
     const int echo = (int) (0.375 * 48000.0);
-    EXPECT_LT (peakOf (dry, echo, echo + 4800), 1.0e-4f) << "the note has ended by then";
-    EXPECT_GT (peakOf (echoed, echo, echo + 4800), 0.05f * peakOf (dry, 0, 4800));
-    EXPECT_LT (peakOf (echoed, echo - 1200, echo - 50), 1.0e-4f) << "nothing between the note and its echo";
+    EXPECT_LT (fxPeakOf (dry, echo, echo + 4800), 1.0e-4f) << "the note has ended by then";
+    EXPECT_GT (fxPeakOf (echoed, echo, echo + 4800), 0.05f * fxPeakOf (dry, 0, 4800));
+    EXPECT_LT (fxPeakOf (echoed, echo - 1200, echo - 50), 1.0e-4f) << "nothing between the note and its echo";
 }
 
 TEST_F (EngineFixture, TheSpaceBusRingsOnAfterTheLastSend)
@@ -193,11 +193,11 @@ TEST_F (EngineFixture, TheSpaceBusRingsOnAfterTheLastSend)
     const auto busStem = render (song, 4.0, 48000.0, { "space" });
     // The pad and its release are over within 2 s; the bus's reverb still
     // rings, fading by about 17 dB every half second.
-    EXPECT_EQ (peakOf (padStem, 96000, 192000), 0.0f);
-    const double during = rmsOf (busStem, 24000, 48000);
-    EXPECT_GT (rmsOf (busStem, 96000, 120000), 1.0e-3 * during);
-    EXPECT_GT (rmsOf (busStem, 168000, 192000), 1.0e-6 * during);
-    EXPECT_LT (rmsOf (busStem, 168000, 192000), rmsOf (busStem, 96000, 120000));
+    EXPECT_EQ (fxPeakOf (padStem, 96000, 192000), 0.0f);
+    const double during = fxRmsOf (busStem, 24000, 48000);
+    EXPECT_GT (fxRmsOf (busStem, 96000, 120000), 1.0e-3 * during);
+    EXPECT_GT (fxRmsOf (busStem, 168000, 192000), 1.0e-6 * during);
+    EXPECT_LT (fxRmsOf (busStem, 168000, 192000), fxRmsOf (busStem, 96000, 120000));
 }
 
 TEST_F (EngineFixture, LookAheadDesignsBelowThresholdGiveTheDryStemAt48kHz)
@@ -212,7 +212,7 @@ TEST_F (EngineFixture, LookAheadDesignsBelowThresholdGiveTheDryStemAt48kHz)
         float worst = 0.0f;
         for (int i = 24000; i < 72000; ++i)
             worst = std::max (worst, std::fabs (out.getSample (0, i) - reference.getSample (0, i)));
-        EXPECT_LT (worst, 1.0e-4f * peakOf (reference)) << id;
+        EXPECT_LT (worst, 1.0e-4f * fxPeakOf (reference)) << id;
         EXPECT_EQ (bestLag (reference, out, 24000, 28800, 4), 0) << id;
     }
 }
@@ -241,6 +241,6 @@ TEST_F (EngineFixture, EntriesWithOutOfRangeValuesAndUnknownLabelsRenderFinite)
     song.tracks[0].fx.push_back (fxEntry ("fx_crush", "faustfx", { { "srate", 0.0f }, { "unknown label", 1.0f } }));
     song.tracks[0].fx.push_back (fxEntry ("fx_reverb", "faustfx", { { "size", 0.0f }, { "damp", -1.0e9f } }));
     const auto out = render (song, 2.0);
-    EXPECT_TRUE (allFinite (out));
-    EXPECT_GT (peakOf (out), 0.01f);
+    EXPECT_TRUE (bufferFinite (out));
+    EXPECT_GT (fxPeakOf (out), 0.01f);
 }

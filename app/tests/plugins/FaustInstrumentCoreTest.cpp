@@ -86,7 +86,7 @@ struct Rig
 
 juce::MidiMessage on (int note, int vel = 100) { return juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (vel)); }
 juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note); }
-juce::MidiMessage cc (int number, int value) { return juce::MidiMessage::controllerEvent (1, number, value); }
+juce::MidiMessage ccMessage (int number, int value) { return juce::MidiMessage::controllerEvent (1, number, value); }
 } // namespace
 
 TEST (FaustInstrumentCore, PoolSizeFollowsVoiceCountAndEnvironment)
@@ -233,12 +233,12 @@ TEST (FaustInstrumentCore, EventsBeyondTheBlockActAtItsEndAndEqualOffsetsKeepThe
 TEST (FaustInstrumentCore, Controller88WithinSixtyFourSamplesSetsTheFineVelocity)
 {
     Rig rig;
-    rig.block ({ { 10, cc (88, 5) }, { 74, on (60, 100) }, { 80, on (64, 100) } });
+    rig.block ({ { 10, ccMessage (88, 5) }, { 74, on (60, 100) }, { 80, on (64, 100) } });
     EXPECT_FLOAT_EQ (rig.core.getSlotZoneValue (rig.slotOfNote (60), "gain"), (100.0f * 128.0f + 5.0f) / 16383.0f);
     EXPECT_FLOAT_EQ (rig.core.getSlotZoneValue (rig.slotOfNote (64), "gain"), 100.0f / 127.0f); // consumed
 
     Rig late;
-    late.block ({ { 10, cc (88, 5) }, { 75, on (60, 100) } });
+    late.block ({ { 10, ccMessage (88, 5) }, { 75, on (60, 100) } });
     EXPECT_FLOAT_EQ (late.core.getSlotZoneValue (late.slotOfNote (60), "gain"), 100.0f / 127.0f);
 }
 
@@ -362,7 +362,7 @@ TEST (FaustInstrumentCore, StopAndAllNotesControllersReleaseEverything)
         rig.block ({ { 0, on (60) }, { 0, on (62) } });
         rig.block ({ { 0, juce::MidiMessage::pitchWheel (1, 0) } });
         EXPECT_GE (rig.slotOfNote (60), 0);
-        rig.block ({ { 0, cc (controller, 0) } });
+        rig.block ({ { 0, ccMessage (controller, 0) } });
         EXPECT_EQ (rig.slotOfNote (60), -1) << controller;
         EXPECT_EQ (rig.slotOfNote (62), -1);
         EXPECT_FLOAT_EQ (rig.core.getSlotZoneValue (0, "gate"), 0.0f); // one-shot gates are lowered too
@@ -542,8 +542,8 @@ TEST (FaustInstrumentCore, TheAudioPathDoesNotAllocate)
         rig.core.beginBlock();
         for (size_t i = 0; i < messages.size(); ++i)
             rig.core.addMidi (messages[i], (static_cast<double> ((i * 37 + blockIndex) % 3000)) / 48000.0);
-        rig.core.addMidi (cc (88, 3), 0.001);
-        rig.core.addMidi (cc (123, 0), 0.05);
+        rig.core.addMidi (ccMessage (88, 3), 0.001);
+        rig.core.addMidi (ccMessage (123, 0), 0.05);
         rig.core.processBlock (big, 0, 3000, blockIndex < 15, false);
     }
     test::setCountAllocationsOnThisThread (false);

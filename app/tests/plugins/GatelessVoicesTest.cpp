@@ -17,8 +17,8 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-juce::MidiMessage on (int note, int vel = 100) { return juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (vel)); }
-juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note); }
+juce::MidiMessage gateOn (int note, int vel = 100) { return juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (vel)); }
+juce::MidiMessage gateOff (int note) { return juce::MidiMessage::noteOff (1, note); }
 
 struct Timed
 {
@@ -38,15 +38,15 @@ std::vector<Scenario> scenarios()
     std::vector<Timed> many;
     for (int i = 0; i < 40; ++i)
     {
-        many.push_back ({ i * 11, on (40 + i % 30) });
+        many.push_back ({ i * 11, gateOn (40 + i % 30) });
         if (i % 2 == 1)
-            many.push_back ({ i * 11 + 3, off (40 + (i - 1) % 30) });
+            many.push_back ({ i * 11 + 3, gateOff (40 + (i - 1) % 30) });
     }
     return {
-        { "back to back, other pitch", { { { 0, on (60) } }, { { 100, off (60) }, { 100, on (62) } }, { { 200, off (62) } }, {} } },
-        { "back to back, same pitch", { { { 0, on (60) } }, { { 100, off (60) }, { 100, on (60) } }, { { 50, off (60) } }, {} } },
-        { "on and off in one sample", { { { 64, on (67) }, { 64, off (67) }, { 64, on (67) } }, { { 0, off (67) } }, {} } },
-        { "many notes in one block", { many, { { 0, on (72) }, { 0, off (72) } }, {} } },
+        { "back to back, other pitch", { { { 0, gateOn (60) } }, { { 100, gateOff (60) }, { 100, gateOn (62) } }, { { 200, gateOff (62) } }, {} } },
+        { "back to back, same pitch", { { { 0, gateOn (60) } }, { { 100, gateOff (60) }, { 100, gateOn (60) } }, { { 50, gateOff (60) } }, {} } },
+        { "on and off in one sample", { { { 64, gateOn (67) }, { 64, gateOff (67) }, { 64, gateOn (67) } }, { { 0, gateOff (67) } }, {} } },
+        { "many notes in one block", { many, { { 0, gateOn (72) }, { 0, gateOff (72) } }, {} } },
     };
 }
 
@@ -132,9 +132,9 @@ TEST (GatelessVoices, TheRetriggerGapStillRendersForAGatelessDesign)
     juce::AudioBuffer<float> out (1, 512);
     out.clear();
     core.beginBlock();
-    core.addMidi (on (69), 0.0);
-    core.addMidi (off (69), 100 / rate);
-    core.addMidi (on (81), 100 / rate);
+    core.addMidi (gateOn (69), 0.0);
+    core.addMidi (gateOff (69), 100 / rate);
+    core.addMidi (gateOn (81), 100 / rate);
     ASSERT_TRUE (core.processBlock (out, 0, 512, true, true));
     EXPECT_EQ (core.getSlotState (0).note, 81);
     EXPECT_FLOAT_EQ (core.getSlotZoneValue (0, "freq"), 880.0f);

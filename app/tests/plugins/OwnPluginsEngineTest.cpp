@@ -18,13 +18,13 @@ using namespace mivodaw::test;
 
 namespace
 {
-double pitchOf (const juce::AudioBuffer<float>& b, double fromSeconds, double toSeconds, double rate = 44100.0)
+double ownPitchOf (const juce::AudioBuffer<float>& b, double fromSeconds, double toSeconds, double rate = 44100.0)
 {
     const int start = static_cast<int> (fromSeconds * rate);
     return fundamentalHz (b.getReadPointer (0, start), static_cast<int> ((toSeconds - fromSeconds) * rate), rate);
 }
 
-float peakBetween (const juce::AudioBuffer<float>& b, double fromSeconds, double toSeconds, double rate = 44100.0)
+float ownPeakBetween (const juce::AudioBuffer<float>& b, double fromSeconds, double toSeconds, double rate = 44100.0)
 {
     const int start = static_cast<int> (fromSeconds * rate);
     return b.getMagnitude (0, start, static_cast<int> ((toSeconds - fromSeconds) * rate));
@@ -67,15 +67,15 @@ TEST_F (PluginEngineFixture, SfzInstrumentPlaysAGeneratedProgramThroughTheEngine
     ASSERT_NE (sfz, nullptr);
     addNotes (track (0), { { 69, 1.0, 1.0, 127 } }, 2.0); // 0.5 s .. 1 s, an octave above the key centre
     const auto full = render (1.5);
-    EXPECT_LT (peakBetween (full, 0.0, 0.49), 1.0e-6f);
-    EXPECT_NEAR (pitchOf (full, 0.6, 0.95), 440.0, 1.0);
-    const float level = peakBetween (full, 0.6, 0.95);
+    EXPECT_LT (ownPeakBetween (full, 0.0, 0.49), 1.0e-6f);
+    EXPECT_NEAR (ownPitchOf (full, 0.6, 0.95), 440.0, 1.0);
+    const float level = ownPeakBetween (full, 0.6, 0.95);
     EXPECT_GT (level, 0.1f);
-    EXPECT_LT (peakBetween (full, 1.1, 1.49), 1.0e-3f); // released
+    EXPECT_LT (ownPeakBetween (full, 1.1, 1.49), 1.0e-3f); // released
 
     sfz->gainDb = -6.0206f;
     const auto quieter = render (1.5);
-    EXPECT_NEAR (peakBetween (quieter, 0.6, 0.95) / level, 0.5f, 0.01f);
+    EXPECT_NEAR (ownPeakBetween (quieter, 0.6, 0.95) / level, 0.5f, 0.01f);
 
     // A program that does not load says so once and plays nothing.
     sfz->sfzPath = folder.getChildFile ("missing.sfz").getFullPathName();
@@ -100,13 +100,13 @@ TEST_F (PluginEngineFixture, SpectralVoiceReplaysACapturedNoteThroughTheEngine)
     auto voice = insert<SpectralVoicePlugin> (track (0), "spectralVoice", { { "capture", capture.getFullPathName() } }, 0);
     addNotes (track (0), { { 69, 0.0, 1.5, 102 }, { 72, 2.0, 0.5 } }, 2.0);
     const auto out = render (1.5);
-    EXPECT_NEAR (pitchOf (out, 0.1, 0.6), 440.0, 1.0);
+    EXPECT_NEAR (ownPitchOf (out, 0.1, 0.6), 440.0, 1.0);
     // peak 0.5 x the captured gain 1 x (102/127 / 0.8): about 0.5
-    EXPECT_NEAR (peakBetween (out, 0.1, 0.6), 0.5f * (102.0f / 127.0f) / 0.8f, 0.01f);
-    EXPECT_LT (peakBetween (out, 0.80, 0.99), 1.0e-4f); // faded out 4 ms after its note ended at 0.75 s
+    EXPECT_NEAR (ownPeakBetween (out, 0.1, 0.6), 0.5f * (102.0f / 127.0f) / 0.8f, 0.01f);
+    EXPECT_LT (ownPeakBetween (out, 0.80, 0.99), 1.0e-4f); // faded out 4 ms after its note ended at 0.75 s
     // No captured C5 near beat 2: a blip that is gone a quarter beat later.
-    EXPECT_GT (peakBetween (out, 1.0, 1.1), 0.05f);
-    EXPECT_LT (peakBetween (out, 1.2, 1.49), 1.0e-6f);
+    EXPECT_GT (ownPeakBetween (out, 1.0, 1.1), 0.05f);
+    EXPECT_LT (ownPeakBetween (out, 1.2, 1.49), 1.0e-6f);
     EXPECT_EQ (voice->getEngine().getLoadedReference(), capture.getFullPathName());
 }
 
@@ -131,12 +131,12 @@ TEST_F (PluginEngineFixture, RetunerPullsA452HzToneToA440InCMajorAndReportsItsLa
     edit->getTransport().freePlaybackContext();
 
     const auto out = render (3.0);
-    EXPECT_NEAR (pitchOf (out, 2.0, 2.9), 440.0, 1.0);
+    EXPECT_NEAR (ownPitchOf (out, 2.0, 2.9), 440.0, 1.0);
 
     // Half the strength: the square root of the full correction.
     retune->amountParam->setParameter (0.5f, juce::dontSendNotification);
     const auto half = render (3.0);
-    EXPECT_NEAR (pitchOf (half, 2.0, 2.9), 452.0 * std::sqrt (440.0 / 452.0), 1.0);
+    EXPECT_NEAR (ownPitchOf (half, 2.0, 2.9), 452.0 * std::sqrt (440.0 / 452.0), 1.0);
 }
 
 // Under MIVODAW_FX_DEBUG the retuner reports its set-up, and every fortieth

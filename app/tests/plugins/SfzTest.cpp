@@ -325,8 +325,8 @@ struct CoreRig
     juce::AudioBuffer<float> buffer;
 };
 
-juce::MidiMessage on (int note, int vel = 100) { return juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (vel)); }
-juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note); }
+juce::MidiMessage sfzOn (int note, int vel = 100) { return juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (vel)); }
+juce::MidiMessage sfzOff (int note) { return juce::MidiMessage::noteOff (1, note); }
 juce::MidiMessage cc (int n, int v) { return juce::MidiMessage::controllerEvent (1, n, v); }
 } // namespace
 
@@ -352,7 +352,7 @@ TEST (SfzInstrumentCore, RendersInChunksWithSampleAccurateEvents)
 {
     SfzFolder f;
     CoreRig rig (f.write ("<region> sample=samples/a440.wav pitch_keycenter=69"), 0, 0.0f, 8192);
-    auto& out = rig.block ({ { 5000, on (69) }, { 7000, off (69) } }, 8192);
+    auto& out = rig.block ({ { 5000, sfzOn (69) }, { 7000, sfzOff (69) } }, 8192);
     EXPECT_EQ (out.getMagnitude (0, 0, 5000), 0.0f);
     EXPECT_GT (out.getMagnitude (0, 5000, 20), 0.0f);
     EXPECT_NEAR (test::zeroCrossingHz (out.getReadPointer (0, 5100), 1800, rate), 440.0, 2.0);
@@ -360,7 +360,7 @@ TEST (SfzInstrumentCore, RendersInChunksWithSampleAccurateEvents)
 
     // a late event plays on the block's last sample
     CoreRig late (f.write ("<region> sample=samples/a440.wav"));
-    late.block ({ { 900, on (60) } }, 256);
+    late.block ({ { 900, sfzOn (60) } }, 256);
     EXPECT_TRUE (late.core.isNoteHeld (60));
     EXPECT_GT (late.block().getMagnitude (0, 512), 0.1f);
 }
@@ -375,11 +375,11 @@ TEST (SfzInstrumentCore, FineVelocityFromController88)
         <region> sample=samples/a440.wav lovel=100
     )");
     CoreRig rig (program);
-    rig.block ({ { 0, cc (88, 5) }, { 10, on (60, 100) } });
+    rig.block ({ { 0, cc (88, 5) }, { 10, sfzOn (60, 100) } });
     EXPECT_LT (rig.buffer.getMagnitude (0, 100, 400), 0.1f);
-    rig.block ({ { 0, off (60) } });
+    rig.block ({ { 0, sfzOff (60) } });
     rig.block();
-    rig.block ({ { 10, on (62, 100) } });
+    rig.block ({ { 10, sfzOn (62, 100) } });
     EXPECT_GT (rig.buffer.getMagnitude (0, 100, 400), 0.4f); // consumed: plain velocity
 }
 
@@ -389,7 +389,7 @@ TEST (SfzInstrumentCore, ControllersStopsAndGain)
     const auto program = f.write ("<region> sample=samples/looped.wav ampeg_release=0.5");
     {
         CoreRig rig (program);
-        rig.block ({ { 0, on (60) } });
+        rig.block ({ { 0, sfzOn (60) } });
         rig.block ({ { 100, cc (120, 0) } });
         EXPECT_EQ (rig.buffer.getMagnitude (0, 101, 400), 0.0f); // at once, no release
         EXPECT_DOUBLE_EQ (sfz::sfz_get_cc_value (rig.core.getSynth(), 120), 0.0); // not forwarded
@@ -397,24 +397,24 @@ TEST (SfzInstrumentCore, ControllersStopsAndGain)
     }
     {
         CoreRig live (program);
-        live.block ({ { 0, on (60) } }, 512, true, false);
+        live.block ({ { 0, sfzOn (60) } }, 512, true, false);
         EXPECT_TRUE (live.core.isNoteHeld (60));
         live.block ({}, 512, false, false);
         EXPECT_FALSE (live.core.isNoteHeld (60));
         CoreRig offline (program);
-        offline.block ({ { 0, on (60) } }, 512, true, true);
+        offline.block ({ { 0, sfzOn (60) } }, 512, true, true);
         offline.block ({}, 512, false, true);
         EXPECT_TRUE (offline.core.isNoteHeld (60));
     }
     {
         CoreRig unity (program, 0, 0.0f), silent (program, 0, -100.0f), quiet (program, 0, -6.0f);
-        unity.block ({ { 0, on (60) } });
-        silent.block ({ { 0, on (60) } });
-        quiet.block ({ { 0, on (60) } });
+        unity.block ({ { 0, sfzOn (60) } });
+        silent.block ({ { 0, sfzOn (60) } });
+        quiet.block ({ { 0, sfzOn (60) } });
         EXPECT_EQ (silent.buffer.getMagnitude (0, 512), 0.0f);
         EXPECT_NEAR (quiet.buffer.getMagnitude (0, 512) / unity.buffer.getMagnitude (0, 512), 0.501f, 0.002f);
         CoreRig mono (program);
-        mono.block ({ { 0, on (60) } }, 512, true, true, 1);
+        mono.block ({ { 0, sfzOn (60) } }, 512, true, true, 1);
         EXPECT_GT (mono.buffer.getMagnitude (0, 512), 0.1f);
     }
 }
@@ -441,7 +441,7 @@ TEST (SfzInstrumentCore, FailedLoadsPrintOnceAndNewPathsLoad)
     const auto missing = f.folder.getChildFile ("nope.sfz");
     test::StderrCapture err;
     CoreRig rig (missing);
-    rig.block ({ { 0, on (60) } });
+    rig.block ({ { 0, sfzOn (60) } });
     rig.block();
     EXPECT_EQ (err.text(), "[sfz] LOAD FAILED " + missing.getFullPathName().toStdString() + "\n");
     EXPECT_TRUE (rig.core.hasLoadFailed());
@@ -450,7 +450,7 @@ TEST (SfzInstrumentCore, FailedLoadsPrintOnceAndNewPathsLoad)
     SfzSettings s;
     s.sfzPath = f.write ("<region> sample=samples/a440.wav").getFullPathName();
     rig.core.setSettings (s);
-    EXPECT_GT (rig.block ({ { 0, on (60) } }).getMagnitude (0, 512), 0.1f);
+    EXPECT_GT (rig.block ({ { 0, sfzOn (60) } }).getMagnitude (0, 512), 0.1f);
 
     // ... and through the message thread in live playback
     s.sfzPath = f.write ("<region> sample=samples/a440.wav volume=-6", "other.sfz").getFullPathName();
@@ -470,7 +470,7 @@ TEST (SfzInstrumentCore, EmptyPathIsSilentWithoutError)
     SfzSettings s;
     rig.core.setSettings (s);
     rig.core.initialise (rate, 512);
-    EXPECT_EQ (rig.block ({ { 0, on (60) } }).getMagnitude (0, 512), 0.0f);
+    EXPECT_EQ (rig.block ({ { 0, sfzOn (60) } }).getMagnitude (0, 512), 0.0f);
     EXPECT_FALSE (rig.core.hasLoadFailed());
     EXPECT_EQ (err.text(), "");
 }
@@ -492,7 +492,7 @@ TEST (SfzInstrumentCore, TheAudioPathDoesNotAllocate)
     juce::AudioBuffer<float> big (2, 6000);
     std::vector<juce::MidiMessage> midi;
     for (int i = 0; i < 100; ++i)
-        midi.push_back (i % 3 == 2 ? off (30 + i % 40) : on (30 + i % 40));
+        midi.push_back (i % 3 == 2 ? sfzOff (30 + i % 40) : sfzOn (30 + i % 40));
     test::resetCountedAllocations();
     test::setCountAllocationsOnThisThread (true);
     for (int b = 0; b < 10; ++b)

@@ -30,8 +30,8 @@ juce::File writeCapture (const juce::File& folder, const juce::String& name = "t
     return f;
 }
 
-juce::MidiMessage on (int note, int vel = 127) { return juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (vel)); }
-juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note); }
+juce::MidiMessage specOn (int note, int vel = 127) { return juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (vel)); }
+juce::MidiMessage specOff (int note) { return juce::MidiMessage::noteOff (1, note); }
 
 // 120 beats per minute at 48 kHz: 24000 samples per beat.
 struct VoiceRig
@@ -214,7 +214,7 @@ TEST (SpectralVoiceEngine, UnmatchedNotesPlayAShortBlip)
 {
     VoiceRig rig;
     rig.engine.setCaptureReference ("");
-    auto& out = rig.block ({ { 0, on (69, 127) } }, 4800); // 0.1 s
+    auto& out = rig.block ({ { 0, specOn (69, 127) } }, 4800); // 0.1 s
     // ramps to 0.2 over 10 ms, then decays as exp(-2t)
     EXPECT_NEAR (out.getMagnitude (0, 0, 240), 0.2f * 0.5f * std::exp (-2.0f * 0.005f), 0.01f);
     EXPECT_NEAR (out.getMagnitude (0, 4000, 800), 0.2f * std::exp (-2.0f * 0.0833f), 0.01f);
@@ -232,7 +232,7 @@ TEST (SpectralVoiceEngine, MatchedNotesFollowTheCapturedContours)
     rig.engine.setCaptureReference ("take.capture.json");
     rig.block ({}, 12000); // to beat 0.5: the note at beat 1 is 0.5 beats away
     ASSERT_NE (rig.engine.getNotes(), nullptr);
-    auto& out = rig.block ({ { 0, on (60, 64) } }, 12000);
+    auto& out = rig.block ({ { 0, specOn (60, 64) } }, 12000);
     ASSERT_EQ (rig.engine.getNumVoices(), 1);
     EXPECT_NE (rig.engine.getVoice (0).source, nullptr);
     // velocity 64/127 over the captured 0.5; level peak x gain contour (1 -> 0.5 over half a beat)
@@ -242,24 +242,24 @@ TEST (SpectralVoiceEngine, MatchedNotesFollowTheCapturedContours)
 
     VoiceRig far (root);
     far.engine.setCaptureReference ("take.capture.json");
-    far.block ({ { 0, on (60) } }, 480); // beat 0: one beat away from the captured note
+    far.block ({ { 0, specOn (60) } }, 480); // beat 0: one beat away from the captured note
     EXPECT_EQ (far.engine.getVoice (0).source, nullptr);
 }
 
 TEST (SpectralVoiceEngine, ReleaseFadesInFourMillisecondsAndStopsOnTransport)
 {
     VoiceRig rig;
-    rig.block ({ { 0, on (60) }, { 0, on (64) } }, 480);
-    rig.block ({ { 0, off (60) } }, 480);
+    rig.block ({ { 0, specOn (60) }, { 0, specOn (64) } }, 480);
+    rig.block ({ { 0, specOff (60) } }, 480);
     EXPECT_EQ (rig.engine.getNumVoices(), 1); // 192 samples of fade, then gone
 
     VoiceRig live;
-    live.block ({ { 0, on (60) } }, 480, true, false);
+    live.block ({ { 0, specOn (60) } }, 480, true, false);
     live.block ({}, 480, false, false);
     EXPECT_EQ (live.engine.getNumVoices(), 0);
 
     VoiceRig offline;
-    offline.block ({ { 0, on (60) } }, 480, true, true);
+    offline.block ({ { 0, specOn (60) } }, 480, true, true);
     offline.block ({}, 480, false, true);
     EXPECT_EQ (offline.engine.getNumVoices(), 1);
 }
@@ -268,7 +268,7 @@ TEST (SpectralVoiceEngine, FineVelocityVoiceLimitAndMonoOutput)
 {
     {
         VoiceRig rig;
-        rig.block ({ { 0, juce::MidiMessage::controllerEvent (1, 88, 10) }, { 50, on (60, 100) }, { 200, juce::MidiMessage::controllerEvent (1, 88, 10) }, { 300, on (62, 100) } });
+        rig.block ({ { 0, juce::MidiMessage::controllerEvent (1, 88, 10) }, { 50, specOn (60, 100) }, { 200, juce::MidiMessage::controllerEvent (1, 88, 10) }, { 300, specOn (62, 100) } });
         EXPECT_FLOAT_EQ (rig.engine.getVoice (0).velocity, (100.0f * 128.0f + 10.0f) / 16383.0f);
         EXPECT_FLOAT_EQ (rig.engine.getVoice (1).velocity, 100.0f / 127.0f); // 100 samples later: plain
     }
@@ -277,13 +277,13 @@ TEST (SpectralVoiceEngine, FineVelocityVoiceLimitAndMonoOutput)
         juce::AudioBuffer<float> b (2, 64);
         rig.engine.beginBlock();
         for (int i = 0; i < 100; ++i)
-            rig.engine.addMidi (on (20 + i % 80), 0.0);
+            rig.engine.addMidi (specOn (20 + i % 80), 0.0);
         rig.engine.processBlock (b, 0, 64, 0.0, 64 / 24000.0, true, true);
         EXPECT_EQ (rig.engine.getNumVoices(), SpectralVoiceEngine::maxVoices);
     }
     {
         VoiceRig rig;
-        EXPECT_GT (rig.block ({ { 0, on (60) } }, 480, true, true, 1).getMagnitude (0, 480), 0.05f);
+        EXPECT_GT (rig.block ({ { 0, specOn (60) } }, 480, true, true, 1).getMagnitude (0, 480), 0.05f);
     }
 }
 
@@ -299,7 +299,7 @@ TEST (SpectralVoiceEngine, CaptureLoadsOffTheAudioThreadAndInPlaceOffline)
     EXPECT_EQ (rig.engine.getNotes(), nullptr);
     EXPECT_TRUE (rig.engine.isLoadRequested());
     rig.engine.loadRequester().serviceNow();
-    rig.block ({ { 0, on (60) } }, 480, true, false);
+    rig.block ({ { 0, specOn (60) } }, 480, true, false);
     ASSERT_NE (rig.engine.getNotes(), nullptr);
     EXPECT_EQ (rig.engine.getNotes()->size(), 2u);
     EXPECT_EQ (rig.engine.getNumVoices(), 1);
@@ -337,8 +337,8 @@ TEST (SpectralVoiceEngine, TheAudioPathDoesNotAllocate)
     for (int i = 0; i < 40; ++i)
     {
         rig.engine.beginBlock();
-        rig.engine.addMidi (on (60 + i % 5), 0.001);
-        rig.engine.addMidi (off (60 + (i + 2) % 5), 0.01);
+        rig.engine.addMidi (specOn (60 + i % 5), 0.001);
+        rig.engine.addMidi (specOff (60 + (i + 2) % 5), 0.01);
         rig.engine.processBlock (b, 0, 1024, i * 1024 / 24000.0, (i + 1) * 1024 / 24000.0, i < 30, false);
     }
     test::setCountAllocationsOnThisThread (false);

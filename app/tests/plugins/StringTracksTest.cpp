@@ -81,7 +81,7 @@ protected:
 
 // The pitch by autocorrelation of a window of the left channel, the best lag
 // between 1 kHz and 40 Hz refined by a parabola through its neighbours.
-double pitchOf (const juce::AudioBuffer<float>& out, int from, int window)
+double stringPitchOf (const juce::AudioBuffer<float>& out, int from, int window)
 {
     const float* x = out.getReadPointer (0);
     auto corr = [&] (int lag) {
@@ -102,7 +102,7 @@ double pitchOf (const juce::AudioBuffer<float>& out, int from, int window)
     return 48000.0 / (bestLag + 0.5 * (a - c) / (a - 2.0 * b + c));
 }
 
-float peakOf (const juce::AudioBuffer<float>& out, int from, int to)
+float stringPeakOf (const juce::AudioBuffer<float>& out, int from, int to)
 {
     float peak = 0.0f;
     for (int c = 0; c < out.getNumChannels(); ++c)
@@ -143,14 +143,14 @@ double levelAt (const juce::AudioBuffer<float>& out, int from, int to, double hz
 TEST_F (StringTracks, ANylonGuitarPlaysItsNoteAndRingsOnUntilItsVoiceIsFreed)
 {
     const auto out = play ("nylon_guitar", { note (0.0, 1.0, 57, 0.9) }, 24.0);
-    EXPECT_NEAR (pitchOf (out, 6000, 12000), 220.0, 1.0);
+    EXPECT_NEAR (stringPitchOf (out, 6000, 12000), 220.0, 1.0);
 
-    const float held = peakOf (out, 0, 24000);
+    const float held = stringPeakOf (out, 0, 24000);
     EXPECT_GT (held, 0.05f);
     EXPECT_LT (held, 1.0f);
     // The note ends at 0.5 s: the string rings on through it at its pitch.
-    EXPECT_GT (peakOf (out, 24000, 26400), 0.6f * peakOf (out, 21600, 24000));
-    EXPECT_NEAR (pitchOf (out, 48000, 12000), 220.0, 1.0);
+    EXPECT_GT (stringPeakOf (out, 24000, 26400), 0.6f * stringPeakOf (out, 21600, 24000));
+    EXPECT_NEAR (stringPitchOf (out, 48000, 12000), 220.0, 1.0);
 
     // Once the tail has fallen under the host's silence threshold the voice
     // is freed: from then on nothing computes it and the track is exactly 0
@@ -158,8 +158,8 @@ TEST_F (StringTracks, ANylonGuitarPlaysItsNoteAndRingsOnUntilItsVoiceIsFreed)
     const int last = lastSound (out);
     EXPECT_GT (last, 48000 * 3);
     EXPECT_LT (last, out.getNumSamples() - 48000);
-    EXPECT_LT (peakOf (out, last - 4800, last + 1), 1.0e-4f);
-    EXPECT_GT (peakOf (out, last - 4800, last + 1), 0.0f);
+    EXPECT_LT (stringPeakOf (out, last - 4800, last + 1), 1.0e-4f);
+    EXPECT_GT (stringPeakOf (out, last - 4800, last + 1), 0.0f);
 }
 
 // An "erhu" note releases at its note-off: 0.2 s later the voice is exactly
@@ -167,8 +167,8 @@ TEST_F (StringTracks, ANylonGuitarPlaysItsNoteAndRingsOnUntilItsVoiceIsFreed)
 TEST_F (StringTracks, AnErhuNoteReleasesAtItsNoteOff)
 {
     const auto out = play ("erhu", { note (0.0, 1.0, 62) }, 2.0);
-    EXPECT_NEAR (pitchOf (out, 9600, 9600), 293.66, 4.0); // D4, under a vibrato that is fading in
-    EXPECT_GT (peakOf (out, 19200, 24000), 0.05f);
+    EXPECT_NEAR (stringPitchOf (out, 9600, 9600), 293.66, 4.0); // D4, under a vibrato that is fading in
+    EXPECT_GT (stringPeakOf (out, 19200, 24000), 0.05f);
     const int last = lastSound (out);
     EXPECT_GT (last, 24000);
     EXPECT_LE (last, 24000 + (int) (0.2 * 48000) + 512);
@@ -205,7 +205,7 @@ TEST_F (StringTracks, OutOfRangeAndUnknownParametersRenderFinite)
             for (int i = 0; i < out.getNumSamples(); ++i)
                 finite = finite && std::isfinite (out.getSample (c, i));
         EXPECT_TRUE (finite) << row;
-        EXPECT_GT (peakOf (out, 0, out.getNumSamples()), 0.0f) << row;
+        EXPECT_GT (stringPeakOf (out, 0, out.getNumSamples()), 0.0f) << row;
     }
 }
 

@@ -26,7 +26,7 @@ struct QuietBehaviour : public MivodawEngineBehaviour
     bool autoInitialiseDeviceManager() override { return false; }
 };
 
-constexpr double rate = 48000.0;
+constexpr double windRate = 48000.0;
 
 struct WindTracks : public ::testing::Test
 {
@@ -66,7 +66,7 @@ struct WindTracks : public ::testing::Test
             return {};
         audio::Renderer::Parameters p (*edit);
         p.time = { 0.0, seconds };
-        p.sampleRateForAudio = rate;
+        p.sampleRateForAudio = windRate;
         p.blockSizeForAudio = 512;
         juce::AudioBuffer<float> out;
         EXPECT_TRUE (audio::Renderer::renderToBuffer (p, out).wasOk());
@@ -76,7 +76,7 @@ struct WindTracks : public ::testing::Test
     std::unique_ptr<audio::Engine> engine;
 };
 
-size_t at (double seconds) { return (size_t) std::lround (seconds * rate); }
+size_t at (double seconds) { return (size_t) std::lround (seconds * windRate); }
 
 // Amplitude of the component at hz over [from, to) (Hann-windowed DFT bin).
 double amplitude (const std::vector<float>& x, size_t from, size_t to, double hz)
@@ -86,8 +86,8 @@ double amplitude (const std::vector<float>& x, size_t from, size_t to, double hz
     for (size_t i = from; i < to; ++i)
     {
         const double w = 0.5 - 0.5 * std::cos (2.0 * M_PI * (double) (i - from) / n);
-        re += w * x[i] * std::cos (2.0 * M_PI * hz * (double) i / rate);
-        im += w * x[i] * std::sin (2.0 * M_PI * hz * (double) i / rate);
+        re += w * x[i] * std::cos (2.0 * M_PI * hz * (double) i / windRate);
+        im += w * x[i] * std::sin (2.0 * M_PI * hz * (double) i / windRate);
     }
     return 4.0 * std::sqrt (re * re + im * im) / n;
 }
@@ -113,7 +113,7 @@ double strongest (const std::vector<float>& x, size_t from, size_t to, double lo
     return best;
 }
 
-double rmsOf (const std::vector<float>& x, size_t from, size_t to)
+double windRmsOf (const std::vector<float>& x, size_t from, size_t to)
 {
     double s = 0.0;
     for (size_t i = from; i < to; ++i)
@@ -150,7 +150,7 @@ TEST_F (WindTracks, TheTrumpetPlaysOverlappingNotesAsOneGlidingVoice)
     EXPECT_NEAR (strongest (out, at (0.8), at (0.95), 400.0, 600.0), c5, 3.0);
     EXPECT_LT (amplitude (out, at (0.8), at (0.95), 440.0), 0.05 * amplitude (out, at (0.8), at (0.95), c5));
     // No new attack at the second note: the level carries on through the change.
-    EXPECT_GT (rmsOf (out, at (0.5), at (0.51)), 0.6 * rmsOf (out, at (0.45), at (0.5)));
+    EXPECT_GT (windRmsOf (out, at (0.5), at (0.51)), 0.6 * windRmsOf (out, at (0.45), at (0.5)));
     // A glide, not a jump: 10 ms after the change the pitch is still on its way.
     const double early = strongest (out, at (0.5), at (0.53), 400.0, 600.0);
     EXPECT_GT (early, 442.0);

@@ -414,7 +414,7 @@ TEST (VerdictRecord, TheLedgerIsCutWholeAndEachRecordIsOneLine)
 //==============================================================================
 namespace
 {
-juce::File writeWav (const juce::File& f, int samples, int channels)
+juce::File writeStandWav (const juce::File& f, int samples, int channels)
 {
     f.deleteFile();
     juce::WavAudioFormat wav;
@@ -466,18 +466,18 @@ juce::File hostileWav (const juce::File& f, bool rf64)
 TEST (PeakEnvelope, BucketsOfTheFileAndNothingFromHostileFiles)
 {
     const auto dir = test::makeTempFolder ("wav");
-    const auto long1 = audioPeakEnvelope (writeWav (dir.getChildFile ("long.wav"), 1000000, 2), 170);
+    const auto long1 = audioPeakEnvelope (writeStandWav (dir.getChildFile ("long.wav"), 1000000, 2), 170);
     ASSERT_EQ (long1.size(), 170u);
     // Each bucket is 5882 samples; the ramp peaks at its last sample.
     for (size_t i = 0; i < long1.size(); ++i)
         EXPECT_NEAR (long1[i], 5882.0f / 20000.0f, 1e-3f) << i;
 
-    EXPECT_EQ (audioPeakEnvelope (writeWav (dir.getChildFile ("short.wav"), 100, 1), 170).size(), 100u);
+    EXPECT_EQ (audioPeakEnvelope (writeStandWav (dir.getChildFile ("short.wav"), 100, 1), 170).size(), 100u);
     EXPECT_TRUE (audioPeakEnvelope (dir.getChildFile ("missing.wav"), 170).empty());
     EXPECT_TRUE (audioPeakEnvelope (writeText (dir.getChildFile ("text.wav"), "hello, not audio"), 170).empty());
     EXPECT_TRUE (audioPeakEnvelope (hostileWav (dir.getChildFile ("wide.wav"), false), 170).empty());
     EXPECT_TRUE (audioPeakEnvelope (hostileWav (dir.getChildFile ("forged.wav"), true), 170).empty());
-    EXPECT_TRUE (audioPeakEnvelope (writeWav (dir.getChildFile ("zero.wav"), 100, 1), 0).empty());
+    EXPECT_TRUE (audioPeakEnvelope (writeStandWav (dir.getChildFile ("zero.wav"), 100, 1), 0).empty());
 }
 
 //==============================================================================

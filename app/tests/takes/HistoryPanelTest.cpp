@@ -11,7 +11,7 @@ using namespace mivodaw::takes;
 
 namespace
 {
-constexpr juce::int64 now = 1772798400; // 2026-03-06 12:00 UTC
+constexpr juce::int64 panelNow = 1772798400; // 2026-03-06 12:00 UTC
 
 void savePicture (const juce::Image& image, const juce::String& name)
 {
@@ -35,7 +35,7 @@ HistoryStats version (const char* sha, juce::int64 epoch, int kind, int added, i
     r.mass = added + removed;
     r.touched = touched;
     r.subject = subject;
-    r.age = juce::String ((now - epoch) / 3600) + " hours ago";
+    r.age = juce::String ((panelNow - epoch) / 3600) + " hours ago";
     r.hasStats = true;
     r.path = "songs/demo.json";
     return r;
@@ -60,11 +60,11 @@ HistoryRow strip (const char* name, const char* grid, std::vector<HistoryNote> a
 
 std::vector<HistoryStats> versions()
 {
-    auto rows = std::vector<HistoryStats> { version ("a1b2c3d", now - 600, 0, 12, 3, { "Bass", "Keys" }, "accept proposal on demo: warmer bass line"),
-             version ("b2c3d4e", now - 3000, 3, 0, 0, { "Keys" }, "reject take on demo: too busy"),
-             version ("c3d4e5f", now - 5000, 0, 2, 5, { "Drums" }, "accept proposal on demo: tighter hats"),
-             version ("d4e5f6a", now - 86400, 4, 4, 4, { "Bass" }, "revise take on demo: shorter notes"),
-             version ("e5f6a7b", now - 2 * 86400, 0, 40, 0, { "Drums", "Bass", "Keys" }, "accept proposal on demo: first groove") };
+    auto rows = std::vector<HistoryStats> { version ("a1b2c3d", panelNow - 600, 0, 12, 3, { "Bass", "Keys" }, "accept proposal on demo: warmer bass line"),
+             version ("b2c3d4e", panelNow - 3000, 3, 0, 0, { "Keys" }, "reject take on demo: too busy"),
+             version ("c3d4e5f", panelNow - 5000, 0, 2, 5, { "Drums" }, "accept proposal on demo: tighter hats"),
+             version ("d4e5f6a", panelNow - 86400, 4, 4, 4, { "Bass" }, "revise take on demo: shorter notes"),
+             version ("e5f6a7b", panelNow - 2 * 86400, 0, 40, 0, { "Drums", "Bass", "Keys" }, "accept proposal on demo: first groove") };
     for (auto& r : rows)
     {
         r.beats = 32.0f;
@@ -88,7 +88,7 @@ struct PanelFixture : ::testing::Test
     void SetUp() override
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        panel.model.clock.nowMs = [] { return now * 1000; };
+        panel.model.clock.nowMs = [] { return panelNow * 1000; };
         panel.model.clock.utcOffsetAt = [] (juce::int64) { return 0; };
         panel.onPick = [this] (const juce::String& sha, const juce::String&) { picks.add (sha.isEmpty() ? "NOW" : sha); };
         panel.onClose = [this] { ++closes; };
@@ -361,7 +361,7 @@ TEST_F (PanelFixture, ThePulseDrawsOnlyWhatMovesOverOneStillPicture)
         { "another version on preview", [&] { panel.setCurrentSha ("a1b2c3d"); } },
         { "back to now", [&] { panel.setCurrentSha ({}); } },
         { "a lane filtered", [&] { panel.model.laneFilter = "Bass"; panel.model.groupRowsByDay(); } },
-        { "a day later", [&] { panel.model.clock.nowMs = [] { return (now + 86400) * 1000; }; panel.model.groupRowsByDay(); } },
+        { "a day later", [&] { panel.model.clock.nowMs = [] { return (panelNow + 86400) * 1000; }; panel.model.groupRowsByDay(); } },
         { "shorter", [&] { panel.setSize (panel.getWidth(), 200); } },
         { "scrolled", [&] { panel.model.wheel (-1.0f); } },
         { "previewing, scrolled past the banner", [&] { panel.setCurrentSha ("e5f6a7b"); panel.model.wheel (-1.0f); } },

@@ -13,7 +13,7 @@ using namespace mivodaw::takes;
 
 namespace
 {
-SongNote note (double start, double len, int pitch = 60, double vel = 0.8)
+SongNote hunkNote (double start, double len, int pitch = 60, double vel = 0.8)
 {
     SongNote n;
     n.start = start;
@@ -80,7 +80,7 @@ juce::StringArray describe (const std::vector<TakeHunk>& hunks)
 
 TEST (TakeHunks, CutIntoBarsPerTrack)
 {
-    const auto base = songOf ({ { "Bass", { note (0, 1) } } });
+    const auto base = songOf ({ { "Bass", { hunkNote (0, 1) } } });
     struct Case
     {
         const char* what;
@@ -98,36 +98,36 @@ TEST (TakeHunks, CutIntoBarsPerTrack)
           }(),
           {},
           {} },
-        { "a note moved from 8 to 8.25 is one moved span", songOf ({ { "Bass", { note (8, 1) } } }),
-          songOf ({ { "Bass", { note (8.25, 1) } } }), {}, { "8-12 0 +0 -0 ~1 *0 Bass 999" } },
+        { "a note moved from 8 to 8.25 is one moved span", songOf ({ { "Bass", { hunkNote (8, 1) } } }),
+          songOf ({ { "Bass", { hunkNote (8.25, 1) } } }), {}, { "8-12 0 +0 -0 ~1 *0 Bass 999" } },
         { "a gap of exactly 4 beats joins", songOf ({ { "Bass", {} } }),
-          songOf ({ { "Bass", { note (0, 4), note (8, 1) } } }), {}, { "0-12 0 +2 -0 ~0 *0 Bass 999" } },
+          songOf ({ { "Bass", { hunkNote (0, 4), hunkNote (8, 1) } } }), {}, { "0-12 0 +2 -0 ~0 *0 Bass 999" } },
         { "a gap just over 4 beats splits", songOf ({ { "Bass", {} } }),
-          songOf ({ { "Bass", { note (0, 4), note (8.001, 1) } } }), {},
+          songOf ({ { "Bass", { hunkNote (0, 4), hunkNote (8.001, 1) } } }), {},
           { "0-8 0 +1 -0 ~0 *0 Bass 999", "8-12 0 +1 -0 ~0 *0 Bass 999" } },
         { "a lone automation point covers its bar", songOf ({ { "Bass", {} } }), songOf ({ { "Bass", {}, { 8 } } }), {},
           { "8-12 0 +0 -0 ~0 *1 Bass 999" } },
         { "a note ending on a bar line takes in the next bar", songOf ({ { "Bass", {} } }),
-          songOf ({ { "Bass", { note (0, 4) } } }), {}, { "0-8 0 +1 -0 ~0 *0 Bass 999" } },
-        { "a removed note", songOf ({ { "Bass", { note (5, 1) } } }), songOf ({ { "Bass", {} } }), {},
+          songOf ({ { "Bass", { hunkNote (0, 4) } } }), {}, { "0-8 0 +1 -0 ~0 *0 Bass 999" } },
+        { "a removed note", songOf ({ { "Bass", { hunkNote (5, 1) } } }), songOf ({ { "Bass", {} } }), {},
           { "4-8 0 +0 -1 ~0 *0 Bass 999" } },
         { "two tracks over the same bars: the lower position first", songOf ({ { "Keys", {} }, { "Bass", {} } }),
-          songOf ({ { "Keys", { note (4.5, 0.5) } }, { "Bass", { note (4, 1, 40) } } }), {},
+          songOf ({ { "Keys", { hunkNote (4.5, 0.5) } }, { "Bass", { hunkNote (4, 1, 40) } } }), {},
           { "4-8 0 +1 -0 ~0 *0 Keys 999", "4-8 1 +1 -0 ~0 *0 Bass 999" } },
         { "ordered by start over the tracks", songOf ({ { "Keys", {} }, { "Bass", {} } }),
-          songOf ({ { "Keys", { note (20, 1) } }, { "Bass", { note (2, 1) } } }), {},
+          songOf ({ { "Keys", { hunkNote (20, 1) } }, { "Bass", { hunkNote (2, 1) } } }), {},
           { "0-4 1 +1 -0 ~0 *0 Bass 999", "20-24 0 +1 -0 ~0 *0 Keys 999" } },
         { "one residual per hunk lands in hunk order", songOf ({ { "Keys", {} }, { "Bass", {} } }),
-          songOf ({ { "Keys", { note (20, 1) } }, { "Bass", { note (2, 1) } } }), { -30, -70 },
+          songOf ({ { "Keys", { hunkNote (20, 1) } }, { "Bass", { hunkNote (2, 1) } } }), { -30, -70 },
           { "0-4 1 +1 -0 ~0 *0 Bass -30", "20-24 0 +1 -0 ~0 *0 Keys -70" } },
         { "one residual short: none lands", songOf ({ { "Keys", {} }, { "Bass", {} } }),
-          songOf ({ { "Keys", { note (20, 1) } }, { "Bass", { note (2, 1) } } }), { -30 },
+          songOf ({ { "Keys", { hunkNote (20, 1) } }, { "Bass", { hunkNote (2, 1) } } }), { -30 },
           { "0-4 1 +1 -0 ~0 *0 Bass 999", "20-24 0 +1 -0 ~0 *0 Keys 999" } },
         { "a new track is named from the take, its notes all added", songOf ({ { "Bass", {} } }),
-          songOf ({ { "Bass", {} }, { "Pad", { note (0, 2), note (1, 2, 64) }, { 3 } } }), {},
+          songOf ({ { "Bass", {} }, { "Pad", { hunkNote (0, 2), hunkNote (1, 2, 64) }, { 3 } } }), {},
           { "0-4 1 +2 -0 ~0 *0 Pad 999" } },
         { "a note before the song's start counts from bar 1", songOf ({ { "Bass", {} } }),
-          songOf ({ { "Bass", { note (-1, 2) } } }), {}, { "0-4 0 +1 -0 ~0 *0 Bass 999" } },
+          songOf ({ { "Bass", { hunkNote (-1, 2) } } }), {}, { "0-4 0 +1 -0 ~0 *0 Bass 999" } },
     };
     for (const auto& c : cases)
         EXPECT_EQ (describe (hunksOf (c.song, c.take, c.residuals)), c.expected) << c.what;
@@ -141,13 +141,13 @@ TEST (TakeHunks, MovesCountTheSameInAnyOrderOfTheRecord)
     juce::Random random (7);
     std::vector<SongNote> notes;
     for (int i = 0; i < 300; ++i)
-        notes.push_back (note (i * 3.0 + random.nextInt (3) * 0.25, 0.25 + 0.25 * random.nextInt (3), 40 + random.nextInt (20)));
+        notes.push_back (hunkNote (i * 3.0 + random.nextInt (3) * 0.25, 0.25 + 0.25 * random.nextInt (3), 40 + random.nextInt (20)));
     const auto song = songOf ({ { "Bass", notes }, { "Keys", notes } });
     auto take = song;
     for (auto& t : take.tracks)
         for (size_t i = 0; i < t.notes.size(); i += 7)
             t.notes[i].start += 0.25 * (1 + (int) (i % 3)); // moved
-    take.tracks[0].notes.push_back (note (40.1, 1, 90));   // added
+    take.tracks[0].notes.push_back (hunkNote (40.1, 1, 90));   // added
     take.tracks[1].notes.erase (take.tracks[1].notes.begin() + 50); // removed
     for (size_t i = 0; i < 40; ++i)
         take.tracks[1].notes[i * 7 + 3].start += 60; // far: an added and a removed note
@@ -255,7 +255,7 @@ std::vector<SongNote> randomNotes (juce::Random& random, int count, double from,
 {
     std::vector<SongNote> notes;
     for (int i = 0; i < count; ++i)
-        notes.push_back (note (from + std::round (random.nextDouble() * (to - from) * 1000.0) / 1000.0,
+        notes.push_back (hunkNote (from + std::round (random.nextDouble() * (to - from) * 1000.0) / 1000.0,
                                lengths[(size_t) random.nextInt ((int) lengths.size())], 30 + random.nextInt (40),
                                0.1 * (1 + random.nextInt (9))));
     return notes;
@@ -284,7 +284,7 @@ TEST (TakeHunks, TheCutMatchesASortedSweep)
 
     std::vector<SongNote> even;
     for (int i = 0; i < 400; ++i)
-        even.push_back (note (i * 0.25 + random.nextInt (10) * 0.001, 0.1 + 0.1 * random.nextInt (4), 24 + random.nextInt (80)));
+        even.push_back (hunkNote (i * 0.25 + random.nextInt (10) * 0.001, 0.1 + 0.1 * random.nextInt (4), 24 + random.nextInt (80)));
     const auto evenSong = songOf ({ { "Lead", even }, { "Keys", even } }, 32);
     const auto scattered = songOf ({ { "Bass", randomNotes (random, 300, -8.0, 300.0, { 0.0, 0.001, 1.999, 2.0, 4.0, 7.5 }) },
                                      { "Pad", randomNotes (random, 40, 0.0, 300.0, { 3.0, 16.0 }) } },
@@ -293,10 +293,10 @@ TEST (TakeHunks, TheCutMatchesASortedSweep)
     // Starts either side of the 2-beat stretches and gaps of exactly 4.
     std::vector<SongNote> edges;
     for (double start : { 1.999, 2.0, 5.999, 9.999, 14.0, 18.0, 22.001, 26.0, 31.999 })
-        edges.push_back (note (start, 0.0));
+        edges.push_back (hunkNote (start, 0.0));
     std::vector<SongNote> backwards; // lengths below zero: ends before starts
     for (int i = 0; i < 30; ++i)
-        backwards.push_back (note (i * 3.0 + 0.5, i % 3 == 0 ? -6.0 : 1.0, 40 + i));
+        backwards.push_back (hunkNote (i * 3.0 + 0.5, i % 3 == 0 ? -6.0 : 1.0, 40 + i));
 
     struct Case
     {
@@ -311,7 +311,7 @@ TEST (TakeHunks, TheCutMatchesASortedSweep)
         { "the same notes removed", songOf ({ { "Hat", edges } }), songOf ({ { "Hat", {} } }) },
         { "notes that end before they start", songOf ({ { "Bass", {} } }), songOf ({ { "Bass", backwards } }) },
         { "a few notes far apart", songOf ({ { "Bass", {} } }),
-          songOf ({ { "Bass", { note (0, 1), note (2.0e6, 1), note (4.0e9, 1) } } }) },
+          songOf ({ { "Bass", { hunkNote (0, 1), hunkNote (2.0e6, 1), hunkNote (4.0e9, 1) } } }) },
         { "automation points only", songOf ({ { "Bass", {} } }), songOf ({ { "Bass", {}, { 0, 2, 5.999, 9.999, 14, 40 } } }) },
         { "a new track beside a moved one", evenSong,
           [&] {
@@ -333,7 +333,7 @@ TEST (TakeHunks, BarsFollowTheMeterMapAndTheGate)
     // In 3/4 from bar 0 a note at beat 4 lies in the second bar (beats 3..6).
     auto song = songOf ({ { "Bass", {} } });
     song.meterMap.push_back ({ 0.0, 3, 4 });
-    auto take = songOf ({ { "Bass", { note (4, 0.5) } } });
+    auto take = songOf ({ { "Bass", { hunkNote (4, 0.5) } } });
     take.meterMap = song.meterMap;
     EXPECT_EQ (describe (hunksOf (song, take)), juce::StringArray { "3-6 0 +1 -0 ~0 *0 Bass 999" });
 
@@ -515,7 +515,7 @@ TEST (TakeHunks, ViewLeadAndLoopRanges)
 
 TEST (TakeHunks, TheSelectedNotesExtent)
 {
-    const auto song = songOf ({ { "A", { note (5, 1), note (8, 1.5) } }, { "B", { note (2, 0.5) } } });
+    const auto song = songOf ({ { "A", { hunkNote (5, 1), hunkNote (8, 1.5) } }, { "B", { hunkNote (2, 0.5) } } });
     struct Case
     {
         const char* what;
@@ -544,8 +544,8 @@ TEST (TakeHunks, TheSelectedNotesExtent)
 
 TEST (TakeHunks, HoldingBackAHunk)
 {
-    const auto song = songOf ({ { "Bass", { note (20, 1, 40) } } });
-    const auto take = songOf ({ { "Bass", { note (4, 1), note (5, 1), note (6, 1), note (20.5, 1, 40) } } });
+    const auto song = songOf ({ { "Bass", { hunkNote (20, 1, 40) } } });
+    const auto take = songOf ({ { "Bass", { hunkNote (4, 1), hunkNote (5, 1), hunkNote (6, 1), hunkNote (20.5, 1, 40) } } });
     const auto changes = describeSongChanges (song, take);
     const auto hunks = collectHunks (changes, song, song, take, {});
     ASSERT_EQ (describe (hunks), (juce::StringArray { "4-8 0 +3 -0 ~0 *0 Bass 999", "20-24 0 +0 -0 ~1 *0 Bass 999" }));
@@ -585,7 +585,7 @@ TEST (TakeHunks, HoldingBackAHunk)
 TEST (TakeHunks, HoldingBackEdges)
 {
     // Removals and automation only: nothing to hold.
-    const auto song = songOf ({ { "Bass", { note (4, 1) } } });
+    const auto song = songOf ({ { "Bass", { hunkNote (4, 1) } } });
     const auto take = songOf ({ { "Bass", {}, { 5 } } });
     const auto changes = describeSongChanges (song, take);
     const auto hunks = collectHunks (changes, song, song, take, {});
@@ -598,12 +598,12 @@ TEST (TakeHunks, HoldingBackEdges)
     // An added note within 1e-6 before the hunk's start belongs to it; one
     // within 1e-6 before its end does not. The hunk is given directly so the
     // edges are the test's own.
-    const auto edgeTake = songOf ({ { "Bass", { note (4 - 5e-7, 0.5, 61), note (8 - 5e-7, 0.5, 62), note (6, 0.5, 63) } } });
+    const auto edgeTake = songOf ({ { "Bass", { hunkNote (4 - 5e-7, 0.5, 61), hunkNote (8 - 5e-7, 0.5, 62), hunkNote (6, 0.5, 63) } } });
     const auto edgeChanges = describeSongChanges (songOf ({ { "Bass", {} } }), edgeTake);
     auto h = range (4, 8);
     EXPECT_EQ (toggleHunkHold (held, { h }, 0, 4, 8, edgeChanges, edgeTake),
                "hunk DROPPED from the take (2 notes; 2 held back) - x toggles, ] next, cmd+K keeps the rest");
-    EXPECT_EQ (held["Bass"].count (noteKey (note (8 - 5e-7, 0.5, 62))), 0u);
+    EXPECT_EQ (held["Bass"].count (noteKey (hunkNote (8 - 5e-7, 0.5, 62))), 0u);
 
     // A hunk whose track lies outside the take: nothing at all.
     held.clear();
@@ -684,9 +684,9 @@ TEST (TakeHunks, CherryPickByHunk)
 {
     // The song's Bass note at 4.0 moved to 4.25 in the take; the take adds a
     // lone note at 12 besides.
-    const auto song = songOf ({ { "Bass", { note (4, 1, 40), note (0, 1, 36) } } });
-    auto movedNote = note (4.25, 1, 40);
-    const auto take = songOf ({ { "Bass", { movedNote, note (0, 1, 36), note (12, 1, 50) } } });
+    const auto song = songOf ({ { "Bass", { hunkNote (4, 1, 40), hunkNote (0, 1, 36) } } });
+    auto movedNote = hunkNote (4.25, 1, 40);
+    const auto take = songOf ({ { "Bass", { movedNote, hunkNote (0, 1, 36), hunkNote (12, 1, 50) } } });
     const auto changes = describeSongChanges (song, take);
     const auto proposal = R"({"tracks": [{"name": "Bass", "notes": [
         {"start": 4.25, "len": 1, "pitch": 40, "vel": 0.8}, {"start": 0, "len": 1, "pitch": 36, "vel": 0.8},
@@ -703,7 +703,7 @@ TEST (TakeHunks, CherryPickByHunk)
     const std::vector<Case> cases {
         { "a held move brings the song's note back", { { "Bass", { noteKey (movedNote) } } }, "0,12,16,4",
           "[ui] hunk cherry-pick: 1 note(s) held back from the take (1 original note(s) kept)", true },
-        { "a lone added note: removed, nothing back", { { "Bass", { noteKey (note (12, 1, 50)) } } }, "4.25,0,16",
+        { "a lone added note: removed, nothing back", { { "Bass", { noteKey (hunkNote (12, 1, 50)) } } }, "4.25,0,16",
           "[ui] hunk cherry-pick: 1 note(s) held back from the take", true },
         { "a note without len keys with length 0", { { "Bass", { "16000:50:0:80" } } }, "4.25,0,12",
           "[ui] hunk cherry-pick: 1 note(s) held back from the take", true },

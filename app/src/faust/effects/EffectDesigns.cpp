@@ -36,41 +36,41 @@ namespace mivodaw::faust
 namespace
 {
 template <typename Design>
-::dsp* make()
+::dsp* makeEffect()
 {
     return new Design();
 }
 
 // In the order of the design registry's table.
-constexpr DesignEntry designs[] = {
-    { "fx_bass_grit", make<fg_fx_bass_grit::FxBassGrit> },
-    { "fx_bell", make<fg_fx_bell::FxBell> },
-    { "fx_brickwall", make<fg_fx_brickwall::FxBrickwall> },
-    { "fx_chorus", make<fg_fx_chorus::FxChorus> },
-    { "fx_comp", make<fg_fx_comp::FxComp> },
-    { "fx_crush", make<fg_fx_crush::FxCrush> },
-    { "fx_deess", make<fg_fx_deess::FxDeess> },
-    { "fx_delay", make<fg_fx_delay::FxDelay> },
-    { "fx_djfilter", make<fg_fx_djfilter::FxDjfilter> },
-    { "fx_dubdelay", make<fg_fx_dubdelay::FxDubdelay> },
-    { "fx_filter", make<fg_fx_filter::FxFilter> },
-    { "fx_flanger", make<fg_fx_flanger::FxFlanger> },
-    { "fx_gate", make<fg_fx_gate::FxGate> },
-    { "fx_hipass", make<fg_fx_hipass::FxHipass> },
-    { "fx_match_eq", make<fg_fx_match_eq::FxMatchEq> },
-    { "fx_ms_eq", make<fg_fx_ms_eq::FxMsEq> },
-    { "fx_multiband", make<fg_fx_multiband::FxMultiband> },
-    { "fx_polarity", make<fg_fx_polarity::FxPolarity> },
-    { "fx_pump", make<fg_fx_pump::FxPump> },
-    { "fx_reverb", make<fg_fx_reverb::FxReverb> },
-    { "fx_saturate", make<fg_fx_saturate::FxSaturate> },
-    { "fx_softclip", make<fg_fx_softclip::FxSoftclip> },
-    { "fx_transient", make<fg_fx_transient::FxTransient> },
-    { "fx_tremolo", make<fg_fx_tremolo::FxTremolo> },
-    { "fx_trim", make<fg_fx_trim::FxTrim> },
-    { "fx_truepeak", make<fg_fx_truepeak::FxTruepeak> },
-    { "fx_widen", make<fg_fx_widen::FxWiden> },
-    { "master_limiter", make<fg_master_limiter::MasterLimiter> },
+constexpr DesignEntry effectTable[] = {
+    { "fx_bass_grit", makeEffect<fg_fx_bass_grit::FxBassGrit> },
+    { "fx_bell", makeEffect<fg_fx_bell::FxBell> },
+    { "fx_brickwall", makeEffect<fg_fx_brickwall::FxBrickwall> },
+    { "fx_chorus", makeEffect<fg_fx_chorus::FxChorus> },
+    { "fx_comp", makeEffect<fg_fx_comp::FxComp> },
+    { "fx_crush", makeEffect<fg_fx_crush::FxCrush> },
+    { "fx_deess", makeEffect<fg_fx_deess::FxDeess> },
+    { "fx_delay", makeEffect<fg_fx_delay::FxDelay> },
+    { "fx_djfilter", makeEffect<fg_fx_djfilter::FxDjfilter> },
+    { "fx_dubdelay", makeEffect<fg_fx_dubdelay::FxDubdelay> },
+    { "fx_filter", makeEffect<fg_fx_filter::FxFilter> },
+    { "fx_flanger", makeEffect<fg_fx_flanger::FxFlanger> },
+    { "fx_gate", makeEffect<fg_fx_gate::FxGate> },
+    { "fx_hipass", makeEffect<fg_fx_hipass::FxHipass> },
+    { "fx_match_eq", makeEffect<fg_fx_match_eq::FxMatchEq> },
+    { "fx_ms_eq", makeEffect<fg_fx_ms_eq::FxMsEq> },
+    { "fx_multiband", makeEffect<fg_fx_multiband::FxMultiband> },
+    { "fx_polarity", makeEffect<fg_fx_polarity::FxPolarity> },
+    { "fx_pump", makeEffect<fg_fx_pump::FxPump> },
+    { "fx_reverb", makeEffect<fg_fx_reverb::FxReverb> },
+    { "fx_saturate", makeEffect<fg_fx_saturate::FxSaturate> },
+    { "fx_softclip", makeEffect<fg_fx_softclip::FxSoftclip> },
+    { "fx_transient", makeEffect<fg_fx_transient::FxTransient> },
+    { "fx_tremolo", makeEffect<fg_fx_tremolo::FxTremolo> },
+    { "fx_trim", makeEffect<fg_fx_trim::FxTrim> },
+    { "fx_truepeak", makeEffect<fg_fx_truepeak::FxTruepeak> },
+    { "fx_widen", makeEffect<fg_fx_widen::FxWiden> },
+    { "master_limiter", makeEffect<fg_master_limiter::MasterLimiter> },
 };
 
 struct InstanceSize
@@ -111,7 +111,7 @@ constexpr InstanceSize sizes[] = {
 };
 } // namespace
 
-std::span<const DesignEntry> effectDesigns() { return designs; }
+std::span<const DesignEntry> effectDesigns() { return effectTable; }
 
 std::size_t effectInstanceBytes (const char* name)
 {

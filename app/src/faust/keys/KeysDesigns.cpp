@@ -22,31 +22,31 @@ namespace mivodaw::faust
 namespace
 {
 template <typename Design>
-::dsp* make()
+::dsp* makeKeys()
 {
     return new Design();
 }
 
 // In the order of the design registry's table.
-constexpr DesignEntry designs[] = {
-    { "clav_funk", make<fg_clav_funk::ClavFunk> },
-    { "ep_bright", make<fg_ep_bright::EpBright> },
-    { "fm4_keys", make<fg_fm4_keys::Fm4Keys> },
-    { "fmbell", make<fg_fmbell::Fmbell> },
-    { "gamelan_gong", make<fg_gamelan_gong::GamelanGong> },
-    { "gamelan_saron", make<fg_gamelan_saron::GamelanSaron> },
-    { "hammond_organ", make<fg_hammond_organ::HammondOrgan> },
-    { "jazz_piano", make<fg_jazz_piano::JazzPiano> },
-    { "kalimba", make<fg_kalimba::Kalimba> },
-    { "keys_dark", make<fg_keys_dark::KeysDark> },
-    { "marimba", make<fg_marimba::Marimba> },
-    { "mbira", make<fg_mbira::Mbira> },
-    { "organ_soul", make<fg_organ_soul::OrganSoul> },
-    { "rhodes", make<fg_rhodes::Rhodes> },
-    { "steel_pan", make<fg_steel_pan::SteelPan> },
-    { "vibraphone", make<fg_vibraphone::Vibraphone> },
+constexpr DesignEntry keysTable[] = {
+    { "clav_funk", makeKeys<fg_clav_funk::ClavFunk> },
+    { "ep_bright", makeKeys<fg_ep_bright::EpBright> },
+    { "fm4_keys", makeKeys<fg_fm4_keys::Fm4Keys> },
+    { "fmbell", makeKeys<fg_fmbell::Fmbell> },
+    { "gamelan_gong", makeKeys<fg_gamelan_gong::GamelanGong> },
+    { "gamelan_saron", makeKeys<fg_gamelan_saron::GamelanSaron> },
+    { "hammond_organ", makeKeys<fg_hammond_organ::HammondOrgan> },
+    { "jazz_piano", makeKeys<fg_jazz_piano::JazzPiano> },
+    { "kalimba", makeKeys<fg_kalimba::Kalimba> },
+    { "keys_dark", makeKeys<fg_keys_dark::KeysDark> },
+    { "marimba", makeKeys<fg_marimba::Marimba> },
+    { "mbira", makeKeys<fg_mbira::Mbira> },
+    { "organ_soul", makeKeys<fg_organ_soul::OrganSoul> },
+    { "rhodes", makeKeys<fg_rhodes::Rhodes> },
+    { "steel_pan", makeKeys<fg_steel_pan::SteelPan> },
+    { "vibraphone", makeKeys<fg_vibraphone::Vibraphone> },
 };
 } // namespace
 
-std::span<const DesignEntry> keysDesigns() { return designs; }
+std::span<const DesignEntry> keysDesigns() { return keysTable; }
 } // namespace mivodaw::faust

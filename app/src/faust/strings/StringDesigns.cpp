@@ -27,36 +27,36 @@ namespace mivodaw::faust
 namespace
 {
 template <typename Design>
-::dsp* make()
+::dsp* makeString()
 {
     return new Design();
 }
 
 // In the order of the design registry's table.
-constexpr DesignEntry designs[] = {
-    { "banjo", make<fg_banjo::Banjo> },
-    { "clean_chime_guitar", make<fg_clean_chime_guitar::CleanChimeGuitar> },
-    { "erhu", make<fg_erhu::Erhu> },
-    { "fiddle", make<fg_fiddle::Fiddle> },
-    { "fuzz_guitar", make<fg_fuzz_guitar::FuzzGuitar> },
-    { "guitar_grit", make<fg_guitar_grit::GuitarGrit> },
-    { "harp", make<fg_harp::Harp> },
-    { "harpsichord", make<fg_harpsichord::Harpsichord> },
-    { "highgain_guitar", make<fg_highgain_guitar::HighgainGuitar> },
-    { "nylon_guitar", make<fg_nylon_guitar::NylonGuitar> },
-    { "oud", make<fg_oud::Oud> },
-    { "pluck", make<fg_pluck::Pluck> },
-    { "pluck2", make<fg_pluck2::Pluck2> },
-    { "pm_string", make<fg_pm_string::PmString> },
-    { "saz", make<fg_saz::Saz> },
-    { "sitar", make<fg_sitar::Sitar> },
-    { "strings_disco", make<fg_strings_disco::StringsDisco> },
-    { "strings_stacc", make<fg_strings_stacc::StringsStacc> },
-    { "tanpura_drone", make<fg_tanpura_drone::TanpuraDrone> },
-    { "tumbi", make<fg_tumbi::Tumbi> },
-    { "upright_bass", make<fg_upright_bass::UprightBass> },
+constexpr DesignEntry stringTable[] = {
+    { "banjo", makeString<fg_banjo::Banjo> },
+    { "clean_chime_guitar", makeString<fg_clean_chime_guitar::CleanChimeGuitar> },
+    { "erhu", makeString<fg_erhu::Erhu> },
+    { "fiddle", makeString<fg_fiddle::Fiddle> },
+    { "fuzz_guitar", makeString<fg_fuzz_guitar::FuzzGuitar> },
+    { "guitar_grit", makeString<fg_guitar_grit::GuitarGrit> },
+    { "harp", makeString<fg_harp::Harp> },
+    { "harpsichord", makeString<fg_harpsichord::Harpsichord> },
+    { "highgain_guitar", makeString<fg_highgain_guitar::HighgainGuitar> },
+    { "nylon_guitar", makeString<fg_nylon_guitar::NylonGuitar> },
+    { "oud", makeString<fg_oud::Oud> },
+    { "pluck", makeString<fg_pluck::Pluck> },
+    { "pluck2", makeString<fg_pluck2::Pluck2> },
+    { "pm_string", makeString<fg_pm_string::PmString> },
+    { "saz", makeString<fg_saz::Saz> },
+    { "sitar", makeString<fg_sitar::Sitar> },
+    { "strings_disco", makeString<fg_strings_disco::StringsDisco> },
+    { "strings_stacc", makeString<fg_strings_stacc::StringsStacc> },
+    { "tanpura_drone", makeString<fg_tanpura_drone::TanpuraDrone> },
+    { "tumbi", makeString<fg_tumbi::Tumbi> },
+    { "upright_bass", makeString<fg_upright_bass::UprightBass> },
 };
 } // namespace
 
-std::span<const DesignEntry> stringDesigns() { return designs; }
+std::span<const DesignEntry> stringDesigns() { return stringTable; }
 } // namespace mivodaw::faust

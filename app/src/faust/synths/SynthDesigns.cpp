@@ -33,42 +33,42 @@ namespace mivodaw::faust
 namespace
 {
 template <typename Design>
-::dsp* make()
+::dsp* makeSynth()
 {
     return new Design();
 }
 
 // In the order of the design registry's table.
-constexpr DesignEntry designs[] = {
-    { "acid303", make<fg_acid303::Acid303> },
-    { "acid303_slide", make<fg_acid303_slide::Acid303Slide> },
-    { "acid_devilfish", make<fg_acid_devilfish::AcidDevilfish> },
-    { "additive_harm", make<fg_additive_harm::AdditiveHarm> },
-    { "bass_warm", make<fg_bass_warm::BassWarm> },
-    { "chip_bass", make<fg_chip_bass::ChipBass> },
-    { "chiptune_pulse", make<fg_chiptune_pulse::ChiptunePulse> },
-    { "fm2op", make<fg_fm2op::Fm2op> },
-    { "formant_vox", make<fg_formant_vox::FormantVox> },
-    { "lead_legato", make<fg_lead_legato::LeadLegato> },
-    { "pad_evolve", make<fg_pad_evolve::PadEvolve> },
-    { "pad_motion", make<fg_pad_motion::PadMotion> },
-    { "pad_warm", make<fg_pad_warm::PadWarm> },
-    { "phase_distortion", make<fg_phase_distortion::PhaseDistortion> },
-    { "reese", make<fg_reese::Reese> },
-    { "riser", make<fg_riser::Riser> },
-    { "sine_siren", make<fg_sine_siren::SineSiren> },
-    { "sub_808_slide", make<fg_sub_808_slide::Sub808Slide> },
-    { "sub_clean", make<fg_sub_clean::SubClean> },
-    { "subdrop", make<fg_subdrop::Subdrop> },
-    { "supersaw", make<fg_supersaw::Supersaw> },
-    { "supersaw_fat", make<fg_supersaw_fat::SupersawFat> },
-    { "supersaw_jp", make<fg_supersaw_jp::SupersawJp> },
-    { "test_sine", make<fg_test_sine::TestSine> },
-    { "vox_pad", make<fg_vox_pad::VoxPad> },
-    { "wobble", make<fg_wobble::Wobble> },
-    { "wt_morph", make<fg_wt_morph::WtMorph> },
+constexpr DesignEntry synthTable[] = {
+    { "acid303", makeSynth<fg_acid303::Acid303> },
+    { "acid303_slide", makeSynth<fg_acid303_slide::Acid303Slide> },
+    { "acid_devilfish", makeSynth<fg_acid_devilfish::AcidDevilfish> },
+    { "additive_harm", makeSynth<fg_additive_harm::AdditiveHarm> },
+    { "bass_warm", makeSynth<fg_bass_warm::BassWarm> },
+    { "chip_bass", makeSynth<fg_chip_bass::ChipBass> },
+    { "chiptune_pulse", makeSynth<fg_chiptune_pulse::ChiptunePulse> },
+    { "fm2op", makeSynth<fg_fm2op::Fm2op> },
+    { "formant_vox", makeSynth<fg_formant_vox::FormantVox> },
+    { "lead_legato", makeSynth<fg_lead_legato::LeadLegato> },
+    { "pad_evolve", makeSynth<fg_pad_evolve::PadEvolve> },
+    { "pad_motion", makeSynth<fg_pad_motion::PadMotion> },
+    { "pad_warm", makeSynth<fg_pad_warm::PadWarm> },
+    { "phase_distortion", makeSynth<fg_phase_distortion::PhaseDistortion> },
+    { "reese", makeSynth<fg_reese::Reese> },
+    { "riser", makeSynth<fg_riser::Riser> },
+    { "sine_siren", makeSynth<fg_sine_siren::SineSiren> },
+    { "sub_808_slide", makeSynth<fg_sub_808_slide::Sub808Slide> },
+    { "sub_clean", makeSynth<fg_sub_clean::SubClean> },
+    { "subdrop", makeSynth<fg_subdrop::Subdrop> },
+    { "supersaw", makeSynth<fg_supersaw::Supersaw> },
+    { "supersaw_fat", makeSynth<fg_supersaw_fat::SupersawFat> },
+    { "supersaw_jp", makeSynth<fg_supersaw_jp::SupersawJp> },
+    { "test_sine", makeSynth<fg_test_sine::TestSine> },
+    { "vox_pad", makeSynth<fg_vox_pad::VoxPad> },
+    { "wobble", makeSynth<fg_wobble::Wobble> },
+    { "wt_morph", makeSynth<fg_wt_morph::WtMorph> },
 };
 } // namespace
 
-std::span<const DesignEntry> synthDesigns() { return designs; }
+std::span<const DesignEntry> synthDesigns() { return synthTable; }
 } // namespace mivodaw::faust

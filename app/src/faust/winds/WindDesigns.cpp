@@ -23,31 +23,31 @@ namespace mivodaw::faust
 namespace
 {
 template <typename Design>
-::dsp* make()
+::dsp* makeWind()
 {
     return new Design();
 }
 
-constexpr DesignEntry designs[] = {
-    { "accordion", make<fg_accordion::Accordion> },
-    { "bagpipes", make<fg_bagpipes::Bagpipes> },
-    { "bandoneon", make<fg_bandoneon::Bandoneon> },
-    { "brass_stab", make<fg_brass_stab::BrassStab> },
-    { "cine_brass", make<fg_cine_brass::CineBrass> },
-    { "clarinet", make<fg_clarinet::Clarinet> },
-    { "duduk", make<fg_duduk::Duduk> },
-    { "flute_lead", make<fg_flute_lead::FluteLead> },
-    { "harmonica", make<fg_harmonica::Harmonica> },
-    { "ney", make<fg_ney::Ney> },
-    { "pan_flute", make<fg_pan_flute::PanFlute> },
-    { "sax_reed", make<fg_sax_reed::SaxReed> },
-    { "sax_section", make<fg_sax_section::SaxSection> },
-    { "shakuhachi", make<fg_shakuhachi::Shakuhachi> },
-    { "trumpet_lead", make<fg_trumpet_lead::TrumpetLead> },
-    { "tuba", make<fg_tuba::Tuba> },
-    { "zurna", make<fg_zurna::Zurna> },
+constexpr DesignEntry windTable[] = {
+    { "accordion", makeWind<fg_accordion::Accordion> },
+    { "bagpipes", makeWind<fg_bagpipes::Bagpipes> },
+    { "bandoneon", makeWind<fg_bandoneon::Bandoneon> },
+    { "brass_stab", makeWind<fg_brass_stab::BrassStab> },
+    { "cine_brass", makeWind<fg_cine_brass::CineBrass> },
+    { "clarinet", makeWind<fg_clarinet::Clarinet> },
+    { "duduk", makeWind<fg_duduk::Duduk> },
+    { "flute_lead", makeWind<fg_flute_lead::FluteLead> },
+    { "harmonica", makeWind<fg_harmonica::Harmonica> },
+    { "ney", makeWind<fg_ney::Ney> },
+    { "pan_flute", makeWind<fg_pan_flute::PanFlute> },
+    { "sax_reed", makeWind<fg_sax_reed::SaxReed> },
+    { "sax_section", makeWind<fg_sax_section::SaxSection> },
+    { "shakuhachi", makeWind<fg_shakuhachi::Shakuhachi> },
+    { "trumpet_lead", makeWind<fg_trumpet_lead::TrumpetLead> },
+    { "tuba", makeWind<fg_tuba::Tuba> },
+    { "zurna", makeWind<fg_zurna::Zurna> },
 };
 } // namespace
 
-std::span<const DesignEntry> windDesigns() { return designs; }
+std::span<const DesignEntry> windDesigns() { return windTable; }
 } // namespace mivodaw::faust

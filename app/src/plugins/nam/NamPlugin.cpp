@@ -7,13 +7,13 @@ const char* NamPlugin::xmlTypeName = plugins::namIdentity.typeName.data();
 
 namespace
 {
-const juce::Identifier fileID ("file"), inputDbID ("input_db"), outputDbID ("output_db");
+const juce::Identifier namFileID ("file"), inputDbID ("input_db"), outputDbID ("output_db");
 }
 
 NamPlugin::NamPlugin (const audio::PluginCreationInfo& info) : audio::Plugin (info)
 {
     auto* um = getUndoManager();
-    file.referTo (state, fileID, um);
+    file.referTo (state, namFileID, um);
     inputDb.referTo (state, inputDbID, um, 0.0f);
     outputDb.referTo (state, outputDbID, um, 0.0f);
     inputParam = addParam ("input_db", "input_db", { -24.0f, 24.0f }, 0.0f);

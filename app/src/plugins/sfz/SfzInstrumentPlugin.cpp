@@ -7,14 +7,14 @@ const char* SfzInstrumentPlugin::xmlTypeName = plugins::sfzInstrumentIdentity.ty
 
 namespace
 {
-const juce::Identifier sfzID ("sfz"), gainDbID ("gainDb"), voicesID ("voices");
+const juce::Identifier sfzID ("sfz"), gainDbID ("gainDb"), sfzVoicesID ("voices");
 }
 
 SfzInstrumentPlugin::SfzInstrumentPlugin (const audio::PluginCreationInfo& info) : audio::Plugin (info)
 {
     sfzPath.referTo (state, sfzID, getUndoManager());
     gainDb.referTo (state, gainDbID, getUndoManager(), 0.0f);
-    voices.referTo (state, voicesID, getUndoManager(), 0);
+    voices.referTo (state, sfzVoicesID, getUndoManager(), 0);
     core.setSettings (currentSettings());
 }
 
@@ -33,7 +33,7 @@ plugins::SfzSettings SfzInstrumentPlugin::currentSettings() const
 
 void SfzInstrumentPlugin::statePropertyChanged (const juce::Identifier& id)
 {
-    if (id == sfzID || id == gainDbID || id == voicesID)
+    if (id == sfzID || id == gainDbID || id == sfzVoicesID)
     {
         sfzPath.forceUpdateOfCachedValue();
         gainDb.forceUpdateOfCachedValue();

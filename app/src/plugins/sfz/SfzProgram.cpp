@@ -186,7 +186,7 @@ namespace
     }
 
     float toFloat (const juce::String& v) { return v.getFloatValue(); }
-    int toInt (const juce::String& v) { return v.getIntValue(); }
+    int sfzInt (const juce::String& v) { return v.getIntValue(); }
 
     // Applies one opcode to a region; answers false for an unknown opcode.
     bool applyOpcode (Region& r, const juce::String& name, const juce::String& value, const juce::File& samplesFolder)
@@ -202,12 +202,12 @@ namespace
         {
             r.loKey = r.hiKey = r.pitchKeycenter = parseNoteValue (value);
         }
-        else if (name == "lovel") r.loVel = toInt (value);
-        else if (name == "hivel") r.hiVel = toInt (value);
+        else if (name == "lovel") r.loVel = sfzInt (value);
+        else if (name == "hivel") r.hiVel = sfzInt (value);
         else if (name == "pitch_keycenter") r.pitchKeycenter = parseNoteValue (value);
         else if (name == "pitch_keytrack") r.pitchKeytrack = toFloat (value);
         else if (name == "tune" || name == "pitch") r.tune = toFloat (value);
-        else if (name == "transpose") r.transpose = toInt (value);
+        else if (name == "transpose") r.transpose = sfzInt (value);
         else if (name == "volume" || name == "gain") r.volume = toFloat (value);
         else if (name == "pan") r.pan = juce::jlimit (-100.0f, 100.0f, toFloat (value));
         else if (name == "amp_veltrack") r.ampVeltrack = toFloat (value);
@@ -237,7 +237,7 @@ namespace
             else if (value == "legato") r.trigger = Trigger::legato;
             else return false;
         }
-        else if (name == "output") r.output = juce::jlimit (0, 15, toInt (value));
+        else if (name == "output") r.output = juce::jlimit (0, 15, sfzInt (value));
         else if (name == "ampeg_start") r.ampegStart = juce::jlimit (0.0f, 100.0f, toFloat (value));
         else if (name.startsWith ("amp_velcurve_"))
         {
@@ -256,10 +256,10 @@ namespace
         else if (name == "xfin_hikey") r.xfinHikey = parseNoteValue (value);
         else if (name == "xfout_lokey") r.xfoutLokey = parseNoteValue (value);
         else if (name == "xfout_hikey") r.xfoutHikey = parseNoteValue (value);
-        else if (name == "xfin_lovel") r.xfinLovel = toInt (value);
-        else if (name == "xfin_hivel") r.xfinHivel = toInt (value);
-        else if (name == "xfout_lovel") r.xfoutLovel = toInt (value);
-        else if (name == "xfout_hivel") r.xfoutHivel = toInt (value);
+        else if (name == "xfin_lovel") r.xfinLovel = sfzInt (value);
+        else if (name == "xfin_hivel") r.xfinHivel = sfzInt (value);
+        else if (name == "xfout_lovel") r.xfoutLovel = sfzInt (value);
+        else if (name == "xfout_hivel") r.xfoutHivel = sfzInt (value);
         else if (name == "xf_keycurve" || name == "xf_velcurve")
         {
             if (value != "power" && value != "gain")
@@ -270,8 +270,8 @@ namespace
         else if (name == "delay") r.delay = juce::jmax (0.0f, toFloat (value));
         else if (name == "lorand") r.loRand = toFloat (value);
         else if (name == "hirand") r.hiRand = toFloat (value);
-        else if (name == "seq_length") r.seqLength = toInt (value);
-        else if (name == "seq_position") r.seqPosition = toInt (value);
+        else if (name == "seq_length") r.seqLength = sfzInt (value);
+        else if (name == "seq_position") r.seqPosition = sfzInt (value);
         else if (name == "rt_decay") r.rtDecay = juce::jlimit (0.0f, 200.0f, toFloat (value));
         else if (name == "sw_lokey") r.swLokey = parseNoteValue (value);
         else if (name == "sw_hikey") r.swHikey = parseNoteValue (value);
@@ -287,20 +287,20 @@ namespace
                 it = r.ccRanges.insert (r.ccRanges.end(), CcRange { cc, 0.0f, 127.0f });
             (name.startsWith ("lo") ? it->lo : it->hi) = toFloat (value);
         }
-        else if (name == "lochan") r.loChan = juce::jlimit (1, 16, toInt (value));
-        else if (name == "hichan") r.hiChan = juce::jlimit (1, 16, toInt (value));
-        else if (name == "lobend") r.loBend = juce::jlimit (-8192, 8192, toInt (value));
-        else if (name == "hibend") r.hiBend = juce::jlimit (-8192, 8192, toInt (value));
-        else if (name == "group") r.group = toInt (value);
-        else if (name == "off_by") r.offBy = toInt (value);
+        else if (name == "lochan") r.loChan = juce::jlimit (1, 16, sfzInt (value));
+        else if (name == "hichan") r.hiChan = juce::jlimit (1, 16, sfzInt (value));
+        else if (name == "lobend") r.loBend = juce::jlimit (-8192, 8192, sfzInt (value));
+        else if (name == "hibend") r.hiBend = juce::jlimit (-8192, 8192, sfzInt (value));
+        else if (name == "group") r.group = sfzInt (value);
+        else if (name == "off_by") r.offBy = sfzInt (value);
         else if (name == "off_mode")
         {
             if (value != "fast" && value != "normal")
                 return false;
             r.offFast = value == "fast";
         }
-        else if (name == "polyphony") r.polyphony = toInt (value);
-        else if (name == "note_polyphony") r.notePolyphony = toInt (value);
+        else if (name == "polyphony") r.polyphony = sfzInt (value);
+        else if (name == "note_polyphony") r.notePolyphony = sfzInt (value);
         else if (name == "fil_type" || name == "filtype")
         {
             if (value == "lpf_1p") r.filType = FilterType::lpf1p;
