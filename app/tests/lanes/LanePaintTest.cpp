@@ -1177,7 +1177,7 @@ SongTrack tickTrack()
     t.name = "keys";
     juce::Random random (5);
     for (int i = 0; i < 400; ++i)
-        t.notes.push_back (note (i * 0.2 + random.nextDouble() * 0.05, 0.1 + random.nextDouble() * 0.6, 40 + random.nextInt (30),
+        t.notes.push_back (spanNote (i * 0.2 + random.nextDouble() * 0.05, 0.1 + random.nextDouble() * 0.6, 40 + random.nextInt (30),
                                  0.3 + 0.7 * random.nextDouble()));
     return t;
 }
@@ -1622,7 +1622,7 @@ TEST (LanePixels, FacesWrittenInPlaceMatchTheRenderersFaces)
     SongTrack full, empty;
     full.name = empty.name = "keys";
     full.sourceRef = "rhodes";
-    full.notes = { note (0, 1, 60) };
+    full.notes = { spanNote (0, 1, 60) };
     struct Case
     {
         const char* what;
@@ -1674,7 +1674,7 @@ TEST (LanePainting, LanesThatLookTheSameShareTheirFaces)
     keys2.name = "Track 2";
     keys.sourceRef = keys2.sourceRef = empty.sourceRef = "supersaw";
     empty.name = "Track 3";
-    keys.notes = keys2.notes = { note (0, 1, 60) };
+    keys.notes = keys2.notes = { spanNote (0, 1, 60) };
     ASSERT_EQ (theme::plateColoursFor ("supersaw Track 1"), theme::plateColoursFor ("supersaw Track 2"));
     auto first = stateOf (&keys, 900, 80);
     LanePaintCache a;
@@ -1745,8 +1745,8 @@ TEST (LanePainting, ALaneMadeAgainUsesTheBodyPixelsOfOneThatWent)
     SongTrack keys, bass;
     keys.name = "keys";
     bass.name = "bass";
-    keys.notes = { note (0, 1, 60), note (4, 2, 67) };
-    bass.notes = { note (2, 1, 36) };
+    keys.notes = { spanNote (0, 1, 60), spanNote (4, 2, 67) };
+    bass.notes = { spanNote (2, 1, 36) };
     auto old = stateOf (&keys, 700, 80);
     old.selected = true;
     old.playheadBeat = 3.0;
@@ -1883,9 +1883,9 @@ TEST (LaneCanvas, ALaneTakesTheCanvasAnotherLaneLetGo)
     SongTrack busy, quiet;
     busy.name = "keys";
     for (int i = 0; i < 40; ++i)
-        busy.notes.push_back (note (i * 0.4, 0.3, 50 + i % 20));
+        busy.notes.push_back (spanNote (i * 0.4, 0.3, 50 + i % 20));
     quiet.name = "pad";
-    quiet.notes = { note (3.0, 2.0, 60) };
+    quiet.notes = { spanNote (3.0, 2.0, 60) };
     auto a = stateOf (&busy, 641, 71), b = stateOf (&quiet, 641, 71); // a size no other test renders
     a.colour = juce::Colour (0xffe8837b);
     auto pixelsOf = [] (const juce::Image& im) { return juce::Image::BitmapData (im, juce::Image::BitmapData::readOnly).data; };

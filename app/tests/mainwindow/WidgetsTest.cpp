@@ -291,7 +291,7 @@ TEST (TransportLCD, MainLineIsLaidOutOncePerTextAndSize)
         lcd.setBounds (0, 0, step.width, 52);
         const int before = lcd.layouts;
         if (step.wholePaint)
-            paintOf (lcd);
+            widgetPaint (lcd);
         else
             lcd.takeChanges();
         EXPECT_EQ (lcd.layouts - before, step.layouts) << step.name;
@@ -302,7 +302,7 @@ TEST (TransportLCD, MainLineIsLaidOutOncePerTextAndSize)
         fresh.statusText = lcd.statusText;
         fresh.beatPhase = lcd.beatPhase;
         fresh.setBounds (lcd.getBounds());
-        EXPECT_EQ (mivodaw::test::pixelsApart (paintOf (lcd), paintOf (fresh), 0, step.name), 0) << step.name;
+        EXPECT_EQ (mivodaw::test::pixelsApart (widgetPaint (lcd), widgetPaint (fresh), 0, step.name), 0) << step.name;
         EXPECT_EQ (fresh.layouts, 1) << step.name;
     }
 }

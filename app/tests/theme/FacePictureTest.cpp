@@ -11,7 +11,7 @@ namespace
 {
 // A window whose stored backdrop is a colour ramp with a band whose strength
 // follows the stamp, so a shifted, missing or stale backdrop shows.
-struct Host : juce::Component, theme::BackdropHost
+struct FaceHost : juce::Component, theme::BackdropHost
 {
     bool paintOwn = true;
     std::uint64_t stamp = 1;
@@ -58,7 +58,7 @@ struct Face : juce::Component
     }
 };
 
-juce::Image render (juce::Component& c, float scale = 1.0f)
+juce::Image renderFace (juce::Component& c, float scale = 1.0f)
 {
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * scale), juce::roundToInt ((float) c.getHeight() * scale), true,
                        juce::SoftwareImageType());
@@ -68,7 +68,7 @@ juce::Image render (juce::Component& c, float scale = 1.0f)
     return image;
 }
 
-int largestDifference (const juce::Image& a, const juce::Image& b)
+int faceDifference (const juce::Image& a, const juce::Image& b)
 {
     int most = 0;
     for (int y = 0; y < a.getHeight(); ++y)
@@ -85,12 +85,12 @@ int largestDifference (const juce::Image& a, const juce::Image& b)
 // paints its child straight (the reference).
 struct FacePictureTest : ::testing::Test
 {
-    Host host, plainHost;
+    FaceHost host, plainHost;
     Face face, plain;
     theme::FacePicture* picture = nullptr;
     FacePictureTest()
     {
-        for (auto [h, f] : { std::pair<Host*, Face*> { &host, &face }, { &plainHost, &plain } })
+        for (auto [h, f] : { std::pair<FaceHost*, Face*> { &host, &face }, { &plainHost, &plain } })
         {
             h->setSize (200, 120);
             h->addAndMakeVisible (*f);
@@ -99,7 +99,7 @@ struct FacePictureTest : ::testing::Test
         picture = &theme::keepFacePicture (face, [this] { return (std::uint64_t) face.level; });
     }
     // The same change made to both children (and windows).
-    void both (const std::function<void (Host&, Face&)>& change)
+    void both (const std::function<void (FaceHost&, Face&)>& change)
     {
         change (host, face);
         change (plainHost, plain);
@@ -113,37 +113,37 @@ TEST_F (FacePictureTest, ThePictureIsBakedAgainExactlyWhenWhatItShowsMayHaveChan
     {
         const char* what;
         bool opaque;
-        std::function<void (Host&, Face&)> apply;
+        std::function<void (FaceHost&, Face&)> apply;
         bool bakes;
     };
     const std::vector<Change> changes {
-        { "the first paint", false, [] (Host&, Face&) {}, true },
-        { "nothing", false, [] (Host&, Face&) {}, false },
-        { "the window repainted alone", false, [] (Host& h, Face&) { h.repaint(); }, false },
-        { "the child asked for a repaint", false, [] (Host&, Face& f) { f.text = "TWO"; f.repaint(); }, true },
-        { "a child of the child repainted", false, [] (Host&, Face& f) { f.dot.colour = juce::Colours::red; f.dot.repaint(); }, true },
-        { "what the key reads, with no repaint", false, [] (Host&, Face& f) { f.level = 3; }, true },
-        { "the same key again", false, [] (Host&, Face&) {}, false },
-        { "resized", false, [] (Host&, Face& f) { f.setSize (64, 40); }, true },
-        { "made opaque", true, [] (Host&, Face& f) { f.setOpaque (true); }, true },
-        { "nothing, opaque", true, [] (Host&, Face&) {}, false },
-        { "moved, opaque (the backdrop under it changed)", true, [] (Host&, Face& f) { f.setTopLeftPosition (40, 30); }, true },
-        { "the window's backdrop", true, [] (Host& h, Face&) { ++h.stamp; }, true },
-        { "the window repainted alone, opaque", true, [] (Host& h, Face&) { h.repaint(); }, false },
-        { "see-through again", false, [] (Host&, Face& f) { f.setOpaque (false); }, true },
+        { "the first paint", false, [] (FaceHost&, Face&) {}, true },
+        { "nothing", false, [] (FaceHost&, Face&) {}, false },
+        { "the window repainted alone", false, [] (FaceHost& h, Face&) { h.repaint(); }, false },
+        { "the child asked for a repaint", false, [] (FaceHost&, Face& f) { f.text = "TWO"; f.repaint(); }, true },
+        { "a child of the child repainted", false, [] (FaceHost&, Face& f) { f.dot.colour = juce::Colours::red; f.dot.repaint(); }, true },
+        { "what the key reads, with no repaint", false, [] (FaceHost&, Face& f) { f.level = 3; }, true },
+        { "the same key again", false, [] (FaceHost&, Face&) {}, false },
+        { "resized", false, [] (FaceHost&, Face& f) { f.setSize (64, 40); }, true },
+        { "made opaque", true, [] (FaceHost&, Face& f) { f.setOpaque (true); }, true },
+        { "nothing, opaque", true, [] (FaceHost&, Face&) {}, false },
+        { "moved, opaque (the backdrop under it changed)", true, [] (FaceHost&, Face& f) { f.setTopLeftPosition (40, 30); }, true },
+        { "the window's backdrop", true, [] (FaceHost& h, Face&) { ++h.stamp; }, true },
+        { "the window repainted alone, opaque", true, [] (FaceHost& h, Face&) { h.repaint(); }, false },
+        { "see-through again", false, [] (FaceHost&, Face& f) { f.setOpaque (false); }, true },
     };
     for (const auto& change : changes)
     {
         const int before = picture->bakes, paintsBefore = face.paints;
         both (change.apply);
-        const auto kept = render (host);
+        const auto kept = renderFace (host);
         EXPECT_EQ (picture->bakes - before, change.bakes ? 1 : 0) << change.what;
         EXPECT_EQ (face.paints - paintsBefore, change.bakes ? 1 : 0) << change.what << ": a kept picture paints nothing";
         EXPECT_FALSE (picture->isStale()) << change.what;
 
         // Whatever was kept is what the child painting straight shows now.
         plain.setOpaque (false); // the reference child always stands on the window's paint
-        EXPECT_LE (largestDifference (kept, render (plainHost)), 2) << change.what;
+        EXPECT_LE (faceDifference (kept, renderFace (plainHost)), 2) << change.what;
         EXPECT_EQ (face.isOpaque(), change.opaque) << change.what;
     }
 }
@@ -152,21 +152,21 @@ TEST_F (FacePictureTest, AnOpaqueChildsPictureCoversItsAreaWithTheBackdropUnderI
 {
     face.setOpaque (true);
     host.paintOwn = false; // only what the child paints is there
-    const auto alone = render (host);
+    const auto alone = renderFace (host);
     const int area = face.getWidth() * face.getHeight();
     EXPECT_EQ (countOpaque (alone, face.getBounds(), 254), area) << "every pixel of the child is opaque";
     EXPECT_EQ (countOpaque (alone, host.getLocalBounds()), area) << "and nothing outside it";
-    EXPECT_LE (largestDifference (alone.getClippedImage (face.getBounds()), render (plainHost).getClippedImage (face.getBounds())), 2);
+    EXPECT_LE (faceDifference (alone.getClippedImage (face.getBounds()), renderFace (plainHost).getClippedImage (face.getBounds())), 2);
 }
 
 TEST_F (FacePictureTest, AnotherDisplayScaleBakesASharperPicture)
 {
-    render (host);
+    renderFace (host);
     const int before = picture->bakes;
-    const auto doubled = render (host, 2.0f);
+    const auto doubled = renderFace (host, 2.0f);
     EXPECT_EQ (picture->bakes, before + 1);
-    EXPECT_LE (largestDifference (doubled, render (plainHost, 2.0f)), 2);
-    render (host, 2.0f);
+    EXPECT_LE (faceDifference (doubled, renderFace (plainHost, 2.0f)), 2);
+    renderFace (host, 2.0f);
     EXPECT_EQ (picture->bakes, before + 1) << "the same scale again keeps it";
 }
 
@@ -176,9 +176,9 @@ TEST_F (FacePictureTest, KeepingAPictureTwiceChangesOnlyItsKey)
     EXPECT_EQ (&again, picture);
     EXPECT_EQ (theme::facePictureOf (face), picture);
     EXPECT_EQ (theme::facePictureOf (plain), nullptr);
-    render (host);
+    renderFace (host);
     const int before = picture->bakes;
     face.level = 2; // no longer part of the key: the kept picture stays (the key decides, with the repaints)
-    render (host);
+    renderFace (host);
     EXPECT_EQ (picture->bakes, before);
 }
