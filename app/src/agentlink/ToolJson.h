@@ -26,6 +26,5 @@ juce::var parseToolJson (const juce::String& output);
 // A JSON object (juce::var counts an array as an object too).
 inline bool isJsonObject (const juce::var& v) { return v.getDynamicObject() != nullptr; }
 
-// A JSON number (not a string that happens to convert to one).
-inline bool isJsonNumber (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); }
+using base::isJsonNumber;
 } // namespace mivodaw

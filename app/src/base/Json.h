@@ -58,4 +58,7 @@ bool isJsonRefusal (const juce::Result& result);
 // keys of another object) appends them here instead. A name the object
 // already holds would be held twice: the caller makes sure it is new.
 void appendNewProperty (juce::DynamicObject& object, const juce::Identifier& name, const juce::var& value);
+
+// A JSON number (not a string that happens to convert to one).
+inline bool isJsonNumber (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); }
 } // namespace mivodaw::base

@@ -21,7 +21,6 @@ juce::var storedValue (const juce::String& key)
     return {};
 }
 
-bool isUiNumber (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); }
 } // namespace
 
 const std::vector<UiKey>& uiKeys()
@@ -81,7 +80,7 @@ bool uiFlag (const juce::String& key)
     // A JSON boolean, a number or the text "1"/"0" all read as a flag.
     if (v.isBool())
         return (bool) v;
-    if (isUiNumber (v))
+    if (base::isJsonNumber (v))
         return std::isfinite ((double) v) ? (double) v != 0.0 : fallback;
     if (v.isString())
     {
@@ -98,7 +97,7 @@ double uiNumber (const juce::String& key)
     jassert (k != nullptr && k->type == UiKeyType::number);
     const double fallback = k != nullptr ? k->number : 0.0;
     const auto v = storedValue (key);
-    const double value = isUiNumber (v) ? (double) v : fallback;
+    const double value = base::isJsonNumber (v) ? (double) v : fallback;
     return clampUiNumber (key, std::isfinite (value) ? value : fallback);
 }
 

@@ -1043,7 +1043,7 @@ void overlayCurves (juce::Graphics& g, LanePaintCache& cache, int pw, int ph, fl
         cache.curves = {};
         cache.curveRuns.clear();
         ++cache.curvesRenders;
-        paintOnCanvas (g, cache.canvas, lanes, v, cache.curvesDirectOn && std::abs (scale - 1.0f) < 1.0e-4f);
+        paintOnCanvas (g, cache.canvas, lanes, v, std::abs (scale - 1.0f) < 1.0e-4f);
         return;
     }
     if (! cache.curves.isValid())
@@ -1051,7 +1051,7 @@ void overlayCurves (juce::Graphics& g, LanePaintCache& cache, int pw, int ph, fl
         cache.curves = juce::Image (juce::Image::ARGB, pw, ph, true);
         juce::Graphics gc (cache.curves);
         gc.addTransform (juce::AffineTransform::scale (scale));
-        paintOnCanvas (gc, cache.curves, lanes, v, cache.curvesDirectOn && std::abs (scale - 1.0f) < 1.0e-4f);
+        paintOnCanvas (gc, cache.curves, lanes, v, std::abs (scale - 1.0f) < 1.0e-4f);
         ++cache.curvesRenders;
         // Where the layer has pixels: thin lines and handles, a few short runs a row.
         cache.curveRuns.clear();
@@ -1591,7 +1591,7 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
     if (cache.curvesLayerOn)
         overlayCurves (g, cache, pw, ph, scale, s.track->automation, cv);
     else if (! s.track->automation.empty())
-        paintOnCanvas (g, cache.canvas, s.track->automation, cv, cache.curvesDirectOn && std::abs (scale - 1.0f) < 1.0e-4f);
+        paintOnCanvas (g, cache.canvas, s.track->automation, cv, std::abs (scale - 1.0f) < 1.0e-4f);
     if (s.changes != nullptr && ! s.changes->automation.empty())
         paintAutomationCurves (g, s.changes->automation, theme::green2, true, true, cv, cache.arrivals,
                                s.arrivalAnimation, s.stillMode);

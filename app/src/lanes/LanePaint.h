@@ -199,9 +199,6 @@ struct LanePaintCache
     std::vector<std::array<int, 3>> curveRuns; // the layer's drawn pixels: row, first column, end column
     int curvesRenders = 0; // times the curves were drawn (onto a canvas or into the layer)
     bool curvesLayerOn = true;
-    // On whole pixels the curves' lines and handles are written straight into the
-    // pixels (strokeCurvePixels). Off: stroked and filled through the renderer.
-    bool curvesDirectOn = true;
 
     // The header (faces, level wash, chips) as one image and what it was made for.
     juce::Image header;

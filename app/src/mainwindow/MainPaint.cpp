@@ -390,7 +390,6 @@ void BackgroundCache::drawLive (juce::Graphics& g, LivePicture& picture, juce::R
     {
         picture.key = k;
         picture.area = area;
-        ++picture.bakes;
         picture.image = juce::Image (juce::Image::ARGB, theme::spritePixels (scale, (float) area.getWidth()),
                                      theme::spritePixels (scale, (float) area.getHeight()), true, juce::SoftwareImageType());
         juce::Graphics pg (picture.image);

@@ -110,7 +110,6 @@ struct BackgroundCache
         juce::Image image;
         std::uint64_t key = 0;
         juce::Rectangle<int> area;
-        int bakes = 0;
     };
     LivePicture lampsPicture, counterPicture;
     void drawLive (juce::Graphics& g, LivePicture& picture, juce::Rectangle<int> reach, std::uint64_t look, const MainPaintView& v);

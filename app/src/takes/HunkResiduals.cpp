@@ -1,5 +1,6 @@
 #include "takes/HunkResiduals.h"
 #include <algorithm>
+#include "base/Json.h"
 #include "base/WholeFile.h"
 #include "studio/PreviewPlayer.h"
 #include <cmath>
@@ -8,8 +9,7 @@ namespace mivodaw::takes
 {
 namespace
 {
-bool isResidualNumber (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); }
-bool okIsOne (const juce::var& answer) { return isResidualNumber (answer["ok"]) && (double) answer["ok"] == 1.0; }
+bool okIsOne (const juce::var& answer) { return base::isJsonNumber (answer["ok"]) && (double) answer["ok"] == 1.0; }
 bool near (double a, double b) { return std::abs (a - b) <= 1.0e-6; }
 
 juce::String toolError (const juce::String& output, const juce::String& marker)
@@ -64,7 +64,7 @@ std::vector<double> residualsFromOutput (const juce::String& output)
         for (const auto& rank : *ranks)
         {
             const auto db = rank["db"];
-            values.push_back (isResidualNumber (db) && std::isfinite ((double) db) ? (double) db : 999.0);
+            values.push_back (base::isJsonNumber (db) && std::isfinite ((double) db) ? (double) db : 999.0);
         }
     return values;
 }
@@ -74,7 +74,7 @@ NullAnswer nullFromOutput (const juce::String& output)
     NullAnswer a;
     const auto answer = hunkToolAnswer (output, nullMarker);
     a.ok = okIsOne (answer);
-    if (a.ok && isResidualNumber (answer["peak_db"]) && std::isfinite ((double) answer["peak_db"]))
+    if (a.ok && base::isJsonNumber (answer["peak_db"]) && std::isfinite ((double) answer["peak_db"]))
         a.peakDb = answer["peak_db"];
     return a;
 }

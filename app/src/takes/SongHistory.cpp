@@ -21,18 +21,16 @@ juce::String textOf (const juce::var& obj, const char* key)
     return v.isString() ? v.toString() : juce::String();
 }
 
-bool isNumber (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); }
-
 juce::int64 intOf (const juce::var& obj, const char* key, juce::int64 fallback)
 {
     const auto v = obj.getProperty (key, {});
-    return isNumber (v) ? (juce::int64) v : fallback;
+    return base::isJsonNumber (v) ? (juce::int64) v : fallback;
 }
 
 double numberOf (const juce::var& obj, const char* key, double fallback)
 {
     const auto v = obj.getProperty (key, {});
-    return isNumber (v) ? (double) v : fallback;
+    return base::isJsonNumber (v) ? (double) v : fallback;
 }
 
 using PoolRef = std::shared_ptr<HistoryStripPool>;
@@ -45,7 +43,7 @@ HistoryNoteList notesOf (const juce::var& list, const PoolRef& pool)
         for (const auto& entry : *a)
         {
             const auto* n = entry.getArray();
-            if (n == nullptr || n->size() < 3 || ! isNumber ((*n)[0]) || ! isNumber ((*n)[1]) || ! isNumber ((*n)[2]))
+            if (n == nullptr || n->size() < 3 || ! base::isJsonNumber ((*n)[0]) || ! base::isJsonNumber ((*n)[1]) || ! base::isJsonNumber ((*n)[2]))
                 continue;
             notes.push_back ({ (float) (double) (*n)[0], (float) (double) (*n)[2], (int) (*n)[1] });
         }

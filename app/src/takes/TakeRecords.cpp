@@ -34,7 +34,7 @@ juce::var parseLine (const juce::String& line)
     return result.wasOk() && v.getDynamicObject() != nullptr ? v : juce::var();
 }
 
-int intOrZero (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble() ? (int) v : 0; }
+int intOrZero (const juce::var& v) { return base::isJsonNumber (v) ? (int) v : 0; }
 
 void addTextsOnce (juce::StringArray& list, const juce::var& array)
 {

@@ -1,4 +1,5 @@
 #include "theme/Hardware.h"
+#include "theme/Painters.h"
 #include "theme/Palette.h"
 #include "theme/Relief.h"
 #include "theme/SheetStore.h"
@@ -17,8 +18,6 @@ constexpr std::int64_t tagButton = 0x6800000000000000LL;
 constexpr std::int64_t tagScrew = 0x7000000000000000LL;
 
 constexpr float pi = juce::MathConstants<float>::pi;
-
-float nz (float v) { return v > 0.0f ? v : 0.0f; }
 
 std::int64_t boxSizeFields (int wi, int hi) { return firstSizeField (wi) ^ secondSizeField (hi); }
 
@@ -74,7 +73,7 @@ void drawLabelChip (juce::Graphics& g, juce::Colour colour, juce::Rectangle<floa
 
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     g.setColour (colour.brighter (0.15f).withAlpha (std::max (tallyAlpha, 0.65f)));
-    g.fillRoundedRectangle (x + 3.0f, y + 2.5f, 2.2f, nz (h - 5.0f), 1.1f);
+    g.fillRoundedRectangle (x + 3.0f, y + 2.5f, 2.2f, nonNegative (h - 5.0f), 1.1f);
 
     g.setColour (theme::text.withAlpha (0.92f));
     g.setFont (font);
@@ -223,7 +222,7 @@ void drawStateChip (juce::Graphics& g, juce::Colour low, juce::Colour high, bool
 {
     const float x = position.x, y = position.y, w = size.x, h = size.y;
     g.setColour (juce::Colour (0xff07080cu));
-    g.fillRoundedRectangle (x, y, nz (w), nz (h), 2.5f);
+    g.fillRoundedRectangle (x, y, nonNegative (w), nonNegative (h), 2.5f);
 
     level = clamp01 (level);
     const float length = vertical ? h : w;
@@ -235,17 +234,17 @@ void drawStateChip (juce::Graphics& g, juce::Colour low, juce::Colour high, bool
         g.setColour (high.interpolatedWith (low, 0.5f).withAlpha (0.16f + 0.16f * level));
         const float span = 3.0f * (float) lit;
         if (vertical)
-            g.fillRoundedRectangle (x - 2.2f, y + h - span, nz (w + 4.4f), span, 3.0f);
+            g.fillRoundedRectangle (x - 2.2f, y + h - span, nonNegative (w + 4.4f), span, 3.0f);
         else
-            g.fillRoundedRectangle (x, y - 2.2f, span, nz (h + 4.4f), 3.0f);
+            g.fillRoundedRectangle (x, y - 2.2f, span, nonNegative (h + 4.4f), 3.0f);
     }
 
     for (int i = 0; i < n; ++i)
     {
         const auto ci = low.interpolatedWith (high, (float) i / (float) juce::jmax (1, n - 1));
         const juce::Rectangle<float> seg = vertical
-            ? juce::Rectangle<float> (x + 0.8f, y + h - 3.0f * (float) (i + 1) + 0.5f, nz (w - 1.6f), 2.0f)
-            : juce::Rectangle<float> (x + 3.0f * (float) i + 0.5f, y + 0.8f, 2.0f, nz (h - 1.6f));
+            ? juce::Rectangle<float> (x + 0.8f, y + h - 3.0f * (float) (i + 1) + 0.5f, nonNegative (w - 1.6f), 2.0f)
+            : juce::Rectangle<float> (x + 3.0f * (float) i + 0.5f, y + 0.8f, 2.0f, nonNegative (h - 1.6f));
         if (i < lit)
         {
             const bool top = i == lit - 1;
@@ -342,12 +341,12 @@ void drawHardwareButton (juce::Graphics& g, juce::Colour light, juce::Rectangle<
     const float lb = std::max (0.27f * h, 3.0f);
 
     g.setColour (light.withAlpha (juce::jlimit (0.0f, 1.0f, 0.16f * opacity)));
-    g.fillRoundedRectangle (x - 2.5f, y - 2.0f, nz (w + 5.0f), nz (h + 4.0f), c + 2.0f);
+    g.fillRoundedRectangle (x - 2.5f, y - 2.0f, nonNegative (w + 5.0f), nonNegative (h + 4.0f), c + 2.0f);
 
     drawBoxSprite (g, juce::Colour (0xff4d566eu), bounds, std::min (0.22f * h, 3.0f), 3.2f, 0.9f, 4, 0.85f, 26.0f,
                    0.55f, 0.55f, opacity, tagButton);
 
-    const float bx = x + 3.0f, bw = nz (w - 6.0f), by = y + (h + lb) / 2.0f - 1.3f;
+    const float bx = x + 3.0f, bw = nonNegative (w - 6.0f), by = y + (h + lb) / 2.0f - 1.3f;
     g.setColour (juce::Colour (0xff1b2030u).withMultipliedAlpha (juce::jlimit (0.0f, 1.0f, opacity)));
     g.fillRoundedRectangle (bx, by - 1.2f, bw, 5.0f, 1.8f);
     g.setColour (light.withAlpha (juce::jlimit (0.0f, 1.0f, 0.35f * opacity)));
@@ -374,7 +373,7 @@ void drawLabelPlate (juce::Graphics& g, juce::Colour colour, const juce::String&
     if (showTally)
     {
         g.setColour (colour.brighter (0.15f).withAlpha (std::max (tallyAlpha, 0.65f)));
-        g.fillRoundedRectangle (x + 3.0f, y + 2.5f, 2.2f, nz (h - 5.0f), 1.1f);
+        g.fillRoundedRectangle (x + 3.0f, y + 2.5f, 2.2f, nonNegative (h - 5.0f), 1.1f);
         tx = x + 10.0f;
     }
     g.setColour (theme::text.withAlpha (0.92f));

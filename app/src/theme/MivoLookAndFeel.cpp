@@ -10,14 +10,6 @@ using namespace theme;
 
 namespace
 {
-float nzLook (float v) { return v > 0.0f ? v : 0.0f; }
-
-void hLine (juce::Graphics& g, float row, float left, float right)
-{
-    if (right > left)
-        g.drawHorizontalLine ((int) row, left, right);
-}
-
 juce::PathStrokeType roundStroke (float t)
 {
     return juce::PathStrokeType (t, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
@@ -42,7 +34,7 @@ struct DisabledFade
 
 juce::Rectangle<float> faceRect (const juce::Component& c)
 {
-    return { 1.0f, 1.0f, nzLook ((float) c.getWidth() - 2.0f), nzLook ((float) c.getHeight() - 2.0f) };
+    return { 1.0f, 1.0f, nonNegative ((float) c.getWidth() - 2.0f), nonNegative ((float) c.getHeight() - 2.0f) };
 }
 
 bool isJewelStyle (const juce::String& id) { return id == "mute" || id == "solo"; }
@@ -254,9 +246,9 @@ void MivoLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
                                                      r.getBottom(), false));
             g.fillRoundedRectangle (r, 6.0f);
             g.setGradientFill (glowGradient (r.getPosition(), r.getWidth(), 0.9f));
-            g.fillRoundedRectangle (r.getX() + 3.0f, r.getY() + 0.8f, nzLook (r.getWidth() - 6.0f), 1.8f, 0.9f);
+            g.fillRoundedRectangle (r.getX() + 3.0f, r.getY() + 0.8f, nonNegative (r.getWidth() - 6.0f), 1.8f, 0.9f);
             g.setColour (accent.withAlpha (0.3f));
-            g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, nzLook (r.getWidth() - 1.0f), nzLook (r.getHeight() - 1.0f),
+            g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, nonNegative (r.getWidth() - 1.0f), nonNegative (r.getHeight() - 1.0f),
                                     6.0f, 1.0f);
         }
         else if (down || highlighted)
@@ -270,7 +262,7 @@ void MivoLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
     if (isLitStyle (id))
     {
         const auto c = id == "danger" ? pink : (id == "confirm" ? green : accent);
-        const auto f = down ? juce::Rectangle<float> (r.getX(), r.getY() + 1.0f, r.getWidth(), nzLook (r.getHeight() - 1.0f)) : r;
+        const auto f = down ? juce::Rectangle<float> (r.getX(), r.getY() + 1.0f, r.getWidth(), nonNegative (r.getHeight() - 1.0f)) : r;
         drawOutline (g, id == "primary" ? violet : c, f, 7.0f, 2.5f);
         if (id == "primary")
             g.setGradientFill (glowGradient (f.getPosition(), f.getWidth(), highlighted ? 1.0f : 0.92f));
@@ -295,9 +287,9 @@ void MivoLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
                                                  r.getBottom(), false));
         g.fillRoundedRectangle (r, 7.0f);
         g.setGradientFill (glowGradient (r.getPosition(), r.getWidth(), 0.9f));
-        g.fillRoundedRectangle (r.getX() + 3.0f, r.getY() + 0.5f, nzLook (r.getWidth() - 6.0f), 2.0f, 1.0f);
+        g.fillRoundedRectangle (r.getX() + 3.0f, r.getY() + 0.5f, nonNegative (r.getWidth() - 6.0f), 2.0f, 1.0f);
         g.setColour (accent.withAlpha (0.4f));
-        g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, nzLook (r.getWidth() - 1.0f), nzLook (r.getHeight() - 1.0f),
+        g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, nonNegative (r.getWidth() - 1.0f), nonNegative (r.getHeight() - 1.0f),
                                 7.0f, 1.0f);
         return;
     }
@@ -305,7 +297,7 @@ void MivoLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
     if (! highlighted && ! down && button.hasKeyboardFocus (true))
     {
         g.setColour (accent.withAlpha (0.55f));
-        g.drawRoundedRectangle (r.getX() + 1.0f, r.getY() + 1.0f, nzLook (r.getWidth() - 2.0f), nzLook (r.getHeight() - 2.0f),
+        g.drawRoundedRectangle (r.getX() + 1.0f, r.getY() + 1.0f, nonNegative (r.getWidth() - 2.0f), nonNegative (r.getHeight() - 2.0f),
                                 7.0f, 1.2f);
     }
 }
@@ -396,7 +388,7 @@ void MivoLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
 //==============================================================================
 void MivoLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)
 {
-    const juce::Rectangle<float> r (1.0f, 1.0f, nzLook ((float) width - 2.0f), nzLook ((float) height - 2.0f));
+    const juce::Rectangle<float> r (1.0f, 1.0f, nonNegative ((float) width - 2.0f), nonNegative ((float) height - 2.0f));
     g.setColour (base0);
     g.fillRoundedRectangle (r, 9.0f);
     g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.35f), 1.0f, 1.0f,
@@ -409,12 +401,12 @@ void MivoLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int h
     const float w = (float) width, h = (float) height;
     if (editor.hasKeyboardFocus (true))
     {
-        drawOutline (g, accent, { 1.0f, 1.0f, nzLook (w - 2.0f), nzLook (h - 2.0f) }, 9.0f, 2.5f);
+        drawOutline (g, accent, { 1.0f, 1.0f, nonNegative (w - 2.0f), nonNegative (h - 2.0f) }, 9.0f, 2.5f);
         g.setColour (accent.withAlpha (0.7f));
     }
     else
         g.setColour (juce::Colours::white.withAlpha (0.06f));
-    g.drawRoundedRectangle (1.5f, 1.5f, nzLook (w - 3.0f), nzLook (h - 3.0f), 9.0f, 1.2f);
+    g.drawRoundedRectangle (1.5f, 1.5f, nonNegative (w - 3.0f), nonNegative (h - 3.0f), 9.0f, 1.2f);
 }
 
 //==============================================================================
@@ -444,7 +436,7 @@ void MivoLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     g.setColour (base0);
     g.fillRoundedRectangle (r, 6.0f);
     g.setColour (accent.withAlpha (0.1f));
-    g.fillRoundedRectangle (r.getX() + 2.0f, r.getY() + 2.0f, nzLook (r.getWidth() - 4.0f), nzLook (r.getHeight() - 4.0f), 4.5f);
+    g.fillRoundedRectangle (r.getX() + 2.0f, r.getY() + 2.0f, nonNegative (r.getWidth() - 4.0f), nonNegative (r.getHeight() - 4.0f), 4.5f);
     g.setColour (base7);
     g.drawRoundedRectangle (r, 6.0f, 1.0f);
     if (label.isBeingEdited())
@@ -471,15 +463,15 @@ void MivoLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tip, i
 {
     const float W = (float) width - 2.0f, H = (float) height - 2.0f;
     g.setColour (juce::Colours::black.withAlpha (0.32f));
-    g.fillRoundedRectangle (0.0f, 1.5f, nzLook (W + 2.0f), nzLook (H + 2.0f), 9.0f);
+    g.fillRoundedRectangle (0.0f, 1.5f, nonNegative (W + 2.0f), nonNegative (H + 2.0f), 9.0f);
     g.setGradientFill (juce::ColourGradient (base5.brighter (0.07f), 1.0f, 1.0f, base5.darker (0.05f), 1.0f, 1.0f + H, false));
-    g.fillRoundedRectangle (1.0f, 1.0f, nzLook (W), nzLook (H), 8.0f);
+    g.fillRoundedRectangle (1.0f, 1.0f, nonNegative (W), nonNegative (H), 8.0f);
     g.setGradientFill (juce::ColourGradient (accent.withMultipliedAlpha (0.6f), 1.0f, 1.5f, violet.withMultipliedAlpha (0.6f),
                                              1.0f + W, 1.5f, false));
-    g.fillRoundedRectangle (5.0f, 1.5f, nzLook (W - 8.0f), 1.6f, 0.8f);
+    g.fillRoundedRectangle (5.0f, 1.5f, nonNegative (W - 8.0f), 1.6f, 0.8f);
     g.setColour (juce::Colours::white.withAlpha (0.07f));
-    g.drawRoundedRectangle (1.5f, 1.5f, nzLook (W - 1.0f), nzLook (H - 1.0f), 8.0f, 1.0f);
-    tooltipLayout (tip).draw (g, { 12.0f, 7.5f, nzLook (W - 22.0f), nzLook (H - 13.0f) });
+    g.drawRoundedRectangle (1.5f, 1.5f, nonNegative (W - 1.0f), nonNegative (H - 1.0f), 8.0f, 1.0f);
+    tooltipLayout (tip).draw (g, { 12.0f, 7.5f, nonNegative (W - 22.0f), nonNegative (H - 13.0f) });
 }
 
 //==============================================================================
@@ -488,27 +480,27 @@ void MivoLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int
     const float W = (float) width - 2.0f, H = (float) height - 2.0f;
     g.fillAll (juce::Colour (0xff07080du));
     g.setColour (juce::Colours::black.withAlpha (0.5f));
-    g.fillRoundedRectangle (1.0f, 3.5f, nzLook (W), nzLook (H), 10.0f);
-    drawPanelSurface (g, base5, { 1.0f, 1.0f, nzLook (W), nzLook (H) }, 10.0f);
+    g.fillRoundedRectangle (1.0f, 3.5f, nonNegative (W), nonNegative (H), 10.0f);
+    drawPanelSurface (g, base5, { 1.0f, 1.0f, nonNegative (W), nonNegative (H) }, 10.0f);
     {
         juce::Graphics::ScopedSaveState state (g);
         juce::Path clip;
-        clip.addRoundedRectangle (1.0f, 1.0f, nzLook (W), nzLook (H), 10.0f);
+        clip.addRoundedRectangle (1.0f, 1.0f, nonNegative (W), nonNegative (H), 10.0f);
         g.reduceClipRegion (clip);
         if (height > 4)
         {
             g.setColour (juce::Colours::white.withAlpha (0.012f));
             for (int row = 4; row < height; row += 3)
-                hLine (g, (float) row, 3.0f, (float) width - 3.0f);
+                drawHLine (g, (float) row, 3.0f, (float) width - 3.0f);
         }
         g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.06f), 0.0f, 0.0f,
                                                  juce::Colours::white.withAlpha (0.0f), 0.0f, 14.0f, false));
         g.fillRect (0.0f, 0.0f, (float) width, 14.0f);
     }
     g.setColour (juce::Colours::white.withAlpha (0.085f));
-    g.drawRoundedRectangle (1.5f, 1.5f, nzLook ((float) width - 3.0f), nzLook ((float) height - 3.0f), 10.0f, 1.0f);
+    g.drawRoundedRectangle (1.5f, 1.5f, nonNegative ((float) width - 3.0f), nonNegative ((float) height - 3.0f), 10.0f, 1.0f);
     g.setColour (accent.withAlpha (0.1f));
-    g.drawRoundedRectangle (0.5f, 0.5f, nzLook ((float) width - 1.0f), nzLook ((float) height - 1.0f), 10.5f, 1.0f);
+    g.drawRoundedRectangle (0.5f, 0.5f, nonNegative ((float) width - 1.0f), nonNegative ((float) height - 1.0f), 10.5f, 1.0f);
 }
 
 MivoLookAndFeel::MenuItemText MivoLookAndFeel::splitMenuItemText (const juce::String& text)
@@ -531,7 +523,7 @@ void MivoLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
     if (isSeparator)
     {
         g.setColour (base7);
-        hLine (g, (float) (int) cy, r.getX() + 6.0f, r.getRight() - 6.0f);
+        drawHLine (g, (float) (int) cy, r.getX() + 6.0f, r.getRight() - 6.0f);
         return;
     }
 
@@ -539,9 +531,9 @@ void MivoLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
     {
         const auto c = *textColour;
         const float sw = r.getWidth() - 16.0f, sh = r.getHeight() - 6.0f;
-        const juce::Rectangle<float> s ((float) area.getX() + 12.0f, (float) area.getY() + 4.0f, nzLook (sw), nzLook (sh));
+        const juce::Rectangle<float> s ((float) area.getX() + 12.0f, (float) area.getY() + 4.0f, nonNegative (sw), nonNegative (sh));
         g.setColour (juce::Colours::black.withAlpha (0.35f));
-        g.fillRoundedRectangle (s.getX() - 1.0f, s.getY() - 1.0f, nzLook (sw + 2.0f), nzLook (sh + 2.0f), 6.0f);
+        g.fillRoundedRectangle (s.getX() - 1.0f, s.getY() - 1.0f, nonNegative (sw + 2.0f), nonNegative (sh + 2.0f), 6.0f);
         g.setGradientFill (juce::ColourGradient (c.brighter (0.15f), s.getX(), s.getY(), c.darker (0.1f), s.getX(),
                                                  s.getY() + sh, false));
         g.fillRoundedRectangle (s, 5.0f);
@@ -563,9 +555,9 @@ void MivoLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
                                                  violet.withMultipliedAlpha (0.26f), r.getRight(), r.getY(), false));
         g.fillRoundedRectangle (r, 6.0f);
         g.setColour (juce::Colours::white.withAlpha (0.07f));
-        hLine (g, (float) (int) (r.getY() + 1.0f), r.getX() + 6.0f, r.getRight() - 6.0f);
+        drawHLine (g, (float) (int) (r.getY() + 1.0f), r.getX() + 6.0f, r.getRight() - 6.0f);
         g.setColour (accent.withAlpha (0.85f));
-        g.fillRoundedRectangle (r.getX() + 1.0f, r.getY() + 3.5f, 2.5f, nzLook (r.getHeight() - 7.0f), 1.2f);
+        g.fillRoundedRectangle (r.getX() + 1.0f, r.getY() + 3.5f, 2.5f, nonNegative (r.getHeight() - 7.0f), 1.2f);
     }
 
     juce::Colour colour;
@@ -601,7 +593,7 @@ void MivoLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
     {
         icon->drawWithin (g, { left, cy - 6.5f, 13.0f, 13.0f }, juce::RectanglePlacement::centred, isActive ? 0.85f : 0.4f);
         left += 19.0f;
-        avail = nzLook (avail - 19.0f);
+        avail = nonNegative (avail - 19.0f);
     }
 
     g.setColour (colour);
@@ -615,7 +607,7 @@ void MivoLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
         const float nameW = textWidth (font, parts.name);
         const float dx = left + nameW + 10.0f;
         const float k = shortcut.isNotEmpty() ? textWidth (monoFont (9.5f), shortcut) + 18.0f : 0.0f;
-        const float room = nzLook (left + avail - dx) - ((hasSubMenu ? 14.0f : 2.0f) + k);
+        const float room = nonNegative (left + avail - dx) - ((hasSubMenu ? 14.0f : 2.0f) + k);
         if (room > 30.0f)
         {
             g.setColour (isActive ? textFaint : textFaint.withAlpha (0.55f));
@@ -634,7 +626,7 @@ void MivoLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
         g.setColour (base0.withAlpha (0.85f));
         g.fillRoundedRectangle (kx, ky, kw, 16.0f, 4.0f);
         g.setColour (juce::Colours::white.withAlpha (0.08f));
-        g.drawRoundedRectangle (kx + 0.5f, ky + 0.5f, nzLook (kw - 1.0f), 15.0f, 4.0f, 1.0f);
+        g.drawRoundedRectangle (kx + 0.5f, ky + 0.5f, nonNegative (kw - 1.0f), 15.0f, 4.0f, 1.0f);
         g.setColour (textDim);
         g.setFont (kf);
         g.drawText (shortcut, juce::Rectangle<int> (juce::roundToInt (kx), juce::roundToInt (ky), juce::roundToInt (kw), 16),
@@ -663,7 +655,7 @@ void MivoLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce:
                                                                 juce::roundToInt (W - 8.0f), juce::roundToInt (H)),
                 juce::Justification::centredLeft, true);
     g.setColour (juce::Colours::white.withAlpha (0.05f));
-    hLine (g, (float) ((int) (T + H) - 1), L, L + W);
+    drawHLine (g, (float) ((int) (T + H) - 1), L, L + W);
 }
 
 void MivoLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardHeight,
@@ -691,7 +683,7 @@ void MivoLookAndFeel::drawMenuBarBackground (juce::Graphics& g, int width, int h
     g.setGradientFill (juce::ColourGradient (base2.brighter (0.035f), 0.0f, 0.0f, base2, 0.0f, (float) height, false));
     g.fillRect (0, 0, width, height);
     g.setColour (base7.withAlpha (0.7f));
-    hLine (g, (float) (height - 1), 0.0f, (float) width);
+    drawHLine (g, (float) (height - 1), 0.0f, (float) width);
 }
 
 juce::Font MivoLookAndFeel::getMenuBarFont (juce::MenuBarComponent&, int, const juce::String&) { return fontOf (13.0f); }
@@ -704,15 +696,15 @@ void MivoLookAndFeel::drawMenuBarItem (juce::Graphics& g, int width, int height,
     {
         g.setGradientFill (juce::ColourGradient (accent.withMultipliedAlpha (0.24f), 2.0f, 3.0f,
                                                  violet.withMultipliedAlpha (0.24f), W + 2.0f, 3.0f, false));
-        g.fillRoundedRectangle (2.0f, 3.0f, nzLook (W), nzLook (H), 5.0f);
+        g.fillRoundedRectangle (2.0f, 3.0f, nonNegative (W), nonNegative (H), 5.0f);
         g.setColour (accent.withAlpha (0.45f));
-        g.drawRoundedRectangle (2.5f, 3.5f, nzLook (W - 1.0f), nzLook (H - 1.0f), 5.0f, 1.0f);
+        g.drawRoundedRectangle (2.5f, 3.5f, nonNegative (W - 1.0f), nonNegative (H - 1.0f), 5.0f, 1.0f);
         g.setColour (text);
     }
     else if (isMouseOverItem)
     {
         g.setColour (juce::Colours::white.withAlpha (0.06f));
-        g.fillRoundedRectangle (2.0f, 3.0f, nzLook (W), nzLook (H), 5.0f);
+        g.fillRoundedRectangle (2.0f, 3.0f, nonNegative (W), nonNegative (H), 5.0f);
         g.setColour (text.withAlpha (0.9f));
     }
     else
@@ -733,9 +725,9 @@ void MivoLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bo
     if (id != "genre" && id != "snapjewel")
     {
         g.setColour (base0.withAlpha (0.55f));
-        g.fillRoundedRectangle (1.0f, 1.0f, nzLook (W), nzLook (H), 7.0f);
+        g.fillRoundedRectangle (1.0f, 1.0f, nonNegative (W), nonNegative (H), 7.0f);
         g.setColour (box.hasKeyboardFocus (true) ? accent.withAlpha (0.55f) : juce::Colours::white.withAlpha (0.075f));
-        g.drawRoundedRectangle (1.5f, 1.5f, nzLook (W - 1.0f), nzLook (H - 1.0f), 7.0f, 1.0f);
+        g.drawRoundedRectangle (1.5f, 1.5f, nonNegative (W - 1.0f), nonNegative (H - 1.0f), 7.0f, 1.0f);
         g.setColour (accent);
         chevron (g, { w - 18.0f, h / 2.0f - 2.0f }, { w - 14.0f, h / 2.0f + 2.5f }, { w - 10.0f, h / 2.0f - 2.0f }, 1.8f);
         return;
@@ -744,9 +736,9 @@ void MivoLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bo
     const int sel = box.getSelectedId();
     const bool quiet = id == "genre" ? sel == 1 : sel <= 1;
     g.setColour (base0.withAlpha (0.75f));
-    g.fillRoundedRectangle (1.0f, 1.0f, nzLook (W), nzLook (H), H / 2.0f);
+    g.fillRoundedRectangle (1.0f, 1.0f, nonNegative (W), nonNegative (H), H / 2.0f);
     g.setColour (juce::Colours::white.withAlpha (0.07f));
-    g.drawRoundedRectangle (1.5f, 1.5f, nzLook (W - 1.0f), nzLook (H - 1.0f), H / 2.0f, 1.0f);
+    g.drawRoundedRectangle (1.5f, 1.5f, nonNegative (W - 1.0f), nonNegative (H - 1.0f), H / 2.0f, 1.0f);
 
     const auto j = id == "genre" ? lilac : accent;
     const float dotY = 1.0f + H / 2.0f;
@@ -810,7 +802,7 @@ void MivoLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wid
     const float ty = cy - 2.0f;
 
     g.setColour (juce::Colours::white.withAlpha (0.07f));
-    hLine (g, (float) (int) (ty + 4.5f), X + 1.5f, X + W - 1.5f);
+    drawHLine (g, (float) (int) (ty + 4.5f), X + 1.5f, X + W - 1.5f);
     g.setColour (juce::Colour (0xff07080cu));
     g.fillRoundedRectangle (X, ty, W, 4.0f, 2.0f);
     g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.55f), X, ty, juce::Colours::transparentBlack,
@@ -834,9 +826,9 @@ void MivoLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wid
                                              ty0 + 3.5f, false));
     g.fillPath (band);
     g.setColour (juce::Colours::white.withAlpha (0.35f));
-    hLine (g, (float) (int) (ty0 + 1.0f), tx + 1.5f, tx + 5.5f);
+    drawHLine (g, (float) (int) (ty0 + 1.0f), tx + 1.5f, tx + 5.5f);
     g.setColour (juce::Colours::black.withAlpha (0.32f));
-    hLine (g, (float) (int) (ty0 + 3.5f), tx + 1.0f, tx + 6.0f);
+    drawHLine (g, (float) (int) (ty0 + 3.5f), tx + 1.0f, tx + 6.0f);
     g.setColour (juce::Colours::white.withAlpha (0.16f));
     g.fillRect (tx + 0.8f, ty0 + 4.0f, 0.9f, 7.5f);
     g.setColour (juce::Colours::black.withAlpha (0.4f));

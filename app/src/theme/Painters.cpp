@@ -23,23 +23,15 @@ void drawImageScaled (juce::Graphics& g, const juce::Image& image, int x, int y,
 
 namespace
 {
-float nzPainters (float v) { return v > 0.0f ? v : 0.0f; }
-
 void glowRings (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> b, float corner, float spread)
 {
     for (int n = 3; n >= 1; --n)
     {
         const float grow = (float) (4 - n) * spread * 0.5f;
         g.setColour (colour.withAlpha ((float) n * 0.055f));
-        g.drawRoundedRectangle (b.getX() - grow, b.getY() - grow, nzPainters (b.getWidth() + 2.0f * grow),
-                                nzPainters (b.getHeight() + 2.0f * grow), corner + 1.5f, 1.4f);
+        g.drawRoundedRectangle (b.getX() - grow, b.getY() - grow, nonNegative (b.getWidth() + 2.0f * grow),
+                                nonNegative (b.getHeight() + 2.0f * grow), corner + 1.5f, 1.4f);
     }
-}
-
-void paintersHLine (juce::Graphics& g, float row, float left, float right)
-{
-    if (right > left)
-        g.drawHorizontalLine ((int) row, left, right);
 }
 } // namespace
 
@@ -58,15 +50,15 @@ void drawButtonBase (juce::Graphics& g, bool highlighted, bool down, juce::Recta
     g.fillRoundedRectangle (b, cornerSize);
 
     g.setColour (juce::Colours::white.withAlpha (highlighted ? 0.39f : 0.34f));
-    paintersHLine (g, y + 1.0f, x + 4.0f, x + w - 4.0f);
+    drawHLine (g, y + 1.0f, x + 4.0f, x + w - 4.0f);
     g.setColour (juce::Colours::black.withAlpha (0.4f));
-    paintersHLine (g, (float) ((int) (y + h) - 1), x + 4.0f, x + w - 4.0f);
+    drawHLine (g, (float) ((int) (y + h) - 1), x + 4.0f, x + w - 4.0f);
 
     if (! down && ! highlighted)
         return;
     glowRings (g, accent, b, std::max (cornerSize - 1.0f, 3.0f), down ? 1.2f : 0.8f);
     g.setColour (accent.withAlpha (down ? 0.3f : 0.18f));
-    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nzPainters (w - 1.0f), nzPainters (h - 1.0f), cornerSize, 1.0f);
+    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nonNegative (w - 1.0f), nonNegative (h - 1.0f), cornerSize, 1.0f);
 }
 
 void drawLitButton (juce::Graphics& g, juce::Colour colour, bool highlighted, juce::Rectangle<float> b,
@@ -84,19 +76,19 @@ void drawLitButton (juce::Graphics& g, juce::Colour colour, bool highlighted, ju
 
     g.setGradientFill (juce::ColourGradient (colour.brighter (0.2f).withAlpha (0.9f), x, y, colour.withAlpha (0.55f),
                                              x + w, y, false));
-    g.fillRoundedRectangle (x + 3.0f, y + 0.5f, nzPainters (w - 6.0f), 2.0f, 1.0f);
+    g.fillRoundedRectangle (x + 3.0f, y + 0.5f, nonNegative (w - 6.0f), 2.0f, 1.0f);
 
     g.setColour (colour.withAlpha (0.4f + 0.25f * glow));
-    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nzPainters (w - 1.0f), nzPainters (h - 1.0f), cornerSize, 1.0f);
+    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nonNegative (w - 1.0f), nonNegative (h - 1.0f), cornerSize, 1.0f);
 }
 
 void drawRaisedCard (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> b, float cornerSize, float intensity)
 {
     const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
     g.setColour (juce::Colours::black.withAlpha (0.24f));
-    g.fillRoundedRectangle (x - 2.0f, y + 2.0f, nzPainters (w + 4.0f), nzPainters (h + 4.0f), cornerSize + 2.0f);
+    g.fillRoundedRectangle (x - 2.0f, y + 2.0f, nonNegative (w + 4.0f), nonNegative (h + 4.0f), cornerSize + 2.0f);
     g.setColour (juce::Colours::black.withAlpha (0.4f));
-    g.fillRoundedRectangle (x - 0.5f, y + 1.1f, nzPainters (w + 1.0f), nzPainters (h + 1.0f), cornerSize + 0.5f);
+    g.fillRoundedRectangle (x - 0.5f, y + 1.1f, nonNegative (w + 1.0f), nonNegative (h + 1.0f), cornerSize + 0.5f);
 
     g.setGradientFill (juce::ColourGradient (colour.brighter (0.13f), x, y, colour.darker (0.09f), x, y + h, false));
     g.fillRoundedRectangle (b, cornerSize);
@@ -112,9 +104,9 @@ void drawRaisedCard (juce::Graphics& g, juce::Colour colour, juce::Rectangle<flo
     }
 
     g.setColour (juce::Colours::white.withAlpha (juce::jlimit (0.0f, 1.0f, 0.13f * intensity)));
-    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nzPainters (w - 1.0f), nzPainters (h - 1.0f), cornerSize, 1.0f);
+    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nonNegative (w - 1.0f), nonNegative (h - 1.0f), cornerSize, 1.0f);
     g.setColour (juce::Colours::white.withAlpha (juce::jlimit (0.0f, 1.0f, 0.2f * intensity)));
-    paintersHLine (g, y + 1.0f, x + 0.8f * cornerSize, x + w - 0.8f * cornerSize);
+    drawHLine (g, y + 1.0f, x + 0.8f * cornerSize, x + w - 0.8f * cornerSize);
 }
 
 juce::Path sparklePath (juce::Rectangle<float> b, float pinch)

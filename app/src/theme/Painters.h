@@ -81,4 +81,13 @@ void drawPanelName (juce::Graphics& g, juce::Rectangle<int> area, const juce::St
 // window's backdrop baked under it when the window marks the panel opaque.
 void drawPanelName (juce::Graphics& g, const juce::Component& panel, BackdropPicture& picture, const juce::String& name,
                     const juce::String& detail = {});
+
+// A length that a shrunk shape must not take below zero.
+inline float nonNegative (float v) { return v > 0.0f ? v : 0.0f; }
+// One pixel row from left to right; nothing when the span is empty.
+inline void drawHLine (juce::Graphics& g, float row, float left, float right)
+{
+    if (right > left)
+        g.drawHorizontalLine ((int) row, left, right);
+}
 } // namespace theme

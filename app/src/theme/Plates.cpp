@@ -1,4 +1,5 @@
 #include "theme/Plates.h"
+#include "theme/Painters.h"
 #include "theme/Palette.h"
 #include "theme/PlateRender.h"
 #include "theme/SheetStore.h"
@@ -38,14 +39,6 @@ enum class SurfaceMaterial
     inset
 };
 
-float nzPlates (float v) { return v > 0.0f ? v : 0.0f; }
-
-void platesHLine (juce::Graphics& g, float row, float left, float right)
-{
-    if (right > left)
-        g.drawHorizontalLine ((int) row, left, right);
-}
-
 void verticalFill (juce::Graphics& g, juce::Colour top, float y0, juce::Colour bottom, float y1, juce::Rectangle<float> r)
 {
     g.setGradientFill (juce::ColourGradient (top, r.getX(), y0, bottom, r.getX(), y1, false));
@@ -61,7 +54,7 @@ void brushStrokes (juce::Graphics& g, juce::Rectangle<float> b, std::int64_t see
         const float r1 = rnd.nextFloat(), r2 = rnd.nextFloat(), r3 = rnd.nextFloat(), r4 = rnd.nextFloat();
         g.setColour ((r4 < 0.82f ? juce::Colours::white : juce::Colours::black)
                          .withAlpha (juce::jlimit (0.0f, 1.0f, (0.03f * r1 + 0.006f) * k)));
-        platesHLine (g, y, x + r2 * w * 0.25f, x + w - r3 * w * 0.25f);
+        drawHLine (g, y, x + r2 * w * 0.25f, x + w - r3 * w * 0.25f);
     }
 }
 
@@ -137,7 +130,7 @@ void material (juce::Graphics& g, SurfaceMaterial kind, juce::Colour colour, boo
         {
             g.setColour (juce::Colours::white.withAlpha (0.014f));
             for (float row = y + 3.0f; row < y + h; row += 3.0f)
-                platesHLine (g, row, x + 2.0f, x + w - 2.0f);
+                drawHLine (g, row, x + 2.0f, x + w - 2.0f);
         }
         else
         {
@@ -170,9 +163,9 @@ void material (juce::Graphics& g, SurfaceMaterial kind, juce::Colour colour, boo
             {
                 const float y2 = y + 0.16f * h, e2 = std::max (0.1f * h, 3.0f);
                 verticalFill (g, juce::Colours::transparentWhite, y2 - e2, juce::Colours::white.withAlpha (0.2f * op), y2,
-                              { x + 2.0f, y2 - e2, nzPlates (w - 4.0f), e2 });
+                              { x + 2.0f, y2 - e2, nonNegative (w - 4.0f), e2 });
                 verticalFill (g, juce::Colours::white.withAlpha (0.2f * op), y2, juce::Colours::transparentWhite,
-                              y2 + 1.6f * e2, { x + 2.0f, y2, nzPlates (w - 4.0f), 1.6f * e2 });
+                              y2 + 1.6f * e2, { x + 2.0f, y2, nonNegative (w - 4.0f), 1.6f * e2 });
             }
         }
 
@@ -203,31 +196,31 @@ void material (juce::Graphics& g, SurfaceMaterial kind, juce::Colour colour, boo
     if (kind == SurfaceMaterial::panel)
     {
         g.setColour (juce::Colours::white.withAlpha (0.26f));
-        platesHLine (g, y + 1.0f, x + c, x + w - c);
+        drawHLine (g, y + 1.0f, x + c, x + w - c);
         g.setColour (juce::Colours::black.withAlpha (0.5f));
-        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nzPlates (w - 1.0f), nzPlates (h - 1.0f), c, 1.0f);
+        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nonNegative (w - 1.0f), nonNegative (h - 1.0f), c, 1.0f);
     }
     else if (kind == SurfaceMaterial::face)
     {
         g.setColour (juce::Colours::white.withAlpha (0.32f * op));
-        platesHLine (g, y + 1.0f, x + 0.8f * c, x + w - 0.8f * c);
+        drawHLine (g, y + 1.0f, x + 0.8f * c, x + w - 0.8f * c);
         g.setColour (juce::Colours::black.withAlpha (0.5f * op));
-        platesHLine (g, y + h - 1.5f, x + 0.8f * c, x + w - 0.8f * c);
+        drawHLine (g, y + h - 1.5f, x + 0.8f * c, x + w - 0.8f * c);
         g.setColour (juce::Colours::black.withAlpha (0.55f * op));
-        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nzPlates (w - 1.0f), nzPlates (h - 1.0f), c, 1.1f);
+        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nonNegative (w - 1.0f), nonNegative (h - 1.0f), c, 1.1f);
         g.setColour (juce::Colours::white.withAlpha (0.05f * op));
         g.drawRoundedRectangle (x - 0.6f, y - 0.6f, w + 1.2f, h + 1.2f, c + 0.6f, 0.8f);
     }
     else
     {
         g.setColour (juce::Colours::white.withAlpha (0.12f * op));
-        g.fillRect (x + 1.0f, y + c, 1.0f, nzPlates (h - 2.0f * c));
+        g.fillRect (x + 1.0f, y + c, 1.0f, nonNegative (h - 2.0f * c));
         g.setColour (juce::Colours::black.withAlpha (0.3f * op));
-        g.fillRect (x + w - 2.0f, y + c, 1.0f, nzPlates (h - 2.0f * c));
+        g.fillRect (x + w - 2.0f, y + c, 1.0f, nonNegative (h - 2.0f * c));
         g.setColour (juce::Colours::white.withAlpha (0.3f * op));
-        platesHLine (g, y + 1.0f, x + c, x + w - c);
+        drawHLine (g, y + 1.0f, x + c, x + w - c);
         g.setColour (juce::Colours::black.withAlpha (0.45f * op));
-        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nzPlates (w - 1.0f), nzPlates (h - 1.0f), c, 1.0f);
+        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, nonNegative (w - 1.0f), nonNegative (h - 1.0f), c, 1.0f);
     }
 }
 
