@@ -660,25 +660,11 @@ inline void blendRun (juce::uint32* p, int n, juce::uint32 s) noexcept
 // Canvas-sized pictures a lane let go of (its cache gone, as when the lanes are
 // built again for a song), handed to the next lane that needs one of that size:
 // its pages are mapped already, so a fresh lane's first render does not fault them
-// in again. At most a few, and only pictures nothing else holds. Message thread.
-juce::Image spareImage (int w, int h)
+// in again. Message thread.
+PicturePool& canvasPictures()
 {
-    static std::vector<juce::Image> store;
-    for (auto& image : store)
-        if (image.getReferenceCount() == 1 && image.getWidth() == w && image.getHeight() == h)
-            return image;
-    const juce::Image fresh (juce::Image::ARGB, w, h, false);
-    constexpr size_t most = 64;
-    if (store.size() >= most)
-    {
-        // Make room from a picture no lane holds, if any; otherwise keep none.
-        auto unused = std::find_if (store.begin(), store.end(), [] (const juce::Image& i) { return i.getReferenceCount() == 1; });
-        if (unused == store.end())
-            return fresh;
-        store.erase (unused);
-    }
-    store.push_back (fresh);
-    return fresh;
+    static PicturePool pool (64, (size_t) 48 << 20);
+    return pool;
 }
 
 struct Timed
@@ -1494,7 +1480,10 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
     const int ph = juce::jmax (1, (int) std::ceil (chi * scale - 0.001f));
     if (! cache.canvas.isValid() || cache.canvas.getWidth() != pw || cache.canvas.getHeight() != ph
         || cache.canvas.getFormat() != juce::Image::ARGB)
-        cache.canvas = spareImage (pw, ph);
+    {
+        cache.canvas = {}; // handed back first, so a lane of the same size takes its own again
+        cache.canvas = canvasPictures().take (pw, ph);
+    }
 
     juce::Graphics g (cache.canvas);
     g.addTransform (juce::AffineTransform::scale (scale));

@@ -13,6 +13,8 @@ namespace mivodaw::takes
 {
 namespace
 {
+bool isAsciiSpace (char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
 constexpr std::string_view acceptPrefix = "accept proposal on ";
 
 juce::String textOf (const juce::var& obj, const char* key)
@@ -741,7 +743,6 @@ bool containsNameIgnoringCase (const char* from, const char* to, const juce::Str
 template <typename LineFn>
 void forEachTextLine (const juce::String& text, LineFn&& line)
 {
-    const auto isSpace = [] (char c) { return c == ' ' || (c >= 9 && c <= 13); };
     const auto* p = text.toRawUTF8();
     // The next "\n" and the next "\r" are looked for apart (a search for one
     // byte is several times quicker than one for either of two); a "\r" only
@@ -761,9 +762,9 @@ void forEachTextLine (const juce::String& text, LineFn&& line)
 
         const auto* first = start;
         const auto* last = stop;
-        while (first < last && isSpace (*first))
+        while (first < last && isAsciiSpace (*first))
             ++first;
-        while (last > first && isSpace (last[-1]))
+        while (last > first && isAsciiSpace (last[-1]))
             --last;
         if (first != last)
             line (start, stop, first, last);
@@ -845,10 +846,9 @@ HistoryLog parseHistoryLog (const juce::String& gitText, const juce::String& son
             const auto* to = colon != nullptr ? colon : last;
             if (isAscii (from, to))
             {
-                const auto isSpace = [] (char ch) { return ch == ' ' || (ch >= 9 && ch <= 13); };
-                while (from < to && isSpace (*from))
+                while (from < to && isAsciiSpace (*from))
                     ++from;
-                while (to > from && isSpace (to[-1]))
+                while (to > from && isAsciiSpace (to[-1]))
                     --to;
                 row.song = text (from, to);
             }
