@@ -44,8 +44,11 @@ public:
         "MAKE: turn the selected track's AUDIO into editable MIDI (the opposite of HUM; zero tokens). shift+click = "
         "SPECTRAL CAPTURE: reconstruction MIDI + byte-exact residual (docs/SPECTRAL_CAPTURE.md)";
     static constexpr const char* humTooltip = "sing a wordless topline over the lead (zero tokens)";
-    // What a verb that would land as a proposal logs while a take waits on the stand.
-    static constexpr const char* pendingTakeLine = "[ui] resolve the pending take first (KEEP/PASS)";
+    // What a verb that would land as a proposal logs while a take waits on
+    // the stand; a hand edit refused then shows the same words in the status
+    // line (or logs the same line).
+    static constexpr const char* pendingTakeText = "resolve the pending take first (KEEP/PASS)";
+    static inline const juce::String pendingTakeLine { juce::String ("[ui] ") + pendingTakeText };
 
     AgentVerbs (RequestChannel&, AgentHooks&);
 

@@ -3,7 +3,6 @@
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
 #include "base/ActivitySink.h"
-#include <juce_audio_utils/juce_audio_utils.h>
 #include <cmath>
 #include <cstdlib>
 
@@ -217,20 +216,5 @@ void AudioDeviceCare::setAudioBuffer (int samples)
         hooks.logLine ("[ui] audio buffer -> " + juce::String (samples) + " samples");
     else
         hooks.logLine ("[ui] audio buffer " + juce::String (samples) + " refused - device kept " + juce::String (actual) + " samples");
-}
-
-void AudioDeviceCare::showAudioSettings (juce::Colour background)
-{
-    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent> (manager, 0, 2, 0, 2, true, false, true, false);
-    selector->setSize (500, 450);
-
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (selector.release());
-    options.dialogTitle = "Audio & MIDI Settings";
-    options.dialogBackgroundColour = background;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.launchAsync();
 }
 } // namespace mivodaw

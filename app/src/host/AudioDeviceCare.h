@@ -1,11 +1,10 @@
 #pragma once
 // Small services around the engine's audio device manager: healing a dead
 // output, following the PipeWire graph's sample rate, finding the capture
-// source for the voice recorder, the buffer-size entries and the audio
-// settings dialog. Outside programs (pactl) are reached through a command
-// runner; the device only through the juce::AudioDeviceManager.
+// source for the voice recorder and the buffer-size entries. Outside
+// programs (pactl) are reached through a command runner; the device only
+// through the juce::AudioDeviceManager.
 #include <juce_audio_devices/juce_audio_devices.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 #include "base/CommandRunner.h"
 #include <functional>
 #include <memory>
@@ -88,10 +87,6 @@ public:
 
     // Applies buffer size n and reports what the device actually runs at.
     void setAudioBuffer (int samples);
-
-    // The "Audio & MIDI Settings" dialog on the given background colour
-    // (asynchronous, deletes itself).
-    void showAudioSettings (juce::Colour background);
 
     juce::AudioDeviceManager& getManager() noexcept { return manager; }
 

@@ -1,4 +1,5 @@
 #include "studio/SongSession.h"
+#include "agentlink/AgentVerbs.h"
 #include "agentlink/HandReceipts.h"
 #include "base/ActivitySink.h"
 #include "base/Threads.h"
@@ -112,9 +113,9 @@ bool SongSession::pendingGuard (bool toTranscript)
     if (! takes.hasPendingTake)
         return true;
     if (toTranscript)
-        logLine (juce::String ("[ui] ") + pendingGuardText);
+        logLine (AgentVerbs::pendingTakeLine);
     else
-        setStatus (pendingGuardText);
+        setStatus (AgentVerbs::pendingTakeText);
     return false;
 }
 

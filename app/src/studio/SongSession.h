@@ -113,7 +113,6 @@ public:
     bool standGuard();
     bool pendingGuard (bool toTranscript = false);
     static constexpr const char* standGuardText = "the take is on the stand - KEEP it (or PASS) before editing the song";
-    static constexpr const char* pendingGuardText = "resolve the pending take first (KEEP/PASS)";
 
     // A level change made live (the master fader): the new song and the save
     // countdown, no undo step; the caller has already set the engine. The

@@ -1,5 +1,6 @@
 #include "takes/TakeHunks.h"
 #include "studio/TakeStand.h"
+#include "takes/TakeSketch.h"
 #include "base/Json.h"
 #include "base/WholeFile.h"
 #include <algorithm>
@@ -269,13 +270,7 @@ std::vector<TakeHunk> collectHunks (const SongChanges& changes, const Song& barS
         h.start = barSong.barToBeat (firstBar);
         h.end = barSong.barToBeat (lastBar + 1);
 
-        const auto layer = (size_t) h.layer;
-        if (layer < song.tracks.size())
-            h.name = song.tracks[layer].name;
-        else if (layer < take.tracks.size())
-            h.name = take.tracks[layer].name;
-        else
-            h.name = "layer";
+        h.name = changedTrackName (song, take, (size_t) h.layer, "layer");
     }
 
     std::stable_sort (hunks.begin(), hunks.end(), [] (const TakeHunk& a, const TakeHunk& b) {

@@ -46,9 +46,9 @@ struct HunkSpan
 };
 
 // The hunks of `changes` (song against take), over the bars of `barSong`,
-// named from `song` (else `take`, else "layer"), ordered by start and then by
-// track position. `residuals` lands on the hunks only when it holds exactly
-// one value per hunk.
+// named as the deck's chips are (changedTrackName, else "layer"), ordered by
+// start and then by track position. `residuals` lands on the hunks only when
+// it holds exactly one value per hunk.
 std::vector<TakeHunk> collectHunks (const SongChanges& changes, const Song& barSong, const Song& song,
                                     const Song& take, const std::vector<double>& residuals);
 

@@ -11,19 +11,13 @@
 
 namespace mivodaw::takes
 {
-namespace
-{
-// A chip's name: the song's track at that position, else the take's, else
-// "track". An empty name counts as none, so a chip never shows its counts
-// alone (" +1").
-juce::String chipName (const Song& song, const Song& take, size_t i)
+juce::String changedTrackName (const Song& song, const Song& take, size_t i, const char* fallback)
 {
     for (const auto* s : { &song, &take })
         if (i < s->tracks.size() && s->tracks[i].name.isNotEmpty())
             return s->tracks[i].name;
-    return "track";
+    return fallback;
 }
-} // namespace
 
 TakeSummary summarizeTake (const SongChanges& changes, const Song& song, const Song& take)
 {
@@ -54,7 +48,7 @@ TakeSummary summarizeTake (const SongChanges& changes, const Song& song, const S
             continue;
         // Raw counts: a moved note shows as one added and one removed.
         const SongTrack* track = i < song.tracks.size() ? &song.tracks[i] : i < take.tracks.size() ? &take.tracks[i] : nullptr;
-        juce::String label = chipName (song, take, i);
+        juce::String label = changedTrackName (song, take, i, "track");
         if (! t.added.empty())
             label << " +" << (int) t.added.size();
         if (! t.removed.empty())

@@ -26,8 +26,14 @@ struct TakeSummary
     juce::String spanLabel;                  // "b3", "b3-4"; empty: no span
 };
 
-// The summary of `changes` (the song against the take). Chips are named and
-// coloured after the song's track at that position, else the take's.
+// The name of the track at change-record position `i`: the song's track
+// there, else the take's, else `fallback`. An empty name counts as none, so a
+// chip or a hunk never shows its counts or bars without a name (" +1").
+juce::String changedTrackName (const Song& song, const Song& take, size_t i, const char* fallback);
+
+// The summary of `changes` (the song against the take). Chips are named
+// (changedTrackName, else "track") and coloured after the song's track at
+// that position, else the take's.
 TakeSummary summarizeTake (const SongChanges& changes, const Song& song, const Song& take);
 
 // Whether a summary differs from what the deck shows: any total, or the

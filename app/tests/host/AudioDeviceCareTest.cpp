@@ -5,7 +5,6 @@
 #include "base/UiSettings.h"
 #include "base/ActivitySink.h"
 #include "host/AudioDeviceCare.h"
-#include "theme/Palette.h"
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -376,27 +375,4 @@ TEST_F (CareTest, defaultHooksUseTheSettingsFileAndTheActivitySink)
     EXPECT_EQ (lines[1].text, "[ui] audio buffer -> 256 samples");
     EXPECT_TRUE (lines[1].viaLogLine);
     activitySink().clearRecorded();
-}
-
-TEST_F (CareTest, settingsDialogOpensWithoutBlocking)
-{
-    makeType ({ "pipewire" });
-    openOutput ("pipewire");
-    auto care = makeCare();
-    const int before = juce::TopLevelWindow::getNumTopLevelWindows();
-    care->showAudioSettings (theme::base4);
-    ASSERT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), before + 1);
-    auto* dialog = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (before));
-    ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (dialog->getName(), "Audio & MIDI Settings");
-    EXPECT_EQ (dialog->getBackgroundColour(), theme::base4);
-    EXPECT_TRUE (dialog->isUsingNativeTitleBar());
-    EXPECT_FALSE (dialog->isResizable());
-    ASSERT_NE (dialog->getContentComponent(), nullptr);
-    EXPECT_NEAR (dialog->getContentComponent()->getWidth(), 500, 8); // the selector settles its own layout
-    EXPECT_NE (dynamic_cast<juce::AudioDeviceSelectorComponent*> (dialog->getContentComponent()), nullptr);
-
-    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    pumpUntil ([&] { return juce::TopLevelWindow::getNumTopLevelWindows() == before; });
-    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), before);
 }

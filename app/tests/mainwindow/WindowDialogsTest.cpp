@@ -93,3 +93,26 @@ TEST_F (WindowFixture, AnAnsweredDialogIsLetGoOf)
     pump (50);
     EXPECT_EQ (modalCount(), modals);
 }
+
+// The menu's audio settings: the device selector on the window's background,
+// fixed in size, with the window's title.
+TEST_F (WindowFixture, TheAudioSettingsDialogHoldsTheDeviceSelector)
+{
+    auto w = openWindow();
+    const int before = juce::TopLevelWindow::getNumTopLevelWindows();
+    ASSERT_TRUE (runMenuItem (*w, "settings.audioMidi"));
+    pump (30);
+    ASSERT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), before + 1);
+    auto* dialog = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (before));
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "Audio & MIDI Settings");
+    EXPECT_EQ (dialog->getBackgroundColour(), w->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    EXPECT_FALSE (dialog->isResizable());
+    ASSERT_NE (dialog->getContentComponent(), nullptr);
+    EXPECT_NEAR (dialog->getContentComponent()->getWidth(), 500, 8); // the selector settles its own layout
+    EXPECT_NE (dynamic_cast<juce::AudioDeviceSelectorComponent*> (dialog->getContentComponent()), nullptr);
+
+    w->dialogs.closeAll();
+    pump (50);
+    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), before);
+}

@@ -3,6 +3,7 @@
 // the loop ranges and the held-back toggles. Plain functions over songs.
 #include "studio/TakeStand.h"
 #include "takes/TakeHunks.h"
+#include "takes/TakeSketch.h"
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -136,6 +137,46 @@ TEST (TakeHunks, CutIntoBarsPerTrack)
 // The change record lists a move's notes among the added and removed notes;
 // read in order they need no note identities. A record in another order is
 // matched by identity and must cut the same hunks.
+// A hunk is named as the deck's chip for its track is: the song's track,
+// else the take's, else "layer" (the chip's word is "track"); an empty name
+// counts as none, so the walk's focus line never reads " -  - bars".
+TEST (TakeHunks, NamedAsTheChipsAre)
+{
+    struct Naming
+    {
+        const char* songName; // nullptr: the song has no such track
+        const char* takeName;
+        const char* hunkName;
+        const char* chipLabel;
+    };
+    const std::vector<Naming> namings {
+        { "Bass", "Bass", "Bass", "Bass +1" },
+        { "", "", "layer", "track +1" },
+        { "", "Pad", "Pad", "Pad +1 ~1" },
+        { "Bass", "", "Bass", "Bass +1 ~1" },
+        { nullptr, "Lead", "Lead", "Lead +1 ~1" },
+        { nullptr, "", "layer", "track +1 ~1" },
+    };
+    for (const auto& c : namings)
+    {
+        const auto what = juce::String (c.songName != nullptr ? c.songName : "(none)") + " / " + c.takeName;
+        std::vector<TrackSpec> songTracks { { "Keys" } };
+        if (c.songName != nullptr)
+            songTracks.push_back ({ c.songName });
+        const auto song = songOf (songTracks);
+        const auto take = songOf ({ { "Keys" }, { c.takeName, { hunkNote (4, 1) } } });
+
+        const auto hunks = hunksOf (song, take);
+        ASSERT_EQ (hunks.size(), 1u) << what;
+        EXPECT_EQ (hunks[0].name, juce::String (c.hunkName)) << what;
+        EXPECT_TRUE (focusLine (hunks[0], 0, 1, true, song).contains (" - " + juce::String (c.hunkName) + " - ")) << what;
+
+        const auto summary = summarizeTake (describeSongChanges (song, take), song, take);
+        ASSERT_EQ (summary.chips.size(), 1u) << what;
+        EXPECT_EQ (summary.chips[0].label, juce::String (c.chipLabel)) << what;
+    }
+}
+
 TEST (TakeHunks, MovesCountTheSameInAnyOrderOfTheRecord)
 {
     juce::Random random (7);
