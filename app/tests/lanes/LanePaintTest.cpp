@@ -1017,7 +1017,7 @@ TEST (LanePainting, ThePlayheadsEchoFromTilesMatchesTheFilledNotes)
         { "whole song in view", 900, 80, 40.3, 0.0, 0.0 },
         { "zoomed in", 900, 80, 12.37, 8.0, 30.0 },
         { "tall lane, echo across a tile edge", 900, 200, 17.11, 0.0, 22.0 },
-        { "scrolled: the echo reaches under the header", 900, 60, 9.05, 8.5, 25.0 },
+        { "scrolled: notes behind the playhead lie under the header", 900, 60, 9.05, 8.5, 25.0 },
         { "compact lane", 700, 40, 52.6, 0.0, 0.0 },
     };
     for (const auto& k : cases)
@@ -1182,6 +1182,50 @@ SongTrack tickTrack()
     return t;
 }
 
+// The echo of the notes behind the playhead stays inside the canvas: with the view
+// scrolled, notes that started before it lie left of the canvas, under the header,
+// and a playhead near the canvas's left edge must not draw them there.
+TEST (LanePainting, ThePlayheadsEchoStaysOffTheHeader)
+{
+    const auto t = tickTrack();
+    struct Case
+    {
+        const char* what;
+        double playhead, viewStart, pixelsPerBeat;
+        float scale;
+        bool tiles;
+        juce::Point<int> origin; // where the lane sits in the window's pixels
+    } cases[] = {
+        { "from tiles, 10 px right of the canvas's edge", 8.9, 8.5, 25.0, 1.0f, true, {} },
+        { "as a filled path", 8.9, 8.5, 25.0, 1.0f, false, {} },
+        { "the playhead's band touching the canvas's edge", 8.58, 8.5, 25.0, 1.0f, true, {} },
+        { "zoomed out, the whole trail under the header", 20.5, 20.0, 6.0, 1.0f, true, {} },
+        { "the lane drawn at an offset in the window", 8.9, 8.5, 25.0, 1.0f, true, { 37, 11 } },
+        { "display scale 2", 8.9, 8.5, 25.0, 2.0f, true, {} },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto s = stateOf (&t, 900, 60);
+        s.lengthBeats = 80.0;
+        s.viewStartBeat = k.viewStart;
+        s.pixelsPerBeat = k.pixelsPerBeat;
+        auto paint = [&] (double playhead) {
+            s.playheadBeat = playhead;
+            LanePaintCache cache;
+            cache.echoTilesOn = k.tiles;
+            Canvas c (900 + k.origin.x, 60 + k.origin.y, k.scale, juce::Colours::black);
+            c.g.setOrigin (k.origin);
+            paintLane (c.g, s, cache);
+            return c.image;
+        };
+        const auto playing = paint (k.playhead), stopped = paint (-1.0);
+        // Everything left of the canvas (x 214): the header and the gap after it.
+        const auto header = (juce::Rectangle<int> (0, 0, 214, 60) + k.origin).toFloat() * k.scale;
+        EXPECT_EQ (differingPixels (playing, stopped, header.getSmallestIntegerContainer()), 0);
+    }
+}
+
 TEST (LanePainting, PicturesBlendedInPlaceMatchDrawImageAt)
 {
     const auto t = tickTrack();
@@ -1306,7 +1350,7 @@ TEST (LanePainting, ATickRepaintedOnlyWhereItAsksMatchesAWholePaint)
           { { -4.0f, -1.0f }, { -2.0f, -0.5f }, { -6.0f, -0.5f }, { -1.0f, -0.2f } } },
         { "silent: only the strips", 900, 80, false, 0.0, 0.0, 55.5, 0.25,
           { { -100.0f, -100.0f }, { -100.0f, -100.0f }, { -100.0f, -100.0f } } },
-        { "scrolled: the echo reaches under the header", 900, 60, false, 8.5, 25.0, 9.05, 0.11,
+        { "scrolled: notes behind the playhead lie under the header", 900, 60, false, 8.5, 25.0, 9.05, 0.11,
           { { -8.0f, -3.0f }, { -11.0f, -3.0f }, { -8.0f, -4.0f } } },
         { "compact lane", 700, 40, false, 0.0, 0.0, 52.6, 0.2, { { -10.0f, -6.0f }, { -14.0f, -6.0f }, { -30.0f, -7.0f } } },
         { "the playhead jumps", 900, 80, false, 0.0, 0.0, 10.0, 40.0, { { -12.0f, -6.0f }, { -15.0f, -6.0f }, { -12.0f, -6.0f } } },
