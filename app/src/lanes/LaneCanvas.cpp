@@ -2,6 +2,7 @@
 // brackets, audio clips with waveforms, note blocks, notes or drum step
 // cells, the take's ghosts and the automation curves, rendered into one
 // image per change.
+#include "lanes/LaneGeometry.h"
 #include "lanes/LanePaint.h"
 #include "lanes/PixelBlend.h"
 #include "theme/Fonts.h"
@@ -110,34 +111,9 @@ PitchLayout pitchLayoutFor (const SongTrack* track, const TrackChanges* changes,
 {
     PitchLayout l;
     l.canvasHeight = ch;
-    int lo = 1000, hi = -1000;
-    auto consider = [&] (const std::vector<SongNote>& notes) {
-        for (const auto& n : notes)
-        {
-            lo = juce::jmin (lo, n.pitch);
-            hi = juce::jmax (hi, n.pitch);
-        }
-    };
-    if (track != nullptr)
-        consider (track->notes);
-    if (changes != nullptr)
-    {
-        consider (changes->added);
-        consider (changes->removed);
-    }
-    if (hi >= lo)
-    {
-        if (hi - lo <= 11)
-        {
-            l.range = 12;
-            l.low = (hi + lo) / 2 - 6;
-        }
-        else
-        {
-            l.low = lo;
-            l.range = hi - lo;
-        }
-    }
+    const auto pitches = pitchSpanOf (track, changes);
+    l.low = pitches.lowest;
+    l.range = pitches.span;
     l.noteHeight = ch < 44 ? 8.0f : juce::jlimit (8.0f, 22.0f, (float) (ch - 10) / (float) (l.range + 1));
     return l;
 }

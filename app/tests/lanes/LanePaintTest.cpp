@@ -168,6 +168,60 @@ TEST (LaneCanvasDecisions, PitchRangeAndNoteColour)
     EXPECT_EQ (noteColourFor (juce::Colour (0xfff2d97f)), juce::Colour (0xfff2d97f));
 }
 
+// The painter's pitch rows and the note boxes the gestures hit span the same pitches.
+TEST (LaneCanvasDecisions, PaintedRowsAndHitBoxesSpanTheSamePitches)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> pitches, added, removed;
+        int lowest, span;
+    } cases[] = {
+        { "no notes", {}, {}, {}, 60, 12 },
+        { "one note", { 36 }, {}, {}, 30, 12 },
+        { "inside an octave: centred", { 60, 67 }, {}, {}, 57, 12 },
+        { "eleven apart: centred", { 48, 59 }, {}, {}, 47, 12 },
+        { "an octave apart: as they are", { 48, 60 }, {}, {}, 48, 12 },
+        { "a drum kit", { 36, 38, 42, 46, 49, 51, 35, 81 }, {}, {}, 35, 46 },
+        { "the lowest and highest MIDI notes", { 0, 127 }, {}, {}, 0, 127 },
+        { "the lowest alone", { 0 }, {}, {}, -6, 12 },
+        { "the highest alone", { 127 }, {}, {}, 121, 12 },
+        { "a take's added and removed notes widen it", { 60 }, { 72 }, { 40 }, 40, 32 },
+        { "only a take's notes", {}, { 64 }, {}, 58, 12 },
+        { "pitches outside MIDI's range", { -3, 130 }, {}, {}, -3, 133 },
+        { "one pitch above MIDI's range", { 130 }, {}, {}, 124, 12 },
+    };
+    auto notesOf = [] (const std::vector<int>& pitches) {
+        std::vector<SongNote> notes;
+        for (size_t i = 0; i < pitches.size(); ++i)
+            notes.push_back (spanNote ((double) i, 1.0, pitches[i]));
+        return notes;
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        SongTrack t;
+        t.notes = notesOf (k.pitches);
+        TrackChanges changes;
+        changes.added = notesOf (k.added);
+        changes.removed = notesOf (k.removed);
+        const auto* take = k.added.empty() && k.removed.empty() ? nullptr : &changes;
+        const auto span = pitchSpanOf (&t, take);
+        EXPECT_EQ (span.lowest, k.lowest);
+        EXPECT_EQ (span.span, k.span);
+        for (const int height : { 40, 120 })
+        {
+            const auto rows = pitchLayoutFor (&t, take, height - 8);
+            const auto boxes = noteLayout (height, &t, take);
+            EXPECT_EQ (rows.low, k.lowest) << height;
+            EXPECT_EQ (rows.range, k.span) << height;
+            EXPECT_EQ (boxes.lowest, k.lowest) << height;
+            EXPECT_EQ (boxes.span, k.span) << height;
+        }
+    }
+    EXPECT_EQ (pitchLayoutFor (nullptr, nullptr, 100).low, noteLayout (108, nullptr, nullptr).lowest);
+}
+
 TEST (LaneCanvasDecisions, NoteBlocksMergeSnapToBarsAndSplitAtSections)
 {
     struct Case
