@@ -1613,6 +1613,38 @@ TEST (LaneCanvas, NarrowNotesWrittenDirectlyMatchTheRenderersFills)
 // Pictures laid into pictures in memory (a lane's body) match the renderer's
 // drawImageAt pixel for pixel: transparent, opaque and translucent pixels, parts
 // cut at either image's edges.
+// One colour blended over a run of pixels (four or two at a time where the processor
+// allows, the rest one by one) gives each pixel what PixelARGB::blend gives it.
+TEST (LanePixels, AColourBlendedOverARunMatchesThePixelBlend)
+{
+    juce::Random random (3);
+    const juce::Colour colours[] = { juce::Colours::transparentBlack, juce::Colour (0xff7aa2f7),
+                                     juce::Colour (0x40ffffff), juce::Colour (0x01ff0000), juce::Colour (0xfe102030),
+                                     juce::Colour (0x8c20e0a0) };
+    for (const auto colour : colours)
+        for (const int length : { 0, 1, 2, 3, 4, 5, 6, 7, 9, 33 })
+        {
+            std::vector<juce::PixelARGB> pixels ((size_t) length + 1);
+            for (auto& p : pixels)
+            {
+                const auto alpha = (juce::uint8) (random.nextBool() ? 255 : random.nextInt (256));
+                p = juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                  (juce::uint8) random.nextInt (256), alpha).getPixelARGB();
+            }
+            auto expected = pixels;
+            std::vector<juce::uint32> blended;
+            for (const auto& p : pixels)
+                blended.push_back (p.getNativeARGB());
+            const auto source = colour.getPixelARGB();
+            for (int i = 0; i < length; ++i)
+                expected[(size_t) i].blend (source);
+            blendRun (blended.data(), length, source.getNativeARGB());
+            for (size_t i = 0; i < pixels.size(); ++i) // the pixel after the run stays
+                EXPECT_EQ (blended[i], expected[i].getNativeARGB())
+                    << colour.toDisplayString (true) << ", run of " << length << ", pixel " << i;
+        }
+}
+
 TEST (LanePixels, BlendingIntoAPictureMatchesDrawImageAt)
 {
     juce::Random random (7);
