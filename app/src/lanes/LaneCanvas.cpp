@@ -305,9 +305,13 @@ struct EdgeProfile
         return 0.5f + s * slope;
     }
 };
-} // namespace
 
-void strokeCurvePixels (juce::Image::BitmapData& pixels, const std::vector<juce::Point<float>>& points, juce::Colour c)
+// One curve's lines (a faint 3.6 px band, a 1.5 px line over it, round joins, flat
+// ends) in colour c, written straight into ARGB pixels: each pixel takes the share
+// of each line its centre's distance to the points' polyline gives (within a level
+// or two of the renderer's strokes at their edges). Points in order of x.
+// (Kept out of line: inlined into the curve painter its loops run slower.)
+[[gnu::noinline]] void strokeCurvePixels (juce::Image::BitmapData& pixels, const std::vector<juce::Point<float>>& points, juce::Colour c)
 {
     constexpr float wide = 1.8f, thin = 0.75f; // half widths
     constexpr float reach = wide + 0.71f;      // a pixel centre further away is untouched
@@ -409,7 +413,8 @@ void strokeCurvePixels (juce::Image::BitmapData& pixels, const std::vector<juce:
     }
 }
 
-void handlePixels (juce::Image::BitmapData& pixels, juce::Point<float> centre, juce::Colour dot, juce::Colour ring)
+// A handle (dot of radius 2.4 in `dot`, ring 0.9 px wide in `ring`) written likewise.
+[[gnu::noinline]] void handlePixels (juce::Image::BitmapData& pixels, juce::Point<float> centre, juce::Colour dot, juce::Colour ring)
 {
     constexpr float radius = 2.4f, outer = radius + 0.45f, inner = radius - 0.45f;
     const auto dotPixel = dot.getPixelARGB(), ringPixel = ring.getPixelARGB();
@@ -425,6 +430,7 @@ void handlePixels (juce::Image::BitmapData& pixels, juce::Point<float> centre, j
             blendShare (pixel, ringPixel, clamp01 (outer + 0.5f - d) - clamp01 (inner + 0.5f - d));
         }
 }
+} // namespace
 
 CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>& lanes, juce::Colour base,
                                   bool dashed, bool animate, const CurveView& v,
