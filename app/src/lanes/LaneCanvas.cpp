@@ -471,12 +471,16 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
         }
         auto px = [&] (const SongAutoPoint& p) { return (float) ((p.beat - v.viewStartBeat) * v.pixelsPerBeat); };
         auto py = [&] (const SongAutoPoint& p) { return 4.0f + (A - 8.0f) * (float) (1.0 - (p.v - lo) / (hi - lo)); };
-        juce::Path path;
-        path.startNewSubPath (px (lane.points.front()), py (lane.points.front()));
-        for (size_t i = 1; i < lane.points.size(); ++i)
-            path.lineTo (px (lane.points[i]), py (lane.points[i]));
-        if (lane.points.size() == 1)
-            path.lineTo (px (lane.points[0]) + 0.01f, py (lane.points[0]));
+        // The curve as a path for the renderer's strokes (not needed where it goes straight to pixels).
+        auto pathOf = [&] {
+            juce::Path path;
+            path.startNewSubPath (px (lane.points.front()), py (lane.points.front()));
+            for (size_t i = 1; i < lane.points.size(); ++i)
+                path.lineTo (px (lane.points[i]), py (lane.points[i]));
+            if (lane.points.size() == 1)
+                path.lineTo (px (lane.points[0]) + 0.01f, py (lane.points[0]));
+            return path;
+        };
 
         const bool inOrder = std::is_sorted (lane.points.begin(), lane.points.end(),
                                              [] (const SongAutoPoint& a, const SongAutoPoint& b) { return a.beat < b.beat; });
@@ -504,6 +508,7 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
         }
         else if (dashed)
         {
+            const auto path = pathOf();
             juce::Path dashedPath;
             const float dashes[] = { 4.0f, 3.0f };
             juce::PathStrokeType (1.6f).createDashedStroke (dashedPath, path, dashes, 2);
@@ -512,6 +517,7 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
         }
         else
         {
+            const auto path = pathOf();
             g.setColour (c.withAlpha (0.2f));
             g.strokePath (path, juce::PathStrokeType (3.6f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
             g.setColour (c.withAlpha (0.85f));
