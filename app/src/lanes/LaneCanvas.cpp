@@ -2,6 +2,7 @@
 // brackets, audio clips with waveforms, note blocks, notes or drum step
 // cells, the take's ghosts and the automation curves, rendered into one
 // image per change.
+#include "lanes/LaneGeometry.h"
 #include "lanes/LanePaint.h"
 #include "lanes/PixelBlend.h"
 #include "theme/Fonts.h"
@@ -14,9 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
 
 namespace mivodaw::lanes
 {
@@ -110,34 +108,9 @@ PitchLayout pitchLayoutFor (const SongTrack* track, const TrackChanges* changes,
 {
     PitchLayout l;
     l.canvasHeight = ch;
-    int lo = 1000, hi = -1000;
-    auto consider = [&] (const std::vector<SongNote>& notes) {
-        for (const auto& n : notes)
-        {
-            lo = juce::jmin (lo, n.pitch);
-            hi = juce::jmax (hi, n.pitch);
-        }
-    };
-    if (track != nullptr)
-        consider (track->notes);
-    if (changes != nullptr)
-    {
-        consider (changes->added);
-        consider (changes->removed);
-    }
-    if (hi >= lo)
-    {
-        if (hi - lo <= 11)
-        {
-            l.range = 12;
-            l.low = (hi + lo) / 2 - 6;
-        }
-        else
-        {
-            l.low = lo;
-            l.range = hi - lo;
-        }
-    }
+    const auto pitches = pitchSpanOf (track, changes);
+    l.low = pitches.lowest;
+    l.range = pitches.span;
     l.noteHeight = ch < 44 ? 8.0f : juce::jlimit (8.0f, 22.0f, (float) (ch - 10) / (float) (l.range + 1));
     return l;
 }
@@ -332,9 +305,13 @@ struct EdgeProfile
         return 0.5f + s * slope;
     }
 };
-} // namespace
 
-void strokeCurvePixels (juce::Image::BitmapData& pixels, const std::vector<juce::Point<float>>& points, juce::Colour c)
+// One curve's lines (a faint 3.6 px band, a 1.5 px line over it, round joins, flat
+// ends) in colour c, written straight into ARGB pixels: each pixel takes the share
+// of each line its centre's distance to the points' polyline gives (within a level
+// or two of the renderer's strokes at their edges). Points in order of x.
+// (Kept out of line: inlined into the curve painter its loops run slower.)
+[[gnu::noinline]] void strokeCurvePixels (juce::Image::BitmapData& pixels, const std::vector<juce::Point<float>>& points, juce::Colour c)
 {
     constexpr float wide = 1.8f, thin = 0.75f; // half widths
     constexpr float reach = wide + 0.71f;      // a pixel centre further away is untouched
@@ -436,7 +413,8 @@ void strokeCurvePixels (juce::Image::BitmapData& pixels, const std::vector<juce:
     }
 }
 
-void handlePixels (juce::Image::BitmapData& pixels, juce::Point<float> centre, juce::Colour dot, juce::Colour ring)
+// A handle (dot of radius 2.4 in `dot`, ring 0.9 px wide in `ring`) written likewise.
+[[gnu::noinline]] void handlePixels (juce::Image::BitmapData& pixels, juce::Point<float> centre, juce::Colour dot, juce::Colour ring)
 {
     constexpr float radius = 2.4f, outer = radius + 0.45f, inner = radius - 0.45f;
     const auto dotPixel = dot.getPixelARGB(), ringPixel = ring.getPixelARGB();
@@ -452,6 +430,7 @@ void handlePixels (juce::Image::BitmapData& pixels, juce::Point<float> centre, j
             blendShare (pixel, ringPixel, clamp01 (outer + 0.5f - d) - clamp01 (inner + 0.5f - d));
         }
 }
+} // namespace
 
 CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>& lanes, juce::Colour base,
                                   bool dashed, bool animate, const CurveView& v,
@@ -492,12 +471,16 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
         }
         auto px = [&] (const SongAutoPoint& p) { return (float) ((p.beat - v.viewStartBeat) * v.pixelsPerBeat); };
         auto py = [&] (const SongAutoPoint& p) { return 4.0f + (A - 8.0f) * (float) (1.0 - (p.v - lo) / (hi - lo)); };
-        juce::Path path;
-        path.startNewSubPath (px (lane.points.front()), py (lane.points.front()));
-        for (size_t i = 1; i < lane.points.size(); ++i)
-            path.lineTo (px (lane.points[i]), py (lane.points[i]));
-        if (lane.points.size() == 1)
-            path.lineTo (px (lane.points[0]) + 0.01f, py (lane.points[0]));
+        // The curve as a path for the renderer's strokes (not needed where it goes straight to pixels).
+        auto pathOf = [&] {
+            juce::Path path;
+            path.startNewSubPath (px (lane.points.front()), py (lane.points.front()));
+            for (size_t i = 1; i < lane.points.size(); ++i)
+                path.lineTo (px (lane.points[i]), py (lane.points[i]));
+            if (lane.points.size() == 1)
+                path.lineTo (px (lane.points[0]) + 0.01f, py (lane.points[0]));
+            return path;
+        };
 
         const bool inOrder = std::is_sorted (lane.points.begin(), lane.points.end(),
                                              [] (const SongAutoPoint& a, const SongAutoPoint& b) { return a.beat < b.beat; });
@@ -525,6 +508,7 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
         }
         else if (dashed)
         {
+            const auto path = pathOf();
             juce::Path dashedPath;
             const float dashes[] = { 4.0f, 3.0f };
             juce::PathStrokeType (1.6f).createDashedStroke (dashedPath, path, dashes, 2);
@@ -533,6 +517,7 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
         }
         else
         {
+            const auto path = pathOf();
             g.setColour (c.withAlpha (0.2f));
             g.strokePath (path, juce::PathStrokeType (3.6f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
             g.setColour (c.withAlpha (0.85f));
@@ -630,33 +615,6 @@ bool canvasAnimating (const LanePaintCache& cache, const ReviewPulse* pulse, con
 //==============================================================================
 namespace
 {
-// Blends one premultiplied colour over `n` ARGB pixels, each as PixelARGB::blend
-// does (per channel: the colour's plus the pixel's scaled by 256 - its alpha, over
-// 256, at most 255), four or two pixels at a time where the processor allows.
-inline void blendRun (juce::uint32* p, int n, juce::uint32 s) noexcept
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i colour = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) s), zero);
-    const __m128i keep = _mm_set1_epi16 ((short) (256 - (s >> 24)));
-    auto blend = [&] (__m128i d) { return _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (d, keep), 8), colour); };
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p + i));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (p + i),
-                          _mm_packus_epi16 (blend (_mm_unpacklo_epi8 (d, zero)), blend (_mm_unpackhi_epi8 (d, zero))));
-    }
-    for (; i + 2 <= n; i += 2)
-    {
-        const __m128i d = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p + i));
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (p + i), _mm_packus_epi16 (blend (_mm_unpacklo_epi8 (d, zero)), zero));
-    }
-#endif
-    for (; i < n; ++i)
-        p[i] = blendedPixel (p[i], s);
-}
-
 // Canvas-sized pictures a lane let go of (its cache gone, as when the lanes are
 // built again for a song), handed to the next lane that needs one of that size:
 // its pages are mapped already, so a fresh lane's first render does not fault them

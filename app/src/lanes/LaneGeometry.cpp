@@ -1,5 +1,6 @@
 #include "lanes/LaneGeometry.h"
 #include <cmath>
+#include <limits>
 
 namespace mivodaw::lanes
 {
@@ -129,10 +130,10 @@ ClipHit clipAt (const LaneView& v, const SongTrack* track, int x, int y) noexcep
     return {};
 }
 
-NoteLayout noteLayout (int laneHeight, const SongTrack* track, const TrackChanges* changes)
+PitchSpan pitchSpanOf (const SongTrack* track, const TrackChanges* changes) noexcept
 {
-    NoteLayout l;
-    int lo = 128, hi = -1;
+    PitchSpan p;
+    int lo = std::numeric_limits<int>::max(), hi = std::numeric_limits<int>::min();
     auto consider = [&] (const std::vector<SongNote>& notes) {
         for (const auto& n : notes)
         {
@@ -147,17 +148,25 @@ NoteLayout noteLayout (int laneHeight, const SongTrack* track, const TrackChange
         consider (changes->added);
         consider (changes->removed);
     }
-
     if (hi >= lo)
     {
-        l.lowest = lo;
-        l.span = hi - lo;
-        if (l.span < 12)
+        p.lowest = lo;
+        p.span = hi - lo;
+        if (p.span < 12)
         {
-            l.lowest = (hi + lo) / 2 - 6;
-            l.span = 12;
+            p.lowest = (hi + lo) / 2 - 6;
+            p.span = 12;
         }
     }
+    return p;
+}
+
+NoteLayout noteLayout (int laneHeight, const SongTrack* track, const TrackChanges* changes)
+{
+    NoteLayout l;
+    const auto pitches = pitchSpanOf (track, changes);
+    l.lowest = pitches.lowest;
+    l.span = pitches.span;
 
     l.innerHeight = juce::jmax (0, laneHeight - 8);
     if (l.innerHeight >= 44)

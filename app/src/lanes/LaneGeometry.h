@@ -52,6 +52,16 @@ struct ClipHit
 };
 ClipHit clipAt (const LaneView&, const SongTrack*, int x, int y) noexcept;
 
+// The pitches a lane's rows span: from the lowest to the highest of the track's
+// notes and the take's added and removed ones, at least an octave (centred on the
+// notes when they span less); an octave from 60 without notes. The painter's rows
+// and the note boxes the gestures hit both come from it.
+struct PitchSpan
+{
+    int lowest = 60, span = 12;
+};
+PitchSpan pitchSpanOf (const SongTrack*, const TrackChanges* changes) noexcept;
+
 // The note boxes: pitch range and rows from the notes taken into account.
 struct NoteLayout
 {

@@ -434,7 +434,7 @@ struct CurveView
     bool batchHandles = true;
     // Set where the graphics draws on whole pixels into these (display scale 1, no
     // offset or clip): the lines and handles of plain, fully shown curves are
-    // written straight into them (see strokeCurvePixels).
+    // written straight into them, within a level or two of the renderer's strokes.
     juce::Image::BitmapData* pixels = nullptr;
 };
 struct CurveDrawn
@@ -443,13 +443,6 @@ struct CurveDrawn
     int lanes = 0;        // lanes drawn
     float lastAlpha = 1.0f;
 };
-// One curve's lines (a faint 3.6 px band, a 1.5 px line over it, round joins, flat
-// ends) in colour c, written straight into ARGB pixels: each pixel takes the share
-// of each line its centre's distance to the points' polyline gives (within a level
-// or two of the renderer's strokes at their edges). Points in order of x.
-void strokeCurvePixels (juce::Image::BitmapData&, const std::vector<juce::Point<float>>& points, juce::Colour);
-// A handle (dot of radius 2.4 in `dot`, ring 0.9 px wide in `ring`) written likewise.
-void handlePixels (juce::Image::BitmapData&, juce::Point<float> centre, juce::Colour dot, juce::Colour ring);
 CurveDrawn paintAutomationCurves (juce::Graphics&, const std::vector<SongAuto>&, juce::Colour base, bool dashed,
                                   bool animate, const CurveView&, const std::map<juce::String, double>& arrivals,
                                   bool arrivalAnimation, bool stillMode);

@@ -293,8 +293,9 @@ void addEchoNote (juce::Path& p, juce::Rectangle<float> box)
     p.addRoundedRectangle (box.getX(), box.getY(), box.getWidth(), box.getHeight(), juce::jmin (2.5f, 0.42f * box.getWidth()));
 }
 
-// The echo as one path, clipped to the 73 px behind the playhead (or to the lane
-// columns [fromColumn, toColumn) of them).
+// The echo as one path, clipped to the 73 px behind the playhead within the canvas
+// (or to the lane columns [fromColumn, toColumn) of them). With the view scrolled,
+// notes that started before it lie left of the canvas, under the header.
 void echoByPath (juce::Graphics& g, const LanePaintState& s, const EchoLook& e, float x, juce::Rectangle<float> canvas,
                  double ppb, int fromColumn = std::numeric_limits<int>::min(), int toColumn = std::numeric_limits<int>::max(),
                  const std::vector<int>* candidates = nullptr)
@@ -315,7 +316,8 @@ void echoByPath (juce::Graphics& g, const LanePaintState& s, const EchoLook& e, 
     if (echo.isEmpty())
         return;
     juce::Graphics::ScopedSaveState save (g);
-    auto clip = juce::Rectangle<float> (x - 72.0f, canvas.getY(), 73.0f, canvas.getHeight()).toNearestInt();
+    auto clip = juce::Rectangle<float> (x - 72.0f, canvas.getY(), 73.0f, canvas.getHeight()).toNearestInt()
+                    .getIntersection (canvas.toNearestInt());
     clip = clip.withLeft (juce::jmax (clip.getX(), fromColumn)).withRight (juce::jmin (clip.getRight(), toColumn));
     if (! g.reduceClipRegion (clip))
         return;
@@ -463,6 +465,7 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         || canvas.getY() != std::floor (canvas.getY()))
         return false;
     auto area = juce::Rectangle<float> (x - 72.0f, canvas.getY(), 73.0f, canvas.getHeight()).toNearestInt()
+                    .getIntersection (canvas.toNearestInt())
                     .getIntersection (g.getClipBounds());
     const int areaRight = area.getRight();
     if (area.isEmpty())

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace mivodaw::lanes
 {
@@ -31,6 +34,33 @@ inline void blendPixels (juce::uint32* to, const juce::uint32* from, int count) 
 {
     for (int i = 0; i < count; ++i)
         to[i] = blendedPixel (to[i], from[i]);
+}
+
+// Blends one premultiplied colour over `n` ARGB pixels, each as PixelARGB::blend
+// does (per channel: the colour's plus the pixel's scaled by 256 - its alpha, over
+// 256, at most 255), four or two pixels at a time where the processor allows.
+inline void blendRun (juce::uint32* p, int n, juce::uint32 s) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) s), zero);
+    const __m128i keep = _mm_set1_epi16 ((short) (256 - (s >> 24)));
+    auto blend = [&] (__m128i d) { return _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (d, keep), 8), colour); };
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p + i));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (p + i),
+                          _mm_packus_epi16 (blend (_mm_unpacklo_epi8 (d, zero)), blend (_mm_unpackhi_epi8 (d, zero))));
+    }
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128i d = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p + i));
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (p + i), _mm_packus_epi16 (blend (_mm_unpacklo_epi8 (d, zero)), zero));
+    }
+#endif
+    for (; i < n; ++i)
+        p[i] = blendedPixel (p[i], s);
 }
 
 
@@ -168,9 +198,7 @@ inline bool fillRoundedInPlace (juce::Graphics& g, const PixelTarget* target, ju
                     const auto c = gradient ? colours[(size_t) y] : solid;
                     if (c.getAlpha() == 0)
                         continue;
-                    const auto source = c.getNativeARGB();
-                    for (int x = from; x < to; ++x)
-                        row[x] = blendedPixel (row[x], source);
+                    blendRun (row + from, to - from, c.getNativeARGB());
                 }
             }
         }

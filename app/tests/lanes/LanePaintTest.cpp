@@ -168,6 +168,60 @@ TEST (LaneCanvasDecisions, PitchRangeAndNoteColour)
     EXPECT_EQ (noteColourFor (juce::Colour (0xfff2d97f)), juce::Colour (0xfff2d97f));
 }
 
+// The painter's pitch rows and the note boxes the gestures hit span the same pitches.
+TEST (LaneCanvasDecisions, PaintedRowsAndHitBoxesSpanTheSamePitches)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> pitches, added, removed;
+        int lowest, span;
+    } cases[] = {
+        { "no notes", {}, {}, {}, 60, 12 },
+        { "one note", { 36 }, {}, {}, 30, 12 },
+        { "inside an octave: centred", { 60, 67 }, {}, {}, 57, 12 },
+        { "eleven apart: centred", { 48, 59 }, {}, {}, 47, 12 },
+        { "an octave apart: as they are", { 48, 60 }, {}, {}, 48, 12 },
+        { "a drum kit", { 36, 38, 42, 46, 49, 51, 35, 81 }, {}, {}, 35, 46 },
+        { "the lowest and highest MIDI notes", { 0, 127 }, {}, {}, 0, 127 },
+        { "the lowest alone", { 0 }, {}, {}, -6, 12 },
+        { "the highest alone", { 127 }, {}, {}, 121, 12 },
+        { "a take's added and removed notes widen it", { 60 }, { 72 }, { 40 }, 40, 32 },
+        { "only a take's notes", {}, { 64 }, {}, 58, 12 },
+        { "pitches outside MIDI's range", { -3, 130 }, {}, {}, -3, 133 },
+        { "one pitch above MIDI's range", { 130 }, {}, {}, 124, 12 },
+    };
+    auto notesOf = [] (const std::vector<int>& pitches) {
+        std::vector<SongNote> notes;
+        for (size_t i = 0; i < pitches.size(); ++i)
+            notes.push_back (spanNote ((double) i, 1.0, pitches[i]));
+        return notes;
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        SongTrack t;
+        t.notes = notesOf (k.pitches);
+        TrackChanges changes;
+        changes.added = notesOf (k.added);
+        changes.removed = notesOf (k.removed);
+        const auto* take = k.added.empty() && k.removed.empty() ? nullptr : &changes;
+        const auto span = pitchSpanOf (&t, take);
+        EXPECT_EQ (span.lowest, k.lowest);
+        EXPECT_EQ (span.span, k.span);
+        for (const int height : { 40, 120 })
+        {
+            const auto rows = pitchLayoutFor (&t, take, height - 8);
+            const auto boxes = noteLayout (height, &t, take);
+            EXPECT_EQ (rows.low, k.lowest) << height;
+            EXPECT_EQ (rows.range, k.span) << height;
+            EXPECT_EQ (boxes.lowest, k.lowest) << height;
+            EXPECT_EQ (boxes.span, k.span) << height;
+        }
+    }
+    EXPECT_EQ (pitchLayoutFor (nullptr, nullptr, 100).low, noteLayout (108, nullptr, nullptr).lowest);
+}
+
 TEST (LaneCanvasDecisions, NoteBlocksMergeSnapToBarsAndSplitAtSections)
 {
     struct Case
@@ -1017,7 +1071,7 @@ TEST (LanePainting, ThePlayheadsEchoFromTilesMatchesTheFilledNotes)
         { "whole song in view", 900, 80, 40.3, 0.0, 0.0 },
         { "zoomed in", 900, 80, 12.37, 8.0, 30.0 },
         { "tall lane, echo across a tile edge", 900, 200, 17.11, 0.0, 22.0 },
-        { "scrolled: the echo reaches under the header", 900, 60, 9.05, 8.5, 25.0 },
+        { "scrolled: notes behind the playhead lie under the header", 900, 60, 9.05, 8.5, 25.0 },
         { "compact lane", 700, 40, 52.6, 0.0, 0.0 },
     };
     for (const auto& k : cases)
@@ -1182,6 +1236,50 @@ SongTrack tickTrack()
     return t;
 }
 
+// The echo of the notes behind the playhead stays inside the canvas: with the view
+// scrolled, notes that started before it lie left of the canvas, under the header,
+// and a playhead near the canvas's left edge must not draw them there.
+TEST (LanePainting, ThePlayheadsEchoStaysOffTheHeader)
+{
+    const auto t = tickTrack();
+    struct Case
+    {
+        const char* what;
+        double playhead, viewStart, pixelsPerBeat;
+        float scale;
+        bool tiles;
+        juce::Point<int> origin; // where the lane sits in the window's pixels
+    } cases[] = {
+        { "from tiles, 10 px right of the canvas's edge", 8.9, 8.5, 25.0, 1.0f, true, {} },
+        { "as a filled path", 8.9, 8.5, 25.0, 1.0f, false, {} },
+        { "the playhead's band touching the canvas's edge", 8.58, 8.5, 25.0, 1.0f, true, {} },
+        { "zoomed out, the whole trail under the header", 20.5, 20.0, 6.0, 1.0f, true, {} },
+        { "the lane drawn at an offset in the window", 8.9, 8.5, 25.0, 1.0f, true, { 37, 11 } },
+        { "display scale 2", 8.9, 8.5, 25.0, 2.0f, true, {} },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto s = stateOf (&t, 900, 60);
+        s.lengthBeats = 80.0;
+        s.viewStartBeat = k.viewStart;
+        s.pixelsPerBeat = k.pixelsPerBeat;
+        auto paint = [&] (double playhead) {
+            s.playheadBeat = playhead;
+            LanePaintCache cache;
+            cache.echoTilesOn = k.tiles;
+            Canvas c (900 + k.origin.x, 60 + k.origin.y, k.scale, juce::Colours::black);
+            c.g.setOrigin (k.origin);
+            paintLane (c.g, s, cache);
+            return c.image;
+        };
+        const auto playing = paint (k.playhead), stopped = paint (-1.0);
+        // Everything left of the canvas (x 214): the header and the gap after it.
+        const auto header = (juce::Rectangle<int> (0, 0, 214, 60) + k.origin).toFloat() * k.scale;
+        EXPECT_EQ (differingPixels (playing, stopped, header.getSmallestIntegerContainer()), 0);
+    }
+}
+
 TEST (LanePainting, PicturesBlendedInPlaceMatchDrawImageAt)
 {
     const auto t = tickTrack();
@@ -1306,7 +1404,7 @@ TEST (LanePainting, ATickRepaintedOnlyWhereItAsksMatchesAWholePaint)
           { { -4.0f, -1.0f }, { -2.0f, -0.5f }, { -6.0f, -0.5f }, { -1.0f, -0.2f } } },
         { "silent: only the strips", 900, 80, false, 0.0, 0.0, 55.5, 0.25,
           { { -100.0f, -100.0f }, { -100.0f, -100.0f }, { -100.0f, -100.0f } } },
-        { "scrolled: the echo reaches under the header", 900, 60, false, 8.5, 25.0, 9.05, 0.11,
+        { "scrolled: notes behind the playhead lie under the header", 900, 60, false, 8.5, 25.0, 9.05, 0.11,
           { { -8.0f, -3.0f }, { -11.0f, -3.0f }, { -8.0f, -4.0f } } },
         { "compact lane", 700, 40, false, 0.0, 0.0, 52.6, 0.2, { { -10.0f, -6.0f }, { -14.0f, -6.0f }, { -30.0f, -7.0f } } },
         { "the playhead jumps", 900, 80, false, 0.0, 0.0, 10.0, 40.0, { { -12.0f, -6.0f }, { -15.0f, -6.0f }, { -12.0f, -6.0f } } },
@@ -1515,6 +1613,38 @@ TEST (LaneCanvas, NarrowNotesWrittenDirectlyMatchTheRenderersFills)
 // Pictures laid into pictures in memory (a lane's body) match the renderer's
 // drawImageAt pixel for pixel: transparent, opaque and translucent pixels, parts
 // cut at either image's edges.
+// One colour blended over a run of pixels (four or two at a time where the processor
+// allows, the rest one by one) gives each pixel what PixelARGB::blend gives it.
+TEST (LanePixels, AColourBlendedOverARunMatchesThePixelBlend)
+{
+    juce::Random random (3);
+    const juce::Colour colours[] = { juce::Colours::transparentBlack, juce::Colour (0xff7aa2f7),
+                                     juce::Colour (0x40ffffff), juce::Colour (0x01ff0000), juce::Colour (0xfe102030),
+                                     juce::Colour (0x8c20e0a0) };
+    for (const auto colour : colours)
+        for (const int length : { 0, 1, 2, 3, 4, 5, 6, 7, 9, 33 })
+        {
+            std::vector<juce::PixelARGB> pixels ((size_t) length + 1);
+            for (auto& p : pixels)
+            {
+                const auto alpha = (juce::uint8) (random.nextBool() ? 255 : random.nextInt (256));
+                p = juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                  (juce::uint8) random.nextInt (256), alpha).getPixelARGB();
+            }
+            auto expected = pixels;
+            std::vector<juce::uint32> blended;
+            for (const auto& p : pixels)
+                blended.push_back (p.getNativeARGB());
+            const auto source = colour.getPixelARGB();
+            for (int i = 0; i < length; ++i)
+                expected[(size_t) i].blend (source);
+            blendRun (blended.data(), length, source.getNativeARGB());
+            for (size_t i = 0; i < pixels.size(); ++i) // the pixel after the run stays
+                EXPECT_EQ (blended[i], expected[i].getNativeARGB())
+                    << colour.toDisplayString (true) << ", run of " << length << ", pixel " << i;
+        }
+}
+
 TEST (LanePixels, BlendingIntoAPictureMatchesDrawImageAt)
 {
     juce::Random random (7);
