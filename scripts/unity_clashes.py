@@ -91,16 +91,43 @@ def file_local(tag, unscoped_enums):
 
 
 def header_functions():
-    """Namespace -> the functions the project's headers declare directly in it."""
+    """Header (relative to app/) -> namespace -> the functions it declares directly in it."""
     headers = []
-    for top in ("src", "tests"):
+    for top in ("src", "tests", "pch"):
         for base, _, files in os.walk(os.path.join(APP, top)):
             headers += [os.path.relpath(os.path.join(base, f), APP) for f in files if f.endswith(".h")]
-    found = collections.defaultdict(set)
+    found = collections.defaultdict(lambda: collections.defaultdict(set))
     for t in read_tags(sorted(headers)):
         if t["kind"] in ("function", "prototype") and t.get("scopeKind", "namespace") == "namespace":
-            found[t.get("scope", "")].add(t["name"])
+            found[t["path"]][t.get("scope", "")].add(t["name"])
     return found
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def included_headers(files, known):
+    """The project headers the files include, directly or through other headers.
+
+    A quoted include is looked up beside the including file, then in the
+    include folders the targets use (src, tests, pch)."""
+    seen, todo = set(), list(files)
+    while todo:
+        path = todo.pop()
+        try:
+            with open(os.path.join(APP, path), encoding="utf-8", errors="replace") as f:
+                text = f.read()
+        except OSError:
+            continue
+        for name in INCLUDE.findall(text):
+            for base in (os.path.dirname(path), "src", "tests", "pch"):
+                rel = os.path.normpath(os.path.join(base, name))
+                if rel in known:
+                    if rel not in seen:
+                        seen.add(rel)
+                        todo.append(rel)
+                    break
+    return seen
 
 
 def enclosing(scope):
@@ -129,9 +156,27 @@ def main():
         print("unity_clashes: needs Universal Ctags (Debian package universal-ctags)", file=sys.stderr)
         return 2
     clashes = 0
-    declared = header_functions()
+    in_headers = header_functions()
     for target, files in targets().items():
         tags = read_tags(files)
+        # The namespace functions a batch of this target can see: those the
+        # headers its files include declare, and those its files define.
+        declared = collections.defaultdict(set)
+        for header in included_headers(files, in_headers):
+            for ns, functions in in_headers[header].items():
+                declared[ns] |= functions
+        defined = collections.defaultdict(lambda: collections.defaultdict(set))  # ns -> name -> files
+        for t in tags:
+            if (t["kind"] == "function" and t.get("scopeKind") == "namespace" and t.get("scope")
+                    and not file_local(t, ())):
+                declared[t["scope"]].add(t["name"])
+                defined[t["scope"]][t["name"]].add(t["path"])
+
+        def seen_alone(path, ns, name):
+            """Whether the file sees ns::name compiled on its own."""
+            if path in defined[ns][name]:
+                return True
+            return any(name in in_headers[h].get(ns, ()) for h in included_headers([path], in_headers))
         unscoped = set()
         for t in tags:
             if t["kind"] == "enum" and not re.search(r"\benum\s+(class|struct)\b", t.get("pattern", "")):
@@ -170,7 +215,11 @@ def main():
                                                     for k, sc in sorted(where[path]))))
         # A file-scope `using namespace N` in one file opens N to the files
         # after it in the batch: a global file-local function of another file
-        # then meets N's functions of the same name.
+        # then meets N's functions of the same name. A file that opens N
+        # itself is no safer: its helper still reaches the files after it
+        # that open N and call N's function, and its own `using` meets N's
+        # functions that only the batch shows it (from another file or a
+        # header it does not include).
         opened = collections.defaultdict(set)
         for path, ns in usings:
             opened[ns].add(path)
@@ -180,10 +229,15 @@ def main():
                            for k, sc in names[name][path]):
                     continue
                 for ns in sorted(opened):
-                    if name in declared.get(ns, ()) and path not in opened[ns]:
+                    others = sorted(opened[ns] - {path})
+                    if name not in declared.get(ns, ()):
+                        continue
+                    if not others and not seen_alone(path, ns, name):
+                        others = [path]  # its own `using` meets a function only the batch shows it
+                    if others:
                         clashes += 1
                         print("%s: file-local name `%s` in %s meets %s::%s, which `using namespace %s` in %s opens"
-                              % (target, name, path, ns, name, ns, " ".join(sorted(opened[ns])[:3])))
+                              % (target, name, path, ns, name, ns, " ".join(others[:3])))
         for name in sorted(macros):
             if len(macros[name]) > 1:
                 clashes += 1

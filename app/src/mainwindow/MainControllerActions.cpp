@@ -16,6 +16,5 @@ void MainComponent::dispatchControllerAction (const juce::String& action)
         return;
     const int scene = mivodaw::lanes::grid::steppedScene (liveGrid.currentScene, step, liveGrid.sceneCount());
     actions.launchSceneAction (scene);
-    liveGrid.launchScene (scene);
-    laneBinder.refreshPadLights (liveGrid.song, engineLink.getEdit());
+    liveGrid.launchScene (scene); // the grid's after-launch hook relights the pads
 }

@@ -4,8 +4,11 @@
 // back to a new copy once it is made, with no allocation on the audio thread.
 #include "EngineTestSupport.h"
 #include "TestSupport.h"
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
 
 using namespace mivodaw::audio;
 using namespace mivodaw::audio::test;
@@ -62,6 +65,43 @@ struct StretchProxyFixture : public EngineFixture
     }
 
     juce::File folder;
+};
+
+// Counts the disk thread's passes. The thread gives every client one turn a
+// pass, so two more turns of this one mean every other client has had a whole
+// turn since: a test waits for that where a device's period would leave the
+// disk thread its time, and the reading ahead keeps up under any load.
+struct DiskTurns : BackgroundAudioIO::Client
+{
+    explicit DiskTurns (BackgroundAudioIO& b) : io (b) { io.addClient (this); }
+    ~DiskTurns() override { io.removeClient (this); }
+
+    bool serviceBackgroundIO() override
+    {
+        turns.fetch_add (1);
+        return false;
+    }
+
+    // False only if the thread gave no turn within a generous deadline.
+    bool waitForEveryClient()
+    {
+        const auto start = turns.load();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+
+        while (turns.load() < start + 2)
+        {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+
+            io.wake();
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+        }
+
+        return true;
+    }
+
+    BackgroundAudioIO& io;
+    std::atomic<std::uint64_t> turns { 0 };
 };
 
 bool sameBitsFrom (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int& firstDifference)
@@ -210,16 +250,17 @@ TEST_F (StretchProxyFixture, TempoChangeWhilePlayingGoesLiveWithoutAGapAndBackTo
     edit->getTransport().play (false);
     juce::AudioBuffer<float> out;
 
-    // As a device would: one block per period, so that the disk thread reads
-    // ahead as it does in use.
-    auto deadline = std::chrono::steady_clock::now();
+    // As a device would: one block per period, and in every period the disk
+    // thread's turn (it services every stream and proxy once), so that it
+    // reads ahead as it does in use. A frame it was not asked for in time
+    // still comes back as silence, and a gap shows.
+    DiskTurns disk (engine->getBackgroundIO());
     const auto paced = [&] (int blocks)
     {
         for (int i = 0; i < blocks; ++i)
         {
             pump (*edit, 1, &out, block);
-            deadline += std::chrono::microseconds ((int) (1.0e6 * block / stretchSr));
-            std::this_thread::sleep_until (deadline);
+            ASSERT_TRUE (disk.waitForEveryClient()) << "the disk thread stalled";
         }
     };
 

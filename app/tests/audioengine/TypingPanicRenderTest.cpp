@@ -19,7 +19,7 @@ struct EditLiveNotes : mivodaw::commands::LiveNotes
     void guideNotesOff (int t) override { getAudioTracks (edit)[t]->turnOffGuideNotes(); }
 };
 
-float peakOf (const juce::AudioBuffer<float>& b)
+float stereoPeakOf (const juce::AudioBuffer<float>& b)
 {
     return std::max (b.getMagnitude (0, 0, b.getNumSamples()), b.getMagnitude (1, 0, b.getNumSamples()));
 }
@@ -45,7 +45,7 @@ TEST_F (EngineFixture, PanicLeavesEveryTrackSilent)
 
     juce::AudioBuffer<float> before;
     pump (e, 4, &before);
-    EXPECT_GT (peakOf (before), 0.1f);
+    EXPECT_GT (stereoPeakOf (before), 0.1f);
     for (auto& s : synths)
         EXPECT_GT (s->getNumSounding(), 0);
 
@@ -53,7 +53,7 @@ TEST_F (EngineFixture, PanicLeavesEveryTrackSilent)
     pump (e, 1); // the block that carries the messages
     juce::AudioBuffer<float> after;
     pump (e, 8, &after);
-    EXPECT_EQ (peakOf (after), 0.0f);
+    EXPECT_EQ (stereoPeakOf (after), 0.0f);
     for (auto& s : synths)
         EXPECT_EQ (s->getNumSounding(), 0);
     EXPECT_TRUE (typing.typingOn);

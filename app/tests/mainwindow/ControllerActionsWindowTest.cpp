@@ -1,7 +1,7 @@
 // A mapped controller's actions in the whole window (null device):
 // "transport.record" does what a click on REC does, the scene actions step
 // the live grid's scene one at a time within its columns and relight the
-// pads, and any other name does nothing.
+// pads once, and any other name does nothing.
 #include "MainWindowTestSupport.h"
 #include "lanes/PadLights.h"
 
@@ -9,23 +9,37 @@ using namespace mivodaw;
 
 namespace
 {
+// The pad controller: a relight sends every scene's pad in scene order, so
+// each note for the first pad starts one; what each pad shows is its last
+// velocity.
 struct PadRecorder : lanes::PadOutput
 {
-    int* notes;
-    explicit PadRecorder (int* n) : notes (n) {}
-    void sendMessageNow (const juce::MidiMessage& m) override { *notes += m.isNoteOn (true) ? 1 : 0; }
+    int relights = 0;
+    std::vector<int> shown; // by scene
+    void sendMessageNow (const juce::MidiMessage& m) override
+    {
+        const int scene = m.getNoteNumber() - 36;
+        if (! m.isNoteOn (true) || scene < 0)
+            return;
+        relights += scene == 0 ? 1 : 0;
+        if (scene >= (int) shown.size())
+            shown.resize ((size_t) scene + 1, -1);
+        shown[(size_t) scene] = m.getVelocity();
+    }
 };
 
 struct ControllerWindow : test::WindowFixture
 {
     std::unique_ptr<MainComponent> w;
-    int padNotes = 0;
+    PadRecorder* pads = nullptr;
     void SetUp() override
     {
         w = openWindow();
         w->setSize (1400, 900);
         ASSERT_FALSE (w->session.song.tracks.empty());
-        w->laneBinder.padOutput = std::make_unique<PadRecorder> (&padNotes);
+        auto recorder = std::make_unique<PadRecorder>();
+        pads = recorder.get();
+        w->laneBinder.padOutput = std::move (recorder);
     }
     void TearDown() override
     {
@@ -36,6 +50,11 @@ struct ControllerWindow : test::WindowFixture
         w.reset();
     }
     juce::String status() const { return w->statusLabel.getText(); }
+    // What every scene's pad should show now.
+    std::vector<int> padsNow() const
+    {
+        return lanes::padVelocities (w->session.song, w->liveGrid.song, lanes::slotsPlayingIn (w->engineLink.getEdit()));
+    }
     int instrumentLane() const
     {
         for (int i = 0; i < (int) w->session.song.tracks.size(); ++i)
@@ -110,15 +129,50 @@ TEST_F (ControllerWindow, SceneActionsStepTheGridsSceneWithinItsColumns)
         for (auto& t : w->session.song.tracks)
             t.slots.resize ((size_t) c.columns);
         w->liveGrid.currentScene = c.from;
-        padNotes = 0;
+        *pads = {};
         const bool rec = w->recButton.getToggleState();
         w->dispatchControllerAction (c.action);
         const auto what = juce::String (c.action) + " from " + juce::String (c.from) + " of " + juce::String (c.columns);
         EXPECT_EQ (w->liveGrid.currentScene, c.to) << what;
+        EXPECT_EQ (pads->relights, c.relights ? 1 : 0) << what;
         if (c.relights)
-            EXPECT_GE (padNotes, 4) << what << ": every scene pad lit again";
-        else
-            EXPECT_EQ (padNotes, 0) << what;
+        {
+            EXPECT_EQ (pads->shown, padsNow()) << what << ": every scene pad lit again";
+        }
         EXPECT_EQ (w->recButton.getToggleState(), rec) << what;
+    }
+}
+
+// However a scene is launched (the controller's actions, a pad of the pad
+// grid, the grid's own scene header), the pads are relit once, after the
+// launch, with what they should show.
+TEST_F (ControllerWindow, EachSceneLaunchRelightsThePadsOnce)
+{
+    for (auto& t : w->session.song.tracks)
+        t.slots.assign (6, {});
+    w->session.song.tracks[0].slots[2].filled = true;
+    struct Case
+    {
+        const char* what;
+        int from;
+        std::function<void()> launch;
+        int to;
+    };
+    const std::vector<Case> cases {
+        { "scene.next", 1, [&] { w->dispatchControllerAction ("scene.next"); }, 2 },
+        { "scene.prev", 3, [&] { w->dispatchControllerAction ("scene.prev"); }, 2 },
+        { "a pad of the pad grid", 0, [&] { w->padGrid.launchScene (2); }, 2 },
+        { "the grid's scene header", 4, [&] { w->liveGrid.launchScene (2); }, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        w->liveGrid.currentScene = c.from;
+        *pads = {};
+        c.launch();
+        EXPECT_EQ (w->liveGrid.currentScene, c.to) << c.what;
+        EXPECT_EQ (pads->relights, 1) << c.what;
+        const auto shouldShow = padsNow();
+        EXPECT_EQ (pads->shown, shouldShow) << c.what;
+        EXPECT_EQ (shouldShow.size() > 2 ? shouldShow[2] : -1, 13) << c.what << ": the filled scene's pad is lit";
     }
 }

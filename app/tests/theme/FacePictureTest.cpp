@@ -2,34 +2,17 @@
 // when what the child shows may have changed, and whatever was kept is what
 // the child painting straight shows now (see-through over the window's paint,
 // or opaque with the window's stored backdrop baked under it).
+#include "BackdropTestSupport.h"
 #include "ThemeTestSupport.h"
 #include "theme/FacePicture.h"
 
+using mivodaw::test::BackdropTestHost;
 using mivodaw::test::countOpaque;
+using mivodaw::test::largestPixelDifference;
+using mivodaw::test::paintWithChildren;
 
 namespace
 {
-// A window whose stored backdrop is a colour ramp with a band whose strength
-// follows the stamp, so a shifted, missing or stale backdrop shows.
-struct FaceHost : juce::Component, theme::BackdropHost
-{
-    bool paintOwn = true;
-    std::uint64_t stamp = 1;
-    void drawStoredBackdrop (juce::Graphics& g) override
-    {
-        g.setGradientFill (juce::ColourGradient (juce::Colours::darkred, 0.0f, 0.0f, juce::Colours::navy, (float) getWidth(), 0.0f, false));
-        g.fillRect (getLocalBounds());
-        g.setColour (juce::Colour (0xff40c080).withAlpha ((float) (stamp % 4) * 0.2f + 0.2f));
-        g.fillRect (0, 40, getWidth(), 12);
-    }
-    std::uint64_t backdropStamp() const override { return stamp; }
-    void paint (juce::Graphics& g) override
-    {
-        if (paintOwn)
-            drawStoredBackdrop (g);
-    }
-};
-
 // A child with a translucent face, a text and a small child of its own. Its
 // paint also reads `level`, which changes without a repaint (as a polled
 // lambda would).
@@ -58,39 +41,16 @@ struct Face : juce::Component
     }
 };
 
-juce::Image renderFace (juce::Component& c, float scale = 1.0f)
-{
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * scale), juce::roundToInt ((float) c.getHeight() * scale), true,
-                       juce::SoftwareImageType());
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    c.paintEntireComponent (g, true);
-    return image;
-}
-
-int faceDifference (const juce::Image& a, const juce::Image& b)
-{
-    int most = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            most = std::max ({ most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                               std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-        }
-    return most;
-}
-
 // Two windows with the same child: one keeps its child's picture, the other
 // paints its child straight (the reference).
 struct FacePictureTest : ::testing::Test
 {
-    FaceHost host, plainHost;
+    BackdropTestHost host, plainHost;
     Face face, plain;
     theme::FacePicture* picture = nullptr;
     FacePictureTest()
     {
-        for (auto [h, f] : { std::pair<FaceHost*, Face*> { &host, &face }, { &plainHost, &plain } })
+        for (auto [h, f] : { std::pair<BackdropTestHost*, Face*> { &host, &face }, { &plainHost, &plain } })
         {
             h->setSize (200, 120);
             h->addAndMakeVisible (*f);
@@ -99,7 +59,7 @@ struct FacePictureTest : ::testing::Test
         picture = &theme::keepFacePicture (face, [this] { return (std::uint64_t) face.level; });
     }
     // The same change made to both children (and windows).
-    void both (const std::function<void (FaceHost&, Face&)>& change)
+    void both (const std::function<void (BackdropTestHost&, Face&)>& change)
     {
         change (host, face);
         change (plainHost, plain);
@@ -113,37 +73,37 @@ TEST_F (FacePictureTest, ThePictureIsBakedAgainExactlyWhenWhatItShowsMayHaveChan
     {
         const char* what;
         bool opaque;
-        std::function<void (FaceHost&, Face&)> apply;
+        std::function<void (BackdropTestHost&, Face&)> apply;
         bool bakes;
     };
     const std::vector<Change> changes {
-        { "the first paint", false, [] (FaceHost&, Face&) {}, true },
-        { "nothing", false, [] (FaceHost&, Face&) {}, false },
-        { "the window repainted alone", false, [] (FaceHost& h, Face&) { h.repaint(); }, false },
-        { "the child asked for a repaint", false, [] (FaceHost&, Face& f) { f.text = "TWO"; f.repaint(); }, true },
-        { "a child of the child repainted", false, [] (FaceHost&, Face& f) { f.dot.colour = juce::Colours::red; f.dot.repaint(); }, true },
-        { "what the key reads, with no repaint", false, [] (FaceHost&, Face& f) { f.level = 3; }, true },
-        { "the same key again", false, [] (FaceHost&, Face&) {}, false },
-        { "resized", false, [] (FaceHost&, Face& f) { f.setSize (64, 40); }, true },
-        { "made opaque", true, [] (FaceHost&, Face& f) { f.setOpaque (true); }, true },
-        { "nothing, opaque", true, [] (FaceHost&, Face&) {}, false },
-        { "moved, opaque (the backdrop under it changed)", true, [] (FaceHost&, Face& f) { f.setTopLeftPosition (40, 30); }, true },
-        { "the window's backdrop", true, [] (FaceHost& h, Face&) { ++h.stamp; }, true },
-        { "the window repainted alone, opaque", true, [] (FaceHost& h, Face&) { h.repaint(); }, false },
-        { "see-through again", false, [] (FaceHost&, Face& f) { f.setOpaque (false); }, true },
+        { "the first paint", false, [] (BackdropTestHost&, Face&) {}, true },
+        { "nothing", false, [] (BackdropTestHost&, Face&) {}, false },
+        { "the window repainted alone", false, [] (BackdropTestHost& h, Face&) { h.repaint(); }, false },
+        { "the child asked for a repaint", false, [] (BackdropTestHost&, Face& f) { f.text = "TWO"; f.repaint(); }, true },
+        { "a child of the child repainted", false, [] (BackdropTestHost&, Face& f) { f.dot.colour = juce::Colours::red; f.dot.repaint(); }, true },
+        { "what the key reads, with no repaint", false, [] (BackdropTestHost&, Face& f) { f.level = 3; }, true },
+        { "the same key again", false, [] (BackdropTestHost&, Face&) {}, false },
+        { "resized", false, [] (BackdropTestHost&, Face& f) { f.setSize (64, 40); }, true },
+        { "made opaque", true, [] (BackdropTestHost&, Face& f) { f.setOpaque (true); }, true },
+        { "nothing, opaque", true, [] (BackdropTestHost&, Face&) {}, false },
+        { "moved, opaque (the backdrop under it changed)", true, [] (BackdropTestHost&, Face& f) { f.setTopLeftPosition (40, 30); }, true },
+        { "the window's backdrop", true, [] (BackdropTestHost& h, Face&) { ++h.stamp; }, true },
+        { "the window repainted alone, opaque", true, [] (BackdropTestHost& h, Face&) { h.repaint(); }, false },
+        { "see-through again", false, [] (BackdropTestHost&, Face& f) { f.setOpaque (false); }, true },
     };
     for (const auto& change : changes)
     {
         const int before = picture->bakes, paintsBefore = face.paints;
         both (change.apply);
-        const auto kept = renderFace (host);
+        const auto kept = paintWithChildren (host);
         EXPECT_EQ (picture->bakes - before, change.bakes ? 1 : 0) << change.what;
         EXPECT_EQ (face.paints - paintsBefore, change.bakes ? 1 : 0) << change.what << ": a kept picture paints nothing";
         EXPECT_FALSE (picture->isStale()) << change.what;
 
         // Whatever was kept is what the child painting straight shows now.
         plain.setOpaque (false); // the reference child always stands on the window's paint
-        EXPECT_LE (faceDifference (kept, renderFace (plainHost)), 2) << change.what;
+        EXPECT_LE (largestPixelDifference (kept, paintWithChildren (plainHost), kept.getBounds()), 2) << change.what;
         EXPECT_EQ (face.isOpaque(), change.opaque) << change.what;
     }
 }
@@ -152,21 +112,21 @@ TEST_F (FacePictureTest, AnOpaqueChildsPictureCoversItsAreaWithTheBackdropUnderI
 {
     face.setOpaque (true);
     host.paintOwn = false; // only what the child paints is there
-    const auto alone = renderFace (host);
+    const auto alone = paintWithChildren (host);
     const int area = face.getWidth() * face.getHeight();
     EXPECT_EQ (countOpaque (alone, face.getBounds(), 254), area) << "every pixel of the child is opaque";
     EXPECT_EQ (countOpaque (alone, host.getLocalBounds()), area) << "and nothing outside it";
-    EXPECT_LE (faceDifference (alone.getClippedImage (face.getBounds()), renderFace (plainHost).getClippedImage (face.getBounds())), 2);
+    EXPECT_LE (largestPixelDifference (alone, paintWithChildren (plainHost), face.getBounds()), 2);
 }
 
 TEST_F (FacePictureTest, AnotherDisplayScaleBakesASharperPicture)
 {
-    renderFace (host);
+    paintWithChildren (host);
     const int before = picture->bakes;
-    const auto doubled = renderFace (host, 2.0f);
+    const auto doubled = paintWithChildren (host, 2.0f);
     EXPECT_EQ (picture->bakes, before + 1);
-    EXPECT_LE (faceDifference (doubled, renderFace (plainHost, 2.0f)), 2);
-    renderFace (host, 2.0f);
+    EXPECT_LE (largestPixelDifference (doubled, paintWithChildren (plainHost, 2.0f), doubled.getBounds()), 2);
+    paintWithChildren (host, 2.0f);
     EXPECT_EQ (picture->bakes, before + 1) << "the same scale again keeps it";
 }
 
@@ -176,9 +136,9 @@ TEST_F (FacePictureTest, KeepingAPictureTwiceChangesOnlyItsKey)
     EXPECT_EQ (&again, picture);
     EXPECT_EQ (theme::facePictureOf (face), picture);
     EXPECT_EQ (theme::facePictureOf (plain), nullptr);
-    renderFace (host);
+    paintWithChildren (host);
     const int before = picture->bakes;
     face.level = 2; // no longer part of the key: the kept picture stays (the key decides, with the repaints)
-    renderFace (host);
+    paintWithChildren (host);
     EXPECT_EQ (picture->bakes, before);
 }

@@ -2,37 +2,17 @@
 // every pixel of its bounds (the window's paint skips them) and looks as it
 // did see-through, and its picture is baked again exactly when what it shows
 // changes.
+#include "BackdropTestSupport.h"
 #include "ThemeTestSupport.h"
 #include "theme/Painters.h"
 #include "theme/WindowBackdrop.h"
 
 using mivodaw::test::countOpaque;
+using mivodaw::test::largestPixelDifference;
+using mivodaw::test::paintWithChildren;
 
 namespace
 {
-// A window whose stored backdrop is a colour ramp with a bright band, so a
-// shifted or missing copy shows.
-struct Host : juce::Component, theme::BackdropHost
-{
-    bool paintOwn = true;
-    std::uint64_t stamp = 1;
-    int stored = 0;
-    void drawStoredBackdrop (juce::Graphics& g) override
-    {
-        ++stored;
-        g.setGradientFill (juce::ColourGradient (juce::Colours::darkred, 0.0f, 0.0f, juce::Colours::navy, (float) getWidth(), 0.0f, false));
-        g.fillRect (getLocalBounds());
-        g.setColour (juce::Colour (0xff40c080).withAlpha ((float) (stamp % 4) * 0.2f + 0.2f));
-        g.fillRect (0, 40, getWidth(), 12);
-    }
-    std::uint64_t backdropStamp() const override { return stamp; }
-    void paint (juce::Graphics& g) override
-    {
-        if (paintOwn)
-            drawStoredBackdrop (g);
-    }
-};
-
 // A panel with see-through corners and a translucent face over its bounds.
 struct Panel : juce::Component
 {
@@ -51,32 +31,9 @@ struct Panel : juce::Component
     }
 };
 
-juce::Image render (juce::Component& c, float scale = 1.0f)
-{
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * scale), juce::roundToInt ((float) c.getHeight() * scale), true,
-                       juce::SoftwareImageType());
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    c.paintEntireComponent (g, true);
-    return image;
-}
-
-int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int most = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            most = std::max ({ most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                               std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-        }
-    return most;
-}
-
 struct WindowBackdropTest : ::testing::Test
 {
-    Host host;
+    mivodaw::test::BackdropTestHost host;
     Panel panel;
     WindowBackdropTest()
     {
@@ -89,26 +46,26 @@ struct WindowBackdropTest : ::testing::Test
 
 TEST_F (WindowBackdropTest, AnOpaquePanelPaintsEveryPixelAndLooksAsItDidSeeThrough)
 {
-    const auto seeThrough = render (host);
+    const auto seeThrough = paintWithChildren (host);
     EXPECT_EQ (panel.picture.bakes, 0) << "a panel that is not opaque paints straight";
 
     panel.setOpaque (true);
-    const auto opaque = render (host);
+    const auto opaque = paintWithChildren (host);
     EXPECT_EQ (panel.picture.bakes, 1);
-    EXPECT_LE (largestDifference (seeThrough, opaque, host.getLocalBounds()), 1);
+    EXPECT_LE (largestPixelDifference (seeThrough, opaque, host.getLocalBounds()), 1);
 
     // Without the window's own paint only the panel's area is there, all of it.
     host.paintOwn = false;
-    const auto panelAlone = render (host);
+    const auto panelAlone = paintWithChildren (host);
     EXPECT_EQ (countOpaque (panelAlone, panel.getBounds(), 254), panel.getWidth() * panel.getHeight());
     EXPECT_EQ (countOpaque (panelAlone, host.getLocalBounds()), panel.getWidth() * panel.getHeight());
-    EXPECT_LE (largestDifference (seeThrough, panelAlone, panel.getBounds()), 1);
+    EXPECT_LE (largestPixelDifference (seeThrough, panelAlone, panel.getBounds()), 1);
 }
 
 TEST_F (WindowBackdropTest, ThePictureIsBakedAgainExactlyWhenWhatItShowsChanges)
 {
     panel.setOpaque (true);
-    render (host);
+    paintWithChildren (host);
     ASSERT_EQ (panel.picture.bakes, 1);
 
     struct Change
@@ -130,20 +87,20 @@ TEST_F (WindowBackdropTest, ThePictureIsBakedAgainExactlyWhenWhatItShowsChanges)
     {
         const int before = panel.picture.bakes, paintsBefore = panel.paintsOver;
         change.apply();
-        const auto opaque = render (host);
+        const auto opaque = paintWithChildren (host);
         EXPECT_EQ (panel.picture.bakes - before, change.bakes ? 1 : 0) << change.what;
         EXPECT_EQ (panel.paintsOver - paintsBefore, change.bakes ? 1 : 0) << change.what;
 
         // Whatever was kept, it is what a see-through panel shows now.
         panel.setOpaque (false);
-        const auto seeThrough = render (host);
+        const auto seeThrough = paintWithChildren (host);
         panel.setOpaque (true);
-        EXPECT_LE (largestDifference (seeThrough, opaque, host.getLocalBounds()), 1) << change.what;
+        EXPECT_LE (largestPixelDifference (seeThrough, opaque, host.getLocalBounds()), 1) << change.what;
     }
 
     // Another display scale bakes a sharper picture.
     const int before = panel.picture.bakes;
-    const auto doubled = render (host, 2.0f);
+    const auto doubled = paintWithChildren (host, 2.0f);
     EXPECT_EQ (panel.picture.bakes, before + 1);
     EXPECT_EQ (countOpaque (doubled, panel.getBounds() * 2, 254), panel.getWidth() * panel.getHeight() * 4);
 }
@@ -152,7 +109,7 @@ TEST_F (WindowBackdropTest, WithNoWindowToLendOneTheRoomBackdropFillsThePanel)
 {
     host.removeChildComponent (&panel);
     panel.setOpaque (true);
-    const auto alone = render (panel);
+    const auto alone = paintWithChildren (panel);
     EXPECT_EQ (countOpaque (alone, alone.getBounds(), 254), panel.getWidth() * panel.getHeight());
     juce::Rectangle<int> area;
     EXPECT_EQ (theme::findBackdropHost (panel, area), nullptr);
@@ -177,19 +134,19 @@ TEST_F (WindowBackdropTest, APanelNamePlateIsKeptAsOnePicturePerText)
     host.addAndMakeVisible (stub);
     stub.setBounds (10, 10, 180, 100);
 
-    const auto first = render (host);
-    EXPECT_TRUE (mivodaw::test::samePixels (first, render (host)));
+    const auto first = paintWithChildren (host);
+    EXPECT_TRUE (mivodaw::test::samePixels (first, paintWithChildren (host)));
     stub.detail = "6 devices";
-    const auto other = render (host);
-    EXPECT_GT (largestDifference (first, other, stub.getBounds()), 40);
+    const auto other = paintWithChildren (host);
+    EXPECT_GT (largestPixelDifference (first, other, stub.getBounds()), 40);
 
     stub.setOpaque (true);
-    const auto opaque = render (host);
+    const auto opaque = paintWithChildren (host);
     EXPECT_EQ (stub.picture.bakes, 1);
-    EXPECT_LE (largestDifference (other, opaque, host.getLocalBounds()), 1);
-    render (host);
+    EXPECT_LE (largestPixelDifference (other, opaque, host.getLocalBounds()), 1);
+    paintWithChildren (host);
     EXPECT_EQ (stub.picture.bakes, 1);
     stub.detail = "docked";
-    EXPECT_LE (largestDifference (first, render (host), host.getLocalBounds()), 1);
+    EXPECT_LE (largestPixelDifference (first, paintWithChildren (host), host.getLocalBounds()), 1);
     EXPECT_EQ (stub.picture.bakes, 2);
 }
