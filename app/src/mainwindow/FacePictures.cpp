@@ -80,12 +80,7 @@ std::optional<theme::FacePicture::Key> faceKeyOf (juce::Component& c)
                         return foldKey (k, (std::uint64_t) (std::int64_t) (foot->linkPeers ? foot->linkPeers() : -1));
                     });
     if (auto* chip = dynamic_cast<SaveChip*> (&c))
-        return Key ([chip]
-                    {
-                        const auto now = theme::nowMs();
-                        const auto r = chip->readoutAt (now);
-                        return foldKey (textKey (r.text), (r.pending ? 1u : 0u) | (chip->flashUntilMs > now ? 2u : 0u));
-                    });
+        return Key ([chip] { return chip->shownAt (theme::nowMs()); });
     if (dynamic_cast<juce::MenuBarComponent*> (&c) != nullptr)
         return Key();
     return std::nullopt;
