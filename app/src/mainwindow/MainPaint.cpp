@@ -175,7 +175,7 @@ juce::Rectangle<int> undoCounterReach (juce::Rectangle<int> U) { return U.isEmpt
 void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v)
 {
     const auto& S = v.headerStatusRect;
-    paintWithin (g, lampsReach (S), [&]
+    theme::paintWithin (g, lampsReach (S), [&]
     {
         const float cy = (float) (S.getY() + S.getHeight() / 2);
         g.setFont (theme::labelFont (6.2f));
@@ -188,7 +188,7 @@ void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v)
         g.drawText ("CLK", juce::Rectangle<int> (S.getX() + 63, S.getY(), 26, S.getHeight()), juce::Justification::centredLeft, false);
     });
     const auto& U = v.undoCountRect;
-    paintWithin (g, undoCounterReach (U), [&]
+    theme::paintWithin (g, undoCounterReach (U), [&]
     {
         theme::drawInsetScreen (g, U.toFloat(), 3.5f);
         g.setColour (theme::accent.brighter (0.2f).withAlpha (v.undoDepth == 0 ? 0.35f : 0.9f));
@@ -367,7 +367,7 @@ void BackgroundCache::paint (juce::Graphics& g, const MainPaintView& v)
     update (v, theme::displayScale (g));
     drawStored (g);
     const int top = headerBandTop (v.width);
-    paintWithin (g, { 0, top, 48, 48 }, [&] { paintLogo (g, v, (float) top); });
+    theme::paintWithin (g, { 0, top, 48, 48 }, [&] { paintLogo (g, v, (float) top); });
     auto withRect = [] (std::uint64_t k, juce::Rectangle<int> r)
     {
         for (const int n : { r.getX(), r.getY(), r.getWidth(), r.getHeight() })
