@@ -13,6 +13,6 @@ namespace mainwindow
 std::optional<theme::FacePicture::Key> faceKeyOf (juce::Component& c);
 
 // Gives every child of `parent` that faceKeyOf accepts its face picture; the
-// rest are left as they are. Returns how many children have one.
-int keepFacePictures (juce::Component& parent);
+// rest are left as they are.
+void keepFacePictures (juce::Component& parent);
 } // namespace mainwindow

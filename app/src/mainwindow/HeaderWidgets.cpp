@@ -1,4 +1,5 @@
 #include "mainwindow/HeaderWidgets.h"
+#include "lanes/LanePaint.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
@@ -247,12 +248,26 @@ SaveChip::Readout SaveChip::readoutAt (std::uint32_t now) const
     return r;
 }
 
+std::uint64_t SaveChip::shownAt (std::uint32_t now) const
+{
+    const auto r = readoutAt (now);
+    return mivodaw::lanes::PaintKey().add (r.text).add (r.pending).add (flashUntilMs > now).value;
+}
+
+void SaveChip::repaintIfChanged (std::uint32_t now)
+{
+    if (! everPainted || shownAt (now) != painted)
+        repaint();
+}
+
 void SaveChip::paint (juce::Graphics& g)
 {
     const float x = 0.0f, y = 0.0f, w = (float) getWidth(), h = (float) getHeight();
+    const auto now = theme::nowMs();
+    painted = shownAt (now);
+    everPainted = true;
     if (w < 8.0f)
         return;
-    const auto now = theme::nowMs();
     const auto r = readoutAt (now);
     const auto C = r.pending ? theme::orange : theme::green;
 

@@ -80,7 +80,18 @@ public:
     };
     Readout readoutAt (std::uint32_t now) const;
 
+    // Everything the paint shows at a clock time as one key: the text, the
+    // lamp's colour and the click outline.
+    std::uint64_t shownAt (std::uint32_t now) const;
+    // Repaints only when what the chip would show at `now` differs from what
+    // its last paint showed (the window asks this on its pulse).
+    void repaintIfChanged (std::uint32_t now);
+
     // What a click does: save now, flash for 700 ms.
     void saveNow();
+
+private:
+    std::uint64_t painted = 0; // shownAt of the last paint
+    bool everPainted = false;
 };
 } // namespace mainwindow

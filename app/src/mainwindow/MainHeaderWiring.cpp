@@ -90,7 +90,8 @@ void MainComponent::wireAccountAndRows()
     recButton.onClick = [this] { actions.armRecord (recButton.getToggleState()); };
 
     // Row heights: the scale lives with the lane stack (views), the
-    // operations step it; the layout picks it up.
+    // operations step it; the layout picks it up. Like the wheel's steps, a
+    // press is kept with the song's view.
     auto rowScale = [this] (void (studio::WindowActions::*step)())
     {
         return [this, step]
@@ -98,6 +99,7 @@ void MainComponent::wireAccountAndRows()
             actions.laneScale = views.laneScale;
             (actions.*step)();
             views.laneScale = (float) actions.laneScale;
+            saveViewState();
             resized();
             repaint();
         };

@@ -8,6 +8,7 @@
 #include "theme/UiClock.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"
@@ -262,8 +263,8 @@ void MainComponent::paint (juce::Graphics& g)
         const auto& running = agentLink.tools.connectors.job;
         mainwindow::JobPillView job { running.stage, running.detail, running.title,
                                       running.progress, theme::nowMs() - running.startedMs, theme::nowMs() };
-        mainwindow::paintWithin (g, statusLabel.getBounds().expanded (4), [&] { mainwindow::paintJobPill (g, statusLabel.getBounds(), job); });
+        theme::paintWithin (g, statusLabel.getBounds().expanded (4), [&] { mainwindow::paintJobPill (g, statusLabel.getBounds(), job); });
     }
     if (v.dropHintAllowed)
-        mainwindow::paintWithin (g, v.dropZoneRect, [&] { mainwindow::paintDropHint (g, v); });
+        theme::paintWithin (g, v.dropZoneRect, [&] { mainwindow::paintDropHint (g, v); });
 }

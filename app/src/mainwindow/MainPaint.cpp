@@ -1,6 +1,6 @@
 #include "mainwindow/MainPaint.h"
+#include "lanes/LanePaint.h"
 #include "theme/Backdrops.h"
-#include "theme/FacePicture.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/OpaqueCopy.h"
@@ -175,7 +175,7 @@ juce::Rectangle<int> undoCounterReach (juce::Rectangle<int> U) { return U.isEmpt
 void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v)
 {
     const auto& S = v.headerStatusRect;
-    paintWithin (g, lampsReach (S), [&]
+    theme::paintWithin (g, lampsReach (S), [&]
     {
         const float cy = (float) (S.getY() + S.getHeight() / 2);
         g.setFont (theme::labelFont (6.2f));
@@ -188,7 +188,7 @@ void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v)
         g.drawText ("CLK", juce::Rectangle<int> (S.getX() + 63, S.getY(), 26, S.getHeight()), juce::Justification::centredLeft, false);
     });
     const auto& U = v.undoCountRect;
-    paintWithin (g, undoCounterReach (U), [&]
+    theme::paintWithin (g, undoCounterReach (U), [&]
     {
         theme::drawInsetScreen (g, U.toFloat(), 3.5f);
         g.setColour (theme::accent.brighter (0.2f).withAlpha (v.undoDepth == 0 ? 0.35f : 0.9f));
@@ -367,16 +367,11 @@ void BackgroundCache::paint (juce::Graphics& g, const MainPaintView& v)
     update (v, theme::displayScale (g));
     drawStored (g);
     const int top = headerBandTop (v.width);
-    paintWithin (g, { 0, top, 48, 48 }, [&] { paintLogo (g, v, (float) top); });
-    auto withRect = [] (std::uint64_t k, juce::Rectangle<int> r)
-    {
-        for (const int n : { r.getX(), r.getY(), r.getWidth(), r.getHeight() })
-            k = theme::foldKey (k, (std::uint64_t) (std::uint32_t) n);
-        return k;
-    };
-    const auto lamps = theme::foldKey ((std::uint64_t) (std::uint32_t) v.linkPeers, (v.linkEnabled ? 1u : 0u) | (v.clockOut ? 2u : 0u));
-    drawLive (g, lampsPicture, lampsReach (v.headerStatusRect), withRect (lamps, v.headerStatusRect), v);
-    drawLive (g, counterPicture, undoCounterReach (v.undoCountRect), withRect ((std::uint64_t) (std::uint32_t) v.undoDepth, v.undoCountRect), v);
+    theme::paintWithin (g, { 0, top, 48, 48 }, [&] { paintLogo (g, v, (float) top); });
+    using mivodaw::lanes::PaintKey;
+    const auto lamps = PaintKey().add (v.linkPeers).add (v.linkEnabled).add (v.clockOut).add (v.headerStatusRect).value;
+    drawLive (g, lampsPicture, lampsReach (v.headerStatusRect), lamps, v);
+    drawLive (g, counterPicture, undoCounterReach (v.undoCountRect), PaintKey().add (v.undoDepth).add (v.undoCountRect).value, v);
 }
 
 void BackgroundCache::drawLive (juce::Graphics& g, LivePicture& picture, juce::Rectangle<int> reach, std::uint64_t look, const MainPaintView& v)
@@ -385,7 +380,7 @@ void BackgroundCache::drawLive (juce::Graphics& g, LivePicture& picture, juce::R
     if (area.isEmpty() || ! g.clipRegionIntersects (area))
         return;
     // Keyed on the look, the layout's stored image under it (its bakes) and the scale.
-    const auto k = theme::foldKey (theme::foldKey (look, (std::uint64_t) bakes), (std::uint64_t) juce::roundToInt (scale * 1000.0f));
+    const auto k = mivodaw::lanes::PaintKey().add (look).add (bakes).add (juce::roundToInt (scale * 1000.0f)).value;
     if (k != picture.key || area != picture.area || ! picture.image.isValid())
     {
         picture.key = k;

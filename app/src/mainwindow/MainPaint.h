@@ -73,20 +73,6 @@ void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v);
 juce::Rectangle<int> lampsReach (juce::Rectangle<int> headerStatusRect);
 juce::Rectangle<int> undoCounterReach (juce::Rectangle<int> undoCountRect);
 
-// Runs `paint` with the clip narrowed to `reach` (nothing when the clip misses
-// it). The software renderer fills every path through an edge table as tall
-// as the clip's bounds, so a lamp drawn under the window's whole clip would
-// walk every row of the window; `reach` must hold all that `paint` draws.
-template <typename Paint>
-void paintWithin (juce::Graphics& g, juce::Rectangle<int> reach, Paint&& paint)
-{
-    if (reach.isEmpty() || ! g.clipRegionIntersects (reach))
-        return;
-    const juce::Graphics::ScopedSaveState keep (g);
-    g.reduceClipRegion (reach);
-    paint();
-}
-
 // The static layers baked once per layout into one opaque image, then
 // drawn with the live layers over them: what the window paints first. The
 // stored image is also what the window's opaque panels draw under themselves.

@@ -270,7 +270,7 @@ void MainComponent::windowTitleStep()
     }
 
     if (! saveChip.getBounds().isEmpty())
-        saveChip.repaint();
+        saveChip.repaintIfChanged (theme::nowMs());
 }
 
 void MainComponent::exportJobStep()

@@ -1,5 +1,4 @@
 #include "mainwindow/WindowOverlays.h"
-#include "mainwindow/MainPaint.h"
 #include "theme/Hardware.h"
 #include "theme/OpaqueCopy.h"
 #include "theme/Painters.h"
@@ -38,7 +37,7 @@ void paintLamps (juce::Graphics& g, const WindowOverlays& o)
             continue;
         const auto c = lampCentre (row.lamp, lamp.control);
         const float reach = 2.2f * row.radius + 4.0f; // the halo and the dome's rim
-        paintWithin (g, juce::Rectangle<float> (c.x - reach, c.y - reach, 2.0f * reach, 2.0f * reach).getSmallestIntegerContainer(),
+        theme::paintWithin (g, juce::Rectangle<float> (c.x - reach, c.y - reach, 2.0f * reach, 2.0f * reach).getSmallestIntegerContainer(),
                      [&] { theme::drawLitLed (g, *row.colour, c.x, c.y, row.radius); });
     }
 }
@@ -270,9 +269,9 @@ void paintWindowOverlays (juce::Graphics& g, const WindowOverlays& o)
     paintLamps (g, o);
     for (const auto& [left, right] : o.bridgePairs)
         if (const auto bridge = bridgeBetween (left, right))
-            paintWithin (g, bridge->getSmallestIntegerContainer().expanded (2), [&] { paintBridge (g, *bridge); });
+            theme::paintWithin (g, bridge->getSmallestIntegerContainer().expanded (2), [&] { paintBridge (g, *bridge); });
     if (! o.focused.isEmpty())
-        paintWithin (g, o.focused.expanded (6), [&] { paintFocusRing (g, o.focused); });
+        theme::paintWithin (g, o.focused.expanded (6), [&] { paintFocusRing (g, o.focused); });
     if (o.rubberBand)
         paintRubberBand (g, *o.rubberBand);
     for (const auto& box : o.blockGhosts)

@@ -71,4 +71,18 @@ private:
 // ARGB target; returns false (having called nothing) anywhere else.
 using TargetRow = std::function<void (int y, int x, int width, juce::PixelARGB* pixels)>;
 bool forEachTargetRow (juce::Graphics&, juce::Rectangle<int> area, const TargetRow& row);
+
+// Runs `paint` with the clip narrowed to `reach` (nothing when the clip misses
+// it). The software renderer fills every path through an edge table as tall
+// as the clip's bounds, so a lamp drawn under the window's whole clip would
+// walk every row of the window; `reach` must hold all that `paint` draws.
+template <typename Paint>
+void paintWithin (juce::Graphics& g, juce::Rectangle<int> reach, Paint&& paint)
+{
+    if (reach.isEmpty() || ! g.clipRegionIntersects (reach))
+        return;
+    const juce::Graphics::ScopedSaveState keep (g);
+    g.reduceClipRegion (reach);
+    paint();
+}
 } // namespace theme

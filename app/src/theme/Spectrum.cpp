@@ -14,7 +14,6 @@ SpectrumAnalyser::SpectrumAnalyser() : fftBuffer ((size_t) fftSize)
     {
         levels[i] = 0.0f;
         peaks[i] = 0.0f;
-        smoothed[i] = 0.0f;
         bandHz[i] = (float) (30.0 * std::pow (600.0, (double) i / 71.0));
     }
     window[0] = 0.0f;

@@ -4,7 +4,6 @@
 // two painters of a 72-band trace (filled with a peak line, or dashed "REF").
 #include <juce_graphics/juce_graphics.h>
 #include <complex>
-#include <cstdint>
 #include <vector>
 
 namespace mivodaw
@@ -23,9 +22,6 @@ struct SpectrumAnalyser
     double sampleRate = 44100.0;
     std::vector<std::complex<float>> fftBuffer;
     float window[fftSize];   // Hann window
-    float smoothed[numBands];
-    std::int32_t fill = 0;
-    std::int64_t frames = 0;
     int binEdge[numBands + 1] {};  // the FFT bin where each band starts
     double binRate = 0.0;          // the rate binEdge was built for (0: never)
 

@@ -1,5 +1,6 @@
 #include "theme/StatusLed.h"
 #include "theme/Hardware.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/UiClock.h"
 #include <cmath>
 #include <unordered_map>
@@ -69,10 +70,12 @@ void drawStatusLed (juce::Graphics& g, juce::Colour colour, bool on, float cx, f
         return;
     }
     drawLed (g, colour, false, cx, cy, r);
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion ((int) (cx - 3 * r) - 1, (int) (cy - 3 * r) - 1, (int) (6 * r) + 3, (int) (6 * r) + 3);
-    g.beginTransparencyLayer (level);
-    drawLitLed (g, colour, cx, cy, r);
-    g.endTransparencyLayer();
+    // The layer is as large as the clip: held to the lamp and its glow.
+    paintWithin (g, { (int) (cx - 3 * r) - 1, (int) (cy - 3 * r) - 1, (int) (6 * r) + 3, (int) (6 * r) + 3 }, [&]
+    {
+        g.beginTransparencyLayer (level);
+        drawLitLed (g, colour, cx, cy, r);
+        g.endTransparencyLayer();
+    });
 }
 } // namespace theme

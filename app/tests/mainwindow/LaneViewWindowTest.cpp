@@ -58,3 +58,35 @@ TEST_F (WindowFixture, AnOpeningSongGetsItsFoldsScaleAndViewBack)
     EXPECT_DOUBLE_EQ (w->pixelsPerBeat, 40.0);
     EXPECT_DOUBLE_EQ (w->viewStartBeat, 8.0);
 }
+
+// The header's row buttons change the lane scale like the wheel does, and
+// each press is kept with the song at once.
+TEST_F (WindowFixture, TheRowButtonsKeepTheLaneScaleWithTheSong)
+{
+    const auto file = home.getChildFile (".config/mivodaw/view_state.json");
+    auto w = openWindow();
+    w->setSize (1600, 900);
+    const auto name = w->session.songName;
+    ASSERT_TRUE (name.isNotEmpty());
+    EXPECT_FALSE (file.exists());
+
+    auto& v = w->views;
+    const struct
+    {
+        const char* what;
+        juce::Button& button;
+        double scale; // kept after the press
+    } presses[] = {
+        { "taller", v.tallerRowsButton, 1.12 },   { "taller again", v.tallerRowsButton, 1.2544 },
+        { "shorter", v.shorterRowsButton, 1.12 }, { "fit", v.fitRowsButton, 1.0 },
+        { "shorter from fit", v.shorterRowsButton, 0.892857 },
+    };
+    for (const auto& p : presses)
+    {
+        SCOPED_TRACE (p.what);
+        p.button.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return std::abs (v.laneScale - (float) p.scale) < 1e-4f; }, 5000));
+        ASSERT_TRUE (file.exists());
+        EXPECT_NEAR (studio::readViewState (file, name).scale, p.scale, 1e-4);
+    }
+}

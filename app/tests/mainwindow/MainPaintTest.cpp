@@ -268,3 +268,80 @@ TEST_F (WindowFixture, TheSmallChildrensPicturesFollowEveryChangeAndLookAsTheyPa
         }
     }
 }
+
+// The save chip on the window's pulse: a tick asks it to repaint only when
+// what it shows (its text, lamp colour or click outline) changed, and its
+// stored picture then looks as the chip painting straight does.
+TEST_F (WindowFixture, TheSaveChipRepaintsOnlyWhenWhatItShowsChanges)
+{
+    auto w = openWindow();
+    w->setSize (1920, 1080);
+    for (int i = 0; i < 4; ++i)
+        w->tickPulse();
+    ASSERT_FALSE (w->saveChip.isPending()); // no autosave waiting
+    test::FakeClock clock { w->session.lastSaveMs + 3000u }; // "3s" since the last save
+    auto& chip = w->saveChip;
+    ASSERT_FALSE (chip.getBounds().isEmpty());
+    const auto area = chip.getBounds();
+
+    auto render = [&w]
+    {
+        juce::Image image (juce::Image::ARGB, w->getWidth(), w->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        w->paintEntireComponent (g, true);
+        return image;
+    };
+    auto renderStraight = [&]
+    {
+        chip.setCachedComponentImage (nullptr);
+        chip.setOpaque (false);
+        const auto image = render();
+        w->resized(); // the layout pass gives the chip its picture back
+        return image;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> apply;
+        bool shows;
+    } cases[] = {
+        { "nothing", [] {}, false },
+        { "less than a second later", [&] { clock.advance (400); }, false },
+        { "the next second", [&] { clock.advance (1000); }, true },
+        { "a click's outline", [&] { chip.flashUntilMs = clock.now + 700; }, true },
+        { "half a second into the outline", [&] { clock.advance (500); }, false },
+        { "the outline gone and a second later", [&] { clock.advance (300); }, true },
+        { "an autosave pending", [&] { w->session.saveCountdown = 200; }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = render();
+        auto* picture = theme::facePictureOf (chip);
+        ASSERT_NE (picture, nullptr);
+        ASSERT_FALSE (picture->isStale());
+        c.apply();
+        for (int i = 0; i < 30; ++i) // the step that looks at the chip runs twice
+            w->tickPulse();
+        EXPECT_EQ (picture->isStale(), c.shows);
+
+        const auto kept = render();
+        const auto straight = renderStraight();
+        if (c.shows)
+            EXPECT_GT (differingPixels (before, kept, area), 5) << "the change shows";
+        else
+            EXPECT_EQ (differingPixels (before, kept, area), 0);
+        int off = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = kept.getPixelAt (x, y), q = straight.getPixelAt (x, y);
+                off += std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                   std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) })
+                               > 2
+                           ? 1
+                           : 0;
+            }
+        EXPECT_LE (off, 16) << "pixels of the chip more than 2 levels off its straight paint";
+    }
+}

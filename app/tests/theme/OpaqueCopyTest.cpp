@@ -283,3 +283,44 @@ TEST (OpaqueCopy, TargetRowsTakeABlendAsDrawImageAtWould)
         EXPECT_EQ (direct, c.direct && c.target == juce::Image::ARGB);
     }
 }
+
+// A paint held to its reach: it runs only when the clip meets the reach, with
+// the clip narrowed to it, and the context's clip is whole again after it.
+TEST (PaintWithin, RunsOnlyWhereTheClipMeetsItsReach)
+{
+    const struct
+    {
+        const char* what;
+        juce::Rectangle<int> clip, reach;
+        bool runs;
+        juce::Rectangle<int> clipInside; // the clip's bounds the paint sees
+    } cases[] = {
+        { "reach inside the clip", { 0, 0, 40, 30 }, { 5, 6, 10, 8 }, true, { 5, 6, 10, 8 } },
+        { "reach across the clip's edge", { 0, 0, 20, 30 }, { 15, 6, 10, 8 }, true, { 15, 6, 5, 8 } },
+        { "reach outside the clip", { 0, 0, 20, 30 }, { 25, 6, 10, 8 }, false, {} },
+        { "empty reach", { 0, 0, 40, 30 }, { 5, 6, 0, 8 }, false, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::Image image (juce::Image::ARGB, 40, 30, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.reduceClipRegion (c.clip);
+        bool ran = false;
+        juce::Rectangle<int> seen;
+        theme::paintWithin (g, c.reach, [&]
+        {
+            ran = true;
+            seen = g.getClipBounds();
+            g.fillAll (juce::Colours::white);
+        });
+        EXPECT_EQ (ran, c.runs);
+        EXPECT_EQ (seen, c.clipInside);
+        EXPECT_EQ (g.getClipBounds(), c.clip);
+        int painted = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                painted += image.getPixelAt (x, y).getAlpha() != 0 ? 1 : 0;
+        EXPECT_EQ (painted, c.clipInside.getWidth() * c.clipInside.getHeight());
+    }
+}
