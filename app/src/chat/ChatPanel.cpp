@@ -1,4 +1,5 @@
 #include "chat/ChatPanel.h"
+#include "theme/PaintKey.h"
 #include "theme/FacePicture.h"
 #include "chat/TranscriptPainter.h"
 #include "chat/TranscriptPicture.h"
@@ -206,9 +207,13 @@ void ChatPanel::Content::paint (juce::Graphics& g)
     const auto stillKey = chatpaint::panelStillKey (owner.model, hs);
     juce::Rectangle<int> inHost;
     const auto* host = theme::findBackdropHost (owner, inHost);
-    auto under = theme::foldKey (stillKey, host != nullptr ? host->backdropStamp() : 0);
-    for (const int v : { inHost.getX(), inHost.getY(), inHost.getWidth(), inHost.getHeight(), offset.x, offset.y })
-        under = theme::foldKey (under, (std::uint64_t) (std::uint32_t) v);
+    const auto under = theme::PaintKey()
+                           .add (stillKey)
+                           .add (host != nullptr ? host->backdropStamp() : (std::uint64_t) 0)
+                           .add (inHost)
+                           .add (offset.x)
+                           .add (offset.y)
+                           .value;
     chatpaint::transcriptPictureOf (owner).draw (g, owner.model, view, owner.viewport.getViewArea().getIntersection (getLocalBounds()), under,
                                                  [&] (juce::Graphics& pg)
                                                  {

@@ -1409,11 +1409,6 @@ struct Canvas
 };
 } // namespace
 
-PaintKey& PaintKey::add (double x) noexcept
-{
-    return add (std::bit_cast<std::uint64_t> (x));
-}
-
 void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int chi, float scale)
 {
     cache.needsRedraw = false;

@@ -16,6 +16,7 @@
 // level wash is drawn between them.
 // Message thread.
 #include "lanes/LaneGestures.h"
+#include "theme/PaintKey.h"
 #include "lanes/LaneRows.h"
 #include "song/Song.h"
 #include "song/SongChanges.h"
@@ -107,23 +108,8 @@ struct ChipRects
     int hiddenChipCount = 0;
 };
 
-// What a cached image was made from, as one 64-bit hash built without
-// allocating (a paint compares it on every call).
-struct PaintKey
-{
-    std::uint64_t value = 1469598103934665603ull;
-    PaintKey& add (std::uint64_t x) noexcept
-    {
-        value = (value ^ x) * 1099511628211ull;
-        return *this;
-    }
-    PaintKey& add (int x) noexcept { return add ((std::uint64_t) (std::int64_t) x); }
-    PaintKey& add (bool x) noexcept { return add ((std::uint64_t) (x ? 1 : 0)); }
-    PaintKey& add (double x) noexcept;
-    PaintKey& add (const juce::String& text) noexcept { return add ((std::uint64_t) text.hashCode64()).add (text.length()); }
-    PaintKey& add (const juce::Rectangle<int>& r) noexcept { return add (r.getX()).add (r.getY()).add (r.getWidth()).add (r.getHeight()); }
-    PaintKey& add (juce::Colour c) noexcept { return add ((std::uint64_t) c.getARGB()); }
-};
+// What a cached image was made from (shared with the window's stored pictures).
+using PaintKey = ::theme::PaintKey;
 
 // What the header shows of a level: the meter's lit segments and colour, the
 // peak mark's row and colour, and the step the level lights and the plate's wash

@@ -1,6 +1,6 @@
 #include "mainwindow/FacePictures.h"
 #include "factory/Pot.h"
-#include "lanes/LanePaint.h"
+#include "theme/PaintKey.h"
 #include "mainwindow/HeaderButtons.h"
 #include "mainwindow/HeaderWidgets.h"
 #include "mainwindow/PortalFoot.h"
@@ -11,7 +11,7 @@ namespace mainwindow
 {
 namespace
 {
-using mivodaw::lanes::PaintKey;
+using theme::PaintKey;
 
 // A text by its hash alone: these keys are asked on every paint of every
 // child, and PaintKey's own text step walks the characters once more to count them.

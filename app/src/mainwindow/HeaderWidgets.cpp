@@ -1,5 +1,5 @@
 #include "mainwindow/HeaderWidgets.h"
-#include "lanes/LanePaint.h"
+#include "theme/PaintKey.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
@@ -251,7 +251,7 @@ SaveChip::Readout SaveChip::readoutAt (std::uint32_t now) const
 std::uint64_t SaveChip::shownAt (std::uint32_t now) const
 {
     const auto r = readoutAt (now);
-    return mivodaw::lanes::PaintKey().add (r.text).add (r.pending).add (flashUntilMs > now).value;
+    return theme::PaintKey().add ((std::uint64_t) r.text.hashCode64()).add (r.pending).add (flashUntilMs > now).value;
 }
 
 void SaveChip::repaintIfChanged (std::uint32_t now)

@@ -1,5 +1,5 @@
 #include "mainwindow/MainPaint.h"
-#include "lanes/LanePaint.h"
+#include "theme/PaintKey.h"
 #include "theme/Backdrops.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
@@ -368,7 +368,7 @@ void BackgroundCache::paint (juce::Graphics& g, const MainPaintView& v)
     drawStored (g);
     const int top = headerBandTop (v.width);
     theme::paintWithin (g, { 0, top, 48, 48 }, [&] { paintLogo (g, v, (float) top); });
-    using mivodaw::lanes::PaintKey;
+    using theme::PaintKey;
     const auto lamps = PaintKey().add (v.linkPeers).add (v.linkEnabled).add (v.clockOut).add (v.headerStatusRect).value;
     drawLive (g, lampsPicture, lampsReach (v.headerStatusRect), lamps, v);
     drawLive (g, counterPicture, undoCounterReach (v.undoCountRect), PaintKey().add (v.undoDepth).add (v.undoCountRect).value, v);
@@ -380,7 +380,7 @@ void BackgroundCache::drawLive (juce::Graphics& g, LivePicture& picture, juce::R
     if (area.isEmpty() || ! g.clipRegionIntersects (area))
         return;
     // Keyed on the look, the layout's stored image under it (its bakes) and the scale.
-    const auto k = mivodaw::lanes::PaintKey().add (look).add (bakes).add (juce::roundToInt (scale * 1000.0f)).value;
+    const auto k = theme::PaintKey().add (look).add (bakes).add (juce::roundToInt (scale * 1000.0f)).value;
     if (k != picture.key || area != picture.area || ! picture.image.isValid())
     {
         picture.key = k;

@@ -9,6 +9,19 @@
 
 namespace mivodaw::takes
 {
+namespace
+{
+// A card carries its take track's own name, which may be empty or differ from
+// the name its hunks show (the song's name comes first, then a fallback word),
+// so a card also finds the hunks of the take track at their position.
+bool hunkOfCard (const TakeHunk& h, const juce::String& card, const Song& take)
+{
+    if (h.name == card)
+        return true;
+    return h.layer >= 0 && (size_t) h.layer < take.tracks.size() && take.tracks[(size_t) h.layer].name == card;
+}
+} // namespace
+
 TakeReview::TakeReview (studio::PanelContext& c, juce::File projectRoot)
     : context (c), stand (c.takeStand()), root (std::move (projectRoot))
 {
@@ -236,7 +249,7 @@ void TakeReview::chatFlowHunksAction (const juce::String& track, bool hovered)
     double start = -1.0, end = -1.0;
     if (hovered)
         for (const auto& h : collectHunks (stand, context.session().song))
-            if (h.name == track)
+            if (hunkOfCard (h, track, stand.takeSong))
             {
                 start = h.start;
                 end = h.end;
@@ -249,7 +262,7 @@ void TakeReview::chatFlowHunksAction (const juce::String& track, bool hovered)
 void TakeReview::hearCardAction (const juce::String& track)
 {
     const auto hunks = collectHunks (stand, context.session().song);
-    const auto found = std::find_if (hunks.begin(), hunks.end(), [&track] (const TakeHunk& h) { return h.name == track; });
+    const auto found = std::find_if (hunks.begin(), hunks.end(), [&] (const TakeHunk& h) { return hunkOfCard (h, track, stand.takeSong); });
     if (found == hunks.end())
     {
         status (noCardRangeText);

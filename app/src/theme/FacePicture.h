@@ -60,11 +60,4 @@ FacePicture& keepFacePicture (juce::Component& c, FacePicture::Key key = {});
 FacePicture* facePictureOf (const juce::Component& c);
 // Face pictures baked in this process so far (every miss of every child).
 std::uint64_t facePictureBakes();
-
-// Folds v into a key (for the key functions).
-inline std::uint64_t foldKey (std::uint64_t key, std::uint64_t v)
-{
-    key ^= v + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2);
-    return key;
-}
 } // namespace theme

@@ -257,7 +257,7 @@ TEST_F (StretchProxyFixture, TempoChangeWhilePlayingGoesLiveWithoutAGapAndBackTo
     DiskTurns disk (engine->getBackgroundIO());
     const auto paced = [&] (int blocks)
     {
-        for (int i = 0; i < blocks; ++i)
+        for (int i = 0; i < blocks && ! ::testing::Test::HasFatalFailure(); ++i)
         {
             pump (*edit, 1, &out, block);
             ASSERT_TRUE (disk.waitForEveryClient()) << "the disk thread stalled";
@@ -280,8 +280,9 @@ TEST_F (StretchProxyFixture, TempoChangeWhilePlayingGoesLiveWithoutAGapAndBackTo
 
     // The new proxy, once made, takes over (it may need a few blocks to load
     // the frames where playback is by then).
-    while (proxies().getNumPending() > 0 && out.getNumSamples() < 25 * (int) stretchSr)
+    while (proxies().getNumPending() > 0 && out.getNumSamples() < 25 * (int) stretchSr && ! HasFatalFailure())
         paced (1);
+    ASSERT_FALSE (HasFatalFailure());
 
     ASSERT_EQ (proxies().getNumPending(), 0);
     paced (40);

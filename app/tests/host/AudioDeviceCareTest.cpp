@@ -5,7 +5,6 @@
 #include "base/UiSettings.h"
 #include "base/ActivitySink.h"
 #include "host/AudioDeviceCare.h"
-#include <juce_audio_utils/juce_audio_utils.h>
 #include <gtest/gtest.h>
 #include <map>
 

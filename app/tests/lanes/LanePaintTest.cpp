@@ -1610,9 +1610,6 @@ TEST (LaneCanvas, NarrowNotesWrittenDirectlyMatchTheRenderersFills)
     }
 }
 
-// Pictures laid into pictures in memory (a lane's body) match the renderer's
-// drawImageAt pixel for pixel: transparent, opaque and translucent pixels, parts
-// cut at either image's edges.
 // One colour blended over a run of pixels (four or two at a time where the processor
 // allows, the rest one by one) gives each pixel what PixelARGB::blend gives it.
 TEST (LanePixels, AColourBlendedOverARunMatchesThePixelBlend)
@@ -1645,6 +1642,9 @@ TEST (LanePixels, AColourBlendedOverARunMatchesThePixelBlend)
         }
 }
 
+// Pictures laid into pictures in memory (a lane's body) match the renderer's
+// drawImageAt pixel for pixel: transparent, opaque and translucent pixels, parts
+// cut at either image's edges.
 TEST (LanePixels, BlendingIntoAPictureMatchesDrawImageAt)
 {
     juce::Random random (7);

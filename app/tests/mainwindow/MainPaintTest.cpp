@@ -19,6 +19,22 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
             n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
     return n;
 }
+
+// The window and its children painted whole, as the screen would show them.
+juce::Image wholeWindowImage (juce::Component& w)
+{
+    juce::Image image (juce::Image::ARGB, w.getWidth(), w.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    w.paintEntireComponent (g, true);
+    return image;
+}
+
+// The largest step of any channel between two pixels.
+int largestChannelStep (juce::Colour p, juce::Colour q)
+{
+    return std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()),
+                       std::abs (p.getAlpha() - q.getAlpha()) });
+}
 } // namespace
 
 TEST_F (WindowFixture, ThePlayingWindowShowsItsPositionPlayButtonAndLevel)
@@ -105,13 +121,7 @@ TEST_F (WindowFixture, TheBigPanelsPaintTheBackdropUnderThemselvesAndTheWindowLo
         if (panel->isVisible())
             panels.emplace_back (name, panel);
     ASSERT_GE (panels.size(), 3u) << "the chat, the device row and the hear strip show at 1920 x 1080";
-    auto render = [&w]
-    {
-        juce::Image image (juce::Image::ARGB, w->getWidth(), w->getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        w->paintEntireComponent (g, true);
-        return image;
-    };
+    auto render = [&w] { return wholeWindowImage (*w); };
     juce::Point<int> worst; // where the largest difference lies, for the failure message
     auto largestDifference = [&worst] (const juce::Image& a, const juce::Image& b)
     {
@@ -120,8 +130,7 @@ TEST_F (WindowFixture, TheBigPanelsPaintTheBackdropUnderThemselvesAndTheWindowLo
             for (int x = 0; x < a.getWidth(); ++x)
             {
                 const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                const int d = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                          std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+                const int d = largestChannelStep (p, q);
                 if (d > most)
                 {
                     most = d;
@@ -195,13 +204,7 @@ TEST_F (WindowFixture, TheSmallChildrensPicturesFollowEveryChangeAndLookAsTheyPa
     EXPECT_TRUE (w->libraryButton.isOpaque()) << "it stands on the backdrop alone";
     EXPECT_FALSE (laneFader->isOpaque()) << "the lane's face lies under it";
 
-    auto render = [&w]
-    {
-        juce::Image image (juce::Image::ARGB, w->getWidth(), w->getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        w->paintEntireComponent (g, true);
-        return image;
-    };
+    auto render = [&w] { return wholeWindowImage (*w); };
     // Every child painting straight: no pictures, nothing marked opaque by them.
     auto renderStraight = [&]
     {
@@ -254,8 +257,7 @@ TEST_F (WindowFixture, TheSmallChildrensPicturesFollowEveryChangeAndLookAsTheyPa
             for (int x = 0; x < kept.getWidth(); ++x)
             {
                 const auto p = kept.getPixelAt (x, y), q = straight.getPixelAt (x, y);
-                const int d = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()),
-                                          std::abs (p.getAlpha() - q.getAlpha()) });
+                const int d = largestChannelStep (p, q);
                 most = std::max (most, d);
                 over += d > 2 ? 1 : 0;
                 overThere += d > 2 && area.contains (x, y) ? 1 : 0;
@@ -284,13 +286,7 @@ TEST_F (WindowFixture, TheSaveChipRepaintsOnlyWhenWhatItShowsChanges)
     ASSERT_FALSE (chip.getBounds().isEmpty());
     const auto area = chip.getBounds();
 
-    auto render = [&w]
-    {
-        juce::Image image (juce::Image::ARGB, w->getWidth(), w->getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        w->paintEntireComponent (g, true);
-        return image;
-    };
+    auto render = [&w] { return wholeWindowImage (*w); };
     auto renderStraight = [&]
     {
         chip.setCachedComponentImage (nullptr);
@@ -336,11 +332,7 @@ TEST_F (WindowFixture, TheSaveChipRepaintsOnlyWhenWhatItShowsChanges)
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
                 const auto p = kept.getPixelAt (x, y), q = straight.getPixelAt (x, y);
-                off += std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                   std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) })
-                               > 2
-                           ? 1
-                           : 0;
+                off += largestChannelStep (p, q) > 2 ? 1 : 0;
             }
         EXPECT_LE (off, 16) << "pixels of the chip more than 2 levels off its straight paint";
     }

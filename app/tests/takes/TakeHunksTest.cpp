@@ -134,9 +134,6 @@ TEST (TakeHunks, CutIntoBarsPerTrack)
         EXPECT_EQ (describe (hunksOf (c.song, c.take, c.residuals)), c.expected) << c.what;
 }
 
-// The change record lists a move's notes among the added and removed notes;
-// read in order they need no note identities. A record in another order is
-// matched by identity and must cut the same hunks.
 // A hunk is named as the deck's chip for its track is: the song's track,
 // else the take's, else "layer" (the chip's word is "track"); an empty name
 // counts as none, so the walk's focus line never reads " -  - bars".
@@ -177,6 +174,9 @@ TEST (TakeHunks, NamedAsTheChipsAre)
     }
 }
 
+// The change record lists a move's notes among the added and removed notes;
+// read in order they need no note identities. A record in another order is
+// matched by identity and must cut the same hunks.
 TEST (TakeHunks, MovesCountTheSameInAnyOrderOfTheRecord)
 {
     juce::Random random (7);

@@ -1121,3 +1121,43 @@ TEST_F (TakeFixture, RightClicksHoldTakeNotesAndTheRulerMarksTheHunks)
     EXPECT_TRUE (marks.empty());
     EXPECT_EQ (highlightStart, -1.0);
 }
+
+// A card carries its take track's own name; the hunks show the song's name
+// first, then a fallback word. A card whose name differs (an unnamed track, a
+// track the take renamed) still finds its track's hunks.
+TEST_F (TakeFixture, ACardFindsItsTracksHunksWhateverTheHunksAreNamed)
+{
+    struct Case
+    {
+        const char* what;
+        const char* songName;
+        const char* takeName;
+    };
+    for (const auto& c : std::vector<Case> { { "named alike", "T1", "T1" }, { "both unnamed", "", "" }, { "renamed by the take", "T1", "Lead" } })
+    {
+        auto song = test::smallSong (2);
+        song.lengthBars = 16;
+        song.tracks[1].name = c.songName;
+        openSong (song);
+        double highlightStart = -5, highlightEnd = -5;
+        review.hooks.highlight = [&] (double a, double b) { highlightStart = a, highlightEnd = b; };
+        juce::StringArray statuses;
+        review.hooks.setStatus = [&] (const juce::String& s) { statuses.add (s); };
+
+        auto take = song;
+        take.tracks[1].name = c.takeName;
+        SongNote n;
+        n.start = 16;
+        n.len = 0.5;
+        n.pitch = 72;
+        take.tracks[1].notes.push_back (n);
+        loadTake (take);
+
+        review.chatFlowHunksAction (c.takeName, true);
+        EXPECT_EQ (highlightStart, 16.0) << c.what;
+        EXPECT_EQ (highlightEnd, 20.0) << c.what;
+        review.hearCardAction (c.takeName);
+        EXPECT_FALSE (statuses.contains (noCardRangeText)) << c.what;
+        review.clearTake();
+    }
+}
