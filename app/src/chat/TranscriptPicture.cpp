@@ -138,10 +138,7 @@ void TranscriptPicture::draw (juce::Graphics& g, ChatModel& m, const TranscriptV
         // back is a plain copy of rows.
         // The same size (a streamed token, a hover) reuses the pixels.
         const int w = theme::spritePixels (S, (float) area.getWidth()), h = theme::spritePixels (S, (float) area.getHeight());
-        if (image.isValid() && image.getWidth() == w && image.getHeight() == h)
-            image.clear (image.getBounds());
-        else
-            image = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        theme::blankPicture (image, w, h);
         juce::Graphics pg (image);
         pg.addTransform (juce::AffineTransform::scale (S));
         pg.setOrigin (-area.getPosition());

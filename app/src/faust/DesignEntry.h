@@ -15,4 +15,12 @@ struct DesignEntry
     const char* name;   // the short lower-case design name a song uses
     ::dsp* (*create)(); // a new, uninitialised instance; the caller owns it
 };
+
+// A family's row factory for one generated design class (complete where the
+// family's table names it).
+template <typename Design>
+::dsp* makeDesign()
+{
+    return new Design();
+}
 } // namespace mivodaw::faust

@@ -484,15 +484,10 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
 
         const bool inOrder = std::is_sorted (lane.points.begin(), lane.points.end(),
                                              [] (const SongAutoPoint& a, const SongAutoPoint& b) { return a.beat < b.beat; });
-        if (v.pixels != nullptr && ! dashed && ! layer && inOrder)
+        // The handles shown: points inside the view, each at least 5 px right of
+        // the last one shown.
+        const auto forEachShownHandle = [&] (auto&& draw)
         {
-            std::vector<juce::Point<float>> points;
-            points.reserve (lane.points.size() + 1);
-            for (const auto& p : lane.points)
-                points.push_back ({ px (p), py (p) });
-            if (points.size() == 1)
-                points.push_back (points.front() + juce::Point<float> (0.01f, 0.0f));
-            strokeCurvePixels (*v.pixels, points, c);
             float lastX = -1.0e9f;
             for (const auto& p : lane.points)
             {
@@ -502,9 +497,23 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
                 if (x < lastX + 5.0f)
                     continue;
                 lastX = x;
-                handlePixels (*v.pixels, { x, py (p) }, c.brighter (0.2f), theme::base0);
-                ++drawn.handles;
+                draw (x, py (p));
             }
+        };
+        if (v.pixels != nullptr && ! dashed && ! layer && inOrder)
+        {
+            std::vector<juce::Point<float>> points;
+            points.reserve (lane.points.size() + 1);
+            for (const auto& p : lane.points)
+                points.push_back ({ px (p), py (p) });
+            if (points.size() == 1)
+                points.push_back (points.front() + juce::Point<float> (0.01f, 0.0f));
+            strokeCurvePixels (*v.pixels, points, c);
+            forEachShownHandle ([&] (float x, float y)
+            {
+                handlePixels (*v.pixels, { x, y }, c.brighter (0.2f), theme::base0);
+                ++drawn.handles;
+            });
         }
         else if (dashed)
         {
@@ -526,7 +535,6 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
             // rings (a ring as drawEllipse makes it: two circles, even-odd). Handles that
             // share no pixel draw the same pixels that way as one by one; a handle that
             // would share one with the batch starts the next.
-            float lastX = -1.0e9f;
             juce::Path dots, rings;
             std::vector<juce::Rectangle<int>> batch;
             auto flush = [&] {
@@ -546,15 +554,9 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
             // renderer rounds edges to) in device pixels; a pixel more off whole pixels.
             const float deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
             const float margin = std::abs (deviceScale - 1.0f) < 1.0e-4f ? 0.0f : 1.0f;
-            for (const auto& p : lane.points)
+            forEachShownHandle ([&] (float x, float y)
             {
-                if (p.beat < v.viewStartBeat || p.beat > v.visibleEndBeat)
-                    continue;
-                const float x = px (p);
-                if (x < lastX + 5.0f)
-                    continue;
-                lastX = x;
-                const juce::Rectangle<float> dot (x - 2.4f, py (p) - 2.4f, 4.8f, 4.8f);
+                const juce::Rectangle<float> dot (x - 2.4f, y - 2.4f, 4.8f, 4.8f);
                 const auto reach = (dot.expanded (ring * 0.5f + 0.01f) * deviceScale).expanded (margin).getSmallestIntegerContainer();
                 if (! v.batchHandles || std::any_of (batch.begin(), batch.end(), [&] (const auto& r) { return r.intersects (reach); }))
                     flush();
@@ -563,7 +565,7 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
                 rings.addEllipse (dot.reduced (ring * 0.5f));
                 batch.push_back (reach);
                 ++drawn.handles;
-            }
+            });
             flush();
         }
 

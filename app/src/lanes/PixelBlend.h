@@ -64,9 +64,10 @@ inline void blendRun (juce::uint32* p, int n, juce::uint32 s) noexcept
 }
 
 
-// Blends `from` (its columns [fromX, fromX + width) and rows [fromY, fromY + height))
-// onto `to` with that part's top left corner at (x, y); both ARGB. Cut to both images.
-inline void blendImageInto (juce::Image& to, int x, int y, const juce::Image& from, juce::Rectangle<int> part)
+// Calls row (target pixels, source pixels, width) for each row of `from`'s part
+// placed at (x, y) in `to`, both ARGB, cut to both images.
+template <typename Row>
+inline void forEachPlacedRow (juce::Image& to, int x, int y, const juce::Image& from, juce::Rectangle<int> part, Row&& row)
 {
     part = part.getIntersection (from.getBounds());
     auto placed = part.withPosition (x, y).getIntersection (to.getBounds());
@@ -75,26 +76,26 @@ inline void blendImageInto (juce::Image& to, int x, int y, const juce::Image& fr
     part = { part.getX() + placed.getX() - x, part.getY() + placed.getY() - y, placed.getWidth(), placed.getHeight() };
     const juce::Image::BitmapData in (from, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData out (to, juce::Image::BitmapData::readWrite);
-    for (int row = 0; row < part.getHeight(); ++row)
-        blendPixels (reinterpret_cast<juce::uint32*> (out.getPixelPointer (placed.getX(), placed.getY() + row)),
-                     reinterpret_cast<const juce::uint32*> (in.getPixelPointer (part.getX(), part.getY() + row)), part.getWidth());
+    for (int r = 0; r < part.getHeight(); ++r)
+        row (reinterpret_cast<juce::uint32*> (out.getPixelPointer (placed.getX(), placed.getY() + r)),
+             reinterpret_cast<const juce::uint32*> (in.getPixelPointer (part.getX(), part.getY() + r)), part.getWidth());
+}
+
+// Blends `from` (its columns [fromX, fromX + width) and rows [fromY, fromY + height))
+// onto `to` with that part's top left corner at (x, y); both ARGB. Cut to both images.
+inline void blendImageInto (juce::Image& to, int x, int y, const juce::Image& from, juce::Rectangle<int> part)
+{
+    forEachPlacedRow (to, x, y, from, part, [] (juce::uint32* out, const juce::uint32* in, int n) { blendPixels (out, in, n); });
 }
 
 // Copies `from`'s part into `to` at (x, y), both ARGB: what blending it onto
 // transparent pixels gives. Cut to both images.
 inline void copyImageInto (juce::Image& to, int x, int y, const juce::Image& from, juce::Rectangle<int> part)
 {
-    part = part.getIntersection (from.getBounds());
-    auto placed = part.withPosition (x, y).getIntersection (to.getBounds());
-    if (placed.isEmpty())
-        return;
-    part = { part.getX() + placed.getX() - x, part.getY() + placed.getY() - y, placed.getWidth(), placed.getHeight() };
-    const juce::Image::BitmapData in (from, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData out (to, juce::Image::BitmapData::readWrite);
-    for (int row = 0; row < part.getHeight(); ++row)
-        std::memcpy (out.getPixelPointer (placed.getX(), placed.getY() + row), in.getPixelPointer (part.getX(), part.getY() + row),
-                     (size_t) part.getWidth() * 4);
+    forEachPlacedRow (to, x, y, from, part,
+                      [] (juce::uint32* out, const juce::uint32* in, int n) { std::memcpy (out, in, (size_t) n * 4); });
 }
+
 // An ARGB image a bake draws into at display scale 1, and where the drawing
 // context's origin sits in it (the context must be that image's, translated by
 // `origin` and clipped to nothing but the image). Large fills are then written

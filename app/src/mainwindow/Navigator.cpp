@@ -1,6 +1,7 @@
 #include "mainwindow/Navigator.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
+#include "theme/SheetStore.h"
 #include <cmath>
 
 namespace mivodaw
@@ -190,10 +191,7 @@ void Navigator::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhee
 void Navigator::drawImage()
 {
     const int w = std::max (1, getWidth()), h = std::max (1, getHeight());
-    if (image.isNull() || image.getWidth() != w || image.getHeight() != h)
-        image = juce::Image (juce::Image::ARGB, w, h, true);
-    else
-        image.clear (image.getBounds());
+    theme::blankPicture (image, w, h);
     imageStale = false;
     ++imageDraws;
 

@@ -52,10 +52,7 @@ void FacePicture::paint (juce::Graphics& g)
         area = where;
         ++bakes;
         ++totalBakes;
-        if (image.isValid() && image.getWidth() == w && image.getHeight() == ht)
-            image.clear (image.getBounds());
-        else
-            image = juce::Image (juce::Image::ARGB, w, ht, true, juce::SoftwareImageType());
+        blankPicture (image, w, ht);
         juce::Graphics pg (image);
         pg.addTransform (juce::AffineTransform::scale (S));
         if (op)

@@ -1,4 +1,5 @@
 #include "theme/OpaqueCopy.h"
+#include "theme/PaintKey.h"
 #include "theme/SheetStore.h"
 #include <algorithm>
 #include <cmath>
@@ -217,20 +218,11 @@ struct AxisTable
 
 std::uint64_t axisKey (const juce::ColourGradient& gradient, float length)
 {
-    std::uint64_t k = 1469598103934665603ULL;
-    auto fold = [&k] (std::uint64_t v) { k = (k ^ v) * 1099511628211ULL; };
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &length, sizeof bits);
-    fold (bits);
+    PaintKey k;
+    k.add ((double) length);
     for (int i = 0; i < gradient.getNumColours(); ++i)
-    {
-        fold (gradient.getColour (i).getARGB());
-        const double position = gradient.getColourPosition (i);
-        std::uint64_t p = 0;
-        std::memcpy (&p, &position, sizeof p);
-        fold (p);
-    }
-    return k;
+        k.add (gradient.getColour (i)).add (gradient.getColourPosition (i));
+    return k.value;
 }
 
 const AxisTable& axisTableFor (const juce::ColourGradient& gradient)

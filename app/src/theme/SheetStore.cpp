@@ -88,6 +88,14 @@ int spritePixels (float S, float units)
     return juce::jmax (1, (int) std::ceil (S * units - 0.001f));
 }
 
+void blankPicture (juce::Image& image, int w, int h)
+{
+    if (image.isValid() && image.getWidth() == w && image.getHeight() == h)
+        image.clear (image.getBounds());
+    else
+        image = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+}
+
 void blitSprite (juce::Graphics& g, const juce::Image& image, int x, int y, float S, float opacity)
 {
     if (! image.isValid())

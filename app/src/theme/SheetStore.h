@@ -35,6 +35,11 @@ std::int64_t scaleField (float S);
 // Pixel length of a sprite covering `units` logical units at scale S.
 int spritePixels (float S, float units);
 
+// Makes `image` a see-through w x h picture to bake into: its own pixels
+// cleared when it already has that size (a re-bake allocates nothing), else a
+// new software image.
+void blankPicture (juce::Image& image, int w, int h);
+
 // Size fields of sprite keys: the first (bits 38..49) and second (26..37).
 inline std::int64_t firstSizeField (std::int64_t v) { return (v << 38) & 0x3ffc000000000LL; }
 inline std::int64_t secondSizeField (std::int64_t v) { return (v << 26) & 0x3ffc000000LL; }

@@ -35,42 +35,36 @@ namespace mivodaw::faust
 {
 namespace
 {
-template <typename Design>
-::dsp* makeEffect()
-{
-    return new Design();
-}
-
 // In the order of the design registry's table.
 constexpr DesignEntry effectTable[] = {
-    { "fx_bass_grit", makeEffect<fg_fx_bass_grit::FxBassGrit> },
-    { "fx_bell", makeEffect<fg_fx_bell::FxBell> },
-    { "fx_brickwall", makeEffect<fg_fx_brickwall::FxBrickwall> },
-    { "fx_chorus", makeEffect<fg_fx_chorus::FxChorus> },
-    { "fx_comp", makeEffect<fg_fx_comp::FxComp> },
-    { "fx_crush", makeEffect<fg_fx_crush::FxCrush> },
-    { "fx_deess", makeEffect<fg_fx_deess::FxDeess> },
-    { "fx_delay", makeEffect<fg_fx_delay::FxDelay> },
-    { "fx_djfilter", makeEffect<fg_fx_djfilter::FxDjfilter> },
-    { "fx_dubdelay", makeEffect<fg_fx_dubdelay::FxDubdelay> },
-    { "fx_filter", makeEffect<fg_fx_filter::FxFilter> },
-    { "fx_flanger", makeEffect<fg_fx_flanger::FxFlanger> },
-    { "fx_gate", makeEffect<fg_fx_gate::FxGate> },
-    { "fx_hipass", makeEffect<fg_fx_hipass::FxHipass> },
-    { "fx_match_eq", makeEffect<fg_fx_match_eq::FxMatchEq> },
-    { "fx_ms_eq", makeEffect<fg_fx_ms_eq::FxMsEq> },
-    { "fx_multiband", makeEffect<fg_fx_multiband::FxMultiband> },
-    { "fx_polarity", makeEffect<fg_fx_polarity::FxPolarity> },
-    { "fx_pump", makeEffect<fg_fx_pump::FxPump> },
-    { "fx_reverb", makeEffect<fg_fx_reverb::FxReverb> },
-    { "fx_saturate", makeEffect<fg_fx_saturate::FxSaturate> },
-    { "fx_softclip", makeEffect<fg_fx_softclip::FxSoftclip> },
-    { "fx_transient", makeEffect<fg_fx_transient::FxTransient> },
-    { "fx_tremolo", makeEffect<fg_fx_tremolo::FxTremolo> },
-    { "fx_trim", makeEffect<fg_fx_trim::FxTrim> },
-    { "fx_truepeak", makeEffect<fg_fx_truepeak::FxTruepeak> },
-    { "fx_widen", makeEffect<fg_fx_widen::FxWiden> },
-    { "master_limiter", makeEffect<fg_master_limiter::MasterLimiter> },
+    { "fx_bass_grit", makeDesign<fg_fx_bass_grit::FxBassGrit> },
+    { "fx_bell", makeDesign<fg_fx_bell::FxBell> },
+    { "fx_brickwall", makeDesign<fg_fx_brickwall::FxBrickwall> },
+    { "fx_chorus", makeDesign<fg_fx_chorus::FxChorus> },
+    { "fx_comp", makeDesign<fg_fx_comp::FxComp> },
+    { "fx_crush", makeDesign<fg_fx_crush::FxCrush> },
+    { "fx_deess", makeDesign<fg_fx_deess::FxDeess> },
+    { "fx_delay", makeDesign<fg_fx_delay::FxDelay> },
+    { "fx_djfilter", makeDesign<fg_fx_djfilter::FxDjfilter> },
+    { "fx_dubdelay", makeDesign<fg_fx_dubdelay::FxDubdelay> },
+    { "fx_filter", makeDesign<fg_fx_filter::FxFilter> },
+    { "fx_flanger", makeDesign<fg_fx_flanger::FxFlanger> },
+    { "fx_gate", makeDesign<fg_fx_gate::FxGate> },
+    { "fx_hipass", makeDesign<fg_fx_hipass::FxHipass> },
+    { "fx_match_eq", makeDesign<fg_fx_match_eq::FxMatchEq> },
+    { "fx_ms_eq", makeDesign<fg_fx_ms_eq::FxMsEq> },
+    { "fx_multiband", makeDesign<fg_fx_multiband::FxMultiband> },
+    { "fx_polarity", makeDesign<fg_fx_polarity::FxPolarity> },
+    { "fx_pump", makeDesign<fg_fx_pump::FxPump> },
+    { "fx_reverb", makeDesign<fg_fx_reverb::FxReverb> },
+    { "fx_saturate", makeDesign<fg_fx_saturate::FxSaturate> },
+    { "fx_softclip", makeDesign<fg_fx_softclip::FxSoftclip> },
+    { "fx_transient", makeDesign<fg_fx_transient::FxTransient> },
+    { "fx_tremolo", makeDesign<fg_fx_tremolo::FxTremolo> },
+    { "fx_trim", makeDesign<fg_fx_trim::FxTrim> },
+    { "fx_truepeak", makeDesign<fg_fx_truepeak::FxTruepeak> },
+    { "fx_widen", makeDesign<fg_fx_widen::FxWiden> },
+    { "master_limiter", makeDesign<fg_master_limiter::MasterLimiter> },
 };
 
 struct InstanceSize

@@ -21,30 +21,24 @@ namespace mivodaw::faust
 {
 namespace
 {
-template <typename Design>
-::dsp* makeKeys()
-{
-    return new Design();
-}
-
 // In the order of the design registry's table.
 constexpr DesignEntry keysTable[] = {
-    { "clav_funk", makeKeys<fg_clav_funk::ClavFunk> },
-    { "ep_bright", makeKeys<fg_ep_bright::EpBright> },
-    { "fm4_keys", makeKeys<fg_fm4_keys::Fm4Keys> },
-    { "fmbell", makeKeys<fg_fmbell::Fmbell> },
-    { "gamelan_gong", makeKeys<fg_gamelan_gong::GamelanGong> },
-    { "gamelan_saron", makeKeys<fg_gamelan_saron::GamelanSaron> },
-    { "hammond_organ", makeKeys<fg_hammond_organ::HammondOrgan> },
-    { "jazz_piano", makeKeys<fg_jazz_piano::JazzPiano> },
-    { "kalimba", makeKeys<fg_kalimba::Kalimba> },
-    { "keys_dark", makeKeys<fg_keys_dark::KeysDark> },
-    { "marimba", makeKeys<fg_marimba::Marimba> },
-    { "mbira", makeKeys<fg_mbira::Mbira> },
-    { "organ_soul", makeKeys<fg_organ_soul::OrganSoul> },
-    { "rhodes", makeKeys<fg_rhodes::Rhodes> },
-    { "steel_pan", makeKeys<fg_steel_pan::SteelPan> },
-    { "vibraphone", makeKeys<fg_vibraphone::Vibraphone> },
+    { "clav_funk", makeDesign<fg_clav_funk::ClavFunk> },
+    { "ep_bright", makeDesign<fg_ep_bright::EpBright> },
+    { "fm4_keys", makeDesign<fg_fm4_keys::Fm4Keys> },
+    { "fmbell", makeDesign<fg_fmbell::Fmbell> },
+    { "gamelan_gong", makeDesign<fg_gamelan_gong::GamelanGong> },
+    { "gamelan_saron", makeDesign<fg_gamelan_saron::GamelanSaron> },
+    { "hammond_organ", makeDesign<fg_hammond_organ::HammondOrgan> },
+    { "jazz_piano", makeDesign<fg_jazz_piano::JazzPiano> },
+    { "kalimba", makeDesign<fg_kalimba::Kalimba> },
+    { "keys_dark", makeDesign<fg_keys_dark::KeysDark> },
+    { "marimba", makeDesign<fg_marimba::Marimba> },
+    { "mbira", makeDesign<fg_mbira::Mbira> },
+    { "organ_soul", makeDesign<fg_organ_soul::OrganSoul> },
+    { "rhodes", makeDesign<fg_rhodes::Rhodes> },
+    { "steel_pan", makeDesign<fg_steel_pan::SteelPan> },
+    { "vibraphone", makeDesign<fg_vibraphone::Vibraphone> },
 };
 } // namespace
 

@@ -26,35 +26,29 @@ namespace mivodaw::faust
 {
 namespace
 {
-template <typename Design>
-::dsp* makeString()
-{
-    return new Design();
-}
-
 // In the order of the design registry's table.
 constexpr DesignEntry stringTable[] = {
-    { "banjo", makeString<fg_banjo::Banjo> },
-    { "clean_chime_guitar", makeString<fg_clean_chime_guitar::CleanChimeGuitar> },
-    { "erhu", makeString<fg_erhu::Erhu> },
-    { "fiddle", makeString<fg_fiddle::Fiddle> },
-    { "fuzz_guitar", makeString<fg_fuzz_guitar::FuzzGuitar> },
-    { "guitar_grit", makeString<fg_guitar_grit::GuitarGrit> },
-    { "harp", makeString<fg_harp::Harp> },
-    { "harpsichord", makeString<fg_harpsichord::Harpsichord> },
-    { "highgain_guitar", makeString<fg_highgain_guitar::HighgainGuitar> },
-    { "nylon_guitar", makeString<fg_nylon_guitar::NylonGuitar> },
-    { "oud", makeString<fg_oud::Oud> },
-    { "pluck", makeString<fg_pluck::Pluck> },
-    { "pluck2", makeString<fg_pluck2::Pluck2> },
-    { "pm_string", makeString<fg_pm_string::PmString> },
-    { "saz", makeString<fg_saz::Saz> },
-    { "sitar", makeString<fg_sitar::Sitar> },
-    { "strings_disco", makeString<fg_strings_disco::StringsDisco> },
-    { "strings_stacc", makeString<fg_strings_stacc::StringsStacc> },
-    { "tanpura_drone", makeString<fg_tanpura_drone::TanpuraDrone> },
-    { "tumbi", makeString<fg_tumbi::Tumbi> },
-    { "upright_bass", makeString<fg_upright_bass::UprightBass> },
+    { "banjo", makeDesign<fg_banjo::Banjo> },
+    { "clean_chime_guitar", makeDesign<fg_clean_chime_guitar::CleanChimeGuitar> },
+    { "erhu", makeDesign<fg_erhu::Erhu> },
+    { "fiddle", makeDesign<fg_fiddle::Fiddle> },
+    { "fuzz_guitar", makeDesign<fg_fuzz_guitar::FuzzGuitar> },
+    { "guitar_grit", makeDesign<fg_guitar_grit::GuitarGrit> },
+    { "harp", makeDesign<fg_harp::Harp> },
+    { "harpsichord", makeDesign<fg_harpsichord::Harpsichord> },
+    { "highgain_guitar", makeDesign<fg_highgain_guitar::HighgainGuitar> },
+    { "nylon_guitar", makeDesign<fg_nylon_guitar::NylonGuitar> },
+    { "oud", makeDesign<fg_oud::Oud> },
+    { "pluck", makeDesign<fg_pluck::Pluck> },
+    { "pluck2", makeDesign<fg_pluck2::Pluck2> },
+    { "pm_string", makeDesign<fg_pm_string::PmString> },
+    { "saz", makeDesign<fg_saz::Saz> },
+    { "sitar", makeDesign<fg_sitar::Sitar> },
+    { "strings_disco", makeDesign<fg_strings_disco::StringsDisco> },
+    { "strings_stacc", makeDesign<fg_strings_stacc::StringsStacc> },
+    { "tanpura_drone", makeDesign<fg_tanpura_drone::TanpuraDrone> },
+    { "tumbi", makeDesign<fg_tumbi::Tumbi> },
+    { "upright_bass", makeDesign<fg_upright_bass::UprightBass> },
 };
 } // namespace
 

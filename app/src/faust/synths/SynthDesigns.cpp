@@ -32,41 +32,35 @@ namespace mivodaw::faust
 {
 namespace
 {
-template <typename Design>
-::dsp* makeSynth()
-{
-    return new Design();
-}
-
 // In the order of the design registry's table.
 constexpr DesignEntry synthTable[] = {
-    { "acid303", makeSynth<fg_acid303::Acid303> },
-    { "acid303_slide", makeSynth<fg_acid303_slide::Acid303Slide> },
-    { "acid_devilfish", makeSynth<fg_acid_devilfish::AcidDevilfish> },
-    { "additive_harm", makeSynth<fg_additive_harm::AdditiveHarm> },
-    { "bass_warm", makeSynth<fg_bass_warm::BassWarm> },
-    { "chip_bass", makeSynth<fg_chip_bass::ChipBass> },
-    { "chiptune_pulse", makeSynth<fg_chiptune_pulse::ChiptunePulse> },
-    { "fm2op", makeSynth<fg_fm2op::Fm2op> },
-    { "formant_vox", makeSynth<fg_formant_vox::FormantVox> },
-    { "lead_legato", makeSynth<fg_lead_legato::LeadLegato> },
-    { "pad_evolve", makeSynth<fg_pad_evolve::PadEvolve> },
-    { "pad_motion", makeSynth<fg_pad_motion::PadMotion> },
-    { "pad_warm", makeSynth<fg_pad_warm::PadWarm> },
-    { "phase_distortion", makeSynth<fg_phase_distortion::PhaseDistortion> },
-    { "reese", makeSynth<fg_reese::Reese> },
-    { "riser", makeSynth<fg_riser::Riser> },
-    { "sine_siren", makeSynth<fg_sine_siren::SineSiren> },
-    { "sub_808_slide", makeSynth<fg_sub_808_slide::Sub808Slide> },
-    { "sub_clean", makeSynth<fg_sub_clean::SubClean> },
-    { "subdrop", makeSynth<fg_subdrop::Subdrop> },
-    { "supersaw", makeSynth<fg_supersaw::Supersaw> },
-    { "supersaw_fat", makeSynth<fg_supersaw_fat::SupersawFat> },
-    { "supersaw_jp", makeSynth<fg_supersaw_jp::SupersawJp> },
-    { "test_sine", makeSynth<fg_test_sine::TestSine> },
-    { "vox_pad", makeSynth<fg_vox_pad::VoxPad> },
-    { "wobble", makeSynth<fg_wobble::Wobble> },
-    { "wt_morph", makeSynth<fg_wt_morph::WtMorph> },
+    { "acid303", makeDesign<fg_acid303::Acid303> },
+    { "acid303_slide", makeDesign<fg_acid303_slide::Acid303Slide> },
+    { "acid_devilfish", makeDesign<fg_acid_devilfish::AcidDevilfish> },
+    { "additive_harm", makeDesign<fg_additive_harm::AdditiveHarm> },
+    { "bass_warm", makeDesign<fg_bass_warm::BassWarm> },
+    { "chip_bass", makeDesign<fg_chip_bass::ChipBass> },
+    { "chiptune_pulse", makeDesign<fg_chiptune_pulse::ChiptunePulse> },
+    { "fm2op", makeDesign<fg_fm2op::Fm2op> },
+    { "formant_vox", makeDesign<fg_formant_vox::FormantVox> },
+    { "lead_legato", makeDesign<fg_lead_legato::LeadLegato> },
+    { "pad_evolve", makeDesign<fg_pad_evolve::PadEvolve> },
+    { "pad_motion", makeDesign<fg_pad_motion::PadMotion> },
+    { "pad_warm", makeDesign<fg_pad_warm::PadWarm> },
+    { "phase_distortion", makeDesign<fg_phase_distortion::PhaseDistortion> },
+    { "reese", makeDesign<fg_reese::Reese> },
+    { "riser", makeDesign<fg_riser::Riser> },
+    { "sine_siren", makeDesign<fg_sine_siren::SineSiren> },
+    { "sub_808_slide", makeDesign<fg_sub_808_slide::Sub808Slide> },
+    { "sub_clean", makeDesign<fg_sub_clean::SubClean> },
+    { "subdrop", makeDesign<fg_subdrop::Subdrop> },
+    { "supersaw", makeDesign<fg_supersaw::Supersaw> },
+    { "supersaw_fat", makeDesign<fg_supersaw_fat::SupersawFat> },
+    { "supersaw_jp", makeDesign<fg_supersaw_jp::SupersawJp> },
+    { "test_sine", makeDesign<fg_test_sine::TestSine> },
+    { "vox_pad", makeDesign<fg_vox_pad::VoxPad> },
+    { "wobble", makeDesign<fg_wobble::Wobble> },
+    { "wt_morph", makeDesign<fg_wt_morph::WtMorph> },
 };
 } // namespace
 

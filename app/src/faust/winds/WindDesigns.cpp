@@ -22,30 +22,24 @@ namespace mivodaw::faust
 {
 namespace
 {
-template <typename Design>
-::dsp* makeWind()
-{
-    return new Design();
-}
-
 constexpr DesignEntry windTable[] = {
-    { "accordion", makeWind<fg_accordion::Accordion> },
-    { "bagpipes", makeWind<fg_bagpipes::Bagpipes> },
-    { "bandoneon", makeWind<fg_bandoneon::Bandoneon> },
-    { "brass_stab", makeWind<fg_brass_stab::BrassStab> },
-    { "cine_brass", makeWind<fg_cine_brass::CineBrass> },
-    { "clarinet", makeWind<fg_clarinet::Clarinet> },
-    { "duduk", makeWind<fg_duduk::Duduk> },
-    { "flute_lead", makeWind<fg_flute_lead::FluteLead> },
-    { "harmonica", makeWind<fg_harmonica::Harmonica> },
-    { "ney", makeWind<fg_ney::Ney> },
-    { "pan_flute", makeWind<fg_pan_flute::PanFlute> },
-    { "sax_reed", makeWind<fg_sax_reed::SaxReed> },
-    { "sax_section", makeWind<fg_sax_section::SaxSection> },
-    { "shakuhachi", makeWind<fg_shakuhachi::Shakuhachi> },
-    { "trumpet_lead", makeWind<fg_trumpet_lead::TrumpetLead> },
-    { "tuba", makeWind<fg_tuba::Tuba> },
-    { "zurna", makeWind<fg_zurna::Zurna> },
+    { "accordion", makeDesign<fg_accordion::Accordion> },
+    { "bagpipes", makeDesign<fg_bagpipes::Bagpipes> },
+    { "bandoneon", makeDesign<fg_bandoneon::Bandoneon> },
+    { "brass_stab", makeDesign<fg_brass_stab::BrassStab> },
+    { "cine_brass", makeDesign<fg_cine_brass::CineBrass> },
+    { "clarinet", makeDesign<fg_clarinet::Clarinet> },
+    { "duduk", makeDesign<fg_duduk::Duduk> },
+    { "flute_lead", makeDesign<fg_flute_lead::FluteLead> },
+    { "harmonica", makeDesign<fg_harmonica::Harmonica> },
+    { "ney", makeDesign<fg_ney::Ney> },
+    { "pan_flute", makeDesign<fg_pan_flute::PanFlute> },
+    { "sax_reed", makeDesign<fg_sax_reed::SaxReed> },
+    { "sax_section", makeDesign<fg_sax_section::SaxSection> },
+    { "shakuhachi", makeDesign<fg_shakuhachi::Shakuhachi> },
+    { "trumpet_lead", makeDesign<fg_trumpet_lead::TrumpetLead> },
+    { "tuba", makeDesign<fg_tuba::Tuba> },
+    { "zurna", makeDesign<fg_zurna::Zurna> },
 };
 } // namespace
 
