@@ -171,17 +171,9 @@ void MainComponent::later (int delayMs, std::function<void()> callback)
     });
 }
 
-void MainComponent::saveNowAction()
-{
-    saveSongAndJournal();
-    setStatus ("saved");
-}
+void MainComponent::saveNowAction() { session.saveNow ("saved"); }
 
-void MainComponent::saveNowMenuAction()
-{
-    saveSongAndJournal();
-    setStatus ("saved " + session.songName);
-}
+void MainComponent::saveNowMenuAction() { session.saveNow ("saved " + session.songName); }
 
 void MainComponent::ModalitySpy::mouseDown (const juce::MouseEvent&)
 {

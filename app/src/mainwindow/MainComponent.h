@@ -526,8 +526,8 @@ public:
     bool loadSong (const juce::File& file) { return session.loadSong (file); }
     void afterSongOpened() { session.afterSongOpened(); }
     bool saveSongAndJournal() { return session.saveSongAndJournal(); }
-    void saveNowAction();       // the save chip: saves, "saved"
-    void saveNowMenuAction();   // the menu and ctrl+S: saves, "saved <name>"
+    void saveNowAction();       // the save chip: saves, "saved" (or the failure)
+    void saveNowMenuAction();   // the menu and ctrl+S: saves, "saved <name>" (or the failure)
     void togglePlayAction() { engineLink.togglePlayAction(); }
     void stopButtonAction() { engineLink.stopButtonAction(); }
     void startPlayback() { engineLink.startPlayback(); }

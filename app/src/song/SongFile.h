@@ -18,7 +18,8 @@ juce::String songToText (const Song& song);
 
 // Writes the song's text to the file as UTF-8 without a byte-order mark, whole:
 // into a temporary file beside the target that then replaces it, so a crash
-// never leaves half a song. False (target untouched) when that fails.
+// never leaves half a song. False (target untouched) when that fails, and
+// for a file its owner marked read-only.
 bool saveSong (const Song& song, const juce::File& file);
 
 // Fragments shared with other parts of the program.

@@ -82,6 +82,12 @@ bool isTemporaryNameOf (const juce::String& fileName, const juce::File& target)
     return rest.isNotEmpty() && rest.length() <= 16 && rest.containsOnly ("0123456789abcdef");
 }
 
+bool isMarkedReadOnly (const juce::File& file)
+{
+    const int mode = permissionsOf (file);
+    return mode >= 0 && (mode & 0222) == 0;
+}
+
 int removeStaleTemporaries (const juce::File& target)
 {
     const auto folder = target.getParentDirectory();

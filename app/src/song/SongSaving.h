@@ -14,6 +14,11 @@ juce::File resolveLinks (const juce::File& file);
 int permissionsOf (const juce::File& file);
 bool setPermissions (const juce::File& file, int mode);
 
+// A file its owner marked read-only: it exists and no one may write it by
+// its permission bits (whoever runs the program, root included). A save
+// leaves such a file alone.
+bool isMarkedReadOnly (const juce::File& file);
+
 // Removes temporary files an earlier save of this same target left behind
 // when it was killed: ".<name>.tmp-<hex>" beside the target, older than a
 // minute, and not locked by a writer that is still running. Other files are

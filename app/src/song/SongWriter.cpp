@@ -836,6 +836,9 @@ bool saveSong (const Song& song, const juce::File& file)
             std::fprintf (stderr, "[song] not saved: %s is a loop of symbolic links\n", file.getFullPathName().toRawUTF8());
             return false;
         }
+        // The owner protected the file: it is not replaced behind their back.
+        if (saving::isMarkedReadOnly (target))
+            return false;
         saving::removeStaleTemporaries (target);
 
         const auto keptMode = saving::permissionsOf (target);

@@ -4,6 +4,7 @@
 #include "base/ActivitySink.h"
 #include "base/Threads.h"
 #include "song/SongFile.h"
+#include "song/SongSaving.h"
 #include "studio/SongJournal.h"
 #include "theme/UiClock.h"
 
@@ -250,38 +251,48 @@ juce::String SongSession::saveFailureReason (const juce::File& file)
         return "a folder has that name";
     if (! folder.isDirectory())
         return "its folder " + folder.getFullPathName() + " does not exist";
+    if (saving::isMarkedReadOnly (saving::resolveLinks (file)))
+        return "the file is read-only";
     if (! folder.hasWriteAccess())
         return "its folder is not writable";
-    if (file.existsAsFile() && ! file.hasWriteAccess())
-        return "the file is read-only";
     return "the write did not complete (disk full?)";
 }
 
 bool SongSession::saveSongAndJournal()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
-    lastSaveMs = theme::nowMs();
-
     if (songFile.getFullPathName().isEmpty())
     {
         saveCountdown = -1;
         return false;
     }
 
-    const bool written = saveSong (song, songFile);
-    saveCountdown = -1;
-
-    if (! written)
+    if (! saveSong (song, songFile))
     {
-        if (hooks.notify)
-            hooks.notify (2, "could not save " + songFile.getFileName() + ": " + saveFailureReason (songFile));
-        else
-            logLine ("[error] could not save " + songFile.getFileName() + ": " + saveFailureReason (songFile));
+        // Nothing reached the disk: the edit stays pending and is tried again.
+        saveCountdown = saveDelayTicks;
+        const auto line = "could not save " + songFile.getFileName() + ": " + saveFailureReason (songFile);
+        if (line != saveFailure)
+        {
+            saveFailure = line;
+            if (hooks.notify)
+                hooks.notify (2, line);
+            else
+                logLine ("[error] " + line);
+            setStatus (line);
+        }
         return false;
     }
 
+    saveCountdown = -1;
+    lastSaveMs = theme::nowMs();
     songFileTime = songFile.getLastModificationTime().toMilliseconds();
     syncWarned = false;
+    if (saveFailure.isNotEmpty())
+    {
+        saveFailure = {};
+        setStatus ("saved " + songName);
+    }
 
     const auto folder = journalFolder();
     writeJournalEntry (songFile, folder, songName, juce::Time::currentTimeMillis());
@@ -289,16 +300,18 @@ bool SongSession::saveSongAndJournal()
     return true;
 }
 
+bool SongSession::saveNow (const juce::String& savedText)
+{
+    const bool saved = saveSongAndJournal();
+    setStatus (saved ? savedText : saveFailure.isNotEmpty() ? saveFailure : juce::String ("no song to save"));
+    return saved;
+}
+
 bool SongSession::tickSaveCountdown()
 {
     if (saveCountdown < 1)
         return false;
 
-    if (--saveCountdown == 0)
-    {
-        saveSongAndJournal();
-        return true;
-    }
-    return false;
+    return --saveCountdown == 0 && saveSongAndJournal();
 }
 } // namespace mivodaw::studio

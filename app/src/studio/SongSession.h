@@ -54,7 +54,8 @@ public:
     // Autosave countdown in 30 Hz ticks: every edit sets it to 30; -1 when
     // nothing is pending.
     int saveCountdown = -1;
-    juce::uint32 lastSaveMs = 0;     // clock of the last save (construction until the first)
+    static constexpr int saveDelayTicks = 30;
+    juce::uint32 lastSaveMs = 0;     // clock of the last save that reached the disk (construction until the first)
     juce::int64 songFileTime = 0;    // the file's modification time as last written or adopted (ms)
     bool syncWarned = false;         // the other-window warning was given for the current change
     bool songOpenPhasePending = false;
@@ -154,10 +155,24 @@ public:
     //==============================================================================
     // Saving. Writes the song file whole and a journal copy
     // (songs/.journal/<name>-<ms>.json, the song's own 15 newest kept).
-    // A failed write is reported ("could not save <file>: <reason>").
+    //
+    // A write that fails leaves the edit pending: the countdown is armed
+    // again, so the next countdown and the window's close try again, and the
+    // chip and the title keep showing a pending save. The failure is said
+    // once ("could not save <file>: <reason>", an error card and the status
+    // line) until a save succeeds or the reason changes; a save that follows
+    // a failure says "saved <name>".
     bool saveSongAndJournal();
 
-    // One tick of the countdown; saves when it runs out. True when it saved.
+    // An explicit save (ctrl+S, the menu, the save chip, a panel's own save
+    // button): the status line shows `savedText` when the song is on disk,
+    // else the failure, every time it is asked.
+    bool saveNow (const juce::String& savedText);
+
+    // The failure of the last save, as one line; empty after a save that reached the disk.
+    juce::String saveFailure;
+
+    // One tick of the countdown; saves when it runs out. True when that save reached the disk.
     bool tickSaveCountdown();
 
     juce::File journalFolder() const { return paths.below ("songs/.journal"); }

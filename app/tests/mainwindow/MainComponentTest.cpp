@@ -220,6 +220,67 @@ TEST_F (WindowFixture, ClosingWithAPendingEditWritesItFirst)
     EXPECT_EQ (gone, juce::StringArray ({ "edit", "engine" }));
 }
 
+// The songs folder goes away under the open window: the autosave fails,
+// says so on the status line and one error card, and stays pending (the chip
+// counts down again, ctrl+S says the failure instead of "saved"). The close
+// writes the edit once the folder is back; a close that still cannot write
+// says so on stderr.
+TEST_F (WindowFixture, AFailedSaveStaysPendingAndTheCloseWritesItOnceTheFolderIsBack)
+{
+    const auto songs = root.getChildFile ("songs"), away = root.getChildFile ("songs-away");
+    for (const bool folderBack : { true, false })
+    {
+        SCOPED_TRACE (folderBack ? "the folder is back at the close" : "the folder is still gone at the close");
+        juce::File file;
+        juce::String err;
+        {
+            auto w = openWindow();
+            file = w->session.songFile;
+            ASSERT_TRUE (songs.moveFileTo (away));
+            auto edited = w->session.song;
+            edited.bpm = folderBack ? 97 : 98;
+            w->studio.commit (edited, "tempo");
+            ASSERT_TRUE (pumpUntil ([&] { return ! w->errorStack.items.empty(); }, 10000)) << "the autosave never failed";
+
+            const auto line = "could not save demo_track.json: its folder " + songs.getFullPathName() + " does not exist";
+            EXPECT_EQ (w->statusLabel.getText(), line);
+            ASSERT_EQ (w->errorStack.items.size(), 1u);
+            EXPECT_EQ (w->errorStack.items[0].text, line);
+            EXPECT_TRUE (w->saveChip.isPending());
+            EXPECT_GT (w->session.saveCountdown, 0);
+            EXPECT_TRUE (w->globalKeys.keyPressed (juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier, 0), w.get()));
+            EXPECT_EQ (w->statusLabel.getText(), line);
+            EXPECT_TRUE (w->saveChip.isPending());
+            EXPECT_EQ (w->errorStack.items.size(), 1u) << "a retry raised another card";
+
+            if (folderBack)
+            {
+                ASSERT_TRUE (away.moveFileTo (songs));
+            }
+            testing::internal::CaptureStderr();
+            w.reset();
+            err = testing::internal::GetCapturedStderr();
+        }
+        if (folderBack)
+        {
+            Song onDisk;
+            ASSERT_TRUE (loadSong (file, onDisk));
+            EXPECT_EQ (onDisk.bpm, 97);
+            EXPECT_FALSE (err.contains ("not saved")) << err;
+        }
+        else
+        {
+            EXPECT_TRUE (err.contains ("[song] the last edits were not saved: could not save demo_track.json: its folder "
+                                       + songs.getFullPathName() + " does not exist\n"))
+                << err;
+            ASSERT_TRUE (away.moveFileTo (songs));
+            Song onDisk;
+            ASSERT_TRUE (loadSong (file, onDisk));
+            EXPECT_NE (onDisk.bpm, 98);
+        }
+    }
+}
+
 TEST_F (WindowFixture, ClosingWithNothingPendingWritesNothing)
 {
     const auto file = root.getChildFile ("songs/demo_track.json");
