@@ -50,9 +50,7 @@ bool placeDroppedAudio (EditContext& ctx, const juce::File& source, const juce::
         SongTrack track;
         track.name = track.id = clippedTrackName (source.getFileNameWithoutExtension());
         track.sourceKind = "audio";
-        const int at = t < 0 ? count : std::min (t + 1, count);
-        song.tracks.insert (song.tracks.begin() + at, std::move (track));
-        t = at;
+        t = insertTrack (ctx, t < 0 ? count : std::min (t + 1, count), std::move (track));
     }
 
     const auto warp = decideWarp (seconds, song.bpm, probe);
@@ -71,10 +69,6 @@ bool placeDroppedAudio (EditContext& ctx, const juce::File& source, const juce::
         song.lengthBars = endBar;
         timeline = " (timeline -> " + juce::String ((int) song.lengthBars) + " bars)";
     }
-    // A new track shifts the lanes below it: the block's indices are stale.
-    ctx.selection.noteSelection.clear();
-    ctx.selection.clipSelection.clear();
-
     session.finishEdit ("audio drop", { studio::AfterEdit::Save::now, studio::AfterEdit::Engine::stale, studio::AfterEdit::Lanes::none });
     if (hooks.backToArrangement)
         hooks.backToArrangement();

@@ -1,5 +1,6 @@
 #include "editing/BlockClipboardEdits.h"
 #include "editing/BlockEdits.h"
+#include "editing/TrackCommands.h"
 #include "song/NotesClipboard.h"
 #include "studio/Clipboard.h"
 #include <cmath>
@@ -171,8 +172,7 @@ void pasteBlock (EditContext& ctx)
                 SongTrack t;
                 t.name = "paste";
                 t.sourceKind = "audio";
-                song.tracks.push_back (t);
-                pasteTrack = (int) song.tracks.size() - 1;
+                pasteTrack = appendTrack (ctx, std::move (t));
             }
             dest = pasteTrack;
         }

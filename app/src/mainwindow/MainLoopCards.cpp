@@ -8,6 +8,7 @@
 #include "audioengine/TransportControl.h"
 #include "bridge/BridgeRoutines.h"
 #include "lanes/LoopPlacing.h"
+#include "studio/IndexRemap.h"
 #include "song/SongFile.h"
 #include "studio/Positions.h"
 
@@ -60,7 +61,12 @@ void MainComponent::wireLoopCards()
             return;
         }
         auto next = session.song;
-        mivodaw::lanes::placeLoopTracks (next, loop, mivodaw::songLengthInBeats (loop), mivodaw::songLengthInBeats (session.song));
+        const int at = (int) next.tracks.size();
+        const int added = mivodaw::lanes::placeLoopTracks (next, loop, mivodaw::songLengthInBeats (loop),
+                                                           mivodaw::songLengthInBeats (session.song));
+        // The bus rows move down past the new tracks; their mute and solo go with them.
+        for (int i = 0; i < added; ++i)
+            mivodaw::studio::followTrackChange (engineLink, { mivodaw::studio::IndexChange::Kind::insertion, at + i, 0 });
         session.commit (std::move (next), "place a loop",
                         { mivodaw::studio::AfterEdit::Save::now, mivodaw::studio::AfterEdit::Engine::onShow,
                           mivodaw::studio::AfterEdit::Lanes::rebuild });

@@ -5,6 +5,7 @@
 #include "base/Threads.h"
 #include "song/SongFile.h"
 #include "song/SongSaving.h"
+#include "studio/IndexRemap.h"
 #include "studio/SongJournal.h"
 #include "theme/UiClock.h"
 
@@ -129,7 +130,7 @@ void SongSession::pushUndo()
 
 SongSnapshot SongSession::snapshotOfSong()
 {
-    lastStep = makeSongSnapshot (song, lastStep.get());
+    lastStep = makeSongSnapshot (song, lastStep.get(), laneMarks (song, engine.mutedTracks, engine.soloedTracks));
     return lastStep;
 }
 
@@ -197,31 +198,31 @@ bool SongSession::restoreSnapshot (const juce::String& text)
 
 void SongSession::restoreSnapshot (Song snapshot)
 {
-    restoreWith ([&snapshot] (Song& s) { s = std::move (snapshot); });
+    restoreWith ([&snapshot] (Song& s) { s = std::move (snapshot); }, nullptr);
 }
 
 void SongSession::restoreStep (const SongSnapshotData& step)
 {
     // Only what differs is copied: an undo of a one-track edit copies one track.
-    restoreWith ([&step] (Song& s) { step.restoreInto (s); });
+    restoreWith ([&step] (Song& s) { step.restoreInto (s); }, &step.lanes);
 }
 
-void SongSession::restoreWith (const std::function<void (Song&)>& replace)
+void SongSession::restoreWith (const std::function<void (Song&)>& replace, const LaneMarks* marks)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
     std::vector<NoteRef> selected;
     if (selection != nullptr)
         selected = selection->captureSelection (song);
 
+    // Mute and solo are kept by lane: they follow their tracks into the song
+    // that comes back, wherever it puts them (the tracks' own mutes come with
+    // the song, the bus rows' with the step).
+    const auto before = laneIdentities (song);
     replace (song);
     detachSharedValues (song);
-
-    // Mutes come back from the song's tracks; bus rows lose theirs.
-    std::set<int> muted;
-    for (size_t i = 0; i < song.tracks.size(); ++i)
-        if (song.tracks[i].muted)
-            muted.insert ((int) i);
-    engine.mutedTracks = muted;
+    const auto lanes = lanesAfterRestore ({ engine.mutedTracks, engine.soloedTracks }, before, song, marks);
+    engine.mutedTracks = lanes.muted;
+    engine.soloedTracks = lanes.soloed;
 
     saveSongAndJournal();
     syncEngineToSong();

@@ -142,8 +142,8 @@ public:
     // start.
     void undo();
     void redo();
-    // Replaces the song by a snapshot (or a snapshot's text), rebuilds the
-    // mute set from the tracks, saves, brings the engine (the song on show)
+    // Replaces the song by a snapshot (or a snapshot's text), brings mute
+    // and solo along to the tracks (studio/IndexRemap.h), saves, brings the engine (the song on show)
     // and the lanes along and reselects the notes; a text that does not
     // read changes nothing.
     void restoreSnapshot (Song snapshot);
@@ -213,7 +213,7 @@ private:
     SongSnapshot snapshotOfSong();
     SongSnapshot lastStep;
     void restoreStep (const SongSnapshotData&);
-    void restoreWith (const std::function<void (Song&)>& replace);
+    void restoreWith (const std::function<void (Song&)>& replace, const LaneMarks*);
     void afterUndoOrRedo();
     bool recoverFromJournal (const juce::File&);
 
