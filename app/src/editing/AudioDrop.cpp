@@ -1,6 +1,7 @@
 #include "editing/AudioDrop.h"
 #include "editing/TrackCommands.h"
 #include "song/MediaFiles.h"
+#include "song/SongFile.h"
 #include <cmath>
 
 namespace mivodaw::editing
@@ -39,8 +40,14 @@ bool placeDroppedAudio (EditContext& ctx, const juce::File& source, const juce::
         return false;
     }
     auto& session = ctx.session;
-    session.pushUndo();
     auto& song = ctx.song();
+    const auto warp = decideWarp (seconds, song.bpm, probe);
+    if (const auto why = spanPositionBreach (song, "the dropped clip", beat, warp.lengthBeats); why.isNotEmpty())
+    {
+        session.refuseEdit ("audio drop", why);
+        return false;
+    }
+    session.pushUndo();
     const int count = (int) song.tracks.size();
     int t = lane;
     if (hooks.rollTrack != -2)
@@ -53,7 +60,6 @@ bool placeDroppedAudio (EditContext& ctx, const juce::File& source, const juce::
         t = insertTrack (ctx, t < 0 ? count : std::min (t + 1, count), std::move (track));
     }
 
-    const auto warp = decideWarp (seconds, song.bpm, probe);
     SongAudioClip clip;
     clip.file = hooks.root != juce::File() && audio.isAChildOf (hooks.root) ? audio.getRelativePathFrom (hooks.root)
                                                                              : audio.getFullPathName();

@@ -340,7 +340,8 @@ void duplicateRegionNotes (EditContext& ctx, int i)
     std::stable_sort (notes.begin(), notes.end(), [] (const SongNote& a, const SongNote& b) { return a.start < b.start; });
     song.lengthBars = std::max (song.lengthBars, song.beatToBar (region->second + span));
     ctx.selection.noteSelection.erase (i);
-    ctx.session.finishEdit ("region repeated", trackSteps);
+    if (! ctx.session.finishEdit ("region repeated", trackSteps))
+        return;
     logLine ("[ui] duplicated " + juce::String ((int) copies.size()) + " notes after the region");
 }
 } // namespace mivodaw::editing

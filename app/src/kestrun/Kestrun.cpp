@@ -52,8 +52,11 @@ juce::Result loadSongFile (const juce::String& path, Song& song)
     if (! file.existsAsFile())
         return juce::Result::fail ("no song file " + file.getFullPathName());
 
-    if (! loadSong (file, song))
-        return juce::Result::fail ("cannot read the song " + file.getFullPathName() + " (not a song file, or it has no track)");
+    juce::String refusal;
+    if (! loadSong (file, song, refusal))
+        return juce::Result::fail (refusal.isNotEmpty() ? "refused the song " + file.getFullPathName() + ": " + refusal
+                                                        : "cannot read the song " + file.getFullPathName()
+                                                              + " (not a song file, or it has no track)");
 
     return juce::Result::ok();
 }

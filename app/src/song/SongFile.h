@@ -33,11 +33,14 @@ juce::var notesToVar (const juce::String& name, const std::vector<SongNote>& not
 // Reads a song file. True: `song` now holds the file's song. False (missing,
 // unreadable, empty, not JSON, beyond a limit below, or no track): `song` is
 // untouched. A file refused by a limit (or by running out of memory) is
-// reported as one "[song] refused: ..." line on stderr.
+// reported as one "[song] refused: ..." line on stderr, and `refusal` (when
+// given) says why in a few words; it stays empty for the other failures.
 bool loadSong (const juce::File& file, Song& song);
+bool loadSong (const juce::File& file, Song& song, juce::String& refusal);
 
 // Fills `song` from a parsed document; every field is replaced whatever the
-// result. True when the song ends with at least one track.
+// result. True when the song ends with at least one track and reaches no
+// further than maxSongBars (songPositionBreach).
 bool songFromVar (const juce::var& document, Song& song);
 
 // Parses song text (a file's content, an undo snapshot, a pending take) with
@@ -67,6 +70,23 @@ constexpr int maxSongNestingDepth = 256;
 // notes included), that loadSong accepts.
 constexpr int maxSongTracks = 10000;
 constexpr juce::int64 maxSongNotes = 10000000;
+
+// The furthest a song reaches, in bars: its lengthBars, and every start,
+// length and end it holds (notes, audio clips, pattern clips and patterns,
+// automation points, sections, tempo, meter and chord positions) as bars
+// of its meter map, before or after its start. A song past it is refused
+// by the reader and by every edit.
+constexpr double maxSongBars = 100000.0;
+
+// The first position of the song past maxSongBars, or that is no number,
+// with what it is ("lengthBars 1e+09 is past the limit of 100000 bars");
+// empty when the whole song is within it.
+juce::String songPositionBreach (const Song&);
+
+// The same for one span an edit is about to place in the song (a pasted note
+// or clip): its start, length or end past maxSongBars of the song's meter
+// map, said as "<what> start 4e+09 beats is past the limit of 100000 bars".
+juce::String spanPositionBreach (const Song&, const juce::String& what, double startBeat, double lengthBeats);
 
 // How far songFromVar lets pattern clips expand, for callers that hand it a
 // tree directly (loadSong refuses a song beyond maxSongNotes before that): a

@@ -632,7 +632,7 @@ bool songFromVar (const juce::var& doc, Song& song, const SongExpansionLimits& e
                           (long long) expansion.notesPerSong);
     }
 
-    return ! song.tracks.empty();
+    return ! song.tracks.empty() && songPositionBreach (song).isEmpty();
 }
 
 //==============================================================================
@@ -725,13 +725,21 @@ juce::var parseSongText (const juce::String& textToParse)
 
 bool loadSong (const juce::File& file, Song& song)
 {
+    juce::String refusal;
+    return loadSong (file, song, refusal);
+}
+
+bool loadSong (const juce::File& file, Song& song, juce::String& refusal)
+{
+    refusal = {};
     try
     {
         auto result = juce::Result::ok();
         const auto doc = base::parseJsonFile (file, songJsonLimits(), result);
         if (base::isJsonRefusal (result))
         {
-            reportRefusal (result.getErrorMessage().fromFirstOccurrenceOf ("refused: ", false, false));
+            refusal = result.getErrorMessage().fromFirstOccurrenceOf ("refused: ", false, false);
+            reportRefusal (refusal);
             return false;
         }
         if (doc.isVoid())
@@ -739,19 +747,28 @@ bool loadSong (const juce::File& file, Song& song)
 
         if (const auto breach = songLimitBreach (doc); breach.isNotEmpty())
         {
+            refusal = "it holds " + breach;
             reportRefusal (file.getFullPathName() + " holds " + breach);
             return false;
         }
 
         Song fresh;
         if (! songFromVar (doc, fresh))
+        {
+            if (! fresh.tracks.empty())
+            {
+                refusal = songPositionBreach (fresh);
+                reportRefusal (file.getFullPathName() + ": " + refusal);
+            }
             return false;
+        }
 
         song = std::move (fresh);
         return true;
     }
     catch (const std::bad_alloc&)
     {
+        refusal = "not enough memory to read it";
         reportRefusal ("not enough memory to read " + file.getFullPathName());
         return false;
     }

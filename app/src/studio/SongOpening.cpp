@@ -61,14 +61,18 @@ bool SongSession::loadSong (const juce::File& file)
     engine.stopPlayback();
 
     Song read;
-    if (mivodaw::loadSong (file, read))
+    juce::String refusal;
+    if (mivodaw::loadSong (file, read, refusal))
     {
         song = std::move (read);
     }
-    else if (! recoverFromJournal (file))
+    // A file the reader refuses whole (past a limit) is not broken: it is
+    // left as it is, never replaced by a journal copy.
+    else if (refusal.isNotEmpty() || ! recoverFromJournal (file))
     {
         if (hooks.notify)
-            hooks.notify (2, "failed to parse " + file.getFileName());
+            hooks.notify (2, refusal.isNotEmpty() ? "can't open " + file.getFileName() + ": " + refusal
+                                                  : "failed to parse " + file.getFileName());
         if (hooks.showSongName)
             hooks.showSongName (songName);
         return false;

@@ -40,17 +40,46 @@ void SongSession::writeHandReceipt (const juce::String& tool, const juce::String
 }
 
 //==============================================================================
-void SongSession::commit (Song newSong, const juce::String& label, AfterEdit steps)
+bool SongSession::commit (Song newSong, const juce::String& label, AfterEdit steps)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (const auto why = songPositionBreach (newSong); why.isNotEmpty())
+    {
+        refuseEdit (label, why);
+        return false;
+    }
     pushUndo();
     song = std::move (newSong);
-    finishEdit (label, steps);
+    return finishEdit (label, steps);
 }
 
-void SongSession::finishEdit (const juce::String& label, AfterEdit steps)
+void SongSession::refuseEdit (const juce::String& label, const juce::String& why) { setStatus (label + " refused: " + why); }
+
+bool SongSession::finishEdit (const juce::String& label, AfterEdit steps)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
+    const bool pushed = std::exchange (stepPushedForEdit, false);
+    if (const auto why = songPositionBreach (song); why.isNotEmpty())
+    {
+        // Back to the song of the last step: the edit never happened.
+        if (lastStep != nullptr)
+            lastStep->restoreInto (song);
+        detachSharedValues (song);
+        if (pushed && history.canUndo())
+        {
+            history.undoTexts.pop_back();
+            if (hooks.undoStateChanged)
+                hooks.undoStateChanged();
+        }
+        if (selection != nullptr)
+        {
+            selection->dropStale (song);
+            if (hooks.selectionChanged)
+                hooks.selectionChanged();
+        }
+        refuseEdit (label, why);
+        return false;
+    }
     lastEditLabel = label;
 
     switch (steps.save)
@@ -100,6 +129,7 @@ void SongSession::finishEdit (const juce::String& label, AfterEdit steps)
         case AfterEdit::Lanes::none:
             break;
     }
+    return true;
 }
 
 bool SongSession::standGuard()
@@ -123,6 +153,7 @@ bool SongSession::pendingGuard (bool toTranscript)
 
 void SongSession::pushUndo()
 {
+    stepPushedForEdit = true;
     history.push (snapshotOfSong());
     if (hooks.undoStateChanged)
         hooks.undoStateChanged();

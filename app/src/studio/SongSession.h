@@ -100,12 +100,22 @@ public:
     // A hand edit: undo snapshot of the song as it was, the new song, then
     // the after-steps (by default the save countdown armed, the engine
     // brought along at once while stopped or by the deferred update while
-    // playing, the lanes rebuilt).
-    void commit (Song newSong, const juce::String& label, AfterEdit steps = {});
+    // playing, the lanes rebuilt). False, with the song as it was, when the
+    // edit is refused.
+    //
+    // No edit takes the song past maxSongBars (song/SongFile.h): one that
+    // would is refused with one status line ("<label> refused: <what> is
+    // past the limit of 100000 bars") and leaves no undo step.
+    bool commit (Song newSong, const juce::String& label, AfterEdit steps = {});
 
     // The after-steps of an edit made in place on `song` after pushUndo();
-    // a drag pushes once and then finishes each of its steps this way.
-    void finishEdit (const juce::String& label, AfterEdit steps);
+    // a drag pushes once and then finishes each of its steps this way. An
+    // edit past the limit is taken back to the song of the last step (and a
+    // step pushed for it dropped) before anything is saved or shown.
+    bool finishEdit (const juce::String& label, AfterEdit steps);
+
+    // The status line of a refused edit.
+    void refuseEdit (const juce::String& label, const juce::String& why);
 
     // The guards every hand edit runs first. The stand guard refuses while
     // the take is being heard, the pending guard while a take waits on the
@@ -212,6 +222,7 @@ private:
     // last step taken or restored.
     SongSnapshot snapshotOfSong();
     SongSnapshot lastStep;
+    bool stepPushedForEdit = false; // pushUndo ran since the last finished edit
     void restoreStep (const SongSnapshotData&);
     void restoreWith (const std::function<void (Song&)>& replace, const LaneMarks*);
     void afterUndoOrRedo();

@@ -209,3 +209,46 @@ TEST (KestrunHostileSongs, ASongNamingForgedAudioFilesRendersTheRest)
     for (int i = 0; i < audio.getNumSamples(); ++i)
         ASSERT_TRUE (std::isfinite (audio.getSample (0, i)));
 }
+
+// A song that reaches past 100,000 bars (a billion bars, a note a trillion
+// beats in, a clip as long as a number gets) is refused by the renderer
+// program before it renders: it exits with 1, says which file and which
+// value in one line, and writes nothing, neither the WAV nor its part file.
+TEST (KestrunHostileSongs, ASongPastTheLimitIsRefusedAtOnceAndWritesNothing)
+{
+    if (! renderer().existsAsFile())
+        GTEST_SKIP() << "the renderer is not built";
+
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        const char* value;
+    };
+    const Case cases[] {
+        { "a billion bars", R"({ "lengthBars": 1e9, "tracks": [ { "name": "Sine", "notes": [ { "start": 0, "len": 1 } ] } ] })",
+          "lengthBars 1000000000" },
+        { "a note a trillion beats in",
+          R"({ "lengthBars": 4, "tracks": [ { "name": "Sine", "notes": [ { "start": 1e12, "len": 1 } ] } ] })",
+          "track 'Sine' note 1 start 1e+12 beats" },
+        { "a clip as long as a number gets",
+          R"({ "lengthBars": 4, "tracks": [ { "name": "Vox", "audioClips": [ { "file": "a.wav", "lengthBeats": 1e999 } ] } ] })",
+          "track 'Vox' audio clip 1 length 1.797693135e+308 beats" },
+    };
+    for (const auto& c : cases)
+        for (const char* command : { "render", "render-stems" })
+        {
+            SCOPED_TRACE (juce::String (c.what) + ", " + command);
+            const auto folder = test::makeTempFolder ("far");
+            const auto song = folder.getChildFile ("far.json");
+            ASSERT_TRUE (song.replaceWithText (c.text));
+            const auto out = folder.getChildFile (juce::String (command) == "render" ? "far.wav" : "stems");
+            const auto [code, output] = runRenderer ({ command, song.getFullPathName(), out.getFullPathName() });
+            EXPECT_EQ (code, 1);
+            EXPECT_TRUE (output.contains ("kestrun: render failed: refused the song " + song.getFullPathName() + ": " + c.value
+                                          + " is past the limit of 100000 bars"))
+                << output;
+            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1) << "wrote something";
+            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+        }
+}

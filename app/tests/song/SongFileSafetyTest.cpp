@@ -198,9 +198,11 @@ TEST (SongFileSafety, WhatTheWriterPrintsReadsBackToItself)
     // write them), and numbers where the old reader lost digits.
     const auto drum = juce::String::fromUTF8 ("Drums \xf0\x9f\xa5\x81");
     const auto face = juce::String::fromUTF8 ("\xf0\x9f\x98\x80 lead");
-    const auto text = juce::String::fromUTF8 (R"({"version": 1, "bpm": 0.00008289172529973854, "tracks": [
+    // (A song position stays within the song's reach: the largest number
+    // sits in the master gain.)
+    const auto text = juce::String::fromUTF8 (R"({"version": 1, "bpm": 0.00008289172529973854, "masterGainDb": 1e308, "tracks": [
         {"name": "Drums )" "\xf0\x9f\xa5\x81" R"(", "gainDb": 5e-324, "pan": 0.000123456789012345678,
-         "notes": [{"start": 1e308, "len": 0.00099999999999999, "pitch": 60, "vel": 0.00001000000000000001}]},
+         "notes": [{"start": 399998.99999999994, "len": 0.00099999999999999, "pitch": 60, "vel": 0.00001000000000000001}]},
         {"name": "\ud83d\ude00 lead", "gainDb": -1.7976931348623157e308, "notes": []}]})");
 
     const auto folder = test::makeTempFolder ("roundtrip");
@@ -234,6 +236,7 @@ TEST (SongFileSafety, WhatTheWriterPrintsReadsBackToItself)
     EXPECT_EQ (second.tracks[0].notes[0].vel, third.tracks[0].notes[0].vel);
     EXPECT_EQ (second.tracks[0].gainDb, third.tracks[0].gainDb);
     EXPECT_EQ (second.tracks[1].gainDb, third.tracks[1].gainDb);
+    EXPECT_EQ (second.masterGainDb, third.masterGainDb);
 
     // Numbers across [1e-5, 1e-3): the first save's text is a fixed point.
     juce::Random random (99);

@@ -363,6 +363,25 @@ TEST_F (SessionFixture, AFailedSaveStaysPendingSaysSoOnceAndLandsWhenTheCauseIsG
     }
 }
 
+// A file past the song's reach is not a broken file: it is refused with one
+// line naming it and the value, the open song stays, and no journal copy is
+// put in its place.
+TEST_F (SessionFixture, ASongPastTheLimitIsRefusedAndNotReplacedFromTheJournal)
+{
+    ASSERT_TRUE (session.loadSong (writeSong ("demo", test::smallSong (3))));
+    const auto far = root.getChildFile ("songs/far.json");
+    ASSERT_TRUE (far.replaceWithText (R"({ "lengthBars": 1e9, "tracks": [ { "name": "A" } ] })"));
+    saveSong (test::smallSong (1), session.journalFolder().getChildFile ("far-1700000000001.json"));
+    const auto text = far.loadFileAsString();
+
+    EXPECT_FALSE (session.loadSong (far));
+    ASSERT_EQ (notices.size(), 1u);
+    EXPECT_EQ (notices[0].second, "can't open far.json: lengthBars 1000000000 is past the limit of 100000 bars");
+    EXPECT_EQ (session.songName, "demo");
+    EXPECT_EQ (session.song.tracks.size(), 3u);
+    EXPECT_EQ (far.loadFileAsString(), text);
+}
+
 TEST_F (SessionFixture, ABrokenFileIsRecoveredFromTheNewerOfTwoJournalEntries)
 {
     const auto file = writeSong ("demo", test::smallSong());

@@ -116,7 +116,7 @@ TEST_F (UndoFixture, ASnapshotIsTheSongItsTextReadsBackAs)
     Song s = test::smallSong (2);
     auto& t = s.tracks[0];
     t.notes.push_back ({ 0.1 + 0.2, 1.1 + 0.2, 61, 0.123456789012345678, 1.0 / 7.0, {} });
-    t.notes.push_back ({ 1.0e-7, 2.0e7 + 1.0 / 3.0, 62, 0.5, 1.0, "pat:x:0:0" });
+    t.notes.push_back ({ 1.0e-7, 2.0e5 + 1.0 / 3.0, 62, 0.5, 1.0, "pat:x:0:0" });
     t.gainDb = std::nan ("");
     SongAudioClip clip;
     clip.file = "songs/media/a.wav";
