@@ -308,6 +308,9 @@ public:
     juce::String takesSelfTest();
     juce::String compSelfTest();
     void recordAudioSelfTest (std::function<void()> done);
+    // Launches a scene of the live grid (the pads, the scene keys 1 to 8 and
+    // the controllers' scene steps all come here).
+    void launchScene (int scene);
     // A mapped controller's action by name ("transport.record", "scene.next",
     // "scene.prev"); any other name does nothing (MainControllerActions.cpp).
     void dispatchControllerAction (const juce::String& action);

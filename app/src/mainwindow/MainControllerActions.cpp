@@ -14,7 +14,11 @@ void MainComponent::dispatchControllerAction (const juce::String& action)
     const int step = action == "scene.next" ? 1 : action == "scene.prev" ? -1 : 0;
     if (step == 0)
         return;
-    const int scene = mivodaw::lanes::grid::steppedScene (liveGrid.currentScene, step, liveGrid.sceneCount());
+    launchScene (mivodaw::lanes::grid::steppedScene (liveGrid.currentScene, step, liveGrid.sceneCount()));
+}
+
+void MainComponent::launchScene (int scene)
+{
     actions.launchSceneAction (scene);
     liveGrid.launchScene (scene); // the grid's after-launch hook relights the pads
 }

@@ -89,6 +89,18 @@ void MainComponent::wireKeys()
     table.bind ("keys.typing", [this] { toggleMusicalTyping(); });
     table.bind ("transport.panic", [this] { panic(); });
 
+    // The scene keys (while the live grid shows) and the voice mic's two
+    // commands, a click of the mic as the mouse gives it.
+    for (int scene = 0; scene < 8; ++scene)
+        table.bind ("live.scene" + juce::String (scene + 1), [this, scene] { launchScene (scene); });
+    for (const char* id : { "voice.talk", "agent.voice" })
+        table.bind (id, [this] { voiceMicButton.triggerClick(); });
+    // Commands whose features arrive with later parts of the program: the
+    // inline ask about the selected notes (the piano roll's) and the room
+    // log (live play's) say so until they bind their actions.
+    for (const char* id : { "ask.inline", "record.roomlog" })
+        table.bindWaiting (id, [this] (const juce::String& line) { setStatus (line); });
+
     // The whole program's scale: read and applied once, then the three keys.
     uiScale = commands::applyStoredUiScale();
     const auto scaleTo = [this] (double wanted)

@@ -42,7 +42,7 @@ void MainComponent::bindStubPanelHooks()
     bindHook ("pads.sceneCount", "", pads.sceneCount, [this] { return studio::sceneCountFor (liveGrid.song); });
     bindHook ("pads.sceneName", "sceneNameAction", pads.sceneName, [this] (int i) { return actions.sceneNameAction (i); }, 0);
     bindHook ("pads.lastLaunchedScene", "", pads.lastLaunchedScene, [this] { return liveGrid.currentScene; });
-    bindHook ("pads.launchScene", "launchSceneAction", pads.launchScene, [this] (int i) { actions.launchSceneAction (i); liveGrid.launchScene (i); }, 0);
+    bindHook ("pads.launchScene", "launchSceneAction", pads.launchScene, [this] (int i) { launchScene (i); }, 0);
 
     auto& tune = tunePanel;
     bindHook ("tune.runTuneLab", "tuneAction", tune.runTuneLab,
