@@ -819,6 +819,12 @@ private:
     void runStartupSequence();
     void openFirstSong (bool snapshot);
     void applyStartupSwitches (bool snapshot);
+    // The keyboard focus once the window shows (the window itself, so space
+    // plays at once; the prompt box on a first run), asked for until the
+    // window has it, at most `tries` times 50 ms, and never taken from a
+    // component the user has already put it in.
+    juce::Component::SafePointer<juce::Component> startFocus;
+    void takeStartFocus (int tries);
     void connectMidiInputs();
     void finishStatusComponents();
     void openHostMonitors();

@@ -67,6 +67,18 @@ void MainComponent::runStartupSequence()
 
     buildPulse();
     startTimerHz (30);
+    if (! snapshot)
+        takeStartFocus (100);
+}
+
+void MainComponent::takeStartFocus (int tries)
+{
+    auto* target = startFocus != nullptr ? startFocus.getComponent() : this;
+    if (isShowing() && ! hasKeyboardFocus (true))
+        target->grabKeyboardFocus();
+    // The window's native peer may not be mapped yet when it first shows.
+    if (! hasKeyboardFocus (true) && tries > 1)
+        later (50, [this, tries] { takeStartFocus (tries - 1); });
 }
 
 void MainComponent::openFirstSong (bool snapshot)
@@ -82,6 +94,9 @@ void MainComponent::openFirstSong (bool snapshot)
     // Judged by the last song as it stood before this start opened one.
     if (mainwindow::isFirstRun (snapshot, lastSong, songVariable.has_value()))
     {
+        // The prompt is loaded: Enter sends it.
+        setPromptText ("make a house track");
+        startFocus = &promptBox;
         setStatus ("WELCOME - press Enter to hear your first track in ~15s (or type any genre: trap, dnb, amapiano, 128 more)");
         activitySink().addLine (4, "first run: the prompt is loaded - press Enter and the generator builds a full editable track "
                               "(no account, no keys). Every note it makes is yours to drag.");
@@ -90,13 +105,38 @@ void MainComponent::openFirstSong (bool snapshot)
 
 void MainComponent::applyStartupSwitches (bool snapshot)
 {
-
-    if (base::envText ("MIVODAW_VIEW") == "roll" && ! session.song.tracks.empty())
+    // The view to start in: the mixer as its toggle's click opens it, the
+    // live grid by its click action, the piano roll on the first track.
+    const auto view = base::envText ("MIVODAW_VIEW");
+    if (view == "mix")
+    {
+        views.mixerViewButton.setToggleState (true, juce::sendNotificationSync);
+    }
+    else if (view == "live")
+    {
+        views.liveViewButton.setToggleState (true, juce::dontSendNotification);
+        toggleLiveViewAction();
+    }
+    else if (view == "roll" && ! session.song.tracks.empty())
     {
         const auto& first = session.song.tracks.front();
         pianoRoll.drumMode = isDrumName (first.sourceRef) && first.sourceKind != "audio";
         pianoRoll.bindTrack (0, 0);
         pianoRoll.setVisible (true);
+    }
+
+    // A device face opened at start by its track's name (the faces come with
+    // the factory's issue: until then the call does nothing you can see).
+    if (base::envIsSet ("MIVODAW_TEST_PLUGINUI"))
+    {
+        const auto name = base::envText ("MIVODAW_TEST_PLUGINUI");
+        const auto& tracks = session.song.tracks;
+        for (int t = 0; t < (int) tracks.size(); ++t)
+            if (tracks[(size_t) t].name == name)
+            {
+                actions.openFace (t, -1);
+                break;
+            }
     }
 
     if (base::envIsSet ("MIVODAW_CHAT_DEMO"))
