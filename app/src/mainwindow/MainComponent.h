@@ -820,11 +820,13 @@ private:
     void openFirstSong (bool snapshot);
     void applyStartupSwitches (bool snapshot);
     // The keyboard focus once the window shows (the window itself, so space
-    // plays at once; the prompt box on a first run), asked for until the
-    // window has it, at most `tries` times 50 ms, and never taken from a
-    // component the user has already put it in.
+    // plays at once; the prompt box on a first run), asked for until its
+    // target has held it for a few turns (the native window's own focus
+    // events can move it once more as it maps), at most `tries` times 50 ms,
+    // and no longer once the user has pressed the mouse.
     juce::Component::SafePointer<juce::Component> startFocus;
-    void takeStartFocus (int tries);
+    juce::uint32 startFocusSinceMs = 0;
+    void takeStartFocus (int tries, int held = 0);
     void connectMidiInputs();
     void finishStatusComponents();
     void openHostMonitors();

@@ -68,17 +68,29 @@ void MainComponent::runStartupSequence()
     buildPulse();
     startTimerHz (30);
     if (! snapshot)
+    {
+        startFocusSinceMs = theme::nowMs();
         takeStartFocus (100);
+    }
 }
 
-void MainComponent::takeStartFocus (int tries)
+void MainComponent::takeStartFocus (int tries, int held)
 {
+    if (lastPointerDownMs > startFocusSinceMs)
+        return; // the user's own click decides
     auto* target = startFocus != nullptr ? startFocus.getComponent() : this;
-    if (isShowing() && ! hasKeyboardFocus (true))
-        target->grabKeyboardFocus();
-    // The window's native peer may not be mapped yet when it first shows.
-    if (! hasKeyboardFocus (true) && tries > 1)
-        later (50, [this, tries] { takeStartFocus (tries - 1); });
+    if (target == nullptr)
+        return;
+    if (target->hasKeyboardFocus (false))
+        ++held;
+    else
+    {
+        held = 0;
+        if (isShowing())
+            target->grabKeyboardFocus();
+    }
+    if (held < 3 && tries > 1)
+        later (50, [this, tries, held] { takeStartFocus (tries - 1, held); });
 }
 
 void MainComponent::openFirstSong (bool snapshot)

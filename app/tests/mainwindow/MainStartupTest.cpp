@@ -168,16 +168,26 @@ TEST_F (WindowFixture, TheWindowTakesTheFocusAsItShows)
         EXPECT_EQ (w->promptBox.getText(), firstRun ? "make a house track" : "");
         juce::Component& target = firstRun ? (juce::Component&) w->promptBox : (juce::Component&) *w;
 
-        w->setSize (1440, 900);
-        w->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        w->setVisible (true);
-        if (! pumpUntil ([&] { return target.hasKeyboardFocus (false); }, 5000))
+        // In a document window, as the program shows it: the native window's
+        // own focus events come as it maps, and the focus must stay where it went.
+        juce::DocumentWindow window ("MIVO DAW", juce::Colours::black, juce::DocumentWindow::allButtons, true);
+        window.setUsingNativeTitleBar (true);
+        window.setContentNonOwned (w.get(), true);
+        window.setVisible (true);
+        const auto heldThere = [&]
+        {
+            if (! pumpUntil ([&] { return target.hasKeyboardFocus (false); }, 5000))
+                return false;
+            pump (300);
+            return target.hasKeyboardFocus (false);
+        };
+        if (! heldThere())
         {
             // Asked for by hand: when the display gives it now, the window never asked.
-            w->toFront (true);
+            window.toFront (true);
             target.grabKeyboardFocus();
             const bool given = pumpUntil ([&] { return target.hasKeyboardFocus (false); }, 2000);
-            w->removeFromDesktop();
+            window.clearContentComponent();
             if (given)
                 FAIL() << "the window did not take the focus as it showed";
             GTEST_SKIP() << "the display gives no keyboard focus";
@@ -197,7 +207,7 @@ TEST_F (WindowFixture, TheWindowTakesTheFocusAsItShows)
             EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey)));
             EXPECT_TRUE (w->engineLink.isPlaying());
         }
-        w->removeFromDesktop();
+        window.clearContentComponent();
     }
 }
 
