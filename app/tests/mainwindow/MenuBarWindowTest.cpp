@@ -462,6 +462,8 @@ TEST_F (WindowFixture, FilesAndRailItemsDroppedOnTheWindow)
             ASSERT_EQ (w->dropVeil.items.size(), 1u);
             EXPECT_FALSE (w->dropVeil.items[0].routable);
             EXPECT_TRUE (w->dropVeil.items[0].route.endsWith (" - not in this build yet"));
+            if (juce::String (name) == "riff.mid")
+                test::shoot (*w, "drop_veil_waiting.png");
             const auto before = songToText (w->session.song);
             w->filesDropped ({ f.getFullPathName() }, lane2->getX() + 400, lane2->getY() + 3);
             EXPECT_EQ (w->statusLabel.getText(), "can't take " + juce::String (name) + ": " + studio::dropOfferFor (f).hint);
