@@ -128,7 +128,7 @@ TEST (KestrunHostileSongs, AVoiceThatTurnsNonFiniteIsSilencedNotSpread)
     };
     const auto faultySong = songWith (true, "faulty.json");
     const auto cleanSong = songWith (false, "clean.json");
-    const juce::String line = "[faust] jit_blowup: voice produced non-finite samples - silenced and reset";
+    const juce::String line = "[faust] jit_blowup: voice produced non-finite or runaway samples - silenced and reset";
 
     const auto mixFile = folder.getChildFile ("mix.wav");
     const auto [mixCode, mixOutput] = runRenderer ({ "render", faultySong.getFullPathName(), mixFile.getFullPathName() });
