@@ -2,6 +2,7 @@
 #include "agentlink/AgentVerbs.h"
 #include "base/Env.h"
 #include "base/UiSettings.h"
+#include "plugins/ParamWrites.h"
 #include "studio/AgentRowRules.h"
 #include "studio/HeaderRules.h"
 #include "studio/HookRules.h"
@@ -57,6 +58,46 @@ juce::String WindowActions::toggleMonitorDimAction (bool dimOn)
     const juce::String text = dimOn ? "monitors dimmed -20 dB (live only)" : "monitors full";
     status (text);
     return text;
+}
+
+//==============================================================================
+namespace
+{
+    bool writable (const juce::String& name, double value) { return name.isNotEmpty() && std::isfinite (value); }
+
+    void armSaveWhen (const plugins::ParamWriteOutcome& outcome, SongSession& session)
+    {
+        if (outcome.scheduleSave)
+            session.saveCountdown = 30;
+    }
+} // namespace
+
+void WindowActions::setTrackParamAction (int track, int fx, const juce::String& name, double value)
+{
+    traced ("setTrackParamAction");
+    if (writable (name, value))
+        armSaveWhen (plugins::writeTrackParam (studio.songSession.song, track, fx, name, (float) value), studio.songSession);
+}
+
+void WindowActions::setMasterFxParamAction (int fx, const juce::String& name, double value)
+{
+    traced ("setMasterFxParamAction");
+    if (writable (name, value))
+        armSaveWhen (plugins::writeMasterFxParam (studio.songSession.song, fx, name, (float) value), studio.songSession);
+}
+
+void WindowActions::setBusFxParamAction (int bus, int fx, const juce::String& name, double value)
+{
+    traced ("setBusFxParamAction");
+    if (writable (name, value))
+        armSaveWhen (plugins::writeBusFxParam (studio.songSession.song, bus, fx, name, (float) value), studio.songSession);
+}
+
+void WindowActions::setRollSourceParamAction (int rollTrack, const juce::String& name, double value)
+{
+    traced ("setRollSourceParamAction");
+    if (writable (name, value))
+        armSaveWhen (plugins::writeRollSourceParam (studio.songSession.song, rollTrack, name, (float) value), studio.songSession);
 }
 
 void WindowActions::armSaveCountdownAction()
