@@ -61,43 +61,38 @@ juce::String WindowActions::toggleMonitorDimAction (bool dimOn)
 }
 
 //==============================================================================
-namespace
+template <typename Write>
+void WindowActions::writeDeviceParam (const char* operation, const juce::String& name, double value, Write&& write)
 {
-    bool writable (const juce::String& name, double value) { return name.isNotEmpty() && std::isfinite (value); }
-
-    void armSaveWhen (const plugins::ParamWriteOutcome& outcome, SongSession& session)
-    {
-        if (outcome.scheduleSave)
-            session.saveCountdown = 30;
-    }
-} // namespace
+    traced (operation);
+    if (name.isEmpty() || ! std::isfinite (value))
+        return;
+    if (write (studio.songSession.song, (float) value).scheduleSave)
+        studio.songSession.saveCountdown = 30;
+}
 
 void WindowActions::setTrackParamAction (int track, int fx, const juce::String& name, double value)
 {
-    traced ("setTrackParamAction");
-    if (writable (name, value))
-        armSaveWhen (plugins::writeTrackParam (studio.songSession.song, track, fx, name, (float) value), studio.songSession);
+    writeDeviceParam ("setTrackParamAction", name, value,
+                      [&] (Song& s, float v) { return plugins::writeTrackParam (s, track, fx, name, v); });
 }
 
 void WindowActions::setMasterFxParamAction (int fx, const juce::String& name, double value)
 {
-    traced ("setMasterFxParamAction");
-    if (writable (name, value))
-        armSaveWhen (plugins::writeMasterFxParam (studio.songSession.song, fx, name, (float) value), studio.songSession);
+    writeDeviceParam ("setMasterFxParamAction", name, value,
+                      [&] (Song& s, float v) { return plugins::writeMasterFxParam (s, fx, name, v); });
 }
 
 void WindowActions::setBusFxParamAction (int bus, int fx, const juce::String& name, double value)
 {
-    traced ("setBusFxParamAction");
-    if (writable (name, value))
-        armSaveWhen (plugins::writeBusFxParam (studio.songSession.song, bus, fx, name, (float) value), studio.songSession);
+    writeDeviceParam ("setBusFxParamAction", name, value,
+                      [&] (Song& s, float v) { return plugins::writeBusFxParam (s, bus, fx, name, v); });
 }
 
 void WindowActions::setRollSourceParamAction (int rollTrack, const juce::String& name, double value)
 {
-    traced ("setRollSourceParamAction");
-    if (writable (name, value))
-        armSaveWhen (plugins::writeRollSourceParam (studio.songSession.song, rollTrack, name, (float) value), studio.songSession);
+    writeDeviceParam ("setRollSourceParamAction", name, value,
+                      [&] (Song& s, float v) { return plugins::writeRollSourceParam (s, rollTrack, name, v); });
 }
 
 void WindowActions::armSaveCountdownAction()

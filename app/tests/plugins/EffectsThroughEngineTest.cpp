@@ -30,6 +30,18 @@ struct EngineFixture : public ::testing::Test
         return song;
     }
 
+    // The demo with its tracks of that name only (its buses and master kept).
+    Song demoWithOnly (const char* trackName)
+    {
+        Song song = demo();
+        std::vector<SongTrack> kept;
+        for (const auto& t : song.tracks)
+            if (t.name == trackName)
+                kept.push_back (t);
+        song.tracks = kept;
+        return song;
+    }
+
     // Renders the whole edit (or the listed tracks) into a buffer.
     juce::AudioBuffer<float> render (const Song& song, double seconds, double rate = 48000.0,
                                      const std::vector<juce::String>& only = {}, bool masterPlugins = true)
@@ -150,11 +162,8 @@ TEST_F (EngineFixture, TheDemoSongsMixPeaksAtTheLimitersCeiling)
 
 TEST_F (EngineFixture, TheLeadsDelayAddsAnEcho375MillisecondsAfterANote)
 {
-    Song song = demo();
-    std::vector<SongTrack> lead;
-    for (const auto& t : song.tracks)
-        if (t.name == "Lead")
-            lead.push_back (t);
+    Song song = demoWithOnly ("Lead");
+    auto& lead = song.tracks;
     ASSERT_EQ (lead.size(), 1u);
     ASSERT_EQ (lead[0].fx.size(), 1u);
     EXPECT_EQ (lead[0].fx[0].id, "fx_delay");
@@ -164,7 +173,6 @@ TEST_F (EngineFixture, TheLeadsDelayAddsAnEcho375MillisecondsAfterANote)
     note.pitch = 72;
     lead[0].notes = { note };
     lead[0].sends.clear();
-    song.tracks = lead;
     song.buses.clear();
     song.master.clear();
     song.lengthBars = 1.0;
@@ -181,18 +189,14 @@ TEST_F (EngineFixture, TheLeadsDelayAddsAnEcho375MillisecondsAfterANote)
 
 TEST_F (EngineFixture, TheSpaceBusRingsOnAfterTheLastSend)
 {
-    Song song = demo();
-    std::vector<SongTrack> pad;
-    for (const auto& t : song.tracks)
-        if (t.name == "Pad")
-            pad.push_back (t);
+    Song song = demoWithOnly ("Pad");
+    auto& pad = song.tracks;
     ASSERT_EQ (pad.size(), 1u);
     SongNote note;
     note.start = 0.0;
     note.len = 1.0;
     note.pitch = 60;
     pad[0].notes = { note };
-    song.tracks = pad;
     song.master.clear();
     song.lengthBars = 1.0;
 
@@ -226,13 +230,8 @@ TEST_F (EngineFixture, AHitNeverWrecksTheReverbOrTheRestOfTheSong)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (juce::String (row.design) + " " + juce::String (row.pitch));
-        Song song = demo();
-        std::vector<SongTrack> kept;
-        for (const auto& t : song.tracks)
-            if (t.name == "Pad")
-                kept.push_back (t);
-        ASSERT_EQ (kept.size(), 1u);
-        song.tracks = kept;
+        Song song = demoWithOnly ("Pad");
+        ASSERT_EQ (song.tracks.size(), 1u);
         song.lengthBars = 4.0; // 7.74 s at 124 bpm
         ASSERT_EQ (song.master.size(), 2u);
         ASSERT_EQ (song.buses.size(), 1u);
