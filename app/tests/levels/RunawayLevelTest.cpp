@@ -4,11 +4,16 @@
 // control at its ends and far past them as a stored song value. Whatever a
 // design does, the mix it hands on never passes the host guard's bound, and
 // the guard's line comes at most once a second.
-#include "PluginTestSupport.h"
+//
+// These tables render over 40 hours of audio in all, so they are a test
+// program of their own (label "levels"): `ctest -LE levels` leaves them out.
+#include "TestSupport.h"
 #include "plugins/FaustDesignRegistry.h"
 #include "plugins/FaustFxCore.h"
 #include "plugins/FaustInstrumentCore.h"
 #include "plugins/OwnPluginSupport.h"
+#include <faust/dsp/dsp.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <span>
@@ -41,6 +46,13 @@ struct RangeHoldingHost : FaustParameterHost
         const auto& c = controls[static_cast<size_t> (i)];
         values[static_cast<size_t> (i)] = juce::jlimit (c.rangeStart, c.rangeEnd, v);
     }
+};
+
+// The guard's lines go to standard error; a table keeps them out of the log.
+struct QuietStderr
+{
+    QuietStderr() { testing::internal::CaptureStderr(); }
+    ~QuietStderr() { testing::internal::GetCapturedStderr(); }
 };
 
 constexpr int blockSize = 512;
@@ -219,7 +231,7 @@ class EveryInstrument : public ::testing::TestWithParam<std::pair<std::string, i
 TEST_P (EveryInstrument, EveryNoteHeldTenSecondsStaysBelowTheBound)
 {
     const auto& [design, shard] = GetParam();
-    const test::StderrCapture quiet;
+    const QuietStderr quiet;
     // One instrument of one voice per note, so earlier notes ringing on do
     // not pile up.
     for (int note = 32 * shard; note < 32 * shard + 32; ++note)
@@ -240,7 +252,7 @@ TEST_P (EveryDesign, NeverHandsOnMoreThanTheRunawayLevel)
     const auto design = GetParam();
     const bool instrument = isInstrument (design);
     const auto labels = controlLabels (design);
-    const test::StderrCapture quiet; // the guard's lines, counted by the watch
+    const QuietStderr quiet; // the guard's lines, counted by the watch
 
     std::vector<DesignRun> runs;
     // At 48 kHz every note is held 10 s below; here the 44.1 kHz keyboard.
