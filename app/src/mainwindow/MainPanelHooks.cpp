@@ -126,17 +126,10 @@ void MainComponent::bindLiveDeckAndVoiceHooks()
         if (const auto next = studio::steppedSelection ((int) session.song.tracks.size(), rollTrackIndex, step))
             views.mixerPanel.onOpenRack (*next);
     }, 1);
-    // A pot turn: the selected track's value is written and saved, no undo step.
-    bindHook ("deck.setFxParam", "setSelectedTrackFxParamAction", deck.setFxParam, [this, selected] (const juce::String& name, double v)
-    {
-        actions.setSelectedTrackFxParamAction (name, v);
-        if (const int i = selected(); i >= 0)
-        {
-            auto song = session.song;
-            song.tracks[(size_t) i].params[name] = (float) v;
-            session.replaceWithoutUndo (std::move (song));
-        }
-    }, juce::String(), 0.0);
+    // A pot turn: the selected track's source value is written and saved, no undo step.
+    bindHook ("deck.setFxParam", "setTrackParamAction", deck.setFxParam,
+              [this, selected] (const juce::String& name, double v) { actions.setTrackParamAction (selected(), -1, name, v); },
+              juce::String(), 0.0);
     bindHook ("deck.masterGainDb", "", deck.masterGainDb, [this] { return session.song.masterGainDb; });
     bindHook ("deck.bandAmount", "", deck.bandAmount, [this] { return toolbar.bandLevelSlider.getValue(); });
     bindHook ("deck.setMasterLevel", "setMasterGainAction", deck.setMasterLevel, [this] (double dB)

@@ -31,10 +31,12 @@ juce::var notesToVar (const juce::String& name, const std::vector<SongNote>& not
 // Reader
 
 // Reads a song file. True: `song` now holds the file's song. False (missing,
-// unreadable, empty, not JSON, beyond a limit below, or no track): `song` is
-// untouched. A file refused by a limit (or by running out of memory) is
-// reported as one "[song] refused: ..." line on stderr, and `refusal` (when
-// given) says why in a few words; it stays empty for the other failures.
+// unreadable, empty, not JSON, beyond a limit below, a slot loop shorter than
+// SongSlot::shortestLoopBeats, or no track): `song` is untouched. A file
+// refused by a limit, by a slot's loop (or by running out of memory) is
+// reported as one "[song] refused: ..." line on stderr naming the file, and
+// `refusal` (when given) says why in a few words; it stays empty for the
+// other failures.
 bool loadSong (const juce::File& file, Song& song);
 bool loadSong (const juce::File& file, Song& song, juce::String& refusal);
 
@@ -51,6 +53,11 @@ juce::var parseSongText (const juce::String& text);
 // Why a parsed song document is beyond the song limits (too many tracks, too
 // many notes once its pattern clips are expanded); empty when it is within them.
 juce::String songLimitBreach (const juce::var& document);
+
+// Why a parsed song document holds a slot loop shorter than
+// SongSlot::shortestLoopBeats (naming the track, the slot and the length);
+// empty when none does. loadSong refuses such a file.
+juce::String slotLengthBreach (const juce::var& document);
 
 void fxListFromVar (const juce::var& list, std::vector<SongFx>& chain);   // appends
 void autoFromVar (const juce::var& list, std::vector<SongAuto>& lanes);   // appends

@@ -714,6 +714,26 @@ juce::String songLimitBreach (const juce::var& doc)
     return {};
 }
 
+juce::String slotLengthBreach (const juce::var& doc)
+{
+    const auto& k = keys();
+    juce::String found;
+    int trackIndex = 0;
+    forEach (doc, k.tracks, [&] (const juce::var& t) {
+        int slotIndex = 0;
+        forEach (t, k.slots, [&] (const juce::var& s) {
+            // Only a slot object is a filled slot; only its own length counts.
+            if (found.isEmpty() && s.isObject())
+                if (const double beats = num (s, k.lengthBeats, 16.0); SongSlot::isTooShortLoop (beats))
+                    found = "a slot loop of " + juce::String (beats) + " beats (track " + juce::String (trackIndex + 1)
+                            + ", slot " + juce::String (slotIndex + 1) + "), shorter than the shortest loop of 1/64 beat";
+            ++slotIndex;
+        });
+        ++trackIndex;
+    });
+    return found;
+}
+
 juce::var parseSongText (const juce::String& textToParse)
 {
     auto result = juce::Result::ok();
@@ -746,6 +766,13 @@ bool loadSong (const juce::File& file, Song& song, juce::String& refusal)
             return false;
 
         if (const auto breach = songLimitBreach (doc); breach.isNotEmpty())
+        {
+            refusal = "it holds " + breach;
+            reportRefusal (file.getFullPathName() + " holds " + breach);
+            return false;
+        }
+
+        if (const auto breach = slotLengthBreach (doc); breach.isNotEmpty())
         {
             refusal = "it holds " + breach;
             reportRefusal (file.getFullPathName() + " holds " + breach);

@@ -2,6 +2,7 @@
 #include "agentlink/AgentVerbs.h"
 #include "base/Env.h"
 #include "base/UiSettings.h"
+#include "plugins/ParamWrites.h"
 #include "studio/AgentRowRules.h"
 #include "studio/HeaderRules.h"
 #include "studio/HookRules.h"
@@ -57,6 +58,41 @@ juce::String WindowActions::toggleMonitorDimAction (bool dimOn)
     const juce::String text = dimOn ? "monitors dimmed -20 dB (live only)" : "monitors full";
     status (text);
     return text;
+}
+
+//==============================================================================
+template <typename Write>
+void WindowActions::writeDeviceParam (const char* operation, const juce::String& name, double value, Write&& write)
+{
+    traced (operation);
+    if (name.isEmpty() || ! std::isfinite (value))
+        return;
+    if (write (studio.songSession.song, (float) value).scheduleSave)
+        studio.songSession.saveCountdown = 30;
+}
+
+void WindowActions::setTrackParamAction (int track, int fx, const juce::String& name, double value)
+{
+    writeDeviceParam ("setTrackParamAction", name, value,
+                      [&] (Song& s, float v) { return plugins::writeTrackParam (s, track, fx, name, v); });
+}
+
+void WindowActions::setMasterFxParamAction (int fx, const juce::String& name, double value)
+{
+    writeDeviceParam ("setMasterFxParamAction", name, value,
+                      [&] (Song& s, float v) { return plugins::writeMasterFxParam (s, fx, name, v); });
+}
+
+void WindowActions::setBusFxParamAction (int bus, int fx, const juce::String& name, double value)
+{
+    writeDeviceParam ("setBusFxParamAction", name, value,
+                      [&] (Song& s, float v) { return plugins::writeBusFxParam (s, bus, fx, name, v); });
+}
+
+void WindowActions::setRollSourceParamAction (int rollTrack, const juce::String& name, double value)
+{
+    writeDeviceParam ("setRollSourceParamAction", name, value,
+                      [&] (Song& s, float v) { return plugins::writeRollSourceParam (s, rollTrack, name, v); });
 }
 
 void WindowActions::armSaveCountdownAction()

@@ -301,9 +301,19 @@ public:
     void endAuditionAction();
     // Plug-ins and faces.
     void setFxParamAction (int, int, const juce::String&, double) { traced ("setFxParamAction"); }
-    void setBusFxParamAction (int, int, const juce::String&, double) { traced ("setBusFxParamAction"); }
-    void setTrackParamAction (int, int, const juce::String&, double) { traced ("setTrackParamAction"); }
-    void setSelectedTrackFxParamAction (const juce::String&, double) { traced ("setSelectedTrackFxParamAction"); }
+    // Parameter writes from device controls (a pot of a face, a knob of a
+    // device row, the live deck): the value lands in the song (an existing
+    // entry overwritten, a missing one added) and the save countdown is armed.
+    // The control has already set its plug-in: no engine change, no undo step,
+    // no receipt. An index out of range writes nothing and arms nothing, except
+    // that a valid track with an effect index past its chain still arms the
+    // save; an empty name or a value that is not a number writes nothing.
+    // fx below 0 addresses the track's source parameters.
+    void setTrackParamAction (int track, int fx, const juce::String& name, double value);
+    void setMasterFxParamAction (int fx, const juce::String& name, double value);
+    void setBusFxParamAction (int bus, int fx, const juce::String& name, double value);
+    // The source parameters of the track open in the piano roll.
+    void setRollSourceParamAction (int rollTrack, const juce::String& name, double value);
     void openFace (int, int) { traced ("openFace"); }
     void openRackFaceAction (int) { traced ("openRackFaceAction"); }
     // Browser and library.
@@ -403,6 +413,10 @@ private:
     bool writeThroughAgentLink (const juce::String& verb, const juce::var& args);
     // A verb that lands as a proposal waits for the pending take's verdict.
     bool proposalWaiting() const;
+    // One device-control write: traced, refused for an empty name or a value
+    // that is not a number, the save armed when the write says so.
+    template <typename Write>
+    void writeDeviceParam (const char* operation, const juce::String& name, double value, Write&& write);
 
     // The take review's actions (takes/TakeReview), once the window has wired it.
     TakeActions* takeActions() const { return studio.takes.actions; }

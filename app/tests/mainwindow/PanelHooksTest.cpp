@@ -47,6 +47,26 @@ TEST_F (WindowFixture, LiveDeckHooksFollowTheSelection)
     deck.setBandLevel (1.2);
     EXPECT_DOUBLE_EQ (w->toolbar.bandLevelSlider.getValue(), 1.2);
     EXPECT_DOUBLE_EQ (deck.bandAmount(), 1.2);
+
+    // A pot turn lands in the selected track's source values and arms the
+    // save: no undo step, the other tracks untouched; with no lane selected
+    // nothing is written.
+    const auto before = w->session.song;
+    const bool couldUndo = w->session.history.canUndo();
+    w->session.saveCountdown = -1;
+    w->rollTrackIndex = 2;
+    deck.setFxParam ("cutoff", 1234.5);
+    EXPECT_FLOAT_EQ (w->session.song.tracks[2].params.at ("cutoff"), 1234.5f);
+    EXPECT_EQ (w->session.saveCountdown, 30);
+    EXPECT_EQ (w->session.history.canUndo(), couldUndo);
+    for (int i : { 0, 1 })
+        EXPECT_EQ (w->session.song.tracks[(size_t) i].params, before.tracks[(size_t) i].params);
+    w->session.saveCountdown = -1;
+    w->rollTrackIndex = -1;
+    const auto turned = songToText (w->session.song);
+    deck.setFxParam ("cutoff", 99.0);
+    EXPECT_EQ (songToText (w->session.song), turned);
+    EXPECT_EQ (w->session.saveCountdown, -1);
 }
 
 TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
