@@ -207,6 +207,10 @@ public:
     std::function<int (int pid, int signal)> sendSignal;
 
 private:
+    // The exchange folder (and agent/ipc under the root, which keeps the pid,
+    // crash and question files) made or narrowed to 0700, one line each time
+    // one had to be narrowed; the program's own files in them narrowed to 0600.
+    void narrowExchangeFolders();
     void startRun();
     void wireProducer();
     // "/fable" alone switches the model and ends the send (false); "/fable <ask>"

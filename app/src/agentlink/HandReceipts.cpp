@@ -56,7 +56,7 @@ juce::String handReceiptLine (juce::int64 nowMs, const juce::String& songName, c
 bool appendReceiptLine (const juce::File& receipts, const juce::String& line)
 {
     const auto bytes = (line + "\n").toStdString();
-    const int fd = ::open (receipts.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open (receipts.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
 

@@ -1,23 +1,30 @@
 #include "agentlink/ReviewReadouts.h"
+#include "base/OutsideValues.h"
 
 namespace mivodaw
 {
 bool eventFlag (const juce::var& event, const char* key, bool fallback)
 {
     const auto& v = event[key];
-    return v.isVoid() || v.isUndefined() ? fallback : (bool) v;
+    if (v.isVoid() || v.isUndefined())
+        return fallback;
+    if (v.isString())
+    {
+        // As the framework reads a text flag, without its integer parse.
+        const auto t = v.toString().trim();
+        return t.equalsIgnoreCase ("true") || t.equalsIgnoreCase ("yes") || base::outsideNumber (v).value_or (0.0) != 0.0;
+    }
+    return (bool) v;
 }
 
 double eventDouble (const juce::var& event, const char* key, double fallback)
 {
-    const auto& v = event[key];
-    return (v.isInt() || v.isInt64() || v.isDouble() || v.isBool() || v.isString()) ? (double) v : fallback;
+    return base::outsideNumber (event[key]).value_or (fallback);
 }
 
 int eventInt (const juce::var& event, const char* key, int fallback)
 {
-    const auto& v = event[key];
-    return (v.isInt() || v.isInt64() || v.isDouble() || v.isBool() || v.isString()) ? (int) v : fallback;
+    return base::outsideInt (event[key], fallback);
 }
 
 int eventArraySize (const juce::var& event, const char* key)

@@ -268,15 +268,18 @@ bool SongSession::saveSongAndJournal()
         return false;
     }
 
-    const bool written = saveSong (song, songFile);
+    juce::String refused;
+    const bool written = saveSong (song, songFile, &refused);
     saveCountdown = -1;
 
     if (! written)
     {
+        // The edits stay in memory and the old file stays on disk.
+        const auto why = refused.isNotEmpty() ? "it " + refused : saveFailureReason (songFile);
         if (hooks.notify)
-            hooks.notify (2, "could not save " + songFile.getFileName() + ": " + saveFailureReason (songFile));
+            hooks.notify (2, "could not save " + songFile.getFileName() + ": " + why);
         else
-            logLine ("[error] could not save " + songFile.getFileName() + ": " + saveFailureReason (songFile));
+            logLine ("[error] could not save " + songFile.getFileName() + ": " + why);
         return false;
     }
 

@@ -45,9 +45,33 @@ void StudioAgentHooks::showTakeLevels()
 
 void StudioAgentHooks::showTakePreview (const juce::File& previewFile)
 {
-    Song preview;
-    if (! loadSong (previewFile, preview))
-        return; // the next preview tries again
+    // A larger preview is read off the message thread; a newer one replaces
+    // it. One that cannot be read is skipped (the next preview tries again);
+    // one that is refused says why, once per reason in a row.
+    const auto song = session.songName;
+    auto now = previewReader.read (previewFile, previewFile.getParentDirectory(), maxPreviewBytes, [this, song] (ProducerSong read)
+    {
+        if (session.songName == song)
+            previewRead (std::move (read));
+    });
+    if (now.has_value())
+        previewRead (std::move (*now));
+}
+
+void StudioAgentHooks::previewRead (ProducerSong read)
+{
+    if (! read.ok)
+    {
+        // One that is not there or not a song yet is skipped quietly (the
+        // next preview tries again); a refusal says why, once in a row.
+        if (read.refused && read.refusal != lastPreviewRefusal)
+            mivodaw::logLine ("[ui] refused a take preview: " + read.refusal);
+        if (read.refused)
+            lastPreviewRefusal = read.refusal;
+        return;
+    }
+    lastPreviewRefusal = {};
+    Song preview = std::move (read.song);
 
     stand.takeSong = std::move (preview);
     stand.takeStreaming = true;
@@ -68,7 +92,7 @@ void StudioAgentHooks::loadTake (const juce::File& takeFile, const juce::var& su
     }
 
     Song take;
-    if (! loadSong (takeFile, take))
+    if (! readTakeFile (takeFile, take))
     {
         mivodaw::logLine ("[ui] bad take file");
         return;

@@ -6,6 +6,7 @@
 // panels come later) goes to the seams below, which the window fills.
 // Message thread.
 #include "agentlink/AgentHooks.h"
+#include "studio/ProducerSongs.h"
 #include <functional>
 
 namespace mivodaw::studio
@@ -66,6 +67,10 @@ public:
 
 private:
     void showTakeLevels();
+    void previewRead (ProducerSong read);
+
+    ProducerSongReader previewReader; // a large preview is parsed off the message thread
+    juce::String lastPreviewRefusal;
 
     SongSession& session;
     TakeStand& stand;
