@@ -37,13 +37,13 @@ void ReviewReadouts::applyCourts (const juce::var& event)
 {
     if (event.hasProperty ("pro_bad"))
     {
-        proAxes = event["pro_axes"].isVoid() ? juce::String() : event["pro_axes"].toString();
+        proAxes = event["pro_axes"].isVoid() ? juce::String() : base::oneLine (event["pro_axes"].toString(), base::outsideNameChars);
         proBad = eventInt (event, "pro_bad", 0);
     }
     else if (event.hasProperty ("vocal"))
     {
         lowConfidence = eventFlag (event, "low_confidence", false);
-        vocalVerdict = event["vocal"].toString();
+        vocalVerdict = base::oneLine (event["vocal"].toString(), base::outsideNameChars);
     }
     else
     {
@@ -67,7 +67,7 @@ void ReviewReadouts::applyQuality (const juce::var& event)
 
 void ReviewReadouts::applyGate (const juce::var& event)
 {
-    gate = event["gate"].isVoid() ? juce::String() : event["gate"].toString();
+    gate = event["gate"].isVoid() ? juce::String() : base::oneLine (event["gate"].toString(), base::outsideLineChars);
 }
 
 void ReviewReadouts::applyTakeEars (const juce::var& event, std::uint32_t nowMs)

@@ -84,9 +84,9 @@ constexpr int maxSongNestingDepth = 256;
 // (audio clips, pattern placements and launcher slots, over the whole song)
 // that loadSong accepts and saveSong writes. They agree with the file
 // limit: every note the writer prints takes at most about 230 bytes (every
-// number at its longest), a clip about 500 with a file path of 200
-// characters, a track about 2 KB with ordinary names and chains, so a song
-// within the three fits in maxSongFileBytes with room to spare. What the
+// number at its longest), a clip about 650 with a file path of 200
+// characters, a track about 1.6 KB with ordinary names and chains, so a song
+// at all three limits at once (some 505 MB) still fits in maxSongFileBytes. What the
 // counts cannot see (long ids, names, kept free-form values) is caught by
 // the writer's own size check before the old file is replaced.
 constexpr int maxSongTracks = 10000;

@@ -897,6 +897,11 @@ bool refuseSave (const juce::File& file, const juce::String& why, juce::String* 
 
 bool saveSong (const Song& song, const juce::File& file, juce::String* whyNot)
 {
+    return saving::saveSongWithin (song, file, maxSongFileBytes, whyNot);
+}
+
+bool saving::saveSongWithin (const Song& song, const juce::File& file, std::size_t maxTextBytes, juce::String* whyNot)
+{
     if (whyNot != nullptr)
         whyNot->clear();
     try
@@ -915,13 +920,13 @@ bool saveSong (const Song& song, const juce::File& file, juce::String* whyNot)
         if (! writer.openedOk())
             return false;
         const saving::WriterLock lock (writer.getTemporaryFile());
-        BoundedStream bounded (*writer.getStream(), maxSongFileBytes);
+        BoundedStream bounded (*writer.getStream(), maxTextBytes);
         bounded.setNewLineString ("\r\n");
         juce::JSON::writeToStream (bounded, songToVar (song), false, 15);
         if (bounded.over())
         {
             writer.abandon();
-            return refuseSave (file, "would be more than " + juce::File::descriptionOfSizeInBytes ((juce::int64) maxSongFileBytes)
+            return refuseSave (file, "would be more than " + juce::File::descriptionOfSizeInBytes ((juce::int64) maxTextBytes)
                                          + " (the file would not open again)", whyNot);
         }
         if (keptMode >= 0)
