@@ -6,6 +6,7 @@
 #include "SongTestSupport.h"
 #include "song/SongSaving.h"
 #include <limits>
+#include <string>
 
 using namespace mivodaw;
 
@@ -137,10 +138,11 @@ TEST (SongLimits, ASongAtEachLimitOpensAgainAndOnePastIsRefusedOnSaveWithTheOldF
     }
 
     // The reader refuses a file one clip past the limit, as it refuses tracks and notes.
-    juce::String clips = R"({"tracks": [{"name": "Audio", "audioClips": [)";
+    std::string clips = R"({"tracks": [{"name": "Audio", "audioClips": [)";
     for (int i = 0; i <= (int) maxSongClips; ++i)
-        clips << (i > 0 ? "," : "") << R"({"file": "a.wav"})";
-    file.replaceWithText (clips + "]}]}");
+        clips += (i > 0 ? "," : "") + std::string (R"({"file": "a.wav"})");
+    clips += "]}]}";
+    ASSERT_TRUE (file.replaceWithData (clips.data(), clips.size()));
     Song read;
     testing::internal::CaptureStderr();
     EXPECT_FALSE (loadSong (file, read));
