@@ -31,6 +31,14 @@ juce::String systemError (int error) { return juce::String (std::strerror (error
 
 juce::String sizeText (juce::int64 bytes) { return juce::File::descriptionOfSizeInBytes (bytes); }
 
+// "is 200 MB, over the limit of 16.0 MB"; in bytes when the rounded sizes read alike.
+juce::String overLimit (juce::int64 size, juce::int64 limit)
+{
+    if (sizeText (size) == sizeText (limit))
+        return "is " + juce::String (size) + " bytes, over the limit of " + juce::String (limit);
+    return "is " + sizeText (size) + ", over the limit of " + sizeText (limit);
+}
+
 // The real path of a folder (links and ".." resolved); empty when it has none.
 juce::String realFolder (const juce::File& folder)
 {
@@ -104,7 +112,7 @@ ProducerFile ProducerFile::open (const juce::File& file, const juce::File& folde
         return refuse ("lies outside " + oneLine (folder.getFullPathName(), outsideNameChars));
 
     if (seen.st_size > maxBytes)
-        return refuse ("is " + sizeText (seen.st_size) + ", over the limit of " + sizeText (maxBytes));
+        return refuse (overLimit (seen.st_size, maxBytes));
 
     f.fd = ::open (path.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (f.fd < 0)
@@ -127,7 +135,7 @@ ProducerFile ProducerFile::open (const juce::File& file, const juce::File& folde
     if (opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino)
         return refuse ("was replaced while it was opened");
     if (opened.st_size > maxBytes)
-        return refuse ("is " + sizeText (opened.st_size) + ", over the limit of " + sizeText (maxBytes));
+        return refuse (overLimit (opened.st_size, maxBytes));
 
     f.bytes = opened.st_size;
     f.id = { opened.st_dev, opened.st_ino };

@@ -46,12 +46,11 @@ void StudioAgentHooks::showTakeLevels()
 void StudioAgentHooks::showTakePreview (const juce::File& previewFile)
 {
     // A larger preview is read off the message thread; a newer one replaces
-    // it. One that cannot be read is skipped (the next preview tries again);
-    // one that is refused says why, once per reason in a row.
+    // it, and the finished take, once it landed, makes it stale.
     const auto song = session.songName;
     auto now = previewReader.read (previewFile, previewFile.getParentDirectory(), maxPreviewBytes, [this, song] (ProducerSong read)
     {
-        if (session.songName == song)
+        if (session.songName == song && ! stand.hasPendingTake)
             previewRead (std::move (read));
     });
     if (now.has_value())

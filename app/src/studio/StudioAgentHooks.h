@@ -62,6 +62,9 @@ public:
     void raiseRailCard (int kind, const juce::String& tag, const juce::String& title, const juce::var& event) override;
     void otherEvent (const juce::String& kind, const juce::var& event) override;
 
+    // A large preview is being read on the worker.
+    bool readingPreview() const noexcept { return previewReader.reading(); }
+
     // The levels a take or ears card shows of the rendered take.
     static constexpr int takeLevelCount = 170;
 

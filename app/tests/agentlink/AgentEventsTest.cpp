@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "agentlink/AgentEvents.h"
 #include "agentlink/SongFiles.h"
+#include "agentlink/EventsTestSupport.h"
 #include "agentlink/RecordingHooks.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -12,23 +13,15 @@ using namespace mivodaw;
 
 namespace
 {
-struct EventsFixture : ::testing::Test
+struct EventsFixture : test::EventsFileFixture
 {
-    juce::File root = test::makeTempFolder ("events");
-    juce::File file = root.getChildFile ("ipc/events.jsonl");
-    test::RecordingHooks hooks;
-    AgentEvents events { hooks };
     std::uint32_t clock = 1000;
 
     void SetUp() override
     {
-        root.getChildFile ("songs").createDirectory();
-        file.getParentDirectory().createDirectory();
-        file.create();
-        events.projectRoot = root;
-        events.songName = "demo";
+        EventsFileFixture::SetUp();
         events.nowMs = [this] { return clock; };
-        events.tail.placeAtEnd (file);
+        events.budgetClockMs = [] { return 0.0; }; // these tests count lines, not time
     }
 
     void append (const std::string& text) { ASSERT_TRUE (file.appendData (text.data(), text.size())); }

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "agentlink/AgentEvents.h"
 #include "agentlink/ImportProgress.h"
+#include "agentlink/EventsTestSupport.h"
 #include "agentlink/RecordingHooks.h"
 #include "agentlink/RoutePreview.h"
 #include "base/ActivitySink.h"
@@ -19,25 +20,16 @@ using namespace mivodaw;
 
 namespace
 {
-struct FloodFixture : ::testing::Test
+struct FloodFixture : test::EventsFileFixture
 {
-    juce::File root = test::makeTempFolder ("floods");
-    juce::File file = root.getChildFile ("ipc/events.jsonl");
-    test::RecordingHooks hooks;
-    AgentEvents events { hooks };
     double budgetClock = 0;
     double lineCostMs = 0.05; // what the fake clock says each look at it costs
 
     void SetUp() override
     {
-        root.getChildFile ("songs").createDirectory();
-        file.getParentDirectory().createDirectory();
-        file.create();
-        events.projectRoot = root;
-        events.songName = "demo";
+        EventsFileFixture::SetUp();
         events.nowMs = [] { return 1000u; };
         events.budgetClockMs = [this] { return budgetClock += lineCostMs; };
-        events.tail.placeAtEnd (file);
     }
 
     void write (const std::string& text)

@@ -26,6 +26,18 @@ Song expandedSong (juce::int64 notes)
     return song;
 }
 
+// The note limit less ten from a pattern, and `slotNotes` in a launcher slot.
+Song withSlotNotes (int slotNotes)
+{
+    auto s = expandedSong (maxSongNotes - 10);
+    SongSlot slot;
+    slot.filled = true;
+    for (int i = 0; i < slotNotes; ++i)
+        slot.notes.push_back (test::note (i, 1, 60, 0.8));
+    s.tracks[0].slots.push_back (slot);
+    return s;
+}
+
 Song withTracks (int count)
 {
     Song s;
@@ -87,25 +99,7 @@ TEST (SongLimits, ASongAtEachLimitOpensAgainAndOnePastIsRefusedOnSaveWithTheOldF
               return s;
           },
           "holds 2000001 notes, more than 2000000" },
-        { "notes in a launcher slot",
-          [] {
-              auto s = expandedSong (maxSongNotes - 10);
-              SongSlot slot;
-              slot.filled = true;
-              for (int i = 0; i < 10; ++i)
-                  slot.notes.push_back (test::note (i, 1, 60, 0.8));
-              s.tracks[0].slots.push_back (slot);
-              return s;
-          },
-          [] {
-              auto s = expandedSong (maxSongNotes - 10);
-              SongSlot slot;
-              slot.filled = true;
-              for (int i = 0; i < 11; ++i)
-                  slot.notes.push_back (test::note (i, 1, 60, 0.8));
-              s.tracks[0].slots.push_back (slot);
-              return s;
-          },
+        { "notes in a launcher slot", [] { return withSlotNotes (10); }, [] { return withSlotNotes (11); },
           "holds 2000001 notes, more than 2000000" },
         { "clips", [] { return withClips ((int) maxSongClips); }, [] { return withClips ((int) maxSongClips + 1); },
           "holds 50001 clips, more than 50000" },
