@@ -15,10 +15,11 @@ namespace mivodaw::studio
 {
 // A take is a whole song: the song file's own limit. A preview is a glimpse,
 // read again at every step the producer streams: one past 16 MB is refused
-// (the finished take still lands). A loop variation is a few bars: 4 MB.
+// (the finished take still lands). A loop variation is a few bars, read
+// where it is asked for: 1 MB.
 constexpr juce::int64 maxTakeBytes = (juce::int64) maxSongFileBytes;
 constexpr juce::int64 maxPreviewBytes = juce::int64 (16) << 20;
-constexpr juce::int64 maxLoopBytes = juce::int64 (4) << 20;
+constexpr juce::int64 maxLoopBytes = juce::int64 (1) << 20;
 
 // Files up to this size are parsed where they are asked for (a few
 // milliseconds); larger ones on a worker.

@@ -70,9 +70,7 @@ void StudioAgentHooks::previewRead (ProducerSong read)
         return;
     }
     lastPreviewRefusal = {};
-    Song preview = std::move (read.song);
-
-    stand.takeSong = std::move (preview);
+    stand.takeSong = std::move (read.song);
     stand.takeStreaming = true;
     stand.takeSwapPending = true; // listen live swaps it in at the next bar line
     if (! stand.hasPendingTake)
