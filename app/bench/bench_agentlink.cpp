@@ -7,6 +7,7 @@
 // The longest tail call while a flood of 100,000 such lines is worked off,
 // call after call until none is left: one run per repetition, five
 // repetitions (min and median). Goal: under 30 % of the 33.3 ms frame.
+#include "BenchFigures.h"
 #include "agentlink/AgentEvents.h"
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
@@ -112,7 +113,7 @@ void BM_LongestCallInAFloodOf100000Lines (benchmark::State& state)
     }
     file.replaceWithData (flood.data(), flood.size());
 
-    double longestMs = 0;
+    double longestMs = 0, longestCpuMs = 0;
     int calls = 0;
     for (auto _ : state)
     {
@@ -123,12 +124,13 @@ void BM_LongestCallInAFloodOf100000Lines (benchmark::State& state)
         events.tail.placeAtEnd (file);
         events.tail.offset = 0;
 
-        longestMs = 0;
+        longestMs = longestCpuMs = 0;
         calls = 0;
         while (events.tail.offset < file.getSize() || events.hasBacklog())
         {
-            const double t0 = juce::Time::getMillisecondCounterHiRes();
+            const double t0 = juce::Time::getMillisecondCounterHiRes(), c0 = bench::threadCpuMs();
             events.poll();
+            longestCpuMs = std::max (longestCpuMs, bench::threadCpuMs() - c0);
             longestMs = std::max (longestMs, juce::Time::getMillisecondCounterHiRes() - t0);
             ++calls;
         }
@@ -136,7 +138,10 @@ void BM_LongestCallInAFloodOf100000Lines (benchmark::State& state)
     }
     state.counters["lines"] = lines;
     state.counters["calls"] = calls;
-    state.counters["share_of_frame_pct"] = 100.0 * longestMs / (1000.0 / 30.0);
+    state.counters["share_of_frame_pct"] = 100.0 * longestMs / bench::frameMs;
+    // The same by this thread's processor time: on a loaded machine the wall
+    // clock also counts the time other programs had the core.
+    state.counters["cpu_share_of_frame_pct"] = 100.0 * longestCpuMs / bench::frameMs;
     root.deleteRecursively();
 }
 BENCHMARK (BM_LongestCallInAFloodOf100000Lines)
