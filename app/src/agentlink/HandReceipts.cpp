@@ -1,4 +1,5 @@
 #include "agentlink/HandReceipts.h"
+#include "base/OutsideValues.h"
 #include "agentlink/PrivateFiles.h"
 #include "agentlink/ToolJson.h"
 #include "base/ActivitySink.h"
@@ -125,9 +126,13 @@ ReceiptCards cardsFromReceipt (const juce::var& receipt, const juce::String& son
         return out;
 
     out.applies = true;
-    out.tool = receipt["tool"].toString();
-    const auto summary = receipt["summary"].toString();
-    const auto fields = stringsOf (receipt["fields"]);
+    out.tool = base::oneLine (receipt["tool"].toString(), base::outsideNameChars);
+    const auto summary = base::oneLine (receipt["summary"].toString(), base::outsideLineChars);
+    // An edit touches a few things: a receipt naming thousands would make
+    // the cards (found by name, one by one) cost the window seconds.
+    auto fields = stringsOf (receipt["fields"]);
+    if (fields.size() > maxReceiptFields)
+        fields.removeRange (maxReceiptFields, fields.size() - maxReceiptFields);
     const auto* wildList = receipt["track_wild"].getArray();
     const bool wild = wildList != nullptr && ! wildList->isEmpty();
 
@@ -161,7 +166,7 @@ ReceiptCards cardsFromReceipt (const juce::var& receipt, const juce::String& son
     {
         if (! f.startsWith ("track:"))
             continue;
-        const auto key = trackKeyOf (f);
+        const auto key = base::oneLine (trackKeyOf (f), base::outsideNameChars);
         if (key.isEmpty())
             continue;
         bool none = false;

@@ -84,6 +84,8 @@ void MainComponent::addDutiesAfterTheAdvance()
     {
         if (agentLink.events.hasBacklog())
             agentLink.pollAgentEvents();
+        if (agentLink.receiptsBacklog())
+            agentLink.pollReceipts();
     });
     p.add ("stall guard", Pulse::every (8), [this] (juce::uint32) { stallCheck(); });
     p.add ("jam strip", Pulse::everyTick(), [this] (juce::uint32) { jamStripStep(); });
