@@ -1,6 +1,7 @@
 #pragma once
 // What saveSong does around the write itself, so that a save changes the
-// song's text and nothing else about its file.
+// song's text and nothing else about its file, and writes no song that the
+// reader would refuse.
 #include "song/Song.h"
 #include <juce_core/juce_core.h>
 #include <cstddef>
