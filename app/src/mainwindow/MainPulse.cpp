@@ -78,6 +78,15 @@ void MainComponent::addDutiesAfterTheAdvance()
         agentLink.pollCandidates();
         pollEarsChip();
     });
+    // A flood of events is worked off a few milliseconds a tick (new lines
+    // are still read on every fourth tick only).
+    p.add ("agent event backlog", Pulse::everyTick(), [this] (juce::uint32)
+    {
+        if (agentLink.events.hasBacklog())
+            agentLink.pollAgentEvents();
+        if (agentLink.receiptsBacklog())
+            agentLink.pollReceipts();
+    });
     p.add ("stall guard", Pulse::every (8), [this] (juce::uint32) { stallCheck(); });
     p.add ("jam strip", Pulse::everyTick(), [this] (juce::uint32) { jamStripStep(); });
     p.add ("MIDI hot-plug", Pulse::everyTick(), [this] (juce::uint32)

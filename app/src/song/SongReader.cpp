@@ -682,6 +682,27 @@ juce::int64 expandedNoteCount (const juce::var& track,
         }
     return count;
 }
+// What the song holds beside its tracks' own notes: its clips (audio clips,
+// pattern placements, launcher slots, filled or not) and the notes kept in
+// patterns and launcher slots, counted as the writer counts them.
+struct ClipsAndHeldNotes
+{
+    juce::int64 clips = 0, notes = 0;
+};
+
+ClipsAndHeldNotes clipsAndHeldNotes (const juce::var& doc, const juce::Array<juce::var>& tracks)
+{
+    const auto& k = keys();
+    ClipsAndHeldNotes count;
+    const auto size = [] (const juce::Array<juce::var>* a) { return a != nullptr ? (juce::int64) a->size() : 0; };
+    forEach (doc, k.patterns, [&] (const juce::var& p) { count.notes += size (list (p, k.notes)); });
+    for (const auto& t : tracks)
+    {
+        count.clips += size (list (t, k.audioClips)) + size (list (t, k.clips)) + size (list (t, k.slots));
+        forEach (t, k.slots, [&] (const juce::var& slot) { count.notes += size (list (slot, k.notes)); });
+    }
+    return count;
+}
 } // namespace
 
 juce::String songLimitBreach (const juce::var& doc)
@@ -704,7 +725,11 @@ juce::String songLimitBreach (const juce::var& doc)
         patternSizes.emplace (id, num (p, k.lengthBeats, 4.0) > 0 && notes != nullptr ? notes->size() : 0);
     });
 
-    juce::int64 notes = 0;
+    const auto held = clipsAndHeldNotes (doc, *tracks);
+    if (held.clips > maxSongClips)
+        return juce::String (held.clips) + " clips, more than " + juce::String (maxSongClips);
+
+    juce::int64 notes = held.notes;
     for (const auto& t : *tracks)
     {
         notes += expandedNoteCount (t, patternSizes);
@@ -741,6 +766,60 @@ juce::var parseSongText (const juce::String& textToParse)
     if (base::isJsonRefusal (result))
         reportRefusal (result.getErrorMessage().fromFirstOccurrenceOf ("refused: ", false, false));
     return doc;
+}
+
+bool songFromBytes (const void* utf8, std::size_t numBytes, Song& song, const juce::String& what, juce::String& whyNot,
+                    bool* beyondLimit)
+{
+    const auto limitBroken = [beyondLimit] {
+        if (beyondLimit != nullptr)
+            *beyondLimit = true;
+    };
+    try
+    {
+        auto result = juce::Result::ok();
+        const auto doc = base::parseJson (static_cast<const char*> (utf8), numBytes, songJsonLimits(), result);
+        if (result.failed() || doc.isVoid())
+        {
+            if (base::isJsonRefusal (result))
+                limitBroken();
+            whyNot = what + (base::isJsonRefusal (result) ? ": " + result.getErrorMessage().fromFirstOccurrenceOf ("refused: ", false, false)
+                                                          : " is not JSON (" + result.getErrorMessage() + ")");
+            return false;
+        }
+        if (const auto breach = songLimitBreach (doc); breach.isNotEmpty())
+        {
+            limitBroken();
+            whyNot = what + " holds " + breach;
+            return false;
+        }
+        if (const auto breach = slotLengthBreach (doc); breach.isNotEmpty())
+        {
+            limitBroken();
+            whyNot = what + " holds " + breach;
+            return false;
+        }
+        Song fresh;
+        if (! songFromVar (doc, fresh))
+        {
+            if (fresh.tracks.empty())
+            {
+                whyNot = what + " holds no track";
+                return false;
+            }
+            limitBroken();
+            whyNot = what + ": " + songPositionBreach (fresh);
+            return false;
+        }
+        song = std::move (fresh);
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        limitBroken();
+        whyNot = "not enough memory to read " + what;
+        return false;
+    }
 }
 
 bool loadSong (const juce::File& file, Song& song)

@@ -142,8 +142,8 @@ TEST (SongFileSafety, LimitsRefuseWithOneLineAndLeaveTheSongAlone)
         bool loads;
     } cases[] = {
         { "10,001 tracks", tracks, false },
-        { "10 million and 10 notes after expansion", clipSong (maxSongNotes / 10 + 1, 0), false },
-        { "10 million and one note", clipSong (maxSongNotes / 10, 1), false },
+        { "ten notes past the note limit after expansion", clipSong (maxSongNotes / 10 + 1, 0), false },
+        { "past the note limit with one note of its own", clipSong (maxSongNotes / 10, 1), false },
     };
     for (const auto& c : cases)
     {
