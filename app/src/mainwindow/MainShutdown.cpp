@@ -35,9 +35,7 @@ void MainComponent::shutdownInOrder()
 
     // The callbacks go before the engine's device manager does, so no MIDI
     // thread calls into a half-destroyed window.
-    if (auto* manager = engineLink.getDeviceManager())
-        for (const auto& id : midiInputIds)
-            manager->removeMidiInputDeviceCallback (id, this);
+    midiPorts.detachAll();
     midiListConnection.reset();
     // The preview leaves the device (its own teardown order) before the
     // device manager goes.
