@@ -37,6 +37,7 @@ void MainComponent::shutdownInOrder()
     // thread calls into a half-destroyed window.
     midiPorts.detachAll();
     midiListConnection.reset();
+    engineLink.linkEvents = {}; // the session's calls reach the window no more
     // The preview leaves the device (its own teardown order) before the
     // device manager goes.
     actions.previewPlayer.reset();

@@ -104,6 +104,15 @@ TEST_F (SyncFixture, TheChipCyclesIntLinkMidiClockIntAndLinkIsOnOnlyInTheLinkSte
     EXPECT_FALSE (a->isSendingClock() || b->isSendingClock());
     EXPECT_EQ (sync.currentSource(), 0);
     EXPECT_EQ (uiLines(), juce::StringArray ({ "[ui] SYNC -> MIDI CLK", "[ui] SYNC -> INT" }));
+
+    // With outputs the three clicks visit LINK, MIDI CLK and INT again.
+    juce::StringArray visited;
+    for (int click = 0; click < 3; ++click)
+    {
+        sync.setSource ((sync.currentSource() + 1) % 3);
+        visited.add (live::SyncControl::sourceLabel (sync.currentSource()) + (studio.engine.linkEnabled ? "+link" : ""));
+    }
+    EXPECT_EQ (visited, juce::StringArray ({ "LINK+link", "MIDI CLK", "INT" }));
 }
 
 TEST_F (SyncFixture, TheClockMenuSwitchesEveryOutputOfThatName)

@@ -293,7 +293,7 @@ TEST_F (LiveWindow, TheFaceWindowClosesOnceWhicheverWayItIsAsked)
     }
 }
 
-// What waits for the live jam (live play's second part): named here, so the
+// What waits for the live jam, which comes later: named here, so the
 // table shows what a controller's jam buttons reach until it lands.
 TEST_F (LiveWindow, TheHooksThatWaitForTheLiveJamAreNamed)
 {
