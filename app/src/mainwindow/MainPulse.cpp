@@ -91,7 +91,8 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("jam strip", Pulse::everyTick(), [this] (juce::uint32) { jamStripStep(); });
     p.add ("MIDI hot-plug", Pulse::everyTick(), [this] (juce::uint32)
     {
-        ++hotplugTicks; // every 60: the live-play issue's hot-plug check
+        if (++hotplugTicks % 60 == 0) // every 2 seconds
+            livePlay.checkMidiHotplug();
     });
     p.add ("jam start", Pulse::everyTick(), [this] (juce::uint32)
     {
@@ -176,7 +177,7 @@ void MainComponent::deviceRowOrMidiLight (juce::uint32 now)
                 deviceRow.rebuild();
         }
     }
-    else if (now - (juce::uint32) midiInMs.load() <= 399)
+    else if (now - (juce::uint32) livePlay.hub.midiInMs.load() <= 399)
     {
         repaint (layout.headerInfoRect);
     }

@@ -7,6 +7,7 @@
 #include "studio/HeaderRules.h"
 #include "studio/HookRules.h"
 #include "studio/PreviewRules.h"
+#include <cmath>
 
 namespace mivodaw::studio
 {
@@ -176,6 +177,42 @@ void WindowActions::goToBeatWithRunway (double songBeat)
         return;
     studio.engine.seek (runwayBeat (songBeat));
     status (runwayStatusText (songBeat));
+}
+
+void WindowActions::playAction()
+{
+    traced ("playAction");
+    auto& engine = studio.engine;
+    if (engine.runPendingOpenPhase)
+        engine.runPendingOpenPhase();
+    engine.playInPlace();
+}
+
+float WindowActions::playheadBeatAction() const
+{
+    // Painting asks this: the pending open is left to its own turn of the
+    // message loop (it rebuilds the edit), the transport cannot play it yet.
+    auto& engine = studio.engine;
+    if (engine.getEdit() == nullptr || studio.songSession.songOpenPhasePending || ! engine.isPlaying())
+        return -1.0f;
+    const double beat = engine.playheadBeat();
+    if (! (beat > 0.0))
+        return -1.0f;
+    return juce::jlimit (0.0f, 0.999999f, (float) (beat - std::floor (beat)));
+}
+
+void WindowActions::rulerLoopAction (double startBeat, double endBeat)
+{
+    traced ("rulerLoopAction");
+    auto& engine = studio.engine;
+    if (engine.getEdit() != nullptr && engine.runPendingOpenPhase)
+        engine.runPendingOpenPhase();
+    if (auto* t = takeActions()) // the take's hunk marks and the Loop button follow the loop
+        return t->rulerLoopAction (startBeat, endBeat);
+    engine.loopStart = startBeat;
+    engine.loopEnd = endBeat;
+    engine.loopOn = endBeat > startBeat;
+    engine.applyLoopRange();
 }
 
 void WindowActions::metronomeButtonAction (bool on)
