@@ -214,6 +214,7 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
     s.cancelLearn = [this]
     {
         actions.learnTarget = actions.learnPendingAssignment = -1;
+        views.mixerPanel.learnStrip = -1;
         views.mixerPanel.repaint(); // the strip that showed the wait
         setStatus ("MIDI learn cancelled");
     };

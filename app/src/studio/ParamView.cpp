@@ -58,4 +58,28 @@ std::vector<ParamView> parameterViews (const EngineLink& link, audio::Plugin* pl
             views.emplace_back (link, *p);
     return views;
 }
+
+juce::StringArray parameterNames (audio::Plugin* plugin)
+{
+    juce::StringArray names;
+    if (plugin == nullptr)
+        return names;
+    const auto params = plugin->getAutomatableParameters();
+    names.ensureStorageAllocated (params.size());
+    for (auto* p : params)
+        if (p != nullptr)
+            names.add (p->getParameterName());
+    return names;
+}
+
+ParamView parameterView (const EngineLink& link, audio::Plugin* plugin, int index)
+{
+    if (plugin == nullptr || index < 0)
+        return {};
+    int k = 0;
+    for (auto* p : plugin->getAutomatableParameters())
+        if (p != nullptr && k++ == index)
+            return { link, *p };
+    return {};
+}
 } // namespace mivodaw::studio

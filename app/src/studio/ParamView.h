@@ -54,4 +54,10 @@ private:
 // Handles of every automatable parameter of a plug-in, in the engine's order
 // (empty for no plug-in).
 std::vector<ParamView> parameterViews (const EngineLink&, audio::Plugin*);
+
+// The names of a plug-in's parameters in that order, and a handle of the one
+// at an index (empty past the end or for no plug-in): for choosing a few
+// parameters of many without a handle of each.
+juce::StringArray parameterNames (audio::Plugin*);
+ParamView parameterView (const EngineLink&, audio::Plugin*, int index);
 } // namespace mivodaw::studio
