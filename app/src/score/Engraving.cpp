@@ -191,12 +191,6 @@ void buildVoices (const std::vector<PlacedNote>& placed, bool drum, std::vector<
             v[i].end = std::min (v[i].end, v[i + 1].start);
 }
 
-bool isVocalName (const juce::String& name)
-{
-    const auto n = name.toLowerCase();
-    return n.contains ("vocal") || n.contains ("vox") || n.contains ("voice") || n.contains ("sing");
-}
-
 void scoreLists (EngravedScore& out, const Song& page, const Song& source)
 {
     for (const auto& c : source.chords)
@@ -224,6 +218,12 @@ void scoreLists (EngravedScore& out, const Song& page, const Song& source)
             }
 }
 } // namespace
+
+bool isVocalName (const juce::String& name)
+{
+    const auto n = name.toLowerCase();
+    return n.contains ("vocal") || n.contains ("vox") || n.contains ("voice") || n.contains ("sing");
+}
 
 std::vector<double> beatGroupsOf (int num, int den)
 {

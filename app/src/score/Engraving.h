@@ -16,6 +16,9 @@ EngravedScore engraveSong (const Song& song, const EngraveOptions& options);
 // The beat groups of a meter: 6/8 two of 1.5, 7/8 1.5 + 1 + 1, 4/4 four of 1.
 std::vector<double> beatGroupsOf (int numerator, int denominator);
 
+// A staff name that carries lyrics: "vocal", "vox", "voice" or "sing" in it.
+bool isVocalName (const juce::String& name);
+
 // The dynamic level of a loudness (velocity 0..1): 0 pp below 0.3 .. 5 ff from 0.86.
 int dynamicLevelOf (double loudness);
 } // namespace mivodaw

@@ -289,7 +289,7 @@ void markDynamics (ScoreStaff& staff, const std::vector<Sounding>& notes)
     }
 }
 
-void markGhosts (ScoreStaff& staff, const StaffWork& w, const TakeGhosts& ghosts)
+void markGhosts (ScoreStaff& staff, const StaffWork& w, const TakeGhostNotes& ghosts)
 {
     const auto tracks = staff.drum ? staff.tracks : std::vector<int> { staff.track };
     for (int t : tracks)

@@ -15,10 +15,10 @@ struct TableRow
 constexpr TableRow plainTable[] { { 4.0, 1, 0 },   { 3.0, 2, 1 },   { 2.0, 2, 0 },    { 1.5, 4, 1 },  { 1.0, 4, 0 },
                                   { 0.75, 8, 1 },  { 0.5, 8, 0 },   { 0.375, 16, 1 }, { 0.25, 16, 0 }, { 0.125, 32, 0 } };
 
-bool near (double a, double b) { return std::abs (a - b) < scoreEps; }
-bool whole (double x) { return std::abs (x - std::round (x)) < scoreEps; }
+bool sameTime (double a, double b) { return std::abs (a - b) < scoreEps; }
+bool isWholeNumber (double x) { return std::abs (x - std::round (x)) < scoreEps; }
 
-bool isTripletLength (double b) { return near (b, 1.0 / 3.0) || near (b, 2.0 / 3.0) || near (b, 1.0 / 6.0); }
+bool isTripletLength (double b) { return sameTime (b, 1.0 / 3.0) || sameTime (b, 2.0 / 3.0) || sameTime (b, 1.0 / 6.0); }
 
 // The triplet-beat test shared by both rules; `decided` is false when the
 // start's beat is not a triplet beat.
@@ -34,7 +34,7 @@ bool tripletTest (const BarContext& c, double a, double b, bool rest, bool& deci
     if (! isTripletLength (b) && ! isTableLength (b))
         return false;
     const double unit = rest || b < 0.5 ? 1.0 / 6.0 : 1.0 / 3.0;
-    return whole ((a - beat) / unit);
+    return isWholeNumber ((a - beat) / unit);
 }
 
 // The first beat group that holds [a, a + b] decides by the offset's unit.
@@ -46,7 +46,7 @@ bool groupTest (const BarContext& c, double a, double b, double unit)
     {
         const double s = c.boundaries[i], e = c.boundaries[i + 1];
         if (a >= s - scoreEps && a + b <= e + scoreEps)
-            return unit > 0.0 && whole ((a - s) / unit);
+            return unit > 0.0 && isWholeNumber ((a - s) / unit);
     }
     return false;
 }
@@ -54,24 +54,24 @@ bool groupTest (const BarContext& c, double a, double b, double unit)
 bool isBoundary (const BarContext& c, double p)
 {
     for (double q : c.boundaries)
-        if (near (p, q))
+        if (sameTime (p, q))
             return true;
     return false;
 }
 
 int rankOf (const BarContext& c, double p)
 {
-    if (c.fourFour() && near (p, 2.0))
+    if (c.fourFour() && sameTime (p, 2.0))
         return 5;
     if (isBoundary (c, p))
         return 4;
-    if (whole (2 * p))
+    if (isWholeNumber (2 * p))
         return 3;
-    if (whole (4 * p))
+    if (isWholeNumber (4 * p))
         return 2;
-    if (whole (8 * p))
+    if (isWholeNumber (8 * p))
         return 1;
-    if (whole (3 * p) || whole (6 * p))
+    if (isWholeNumber (3 * p) || isWholeNumber (6 * p))
         return 2;
     return 0;
 }
@@ -112,7 +112,7 @@ double splitSpan (const BarContext& c, bool restRule, int depth, Add&& add, doub
 NoteValue plainNoteValue (double length, bool* found)
 {
     for (const auto& r : plainTable)
-        if (near (length, r.length))
+        if (sameTime (length, r.length))
         {
             if (found != nullptr)
                 *found = true;
@@ -125,11 +125,11 @@ NoteValue plainNoteValue (double length, bool* found)
 
 bool tripletNoteValue (double length, NoteValue& out)
 {
-    if (near (length, 1.0 / 3.0))
+    if (sameTime (length, 1.0 / 3.0))
         out = { 8, 0 };
-    else if (near (length, 2.0 / 3.0))
+    else if (sameTime (length, 2.0 / 3.0))
         out = { 4, 0 };
-    else if (near (length, 1.0 / 6.0))
+    else if (sameTime (length, 1.0 / 6.0))
         out = { 16, 0 };
     else
         return false;
@@ -182,25 +182,25 @@ FitResult noteFits (const BarContext& c, double a, double b)
     const auto v = plainNoteValue (b, &found);
     if (! found)
         return {};
-    // A piece that starts on a boundary and covers whole groups from there.
+    // A piece that starts on a boundary and covers isWholeNumber groups from there.
     if (c.boundaries.size() >= 2)
         for (size_t i = 0; i < c.boundaries.size(); ++i)
-            if (near (a, c.boundaries[i]))
+            if (sameTime (a, c.boundaries[i]))
             {
                 for (size_t j = i + 1; j < c.boundaries.size(); ++j)
-                    if (near (b, c.boundaries[j] - c.boundaries[i]))
+                    if (sameTime (b, c.boundaries[j] - c.boundaries[i]))
                         return { true, 3.0 };
                 break;
             }
     if (c.denominator == 4)
     {
         const bool inside = a + b <= c.length + scoreEps;
-        if (near (b, 3.0) || near (b, 2.0))
-            return { whole (a) && inside, 5.0 };
-        if (near (b, 1.5))
-            return { whole (2 * a) && inside, 5.0 };
-        if (near (b, 1.0))
-            return { whole (4 * a) && inside, 5.0 };
+        if (sameTime (b, 3.0) || sameTime (b, 2.0))
+            return { isWholeNumber (a) && inside, 5.0 };
+        if (sameTime (b, 1.5))
+            return { isWholeNumber (2 * a) && inside, 5.0 };
+        if (sameTime (b, 1.0))
+            return { isWholeNumber (4 * a) && inside, 5.0 };
     }
     const double plain = 4.0 / v.value;
     const double unit = v.dots > 0 ? plain * 0.5 : std::min (0.25, plain);
@@ -209,7 +209,7 @@ FitResult noteFits (const BarContext& c, double a, double b)
 
 FitResult restFits (const BarContext& c, double a, double b)
 {
-    if (near (a, 0.0) && near (b, c.length))
+    if (sameTime (a, 0.0) && sameTime (b, c.length))
         return { true, 1.0 };
     bool decided = false;
     const bool triplet = tripletTest (c, a, b, true, decided);
@@ -221,8 +221,8 @@ FitResult restFits (const BarContext& c, double a, double b)
         return {};
     if (v.dots > 0 && c.denominator == 4)
         return {};
-    if (c.fourFour() && near (b, 2.0))
-        return { near (a, 0.0) || near (a, 2.0), 4.0 };
+    if (c.fourFour() && sameTime (b, 2.0))
+        return { sameTime (a, 0.0) || sameTime (a, 2.0), 4.0 };
     const double plain = 4.0 / v.value;
     return { groupTest (c, a, b, v.dots > 0 ? plain * 0.5 : plain), 5.0 };
 }
@@ -266,7 +266,7 @@ void scoreAddEvent (const RestSink& sink, double a, double b)
         v = plainNoteValue (b);
     e.value = v.value;
     e.dots = v.dots;
-    if (sink.voice == 0 && near (a, 0.0) && near (b, sink.bar.length))
+    if (sink.voice == 0 && sameTime (a, 0.0) && sameTime (b, sink.bar.length))
     {
         e.value = 1;
         e.dots = 0;

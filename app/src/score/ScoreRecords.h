@@ -133,16 +133,16 @@ struct ScoreKey
 };
 
 // Which notes a take adds (their note keys) and removes, by track index.
-using TakeMarks = std::map<int, std::set<juce::String>>;
-using TakeGhosts = std::map<int, std::vector<SongNote>>;
+using TakeMarkKeys = std::map<int, std::set<juce::String>>;
+using TakeGhostNotes = std::map<int, std::vector<SongNote>>;
 
 struct EngraveOptions
 {
     double grid = 0.0; // 0 AUTO (triplet-aware), else the quantum in beats
     bool mergeKit = true;
     const Song* takeSong = nullptr;
-    const TakeMarks* takeMarks = nullptr;
-    const TakeGhosts* takeGhosts = nullptr;
+    const TakeMarkKeys* takeMarks = nullptr;
+    const TakeGhostNotes* takeGhosts = nullptr;
 };
 
 struct EngravedScore

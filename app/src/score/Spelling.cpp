@@ -4,7 +4,7 @@ namespace mivodaw
 {
 namespace
 {
-bool containsAny (const juce::String& text, std::initializer_list<const char*> words)
+bool containsAnyWord (const juce::String& text, std::initializer_list<const char*> words)
 {
     for (const char* w : words)
         if (text.contains (w))
@@ -32,30 +32,30 @@ int drumVoiceOf (const SongTrack& track)
 {
     // Trimmed, so that a track named "BD" with no reference or preset is the text "bd".
     const auto text = (track.name + " " + track.sourceRef + " " + track.preset).toLowerCase().trim();
-    if (containsAny (text, { "vox", "vocal", "voice", "choir", "lead", "bass", "pad", "key", "pluck", "chord", "arp", "piano",
+    if (containsAnyWord (text, { "vox", "vocal", "voice", "choir", "lead", "bass", "pad", "key", "pluck", "chord", "arp", "piano",
                              "organ", "guitar", "string", "brass", "flute", "bell", "sax", "synth", "melody", "sketch" }))
         return 12;
-    if (containsAny (text, { "kick", "bd_" }) || text == "bd")
+    if (containsAnyWord (text, { "kick", "bd_" }) || text == "bd")
         return 0;
-    if (containsAny (text, { "snare", "rim" }))
+    if (containsAnyWord (text, { "snare", "rim" }))
         return 1;
     if (text.contains ("clap"))
         return 2;
-    if (containsAny (text, { "openhat", "open_hat", "ohat" }))
+    if (containsAnyWord (text, { "openhat", "open_hat", "ohat" }))
         return 4;
-    if (containsAny (text, { "hat", "hh" }))
+    if (containsAnyWord (text, { "hat", "hh" }))
         return 3;
     if (text.contains ("ride"))
         return 6;
-    if (containsAny (text, { "crash", "cym", "china", "splash" }))
+    if (containsAnyWord (text, { "crash", "cym", "china", "splash" }))
         return 7;
     if (text.contains ("floor"))
         return 10;
     if (text.contains ("tom"))
         return 9;
-    if (containsAny (text, { "shaker", "tamb", "guira", "cabasa", "maraca", "noise" }))
+    if (containsAnyWord (text, { "shaker", "tamb", "guira", "cabasa", "maraca", "noise" }))
         return 11;
-    if (containsAny (text, { "conga", "bongo", "darbuka", "dhol", "tabla", "djembe", "timbale", "block", "cowbell", "perc", "drum" }))
+    if (containsAnyWord (text, { "conga", "bongo", "darbuka", "dhol", "tabla", "djembe", "timbale", "block", "cowbell", "perc", "drum" }))
         return 9;
     return 12;
 }

@@ -157,6 +157,17 @@ const juce::Font& MusicFontCache::at (float staffSpace)
     return font;
 }
 
+juce::Rectangle<float> musicGlyphBounds (MusicFontCache& cache, juce::juce_wchar codePoint, float staffSpace)
+{
+    const auto glyph = musicGlyph (codePoint);
+    if (musicTypeface() == nullptr || glyph.text.isEmpty())
+        return {};
+    const float s = staffSpace * glyph.scale;
+    juce::GlyphArrangement ga;
+    ga.addLineOfText (cache.at (s), glyph.text, glyph.dx * s, glyph.dy * s);
+    return ga.getBoundingBox (0, -1, true);
+}
+
 bool drawMusicGlyph (juce::Graphics& g, MusicFontCache& cache, juce::juce_wchar codePoint, float x, float y, float staffSpace)
 {
     if (musicTypeface() == nullptr)

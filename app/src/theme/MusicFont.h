@@ -47,6 +47,9 @@ struct MusicFontCache
     const juce::Font& at (float staffSpace);
 };
 
+// The box of a code point's ink drawn at the origin (empty without the typeface).
+juce::Rectangle<float> musicGlyphBounds (MusicFontCache& cache, juce::juce_wchar codePoint, float staffSpace);
+
 // Draws a code point with its origin at (x, baseline y) so that the glyph's
 // staff space is `staffSpace`, in the context's colour. False (nothing
 // drawn) without the typeface or for a code point the score does not draw.

@@ -379,8 +379,8 @@ TEST (ScoreEngraving, TheTakeIsEngravedWithItsMarksAndCrossedHeads)
     auto take = song;
     take.tracks[0].notes.push_back ({ 1, 1, 74, 0.8, 1.0, {} });
     take.meterMap.push_back ({ 0.0, 3, 4 });
-    TakeMarks marks { { 0, { scoreNoteKey (take.tracks[0].notes[1]) } } };
-    TakeGhosts ghosts { { 0, { { 5.5, 1, 76, 0.8, 1.0, {} } } }, { 1, { { 2, 0.25, 36, 0.8, 1.0, {} } } } };
+    TakeMarkKeys marks { { 0, { scoreNoteKey (take.tracks[0].notes[1]) } } };
+    TakeGhostNotes ghosts { { 0, { { 5.5, 1, 76, 0.8, 1.0, {} } } }, { 1, { { 2, 0.25, 36, 0.8, 1.0, {} } } } };
     EngraveOptions o;
     o.takeSong = &take;
     o.takeMarks = &marks;
