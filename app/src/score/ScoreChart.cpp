@@ -3,6 +3,7 @@
 // chips, rows and lines; and the chart's printed pages.
 #include "score/ScorePage.h"
 #include "base/Env.h"
+#include "score/ChartModel.h"
 #include "score/ScorePaintSupport.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
@@ -11,42 +12,6 @@
 namespace mivodaw
 {
 using namespace scorepaint;
-
-namespace
-{
-struct FormEntry
-{
-    juce::String label;
-    int first = 1, last = 1;
-};
-
-int roundedBars (double lengthBars)
-{
-    if (! std::isfinite (lengthBars))
-        return 1;
-    return (int) juce::jlimit (-1.0e9, 1.0e9, std::round (lengthBars));
-}
-
-int wholeBar (double bar) { return std::isfinite (bar) ? (int) juce::jlimit (-1.0e9, 1.0e9, std::trunc (bar)) : 0; }
-
-std::vector<FormEntry> formOf (const Song& song)
-{
-    std::vector<FormEntry> entries;
-    const auto& sections = song.sections;
-    for (size_t i = 0; i < sections.size(); ++i)
-    {
-        FormEntry e;
-        e.label = sections[i].name.toUpperCase();
-        e.first = wholeBar (sections[i].startBar) + 1;
-        e.last = i + 1 < sections.size() ? wholeBar (sections[i + 1].startBar) : roundedBars (song.lengthBars);
-        e.last = std::max (e.last, e.first);
-        entries.push_back (e);
-    }
-    if (entries.empty())
-        entries.push_back ({ "WHOLE SONG", 1, std::max (1, roundedBars (song.lengthBars)) });
-    return entries;
-}
-} // namespace
 
 void ScorePage::paintChart (juce::Graphics& g)
 {
@@ -82,20 +47,20 @@ void ScorePage::paintChart (juce::Graphics& g)
     heading ("FORM");
     formChipHits.clear();
     lyricLineHits.clear();
-    const auto form = formOf (*song);
+    const auto form = score::formEntries (*song);
     const double current = playheadBeat >= 0.0 ? song->beatToBar (playheadBeat) + 1.0 : -1.0;
     const auto chipFont = theme::uiFontBold (12.0f);
     float x = left;
     for (const auto& e : form)
     {
-        const auto label = e.label + "  " + juce::String (e.first) + "-" + juce::String (e.last);
+        const auto label = score::formChipLabel (e);
         const float W = theme::textWidth (chipFont, label) + 22.0f;
         if (x + W > right && x > left)
         {
             x = left;
             y += 30.0f;
         }
-        const bool lit = current >= 0.0 && e.first <= current && current < e.last + 1;
+        const bool lit = score::formEntryHolds (e, current);
         const juce::Rectangle<float> chip (x, y, W, 24.0f);
         theme::drawLabelChip (g, lit ? theme::accent : P.label, chip, lit ? 0.25f : 0.1f, lit ? 0.9f : 0.65f, label, chipFont);
         formChipHits.push_back ({ chip, song->barToBeat ((double) (e.first - 1)) });
@@ -108,77 +73,41 @@ void ScorePage::paintChart (juce::Graphics& g)
     harmonyRowHits.clear();
     int chordCount = 0;
     for (int i = 0; i < (int) form.size(); ++i)
-    {
-        const auto& e = form[(size_t) i];
-        juce::StringArray listed;
-        for (const auto& c : song->chords)
-            if ((double) e.first - 1e-6 <= c.bar && c.bar < (double) e.last + 1.0 - 1e-6 && c.chord.isNotEmpty()
-                && (listed.isEmpty() || listed[listed.size() - 1] != c.chord))
-            {
-                listed.add (c.chord);
-                ++chordCount;
-            }
-        const auto chords = listed.isEmpty() ? juce::String ("(no chords declared)") : listed.joinIntoString ("  -  ");
-        const auto row = textLine (e.label + "  (bars " + juce::String (e.first) + "-" + juce::String (e.last) + ")   " + chords, 12.0f, false, 6);
-        harmonyRowHits.push_back ({ row, i });
-    }
+        harmonyRowHits.push_back ({ textLine (score::harmonyLine (*song, form[(size_t) i], chordCount), 12.0f, false, 6), i });
     y += 10.0f;
 
-    // LYRICS: the words grouped by bar, or a summary of sung syllables.
-    int wordCount = 0, syllables = 0, lyricLines = 0;
-    for (const auto& item : lyricItems)
-        (item.text.startsWith ("@") ? syllables : wordCount) += 1;
+    // LYRICS: the words grouped by bar, or a summary of sung syllables. The
+    // invitations to write are left out in print, and until the chart's
+    // lyric editing is there.
+    const bool prompts = chartPrompts && ! printing;
+    const int syllables = score::sungSyllables (lyricItems);
+    const auto lines = score::lyricLines (*song, lyricItems);
+    const bool words = syllables < (int) lyricItems.size();
     const juce::String invitation = "(no lyrics yet - click to write the first line)";
     if (lyricItems.empty())
     {
-        if (! printing)
+        if (prompts)
         {
             heading ("LYRICS");
             lyricLineHits.push_back ({ textLine (invitation, 12.0f, false, 2), 0 });
         }
     }
-    else if (wordCount == 0)
+    else if (! words)
     {
         heading ("LYRICS");
-        juce::String line;
-        if (syllables > 0)
-            line = "hummed topline - " + juce::String (syllables) + " sung syllables, no words yet" + (printing ? "" : " (click to write the first line)");
-        else
-            line = printing ? juce::String ("(no lyrics)") : invitation;
+        const auto line = "hummed topline - " + juce::String (syllables) + " sung syllables, no words yet" + (prompts ? " (click to write the first line)" : "");
         const auto r = textLine (line, 12.0f, false, 2);
-        if (! printing)
+        if (prompts)
             lyricLineHits.push_back ({ r, 0 });
     }
     else
     {
         heading ("LYRICS");
-        juce::String pending;
-        int pendingBar = -1;
-        const auto flush = [&]
+        for (const auto& line : lines)
+            lyricLineHits.push_back ({ textLine (line.text, 12.0f, false, 4), line.bar });
+        if (prompts)
         {
-            if (pending.isEmpty())
-                return;
-            lyricLineHits.push_back ({ textLine ("bar " + juce::String (pendingBar + 1) + "    " + pending.trim(), 12.0f, false, 4), pendingBar });
-            ++lyricLines;
-            pending.clear();
-        };
-        for (const auto& item : lyricItems)
-        {
-            if (item.text.startsWith ("@"))
-                continue;
-            const int bar = wholeBar (song->beatToBar (item.beat));
-            if (bar != pendingBar)
-            {
-                flush();
-                pendingBar = bar;
-            }
-            pending << item.text << " ";
-        }
-        flush();
-        if (! printing)
-        {
-            const int L = roundedBars (song->lengthBars);
-            const int n = std::max (0, std::min (pendingBar + 1, std::max (0, L - 1)));
+            const int n = score::nextLyricBar (*song, lines);
             lyricLineHits.push_back ({ textLine ("+ write the next line - bar " + juce::String (n + 1), 11.0f, false, 2), n });
         }
     }
@@ -190,7 +119,7 @@ void ScorePage::paintChart (juce::Graphics& g)
         setScrollRange();
         if (base::envIsSet ("MIVODAW_SNAPSHOT"))
         {
-            std::printf ("[chart] sections=%d chords=%d lyricLines=%d h=%.0f\n", (int) form.size(), chordCount, lyricLines, chartHeight);
+            std::printf ("[chart] sections=%d chords=%d lyricLines=%d h=%.0f\n", (int) form.size(), chordCount, (int) lines.size(), chartHeight);
             std::fflush (stdout);
         }
         repaint();
@@ -210,7 +139,7 @@ juce::Image ScorePage::renderChartPrintPage (int page)
         paintTitleBlock (g, 64.0f);
         paintChart (g);
     }
-    const int pages = std::max (1, (int) std::ceil (chartHeight / H));
+    const int pages = score::chartPageCount (chartHeight);
     g.setColour (palette().label);
     g.setFont (kerned (9.0f, juce::Font::bold));
     const auto title = getTitle ? getTitle() : juce::String();

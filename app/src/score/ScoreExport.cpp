@@ -3,6 +3,7 @@
 // (or THE CHART measured and cut into pages), then written by writeImagePdf.
 #include "score/ScorePage.h"
 #include "base/Env.h"
+#include "score/ChartModel.h"
 #include "score/ImagePdf.h"
 #include <cstdio>
 
@@ -40,7 +41,7 @@ bool ScorePage::exportPdf (const juce::File& target)
             juce::Graphics g (scratch);
             paintChart (g);
         }
-        const int pages = std::max (1, (int) std::ceil (chartHeight / score::printPageHeight));
+        const int pages = score::chartPageCount (chartHeight);
         ok = writeImagePdf (pages, [this] (int p) { return renderChartPrintPage (p); }, target);
         pdfLine (juce::String::formatted ("[pdf] chart pages=%d chartH=%.0f", pages, chartHeight));
     }

@@ -206,6 +206,14 @@ float ScorePageState::xAtBeat (int bar, double beat) const
     return end;
 }
 
+juce::String ScorePageState::staffLabel (int staff, int system) const
+{
+    if (! juce::isPositiveAndBelow (staff, (int) staves.size()))
+        return {};
+    const auto& name = staves[(size_t) staff].name;
+    return (system == 0 ? name : name.substring (0, 3)).toUpperCase();
+}
+
 juce::String ScorePageState::statusLeftText() const
 {
     // A selection, a hovered note and the insert target show what they are

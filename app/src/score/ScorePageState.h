@@ -115,6 +115,9 @@ struct ScorePageState
     double chartHeight = 0.0;
     std::vector<FormChipHit> formChipHits;
     std::vector<ChartRowHit> lyricLineHits, harmonyRowHits;
+    // The chart invites the user to write lyrics (on screen) once its lyric
+    // and chord editors are there; until then it reads as it prints.
+    bool chartPrompts = false;
     int lyricEditIndex = -1;
     double scrollY = 0.0;
     double displayGrid = 0.0; // 0 AUTO, 0.5, 0.25, 0.125
@@ -197,6 +200,10 @@ struct ScorePageState
     float xAtBeat (int bar, double beatInBar) const;
     double barStart (int bar) const;
     double barLength (int bar) const;
+
+    // A staff's name as its header shows it: whole and upper-cased in the
+    // score's first system, its first three characters in later ones.
+    juce::String staffLabel (int staff, int system) const;
 
     // The status line's two halves.
     juce::String statusLeftText() const;

@@ -87,8 +87,7 @@ void ScorePage::paintSystem (juce::Graphics& g, int index)
         const bool focused = staff.track == focusStaff || (staff.track == -1 && focusStaff == -1);
         g.setColour (focused ? P.accent : P.label.withAlpha (muted ? 0.5f : 1.0f));
         g.setFont (kerned (8.0f, juce::Font::bold));
-        const auto name = index == 0 ? staff.name.toUpperCase() : staff.name.substring (0, 3).toUpperCase();
-        g.drawText (name, juce::Rectangle<int> ((int) (hx + 7.0f), (int) (top + S), 46, (int) (2.0f * S)), juce::Justification::centredLeft, true);
+        g.drawText (staffLabel (s, index), juce::Rectangle<int> ((int) (hx + 7.0f), (int) (top + S), 46, (int) (2.0f * S)), juce::Justification::centredLeft, true);
         if (! printing && header != nullptr)
         {
             const auto chip = [&g] (juce::Rectangle<float> r, juce::Colour c, bool lit, const char* letter)
