@@ -158,6 +158,7 @@ void ScorePage::applyLayout (ScoreLayout&& L)
     staffHeaders = std::move (L.headers);
     totalHeight = L.totalHeight;
     scrollY = juce::jlimit (0.0, L.maxScroll, scrollY);
+    followTo = -1.0; // the follower aims again in the new layout
     setScrollRange();
 }
 

@@ -104,6 +104,7 @@ bool ScorePageState::wheel (float deltaY, bool ctrl, float eventY, juce::uint32 
     if (! ctrl)
     {
         userScrollUntil = now + 1800;
+        followTo = -1.0;
         const double v = score::viewHeightOf (componentHeight);
         scrollY = juce::jlimit (0.0, std::max (0.0, totalHeight - 34.0 - v), scrollY - (double) deltaY * 120.0);
         return false;
@@ -122,6 +123,7 @@ bool ScorePageState::wheel (float deltaY, bool ctrl, float eventY, juce::uint32 
 void ScorePageState::scrolledTo (double offset, juce::uint32 now)
 {
     userScrollUntil = now + 1800;
+    followTo = -1.0;
     scrollY = offset;
 }
 
@@ -138,9 +140,14 @@ bool ScorePageState::followPlayhead (bool showing, bool playing, double playhead
     if (! juce::isPositiveAndBelow (system, (int) systems.size()))
         return true;
     const auto& s = systems[(size_t) system];
-    const double target = score::followTarget (s.y, s.height, scrollY, componentHeight, totalHeight);
-    if (target >= 0.0)
-        scrollY = score::followStep (scrollY, target);
+    if (followTo < 0.0)
+        followTo = score::followTarget (s.y, s.height, scrollY, componentHeight, totalHeight);
+    if (followTo >= 0.0)
+    {
+        scrollY = score::followStep (scrollY, followTo);
+        if (scrollY == followTo)
+            followTo = -1.0;
+    }
     return true;
 }
 

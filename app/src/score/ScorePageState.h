@@ -149,6 +149,7 @@ struct ScorePageState
     double playheadBeat = -1.0;
     bool transportPlaying = false;
     juce::uint32 userScrollUntil = 0;
+    double followTo = -1.0; // the scroll offset the follower eases to; -1 none
 
     // Pointer and step-input state (the page's editing gestures fill them).
     juce::String hoverNoteKey;
@@ -193,6 +194,9 @@ struct ScorePageState
     void scrolledTo (double offset, juce::uint32 now);
 
     // One tick of the playhead follower; true when the page is to repaint.
+    // When the playing bar's system leaves the band from 8 % to 88 % of the
+    // view, the page eases until that system's top stands 18 % below the view's
+    // top (or the content ends); a scroll by hand lets go of it.
     bool followPlayhead (bool showing, bool playing, double playhead, juce::uint32 now, int componentHeight);
 
     // The bar holding an absolute beat, and the x of a beat inside a bar.
