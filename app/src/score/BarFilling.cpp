@@ -16,8 +16,9 @@ namespace
 
 void byStart (std::vector<ScoreEvent>& events)
 {
-    std::stable_sort (events.begin(), events.end(), [] (const ScoreEvent& a, const ScoreEvent& b)
-                      { return a.start != b.start ? a.start < b.start : a.voice < b.voice; });
+    const auto earlier = [] (const ScoreEvent& a, const ScoreEvent& b) { return a.start != b.start ? a.start < b.start : a.voice < b.voice; };
+    if (! std::is_sorted (events.begin(), events.end(), earlier))
+        std::stable_sort (events.begin(), events.end(), earlier);
 }
 
 ScoreHead headOf (const PlacedNote& n, bool drum, int clef, const StaffWork& w)

@@ -63,28 +63,24 @@ std::vector<ScoreBar> barGrid (const Song& source, int barCount)
 // clearly nearer a third than a sixteenth grid.
 std::vector<std::uint8_t> tripletFlags (const Song& source, const std::vector<int>& tracks, int totalBeats)
 {
-    std::vector<std::uint8_t> flags ((size_t) totalBeats + 1, 0);
-    std::vector<std::vector<double>> fractions ((size_t) totalBeats + 1);
+    // Per beat: its onsets and their distances from the sixteenth and the third grids.
+    const size_t beats = (size_t) totalBeats + 1;
+    std::vector<std::uint8_t> flags (beats, 0);
+    std::vector<int> onsets (beats, 0);
+    std::vector<double> err16 (beats, 0.0), err3 (beats, 0.0);
     for (int t : tracks)
         for (const auto& n : source.tracks[(size_t) t].notes)
         {
             const double b = std::floor (n.start + scoreEps);
-            if (std::isfinite (b) && b >= 0.0 && b <= (double) totalBeats)
-                fractions[(size_t) b].push_back (n.start - b);
+            if (! (std::isfinite (b) && b >= 0.0 && b <= (double) totalBeats))
+                continue;
+            const double x = n.start - b;
+            ++onsets[(size_t) b];
+            err16[(size_t) b] += std::abs (x - std::round (4.0 * x) / 4.0);
+            err3[(size_t) b] += std::abs (x - std::round (3.0 * x) / 3.0);
         }
-    for (size_t b = 0; b < fractions.size(); ++b)
-    {
-        const auto& f = fractions[b];
-        if (f.size() < 2)
-            continue;
-        double err16 = 0.0, err3 = 0.0;
-        for (double x : f)
-        {
-            err16 += std::abs (x - std::round (4.0 * x) / 4.0);
-            err3 += std::abs (x - std::round (3.0 * x) / 3.0);
-        }
-        flags[b] = err16 - 1e-9 > 1.15 * err3 ? 1 : 0;
-    }
+    for (size_t b = 0; b < beats; ++b)
+        flags[b] = onsets[b] >= 2 && err16[b] - 1e-9 > 1.15 * err3[b] ? 1 : 0;
     return flags;
 }
 
@@ -292,8 +288,10 @@ EngravedScore engraveSong (const Song& page, const EngraveOptions& options)
             std::vector<int> pitches;
             for (const auto& n : t.notes)
                 pitches.push_back (n.pitch);
-            std::sort (pitches.begin(), pitches.end());
-            s.clef = pitches[pitches.size() / 2] < 55 ? 1 : 0;
+            // The upper median: the element at n / 2 of the pitches in order.
+            const auto median = pitches.begin() + (long) (pitches.size() / 2);
+            std::nth_element (pitches.begin(), median, pitches.end());
+            s.clef = *median < 55 ? 1 : 0;
         }
         out.staves.push_back (std::move (s));
     }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <map>
+#include <array>
 
 namespace mivodaw::engrave
 {
@@ -38,19 +38,28 @@ void markAccidentals (ScoreStaff& staff, int fifths)
 {
     for (auto& bar : staff.bars)
     {
-        std::map<int, int> inForce; // diatonic step -> alteration
+        // The alteration in force per diatonic step (pitches 0..127 are steps
+        // -7..69); unset steps follow the key signature.
+        constexpr int offset = 16, unset = 99;
+        std::array<int, 112> inForce;
+        inForce.fill (unset);
         for (auto* e : eventsByStart (bar))
             for (auto& h : e->heads)
             {
                 const int step = stepOfStaffPosition (h.position, staff.clef);
-                const auto it = inForce.find (step);
-                const int current = it != inForce.end() ? it->second : keySignatureAlteration (((step % 7) + 7) % 7, fifths);
+                const bool kept = step + offset >= 0 && step + offset < (int) inForce.size();
+                int* slot = kept ? &inForce[(size_t) (step + offset)] : nullptr;
+                const int current = slot != nullptr && *slot != unset ? *slot : keySignatureAlteration (((step % 7) + 7) % 7, fifths);
                 if (e->tieFromPrevious)
-                    inForce[step] = h.accidental;
+                {
+                    if (slot != nullptr)
+                        *slot = h.accidental;
+                }
                 else if (h.accidental != current)
                 {
                     h.shownAccidental = h.accidental;
-                    inForce[step] = h.accidental;
+                    if (slot != nullptr)
+                        *slot = h.accidental;
                 }
             }
     }

@@ -62,7 +62,7 @@ void ScorePage::paintChart (juce::Graphics& g)
         }
         const bool lit = score::formEntryHolds (e, current);
         const juce::Rectangle<float> chip (x, y, W, 24.0f);
-        theme::drawLabelChip (g, lit ? theme::accent : P.label, chip, lit ? 0.25f : 0.1f, lit ? 0.9f : 0.65f, label, chipFont);
+        within (g, chip.expanded (6.0f), [&] { theme::drawLabelChip (g, lit ? theme::accent : P.label, chip, lit ? 0.25f : 0.1f, lit ? 0.9f : 0.65f, label, chipFont); });
         formChipHits.push_back ({ chip, song->barToBeat ((double) (e.first - 1)) });
         x += W + 8.0f;
     }

@@ -41,10 +41,13 @@ void ScorePage::paintSystemMarks (juce::Graphics& g, int index)
         {
             const auto name = s.text.toUpperCase();
             const juce::Rectangle<float> box (barX (s.bar) - 2.0f, m - 3.2f * S, (float) (int) theme::textWidth (sectionFont, name) + 12.0f, 2.2f * S);
-            g.setColour (theme::base5.withAlpha (0.9f));
-            g.fillRoundedRectangle (box, 3.0f);
-            g.setColour (theme::accent.withAlpha (0.5f));
-            g.drawRoundedRectangle (box, 3.0f, 1.0f);
+            within (g, box, [&]
+            {
+                g.setColour (theme::base5.withAlpha (0.9f));
+                g.fillRoundedRectangle (box, 3.0f);
+                g.setColour (theme::accent.withAlpha (0.5f));
+                g.drawRoundedRectangle (box, 3.0f, 1.0f);
+            });
             g.setColour (theme::text);
             g.setFont (sectionFont);
             g.drawText (name, box.toNearestInt(), juce::Justification::centred, false);
@@ -98,16 +101,19 @@ void ScorePage::paintDynamics (juce::Graphics& g, int index)
             if (x1 - x0 < 3.0f * S)
                 continue;
             const float cy = base + 0.55f * S, half = 0.42f * S;
-            if (h.crescendo)
+            within (g, { x0, cy - half, x1 - x0, 2.0f * half }, [&]
             {
-                g.drawLine (x0 + 1.4f * S, cy, x1, cy - half, 1.1f);
-                g.drawLine (x0 + 1.4f * S, cy, x1, cy + half, 1.1f);
-            }
-            else
-            {
-                g.drawLine (x0, cy - half, x1 - 0.4f * S, cy, 1.1f);
-                g.drawLine (x0, cy + half, x1 - 0.4f * S, cy, 1.1f);
-            }
+                if (h.crescendo)
+                {
+                    g.drawLine (x0 + 1.4f * S, cy, x1, cy - half, 1.1f);
+                    g.drawLine (x0 + 1.4f * S, cy, x1, cy + half, 1.1f);
+                }
+                else
+                {
+                    g.drawLine (x0, cy - half, x1 - 0.4f * S, cy, 1.1f);
+                    g.drawLine (x0, cy + half, x1 - 0.4f * S, cy, 1.1f);
+                }
+            });
         }
     }
 }

@@ -56,7 +56,10 @@ void ScorePage::paintRest (juce::Graphics& g, const ScoreEvent& e, float x, floa
     }
     drawGlyph (g, whole ? 0xE4E3 : restGlyph (e.value), x, whole ? top + S : top + 2.0f * S, S);
     for (int i = 0; i < e.dots; ++i)
-        g.fillEllipse (x + 1.6f * S + (float) i * 0.8f * S, top + 1.5f * S - 0.2f * S, 0.4f * S, 0.4f * S);
+    {
+        const juce::Rectangle<float> dot (x + 1.6f * S + (float) i * 0.8f * S, top + 1.5f * S - 0.2f * S, 0.4f * S, 0.4f * S);
+        within (g, dot, [&] { g.fillEllipse (dot); });
+    }
 }
 
 void ScorePage::paintNoteEvent (juce::Graphics& g, int system, int staff, int bar, const ScoreEvent& e, float x)
@@ -108,15 +111,19 @@ void ScorePage::paintNoteEvent (juce::Graphics& g, int system, int staff, int ba
             juce::Path head;
             head.addEllipse (hx, y - 0.62f * S, 1.25f * S, 1.24f * S);
             head.applyTransform (juce::AffineTransform::rotation (-0.35f, hx + 0.625f * S, y));
-            if (e.value > 2)
-                g.fillPath (head);
-            else
-                g.strokePath (head, juce::PathStrokeType (1.4f));
+            within (g, head.getBounds(), [&]
+            {
+                if (e.value > 2)
+                    g.fillPath (head);
+                else
+                    g.strokePath (head, juce::PathStrokeType (1.4f));
+            });
         }
         if (! printing && (selected || (hoverNoteKey.isNotEmpty() && hoverNoteKey == key)))
         {
             g.setColour (selected ? P.accent2.withAlpha (0.5f) : P.ink.withAlpha (0.25f));
-            g.drawEllipse (hx - 0.35f * S, y - S, 0.7f * S + 1.25f * S, 2.0f * S, 1.2f);
+            const juce::Rectangle<float> ring (hx - 0.35f * S, y - S, 0.7f * S + 1.25f * S, 2.0f * S);
+            within (g, ring, [&] { g.drawEllipse (ring, 1.2f); });
         }
         if (h.shownAccidental != -9 && font)
         {
@@ -126,7 +133,10 @@ void ScorePage::paintNoteEvent (juce::Graphics& g, int system, int staff, int ba
         g.setColour (colour.withAlpha (0.9f));
         const float lift = (h.position % 2 == 0) ? -0.5f * S : 0.0f;
         for (int i = 0; i < e.dots; ++i)
-            g.fillEllipse (x + 1.25f * S + 0.45f * S + (float) i * 0.8f * S, y + lift - 0.22f * S, 0.44f * S, 0.44f * S);
+        {
+            const juce::Rectangle<float> dot (x + 1.25f * S + 0.45f * S + (float) i * 0.8f * S, y + lift - 0.22f * S, 0.44f * S, 0.44f * S);
+            within (g, dot, [&] { g.fillEllipse (dot); });
+        }
     }
 
     g.setColour (P.ink.withAlpha (0.9f));
@@ -152,7 +162,10 @@ void ScorePage::paintNoteEvent (juce::Graphics& g, int system, int staff, int ba
             y += 0.3f * S * dir;
         const float cx = x + 0.625f * S;
         if ((e.flags & 1) != 0)
-            g.fillEllipse (cx - 0.21f * S, y - 0.21f * S, 0.42f * S, 0.42f * S);
+        {
+            const juce::Rectangle<float> dot (cx - 0.21f * S, y - 0.21f * S, 0.42f * S, 0.42f * S);
+            within (g, dot, [&] { g.fillEllipse (dot); });
+        }
         if ((e.flags & 2) != 0 && font)
             drawGlyph (g, e.stemUp ? 0xE4A1 : 0xE4A0, cx - 0.55f * S, e.stemUp ? y + 1.1f * S : y - 0.5f * S, 0.8f * S);
     }
@@ -238,7 +251,7 @@ void ScorePage::paintBeamGroup (juce::Graphics& g, int system, int staff, int ba
         p.lineTo (xb, lineAt (xb) + off + t);
         p.lineTo (xa, lineAt (xa) + off + t);
         p.closeSubPath();
-        g.fillPath (p);
+        within (g, p.getBounds(), [&] { g.fillPath (p); });
     };
     segment (0, xF, xL);
     for (int level = 1; level <= 2; ++level)

@@ -1,6 +1,7 @@
 #include "score/ScorePage.h"
 #include "base/Env.h"
 #include "score/Engraving.h"
+#include "score/ScorePaintSupport.h"
 #include "theme/Palette.h"
 #include <cstdio>
 
@@ -65,11 +66,17 @@ const juce::Font& ScorePage::engravingFont (float s) { return engravingFontCache
 
 void ScorePage::drawGlyph (juce::Graphics& g, juce::juce_wchar codePoint, float x, float y, float s)
 {
-    if (! theme::drawMusicGlyph (g, engravingFontCache, codePoint, x, y, s))
+    // Every glyph stays within 5 spaces above and 4 below its baseline, and
+    // within 2 left and 6 right of its origin (under a scaled context, as in
+    // print, a glyph is filled as a path under the clip).
+    scorepaint::within (g, { x - 2.0f * s, y - 5.5f * s, 8.0f * s, 10.0f * s }, [&]
     {
-        g.setFont (engravingFont (s));
-        g.drawSingleLineText (juce::String::charToString (codePoint), (int) x, (int) y);
-    }
+        if (! theme::drawMusicGlyph (g, engravingFontCache, codePoint, x, y, s))
+        {
+            g.setFont (engravingFont (s));
+            g.drawSingleLineText (juce::String::charToString (codePoint), (int) x, (int) y);
+        }
+    });
 }
 
 void ScorePage::publishSelection()
@@ -180,11 +187,11 @@ void ScorePage::layoutSystems()
     laidOutFor = key;
 }
 
-void ScorePage::fitToView()
+void ScorePage::fitToView (bool again)
 {
     auto key = layoutKey();
     key.staffSpace = 0.0f;
-    if (key == fittedFor)
+    if (key == fittedFor && ! again)
         return;
     fittedFor = key;
     LayoutInput in { staves, barCount, scoreKey.fifths, ! chordMarks.empty() || ! sectionMarks.empty() || ! tempoMarks.empty(),

@@ -80,7 +80,9 @@ public:
     // nothing the layout reads keeps the last one).
     void layoutSystems();
     // The fit to the desk; prints the "[score] " line under MIVODAW_SNAPSHOT.
-    void fitToView();
+    // It runs when the engraving, the page's size or its mode changed since
+    // the last fit (or when asked again).
+    void fitToView (bool again = false);
 
     // Writes the score (or in chart mode THE CHART) as A4 pages; false with
     // no song or nothing to print, or when the file could not be written
@@ -149,6 +151,16 @@ private:
         bool operator== (const LayoutKey&) const = default;
     };
     LayoutKey laidOutFor, fittedFor;
+    // The desk's picture and what it was painted for.
+    struct DeskKey
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        bool wood = false;
+        bool operator== (const DeskKey&) const = default;
+    };
+    DeskKey deskFor;
+    juce::Image deskPicture;
     LayoutKey layoutKey() const;
     void applyLayout (ScoreLayout&&);
     void setScrollRange();

@@ -7,6 +7,7 @@
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include "theme/Plates.h"
+#include "theme/SheetStore.h"
 
 namespace mivodaw
 {
@@ -33,6 +34,53 @@ const juce::Image& paperGrain()
         return image;
     }();
     return grain;
+}
+
+// The ivory paper with its grain as one opaque tile (the grain blended once).
+const juce::Image& grainedPaper()
+{
+    static const juce::Image tile = []
+    {
+        juce::Image image (juce::Image::RGB, 96, 96, false, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (score::pagePalette (true).paper);
+        g.drawImageAt (paperGrain(), 0, 0);
+        return image;
+    }();
+    return tile;
+}
+
+// The desk under the sheet: the wooden music stand (planks, grain and a warm
+// light from above), or the plain dark gradient.
+void drawDesk (juce::Graphics& g, juce::Rectangle<float> b, bool wood)
+{
+    if (! wood)
+    {
+        g.setGradientFill (juce::ColourGradient (theme::base2, b.getX(), b.getY(), theme::base1, b.getX(), b.getBottom() * 0.7f, false));
+        g.fillRect (b);
+        return;
+    }
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5b3f27u), 0.0f, b.getY(), juce::Colour (0xff33221au), 0.0f, b.getBottom(), false));
+    g.fillRect (b);
+    const float w = b.getWidth(), h = b.getHeight();
+    if (w > 90.0f)
+        for (float x = 90.0f; x < w; x += 180.0f)
+        {
+            g.setColour (juce::Colours::black.withAlpha (0.26f));
+            g.fillRect (x, 0.0f, 1.0f, h);
+            g.setColour (juce::Colours::white.withAlpha (0.05f));
+            g.fillRect (x + 1.0f, 0.0f, 1.0f, h);
+        }
+    if (h > 14.0f)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.1f));
+        for (float y = 14.0f; y < h; y += 17.0f)
+            within (g, { 0.0f, y - 1.0f, w, 11.0f }, [&] { g.drawLine (0.0f, y, w, y + 9.0f, 0.6f); });
+    }
+    const juce::Colour warm (0xffd8b06au);
+    g.setGradientFill (juce::ColourGradient (warm.withAlpha (0.2f), b.getX() + w / 2.0f, 120.0f, warm.withAlpha (0.0f), b.getX() + w / 2.0f,
+                                             b.getBottom(), true));
+    g.fillRect (b);
 }
 
 juce::Rectangle<float> sheetArea (const ScorePageState& s, int width, int height)
@@ -90,7 +138,10 @@ void ScorePage::paint (juce::Graphics& g)
                 if (engravingTypeface() != nullptr)
                     drawGlyph (g, insertLength >= 4 ? 0xE0A4 : insertLength == 2 ? 0xE0A3 : 0xE0A2, x, yOf (t.line), S);
                 else
-                    g.fillEllipse (x, yOf (t.line) - 0.62f * S, 1.25f * S, 1.24f * S);
+                {
+                    const juce::Rectangle<float> head (x, yOf (t.line) - 0.62f * S, 1.25f * S, 1.24f * S);
+                    within (g, head, [&] { g.fillEllipse (head); });
+                }
             }
             // The step-input cursor.
             if (stepMode && ! printing && ! measureLayouts.empty() && ! systems.empty())
@@ -118,10 +169,10 @@ void ScorePage::paint (juce::Graphics& g)
                     const float pattern[] { 4.0f, 3.0f };
                     juce::PathStrokeType (1.6f).createDashedStroke (dash, line, pattern, 2);
                     g.setColour (P.accent.withAlpha (0.85f));
-                    g.fillPath (dash);
+                    within (g, dash.getBounds(), [&] { g.fillPath (dash); });
                     const juce::Rectangle<float> tag (x + 3.0f, top - 1.4f * S - 13.0f, 40.0f, 12.0f);
                     g.setColour (P.accent.withAlpha (0.18f));
-                    g.fillRoundedRectangle (tag, 3.0f);
+                    within (g, tag, [&] { g.fillRoundedRectangle (tag, 3.0f); });
                     g.setColour (P.accent);
                     g.setFont (theme::labelFont (6.5f));
                     g.drawText ("STEP", tag, juce::Justification::centred, false);
@@ -148,10 +199,13 @@ void ScorePage::paint (juce::Graphics& g)
         auto bubble = juce::Rectangle<float> (lastMousePos.x + 16.0f, lastMousePos.y - 24.0f,
                                               theme::textWidth (font, insertTarget.label) + 14.0f, 17.0f);
         bubble = bubble.constrainedWithin (getLocalBounds().toFloat().reduced (4.0f));
-        g.setColour (theme::base4.withAlpha (0.95f));
-        g.fillRoundedRectangle (bubble, 4.0f);
-        g.setColour (theme::accent.withAlpha (0.5f));
-        g.drawRoundedRectangle (bubble, 4.0f, 1.0f);
+        within (g, bubble, [&]
+        {
+            g.setColour (theme::base4.withAlpha (0.95f));
+            g.fillRoundedRectangle (bubble, 4.0f);
+            g.setColour (theme::accent.withAlpha (0.5f));
+            g.drawRoundedRectangle (bubble, 4.0f, 1.0f);
+        });
         g.setColour (theme::text);
         g.setFont (font);
         g.drawText (insertTarget.label, bubble, juce::Justification::centred, false);
@@ -161,35 +215,21 @@ void ScorePage::paint (juce::Graphics& g)
 
 void ScorePage::paintDesk (juce::Graphics& g)
 {
-    const auto b = getLocalBounds().toFloat();
-    if (! lightTheme || printing)
+    // The desk changes only with the page's size, theme and display scale:
+    // it is painted once into a picture and copied from there.
+    const bool wood = lightTheme && ! printing;
+    const float S = theme::displayScale (g);
+    const DeskKey key { getWidth(), getHeight(), S, wood };
+    if (! (key == deskFor) || ! deskPicture.isValid())
     {
-        g.setGradientFill (juce::ColourGradient (theme::base2, b.getX(), b.getY(), theme::base1, b.getX(), b.getBottom() * 0.7f, false));
-        g.fillRect (b);
-        return;
+        deskPicture = juce::Image (juce::Image::RGB, std::max (1, theme::spritePixels (S, (float) getWidth())),
+                                   std::max (1, theme::spritePixels (S, (float) getHeight())), false, juce::SoftwareImageType());
+        juce::Graphics pg (deskPicture);
+        pg.addTransform (juce::AffineTransform::scale (S));
+        drawDesk (pg, getLocalBounds().toFloat(), wood);
+        deskFor = key;
     }
-    // The wooden music stand: planks, grain and a warm light from above.
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5b3f27u), 0.0f, b.getY(), juce::Colour (0xff33221au), 0.0f, b.getBottom(), false));
-    g.fillRect (b);
-    const float w = b.getWidth(), h = b.getHeight();
-    if (w > 90.0f)
-        for (float x = 90.0f; x < w; x += 180.0f)
-        {
-            g.setColour (juce::Colours::black.withAlpha (0.26f));
-            g.fillRect (x, 0.0f, 1.0f, h);
-            g.setColour (juce::Colours::white.withAlpha (0.05f));
-            g.fillRect (x + 1.0f, 0.0f, 1.0f, h);
-        }
-    if (h > 14.0f)
-    {
-        g.setColour (juce::Colours::black.withAlpha (0.1f));
-        for (float y = 14.0f; y < h; y += 17.0f)
-            g.drawLine (0.0f, y, w, y + 9.0f, 0.6f);
-    }
-    const juce::Colour warm (0xffd8b06au);
-    g.setGradientFill (juce::ColourGradient (warm.withAlpha (0.2f), b.getX() + w / 2.0f, 120.0f, warm.withAlpha (0.0f), b.getX() + w / 2.0f,
-                                             b.getBottom(), true));
-    g.fillRect (b);
+    theme::blitSprite (g, deskPicture, 0, 0, S);
 }
 
 void ScorePage::paintChipStrip (juce::Graphics& g)
@@ -205,6 +245,8 @@ void ScorePage::paintChipStrip (juce::Graphics& g)
     for (const auto& chip : headerChips)
     {
         const auto r = chip.bounds;
+        const juce::Graphics::ScopedSaveState keep (g);
+        g.reduceClipRegion (r.expanded (2.0f).withBottom (32.0f).getSmallestIntegerContainer());
         g.setColour (juce::Colours::black.withAlpha (0.42f));
         g.fillRoundedRectangle (r.withY (6.2f), 5.0f);
         const auto base = chip.on ? theme::base5.interpolatedWith (theme::accent, 0.3f) : juce::Colour (0xff353c49u);
@@ -230,29 +272,33 @@ void ScorePage::paintSheet (juce::Graphics& g)
 {
     const auto sheet = sheetArea (*this, getWidth(), getHeight());
     const bool light = lightTheme || printing;
-    for (int n = 3; n >= 1; --n)
     {
-        const float out = 2.4f * (float) (4 - n);
-        g.setColour (juce::Colours::black.withAlpha ((float) n * (light ? 0.045f : 0.085f)));
-        g.fillRoundedRectangle (sheet.expanded (out).translated (0.0f, (float) (4 - n) * 1.5f), 11.0f);
+        // The shadows show only around the sheet.
+        const juce::Graphics::ScopedSaveState keep (g);
+        g.excludeClipRegion (sheet.reduced (8.0f).getSmallestIntegerContainer().reduced (1));
+        for (int n = 3; n >= 1; --n)
+        {
+            const float out = 2.4f * (float) (4 - n);
+            g.setColour (juce::Colours::black.withAlpha ((float) n * (light ? 0.045f : 0.085f)));
+            fillTallRoundedRect (g, sheet.expanded (out).translated (0.0f, (float) (4 - n) * 1.5f), 11.0f);
+        }
     }
     const auto& P = palette();
-    g.setColour (P.paper);
-    g.fillRoundedRectangle (sheet, 8.0f);
-    if (! lightTheme && ! printing)
-    {
-        g.setColour (theme::accent.withAlpha (0.055f));
-        g.fillRoundedRectangle (sheet, 8.0f);
-    }
+    // The paper: in the light theme with its grain, in the dark with the accent's wash.
+    if (lightTheme && ! printing)
+        g.setTiledImageFill (grainedPaper(), (int) sheet.getX(), (int) sheet.getY(), 1.0f);
+    else
+        g.setColour (lightTheme ? P.paper : P.paper.overlaidWith (theme::accent.withAlpha (0.055f)));
+    fillTallRoundedRect (g, sheet, 8.0f);
     if (printing)
     {
         g.setColour (juce::Colours::white.withAlpha (0.3f));
-        g.fillRoundedRectangle (sheet, 8.0f);
-    }
-    if (lightTheme)
-    {
-        g.setTiledImageFill (paperGrain(), (int) sheet.getX(), (int) sheet.getY(), 1.0f);
-        g.fillRoundedRectangle (sheet, 8.0f);
+        fillTallRoundedRect (g, sheet, 8.0f);
+        if (lightTheme)
+        {
+            g.setTiledImageFill (paperGrain(), (int) sheet.getX(), (int) sheet.getY(), 1.0f);
+            fillTallRoundedRect (g, sheet, 8.0f);
+        }
     }
 }
 
@@ -368,17 +414,20 @@ void ScorePage::paintSelectionBar (juce::Graphics& g)
     if (y <= 40.0f)
         y = std::min (box.getBottom() + 8.0f, (float) getHeight() - 50.0f);
     const juce::Rectangle<float> bar (x, y, width, 26.0f);
-    g.setColour (theme::base4.withAlpha (0.94f));
-    g.fillRoundedRectangle (bar, 13.0f);
-    g.setColour (theme::accent.withAlpha (0.45f));
-    g.drawRoundedRectangle (bar, 13.0f, 1.0f);
+    within (g, bar, [&]
+    {
+        g.setColour (theme::base4.withAlpha (0.94f));
+        g.fillRoundedRectangle (bar, 13.0f);
+        g.setColour (theme::accent.withAlpha (0.45f));
+        g.drawRoundedRectangle (bar, 13.0f, 1.0f);
+    });
     float cx = bar.getX() + 8.0f;
     g.setFont (font);
     for (const auto& [chip, w] : chips)
     {
         const juce::Rectangle<float> r (cx, bar.getY() + 4.0f, w + 14.0f, 18.0f);
         g.setColour (theme::accent.withAlpha (0.14f));
-        g.fillRoundedRectangle (r, 9.0f);
+        within (g, r, [&] { g.fillRoundedRectangle (r, 9.0f); });
         g.setColour (theme::text);
         g.drawText (chip->label, r, juce::Justification::centred, false);
         selectionActions.push_back ({ r, chip->label, chip->ask });

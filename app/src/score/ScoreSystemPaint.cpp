@@ -82,7 +82,8 @@ void ScorePage::paintSystem (juce::Graphics& g, int index)
         {
             const int colourTrack = staff.track >= 0 ? staff.track : (members.empty() ? 0 : members.front());
             g.setColour (trackColour ? trackColour (colourTrack).withAlpha (0.9f) : P.accent);
-            g.fillRoundedRectangle (hx, top + 0.6f * S, 3.0f, 2.8f * S, 1.5f);
+            const juce::Rectangle<float> chip (hx, top + 0.6f * S, 3.0f, 2.8f * S);
+            within (g, chip, [&] { g.fillRoundedRectangle (chip, 1.5f); });
         }
         const bool focused = staff.track == focusStaff || (staff.track == -1 && focusStaff == -1);
         g.setColour (focused ? P.accent : P.label.withAlpha (muted ? 0.5f : 1.0f));
@@ -93,7 +94,7 @@ void ScorePage::paintSystem (juce::Graphics& g, int index)
             const auto chip = [&g] (juce::Rectangle<float> r, juce::Colour c, bool lit, const char* letter)
             {
                 g.setColour (c.withAlpha (lit ? 0.85f : 0.2f));
-                g.fillEllipse (r);
+                within (g, r, [&] { g.fillEllipse (r); });
                 g.setColour (lit ? juce::Colours::black.withAlpha (0.75f) : c.withAlpha (0.75f));
                 g.setFont (kerned (7.0f, juce::Font::bold));
                 g.drawText (letter, r.toNearestInt(), juce::Justification::centred, false);
@@ -217,7 +218,7 @@ void ScorePage::paintSystem (juce::Graphics& g, int index)
             juce::Path p;
             p.startNewSubPath (x0, y);
             p.quadraticTo ((x0 + x1) / 2.0f, y + 0.8f * S * d, std::max (x0 + 1.5f * S, x1), y);
-            g.strokePath (p, juce::PathStrokeType (1.2f));
+            within (g, p.getBounds(), [&] { g.strokePath (p, juce::PathStrokeType (1.2f)); });
         }
     }
 
@@ -275,9 +276,12 @@ void ScorePage::paintStaffBars (juce::Graphics& g, int index, int s)
             if (ghost.bar == b)
             {
                 const float x = xAtBeat (b, ghost.beat), y = top + (float) (8 - ghost.position) * S / 2.0f;
-                g.drawLine (x - 0.9f * S, y - 0.9f * S, x + 1.4f * S, y + 0.9f * S, 1.4f);
-                g.drawLine (x - 0.9f * S, y + 0.9f * S, x + 1.4f * S, y - 0.9f * S, 1.4f);
-                g.drawLine (x - 1.4f * S, y, x + 1.8f * S, y, 1.1f);
+                within (g, { x - 1.4f * S, y - 0.9f * S, 3.2f * S, 1.8f * S }, [&]
+                {
+                    g.drawLine (x - 0.9f * S, y - 0.9f * S, x + 1.4f * S, y + 0.9f * S, 1.4f);
+                    g.drawLine (x - 0.9f * S, y + 0.9f * S, x + 1.4f * S, y - 0.9f * S, 1.4f);
+                    g.drawLine (x - 1.4f * S, y, x + 1.8f * S, y, 1.1f);
+                });
             }
     }
     if (s == lyricStaff && ! lyricItems.empty())

@@ -1,7 +1,6 @@
 #include "score/SystemLayout.h"
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace mivodaw
 {
@@ -163,7 +162,7 @@ ScoreMetrics measureScore (const std::vector<ScoreStaff>& staves, int barCount, 
     for (int b = 0; b < (int) M.bars.size(); ++b)
     {
         auto& bm = M.bars[(size_t) b];
-        std::set<long long> ticks;
+        std::vector<long long> ticks;
         for (size_t s = 0; s < staves.size(); ++s)
         {
             const auto& bars = staves[s].bars;
@@ -171,13 +170,15 @@ ScoreMetrics measureScore (const std::vector<ScoreStaff>& staves, int barCount, 
                 continue;
             const auto& bar = bars[(size_t) b];
             for (double onset : bar.onsets)
-                ticks.insert (ticksOf (onset));
+                ticks.push_back (ticksOf (onset));
             bm.meter = bm.meter || bar.showMeter;
             bm.length = bar.length;
             M.notesIn[s][(size_t) b] = soundsIn (bar) ? 1 : 0;
         }
+        std::sort (ticks.begin(), ticks.end());
+        ticks.erase (std::unique (ticks.begin(), ticks.end()), ticks.end());
         if (ticks.empty())
-            ticks.insert (0);
+            ticks.push_back (0);
         for (auto t : ticks)
             bm.columns.push_back ((double) t / ticksPerBeat);
         bm.factors.assign (bm.columns.size(), 0.0);
@@ -185,9 +186,12 @@ ScoreMetrics measureScore (const std::vector<ScoreStaff>& staves, int barCount, 
             if (b < (int) staff.bars.size())
                 for (const auto& v : staff.bars[(size_t) b].voices)
                     for (const auto& e : v)
-                        for (size_t c = 0; c < bm.columns.size(); ++c)
-                            if (std::abs (bm.columns[c] - e.start) < 1e-4)
-                                bm.factors[c] = std::max (bm.factors[c], eventFactor (e));
+                        for (auto c = std::lower_bound (bm.columns.begin(), bm.columns.end(), e.start - 1e-4);
+                             c != bm.columns.end() && *c < e.start + 1e-4; ++c)
+                        {
+                            auto& f = bm.factors[(size_t) (c - bm.columns.begin())];
+                            f = std::max (f, eventFactor (e));
+                        }
         double w = 1.0 + (bm.meter ? 3.2 : 0.0);
         for (size_t c = 0; c < bm.columns.size(); ++c)
         {

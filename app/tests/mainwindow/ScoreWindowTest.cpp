@@ -10,13 +10,6 @@ using namespace mivodaw::test;
 
 namespace
 {
-void fakeTool (const juce::File& root, const juce::String& name, const juce::String& body)
-{
-    root.getChildFile ("tools").createDirectory();
-    root.getChildFile ("tools").getChildFile (name).replaceWithText (
-        "import json, sys\nopen(sys.argv[0] + '.calls', 'a').write(json.dumps(sys.argv[1:]) + '\\n')\n" + body + "\n");
-}
-
 bool transcriptHasLine (const std::function<bool (const juce::String&)>& match)
 {
     for (const auto& l : activitySink().recordedTexts())
