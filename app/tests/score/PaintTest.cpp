@@ -235,6 +235,32 @@ TEST_F (PaintFixture, TheEmptyStandAndTheHelpCard)
     EXPECT_LT (card.getPixelAt (5, 890).getBrightness(), image.getPixelAt (5, 890).getBrightness() + 0.001f);
 }
 
+TEST_F (PaintFixture, WithoutTheEngravingFontTheScoreFallsBackToShapesAndLetters)
+{
+    theme::setMusicTypefaceMissingForTesting (true);
+    show (scoreSong ({ wholeNotes ({ 72 }, 1), scoreTrack ("Lead", { { 0, 1, 67 }, { 1, 1, 69 } }) }, 2.0));
+    theme::setMusicTypefaceMissingForTesting (false);
+    EXPECT_NE (ScorePage::engravingTypeface(), nullptr); // the switch is off again
+    // Heads are ellipses: filled for quarters, an outline for the whole note.
+    for (const auto& h : page->noteHeadHits)
+    {
+        const bool whole = h.track == 0;
+        EXPECT_EQ (inkAt (h.box.getCentreX(), h.box.getCentreY()), ! whole) << h.track << ":" << h.note;
+        int ring = 0;
+        for (int x = (int) h.box.getX(); x < (int) h.box.getRight(); ++x)
+            ring += inkAt ((float) x, h.box.getCentreY() - 0.45f * page->staffSpace) ? 1 : 0;
+        EXPECT_GT (ring, 1) << h.track << ":" << h.note;
+    }
+    // The clef is a letter where the clef would stand (probed between the staff lines).
+    const auto& sys = page->systems[0];
+    int inked = 0;
+    const float S = page->staffSpace;
+    for (float row : { 1.5f, 2.5f })
+        for (int x = 0; x < (int) (2 * S); ++x)
+            inked += inkAt (page->contentLeft + S + (float) x, sys.staffTops[0] + row * S) ? 1 : 0;
+    EXPECT_GT (inked, 2);
+}
+
 TEST (ScoreChart, FormHarmonyAndLyricLines)
 {
     Song s;

@@ -1,6 +1,7 @@
 #pragma once
 // A score page over a scratch project (its own HOME for the preferences),
 // the demo songs, a fixed clock and pictures written to MIVODAW_SHOT_DIR.
+#include "../mainwindow/MainWindowTestSupport.h"
 #include "../studio/StudioTestSupport.h"
 #include "../theme/ThemeTestSupport.h"
 #include "ScoreTestSupport.h"
@@ -10,24 +11,6 @@
 
 namespace mivodaw::test
 {
-// The component painted whole at scale 1; with MIVODAW_SHOT_DIR set it is also written there.
-inline juce::Image shootPage (juce::Component& c, const char* name)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (image);
-        c.paintEntireComponent (g, false);
-    }
-    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {}); dir.isNotEmpty())
-    {
-        const auto file = juce::File (dir).getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-    return image;
-}
-
 inline Song demoSong (const char* name = "demo_track.json")
 {
     Song s;

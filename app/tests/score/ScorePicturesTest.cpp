@@ -8,13 +8,13 @@ using mivodaw::test::PageFixture;
 
 TEST_F (PageFixture, TheDemoSongOnTheStandInBothThemesAndAsTheChart)
 {
-    const auto light = test::shootPage (*page, "score_page.png");
+    const auto light = test::shoot (*page, "score_page.png");
     EXPECT_EQ (page->staves.size(), 4u); // Bass, Pad, Lead and the kit
     page->clickChip (404);
-    const auto dark = test::shootPage (*page, "score_page_dark.png");
+    const auto dark = test::shoot (*page, "score_page_dark.png");
     page->clickChip (404);
     page->clickChip (406);
-    const auto chart = test::shootPage (*page, "score_chart.png");
+    const auto chart = test::shoot (*page, "score_chart.png");
     EXPECT_FALSE (test::samePixels (light, dark));
     EXPECT_FALSE (test::samePixels (light, chart));
 }
