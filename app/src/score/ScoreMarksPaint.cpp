@@ -41,13 +41,7 @@ void ScorePage::paintSystemMarks (juce::Graphics& g, int index)
         {
             const auto name = s.text.toUpperCase();
             const juce::Rectangle<float> box (barX (s.bar) - 2.0f, m - 3.2f * S, (float) (int) theme::textWidth (sectionFont, name) + 12.0f, 2.2f * S);
-            within (g, box, [&]
-            {
-                g.setColour (theme::base5.withAlpha (0.9f));
-                g.fillRoundedRectangle (box, 3.0f);
-                g.setColour (theme::accent.withAlpha (0.5f));
-                g.drawRoundedRectangle (box, 3.0f, 1.0f);
-            });
+            framedBox (g, box, theme::base5.withAlpha (0.9f), 3.0f);
             g.setColour (theme::text);
             g.setFont (sectionFont);
             g.drawText (name, box.toNearestInt(), juce::Justification::centred, false);

@@ -199,13 +199,7 @@ void ScorePage::paint (juce::Graphics& g)
         auto bubble = juce::Rectangle<float> (lastMousePos.x + 16.0f, lastMousePos.y - 24.0f,
                                               theme::textWidth (font, insertTarget.label) + 14.0f, 17.0f);
         bubble = bubble.constrainedWithin (getLocalBounds().toFloat().reduced (4.0f));
-        within (g, bubble, [&]
-        {
-            g.setColour (theme::base4.withAlpha (0.95f));
-            g.fillRoundedRectangle (bubble, 4.0f);
-            g.setColour (theme::accent.withAlpha (0.5f));
-            g.drawRoundedRectangle (bubble, 4.0f, 1.0f);
-        });
+        framedBox (g, bubble, theme::base4.withAlpha (0.95f), 4.0f);
         g.setColour (theme::text);
         g.setFont (font);
         g.drawText (insertTarget.label, bubble, juce::Justification::centred, false);

@@ -3,6 +3,7 @@
 #include "score/SystemLayout.h"
 #include "theme/Fonts.h"
 #include "theme/OpaqueCopy.h"
+#include "theme/Palette.h"
 
 namespace mivodaw::scorepaint
 {
@@ -27,6 +28,19 @@ template <typename Draw>
 void within (juce::Graphics& g, juce::Rectangle<float> area, Draw&& draw)
 {
     theme::paintWithin (g, area.getSmallestIntegerContainer().expanded (2), std::forward<Draw> (draw));
+}
+
+// A floating label's box (section marks, the insert bubble): filled, with the
+// accent's thin outline.
+inline void framedBox (juce::Graphics& g, juce::Rectangle<float> box, juce::Colour fill, float corner)
+{
+    within (g, box, [&]
+    {
+        g.setColour (fill);
+        g.fillRoundedRectangle (box, corner);
+        g.setColour (theme::accent.withAlpha (0.5f));
+        g.drawRoundedRectangle (box, corner, 1.0f);
+    });
 }
 
 // A rounded rectangle taller than the clip usually is (the paper sheet and
