@@ -352,28 +352,33 @@ void MainComponent::bindRulerAndScoreHooks()
               [this] (const juce::String& s, float a) { actions.intensifyAction (s, a); }, juce::String(), 0.0f);
 
     auto& sc = views.scorePage;
-    bindHook ("score.pushUndo", "pushUndoAction", sc.pushUndo, [this] { actions.pushUndoAction(); });
-    bindHook ("score.onSongEdited", "markSongEditedAction", sc.onSongEdited, pianoRoll.onSongEdited);
-    bindHook ("score.playNote", "scoreNoteAuditionAction", sc.playNote,
-              [this] (int t, int p, double v) { actions.scoreNoteAuditionAction (t, p, v); }, 0, 60, 0.5);
-    bindHook ("score.allNotesOff", "guideNotesOffAction", sc.allNotesOff, pianoRoll.allNotesOff);
-    bindHook ("score.onNoteSelection", "setNoteSelectionAction", sc.onNoteSelection,
-              [this] (int, const std::vector<SongNote>&) { actions.setNoteSelectionAction(); }, 0, std::vector<SongNote>());
-    bindHook ("score.askAgent", "sendTextAction", sc.askAgent, [this] (const juce::String& t) { actions.sendTextAction (t); }, juce::String());
-    bindHook ("score.exportScore", "exportScore", sc.exportScore, [this] (const juce::String& f) { actions.exportScore (f); }, juce::String());
+    bindHook ("score.onBeforeEdit", "pushUndoAction", sc.onBeforeEdit, [this] { actions.pushUndoAction(); });
+    bindHook ("score.onNotesEdited", "markSongEditedAction", sc.onNotesEdited, pianoRoll.onSongEdited);
+    bindHook ("score.auditionNoteOn", "scoreNoteAuditionAction", sc.auditionNoteOn,
+              [this] (int t, int p, float v) { actions.scoreNoteAuditionAction (t, p, v); }, 0, 60, 0.5f);
+    bindHook ("score.auditionNoteOff", "guideNotesOffAction", sc.auditionNoteOff, pianoRoll.allNotesOff);
+    bindHook ("score.onSelectionChanged", "setNoteSelectionAction", sc.onSelectionChanged,
+              [this] (const std::map<int, std::set<int>>&) { actions.setNoteSelectionAction(); }, std::map<int, std::set<int>>());
+    bindHook ("score.onSelectionAction", "sendTextAction", sc.onSelectionAction, [this] (const juce::String& t) { actions.sendTextAction (t); },
+              juce::String());
+    bindHook ("score.onExport", "exportScore", sc.onExport, [this] (const juce::String& f) { actions.exportScore (f); }, juce::String());
     bindHook ("score.trackColour", "", sc.trackColour, [this] (int i) { return studio::trackColourOrAccent (session.song, i); }, -1);
-    bindHook ("score.playheadSongBeat", "", sc.playheadSongBeat,
+    bindHook ("score.getPlayheadBeat", "", sc.getPlayheadBeat,
               [this] { return engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0; });
     bindHook ("score.isPlaying", "", sc.isPlaying, [this] { return engineLink.isPlaying(); });
-    bindHook ("score.songName", "", sc.songName, [this] { return session.songName; });
-    bindHook ("score.seek", "seekSongBeat", sc.seek, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
-    bindHook ("score.loopRegion", "", sc.loopRegion, [this] { return std::pair { engineLink.loopStart, engineLink.loopEnd }; });
-    bindHook ("score.setMute", "setStripMuteAction", sc.setMute, [this] (int t, bool on) { actions.setStripMuteAction (t, on); }, 0, false);
-    bindHook ("score.setSolo", "setStripSoloAction", sc.setSolo, [this] (int t, bool on) { actions.setStripSoloAction (t, on); }, 0, false);
-    bindHook ("score.isMuted", "", sc.isMuted, [this] (int t) { return engineLink.mutedTracks.count (t) > 0; }, 0);
-    bindHook ("score.isSoloed", "", sc.isSoloed, [this] (int t) { return engineLink.soloedTracks.count (t) > 0; }, 0);
-    bindHook ("score.lyricEdit", "applyLyricEdit", sc.lyricEdit, [this] (int i, const juce::String& t) { actions.applyLyricEdit (i, t); },
-              0, juce::String());
-    bindHook ("score.harmonyEdit", "applyHarmonyEdit", sc.harmonyEdit,
+    bindHook ("score.getTitle", "", sc.getTitle, [this] { return session.songName; });
+    bindHook ("score.onSeek", "seekSongBeat", sc.onSeek, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
+    bindHook ("score.loopRange", "", sc.loopRange, [this] { return std::pair { engineLink.loopStart, engineLink.loopEnd }; });
+    bindHook ("score.setTrackMuted", "setStripMuteAction", sc.setTrackMuted, [this] (int t, bool on) { actions.setStripMuteAction (t, on); },
+              0, false);
+    bindHook ("score.setTrackSoloed", "setStripSoloAction", sc.setTrackSoloed, [this] (int t, bool on) { actions.setStripSoloAction (t, on); },
+              0, false);
+    bindHook ("score.isTrackMuted", "", sc.isTrackMuted, [this] (int t) { return engineLink.mutedTracks.count (t) > 0; }, 0);
+    bindHook ("score.isTrackSoloed", "", sc.isTrackSoloed, [this] (int t) { return engineLink.soloedTracks.count (t) > 0; }, 0);
+    bindHook ("score.onLyricEdited", "applyLyricEdit", sc.onLyricEdited,
+              [this] (int i, const juce::String& t) { actions.applyLyricEdit (i, t); }, 0, juce::String());
+    bindHook ("score.onHarmonyEdited", "applyHarmonyEdit", sc.onHarmonyEdited,
               [this] (int a, int b, const juce::String& c) { actions.applyHarmonyEdit (a, b, c); }, 0, 0, juce::String());
+    // The PDF export's writer is the page's own.
+    actions.writeScorePdf = [this] (const juce::File& target) { return views.scorePage.exportPdf (target); };
 }

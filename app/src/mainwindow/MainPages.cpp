@@ -88,12 +88,12 @@ void MainComponent::showScore (bool show)
     page.song = &session.song;
     page.setVisible (true);
     syncScoreTakeMarks();
-    if (! page.takeMode)
+    if (! page.takeOnStand)
     {
         page.selection.clear();
         page.publishSelection();
     }
-    page.layoutStale = true;
+    page.layoutDirty = true;
     page.repaint();
     views.ruler.setVisible (false);
     views.hScrollBar.setVisible (false);

@@ -20,6 +20,9 @@
 
 namespace mivodaw::studio
 {
+// songs/<song>_score.pdf under the project root.
+juce::File scorePdfFile (const juce::File& projectRoot, const juce::String& songName);
+
 class WindowActions
 {
 public:
@@ -381,8 +384,12 @@ public:
     audio::Plugin* selectedInstrumentAction (int selectedTrack);
     void playBlindTakeAction() { traced ("playBlindTakeAction"); }
     void playRoundAction() { traced ("playRoundAction"); }
-    // Score page.
-    void exportScore (const juce::String&) { traced ("exportScore"); }
+    // Score page. "pdf" saves the song and writes songs/<song>_score.pdf
+    // through writeScorePdf (the page's own writer; "! score PDF -> <file>",
+    // else the error card "score PDF failed"); "midi" and any other word
+    // start the MIDI bridge or the MusicXML exporter as a connector job.
+    void exportScore (const juce::String& format);
+    std::function<bool (const juce::File& target)> writeScorePdf;
     void applyLyricEdit (int, const juce::String&) { traced ("applyLyricEdit"); }
     void applyHarmonyEdit (int, int, const juce::String&) { traced ("applyHarmonyEdit"); }
     void setStripMuteAction (int, bool) { traced ("setStripMuteAction"); }
