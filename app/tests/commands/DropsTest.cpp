@@ -46,20 +46,19 @@ TEST (Drops, EachExtensionGetsItsKindAndHint)
     }
     EXPECT_EQ (studio::dropHintFor ("WAV").kind, "audio");
 
-    // What this build carries through: audio. The other routes wait for the
-    // song sessions' import and are offered refused, saying so.
+    // Every route of the table is carried through: each accepted file is
+    // offered as its hint says, the refused ones as refused.
     for (const auto& c : cases)
     {
         const auto offer = studio::dropOfferFor (juce::File ("/x/" + juce::String (c.file)));
-        const bool built = juce::String (c.kind) == "audio";
-        EXPECT_EQ (offer.accepted, built) << c.file;
+        EXPECT_EQ (offer.accepted, c.accepted) << c.file;
         EXPECT_EQ (offer.kind, c.kind) << c.file;
-        EXPECT_EQ (offer.hint, c.accepted && ! built ? juce::String (c.hint) + " - not in this build yet" : juce::String (c.hint)) << c.file;
+        EXPECT_EQ (offer.hint, c.hint) << c.file;
     }
     using R = studio::DropRoute;
-    for (const auto route : { R::midi, R::importer, R::json, R::dsp, R::none })
-        EXPECT_FALSE (studio::dropRouteBuilt (route)) << "waiting: " << (int) route;
-    EXPECT_TRUE (studio::dropRouteBuilt (R::audio));
+    for (const auto route : { R::audio, R::midi, R::importer, R::json, R::dsp })
+        EXPECT_TRUE (studio::dropRouteBuilt (route)) << (int) route;
+    EXPECT_FALSE (studio::dropRouteBuilt (R::none));
 
     EXPECT_TRUE (studio::isCompressedAudioExt ("mp4"));
     EXPECT_TRUE (studio::isCompressedAudioExt ("oga"));
@@ -75,8 +74,8 @@ TEST (Drops, TheVeilListsFiveFilesAndCountsTheRest)
     EXPECT_TRUE (fill.anyAudio) << "the audio file is among the two not listed";
     EXPECT_EQ (fill.rows[1].name, "two.txt");
     EXPECT_FALSE (fill.rows[1].accepted);
-    EXPECT_FALSE (fill.rows[0].accepted) << "MIDI is not in this build yet";
-    EXPECT_EQ (fill.rows[0].hint, "MIDI notes -> lanes (byte-idempotent bridge) - not in this build yet");
+    EXPECT_TRUE (fill.rows[0].accepted);
+    EXPECT_EQ (fill.rows[0].hint, "MIDI notes -> lanes (byte-idempotent bridge)");
     EXPECT_FALSE (commands::veilFillFor ({ "/a/one.mid" }).anyAudio);
 
     // Hostile names are only text here.
