@@ -58,7 +58,7 @@ SongPickerLayout songPickerLayout (int W, int H, juce::Rectangle<int> anchor, in
     int y = std::max (8, H - h0 - 8);
     y = std::min (y, anchor.getBottom() + 4);
     const int x = anchor.getX() < 8 ? 8 : std::min (anchor.getX(), std::max (8, W - 348));
-    const int h = std::min (h0, H - y - 8);
+    const int h = std::max (0, std::min (h0, H - y - 8));
     L.panel = { x, y, 340, h };
     const int inner = std::max (0, h - 16);
     const int rowH = std::min (inner, 26);

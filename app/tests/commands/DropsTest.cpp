@@ -176,6 +176,51 @@ Song bassSong()
     return song;
 }
 
+// The note events of the file's first track in the order the bytes hold
+// them ("<tick> on|off <note>"), without a reader's sorting.
+juce::StringArray rawNoteEvents (const juce::File& f)
+{
+    juce::MemoryBlock bytes;
+    f.loadFileAsData (bytes);
+    const auto* d = static_cast<const juce::uint8*> (bytes.getData());
+    const size_t size = bytes.getSize();
+    size_t at = 14 + 8; // the header chunk, then the track chunk's header
+    juce::StringArray out;
+    juce::int64 tick = 0;
+    juce::uint8 status = 0;
+    const auto varLength = [&]
+    {
+        juce::int64 v = 0;
+        while (at < size)
+        {
+            const auto b = d[at++];
+            v = (v << 7) | (b & 0x7f);
+            if ((b & 0x80) == 0)
+                break;
+        }
+        return v;
+    };
+    while (at < size)
+    {
+        tick += varLength();
+        if (at < size && (d[at] & 0x80) != 0)
+            status = d[at++];
+        if (status == 0xff)
+        {
+            ++at; // the meta type
+            at += (size_t) varLength();
+            continue;
+        }
+        if (at + 2 > size)
+            break;
+        const int note = d[at], velocity = d[at + 1];
+        at += 2;
+        const bool on = (status & 0xf0) == 0x90 && velocity > 0;
+        out.add (juce::String (tick) + (on ? " on " : " off ") + juce::String (note));
+    }
+    return out;
+}
+
 juce::MidiFile readMidi (const juce::File& f)
 {
     juce::MidiFile midi;
@@ -225,6 +270,16 @@ TEST (Drops, ATrackWritesItsNotesAsAMidiFile)
         EXPECT_EQ (off.getTimeStamp(), c.offTick);
     }
     EXPECT_FALSE (commands::writeTrackMidiFile ({}, 120, folder.getChildFile ("missing/x.mid")));
+
+    // Two notes of one pitch, the second starting where the first ends,
+    // stored later note first: in the file's own event order the first ends
+    // before the second begins (a reader that takes the events as they come
+    // would otherwise end the second at once).
+    SongTrack touching;
+    touching.notes = { { 1.0, 1.0, 50, 0.5, 1.0, {} }, { 0.0, 1.0, 50, 0.5, 1.0, {} } };
+    const auto file = folder.getChildFile ("touching.mid");
+    ASSERT_TRUE (commands::writeTrackMidiFile (touching, 120, file));
+    EXPECT_EQ (rawNoteEvents (file), (juce::StringArray { "0 on 50", "960 off 50", "960 on 50", "1920 off 50" }));
 }
 
 TEST (Drops, ALaneDraggedOutGoesIntoAPrivateFolderAndNeverThroughALink)
