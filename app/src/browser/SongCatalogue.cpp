@@ -1,34 +1,20 @@
 #include "browser/SongCatalogue.h"
 #include "base/Json.h"
+#include "browser/SongFolder.h"
 #include "song/MediaFiles.h"
 #include <algorithm>
 #include <cmath>
 
 namespace mivodaw::browser
 {
-namespace
-{
-// The folder's regular *.json files, symbolic links followed, not descended into.
-template <typename Visit>
-void forEachJsonFile (const juce::File& folder, Visit&& visit)
-{
-    if (! folder.isDirectory())
-        return;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.json", juce::File::findFiles,
-                                                            juce::File::FollowSymlinks::yes))
-        visit (entry);
-}
-} // namespace
+juce::StringArray songBoxNames (const juce::File& songsFolder) { return songBoxNames (listSongFolder (songsFolder)); }
 
-juce::StringArray songBoxNames (const juce::File& songsFolder)
+juce::StringArray songBoxNames (const std::vector<SongFileEntry>& listing)
 {
     juce::StringArray names;
-    forEachJsonFile (songsFolder, [&] (const juce::DirectoryEntry& e)
-    {
-        const auto& f = e.getFile();
-        if (! f.getFileName().startsWith ("_prop_") && ! isSidecarFile (f))
-            names.add (f.getFileNameWithoutExtension());
-    });
+    for (const auto& e : listing)
+        if (! e.fileName.startsWith ("_prop_") && ! isSidecarFileName (e.fileName))
+            names.add (e.fileName.dropLastCharacters (5));
     return names;
 }
 
@@ -74,33 +60,47 @@ SongHead songHeadOf (const juce::String& text)
 
 ProjectRail projectRailFor (const juce::File& songsFolder, const juce::var& catalog)
 {
+    return projectRailFor (songsFolder, listSongFolder (songsFolder), catalog);
+}
+
+ProjectRail projectRailFor (const juce::File& songsFolder, const std::vector<SongFileEntry>& listing, const juce::var& catalog)
+{
     struct Found
     {
         juce::String name;
         juce::int64 modified;
     };
     std::vector<Found> found;
-    forEachJsonFile (songsFolder, [&] (const juce::DirectoryEntry& e)
+    for (const auto& e : listing)
     {
-        const auto name = e.getFile().getFileNameWithoutExtension();
-        if (name.startsWith ("_"))
-            return;
-        for (auto* tail : { ".ai_disclosure", ".disclosure", ".view_state", ".journal" })
-            if (name.endsWith (tail))
-                return;
-        found.push_back ({ name, e.getModificationTime().toMilliseconds() });
-    });
+        const auto name = e.fileName.dropLastCharacters (5);
+        const auto hidden = name.startsWith ("_") || name.endsWith (".ai_disclosure") || name.endsWith (".disclosure")
+                            || name.endsWith (".view_state") || name.endsWith (".journal");
+        if (! hidden)
+            found.push_back ({ name, e.modifiedMs });
+    }
     std::sort (found.begin(), found.end(), [] (const Found& a, const Found& b) { return a.modified > b.modified; });
 
     ProjectRail rail;
     const auto songs = catalog.getProperty ("songs", {});
+    const auto isEntry = [&songs] (const juce::String& name)
+    { return songs.getDynamicObject() != nullptr && songs.getProperty (name, {}).getDynamicObject() != nullptr; };
+
+    // The heads of the songs the catalogue does not describe, read in one pass.
+    juce::StringArray unlisted;
+    for (const auto& f : found)
+        if (! isEntry (f.name))
+            unlisted.add (f.name + ".json");
+    auto heads = headsOf (songsFolder, unlisted, 512);
+
+    int next = 0;
     for (const auto& f : found)
     {
         rail.projects.add (f.name);
         SongHead head;
-        if (const auto entry = songs.getDynamicObject() != nullptr ? songs.getProperty (f.name, {}) : juce::var();
-            entry.getDynamicObject() != nullptr)
+        if (isEntry (f.name))
         {
+            const auto entry = songs.getProperty (f.name, {});
             const auto bpm = entry.getProperty ("bpm", {});
             head.bpm = base::isJsonNumber (bpm) ? (double) bpm : 0.0;
             const auto key = entry.getProperty ("key", {});
@@ -108,13 +108,12 @@ ProjectRail projectRailFor (const juce::File& songsFolder, const juce::var& cata
         }
         else
         {
-            // The head of the file: enough for a tempo and key written near the top.
-            // Zeros after the 512 bytes: a sequence cut off at the end (or a
-            // broken one in a file that is no text) is never read past them.
-            char bytes[512 + 4] = {};
-            juce::FileInputStream in (songsFolder.getChildFile (f.name + ".json"));
-            const auto n = in.openedOk() ? in.read (bytes, 512) : 0;
-            head = songHeadOf (juce::String::fromUTF8 (bytes, std::max (0, n)));
+            // Zeros after the bytes: a sequence cut off at the end (or a broken
+            // one in a file that is no text) is never read past them.
+            auto& bytes = heads[(size_t) next++];
+            const auto n = (int) bytes.getSize();
+            bytes.append ("\0\0\0\0", 4);
+            head = songHeadOf (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), n));
         }
         if (const auto label = projectLabel (head.bpm, head.key); label.isNotEmpty())
             rail.labels[f.name] = label;

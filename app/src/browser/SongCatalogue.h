@@ -4,7 +4,7 @@
 // from the song catalogue (songs/.catalog/index.json, written by other tools
 // and only read here), else from the first 512 bytes of the song file. Plain
 // functions of a songs folder; message thread.
-#include <juce_core/juce_core.h>
+#include "browser/SongFolder.h"
 #include <map>
 
 namespace mivodaw::browser
@@ -12,6 +12,7 @@ namespace mivodaw::browser
 // The song box's items: the folder's *.json files in listing order, less
 // pending proposals ("_prop_" names) and companion files.
 juce::StringArray songBoxNames (const juce::File& songsFolder);
+juce::StringArray songBoxNames (const std::vector<SongFileEntry>& listing);
 
 // The catalogue as read once a run: void when missing, unreadable, not JSON,
 // or past 16 MiB (through the program's JSON reader).
@@ -47,6 +48,8 @@ struct ProjectRail
     std::map<juce::String, juce::String> labels; // by name, in plain lexical order
 };
 ProjectRail projectRailFor (const juce::File& songsFolder, const juce::var& catalog);
+// The same from a listing of the folder already made (the scan shares one).
+ProjectRail projectRailFor (const juce::File& songsFolder, const std::vector<SongFileEntry>& listing, const juce::var& catalog);
 
 // The snapshot run's line: [rail] projects <n> labelled <m> first "<name>".
 juce::String projectRailLine (const ProjectRail&);

@@ -1,4 +1,5 @@
 #include "browser/SongPickerModel.h"
+#include "browser/SongFolder.h"
 #include "song/MediaFiles.h"
 #include <algorithm>
 
@@ -7,18 +8,9 @@ namespace mivodaw::browser
 std::vector<SongEntry> songPickerEntries (const juce::File& songsFolder)
 {
     std::vector<SongEntry> entries;
-    if (! songsFolder.isDirectory())
-        return entries;
-    // The listing's own stat answers both times: no second look per file.
-    for (const auto& e : juce::RangedDirectoryIterator (songsFolder, false, "*.json", juce::File::findFiles,
-                                                        juce::File::FollowSymlinks::yes))
-    {
-        const auto& f = e.getFile();
-        if (f.getFileName().startsWith ("_prop_") || isSidecarFile (f))
-            continue;
-        const auto created = e.getCreationTime().toMilliseconds();
-        entries.push_back ({ f.getFileNameWithoutExtension(), created > 0 ? created : e.getModificationTime().toMilliseconds() });
-    }
+    for (const auto& e : listSongFolder (songsFolder))
+        if (! e.fileName.startsWith ("_prop_") && ! isSidecarFileName (e.fileName))
+            entries.push_back ({ e.fileName.dropLastCharacters (5), e.changedMs > 0 ? e.changedMs : e.modifiedMs });
     return entries;
 }
 

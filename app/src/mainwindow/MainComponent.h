@@ -17,6 +17,7 @@
 #include "agentlink/HandReceipts.h" // the rails' cards (editing wiring)
 #include "studio/DropJobs.h"   // audio drops (editing wiring)
 #include "studio/PlayedRing.h" // capture (editing wiring)
+#include "browser/SongFolder.h" // the song lists' one listing
 #include "browser/SongPickBox.h"
 #include "chat/AgentConsole.h"
 #include "chat/ChatPanel.h"
@@ -682,6 +683,7 @@ public:
     void openSongPicker();
     void scanSongs();
     void refreshProjectRail();
+    void refreshProjectRail (const std::vector<mivodaw::browser::SongFileEntry>& listing);
     juce::var songCatalog;          // songs/.catalog/index.json, read once a run
     bool songCatalogRead = false;
     theme::FrostImages overlayFrost; // the picker's backdrop

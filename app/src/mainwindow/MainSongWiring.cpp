@@ -132,20 +132,23 @@ void MainComponent::openSongPicker()
 
 void MainComponent::scanSongs()
 {
+    const auto listing = browser::listSongFolder (paths.songsFolder()); // one listing for both lists
     if (browserRail.filled)
-        refreshProjectRail();
-    songPickBox.setSongs (browser::songBoxNames (paths.songsFolder()));
+        refreshProjectRail (listing);
+    songPickBox.setSongs (browser::songBoxNames (listing));
     songPickBox.showSong (session.songName); // the open song stays named in the box
 }
 
-void MainComponent::refreshProjectRail()
+void MainComponent::refreshProjectRail() { refreshProjectRail (browser::listSongFolder (paths.songsFolder())); }
+
+void MainComponent::refreshProjectRail (const std::vector<browser::SongFileEntry>& listing)
 {
     if (! songCatalogRead)
     {
         songCatalogRead = true;
         songCatalog = browser::readSongCatalog (paths.below ("songs/.catalog/index.json"));
     }
-    const auto rail = browser::projectRailFor (paths.songsFolder(), songCatalog);
+    const auto rail = browser::projectRailFor (paths.songsFolder(), listing, songCatalog);
     browserRail.projects = rail.projects;
     browserRail.projectLabels = rail.labels;
     browserRail.rebuildRows();
