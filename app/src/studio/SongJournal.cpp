@@ -2,6 +2,7 @@
 #include "base/Json.h"
 #include "song/SongFile.h"
 #include "song/SongSaving.h"
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,10 +25,22 @@ juce::Array<juce::File> journalEntries (const juce::File& folder, const juce::St
     if (songName.isEmpty())
         return own;
 
-    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, songName + "-*.json",
-                                                juce::File::FollowSymlinks::yes))
-        if (isJournalEntryOf (f.getFileName(), songName))
-            own.add (f);
+    // Names are matched as names, never as patterns: a song called "a[1]" or
+    // "a*" lists its own entries and no others.
+    DIR* dir = ::opendir (folder.getFullPathName().toRawUTF8());
+    if (dir == nullptr)
+        return own;
+    const int fd = ::dirfd (dir);
+    while (const auto* e = ::readdir (dir))
+    {
+        const auto name = juce::String::fromUTF8 (e->d_name);
+        if (e->d_type == DT_DIR || ! isJournalEntryOf (name, songName))
+            continue;
+        struct stat info {};
+        if (e->d_type == DT_REG || (::fstatat (fd, e->d_name, &info, 0) == 0 && S_ISREG (info.st_mode)))
+            own.add (folder.getChildFile (name));
+    }
+    ::closedir (dir);
 
     std::sort (own.begin(), own.end(),
                [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });

@@ -305,3 +305,25 @@ TEST_F (RecoveryFixture, OpenAndReloadCallTheHearStripTheChordVoteAndTheHistory)
     EXPECT_EQ (session.song.bpm, 125);
     EXPECT_EQ (events, (juce::StringArray { "hear", "chords" }));
 }
+
+// Song names that look like patterns are names: a journal lists, prunes and
+// recovers only its own song's entries.
+TEST (SongJournal, NamesLikePatternsTouchOnlyTheirOwnEntries)
+{
+    const auto folder = test::makeTempFolder ("journal");
+    const juce::StringArray names { "demo", "demo-2", "a*", "a?", "a[1]", "ab", "a1", "a*-2" };
+    for (const auto& n : names)
+        for (int i = 0; i < 17; ++i)
+            folder.getChildFile (n + "-17000000000" + juce::String (10 + i) + ".json").replaceWithText (n);
+    for (const auto& n : names)
+    {
+        SCOPED_TRACE (n);
+        const auto own = journalEntries (folder, n);
+        ASSERT_EQ (own.size(), 17);
+        for (const auto& f : own)
+            EXPECT_EQ (f.loadFileAsString(), n);
+    }
+    EXPECT_TRUE (pruneJournal (folder, "a*", 15));
+    for (const auto& n : names)
+        EXPECT_EQ (journalEntries (folder, n).size(), n == "a*" ? 15 : 17) << n;
+}
