@@ -41,6 +41,7 @@ TEST_F (WindowFixture, TheSongBoxOpensThePickerOverTheFrostedWindow)
     EXPECT_EQ (picker->panel.getY(), w->getLocalArea (w->songPickBox.getParentComponent(), w->songPickBox.getBounds()).getBottom() + 4);
     EXPECT_TRUE (picker->search.hasKeyboardFocus (false));
     EXPECT_TRUE (pumpUntil ([&] { return picker->getAlpha() >= 1.0f; }, 3000)) << "it fades in";
+    EXPECT_TRUE (w->windowOverlays().bridgePairs.empty()) << "the header's marks are not drawn over it";
     EXPECT_EQ (picker->model.rowEntry (picker->list.getSelectedRow())->name, openName);
     test::shoot (*w, "song_picker_new.png");
 
@@ -59,6 +60,7 @@ TEST_F (WindowFixture, TheSongBoxOpensThePickerOverTheFrostedWindow)
     const int generation = w->session.openGeneration;
     picker->onPick (openName);
     EXPECT_EQ (w->songPicker, nullptr);
+    EXPECT_FALSE (w->windowOverlays().bridgePairs.empty());
     EXPECT_EQ (w->session.openGeneration, generation);
 
     // The box clicked twice: open, then closed.
