@@ -127,6 +127,11 @@ int main()
         // Where the opening's time goes.
         theme::FrostImages frost;
         show ("  window frosted", timedBoth ([&] { commands::frostPictureOf (*window, frost); }));
+        show ("    window pictured", timedBoth ([&] { sink = sink + (std::size_t) window->createComponentSnapshot (window->getLocalBounds(), false, 1.0f / 6.0f).getWidth(); }));
+        {
+            auto small = window->createComponentSnapshot (window->getLocalBounds(), false, 1.0f / 6.0f);
+            show ("    picture blurred", timedBoth ([&] { theme::blurSeven (small, 2.6f); }));
+        }
         show ("  frost at full size", timedBoth ([&] { theme::frostBackdrop (frost, 1440, 900); }));
         show ("  folder listed", timedBoth ([&] { sink = sink + browser::songPickerEntries (songs).size(); }));
         const auto listed = browser::songPickerEntries (songs);

@@ -19,6 +19,7 @@
 #include "studio/PreviewRules.h"
 #include "theme/UiClock.h"
 #include <cstdio>
+#include <future>
 
 using namespace mivodaw;
 
@@ -104,10 +105,12 @@ void MainComponent::openSongPicker()
     if (songPicker != nullptr)
         return closeSongPicker();
 
-    // The window as it is, frosted, before the picker covers it.
+    // The folder is listed on a worker while the window, as it is, is
+    // frosted here before the picker covers it: the two take about as long.
+    auto listing = std::async (std::launch::async, [folder = paths.songsFolder()] { return browser::songPickerEntries (folder); });
     commands::frostPictureOf (*this, overlayFrost);
 
-    auto picker = std::make_unique<SongPicker> (paths.songsFolder(), session.songName);
+    auto picker = std::make_unique<SongPicker> (listing.get(), session.songName);
     auto& p = *picker;
     p.backdrop = overlayFrost.frost.isValid() ? &overlayFrost.frost : nullptr;
     p.onPick = [this] (const juce::String& name)

@@ -183,3 +183,46 @@ TEST (Frost, LaidInOnePassItLooksAsLaidStepByStep)
         EXPECT_LE (worst, 4);
     }
 }
+
+// The overlays' blur is the 7 x 7 Gaussian read from the unblurred picture:
+// against the framework's kernel applied from a copy, over both pixel
+// formats, with the edges counting as empty.
+TEST (Frost, TheBlurIsTheSevenBySevenGaussianOfTheUnblurredPicture)
+{
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+    {
+        juce::Image picture (format, 37, 23, true, juce::SoftwareImageType());
+        juce::Random random (67);
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                picture.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()).withAlpha (format == juce::Image::ARGB ? (juce::uint8) random.nextInt (256) : (juce::uint8) 255));
+        const auto source = picture.createCopy();
+        auto expected = picture.createCopy();
+        juce::ImageConvolutionKernel kernel (7);
+        kernel.createGaussianBlur (2.6f);
+        kernel.applyToImage (expected, source, expected.getBounds());
+
+        theme::blurSeven (picture, 2.6f);
+        int worst = 0;
+        const juce::Image::BitmapData got (picture, juce::Image::BitmapData::readOnly), want (expected, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < got.height; ++y)
+            for (int i = 0; i < got.width * got.pixelStride; ++i)
+                worst = std::max (worst, std::abs ((int) got.getLinePointer (y)[i] - (int) want.getLinePointer (y)[i]));
+        EXPECT_LE (worst, 1) << (format == juce::Image::ARGB ? "ARGB" : "RGB");
+    }
+}
+
+// A frost an overlay still shows is never painted over by the next one.
+TEST (Frost, AFrostStillShownIsLeftAsItIs)
+{
+    theme::FrostImages images;
+    images.snapshot = juce::Image (juce::Image::ARGB, 10, 10, true);
+    images.snapshot.clear (images.snapshot.getBounds(), juce::Colours::orange);
+    theme::frostBackdrop (images, 120, 80);
+    const auto shown = images.frost;
+    const auto before = shown.getPixelAt (60, 40);
+    images.snapshot.clear (images.snapshot.getBounds(), juce::Colours::blue);
+    theme::frostBackdrop (images, 120, 80);
+    EXPECT_EQ (shown.getPixelAt (60, 40), before);
+    EXPECT_NE (images.frost.getPixelAt (60, 40), before);
+}
