@@ -86,10 +86,7 @@ juce::MemoryBlock midiOfNotes (int notes)
 int main()
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    for (const char* name : { "MIVODAW_NULL_AUDIO", "MIVODAW_NO_SIDECAR" })
-        base::envSet (name, "1");
-    for (const char* name : { "MIVODAW_RT", "MIVODAW_BOX", "MIVODAW_RATE" })
-        base::envSet (name, "0");
+    quietWindowSwitches();
     const auto root = makeScratchProject ("mivodaw_bench_sessions");
     const auto songs = root.getChildFile ("songs");
     writeSongs (songs, 1999);
