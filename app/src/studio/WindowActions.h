@@ -12,6 +12,7 @@
 // through the hooks below; every hook may be empty. Message thread.
 #include "studio/PreviewPlayer.h"
 #include "agentlink/ModelChoice.h"
+#include "studio/NewProject.h"
 #include "studio/Studio.h"
 #include "studio/TapTempo.h"
 #include "studio/TransportRules.h"
@@ -329,11 +330,35 @@ public:
     void openRackFaceAction (int) { traced ("openRackFaceAction"); }
     // Browser and library.
     void showCrate() { traced ("showCrate"); }
-    void refreshCrateRail() { traced ("refreshCrateRail"); }
+    // The rail's lists read again: in this build its projects (the crate,
+    // kits and grooves come with the library).
+    std::function<void()> refreshRail;
+    void refreshCrateRail() { traced ("refreshCrateRail"); run (refreshRail); }
     void loadPresetLibraryAction (bool) { traced ("loadPresetLibraryAction"); }
-    void newProject() { traced ("newProject"); }
-    void openSongPickerAction() { traced ("openSongPickerAction"); }
-    void railDoubleClickAction (const juce::String&, const juce::String&) { traced ("railDoubleClickAction"); }
+    // "+ NEW" and the SONG menu's "New Song": the song browser's plan
+    // (`planNewProject`) written without replacing any file, the song lists
+    // scanned again, the song opened and, when ui.json "birthOnNew" is true
+    // (and not in a snapshot run), its first take asked for. False when no
+    // song was opened (the refusal or the failed write said in the transcript).
+    std::function<NewProjectPlan()> planNewProject;
+    std::function<void()> rescanSongs; // the song box, and the rail's projects once the rail is filled
+    void newProject();
+    bool openNewProject (const NewProjectPlan&);
+    // The song box's click: the song picker opened, or closed when it is open.
+    std::function<void()> toggleSongPicker;
+    void openSongPickerAction() { traced ("openSongPickerAction"); run (toggleSongPicker); }
+    // A song picked by name (the picker, the song box): songs/<name>.json
+    // opened when it exists and is not the open song; anything else opens nothing.
+    void songPickedAction (const juce::String& name);
+    // The rail's double-click: a PROJECTS row opens its song ("no such
+    // project: <name>", "<name> is already open"); a CRATE row is the crate's
+    // audition (the library's); any other row is a sound for the selected
+    // track (`setTrackSource`), or "select a track first (click its header),
+    // then double-click a sound".
+    void railDoubleClickAction (const juce::String& section, const juce::String& item);
+    std::function<int()> selectedTrack;
+    std::function<void (int track, const juce::String& category, const juce::String& item)> setTrackSource;
+    static constexpr const char* selectTrackForSoundText = "select a track first (click its header), then double-click a sound";
     void railItemToTracksAction (const juce::String&, const juce::String&) { traced ("railItemToTracksAction"); }
     void crateToSceneAction (const juce::String&) { traced ("crateToSceneAction"); }
     // "double-click to open " + the item, " (already open)" after it when it is the open song.
@@ -356,7 +381,12 @@ public:
     // The KEYS button's right-click: the typing options menu.
     std::function<void()> typingMenu;
     void showTypingMenuAction() { traced ("showTypingMenuAction"); run (typingMenu); }
-    void seedLauncher() { traced ("seedLauncher"); }
+    // The live grid's "seed from the song": one scene per section (four parts
+    // without), one slot per track and scene, as one undo step; the song
+    // saved, the engine rebuilt, the lanes and the grid again, "launcher seeded: <n>
+    // scenes from the song, <m> slots". A song without tracks stays as it is.
+    std::function<void()> repaintLiveGrid;
+    void seedLauncher();
     void songEditedAction() { traced ("songEditedAction"); }
     // The face window's close (its own close button, a click on the backdrop around it).
     std::function<void()> closeFaceWindow;
