@@ -28,11 +28,11 @@ struct RigRow
     juce::StringPairArray switches;
     juce::StringPairArray fixtures; // project path -> file under fixtures/rigs
     std::vector<TimedAppend> appends;
-    juce::StringArray lines, pngs, mayChange, mustDelete;
+    juce::StringArray lines, absent, pngs, mayChange, mustDelete; // pngs: exactly the captures the run writes
     int ceilingMs = 0;
 };
 
-const juce::StringArray rowKeys { "tag", "mode", "song", "folder", "switches", "fixtures", "appends", "lines", "pngs", "changes", "deleted", "ceiling_ms" };
+const juce::StringArray rowKeys { "tag", "mode", "song", "folder", "switches", "fixtures", "appends", "lines", "absent", "pngs", "changes", "deleted", "ceiling_ms" };
 
 juce::File tableFile() { return test::fixturesFolder().getParentDirectory().getChildFile ("rigs/scenarios.json"); }
 
@@ -108,6 +108,9 @@ RigRow readRow (const juce::var& v, int index)
     row.lines = textList (v["lines"], ok);
     if (! ok)
         return fail ("lines", "not a list of texts");
+    row.absent = textList (v["absent"], ok);
+    if (! ok)
+        return fail ("absent", "not a list of texts");
     row.pngs = textList (v["pngs"], ok);
     if (! ok)
         return fail ("pngs", "not a list of texts");
@@ -267,6 +270,12 @@ TEST_P (RigTable, Runs)
         from = at < lines.size() ? at + 1 : from;
     }
 
+    for (const auto& unwanted : row.absent)
+        for (const auto& line : lines)
+            EXPECT_FALSE (lineMatches (fill (unwanted, root, snap, tmp), line)) << "printed: " << line;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (snap, false, "*.png", juce::File::findFiles))
+        EXPECT_TRUE (row.pngs.contains (entry.getFile().getFileName())) << "captured but not in the row: " << entry.getFile().getFileName();
     for (const auto& png : row.pngs)
     {
         int w = 0, h = 0;
