@@ -1,4 +1,5 @@
 #include "mainwindow/FrameRules.h"
+#include <algorithm>
 #include <cmath>
 
 namespace mainwindow
@@ -162,5 +163,17 @@ juce::String stallErrorLine (const juce::String& flight)
 bool jamStartDue (double startBeat, bool playing, double beat)
 {
     return ! playing || beat < 0.0 || beat + 0.02 >= startBeat || beat < startBeat - 4.5;
+}
+
+juce::String playEditTick (PlayEditWindow& window, double tickMs, double windowMs)
+{
+    if (window.start == 0)
+        return {};
+    window.maxMs = std::max (window.maxMs, tickMs);
+    if (window.ticks++ < 44)
+        return {};
+    const auto line = juce::String::formatted ("PLAYEDIT tick max=%.2fms over %d ticks (%.0f ms window)", window.maxMs, window.ticks, windowMs);
+    window = {};
+    return line;
 }
 } // namespace mainwindow

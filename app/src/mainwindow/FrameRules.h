@@ -76,4 +76,16 @@ juce::String stallErrorLine (const juce::String& flight);
 // negative playhead, the start reached (within 0.02), or more than 4.5
 // beats before it; inside the last 4.5 beats it waits.
 bool jamStartDue (double startBeat, bool playing, double playheadBeat);
+
+// The play-edit window the play bench arms with its live edit: while armed
+// (start in high-resolution ticks, not 0) every tick's own cost counts; the
+// 45th tick answers "PLAYEDIT tick max=<ms>ms over 45 ticks (<window> ms
+// window)" and closes the window. Empty for every other tick.
+struct PlayEditWindow
+{
+    juce::int64 start = 0;
+    double maxMs = 0.0;
+    int ticks = 0;
+};
+juce::String playEditTick (PlayEditWindow&, double tickMs, double windowMs);
 } // namespace mainwindow

@@ -458,6 +458,7 @@ public:
         double tickSumMs = 0, tickMaxMs = 0, paintSumMs = 0, paintMaxMs = 0;
         int ticks = 0, paints = 0;
         juce::int64 tickStart = 0, paintStart = 0;
+        mainwindow::PlayEditWindow playEdit; // armed by the play bench's live edit
     } perfTickStats;
     bool gearShownBusy = false;
     float breathLevel = 0.0f; // the logo's breathing, 0..1 over 3.2 s
@@ -771,6 +772,8 @@ public:
     void renameChannelDialog (int track);
     void openTakeLayerRoll (int takeTrack);
     void openPianoRoll (int track, bool force);
+    // The FX rack on a chain: a track (>= 0), the master (-1) or bus -2 - target.
+    void openRack (int target);
     // What the drop dispatcher hands over: one accepted file at a lane and a
     // beat (audio lands through the tempo probe), a rail item, a preset.
     void importMediaFiles (const juce::File&, int lane, double beat);

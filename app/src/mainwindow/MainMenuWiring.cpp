@@ -196,20 +196,21 @@ juce::PopupMenu MainComponent::canvasContextMenu()
     return menu;
 }
 
+void MainComponent::openRack (int target)
+{
+    fxRackOpen = true;
+    fxRack.targetTrack = target >= 0 ? target : -1;
+    fxRack.targetBus = target <= -2 ? -2 - target : -1;
+    fxRack.targetName = fxRack.targetLabel();
+    fxRack.rebuildModules();
+    resized();
+    fxRack.repaint();
+    setStatus ("rack: " + fxRack.targetName + " - knobs edit live AND persist; ctrl+click a module = agent context");
+}
+
 void MainComponent::wireMenus()
 {
-    // The FX rack on a chain: a track (>= 0), the master (-1) or bus -2 - target.
-    const auto openRack = [this] (int target)
-    {
-        fxRackOpen = true;
-        fxRack.targetTrack = target >= 0 ? target : -1;
-        fxRack.targetBus = target <= -2 ? -2 - target : -1;
-        fxRack.targetName = fxRack.targetLabel();
-        fxRack.rebuildModules();
-        resized();
-        fxRack.repaint();
-        setStatus ("rack: " + fxRack.targetName + " - knobs edit live AND persist; ctrl+click a module = agent context");
-    };
+    const auto openRack = [this] (int target) { this->openRack (target); };
     // Each lane's "Change sound" sub-menu is the sound menu of its track, and
     // its rack button opens the rack on its track.
     auto laneHooks = std::move (laneBinder.bindEditHooks);

@@ -432,11 +432,22 @@ void MainComponent::perfLines (int)
     const double ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - s.tickStart) * 1000.0;
     s.tickSumMs += ms;
     s.tickMaxMs = std::max (s.tickMaxMs, ms);
+    if (s.playEdit.start != 0)
+    {
+        const double windowMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - s.playEdit.start) * 1000.0;
+        if (const auto line = mainwindow::playEditTick (s.playEdit, ms, windowMs); line.isNotEmpty())
+        {
+            std::printf ("%s\n", line.toRawUTF8());
+            std::fflush (stdout);
+        }
+    }
     if (s.ticks++ >= 149)
     {
         std::printf ("PERF tick mean=%.2fms max=%.2fms n=%d | paint mean=%.2fms max=%.2fms n=%d\n", s.tickSumMs / s.ticks,
                      s.tickMaxMs, s.ticks, s.paints > 0 ? s.paintSumMs / s.paints : 0.0, s.paintMaxMs, s.paints);
         std::fflush (stdout);
+        const auto playEdit = s.playEdit; // the play-edit window runs across the PERF lines
         s = {};
+        s.playEdit = playEdit;
     }
 }

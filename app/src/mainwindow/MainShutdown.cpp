@@ -19,7 +19,7 @@ void MainComponent::shutdownInOrder()
 
     // The last second of edits is not lost: a pending save happens now. When
     // even that fails, the terminal is told, as the window is going away.
-    if (session.saveCountdown >= 0 && ! session.saveSongAndJournal() && session.saveFailure.isNotEmpty())
+    if (session.saveOnClose && session.saveCountdown >= 0 && ! session.saveSongAndJournal() && session.saveFailure.isNotEmpty())
     {
         std::fprintf (stderr, "[song] the last edits were not saved: %s\n", session.saveFailure.toRawUTF8());
         std::fflush (stderr);

@@ -31,12 +31,12 @@ void SnapshotHarness::notBuilt (const juce::String& operation, const juce::Strin
 void SnapshotHarness::scenarioQuitAction() { requestQuit(); }
 void SnapshotHarness::scenarioQuitAction2() { requestQuit(); }
 
-void SnapshotHarness::handsTestScenarioAction (MivoDawApp&, const juce::File& f) { notBuilt ("handsTestScenarioAction", fileText (f), true); }
-void SnapshotHarness::keyTestScenarioAction (MivoDawApp&, const juce::File& f) { notBuilt ("keyTestScenarioAction", fileText (f), true); }
+void SnapshotHarness::handsTestScenarioAction (const SnapContext&, const juce::File& f) { notBuilt ("handsTestScenarioAction", fileText (f), true); }
+void SnapshotHarness::keyTestScenarioAction (const SnapContext&, const juce::File& f) { notBuilt ("keyTestScenarioAction", fileText (f), true); }
 juce::Button* SnapshotHarness::voiceMicButton (juce::Component&) { return nullptr; }
 void SnapshotHarness::voicePollStep (const SnapContext&, std::shared_ptr<int>, std::shared_ptr<std::function<void()>>) { notBuilt ("voicePollStep", {}, true); }
 void SnapshotHarness::scenarioMenuStepAction (const SnapContext&) { notBuilt ("scenarioMenuStepAction", {}, true); }
-void SnapshotHarness::voidScenarioAction (MivoDawApp&) { notBuilt ("voidScenarioAction", {}, true); }
+void SnapshotHarness::voidScenarioAction (const SnapContext&) { notBuilt ("voidScenarioAction", {}, true); }
 
 void SnapshotHarness::acceptUndoSelfTest (juce::Component&, const juce::File& f) { notBuilt ("acceptUndoSelfTest", fileText (f), false); }
 void SnapshotHarness::hunkWalkSelfTest (juce::Component&, const juce::File& f) { notBuilt ("hunkWalkSelfTest", fileText (f), false); }
@@ -71,13 +71,13 @@ void SnapshotHarness::warpDropSelfTest (juce::Component&, const juce::File& f) {
 void SnapshotHarness::audioLockSelfTest (juce::Component&) { notBuilt ("audioLockSelfTest", {}, false); }
 void SnapshotHarness::selectionRebuildSelfTest (juce::Component&) { notBuilt ("selectionRebuildSelfTest", {}, false); }
 
-void SnapshotHarness::selKeepScenarioAction (MivoDawApp&) { notBuilt ("selKeepScenarioAction", {}, true); }
-void SnapshotHarness::undoFaceScenarioAction (MivoDawApp&) { notBuilt ("undoFaceScenarioAction", {}, true); }
-void SnapshotHarness::faceScenarioAction (MivoDawApp&) { notBuilt ("faceScenarioAction", {}, true); }
-void SnapshotHarness::undoScenarioAction (MivoDawApp&) { notBuilt ("undoScenarioAction", {}, true); }
+void SnapshotHarness::selKeepScenarioAction (const SnapContext&) { notBuilt ("selKeepScenarioAction", {}, true); }
+void SnapshotHarness::undoFaceScenarioAction (const SnapContext&) { notBuilt ("undoFaceScenarioAction", {}, true); }
+void SnapshotHarness::faceScenarioAction (const SnapContext&) { notBuilt ("faceScenarioAction", {}, true); }
+void SnapshotHarness::undoScenarioAction (const SnapContext&) { notBuilt ("undoScenarioAction", {}, true); }
 void SnapshotHarness::livingScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("livingScenarioAction", t, true); }
-void SnapshotHarness::playScenarioAction (MivoDawApp&) { notBuilt ("playScenarioAction", {}, true); }
-void SnapshotHarness::placeScenarioAction (MivoDawApp&) { notBuilt ("placeScenarioAction", {}, true); }
+void SnapshotHarness::playScenarioAction (const SnapContext&) { notBuilt ("playScenarioAction", {}, true); }
+void SnapshotHarness::placeScenarioAction (const SnapContext&) { notBuilt ("placeScenarioAction", {}, true); }
 void SnapshotHarness::consoleScenarioAction (const SnapContext&) { notBuilt ("consoleScenarioAction", {}, true); }
 void SnapshotHarness::listenLiveScenarioAction (const SnapContext&) { notBuilt ("listenLiveScenarioAction", {}, true); }
 void SnapshotHarness::ghostVaultScenarioAction (const SnapContext&) { notBuilt ("ghostVaultScenarioAction", {}, true); }
@@ -88,8 +88,7 @@ void SnapshotHarness::focusRingScenarioAction (const SnapContext&) { notBuilt ("
 void SnapshotHarness::bayScenarioAction (const SnapContext&) { notBuilt ("bayScenarioAction", {}, true); }
 void SnapshotHarness::jamStripScenarioAction (const SnapContext&) { notBuilt ("jamStripScenarioAction", {}, true); }
 void SnapshotHarness::jamLiveScenarioAction (const SnapContext&) { notBuilt ("jamLiveScenarioAction", {}, true); }
-void SnapshotHarness::playBenchScenarioAction (MivoDawApp&, int count) { notBuilt ("playBenchScenarioAction", juce::String (count), true); }
-void SnapshotHarness::punchPlayScenarioAction (MivoDawApp&) { notBuilt ("punchPlayScenarioAction", {}, true); }
+void SnapshotHarness::punchPlayScenarioAction (const SnapContext&) { notBuilt ("punchPlayScenarioAction", {}, true); }
 void SnapshotHarness::recordAudioScenarioAction (juce::Component& main)
 {
     if (auto* window = dynamic_cast<MainComponent*> (&main))
@@ -97,8 +96,8 @@ void SnapshotHarness::recordAudioScenarioAction (juce::Component& main)
     else
         notBuilt ("recordAudioScenarioAction", {}, true);
 }
-void SnapshotHarness::linkScenarioAction (MivoDawApp&, const juce::String& t) { notBuilt ("linkScenarioAction", t, false); }
-void SnapshotHarness::scenarioTransportThenAction (MivoDawApp&, const juce::String& t) { notBuilt ("scenarioTransportThenAction", t, true); }
+void SnapshotHarness::linkScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("linkScenarioAction", t, false); }
+void SnapshotHarness::scenarioTransportThenAction (const SnapContext&, const juce::String& t) { notBuilt ("scenarioTransportThenAction", t, true); }
 void SnapshotHarness::chronicleScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("chronicleScenarioAction", t, true); }
 void SnapshotHarness::blindScenarioAction (const SnapContext&) { notBuilt ("blindScenarioAction", {}, true); }
 
@@ -111,71 +110,9 @@ void SnapshotHarness::scenarioCallbackAction (const SnapContext&, const juce::Ar
 }
 
 void SnapshotHarness::ghostResizeScenarioAction (const SnapContext&) { notBuilt ("ghostResizeScenarioAction", {}, true); }
-void SnapshotHarness::paintBenchScenarioAction (MivoDawApp&, int count) { notBuilt ("paintBenchScenarioAction", juce::String (count), true); }
-
-void SnapshotHarness::runSnapScenarios (juce::Component& main, const SnapContext& context, const juce::File& folder)
-{
-    if (auto* window = dynamic_cast<MainComponent*> (&main))
-    {
-        auto say = [] (const juce::String& line) {
-            if (line.isNotEmpty())
-                std::printf ("%s\n", line.toRawUTF8());
-        };
-        if (base::envIsSet ("MIVODAW_SNAP_SPANJUMP"))
-            say (window->spanJumpSelfTest());
-        if (base::envIsSet ("MIVODAW_SNAP_PITCHSWEEP"))
-            say (window->laneBinder.pitchSweepSelfTest());
-        if (base::envIsSet ("MIVODAW_SNAP_MARQUEE"))
-            say (window->laneBinder.marqueeSelfTest (base::envText ("MIVODAW_SNAP_MARQUEE")));
-        if (base::envIsSet ("MIVODAW_SNAP_BLOCKDRAG"))
-            say (window->laneBinder.blockDragSelfTest (base::envText ("MIVODAW_SNAP_BLOCKDRAG")));
-        // Banked takes: made live and comped on scratch copies of the song.
-        if (base::envIsSet ("MIVODAW_SNAP_TAKES"))
-            say (window->takesSelfTest());
-        if (base::envIsSet ("MIVODAW_SNAP_COMP"))
-            say (window->compSelfTest());
-        std::fflush (stdout);
-        // Wave proof: the arrangement is painted (its lanes ask for their peaks), then captured
-        // once the decodes had 350 ms to arrive and repaint.
-        if (base::envIsSet ("MIVODAW_SNAP_WAVEPROOF"))
-        {
-            // The window is off screen: a first picture is what makes the lanes ask.
-            main.createComponentSnapshot (main.getLocalBounds(), true, context.scale);
-            juce::Component::SafePointer<juce::Component> safe (&main);
-            const float scale = context.scale;
-            juce::Timer::callAfterDelay (350, [safe, scale, folder] {
-                if (auto* c = safe.getComponent())
-                {
-                    const auto waves = c->createComponentSnapshot (c->getLocalBounds(), true, scale);
-                    const auto out = folder.getChildFile ("main_waves.png");
-                    out.deleteFile();
-                    bool written = false;
-                    if (juce::FileOutputStream stream (out); stream.openedOk())
-                        written = juce::PNGImageFormat().writeImageToStream (waves, stream);
-                    std::printf ("[snap] main_waves %dx%d -> %s%s\n", waves.getWidth(), waves.getHeight(),
-                                 out.getFullPathName().toRawUTF8(), written ? "" : " (not written)");
-                    std::fflush (stdout);
-                }
-                requestQuit();
-            });
-            return;
-        }
-    }
-    const auto image = main.createComponentSnapshot (main.getLocalBounds(), true, context.scale);
-    const auto file = folder.getChildFile ("main.png");
-    juce::PNGImageFormat png;
-    file.deleteFile();
-    bool ok = false;
-    if (juce::FileOutputStream out (file); out.openedOk())
-        ok = png.writeImageToStream (image, out);
-    std::printf ("[snap] main %dx%d -> %s%s\n", image.getWidth(), image.getHeight(), file.getFullPathName().toRawUTF8(),
-                 ok ? "" : " (not written)");
-    std::fflush (stdout);
-    requestQuit();
-}
+void SnapshotHarness::paintBenchScenarioAction (const SnapContext&, int count) { notBuilt ("paintBenchScenarioAction", juce::String (count), true); }
 
 bool SnapshotHarness::isMainComponent (juce::Component& c) { return dynamic_cast<MainComponent*> (&c) != nullptr; }
-void SnapshotHarness::windowPlayBenchAction (juce::Component&, int count) { notBuilt ("windowPlayBenchAction", juce::String (count), false); }
 
 std::unique_ptr<SnapshotHarness> makeSnapshotHarness()
 {
@@ -185,16 +122,13 @@ std::unique_ptr<SnapshotHarness> makeSnapshotHarness()
 // ---------------------------------------------------------------------------
 std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
                                                  const SnapContext& context,
-                                                 juce::Component& main,
                                                  std::function<void()> pressAndPoll)
 {
     std::vector<SnapshotStep> steps;
     // Steps scheduled for later do nothing once the harness is gone.
     const juce::WeakReference<SnapshotHarness> weakHarness (&harness);
-    auto* m = &main;
-    const juce::Component::SafePointer<juce::Component> safeMain (&main);
+    const auto safeMain = context.main;
     const auto ctx = context;
-    auto* a = context.app;
 
     auto isSet = [] (const char* name) { return base::envIsSet (name); };
     auto text = [] (const char* name) { return base::envText (name); };
@@ -218,12 +152,12 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
     }
     if (isSet ("MIVODAW_HANDSTEST"))
     {
-        add (1800, "handsTestScenarioAction", [a, f = file ("MIVODAW_HANDSTEST")] (SnapshotHarness& hh) { hh.handsTestScenarioAction (*a, f); });
+        add (1800, "handsTestScenarioAction", [ctx, f = file ("MIVODAW_HANDSTEST")] (SnapshotHarness& hh) { hh.handsTestScenarioAction (ctx, f); });
         return steps;
     }
     if (isSet ("MIVODAW_KEYTEST"))
     {
-        add (1800, "keyTestScenarioAction", [a, f = file ("MIVODAW_KEYTEST")] (SnapshotHarness& hh) { hh.keyTestScenarioAction (*a, f); });
+        add (1800, "keyTestScenarioAction", [ctx, f = file ("MIVODAW_KEYTEST")] (SnapshotHarness& hh) { hh.keyTestScenarioAction (ctx, f); });
         return steps;
     }
     if (isSet ("MIVODAW_SNAP_VOICE"))
@@ -233,8 +167,7 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
     }
     if (isSet ("MIVODAW_A11Y_CENSUS"))
     {
-        juce::Component::SafePointer<juce::Component> safe (m);
-        add (900, "a11yCensusDump", [safe] (SnapshotHarness&)
+        add (900, "a11yCensusDump", [safe = safeMain] (SnapshotHarness&)
         {
             if (auto* c = safe.getComponent())
             {
@@ -252,7 +185,7 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
     }
     if (isSet ("MIVODAW_SNAP_VOID"))
     {
-        add (900, "voidScenarioAction", [a] (SnapshotHarness& hh) { hh.voidScenarioAction (*a); });
+        add (900, "voidScenarioAction", [ctx] (SnapshotHarness& hh) { hh.voidScenarioAction (ctx); });
         return steps;
     }
 
@@ -284,7 +217,11 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
     };
     for (auto& t : selfTests)
         if (isSet (t.variable))
-            add (-1, t.operation, [m, run = t.run, f = file (t.variable)] (SnapshotHarness& hh) { run (hh, *m, f); });
+            add (-1, t.operation, [safeMain, run = t.run, f = file (t.variable)] (SnapshotHarness& hh)
+            {
+                if (auto* c = safeMain.getComponent())
+                    run (hh, *c, f);
+            });
 
     // Third block: first set wins.
     struct Timed
@@ -295,13 +232,13 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
         std::function<void (SnapshotHarness&)> run;
     };
     const Timed third[] = {
-        { "MIVODAW_SNAP_SELKEEP", 900, "selKeepScenarioAction", [a] (SnapshotHarness& hh) { hh.selKeepScenarioAction (*a); } },
-        { "MIVODAW_SNAP_UNDOFACE", 900, "undoFaceScenarioAction", [a] (SnapshotHarness& hh) { hh.undoFaceScenarioAction (*a); } },
-        { "MIVODAW_SNAP_FACE", 900, "faceScenarioAction", [a] (SnapshotHarness& hh) { hh.faceScenarioAction (*a); } },
-        { "MIVODAW_SNAP_UNDO", 900, "undoScenarioAction", [a] (SnapshotHarness& hh) { hh.undoScenarioAction (*a); } },
+        { "MIVODAW_SNAP_SELKEEP", 900, "selKeepScenarioAction", [ctx] (SnapshotHarness& hh) { hh.selKeepScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_UNDOFACE", 900, "undoFaceScenarioAction", [ctx] (SnapshotHarness& hh) { hh.undoFaceScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_FACE", 900, "faceScenarioAction", [ctx] (SnapshotHarness& hh) { hh.faceScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_UNDO", 900, "undoScenarioAction", [ctx] (SnapshotHarness& hh) { hh.undoScenarioAction (ctx); } },
         { "MIVODAW_SNAP_LIVING", 600, "livingScenarioAction", [ctx, t = text ("MIVODAW_SNAP_LIVING")] (SnapshotHarness& hh) { hh.livingScenarioAction (ctx, t); } },
-        { "MIVODAW_SNAP_PLAY", 900, "playScenarioAction", [a] (SnapshotHarness& hh) { hh.playScenarioAction (*a); } },
-        { "MIVODAW_SNAP_PLACE", 700, "placeScenarioAction", [a] (SnapshotHarness& hh) { hh.placeScenarioAction (*a); } },
+        { "MIVODAW_SNAP_PLAY", 900, "playScenarioAction", [ctx] (SnapshotHarness& hh) { hh.playScenarioAction (ctx); } },
+        { "MIVODAW_SNAP_PLACE", 700, "placeScenarioAction", [ctx] (SnapshotHarness& hh) { hh.placeScenarioAction (ctx); } },
         { "MIVODAW_SNAP_CONSOLE", 700, "consoleScenarioAction", [ctx] (SnapshotHarness& hh) { hh.consoleScenarioAction (ctx); } },
         { "MIVODAW_SNAP_LISTENLIVE", 1500, "listenLiveScenarioAction", [ctx] (SnapshotHarness& hh) { hh.listenLiveScenarioAction (ctx); } },
         { "MIVODAW_SNAP_GHOSTVAULT", 1500, "ghostVaultScenarioAction", [ctx] (SnapshotHarness& hh) { hh.ghostVaultScenarioAction (ctx); } },
@@ -313,8 +250,8 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
         { "MIVODAW_SNAP_JAMSTRIP", 700, "jamStripScenarioAction", [ctx] (SnapshotHarness& hh) { hh.jamStripScenarioAction (ctx); } },
         { "MIVODAW_SNAP_JAMLIVE", 700, "jamLiveScenarioAction", [ctx] (SnapshotHarness& hh) { hh.jamLiveScenarioAction (ctx); } },
         { "MIVODAW_SNAP_PLAYBENCH", 2500, "playBenchScenarioAction",
-          [a, n = clampedCount (text ("MIVODAW_SNAP_PLAYBENCH"), 5, 120)] (SnapshotHarness& hh) { hh.playBenchScenarioAction (*a, n); } },
-        { "MIVODAW_SNAP_PUNCHPLAY", 600, "punchPlayScenarioAction", [a] (SnapshotHarness& hh) { hh.punchPlayScenarioAction (*a); } },
+          [ctx, n = clampedCount (text ("MIVODAW_SNAP_PLAYBENCH"), 5, 120)] (SnapshotHarness& hh) { hh.playBenchScenarioAction (ctx, n); } },
+        { "MIVODAW_SNAP_PUNCHPLAY", 600, "punchPlayScenarioAction", [ctx] (SnapshotHarness& hh) { hh.punchPlayScenarioAction (ctx); } },
         { "MIVODAW_SNAP_RECAUDIO", 1200, "recordAudioScenarioAction",
           [safeMain] (SnapshotHarness& hh) { if (auto* c = safeMain.getComponent()) hh.recordAudioScenarioAction (*c); } },
     };
@@ -329,14 +266,14 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
     {
         const auto t = text ("MIVODAW_SNAP_LINK");
         for (int k = 0; k < 12; ++k)
-            add (1800 + 800 * k, "linkScenarioAction", [a, t] (SnapshotHarness& hh) { hh.linkScenarioAction (*a, t); });
+            add (1800 + 800 * k, "linkScenarioAction", [ctx, t] (SnapshotHarness& hh) { hh.linkScenarioAction (ctx, t); });
         add (11800, "scenarioQuitAction2", [] (SnapshotHarness& hh) { hh.scenarioQuitAction2(); });
         return steps;
     }
 
     const Timed last[] = {
         { "MIVODAW_SNAP_CLOCK", 1800, "scenarioTransportThenAction",
-          [a, t = text ("MIVODAW_SNAP_CLOCK")] (SnapshotHarness& hh) { hh.scenarioTransportThenAction (*a, t); } },
+          [ctx, t = text ("MIVODAW_SNAP_CLOCK")] (SnapshotHarness& hh) { hh.scenarioTransportThenAction (ctx, t); } },
         { "MIVODAW_SNAP_CHRONICLE", 900, "chronicleScenarioAction",
           [ctx, t = text ("MIVODAW_SNAP_CHRONICLE")] (SnapshotHarness& hh) { hh.chronicleScenarioAction (ctx, t); } },
         { "MIVODAW_SNAP_BLIND", 1400, "blindScenarioAction", [ctx] (SnapshotHarness& hh) { hh.blindScenarioAction (ctx); } },
@@ -345,7 +282,7 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
           { hh.scenarioCallbackAction (ctx, stages, interval); } },
         { "MIVODAW_SNAP_GHOSTRESIZE", 1500, "ghostResizeScenarioAction", [ctx] (SnapshotHarness& hh) { hh.ghostResizeScenarioAction (ctx); } },
         { "MIVODAW_PERF_PAINT", 2500, "paintBenchScenarioAction",
-          [a, n = clampedCount (text ("MIVODAW_PERF_PAINT"), 5, 500)] (SnapshotHarness& hh) { hh.paintBenchScenarioAction (*a, n); } },
+          [ctx, n = clampedCount (text ("MIVODAW_PERF_PAINT"), 5, 500)] (SnapshotHarness& hh) { hh.paintBenchScenarioAction (ctx, n); } },
     };
     for (auto& t : last)
         if (isSet (t.variable))
@@ -354,7 +291,7 @@ std::vector<SnapshotStep> planSnapshotScenarios (SnapshotHarness& harness,
             return steps;
         }
 
-    add (1800, "runSnapScenarios", [safeMain, ctx] (SnapshotHarness& hh) { if (auto* c = safeMain.getComponent()) hh.runSnapScenarios (*c, ctx, ctx.folder); });
+    add (1800, "runSnapScenarios", [ctx] (SnapshotHarness& hh) { hh.runSnapScenarios (ctx); });
     return steps;
 }
 

@@ -3,8 +3,10 @@
 
 namespace mivodaw
 {
-std::unique_ptr<juce::Component> makeMainContent()
+std::unique_ptr<juce::Component> makeMainContent (bool windowLess)
 {
-    return std::make_unique<MainComponent>();
+    auto main = std::make_unique<MainComponent>();
+    main->session.saveOnClose = ! windowLess;
+    return main;
 }
 } // namespace mivodaw

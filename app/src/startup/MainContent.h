@@ -5,5 +5,7 @@
 
 namespace mivodaw
 {
-std::unique_ptr<juce::Component> makeMainContent();
+// The window-less one (snapshot mode) saves no pending edit when it closes:
+// the self-test scenarios reach the disk only through the saves they make.
+std::unique_ptr<juce::Component> makeMainContent (bool windowLess = false);
 } // namespace mivodaw

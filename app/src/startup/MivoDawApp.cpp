@@ -69,13 +69,12 @@ void MivoDawApp::initialise (const juce::String& commandLine)
 
 void MivoDawApp::startSnapshotMode (const juce::File& folder)
 {
-    snapshotMain = makeMainContent();
+    snapshotMain = makeMainContent (true);
     snapshotMain->setBounds (snapshotCanvas());
     folder.createDirectory();
 
-    const SnapContext context { this, folder, snapshotScale() };
-    dispatchSnapshotSteps (planSnapshotScenarios (*harness, context, *snapshotMain,
-                                                  [this, context] { pressAndPollAction (context); }));
+    const SnapContext context { snapshotMain.get(), folder, snapshotScale() };
+    dispatchSnapshotSteps (planSnapshotScenarios (*harness, context, [this, context] { pressAndPollAction (context); }));
 }
 
 void MivoDawApp::startWindowMode()

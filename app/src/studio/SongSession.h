@@ -59,6 +59,9 @@ public:
     juce::uint32 lastSaveMs = 0;     // clock of the last save that reached the disk (construction until the first)
     juce::int64 songFileTime = 0;    // the file's modification time as last written or adopted (ms)
     bool syncWarned = false;         // the other-window warning was given for the current change
+    // The window-less self-test harness closes without saving a pending edit:
+    // its scenarios' edits reach the disk only through the saves they make.
+    bool saveOnClose = true;
     bool songOpenPhasePending = false;
     int openGeneration = 0;
     juce::int64 openStartTicks = 0;

@@ -136,7 +136,7 @@ TEST_F (WindowFixture, SnapshotModeRunsTheLaneSelfTestsBeforeItsPicture)
     for (int i = 0; i < lines.size(); ++i)
     {
         swept = lines[i].startsWith ("[pitchsweep] ok=1 ") ? i : swept;
-        picture = lines[i].startsWith ("[snap] main ") ? i : picture;
+        picture = lines[i].startsWith ("[snapshot] main.png ") ? i : picture;
     }
     EXPECT_GE (jump, 0) << lines.joinIntoString ("\n");
     EXPECT_GT (swept, jump) << lines.joinIntoString ("\n");

@@ -20,9 +20,9 @@ struct RecordingHarness : SnapshotHarness
     }
     void scenarioQuitAction() override { calls.add ("scenarioQuitAction"); }
     void scenarioQuitAction2() override { calls.add ("scenarioQuitAction2"); }
-    void runSnapScenarios (juce::Component&, const SnapContext& c, const juce::File& f) override
+    void runSnapScenarios (const SnapContext& c) override
     {
-        calls.add ("runSnapScenarios " + f.getFileName() + " " + juce::String (c.scale));
+        calls.add ("runSnapScenarios " + c.folder.getFileName() + " " + juce::String (c.scale));
     }
 };
 
@@ -63,8 +63,8 @@ struct DispatchTest : ::testing::Test
     // (delay, operation) of each planned step; then runs them all in order.
     juce::StringArray planAndRun()
     {
-        const SnapContext ctx { app.get(), juce::File ("/tmp/snapfolder"), 1.5f };
-        auto steps = planSnapshotScenarios (*harness, ctx, main, [this] { pressed.add ("pressAndPoll"); });
+        const SnapContext ctx { &main, juce::File ("/tmp/snapfolder"), 1.5f };
+        auto steps = planSnapshotScenarios (*harness, ctx, [this] { pressed.add ("pressAndPoll"); });
         juce::StringArray plan;
         for (auto& s : steps)
             plan.add (juce::String (s.delayMs) + " " + s.operation);
@@ -169,8 +169,8 @@ TEST_F (DispatchTest, voiceAndCensusOpeners)
 TEST_F (DispatchTest, laterStepsDoNothingOnceTheHarnessIsGone)
 {
     set ("MIVODAW_SNAP_VOID", "1");
-    const SnapContext ctx { app.get(), {}, 1.0f };
-    auto steps = planSnapshotScenarios (*harness, ctx, main, {});
+    const SnapContext ctx { &main, {}, 1.0f };
+    auto steps = planSnapshotScenarios (*harness, ctx, {});
     app.reset(); // destroys the harness
     steps[0].run();
     SUCCEED();
@@ -182,4 +182,12 @@ TEST_F (DispatchTest, defaultHarnessNamesWhatIsMissing)
     testing::internal::CaptureStderr();
     plain.mirrorSelfTest (main); // an immediate self-test: says so and lets the run go on
     EXPECT_EQ (testing::internal::GetCapturedStderr(), "[snap] mirrorSelfTest: not part of this build yet\n");
+}
+
+TEST_F (DispatchTest, anImmediateSelfTestLeavesTheDispatcherScheduledUnlessALaterSwitchTakesIt)
+{
+    set ("MIVODAW_SNAP_LEVELMATCH", "1");
+    EXPECT_EQ (planAndRun(), juce::StringArray ({ "-1 levelMatchSelfTest", "1800 runSnapScenarios" }));
+    set ("MIVODAW_SNAP_PLAY", "1");
+    EXPECT_EQ (planAndRun(), juce::StringArray ({ "-1 levelMatchSelfTest", "900 playScenarioAction" }));
 }

@@ -19,7 +19,7 @@ struct RecordingHarness : SnapshotHarness
 {
     juce::StringArray calls;
     void notBuilt (const juce::String& op, const juce::String&, bool) override { calls.add (op); }
-    void runSnapScenarios (juce::Component&, const SnapContext&, const juce::File&) override { calls.add ("runSnapScenarios"); }
+    void runSnapScenarios (const SnapContext&) override { calls.add ("runSnapScenarios"); }
 };
 
 struct TestApp : MivoDawApp
@@ -61,6 +61,18 @@ struct AppTest : ::testing::Test
         return std::make_unique<App> (std::move (h), s);
     }
 };
+// Waits for the song to open (until `end`), then edits its tempo to 91: an edit pending its save.
+bool openAndEditTempo (MainComponent& w, const juce::File& file, juce::uint32 end)
+{
+    while (w.session.songOpenPhasePending && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    if (w.session.songFile != file)
+        return false;
+    auto edited = w.session.song;
+    edited.bpm = 91;
+    w.studio.commit (edited, "tempo");
+    return w.session.saveCountdown == 30;
+}
 } // namespace
 
 TEST_F (AppTest, nameVersionAndInstances)
@@ -159,14 +171,7 @@ TEST_F (AppTest, sigtermSavesAPendingEditAndClosesTheWindow)
     auto* w = dynamic_cast<MainComponent*> (app->mainWindow->getContentComponent());
     ASSERT_NE (w, nullptr);
     const auto end = juce::Time::getMillisecondCounter() + 10000;
-    while (w->session.songOpenPhasePending && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    ASSERT_EQ (w->session.songFile, file);
-
-    auto edited = w->session.song;
-    edited.bpm = 91;
-    w->studio.commit (edited, "tempo");
-    ASSERT_EQ (w->session.saveCountdown, 30);
+    ASSERT_TRUE (openAndEditTempo (*w, file, end));
 
     ::raise (SIGTERM);
     while (app->quitRequests == 0 && juce::Time::getMillisecondCounter() < end + 5000)
@@ -183,4 +188,30 @@ TEST_F (AppTest, sigtermSavesAPendingEditAndClosesTheWindow)
     struct sigaction now {};
     ::sigaction (SIGTERM, nullptr, &now);
     EXPECT_EQ (now.sa_handler, SIG_DFL);
+}
+
+// The window-less harness quits before any save a scenario did not make
+// itself: a pending edit stays off the disk (the window saves it, above).
+TEST_F (AppTest, theWindowLessHarnessClosesWithoutSavingAPendingEdit)
+{
+    const auto root = test::makeTempFolder ("project");
+    root.getChildFile ("songs").createDirectory();
+    root.getChildFile ("agent").createDirectory();
+    const auto file = root.getChildFile ("songs/demo_track.json");
+    ASSERT_TRUE (test::sourceRoot().getChildFile ("songs/demo_track.json").copyFileTo (file));
+    const auto text = file.loadFileAsString();
+    ScopedEnv rootEnv ("MIVODAW_ROOT", root.getFullPathName().toRawUTF8()),
+        home ("HOME", test::makeTempFolder ("home").getFullPathName().toRawUTF8()),
+        ipc ("MIVODAW_IPC", root.getChildFile ("agent/ipc").getFullPathName().toRawUTF8());
+
+    auto app = makeApp();
+    app->initialise ("--snapshot " + test::makeTempFolder ("snap").getFullPathName());
+    auto* w = dynamic_cast<MainComponent*> (app->snapshotMain.get());
+    ASSERT_NE (w, nullptr);
+    EXPECT_FALSE (w->session.saveOnClose);
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    ASSERT_TRUE (openAndEditTempo (*w, file, end));
+    app->shutdown();
+    EXPECT_EQ (file.loadFileAsString(), text);
+    EXPECT_TRUE (studio::journalEntries (root.getChildFile ("songs/.journal"), "demo_track").isEmpty());
 }

@@ -1,0 +1,308 @@
+#include "rigs/SnapDispatcher.h"
+#include "mainwindow/MainComponent.h"
+#include "base/Env.h"
+#include <cstdio>
+
+namespace mivodaw
+{
+namespace
+{
+
+MainComponent* dispatchedWindow (const SnapContext& context) { return dynamic_cast<MainComponent*> (context.main.getComponent()); }
+
+void sayLine (const juce::String& line)
+{
+    if (line.isNotEmpty())
+        std::printf ("%s\n", line.toRawUTF8());
+    std::fflush (stdout);
+}
+} // namespace
+
+const std::vector<DispatchRow>& dispatchRows()
+{
+    static const std::vector<DispatchRow> rows {
+        { "1", "MIVODAW_SNAP_ARMRACE", RowRun::call, false, "armRaceRig", &SnapshotHarness::armRaceRig },
+        { "2", "MIVODAW_SNAP_ZOOM", RowRun::inlineRig, false, "zoomRig", &SnapshotHarness::zoomRig },
+        { "3", "MIVODAW_SNAP_PALQ", RowRun::inlineRig, false, "paletteQueryRig", &SnapshotHarness::paletteQueryRig },
+        { "4", "MIVODAW_SNAP_CHART", RowRun::inlineRig, false, "chartRig", &SnapshotHarness::chartRig },
+        { "5", "MIVODAW_SNAP_HARMEDIT", RowRun::call, true, "harmonyEditRig", &SnapshotHarness::harmonyEditRig },
+        { "6", "MIVODAW_SNAP_LYRICADD", RowRun::call, true, "lyricAddRig", &SnapshotHarness::lyricAddRig },
+        { "7", "MIVODAW_SNAP_PATHANDS", RowRun::call, true, "patternHandsRig", &SnapshotHarness::patternHandsRig },
+        { "8", "MIVODAW_SNAP_PLANTICKS", RowRun::call, false, "planTicksRig", &SnapshotHarness::planTicksRig },
+        { "9", "MIVODAW_SNAP_PAGECYCLES", RowRun::inlineRig, true, "pageCyclesRig", &SnapshotHarness::pageCyclesRig },
+        { "10", "MIVODAW_SNAP_AGENTCYCLE", RowRun::inlineRig, true, "agentCycleRig", &SnapshotHarness::agentCycleRig },
+        { "11", "MIVODAW_SNAP_ROLLCYCLE", RowRun::inlineRig, true, "rollCycleRig", &SnapshotHarness::rollCycleRig },
+        { "12", "MIVODAW_SNAP_UNDOCYCLE", RowRun::call, true, "undoCycleRig", &SnapshotHarness::undoCycleRig },
+        { "13", "MIVODAW_SNAP_AUDCYCLE", RowRun::call, true, "audioCycleRig", &SnapshotHarness::audioCycleRig },
+        { "14", "MIVODAW_SNAP_OPENCYCLE", RowRun::inlineRig, true, "openCycleRig", &SnapshotHarness::openCycleRig },
+        { "15", "MIVODAW_SNAP_ARCS", RowRun::call, true, "arcsRig", &SnapshotHarness::arcsRig },
+        { "16", "MIVODAW_SNAP_TEMPOCHIPS", RowRun::inlineRig, false, "tempoChipsRig", &SnapshotHarness::tempoChipsRig },
+        { "17", "MIVODAW_SNAP_BRIEF", RowRun::inlineRig, true, "briefRig", &SnapshotHarness::briefRig },
+        { "18", "MIVODAW_SNAP_DELIVERY", RowRun::call, false, "deliveryRig", &SnapshotHarness::deliveryRig },
+        { "19", "MIVODAW_SNAP_MASTERMAP", RowRun::inlineRig, true, "masterMapRig", &SnapshotHarness::masterMapRig },
+        { "20", "MIVODAW_SNAP_MOTIONDIFF", RowRun::call, true, "motionDiffRig", &SnapshotHarness::motionDiffRig },
+        { "21", "MIVODAW_SNAP_RUNCLOCK", RowRun::inlineRig, false, "runClockRig", &SnapshotHarness::runClockRig },
+        { "22", "MIVODAW_SNAP_DESCRIBE", RowRun::call, false, "describeSelfTest", &SnapshotHarness::describeSelfTest },
+        { "23", "MIVODAW_SNAP_CARDLIFE", RowRun::call, false, "cardLifeRig", &SnapshotHarness::cardLifeRig },
+        { "24", "MIVODAW_SNAP_PROCOURT", RowRun::call, false, "proCourtRig", &SnapshotHarness::proCourtRig },
+        { "25", "MIVODAW_SNAP_SPANJUMP", RowRun::call, false, "spanJumpSelfTest", &SnapshotHarness::spanJumpSelfTest },
+        { "26", "MIVODAW_SNAP_CHIPCROWD", RowRun::call, true, "chipCrowdRig", &SnapshotHarness::chipCrowdRig },
+        { "27", "MIVODAW_SNAP_PATCANVAS", RowRun::inlineRig, true, "patternCanvasRig", &SnapshotHarness::patternCanvasRig },
+        { "28", "MIVODAW_SNAP_PATTERNS", RowRun::inlineRig, true, "patternsRig", &SnapshotHarness::patternsRig },
+        { "29", "MIVODAW_SNAP_DESKRIDE", RowRun::inlineRig, true, "deskRideRig", &SnapshotHarness::deskRideRig },
+        { "30", "MIVODAW_SNAP_DRUMSTAGE", RowRun::call, true, "drumStageRig", &SnapshotHarness::drumStageRig },
+        { "31", "MIVODAW_SNAP_GROUPTRIM", RowRun::call, true, "groupTrimRig", &SnapshotHarness::groupTrimRig },
+        { "32", "MIVODAW_SNAP_GROUPS", RowRun::call, true, "groupsRig", &SnapshotHarness::groupsRig },
+        { "33", "MIVODAW_SNAP_ENTERQUEUE", RowRun::inlineRig, false, "enterQueueRig", &SnapshotHarness::enterQueueRig },
+        { "34", "MIVODAW_SNAP_TAPE", RowRun::inlineRig, true, "tapeRig", &SnapshotHarness::tapeRig },
+        { "35", "MIVODAW_SNAP_TACET", RowRun::inlineRig, false, "tacetRig", &SnapshotHarness::tacetRig },
+        { "36", "MIVODAW_SNAP_SCENESEED", RowRun::inlineRig, true, "sceneSeedRig", &SnapshotHarness::sceneSeedRig },
+        { "37", "MIVODAW_SNAP_LYRICEDIT", RowRun::call, true, "lyricEditRig", &SnapshotHarness::lyricEditRig },
+        { "38", "MIVODAW_SNAP_LADDER", RowRun::call, false, "ladderRig", &SnapshotHarness::ladderRig },
+        { "39", "MIVODAW_SNAP_CHARTSEEK", RowRun::inlineRig, false, "chartSeekRig", &SnapshotHarness::chartSeekRig },
+        { "40", "MIVODAW_SNAP_NEWSONG", RowRun::inlineRig, true, "newSongRig", &SnapshotHarness::newSongRig },
+        { "41", "MIVODAW_SNAP_MARQUEE", RowRun::inlineRig, false, "marqueeRig", &SnapshotHarness::marqueeRig },
+        // The block drag's rig works on the marquee's corners and sits beside it.
+        { "41b", "MIVODAW_SNAP_BLOCKDRAG", RowRun::inlineRig, false, "blockDragRig", &SnapshotHarness::blockDragRig },
+        { "42", "MIVODAW_SNAP_PITCHSWEEP", RowRun::call, false, "pitchSweepSelfTest", &SnapshotHarness::pitchSweepSelfTest },
+        { "43", "MIVODAW_SNAP_REORDER", RowRun::inlineRig, false, "reorderRig", &SnapshotHarness::reorderRig },
+        { "44", "MIVODAW_SNAP_HELP", RowRun::inlineRig, false, "helpRig", &SnapshotHarness::helpRig },
+        { "45", "MIVODAW_SNAP_RAIL", RowRun::inlineRig, false, "railRig", &SnapshotHarness::railRig },
+        { "46", "MIVODAW_SNAP_COLOR", RowRun::inlineRig, false, "colorRig", &SnapshotHarness::colorRig },
+        { "47", "MIVODAW_SNAP_IMPORT", RowRun::inlineRig, false, "importRig", &SnapshotHarness::importRig },
+        { "48", "MIVODAW_SNAP_LAB", RowRun::inlineRig, false, "labRig", &SnapshotHarness::labRig },
+        { "49", "MIVODAW_SNAP_TIMEMACHINE", RowRun::inlineRig, false, "timeMachineRig", &SnapshotHarness::timeMachineRig },
+        { "50", "MIVODAW_SNAP_F4HISTORY", RowRun::inlineRig, false, "f4HistoryRig", &SnapshotHarness::f4HistoryRig },
+        { "51", "MIVODAW_SNAP_OVERFLOW", RowRun::inlineRig, false, "overflowRig", &SnapshotHarness::overflowRig },
+        { "52", "MIVODAW_SNAP_AUDSTREAM", RowRun::async, false, "audioStreamRig", &SnapshotHarness::audioStreamRig },
+        { "53", "MIVODAW_SNAP_DECKCYCLE", RowRun::async, false, "deckCycleRig", &SnapshotHarness::deckCycleRig },
+        { "54", "MIVODAW_SNAP_MANY", RowRun::inlineRig, false, "manyRig", &SnapshotHarness::manyRig },
+        { "55", "MIVODAW_SNAP_AUTOEDIT", RowRun::inlineRig, false, "autoEditRig", &SnapshotHarness::autoEditRig },
+        { "56", "MIVODAW_SNAP_ALIVE", RowRun::inlineRig, false, "snapAlive", &SnapshotHarness::snapAlive },
+        { "57", "MIVODAW_SNAP_SONGPICK", RowRun::inlineRig, false, "songPickRig", &SnapshotHarness::songPickRig },
+        { "58", "MIVODAW_SNAP_PROMPTGROW", RowRun::inlineRig, false, "promptGrowRig", &SnapshotHarness::promptGrowRig },
+        { "59", "MIVODAW_SNAP_SONGPICK2", RowRun::inlineRig, false, "songPick2Rig", &SnapshotHarness::songPick2Rig },
+        { "60", "MIVODAW_SNAP_ONLY", RowRun::read, false, "galleryFilter", nullptr },
+        { "61", "MIVODAW_SNAP_REFPLAYER", RowRun::async, true, "referencePlayerRig", &SnapshotHarness::referencePlayerRig },
+        { "62", nullptr, RowRun::gallery, false, "defaultGallery", &SnapshotHarness::defaultGallery },
+        { "63", "MIVODAW_SNAP_ACCENT", RowRun::call, true, "accentRig", &SnapshotHarness::accentRig },
+        { "64", "MIVODAW_SNAP_MODS", RowRun::call, true, "modsRig", &SnapshotHarness::modsRig },
+        { "65", "MIVODAW_SNAP_COMP", RowRun::call, true, "compRig", &SnapshotHarness::compRig },
+        { "66", "MIVODAW_SNAP_TAKES", RowRun::call, true, "takesRig", &SnapshotHarness::takesRig },
+        { "67", "MIVODAW_SNAP_MENTION", RowRun::inlineRig, false, "mentionRig", &SnapshotHarness::mentionRig },
+        { "68", "MIVODAW_SNAP_RAILFILTER", RowRun::inlineRig, false, "railFilterRig", &SnapshotHarness::railFilterRig },
+        { "69", "MIVODAW_SNAP_RIPPLE", RowRun::call, true, "rippleRig", &SnapshotHarness::rippleRig },
+        { "70", "MIVODAW_SNAP_LAUNCHERSET", RowRun::call, true, "launcherSetRig", &SnapshotHarness::launcherSetRig },
+        { "71", "MIVODAW_SNAP_QUEUEDASK", RowRun::call, false, "queuedAskRig", &SnapshotHarness::queuedAskRig },
+        { "72", "MIVODAW_SNAP_PTT", RowRun::inlineRig, false, "pushToTalkRig", &SnapshotHarness::pushToTalkRig },
+        { "73", "MIVODAW_CVD", RowRun::inlineRig, false, "colourSafeRig", &SnapshotHarness::colourSafeRig },
+        { "74", "MIVODAW_SNAP_PINS", RowRun::inlineRig, false, "pinsRig", &SnapshotHarness::pinsRig },
+        { "75", "MIVODAW_SNAP_PROJECTS", RowRun::call, false, "projectsRig", &SnapshotHarness::projectsRig },
+        { "76", "MIVODAW_SNAP_HISTORYASYNC", RowRun::async, false, "historyAsyncRig", &SnapshotHarness::historyAsyncRig },
+        { "77", "MIVODAW_SNAP_KEEPWATCH", RowRun::async, false, "keepWatchRig", &SnapshotHarness::keepWatchRig },
+        { "78", "MIVODAW_SNAP_WAVEPROOF", RowRun::async, false, "waveProofRig", &SnapshotHarness::waveProofRig },
+        { "79", nullptr, RowRun::quit, false, "quit", nullptr },
+    };
+    return rows;
+}
+
+const std::vector<DispatchRow>& nestedRows()
+{
+    static const std::vector<DispatchRow> rows {
+        { "41a", "MIVODAW_SNAP_NOTETOGGLE", RowRun::inlineRig, false, "noteToggleRig", &SnapshotHarness::noteToggleRig },
+        { "57a", "MIVODAW_SNAP_SONGPICK_Q", RowRun::inlineRig, false, "songPickQueryRig", &SnapshotHarness::songPickQueryRig },
+    };
+    return rows;
+}
+
+juce::String rowValue (const DispatchRow& row)
+{
+    const auto text = row.variable != nullptr ? base::envText (row.variable) : juce::String();
+    if (row.pathValue)
+        return juce::File::getCurrentWorkingDirectory().getChildFile (text).getFullPathName();
+    if (juce::String (row.operation) == "projectsRig")
+        return text == "open" ? "1" : "0";
+    return text;
+}
+
+void runDispatchTable (SnapshotHarness& harness, const SnapContext& context)
+{
+    juce::String filter;
+    for (const auto& row : dispatchRows())
+    {
+        switch (row.run)
+        {
+            case RowRun::read:
+                filter = base::envText (row.variable);
+                continue;
+            case RowRun::gallery:
+                (harness.*row.rig) (context, filter);
+                continue;
+            case RowRun::quit:
+                harness.scenarioQuitAction();
+                return;
+            case RowRun::inlineRig:
+            case RowRun::call:
+            case RowRun::async:
+                break;
+        }
+        if (! base::envIsSet (row.variable))
+            continue;
+        (harness.*row.rig) (context, rowValue (row));
+        if (row.run == RowRun::async)
+            return;
+    }
+}
+
+void SnapshotHarness::runSnapScenarios (const SnapContext& context) { runDispatchTable (*this, context); }
+
+//==============================================================================
+// Rigs other parts of this build are waiting for: each says so and lets the
+// dispatcher go on (an asynchronous one ends the run, as it would have).
+#define MIVODAW_WAITING_RIG(op, endsRun) \
+    void SnapshotHarness::op (const SnapContext&, const juce::String& value) { notBuilt (#op, value, endsRun); }
+
+MIVODAW_WAITING_RIG (armRaceRig, false)
+MIVODAW_WAITING_RIG (zoomRig, false)
+MIVODAW_WAITING_RIG (paletteQueryRig, false)
+MIVODAW_WAITING_RIG (chartRig, false)
+MIVODAW_WAITING_RIG (harmonyEditRig, false)
+MIVODAW_WAITING_RIG (lyricAddRig, false)
+MIVODAW_WAITING_RIG (patternHandsRig, false)
+MIVODAW_WAITING_RIG (planTicksRig, false)
+MIVODAW_WAITING_RIG (pageCyclesRig, false)
+MIVODAW_WAITING_RIG (agentCycleRig, false)
+MIVODAW_WAITING_RIG (rollCycleRig, false)
+MIVODAW_WAITING_RIG (undoCycleRig, false)
+MIVODAW_WAITING_RIG (audioCycleRig, false)
+MIVODAW_WAITING_RIG (openCycleRig, false)
+MIVODAW_WAITING_RIG (arcsRig, false)
+MIVODAW_WAITING_RIG (tempoChipsRig, false)
+MIVODAW_WAITING_RIG (briefRig, false)
+MIVODAW_WAITING_RIG (deliveryRig, false)
+MIVODAW_WAITING_RIG (masterMapRig, false)
+MIVODAW_WAITING_RIG (motionDiffRig, false)
+MIVODAW_WAITING_RIG (runClockRig, false)
+MIVODAW_WAITING_RIG (describeSelfTest, false)
+MIVODAW_WAITING_RIG (cardLifeRig, false)
+MIVODAW_WAITING_RIG (proCourtRig, false)
+MIVODAW_WAITING_RIG (chipCrowdRig, false)
+MIVODAW_WAITING_RIG (patternCanvasRig, false)
+MIVODAW_WAITING_RIG (patternsRig, false)
+MIVODAW_WAITING_RIG (deskRideRig, false)
+MIVODAW_WAITING_RIG (drumStageRig, false)
+MIVODAW_WAITING_RIG (groupTrimRig, false)
+MIVODAW_WAITING_RIG (groupsRig, false)
+MIVODAW_WAITING_RIG (enterQueueRig, false)
+MIVODAW_WAITING_RIG (tapeRig, false)
+MIVODAW_WAITING_RIG (tacetRig, false)
+MIVODAW_WAITING_RIG (sceneSeedRig, false)
+MIVODAW_WAITING_RIG (lyricEditRig, false)
+MIVODAW_WAITING_RIG (ladderRig, false)
+MIVODAW_WAITING_RIG (chartSeekRig, false)
+MIVODAW_WAITING_RIG (newSongRig, false)
+MIVODAW_WAITING_RIG (noteToggleRig, false)
+MIVODAW_WAITING_RIG (reorderRig, false)
+MIVODAW_WAITING_RIG (helpRig, false)
+MIVODAW_WAITING_RIG (railRig, false)
+MIVODAW_WAITING_RIG (colorRig, false)
+MIVODAW_WAITING_RIG (importRig, false)
+MIVODAW_WAITING_RIG (labRig, false)
+MIVODAW_WAITING_RIG (timeMachineRig, false)
+MIVODAW_WAITING_RIG (f4HistoryRig, false)
+MIVODAW_WAITING_RIG (overflowRig, false)
+MIVODAW_WAITING_RIG (audioStreamRig, true)
+MIVODAW_WAITING_RIG (deckCycleRig, true)
+MIVODAW_WAITING_RIG (manyRig, false)
+MIVODAW_WAITING_RIG (autoEditRig, false)
+MIVODAW_WAITING_RIG (snapAlive, false)
+MIVODAW_WAITING_RIG (songPickRig, false)
+MIVODAW_WAITING_RIG (songPickQueryRig, false)
+MIVODAW_WAITING_RIG (promptGrowRig, false)
+MIVODAW_WAITING_RIG (songPick2Rig, false)
+MIVODAW_WAITING_RIG (referencePlayerRig, true)
+MIVODAW_WAITING_RIG (accentRig, false)
+MIVODAW_WAITING_RIG (modsRig, false)
+MIVODAW_WAITING_RIG (mentionRig, false)
+MIVODAW_WAITING_RIG (railFilterRig, false)
+MIVODAW_WAITING_RIG (rippleRig, false)
+MIVODAW_WAITING_RIG (launcherSetRig, false)
+MIVODAW_WAITING_RIG (queuedAskRig, false)
+MIVODAW_WAITING_RIG (pushToTalkRig, false)
+MIVODAW_WAITING_RIG (colourSafeRig, false)
+MIVODAW_WAITING_RIG (pinsRig, false)
+MIVODAW_WAITING_RIG (projectsRig, false)
+MIVODAW_WAITING_RIG (historyAsyncRig, true)
+MIVODAW_WAITING_RIG (keepWatchRig, true)
+#undef MIVODAW_WAITING_RIG
+
+//==============================================================================
+// The rigs other issues built, through the window's operations.
+void SnapshotHarness::spanJumpSelfTest (const SnapContext& context, const juce::String& value)
+{
+    if (auto* w = dispatchedWindow (context))
+        return sayLine (w->spanJumpSelfTest());
+    notBuilt ("spanJumpSelfTest", value, false);
+}
+
+void SnapshotHarness::marqueeRig (const SnapContext& context, const juce::String& value)
+{
+    if (auto* w = dispatchedWindow (context))
+        sayLine (w->laneBinder.marqueeSelfTest (value));
+    else
+        notBuilt ("marqueeRig", value, false);
+    // The note toggle works on the marquee's selection: tested only here.
+    for (const auto& nested : nestedRows())
+        if (juce::String (nested.number) == "41a" && base::envIsSet (nested.variable))
+            (this->*nested.rig) (context, rowValue (nested));
+}
+
+void SnapshotHarness::blockDragRig (const SnapContext& context, const juce::String& value)
+{
+    if (auto* w = dispatchedWindow (context))
+        return sayLine (w->laneBinder.blockDragSelfTest (value));
+    notBuilt ("blockDragRig", value, false);
+}
+
+void SnapshotHarness::pitchSweepSelfTest (const SnapContext& context, const juce::String& value)
+{
+    if (auto* w = dispatchedWindow (context))
+        return sayLine (w->laneBinder.pitchSweepSelfTest());
+    notBuilt ("pitchSweepSelfTest", value, false);
+}
+
+// Banked takes: made live and comped on scratch copies of the song.
+void SnapshotHarness::compRig (const SnapContext& context, const juce::String& value)
+{
+    if (auto* w = dispatchedWindow (context))
+        return sayLine (w->compSelfTest());
+    notBuilt ("compRig", value, false);
+}
+
+void SnapshotHarness::takesRig (const SnapContext& context, const juce::String& value)
+{
+    if (auto* w = dispatchedWindow (context))
+        return sayLine (w->takesSelfTest());
+    notBuilt ("takesRig", value, false);
+}
+
+// Wave proof: the arrangement is painted once (off screen, a first picture is
+// what makes the lanes ask for their peaks), then captured through the
+// capture writer once the decodes had 350 ms to arrive and repaint.
+void SnapshotHarness::waveProofRig (const SnapContext& context, const juce::String& value)
+{
+    auto* main = context.main.getComponent();
+    if (main == nullptr)
+        return notBuilt ("waveProofRig", value, true);
+    main->createComponentSnapshot (main->getLocalBounds(), true, context.scale);
+    const juce::WeakReference<SnapshotHarness> self (this);
+    juce::Timer::callAfterDelay (350, [self, context]
+    {
+        if (auto* live = self.get())
+            if (context.main != nullptr)
+                live->snapshotView (context, "arrange", "main_waves.png");
+        requestQuit();
+    });
+}
+
+} // namespace mivodaw

@@ -1,0 +1,351 @@
+// The rig table (scenarios.json): each row runs the real program on a fresh
+// scratch project, in snapshot mode or in a window, and passes when the
+// program quits by itself with 0, every line the row names was printed (in
+// order), every capture decodes at the size its "[snapshot]" line gives and
+// is not one flat colour, and no file of the project changed or remained but
+// those the row allows.
+#include "TestSupport.h"
+#include "base/ChildProcess.h"
+#include <gtest/gtest.h>
+#include <regex>
+
+using namespace mivodaw;
+
+namespace
+{
+struct TimedAppend
+{
+    int ms = 0;
+    juce::String file, line;
+};
+
+struct RigRow
+{
+    juce::String tag, problem; // problem: why the row cannot be read
+    bool window = false;
+    juce::String song;
+    juce::String folder = "{snap}"; // the snapshot folder of the command line
+    juce::StringPairArray switches;
+    juce::StringPairArray fixtures; // project path -> file under fixtures/rigs
+    std::vector<TimedAppend> appends;
+    juce::StringArray lines, absent, pngs, mayChange, mustDelete; // pngs: exactly the captures the run writes
+    int ceilingMs = 0;
+};
+
+const juce::StringArray rowKeys { "tag", "mode", "song", "folder", "switches", "fixtures", "appends", "lines", "absent", "pngs", "changes", "deleted", "ceiling_ms" };
+
+juce::File tableFile() { return test::fixturesFolder().getParentDirectory().getChildFile ("rigs/scenarios.json"); }
+
+juce::StringArray textList (const juce::var& v, bool& ok)
+{
+    juce::StringArray out;
+    if (v.isVoid())
+        return out;
+    if (! v.isArray())
+        ok = false;
+    else
+        for (const auto& item : *v.getArray())
+            item.isString() ? (void) out.add (item.toString()) : (void) (ok = false);
+    return out;
+}
+
+bool insideRoot (const juce::String& relative)
+{
+    if (relative.isEmpty() || relative.startsWithChar ('/') || relative.startsWithChar ('~'))
+        return false;
+    for (const auto& part : juce::StringArray::fromTokens (relative, "/", ""))
+        if (part == "..")
+            return false;
+    return true;
+}
+
+RigRow readRow (const juce::var& v, int index)
+{
+    RigRow row;
+    row.tag = "row" + juce::String (index);
+    auto fail = [&] (const juce::String& key, const juce::String& why) { row.problem = "row " + juce::String (index) + " (" + row.tag + ") key \"" + key + "\": " + why; return row; };
+    auto* object = v.getDynamicObject();
+    if (object == nullptr)
+        return fail ("(row)", "not a JSON object");
+    if (v["tag"].isString() && v["tag"].toString().isNotEmpty())
+        row.tag = v["tag"].toString();
+    for (const auto& p : object->getProperties())
+        if (! rowKeys.contains (p.name.toString()))
+            return fail (p.name.toString(), "unknown key");
+    if (! v["tag"].isString() || v["tag"].toString().isEmpty()
+        || ! v["tag"].toString().containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"))
+        return fail ("tag", "missing, or not a plain word");
+    row.tag = v["tag"].toString();
+    const auto mode = v["mode"].toString();
+    if (mode != "snapshot" && mode != "window")
+        return fail ("mode", "neither \"snapshot\" nor \"window\"");
+    row.window = mode == "window";
+    row.song = v["song"].toString();
+    if (v.hasProperty ("folder"))
+        row.folder = v["folder"].toString();
+    if (auto* sw = v["switches"].getDynamicObject())
+        for (const auto& p : sw->getProperties())
+            row.switches.set (p.name.toString(), p.value.toString());
+    else if (! v["switches"].isVoid())
+        return fail ("switches", "not an object");
+    if (auto* fx = v["fixtures"].getDynamicObject())
+        for (const auto& p : fx->getProperties())
+        {
+            if (! insideRoot (p.name.toString()) || ! insideRoot (p.value.toString()))
+                return fail ("fixtures", "\"" + p.name.toString() + "\" leaves the scratch root");
+            row.fixtures.set (p.name.toString(), p.value.toString());
+        }
+    else if (! v["fixtures"].isVoid())
+        return fail ("fixtures", "not an object");
+    if (v["appends"].isArray())
+        for (const auto& a : *v["appends"].getArray())
+        {
+            if (! a.isArray() || a.size() != 3 || ! insideRoot (a[1].toString()))
+                return fail ("appends", "each append is [ms, project file, line]");
+            row.appends.push_back ({ (int) a[0], a[1].toString(), a[2].toString() });
+        }
+    bool ok = true;
+    row.lines = textList (v["lines"], ok);
+    if (! ok)
+        return fail ("lines", "not a list of texts");
+    row.absent = textList (v["absent"], ok);
+    if (! ok)
+        return fail ("absent", "not a list of texts");
+    row.pngs = textList (v["pngs"], ok);
+    if (! ok)
+        return fail ("pngs", "not a list of texts");
+    row.mayChange = textList (v["changes"], ok);
+    if (! ok)
+        return fail ("changes", "not a list of texts");
+    row.mustDelete = textList (v["deleted"], ok);
+    if (! ok)
+        return fail ("deleted", "not a list of texts");
+    row.ceilingMs = (int) v["ceiling_ms"];
+    if (row.ceilingMs <= 0)
+        return fail ("ceiling_ms", "missing or not positive");
+    return row;
+}
+
+std::vector<RigRow> readTable (const juce::String& text)
+{
+    std::vector<RigRow> rows;
+    const auto parsed = juce::JSON::parse (text);
+    if (! parsed.isArray())
+    {
+        RigRow broken;
+        broken.tag = "scenarios";
+        broken.problem = "scenarios.json is not a JSON array of rows";
+        rows.push_back (broken);
+        return rows;
+    }
+    for (int i = 0; i < parsed.size(); ++i)
+        rows.push_back (readRow (parsed[i], i));
+    return rows;
+}
+
+std::vector<RigRow> tableRows() { return readTable (tableFile().loadFileAsString()); }
+
+// Every file under the project with its size and digest.
+std::map<juce::String, juce::String> fingerprint (const juce::File& root)
+{
+    std::map<juce::String, juce::String> files;
+    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFiles))
+    {
+        const auto& f = entry.getFile();
+        juce::MemoryBlock bytes;
+        f.loadFileAsData (bytes);
+        files[f.getRelativePathFrom (root)] = juce::String (f.getSize()) + ":" + juce::String (bytes.toBase64Encoding().hashCode64());
+    }
+    return files;
+}
+
+bool allowed (const juce::String& path, const juce::StringArray& patterns)
+{
+    for (const auto& p : patterns)
+        if (path.matchesWildcard (p, false))
+            return true;
+    return false;
+}
+
+
+juce::String fill (juce::String text, const juce::File& root, const juce::File& snap, const juce::File& tmp)
+{
+    return text.replace ("{root}", root.getFullPathName()).replace ("{snap}", snap.getFullPathName()).replace ("{tmp}", tmp.getFullPathName());
+}
+
+bool lineMatches (const juce::String& expected, const juce::String& line)
+{
+    if (expected.startsWith ("re:"))
+        return std::regex_match (line.toStdString(), std::regex (expected.substring (3).toStdString()));
+    return line == expected;
+}
+
+// A row shows as its tag in the test's output.
+void PrintTo (const RigRow& row, std::ostream* os) { *os << row.tag.toStdString(); }
+
+struct RigTable : ::testing::TestWithParam<RigRow>
+{
+};
+} // namespace
+
+TEST_P (RigTable, Runs)
+{
+    const auto& row = GetParam();
+    ASSERT_TRUE (row.problem.isEmpty()) << row.problem.toStdString();
+
+    // A fresh scratch project: the repository's songs, producer, tools, key maps and rig fixtures.
+    const auto scratch = test::makeTempFolder ("rig_" + row.tag);
+    const auto root = scratch.getChildFile ("root"), tmp = root.getChildFile ("tmp");
+    const auto snap = juce::File (fill (row.folder, root, scratch.getChildFile ("snap"), tmp));
+    const auto source = test::sourceRoot();
+    for (const char* part : { "songs", "agent", "tools", "app/keymaps", "app/tests/fixtures/rigs" })
+    {
+        if (source.getChildFile (part).isDirectory())
+        {
+            ASSERT_TRUE (source.getChildFile (part).copyDirectoryTo (root.getChildFile (part))) << part;
+        }
+    }
+    for (const char* made : { "home", "tmp", "agent/ipc" })
+        root.getChildFile (made).createDirectory();
+    for (const auto& key : row.fixtures.getAllKeys())
+    {
+        const auto from = source.getChildFile ("app/tests/fixtures/rigs").getChildFile (row.fixtures[key]);
+        ASSERT_TRUE (from.existsAsFile()) << row.fixtures[key];
+        root.getChildFile (key).getParentDirectory().createDirectory();
+        ASSERT_TRUE (from.copyFileTo (root.getChildFile (key))) << key;
+    }
+    const auto before = fingerprint (root);
+
+    base::ChildProcess child;
+    child.environment = { "MIVODAW_ROOT=" + root.getFullPathName(), "HOME=" + root.getChildFile ("home").getFullPathName(),
+                          "MIVODAW_IPC=" + root.getChildFile ("agent/ipc").getFullPathName(), "TMPDIR=" + tmp.getFullPathName(),
+                          "MIVODAW_NULL_AUDIO=1", "MIVODAW_NO_SIDECAR=1", "MIVODAW_RT=0", "MIVODAW_BOX=0" };
+    if (row.song.isNotEmpty())
+        child.environment.add ("MIVODAW_SONG=" + row.song);
+    for (const auto& key : row.switches.getAllKeys())
+        child.environment.add (key + "=" + fill (row.switches[key], root, snap, tmp));
+    juce::StringArray argv { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("mivodaw").getFullPathName() };
+    if (! row.window)
+        argv.addArray ({ "--snapshot", snap.getFullPathName() });
+    ASSERT_TRUE (child.start (argv));
+
+    // Read until the program lets go of its output; appends land on time; killed past the ceiling plus 30 s.
+    const auto started = juce::Time::getMillisecondCounter();
+    juce::MemoryOutputStream out;
+    size_t nextAppend = 0;
+    bool quitByItself = true;
+    for (char buffer[8192];;)
+    {
+        const int n = child.readAvailable (buffer, sizeof (buffer), 50);
+        if (n < 0)
+            break;
+        out.write (buffer, (size_t) n);
+        const auto elapsed = (int) (juce::Time::getMillisecondCounter() - started);
+        while (nextAppend < row.appends.size() && elapsed >= row.appends[nextAppend].ms)
+        {
+            const auto& a = row.appends[nextAppend++];
+            root.getChildFile (a.file).appendText (fill (a.line, root, snap, tmp) + "\n", false, false, "\n");
+        }
+        if (elapsed > row.ceilingMs + 30000)
+        {
+            child.kill();
+            quitByItself = false;
+            break;
+        }
+    }
+    ASSERT_TRUE (quitByItself) << "did not quit";
+    ASSERT_TRUE (child.waitForExit (30000)) << "did not quit";
+    const auto lines = juce::StringArray::fromLines (out.toString());
+    const auto printed = lines.joinIntoString ("\n").toStdString();
+    EXPECT_EQ (child.exitCode(), 0) << printed;
+
+    int from = 0;
+    for (const auto& expected : row.lines)
+    {
+        const auto wanted = fill (expected, root, snap, tmp);
+        int at = from;
+        while (at < lines.size() && ! lineMatches (wanted, lines[at]))
+            ++at;
+        EXPECT_LT (at, lines.size()) << "missing (in order): " << wanted << "\n" << printed;
+        from = at < lines.size() ? at + 1 : from;
+    }
+
+    for (const auto& unwanted : row.absent)
+        for (const auto& line : lines)
+            EXPECT_FALSE (lineMatches (fill (unwanted, root, snap, tmp), line)) << "printed: " << line;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (snap, false, "*.png", juce::File::findFiles))
+        EXPECT_TRUE (row.pngs.contains (entry.getFile().getFileName())) << "captured but not in the row: " << entry.getFile().getFileName();
+    for (const auto& png : row.pngs)
+    {
+        int w = 0, h = 0;
+        for (const auto& line : lines)
+            if (line.startsWith ("[snapshot] " + png + " "))
+            {
+                const auto size = line.fromLastOccurrenceOf (" ", false, false);
+                w = size.upToFirstOccurrenceOf ("x", false, false).getIntValue();
+                h = size.fromFirstOccurrenceOf ("x", false, false).getIntValue();
+            }
+        const auto image = juce::ImageFileFormat::loadFrom (snap.getChildFile (png));
+        ASSERT_TRUE (image.isValid()) << png;
+        EXPECT_EQ (image.getWidth(), w) << png;
+        EXPECT_EQ (image.getHeight(), h) << png;
+        bool varied = false;
+        const auto first = image.getPixelAt (0, 0);
+        for (int y = 0; y < image.getHeight() && ! varied; y += 7)
+            for (int x = 0; x < image.getWidth() && ! varied; x += 7)
+                varied = image.getPixelAt (x, y) != first;
+        EXPECT_TRUE (varied) << png << " is one flat colour";
+    }
+
+    const auto after = fingerprint (root);
+    for (const auto& [path, print] : after)
+    {
+        const auto was = before.find (path);
+        if (was == before.end() || was->second != print)
+        {
+            EXPECT_TRUE (allowed (path, row.mayChange)) << "changed or added: " << path;
+        }
+    }
+    for (const auto& path : row.mustDelete)
+        EXPECT_FALSE (root.getChildFile (path).exists()) << "remained: " << path;
+    for (const auto& [path, print] : before)
+    {
+        if (after.count (path) == 0)
+        {
+            EXPECT_TRUE (row.mustDelete.contains (path) || allowed (path, row.mayChange)) << "deleted: " << path;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Scenarios, RigTable, ::testing::ValuesIn (tableRows()),
+                          [] (const ::testing::TestParamInfo<RigRow>& info) { return info.param.tag.toStdString(); });
+
+// The runner's own reading: a row it cannot read names the row and the key; the other rows stand.
+TEST (RigTableReader, ABadRowNamesItselfAndTheKey)
+{
+    const auto rows = readTable (R"([
+        {"tag": "good", "mode": "snapshot", "ceiling_ms": 100},
+        "not an object",
+        {"mode": "snapshot", "ceiling_ms": 100},
+        {"tag": "extra", "mode": "snapshot", "ceiling_ms": 100, "colour": "red"},
+        {"tag": "escape", "mode": "snapshot", "ceiling_ms": 100, "fixtures": {"../../etc/x": "a.json"}},
+        {"tag": "absolute", "mode": "snapshot", "ceiling_ms": 100, "fixtures": {"songs/a.json": "/etc/passwd"}},
+        {"tag": "nomode", "ceiling_ms": 100}
+    ])");
+    ASSERT_EQ (rows.size(), 7u);
+    EXPECT_EQ (rows[0].problem, "");
+    EXPECT_EQ (rows[1].problem, "row 1 (row1) key \"(row)\": not a JSON object");
+    EXPECT_EQ (rows[2].problem, "row 2 (row2) key \"tag\": missing, or not a plain word");
+    EXPECT_EQ (rows[3].problem, "row 3 (extra) key \"colour\": unknown key");
+    EXPECT_EQ (rows[4].problem, "row 4 (escape) key \"fixtures\": \"../../etc/x\" leaves the scratch root");
+    EXPECT_EQ (rows[5].problem, "row 5 (absolute) key \"fixtures\": \"songs/a.json\" leaves the scratch root");
+    EXPECT_EQ (rows[6].problem, "row 6 (nomode) key \"mode\": neither \"snapshot\" nor \"window\"");
+
+    const auto broken = readTable ("{ not json");
+    ASSERT_EQ (broken.size(), 1u);
+    EXPECT_EQ (broken[0].problem, "scenarios.json is not a JSON array of rows");
+    // The repository's table reads whole.
+    for (const auto& row : tableRows())
+        EXPECT_EQ (row.problem, "") << row.tag;
+}
