@@ -80,9 +80,13 @@ void SnapshotHarness::defaultGallery (const SnapContext& context, const juce::St
     snapshotFaces (context, context.folder);
 }
 
-// The score page writes no PDF yet, the device faces have no captures yet
-// and the simulated agent has no stages yet.
-void SnapshotHarness::exportScorePdf (const SnapContext&, const juce::File& pdf) { notBuilt ("exportScorePdf", pdf.getFullPathName(), false); }
+void SnapshotHarness::exportScorePdf (const SnapContext& context, const juce::File& pdf)
+{
+    if (auto* w = dynamic_cast<MainComponent*> (context.main.getComponent()))
+        w->views.scorePage.exportPdf (pdf);
+}
+
+// The device faces have no captures yet and the simulated agent has no stages yet.
 void SnapshotHarness::snapshotFaces (const SnapContext&, const juce::File&)
 {
     if (base::envIsSet ("MIVODAW_SNAP_FACES"))

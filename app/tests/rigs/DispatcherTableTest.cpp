@@ -200,12 +200,11 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
             << row.operation;
     }
     EXPECT_EQ (waiting, 72);
-    // The gallery's extras wait for the score page's PDF, the device faces and the simulated agent.
+    // The simulated agent's stages wait; without a window the score's PDF is simply not written.
     testing::internal::CaptureStderr();
     plain.exportScorePdf (context, juce::File ("/tmp/score.pdf"));
     plain.snapInjectStage (context, 1);
-    EXPECT_EQ (testing::internal::GetCapturedStderr(),
-               "[snap] exportScorePdf /tmp/score.pdf: not part of this build yet\n[snap] snapInjectStage 1: not part of this build yet\n");
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "[snap] snapInjectStage 1: not part of this build yet\n");
 }
 
 TEST (RowValues, PathsResolveAndProjectsReadOpen)
