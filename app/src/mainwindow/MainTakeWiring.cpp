@@ -80,7 +80,7 @@ void MainComponent::wireTakeStand()
     h.rollVisible = [this] { return pianoRoll.isVisible(); };
     h.rollChanged = [this]
     {
-        pianoRoll.rebuildRows(); // the ghost notes' pitches have rows
+        pianoRoll.refreshNotes(); // the proposal notes' pitches have rows
         refreshHeldBackNotes();
     };
     h.backToSong = [this] { backToSong(); };
@@ -146,7 +146,7 @@ void MainComponent::markHeldBackNotes() { takeCards.markHeldNotes (takeStand.hel
 void MainComponent::refreshHeldBackNotes()
 {
     // The roll marks the take notes of its track that are held back.
-    pianoRoll.setHeldBack (mivodaw::roll::heldAddedNotes (pianoRoll.takeRecord(), pianoRoll.boundTrackName(), takeStand.heldBackNotes));
+    pianoRoll.setHeldBack (mivodaw::roll::heldAddedNotes (pianoRoll.proposalChanges(), pianoRoll.boundTrackName(), takeStand.heldBackNotes));
     markHeldBackNotes();
 }
 
