@@ -66,8 +66,6 @@ void MidiCard::bindRoll()
     roll.drumMode = state.drumLayout;
     roll.bindTrack (&cardSong, 0, true);
     roll.trackColour = r.colour.isTransparent() ? roll.trackColour : r.colour;
-    roll.scaleKnown = r.scaleKnown;
-    roll.scaleMask = r.scaleMask;
     roll.heldBack = std::set<std::size_t> (state.heldNotes.begin(), state.heldNotes.end());
     roll.zoom = r.pixelsPerBeat;
     roll.scrollBeat = r.viewStart;
@@ -326,6 +324,14 @@ void MidiCard::paint (juce::Graphics& g)
     paintMotion (g, w);
 }
 
+std::optional<MidiCard::Ring> MidiCard::ringAt (juce::uint32 age)
+{
+    if (age >= glowMs)
+        return std::nullopt;
+    const float d = 1.0f - (float) age / (float) glowMs; // 1 as it arrives, 0 as it ages out
+    return Ring { (1.0f - d) * 2.5f + 1.5f, d * 0.55f };
+}
+
 // While the card is live: the rings of the notes that just arrived, and the
 // write-head where the producer is writing, over the roll.
 void MidiCard::paintOverChildren (juce::Graphics& g)
@@ -335,15 +341,12 @@ void MidiCard::paintOverChildren (juce::Graphics& g)
     const auto now = theme::nowMs();
     for (const auto& [n, at] : state.flashNotes)
     {
-        const auto age = now - at;
-        if (age >= glowMs)
-            continue;
-        const auto box = noteBoxInCard (n);
+        const auto ring = ringAt (now - at);
+        const auto box = ring ? noteBoxInCard (n) : juce::Rectangle<float>();
         if (box.isEmpty())
             continue;
-        const float d = 1.0f - (float) age / (float) glowMs;
-        g.setColour (juce::Colours::white.withAlpha (d * 0.55f));
-        g.drawRoundedRectangle (box.expanded ((1.0f - d) * 2.5f + 1.5f), 3.5f, 1.4f);
+        g.setColour (juce::Colours::white.withAlpha (ring->alpha));
+        g.drawRoundedRectangle (box.expanded (ring->grow), 3.5f, 1.4f);
     }
 
     const double head = state.addedEnd;

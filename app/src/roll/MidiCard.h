@@ -11,6 +11,7 @@
 // entering or leaving, go to the card's actions. Message thread.
 #include "roll/PianoRollEditor.h"
 #include "studio/TakeCards.h"
+#include <optional>
 
 class MidiCard : public mivodaw::studio::TakeCardView
 {
@@ -21,6 +22,13 @@ public:
     juce::Rectangle<int> playButton; // written by paint; empty when not drawn
     float pulse = 0.0f;              // animation phase (radians)
     static constexpr juce::uint32 glowMs = 520; // how long a new note's ring lasts
+    // A new note's ring at an age: how far it stands off the note (px) and
+    // its alpha; none once it aged out.
+    struct Ring
+    {
+        float grow = 0, alpha = 0;
+    };
+    static std::optional<Ring> ringAt (juce::uint32 ageMs);
 
     int rollWidth() const override { return rollArea().getWidth(); }
     // The state changed: the roll is bound again to a fresh copy of the

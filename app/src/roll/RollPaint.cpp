@@ -233,13 +233,15 @@ juce::Colour sectionColour (const juce::String& name)
 
 int barLabelLevelFor (double ppb, int kept)
 {
-    const auto threshold = [] (int level) { return level == 2 ? 6.5 : level == 1 ? 1.75 : 0.0; };
+    // Level 1 from 1.75 px per beat, level 2 from 6.5; a kept level moves up
+    // only past 1.1 times the new threshold and down only below 0.9 times its own.
+    static constexpr double up[] = { 0.0, 1.925, 7.15 }, down[] = { 0.0, 1.575, 5.85 };
     const int target = ppb >= 6.5 ? 2 : ppb >= 1.75 ? 1 : 0;
-    if (kept < 0)
+    if (kept < 0 || kept > 2)
         return target;
-    if (target > kept && ppb >= 1.1 * threshold (target))
+    if (target > kept && ppb >= up[target])
         return target;
-    if (target < kept && ppb < 0.9 * threshold (kept))
+    if (target < kept && ppb < down[kept])
         return target;
     return kept;
 }
