@@ -8,6 +8,8 @@
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace mivodaw::roll
 {
@@ -21,13 +23,26 @@ juce::Rectangle<float> keptInView (juce::Rectangle<float> r, const Frame& f)
     return r;
 }
 
+float labelWidth (const juce::Font& font, const juce::String& text)
+{
+    static std::map<std::tuple<juce::String, float, int, float>, float> widths;
+    const auto key = std::make_tuple (text, font.getHeight(), font.getStyleFlags(), font.getExtraKerningFactor());
+    if (const auto it = widths.find (key); it != widths.end())
+        return it->second;
+    if (widths.size() > 512)
+        widths.clear();
+    return widths[key] = theme::textWidth (font, text);
+}
+
 void paintRoll (juce::Graphics& g, RollModel& m)
 {
     Stage stage ("roll.paint");
-    g.fillAll (theme::base4);
+    if (m.song == nullptr || m.boundTrack() == nullptr || m.rows.empty() || m.drumMode)
+        g.fillAll (theme::base4);
     if (m.song == nullptr || m.boundTrack() == nullptr || m.rows.empty())
         return;
     Pass pass (m);
+    pass.clipTo (g.getClipBounds().toFloat());
     if (m.drumMode)
         return paintDrumLayout (g, pass);
     if (m.fitPending && pass.f.area.getHeight() >= 5)
@@ -35,6 +50,12 @@ void paintRoll (juce::Graphics& g, RollModel& m)
         m.fitRowsToNotes();
         pass.remeasure();
     }
+    // The ground around the note grid (the grid's every pixel row is filled below).
+    const auto& a = pass.f.area;
+    g.setColour (theme::base4);
+    g.fillRect (0, 0, a.getX(), pass.f.height);
+    g.fillRect (a.getRight(), 0, pass.f.width - a.getRight(), pass.f.height);
+    g.fillRect (a.getX(), a.getBottom(), a.getWidth(), pass.f.height - a.getBottom());
     paintRowsAndKeys (g, pass);
     paintGridLayers (g, pass);
     if (! m.compact)
@@ -73,31 +94,66 @@ void paintRowsAndKeys (juce::Graphics& g, Pass& pass)
                 heldPitch[(size_t) pass.proposal->added[i].pitch] = true;
 
     const auto cFont = theme::uiFontBold (9);
+    // The bands across the grid, and over them the track colour's wash: each
+    // pixel row of the grid is one opaque colour (its row's band, the even
+    // octave's tint, the scale's tint, the gap or C line below the band, the
+    // wash at that height, composed), filled once.
+    const auto bandColour = [&] (int row)
+    {
+        const int p = m.rows[(size_t) row];
+        const int pc = ((p % 12) + 12) % 12;
+        auto colour = whiteKey (pc) ? whiteBand : theme::base1;
+        if ((p / 12) % 2 == 0)
+            colour = colour.overlaidWith (theme::accent.withAlpha (0.04f));
+        if (tint && m.scaleMask[(size_t) pc])
+            colour = colour.overlaidWith (theme::accent.withAlpha ((pc == m.scaleRoot ? 0.18f : 0.1f) * juce::jlimit (0.65f, 1.0f, 14.0f / h)));
+        return colour;
+    };
+    {
+        const int top = std::max (f.area.getY(), (int) std::floor (pass.clip.getY()));
+        const int bottom = std::min (f.area.getBottom(), (int) std::ceil (pass.clip.getBottom()));
+        const float t = (float) f.area.getY(), washH = 0.58f * (float) f.area.getHeight();
+        const auto wash = m.trackColour;
+        // Pixel rows of one colour are filled together.
+        int runStart = top;
+        juce::Colour runColour;
+        for (int y = top; y <= bottom; ++y)
+        {
+            juce::Colour colour;
+            if (y < bottom)
+            {
+                const float centre = (float) y + 0.5f;
+                const double inRows = centre + f.scrollY;
+                const int row = (int) std::floor (inRows / h);
+                juce::Colour ground = theme::base4;
+                if (row >= first && row <= lastShown)
+                {
+                    const bool gap = inRows - row * (double) h >= h - 1.0f;
+                    const int pc = ((m.rows[(size_t) row] % 12) + 12) % 12;
+                    ground = ! gap ? bandColour (row) : pc == 0 ? theme::base8 : theme::base4;
+                }
+                const float alpha = centre - t < washH ? 0.15f + (0.015f - 0.15f) * (centre - t) / washH : 0.02f;
+                colour = ground.overlaidWith (wash.withAlpha (alpha));
+            }
+            if (y == top)
+                runColour = colour;
+            else if (y == bottom || colour != runColour)
+            {
+                g.setColour (runColour);
+                g.fillRect ((int) gx, runStart, (int) gw, y - runStart);
+                runStart = y;
+                runColour = colour;
+            }
+        }
+    }
+
     for (int row = first; row <= lastShown; ++row)
     {
         const int p = m.rows[(size_t) row];
         const int pc = ((p % 12) + 12) % 12;
         const bool white = whiteKey (pc);
         const float y = f.rowTop (row);
-        const juce::Rectangle<float> band (gx, y, gw, std::max (h - 1.0f, 0.0f));
-        g.setColour (white ? whiteBand : theme::base1);
-        g.fillRect (band);
-        if ((p / 12) % 2 == 0)
-        {
-            g.setColour (theme::accent.withAlpha (0.04f));
-            g.fillRect (band);
-        }
         const bool inScale = m.scaleMask[(size_t) pc];
-        if (tint && inScale)
-        {
-            g.setColour (theme::accent.withAlpha ((pc == m.scaleRoot ? 0.18f : 0.1f) * juce::jlimit (0.65f, 1.0f, 14.0f / h)));
-            g.fillRect (band);
-        }
-        if (pc == 0)
-        {
-            g.setColour (theme::base8);
-            g.fillRect (gx, y + h - 1.0f, gw, 1.0f);
-        }
 
         if (m.compact)
         {
@@ -108,6 +164,9 @@ void paintRowsAndKeys (juce::Graphics& g, Pass& pass)
                 g.setColour (theme::accent.withAlpha (0.85f));
                 g.fillRect (0.0f, y + h - 2.0f, 12.0f, 1.5f);
             }
+        }
+        else if (! pass.shows ({ 0.0f, y, (float) f.keyStrip, h }))
+        {
         }
         else if (white)
         {
@@ -170,14 +229,6 @@ void paintGridLayers (juce::Graphics& g, Pass& pass)
         return x1 > x0 ? juce::Rectangle<float> (x0, t, x1 - x0, gh) : juce::Rectangle<float>();
     };
 
-    // The track-colour wash: strong at the top, faint below.
-    const auto c = m.trackColour;
-    const float washH = 0.58f * gh;
-    g.setGradientFill (juce::ColourGradient (c.withAlpha (0.15f), 0, t, c.withAlpha (0.015f), 0, t + washH, false));
-    g.fillRect (gx, t, gw, washH);
-    g.setColour (c.withAlpha (0.02f));
-    g.fillRect (gx, t + washH, gw, gh - washH);
-
     // Four-beat stripes every eight beats.
     g.setColour (theme::accent.withAlpha (0.03f));
     for (double b = std::floor (f.scrollBeat / 8) * 8; b <= f.endBeat; b += 8)
@@ -188,7 +239,7 @@ void paintGridLayers (juce::Graphics& g, Pass& pass)
     {
         g.setColour (theme::base6.withAlpha (0.5f));
         for (double b = std::floor (4 * f.scrollBeat) / 4; b <= f.endBeat; b += 0.25)
-            g.fillRect ((float) (int) f.x (b), t, 1.0f, gh);
+            g.fillRect ((int) f.x (b), (int) t, 1, (int) gh);
     }
     const double step = f.ppb >= 5 ? 1.0 : 4.0;
     int lastColumn = std::numeric_limits<int>::min();
@@ -268,7 +319,7 @@ void paintTimeLabels (juce::Graphics& g, Pass& pass, juce::Rectangle<int> area)
         const auto colour = sectionColour (song.sections[i].name);
         g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.3f), x0, T, colour.withAlpha (0.08f), x1, T, false));
         g.fillRect (x0, T, x1 - x0, 2.0f);
-        if (f.x (s) >= L - 2 && 4 * ppb >= 30)
+        if (f.x (s) >= L - 2 && 4 * ppb >= 30 && pass.shows ({ f.x (s) + 14, T + 3, 86, 9 }))
         {
             g.setColour (colour.withAlpha (0.7f));
             g.setFont (sectionFont);
@@ -287,7 +338,7 @@ void paintTimeLabels (juce::Graphics& g, Pass& pass, juce::Rectangle<int> area)
          bar += labelStep)
     {
         const float x = f.x (bars.barToBeat (bar));
-        if (x < L)
+        if (x < L || ! pass.shows ({ x + 4, T + 1, 36, 12 }))
             continue;
         const auto index = (juce::int64) bar;
         g.setColour (bar == playBar ? theme::accent : theme::text.withAlpha (index % brightStep == 0 ? 0.92f : 0.62f));
@@ -310,7 +361,7 @@ void paintTimeLabels (juce::Graphics& g, Pass& pass, juce::Rectangle<int> area)
         for (double b = start + 1; b < barEnd - 1e-9 && b <= endBeat; b += 1)
         {
             const float x = f.x (b);
-            if (x >= L)
+            if (x >= L && pass.shows ({ x + 2, T + 1, 26, 9 }))
                 g.drawText (barText + "." + juce::String ((int) (b - start + 1e-9) + 1), juce::Rectangle<float> (x + 2, T + 1, 26, 9),
                             juce::Justification::centredLeft, false);
         }
@@ -323,7 +374,7 @@ void paintTimeLabels (juce::Graphics& g, Pass& pass, juce::Rectangle<int> area)
             if (std::abs (offset - std::round (offset)) < 1e-9)
                 continue;
             const float x = f.x (b);
-            if (x < L)
+            if (x < L || ! pass.shows ({ x + 2, T + 11, 30, 8 }))
                 continue;
             const int beat = (int) (offset + 1e-9), sixteenth = (int) ((offset - beat) * 4 + 1e-6);
             g.drawText (barText + "." + juce::String (beat + 1) + "." + juce::String (sixteenth + 1), juce::Rectangle<float> (x + 2, T + 11, 30, 8),
@@ -356,8 +407,9 @@ void paintChordNames (juce::Graphics& g, Pass& pass)
             continue;
         const float alpha = &c == playing ? 0.95f : m.chordLock ? 0.7f : 0.42f;
         g.setColour (theme::accent.withAlpha (alpha));
-        g.drawText (c.chord, juce::Rectangle<float> ((float) (int) x + 3, (float) f.area.getY() + 22, 72, 9), juce::Justification::centredLeft, false);
-        previousRight = x + theme::textWidth (font, c.chord);
+        if (pass.shows ({ (float) (int) x + 3, (float) f.area.getY() + 22, 72, 9 }))
+            g.drawText (c.chord, juce::Rectangle<float> ((float) (int) x + 3, (float) f.area.getY() + 22, 72, 9), juce::Justification::centredLeft, false);
+        previousRight = x + labelWidth (font, c.chord);
     }
 }
 } // namespace mivodaw::roll

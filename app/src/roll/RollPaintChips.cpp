@@ -61,11 +61,12 @@ juce::StringArray selectionChipTexts (const RollModel& m)
 
 namespace
 {
-juce::Rectangle<float> chipAt (juce::Graphics& g, juce::Colour colour, const juce::String& text, const juce::Font& font, float x, float y,
-                               float pad, float height, float glow, float lamp)
+juce::Rectangle<float> chipAt (juce::Graphics& g, const Pass& pass, juce::Colour colour, const juce::String& text, const juce::Font& font, float x,
+                               float y, float pad, float height, float glow, float lamp)
 {
-    const juce::Rectangle<float> r (x, y, theme::textWidth (font, text) + pad, height);
-    theme::drawLabelChip (g, colour, r, glow, lamp, text, font);
+    const juce::Rectangle<float> r (x, y, labelWidth (font, text) + pad, height);
+    if (pass.shows (r))
+        theme::drawLabelChip (g, colour, r, glow, lamp, text, font);
     return r;
 }
 
@@ -82,20 +83,20 @@ void paintChipRow (juce::Graphics& g, Pass& pass)
     {
         const auto text = m.song->key.substring (0, 48).toUpperCase() + (m.chordLock ? "  CHORD-LOCK" : m.scaleLock ? "  LOCKED" : "");
         const bool locked = m.scaleLock || m.chordLock;
-        m.keyChip = chipAt (g, theme::accent, text, theme::labelFont (8), gx + 6, y, 28, 15, locked ? 0.34f : 0.16f, locked ? 0.95f : 0.45f);
+        m.keyChip = chipAt (g, pass, theme::accent, text, theme::labelFont (8), gx + 6, y, 28, 15, locked ? 0.34f : 0.16f, locked ? 0.95f : 0.45f);
     }
     const bool full = ! m.compact && ! m.drumMode && ! m.readOnly;
     const auto rightOf = [] (const juce::Rectangle<float>& r, float gap) { return r.isEmpty() ? -1.0f : r.getRight() + gap; };
     if (full)
     {
         const float x = m.keyChip.isEmpty() ? gx + 6 : m.keyChip.getRight() + 6;
-        m.chaseChip = chipAt (g, theme::accent, "CHASE", theme::labelFont (7), x, y, 26, 15, m.chase ? 0.3f : 0.08f, m.chase ? 0.9f : 0.35f);
+        m.chaseChip = chipAt (g, pass, theme::accent, "CHASE", theme::labelFont (7), x, y, 26, 15, m.chase ? 0.3f : 0.08f, m.chase ? 0.9f : 0.35f);
         if (m.scaleKnown)
         {
             const char* text = m.scaleMode == 2 ? "SCALE FOLD" : m.scaleMode == 1 ? "SCALE TINT" : "SCALE ALL";
             const float glow = m.scaleMode == 2 ? 0.3f : m.scaleMode == 1 ? 0.16f : 0.08f;
             const float lamp = m.scaleMode == 2 ? 0.92f : m.scaleMode == 1 ? 0.7f : 0.4f;
-            m.scaleChip = chipAt (g, theme::green, text, theme::labelFont (7), m.chaseChip.getRight() + 6, y, 26, 15, glow, lamp);
+            m.scaleChip = chipAt (g, pass, theme::green, text, theme::labelFont (7), m.chaseChip.getRight() + 6, y, 26, 15, glow, lamp);
         }
     }
     if (! full || f.area.getWidth() <= 560)
@@ -111,11 +112,11 @@ void paintChipRow (juce::Graphics& g, Pass& pass)
     const auto font = theme::labelFont (7);
     for (int k = 0; k < texts.size(); ++k)
     {
-        const float w = theme::textWidth (font, texts[k]) + 16;
+        const float w = labelWidth (font, texts[k]) + 16;
         if (x + w > gr - 270)
             break;
         const bool scrubbed = m.dragMode == 9 && m.scrubChip == k;
-        m.infoChips[(size_t) k] = chipAt (g, scrubbed ? theme::accent : juce::Colours::white, texts[k], font, x, y, 16, 15,
+        m.infoChips[(size_t) k] = chipAt (g, pass, scrubbed ? theme::accent : juce::Colours::white, texts[k], font, x, y, 16, 15,
                                           scrubbed ? 0.3f : 0.1f, scrubbed ? 0.95f : 0.72f);
         x += w + 6;
     }
@@ -128,9 +129,10 @@ void paintFollowChip (juce::Graphics& g, Pass& pass)
     if (m.playheadBeat < 0 || (m.follow && ! m.followSuspended) || m.compact || m.readOnly)
         return;
     const auto font = theme::labelFont (7.5f);
-    const float w = theme::textWidth (font, "FOLLOW OFF - F") + 18;
+    const float w = labelWidth (font, "FOLLOW OFF - F") + 18;
     m.followChip = { (float) pass.f.area.getRight() - w - 10, (float) pass.f.area.getBottom() - 40, w, 16 };
-    theme::drawLabelChip (g, theme::orange, m.followChip, 0.3f, 0.92f, "FOLLOW OFF - F", font);
+    if (pass.shows (m.followChip))
+        theme::drawLabelChip (g, theme::orange, m.followChip, 0.3f, 0.92f, "FOLLOW OFF - F", font);
 }
 
 void paintHintPill (juce::Graphics& g, const Pass& pass)
@@ -138,8 +140,10 @@ void paintHintPill (juce::Graphics& g, const Pass& pass)
     const auto& f = pass.f;
     const auto text = hintText (pass.m.selection.size());
     const auto font = theme::uiFont (9);
-    const float w = theme::textWidth (font, text) + 18;
+    const float w = labelWidth (font, text) + 18;
     const float x = (float) f.area.getRight() - w - 8, y = (float) f.area.getY() + 34;
+    if (! pass.shows ({ x, y, w, 17 }))
+        return;
     g.setColour (theme::base0.withAlpha (0.82f));
     g.fillRoundedRectangle (x, y, w, 17, 8.5f);
     g.setColour (juce::Colours::white.withAlpha (0.07f));
@@ -199,7 +203,7 @@ void paintReadout (juce::Graphics& g, const Pass& pass)
         return;
     const auto& f = pass.f;
     const auto font = theme::labelFont (9);
-    const float w = theme::textWidth (font, m.wheelMessage) + 20;
+    const float w = labelWidth (font, m.wheelMessage) + 20;
     const float gx = (float) f.area.getX(), gr = (float) f.area.getRight(), gy = (float) f.area.getY();
     const float ax = (float) m.wheelMessageAt.x, ay = (float) m.wheelMessageAt.y;
     const float x = gx + 2 > ax + 14 ? gx + 2 : std::min (std::max (gr - w - 4, gx + 2), ax + 14);

@@ -3,9 +3,11 @@
 // its hits (a kit's other tracks in their own colours, the proposal's hits
 // green, held-back and removed ones struck through in pink), the playhead
 // column, and the velocity lane of the bound track.
+#include "roll/NoteFaces.h"
 #include "roll/RollPass.h"
 #include "theme/Fonts.h"
 #include "theme/Painters.h"
+#include "theme/SheetStore.h"
 #include "theme/Palette.h"
 #include "theme/TrackColour.h"
 #include <cmath>
@@ -60,13 +62,49 @@ juce::Colour laneTrackColour (const Pass& pass, int t)
     return t == pass.m.trackIndex ? pass.m.trackColour : mivodaw::trackColour (pass.m.song->tracks[(size_t) t], t);
 }
 
-void strikeCell (juce::Graphics& g, juce::Rectangle<float> r)
+// A struck cell's box; its strike is drawn once the cells are composited.
+void strikeCell (FaceCanvas& canvas, std::vector<juce::Rectangle<float>>& strikes, juce::Rectangle<float> r)
 {
-    g.setColour (theme::pink.withAlpha (0.12f));
-    g.fillRoundedRectangle (r, 2.5f);
+    canvas.box (r, theme::pink.withAlpha (0.12f), theme::pink.withAlpha (0.85f), 2.5f, 1.0f);
+    strikes.push_back (r);
+}
+
+void strikeThroughCells (juce::Graphics& g, const std::vector<juce::Rectangle<float>>& strikes)
+{
     g.setColour (theme::pink.withAlpha (0.85f));
-    g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, std::max (r.getWidth() - 1.0f, 0.0f), std::max (r.getHeight() - 1.0f, 0.0f), 2.5f, 1.0f);
-    g.drawLine (r.getX() + 1.5f, r.getBottom() - 1.5f, r.getRight() - 1.5f, r.getY() + 1.5f, 1.0f);
+    for (const auto& r : strikes)
+    {
+        const float x = (float) juce::roundToInt (r.getX()), y = (float) juce::roundToInt (r.getY());
+        const float w = (float) juce::roundToInt (r.getWidth()), h = (float) juce::roundToInt (r.getHeight());
+        g.drawLine (x + 1.5f, y + h - 1.5f, x + w - 1.5f, y + 1.5f, 1.0f);
+    }
+}
+
+// The note area filled with the dot texture (tiled from the roll's top-left),
+// baked per area and display scale.
+void paintDottedGround (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    static juce::Image ground;
+    static std::tuple<int, int, int, int, int> made {};
+    const float S = theme::displayScale (g);
+    const std::tuple<int, int, int, int, int> key { area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::roundToInt (S * 4) };
+    if (area.isEmpty())
+        return;
+    if (! ground.isValid() || made != key)
+    {
+        ground = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) area.getWidth() * S)),
+                              std::max (1, juce::roundToInt ((float) area.getHeight() * S)), true, juce::SoftwareImageType());
+        juce::Graphics bg (ground);
+        bg.addTransform (juce::AffineTransform::scale (S));
+        bg.setTiledImageFill (dotTexture(), -area.getX(), -area.getY(), 0.9f);
+        bg.fillRect (0, 0, area.getWidth(), area.getHeight());
+        made = key;
+    }
+    g.setOpacity (1.0f);
+    if (std::abs (S - 1.0f) < 0.0005f)
+        g.drawImageAt (ground, area.getX(), area.getY());
+    else
+        g.drawImageTransformed (ground, juce::AffineTransform::scale (1.0f / S).translated ((float) area.getX(), (float) area.getY()));
 }
 
 void paintLaneNames (juce::Graphics& g, const Pass& pass, juce::Rectangle<int> grid)
@@ -101,6 +139,8 @@ void paintLaneNames (juce::Graphics& g, const Pass& pass, juce::Rectangle<int> g
             g.setColour (m.trackColour.withAlpha (0.9f));
             g.fillRect (0.0f, top, 3.0f, lh);
         }
+        if (! pass.shows ({ 4.0f, top, 44.0f, lh }))
+            continue;
         g.setColour (colour);
         g.setFont (font);
         g.drawFittedText (label, juce::Rectangle<int> (4, (int) top, 44, (int) lh), juce::Justification::centredLeft, 2, 0.9f);
@@ -120,16 +160,33 @@ void paintStepGrid (juce::Graphics& g, const Pass& pass, juce::Rectangle<int> gr
 
     // Sixteenth columns, every second beat lighter, and their left lines.
     const auto light = theme::base4.brighter (0.03f), dark = theme::base0.withAlpha (0.55f);
+    // Runs of columns of one shade are filled at once, then the lines.
+    const double first = std::floor (4 * f.scrollBeat) / 4;
+    float runX = f.x (first);
+    bool runLight = false;
+    for (double s = first; s <= endBeat + 0.25 + 1e-9; s += 0.25)
+    {
+        const int k = (int) std::round (4 * std::fmod (s < 0 ? s + 64 : s, 2.0));
+        const bool lightColumn = k >= 4 && k <= 7;
+        if (s == first)
+            runLight = lightColumn;
+        else if (lightColumn != runLight)
+        {
+            g.setColour (runLight ? light : dark);
+            g.fillRect (runX, gy, f.x (s) - runX, gh);
+            runX = f.x (s);
+            runLight = lightColumn;
+        }
+    }
+    g.setColour (runLight ? light : dark);
+    g.fillRect (runX, gy, f.x (endBeat + 0.5) - runX, gh);
     int lastColumn = std::numeric_limits<int>::min();
-    for (double s = std::floor (4 * f.scrollBeat) / 4; s <= endBeat + 0.25; s += 0.25)
+    for (double s = first; s <= endBeat + 0.25; s += 0.25)
     {
         const float x = f.x (s);
         if ((int) x == lastColumn)
             continue;
         lastColumn = (int) x;
-        const int k = (int) std::round (4 * std::fmod (s < 0 ? s + 64 : s, 2.0));
-        g.setColour (k >= 4 && k <= 7 ? light : dark);
-        g.fillRect (x, gy, (float) (ppb / 4), gh);
         const bool barLine = std::abs (pass.bars.barToBeat (std::round (pass.bars.beatToBar (s))) - s) < 2e-6;
         const bool beat = std::fmod (s + 1e-6, 1.0) < 2e-6;
         g.setColour (barLine ? theme::base8 : beat ? theme::base6 : theme::base6.withAlpha (0.35f));
@@ -154,17 +211,22 @@ void paintStepGrid (juce::Graphics& g, const Pass& pass, juce::Rectangle<int> gr
             return {};
         return { f.x (step / 4) + 1.6f, gy + (float) lane * lh + 2.0f, std::max ((float) (ppb / 4) - 3.2f, 5.0f), std::max (lh - 4.0f, 5.0f) };
     };
-    const auto hit = [&g] (juce::Rectangle<float> cell, juce::Colour colour, const SongNote& note)
+    std::vector<juce::Rectangle<float>> strikes;
+    auto canvas = std::make_unique<FaceCanvas> (g);
+    const auto hit = [&canvas] (juce::Rectangle<float> cell, juce::Colour colour, const SongNote& note)
     {
+        if (! canvas->reaches (cell.toNearestInt()))
+            return;
+        // Alphas in 32nds: a handful of baked cells serve every hit.
+        const auto q = [] (float v) { return std::round (juce::jlimit (0.0f, 1.0f, v) * 32.0f) / 32.0f; };
         float ca = 0.55f * (float) note.vel + 0.32f;
         if (note.chance < 0)
             ca *= 0.35f;
         else if (note.chance <= 1)
             ca *= 0.65f * (float) note.chance + 0.35f;
-        g.setColour (colour.withAlpha (ca));
-        g.fillRoundedRectangle (cell, 2.5f);
-        g.setColour (colour.brighter (0.55f).withAlpha (0.45f * (float) note.vel + 0.45f));
-        g.fillRoundedRectangle (cell.withHeight (std::max (0.3f * cell.getHeight(), 1.5f)), 2.0f);
+        canvas->box (cell, colour.withAlpha (q (ca)), juce::Colours::transparentBlack, 2.5f, 0.0f);
+        const auto cap = colour.brighter (0.55f).withAlpha (q (0.45f * (float) note.vel + 0.45f));
+        canvas->box (cell.withHeight (std::max (0.3f * cell.getHeight(), 1.5f)), cap, juce::Colours::transparentBlack, 2.0f, 0.0f);
     };
 
     // Each lane's hits, in its track's colour.
@@ -200,7 +262,7 @@ void paintStepGrid (juce::Graphics& g, const Pass& pass, juce::Rectangle<int> gr
             if (cell.isEmpty())
                 continue;
             if (m.heldBack.count (i) > 0)
-                strikeCell (g, cell);
+                strikeCell (*canvas, strikes, cell);
             else
                 hit (cell, theme::green, added[i]);
         }
@@ -208,9 +270,11 @@ void paintStepGrid (juce::Graphics& g, const Pass& pass, juce::Rectangle<int> gr
         {
             const int lane = laneOf (note.pitch);
             if (const auto cell = lane >= 0 ? cellOf (note, lane) : juce::Rectangle<float>(); ! cell.isEmpty())
-                strikeCell (g, cell);
+                strikeCell (*canvas, strikes, cell);
         }
     }
+    canvas.reset(); // the cells go onto the roll here
+    strikeThroughCells (g, strikes);
 
     if (m.playheadBeat >= f.scrollBeat && m.playheadBeat <= endBeat)
     {
@@ -239,23 +303,18 @@ void paintDrumVelocityLane (juce::Graphics& g, const Pass& pass)
     const double last = band.getWidth() / f.ppb + f.scrollBeat;
     const bool dragOwn = m.velDragTrack < 0 || m.velDragTrack == m.trackIndex;
     const auto& notes = pass.track->notes;
+    FaceCanvas canvas (g);
     for (std::size_t i = 0; i < notes.size(); ++i)
     {
         const auto& note = notes[i];
         if (note.start < f.scrollBeat - 0.25 || note.start > last)
             continue;
         const float vel = (float) juce::jlimit (0.0, 1.0, note.vel);
-        const float s = 52.0f * vel, top = H - 5.0f - s, x = f.x (note.start);
+        const float s = 52.0f * vel;
+        const int top = juce::roundToInt (H - 5.0f - s), x = juce::roundToInt (f.x (note.start));
         const bool dragged = dragOwn && (int) i == m.velDragNote;
-        g.setColour (m.trackColour.withAlpha (dragged ? 0.95f : 0.7f));
-        g.fillRoundedRectangle (x, top, 2.0f, s, 1.0f);
-        g.setColour (m.trackColour.interpolatedWith (juce::Colours::white, 0.25f * vel).withAlpha (dragged ? 1.0f : 0.9f));
-        g.fillEllipse (x - 2.0f, top - 2.5f, 6.0f, 6.0f);
-        if (dragged)
-        {
-            g.setColour (juce::Colours::white.withAlpha (0.85f));
-            g.drawEllipse (x - 2.5f, top - 3.0f, 7.0f, 7.0f, 1.0f);
-        }
+        canvas.fill ({ x, top, 2, juce::roundToInt (s) }, m.trackColour.withAlpha (dragged ? 0.95f : 0.7f));
+        canvas.stemHead (m.trackColour, vel, dragged, x, top, false);
     }
 }
 } // namespace
@@ -280,8 +339,7 @@ void paintDrumLayout (juce::Graphics& g, Pass& pass)
     const auto area = pass.f.area;
     if (! m.compact)
     {
-        g.setTiledImageFill (dotTexture(), 0, 0, 0.9f);
-        g.fillRect (area);
+        paintDottedGround (g, area);
         if (grid.getY() > area.getY() + 25)
         {
             theme::drawEngravedText (g, { area.getX() + 18, area.getY() + 10, std::max (area.getWidth() - 36, 100), 14 }, theme::labelFont (8.5f), kitTitle (m),
@@ -297,6 +355,7 @@ void paintDrumLayout (juce::Graphics& g, Pass& pass)
     Pass labels (pass.m);
     labels.f.area = grid;
     labels.f.endBeat = grid.getWidth() / labels.f.ppb + labels.f.scrollBeat;
+    labels.clipTo (pass.clip);
     paintTimeLabels (g, labels, grid);
 }
 } // namespace mivodaw::roll

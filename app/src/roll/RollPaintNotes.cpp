@@ -3,6 +3,7 @@
 // with their velocity stems, the proposal (added notes green, held-back and
 // removed ones struck through in pink), the playhead with its trail and the
 // sheen it leaves on the notes just played, and the marquee.
+#include "roll/NoteFaces.h"
 #include "roll/RollPass.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
@@ -36,7 +37,21 @@ void paintVelocityLane (juce::Graphics& g, const Pass& pass)
     }
 }
 
-void paintOtherTracks (juce::Graphics& g, const Pass& pass)
+// What is drawn over the canvas once it is composited: the notes' names and
+// the strikes through held-back and removed proposal notes.
+struct Overlays
+{
+    struct Name
+    {
+        juce::String text;
+        juce::Rectangle<int> area;
+        juce::Colour colour;
+    };
+    std::vector<Name> names;
+    std::vector<juce::Rectangle<float>> strikes;
+};
+
+void paintOtherTracks (FaceCanvas& canvas, const Pass& pass)
 {
     const auto& f = pass.f;
     const auto& tracks = pass.m.song->tracks;
@@ -45,7 +60,7 @@ void paintOtherTracks (juce::Graphics& g, const Pass& pass)
     {
         if ((int) t == pass.m.trackIndex)
             continue;
-        juce::Path boxes;
+        const auto colour = mivodaw::trackColour (tracks[t], (int) t).withAlpha (0.16f);
         for (const auto& n : tracks[t].notes)
         {
             if (! pass.beatsVisible (n) || ! hasRow (pass, n.pitch))
@@ -53,28 +68,31 @@ void paintOtherTracks (juce::Graphics& g, const Pass& pass)
             const float y = rowTopOf (pass, n.pitch);
             if (y + f.rowH <= gridTop || y >= gridBottom)
                 continue;
-            const auto r = keptInView ({ f.x (n.start), y + 2.5f, std::max ((float) (f.ppb * n.len) - 1.0f, 3.0f), std::max (f.rowH - 5.0f, 3.0f) }, f);
-            boxes.addRoundedRectangle (r, 2.0f);
+            const auto r = keptInView ({ f.x (n.start), y + 2.5f, std::max ((float) (f.ppb * n.len) - 1.0f, 3.0f), std::max (f.rowH - 5.0f, 3.0f) }, f)
+                               .toNearestInt();
+            if (! canvas.reaches (r))
+                continue;
+            // A faint box with its corners taken off (a 2 px rounding at this size).
+            canvas.fill (r.reduced (1, 0), colour);
+            if (r.getWidth() > 2 && r.getHeight() > 2)
+            {
+                canvas.fill ({ r.getX(), r.getY() + 1, 1, r.getHeight() - 2 }, colour);
+                canvas.fill ({ r.getRight() - 1, r.getY() + 1, 1, r.getHeight() - 2 }, colour);
+            }
         }
-        if (boxes.isEmpty())
-            continue;
-        g.setColour (mivodaw::trackColour (tracks[t], (int) t).withAlpha (0.16f));
-        g.fillPath (boxes);
     }
 }
 
-void paintBoundNotes (juce::Graphics& g, const Pass& pass)
+void paintBoundNotes (FaceCanvas& canvas, Overlays& overlays, const Pass& pass)
 {
     const auto& f = pass.f;
     const auto& m = pass.m;
     const auto& notes = pass.track->notes;
     const float h = f.rowH;
     const float gridTop = (float) f.area.getY(), gridBottom = (float) f.area.getBottom();
-    const bool stems = pass.piano || f.height > 149;
+    const bool stems = f.band > 0 && (pass.piano || f.height > 149);
     const float stemMax = pass.piano ? 52.0f : 18.0f;
     const float H = (float) f.height;
-    const auto nameFont = theme::monoFont (juce::jlimit (8.0f, 10.5f, 0.42f * h));
-    const float dash[] = { 3.0f, 2.0f };
     for (std::size_t i = 0; i < notes.size(); ++i)
     {
         const auto& n = notes[i];
@@ -87,127 +105,88 @@ void paintBoundNotes (juce::Graphics& g, const Pass& pass)
         const auto colour = marked ? theme::orange : m.trackColour;
         const float vel = (float) juce::jlimit (0.0, 1.0, n.vel);
         const float c = (float) juce::jlimit (0.0, 1.0, n.chance);
-        const float k = 0.28f + 0.72f * c;
-        const float a = (0.22f * vel + 0.78f) * k;
-        const float x = f.x (n.start), y = rowTop + 1.5f;
         const float nw = std::max ((float) (f.ppb * n.len) - 1.0f, 4.0f), nh = std::max (h - 3.0f, 4.0f);
-        const auto box = keptInView ({ x, y, nw, nh }, f);
+        const auto box = keptInView ({ f.x (n.start), rowTop + 1.5f, nw, nh }, f);
+        const int x = juce::roundToInt (box.getX()), y = juce::roundToInt (box.getY());
 
-        if (vel >= 0.6f && c > 0.9f)
+        const bool velocityBar = nw > 14 && h > 7;
+        const bool copyMark = pass.piano && n.id.startsWith ("pat:") && nw >= 8 && h >= 6;
+        canvas.face (noteLook (colour, vel, c, marked, velocityBar, copyMark, nh), x, y, std::max (1, juce::roundToInt (box.getWidth())));
+        if (pass.piano && h >= 15 && nw >= 34 && canvas.reaches (box.toNearestInt()))
         {
-            g.setColour (colour.withAlpha ((vel - 0.6f) * 0.75f));
-            g.fillRoundedRectangle (box.expanded (2.0f), 4.0f);
+            const bool light = colour.getPerceivedBrightness() > 0.55f;
+            overlays.names.push_back ({ RollModel::noteName (n.pitch), { x + 7, y, (int) std::min (nw, 4096.0f) - 10, (int) nh },
+                                        (light ? juce::Colours::black : juce::Colours::white)
+                                            .withAlpha (std::min ((0.28f * c + 0.4f) * (marked ? 1.25f : 1.0f), 1.0f)) });
         }
-        g.setGradientFill (juce::ColourGradient (colour.interpolatedWith (juce::Colours::white, 0.12f + 0.26f * vel).withAlpha (a), 0, y,
-                                                 colour.darker (0.1f).withAlpha (a), 0, y + nh, false));
-        g.fillRoundedRectangle (box, 3.0f);
-        g.setColour (juce::Colours::white.withAlpha (0.22f * a));
-        g.fillRect (box.getX() + 2.0f, (float) (int) y + 1.0f, std::max (0.0f, box.getWidth() - 4.0f), 1.0f);
-
-        const auto outline = marked ? juce::Colours::white.withAlpha (0.9f) : colour.darker (0.45f).withAlpha (0.9f);
-        g.setColour (outline);
-        if (c < 0.999f)
-        {
-            g.drawDashedLine ({ box.getX(), y + 0.5f, box.getRight(), y + 0.5f }, dash, 2, 1.0f);
-            g.drawDashedLine ({ box.getX(), y + nh - 0.5f, box.getRight(), y + nh - 0.5f }, dash, 2, 1.0f);
-        }
-        else
-            g.drawRoundedRectangle (box.getX() + 0.5f, y + 0.5f, std::max (box.getWidth() - 1.0f, 0.0f), std::max (nh - 1.0f, 0.0f), 3.0f,
-                                    marked ? 1.4f : 1.0f);
-
-        if (nw > 14 && h > 7)
-        {
-            g.setColour (juce::Colours::white.withAlpha (0.35f * vel + 0.35f));
-            g.fillRoundedRectangle (x + 2.0f, y + 2.0f, 3.0f, std::max (nh - 4.0f, 2.0f), 1.5f);
-        }
-        const bool light = colour.getPerceivedBrightness() > 0.55f;
-        if (pass.piano && n.id.startsWith ("pat:") && nw >= 8 && h >= 6)
-        {
-            g.setColour ((light ? juce::Colours::black : juce::Colours::white).withAlpha (0.65f));
-            const float markH = std::max (0.22f * h, 2.0f);
-            g.fillRect (x + 2.0f, y + 2.0f, 1.4f, markH);
-            g.fillRect (x + 4.4f, y + 2.0f, 1.4f, markH);
-        }
-        if (pass.piano && h >= 15 && nw >= 34)
-        {
-            g.setColour ((light ? juce::Colours::black : juce::Colours::white).withAlpha (std::min ((0.28f * c + 0.4f) * (marked ? 1.25f : 1.0f), 1.0f)));
-            g.setFont (nameFont);
-            g.drawText (RollModel::noteName (n.pitch), juce::Rectangle<int> ((int) x + 7, (int) y, (int) std::min (nw, 4096.0f) - 10, (int) nh),
-                        juce::Justification::centredLeft, false);
-        }
-
         if (! stems)
             continue;
-        const float s = stemMax * vel, st = H - 5.0f - s;
-        if (vel >= 0.6f)
-        {
-            g.setColour (colour.withAlpha ((vel - 0.6f) * 0.85f));
-            g.fillEllipse (x - 4.5f, st - 5.0f, 11.0f, 11.0f);
-        }
-        g.setColour (colour.withAlpha (marked ? 0.95f : 0.7f));
-        g.fillRoundedRectangle (x, st, 2.0f, s, 1.0f);
-        g.setColour (colour.interpolatedWith (juce::Colours::white, 0.25f * vel).withAlpha (marked ? 1.0f : 0.9f));
-        g.fillEllipse (x - 2.0f, st - 2.5f, 6.0f, 6.0f);
-        if (marked)
-        {
-            g.setColour (juce::Colours::white.withAlpha (0.85f));
-            g.drawEllipse (x - 2.5f, st - 3.0f, 7.0f, 7.0f, 1.0f);
-        }
+        // The stem in the velocity lane, its head baked with its glow and ring.
+        const int stemX = juce::roundToInt (f.x (n.start));
+        const float s = stemMax * vel;
+        const int st = juce::roundToInt (H - 5.0f - s);
+        canvas.fill ({ stemX, st, 2, juce::roundToInt (s) }, colour.withAlpha (marked ? 0.95f : 0.7f));
+        canvas.stemHead (colour, vel, marked, stemX, st);
     }
 }
 
-void strikeBox (juce::Graphics& g, juce::Rectangle<float> r, float corner, float outline, float strike)
-{
-    g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, std::max (r.getWidth() - 1.0f, 0.0f), std::max (r.getHeight() - 1.0f, 0.0f), corner,
-                            outline);
-    g.drawLine (r.getX() + 1.5f, r.getBottom() - 1.5f, r.getRight() - 1.5f, r.getY() + 1.5f, strike);
-}
+// Quantised so that a few baked boxes serve every note.
+float q32 (double v) { return (float) std::round (juce::jlimit (0.0, 1.0, v) * 32) / 32.0f; }
 
-void paintProposal (juce::Graphics& g, const Pass& pass)
+void paintProposal (FaceCanvas& canvas, Overlays& overlays, const Pass& pass)
 {
     const auto* p = pass.proposal;
     if (p == nullptr)
         return;
     const auto& m = pass.m;
     const auto& f = pass.f;
+    const auto pink = theme::pink.withAlpha (0.85f);
     for (std::size_t i = 0; i < p->added.size(); ++i)
     {
         const auto& n = p->added[i];
         const auto r = keptInView (m.noteBounds (n, f), f);
-        if (r.isEmpty())
+        if (r.isEmpty() || ! canvas.reaches (r.toNearestInt()))
             continue;
         if (m.heldBack.count (i) > 0)
         {
-            g.setColour (theme::pink.withAlpha (0.1f));
-            g.fillRoundedRectangle (r, 3.0f);
-            g.setColour (theme::pink.withAlpha (0.85f));
-            strikeBox (g, r, 3.0f, 1.3f, 1.2f);
+            canvas.box (r, theme::pink.withAlpha (0.1f), pink, 3.0f, 1.3f);
+            overlays.strikes.push_back (r);
             continue;
         }
-        const float vel = (float) juce::jlimit (0.0, 1.0, n.vel);
+        const float vel = q32 (n.vel);
         if (pass.piano)
-        {
-            g.setColour (theme::green.withAlpha (0.22f * vel + 0.16f));
-            g.fillRoundedRectangle (r, 3.0f);
-            g.setColour (theme::green.withAlpha (0.9f));
-            g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, std::max (r.getWidth() - 1.0f, 0.0f), std::max (r.getHeight() - 1.0f, 0.0f),
-                                    3.0f, 1.2f);
-        }
+            canvas.box (r, theme::green.withAlpha (0.22f * vel + 0.16f), theme::green.withAlpha (0.9f), 3.0f, 1.2f);
         else
-        {
-            g.setColour (theme::green.interpolatedWith (juce::Colours::white, 0.3f * vel).withAlpha (0.5f * vel + 0.45f));
-            g.fillRoundedRectangle (r, 2.5f);
-            g.setColour (theme::green.withAlpha (0.5f));
-            g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, std::max (r.getWidth() - 1.0f, 0.0f), std::max (r.getHeight() - 1.0f, 0.0f),
-                                    2.5f, 0.8f);
-        }
+            canvas.box (r, theme::green.interpolatedWith (juce::Colours::white, 0.3f * vel).withAlpha (0.5f * vel + 0.45f), theme::green.withAlpha (0.5f), 2.5f,
+                        0.8f);
     }
-    g.setColour (theme::pink.withAlpha (0.85f));
     for (const auto& n : p->removed)
     {
         const auto r = keptInView (m.noteBounds (n, f), f);
-        if (! r.isEmpty())
-            strikeBox (g, r, 3.0f, 1.3f, 1.2f);
+        if (r.isEmpty() || ! canvas.reaches (r.toNearestInt()))
+            continue;
+        canvas.box (r, juce::Colours::transparentBlack, pink, 3.0f, 1.3f);
+        overlays.strikes.push_back (r);
+    }
+}
+
+void paintOverlays (juce::Graphics& g, const Pass& pass, const Overlays& overlays)
+{
+    if (! overlays.names.empty())
+    {
+        g.setFont (theme::monoFont (juce::jlimit (8.0f, 10.5f, 0.42f * pass.f.rowH)));
+        for (const auto& name : overlays.names)
+        {
+            g.setColour (name.colour);
+            g.drawText (name.text, name.area, juce::Justification::centredLeft, false);
+        }
+    }
+    g.setColour (theme::pink.withAlpha (0.85f));
+    for (const auto& r : overlays.strikes)
+    {
+        const float x = (float) juce::roundToInt (r.getX()), y = (float) juce::roundToInt (r.getY());
+        const float w = (float) juce::roundToInt (r.getWidth()), h = (float) juce::roundToInt (r.getHeight());
+        g.drawLine (x + 1.5f, y + h - 1.5f, x + w - 1.5f, y + 1.5f, 1.2f);
     }
 }
 
@@ -218,29 +197,40 @@ void paintPlayhead (juce::Graphics& g, const Pass& pass)
     if (beat < 0 || beat < f.scrollBeat || beat > f.endBeat)
         return;
     const float px = f.x (beat), bottom = (float) f.height - 2.0f, top = (float) f.area.getY();
-    const float trailLeft = std::max (px - 34.0f, (float) f.area.getX());
-    if (px > trailLeft)
+    const int column = (int) px, gridLeft = f.area.getX();
+    // The trail and the sheen are horizontal gradients: filled a pixel column
+    // at a time, each at its own alpha (the gradient's every column anyway).
+    const int trailLeft = std::max ((int) std::floor (px - 34.0f), gridLeft);
+    for (int x = trailLeft; x < column; ++x)
     {
-        g.setGradientFill (juce::ColourGradient (theme::accent.withAlpha (0.0f), trailLeft, 0, theme::accent.withAlpha (0.16f), px, 0, false));
-        g.fillRect (trailLeft, top, px - trailLeft, bottom - top);
+        g.setColour (theme::accent.withAlpha (0.16f * juce::jlimit (0.0f, 1.0f, ((float) x + 0.5f - (px - 34.0f)) / 34.0f)));
+        g.fillRect (x, (int) top, 1, (int) (bottom - top));
     }
     g.setColour (theme::accent.withAlpha (0.26f));
     g.fillRect (px - 2.0f, top, 5.0f, bottom - top);
     g.setColour (juce::Colours::white.withAlpha (0.95f));
-    g.fillRect ((float) (int) px, top, 1.0f, bottom - top);
+    g.fillRect ((float) column, top, 1.0f, bottom - top);
 
-    // The sheen on the notes the playhead just passed.
-    juce::Graphics::ScopedSaveState save (g);
-    g.reduceClipRegion ((int) px - 72, (int) top, 73, (int) (bottom - top));
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.0f), px - 72, 0, juce::Colours::white.withAlpha (0.45f), px, 0, false));
+    // The sheen on the notes the playhead just passed: white rising to 0.45
+    // across the 72 px behind it, on each note's box (its rounded corners kept).
+    const int sheenLeft = column - 72;
     const double behind = beat - 72 / f.ppb;
+    FaceCanvas canvas (g);
     for (const auto& n : pass.track->notes)
     {
         if (n.start > beat || n.start + n.len < behind)
             continue;
-        const auto r = pass.m.noteBounds (n, f);
-        if (! r.isEmpty())
-            g.fillRoundedRectangle (keptInView (r, f), 3.0f);
+        const auto r = keptInView (pass.m.noteBounds (n, f), f).toNearestInt();
+        if (r.isEmpty())
+            continue;
+        const int from = std::max (r.getX(), sheenLeft), to = std::min (r.getRight(), column + 1);
+        for (int x = from; x < to; ++x)
+        {
+            const int fromEnd = std::min (x - r.getX(), r.getRight() - 1 - x);
+            const int inset = fromEnd == 0 ? 2 : fromEnd == 1 ? 1 : 0;
+            const float alpha = 0.45f * juce::jlimit (0.0f, 1.0f, ((float) x + 0.5f - (px - 72.0f)) / 72.0f);
+            canvas.fill ({ x, r.getY() + inset, 1, r.getHeight() - 2 * inset }, juce::Colours::white.withAlpha (alpha));
+        }
     }
 }
 
@@ -264,18 +254,21 @@ void paintNoteLayers (juce::Graphics& g, Pass& pass)
         Stage stage ("roll.velocityLane");
         paintVelocityLane (g, pass);
     }
+    Overlays overlays;
     {
-        Stage stage ("roll.otherTracks");
-        paintOtherTracks (g, pass);
-    }
-    {
-        Stage stage ("roll.notes");
-        paintBoundNotes (g, pass);
-    }
-    {
+        FaceCanvas canvas (g);
+        {
+            Stage stage ("roll.otherTracks");
+            paintOtherTracks (canvas, pass);
+        }
+        {
+            Stage stage ("roll.notes");
+            paintBoundNotes (canvas, overlays, pass);
+        }
         Stage stage ("roll.proposal");
-        paintProposal (g, pass);
+        paintProposal (canvas, overlays, pass);
     }
+    paintOverlays (g, pass, overlays);
     {
         Stage stage ("roll.playhead");
         paintPlayhead (g, pass);

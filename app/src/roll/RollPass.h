@@ -15,16 +15,31 @@ struct Pass
     const SongTrack* track = nullptr;
     const TrackChanges* proposal = nullptr;
     bool piano = true;
+    juce::Rectangle<float> clip; // what this paint may draw: nothing outside is drawn at all
 
     explicit Pass (RollModel& model)
         : m (model), f (model.frame()), bars (model.song), track (model.boundTrack()), proposal (model.proposalChanges()),
           piano (! model.compact && ! model.drumMode)
     {
     }
+    bool shows (juce::Rectangle<float> r) const noexcept { return r.intersects (clip); }
     // The frame again after the first fit changed the rows' height.
-    void remeasure() { f = m.frame(); }
+    void remeasure()
+    {
+        f = m.frame();
+        clipTo (clip);
+    }
     // The note's colour, chance factor and whether it lies in the view.
-    bool beatsVisible (const SongNote& n) const { return n.start + n.len >= f.scrollBeat && n.start <= f.endBeat; }
+    // (Against the beats the clip spans, which a partial repaint narrows.)
+    bool beatsVisible (const SongNote& n) const { return n.start + n.len >= beatLo && n.start <= beatHi; }
+    double beatLo = 0, beatHi = 0;
+    // What this paint may draw, and the beats it spans (a few pixels wider).
+    void clipTo (juce::Rectangle<float> c)
+    {
+        clip = c;
+        beatLo = std::max (f.scrollBeat, (c.getX() - 16 - (float) f.area.getX()) / f.ppb + f.scrollBeat);
+        beatHi = std::min (f.endBeat, (c.getRight() + 16 - (float) f.area.getX()) / f.ppb + f.scrollBeat);
+    }
 };
 
 // A paint stage timed under its label while MIVODAW_PERF_PAINT is set.
@@ -44,6 +59,10 @@ void paintNoteLayers (juce::Graphics&, Pass&);
 void paintChipLayers (juce::Graphics&, Pass&);
 // The drum layouts.
 void paintDrumLayout (juce::Graphics&, Pass&);
+
+// The width of a text in a font (theme::textWidth), remembered: the chips'
+// and chord names' texts come back on every paint.
+float labelWidth (const juce::Font&, const juce::String&);
 
 // A note box limited to a little beyond the view, so a note millions of
 // pixels long is drawn as one that ends just off the edge.

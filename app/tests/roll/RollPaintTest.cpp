@@ -248,7 +248,8 @@ TEST (RollPaint, NotesShowTheirChanceSelectionAndPatternCopies)
     // The selected note is orange with a white outline; the others are not.
     const auto selected = rig.box (2);
     EXPECT_LT (distance (image.getPixelAt ((int) selected.getCentreX(), (int) selected.getBottom() - 3), theme::orange), 0.45f);
-    EXPECT_GT (image.getPixelAt ((int) selected.getCentreX(), (int) selected.getY()).getPerceivedBrightness(), 0.85f);
+    // (Faces are drawn on whole pixels: the box's top rounded.)
+    EXPECT_GT (image.getPixelAt ((int) selected.getCentreX(), juce::roundToInt (selected.getY())).getPerceivedBrightness(), 0.85f);
     EXPECT_GT (distance (image.getPixelAt ((int) rig.box (1).getCentreX(), (int) rig.box (1).getBottom() - 3), theme::orange), 0.45f);
     // Its stem's head wears a white ring in the velocity lane.
     rig.roll.selection.clear();
