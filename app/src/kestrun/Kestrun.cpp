@@ -6,6 +6,7 @@
 #include "bridge/EditBuilder.h"
 #include "bridge/EngineBehaviour.h"
 #include "bridge/ProgramEngine.h"
+#include "plugins/FaustCoreCommon.h"
 #include "song/SongFile.h"
 #include <cmath>
 #include <unistd.h>
@@ -235,6 +236,11 @@ juce::Result renderEditToWav (audio::Edit& edit, double songEnd, const juce::Fil
                                                             + juce::String ((double) (seen + i) / sampleRate, 3) + " s");
 
             const float m = juce::jmax (std::abs (l), std::abs (r));
+
+            if (m > plugins::runawayLevel)
+                return audio::Renderer::BlockVerdict::fail ("the mix went past +" + juce::String (juce::roundToInt (juce::Decibels::gainToDecibels (plugins::runawayLevel)))
+                                                            + " dBFS at "
+                                                            + juce::String ((double) (seen + i) / sampleRate, 3) + " s");
             peak = juce::jmax (peak, m);
             sumSquares += 0.5 * ((double) l * l + (double) r * r);
             quietRun = m < silenceThreshold ? quietRun + 1 : 0;

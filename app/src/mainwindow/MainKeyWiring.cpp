@@ -201,22 +201,12 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
     s.helpShown = [this] { return helpShown; };
     s.closeHelp = [this] { closeHelp(); };
     s.veilShown = [this] { return frostVeil.isVisible(); };
-    s.closeVeil = [this]
-    {
-        frostVeil.content.reset();
-        frostVeil.setVisible (false);
-        layoutGhostPanes();
-    };
+    s.closeVeil = [this] { closeFaceWindow(); };
     s.typing = actions.typingKey;
     s.promptFocused = [this] { return promptBox.hasKeyboardFocus (true); };
     s.openHelp = [this] { armHelp(); };
     s.learnArmed = [this] { return actions.learnWaiting(); };
-    s.cancelLearn = [this]
-    {
-        actions.learnTarget = actions.learnPendingAssignment = -1;
-        views.mixerPanel.repaint(); // the strip that showed the wait
-        setStatus ("MIDI learn cancelled");
-    };
+    s.cancelLearn = [this] { livePlay.cancelLearn(); }; // the mixer's highlight goes with it
     s.rollShown = [this] { return pianoRoll.isVisible(); };
     s.backToSong = [this] { backToSong(); };
     s.notesSelected = [this] { return laneBinder.selection.escClearsBlock(); };

@@ -35,10 +35,9 @@ void MainComponent::shutdownInOrder()
 
     // The callbacks go before the engine's device manager does, so no MIDI
     // thread calls into a half-destroyed window.
-    if (auto* manager = engineLink.getDeviceManager())
-        for (const auto& id : midiInputIds)
-            manager->removeMidiInputDeviceCallback (id, this);
+    midiPorts.detachAll();
     midiListConnection.reset();
+    engineLink.linkEvents = {}; // the session's calls reach the window no more
     // The preview leaves the device (its own teardown order) before the
     // device manager goes.
     actions.previewPlayer.reset();

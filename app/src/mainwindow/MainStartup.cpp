@@ -16,17 +16,6 @@
 
 using namespace mivodaw;
 
-namespace
-{
-// Forwards the engine's MIDI device-list changes while registered.
-struct MidiListWatcher : public juce::ChangeListener
-{
-    explicit MidiListWatcher (std::function<void()> f) : onChange (std::move (f)) {}
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { onChange(); }
-    std::function<void()> onChange;
-};
-} // namespace
-
 void MainComponent::runStartupSequence()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
@@ -101,7 +90,7 @@ void MainComponent::openFirstSong (bool snapshot)
     if (const auto first = mainwindow::chooseStartSong (paths.root, snapshot, lastSong, songVariable); first != juce::File())
         loadSong (first);
 
-    clockFollow = base::envIsSet ("MIVODAW_CLOCK_FOLLOW") || uiText ("clockFollow") == "1";
+    livePlay.hub.clockFollow = base::envIsSet ("MIVODAW_CLOCK_FOLLOW") || uiText ("clockFollow") == "1";
 
     // Judged by the last song as it stood before this start opened one.
     if (mainwindow::isFirstRun (snapshot, lastSong, songVariable.has_value()))
@@ -197,29 +186,6 @@ void MainComponent::applyStartupSwitches (bool snapshot)
         std::cout << "[capture-test] lengthBars=" << session.song.lengthBars << std::endl;
         if (auto* app = juce::JUCEApplicationBase::getInstance())
             app->systemRequestedQuit();
-    }
-}
-
-void MainComponent::connectMidiInputs()
-{
-    if (auto* manager = engineLink.getDeviceManager())
-        for (const auto& input : juce::MidiInput::getAvailableDevices())
-        {
-            manager->setMidiInputDeviceEnabled (input.identifier, true);
-            manager->addMidiInputDeviceCallback (input.identifier, this);
-            midiInputIds.add (input.identifier);
-        }
-
-    // JUCE 7 announces no MIDI device changes: the engine's device manager
-    // broadcasts the changes its polling finds (the live-play issue's hot-plug
-    // check sets the polling going), and this registration hears them until
-    // it is reset.
-    if (auto* engine = engineLink.getEngine())
-    {
-        auto& devices = engine->getDeviceManager();
-        auto watcher = std::make_shared<MidiListWatcher> ([] { /* the hot-plug check */ });
-        devices.addChangeListener (watcher.get());
-        midiListConnection = base::ScopeGuard ([&devices, watcher] { devices.removeChangeListener (watcher.get()); });
     }
 }
 

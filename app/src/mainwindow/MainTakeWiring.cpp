@@ -42,6 +42,7 @@ void MainComponent::wireTakeStand()
         views.ruler.loopStart = engine.loopStart;
         views.ruler.loopEnd = engine.loopEnd;
         views.ruler.repaint();
+        pianoRoll.setRegion (engine.loopStart, engine.loopEnd); // the roll highlights the same loop
     };
     h.loopButtonOn = [this] { return loopButton.getToggleState(); };
     h.noteSelection = [this] { return &laneBinder.selection.noteSelection; };

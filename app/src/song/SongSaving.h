@@ -1,7 +1,10 @@
 #pragma once
 // What saveSong does around the write itself, so that a save changes the
-// song's text and nothing else about its file.
+// song's text and nothing else about its file, and writes no song that the
+// reader would refuse.
+#include "song/Song.h"
 #include <juce_core/juce_core.h>
+#include <cstddef>
 
 namespace mivodaw::saving
 {
@@ -40,4 +43,8 @@ private:
 
 // Whether a name is one of the target's temporary names.
 bool isTemporaryNameOf (const juce::String& fileName, const juce::File& target);
+
+// saveSong with another bound on the length of the text (saveSong's is
+// maxSongFileBytes), so the bound can be reached without half a gigabyte.
+bool saveSongWithin (const Song& song, const juce::File& file, std::size_t maxTextBytes, juce::String* whyNot);
 } // namespace mivodaw::saving

@@ -7,7 +7,9 @@
 #include "base/UiSettings.h"
 #include "bridge/BridgeRoutines.h"
 #include "song/SongFile.h"
+#include "studio/ProducerSongs.h"
 #include "studio/SongJournal.h"
+#include "studio/TakeStand.h"
 #include "theme/UiClock.h"
 #include <cmath>
 #include <cstdio>
@@ -158,8 +160,11 @@ void SongSession::afterSongOpened()
     }
     else if (prop.existsAsFile())
     {
+        // The producer's file: read as one (ProducerSongs.h). A large take is
+        // not compared here (that would hold the window): it goes on the
+        // stand, read off the message thread.
         Song take;
-        if (mivodaw::loadSong (prop, take) && songToText (take) == songToText (song))
+        if (prop.getSize() <= inlineParseBytes && readTakeFile (prop, take) && songToText (take) == songToText (song))
         {
             prop.deleteFile();
             wav.deleteFile();
@@ -185,9 +190,10 @@ void SongSession::afterSongOpened()
 void SongSession::reloadSongFromDisk()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
+    // The producer has just written this file: read within the song limits,
+    // and never held by a pipe put in its place.
     Song read;
-    const auto parsed = parseSongText (songFile.loadFileAsString());
-    if (parsed.isVoid() || ! songFromVar (parsed, read))
+    if (! mivodaw::loadSong (songFile, read))
     {
         loadSong (songFile);
         return;

@@ -299,11 +299,13 @@ bool SongSession::saveSongAndJournal()
         return false;
     }
 
-    if (! saveSong (song, songFile))
+    juce::String refused;
+    if (! saveSong (song, songFile, &refused))
     {
         // Nothing reached the disk: the edit stays pending and is tried again.
         saveCountdown = saveDelayTicks;
-        const auto line = "could not save " + songFile.getFileName() + ": " + saveFailureReason (songFile);
+        const auto why = refused.isNotEmpty() ? "it " + refused : saveFailureReason (songFile);
+        const auto line = "could not save " + songFile.getFileName() + ": " + why;
         if (line != saveFailure)
         {
             saveFailure = line;

@@ -135,7 +135,7 @@ TEST_F (WindowFixture, ThePulseTableRunsTheFrameDutiesInOrder)
         "device-row reveal", "perf start", "deferred engine update", "parse preview", "machine readouts",
         "device-row view key or MIDI-in light", "agent run clock", "jog wheel", "spectrum", "ghost glass",
         "history panel", "tune panel", "live take swap", "advance",
-        "agent events, receipts, jam, xrun chip, candidates", "stall guard", "jam strip", "MIDI hot-plug", "jam start",
+        "agent events, receipts, jam, xrun chip, candidates", "agent event backlog", "stall guard", "jam strip", "MIDI hot-plug", "jam start",
         "deck, badge, breathing", "master pot follow", "gear button", "chat cards", "heartbeat and dead output",
         "flip panel, rails, wires, stage", "pins", "sidecar liveness", "autosave", "window title and save chip",
         "export job", "cross-window sync", "connector job", "KEEP watchdog", "master needle", "engine side"
@@ -150,6 +150,7 @@ TEST_F (WindowFixture, ThePulseTableRunsTheFrameDutiesInOrder)
     EXPECT_TRUE (runs (37, "machine readouts"));
     EXPECT_FALSE (runs (30, "machine readouts"));
     EXPECT_TRUE (runs (3, "agent events, receipts, jam, xrun chip, candidates"));
+    EXPECT_TRUE (runs (1, "agent event backlog") && runs (2, "agent event backlog"));
     EXPECT_TRUE (runs (7, "stall guard"));
     EXPECT_TRUE (runs (14, "window title and save chip"));
     EXPECT_TRUE (runs (44, "cross-window sync"));

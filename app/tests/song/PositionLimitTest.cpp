@@ -101,3 +101,43 @@ TEST (SongReach, TheTreeReaderRefusesWhatTheFileReaderRefuses)
     EXPECT_EQ (spanPositionBreach (s, "a pasted clip", 4.0e5 - 2.0, 4.0), "a pasted clip end 400002 beats is past the limit of 100000 bars");
     EXPECT_EQ (spanPositionBreach (s, "a pasted clip", 4.0e5 - 2.0, 2.0), "");
 }
+
+// A producer's take or preview is read from its bytes with the same reach and
+// slot rules as a song file: past them it is refused as beyond a limit, with
+// the value named, and the song handed in stays as it was.
+TEST (SongReach, AProducersSongFromBytesKeepsTheSameRules)
+{
+    struct Row
+    {
+        const char* what;
+        juce::String text;
+        const char* says; // "" : read
+        bool beyond;
+    };
+    const Row rows[] = {
+        { "within", bandText ("16", "0", "1", "0", "4"), "", false },
+        { "a billion bars", bandText ("1e9", "0", "1", "0", "4"), "lengthBars 1000000000 is past the limit of 100000 bars", true },
+        { "a note far out", bandText ("16", "1e12", "1", "0", "4"), "note 1 start 1e+12 beats", true },
+        { "a slot loop of 1e-7 beats",
+          R"({ "tracks": [ { "name": "Pad", "slots": [ { "name": "a", "lengthBeats": 1e-7, "notes": [] } ] } ] })",
+          "shorter than the shortest loop", true },
+        { "no track", R"({ "lengthBars": 4, "tracks": [] })", "holds no track", false },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        Song song;
+        song.bpm = 97.0;
+        juce::String why;
+        bool beyond = false;
+        const auto bytes = r.text.toStdString();
+        const bool read = songFromBytes (bytes.data(), bytes.size(), song, "the take", why, &beyond);
+        EXPECT_EQ (read, juce::String (r.says).isEmpty()) << why;
+        EXPECT_EQ (beyond, r.beyond) << why;
+        EXPECT_TRUE (why.contains (r.says)) << why;
+        if (! read)
+        {
+            EXPECT_EQ (song.bpm, 97.0);
+        }
+    }
+}

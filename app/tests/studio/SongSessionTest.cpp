@@ -382,6 +382,25 @@ TEST_F (SessionFixture, ASongPastTheLimitIsRefusedAndNotReplacedFromTheJournal)
     EXPECT_EQ (far.loadFileAsString(), text);
 }
 
+TEST_F (SessionFixture, ASongBeyondTheLimitsIsNotSavedAndSaysWhy)
+{
+    const auto file = writeSong ("demo", test::smallSong());
+    ASSERT_TRUE (session.loadSong (file));
+    const auto before = file.loadFileAsString();
+    session.song.tracks.resize ((size_t) maxSongTracks + 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE (session.saveSongAndJournal());
+    testing::internal::GetCapturedStderr();
+
+    // The edits stay in memory; the file on disk is the one that opens.
+    ASSERT_EQ (notices.size(), 1u);
+    EXPECT_EQ (notices[0].first, 2);
+    EXPECT_EQ (notices[0].second, "could not save demo.json: it holds 10001 tracks, more than 10000 (the file would not open again)");
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (session.song.tracks.size(), (size_t) maxSongTracks + 1);
+    EXPECT_FALSE (session.journalFolder().exists() && session.journalFolder().getNumberOfChildFiles (juce::File::findFiles) > 0);
+}
+
 TEST_F (SessionFixture, ABrokenFileIsRecoveredFromTheNewerOfTwoJournalEntries)
 {
     const auto file = writeSong ("demo", test::smallSong());
