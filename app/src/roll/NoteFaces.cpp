@@ -14,7 +14,7 @@ constexpr int leftEnd = 6, rightEnd = 4;   // body pixels of the rounded ends
 constexpr int middle = 64;                 // body pixels between them in a long face
 constexpr int longBody = leftEnd + middle + rightEnd;
 // Each store holds at most this many pictures (a few megabytes) before it starts again.
-constexpr std::size_t maxFaces = 3000;
+constexpr std::size_t maxNoteFaces = 3000;
 
 struct FaceKey
 {
@@ -104,7 +104,7 @@ const juce::Image& faceImage (const NoteLook& look, int width, float S)
     const FaceKey key { look, width, juce::roundToInt (S * 4) };
     if (const auto it = store.find (key); it != store.end())
         return it->second;
-    if (store.size() > maxFaces)
+    if (store.size() > maxNoteFaces)
         store.clear();
     const int w = width > 0 ? width : longBody;
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) (w + 2 * margin) * S), juce::roundToInt ((float) (look.height + 2 * margin) * S), true,
@@ -133,7 +133,7 @@ const juce::Image& headImage (juce::Colour colour, int v, bool marked, bool glow
     auto& store = heads();
     if (const auto it = store.find (key); it != store.end())
         return it->second;
-    if (store.size() > maxFaces)
+    if (store.size() > maxNoteFaces)
         store.clear();
     juce::Image image (juce::Image::ARGB, juce::roundToInt (12 * S), juce::roundToInt (13 * S), true, juce::SoftwareImageType());
     {
@@ -166,7 +166,7 @@ const juce::Image& boxImage (const BoxLook& look, int width, float S)
     auto& store = boxes();
     if (const auto it = store.find (key); it != store.end())
         return it->second;
-    if (store.size() > maxFaces)
+    if (store.size() > maxNoteFaces)
         store.clear();
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) bodyW * S), juce::roundToInt ((float) look.height * S), true, juce::SoftwareImageType());
     {

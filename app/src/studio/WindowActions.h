@@ -20,6 +20,9 @@
 
 namespace mivodaw::studio
 {
+// songs/<song>_score.pdf under the project root.
+juce::File scorePdfFile (const juce::File& projectRoot, const juce::String& songName);
+
 class WindowActions
 {
 public:
@@ -287,10 +290,18 @@ public:
     void optionsButtonAction() { traced ("optionsButtonAction"); run (clickMenu); }
     void toggleLevelMatchAction() { traced ("toggleLevelMatchAction"); if (auto* t = takeActions()) t->toggleLevelMatchAction(); }
     // Mixer and FX rack.
-    void setStripGainAction (int, double) { traced ("setStripGainAction"); }
-    void setStripPanAction (int, double) { traced ("setStripPanAction"); }
-    void setStripPanRepaintAction (int, double) { traced ("setStripPanRepaintAction"); }
-    void setStripGainWithGroupsAction (int, double) { traced ("setStripGainWithGroupsAction"); }
+    // A track's level and pan from the inspector, the factory panel and its
+    // port: the lanes' one rule (studio/StripLevels: the song, the live fader
+    // with the group trims, the save countdown), then the repaint each names.
+    // A track outside the song changes and repaints nothing.
+    struct StripRepaints
+    {
+        std::function<void()> inspector, mixerPage;
+    } stripRepaint;
+    void setStripGainAction (int track, double dB);           // repaints the inspector
+    void setStripPanAction (int track, double pan);           // repaints nothing
+    void setStripPanRepaintAction (int track, double pan);    // repaints the inspector
+    void setStripGainWithGroupsAction (int track, double dB); // repaints the mixer page
     // The two mixer view preferences in ui.json: "mixImage" a boolean,
     // "mixSignal" the text "1" or "0".
     void setMixImageAction (int mode);
@@ -368,13 +379,17 @@ public:
     juce::File songRenderFileAction();
     // The tune lab (agent link).
     void tuneAction (const juce::String&, double, bool, int, bool) { traced ("tuneAction"); }
-    // The selected track's instrument in the live edit (its first slot); null
-    // without a selection or an edit.
+    // The selected track's instrument in the live edit (its first synth); null
+    // without a selection, an edit or an instrument.
     audio::Plugin* selectedInstrumentAction (int selectedTrack);
     void playBlindTakeAction() { traced ("playBlindTakeAction"); }
     void playRoundAction() { traced ("playRoundAction"); }
-    // Score page.
-    void exportScore (const juce::String&) { traced ("exportScore"); }
+    // Score page. "pdf" saves the song and writes songs/<song>_score.pdf
+    // through writeScorePdf (the page's own writer; "! score PDF -> <file>",
+    // else the error card "score PDF failed"); "midi" and any other word
+    // start the MIDI bridge or the MusicXML exporter as a connector job.
+    void exportScore (const juce::String& format);
+    std::function<bool (const juce::File& target)> writeScorePdf;
     void applyLyricEdit (int, const juce::String&) { traced ("applyLyricEdit"); }
     void applyHarmonyEdit (int, int, const juce::String&) { traced ("applyHarmonyEdit"); }
     void setStripMuteAction (int, bool) { traced ("setStripMuteAction"); }

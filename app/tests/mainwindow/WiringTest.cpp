@@ -402,8 +402,8 @@ TEST_F (WindowFixture, MixerViewPreferencesAtStart)
     auto w = openWindow();
     EXPECT_EQ (w->views.mixerPanel.masterScopeMode, 1);
     EXPECT_EQ (w->views.mixDockPanel.masterScopeMode, 1);
-    EXPECT_TRUE (w->views.mixerPanel.signalView);
-    EXPECT_FALSE (w->views.mixDockPanel.signalView);
+    EXPECT_TRUE (w->views.mixerPanel.signalOpen);
+    EXPECT_FALSE (w->views.mixDockPanel.signalOpen);
 }
 
 // Pictures of the wired header (written to MIVODAW_SHOT_DIR when it is set):
