@@ -1,6 +1,7 @@
 #include "chat/CardBinding.h"
 #include "chat/FrozenRun.h"
 #include "song/DrumNames.h"
+#include "song/KeyScale.h"
 #include "theme/TrackColour.h"
 #include <algorithm>
 #include <cmath>
@@ -11,12 +12,9 @@ int cardKeyStrip (bool drumLayout) noexcept { return drumLayout ? 6 : 14; }
 
 void setRollScale (studio::TakeCardState::Roll& roll, const juce::String& key)
 {
-    roll.scaleMask.fill (false);
-    const auto scale = keyScaleOf (key);
-    roll.scaleKnown = scale.has_value();
-    if (scale)
-        for (const int pc : scale->pitchClasses())
-            roll.scaleMask[(size_t) pc] = true;
+    const auto scale = scaleFromKey (key);
+    roll.scaleKnown = scale.known;
+    roll.scaleMask = scale.mask;
 }
 
 namespace

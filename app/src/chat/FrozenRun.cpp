@@ -1,4 +1,5 @@
 #include "chat/FrozenRun.h"
+#include "song/KeyScale.h"
 #include "chat/ChatFlow.h"
 #include "song/DrumNames.h"
 
@@ -39,24 +40,10 @@ std::array<int, 7> KeyScale::pitchClasses() const
 
 std::optional<KeyScale> keyScaleOf (const juce::String& key)
 {
-    const auto k = key.trim();
-    if (k.isEmpty())
+    const auto scale = scaleFromKey (key);
+    if (! scale.known)
         return std::nullopt;
-    static const juce::String letters ("ABCDEFG");
-    const int letter = letters.indexOfChar (juce::CharacterFunctions::toUpperCase (k[0]));
-    if (letter < 0)
-        return std::nullopt;
-    static constexpr int roots[] { 9, 11, 0, 2, 4, 5, 7 };
-    KeyScale s;
-    s.root = roots[letter];
-    int rest = 1;
-    if (k[1] == '#')
-        s.root = (s.root + 1) % 12, rest = 2;
-    else if (k[1] == 'b')
-        s.root = (s.root + 11) % 12, rest = 2;
-    const auto mode = k.substring (rest).trim().toLowerCase();
-    s.minor = mode.startsWith ("m") && ! mode.startsWith ("maj");
-    return s;
+    return KeyScale { scale.root, scale.minor };
 }
 
 namespace

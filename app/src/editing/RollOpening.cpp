@@ -3,32 +3,6 @@
 
 namespace mivodaw::editing
 {
-RollScale scaleFromKey (const juce::String& keyText)
-{
-    RollScale scale;
-    const auto key = keyText.trim();
-    if (key.isEmpty())
-        return scale;
-    static constexpr int letterRoots[] = { 9, 11, 0, 2, 4, 5, 7 }; // A .. G
-    const auto letter = juce::CharacterFunctions::toUpperCase (key[0]);
-    if (letter < 'A' || letter > 'G')
-        return scale;
-    int root = letterRoots[letter - 'A'];
-    int rest = 1;
-    if (key.length() > 1 && key[1] == '#')
-        root = (root + 1) % 12, rest = 2;
-    else if (key.length() > 1 && key[1] == 'b')
-        root = (root + 11) % 12, rest = 2;
-    const auto mode = key.substring (rest).trim().toLowerCase();
-    static constexpr int major[] = { 0, 2, 4, 5, 7, 9, 11 }, minor[] = { 0, 2, 3, 5, 7, 8, 10 };
-    const bool isMinor = mode.startsWith ("m") && ! mode.startsWith ("maj");
-    for (int interval : isMinor ? minor : major)
-        scale.mask[(size_t) ((root + interval) % 12)] = true;
-    scale.root = root;
-    scale.on = true;
-    return scale;
-}
-
 bool usesDrumLayout (const SongTrack& track)
 {
     static const char* const words[] = { "kick", "snare", "hat", "hihat", "clap", "perc", "808", "tom", "rim", "ride",

@@ -4,20 +4,13 @@
 // scale the song's key gives, and the back button's text. A take layer is
 // only shown: no guard, no undo step.
 #include "editing/EditContext.h"
-#include <array>
+#include "song/KeyScale.h"
 
 namespace mivodaw::editing
 {
-struct RollScale
-{
-    bool on = false;
-    int root = 0;                 // pitch class 0..11
-    std::array<bool, 12> mask {}; // one flag per pitch class
-};
-
-// "Am" root 9 minor, "F#m" 6 minor, "Bb" 10 major, "Cmaj7" major; a text
-// that does not start with A..G (or an empty one) gives no scale.
-RollScale scaleFromKey (const juce::String& key);
+// The key's scale: the song's one rule (song/KeyScale.h).
+using RollScale = SongScale;
+using mivodaw::scaleFromKey;
 
 // A drum word ("kick", "snare", .. "kit", "conga", "bongo") anywhere in the
 // lower-cased source reference, on a track that is not audio. The name is

@@ -231,27 +231,43 @@ void MainComponent::bindOverlayHooks()
 void MainComponent::bindEditorHooks()
 {
     auto& roll = pianoRoll;
-    roll.noteClipboard = &noteClipboard;
-    bindHook ("roll.onSongEdited", "markSongEditedAction", roll.onSongEdited, [this] { actions.markSongEditedAction(); });
-    bindHook ("roll.onLaneChanged", "", roll.onLaneChanged, [this] (int lane)
+    roll.sharedClipboard = &noteClipboard;
+    bindHook ("roll.onNotesChanged", "markSongEditedAction", roll.onNotesChanged, [this] { actions.markSongEditedAction(); });
+    bindHook ("roll.onKitTrackChanged", "", roll.onKitTrackChanged, [this] (int track)
     {
-        if (juce::isPositiveAndBelow (lane, lanes.size()))
-            lanes[lane]->repaint();
+        if (juce::isPositiveAndBelow (track, lanes.size()))
+        {
+            lanes[track]->pictureStale = true;
+            lanes[track]->repaint();
+        }
     }, 0);
-    bindHook ("roll.onHunkHold", "pianoRollHunkHoldAction", roll.onHunkHold,
-              [this] (const juce::String& h) { actions.pianoRollHunkHoldAction (h); }, juce::String());
-    bindHook ("roll.auditionNote", "rollNoteAuditionAction", roll.auditionNote, [this] (int pitch, int velocity)
-    { actions.rollNoteAuditionAction (pianoRoll.trackIndex, pianoRoll.bindMode, pitch, velocity); }, 60, 100);
-    bindHook ("roll.allNotesOff", "guideNotesOffAction", roll.allNotesOff, [this] { actions.guideNotesOffAction(); });
-    bindHook ("roll.keyPressedHook", "typingKeyPressAction", roll.keyPressedHook,
+    bindHook ("roll.onProposalNoteClicked", "pianoRollHunkHoldAction", roll.onProposalNoteClicked,
+              [this] (std::size_t note) { actions.pianoRollHunkHoldAction (note); }, std::size_t (0));
+    // Guide notes sound only on a track of the edited song (not a take's layer).
+    bindHook ("roll.onPreviewNote", "rollNoteAuditionAction", roll.onPreviewNote, [this] (int pitch, int velocity)
+    { actions.rollNoteAuditionAction (pianoRoll.trackIndex, pianoRoll.song == &session.song ? 0 : 1, pitch, velocity); }, 60, 100);
+    bindHook ("roll.onPreviewStop", "guideNotesOffAction", roll.onPreviewStop, [this] { actions.guideNotesOffAction(); });
+    bindHook ("roll.onKeyPress", "typingKeyPressAction", roll.onKeyPress,
               [this] (const juce::KeyPress& k) { return actions.typingKeyPressAction (k); }, juce::KeyPress());
-    bindHook ("roll.keyStateChanged", "typingKeysAction", roll.keyStateChanged, [this] { return actions.typingKeysAction(); });
-    bindHook ("roll.grooveMenu", "grooveMenuAction", roll.grooveMenu, [this] { actions.grooveMenuAction(); });
-    bindHook ("roll.pushUndo", "pushUndoAction", roll.pushUndo, [this] { actions.pushUndoAction(); });
-    bindHook ("roll.humanize", "humanizeAction", roll.humanize, [this] { actions.humanizeAction(); });
-    bindHook ("roll.rollReceipt", "rollReceiptAction", roll.rollReceipt,
+    bindHook ("roll.onKeyStateChange", "typingKeysAction", roll.onKeyStateChange, [this] { return actions.typingKeysAction(); });
+    roll.fillPocketMenu = [this] (juce::PopupMenu&) { actions.grooveMenuAction(); };
+    hookBindings.push_back ({ "roll.fillPocketMenu", "grooveMenuAction", [this]
+                              {
+                                  juce::PopupMenu menu;
+                                  if (! pianoRoll.fillPocketMenu)
+                                      return false;
+                                  pianoRoll.fillPocketMenu (menu);
+                                  return true;
+                              } });
+    bindHook ("roll.onBeforeEdit", "pushUndoAction", roll.onBeforeEdit, [this] { actions.pushUndoAction(); });
+    bindHook ("roll.humanizeKernel", "humanizeAction", roll.humanizeKernel, [this] (int, const std::vector<std::size_t>&, const juce::String&)
+    {
+        actions.humanizeAction();
+        return -1;
+    }, 0, std::vector<std::size_t>(), juce::String());
+    bindHook ("roll.onReceipt", "rollReceiptAction", roll.onReceipt,
               [this] (const juce::String& op, int n, const juce::String& d) { actions.rollReceiptAction (op, n, d); }, juce::String(), 0, juce::String());
-    bindHook ("roll.afterNoteCopy", "clearOtherCopyAction", roll.afterNoteCopy, [this] { actions.clearOtherCopyAction(); });
+    bindHook ("roll.onNotesCopied", "clearOtherCopyAction", roll.onNotesCopied, [this] { actions.clearOtherCopyAction(); });
 }
 
 //==============================================================================
@@ -353,10 +369,10 @@ void MainComponent::bindRulerAndScoreHooks()
 
     auto& sc = views.scorePage;
     bindHook ("score.onBeforeEdit", "pushUndoAction", sc.onBeforeEdit, [this] { actions.pushUndoAction(); });
-    bindHook ("score.onNotesEdited", "markSongEditedAction", sc.onNotesEdited, pianoRoll.onSongEdited);
+    bindHook ("score.onNotesEdited", "markSongEditedAction", sc.onNotesEdited, pianoRoll.onNotesChanged);
     bindHook ("score.auditionNoteOn", "scoreNoteAuditionAction", sc.auditionNoteOn,
               [this] (int t, int p, float v) { actions.scoreNoteAuditionAction (t, p, v); }, 0, 60, 0.5f);
-    bindHook ("score.auditionNoteOff", "guideNotesOffAction", sc.auditionNoteOff, pianoRoll.allNotesOff);
+    bindHook ("score.auditionNoteOff", "guideNotesOffAction", sc.auditionNoteOff, pianoRoll.onPreviewStop);
     bindHook ("score.onSelectionChanged", "setNoteSelectionAction", sc.onSelectionChanged,
               [this] (const std::map<int, std::set<int>>&) { actions.setNoteSelectionAction(); }, std::map<int, std::set<int>>());
     bindHook ("score.onSelectionAction", "sendTextAction", sc.onSelectionAction, [this] (const juce::String& t) { actions.sendTextAction (t); },

@@ -146,8 +146,8 @@ void MainComponent::fitWholeSongAction()
 {
     if (pianoRoll.isVisible())
     {
-        pianoRoll.pixelsPerBeat = 0.0;
-        pianoRoll.viewStartBeat = 0.0;
+        pianoRoll.zoom = 0.0;
+        pianoRoll.scrollBeat = 0.0;
         pianoRoll.repaint();
         return;
     }

@@ -208,7 +208,7 @@ public:
     FxRackPanel fxRack { studio };
     mivodaw::HearStrip hearStrip { studio };
     LiveGrid liveGrid { studio };
-    PianoRollEditor pianoRoll { studio };
+    PianoRollEditor pianoRoll;
     ChatPanel chatPanel { studio };
     ProposalDeck proposalDeck { studio };
     ConnectorBay connectorBay { studio };

@@ -66,14 +66,18 @@ void MainComponent::wireEditing()
     // The ruler marks the briefed sections after every song change and every
     // brief or section edit.
     hooks.sectionsChanged = [this] { refreshRulerCopies(); };
+    // A song replaced whole (opened again, an outside save adopted, a take
+    // kept) ends the roll's gesture and the roll follows the new song.
     hooks.songReplaced = [this, replaced = hooks.songReplaced]
     {
         if (replaced)
             replaced();
         refreshRulerCopies();
+        pianoRoll.songReplaced();
     };
     // After an undo or redo the score page drops its selection (unless it
-    // holds it) and lays out again; the piano roll rebuilds its rows.
+    // holds it) and lays out again. (The restore replaced the song whole:
+    // the piano roll has already followed it through songReplaced.)
     hooks.undoneOrRedone = [this]
     {
         auto& page = views.scorePage;
@@ -87,11 +91,10 @@ void MainComponent::wireEditing()
             page.layoutDirty = true;
             page.repaint();
         }
-        pianoRoll.rebuildRows();
     };
-    // The roll's ghost notes: the take's record of its track, found by name
-    // whenever the roll opens or the take changes.
-    pianoRoll.changeRecord = [this]() -> const TrackChanges*
+    // The roll's proposal notes: the take's record of its track, found by
+    // name whenever the roll opens or the take changes.
+    pianoRoll.proposal = [this]() -> const TrackChanges*
     {
         const int position = takeStand.rollDeltaPosition;
         const auto& records = takeStand.takeChanges.tracks;
@@ -101,8 +104,8 @@ void MainComponent::wireEditing()
     actions.rollReceiptHook = [this] (const juce::String& operation, int noteCount, const juce::String& detail)
     {
         const auto& tracks = session.song.tracks;
-        const auto name = juce::isPositiveAndBelow (pianoRoll.trackIndex, (int) tracks.size())
-                              ? tracks[(size_t) pianoRoll.trackIndex].name : juce::String();
+        const bool bound = pianoRoll.song == &session.song && juce::isPositiveAndBelow (pianoRoll.trackIndex, (int) tracks.size());
+        const auto name = bound ? tracks[(size_t) pianoRoll.trackIndex].name : juce::String();
         editing::rollReceipt (session, name, operation, noteCount, detail);
     };
     // The agent's receipts become rail cards; the factory panels mark the pots they touched.
@@ -220,7 +223,7 @@ void MainComponent::wireEditing()
         state.nowMs = juce::Time::getMillisecondCounterHiRes();
         state.recordArmed = recordArmed;
         state.loopOn = engineLink.loopOn;
-        state.rollTrack = pianoRoll.isVisible() && pianoRoll.bindMode == 0 ? pianoRoll.trackIndex : -1;
+        state.rollTrack = pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -1;
         editing::captureLastPlayed (ctx, playedRing, state);
     });
 
@@ -244,7 +247,7 @@ void MainComponent::wireEditing()
         auto ctx = context();
         editing::DropPlaceHooks h;
         h.root = paths.root;
-        h.rollTrack = pianoRoll.isVisible() && pianoRoll.bindMode == 0 ? pianoRoll.trackIndex : -2;
+        h.rollTrack = pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -2;
         h.revealLane = [this] (int lane) { revealLane (lane); };
         h.notify = [this] (int level, const juce::String& text) { notify (level, text); };
         h.backToArrangement = [this]

@@ -219,7 +219,10 @@ void MainComponent::lanesFeed()
     strips.ask();
 
     if (pianoRoll.isVisible())
+    {
         pianoRoll.setPlayheadBeat (playing ? beat : -1.0);
+        pianoRoll.setRegion (engineLink.loopStart, engineLink.loopEnd); // the highlighted region is the loop
+    }
     surgicalBadgeTick();
 
     auto& ruler = views.ruler;

@@ -122,7 +122,7 @@ void MainComponent::wireSnapBox()
     snapBox.setSelectedId (studio::defaultSnapId, juce::dontSendNotification);
     snapBox.onChange = [this]
     {
-        pianoRoll.snapBeats = studio::snapBeatsForId (snapBox.getSelectedId());
+        pianoRoll.grid = studio::snapBeatsForId (snapBox.getSelectedId());
         gridKnob.setValue (juce::jmax (0, snapBox.getSelectedItemIndex()), juce::dontSendNotification); // the knob follows
     };
 

@@ -242,7 +242,7 @@ int MainComponent::typingTargetTrack() const
 {
     const int tracks = (int) session.song.tracks.size();
     // A roll on a take layer shows no song track: the selected lane plays.
-    if (pianoRoll.isVisible() && pianoRoll.bindMode == 0 && juce::isPositiveAndBelow (pianoRoll.trackIndex, tracks))
+    if (pianoRoll.isVisible() && pianoRoll.song == &session.song && juce::isPositiveAndBelow (pianoRoll.trackIndex, tracks))
         return pianoRoll.trackIndex;
     return juce::jlimit (0, std::max (0, tracks - 1), laneBinder.selection.selectedTrack);
 }

@@ -123,7 +123,8 @@ void MainComponent::applyStartupSwitches (bool snapshot)
     {
         const auto& first = session.song.tracks.front();
         pianoRoll.drumMode = isDrumName (first.sourceRef) && first.sourceKind != "audio";
-        pianoRoll.bindTrack (0, 0);
+        pianoRoll.bindTrack (&session.song, 0, false);
+        pianoRoll.setRegion (engineLink.loopStart, engineLink.loopEnd);
         pianoRoll.setVisible (true);
     }
 

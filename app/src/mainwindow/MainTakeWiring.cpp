@@ -42,10 +42,7 @@ void MainComponent::wireTakeStand()
         views.ruler.loopStart = engine.loopStart;
         views.ruler.loopEnd = engine.loopEnd;
         views.ruler.repaint();
-        pianoRoll.loopStart = engine.loopStart; // the roll shows the same loop
-        pianoRoll.loopEnd = engine.loopEnd;
-        if (pianoRoll.isVisible())
-            pianoRoll.repaint();
+        pianoRoll.setRegion (engine.loopStart, engine.loopEnd); // the roll highlights the same loop
     };
     h.loopButtonOn = [this] { return loopButton.getToggleState(); };
     h.noteSelection = [this] { return &laneBinder.selection.noteSelection; };
@@ -84,7 +81,7 @@ void MainComponent::wireTakeStand()
     h.rollVisible = [this] { return pianoRoll.isVisible(); };
     h.rollChanged = [this]
     {
-        pianoRoll.rebuildRows(); // the ghost notes' pitches have rows
+        pianoRoll.refreshNotes(); // the proposal notes' pitches have rows
         refreshHeldBackNotes();
     };
     h.backToSong = [this] { backToSong(); };
@@ -140,7 +137,7 @@ void MainComponent::markHeldBackNotes() { takeCards.markHeldNotes (takeStand.hel
 void MainComponent::refreshHeldBackNotes()
 {
     // The roll marks the take notes of its track that are held back.
-    pianoRoll.setHeldBack (mivodaw::roll::heldAddedNotes (pianoRoll.takeRecord(), pianoRoll.boundTrackName(), takeStand.heldBackNotes));
+    pianoRoll.setHeldBack (mivodaw::roll::heldAddedNotes (pianoRoll.proposalChanges(), pianoRoll.boundTrackName(), takeStand.heldBackNotes));
     markHeldBackNotes();
 }
 

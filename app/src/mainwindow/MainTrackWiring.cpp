@@ -282,23 +282,17 @@ void MainComponent::openPianoRoll (int track, bool force)
     const auto opening = editing::openRollOnTrack (ctx, track, force);
     if (! opening.opened)
         return;
-    pianoRoll.drumMode = opening.drumLayout;
-    pianoRoll.scaleOn = opening.scale.on;
-    pianoRoll.scaleRoot = opening.scale.root;
-    pianoRoll.scaleMask = opening.scale.mask;
-    pianoRoll.bindTrack (track, 0);
-    rollTrackIndex = track;
-    pianoRoll.rebuildRows();
-    // The take's record of this track, found by name, and the loop.
+    // The take's record of this track, found by name, before the rows are built.
     const auto& song = session.song;
     const bool composing = laneBinder.agentComposing != nullptr && *laneBinder.agentComposing;
     const auto name = juce::isPositiveAndBelow (track, (int) song.tracks.size()) ? song.tracks[(size_t) track].name : juce::String();
     takeStand.rollDeltaPosition = composing || takeStand.hasPendingTake
                                       ? studio::findRollDelta (name, song, takeStand.takeSong, takeStand.takeChanges) : -1;
-    pianoRoll.rebuildRows();
+    pianoRoll.drumMode = opening.drumLayout;
+    pianoRoll.bindTrack (&session.song, track, false);
+    rollTrackIndex = track;
     refreshHeldBackNotes();
-    pianoRoll.loopStart = engineLink.loopStart;
-    pianoRoll.loopEnd = engineLink.loopEnd;
+    pianoRoll.setRegion (engineLink.loopStart, engineLink.loopEnd);
     views.backButton.setButtonText (opening.backText);
     showPianoRoll (true);
 }
@@ -317,21 +311,17 @@ void MainComponent::openTakeLayerRoll (int takeTrack)
     rollPreviewSong.bpm = take.bpm;
     rollPreviewSong.key = take.key;
     rollPreviewSong.lengthBars = take.lengthBars;
+    rollPreviewSong.meterMap = take.meterMap;
+    rollPreviewSong.sections = take.sections;
     auto layer = take.tracks[(size_t) takeTrack];
     layer.notes.clear();
     rollPreviewSong.tracks.push_back (layer);
 
-    pianoRoll.drumMode = opening.drumLayout;
-    pianoRoll.scaleOn = opening.scale.on;
-    pianoRoll.scaleRoot = opening.scale.root;
-    pianoRoll.scaleMask = opening.scale.mask;
-    pianoRoll.bindTrack (0, 1);
-    pianoRoll.boundSong = &rollPreviewSong;
-    pianoRoll.rebuildRows();
     const bool composing = laneBinder.agentComposing != nullptr && *laneBinder.agentComposing;
     takeStand.rollDeltaPosition = composing || takeStand.hasPendingTake
                                       ? studio::findRollDelta (layer.name, session.song, take, takeStand.takeChanges) : -1;
-    pianoRoll.rebuildRows();
+    pianoRoll.drumMode = opening.drumLayout;
+    pianoRoll.bindTrack (&rollPreviewSong, 0, true);
     refreshHeldBackNotes();
     views.backButton.setButtonText (opening.backText);
     showPianoRoll (true);

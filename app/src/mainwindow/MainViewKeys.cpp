@@ -99,7 +99,7 @@ void MainComponent::followTakeInRoll()
 {
     // A take layer's preview follows the newer take: the layer's track (its
     // notes come through the take's record), tempo and length.
-    if (pianoRoll.bindMode == 1 && pianoRoll.boundSong == &rollPreviewSong && rollPreviewSong.tracks.size() == 1)
+    if (pianoRoll.song == &rollPreviewSong && rollPreviewSong.tracks.size() == 1)
     {
         const auto& take = takeStand.takeSong;
         const auto name = rollPreviewSong.tracks[0].name;
@@ -110,7 +110,7 @@ void MainComponent::followTakeInRoll()
                 rollPreviewSong.lengthBars = take.lengthBars;
                 rollPreviewSong.tracks[0] = layer;
                 rollPreviewSong.tracks[0].notes.clear();
-                pianoRoll.rebuildRows();
+                pianoRoll.refreshNotes();
                 break;
             }
         return;

@@ -1,4 +1,5 @@
 #include "roll/MidiCard.h"
+#include "song/SongFile.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Painters.h"
@@ -8,10 +9,107 @@
 #include <algorithm>
 #include <cmath>
 
-MidiCard::MidiCard() { setOpaque (false); }
+MidiCard::MidiCard()
+{
+    setOpaque (false);
+    roll.compact = roll.readOnly = true;
+    roll.setWantsKeyboardFocus (false);
+    // The card takes the pointer (its hover spans the whole card) and hands
+    // the roll its right-clicks.
+    roll.setInterceptsMouseClicks (false, false);
+    // A take note of a live card held back, or given back.
+    roll.onProposalNoteClicked = [this] (std::size_t note)
+    {
+        if (state.frozen == 0 && onHold)
+            onHold (state.trackName, note);
+    };
+    roll.proposal = [this]() -> const mivodaw::TrackChanges* { return &cardChanges; };
+    addChildComponent (roll);
+}
+
 MidiCard::~MidiCard() = default;
 
-void MidiCard::stateChanged() { repaint(); }
+bool MidiCard::rollShown() const
+{
+    const auto& r = state.roll;
+    return r.shown && r.song != nullptr && juce::isPositiveAndBelow (r.track, (int) r.song->tracks.size());
+}
+
+void MidiCard::bindRoll()
+{
+    const auto& r = state.roll;
+    cardSong = mivodaw::Song();
+    cardChanges = mivodaw::TrackChanges();
+    if (rollShown())
+    {
+        const auto& from = *r.song;
+        cardSong.bpm = from.bpm;
+        cardSong.lengthBars = from.lengthBars;
+        cardSong.key = from.key;
+        cardSong.meterMap = from.meterMap;
+        cardSong.sections = from.sections;
+        cardSong.tracks.assign (1, from.tracks[(size_t) r.track]);
+        if (r.changes != nullptr)
+        {
+            cardChanges.added = r.changes->added;
+            cardChanges.removed = r.changes->removed;
+        }
+        // A reply's notes may run past its length: the card's song reaches
+        // as far as its notes do (within the longest song there can be).
+        double end = 0;
+        for (const auto* list : { &cardSong.tracks[0].notes, &cardChanges.added, &cardChanges.removed })
+            for (const auto& n : *list)
+                end = std::max (end, n.start + n.len);
+        if (std::isfinite (end) && end > cardSong.barToBeat (cardSong.lengthBars))
+            cardSong.lengthBars = std::min (std::ceil (cardSong.beatToBar (end)), mivodaw::maxSongBars);
+    }
+    roll.drumMode = state.drumLayout;
+    roll.bindTrack (&cardSong, 0, true);
+    roll.trackColour = r.colour.isTransparent() ? roll.trackColour : r.colour;
+    roll.heldBack = std::set<std::size_t> (state.heldNotes.begin(), state.heldNotes.end());
+    roll.zoom = r.pixelsPerBeat;
+    roll.scrollBeat = r.viewStart;
+    roll.refreshNotes();
+    roll.setVisible (rollShown());
+}
+
+void MidiCard::stateChanged()
+{
+    bindRoll();
+    resized();
+    repaint();
+}
+
+void MidiCard::resized()
+{
+    roll.setBounds (rollArea());
+    fitOnce();
+    roll.updateScrollRange();
+}
+
+// The first layout wide enough fits the roll to the take's notes (else the
+// track's), with two beats before them and at least eight beats across.
+void MidiCard::fitOnce()
+{
+    const int noteWidth = roll.getWidth() - roll.keyStripWidth();
+    if (! state.fitPending || noteWidth < 61)
+        return;
+    state.fitPending = false;
+    const auto& list = ! cardChanges.added.empty() ? cardChanges.added
+                       : ! cardSong.tracks.empty()  ? cardSong.tracks[0].notes
+                                                    : cardChanges.added;
+    if (list.empty())
+        return;
+    double lo = list.front().start, hi = list.front().start + list.front().len;
+    for (const auto& n : list)
+        lo = std::min (lo, n.start), hi = std::max (hi, n.start + n.len);
+    if (! (hi > lo))
+        return;
+    const double span = juce::jlimit (8.0, 128.0, hi - lo + 4);
+    state.roll.viewStart = roll.scrollBeat = std::max (lo - 2, 0.0);
+    state.roll.pixelsPerBeat = roll.zoom = noteWidth / span;
+    roll.updateScrollRange();
+}
 
 juce::Rectangle<int> MidiCard::rollArea() const
 {
@@ -190,106 +288,24 @@ void MidiCard::paintMotion (juce::Graphics& g, float w)
     }
 }
 
-juce::Rectangle<float> MidiCard::NoteGeometry::rect (const mivodaw::SongNote& n) const
-{
-    const float x = inner.getX() + (float) ((n.start - viewStart) * ppb);
-    const float y = inner.getBottom() - (float) (n.pitch - lo + 1) * rowH;
-    return { x, y, std::max (2.0f, (float) (n.len * ppb) - 1), std::max (1.5f, rowH - 1) };
-}
-
-MidiCard::NoteGeometry MidiCard::noteGeometry() const
-{
-    NoteGeometry geo;
-    const auto area = rollArea().toFloat();
-    const auto& roll = state.roll;
-    if (! roll.shown || area.getWidth() < 8 || area.getHeight() < 8)
-        return geo;
-    if (roll.song == nullptr || roll.track < 0 || roll.track >= (int) roll.song->tracks.size())
-        return geo;
-    int lo = 127, hi = 0;
-    const auto span = [&lo, &hi] (const std::vector<mivodaw::SongNote>& list)
-    {
-        for (const auto& n : list)
-            lo = std::min (lo, n.pitch), hi = std::max (hi, n.pitch);
-    };
-    span (roll.song->tracks[(size_t) roll.track].notes);
-    if (roll.changes != nullptr)
-        span (roll.changes->added), span (roll.changes->removed);
-    if (lo > hi)
-        return geo;
-    geo.valid = true;
-    geo.lo = lo - 1;
-    geo.hi = hi + 1;
-    const float keys = (float) (state.drumLayout ? 6 : 14);
-    geo.inner = area.reduced (2).withTrimmedLeft (keys);
-    geo.viewStart = roll.viewStart;
-    geo.ppb = roll.pixelsPerBeat > 0 ? roll.pixelsPerBeat : geo.inner.getWidth() / std::max (8.0, roll.song->lengthBars * 4.0);
-    geo.rowH = std::max (1.5f, geo.inner.getHeight() / (float) (geo.hi - geo.lo + 1));
-    return geo;
-}
-
 int MidiCard::addedNoteAt (juce::Point<float> p) const
 {
-    const auto geo = noteGeometry();
-    const auto* changes = state.roll.changes;
-    if (! geo.valid || changes == nullptr || ! geo.inner.contains (p))
+    if (! roll.isVisible() || ! roll.getBounds().toFloat().contains (p))
         return -1;
-    // The topmost drawn note wins: the last one in drawing order.
-    for (size_t i = changes->added.size(); i-- > 0;)
-        if (geo.rect (changes->added[i]).expanded (1.0f).contains (p))
-            return (int) i;
-    return -1;
+    return roll.proposalNoteAt ((p - roll.getPosition().toFloat()).toInt());
 }
 
-void MidiCard::paintNotes (juce::Graphics& g)
+juce::Rectangle<float> MidiCard::noteBoxInCard (const mivodaw::SongNote& n) const
 {
-    const auto area = rollArea().toFloat();
-    const auto& roll = state.roll;
-    if (! roll.shown || area.getWidth() < 8 || area.getHeight() < 8)
-        return;
-    theme::drawInsetScreen (g, area, 4);
-    const auto geo = noteGeometry();
-    if (! geo.valid)
-        return;
-    const auto& notes = roll.song->tracks[(size_t) roll.track].notes;
-    const auto* changes = roll.changes;
-    const auto& inner = geo.inner;
-
-    juce::Graphics::ScopedSaveState save (g);
-    g.reduceClipRegion (inner.toNearestInt());
-    if (roll.scaleKnown)
-        for (int p = geo.lo; p <= geo.hi; ++p)
-            if (! roll.scaleMask[(size_t) (((p % 12) + 12) % 12)])
-            {
-                g.setColour (juce::Colours::black.withAlpha (0.16f));
-                g.fillRect (inner.getX(), inner.getBottom() - (float) (p - geo.lo + 1) * geo.rowH, inner.getWidth(), geo.rowH);
-            }
-    g.setColour (roll.colour.withAlpha (0.45f));
-    for (const auto& n : notes)
-        g.fillRect (geo.rect (n));
-    if (changes == nullptr)
-        return;
-    g.setColour (theme::pink.withAlpha (0.9f));
-    for (const auto& n : changes->removed)
-        g.drawRect (geo.rect (n), 1.0f);
-    const auto& held = state.heldNotes;
-    for (size_t i = 0; i < changes->added.size(); ++i)
-    {
-        const auto r = geo.rect (changes->added[i]);
-        if (! std::binary_search (held.begin(), held.end(), i))
-        {
-            g.setColour (theme::green2);
-            g.fillRect (r);
-            continue;
-        }
-        // Held back from the take: pink and struck through.
-        g.setColour (theme::pink.withAlpha (0.1f));
-        g.fillRoundedRectangle (r, 3);
-        g.setColour (theme::pink.withAlpha (0.85f));
-        g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, std::max (r.getWidth() - 1, 0.0f), std::max (r.getHeight() - 1, 0.0f), 3,
-                                1.3f);
-        g.drawLine (r.getX() + 1.5f, r.getBottom() - 1.5f, r.getRight() - 1.5f, r.getY() + 1.5f, 1.2f);
-    }
+    if (roll.rows.empty() || ! juce::isPositiveAndBelow (n.pitch, 128) || roll.rowOfPitch[(size_t) n.pitch] < 0)
+        return {};
+    const auto f = roll.frame();
+    const float top = f.rowTop (roll.rowOfPitch[(size_t) n.pitch]);
+    const juce::Rectangle<float> box (f.x (n.start), top + 1.5f, std::max ((float) (f.ppb * n.len) - 1.0f, 4.0f), std::max (f.rowH - 3.0f, 4.0f));
+    const auto visible = f.area.toFloat();
+    if (! box.intersects (visible) || top + f.rowH <= visible.getY() || top >= visible.getBottom())
+        return {};
+    return box + roll.getPosition().toFloat();
 }
 
 void MidiCard::paint (juce::Graphics& g)
@@ -306,43 +322,41 @@ void MidiCard::paint (juce::Graphics& g)
     g.drawRoundedRectangle (P, 10, 1.2f);
     paintHeader (g, w, h);
     paintMotion (g, w);
-    paintNotes (g);
+}
+
+std::optional<MidiCard::Ring> MidiCard::ringAt (juce::uint32 age)
+{
+    if (age >= glowMs)
+        return std::nullopt;
+    const float d = 1.0f - (float) age / (float) glowMs; // 1 as it arrives, 0 as it ages out
+    return Ring { (1.0f - d) * 2.5f + 1.5f, d * 0.55f };
 }
 
 // While the card is live: the rings of the notes that just arrived, and the
-// write-head where the producer is writing.
+// write-head where the producer is writing, over the roll.
 void MidiCard::paintOverChildren (juce::Graphics& g)
 {
-    if (state.frozen != 0)
-        return;
-    const auto geo = noteGeometry();
-    if (! geo.valid)
+    if (state.frozen != 0 || ! roll.isVisible())
         return;
     const auto now = theme::nowMs();
-    const auto visible = geo.inner;
     for (const auto& [n, at] : state.flashNotes)
     {
-        const auto age = now - at;
-        if (age >= glowMs || n.pitch < geo.lo || n.pitch > geo.hi)
+        const auto ring = ringAt (now - at);
+        const auto box = ring ? noteBoxInCard (n) : juce::Rectangle<float>();
+        if (box.isEmpty())
             continue;
-        const float d = 1.0f - (float) age / (float) glowMs;
-        const float x = visible.getX() + (float) ((n.start - geo.viewStart) * geo.ppb);
-        const float y = visible.getBottom() - (float) (n.pitch - geo.lo + 1) * geo.rowH;
-        const juce::Rectangle<float> note (x, y, std::max ((float) (n.len * geo.ppb) - 1, 4.0f), std::max (geo.rowH - 3, 4.0f));
-        if (! note.intersects (visible))
-            continue;
-        g.setColour (juce::Colours::white.withAlpha (d * 0.55f));
-        g.drawRoundedRectangle (note.expanded ((1.0f - d) * 2.5f + 1.5f), 3.5f, 1.4f);
+        g.setColour (juce::Colours::white.withAlpha (ring->alpha));
+        g.drawRoundedRectangle (box.expanded (ring->grow), 3.5f, 1.4f);
     }
 
     const double head = state.addedEnd;
     if (state.mode != 1 || head <= 0.0)
         return;
-    const float x = visible.getX() + (float) ((head - geo.viewStart) * geo.ppb);
+    const float x = roll.beatToX (head) + (float) roll.getX();
     const float w = (float) getWidth(), h = (float) getHeight();
-    if (x <= visible.getX() || x >= w - 4)
+    if (x <= (float) (roll.getX() + roll.keyStripWidth()) || x >= w - 4)
         return;
-    const float top = rollArea().toFloat().getY() + 2, bottom = h - 7;
+    const float top = (float) roll.getY() + 2, bottom = h - 7;
     const float glow = (std::sin (pulse) * 0.5f + 0.5f) * 0.1f + 0.16f;
     g.setGradientFill (juce::ColourGradient (theme::violet.withAlpha (0.0f), x - 26, top, theme::violet.withAlpha (glow), x, top, false));
     g.fillRect (juce::Rectangle<float> (x - 26, top, 26, std::max (0.0f, bottom - top)));
@@ -355,10 +369,8 @@ void MidiCard::mouseUp (const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown())
     {
-        // A right-click on a take note holds it back (or gives it back).
-        if (state.frozen == 0 && onHold)
-            if (const int note = addedNoteAt (e.position); note >= 0)
-                onHold (state.trackName, (size_t) note);
+        if (roll.isVisible() && roll.getBounds().contains (e.getPosition()))
+            roll.press (mivodaw::roll::Pointer::rightAt (e.getPosition() - roll.getPosition()));
         return;
     }
     if (state.frozen == 0 && onHear && ! playButton.isEmpty() && playButton.contains (e.getPosition()))

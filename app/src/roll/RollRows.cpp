@@ -1,4 +1,6 @@
 #include "roll/RollRows.h"
+#include "song/DrumNames.h"
+#include <algorithm>
 
 namespace mivodaw::roll
 {
@@ -27,6 +29,68 @@ PitchRows pitchRowTable (const std::vector<int>& rows)
         if (juce::isPositiveAndBelow (rows[row], 128))
             table[(size_t) rows[row]] = (int) row;
     return table;
+}
+
+namespace
+{
+// The used pitches within 0..127, highest first; middle C alone when none is.
+std::vector<int> usedPitches (const std::vector<SongNote>& notes, const TrackChanges* proposal)
+{
+    auto pitches = rowsForNotes (notes, proposal);
+    pitches.erase (std::remove_if (pitches.begin(), pitches.end(), [] (int p) { return ! juce::isPositiveAndBelow (p, 128); }),
+                   pitches.end());
+    if (pitches.empty())
+        pitches.push_back (60);
+    return pitches;
+}
+
+bool isKitTrack (const SongTrack& t)
+{
+    return (isDrumName (t.sourceRef) || isDrumName (t.name)) && t.sourceKind != "audio";
+}
+} // namespace
+
+RowLayout buildRows (const RowInputs& in)
+{
+    RowLayout out;
+    if (in.song == nullptr || ! juce::isPositiveAndBelow (in.trackIndex, (int) in.song->tracks.size()))
+        return out;
+    const auto& tracks = in.song->tracks;
+    const auto used = usedPitches (tracks[(size_t) in.trackIndex].notes, in.proposal);
+    const auto append = [&out] (const std::vector<int>& pitches, int track)
+    {
+        out.rows.insert (out.rows.end(), pitches.begin(), pitches.end());
+        out.kitTracks.insert (out.kitTracks.end(), pitches.size(), track);
+    };
+    if (in.drumMode)
+    {
+        append (used, in.trackIndex);
+        if (in.compact || in.readOnly)
+            return out;
+        for (int t = 0; t < (int) tracks.size(); ++t)
+            if (t != in.trackIndex && isKitTrack (tracks[(size_t) t]))
+                append (tracks[(size_t) t].notes.empty() ? std::vector<int> { 36 } : usedPitches (tracks[(size_t) t].notes, nullptr),
+                        t);
+        return out;
+    }
+    if (in.compact)
+    {
+        for (int p = std::min (used.front() + 6, 127); p >= std::max (used.back() - 6, 0); --p)
+            out.rows.push_back (p);
+    }
+    else
+    {
+        const bool fold = in.scaleMode == 2 && in.scaleKnown;
+        std::array<bool, 128> isUsed {};
+        if (fold)
+            for (const int p : used)
+                isUsed[(size_t) p] = true;
+        for (int p = 127; p >= 0; --p)
+            if (! fold || in.scaleMask[(size_t) (p % 12)] || isUsed[(size_t) p])
+                out.rows.push_back (p);
+    }
+    out.kitTracks.assign (out.rows.size(), in.trackIndex);
+    return out;
 }
 
 std::set<size_t> heldAddedNotes (const TrackChanges* record, const juce::String& trackName,

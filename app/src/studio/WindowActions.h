@@ -218,12 +218,12 @@ public:
     void loopRangeAction (double a, double b) { traced ("loopRangeAction"); if (auto* t = takeActions()) t->loopRangeAction (a, b); }
     void auditionFromBarAction (double b) { traced ("auditionFromBarAction"); if (auto* t = takeActions()) t->auditionFromBarAction (b); }
     void crateToSlotAction() { traced ("crateToSlotAction"); }
-    // The roll names the note by its index among the notes it shows.
-    void pianoRollHunkHoldAction (const juce::String& note)
+    // The roll names the note by its index among its proposal's added notes.
+    void pianoRollHunkHoldAction (std::size_t note)
     {
         traced ("pianoRollHunkHoldAction");
-        if (auto* t = takeActions(); t != nullptr && note.isNotEmpty() && note.containsOnly ("0123456789"))
-            t->pianoRollHunkHoldAction (note.getIntValue());
+        if (auto* t = takeActions(); t != nullptr && note < (std::size_t) std::numeric_limits<int>::max())
+            t->pianoRollHunkHoldAction ((int) note);
     }
     // Lanes and live grid.
     void flushPendingLayout() { traced ("flushPendingLayout"); }

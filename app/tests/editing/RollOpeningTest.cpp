@@ -43,7 +43,7 @@ TEST (RollScale, FromTheKeyText)
     for (const auto& c : cases)
     {
         const auto s = scaleFromKey (c.key);
-        EXPECT_EQ (s.on, c.on) << c.key;
+        EXPECT_EQ (s.known, c.on) << c.key;
         EXPECT_EQ (s.root, c.root) << c.key;
         EXPECT_EQ (pitchNames (s).joinIntoString (" "), c.notes) << c.key;
     }

@@ -97,7 +97,7 @@ namespace
 {
 struct RollPicture : test::EditingFixture
 {
-    PianoRollEditor roll { studio };
+    PianoRollEditor roll;
     Song song;
     TrackChanges record;
 
@@ -112,28 +112,26 @@ struct RollPicture : test::EditingFixture
         record.removed = { rowNote (4, 45) };
         record.added = { rowNote (4, 47), rowNote (6, 50), rowNote (7, 43) };
         roll.setSize (452, 240);
-        roll.bindTrack (0, 1);
-        roll.boundSong = &song;
-        roll.changeRecord = [this] { return &record; };
-        roll.rebuildRows();
+        roll.proposal = [this] { return &record; };
+        roll.bindTrack (&song, 0, true);
     }
 
     // The colour in the middle of the held-note mark's place on a row.
     juce::Colour markPixel (const juce::Image& image, int pitch) const
     {
         const int row = roll.rowOfPitch[(size_t) pitch];
-        const int y = (int) ((float) row * roll.rowHeight() + roll.rowHeight() * 0.5f);
-        return image.getPixelAt ((int) roll.keyStrip().getRight() - 3, y);
+        const int y = (int) ((float) row * roll.rowHeight() - (float) roll.scrollY + roll.rowHeight() * 0.5f);
+        return image.getPixelAt (roll.keyStripWidth() - 3, y);
     }
 };
 } // namespace
 
 TEST_F (RollPicture, HeldTakeNotesAreMarkedOnTheirRows)
 {
-    EXPECT_EQ (rowsText (roll.rows), "50 47 45 43 40");
+    EXPECT_EQ (roll.rows.size(), 128u); // the piano layout: every pitch
     EXPECT_EQ (roll.boundTrackName(), "Bass");
 
-    auto before = test::shoot (roll, "roll_rows.png");
+    auto before = test::shoot (roll, "roll_rows.png"); // the first paint fits the rows to the notes
     for (const int pitch : { 50, 47, 45, 43, 40 })
         EXPECT_NE (markPixel (before, pitch), theme::pink) << pitch;
 
@@ -152,9 +150,8 @@ TEST_F (RollPicture, HeldTakeNotesAreMarkedOnTheirRows)
     for (const int pitch : { 50, 47, 45, 43, 40 })
         EXPECT_NE (markPixel (none, pitch), theme::pink) << pitch;
 
-    // Unbound: no rows, the plain plate.
-    roll.bindTrack (5, 1);
-    roll.rebuildRows();
+    // An index past the tracks: no rows, nothing drawn but the ground.
+    roll.bindTrack (&song, 5, true);
     EXPECT_TRUE (roll.rows.empty());
     EXPECT_EQ (tableText (roll.rowOfPitch), "");
     EXPECT_EQ (roll.boundTrackName(), "");

@@ -25,7 +25,7 @@ bool canvasShown (MainComponent& w)
 // edited in memory only, so that leaving the roll has something to save.
 void openRollWhilePlaying (MainComponent& w)
 {
-    w.pianoRoll.bindTrack (0, 0);
+    w.pianoRoll.bindTrack (&w.session.song, 0, false);
     w.showPianoRoll (true);
     w.session.song.masterGainDb = -3.25;
     w.startPlayback();

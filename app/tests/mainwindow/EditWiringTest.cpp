@@ -201,7 +201,7 @@ TEST_F (EditWindow, TheRollFilesAReceiptNamingItsTrack)
     openTwoTracks();
     const auto receipts = w->agentLink.receiptsFile;
     receipts.deleteFile();
-    ASSERT_TRUE (w->pianoRoll.rollReceipt != nullptr);
+    ASSERT_TRUE (w->pianoRoll.onReceipt != nullptr);
 
     struct Case
     {
@@ -220,9 +220,9 @@ TEST_F (EditWindow, TheRollFilesAReceiptNamingItsTrack)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.op);
-        w->pianoRoll.trackIndex = c.track;
+        w->pianoRoll.bindTrack (&w->session.song, c.track, false);
         const auto depth = w->session.history.undoTexts.size();
-        w->pianoRoll.rollReceipt (c.op, c.notes, c.detail);
+        w->pianoRoll.onReceipt (c.op, c.notes, c.detail);
         juce::StringArray lines;
         receipts.readLines (lines);
         lines.removeEmptyStrings();
@@ -234,7 +234,13 @@ TEST_F (EditWindow, TheRollFilesAReceiptNamingItsTrack)
         EXPECT_EQ (r["summary"].toString(), c.summary);
         EXPECT_EQ (w->session.history.undoTexts.size(), depth); // the roll keeps its own undo
     }
-    w->pianoRoll.trackIndex = -1;
+    // An unbound roll names no track.
+    w->pianoRoll.bindTrack (nullptr, 0, false);
+    w->pianoRoll.onReceipt ("mirror", 4, "");
+    juce::StringArray lines;
+    receipts.readLines (lines);
+    lines.removeEmptyStrings();
+    EXPECT_EQ (juce::JSON::parse (lines[lines.size() - 1])["fields"][0].toString(), "track::notes");
 }
 
 TEST_F (EditWindow, AgentReceiptsBecomeRailCardsAndPotMarks)

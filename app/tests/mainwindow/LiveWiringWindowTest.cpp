@@ -156,8 +156,8 @@ TEST_F (LiveWindow, TheRulersLoopSetsTheLoopButtonAndTheTransport)
     EXPECT_TRUE (w->loopButton.getToggleState());
     EXPECT_TRUE (transport.isLooping());
     EXPECT_NEAR (transport.getLoopRange().getStart(), w->beatsToSeconds (4.0), 1e-6);
-    EXPECT_EQ (w->pianoRoll.loopStart, 4.0);
-    EXPECT_EQ (w->pianoRoll.loopEnd, 8.0);
+    EXPECT_EQ (w->pianoRoll.regionStart, 4.0);
+    EXPECT_EQ (w->pianoRoll.regionEnd, 8.0);
 
     ruler.onLoopChanged (8.0, 2.0); // reversed: looping off, the range kept
     EXPECT_FALSE (w->loopButton.getToggleState());

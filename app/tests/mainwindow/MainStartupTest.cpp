@@ -263,6 +263,17 @@ TEST_F (WindowFixture, RollViewOpensThePianoRollOnTheFirstTrack)
     EXPECT_TRUE (w->pianoRoll.isVisible());
     EXPECT_EQ (w->pianoRoll.trackIndex, 0);
     EXPECT_TRUE (w->pianoRoll.drumMode); // the demo's first track is the kick
+    // Bound in place to the edited song, with the kit's lanes; painted, its hits show.
+    EXPECT_EQ (w->pianoRoll.song, &w->session.song);
+    ASSERT_FALSE (w->pianoRoll.rows.empty());
+    EXPECT_EQ (w->pianoRoll.rows.size(), w->pianoRoll.kitTracks.size());
+    const auto picture = w->pianoRoll.createComponentSnapshot (w->pianoRoll.getLocalBounds(), true, 1.0f);
+    const auto grid = w->pianoRoll.stepGridArea();
+    int lit = 0;
+    for (int y = grid.getY(); y < grid.getBottom(); y += 3)
+        for (int x = grid.getX(); x < grid.getRight(); x += 2)
+            lit += picture.getPixelAt (x, y).getPerceivedBrightness() > 0.35f ? 1 : 0;
+    EXPECT_GT (lit, 50) << "the first track's hits";
 
     // An empty song opens no roll.
     root.getChildFile ("songs/demo_track.json").deleteFile();

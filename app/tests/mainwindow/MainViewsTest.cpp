@@ -121,10 +121,10 @@ TEST_F (WindowFixture, CanvasZoomsAndTheNavigatorFollows)
     const double canvasZoom = w->pixelsPerBeat;
     w->zoomInAction();
     EXPECT_EQ (w->pixelsPerBeat, canvasZoom);
-    EXPECT_GT (w->pianoRoll.pixelsPerBeat, 0.0);
+    EXPECT_GT (w->pianoRoll.zoom, 0.0);
     w->fitWholeSongAction();
-    EXPECT_EQ (w->pianoRoll.pixelsPerBeat, 0.0);
-    EXPECT_EQ (w->pianoRoll.viewStartBeat, 0.0);
+    EXPECT_EQ (w->pianoRoll.zoom, 0.0);
+    EXPECT_EQ (w->pianoRoll.scrollBeat, 0.0);
 }
 
 // The lens keys and the View menu run through the command table: each step
@@ -185,9 +185,9 @@ TEST_F (WindowFixture, LensKeysAndMenuItemsZoomFitAndGoHome)
     w->showPianoRoll (true);
     EXPECT_TRUE (w->keyPressed (juce::KeyPress ('=', shift, '+')));
     EXPECT_EQ (w->pixelsPerBeat, 0.0);
-    EXPECT_GT (w->pianoRoll.pixelsPerBeat, 0.0);
+    EXPECT_GT (w->pianoRoll.zoom, 0.0);
     EXPECT_TRUE (menuItem ("Fit Whole Song"));
-    EXPECT_EQ (w->pianoRoll.pixelsPerBeat, 0.0);
+    EXPECT_EQ (w->pianoRoll.zoom, 0.0);
 }
 
 TEST_F (WindowFixture, FocusRingAfter400msAndOnlyInsideTheWindow)

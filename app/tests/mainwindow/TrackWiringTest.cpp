@@ -212,13 +212,13 @@ TEST_F (TrackWindow, ATakeLayerOpensTheRollReadOnly)
 
     auto& roll = w->pianoRoll;
     EXPECT_TRUE (roll.isVisible());
-    EXPECT_EQ (roll.bindMode, 1);
+    EXPECT_TRUE (roll.readOnly);
     EXPECT_TRUE (roll.drumMode);
-    ASSERT_NE (roll.boundSong, nullptr);
-    ASSERT_EQ (roll.boundSong->tracks.size(), 1u);
-    EXPECT_TRUE (roll.boundSong->tracks[0].notes.empty()); // the notes come through the take's record
+    ASSERT_EQ (roll.song, &w->rollPreviewSong);
+    ASSERT_EQ (roll.song->tracks.size(), 1u);
+    EXPECT_TRUE (roll.song->tracks[0].notes.empty()); // the notes come through the take's record
     EXPECT_EQ (w->takeStand.rollDeltaPosition, 2);
-    EXPECT_TRUE (roll.scaleOn);
+    EXPECT_TRUE (roll.scaleKnown);
     EXPECT_EQ (roll.scaleRoot, 2);
     EXPECT_EQ (w->views.backButton.getButtonText(), "< Strings (take)");
     EXPECT_EQ (undoDepth(), 0u);
@@ -231,7 +231,7 @@ TEST_F (TrackWindow, ATakeLayerOpensTheRollReadOnly)
 
     // A song track's lane only logs the refusal while the take is pending.
     w->lanes[0]->onOpenRoll();
-    EXPECT_EQ (roll.bindMode, 1);
+    EXPECT_EQ (roll.song, &w->rollPreviewSong);
     EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] resolve the take before editing"));
 }
 
@@ -308,11 +308,11 @@ TEST_F (TrackWindow, TheRollOpensWithTheKeysScaleTheLoopAndTheTakesRecord)
     auto& roll = w->pianoRoll;
     ASSERT_TRUE (roll.isVisible());
     EXPECT_EQ (roll.trackIndex, 1);
-    EXPECT_EQ (roll.bindMode, 0);
-    EXPECT_EQ (roll.boundSong, nullptr); // the edited song
-    EXPECT_EQ (roll.loopStart, 4.0);
-    EXPECT_EQ (roll.loopEnd, 8.0);
-    EXPECT_TRUE (roll.scaleOn);
+    EXPECT_FALSE (roll.readOnly);
+    EXPECT_EQ (roll.song, &w->session.song); // the edited song, in place
+    EXPECT_EQ (roll.regionStart, 4.0);
+    EXPECT_EQ (roll.regionEnd, 8.0);
+    EXPECT_TRUE (roll.scaleKnown);
     const std::array<bool, 12> dMinor { true, false, true, false, true, true, false, true, false, true, true, false }; // C D E F G A A#
     EXPECT_EQ (roll.scaleMask, dMinor);
     EXPECT_EQ (w->views.backButton.getButtonText(), "< Track 2");
@@ -331,67 +331,74 @@ TEST_F (TrackWindow, TheRollOpensWithTheKeysScaleTheLoopAndTheTakesRecord)
 }
 
 // The roll's rows and pitch-to-row table follow the track it opens on, the
-// take's notes of it, a take layer and an undo; a held-back take note is
-// marked in the roll under the track's own name, a layer's included.
+// take's notes of it, a take layer and an undo (folded to the D minor scale,
+// a pitch outside it has a row only while a note uses it); a held-back take
+// note is marked in the roll under the track's own name, a layer's included.
 TEST_F (TrackWindow, TheRollsRowsFollowTheTrackTheTakeALayerAndUndo)
 {
     openMix (2);
     auto& roll = w->pianoRoll;
+    roll.scaleMode = 2; // SCALE FOLD (kept across bindings)
     const auto rowOf = [&roll] (int pitch) { return roll.rowOfPitch[(size_t) pitch]; };
     const auto setEntries = [&roll]
     {
         return (int) std::count_if (roll.rowOfPitch.begin(), roll.rowOfPitch.end(), [] (int r) { return r >= 0; });
     };
+    const std::set<int> dMinor { 0, 2, 4, 5, 7, 9, 10 }; // C D E F G A A#
+    int inScale = 0; // D minor's pitches within 0..127
+    for (int p = 0; p < 128; ++p)
+        inScale += dMinor.count (p % 12) > 0 ? 1 : 0;
 
-    roll.pixelsPerBeat = 40.0; // a zoom left from before: binding resets the view
-    roll.viewStartBeat = 8.0;
+    roll.zoom = 40.0; // a zoom left from before: binding resets the view
+    roll.scrollBeat = 8.0;
     w->openPianoRoll (1, false);
-    EXPECT_EQ (roll.pixelsPerBeat, 0.0);
-    EXPECT_EQ (roll.viewStartBeat, 0.0);
-    EXPECT_EQ (roll.rows, (std::vector<int> { 61 }));
-    EXPECT_EQ (rowOf (61), 0);
-    EXPECT_EQ (setEntries(), 1);
+    EXPECT_EQ (roll.zoom, 0.0);
+    EXPECT_EQ (roll.scrollBeat, 0.0);
+    EXPECT_GE (rowOf (61), 0); // C#, used
+    EXPECT_EQ (setEntries(), inScale + 1);
+    EXPECT_EQ ((int) roll.rows.size(), inScale + 1);
 
-    // An edit adds a pitch; the undo takes it away again.
-    w->session.song.tracks[1].notes.push_back ({ 4.0, 1.0, 70, 0.8, 1.0, {} });
-    roll.rebuildRows();
-    EXPECT_EQ (roll.rows, (std::vector<int> { 70, 61 }));
+    // An edit adds a pitch outside the scale; the undo takes it away again.
+    w->session.song.tracks[1].notes.push_back ({ 4.0, 1.0, 66, 0.8, 1.0, {} });
+    roll.refreshNotes();
+    EXPECT_GE (rowOf (66), 0);
+    EXPECT_EQ (setEntries(), inScale + 2);
     w->session.undo();
-    EXPECT_EQ (roll.rows, (std::vector<int> { 61 }));
-    EXPECT_EQ (rowOf (70), -1);
-    EXPECT_EQ (rowOf (61), 0);
+    EXPECT_EQ (rowOf (66), -1);
+    EXPECT_GE (rowOf (61), 0);
 
     // A take on the stand adds a note to the track and a layer.
     auto take = w->session.song;
-    take.tracks[1].notes.push_back ({ 2.0, 1.0, 64, 0.8, 1.0, {} });
+    take.tracks[1].notes.push_back ({ 2.0, 1.0, 68, 0.8, 1.0, {} });
     SongTrack layer;
     layer.name = layer.id = "Strings";
     layer.sourceRef = "test_sine";
-    layer.notes = { { 0.0, 2.0, 50, 0.8, 1.0, {} }, { 2.0, 2.0, 55, 0.8, 1.0, {} } };
+    layer.notes = { { 0.0, 2.0, 51, 0.8, 1.0, {} }, { 2.0, 2.0, 56, 0.8, 1.0, {} } };
     take.tracks.push_back (layer);
     w->takeStand.takeSong = take;
     w->takeStand.takeChanges = describeSongChanges (w->session.song, take);
     w->takeStand.hasPendingTake = true;
     w->openPianoRoll (1, true);
-    EXPECT_EQ (roll.rows, (std::vector<int> { 64, 61 }));
-    EXPECT_EQ (rowOf (64), 0);
-    EXPECT_EQ (rowOf (61), 1);
+    EXPECT_GE (rowOf (68), 0);
+    EXPECT_GE (rowOf (61), 0);
     ASSERT_NE (w->takeStand.actions, nullptr);
     w->takeStand.actions->pianoRollHunkHoldAction (0);
     EXPECT_EQ (w->takeStand.heldBackNotes.count ("Track 2"), 1u);
     EXPECT_EQ (roll.heldBack, (std::set<size_t> { 0 }));
 
     w->openTakeLayerRoll (2);
-    EXPECT_EQ (roll.bindMode, 1);
-    EXPECT_EQ (roll.rows, (std::vector<int> { 55, 50 }));
-    EXPECT_EQ (rowOf (55), 0);
-    EXPECT_EQ (rowOf (50), 1);
-    EXPECT_EQ (setEntries(), 2);
+    EXPECT_TRUE (roll.readOnly);
+    EXPECT_GE (rowOf (51), 0);
+    EXPECT_GE (rowOf (56), 0);
+    EXPECT_EQ (rowOf (61), -1); // the song track's pitch is not the layer's
+    EXPECT_EQ (setEntries(), inScale + 2);
     EXPECT_TRUE (roll.heldBack.empty()); // Track 2's held note is not this layer's
     // A right-click on the layer's second note holds it back; a left click
     // and a click beside the notes do nothing.
-    ASSERT_NE (roll.takeRecord(), nullptr);
-    const auto second = roll.noteBounds (roll.takeRecord()->added[1]).getCentre().roundToInt();
+    ASSERT_NE (roll.proposalChanges(), nullptr);
+    roll.revealPitches (51, 56);
+    const auto second = roll.noteBounds (roll.proposalChanges()->added[1]).getCentre().roundToInt();
+    ASSERT_FALSE (roll.noteBounds (roll.proposalChanges()->added[1]).isEmpty());
     roll.mouseDown (trackMouseAt (roll, second));
     roll.mouseDown (trackMouseAt (roll, { roll.getWidth() - 4, 4 }, juce::ModifierKeys::rightButtonModifier));
     EXPECT_TRUE (w->takeStand.heldBackNotes.count ("Strings") == 0);
@@ -404,7 +411,7 @@ TEST_F (TrackWindow, TheRollsRowsFollowTheTrackTheTakeALayerAndUndo)
     // its notes still come through the record.
     take.bpm = 96;
     take.lengthBars = 12;
-    take.tracks[2].notes.push_back ({ 8.0, 1.0, 57, 0.8, 1.0, {} });
+    take.tracks[2].notes.push_back ({ 8.0, 1.0, 58, 0.8, 1.0, {} });
     w->takeStand.takeSong = take;
     w->takeStand.takeChanges = describeSongChanges (w->session.song, take);
     w->followTakeInRoll();
@@ -414,7 +421,9 @@ TEST_F (TrackWindow, TheRollsRowsFollowTheTrackTheTakeALayerAndUndo)
     ASSERT_EQ (w->rollPreviewSong.tracks.size(), 1u);
     EXPECT_EQ (w->rollPreviewSong.tracks[0].name, "Strings");
     EXPECT_TRUE (w->rollPreviewSong.tracks[0].notes.empty());
-    EXPECT_EQ (roll.rows, (std::vector<int> { 57, 55, 50 }));
+    EXPECT_GE (rowOf (58), 0); // A#: in D minor anyway
+    EXPECT_GE (rowOf (56), 0);
+    EXPECT_EQ (setEntries(), inScale + 2);
 }
 
 // A track from the rail or a preset shows its rack card on the first rail

@@ -96,10 +96,10 @@ TEST_F (WindowFixture, SnapBoxKnobLabChipsAndPadPages)
     auto w = openWindow();
     EXPECT_EQ (w->snapBox.getText(), "snap: 1/16");
     w->snapBox.setSelectedId (2, juce::sendNotificationSync);
-    EXPECT_DOUBLE_EQ (w->pianoRoll.snapBeats, 4.0);
+    EXPECT_DOUBLE_EQ (w->pianoRoll.grid, 4.0);
     w->gridKnob.setValue (4.0, juce::sendNotificationSync);
     EXPECT_EQ (w->snapBox.getText(), "snap: 1/16");
-    EXPECT_DOUBLE_EQ (w->pianoRoll.snapBeats, 0.25);
+    EXPECT_DOUBLE_EQ (w->pianoRoll.grid, 0.25);
 
     auto chip = [&] (const char* caption) -> juce::TextButton&
     {
@@ -391,7 +391,7 @@ TEST_F (WindowFixture, HookAnswersReadTheWindowWhenCalled)
 
     // A note copy empties the other copy list.
     w->actions.otherCopies = { "clip" };
-    w->pianoRoll.afterNoteCopy();
+    w->pianoRoll.onNotesCopied();
     EXPECT_TRUE (w->actions.otherCopies.isEmpty());
 }
 
