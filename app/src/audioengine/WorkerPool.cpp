@@ -310,7 +310,7 @@ void WorkerPool::sleepUntilBatch (std::uint32_t seen, std::int64_t timeoutNs) no
 
 void WorkerPool::workerLoop (int index)
 {
-    juce::Thread::setCurrentThreadName ("mivodaw audio " + juce::String (index + 1));
+    juce::Thread::setCurrentThreadName ("mivo audio " + juce::String (index + 1));
 
     std::uint32_t seen = batchSerial.load();
 
