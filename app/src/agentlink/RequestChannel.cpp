@@ -1,4 +1,5 @@
 #include "agentlink/RequestChannel.h"
+#include "base/OwnerOnly.h"
 #include "base/WholeFile.h"
 #include <cstring>
 
@@ -34,7 +35,7 @@ juce::String writeExchangeFile (const juce::File& file, const juce::String& text
         return writer.getOpenError().isNotEmpty() ? writer.getOpenError() : juce::String ("cannot create it");
 
     const auto* utf8 = crlf.toRawUTF8();
-    if (! writer.getStream()->write (utf8, std::strlen (utf8)))
+    if (! writer.getStream()->write (utf8, std::strlen (utf8)) || ! base::makeOwnerOnlyFile (writer.getTemporaryFile()))
     {
         writer.abandon();
         return "the write failed";
@@ -66,18 +67,23 @@ bool RequestChannel::writeRequest (const juce::String& type, const juce::String&
         startProducer();
 
     const auto text = requestEnvelope (++requestCounter, type, conversationId, persona, fields, songName);
+    const auto sent = [this, &type] (bool written) {
+        if (written && onSent)
+            onSent (requestCounter, type);
+        return written;
+    };
 
     if (type == "accept" || type == "reject")
     {
         if (! channelBusy())
-            return writeNow (text, {});
+            return sent (writeNow (text, {}));
 
         const bool retrying = queuedVerdict.isNotEmpty();
         queuedVerdict = text;
         hooks.showStatus ("agent is mid-run - your " + type + " is queued (the take is safe)");
         if (! retrying && later)
             later (retryMs, [this] { retryVerdict(); });
-        return true;
+        return sent (true);
     }
 
     if (queuedVerdict.isNotEmpty())
@@ -95,10 +101,10 @@ bool RequestChannel::writeRequest (const juce::String& type, const juce::String&
             waitingScheduled = true;
             later (retryMs, [this] { flushWaiting(); });
         }
-        return true;
+        return sent (true);
     }
 
-    return writeNow (text, askText);
+    return sent (writeNow (text, askText));
 }
 
 void RequestChannel::retryVerdict()

@@ -19,6 +19,11 @@ bool isPlainSongName (const juce::String& name)
     return true;
 }
 
+bool isSongNameToken (const juce::String& name)
+{
+    return name.isNotEmpty() && isPlainSongName (name) && ! name.containsChar ('.');
+}
+
 juce::File songFileFor (const juce::File& projectRoot, const juce::String& name)
 {
     if (! isPlainSongName (name))

@@ -10,6 +10,10 @@ namespace mivodaw
 // only letters, digits, "_", "-" and ".", and no "..".
 bool isPlainSongName (const juce::String& name);
 
+// True when the name is a song name as the producer's contract states it:
+// one or more of the letters A-Z and a-z, the digits, "_" and "-" (no dot).
+bool isSongNameToken (const juce::String& name);
+
 // songs/<name>.json under the root; an empty file when the name is not plain.
 juce::File songFileFor (const juce::File& projectRoot, const juce::String& name);
 

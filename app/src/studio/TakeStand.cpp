@@ -1,4 +1,5 @@
 #include "studio/TakeStand.h"
+#include "studio/ProducerSongs.h"
 #include "studio/Verification.h"
 #include "agentlink/TakeMerge.h"
 #include "base/AudioReaderGuard.h"
@@ -59,18 +60,10 @@ int findRollDelta (const juce::String& name, const Song& song, const Song& take,
 //==============================================================================
 bool readTakeFile (const juce::File& file, Song& take)
 {
-    base::JsonLimits limits;
-    limits.maxBytes = std::size_t (64) << 20;
-    limits.maxDepth = 64;
-    juce::Result result = juce::Result::ok();
-    const auto parsed = base::parseJsonFile (file, limits, result);
-    if (result.failed() || ! parsed.isObject())
+    auto read = readProducerSong (file, file.getParentDirectory(), maxTakeBytes);
+    if (! read.ok)
         return false;
-
-    Song read;
-    if (! songFromVar (parsed, read))
-        return false;
-    take = std::move (read);
+    take = std::move (read.song);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "agentlink/AgentEvents.h"
 #include "agentlink/SongFiles.h"
+#include "agentlink/EventsTestSupport.h"
 #include "agentlink/RecordingHooks.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -12,23 +13,15 @@ using namespace mivodaw;
 
 namespace
 {
-struct EventsFixture : ::testing::Test
+struct EventsFixture : test::EventsFileFixture
 {
-    juce::File root = test::makeTempFolder ("events");
-    juce::File file = root.getChildFile ("ipc/events.jsonl");
-    test::RecordingHooks hooks;
-    AgentEvents events { hooks };
     std::uint32_t clock = 1000;
 
     void SetUp() override
     {
-        root.getChildFile ("songs").createDirectory();
-        file.getParentDirectory().createDirectory();
-        file.create();
-        events.projectRoot = root;
-        events.songName = "demo";
+        EventsFileFixture::SetUp();
         events.nowMs = [this] { return clock; };
-        events.tail.placeAtEnd (file);
+        events.budgetClockMs = [] { return 0.0; }; // these tests count lines, not time
     }
 
     void append (const std::string& text) { ASSERT_TRUE (file.appendData (text.data(), text.size())); }
@@ -142,6 +135,7 @@ TEST_F (EventsFixture, OnlyTheLastPreviewOfABatchIsAppliedAndEveryLineCountsForT
 
 TEST_F (EventsFixture, TheGate)
 {
+    events.requestSent (1, "prompt"); // the run the stamped "done" ends
     append ("{\"kind\": \"error\", \"song\": \"other\", \"t\": 1}\n"
             "{\"kind\": \"error\", \"song\": \"other\", \"t\": 1}\n"
             "{\"kind\": \"accepted\", \"song\": \"other\", \"t\": 1}\n"
@@ -165,13 +159,21 @@ TEST_F (EventsFixture, RunAndTakeHandlers)
     int done = 0;
     events.onDone = [&] { ++done; };
     events.lastAsk = "make it faster";
-    events.keepInFlight = true;
+    events.requestSent (1, "prompt");
+    events.requestSent (2, "accept"); // a KEEP in flight, which the error releases
     append ("{\"kind\": \"progress\", \"pct\": \"45\", \"text\": \"mixing\"}\n"
             "{\"kind\": \"proposal\", \"song\": \"demo\", \"proposal\": \"_prop_demo\"}\n"
             "{\"kind\": \"verb_report\", \"verb\": \"doctor\", \"text\": \"needs more\"}\n"
             "{\"kind\": \"error\", \"song\": \"demo\", \"t\": 1}\n"
-            "{\"kind\": \"done\", \"song\": \"demo\", \"t\": 1, \"stats\": {\"duration_s\": 75.9, \"actions\": 3}}\n"
-            "{\"kind\": \"accepted\", \"song\": \"demo\", \"t\": 1}\n"
+            "{\"kind\": \"done\", \"song\": \"demo\", \"t\": 1, \"stats\": {\"duration_s\": 75.9, \"actions\": 3}}\n");
+    events.poll();
+    EXPECT_EQ (hooks.keeps, 1);
+    EXPECT_FALSE (events.keepInFlight);
+
+    // KEEP again, then the answers to it and to a PASS.
+    events.requestSent (3, "accept");
+    events.requestSent (4, "reject");
+    append ("{\"kind\": \"accepted\", \"song\": \"demo\", \"t\": 1}\n"
             "{\"kind\": \"rejected\", \"song\": \"demo\", \"t\": 1}\n");
     events.poll();
     ASSERT_EQ (hooks.status.size(), 2);

@@ -1,4 +1,5 @@
 #include "EarsMeasure.h"
+#include "base/OwnerOnly.h"
 #include "base/Env.h"
 #include <cmath>
 #include <cstdio>
@@ -130,7 +131,8 @@ juce::StringArray EarsLineLog::splitEntries (const juce::String& text)
 
 void EarsLineLog::append (const juce::String& line)
 {
-    if (lineCount < 0)
+    const bool first = lineCount < 0;
+    if (first)
         lineCount = file.existsAsFile() ? splitEntries (file.loadFileAsString()).size() : 0;
 
     if (lineCount > 2000)
@@ -141,6 +143,7 @@ void EarsLineLog::append (const juce::String& line)
         const auto text = (entries.joinIntoString ("\n") + "\n").replace ("\n", "\r\n");
         file.replaceWithText (text, false, false, nullptr); // temporary file, then rename
         lineCount = entries.size();
+        base::makeOwnerOnlyFile (file);
     }
 
     if (juce::FileOutputStream out (file); out.openedOk())
@@ -148,6 +151,8 @@ void EarsLineLog::append (const juce::String& line)
         out.setPosition (file.getSize());
         out.writeText (line, false, false, nullptr);
     }
+    if (first)
+        base::makeOwnerOnlyFile (file); // in the exchange folder: the user's alone
     ++lineCount;
 }
 
@@ -174,7 +179,7 @@ juce::File resolveEarsFolder()
         if (folder == juce::File())
             folder = juce::File::getCurrentWorkingDirectory().getChildFile ("agent/ipc");
     }
-    folder.createDirectory();
+    base::makeOwnerOnlyFolder (folder); // the exchange folder: the user's alone, whoever makes it first
     return folder;
 }
 } // namespace mivodaw::plugins
