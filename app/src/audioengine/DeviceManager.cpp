@@ -1,4 +1,5 @@
 #include "DeviceManager.h"
+#include <unistd.h>
 #include "base/JackQuiet.h"
 #include "base/Threads.h"
 #include "base/Env.h"
@@ -110,7 +111,7 @@ namespace
 bool hasMidiSequencer()
 {
    #if JUCE_LINUX
-    return juce::File ("/dev/snd/seq").exists();
+    return ::access ("/dev/snd/seq", F_OK) == 0; // asked every 2 s by the hot-plug check: no path object made
    #else
     return true;
    #endif
