@@ -134,7 +134,9 @@ TEST_F (RestFixture, EveryPromptRendersTheNextBlock)
         EXPECT_FALSE (context->isResting());
         EXPECT_GT (counter->blocks.load(), blocks);
         if (c.sounds)
+        {
             EXPECT_GT (blockPeak(), 0.01f) << "the note sounds in the first block after it";
+        }
         edit->getTransport().stop (false, false);
         edit.reset();
     }
