@@ -3,6 +3,7 @@
 #include "DeviceManager.h"
 #include "Edit.h"
 #include "Engine.h"
+#include "StretchProxy.h"
 #include "Track.h"
 #include "TransportControl.h"
 #include "WorkerPool.h"
@@ -356,6 +357,8 @@ void EditPlaybackContext::processBlock (float* const* outputs, int numChannels, 
 
     const double sr = g->getSampleRate();
     applyRequests (sr);
+    // The stretch proxies are made in the order this playhead reaches them.
+    edit.engine.getAudioFileManager().getStretchProxies().notePlayhead ((double) position / sr);
 
     // Keep the workers looking for the next batch in step with the device
     // while playing; let them sleep once playback stops.
