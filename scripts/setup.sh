@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # the check that unity batches meet no clashing file-local names (scripts/unity_clashes.py)
   universal-ctags
+  # the idle benchmark drives the program on a private X server (bench_idle)
+  xdotool
   # the session benchmark's run through a paced JACK server (scripts/bench-session.sh)
   jackd2
   # fonts embedded into the program

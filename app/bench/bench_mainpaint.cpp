@@ -445,6 +445,37 @@ void tickPaintFigures (MainComponent& window)
     std::printf ("     one tick with every stored picture missing (baked again): %.2f ms = %.1f %%\n", missed, 100.0 * missed / frame);
 }
 
+// The stopped window left alone on the desktop: what it asks to repaint in
+// five seconds (or the count given) of its message loop (timers, pulse and all), by the part of
+// the window each area falls in, and the message thread's processor time
+// meanwhile as a share of one core.
+void idlePaintFigures (MainComponent& window, int idleSeconds)
+{
+    window.setVisible (true);
+    window.addToDesktop (0);
+    window.stopPlayback();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
+
+    auto* asked = new AskedAreas (window);
+    window.setCachedComponentImage (asked);
+    const double t0 = nowMs(), c0 = bench::threadCpuMs();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (idleSeconds * 1000);
+    const double wall = nowMs() - t0, cpu = bench::threadCpuMs() - c0;
+    std::map<juce::String, std::pair<int, double>> byOwner;
+    for (const auto& r : asked->asks)
+    {
+        auto& o = byOwner[ownerOf (window, r) + " " + r.toString()];
+        ++o.first;
+        o.second += (double) r.getWidth() * r.getHeight();
+    }
+    const auto asks = asked->asks.size();
+    window.setCachedComponentImage (nullptr);
+    std::printf ("stopped window, %.1f s of its message loop: %zu repaint asks (%.1f a second); message thread %.2f %% of a core\n",
+                 wall / 1000.0, asks, 1000.0 * (double) asks / wall, 100.0 * cpu / wall);
+    for (const auto& [name, o] : byOwner)
+        std::printf ("     %-48s %4d asks, %8.0f pixels\n", name.toRawUTF8(), o.first, o.second);
+}
+
 void navigatorFigures()
 {
     const Song song = bench::makeLargeSong (false);
@@ -511,6 +542,8 @@ int main (int argc, char** argv)
             fullPaintFigures (*window);
         if (onlyPart.isEmpty() || onlyPart == "tick")
             tickPaintFigures (*window);
+        if (onlyPart.isEmpty() || onlyPart == "idle")
+            idlePaintFigures (*window, juce::jmax (5, runs));
     }
     if (onlyPart.isEmpty() || onlyPart == "navigator")
         navigatorFigures();

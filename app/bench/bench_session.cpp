@@ -9,8 +9,19 @@
 // (callback time as a share of the block period; late = callbacks longer than
 // the period).
 //
-//   bench_session [--tracks N] [--threads N] [--block N] [--seconds S] [--runs N]
-//   bench_session --jack S [--tracks N] [--threads N]
+//   bench_session [--tracks N] [--threads N] [--block N] [--seconds S] [--runs N] [--priority normal|rt]
+//   bench_session --jack S [--tracks N] [--threads N] [--priority normal|rt]
+//
+// --priority rt raises the audio threads (the callback and the workers, once
+// each has rendered a block) to SCHED_RR 20, as the program's real-time door
+// does; the line then says priority=rt. Each paced line also gives the
+// callback's wait for jobs in progress (median and p99 as shares of the
+// block), the times a second the scheduler took a core from a worker inside
+// its jobs, and is followed by the same session's blocks rendered on one
+// thread back to back (the DSP itself, as a share of the block):
+//
+//   wait median=0.1% p99=2.0% switches=3.0/s
+//   dsp threads=1 block=256 median=98.0% min=95.0%
 //
 // With --jack the session plays for S seconds through the JACK server that is
 // running (scripts/bench-session.sh starts jackd's dummy backend) and prints
@@ -26,7 +37,12 @@
 //   stretch tracks=32 threads=1 proxies=off x=0.7 real time
 //   stretch tracks=32 threads=1 proxies=ready x=40.0 real time
 #include "audioengine/AudioEngine.h"
+#include "audioengine/WorkerPool.h"
+#include "base/AudioThreadTable.h"
 #include "plugins/PluginTypes.h"
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
 #include <algorithm>
@@ -47,6 +63,7 @@ struct Options
     int tracks = 128, threads = 8, block = 128, runs = 1;
     double seconds = 20.0, jackSeconds = 0.0;
     int stretchTracks = 0;
+    bool realtime = false;
 };
 
 std::atomic<int> threadsWanted { 8 };
@@ -112,10 +129,38 @@ double loadAverage()
     return juce::File ("/proc/loadavg").loadFileAsString().getDoubleValue();
 }
 
+// As the real-time door does: every registered audio thread that is not
+// real-time yet (a JACK client's process thread is) to SCHED_RR 20. Answers
+// how many were raised (-1 when the system refused).
+int raiseAudioThreads()
+{
+    int raised = 0;
+    for (auto& slot : mivodaw::rt::audioTids)
+        if (const auto tid = slot.load(); tid > 0)
+        {
+            if (const int policy = ::sched_getscheduler ((pid_t) tid); policy == SCHED_FIFO || policy == SCHED_RR)
+                continue;
+            sched_param p {};
+            p.sched_priority = 20;
+            if (::syscall (SYS_sched_setscheduler, (pid_t) tid, SCHED_RR, &p) != 0)
+                return -1;
+            ++raised;
+        }
+    return raised;
+}
+
+const char* priorityWord (const Options& o) { return o.realtime ? "rt" : "normal"; }
+
+double at (std::vector<double>& v, double q)
+{
+    std::sort (v.begin(), v.end());
+    return v.empty() ? 0.0 : v[(size_t) juce::jlimit (0, (int) v.size() - 1, (int) (q * (double) (v.size() - 1) + 0.5))];
+}
+
 void runPaced (Engine& engine, const Options& o)
 {
     threadsWanted.store (o.threads);
-    auto edit = buildSession (engine, o.tracks, o.seconds * o.runs + 5.0);
+    auto edit = buildSession (engine, o.tracks, o.seconds * (o.runs + 1) + 5.0);
     edit->getTransport().setContextAttachedToDevice (false);
     edit->getTransport().ensureContextAllocated();
     auto* context = edit->getCurrentPlaybackContext();
@@ -124,8 +169,10 @@ void runPaced (Engine& engine, const Options& o)
 
     juce::AudioBuffer<float> out (2, o.block);
     const auto period = std::chrono::nanoseconds ((std::int64_t) (1.0e9 * o.block / sampleRate));
+    const double periodNs = (double) period.count();
     const int blocksPerRun = (int) (o.seconds * sampleRate / o.block);
-    std::vector<double> shares ((size_t) blocksPerRun);
+    std::vector<double> shares ((size_t) blocksPerRun), waits ((size_t) blocksPerRun);
+    auto& pool = engine.getWorkerPool();
 
     for (int run = -1; run < o.runs; ++run)
     {
@@ -133,9 +180,11 @@ void runPaced (Engine& engine, const Options& o)
         const int blocks = run < 0 ? (int) (sampleRate / o.block) : blocksPerRun;
         auto deadline = std::chrono::steady_clock::now();
         int late = 0;
+        const auto statsFrom = pool.getStats();
 
         for (int b = 0; b < blocks; ++b)
         {
+            const auto waitedBefore = pool.getStats().callerWaitNs;
             const auto started = std::chrono::steady_clock::now();
             context->renderManually (out, 0, o.block);
             const auto took = std::chrono::steady_clock::now() - started;
@@ -143,6 +192,7 @@ void runPaced (Engine& engine, const Options& o)
             if (run >= 0)
             {
                 shares[(size_t) b] = 100.0 * std::chrono::duration<double> (took).count() / std::chrono::duration<double> (period).count();
+                waits[(size_t) b] = 100.0 * (double) (pool.getStats().callerWaitNs - waitedBefore) / periodNs;
                 late += took > period ? 1 : 0;
             }
 
@@ -156,14 +206,37 @@ void runPaced (Engine& engine, const Options& o)
         }
 
         if (run < 0)
+        {
+            if (o.realtime && raiseAudioThreads() < 0)
+                std::printf ("(the system refused SCHED_RR: the figures below are at normal priority)\n");
             continue;
+        }
 
-        std::sort (shares.begin(), shares.begin() + blocks);
-        const auto at = [&] (double q) { return shares[(size_t) juce::jlimit (0, blocks - 1, (int) (q * (blocks - 1) + 0.5))]; };
-        std::printf ("session tracks=%d threads=%d block=%d median=%.1f%% p99=%.1f%% max=%.1f%% late=%d load=%.2f\n",
-                     o.tracks, o.threads, o.block, at (0.5), at (0.99), shares[(size_t) blocks - 1], late, loadAverage());
+        const auto statsTo = pool.getStats();
+        const double max = *std::max_element (shares.begin(), shares.end());
+        const double median = at (shares, 0.5), p99 = at (shares, 0.99);
+        std::printf ("session tracks=%d threads=%d block=%d priority=%s median=%.1f%% p99=%.1f%% max=%.1f%% late=%d load=%.2f\n",
+                     o.tracks, o.threads, o.block, priorityWord (o), median, p99, max, late, loadAverage());
+        std::printf ("  wait median=%.2f%% p99=%.2f%% switches=%.1f/s sleeps=%.1f/s\n", at (waits, 0.5), at (waits, 0.99),
+                     (double) (statsTo.workerSwitches - statsFrom.workerSwitches) / o.seconds,
+                     (double) (statsTo.workerSleeps - statsFrom.workerSleeps) / o.seconds);
         std::fflush (stdout);
     }
+
+    // The same session on one thread, block after block as fast as it goes:
+    // the DSP a block costs, whatever the pool does.
+    threadsWanted.store (1);
+    edit->compileGraphNow();
+    std::vector<double> dsp;
+    const int dspBlocks = juce::jmin (blocksPerRun, (int) (3.0 * sampleRate / o.block));
+    for (int b = 0; b < dspBlocks; ++b)
+    {
+        const auto started = std::chrono::steady_clock::now();
+        context->renderManually (out, 0, o.block);
+        dsp.push_back (100.0 * (double) std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - started).count() / periodNs);
+    }
+    std::printf ("  dsp threads=1 block=%d median=%.1f%% min=%.1f%% load=%.2f\n", o.block, at (dsp, 0.5), at (dsp, 0.0), loadAverage());
+    std::fflush (stdout);
 
     edit->getTransport().stop (false, false);
     edit.reset();
@@ -220,14 +293,20 @@ void runJack (Engine& engine, const Options& o)
     callback.slot = engine.getReclaimer().acquireSlot();
     edit->getTransport().play (false);
     devices.addAudioCallback (&callback);
+    if (o.realtime)
+    {
+        juce::Thread::sleep (1000); // every thread has rendered a block by now
+        if (raiseAudioThreads() < 0)
+            std::printf ("(the system refused SCHED_RR)\n");
+    }
     const int xrunsBefore = device->getXRunCount();
     juce::Thread::sleep ((int) (o.jackSeconds * 1000.0));
     const int xruns = device->getXRunCount() - xrunsBefore;
     devices.removeAudioCallback (&callback);
     engine.getReclaimer().releaseSlot (callback.slot);
 
-    std::printf ("jack tracks=%d threads=%d block=%d seconds=%.0f xruns=%d load=%.2f\n",
-                 o.tracks, o.threads, block, o.jackSeconds, xruns, loadAverage());
+    std::printf ("jack tracks=%d threads=%d block=%d priority=%s seconds=%.0f xruns=%d load=%.2f\n",
+                 o.tracks, o.threads, block, priorityWord (o), o.jackSeconds, xruns, loadAverage());
     std::fflush (stdout);
     edit->getTransport().stop (false, false);
     edit.reset();
@@ -315,11 +394,21 @@ void runStretch (Engine& engine, const Options& o)
     edit->compileGraphNow();
     const auto started = std::chrono::steady_clock::now();
 
+    const auto since = [&started] { return std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count(); };
+    double firstOnline = -1.0;
     while (proxies.getNumPending() > 0)
+    {
+        if (firstOnline < 0.0 && proxies.getNumPending() < proxies.getNumProxies())
+            firstOnline = since();
         juce::Thread::sleep (10);
+    }
 
-    std::printf ("stretch proxies=%d made in %.1f s\n", proxies.getNumProxies(),
-                 std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count());
+    juce::int64 bytes = 0;
+    for (const auto& f : engine.getAudioFileManager().getProxyFolder().findChildFiles (juce::File::findFiles, false, "stretch_*.wav"))
+        bytes += f.getSize();
+    std::printf ("stretch proxies=%d made in %.1f s, the first online after %.1f s; the folder holds %.1f MB (limit %.0f MB)\n",
+                 proxies.getNumProxies(), since(), firstOnline < 0.0 ? since() : firstOnline, (double) bytes / 1.0e6,
+                 (double) proxies.getSizeLimit() / (double) (1 << 20));
 
     for (int run = 0; run < o.runs; ++run)
         std::printf ("stretch tracks=%d threads=1 proxies=ready x=%.1f real time load=%.2f\n", o.stretchTracks, renderOnce(), loadAverage());
@@ -344,6 +433,7 @@ int main (int argc, char** argv)
         else if (key == "--runs") o.runs = juce::jmax (1, value.getIntValue());
         else if (key == "--jack") o.jackSeconds = juce::jmax (1.0, value.getDoubleValue());
         else if (key == "--stretch") o.stretchTracks = juce::jmax (1, value.getIntValue());
+        else if (key == "--priority") o.realtime = value == "rt";
     }
 
     ::setenv ("MIVODAW_NOISE_DECOR", "0", 1);

@@ -280,7 +280,12 @@ void AgentLink::touchHeartbeat()
     if (exchangeDir == juce::File())
         return;
 
-    const auto alive = exchangeDir.getChildFile ("ui_alive");
+    if (heartbeatFolder != exchangeDir)
+    {
+        heartbeatFolder = exchangeDir; // the path is made once, not at every beat
+        heartbeatFile = exchangeDir.getChildFile ("ui_alive");
+    }
+    const auto& alive = heartbeatFile;
     if (! alive.existsAsFile() || ! alive.setLastModificationTime (juce::Time::getCurrentTime()))
         writeExchangeFile (alive, {});
 }

@@ -191,6 +191,7 @@ public:
     // Touches ui_alive in the exchange folder (its age tells outside readers
     // that the window's message loop runs); writes it empty when missing.
     void touchHeartbeat();
+    juce::File heartbeatFolder, heartbeatFile;
 
     //==============================================================================
     // Shutdown, in order: the routing-preview tool is killed when it runs;

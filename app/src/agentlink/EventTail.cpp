@@ -1,7 +1,9 @@
 #include "agentlink/EventTail.h"
 #include <algorithm>
 #include <limits>
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace mivodaw
 {
@@ -62,6 +64,29 @@ const char* splitLines (const char* begin, const char* end, int maxLines, std::v
 EventTail::Batch EventTail::read()
 {
     Batch batch;
+    // The cheap change check of every poll, one status call on the name and
+    // no allocation: while nothing is there, or the name still holds the
+    // file followed and it is no longer than what has been read, there is
+    // nothing to read and nothing is opened.
+    struct stat st {};
+    if (::lstat (file.getFullPathName().toRawUTF8(), &st) != 0)
+    {
+        if (errno == ENOENT || errno == ENOTDIR)
+        {
+            if (followed.known())
+            {
+                restart();
+                followed = {};
+            }
+            return batch;
+        }
+    }
+    else if (S_ISREG (st.st_mode) && ! skipping && followed.known()
+             && followed == base::ProducerFile::Identity { st.st_dev, st.st_ino } && (juce::int64) st.st_size == offset)
+    {
+        return batch;
+    }
+
     auto in = openTail (file);
     if (! in.isOpen())
     {

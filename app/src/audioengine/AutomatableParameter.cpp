@@ -5,6 +5,7 @@
 #include "Engine.h"
 #include "Modifiers.h"
 #include "Plugin.h"
+#include "Realtime.h"
 #include <algorithm>
 #include <cmath>
 
@@ -130,6 +131,9 @@ void AutomatableParameter::setParameter (float value, juce::NotificationType not
 {
     value = juce::jlimit (range.start, range.end, value);
     const auto old = currentValue.exchange (value);
+
+    if (old != value)
+        noteLiveChange();
 
     if (old != value && notification != juce::dontSendNotification)
         for (int i = listeners.size(); --i >= 0;)

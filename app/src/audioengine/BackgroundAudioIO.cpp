@@ -18,7 +18,10 @@ void futexWaitFor (std::atomic<std::uint32_t>& word, std::uint32_t expected, int
     ::syscall (SYS_futex, reinterpret_cast<std::uint32_t*> (&word), FUTEX_WAIT_PRIVATE, expected, &timeout, nullptr, 0);
 }
 
-constexpr int pollIntervalMs = 5;
+// After a pass with work the thread looks again within 5 ms; each idle pass
+// doubles the wait, up to a quarter of a second. Clients ring wake() when
+// they need the thread sooner, so the poll is only a safety net.
+constexpr int firstPollMs = 5, longestPollMs = 250;
 } // namespace
 
 BackgroundAudioIO::BackgroundAudioIO()
@@ -98,17 +101,18 @@ void BackgroundAudioIO::run()
 {
     juce::Thread::setCurrentThreadName ("mivodaw disk");
 
+    std::vector<Client*> pass;
+    int pollMs = firstPollMs;
+
     while (! shouldExit.load())
     {
         const auto seen = wakeWord.load (std::memory_order_acquire);
         bool busy = false;
 
         {
-            std::vector<Client*> pass;
-
             {
                 const std::lock_guard<std::mutex> sl (lock);
-                pass = clients;
+                pass.assign (clients.begin(), clients.end());
             }
 
             // Each client in turn gets one slice, if it is still listed.
@@ -135,11 +139,14 @@ void BackgroundAudioIO::run()
         {
             idle.store (true);
             idlePasses.fetch_add (1);
-            futexWaitFor (wakeWord, seen, pollIntervalMs);
+            futexWaitFor (wakeWord, seen, pollMs);
+            // Woken early: work came, so look again soon after it.
+            pollMs = wakeWord.load (std::memory_order_acquire) != seen ? firstPollMs : std::min (longestPollMs, pollMs * 2);
         }
         else
         {
             idle.store (false);
+            pollMs = firstPollMs;
         }
     }
 }

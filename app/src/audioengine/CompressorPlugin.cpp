@@ -26,6 +26,21 @@ void CompressorPlugin::initialise (const PluginInitialisationInfo& info)
     reductionDb.store (0.0f);
 }
 
+// The gain of each detector level, and the level over the threshold (log 2)
+// of the last one. Also built for AVX2 where the processor has it.
+__attribute__ ((target_clones ("avx2", "default"))) float compressorGains (const float* __restrict envelopes, float* __restrict gains,
+                                                                               int n, float threshold, float log2Threshold, float slope,
+                                                                               float log2MakeUp) noexcept
+{
+    auto overOf = [=] (float e) { return e > threshold ? slope * (fastLog2 (e) - log2Threshold) : 0.0f; };
+    for (int i = 0; i < n; ++i)
+    {
+        const float over = overOf (envelopes[i]);
+        gains[i] = over == 0.0f && log2MakeUp == 0.0f ? 1.0f : fastExp2 (over + log2MakeUp);
+    }
+    return n > 0 ? overOf (envelopes[n - 1]) : 0.0f;
+}
+
 void CompressorPlugin::applyToBuffer (const PluginRenderContext& rc)
 {
     if (rc.destBuffer == nullptr || rc.bufferNumSamples <= 0)
@@ -56,17 +71,32 @@ void CompressorPlugin::applyToBuffer (const PluginRenderContext& rc)
     const float slope = r - 1.0f;
     float overLog2 = 0.0f;
 
-    for (int i = 0; i < rc.bufferNumSamples; ++i)
+    // In pieces of a block: the detector runs sample by sample (each step
+    // needs the one before), then the gains of the whole piece are worked
+    // out side by side, then applied. The same operations on each sample as
+    // one loop over all three would do, in a shape the compiler can widen.
+    constexpr int piece = 64;
+    alignas (32) float envelopes[piece], gains[piece];
+    for (int start = 0; start < rc.bufferNumSamples; start += piece)
     {
-        const float level = juce::jmax (std::abs (left[i]), right != nullptr ? std::abs (right[i]) : 0.0f);
-        envelope += (level - envelope) * (level > envelope ? attack : release);
+        const int n = juce::jmin (piece, rc.bufferNumSamples - start);
+        float* l = left + start;
+        float* rr = right != nullptr ? right + start : nullptr;
 
-        overLog2 = envelope > threshold ? slope * (fastLog2 (envelope) - log2Threshold) : 0.0f;
-        const float g = overLog2 == 0.0f && log2MakeUp == 0.0f ? 1.0f : fastExp2 (overLog2 + log2MakeUp);
-        left[i] *= g;
+        for (int i = 0; i < n; ++i)
+        {
+            const float level = juce::jmax (std::abs (l[i]), rr != nullptr ? std::abs (rr[i]) : 0.0f);
+            envelope += (level - envelope) * (level > envelope ? attack : release);
+            envelopes[i] = envelope;
+        }
 
-        if (right != nullptr)
-            right[i] *= g;
+        overLog2 = compressorGains (envelopes, gains, n, threshold, log2Threshold, slope, log2MakeUp);
+
+        for (int i = 0; i < n; ++i)
+            l[i] *= gains[i];
+        if (rr != nullptr)
+            for (int i = 0; i < n; ++i)
+                rr[i] *= gains[i];
     }
 
     // Flush an envelope decaying into denormals.

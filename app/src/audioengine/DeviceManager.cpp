@@ -1,4 +1,5 @@
 #include "DeviceManager.h"
+#include <unistd.h>
 #include "base/JackQuiet.h"
 #include "base/Threads.h"
 #include "base/Env.h"
@@ -54,6 +55,7 @@ DeviceManager::~DeviceManager()
     pollTimer.reset();
     closeDevices();
     outputThreadShouldExit.store (true);
+    midiOutputBell.ring();
 
     if (midiOutputThread.joinable())
         midiOutputThread.join();
@@ -109,7 +111,7 @@ namespace
 bool hasMidiSequencer()
 {
    #if JUCE_LINUX
-    return juce::File ("/dev/snd/seq").exists();
+    return ::access ("/dev/snd/seq", F_OK) == 0; // asked every 2 s by the hot-plug check: no path object made
    #else
     return true;
    #endif
@@ -231,6 +233,7 @@ MidiOutputDevice* DeviceManager::addMidiOutputDevice (std::unique_ptr<MidiOutput
         return nullptr;
 
     auto* dev = ownedMidiOuts.add (d.release());
+    dev->setDoorbell (&midiOutputBell);
     midiOuts[(size_t) (ownedMidiOuts.size() - 1)].store (dev);
     numMidiOuts.store (ownedMidiOuts.size());
     sendChangeMessage();
@@ -312,20 +315,32 @@ int DeviceManager::drainMidiInputs (MidiInputEvent* dest, int capacity, double c
 
 void DeviceManager::midiOutputLoop()
 {
-    juce::Thread::setCurrentThreadName ("mivodaw midi out");
+    // (The kernel keeps the first 15 characters of a thread's name.)
+    juce::Thread::setCurrentThreadName ("mivo midi out");
 
+    // Sleeps until the next queued message is due, or, with none queued,
+    // until the audio thread queues one (clock ticks are queued messages too).
     while (! outputThreadShouldExit.load())
     {
+        const auto ticket = midiOutputBell.prepareToSleep();
         const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;
-        double next = now + 0.002;
+        double next = 0.0;
 
         for (int i = 0; i < numMidiOuts.load(); ++i)
             if (auto* out = midiOuts[(size_t) i].load())
                 if (const double due = out->sendDueMessages (now); due > 0.0)
-                    next = juce::jmin (next, due);
+                    next = next > 0.0 ? juce::jmin (next, due) : due;
 
-        const double wait = juce::jlimit (0.0002, 0.002, next - now);
-        std::this_thread::sleep_for (std::chrono::microseconds ((int) (wait * 1.0e6)));
+        if (outputThreadShouldExit.load())
+        {
+            midiOutputBell.stayAwake();
+            break;
+        }
+
+        if (next <= 0.0)
+            midiOutputBell.sleep (ticket);
+        else
+            midiOutputBell.sleep (ticket, juce::jmax ((std::int64_t) 1, (std::int64_t) ((next - now) * 1.0e9)));
     }
 }
 

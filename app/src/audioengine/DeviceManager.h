@@ -117,6 +117,7 @@ private:
     juce::StringArray lastPolledMidi;
     std::atomic<bool> callbackRunning { false }, outputThreadShouldExit { false };
     std::thread midiOutputThread;
+    Doorbell midiOutputBell;
     std::vector<MidiInputEvent> callbackMidi;
     std::array<std::atomic<EditPlaybackContext*>, maxContexts> contexts;
     std::atomic<double> sampleRate { 44100.0 };

@@ -3,6 +3,7 @@
 #include "DeviceManager.h"
 #include "Edit.h"
 #include "Engine.h"
+#include "StretchProxy.h"
 #include "Track.h"
 #include "TransportControl.h"
 #include "WorkerPool.h"
@@ -356,6 +357,8 @@ void EditPlaybackContext::processBlock (float* const* outputs, int numChannels, 
 
     const double sr = g->getSampleRate();
     applyRequests (sr);
+    // The stretch proxies are made in the order this playhead reaches them.
+    edit.engine.getAudioFileManager().getStretchProxies().notePlayhead ((double) position / sr);
 
     // Keep the workers looking for the next batch in step with the device
     // while playing; let them sleep once playback stops.
@@ -370,6 +373,20 @@ void EditPlaybackContext::processBlock (float* const* outputs, int numChannels, 
     }
 
     const auto& tempo = edit.tempoSequence.getTable();
+
+    if (restThisBlock (*g, input))
+    {
+        if (! addToOutput)
+            for (int ch = 0; ch < numChannels; ++ch)
+                if (outputs[ch] != nullptr)
+                    juce::FloatVectorOperations::clear (outputs[ch], numSamples);
+
+        sendMidiClock (input, 0, numSamples, tempo);
+        heardPosition.store ((double) position / sr, std::memory_order_release);
+        audioPlaying.store (false, std::memory_order_release);
+        return;
+    }
+
     auto* currentTap = tap.load (std::memory_order_acquire);
     int done = 0;
 
@@ -410,6 +427,7 @@ void EditPlaybackContext::processBlock (float* const* outputs, int numChannels, 
             currentTap->chunkRendered (out, chunk, position, playing);
 
         writeToOutputs (out, outputs, numChannels, done, chunk, addToOutput);
+        noteOutputLevel (out, chunk);
         lastEndBeat = pass.endBeat;
         releaseNext = false;
 
@@ -433,6 +451,44 @@ void EditPlaybackContext::processBlock (float* const* outputs, int numChannels, 
     const auto heard = playing ? juce::jmax (playStart, position - latency) : position;
     heardPosition.store ((double) heard / sr, std::memory_order_release);
     audioPlaying.store (playing, std::memory_order_release);
+}
+
+bool EditPlaybackContext::restThisBlock (PlaybackGraph& g, const DeviceManager::InputBlock* input) noexcept
+{
+    const auto changes = liveChangeCount().load (std::memory_order_acquire);
+    const bool prompted = playing || releaseNext || &g != restGraph || changes != restChanges || ! g.mayRest()
+                          || recorder.isArmed() || (input != nullptr && input->numMidi > 0);
+    restGraph = &g;
+    restChanges = changes;
+
+    if (prompted)
+    {
+        quietSamples = 0;
+        resting.store (false, std::memory_order_relaxed);
+        return false;
+    }
+
+    const auto quietNeeded = (std::int64_t) (juce::jmax (0.0, quietSecondsBeforeRest.load (std::memory_order_relaxed)) * g.getSampleRate());
+    const bool rest = quietSamples >= quietNeeded;
+    resting.store (rest, std::memory_order_relaxed);
+    return rest;
+}
+
+void EditPlaybackContext::noteOutputLevel (const juce::AudioBuffer<float>& out, int numSamples) noexcept
+{
+    if (playing)
+    {
+        quietSamples = 0;
+        return;
+    }
+
+    bool quiet = true;
+
+    if (! out.hasBeenCleared())
+        for (int ch = 0; ch < out.getNumChannels() && quiet; ++ch)
+            quiet = out.getMagnitude (ch, 0, numSamples) <= 1.0e-6f; // -120 dBFS
+
+    quietSamples = quiet ? quietSamples + numSamples : 0;
 }
 
 void EditPlaybackContext::renderManually (juce::AudioBuffer<float>& out, int startSample, int numSamples,

@@ -60,6 +60,15 @@ public:
     double getPosition() const noexcept;
     bool isAudioPlaying() const noexcept { return audioPlaying.load(); }
 
+    // Rest: a stopped context whose output has stayed below -120 dBFS for
+    // the quiet time (10 s unless set) stops rendering its graph and outputs
+    // silence, until something can make it sound again: play, a new graph,
+    // a parameter change, live or device MIDI, an armed recording. A graph
+    // with a hosted plug-in or a monitored audio input never rests. MIDI
+    // clock keeps going. Any thread.
+    bool isResting() const noexcept { return resting.load (std::memory_order_relaxed); }
+    void setQuietSecondsBeforeRest (double seconds) noexcept { quietSecondsBeforeRest.store (seconds); }
+
     //==============================================================================
     // The play head as the audio thread sees it.
     class PlayHead
@@ -127,6 +136,9 @@ private:
     void applyRequests (double sr) noexcept;
     void requestSeekAllowingNegative (double seconds);
     void wrapLoop() noexcept;
+    // Whether this block may be skipped; counts the quiet it follows.
+    bool restThisBlock (PlaybackGraph&, const DeviceManager::InputBlock*) noexcept;
+    void noteOutputLevel (const juce::AudioBuffer<float>&, int numSamples) noexcept;
     // Copies (or adds) a rendered chunk to the device's channels at offset.
     static void writeToOutputs (const juce::AudioBuffer<float>&, float* const* outputs, int numChannels,
                                 int offset, int numSamples, bool addToOutput) noexcept;
@@ -178,6 +190,11 @@ private:
     bool contiguous = false, releaseNext = false;
     bool wasPacing = false;
     double lastEndBeat = 0.0;
+    const PlaybackGraph* restGraph = nullptr; // the graph the quiet was counted on
+    std::uint32_t restChanges = 0;
+    std::int64_t quietSamples = 0;
+    std::atomic<bool> resting { false };
+    std::atomic<double> quietSecondsBeforeRest { 10.0 };
 
     JUCE_DECLARE_NON_COPYABLE (EditPlaybackContext)
 };

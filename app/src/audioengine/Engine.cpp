@@ -53,11 +53,35 @@ void PropertyStorage::removeProperty (const juce::Identifier& name)
 //==============================================================================
 // Frees retired graphs, tables and curves a few times a second, so that a
 // plug-in removed while nothing else changes is still released soon.
+// Frees what the reclaimer can free, five times a second while anything
+// waits there; it sleeps while nothing does and the next retire wakes it.
 struct Engine::GarbageCollector : private juce::Timer
 {
-    explicit GarbageCollector (Engine& e) : engine (e) { startTimer (200); }
-    ~GarbageCollector() override { stopTimer(); }
-    void timerCallback() override { engine.collectGarbage(); }
+    explicit GarbageCollector (Engine& e) : engine (e)
+    {
+        engine.getReclaimer().setRetireHook ([this]
+        {
+            if (! isTimerRunning())
+                startTimer (200);
+        });
+        startTimer (200);
+    }
+    ~GarbageCollector() override
+    {
+        engine.getReclaimer().setRetireHook ({});
+        stopTimer();
+    }
+    void timerCallback() override
+    {
+        engine.collectGarbage();
+        if (engine.getReclaimer().getNumPending() == 0)
+        {
+            stopTimer();
+            // A retire between the count and the stop found the timer running.
+            if (engine.getReclaimer().getNumPending() > 0)
+                startTimer (200);
+        }
+    }
     Engine& engine;
 };
 

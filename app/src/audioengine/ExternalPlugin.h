@@ -42,6 +42,8 @@ public:
     bool producesAudioWhenNoAudioInput() override { return isSynth(); }
     double getLatencySeconds() override;
     double getTailLengthSeconds() override;
+    // Its own editor can play it (an on-screen keyboard), as can its own sequencer.
+    bool canSoundUnprompted() const override { return true; }
 
     void initialise (const PluginInitialisationInfo&) override;
     void deinitialise() override;

@@ -79,6 +79,7 @@ void MidiInputDevice::handleIncomingMidiMessage (juce::MidiInput*, const juce::M
     e.device = index;
     e.time = m.getTimeStamp();
     queue.push (e);
+    noteLiveChange(); // a resting edit renders the next block
 }
 
 bool MidiInputDevice::popEvent (MidiInputEvent& e) noexcept
@@ -121,7 +122,14 @@ bool MidiOutputDevice::queueMessage (const juce::MidiMessage& m, double time) no
     std::memcpy (t.bytes, m.getRawData(), (size_t) size);
     t.size = (juce::uint8) size;
     t.time = time;
-    return queue.push (t);
+
+    if (! queue.push (t))
+        return false;
+
+    if (auto* bell = doorbell.load (std::memory_order_relaxed))
+        bell->ring();
+
+    return true;
 }
 
 double MidiOutputDevice::sendDueMessages (double now)

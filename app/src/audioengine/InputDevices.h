@@ -164,8 +164,11 @@ public:
     void setSendingClock (bool b) noexcept { sendsClock.store (b); }
 
     // Audio thread: queues a message for its time (seconds on the millisecond
-    // counter). False when the queue is full.
+    // counter) and rings the output thread's bell. False when the queue is full.
     bool queueMessage (const juce::MidiMessage&, double time) noexcept;
+
+    // The bell of the thread that sends (set when the device is listed).
+    void setDoorbell (Doorbell* b) noexcept { doorbell.store (b); }
 
     // The output thread: sends what is due; answers when the next one is due
     // (0 when nothing waits).
@@ -187,6 +190,7 @@ private:
     BoundedMpscQueue<Timed, 4096> queue;
     Timed pending;
     bool hasPending = false;
+    std::atomic<Doorbell*> doorbell { nullptr };
     std::unique_ptr<juce::MidiOutput> output;
     std::mutex outputLock; // the message thread opening or closing vs the output thread sending
 };

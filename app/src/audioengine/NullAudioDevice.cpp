@@ -68,7 +68,7 @@ void NullAudioIODevice::stop()
 
 void NullAudioIODevice::run()
 {
-    juce::Thread::setCurrentThreadName ("mivodaw null audio");
+    juce::Thread::setCurrentThreadName ("mivo null audio");
 
     using clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<clock::duration> (std::chrono::duration<double> (bufferSize / sampleRate));

@@ -90,9 +90,25 @@ std::unique_ptr<PlaybackGraph> PlaybackGraph::build (Edit& edit, const GraphBuil
     // graph still holds the plug-ins: nothing is initialised twice, and every
     // path lines up from the very first block, offline renders included.
     if (g->latenciesMovedOnJoining())
-        return buildOnce (edit, o);
+        g = buildOnce (edit, o);
 
+    g->restAllowed = g->computeRestAllowed();
     return g;
+}
+
+bool PlaybackGraph::computeRestAllowed() const
+{
+    for (auto* p : plugins)
+        if (p->canSoundUnprompted())
+            return false;
+
+    // Monitored audio can arrive at any time.
+    for (const auto& t : tracks)
+        for (const auto& route : t.inputs)
+            if (! route.midi)
+                return false;
+
+    return true;
 }
 
 bool PlaybackGraph::latenciesMovedOnJoining() const

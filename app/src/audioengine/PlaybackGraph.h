@@ -138,12 +138,17 @@ public:
     int getNumLevels() const noexcept { return (int) levels.size(); }
     // Samples between a source and the output.
     int getLatencySamples() const noexcept { return latencySamples; }
+    // Whether a stopped context may stop rendering this graph once it has
+    // been silent a while: nothing in it can sound unprompted (a hosted
+    // plug-in) and no track hears an audio input.
+    bool mayRest() const noexcept { return restAllowed; }
 
 private:
     // Compiles the graph in named phases (PlaybackGraphBuilder.cpp).
     class Builder;
     static std::unique_ptr<PlaybackGraph> buildOnce (Edit&, const GraphBuildOptions&);
     bool latenciesMovedOnJoining() const;
+    bool computeRestAllowed() const;
     // A plug-in's latency in samples (at most 10 s).
     static int secondsToSamples (double seconds, double sampleRate) noexcept;
 
@@ -252,6 +257,7 @@ private:
     bool rendering = false;
     int numThreads = 1;
     int latencySamples = 0;
+    bool restAllowed = false;
     WorkerPool* pool = nullptr;
 
     std::vector<TrackNode> tracks;

@@ -156,6 +156,10 @@ public:
     virtual bool producesAudioWhenNoAudioInput() { return isAutomationNeeded(); }
     virtual double getLatencySeconds() { return 0.0; }
     virtual double getTailLengthSeconds() { return 0.0; }
+    // Whether it can start to sound with no note, parameter change or input
+    // reaching it through the engine (an editor window of its own, an
+    // internal sequencer): a stopped edit holding one never rests.
+    virtual bool canSoundUnprompted() const { return false; }
 
     // Restores saved settings from a state tree of the same type.
     virtual void restorePluginStateFromValueTree (const juce::ValueTree&) {}

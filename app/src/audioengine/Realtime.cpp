@@ -1,5 +1,6 @@
 #include "Realtime.h"
 #include <linux/futex.h>
+#include <limits>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -107,8 +108,20 @@ void RealtimeReclaimer::retire (std::function<void()> deleter)
     // The caller has already unpublished the object; a pass that starts after
     // this snapshot cannot find it any more.
     Item item { takeSnapshot(), std::move (deleter) };
+    std::function<void()> hook;
+    {
+        const juce::ScopedLock sl (lock);
+        items.push_back (std::move (item));
+        hook = retireHook;
+    }
+    if (hook)
+        hook();
+}
+
+void RealtimeReclaimer::setRetireHook (std::function<void()> hook)
+{
     const juce::ScopedLock sl (lock);
-    items.push_back (std::move (item));
+    retireHook = std::move (hook);
 }
 
 int RealtimeReclaimer::collect()
@@ -178,6 +191,41 @@ void futexWake (std::atomic<std::uint32_t>& word, int numToWake) noexcept
 {
     ::syscall (SYS_futex, reinterpret_cast<std::uint32_t*> (&word), FUTEX_WAKE_PRIVATE, numToWake, nullptr, nullptr, 0);
 }
+
+std::atomic<std::uint32_t>& liveChangeCount() noexcept
+{
+    static std::atomic<std::uint32_t> count { 0 };
+    return count;
+}
+
+void Doorbell::ring() noexcept
+{
+    word.fetch_add (1, std::memory_order_seq_cst);
+
+    if (sleepers.load (std::memory_order_seq_cst) > 0)
+        futexWake (word, std::numeric_limits<int>::max());
+}
+
+std::uint32_t Doorbell::prepareToSleep() noexcept
+{
+    sleepers.fetch_add (1, std::memory_order_seq_cst);
+    return word.load (std::memory_order_seq_cst);
+}
+
+void Doorbell::sleep (std::uint32_t ticket, std::int64_t timeoutNs) noexcept
+{
+    if (word.load (std::memory_order_seq_cst) == ticket)
+    {
+        if (timeoutNs > 0)
+            futexWait (word, ticket, timeoutNs);
+        else
+            futexWait (word, ticket);
+    }
+
+    sleepers.fetch_sub (1, std::memory_order_seq_cst);
+}
+
+void Doorbell::stayAwake() noexcept { sleepers.fetch_sub (1, std::memory_order_seq_cst); }
 
 void spinPause (int iteration) noexcept
 {

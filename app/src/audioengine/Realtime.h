@@ -56,6 +56,8 @@ public:
 
     // Message side. The deleter runs on the thread that calls collect().
     void retire (std::function<void()> deleter);
+    // Called (on the retiring thread) after each retire: the collector's cue.
+    void setRetireHook (std::function<void()> hook);
     template <typename T>
     void retireObject (T* object)
     {
@@ -93,6 +95,7 @@ private:
     std::array<Slot, maxSlots> slots;
     mutable juce::CriticalSection lock;
     std::vector<Item> items;
+    std::function<void()> retireHook;
 };
 
 // RAII bracket for a render pass.
@@ -105,6 +108,12 @@ struct ScopedRenderPass
 };
 
 //==============================================================================
+// Counts the changes that can make a stopped edit sound without a new graph:
+// a parameter's value, a live MIDI message. Any thread (real-time ones too).
+std::atomic<std::uint32_t>& liveChangeCount() noexcept;
+inline void noteLiveChange() noexcept { liveChangeCount().fetch_add (1, std::memory_order_release); }
+
+//==============================================================================
 // Futex wait / wake on a 32-bit atomic (Linux). Wake never blocks.
 void futexWait (std::atomic<std::uint32_t>& word, std::uint32_t expected) noexcept;
 // The same, giving up after timeoutNs nanoseconds.
@@ -114,6 +123,25 @@ void futexWake (std::atomic<std::uint32_t>& word, int numToWake) noexcept;
 // One step of a spin-then-yield wait: pauses the CPU for the first spins,
 // then yields the time slice.
 void spinPause (int iteration) noexcept;
+
+// How a background thread sleeps until there is work: ring() from any thread
+// (a real-time one too: it makes a system call only while someone sleeps);
+// the sleeper takes a ticket before it looks for work and then sleeps on
+// that ticket, so a ring between the look and the sleep is never missed.
+class Doorbell
+{
+public:
+    void ring() noexcept;
+    std::uint32_t prepareToSleep() noexcept;
+    // Until rung (or timeoutNs passed; 0 = no limit). Ends the ticket.
+    void sleep (std::uint32_t ticket, std::int64_t timeoutNs = 0) noexcept;
+    // Ends the ticket without sleeping (work was found).
+    void stayAwake() noexcept;
+
+private:
+    std::atomic<std::uint32_t> word { 0 };
+    std::atomic<int> sleepers { 0 };
+};
 
 //==============================================================================
 // Bounded lock-free queue: any number of producers, one consumer.

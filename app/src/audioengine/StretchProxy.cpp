@@ -1,5 +1,8 @@
 #include "StretchProxy.h"
+#include "base/Env.h"
 #include "base/WholeFile.h"
+#include <algorithm>
+#include <limits>
 
 namespace mivodaw::audio
 {
@@ -7,6 +10,8 @@ namespace
 {
 constexpr int sliceFrames = 16384; // output frames per turn of the disk thread
 constexpr int headFrames = 65536;  // the proxy's start, loaded for good
+constexpr int mostHeardRanges = 16; // per proxy: the clips playing from it
+constexpr juce::int64 defaultSizeLimitMb = 2048;
 } // namespace
 
 juce::String StretchProxy::Settings::toKey() const
@@ -83,7 +88,31 @@ bool StretchProxy::openExisting()
             openReader (*r);
     }
 
+    // Used now: the newest in the folder's least-recently-used order (its
+    // access time; the modification time stays the time it was made).
+    proxyFile.setLastAccessTime (juce::Time::getCurrentTime());
     return true;
+}
+
+void StretchProxy::noteHeardAt (double startSeconds, double endSeconds)
+{
+    const std::pair<double, double> range { startSeconds, juce::jmax (startSeconds, endSeconds) };
+    if (std::find (heardAt.begin(), heardAt.end(), range) != heardAt.end())
+        return;
+    if ((int) heardAt.size() >= mostHeardRanges)
+        heardAt.erase (heardAt.begin());
+    heardAt.push_back (range);
+}
+
+double StretchProxy::distanceFrom (double p) const
+{
+    // Ahead of the playhead: how far; under it: 0; behind it: after every
+    // clip ahead, in the order they come from the start.
+    constexpr double behind = 1.0e12;
+    double nearest = std::numeric_limits<double>::max();
+    for (const auto& [start, end] : heardAt)
+        nearest = std::min (nearest, p >= start && p < end ? 0.0 : start >= p ? start - p : behind + start);
+    return nearest;
 }
 
 void StretchProxy::openReader (Reader& r)
@@ -138,7 +167,10 @@ void StretchProxy::finish (bool ok, const juce::String& message)
     job.reset();
 
     if (ok && openExisting())
+    {
+        files.getStretchProxies().keepWithinLimit();
         return;
+    }
 
     if (error.isEmpty())
         error = "cannot open the stretched copy " + proxyFile.getFullPathName();
@@ -206,6 +238,10 @@ bool StretchProxy::start()
 bool StretchProxy::serviceBackgroundIO()
 {
     if (getState() != State::pending)
+        return false;
+
+    // One at a time, the one the playhead reaches first.
+    if (! files.getStretchProxies().isNextToMake (this))
         return false;
 
     if (job == nullptr)
@@ -346,17 +382,85 @@ bool StretchProxy::renderSlice()
 
 //==============================================================================
 StretchProxyCache::StretchProxyCache (AudioFileManager& fm, juce::File proxyFolder)
-    : files (fm), folder (std::move (proxyFolder))
+    : files (fm), folder (std::move (proxyFolder)),
+      sizeLimit (juce::jmax ((long) 0, base::envLongOr ("MIVODAW_STRETCH_CACHE_MB", (long) defaultSizeLimitMb)) * (juce::int64) (1 << 20))
 {
+    keepWithinLimit(); // copies earlier runs left
+}
+
+void StretchProxyCache::setSizeLimit (juce::int64 bytes)
+{
+    sizeLimit.store (juce::jmax ((juce::int64) 0, bytes));
+    keepWithinLimit();
+}
+
+bool StretchProxyCache::isNextToMake (const StretchProxy* p) const
+{
+    const double at = playhead.load (std::memory_order_relaxed);
+    const std::lock_guard<std::mutex> sl (lock);
+    const StretchProxy* best = nullptr;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (const auto& [key, q] : proxies)
+        if (q->getState() == StretchProxy::State::pending)
+            if (const double d = q->distanceFrom (at); best == nullptr || d < bestDistance)
+            {
+                best = q.get();
+                bestDistance = d;
+            }
+    // A proxy the map no longer lists (going) is nobody's next.
+    return best == p;
+}
+
+juce::int64 StretchProxyCache::keepWithinLimit()
+{
+    std::vector<juce::String> held;
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        for (const auto& [key, p] : proxies)
+            if (p->getReferenceCount() > 1 || p->getState() == StretchProxy::State::pending)
+                held.push_back (p->getProxyFile().getFullPathName());
+    }
+
+    struct Copy
+    {
+        juce::File file;
+        juce::int64 size;
+        juce::Time used;
+    };
+    std::vector<Copy> copies;
+    juce::int64 total = 0;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "stretch_*.wav"))
+    {
+        copies.push_back ({ f, f.getSize(), f.getLastAccessTime() });
+        total += copies.back().size;
+    }
+    const auto limit = sizeLimit.load();
+    if (limit <= 0 || total <= limit)
+        return total;
+
+    std::sort (copies.begin(), copies.end(), [] (const Copy& a, const Copy& b) { return a.used < b.used; });
+    for (const auto& c : copies)
+    {
+        if (total <= limit)
+            break;
+        if (std::find (held.begin(), held.end(), c.file.getFullPathName()) != held.end())
+            continue; // a clip plays from it, or it is being made
+        if (c.file.deleteFile())
+            total -= c.size;
+    }
+    return total;
 }
 
 StretchProxyCache::~StretchProxyCache() = default;
 
-StretchProxy::Ptr StretchProxyCache::get (const StretchProxy::Settings& s)
+StretchProxy::Ptr StretchProxyCache::get (const StretchProxy::Settings& s, double startSeconds, double endSeconds)
 {
     if (! isEnabled())
         return {};
 
+    // Proxies nothing uses any more are let go after the lock: one going
+    // waits for the disk thread, which may be asking isNextToMake.
+    std::vector<StretchProxy::Ptr> going;
     const std::lock_guard<std::mutex> sl (lock);
     const auto key = s.toKey();
 
@@ -364,17 +468,24 @@ StretchProxy::Ptr StretchProxyCache::get (const StretchProxy::Settings& s)
     for (auto it = proxies.begin(); it != proxies.end();)
     {
         if (it->second->getReferenceCount() == 1)
+        {
+            going.push_back (std::move (it->second));
             it = proxies.erase (it);
+        }
         else
             ++it;
     }
 
     if (auto it = proxies.find (key); it != proxies.end() && it->second->getState() != StretchProxy::State::failed)
+    {
+        it->second->noteHeardAt (startSeconds, endSeconds);
         return it->second;
+    }
 
     const auto name = "stretch_" + s.source.getFileNameWithoutExtension().retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-").substring (0, 32)
                     + "_" + juce::String::toHexString (key.hashCode64()) + ".wav";
     StretchProxy::Ptr p = new StretchProxy (files, s, folder.getChildFile (name));
+    p->noteHeardAt (startSeconds, endSeconds);
     proxies[key] = p;
     return p;
 }

@@ -9,6 +9,13 @@
 // the proxy holds the same samples live stretching would produce. Proxies
 // are cached by source file, stretch settings and tempo (the speed): in
 // memory while anything uses them, and on disk for later runs.
+//
+// The disk thread makes one proxy at a time, in the order the playhead
+// reaches their clips (a clip under the playhead first, then the clips ahead
+// of it, nearest first, then the ones behind it), and each goes online the
+// moment it is complete. The folder's stretched copies are kept under a size
+// (2 GB, or MIVODAW_STRETCH_CACHE_MB megabytes): when a new one takes it past
+// that, the least recently used copies that no clip holds are deleted.
 #include "BufferedAudioStream.h"
 #include "TimeStretcher.h"
 
@@ -50,6 +57,12 @@ public:
 
     // Any thread. Ready: the file is complete and getStream() plays it.
     State getState() const noexcept { return state.load (std::memory_order_acquire); }
+
+    // Where in the edit (seconds) clips play from it, and how far the
+    // playhead is from the nearest (0 inside one, the clips behind it last).
+    // The cache's lock holds both.
+    void noteHeardAt (double startSeconds, double endSeconds);
+    double distanceFrom (double playheadSeconds) const;
 
     juce::String getError() const;
 
@@ -103,6 +116,7 @@ private:
     std::mutex readerLock;
     juce::ReferenceCountedArray<Reader> readers; // the disk thread opens them when the proxy is done
     bool registered = false;
+    std::vector<std::pair<double, double>> heardAt; // (start, end) seconds, newest last
 
     JUCE_DECLARE_NON_COPYABLE (StretchProxy)
 };
@@ -115,11 +129,25 @@ public:
     StretchProxyCache (AudioFileManager&, juce::File proxyFolder);
     ~StretchProxyCache();
 
-    // The proxy for these settings (null while proxies are switched off).
-    StretchProxy::Ptr get (const StretchProxy::Settings&);
+    // The proxy for these settings (null while proxies are switched off),
+    // for a clip heard from startSeconds to endSeconds of its edit.
+    StretchProxy::Ptr get (const StretchProxy::Settings&, double startSeconds = 0.0, double endSeconds = 0.0);
     int getNumProxies() const;
     // Proxies still being made (not failed, not yet ready).
     int getNumPending() const;
+
+    // Real-time safe: where the playhead of the playing edit is (seconds).
+    void notePlayhead (double seconds) noexcept { playhead.store (seconds, std::memory_order_relaxed); }
+    // The disk thread: whether this proxy is the one to make now.
+    bool isNextToMake (const StretchProxy*) const;
+
+    // The most bytes of stretched copies the folder keeps (0: no limit).
+    void setSizeLimit (juce::int64 bytes);
+    juce::int64 getSizeLimit() const noexcept { return sizeLimit.load(); }
+    // Deletes the least recently used copies no clip holds until the folder
+    // is within the limit; answers the bytes it holds then. Any thread but a
+    // real-time one (the disk thread after each copy it makes).
+    juce::int64 keepWithinLimit();
 
     // Switched off, every stretched clip stretches live (for comparisons).
     void setEnabled (bool shouldBeEnabled) { enabled.store (shouldBeEnabled); }
@@ -129,6 +157,8 @@ private:
     AudioFileManager& files;
     const juce::File folder;
     std::atomic<bool> enabled { true };
+    std::atomic<double> playhead { 0.0 };
+    std::atomic<juce::int64> sizeLimit;
     mutable std::mutex lock;
     std::map<juce::String, StretchProxy::Ptr> proxies;
 };

@@ -187,6 +187,7 @@ void AudioTrack::injectLiveMidiMessage (const juce::MidiMessage& m, MidiMessageA
     lm.size = (juce::uint8) size;
     lm.source = source;
     renderState->liveMidi.push (lm);
+    noteLiveChange();
 }
 
 void AudioTrack::playGuideNote (int note, int midiChannel, int velocity, bool stopOtherNotesFirst, bool forceNote, bool autorelease)

@@ -661,7 +661,7 @@ std::unique_ptr<ClipPlayer> AudioClipBase::createPlayer (const ClipPlayerBuildIn
         ps.length = timeToSample (pos.getEnd(), sr) - timeToSample (pos.getStart(), sr);
 
         if (ps.length > 0)
-            proxy = edit.engine.getAudioFileManager().getStretchProxies().get (ps);
+            proxy = edit.engine.getAudioFileManager().getStretchProxies().get (ps, pos.getStart(), pos.getEnd());
     }
 
     StretchProxy::Reader::Ptr reader;

@@ -161,13 +161,28 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
     if (sleepers.load (std::memory_order_seq_cst) > 0)
         futexWake (wakeGeneration, maxWorkers);
 
-    runJobs (serial, 0);
+    const int own = runJobs (serial, 0);
 
     // Only jobs in progress are left: wait for them.
-    for (int spin = 0; done.load (std::memory_order_acquire) < numJobs; ++spin)
-        spinPause (spin);
+    if (done.load (std::memory_order_acquire) < numJobs)
+    {
+        const auto waitFrom = nowNs();
+        for (int spin = 0; done.load (std::memory_order_acquire) < numJobs; ++spin)
+            spinPause (spin);
+        statCallerWaitNs.fetch_add ((std::uint64_t) (nowNs() - waitFrom), std::memory_order_relaxed);
+    }
 
+    statBatches.fetch_add (1, std::memory_order_relaxed);
+    statCallerJobs.fetch_add ((std::uint64_t) own, std::memory_order_relaxed);
+    statWorkerJobs.fetch_add ((std::uint64_t) (numJobs - own), std::memory_order_relaxed);
     claimed.store (false, std::memory_order_release);
+}
+
+WorkerPool::Stats WorkerPool::getStats() const noexcept
+{
+    return { statBatches.load (std::memory_order_relaxed),     statCallerJobs.load (std::memory_order_relaxed),
+             statWorkerJobs.load (std::memory_order_relaxed),  statCallerWaitNs.load (std::memory_order_relaxed),
+             statWorkerSwitches.load (std::memory_order_relaxed), statWorkerSleeps.load (std::memory_order_relaxed) };
 }
 
 void WorkerPool::notePacedBlock (double periodSeconds) noexcept
@@ -246,10 +261,11 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
             if (realtime && now - lastBlocked > realtimeBlockEveryNs)
                 break;
 
-            // Real-time: after the short look for the same block's next
-            // level, sleep through the idle part of the period, waking a
-            // little before the next block is due (or when it comes sooner).
-            if (realtime && paced > 0 && now - start > 30'000)
+            // After the short look for the same block's next level, sleep
+            // through the idle part of the period, waking a little before the
+            // next block is due (or when it comes sooner): a worker that
+            // finds nothing burns no core, at any priority.
+            if (paced > 0 && now - start > 30'000)
             {
                 const auto period = pacedPeriod.load (std::memory_order_relaxed);
                 const auto wakeAt = pacedDue.load (std::memory_order_relaxed)
@@ -295,6 +311,7 @@ void WorkerPool::sleepUntilBatch (std::uint32_t seen, std::int64_t timeoutNs) no
     // Counted as a sleeper before the last look, so a batch stored after that
     // look wakes this thread.
     sleepers.fetch_add (1, std::memory_order_seq_cst);
+    statWorkerSleeps.fetch_add (1, std::memory_order_relaxed);
     const auto gen = wakeGeneration.load (std::memory_order_seq_cst);
 
     if (batchSerial.load (std::memory_order_seq_cst) == seen && ! shouldExit.load())
@@ -310,7 +327,7 @@ void WorkerPool::sleepUntilBatch (std::uint32_t seen, std::int64_t timeoutNs) no
 
 void WorkerPool::workerLoop (int index)
 {
-    juce::Thread::setCurrentThreadName ("mivodaw audio " + juce::String (index + 1));
+    juce::Thread::setCurrentThreadName ("mivo audio " + juce::String (index + 1));
 
     std::uint32_t seen = batchSerial.load();
 
@@ -328,7 +345,9 @@ void WorkerPool::workerLoop (int index)
             juce::ScopedNoDenormals noDenormals;
             ScopedRealtimeScope scope;
 
-            runJobs (serial, index + 1);
+            const long switches = involuntarySwitches();
+            if (runJobs (serial, index + 1) > 0)
+                statWorkerSwitches.fetch_add ((std::uint64_t) (involuntarySwitches() - switches), std::memory_order_relaxed);
         }
     }
 }

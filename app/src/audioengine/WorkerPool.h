@@ -16,13 +16,13 @@
 //
 // Waiting for the next batch:
 //  - While a live context plays it tells the pool the device period at every
-//    block (notePacedBlock). Workers then keep looking for the next batch
-//    until a period and a margin have passed since the last paced block: they
-//    spin with the pause instruction for the first part of the period and
-//    yield their time slice between looks after that, so a thread with work
-//    on the same core gets it. They sleep on a futex only when playback stops
-//    (endPacing) or a period passes with no batch, so a playing session does
-//    not pay a kernel wake-up for each worker at every block.
+//    block (notePacedBlock). A worker that has looked 30 us for the block's
+//    next level and found nothing sleeps (a timed futex wait that the next
+//    batch ends sooner) until shortly before the next block is due, then
+//    looks again, pausing and later yielding between looks, so it is awake
+//    when the block comes without burning the idle part of every period. It
+//    sleeps with no time limit when playback stops (endPacing) or a period
+//    and a margin pass with no batch.
 //  - With no pacing they look for 250 us after a batch (the next level of
 //    the same block follows within microseconds) and then sleep. An offline
 //    render holds a ScopedKeepAwake: 5 ms.
@@ -31,9 +31,8 @@
 //    priority off its core, and the kernel's real-time CPU limit (95% of
 //    each second by default) counts every spun microsecond: a worker that
 //    spins through the idle part of every period on a busy core trips it and
-//    the whole core stops for tens of milliseconds. So there a worker sleeps
-//    (a timed futex wait that the next batch ends sooner) until shortly
-//    before the next block is due, looks from then on yielding between every
+//    the whole core stops for tens of milliseconds. So there a worker, after
+//    its sleep through the idle part of the period, yields between every
 //    few looks (which lets a thread of equal priority run), spins only while
 //    the thread that paces it runs at a real-time priority at least as high
 //    as its own (else it sleeps right after its batch), and blocks briefly
@@ -77,6 +76,19 @@ public:
     void notePacedBlock (double periodSeconds) noexcept;
     // Real-time: playback stopped; workers sleep after their current look.
     void endPacing() noexcept;
+
+    // What the pool did since it was made (any thread reads; relaxed
+    // counters the participants add to).
+    struct Stats
+    {
+        std::uint64_t batches = 0;        // batches that workers helped with
+        std::uint64_t callerJobs = 0;     // jobs the calling thread ran
+        std::uint64_t workerJobs = 0;     // jobs the workers ran
+        std::uint64_t callerWaitNs = 0;   // the caller waiting for jobs in progress
+        std::uint64_t workerSwitches = 0; // times the scheduler took the core from a worker inside its jobs
+        std::uint64_t workerSleeps = 0;   // times a worker slept on the futex
+    };
+    Stats getStats() const noexcept;
 
     static constexpr int maxWorkers = 63;
     static constexpr int maxJobsPerBatch = 0xffff;
@@ -134,6 +146,9 @@ private:
     std::atomic<std::int64_t> pacedDue { 0 }; // when the next paced block is due
     std::atomic<int> pacerPriority { 0 };
     std::atomic<pid_t> pacerTid { 0 }; // the pacing thread's kernel id (0: none yet)
+
+    alignas (64) std::atomic<std::uint64_t> statBatches { 0 }, statCallerJobs { 0 }, statWorkerJobs { 0 }, statCallerWaitNs { 0 },
+        statWorkerSwitches { 0 }, statWorkerSleeps { 0 };
 
     std::array<std::unique_ptr<std::thread>, maxWorkers> threads;
     std::mutex creationLock; // graph builds may run on a render thread too

@@ -224,6 +224,9 @@ public:
     };
     // One tick of the 24 Hz timer.
     TickRepaint tick (juce::uint32 now);
+    // Whether a tick has anything to move: a run, the status fading, the
+    // offline header, a copied flash.
+    bool animating() const noexcept { return busy || offline || statusFade > 0 || flashEntry != -1; }
 
     // The width W for a view width.
     static int transcriptWidth (int viewWidth) { return std::max (60, viewWidth - 12); }

@@ -18,7 +18,11 @@ ChatPanel::ChatPanel (mivodaw::studio::PanelContext& c) : createdMs (theme::nowM
     model.onPickVariant = [this] (const juce::String& l) { if (onPickVariant) onPickVariant (l); };
     model.onCardRemoved = [this] (juce::Component* card) { if (onCardRemoved) onCardRemoved (card); };
     model.onLayout = [this] { layoutEntries(); };
-    model.onRepaint = [this] { content.repaint(); };
+    model.onRepaint = [this]
+    {
+        content.repaint();
+        wakeTicks(); // a flash may have started
+    };
 
     addChildComponent (pill);
     viewport.setViewedComponent (&content, false);
@@ -27,7 +31,15 @@ ChatPanel::ChatPanel (mivodaw::studio::PanelContext& c) : createdMs (theme::nowM
     viewport.onScroll = [this] { pinCheck(); };
     pill.onClick = [this] { jumpToLatest(); };
     content.setWantsKeyboardFocus (true);
-    startTimerHz (24);
+    wakeTicks();
+}
+
+// The 24 Hz timer animates the run status, its fade and the copied flash; it
+// stops once none of them moves and starts again with the next change.
+void ChatPanel::wakeTicks()
+{
+    if (! isTimerRunning())
+        startTimerHz (24);
 }
 
 chatpaint::TranscriptPicture& chatpaint::transcriptPictureOf (const ChatPanel& panel) { return panel.transcriptPicture; }
@@ -62,6 +74,7 @@ void ChatPanel::setBusy (bool b)
         return;
     busy = b;
     repaint();
+    wakeTicks();
 }
 
 //==============================================================================
@@ -134,6 +147,8 @@ void ChatPanel::timerCallback()
         repaint (0, 0, getWidth(), 32);
     if (r.content)
         content.repaint();
+    if (! model.animating())
+        stopTimer();
 }
 
 //==============================================================================

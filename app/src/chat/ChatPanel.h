@@ -110,6 +110,7 @@ public:
 
 private:
     void timerCallback() override;
+    void wakeTicks();
     mivodaw::studio::PanelContext& context;
 
     JUCE_DECLARE_NON_COPYABLE (ChatPanel)

@@ -11,7 +11,6 @@ SettingsVault::SettingsVault (mivodaw::studio::PanelContext& c) : context (c)
 {
     setWantsKeyboardFocus (true);
     setInterceptsMouseClicks (true, true);
-    startTimer (500);
 }
 
 SettingsVault::~SettingsVault() { stopTimer(); }
@@ -37,10 +36,18 @@ void SettingsVault::menuClosedAction()
     repaint();
 }
 
+// The refresh timer runs only while the vault is visible.
 void SettingsVault::visibilityChanged()
 {
     if (isVisible())
+    {
         refresh();
+        startTimer (500);
+    }
+    else
+    {
+        stopTimer();
+    }
 }
 
 void SettingsVault::timerCallback()

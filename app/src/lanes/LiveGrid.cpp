@@ -65,7 +65,16 @@ void blitGridPicture (juce::Graphics& g, const juce::Image& picture, float S)
 LiveGrid::LiveGrid (studio::PanelContext& c) : context (c)
 {
     showMenu = [this] (juce::PopupMenu menu) { menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this)); };
-    startTimerHz (12);
+}
+
+// The timer has nothing to do while the grid is hidden, so it runs only
+// while the grid is visible.
+void LiveGrid::visibilityChanged()
+{
+    if (isVisible())
+        startTimerHz (12);
+    else
+        stopTimer();
 }
 
 LiveGrid::~LiveGrid()

@@ -1,4 +1,5 @@
 #include "lanes/TrackLane.h"
+#include "theme/Shown.h"
 #include "base/Env.h"
 #include "base/SnapshotSwitch.h"
 #include "lanes/PeakCache.h"
@@ -276,7 +277,7 @@ lanes::LanePaintState TrackLane::paintState() const
 
 void TrackLane::animationStep()
 {
-    if (! isShowing() || base::snapshotSwitchOn())
+    if (! theme::isShownNow (*this) || base::snapshotSwitchOn())
         return;
     if (lanes::canvasAnimating (paintCache, reviewSource ? reviewSource() : nullptr, track))
         repaint (juce::jmin (getWidth(), 210), 0, juce::jmax (0, getWidth() - 210), getHeight());

@@ -2,6 +2,7 @@
 #include "chat/RailModel.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace mainwindow
 {
@@ -239,9 +240,31 @@ std::vector<juce::Rectangle<int>> hearPlayheadStrips (double from, double to, in
 std::vector<double> sectionStartBeats (const mivodaw::Song& song)
 {
     std::vector<double> starts;
+    sectionStartBeatsInto (song, starts);
+    return starts;
+}
+
+void sectionStartBeatsInto (const mivodaw::Song& song, std::vector<double>& starts)
+{
+    starts.clear();
     for (const auto& s : song.sections)
         starts.push_back (song.barToBeat (s.startBar));
-    return starts;
+}
+
+std::uint64_t chordLinesKey (const mivodaw::Song& song, const std::vector<double>& starts)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h] (std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    auto bits = [] (double d) { std::uint64_t u; std::memcpy (&u, &d, sizeof (u)); return u; };
+    for (const auto& c : song.chords)
+    {
+        mix (bits (song.barToBeat (c.bar - 1.0)));
+        mix ((std::uint64_t) c.chord.hashCode64());
+    }
+    mix (0x5eull);
+    for (const auto s : starts)
+        mix (bits (s));
+    return h;
 }
 
 int currentSectionIndex (const mivodaw::Song& song, double beat)

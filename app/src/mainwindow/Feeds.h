@@ -161,6 +161,10 @@ std::vector<juce::Rectangle<int>> hearPlayheadStrips (double from, double to, in
 // none or a negative beat), and each section's chord line: the names of its
 // chords in order, a neighbour repeat once, at most four, joined by blanks.
 std::vector<double> sectionStartBeats (const mivodaw::Song& song);
+// The same into a vector that keeps its storage (no allocation once it is large enough).
+void sectionStartBeatsInto (const mivodaw::Song& song, std::vector<double>& starts);
+// A hash of what the chord lines are made of (the chords and the sections' starts).
+std::uint64_t chordLinesKey (const mivodaw::Song& song, const std::vector<double>& starts);
 int currentSectionIndex (const mivodaw::Song& song, double beat);
 juce::StringArray sectionChordLines (const mivodaw::Song& song);
 } // namespace mainwindow

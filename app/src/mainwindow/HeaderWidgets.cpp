@@ -250,14 +250,29 @@ SaveChip::Readout SaveChip::readoutAt (std::uint32_t now) const
 
 std::uint64_t SaveChip::shownAt (std::uint32_t now) const
 {
-    const auto r = readoutAt (now);
-    return theme::PaintKey().add ((std::uint64_t) r.text.hashCode64()).add (r.pending).add (flashUntilMs > now).value;
+    // The same numbers readoutAt writes as text.
+    const bool pending = isPending && isPending();
+    int value = 0, unit = 0;
+    if (pending)
+        value = ticksLeft ? juce::jmax (ticksLeft(), 0) / 30 + 1 : 1;
+    else
+    {
+        const std::uint32_t e = lastSaveMs ? now - lastSaveMs() : 0u;
+        value = e <= 99999u ? (int) (e / 1000u) : (int) (e / 60000u);
+        unit = e <= 99999u ? 0 : 1;
+    }
+    return theme::PaintKey().add (value).add (unit).add (pending).add (flashUntilMs > now).value;
 }
 
 void SaveChip::repaintIfChanged (std::uint32_t now)
 {
-    if (! everPainted || shownAt (now) != painted)
+    const auto shown = shownAt (now);
+    if (! everPainted || shown != painted)
+    {
+        painted = shown;
+        everPainted = true;
         repaint();
+    }
 }
 
 void SaveChip::paint (juce::Graphics& g)

@@ -80,11 +80,13 @@ public:
     };
     Readout readoutAt (std::uint32_t now) const;
 
-    // Everything the paint shows at a clock time as one key: the text, the
-    // lamp's colour and the click outline.
+    // Everything the paint shows at a clock time as one key: the number and
+    // unit of the text, the lamp's colour and the click outline (no text is
+    // made for it).
     std::uint64_t shownAt (std::uint32_t now) const;
     // Repaints only when what the chip would show at `now` differs from what
-    // its last paint showed (the window asks this on its pulse).
+    // its last paint showed, or its last ask asked for (the window asks this
+    // on its pulse; a held-back ask is not asked again).
     void repaintIfChanged (std::uint32_t now);
 
     // What a click does: save now, flash for 700 ms.

@@ -12,7 +12,6 @@ LiveDeck::LiveDeck()
 {
     setTooltip ("CONTROLLER STRIP - Q-LINK pots = the selected lane's money parameters (drag, shift = fine, dbl-click = default); "
                 "TRACK < > step the lane; MASTER + BAND faders are the real levels");
-    startTimerHz (6);
 }
 
 LiveDeck::~LiveDeck()
@@ -91,10 +90,19 @@ void LiveDeck::rebind()
     repaint();
 }
 
+// The 6 Hz follow has nothing to do while the deck is hidden: its timer
+// runs only while the deck is visible.
 void LiveDeck::visibilityChanged()
 {
     if (isVisible())
+    {
         rebind();
+        startTimerHz (6);
+    }
+    else
+    {
+        stopTimer();
+    }
 }
 
 void LiveDeck::timerCallback()

@@ -5,7 +5,7 @@
 // a row of pots, and the MASTER and BAND faders. The window wires the hooks,
 // binds the pots and nests it as MainComponent::LiveDeck.
 //
-// Six times a second (while shown) the deck follows the selected lane: when
+// Six times a second (while visible; its timer runs only then) the deck follows the selected lane: when
 // its instrument changes, or the deck narrows below 1100 px, the pots are
 // made again for the device's parameters ordered by how much a user reaches
 // for them on that kind of device (8 pots from 1100 px, else 4). A pot holds

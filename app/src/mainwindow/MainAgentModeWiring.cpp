@@ -64,9 +64,9 @@ void MainComponent::wireAgentMode()
 
     // The producer's which-track question: a card of chips in the transcript;
     // the first pick answers it (answer.json, then the ask).
-    agentLink.candidatesPoll = [this]
+    agentLink.candidatesPoll = [this, file = agentLink.exchangeDir.getChildFile ("candidates.json")]
     {
-        const auto found = agentLink.tools.candidates.poll (agentLink.exchangeDir.getChildFile ("candidates.json"), session.songName,
+        const auto found = agentLink.tools.candidates.poll (file, session.songName,
                                                             [this] (const juce::String& line) { logLine (line); });
         if (! found)
             return;

@@ -2,6 +2,7 @@
 // one sync that publishes it to the ruler, the lanes, the scroll bar, the
 // navigator and the hear strip. The arithmetic is CanvasView.h's.
 #include "mainwindow/MainComponent.h"
+#include "theme/Shown.h"
 #include "mainwindow/CanvasView.h"
 #include "mainwindow/HeaderReadouts.h"
 
@@ -181,17 +182,27 @@ void MainComponent::scrollBarMoved (juce::ScrollBar* bar, double start)
 void MainComponent::refreshNavigator()
 {
     const auto& s = takeStand.auditioningTake ? takeStand.takeSong : session.song;
-    NavigatorInputs in;
+    // The inputs are kept between calls, so an unchanged song costs no allocation.
+    auto& in = navigatorInputs;
     in.song = &s;
     in.lengthBeats = songLengthBeats();
     in.loopStart = engineLink.loopStart;
     in.loopEnd = engineLink.loopEnd;
+    in.sectionBars.clear();
     for (const auto& section : s.sections)
         in.sectionBars.push_back ({ section.name, section.startBar });
     views.navigator.refresh (in);
-    const auto summary = mainwindow::songSummaryText (studio.songOnShow());
-    if (views.songSummaryLabel.getText() != summary)
-        views.songSummaryLabel.setText (summary, juce::dontSendNotification);
+    in.song = nullptr;
+    const auto& shown = studio.songOnShow();
+    const SummaryInputs summary { mainwindow::songLengthSeconds (shown), shown.lengthBars, (int) shown.tracks.size() };
+    // Made again when its inputs moved, or when another step wrote the label.
+    if (summary != summaryShown || views.songSummaryLabel.getText() != summaryText)
+    {
+        summaryShown = summary;
+        summaryText = mainwindow::songSummaryText (shown);
+        if (views.songSummaryLabel.getText() != summaryText)
+            views.songSummaryLabel.setText (summaryText, juce::dontSendNotification);
+    }
 }
 
 // On the pulse: the navigator's playhead strip and its model once a second.
@@ -206,7 +217,7 @@ void MainComponent::canvasPulseStep (int m)
         const auto column = [&nav] (double b) { return b >= 0.0 ? (int) nav.xOf (b) : -1; };
         const auto cols = mainwindow::playheadColumns (column (nav.playheadBeat), column (beat), 3, 7);
         nav.playheadBeat = beat;
-        if (nav.isShowing())
+        if (theme::isShownNow (nav))
             for (const auto& c : { cols.first, cols.second })
                 if (! c.isEmpty())
                     nav.repaint (c.getStart(), 0, c.getLength(), nav.getHeight());

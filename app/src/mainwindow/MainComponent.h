@@ -78,6 +78,7 @@
 #include "mainwindow/OutputMeter.h"
 #include "mainwindow/PortalFoot.h"
 #include "mainwindow/SpanJump.h"
+#include "mainwindow/WindowExposure.h"
 #include "mainwindow/StageVeil.h"
 #include "mainwindow/ToolbarControls.h"
 #include "mainwindow/TransportLCD.h"
@@ -555,6 +556,11 @@ public:
     // The pulse: one tick of the 30 Hz timer (public so tests drive it).
     void tickPulse();
 
+    // Whether the window can be seen, looked at by the pulse on every tick
+    // (askFramework every 30th). Tests replace it; empty: the X server's word.
+    std::function<mainwindow::Exposure (juce::Component& topLevel, bool askFramework)> exposureProbe;
+    mainwindow::Exposure shownExposure = mainwindow::Exposure::shown;
+
     // Pages and views (MainPages.cpp).
     void showScore (bool show);
     void showFactory (bool show);
@@ -862,10 +868,41 @@ private:
     void addDutiesAfterTheAdvance();
 
     // Pulse steps.
+    // Minimised or covered whole: the top-level's repaints are held back and
+    // the panels read as not shown; the engine and the tails go on.
+    void exposureStep (int n);
+    mainwindow::WindowExposure windowExposure;
     void deviceRowOrMidiLight (juce::uint32 now);
     void agentRunClock (juce::uint32 now);
     void jogWheelStep();
     void machineReadouts();
+    // The LINK and CLK lamps of the header: Link on, its peers (0 without an
+    // edit), and whether a MIDI output sends clock.
+    struct HeaderLamps
+    {
+        bool linkEnabled = false;
+        int peers = 0;
+        bool clockOut = false;
+        bool operator== (const HeaderLamps&) const = default;
+    };
+    HeaderLamps headerLamps() const;
+    HeaderLamps lampsShown;
+    // What the status strip's machine readouts last showed.
+    struct ReadoutsShown
+    {
+        int ramTenths = -1, diskPercent = -1;
+        double rate = 0.0;
+        int block = 0;
+        bool operator== (const ReadoutsShown&) const = default;
+    } readoutsShown;
+    struct StatusLineInputs
+    {
+        juce::String key;
+        int numerator = -1, denominator = -1;
+        double rate = -1.0;
+        int block = -1;
+        bool operator== (const StatusLineInputs&) const = default;
+    } statusLineInputs;
     void liveTakeSwap();
     void stallCheck();
     void heartbeatAndDeadOutput();
@@ -900,6 +937,16 @@ private:
     void applyLanes (const mainwindow::MainAreaLayout&);
     void returnToCanvas();
     void canvasPulseStep (int m);
+    mivodaw::NavigatorInputs navigatorInputs; // refreshNavigator's, kept for their storage
+    // What the song summary label was last made from.
+    struct SummaryInputs
+    {
+        int seconds = -1;
+        double bars = -1.0;
+        int tracks = -1;
+        bool operator== (const SummaryInputs&) const = default;
+    } summaryShown;
+    juce::String summaryText;
     void stageVeilFeed (int m);
     void lanesFeed();
     void bindLaneProviders (TrackLane&); // the lanes feed: clip, waveform and recent-change providers (MainFeeds.cpp)
@@ -916,7 +963,13 @@ private:
     void tunePanelStep();
     void jamStripStep();
     void proposalDeckStep (juce::uint32 now);
-    juce::String stageChordSig;
+    // What the stage's chord lines were last made from.
+    struct StageChordKey
+    {
+        juce::String songName;
+        int tracks = -1, sections = -1;
+        std::uint64_t inputs = 0;
+    } stageChordKey;
     void stageFadeStep();
     mivodaw::audio::Plugin* findEarsTap() const;
     void spectrumStep (int n);

@@ -4,6 +4,7 @@
 // what changed.
 #include "mainwindow/MainComponent.h"
 #include "base/Env.h"
+#include "theme/Shown.h"
 #include "mainwindow/GhostPanes.h"
 #include "mainwindow/Feeds.h"
 #include "mainwindow/SnapshotMode.h"
@@ -17,13 +18,20 @@ void MainComponent::stageVeilFeed (int m)
     auto& veil = stageVeil;
     const double beat = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
     const int section = mainwindow::currentSectionIndex (song, beat);
-    juce::StringArray names;
-    for (const auto& s : song.sections)
-        names.add (s.name);
     const int bars = (int) std::lround (song.lengthBars);
     const int tracks = (int) song.tracks.size();
+    const auto sameNames = [&]
+    {
+        if (veil.sectionNames.size() != (int) song.sections.size())
+            return false;
+        for (size_t i = 0; i < song.sections.size(); ++i)
+            if (veil.sectionNames[(int) i] != song.sections[i].name)
+                return false;
+        return true;
+    };
+    // Compared field by field first: a tick where nothing moved builds nothing.
     if (veil.songName != session.songName || veil.key != song.key || veil.bpm != song.bpm || veil.lengthBars != bars
-        || veil.trackCount != tracks || veil.currentSection != section || veil.sectionNames != names)
+        || veil.trackCount != tracks || veil.currentSection != section || ! sameNames())
     {
         veil.songName = session.songName;
         veil.key = song.key;
@@ -31,17 +39,26 @@ void MainComponent::stageVeilFeed (int m)
         veil.lengthBars = bars;
         veil.trackCount = tracks;
         veil.currentSection = section;
-        veil.sectionNames = names;
+        veil.sectionNames.clearQuick();
+        for (const auto& s : song.sections)
+            veil.sectionNames.add (s.name);
         if (veil.reveal > 0.01f)
             veil.repaint();
     }
-    veil.sectionStarts = mainwindow::sectionStartBeats (song);
+    mainwindow::sectionStartBeatsInto (song, veil.sectionStarts);
 
-    const auto signature = session.songName + "|" + juce::String (tracks) + "|" + juce::String ((int) song.sections.size());
-    if (veil.isVisible() && (signature != stageChordSig || m % 30 == 0))
+    // The chord lines follow the song's name, track and section counts, and
+    // once a second its chords; lines made of the same chords and sections
+    // are the lines the veil holds, so those are not made again.
+    auto& k = stageChordKey;
+    const int sections = (int) song.sections.size();
+    const bool signatureMoved = k.songName != session.songName || k.tracks != tracks || k.sections != sections;
+    if (veil.isVisible() && (signatureMoved || m % 30 == 0))
     {
-        stageChordSig = signature;
-        veil.sectionNotes = mainwindow::sectionChordLines (song);
+        const auto inputs = mainwindow::chordLinesKey (song, veil.sectionStarts);
+        if (signatureMoved || inputs != k.inputs)
+            veil.sectionNotes = mainwindow::sectionChordLines (song);
+        k = { session.songName, tracks, sections, inputs };
     }
 }
 
@@ -200,7 +217,7 @@ void MainComponent::lanesFeed()
             lane->meterHold = meter.holdCount;
             lane->showLevels (meter.level, meter.peak); // lane meter repaint: only the parts whose look moved
         }
-        if (beat != lane->paintedPlayheadBeat && lane->isShowing())
+        if (beat != lane->paintedPlayheadBeat && theme::isShownNow (*lane))
         {
             // The playhead is drawn where the lane's own geometry puts the beat;
             // a move within a 16th of a pixel draws the same pixels and asks nothing.

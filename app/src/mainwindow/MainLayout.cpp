@@ -146,8 +146,10 @@ mainwindow::MainPaintView MainComponent::mainPaintView() const
     for (const auto& well : L.headerWells)
         v.headerWells.push_back (well.area);
     v.headerStatusRect = L.headerStatusRect;
-    v.linkEnabled = engineLink.linkEnabled;
-    v.clockOut = engineLink.anyOutputSendsClock();
+    const auto lamps = headerLamps();
+    v.linkEnabled = lamps.linkEnabled;
+    v.linkPeers = lamps.peers;
+    v.clockOut = lamps.clockOut;
     v.undoCountRect = L.undoCountRect;
     v.undoDepth = (int) session.history.undoTexts.size();
     v.agentOn = agentButton.getToggleState();

@@ -26,7 +26,8 @@ audio::Plugin* MainComponent::findEarsTap() const
 // keep their last values.
 void MainComponent::spectrumStep (int n)
 {
-    if (n % 2 != 0)
+    // The bands are only ever drawn: nobody sees them while the window hides.
+    if (n % 2 != 0 || shownExposure != mainwindow::Exposure::shown)
         return;
     auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
     if (ears == nullptr)

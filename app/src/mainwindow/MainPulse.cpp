@@ -2,8 +2,11 @@
 // one table (studio::Pulse). Duties of features that later issues build are
 // in their places and do nothing yet.
 #include "mainwindow/MainComponent.h"
+#include "theme/Shown.h"
 #include "mainwindow/Feeds.h"
 #include "mainwindow/CardPulse.h"
+#include "mainwindow/RepaintGate.h"
+#include "theme/Shown.h"
 #include "agentlink/DeliverySheet.h"
 #include "agentlink/DeliverySheetBuilder.h"
 #include "base/ActivitySink.h"
@@ -14,6 +17,8 @@
 #include <cstdio>
 #include <thread>
 #include <sys/statvfs.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace mivodaw;
 using studio::Pulse;
@@ -35,6 +40,7 @@ void MainComponent::addDutiesBeforeTheAdvance()
 {
     auto& p = studio.pulse;
 
+    p.add ("window exposure", Pulse::everyTick(), [this] (juce::uint32) { exposureStep (studio.pulse.timerTicks); });
     p.add ("device-row reveal", Pulse::everyTick(), [this] (juce::uint32)
     {
         if (! deviceRowFolded && deviceRowReveal < 0.999f)
@@ -144,10 +150,29 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("chord vote", Pulse::everyTick(), [this] (juce::uint32 now) { chordVoteStep (now); });
     p.add ("KEEP watchdog", Pulse::everyTick(), [this] (juce::uint32) { keepWatchdog(); });
     p.add ("master needle", Pulse::everyTick(), [this] (juce::uint32) { needleStep (studio.pulse.timerTicks); });
+    // The page switch's and the socket row's polls, at their own rates (6 and
+    // 2 Hz), ride on the pulse instead of timers that would wake the program.
+    p.add ("page switch", Pulse::every (5, 2), [this] (juce::uint32) { viewSwitch.timerCallback(); });
+    p.add ("socket row", Pulse::every (15, 11), [this] (juce::uint32) { portalFoot.follow(); });
     p.add ("engine side", Pulse::everyTick(), [this] (juce::uint32) { engineSideSteps (studio.pulse.timerTicks); });
 }
 
 //==============================================================================
+void MainComponent::exposureStep (int n)
+{
+    auto* top = getTopLevelComponent();
+    if (top == nullptr || ! top->isOnDesktop())
+        return; // window-less: nothing is painted anyway
+
+    const bool askFramework = n % 30 == 0;
+    shownExposure = exposureProbe ? exposureProbe (*top, askFramework) : windowExposure.look (*top, askFramework);
+    const bool hidden = shownExposure != mainwindow::Exposure::shown;
+    if (hidden != theme::isWindowMarkedHidden (*top))
+        theme::markWindowHidden (*top, hidden);
+    if (auto* gate = mainwindow::RepaintGate::of (*top))
+        gate->setOpen (! hidden);
+}
+
 void MainComponent::stageFadeStep()
 {
     const float next = mainwindow::stepStageBlend (stageBlend, stageShown);
@@ -166,7 +191,7 @@ void MainComponent::stageFadeStep()
 
 void MainComponent::deviceRowOrMidiLight (juce::uint32 now)
 {
-    if (deviceRow.isShowing() && deviceRowPage != 1)
+    if (theme::isShownNow (deviceRow) && deviceRowPage != 1)
     {
         const int mode = deviceRowPage == 2 ? 3 : 0, track = std::max (0, rollTrackIndex);
         if (! deviceRow.built || deviceRow.viewMode != mode || deviceRow.viewTrack != track)
@@ -215,27 +240,47 @@ void MainComponent::jogWheelStep()
 
 void MainComponent::machineReadouts()
 {
-    if (auto* f = std::fopen ("/proc/self/statm", "r"))
+    // Read into a buffer of its own: no stream, nothing allocated.
+    if (const int fd = ::open ("/proc/self/statm", O_RDONLY | O_CLOEXEC); fd >= 0)
     {
+        char text[128] {};
+        const auto got = ::read (fd, text, sizeof (text) - 1);
+        ::close (fd);
         long size = 0, resident = 0;
-        if (std::fscanf (f, "%ld %ld", &size, &resident) == 2)
+        if (got > 0 && std::sscanf (text, "%ld %ld", &size, &resident) == 2)
             memGb = (float) ((double) resident * (double) juce::SystemStats::getPageSize() / (1024.0 * 1024.0 * 1024.0));
-        std::fclose (f);
     }
 
     struct statvfs fs {};
     if (::statvfs (paths.root.getFullPathName().toRawUTF8(), &fs) == 0 && fs.f_blocks != 0)
         diskUsedPct = (int) std::lround ((1.0 - (double) fs.f_bavail / (double) fs.f_blocks) * 100.0);
 
-    deviceRateText.clear();
-    deviceLatencyText.clear();
+    ReadoutsShown now { (int) std::lround (memGb * 10.0f), diskUsedPct };
     if (auto* engine = engineLink.getEngine())
     {
-        const auto r = mainwindow::deviceReadouts (engine->getDeviceManager().getSampleRate(), engine->getDeviceManager().getBlockSize());
+        now.rate = engine->getDeviceManager().getSampleRate();
+        now.block = engine->getDeviceManager().getBlockSize();
+    }
+    // The strip is drawn again only when one of its readouts moved.
+    if (now == readoutsShown)
+        return;
+    if (now.rate != readoutsShown.rate || now.block != readoutsShown.block)
+    {
+        const auto r = mainwindow::deviceReadouts (now.rate, now.block);
         deviceRateText = r.rateText;
         deviceLatencyText = r.latencyText;
     }
+    readoutsShown = now;
     repaint (layout.headerInfoRect);
+}
+
+MainComponent::HeaderLamps MainComponent::headerLamps() const
+{
+    HeaderLamps l;
+    l.linkEnabled = engineLink.linkEnabled;
+    l.peers = std::max (0, engineLink.linkPeers());
+    l.clockOut = engineLink.anyOutputSendsClock();
+    return l;
 }
 
 void MainComponent::liveTakeSwap()
@@ -369,17 +414,28 @@ void MainComponent::engineSideSteps (int m)
             den = sig->getDenominator();
         }
         auto& devices = engineLink.getEngine()->getDeviceManager();
-        const auto line = mainwindow::statusLineText (session.song.key, num, den, devices.getSampleRate(), devices.getBlockSize());
-        if (line != statusText)
+        // The line is made again only when what it is made of moved.
+        const StatusLineInputs inputs { session.song.key, num, den, devices.getSampleRate(), devices.getBlockSize() };
+        if (inputs != statusLineInputs)
         {
-            statusText = line;
-            transportLcd.refresh();
+            statusLineInputs = inputs;
+            const auto line = mainwindow::statusLineText (inputs.key, num, den, inputs.rate, inputs.block);
+            if (line != statusText)
+            {
+                statusText = line;
+                transportLcd.refresh();
+            }
         }
     }
+    // The LINK and CLK lamps, once every two seconds, drawn again when they moved.
     if (m % 60 == 0 && ! layout.headerStatusRect.isEmpty())
-        repaint (layout.headerStatusRect);
+        if (const auto lamps = headerLamps(); lamps != lampsShown)
+        {
+            lampsShown = lamps;
+            repaint (layout.headerStatusRect);
+        }
 
-    if (m % 30 == 0 && gridKnob.isShowing() && ! gridKnob.isMouseButtonDown()
+    if (m % 30 == 0 && theme::isShownNow (gridKnob) && ! gridKnob.isMouseButtonDown()
         && juce::roundToInt (gridKnob.getValue()) != snapBox.getSelectedItemIndex())
         gridKnob.setValue (snapBox.getSelectedItemIndex(), juce::dontSendNotification);
 

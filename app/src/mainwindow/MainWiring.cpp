@@ -20,7 +20,18 @@ void MainComponent::wireControls()
     playButton.beatPhase = phase;
     transportLcd.beatPhase = phase;
     transportLcd.positionText = [this] { return engineLink.positionText(); };
-    transportLcd.statusText = [this] { return studio::displayStatusText (statusText, statusLabel.getText()); };
+    // Joined again only when either part moved (asked every half second while stopped).
+    transportLcd.statusText = [this, last = std::pair<juce::String, juce::String>(), joined = juce::String(), made = false]() mutable
+    {
+        auto label = statusLabel.getText();
+        if (! made || statusText != last.first || label != last.second)
+        {
+            joined = studio::displayStatusText (statusText, label);
+            last = { statusText, std::move (label) };
+            made = true;
+        }
+        return joined;
+    };
     jogWheel.onScrub = [this] (double beats) { engineLink.jog (beats); };
     gearButton.isBusy = [this] { return agentBusy; };
 

@@ -50,7 +50,10 @@ bool Navigator::commit (Model&& m, std::uint64_t sig)
 
 bool Navigator::refresh (const NavigatorInputs& in)
 {
-    const auto digests = in.song != nullptr ? navigatorTrackDigests (*in.song) : std::vector<std::uint64_t>();
+    if (in.song != nullptr)
+        navigatorTrackDigests (*in.song, digests);
+    else
+        digests.clear();
     const auto inputs = navigatorInputSignature (in, digests);
     if (modelValid && inputsKnown && inputs == inputSignature)
         return false;

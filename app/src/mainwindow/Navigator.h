@@ -93,6 +93,7 @@ public:
         std::vector<Arc> runs;
     };
     std::vector<TrackPart> trackParts;
+    std::vector<std::uint64_t> digests; // the last refresh's, kept for its room
 
     // The window the canvas shows; repaints only when it moved.
     void setView (double startBeat, double visibleBeats);
@@ -141,6 +142,9 @@ Navigator::Model buildNavigatorModel (const NavigatorInputs& in, std::uint64_t& 
                                       std::vector<Navigator::TrackPart>& parts, const std::vector<std::uint64_t>& digests);
 // A hash of each track's part of everything buildNavigatorModel reads.
 std::vector<std::uint64_t> navigatorTrackDigests (const Song&);
+// The same into `digests` (cleared first; a vector kept between calls keeps
+// its room, so an unchanged song costs no allocation).
+void navigatorTrackDigests (const Song&, std::vector<std::uint64_t>& digests);
 // A hash of everything buildNavigatorModel reads of its inputs.
 std::uint64_t navigatorInputSignature (const NavigatorInputs& in);
 std::uint64_t navigatorInputSignature (const NavigatorInputs& in, const std::vector<std::uint64_t>& digests);

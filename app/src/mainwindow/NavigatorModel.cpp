@@ -382,12 +382,18 @@ std::uint64_t trackDigest (const SongTrack& t)
 }
 } // namespace
 
-std::vector<std::uint64_t> navigatorTrackDigests (const Song& s)
+void navigatorTrackDigests (const Song& s, std::vector<std::uint64_t>& digests)
 {
-    std::vector<std::uint64_t> digests;
+    digests.clear();
     digests.reserve (s.tracks.size());
     for (const auto& t : s.tracks)
         digests.push_back (trackDigest (t));
+}
+
+std::vector<std::uint64_t> navigatorTrackDigests (const Song& s)
+{
+    std::vector<std::uint64_t> digests;
+    navigatorTrackDigests (s, digests);
     return digests;
 }
 

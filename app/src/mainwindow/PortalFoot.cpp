@@ -1,5 +1,6 @@
 #include "mainwindow/PortalFoot.h"
 #include "theme/Fonts.h"
+#include "theme/Shown.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
 #include "theme/Plates.h"
@@ -27,14 +28,18 @@ struct Budget
 PortalFoot::PortalFoot()
 {
     setTooltip ("SOCKET ROW - XLR = the voice mic, DB25 = the bridges vault, SYNC = INT / LINK / MIDI CLK, LINK = peers in the room");
-    startTimerHz (2);
 }
 
 PortalFoot::~PortalFoot() = default;
 
-void PortalFoot::timerCallback()
+PortalFoot::Shown PortalFoot::current() const
 {
-    if (isShowing())
+    return { micHot ? micHot() : false, syncMode ? syncMode() : 0, linkPeers ? linkPeers() : -1 };
+}
+
+void PortalFoot::follow()
+{
+    if (theme::isShownNow (*this) && painted != current())
         repaint();
 }
 
@@ -85,6 +90,7 @@ void PortalFoot::mouseExit (const juce::MouseEvent&)
 
 void PortalFoot::paint (juce::Graphics& g)
 {
+    painted = current();
     const auto bnd = getLocalBounds().toFloat();
     const float x = bnd.getX(), y = bnd.getY(), w = bnd.getWidth(), h = bnd.getHeight();
     const int b = (int) (y + h);

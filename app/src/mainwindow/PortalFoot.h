@@ -6,14 +6,16 @@
 // nests it as MainComponent::PortalFoot.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <optional>
 
 namespace mainwindow
 {
 class PortalFoot : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
 {
 public:
-    // Its timer repaints it twice a second while visible, so the mic light,
-    // the sync segment and the peer count follow the engine.
+    // Twice a second (the window's pulse calls follow() every fifteenth
+    // tick) it repaints while shown and the mic light, the sync segment or
+    // the peer count moved, so they follow the engine.
     PortalFoot();
     ~PortalFoot() override;
 
@@ -39,8 +41,18 @@ public:
     // Whether the LINK section fits (drawn only when more than 40 of the budget is left).
     bool linkSectionShown() const { return linkShown; }
 
+    void follow();
+
 private:
-    void timerCallback() override;
+    void timerCallback() override { follow(); }
     bool linkShown = false;
+    struct Shown
+    {
+        bool mic = false;
+        int sync = 0, peers = -1;
+        bool operator== (const Shown&) const = default;
+    };
+    Shown current() const;
+    std::optional<Shown> painted; // what the last paint drew
 };
 } // namespace mainwindow

@@ -21,7 +21,7 @@ const Segment segments[6] = {
 juce::Colour accentOf (int index) { return index == 0 ? theme::lilac : theme::accent; }
 } // namespace
 
-ViewSwitch::ViewSwitch() { startTimerHz (6); }
+ViewSwitch::ViewSwitch() = default;
 ViewSwitch::~ViewSwitch() { stopTimer(); }
 
 int ViewSwitch::segmentAt (float x, float width)

@@ -2,7 +2,10 @@
 // The page switch of the toolbar: six segments, AGENT, ARRANGE, SCORE, MIX,
 // LIVE and FACTORY (views 0 to 5). It does not know the views: it asks the
 // window which one is current (polled six times a second, so it follows
-// changes made from menus and keys) and reports a clicked segment back.
+// changes made from menus and keys) and reports a clicked segment back. The
+// window's pulse runs the poll (timerCallback) every fifth tick rather than
+// a timer of the switch's own, which would wake the program six more times
+// a second for it.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 

@@ -4,6 +4,7 @@
 // above 0.85; counts the under-runs since it lit. Reads at most the last 500
 // bytes of the file, and only when its size changed.
 #include <juce_core/juce_core.h>
+#include <array>
 
 namespace mainwindow
 {
@@ -17,6 +18,7 @@ struct XrunChip
     juce::uint32 earsXrunUntilMs = 0;
     bool earsChipOn = false;
     bool earsE2E = false;    // trace lines on standard output
+    std::array<char, 500> tailBytes {}; // the file's last bytes, read in place
 
     // Starts at the file's present size, so old lines are never read.
     void start (const juce::File& file);

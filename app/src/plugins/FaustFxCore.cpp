@@ -1,5 +1,6 @@
 #include "FaustFxCore.h"
 #include "base/Env.h"
+#include "audioengine/Realtime.h"
 #include <faust/dsp/dsp.h>
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +83,7 @@ void FaustFxCore::setParameterByName (const juce::String& name, float value)
     stored.store (name, value);
     if (faustDsp != nullptr)
         stored.writeInto (zones);
+    audio::noteLiveChange(); // a resting edit renders again
 }
 
 void FaustFxCore::setRebuildServedCallback (std::function<void()> callback)

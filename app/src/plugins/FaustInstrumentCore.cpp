@@ -1,5 +1,6 @@
 #include "FaustInstrumentCore.h"
 #include "base/Env.h"
+#include "audioengine/Realtime.h"
 #include <faust/dsp/dsp.h>
 #include <cmath>
 #include <cstdio>
@@ -102,6 +103,7 @@ void FaustInstrumentCore::setParameterByName (const juce::String& name, float va
 {
     const juce::SpinLock::ScopedLockType lock (renderLock);
     stored.store (name, value);
+    audio::noteLiveChange(); // a resting edit renders again
     if (prototype == nullptr)
         return;
     const auto label = name.toStdString();

@@ -44,16 +44,22 @@ private:
 };
 
 // Runs a function on the message thread every period while it exists; does
-// nothing without a message manager (a headless render).
-class MessageThreadPoller : private juce::Timer
+// nothing without a message manager (a headless render). Pollers of one
+// period share one timer, so many plug-ins cost the program one wake-up.
+class MessageThreadPoller
 {
 public:
     MessageThreadPoller (std::function<void()> tick, int periodMs);
-    ~MessageThreadPoller() override;
+    ~MessageThreadPoller();
+
+    void tickNow() { if (tick) tick(); }
 
 private:
-    void timerCallback() override;
     std::function<void()> tick;
+    int periodMs = 0;
+    bool listed = false;
+
+    JUCE_DECLARE_NON_COPYABLE (MessageThreadPoller)
 };
 
 // The one line a Faust plug-in prints when its host guard silenced a voice

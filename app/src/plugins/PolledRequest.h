@@ -1,22 +1,26 @@
 #pragma once
-// A request raised on the audio thread with one atomic store and served on the
-// message thread by a timer that polls it. The audio thread never posts a
-// message (the message queue locks and can allocate).
+// A request raised on the audio thread with atomic stores and served on the
+// message thread. The audio thread never posts a message (the message queue
+// locks and can allocate): the first request after the loop last looked
+// adds one to an event counter that the message loop watches (a non-blocking
+// eight-byte write: no lock, no allocation), and the loop then serves every
+// pending request of the program. Nothing polls, so a program at rest never
+// wakes for them.
 #include <juce_events/juce_events.h>
 #include <atomic>
 #include <functional>
 
 namespace mivodaw::plugins
 {
-class PolledRequest : private juce::Timer
+class PolledRequest
 {
 public:
-    // serve runs on the message thread after a request; pollMs is the timer period.
-    explicit PolledRequest (std::function<void()> serve, int pollMs = 20);
-    ~PolledRequest() override;
+    // serve runs on the message thread after a request.
+    explicit PolledRequest (std::function<void()> serve);
+    ~PolledRequest();
 
     // Any thread, real-time safe; repeated requests coalesce.
-    void request() noexcept { pending.store (true, std::memory_order_release); }
+    void request() noexcept;
     bool isPending() const noexcept { return pending.load (std::memory_order_acquire); }
 
     // Message thread: serves a pending request now; answers whether one ran.
@@ -25,14 +29,16 @@ public:
     void serveNow();
 
 private:
-    void timerCallback() override;
-
     std::function<void()> serve;
     std::atomic<bool> pending { false };
+    bool listed = false; // served by the message loop (there is one)
+
+    JUCE_DECLARE_NON_COPYABLE (PolledRequest)
 };
+
 // A plug-in's handle on its core's polled rebuild (or load): whether the
 // audio path asked for one, and a way to serve it at once on the message
-// thread instead of waiting for the poll.
+// thread instead of waiting for the loop.
 struct PolledRebuilder
 {
     explicit PolledRebuilder (PolledRequest& r) : request (r) {}

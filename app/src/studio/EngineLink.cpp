@@ -1,4 +1,5 @@
 #include "studio/EngineLink.h"
+#include <bit>
 #include "base/Env.h"
 #include "base/Threads.h"
 #include "bridge/BridgeRoutines.h"
@@ -551,11 +552,17 @@ double EngineLink::playheadBeat() const
 
 juce::String EngineLink::positionText() const
 {
-    if (edit == nullptr)
-        return studio::positionText (songOnShow(), 0.0, 0.0);
-
-    const double t = positionSeconds();
-    return studio::positionText (songOnShow(), secondsToBeats (t), t);
+    const auto& song = songOnShow();
+    const double t = edit != nullptr ? positionSeconds() : 0.0;
+    const double beats = edit != nullptr ? secondsToBeats (t) : 0.0;
+    std::uint64_t meters = 1469598103934665603ull;
+    for (const auto& p : song.meterMap)
+        for (const double v : { p.bar, (double) p.num, (double) p.den })
+            meters = (meters ^ std::bit_cast<std::uint64_t> (v)) * 1099511628211ull;
+    auto& m = positionMemo;
+    if (m.text.isEmpty() || m.song != &song || m.seconds != t || m.beats != beats || m.meters != meters)
+        m = { &song, t, beats, meters, studio::positionText (song, beats, t) };
+    return m.text;
 }
 
 //==============================================================================

@@ -198,6 +198,9 @@ public:
     void seek (double songBeat);
     void jog (double deltaBeats);
     double playheadBeat() const;
+    // The transport display's position line; made again only when the
+    // position, its beat or the song's meter map moved (the stopped
+    // display asks for it every half second).
     juce::String positionText() const;
     // The heard song's length in seconds of the edit's tempo sequence.
     double heardSongSeconds() const;
@@ -298,6 +301,14 @@ public:
 
 private:
     struct LinkBridge;
+    struct PositionMemo
+    {
+        const mivodaw::Song* song = nullptr;
+        double seconds = 0.0, beats = 0.0;
+        std::uint64_t meters = 0;
+        juce::String text;
+    };
+    mutable PositionMemo positionMemo;
     void attachMasterMeter();
     void detachMasterMeter();
     void applyClickSettings();

@@ -60,8 +60,12 @@ juce::Array<audio::MidiOutputDevice*> EngineLink::midiOutputs() const
 
 bool EngineLink::anyOutputSendsClock() const
 {
-    for (auto* out : midiOutputs())
-        if (out->isEnabled() && out->isSendingClock())
+    // Asked by the window's pulse: walks the devices without a list.
+    if (engine == nullptr)
+        return false;
+    auto& devices = engine->getDeviceManager();
+    for (int i = 0; i < devices.getNumMidiOutDevices(); ++i)
+        if (auto* out = devices.getMidiOutDevice (i); out != nullptr && out->isEnabled() && out->isSendingClock())
             return true;
     return false;
 }

@@ -7,6 +7,7 @@
 #include "audioengine/FastLog.h"
 #include "audioengine/WorkerPool.h"
 #include <cstring>
+#include <limits>
 #include <set>
 
 using namespace mivodaw::audio;
@@ -374,4 +375,73 @@ const CurvePoint curvePoints[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P (Points, CompressorCurve, ::testing::ValuesIn (curvePoints));
+
+// The compressor works a block in pieces (detector, then the gains side by
+// side, then applied); its samples are those of the plain one-loop gain
+// computer within float rounding (the master's gain is applied after the
+// compressor's in the one and before it in the other, so the detectors hear
+// levels a unit in the last place apart, and that runs on in the envelope:
+// within 1e-5 of each sample, where a wrong gain is far off), over block sizes around the piece's, both channels, and
+// settings with and without make-up gain.
+TEST_F (EngineFixture, TheCompressorsPiecesGiveTheOneLoopSamplesWithinFloatRounding)
+{
+    struct Case
+    {
+        int block;
+        float thresholdDb, ratio, attackMs, releaseMs, makeUpDb;
+    };
+    const Case cases[] = { { 512, -18.0f, 4.0f, 5.0f, 80.0f, 0.0f }, { 64, -30.0f, 10.0f, 0.3f, 10.0f, 6.0f },
+                           { 65, -6.0f, 1.5f, 50.0f, 500.0f, -4.0f }, { 63, -12.0f, 2.0f, 1.0f, 100.0f, 0.0f },
+                           { 1, -24.0f, 20.0f, 10.0f, 1000.0f, 3.0f }, { 1000, 0.0f, 4.0f, 2.0f, 30.0f, 12.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.block);
+        juce::AudioBuffer<float> dry, wet;
+        for (const bool compressed : { false, true })
+        {
+            makeEdit();
+            edit->ensureNumberOfAudioTracks (1);
+            auto* t = getAudioTracks (*edit)[0];
+            insert<TestSynth> (t->pluginList, 0);
+            if (compressed)
+            {
+                auto comp = insert<CompressorPlugin> (t->pluginList, -1); // after the fader: it hears the dry output
+                comp->thresholdGain->setParameter (juce::Decibels::decibelsToGain (c.thresholdDb), juce::sendNotification);
+                comp->ratio->setParameter (1.0f / c.ratio, juce::sendNotification);
+                comp->attackMs->setParameter (c.attackMs, juce::sendNotification);
+                comp->releaseMs->setParameter (c.releaseMs, juce::sendNotification);
+                comp->outputDb->setParameter (c.makeUpDb, juce::sendNotification);
+            }
+            t->getVolumePlugin()->setPan (-0.5f); // the channels differ
+            auto clip = t->insertMIDIClip ({ 0.0, 3.0 });
+            for (int n = 0; n < 6; ++n) // loud and soft notes, overlapping: the detector never idles
+                clip->getSequence().addNote (45 + 7 * n, n * 0.4, 0.6, n % 2 == 0 ? 127 : 30, 0, nullptr);
+            (compressed ? wet : dry) = render (1.6, c.block);
+        }
+
+        // The plain gain computer over the dry signal, block by block.
+        const double rate = 44100.0;
+        const float threshold = juce::Decibels::decibelsToGain (c.thresholdDb), r = 1.0f / c.ratio;
+        const float attack = 1.0f - (float) std::exp (-1000.0 / (c.attackMs * rate));
+        const float release = 1.0f - (float) std::exp (-1000.0 / (c.releaseMs * rate));
+        const float log2Threshold = fastLog2 (threshold);
+        const float log2MakeUp = c.makeUpDb * (float) (1.0 / (20.0 * 0.30102999566398120));
+        float envelope = 0.0f;
+        for (int i = 0; i < dry.getNumSamples(); ++i)
+        {
+            if (i % c.block == 0 && envelope < 1.0e-20f)
+                envelope = 0.0f;
+            const float level = std::max (std::abs (dry.getSample (0, i)), std::abs (dry.getSample (1, i)));
+            envelope += (level - envelope) * (level > envelope ? attack : release);
+            const float over = envelope > threshold ? (r - 1.0f) * (fastLog2 (envelope) - log2Threshold) : 0.0f;
+            const float g = over == 0.0f && log2MakeUp == 0.0f ? 1.0f : fastExp2 (over + log2MakeUp);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float want = dry.getSample (ch, i) * g, got = wet.getSample (ch, i);
+                ASSERT_LE (std::abs (got - want), 1.0e-5f * std::abs (want) + 1.0e-9f)
+                    << "sample " << i << " channel " << ch << ": " << got << " vs " << want;
+            }
+        }
+    }
+}
 } // namespace

@@ -313,3 +313,86 @@ TEST_F (StretchProxyFixture, TempoChangeWhilePlayingGoesLiveWithoutAGapAndBackTo
     EXPECT_GT (quietestLevel, 0.02f) << "a gap at sample " << quietest;
 }
 } // namespace
+
+namespace
+{
+//==============================================================================
+// The disk thread makes one proxy at a time, in the order the playhead reaches
+// the clips (the one under it, then those ahead, nearest first, then those
+// behind it), and each is there the moment it is made. The clip under the
+// playhead is the longest: made side by side, the short ones would be done
+// first.
+TEST_F (StretchProxyFixture, ProxiesAreMadeOneByOneInPlayOrderFromThePlayhead)
+{
+    makeEdit();
+    edit->getTransport().setPosition (7.0);
+    proxies().notePlayhead (7.0);
+    addLoop (0, loopFile ("behind.wav"), TimeStretcher::rubberband, 0.0, 2.0);
+    addLoop (1, loopFile ("under.wav"), TimeStretcher::rubberband, 6.0, 16.0);
+    addLoop (2, loopFile ("farahead.wav"), TimeStretcher::rubberband, 22.0, 24.0);
+    addLoop (3, loopFile ("ahead.wav"), TimeStretcher::rubberband, 17.0, 19.0);
+
+    const auto folder = engine->getAudioFileManager().getProxyFolder();
+    const juce::StringArray order { "under", "ahead", "farahead", "behind" };
+    std::map<juce::String, int> madeAtLook;
+    edit->getTransport().ensureContextAllocated();
+    edit->compileGraphNow();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (120);
+    for (int look = 0; (int) madeAtLook.size() < order.size() && std::chrono::steady_clock::now() < giveUp; ++look)
+    {
+        for (const auto& name : order)
+            if (madeAtLook.count (name) == 0 && folder.findChildFiles (juce::File::findFiles, false, "stretch_" + name + "_*.wav").size() == 1)
+                madeAtLook[name] = look;
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+    ASSERT_EQ ((int) madeAtLook.size(), order.size()) << "not every proxy was made";
+    for (int i = 1; i < order.size(); ++i)
+        EXPECT_LT (madeAtLook[order[i - 1]], madeAtLook[order[i]]) << order[i - 1] << " before " << order[i];
+    ASSERT_TRUE (waitForProxies());
+}
+
+// The folder keeps its stretched copies within the size limit: the least
+// recently used go first, a copy a clip plays from stays whatever its age,
+// other files are left alone.
+TEST_F (StretchProxyFixture, TheFolderKeepsWithinItsLimitDroppingTheLeastRecentlyUsed)
+{
+    for (auto& f : engine->getAudioFileManager().getProxyFolder().findChildFiles (juce::File::findFiles, false, "stretch_*.wav"))
+        f.deleteFile(); // earlier tests' copies in this process
+    makeEdit();
+    addLoop (0, loopFile ("held.wav"), TimeStretcher::rubberband, 0.0, 2.0);
+    edit->getTransport().ensureContextAllocated();
+    edit->compileGraphNow();
+    ASSERT_TRUE (waitForProxies());
+
+    const auto folder = engine->getAudioFileManager().getProxyFolder();
+    auto held = folder.findChildFiles (juce::File::findFiles, false, "stretch_held_*.wav");
+    ASSERT_EQ (held.size(), 1);
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MemoryBlock megabyte (1 << 20, true);
+    for (int i = 0; i < 5; ++i) // old0 the least recently used
+    {
+        const auto f = folder.getChildFile ("stretch_old" + juce::String (i) + "_0.wav");
+        ASSERT_TRUE (f.replaceWithData (megabyte.getData(), megabyte.getSize()));
+        ASSERT_TRUE (f.setLastAccessTime (now - juce::RelativeTime::hours (10 - i)));
+    }
+    const auto other = folder.getChildFile ("notes.txt");
+    ASSERT_TRUE (other.replaceWithText ("kept"));
+    ASSERT_TRUE (held[0].setLastAccessTime (now - juce::RelativeTime::hours (100)));
+
+    const auto exists = [&folder] (const juce::String& name) { return folder.getChildFile (name).existsAsFile(); };
+    proxies().setSizeLimit (held[0].getSize() + (5 << 19)); // two and a half of the old
+    EXPECT_FALSE (exists ("stretch_old0_0.wav"));
+    EXPECT_FALSE (exists ("stretch_old1_0.wav"));
+    EXPECT_FALSE (exists ("stretch_old2_0.wav"));
+    EXPECT_TRUE (exists ("stretch_old3_0.wav"));
+    EXPECT_TRUE (exists ("stretch_old4_0.wav"));
+    EXPECT_TRUE (held[0].existsAsFile()) << "a clip plays from it";
+
+    proxies().setSizeLimit (1);
+    EXPECT_FALSE (exists ("stretch_old3_0.wav"));
+    EXPECT_FALSE (exists ("stretch_old4_0.wav"));
+    EXPECT_TRUE (held[0].existsAsFile()) << "a clip plays from it";
+    EXPECT_TRUE (other.existsAsFile());
+    EXPECT_EQ (other.loadFileAsString(), "kept");
+}
+} // namespace

@@ -370,6 +370,54 @@ TEST (BankQuad, FourLanesReadExactlyWhatSingleReadsGive)
     }
 }
 
+#include "faust/blocks/BankOctet.h"
+
+#if MIVODAW_WIDE_LANES_AVAILABLE
+namespace
+{
+MIVODAW_WIDE_LANES void readOctet (blocks::BankOctet& octet, const float* phases, float* out)
+{
+    _mm256_storeu_ps (out, octet.read (blocks::sawBank(), _mm256_loadu_ps (phases)));
+}
+} // namespace
+
+TEST (BankOctet, EightLanesReadExactlyWhatSingleReadsGive)
+{
+    if (! blocks::hasWideLanes())
+        GTEST_SKIP() << "this processor has no AVX2";
+    blocks::ensureSawBank();
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> hz (1.0f, 30000.0f), unit (0.0f, 1.0f);
+    const float edgePhases[] = { 0.0f, 1.0f, 0.99999994f, 0.5f, 1.0e-9f, std::nanf ("") };
+    for (int round = 0; round < 2000; ++round)
+    {
+        blocks::BankOctet octet;
+        std::array<blocks::BankLevels, 8> levels;
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            float f = hz (rng);
+            if (round % 5 == 0)
+                f = 24000.0f * std::pow (2.0f, -(float) (lane + 2 + round % 7) * 0.5f) * (lane == 1 ? 0.995f : 1.0f);
+            levels[(size_t) lane] = blocks::chooseBankLevels (f, 24000.0f);
+            octet.setLevels (lane, levels[(size_t) lane]);
+        }
+        for (int k = 0; k < 8; ++k)
+        {
+            float phases[8], out[8];
+            for (int lane = 0; lane < 8; ++lane)
+                phases[lane] = k < 6 && lane == round % 8 ? edgePhases[k] : unit (rng);
+            readOctet (octet, phases, out);
+            for (int lane = 0; lane < 8; ++lane)
+            {
+                const float want = blocks::bankRead (blocks::sawBank(), levels[(size_t) lane], phases[lane]);
+                ASSERT_EQ (std::memcmp (&out[lane], &want, sizeof (float)), 0)
+                    << "round " << round << " lane " << lane << " phase " << phases[lane] << ": " << out[lane] << " vs " << want;
+            }
+        }
+    }
+}
+#endif
+
 // ---------------------------------------------------------------------------
 // Rate, envelopes and pitch helpers shared by the drum, keys, string and wind
 // families.

@@ -5,6 +5,8 @@
 
 #include "faust/synths/SynthDesigns.h"
 #include "faust/synths/supersaw_jp.h"
+#include "faust/blocks/BankOctet.h"
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,45 @@ TEST (Supersaw, ZeroDetuneIsOneSteadySawAndDetuneBeats)
     };
     EXPECT_LT (swing (0.0f), 1.001);
     EXPECT_GT (swing (0.02f), 1.2);
+}
+
+// The supersaw's eight-lane loop (AVX2) renders the four-lane loop's samples
+// bit for bit, over pitches from sub-bass to past the top bank level,
+// detunes, envelopes, notes that start, hold and release, and odd block sizes.
+TEST (Supersaw, TheWideLanesRenderTheSameSamplesBitForBit)
+{
+    if (! mivodaw::faust::blocks::hasWideLanes())
+        GTEST_SKIP() << "this processor has no AVX2";
+    struct Case
+    {
+        float freq, detune, attack, release, cutoff;
+        int block;
+    };
+    const Case cases[] = {
+        { 27.5f, 0.02f, 0.001f, 0.3f, 7000.0f, 64 },  { 110.0f, 0.0f, 0.02f, 0.3f, 500.0f, 128 },
+        { 440.0f, 0.1f, 0.2f, 2.0f, 12000.0f, 37 },   { 1900.0f, 0.05f, 0.01f, 0.02f, 9000.0f, 256 },
+        { 4000.0f, 0.1f, 0.001f, 1.0f, 12000.0f, 1 }, { 733.3f, 0.037f, 0.5f, 0.05f, 3000.0f, 511 },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<float> out[2];
+        for (const bool wide : { false, true })
+        {
+            mivodaw::faust::blocks::setWideLanesForTesting (wide);
+            Voice v ("supersaw", 48000);
+            setPadAll (v, { { "freq", c.freq }, { "detune", c.detune }, { "attack", c.attack }, { "release", c.release }, { "cutoff", c.cutoff } });
+            for (const float gate : { 1.0f, 0.0f, 1.0f, 0.0f })
+            {
+                v.set ("gate", gate);
+                v.render (12000, c.block);
+            }
+            out[wide ? 1 : 0] = v.left;
+        }
+        mivodaw::faust::blocks::setWideLanesForTesting (true);
+        ASSERT_EQ (out[0].size(), out[1].size());
+        ASSERT_EQ (std::memcmp (out[0].data(), out[1].data(), out[0].size() * sizeof (float)), 0) << c.freq << " Hz, block " << c.block;
+        EXPECT_GT (peakAbs (out[1], 0, out[1].size()), 0.01f) << c.freq;
+    }
 }
 
 TEST (SupersawFat, ZeroSpreadGivesTheSameSignalOnBothChannels)

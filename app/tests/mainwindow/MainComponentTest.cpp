@@ -132,13 +132,14 @@ TEST_F (WindowFixture, ThePulseTableRunsTheFrameDutiesInOrder)
         names.add (e.name);
 
     const juce::StringArray expected {
-        "device-row reveal", "perf start", "deferred engine update", "parse preview", "machine readouts",
+        "window exposure", "device-row reveal", "perf start", "deferred engine update", "parse preview", "machine readouts",
         "device-row view key or MIDI-in light", "agent run clock", "jog wheel", "spectrum", "ghost glass",
         "history panel", "tune panel", "live take swap", "advance",
         "agent events, receipts, jam, xrun chip, candidates", "agent event backlog", "stall guard", "jam strip", "MIDI hot-plug", "jam start",
         "deck, badge, breathing", "master pot follow", "gear button", "chat cards", "heartbeat and dead output",
         "flip panel, rails, wires, stage", "pins", "sidecar liveness", "autosave", "window title and save chip",
-        "export job", "cross-window sync", "connector job", "chord vote", "KEEP watchdog", "master needle", "engine side"
+        "export job", "cross-window sync", "connector job", "chord vote", "KEEP watchdog", "master needle", "page switch",
+        "socket row", "engine side"
     };
     EXPECT_EQ (names, expected);
 
@@ -157,6 +158,10 @@ TEST_F (WindowFixture, ThePulseTableRunsTheFrameDutiesInOrder)
     EXPECT_TRUE (runs (59, "sidecar liveness"));
     EXPECT_TRUE (runs (2, "pins"));
     EXPECT_TRUE (runs (0, "jog wheel") && runs (3, "jog wheel") && ! runs (4, "jog wheel"));
+    // The page switch's six looks a second and the socket row's two ride on the pulse.
+    EXPECT_TRUE (runs (1, "page switch") && runs (6, "page switch") && ! runs (2, "page switch"));
+    EXPECT_TRUE (runs (10, "socket row") && runs (25, "socket row") && ! runs (11, "socket row"));
+    EXPECT_TRUE (runs (0, "window exposure") && runs (1, "window exposure"));
 }
 
 TEST_F (WindowFixture, DeadOutputIsHealedEveryHundredSixtyTicksAndTheHeartbeatIsKept)

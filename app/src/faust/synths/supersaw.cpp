@@ -1,5 +1,6 @@
 #include "faust/synths/supersaw.h"
 
+#include "faust/blocks/BankOctet.h"
 #include "faust/blocks/BankQuad.h"
 
 namespace fg_supersaw
@@ -78,54 +79,121 @@ void Supersaw::computeConstants()
 
 void Supersaw::clearState() { state = {}; }
 
-void Supersaw::render (int count, float* const*, float* left, float* right)
+struct Supersaw::Block
 {
-    const float* saw = blocks::sawBank();
+    const float* saw = nullptr;
+    float gate = 0.0f;
+    bool gateIsOff = true;
+    std::array<float, 8> increment {}; // the seven voices and an idle lane
+    std::array<blocks::BankLevels, 8> levels {};
+    blocks::AdsrShape amp;
+    float sumScale = 0.0f;
+    blocks::OnePoleCoefficients firstOrder;
+    blocks::SectionCoefficients secondOrder;
+    float outputScale = 1.0f;
+};
+
+Supersaw::Block Supersaw::prepareBlock() const
+{
+    Block b;
+    b.saw = blocks::sawBank();
     const float detune = zones[C::detune];
     const float freq = zones[C::freq];
-    const float gate = zones[C::gate];
-    const bool gateIsOff = gate == 0.0f;
+    b.gate = zones[C::gate];
+    b.gateIsOff = b.gate == 0.0f;
 
     const std::array<float, 7> hz { (3.0f * detune + 1.0f) * freq, (2.0f * detune + 1.0f) * freq, (detune + 1.0f) * freq, freq,
                                     (1.0f - detune) * freq,        (1.0f - 2.0f * detune) * freq, (1.0f - 3.0f * detune) * freq };
-    blocks::BankQuad low, high; // voices 0-3 and 4-6
-    std::array<float, 7> increment {};
     for (size_t v = 0; v < 7; ++v)
     {
-        (v < 4 ? low : high).setLevels ((int) (v % 4), blocks::chooseBankLevels (hz[v], nyquist));
-        increment[v] = hz[v] * invRate;
+        b.levels[v] = blocks::chooseBankLevels (hz[v], nyquist);
+        b.increment[v] = hz[v] * invRate;
     }
     const float attackLength = blocks::samplesOf (zones[C::attack], fs);
-    const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.8f,
-                                  1.0f / std::max (1.0f, zones[C::release] * fs) };
+    b.amp = { attackLength, 1.0f / attackLength, decaySlope, 0.8f, 1.0f / std::max (1.0f, zones[C::release] * fs) };
     // The mean of seven rising saws: -2/(7 pi) per raw read.
-    const float sumScale = -0.09094568f * zones[C::gain];
+    b.sumScale = -0.09094568f * zones[C::gain];
     const float c = 1.0f / std::tan (piOverRate * zones[C::cutoff]);
-    const auto firstOrder = blocks::onePoleCoefficients (c);
-    const auto secondOrder = blocks::sectionCoefficients (c, 1.0f);
-    const float outputScale = 0.869f * secondOrder.invA0;
+    b.firstOrder = blocks::onePoleCoefficients (c);
+    b.secondOrder = blocks::sectionCoefficients (c, 1.0f);
+    b.outputScale = 0.869f * b.secondOrder.invA0;
+    return b;
+}
+
+void Supersaw::render (int count, float* const*, float* left, float* right)
+{
+    const auto b = prepareBlock();
+    if (blocks::hasWideLanes())
+        renderOctets (b, count, left, right);
+    else
+        renderQuads (b, count, left, right);
+}
+
+void Supersaw::renderQuads (const Block& b, int count, float* left, float* right)
+{
+    blocks::BankQuad low, high; // voices 0-3 and 4-6
+    for (size_t v = 0; v < 7; ++v)
+        (v < 4 ? low : high).setLevels ((int) (v % 4), b.levels[v]);
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
-        const float env = blocks::adsr (s.gate, amp);
+        s.gate.step (b.gate, b.gateIsOff);
+        const float env = blocks::adsr (s.gate, b.amp);
         for (size_t v = 0; v < 7; ++v)
-            s.phases[v] = blocks::advancePhase (s.phases[v], increment[v], running);
+            s.phases[v] = blocks::advancePhase (s.phases[v], b.increment[v], running);
         running = 1.0f;
         std::array<float, 8> read;
-        low.read (saw, s.phases.data(), read.data());
-        high.read (saw, s.phases.data() + 4, read.data() + 4);
+        low.read (b.saw, s.phases.data(), read.data());
+        high.read (b.saw, s.phases.data() + 4, read.data() + 4);
         float sum = 0.0f;
         for (size_t v = 0; v < 7; ++v)
             sum += read[v];
-        const float x = env * sumScale * sum;
-        const float y = s.second.lowpass (s.first.lowpass (x, firstOrder), secondOrder, outputScale);
+        const float x = env * b.sumScale * sum;
+        const float y = s.second.lowpass (s.first.lowpass (x, b.firstOrder), b.secondOrder, b.outputScale);
         left[i] = y;
         right[i] = y;
     }
     s.started = 1;
     state = s;
+}
+
+// The quads' loop with the seven phases and reads in one register each: the
+// same operations lane by lane, so the same samples bit for bit.
+MIVODAW_WIDE_LANES void Supersaw::renderOctets (const Block& b, int count, float* left, float* right)
+{
+#if MIVODAW_WIDE_LANES_AVAILABLE
+    blocks::BankOctet bank;
+    for (size_t v = 0; v < 7; ++v)
+        bank.setLevels ((int) v, b.levels[v]);
+
+    State s = state;
+    const __m256 increment = _mm256_loadu_ps (b.increment.data());
+    __m256 phases = _mm256_loadu_ps (s.phases.data());
+    __m256 running = _mm256_set1_ps (s.started != 0 ? 1.0f : 0.0f);
+    alignas (32) float read[8];
+    for (int i = 0; i < count; ++i)
+    {
+        s.gate.step (b.gate, b.gateIsOff);
+        const float env = blocks::adsr (s.gate, b.amp);
+        // frac (phase + increment * running), as advancePhase does it.
+        const __m256 x = _mm256_add_ps (phases, _mm256_mul_ps (increment, running));
+        phases = _mm256_sub_ps (x, _mm256_floor_ps (x));
+        running = _mm256_set1_ps (1.0f);
+        _mm256_store_ps (read, bank.read (b.saw, phases));
+        float sum = 0.0f;
+        for (size_t v = 0; v < 7; ++v)
+            sum += read[v];
+        const float y = s.second.lowpass (s.first.lowpass (env * b.sumScale * sum, b.firstOrder), b.secondOrder, b.outputScale);
+        left[i] = y;
+        right[i] = y;
+    }
+    _mm256_storeu_ps (s.phases.data(), phases);
+    s.started = 1;
+    state = s;
+#else
+    renderQuads (b, count, left, right);
+#endif
 }
 } // namespace fg_supersaw

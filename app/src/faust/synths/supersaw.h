@@ -32,6 +32,13 @@ private:
     void computeConstants();
     void clearState();
     void render (int count, float* const* inputs, float* left, float* right);
+    // What a block's samples share: the voices' increments and bank levels,
+    // the envelope's shape, the filters' coefficients.
+    struct Block;
+    Block prepareBlock() const;
+    // The same samples four lanes at a time, or eight with AVX2.
+    void renderQuads (const Block&, int count, float* left, float* right);
+    void renderOctets (const Block&, int count, float* left, float* right);
 
     struct C { enum { attack, cutoff, detune, freq, gain, gate, release }; };
     std::array<float, controls.size()> zones {};

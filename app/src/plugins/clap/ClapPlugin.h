@@ -36,6 +36,8 @@ public:
     void deinitialise() override {}
     void applyToBuffer (const audio::PluginRenderContext&) override;
     void restorePluginStateFromValueTree (const juce::ValueTree&) override {}
+    // A hosted plug-in may sound on its own (its own sequencer, its own editor).
+    bool canSoundUnprompted() const override { return true; }
 
     // The name the crash guard knows a bundle by (its file name without
     // extension); the quarantine file may hold it in any letter case.

@@ -27,9 +27,15 @@ RetunePlugin::RetunePlugin (const audio::PluginCreationInfo& info) : audio::Plug
     retuneMsParam = addParam ("retuneMs", "retuneMs", { 0.0f, 400.0f }, 8.0f);
     amountParam->setParameter (amount.get(), juce::dontSendNotification);
     retuneMsParam->setParameter (retuneMs.get(), juce::dontSendNotification);
+    if (base::envIsSet ("MIVODAW_FX_DEBUG"))
+        debugPrinter = std::make_unique<plugins::MessageThreadPoller> ([this] { printDebugLine(); }, 100);
 }
 
-RetunePlugin::~RetunePlugin() { notifyListenersOfDeletion(); }
+RetunePlugin::~RetunePlugin()
+{
+    notifyListenersOfDeletion();
+    debugPrinter.reset();
+}
 
 juce::String RetunePlugin::getName() const { return juce::String (plugins::retuneIdentity.displayName.data()); }
 
@@ -71,8 +77,6 @@ void RetunePlugin::restorePluginStateFromValueTree (const juce::ValueTree& saved
 
 void RetunePlugin::printDebugLine()
 {
-    if (! base::envIsSet ("MIVODAW_FX_DEBUG"))
-        return;
     // Blocks 1, 41, 81 ...: the newest such block's figures.
     const auto s = core.getSnapshot();
     const int due = s.blocks < 1 ? 0 : ((s.blocks - 1) / 40) * 40 + 1;

@@ -56,7 +56,7 @@ private:
     double reportedLatency = 0.0;
     plugins::GraphRebuildRequest latencyChanged { edit };
     int lastPrintedBlock = 0;
-    plugins::MessageThreadPoller debugPrinter { [this] { printDebugLine(); }, 100 };
+    std::unique_ptr<plugins::MessageThreadPoller> debugPrinter; // only with MIVODAW_FX_DEBUG
 
     JUCE_DECLARE_NON_COPYABLE (RetunePlugin)
 };

@@ -1,0 +1,76 @@
+// Built on its own (its own compile definition keeps it out of the unity
+// batches): the X headers define names such as None, Bool and KeyPress that
+// must not meet the rest of the window's code.
+#include "mainwindow/WindowExposure.h"
+#include <X11/Xlib.h>
+
+namespace mainwindow
+{
+struct WindowExposure::Connection
+{
+    Display* display = nullptr;
+    Window watched = 0;
+    bool mapped = true;
+    int visibility = VisibilityUnobscured;
+
+    Connection() : display (XOpenDisplay (nullptr)) {}
+    ~Connection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    void watch (Window w)
+    {
+        if (w == watched)
+            return;
+        watched = w;
+        mapped = true;
+        visibility = VisibilityUnobscured;
+        XSelectInput (display, w, StructureNotifyMask | VisibilityChangeMask);
+        XWindowAttributes a {};
+        if (XGetWindowAttributes (display, w, &a) != 0)
+            mapped = a.map_state != IsUnmapped;
+    }
+
+    void readEvents()
+    {
+        while (XPending (display) > 0)
+        {
+            XEvent e {};
+            XNextEvent (display, &e);
+            if (e.xany.window != watched)
+                continue;
+            if (e.type == VisibilityNotify)
+                visibility = e.xvisibility.state;
+            else if (e.type == MapNotify)
+                mapped = true;
+            else if (e.type == UnmapNotify)
+                mapped = false;
+        }
+    }
+};
+
+WindowExposure::WindowExposure() = default;
+WindowExposure::~WindowExposure() = default;
+
+Exposure WindowExposure::look (juce::Component& topLevel, bool askFramework)
+{
+    auto* peer = topLevel.getPeer();
+    if (peer == nullptr)
+        return Exposure::shown;
+    if (askFramework && peer->isMinimised())
+        return Exposure::minimised;
+
+    if (x == nullptr)
+        x = std::make_unique<Connection>();
+    if (x->display == nullptr)
+        return Exposure::shown;
+
+    x->watch ((Window) (juce::pointer_sized_uint) peer->getNativeHandle());
+    x->readEvents();
+    if (! x->mapped)
+        return Exposure::minimised;
+    return x->visibility == VisibilityFullyObscured ? Exposure::covered : Exposure::shown;
+}
+} // namespace mainwindow

@@ -1,0 +1,34 @@
+#include "theme/Shown.h"
+
+namespace theme
+{
+namespace
+{
+const juce::Identifier hiddenMark ("mivoWindowHidden");
+}
+
+bool isWindowMarkedHidden (const juce::Component& topLevel)
+{
+    return (bool) topLevel.getProperties().getWithDefault (hiddenMark, false);
+}
+
+void markWindowHidden (juce::Component& topLevel, bool hidden)
+{
+    if (hidden)
+        topLevel.getProperties().set (hiddenMark, true);
+    else
+        topLevel.getProperties().remove (hiddenMark);
+}
+
+bool isShownNow (const juce::Component& c)
+{
+    const juce::Component* top = &c;
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+    {
+        if (! p->isVisible())
+            return false;
+        top = p;
+    }
+    return top->isOnDesktop() && ! isWindowMarkedHidden (*top);
+}
+} // namespace theme
