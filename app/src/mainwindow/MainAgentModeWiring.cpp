@@ -87,6 +87,8 @@ void MainComponent::wireAgentMode()
     a.detachFile = [this] (const juce::File& file) { detachFileAction (file); };
     a.pinned = contextTray.onDrop; // the drop's own pinning: once per entry, one log line
     laneBinder.windowSteps.refreshAttachTray = [this] { attachTray.refresh (attach::inboxFolder (paths.root, session.songName)); };
+    attachTray.onThumbnails = [this] { resized(); }; // the chips grew
+    attachTray.onRefusedImage = [this] (const juce::String& line) { logLine (line); };
 
     // The hand selection: a lane header press and the device port.
     laneBinder.pointTrack = [this] (int lane, bool toggle) { pointTrack (lane, toggle); };
