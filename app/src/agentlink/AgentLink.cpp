@@ -82,6 +82,7 @@ void AgentLink::startRun()
         runStarted();
     events.runId = -1;
     events.runStartMs = events.nowMs();
+    events.resetReadouts();
     hooks.setPromptText ({});
 }
 
@@ -265,7 +266,7 @@ void AgentLink::touchHeartbeat()
 
 int AgentLink::signalLaunchedSidecar (int ownPid, const juce::File& procRoot)
 {
-    const auto pidFile = exchangeDir.getChildFile ("sidecar.pid");
+    const auto pidFile = sidecarPidFile (projectRoot);
     if (! pidFile.existsAsFile())
         return 0;
 

@@ -56,13 +56,15 @@ bool SidecarSupervisor::signOfLife()
         && wallSeconds() - (double) alive.getLastModificationTime().toMilliseconds() / 1000.0 < heartbeatSeconds)
         return true;
 
-    const auto pidFile = exchangeDir.getChildFile ("sidecar.pid");
+    const auto pidFile = sidecarPidFile (projectRoot);
     if (pidFile.existsAsFile()
         && sidecarPidIfRunning (pidFile.loadFileAsString(), sidecarScript (projectRoot), procRoot) > 0)
         return true;
 
     return process.isRunning();
 }
+
+juce::File SidecarSupervisor::crashLog() const { return sidecarCrashLog (projectRoot); }
 
 juce::String SidecarSupervisor::downNotice() const
 {

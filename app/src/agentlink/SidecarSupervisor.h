@@ -59,7 +59,7 @@ public:
 
     // The crash log's notice, or the plain one.
     juce::String downNotice() const;
-    juce::File crashLog() const { return exchangeDir.getChildFile ("sidecar_crash.log"); }
+    juce::File crashLog() const;
 
     // Shutdown: SIGTERM to our own child, 1500 ms, then SIGKILL.
     void stop();

@@ -1,8 +1,27 @@
 #include "agentlink/SongFiles.h"
 #include "base/ChildProcess.h"
+#include "base/Json.h"
+#include "song/SongFile.h"
 
 namespace mivodaw
 {
+bool readTakeSong (const juce::File& file, Song& take)
+{
+    base::JsonLimits limits;
+    limits.maxBytes = std::size_t (64) << 20;
+    limits.maxDepth = 64;
+    juce::Result result = juce::Result::ok();
+    const auto parsed = base::parseJsonFile (file, limits, result);
+    if (result.failed() || ! parsed.isObject())
+        return false;
+
+    Song read;
+    if (! songFromVar (parsed, read))
+        return false;
+    take = std::move (read);
+    return true;
+}
+
 bool isPlainSongName (const juce::String& name)
 {
     if (name.isEmpty() || name.contains (".."))

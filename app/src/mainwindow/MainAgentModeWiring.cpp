@@ -3,6 +3,7 @@
 // readings and the record band on the second rail, the verdict freezing
 // every live card and the song on show refreshing them.
 #include "mainwindow/MainComponent.h"
+#include "agentlink/ExchangeFolder.h"
 #include "chat/CandidateChips.h"
 #include "studio/SelectionOps.h"
 
@@ -66,7 +67,7 @@ void MainComponent::wireAgentMode()
     // the first pick answers it (answer.json, then the ask).
     agentLink.candidatesPoll = [this]
     {
-        const auto found = agentLink.tools.candidates.poll (agentLink.exchangeDir.getChildFile ("candidates.json"), session.songName,
+        const auto found = agentLink.tools.candidates.poll (mivodaw::candidatesFile (paths.root), session.songName,
                                                             [this] (const juce::String& line) { logLine (line); });
         if (! found)
             return;

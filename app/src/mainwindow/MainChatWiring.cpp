@@ -207,6 +207,7 @@ void MainComponent::refreshProposalDeck()
         refreshTakeGhosts(); // the take's chips, totals, sections and span
 
     deck.matchJewelShown = s.matchChip.active;
+    deck.matchWaiting = s.matchChip.waiting;
     deck.levelMatched = s.levelMatch;
     deck.matchGainDb = s.matchChip.gainDb;
     deck.runClockShown = deck.runClockShown && agentBusy;

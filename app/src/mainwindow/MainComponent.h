@@ -793,6 +793,7 @@ private:
     template <typename Hook, typename Closure, typename... Neutral>
     void bindHook (const char* hook, const char* operation, Hook& slot, Closure&& closure, Neutral... neutral);
     void refreshSongReadouts();
+    void refreshTempoReadout();
     void closeAskBox();
     void openSettingsPlate();
     void fadeInOverlay (juce::Component&);

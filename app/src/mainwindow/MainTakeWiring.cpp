@@ -89,7 +89,6 @@ void MainComponent::wireTakeStand()
     // Without a take the hear strip hears the song's own render again.
     h.hearSong = [this]
     {
-        takeStand.hearStripSource = 0;
         const auto& name = session.songName;
         if (name.isEmpty())
             return;
@@ -138,6 +137,7 @@ void MainComponent::showTakeDeck()
     // layout pass seats and shows the buttons on it, at every size.
     refreshProposalDeck();
     refreshHeldBackNotes();
+    refreshTempoReadout(); // the take's tempo while it is heard, the song's again after
     resized();
 }
 

@@ -1,5 +1,6 @@
 #include "studio/TakeStand.h"
 #include "studio/Verification.h"
+#include "agentlink/SongFiles.h"
 #include "agentlink/TakeMerge.h"
 #include "base/AudioReaderGuard.h"
 #include "base/Json.h"
@@ -57,22 +58,7 @@ int findRollDelta (const juce::String& name, const Song& song, const Song& take,
 }
 
 //==============================================================================
-bool readTakeFile (const juce::File& file, Song& take)
-{
-    base::JsonLimits limits;
-    limits.maxBytes = std::size_t (64) << 20;
-    limits.maxDepth = 64;
-    juce::Result result = juce::Result::ok();
-    const auto parsed = base::parseJsonFile (file, limits, result);
-    if (result.failed() || ! parsed.isObject())
-        return false;
-
-    Song read;
-    if (! songFromVar (parsed, read))
-        return false;
-    take = std::move (read);
-    return true;
-}
+bool readTakeFile (const juce::File& file, Song& take) { return readTakeSong (file, take); }
 
 juce::StringArray takeItemsFor (const SongChanges& changes, const Song& song, const Song& take)
 {
@@ -116,6 +102,17 @@ juce::StringArray takeSummaryLines (const SongChanges& changes, const juce::Stri
 juce::String takeLogLine (const juce::StringArray& summaryLines)
 {
     return "[take] " + (summaryLines.isEmpty() ? juce::String ("(no changes detected)") : summaryLines.joinIntoString ("  |  "));
+}
+
+juce::File currentTakeRender (const juce::File& songsFolder, const juce::String& songName)
+{
+    if (! isPlainSongName (songName))
+        return {};
+    const auto render = songsFolder.getChildFile ("_prop_" + songName + ".wav");
+    const auto take = songsFolder.getChildFile ("_prop_" + songName + ".json");
+    if (! render.existsAsFile() || ! take.existsAsFile())
+        return {};
+    return render.getLastModificationTime() >= take.getLastModificationTime() ? render : juce::File();
 }
 
 bool projectIsEmpty (const Song& song)

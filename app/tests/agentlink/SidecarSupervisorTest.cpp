@@ -3,6 +3,7 @@
 // outage, relaunches at most every 6000 ms, and the crash log's last line.
 #include "TestSupport.h"
 #include "agentlink/RecordingHooks.h"
+#include "agentlink/ExchangeFolder.h"
 #include "agentlink/SidecarSupervisor.h"
 #include "base/Env.h"
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ struct SupervisorFixture : ::testing::Test
     }
 
     juce::String script() const { return root.getChildFile ("agent/sidecar.py").getFullPathName(); }
-    void writePid (int pid) { sup.exchangeDir.getChildFile ("sidecar.pid").replaceWithText (" " + juce::String (pid) + "\n"); }
+    void writePid (int pid) { sidecarPidFile (root).replaceWithText (" " + juce::String (pid) + "\n"); }
 };
 } // namespace
 
@@ -98,7 +99,7 @@ TEST_F (SupervisorFixture, OnlyAProcessRunningThisRootsScriptCounts)
 
     for (const auto* text : { "", "abc", "-5", "0", "99999999999" })
     {
-        sup.exchangeDir.getChildFile ("sidecar.pid").replaceWithText (text);
+        sidecarPidFile (root).replaceWithText (text);
         EXPECT_FALSE (sup.signOfLife()) << text;
     }
 }
@@ -141,7 +142,7 @@ TEST_F (SupervisorFixture, ThirdMissNoticesOnceAndRelaunchesAtMostEvery6000Ms)
 
 TEST_F (SupervisorFixture, CrashLineCutAt140Characters)
 {
-    const auto log = sup.exchangeDir.getChildFile ("sidecar_crash.log");
+    const auto log = sidecarCrashLog (root);
     log.replaceWithText ("Traceback\n  File x\n" + juce::String::repeatedString ("e", 200) + "\n\n");
     EXPECT_EQ (sup.downNotice(), "[ui] your producer lost the room: " + juce::String::repeatedString ("e", 140)
                                      + "  (full log: agent/ipc/sidecar_crash.log) - restarting");

@@ -254,7 +254,7 @@ TEST_F (VerbRequestFixture, AFreshProposalOnDiskHoldsBackTheVerbsThatLandAsPropo
 {
     openSong (test::smallSong (2));
     const auto proposal = root.getChildFile ("songs/_prop_demo.json");
-    proposal.replaceWithText ("{}");
+    proposal.replaceWithText ("{\"tracks\": [{\"name\": \"Bass\"}]}"); // a take that reads
     proposal.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1));
 
     EXPECT_FALSE (actions.zeroTokenVerbAction ("automix", "Mix", true));
@@ -299,7 +299,7 @@ TEST_F (VerbRequestFixture, IntensifySendsTheSectionAndItsAmount)
     juce::StringArray shown;
     studio.songSession.hooks.setStatus = [&] (const juce::String& s) { shown.add (s); };
     const auto proposal = root.getChildFile ("songs/_prop_demo.json");
-    proposal.replaceWithText ("{}");
+    proposal.replaceWithText ("{\"tracks\": [{\"name\": \"Bass\"}]}"); // a take that reads
     proposal.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1));
     ASSERT_TRUE (studio.agent.hasFreshProposal());
 
