@@ -31,7 +31,12 @@ void AgentLink::wireProducer()
                 f();
         });
     };
+    sidecar.later = requests.later;
     requests.startProducer = [this] { sidecar.ensureStarted(); };
+    // A producer that is down never reads an ask: the one it left unread is
+    // taken back and waits with the others for it.
+    requests.producerDown = [this] { return sidecar.down(); };
+    sidecar.onDown = [this] { requests.takeBackUnreadAsk(); };
     requests.sendAsk = [this] (const juce::String& text) { sendPrompt (text, false); };
     verbs.takePending = [this] { return events.takePending; };
     verbs.freshProposal = [this] { return hasFreshProposal(); };
@@ -121,6 +126,19 @@ void AgentLink::sendPrompt (const juce::String& promptText, bool stop, const juc
     if (rememberPrompt)
         rememberPrompt (ask);
     events.lastAsk = ask;
+
+    // The first ask starts the producer; a start that fails marks it down at
+    // once, and an ask made while it is down waits for it (no run starts).
+    sidecar.ensureStarted();
+    if (sidecar.down())
+    {
+        requests.holdForProducer (ask);
+        hooks.setPromptText ({});
+        hooks.logLine ("you (waiting for the producer): " + ask);
+        hooks.showStatus ("the producer is not running - your ask goes out once it is back");
+        return;
+    }
+
     if (requests.queuedVerdict.isNotEmpty())
     {
         requests.queueAsk (ask);
