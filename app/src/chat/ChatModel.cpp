@@ -589,6 +589,18 @@ void ChatModel::foldOldTurns()
     }
 }
 
+void ChatModel::markVariantPicked (const juce::String& label)
+{
+    for (int i = (int) entries.size(); --i >= 0;)
+        if (entries[(size_t) i].type == blindRound)
+        {
+            entries[(size_t) i].text = label;
+            relayout (i);
+            repaint();
+            return;
+        }
+}
+
 void ChatModel::toggleTurnFold (int turn)
 {
     bool open = false;

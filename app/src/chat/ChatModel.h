@@ -163,6 +163,8 @@ public:
     void ledgerSummary (int index);
     void addCard (std::unique_ptr<juce::Component> card, int height);
     void setEntryLevels (int kind, const std::vector<float>& levels);
+    // The newest blind round shows the label as the take picked.
+    void markVariantPicked (const juce::String& label);
 
     // Turns and the list as a whole.
     void foldOldTurns();

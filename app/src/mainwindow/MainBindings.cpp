@@ -252,7 +252,9 @@ void MainComponent::bindEditorHooks()
     bindHook ("roll.keyStateChanged", "typingKeysAction", roll.keyStateChanged, [this] { return actions.typingKeysAction(); });
     bindHook ("roll.grooveMenu", "grooveMenuAction", roll.grooveMenu, [this] { actions.grooveMenuAction(); });
     bindHook ("roll.pushUndo", "pushUndoAction", roll.pushUndo, [this] { actions.pushUndoAction(); });
-    bindHook ("roll.humanize", "humanizeAction", roll.humanize, [this] { actions.humanizeAction(); });
+    bindHook ("roll.humanize", "humanizeAction", roll.humanize,
+              [this] (int t, const std::vector<int>& n, const juce::String& seed) { return actions.humanizeAction (t, n, seed); }, 0,
+              std::vector<int> { 0 }, juce::String ("1"));
     bindHook ("roll.rollReceipt", "rollReceiptAction", roll.rollReceipt,
               [this] (const juce::String& op, int n, const juce::String& d) { actions.rollReceiptAction (op, n, d); }, juce::String(), 0, juce::String());
     bindHook ("roll.afterNoteCopy", "clearOtherCopyAction", roll.afterNoteCopy, [this] { actions.clearOtherCopyAction(); });

@@ -652,6 +652,9 @@ public:
     void runConnectorAction (const juce::String& connectorId);
     void exportMaster();
     void chooseAndImport (const juce::String& title, const juce::String& patterns, const juce::String& tool);
+    // Shows an importer's chooser (its title) and hands back the file chosen
+    // (none when cancelled); empty: the chooser's own dialog. Tests stand in for it.
+    std::function<void (const juce::String& title, std::function<void (const juce::File&)> done)> chooseImportFile;
     void runImport (const juce::String& tool, const juce::File& chosen);
     std::unique_ptr<juce::FileChooser> fileChooser;
 

@@ -37,7 +37,9 @@ public:
     std::function<bool()> keyStateChanged;
     std::function<void()> grooveMenu;
     std::function<void()> pushUndo;
-    std::function<void()> humanize;
+    // The producer's humanize kernel over the roll's notes (track, note
+    // indices, a seed): the notes changed, -1 when nothing was done.
+    std::function<int (int track, const std::vector<int>& notes, const juce::String& seed)> humanize;
     // After each note operation: its name, how many notes, a detail (may be empty).
     std::function<void (const juce::String& operation, int noteCount, const juce::String& detail)> rollReceipt;
     std::function<void()> afterNoteCopy;

@@ -156,6 +156,7 @@ void StudioAgentHooks::setAgentWorking()
 
 void StudioAgentHooks::markVariantPicked (const juce::String& label)
 {
+    chatMarkVariantPicked (label);
     if (onVariantPicked)
         onVariantPicked (label);
 }

@@ -28,10 +28,18 @@ TakeReview::TakeReview (studio::PanelContext& c, juce::File projectRoot)
     hiResMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
     wallClockMs = [] { return juce::Time::currentTimeMillis(); };
     stand.actions = this;
+    // Explain is spent once its ask went out, until the next take.
+    context.agentLink().onExplainUsed = [this]
+    {
+        deck.explainEnabled = false;
+        deck.explainText = "Explained";
+        refresh();
+    };
 }
 
 TakeReview::~TakeReview()
 {
+    context.agentLink().onExplainUsed = nullptr;
     if (stand.actions == this)
         stand.actions = nullptr;
 }

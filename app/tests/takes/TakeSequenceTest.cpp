@@ -6,6 +6,7 @@
 // the next one's.
 #include "TakeTestSupport.h"
 #include "song/SongFile.h"
+#include "studio/WindowActions.h"
 
 using namespace mivodaw;
 
@@ -253,4 +254,32 @@ TEST_F (TakeSequence, ASettingsOnlyTakeLeavesItsRecordAndTheStatusFollowsTheVerd
     }
     EXPECT_EQ (juce::JSON::parse (ledgerLines()[0])["verdict"].toString(), "accept");
     EXPECT_EQ (juce::JSON::parse (ledgerLines()[1])["verdict"].toString(), "reject");
+}
+
+// The deck's Explain asks once (a revise ask that changes nothing) and is
+// spent until the next take; during a run it waits.
+TEST_F (TakeSequence, ExplainAsksOnceAndIsSpentUntilTheNextTake)
+{
+    open (test::smallSong (2));
+    studio::WindowActions actions { studio };
+    juce::StringArray shown;
+    studio.songSession.hooks.setStatus = [&] (const juce::String& s) { shown.add (s); };
+    newRun();
+    lands (withTempo (124));
+    EXPECT_TRUE (review.deck.explainEnabled);
+
+    actions.explainTakeAction();
+    EXPECT_TRUE (requestText().contains ("\"revise\": true"));
+    EXPECT_TRUE (requestText().contains ("Do NOT change the take. Explain the pending take"));
+    EXPECT_FALSE (review.deck.explainEnabled);
+    EXPECT_EQ (review.deck.explainText, "Explained");
+
+    actions.explainTakeAction(); // its run is on
+    EXPECT_EQ (shown[shown.size() - 1], "agent is mid-run - explain when it goes idle");
+
+    event ("done", "\"stats\": {}");
+    newRun();
+    lands (withTempo (128));
+    EXPECT_TRUE (review.deck.explainEnabled);
+    EXPECT_EQ (review.deck.explainText, "Explain");
 }
