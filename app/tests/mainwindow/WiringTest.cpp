@@ -307,12 +307,14 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
             continue;
         EXPECT_TRUE (traced.contains (b.operation)) << "reached " << traced.joinIntoString (", ");
         auto changed = before.differences (Observed::of (*w, root)) + (choosers != choosersBefore ? "chooser" : "");
+        const bool waits = waiting.count (b.hook) > 0;
         if (changed.isEmpty())
         {
-            pump (20); // what comes back on the message thread
-            changed = before.differences (Observed::of (*w, root));
+            // What comes back on the message thread (the history's load
+            // answers from its thread): a hook that must act gets until its
+            // effect shows, a waiting one a moment.
+            pumpUntil ([&] { return (changed = before.differences (Observed::of (*w, root))).isNotEmpty(); }, waits ? 20 : 10000);
         }
-        const bool waits = waiting.count (b.hook) > 0;
         if (answers.contains (b.hook))
             continue;
         if (changed.isEmpty() && ! waits)
