@@ -3,9 +3,15 @@
 // the agent link's event handlers with hooks that do nothing. Goal: a quarter
 // of the 33 ms timer period at most (8.3 ms); the per-line cost is reported
 // as a counter.
+//
+// The longest tail call while a flood of 100,000 such lines is worked off,
+// call after call until none is left: one run per repetition, five
+// repetitions (min and median). Goal: under 30 % of the 33.3 ms frame.
+#include "BenchFigures.h"
 #include "agentlink/AgentEvents.h"
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
+#include <algorithm>
 #include <string>
 
 namespace
@@ -90,6 +96,61 @@ void BM_TailCallOverOneMebibyte (benchmark::State& state)
     root.deleteRecursively();
 }
 BENCHMARK (BM_TailCallOverOneMebibyte)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+
+void BM_LongestCallInAFloodOf100000Lines (benchmark::State& state)
+{
+    const auto root = juce::File::createTempFile ("bench_agentlink_flood");
+    root.getChildFile ("songs").createDirectory();
+    root.getChildFile ("songs/_prop_demo.ghost.json").replaceWithText ("{\"bpm\": 120, \"tracks\": [{}]}");
+    const auto file = root.getChildFile ("events.jsonl");
+    std::string flood;
+    int lines = 0;
+    while (lines < 100000)
+    {
+        int batchLines = 0;
+        flood += mixedBatch (4096, batchLines);
+        lines += batchLines;
+    }
+    file.replaceWithData (flood.data(), flood.size());
+
+    double longestMs = 0, longestCpuMs = 0;
+    int calls = 0;
+    for (auto _ : state)
+    {
+        QuietHooks hooks;
+        AgentEvents events (hooks);
+        events.projectRoot = root;
+        events.songName = "demo";
+        events.tail.placeAtEnd (file);
+        events.tail.offset = 0;
+
+        longestMs = longestCpuMs = 0;
+        calls = 0;
+        while (events.tail.offset < file.getSize() || events.hasBacklog())
+        {
+            const double t0 = juce::Time::getMillisecondCounterHiRes(), c0 = bench::threadCpuMs();
+            events.poll();
+            longestCpuMs = std::max (longestCpuMs, bench::threadCpuMs() - c0);
+            longestMs = std::max (longestMs, juce::Time::getMillisecondCounterHiRes() - t0);
+            ++calls;
+        }
+        state.SetIterationTime (longestMs / 1000.0);
+    }
+    state.counters["lines"] = lines;
+    state.counters["calls"] = calls;
+    state.counters["share_of_frame_pct"] = 100.0 * longestMs / bench::frameMs;
+    // The same by this thread's processor time: on a loaded machine the wall
+    // clock also counts the time other programs had the core.
+    state.counters["cpu_share_of_frame_pct"] = 100.0 * longestCpuMs / bench::frameMs;
+    root.deleteRecursively();
+}
+BENCHMARK (BM_LongestCallInAFloodOf100000Lines)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (1)
+    ->Repetitions (5)
+    ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); })
+    ->ReportAggregatesOnly (true);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -8,14 +8,30 @@
 //   receipt one hand receipt appended
 //   memory  held by sixty undo steps of the song (goal < 1 GiB)
 //
+// and on the song's reach (100,000 bars), each a share of the frame (goal < 30 %):
+//
+//   paste at limit    a clip pasted so that it ends on the limit (the song
+//                     grows to it), with its undo step and the reach check
+//   paste refused     a clipboard text a trillion beats out, refused
+//   navigator limit   the navigator's model rebuilt after a one-note edit of a
+//                     song at the limit: 8 instrument tracks of one note a bar
+//                     (a four-bar phrase, so the repeat arcs are searched) and
+//                     2 audio tracks of clips, 100,000 bars in all
+//   navigator cold    (reported) the same model built with nothing kept from
+//                     a build before (the song just opened)
+//   navigator draw    (reported) that model drawn into the navigator's picture
+//
 //   bench_editing [--no-engine]
 #include "LargeSongSession.h"
 #include "BenchFigures.h"
 #include "ScratchProject.h"
 #include "agentlink/HandReceipts.h"
 #include "base/Env.h"
+#include "editing/BlockClipboardEdits.h"
 #include "editing/BlockEdits.h"
 #include "editing/TimeEdits.h"
+#include "mainwindow/Navigator.h"
+#include "studio/Clipboard.h"
 #include "studio/Studio.h"
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,6 +50,81 @@ size_t heapInUse()
 {
     const auto info = mallinfo2();
     return info.uordblks + info.hblkhd;
+}
+
+// A song at the reach limit: 100,000 bars of 4/4, eight instrument tracks
+// playing a four-bar phrase of one note a bar, two audio tracks of clips.
+Song songAtTheLimit()
+{
+    Song s;
+    s.lengthBars = maxSongBars;
+    for (int t = 0; t < 10; ++t)
+    {
+        SongTrack track;
+        track.id = track.name = "Track " + juce::String (t + 1);
+        track.sourceRef = "test_sine";
+        if (t >= 8)
+        {
+            track.sourceKind = "audio";
+            for (double beat = 0; beat < 4.0 * maxSongBars; beat += 4096.0)
+            {
+                SongAudioClip c;
+                c.file = "songs/media/a.wav";
+                c.startBeat = beat + 64.0 * t;
+                c.lengthBeats = 1024.0;
+                track.audioClips.push_back (c);
+            }
+        }
+        else
+            for (int bar = 0; bar < (int) maxSongBars; ++bar)
+                track.notes.push_back ({ 4.0 * bar + (bar % 4), 1.0, 48 + t + 2 * (bar % 4), 0.8, 1.0, {} });
+        s.tracks.push_back (std::move (track));
+    }
+    return s;
+}
+
+void reachFigures (studio::SongSession& session, editing::EditContext& ctx)
+{
+    // The clip is pasted at beat 0 and ends on the limit.
+    studio::clipboard().useStringForTesting();
+    ctx.transportBeat = 0.0;
+    const auto atLimit = juce::String (R"({"mivodaw_notes":[],"mivodaw_clips":[{"file":"songs/media/a.wav","s":)")
+                         + juce::String (4.0 * maxSongBars - 8.0) + R"(,"len":8,"off":0,"g":0,"bpm":0}]})";
+    report ("paste at limit", timedAfter ([&] {
+                if (session.history.canUndo() && session.song.lengthBars >= maxSongBars)
+                    session.undo();
+                ctx.clipboard = {};
+                studio::clipboard().copy (atLimit);
+            },
+            [&] { editing::pasteBlock (ctx); }));
+    if (session.song.lengthBars != maxSongBars)
+        std::printf ("  (the paste did not land: %s)\n", session.song.lengthBars > maxSongBars ? "past the limit" : "refused");
+
+    const auto farOut = juce::String (R"({"mivodaw_notes":[],"mivodaw_clips":[{"file":"songs/media/a.wav","s":1e12,"len":8,"off":0,"g":0,"bpm":0}]})");
+    report ("paste refused", timedAfter ([&] {
+                ctx.clipboard = {};
+                studio::clipboard().copy (farOut);
+            },
+            [&] { editing::pasteBlock (ctx); }));
+    studio::clipboard().restoreSystem();
+
+    auto song = songAtTheLimit();
+    Navigator nav;
+    nav.setSize (900, 48);
+    NavigatorInputs in;
+    in.song = &song;
+    in.lengthBeats = song.barToBeat (song.lengthBars);
+    int edit = 0;
+    nav.refresh (in);
+    report ("navigator limit", timedAfter ([&] { song.tracks[0].notes[0].pitch = 40 + (edit++ % 20); }, [&] { nav.refresh (in); }));
+    std::unique_ptr<Navigator> fresh;
+    report ("navigator cold", timedAfter ([&] { fresh = std::make_unique<Navigator>(); }, [&] { fresh->refresh (in); }));
+    juce::Image picture (juce::Image::ARGB, 900, 48, true);
+    report ("navigator draw", timedRuns ([&] (int) {
+                nav.imageStale = true;
+                juce::Graphics g (picture);
+                nav.paintEntireComponent (g, false);
+            }));
 }
 } // namespace
 
@@ -80,6 +171,10 @@ int main (int argc, char** argv)
         }
         const auto held = heapInUse() - before;
         std::printf ("memory   %.0f MiB for %d undo steps\n", (double) held / (1 << 20), (int) session.history.undoTexts.size());
+
+        selection.noteSelection.clear();
+        selection.clipSelection.clear();
+        reachFigures (session, ctx);
     }
     root.deleteRecursively();
     return 0;

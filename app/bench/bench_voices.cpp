@@ -8,9 +8,10 @@
 // chord (A3, C#4, E4) on three voices for 2 s and reports its peak, RMS and
 // the root's measured fundamental; before the runs, tables give each wind and
 // string design's peak, RMS and measured fundamental over a one-phrase render.
-// A last table gives, for every synth design, the host's non-finite guard
-// (the check of a computed block, plugins/FaustCoreCommon) as a share of the
-// voice's own compute time for the same block.
+// A last table gives, for every design of the five families, the host's
+// runaway guard (the check of a computed block for a non-finite sample or one
+// past +60 dBFS, plugins/FaustCoreCommon) as a share of the voice's own
+// compute time for the same block.
 #include "faust/drums/DrumDesigns.h"
 #include "faust/keys/KeysDesigns.h"
 #include "faust/strings/StringDesigns.h"
@@ -265,58 +266,82 @@ void renderChord (benchmark::State& state, const mivodaw::faust::DesignEntry& en
 // The guard's cost against the voice's: one held note computed for 4 s in
 // blocks of 256 (after 0.5 s of warm-up), timed alone; then the guard run
 // over the last computed block many times, timed alone (the block is in the
-// cache, as it is right after compute). Both medians of five runs.
-void printGuardTable (std::span<const mivodaw::faust::DesignEntry> designs)
+// cache, as it is right after compute). Five runs of each, sorted.
+struct GuardCost
+{
+    std::vector<double> voiceNs, guardNs; // per block, sorted
+};
+
+GuardCost guardCostOf (const mivodaw::faust::DesignEntry& entry)
 {
     using clock = std::chrono::steady_clock;
-    std::printf ("\n== non-finite guard: share of a voice's own time (%d-sample stereo blocks at %d Hz) ==\n", blockSize, sampleRate);
-    std::printf ("%-16s %12s %12s %8s\n", "design", "voice ns", "guard ns", "share %");
-    std::vector<double> shares;
-    for (const auto& entry : designs)
+    std::unique_ptr<dsp> voice (entry.create());
+    voice->init (sampleRate);
+    GateFinder ui;
+    voice->buildUserInterface (&ui);
+    if (ui.gate != nullptr)
+        *ui.gate = 1.0f;
+    std::vector<float> left (blockSize), right (blockSize);
+    float* outputs[2] = { left.data(), right.data() };
+    const int outs = std::min (2, voice->getNumOutputs());
+    for (int done = 0; done < sampleRate / 2; done += blockSize)
+        voice->compute (blockSize, nullptr, outputs);
+    const int blocks = 4 * sampleRate / blockSize;
+    GuardCost cost;
+    for (int run = 0; run < 5; ++run)
     {
-        std::unique_ptr<dsp> voice (entry.create());
-        voice->init (sampleRate);
-        GateFinder ui;
-        voice->buildUserInterface (&ui);
-        if (ui.gate != nullptr)
-            *ui.gate = 1.0f;
-        std::vector<float> left (blockSize), right (blockSize);
-        float* outputs[2] = { left.data(), right.data() };
-        const int outs = std::min (2, voice->getNumOutputs());
-        for (int done = 0; done < sampleRate / 2; done += blockSize)
-            voice->compute (blockSize, nullptr, outputs);
-        const int blocks = 4 * sampleRate / blockSize;
-        std::vector<double> voiceNs, guardNs;
-        for (int run = 0; run < 5; ++run)
+        const auto t0 = clock::now();
+        for (int b = 0; b < blocks; ++b)
         {
-            const auto t0 = clock::now();
-            for (int b = 0; b < blocks; ++b)
-            {
-                voice->compute (blockSize, nullptr, outputs);
-                benchmark::DoNotOptimize (left.data());
-                benchmark::ClobberMemory();
-            }
-            const auto t1 = clock::now();
-            constexpr int checks = 20000;
-            for (int k = 0; k < checks; ++k)
-            {
-                benchmark::DoNotOptimize (mivodaw::plugins::silenceIfNonFinite (*voice, outputs, outs, blockSize));
-                benchmark::ClobberMemory();
-            }
-            const auto t2 = clock::now();
-            voiceNs.push_back (std::chrono::duration<double, std::nano> (t1 - t0).count() / blocks);
-            guardNs.push_back (std::chrono::duration<double, std::nano> (t2 - t1).count() / checks);
+            voice->compute (blockSize, nullptr, outputs);
+            benchmark::DoNotOptimize (left.data());
+            benchmark::ClobberMemory();
         }
-        std::sort (voiceNs.begin(), voiceNs.end());
-        std::sort (guardNs.begin(), guardNs.end());
-        const double share = 100.0 * guardNs[2] / voiceNs[2];
-        shares.push_back (share);
-        std::printf ("%-16s %12.0f %12.0f %8.2f\n", entry.name, voiceNs[2], guardNs[2], share);
+        const auto t1 = clock::now();
+        constexpr int checks = 20000;
+        for (int k = 0; k < checks; ++k)
+        {
+            benchmark::DoNotOptimize (mivodaw::plugins::silenceIfRunaway (*voice, outputs, outs, blockSize));
+            benchmark::ClobberMemory();
+        }
+        const auto t2 = clock::now();
+        cost.voiceNs.push_back (std::chrono::duration<double, std::nano> (t1 - t0).count() / blocks);
+        cost.guardNs.push_back (std::chrono::duration<double, std::nano> (t2 - t1).count() / checks);
     }
-    std::sort (shares.begin(), shares.end());
-    if (! shares.empty())
-        std::printf ("median share %.2f %%, largest %.2f %%\n", shares[shares.size() / 2],
-                     shares.back());
+    std::sort (cost.voiceNs.begin(), cost.voiceNs.end());
+    std::sort (cost.guardNs.begin(), cost.guardNs.end());
+    return cost;
+}
+
+// Per design the medians (and minima) of five runs, and the guard's share of
+// the voice's time from the medians; per family and over all, the median and
+// the largest share.
+void printGuardTable (std::initializer_list<std::pair<const char*, std::span<const mivodaw::faust::DesignEntry>>> families)
+{
+    std::printf ("\n== runaway guard: share of a voice's own time (%d-sample stereo blocks at %d Hz) ==\n", blockSize, sampleRate);
+    std::printf ("%-8s %-18s %16s %16s %8s\n", "family", "design", "voice ns med/min", "guard ns med/min", "share %");
+    auto summary = [] (const char* what, std::vector<double> shares)
+    {
+        std::sort (shares.begin(), shares.end());
+        if (! shares.empty())
+            std::printf ("%s median share %.2f %%, largest %.2f %%\n", what, shares[shares.size() / 2], shares.back());
+    };
+    std::vector<double> all;
+    for (const auto& [family, designs] : families)
+    {
+        std::vector<double> shares;
+        for (const auto& entry : designs)
+        {
+            const auto c = guardCostOf (entry);
+            const double share = 100.0 * c.guardNs[2] / c.voiceNs[2];
+            shares.push_back (share);
+            std::printf ("%-8s %-18s %8.0f/%-7.0f %8.0f/%-7.0f %8.2f\n", family, entry.name, c.voiceNs[2], c.voiceNs[0],
+                         c.guardNs[2], c.guardNs[0], share);
+        }
+        summary (family, shares);
+        all.insert (all.end(), shares.begin(), shares.end());
+    }
+    summary ("all", all);
     std::fflush (stdout);
 }
 
@@ -375,7 +400,11 @@ int main (int argc, char** argv)
             ->Unit (benchmark::kMillisecond)
             ->Iterations (1);
     }
-    printGuardTable (mivodaw::faust::synthDesigns());
+    printGuardTable ({ { "synth", mivodaw::faust::synthDesigns() },
+                       { "drum", mivodaw::faust::drumDesigns() },
+                       { "keys", mivodaw::faust::keysDesigns() },
+                       { "string", mivodaw::faust::stringDesigns() },
+                       { "wind", mivodaw::faust::windDesigns() } });
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

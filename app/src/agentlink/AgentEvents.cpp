@@ -2,6 +2,8 @@
 #include "agentlink/SongFiles.h"
 #include "agentlink/ToolJson.h"
 #include "base/Json.h"
+#include "base/OutsideValues.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -13,7 +15,7 @@ juce::String runReceiptText (double durationSeconds, int actions)
     if (! (durationSeconds > 0.5))
         return {};
 
-    const auto s = (juce::int64) durationSeconds;
+    const auto s = base::saturatedInt64 (durationSeconds);
     juce::String text ("run receipt: ");
     if (s >= 60)
         text << (s / 60) << "m ";
@@ -25,7 +27,7 @@ juce::String runReceiptText (double durationSeconds, int actions)
 
 juce::String progressStatusText (double pct, const juce::String& text)
 {
-    const int n = juce::jlimit (0, 10, (int) std::round (pct / 10.0));
+    const int n = std::isnan (pct) ? 0 : (int) std::clamp (std::round (pct / 10.0), 0.0, 10.0);
     juce::String bar;
     for (int i = 0; i < 10; ++i)
         bar << juce::String (juce::CharPointer_UTF8 (i < n ? "\xe2\x96\xb0" : "\xe2\x96\xb1"));
@@ -50,33 +52,117 @@ juce::String eventText (const juce::var& event, const char* key)
 }
 
 AgentEvents::AgentEvents (AgentHooks& h)
-    : nowMs ([] { return juce::Time::getMillisecondCounter(); }), hooks (h)
+    : nowMs ([] { return juce::Time::getMillisecondCounter(); }),
+      budgetClockMs ([] { return juce::Time::getMillisecondCounterHiRes(); }),
+      hooks (h)
 {
+}
+
+void AgentEvents::log (const juce::String& line) { hooks.logLine (base::oneLine (line, base::outsideLineChars)); }
+
+void AgentEvents::status (const juce::String& text) { hooks.showStatus (base::oneLine (text, base::outsideLineChars)); }
+
+void AgentEvents::chat (int role, const juce::String& text, const juce::StringArray& fields)
+{
+    juce::StringArray cut;
+    cut.ensureStorageAllocated (fields.size());
+    for (const auto& f : fields)
+        cut.add (base::oneLine (f, base::outsideLineChars));
+    hooks.addChatEntry (role, base::outsideBody (text, base::outsideEntryChars), cut);
+}
+
+void AgentEvents::refuse (const juce::String& key, const juce::String& line)
+{
+    auto& r = refusals[key];
+    if (r.line.isEmpty())
+    {
+        r.line = base::oneLine (line, base::outsideLineChars);
+        hooks.logLine (r.line);
+    }
+    else
+        ++r.repeats;
+    r.seen = true;
+}
+
+void AgentEvents::settleRefusals()
+{
+    for (auto it = refusals.begin(); it != refusals.end();)
+    {
+        if (it->second.seen)
+        {
+            it->second.seen = false;
+            ++it;
+            continue;
+        }
+        if (it->second.repeats > 0)
+            hooks.logLine (it->second.line + " - " + juce::String (it->second.repeats) + " more like it");
+        it = refusals.erase (it);
+    }
+}
+
+void AgentEvents::requestSent (int id, const juce::String& type)
+{
+    if (type == "accept")
+        keepInFlight = true; // the producer's "accepted" answers this KEEP
+    sent.push_back ({ id, type });
+    while (sent.size() > maxSentRequests)
+        sent.pop_front();
+}
+
+void AgentEvents::readBatch()
+{
+    auto batch = tail.read();
+    if (batch.refusal.isNotEmpty())
+    {
+        if (batch.refusal != fileRefusal)
+            hooks.logLine (base::oneLine ("[ui] refused the producer's events: " + batch.refusal, base::outsideLineChars));
+        fileRefusal = batch.refusal;
+        return;
+    }
+    fileRefusal = {};
+    if (batch.refusedLineBytes >= 0)
+        refuse ("long line", "[ui] refused an agent event of " + juce::String (batch.refusedLineBytes) + " bytes (over 1 MiB)");
+
+    pending = std::move (batch.lines);
+    nextLine = 0;
+
+    // Only the batch's last preview is applied; the earlier ones are stale.
+    pendingPreview = -1;
+    for (int i = (int) pending.size(); --i >= 0;)
+        if (pending[(size_t) i].find ("\"proposal_progress\"") != std::string::npos)
+        {
+            pendingPreview = i;
+            break;
+        }
 }
 
 int AgentEvents::poll()
 {
-    auto batch = tail.read();
-    if (batch.refusedLineBytes >= 0)
-        hooks.logLine ("[ui] refused an agent event of " + juce::String (batch.refusedLineBytes)
-                       + " bytes (over 1 MiB)");
-
-    // Only the batch's last preview is applied; the earlier ones are stale.
-    int lastPreview = -1;
-    for (int i = (int) batch.lines.size(); --i >= 0;)
-        if (batch.lines[(size_t) i].find ("\"proposal_progress\"") != std::string::npos)
-        {
-            lastPreview = i;
-            break;
-        }
+    if (! hasBacklog())
+        readBatch();
 
     notJsonThisCall = 0;
-    for (size_t i = 0; i < batch.lines.size(); ++i)
-        handleLine (batch.lines[i], (int) i == lastPreview);
+    int handled = 0;
+    const auto started = budgetClockMs();
+    while (hasBacklog())
+    {
+        const auto i = nextLine++;
+        handleLine (pending[i], (int) i == pendingPreview);
+        ++handled;
+        if (budgetClockMs() - started >= handleBudgetMs)
+            break; // the rest waits for the next call
+    }
+    if (! hasBacklog())
+    {
+        pending.clear();
+        nextLine = 0;
+        pendingPreview = -1;
+    }
 
     if (notJsonThisCall > 0)
         std::fprintf (stderr, "[ui] %d agent event line(s) were not JSON - ignored\n", notJsonThisCall);
-    return (int) batch.lines.size();
+    settleRefusals();
+    return handled;
 }
 
 void AgentEvents::handleLine (const std::string& line, bool applyPreview)
@@ -94,7 +180,7 @@ void AgentEvents::handleLine (const std::string& line, bool applyPreview)
             ++notJsonThisCall;
 
         const auto& id = event["id"];
-        const int runOf = (id.isInt() || id.isInt64() || id.isDouble()) ? (int) id : -1;
+        const int runOf = isJsonNumber (id) ? base::outsideInt (id, -1) : -1;
         const auto song = eventText (event, "song");
         if (runOf >= 0 && runOf != runId)
         {
@@ -108,16 +194,16 @@ void AgentEvents::handleLine (const std::string& line, bool applyPreview)
         if (kind.isEmpty() || (kind == "proposal_progress" && ! applyPreview))
             return;
 
-        if (passesGate (kind, song, event))
+        if (passesGate (kind, song, event) && obeysVerdict (kind, event))
             dispatch (kind, event);
     }
     catch (const std::exception& e)
     {
-        hooks.logLine ("[ui] event dropped: " + juce::String (e.what()));
+        log ("[ui] event dropped: " + juce::String (e.what()));
     }
     catch (...)
     {
-        hooks.logLine ("[ui] event dropped (unknown exception)");
+        log ("[ui] event dropped (unknown exception)");
     }
 }
 
@@ -134,13 +220,13 @@ bool AgentEvents::passesGate (const juce::String& kind, const juce::String& song
             if (key != lastForeignNotice)
             {
                 lastForeignNotice = key;
-                hooks.logLine ("[ui] (" + song + ") " + kind + " in another project - ignored");
+                log ("[ui] (" + base::oneLine (song, base::outsideNameChars) + ") " + kind + " in another project - ignored");
             }
             return false;
         }
         if (song.isEmpty() && ! event.hasProperty ("t"))
         {
-            hooks.logLine ("[ui] dropped an injected '" + kind + "' event (not from this daemon)");
+            refuse ("injected " + kind, "[ui] dropped an injected '" + kind + "' event (not from this daemon)");
             return false;
         }
         return true;
@@ -149,17 +235,59 @@ bool AgentEvents::passesGate (const juce::String& kind, const juce::String& song
     return ! foreign || kind == "proposal" || kind == "proposal_progress";
 }
 
+bool AgentEvents::obeysVerdict (const juce::String& kind, const juce::var& event)
+{
+    if (kind == "accepted")
+    {
+        if (keepInFlight && takePending)
+        {
+            keepInFlight = false; // one merge per KEEP
+            return true;
+        }
+        refuse ("unasked accepted", "[ui] dropped an 'accepted' event this window did not ask for (no KEEP in flight)");
+        return false;
+    }
+
+    if (kind == "rejected")
+    {
+        const auto pass = std::find_if (sent.begin(), sent.end(), [] (const SentRequest& r) { return r.type == "reject"; });
+        if (pass != sent.end())
+        {
+            sent.erase (pass);
+            return true;
+        }
+        refuse ("unasked rejected", "[ui] dropped a 'rejected' event this window did not ask for (no PASS sent)");
+        return false;
+    }
+
+    if (kind == "done")
+    {
+        // The run of the request the event names, else the oldest still running.
+        const auto isRun = [] (const SentRequest& r) { return r.type != "accept" && r.type != "reject"; };
+        const auto& id = event["id"];
+        const int of = isJsonNumber (id) ? base::outsideInt (id, -1) : -1;
+        auto run = std::find_if (sent.begin(), sent.end(), [&] (const SentRequest& r) { return isRun (r) && r.id == of; });
+        if (run == sent.end())
+            run = std::find_if (sent.begin(), sent.end(), isRun);
+        if (run != sent.end())
+        {
+            sent.erase (run);
+            return true;
+        }
+        refuse ("unasked done", "[ui] dropped a 'done' event this window did not ask for (no request of it is running)");
+        return false;
+    }
+    return true;
+}
+
 void AgentEvents::dispatch (const juce::String& kind, const juce::var& event)
 {
     if (dispatchNarration (kind, event))
         return;
     if (kind == "verb_report")
-        hooks.logLine ("[" + eventText (event, "verb") + "] " + eventText (event, "text"));
+        log ("[" + base::oneLine (eventText (event, "verb"), base::outsideNameChars) + "] " + eventText (event, "text"));
     else if (kind == "progress")
-    {
-        const auto& pct = event["pct"];
-        hooks.showStatus (progressStatusText (pct.isVoid() ? 0.0 : (double) pct, eventText (event, "text")));
-    }
+        status (progressStatusText (base::outsideNumber (event["pct"]).value_or (0.0), eventText (event, "text")));
     else if (kind == "proposal_progress")
         handlePreview (event);
     else if (kind == "proposal")
@@ -167,7 +295,7 @@ void AgentEvents::dispatch (const juce::String& kind, const juce::var& event)
     else if (kind == "accepted")
         hooks.takeMerged();
     else if (kind == "rejected")
-        hooks.logLine ("[ui] take passed - tell the producer what was wrong in your next ask");
+        log ("[ui] take passed - tell the producer what was wrong in your next ask");
     else if (kind == "done")
         handleDone (event);
     else if (kind == "error")
@@ -184,7 +312,8 @@ void AgentEvents::handlePreview (const juce::var& event)
 
     if (name.contains ("/") || name.contains ("\\") || name.contains (".."))
     {
-        hooks.logLine ("[ui] refused a take preview named '" + name.substring (0, 80) + "' (outside the songs folder)");
+        refuse ("preview name", "[ui] refused a take preview named '" + base::oneLine (name, base::outsideNameChars)
+                                    + "' (outside the songs folder)");
         return;
     }
 
@@ -193,8 +322,8 @@ void AgentEvents::handlePreview (const juce::var& event)
         if (name != lastForeignNotice)
         {
             lastForeignNotice = name;
-            hooks.logLine ("[ui] the agent is streaming a take for '" + previewSongLabel (name)
-                           + "' - open that song to watch it");
+            log ("[ui] the agent is streaming a take for '" + base::oneLine (previewSongLabel (name), base::outsideNameChars)
+                 + "' - open that song to watch it");
         }
         return;
     }
@@ -211,13 +340,13 @@ void AgentEvents::handleProposal (const juce::var& event)
     const auto name = eventText (event, "proposal");
     if (name.contains ("/") || name.contains ("\\") || name.contains (".."))
     {
-        hooks.logLine ("[ui] refused a take named '" + name.substring (0, 80) + "' (outside the songs folder)");
+        refuse ("take name", "[ui] refused a take named '" + base::oneLine (name, base::outsideNameChars) + "' (outside the songs folder)");
         return;
     }
 
     if (name.isNotEmpty() && name != "_prop_" + songName)
     {
-        hooks.logLine ("[ui] a take landed for '" + previewSongLabel (name) + "' - open that song to review it");
+        log ("[ui] a take landed for '" + base::oneLine (previewSongLabel (name), base::outsideNameChars) + "' - open that song to review it");
         return;
     }
 
@@ -239,9 +368,8 @@ void AgentEvents::handleDone (const juce::var& event)
 
     if (const auto& stats = event["stats"]; isJsonObject (stats))
     {
-        const auto& d = stats["duration_s"];
-        const auto& a = stats["actions"];
-        const auto receipt = runReceiptText (d.isVoid() ? 0.0 : (double) d, a.isVoid() ? 0 : (int) a);
+        const auto receipt = runReceiptText (base::outsideNumber (stats["duration_s"]).value_or (0.0),
+                                             base::outsideInt (stats["actions"], 0));
         if (receipt.isNotEmpty())
             hooks.addChatEntry (4, receipt, {});
     }
@@ -253,10 +381,10 @@ void AgentEvents::handleDone (const juce::var& event)
 void AgentEvents::handleError (const juce::var& event)
 {
     const auto text = eventText (event, "text");
-    hooks.logLine ("ERROR: " + text);
+    log ("ERROR: " + text);
     hooks.showStatus ("agent error - see activity");
-    hooks.addChatEntry (5, text.isEmpty() ? juce::String ("?") : text,
-                        lastAsk.isNotEmpty() ? juce::StringArray { "retryable" } : juce::StringArray {});
+    chat (5, text.isEmpty() ? juce::String ("?") : text,
+          lastAsk.isNotEmpty() ? juce::StringArray { "retryable" } : juce::StringArray {});
 
     if (keepInFlight)
     {

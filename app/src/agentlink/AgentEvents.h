@@ -4,12 +4,27 @@
 // run and take kinds (transcript lines, progress, the take, the merge, the
 // run receipt). Panels not built yet get their kinds through
 // AgentHooks::otherEvent. Message thread.
+//
+// Whatever the producer writes, one call does a bounded amount of work: the
+// tail's lines and bytes, and at most handleBudgetMs of handling (the lines
+// left over wait, in order, for the next call, and nothing more is read
+// until they are done). Every outside text shown or logged is cut and its
+// control characters escaped (base/OutsideValues.h); every number is range
+// checked before a cast. A refusal repeated line after line is logged once,
+// and once the repeats stop, one more line counts them. The verdicts
+// "accepted", "rejected" and "done" are obeyed only for what this window
+// asked: a KEEP in flight on the take it holds, a PASS it sent, a request it
+// wrote; any other is dropped with that counted line.
 #include "agentlink/AgentHooks.h"
 #include "agentlink/EventTail.h"
 #include "agentlink/ReviewReadouts.h"
 #include <juce_core/juce_core.h>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace mivodaw
 {
@@ -49,9 +64,26 @@ public:
     // The millisecond counter (replaced by tests).
     std::function<std::uint32_t()> nowMs;
 
-    // One tail call: reads what is new (within the tail's budget) and
-    // handles every line. Answers the number of lines read.
+    // How long one call may spend handling lines, and the high-resolution
+    // clock it is measured with (replaced by tests).
+    static constexpr double handleBudgetMs = 4.0;
+    std::function<double()> budgetClockMs;
+
+    // The most loop variations one "loops" event offers.
+    static constexpr int maxLoopItems = 32;
+
+    // A request this window wrote (the request channel tells every one):
+    // "done" is obeyed only while one of them runs, "rejected" only after a
+    // "reject" of this window.
+    void requestSent (int id, const juce::String& type);
+
+    // One tail call: handles the lines left from the last call, or reads what
+    // is new (within the tail's budget), for at most handleBudgetMs. Answers
+    // the number of lines handled.
     int poll();
+
+    // Lines read and not yet handled (the next call goes on with them).
+    bool hasBacklog() const noexcept { return nextLine < pending.size(); }
 
     // Handles one line as the tail does (the batch's last preview index
     // decides whether a preview line is applied).
@@ -62,7 +94,9 @@ public:
     void resetReadouts();
 
 private:
+    void readBatch();
     bool passesGate (const juce::String& kind, const juce::String& song, const juce::var& event);
+    bool obeysVerdict (const juce::String& kind, const juce::var& event);
     void dispatch (const juce::String& kind, const juce::var& event);
     void handlePreview (const juce::var& event);
     void handleProposal (const juce::var& event);
@@ -77,7 +111,38 @@ private:
     void handleVariants (const juce::var& event);
     void handleAnalysis (const juce::var& event);
 
+    // Outside text on its way out: cut, control characters escaped.
+    void log (const juce::String& line);
+    void status (const juce::String& text);
+    void chat (int role, const juce::String& text, const juce::StringArray& fields);
+
+    // A refusal: logged the first time in a row, counted after that.
+    void refuse (const juce::String& key, const juce::String& line);
+    // The count of each refusal whose repeats have stopped (none this call).
+    void settleRefusals();
+
     AgentHooks& hooks;
     int notJsonThisCall = 0;
+
+    std::vector<std::string> pending; // the batch read last
+    size_t nextLine = 0;              // the next of them to handle
+    int pendingPreview = -1;          // the batch's last preview line
+
+    struct Refusal
+    {
+        juce::String line;
+        int repeats = 0;   // since the line was logged
+        bool seen = false; // in this call
+    };
+    std::map<juce::String, Refusal> refusals;
+    juce::String fileRefusal; // the events file's own, logged once while it lasts
+
+    struct SentRequest
+    {
+        int id;
+        juce::String type;
+    };
+    std::deque<SentRequest> sent; // the newest requests this window wrote, oldest first
+    static constexpr size_t maxSentRequests = 64;
 };
 } // namespace mivodaw

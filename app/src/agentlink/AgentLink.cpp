@@ -3,6 +3,7 @@
 #include "agentlink/SongFiles.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
+#include "base/OwnerOnly.h"
 #include "base/Threads.h"
 #include <csignal>
 #include <sys/stat.h>
@@ -37,6 +38,7 @@ void AgentLink::wireProducer()
     // taken back and waits with the others for it.
     requests.producerDown = [this] { return sidecar.down(); };
     sidecar.onDown = [this] { requests.takeBackUnreadAsk(); };
+    requests.onSent = [this] (int id, const juce::String& type) { events.requestSent (id, type); };
     requests.sendAsk = [this] (const juce::String& text) { sendPrompt (text, false); };
     verbs.takePending = [this] { return events.takePending; };
     verbs.freshProposal = [this] { return hasFreshProposal(); };
@@ -220,8 +222,7 @@ void AgentLink::start (const juce::File& root, bool snapshotMode, bool earsE2E)
     MIVODAW_ASSERT_MESSAGE_THREAD;
     projectRoot = root;
     exchangeDir = exchangeFolder (root);
-    if (! exchangeDir.isDirectory() && exchangeDir.createDirectory())
-        ::chmod (exchangeDir.getFullPathName().toRawUTF8(), 0700); // requests and events are the user's alone
+    narrowExchangeFolders();
 
     eventsFile = exchangeDir.getChildFile ("events.jsonl");
     events.tail.placeAtEnd (eventsFile);
@@ -271,6 +272,27 @@ AgentLink::FinishedExport AgentLink::pollExportJob()
     return f;
 }
 
+void AgentLink::narrowExchangeFolders()
+{
+    // What the user asks is in clear in these folders: they are the user's
+    // alone, whoever made them and whatever modes they had.
+    juce::Array<juce::File> folders;
+    if (exchangeDir != juce::File())
+        folders.add (exchangeDir);
+    if (projectRoot != juce::File())
+        folders.addIfNotAlreadyThere (projectRoot.getChildFile ("agent/ipc"));
+    for (const auto& folder : folders)
+    {
+        if (const auto line = base::narrowToOwner (folder); line.isNotEmpty())
+            hooks.logLine ("[ui] exchange folder: " + line);
+        // The program's own files in it, written before by a version that left them open.
+        for (const char* name : { "request.json", "cancel", "answer.json", "ui_alive", "ears.jsonl", "receipts.jsonl",
+                                  "parse_preview_req.json", "app_crash.log", "app_crash.maps", "prof.samples", "prof.maps" })
+            if (const auto f = folder.getChildFile (name); f.existsAsFile() && (base::permissionBits (f) & 077) != 0)
+                base::makeOwnerOnlyFile (f);
+    }
+}
+
 void AgentLink::touchHeartbeat()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
@@ -279,7 +301,7 @@ void AgentLink::touchHeartbeat()
 
     const auto alive = exchangeDir.getChildFile ("ui_alive");
     if (! alive.existsAsFile() || ! alive.setLastModificationTime (juce::Time::getCurrentTime()))
-        alive.replaceWithText ({});
+        writeExchangeFile (alive, {});
 }
 
 int AgentLink::signalLaunchedSidecar (int ownPid, const juce::File& procRoot)

@@ -159,9 +159,11 @@ public:
     // Polls of the 30 Hz pulse (the agent link's issues fill them).
     void pollAgentEvents();
     // New whole lines of receipts.jsonl, each parsed (void when it does not
-    // parse) to the hooks' cardsFromReceipt; within the event tail's budget.
+    // parse) to the hooks' cardsFromReceipt; within the event tail's budget
+    // of lines, bytes and handling time (the rest waits for the next call).
     void pollReceipts();
     EventTail receiptsTail;
+    bool receiptsBacklog() const noexcept { return nextReceipt < receiptLines.size(); }
     // The producer's which-track question (the window shows it as chips).
     std::function<void()> candidatesPoll;
     void pollCandidates()
@@ -209,6 +211,10 @@ public:
     std::function<int (int pid, int signal)> sendSignal;
 
 private:
+    // The exchange folder (and agent/ipc under the root, which keeps the pid,
+    // crash and question files) made or narrowed to 0700, one line each time
+    // one had to be narrowed; the program's own files in them narrowed to 0600.
+    void narrowExchangeFolders();
     void startRun();
     void wireProducer();
     // "/fable" alone switches the model and ends the send (false); "/fable <ask>"
@@ -219,6 +225,8 @@ private:
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
     mutable juce::String freshProposalKey; // the proposal version last read, and whether it read
     mutable bool freshProposalReads = false;
+    std::vector<std::string> receiptLines; // read and not yet handled
+    size_t nextReceipt = 0;
 
     JUCE_DECLARE_NON_COPYABLE (AgentLink)
 };

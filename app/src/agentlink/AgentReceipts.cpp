@@ -14,19 +14,35 @@ void AgentLink::pollReceipts()
     if (receiptsTail.file == juce::File())
         return;
 
-    const auto batch = receiptsTail.read();
-    receiptsOffset = receiptsTail.offset;
-    if (batch.refusedLineBytes >= 0)
-        hooks.logLine ("[ui] skipped a receipt line of " + juce::String (batch.refusedLineBytes) + " bytes (over 1 MiB)");
-
-    const auto limits = toolJsonLimits ((std::size_t) EventTail::maxLineBytes);
-    for (const auto& line : batch.lines)
+    if (! receiptsBacklog())
     {
+        auto batch = receiptsTail.read();
+        receiptsOffset = receiptsTail.offset;
+        if (batch.refusedLineBytes >= 0)
+            hooks.logLine ("[ui] skipped a receipt line of " + juce::String (batch.refusedLineBytes) + " bytes (over 1 MiB)");
+        receiptLines = std::move (batch.lines);
+        nextReceipt = 0;
+    }
+
+    // Within the event tail's time budget; what is left waits for the next call.
+    const auto limits = toolJsonLimits ((std::size_t) EventTail::maxLineBytes);
+    const auto started = events.budgetClockMs();
+    while (receiptsBacklog())
+    {
+        const auto& line = receiptLines[nextReceipt++];
         const auto text = juce::String::fromUTF8 (line.data(), (int) line.size()).trim();
-        if (text.isEmpty())
-            continue;
-        juce::Result result = juce::Result::ok();
-        hooks.cardsFromReceipt (base::parseJson (text, limits, result)); // void when it does not parse
+        if (text.isNotEmpty())
+        {
+            juce::Result result = juce::Result::ok();
+            hooks.cardsFromReceipt (base::parseJson (text, limits, result)); // void when it does not parse
+        }
+        if (events.budgetClockMs() - started >= AgentEvents::handleBudgetMs)
+            break;
+    }
+    if (! receiptsBacklog())
+    {
+        receiptLines.clear();
+        nextReceipt = 0;
     }
 }
 

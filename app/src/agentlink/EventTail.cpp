@@ -1,13 +1,31 @@
 #include "agentlink/EventTail.h"
 #include <algorithm>
+#include <limits>
 #include <cstring>
 
 namespace mivodaw
 {
+namespace
+{
+base::ProducerFile openTail (const juce::File& file)
+{
+    return base::ProducerFile::open (file, file.getParentDirectory(), std::numeric_limits<juce::int64>::max());
+}
+} // namespace
+
 void EventTail::placeAtEnd (const juce::File& eventsFile)
 {
     file = eventsFile;
-    offset = file.getSize();
+    const auto opened = openTail (file);
+    offset = opened.isOpen() ? opened.size() : 0;
+    followed = opened.identity();
+    skipping = false;
+    skipped = 0;
+}
+
+void EventTail::restart()
+{
+    offset = 0;
     skipping = false;
     skipped = 0;
 }
@@ -44,25 +62,36 @@ const char* splitLines (const char* begin, const char* end, int maxLines, std::v
 EventTail::Batch EventTail::read()
 {
     Batch batch;
-    const auto size = file.getSize();
-    if (size < offset)
+    auto in = openTail (file);
+    if (! in.isOpen())
     {
-        offset = 0; // truncated or replaced
-        skipping = false;
-        skipped = 0;
+        batch.refusal = in.refusal();
+        if (in.isMissing())
+        {
+            // Gone: whatever appears under the name later is read from its start.
+            restart();
+            followed = {};
+        }
+        return batch;
     }
+
+    if (in.identity() != followed)
+    {
+        if (followed.known())
+            restart(); // another file was renamed over the name
+        followed = in.identity();
+    }
+    const auto size = in.size();
+    if (size < offset)
+        restart(); // truncated
     if (offset >= size)
         return batch;
 
-    juce::FileInputStream in (file);
-    if (! in.openedOk() || ! in.setPosition (offset))
-        return batch; // tried again on the next call
-
     const auto want = std::min (size - offset, maxBytesPerCall);
     buffer.resize ((size_t) want);
-    const auto got = in.read (buffer.data(), (int) want);
+    const auto got = in.readAt (offset, buffer.data(), want);
     if (got <= 0)
-        return batch;
+        return batch; // tried again on the next call
 
     const char* begin = buffer.data();
     const char* end = begin + got;

@@ -5,7 +5,11 @@
 // rest waits for later calls. A line longer than `maxLineBytes` is skipped
 // (across as many calls as it takes) and reported once with its length. A
 // line still being written (no "\n" yet) is left for a later call; a file
-// that became shorter is read again from its start. Message thread.
+// that became shorter, or another file renamed over the name (its device and
+// inode differ), is read again from its start. The file is opened through
+// the producer-file opener: a link, a pipe or a device under its name is
+// refused (the batch says why) and nothing is read. Message thread.
+#include "base/ProducerFile.h"
 #include <juce_core/juce_core.h>
 #include <string>
 #include <vector>
@@ -31,12 +35,16 @@ public:
         std::vector<std::string> lines;      // whole lines, without their "\r\n", "\n" or "\r"
         juce::int64 refusedLineBytes = -1;   // >= 0: a line of this many bytes was skipped
         bool more = false;                   // the budget ended before the file did
+        juce::String refusal;                // the file itself was refused (a link, a pipe, ...)
     };
 
     // The next whole lines. The offset moves past every line handed out.
     Batch read();
 
 private:
+    void restart();
+
+    base::ProducerFile::Identity followed; // the file the offset belongs to
     bool skipping = false;     // inside a line over the limit
     juce::int64 skipped = 0;   // its bytes so far
     std::vector<char> buffer;

@@ -1,4 +1,5 @@
 #include "agentlink/HandReceipts.h"
+#include "base/OutsideValues.h"
 #include "agentlink/PrivateFiles.h"
 #include "agentlink/ToolJson.h"
 #include "base/ActivitySink.h"
@@ -56,7 +57,7 @@ juce::String handReceiptLine (juce::int64 nowMs, const juce::String& songName, c
 bool appendReceiptLine (const juce::File& receipts, const juce::String& line)
 {
     const auto bytes = (line + "\n").toStdString();
-    const int fd = ::open (receipts.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open (receipts.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
 
@@ -125,9 +126,13 @@ ReceiptCards cardsFromReceipt (const juce::var& receipt, const juce::String& son
         return out;
 
     out.applies = true;
-    out.tool = receipt["tool"].toString();
-    const auto summary = receipt["summary"].toString();
-    const auto fields = stringsOf (receipt["fields"]);
+    out.tool = base::oneLine (receipt["tool"].toString(), base::outsideNameChars);
+    const auto summary = base::oneLine (receipt["summary"].toString(), base::outsideLineChars);
+    // An edit touches a few things: a receipt naming thousands would make
+    // the cards (found by name, one by one) cost the window seconds.
+    auto fields = stringsOf (receipt["fields"]);
+    if (fields.size() > maxReceiptFields)
+        fields.removeRange (maxReceiptFields, fields.size() - maxReceiptFields);
     const auto* wildList = receipt["track_wild"].getArray();
     const bool wild = wildList != nullptr && ! wildList->isEmpty();
 
@@ -161,7 +166,7 @@ ReceiptCards cardsFromReceipt (const juce::var& receipt, const juce::String& son
     {
         if (! f.startsWith ("track:"))
             continue;
-        const auto key = trackKeyOf (f);
+        const auto key = base::oneLine (trackKeyOf (f), base::outsideNameChars);
         if (key.isEmpty())
             continue;
         bool none = false;

@@ -56,7 +56,10 @@ struct ReceiptCards
 };
 
 // What one parsed receipt shows: nothing unless it is an object whose
-// "origin" is not "hand" and whose "song" is the open song.
+// "origin" is not "hand" and whose "song" is the open song. Only its first
+// maxReceiptFields "fields" count; its tool and summary are cut and escaped
+// as every outside text is.
+constexpr int maxReceiptFields = 256;
 ReceiptCards cardsFromReceipt (const juce::var& receipt, const juce::String& songName);
 
 // The stage's "selected" cards for the first rail: one per selected track

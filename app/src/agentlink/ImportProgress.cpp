@@ -2,14 +2,34 @@
 #include "agentlink/ConnectorJob.h"
 #include "agentlink/ToolJson.h"
 #include "base/Json.h"
+#include "base/OutsideValues.h"
+#include "base/ProducerFile.h"
 
 namespace mivodaw
 {
 namespace
 {
-juce::var readToolJsonFile (const juce::File& f)
+// The two files are small records that outside programs write: read only
+// when each is a plain file of its folder, within a megabyte.
+constexpr juce::int64 recordMaxBytes = 1 << 20;
+
+juce::var readToolJsonFile (const juce::File& f, juce::String* refusal = nullptr)
 {
-    return base::parseJsonFile (f, toolJsonLimits());
+    auto opened = base::ProducerFile::open (f, f.getParentDirectory(), recordMaxBytes);
+    juce::MemoryBlock bytes;
+    if (! opened.isOpen() || ! opened.readAll (bytes))
+    {
+        if (refusal != nullptr)
+            *refusal = opened.refusal();
+        return {};
+    }
+    juce::Result result = juce::Result::ok();
+    return base::parseJson (static_cast<const char*> (bytes.getData()), bytes.getSize(), toolJsonLimits(), result);
+}
+
+juce::String recordText (const juce::var& doc, const char* key, int maxChars)
+{
+    return base::oneLine (doc.getProperty (key, "").toString(), maxChars);
 }
 } // namespace
 
@@ -23,25 +43,26 @@ std::optional<Candidates> CandidatePoll::poll (const juce::File& file, const juc
         return {};
     lastCandidatesTime = time;
 
-    const auto doc = readToolJsonFile (file);
+    juce::String refusal;
+    const auto doc = readToolJsonFile (file, &refusal);
     if (! isJsonObject (doc))
     {
         if (logLine)
-            logLine ("[ui] candidates.json is not JSON - ignored");
+            logLine (refusal.isNotEmpty() ? "[ui] refused " + refusal : juce::String ("[ui] candidates.json is not JSON - ignored"));
         return {};
     }
     if (doc.getProperty ("song", "").toString() != songName || songName.isEmpty())
         return {};
 
     Candidates c;
-    c.query = doc.getProperty ("query", "").toString();
+    c.query = recordText (doc, "query", base::outsideLineChars);
     const auto options = doc.getProperty ("options", {});
     if (auto* a = options.getArray())
         for (auto& o : *a)
         {
             const auto score = o.getProperty ("score", 0);
-            c.options.push_back ({ o.getProperty ("track", "").toString(), o.getProperty ("why", "").toString(),
-                                   isJsonNumber (score) ? (double) score : 0.0 });
+            c.options.push_back ({ recordText (o, "track", base::outsideNameChars), recordText (o, "why", base::outsideLineChars),
+                                   isJsonNumber (score) ? base::outsideNumber (score).value_or (0.0) : 0.0 });
         }
     if (c.options.empty())
         return {};
@@ -59,13 +80,13 @@ bool applyProgressRecord (ConnectorJob& job, const juce::File& f)
     if (! isJsonObject (doc) || ! isJsonNumber (ts) || (double) ts < job.startedAt - 2.0)
         return false;
 
-    const auto stage = doc.getProperty ("stage", "").toString();
+    const auto stage = recordText (doc, "stage", base::outsideNameChars);
     if (stage.isNotEmpty())
         job.stage = stage.toUpperCase();
     const auto pct = doc.getProperty ("pct", {});
     if (isJsonNumber (pct) && (double) pct >= 0)
         job.progress = (float) juce::jlimit (0.0, 1.0, (double) pct);
-    job.detail = doc.getProperty ("detail", "").toString();
+    job.detail = recordText (doc, "detail", base::outsideLineChars);
     return true;
 }
 

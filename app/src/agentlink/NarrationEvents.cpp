@@ -2,6 +2,8 @@
 // streaming text, the genre, the offers the user answers by listening) and
 // the review readouts of the take (ears, courts, quality, gate).
 #include "agentlink/AgentEvents.h"
+#include "agentlink/SongFiles.h"
+#include "base/OutsideValues.h"
 
 namespace mivodaw
 {
@@ -33,18 +35,24 @@ bool AgentEvents::dispatchNarration (const juce::String& kind, const juce::var& 
     {
         const auto text = eventText (event, "text");
         if (! (kind == "activity" && actionsSeen && isBareRoleLine (text)))
-            hooks.logLine (text);
+            log (text);
         if (kind == "activity" && text.startsWith ("[frontier] "))
             hooks.otherEvent ("frontier", event); // the record band reads the take workflow's telemetry
     }
     else if (kind == "activity_stream")
-        hooks.setStreamingText (eventText (event, "text"), eventText (event, "tag") == "thinking");
+    {
+        // The live entry shows the newest of what streams in.
+        auto text = eventText (event, "text");
+        if (text.length() > base::outsideEntryChars)
+            text = "..." + text.getLastCharacters (base::outsideEntryChars);
+        hooks.setStreamingText (base::outsideBody (text, base::outsideEntryChars + 3), eventText (event, "tag") == "thinking");
+    }
     else if (kind == "action")
         handleAction (event);
     else if (kind == "genre")
         handleGenre (event);
     else if (kind == "perception")
-        hooks.addChatEntry (perceptionRole, eventText (event, "tensor"), {});
+        chat (perceptionRole, eventText (event, "tensor"), {});
     else if (kind == "loops")
         handleLoops (event);
     else if (kind == "variants")
@@ -74,12 +82,12 @@ void AgentEvents::handleAction (const juce::var& event)
     const auto summary = eventText (event, "summary");
     const auto track = eventText (event, "track");
     const auto colour = track.isNotEmpty() ? hooks.trackColourText (track) : juce::String();
-    hooks.addChatEntry (actionRole, summary.isEmpty() ? tool : summary, { family, tool, track, colour });
+    chat (actionRole, summary.isEmpty() ? tool : summary, { family, tool, track, colour });
 }
 
 void AgentEvents::handleGenre (const juce::var& event)
 {
-    const auto genre = eventText (event, "genre");
+    const auto genre = base::oneLine (eventText (event, "genre"), base::outsideNameChars);
     if (genre.isEmpty())
         return;
     auto current = hooks.genreBoxText().trim();
@@ -88,18 +96,29 @@ void AgentEvents::handleGenre (const juce::var& event)
     if (genre.equalsIgnoreCase (current))
         return;
     hooks.followAgentGenre (genre);
-    hooks.logLine ("[ui] genre: " + genre + " (" + textOr (event, "source", "agent") + ")");
+    log ("[ui] genre: " + genre + " (" + base::oneLine (textOr (event, "source", "agent"), base::outsideNameChars) + ")");
 }
 
 void AgentEvents::handleLoops (const juce::var& event)
 {
+    // A variation's name becomes songs/<name>.json: only a plain name may.
     juce::StringArray items;
+    int offered = 0;
     if (const auto& list = event["items"]; list.isArray())
         for (const auto& item : *list.getArray())
-            items.add (item.isString() ? item.toString() : juce::JSON::toString (item, true));
+        {
+            ++offered;
+            const auto name = item.isString() ? item.toString() : juce::JSON::toString (item, true);
+            if (! isSongNameToken (name))
+                refuse ("loop name", "[ui] refused a loop variation named '" + base::oneLine (name, base::outsideNameChars)
+                                         + "' (a loop name is letters, digits, '_' and '-')");
+            else if (items.size() < maxLoopItems)
+                items.add (name);
+        }
+    if (offered > maxLoopItems && items.size() == maxLoopItems)
+        log ("[ui] loop lab: kept the first " + juce::String (maxLoopItems) + " of " + juce::String (offered) + " variations");
     hooks.showLoopItems (items);
-    hooks.logLine ("[ui] loop lab: " + juce::String (items.size())
-                   + " variations ready - click to audition, '-> Song' to place");
+    log ("[ui] loop lab: " + juce::String (items.size()) + " variations ready - click to audition, '-> Song' to place");
 }
 
 void AgentEvents::handleVariants (const juce::var& event)
@@ -116,8 +135,8 @@ void AgentEvents::handleVariants (const juce::var& event)
         }
     if (fields.size() <= 7)
         return;
-    hooks.addChatEntry (blindRoundRole, {}, fields);
-    hooks.logLine ("[blind round] " + juce::String (takes) + " takes - listen, then pick");
+    chat (blindRoundRole, {}, fields);
+    log ("[blind round] " + juce::String (takes) + " takes - listen, then pick");
     hooks.showStatus ("blind round: listen, then PICK a take");
 }
 
@@ -126,15 +145,16 @@ void AgentEvents::handleAnalysis (const juce::var& event)
     const auto which = textOr (event, "which", "?");
     const auto peak = textOr (event, "peak", "0"), clipped = textOr (event, "clipped", "0"),
                lufs = textOr (event, "lufs", "0");
-    hooks.logLine ("analysis[" + which + "]: peak " + peak + " dBFS | clipped " + clipped + " | LUFS " + lufs);
-    hooks.addChatEntry (earsRole, "ears", { which, peak, clipped, lufs });
+    log ("analysis[" + base::oneLine (which, base::outsideNameChars) + "]: peak " + base::oneLine (peak, base::outsideNameChars)
+         + " dBFS | clipped " + base::oneLine (clipped, base::outsideNameChars) + " | LUFS " + base::oneLine (lufs, base::outsideNameChars));
+    chat (earsRole, "ears", { which, peak, clipped, lufs });
 
     if (hooks.takeOnShow() && which.containsIgnoreCase ("prop"))
     {
         readouts.applyTakeEars (event, nowMs());
         hooks.reviewReadoutsChanged();
     }
-    hooks.raiseRailCard (7, "analyze", which, event);
+    hooks.raiseRailCard (7, "analyze", base::oneLine (which, base::outsideNameChars), event);
     // The take's waveform, the hear strip, the court round, the base
     // measurement and the level match belong to the take workflow.
     hooks.otherEvent ("analysis", event);

@@ -1,4 +1,5 @@
 #include "agentlink/RequestChannel.h"
+#include "base/OwnerOnly.h"
 #include "base/WholeFile.h"
 #include <cstring>
 #include <utility>
@@ -35,7 +36,7 @@ juce::String writeExchangeFile (const juce::File& file, const juce::String& text
         return writer.getOpenError().isNotEmpty() ? writer.getOpenError() : juce::String ("cannot create it");
 
     const auto* utf8 = crlf.toRawUTF8();
-    if (! writer.getStream()->write (utf8, std::strlen (utf8)))
+    if (! writer.getStream()->write (utf8, std::strlen (utf8)) || ! base::makeOwnerOnlyFile (writer.getTemporaryFile()))
     {
         writer.abandon();
         return "the write failed";
@@ -68,18 +69,23 @@ bool RequestChannel::writeRequest (const juce::String& type, const juce::String&
 
     const int id = ++requestCounter;
     const auto text = requestEnvelope (id, type, conversationId, persona, fields, songName);
+    const auto sent = [this, id, &type] (bool written) {
+        if (written && onSent)
+            onSent (id, type);
+        return written;
+    };
 
     if (type == "accept" || type == "reject")
     {
         if (! channelBusy())
-            return writeNow (text, {});
+            return sent (writeNow (text, {}));
 
         const bool retrying = queuedVerdict.isNotEmpty();
         queuedVerdict = text;
         hooks.showStatus ("agent is mid-run - your " + type + " is queued (the take is safe)");
         if (! retrying && later)
             later (retryMs, [this] { retryVerdict(); });
-        return true;
+        return sent (true);
     }
 
     if (queuedVerdict.isNotEmpty())
@@ -97,14 +103,14 @@ bool RequestChannel::writeRequest (const juce::String& type, const juce::String&
             waitingScheduled = true;
             later (retryMs, [this] { flushWaiting(); });
         }
-        return true;
+        return sent (true);
     }
 
     if (! writeNow (text, askText))
         return false;
     if (askText.isNotEmpty())
         unreadAsk = { id, askText };
-    return true;
+    return sent (true);
 }
 
 void RequestChannel::retryVerdict()

@@ -25,7 +25,8 @@ juce::String requestEnvelope (int id, const juce::String& type, const juce::Stri
                               const juce::String& persona, const juce::String& fields, const juce::String& song);
 
 // Writes an exchange file whole: UTF-8, no byte-order mark, line breaks as
-// CR LF. Answers an empty text, or why it failed.
+// CR LF, readable by the user alone (0600). Answers an empty text, or why it
+// failed.
 juce::String writeExchangeFile (const juce::File& file, const juce::String& text);
 
 class RequestChannel
@@ -77,6 +78,10 @@ public:
         int id = -1;
         juce::String text;
     } unreadAsk;
+
+    // Told of every request written or queued, with its id and type (the
+    // event tail obeys only the verdicts of what this window asked).
+    std::function<void (int id, const juce::String& type)> onSent;
 
     // Builds and writes (or queues) one request; false when it was dropped
     // or its write failed. `askText` is an ask's own text: when its write

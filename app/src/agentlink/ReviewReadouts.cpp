@@ -1,23 +1,30 @@
 #include "agentlink/ReviewReadouts.h"
+#include "base/OutsideValues.h"
 
 namespace mivodaw
 {
 bool eventFlag (const juce::var& event, const char* key, bool fallback)
 {
     const auto& v = event[key];
-    return v.isVoid() || v.isUndefined() ? fallback : (bool) v;
+    if (v.isVoid() || v.isUndefined())
+        return fallback;
+    if (v.isString())
+    {
+        // As the framework reads a text flag, without its integer parse.
+        const auto t = v.toString().trim();
+        return t.equalsIgnoreCase ("true") || t.equalsIgnoreCase ("yes") || base::outsideNumber (v).value_or (0.0) != 0.0;
+    }
+    return (bool) v;
 }
 
 double eventDouble (const juce::var& event, const char* key, double fallback)
 {
-    const auto& v = event[key];
-    return (v.isInt() || v.isInt64() || v.isDouble() || v.isBool() || v.isString()) ? (double) v : fallback;
+    return base::outsideNumber (event[key]).value_or (fallback);
 }
 
 int eventInt (const juce::var& event, const char* key, int fallback)
 {
-    const auto& v = event[key];
-    return (v.isInt() || v.isInt64() || v.isDouble() || v.isBool() || v.isString()) ? (int) v : fallback;
+    return base::outsideInt (event[key], fallback);
 }
 
 int eventArraySize (const juce::var& event, const char* key)
@@ -30,13 +37,13 @@ void ReviewReadouts::applyCourts (const juce::var& event)
 {
     if (event.hasProperty ("pro_bad"))
     {
-        proAxes = event["pro_axes"].isVoid() ? juce::String() : event["pro_axes"].toString();
+        proAxes = event["pro_axes"].isVoid() ? juce::String() : base::oneLine (event["pro_axes"].toString(), base::outsideNameChars);
         proBad = eventInt (event, "pro_bad", 0);
     }
     else if (event.hasProperty ("vocal"))
     {
         lowConfidence = eventFlag (event, "low_confidence", false);
-        vocalVerdict = event["vocal"].toString();
+        vocalVerdict = base::oneLine (event["vocal"].toString(), base::outsideNameChars);
     }
     else
     {
@@ -60,7 +67,7 @@ void ReviewReadouts::applyQuality (const juce::var& event)
 
 void ReviewReadouts::applyGate (const juce::var& event)
 {
-    gate = event["gate"].isVoid() ? juce::String() : event["gate"].toString();
+    gate = event["gate"].isVoid() ? juce::String() : base::oneLine (event["gate"].toString(), base::outsideLineChars);
 }
 
 void ReviewReadouts::applyTakeEars (const juce::var& event, std::uint32_t nowMs)

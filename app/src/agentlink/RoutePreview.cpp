@@ -1,5 +1,8 @@
 #include "agentlink/RoutePreview.h"
 #include "agentlink/ToolJson.h"
+#include "base/OutsideValues.h"
+#include "base/OwnerOnly.h"
+#include "base/ProducerFile.h"
 #include "base/WholeFile.h"
 
 namespace mivodaw
@@ -11,7 +14,7 @@ namespace
     juce::String routeTextOf (const juce::var& object, const char* key)
     {
         const auto v = object.getProperty (key, {});
-        return v.isVoid() ? juce::String() : v.toString();
+        return v.isVoid() ? juce::String() : base::oneLine (v.toString(), base::outsideLineChars);
     }
 } // namespace
 
@@ -59,7 +62,7 @@ std::vector<RouteAnswer> RoutePreview::poll (const juce::String& songName, const
         ++seq;
         const auto body = requestText (seq, songName, promptText).toStdString();
         exchangeDir.createDirectory();
-        writeFileWhole (requestFile(), body.data(), body.size()); // a failed write: the next edit tries again
+        writeFileWhole (requestFile(), body.data(), body.size(), base::ownerOnlyFileMode); // a failed write: the next edit tries again
         if (promptText.trim().isEmpty())
             updates.push_back ({});
     }
@@ -76,12 +79,22 @@ std::optional<RouteAnswer> RoutePreview::readAnswer()
         return std::nullopt;
     outTime = time;
 
+    // Only a plain file of the exchange folder is read (never a link, a pipe
+    // or a device under the name); a refused, huge or deeply nested answer is
+    // named once per change of the file; a missing or half-written one is
+    // simply not an answer yet.
+    auto opened = base::ProducerFile::open (file, exchangeDir, (juce::int64) answerMaxBytes);
+    juce::MemoryBlock bytes;
+    if (! opened.isOpen() || ! opened.readAll (bytes))
+    {
+        if (opened.refusal().isNotEmpty() && log)
+            log ("[route] parse_preview_out.json ignored - " + opened.refusal());
+        return std::nullopt;
+    }
     juce::Result result = juce::Result::ok();
-    const auto parsed = base::parseJsonFile (file, toolJsonLimits (answerMaxBytes), result);
+    const auto parsed = base::parseJson (static_cast<const char*> (bytes.getData()), bytes.getSize(), toolJsonLimits (answerMaxBytes), result);
     if (result.failed())
     {
-        // A huge or deeply nested answer is named once (per change of the
-        // file); a missing or half-written one is simply not an answer yet.
         if (base::isJsonRefusal (result) && log)
             log ("[route] parse_preview_out.json ignored - " + result.getErrorMessage());
         return std::nullopt;
@@ -89,7 +102,7 @@ std::optional<RouteAnswer> RoutePreview::readAnswer()
     if (! isJsonObject (parsed) || parsed.isArray())
         return std::nullopt;
     const auto seqValue = parsed.getProperty ("seq", {});
-    const int answered = isJsonNumber (seqValue) ? (int) seqValue : -1;
+    const int answered = isJsonNumber (seqValue) ? base::outsideInt (seqValue, -1) : -1;
     if (answered != seq)
         return std::nullopt;
     return RouteAnswer { routeTextOf (parsed, "route"), routeTextOf (parsed, "summary"), routeTextOf (parsed, "why"), routeTextOf (parsed, "track") };

@@ -1,22 +1,20 @@
 #include "agentlink/SongFiles.h"
 #include "base/ChildProcess.h"
-#include "base/Json.h"
+#include "base/ProducerFile.h"
 #include "song/SongFile.h"
 
 namespace mivodaw
 {
 bool readTakeSong (const juce::File& file, Song& take)
 {
-    base::JsonLimits limits;
-    limits.maxBytes = std::size_t (64) << 20;
-    limits.maxDepth = 64;
-    juce::Result result = juce::Result::ok();
-    const auto parsed = base::parseJsonFile (file, limits, result);
-    if (result.failed() || ! parsed.isObject())
+    auto opened = base::ProducerFile::open (file, file.getParentDirectory(), (juce::int64) maxSongFileBytes);
+    juce::MemoryBlock bytes;
+    if (! opened.isOpen() || ! opened.readAll (bytes))
         return false;
 
     Song read;
-    if (! songFromVar (parsed, read))
+    juce::String whyNot;
+    if (! songFromBytes (bytes.getData(), bytes.getSize(), read, base::producerFileLabel (file), whyNot))
         return false;
     take = std::move (read);
     return true;
@@ -36,6 +34,11 @@ bool isPlainSongName (const juce::String& name)
             return false;
     }
     return true;
+}
+
+bool isSongNameToken (const juce::String& name)
+{
+    return name.isNotEmpty() && isPlainSongName (name) && ! name.containsChar ('.');
 }
 
 juce::File songFileFor (const juce::File& projectRoot, const juce::String& name)

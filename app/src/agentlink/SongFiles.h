@@ -7,14 +7,18 @@
 
 namespace mivodaw
 {
-// Reads a take file: at most 64 MB of JSON nested at most 64 deep, read as a
-// song from the reader's defaults. False (the song untouched) for a missing,
-// unreadable, oversized, too deep or malformed file, or one that is no song.
+// Reads a take file through the guarded opener of producer files, within the
+// song limits. False (the song untouched) for a missing, refused, unreadable
+// or oversized file, or one that is no song.
 bool readTakeSong (const juce::File& file, Song& take);
 
 // True when the name may become a file name in the songs folder: not empty,
 // only letters, digits, "_", "-" and ".", and no "..".
 bool isPlainSongName (const juce::String& name);
+
+// True when the name is a song name as the producer's contract states it:
+// one or more of the letters A-Z and a-z, the digits, "_" and "-" (no dot).
+bool isSongNameToken (const juce::String& name);
 
 // songs/<name>.json under the root; an empty file when the name is not plain.
 juce::File songFileFor (const juce::File& projectRoot, const juce::String& name);

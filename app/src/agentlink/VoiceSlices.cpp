@@ -1,5 +1,6 @@
 // The slices of the take sent for transcription and their results.
 #include "agentlink/ExchangeFolder.h"
+#include "base/OutsideValues.h"
 #include "agentlink/ToolJson.h"
 #include "agentlink/VoiceEar.h"
 #include "base/CommandRunner.h"
@@ -105,7 +106,7 @@ VoiceEar::SliceResult VoiceEar::runSliceJob (const SliceJob& job, int finalWait,
             const auto doc = readAnswer (answer);
             if (isJsonObject (doc))
             {
-                const int g = (int) doc.getProperty ("gen", -1);
+                const int g = base::outsideInt (doc.getProperty ("gen", -1), -1);
                 if (g == job.id)
                 {
                     answer.deleteFile();

@@ -17,10 +17,10 @@ struct DeviceManager::PollTimer : public juce::Timer
     {
         juce::StringArray ids;
 
-        for (auto& d : juce::MidiInput::getAvailableDevices())
+        for (auto& d : systemMidiInputs())
             ids.add ("in:" + d.identifier);
 
-        for (auto& d : juce::MidiOutput::getAvailableDevices())
+        for (auto& d : systemMidiOutputs())
             ids.add ("out:" + d.identifier);
 
         if (ids != owner.lastPolledMidi)
@@ -104,14 +104,36 @@ juce::Array<InputDevice*> DeviceManager::getAllInputDevices() const
     return result;
 }
 
+namespace
+{
+bool hasMidiSequencer()
+{
+   #if JUCE_LINUX
+    return juce::File ("/dev/snd/seq").exists();
+   #else
+    return true;
+   #endif
+}
+} // namespace
+
+juce::Array<juce::MidiDeviceInfo> DeviceManager::systemMidiInputs()
+{
+    return hasMidiSequencer() ? juce::MidiInput::getAvailableDevices() : juce::Array<juce::MidiDeviceInfo>();
+}
+
+juce::Array<juce::MidiDeviceInfo> DeviceManager::systemMidiOutputs()
+{
+    return hasMidiSequencer() ? juce::MidiOutput::getAvailableDevices() : juce::Array<juce::MidiDeviceInfo>();
+}
+
 void DeviceManager::rescanMidiDeviceList()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
 
     bool changed = false;
     lastPolledMidi.clear();
-    const auto inputs = juce::MidiInput::getAvailableDevices();
-    const auto outputs = juce::MidiOutput::getAvailableDevices();
+    const auto inputs = systemMidiInputs();
+    const auto outputs = systemMidiOutputs();
 
     for (auto& d : inputs)
         lastPolledMidi.add ("in:" + d.identifier);

@@ -64,6 +64,11 @@ public:
     MidiOutputDevice* getMidiOutDevice (int index) const noexcept;
     juce::Array<InputDevice*> getAllInputDevices() const;
 
+    // The system's MIDI inputs and outputs as JUCE lists them; none, without
+    // asking ALSA, on a machine with no ALSA sequencer (/dev/snd/seq).
+    static juce::Array<juce::MidiDeviceInfo> systemMidiInputs();
+    static juce::Array<juce::MidiDeviceInfo> systemMidiOutputs();
+
     // Lists the system's MIDI inputs and outputs again: new ones are added
     // (disabled), missing ones marked unavailable and closed.
     void rescanMidiDeviceList();

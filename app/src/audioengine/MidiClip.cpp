@@ -13,6 +13,8 @@ const juce::Identifier noteType ("NOTE");
 const juce::Identifier controlType ("CONTROL");
 
 //==============================================================================
+constexpr int maxLoopWrapsPerBlock = 1024;
+
 class MidiClipPlayer : public ClipPlayer
 {
 public:
@@ -56,7 +58,11 @@ public:
                 double u = from - base, uEnd = to - base;
                 double k = std::floor (u / loopLength);
 
-                while (u < uEnd)
+                // A block walks at most maxLoopWrapsPerBlock repeats: a loop
+                // too short for the block (or too far out for a double to
+                // step a repeat) ends the clip's output for the block instead
+                // of holding the audio thread.
+                for (int wraps = 0; u < uEnd && wraps < maxLoopWrapsPerBlock; ++wraps)
                 {
                     const double wrapAt = (k + 1.0) * loopLength;
                     const double segmentEnd = juce::jmin (uEnd, wrapAt);

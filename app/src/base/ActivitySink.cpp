@@ -7,6 +7,15 @@ namespace mivodaw
 namespace
 {
 constexpr size_t maxRecorded = 2000;
+constexpr size_t maxRecordedBytes = size_t (4) << 20; // the newest lines that fit, however long each is
+
+size_t bytesOf (const ActivitySink::Line& l)
+{
+    size_t n = l.text.getNumBytesAsUTF8() + sizeof (ActivitySink::Line);
+    for (const auto& e : l.extras)
+        n += e.getNumBytesAsUTF8();
+    return n;
+}
 
 bool onMessageThread()
 {
@@ -52,8 +61,14 @@ void ActivitySink::deliver (Line line)
     {
         std::lock_guard<std::mutex> g (lock);
         lines.push_back (line);
-        if (lines.size() > maxRecorded)
-            lines.erase (lines.begin(), lines.begin() + (std::ptrdiff_t) (lines.size() - maxRecorded));
+        recordedBytes += bytesOf (lines.back());
+        size_t drop = lines.size() > maxRecorded ? lines.size() - maxRecorded : 0;
+        for (size_t i = 0; i < drop; ++i)
+            recordedBytes -= bytesOf (lines[i]);
+        while (recordedBytes > maxRecordedBytes && drop + 1 < lines.size())
+            recordedBytes -= bytesOf (lines[drop++]);
+        if (drop > 0)
+            lines.erase (lines.begin(), lines.begin() + (std::ptrdiff_t) drop);
     }
 
     AddLineTarget add;
@@ -105,6 +120,7 @@ void ActivitySink::clearRecorded()
 {
     std::lock_guard<std::mutex> g (lock);
     lines.clear();
+    recordedBytes = 0;
 }
 
 ActivitySink& activitySink()

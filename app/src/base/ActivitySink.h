@@ -39,7 +39,8 @@ public:
     // Targets are called on the message thread only (calls from other threads are posted).
     void setTargets (AddLineTarget addLineTarget, LogLineTarget logLineTarget);
 
-    // Lines seen, oldest first (at most the newest 2000).
+    // Lines seen, oldest first (at most the newest 2000, and only as many of
+    // them as fit in 4 MB).
     std::vector<Line> recorded() const;
     juce::StringArray recordedTexts() const;
     void clearRecorded();
@@ -49,6 +50,7 @@ private:
 
     mutable std::mutex lock;
     std::vector<Line> lines;
+    size_t recordedBytes = 0;
     AddLineTarget addTarget;
     LogLineTarget logTarget;
 };

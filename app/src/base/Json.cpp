@@ -1,5 +1,9 @@
 #include "base/Json.h"
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -705,35 +709,72 @@ juce::var parseJson (const juce::String& text, const JsonLimits& limits)
 
 juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits, juce::Result& result)
 {
-    if (! file.existsAsFile())
+    const auto path = file.getFullPathName();
+    if (path.isEmpty() || ! file.existsAsFile())
     {
-        result = juce::Result::fail ("no file " + file.getFullPathName());
+        result = juce::Result::fail ("no file " + path);
         return {};
     }
 
-    const auto size = (std::uint64_t) std::max<juce::int64> (0, file.getSize());
+    // Opened without blocking and looked at on the descriptor: a named pipe
+    // or a device under a file's name would otherwise hold the caller in
+    // open() or read() without end.
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        result = juce::Result::fail ("cannot read " + path + ": " + juce::String (std::strerror (errno)));
+        return {};
+    }
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close (fd); }
+    } closer { fd };
+
+    struct stat st {};
+    if (::fstat (fd, &st) != 0 || ! S_ISREG (st.st_mode))
+    {
+        result = juce::Result::fail ("refused: " + path + " is not a regular file");
+        return {};
+    }
+
+    const auto size = (std::uint64_t) std::max<off_t> (0, st.st_size);
     if (size > limits.maxBytes)
     {
-        result = tooLarge (file.getFullPathName(), size, limits);
+        result = tooLarge (path, size, limits);
         return {};
     }
 
     try
     {
-        juce::MemoryBlock block;
+        // At most one byte past the limit, so a file that grew is still refused.
+        const auto most = std::min<std::uint64_t> (limits.maxBytes + 1, (std::uint64_t) std::numeric_limits<juce::int64>::max());
+        juce::MemoryBlock block ((size_t) std::min<std::uint64_t> (size + 1, most));
+        std::uint64_t got = 0;
+        for (;;)
         {
-            juce::FileInputStream in (file);
-            if (! in.openedOk())
+            if (got == block.getSize())
             {
-                result = juce::Result::fail ("cannot read " + file.getFullPathName() + ": " + in.getStatus().getErrorMessage());
+                if (got >= most)
+                    break;
+                block.setSize ((size_t) std::min<std::uint64_t> (most, got * 2 + 4096));
+            }
+            const auto n = ::read (fd, static_cast<char*> (block.getData()) + got, (size_t) (block.getSize() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+            {
+                result = juce::Result::fail ("cannot read " + path + ": " + juce::String (std::strerror (errno)));
                 return {};
             }
-            // At most one byte past the limit, so a file that grew is still refused.
-            in.readIntoMemoryBlock (block, (juce::int64) std::min<std::uint64_t> (limits.maxBytes + 1, (std::uint64_t) std::numeric_limits<juce::int64>::max()));
+            if (n == 0)
+                break;
+            got += (std::uint64_t) n;
         }
+        block.setSize ((size_t) got);
         if (block.getSize() > limits.maxBytes)
         {
-            result = tooLarge (file.getFullPathName(), block.getSize(), limits);
+            result = tooLarge (path, block.getSize(), limits);
             return {};
         }
 
@@ -751,14 +792,14 @@ juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits, juce:
 
         if (numBytes > (std::size_t) std::numeric_limits<int>::max())
         {
-            result = juce::Result::fail ("refused: " + file.getFullPathName() + " is not UTF-8 text");
+            result = juce::Result::fail ("refused: " + path + " is not UTF-8 text");
             return {};
         }
         return parseJson (juce::String::createStringFromData (block.getData(), (int) numBytes), limits, result);
     }
     catch (const std::bad_alloc&)
     {
-        result = juce::Result::fail ("refused: not enough memory to read " + file.getFullPathName());
+        result = juce::Result::fail ("refused: not enough memory to read " + path);
         return {};
     }
 }

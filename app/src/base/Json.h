@@ -43,7 +43,8 @@ juce::var parseJson (const juce::String& text, const JsonLimits& limits = {});
 juce::var parseJson (const char* utf8, std::size_t numBytes, const JsonLimits& limits, juce::Result& result);
 
 // Reads a file and parses it. A file over maxBytes is refused before it is
-// read; a missing or unreadable file fails. Text that is not UTF-8 is read the
+// read; so is anything but a regular file (a named pipe, a device), without
+// blocking; a missing or unreadable file fails. Text that is not UTF-8 is read the
 // way juce::File::loadFileAsString reads it (UTF-16 with a byte-order mark,
 // else Windows-1252).
 juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits, juce::Result& result);

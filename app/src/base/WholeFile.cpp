@@ -1,6 +1,7 @@
 #include "base/WholeFile.h"
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mivodaw
@@ -49,7 +50,7 @@ bool renameOver (const juce::File& from, const juce::File& to)
 }
 } // namespace
 
-bool writeFileWhole (const juce::File& target, const void* data, std::size_t size)
+bool writeFileWhole (const juce::File& target, const void* data, std::size_t size, int mode)
 {
     if (target.getFullPathName().isEmpty() || target.isDirectory())
         return false;
@@ -73,6 +74,8 @@ bool writeFileWhole (const juce::File& target, const void* data, std::size_t siz
         }
     }
 
+    if (ok && mode >= 0)
+        ok = ::chmod (temp.getFullPathName().toRawUTF8(), (mode_t) mode) == 0;
     ok = ok && renameOver (temp, target);
 
     if (ok)

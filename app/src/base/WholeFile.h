@@ -10,8 +10,9 @@
 namespace mivodaw
 {
 // Writes `size` bytes to `target` whole. False when any step fails; the
-// target is then untouched and the temporary file removed.
-bool writeFileWhole (const juce::File& target, const void* data, std::size_t size);
+// target is then untouched and the temporary file removed. A `mode` of 0 or
+// more is set on the new file before it replaces the target.
+bool writeFileWhole (const juce::File& target, const void* data, std::size_t size, int mode = -1);
 
 namespace base
 {

@@ -206,6 +206,17 @@ void buildLauncherSlots (audio::Edit& edit, const Song& song, const SongTrack& s
         if (! slot.filled)
             continue;
 
+        // A loop shorter than a slot may hold is not launched: each of its
+        // repeats would cost the playing clip a pass on the audio thread.
+        if (SongSlot::isTooShortLoop (slot.lengthBeats))
+        {
+            if (problems != nullptr)
+                problems->add (songTrack.name + ": slot " + juce::String (i + 1) + " loops " + juce::String (slot.lengthBeats)
+                               + " beats, shorter than 1/64 beat - not launched");
+
+            continue;
+        }
+
         const double length = tempo.toTime (slot.lengthBeats);
         const auto name = slot.name.isNotEmpty() ? slot.name : songTrack.name;
         auto* owner = slots[i];

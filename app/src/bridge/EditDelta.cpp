@@ -398,7 +398,9 @@ public:
         if (trees.a.getDynamicObject() == nullptr || trees.b.getDynamicObject() == nullptr)
             return false;
 
-        for (const char* key : { "provenance", "_loop", "sections" })
+        // None of these has state in the edit (the MIDI map's bindings to
+        // parameters are made again after every delta).
+        for (const char* key : { "provenance", "_loop", "sections", "midiMap" })
             trees.stripTop (key);
 
         for (const auto& [tree, song] : { std::pair<const juce::var*, const Song*> { &trees.a, &current }, { &trees.b, &target } })

@@ -60,44 +60,46 @@ void applyMuteSoloToEdit (audio::Edit& edit, const std::set<int>& muteSet, const
     }
 }
 
+audio::AutomatableParameter* findTrackParameter (audio::Edit& edit, const Song& song, const juce::String& trackName,
+                                                const juce::String& paramText)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    auto findIn = [&paramText] (const audio::PluginList& list) -> audio::AutomatableParameter*
+    {
+        for (auto* plugin : list)
+            for (auto* p : plugin->getAutomatableParameters())
+                if (p->getParameterName().containsIgnoreCase (paramText))
+                    return p;
+        return nullptr;
+    };
+
+    if (trackName == "master")
+    {
+        if (auto* found = findIn (edit.getMasterPluginList()))
+            return found;
+        if (auto master = edit.getMasterVolumePlugin())
+            for (auto* p : master->getAutomatableParameters())
+                if (p->getParameterName().containsIgnoreCase (paramText))
+                    return p;
+        return nullptr;
+    }
+
+    const auto tracks = audio::getAudioTracks (edit);
+    for (size_t t = 0; t < song.tracks.size() && (int) t < tracks.size(); ++t)
+        if (song.tracks[t].name == trackName)
+            if (auto* found = findIn (tracks[(int) t]->pluginList))
+                return found;
+    return nullptr;
+}
+
 std::vector<std::pair<int, audio::AutomatableParameter*>> bindControllers (audio::Edit& edit, const Song& song)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
     std::vector<std::pair<int, audio::AutomatableParameter*>> bindings;
-    const auto tracks = audio::getAudioTracks (edit);
-
-    auto findIn = [] (const audio::PluginList& list, const juce::String& text) -> audio::AutomatableParameter*
-    {
-        for (auto* plugin : list)
-            for (auto* p : plugin->getAutomatableParameters())
-                if (p->getParameterName().containsIgnoreCase (text))
-                    return p;
-
-        return nullptr;
-    };
-
     for (const auto& mapping : song.midiMap)
-    {
-        if (mapping.cc < 0)
-            continue;
-
-        audio::AutomatableParameter* found = nullptr;
-
-        if (mapping.track == "master")
-        {
-            found = findIn (edit.getMasterPluginList(), mapping.param);
-        }
-        else
-        {
-            for (size_t t = 0; t < song.tracks.size() && (int) t < tracks.size() && found == nullptr; ++t)
-                if (song.tracks[t].name == mapping.track)
-                    found = findIn (tracks[(int) t]->pluginList, mapping.param);
-        }
-
-        if (found != nullptr)
-            bindings.emplace_back (mapping.cc, found);
-    }
-
+        if (mapping.cc >= 0)
+            if (auto* found = findTrackParameter (edit, song, mapping.track, mapping.param))
+                bindings.emplace_back (mapping.cc, found);
     return bindings;
 }
 

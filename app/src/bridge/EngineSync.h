@@ -27,10 +27,16 @@ void rebuildEdit (audio::Engine&, std::unique_ptr<audio::Edit>& edit, const Song
 // Mutes and solos every audio track (song tracks and buses) by its index.
 void applyMuteSoloToEdit (audio::Edit&, const std::set<int>& muteSet, const std::set<int>& soloSet);
 
-// Controller number -> the parameter it drives, from the song's MIDI map: the
-// first parameter (in plug-in order, then parameter order) whose display name
-// contains the mapping's text ignoring case, on the master chain for the
-// track "master", else on the tracks of that name (in track order).
+// The parameter a track name and a parameter text reach: the first parameter
+// (in plug-in order, then parameter order) whose display name contains the
+// text ignoring case; for the track "master" on the master chain, then on the
+// master fader (which the engine keeps apart from the chain); else on the
+// engine tracks of the song tracks of that exact name, in track order (song
+// track i is engine audio track i). Null when none has one.
+audio::AutomatableParameter* findTrackParameter (audio::Edit&, const Song&, const juce::String& trackName, const juce::String& paramText);
+
+// Controller number -> the parameter it drives, from the song's MIDI map in
+// map order (findTrackParameter's search; a negative number binds nothing).
 std::vector<std::pair<int, audio::AutomatableParameter*>> bindControllers (audio::Edit&, const Song&);
 
 // The names of the scanned plug-ins that are not instruments, in list order,

@@ -13,7 +13,7 @@ VeilFill veilFillFor (const juce::StringArray& paths)
     for (const auto& path : paths)
     {
         const juce::File file (path);
-        const auto hint = studio::dropHintFor (file.getFileExtension());
+        const auto hint = studio::dropOfferFor (file);
         fill.anyAudio = fill.anyAudio || hint.kind == "audio";
         if (fill.rows.size() < 5)
             fill.rows.push_back ({ file.getFileName(), hint.hint, hint.accepted });

@@ -1,6 +1,7 @@
 #include "editing/AudioDrop.h"
 #include "editing/TrackCommands.h"
 #include "song/MediaFiles.h"
+#include "song/SongFile.h"
 #include <cmath>
 
 namespace mivodaw::editing
@@ -39,8 +40,14 @@ bool placeDroppedAudio (EditContext& ctx, const juce::File& source, const juce::
         return false;
     }
     auto& session = ctx.session;
-    session.pushUndo();
     auto& song = ctx.song();
+    const auto warp = decideWarp (seconds, song.bpm, probe);
+    if (const auto why = spanPositionBreach (song, "the dropped clip", beat, warp.lengthBeats); why.isNotEmpty())
+    {
+        session.refuseEdit ("audio drop", why);
+        return false;
+    }
+    session.pushUndo();
     const int count = (int) song.tracks.size();
     int t = lane;
     if (hooks.rollTrack != -2)
@@ -50,12 +57,9 @@ bool placeDroppedAudio (EditContext& ctx, const juce::File& source, const juce::
         SongTrack track;
         track.name = track.id = clippedTrackName (source.getFileNameWithoutExtension());
         track.sourceKind = "audio";
-        const int at = t < 0 ? count : std::min (t + 1, count);
-        song.tracks.insert (song.tracks.begin() + at, std::move (track));
-        t = at;
+        t = insertTrack (ctx, t < 0 ? count : std::min (t + 1, count), std::move (track));
     }
 
-    const auto warp = decideWarp (seconds, song.bpm, probe);
     SongAudioClip clip;
     clip.file = hooks.root != juce::File() && audio.isAChildOf (hooks.root) ? audio.getRelativePathFrom (hooks.root)
                                                                              : audio.getFullPathName();
@@ -71,10 +75,6 @@ bool placeDroppedAudio (EditContext& ctx, const juce::File& source, const juce::
         song.lengthBars = endBar;
         timeline = " (timeline -> " + juce::String ((int) song.lengthBars) + " bars)";
     }
-    // A new track shifts the lanes below it: the block's indices are stale.
-    ctx.selection.noteSelection.clear();
-    ctx.selection.clipSelection.clear();
-
     session.finishEdit ("audio drop", { studio::AfterEdit::Save::now, studio::AfterEdit::Engine::stale, studio::AfterEdit::Lanes::none });
     if (hooks.backToArrangement)
         hooks.backToArrangement();

@@ -1,6 +1,8 @@
 #include "editing/BlockClipboardEdits.h"
 #include "editing/BlockEdits.h"
+#include "editing/TrackCommands.h"
 #include "song/NotesClipboard.h"
+#include "song/SongFile.h"
 #include "studio/Clipboard.h"
 #include <cmath>
 
@@ -131,12 +133,25 @@ void pasteBlock (EditContext& ctx)
     if (cb.empty() || song.tracks.empty())
         return;
 
-    ctx.session.pushUndo();
     const double step = ctx.blockStep();
     const double raw = ctx.transportBeat && *ctx.transportBeat >= 0 ? *ctx.transportBeat : ctx.viewStartBeat;
     const double at = snapToStep (raw, step);
     const int n = (int) song.tracks.size();
     const double end = songEndBeat (song);
+    const auto noteStart = [&] (const SongNote& note) { return juce::jlimit (0.0, std::max (0.0, end - 0.05), at + note.start); };
+    const auto clipStart = [at] (const SongAudioClip& clip) { return at + clip.startBeat > 0 ? at + clip.startBeat : 0.0; };
+
+    // Any text can sit on the clipboard: material that would reach past the
+    // song's limit is refused whole, before anything changes.
+    juce::String why;
+    for (size_t i = 0; i < cb.clipboardNotes.size() && why.isEmpty(); ++i)
+        why = spanPositionBreach (song, "a pasted note", noteStart (cb.clipboardNotes[i]), cb.clipboardNotes[i].len);
+    for (size_t i = 0; i < cb.clipboardClips.size() && why.isEmpty(); ++i)
+        why = spanPositionBreach (song, "a pasted clip", clipStart (cb.clipboardClips[i]), cb.clipboardClips[i].lengthBeats);
+    if (why.isNotEmpty())
+        return ctx.session.refuseEdit ("paste", why);
+
+    ctx.session.pushUndo();
     const int defaultTrack = ctx.selection.selectedTrack >= 0 ? std::min (ctx.selection.selectedTrack, n - 1) : 0;
     juce::StringArray names;
 
@@ -146,7 +161,7 @@ void pasteBlock (EditContext& ctx)
     {
         const int dest = noteTracks ? juce::jlimit (0, n - 1, cb.clipboardNoteTracks[i]) : defaultTrack;
         auto note = cb.clipboardNotes[i];
-        note.start = juce::jlimit (0.0, std::max (0.0, end - 0.05), at + note.start);
+        note.start = noteStart (note);
         auto& track = song.tracks[(size_t) dest];
         track.notes.push_back (note);
         newNotes[dest].insert (track.notes.size() - 1);
@@ -161,7 +176,7 @@ void pasteBlock (EditContext& ctx)
     for (size_t i = 0; i < cb.clipboardClips.size(); ++i)
     {
         auto clip = cb.clipboardClips[i];
-        clip.startBeat = at + clip.startBeat > 0 ? at + clip.startBeat : 0.0;
+        clip.startBeat = clipStart (clip);
 
         int dest = clipTracks ? cb.clipboardClipTracks[i] : -1;
         if (dest < 0 || dest >= (int) song.tracks.size() || song.tracks[(size_t) dest].sourceKind != "audio")
@@ -171,8 +186,7 @@ void pasteBlock (EditContext& ctx)
                 SongTrack t;
                 t.name = "paste";
                 t.sourceKind = "audio";
-                song.tracks.push_back (t);
-                pasteTrack = (int) song.tracks.size() - 1;
+                pasteTrack = appendTrack (ctx, std::move (t));
             }
             dest = pasteTrack;
         }

@@ -51,6 +51,14 @@ void editClip (EditContext& ctx, int track, int clip, int op, double value)
     const double secondsPerBeat = original.sourceBpm > 0 ? 60.0 / original.sourceBpm
                                   : song.bpm > 1         ? 60.0 / song.bpm
                                                          : 60.0;
+    // Both pieces keep their minimum: a shorter clip would give a head past
+    // its end and a tail of negative length.
+    if (op == clipSplit && len < 2.0 * minSplitPiece)
+    {
+        ctx.session.setStatus ("can't split " + original.file.fromLastOccurrenceOf ("/", false, false) + ": it is " + beatsText (len)
+                               + " beats long, each piece needs " + beatsText (minSplitPiece));
+        return;
+    }
     ctx.session.pushUndo();
     auto& c = clips[(size_t) clip];
     const auto trackName = song.tracks[(size_t) track].name;
@@ -77,7 +85,7 @@ void editClip (EditContext& ctx, int track, int clip, int op, double value)
         case clipGain: c.gainDb = juce::jlimit (-60.0, 12.0, value); break;
         case clipSplit:
         {
-            const double x = value < s + 0.1 ? s + 0.1 : std::min (value, s + len - 0.1);
+            const double x = value < s + minSplitPiece ? s + minSplitPiece : std::min (value, s + len - minSplitPiece);
             auto tail = c;
             tail.startBeat = x;
             tail.offsetSec = c.offsetSec + (x - s) * secondsPerBeat;

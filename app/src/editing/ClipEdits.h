@@ -24,6 +24,9 @@ enum ClipOperation
 };
 
 // One clip, one operation; out-of-range indices do nothing (no undo step).
+// A split cuts at least minSplitPiece inside either edge; a clip too short
+// for two such pieces is not split (one status line, no undo step).
+inline constexpr double minSplitPiece = 0.1;
 void editClip (EditContext&, int track, int clip, int operation, double value);
 
 // Several clips by one beat offset (the whole block when notes are selected

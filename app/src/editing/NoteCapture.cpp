@@ -146,15 +146,12 @@ int captureLastPlayed (EditContext& ctx, studio::PlayedRing& played, const Captu
     ctx.selection.noteSelection.erase (t);
 
     const double newBars = std::ceil (song.beatToBar (std::max (0.0, maxEnd)));
-    if (maxEnd > songEndBeat (song) && newBars > song.lengthBars)
-    {
+    const bool grows = maxEnd > songEndBeat (song) && newBars > song.lengthBars;
+    if (grows)
         song.lengthBars = newBars;
-        session.finishEdit ("capture", { AfterEdit::Save::now, AfterEdit::Engine::rebuild, AfterEdit::Lanes::rebuild });
-    }
-    else
-    {
-        session.finishEdit ("capture", { AfterEdit::Save::countdown, AfterEdit::Engine::stale, AfterEdit::Lanes::selection });
-    }
+    if (! session.finishEdit ("capture", grows ? AfterEdit { AfterEdit::Save::now, AfterEdit::Engine::rebuild, AfterEdit::Lanes::rebuild }
+                                               : AfterEdit { AfterEdit::Save::countdown, AfterEdit::Engine::stale, AfterEdit::Lanes::selection }))
+        return 0;
 
     const int n = (int) entries.size();
     const auto ago = juce::String ((int) std::round ((state.nowMs - t0) / 1000.0));

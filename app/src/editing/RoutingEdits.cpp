@@ -1,6 +1,6 @@
 #include "editing/RoutingEdits.h"
 #include "base/ActivitySink.h"
-#include "editing/IndexRemap.h"
+#include "studio/IndexRemap.h"
 #include <algorithm>
 
 namespace mivodaw::editing
@@ -102,9 +102,7 @@ void deleteBus (EditContext& ctx, int b)
         t.sends.erase (std::remove_if (t.sends.begin(), t.sends.end(), [&id] (const SongSend& s) { return s.bus == id; }), t.sends.end());
     // The bus rows follow the tracks in the lane numbering.
     auto& engine = ctx.session.engineLink();
-    const IndexChange removal { IndexChange::Kind::removal, (int) song.tracks.size() + b, 0 };
-    engine.mutedTracks = remapIndices (engine.mutedTracks, removal);
-    engine.soloedTracks = remapIndices (engine.soloedTracks, removal);
+    studio::followTrackChange (engine, { studio::IndexChange::Kind::removal, (int) song.tracks.size() + b, 0 });
     ctx.session.finishEdit ("bus deleted", routingSteps);
     engine.applyMuteSoloToEngine();
 }

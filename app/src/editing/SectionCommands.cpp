@@ -39,15 +39,15 @@ void sectionCommand (EditContext& ctx, const juce::String& command, int i,
     }
     else if (command == "duplicate" && span.length >= 1.0)
     {
-        insertTime (ctx, span.start + span.length, span.length, span.start, span.name);
-        ctx.session.setStatus ("duplicated section '" + span.name + "' (" + barsText (barsOf (span.start, span.start + span.length)) + " bars)");
+        if (insertTime (ctx, span.start + span.length, span.length, span.start, span.name))
+            ctx.session.setStatus ("duplicated section '" + span.name + "' (" + barsText (barsOf (span.start, span.start + span.length)) + " bars)");
     }
     else if (command == "insert_before")
     {
         const double nearestBar = std::round (song.beatToBar (span.start));
         const double gap = song.barToBeat (nearestBar + 4) - span.start;
-        insertTime (ctx, span.start, gap, -1, {});
-        ctx.session.setStatus ("inserted 4 bars before '" + span.name + "'");
+        if (insertTime (ctx, span.start, gap, -1, {}))
+            ctx.session.setStatus ("inserted 4 bars before '" + span.name + "'");
     }
     else if (command == "delete_time" && span.length >= 1.0)
     {

@@ -70,7 +70,7 @@ bool addPresetTrack (EditContext& ctx, const juce::String& pluginRef, const juce
     t.sourceRef = pluginRef;
     t.gainDb = -6.0;
     t.notes.push_back (starterNote (0.0));
-    song.tracks.push_back (std::move (t));
+    appendTrack (ctx, std::move (t));
     // Loading the preset brings the engine and the lanes along; without it
     // the new track still has to reach both.
     ctx.session.finishEdit ("preset track", { AfterEdit::Save::now, applyPreset ? AfterEdit::Engine::none : AfterEdit::Engine::onShow,

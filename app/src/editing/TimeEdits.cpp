@@ -59,19 +59,21 @@ void rewriteStoredChords (Song& song, Change change)
     extra->setProperty ("chords", out);
 }
 
-void finishTimeEdit (EditContext& ctx, const juce::String& tool, const juce::String& summary)
+bool finishTimeEdit (EditContext& ctx, const juce::String& tool, const juce::String& summary)
 {
-    ctx.session.finishEdit ("time", timeEditSteps);
+    if (! ctx.session.finishEdit ("time", timeEditSteps))
+        return false;
     if (ctx.session.hooks.sectionsChanged)
         ctx.session.hooks.sectionsChanged();
     ctx.session.writeHandReceipt (tool, { "*" }, summary);
+    return true;
 }
 } // namespace
 
-void insertTime (EditContext& ctx, double at, double length, double copyFrom, const juce::String& sectionName)
+bool insertTime (EditContext& ctx, double at, double length, double copyFrom, const juce::String& sectionName)
 {
     if (! (length > 0))
-        return;
+        return false;
 
     ctx.session.pushUndo();
     auto& song = ctx.song();
@@ -157,8 +159,9 @@ void insertTime (EditContext& ctx, double at, double length, double copyFrom, co
     }
 
     const bool copied = copyFrom >= 0;
-    finishTimeEdit (ctx, copied ? "hand.duplicate_section" : "hand.insert_time",
-                    juce::String (copied ? "duplicated " : "inserted ") + barsText (bars) + " bars at bar " + barsText (song.beatToBar (at) + 1));
+    return finishTimeEdit (ctx, copied ? "hand.duplicate_section" : "hand.insert_time",
+                           juce::String (copied ? "duplicated " : "inserted ") + barsText (bars) + " bars at bar "
+                               + barsText (song.beatToBar (at) + 1));
 }
 
 void deleteTime (EditContext& ctx, double at, double length)

@@ -14,7 +14,8 @@ double meterAt (const Song&, double beat);
 // Opens `length` beats at beat `at`; with copyFrom >= 0 the gap gets a copy
 // of [copyFrom, copyFrom + length) (play chances reset, origin tags
 // dropped); a non-empty `sectionName` marks the gap. Nothing for length <= 0.
-void insertTime (EditContext&, double at, double length, double copyFrom, const juce::String& sectionName);
+// False when nothing changed (a song that would grow past its limit is refused).
+bool insertTime (EditContext&, double at, double length, double copyFrom, const juce::String& sectionName);
 
 // Removes [at, at + length) and closes the gap; the song keeps at least one bar.
 void deleteTime (EditContext&, double at, double length);

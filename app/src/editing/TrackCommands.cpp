@@ -1,6 +1,6 @@
 #include "editing/TrackCommands.h"
 #include "base/ActivitySink.h"
-#include "editing/IndexRemap.h"
+#include "studio/IndexRemap.h"
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +9,9 @@ namespace mivodaw::editing
 namespace
 {
 using studio::AfterEdit;
+using studio::IndexChange;
+using studio::remapIndex;
+using studio::remapIndices;
 
 // Written at once, the song on show to the engine (delta, else rebuild), the lanes rebuilt.
 constexpr AfterEdit trackSteps { AfterEdit::Save::now, AfterEdit::Engine::onShow, AfterEdit::Lanes::rebuild };
@@ -19,9 +22,7 @@ bool validTrack (const Song& song, int i) noexcept { return juce::isPositiveAndB
 // entries are keyed by track too and follow the same way.
 void remapTrackSets (EditContext& ctx, IndexChange change)
 {
-    auto& engine = ctx.session.engineLink();
-    engine.mutedTracks = remapIndices (engine.mutedTracks, change);
-    engine.soloedTracks = remapIndices (engine.soloedTracks, change);
+    studio::followTrackChange (ctx.session.engineLink(), change);
     if (change.kind != IndexChange::Kind::copy)
         ctx.selection.laneSelection = remapIndices (ctx.selection.laneSelection, change);
 }
@@ -45,6 +46,24 @@ void rebuildSelectionMarks (EditContext& ctx)
 
 juce::String clippedTrackName (const juce::String& text) { return text.substring (0, maxTrackNameLength); }
 
+int insertTrack (EditContext& ctx, int at, SongTrack track)
+{
+    auto& tracks = ctx.song().tracks;
+    at = juce::jlimit (0, (int) tracks.size(), at);
+    tracks.insert (tracks.begin() + at, std::move (track));
+    const IndexChange insertion { IndexChange::Kind::insertion, at, 0 };
+    remapTrackSets (ctx, insertion);
+    auto& sel = ctx.selection;
+    sel.noteSelection = remapKeys (sel.noteSelection, insertion);
+    sel.clipSelection = remapKeys (sel.clipSelection, insertion);
+    for (int* t : { &sel.selectedTrack, &sel.pointedTrack })
+        if (*t >= 0)
+            *t = *remapIndex (*t, insertion);
+    return at;
+}
+
+int appendTrack (EditContext& ctx, SongTrack track) { return insertTrack (ctx, (int) ctx.song().tracks.size(), std::move (track)); }
+
 juce::String sourceKindForCategory (const juce::String& category)
 {
     return category == "KITS" ? "sample" : category == "VST3" ? "vst3" : category == "SFZ" ? "sfz" : "faust";
@@ -57,7 +76,7 @@ void addTrack (EditContext& ctx, SongTrack track)
     ctx.session.pushUndo();
     if (track.sourceKind != "audio")
         track.notes.push_back (starterNote (0.0));
-    ctx.song().tracks.push_back (std::move (track));
+    appendTrack (ctx, std::move (track));
     ctx.session.finishEdit ("track added", trackSteps);
     logLine ("[ui] track added: " + ctx.song().tracks.back().name);
 }
@@ -81,7 +100,7 @@ bool addTrackFromRail (EditContext& ctx, const juce::String& category, const juc
     t.sourceRef = itemName;
     t.gainDb = category == "KITS" ? -8.0 : -6.0;
     t.notes.push_back (starterNote (railDropBeat (song, dropBeat)));
-    song.tracks.push_back (std::move (t));
+    appendTrack (ctx, std::move (t));
     ctx.session.finishEdit ("track from the rail", trackSteps);
 
     const int index = (int) song.tracks.size() - 1;
@@ -321,7 +340,8 @@ void duplicateRegionNotes (EditContext& ctx, int i)
     std::stable_sort (notes.begin(), notes.end(), [] (const SongNote& a, const SongNote& b) { return a.start < b.start; });
     song.lengthBars = std::max (song.lengthBars, song.beatToBar (region->second + span));
     ctx.selection.noteSelection.erase (i);
-    ctx.session.finishEdit ("region repeated", trackSteps);
+    if (! ctx.session.finishEdit ("region repeated", trackSteps))
+        return;
     logLine ("[ui] duplicated " + juce::String ((int) copies.size()) + " notes after the region");
 }
 } // namespace mivodaw::editing

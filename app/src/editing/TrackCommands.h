@@ -6,7 +6,8 @@
 // snapshot, the change, the save (song file and journal at once), the song
 // on show to the engine (delta, else rebuild), the lanes rebuilt, and a
 // transcript line or status text. Mute, solo and the lane selection follow
-// the tracks by index (remapIndices). Message thread.
+// the tracks by index (studio/IndexRemap.h), whatever command puts a track
+// into the song. Message thread.
 #include "editing/EditContext.h"
 
 namespace mivodaw::editing
@@ -14,6 +15,13 @@ namespace mivodaw::editing
 // Track names these commands set hold at most this many characters.
 inline constexpr int maxTrackNameLength = 24;
 juce::String clippedTrackName (const juce::String&);
+
+// A new track put into the song at an index (clamped into 0 .. track count),
+// or at the end: mute, solo, the lane selection, the block and the selected
+// track follow the tracks that move down. Answers where it went. The caller
+// has taken the undo snapshot and finishes the edit.
+int insertTrack (EditContext&, int at, SongTrack);
+int appendTrack (EditContext&, SongTrack);
 
 // A catalogue group's source kind: "KITS" sample, "VST3" vst3, "SFZ" sfz,
 // anything else (compared exactly) faust.

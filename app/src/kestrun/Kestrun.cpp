@@ -6,6 +6,7 @@
 #include "bridge/EditBuilder.h"
 #include "bridge/EngineBehaviour.h"
 #include "bridge/ProgramEngine.h"
+#include "plugins/FaustCoreCommon.h"
 #include "song/SongFile.h"
 #include <cmath>
 #include <unistd.h>
@@ -52,8 +53,11 @@ juce::Result loadSongFile (const juce::String& path, Song& song)
     if (! file.existsAsFile())
         return juce::Result::fail ("no song file " + file.getFullPathName());
 
-    if (! loadSong (file, song))
-        return juce::Result::fail ("cannot read the song " + file.getFullPathName() + " (not a song file, or it has no track)");
+    juce::String refusal;
+    if (! loadSong (file, song, refusal))
+        return juce::Result::fail (refusal.isNotEmpty() ? "refused the song " + file.getFullPathName() + ": " + refusal
+                                                        : "cannot read the song " + file.getFullPathName()
+                                                              + " (not a song file, or it has no track)");
 
     return juce::Result::ok();
 }
@@ -232,6 +236,11 @@ juce::Result renderEditToWav (audio::Edit& edit, double songEnd, const juce::Fil
                                                             + juce::String ((double) (seen + i) / sampleRate, 3) + " s");
 
             const float m = juce::jmax (std::abs (l), std::abs (r));
+
+            if (m > plugins::runawayLevel)
+                return audio::Renderer::BlockVerdict::fail ("the mix went past +" + juce::String (juce::roundToInt (juce::Decibels::gainToDecibels (plugins::runawayLevel)))
+                                                            + " dBFS at "
+                                                            + juce::String ((double) (seen + i) / sampleRate, 3) + " s");
             peak = juce::jmax (peak, m);
             sumSquares += 0.5 * ((double) l * l + (double) r * r);
             quietRun = m < silenceThreshold ? quietRun + 1 : 0;

@@ -57,7 +57,8 @@ struct RenderSummary
 // Renders the edit (or only the given tracks) into a WAV file through a
 // temporary file. `songEnd` is the end of the song in seconds; the tail
 // follows it. Progress goes to `progress` (0..1 of the song part). A mix that
-// goes non-finite fails the render and leaves the previous file.
+// goes non-finite, or past the voices' runaway bound (plugins::runawayLevel),
+// fails the render and leaves the previous file.
 juce::Result renderEditToWav (audio::Edit&, double songEnd, const juce::File& destination,
                               const juce::Array<audio::EditItemID>& tracks, bool useMasterPlugins,
                               const std::function<void (double)>& progress, RenderSummary& summary);

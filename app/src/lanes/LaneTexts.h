@@ -13,7 +13,8 @@ double songLengthBeats (const Song& song, const Song* pendingTake = nullptr);
 // The stored name of scene i, else "Scene <i + 1>".
 juce::String sceneName (const Song&, int scene);
 
-// "55% swing" for 0.55.
+// "55% swing" for 0.55: the whole number round(100 x amount), halves away
+// from zero, followed by "% swing".
 juce::String swingText (double amount);
 
 // "+3 / -1 / ~2 moved notes"; " notes" alone when nothing moved, came or went.

@@ -107,6 +107,17 @@ std::shared_ptr<audio::LaunchHandle> LiveGrid::launchHandleFor (int track, int s
     return clip != nullptr ? clip->getLaunchHandle() : nullptr;
 }
 
+int LiveGrid::playingScene() const
+{
+    if (song == nullptr || currentScene < 0)
+        return -1;
+    for (int t = 0; t < (int) song->tracks.size(); ++t)
+        if (const auto h = launchHandleFor (t, currentScene))
+            if (handlePlays (h.get()) || h->getQueuedStatus() == audio::LaunchHandle::QueueState::playQueued)
+                return currentScene;
+    return -1;
+}
+
 void LiveGrid::collectHandles (int tracks, int scenes)
 {
     handles.assign ((size_t) (tracks * scenes), nullptr);

@@ -68,6 +68,9 @@ public:
     std::shared_ptr<mivodaw::audio::LaunchHandle> launchHandleFor (int track, int scene) const;
     double nextBarBeat() const;
 
+    // The current scene while one of its clips plays or waits to start; -1 otherwise.
+    int playingScene() const;
+
     // Launching (the song does not change).
     void launchScene (int scene);
     void toggleSlot (int track, int scene);

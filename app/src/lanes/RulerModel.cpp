@@ -2,6 +2,7 @@
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include <cmath>
+#include <limits>
 
 namespace mivodaw::lanes
 {
@@ -36,7 +37,11 @@ double RulerView::beatOfBar (double bar) const
 int RulerView::barOfBeat (double beat) const
 {
     const double bar = beatToBar ? beatToBar (beat) : beat / 4.0;
-    return juce::jmax (0, (int) std::round (bar));
+    // Held within the int range (a cast of a larger value is undefined).
+    const double rounded = std::round (bar);
+    if (! (rounded > 0.0))
+        return 0;
+    return rounded >= (double) std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : (int) rounded;
 }
 
 double RulerView::visibleEndBeat() const noexcept
@@ -61,12 +66,18 @@ std::vector<BarMark> barMarks (const RulerView& v)
     const double p = v.scale() * 4.0;
     const auto steps = barStepsFor (p);
     const double end = v.visibleEndBeat();
-    const double firstBar = juce::jmax (0.0, std::floor (v.beatToBar ? v.beatToBar (v.viewStartBeat) : v.viewStartBeat / 4.0));
-    for (int n = steps.label * (int) std::floor (firstBar / steps.label) + 1; v.beatOfBar (n - 1) <= end; n += steps.label)
+    // Bars are counted in 64 bits, the first one held within what a double
+    // counts exactly, and every bar walked (drawn or left of the header)
+    // counts against the cap, so no view, however far out, walks for long.
+    constexpr double lastCountableBar = 9007199254740992.0; // 2^53
+    const double firstBar = juce::jlimit (0.0, lastCountableBar,
+                                          std::floor (v.beatToBar ? v.beatToBar (v.viewStartBeat) : v.viewStartBeat / 4.0));
+    const std::int64_t step = steps.label;
+    std::int64_t walked = 0;
+    for (std::int64_t n = step * (std::int64_t) std::floor (firstBar / (double) step) + 1;
+         v.beatOfBar ((double) (n - 1)) <= end && walked <= maxBarMarks; n += step, ++walked)
     {
-        if ((int) marks.size() > 100000)
-            break;
-        const float x = v.xOf (v.beatOfBar (n - 1));
+        const float x = v.xOf (v.beatOfBar ((double) (n - 1)));
         if (x < (float) v.headerWidth)
             continue;
         BarMark m;
@@ -75,9 +86,9 @@ std::vector<BarMark> barMarks (const RulerView& v)
         m.major = (n - 1) % steps.major == 0;
         if (steps.label == 1 && p >= 48.0)
         {
-            const double unit = v.beatUnitAt ? juce::jmax (0.05, v.beatUnitAt (n - 1)) : 1.0;
-            const double b0 = v.beatOfBar (n - 1);
-            const int count = (int) std::round ((v.beatOfBar (n) - b0) / unit);
+            const double unit = v.beatUnitAt ? juce::jmax (0.05, v.beatUnitAt ((double) (n - 1))) : 1.0;
+            const double b0 = v.beatOfBar ((double) (n - 1));
+            const double count = std::round ((v.beatOfBar ((double) n) - b0) / unit);
             for (int k = 1; k < count && k < 64; ++k)
                 m.ticks.push_back (v.xOf (b0 + k * unit));
         }

@@ -6,6 +6,7 @@
 // these; tests check them without a component.
 #include "song/Song.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <cstdint>
 #include <optional>
 #include <functional>
 #include <set>
@@ -39,12 +40,14 @@ BarSteps barStepsFor (double pixelsPerBar) noexcept;
 
 struct BarMark
 {
-    int number = 1; // shown number (bar + 1)
+    std::int64_t number = 1; // shown number (bar + 1)
     float x = 0.0f;
     bool major = false;
     std::vector<float> ticks; // beat ticks inside the bar (label step 1 and 48 px a bar)
 };
+// The bar marks of the view; at most maxBarMarks + 1 bars are walked.
 std::vector<BarMark> barMarks (const RulerView&);
+inline constexpr std::int64_t maxBarMarks = 100000;
 
 // A section's colour from the letters of its name (so "Chorus 2" matches "chorus").
 juce::Colour sectionColour (const juce::String& name);

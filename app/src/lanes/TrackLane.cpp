@@ -46,6 +46,9 @@ void TrackLane::wireChildren()
     panSlider.setRange (-1.0, 1.0, 0.01);
     panSlider.setDoubleClickReturnValue (true, 0.0, juce::ModifierKeys::altModifier);
     nameLabel.setEditable (false, true, false);
+    // The lane takes the clicks on the name (a press selects the lane, a
+    // double click opens the editor); the editor, once shown, takes its own.
+    nameLabel.setInterceptsMouseClicks (false, true);
     nameLabel.setFont (theme::uiFontBold (13.0f));
     nameLabel.setColour (juce::Label::textColourId, theme::text);
     nameLabel.setTooltip ("double-click to rename");
@@ -95,7 +98,7 @@ void TrackLane::setTrack (const SongTrack* t, double songLengthBeats)
     lengthBeats = songLengthBeats;
     if (t != nullptr)
     {
-        panSlider.setVisible (t->sourceKind != "bus");
+        showHeaderChildren();
         volumeSlider.setValue (t->gainDb, juce::dontSendNotification);
         panSlider.setValue (t->pan, juce::dontSendNotification);
         nameLabel.setText (t->name, juce::dontSendNotification);
@@ -163,10 +166,26 @@ void TrackLane::resized()
     soloButton.setBounds (l.solo);
     volumeSlider.setBounds (l.gain);
     panSlider.setBounds (l.pan);
-    volumeSlider.setVisible (l.gainVisible);
-    const bool bus = track != nullptr && track->sourceKind == "bus";
-    panSlider.setVisible (l.panVisible && ! bus);
+    showHeaderChildren();
     pictureStale = true;
+}
+
+void TrackLane::setVisibleSlice (int top, int bottom)
+{
+    hitTop = top;
+    hitBottom = bottom;
+    showHeaderChildren();
+}
+
+void TrackLane::showHeaderChildren()
+{
+    const auto l = lanes::headerLayout (getWidth(), getHeight());
+    const bool bus = track != nullptr && track->sourceKind == "bus";
+    const auto inside = [this] (const juce::Component& c) { return c.getY() >= hitTop && c.getBottom() <= hitBottom; };
+    for (auto* c : std::initializer_list<juce::Component*> { &nameLabel, &muteButton, &soloButton })
+        c->setVisible (inside (*c));
+    volumeSlider.setVisible (l.gainVisible && inside (volumeSlider));
+    panSlider.setVisible (l.panVisible && ! bus && inside (panSlider));
 }
 
 void TrackLane::paint (juce::Graphics& g)

@@ -34,6 +34,8 @@ public:
     // Header children, in creation order.
     juce::TextButton muteButton { "M" }, soloButton { "S" };
     juce::Slider volumeSlider, panSlider;
+    // The name: a click on it is the header's (the lane is selected); a
+    // double click renames.
     juce::Label nameLabel;
     bool sliderDragging = false;
 
@@ -53,6 +55,11 @@ public:
     // The view the canvas hands every lane (pixels per beat <= 0: fit).
     double viewStartBeat = 0.0, pixelsPerBeat = 0.0;
     int hitTop = 0, hitBottom = 16777216; // the slice on screen, lane-relative
+    // The slice of the lane the scrolled lanes show (lane-relative): the
+    // lane paints and takes the mouse only there, and a header control that
+    // is not wholly inside it is hidden, so none is drawn over what lies
+    // above or below the lanes.
+    void setVisibleSlice (int top, int bottom);
     double playheadBeat = -1.0; // -1 while stopped
 
     // Selection mirrors (the window fills them).
@@ -243,6 +250,7 @@ private:
     void finishClipDrag (const juce::MouseEvent&);
     void startContextDrag (const juce::MouseEvent&);
     void wireChildren();
+    void showHeaderChildren();
 
     mivodaw::studio::PanelContext& context;
     std::optional<mivodaw::SongTrack> ownTrack;

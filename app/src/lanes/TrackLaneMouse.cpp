@@ -282,7 +282,9 @@ void TrackLane::finishClipDrag (const juce::MouseEvent& e)
 void TrackLane::mouseDoubleClick (const juce::MouseEvent& e)
 {
     refreshSources();
-    if (inHeightGrip (view(), e.x, e.y))
+    if (nameLabel.isVisible() && nameLabel.getBounds().contains (e.getPosition()) && ! e.mods.isPopupMenu())
+        nameLabel.showEditor();
+    else if (inHeightGrip (view(), e.x, e.y))
     {
         if (onHeightChanged)
             onHeightChanged (0);

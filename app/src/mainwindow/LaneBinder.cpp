@@ -8,7 +8,7 @@ namespace mainwindow
 {
 using namespace mivodaw;
 LaneBinder::LaneBinder (studio::Studio& s, juce::OwnedArray<TrackLane>& l, juce::Component& w)
-    : muteSolo (s.songSession, s.engine), studio (s), lanes (l), window (w)
+    : selection (s.currentSelection), muteSolo (s.songSession, s.engine), studio (s), lanes (l), window (w)
 {
     muteSolo.showLaneButtons = [this] (int track, bool muted, bool soloed) {
         if (juce::isPositiveAndBelow (track, lanes.size()))

@@ -26,7 +26,7 @@ class LaneBinder
 public:
     LaneBinder (studio::Studio&, juce::OwnedArray<TrackLane>&, juce::Component& window);
 
-    studio::Selection selection;
+    studio::Selection& selection; // the studio's
     studio::MuteSolo muteSolo;
     lanes::AutomationPointEditor automationEditor;
     lanes::RowPlan plan;

@@ -154,8 +154,7 @@ void MainComponent::applyLanes (const mainwindow::MainAreaLayout& L)
         if (views.laneSlices[(size_t) i] != slice)
         {
             views.laneSlices[(size_t) i] = slice;
-            lane->hitTop = p.sliceTop;
-            lane->hitBottom = p.sliceHeight; // the slice's end, lane-relative
+            lane->setVisibleSlice (p.sliceTop, p.sliceHeight); // the slice's end, lane-relative
             lane->repaint();
         }
     }

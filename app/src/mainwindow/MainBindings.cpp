@@ -123,11 +123,7 @@ void MainComponent::bindGridAndStripHooks()
         actions.songEditedAction();
         laneBinder.refreshPadLights (liveGrid.song, engineLink.getEdit());
     });
-    bindHook ("grid.onLaunch", "playAction", g.onLaunch, [this] {
-        actions.playAction();
-        if (! engineLink.isPlaying())
-            engineLink.startPlayback(); // finishes a deferred engine build, then plays
-    });
+    bindHook ("grid.onLaunch", "playAction", g.onLaunch, [this] { actions.playAction(); });
     bindHook ("grid.getPlayheadBeats", "", g.getPlayheadBeats, [this] { return engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : 0.0; });
     bindHook ("grid.isPlaying", "", g.isPlaying, [this] { return engineLink.isPlaying(); });
     bindHook ("grid.onSeedFromSong", "seedLauncher", g.onSeedFromSong, [this] { actions.seedLauncher(); });
@@ -193,7 +189,7 @@ void MainComponent::bindOverlayHooks()
     });
 
     auto& bay = connectorBay;
-    bindHook ("bay.syncMode", "", bay.syncMode, [this] { return studio::syncSourceFor (engineLink.linkEnabled, false); });
+    bindHook ("bay.syncMode", "", bay.syncMode, [this] { return livePlay.sync.currentSource(); });
     bindHook ("bay.setSyncMode", "setSyncSourceAction", bay.setSyncMode, [this] (int s) { actions.setSyncSourceAction (s); }, 0);
     bindHook ("bay.onPick", "", bay.onPick, [this] (const juce::String& id)
     {
@@ -280,7 +276,7 @@ void MainComponent::bindMixerHooks()
     bindHook ("mixer.onPinsChanged", "refreshPinsAction", m.onPinsChanged, [this] { actions.refreshPinsAction(); });
     bindHook ("mixer.trackPluginAt", "", m.trackPluginAt, factoryPanel.trackPluginAt, 0, 0);
     bindHook ("mixer.onSetParam", "setTrackParamAction", m.onSetParam, factoryPanel.onSetParam, 0, 0, juce::String(), 0.0);
-    bindHook ("mixer.onMidiLearn", "armMidiLearnAction", m.onMidiLearn, [this] (int t, int) { actions.armMidiLearnAction (t); }, 0, 0);
+    bindHook ("mixer.onMidiLearn", "armMidiLearnAction", m.onMidiLearn, [this] (int t, int pan) { actions.armMidiLearnAction (t, pan != 0); }, 0, 0);
     bindHook ("mixer.onOpenFace", "openFace", m.onOpenFace, [this] (int t) { actions.openFace (t, -1); }, 0);
     bindHook ("mixer.onOpenRack", "openSelectedRackAction", m.onOpenRack, [this] (int s) { actions.openSelectedRackAction (s); }, 0);
     bindHook ("mixer.onRename", "renameChannelAction", m.onRename, [this] (int s) { actions.renameChannelAction (s); }, 0);

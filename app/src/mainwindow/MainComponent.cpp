@@ -44,12 +44,12 @@ MainComponent::MainComponent()
     wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
     wireAgentMode(); // the action rails' producers, agent mode, the inspector (MainAgentModeWiring.cpp)
     wireKeys(); // the key path, musical typing and the table's conditions (MainKeyWiring.cpp)
+    wireLivePlay(); // MIDI from every input, controllers, learn, pads and sync (MainLiveWiring.cpp)
     wireMenus(); // the menu bar's items and sub-menus (MainMenuWiring.cpp)
     // Key map: the user's rebinds over the chosen dialect, once every command is in the table.
     studio::buildKeymap (studio.commandTable, studio::userKeymapFile(), studio::shippedKeymapFolder(),
                          [this] (const juce::String& line) { logLine (line); });
     runStartupSequence();
-    laneBinder.detectControllers (juce::MidiOutput::getAvailableDevices()); // the pad controller, once the inputs are attached
 }
 
 MainComponent::~MainComponent()
@@ -171,17 +171,9 @@ void MainComponent::later (int delayMs, std::function<void()> callback)
     });
 }
 
-void MainComponent::saveNowAction()
-{
-    saveSongAndJournal();
-    setStatus ("saved");
-}
+void MainComponent::saveNowAction() { session.saveNow ("saved"); }
 
-void MainComponent::saveNowMenuAction()
-{
-    saveSongAndJournal();
-    setStatus ("saved " + session.songName);
-}
+void MainComponent::saveNowMenuAction() { session.saveNow ("saved " + session.songName); }
 
 void MainComponent::ModalitySpy::mouseDown (const juce::MouseEvent&)
 {
@@ -197,9 +189,4 @@ void MainComponent::ModalitySpy::mouseDown (const juce::MouseEvent&)
         owner.focusRingRect = {};
     owner.repaint (old);
     owner.repaint (owner.focusRingRect);
-}
-
-void MainComponent::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&)
-{
-    midiInMs.exchange ((int) theme::nowMs());
 }

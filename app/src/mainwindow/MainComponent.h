@@ -43,7 +43,9 @@
 #include "factory/FactoryPort.h"
 #include "live/JamPlayer.h"
 #include "live/JamStrip.h"
+#include "live/LivePlay.h"
 #include "live/PadGrid.h"
+#include "live/SystemMidiPorts.h"
 #include "chat/AttachTray.h"
 #include "mainwindow/GhostGlass.h"
 #include "mainwindow/LiveDeck.h"
@@ -108,7 +110,6 @@ class MainComponent : public juce::Component,
                       public juce::MenuBarModel,
                       private juce::Timer,
                       public juce::ScrollBar::Listener,
-                      public juce::MidiInputCallback,
                       public juce::FocusChangeListener,
                       public theme::BackdropHost, // the stored backdrop under the opaque panels
                       private mivodaw::studio::EngineLink::Listener
@@ -152,8 +153,13 @@ public:
     // What the controls and the panels' hooks run (bound in MainBindings.cpp).
     mivodaw::studio::WindowActions actions { studio };
     // Song editing: the notes played lately (capture reads them) and the pending audio drops.
-    mivodaw::studio::PlayedRing playedRing;
+    mivodaw::studio::PlayedRing& playedRing = studio.playedRing;
     std::unique_ptr<mivodaw::studio::DropJobs> dropJobs;
+    // Live play: MIDI from every input, the controller profiles, MIDI learn,
+    // the pads and the outside clocks (MainLiveWiring.cpp binds it), over
+    // the system's MIDI inputs.
+    mivodaw::live::LivePlay livePlay { studio, *this };
+    mivodaw::live::SystemMidiPorts midiPorts { livePlay.hub, [this] { return engineLink.getDeviceManager(); } };
 
     // Flags read while the members are built.
     bool mixDockOn = true;
@@ -174,7 +180,6 @@ public:
     bool recordArmed = false;
     double jamStartBeat = -1.0;
     double viewStartBeat = 0.0, pixelsPerBeat = 0.0;
-    bool clockFollow = false;
     double uiScale = 1.0;
     bool inspectorOpen = false;
     std::vector<mivodaw::SongNote> noteClipboard; // the piano roll's copied notes
@@ -308,9 +313,18 @@ public:
     juce::String takesSelfTest();
     juce::String compSelfTest();
     void recordAudioSelfTest (std::function<void()> done);
-    // A mapped controller's action by name ("transport.record", "scene.next",
-    // "scene.prev"); any other name does nothing (MainControllerActions.cpp).
-    void dispatchControllerAction (const juce::String& action);
+    // Launches a scene of the live grid (the pads, the scene keys 1 to 8 and
+    // the controllers' scene steps all come here).
+    void launchScene (int scene);
+    // A mapped controller's action by name and value (live/ControllerActions.h).
+    void dispatchControllerAction (const juce::String& action, float value = 1.0f);
+    // Live play's hooks and the MIDI inputs (MainLiveWiring.cpp).
+    void wireLivePlay();
+    // Closes the device face on the frost veil (its close, a click on the
+    // veil, Escape): the face goes, a shown veil hides and the ghost panes follow.
+    void closeFaceWindow();
+    // The KEYS button's options menu, at the button.
+    void showTypingMenu();
     // A lane's banked takes (MainBankWiring.cpp).
     void wireTakeBank();
     void takesMenu (int track);
@@ -436,7 +450,6 @@ public:
     float memGb = 0.0f;
     int diskUsedPct = -1;
     juce::String deviceRateText, deviceLatencyText;
-    std::atomic<int> midiInMs { 0 };
     int aliveTicks = 0, hotplugTicks = 0;
     mainwindow::StallGuard stallGuard;
     struct PerfTickStats
@@ -478,8 +491,7 @@ public:
     std::unique_ptr<mivodaw::rt::Door> rtDoor;
     std::unique_ptr<mivodaw::box::Monitor> boxMonitor;
     mivodaw::rt::RtBadges rtBadges; // rtNiceText, rtPolicyText, rtStatusText
-    mivodaw::base::ScopeGuard midiListConnection;
-    juce::StringArray midiInputIds; // the inputs whose callback this window added
+    mivodaw::base::ScopeGuard midiListConnection; // the engine's MIDI device list watched for the hot-plug check
     ModalitySpy modalitySpy { *this };
     juce::TooltipWindow tooltipWindow { this, 620 };
 
@@ -526,8 +538,8 @@ public:
     bool loadSong (const juce::File& file) { return session.loadSong (file); }
     void afterSongOpened() { session.afterSongOpened(); }
     bool saveSongAndJournal() { return session.saveSongAndJournal(); }
-    void saveNowAction();       // the save chip: saves, "saved"
-    void saveNowMenuAction();   // the menu and ctrl+S: saves, "saved <name>"
+    void saveNowAction();       // the save chip: saves, "saved" (or the failure)
+    void saveNowMenuAction();   // the menu and ctrl+S: saves, "saved <name>" (or the failure)
     void togglePlayAction() { engineLink.togglePlayAction(); }
     void stopButtonAction() { engineLink.stopButtonAction(); }
     void startPlayback() { engineLink.startPlayback(); }
@@ -643,7 +655,6 @@ public:
     juce::Point<int> fileDragPos;
 
     void scrollBarMoved (juce::ScrollBar*, double) override;
-    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override;
     void globalFocusChanged (juce::Component*) override;
 
     //==============================================================================
@@ -663,6 +674,7 @@ public:
     // and producer menus (MainConsoleWiring.cpp).
     std::unique_ptr<AgentConsole> agentConsole;
     theme::FrostImages consoleFrost; // the backdrop the console paints
+    theme::FrostImages faceFrost;    // the frost veil's, renewed as it comes into view
     ContextTray contextTray;
     juce::StringArray manualPins;
     mivodaw::AgentAccount account;
@@ -820,6 +832,14 @@ private:
     void runStartupSequence();
     void openFirstSong (bool snapshot);
     void applyStartupSwitches (bool snapshot);
+    // The keyboard focus once the window shows (the window itself, so space
+    // plays at once; the prompt box on a first run), asked for until its
+    // target has held it for a few turns (the native window's own focus
+    // events can move it once more as it maps), at most `tries` times 50 ms,
+    // and no longer once the user has pressed the mouse.
+    juce::Component::SafePointer<juce::Component> startFocus;
+    juce::uint32 startFocusSinceMs = 0;
+    void takeStartFocus (int tries, int held = 0);
     void connectMidiInputs();
     void finishStatusComponents();
     void openHostMonitors();

@@ -103,11 +103,11 @@ void MainComponent::filesDropped (const juce::StringArray& paths, int x, int y)
     for (const auto& path : paths)
     {
         const juce::File file (path);
-        const auto hint = studio::dropHintFor (file.getFileExtension());
+        const auto hint = studio::dropOfferFor (file);
         // Only plain files land: a folder, a missing or unreadable file is refused by name.
         juce::String why;
         if (! hint.accepted)
-            why = hint.hint;
+            why = hint.kind == "unknown" ? hint.hint : "can't take " + file.getFileName().substring (0, 80) + ": " + hint.hint;
         else if (! file.existsAsFile())
             why = "can't take " + file.getFileName().substring (0, 80) + " - not a file";
         else if (! file.hasReadAccess())

@@ -3,6 +3,7 @@
 // arithmetic is Feeds.h's; these write the panels' fields and repaint only
 // what changed.
 #include "mainwindow/MainComponent.h"
+#include "base/Env.h"
 #include "mainwindow/GhostPanes.h"
 #include "mainwindow/Feeds.h"
 #include "mainwindow/SnapshotMode.h"
@@ -324,7 +325,7 @@ void MainComponent::layoutGhostPanes()
     glass.repaint();
     if (stage != 0)
         glass.toFront (false);
-    if (mivodaw::snapshotMode() && juce::SystemStats::getEnvironmentVariable ("MIVODAW_SNAPSHOT", {}).isNotEmpty())
+    if (mivodaw::snapshotMode() && base::envText ("MIVODAW_SNAPSHOT").isNotEmpty())
     {
         const auto first = glass.panes.empty() ? juce::Rectangle<int>() : glass.panes.front();
         std::printf ("GHOST panes n=%d right=%d firstY=%d h=%d\n", (int) glass.panes.size(), first.getRight(), first.getY(),

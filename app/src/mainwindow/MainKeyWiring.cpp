@@ -89,6 +89,18 @@ void MainComponent::wireKeys()
     table.bind ("keys.typing", [this] { toggleMusicalTyping(); });
     table.bind ("transport.panic", [this] { panic(); });
 
+    // The scene keys (while the live grid shows) and the voice mic's two
+    // commands, a click of the mic as the mouse gives it.
+    for (int scene = 0; scene < 8; ++scene)
+        table.bind ("live.scene" + juce::String (scene + 1), [this, scene] { launchScene (scene); });
+    for (const char* id : { "voice.talk", "agent.voice" })
+        table.bind (id, [this] { voiceMicButton.triggerClick(); });
+    // Commands whose features arrive with later parts of the program: the
+    // inline ask about the selected notes (the piano roll's) and the room
+    // log (live play's) say so until they bind their actions.
+    for (const char* id : { "ask.inline", "record.roomlog" })
+        table.bindWaiting (id, [this] (const juce::String& line) { setStatus (line); });
+
     // The whole program's scale: read and applied once, then the three keys.
     uiScale = commands::applyStoredUiScale();
     const auto scaleTo = [this] (double wanted)
@@ -189,22 +201,12 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
     s.helpShown = [this] { return helpShown; };
     s.closeHelp = [this] { closeHelp(); };
     s.veilShown = [this] { return frostVeil.isVisible(); };
-    s.closeVeil = [this]
-    {
-        frostVeil.content.reset();
-        frostVeil.setVisible (false);
-        layoutGhostPanes();
-    };
+    s.closeVeil = [this] { closeFaceWindow(); };
     s.typing = actions.typingKey;
     s.promptFocused = [this] { return promptBox.hasKeyboardFocus (true); };
     s.openHelp = [this] { armHelp(); };
     s.learnArmed = [this] { return actions.learnWaiting(); };
-    s.cancelLearn = [this]
-    {
-        actions.learnTarget = actions.learnPendingAssignment = -1;
-        views.mixerPanel.repaint(); // the strip that showed the wait
-        setStatus ("MIDI learn cancelled");
-    };
+    s.cancelLearn = [this] { livePlay.cancelLearn(); }; // the mixer's highlight goes with it
     s.rollShown = [this] { return pianoRoll.isVisible(); };
     s.backToSong = [this] { backToSong(); };
     s.notesSelected = [this] { return laneBinder.selection.escClearsBlock(); };

@@ -147,6 +147,7 @@ mainwindow::MainPaintView MainComponent::mainPaintView() const
         v.headerWells.push_back (well.area);
     v.headerStatusRect = L.headerStatusRect;
     v.linkEnabled = engineLink.linkEnabled;
+    v.clockOut = engineLink.anyOutputSendsClock();
     v.undoCountRect = L.undoCountRect;
     v.undoDepth = (int) session.history.undoTexts.size();
     v.agentOn = agentButton.getToggleState();

@@ -8,14 +8,36 @@
 #include "audioengine/TransportControl.h"
 #include "bridge/BridgeRoutines.h"
 #include "lanes/LoopPlacing.h"
+#include "agentlink/SongFiles.h"
+#include "base/ActivitySink.h"
+#include "studio/IndexRemap.h"
 #include "song/SongFile.h"
 #include "studio/Positions.h"
+#include "studio/ProducerSongs.h"
 
 namespace
 {
+// A variation's file, only for a plain name (none for any other: the event
+// tail refuses those already).
 juce::File loopFileFor (const juce::File& root, const juce::String& name)
 {
+    if (! mivodaw::isSongNameToken (name))
+        return {};
     return root.getChildFile ("songs").getChildFile (name + ".json");
+}
+
+// A variation is the producer's file: a plain file of the songs folder, a
+// few bars, within the song limits.
+bool readLoop (const juce::File& root, const juce::File& file, mivodaw::Song& loop)
+{
+    auto read = mivodaw::studio::readProducerSong (file, root.getChildFile ("songs"), mivodaw::studio::maxLoopBytes);
+    if (! read.ok)
+    {
+        mivodaw::logLine (read.refused ? "[ui] bad loop file: " + read.refusal : juce::String ("[ui] bad loop file"));
+        return false;
+    }
+    loop = std::move (read.song);
+    return true;
 }
 
 // The edit just built from the variation plays it whole, looping, from its
@@ -54,13 +76,15 @@ void MainComponent::wireLoopCards()
     {
         loopAuditionActive = false;
         mivodaw::Song loop;
-        if (! mivodaw::loadSong (file, loop))
-        {
-            logLine ("[ui] bad loop file");
+        if (! readLoop (paths.root, file, loop))
             return;
-        }
         auto next = session.song;
-        mivodaw::lanes::placeLoopTracks (next, loop, mivodaw::songLengthInBeats (loop), mivodaw::songLengthInBeats (session.song));
+        const int at = (int) next.tracks.size();
+        const int added = mivodaw::lanes::placeLoopTracks (next, loop, mivodaw::songLengthInBeats (loop),
+                                                           mivodaw::songLengthInBeats (session.song));
+        // The bus rows move down past the new tracks; their mute and solo go with them.
+        for (int i = 0; i < added; ++i)
+            mivodaw::studio::followTrackChange (engineLink, { mivodaw::studio::IndexChange::Kind::insertion, at + i, 0 });
         session.commit (std::move (next), "place a loop",
                         { mivodaw::studio::AfterEdit::Save::now, mivodaw::studio::AfterEdit::Engine::onShow,
                           mivodaw::studio::AfterEdit::Lanes::rebuild });
@@ -110,11 +134,8 @@ void MainComponent::auditionLoop (int index)
     if (! juce::isPositiveAndBelow (index, loopNames.size()))
         return;
     mivodaw::Song loop;
-    if (! mivodaw::loadSong (loopFileFor (paths.root, loopNames[index]), loop))
-    {
-        logLine ("[ui] bad loop file");
+    if (! readLoop (paths.root, loopFileFor (paths.root, loopNames[index]), loop))
         return;
-    }
     if (engineLink.isPlaying())
         engineLink.stopPlayback();
     engineLink.rebuildEngine (loop); // the variation's own edit, in place of the song

@@ -396,57 +396,18 @@ void MainComponent::wireMenus()
         return lines;
     });
     bind ("settings.dialect", {}, {}, {}, [] { return studio::keymapDialectMenuCaption (studio::userKeymapFile()); });
-    table.setListProvider ("midiBindings", [this]
-    {
-        std::vector<studio::MenuLine> lines;
-        const auto& map = session.song.midiMap;
-        if (map.empty())
-        {
-            lines.push_back ({ "(none learned - shift+click a mixer strip)", false, false, false, {} });
-            return lines;
-        }
-        const auto forget = [this] (std::function<bool (const SongMidiMapping&)> which, const juce::String& label)
-        {
-            auto song = session.song;
-            std::erase_if (song.midiMap, which);
-            studio.commit (std::move (song), label);
-        };
-        for (const auto& m : map)
-        {
-            studio::MenuLine line;
-            line.caption = "CC " + juce::String (m.cc) + "  ->  " + m.track + "." + m.param + "   (click to forget)";
-            line.action = [forget, m] { forget ([m] (const SongMidiMapping& x) { return x == m; }, "forget MIDI binding"); };
-            lines.push_back (std::move (line));
-        }
-        lines.push_back ({ {}, true, false, true, {} });
-        studio::MenuLine all;
-        all.caption = "Forget ALL bindings";
-        all.action = [forget] { forget ([] (const SongMidiMapping&) { return true; }, "forget all MIDI bindings"); };
-        lines.push_back (std::move (all));
-        return lines;
-    });
+    table.setListProvider ("midiBindings", [this] { return livePlay.bindingsMenu(); });
     bind ("settings.midiBindings", {}, {}, {}, [this] { return commands::midiBindingsCaption ((int) session.song.midiMap.size()); });
     table.setListProvider ("clockOutputs", [this]
     {
         std::vector<studio::MenuLine> lines;
-        if (auto* engine = engineLink.getEngine())
+        for (auto* out : engineLink.midiOutputs())
         {
-            auto& devices = engine->getDeviceManager();
-            for (int i = 0; i < devices.getNumMidiOutDevices(); ++i)
-                if (auto* out = devices.getMidiOutDevice (i))
-                {
-                    studio::MenuLine line;
-                    line.caption = out->getName();
-                    line.ticked = out->isEnabled() && out->isSendingClock();
-                    line.action = [out]
-                    {
-                        const bool on = ! (out->isEnabled() && out->isSendingClock());
-                        if (on)
-                            out->setEnabled (true);
-                        out->setSendingClock (on);
-                    };
-                    lines.push_back (std::move (line));
-                }
+            studio::MenuLine line;
+            line.caption = out->getName();
+            line.ticked = out->isEnabled() && out->isSendingClock();
+            line.action = [this, name = out->getName()] { livePlay.sync.toggleClockOut (name); repaint(); };
+            lines.push_back (std::move (line));
         }
         if (lines.empty())
             lines.push_back ({ "(no MIDI outputs on this box)", false, false, false, {} });
@@ -456,15 +417,7 @@ void MainComponent::wireMenus()
     // Link at once (a rebuilt edit takes the switch over from engineLink).
     bind ("settings.link", [this]
     {
-        engineLink.linkEnabled = ! engineLink.linkEnabled;
-        const bool on = engineLink.linkEnabled;
-        if (auto* edit = engineLink.getEdit())
-        {
-            auto& link = edit->getAbletonLink();
-            link.setEnabled (on);
-            link.enableStartStopSync (on);
-        }
-        logLine (on ? "[ui] Ableton Link ON - apps and gear on this network share tempo + start/stop" : "[ui] Ableton Link off");
+        livePlay.sync.toggleLink();
         repaint();
     }, {}, [this] { return engineLink.linkEnabled; }, [this]
     {
@@ -501,7 +454,7 @@ void MainComponent::wireMenus()
     {
         std::vector<studio::MenuLine> lines;
         auto* manager = engineLink.getDeviceManager();
-        for (const auto& input : juce::MidiInput::getAvailableDevices())
+        for (const auto& input : audio::DeviceManager::systemMidiInputs())
         {
             studio::MenuLine line;
             line.caption = input.name;

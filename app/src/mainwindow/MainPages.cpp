@@ -249,7 +249,7 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
         info.rateText = deviceRateText;
         info.latencyText = deviceLatencyText;
         info.xruns = std::max (0, xrunChip.earsXruns);
-        info.midiActive = theme::nowMs() - (juce::uint32) midiInMs.load() <= 399;
+        info.midiActive = theme::nowMs() - (juce::uint32) livePlay.hub.midiInMs.load() <= 399;
         info.songName = session.songName;
         info.rtText = rtBadges.statusText;
         statusStripPicture.draw (g, layout.headerInfoRect, info);

@@ -6,6 +6,7 @@
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/BindHook.h"
 #include "base/Env.h"
+#include "commands/KeyHelpOverlay.h"
 #include "studio/AgentRowRules.h"
 #include "studio/Positions.h"
 #include "studio/PreviewRules.h"
@@ -41,8 +42,9 @@ void MainComponent::bindStubPanelHooks()
     auto& pads = padGrid;
     bindHook ("pads.sceneCount", "", pads.sceneCount, [this] { return studio::sceneCountFor (liveGrid.song); });
     bindHook ("pads.sceneName", "sceneNameAction", pads.sceneName, [this] (int i) { return actions.sceneNameAction (i); }, 0);
-    bindHook ("pads.lastLaunchedScene", "", pads.lastLaunchedScene, [this] { return liveGrid.currentScene; });
-    bindHook ("pads.launchScene", "launchSceneAction", pads.launchScene, [this] (int i) { actions.launchSceneAction (i); liveGrid.launchScene (i); }, 0);
+    bindHook ("pads.playingScene", "", pads.playingScene, [this] { return liveGrid.playingScene(); });
+    bindHook ("pads.onLaunch", "launchSceneAction", pads.onLaunch, [this] (int i) { launchScene (i); }, 0);
+    pads.startTimerHz (8);
 
     auto& tune = tunePanel;
     bindHook ("tune.runTuneLab", "tuneAction", tune.runTuneLab,
@@ -92,7 +94,14 @@ void MainComponent::bindStubPanelHooks()
     bindHook ("attach.onRemove", "detachFileAction", tray.onRemove,
               [this] (const juce::File& file) { actions.detachFileAction (file); }, juce::File());
 
-    bindHook ("frost.onRefresh", "faceWindowBackdropAction", frostVeil.onRefresh, [this] { actions.faceWindowBackdropAction(); });
+    // The veil renews its frosted picture as it comes into view; a click on it
+    // (around the face it seats) closes the face window.
+    bindHook ("frost.onRefresh", "", frostVeil.onRefresh, [this]
+    {
+        commands::frostPictureOf (*this, faceFrost);
+        frostVeil.backdrop = faceFrost.frost.isValid() ? &faceFrost.frost : nullptr;
+    });
+    bindHook ("frost.onClick", "faceWindowBackdropAction", frostVeil.onClick, [this] { actions.faceWindowBackdropAction(); });
 }
 
 void MainComponent::bindLiveDeckAndVoiceHooks()
@@ -126,17 +135,10 @@ void MainComponent::bindLiveDeckAndVoiceHooks()
         if (const auto next = studio::steppedSelection ((int) session.song.tracks.size(), rollTrackIndex, step))
             views.mixerPanel.onOpenRack (*next);
     }, 1);
-    // A pot turn: the selected track's value is written and saved, no undo step.
-    bindHook ("deck.setFxParam", "setSelectedTrackFxParamAction", deck.setFxParam, [this, selected] (const juce::String& name, double v)
-    {
-        actions.setSelectedTrackFxParamAction (name, v);
-        if (const int i = selected(); i >= 0)
-        {
-            auto song = session.song;
-            song.tracks[(size_t) i].params[name] = (float) v;
-            session.replaceWithoutUndo (std::move (song));
-        }
-    }, juce::String(), 0.0);
+    // A pot turn: the selected track's source value is written and saved, no undo step.
+    bindHook ("deck.setFxParam", "setTrackParamAction", deck.setFxParam,
+              [this, selected] (const juce::String& name, double v) { actions.setTrackParamAction (selected(), -1, name, v); },
+              juce::String(), 0.0);
     bindHook ("deck.masterGainDb", "", deck.masterGainDb, [this] { return session.song.masterGainDb; });
     bindHook ("deck.bandAmount", "", deck.bandAmount, [this] { return toolbar.bandLevelSlider.getValue(); });
     bindHook ("deck.setMasterLevel", "setMasterGainAction", deck.setMasterLevel, [this] (double dB)

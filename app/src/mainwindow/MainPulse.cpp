@@ -78,11 +78,21 @@ void MainComponent::addDutiesAfterTheAdvance()
         agentLink.pollCandidates();
         pollEarsChip();
     });
+    // A flood of events is worked off a few milliseconds a tick (new lines
+    // are still read on every fourth tick only).
+    p.add ("agent event backlog", Pulse::everyTick(), [this] (juce::uint32)
+    {
+        if (agentLink.events.hasBacklog())
+            agentLink.pollAgentEvents();
+        if (agentLink.receiptsBacklog())
+            agentLink.pollReceipts();
+    });
     p.add ("stall guard", Pulse::every (8), [this] (juce::uint32) { stallCheck(); });
     p.add ("jam strip", Pulse::everyTick(), [this] (juce::uint32) { jamStripStep(); });
     p.add ("MIDI hot-plug", Pulse::everyTick(), [this] (juce::uint32)
     {
-        ++hotplugTicks; // every 60: the live-play issue's hot-plug check
+        if (++hotplugTicks % 60 == 0) // every 2 seconds
+            livePlay.checkMidiHotplug();
     });
     p.add ("jam start", Pulse::everyTick(), [this] (juce::uint32)
     {
@@ -167,7 +177,7 @@ void MainComponent::deviceRowOrMidiLight (juce::uint32 now)
                 deviceRow.rebuild();
         }
     }
-    else if (now - (juce::uint32) midiInMs.load() <= 399)
+    else if (now - (juce::uint32) livePlay.hub.midiInMs.load() <= 399)
     {
         repaint (layout.headerInfoRect);
     }

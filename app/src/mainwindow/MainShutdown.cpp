@@ -1,12 +1,13 @@
-// Taking the window down. A pending edit is written first (song and journal),
-// then everything that points into the engine lets go, the sidecar this
-// window launched is stopped (only a child of this process running this
-// root's sidecar is signalled), the job processes are killed and their
-// drains stopped, and the window leaves the framework's services. Member
-// destruction then stops the remaining threads and destroys the edit before
-// the engine.
+// Taking the window down. A pending edit is written first (song and
+// journal; a write that fails says so on stderr), then everything that
+// points into the engine lets go, the sidecar this window launched is
+// stopped (only a child of this process running this root's sidecar is
+// signalled), the job processes are killed and their drains stopped, and the
+// window leaves the framework's services. Member destruction then stops the
+// remaining threads and destroys the edit before the engine.
 #include "mainwindow/MainComponent.h"
 #include "base/Threads.h"
+#include <cstdio>
 
 using namespace mivodaw;
 
@@ -16,9 +17,13 @@ void MainComponent::shutdownInOrder()
     stopTimer();
     unwireChat(); // lines after this point are recorded, not shown
 
-    // The last second of edits is not lost: a pending save happens now.
-    if (session.saveCountdown >= 0)
-        session.saveSongAndJournal();
+    // The last second of edits is not lost: a pending save happens now. When
+    // even that fails, the terminal is told, as the window is going away.
+    if (session.saveCountdown >= 0 && ! session.saveSongAndJournal() && session.saveFailure.isNotEmpty())
+    {
+        std::fprintf (stderr, "[song] the last edits were not saved: %s\n", session.saveFailure.toRawUTF8());
+        std::fflush (stderr);
+    }
 
     factoryPanel.rememberPotStates();
     deviceRow.rememberPotStates();
@@ -30,10 +35,9 @@ void MainComponent::shutdownInOrder()
 
     // The callbacks go before the engine's device manager does, so no MIDI
     // thread calls into a half-destroyed window.
-    if (auto* manager = engineLink.getDeviceManager())
-        for (const auto& id : midiInputIds)
-            manager->removeMidiInputDeviceCallback (id, this);
+    midiPorts.detachAll();
     midiListConnection.reset();
+    engineLink.linkEvents = {}; // the session's calls reach the window no more
     // The preview leaves the device (its own teardown order) before the
     // device manager goes.
     actions.previewPlayer.reset();

@@ -16,17 +16,6 @@
 
 using namespace mivodaw;
 
-namespace
-{
-// Forwards the engine's MIDI device-list changes while registered.
-struct MidiListWatcher : public juce::ChangeListener
-{
-    explicit MidiListWatcher (std::function<void()> f) : onChange (std::move (f)) {}
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { onChange(); }
-    std::function<void()> onChange;
-};
-} // namespace
-
 void MainComponent::runStartupSequence()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
@@ -67,6 +56,30 @@ void MainComponent::runStartupSequence()
 
     buildPulse();
     startTimerHz (30);
+    if (! snapshot)
+    {
+        startFocusSinceMs = theme::nowMs();
+        takeStartFocus (100);
+    }
+}
+
+void MainComponent::takeStartFocus (int tries, int held)
+{
+    if (lastPointerDownMs > startFocusSinceMs)
+        return; // the user's own click decides
+    auto* target = startFocus != nullptr ? startFocus.getComponent() : this;
+    if (target == nullptr)
+        return;
+    if (target->hasKeyboardFocus (false))
+        ++held;
+    else
+    {
+        held = 0;
+        if (isShowing())
+            target->grabKeyboardFocus();
+    }
+    if (held < 3 && tries > 1)
+        later (50, [this, tries, held] { takeStartFocus (tries - 1, held); });
 }
 
 void MainComponent::openFirstSong (bool snapshot)
@@ -77,11 +90,14 @@ void MainComponent::openFirstSong (bool snapshot)
     if (const auto first = mainwindow::chooseStartSong (paths.root, snapshot, lastSong, songVariable); first != juce::File())
         loadSong (first);
 
-    clockFollow = base::envIsSet ("MIVODAW_CLOCK_FOLLOW") || uiText ("clockFollow") == "1";
+    livePlay.hub.clockFollow = base::envIsSet ("MIVODAW_CLOCK_FOLLOW") || uiText ("clockFollow") == "1";
 
     // Judged by the last song as it stood before this start opened one.
     if (mainwindow::isFirstRun (snapshot, lastSong, songVariable.has_value()))
     {
+        // The prompt is loaded: Enter sends it.
+        setPromptText ("make a house track");
+        startFocus = &promptBox;
         setStatus ("WELCOME - press Enter to hear your first track in ~15s (or type any genre: trap, dnb, amapiano, 128 more)");
         activitySink().addLine (4, "first run: the prompt is loaded - press Enter and the generator builds a full editable track "
                               "(no account, no keys). Every note it makes is yours to drag.");
@@ -90,13 +106,38 @@ void MainComponent::openFirstSong (bool snapshot)
 
 void MainComponent::applyStartupSwitches (bool snapshot)
 {
-
-    if (base::envText ("MIVODAW_VIEW") == "roll" && ! session.song.tracks.empty())
+    // The view to start in: the mixer as its toggle's click opens it, the
+    // live grid by its click action, the piano roll on the first track.
+    const auto view = base::envText ("MIVODAW_VIEW");
+    if (view == "mix")
+    {
+        views.mixerViewButton.setToggleState (true, juce::sendNotificationSync);
+    }
+    else if (view == "live")
+    {
+        views.liveViewButton.setToggleState (true, juce::dontSendNotification);
+        toggleLiveViewAction();
+    }
+    else if (view == "roll" && ! session.song.tracks.empty())
     {
         const auto& first = session.song.tracks.front();
         pianoRoll.drumMode = isDrumName (first.sourceRef) && first.sourceKind != "audio";
         pianoRoll.bindTrack (0, 0);
         pianoRoll.setVisible (true);
+    }
+
+    // A device face opened at start by its track's name (the faces come with
+    // the factory's issue: until then the call does nothing you can see).
+    if (base::envIsSet ("MIVODAW_TEST_PLUGINUI"))
+    {
+        const auto name = base::envText ("MIVODAW_TEST_PLUGINUI");
+        const auto& tracks = session.song.tracks;
+        for (int t = 0; t < (int) tracks.size(); ++t)
+            if (tracks[(size_t) t].name == name)
+            {
+                actions.openFace (t, -1);
+                break;
+            }
     }
 
     if (base::envIsSet ("MIVODAW_CHAT_DEMO"))
@@ -144,29 +185,6 @@ void MainComponent::applyStartupSwitches (bool snapshot)
         std::cout << "[capture-test] lengthBars=" << session.song.lengthBars << std::endl;
         if (auto* app = juce::JUCEApplicationBase::getInstance())
             app->systemRequestedQuit();
-    }
-}
-
-void MainComponent::connectMidiInputs()
-{
-    if (auto* manager = engineLink.getDeviceManager())
-        for (const auto& input : juce::MidiInput::getAvailableDevices())
-        {
-            manager->setMidiInputDeviceEnabled (input.identifier, true);
-            manager->addMidiInputDeviceCallback (input.identifier, this);
-            midiInputIds.add (input.identifier);
-        }
-
-    // JUCE 7 announces no MIDI device changes: the engine's device manager
-    // broadcasts the changes its polling finds (the live-play issue's hot-plug
-    // check sets the polling going), and this registration hears them until
-    // it is reset.
-    if (auto* engine = engineLink.getEngine())
-    {
-        auto& devices = engine->getDeviceManager();
-        auto watcher = std::make_shared<MidiListWatcher> ([] { /* the hot-plug check */ });
-        devices.addChangeListener (watcher.get());
-        midiListConnection = base::ScopeGuard ([&devices, watcher] { devices.removeChangeListener (watcher.get()); });
     }
 }
 

@@ -42,6 +42,10 @@ void MainComponent::wireTakeStand()
         views.ruler.loopStart = engine.loopStart;
         views.ruler.loopEnd = engine.loopEnd;
         views.ruler.repaint();
+        pianoRoll.loopStart = engine.loopStart; // the roll shows the same loop
+        pianoRoll.loopEnd = engine.loopEnd;
+        if (pianoRoll.isVisible())
+            pianoRoll.repaint();
     };
     h.loopButtonOn = [this] { return loopButton.getToggleState(); };
     h.noteSelection = [this] { return &laneBinder.selection.noteSelection; };

@@ -340,8 +340,8 @@ void MainComponent::openTakeLayerRoll (int takeTrack)
 //==============================================================================
 void MainComponent::importMediaFiles (const juce::File& file, int lane, double beat)
 {
-    // Audio lands here; the other routes of the table (MIDI, songs and
-    // loops, Faust voices, importers) belong to the song sessions' import.
+    // Audio lands here; the routes not built yet (studio::dropRouteBuilt)
+    // are refused before they reach it.
     if (studio::dropRouteFor (file) == studio::DropRoute::audio && dropJobs != nullptr)
         dropJobs->importAudio (file, lane, beat);
 }

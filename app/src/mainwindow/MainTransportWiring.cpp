@@ -5,6 +5,7 @@
 #include "mainwindow/MainComponent.h"
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
+#include "lanes/LaneTexts.h"
 #include "mainwindow/HeaderReadouts.h"
 #include "studio/TempoEdits.h"
 #include "theme/Fonts.h"
@@ -74,7 +75,7 @@ void MainComponent::wireTransportControls()
     swingSlider.setRange (0.5, 0.65, 0.005);
     swingSlider.setDoubleClickReturnValue (true, studio::straightSwing);
     swingSlider.setPopupDisplayEnabled (true, false, this, 2000);
-    swingSlider.textFromValueFunction = [] (double v) { return studio::swingText (v); };
+    swingSlider.textFromValueFunction = [] (double v) { return lanes::swingText (v); };
     swingSlider.setTooltip ("swing (50% = straight, 57% = classic, 65% = hard) - dbl-click resets");
     swingSlider.setTitle ("Swing amount");
     swingSlider.onDragEnd = [this] { actions.commitSwingAction (swingSlider.getValue()); };

@@ -16,13 +16,7 @@ void MainComponent::wireControls()
         playButton.repaint();
     };
 
-    auto phase = [this]
-    {
-        if (! engineLink.isPlaying())
-            return -1.0f;
-        const double b = engineLink.playheadBeat();
-        return (float) (b - std::floor (b));
-    };
+    auto phase = [this] { return actions.playheadBeatAction(); };
     playButton.beatPhase = phase;
     transportLcd.beatPhase = phase;
     transportLcd.positionText = [this] { return engineLink.positionText(); };

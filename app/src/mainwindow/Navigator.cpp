@@ -3,6 +3,7 @@
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"
 #include <cmath>
+#include <limits>
 
 namespace mivodaw
 {
@@ -49,11 +50,12 @@ bool Navigator::commit (Model&& m, std::uint64_t sig)
 
 bool Navigator::refresh (const NavigatorInputs& in)
 {
-    const auto inputs = navigatorInputSignature (in);
+    const auto digests = in.song != nullptr ? navigatorTrackDigests (*in.song) : std::vector<std::uint64_t>();
+    const auto inputs = navigatorInputSignature (in, digests);
     if (modelValid && inputsKnown && inputs == inputSignature)
         return false;
     std::uint64_t sig = 0;
-    auto model = buildNavigatorModel (in, sig);
+    auto model = buildNavigatorModel (in, sig, trackParts, digests);
     const bool committed = commit (std::move (model), sig);
     inputSignature = inputs;
     inputsKnown = true;
@@ -251,13 +253,20 @@ void Navigator::drawBarLines (juce::Graphics& g, float barTop)
 {
     const float H = (float) image.getHeight();
     g.setColour (juce::Colours::white.withAlpha (0.05f));
+    // A long song puts many lines on one pixel column: each column is drawn once.
+    int lastColumn = std::numeric_limits<int>::min();
     for (int bar = 4;; bar += 4)
     {
         const double beat = bar < (int) barStarts.size() ? barStarts[(size_t) bar]
                                                         : (barStarts.empty() ? 0.0 : barStarts.back()) + 4.0 * (bar - (int) barStarts.size() + 1);
         if (beat >= lengthBeats)
             break;
-        g.fillRect (xOf (beat), barTop, 1.0f, H - barTop);
+        const float x = xOf (beat);
+        if (const int column = (int) std::floor (x); column != lastColumn)
+        {
+            lastColumn = column;
+            g.fillRect (x, barTop, 1.0f, H - barTop);
+        }
     }
 }
 
@@ -272,21 +281,46 @@ void Navigator::drawRowsAndGain (juce::Graphics& g, float rowTop, float rowArea)
             const auto& row = tracks[i];
             const float y = rowTop + (float) i * rowH;
             const auto colour = juce::Colour (row.colour);
+            // Bars narrower than a pixel (a long song) share their column:
+            // it is drawn once, as the strongest of them.
+            int column = std::numeric_limits<int>::min();
+            float columnAlpha = 0.0f;
+            const auto flush = [&]
+            {
+                if (columnAlpha > 0.0f)
+                {
+                    g.setColour (colour.withAlpha (columnAlpha));
+                    g.fillRect ((float) column, y, 1.0f, blockH);
+                }
+                columnAlpha = 0.0f;
+            };
             for (size_t j = 0; j + 1 < barStarts.size() && j < row.density.size(); ++j)
             {
                 const float x0 = xOf (barStarts[j]);
-                float bw = xOf (barStarts[j + 1]) - x0;
-                bw = std::max (1.0f, bw > 3.0f ? bw - 1.0f : bw);
+                const float raw = xOf (barStarts[j + 1]) - x0;
                 float alpha = 0.0f;
                 if (j < row.audio.size() && row.audio[j] != 0)
                     alpha = row.muted ? 0.2975f : 0.85f;
                 else if (row.density[j] > 0.001f)
                     alpha = (0.65f * row.density[j] + 0.2f) * (row.muted ? 0.35f : 1.0f);
+                if (raw < 1.0f)
+                {
+                    if (const int c = (int) std::floor (x0); c != column)
+                    {
+                        flush();
+                        column = c;
+                    }
+                    columnAlpha = std::max (columnAlpha, alpha);
+                    continue;
+                }
+                flush();
+                column = std::numeric_limits<int>::min();
                 if (alpha <= 0.0f)
                     continue;
                 g.setColour (colour.withAlpha (alpha));
-                g.fillRect (x0, y, bw, blockH);
+                g.fillRect (x0, y, raw > 3.0f ? raw - 1.0f : raw, blockH);
             }
+            flush();
         }
     }
     if (gainPoints.size() < 2)

@@ -83,6 +83,17 @@ public:
     std::uint64_t inputSignature = 0;
     bool inputsKnown = false; // inputSignature names the committed model's inputs
 
+    // What each track gave the last model built here (its row and its bar-run
+    // arcs), kept so that a rebuild after an edit works only on the tracks
+    // that changed: a song of 100,000 bars rebuilds in the time of its edited track.
+    struct TrackPart
+    {
+        std::uint64_t key = 0; // the track's digest and all else its part reads
+        TrackRow row;
+        std::vector<Arc> runs;
+    };
+    std::vector<TrackPart> trackParts;
+
     // The window the canvas shows; repaints only when it moved.
     void setView (double startBeat, double visibleBeats);
 
@@ -124,6 +135,13 @@ struct NavigatorInputs
     std::vector<std::pair<juce::String, double>> sectionBars; // name, start bar
 };
 Navigator::Model buildNavigatorModel (const NavigatorInputs& in, std::uint64_t& signature);
+// The same, taking the parts of unchanged tracks from `parts` (and keeping
+// the new ones there); `digests` are navigatorTrackDigests of the song.
+Navigator::Model buildNavigatorModel (const NavigatorInputs& in, std::uint64_t& signature,
+                                      std::vector<Navigator::TrackPart>& parts, const std::vector<std::uint64_t>& digests);
+// A hash of each track's part of everything buildNavigatorModel reads.
+std::vector<std::uint64_t> navigatorTrackDigests (const Song&);
 // A hash of everything buildNavigatorModel reads of its inputs.
 std::uint64_t navigatorInputSignature (const NavigatorInputs& in);
+std::uint64_t navigatorInputSignature (const NavigatorInputs& in, const std::vector<std::uint64_t>& digests);
 } // namespace mivodaw

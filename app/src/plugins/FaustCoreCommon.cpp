@@ -50,7 +50,7 @@ void FaustStoredControls::writeInto (FaustZoneUI& zones) const
 
 void FaustStoredControls::writeValue (FaustZoneUI& zones, const std::string& label, float value) const
 {
-    if (write == holdToRange && std::find (coreLabels.begin(), coreLabels.end(), label) == coreLabels.end())
+    if (write == holdToRange)
     {
         const auto r = zones.rangeMap.find (label);
         if (r != zones.rangeMap.end() && r->second.min < r->second.max)
@@ -102,26 +102,53 @@ void warmUpDsp (::dsp& d, int length)
 
 int designRate (double sampleRate) noexcept { return sampleRate > 0.0 ? static_cast<int> (sampleRate) : 44100; }
 
+namespace
+{
+    // The samples' magnitudes as bits, against a bound's bits: an infinity or
+    // a NaN has every exponent bit set, so one unsigned comparison catches
+    // them with every finite value past the bound. The test works on the bits,
+    // so no compiler flag can fold it away, and it vectorises.
+    bool allBitsWithin (float* const* channels, int numChannels, int numSamples, std::uint32_t boundBits) noexcept
+    {
+        std::uint32_t bad = 0;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float* x = channels[c];
+            for (int i = 0; i < numSamples; ++i)
+                bad |= static_cast<std::uint32_t> ((std::bit_cast<std::uint32_t> (x[i]) & 0x7fffffffu) > boundBits);
+        }
+        return bad == 0;
+    }
+
+    void silence (float* const* channels, int numChannels, int numSamples) noexcept
+    {
+        for (int c = 0; c < numChannels; ++c)
+            std::fill (channels[c], channels[c] + numSamples, 0.0f);
+    }
+} // namespace
+
 bool allFinite (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    // An infinity or a NaN has every exponent bit set. The test works on the
-    // bits, so no compiler flag can fold it away, and it vectorises.
-    std::uint32_t bad = 0;
-    for (int c = 0; c < numChannels; ++c)
-    {
-        const float* x = channels[c];
-        for (int i = 0; i < numSamples; ++i)
-            bad |= static_cast<std::uint32_t> ((std::bit_cast<std::uint32_t> (x[i]) & 0x7fffffffu) > 0x7f7fffffu);
-    }
-    return bad == 0;
+    return allBitsWithin (channels, numChannels, numSamples, 0x7f7fffffu);
 }
 
-bool silenceIfNonFinite (::dsp& design, float* const* channels, int numChannels, int numSamples) noexcept
+bool withinRunawayLevel (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    if (numSamples < 1 || allFinite (channels, numChannels, numSamples))
+    return allBitsWithin (channels, numChannels, numSamples, std::bit_cast<std::uint32_t> (runawayLevel));
+}
+
+bool silenceIfPastLevel (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (numSamples < 1 || withinRunawayLevel (channels, numChannels, numSamples))
         return false;
-    for (int c = 0; c < numChannels; ++c)
-        std::fill (channels[c], channels[c] + numSamples, 0.0f);
+    silence (channels, numChannels, numSamples);
+    return true;
+}
+
+bool silenceIfRunaway (::dsp& design, float* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (! silenceIfPastLevel (channels, numChannels, numSamples))
+        return false;
     design.instanceClear();
     return true;
 }

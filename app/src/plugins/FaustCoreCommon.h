@@ -67,11 +67,10 @@ public:
     enum StoredValueWrite
     {
         asGiven,    // a stored value reaches its zones as it was stored
-        holdToRange // a parameter's stored value is held to the control's declared range
+        holdToRange // a stored value is held to the control's declared range
     };
 
-    // coreLabels: the controls the core drives itself (never parameters; their
-    // stored values are written as given).
+    // coreLabels: the controls the core drives itself (never parameters).
     explicit FaustStoredControls (std::initializer_list<const char*> coreLabels = {}, StoredValueWrite = asGiven);
 
     // ---- message thread (or the render thread offline) -------------------
@@ -109,13 +108,30 @@ int designRate (double sampleRate) noexcept;
 
 // The host's guard against a design that leaves its range (a filter driven
 // past half the sample rate, a recursion that blows up): after a design
-// computes, its output is checked, and a non-finite value silences what it
-// computed and clears the design's state (instanceClear) before anything is
-// mixed, so one bad voice never reaches the track, the buses or the master.
-// Real-time safe: reads the samples' bits once, allocates nothing, never locks.
+// computes, its output is checked, and a piece that holds a non-finite value
+// or a sample whose magnitude passes `runawayLevel` is silenced and the
+// design's state cleared (instanceClear) before anything is mixed, so one bad
+// voice never reaches the track, the buses or the master. An effect fed such
+// a piece passes silence for it. Real-time safe: reads the samples' bits
+// once, allocates nothing, never locks.
+//
+// The bound: +60 dBFS. No design of the program comes near it at any note or
+// control setting (the loudest sit some 40 dB below), nor does a chain of
+// effects at their extremes on a hot signal, while a design that runs away
+// passes it within milliseconds of leaving its range.
+inline constexpr float runawayLevel = 1000.0f;
+
+// True when every sample is finite.
 bool allFinite (float* const* channels, int numChannels, int numSamples) noexcept;
 
+// True when every sample is finite and at most `runawayLevel` in magnitude.
+bool withinRunawayLevel (float* const* channels, int numChannels, int numSamples) noexcept;
+
 // Silences the computed samples and clears the design's state; answers true
-// when it had to (the output held a non-finite value).
-bool silenceIfNonFinite (::dsp& design, float* const* channels, int numChannels, int numSamples) noexcept;
+// when it had to (a non-finite sample, or one past the bound).
+bool silenceIfRunaway (::dsp& design, float* const* channels, int numChannels, int numSamples) noexcept;
+
+// Silences the samples when they hold a non-finite value or one past the
+// bound; answers whether it did.
+bool silenceIfPastLevel (float* const* channels, int numChannels, int numSamples) noexcept;
 } // namespace mivodaw::plugins

@@ -1,6 +1,7 @@
 #include "FaustFxCore.h"
 #include "base/Env.h"
 #include <faust/dsp/dsp.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -226,9 +227,16 @@ bool FaustFxCore::processBlock (juce::AudioBuffer<float>& dest, int startSample,
         }
         float* ins[2] = { inBuffer.getWritePointer (0), inBuffer.getWritePointer (1) };
         float* outs[2] = { outBuffer.getWritePointer (0), outBuffer.getWritePointer (1) };
+        // A broken piece coming in never reaches the design's state: the
+        // design hears silence (so its delays and tails keep their time) and
+        // the piece passes as silence.
+        const bool brokenInput = ! inputClear && silenceIfPastLevel (ins, 2, len);
         faustDsp->compute (len, ins, outs);
-        if (silenceIfNonFinite (*faustDsp, outs, numOutputs, len))
-            nonFiniteEvents.fetch_add (1, std::memory_order_relaxed);
+        if (brokenInput)
+            for (int c = 0; c < numOutputs; ++c)
+                std::fill (outs[c], outs[c] + len, 0.0f);
+        if (brokenInput || silenceIfRunaway (*faustDsp, outs, numOutputs, len))
+            runawayEvents.fetch_add (1, std::memory_order_relaxed);
         for (int c = 0; c < channels; ++c)
             dest.copyFrom (c, at, outs[juce::jmin (c, numOutputs - 1)], len);
         done += len;

@@ -44,9 +44,10 @@ public:
     // "latency" samples), 0 without a design or with MIVODAW_PDC "0".
     double getLatencySeconds() const noexcept { return latencySeconds.load (std::memory_order_acquire); }
 
-    // Any thread: computed pieces that held a non-finite sample and were
-    // silenced (the design's state cleared), since construction.
-    std::uint32_t getNonFiniteCount() const noexcept { return nonFiniteEvents.load (std::memory_order_relaxed); }
+    // Any thread: pieces passed as silence since construction: a computed
+    // piece that held a non-finite sample or one past runawayLevel (the
+    // design's state cleared), or an input piece that did.
+    std::uint32_t getRunawayCount() const noexcept { return runawayEvents.load (std::memory_order_relaxed); }
 
     // ---- audio thread -----------------------------------------------------
     // Answers false when a build held the lock (the audio passes unchanged).
@@ -83,7 +84,7 @@ private:
 
     double sampleRate = 44100.0;
     std::atomic<double> latencySeconds { 0.0 };
-    std::atomic<std::uint32_t> nonFiniteEvents { 0 };
+    std::atomic<std::uint32_t> runawayEvents { 0 };
     juce::AudioBuffer<float> inBuffer, outBuffer;
 };
 } // namespace mivodaw::plugins

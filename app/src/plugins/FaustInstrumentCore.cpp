@@ -361,8 +361,8 @@ void FaustInstrumentCore::renderSegment (juce::AudioBuffer<float>& dest, int des
 void FaustInstrumentCore::computeSlot (Slot& slot, int length, int k) noexcept
 {
     slot.design->compute (length, nullptr, channelPointers);
-    if (silenceIfNonFinite (*slot.design, channelPointers, juce::jmin (slot.numOutputs, k), length))
-        nonFiniteEvents.fetch_add (1, std::memory_order_relaxed);
+    if (silenceIfRunaway (*slot.design, channelPointers, juce::jmin (slot.numOutputs, k), length))
+        runawayEvents.fetch_add (1, std::memory_order_relaxed);
 }
 
 void FaustInstrumentCore::renderSlot (Slot& slot, juce::AudioBuffer<float>& dest, int destPos, int length, int k,

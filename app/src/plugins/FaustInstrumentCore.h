@@ -110,9 +110,10 @@ public:
     std::int64_t getSamplePosition() const noexcept { return samplePosition; }
     std::int64_t getDroppedEventCount() const noexcept { return events.droppedCount(); }
 
-    // Any thread: segments a voice computed that held a non-finite sample and
-    // were silenced (the voice's design state cleared), since construction.
-    std::uint32_t getNonFiniteCount() const noexcept { return nonFiniteEvents.load (std::memory_order_relaxed); }
+    // Any thread: segments a voice computed that held a non-finite sample or
+    // one past runawayLevel and were silenced (the voice's design state
+    // cleared), since construction.
+    std::uint32_t getRunawayCount() const noexcept { return runawayEvents.load (std::memory_order_relaxed); }
 
 private:
     struct Voice
@@ -175,11 +176,12 @@ private:
     bool chokeEnabled = true;
     std::uint32_t seed = 0;
 
-    // The controls notes drive are the core's, written as given; every other
-    // control becomes a parameter, and a stored value reaches its zones held
-    // to the control's declared range (as the engine parameter holds it from
-    // the first block on), so the rebuild's warm-up never computes with a
-    // value a song got wrong.
+    // The controls notes drive are the core's; every other control becomes a
+    // parameter. A stored value reaches its zones held to the control's
+    // declared range (as an engine parameter holds it from the first block
+    // on), the note controls' too, so the rebuild's warm-up and the voices'
+    // first notes never compute with a value a song got wrong. Notes write
+    // their pitch and level themselves, as given.
     FaustStoredControls stored { { "freq", "gain", "gate", "legato" }, FaustStoredControls::holdToRange };
     std::vector<float*> paramZoneList;                 // every zone of every bound label
     std::vector<std::pair<int, int>> paramZoneRanges;  // per bound label: first index, count
@@ -194,7 +196,7 @@ private:
     bool wasPlaying = false;
 
     TimedEventList events;
-    std::atomic<std::uint32_t> nonFiniteEvents { 0 };
+    std::atomic<std::uint32_t> runawayEvents { 0 };
     juce::AudioBuffer<float> voiceMix;
     float* channelPointers[2] {};
 };

@@ -120,7 +120,7 @@ private:
     std::unique_ptr<plugins::MessageThreadPoller> modPollPrinter;
 
     // The line for a voice the core's guard silenced (non-finite samples).
-    plugins::NonFiniteReporter nonFiniteReporter { [this] { return core.getNonFiniteCount(); }, [this] { return dspName.get(); } };
+    plugins::NonFiniteReporter nonFiniteReporter { [this] { return core.getRunawayCount(); }, [this] { return dspName.get(); } };
 
     JUCE_DECLARE_NON_COPYABLE (FaustInstrumentPlugin)
 };

@@ -47,7 +47,7 @@ bool NonFiniteReporter::poll()
     reported = now;
     lastLineMs = ms;
     ++printed;
-    std::fprintf (stderr, "[faust] %s: voice produced non-finite samples - silenced and reset\n",
+    std::fprintf (stderr, "[faust] %s: voice produced non-finite or runaway samples - silenced and reset\n",
                   (designName ? designName() : juce::String()).toRawUTF8());
     std::fflush (stderr);
     return true;

@@ -57,8 +57,9 @@ private:
 };
 
 // The one line a Faust plug-in prints when its host guard silenced a voice
-// (or an effect instance) that computed non-finite samples:
-//   "[faust] <design>: voice produced non-finite samples - silenced and reset"
+// (or an effect instance) that computed non-finite samples or ran away past
+// the guard's bound:
+//   "[faust] <design>: voice produced non-finite or runaway samples - silenced and reset"
 // The audio thread only counts; this reporter polls the count on the message
 // thread and prints at most one line per plug-in and second. A headless
 // render has no message loop turning, so what is still unreported when the

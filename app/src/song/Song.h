@@ -93,6 +93,12 @@ struct SongAudioClip
 // A launcher slot of the live grid. An empty slot is a null entry in the file.
 struct SongSlot
 {
+    // The shortest loop a slot may hold: a loop under a 1/64 beat is no
+    // musical loop, and every repeat of it costs the launcher and the
+    // performance capture a pass. A length of 0 or less means no loop at all.
+    static constexpr double shortestLoopBeats = 1.0 / 64.0;
+    static bool isTooShortLoop (double beats) noexcept { return beats > 0.0 && beats < shortestLoopBeats; }
+
     bool filled = false;
     juce::String name;
     double lengthBeats = 16.0;

@@ -13,13 +13,18 @@ namespace mivodaw
 juce::var songToVar (const Song& song);
 
 // The song's text: juce::JSON's multi-line layout (at most 15 decimal places),
-// CRLF line ends. This is exactly what saveSong puts in the file.
+// CRLF line ends. This is exactly what saveSong puts in the file. Empty, with
+// one "[song] ..." line, when there is not enough memory to build it.
 juce::String songToText (const Song& song);
 
 // Writes the song's text to the file as UTF-8 without a byte-order mark, whole:
 // into a temporary file beside the target that then replaces it, so a crash
-// never leaves half a song. False (target untouched) when that fails.
-bool saveSong (const Song& song, const juce::File& file);
+// never leaves half a song. False (target untouched) when that fails, and
+// for a file its owner marked read-only, and when the song is beyond the song limits below (more tracks, notes or clips
+// than the reader takes, or a text longer than maxSongFileBytes): a song the
+// program writes it can always open again. A refusal prints one
+// "[song] not saved: ..." line and, when `whyNot` is given, puts the reason there.
+bool saveSong (const Song& song, const juce::File& file, juce::String* whyNot = nullptr);
 
 // Fragments shared with other parts of the program.
 juce::var fxListToVar (const std::vector<SongFx>& chain);   // track and bus chains
@@ -30,13 +35,18 @@ juce::var notesToVar (const juce::String& name, const std::vector<SongNote>& not
 // Reader
 
 // Reads a song file. True: `song` now holds the file's song. False (missing,
-// unreadable, empty, not JSON, beyond a limit below, or no track): `song` is
-// untouched. A file refused by a limit (or by running out of memory) is
-// reported as one "[song] refused: ..." line on stderr.
+// unreadable, empty, not JSON, beyond a limit below, a slot loop shorter than
+// SongSlot::shortestLoopBeats, or no track): `song` is untouched. A file
+// refused by a limit, by a slot's loop (or by running out of memory) is
+// reported as one "[song] refused: ..." line on stderr naming the file, and
+// `refusal` (when given) says why in a few words; it stays empty for the
+// other failures.
 bool loadSong (const juce::File& file, Song& song);
+bool loadSong (const juce::File& file, Song& song, juce::String& refusal);
 
 // Fills `song` from a parsed document; every field is replaced whatever the
-// result. True when the song ends with at least one track.
+// result. True when the song ends with at least one track and reaches no
+// further than maxSongBars (songPositionBreach).
 bool songFromVar (const juce::var& document, Song& song);
 
 // Parses song text (a file's content, an undo snapshot, a pending take) with
@@ -45,8 +55,25 @@ bool songFromVar (const juce::var& document, Song& song);
 juce::var parseSongText (const juce::String& text);
 
 // Why a parsed song document is beyond the song limits (too many tracks, too
-// many notes once its pattern clips are expanded); empty when it is within them.
+// many notes once its pattern clips are expanded, too many clips); empty when
+// it is within them.
 juce::String songLimitBreach (const juce::var& document);
+
+// Why a parsed song document holds a slot loop shorter than
+// SongSlot::shortestLoopBeats (naming the track, the slot and the length);
+// empty when none does. loadSong refuses such a file.
+juce::String slotLengthBreach (const juce::var& document);
+
+// The same count for a song in memory, as the writer checks it before it
+// writes: tracks, notes (the tracks', the patterns' and the slots') and clips.
+juce::String songSizeBreach (const Song& song);
+
+// Reads a song from UTF-8 bytes (a producer's file read through its guarded
+// opener) within the song limits. False (the song untouched) with the reason
+// when the bytes are not a song or break a limit (then `beyondLimit`, when
+// given, is set); `what` names the source in the reason.
+bool songFromBytes (const void* utf8, std::size_t numBytes, Song& song, const juce::String& what, juce::String& whyNot,
+                    bool* beyondLimit = nullptr);
 
 void fxListFromVar (const juce::var& list, std::vector<SongFx>& chain);   // appends
 void autoFromVar (const juce::var& list, std::vector<SongAuto>& lanes);   // appends
@@ -62,10 +89,36 @@ constexpr std::size_t maxSongFileBytes = std::size_t (512) << 20;
 // nests about eight levels; the rest is headroom for kept free-form values.
 constexpr int maxSongNestingDepth = 256;
 
-// Most tracks, and most notes once pattern clips are expanded (the file's own
-// notes included), that loadSong accepts.
+// Most tracks, most notes (once pattern clips are expanded; the tracks' own
+// notes, the patterns' and the launcher slots' included) and most clips
+// (audio clips, pattern placements and launcher slots, over the whole song)
+// that loadSong accepts and saveSong writes. They agree with the file
+// limit: every note the writer prints takes at most about 230 bytes (every
+// number at its longest), a clip about 650 with a file path of 200
+// characters, a track about 1.6 KB with ordinary names and chains, so a song
+// at all three limits at once (some 505 MB) still fits in maxSongFileBytes. What the
+// counts cannot see (long ids, names, kept free-form values) is caught by
+// the writer's own size check before the old file is replaced.
 constexpr int maxSongTracks = 10000;
-constexpr juce::int64 maxSongNotes = 10000000;
+constexpr juce::int64 maxSongNotes = 2000000;
+constexpr juce::int64 maxSongClips = 50000;
+
+// The furthest a song reaches, in bars: its lengthBars, and every start,
+// length and end it holds (notes, audio clips, pattern clips and patterns,
+// automation points, sections, tempo, meter and chord positions) as bars
+// of its meter map, before or after its start. A song past it is refused
+// by the reader and by every edit.
+constexpr double maxSongBars = 100000.0;
+
+// The first position of the song past maxSongBars, or that is no number,
+// with what it is ("lengthBars 1e+09 is past the limit of 100000 bars");
+// empty when the whole song is within it.
+juce::String songPositionBreach (const Song&);
+
+// The same for one span an edit is about to place in the song (a pasted note
+// or clip): its start, length or end past maxSongBars of the song's meter
+// map, said as "<what> start 4e+09 beats is past the limit of 100000 bars".
+juce::String spanPositionBreach (const Song&, const juce::String& what, double startBeat, double lengthBeats);
 
 // How far songFromVar lets pattern clips expand, for callers that hand it a
 // tree directly (loadSong refuses a song beyond maxSongNotes before that): a

@@ -632,7 +632,7 @@ bool songFromVar (const juce::var& doc, Song& song, const SongExpansionLimits& e
                           (long long) expansion.notesPerSong);
     }
 
-    return ! song.tracks.empty();
+    return ! song.tracks.empty() && songPositionBreach (song).isEmpty();
 }
 
 //==============================================================================
@@ -682,6 +682,27 @@ juce::int64 expandedNoteCount (const juce::var& track,
         }
     return count;
 }
+// What the song holds beside its tracks' own notes: its clips (audio clips,
+// pattern placements, launcher slots, filled or not) and the notes kept in
+// patterns and launcher slots, counted as the writer counts them.
+struct ClipsAndHeldNotes
+{
+    juce::int64 clips = 0, notes = 0;
+};
+
+ClipsAndHeldNotes clipsAndHeldNotes (const juce::var& doc, const juce::Array<juce::var>& tracks)
+{
+    const auto& k = keys();
+    ClipsAndHeldNotes count;
+    const auto size = [] (const juce::Array<juce::var>* a) { return a != nullptr ? (juce::int64) a->size() : 0; };
+    forEach (doc, k.patterns, [&] (const juce::var& p) { count.notes += size (list (p, k.notes)); });
+    for (const auto& t : tracks)
+    {
+        count.clips += size (list (t, k.audioClips)) + size (list (t, k.clips)) + size (list (t, k.slots));
+        forEach (t, k.slots, [&] (const juce::var& slot) { count.notes += size (list (slot, k.notes)); });
+    }
+    return count;
+}
 } // namespace
 
 juce::String songLimitBreach (const juce::var& doc)
@@ -704,7 +725,11 @@ juce::String songLimitBreach (const juce::var& doc)
         patternSizes.emplace (id, num (p, k.lengthBeats, 4.0) > 0 && notes != nullptr ? notes->size() : 0);
     });
 
-    juce::int64 notes = 0;
+    const auto held = clipsAndHeldNotes (doc, *tracks);
+    if (held.clips > maxSongClips)
+        return juce::String (held.clips) + " clips, more than " + juce::String (maxSongClips);
+
+    juce::int64 notes = held.notes;
     for (const auto& t : *tracks)
     {
         notes += expandedNoteCount (t, patternSizes);
@@ -712,6 +737,26 @@ juce::String songLimitBreach (const juce::var& doc)
             return "more than " + juce::String (maxSongNotes) + " notes once its pattern clips are expanded";
     }
     return {};
+}
+
+juce::String slotLengthBreach (const juce::var& doc)
+{
+    const auto& k = keys();
+    juce::String found;
+    int trackIndex = 0;
+    forEach (doc, k.tracks, [&] (const juce::var& t) {
+        int slotIndex = 0;
+        forEach (t, k.slots, [&] (const juce::var& s) {
+            // Only a slot object is a filled slot; only its own length counts.
+            if (found.isEmpty() && s.isObject())
+                if (const double beats = num (s, k.lengthBeats, 16.0); SongSlot::isTooShortLoop (beats))
+                    found = "a slot loop of " + juce::String (beats) + " beats (track " + juce::String (trackIndex + 1)
+                            + ", slot " + juce::String (slotIndex + 1) + "), shorter than the shortest loop of 1/64 beat";
+            ++slotIndex;
+        });
+        ++trackIndex;
+    });
+    return found;
 }
 
 juce::var parseSongText (const juce::String& textToParse)
@@ -723,15 +768,77 @@ juce::var parseSongText (const juce::String& textToParse)
     return doc;
 }
 
+bool songFromBytes (const void* utf8, std::size_t numBytes, Song& song, const juce::String& what, juce::String& whyNot,
+                    bool* beyondLimit)
+{
+    const auto limitBroken = [beyondLimit] {
+        if (beyondLimit != nullptr)
+            *beyondLimit = true;
+    };
+    try
+    {
+        auto result = juce::Result::ok();
+        const auto doc = base::parseJson (static_cast<const char*> (utf8), numBytes, songJsonLimits(), result);
+        if (result.failed() || doc.isVoid())
+        {
+            if (base::isJsonRefusal (result))
+                limitBroken();
+            whyNot = what + (base::isJsonRefusal (result) ? ": " + result.getErrorMessage().fromFirstOccurrenceOf ("refused: ", false, false)
+                                                          : " is not JSON (" + result.getErrorMessage() + ")");
+            return false;
+        }
+        if (const auto breach = songLimitBreach (doc); breach.isNotEmpty())
+        {
+            limitBroken();
+            whyNot = what + " holds " + breach;
+            return false;
+        }
+        if (const auto breach = slotLengthBreach (doc); breach.isNotEmpty())
+        {
+            limitBroken();
+            whyNot = what + " holds " + breach;
+            return false;
+        }
+        Song fresh;
+        if (! songFromVar (doc, fresh))
+        {
+            if (fresh.tracks.empty())
+            {
+                whyNot = what + " holds no track";
+                return false;
+            }
+            limitBroken();
+            whyNot = what + ": " + songPositionBreach (fresh);
+            return false;
+        }
+        song = std::move (fresh);
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        limitBroken();
+        whyNot = "not enough memory to read " + what;
+        return false;
+    }
+}
+
 bool loadSong (const juce::File& file, Song& song)
 {
+    juce::String refusal;
+    return loadSong (file, song, refusal);
+}
+
+bool loadSong (const juce::File& file, Song& song, juce::String& refusal)
+{
+    refusal = {};
     try
     {
         auto result = juce::Result::ok();
         const auto doc = base::parseJsonFile (file, songJsonLimits(), result);
         if (base::isJsonRefusal (result))
         {
-            reportRefusal (result.getErrorMessage().fromFirstOccurrenceOf ("refused: ", false, false));
+            refusal = result.getErrorMessage().fromFirstOccurrenceOf ("refused: ", false, false);
+            reportRefusal (refusal);
             return false;
         }
         if (doc.isVoid())
@@ -739,19 +846,35 @@ bool loadSong (const juce::File& file, Song& song)
 
         if (const auto breach = songLimitBreach (doc); breach.isNotEmpty())
         {
+            refusal = "it holds " + breach;
+            reportRefusal (file.getFullPathName() + " holds " + breach);
+            return false;
+        }
+
+        if (const auto breach = slotLengthBreach (doc); breach.isNotEmpty())
+        {
+            refusal = "it holds " + breach;
             reportRefusal (file.getFullPathName() + " holds " + breach);
             return false;
         }
 
         Song fresh;
         if (! songFromVar (doc, fresh))
+        {
+            if (! fresh.tracks.empty())
+            {
+                refusal = songPositionBreach (fresh);
+                reportRefusal (file.getFullPathName() + ": " + refusal);
+            }
             return false;
+        }
 
         song = std::move (fresh);
         return true;
     }
     catch (const std::bad_alloc&)
     {
+        refusal = "not enough memory to read it";
         reportRefusal ("not enough memory to read " + file.getFullPathName());
         return false;
     }

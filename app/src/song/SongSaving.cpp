@@ -1,4 +1,8 @@
 #include "song/SongSaving.h"
+#include "song/SongFile.h"
+#include "base/WholeFile.h"
+#include <cstdio>
+#include <new>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
@@ -82,6 +86,12 @@ bool isTemporaryNameOf (const juce::String& fileName, const juce::File& target)
     return rest.isNotEmpty() && rest.length() <= 16 && rest.containsOnly ("0123456789abcdef");
 }
 
+bool isMarkedReadOnly (const juce::File& file)
+{
+    const int mode = permissionsOf (file);
+    return mode >= 0 && (mode & 0222) == 0;
+}
+
 int removeStaleTemporaries (const juce::File& target)
 {
     const auto folder = target.getParentDirectory();
@@ -109,4 +119,109 @@ int removeStaleTemporaries (const juce::File& target)
         removed += f.deleteFile() ? 1 : 0;
     return removed;
 }
+
+//==============================================================================
+namespace
+{
+// Passes the text on to the file until it is longer than a song file may be;
+// from there on it only counts, so a song too large to read back never fills
+// the disk first.
+class BoundedStream final : public juce::OutputStream
+{
+public:
+    BoundedStream (juce::OutputStream& o, std::size_t most) : out (o), limit (most) {}
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        written += numBytes;
+        if (written > limit)
+            return false;
+        return out.write (data, numBytes);
+    }
+    void flush() override { out.flush(); }
+    bool setPosition (juce::int64) override { return false; }
+    juce::int64 getPosition() override { return (juce::int64) written; }
+    bool over() const noexcept { return written > limit; }
+
+private:
+    juce::OutputStream& out;
+    std::size_t limit, written = 0;
+};
+
+bool refuseSave (const juce::File& file, const juce::String& why, juce::String* whyNot)
+{
+    std::fprintf (stderr, "[song] not saved: %s %s\n", file.getFullPathName().toRawUTF8(), why.toRawUTF8());
+    std::fflush (stderr);
+    if (whyNot != nullptr)
+        *whyNot = why;
+    return false;
+}
+} // namespace
+
+bool saveSongWithin (const Song& song, const juce::File& file, std::size_t maxTextBytes, juce::String* whyNot)
+{
+    if (whyNot != nullptr)
+        whyNot->clear();
+    try
+    {
+        // A song the reader would refuse is not written: the old file stays.
+        if (const auto breach = songSizeBreach (song); breach.isNotEmpty())
+            return refuseSave (file, "holds " + breach + " (the file would not open again)", whyNot);
+
+        const auto target = resolveLinks (file);
+        if (target == juce::File())
+            return refuseSave (file, "is a loop of symbolic links", whyNot);
+        // The owner protected the file: it is not replaced behind their back.
+        if (isMarkedReadOnly (target))
+            return false;
+        removeStaleTemporaries (target);
+
+        const auto keptMode = permissionsOf (target);
+        base::WholeFileWriter writer (target);
+        if (! writer.openedOk())
+            return false;
+        const WriterLock lock (writer.getTemporaryFile());
+        BoundedStream bounded (*writer.getStream(), maxTextBytes);
+        bounded.setNewLineString ("\r\n");
+        juce::JSON::writeToStream (bounded, songToVar (song), false, 15);
+        if (bounded.over())
+        {
+            writer.abandon();
+            return refuseSave (file, "would be more than " + juce::File::descriptionOfSizeInBytes ((juce::int64) maxTextBytes)
+                                         + " (the file would not open again)", whyNot);
+        }
+        if (keptMode >= 0)
+            setPermissions (writer.getTemporaryFile(), keptMode);
+        return writer.commit().wasOk();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return refuseSave (file, "needs more memory than there is to write", whyNot);
+    }
+}
 } // namespace mivodaw::saving
+
+namespace mivodaw
+{
+juce::String songSizeBreach (const Song& song)
+{
+    if (song.tracks.size() > (size_t) maxSongTracks)
+        return juce::String ((juce::int64) song.tracks.size()) + " tracks, more than " + juce::String (maxSongTracks);
+
+    juce::int64 notes = 0, clips = 0;
+    for (const auto& p : song.patterns)
+        notes += (juce::int64) p.notes.size();
+    for (const auto& t : song.tracks)
+    {
+        notes += (juce::int64) t.notes.size();
+        clips += (juce::int64) (t.audioClips.size() + t.clips.size() + t.slots.size());
+        for (const auto& slot : t.slots)
+            notes += (juce::int64) slot.notes.size();
+    }
+    if (notes > maxSongNotes)
+        return juce::String (notes) + " notes, more than " + juce::String (maxSongNotes);
+    if (clips > maxSongClips)
+        return juce::String (clips) + " clips, more than " + juce::String (maxSongClips);
+    return {};
+}
+} // namespace mivodaw

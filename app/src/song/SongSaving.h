@@ -1,7 +1,10 @@
 #pragma once
 // What saveSong does around the write itself, so that a save changes the
-// song's text and nothing else about its file.
+// song's text and nothing else about its file, and writes no song that the
+// reader would refuse.
+#include "song/Song.h"
 #include <juce_core/juce_core.h>
+#include <cstddef>
 
 namespace mivodaw::saving
 {
@@ -13,6 +16,11 @@ juce::File resolveLinks (const juce::File& file);
 // The permission bits of an existing file (mode & 07777), or -1.
 int permissionsOf (const juce::File& file);
 bool setPermissions (const juce::File& file, int mode);
+
+// A file its owner marked read-only: it exists and no one may write it by
+// its permission bits (whoever runs the program, root included). A save
+// leaves such a file alone.
+bool isMarkedReadOnly (const juce::File& file);
 
 // Removes temporary files an earlier save of this same target left behind
 // when it was killed: ".<name>.tmp-<hex>" beside the target, older than a
@@ -35,4 +43,8 @@ private:
 
 // Whether a name is one of the target's temporary names.
 bool isTemporaryNameOf (const juce::String& fileName, const juce::File& target);
+
+// saveSong with another bound on the length of the text (saveSong's is
+// maxSongFileBytes), so the bound can be reached without half a gigabyte.
+bool saveSongWithin (const Song& song, const juce::File& file, std::size_t maxTextBytes, juce::String* whyNot);
 } // namespace mivodaw::saving

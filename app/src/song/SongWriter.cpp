@@ -823,36 +823,20 @@ juce::var songToVar (const Song& song)
 
 juce::String songToText (const Song& song)
 {
-    return juce::JSON::toString (songToVar (song), false, 15);
-}
-
-bool saveSong (const Song& song, const juce::File& file)
-{
     try
     {
-        const auto target = saving::resolveLinks (file);
-        if (target == juce::File())
-        {
-            std::fprintf (stderr, "[song] not saved: %s is a loop of symbolic links\n", file.getFullPathName().toRawUTF8());
-            return false;
-        }
-        saving::removeStaleTemporaries (target);
-
-        const auto keptMode = saving::permissionsOf (target);
-        base::WholeFileWriter writer (target);
-        if (! writer.openedOk())
-            return false;
-        const saving::WriterLock lock (writer.getTemporaryFile());
-        writer.getStream()->setNewLineString ("\r\n");
-        juce::JSON::writeToStream (*writer.getStream(), songToVar (song), false, 15);
-        if (keptMode >= 0)
-            saving::setPermissions (writer.getTemporaryFile(), keptMode);
-        return writer.commit().wasOk();
+        return juce::JSON::toString (songToVar (song), false, 15);
     }
     catch (const std::bad_alloc&)
     {
-        std::fprintf (stderr, "[song] not saved: not enough memory to write %s\n", file.getFullPathName().toRawUTF8());
-        return false;
+        std::fprintf (stderr, "[song] not enough memory to write the song's text\n");
+        std::fflush (stderr);
+        return {};
     }
+}
+
+bool saveSong (const Song& song, const juce::File& file, juce::String* whyNot)
+{
+    return saving::saveSongWithin (song, file, maxSongFileBytes, whyNot);
 }
 } // namespace mivodaw

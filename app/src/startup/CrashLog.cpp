@@ -1,4 +1,5 @@
 #include "startup/CrashLog.h"
+#include "base/OwnerOnly.h"
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <cerrno>
@@ -161,7 +162,7 @@ void prepareCrashLog (const juce::File& root)
     state.ready = false;
     const auto agent = root.getChildFile ("agent");
     const auto ipc = agent.getChildFile ("ipc");
-    ipc.createDirectory();
+    base::makeOwnerOnlyFolder (ipc); // the exchange folder: the user's alone, whoever makes it first
 
     bool ok = copyPath (state.dirs[0], root.getFullPathName())
            && copyPath (state.dirs[1], agent.getFullPathName())
@@ -212,8 +213,9 @@ void writeCrashLog()
             ::pause();
     }
 
+    // The root and agent/ as usual; the exchange folder for the user alone.
     for (int i = 0; i < state.numDirs; ++i)
-        ::mkdir (state.dirs[i], 0755);
+        ::mkdir (state.dirs[i], i + 1 == state.numDirs ? 0700 : 0755);
 
     char header[512];
     Builder h { header, sizeof (header) };
@@ -243,7 +245,7 @@ void writeCrashLog()
     }
     h.add (" ==\n");
 
-    const int log = ::open (state.logPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int log = ::open (state.logPath, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (log >= 0)
     {
         writeAll (log, header, h.length);
@@ -256,7 +258,7 @@ void writeCrashLog()
     const int maps = ::open ("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (maps >= 0)
     {
-        const int out = ::open (state.mapsTmpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int out = ::open (state.mapsTmpPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (out >= 0)
         {
             for (;;)

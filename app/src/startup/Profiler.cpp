@@ -1,4 +1,6 @@
 #include "startup/Profiler.h"
+#include "base/OwnerOnly.h"
+#include "base/WholeFile.h"
 #include "base/Env.h"
 #include <cstdio>
 #include <cstdlib>
@@ -89,16 +91,22 @@ void dumpProfile (const juce::File& projectRoot)
 
     const auto folder = base::envIsSet ("MIVODAW_IPC") ? juce::File::getCurrentWorkingDirectory().getChildFile (base::envText ("MIVODAW_IPC"))
                                        : projectRoot.getChildFile ("agent/ipc");
-    folder.createDirectory();
+    base::makeOwnerOnlyFolder (folder); // the exchange folder: the user's alone, whoever makes it first
 
     const int limit = std::min ((int) profileWordCount.load(), profileCapacityWords);
     const auto samples = folder.getChildFile ("prof.samples");
     const auto text = profileSamplesText();
-    samples.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    if (text.isEmpty())
+        samples.deleteFile(); // nothing sampled: no old dump left to mislead
+    else
+        writeFileWhole (samples, text.toRawUTF8(), text.getNumBytesAsUTF8(), base::ownerOnlyFileMode);
 
     juce::FileInputStream maps (juce::File ("/proc/self/maps"));
     if (maps.openedOk())
-        folder.getChildFile ("prof.maps").replaceWithText (maps.readEntireStreamAsString(), false, false, "\r\n");
+    {
+        const auto mapsText = maps.readEntireStreamAsString().replace ("\r\n", "\n").replace ("\n", "\r\n");
+        writeFileWhole (folder.getChildFile ("prof.maps"), mapsText.toRawUTF8(), mapsText.getNumBytesAsUTF8(), base::ownerOnlyFileMode);
+    }
 
     std::printf ("PROF dumped %d words -> %s\n", limit, samples.getFullPathName().toRawUTF8());
     std::fflush (stdout);

@@ -130,6 +130,21 @@ bool CommandTable::bind (const juce::String& id, std::function<void()> action, s
         return false;
     c->action = std::move (action);
     c->enabled = std::move (enabled);
+    c->waiting = false;
+    return true;
+}
+
+juce::String notInThisBuildYet (const juce::String& what) { return what + " - not in this build yet"; }
+
+bool CommandTable::bindWaiting (const juce::String& id, std::function<void (const juce::String&)> say)
+{
+    auto* c = findMutable (id);
+    if (c == nullptr || say == nullptr)
+        return false;
+    const auto line = notInThisBuildYet (c->help.isNotEmpty() ? c->help : c->id);
+    c->action = [say = std::move (say), line] { say (line); };
+    c->enabled = {};
+    c->waiting = true;
     return true;
 }
 

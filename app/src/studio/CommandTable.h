@@ -47,7 +47,12 @@ struct Command
     std::function<bool()> ticked;  // the menu item's tick; empty: never ticked
     std::function<bool()> enabled; // empty: always
     std::function<void()> action;  // empty: nobody has bound it yet (a no-op)
+    bool waiting = false;          // bound to say it is not built yet (bindWaiting)
 };
+
+// What a command, a drop or a hook whose feature arrives with a later part
+// of the program says instead of acting: "<what> - not in this build yet".
+juce::String notInThisBuildYet (const juce::String& what);
 
 // A menu-bar item that is not one of the key commands (those keep their own
 // records and are reached through `runs`). The table holds the items of the
@@ -103,6 +108,11 @@ public:
 
     // Binds the action (and condition) of an id; false for an unknown id.
     bool bind (const juce::String& id, std::function<void()> action, std::function<bool()> enabled = {});
+
+    // Binds an id whose action is not built yet: its key, menu item or
+    // palette entry says so in one line (`say`, the status line) with the
+    // command's help text, until the feature binds its real action.
+    bool bindWaiting (const juce::String& id, std::function<void (const juce::String&)> say);
 
     // Runs the command when it is bound and enabled; true when it ran.
     bool run (const juce::String& id);

@@ -1,4 +1,5 @@
 #include "studio/DropRoutes.h"
+#include "studio/CommandTable.h"
 
 namespace mivodaw::studio
 {
@@ -77,5 +78,17 @@ DropHint dropHintFor (const juce::String& extension)
     if (ext == "dawproject")
         return { true, "dawproject", "DAWproject import (Bitwig/Cubase/Nuendo/S1)" };
     return { true, "musicxml", "MusicXML score -> tracks (the SCORE tab reads it)" };
+}
+bool dropRouteBuilt (DropRoute route) noexcept { return route == DropRoute::audio; }
+
+DropHint dropOfferFor (const juce::File& file)
+{
+    auto hint = dropHintFor (file.getFileExtension());
+    if (hint.accepted && ! dropRouteBuilt (dropRouteFor (file)))
+    {
+        hint.accepted = false;
+        hint.hint = notInThisBuildYet (hint.hint);
+    }
+    return hint;
 }
 } // namespace mivodaw::studio

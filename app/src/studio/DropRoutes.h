@@ -37,4 +37,14 @@ struct DropHint
     juce::String kind, hint;
 };
 DropHint dropHintFor (const juce::String& extensionWithoutDot);
+
+// Whether this build carries a route through to the song. Audio lands; MIDI,
+// song and loop files, Faust voices and the importers arrive with the song
+// sessions' import and are refused until then.
+bool dropRouteBuilt (DropRoute) noexcept;
+
+// What a drop of the file is offered: the hint of its extension, refused
+// with "<hint> - not in this build yet" when its route is not built (the
+// veil shows that, the drop refuses it by the file's name).
+DropHint dropOfferFor (const juce::File&);
 } // namespace mivodaw::studio

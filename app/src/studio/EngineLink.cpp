@@ -10,12 +10,33 @@
 
 namespace mivodaw::studio
 {
-// The window's Link listener: a start or stop that came from the session is
-// remembered so that the stop action does not hand it back.
+// The window's Link listener: what the session asks goes to linkEvents; a
+// start or stop that came from the session is marked while it is applied, so
+// that the transport does not hand it back.
 struct EngineLink::LinkBridge : public audio::AbletonLink::Listener
 {
     explicit LinkBridge (EngineLink& o) : owner (o) {}
-    void linkStartStopChanged (bool) override { owner.linkStartStopFromSession = true; }
+    void linkStartStopChanged (bool playing) override
+    {
+        const juce::ScopedValueSetter<bool> applying (owner.linkStartStopFromSession, true);
+        if (owner.linkEvents.startStop)
+            owner.linkEvents.startStop (playing);
+    }
+    void linkRequestedTempoChange (double bpm) override
+    {
+        if (owner.linkEvents.tempo)
+            owner.linkEvents.tempo (bpm);
+    }
+    void linkRequestedPositionChange (double beats) override
+    {
+        if (owner.linkEvents.position)
+            owner.linkEvents.position (beats);
+    }
+    void linkConnectionChanged() override
+    {
+        if (owner.linkEvents.peersChanged)
+            owner.linkEvents.peersChanged();
+    }
     EngineLink& owner;
 };
 
@@ -123,13 +144,7 @@ void EngineLink::rebuildEngine (const Song& song)
 
     if (edit != nullptr)
     {
-        auto& link = edit->getAbletonLink();
-        link.addListener (linkBridge.get());
-        if (link.isEnabled() != linkEnabled)
-            link.setEnabled (linkEnabled);
-        if (link.isStartStopSyncEnabled() != linkEnabled)
-            link.enableStartStopSync (linkEnabled);
-
+        applyLinkSwitch();
         if (! (isSongOpening && isSongOpening()))
             attachMasterMeter();
     }
@@ -191,6 +206,19 @@ void EngineLink::rebindControllers()
     controllerBindings.clear();
     if (edit != nullptr && editedSong != nullptr)
         controllerBindings = bindControllers (*edit, *editedSong);
+}
+
+void EngineLink::rebuildMidiBindings()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    rebindControllers();
+}
+
+audio::AutomatableParameter* EngineLink::findTrackParameter (const juce::String& trackName, const juce::String& paramText) const
+{
+    if (edit == nullptr || editedSong == nullptr)
+        return nullptr;
+    return mivodaw::findTrackParameter (*edit, *editedSong, trackName, paramText);
 }
 
 void EngineLink::applyClickSettings()
@@ -293,6 +321,20 @@ void EngineLink::setFirstTempo (double bpm)
 {
     if (edit != nullptr && edit->tempoSequence.getNumTempos() > 0)
         edit->tempoSequence.getTempo (0)->setBpm (bpm);
+    if (edit != nullptr && ! takes.takeHeard())
+        engineSong.bpm = bpm;
+}
+
+void EngineLink::applyLinkSwitch()
+{
+    if (edit == nullptr)
+        return;
+    auto& link = edit->getAbletonLink();
+    link.addListener (linkBridge.get());
+    if (link.isEnabled() != linkEnabled)
+        link.setEnabled (linkEnabled);
+    if (link.isStartStopSyncEnabled() != linkEnabled)
+        link.enableStartStopSync (linkEnabled);
 }
 
 audio::LevelMeasurer* EngineLink::trackMeasurer (int audioTrack) const
@@ -402,8 +444,8 @@ void EngineLink::startPlayback()
     }
 
     double start = positionSeconds();
-    if (loopOn && loopStart < loopEnd)
-        start = beatsToSeconds (loopStart);
+    if (loopOn && loopStart < loopEnd && loopEnd > 0.0)
+        start = beatsToSeconds (std::max (0.0, loopStart));
     else if (start >= heardSongSeconds())
         start = 0.0;
 
@@ -442,10 +484,11 @@ void EngineLink::applyLoopRange()
     if (edit == nullptr)
         return;
 
+    // A loop drawn partly before the song starts loops from its start.
     auto& transport = edit->getTransport();
-    const bool hasRange = loopStart >= 0.0 && loopStart < loopEnd;
+    const bool hasRange = loopStart < loopEnd && loopEnd > 0.0;
     if (hasRange)
-        transport.setLoopRange ({ beatsToSeconds (loopStart), beatsToSeconds (loopEnd) });
+        transport.setLoopRange ({ beatsToSeconds (std::max (0.0, loopStart)), beatsToSeconds (loopEnd) });
     transport.setLooping (loopOn && hasRange);
 }
 

@@ -96,7 +96,14 @@ public:
     // Mute set = the tracks whose song marks them muted; solo set emptied.
     void resetMuteSoloFromSong (const Song&);
 
+    // The song's MIDI map bound to the edit's parameters (rebuilt after every
+    // delta and rebuild, and by rebuildMidiBindings).
     std::vector<std::pair<int, audio::AutomatableParameter*>> controllerBindings;
+    // The bindings made again from the edited song's MIDI map.
+    void rebuildMidiBindings();
+    // The parameter a controller or a learned binding drives (the bindings'
+    // search: bridge/EngineSync.h); null without an edit.
+    audio::AutomatableParameter* findTrackParameter (const juce::String& trackName, const juce::String& paramText) const;
 
     // The scanned plug-ins that are not instruments (for the FX rack).
     juce::StringArray knownPluginNamesAction() const;
@@ -131,6 +138,8 @@ public:
     void applyMasterVolume();
 
     // The edit's first tempo setting (the song's tempo map is not touched).
+    // A tempo taken from outside (MIDI clock, Link) reaches the song too, so
+    // the mirrored song follows it when it is the edited song.
     void setFirstTempo (double bpm);
 
     //==============================================================================
@@ -196,6 +205,41 @@ public:
     void kickIdlePlayHead();
 
     //==============================================================================
+    // Live play (studio/EngineLive.cpp).
+
+    // Starts a stopped transport where it stands (no catch-up of the song,
+    // no move), or from time 0; the play button is told.
+    void playInPlace();
+    void playFromStart();
+    // Moves the transport by a number of the edit's beats, never before 0.
+    void nudgeBeats (double adjustment);
+    // The playback context exists (the inputs' instances live in it).
+    void ensureContextAllocated();
+    // Targets every MIDI input instance of the edit at the engine audio track,
+    // moving it off its other tracks, without arming it; a refused target is
+    // passed over. The number targeted.
+    int routeMidiInputsTo (int audioTrack);
+
+    // The engine's MIDI outputs in its order (none without an engine).
+    juce::Array<audio::MidiOutputDevice*> midiOutputs() const;
+    // Some enabled output sends MIDI clock.
+    bool anyOutputSendsClock() const;
+
+    // The edit's Link takes linkEnabled: the bridge listens, Link and its
+    // start/stop sharing switched to it. Nothing without an edit.
+    void applyLinkSwitch();
+    // What the Link session asks, heard on the message thread (each may be
+    // empty): its tempo, a beat adjustment, its start or stop (set
+    // linkStartStopFromSession while it is applied), a change of peers.
+    struct LinkEvents
+    {
+        std::function<void (double bpm)> tempo;
+        std::function<void (double beats)> position;
+        std::function<void (bool playing)> startStop;
+        std::function<void()> peersChanged;
+    } linkEvents;
+
+    //==============================================================================
     // The metronome: the one home of its settings (the transport plate and
     // the edit's click track read and write these).
     MetronomeSettings click;
@@ -222,6 +266,8 @@ public:
     // monitoring on, keeping the passes of a loop recording apart or merged;
     // the number of MIDI input devices.
     int enableMidiInputs (bool keepPassesApart);
+    // The same for live play: the recording's pass mode is left as it is.
+    int enableMidiInputs();
     // Enables every wave input with its monitoring on; their number.
     int enableWaveInputs();
     // Targets every MIDI (or wave) input instance of the edit at the track and
@@ -245,6 +291,7 @@ private:
     void detachMasterMeter();
     void applyClickSettings();
     void rebindControllers();
+    int targetInputsAt (int audioTrack, bool wave, bool arm);
 
     const TakeStand& takes;
     std::unique_ptr<audio::Engine> engine;

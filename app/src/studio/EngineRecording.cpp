@@ -28,6 +28,16 @@ std::vector<CapturedNote> notesOf (const audio::MidiList& list)
 int EngineLink::enableMidiInputs (bool keepPassesApart)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
+    const int count = enableMidiInputs();
+    if (engine != nullptr)
+        for (auto* in : engine->getDeviceManager().getMidiInDevices())
+            in->setMergeRecordings (! keepPassesApart);
+    return count;
+}
+
+int EngineLink::enableMidiInputs()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
     if (engine == nullptr)
         return 0;
     auto& devices = engine->getDeviceManager();
@@ -37,7 +47,6 @@ int EngineLink::enableMidiInputs (bool keepPassesApart)
     {
         in->setEnabled (true);
         in->setMonitorMode (audio::InputDevice::MonitorMode::on);
-        in->setMergeRecordings (! keepPassesApart);
     }
     return inputs.size();
 }
@@ -62,11 +71,24 @@ int EngineLink::enableWaveInputs()
 int EngineLink::armInputsAt (int audioTrack, bool wave)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
+    return targetInputsAt (audioTrack, wave, true);
+}
+
+int EngineLink::routeMidiInputsTo (int audioTrack)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    return targetInputsAt (audioTrack, false, false);
+}
+
+// Every input instance of the kind (wave, else MIDI) targeted at the track,
+// and armed there when asked; an input refusing the target is not counted.
+int EngineLink::targetInputsAt (int audioTrack, bool wave, bool arm)
+{
     auto* track = audioTrackAt (edit.get(), audioTrack);
     if (track == nullptr)
         return 0;
     edit->getTransport().ensureContextAllocated (false);
-    int armed = 0;
+    int count = 0;
     for (auto* in : edit->getAllInputDevices())
     {
         const auto type = in->getInputDevice().getDeviceType();
@@ -74,10 +96,11 @@ int EngineLink::armInputsAt (int audioTrack, bool wave)
                                  : (type == audio::InputDevice::physicalMidiDevice || type == audio::InputDevice::virtualMidiDevice);
         if (! wanted || ! in->setTarget (track->itemID, true, &edit->getUndoManager(), 0).wasOk())
             continue;
-        in->setRecordingEnabled (track->itemID, true);
-        ++armed;
+        if (arm)
+            in->setRecordingEnabled (track->itemID, true);
+        ++count;
     }
-    return armed;
+    return count;
 }
 
 int EngineLink::audioTrackCount() const

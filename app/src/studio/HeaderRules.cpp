@@ -31,11 +31,17 @@ std::optional<juce::String> modelForItemId (const std::vector<ModelChoice>& choi
 }
 
 //==============================================================================
+namespace
+{
+// The largest lane_heights.json read: one short entry per track name.
+constexpr std::size_t maxLaneHeightsBytes = std::size_t (1) << 20;
+} // namespace
+
 std::map<juce::String, int> readLaneHeights (const juce::File& file)
 {
     std::map<juce::String, int> heights;
     base::JsonLimits limits;
-    limits.maxBytes = 1 << 20;
+    limits.maxBytes = maxLaneHeightsBytes;
     juce::Result result = juce::Result::ok();
     const auto parsed = base::parseJsonFile (file, limits, result);
     auto* object = parsed.getDynamicObject();
@@ -58,7 +64,7 @@ bool writeLaneHeights (const juce::File& file, const std::map<juce::String, int>
 {
     const juce::String what ("lane heights");
     // The map is the whole file: whatever a good object held before is dropped.
-    if (settingsObjectToReplace (file, what, "a heights object") == nullptr)
+    if (settingsObjectToReplace (file, what, "a heights object", maxLaneHeightsBytes) == nullptr)
         return false;
 
     juce::DynamicObject::Ptr object = new juce::DynamicObject();

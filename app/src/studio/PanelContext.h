@@ -3,11 +3,12 @@
 // (commit), the engine link, the agent link and the take stand, the command
 // table, the activity transcript and the clock. Panels keep a reference to it
 // for their lifetime and never reach the window or another panel otherwise.
-// Later issues add the selection, the block clipboard, the played-notes ring
-// and the card maker. Message thread.
+// Later issues add the block clipboard. Message thread.
 #include "agentlink/AgentLink.h"
 #include "studio/CommandTable.h"
 #include "studio/EngineLink.h"
+#include "studio/PlayedRing.h"
+#include "studio/Selection.h"
 #include "studio/SongSession.h"
 #include "studio/TakeStand.h"
 
@@ -41,5 +42,10 @@ public:
 
     // The card maker: the take's MIDI and rack card components (the window installs it).
     virtual CardMaker& cardMaker() = 0;
+
+    // The notes played lately on the computer keyboard or a MIDI input (capture reads them).
+    virtual PlayedRing& playedNotes() = 0;
+    // What the user has selected: the lanes, the pointed track, the block.
+    virtual Selection& selection() = 0;
 };
 } // namespace mivodaw::studio

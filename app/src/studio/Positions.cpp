@@ -29,9 +29,10 @@ double engineToSongBeats (const Song& song, double engineBeat)
 
 juce::String positionText (const Song& song, double c, double t)
 {
-    t = std::max (0.0, t);
-    const int minutes = (int) t / 60;
-    const double secs = t - 60.0 * minutes;
+    // Rounded to the tenth first, then split: 59.96 s reads 1:00.0, never 0:60.0.
+    const auto tenths = (long long) std::llround (std::max (0.0, t) * 10.0);
+    const auto minutes = tenths / 600;
+    const auto secondTenths = tenths % 600;
 
     // A seek to a bar line comes back from seconds a hair under it (16 -> 15.999999...);
     // a position within a millionth of a beat of a line reads as that line.
@@ -78,7 +79,8 @@ juce::String positionText (const Song& song, double c, double t)
     const auto sixteenth = (long) std::floor (std::max (0.0, q + snap - (double) beat * unit) * 4.0);
 
     return juce::String (bar + 1) + "." + juce::String (beat + 1) + "." + juce::String (sixteenth + 1) + "  |  "
-           + juce::String (minutes) + ":" + juce::String (secs, 1).paddedLeft ('0', 4);
+           + juce::String (minutes) + ":" + juce::String (secondTenths / 10).paddedLeft ('0', 2) + "."
+           + juce::String (secondTenths % 10);
 }
 
 juce::String displayStatusText (const juce::String& statusText, const juce::String& labelText)

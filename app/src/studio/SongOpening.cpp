@@ -7,7 +7,9 @@
 #include "base/UiSettings.h"
 #include "bridge/BridgeRoutines.h"
 #include "song/SongFile.h"
+#include "studio/ProducerSongs.h"
 #include "studio/SongJournal.h"
+#include "studio/TakeStand.h"
 #include "theme/UiClock.h"
 #include <cmath>
 #include <cstdio>
@@ -61,14 +63,18 @@ bool SongSession::loadSong (const juce::File& file)
     engine.stopPlayback();
 
     Song read;
-    if (mivodaw::loadSong (file, read))
+    juce::String refusal;
+    if (mivodaw::loadSong (file, read, refusal))
     {
         song = std::move (read);
     }
-    else if (! recoverFromJournal (file))
+    // A file the reader refuses whole (past a limit) is not broken: it is
+    // left as it is, never replaced by a journal copy.
+    else if (refusal.isNotEmpty() || ! recoverFromJournal (file))
     {
         if (hooks.notify)
-            hooks.notify (2, "failed to parse " + file.getFileName());
+            hooks.notify (2, refusal.isNotEmpty() ? "can't open " + file.getFileName() + ": " + refusal
+                                                  : "failed to parse " + file.getFileName());
         if (hooks.showSongName)
             hooks.showSongName (songName);
         return false;
@@ -154,8 +160,11 @@ void SongSession::afterSongOpened()
     }
     else if (prop.existsAsFile())
     {
+        // The producer's file: read as one (ProducerSongs.h). A large take is
+        // not compared here (that would hold the window): it goes on the
+        // stand, read off the message thread.
         Song take;
-        if (mivodaw::loadSong (prop, take) && songToText (take) == songToText (song))
+        if (prop.getSize() <= inlineParseBytes && readTakeFile (prop, take) && songToText (take) == songToText (song))
         {
             prop.deleteFile();
             wav.deleteFile();
@@ -181,9 +190,10 @@ void SongSession::afterSongOpened()
 void SongSession::reloadSongFromDisk()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
+    // The producer has just written this file: read within the song limits,
+    // and never held by a pipe put in its place.
     Song read;
-    const auto parsed = parseSongText (songFile.loadFileAsString());
-    if (parsed.isVoid() || ! songFromVar (parsed, read))
+    if (! mivodaw::loadSong (songFile, read))
     {
         loadSong (songFile);
         return;

@@ -4,6 +4,8 @@
 #include "base/ActivitySink.h"
 #include "base/Threads.h"
 #include "song/SongFile.h"
+#include "song/SongSaving.h"
+#include "studio/IndexRemap.h"
 #include "studio/SongJournal.h"
 #include "theme/UiClock.h"
 
@@ -38,17 +40,46 @@ void SongSession::writeHandReceipt (const juce::String& tool, const juce::String
 }
 
 //==============================================================================
-void SongSession::commit (Song newSong, const juce::String& label, AfterEdit steps)
+bool SongSession::commit (Song newSong, const juce::String& label, AfterEdit steps)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (const auto why = songPositionBreach (newSong); why.isNotEmpty())
+    {
+        refuseEdit (label, why);
+        return false;
+    }
     pushUndo();
     song = std::move (newSong);
-    finishEdit (label, steps);
+    return finishEdit (label, steps);
 }
 
-void SongSession::finishEdit (const juce::String& label, AfterEdit steps)
+void SongSession::refuseEdit (const juce::String& label, const juce::String& why) { setStatus (label + " refused: " + why); }
+
+bool SongSession::finishEdit (const juce::String& label, AfterEdit steps)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
+    const bool pushed = std::exchange (stepPushedForEdit, false);
+    if (const auto why = songPositionBreach (song); why.isNotEmpty())
+    {
+        // Back to the song of the last step: the edit never happened.
+        if (lastStep != nullptr)
+            lastStep->restoreInto (song);
+        detachSharedValues (song);
+        if (pushed && history.canUndo())
+        {
+            history.undoTexts.pop_back();
+            if (hooks.undoStateChanged)
+                hooks.undoStateChanged();
+        }
+        if (selection != nullptr)
+        {
+            selection->dropStale (song);
+            if (hooks.selectionChanged)
+                hooks.selectionChanged();
+        }
+        refuseEdit (label, why);
+        return false;
+    }
     lastEditLabel = label;
 
     switch (steps.save)
@@ -98,6 +129,7 @@ void SongSession::finishEdit (const juce::String& label, AfterEdit steps)
         case AfterEdit::Lanes::none:
             break;
     }
+    return true;
 }
 
 bool SongSession::standGuard()
@@ -121,6 +153,7 @@ bool SongSession::pendingGuard (bool toTranscript)
 
 void SongSession::pushUndo()
 {
+    stepPushedForEdit = true;
     history.push (snapshotOfSong());
     if (hooks.undoStateChanged)
         hooks.undoStateChanged();
@@ -128,7 +161,7 @@ void SongSession::pushUndo()
 
 SongSnapshot SongSession::snapshotOfSong()
 {
-    lastStep = makeSongSnapshot (song, lastStep.get());
+    lastStep = makeSongSnapshot (song, lastStep.get(), laneMarks (song, engine.mutedTracks, engine.soloedTracks));
     return lastStep;
 }
 
@@ -196,31 +229,31 @@ bool SongSession::restoreSnapshot (const juce::String& text)
 
 void SongSession::restoreSnapshot (Song snapshot)
 {
-    restoreWith ([&snapshot] (Song& s) { s = std::move (snapshot); });
+    restoreWith ([&snapshot] (Song& s) { s = std::move (snapshot); }, nullptr);
 }
 
 void SongSession::restoreStep (const SongSnapshotData& step)
 {
     // Only what differs is copied: an undo of a one-track edit copies one track.
-    restoreWith ([&step] (Song& s) { step.restoreInto (s); });
+    restoreWith ([&step] (Song& s) { step.restoreInto (s); }, &step.lanes);
 }
 
-void SongSession::restoreWith (const std::function<void (Song&)>& replace)
+void SongSession::restoreWith (const std::function<void (Song&)>& replace, const LaneMarks* marks)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
     std::vector<NoteRef> selected;
     if (selection != nullptr)
         selected = selection->captureSelection (song);
 
+    // Mute and solo are kept by lane: they follow their tracks into the song
+    // that comes back, wherever it puts them (the tracks' own mutes come with
+    // the song, the bus rows' with the step).
+    const auto before = laneIdentities (song);
     replace (song);
     detachSharedValues (song);
-
-    // Mutes come back from the song's tracks; bus rows lose theirs.
-    std::set<int> muted;
-    for (size_t i = 0; i < song.tracks.size(); ++i)
-        if (song.tracks[i].muted)
-            muted.insert ((int) i);
-    engine.mutedTracks = muted;
+    const auto lanes = lanesAfterRestore ({ engine.mutedTracks, engine.soloedTracks }, before, song, marks);
+    engine.mutedTracks = lanes.muted;
+    engine.soloedTracks = lanes.soloed;
 
     saveSongAndJournal();
     syncEngineToSong();
@@ -250,38 +283,50 @@ juce::String SongSession::saveFailureReason (const juce::File& file)
         return "a folder has that name";
     if (! folder.isDirectory())
         return "its folder " + folder.getFullPathName() + " does not exist";
+    if (saving::isMarkedReadOnly (saving::resolveLinks (file)))
+        return "the file is read-only";
     if (! folder.hasWriteAccess())
         return "its folder is not writable";
-    if (file.existsAsFile() && ! file.hasWriteAccess())
-        return "the file is read-only";
     return "the write did not complete (disk full?)";
 }
 
 bool SongSession::saveSongAndJournal()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
-    lastSaveMs = theme::nowMs();
-
     if (songFile.getFullPathName().isEmpty())
     {
         saveCountdown = -1;
         return false;
     }
 
-    const bool written = saveSong (song, songFile);
-    saveCountdown = -1;
-
-    if (! written)
+    juce::String refused;
+    if (! saveSong (song, songFile, &refused))
     {
-        if (hooks.notify)
-            hooks.notify (2, "could not save " + songFile.getFileName() + ": " + saveFailureReason (songFile));
-        else
-            logLine ("[error] could not save " + songFile.getFileName() + ": " + saveFailureReason (songFile));
+        // Nothing reached the disk: the edit stays pending and is tried again.
+        saveCountdown = saveDelayTicks;
+        const auto why = refused.isNotEmpty() ? "it " + refused : saveFailureReason (songFile);
+        const auto line = "could not save " + songFile.getFileName() + ": " + why;
+        if (line != saveFailure)
+        {
+            saveFailure = line;
+            if (hooks.notify)
+                hooks.notify (2, line);
+            else
+                logLine ("[error] " + line);
+            setStatus (line);
+        }
         return false;
     }
 
+    saveCountdown = -1;
+    lastSaveMs = theme::nowMs();
     songFileTime = songFile.getLastModificationTime().toMilliseconds();
     syncWarned = false;
+    if (saveFailure.isNotEmpty())
+    {
+        saveFailure = {};
+        setStatus ("saved " + songName);
+    }
 
     const auto folder = journalFolder();
     writeJournalEntry (songFile, folder, songName, juce::Time::currentTimeMillis());
@@ -289,16 +334,18 @@ bool SongSession::saveSongAndJournal()
     return true;
 }
 
+bool SongSession::saveNow (const juce::String& savedText)
+{
+    const bool saved = saveSongAndJournal();
+    setStatus (saved ? savedText : saveFailure.isNotEmpty() ? saveFailure : juce::String ("no song to save"));
+    return saved;
+}
+
 bool SongSession::tickSaveCountdown()
 {
     if (saveCountdown < 1)
         return false;
 
-    if (--saveCountdown == 0)
-    {
-        saveSongAndJournal();
-        return true;
-    }
-    return false;
+    return --saveCountdown == 0 && saveSongAndJournal();
 }
 } // namespace mivodaw::studio

@@ -54,7 +54,8 @@ public:
     // Autosave countdown in 30 Hz ticks: every edit sets it to 30; -1 when
     // nothing is pending.
     int saveCountdown = -1;
-    juce::uint32 lastSaveMs = 0;     // clock of the last save (construction until the first)
+    static constexpr int saveDelayTicks = 30;
+    juce::uint32 lastSaveMs = 0;     // clock of the last save that reached the disk (construction until the first)
     juce::int64 songFileTime = 0;    // the file's modification time as last written or adopted (ms)
     bool syncWarned = false;         // the other-window warning was given for the current change
     bool songOpenPhasePending = false;
@@ -99,12 +100,22 @@ public:
     // A hand edit: undo snapshot of the song as it was, the new song, then
     // the after-steps (by default the save countdown armed, the engine
     // brought along at once while stopped or by the deferred update while
-    // playing, the lanes rebuilt).
-    void commit (Song newSong, const juce::String& label, AfterEdit steps = {});
+    // playing, the lanes rebuilt). False, with the song as it was, when the
+    // edit is refused.
+    //
+    // No edit takes the song past maxSongBars (song/SongFile.h): one that
+    // would is refused with one status line ("<label> refused: <what> is
+    // past the limit of 100000 bars") and leaves no undo step.
+    bool commit (Song newSong, const juce::String& label, AfterEdit steps = {});
 
     // The after-steps of an edit made in place on `song` after pushUndo();
-    // a drag pushes once and then finishes each of its steps this way.
-    void finishEdit (const juce::String& label, AfterEdit steps);
+    // a drag pushes once and then finishes each of its steps this way. An
+    // edit past the limit is taken back to the song of the last step (and a
+    // step pushed for it dropped) before anything is saved or shown.
+    bool finishEdit (const juce::String& label, AfterEdit steps);
+
+    // The status line of a refused edit.
+    void refuseEdit (const juce::String& label, const juce::String& why);
 
     // The guards every hand edit runs first. The stand guard refuses while
     // the take is being heard, the pending guard while a take waits on the
@@ -141,8 +152,8 @@ public:
     // start.
     void undo();
     void redo();
-    // Replaces the song by a snapshot (or a snapshot's text), rebuilds the
-    // mute set from the tracks, saves, brings the engine (the song on show)
+    // Replaces the song by a snapshot (or a snapshot's text), brings mute
+    // and solo along to the tracks (studio/IndexRemap.h), saves, brings the engine (the song on show)
     // and the lanes along and reselects the notes; a text that does not
     // read changes nothing.
     void restoreSnapshot (Song snapshot);
@@ -154,10 +165,24 @@ public:
     //==============================================================================
     // Saving. Writes the song file whole and a journal copy
     // (songs/.journal/<name>-<ms>.json, the song's own 15 newest kept).
-    // A failed write is reported ("could not save <file>: <reason>").
+    //
+    // A write that fails leaves the edit pending: the countdown is armed
+    // again, so the next countdown and the window's close try again, and the
+    // chip and the title keep showing a pending save. The failure is said
+    // once ("could not save <file>: <reason>", an error card and the status
+    // line) until a save succeeds or the reason changes; a save that follows
+    // a failure says "saved <name>".
     bool saveSongAndJournal();
 
-    // One tick of the countdown; saves when it runs out. True when it saved.
+    // An explicit save (ctrl+S, the menu, the save chip, a panel's own save
+    // button): the status line shows `savedText` when the song is on disk,
+    // else the failure, every time it is asked.
+    bool saveNow (const juce::String& savedText);
+
+    // The failure of the last save, as one line; empty after a save that reached the disk.
+    juce::String saveFailure;
+
+    // One tick of the countdown; saves when it runs out. True when that save reached the disk.
     bool tickSaveCountdown();
 
     juce::File journalFolder() const { return paths.below ("songs/.journal"); }
@@ -197,8 +222,9 @@ private:
     // last step taken or restored.
     SongSnapshot snapshotOfSong();
     SongSnapshot lastStep;
+    bool stepPushedForEdit = false; // pushUndo ran since the last finished edit
     void restoreStep (const SongSnapshotData&);
-    void restoreWith (const std::function<void (Song&)>& replace);
+    void restoreWith (const std::function<void (Song&)>& replace, const LaneMarks*);
     void afterUndoOrRedo();
     bool recoverFromJournal (const juce::File&);
 

@@ -193,9 +193,10 @@ bool SongSnapshotData::sharesTrack (const SongSnapshotData& other, size_t i) con
     return i < tracks.size() && i < other.tracks.size() && tracks[i] == other.tracks[i];
 }
 
-SongSnapshot makeSongSnapshot (const Song& song, const SongSnapshotData* previous)
+SongSnapshot makeSongSnapshot (const Song& song, const SongSnapshotData* previous, LaneMarks lanes)
 {
     auto step = std::make_shared<SongSnapshotData>();
+    step->lanes = std::move (lanes);
     const bool patternsKept = previous != nullptr && samePatterns (*previous->meta, song);
 
     if (previous != nullptr && sameMeta (song, *previous->meta))

@@ -7,6 +7,7 @@
 // number's last digits, values the file does not keep) is worked out per
 // track only when a step is restored, and kept. Message thread.
 #include "song/Song.h"
+#include "studio/IndexRemap.h"
 #include <memory>
 
 namespace mivodaw::studio
@@ -25,11 +26,14 @@ public:
     // Whether track i is held by the same value in both steps.
     bool sharesTrack (const SongSnapshotData& other, size_t i) const noexcept;
 
+    // Who was soloed and which bus rows were muted when the step was taken.
+    LaneMarks lanes;
+
 private:
     const SongTrack& trackReadBack (size_t) const;
     const Song& metaAsReadBack() const;
 
-    friend std::shared_ptr<const SongSnapshotData> makeSongSnapshot (const Song&, const SongSnapshotData*);
+    friend std::shared_ptr<const SongSnapshotData> makeSongSnapshot (const Song&, const SongSnapshotData*, LaneMarks);
     friend std::shared_ptr<const SongSnapshotData> readBackSnapshot (const Song&);
 
     struct Track
@@ -46,8 +50,8 @@ private:
 using SongSnapshot = std::shared_ptr<const SongSnapshotData>;
 
 // A step of the song; tracks equal to those of `previous` (as held, or as
-// read back) are shared with it.
-SongSnapshot makeSongSnapshot (const Song&, const SongSnapshotData* previous = nullptr);
+// read back) are shared with it. `lanes`: the lane state that goes with it.
+SongSnapshot makeSongSnapshot (const Song&, const SongSnapshotData* previous = nullptr, LaneMarks lanes = {});
 
 // A step of a song that was itself just read from its text (opened, or
 // restored from a step): it already is as its text reads back.

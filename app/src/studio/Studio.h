@@ -1,8 +1,8 @@
 #pragma once
 // The open song's services in one place, in the order they are built: the
 // take stand, the engine link, the song session, the agent link, the command
-// table and the pulse. It is the PanelContext the window hands its panels;
-// tests build one without a window (a fake clock through theme's clock, the
+// table, the pulse, the played notes and the selection. It is the
+// PanelContext the window hands its panels; tests build one without a window (a fake clock through theme's clock, the
 // null audio device through MIVODAW_NULL_AUDIO). Message thread.
 #include "studio/AskContextSource.h"
 #include "studio/PanelContext.h"
@@ -26,6 +26,8 @@ public:
     AskContextSource askContext { engine, songSession, takes };
     CommandTable commandTable;
     Pulse pulse;
+    PlayedRing playedRing;
+    Selection currentSelection;
 
     const Song& song() const override { return songSession.song; }
     const Song& songOnShow() const override { return takes.songOnShow (songSession.song); }
@@ -39,6 +41,8 @@ public:
     juce::uint32 nowMs() const override;
     // The take's card components (the window fills the maker).
     CardMaker& cardMaker() override { return *cards; }
+    PlayedRing& playedNotes() override { return playedRing; }
+    Selection& selection() override { return currentSelection; }
 
 private:
     std::unique_ptr<CardMaker> cards;

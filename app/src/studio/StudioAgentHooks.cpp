@@ -45,11 +45,32 @@ void StudioAgentHooks::showTakeLevels()
 
 void StudioAgentHooks::showTakePreview (const juce::File& previewFile)
 {
-    Song preview;
-    if (! loadSong (previewFile, preview))
-        return; // the next preview tries again
+    // A larger preview is read off the message thread; a newer one replaces
+    // it, and the finished take, once it landed, makes it stale.
+    const auto song = session.songName;
+    auto now = previewReader.read (previewFile, previewFile.getParentDirectory(), maxPreviewBytes, [this, song] (ProducerSong read)
+    {
+        if (session.songName == song && ! stand.hasPendingTake)
+            previewRead (std::move (read));
+    });
+    if (now.has_value())
+        previewRead (std::move (*now));
+}
 
-    stand.takeSong = std::move (preview);
+void StudioAgentHooks::previewRead (ProducerSong read)
+{
+    if (! read.ok)
+    {
+        // One that is not there or not a song yet is skipped quietly (the
+        // next preview tries again); a refusal says why, once in a row.
+        if (read.refused && read.refusal != lastPreviewRefusal)
+            mivodaw::logLine ("[ui] refused a take preview: " + read.refusal);
+        if (read.refused)
+            lastPreviewRefusal = read.refusal;
+        return;
+    }
+    lastPreviewRefusal = {};
+    stand.takeSong = std::move (read.song);
     stand.takeStreaming = true;
     stand.takeSwapPending = true; // listen live swaps it in at the next bar line
     if (! stand.hasPendingTake)
@@ -68,7 +89,7 @@ void StudioAgentHooks::loadTake (const juce::File& takeFile, const juce::var& su
     }
 
     Song take;
-    if (! loadSong (takeFile, take))
+    if (! readTakeFile (takeFile, take))
     {
         mivodaw::logLine ("[ui] bad take file");
         return;

@@ -6,6 +6,7 @@
 // panels come later) goes to the seams below, which the window fills.
 // Message thread.
 #include "agentlink/AgentHooks.h"
+#include "studio/ProducerSongs.h"
 #include <functional>
 
 namespace mivodaw::studio
@@ -61,11 +62,18 @@ public:
     void raiseRailCard (int kind, const juce::String& tag, const juce::String& title, const juce::var& event) override;
     void otherEvent (const juce::String& kind, const juce::var& event) override;
 
+    // A large preview is being read on the worker.
+    bool readingPreview() const noexcept { return previewReader.reading(); }
+
     // The levels a take or ears card shows of the rendered take.
     static constexpr int takeLevelCount = 170;
 
 private:
     void showTakeLevels();
+    void previewRead (ProducerSong read);
+
+    ProducerSongReader previewReader; // a large preview is parsed off the message thread
+    juce::String lastPreviewRefusal;
 
     SongSession& session;
     TakeStand& stand;

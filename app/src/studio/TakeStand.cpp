@@ -1,6 +1,6 @@
 #include "studio/TakeStand.h"
+#include "studio/ProducerSongs.h"
 #include "studio/Verification.h"
-#include "agentlink/SongFiles.h"
 #include "agentlink/TakeMerge.h"
 #include "base/AudioReaderGuard.h"
 #include "base/Json.h"
@@ -58,7 +58,14 @@ int findRollDelta (const juce::String& name, const Song& song, const Song& take,
 }
 
 //==============================================================================
-bool readTakeFile (const juce::File& file, Song& take) { return readTakeSong (file, take); }
+bool readTakeFile (const juce::File& file, Song& take)
+{
+    auto read = readProducerSong (file, file.getParentDirectory(), maxTakeBytes);
+    if (! read.ok)
+        return false;
+    take = std::move (read.song);
+    return true;
+}
 
 juce::StringArray takeItemsFor (const SongChanges& changes, const Song& song, const Song& take)
 {

@@ -142,9 +142,11 @@ bool liveSwapDue (const Song& take, double lastListenBeat, double playheadBeat);
 //==============================================================================
 // Plain operations of the review.
 
-// Reads a take file: at most 64 MB of JSON nested at most 64 deep, read as a
-// song from the reader's defaults. False (the song untouched) for a missing,
-// unreadable, oversized, too deep or malformed file, or one that is no song.
+// Reads a take file at once, as the producer's song it is (ProducerSongs.h):
+// a regular file of its folder, within the song limits, read as a song from
+// the reader's defaults. False (the song untouched) for a missing, linked,
+// unreadable, oversized or malformed file, one beyond the song limits, or one
+// that is no song.
 bool readTakeFile (const juce::File& file, Song& take);
 
 // The take's items, one per track position in ascending order, then the

@@ -110,13 +110,6 @@ TypedPosition parseTypedPosition (const Song& song, const juce::String& typed)
 }
 
 //==============================================================================
-juce::String swingText (double value)
-{
-    const double percent = std::round (value * 1000.0) / 10.0;
-    return juce::String (percent, percent == std::floor (percent) ? 0 : 1) + "% swing";
-}
-
-//==============================================================================
 std::vector<JamGenreItem> jamGenreItems (const juce::StringArray& genreBoxTexts)
 {
     std::vector<JamGenreItem> items;

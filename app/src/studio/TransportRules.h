@@ -52,7 +52,6 @@ TypedPosition parseTypedPosition (const Song&, const juce::String& text);
 //==============================================================================
 // Swing.
 inline constexpr double straightSwing = 0.5;
-juce::String swingText (double value);
 
 //==============================================================================
 // The live jam column.

@@ -3,16 +3,25 @@
 #include "base/Json.h"
 #include "base/WholeFile.h"
 #include <cmath>
+#include <vector>
 
 namespace mivodaw::studio
 {
 namespace
 {
-base::JsonLimits settingsLimits()
+base::JsonLimits limitsOf (std::size_t maxBytes)
 {
     base::JsonLimits limits;
-    limits.maxBytes = 1 << 20;
+    limits.maxBytes = maxBytes;
     return limits;
+}
+
+// The first free name for a copy set aside, as the key map names its own:
+// "<name>.broken", then "<name>2.broken", "<name>3.broken" ...
+juce::File freeAsideFor (const juce::File& file)
+{
+    const auto first = file.getSiblingFile (file.getFileName() + ".broken");
+    return first.exists() ? first.getNonexistentSibling (false) : first;
 }
 
 // A decimal number and nothing else ("12.5", "-4", "1e2"); none otherwise.
@@ -22,7 +31,7 @@ std::optional<double> numberIn (const juce::String& token)
     if (t.isEmpty() || ! t.containsOnly ("0123456789+-.eE"))
         return std::nullopt;
     juce::Result result = juce::Result::ok();
-    const auto v = base::parseJson (t, settingsLimits(), result);
+    const auto v = base::parseJson (t, limitsOf (maxViewStateBytes), result);
     if (result.failed() || ! (v.isDouble() || v.isInt() || v.isInt64()))
         return std::nullopt;
     const double d = (double) v;
@@ -37,21 +46,59 @@ void reportFailedWrite (const juce::String& what, const juce::String& line)
     if (told.insert (what).second)
         logLine (line);
 }
+// The object's one-line text size.
+std::size_t textSize (juce::DynamicObject& object)
+{
+    return (std::size_t) juce::JSON::toString (juce::var (&object), true, 15).getNumBytesAsUTF8();
+}
+
+// Drops the first properties (but those kept) until the object's text fits
+// `limit`; one line per run when it drops any. One pass: each property's
+// share of the one-line text ("key": value, ) is summed from the end.
+void keepWithin (juce::DynamicObject::Ptr& object, std::size_t limit, const juce::StringArray& kept)
+{
+    if (textSize (*object) <= limit)
+        return;
+    const auto& properties = object->getProperties();
+    std::vector<std::size_t> shares;
+    shares.reserve ((size_t) properties.size());
+    for (const auto& p : properties)
+        shares.push_back ((std::size_t) (juce::JSON::toString (p.name.toString()).getNumBytesAsUTF8()
+                                         + juce::JSON::toString (p.value, true, 15).getNumBytesAsUTF8() + 4));
+    std::size_t total = 2; // the braces
+    int first = properties.size();
+    while (first > 0 && total + shares[(size_t) first - 1] <= limit)
+        total += shares[(size_t) --first];
+
+    juce::DynamicObject::Ptr trimmed = new juce::DynamicObject();
+    for (int i = 0; i < properties.size(); ++i)
+        if (i >= first || kept.contains (properties.getName (i).toString()))
+            base::appendNewProperty (*trimmed, properties.getName (i), properties.getValueAt (i));
+    object = trimmed;
+
+    static bool told = false;
+    if (! told)
+    {
+        told = true;
+        logLine ("[ui] view state file kept to 1 MiB: the songs written longest ago gave up their views");
+    }
+}
 } // namespace
 
-juce::DynamicObject::Ptr settingsObjectToReplace (const juce::File& file, const juce::String& what, const juce::String& kind)
+juce::DynamicObject::Ptr settingsObjectToReplace (const juce::File& file, const juce::String& what, const juce::String& kind,
+                                                  std::size_t maxBytes)
 {
     if (! file.existsAsFile() || file.getSize() == 0)
         return new juce::DynamicObject();
 
     juce::Result result = juce::Result::ok();
-    const auto parsed = base::parseJsonFile (file, settingsLimits(), result);
+    const auto parsed = base::parseJsonFile (file, limitsOf (maxBytes), result);
     if (auto* object = parsed.getDynamicObject(); result.wasOk() && object != nullptr)
         return object;
 
-    // Not what this file should hold: keep it for the user instead of writing over it.
-    const auto aside = file.getSiblingFile (file.getFileName() + ".broken");
-    aside.deleteFile();
+    // Not what this file should hold: keep it for the user instead of writing
+    // over it, beside any copy kept earlier.
+    const auto aside = freeAsideFor (file);
     if (! file.moveFileTo (aside))
     {
         reportFailedWrite (what, "[ui] " + what + " file " + file.getFullPathName() + " is not " + kind
@@ -89,11 +136,14 @@ bool writeSettingsObject (const juce::File& file, juce::DynamicObject& object, c
 bool writeViewState (const juce::File& file, const juce::String& songName, const LaneViewState& state)
 {
     const juce::String what ("view state");
-    auto object = settingsObjectToReplace (file, what, "a view state object");
+    auto object = settingsObjectToReplace (file, what, "a view state object of at most 16 MiB", maxViewStateReadBytes);
     if (object == nullptr)
         return false;
 
+    // The song's keys go to the end, as the most recently written.
     const auto folds = songName + "|folds", scale = songName + "|scale", view = songName + "|view";
+    for (const auto* key : { &folds, &scale, &view })
+        object->removeProperty (*key);
     juce::StringArray keys;
     for (const auto& k : state.folds)
         keys.add (k);
@@ -113,6 +163,7 @@ bool writeViewState (const juce::File& file, const juce::String& songName, const
     else
         object->setProperty (view, juce::String (state.view->first, 4) + "," + juce::String (state.view->second, 4));
 
+    keepWithin (object, maxViewStateBytes, { folds, scale, view });
     return writeSettingsObject (file, *object, what);
 }
 
@@ -120,7 +171,7 @@ LaneViewState readViewState (const juce::File& file, const juce::String& songNam
 {
     LaneViewState state;
     juce::Result result = juce::Result::ok();
-    const auto parsed = base::parseJsonFile (file, settingsLimits(), result);
+    const auto parsed = base::parseJsonFile (file, limitsOf (maxViewStateReadBytes), result);
     auto* object = parsed.getDynamicObject();
     if (result.failed() || object == nullptr)
         return state;

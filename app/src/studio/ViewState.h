@@ -13,11 +13,24 @@ namespace mivodaw::studio
 {
 //==============================================================================
 // The object a settings file holds, for a writer that replaces the file
-// whole. Missing or empty: a fresh object. Anything else that is not a JSON
-// object is kept beside it as "<name>.broken" first, with one "[ui] " line
-// ("<what> file <path> was not <kind> - kept it as ..."); null when it could
-// not be moved aside (one line too): the caller then writes nothing.
-juce::DynamicObject::Ptr settingsObjectToReplace (const juce::File&, const juce::String& what, const juce::String& kind);
+// whole; a file larger than maxBytes is not read. Missing or empty: a fresh
+// object. Anything else that is not a JSON object within the size is kept
+// beside it first, as "<name>.broken", or "<name>2.broken" and on when an
+// earlier copy is there (an earlier copy is never replaced), with one "[ui] "
+// line ("<what> file <path> was not <kind> - kept it as ..."); null when it
+// could not be moved aside (one line too): the caller then writes nothing.
+juce::DynamicObject::Ptr settingsObjectToReplace (const juce::File&, const juce::String& what, const juce::String& kind,
+                                                  std::size_t maxBytes);
+
+// The size of view_state.json. It holds up to three short keys per song
+// opened (about 150 bytes a song), and is read and written whole on the
+// message thread at every fold or scale change, so the writer keeps it to
+// 1 MiB, some 7,000 songs: past that the songs written longest ago give their
+// keys up first. A larger file (written by hand, or by an older program) is
+// still read, up to 16 MiB, and trimmed at the next write; only a file past
+// 16 MiB is set aside.
+inline constexpr std::size_t maxViewStateBytes = std::size_t (1) << 20;
+inline constexpr std::size_t maxViewStateReadBytes = std::size_t (16) << 20;
 
 // Writes the object on one line (at most 15 decimals) whole, creating the
 // folder. A failure is one "[ui] <what> not saved: <why>" line, told once per
@@ -39,7 +52,10 @@ struct LaneViewState
 // The song's keys: name + "|folds" (the keys joined by ",", only when some
 // family is folded), name + "|scale" (only when it differs from 1 by 0.01 or
 // more) and name + "|view" (first beat and pixels per beat with 4 decimals,
-// "12.5000,38.2000", only when zoomed). Other songs' keys stay as they were.
+// "12.5000,38.2000", only when zoomed). The song's keys go last in the file;
+// other songs' keys stay as they were, except that when the file would pass
+// maxViewStateBytes the first keys (the songs written longest ago) are
+// dropped until it fits, with one "[ui] " line per run.
 bool writeViewState (const juce::File&, const juce::String& songName, const LaneViewState&);
 
 // The song's keys read back: empty tokens of "|folds" are skipped, a

@@ -2,10 +2,12 @@
 #include "agentlink/AgentVerbs.h"
 #include "base/Env.h"
 #include "base/UiSettings.h"
+#include "plugins/ParamWrites.h"
 #include "studio/AgentRowRules.h"
 #include "studio/HeaderRules.h"
 #include "studio/HookRules.h"
 #include "studio/PreviewRules.h"
+#include <cmath>
 
 namespace mivodaw::studio
 {
@@ -57,6 +59,41 @@ juce::String WindowActions::toggleMonitorDimAction (bool dimOn)
     const juce::String text = dimOn ? "monitors dimmed -20 dB (live only)" : "monitors full";
     status (text);
     return text;
+}
+
+//==============================================================================
+template <typename Write>
+void WindowActions::writeDeviceParam (const char* operation, const juce::String& name, double value, Write&& write)
+{
+    traced (operation);
+    if (name.isEmpty() || ! std::isfinite (value))
+        return;
+    if (write (studio.songSession.song, (float) value).scheduleSave)
+        studio.songSession.saveCountdown = 30;
+}
+
+void WindowActions::setTrackParamAction (int track, int fx, const juce::String& name, double value)
+{
+    writeDeviceParam ("setTrackParamAction", name, value,
+                      [&] (Song& s, float v) { return plugins::writeTrackParam (s, track, fx, name, v); });
+}
+
+void WindowActions::setMasterFxParamAction (int fx, const juce::String& name, double value)
+{
+    writeDeviceParam ("setMasterFxParamAction", name, value,
+                      [&] (Song& s, float v) { return plugins::writeMasterFxParam (s, fx, name, v); });
+}
+
+void WindowActions::setBusFxParamAction (int bus, int fx, const juce::String& name, double value)
+{
+    writeDeviceParam ("setBusFxParamAction", name, value,
+                      [&] (Song& s, float v) { return plugins::writeBusFxParam (s, bus, fx, name, v); });
+}
+
+void WindowActions::setRollSourceParamAction (int rollTrack, const juce::String& name, double value)
+{
+    writeDeviceParam ("setRollSourceParamAction", name, value,
+                      [&] (Song& s, float v) { return plugins::writeRollSourceParam (s, rollTrack, name, v); });
 }
 
 void WindowActions::armSaveCountdownAction()
@@ -140,6 +177,42 @@ void WindowActions::goToBeatWithRunway (double songBeat)
         return;
     studio.engine.seek (runwayBeat (songBeat));
     status (runwayStatusText (songBeat));
+}
+
+void WindowActions::playAction()
+{
+    traced ("playAction");
+    auto& engine = studio.engine;
+    if (engine.runPendingOpenPhase)
+        engine.runPendingOpenPhase();
+    engine.playInPlace();
+}
+
+float WindowActions::playheadBeatAction() const
+{
+    // Painting asks this: the pending open is left to its own turn of the
+    // message loop (it rebuilds the edit), the transport cannot play it yet.
+    auto& engine = studio.engine;
+    if (engine.getEdit() == nullptr || studio.songSession.songOpenPhasePending || ! engine.isPlaying())
+        return -1.0f;
+    const double beat = engine.playheadBeat();
+    if (! (beat > 0.0))
+        return -1.0f;
+    return juce::jlimit (0.0f, 0.999999f, (float) (beat - std::floor (beat)));
+}
+
+void WindowActions::rulerLoopAction (double startBeat, double endBeat)
+{
+    traced ("rulerLoopAction");
+    auto& engine = studio.engine;
+    if (engine.getEdit() != nullptr && engine.runPendingOpenPhase)
+        engine.runPendingOpenPhase();
+    if (auto* t = takeActions()) // the take's hunk marks and the Loop button follow the loop
+        return t->rulerLoopAction (startBeat, endBeat);
+    engine.loopStart = startBeat;
+    engine.loopEnd = endBeat;
+    engine.loopOn = endBeat > startBeat;
+    engine.applyLoopRange();
 }
 
 void WindowActions::metronomeButtonAction (bool on)

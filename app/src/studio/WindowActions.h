@@ -327,9 +327,19 @@ public:
     void endAuditionAction();
     // Plug-ins and faces.
     void setFxParamAction (int, int, const juce::String&, double) { traced ("setFxParamAction"); }
-    void setBusFxParamAction (int, int, const juce::String&, double) { traced ("setBusFxParamAction"); }
-    void setTrackParamAction (int, int, const juce::String&, double) { traced ("setTrackParamAction"); }
-    void setSelectedTrackFxParamAction (const juce::String&, double) { traced ("setSelectedTrackFxParamAction"); }
+    // Parameter writes from device controls (a pot of a face, a knob of a
+    // device row, the live deck): the value lands in the song (an existing
+    // entry overwritten, a missing one added) and the save countdown is armed.
+    // The control has already set its plug-in: no engine change, no undo step,
+    // no receipt. An index out of range writes nothing and arms nothing, except
+    // that a valid track with an effect index past its chain still arms the
+    // save; an empty name or a value that is not a number writes nothing.
+    // fx below 0 addresses the track's source parameters.
+    void setTrackParamAction (int track, int fx, const juce::String& name, double value);
+    void setMasterFxParamAction (int fx, const juce::String& name, double value);
+    void setBusFxParamAction (int bus, int fx, const juce::String& name, double value);
+    // The source parameters of the track open in the piano roll.
+    void setRollSourceParamAction (int rollTrack, const juce::String& name, double value);
     void openFace (int, int) { traced ("openFace"); }
     void openRackFaceAction (int) { traced ("openRackFaceAction"); }
     // Browser and library.
@@ -344,27 +354,28 @@ public:
     // "double-click to open " + the item, " (already open)" after it when it is the open song.
     juce::String railItemHintAction (const juce::String& item);
     void describeAction (const juce::String&) { traced ("describeAction"); }
-    // Live play and controllers.
-    void setSyncSourceAction (int) { traced ("setSyncSourceAction"); }
-    // MIDI learn: the strip waiting for a control (-1: none) and the binding
-    // waiting to be made (-1: none); Escape in the window cancels both.
-    int learnTarget = -1, learnPendingAssignment = -1;
-    void armMidiLearnAction (int track)
-    {
-        traced ("armMidiLearnAction");
-        learnTarget = std::max (0, track);
-        learnPendingAssignment = -1;
-    }
-    bool learnWaiting() const noexcept { return learnTarget >= 0; }
+    // Live play and controllers (the window's live wiring fills the hooks).
+    // The sync chip's choice of source (0 INT, 1 LINK, 2 MIDI CLK).
+    std::function<void (int source)> syncSource;
+    void setSyncSourceAction (int source) { traced ("setSyncSourceAction"); if (syncSource) syncSource (source); }
+    // MIDI learn: the mixer's shift+click arms a strip's fader, or its pan control.
+    std::function<void (int track, bool pan)> learnArm;
+    std::function<bool()> learnPending;
+    void armMidiLearnAction (int track, bool pan) { traced ("armMidiLearnAction"); if (learnArm) learnArm (track, pan); }
+    bool learnWaiting() const { return learnPending && learnPending(); }
     // Musical typing's toggle and keys, filled by the window's key wiring.
     std::function<void()> typingToggle;
     std::function<bool (const juce::KeyPress&)> typingKey;
     std::function<bool()> typingKeysUp;
     void typingButtonAction() { traced ("typingButtonAction"); if (typingToggle) typingToggle(); }
-    void showTypingMenuAction() { traced ("showTypingMenuAction"); }
+    // The KEYS button's right-click: the typing options menu.
+    std::function<void()> typingMenu;
+    void showTypingMenuAction() { traced ("showTypingMenuAction"); run (typingMenu); }
     void seedLauncher() { traced ("seedLauncher"); }
     void songEditedAction() { traced ("songEditedAction"); }
-    void faceWindowBackdropAction() { traced ("faceWindowBackdropAction"); }
+    // The face window's close (its own close button, a click on the backdrop around it).
+    std::function<void()> closeFaceWindow;
+    void faceWindowBackdropAction() { traced ("faceWindowBackdropAction"); run (closeFaceWindow); }
     // Reference listening: the preview player (null until the first
     // audition; every hook answers its neutral value while there is none).
     PreviewPlayerPtr previewPlayer;
@@ -394,20 +405,21 @@ public:
     void applyHarmonyEdit (int, int, const juce::String&) { traced ("applyHarmonyEdit"); }
     void setStripMuteAction (int, bool) { traced ("setStripMuteAction"); }
     void setStripSoloAction (int, bool) { traced ("setStripSoloAction"); }
-    // The loop the ruler drew or cleared ((-1, -1): none) goes to the transport.
-    void rulerLoopAction (double startBeat, double endBeat)
-    {
-        traced ("rulerLoopAction");
-        if (auto* t = takeActions()) // the take's hunk marks follow the loop
-            return t->rulerLoopAction (startBeat, endBeat);
-        studio.engine.loopStart = startBeat;
-        studio.engine.loopEnd = endBeat;
-        studio.engine.applyLoopRange();
-    }
+    // The loop the ruler drew or cleared ((-1, -1): none) goes to the
+    // transport: looping while its end lies after its start (from 0 when it
+    // starts before the song), else looping off; the range is kept either way.
+    void rulerLoopAction (double startBeat, double endBeat);
     // Faces, rack and library files.
     void spawnFaceWindow (const juce::String& title) { juce::ignoreUnused (title); traced ("spawnFaceWindow"); }
     juce::Array<juce::File> listFaustFxFilesAction() { traced ("listFaustFxFilesAction"); return {}; }
-    void playAction() { traced ("playAction"); }
+    // The live grid's play request: a stopped transport starts where it stands
+    // (the song is not applied again, the position does not move), once a
+    // pending open has built the edit.
+    void playAction();
+    // The Play button's beat pulse: the playhead's place in its beat (0..1),
+    // -1 while stopped, at beat 0 or before, or while an opened song's edit
+    // is still to be built.
+    float playheadBeatAction() const;
     // Musical typing and grooves.
     bool typingKeyPressAction (const juce::KeyPress& k) { traced ("typingKeyPressAction"); return typingKey && typingKey (k); }
     bool typingKeysAction() { traced ("typingKeysAction"); return typingKeysUp && typingKeysUp(); }
@@ -432,6 +444,10 @@ private:
     bool writeThroughAgentLink (const juce::String& verb, const juce::var& args);
     // A verb that lands as a proposal waits for the pending take's verdict.
     bool proposalWaiting() const;
+    // One device-control write: traced, refused for an empty name or a value
+    // that is not a number, the save armed when the write says so.
+    template <typename Write>
+    void writeDeviceParam (const char* operation, const juce::String& name, double value, Write&& write);
 
     // The take review's actions (takes/TakeReview), once the window has wired it.
     TakeActions* takeActions() const { return studio.takes.actions; }

@@ -1,4 +1,5 @@
 #include "takes/SongHistory.h"
+#include "base/OutsideValues.h"
 #include "base/Json.h"
 #include <juce_events/juce_events.h>
 #include <algorithm>
@@ -26,7 +27,7 @@ juce::String textOf (const juce::var& obj, const char* key)
 juce::int64 intOf (const juce::var& obj, const char* key, juce::int64 fallback)
 {
     const auto v = obj.getProperty (key, {});
-    return base::isJsonNumber (v) ? (juce::int64) v : fallback;
+    return base::isJsonNumber (v) ? (v.isDouble() ? base::saturatedInt64 ((double) v, fallback) : (juce::int64) v) : fallback;
 }
 
 double numberOf (const juce::var& obj, const char* key, double fallback)
@@ -231,7 +232,7 @@ private:
         juce::int64 i = 0;
         double d = 0.0;
         int toInt() const { return integral ? (int) i : (int) d; }
-        juce::int64 toInt64() const { return integral ? i : (juce::int64) d; }
+        juce::int64 toInt64() const { return integral ? i : base::saturatedInt64 (d); }
         double toDouble() const { return integral ? (double) i : d; }
     };
 

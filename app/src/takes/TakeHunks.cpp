@@ -1,4 +1,5 @@
 #include "takes/TakeHunks.h"
+#include "base/OutsideValues.h"
 #include "studio/TakeStand.h"
 #include "takes/TakeSketch.h"
 #include "base/Json.h"
@@ -535,7 +536,7 @@ SongNote noteFromJson (const juce::var& v)
     SongNote n;
     n.start = (double) v.getProperty (start, 0.0);
     n.len = (double) v.getProperty (len, 0.0);
-    n.pitch = (int) v.getProperty (pitch, 0);
+    n.pitch = base::outsideInt (v.getProperty (pitch, 0), 0);
     n.vel = (double) v.getProperty (vel, 0.0);
     return n;
 }

@@ -1,4 +1,5 @@
 #include "takes/TakeRecords.h"
+#include "base/OutsideValues.h"
 #include "base/Json.h"
 
 namespace mivodaw::takes
@@ -34,7 +35,7 @@ juce::var parseLine (const juce::String& line)
     return result.wasOk() && v.getDynamicObject() != nullptr ? v : juce::var();
 }
 
-int intOrZero (const juce::var& v) { return base::isJsonNumber (v) ? (int) v : 0; }
+int intOrZero (const juce::var& v) { return base::isJsonNumber (v) ? base::outsideInt (v, 0) : 0; }
 
 void addTextsOnce (juce::StringArray& list, const juce::var& array)
 {

@@ -302,6 +302,55 @@ void TakeReview::dropHunk()
 }
 
 //==============================================================================
+bool TakeReview::readTake (const juce::String& stem, Song& take)
+{
+    if (readyTake != nullptr && readyTake->stem == stem)
+    {
+        take = std::move (readyTake->song);
+        readyTake.reset();
+        return true;
+    }
+    readyTake.reset();
+
+    const auto badTake = [this] (const studio::ProducerSong& read) {
+        // A file that is not there or not a song is a bad take file; one the
+        // opener or the song limits refused also says why.
+        context.logLine (read.refused ? "[ui] bad take file: " + read.refusal : juce::String ("[ui] bad take file"));
+    };
+    if (! studio::isPlainSongName (stem))
+    {
+        context.logLine ("[ui] bad take file");
+        return false;
+    }
+
+    const auto song = context.session().songName;
+    auto now = takeReader.read (songsFolder().getChildFile (stem + ".json"), songsFolder(), studio::maxTakeBytes,
+                                [this, stem, song, badTake] (studio::ProducerSong read)
+    {
+        if (context.session().songName != song)
+            return; // another song is open now
+        if (! read.ok)
+        {
+            badTake (read);
+            return;
+        }
+        readyTake = std::make_unique<ReadTake> (ReadTake { stem, std::move (read.song) });
+        loadTake (stem);
+    });
+    if (! now.has_value())
+    {
+        status ("reading the take - it is large, the window stays yours");
+        return false;
+    }
+    if (! now->ok)
+    {
+        badTake (*now);
+        return false;
+    }
+    take = std::move (now->song);
+    return true;
+}
+
 void TakeReview::loadTake (const juce::String& stem)
 {
     auto& session = context.session();
@@ -309,11 +358,8 @@ void TakeReview::loadTake (const juce::String& stem)
         session.afterSongOpened(); // a take never lands on a half-opened song
 
     Song take;
-    if (! studio::isPlainSongName (stem) || ! studio::readTakeFile (songsFolder().getChildFile (stem + ".json"), take))
-    {
-        context.logLine ("[ui] bad take file");
+    if (! readTake (stem, take))
         return;
-    }
 
     const auto& songName = session.songName;
     stand.takeSong = std::move (take);

@@ -11,6 +11,7 @@
 // lanes, the hear strip, the preview player, the canvas range, the reason
 // box) goes through `hooks`; each may be empty. Message thread.
 #include "studio/PanelContext.h"
+#include "studio/ProducerSongs.h"
 #include "takes/TakeHunks.h"
 #include <functional>
 #include <memory>
@@ -207,11 +208,22 @@ private:
     double heardLengthBeats() const;
 
     void pollBaseEars();
+    // The take `stem` names, read now, or (a large file) read on a worker
+    // after which loadTake runs again with it; false while it is being read
+    // and when it is refused (with one line).
+    bool readTake (const juce::String& stem, Song& take);
 
     studio::PanelContext& context;
     studio::TakeStand& stand;
     juce::File root;
     BaseEars baseEars;
+    studio::ProducerSongReader takeReader;
+    struct ReadTake
+    {
+        juce::String stem;
+        Song song;
+    };
+    std::unique_ptr<ReadTake> readyTake; // read on the worker, waiting for loadTake
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (TakeReview)

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "agentlink/AgentEvents.h"
 #include "agentlink/SongFiles.h"
+#include "agentlink/EventsTestSupport.h"
 #include "agentlink/RecordingHooks.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -12,23 +13,16 @@ using namespace mivodaw;
 
 namespace
 {
-struct EventsFixture : ::testing::Test
+struct EventsFixture : test::EventsFileFixture
 {
-    juce::File root = test::makeTempFolder ("events");
-    juce::File file = root.getChildFile ("ipc/events.jsonl");
-    test::RecordingHooks hooks;
-    AgentEvents events { hooks };
     std::uint32_t clock = 1000;
 
     void SetUp() override
     {
-        root.getChildFile ("songs").createDirectory();
-        file.getParentDirectory().createDirectory();
-        file.create();
-        events.projectRoot = root;
-        events.songName = "demo";
+        EventsFileFixture::SetUp();
         events.nowMs = [this] { return clock; };
-        events.tail.placeAtEnd (file);
+        events.budgetClockMs = [] { return 0.0; }; // these tests count lines, not time
+        hooks.standSays = [this] (bool landed) { events.takePending = events.takePending || landed; };
     }
 
     void append (const std::string& text) { ASSERT_TRUE (file.appendData (text.data(), text.size())); }
@@ -36,7 +30,7 @@ struct EventsFixture : ::testing::Test
     juce::File song (const juce::String& name, int bpm = 120)
     {
         auto f = root.getChildFile ("songs/" + name + ".json");
-        f.replaceWithText ("{\"bpm\": " + juce::String (bpm) + "}");
+        f.replaceWithText ("{\"bpm\": " + juce::String (bpm) + ", \"tracks\": [{\"name\": \"Bass\"}]}");
         return f;
     }
 };
@@ -142,6 +136,7 @@ TEST_F (EventsFixture, OnlyTheLastPreviewOfABatchIsAppliedAndEveryLineCountsForT
 
 TEST_F (EventsFixture, TheGate)
 {
+    events.requestSent (1, "prompt"); // the run the stamped "done" ends
     append ("{\"kind\": \"error\", \"song\": \"other\", \"t\": 1}\n"
             "{\"kind\": \"error\", \"song\": \"other\", \"t\": 1}\n"
             "{\"kind\": \"accepted\", \"song\": \"other\", \"t\": 1}\n"
@@ -165,13 +160,21 @@ TEST_F (EventsFixture, RunAndTakeHandlers)
     int done = 0;
     events.onDone = [&] { ++done; };
     events.lastAsk = "make it faster";
-    events.keepInFlight = true;
+    events.requestSent (1, "prompt");
+    events.requestSent (2, "accept"); // a KEEP in flight, which the error releases
     append ("{\"kind\": \"progress\", \"pct\": \"45\", \"text\": \"mixing\"}\n"
             "{\"kind\": \"proposal\", \"song\": \"demo\", \"proposal\": \"_prop_demo\"}\n"
             "{\"kind\": \"verb_report\", \"verb\": \"doctor\", \"text\": \"needs more\"}\n"
             "{\"kind\": \"error\", \"song\": \"demo\", \"t\": 1}\n"
-            "{\"kind\": \"done\", \"song\": \"demo\", \"t\": 1, \"stats\": {\"duration_s\": 75.9, \"actions\": 3}}\n"
-            "{\"kind\": \"accepted\", \"song\": \"demo\", \"t\": 1}\n"
+            "{\"kind\": \"done\", \"song\": \"demo\", \"t\": 1, \"stats\": {\"duration_s\": 75.9, \"actions\": 3}}\n");
+    events.poll();
+    EXPECT_EQ (hooks.keeps, 1);
+    EXPECT_FALSE (events.keepInFlight);
+
+    // KEEP again, then the answers to it and to a PASS.
+    events.requestSent (3, "accept");
+    events.requestSent (4, "reject");
+    append ("{\"kind\": \"accepted\", \"song\": \"demo\", \"t\": 1}\n"
             "{\"kind\": \"rejected\", \"song\": \"demo\", \"t\": 1}\n");
     events.poll();
     ASSERT_EQ (hooks.status.size(), 2);
@@ -180,7 +183,8 @@ TEST_F (EventsFixture, RunAndTakeHandlers)
     EXPECT_EQ (hooks.takes, juce::StringArray ({ root.getChildFile ("songs/_prop_demo.json").getFullPathName() }));
     EXPECT_EQ (hooks.chat, juce::StringArray ({ "5:? [retryable]", "4:run receipt: 1m 15s - 3 actions" }));
     EXPECT_EQ (hooks.log, juce::StringArray ({ "[doctor] needs more", "ERROR: ",
-                                               "[ui] take passed - tell the producer what was wrong in your next ask" }));
+                                               "[ui] take passed - tell the producer what was wrong in your next ask" }))
+        << hooks.log.joinIntoString ("\n");
     EXPECT_EQ (hooks.keeps, 1);
     EXPECT_FALSE (events.keepInFlight);
     EXPECT_EQ (done, 1);

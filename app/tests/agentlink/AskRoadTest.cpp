@@ -36,6 +36,7 @@ struct AskRoad : ::testing::Test
         song().replaceWithText (R"({"version": 1, "bpm": 120.0, "masterGainDb": 0.0, "tracks": [{"name": "Bass"}]})");
         link = std::make_unique<AgentLink>();
         link->setHooks (&hooks);
+        hooks.standSays = [this] (bool landed) { if (landed) link->setTakePending (true); };
         link->start (root, false, false);
         link->setSongName ("demo");
     }

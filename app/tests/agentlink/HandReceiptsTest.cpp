@@ -5,6 +5,7 @@
 #include "agentlink/HandReceipts.h"
 #include "base/ActivitySink.h"
 #include <fcntl.h>
+#include "base/OutsideValues.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -150,6 +151,20 @@ TEST (HandReceipts, CardsFollowTheFieldsOfTheAgentsReceipts)
     EXPECT_EQ (ticks.touchedTracks, juce::StringArray ({ "A", "B" }));
     EXPECT_EQ (ticks.trackCards[0].title, "x");
     EXPECT_EQ (ticks.trackCards[0].subtitle, "did it");
+
+    // A receipt naming 50,000 tracks counts its first fields only; its texts
+    // are cut and cannot break a line.
+    juce::StringArray many;
+    for (int i = 0; i < 50000; ++i)
+        many.add ("track:T" + juce::String (i) + ":fx");
+    auto flood = receipt (juce::String::repeatedString ("t", 5000) + "\nforged", many);
+    flood.getDynamicObject()->setProperty ("summary", juce::String::repeatedString ("s", 50000));
+    const auto cut = cardsFromReceipt (flood, "demo");
+    EXPECT_EQ ((int) cut.trackCards.size(), maxReceiptFields);
+    EXPECT_EQ (cut.touchedTracks.size(), maxReceiptFields);
+    EXPECT_FALSE (cut.tool.containsChar ('\n'));
+    EXPECT_LE (cut.tool.length(), base::outsideNameChars + 20);
+    EXPECT_LE (cut.trackCards[0].subtitle.length(), base::outsideLineChars + 20);
 }
 
 TEST (HandReceipts, TouchedPotsComeFromTheAgentsReceiptsOfThisSong)

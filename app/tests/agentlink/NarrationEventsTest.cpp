@@ -78,8 +78,8 @@ TEST_F (NarrationFixture, StreamingPerceptionLoopsAndVariants)
     handle ("\"kind\": \"perception\", \"tensor\": \"bright, busy\"");
     EXPECT_EQ (hooks.chat, juce::StringArray { "8:bright, busy" });
 
-    handle ("\"kind\": \"loops\", \"items\": [\"a.wav\", \"b.wav\", 3]");
-    EXPECT_EQ (hooks.loops, (juce::StringArray { "a.wav", "b.wav", "3" }));
+    handle ("\"kind\": \"loops\", \"items\": [\"loop_a\", \"loop-b\", 3]");
+    EXPECT_EQ (hooks.loops, (juce::StringArray { "loop_a", "loop-b", "3" }));
     EXPECT_EQ (hooks.log.getReference (hooks.log.size() - 1),
                "[ui] loop lab: 3 variations ready - click to audition, '-> Song' to place");
     handle ("\"kind\": \"loops\"");

@@ -4,6 +4,7 @@
 #include "agentlink/AgentLink.h"
 #include "agentlink/RecordingHooks.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 
 using namespace mivodaw;
@@ -70,6 +71,29 @@ TEST_F (LinkFixture, ReceiptsAreWholeNewLinesParsedOrVoid)
     link.pollReceipts();
     EXPECT_EQ (hooks.receipts[5], "{\"tool\": \"again\"}");
     EXPECT_EQ (link.receiptsOffset, receipts.getSize());
+}
+
+TEST_F (LinkFixture, AFloodOfReceiptsIsWorkedOffWithinTheTimeBudget)
+{
+    double clock = 0;
+    link.events.budgetClockMs = [&clock] { return clock += 0.5; }; // each line "costs" half a millisecond
+    std::string flood;
+    for (int i = 0; i < 1000; ++i)
+        flood += "{\"tool\": \"t" + std::to_string (i) + "\"}\n";
+    append (flood);
+
+    int calls = 0, most = 0;
+    do
+    {
+        const int before = hooks.receipts.size();
+        link.pollReceipts();
+        most = std::max (most, hooks.receipts.size() - before);
+        ++calls;
+    } while (link.receiptsBacklog() && calls < 10000);
+    EXPECT_EQ (hooks.receipts.size(), 1000);
+    EXPECT_EQ (hooks.receipts[999], "{\"tool\": \"t999\"}");
+    EXPECT_LE (most, (int) (AgentEvents::handleBudgetMs / 0.5) + 1);
+    EXPECT_GE (calls, 1000 / ((int) (AgentEvents::handleBudgetMs / 0.5) + 1));
 }
 
 TEST_F (LinkFixture, FreshProposalIsOneNotOlderThanTheSongFile)

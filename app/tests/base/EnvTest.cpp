@@ -76,3 +76,23 @@ TEST (Env, PerfLineIsWrittenAtTheEndOfItsScopeOnlyWhenAsked)
         EXPECT_EQ (printed, 1) << "a cancelled line is not written";
     }
 }
+
+// The program reads its environment in one place: no file of app/src outside
+// base/ asks for a variable itself.
+TEST (Env, OnlyBaseReadsTheEnvironment)
+{
+    const auto src = sourceRoot().getChildFile ("app/src");
+    ASSERT_TRUE (src.isDirectory());
+    const auto base = src.getChildFile ("base");
+    juce::StringArray readers;
+    for (const auto& f : src.findChildFiles (juce::File::findFiles, true, "*.cpp;*.h"))
+    {
+        if (f.isAChildOf (base))
+            continue;
+        const auto text = f.loadFileAsString();
+        for (const char* call : { "getEnvironmentVariable", "getenv (", "getenv(", "secure_getenv" })
+            if (text.contains (call))
+                readers.add (f.getRelativePathFrom (src) + ": " + call);
+    }
+    EXPECT_TRUE (readers.isEmpty()) << readers.joinIntoString ("\n");
+}

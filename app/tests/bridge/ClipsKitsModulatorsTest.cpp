@@ -246,6 +246,50 @@ TEST_F (ClipFixture, LauncherSlotsScenesAndFollowActions)
     EXPECT_EQ (slots[4]->getClip(), nullptr);
 }
 
+// A launched slot gets its loop as the song holds it, from 1/64 beat up; a
+// shorter loop is not launched (one problem line), for notes and audio alike.
+TEST_F (ClipFixture, SlotsShorterThanAOneSixtyFourthBeatAreNotLaunched)
+{
+    struct Row
+    {
+        double length;
+        bool launched;
+    };
+    const Row rows[] = { { 1.0e-7, false }, { 1.0e-3, false }, { 1.0 / 64.0, true }, { 4.0, true } };
+    for (const auto& r : rows)
+        for (bool audioSlot : { false, true })
+        {
+            SCOPED_TRACE (juce::String (r.length) + (audioSlot ? " audio" : " notes"));
+            Song song;
+            song.bpm = 120.0;
+            auto t = makeTrack ("Loops", "faust", "fm2op");
+            t.slots.resize (1);
+            t.slots[0].filled = true;
+            t.slots[0].lengthBeats = r.length;
+            if (audioSlot)
+                t.slots[0].audioFile = "audio/two.wav";
+            else
+                t.slots[0].notes = { makeNote (0, 0.01, 60) };
+            song.tracks = { t };
+
+            auto edit = build (song);
+            auto* clip = audio::getAudioTracks (*edit)[0]->getClipSlotList().getClipSlots()[0]->getClip();
+            EXPECT_EQ (clip != nullptr, r.launched);
+            if (r.launched)
+            {
+                ASSERT_NE (clip, nullptr);
+                EXPECT_DOUBLE_EQ (clip->getLoopRangeBeats().getLength(), r.length);
+                EXPECT_TRUE (problems.isEmpty()) << problems.joinIntoString ("; ");
+            }
+            else
+            {
+                ASSERT_EQ (problems.size(), 1) << problems.joinIntoString ("; ");
+                EXPECT_TRUE (problems[0].startsWith ("Loops: slot 1 loops ")) << problems[0];
+                EXPECT_TRUE (problems[0].endsWith ("beats, shorter than 1/64 beat - not launched")) << problems[0];
+            }
+        }
+}
+
 TEST_F (ClipFixture, ModulatorsTargetsRatesAndHosts)
 {
     Song song;

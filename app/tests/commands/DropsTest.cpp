@@ -45,6 +45,22 @@ TEST (Drops, EachExtensionGetsItsKindAndHint)
         EXPECT_EQ (h.hint, c.hint) << c.file;
     }
     EXPECT_EQ (studio::dropHintFor ("WAV").kind, "audio");
+
+    // What this build carries through: audio. The other routes wait for the
+    // song sessions' import and are offered refused, saying so.
+    for (const auto& c : cases)
+    {
+        const auto offer = studio::dropOfferFor (juce::File ("/x/" + juce::String (c.file)));
+        const bool built = juce::String (c.kind) == "audio";
+        EXPECT_EQ (offer.accepted, built) << c.file;
+        EXPECT_EQ (offer.kind, c.kind) << c.file;
+        EXPECT_EQ (offer.hint, c.accepted && ! built ? juce::String (c.hint) + " - not in this build yet" : juce::String (c.hint)) << c.file;
+    }
+    using R = studio::DropRoute;
+    for (const auto route : { R::midi, R::importer, R::json, R::dsp, R::none })
+        EXPECT_FALSE (studio::dropRouteBuilt (route)) << "waiting: " << (int) route;
+    EXPECT_TRUE (studio::dropRouteBuilt (R::audio));
+
     EXPECT_TRUE (studio::isCompressedAudioExt ("mp4"));
     EXPECT_TRUE (studio::isCompressedAudioExt ("oga"));
     EXPECT_FALSE (studio::isCompressedAudioExt ("wav"));
@@ -59,7 +75,8 @@ TEST (Drops, TheVeilListsFiveFilesAndCountsTheRest)
     EXPECT_TRUE (fill.anyAudio) << "the audio file is among the two not listed";
     EXPECT_EQ (fill.rows[1].name, "two.txt");
     EXPECT_FALSE (fill.rows[1].accepted);
-    EXPECT_TRUE (fill.rows[0].accepted);
+    EXPECT_FALSE (fill.rows[0].accepted) << "MIDI is not in this build yet";
+    EXPECT_EQ (fill.rows[0].hint, "MIDI notes -> lanes (byte-idempotent bridge) - not in this build yet");
     EXPECT_FALSE (commands::veilFillFor ({ "/a/one.mid" }).anyAudio);
 
     // Hostile names are only text here.

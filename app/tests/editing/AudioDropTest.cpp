@@ -13,18 +13,7 @@ using test::ScopedEnv;
 
 namespace
 {
-// Two seconds of quiet, 16-bit WAV.
-juce::File writeWav (const juce::File& f, double seconds = 2.0, double rate = 44100)
-{
-    f.getParentDirectory().createDirectory();
-    f.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (f), rate, 1, 16, {}, 0));
-    juce::AudioBuffer<float> b (1, (int) (seconds * rate));
-    b.clear();
-    w->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
-    return f;
-}
+using test::writeWav;
 
 struct DropFixture : test::EditingFixture
 {

@@ -127,6 +127,51 @@ TEST_F (ClipFixture, ASplitNearAnEdgeCutsATenthInsideAndAppendsTheTail)
     EXPECT_EQ (lastReceipt()["summary"].toString(), "edit on Drums");
 }
 
+// A clip too short to leave a tenth of a beat on both sides of the cut is
+// not split (the head came out longer than the clip and the tail negative,
+// and the file then lost the tail's length); one just long enough splits in
+// two pieces of a tenth, and every length on disk is positive and written.
+TEST_F (ClipFixture, AClipTooShortForTwoPiecesIsNotSplit)
+{
+    struct Case
+    {
+        double length, at;
+        const char* status; // "" : it splits
+    };
+    const Case cases[] {
+        { 0.05, 8.02, "can't split a.wav: it is 0.05 beats long, each piece needs 0.10" },
+        { 0.05, 8.0, "can't split a.wav: it is 0.05 beats long, each piece needs 0.10" },
+        { 0.15, 8.1, "can't split a.wav: it is 0.15 beats long, each piece needs 0.10" },
+        { 0.2, 8.05, "" },
+        { 0.25, 8.2, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.length);
+        openDrums (clip (8, c.length));
+        const auto steps = undoDepth();
+        editClip (ctx, 0, 0, clipSplit, c.at);
+        const auto& clips = song().tracks[0].audioClips;
+        if (*c.status != 0)
+        {
+            EXPECT_EQ (lastStatus(), c.status);
+            EXPECT_EQ (clips.size(), 1u);
+            EXPECT_DOUBLE_EQ (clips[0].lengthBeats, c.length);
+            EXPECT_EQ (undoDepth(), steps);
+            continue;
+        }
+        ASSERT_EQ (clips.size(), 2u);
+        EXPECT_GE (clips[0].lengthBeats, minSplitPiece - 1e-9);
+        EXPECT_GE (clips[1].lengthBeats, minSplitPiece - 1e-9);
+        EXPECT_NEAR (clips[0].lengthBeats + clips[1].lengthBeats, c.length, 1e-9);
+        EXPECT_LE (clips[0].startBeat + clips[0].lengthBeats, clips[1].startBeat + 1e-9);
+        const auto disk = onDisk();
+        ASSERT_EQ (disk.tracks[0].audioClips.size(), 2u);
+        for (const auto& d : disk.tracks[0].audioClips)
+            EXPECT_GT (d.lengthBeats, 0.0) << "a length left out on disk plays to the song's end";
+    }
+}
+
 TEST_F (ClipFixture, OutOfRangeClipsDoNothing)
 {
     openDrums();

@@ -6,6 +6,7 @@
 #include "base/ActivitySink.h"
 #include "editing/EditContext.h"
 #include "studio/Clipboard.h"
+#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace mivodaw::test
 {
@@ -103,6 +104,19 @@ inline Song namedTracks (std::initializer_list<const char*> names, double bars =
 inline SongNote note (double start, double len = 1.0, int pitch = 60, double vel = 0.8)
 {
     return { start, len, pitch, vel, 1.0, {} };
+}
+
+// Quiet 16-bit mono WAV, two seconds unless said otherwise.
+inline juce::File writeWav (const juce::File& f, double seconds = 2.0, double rate = 44100)
+{
+    f.getParentDirectory().createDirectory();
+    f.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (f), rate, 1, 16, {}, 0));
+    juce::AudioBuffer<float> b (1, (int) (seconds * rate));
+    b.clear();
+    w->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    return f;
 }
 
 inline SongAudioClip clip (double start, double len, const char* file = "songs/media/a.wav")

@@ -1,11 +1,14 @@
 // Whole-track commands: the index remap that mute, solo and the lane
 // selection follow, and each command's guard, undo step, save and message.
 #include "EditingTestSupport.h"
-#include "editing/IndexRemap.h"
 #include "editing/TrackCommands.h"
+#include "studio/IndexRemap.h"
 
 using namespace mivodaw;
 using namespace mivodaw::editing;
+using studio::IndexChange;
+using studio::remapIndex;
+using studio::remapIndices;
 using test::note;
 using Kind = IndexChange::Kind;
 
@@ -30,11 +33,14 @@ const RemapCase remapCases[] = {
     { "copy of a member adds the copy", { Kind::copy, 1, 0 }, { 1 }, { 1, 2 } },
     { "copy of the last member", { Kind::copy, 3, 0 }, { 3, 5 }, { 3, 4, 6 } },
     { "empty stays empty", { Kind::move, 2, 0 }, {}, {} },
+    { "insertion shifts the one there and later ones", { Kind::insertion, 1, 0 }, { 0, 1, 3 }, { 0, 2, 4 } },
+    { "insertion adds no member", { Kind::insertion, 2, 0 }, { 2 }, { 3 } },
+    { "append moves only the bus rows", { Kind::insertion, 3, 0 }, { 0, 2, 3, 4 }, { 0, 2, 4, 5 } },
 };
 
 // Every move of a set of four is a permutation: the set keeps its size and
 // no two indices meet.
-TEST (IndexRemap, FollowsRemovalMoveAndCopy)
+TEST (IndexRemap, FollowsRemovalMoveCopyAndInsertion)
 {
     for (const auto& c : remapCases)
         EXPECT_EQ (remapIndices (c.before, c.change), c.after) << c.what;

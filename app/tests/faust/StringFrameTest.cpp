@@ -328,10 +328,7 @@ INSTANTIATE_TEST_SUITE_P (AllStrings, StringFrame, ::testing::ValuesIn (stringFa
                           [] (const auto& info) { return info.param; });
 
 // The host writes the note's frequency unchecked: every MIDI note 0..127 at
-// 44.1 and 48 kHz, held for a while and released, stays finite. The erhu is
-// the exception: below about 15 Hz (MIDI 0 to 10) its bow band's edges cross
-// (4 freq under the 60 Hz floor of the lower edge) and the band-pass grows
-// without bound; the host's guard silences such a voice.
+// 44.1 and 48 kHz, held for a while and released, stays finite and bounded.
 class StringKeyboard : public ::testing::TestWithParam<std::string>
 {
 };
@@ -339,7 +336,7 @@ class StringKeyboard : public ::testing::TestWithParam<std::string>
 TEST_P (StringKeyboard, EveryMidiNoteStaysFinite)
 {
     for (int rate : { 44100, 48000 })
-        for (int midi = GetParam() == "erhu" ? 11 : 0; midi <= 127; ++midi)
+        for (int midi = 0; midi <= 127; ++midi)
         {
             auto v = stringVoice (GetParam(), rate);
             v.set ("freq", 440.0f * std::pow (2.0f, (float) (midi - 69) / 12.0f));
@@ -352,12 +349,21 @@ TEST_P (StringKeyboard, EveryMidiNoteStaysFinite)
         }
 }
 
-TEST (StringKeyboard, TheErhuBowBandInvertsBelowFifteenHertz)
+// Below about 15 Hz (MIDI 0 to 10) four times the note falls under the bow
+// band's 60 Hz floor; the band's upper edge stays above its lower one, so a
+// note held there for 10 s plays at the voice's level instead of growing
+// past +300 dBFS.
+TEST (StringKeyboard, TheErhuBowBandStaysValidBelowFifteenHertz)
 {
-    auto v = stringVoice ("erhu", 48000);
-    setControls (v, { { "freq", 440.0f * std::pow (2.0f, -69.0f / 12.0f) }, { "gate", 1.0f } });
-    v.render (48000, 512);
-    EXPECT_GT (peakAbs (v.left, 0, v.left.size()), 100.0f);
+    for (int midi : { 0, 5, 9, 10 })
+    {
+        auto v = stringVoice ("erhu", 48000);
+        setControls (v, { { "freq", 440.0f * std::pow (2.0f, (float) (midi - 69) / 12.0f) }, { "bow", 1.0f }, { "gate", 1.0f } });
+        v.render (10 * 48000, 512);
+        const float peak = peakAbs (v.left, 0, v.left.size());
+        EXPECT_TRUE (std::isfinite (peak) && peak < 2.0f) << "note " << midi << " peak " << peak;
+        EXPECT_GT (peakAbs (v.left, 5 * 48000, v.left.size()), 0.05f) << "note " << midi << " sounds";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (AllStrings, StringKeyboard, ::testing::ValuesIn (stringFamilyNames()),

@@ -128,7 +128,7 @@ TEST (KestrunHostileSongs, AVoiceThatTurnsNonFiniteIsSilencedNotSpread)
     };
     const auto faultySong = songWith (true, "faulty.json");
     const auto cleanSong = songWith (false, "clean.json");
-    const juce::String line = "[faust] jit_blowup: voice produced non-finite samples - silenced and reset";
+    const juce::String line = "[faust] jit_blowup: voice produced non-finite or runaway samples - silenced and reset";
 
     const auto mixFile = folder.getChildFile ("mix.wav");
     const auto [mixCode, mixOutput] = runRenderer ({ "render", faultySong.getFullPathName(), mixFile.getFullPathName() });
@@ -208,4 +208,98 @@ TEST (KestrunHostileSongs, ASongNamingForgedAudioFilesRendersTheRest)
     EXPECT_GT (audio.getRMSLevel (0, 24000, 24000), 0.05f); // the synth track sounds
     for (int i = 0; i < audio.getNumSamples(); ++i)
         ASSERT_TRUE (std::isfinite (audio.getSample (0, i)));
+}
+
+// A song that reaches past 100,000 bars (a billion bars, a note a trillion
+// beats in, a clip as long as a number gets) is refused by the renderer
+// program before it renders: it exits with 1, says which file and which
+// value in one line, and writes nothing, neither the WAV nor its part file.
+TEST (KestrunHostileSongs, ASongPastTheLimitIsRefusedAtOnceAndWritesNothing)
+{
+    if (! renderer().existsAsFile())
+        GTEST_SKIP() << "the renderer is not built";
+
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        const char* value;
+    };
+    const Case cases[] {
+        { "a billion bars", R"({ "lengthBars": 1e9, "tracks": [ { "name": "Sine", "notes": [ { "start": 0, "len": 1 } ] } ] })",
+          "lengthBars 1000000000" },
+        { "a note a trillion beats in",
+          R"({ "lengthBars": 4, "tracks": [ { "name": "Sine", "notes": [ { "start": 1e12, "len": 1 } ] } ] })",
+          "track 'Sine' note 1 start 1e+12 beats" },
+        { "a clip as long as a number gets",
+          R"({ "lengthBars": 4, "tracks": [ { "name": "Vox", "audioClips": [ { "file": "a.wav", "lengthBeats": 1e999 } ] } ] })",
+          "track 'Vox' audio clip 1 length 1.797693135e+308 beats" },
+    };
+    for (const auto& c : cases)
+        for (const char* command : { "render", "render-stems" })
+        {
+            SCOPED_TRACE (juce::String (c.what) + ", " + command);
+            const auto folder = test::makeTempFolder ("far");
+            const auto song = folder.getChildFile ("far.json");
+            ASSERT_TRUE (song.replaceWithText (c.text));
+            const auto out = folder.getChildFile (juce::String (command) == "render" ? "far.wav" : "stems");
+            const auto [code, output] = runRenderer ({ command, song.getFullPathName(), out.getFullPathName() });
+            EXPECT_EQ (code, 1);
+            EXPECT_TRUE (output.contains ("kestrun: render failed: refused the song " + song.getFullPathName() + ": " + c.value
+                                          + " is past the limit of 100000 bars"))
+                << output;
+            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1) << "wrote something";
+            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+        }
+}
+
+// The voices that once ran away, as a song writes them: the erhu's lowest
+// notes held for seconds (+318.9 dBFS), a harpsichord whose stored "freq" is
+// 1e6 (+130 dBFS on every note), the hand drums' top notes, and a run-time
+// design that runs away with finite values, at a velocity of 0.8. Each
+// renders at the voice's own level, unclipped, with no "CLIPPED" in the
+// renderer's summary.
+TEST (KestrunHostileSongs, VoicesThatRanAwayRenderUnclipped)
+{
+    const test::ScopedEnv root ("MIVODAW_ROOT", test::fixturesFolder().getChildFile ("plugins/root").getFullPathName().toRawUTF8());
+    const auto folder = test::makeTempFolder ("runaway");
+    struct Row
+    {
+        const char* design;
+        std::vector<SongNote> notes;
+        ParamMap params;
+    };
+    const Row rows[] = {
+        { "erhu", { { 0.0, 14.0, 9, 0.8, 1.0, {} } }, {} },
+        { "erhu", { { 0.0, 14.0, 0, 0.8, 1.0, {} } }, {} },
+        { "harpsichord", { { 0.0, 1.0, 60, 0.8, 1.0, {} }, { 2.0, 1.0, 64, 0.8, 1.0, {} } }, { { "freq", 1.0e6f }, { "gain", 1.0e6f } } },
+        { "darbuka", { { 0.0, 1.0, 120, 0.8, 1.0, {} }, { 2.0, 1.0, 127, 0.8, 1.0, {} } }, {} },
+        { "conga", { { 0.0, 1.0, 127, 0.8, 1.0, {} } }, {} },
+        { "tabla", { { 0.0, 1.0, 127, 0.8, 1.0, {} } }, {} },
+        { "jit_runaway", { { 0.0, 4.0, 60, 0.8, 1.0, {} } }, {} },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.design);
+        Song s;
+        s.bpm = 120.0;
+        s.lengthBars = 4.0;
+        SongTrack t;
+        t.name = r.design;
+        t.sourceRef = r.design;
+        t.notes = r.notes;
+        t.params = r.params;
+        s.tracks = { t };
+        const auto song = folder.getChildFile ("runaway.json");
+        ASSERT_TRUE (saveSong (s, song));
+        const auto out = folder.getChildFile ("runaway.wav");
+        const auto run = runHostile ({ "render", song.getFullPathName(), out.getFullPathName() });
+        ASSERT_EQ (run.code, 0) << run.lines.joinIntoString ("\n");
+        const auto summary = run.lines[run.lines.size() - 1];
+        EXPECT_TRUE (summary.startsWith ("kestrun: rendered ")) << summary;
+        EXPECT_FALSE (summary.contains ("CLIPPED")) << summary;
+        const auto audio = readAll (out);
+        ASSERT_GT (audio.getNumSamples(), 0);
+        EXPECT_LE (audio.getMagnitude (0, audio.getNumSamples()), 1.0f);
+    }
 }

@@ -263,11 +263,12 @@ TEST (Kestrun, AttenuateTakesTheCentreCompensationOut)
 
 namespace
 {
-// Puts out a steady tone, then NaN from a given sample on.
+// Puts out a steady level of 0.25, then `brokenValue` from 1 s on.
 class BrokenSource : public audio::Plugin
 {
 public:
     static const char* xmlTypeName;
+    static inline float brokenValue = std::numeric_limits<float>::quiet_NaN();
     explicit BrokenSource (const audio::PluginCreationInfo& info) : Plugin (info) {}
     ~BrokenSource() override { notifyListenersOfDeletion(); }
     juce::String getName() const override { return "Broken"; }
@@ -284,30 +285,53 @@ public:
 
         for (int i = 0; i < rc.bufferNumSamples; ++i)
             for (int ch = 0; ch < rc.destBuffer->getNumChannels(); ++ch)
-                rc.destBuffer->setSample (ch, rc.bufferStartSample + i,
-                                          start + i >= 48000 ? std::numeric_limits<float>::quiet_NaN() : 0.25f);
+                rc.destBuffer->setSample (ch, rc.bufferStartSample + i, start + i >= 48000 ? brokenValue : 0.25f);
     }
 };
 
 const char* BrokenSource::xmlTypeName = "testBroken";
 } // namespace
 
-TEST (Kestrun, AMixThatGoesNonFiniteFailsAndLeavesTheDestinationAlone)
+// A mix that goes non-finite, or past +60 dBFS, fails the render with the
+// reason and the time, and leaves the file that was there; a loud mix below
+// the bound renders.
+TEST (Kestrun, AMixThatGoesNonFiniteOrRunsAwayFailsAndLeavesTheDestinationAlone)
 {
-    auto engine = kestrun::createRenderEngine();
-    engine->getPluginManager().createBuiltInType<BrokenSource>();
-    audio::Edit edit (*engine);
-    edit.ensureNumberOfAudioTracks (1);
-    audio::getAudioTracks (edit)[0]->pluginList.insertPlugin (edit.getPluginCache().createNewPlugin ("testBroken", {}), 0);
+    struct Row
+    {
+        float value;
+        const char* failure; // null: the render succeeds
+    };
+    const Row rows[] = { { std::numeric_limits<float>::quiet_NaN(), "the mix went non-finite at 1.0" },
+                         { std::numeric_limits<float>::infinity(), "the mix went non-finite at 1.0" },
+                         { 1.0e5f, "the mix went past +60 dBFS at 1.0" },
+                         { -1000.5f, "the mix went past +60 dBFS at 1.0" },
+                         { 999.0f, nullptr } };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.value);
+        BrokenSource::brokenValue = r.value;
+        auto engine = kestrun::createRenderEngine();
+        engine->getPluginManager().createBuiltInType<BrokenSource>();
+        audio::Edit edit (*engine);
+        edit.ensureNumberOfAudioTracks (1);
+        audio::getAudioTracks (edit)[0]->pluginList.insertPlugin (edit.getPluginCache().createNewPlugin ("testBroken", {}), 0);
 
-    const auto folder = test::makeTempFolder ("nan");
-    const auto out = folder.getChildFile ("mix.wav");
-    out.replaceWithText ("the good render");
-    kestrun::RenderSummary summary;
-    const auto rendered = kestrun::renderEditToWav (edit, 2.0, out, {}, true, {}, summary);
+        const auto folder = test::makeTempFolder ("nan");
+        const auto out = folder.getChildFile ("mix.wav");
+        out.replaceWithText ("the good render");
+        kestrun::RenderSummary summary;
+        const auto rendered = kestrun::renderEditToWav (edit, 2.0, out, {}, true, {}, summary);
 
-    EXPECT_TRUE (rendered.failed());
-    EXPECT_TRUE (rendered.getErrorMessage().startsWith ("the mix went non-finite at 1.0")) << rendered.getErrorMessage();
-    EXPECT_EQ (out.loadFileAsString(), "the good render");
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no temporary file left
+        if (r.failure == nullptr)
+        {
+            EXPECT_TRUE (rendered.wasOk()) << rendered.getErrorMessage();
+            EXPECT_NEAR (summary.peak, 999.0f, 1.0f);
+            continue;
+        }
+        EXPECT_TRUE (rendered.failed());
+        EXPECT_TRUE (rendered.getErrorMessage().startsWith (r.failure)) << rendered.getErrorMessage();
+        EXPECT_EQ (out.loadFileAsString(), "the good render");
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no temporary file left
+    }
 }

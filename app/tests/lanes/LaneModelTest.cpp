@@ -448,7 +448,12 @@ TEST (LaneTexts, LengthsNamesAndReports)
     s.scenes = { "Intro", "" };
     EXPECT_EQ (sceneName (s, 0), "Intro");
     EXPECT_EQ (sceneName (s, 1), "Scene 2");
-    EXPECT_EQ (swingText (0.55), "55% swing");
+    // The whole number round(100 x amount), halves away from zero.
+    for (const auto& [amount, text] : std::vector<std::pair<double, const char*>> {
+             { 0.55, "55% swing" }, { 0.5, "50% swing" }, { 0.575, "58% swing" }, { 0.505, "51% swing" },
+             { 0.65, "65% swing" }, { 0.0, "0% swing" }, { 0.125, "13% swing" }, { -0.125, "-13% swing" },
+             { 0.5049, "50% swing" } })
+        EXPECT_EQ (swingText (amount), text) << amount;
 
     std::vector<TrackChanges> changes (2);
     changes[0].added.resize (3);

@@ -3,6 +3,7 @@
 // the slot edits and the performance capture.
 #include "lanes/grid/GridEdits.h"
 #include "lanes/grid/GridModel.h"
+#include "song/SongFile.h"
 #include "theme/TrackColour.h"
 #include <gtest/gtest.h>
 
@@ -459,6 +460,48 @@ TEST (LiveGridCapture, SpansRepeatsAndEdges)
     s.tracks[0].notes = { gridNote (1), gridNote (30) };
     ASSERT_TRUE (writeCapture (s, { { 16, 0, 0, true }, { 20, 0, 0, false } }, 16, 20));
     EXPECT_EQ (starts (s.tracks[0]), (std::vector<double> { 1, 16, 18, 30 }));
+}
+
+// A loop's repeats are counted, never stepped: a 32-beat span of a note loop
+// writes span / length repeats for loops of 1/64 beat and up, and a loop
+// shorter than that counts as none (it once never advanced, or wrote 32,000
+// notes for one span).
+TEST (LiveGridCapture, RepeatsAreBoundedForEveryLoopLength)
+{
+    struct Row
+    {
+        double length;
+        size_t notes; // written for one 32-beat span of a one-note loop
+    };
+    const Row rows[] = { { 1.0e-7, 0 }, { 1.0e-3, 0 }, { 1.0 / 64.0, 2048 }, { 4.0, 8 }, { 3.0, 11 }, { 40.0, 1 } };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.length);
+        auto s = captureSong();
+        s.tracks[0].slots[0].lengthBeats = r.length;
+        s.tracks[0].slots[0].notes = { gridNote (0, 60) };
+        const auto before = s;
+        EXPECT_EQ (writeCapture (s, { { 16, 0, 0, true }, { 48, 0, 0, false } }, 16, 48), r.notes > 0);
+        ASSERT_EQ (s.tracks[0].notes.size(), r.notes);
+        for (size_t i = 0; i < r.notes; ++i)
+            EXPECT_DOUBLE_EQ (s.tracks[0].notes[i].start, 16.0 + (double) i * r.length) << i;
+        if (r.notes == 0)
+        {
+            EXPECT_EQ (songToText (s), songToText (before));
+        }
+    }
+
+    // An audio loop of 1/64 beat over 1 beat: 64 clips, the last one whole.
+    auto s = captureSong();
+    s.tracks[1].slots[0].lengthBeats = 1.0 / 64.0;
+    ASSERT_TRUE (writeCapture (s, { { 16, 1, 0, true }, { 17, 1, 0, false } }, 16, 48));
+    ASSERT_EQ (s.tracks[1].audioClips.size(), 64u);
+    EXPECT_DOUBLE_EQ (s.tracks[1].audioClips.back().startBeat, 16.0 + 63.0 / 64.0);
+    EXPECT_DOUBLE_EQ (s.tracks[1].audioClips.back().lengthBeats, 1.0 / 64.0);
+    s = captureSong();
+    s.tracks[1].slots[0].lengthBeats = 1.0e-7;
+    EXPECT_FALSE (writeCapture (s, { { 16, 1, 0, true }, { 17, 1, 0, false } }, 16, 48));
+    EXPECT_TRUE (s.tracks[1].audioClips.empty());
 }
 
 TEST (LiveGridCapture, ACaptureThatWritesNothingChangesNothing)

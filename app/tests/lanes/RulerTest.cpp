@@ -116,6 +116,53 @@ TEST (RulerModel, ScaleStepsAndTicks)
     EXPECT_DOUBLE_EQ (v.snappedBeatAt (0.0f), 0.0);
 }
 
+// Views far out along the song: the bar numbers are counted in 64 bits (past
+// bar 2^31 they once overflowed), and every bar walked, drawn or not, counts
+// against the cap, so no view walks more than maxBarMarks + 1 bars.
+TEST (RulerModel, BarMarksFarOutAreCountedAndBounded)
+{
+    struct Row
+    {
+        double firstBar;       // the bar at the view's start
+        std::int64_t expected; // the first mark's number; 0: none expected
+    };
+    const Row rows[] = { { 0.0, 1 },
+                         { 2147483640.0, 2147483641 },
+                         { 2147483648.0 + 5.0, 2147483648LL + 6 },
+                         { 1.0e12, 1000000000001LL },
+                         { 1.0e15, 1000000000000001LL },
+                         { 1.0e300, 0 } };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.firstBar);
+        int calls = 0;
+        auto v = viewOf (214 + 1000, 16.0, 40.0); // 160 px a bar: every bar labelled
+        v.viewStartBeat = 4.0 * r.firstBar;
+        v.barToBeat = [&calls] (double bar) { ++calls; return bar * 4.0; };
+        v.beatToBar = [] (double beat) { return beat / 4.0; };
+        const auto marks = barMarks (v);
+        EXPECT_LE (calls, 3 * (maxBarMarks + 2));
+        if (r.expected == 0)
+            continue;
+        ASSERT_GE (marks.size(), 6u);
+        ASSERT_LE (marks.size(), 8u);
+        EXPECT_EQ (marks[0].number, r.expected);
+        for (size_t i = 1; i < marks.size(); ++i)
+            EXPECT_EQ (marks[i].number, marks[i - 1].number + 1);
+    }
+
+    // Maps that disagree (a bar lookup that puts every bar left of the view):
+    // the walk still ends after maxBarMarks + 1 bars, with nothing drawn.
+    int calls = 0;
+    auto v = viewOf (214 + 1000, 16.0, 40.0);
+    v.viewStartBeat = 4.0e9;
+    v.beatToBar = [] (double) { return 0.0; };
+    v.barToBeat = [&calls] (double bar) { ++calls; return bar * 1.0e-3; };
+    EXPECT_TRUE (barMarks (v).empty());
+    EXPECT_LE (calls, 3 * (maxBarMarks + 2));
+    EXPECT_GE (calls, maxBarMarks);
+}
+
 TEST (RulerModel, SectionColoursFollowTheLettersOfTheName)
 {
     EXPECT_EQ (sectionColour ("Chorus 2"), sectionColour ("chorus"));

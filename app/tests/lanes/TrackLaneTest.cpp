@@ -70,6 +70,49 @@ TEST_F (LaneFixture, SlidersRenamesAndButtons)
     EXPECT_EQ (lane.volumeSlider.getTitle(), "bass volume");
 }
 
+// A click on the name is the header's: the lane takes it and is selected; a
+// double click there opens the name's editor. A header control that the
+// scrolled lanes do not show whole is hidden, so it is not drawn over what
+// lies above or below them.
+TEST_F (LaneFixture, TheNameSelectsOnAClickAndRenamesOnADoubleClickAndScrolledOutControlsHide)
+{
+    SongTrack t;
+    t.name = "bass";
+    TrackLane lane (studio);
+    lane.setTrack (&t, 16);
+    lane.setSize (900, 80);
+    lane.setVisible (true);
+    std::vector<bool> clicked;
+    lane.onLaneClicked = [&] (bool ctrl) { clicked.push_back (ctrl); };
+
+    const auto name = lane.nameLabel.getBounds().getCentre().toFloat();
+    ASSERT_TRUE (lane.nameLabel.isVisible());
+    EXPECT_EQ (lane.getComponentAt (name.toInt()), &lane) << "the name label takes the click";
+    lane.mouseDown (mouse (lane, name));
+    lane.mouseUp (mouse (lane, name));
+    EXPECT_EQ (clicked, std::vector<bool> { false });
+    EXPECT_FALSE (lane.nameLabel.isBeingEdited());
+    lane.mouseDoubleClick (mouse (lane, name));
+    EXPECT_TRUE (lane.nameLabel.isBeingEdited());
+    lane.nameLabel.hideEditor (true);
+
+    // Scrolled so that only the lane's lower part shows: the controls above the slice hide.
+    const std::vector<juce::Component*> controls { &lane.nameLabel, &lane.muteButton, &lane.soloButton, &lane.volumeSlider };
+    for (const int top : { 0, 10, 40, 79 })
+    {
+        SCOPED_TRACE (top);
+        lane.setVisibleSlice (top, 80);
+        for (auto* c : controls)
+            EXPECT_EQ (c->isVisible(), c->getY() >= top) << c->getName() << " at " << c->getY();
+    }
+    lane.setVisibleSlice (0, 30); // and from below
+    for (auto* c : controls)
+        EXPECT_EQ (c->isVisible(), c->getBottom() <= 30) << c->getName();
+    lane.setVisibleSlice (0, 80);
+    for (auto* c : controls)
+        EXPECT_TRUE (c->isVisible()) << c->getName();
+}
+
 TEST_F (LaneFixture, ColoursAndTints)
 {
     SongTrack t;

@@ -161,7 +161,7 @@ TEST_F (ControllerWindow, EachSceneLaunchRelightsThePadsOnce)
     const std::vector<Case> cases {
         { "scene.next", 1, [&] { w->dispatchControllerAction ("scene.next"); }, 2 },
         { "scene.prev", 3, [&] { w->dispatchControllerAction ("scene.prev"); }, 2 },
-        { "a pad of the pad grid", 0, [&] { w->padGrid.launchScene (2); }, 2 },
+        { "a pad of the pad grid", 0, [&] { w->padGrid.onLaunch (2); }, 2 },
         { "the grid's scene header", 4, [&] { w->liveGrid.launchScene (2); }, 2 },
     };
     for (const auto& c : cases)

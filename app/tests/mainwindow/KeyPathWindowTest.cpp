@@ -77,20 +77,19 @@ TEST_F (WindowFixture, EscapeCancelsMidiLearnBeforeItClearsTheSelection)
     EXPECT_FALSE (selection.escClearsBlock());
 
     selection.selectAll (w->session.song);
-    w->actions.armMidiLearnAction (1);
-    w->actions.learnPendingAssignment = 3;
+    w->actions.armMidiLearnAction (1, true);
     ASSERT_TRUE (w->actions.learnWaiting());
     w->setStatus ("-");
     EXPECT_TRUE (w->keyPressed (escape));
     EXPECT_FALSE (w->actions.learnWaiting());
-    EXPECT_EQ (w->actions.learnPendingAssignment, -1);
+    EXPECT_EQ (w->livePlay.learn.learnTrack, -1);
     EXPECT_EQ (w->statusLabel.getText(), "MIDI learn cancelled");
     EXPECT_TRUE (selection.escClearsBlock()); // the notes stay selected
     EXPECT_TRUE (w->keyPressed (escape));
     EXPECT_FALSE (selection.escClearsBlock());
 
     // The help over everything: Escape only closes it, learn keeps waiting.
-    w->actions.armMidiLearnAction (0);
+    w->actions.armMidiLearnAction (0, false);
     w->armHelp();
     EXPECT_TRUE (w->keyPressed (escape));
     EXPECT_FALSE (w->helpShown);

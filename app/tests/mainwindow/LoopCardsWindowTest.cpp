@@ -147,11 +147,19 @@ TEST_F (WindowFixture, PlacingAnAuditionedLoopTilesItsTracksIntoTheSong)
     const auto tracksBefore = w->session.song.tracks.size();
     const auto songBeats = songLengthInBeats (w->session.song);
     const auto steps = w->session.history.undoTexts.size();
+    // The demo's bus row "space", soloed and muted, stays so below the new track.
+    ASSERT_EQ (w->session.song.buses.size(), 1u);
+    const int busRow = (int) tracksBefore;
+    w->engineLink.mutedTracks.insert (busRow);
+    w->engineLink.soloedTracks = { 0, busRow };
     w->studio.agentHooks.showLoopItems ({ "lab_a" });
     w->auditionLoop (0);
     activitySink().clearRecorded();
     w->placeAuditionedLoop();
     ASSERT_EQ (w->session.song.tracks.size(), tracksBefore + 1);
+    EXPECT_EQ (w->engineLink.soloedTracks, (std::set<int> { 0, busRow + 1 }));
+    EXPECT_EQ (w->engineLink.mutedTracks.count (busRow + 1), 1u);
+    EXPECT_EQ (w->engineLink.mutedTracks.count (busRow), 0u) << "the new track took the bus row's mute";
     const auto& placed = w->session.song.tracks.back();
     EXPECT_EQ (placed.name, "Lab Bass_loop");
     EXPECT_EQ ((int) placed.notes.size(), (int) std::ceil (songBeats / 8.0 - 0.001)); // one note per two-bar loop

@@ -135,7 +135,7 @@ TEST_F (WindowFixture, ThePulseTableRunsTheFrameDutiesInOrder)
         "device-row reveal", "perf start", "deferred engine update", "parse preview", "machine readouts",
         "device-row view key or MIDI-in light", "agent run clock", "jog wheel", "spectrum", "ghost glass",
         "history panel", "tune panel", "live take swap", "advance",
-        "agent events, receipts, jam, xrun chip, candidates", "stall guard", "jam strip", "MIDI hot-plug", "jam start",
+        "agent events, receipts, jam, xrun chip, candidates", "agent event backlog", "stall guard", "jam strip", "MIDI hot-plug", "jam start",
         "deck, badge, breathing", "master pot follow", "gear button", "chat cards", "heartbeat and dead output",
         "flip panel, rails, wires, stage", "pins", "sidecar liveness", "autosave", "window title and save chip",
         "export job", "cross-window sync", "connector job", "KEEP watchdog", "master needle", "engine side"
@@ -150,6 +150,7 @@ TEST_F (WindowFixture, ThePulseTableRunsTheFrameDutiesInOrder)
     EXPECT_TRUE (runs (37, "machine readouts"));
     EXPECT_FALSE (runs (30, "machine readouts"));
     EXPECT_TRUE (runs (3, "agent events, receipts, jam, xrun chip, candidates"));
+    EXPECT_TRUE (runs (1, "agent event backlog") && runs (2, "agent event backlog"));
     EXPECT_TRUE (runs (7, "stall guard"));
     EXPECT_TRUE (runs (14, "window title and save chip"));
     EXPECT_TRUE (runs (44, "cross-window sync"));
@@ -218,6 +219,67 @@ TEST_F (WindowFixture, ClosingWithAPendingEditWritesItFirst)
     // Saved before anything was torn down; the edit died before the engine.
     EXPECT_EQ (bpmOnDiskWhenTheEditWent, 97);
     EXPECT_EQ (gone, juce::StringArray ({ "edit", "engine" }));
+}
+
+// The songs folder goes away under the open window: the autosave fails,
+// says so on the status line and one error card, and stays pending (the chip
+// counts down again, ctrl+S says the failure instead of "saved"). The close
+// writes the edit once the folder is back; a close that still cannot write
+// says so on stderr.
+TEST_F (WindowFixture, AFailedSaveStaysPendingAndTheCloseWritesItOnceTheFolderIsBack)
+{
+    const auto songs = root.getChildFile ("songs"), away = root.getChildFile ("songs-away");
+    for (const bool folderBack : { true, false })
+    {
+        SCOPED_TRACE (folderBack ? "the folder is back at the close" : "the folder is still gone at the close");
+        juce::File file;
+        juce::String err;
+        {
+            auto w = openWindow();
+            file = w->session.songFile;
+            ASSERT_TRUE (songs.moveFileTo (away));
+            auto edited = w->session.song;
+            edited.bpm = folderBack ? 97 : 98;
+            w->studio.commit (edited, "tempo");
+            ASSERT_TRUE (pumpUntil ([&] { return ! w->errorStack.items.empty(); }, 10000)) << "the autosave never failed";
+
+            const auto line = "could not save demo_track.json: its folder " + songs.getFullPathName() + " does not exist";
+            EXPECT_EQ (w->statusLabel.getText(), line);
+            ASSERT_EQ (w->errorStack.items.size(), 1u);
+            EXPECT_EQ (w->errorStack.items[0].text, line);
+            EXPECT_TRUE (w->saveChip.isPending());
+            EXPECT_GT (w->session.saveCountdown, 0);
+            EXPECT_TRUE (w->globalKeys.keyPressed (juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier, 0), w.get()));
+            EXPECT_EQ (w->statusLabel.getText(), line);
+            EXPECT_TRUE (w->saveChip.isPending());
+            EXPECT_EQ (w->errorStack.items.size(), 1u) << "a retry raised another card";
+
+            if (folderBack)
+            {
+                ASSERT_TRUE (away.moveFileTo (songs));
+            }
+            testing::internal::CaptureStderr();
+            w.reset();
+            err = testing::internal::GetCapturedStderr();
+        }
+        if (folderBack)
+        {
+            Song onDisk;
+            ASSERT_TRUE (loadSong (file, onDisk));
+            EXPECT_EQ (onDisk.bpm, 97);
+            EXPECT_FALSE (err.contains ("not saved")) << err;
+        }
+        else
+        {
+            EXPECT_TRUE (err.contains ("[song] the last edits were not saved: could not save demo_track.json: its folder "
+                                       + songs.getFullPathName() + " does not exist\n"))
+                << err;
+            ASSERT_TRUE (away.moveFileTo (songs));
+            Song onDisk;
+            ASSERT_TRUE (loadSong (file, onDisk));
+            EXPECT_NE (onDisk.bpm, 98);
+        }
+    }
 }
 
 TEST_F (WindowFixture, ClosingWithNothingPendingWritesNothing)

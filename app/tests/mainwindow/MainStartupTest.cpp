@@ -152,6 +152,95 @@ TEST_F (WindowFixture, TheDemoOpensFirstAndTheLastSongAfter)
     EXPECT_EQ (openWindow()->session.songName, "v1_test");
 }
 
+// The window takes the keyboard focus as it shows, with nobody clicking: on
+// a first run the prompt box, loaded with "make a house track", and Enter
+// sends it; otherwise the window itself, and the space bar from the display
+// plays at once. Tests beside this one share the display and may hold its
+// focus: the test then says so and is skipped.
+TEST_F (WindowFixture, TheWindowTakesTheFocusAsItShows)
+{
+    for (const bool firstRun : { true, false })
+    {
+        SCOPED_TRACE (firstRun ? "first run" : "a song opened before");
+        if (! firstRun)
+            setUiSetting ("lastSong", "demo_track");
+        auto w = openWindow();
+        EXPECT_EQ (w->promptBox.getText(), firstRun ? "make a house track" : "");
+        juce::Component& target = firstRun ? (juce::Component&) w->promptBox : (juce::Component&) *w;
+
+        // In a document window, as the program shows it: the native window's
+        // own focus events come as it maps, and the focus must stay where it went.
+        juce::DocumentWindow window ("MIVO DAW", juce::Colours::black, juce::DocumentWindow::allButtons, true);
+        window.setUsingNativeTitleBar (true);
+        window.setContentNonOwned (w.get(), true);
+        window.setVisible (true);
+        const auto heldThere = [&]
+        {
+            if (! pumpUntil ([&] { return target.hasKeyboardFocus (false); }, 5000))
+                return false;
+            pump (300);
+            return target.hasKeyboardFocus (false);
+        };
+        if (! heldThere())
+        {
+            // Asked for by hand: when the display gives it now, the window never asked.
+            window.toFront (true);
+            target.grabKeyboardFocus();
+            const bool given = pumpUntil ([&] { return target.hasKeyboardFocus (false); }, 2000);
+            window.clearContentComponent();
+            if (given)
+                FAIL() << "the window did not take the focus as it showed";
+            GTEST_SKIP() << "the display gives no keyboard focus";
+        }
+        auto* peer = w->getPeer();
+        ASSERT_NE (peer, nullptr);
+        if (firstRun)
+        {
+            juce::StringArray traced;
+            w->actions.trace = [&] (const char* name) { traced.add (name); };
+            EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey)));
+            // The editor posts its return-key message.
+            EXPECT_TRUE (pumpUntil ([&] { return traced.contains ("sendPrompt(1)"); }, 5000)) << traced.joinIntoString (",");
+        }
+        else
+        {
+            EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey)));
+            EXPECT_TRUE (w->engineLink.isPlaying());
+        }
+        window.clearContentComponent();
+    }
+}
+
+// The view to start in: the mixer, the live grid, the piano roll; and a
+// device face asked for by its track's name.
+TEST_F (WindowFixture, TheStartViewSwitchOpensItsView)
+{
+    {
+        ScopedEnv v ("MIVODAW_VIEW", "mix");
+        auto w = openWindow();
+        EXPECT_TRUE (w->views.mixerViewButton.getToggleState());
+        EXPECT_EQ (w->currentMainView(), mainwindow::MainView::mixer);
+    }
+    {
+        ScopedEnv v ("MIVODAW_VIEW", "live");
+        auto w = openWindow();
+        EXPECT_TRUE (w->views.liveViewButton.getToggleState());
+        EXPECT_TRUE (w->liveGrid.isVisible());
+        EXPECT_EQ (w->currentMainView(), mainwindow::MainView::live);
+    }
+    {
+        ScopedEnv v ("MIVODAW_VIEW", "something");
+        auto w = openWindow();
+        EXPECT_EQ (w->currentMainView(), mainwindow::MainView::arrangement);
+    }
+    {
+        // The faces arrive with the factory's issue: the call is made and shows nothing yet.
+        ScopedEnv face ("MIVODAW_TEST_PLUGINUI", "Bass");
+        auto w = openWindow();
+        EXPECT_FALSE (w->errorStack.isVisible());
+    }
+}
+
 TEST_F (WindowFixture, EventTailStartsAtTheEndOfWhatWasThere)
 {
     const auto ipc = root.getChildFile ("agent/ipc");

@@ -5,6 +5,7 @@
 #include "base/UiSettings.h"
 #include "audioengine/Edit.h"
 #include "commands/MenuBar.h"
+#include "studio/DropRoutes.h"
 #include "chat/AttachTray.h"
 #include "Support/FakeClocks.h"
 #include <sys/stat.h>
@@ -447,6 +448,28 @@ TEST_F (WindowFixture, FilesAndRailItemsDroppedOnTheWindow)
         EXPECT_EQ (w->statusLabel.getText(), "can't read locked.wav");
     }
     ::chmod (unreadable.getFullPathName().toRawUTF8(), 0644);
+
+    // A file whose route is not built yet: the veil shows it refused, the drop
+    // says so by the file's name and changes nothing; an audio file beside it still lands.
+    {
+        const auto files = test::makeTempFolder ("waiting");
+        for (const char* name : { "riff.mid", "other.json", "voice.dsp", "set.als" })
+        {
+            SCOPED_TRACE (name);
+            const auto f = files.getChildFile (name);
+            f.replaceWithText ("{}");
+            w->fileDragEnter ({ f.getFullPathName() }, lane2->getX() + 300, lane2->getY() + 3);
+            ASSERT_EQ (w->dropVeil.items.size(), 1u);
+            EXPECT_FALSE (w->dropVeil.items[0].routable);
+            EXPECT_TRUE (w->dropVeil.items[0].route.endsWith (" - not in this build yet"));
+            if (juce::String (name) == "riff.mid")
+                test::shoot (*w, "drop_veil_waiting.png");
+            const auto before = songToText (w->session.song);
+            w->filesDropped ({ f.getFullPathName() }, lane2->getX() + 400, lane2->getY() + 3);
+            EXPECT_EQ (w->statusLabel.getText(), "can't take " + juce::String (name) + ": " + studio::dropOfferFor (f).hint);
+            EXPECT_EQ (songToText (w->session.song), before);
+        }
+    }
 
     // Rail items: a groove on the bare canvas asks for a lane; outside the canvas nothing lands.
     const auto& ruler = w->views.ruler;

@@ -81,6 +81,41 @@ TEST (Navigator, EightIdenticalBarsGiveOneArc)
     EXPECT_EQ (m.arcs[0].run, 2);
 }
 
+// A song as long as a song gets: one bar looped 100,000 times still gives
+// the one arc of its first two bars (each later start repeats the bar before
+// it), and a four-bar phrase looped the one arc of its first turn, four bars
+// long; the search stays a pass over the bars. Drawn, every pixel
+// column of the row shows the notes, and the picture stays inside the strip.
+TEST (Navigator, ASongAtTheLimitGivesItsArcsAndFillsItsRow)
+{
+    Song s;
+    s.lengthBars = maxSongBars;
+    s.tracks.resize (2);
+    for (int bar = 0; bar < (int) maxSongBars; ++bar)
+    {
+        s.tracks[0].notes.push_back (navNote (bar * 4.0 + 1.0, 64));
+        s.tracks[1].notes.push_back (navNote (bar * 4.0, 60 + bar % 4));
+    }
+    const auto m = modelOf (s);
+    ASSERT_EQ (m.barStarts.size(), (size_t) maxSongBars + 1);
+    std::vector<std::pair<int, int>> runs; // (colour, run)
+    for (const auto& a : m.arcs)
+        runs.push_back ({ a.colour, a.run });
+    EXPECT_EQ (runs, (std::vector<std::pair<int, int>> { { 0, 2 }, { 1, 4 } }));
+
+    Navigator n;
+    n.setSize (900, 30);
+    std::uint64_t sig = 0;
+    n.commit (modelOf (s, &sig), sig);
+    const auto picture = navigatorPaint (n);
+    const auto background = [&] { Navigator e; e.setSize (900, 30); return navigatorPaint (e); }();
+    int lit = 0;
+    const int y = 18; // inside the second row
+    for (int x = 3; x < 897; ++x)
+        lit += picture.getPixelAt (x, y) != background.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (lit, 894);
+}
+
 TEST (Navigator, APatternPlacedTwiceGivesThreeArcs)
 {
     Song s;
@@ -229,9 +264,23 @@ TEST (Navigator, RefreshRebuildsOnlyWhenWhatTheModelReadsChanged)
         EXPECT_FALSE (n.refresh (inputsOf (copy))); // unchanged: no model built
         n.refresh (inputsOf (changed));
         std::uint64_t fresh = 0;
-        buildNavigatorModel (inputsOf (changed), fresh);
+        const auto model = buildNavigatorModel (inputsOf (changed), fresh);
         EXPECT_EQ (n.signature, fresh); // the committed model is the changed song's
         EXPECT_FALSE (n.refresh (inputsOf (changed)));
+        // The parts kept from the build before are the changed song's too.
+        ASSERT_EQ (n.tracks.size(), model.tracks.size());
+        for (size_t i = 0; i < model.tracks.size(); ++i)
+        {
+            EXPECT_EQ (n.tracks[i].colour, model.tracks[i].colour) << i;
+            EXPECT_EQ (n.tracks[i].muted, model.tracks[i].muted) << i;
+            EXPECT_EQ (n.tracks[i].density, model.tracks[i].density) << i;
+            EXPECT_EQ (n.tracks[i].audio, model.tracks[i].audio) << i;
+        }
+        ASSERT_EQ (n.arcs.size(), model.arcs.size());
+        for (size_t i = 0; i < model.arcs.size(); ++i)
+            EXPECT_TRUE (n.arcs[i].from == model.arcs[i].from && n.arcs[i].to == model.arcs[i].to
+                         && n.arcs[i].colour == model.arcs[i].colour && n.arcs[i].run == model.arcs[i].run)
+                << i;
     }
     EXPECT_NE (navigatorInputSignature (inputsOf (base, 8.0)), baseSignature); // the loop
 

@@ -47,6 +47,26 @@ TEST_F (WindowFixture, LiveDeckHooksFollowTheSelection)
     deck.setBandLevel (1.2);
     EXPECT_DOUBLE_EQ (w->toolbar.bandLevelSlider.getValue(), 1.2);
     EXPECT_DOUBLE_EQ (deck.bandAmount(), 1.2);
+
+    // A pot turn lands in the selected track's source values and arms the
+    // save: no undo step, the other tracks untouched; with no lane selected
+    // nothing is written.
+    const auto before = w->session.song;
+    const bool couldUndo = w->session.history.canUndo();
+    w->session.saveCountdown = -1;
+    w->rollTrackIndex = 2;
+    deck.setFxParam ("cutoff", 1234.5);
+    EXPECT_FLOAT_EQ (w->session.song.tracks[2].params.at ("cutoff"), 1234.5f);
+    EXPECT_EQ (w->session.saveCountdown, 30);
+    EXPECT_EQ (w->session.history.canUndo(), couldUndo);
+    for (int i : { 0, 1 })
+        EXPECT_EQ (w->session.song.tracks[(size_t) i].params, before.tracks[(size_t) i].params);
+    w->session.saveCountdown = -1;
+    w->rollTrackIndex = -1;
+    const auto turned = songToText (w->session.song);
+    deck.setFxParam ("cutoff", 99.0);
+    EXPECT_EQ (songToText (w->session.song), turned);
+    EXPECT_EQ (w->session.saveCountdown, -1);
 }
 
 TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
@@ -56,7 +76,7 @@ TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
     w->actions.trace = [&] (const char* name) { traced.add (name); };
 
     EXPECT_EQ (w->padGrid.sceneCount(), std::max (4, studio::sceneCountFor (&w->session.song)));
-    EXPECT_EQ (w->padGrid.lastLaunchedScene(), -1);
+    EXPECT_EQ (w->padGrid.playingScene(), -1);
     auto song = w->session.song;
     song.scenes = { "Intro", "" };
     w->session.replaceWithoutUndo (song);
@@ -102,11 +122,21 @@ TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
     EXPECT_FALSE (w->portalFoot.micHot());
     EXPECT_EQ (w->voiceMicButton.ear.ipcDir, root.getChildFile ("agent/ipc"));
 
-    // The frost veil asks for a fresh backdrop as it comes into view.
-    traced.clear();
+    // The frost veil renews its frosted picture as it comes into view; a
+    // click on it closes the face it seats and hides it.
+    w->setSize (1200, 700);
+    w->frostVeil.backdrop = nullptr;
+    w->frostVeil.content = std::make_unique<juce::Component>();
     w->frostVeil.setVisible (true);
+    ASSERT_NE (w->frostVeil.backdrop, nullptr);
+    EXPECT_TRUE (w->frostVeil.backdrop->isValid());
+    traced.clear();
+    w->frostVeil.onClick();
     EXPECT_TRUE (traced.contains ("faceWindowBackdropAction"));
-    w->frostVeil.setVisible (false);
+    EXPECT_EQ (w->frostVeil.content, nullptr);
+    EXPECT_FALSE (w->frostVeil.isVisible());
+    w->frostVeil.onClick(); // twice is harmless
+    EXPECT_FALSE (w->frostVeil.isVisible());
     w->actions.trace = nullptr; // `traced` goes before the window does
 }
 

@@ -259,6 +259,46 @@ TEST_F (TrackWindow, ARevealedLaneUnfoldsItsFamilyAndIsMarked)
     w->revealLane (99); // no such lane
 }
 
+// Scrolled lanes draw nothing of theirs outside the lanes' area (the top
+// lane's name was drawn over the song overview strip): every header control
+// that shows lies inside it. A click on a lane's name selects the lane.
+TEST_F (TrackWindow, ScrolledLanesKeepTheirControlsInsideTheLanesAndTheNameSelects)
+{
+    openMix (10);
+    w->setSize (1600, 700);
+    w->resized();
+    auto& bar = w->views.vScrollBar;
+    ASSERT_TRUE (bar.isVisible());
+    for (const double start : { 0.0, 17.0, 33.0, 61.0 })
+    {
+        SCOPED_TRACE (start);
+        bar.setCurrentRangeStart (start, juce::sendNotificationSync);
+        w->resized();
+        const auto area = w->views.lanesRect;
+        for (auto* lane : w->lanes)
+            if (lane->isVisible())
+                for (auto* c : lane->getChildren())
+                    if (c->isVisible() && ! c->getBounds().isEmpty()) // an empty one draws nothing
+                    {
+                        const auto inWindow = c->getBounds() + lane->getPosition();
+                        EXPECT_TRUE (area.contains (inWindow)) << lane->nameLabel.getText() << " / " << c->getName()
+                                                               << " at " << inWindow.toString() << " outside " << area.toString();
+                    }
+    }
+    bar.setCurrentRangeStart (0.0, juce::sendNotificationSync);
+    w->resized();
+
+    auto* lane = w->lanes[2];
+    const auto name = lane->nameLabel.getBounds().getCentre();
+    EXPECT_EQ (lane->getComponentAt (name), lane);
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::MouseEvent press (source, name.toFloat(), {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, lane, lane, juce::Time(), name.toFloat(),
+                                  juce::Time(), 1, false);
+    lane->mouseDown (press);
+    lane->mouseUp (press);
+    EXPECT_EQ (w->laneBinder.selection.selectedTrack, 2);
+}
+
 TEST_F (TrackWindow, TheRollOpensWithTheKeysScaleTheLoopAndTheTakesRecord)
 {
     openMix (2);

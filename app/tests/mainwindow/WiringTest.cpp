@@ -68,7 +68,7 @@ struct Observed
                           + juce::String ((int) t.takeStreaming) + " " + juce::String (t.walkIndex) + " "
                           + juce::String ((int) t.heldBackNotes.size()));
         add ("ui", uiSettingsFile().loadFileAsString());
-        add ("actions", juce::String (w.actions.laneScale) + " " + juce::String (w.actions.learnTarget) + " "
+        add ("actions", juce::String (w.actions.laneScale) + " " + juce::String ((int) w.actions.learnWaiting()) + " "
                             + juce::String (w.actions.otherCopies.size()) + " " + juce::String ((int) w.actions.metronome.on));
         add ("selection", juce::String (w.laneBinder.selection.selectedTrack) + " " + juce::String (w.laneBinder.selection.pointedTrack));
         juce::StringArray shown;
@@ -130,11 +130,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
 
     // The operations still waiting, by the later panel they wait for.
     const std::map<juce::String, juce::String> waiting {
-        { "factory.setStripFxParam", "device controls (parameter writes)" },
-        { "factory.setBusFxParam", "device controls (parameter writes)" },
-        { "inspector.setTrackParam", "device controls (parameter writes)" },
-        { "mixer.onSetParam", "device controls (parameter writes)" },
-        { "dock.onSetParam", "device controls (parameter writes)" },
+        { "factory.setStripFxParam", "face windows (a strip effect's parameters)" },
         { "factory.onOpenMasterFace", "face windows" },
         { "factory.onOpenBusFace", "face windows" },
         { "rack.openFace", "face windows" },
@@ -150,10 +146,8 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "tune.runTuneLab", "tune lab" },
         { "rack.autoMaster", "FX rack (auto-master)" },
         { "factory.onOpenFace", "face windows" },
-        { "factory.onSetParam", "device controls (parameter writes)" },
         { "grid.onSeedFromSong", "live grid" },
         { "grid.onScenesLaunched", "live play (pad controller lights)" },
-        { "socket.setSyncMode", "live play (sync sources)" },
         { "inspector.setStripGain", "mixer strips" },
         { "inspector.setStripPan", "mixer strips" },
         { "port.onToggleMute", "factory port (mute and solo)" },
@@ -162,7 +156,6 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "dock.onOpenRack", "FX rack" },
         { "grid.onSongEdited", "live grid" },
         { "deck.setBandLevel", "live jam" },
-        { "bay.setSyncMode", "live play (sync sources)" },
         { "chat.onPlayBlindTake", "ear rounds" },
         { "round.playRound", "ear rounds" },
         { "score.onNoteSelection", "score page" },
@@ -261,6 +254,27 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "reference.previewGain", { playPreview, [&] { w->referencePlayer.previewGain (-6.0); } } },
         { "reference.seek", { playPreview, [&] { w->referencePlayer.seek (0.5); } } },
         { "reference.masterMute", { {}, [&] { w->referencePlayer.masterMute (! w->engineLink.masterMuted); } } },
+        { "factory.onSetParam", { {}, [&] { w->factoryPanel.onSetParam (0, -1, "cutoff", 0.25); } } },
+        { "inspector.setTrackParam", { {}, [&] { w->inspectorPanel.setTrackParam (0, -1, "cutoff", 0.3); } } },
+        { "mixer.onSetParam", { {}, [&] { w->views.mixerPanel.onSetParam (0, -1, "cutoff", 0.35); } } },
+        { "dock.onSetParam", { {}, [&] { w->views.mixDockPanel.onSetParam (0, -1, "cutoff", 0.4); } } },
+        { "deck.setFxParam", { [&] { w->rollTrackIndex = 0; }, [&] { w->liveDeck.setFxParam ("cutoff", 0.45); } } },
+        { "factory.setBusFxParam", { [&]
+          {
+              auto song = w->session.song;
+              SongBus bus;
+              bus.id = "space";
+              SongFx reverb;
+              reverb.id = "fx_reverb";
+              bus.fx.push_back (reverb);
+              song.buses.push_back (bus);
+              w->session.commit (song, "a bus with an effect");
+          }, [&] { w->factoryPanel.setBusFxParam ((int) w->session.song.buses.size() - 1, 0, "size", 3.5); } } },
+        { "frost.onClick", { [&]
+          {
+              w->frostVeil.content = std::make_unique<juce::Component>();
+              w->frostVeil.setVisible (true);
+          }, [&] { w->frostVeil.onClick(); } } },
         { "inspector.bypassFx", { [&]
           {
               auto song = w->session.song;

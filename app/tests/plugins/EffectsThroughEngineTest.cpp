@@ -30,6 +30,18 @@ struct EngineFixture : public ::testing::Test
         return song;
     }
 
+    // The demo with its tracks of that name only (its buses and master kept).
+    Song demoWithOnly (const char* trackName)
+    {
+        Song song = demo();
+        std::vector<SongTrack> kept;
+        for (const auto& t : song.tracks)
+            if (t.name == trackName)
+                kept.push_back (t);
+        song.tracks = kept;
+        return song;
+    }
+
     // Renders the whole edit (or the listed tracks) into a buffer.
     juce::AudioBuffer<float> render (const Song& song, double seconds, double rate = 48000.0,
                                      const std::vector<juce::String>& only = {}, bool masterPlugins = true)
@@ -126,28 +138,32 @@ int bestLag (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& 
 }
 } // namespace
 
+// Both shipped songs play under the master limiter's ceiling (the self-test
+// song once peaked at +3.6 dBFS without a master chain).
 TEST_F (EngineFixture, TheDemoSongsMixPeaksAtTheLimitersCeiling)
 {
-    const Song song = demo();
-    const double seconds = song.lengthBars * 4.0 * 60.0 / song.bpm + 2.0;
-    const auto mixed = render (song, seconds);
-    const auto bare = render (song, seconds, 48000.0, {}, false);
-    ASSERT_TRUE (bufferFinite (mixed));
-    const float ceiling = std::pow (10.0f, -0.05f);
-    EXPECT_LE (fxPeakOf (mixed), ceiling + 1.0e-6f);
-    EXPECT_GT (fxRmsOf (mixed), 0.01);
-    std::printf ("demo mix: peak %.2f dBFS, rms %.2f dBFS; without its master chain: peak %.2f dBFS, rms %.2f dBFS\n",
-                 20.0 * std::log10 (fxPeakOf (mixed)), 20.0 * std::log10 (fxRmsOf (mixed)), 20.0 * std::log10 (fxPeakOf (bare)),
-                 20.0 * std::log10 (fxRmsOf (bare)));
+    for (const char* name : { "songs/demo_track.json", "songs/v1_test.json" })
+    {
+        SCOPED_TRACE (name);
+        Song song;
+        ASSERT_TRUE (loadSong (test::sourceRoot().getChildFile (name), song));
+        const double seconds = song.lengthBars * 4.0 * 60.0 / song.bpm + 2.0;
+        const auto mixed = render (song, seconds);
+        const auto bare = render (song, seconds, 48000.0, {}, false);
+        ASSERT_TRUE (bufferFinite (mixed));
+        const float ceiling = std::pow (10.0f, -0.05f);
+        EXPECT_LE (fxPeakOf (mixed), ceiling + 1.0e-6f);
+        EXPECT_GT (fxRmsOf (mixed), 0.01);
+        std::printf ("%s mix: peak %.2f dBFS, rms %.2f dBFS; without its master chain: peak %.2f dBFS, rms %.2f dBFS\n", name,
+                     20.0 * std::log10 (fxPeakOf (mixed)), 20.0 * std::log10 (fxRmsOf (mixed)),
+                     20.0 * std::log10 (fxPeakOf (bare)), 20.0 * std::log10 (fxRmsOf (bare)));
+    }
 }
 
 TEST_F (EngineFixture, TheLeadsDelayAddsAnEcho375MillisecondsAfterANote)
 {
-    Song song = demo();
-    std::vector<SongTrack> lead;
-    for (const auto& t : song.tracks)
-        if (t.name == "Lead")
-            lead.push_back (t);
+    Song song = demoWithOnly ("Lead");
+    auto& lead = song.tracks;
     ASSERT_EQ (lead.size(), 1u);
     ASSERT_EQ (lead[0].fx.size(), 1u);
     EXPECT_EQ (lead[0].fx[0].id, "fx_delay");
@@ -157,7 +173,6 @@ TEST_F (EngineFixture, TheLeadsDelayAddsAnEcho375MillisecondsAfterANote)
     note.pitch = 72;
     lead[0].notes = { note };
     lead[0].sends.clear();
-    song.tracks = lead;
     song.buses.clear();
     song.master.clear();
     song.lengthBars = 1.0;
@@ -174,18 +189,14 @@ TEST_F (EngineFixture, TheLeadsDelayAddsAnEcho375MillisecondsAfterANote)
 
 TEST_F (EngineFixture, TheSpaceBusRingsOnAfterTheLastSend)
 {
-    Song song = demo();
-    std::vector<SongTrack> pad;
-    for (const auto& t : song.tracks)
-        if (t.name == "Pad")
-            pad.push_back (t);
+    Song song = demoWithOnly ("Pad");
+    auto& pad = song.tracks;
     ASSERT_EQ (pad.size(), 1u);
     SongNote note;
     note.start = 0.0;
     note.len = 1.0;
     note.pitch = 60;
     pad[0].notes = { note };
-    song.tracks = pad;
     song.master.clear();
     song.lengthBars = 1.0;
 
@@ -198,6 +209,64 @@ TEST_F (EngineFixture, TheSpaceBusRingsOnAfterTheLastSend)
     EXPECT_GT (fxRmsOf (busStem, 96000, 120000), 1.0e-3 * during);
     EXPECT_GT (fxRmsOf (busStem, 168000, 192000), 1.0e-6 * during);
     EXPECT_LT (fxRmsOf (busStem, 168000, 192000), fxRmsOf (busStem, 96000, 120000));
+}
+
+// One hit on a track that sends to the reverb bus, beside the demo's pad,
+// under the demo's master chain, against the same song without the hit: the
+// darbuka's top notes (whose modes once passed half the sample rate and rang
+// without bound) and a voice that runs away with finite values past the
+// guard's bound (silent but for that). Neither reaches the send, the reverb
+// or the master's compressor in a way that changes the rest of the song.
+TEST_F (EngineFixture, AHitNeverWrecksTheReverbOrTheRestOfTheSong)
+{
+    const test::ScopedEnv root ("MIVODAW_ROOT", test::fixturesFolder().getChildFile ("plugins/root").getFullPathName().toRawUTF8());
+    struct Row
+    {
+        const char* design;
+        int pitch;
+        double identicalFrom; // seconds after which the mixes differ by under 1 dB each second
+    };
+    const Row rows[] = { { "darbuka", 120, 2.0 }, { "darbuka", 127, 2.0 }, { "jit_runaway", 60, 0.0 } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.design) + " " + juce::String (row.pitch));
+        Song song = demoWithOnly ("Pad");
+        ASSERT_EQ (song.tracks.size(), 1u);
+        song.lengthBars = 4.0; // 7.74 s at 124 bpm
+        ASSERT_EQ (song.master.size(), 2u);
+        ASSERT_EQ (song.buses.size(), 1u);
+
+        SongTrack drum;
+        drum.name = "Hit";
+        drum.sourceRef = row.design;
+        drum.sends = { SongSend { "space", -6.0, false } };
+        SongNote hit;
+        hit.start = 2.0; // 0.97 s
+        hit.len = 1.0;
+        hit.pitch = row.pitch;
+        hit.vel = 0.9;
+        drum.notes = { hit };
+        Song withHit = song;
+        withHit.tracks.push_back (drum);
+        drum.notes.clear();
+        song.tracks.push_back (drum); // the same song, the hit left out
+
+        const double seconds = 4.0 * 4.0 * 60.0 / 124.0 + 2.0;
+        const auto plain = render (song, seconds);
+        const auto hitMix = render (withHit, seconds);
+        ASSERT_TRUE (bufferFinite (hitMix));
+        EXPECT_LE (fxPeakOf (hitMix), 1.0f);
+        const int from = (int) (0.97 * 48000.0), to = plain.getNumSamples();
+        const double plainDb = 20.0 * std::log10 (fxRmsOf (plain, from, to));
+        EXPECT_GT (plainDb, -40.0);
+        EXPECT_NEAR (20.0 * std::log10 (fxRmsOf (hitMix, from, to)), plainDb, 1.0) << "from the hit on";
+        for (double second = 0.97 + row.identicalFrom; second + 1.0 < seconds; second += 1.0)
+        {
+            const int a = (int) (second * 48000.0), b = a + 48000;
+            EXPECT_NEAR (20.0 * std::log10 (fxRmsOf (hitMix, a, b)), 20.0 * std::log10 (fxRmsOf (plain, a, b)), 1.0)
+                << "at " << second << " s";
+        }
+    }
 }
 
 TEST_F (EngineFixture, LookAheadDesignsBelowThresholdGiveTheDryStemAt48kHz)

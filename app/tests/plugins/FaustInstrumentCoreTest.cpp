@@ -438,9 +438,9 @@ TEST (FaustInstrumentCore, StoredValuesReachPrototypeAndClonesButNeverTheGate)
 }
 
 
-// A stored value outside a parameter's range reaches the zones held to the
-// range, before the first block as after it; the labels notes drive are
-// written as given.
+// A stored value outside a control's range reaches the zones held to the
+// range, before the first block as after it, the controls notes drive
+// included; a note still writes its own pitch and level as given.
 TEST (FaustInstrumentCore, StoredValuesAreHeldToTheControlsRange)
 {
     FakeHost host;
@@ -448,7 +448,8 @@ TEST (FaustInstrumentCore, StoredValuesAreHeldToTheControlsRange)
     FaustInstrumentCore core (&host);
     core.setDesignSource (sourceFor (c));
     core.setParameterByName ("cutoff", 1.0e6f);
-    core.setParameterByName ("freq", 30000.0f);
+    core.setParameterByName ("freq", 1.0e6f);
+    core.setParameterByName ("gain", -1.0e6f);
     FaustInstrumentSettings s;
     s.dspName = "test_voice";
     core.setSettings (s);
@@ -456,11 +457,24 @@ TEST (FaustInstrumentCore, StoredValuesAreHeldToTheControlsRange)
     for (int slot = 0; slot < core.getNumSlots(); ++slot)
     {
         EXPECT_FLOAT_EQ (core.getSlotZoneValue (slot, "cutoff"), 20000.0f) << slot;
-        EXPECT_FLOAT_EQ (core.getSlotZoneValue (slot, "freq"), 30000.0f) << slot;
+        EXPECT_FLOAT_EQ (core.getSlotZoneValue (slot, "freq"), 20000.0f) << slot;
+        EXPECT_FLOAT_EQ (core.getSlotZoneValue (slot, "gain"), 0.0f) << slot;
     }
     core.setParameterByName ("cutoff", -5.0f);
+    core.setParameterByName ("freq", 5.0f);
     for (int slot = 0; slot < core.getNumSlots(); ++slot)
+    {
         EXPECT_FLOAT_EQ (core.getSlotZoneValue (slot, "cutoff"), 20.0f) << slot;
+        EXPECT_FLOAT_EQ (core.getSlotZoneValue (slot, "freq"), 20.0f) << slot;
+    }
+
+    // A note outside the slider's range plays at its own pitch.
+    juce::AudioBuffer<float> b (2, 256);
+    core.beginBlock();
+    core.addMidi (juce::MidiMessage::noteOn (1, 0, 1.0f), 0.0);
+    ASSERT_TRUE (core.processBlock (b, 0, 256, true, true));
+    EXPECT_NEAR (core.getSlotZoneValue (0, "freq"), 8.1758f, 1.0e-3f);
+    EXPECT_FLOAT_EQ (core.getSlotZoneValue (0, "gain"), 1.0f);
 }
 TEST (FaustInstrumentCore, WarmUpsRunOncePerSlotUnlessNoiseDecorIsOff)
 {

@@ -1,7 +1,9 @@
 // The host's guard against a voice or an effect that computes non-finite
-// samples: the bad piece is silenced before it is mixed, the design's state is
-// cleared, the event is counted, and one line is printed from the message
-// thread. The rest of the track, the other tracks and the master play on.
+// samples, or runs away with finite ones past +60 dBFS: the bad piece is
+// silenced before it is mixed, the design's state is cleared, the event is
+// counted, and one line is printed from the message thread. An effect fed such
+// a piece passes silence for it. The rest of the track, the other tracks and
+// the master play on.
 #include "EnginePluginSupport.h"
 #include "plugins/FaustFxCore.h"
 #include "plugins/FaustFxPlugin.h"
@@ -46,7 +48,7 @@ int countLines (const std::string& text, const std::string& needle)
     return n;
 }
 
-const std::string guardLine = ": voice produced non-finite samples - silenced and reset\n";
+const std::string guardLine = ": voice produced non-finite or runaway samples - silenced and reset\n";
 } // namespace
 
 TEST (NonFiniteGuard, TheFiniteTestReadsBitsAndCatchesEveryKind)
@@ -70,60 +72,102 @@ TEST (NonFiniteGuard, TheFiniteTestReadsBitsAndCatchesEveryKind)
     EXPECT_TRUE (allFinite (channels, 2, 5));
 }
 
-// One voice of a pool blows up: its segment is silenced and its state cleared;
-// it goes on with its note, the other voices never stop, and the voice's
-// next note plays.
+// The level test: every value up to the bound in magnitude passes; a value
+// past it, an infinity or a NaN anywhere is caught.
+TEST (NonFiniteGuard, TheLevelTestCatchesEveryValuePastTheBound)
+{
+    EXPECT_EQ (runawayLevel, 1000.0f); // +60 dBFS
+    struct Row
+    {
+        float value;
+        bool within;
+    };
+    const Row rows[] = { { 0.0f, true },
+                         { 999.99f, true },
+                         { 1000.0f, true },
+                         { -1000.0f, true },
+                         { std::nextafter (1000.0f, 2000.0f), false },
+                         { -1000.5f, false },
+                         { 1.0e30f, false },
+                         { -std::numeric_limits<float>::max(), false },
+                         { std::numeric_limits<float>::infinity(), false },
+                         { std::numeric_limits<float>::quiet_NaN(), false },
+                         { std::numeric_limits<float>::denorm_min(), true } };
+    float a[37] {}, b[5] {};
+    float* channels[2] = { a, b };
+    for (const auto& r : rows)
+        for (int at : { 0, 16, 36 })
+        {
+            SCOPED_TRACE (juce::String (r.value) + " at " + juce::String (at));
+            a[at] = r.value;
+            EXPECT_EQ (withinRunawayLevel (channels, 1, 37), r.within);
+            EXPECT_TRUE (withinRunawayLevel (channels, 1, at)) << "samples before it are not read";
+            a[at] = 0.0f;
+            b[at % 5] = r.value;
+            EXPECT_EQ (withinRunawayLevel (channels, 2, 5), r.within) << "the second channel";
+            b[at % 5] = 0.0f;
+        }
+}
+
+// One voice of a pool blows up (non-finite, or finite past the bound): its
+// segment is silenced and its state cleared; it goes on with its note, the
+// other voices never stop, and the voice's next note plays.
 TEST (NonFiniteGuard, AVoiceThatTurnsNonFiniteIsSilencedAndResetAlone)
 {
-    test::TestVoiceConfig config;
-    config.nanAfterGatedSamples = 1200; // in the third block
-    config.faultyInstance = 0;          // the prototype: the first slot a note takes
-    FaustInstrumentCore core;
-    core.setDesignSource (voiceSource (config));
-    FaustInstrumentSettings s;
-    s.dspName = "blowup";
-    s.voiceCount = 4;
-    core.setSettings (s);
-    core.initialise (48000.0, 512);
-    ASSERT_EQ (core.getNumSlots(), 4);
-
-    juce::AudioBuffer<float> out (2, 512);
-    auto block = [&] (std::initializer_list<juce::MidiMessage> midi)
+    for (float runawayGain : { 0.0f, 1.0e5f, 2500.0f })
     {
-        out.clear();
-        core.beginBlock();
-        for (const auto& m : midi)
-            core.addMidi (m, 0.0);
-        EXPECT_TRUE (core.processBlock (out, 0, 512, true, true));
-        EXPECT_TRUE (allFiniteIn (out));
-    };
+        SCOPED_TRACE (runawayGain);
+        test::TestVoiceConfig config;
+        config.nanAfterGatedSamples = 1200; // in the third block
+        config.faultyInstance = 0;          // the prototype: the first slot a note takes
+        config.runawayGain = runawayGain;
+        FaustInstrumentCore core;
+        core.setDesignSource (voiceSource (config));
+        FaustInstrumentSettings s;
+        s.dspName = "blowup";
+        s.voiceCount = 4;
+        core.setSettings (s);
+        core.initialise (48000.0, 512);
+        ASSERT_EQ (core.getNumSlots(), 4);
 
-    block ({ juce::MidiMessage::noteOn (1, 69, 1.0f) }); // slot 0, the faulty voice: 440 Hz
-    block ({ juce::MidiMessage::noteOn (1, 81, 1.0f) }); // slot 1: 880 Hz
-    EXPECT_EQ (core.getSlotState (0).note, 69);
-    EXPECT_EQ (core.getSlotState (1).note, 81);
-    const float bothBefore = out.getRMSLevel (0, 0, 512);
+        juce::AudioBuffer<float> out (2, 512);
+        auto block = [&] (std::initializer_list<juce::MidiMessage> midi)
+        {
+            out.clear();
+            core.beginBlock();
+            for (const auto& m : midi)
+                core.addMidi (m, 0.0);
+            EXPECT_TRUE (core.processBlock (out, 0, 512, true, true));
+            EXPECT_TRUE (allFiniteIn (out));
+        };
 
-    block ({}); // slot 0 passes its 1200th gated sample here
-    EXPECT_EQ (core.getNonFiniteCount(), 1u);
-    EXPECT_NEAR (out.getRMSLevel (0, 0, 512), 1.0f / std::sqrt (2.0f), 0.02f); // slot 1 alone
-    EXPECT_NEAR (zeroCrossingHz (out.getReadPointer (0), 512, 48000.0), 880.0, 100.0);
+        block ({ juce::MidiMessage::noteOn (1, 69, 1.0f) }); // slot 0, the faulty voice: 440 Hz
+        block ({ juce::MidiMessage::noteOn (1, 81, 1.0f) }); // slot 1: 880 Hz
+        EXPECT_EQ (core.getSlotState (0).note, 69);
+        EXPECT_EQ (core.getSlotState (1).note, 81);
+        const float bothBefore = out.getRMSLevel (0, 0, 512);
 
-    block ({}); // cleared: both sound again
-    EXPECT_NEAR (out.getRMSLevel (0, 0, 512), bothBefore, 0.05f);
-    EXPECT_EQ (core.getNonFiniteCount(), 1u); // it blows up once
+        block ({}); // slot 0 passes its 1200th gated sample here
+        EXPECT_EQ (core.getRunawayCount(), 1u);
+        EXPECT_NEAR (out.getRMSLevel (0, 0, 512), 1.0f / std::sqrt (2.0f), 0.02f); // slot 1 alone
+        EXPECT_NEAR (zeroCrossingHz (out.getReadPointer (0), 512, 48000.0), 880.0, 100.0);
 
-    block ({ juce::MidiMessage::noteOff (1, 69) });
-    for (int i = 0; i < 30; ++i) // rings out, then is free again
-        block ({});
-    block ({ juce::MidiMessage::noteOn (1, 57, 1.0f) });
-    EXPECT_EQ (core.getSlotState (0).note, 57); // the faulty voice's next note
-    block ({ juce::MidiMessage::noteOff (1, 81) });
-    for (int i = 0; i < 30; ++i)
-        block ({});
-    EXPECT_NEAR (out.getRMSLevel (0, 0, 512), 1.0f / std::sqrt (2.0f), 0.02f);
-    EXPECT_NEAR (zeroCrossingHz (out.getReadPointer (0), 512, 48000.0), 220.0, 100.0);
-    EXPECT_EQ (core.getNonFiniteCount(), 1u);
+        block ({}); // cleared: both sound again
+        EXPECT_NEAR (out.getRMSLevel (0, 0, 512), bothBefore, 0.05f);
+        EXPECT_EQ (core.getRunawayCount(), 1u); // it blows up once
+
+        block ({ juce::MidiMessage::noteOff (1, 69) });
+        for (int i = 0; i < 30; ++i) // rings out, then is free again
+            block ({});
+        block ({ juce::MidiMessage::noteOn (1, 57, 1.0f) });
+        EXPECT_EQ (core.getSlotState (0).note, 57); // the faulty voice's next note
+        block ({ juce::MidiMessage::noteOff (1, 81) });
+        for (int i = 0; i < 30; ++i)
+            block ({});
+        EXPECT_NEAR (out.getRMSLevel (0, 0, 512), 1.0f / std::sqrt (2.0f), 0.02f);
+        EXPECT_NEAR (zeroCrossingHz (out.getReadPointer (0), 512, 48000.0), 220.0, 100.0);
+        EXPECT_EQ (core.getRunawayCount(), 1u);
+    }
 }
 
 // An effect whose output turns non-finite passes silence for that piece and
@@ -146,14 +190,14 @@ TEST (NonFiniteGuard, AnEffectThatTurnsNonFiniteIsSilencedAndCleared)
     fill();
     ASSERT_TRUE (fx.processBlock (io, 0, 512, true));
     EXPECT_FLOAT_EQ (io.getSample (1, 100), 0.25f);
-    EXPECT_EQ (fx.getNonFiniteCount(), 0u);
+    EXPECT_EQ (fx.getRunawayCount(), 0u);
 
     fx.setParameterByName ("gain", std::numeric_limits<float>::infinity()); // 0.25 x inf
     fill();
     ASSERT_TRUE (fx.processBlock (io, 0, 512, true));
     EXPECT_TRUE (allFiniteIn (io));
     EXPECT_EQ (io.getMagnitude (0, 512), 0.0f);
-    EXPECT_EQ (fx.getNonFiniteCount(), 1u);
+    EXPECT_EQ (fx.getRunawayCount(), 1u);
 
     // non-finite input is caught the same way, one count per computed piece
     fx.setParameterByName ("gain", 1.0f);
@@ -161,35 +205,65 @@ TEST (NonFiniteGuard, AnEffectThatTurnsNonFiniteIsSilencedAndCleared)
     io.setSample (0, 7, std::numeric_limits<float>::quiet_NaN());
     ASSERT_TRUE (fx.processBlock (io, 0, 512, true));
     EXPECT_TRUE (allFiniteIn (io));
-    EXPECT_EQ (fx.getNonFiniteCount(), 2u);
+    EXPECT_EQ (fx.getRunawayCount(), 2u);
+
+    // An output past the bound (600 x 2) is silenced too, and a piece fed in
+    // past it passes as silence whatever the effect would make of it (here
+    // half of it, well below the bound).
+    auto fillWith = [&] (float v) { for (int c = 0; c < 2; ++c) for (int i = 0; i < 512; ++i) io.setSample (c, i, v); };
+    fx.setParameterByName ("gain", 2.0f);
+    fillWith (600.0f);
+    ASSERT_TRUE (fx.processBlock (io, 0, 512, true));
+    EXPECT_EQ (io.getMagnitude (0, 512), 0.0f);
+    EXPECT_EQ (fx.getRunawayCount(), 3u);
+    fx.setParameterByName ("gain", 0.5f);
+    fillWith (1500.0f);
+    io.setSample (1, 300, 4000.0f);
+    ASSERT_TRUE (fx.processBlock (io, 0, 512, true));
+    EXPECT_EQ (io.getMagnitude (0, 512), 0.0f);
+    EXPECT_EQ (fx.getRunawayCount(), 4u);
+    fillWith (0.25f);
+    ASSERT_TRUE (fx.processBlock (io, 0, 512, true));
+    EXPECT_FLOAT_EQ (io.getSample (0, 100), 0.125f) << "the next piece passes as before";
+    EXPECT_EQ (fx.getRunawayCount(), 4u);
+    // A piece at the bound passes.
+    fx.setParameterByName ("gain", 1.0f);
+    fillWith (-1000.0f);
+    ASSERT_TRUE (fx.processBlock (io, 0, 512, true));
+    EXPECT_FLOAT_EQ (io.getSample (1, 511), -1000.0f);
+    EXPECT_EQ (fx.getRunawayCount(), 4u);
 }
 
-// The guard on the audio path allocates nothing, NaN or not.
+// The guard on the audio path allocates nothing, NaN, runaway or not.
 TEST (NonFiniteGuard, TheGuardAllocatesNothing)
 {
-    test::TestVoiceConfig config;
-    config.nanAfterGatedSamples = 700;
-    FaustInstrumentCore core;
-    core.setDesignSource (voiceSource (config));
-    FaustInstrumentSettings s;
-    s.dspName = "blowup";
-    core.setSettings (s);
-    core.initialise (48000.0, 512);
-    juce::AudioBuffer<float> out (2, 512);
-    const auto on = juce::MidiMessage::noteOn (1, 60, 1.0f);
-    test::resetCountedAllocations();
-    test::setCountAllocationsOnThisThread (true);
-    for (int b = 0; b < 6; ++b)
+    for (float runawayGain : { 0.0f, 1.0e6f })
     {
-        out.clear();
-        core.beginBlock();
-        if (b == 0)
-            core.addMidi (on, 0.0);
-        core.processBlock (out, 0, 512, true, true);
+        test::TestVoiceConfig config;
+        config.nanAfterGatedSamples = 700;
+        config.runawayGain = runawayGain;
+        FaustInstrumentCore core;
+        core.setDesignSource (voiceSource (config));
+        FaustInstrumentSettings s;
+        s.dspName = "blowup";
+        core.setSettings (s);
+        core.initialise (48000.0, 512);
+        juce::AudioBuffer<float> out (2, 512);
+        const auto on = juce::MidiMessage::noteOn (1, 60, 1.0f);
+        test::resetCountedAllocations();
+        test::setCountAllocationsOnThisThread (true);
+        for (int b = 0; b < 6; ++b)
+        {
+            out.clear();
+            core.beginBlock();
+            if (b == 0)
+                core.addMidi (on, 0.0);
+            core.processBlock (out, 0, 512, true, true);
+        }
+        test::setCountAllocationsOnThisThread (false);
+        EXPECT_EQ (test::countedAllocations(), 0);
+        EXPECT_EQ (core.getRunawayCount(), 1u);
     }
-    test::setCountAllocationsOnThisThread (false);
-    EXPECT_EQ (test::countedAllocations(), 0);
-    EXPECT_EQ (core.getNonFiniteCount(), 1u);
 }
 
 // ---------------------------------------------------------------------------
@@ -239,7 +313,7 @@ TEST_F (PluginEngineFixture, ANonFiniteVoiceNeverReachesTheOtherTracksOrTheMaste
     ASSERT_GT (mix.getNumSamples(), 0);
     EXPECT_TRUE (allFiniteIn (mix));
     EXPECT_GT (mix.getRMSLevel (0, 0, mix.getNumSamples()), 0.05f);
-    EXPECT_EQ (faulty->getCore().getNonFiniteCount(), 1u);
+    EXPECT_EQ (faulty->getCore().getRunawayCount(), 1u);
 
     const auto faultyStem = renderTracks ({ track (0).itemID });
     EXPECT_TRUE (allFiniteIn (faultyStem));
@@ -280,10 +354,10 @@ TEST_F (PluginEngineFixture, TheGuardLineComesFromTheMessageThreadAtMostOnceASec
 
     test::StderrCapture err;
     render (2.0);
-    EXPECT_EQ (faulty->getCore().getNonFiniteCount(), 1u);
+    EXPECT_EQ (faulty->getCore().getRunawayCount(), 1u);
     EXPECT_TRUE (waitFor ([&] { return countLines (err.sofar(), guardLine) == 1; }));
     render (2.0); // blows up again in the next render (a fresh build)
-    EXPECT_EQ (faulty->getCore().getNonFiniteCount(), 2u);
+    EXPECT_EQ (faulty->getCore().getRunawayCount(), 2u);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     EXPECT_EQ (countLines (err.sofar(), guardLine), 1) << "not within the same second";
     EXPECT_TRUE (waitFor ([&] { return countLines (err.sofar(), guardLine) == 2; }));

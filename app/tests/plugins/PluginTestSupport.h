@@ -56,6 +56,9 @@ struct TestVoiceConfig
     // until its state is cleared. nanAfterGatedSamples -1: never.
     long long nanAfterGatedSamples = -1;
     int faultyInstance = 0;
+    // With runawayGain set, the faulty instance does not turn non-finite: its
+    // output grows by that factor instead (finite), until its state is cleared.
+    float runawayGain = 0.0f;
     std::shared_ptr<std::atomic<int>> instancesMade = std::make_shared<std::atomic<int>>(0);
 };
 
@@ -89,7 +92,7 @@ public:
     {
         cutoff = 1000.0f; freq = 440.0f; gain = 0.5f; gate = 0.0f; legato = 0.0f;
     }
-    void instanceClear() override { phase = 0.0; env = 0.0f; noiseState = 12345u; }
+    void instanceClear() override { phase = 0.0; env = 0.0f; noiseState = 12345u; runaway = 1.0f; }
     ::dsp* clone() override { return new TestVoice (config); }
     void metadata (Meta* m) override
     {
@@ -109,13 +112,16 @@ public:
                 && ++gatedSamples > config.nanAfterGatedSamples)
             {
                 blownUp = true;
-                phase = std::numeric_limits<double>::quiet_NaN();
+                if (config.runawayGain > 0.0f)
+                    runaway = config.runawayGain;
+                else
+                    phase = std::numeric_limits<double>::quiet_NaN();
             }
             env = gate > 0.5f ? 1.0f : env * fall;
             if (env < 1.0e-9f) env = 0.0f;
             phase += (config.hasFreq ? freq : 440.0f) / static_cast<double> (rate);
             if (phase >= 1.0) phase -= 1.0;
-            float v = static_cast<float> (std::sin (2.0 * M_PI * phase)) * (config.hasGain ? gain : 0.5f) * env;
+            float v = static_cast<float> (std::sin (2.0 * M_PI * phase)) * (config.hasGain ? gain : 0.5f) * env * runaway;
             if (config.noise)
                 v += (static_cast<float> (noiseState >> 8) / 16777216.0f - 0.5f) * 0.2f * (gate > 0.5f ? 1.0f : 0.0f);
             if (config.inputs > 0 && in != nullptr)
@@ -135,6 +141,7 @@ private:
     int rate = 44100;
     double phase = 0.0;
     float env = 0.0f;
+    float runaway = 1.0f;
     unsigned noiseState = 12345u;
 };
 

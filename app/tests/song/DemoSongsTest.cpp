@@ -46,6 +46,17 @@ juce::var chordsArray (int bars)
     return chords;
 }
 
+// The demo's master chain: a bus compressor and the master limiter at -1 dB.
+std::vector<SongFx> demoMasterChain()
+{
+    SongFx comp;
+    comp.id = "fx_comp";
+    SongFx limiter;
+    limiter.id = "master_limiter";
+    limiter.params["ceiling"] = -1.0f;
+    return { comp, limiter };
+}
+
 Song makeDemoTrack()
 {
     Song s;
@@ -65,12 +76,7 @@ Song makeDemoTrack()
     reverb.id = "fx_reverb";
     SongFx delay;
     delay.id = "fx_delay";
-    SongFx comp;
-    comp.id = "fx_comp";
-    SongFx limiter;
-    limiter.id = "master_limiter";
-    limiter.params["ceiling"] = -1.0f;
-    s.master = { comp, limiter };
+    s.master = demoMasterChain();
     s.buses = { { "space", -2, { reverb }, {} } };
     s.automation = { { "masterGainDb", { { 56, 0, 0 }, { 64, -18, 0 } } } };
 
@@ -134,6 +140,8 @@ Song makeV1Test()
     s.key = "A minor";
     s.meterMap = { { 0, 4, 4 } };
     s.sections = { { "intro", 0 }, { "verse", 2 }, { "chorus", 4 }, { "outro", 6 } };
+    // Without it the mix peaked at +3.6 dBFS (eleven thousand clipped samples).
+    s.master = demoMasterChain();
 
     auto kick = faustTrack ("kick", "kick_808", -2, "#e5534b");
     for (int beat = 0; beat < 32; ++beat)

@@ -142,8 +142,8 @@ TEST (SongFileSafety, LimitsRefuseWithOneLineAndLeaveTheSongAlone)
         bool loads;
     } cases[] = {
         { "10,001 tracks", tracks, false },
-        { "10 million and 10 notes after expansion", clipSong (maxSongNotes / 10 + 1, 0), false },
-        { "10 million and one note", clipSong (maxSongNotes / 10, 1), false },
+        { "ten notes past the note limit after expansion", clipSong (maxSongNotes / 10 + 1, 0), false },
+        { "past the note limit with one note of its own", clipSong (maxSongNotes / 10, 1), false },
     };
     for (const auto& c : cases)
     {
@@ -192,15 +192,60 @@ TEST (SongFileSafety, LimitsRefuseWithOneLineAndLeaveTheSongAlone)
     EXPECT_EQ (song.tracks[0].name, "Keep me");
 }
 
+// A slot loop shorter than 1/64 beat is refused with one line naming the
+// file and the length, and the song is not opened; 1/64 beat and longer
+// loops, and slots without a loop length, open.
+TEST (SongFileSafety, SlotLoopsShorterThanAOneSixtyFourthBeatAreRefused)
+{
+    const auto folder = test::makeTempFolder ("slots");
+    struct Row
+    {
+        const char* length;
+        bool loads;
+    };
+    const Row rows[] = { { "1e-7", false }, { "0.001", false }, { "0.015", false }, { "0.015625", true },
+                         { "4", true },     { "0", true },      { "-2", true } };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.length);
+        const auto file = writeFile (folder, "slots.json",
+                                     juce::String (R"({"tracks": [{"name": "T"}, {"name": "Loops", "slots": [null, {"name": "a", "lengthBeats": )")
+                                         + r.length + R"(, "notes": [{"start": 0}]}]}]})");
+        auto song = songToKeep();
+        const auto before = songToText (song);
+        testing::internal::CaptureStderr();
+        const bool loaded = loadSong (file, song);
+        const auto err = juce::String (testing::internal::GetCapturedStderr());
+        EXPECT_EQ (loaded, r.loads);
+        if (r.loads)
+        {
+            EXPECT_TRUE (err.isEmpty()) << err;
+            ASSERT_EQ (song.tracks.size(), 2u);
+            EXPECT_DOUBLE_EQ (song.tracks[1].slots[1].lengthBeats, juce::String (r.length).getDoubleValue());
+            continue;
+        }
+        EXPECT_EQ (songToText (song), before);
+        EXPECT_EQ (juce::StringArray::fromLines (err.trimEnd()).size(), 1) << err;
+        EXPECT_TRUE (err.startsWith ("[song] refused: " + file.getFullPathName() + " holds a slot loop of ")) << err;
+        EXPECT_TRUE (err.contains (juce::String (juce::String (r.length).getDoubleValue()) + " beats (track 2, slot 2)")) << err;
+        EXPECT_TRUE (err.contains ("1/64 beat")) << err;
+    }
+    EXPECT_TRUE (SongSlot::isTooShortLoop (0.015));
+    EXPECT_FALSE (SongSlot::isTooShortLoop (1.0 / 64.0));
+    EXPECT_FALSE (SongSlot::isTooShortLoop (0.0));
+}
+
 TEST (SongFileSafety, WhatTheWriterPrintsReadsBackToItself)
 {
     // Names with characters beyond U+FFFF, raw and escaped (as other tools
     // write them), and numbers where the old reader lost digits.
     const auto drum = juce::String::fromUTF8 ("Drums \xf0\x9f\xa5\x81");
     const auto face = juce::String::fromUTF8 ("\xf0\x9f\x98\x80 lead");
-    const auto text = juce::String::fromUTF8 (R"({"version": 1, "bpm": 0.00008289172529973854, "tracks": [
+    // (A song position stays within the song's reach: the largest number
+    // sits in the master gain.)
+    const auto text = juce::String::fromUTF8 (R"({"version": 1, "bpm": 0.00008289172529973854, "masterGainDb": 1e308, "tracks": [
         {"name": "Drums )" "\xf0\x9f\xa5\x81" R"(", "gainDb": 5e-324, "pan": 0.000123456789012345678,
-         "notes": [{"start": 1e308, "len": 0.00099999999999999, "pitch": 60, "vel": 0.00001000000000000001}]},
+         "notes": [{"start": 399998.99999999994, "len": 0.00099999999999999, "pitch": 60, "vel": 0.00001000000000000001}]},
         {"name": "\ud83d\ude00 lead", "gainDb": -1.7976931348623157e308, "notes": []}]})");
 
     const auto folder = test::makeTempFolder ("roundtrip");
@@ -234,6 +279,7 @@ TEST (SongFileSafety, WhatTheWriterPrintsReadsBackToItself)
     EXPECT_EQ (second.tracks[0].notes[0].vel, third.tracks[0].notes[0].vel);
     EXPECT_EQ (second.tracks[0].gainDb, third.tracks[0].gainDb);
     EXPECT_EQ (second.tracks[1].gainDb, third.tracks[1].gainDb);
+    EXPECT_EQ (second.masterGainDb, third.masterGainDb);
 
     // Numbers across [1e-5, 1e-3): the first save's text is a fixed point.
     juce::Random random (99);

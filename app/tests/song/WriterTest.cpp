@@ -1,4 +1,5 @@
 #include "SongTestSupport.h"
+#include "song/SongSaving.h"
 
 using namespace mivodaw;
 using mivodaw::test::joined;
@@ -409,6 +410,13 @@ TEST (SongWriter, SaveFailureLeavesTheTargetAlone)
         EXPECT_EQ (target.loadFileAsString(), "keep me");
     }
     locked.setReadOnly (false);
+
+    // A file its owner marked read-only stays as it is, whoever saves.
+    ASSERT_TRUE (saving::setPermissions (target, 0444));
+    EXPECT_FALSE (saveSong (oneTrackSong(), target));
+    EXPECT_EQ (target.loadFileAsString(), "keep me");
+    ASSERT_TRUE (saving::setPermissions (target, 0644));
+    EXPECT_TRUE (saveSong (oneTrackSong(), target));
 }
 
 TEST (SongWriter, ValuesSetByCodeNeverMakeTheFileUnreadable)

@@ -270,19 +270,24 @@ TEST (HeaderRules, LaneHeightsAreWrittenWholeAndABadFileIsKept)
     EXPECT_EQ (readLaneHeights (file), heights);
     EXPECT_EQ (folder.getChildFile ("settings").getNumberOfChildFiles (juce::File::findFiles, "*"), 1); // no temporary left
 
-    // Whatever the file held that is not a heights object is kept aside, with one line.
-    for (const char* bad : { "{ \"Bass\": 4", "[1, 2]", "not json" })
+    // Whatever the file held that is not a heights object is kept aside, with
+    // one line, beside the copies kept before (none is replaced).
+    const std::pair<const char*, const char*> bads[] = { { "{ \"Bass\": 4", "lane_heights.json.broken" },
+                                                         { "[1, 2]", "lane_heights.json2.broken" },
+                                                         { "not json", "lane_heights.json3.broken" } };
+    for (const auto& [bad, aside] : bads)
     {
         file.replaceWithText (bad);
         activitySink().clearRecorded();
         ASSERT_TRUE (writeLaneHeights (file, { { "Keys", 60 } })) << bad;
-        EXPECT_EQ (file.getSiblingFile ("lane_heights.json.broken").loadFileAsString(), bad);
+        EXPECT_EQ (file.getSiblingFile (aside).loadFileAsString(), bad);
         EXPECT_EQ (readLaneHeights (file), (std::map<juce::String, int> { { "Keys", 60 } }));
         const auto lines = activitySink().recordedTexts();
         ASSERT_EQ (lines.size(), 1) << bad;
         EXPECT_TRUE (lines[0].startsWith ("[ui] lane heights file ")) << lines[0];
-        EXPECT_TRUE (lines[0].contains ("kept it as lane_heights.json.broken")) << lines[0];
+        EXPECT_TRUE (lines[0].contains (juce::String ("kept it as ") + aside)) << lines[0];
     }
+    EXPECT_EQ (file.getSiblingFile ("lane_heights.json.broken").loadFileAsString(), "{ \"Bass\": 4");
 
     // A file that is good JSON is simply replaced; an empty map writes "{}",
     // and so does a lane without a name.

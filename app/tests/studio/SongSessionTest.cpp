@@ -1,10 +1,15 @@
 // The open song: undo stacks, the save countdown, the journal, recovery at
 // open and the outside-change watch, on a studio without an engine.
 #include "StudioTestSupport.h"
+#include "ForkSupport.h"
 #include "base/ActivitySink.h"
+#include "song/SongSaving.h"
 #include "base/UiSettings.h"
 #include "studio/SongJournal.h"
 #include "studio/UndoHistory.h"
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 using namespace mivodaw;
 using namespace mivodaw::studio;
@@ -214,24 +219,186 @@ TEST_F (SessionFixture, ASaveWithNoSongOpenWritesNothing)
     EXPECT_TRUE (notices.empty());
 }
 
-TEST_F (SessionFixture, AFailedWriteShowsTheErrorCardAndKeepsNothingHalfWritten)
+// A save that does not reach the disk, three ways: the song's folder goes
+// away under the window, its owner marks the file read-only, the disk is
+// full. Each time the edit stays pending (the countdown armed again, the chip
+// and the title with it), the failure is said once with the file and the
+// reason, later retries stay quiet while an explicit save says it again, and
+// once the cause is gone the next countdown writes the edit.
+struct SaveFailure
 {
-    ASSERT_TRUE (session.loadSong (writeSong ("demo", test::smallSong())));
-    // The song's folder went away under the window.
-    const auto gone = root.getChildFile ("songs/moved");
-    gone.createDirectory();
-    const auto file = gone.getChildFile ("demo.json");
-    saveSong (session.song, file);
-    session.songFile = file;
-    gone.deleteRecursively();
-    session.song.bpm = 99;
-    EXPECT_FALSE (session.saveSongAndJournal());
+    const char* name;
+    const char* reason;                                          // "" : the folder's own path (see below)
+    std::function<void (const juce::File& songFile)> fail, heal; // fail after the song was written and opened
+    bool inChild = false;                                        // needs its own mount table
+};
 
+// The road of one failure; answers what went wrong, empty when nothing did.
+juce::StringArray saveFailureRoad (SessionFixture& f, const juce::File& songFile, const SaveFailure& how)
+{
+    juce::StringArray problems;
+    auto expect = [&problems] (bool ok, const juce::String& what) { if (! ok) problems.add (what); };
+    auto& session = f.session;
+    if (! saveSong (test::smallSong(), songFile) || ! session.loadSong (songFile))
+        return { "the song could not be opened" };
+    session.afterSongOpened();
+    f.statuses.clear();
+    f.notices.clear();
+    const auto savedAt = session.lastSaveMs;
+
+    how.fail (songFile);
+    auto edited = session.song;
+    edited.bpm = 99;
+    session.commit (edited, "tempo");
+    const auto saves = f.tick (30);
+    const juce::String reason = *how.reason != 0 ? juce::String (how.reason)
+                                                  : "its folder " + songFile.getParentDirectory().getFullPathName() + " does not exist";
+    const auto line = "could not save " + songFile.getFileName() + ": " + reason;
+    expect (saves.empty(), "a failed autosave counted as a save");
+    expect (session.saveCountdown == 30, "the countdown is " + juce::String (session.saveCountdown) + ", not armed again");
+    expect (session.lastSaveMs == savedAt, "the last-save time moved");
+    expect (f.notices.size() == 1 && f.notices[0].first == 2 && f.notices[0].second == line,
+            "the error card: " + (f.notices.empty() ? juce::String ("none") : f.notices.back().second));
+    expect (f.statuses.size() == 1 && f.statuses[0] == line, "the status line: " + f.statuses.joinIntoString (" / "));
+    expect (session.saveFailure == line, "the failure held: " + session.saveFailure);
+
+    // The retry a second later fails as quietly as it should.
+    expect (f.tick (30).empty() && session.saveCountdown == 30, "the retry did not stay pending");
+    expect (f.notices.size() == 1 && f.statuses.size() == 1, "the retry said it again");
+    // Asked for, the save says it every time.
+    expect (! session.saveNow ("saved demo") && f.statuses.size() == 2 && f.statuses[1] == line,
+            "an explicit save said: " + f.statuses.joinIntoString (" / "));
+
+    how.heal (songFile);
+    expect (f.tick (30) == std::vector<int> { 30 }, "the countdown did not save once the cause was gone");
+    expect (session.saveCountdown == -1 && session.saveFailure.isEmpty(), "still pending after the save");
+    expect (f.statuses.size() == 3 && f.statuses[2] == "saved demo", "after the save: " + f.statuses.joinIntoString (" / "));
+    expect (session.lastSaveMs > savedAt, "the last-save time stayed");
+    Song onDisk;
+    expect (loadSong (songFile, onDisk) && onDisk.bpm == 99, "the edit is not on disk");
+    // Nothing half-written is left beside the song.
+    for (const auto& left : songFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, ".*"))
+        expect (! saving::isTemporaryNameOf (left.getFileName(), songFile), "left behind: " + left.getFileName());
+    return problems;
+}
+
+// Mounts a tmpfs of 16 KiB on the folder in a mount table of this process
+// alone (a child's: the mount goes with it); without the rights for that,
+// files this process writes are held to 64 bytes instead. Either way the
+// disk looks full to the next song write.
+struct FullDisk
+{
+    juce::File folder;
+    bool mounted = false;
+    rlimit kept {};
+
+    explicit FullDisk (juce::File f) : folder (std::move (f))
+    {
+        folder.createDirectory();
+        mounted = ::unshare (CLONE_NEWNS) == 0 && ::mount ("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+               && ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=16k") == 0;
+    }
+    juce::File filler() const { return folder.getChildFile ("filler"); }
+    void fill()
+    {
+        if (mounted)
+        {
+            juce::FileOutputStream out (filler());
+            const juce::MemoryBlock block (1024, true);
+            while (out.write (block.getData(), block.getSize()) && out.getStatus().wasOk())
+                out.flush();
+            return;
+        }
+        ::signal (SIGXFSZ, SIG_IGN);
+        ::getrlimit (RLIMIT_FSIZE, &kept);
+        rlimit small = kept;
+        small.rlim_cur = 64;
+        ::setrlimit (RLIMIT_FSIZE, &small);
+    }
+    void empty()
+    {
+        if (mounted)
+            filler().deleteFile();
+        else
+            ::setrlimit (RLIMIT_FSIZE, &kept);
+    }
+};
+
+TEST_F (SessionFixture, AFailedSaveStaysPendingSaysSoOnceAndLandsWhenTheCauseIsGone)
+{
+    const auto songs = root.getChildFile ("songs");
+    const auto moved = songs.getChildFile ("moved");
+    std::unique_ptr<FullDisk> disk;
+    const SaveFailure failures[] {
+        { "the folder goes away", "",
+          [&] (const juce::File& f) { f.getParentDirectory().moveFileTo (songs.getChildFile ("away")); },
+          [&] (const juce::File& f) { songs.getChildFile ("away").moveFileTo (f.getParentDirectory()); } },
+        { "the file is marked read-only", "the file is read-only",
+          [] (const juce::File& f) { saving::setPermissions (f, 0444); },
+          [] (const juce::File& f) { saving::setPermissions (f, 0644); } },
+        { "the disk is full", "the write did not complete (disk full?)",
+          [&] (const juce::File&) { disk->fill(); }, [&] (const juce::File&) { disk->empty(); }, true },
+    };
+    for (const auto& how : failures)
+    {
+        SCOPED_TRACE (how.name);
+        moved.deleteRecursively();
+        const auto songFile = moved.getChildFile ("demo.json");
+        moved.createDirectory();
+        if (! how.inChild)
+        {
+            const auto problems = saveFailureRoad (*this, songFile, how);
+            EXPECT_TRUE (problems.isEmpty()) << problems.joinIntoString ("\n");
+            continue;
+        }
+        // Another mount table (or file-size limit) is the child's alone.
+        const auto report = root.getChildFile ("road.txt");
+        const int status = test::runInChild ([&]
+        {
+            disk = std::make_unique<FullDisk> (moved);
+            report.replaceWithText (saveFailureRoad (*this, songFile, how).joinIntoString ("\n"));
+        });
+        EXPECT_TRUE (test::exitedWith (status, 0));
+        EXPECT_EQ (report.loadFileAsString(), "");
+    }
+}
+
+// A file past the song's reach is not a broken file: it is refused with one
+// line naming it and the value, the open song stays, and no journal copy is
+// put in its place.
+TEST_F (SessionFixture, ASongPastTheLimitIsRefusedAndNotReplacedFromTheJournal)
+{
+    ASSERT_TRUE (session.loadSong (writeSong ("demo", test::smallSong (3))));
+    const auto far = root.getChildFile ("songs/far.json");
+    ASSERT_TRUE (far.replaceWithText (R"({ "lengthBars": 1e9, "tracks": [ { "name": "A" } ] })"));
+    saveSong (test::smallSong (1), session.journalFolder().getChildFile ("far-1700000000001.json"));
+    const auto text = far.loadFileAsString();
+
+    EXPECT_FALSE (session.loadSong (far));
+    ASSERT_EQ (notices.size(), 1u);
+    EXPECT_EQ (notices[0].second, "can't open far.json: lengthBars 1000000000 is past the limit of 100000 bars");
+    EXPECT_EQ (session.songName, "demo");
+    EXPECT_EQ (session.song.tracks.size(), 3u);
+    EXPECT_EQ (far.loadFileAsString(), text);
+}
+
+TEST_F (SessionFixture, ASongBeyondTheLimitsIsNotSavedAndSaysWhy)
+{
+    const auto file = writeSong ("demo", test::smallSong());
+    ASSERT_TRUE (session.loadSong (file));
+    const auto before = file.loadFileAsString();
+    session.song.tracks.resize ((size_t) maxSongTracks + 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE (session.saveSongAndJournal());
+    testing::internal::GetCapturedStderr();
+
+    // The edits stay in memory; the file on disk is the one that opens.
     ASSERT_EQ (notices.size(), 1u);
     EXPECT_EQ (notices[0].first, 2);
-    EXPECT_EQ (notices[0].second, "could not save demo.json: its folder " + gone.getFullPathName() + " does not exist");
-    EXPECT_EQ (session.saveCountdown, -1);
-    EXPECT_FALSE (session.journalFolder().getChildFile ("x").exists());
+    EXPECT_EQ (notices[0].second, "could not save demo.json: it holds 10001 tracks, more than 10000 (the file would not open again)");
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (session.song.tracks.size(), (size_t) maxSongTracks + 1);
+    EXPECT_FALSE (session.journalFolder().exists() && session.journalFolder().getNumberOfChildFiles (juce::File::findFiles) > 0);
 }
 
 TEST_F (SessionFixture, ABrokenFileIsRecoveredFromTheNewerOfTwoJournalEntries)

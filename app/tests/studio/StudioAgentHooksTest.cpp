@@ -5,6 +5,8 @@
 #include "base/ActivitySink.h"
 #include "song/SongChanges.h"
 #include "song/SongFile.h"
+#include <functional>
+#include <unistd.h>
 
 using namespace mivodaw;
 using namespace mivodaw::studio;
@@ -46,6 +48,54 @@ TEST_F (AgentHooksFixture, PreviewThenRunEndWithdrawsIt)
     studio.agentHooks.runEnded();
     EXPECT_FALSE (studio.takes.takeStreaming);
     EXPECT_EQ (changes, 2);
+}
+
+TEST_F (AgentHooksFixture, ALargePreviewIsReadOffTheMessageThreadAndGoesStaleOnceTheTakeLands)
+{
+    const auto pump = [] (const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && ! done(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    };
+    auto big = test::smallSong (2);
+    big.bpm = 133;
+    for (int i = 0; i < 20000; ++i)
+    {
+        SongNote n;
+        n.start = i * 0.25;
+        n.len = 0.25;
+        big.tracks[0].notes.push_back (n);
+    }
+    const auto ghost = root.getChildFile ("songs/_prop_demo.ghost.json");
+    saveSong (big, ghost);
+    ASSERT_GT (ghost.getSize(), inlineParseBytes);
+
+    studio.agentHooks.showTakePreview (ghost);
+    EXPECT_FALSE (studio.takes.takeStreaming); // not yet: it is being read
+    pump ([&] { return studio.takes.takeStreaming; });
+    EXPECT_TRUE (studio.takes.takeStreaming);
+    EXPECT_EQ (studio.takes.takeSong.bpm, 133);
+
+    // A preview still on the worker when the take lands is dropped.
+    big.bpm = 77;
+    saveSong (big, ghost);
+    studio.agentHooks.showTakePreview (ghost);
+    studio.agentHooks.loadTake (write ("_prop_demo", 124), {});
+    EXPECT_TRUE (studio.takes.hasPendingTake);
+    const auto changesNow = changes;
+    pump ([&] { return ! studio.agentHooks.readingPreview(); });
+    EXPECT_FALSE (studio.agentHooks.readingPreview());
+    EXPECT_EQ (studio.takes.takeSong.bpm, 124);
+    EXPECT_EQ (changes, changesNow);
+
+    // Over the preview's limit: refused, said once however often it comes.
+    activitySink().clearRecorded();
+    ASSERT_EQ (::truncate (ghost.getFullPathName().toRawUTF8(), (off_t) maxPreviewBytes + 1), 0);
+    studio.agentHooks.showTakePreview (ghost);
+    studio.agentHooks.showTakePreview (ghost);
+    int refused = 0;
+    for (const auto& line : activitySink().recordedTexts())
+        refused += line.startsWith ("[ui] refused a take preview: songs/_prop_demo.ghost.json is ") ? 1 : 0;
+    EXPECT_EQ (refused, 1) << activitySink().recordedTexts().joinIntoString ("\n");
 }
 
 TEST_F (AgentHooksFixture, TakeLandsOrIsReportedBad)

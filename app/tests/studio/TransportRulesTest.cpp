@@ -124,8 +124,6 @@ TEST (TransportRules, TypedPositions)
 
 TEST (TransportRules, SwingAndJamColumn)
 {
-    EXPECT_EQ (swingText (0.5), "50% swing");
-    EXPECT_EQ (swingText (0.575), "57.5% swing");
     EXPECT_DOUBLE_EQ (straightSwing, 0.5);
 
     const auto items = jamGenreItems ({ "(auto)", "house", "drill" });

@@ -116,7 +116,7 @@ TEST_F (UndoFixture, ASnapshotIsTheSongItsTextReadsBackAs)
     Song s = test::smallSong (2);
     auto& t = s.tracks[0];
     t.notes.push_back ({ 0.1 + 0.2, 1.1 + 0.2, 61, 0.123456789012345678, 1.0 / 7.0, {} });
-    t.notes.push_back ({ 1.0e-7, 2.0e7 + 1.0 / 3.0, 62, 0.5, 1.0, "pat:x:0:0" });
+    t.notes.push_back ({ 1.0e-7, 2.0e5 + 1.0 / 3.0, 62, 0.5, 1.0, "pat:x:0:0" });
     t.gainDb = std::nan ("");
     SongAudioClip clip;
     clip.file = "songs/media/a.wav";
@@ -170,9 +170,14 @@ TEST_F (UndoFixture, UndoRestoresInMemoryAndWritesNoTemporarySongFile)
     EXPECT_EQ (session.song.bpm, 133);
 }
 
-TEST_F (UndoFixture, MutesComeBackFromTheTracksAndSolosStay)
+// The tracks' mutes come back with the song, the bus row's with the step
+// (it was muted when the undone edit was made), and the solos stay.
+TEST_F (UndoFixture, MutesComeBackFromTheTracksAndTheStepAndSolosStay)
 {
-    open (test::smallSong (2));
+    auto band = test::smallSong (2);
+    band.buses.push_back ({});
+    band.buses.back().id = "verb";
+    open (band);
     auto& e = studio.engine;
     auto s = session.song;
     s.tracks[1].muted = true;
@@ -182,7 +187,10 @@ TEST_F (UndoFixture, MutesComeBackFromTheTracksAndSolosStay)
 
     editTempo (99);
     session.undo();
-    EXPECT_EQ (e.mutedTracks, std::set<int> ({ 1 })); // the bus row's mute is gone
+    EXPECT_EQ (e.mutedTracks, std::set<int> ({ 1, 2 }));
+    EXPECT_EQ (e.soloedTracks, std::set<int> ({ 0, 2 }));
+    session.undo(); // the mute of track 1; the bus row was not muted then
+    EXPECT_EQ (e.mutedTracks, std::set<int> {});
     EXPECT_EQ (e.soloedTracks, std::set<int> ({ 0, 2 }));
 }
 

@@ -142,24 +142,83 @@ TEST (ViewState, ValuesAreCheckedOnTheWayIn)
     EXPECT_DOUBLE_EQ (readViewState (file, "s").scale, 1.0);
 }
 
+// A view state of many songs is a view state: a valid file over 1 MiB (once
+// set aside as broken) is read whole, and the next write keeps it to
+// 1 MiB by dropping the songs written longest ago, the song written last
+// included. Only a file past 16 MiB is set aside, with the limit in its line.
+TEST (ViewState, ALargeFileIsReadAndKeptToItsStatedSize)
+{
+    EXPECT_EQ (maxViewStateBytes, (size_t) 1 << 20);
+    EXPECT_EQ (maxViewStateReadBytes, (size_t) 16 << 20);
+    const auto folder = test::makeTempFolder ("view_big");
+    const auto file = folder.getChildFile ("view_state.json");
+    auto manySongs = [] (int songs)
+    {
+        std::string text = "{";
+        for (int i = 0; i < songs; ++i)
+            text += std::string (i > 0 ? "," : "") + "\"song number " + std::to_string (i) + "|view\":\"" + std::to_string (i)
+                    + ".0000,38.2000\",\"song number " + std::to_string (i) + "|scale\":1.25";
+        return juce::String (text + "}");
+    };
+    LaneViewState state;
+    state.scale = 1.5;
+
+    const auto overOneMiB = manySongs (18000);
+    ASSERT_GT (overOneMiB.getNumBytesAsUTF8(), (size_t) 1 << 20);
+    file.replaceWithText (overOneMiB);
+    EXPECT_DOUBLE_EQ (readViewState (file, "song number 17999").scale, 1.25);
+    activitySink().clearRecorded();
+    ASSERT_TRUE (writeViewState (file, "demo", state));
+    EXPECT_FALSE (file.getSiblingFile ("view_state.json.broken").exists());
+    EXPECT_LE (file.getSize(), (juce::int64) maxViewStateBytes);
+    EXPECT_GT (file.getSize(), (juce::int64) maxViewStateBytes - 4096);
+    EXPECT_DOUBLE_EQ (readViewState (file, "demo").scale, 1.5);
+    EXPECT_DOUBLE_EQ (readViewState (file, "song number 17999").scale, 1.25);
+    const auto recent = readViewState (file, "song number 15000");
+    EXPECT_EQ (recent.view, (std::optional<std::pair<double, double>> (std::pair { 15000.0, 38.2 })));
+    EXPECT_DOUBLE_EQ (readViewState (file, "song number 0").scale, 1.0) << "written longest ago";
+    EXPECT_EQ (activitySink().recordedTexts(),
+               juce::StringArray { "[ui] view state file kept to 1 MiB: the songs written longest ago gave up their views" });
+
+    const auto tooBig = manySongs (260000);
+    ASSERT_GT (tooBig.getNumBytesAsUTF8(), maxViewStateReadBytes);
+    file.replaceWithText (tooBig);
+    EXPECT_DOUBLE_EQ (readViewState (file, "song number 1").scale, 1.0);
+    activitySink().clearRecorded();
+    ASSERT_TRUE (writeViewState (file, "demo", state));
+    EXPECT_EQ (file.getSiblingFile ("view_state.json.broken").getSize(), (juce::int64) tooBig.getNumBytesAsUTF8());
+    const auto lines = activitySink().recordedTexts();
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_TRUE (lines[0].contains ("at most 16 MiB")) << lines[0];
+    EXPECT_DOUBLE_EQ (readViewState (file, "demo").scale, 1.5);
+}
+
 TEST (ViewState, AFileThatIsNotAnObjectIsKeptAside)
 {
     const auto folder = test::makeTempFolder ("view_bad");
     const auto file = folder.getChildFile ("view_state.json");
     LaneViewState state;
     state.scale = 1.5;
-    for (const char* bad : { "{ \"demo|scale\": 4", "[1, 2]", "not json", "\"text\"" })
+    // Each copy goes beside those kept before: an earlier one is never
+    // replaced (it once was deleted first).
+    const std::pair<const char*, const char*> bads[] = { { "{ \"demo|scale\": 4", "view_state.json.broken" },
+                                                         { "[1, 2]", "view_state.json2.broken" },
+                                                         { "not json", "view_state.json3.broken" },
+                                                         { "\"text\"", "view_state.json4.broken" } };
+    for (const auto& [bad, aside] : bads)
     {
         file.replaceWithText (bad);
         activitySink().clearRecorded();
         ASSERT_TRUE (writeViewState (file, "demo", state)) << bad;
-        EXPECT_EQ (file.getSiblingFile ("view_state.json.broken").loadFileAsString(), bad);
+        EXPECT_EQ (file.getSiblingFile (aside).loadFileAsString(), bad);
         EXPECT_DOUBLE_EQ (readViewState (file, "demo").scale, 1.5) << bad;
         const auto lines = activitySink().recordedTexts();
         ASSERT_EQ (lines.size(), 1) << bad;
         EXPECT_TRUE (lines[0].startsWith ("[ui] view state file ")) << lines[0];
-        EXPECT_TRUE (lines[0].contains ("kept it as view_state.json.broken")) << lines[0];
+        EXPECT_TRUE (lines[0].contains (juce::String ("kept it as ") + aside)) << lines[0];
     }
+    for (const auto& [bad, aside] : bads)
+        EXPECT_EQ (file.getSiblingFile (aside).loadFileAsString(), bad);
 
     // An empty file is no loss: written over without a line.
     file.replaceWithText ("");

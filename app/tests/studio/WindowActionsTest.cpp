@@ -637,3 +637,88 @@ TEST_F (ActionsFixture, HumanizeRunsTheRollKernel)
     EXPECT_DOUBLE_EQ (studio.songSession.song.tracks[0].notes[0].vel, 0.5);
     EXPECT_EQ (studio.songSession.history.undoTexts.size(), undo + 1);
 }
+
+// The four parameter writes of the device controls, as one table of indices
+// (valid, -1, the list's length): where the value lands in the song and
+// whether the save countdown is armed. Nothing else of the song changes, and
+// no write makes an undo step.
+TEST_F (ActionsFixture, DeviceControlWritesLandInTheSongAndArmTheSave)
+{
+    auto s = test::smallSong (2);
+    auto fx = [] (const char* id)
+    {
+        SongFx e;
+        e.id = id;
+        return e;
+    };
+    s.tracks[0].fx = { fx ("fx_delay"), fx ("fx_chorus") };
+    s.master = { fx ("fx_comp"), fx ("master_limiter") };
+    SongBus bus;
+    bus.id = "space";
+    bus.fx = { fx ("fx_reverb") };
+    s.buses = { bus };
+    openSong (s);
+    const Song opened = studio.songSession.song;
+
+    enum Op { track, master, busFx, roll };
+    struct Row
+    {
+        Op op;
+        int a, b;                            // the indices (roll: a only)
+        const char* name;
+        double value;
+        std::function<ParamMap* (Song&)> at; // where the value lands; null: nowhere
+        bool arms;
+    };
+    const auto source = [] (int t) { return [t] (Song& x) { return &x.tracks[(size_t) t].params; }; };
+    const auto trackFx = [] (int t, int k) { return [t, k] (Song& x) { return &x.tracks[(size_t) t].fx[(size_t) k].params; }; };
+    const Row rows[] = {
+        { track, 0, -1, "cutoff", 0.25, source (0), true },
+        { track, 1, -1, "cutoff", 0.5, source (1), true },
+        { track, 0, 1, "mix", 0.75, trackFx (0, 1), true },
+        { track, 0, 2, "mix", 0.75, nullptr, true }, // the chain's length: the save only
+        { track, -1, -1, "cutoff", 0.25, nullptr, false },
+        { track, 2, -1, "cutoff", 0.25, nullptr, false },
+        { track, 1, 0, "mix", 0.75, nullptr, true }, // track 1 has no chain
+        { master, 1, 0, "ceiling", -2.0, [] (Song& x) { return &x.master[1].params; }, true },
+        { master, -1, 0, "ceiling", -2.0, nullptr, false },
+        { master, 2, 0, "ceiling", -2.0, nullptr, false },
+        { busFx, 0, 0, "size", 3.5, [] (Song& x) { return &x.buses[0].fx[0].params; }, true },
+        { busFx, -1, 0, "size", 3.5, nullptr, false },
+        { busFx, 1, 0, "size", 3.5, nullptr, false },
+        { busFx, 0, -1, "size", 3.5, nullptr, false },
+        { busFx, 0, 1, "size", 3.5, nullptr, false },
+        { roll, 1, 0, "drive", 2.0, source (1), true },
+        { roll, -1, 0, "drive", 2.0, nullptr, false },
+        { roll, 2, 0, "drive", 2.0, nullptr, false },
+        { track, 0, -1, "", 0.25, nullptr, false },                                        // no name
+        { track, 0, -1, "cutoff", std::numeric_limits<double>::quiet_NaN(), nullptr, false }, // no number
+        { master, 0, 0, "ratio", std::numeric_limits<double>::infinity(), nullptr, false },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (juce::String ((int) r.op) + " " + juce::String (r.a) + " " + juce::String (r.b) + " " + r.name);
+        studio.songSession.song = opened;
+        studio.songSession.saveCountdown = -1;
+        switch (r.op)
+        {
+            case track:  actions.setTrackParamAction (r.a, r.b, r.name, r.value); break;
+            case master: actions.setMasterFxParamAction (r.a, r.name, r.value); break;
+            case busFx:  actions.setBusFxParamAction (r.a, r.b, r.name, r.value); break;
+            case roll:   actions.setRollSourceParamAction (r.a, r.name, r.value); break;
+        }
+        Song expected = opened;
+        if (r.at)
+            (*r.at (expected))[r.name] = (float) r.value;
+        EXPECT_EQ (songToText (studio.songSession.song), songToText (expected));
+        EXPECT_EQ (studio.songSession.saveCountdown, r.arms ? 30 : -1);
+        EXPECT_FALSE (studio.songSession.history.canUndo());
+    }
+
+    // An existing entry is overwritten, a missing one added.
+    studio.songSession.song = opened;
+    actions.setMasterFxParamAction (1, "ceiling", -3.0f);
+    actions.setMasterFxParamAction (1, "ceiling", -4.0f);
+    actions.setMasterFxParamAction (1, "release", 80.0f);
+    EXPECT_EQ (studio.songSession.song.master[1].params, (ParamMap { { "ceiling", -4.0f }, { "release", 80.0f } }));
+}

@@ -5,6 +5,7 @@
 #include "../agentlink/FakeTools.h"
 #include "TakeTestSupport.h"
 #include "studio/WindowActions.h"
+#include <unistd.h>
 
 using namespace mivodaw;
 using namespace mivodaw::studio;
@@ -67,6 +68,51 @@ TEST_F (TakeFixture, LoadTakeEdgeCases)
     root.getChildFile ("escaped.json").replaceWithText (songToText (test::smallSong (1)));
     review.loadTake ("../escaped");
     EXPECT_EQ (lastLogStartingWith ("[ui] bad"), "[ui] bad take file");
+}
+
+TEST_F (TakeFixture, ALargeTakeIsReadOffTheMessageThreadAndOneBeyondTheLimitsIsRefused)
+{
+    openSong (test::smallSong (2));
+
+    // Over a megabyte: the take is read on a worker; the window goes on meanwhile.
+    auto big = test::smallSong (2);
+    for (int i = 0; i < 20000; ++i)
+    {
+        SongNote n;
+        n.start = i * 0.25;
+        n.len = 0.25;
+        n.pitch = 60 + i % 12;
+        big.tracks[1].notes.push_back (n);
+    }
+    writeTake (big);
+    ASSERT_GT (root.getChildFile ("songs/_prop_demo.json").getSize(), studio::inlineParseBytes);
+    review.loadTake ("_prop_demo");
+    EXPECT_FALSE (studio.takes.hasPendingTake);
+    EXPECT_EQ (lastStatus(), "reading the take - it is large, the window stays yours");
+    for (int i = 0; i < 500 && ! studio.takes.hasPendingTake; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_TRUE (studio.takes.hasPendingTake);
+    EXPECT_EQ (studio.takes.takeSong.tracks[1].notes.size(), big.tracks[1].notes.size());
+    EXPECT_EQ (lastStatus(), "take pending on demo");
+
+    // Beyond the song limits, small or large: refused with the reason, the take on the stand kept.
+    juce::String tracks = "{\"tracks\": [";
+    for (int i = 0; i <= maxSongTracks; ++i)
+        tracks << (i > 0 ? "," : "") << "{}";
+    root.getChildFile ("songs/_prop_demo.json").replaceWithText (tracks + "]}");
+    review.loadTake ("_prop_demo");
+    EXPECT_TRUE (logged ("[ui] bad take file: songs/_prop_demo.json holds 10001 tracks, more than 10000"));
+    EXPECT_EQ (studio.takes.takeSong.tracks.size(), 2u);
+
+    // A link in place of the take is not followed.
+    const auto outside = root.getChildFile ("outside.json");
+    saveSong (test::smallSong (1), outside);
+    const auto take = root.getChildFile ("songs/_prop_demo.json");
+    take.deleteFile();
+    ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), take.getFullPathName().toRawUTF8()), 0);
+    review.loadTake ("_prop_demo");
+    EXPECT_TRUE (logged ("[ui] bad take file: songs/_prop_demo.json is a symbolic link"));
+    EXPECT_EQ (studio.takes.takeSong.tracks.size(), 2u);
 }
 
 TEST_F (TakeFixture, FirstTakeOnAnEmptyProjectIsHeardAtOnce)

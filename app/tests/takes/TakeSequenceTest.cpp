@@ -141,7 +141,13 @@ TEST_F (TakeSequence, ABrokenTakeFileThenAnAsk)
         const char* requestHas;
         const char* requestLacks;
     } steps[] = {
-        { "a preview streams", [&] { newRun(); event ("proposal_progress", "\"ghost\": \"_prop_demo.ghost\""); }, false, false, true, "", "" },
+        { "an ask's preview streams",
+          [&] {
+              newRun();
+              studio.agent.events.requestSent (eventId, "prompt");
+              event ("proposal_progress", "\"ghost\": \"_prop_demo.ghost\"");
+          },
+          false, false, true, "", "" },
         { "the take file is broken", [&] { takeFile().replaceWithText ("{\"tracks\": ["); event ("proposal", "\"proposal\": \"_prop_demo\""); },
           false, false, true, "", "" },
         { "the run ends: the preview goes", [&] { event ("done", "\"stats\": {}"); }, false, false, false, "", "" },

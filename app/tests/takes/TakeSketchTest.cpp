@@ -5,6 +5,7 @@
 #include "song/SongFile.h"
 #include "theme/TrackColour.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <numeric>
 
 using namespace mivodaw;
@@ -495,22 +496,23 @@ TEST (TakeSketch, DrawsWhatThePlainStepsDraw)
     }
 }
 
-// Numbers beyond a double's range: the reader keeps the largest ones, and a
-// note far past the end whose length is as large ends at infinity. Such
-// notes land in the last column, one that starts before time in the first,
-// one that never ends lights every column from its start; nothing is drawn
-// outside the sketch (an endless end once lit a column past the last one:
-// the sanitizer build, scripts/test.sh --debug, and valgrind report it).
+// Numbers beyond a double's range: a note far past the end whose length is
+// as large ends at infinity. Such notes land in the last column, one that
+// starts before time in the first, one that never ends lights every column
+// from its start; nothing is drawn outside the sketch (an endless end once
+// lit a column past the last one: the sanitizer build, scripts/test.sh
+// --debug, and valgrind report it). The song reader refuses such a take; a
+// song made in the program can still hold one, so the sketch is built of it
+// directly.
 TEST (TakeSketch, NotesBeyondAnyLengthStayInsideTheSketch)
 {
-    const auto parsed = base::parseJson (R"({"lengthBars": 16, "tracks": [{"name": "Lead", "notes": [
-        {"start": 1e308, "len": 1e308, "pitch": 60, "vel": 0.8},
-        {"start": -1e999, "len": 1, "pitch": 62, "vel": 0.8},
-        {"start": 8, "len": 1e999, "pitch": 64, "vel": 0.8}]}]})");
     Song take;
-    ASSERT_TRUE (songFromVar (parsed, take));
-    ASSERT_EQ (take.tracks.size(), 1u);
-    ASSERT_EQ (take.tracks[0].notes.size(), 3u);
+    take.lengthBars = 16;
+    SongTrack lead;
+    lead.name = "Lead";
+    const double largest = std::numeric_limits<double>::max();
+    lead.notes = { { largest, largest, 60, 0.8, 1.0, {} }, { -largest, 1, 62, 0.8, 1.0, {} }, { 8, largest, 64, 0.8, 1.0, {} } };
+    take.tracks.push_back (lead);
 
     const auto k = sketchTake (take, Song {}, "x");
     ASSERT_EQ (k.columns(), 64);

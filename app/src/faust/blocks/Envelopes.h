@@ -119,6 +119,34 @@ inline float asr (const GateCounters& g, const AsrShape& s) noexcept
         return std::max (0.0f, std::min (1.0f, g.attack / s.attackLength) - release / s.releaseLength);
 }
 
+// A retrigger that ramps from where the sound was instead of dropping to the
+// start of a new attack (which clicks): from each rising edge the envelope
+// crosses in a straight line from its last level to the new envelope over the
+// ramp. The first hit, and a hit after the sound has ended, are left exactly
+// as they were.
+struct RetriggerRamp
+{
+    float from = 0.0f, last = 0.0f;
+    float weight = 1.0f; // of the new envelope; 1 once the ramp is over
+
+    // rampStep: 1 / the ramp's length in samples (retriggerRampStep).
+    float apply (bool rising, float level, float rampStep) noexcept
+    {
+        if (rising && last > 0.0f)
+        {
+            from = last;
+            weight = 0.0f;
+        }
+        last = weight < 1.0f ? from + (level - from) * weight : level;
+        // The ramp ends exactly after its length, whatever the rounding.
+        weight = weight + rampStep >= 1.0f - 0.5f * rampStep ? 1.0f : weight + rampStep;
+        return last;
+    }
+};
+
+// The ramp of a retrigger: 3 ms.
+inline float retriggerRampStep (float rate) noexcept { return 1.0f / std::max (1.0f, 0.003f * rate); }
+
 // Sample-and-hold: takes its input on a sample where its trigger rises
 // (GateCounters::step returns that) and holds it otherwise; 0 after clearing.
 struct SampleHold

@@ -492,6 +492,35 @@ struct DcBlocker
     }
 };
 
+// DC blocker with its corner in Hz (the library's dcblockerat): with
+// w = pi fc / rate, b0 = 1 / (1 + w) and p = (1 - w) b0, y = b0 (x - x') + p y'.
+struct DcBlockerAt
+{
+    float b0 = 1.0f, pole = 0.0f;
+
+    static DcBlockerAt of (float cornerHz, float rate) noexcept
+    {
+        const float w = pi * cornerHz / rate;
+        DcBlockerAt c;
+        c.b0 = 1.0f / (1.0f + w);
+        c.pole = (1.0f - w) * c.b0;
+        return c;
+    }
+};
+
+struct DcBlockerAtFilter
+{
+    float x1 = 0.0f, y1 = 0.0f;
+
+    float process (float x, const DcBlockerAt& c) noexcept
+    {
+        const float y = c.b0 * (x - x1) + c.pole * y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+};
+
 // First-order allpass section: y = a (x - y') + x'.
 struct AllpassSection
 {

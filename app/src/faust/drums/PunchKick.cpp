@@ -16,6 +16,7 @@ void PunchKick::computeConstants (float rate, float pitchDropSeconds)
     tailAttackStep = 1.0f / tailAttack;
     tailDecay = 1.0f / blocks::samplesOf (0.55f, fs);
     invRate = 1.0f / fs;
+    rampStep = blocks::retriggerRampStep (fs);
     bodyRelease = 1.0f / blocks::samplesOf (0.06f, fs);
     bodyAttack = blocks::samplesOf (0.001f, fs);
     bodyAttackStep = 1.0f / bodyAttack;
@@ -60,8 +61,8 @@ void PunchKick::render (const float* zones, int count, float* left, float* right
         running = 1.0f;
         const float bodySine = blocks::sineRead (table, s.bodyPhase);
         const float q = s.click.highpass (n, clickFilter.k, clickFilter.out);
-        const float tailEnv = blocks::adsr (s.gate, tailShape);
-        const float bodyEnv = blocks::adsr (s.gate, bodyShape);
+        const float tailEnv = s.tailRetrigger.apply (rising, blocks::adsr (s.gate, tailShape), rampStep);
+        const float bodyEnv = s.bodyRetrigger.apply (rising, blocks::adsr (s.gate, bodyShape), rampStep);
         const float clickEnv = blocks::ar (s.gate, clickAttack, clickAttackStep, clickRelease);
         const float mix =
             tail * tailEnv * tailSine + 1.6f * bodyEnv * bodySine + clickLevel * (1.0f + clickDrift * h) * clickEnv * q;

@@ -44,6 +44,7 @@ private:
     float tailAttack = 1.0f, tailAttackStep = 1.0f; // N(0.005)
     float tailDecay = 1.0f;                         // 1/N(0.55)
     float invRate = 1.0f;
+    float rampStep = 1.0f; // the retrigger ramp
     float bodyRelease = 1.0f;                         // 1/N(0.06)
     float bodyAttack = 1.0f, bodyAttackStep = 1.0f;   // N(0.001)
     float dropRelease = 1.0f;                         // 1/N(pitch drop)
@@ -58,6 +59,7 @@ private:
         blocks::NoiseSource noise;
         blocks::SampleHold held;
         blocks::Section2 click;
+        blocks::RetriggerRamp tailRetrigger, bodyRetrigger; // a hit on a sounding kick ramps from its levels
     } state;
 };
 } // namespace mivodaw::faust::drums

@@ -71,8 +71,12 @@ void Clave::render (int count, float* const*, float* left, float* right)
 {
     const float gate = zones[C::gate];
     const float gain = zones[C::gain];
-    const auto resonator = drums::bandpassGainOver (std::tan (piOverRate * zones[C::freq]), 1.0f / zones[C::tone],
-                                                    blocks::SumOrder::oneFirst, 20.0f);
+    // The resonator's strike is scaled by 1/t: an impulse through the band-pass
+    // rings at about its gain times t, so a fixed gain made every hit louder
+    // the higher its note (+20 dBFS on the top notes). Scaled, every note
+    // rings at the family's level, about -1 dBFS at velocity 1.
+    const float t = std::max (1.0e-4f, std::tan (piOverRate * zones[C::freq]));
+    const auto resonator = drums::bandpassGainOver (t, 1.0f / zones[C::tone], blocks::SumOrder::oneFirst, strike / t);
     const float release = 1.0f / std::max (1.0f, zones[C::decay] * fs);
 
     State s = state;

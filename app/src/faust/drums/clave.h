@@ -46,6 +46,7 @@ private:
     };
     std::array<float, controls.size()> zones{};
 
+    static constexpr float strike = 0.6f; // the resonator's gain times t
     float piOverRate = 1.0f;
     mivodaw::faust::blocks::Resonator highpass; // 600 Hz, output factor 0.8/(t^2 d)
     float attack = 1.0f, attackStep = 1.0f;     // N(0.0005)

@@ -76,12 +76,14 @@ void Conga::render (int count, float* const*, float* left, float* right)
     const float freq = zones[C::freq];
     const float gate = zones[C::gate];
     const float tone = zones[C::tone];
-    const auto modeA = drums::bandpassGainOver (std::tan (piOverRate * (2.1f * freq)), 1.0f / 25.0f,
-                                                blocks::SumOrder::oneFirst, 0.25f);
-    const auto modeB = drums::bandpassGainOver (std::tan (piOverRate * (1.52f * freq)), 1.0f / 22.0f,
-                                                blocks::SumOrder::oneFirst, 0.5f);
-    const auto modeC =
-        drums::bandpassGainOver (std::tan (piOverRate * freq), 1.0f / 18.0f, blocks::SumOrder::oneFirst, 1.0f);
+    // The modes stay below the Nyquist frequency: on the top notes the upper
+    // ones would pass it, and a resonator past it rings without bound.
+    const auto modeA = drums::bandpassGainOver (std::tan (piOverRate * blocks::belowNyquist (2.1f * freq, fs)),
+                                                1.0f / 25.0f, blocks::SumOrder::oneFirst, 0.25f);
+    const auto modeB = drums::bandpassGainOver (std::tan (piOverRate * blocks::belowNyquist (1.52f * freq, fs)),
+                                                1.0f / 22.0f, blocks::SumOrder::oneFirst, 0.5f);
+    const auto modeC = drums::bandpassGainOver (std::tan (piOverRate * blocks::belowNyquist (freq, fs)), 1.0f / 18.0f,
+                                                blocks::SumOrder::oneFirst, 1.0f);
     const float bodyRelease = 1.0f / std::max (1.0f, zones[C::decay] * fs);
     const float level = 1.1f * zones[C::gain];
 

@@ -80,10 +80,12 @@ void Darbuka::render (int count, float* const*, float* left, float* right)
     const float ring = zones[C::ring];
     const float snap = zones[C::snap];
     const float d = std::max (300.0f, 2.4f * freq);
-    const auto modeA =
-        drums::bandpassGainOver (std::tan (piOverRate * (1.83f * d)), 1.0f / 34.0f, blocks::SumOrder::oneFirst, 0.5f);
-    const auto modeB =
-        drums::bandpassGainOver (std::tan (piOverRate * d), 1.0f / 30.0f, blocks::SumOrder::oneFirst, 0.8f);
+    // The high stroke's modes stay below the Nyquist frequency: on the top
+    // notes they would pass it, and a resonator past it rings without bound.
+    const auto modeA = drums::bandpassGainOver (std::tan (piOverRate * blocks::belowNyquist (1.83f * d, fs)),
+                                                1.0f / 34.0f, blocks::SumOrder::oneFirst, 0.5f);
+    const auto modeB = drums::bandpassGainOver (std::tan (piOverRate * blocks::belowNyquist (d, fs)), 1.0f / 30.0f,
+                                                blocks::SumOrder::oneFirst, 0.8f);
     const float slapWeight = 0.5f + 0.7f * snap;
     const float highRelease = 1.0f / std::max (1.0f, (0.05f + 0.04f * snap) * fs);
     // Below 140 Hz the low stroke leads; from 300 Hz up the high one.

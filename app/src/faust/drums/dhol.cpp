@@ -89,7 +89,9 @@ void Dhol::render (int count, float* const*, float* left, float* right)
     const float freq = zones[C::freq];
     const float gate = zones[C::gate];
     const bool gateIsOff = gate == 0.0f;
-    const auto slap = drums::bandpassGainOver (std::tan (piOverRate * (9.0f * freq)), 0.8333333f,
+    // The slap's band stays below the Nyquist frequency (at nine times the
+    // note it passes it from about note 99 on, and then rings without bound).
+    const auto slap = drums::bandpassGainOver (std::tan (piOverRate * blocks::belowNyquist (9.0f * freq, fs)), 0.8333333f,
                                                blocks::SumOrder::oneFirst, zones[C::slap]);
     const blocks::AdsrShape body{ attack, attackStep, 1.0f / std::max (1.0f, zones[C::decay] * fs), 0.0f, bodyRelease };
     const float level = 0.78f * zones[C::gain];

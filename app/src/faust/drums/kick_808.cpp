@@ -48,6 +48,7 @@ void Kick808::computeConstants()
     pitchRelease = 1.0f / blocks::samplesOf (0.07f, fs);
     ampRelease = 1.0f / blocks::samplesOf (0.15f, fs);
     invRate = 1.0f / fs;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void Kick808::clearState() { state = {}; }
@@ -67,12 +68,12 @@ void Kick808::render (int count, float* const*, float* left, float* right)
     float running = s.started != 0 ? 1.0f : 0.0f;
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         const float pitch = blocks::ar (s.gate, attack, attackStep, pitchRelease);
         s.phase = blocks::advancePhase (s.phase, step * (1.0f + glide * pitch), running);
         running = 1.0f;
         const float y = gain * std::tanh (shaperGain * blocks::sineRead (table, s.phase));
-        const float out = blocks::adsr (s.gate, amp) * y;
+        const float out = s.retrigger.apply (rising, blocks::adsr (s.gate, amp), rampStep) * y;
         left[i] = out;
         right[i] = out;
     }

@@ -51,12 +51,14 @@ private:
     float pitchRelease = 1.0f;              // 1/N(0.07)
     float ampRelease = 1.0f;                // 1/N(0.15)
     float invRate = 1.0f;
+    float rampStep = 1.0f; // the retrigger ramp
 
     struct State
     {
         int started = 0;
         mivodaw::faust::blocks::GateCounters gate;
         float phase = 0.0f;
+        mivodaw::faust::blocks::RetriggerRamp retrigger; // a hit on a sounding kick ramps from its level
     } state;
 };
 } // namespace fg_kick_808

@@ -91,10 +91,12 @@ void Tabla::render (int count, float* const*, float* left, float* right)
     const float freq = zones[C::freq];
     const float gate = zones[C::gate];
     const float d = std::max (280.0f, 1.6f * freq);
-    const auto modeA =
-        drums::bandpassGainOver (std::tan (piOverRate * (1.34f * d)), 1.0f / 38.0f, blocks::SumOrder::oneFirst, 0.4f);
-    const auto modeB =
-        drums::bandpassGainOver (std::tan (piOverRate * d), 1.0f / 42.0f, blocks::SumOrder::oneFirst, 0.9f);
+    // The treble modes stay below the Nyquist frequency: on the top notes
+    // they would pass it, and a resonator past it rings without bound.
+    const auto modeA = drums::bandpassGainOver (std::tan (piOverRate * blocks::belowNyquist (1.34f * d, fs)),
+                                                1.0f / 38.0f, blocks::SumOrder::oneFirst, 0.4f);
+    const auto modeB = drums::bandpassGainOver (std::tan (piOverRate * blocks::belowNyquist (d, fs)), 1.0f / 42.0f,
+                                                blocks::SumOrder::oneFirst, 0.9f);
     // Up to 150 Hz the bass stroke leads; from 300 Hz up the treble one.
     const float k = 0.9f * std::clamp ((freq - 150.0f) * 0.006666667f, 0.0f, 1.0f);
     const float trebleWeight = 2.6f * (0.1f + k);

@@ -79,6 +79,7 @@ void Timpani::computeConstants()
     toneAttack = blocks::samplesOf (0.002f, fs);
     toneAttackStep = 1.0f / toneAttack;
     invRate = 1.0f / fs;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void Timpani::clearState() { state = {}; }
@@ -104,7 +105,7 @@ void Timpani::render (int count, float* const*, float* left, float* right)
     float running = s.started != 0 ? 1.0f : 0.0f;
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         const float n = s.noise.next();
         const float x1 = n * blocks::ar (s.gate, attack, attackStep, thumpRelease);
         const float thumpOut = s.thump.lowpass (x1, thump.k, thump.out);
@@ -112,7 +113,7 @@ void Timpani::render (int count, float* const*, float* left, float* right)
         s.phase = blocks::advancePhase (s.phase, step * (1.0f + bend * bendEnv), running);
         running = 1.0f;
         const float sine = blocks::sineRead (table, s.phase);
-        const float x = gain * (thumpOut + blocks::adsr (s.gate, tone) * sine);
+        const float x = gain * (thumpOut + s.retrigger.apply (rising, blocks::adsr (s.gate, tone), rampStep) * sine);
         const float out = s.output.lowpass (x, output.k, output.out);
         left[i] = out;
         right[i] = out;

@@ -59,6 +59,7 @@ private:
     float toneRelease = 1.0f;                       // 1/N(0.25)
     float toneAttack = 1.0f, toneAttackStep = 1.0f; // N(0.002)
     float invRate = 1.0f;
+    float rampStep = 1.0f; // the retrigger ramp
 
     struct State
     {
@@ -68,6 +69,7 @@ private:
         mivodaw::faust::blocks::Section2 thump;
         float phase = 0.0f;
         mivodaw::faust::blocks::Section2 output;
+        mivodaw::faust::blocks::RetriggerRamp retrigger; // a hit on a sounding drum ramps from its level
     } state;
 };
 } // namespace fg_timpani

@@ -67,6 +67,7 @@ void Vibraphone::classInit() { blocks::ensureSineTable(); }
 void Vibraphone::computeConstants()
 {
     invRate = 1.0f / fs;
+    rampStep = blocks::retriggerRampStep (fs);
     overtoneInvRate = 3.98f / fs;
     motorIncrement = 4.2f / fs;
     malletShape = keys::strikeShape (0.001f, 0.007f, fs);
@@ -102,7 +103,7 @@ void Vibraphone::render (int count, float* const*, float* left, float* right)
     float running = s.started != 0 ? 1.0f : 0.0f;
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         // 9.313226e-11 = 0.2 / 2^31 on the raw noise state.
         const float x = 9.313226e-11f * static_cast<float> (s.noise.advance()) * keys::strike (s.gate, malletShape);
         const float yMallet = s.mallet.process (x, resonance);
@@ -111,8 +112,10 @@ void Vibraphone::render (int count, float* const*, float* left, float* right)
         s.motorPhase = blocks::advancePhase (s.motorPhase, motorIncrement, running);
         s.fundamentalPhase = blocks::advancePhase (s.fundamentalPhase, fundamentalIncrement, running);
         running = 1.0f;
-        const float overtone = blocks::sineRead (sine, s.overtonePhase) * shine * blocks::adsr (s.gate, overtoneShape);
-        const float fundamental = blocks::sineRead (sine, s.fundamentalPhase) * blocks::adsr (s.gate, fundamentalShape)
+        const float overtone = blocks::sineRead (sine, s.overtonePhase) * shine
+                               * s.overtoneRetrigger.apply (rising, blocks::adsr (s.gate, overtoneShape), rampStep);
+        const float fundamental = blocks::sineRead (sine, s.fundamentalPhase)
+                                  * s.fundamentalRetrigger.apply (rising, blocks::adsr (s.gate, fundamentalShape), rampStep)
                                   * (1.0f + motor * blocks::sineRead (sine, s.motorPhase));
 
         const float out = 0.578f * s.output.lowpass (gain * (yMallet + overtone + fundamental), output.k, output.lowScale);

@@ -40,6 +40,7 @@ private:
     std::array<float, controls.size()> zones {};
 
     float invRate = 1.0f, overtoneInvRate = 3.98f, motorIncrement = 4.2f;
+    float rampStep = 1.0f; // the retrigger ramp
     mivodaw::faust::keys::StrikeShape malletShape;
     mivodaw::faust::blocks::AdsrShape overtoneShape;
     float fundamentalAttack = 1.0f, fundamentalAttackStep = 1.0f, fundamentalReleaseStep = 1.0f;
@@ -53,6 +54,8 @@ private:
         mivodaw::faust::blocks::ResonLowpassFilter mallet;
         float overtonePhase = 0.0f, motorPhase = 0.0f, fundamentalPhase = 0.0f;
         mivodaw::faust::blocks::Section2 output;
+        // A re-strike of a sounding bar ramps from its levels.
+        mivodaw::faust::blocks::RetriggerRamp overtoneRetrigger, fundamentalRetrigger;
     } state;
 };
 } // namespace fg_vibraphone

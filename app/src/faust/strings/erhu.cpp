@@ -42,10 +42,15 @@ void Erhu::clearState()
 Erhu::Tuning Erhu::tuning() const noexcept
 {
     const float f = zones[C::freq];
-    // The bow band keeps its edges inside 60..8000 Hz for any note; every
-    // frequency stays below the Nyquist frequency at low rates.
-    return { blocks::belowNyquist (std::max (60.0f, 0.5f * f), fs), blocks::belowNyquist (std::min (8000.0f, 4.0f * f), fs),
-             blocks::belowNyquist (zones[C::bright], fs), blocks::belowNyquist (zones[C::formant], fs) };
+    // The bow band keeps its edges inside 60..8000 Hz for any note, and its
+    // upper edge at least 2 % above the lower one: below about 15 Hz four
+    // times the note falls under the 60 Hz floor, and a band whose edges
+    // cross grows without bound. Every frequency stays below the Nyquist
+    // frequency at low rates.
+    const float low = std::max (60.0f, 0.5f * f);
+    const float high = std::max (std::min (8000.0f, 4.0f * f), 1.02f * low);
+    return { blocks::belowNyquist (low, fs), blocks::belowNyquist (high, fs), blocks::belowNyquist (zones[C::bright], fs),
+             blocks::belowNyquist (zones[C::formant], fs) };
 }
 
 void Erhu::render (int count, float* const*, float* left, float* right)

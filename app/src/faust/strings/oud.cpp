@@ -14,6 +14,7 @@ std::span<const mivodaw::faust::MetaEntry> Oud::metadataEntries() { return strin
 void Oud::computeConstants()
 {
     burstShape = strings::ArShape::of (0.0005f, 0.006f, fs);
+    dcCut = blocks::DcBlockerAt::of (20.0f, fs);
     const float piOverRate = blocks::pi / fs;
     click = blocks::resonBandpass (std::tan (piOverRate * 1800.0f), 0.6666667f, 1.0f); // Q 1.5
     topCut = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * blocks::belowNyquist (5200.0f, fs)),
@@ -30,6 +31,7 @@ void Oud::clearState()
     toneFilter = {};
     clickFilter = {};
     topFilter = {};
+    dcFilter = {};
 }
 
 Oud::Tuning Oud::tuning() const noexcept
@@ -61,7 +63,7 @@ void Oud::render (int count, float* const*, float* left, float* right)
         line.advance();
         previous = y;
         const float sum = toneFilter.process (y, tone) + clickFilter.process (pickLevel * burst, click);
-        const float out = topFilter.lowpass (scale * sum, topCut, topCut.invA0);
+        const float out = dcFilter.process (topFilter.lowpass (scale * sum, topCut, topCut.invA0), dcCut);
         left[i] = out;
         right[i] = out;
     }

@@ -55,5 +55,9 @@ private:
     mivodaw::faust::blocks::ResonLowpassFilter toneFilter;
     mivodaw::faust::blocks::ResonBandpassFilter clickFilter;
     mivodaw::faust::blocks::Section2 topFilter;
+    // The loop's excitation leaves a DC offset in a ringing note (a third of
+    // its RMS): a DC blocker at 20 Hz takes it out at the output.
+    mivodaw::faust::blocks::DcBlockerAt dcCut;
+    mivodaw::faust::blocks::DcBlockerAtFilter dcFilter;
 };
 } // namespace fg_oud

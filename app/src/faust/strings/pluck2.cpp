@@ -11,7 +11,11 @@ namespace strings = mivodaw::faust::strings;
 
 std::span<const mivodaw::faust::MetaEntry> Pluck2::metadataEntries() { return strings::pluck2Metadata(); }
 
-void Pluck2::computeConstants() { burstShape = strings::ArShape::of (0.0005f, 0.01f, fs); }
+void Pluck2::computeConstants()
+{
+    burstShape = strings::ArShape::of (0.0005f, 0.01f, fs);
+    dcCut = blocks::DcBlockerAt::of (20.0f, fs);
+}
 
 void Pluck2::clearState()
 {
@@ -26,6 +30,7 @@ void Pluck2::clearState()
     toneFilter = {};
     combDelay = 0.0f;
     stringDelay = 0.0f;
+    dcFilter = {};
 }
 
 void Pluck2::render (int count, float* const*, float* left, float* right)
@@ -77,7 +82,8 @@ void Pluck2::render (int count, float* const*, float* left, float* right)
         stringRing.advance();
         previous = y;
 
-        const float out = (1.0f + 0.05f * drift * h) * outputGain * toneFilter.lowpass (y, tone, tone.invA0);
+        const float out =
+            dcFilter.process ((1.0f + 0.05f * drift * h) * outputGain * toneFilter.lowpass (y, tone, tone.invA0), dcCut);
         left[i] = out;
         right[i] = out;
     }

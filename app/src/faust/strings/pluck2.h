@@ -56,5 +56,9 @@ private:
     float previous = 0.0f;
     mivodaw::faust::blocks::Section2 toneFilter;
     float combDelay = 0.0f, stringDelay = 0.0f;
+    // The loop's excitation leaves a DC offset in a ringing note (a fifth of
+    // its RMS): a DC blocker at 20 Hz takes it out at the output.
+    mivodaw::faust::blocks::DcBlockerAt dcCut;
+    mivodaw::faust::blocks::DcBlockerAtFilter dcFilter;
 };
 } // namespace fg_pluck2

@@ -1,6 +1,8 @@
 #include "lanes/grid/GridEdits.h"
+#include "song/SongFile.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace mivodaw::lanes::grid
 {
@@ -131,6 +133,13 @@ bool writeCapture (Song& song, const std::vector<LaunchEvent>& log, double recor
     const double end = endBeat <= recordStartBeat ? recordStartBeat + 4.0 : endBeat;
     bool wrote = false;
 
+    // The capture never writes more than the song may hold: the notes and
+    // clips it adds stop at the reader's note limit, and it walks at most
+    // that many repeats in all.
+    std::int64_t budget = maxSongNotes, repeatsLeft = maxSongNotes;
+    for (const auto& t : song.tracks)
+        budget -= (std::int64_t) (t.notes.size() + t.audioClips.size());
+
     for (int t = 0; t < (int) song.tracks.size(); ++t)
     {
         auto& track = song.tracks[(size_t) t];
@@ -139,15 +148,20 @@ bool writeCapture (Song& song, const std::vector<LaunchEvent>& log, double recor
         {
             const auto slot = track.slots[(size_t) j]; // a copy: the track's lists grow below
             const double L = slot.lengthBeats;
-            if (! slot.filled || L <= 0.0 || (slot.notes.empty() && slot.audioFile.isEmpty()))
+            // A loop shorter than the shortest a slot may hold counts as no loop.
+            if (! slot.filled || L < SongSlot::shortestLoopBeats || (slot.notes.empty() && slot.audioFile.isEmpty()))
                 continue;
             for (const auto& [a, b] : playSpans (log, t, j, end))
             {
                 if (! (a < b - tiny))
                     continue;
-                double x = a;
-                do
+                // Repeat r starts at a + r L, up to the last one starting before
+                // the span's end: counted, so no step is ever lost to rounding.
+                const double repeats = std::min (std::max (1.0, std::ceil ((b - tiny - a) / L)), (double) repeatsLeft);
+                for (std::int64_t r = 0; r < (std::int64_t) repeats && budget > 0; ++r)
                 {
+                    --repeatsLeft;
+                    const double x = a + (double) r * L;
                     if (slot.audioFile.isNotEmpty())
                     {
                         SongAudioClip c;
@@ -157,11 +171,12 @@ bool writeCapture (Song& song, const std::vector<LaunchEvent>& log, double recor
                         c.offsetSec = slot.offsetSec;
                         track.audioClips.push_back (c);
                         wrote = true;
+                        --budget;
                     }
                     else
                     {
                         for (const auto& n : slot.notes)
-                            if (x + n.start < b - tiny)
+                            if (x + n.start < b - tiny && budget > 0)
                             {
                                 SongNote copy;
                                 copy.start = x + n.start;
@@ -171,10 +186,10 @@ bool writeCapture (Song& song, const std::vector<LaunchEvent>& log, double recor
                                 copy.chance = 1.0;
                                 track.notes.push_back (copy);
                                 wrote = wroteNotes = true;
+                                --budget;
                             }
                     }
-                    x += L;
-                } while (b - tiny > x);
+                }
             }
         }
         if (wroteNotes)

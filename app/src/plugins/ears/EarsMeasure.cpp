@@ -1,5 +1,6 @@
 #include "EarsMeasure.h"
 #include "base/AppRoot.h"
+#include "base/OwnerOnly.h"
 #include "base/Env.h"
 #include "base/ProjectPaths.h"
 #include <cmath>
@@ -132,7 +133,8 @@ juce::StringArray EarsLineLog::splitEntries (const juce::String& text)
 
 void EarsLineLog::append (const juce::String& line)
 {
-    if (lineCount < 0)
+    const bool first = lineCount < 0;
+    if (first)
         lineCount = file.existsAsFile() ? splitEntries (file.loadFileAsString()).size() : 0;
 
     if (lineCount > 2000)
@@ -143,6 +145,7 @@ void EarsLineLog::append (const juce::String& line)
         const auto text = (entries.joinIntoString ("\n") + "\n").replace ("\n", "\r\n");
         file.replaceWithText (text, false, false, nullptr); // temporary file, then rename
         lineCount = entries.size();
+        base::makeOwnerOnlyFile (file);
     }
 
     if (juce::FileOutputStream out (file); out.openedOk())
@@ -150,13 +153,15 @@ void EarsLineLog::append (const juce::String& line)
         out.setPosition (file.getSize());
         out.writeText (line, false, false, nullptr);
     }
+    if (first)
+        base::makeOwnerOnlyFile (file); // in the exchange folder: the user's alone
     ++lineCount;
 }
 
 juce::File resolveEarsFolder (const juce::File& projectRoot)
 {
     auto folder = base::exchangeFolderOf (projectRoot != juce::File() ? projectRoot : appRoot());
-    folder.createDirectory();
+    base::makeOwnerOnlyFolder (folder); // the exchange folder: the user's alone, whoever makes it first
     return folder;
 }
 } // namespace mivodaw::plugins

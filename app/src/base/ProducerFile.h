@@ -1,0 +1,77 @@
+#pragma once
+// The one door through which files the producer writes are opened: its
+// takes, previews and loops in the songs folder, its events, answers and
+// questions in the exchange folder. The producer is a program the user may
+// replace, so a name it gives is never trusted to be a plain file: a named
+// pipe would hold the caller in open() until a writer appears, a symbolic
+// link would read any file the user can read, a device would read without
+// end. A file is opened only when it
+//   - is a regular file, not a symbolic link (lstat, then O_NOFOLLOW),
+//   - lies directly in the expected folder (the real paths compared),
+//   - holds at most the caller's limit of bytes,
+// opened with O_NONBLOCK (a pipe swapped in at the last moment cannot block
+// either) and checked again with fstat on the open descriptor: the same
+// regular file as the one looked at, within the limit. A file that is simply
+// not there is "missing", not refused. Any thread.
+#include <juce_core/juce_core.h>
+#include <sys/types.h>
+
+namespace mivodaw::base
+{
+class ProducerFile
+{
+public:
+    // Opens `file`, which must lie directly in `folder`, when it holds at most
+    // `maxBytes`. Never blocks.
+    static ProducerFile open (const juce::File& file, const juce::File& folder, juce::int64 maxBytes);
+
+    ProducerFile() = default;
+    ProducerFile (ProducerFile&&) noexcept;
+    ProducerFile& operator= (ProducerFile&&) noexcept;
+    ~ProducerFile();
+
+    bool isOpen() const noexcept { return fd >= 0; }
+
+    // No such file (or no such folder): nothing to read yet, not a refusal.
+    bool isMissing() const noexcept { return missing; }
+
+    // Why the file was refused, naming it ("songs/_prop_demo.json is a
+    // symbolic link"); empty when it is open or missing.
+    const juce::String& refusal() const noexcept { return why; }
+
+    // The size at the open.
+    juce::int64 size() const noexcept { return bytes; }
+
+    // Which file it is: a file renamed over the name is another file.
+    struct Identity
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool known() const noexcept { return device != 0 || inode != 0; }
+        bool operator== (const Identity& o) const noexcept { return device == o.device && inode == o.inode; }
+        bool operator!= (const Identity& o) const noexcept { return ! operator== (o); }
+    };
+    Identity identity() const noexcept { return id; }
+
+    // Reads the whole file. False (with the refusal set) when it cannot be
+    // read or has grown past the limit since it was opened.
+    bool readAll (juce::MemoryBlock& out);
+
+    // Reads up to `count` bytes from `offset`; the bytes read, or -1.
+    juce::int64 readAt (juce::int64 offset, void* dest, juce::int64 count);
+
+private:
+    int fd = -1;
+    bool missing = false;
+    juce::String why;
+    juce::int64 bytes = 0, limit = 0;
+    Identity id;
+    juce::String label;
+
+    JUCE_DECLARE_NON_COPYABLE (ProducerFile)
+};
+
+// A file named for the people who read the lines: its folder's name and its
+// own ("songs/_prop_demo.json").
+juce::String producerFileLabel (const juce::File& file);
+} // namespace mivodaw::base

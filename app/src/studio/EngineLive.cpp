@@ -1,0 +1,68 @@
+// The engine link's live-play side: the transport started in place or from
+// the top (the live grid, MIDI start, the Link session), nudged by a Link beat
+// adjustment, the playback context the inputs live in, and the engine's MIDI
+// outputs that send clock.
+#include "studio/EngineLink.h"
+#include "base/Threads.h"
+
+namespace mivodaw::studio
+{
+void EngineLink::playInPlace()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (edit == nullptr || isPlaying())
+        return;
+    edit->getTransport().play (false);
+    if (onPlayStateChanged)
+        onPlayStateChanged (true);
+}
+
+void EngineLink::playFromStart()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (edit == nullptr || isPlaying())
+        return;
+    auto& transport = edit->getTransport();
+    transport.setPosition (0.0);
+    transport.play (false);
+    if (onPlayStateChanged)
+        onPlayStateChanged (true);
+}
+
+void EngineLink::nudgeBeats (double adjustment)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (edit == nullptr)
+        return;
+    auto& transport = edit->getTransport();
+    const double beats = std::max (0.0, edit->tempoSequence.toBeats (transport.getPosition()) + adjustment);
+    transport.setPosition (edit->tempoSequence.toTime (beats));
+}
+
+void EngineLink::ensureContextAllocated()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (edit != nullptr)
+        edit->getTransport().ensureContextAllocated (false);
+}
+
+juce::Array<audio::MidiOutputDevice*> EngineLink::midiOutputs() const
+{
+    juce::Array<audio::MidiOutputDevice*> outputs;
+    if (engine == nullptr)
+        return outputs;
+    auto& devices = engine->getDeviceManager();
+    for (int i = 0; i < devices.getNumMidiOutDevices(); ++i)
+        if (auto* out = devices.getMidiOutDevice (i))
+            outputs.add (out);
+    return outputs;
+}
+
+bool EngineLink::anyOutputSendsClock() const
+{
+    for (auto* out : midiOutputs())
+        if (out->isEnabled() && out->isSendingClock())
+            return true;
+    return false;
+}
+} // namespace mivodaw::studio

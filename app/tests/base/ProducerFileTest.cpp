@@ -1,0 +1,185 @@
+// The producer's files through their guarded opener: only a regular file of
+// the expected folder within its limit is opened; a pipe, a link, a device,
+// a folder, a file outside or over the limit is refused with a reason that
+// names it, and nothing blocks. Cases that could block run in a child
+// process bounded by an alarm, so a hang fails instead of stopping the run.
+// Outside texts and numbers: cut, escaped and range checked.
+#include "ForkSupport.h"
+#include "TestSupport.h"
+#include "base/OutsideValues.h"
+#include "base/ProducerFile.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace mivodaw;
+using base::ProducerFile;
+
+namespace
+{
+// In a child: 0 when the outcome matches, 1 when it does not.
+int openInChild (const juce::File& file, const juce::File& folder, juce::int64 limit, bool shouldOpen, const juce::String& reason)
+{
+    return test::runInChild ([&]
+    {
+        auto f = ProducerFile::open (file, folder, limit);
+        juce::MemoryBlock bytes;
+        const bool read = f.isOpen() && f.readAll (bytes);
+        if (shouldOpen)
+            ::_exit (read && f.refusal().isEmpty() ? 0 : 1);
+        ::_exit (! read && ! f.isMissing() && f.refusal().contains (reason)
+                         && f.refusal().startsWith (base::producerFileLabel (file)) ? 0 : 1);
+    }, 10);
+}
+} // namespace
+
+TEST (ProducerFile, OnlyAPlainFileOfItsFolderWithinItsLimitOpens)
+{
+    const auto root = test::makeTempFolder ("producer");
+    const auto songs = root.getChildFile ("songs");
+    songs.createDirectory();
+    const auto outside = root.getChildFile ("outside.json");
+    outside.replaceWithText ("{\"bpm\": 1}");
+    songs.getChildFile ("inside.json").replaceWithText ("{\"bpm\": 2}");
+    songs.getChildFile ("plain.json").replaceWithText ("{\"bpm\": 3}");
+    songs.getChildFile ("folder.json").createDirectory();
+    ASSERT_EQ (::mkfifo (songs.getChildFile ("pipe.json").getFullPathName().toRawUTF8(), 0600), 0);
+    const auto link = [&] (const char* name, const juce::File& target) {
+        const auto f = songs.getChildFile (name);
+        EXPECT_EQ (::symlink (target.getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8()), 0);
+        return f;
+    };
+    const auto huge = songs.getChildFile ("huge.json");
+    huge.create();
+    ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), (off_t) 1 << 30), 0); // sparse: no disk
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        bool opens;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "a plain file", songs.getChildFile ("plain.json"), true, "" },
+        { "a named pipe without a writer", songs.getChildFile ("pipe.json"), false, "is a named pipe" },
+        { "a link to a file inside", link ("in.json", songs.getChildFile ("inside.json")), false, "is a symbolic link" },
+        { "a link to a file outside", link ("out.json", outside), false, "is a symbolic link" },
+        { "a link to /dev/zero", link ("zero.json", juce::File ("/dev/zero")), false, "is a symbolic link" },
+        { "a link to the pipe", link ("pipe2.json", songs.getChildFile ("pipe.json")), false, "is a symbolic link" },
+        { "a dangling link", link ("gone.json", root.getChildFile ("nothing.json")), false, "is a symbolic link" },
+        { "/dev/zero itself", juce::File ("/dev/zero"), false, "is a device" },
+        { "a folder", songs.getChildFile ("folder.json"), false, "is a folder" },
+        { "a name that climbs out", songs.getChildFile ("../outside.json"), false, "lies outside" },
+        { "over the limit", huge, false, "over the limit of" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (openInChild (c.file, songs, 1 << 20, c.opens, c.reason), 0) << c.what;
+
+    // What is not there is missing, not refused.
+    auto missing = ProducerFile::open (songs.getChildFile ("none.json"), songs, 1 << 20);
+    EXPECT_TRUE (missing.isMissing());
+    EXPECT_TRUE (missing.refusal().isEmpty());
+    auto noFolder = ProducerFile::open (root.getChildFile ("nowhere/x.json"), root.getChildFile ("nowhere"), 1 << 20);
+    EXPECT_TRUE (noFolder.isMissing());
+
+    // The plain file reads whole, and its identity follows the file, not the name.
+    auto plain = ProducerFile::open (songs.getChildFile ("plain.json"), songs, 1 << 20);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (plain.readAll (bytes));
+    EXPECT_EQ (bytes.toString(), "{\"bpm\": 3}");
+    const auto before = plain.identity();
+    songs.getChildFile ("inside.json").moveFileTo (songs.getChildFile ("plain.json"));
+    EXPECT_NE (ProducerFile::open (songs.getChildFile ("plain.json"), songs, 1 << 20).identity(), before);
+}
+
+TEST (ProducerFile, AFileThatGrowsPastItsLimitAfterTheOpenIsRefused)
+{
+    const auto folder = test::makeTempFolder ("grows");
+    const auto file = folder.getChildFile ("take.json");
+    file.replaceWithText (juce::String::repeatedString ("x", 900));
+    auto f = ProducerFile::open (file, folder, 1000);
+    ASSERT_TRUE (f.isOpen());
+    ASSERT_TRUE (file.appendText (juce::String::repeatedString ("y", 200)));
+    juce::MemoryBlock bytes;
+    EXPECT_FALSE (f.readAll (bytes));
+    EXPECT_TRUE (f.refusal().contains ("grew past the limit")) << f.refusal();
+    EXPECT_EQ (bytes.getSize(), 0u);
+}
+
+//==============================================================================
+TEST (OutsideValues, TextsAreCutAndEscaped)
+{
+    const auto long100k = juce::String::repeatedString ("n", 100000);
+    struct Case
+    {
+        juce::String text;
+        int max;
+        juce::String line, body;
+    };
+    const Case cases[] = {
+        { "plain", 120, "plain", "plain" },
+        { "two\nlines", 120, "two\\nlines", "two\nlines" },
+        { "tab\there\r", 120, "tab\\there\\r", "tab\there\\r" },
+        { "esc\x1b[31mred", 120, "esc\\x1b[31mred", "esc\\x1b[31mred" },
+        { juce::String::fromUTF8 ("sep\xe2\x80\xa8" "arated"), 120, "sep\\u{2028}arated", "sep\\u{2028}arated" },
+        { juce::String::fromUTF8 ("del\x7f"), 120, "del\\x7f", "del\\x7f" },
+        { long100k, 120, juce::String::repeatedString ("n", 120) + "... (+99880 more)",
+          juce::String::repeatedString ("n", 120) + "... (+99880 more)" },
+        { "abcdef\n", 6, "abcdef... (+1 more)", "abcdef... (+1 more)" },
+        { "abcde\nf", 6, "abcde... (+2 more)", "abcde\n... (+1 more)" },
+        { juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9"), 3, juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9"), juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9") },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (base::oneLine (c.text, c.max), c.line) << c.text.substring (0, 40);
+        EXPECT_EQ (base::outsideBody (c.text, c.max), c.body) << c.text.substring (0, 40);
+        EXPECT_FALSE (base::oneLine (c.text, c.max).containsAnyOf ("\n\r\t")) << c.text.substring (0, 40);
+    }
+}
+
+TEST (OutsideValues, NumbersAreRangeCheckedBeforeACast)
+{
+    const auto big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    struct Case
+    {
+        const char* what;
+        juce::var value;
+        bool isNumber;
+        int asInt;
+    };
+    juce::var object (new juce::DynamicObject());
+    const Case cases[] = {
+        { "an int", 42, true, 42 },
+        { "a double", 41.9, true, 41 },
+        { "a negative double", -41.9, true, -41 },
+        { "1e300", 1e300, true, big },
+        { "-1e300", -1e300, true, small },
+        { "the largest double", std::numeric_limits<double>::max(), true, big },
+        { "an int64", (juce::int64) 1 << 40, true, big },
+        { "a string of a number", "1e300", true, big },
+        { "a string of a huge integer", "99999999999999999999999", true, big },
+        { "a string of the smallest int", "-2147483648", true, small },
+        { "a string that is no number", "abc", true, 0 },
+        { "a string of nan", "nan", false, -7 },
+        { "a string of inf", "inf", false, -7 },
+        { "a string of 1e999", "1e999", false, -7 },
+        { "true", true, true, 1 },
+        { "an object", object, false, -7 },
+        { "an array", juce::Array<juce::var> { 1, 2 }, false, -7 },
+        { "void", juce::var(), false, -7 },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (base::outsideNumber (c.value).has_value(), c.isNumber) << c.what;
+        EXPECT_EQ (base::outsideInt (c.value, -7), c.asInt) << c.what;
+    }
+
+    EXPECT_EQ (base::saturatedInt (std::nan ("")), 0);
+    EXPECT_EQ (base::saturatedInt64 (9223372036854775808.0), std::numeric_limits<juce::int64>::max());
+    EXPECT_EQ (base::saturatedInt64 (-9223372036854775808.0), std::numeric_limits<juce::int64>::min());
+    EXPECT_EQ (base::saturatedInt64 (-1e300), std::numeric_limits<juce::int64>::min());
+    EXPECT_EQ (base::saturatedInt64 (std::nan (""), 5), 5);
+}
