@@ -37,7 +37,7 @@ TEST_F (WindowFixture, TheConsoleOpensClosesAndOpensFreshOverTheWindow)
         EXPECT_EQ (first->anchor, w->gearButton.getBounds());
         EXPECT_EQ (first->card.getY(), std::min (std::max (8, h - 648), w->gearButton.getBottom() + 6));
         EXPECT_NE (first->backdrop, nullptr);
-        pump (300); // the fade
+        EXPECT_TRUE (pumpUntil ([first] { return first->getAlpha() == 1.0f; }, 10000)); // the fade, however loaded the machine
         EXPECT_FLOAT_EQ (first->getAlpha(), 1.0f);
         savePicture (w->createComponentSnapshot (w->getLocalBounds()), name);
 
