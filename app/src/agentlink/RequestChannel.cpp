@@ -1,5 +1,8 @@
 #include "agentlink/RequestChannel.h"
+#include "base/Json.h"
+#include "base/OutsideValues.h"
 #include "base/OwnerOnly.h"
+#include "base/ProducerFile.h"
 #include "base/WholeFile.h"
 #include <cstring>
 #include <utility>
@@ -218,8 +221,17 @@ void RequestChannel::takeBackUnreadAsk()
     withdrawn.deleteFile();
     if (! request.moveFileTo (withdrawn)) // the producer took it meanwhile: it runs there
         return;
-    const auto parsed = juce::JSON::parse (withdrawn.loadFileAsString());
-    if (! parsed.isObject() || (int) parsed["id"] != unreadAsk.id)
+    // The exchange folder is the producer's too: only a plain file is read
+    // back (a link or a pipe put under the name is not this window's ask).
+    juce::var parsed;
+    juce::MemoryBlock bytes;
+    if (auto opened = base::ProducerFile::open (withdrawn, exchangeDir, (juce::int64) base::JsonLimits().maxBytes);
+        opened.isOpen() && opened.readAll (bytes))
+    {
+        juce::Result result = juce::Result::ok();
+        parsed = base::parseJson (static_cast<const char*> (bytes.getData()), bytes.getSize(), base::JsonLimits(), result);
+    }
+    if (! parsed.isObject() || ! base::isJsonNumber (parsed["id"]) || base::outsideInt (parsed["id"], -1) != unreadAsk.id)
     {
         withdrawn.moveFileTo (request); // another request: it stays the producer's
         return;
