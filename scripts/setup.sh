@@ -20,6 +20,8 @@ packages=(
   jackd2
   # fonts embedded into the program
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core
+  # the score's engraving font (Emmentaler) and the PDF reader its tests render with
+  lilypond-fonts poppler-utils
   # tools the program starts
   ffmpeg python3 imagemagick
 )

@@ -7,6 +7,17 @@
 
 namespace mivodaw::bench
 {
+// The window as the benchmarks open it: the null device, no stand-in
+// producer, no real-time priority, no box health monitor and no rate
+// following.
+inline void quietWindowSwitches()
+{
+    for (const char* name : { "MIVODAW_NULL_AUDIO", "MIVODAW_NO_SIDECAR" })
+        base::envSet (name, "1");
+    for (const char* name : { "MIVODAW_RT", "MIVODAW_BOX", "MIVODAW_RATE" })
+        base::envSet (name, "0");
+}
+
 inline juce::File makeScratchProject (const char* folderName)
 {
     const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (folderName);

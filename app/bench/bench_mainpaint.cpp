@@ -497,10 +497,7 @@ int main (int argc, char** argv)
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     benchmark::Initialize (&argc, argv);
-    for (const char* name : { "MIVODAW_NULL_AUDIO", "MIVODAW_NO_SIDECAR" })
-        base::envSet (name, "1");
-    for (const char* name : { "MIVODAW_RT", "MIVODAW_BOX", "MIVODAW_RATE" })
-        base::envSet (name, "0");
+    bench::quietWindowSwitches();
     Project project;
 
     std::printf ("\n== main window painting (null device, median of %d) ==\n", runs);

@@ -17,10 +17,7 @@ using namespace mivodaw;
 int main()
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    for (const char* name : { "MIVODAW_NULL_AUDIO", "MIVODAW_NO_SIDECAR" })
-        base::envSet (name, "1");
-    for (const char* name : { "MIVODAW_RT", "MIVODAW_BOX", "MIVODAW_RATE" })
-        base::envSet (name, "0");
+    bench::quietWindowSwitches();
     const auto root = bench::makeScratchProject ("mivodaw_bench_palette");
     const auto songs = root.getChildFile ("songs");
     const auto demo = juce::File (MIVODAW_BENCH_SOURCE_ROOT).getChildFile ("songs/demo_track.json");

@@ -149,11 +149,24 @@ void AgentVerbs::makeTrack()
 {
     hooks.addChatEntry (userRole, "MAKE A TRACK", {});
     hooks.showStatus ("MAKE: a full take is landing (free, instant, offline)...");
-    const bool chosen = genreId && genreId() > 1;
-    if (! requests.writeRequest ("make_track", chosen ? "\"genre\": " + jsonString (genreText ? genreText() : juce::String()) + ", "
-                                                : juce::String()))
+    if (! requests.writeRequest ("make_track", genreFields()))
         return;
     hooks.setAgentWorking();
+}
+
+juce::String AgentVerbs::genreFields() const
+{
+    const bool chosen = genreId && genreId() > 1;
+    return chosen ? "\"genre\": " + jsonString (genreText ? genreText() : juce::String()) + ", " : juce::String();
+}
+
+bool AgentVerbs::firstTakeOfNewSong()
+{
+    hooks.addChatEntry (4, firstTakeLine, {});
+    if (! requests.writeRequest ("make_track", genreFields()))
+        return false;
+    hooks.setAgentWorking();
+    return true;
 }
 
 void AgentVerbs::startCard (int index)

@@ -70,11 +70,18 @@ public:
     void pickVariant (const juce::String& label);
     void humTopline();
     void makeTrack();
+    // A new project's first take, asked for unasked (ui.json "birthOnNew"):
+    // the chat says so, then "make_track" goes out as MAKE sends it. False
+    // when the request was dropped or not written.
+    bool firstTakeOfNewSong();
+    static constexpr const char* firstTakeLine = "a first take is being born, unasked - KEEP it, PASS it, or comp it down when it lands";
     void startCard (int index);
     void audioToMidi (const Song& song, int rollTrackIndex, bool lossless);
 
 private:
     bool guardBlocks();
+    // "\"genre\": <the chooser's text>, " while a genre is chosen, else nothing.
+    juce::String genreFields() const;
     void userLine (const juce::String& text);
 
     RequestChannel& requests;

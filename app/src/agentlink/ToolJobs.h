@@ -1,9 +1,10 @@
 #pragma once
 // The window's tool jobs in one place: the connector runner (on the agent
 // link's connector process and its drain), dropped media decoding, the two
-// analysis jobs, the preset probe and the candidate chips' poll. The window
+// analysis jobs, the chord vote, the preset probe and the candidate chips' poll. The window
 // wires their hooks; the pulse polls them. Message thread.
 #include "agentlink/AnalysisJobs.h"
+#include "agentlink/ChordVote.h"
 #include "agentlink/ConnectorJob.h"
 #include "agentlink/HunkJobs.h" // the hunk review's residual tool jobs
 #include "agentlink/ImportProgress.h"
@@ -20,6 +21,7 @@ struct ToolJobs
     MediaDecoder media;
     BaseEars baseEars;
     EnergyJob energy;
+    ChordVote chordVote;
     PresetProbe probe;
     CandidatePoll candidates;
 

@@ -50,6 +50,13 @@ juce::String getUiSetting (const juce::String& key, const juce::String& defaultV
     return found ? v.toString() : defaultValue;
 }
 
+juce::var getUiValue (const juce::String& key)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    bool found = false;
+    return readValue (key, found);
+}
+
 void setUiValue (const juce::String& key, const juce::var& value)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;

@@ -15,6 +15,8 @@ juce::File uiSettingsFile();
 bool getUiFlag (const juce::String& key, bool defaultValue);
 double getUiNumber (const juce::String& key, double defaultValue);
 juce::String getUiSetting (const juce::String& key, const juce::String& defaultValue = {});
+// The key's value as stored (void when the key, the file or a valid object is missing).
+juce::var getUiValue (const juce::String& key);
 
 // Writers.
 void setUiSetting (const juce::String& key, const juce::String& value);

@@ -1,12 +1,14 @@
 #pragma once
 // The browser rail ("Files"): the library lists (crate loops, kits, grooves,
 // extracted audio, projects) at the left of the arrangement. Until the
-// browser issue builds its lists and gestures, it holds its rows and the row
-// the user points at (the ask's context and the pins read them), describes a
-// row dragged out as two lines (section, then id), and has the hooks the
-// window binds.
+// library issue builds its other lists and gestures, it holds its rows (the
+// project rows with their "120 - Am" labels among them) and the row the user
+// points at (the ask's context and the pins read them), describes a row
+// dragged out as two lines (section, then id), and has the hooks the window
+// binds.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <map>
 #include <vector>
 
 class BrowserRail : public juce::Component
@@ -20,6 +22,17 @@ public:
     };
     std::vector<Row> rows;
     int pointedRow = -1; // -1: none
+
+    // The projects, newest first, and their labels by name; the open song's
+    // name. `filled`: the rail's lists have been read once (later scans of the
+    // songs folder refresh the projects too).
+    juce::StringArray projects;
+    std::map<juce::String, juce::String> projectLabels;
+    juce::String currentSong;
+    bool filled = false;
+
+    // The PROJECTS rows again from `projects` (after the other sections' rows).
+    void rebuildRows();
 
     // The pointed row, or none (also for an index past the rows).
     const Row* pointed() const

@@ -128,12 +128,17 @@ bool writeTrackMidiFile (const SongTrack& track, double bpm, const juce::File& t
     auto tempo = juce::MidiMessage::tempoMetaEvent (bpm > 20.0 ? juce::roundToInt (60000000.0 / bpm) : 3000000);
     tempo.setTimeStamp (0.0);
     events.addEvent (tempo);
+    // Every note-off goes in before the note-ons: an event joins the others of
+    // its tick after them, so a note that ends where the next one of its
+    // pitch begins ends first, whatever order the track stores them in
+    // (otherwise the pairing would end the later note at once).
+    for (const auto& n : track.notes)
+        events.addEvent (juce::MidiMessage::noteOff (1, juce::jlimit (0, 127, n.pitch), (juce::uint8) 0),
+                         ticks * (n.start + std::max (0.05, n.len)));
     for (const auto& n : track.notes)
     {
         const auto velocity = (juce::uint8) juce::jlimit (1, 127, juce::roundToInt (127.0 * n.vel));
-        const auto pitch = juce::jlimit (0, 127, n.pitch);
-        events.addEvent (juce::MidiMessage::noteOn (1, pitch, velocity), ticks * n.start);
-        events.addEvent (juce::MidiMessage::noteOff (1, pitch, (juce::uint8) 0), ticks * (n.start + std::max (0.05, n.len)));
+        events.addEvent (juce::MidiMessage::noteOn (1, juce::jlimit (0, 127, n.pitch), velocity), ticks * n.start);
     }
     events.updateMatchedPairs();
     juce::MidiFile midi;

@@ -369,9 +369,7 @@ void frostPictureOf (juce::Component& c, theme::FrostImages& images)
     auto snapshot = c.createComponentSnapshot (c.getLocalBounds(), false, 1.0f / 6.0f);
     if (! snapshot.isValid())
         return;
-    juce::ImageConvolutionKernel kernel (7);
-    kernel.createGaussianBlur (2.6f);
-    kernel.applyToImage (snapshot, snapshot, snapshot.getBounds());
+    theme::blurSeven (snapshot, 2.6f);
     images.snapshot = snapshot;
     theme::frostBackdrop (images, c.getWidth(), c.getHeight());
 }

@@ -12,6 +12,18 @@ void HearStrip::request (const juce::File& audio, const juce::String& label, con
         return;
 
     lastRequest = { audio, label, root, bpm };
+    lastRenderRequest = {};
+    ++requestCount;
+    repaint();
+}
+
+void HearStrip::requestRender (const juce::File& songFile, const juce::String& label, const juce::File& root, double bpm)
+{
+    if (! songFile.existsAsFile())
+        return;
+
+    lastRenderRequest = { songFile, label, root, bpm };
+    lastRequest = { {}, label, root, bpm };
     ++requestCount;
     repaint();
 }

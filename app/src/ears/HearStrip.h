@@ -33,7 +33,8 @@ public:
     std::vector<float> analysis;                  // the analysed curve; empty: nothing analysed yet
     double zoomStart = -1.0, zoomEnd = -1.0;      // the plot's zoom window as fractions; start < 0: none
 
-    Request lastRequest;
+    Request lastRequest;       // the audio last asked for (its file empty after a render request)
+    Request lastRenderRequest; // the song file last asked to be rendered first (empty after an audio request)
     int requestCount = 0;
 
     // A picture of the audio handed over whole, under `lock` (the take's
@@ -54,6 +55,8 @@ public:
 
     // Queues the file for analysis when it exists.
     void request (const juce::File& audio, const juce::String& label, const juce::File& projectRoot, double bpm);
+    // Queues a song file that has no render yet: rendered first, then analysed.
+    void requestRender (const juce::File& songFile, const juce::String& label, const juce::File& projectRoot, double bpm);
 
     void paint (juce::Graphics&) override;
     theme::BackdropPicture picture; // as painted; on the window's backdrop while the window marks it opaque

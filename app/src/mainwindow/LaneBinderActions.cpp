@@ -1,48 +1,22 @@
 // The binder's actions on the song, the engine and the selection.
-#include "bridge/BridgeRoutines.h"
 #include "lanes/Marquee.h"
 #include "mainwindow/LaneBinder.h"
 #include "studio/SelectionOps.h"
 #include "studio/HeaderRules.h"
+#include "studio/StripLevels.h"
 #include <utility>
 
 namespace mainwindow
 {
 using namespace mivodaw;
-namespace
-{
-audio::VolumeAndPanPlugin* volumeOf (studio::EngineLink& engine, int audioTrack)
-{
-    auto* edit = engine.getEdit();
-    if (edit == nullptr)
-        return nullptr;
-    const auto tracks = audio::getAudioTracks (*edit);
-    return juce::isPositiveAndBelow (audioTrack, tracks.size()) ? tracks[audioTrack]->getVolumePlugin() : nullptr;
-}
-} // namespace
-
 void LaneBinder::laneVolumeAction (int track, double dB)
 {
-    auto& song = studio.songSession.song;
-    if (! juce::isPositiveAndBelow (track, (int) song.tracks.size()))
-        return;
-    auto& t = song.tracks[(size_t) track];
-    t.gainDb = dB;
-    // The fader carries the group trims too, so a grouped member never jumps.
-    if (auto* v = volumeOf (studio.engine, track))
-        v->setVolumeDb ((float) trackFaderDb (song, t));
-    studio.songSession.saveCountdown = 30;
+    studio::setTrackGain (studio.songSession, studio.engine, track, dB);
 }
 
 void LaneBinder::lanePanAction (int track, double pan)
 {
-    auto& song = studio.songSession.song;
-    if (! juce::isPositiveAndBelow (track, (int) song.tracks.size()))
-        return;
-    song.tracks[(size_t) track].pan = pan;
-    if (auto* v = volumeOf (studio.engine, track))
-        v->setPan ((float) pan);
-    studio.songSession.saveCountdown = 30;
+    studio::setTrackPan (studio.songSession, studio.engine, track, pan);
 }
 
 void LaneBinder::busRowVolumeAction (int bus, double dB)
@@ -50,6 +24,54 @@ void LaneBinder::busRowVolumeAction (int bus, double dB)
     // The take review guards a bus's gain while the take is heard and sets it otherwise.
     if (auto* takeActions = studio.takes.actions)
         takeActions->takeOnStandGuardAction (bus, dB);
+}
+
+void LaneBinder::deskGainAction (int row, double dB)
+{
+    if (auto* lane = lanes[row]; lane != nullptr && lane->onVolume)
+    {
+        lane->volumeSlider.setValue (dB, juce::dontSendNotification);
+        lane->onVolume (dB);
+    }
+}
+
+void LaneBinder::deskPanAction (int row, double pan)
+{
+    if (auto* lane = lanes[row]; lane != nullptr && lane->onPan)
+    {
+        lane->panSlider.setValue (pan, juce::dontSendNotification);
+        lane->onPan (pan);
+    }
+}
+
+void LaneBinder::deskMuteAction (int row, bool on)
+{
+    if (auto* lane = lanes[row]; lane != nullptr && lane->onMute)
+    {
+        lane->muteButton.setToggleState (on, juce::dontSendNotification);
+        lane->onMute (on);
+    }
+}
+
+void LaneBinder::deskSoloAction (int row, bool on)
+{
+    if (auto* lane = lanes[row]; lane != nullptr && lane->onSolo)
+    {
+        lane->soloButton.setToggleState (on, juce::dontSendNotification);
+        lane->onSolo (on);
+    }
+}
+
+void LaneBinder::deskColourAction (int row, const juce::String& colour)
+{
+    if (auto* lane = lanes[row]; lane != nullptr && lane->onColour)
+        lane->onColour (colour);
+}
+
+void LaneBinder::deskDeleteAction (int row)
+{
+    if (auto* lane = lanes[row]; lane != nullptr && lane->onDeleteTrack)
+        lane->onDeleteTrack();
 }
 
 void LaneBinder::laneHeightAction (int row, int height)

@@ -261,47 +261,71 @@ void MainComponent::bindMixerHooks()
 {
     auto& m = views.mixerPanel;
     auto& dock = views.mixDockPanel;
-    m.song = dock.song = &session.song;
-    m.spectrum = dock.spectrum = factoryPanel.spectrum = &spectrum;
+    m.masterScope = dock.masterScope = factoryPanel.spectrum = &spectrum;
     m.masterScopeMode = dock.masterScopeMode = uiFlag ("mixImage") ? 1 : 0;
-    m.signalView = uiFlag ("mixSignal");
+    m.signalOpen = uiFlag ("mixSignal");
     if (base::envIsSet ("MIVODAW_SNAP_MIXFACE"))
         m.masterScopeMode = dock.masterScopeMode = 1;
     if (base::envIsSet ("MIVODAW_SNAP_MIXSIGNAL"))
-        m.signalView = true;
+        m.signalOpen = true;
+    actions.stripRepaint.inspector = [this] { inspectorPanel.repaint(); };
+    actions.stripRepaint.mixerPage = [this] { views.mixerPanel.repaint(); };
+
+    // The lanes: their rows, meters and operations (a strip is its lane's header).
+    bindHook ("mixer.laneCount", "", m.laneCount, [this] { return lanes.size(); });
+    bindHook ("mixer.laneLevelDb", "", m.laneLevelDb,
+              [this] (int row) { return juce::isPositiveAndBelow (row, lanes.size()) ? lanes[row]->levelDb : -100.0f; }, 0);
+    bindHook ("mixer.onLaneGain", "", m.onLaneGain, [this] (int row, double dB) { laneBinder.deskGainAction (row, dB); }, 0, 0.0);
+    bindHook ("mixer.onLanePan", "", m.onLanePan, [this] (int row, double pan) { laneBinder.deskPanAction (row, pan); }, 0, 0.0);
+    bindHook ("mixer.onLaneMute", "", m.onLaneMute, [this] (int row, bool on) { laneBinder.deskMuteAction (row, on); }, -1, false);
+    bindHook ("mixer.onLaneSolo", "", m.onLaneSolo, [this] (int row, bool on) { laneBinder.deskSoloAction (row, on); }, -1, false);
+    bindHook ("mixer.onLaneColour", "", m.onLaneColour,
+              [this] (int row, const juce::String& c) { laneBinder.deskColourAction (row, c); }, -1, juce::String());
+    bindHook ("mixer.onLaneDelete", "", m.onLaneDelete, [this] (int row) { laneBinder.deskDeleteAction (row); }, -1);
 
     bindHook ("mixer.onMasterGain", "setMasterGainAction", m.onMasterGain, [this] (double dB) { actions.setMasterGainAction (dB); },
               session.song.masterGainDb);
-    bindHook ("mixer.masterLevelDb", "", m.masterLevelDb, [this] { return engineLink.masterLevelDb; });
-    bindHook ("mixer.onPinsChanged", "refreshPinsAction", m.onPinsChanged, [this] { actions.refreshPinsAction(); });
-    bindHook ("mixer.trackPluginAt", "", m.trackPluginAt, factoryPanel.trackPluginAt, 0, 0);
-    bindHook ("mixer.onSetParam", "setTrackParamAction", m.onSetParam, factoryPanel.onSetParam, 0, 0, juce::String(), 0.0);
-    bindHook ("mixer.onMidiLearn", "armMidiLearnAction", m.onMidiLearn, [this] (int t, int pan) { actions.armMidiLearnAction (t, pan != 0); }, 0, 0);
+    bindHook ("mixer.masterLevel", "", m.masterLevel, [this] { return engineLink.masterLevelDb; });
+    bindHook ("mixer.onProducerContextToggled", "refreshPinsAction", m.onProducerContextToggled, [this] { actions.refreshPinsAction(); });
+    bindHook ("mixer.pluginAt", "", m.pluginAt, [this] (int t, int s) { return engineLink.trackPluginAt (t, s); }, 0, -1);
+    bindHook ("mixer.onParamEdited", "setTrackParamAction", m.onParamEdited,
+              [this] (int t, int s, const juce::String& id, double v) { actions.setTrackParamAction (t, s, id, v); }, -1, -1, juce::String(),
+              0.0);
+    bindHook ("mixer.onMidiLearn", "armMidiLearnAction", m.onMidiLearn, [this] (int t, bool pan) { actions.armMidiLearnAction (t, pan); }, 0, false);
     bindHook ("mixer.onOpenFace", "openFace", m.onOpenFace, [this] (int t) { actions.openFace (t, -1); }, 0);
     bindHook ("mixer.onOpenRack", "openSelectedRackAction", m.onOpenRack, [this] (int s) { actions.openSelectedRackAction (s); }, 0);
     bindHook ("mixer.onRename", "renameChannelAction", m.onRename, [this] (int s) { actions.renameChannelAction (s); }, 0);
-    bindHook ("mixer.onBeforeEdit", "pushUndoAction", m.onBeforeEdit, [this] { actions.pushUndoAction(); });
+    bindHook ("mixer.onGestureStart", "pushUndoAction", m.onGestureStart, [this] { actions.pushUndoAction(); });
+    bindHook ("mixer.onSendGestureStart", "pushUndoAction", m.onSendGestureStart, [this] { actions.pushUndoAction(); });
     bindHook ("mixer.onSendsChanged", "sendsChangedAction", m.onSendsChanged, [this] { actions.sendsChangedAction(); });
-    bindHook ("mixer.onBeforeBusEdit", "pushUndoAction", m.onBeforeBusEdit, [this] { actions.pushUndoAction(); });
     bindHook ("mixer.onAddReturnBus", "addReturnBusAction", m.onAddReturnBus,
-              [this] (const juce::String& p) { actions.addReturnBusAction (p); }, juce::String());
+              [this] (const juce::String& kind) { actions.addReturnBusAction (kind); }, juce::String());
 
-    // The docked desk shares the main desk's callbacks.
+    // The docked desk shares the page's lanes and most of its callbacks; it
+    // has no MIDI learn, face, undo steps, send commit, new bus or signal view.
+    bindHook ("dock.laneCount", "", dock.laneCount, m.laneCount);
+    bindHook ("dock.laneLevelDb", "", dock.laneLevelDb, m.laneLevelDb, 0);
+    bindHook ("dock.onLaneGain", "", dock.onLaneGain, m.onLaneGain, 0, 0.0);
+    bindHook ("dock.onLanePan", "", dock.onLanePan, m.onLanePan, 0, 0.0);
+    bindHook ("dock.onLaneMute", "", dock.onLaneMute, m.onLaneMute, -1, false);
+    bindHook ("dock.onLaneSolo", "", dock.onLaneSolo, m.onLaneSolo, -1, false);
+    bindHook ("dock.onLaneColour", "", dock.onLaneColour, m.onLaneColour, -1, juce::String());
+    bindHook ("dock.onLaneDelete", "", dock.onLaneDelete, m.onLaneDelete, -1);
     bindHook ("dock.onMasterGain", "setMasterGainAction", dock.onMasterGain, m.onMasterGain, session.song.masterGainDb);
-    bindHook ("dock.masterLevelDb", "", dock.masterLevelDb, m.masterLevelDb);
-    bindHook ("dock.onPinsChanged", "refreshPinsAction", dock.onPinsChanged, m.onPinsChanged);
-    bindHook ("dock.trackPluginAt", "", dock.trackPluginAt, m.trackPluginAt, 0, 0);
-    bindHook ("dock.onSetParam", "setTrackParamAction", dock.onSetParam, m.onSetParam, 0, 0, juce::String(), 0.0);
+    bindHook ("dock.masterLevel", "", dock.masterLevel, m.masterLevel);
+    bindHook ("dock.onProducerContextToggled", "refreshPinsAction", dock.onProducerContextToggled, m.onProducerContextToggled);
+    bindHook ("dock.pluginAt", "", dock.pluginAt, m.pluginAt, 0, -1);
+    bindHook ("dock.onParamEdited", "setTrackParamAction", dock.onParamEdited, m.onParamEdited, -1, -1, juce::String(), 0.0);
     bindHook ("dock.onOpenRack", "openSelectedRackAction", dock.onOpenRack, m.onOpenRack, 0);
     bindHook ("dock.onRename", "renameChannelAction", dock.onRename, m.onRename, 0);
 
-    bindHook ("mixer.scopeFeed", "", m.scopeFeed, factoryPanel.scopeFeed, nullptr, nullptr, 0);
-    bindHook ("dock.scopeFeed", "", dock.scopeFeed, factoryPanel.scopeFeed, nullptr, nullptr, 0);
+    bindHook ("mixer.masterPeaks", "", m.masterPeaks, factoryPanel.scopeFeed, nullptr, nullptr, 0);
+    bindHook ("dock.masterPeaks", "", dock.masterPeaks, factoryPanel.scopeFeed, nullptr, nullptr, 0);
     bindHook ("mixer.onSignalToggled", "setMixSignalAction", m.onSignalToggled, [this] (bool open)
     {
-        views.mixerPanel.signalView = open;
+        views.mixerPanel.signalOpen = open;
         actions.setMixSignalAction (open);
-    }, m.signalView);
+    }, m.signalOpen);
     bindHook ("dock.onScopeModeChanged", "setMixImageAction", dock.onScopeModeChanged, [this] (int mode)
     {
         views.mixerPanel.masterScopeMode = views.mixDockPanel.masterScopeMode = mode;
@@ -310,8 +334,8 @@ void MainComponent::bindMixerHooks()
         views.mixDockPanel.repaint();
     }, dock.masterScopeMode);
     bindHook ("mixer.onScopeModeChanged", "setMixImageAction", m.onScopeModeChanged, dock.onScopeModeChanged, m.masterScopeMode);
-    bindHook ("mixer.statusText", "", m.statusText, [this] (const juce::String& t) { setStatus (t); }, juce::String());
-    bindHook ("dock.statusText", "", dock.statusText, m.statusText, juce::String());
+    bindHook ("mixer.onHint", "", m.onHint, [this] (const juce::String& t) { setStatus (t); }, juce::String());
+    bindHook ("dock.onHint", "", dock.onHint, m.onHint, juce::String());
 }
 
 void MainComponent::bindRulerAndScoreHooks()
@@ -330,28 +354,33 @@ void MainComponent::bindRulerAndScoreHooks()
               [this] (const juce::String& s, float a) { actions.intensifyAction (s, a); }, juce::String(), 0.0f);
 
     auto& sc = views.scorePage;
-    bindHook ("score.pushUndo", "pushUndoAction", sc.pushUndo, [this] { actions.pushUndoAction(); });
-    bindHook ("score.onSongEdited", "markSongEditedAction", sc.onSongEdited, pianoRoll.onSongEdited);
-    bindHook ("score.playNote", "scoreNoteAuditionAction", sc.playNote,
-              [this] (int t, int p, double v) { actions.scoreNoteAuditionAction (t, p, v); }, 0, 60, 0.5);
-    bindHook ("score.allNotesOff", "guideNotesOffAction", sc.allNotesOff, pianoRoll.allNotesOff);
-    bindHook ("score.onNoteSelection", "setNoteSelectionAction", sc.onNoteSelection,
-              [this] (int, const std::vector<SongNote>&) { actions.setNoteSelectionAction(); }, 0, std::vector<SongNote>());
-    bindHook ("score.askAgent", "sendTextAction", sc.askAgent, [this] (const juce::String& t) { actions.sendTextAction (t); }, juce::String());
-    bindHook ("score.exportScore", "exportScore", sc.exportScore, [this] (const juce::String& f) { actions.exportScore (f); }, juce::String());
+    bindHook ("score.onBeforeEdit", "pushUndoAction", sc.onBeforeEdit, [this] { actions.pushUndoAction(); });
+    bindHook ("score.onNotesEdited", "markSongEditedAction", sc.onNotesEdited, pianoRoll.onSongEdited);
+    bindHook ("score.auditionNoteOn", "scoreNoteAuditionAction", sc.auditionNoteOn,
+              [this] (int t, int p, float v) { actions.scoreNoteAuditionAction (t, p, v); }, 0, 60, 0.5f);
+    bindHook ("score.auditionNoteOff", "guideNotesOffAction", sc.auditionNoteOff, pianoRoll.allNotesOff);
+    bindHook ("score.onSelectionChanged", "setNoteSelectionAction", sc.onSelectionChanged,
+              [this] (const std::map<int, std::set<int>>&) { actions.setNoteSelectionAction(); }, std::map<int, std::set<int>>());
+    bindHook ("score.onSelectionAction", "sendTextAction", sc.onSelectionAction, [this] (const juce::String& t) { actions.sendTextAction (t); },
+              juce::String());
+    bindHook ("score.onExport", "exportScore", sc.onExport, [this] (const juce::String& f) { actions.exportScore (f); }, juce::String());
     bindHook ("score.trackColour", "", sc.trackColour, [this] (int i) { return studio::trackColourOrAccent (session.song, i); }, -1);
-    bindHook ("score.playheadSongBeat", "", sc.playheadSongBeat,
+    bindHook ("score.getPlayheadBeat", "", sc.getPlayheadBeat,
               [this] { return engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0; });
     bindHook ("score.isPlaying", "", sc.isPlaying, [this] { return engineLink.isPlaying(); });
-    bindHook ("score.songName", "", sc.songName, [this] { return session.songName; });
-    bindHook ("score.seek", "seekSongBeat", sc.seek, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
-    bindHook ("score.loopRegion", "", sc.loopRegion, [this] { return std::pair { engineLink.loopStart, engineLink.loopEnd }; });
-    bindHook ("score.setMute", "setStripMuteAction", sc.setMute, [this] (int t, bool on) { actions.setStripMuteAction (t, on); }, 0, false);
-    bindHook ("score.setSolo", "setStripSoloAction", sc.setSolo, [this] (int t, bool on) { actions.setStripSoloAction (t, on); }, 0, false);
-    bindHook ("score.isMuted", "", sc.isMuted, [this] (int t) { return engineLink.mutedTracks.count (t) > 0; }, 0);
-    bindHook ("score.isSoloed", "", sc.isSoloed, [this] (int t) { return engineLink.soloedTracks.count (t) > 0; }, 0);
-    bindHook ("score.lyricEdit", "applyLyricEdit", sc.lyricEdit, [this] (int i, const juce::String& t) { actions.applyLyricEdit (i, t); },
-              0, juce::String());
-    bindHook ("score.harmonyEdit", "applyHarmonyEdit", sc.harmonyEdit,
+    bindHook ("score.getTitle", "", sc.getTitle, [this] { return session.songName; });
+    bindHook ("score.onSeek", "seekSongBeat", sc.onSeek, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
+    bindHook ("score.loopRange", "", sc.loopRange, [this] { return std::pair { engineLink.loopStart, engineLink.loopEnd }; });
+    bindHook ("score.setTrackMuted", "setStripMuteAction", sc.setTrackMuted, [this] (int t, bool on) { actions.setStripMuteAction (t, on); },
+              0, false);
+    bindHook ("score.setTrackSoloed", "setStripSoloAction", sc.setTrackSoloed, [this] (int t, bool on) { actions.setStripSoloAction (t, on); },
+              0, false);
+    bindHook ("score.isTrackMuted", "", sc.isTrackMuted, [this] (int t) { return engineLink.mutedTracks.count (t) > 0; }, 0);
+    bindHook ("score.isTrackSoloed", "", sc.isTrackSoloed, [this] (int t) { return engineLink.soloedTracks.count (t) > 0; }, 0);
+    bindHook ("score.onLyricEdited", "applyLyricEdit", sc.onLyricEdited,
+              [this] (int i, const juce::String& t) { actions.applyLyricEdit (i, t); }, 0, juce::String());
+    bindHook ("score.onHarmonyEdited", "applyHarmonyEdit", sc.onHarmonyEdited,
               [this] (int a, int b, const juce::String& c) { actions.applyHarmonyEdit (a, b, c); }, 0, 0, juce::String());
+    // The PDF export's writer is the page's own.
+    actions.writeScorePdf = [this] (const juce::File& target) { return views.scorePage.exportPdf (target); };
 }

@@ -40,6 +40,7 @@ MainComponent::MainComponent()
     wireLanes();
     wireConsole(); // the producer's console, context tray, key dialog and menus
     wireEditing();
+    wireSongSessions(); // the picker, the song lists, drops and imports (MainSongWiring.cpp)
     wireTakeBank(); // the lanes' banked takes and history items, over the edit hooks (MainBankWiring.cpp)
     wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
     wireAgentMode(); // the action rails' producers, agent mode, the inspector (MainAgentModeWiring.cpp)

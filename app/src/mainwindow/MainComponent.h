@@ -17,6 +17,7 @@
 #include "agentlink/HandReceipts.h" // the rails' cards (editing wiring)
 #include "studio/DropJobs.h"   // audio drops (editing wiring)
 #include "studio/PlayedRing.h" // capture (editing wiring)
+#include "browser/SongFolder.h" // the song lists' one listing
 #include "browser/SongPickBox.h"
 #include "chat/AgentConsole.h"
 #include "chat/ChatPanel.h"
@@ -687,6 +688,20 @@ public:
     // The song picker overlay (null while closed; the song sessions open it)
     // and the closing both overlays share (MainPickerClose.cpp).
     std::unique_ptr<juce::Component> songPicker;
+    // Song sessions (MainSongWiring.cpp): the song picker over the frosted
+    // window, the song lists, the new project, the rail's projects, file
+    // drops and imports, the hear strip's song and the chord vote.
+    void wireSongSessions();
+    void openSongPicker();
+    void scanSongs();
+    void refreshProjectRail();
+    void refreshProjectRail (const std::vector<mivodaw::browser::SongFileEntry>& listing);
+    juce::var songCatalog;          // songs/.catalog/index.json, read once a run
+    bool songCatalogRead = false;
+    theme::FrostImages overlayFrost; // the picker's backdrop
+    void hearSongRender();
+    void refreshChords();
+    void chordVoteStep (juce::uint32 now);
     void closeSongPicker();
     void closePickerAction();
     bool dismissOverlay (std::unique_ptr<juce::Component> overlay);

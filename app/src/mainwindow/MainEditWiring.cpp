@@ -84,7 +84,7 @@ void MainComponent::wireEditing()
                 page.selection.clear();
                 page.publishSelection();
             }
-            page.layoutStale = true;
+            page.layoutDirty = true;
             page.repaint();
         }
         pianoRoll.rebuildRows();

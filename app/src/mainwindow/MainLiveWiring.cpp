@@ -29,10 +29,14 @@ void MainComponent::wireLivePlay()
     live.selectedTrack = [this] { return rollTrackIndex; };
     live.later = [this] (int ms, std::function<void()> task) { later (ms, std::move (task)); };
     live.hotplugTrace = [] { return base::envIsSet ("MIVODAW_HOTPLUG_E2E"); };
-    live.learn.highlight = [this] (int, bool)
+    live.learn.highlight = [this] (int strip, bool pan)
     {
-        views.mixerPanel.repaint();
-        views.mixDockPanel.repaint();
+        for (auto* desk : { &views.mixerPanel, &views.mixDockPanel })
+        {
+            desk->learnStrip = strip;
+            desk->learnPan = pan;
+            desk->repaint();
+        }
     };
 
     auto& c = live.controllers;

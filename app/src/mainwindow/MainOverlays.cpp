@@ -12,6 +12,9 @@ mainwindow::WindowOverlays MainComponent::windowOverlays() const
     mainwindow::WindowOverlays o;
     o.width = getWidth();
     o.height = getHeight();
+    // The song picker covers the window: only the window's frame stays over it.
+    if (songPicker != nullptr)
+        return o;
     const auto inWindow = [this] (const juce::Component& c) { return getLocalArea (c.getParentComponent(), c.getBounds()); };
     // Visible here: the control and every parent up to this window are
     // visible (the window itself need not be on a screen).

@@ -88,12 +88,12 @@ void MainComponent::showScore (bool show)
     page.song = &session.song;
     page.setVisible (true);
     syncScoreTakeMarks();
-    if (! page.takeMode)
+    if (! page.takeOnStand)
     {
         page.selection.clear();
         page.publishSelection();
     }
-    page.layoutStale = true;
+    page.layoutDirty = true;
     page.repaint();
     views.ruler.setVisible (false);
     views.hScrollBar.setVisible (false);
@@ -217,6 +217,21 @@ void MainComponent::syncScoreTakeMarks()
 // 400 ms after the last press), around a child of this window only.
 void MainComponent::globalFocusChanged (juce::Component* focused)
 {
+    // A native focus event that finds no remembered component gives the focus
+    // to the window around this one, where no key reaches the song. That
+    // event can come late as the window maps (after the start focus was
+    // already taken), or when the user comes back to the window: the focus
+    // goes on to the start target until the user's first press, then here.
+    if (focused != nullptr && focused != this && focused == getTopLevelComponent() && isShowing()
+        && ! isCurrentlyBlockedByAnotherModalComponent())
+    {
+        auto* target = startFocus != nullptr && lastPointerDownMs <= startFocusSinceMs ? startFocus.getComponent() : this;
+        if (target->getWantsKeyboardFocus())
+        {
+            target->grabKeyboardFocus();
+            return;
+        }
+    }
     focusRingShown = focused != nullptr && theme::nowMs() - lastPointerDownMs > 400;
     if (focusRingShown && focused != nullptr && isParentOf (focused))
         focusRingTarget = focused;

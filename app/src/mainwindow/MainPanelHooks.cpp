@@ -86,8 +86,8 @@ void MainComponent::bindStubPanelHooks()
         const auto& r = referencePlayer;
         return studio::referenceCurve (r.loaded(), r.bandsMeasured, r.bandsDb.data(), r.matchOn, r.referenceLufs, r.mixLufs, bands);
     }, static_cast<float*> (nullptr));
-    bindHook ("mixer.referenceCurve", "", views.mixerPanel.referenceCurve, factoryPanel.referenceCurve, static_cast<float*> (nullptr));
-    bindHook ("dock.referenceCurve", "", views.mixDockPanel.referenceCurve, factoryPanel.referenceCurve, static_cast<float*> (nullptr));
+    bindHook ("mixer.referenceTrace", "", views.mixerPanel.referenceTrace, factoryPanel.referenceCurve, static_cast<float*> (nullptr));
+    bindHook ("dock.referenceTrace", "", views.mixDockPanel.referenceTrace, factoryPanel.referenceCurve, static_cast<float*> (nullptr));
 
     auto& tray = attachTray;
     bindHook ("attach.onOpen", "", tray.onOpen, [this] (const juce::File& file) { openAttachment (file); }, juce::File());

@@ -18,7 +18,10 @@ void MainComponent::refreshRulerCopies()
     r.baseBpm = song.bpm;
     r.totalBeats = songLengthBeats();
     r.chords.clear();
-    for (const auto& c : song.chords)
+    // A song without chords of its own shows what the chord vote heard in it.
+    const auto& vote = agentLink.tools.chordVote;
+    const auto& chords = song.chords.empty() && vote.votedSong == session.songName ? vote.voted : song.chords;
+    for (const auto& c : chords)
         r.chords.push_back ({ studio::barsToBeats (song, juce::jmax (0.0, c.bar - 1.0)), c.chord });
     r.loopStart = engineLink.loopStart;
     r.loopEnd = engineLink.loopEnd;

@@ -91,16 +91,7 @@ void MainComponent::wireTakeStand()
     actions.backToSong = [this] { backToSong(); };
 
     // Without a take the hear strip hears the song's own render again.
-    h.hearSong = [this]
-    {
-        const auto& name = session.songName;
-        if (name.isEmpty())
-            return;
-        const auto songs = paths.songsFolder();
-        const auto master = songs.getChildFile (name + "_master.wav");
-        hearStrip.request (master.existsAsFile() ? master : songs.getChildFile (name + ".wav"), name, paths.root,
-                           session.song.bpm);
-    };
+    h.hearSong = [this] { hearSongRender(); };
 
     registerViewCommands();
 

@@ -338,14 +338,6 @@ void MainComponent::openTakeLayerRoll (int takeTrack)
 }
 
 //==============================================================================
-void MainComponent::importMediaFiles (const juce::File& file, int lane, double beat)
-{
-    // Audio lands here; the routes not built yet (studio::dropRouteBuilt)
-    // are refused before they reach it.
-    if (studio::dropRouteFor (file) == studio::DropRoute::audio && dropJobs != nullptr)
-        dropJobs->importAudio (file, lane, beat);
-}
-
 void MainComponent::addTrackFromRail (const juce::String& category, const juce::String& item, double beat)
 {
     auto ctx = windowEditContext (*this);

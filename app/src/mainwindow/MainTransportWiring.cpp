@@ -82,13 +82,7 @@ void MainComponent::wireTransportControls()
 
     newSongButton.setComponentID ("primary");
     newSongButton.onClick = [this] { actions.newProject(); };
-    songPickBox.onChange = [this]
-    {
-        const auto name = songPickBox.getText();
-        const auto file = paths.below ("songs/" + name + ".json");
-        if (name.isNotEmpty() && name != session.songName && file.existsAsFile())
-            loadSong (file);
-    };
+    songPickBox.onChange = [this] { actions.songPickedAction (songPickBox.getText()); };
 
     actions.refreshReadouts = [this] { refreshSongReadouts(); };
 }

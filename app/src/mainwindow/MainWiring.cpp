@@ -30,6 +30,11 @@ void MainComponent::wireControls()
     hooks.showSongName = [this] (const juce::String& name)
     {
         songPickBox.showSong (name);
+        if (browserRail.currentSong != name)
+        {
+            browserRail.currentSong = name;
+            browserRail.repaint();
+        }
         if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
             top->setName ("MIVO DAW - " + name);
     };

@@ -16,18 +16,18 @@ void syncScoreTakeMarks (mivodaw::ScorePage& page, const mivodaw::Song* take, co
                 removed[i].push_back (n);
         }
     page.takeSong = take;
-    page.addedNoteKeys = std::move (added);
-    page.removedNotes = std::move (removed);
+    page.takeAddedKeys = std::move (added);
+    page.takeRemovedNotes = std::move (removed);
 
-    const bool wasOn = page.takeMode;
-    page.takeMode = page.takeSong != nullptr;
-    if (page.takeMode && ! wasOn)
+    const bool wasOn = page.takeOnStand;
+    page.takeOnStand = page.takeSong != nullptr;
+    if (page.takeOnStand && ! wasOn)
     {
         page.selection.clear();
         page.publishSelection();
-        page.stepInput = false;
+        page.stepMode = false;
     }
-    page.layoutStale = true;
+    page.layoutDirty = true;
     page.repaint();
 }
 } // namespace mainwindow

@@ -1,12 +1,32 @@
 #pragma once
-// The mixer desk. A stub until the mixer issue builds it: the window shows
-// one as the mixer page and a second, docked, under the lanes.
+// The mixer desk: one channel strip per song track, one per return bus and
+// the master, in a hardware hull under a bridge of needle meters. The window
+// shows one as the mixer page and a second, docked, under the lanes.
+//
+// The desk reads the song through the panel context and the levels of the
+// lanes through `laneLevelDb`; mute and solo are the engine link's sets. It
+// never changes the song itself: the strips act through the hooks the window
+// binds (the lanes' own operations, so a lane header and its strip are one
+// control, and the window's mixer actions). Geometry is mixer/DeskLayout,
+// the meter state mixer/DeskMeters, the face keys and captions
+// mixer/StripFaces, the knob choice mixer/KnobPicker; painting is in
+// DeskPaint.cpp and StripPaint.cpp.
+//
+// A 20 Hz timer moves the meters: 19 ticks of 20 it repaints what moves on
+// each visible strip, once a second the strips' headers (all a silent desk
+// repaints), and every 24th tick it picks the knob sets again. The knob sets
+// hold parameter handles, dropped whenever the engine releases its objects
+// and picked again after the delta or the rebuild. Message thread.
+#include "mixer/DeskLayout.h"
+#include "mixer/DeskMeters.h"
 #include "studio/PanelContext.h"
+#include "studio/ParamView.h"
 #include "theme/Spectrum.h"
-#include "theme/WindowBackdrop.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
+#include <map>
 
-class MixerPanel : public juce::Component
+class MixerPanel : public juce::Component, public juce::Timer, private mivodaw::studio::EngineLink::Listener
 {
 public:
     MixerPanel (mivodaw::studio::PanelContext&, bool docked);
@@ -14,32 +34,196 @@ public:
 
     const bool docked;
 
-    // What the window hands the desk (each hook may be empty until then).
+    //==============================================================================
+    // What the desk shows: the edited song (the context's; null shows only
+    // the room), the window's lanes (tracks, then one row per bus; no lane
+    // count means no lanes: only the room is drawn) and the master analyser.
     const mivodaw::Song* song = nullptr;
-    const mivodaw::SpectrumAnalyser* spectrum = nullptr; // the window's spectrum, drawn behind the scope
-    int masterScopeMode = 0;          // 1: the stereo image
-    bool signalView = false;
+    std::function<int()> laneCount;
+    std::function<float (int row)> laneLevelDb; // a lane row's meter in dB, -100 silence
+    const mivodaw::SpectrumAnalyser* masterScope = nullptr;
+
+    //==============================================================================
+    // The window's hooks (each may be empty: the feature is off).
     std::function<void (double dB)> onMasterGain;
-    std::function<float()> masterLevelDb;
-    // The reference record's curve over the mix: fills 72 band heights (0..1)
+    std::function<float()> masterLevel;
+    std::function<void()> onProducerContextToggled;
+    // The reference record's spectrum over the mix: fills 72 band heights (0..1)
     // and answers whether there is one to draw.
-    std::function<bool (float* bands72)> referenceCurve;
-    std::function<void()> onPinsChanged;
-    std::function<mivodaw::audio::Plugin* (int track, int slot)> trackPluginAt;
-    std::function<void (int track, int slot, const juce::String& name, double value)> onSetParam;
-    std::function<void (int track, int parameter)> onMidiLearn;
-    std::function<void (int track)> onOpenFace, onOpenRack, onRename;
-    std::function<void()> onBeforeEdit, onSendsChanged, onBeforeBusEdit;
-    std::function<void (const juce::String& preset)> onAddReturnBus;
-    std::function<int (float* left, float* right, int count)> scopeFeed;
+    std::function<bool (float* bands72)> referenceTrace;
+    // The master's newest sample pairs (room for `count`); their number.
+    std::function<int (float* left, float* right, int count)> masterPeaks;
     std::function<void (bool open)> onSignalToggled;
     std::function<void (int mode)> onScopeModeChanged;
-    std::function<void (const juce::String&)> statusText;
+    std::function<void (const juce::String&)> onHint;
+    // A track's plug-in: slot -1 the instrument, 0 and up the inserts.
+    std::function<mivodaw::audio::Plugin* (int track, int slot)> pluginAt;
+    // A knob's value stored in the song: slot -1 the track's parameters, else its insert's.
+    std::function<void (int track, int slot, const juce::String& paramId, double value)> onParamEdited;
+    std::function<void (int track, bool pan)> onMidiLearn;
+    std::function<void (int track)> onOpenFace, onRename;
+    // A track (>= 0), the master (-1) or return bus j (-2 - j).
+    std::function<void (int target)> onOpenRack;
+    std::function<void()> onSendGestureStart, onSendsChanged, onGestureStart;
+    std::function<void (const juce::String& kind)> onAddReturnBus;
+    // The lanes' operations a strip acts through, by lane row (tracks, then
+    // buses): level, pan, mute, solo, colour ("#rrggbb", "" automatic), delete.
+    std::function<void (int row, double dB)> onLaneGain;
+    std::function<void (int row, double pan)> onLanePan;
+    std::function<void (int row, bool on)> onLaneMute, onLaneSolo;
+    std::function<void (int row, const juce::String& colour)> onLaneColour;
+    std::function<void (int row)> onLaneDelete;
 
+    //==============================================================================
+    // View state.
+    int stripWidth = 76;
+    int scrollX = 0;
+    bool scrollHot = false;
+    float scrollGrab = 0.0f;
+    bool producerContext = false;
+    int masterScopeMode = 0; // 1: the stereo image
+    bool signalOpen = false;
+    bool signalHover = false, scopeHover = false;
+    int learnStrip = -1;
+    bool learnPan = false;
+
+    // Gesture state (the mouse's; read by the painters).
+    int hoverKnobStrip = -1, hoverKnobSlot = -1;
+    int dragKnobSlot = -1, dragStartY = 0;
+    float dragStartValue = 0.0f;
+    int faderGrab = 0;
+    int dragSendBus = -1;
+    bool draggingSend = false;
+    int dragStrip = -1; // track index, 999 the master, 1000 + j bus j, -1 none
+    bool panDragging = false, faderDragging = false;
+
+    //==============================================================================
+    // Knob sets: up to three parameter handles per track and row.
+    struct KnobSet
+    {
+        std::array<mivodaw::studio::ParamView, 3> params;
+        int count = 0;
+        juce::Colour capColour; // knob body colour; transparent black: none
+    };
+    std::vector<KnobSet> knobRowA, knobRowB;
+    // Picks both rows again from the song and the engine (every track's
+    // instrument for the first row, its first insert for the second).
+    void rebuildKnobSets();
+
+    //==============================================================================
+    // Meters, ticks and the paint caches.
+    mivodaw::mixer::DeskMeters meters;
+    int tick = 0;
+    juce::Image hullImage, troughImage;
+    juce::String hullKey, troughKey;
+    std::map<juce::String, juce::Image> faceCache;
+    int faceBakes = 0; // faces baked so far (for tests and benches)
+    // The desk's still picture: the room, the hull and the face of every
+    // strip drawn, made again when any of them changes (its key); a paint
+    // copies it and draws the live layers over it.
+    juce::Image stillImage;
+    juce::String stillKey;
+    int stillBakes = 0;
+
+    //==============================================================================
+    // Geometry at the current size, strip width, scroll and signal state.
+    mivodaw::mixer::DeskLayout layout() const;
+    int stripHeight() const { return layout().stripHeight(); }
+    juce::Rectangle<int> stripBounds (int i) const { return layout().stripBounds (i); }
+    juce::Rectangle<int> busBounds (int j) const { return layout().busBounds (j); }
+    juce::Rectangle<int> masterBounds() const { return layout().masterBounds(); }
+    int busAreaX() const { return layout().busAreaX(); }
+    int scrollRange() const { return layout().scrollRange(); }
+    juce::Rectangle<float> scrollThumb() const { return layout().scrollThumb(); }
+    static mivodaw::mixer::StripRows stripLayout (juce::Rectangle<int> strip, bool isMaster)
+    {
+        return mivodaw::mixer::stripLayout (strip, isMaster);
+    }
+    static int knobAt (const mivodaw::mixer::StripRows& rows, juce::Point<int> p) { return mivodaw::mixer::knobAt (rows, p); }
+    // The number of track strips drawn: the song's tracks that have a lane.
+    int drawnTracks() const;
+    // The lane row of bus j, -1 without one.
+    int busLane (int j) const;
+
+    // Scrolls so that the thumb's left edge follows x.
+    void dragScroll (float x);
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    void resized() override;
     void paint (juce::Graphics&) override;
-    theme::BackdropPicture picture; // as painted; on the window's backdrop while the window marks it opaque
+    void timerCallback() override;
+    // What this tick repaints (timerCallback repaints these).
+    mivodaw::mixer::TickPlan planTick();
+    void repaintStripLive (juce::Rectangle<int> strip, bool isMaster);
+
+    //==============================================================================
+    // One strip as the desk draws it.
+    struct Strip
+    {
+        juce::Rectangle<int> bounds;
+        juce::String name;
+        juce::Colour colour;
+        double gainDb = 0.0, pan = 0.0;
+        float levelDb = -100.0f, holdDb = -100.0f;
+        bool isMaster = false;
+        int flags = 0; // bit 0 mute, bit 1 solo; -1 for the master
+        bool hasPan = false;
+        const mivodaw::SongTrack* track = nullptr;
+        const std::vector<mivodaw::SongFx>* fx = nullptr;
+        int stripIndex = -1;
+    };
+    // The baked face (from the cache) and the live layer over it.
+    void drawStrip (juce::Graphics&, const Strip&);
+    // The face alone: from the cache, baked on a miss (the cache empties past 96 faces).
+    const juce::Image& stripFace (const Strip&, float scale);
+    juce::String stripFaceKey (const Strip&, float scale) const;
+    // One layer: 0 the face, 1 the live layer, 2 the set layer (what only an
+    // edit moves: pan marker, send knobs, fader cap and ink).
+    void paintStrip (juce::Graphics&, const Strip&, int layer);
+    juce::String stripSetKey (const Strip&) const;
 
 private:
+    struct KnobRowPaint;
+    void engineObjectsReleasing() override;
+    void deltaApplied (const juce::String&) override;
+    void editRebuilt() override;
+
+    float levelOfRow (int row) const;
+    int stripFlags (int row) const;
+    bool desksMoving() const;
+
+    // Desk painting (DeskPaint.cpp).
+    void paintHull (juce::Graphics&, float x, float y, float w, float h, float cheek);
+    // A bridge meter's still face, and over it the needle moving toward the level.
+    void paintBridgeFace (juce::Graphics&, juce::Colour, float x, float y, float w, float h);
+    void drawBridgeMeter (juce::Graphics&, float& needle, juce::Colour, float x, float y, float w, float h, float levelDb);
+    void prepareHull (const mivodaw::mixer::DeskLayout&, float scale);
+    // The strips in view (tracks, then buses, then the master) after every
+    // strip's meter has followed its level; `visible` counts the tracks in view.
+    std::vector<Strip> collectStrips (const mivodaw::mixer::DeskLayout&, int nT, int nB, int& visible);
+    void paintDeskMarks (juce::Graphics&, const mivodaw::mixer::DeskLayout&, int nT, int visible);
+    void paintAddBus (juce::Graphics&, const mivodaw::mixer::DeskLayout&);
+    void paintStill (juce::Graphics&, const mivodaw::mixer::DeskLayout&, const std::vector<Strip>&, float scale);
+    void drawStripFace (juce::Graphics&, const Strip&, float scale);
+    void drawStripLayer (juce::Graphics&, const Strip&, int layer);
+    // Each bridge meter in view: its face (still) or its needle.
+    void paintBridge (juce::Graphics&, const mivodaw::mixer::DeskLayout&, int nT, int nB, bool still);
+    void paintTrough (juce::Graphics&, const mivodaw::mixer::DeskLayout&, int nT, float scale);
+    void drawStripFunnel (juce::Graphics&, float top, float height, float x, float w, juce::Colour, float topAlpha);
+    void paintLearnPulse (juce::Graphics&, const mivodaw::mixer::DeskLayout&);
+    void paintProducerContext (juce::Graphics&, const mivodaw::mixer::DeskLayout&);
+
+    // Strip painting (StripPaint.cpp, StripMeters.cpp).
+    void paintStripTop (juce::Graphics&, const Strip&, int layer);
+    void paintStripRows (juce::Graphics&, const Strip&, const mivodaw::mixer::StripRows&, int layer);
+    void paintStripControls (juce::Graphics&, const Strip&, const mivodaw::mixer::StripRows&, int layer);
+    void drawKnobRow (const KnobRowPaint&, juce::Rectangle<int> row, const KnobSet*, juce::Colour, int slotBase);
+    void drawStripToggle (juce::Graphics&, juce::Colour, bool on, const juce::String& letter, float x, float y, float w, float h);
+    void paintMasterScope (juce::Graphics&, const Strip&, juce::Rectangle<int> scopeRow);
+    void paintFaderAndMeter (juce::Graphics&, const Strip&, juce::Rectangle<int> zone, int layer);
+    void paintSends (juce::Graphics&, const Strip&, juce::Rectangle<int> row, int layer);
+    void paintChips (juce::Graphics&, const Strip&, juce::Rectangle<int> row);
+
     mivodaw::studio::PanelContext& context;
 
     JUCE_DECLARE_NON_COPYABLE (MixerPanel)

@@ -1,73 +1,172 @@
 #pragma once
-// The score page. A stub until the score issue builds it: it shows a song,
-// keeps its selection of notes and the take marks (which notes a take under
-// review adds or removes), and a take mode in which the marks are shown.
+// The score page: the song's MIDI tracks engraved as sheet music on a music
+// stand (a staff per melodic track, the drums on one kit staff or one each),
+// fitted to the desk, the take's new notes lilac and its removed ones
+// crossed, the playhead and the loop band over it; or THE CHART (form,
+// harmony, lyrics). The header's chips set the display grid, insert length,
+// theme, KIT, scope, size and CHART; MIDI, XML and PDF export, the PDF
+// written by the page itself (exportPdf).
+//
+// Each paint re-engraves when the page is marked (layoutDirty), lays the
+// staves out and, with FIT, picks the largest staff space that fits; the
+// layout and the fit are kept while nothing they read changes.
+//
+// The state lives in ScorePageState; this class adds the component, its
+// children, the owner's callbacks and the painters. Message thread.
+//
+// Callbacks by other names: onPushUndo = onBeforeEdit, onSongEdited =
+// onNotesEdited, onAuditionNote = auditionNoteOn, onAuditionStop =
+// auditionNoteOff, onAsk = onSelectionAction, trackColourOf = trackColour,
+// playheadProvider = getPlayheadBeat, playingProvider = isPlaying,
+// songTitle = getTitle, seekToBeat = onSeek, loopRangeBeats = loopRange,
+// setTrackMute / setTrackSolo = setTrackMuted / setTrackSoloed,
+// onLyricEdit / onHarmonyEdit = onLyricEdited / onHarmonyEdited; the
+// painters paintToolbar = paintChipStrip, paintHeader = paintTitleBlock,
+// paintFooter = paintStatusLine, paintKeysCard = paintHelpCard,
+// paintSelectionMarks = paintSelectionBar, updateEngraving = updateLayout,
+// renderScorePage / renderChartPage = renderNotationPrintPage /
+// renderChartPrintPage, drawGlyphAt = drawGlyph, beatX = xAtBeat.
+#include "score/ScorePageState.h"
 #include "studio/PanelContext.h"
-#include "theme/WindowBackdrop.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 #include <set>
-#include <vector>
 
 namespace mivodaw
 {
-class ScorePage : public juce::Component
+class ScorePage : public juce::Component,
+                  public juce::Timer,
+                  public juce::ScrollBar::Listener,
+                  public ScorePageState
 {
 public:
     explicit ScorePage (studio::PanelContext&);
     ~ScorePage() override;
 
-    const Song* song = nullptr;
-    bool layoutStale = true;
-
-    // A note of the song: track index, start beat and pitch.
-    struct NoteKey
-    {
-        int track = 0;
-        double beat = 0.0;
-        int pitch = 0;
-        auto operator<=> (const NoteKey&) const = default;
-    };
-    std::set<NoteKey> selection;
-    bool selectionHeld = false; // the selection stays through an undo or redo
-
-    // Take mode: the take engraved over the song, with the keys of the notes
-    // it adds and copies of the notes it removes, per track index.
-    const Song* takeSong = nullptr;
-    std::map<int, std::set<juce::String>> addedNoteKeys;
-    std::map<int, std::vector<SongNote>> removedNotes;
-    bool takeMode = false;
-
-    // Hooks the window fills (each may be empty until then).
-    std::function<void()> pushUndo, onSongEdited, allNotesOff;
-    std::function<void (int track, int pitch, double velocity01)> playNote;
-    std::function<void (int track, const std::vector<SongNote>& notes)> onNoteSelection;
-    std::function<void (const juce::String&)> askAgent, exportScore;
+    //==============================================================================
+    // The owner's callbacks; each may be empty, and the page does without.
+    std::function<void()> onBeforeEdit, onNotesEdited;
+    std::function<void (int track, int pitch, float velocity)> auditionNoteOn;
+    std::function<void()> auditionNoteOff;
+    std::function<void (const std::map<int, std::set<int>>& notesByTrack)> onSelectionChanged;
+    std::function<void (const juce::String& askText)> onSelectionAction;
+    std::function<void (const juce::String& format)> onExport; // "pdf", "xml" or "midi"
     std::function<juce::Colour (int track)> trackColour;
-    std::function<double()> playheadSongBeat;
+    std::function<double()> getPlayheadBeat; // negative when none
     std::function<bool()> isPlaying;
-    std::function<juce::String()> songName;
-    std::function<void (double songBeat)> seek;
-    std::function<std::pair<double, double>()> loopRegion;
-    std::function<void (int track, bool on)> setMute, setSolo;
-    std::function<bool (int track)> isMuted, isSoloed;
-    std::function<void (int index, const juce::String& text)> lyricEdit;
-    std::function<void (int firstBar, int lastBar, const juce::String& chord)> harmonyEdit;
-    bool stepInput = false;
-    // The chart: the song as a document (form, harmony, lyrics) in place of
-    // the notation; the chart key flips it and scrolls back to the top.
-    bool chartMode = false;
-    int scrollY = 0;
-    int publishCount = 0;
+    std::function<juce::String()> getTitle;
+    std::function<void (double beat)> onSeek;
+    std::function<std::pair<double, double>()> loopRange;
+    std::function<void (int track, bool on)> setTrackMuted, setTrackSoloed;
+    std::function<bool (int track)> isTrackMuted, isTrackSoloed;
+    std::function<void (int bar, const juce::String& text)> onLyricEdited;
+    std::function<void (int firstBar, int lastBar, const juce::String& chords)> onHarmonyEdited;
 
-    // Publishes the selection to the other panels.
+    //==============================================================================
+    // Children.
+    juce::TextEditor inlineEditor, vibeEditor, instrumentsEditor;
+    juce::TextButton composeButton { "COMPOSE" }, midiButton { "MIDI" }, xmlButton { "XML" }, pdfButton { "PDF" };
+    juce::ScrollBar scrollBar { true };
+
+    //==============================================================================
+    // Hands the selection to onSelectionChanged (track -> note indices).
     void publishSelection();
 
+    // Re-engraves when marked, lays out, fits (run at the start of every paint).
+    void updateLayout();
+    // The engraving pass alone (clears layoutDirty); then the focus filter.
+    void engrave();
+    // Lays the staves out at the current staff space (a call that changes
+    // nothing the layout reads keeps the last one).
+    void layoutSystems();
+    // The fit to the desk; prints the "[score] " line under MIVODAW_SNAPSHOT.
+    // It runs when the engraving, the page's size or its mode changed since
+    // the last fit (or when asked again).
+    void fitToView (bool again = false);
+
+    // Writes the score (or in chart mode THE CHART) as A4 pages; false with
+    // no song or nothing to print, or when the file could not be written
+    // (the previous file then stays).
+    bool exportPdf (const juce::File& target);
+    juce::Image renderNotationPrintPage (int page);
+    juce::Image renderChartPrintPage (int page);
+
+    // Writes the preferences (theme, scale, fit).
+    void saveScorePrefs();
+
+    //==============================================================================
+    // Painters (the page paint calls them in order; the PDF pages too).
     void paint (juce::Graphics&) override;
-    theme::BackdropPicture picture; // as painted; on the window's backdrop while the window marks it opaque
+    void paintDesk (juce::Graphics&);
+    void paintChipStrip (juce::Graphics&);
+    void paintSheet (juce::Graphics&);
+    void paintTitleBlock (juce::Graphics&, float top);
+    void paintEmptyStand (juce::Graphics&);
+    void paintStatusLine (juce::Graphics&);
+    void paintSelectionBar (juce::Graphics&);
+    void paintHelpCard (juce::Graphics&);
+    void paintSystem (juce::Graphics&, int system);
+    void paintStaffBars (juce::Graphics&, int system, int staff);
+    void paintSystemMarks (juce::Graphics&, int system);
+    void paintDynamics (juce::Graphics&, int system);
+    void paintLyricLine (juce::Graphics&, int system, int staff);
+    void paintRest (juce::Graphics&, const ScoreEvent&, float x, float top, const MeasureLayout&);
+    void paintNoteEvent (juce::Graphics&, int system, int staff, int bar, const ScoreEvent&, float x);
+    void paintBeamGroup (juce::Graphics&, int system, int staff, int bar, const BeamGroup&);
+    float beamYAt (int system, int staff, int bar, int beamGroup, float x) const;
+    void paintChart (juce::Graphics&);
+    void drawTimeSigDigits (juce::Graphics&, int number, float x, float y);
+
+    // The engraving font at a staff space (the page's cache), and one glyph
+    // drawn with its baseline at (x, y).
+    const juce::Font& engravingFont (float staffSpace);
+    void drawGlyph (juce::Graphics&, juce::juce_wchar codePoint, float x, float y, float staffSpace);
+    static juce::Typeface::Ptr engravingTypeface();
+
+    // The view width the layout uses (the print width while printing).
+    int viewWidth() const { return viewWidthOverride > 0 ? viewWidthOverride : getWidth(); }
+
+    //==============================================================================
+    void resized() override;
+    void parentSizeChanged() override;
+    void visibilityChanged() override;
+    void timerCallback() override;
+    void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    // The header's parts as the last resized placed them.
+    score::HeaderSlots slots;
 
 private:
     studio::PanelContext& context;
+
+    // What the last layout and fit were made from.
+    struct LayoutKey
+    {
+        int engraving = -1, width = 0, height = 0;
+        float staffSpace = 0.0f;
+        bool printing = false, takeOnStand = false;
+        bool operator== (const LayoutKey&) const = default;
+    };
+    LayoutKey laidOutFor, fittedFor;
+    // The desk's picture and what it was painted for.
+    struct DeskKey
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        bool wood = false;
+        bool operator== (const DeskKey&) const = default;
+    };
+    DeskKey deskFor;
+    juce::Image deskPicture;
+    LayoutKey layoutKey() const;
+    void applyLayout (ScoreLayout&&);
+    void setScrollRange();
+    // Paints one printed page's content (page coordinates of the print layout).
+    juce::Image blankPrintPage() const;
+    std::vector<score::PrintPage> printPages;
 
     JUCE_DECLARE_NON_COPYABLE (ScorePage)
 };

@@ -20,12 +20,14 @@ double probeAudioFile (const juce::File& file)
     return (double) reader->lengthInSamples / reader->sampleRate;
 }
 
-bool isSidecarFile (const juce::File& file)
+bool isSidecarFile (const juce::File& file) { return isSidecarFileName (file.getFileName()); }
+
+bool isSidecarFileName (const juce::String& name)
 {
-    const auto name = file.getFileName();
     for (auto* tail : { ".report.json", ".refs.json", ".receipts.json", ".ghost.json", ".disclosure.json", ".ai_disclosure.json" })
         if (name.endsWith (tail))
             return true;
-    return file.getFileNameWithoutExtension().containsChar ('.');
+    const int lastDot = name.lastIndexOfChar ('.');
+    return lastDot > 0 && name.substring (0, lastDot).containsChar ('.');
 }
 } // namespace mivodaw

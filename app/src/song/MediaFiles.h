@@ -17,4 +17,5 @@ double probeAudioFile (const juce::File&);
 // "x.report.json", "x.refs.json", ".receipts.json", ".ghost.json",
 // ".disclosure.json", ".ai_disclosure.json", or any double extension.
 bool isSidecarFile (const juce::File&);
+bool isSidecarFileName (const juce::String& fileName); // the same test on a bare file name
 } // namespace mivodaw

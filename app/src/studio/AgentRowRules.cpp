@@ -60,6 +60,26 @@ std::optional<GenrePreference> genrePreference (const juce::String& songName, in
     return GenrePreference { "genreFor:" + songName, genre + "|" + (automatic ? "" : "user") };
 }
 
+GenreRestore genreRestoreFor (const juce::String& value)
+{
+    if (! value.containsChar ('|'))
+        return value.isEmpty() ? GenreRestore {} : GenreRestore { value, value };
+    const auto genre = value.upToLastOccurrenceOf ("|", false, false);
+    if (genre.isEmpty())
+        return {};
+    return { genre, value.fromLastOccurrenceOf ("|", false, false) };
+}
+
+int genreItemIdFor (const std::vector<GenreItem>& items, const juce::String& genre)
+{
+    if (genre.isEmpty())
+        return 1;
+    for (const auto& item : items)
+        if (item.text.equalsIgnoreCase (genre))
+            return item.id;
+    return 0;
+}
+
 //==============================================================================
 // The buttons' captions, words and hints live once, in the agent link's
 // table; these rows are a view of it for the panels.

@@ -44,6 +44,20 @@ struct GenrePreference
 std::optional<GenrePreference> genrePreference (const juce::String& songName, int selectedId, const juce::String& boxText,
                                                 bool sandboxOrSnapshot);
 
+// The stored preference read back at an open: the genre is the text before
+// the last "|", the source the text after it (a value without "|" gives the
+// whole value to both). An empty genre is "(auto)" with no source.
+struct GenreRestore
+{
+    juce::String genre, source;
+};
+GenreRestore genreRestoreFor (const juce::String& storedValue);
+
+// What the genre box shows for a restored genre: the id of the first item
+// whose text equals it ignoring case (1, "(auto)", for an empty genre), or
+// 0 when none does and the box shows the genre as its text.
+int genreItemIdFor (const std::vector<GenreItem>& items, const juce::String& genre);
+
 //==============================================================================
 // One-button verbs and colour verbs.
 struct VerbRow

@@ -79,7 +79,7 @@ DropHint dropHintFor (const juce::String& extension)
         return { true, "dawproject", "DAWproject import (Bitwig/Cubase/Nuendo/S1)" };
     return { true, "musicxml", "MusicXML score -> tracks (the SCORE tab reads it)" };
 }
-bool dropRouteBuilt (DropRoute route) noexcept { return route == DropRoute::audio; }
+bool dropRouteBuilt (DropRoute route) noexcept { return route != DropRoute::none; }
 
 DropHint dropOfferFor (const juce::File& file)
 {

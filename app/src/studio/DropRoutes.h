@@ -38,9 +38,8 @@ struct DropHint
 };
 DropHint dropHintFor (const juce::String& extensionWithoutDot);
 
-// Whether this build carries a route through to the song. Audio lands; MIDI,
-// song and loop files, Faust voices and the importers arrive with the song
-// sessions' import and are refused until then.
+// Whether this build carries a route through to the song: every route of
+// the table does (the importer tools that are not shipped say so when run).
 bool dropRouteBuilt (DropRoute) noexcept;
 
 // What a drop of the file is offered: the hint of its extension, refused

@@ -82,6 +82,12 @@ void EngineLink::callListeners (Fn&& fn)
             fn (*l);
 }
 
+void EngineLink::announceRelease()
+{
+    ++releases;
+    callListeners ([] (Listener& l) { l.engineObjectsReleasing(); });
+}
+
 juce::AudioDeviceManager* EngineLink::getDeviceManager() const noexcept
 {
     return engine != nullptr ? &engine->getDeviceManager().deviceManager : nullptr;
@@ -103,7 +109,7 @@ bool EngineLink::applySongDelta (const Song& target, bool allowTrackCountChange,
     if (edit == nullptr || isDeltaDisabled())
         return false;
 
-    callListeners ([] (Listener& l) { l.engineObjectsReleasing(); });
+    announceRelease();
 
     juce::String classes;
     const bool applied = deltaStep ? deltaStep (*edit, engineSong, target, allowTrackCountChange, &classes, rebuildRequired)
@@ -133,7 +139,7 @@ void EngineLink::rebuildEngine (const Song& song)
         std::fflush (stdout);
     }
 
-    callListeners ([] (Listener& l) { l.engineObjectsReleasing(); });
+    announceRelease();
     detachMasterMeter();
     controllerBindings.clear();
 
@@ -242,22 +248,38 @@ juce::StringArray EngineLink::knownPluginNamesAction() const
 
 audio::Plugin* EngineLink::trackPluginAt (int track, int slot) const
 {
-    if (edit == nullptr || slot < 0)
+    if (edit == nullptr || editedSong == nullptr || ! juce::isPositiveAndBelow (track, (int) editedSong->tracks.size()))
         return nullptr;
 
     const auto tracks = audio::getAudioTracks (*edit);
     if (! juce::isPositiveAndBelow (track, tracks.size()))
         return nullptr;
 
-    int index = 0;
+    audio::Plugin* instrument = nullptr;
+    int effect = 0;
     for (auto* p : tracks[track]->pluginList)
     {
         if (dynamic_cast<audio::VolumeAndPanPlugin*> (p) != nullptr || dynamic_cast<audio::LevelMeterPlugin*> (p) != nullptr)
             continue;
-        if (index++ == slot)
+        if (instrument == nullptr && p->isSynth())
+        {
+            instrument = p;
+            if (slot < 0)
+                return p;
+            continue;
+        }
+        if (slot >= 0 && effect++ == slot)
             return p;
     }
     return nullptr;
+}
+
+audio::VolumeAndPanPlugin* EngineLink::trackVolumeAt (int audioTrack) const
+{
+    if (edit == nullptr)
+        return nullptr;
+    const auto tracks = audio::getAudioTracks (*edit);
+    return juce::isPositiveAndBelow (audioTrack, tracks.size()) ? tracks[audioTrack]->getVolumePlugin() : nullptr;
 }
 
 audio::Plugin* EngineLink::masterPluginAt (int index) const

@@ -61,6 +61,10 @@ public:
     void addListener (Listener*);
     void removeListener (Listener*);
 
+    // Counts the releases announced to the listeners: an engine object got in
+    // one generation is not to be written once the count has moved on.
+    std::uint64_t objectsGeneration() const noexcept { return releases; }
+
     //==============================================================================
     // Synchronisation.
 
@@ -108,8 +112,15 @@ public:
     // The scanned plug-ins that are not instruments (for the FX rack).
     juce::StringArray knownPluginNamesAction() const;
 
-    // A track's plug-in at a slot, not counting fader and meter; null when none.
+    // A song track's plug-ins, not counting fader and meter: slot -1 is its
+    // instrument (the first synth), slots 0 and up its other plug-ins in
+    // chain order (the effects, then the sends; later synths count as
+    // effects). Null without an edit, for a track outside the song or the
+    // edit, and for a missing slot.
     audio::Plugin* trackPluginAt (int track, int slot) const;
+
+    // The volume-and-pan plug-in of an engine audio track; null when none.
+    audio::VolumeAndPanPlugin* trackVolumeAt (int audioTrack) const;
 
     // The level measurer of an engine audio track; null when none.
     audio::LevelMeasurer* trackMeasurer (int audioTrack) const;
@@ -301,6 +312,8 @@ private:
     audio::LevelMeasurer* masterMeasurer = nullptr;
     std::unique_ptr<LinkBridge> linkBridge;
     std::vector<Listener*> listeners;
+    std::uint64_t releases = 0;
+    void announceRelease();
     template <typename Fn> void callListeners (Fn&&);
 
     JUCE_DECLARE_NON_COPYABLE (EngineLink)

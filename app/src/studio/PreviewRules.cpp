@@ -52,6 +52,20 @@ juce::File songRenderFile (const juce::File& root, const juce::String& songName)
     return root.getChildFile ("songs").getChildFile (songName + ".wav");
 }
 
+MasterRender findMasterRender (const juce::File& root, const juce::String& songName, const juce::File& songFile,
+                               bool snapshotRun)
+{
+    if (songName.isEmpty())
+        return {};
+    const auto songs = root.getChildFile ("songs");
+    for (const auto& audio : { songs.getChildFile (songName + "_master.wav"), songRenderFile (root, songName) })
+        if (audio.existsAsFile())
+            return { MasterRender::Kind::audio, audio };
+    if (! songName.startsWith ("_") && ! snapshotRun && songFile.existsAsFile())
+        return { MasterRender::Kind::renderFirst, songFile };
+    return {};
+}
+
 int guideVelocity (double velocity01) noexcept
 {
     if (! std::isfinite (velocity01))

@@ -36,6 +36,20 @@ bool referenceCurve (bool recordFileExists, bool bandsMeasured, const float* ban
 // songs/<name>.wav under the root ("songs/.wav" with no song).
 juce::File songRenderFile (const juce::File& root, const juce::String& songName);
 
+// The song's sound for the hear strip: its mastered render
+// songs/<name>_master.wav, else its plain render songs/<name>.wav; without
+// either the song file itself, to be rendered first, unless the song is a
+// scratch song ("_" names), the run is a snapshot run or the file is gone;
+// else nothing. Nothing at all without a song name.
+struct MasterRender
+{
+    enum class Kind { none, audio, renderFirst };
+    Kind kind = Kind::none;
+    juce::File file;
+};
+MasterRender findMasterRender (const juce::File& root, const juce::String& songName, const juce::File& songFile,
+                               bool snapshotRun);
+
 // MIDI velocity of a score note played at 0..1: x 127 cut, then 1..127.
 int guideVelocity (double velocity01) noexcept;
 } // namespace mivodaw::studio

@@ -1,4 +1,8 @@
 #include "studio/SongJournal.h"
+#include "base/Json.h"
+#include "song/SongFile.h"
+#include "song/SongSaving.h"
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,21 +25,35 @@ juce::Array<juce::File> journalEntries (const juce::File& folder, const juce::St
     if (songName.isEmpty())
         return own;
 
-    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, songName + "-*.json",
-                                                juce::File::FollowSymlinks::yes))
-        if (isJournalEntryOf (f.getFileName(), songName))
-            own.add (f);
+    // Names are matched as names, never as patterns: a song called "a[1]" or
+    // "a*" lists its own entries and no others.
+    DIR* dir = ::opendir (folder.getFullPathName().toRawUTF8());
+    if (dir == nullptr)
+        return own;
+    const int fd = ::dirfd (dir);
+    while (const auto* e = ::readdir (dir))
+    {
+        const auto name = juce::String::fromUTF8 (e->d_name);
+        if (e->d_type == DT_DIR || ! isJournalEntryOf (name, songName))
+            continue;
+        struct stat info {};
+        if (e->d_type == DT_REG || (::fstatat (fd, e->d_name, &info, 0) == 0 && S_ISREG (info.st_mode)))
+            own.add (folder.getChildFile (name));
+    }
+    ::closedir (dir);
 
     std::sort (own.begin(), own.end(),
                [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
     return own;
 }
 
-void pruneJournal (const juce::File& folder, const juce::String& songName, int keep)
+bool pruneJournal (const juce::File& folder, const juce::String& songName, int keep)
 {
     const auto entries = journalEntries (folder, songName);
+    bool all = true;
     for (int i = 0; i < entries.size() - keep; ++i)
-        entries.getReference (i).deleteFile();
+        all = entries.getReference (i).deleteFile() && all;
+    return all;
 }
 
 namespace
@@ -74,5 +92,66 @@ bool writeJournalEntry (const juce::File& songFile, const juce::File& folder, co
     folder.createDirectory();
     const auto entry = folder.getChildFile (songName + "-" + juce::String (stampMs) + ".json");
     return kernelCopy (songFile, entry) || songFile.copyFileTo (entry);
+}
+
+juce::String journalFailureReason (const juce::File& folder)
+{
+    if (folder.existsAsFile())
+        return folder.getFullPathName() + " is a file, not a folder";
+    if (! folder.isDirectory())
+        return "its folder " + folder.getFullPathName() + " could not be made";
+    if (! folder.hasWriteAccess())
+        return "its folder " + folder.getFullPathName() + " is not writable";
+    return "the copy did not complete (disk full?)";
+}
+
+//==============================================================================
+bool isDamagedSongFile (const juce::File& file, const juce::String& refusal)
+{
+    if (refusal.isEmpty())
+        return true;
+    // Too big to read: nothing of it was read as a song.
+    if (file.getSize() > (juce::int64) maxSongFileBytes)
+        return true;
+    // The reader refused it; read as plain JSON within the same bounds, a
+    // text it refuses again is no song document (nested past any song).
+    base::JsonLimits limits;
+    limits.maxBytes = maxSongFileBytes;
+    limits.maxDepth = maxSongNestingDepth;
+    auto result = juce::Result::ok();
+    try
+    {
+        base::parseJsonFile (file, limits, result);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false; // no memory to tell: left as it is
+    }
+    return base::isJsonRefusal (result);
+}
+
+KeptDamage keepDamagedFile (const juce::File& songFile)
+{
+    KeptDamage kept;
+    const auto source = saving::resolveLinks (songFile);
+    if (source == juce::File() || ! source.existsAsFile())
+        return kept;
+
+    const auto target = songFile.getSiblingFile (songFile.getFileName() + ".broken");
+    const auto temporary = target.getSiblingFile ("." + target.getFileName() + ".tmp-"
+                                                  + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    const auto from = source.getFullPathName(), to = temporary.getFullPathName();
+    const bool placed = ::link (from.toRawUTF8(), to.toRawUTF8()) == 0 || kernelCopy (source, temporary)
+                        || source.copyFileTo (temporary);
+    if (placed && ::rename (to.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+    {
+        kept.file = target;
+        return kept;
+    }
+    temporary.deleteFile();
+    kept.failure = target.isDirectory() ? target.getFileName() + " is a folder"
+                   : ! songFile.getParentDirectory().hasWriteAccess() ? "its folder is not writable"
+                                                                      : "the copy did not complete (disk full?)";
+    return kept;
 }
 } // namespace mivodaw::studio

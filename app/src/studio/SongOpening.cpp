@@ -7,6 +7,7 @@
 #include "base/UiSettings.h"
 #include "bridge/BridgeRoutines.h"
 #include "song/SongFile.h"
+#include "studio/AgentRowRules.h"
 #include "studio/ProducerSongs.h"
 #include "studio/SongJournal.h"
 #include "studio/TakeStand.h"
@@ -27,34 +28,45 @@ double SongSession::barsCoveringAudio (const Song& s)
     return std::ceil (s.beatToBar (end) - 1.0e-9);
 }
 
-bool SongSession::recoverFromJournal (const juce::File& file)
+bool SongSession::recoverFromJournal (const juce::File& file, juce::StringArray& lines, juce::String& chatLine)
 {
     const auto name = file.getFileNameWithoutExtension();
     const auto entries = journalEntries (journalFolder(), name);
 
     for (int i = entries.size(); --i >= 0;)
     {
+        // Read within the song limits: an entry is outside input too.
         const auto& entry = entries.getReference (i);
-        const auto text = entry.loadFileAsString();
-        if (text.trim().isEmpty())
-            continue;
-
-        const auto parsed = parseSongText (text);
-        if (parsed.isVoid())
-            continue;
-
         Song recovered;
-        if (! songFromVar (parsed, recovered))
+        if (! mivodaw::loadSong (entry, recovered))
             continue;
 
+        // What a hand edit or another program put into the file, and the
+        // journal lacks, is kept before the copy goes over it.
+        const auto kept = keepDamagedFile (file);
         song = std::move (recovered);
-        saveSong (song, file);
-        logLine ("[ui] RECOVERED " + file.getFileName() + " from journal " + entry.getFileName());
-        activitySink().addLine (1, "Recovered your session from the crash journal (" + entry.getFileName()
-                                       + "). Nothing was lost - the journal keeps your last 15 saves per song.");
+        if (kept.failure.isEmpty())
+            saveSong (song, file);
+        lines.add ("[ui] RECOVERED " + file.getFileName() + " from journal " + entry.getFileName());
+        if (kept.file != juce::File())
+            lines.add ("[ui] the damaged file is kept as " + kept.file.getFileName());
+        else if (kept.failure.isNotEmpty())
+            lines.add ("ERROR: the damaged " + file.getFileName() + " could not be kept aside (" + kept.failure
+                       + "), so it is left as it is until the next save");
+        chatLine = "Recovered your session from the crash journal (" + entry.getFileName()
+                   + "). Nothing was lost - the journal keeps your last 15 saves per song.";
         return true;
     }
     return false;
+}
+
+void SongSession::restoreGenre()
+{
+    if (! hooks.restoreGenre)
+        return;
+    const auto stored = getUiValue ("genreFor:" + songName);
+    const auto pick = genreRestoreFor (stored.isString() ? stored.toString() : juce::String());
+    hooks.restoreGenre (pick.genre, pick.source);
 }
 
 bool SongSession::loadSong (const juce::File& file)
@@ -64,17 +76,20 @@ bool SongSession::loadSong (const juce::File& file)
 
     Song read;
     juce::String refusal;
+    juce::StringArray recoveryLines;
+    juce::String recoveryChat;
     if (mivodaw::loadSong (file, read, refusal))
     {
         song = std::move (read);
     }
-    // A file the reader refuses whole (past a limit) is not broken: it is
-    // left as it is, never replaced by a journal copy.
-    else if (refusal.isNotEmpty() || ! recoverFromJournal (file))
+    // A file the reader refuses for what it holds (past a limit) is not
+    // broken: it is left as it is, never replaced by a journal copy.
+    else if (const bool damaged = isDamagedSongFile (file, refusal);
+             ! damaged || ! recoverFromJournal (file, recoveryLines, recoveryChat))
     {
         if (hooks.notify)
-            hooks.notify (2, refusal.isNotEmpty() ? "can't open " + file.getFileName() + ": " + refusal
-                                                  : "failed to parse " + file.getFileName());
+            hooks.notify (2, ! damaged ? "can't open " + file.getFileName() + ": " + refusal
+                                       : "failed to parse " + file.getFileName());
         if (hooks.showSongName)
             hooks.showSongName (songName);
         return false;
@@ -85,17 +100,26 @@ bool SongSession::loadSong (const juce::File& file)
     const auto oldName = songName;
     songFile = file;
     songName = file.getFileNameWithoutExtension();
+    // The song box, the window's name and the song's conversation.
     if (hooks.showSongName)
         hooks.showSongName (songName);
+    // The recovery is told in the conversation just shown.
+    for (const auto& line : recoveryLines)
+        logLine (line);
+    if (recoveryChat.isNotEmpty())
+        activitySink().addLine (1, recoveryChat);
 
     if (! base::envIsSet ("MIVODAW_SNAPSHOT") && ! songName.startsWith ("_"))
         setUiSetting ("lastSong", songName);
+
+    restoreGenre();
 
     // A take of the song left behind is not this song's.
     takes.hasPendingTake = takes.auditioningTake = takes.listeningTake = false;
     takes.takeStreaming = takes.takeSwapPending = false;
     takes.takeSong = Song();
-
+    if (hooks.findMasterRender)
+        hooks.findMasterRender();
     history.switchSong (oldName, songName);
     lastStep = readBackSnapshot (song); // just read: the next step shares its tracks
     if (hooks.undoStateChanged)
@@ -145,6 +169,9 @@ void SongSession::afterSongOpened()
         std::fflush (stdout);
     }
 
+    if (hooks.reloadHistory)
+        hooks.reloadHistory();
+
     // A take of this song left on disk.
     const auto songs = paths.songsFolder();
     const auto prop = songs.getChildFile ("_prop_" + songName + ".json");
@@ -185,6 +212,8 @@ void SongSession::afterSongOpened()
     setStatus (songName + "  |  " + juce::String ((int) song.tracks.size()) + " tracks");
     songFileTime = songFile.existsAsFile() ? songFile.getLastModificationTime().toMilliseconds() : 0;
     syncWarned = false;
+    if (hooks.refreshChords)
+        hooks.refreshChords();
 }
 
 void SongSession::reloadSongFromDisk()
@@ -209,6 +238,10 @@ void SongSession::reloadSongFromDisk()
 
     if (hooks.songReplaced)
         hooks.songReplaced();
+    if (hooks.findMasterRender)
+        hooks.findMasterRender();
+    if (hooks.refreshChords)
+        hooks.refreshChords();
 }
 
 //==============================================================================

@@ -328,9 +328,13 @@ bool SongSession::saveSongAndJournal()
         setStatus ("saved " + songName);
     }
 
+    // The save stands whatever the journal does; a journal that stopped is said once per song.
     const auto folder = journalFolder();
-    writeJournalEntry (songFile, folder, songName, juce::Time::currentTimeMillis());
-    pruneJournal (folder, songName, 15);
+    const bool copied = writeJournalEntry (songFile, folder, songName, juce::Time::currentTimeMillis());
+    const bool pruned = copied && pruneJournal (folder, songName, 15);
+    if (! (copied && pruned) && journalWarned.insert (songName).second)
+        logLine ("ERROR: crash journal not written for " + songName + " - "
+                 + (copied ? juce::String ("its old copies could not be removed") : journalFailureReason (folder)));
     return true;
 }
 

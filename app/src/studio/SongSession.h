@@ -14,6 +14,7 @@
 #include "studio/TakeStand.h"
 #include "studio/UndoHistory.h"
 #include <functional>
+#include <set>
 
 namespace mivodaw::studio
 {
@@ -77,6 +78,10 @@ public:
         std::function<void()> refreshPins;                                // the agent's context pins follow the block
         std::function<void()> sectionsChanged;                            // section briefs and chords follow the song
         std::function<juce::File()> receiptsFile;                         // receipts.jsonl in the exchange folder
+        std::function<void (const juce::String& genre, const juce::String& source)> restoreGenre; // the genre box, quietly
+        std::function<void()> findMasterRender;                           // the hear strip on the song's render
+        std::function<void()> reloadHistory;                              // the history panel's rows, while it is open
+        std::function<void()> refreshChords;                              // the chord vote, for a song without chords
     } hooks;
 
     // The "hand" receipt of an edit that moved, added or removed material.
@@ -182,6 +187,11 @@ public:
     // The failure of the last save, as one line; empty after a save that reached the disk.
     juce::String saveFailure;
 
+    // A journal copy (or the pruning after it) that fails does not fail the
+    // save, but crash protection has stopped for the song: one "ERROR: crash
+    // journal not written for <name> - <reason>" per song in a run.
+    std::set<juce::String> journalWarned;
+
     // One tick of the countdown; saves when it runs out. True when that save reached the disk.
     bool tickSaveCountdown();
 
@@ -191,9 +201,17 @@ public:
 
     //==============================================================================
     // Opening. Phase one reads the file (recovering it from the journal when
-    // it is damaged), switches name and undo history and posts phase two,
-    // which rebuilds the engine edit. False when nothing could be read (an
-    // error card "failed to parse <file>"; the open song stays).
+    // it is damaged), switches name, genre and undo history and posts phase
+    // two, which rebuilds the engine edit, reconciles a take left on disk and
+    // starts the chord vote. False when nothing could be read (an error card
+    // "failed to parse <file>"; the open song stays).
+    //
+    // A damaged file (not a song: cut short, empty, not JSON, too deep or too
+    // big to read) is opened from the song's newest readable journal copy.
+    // Its bytes are kept first as <name>.json.broken (replacing an older one),
+    // then the copy is written over it; the transcript and the chat say so
+    // once the song's conversation is shown. A song that reads but reaches
+    // past a limit is not damaged: it is refused and left as it is.
     bool loadSong (const juce::File&);
     void afterSongOpened();
 
@@ -226,7 +244,8 @@ private:
     void restoreStep (const SongSnapshotData&);
     void restoreWith (const std::function<void (Song&)>& replace, const LaneMarks*);
     void afterUndoOrRedo();
-    bool recoverFromJournal (const juce::File&);
+    bool recoverFromJournal (const juce::File&, juce::StringArray& lines, juce::String& chatLine);
+    void restoreGenre();
 
     EngineLink& engine;
     TakeStand& takes;

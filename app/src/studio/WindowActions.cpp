@@ -7,6 +7,7 @@
 #include "studio/HeaderRules.h"
 #include "studio/HookRules.h"
 #include "studio/PreviewRules.h"
+#include "studio/StripLevels.h"
 #include <cmath>
 
 namespace mivodaw::studio
@@ -420,19 +421,39 @@ juce::File WindowActions::songRenderFileAction()
     return songRenderFile (studio.paths.root, studio.songSession.songName);
 }
 
+void WindowActions::setStripGainAction (int track, double dB)
+{
+    traced ("setStripGainAction");
+    if (setTrackGain (studio.songSession, studio.engine, track, dB))
+        run (stripRepaint.inspector);
+}
+
+void WindowActions::setStripPanAction (int track, double pan)
+{
+    traced ("setStripPanAction");
+    setTrackPan (studio.songSession, studio.engine, track, pan);
+}
+
+void WindowActions::setStripPanRepaintAction (int track, double pan)
+{
+    traced ("setStripPanRepaintAction");
+    if (setTrackPan (studio.songSession, studio.engine, track, pan))
+        run (stripRepaint.inspector);
+}
+
+void WindowActions::setStripGainWithGroupsAction (int track, double dB)
+{
+    traced ("setStripGainWithGroupsAction");
+    if (setTrackGain (studio.songSession, studio.engine, track, dB))
+        run (stripRepaint.mixerPage);
+}
+
 audio::Plugin* WindowActions::selectedInstrumentAction (int selectedTrack)
 {
     traced ("selectedInstrumentAction");
     if (! isSelection ((int) studio.songSession.song.tracks.size(), selectedTrack))
         return nullptr;
-    // The lane's instrument: its first synth past the level plug-ins (an
-    // audio lane's effects are no voice for the deck).
-    for (int slot = 0;; ++slot)
-    {
-        auto* p = studio.engine.trackPluginAt (selectedTrack, slot);
-        if (p == nullptr || p->isSynth())
-            return p;
-    }
+    return studio.engine.trackPluginAt (selectedTrack, -1);
 }
 
 void WindowActions::setModelChoice (const juce::String& model, bool log)

@@ -13,6 +13,7 @@
 #include "studio/PreviewPlayer.h"
 #include "agentlink/ModelChoice.h"
 #include "agentlink/VoiceEar.h"
+#include "studio/NewProject.h"
 #include "studio/Studio.h"
 #include "studio/TapTempo.h"
 #include "studio/TransportRules.h"
@@ -21,6 +22,9 @@
 
 namespace mivodaw::studio
 {
+// songs/<song>_score.pdf under the project root.
+juce::File scorePdfFile (const juce::File& projectRoot, const juce::String& songName);
+
 class WindowActions
 {
 public:
@@ -313,10 +317,18 @@ public:
     void optionsButtonAction() { traced ("optionsButtonAction"); run (clickMenu); }
     void toggleLevelMatchAction() { traced ("toggleLevelMatchAction"); if (auto* t = takeActions()) t->toggleLevelMatchAction(); }
     // Mixer and FX rack.
-    void setStripGainAction (int, double) { traced ("setStripGainAction"); }
-    void setStripPanAction (int, double) { traced ("setStripPanAction"); }
-    void setStripPanRepaintAction (int, double) { traced ("setStripPanRepaintAction"); }
-    void setStripGainWithGroupsAction (int, double) { traced ("setStripGainWithGroupsAction"); }
+    // A track's level and pan from the inspector, the factory panel and its
+    // port: the lanes' one rule (studio/StripLevels: the song, the live fader
+    // with the group trims, the save countdown), then the repaint each names.
+    // A track outside the song changes and repaints nothing.
+    struct StripRepaints
+    {
+        std::function<void()> inspector, mixerPage;
+    } stripRepaint;
+    void setStripGainAction (int track, double dB);           // repaints the inspector
+    void setStripPanAction (int track, double pan);           // repaints nothing
+    void setStripPanRepaintAction (int track, double pan);    // repaints the inspector
+    void setStripGainWithGroupsAction (int track, double dB); // repaints the mixer page
     // The two mixer view preferences in ui.json: "mixImage" a boolean,
     // "mixSignal" the text "1" or "0".
     void setMixImageAction (int mode);
@@ -344,11 +356,35 @@ public:
     void openRackFaceAction (int) { traced ("openRackFaceAction"); }
     // Browser and library.
     void showCrate() { traced ("showCrate"); }
-    void refreshCrateRail() { traced ("refreshCrateRail"); }
+    // The rail's lists read again: in this build its projects (the crate,
+    // kits and grooves come with the library).
+    std::function<void()> refreshRail;
+    void refreshCrateRail() { traced ("refreshCrateRail"); run (refreshRail); }
     void loadPresetLibraryAction (bool) { traced ("loadPresetLibraryAction"); }
-    void newProject() { traced ("newProject"); }
-    void openSongPickerAction() { traced ("openSongPickerAction"); }
-    void railDoubleClickAction (const juce::String&, const juce::String&) { traced ("railDoubleClickAction"); }
+    // "+ NEW" and the SONG menu's "New Song": the song browser's plan
+    // (`planNewProject`) written without replacing any file, the song lists
+    // scanned again, the song opened and, when ui.json "birthOnNew" is true
+    // (and not in a snapshot run), its first take asked for. False when no
+    // song was opened (the refusal or the failed write said in the transcript).
+    std::function<NewProjectPlan()> planNewProject;
+    std::function<void()> rescanSongs; // the song box, and the rail's projects once the rail is filled
+    void newProject();
+    bool openNewProject (const NewProjectPlan&);
+    // The song box's click: the song picker opened, or closed when it is open.
+    std::function<void()> toggleSongPicker;
+    void openSongPickerAction() { traced ("openSongPickerAction"); run (toggleSongPicker); }
+    // A song picked by name (the picker, the song box): songs/<name>.json
+    // opened when it exists and is not the open song; anything else opens nothing.
+    void songPickedAction (const juce::String& name);
+    // The rail's double-click: a PROJECTS row opens its song ("no such
+    // project: <name>", "<name> is already open"); a CRATE row is the crate's
+    // audition (the library's); any other row is a sound for the selected
+    // track (`setTrackSource`), or "select a track first (click its header),
+    // then double-click a sound".
+    void railDoubleClickAction (const juce::String& section, const juce::String& item);
+    std::function<int()> selectedTrack;
+    std::function<void (int track, const juce::String& category, const juce::String& item)> setTrackSource;
+    static constexpr const char* selectTrackForSoundText = "select a track first (click its header), then double-click a sound";
     void railItemToTracksAction (const juce::String&, const juce::String&) { traced ("railItemToTracksAction"); }
     void crateToSceneAction (const juce::String&) { traced ("crateToSceneAction"); }
     // "double-click to open " + the item, " (already open)" after it when it is the open song.
@@ -371,7 +407,12 @@ public:
     // The KEYS button's right-click: the typing options menu.
     std::function<void()> typingMenu;
     void showTypingMenuAction() { traced ("showTypingMenuAction"); run (typingMenu); }
-    void seedLauncher() { traced ("seedLauncher"); }
+    // The live grid's "seed from the song": one scene per section (four parts
+    // without), one slot per track and scene, as one undo step; the song
+    // saved, the engine rebuilt, the lanes and the grid again, "launcher seeded: <n>
+    // scenes from the song, <m> slots". A song without tracks stays as it is.
+    std::function<void()> repaintLiveGrid;
+    void seedLauncher();
     void songEditedAction() { traced ("songEditedAction"); }
     // The face window's close (its own close button, a click on the backdrop around it).
     std::function<void()> closeFaceWindow;
@@ -394,13 +435,17 @@ public:
     juce::File songRenderFileAction();
     // The tune lab (agent link).
     void tuneAction (const juce::String&, double, bool, int, bool) { traced ("tuneAction"); }
-    // The selected track's instrument in the live edit (its first slot); null
-    // without a selection or an edit.
+    // The selected track's instrument in the live edit (its first synth); null
+    // without a selection, an edit or an instrument.
     audio::Plugin* selectedInstrumentAction (int selectedTrack);
     void playBlindTakeAction() { traced ("playBlindTakeAction"); }
     void playRoundAction() { traced ("playRoundAction"); }
-    // Score page.
-    void exportScore (const juce::String&) { traced ("exportScore"); }
+    // Score page. "pdf" saves the song and writes songs/<song>_score.pdf
+    // through writeScorePdf (the page's own writer; "! score PDF -> <file>",
+    // else the error card "score PDF failed"); "midi" and any other word
+    // start the MIDI bridge or the MusicXML exporter as a connector job.
+    void exportScore (const juce::String& format);
+    std::function<bool (const juce::File& target)> writeScorePdf;
     void applyLyricEdit (int, const juce::String&) { traced ("applyLyricEdit"); }
     void applyHarmonyEdit (int, int, const juce::String&) { traced ("applyHarmonyEdit"); }
     void setStripMuteAction (int, bool) { traced ("setStripMuteAction"); }

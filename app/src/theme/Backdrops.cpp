@@ -3,6 +3,7 @@
 #include "theme/Palette.h"
 #include "theme/Relief.h"
 #include "theme/SheetStore.h"
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -157,17 +158,21 @@ void drawRoomBackdrop (juce::Graphics& g, juce::Rectangle<int> area)
     blitSprite (g, it->second, area.getX(), area.getY(), S, 1.0f);
 }
 
-void frostBackdrop (FrostImages& images, int width, int height)
+namespace
 {
-    if (! images.snapshot.isValid() || width <= 7 || height <= 7)
-        return;
-    images.frost = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-    juce::Graphics g (images.frost);
-    const auto B = images.frost.getBounds().toFloat();
+// The frost's washes over the picture, which depend on the size alone: a dark
+// veil, a faint light, the grain, a light falling from the top left and a
+// vignette, laid one over the other into one transparent layer, kept for the
+// last size asked (laying them at once is the same as one by one).
+const juce::Image& frostLayers (int width, int height)
+{
+    static juce::Image layers;
+    if (layers.isValid() && layers.getWidth() == width && layers.getHeight() == height)
+        return layers;
+    layers = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (layers);
+    const auto B = layers.getBounds().toFloat();
     const float W = (float) width, H = (float) height;
-
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (images.snapshot, B, juce::RectanglePlacement::stretchToFit, false);
     g.setColour (juce::Colour (0xff0a0f1au).withAlpha (0.42f));
     g.fillRect (B);
     g.setColour (juce::Colours::white.withAlpha (0.055f));
@@ -182,6 +187,130 @@ void frostBackdrop (FrostImages& images, int width, int height)
     vignette.addColour (0.62, juce::Colours::transparentBlack);
     g.setGradientFill (vignette);
     g.fillRect (B);
+    return layers;
+}
+
+// The small picture stretched over the whole image, each pixel the linear
+// blend of the four source pixels around its centre (premultiplied ARGB,
+// 8-bit weights), the edges held: every source row is stretched across once,
+// then each target row blends the two stretched rows around it.
+juce::uint32 blendPixels (juce::uint32 p, juce::uint32 q, juce::uint32 w) noexcept // w of q in 0..256
+{
+    const juce::uint32 rb = (((p & 0xff00ffu) * (256 - w) + (q & 0xff00ffu) * w) >> 8) & 0xff00ffu;
+    const juce::uint32 ag = (((p >> 8) & 0xff00ffu) * (256 - w) + ((q >> 8) & 0xff00ffu) * w) & 0xff00ff00u;
+    return rb | ag;
+}
+
+// A premultiplied pixel laid over another, as the renderer blends it.
+juce::uint32 over (juce::uint32 top, juce::uint32 under) noexcept
+{
+    const juce::uint32 keep = 256 - (top >> 24);
+    juce::uint32 rb = (top & 0xff00ffu) + ((((under & 0xff00ffu) * keep) >> 8) & 0xff00ffu);
+    juce::uint32 ag = ((top >> 8) & 0xff00ffu) + (((((under >> 8) & 0xff00ffu) * keep) >> 8) & 0xff00ffu);
+    const auto clamp = [] (juce::uint32 x) noexcept { return (x | (0x01000100u - ((x >> 8) & 0x00010001u))) & 0x00ff00ffu; };
+    return clamp (rb) | (clamp (ag) << 8);
+}
+
+// The stretched picture with `layer` (the target's size) laid over it in the same pass.
+void stretchBilinear (const juce::Image& source, juce::Image& target, const juce::Image& layer)
+{
+    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData washes (layer, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (target, juce::Image::BitmapData::writeOnly);
+    const int sw = from.width, sh = from.height, tw = to.width, th = to.height;
+    const auto positions = [] (int length, int sourceLength)
+    {
+        // Per target pixel: the source index before it and the weight (0..256) of the one after.
+        std::vector<std::pair<int, juce::uint32>> p ((size_t) length);
+        const double scale = (double) sourceLength / length;
+        for (int i = 0; i < length; ++i)
+        {
+            const double u = juce::jlimit (0.0, (double) (sourceLength - 1), (i + 0.5) * scale - 0.5);
+            const int before = std::min ((int) u, std::max (0, sourceLength - 2));
+            const auto w = sourceLength > 1 ? juce::jlimit (0, 256, (int) std::lround ((u - before) * 256.0)) : 0;
+            p[(size_t) i] = { before, (juce::uint32) w };
+        }
+        return p;
+    };
+    const auto xs = positions (tw, sw), ys = positions (th, sh);
+
+    std::vector<juce::uint32> rows ((size_t) sh * (size_t) tw);
+    for (int y = 0; y < sh; ++y)
+    {
+        const auto* line = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y));
+        auto* row = rows.data() + (size_t) y * (size_t) tw;
+        for (int x = 0; x < tw; ++x)
+        {
+            const auto [before, w] = xs[(size_t) x];
+            row[x] = blendPixels (line[before], line[std::min (before + 1, sw - 1)], w);
+        }
+    }
+    for (int y = 0; y < th; ++y)
+    {
+        const auto [before, w] = ys[(size_t) y];
+        const auto* upper = rows.data() + (size_t) before * (size_t) tw;
+        const auto* lower = rows.data() + (size_t) std::min (before + 1, sh - 1) * (size_t) tw;
+        const auto* top = reinterpret_cast<const juce::uint32*> (washes.getLinePointer (y));
+        auto* out = reinterpret_cast<juce::uint32*> (to.getLinePointer (y));
+        for (int x = 0; x < tw; ++x)
+            out[x] = over (top[x], blendPixels (upper[x], lower[x], w));
+    }
+}
+} // namespace
+
+void blurSeven (juce::Image& image, float spread)
+{
+    if (! image.isValid() || ! (spread > 0.0f))
+        return;
+    float taps[7];
+    float sum = 0.0f;
+    for (int i = 0; i < 7; ++i)
+        sum += taps[i] = (float) std::exp (-(double) ((i - 3) * (i - 3)) / (2.0 * spread * spread));
+    for (auto& t : taps)
+        t /= sum;
+
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const int w = data.width, h = data.height, stride = data.pixelStride;
+    const auto rowLength = (size_t) w * (size_t) stride;
+    std::vector<float> across ((size_t) h * rowLength);
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* line = data.getLinePointer (y);
+        auto* out = across.data() + (size_t) y * rowLength;
+        for (int x = 0; x < w; ++x)
+            for (int k = std::max (0, 3 - x); k < std::min (7, w + 3 - x); ++k)
+            {
+                const auto* from = line + (size_t) (x + k - 3) * (size_t) stride;
+                for (int c = 0; c < stride; ++c)
+                    out[(size_t) x * (size_t) stride + (size_t) c] += taps[k] * from[c];
+            }
+    }
+    std::vector<float> down (rowLength);
+    for (int y = 0; y < h; ++y)
+    {
+        std::fill (down.begin(), down.end(), 0.0f);
+        for (int k = std::max (0, 3 - y); k < std::min (7, h + 3 - y); ++k)
+        {
+            const auto* from = across.data() + (size_t) (y + k - 3) * rowLength;
+            for (size_t i = 0; i < rowLength; ++i)
+                down[i] += taps[k] * from[i];
+        }
+        auto* line = data.getLinePointer (y);
+        for (size_t i = 0; i < rowLength; ++i)
+            line[i] = (juce::uint8) std::min (255, juce::roundToInt (down[i]));
+    }
+}
+
+void frostBackdrop (FrostImages& images, int width, int height)
+{
+    if (! images.snapshot.isValid() || width <= 7 || height <= 7)
+        return;
+    // The last frost is painted over when nothing else holds it (a closed
+    // overlay lets go of it): a fresh picture of this size costs more than the stretch.
+    if (! (images.frost.isValid() && images.frost.getWidth() == width && images.frost.getHeight() == height
+           && images.frost.getFormat() == juce::Image::ARGB && images.frost.getReferenceCount() == 1))
+        images.frost = juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    stretchBilinear (images.snapshot.convertedToFormat (juce::Image::ARGB), images.frost, frostLayers (width, height));
 }
 
 void drawBezelFrame (bool agentRunning, juce::Graphics& g, juce::Rectangle<int> area)

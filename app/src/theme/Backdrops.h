@@ -20,6 +20,11 @@ void drawRoomBackdrop (juce::Graphics& g, juce::Rectangle<int> area);
 void paintRoom (juce::Graphics& g, juce::Rectangle<int> area);
 void frostBackdrop (FrostImages& images, int width, int height);
 
+// A Gaussian blur of the given spread over 7 x 7 pixels, in place, as two
+// passes of 7 taps (the same sums as the 7 x 7 kernel, read from the
+// unblurred picture); pixels past the edges count as empty.
+void blurSeven (juce::Image& image, float spread);
+
 // The bezel frame: ring, edges, four screws and a status LED lit while the
 // agent runs. The window form reads the window's agentRunning flag.
 void drawBezelFrame (bool agentRunning, juce::Graphics& g, juce::Rectangle<int> area);

@@ -4,6 +4,7 @@
 #include "theme/Relief.h"
 #include "theme/SheetStore.h"
 #include <cmath>
+#include <map>
 
 namespace theme
 {
@@ -217,50 +218,143 @@ void drawMeterBar (juce::Graphics& g, juce::Rectangle<float> area, float level, 
     drawStateChip (g, bottomColour, topColour, true, area, level);
 }
 
+namespace
+{
+// The segments of a state chip: 3 units each along its length, 2 of them lit.
+struct ChipSegments
+{
+    float x, y, w, h;
+    bool vertical;
+    int n;
+
+    ChipSegments (float x_, float y_, float w_, float h_, bool v)
+        : x (x_), y (y_), w (w_), h (h_), vertical (v), n (juce::jmax (1, (int) ((v ? h_ : w_) / 3.0f)))
+    {
+    }
+    int litCount (float level) const { return juce::jmax (0, juce::jmin (n, (int) ((float) n * clamp01 (level) + 0.15f))); }
+    juce::Rectangle<float> segment (int i) const
+    {
+        return vertical ? juce::Rectangle<float> (x + 0.8f, y + h - 3.0f * (float) (i + 1) + 0.5f, nonNegative (w - 1.6f), 2.0f)
+                        : juce::Rectangle<float> (x + 3.0f * (float) i + 0.5f, y + 0.8f, 2.0f, nonNegative (h - 1.6f));
+    }
+};
+
+void fillChipTrough (juce::Graphics& g, const ChipSegments& c)
+{
+    g.setColour (juce::Colour (0xff07080cu));
+    g.fillRoundedRectangle (c.x, c.y, nonNegative (c.w), nonNegative (c.h), 2.5f);
+}
+
+void fillChipGlow (juce::Graphics& g, const ChipSegments& c, juce::Colour low, juce::Colour high, int lit, float level)
+{
+    if (lit <= 0)
+        return;
+    g.setColour (high.interpolatedWith (low, 0.5f).withAlpha (0.16f + 0.16f * clamp01 (level)));
+    const float span = 3.0f * (float) lit;
+    if (c.vertical)
+        g.fillRoundedRectangle (c.x - 2.2f, c.y + c.h - span, nonNegative (c.w + 4.4f), span, 3.0f);
+    else
+        g.fillRoundedRectangle (c.x, c.y - 2.2f, span, nonNegative (c.h + 4.4f), 3.0f);
+}
+
+// Segment i unlit (0), lit (1) or lit at the top of the lit run (2).
+void fillChipSegment (juce::Graphics& g, const ChipSegments& c, juce::Colour low, juce::Colour high, int i, int state)
+{
+    const auto ci = low.interpolatedWith (high, (float) i / (float) juce::jmax (1, c.n - 1));
+    const auto seg = c.segment (i);
+    if (state == 0)
+    {
+        g.setColour (ci.withMultipliedBrightness (0.22f).withAlpha (0.55f));
+        g.fillRoundedRectangle (seg, 0.8f);
+        return;
+    }
+    const bool top = state == 2;
+    g.setColour (top ? ci.brighter (0.35f) : ci);
+    g.fillRoundedRectangle (seg, 0.8f);
+    g.setColour (juce::Colours::white.withAlpha (top ? 0.45f : 0.18f));
+    const auto hi = c.vertical ? seg.withHeight (std::max (0.45f * seg.getHeight(), 0.8f)) : seg.withTrimmedLeft (0.55f * seg.getWidth());
+    g.fillRoundedRectangle (hi, 0.6f);
+}
+
+// The kept columns of vertical meters: the trough with every segment unlit,
+// and every segment lit without the trough; at most 256 kept.
+struct MeterColumnKey
+{
+    int w, h, scale;
+    juce::uint32 low, high;
+    bool lit;
+    auto operator<=> (const MeterColumnKey&) const = default;
+};
+
+const juce::Image& meterColumn (const MeterColumnKey& key, float S)
+{
+    static std::map<MeterColumnKey, juce::Image> columns;
+    if (auto found = columns.find (key); found != columns.end())
+        return found->second;
+    if (columns.size() >= 256)
+        columns.clear();
+    juce::Image image (juce::Image::ARGB, spritePixels (S, (float) key.w), spritePixels (S, (float) key.h), true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (S));
+        const ChipSegments c (0.0f, 0.0f, (float) key.w, (float) key.h, true);
+        if (! key.lit)
+            fillChipTrough (g, c);
+        for (int i = 0; i < c.n; ++i)
+            fillChipSegment (g, c, juce::Colour (key.low), juce::Colour (key.high), i, key.lit ? 1 : 0);
+    }
+    return columns.emplace (key, image).first->second;
+}
+} // namespace
+
+void drawMeterColumn (juce::Graphics& g, juce::Rectangle<int> area, float level, juce::Colour low, juce::Colour high)
+{
+    if (area.getWidth() <= 0 || area.getHeight() <= 0)
+        return;
+    const float S = displayScale (g);
+    const int scaleKey = juce::roundToInt (S * 32.0f);
+    const ChipSegments c ((float) area.getX(), (float) area.getY(), (float) area.getWidth(), (float) area.getHeight(), true);
+    const int lit = c.litCount (level);
+
+    MeterColumnKey key { area.getWidth(), area.getHeight(), scaleKey, low.getARGB(), high.getARGB(), false };
+    // The unlit column down to the lit run's top (the lit segments cover the rest).
+    const int litTop = lit > 0 ? juce::roundToInt (c.y + c.h - 3.0f * (float) lit) : area.getBottom();
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (area.withBottom (std::max (area.getY(), litTop)));
+        blitSprite (g, meterColumn (key, S), area.getX(), area.getY(), S, 1.0f);
+    }
+    if (lit <= 0)
+        return;
+    {
+        // The trough under the lit run, where the glow shows between segments.
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (area.withTop (litTop));
+        fillChipTrough (g, c);
+    }
+    fillChipGlow (g, c, low, high, lit, level);
+    if (lit > 1)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        const int top = juce::roundToInt (c.y + c.h - 3.0f * (float) (lit - 1));
+        g.reduceClipRegion (area.withTop (top));
+        key.lit = true;
+        blitSprite (g, meterColumn (key, S), area.getX(), area.getY(), S, 1.0f);
+    }
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (c.segment (lit - 1).expanded (1.0f).getSmallestIntegerContainer());
+    fillChipSegment (g, c, low, high, lit - 1, 2);
+}
+
 void drawStateChip (juce::Graphics& g, juce::Colour low, juce::Colour high, bool vertical,
                     juce::Point<float> position, juce::Point<float> size, float level)
 {
-    const float x = position.x, y = position.y, w = size.x, h = size.y;
-    g.setColour (juce::Colour (0xff07080cu));
-    g.fillRoundedRectangle (x, y, nonNegative (w), nonNegative (h), 2.5f);
-
-    level = clamp01 (level);
-    const float length = vertical ? h : w;
-    const int n = juce::jmax (1, (int) (length / 3.0f));
-    const int lit = juce::jmax (0, juce::jmin (n, (int) ((float) n * level + 0.15f)));
-
-    if (lit > 0)
-    {
-        g.setColour (high.interpolatedWith (low, 0.5f).withAlpha (0.16f + 0.16f * level));
-        const float span = 3.0f * (float) lit;
-        if (vertical)
-            g.fillRoundedRectangle (x - 2.2f, y + h - span, nonNegative (w + 4.4f), span, 3.0f);
-        else
-            g.fillRoundedRectangle (x, y - 2.2f, span, nonNegative (h + 4.4f), 3.0f);
-    }
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto ci = low.interpolatedWith (high, (float) i / (float) juce::jmax (1, n - 1));
-        const juce::Rectangle<float> seg = vertical
-            ? juce::Rectangle<float> (x + 0.8f, y + h - 3.0f * (float) (i + 1) + 0.5f, nonNegative (w - 1.6f), 2.0f)
-            : juce::Rectangle<float> (x + 3.0f * (float) i + 0.5f, y + 0.8f, 2.0f, nonNegative (h - 1.6f));
-        if (i < lit)
-        {
-            const bool top = i == lit - 1;
-            g.setColour (top ? ci.brighter (0.35f) : ci);
-            g.fillRoundedRectangle (seg, 0.8f);
-            g.setColour (juce::Colours::white.withAlpha (top ? 0.45f : 0.18f));
-            const auto hi = vertical ? seg.withHeight (std::max (0.45f * seg.getHeight(), 0.8f))
-                                     : seg.withTrimmedLeft (0.55f * seg.getWidth());
-            g.fillRoundedRectangle (hi, 0.6f);
-        }
-        else
-        {
-            g.setColour (ci.withMultipliedBrightness (0.22f).withAlpha (0.55f));
-            g.fillRoundedRectangle (seg, 0.8f);
-        }
-    }
+    const ChipSegments c (position.x, position.y, size.x, size.y, vertical);
+    fillChipTrough (g, c);
+    const int lit = c.litCount (level);
+    fillChipGlow (g, c, low, high, lit, level);
+    for (int i = 0; i < c.n; ++i)
+        fillChipSegment (g, c, low, high, i, i < lit ? (i == lit - 1 ? 2 : 1) : 0);
 }
 
 void drawStateChip (juce::Graphics& g, juce::Colour low, juce::Colour high, bool vertical,

@@ -27,6 +27,12 @@ void drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, float value, fl
 void drawMeterBar (juce::Graphics& g, juce::Rectangle<float> area, float level, juce::Colour bottomColour,
                    juce::Colour topColour);
 
+// The same meter on whole units, from two kept pictures of its column (the
+// unlit trough and the lit segments): a few copies per paint instead of a
+// fill per segment.
+void drawMeterColumn (juce::Graphics& g, juce::Rectangle<int> area, float level, juce::Colour bottomColour,
+                      juce::Colour topColour);
+
 // A small segmented level bar, horizontal (along the width) or vertical (up the height).
 void drawStateChip (juce::Graphics& g, juce::Colour lowColour, juce::Colour highColour, bool vertical,
                     juce::Point<float> position, juce::Point<float> size, float level);

@@ -27,6 +27,16 @@ struct PaintStat
 // Adds one finished block to the table (nothing when timing is off).
 void notePaintTime (const PaintTimer& timer);
 
+// A block timed from here to the end of the scope.
+struct ScopedPaintTime
+{
+    explicit ScopedPaintTime (const char* label) : timer (label) {}
+    ~ScopedPaintTime() { notePaintTime (timer); }
+    ScopedPaintTime (const ScopedPaintTime&) = delete;
+    ScopedPaintTime& operator= (const ScopedPaintTime&) = delete;
+    PaintTimer timer;
+};
+
 // The table, ordered by label; message thread only.
 std::map<std::string, PaintStat>& paintStats();
 

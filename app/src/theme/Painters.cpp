@@ -381,4 +381,21 @@ void drawPanelName (juce::Graphics& g, const juce::Component& panel, BackdropPic
     picture.draw (g, panel, (std::uint64_t) (name + "|" + detail).hashCode64(),
                   [&] (juce::Graphics& pg) { drawPanelName (pg, panel.getLocalBounds(), name, detail); });
 }
+
+void drawTagChip (juce::Graphics& g, juce::Rectangle<float>& row, const juce::String& text, juce::Colour colour,
+                  const juce::Font& font)
+{
+    const float w = font.getStringWidthFloat (text);
+    if (w + 15.0f >= row.getWidth())
+        return;
+    const float chipWidth = std::min (w + 14.0f, row.getWidth());
+    const auto chip = row.removeFromRight (chipWidth);
+    const juce::Rectangle<float> body (chip.getX(), chip.getY() + 5.0f, chip.getWidth(), nonNegative (chip.getHeight() - 10.0f));
+    g.setColour (colour.withAlpha (0.14f));
+    g.fillRoundedRectangle (body, 7.0f);
+    g.setColour (colour.brighter (0.2f));
+    g.setFont (font);
+    g.drawText (text, body, juce::Justification::centred, false);
+    row.removeFromRight (std::min (4.0f, row.getWidth()));
+}
 } // namespace theme

@@ -82,6 +82,14 @@ void drawPanelName (juce::Graphics& g, juce::Rectangle<int> area, const juce::St
 void drawPanelName (juce::Graphics& g, const juce::Component& panel, BackdropPicture& picture, const juce::String& name,
                     const juce::String& detail = {});
 
+// A tag chip at the right end of a row: nothing when the text's width + 15
+// is not less than the row's width; otherwise a rounded chip (corner 7) of
+// min(text width + 14, row width), from the row's top + 5 to its bottom - 5,
+// in the colour at alpha 0.14 with the text in the colour brightened by 0.2
+// centred in it. The row gives up the chip's width and a gap of up to 4.
+void drawTagChip (juce::Graphics& g, juce::Rectangle<float>& row, const juce::String& text, juce::Colour colour,
+                  const juce::Font& font);
+
 // A length that a shrunk shape must not take below zero.
 inline float nonNegative (float v) { return v > 0.0f ? v : 0.0f; }
 // One pixel row from left to right; nothing when the span is empty.

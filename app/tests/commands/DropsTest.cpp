@@ -46,20 +46,19 @@ TEST (Drops, EachExtensionGetsItsKindAndHint)
     }
     EXPECT_EQ (studio::dropHintFor ("WAV").kind, "audio");
 
-    // What this build carries through: audio. The other routes wait for the
-    // song sessions' import and are offered refused, saying so.
+    // Every route of the table is carried through: each accepted file is
+    // offered as its hint says, the refused ones as refused.
     for (const auto& c : cases)
     {
         const auto offer = studio::dropOfferFor (juce::File ("/x/" + juce::String (c.file)));
-        const bool built = juce::String (c.kind) == "audio";
-        EXPECT_EQ (offer.accepted, built) << c.file;
+        EXPECT_EQ (offer.accepted, c.accepted) << c.file;
         EXPECT_EQ (offer.kind, c.kind) << c.file;
-        EXPECT_EQ (offer.hint, c.accepted && ! built ? juce::String (c.hint) + " - not in this build yet" : juce::String (c.hint)) << c.file;
+        EXPECT_EQ (offer.hint, c.hint) << c.file;
     }
     using R = studio::DropRoute;
-    for (const auto route : { R::midi, R::importer, R::json, R::dsp, R::none })
-        EXPECT_FALSE (studio::dropRouteBuilt (route)) << "waiting: " << (int) route;
-    EXPECT_TRUE (studio::dropRouteBuilt (R::audio));
+    for (const auto route : { R::audio, R::midi, R::importer, R::json, R::dsp })
+        EXPECT_TRUE (studio::dropRouteBuilt (route)) << (int) route;
+    EXPECT_FALSE (studio::dropRouteBuilt (R::none));
 
     EXPECT_TRUE (studio::isCompressedAudioExt ("mp4"));
     EXPECT_TRUE (studio::isCompressedAudioExt ("oga"));
@@ -75,8 +74,8 @@ TEST (Drops, TheVeilListsFiveFilesAndCountsTheRest)
     EXPECT_TRUE (fill.anyAudio) << "the audio file is among the two not listed";
     EXPECT_EQ (fill.rows[1].name, "two.txt");
     EXPECT_FALSE (fill.rows[1].accepted);
-    EXPECT_FALSE (fill.rows[0].accepted) << "MIDI is not in this build yet";
-    EXPECT_EQ (fill.rows[0].hint, "MIDI notes -> lanes (byte-idempotent bridge) - not in this build yet");
+    EXPECT_TRUE (fill.rows[0].accepted);
+    EXPECT_EQ (fill.rows[0].hint, "MIDI notes -> lanes (byte-idempotent bridge)");
     EXPECT_FALSE (commands::veilFillFor ({ "/a/one.mid" }).anyAudio);
 
     // Hostile names are only text here.
@@ -177,6 +176,51 @@ Song bassSong()
     return song;
 }
 
+// The note events of the file's first track in the order the bytes hold
+// them ("<tick> on|off <note>"), without a reader's sorting.
+juce::StringArray rawNoteEvents (const juce::File& f)
+{
+    juce::MemoryBlock bytes;
+    f.loadFileAsData (bytes);
+    const auto* d = static_cast<const juce::uint8*> (bytes.getData());
+    const size_t size = bytes.getSize();
+    size_t at = 14 + 8; // the header chunk, then the track chunk's header
+    juce::StringArray out;
+    juce::int64 tick = 0;
+    juce::uint8 status = 0;
+    const auto varLength = [&]
+    {
+        juce::int64 v = 0;
+        while (at < size)
+        {
+            const auto b = d[at++];
+            v = (v << 7) | (b & 0x7f);
+            if ((b & 0x80) == 0)
+                break;
+        }
+        return v;
+    };
+    while (at < size)
+    {
+        tick += varLength();
+        if (at < size && (d[at] & 0x80) != 0)
+            status = d[at++];
+        if (status == 0xff)
+        {
+            ++at; // the meta type
+            at += (size_t) varLength();
+            continue;
+        }
+        if (at + 2 > size)
+            break;
+        const int note = d[at], velocity = d[at + 1];
+        at += 2;
+        const bool on = (status & 0xf0) == 0x90 && velocity > 0;
+        out.add (juce::String (tick) + (on ? " on " : " off ") + juce::String (note));
+    }
+    return out;
+}
+
 juce::MidiFile readMidi (const juce::File& f)
 {
     juce::MidiFile midi;
@@ -226,6 +270,16 @@ TEST (Drops, ATrackWritesItsNotesAsAMidiFile)
         EXPECT_EQ (off.getTimeStamp(), c.offTick);
     }
     EXPECT_FALSE (commands::writeTrackMidiFile ({}, 120, folder.getChildFile ("missing/x.mid")));
+
+    // Two notes of one pitch, the second starting where the first ends,
+    // stored later note first: in the file's own event order the first ends
+    // before the second begins (a reader that takes the events as they come
+    // would otherwise end the second at once).
+    SongTrack touching;
+    touching.notes = { { 1.0, 1.0, 50, 0.5, 1.0, {} }, { 0.0, 1.0, 50, 0.5, 1.0, {} } };
+    const auto file = folder.getChildFile ("touching.mid");
+    ASSERT_TRUE (commands::writeTrackMidiFile (touching, 120, file));
+    EXPECT_EQ (rawNoteEvents (file), (juce::StringArray { "0 on 50", "960 off 50", "960 on 50", "1920 off 50" }));
 }
 
 TEST (Drops, ALaneDraggedOutGoesIntoAPrivateFolderAndNeverThroughALink)

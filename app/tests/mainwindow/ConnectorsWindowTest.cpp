@@ -7,14 +7,6 @@ using namespace mivodaw::test;
 
 namespace
 {
-// tools/<name> in the scratch project: records its arguments, then runs `body`.
-void fakeTool (const juce::File& root, const juce::String& name, const juce::String& body)
-{
-    root.getChildFile ("tools").createDirectory();
-    root.getChildFile ("tools").getChildFile (name).replaceWithText (
-        "import json, sys\nopen(sys.argv[0] + '.calls', 'a').write(json.dumps(sys.argv[1:]) + '\\n')\n" + body + "\n");
-}
-
 bool transcriptHas (const juce::String& line)
 {
     return activitySink().recordedTexts().contains (line);

@@ -37,8 +37,8 @@ TEST_F (WindowFixture, TheConsoleOpensClosesAndOpensFreshOverTheWindow)
         EXPECT_EQ (first->anchor, w->gearButton.getBounds());
         EXPECT_EQ (first->card.getY(), std::min (std::max (8, h - 648), w->gearButton.getBottom() + 6));
         EXPECT_NE (first->backdrop, nullptr);
-        EXPECT_TRUE (pumpUntil ([first] { return first->getAlpha() == 1.0f; }, 10000)); // the fade, however loaded the machine
-        EXPECT_FLOAT_EQ (first->getAlpha(), 1.0f);
+        // The fade ends fully opaque (a loaded machine takes longer).
+        EXPECT_TRUE (pumpUntil ([first] { return first->getAlpha() >= 1.0f; }, 5000)) << first->getAlpha();
         savePicture (w->createComponentSnapshot (w->getLocalBounds()), name);
 
         // The window follows: a new size lays the card out again.

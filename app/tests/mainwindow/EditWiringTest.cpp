@@ -165,6 +165,13 @@ TEST_F (EditWindow, UndoAndRedoRefreshTheScorePageAndTheRoll)
         { "page shown", true, false, false, 1 },
         { "page shown, selection held", true, true, true, 0 },
     };
+    int publishCount = 0;
+    const auto bound = page.onSelectionChanged;
+    page.onSelectionChanged = [&] (const std::map<int, std::set<int>>& notes)
+    {
+        ++publishCount;
+        bound (notes);
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -175,17 +182,18 @@ TEST_F (EditWindow, UndoAndRedoRefreshTheScorePageAndTheRoll)
         for (const char* step : { "edit.undo", "edit.redo" })
         {
             SCOPED_TRACE (step);
-            page.selection = { { 0, 0.0, 72 } };
-            page.layoutStale = false;
-            const int published = page.publishCount, rows = w->pianoRoll.rowRebuilds;
+            page.selection = { { noteRefKey ({ 0, 0 }), { 0, 0 } } };
+            page.layoutDirty = false;
+            const int published = publishCount, rows = w->pianoRoll.rowRebuilds;
             ASSERT_TRUE (w->studio.commandTable.run (step));
             EXPECT_EQ (page.selection.empty(), ! c.selectionKept);
-            EXPECT_EQ (page.publishCount - published, c.published);
-            EXPECT_EQ (page.layoutStale, c.pageShown);
+            EXPECT_EQ (publishCount - published, c.published);
+            EXPECT_EQ (page.layoutDirty, c.pageShown);
             EXPECT_EQ (w->pianoRoll.rowRebuilds, rows + 1);
         }
     }
     page.setVisible (false);
+    page.onSelectionChanged = bound;
 }
 
 TEST_F (EditWindow, TheRollFilesAReceiptNamingItsTrack)

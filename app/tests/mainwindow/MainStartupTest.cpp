@@ -179,6 +179,11 @@ TEST_F (WindowFixture, TheWindowTakesTheFocusAsItShows)
             if (! pumpUntil ([&] { return target.hasKeyboardFocus (false); }, 5000))
                 return false;
             pump (300);
+            // A focus change is told to its listeners by a posted message:
+            // one posted now runs after it, so the window has answered it.
+            auto settled = std::make_shared<bool> (false);
+            juce::MessageManager::callAsync ([settled] { *settled = true; });
+            pumpUntil ([settled] { return *settled; }, 5000);
             return target.hasKeyboardFocus (false);
         };
         if (! heldThere())

@@ -26,6 +26,15 @@ inline juce::Image shoot (juce::Component& c, const char* name)
     return image;
 }
 
+// tools/<name> in a scratch project: a Python script that records its
+// arguments (one JSON list a line in tools/<name>.calls), then runs `body`.
+inline void fakeTool (const juce::File& root, const juce::String& name, const juce::String& body)
+{
+    root.getChildFile ("tools").createDirectory();
+    root.getChildFile ("tools").getChildFile (name).replaceWithText (
+        "import json, sys\nopen(sys.argv[0] + '.calls', 'a').write(json.dumps(sys.argv[1:]) + '\\n')\n" + body + "\n");
+}
+
 // Records the areas a component asks to repaint: JUCE hands them to the
 // component's cached image before anything else (the component must be
 // visible, not necessarily on the screen).

@@ -8,6 +8,9 @@
 #include "studio/DropRoutes.h"
 #include "chat/AttachTray.h"
 #include "Support/FakeClocks.h"
+#include "Support/MidiBytes.h"
+#include "base/ActivitySink.h"
+#include "editing/FileDrops.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -449,26 +452,47 @@ TEST_F (WindowFixture, FilesAndRailItemsDroppedOnTheWindow)
     }
     ::chmod (unreadable.getFullPathName().toRawUTF8(), 0644);
 
-    // A file whose route is not built yet: the veil shows it refused, the drop
-    // says so by the file's name and changes nothing; an audio file beside it still lands.
+    // Each route lands through the window: the veil offers it, the drop on
+    // lane 2 changes that lane (a MIDI file's notes, a Faust voice) or says
+    // what it did (a loop file that does not read); a project goes to its importer.
     {
-        const auto files = test::makeTempFolder ("waiting");
-        for (const char* name : { "riff.mid", "other.json", "voice.dsp", "set.als" })
-        {
-            SCOPED_TRACE (name);
-            const auto f = files.getChildFile (name);
-            f.replaceWithText ("{}");
-            w->fileDragEnter ({ f.getFullPathName() }, lane2->getX() + 300, lane2->getY() + 3);
-            ASSERT_EQ (w->dropVeil.items.size(), 1u);
-            EXPECT_FALSE (w->dropVeil.items[0].routable);
-            EXPECT_TRUE (w->dropVeil.items[0].route.endsWith (" - not in this build yet"));
-            if (juce::String (name) == "riff.mid")
-                test::shoot (*w, "drop_veil_waiting.png");
-            const auto before = songToText (w->session.song);
-            w->filesDropped ({ f.getFullPathName() }, lane2->getX() + 400, lane2->getY() + 3);
-            EXPECT_EQ (w->statusLabel.getText(), "can't take " + juce::String (name) + ": " + studio::dropOfferFor (f).hint);
-            EXPECT_EQ (songToText (w->session.song), before);
-        }
+        const auto files = test::makeTempFolder ("routes");
+        const auto midi = files.getChildFile ("riff.mid");
+        const auto bytes = test::oneNoteFile (480, 960, 100);
+        ASSERT_TRUE (midi.replaceWithData (bytes.getData(), bytes.getSize()));
+        w->fileDragEnter ({ midi.getFullPathName() }, lane2->getX() + 300, lane2->getY() + 3);
+        ASSERT_EQ (w->dropVeil.items.size(), 1u);
+        EXPECT_TRUE (w->dropVeil.items[0].routable);
+        test::shoot (*w, "drop_veil_midi.png");
+        const auto notesBefore = w->session.song.tracks[2].notes.size();
+        const auto x = lane2->getX() + lane2->getWidth() / 2;
+        w->filesDropped ({ midi.getFullPathName() }, x, lane2->getY() + 3);
+        ASSERT_EQ (w->session.song.tracks[2].notes.size(), notesBefore + 1);
+        const auto& note = w->session.song.tracks[2].notes.back();
+        EXPECT_DOUBLE_EQ (note.start, editing::dropBarStart (w->session.song, w->dropBeatOnLane (2, x)) + 1.0);
+        EXPECT_TRUE (w->laneBinder.selection.notesOf (2).contains (notesBefore));
+        EXPECT_TRUE (w->statusLabel.getText().startsWith ("THE THRESHOLD: 1 notes -> " + w->session.song.tracks[2].name));
+
+        const auto loop = files.getChildFile ("other.json");
+        loop.replaceWithText ("{}");
+        auto before = songToText (w->session.song);
+        w->filesDropped ({ loop.getFullPathName() }, x, lane2->getY() + 3);
+        EXPECT_EQ (songToText (w->session.song), before);
+        EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] bad loop file"));
+
+        const auto voice = files.getChildFile ("dropvoice.dsp");
+        voice.replaceWithText ("import(\"stdfaust.lib\");\nprocess = no.noise * 0.01;\n");
+        w->filesDropped ({ voice.getFullPathName() }, x, lane2->getY() + 3);
+        EXPECT_EQ (w->session.song.tracks[2].sourceRef, "dropvoice");
+        EXPECT_TRUE (w->paths.below ("instruments/dropvoice.dsp").existsAsFile());
+        w->paths.below ("instruments/dropvoice.dsp").deleteFile();
+
+        const auto set = files.getChildFile ("set.als");
+        set.replaceWithText ("not a set");
+        before = songToText (w->session.song);
+        w->filesDropped ({ set.getFullPathName() }, x, lane2->getY() + 3);
+        EXPECT_EQ (w->agentLink.tools.connectors.job.title, "als_import: set.als");
+        EXPECT_EQ (songToText (w->session.song), before);
     }
 
     // Rail items: a groove on the bare canvas asks for a lane; outside the canvas nothing lands.

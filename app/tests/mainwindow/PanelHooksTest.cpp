@@ -108,13 +108,13 @@ TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
 
     // One reference curve for the factory and both desks, drawn only with a record.
     float bands[72] {};
-    EXPECT_FALSE (w->views.mixerPanel.referenceCurve (bands));
+    EXPECT_FALSE (w->views.mixerPanel.referenceTrace (bands));
     const auto record = root.getChildFile ("ref.wav");
     record.replaceWithText ("x");
     w->referencePlayer.referenceFile = record;
     w->referencePlayer.bandsDb.fill (-36.0f);
     w->referencePlayer.bandsMeasured = true;
-    EXPECT_TRUE (w->views.mixDockPanel.referenceCurve (bands));
+    EXPECT_TRUE (w->views.mixDockPanel.referenceTrace (bands));
     EXPECT_FLOAT_EQ (bands[71], 0.5f);
     EXPECT_TRUE (w->factoryPanel.referenceCurve (bands));
 

@@ -23,9 +23,16 @@ struct TakeMarks : ::testing::Test
     ScorePage page { studio };
     Song take;
     SongChanges changes;
+    int published = 0;
+    std::map<int, std::set<int>> lastPublished { { 9, { 9 } } };
 
     TakeMarks()
     {
+        page.onSelectionChanged = [this] (const std::map<int, std::set<int>>& notes)
+        {
+            ++published;
+            lastPublished = notes;
+        };
         changes.tracks.resize (3);
         changes.tracks[0].added = { markNote (1.5, 60), markNote (2.0, 62) };
         changes.tracks[2].removed = { markNote (0.0, 40) };
@@ -35,44 +42,45 @@ struct TakeMarks : ::testing::Test
 
 TEST_F (TakeMarks, AddedKeysAndRemovedNotesPerTrackAndTakeModeClearsTheSelection)
 {
-    page.selection.insert ({ 0, 1.0, 60 });
+    page.selection[noteRefKey ({ 0, 1 })] = { 0, 1 };
     mainwindow::syncScoreTakeMarks (page, &take, changes);
     EXPECT_EQ (page.takeSong, &take);
-    ASSERT_EQ (page.addedNoteKeys.size(), 1u);
-    EXPECT_EQ (page.addedNoteKeys[0], (std::set<juce::String> { "1500:60:250:80", "2000:62:250:80" }));
-    ASSERT_EQ (page.removedNotes.size(), 1u);
-    ASSERT_EQ (page.removedNotes[2].size(), 1u);
-    EXPECT_EQ (page.removedNotes[2][0].pitch, 40);
-    EXPECT_TRUE (page.takeMode);
+    ASSERT_EQ (page.takeAddedKeys.size(), 1u);
+    EXPECT_EQ (page.takeAddedKeys[0], (std::set<juce::String> { "1500:60:250:80", "2000:62:250:80" }));
+    ASSERT_EQ (page.takeRemovedNotes.size(), 1u);
+    ASSERT_EQ (page.takeRemovedNotes[2].size(), 1u);
+    EXPECT_EQ (page.takeRemovedNotes[2][0].pitch, 40);
+    EXPECT_TRUE (page.takeOnStand);
     EXPECT_TRUE (page.selection.empty());
-    EXPECT_EQ (page.publishCount, 1);
-    EXPECT_TRUE (page.layoutStale);
+    EXPECT_EQ (published, 1);
+    EXPECT_TRUE (lastPublished.empty()); // the emptied selection went out
+    EXPECT_TRUE (page.layoutDirty);
 
     // A second call with the same take keeps the selection made in between.
-    page.selection.insert ({ 0, 2.0, 62 });
+    page.selection[noteRefKey ({ 0, 2 })] = { 0, 2 };
     mainwindow::syncScoreTakeMarks (page, &take, changes);
     EXPECT_EQ (page.selection.size(), 1u);
-    EXPECT_EQ (page.publishCount, 1);
+    EXPECT_EQ (published, 1);
 
     // Clearing the take ends take mode, empties the marks, keeps the selection.
-    page.layoutStale = false;
+    page.layoutDirty = false;
     mainwindow::syncScoreTakeMarks (page, nullptr, changes);
-    EXPECT_FALSE (page.takeMode);
+    EXPECT_FALSE (page.takeOnStand);
     EXPECT_EQ (page.takeSong, nullptr);
-    EXPECT_TRUE (page.addedNoteKeys.empty());
-    EXPECT_TRUE (page.removedNotes.empty());
+    EXPECT_TRUE (page.takeAddedKeys.empty());
+    EXPECT_TRUE (page.takeRemovedNotes.empty());
     EXPECT_EQ (page.selection.size(), 1u);
-    EXPECT_TRUE (page.layoutStale);
+    EXPECT_TRUE (page.layoutDirty);
 }
 
 TEST_F (TakeMarks, DuplicatesGiveOneKeyAndEmptyChangesGiveEmptyMaps)
 {
     changes.tracks[0].added = { markNote (1.5, 60), markNote (1.5, 60) };
     mainwindow::syncScoreTakeMarks (page, &take, changes);
-    EXPECT_EQ (page.addedNoteKeys[0].size(), 1u);
+    EXPECT_EQ (page.takeAddedKeys[0].size(), 1u);
 
     mainwindow::syncScoreTakeMarks (page, &take, SongChanges {});
-    EXPECT_TRUE (page.addedNoteKeys.empty());
-    EXPECT_TRUE (page.removedNotes.empty());
-    EXPECT_TRUE (page.takeMode);
+    EXPECT_TRUE (page.takeAddedKeys.empty());
+    EXPECT_TRUE (page.takeRemovedNotes.empty());
+    EXPECT_TRUE (page.takeOnStand);
 }

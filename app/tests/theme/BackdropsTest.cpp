@@ -116,3 +116,113 @@ TEST (Frames, BezelLedFollowsTheAgentRunningFlag)
                                             running.image.getClippedImage ({ 0, 30, 200, 90 })));
     EXPECT_GT (running.at (100, 17).getBrightness(), idle.at (100, 17).getBrightness() + 0.2f);
 }
+
+namespace
+{
+// The frost as the framework's renderer lays it, step by step: the picture
+// stretched, then each wash over it.
+juce::Image frostLaidStepByStep (const juce::Image& snapshot, int width, int height)
+{
+    juce::Image frost (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (frost);
+    const auto B = frost.getBounds().toFloat();
+    const float W = (float) width, H = (float) height;
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (snapshot, B, juce::RectanglePlacement::stretchToFit, false);
+    g.setColour (juce::Colour (0xff0a0f1au).withAlpha (0.42f));
+    g.fillRect (B);
+    g.setColour (juce::Colours::white.withAlpha (0.055f));
+    g.fillRect (B);
+    g.setTiledImageFill (theme::grainTile(), 0, 0, 1.0f);
+    g.fillRect (B);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.1f), 0.0f, 0.0f,
+                                             juce::Colours::white.withAlpha (0.0f), 0.55f * W, 0.75f * H, false));
+    g.fillRect (B);
+    juce::ColourGradient vignette (juce::Colours::transparentBlack, 0.5f * W, 0.5f * H, juce::Colours::black.withAlpha (0.38f),
+                                   0.0f, 0.0f, true);
+    vignette.addColour (0.62, juce::Colours::transparentBlack);
+    g.setGradientFill (vignette);
+    g.fillRect (B);
+    return frost;
+}
+} // namespace
+
+// The frost laid in one pass over a picture stretched row by row looks as the
+// renderer's steps do: every channel of every pixel within a few levels.
+TEST (Frost, LaidInOnePassItLooksAsLaidStepByStep)
+{
+    struct Case
+    {
+        int sw, sh, w, h;
+    };
+    for (const auto& c : { Case { 240, 150, 1440, 900 }, Case { 204, 120, 1220, 720 }, Case { 17, 9, 100, 56 }, Case { 1, 1, 30, 30 } })
+    {
+        SCOPED_TRACE (juce::String (c.w) + "x" + juce::String (c.h));
+        theme::FrostImages images;
+        images.snapshot = juce::Image (juce::Image::ARGB, c.sw, c.sh, true);
+        juce::Random rng (11);
+        {
+            juce::Graphics g (images.snapshot);
+            g.fillAll (juce::Colour (0xff20242e));
+            for (int i = 0; i < 40; ++i)
+            {
+                g.setColour (juce::Colour (rng.nextInt()).withAlpha (1.0f));
+                g.fillRect (rng.nextInt (std::max (1, c.sw)), rng.nextInt (std::max (1, c.sh)), 1 + rng.nextInt (30), 1 + rng.nextInt (20));
+            }
+        }
+        theme::frostBackdrop (images, c.w, c.h);
+        const auto reference = frostLaidStepByStep (images.snapshot, c.w, c.h);
+        int worst = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+            {
+                const auto a = images.frost.getPixelAt (x, y), b = reference.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+            }
+        EXPECT_LE (worst, 4);
+    }
+}
+
+// The overlays' blur is the 7 x 7 Gaussian read from the unblurred picture:
+// against the framework's kernel applied from a copy, over both pixel
+// formats, with the edges counting as empty.
+TEST (Frost, TheBlurIsTheSevenBySevenGaussianOfTheUnblurredPicture)
+{
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+    {
+        juce::Image picture (format, 37, 23, true, juce::SoftwareImageType());
+        juce::Random random (67);
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                picture.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()).withAlpha (format == juce::Image::ARGB ? (juce::uint8) random.nextInt (256) : (juce::uint8) 255));
+        const auto source = picture.createCopy();
+        auto expected = picture.createCopy();
+        juce::ImageConvolutionKernel kernel (7);
+        kernel.createGaussianBlur (2.6f);
+        kernel.applyToImage (expected, source, expected.getBounds());
+
+        theme::blurSeven (picture, 2.6f);
+        int worst = 0;
+        const juce::Image::BitmapData got (picture, juce::Image::BitmapData::readOnly), want (expected, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < got.height; ++y)
+            for (int i = 0; i < got.width * got.pixelStride; ++i)
+                worst = std::max (worst, std::abs ((int) got.getLinePointer (y)[i] - (int) want.getLinePointer (y)[i]));
+        EXPECT_LE (worst, 1) << (format == juce::Image::ARGB ? "ARGB" : "RGB");
+    }
+}
+
+// A frost an overlay still shows is never painted over by the next one.
+TEST (Frost, AFrostStillShownIsLeftAsItIs)
+{
+    theme::FrostImages images;
+    images.snapshot = juce::Image (juce::Image::ARGB, 10, 10, true);
+    images.snapshot.clear (images.snapshot.getBounds(), juce::Colours::orange);
+    theme::frostBackdrop (images, 120, 80);
+    const auto shown = images.frost;
+    const auto before = shown.getPixelAt (60, 40);
+    images.snapshot.clear (images.snapshot.getBounds(), juce::Colours::blue);
+    theme::frostBackdrop (images, 120, 80);
+    EXPECT_EQ (shown.getPixelAt (60, 40), before);
+    EXPECT_NE (images.frost.getPixelAt (60, 40), before);
+}

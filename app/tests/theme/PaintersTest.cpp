@@ -1,4 +1,5 @@
 #include "ThemeTestSupport.h"
+#include "theme/Fonts.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 
@@ -111,4 +112,33 @@ TEST (Painters, PanelShadowIsSkippedWhereTheClipDoesNotReach)
     EXPECT_GT (d.at (50, 18).getAlpha(), 50);
     EXPECT_GT (d.at (18, 50).getAlpha(), 30);
     EXPECT_EQ (d.at (50, 50).getAlpha(), 0);
+}
+
+TEST (Painters, TagChipsTakeTheRowsRightEndAndSkipWhenTheTextDoesNotFit)
+{
+    const auto font = theme::uiFontBold (9.0f);
+    const float w = font.getStringWidthFloat ("PAD");
+    struct Case
+    {
+        float rowWidth;
+        bool drawn;
+        float left; // the row's width afterwards
+    };
+    const Case cases[] = {
+        { w + 15.0f, false, w + 15.0f },          // not less than text + 15: nothing
+        { w + 15.5f, true, w + 15.5f - (w + 14.0f) - 1.5f }, // the gap is what is left, up to 4
+        { 200.0f, true, 200.0f - (w + 14.0f) - 4.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rowWidth);
+        mivodaw::test::Canvas canvas (240, 30);
+        juce::Rectangle<float> row (10.0f, 0.0f, c.rowWidth, 30.0f);
+        theme::drawTagChip (canvas.g, row, "PAD", juce::Colours::red, font);
+        EXPECT_NEAR (row.getWidth(), c.left, 0.01f);
+        EXPECT_FLOAT_EQ (row.getX(), 10.0f);
+        const int right = (int) (10.0f + c.rowWidth) - 3;
+        EXPECT_EQ (canvas.at (right, 15).getAlpha() > 0, c.drawn);
+        EXPECT_EQ (canvas.at (right, 3).getAlpha(), 0); // the body starts 5 below the top
+    }
 }

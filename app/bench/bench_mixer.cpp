@@ -1,0 +1,262 @@
+// What the mixer desk costs at 1920 x 1080 with 128 tracks (each an
+// instrument of 24 parameters and two inserts of 8) and 8 return buses, five
+// runs each, the fastest and the median, as shares of the 33.3 ms frame:
+//   tick + live repaint   one 20 Hz tick with all 137 levels moving, and the
+//                         repaint it asks for rendered into an image (goal < 20 %)
+//   tick alone            the tick without the paint (goal < 1 %)
+//   warm desk paint       the whole desk with every face baked (goal < 40 %)
+//   rebuildKnobSets       both knob rows picked again (goal < 5 %)
+//   cold face bake        one strip's face baked, per strip (report)
+//   face cache bytes      after a full paint at scale 1 and at scale 2 (report)
+//   xvfb-run -a bench_mixer
+// For a profiler, one part alone, many times over:
+//   perf record -g bench_mixer tick 400    (tick, warm, knobs)
+#include "BenchFigures.h"
+#include "ScratchProject.h"
+#include "mixer/MixerPanel.h"
+#include "studio/Studio.h"
+#include "theme/MivoLookAndFeel.h"
+#include "theme/PaintTiming.h"
+#include "theme/SheetStore.h"
+#include <cstdio>
+
+using namespace mivodaw;
+
+namespace
+{
+constexpr int numTracks = 128, numBuses = 8, width = 1920, height = 1080;
+
+// A device with a number of parameters, standing in for an instrument or an insert.
+class BenchDevice : public audio::Plugin
+{
+public:
+    static const char* xmlTypeName;
+    BenchDevice (audio::Edit& edit, const juce::StringArray& names, bool synth)
+        : audio::Plugin (audio::PluginCreationInfo { edit, juce::ValueTree ("PLUGIN").setProperty ("type", xmlTypeName, nullptr), true }),
+          instrument (synth)
+    {
+        for (const auto& n : names)
+            addParam (n.toLowerCase().replace (" ", "_"), n, { 0.0f, 1.0f }, 0.5f);
+    }
+    ~BenchDevice() override { notifyListenersOfDeletion(); }
+    juce::String getName() const override { return "bench"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+    bool isSynth() override { return instrument; }
+    void initialise (const audio::PluginInitialisationInfo&) override {}
+    void applyToBuffer (const audio::PluginRenderContext&) override {}
+
+private:
+    bool instrument;
+};
+const char* BenchDevice::xmlTypeName = "benchDevice";
+
+Song benchSong()
+{
+    Song s;
+    s.bpm = 124;
+    s.lengthBars = 64;
+    const char* sources[] { "acid303", "pad_warm", "kick_808", "supersaw", "epiano", "hat", "sub_bass", "strings" };
+    for (int j = 0; j < numBuses; ++j)
+    {
+        SongBus b;
+        b.id = "bus" + juce::String (j);
+        b.fx.resize (1);
+        b.fx[0].id = "fx_reverb";
+        s.buses.push_back (b);
+    }
+    for (int t = 0; t < numTracks; ++t)
+    {
+        SongTrack track;
+        track.name = "Track " + juce::String (t + 1);
+        track.sourceRef = sources[t % 8];
+        track.gainDb = -12.0 + 0.1 * t;
+        track.pan = (t % 9 - 4) * 0.2;
+        track.fx.resize (2);
+        track.fx[0].id = t % 3 == 0 ? "comp" : "fx_delay";
+        track.fx[1].id = "eq";
+        track.sends = { { "bus" + juce::String (t % numBuses), -12.0, false } };
+        s.tracks.push_back (track);
+    }
+    return s;
+}
+
+// With MIVODAW_PERF_PAINT set: where the runs went, per paint stage.
+void reportStages (const char* what)
+{
+    if (! theme::paintTimingEnabled())
+        return;
+    std::printf ("    stages of %s (ms per run):\n", what);
+    for (const auto& [label, stat] : theme::paintStats())
+        std::printf ("      %-22s %9.3f ms  %7.1f calls\n", label.c_str(), stat.totalMs / bench::runs, (double) stat.count / bench::runs);
+    theme::paintStats().clear();
+}
+
+// Five runs by the wall clock and by this thread's processor time (the machine
+// is shared: the wall clock also counts the time others had the core).
+void reportBoth (const char* name, const bench::Both& b, const char* goal)
+{
+    auto share = [] (double ms) { return 100.0 * ms / bench::frameMs; };
+    std::printf ("%-22s wall min %8.3f ms (%6.2f %%) median %8.3f ms (%6.2f %%) | processor min %6.2f %% median %6.2f %%  (goal %s)\n",
+                 name, b.wall.minMs, share (b.wall.minMs), b.wall.medianMs, share (b.wall.medianMs), share (b.cpu.minMs),
+                 share (b.cpu.medianMs), goal);
+}
+
+double faceBytes (const MixerPanel& desk)
+{
+    double bytes = 0.0;
+    for (const auto& [key, image] : desk.faceCache)
+        bytes += 4.0 * image.getWidth() * image.getHeight();
+    return bytes;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::String onlyPart = argc > 1 ? juce::String (argv[1]) : juce::String();
+    const int repeats = argc > 2 ? std::max (1, juce::String (argv[2]).getIntValue()) : 100;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    MivoLookAndFeel lnf;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
+    base::envSet ("MIVODAW_NULL_AUDIO", "1");
+    const auto root = bench::makeScratchProject ("mivodaw_bench_mixer");
+
+    {
+        studio::Studio studio { base::ProjectPaths { root } };
+        studio.engine.createEngine (studio.paths, false);
+        auto edit = audio::Edit::createEmptyEdit (*studio.engine.getEngine());
+        studio.songSession.song = benchSong();
+
+        juce::StringArray voiceNames, insertNames;
+        const char* words[] { "Cutoff", "Resonance", "Drive", "Decay", "Attack", "Release", "Tone", "Bright",
+                              "Mix", "Width", "Rate", "Depth" };
+        for (int k = 0; k < 24; ++k)
+            voiceNames.add (juce::String (words[k % 12]) + " " + juce::String (k / 12 + 1));
+        for (int k = 0; k < 8; ++k)
+            insertNames.add (juce::String (words[(k + 3) % 12]) + " fx");
+        std::vector<audio::Plugin::Ptr> voices, inserts;
+        for (int t = 0; t < numTracks; ++t)
+        {
+            voices.push_back (new BenchDevice (*edit, voiceNames, true));
+            inserts.push_back (new BenchDevice (*edit, insertNames, false));
+            inserts.push_back (new BenchDevice (*edit, insertNames, false));
+        }
+
+        std::vector<float> levels ((size_t) (numTracks + numBuses), -100.0f);
+        float masterLevel = -100.0f;
+        MixerPanel desk (studio, false);
+        desk.laneCount = [&] { return (int) levels.size(); };
+        desk.laneLevelDb = [&] (int row) { return levels[(size_t) row]; };
+        desk.masterLevel = [&] { return masterLevel; };
+        desk.pluginAt = [&] (int t, int slot) -> audio::Plugin* {
+            if (! juce::isPositiveAndBelow (t, numTracks))
+                return nullptr;
+            return slot < 0 ? voices[(size_t) t].get() : slot < 2 ? inserts[(size_t) (2 * t + slot)].get() : nullptr;
+        };
+        desk.setBounds (0, 0, width, height);
+        desk.setVisible (true);
+
+        juce::Image screen (juce::Image::ARGB, width, height, true);
+        auto paintDesk = [&] (const juce::RectangleList<int>* region, float scale) {
+            juce::Graphics g (screen);
+            if (scale != 1.0f)
+                g.addTransform (juce::AffineTransform::scale (scale));
+            if (region != nullptr)
+                g.reduceClipRegion (*region);
+            desk.paint (g);
+        };
+        int step = 0;
+        auto moveLevels = [&] {
+            ++step;
+            for (size_t i = 0; i < levels.size(); ++i)
+                levels[i] = -30.0f + (float) ((i * 7 + (size_t) step * 5) % 28);
+            masterLevel = -6.0f - (float) (step % 5);
+        };
+
+        moveLevels();
+        paintDesk (nullptr, 1.0f);
+        paintDesk (nullptr, 1.0f);
+
+        // One tick away from the knob rebuild (tick % 24 == 1) and the header second (tick % 20 == 0).
+        auto beforeTick = [&] {
+            desk.tick = 4;
+            moveLevels();
+        };
+        juce::RectangleList<int> region;
+        auto tickPaint = [&] {
+            const auto plan = desk.planTick();
+            region.clear();
+            for (const auto& r : plan.repaints)
+                region.add (r);
+            paintDesk (&region, 1.0f);
+        };
+        if (onlyPart.isNotEmpty())
+        {
+            for (int i = 0; i < repeats; ++i)
+            {
+                beforeTick();
+                if (onlyPart == "tick")
+                    tickPaint();
+                else if (onlyPart == "warm")
+                    paintDesk (nullptr, 1.0f);
+                else if (onlyPart == "knobs")
+                    desk.rebuildKnobSets();
+            }
+            reportStages (onlyPart.toRawUTF8());
+            desk.knobRowA.clear();
+            desk.knobRowB.clear();
+            return 0;
+        }
+        theme::paintStats().clear();
+        reportBoth ("tick + live repaint", bench::timedBoth (tickPaint, beforeTick), "< 20 %");
+        reportStages ("the tick's repaint");
+        std::printf ("    the tick repaints %d areas (%d px)\n", region.getNumRectangles(),
+                     [&] { int px = 0; for (const auto& r : region) px += r.getWidth() * r.getHeight(); return px; }());
+        reportBoth ("tick alone", bench::timedBoth ([&] { desk.timerCallback(); }, beforeTick), "< 1 %");
+
+        theme::paintStats().clear();
+        reportBoth ("warm desk paint", bench::timedBoth ([&] { paintDesk (nullptr, 1.0f); }, moveLevels), "< 40 %");
+        reportStages ("the warm paint");
+        reportBoth ("rebuildKnobSets", bench::timedBoth ([&] { desk.rebuildKnobSets(); }), "< 5 %");
+
+        // Cold faces: the whole desk with an empty face cache (and its still picture
+        // made again), less a warm paint that makes the still picture again.
+        const auto warm = bench::timedAfter ([&] {
+            desk.stillKey.clear();
+            moveLevels();
+        }, [&] { paintDesk (nullptr, 1.0f); });
+        int bakes = 0;
+        const auto cold = bench::timedAfter ([&] {
+            desk.faceCache.clear();
+            desk.stillKey.clear();
+            moveLevels();
+            bakes = desk.faceBakes;
+        }, [&] { paintDesk (nullptr, 1.0f); });
+        bakes = desk.faceBakes - bakes;
+        std::printf ("%-24s %d faces per paint, min %8.3f ms  median %8.3f ms per face\n", "cold face bake", bakes,
+                     (cold.minMs - warm.minMs) / std::max (1, bakes), (cold.medianMs - warm.medianMs) / std::max (1, bakes));
+
+        desk.faceCache.clear();
+        desk.stillKey.clear();
+        paintDesk (nullptr, 1.0f);
+        const auto scale1 = faceBytes (desk);
+        const auto faces1 = desk.faceCache.size();
+        desk.faceCache.clear();
+        juce::Image sharp (juce::Image::ARGB, 2 * width, 2 * height, true);
+        {
+            juce::Graphics g (sharp);
+            g.addTransform (juce::AffineTransform::scale (2.0f));
+            desk.paint (g);
+        }
+        std::printf ("face cache bytes: scale 1 %.1f MiB (%d faces), scale 2 %.1f MiB (%d faces)\n", scale1 / 1048576.0, (int) faces1,
+                     faceBytes (desk) / 1048576.0, (int) desk.faceCache.size());
+        std::printf ("knob sets: %d tracks, %d knobs on the first strip\n", (int) desk.knobRowA.size(),
+                     desk.knobRowA.empty() ? 0 : desk.knobRowA[0].count + desk.knobRowB[0].count);
+        desk.knobRowA.clear();
+        desk.knobRowB.clear();
+        voices.clear();
+        inserts.clear();
+        edit.reset();
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    return 0;
+}

@@ -1,0 +1,204 @@
+// Song sessions: the song box opens the picker over a frosted picture of the
+// window; "+ NEW" and the rail's projects open songs; the song lists follow
+// the songs folder; dropped files and finished imports go to their routes
+// (editing/FileDrops); the hear strip hears the open song; the chord vote
+// fills the chord lane of a song without chords. Bindings only: the rules
+// are the browser's, the editing commands' and the session's.
+#include "mainwindow/MainComponent.h"
+#include "agentlink/ExchangeFolder.h"
+#include "agentlink/Importers.h"
+#include "base/Env.h"
+#include "browser/NewProject.h"
+#include "browser/SongCatalogue.h"
+#include "browser/SongPicker.h"
+#include "commands/KeyHelpOverlay.h"
+#include "editing/FileDrops.h"
+#include "editing/SoundEdits.h"
+#include "mainwindow/MainEditContext.h"
+#include "studio/AgentRowRules.h"
+#include "studio/PreviewRules.h"
+#include "theme/UiClock.h"
+#include <cstdio>
+#include <future>
+
+using namespace mivodaw;
+
+namespace
+{
+editing::FileDropHooks fileDropHooks (MainComponent& w)
+{
+    editing::FileDropHooks h;
+    h.root = w.paths.root;
+    h.notify = [&w] (int level, const juce::String& text) { w.notify (level, text); };
+    h.importAudio = [&w] (const juce::File& file, int lane, double beat)
+    {
+        if (w.dropJobs != nullptr)
+            w.dropJobs->importAudio (file, lane, beat);
+    };
+    h.startImporter = [&w] (const juce::File& file, const juce::String& tool)
+    {
+        return startImport (w.agentLink.tools.connectors, importPlan (w.paths.root, tool, file));
+    };
+    h.freshSongFile = [&w] (const juce::String& name) { return freshSongFileFor (w.paths.root, name); };
+    h.syncHorizontalScroll = [&w] { w.syncHorizontalScroll(); };
+    return h;
+}
+} // namespace
+
+void MainComponent::wireSongSessions()
+{
+    // The song box never drops its own menu: it opens the picker.
+    songPickBox.onOpen = [this] { actions.openSongPickerAction(); };
+    actions.toggleSongPicker = [this] { openSongPicker(); };
+
+    actions.planNewProject = [this] { return browser::newProjectPlan (paths.songsFolder()); };
+    actions.rescanSongs = [this] { scanSongs(); };
+    actions.refreshRail = [this]
+    {
+        browserRail.filled = true;
+        refreshProjectRail();
+    };
+    actions.repaintLiveGrid = [this] { liveGrid.repaint(); };
+    actions.selectedTrack = [this] { return rollTrackIndex; };
+    actions.setTrackSource = [this] (int track, const juce::String& category, const juce::String& item)
+    {
+        auto ctx = windowEditContext (*this);
+        editing::setTrackSource (ctx, track, category, item);
+    };
+
+    auto& hooks = session.hooks;
+    hooks.restoreGenre = [this] (const juce::String& genre, const juce::String& source)
+    {
+        auto& box = toolbar.genreBox;
+        std::vector<studio::GenreItem> items;
+        for (int i = 0; i < box.getNumItems(); ++i)
+            items.push_back ({ box.getItemId (i), box.getItemText (i) });
+        if (const int id = studio::genreItemIdFor (items, genre); id > 0)
+            box.setSelectedId (id, juce::dontSendNotification);
+        else
+            box.setText (genre, juce::dontSendNotification);
+        actions.genreSource = source;
+    };
+    hooks.findMasterRender = [this] { hearSongRender(); };
+    hooks.reloadHistory = [this]
+    {
+        if (historyOpen)
+            loadHistory();
+    };
+    hooks.refreshChords = [this] { refreshChords(); };
+
+    // A finished import: the song lists first, then the song opened or joined.
+    auto& connectors = agentLink.tools.connectors.hooks;
+    connectors.rescanSongs = [this] { scanSongs(); };
+    connectors.joinSong = [this] (const juce::File& imported)
+    {
+        auto ctx = windowEditContext (*this);
+        editing::joinImportedLanes (ctx, imported, fileDropHooks (*this));
+    };
+
+    actions.refreshCrateRail(); // the rail's lists, once
+}
+
+//==============================================================================
+void MainComponent::openSongPicker()
+{
+    if (songPicker != nullptr)
+        return closeSongPicker();
+
+    // The folder is listed on a worker while the window, as it is, is
+    // frosted here before the picker covers it: the two take about as long.
+    auto listing = std::async (std::launch::async, [folder = paths.songsFolder()] { return browser::songPickerEntries (folder); });
+    commands::frostPictureOf (*this, overlayFrost);
+
+    auto picker = std::make_unique<SongPicker> (listing.get(), session.songName);
+    auto& p = *picker;
+    p.backdrop = overlayFrost.frost.isValid() ? &overlayFrost.frost : nullptr;
+    p.onPick = [this] (const juce::String& name)
+    {
+        closeSongPicker(); // picking the open song only closes
+        actions.songPickedAction (name);
+    };
+    p.onClose = [this] { closePickerAction(); };
+    addAndMakeVisible (p);
+    p.setBounds (getLocalBounds());
+    p.anchor = getLocalArea (songPickBox.getParentComponent(), songPickBox.getBounds());
+    p.resized();
+    songPicker = std::move (picker);
+
+    p.toFront (true);
+    if (p.isShowing())
+        p.search.grabKeyboardFocus();
+    p.setAlpha (0.0f);
+    juce::Desktop::getInstance().getAnimator().animateComponent (&p, p.getBounds(), 1.0f, 150, false, 1.0, 0.0);
+    layoutGhostPanes();
+}
+
+void MainComponent::scanSongs()
+{
+    const auto listing = browser::listSongFolder (paths.songsFolder()); // one listing for both lists
+    if (browserRail.filled)
+        refreshProjectRail (listing);
+    songPickBox.setSongs (browser::songBoxNames (listing));
+    songPickBox.showSong (session.songName); // the open song stays named in the box
+}
+
+void MainComponent::refreshProjectRail() { refreshProjectRail (browser::listSongFolder (paths.songsFolder())); }
+
+void MainComponent::refreshProjectRail (const std::vector<browser::SongFileEntry>& listing)
+{
+    if (! songCatalogRead)
+    {
+        songCatalogRead = true;
+        songCatalog = browser::readSongCatalog (paths.below ("songs/.catalog/index.json"));
+    }
+    const auto rail = browser::projectRailFor (paths.songsFolder(), listing, songCatalog);
+    browserRail.projects = rail.projects;
+    browserRail.projectLabels = rail.labels;
+    browserRail.rebuildRows();
+    if (base::envIsSet ("MIVODAW_SNAPSHOT"))
+    {
+        std::printf ("%s\n", browser::projectRailLine (rail).toRawUTF8());
+        std::fflush (stdout);
+    }
+}
+
+//==============================================================================
+void MainComponent::hearSongRender()
+{
+    const auto render = studio::findMasterRender (paths.root, session.songName, session.songFile, base::envIsSet ("MIVODAW_SNAPSHOT"));
+    if (session.songName.isNotEmpty())
+        takeStand.hearStripSource = 0; // the strip hears the song, not a take
+    switch (render.kind)
+    {
+        case studio::MasterRender::Kind::audio:
+            hearStrip.request (render.file, session.songName, paths.root, session.song.bpm);
+            break;
+        case studio::MasterRender::Kind::renderFirst:
+            hearStrip.requestRender (render.file, session.songName, paths.root, session.song.bpm);
+            break;
+        case studio::MasterRender::Kind::none:
+            break;
+    }
+}
+
+void MainComponent::refreshChords()
+{
+    if (! session.song.chords.empty() || session.songName.isEmpty())
+        return;
+    agentLink.tools.chordVote.start (paths.root, pythonExe (paths.root), session.songName, theme::nowMs());
+}
+
+void MainComponent::chordVoteStep (juce::uint32 now)
+{
+    std::vector<SongChord> chords;
+    if (agentLink.tools.chordVote.tick (now, chords) == ChordVote::Step::ended && ! chords.empty()
+        && session.song.chords.empty())
+        refreshRulerCopies(); // the chord lane shows the vote
+}
+
+//==============================================================================
+void MainComponent::importMediaFiles (const juce::File& file, int lane, double beat)
+{
+    auto ctx = windowEditContext (*this);
+    editing::importMediaFiles (ctx, file, lane, beat, fileDropHooks (*this));
+}
