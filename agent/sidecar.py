@@ -10,7 +10,8 @@ tested end to end, and so that a real agent can replace this file:
   ask into a take, songs/_prop_<song>.json; "vary" streams a half-done take
   first (songs/_prop_<song>.ghost.json) and, when the renderer and ffmpeg are
   there, renders and measures the take before it is done;
-- "accept" renames the take over the song file, "reject" deletes it;
+- "accept" renames the take over the song file, "reject" deletes it; either
+  removes the take's render and its half-done preview, and so does a new take;
 - the loop lab and every verb answer that they need the model-backed producer.
 
 Started as:  <python> <root>/agent/sidecar.py [--mock]
@@ -138,6 +139,15 @@ class Sidecar:
     def song_path(self, name):
         return os.path.join(self.songs, name + ".json")
 
+    def drop_take_companions(self, song):
+        """The render and the half-done preview of the song's take: they go
+        with it, so none is ever heard, drawn or measured as another take."""
+        for path in (os.path.join(self.songs, "_prop_" + song + ".wav"), self.song_path("_prop_" + song + ".ghost")):
+            try:
+                os.remove(path)
+            except FileNotFoundError:
+                pass
+
     def read_answer(self):
         try:
             with open(self.answer, encoding="utf-8") as f:
@@ -199,6 +209,7 @@ class Sidecar:
 
     def verdict(self, song, keep):
         take = self.song_path("_prop_" + song)
+        self.drop_take_companions(song)
         if not os.path.isfile(take):
             if not keep:  # the program files a passed take away itself
                 self.emit("rejected")
@@ -227,10 +238,11 @@ class Sidecar:
         actions = change_song(doc, text)
         if not actions:
             self.say("I know these words: " + KNOWN_WORDS)
-            self.log_line(song, "agent", "I know these words: " + KNOWN_WORDS)
+            self.log_line(song, "agent", "I know these words: " + KNOWN_WORDS, actions=0)
             self.emit("done", stats={"duration_s": time.time() - began, "actions": 0})
             return
         half = actions.pop() if actions and actions[-1][0] == "ghost" else None
+        self.drop_take_companions(song)  # the take this run replaces had them
         for tool, summary, track in actions:
             self.emit("action", tool=tool, family="mix" if tool != "vary" else "notes", summary=summary, track=track)
             self.step()
@@ -243,7 +255,8 @@ class Sidecar:
         if half is not None:
             self.measure_take(song)
         self.emit("proposal", proposal="_prop_" + song)
-        self.log_line(song, "agent", "here is a take: " + "; ".join(summary for _, summary, _ in actions))
+        self.log_line(song, "agent", "here is a take: " + "; ".join(summary for _, summary, _ in actions),
+                      actions=len(actions))
         self.emit("done", stats={"duration_s": time.time() - began, "actions": len(actions)})
 
     # -------------------------------------------------------- render, measure

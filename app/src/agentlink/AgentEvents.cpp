@@ -181,17 +181,20 @@ void AgentEvents::handleLine (const std::string& line, bool applyPreview)
 
         const auto& id = event["id"];
         const int runOf = isJsonNumber (id) ? base::outsideInt (id, -1) : -1;
+        const auto song = eventText (event, "song");
         if (runOf >= 0 && runOf != runId)
         {
             runId = runOf;
             runStartMs = nowMs();
+            if (song.isEmpty() || song == songName)
+                resetReadouts(); // a new run of this song (a verb's too) brings another take
         }
 
         const auto kind = eventText (event, "kind");
         if (kind.isEmpty() || (kind == "proposal_progress" && ! applyPreview))
             return;
 
-        if (passesGate (kind, eventText (event, "song"), event) && obeysVerdict (kind, event))
+        if (passesGate (kind, song, event) && obeysVerdict (kind, event))
             dispatch (kind, event);
     }
     catch (const std::exception& e)
@@ -347,8 +350,15 @@ void AgentEvents::handleProposal (const juce::var& event)
         return;
     }
 
+    // The stand says whether the take landed (a file that does not read
+    // leaves no take on it).
     hooks.loadTake (songFileFor (projectRoot, "_prop_" + songName), event["surgical"]);
-    takePending = true; // until the take stand says the take left
+}
+
+void AgentEvents::resetReadouts()
+{
+    readouts = {};
+    hooks.reviewReadoutsChanged();
 }
 
 void AgentEvents::handleDone (const juce::var& event)

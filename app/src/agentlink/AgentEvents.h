@@ -89,6 +89,10 @@ public:
     // decides whether a preview line is applied).
     void handleLine (const std::string& line, bool applyPreview);
 
+    // The readings of the take under review start over: a take left the
+    // stand, or a new run began (its take is another one).
+    void resetReadouts();
+
 private:
     void readBatch();
     bool passesGate (const juce::String& kind, const juce::String& song, const juce::var& event);

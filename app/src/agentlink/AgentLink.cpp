@@ -32,7 +32,12 @@ void AgentLink::wireProducer()
                 f();
         });
     };
+    sidecar.later = requests.later;
     requests.startProducer = [this] { sidecar.ensureStarted(); };
+    // A producer that is down never reads an ask: the one it left unread is
+    // taken back and waits with the others for it.
+    requests.producerDown = [this] { return sidecar.down(); };
+    sidecar.onDown = [this] { requests.takeBackUnreadAsk(); };
     requests.onSent = [this] (int id, const juce::String& type) { events.requestSent (id, type); };
     requests.sendAsk = [this] (const juce::String& text) { sendPrompt (text, false); };
     verbs.takePending = [this] { return events.takePending; };
@@ -84,6 +89,7 @@ void AgentLink::startRun()
         runStarted();
     events.runId = -1;
     events.runStartMs = events.nowMs();
+    events.resetReadouts();
     hooks.setPromptText ({});
 }
 
@@ -122,6 +128,19 @@ void AgentLink::sendPrompt (const juce::String& promptText, bool stop, const juc
     if (rememberPrompt)
         rememberPrompt (ask);
     events.lastAsk = ask;
+
+    // The first ask starts the producer; a start that fails marks it down at
+    // once, and an ask made while it is down waits for it (no run starts).
+    sidecar.ensureStarted();
+    if (sidecar.down())
+    {
+        requests.holdForProducer (ask);
+        hooks.setPromptText ({});
+        hooks.logLine ("you (waiting for the producer): " + ask);
+        hooks.showStatus ("the producer is not running - your ask goes out once it is back");
+        return;
+    }
+
     if (requests.queuedVerdict.isNotEmpty())
     {
         requests.queueAsk (ask);
@@ -292,7 +311,7 @@ void AgentLink::touchHeartbeat()
 
 int AgentLink::signalLaunchedSidecar (int ownPid, const juce::File& procRoot)
 {
-    const auto pidFile = exchangeDir.getChildFile ("sidecar.pid");
+    const auto pidFile = sidecarPidFile (projectRoot);
     if (! pidFile.existsAsFile())
         return 0;
 

@@ -119,7 +119,8 @@ public:
     // The zero-token verbs and make requests.
     AgentVerbs verbs { requests, hooks };
 
-    // A proposal for the open song waits on disk and is not older than the song file.
+    // A proposal for the open song waits on disk, is not older than the song
+    // file and reads as a song.
     bool hasFreshProposal() const;
 
     // The agent console's "CRASH LOG": whether the producer left a report,
@@ -195,7 +196,8 @@ public:
 
     //==============================================================================
     // Shutdown, in order: the routing-preview tool is killed when it runs;
-    // when this window launched the sidecar, the pid in sidecar.pid gets
+    // when this window launched the sidecar, the pid in agent/ipc/sidecar.pid
+    // under the root (wherever the exchange folder is) gets
     // SIGTERM only when it is a child of this process running this root's
     // agent/sidecar.py (sidecarPidToSignal), and the sidecar process gets
     // 1500 ms to end; then the sidecar process and the jam tool are killed,
@@ -222,6 +224,8 @@ private:
     void sendFreshAsk (const juce::String& ask, const juce::String& contextAndHead, const AskOptions& options);
 
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    mutable juce::String freshProposalKey; // the proposal version last read, and whether it read
+    mutable bool freshProposalReads = false;
     std::vector<std::string> receiptLines; // read and not yet handled
     size_t nextReceipt = 0;
 

@@ -64,6 +64,20 @@ bool AgentLink::hasFreshProposal() const
     const auto songFile = songs.getChildFile (song + ".json");
     if (! isPlainSongName (song) || ! proposal.existsAsFile() || ! songFile.existsAsFile())
         return false;
-    return proposal.getLastModificationTime().toMilliseconds() >= songFile.getLastModificationTime().toMilliseconds();
+    if (proposal.getLastModificationTime().toMilliseconds() < songFile.getLastModificationTime().toMilliseconds())
+        return false;
+
+    // A file that does not read as a song is no take waiting: an ask that
+    // revised it would fail, and so would every ask after it. Read once per
+    // version of the file.
+    const auto key = proposal.getFullPathName() + "|" + juce::String (proposal.getSize()) + "|"
+                     + juce::String (proposal.getLastModificationTime().toMilliseconds());
+    if (key != freshProposalKey)
+    {
+        Song take;
+        freshProposalKey = key;
+        freshProposalReads = readTakeSong (proposal, take);
+    }
+    return freshProposalReads;
 }
 } // namespace mivodaw

@@ -15,16 +15,19 @@ LevelMatch levelMatchFor (double baseLufs, bool hearingTake, bool takeHasReading
     return m;
 }
 
-bool updateMatchIndicator (MatchIndicator& deck, const LevelMatch& m, bool levelMatchOn)
+bool updateMatchIndicator (MatchIndicator& deck, const LevelMatch& m, bool levelMatchOn, bool waiting)
 {
     const bool lit = m.active && std::abs (m.match) > 0.05;
-    if (lit == deck.active && levelMatchOn == deck.on && std::abs (deck.gainDb - m.match) < 0.01)
+    waiting = waiting && ! m.active;
+    if (lit == deck.active && levelMatchOn == deck.on && std::abs (deck.gainDb - m.match) < 0.01 && waiting == deck.waiting)
         return false;
-    deck = { lit, levelMatchOn, m.match };
+    deck = { lit, levelMatchOn, m.match, waiting };
     return true;
 }
 
 //==============================================================================
+BaseEars::BaseEars() : nowMs ([] { return juce::Time::getMillisecondCounter(); }) {}
+
 BaseEars::~BaseEars()
 {
     process.kill();
@@ -54,7 +57,7 @@ bool BaseEars::measure (const juce::File& root, const juce::String& songName)
     drain.attach (process);
     busy = true;
     key = newKey;
-    polls = 0;
+    startedMs = nowMs();
     return true;
 }
 
@@ -62,7 +65,7 @@ bool BaseEars::poll()
 {
     if (process.isRunning())
     {
-        if (++polls < maxPolls)
+        if ((std::uint32_t) (nowMs() - startedMs) <= maxRunMs)
             return false;
         process.kill(); // a tool that hangs never holds the job
     }

@@ -2,12 +2,14 @@
 // Two measurement jobs polled from the message thread so the interface never
 // waits: base ears (the integrated loudness of the song's own render, for
 // level-matched auditions) and the energy curve the ruler draws. Both tools'
-// output is drained while they run; a base measurement that has not ended
-// after 120 polls (60 s) is killed and the job is free again, an energy run
-// after 80 counted polls. Message thread.
+// output is drained while they run; a base measurement still running 60 s
+// after its start (by the clock, however often it was polled) is killed and
+// the job is free again, an energy run after 80 counted polls. Message thread.
 #include "agentlink/PipeDrain.h"
 #include "base/ChildProcess.h"
 #include <juce_core/juce_core.h>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace mivodaw
@@ -22,22 +24,26 @@ struct LevelMatch
 };
 LevelMatch levelMatchFor (double baseLufs, bool hearingTake, bool takeHasReading, double takeLufs, bool takeAutomatesMasterGain);
 
-// The deck's match indicator: stored flags and gain.
+// The deck's match indicator: stored flags and gain; `waiting` while the
+// take is heard unmatched and a reading that would match it is on its way
+// (the deck says "matching..." then).
 struct MatchIndicator
 {
     bool active = false, on = false;
     double gainDb = 0;
+    bool waiting = false;
 };
 // True (and the indicator updated) when what it shows changes: the flag is
 // lit only above 0.05 dB, and a gain within 0.01 dB is the same.
-bool updateMatchIndicator (MatchIndicator&, const LevelMatch&, bool levelMatchOn);
+bool updateMatchIndicator (MatchIndicator&, const LevelMatch&, bool levelMatchOn, bool waiting = false);
 
 class BaseEars
 {
 public:
     static constexpr int pollMs = 500;
-    static constexpr int maxPolls = 120;
+    static constexpr std::uint32_t maxRunMs = 60000;
 
+    BaseEars();
     ~BaseEars();
 
     base::ChildProcess process;
@@ -46,15 +52,17 @@ public:
     juce::String key;   // song + "@" + the render's modification ms
     bool has = false;
     double lufs = 0;
-    int polls = 0;
+    std::uint32_t startedMs = 0;
+    // The millisecond counter (tests stand in for it).
+    std::function<std::uint32_t()> nowMs;
 
     // Starts tools/analyze2.py on songs/<song>.wav unless busy, no song, no
     // render (which forgets the measurement) or this render was measured.
     // True when it started: poll in 500 ms.
     bool measure (const juce::File& projectRoot, const juce::String& songName);
 
-    // False while it runs (poll again in 500 ms); true once done: `has` and
-    // `lufs` hold the reading (or not), `busy` is clear.
+    // False while it runs (poll again in 500 ms); true once done, or killed
+    // after 60 s: `has` and `lufs` hold the reading (or not), `busy` is clear.
     bool poll();
 };
 

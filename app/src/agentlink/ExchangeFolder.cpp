@@ -1,17 +1,12 @@
 #include "agentlink/ExchangeFolder.h"
 #include "base/Env.h"
+#include "base/ProjectPaths.h"
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace mivodaw
 {
-juce::File exchangeFolder (const juce::File& projectRoot)
-{
-    if (base::envIsSet ("MIVODAW_IPC"))
-        return juce::File (base::envText ("MIVODAW_IPC"));
-
-    return projectRoot.getChildFile ("agent/ipc");
-}
+juce::File exchangeFolder (const juce::File& projectRoot) { return base::exchangeFolderOf (projectRoot); }
 
 juce::String pythonExe (const juce::File& projectRoot)
 {
@@ -23,6 +18,11 @@ juce::File sidecarScript (const juce::File& projectRoot)
 {
     return projectRoot.getChildFile ("agent/sidecar.py");
 }
+
+juce::File rootIpcFolder (const juce::File& projectRoot) { return projectRoot.getChildFile ("agent/ipc"); }
+juce::File sidecarPidFile (const juce::File& projectRoot) { return rootIpcFolder (projectRoot).getChildFile ("sidecar.pid"); }
+juce::File sidecarCrashLog (const juce::File& projectRoot) { return rootIpcFolder (projectRoot).getChildFile ("sidecar_crash.log"); }
+juce::File candidatesFile (const juce::File& projectRoot) { return rootIpcFolder (projectRoot).getChildFile ("candidates.json"); }
 
 int parentPidFromStat (const juce::String& statText)
 {

@@ -17,6 +17,14 @@ juce::String pythonExe (const juce::File& projectRoot);
 // agent/sidecar.py under the root.
 juce::File sidecarScript (const juce::File& projectRoot);
 
+// The producer's own files, which live in agent/ipc under the root whatever
+// MIVODAW_IPC says (the exchange folder may be elsewhere): its process id,
+// its crash report and its which-track question.
+juce::File rootIpcFolder (const juce::File& projectRoot);
+juce::File sidecarPidFile (const juce::File& projectRoot);
+juce::File sidecarCrashLog (const juce::File& projectRoot);
+juce::File candidatesFile (const juce::File& projectRoot);
+
 // What the window may signal at shutdown. `pidFileText` is sidecar.pid's
 // content. Answers the pid only when it is a positive decimal number (white
 // space around it allowed) of a process that is a child of `ownPid` and whose

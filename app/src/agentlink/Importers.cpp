@@ -4,20 +4,24 @@
 
 namespace mivodaw
 {
-juce::File freshSongFileFor (const juce::File& root, const juce::String& name)
+juce::String songStemFor (const juce::String& name)
 {
     juce::String clean;
     for (auto c : name.toLowerCase())
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
             clean << juce::String::charToString (c);
-    if (clean.isEmpty())
-        clean = "imported";
+    return clean.isEmpty() ? juce::String ("imported") : clean;
+}
+
+juce::File freshSongFileFor (const juce::File& root, const juce::String& name)
+{
+    const auto clean = songStemFor (name);
 
     const auto songs = root.getChildFile ("songs");
     auto file = songs.getChildFile (clean + ".json");
     for (int n = 2; n <= 98 && file.exists(); ++n)
         file = songs.getChildFile (clean + "_" + juce::String (n) + ".json");
-    return file;
+    return file.exists() ? juce::File() : file;
 }
 
 const std::vector<ImporterRow>& importerRows()
@@ -59,6 +63,14 @@ ImportPlan importPlan (const juce::File& root, const juce::String& tool, const j
     }
 
     plan.expectedSong = freshSongFileFor (root, chosen.getFileNameWithoutExtension() + suffix);
+    plan.title = tool == "midi_bridge.py" ? "midi: " + chosen.getFileName()
+                                          : tool.upToFirstOccurrenceOf (".", false, false) + ": " + chosen.getFileName();
+    if (plan.expectedSong == juce::File())
+    {
+        const auto stem = songStemFor (chosen.getFileNameWithoutExtension() + suffix);
+        plan.refusal = "songs/" + stem + ".json and " + stem + "_2.json to " + stem + "_98.json are all taken - rename or remove one";
+        return plan;
+    }
     if (tool == "reaper_bridge.py" || tool == "midi_bridge.py")
         plan.args.add ("import");
     plan.args.add (chosen.getFullPathName());
@@ -75,13 +87,19 @@ ImportPlan importPlan (const juce::File& root, const juce::String& tool, const j
         plan.args.add (plan.expectedSong.getFullPathName());
     }
 
-    plan.title = tool == "midi_bridge.py" ? "midi: " + chosen.getFileName()
-                                          : tool.upToFirstOccurrenceOf (".", false, false) + ": " + chosen.getFileName();
     return plan;
 }
 
 bool startImport (ConnectorRunner& runner, const ImportPlan& plan)
 {
+    if (plan.refusal.isNotEmpty())
+    {
+        if (runner.hooks.logLine)
+            runner.hooks.logLine ("[connector] " + plan.title + " refused: " + plan.refusal);
+        if (runner.hooks.showStatus)
+            runner.hooks.showStatus ("import refused - every song name for it is taken");
+        return false;
+    }
     const bool started = runner.start (plan.args, plan.title, plan.expectedSong, {}, false);
     if (plan.joinIntoSong)
         runner.job.joinIntoSong = started;

@@ -14,9 +14,11 @@ class ConnectorRunner;
 
 // A song file that does not exist yet for a name: lower-cased, reduced to
 // a-z, 0-9, "_" and "-" ("imported" when nothing is left), as songs/<name>.json
-// under the root, else <name>_2 .. <name>_98; the last candidate when all
-// are taken.
+// under the root, else <name>_2 .. <name>_98. No file when all are taken:
+// an import never writes over a song.
 juce::File freshSongFileFor (const juce::File& projectRoot, const juce::String& name);
+// That name, reduced as above.
+juce::String songStemFor (const juce::String& name);
 
 // One importer reached through a file chooser.
 struct ImporterRow
@@ -44,6 +46,7 @@ struct ImportPlan
     juce::String title;
     juce::File expectedSong;   // empty: the job produces no song (Rekordbox)
     bool joinIntoSong = false; // the stems importer asks to be joined into the open song
+    juce::String refusal;      // why this import cannot start (no free song name); empty when it can
 };
 
 // The chosen-file step: interpreter, tools/<tool>; "import" for
@@ -54,6 +57,7 @@ ImportPlan importPlan (const juce::File& projectRoot, const juce::String& tool, 
                        const juce::String& suffix = {}, StemsChoice = StemsChoice::reRecorded);
 
 // Starts a planned import; the stems importer's join flag follows the start.
+// A refused plan starts nothing and says why in one line.
 bool startImport (ConnectorRunner&, const ImportPlan&);
 
 // What a connector id asks for.

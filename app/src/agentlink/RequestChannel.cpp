@@ -1,7 +1,11 @@
 #include "agentlink/RequestChannel.h"
+#include "base/Json.h"
+#include "base/OutsideValues.h"
 #include "base/OwnerOnly.h"
+#include "base/ProducerFile.h"
 #include "base/WholeFile.h"
 #include <cstring>
+#include <utility>
 
 namespace mivodaw
 {
@@ -66,10 +70,11 @@ bool RequestChannel::writeRequest (const juce::String& type, const juce::String&
     if (startProducer)
         startProducer();
 
-    const auto text = requestEnvelope (++requestCounter, type, conversationId, persona, fields, songName);
-    const auto sent = [this, &type] (bool written) {
+    const int id = ++requestCounter;
+    const auto text = requestEnvelope (id, type, conversationId, persona, fields, songName);
+    const auto sent = [this, id, &type] (bool written) {
         if (written && onSent)
-            onSent (requestCounter, type);
+            onSent (id, type);
         return written;
     };
 
@@ -104,7 +109,11 @@ bool RequestChannel::writeRequest (const juce::String& type, const juce::String&
         return sent (true);
     }
 
-    return sent (writeNow (text, askText));
+    if (! writeNow (text, askText))
+        return false;
+    if (askText.isNotEmpty())
+        unreadAsk = { id, askText };
+    return sent (true);
 }
 
 void RequestChannel::retryVerdict()
@@ -178,12 +187,67 @@ void RequestChannel::requestStop()
     hooks.logLine ("[ui] stop requested...");
 }
 
+void RequestChannel::scheduleFlush()
+{
+    if (later)
+        later (retryMs, [this] { flushQueuedAsk(); });
+}
+
 void RequestChannel::queueAsk (const juce::String& text)
 {
     queuedAsk = text;
     queuedAskTries = 0;
-    if (later)
-        later (retryMs, [this] { flushQueuedAsk(); });
+    queuedForProducer = false;
+    scheduleFlush();
+}
+
+void RequestChannel::holdForProducer (const juce::String& text)
+{
+    if (queuedAsk.isNotEmpty() && queuedAsk != text)
+        hooks.logLine ("[ui] dropped your earlier waiting ask: " + queuedAsk);
+    queuedAsk = text;
+    queuedAskTries = 0;
+    queuedForProducer = true;
+    scheduleFlush();
+}
+
+void RequestChannel::takeBackUnreadAsk()
+{
+    if (unreadAsk.id < 0 || ! channelBusy())
+        return;
+
+    const auto request = requestFile();
+    const auto withdrawn = request.getSiblingFile ("request.json.withdrawn");
+    withdrawn.deleteFile();
+    if (! request.moveFileTo (withdrawn)) // the producer took it meanwhile: it runs there
+        return;
+    // The exchange folder is the producer's too: only a plain file is read
+    // back (a link or a pipe put under the name is not this window's ask).
+    juce::var parsed;
+    juce::MemoryBlock bytes;
+    if (auto opened = base::ProducerFile::open (withdrawn, exchangeDir, (juce::int64) base::JsonLimits().maxBytes);
+        opened.isOpen() && opened.readAll (bytes))
+    {
+        juce::Result result = juce::Result::ok();
+        parsed = base::parseJson (static_cast<const char*> (bytes.getData()), bytes.getSize(), base::JsonLimits(), result);
+    }
+    if (! parsed.isObject() || ! base::isJsonNumber (parsed["id"]) || base::outsideInt (parsed["id"], -1) != unreadAsk.id)
+    {
+        withdrawn.moveFileTo (request); // another request: it stays the producer's
+        return;
+    }
+    withdrawn.deleteFile();
+
+    const auto text = unreadAsk.text;
+    unreadAsk = {};
+    if (queuedAsk.isNotEmpty())
+    {
+        hooks.logLine ("[ui] dropped your earlier ask (the producer never read it): " + text);
+        queuedForProducer = true;
+        return;
+    }
+    hooks.logLine ("[ui] your ask waits for the producer: " + text);
+    holdForProducer (text);
 }
 
 void RequestChannel::flushQueuedAsk()
@@ -191,11 +255,14 @@ void RequestChannel::flushQueuedAsk()
     if (queuedAsk.isEmpty())
         return;
 
-    if (queuedVerdict.isEmpty() && ! runActive && ! channelBusy() && waiting.empty())
+    const bool down = producerDown && producerDown();
+    if (queuedVerdict.isEmpty() && ! runActive && ! channelBusy() && waiting.empty() && ! down)
     {
         const auto text = std::move (queuedAsk);
         queuedAsk = {};
         queuedAskTries = 0;
+        if (std::exchange (queuedForProducer, false))
+            hooks.logLine ("[ui] the producer is back - your waiting ask goes out now: " + text);
         hooks.setPromptText (text);
         if (sendAsk)
             sendAsk (text);
@@ -205,14 +272,16 @@ void RequestChannel::flushQueuedAsk()
     if (++queuedAskTries > maxAskTries)
     {
         hooks.setPromptText (queuedAsk);
+        if (queuedForProducer)
+            hooks.logLine ("[ui] the producer never came back - your ask is back in the box: " + queuedAsk);
         queuedAsk = {};
         queuedAskTries = 0;
-        hooks.showStatus ("your queued ask is back in the box - the lane never cleared");
+        hooks.showStatus (std::exchange (queuedForProducer, false) ? "your ask is back in the box - the producer never came back"
+                                                                    : "your queued ask is back in the box - the lane never cleared");
         return;
     }
 
-    if (later)
-        later (retryMs, [this] { flushQueuedAsk(); });
+    scheduleFlush();
 }
 
 void RequestChannel::answerLane (const juce::String& lane, double nowSeconds)

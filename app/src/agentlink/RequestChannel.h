@@ -44,8 +44,9 @@ public:
     juce::String songName;
 
     juce::String queuedVerdict;           // one verdict waiting for the producer
-    juce::String queuedAsk;               // one ask waiting for the run or the verdict
+    juce::String queuedAsk;               // one ask waiting for the run, the verdict or the producer
     int queuedAskTries = 0;
+    bool queuedForProducer = false;       // the queued ask waits for a producer that is down
     bool runActive = false;
     juce::String pendingAnswer;           // a lane answer given during a run
     int runId = -1;                       // the newest event's run (the event tail keeps it)
@@ -67,6 +68,16 @@ public:
 
     // Sends a queued ask as a fresh ask (the ask sender).
     std::function<void (const juce::String& text)> sendAsk;
+
+    // Whether the producer is down (its supervisor): a queued ask waits then.
+    std::function<bool()> producerDown;
+
+    // The last ask written and not known to be read: its request id and text.
+    struct UnreadAsk
+    {
+        int id = -1;
+        juce::String text;
+    } unreadAsk;
 
     // Told of every request written or queued, with its id and type (the
     // event tail obeys only the verdicts of what this window asked).
@@ -92,6 +103,16 @@ public:
     // An ask waits for the run or the verdict; the flush sends it once clear.
     void queueAsk (const juce::String& text);
 
+    // An ask made while the producer is down waits for it, once: a newer one
+    // replaces it (the older is named as dropped). Sent when it is back.
+    void holdForProducer (const juce::String& text);
+
+    // The producer went down with our last ask unread in request.json: the
+    // ask is taken back (by one rename, so a producer that takes it at the
+    // same moment keeps it) and waits for the producer, so it never runs
+    // twice; with a newer ask already waiting it is dropped with a line.
+    void takeBackUnreadAsk();
+
     // The user chose a lane (the producer's question): answer.json, and the
     // ask now or after the run.
     void answerLane (const juce::String& lane, double nowSeconds);
@@ -101,6 +122,7 @@ private:
     void retryVerdict();
     void flushWaiting();
     void flushQueuedAsk();
+    void scheduleFlush();
 
     AgentHooks& hooks;
     bool waitingScheduled = false;

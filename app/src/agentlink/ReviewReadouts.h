@@ -46,6 +46,10 @@ struct ReviewReadouts
     void applyGate (const juce::var& event);
     // The take's ears: peak, LUFS and clipped count; the first reading's time.
     void applyTakeEars (const juce::var& event, std::uint32_t nowMs);
+
+    // A reading belongs to the take it measured: usable for the level match
+    // only while no newer version of the take streamed in.
+    bool earsFresh() const noexcept { return ears.hasReading && ! ears.stale; }
 };
 
 // A key as a flag, a number or a count of array elements, with its default

@@ -1,8 +1,25 @@
 #include "agentlink/SongFiles.h"
 #include "base/ChildProcess.h"
+#include "base/ProducerFile.h"
+#include "song/SongFile.h"
 
 namespace mivodaw
 {
+bool readTakeSong (const juce::File& file, Song& take)
+{
+    auto opened = base::ProducerFile::open (file, file.getParentDirectory(), (juce::int64) maxSongFileBytes);
+    juce::MemoryBlock bytes;
+    if (! opened.isOpen() || ! opened.readAll (bytes))
+        return false;
+
+    Song read;
+    juce::String whyNot;
+    if (! songFromBytes (bytes.getData(), bytes.getSize(), read, base::producerFileLabel (file), whyNot))
+        return false;
+    take = std::move (read);
+    return true;
+}
+
 bool isPlainSongName (const juce::String& name)
 {
     if (name.isEmpty() || name.contains (".."))

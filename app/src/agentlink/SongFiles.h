@@ -2,10 +2,16 @@
 // Song files that outside programs name. Every file an agent event (or any
 // other outside text) names is resolved here, so that no name reads or
 // writes outside the songs folder.
+#include "song/Song.h"
 #include <juce_core/juce_core.h>
 
 namespace mivodaw
 {
+// Reads a take file through the guarded opener of producer files, within the
+// song limits. False (the song untouched) for a missing, refused, unreadable
+// or oversized file, or one that is no song.
+bool readTakeSong (const juce::File& file, Song& take);
+
 // True when the name may become a file name in the songs folder: not empty,
 // only letters, digits, "_", "-" and ".", and no "..".
 bool isPlainSongName (const juce::String& name);

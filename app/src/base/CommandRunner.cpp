@@ -5,11 +5,9 @@
 
 namespace mivodaw
 {
-namespace
-{
 // The framework reports a started process even when the program is missing
 // (the exec fails in the child), so look the program up first.
-bool programExists (const juce::String& program)
+bool programOnPath (const juce::String& program)
 {
     if (program.containsChar ('/'))
         return juce::File::getCurrentWorkingDirectory().getChildFile (program).existsAsFile();
@@ -24,13 +22,12 @@ bool programExists (const juce::String& program)
         }
     return false;
 }
-} // namespace
 
 CommandOutcome CommandRunner::run (const juce::StringArray& argv, int waitMs, bool includeStdErr)
 {
     CommandOutcome out;
     base::ChildProcess process;
-    if (argv.isEmpty() || ! programExists (argv[0])
+    if (argv.isEmpty() || ! programOnPath (argv[0])
         || ! process.start (argv, base::ChildProcess::Output::pipe, {}, includeStdErr) || process.pid() <= 0)
         return out;
 

@@ -29,4 +29,8 @@ public:
 
 // The runner that starts real processes.
 std::shared_ptr<CommandRunner> systemCommandRunner();
+
+// Whether a program can be run: a path (relative to the working folder) that
+// is a file, or a name found as an executable file on PATH.
+bool programOnPath (const juce::String& program);
 } // namespace mivodaw

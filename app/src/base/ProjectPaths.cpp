@@ -1,4 +1,5 @@
 #include "base/ProjectPaths.h"
+#include "base/Env.h"
 
 namespace mivodaw::base
 {
@@ -12,5 +13,11 @@ juce::File ProjectPaths::resolve (const juce::String& text) const
     if (text.startsWith ("/") || text.startsWith ("~"))
         return juce::File (text);
     return below (text);
+}
+juce::File exchangeFolderOf (const juce::File& root)
+{
+    if (envIsSet ("MIVODAW_IPC"))
+        return juce::File (envText ("MIVODAW_IPC"));
+    return root.getChildFile ("agent/ipc");
 }
 } // namespace mivodaw::base

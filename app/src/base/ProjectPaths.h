@@ -31,4 +31,9 @@ struct ProjectPaths
     juce::File recordingsFolder() const { return below ("songs/.recordings"); }
     juce::File songsFolder() const { return below ("songs"); }
 };
+
+// The agent exchange folder of a project root: MIVODAW_IPC when it is set,
+// else agent/ipc under the root. The one rule for every floor that writes
+// there (the agent link, the ears tap).
+juce::File exchangeFolderOf (const juce::File& root);
 } // namespace mivodaw::base

@@ -9,9 +9,40 @@ juce::String attachChipName (const AttachTray::Chip& c) { return c.file.getFileN
 juce::Font chipFont() { return theme::fontOf (10.5f); }
 } // namespace
 
+AttachTray::AttachTray() : thumbnails ([] (const juce::Image& image) { return thumbnailOf (image); })
+{
+    thumbnails.onReady = [this]
+    {
+        applyThumbnails();
+        if (onThumbnails)
+            onThumbnails();
+    };
+    thumbnails.onRefused = [this] (const juce::File& f, const juce::String& reason)
+    {
+        if (onRefusedImage)
+            onRefusedImage (refusedLine (f, reason));
+    };
+}
+
 int AttachTray::thumbnailWidth (int w, int h)
 {
     return juce::jlimit (12, 64, w * 26 / juce::jmax (1, h));
+}
+
+juce::Image AttachTray::thumbnailOf (const juce::Image& img)
+{
+    return img.rescaled (thumbnailWidth (img.getWidth(), img.getHeight()), 26, juce::Graphics::mediumResamplingQuality);
+}
+
+bool AttachTray::looksLikeImage (const juce::File& f)
+{
+    const auto ext = f.getFileExtension().toLowerCase();
+    return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".gif" || ext == ".webp" || ext == ".bmp";
+}
+
+juce::String AttachTray::refusedLine (const juce::File& f, const juce::String& reason)
+{
+    return "[ui] no preview for " + f.getFileName() + ": " + reason;
 }
 
 float AttachTray::chipWidth (const Chip& chip)
@@ -143,16 +174,18 @@ void AttachTray::refresh (const juce::File& folder)
         }
         Chip chip;
         chip.file = f;
-        const auto ext = f.getFileExtension().toLowerCase();
-        const bool image = ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".gif" || ext == ".webp" || ext == ".bmp";
-        if (image && f.getSize() <= maxThumbnailBytes)
-        {
-            const auto img = juce::ImageFileFormat::loadFrom (f);
-            if (img.isValid())
-                chip.thumbnail = img.rescaled (thumbnailWidth (img.getWidth(), img.getHeight()), 26, juce::Graphics::mediumResamplingQuality);
-        }
         chips.push_back (std::move (chip));
     }
+    applyThumbnails();
+    repaint();
+}
+
+void AttachTray::applyThumbnails()
+{
+    for (auto& chip : chips)
+        if (looksLikeImage (chip.file))
+            if (const auto* r = thumbnails.find (chip.file))
+                chip.thumbnail = r->thumbnail;
     repaint();
 }
 

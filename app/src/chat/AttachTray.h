@@ -4,6 +4,10 @@
 // a remove mark, then a "+N MORE" marker. The painting writes each chip's body
 // and remove box, which the mouse handling tests. The files live in the
 // song's inbox (songs/.attach/<song>); `attach` below copies files into it.
+// Thumbnails are decoded off the message thread through the guarded image
+// opener and cached (AttachThumbnails): a refresh lists the folder and takes
+// what is cached; a thumbnail that arrives later fills its chip then.
+#include "chat/AttachThumbnails.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <vector>
@@ -12,8 +16,8 @@ class AttachTray : public juce::Component
 {
 public:
     static constexpr int maxChips = 12;
-    // Images larger than this get no thumbnail: decoding them would stall the window.
-    static constexpr juce::int64 maxThumbnailBytes = 32 * 1024 * 1024;
+
+    AttachTray();
 
     struct Chip
     {
@@ -28,12 +32,22 @@ public:
 
     std::function<void (const juce::File&)> onOpen;
     std::function<void (const juce::File&)> onRemove;
+    // Thumbnails came in after a refresh (the chips' widths changed), and an
+    // image of the inbox that gets no thumbnail: one line naming it, once per
+    // version of the file.
+    std::function<void()> onThumbnails;
+    std::function<void (const juce::String& line)> onRefusedImage;
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
 
-    // Lists the attachment inbox (newest first, no dot files): 12 chips, the rest counted.
+    // Lists the attachment inbox (newest first, no dot files): 12 chips, the
+    // rest counted. Never decodes: image chips take their cached thumbnail, or
+    // get it when its decode is done.
     void refresh (const juce::File& folder);
+    // Whether thumbnails of the shown chips are still being decoded.
+    bool thumbnailsPending() const { return thumbnails.busy(); }
+    AttachThumbnails thumbnails;
 
     // Rows the chips take in a tray of this width (the painting's own rule, at most 2).
     static int rowsNeeded (const std::vector<Chip>& chips, int width);
@@ -42,6 +56,15 @@ public:
     static float chipWidth (const Chip& chip);
     // A thumbnail's width for an image of w by h: 26 px high, 12 to 64 px wide.
     static int thumbnailWidth (int w, int h);
+    // The thumbnail of a decoded image: that width, 26 px high.
+    static juce::Image thumbnailOf (const juce::Image&);
+    // Whether a file's name asks for a thumbnail (.png .jpg .jpeg .gif .webp .bmp, any case).
+    static bool looksLikeImage (const juce::File&);
+    // The line for an image that gets no thumbnail.
+    static juce::String refusedLine (const juce::File&, const juce::String& reason);
+
+private:
+    void applyThumbnails();
 };
 
 namespace attach

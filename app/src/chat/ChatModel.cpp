@@ -44,8 +44,19 @@ void ChatModel::repaint()
 
 void ChatModel::stamp (Entry& e)
 {
-    if (e.created == 0)
-        e.created = epochMs ? epochMs() : 0;
+    if (e.created != 0)
+        return;
+    e.created = replayStampMs > 0 ? replayStampMs : epochMs ? epochMs() : 0;
+    e.storedActions = replayActions;
+}
+
+void ChatModel::addReplayedLine (int kind, const juce::String& text, juce::int64 createdMs, int actions)
+{
+    replayStampMs = createdMs;
+    replayActions = actions;
+    addLine (kind, text);
+    replayStampMs = 0;
+    replayActions = 0;
 }
 
 juce::String ChatModel::normalise (const juce::String& text)
@@ -552,6 +563,7 @@ void ChatModel::foldOldTurns()
             }
             if (e.type == toolLine || e.type == actChip)
                 ++actions;
+            actions += e.storedActions;
             if (e.type == errorLine)
                 errored = true;
             e.hidden = true;
@@ -575,6 +587,18 @@ void ChatModel::foldOldTurns()
         selStart = selEnd = {};
         repaint();
     }
+}
+
+void ChatModel::markVariantPicked (const juce::String& label)
+{
+    for (int i = (int) entries.size(); --i >= 0;)
+        if (entries[(size_t) i].type == blindRound)
+        {
+            entries[(size_t) i].text = label;
+            relayout (i);
+            repaint();
+            return;
+        }
 }
 
 void ChatModel::toggleTurnFold (int turn)

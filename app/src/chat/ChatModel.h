@@ -80,6 +80,7 @@ public:
         std::unique_ptr<juce::Component> card;
         int cardHeight = 0;
         int cutCharacters = 0; // characters beyond the laid-out part (0 for most entries)
+        int storedActions = 0; // a replayed reply: the tool actions of its run (they are not replayed)
 
         // Lays the entry out for a transcript of width W.
         void layout (int W);
@@ -116,6 +117,9 @@ public:
 
     // Milliseconds since the epoch for the creation stamps (tests fix it).
     std::function<juce::int64()> epochMs;
+    // The stamp of the replayed line being added (0: none).
+    juce::int64 replayStampMs = 0;
+    int replayActions = 0;
 
     //==============================================================================
     std::vector<Entry> entries;
@@ -150,12 +154,17 @@ public:
     // Adding to the transcript.
     void logLine (const juce::String& line);
     void addLine (int kind, const juce::String& text, const juce::StringArray& items = {});
+    // A line of a stored conversation: created at its own time (ms since the
+    // epoch; 0: now), standing for that many tool actions.
+    void addReplayedLine (int kind, const juce::String& text, juce::int64 createdMs, int actions);
     void appendEntry (int kind, const juce::String& text, const juce::StringArray& items = {});
     void setStreamingText (const juce::String& text, bool thinking);
     void addFinalReply (const juce::String& text);
     void ledgerSummary (int index);
     void addCard (std::unique_ptr<juce::Component> card, int height);
     void setEntryLevels (int kind, const std::vector<float>& levels);
+    // The newest blind round shows the label as the take picked.
+    void markVariantPicked (const juce::String& label);
 
     // Turns and the list as a whole.
     void foldOldTurns();

@@ -26,6 +26,7 @@ public:
     //==============================================================================
     // Adding to the transcript (the chat sink, and the activity channel by prefix).
     void addLine (int kind, const juce::String& text, const juce::StringArray& items = {}) override;
+    void markVariantPicked (const juce::String& label) override { model.markVariantPicked (label); }
     void setStreamingText (const juce::String& text, bool thinking) override;
     void setEntryLevels (int kind, const std::vector<float>& levels) override;
     void addCard (std::unique_ptr<juce::Component> card, int height) override;

@@ -33,8 +33,8 @@ ReplayResult replayConversation (ChatPanel& panel, TakeCardsFlow& cards, const j
     panel.addLine (4, header);
     for (const auto& step : steps)
     {
-        if (step.line)
-            panel.addLine (step.line->kind, step.line->text);
+        if (step.line) // at its own time, with its own count: a fold of its turn reads as it happened
+            panel.model.addReplayedLine (step.line->kind, step.line->text, (juce::int64) (step.line->t * 1000.0), step.line->actions);
         if (step.record != nullptr)
             cards.mint (*step.record);
     }

@@ -1,6 +1,7 @@
 #include "chat/Conversations.h"
 #include "base/Json.h"
 #include "base/WholeFile.h"
+#include <cmath>
 
 namespace mivodaw::chat
 {
@@ -39,7 +40,9 @@ LogRead readConversationLog (const juce::File& file)
     LogRead r;
     r.skipped = readObjects (file, [&r] (const juce::var& v)
     {
-        ConversationMessage m { textOf (v, "role"), textOf (v, "text"), textOf (v, "verdict"), (double) v["t"] };
+        const auto& actions = v["actions"];
+        ConversationMessage m { textOf (v, "role"), textOf (v, "text"), textOf (v, "verdict"), (double) v["t"],
+                                actions.isInt() || actions.isInt64() || actions.isDouble() ? juce::jlimit (0, 100000, (int) actions) : 0 };
         if (m.role.isNotEmpty()) // a line without a role is no message, and no fault either
             r.messages.push_back (m);
         return true;
@@ -167,17 +170,18 @@ juce::StringArray historyFromLog (const std::vector<ConversationMessage>& messag
 
 std::optional<ReplayLine> replayLineOf (const ConversationMessage& m)
 {
+    const double t = std::isfinite (m.t) && m.t > 0.0 ? m.t : 0.0;
     if (m.role == "user")
-        return ReplayLine { 0, m.text };
+        return ReplayLine { 0, m.text, t, 0 };
     if (m.role == "agent" || m.role == "note")
-        return ReplayLine { 1, m.text };
+        return ReplayLine { 1, m.text, t, m.actions };
     if (m.role == "event")
-        return ReplayLine { 4, m.text };
+        return ReplayLine { 4, m.text, t, 0 };
     if (m.role == "verdict")
     {
         if (m.verdict == "accept")
-            return ReplayLine { 4, "you ACCEPTED this take" };
-        return ReplayLine { 4, "you REJECTED this take" + (m.text.isNotEmpty() ? ": " + m.text : juce::String()) };
+            return ReplayLine { 4, "you ACCEPTED this take", t, 0 };
+        return ReplayLine { 4, "you REJECTED this take" + (m.text.isNotEmpty() ? ": " + m.text : juce::String()), t, 0 };
     }
     return std::nullopt;
 }

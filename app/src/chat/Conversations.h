@@ -20,6 +20,7 @@ struct ConversationMessage
 {
     juce::String role, text, verdict;
     double t = 0.0;
+    int actions = 0; // an agent line's "actions": the tool actions of its run
 };
 
 // What a log or cards file held: its objects in file order, and how many
@@ -85,6 +86,8 @@ struct ReplayLine
 {
     int kind = 0;
     juce::String text;
+    double t = 0.0;  // the message's own time (seconds since the epoch; 0 when it had none)
+    int actions = 0; // the tool actions it stands for
 };
 // The transcript text of a message; nothing for roles that show nothing.
 std::optional<ReplayLine> replayLineOf (const ConversationMessage&);

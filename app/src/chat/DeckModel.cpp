@@ -122,7 +122,7 @@ void clearDeckTakeData (DeckData& d, juce::uint32 now, bool animated)
         d.flash = 1.0f;
         d.flashAt = now;
     }
-    d.matchJewelShown = d.earsShown = d.earsStale = d.courtsShown = d.qualityShown = false;
+    d.matchJewelShown = d.matchWaiting = d.earsShown = d.earsStale = d.courtsShown = d.qualityShown = false;
     d.gateVerdict = d.vocalVerdict = d.proAxes = d.spanLabel = {};
     d.proBad = -1;
     d.roundCount = 0;

@@ -46,6 +46,7 @@ struct DeckData
     double peakDb = 0.0, lufs = 0.0;
     int clipped = 0;
     bool matchJewelShown = false, levelMatched = true;
+    bool matchWaiting = false; // heard unmatched, its reading on the way: "matching..." 
     double matchGainDb = 0.0;
     int hunkIndex = 0, hunkCount = 0, loudHunks = -1;
     juce::Rectangle<int> prevHunkArea, nextHunkArea, matchJewelArea;
@@ -180,6 +181,7 @@ int hunkWalkerWidth (int loudHunks, int hunkCount) noexcept; // 0: none
 juce::String hunkWalkerText (int hunkIndex, int hunkCount, int loudHunks);
 // "MATCHED +1.5 dB" / "RAW -4.5 dB".
 juce::String matchJewelText (bool levelMatched, double gainDb);
+inline constexpr const char* matchWaitingText = "matching...";
 // The loudness accent: 2 pink (clipped), 1 orange (peak above -0.95), 0 green.
 int loudnessAccent (int clipped, double peakDb) noexcept;
 float loudnessLevel (double lufs) noexcept; // (lufs + 30) / 22 within 0..1

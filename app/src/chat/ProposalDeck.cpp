@@ -371,7 +371,7 @@ void ProposalDeck::paintAt (juce::Graphics& g, juce::uint32 now)
 
     // MATCH jewel.
     matchJewelArea = {};
-    if (earsShown && matchJewelShown && A.getWidth() > 116.0f)
+    if (((earsShown && matchJewelShown) || matchWaiting) && A.getWidth() > 116.0f)
     {
         const juce::Rectangle<float> J (A.getRight() - 104.0f, A.getY() + 8.0f, 104.0f, std::max (A.getHeight() - 16.0f, 0.0f));
         A.removeFromRight (104.0f);
@@ -383,7 +383,8 @@ void ProposalDeck::paintAt (juce::Graphics& g, juce::uint32 now)
         g.drawRoundedRectangle (J.getX() + 0.5f, J.getY() + 0.5f, 103.0f, std::max (J.getHeight() - 1.0f, 0.0f), 7.0f, 1.0f);
         g.setColour (C.withAlpha (0.95f));
         g.setFont (deckMono (9.0f));
-        g.drawText (matchJewelText (levelMatched, matchGainDb), juce::Rectangle<float> (J.getX() + 6.0f, J.getY(), 92.0f, J.getHeight()),
+        g.drawText (matchWaiting ? juce::String (matchWaitingText) : matchJewelText (levelMatched, matchGainDb),
+                    juce::Rectangle<float> (J.getX() + 6.0f, J.getY(), 92.0f, J.getHeight()),
                     juce::Justification::centred, false);
         A.removeFromRight (std::min (A.getWidth(), 6.0f));
     }

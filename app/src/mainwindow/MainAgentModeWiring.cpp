@@ -3,6 +3,7 @@
 // readings and the record band on the second rail, the verdict freezing
 // every live card and the song on show refreshing them.
 #include "mainwindow/MainComponent.h"
+#include "agentlink/ExchangeFolder.h"
 #include "chat/CandidateChips.h"
 #include "studio/SelectionOps.h"
 
@@ -64,7 +65,7 @@ void MainComponent::wireAgentMode()
 
     // The producer's which-track question: a card of chips in the transcript;
     // the first pick answers it (answer.json, then the ask).
-    agentLink.candidatesPoll = [this, file = agentLink.exchangeDir.getChildFile ("candidates.json")]
+    agentLink.candidatesPoll = [this, file = mivodaw::candidatesFile (paths.root)]
     {
         const auto found = agentLink.tools.candidates.poll (file, session.songName,
                                                             [this] (const juce::String& line) { logLine (line); });
@@ -87,6 +88,8 @@ void MainComponent::wireAgentMode()
     a.detachFile = [this] (const juce::File& file) { detachFileAction (file); };
     a.pinned = contextTray.onDrop; // the drop's own pinning: once per entry, one log line
     laneBinder.windowSteps.refreshAttachTray = [this] { attachTray.refresh (attach::inboxFolder (paths.root, session.songName)); };
+    attachTray.onThumbnails = [this] { resized(); }; // the chips grew
+    attachTray.onRefusedImage = [this] (const juce::String& line) { logLine (line); };
 
     // The hand selection: a lane header press and the device port.
     laneBinder.pointTrack = [this] (int lane, bool toggle) { pointTrack (lane, toggle); };

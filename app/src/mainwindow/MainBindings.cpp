@@ -260,11 +260,10 @@ void MainComponent::bindEditorHooks()
                                   return true;
                               } });
     bindHook ("roll.onBeforeEdit", "pushUndoAction", roll.onBeforeEdit, [this] { actions.pushUndoAction(); });
-    bindHook ("roll.humanizeKernel", "humanizeAction", roll.humanizeKernel, [this] (int, const std::vector<std::size_t>&, const juce::String&)
-    {
-        actions.humanizeAction();
-        return -1;
-    }, 0, std::vector<std::size_t>(), juce::String());
+    bindHook ("roll.humanizeKernel", "humanizeAction", roll.humanizeKernel,
+              [this] (int t, const std::vector<std::size_t>& n, const juce::String& seed)
+              { return actions.humanizeAction (t, std::vector<int> (n.begin(), n.end()), seed); },
+              0, std::vector<std::size_t> { 0 }, juce::String ("1"));
     bindHook ("roll.onReceipt", "rollReceiptAction", roll.onReceipt,
               [this] (const juce::String& op, int n, const juce::String& d) { actions.rollReceiptAction (op, n, d); }, juce::String(), 0, juce::String());
     bindHook ("roll.onNotesCopied", "clearOtherCopyAction", roll.onNotesCopied, [this] { actions.clearOtherCopyAction(); });

@@ -64,10 +64,17 @@ void MainComponent::wireChat()
     activitySink().setTargets ([this] (int kind, const juce::String& text, const juce::StringArray& items)
                                { chatPanel.addLine (kind, text, items); },
                                [this] (const juce::String& line) { chatPanel.logLine (line); });
+    // The header's status dot: not green while the producer is down.
+    agentLink.sidecar.showOffline = [this] (bool offline)
+    {
+        chatPanel.offline = offline;
+        chatPanel.repaint();
+    };
 }
 
 void MainComponent::unwireChat()
 {
+    agentLink.sidecar.showOffline = nullptr;
     activitySink().setTargets ({}, {});
     if (studio::chatSink() == &chatPanel)
         studio::setChatSink (nullptr);
@@ -207,6 +214,7 @@ void MainComponent::refreshProposalDeck()
         refreshTakeGhosts(); // the take's chips, totals, sections and span
 
     deck.matchJewelShown = s.matchChip.active;
+    deck.matchWaiting = s.matchChip.waiting;
     deck.levelMatched = s.levelMatch;
     deck.matchGainDb = s.matchChip.gainDb;
     deck.runClockShown = deck.runClockShown && agentBusy;

@@ -671,6 +671,9 @@ public:
     void runConnectorAction (const juce::String& connectorId);
     void exportMaster();
     void chooseAndImport (const juce::String& title, const juce::String& patterns, const juce::String& tool);
+    // Shows an importer's chooser (its title) and hands back the file chosen
+    // (none when cancelled); empty: the chooser's own dialog. Tests stand in for it.
+    std::function<void (const juce::String& title, std::function<void (const juce::File&)> done)> chooseImportFile;
     void runImport (const juce::String& tool, const juce::File& chosen);
     std::unique_ptr<juce::FileChooser> fileChooser;
 
@@ -829,6 +832,7 @@ private:
     template <typename Hook, typename Closure, typename... Neutral>
     void bindHook (const char* hook, const char* operation, Hook& slot, Closure&& closure, Neutral... neutral);
     void refreshSongReadouts();
+    void refreshTempoReadout();
     void closeAskBox();
     void openSettingsPlate();
     void fadeInOverlay (juce::Component&);

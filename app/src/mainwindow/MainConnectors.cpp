@@ -20,6 +20,9 @@ void MainComponent::wireConnectors()
     media.showStatus = h.showStatus;
     media.notify = h.notify;
 
+    actions.runConnector = [this] (const juce::String& id) { runConnectorAction (id); };
+    studio.agentHooks.onStemsImport = [this] { actions.importStemsButtonAction(); }; // the empty chat's BRING A SONG
+
     connectorBay.setVisible (false);
     connectorBay.onClose = [this] { connectorBay.setVisible (false); };
     connectorBay.onPick = [this] (const juce::String& id) { runConnectorAction (id); };
@@ -76,13 +79,15 @@ void MainComponent::chooseAndImport (const juce::String& title, const juce::Stri
 {
     fileChooser = std::make_unique<juce::FileChooser> (title, juce::File::getSpecialLocation (juce::File::userHomeDirectory), patterns, true);
     juce::Component::SafePointer<MainComponent> safe (this);
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [safe, tool] (const juce::FileChooser& chooser)
+    auto done = [safe, tool] (const juce::File& chosen)
     {
-        const auto chosen = chooser.getResult();
         if (safe != nullptr && chosen != juce::File())
             safe->runImport (tool, chosen);
-    });
+    };
+    if (chooseImportFile)
+        return chooseImportFile (title, std::move (done));
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [done] (const juce::FileChooser& chooser) { done (chooser.getResult()); });
 }
 
 void MainComponent::runImport (const juce::String& tool, const juce::File& chosen)

@@ -167,11 +167,7 @@ void MainComponent::bindLiveDeckAndVoiceHooks()
     bindHook ("voice.onWords", "voiceWordsAction", ear.onWords, [this] (int id, const juce::String& t) { actions.voiceWordsAction (id, t); },
               0, juce::String());
     // The ear's lines (warm-up included) go to the transcript as well.
-    bindHook ("voice.onMessage", "voiceWarmingAction", ear.onMessage, [this] (const juce::String& t)
-    {
-        if (t.isNotEmpty())
-            logLine (t);
-        actions.voiceWarmingAction (t);
-    }, juce::String());
-    actions.prewarmVoice();
+    bindHook ("voice.onMessage", "voiceWarmingAction", ear.onMessage, [this] (const juce::String& t) { actions.voiceWarmingAction (t); },
+              juce::String ("[voice] ready"));
+    actions.prewarmVoice (ear);
 }

@@ -129,6 +129,7 @@ void MainComponent::showTakeDeck()
     // layout pass seats and shows the buttons on it, at every size.
     refreshProposalDeck();
     refreshHeldBackNotes();
+    refreshTempoReadout(); // the take's tempo while it is heard, the song's again after
     resized();
 }
 

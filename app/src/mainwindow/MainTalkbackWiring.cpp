@@ -33,6 +33,9 @@ void MainComponent::wireGenreAndVerbs()
     t.makeButton.onClick = [this] { actions.audioToMidiButtonAction(); };
     t.humButton.setTooltip ("sing a wordless topline over the lead (zero tokens)");
     t.humButton.onClick = [this] { actions.humToplineAction(); };
+    actions.currentTrack = [this] { return rollTrackIndex; };
+    // The kept jam take was sent: its "-> Song" button leaves the layout.
+    studio.agentHooks.onKeptJamCleared = [this] { resized(); };
 
     for (const auto& row : studio::verbRows())
     {

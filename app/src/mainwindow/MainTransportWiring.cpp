@@ -90,9 +90,15 @@ void MainComponent::wireTransportControls()
 void MainComponent::refreshSongReadouts()
 {
     const auto& song = session.song;
-    bpmLabel.setText (studio::bpmReadoutText (song.bpm), juce::dontSendNotification);
+    refreshTempoReadout();
     swingSlider.setValue (song.swingAmount, juce::dontSendNotification);
     views.songSummaryLabel.setText (mainwindow::songSummaryText (song), juce::dontSendNotification);
+}
+
+void MainComponent::refreshTempoReadout()
+{
+    // What is heard: the take's tempo while the take plays.
+    bpmLabel.setText (studio::bpmReadoutText (studio.songOnShow().bpm), juce::dontSendNotification);
 }
 
 //==============================================================================

@@ -36,6 +36,12 @@ void chatAddCard (std::unique_ptr<juce::Component> card, int height)
     if (registered != nullptr)
         registered->addCard (std::move (card), height);
 }
+void chatMarkVariantPicked (const juce::String& label)
+{
+    if (registered != nullptr)
+        registered->markVariantPicked (label);
+}
+
 void chatSetBusy (bool busy)
 {
     if (registered != nullptr)

@@ -27,6 +27,8 @@ public:
     virtual void addCard (std::unique_ptr<juce::Component> card, int height) = 0;
     // A run of the producer starts (true) or ends (false): the header and the ledger light follow.
     virtual void setBusy (bool) {}
+    // The newest blind round records the take the user picked.
+    virtual void markVariantPicked (const juce::String&) {}
 };
 
 // The registered sink (nullptr when none).
@@ -39,4 +41,5 @@ void chatStreamingText (const juce::String& text, bool thinking);
 void chatEntryLevels (int kind, const std::vector<float>& levels);
 void chatAddCard (std::unique_ptr<juce::Component> card, int height);
 void chatSetBusy (bool busy);
+void chatMarkVariantPicked (const juce::String& label);
 } // namespace mivodaw::studio

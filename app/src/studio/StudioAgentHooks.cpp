@@ -33,7 +33,7 @@ void StudioAgentHooks::showTakeLevels()
 {
     // The newest take and ears cards draw the rendered take's waveform; with
     // no readable render they keep what they had.
-    const auto file = session.takeAudioFile();
+    const auto file = currentTakeRender (session.takeAudioFile().getParentDirectory(), session.songName);
     if (! file.existsAsFile())
         return;
     const auto levels = audioPeakEnvelope (file, takeLevelCount);
@@ -147,6 +147,8 @@ void StudioAgentHooks::runEnded()
 void StudioAgentHooks::showRunning (bool running)
 {
     chatSetBusy (running);
+    if (stand.actions != nullptr)
+        stand.actions->runChanged();
     if (onRunning)
         onRunning (running);
 }
@@ -175,6 +177,7 @@ void StudioAgentHooks::setAgentWorking()
 
 void StudioAgentHooks::markVariantPicked (const juce::String& label)
 {
+    chatMarkVariantPicked (label);
     if (onVariantPicked)
         onVariantPicked (label);
 }

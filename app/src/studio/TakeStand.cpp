@@ -111,6 +111,17 @@ juce::String takeLogLine (const juce::StringArray& summaryLines)
     return "[take] " + (summaryLines.isEmpty() ? juce::String ("(no changes detected)") : summaryLines.joinIntoString ("  |  "));
 }
 
+juce::File currentTakeRender (const juce::File& songsFolder, const juce::String& songName)
+{
+    if (! isPlainSongName (songName))
+        return {};
+    const auto render = songsFolder.getChildFile ("_prop_" + songName + ".wav");
+    const auto take = songsFolder.getChildFile ("_prop_" + songName + ".json");
+    if (! render.existsAsFile() || ! take.existsAsFile())
+        return {};
+    return render.getLastModificationTime() >= take.getLastModificationTime() ? render : juce::File();
+}
+
 bool projectIsEmpty (const Song& song)
 {
     for (const auto& t : song.tracks)

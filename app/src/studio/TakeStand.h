@@ -38,6 +38,8 @@ public:
     virtual void keepReleased() = 0;
     virtual void interimWithdrawn() = 0;
     virtual void analysisArrived (const juce::var& event) = 0;
+    // A run of the producer began or ended (what the level match waits for).
+    virtual void runChanged() {}
     // The loop the factory port's strip dragged ((-1, -1): cleared), and the
     // Loop button after it flipped its own state.
     virtual void loopRangeAction (double start, double end) = 0;
@@ -164,6 +166,12 @@ juce::String takeLogLine (const juce::StringArray& summaryLines);
 // (a layer only the take has); -1 for an empty name, a name found nowhere or
 // a position the changes do not reach.
 int findRollDelta (const juce::String& rollTrackName, const Song& song, const Song& take, const SongChanges& changes);
+
+// The take's render, songs/_prop_<song>.wav, while it is this take's: not
+// older than the take file, songs/_prop_<song>.json (a render an earlier
+// take left behind is not heard, drawn or measured as this one). No file
+// otherwise. songs/<song>.wav stays the song's own render.
+juce::File currentTakeRender (const juce::File& songsFolder, const juce::String& songName);
 
 // A project with nothing to compare a take against: no track has a note, an
 // audio clip or a filled launcher slot (no tracks at all counts too).

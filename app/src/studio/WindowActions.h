@@ -12,6 +12,7 @@
 // through the hooks below; every hook may be empty. Message thread.
 #include "studio/PreviewPlayer.h"
 #include "agentlink/ModelChoice.h"
+#include "agentlink/VoiceEar.h"
 #include "studio/NewProject.h"
 #include "studio/Studio.h"
 #include "studio/TapTempo.h"
@@ -79,7 +80,8 @@ public:
     void setJamGainAction (double value);
     void jamButtonAction() { traced ("jamButtonAction"); }
     void audioEarToggleAction (bool) { traced ("audioEarToggleAction"); }
-    void keepJamAction() { traced ("keepJamAction"); }
+    // "-> Song": the kept live-jam take merged into the song (the agent link's keep_jam verb).
+    void keepJamAction();
 
     //==============================================================================
     // The talkback row.
@@ -90,8 +92,13 @@ public:
     bool zeroTokenVerbAction (const juce::String& verb, const juce::String& caption, bool landsAsProposal);
     bool colorVerbAction (const juce::String& word, const juce::String& caption);
     bool restyleVerbAction (int selectedId, const juce::String& genre);
-    void audioToMidiButtonAction() { traced ("audioToMidiButtonAction"); }
-    void humToplineAction() { traced ("humToplineAction"); }
+    // MAKE: the current track's audio to MIDI (shift held: the lossless capture); HUM: a topline.
+    void audioToMidiButtonAction();
+    void humToplineAction();
+    // The current track (the one selected last; the window's lane selection)
+    // and whether shift is held at a click.
+    std::function<int()> currentTrack;
+    std::function<bool()> shiftHeld;
     // Writes one "verb" request: {"verb": <verb>, "args": <args>} through the
     // agent link's request channel (tests may put their own writer here).
     // False when the channel dropped it or could not write it (it said why).
@@ -115,7 +122,10 @@ public:
     void showAgentConsole() { traced ("showAgentConsole"); run (producer.showAgentConsole); }
     void promptForKey() { traced ("promptForKey"); run (producer.promptForKey); }
     void showProducerMenu() { traced ("showProducerMenu"); run (producer.showProducerMenu); }
-    void importStemsButtonAction() { traced ("importStemsButtonAction"); }
+    // The header's "bring a song", as the Connectors menu's stems row does.
+    void importStemsButtonAction();
+    // Runs a connector row by its id (the window's connector runner).
+    std::function<void (const juce::String& id)> runConnector;
     void setModelChoice (const juce::String& model, bool log);
     juce::String modelChoice;
     void showAcctMenu() { traced ("showAcctMenu"); run (producer.showAcctMenu); }
@@ -132,30 +142,46 @@ public:
         std::function<void (int id, const juce::String&)> finalWords;
     } prompt;
     void sendPrompt (int mode) { traced (mode == 0 ? "sendPrompt(0)" : "sendPrompt(1)"); if (prompt.send) prompt.send (mode); }
-    void retryAskAction() { traced ("retryAskAction"); }
-    void makeTrackAction (int) { traced ("makeTrackAction"); }
-    void pickVariantAction (const juce::String&) { traced ("pickVariantAction"); }
+    // The chat's retry of the last ask, its start cards (0 bring a song, 1
+    // make a track, 2 finish this) and a blind round's PICK.
+    void retryAskAction();
+    void makeTrackAction (int card);
+    void pickVariantAction (const juce::String& label);
     void runPaletteCommandAction() { traced ("runPaletteCommandAction"); run (prompt.runPalette); }
     void paletteAskSelectionAction (int i) { traced ("paletteAskSelectionAction"); if (prompt.askSelection) prompt.askSelection (i); }
     void unpinAction (int index) { traced ("unpinAction"); if (producer.unpin) producer.unpin (index); }
     void refreshPinsAction() { traced ("refreshPinsAction"); run (producer.refreshPins); }
-    void connectorChosenAction (const juce::String&) { traced ("connectorChosenAction"); }
-    void explainTakeAction() { traced ("explainTakeAction"); }
-    void sendTextAction (const juce::String&) { traced ("sendTextAction"); }
+    // The connector bay's pick.
+    void connectorChosenAction (const juce::String& id);
+    // The deck's Explain: a revise ask that changes nothing.
+    void explainTakeAction();
+    // A panel's ask (the score, the reference player): its text into the
+    // prompt box, then sent.
+    void sendTextAction (const juce::String& text);
     void promptChangedAction (const juce::String& t) { traced ("promptChangedAction"); if (prompt.partialWords) prompt.partialWords (t); }
     void voiceStateAction (int id) { traced ("voiceStateAction"); if (prompt.utteranceEnded) prompt.utteranceEnded (id); }
     void voiceWordsAction (int id, const juce::String& t) { traced ("voiceWordsAction"); if (prompt.finalWords) prompt.finalWords (id, t); }
-    void voiceWarmingAction (const juce::String&) { traced ("voiceWarmingAction"); }
+    // A "[voice] " message: its short form in the status line, and the whole
+    // line in the transcript (all but the warming ones).
+    void voiceWarmingAction (const juce::String& message);
     void voiceModeAction() { traced ("voiceModeAction"); run (prompt.voiceMode); }
-    void prewarmVoice() { traced ("prewarmVoice"); }
+    // The speech-to-text server warmed at start-up when the rules say so.
+    void prewarmVoice (VoiceEar& ear);
     // The ruler's energy gesture: the agent link's intensify verb for that
     // section (refused only while a take is on the stand); a blank section or
     // an amount that is not a number sends nothing.
     void intensifyAction (const juce::String& section, double amount);
     void masterCheckButtonAction() { traced ("masterCheckButtonAction"); }
     void autoMasterButtonAction() { traced ("autoMasterButtonAction"); }
-    void askAboutAction (const juce::String&) { traced ("askAboutAction"); }
-    void presetChosenAction (const juce::String& plugin, const juce::String& preset) { juce::ignoreUnused (plugin, preset); traced ("presetChosenAction"); }
+    // The FX rack's ask: the master chain pinned, the text sent.
+    void askAboutAction (const juce::String& text);
+    // The preset browser's double-click: the preset onto the current track
+    // (`applyPresetToTrack`, the preset tools of the library), or the hint to
+    // select a track first.
+    void presetChosenAction (const juce::String& plugin, const juce::String& preset);
+    std::function<void (int track, const juce::String& plugin, const juce::String& preset)> applyPresetToTrack;
+    static constexpr const char* selectTrackFirstText = "select a track first (click its header), then double-click a sound";
+    static constexpr const char* presetToolsWaitText = "loading a preset comes with the preset tools - not in this build yet";
     void auditionPreset (const juce::String& plugin, const juce::String& preset) { juce::ignoreUnused (plugin, preset); traced ("auditionPreset"); }
     void briefsChangedAction() { traced ("briefsChangedAction"); run (producer.briefsChanged); }
     // Chat panel and cards.
@@ -443,7 +469,10 @@ public:
     bool typingKeyPressAction (const juce::KeyPress& k) { traced ("typingKeyPressAction"); return typingKey && typingKey (k); }
     bool typingKeysAction() { traced ("typingKeysAction"); return typingKeysUp && typingKeysUp(); }
     void grooveMenuAction() { traced ("grooveMenuAction"); }
-    void humanizeAction() { traced ("humanizeAction"); }
+    // The piano roll's humanize: the producer's roll kernel moves and
+    // weights the notes (tools/roll_kernel.py); answers the notes changed,
+    // -1 when nothing was done (the status says why).
+    int humanizeAction (int track, const std::vector<int>& notes, const juce::String& seed);
 
     // Guide notes through the edit's tracks: the roll's note on its track
     // (plain track mode only), a score note on any track (velocity 0..1),

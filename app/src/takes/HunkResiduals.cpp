@@ -108,7 +108,7 @@ juce::File HunkMeasures::songRender() const
 
 juce::File HunkMeasures::takeRender() const
 {
-    return root.getChildFile ("songs").getChildFile ("_prop_" + context.session().songName + ".wav");
+    return studio::currentTakeRender (root.getChildFile ("songs"), context.session().songName);
 }
 
 void HunkMeasures::status (const juce::String& text)

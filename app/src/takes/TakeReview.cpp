@@ -28,10 +28,18 @@ TakeReview::TakeReview (studio::PanelContext& c, juce::File projectRoot)
     hiResMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
     wallClockMs = [] { return juce::Time::currentTimeMillis(); };
     stand.actions = this;
+    // Explain is spent once its ask went out, until the next take.
+    context.agentLink().onExplainUsed = [this]
+    {
+        deck.explainEnabled = false;
+        deck.explainText = "Explained";
+        refresh();
+    };
 }
 
 TakeReview::~TakeReview()
 {
+    context.agentLink().onExplainUsed = nullptr;
     if (stand.actions == this)
         stand.actions = nullptr;
 }
@@ -358,8 +366,7 @@ void TakeReview::loadTake (const juce::String& stem)
     stand.hasPendingTake = true;
     context.agentLink().setTakePending (true);
 
-    const auto wav = songsFolder().getChildFile ("_prop_" + songName + ".wav");
-    if (wav.existsAsFile())
+    if (const auto wav = studio::currentTakeRender (songsFolder(), songName); wav.existsAsFile())
     {
         if (hooks.hearTake)
             hooks.hearTake (wav, stand.takeSong.bpm, "TAKE - " + songName);
@@ -474,6 +481,9 @@ void TakeReview::resolveTake (bool keep, const juce::String& reason)
             deck.keepingSinceMs = context.nowMs();
         }
         agent.events.keepInFlight = true;
+        // The status says what happens now (the channel's queued line, when
+        // it queues the verdict, comes after and says more).
+        status (keepingText (session.songName));
         agent.requests.writeRequest ("accept", studio::keepFields (! stand.cherrySet.empty(), stand.heldBackNotes, session.song));
         refresh();
         return;
@@ -481,6 +491,7 @@ void TakeReview::resolveTake (bool keep, const juce::String& reason)
 
     studio::archivePassedTake (songsFolder(), session.songName, wallClockMs());
     settleTakeCards (2);
+    status (passedText (session.songName));
     agent.requests.writeRequest ("reject", studio::passFields (reason));
     if (hooks.ghostGlass)
         hooks.ghostGlass (false);
@@ -533,6 +544,7 @@ void TakeReview::takeAccepted()
     session.reloadSongFromDisk(); // the one undo step of this KEEP
     clearTake();
     context.logLine (mergeSummaryLine (changes, session.song));
+    status (keptText (session.songName));
     if (hooks.rebuildLanes)
         hooks.rebuildLanes();
 }
@@ -582,10 +594,13 @@ void TakeReview::settleTakeCards (int verdict)
             if (! d.added.empty() || ! d.removed.empty() || ! d.lines.isEmpty() || i >= context.session().song.tracks.size())
                 cardTracks.addIfNotAlreadyThere (take.tracks[i].name);
         }
-        if (! cardTracks.isEmpty())
-            studio::appendVerdictRecord (ledgerFile(), studio::verdictRecord (verdict, (double) wallClockMs() / 1000.0,
-                                                                              take, stand.takeChanges, cardTracks,
-                                                                              hooks.verdictRack ? hooks.verdictRack() : studio::VerdictRack {}));
+        // A take that changes only song settings shows its rack card alone:
+        // that card is the run's record too.
+        const auto rack = hooks.verdictRack ? hooks.verdictRack() : studio::VerdictRack {};
+        const bool rackShown = rack.modules.isArray() && rack.modules.size() > 0;
+        if (! cardTracks.isEmpty() || rackShown)
+            studio::appendVerdictRecord (ledgerFile(), studio::verdictRecord (verdict, (double) wallClockMs() / 1000.0, take,
+                                                                              stand.takeChanges, cardTracks, rack));
     }
     if (hooks.stampCards)
         hooks.stampCards (verdict);
@@ -594,6 +609,7 @@ void TakeReview::settleTakeCards (int verdict)
 void TakeReview::clearTake()
 {
     settleTakeCards (0);
+    context.agentLink().events.resetReadouts(); // measured on this take: the next one starts unmeasured
     deck.itemBarShown = false;
     stand.cherryItems.clear();
     stand.cherrySet.clear();
@@ -638,6 +654,7 @@ void TakeReview::clearTake()
 
     if (hooks.rebuildLanes)
         hooks.rebuildLanes(); // ghost lanes and take overlays go
+    stand.hearStripSource = 0; // the song's own render again: no take's render outlives its take
     refresh();
     if (hooks.hearSong)
         hooks.hearSong();
@@ -739,11 +756,19 @@ void TakeReview::applyLevelMatch()
 
 void TakeReview::computeLevelMatch()
 {
-    const auto& ears = context.agentLink().events.readouts.ears;
-    const auto match = levelMatchFor (stand.songLufs, stand.takeHeard() && stand.songLoudnessKnown, ears.hasReading, ears.lufs,
-                                      studio::takeAutomatesMasterGain (stand.takeSong));
+    // Only the take's own reading matches it: one taken of an earlier state
+    // (a newer version streamed in since) or of another take never does.
+    auto& agent = context.agentLink();
+    const auto& readouts = agent.events.readouts;
+    const bool automates = studio::takeAutomatesMasterGain (stand.takeSong);
+    const auto match = levelMatchFor (stand.songLufs, stand.takeHeard() && stand.songLoudnessKnown, readouts.earsFresh(),
+                                      readouts.ears.lufs, automates);
+    // Unmatched while a reading is on its way: the song's render is being
+    // measured, or the producer is still at work on the take.
+    const bool readingDue = baseEars.busy || (! readouts.earsFresh() && (agent.requests.runActive || readouts.ears.stale));
+    const bool waiting = stand.takeHeard() && ! automates && readingDue;
     stand.levelMatchOffsetDb = stand.levelMatch ? match.match : 0.0;
-    if (updateMatchIndicator (stand.matchChip, match, stand.levelMatch))
+    if (updateMatchIndicator (stand.matchChip, match, stand.levelMatch, waiting))
         refresh();
 }
 
@@ -812,8 +837,16 @@ void TakeReview::analysisArrived (const juce::var& event)
     if (! (stand.hasPendingTake || stand.takeStreaming) || ! event["which"].toString().containsIgnoreCase ("prop"))
         return;
 
-    if (hooks.takeEnvelope)
-        hooks.takeEnvelope (audioPeakEnvelope (songsFolder().getChildFile ("_prop_" + context.session().songName + ".wav"), 170));
+    // The take's render, when it is this take's, is drawn and heard.
+    const auto& songName = context.session().songName;
+    if (const auto wav = studio::currentTakeRender (songsFolder(), songName); wav.existsAsFile())
+    {
+        if (hooks.takeEnvelope)
+            hooks.takeEnvelope (audioPeakEnvelope (wav, 170));
+        if (hooks.hearTake)
+            hooks.hearTake (wav, stand.takeSong.bpm > 0 ? stand.takeSong.bpm : context.session().song.bpm, "TAKE - " + songName);
+        stand.hearStripSource = 2;
+    }
     measureBaseEars(); // the producer may have rendered the song beside the take
     applyLevelMatch();
 }
@@ -940,7 +973,7 @@ void TakeReview::playRenderedTakeAction()
     if (player == nullptr)
         return;
     const auto& name = context.session().songName;
-    auto file = songsFolder().getChildFile ("_prop_" + name + ".wav");
+    auto file = studio::currentTakeRender (songsFolder(), name);
     if (! file.existsAsFile())
         file = songsFolder().getChildFile (name + ".wav");
     if (! file.existsAsFile())

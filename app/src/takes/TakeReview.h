@@ -147,6 +147,10 @@ public:
         "this is the TAKE preview - KEEP to apply it, then edit the launcher";
     static constexpr const char* takeOnStandText = "the take is on the stand - KEEP it (or PASS) before editing the song";
     static juce::String pendingLayerText (bool takePending);
+    // The status line after a verdict: "take pending on ..." never outlives the take.
+    static juce::String keepingText (const juce::String& song) { return "keeping the take - the producer merges it into " + song; }
+    static juce::String keptText (const juce::String& song) { return "take kept - merged into " + song; }
+    static juce::String passedText (const juce::String& song) { return "take passed - back to " + song; }
     void takePreviewGuardAction();
     void pendingLayerGuardAction();
     // The gain hook of a bus lane: refused with its text while the take is
@@ -175,6 +179,7 @@ public:
     void keepReleased() override;
     void interimWithdrawn() override;
     void analysisArrived (const juce::var& event) override;
+    void runChanged() override { computeLevelMatch(); }
     void loopRangeAction (double start, double end) override;
     void loopButtonAction() override;
     void rulerLoopAction (double start, double end) override { setLoop (start, end, start < end); }

@@ -22,6 +22,7 @@ struct EventsFixture : test::EventsFileFixture
         EventsFileFixture::SetUp();
         events.nowMs = [this] { return clock; };
         events.budgetClockMs = [] { return 0.0; }; // these tests count lines, not time
+        hooks.standSays = [this] (bool landed) { events.takePending = events.takePending || landed; };
     }
 
     void append (const std::string& text) { ASSERT_TRUE (file.appendData (text.data(), text.size())); }
@@ -29,7 +30,7 @@ struct EventsFixture : test::EventsFileFixture
     juce::File song (const juce::String& name, int bpm = 120)
     {
         auto f = root.getChildFile ("songs/" + name + ".json");
-        f.replaceWithText ("{\"bpm\": " + juce::String (bpm) + "}");
+        f.replaceWithText ("{\"bpm\": " + juce::String (bpm) + ", \"tracks\": [{\"name\": \"Bass\"}]}");
         return f;
     }
 };
@@ -182,7 +183,8 @@ TEST_F (EventsFixture, RunAndTakeHandlers)
     EXPECT_EQ (hooks.takes, juce::StringArray ({ root.getChildFile ("songs/_prop_demo.json").getFullPathName() }));
     EXPECT_EQ (hooks.chat, juce::StringArray ({ "5:? [retryable]", "4:run receipt: 1m 15s - 3 actions" }));
     EXPECT_EQ (hooks.log, juce::StringArray ({ "[doctor] needs more", "ERROR: ",
-                                               "[ui] take passed - tell the producer what was wrong in your next ask" }));
+                                               "[ui] take passed - tell the producer what was wrong in your next ask" }))
+        << hooks.log.joinIntoString ("\n");
     EXPECT_EQ (hooks.keeps, 1);
     EXPECT_FALSE (events.keepInFlight);
     EXPECT_EQ (done, 1);

@@ -1,5 +1,6 @@
 // The agent link's first part: exchange folder and tails, the interpreter,
 // the sidecar stop at shutdown, the drains and the export verdicts.
+#include "FakeTools.h"
 #include "TestSupport.h"
 #include "agentlink/AgentLink.h"
 #include "agentlink/ExchangeFolder.h"
@@ -185,39 +186,54 @@ TEST (SidecarStop, ShutdownSignalsOnlyWhenThisWindowLaunchedTheSidecar)
     link.start (root, false, false);
     std::vector<std::pair<int, int>> signals;
     link.sendSignal = [&] (int pid, int sig) { signals.emplace_back (pid, sig); return 0; };
-    link.exchangeDir.getChildFile ("sidecar.pid").replaceWithText (juce::String ((int) ::getpid()));
+    sidecarPidFile (root).replaceWithText (juce::String ((int) ::getpid()));
 
     link.shutdown(); // never launched: no pid file read, nothing signalled
     EXPECT_TRUE (signals.empty());
 }
 
+// The exchange folder is elsewhere: the pid still comes from agent/ipc under
+// the root, where the producer keeps it. The test waits for each event (the
+// pid file written, the signal handled), never for a fixed time, so a loaded
+// machine that starts Python slowly only makes it slower.
 TEST (SidecarStop, AFakeSidecarChildGetsSigterm)
 {
     const auto root = test::makeTempFolder ("root");
-    const auto exchange = root.getChildFile ("agent/ipc");
+    const auto exchange = root.getChildFile ("elsewhere/ipc");
     ScopedEnv ipc ("MIVODAW_IPC", exchange.getFullPathName().toRawUTF8()), s ("MIVODAW_NO_SIDECAR", nullptr),
         lamp ("MIVODAW_ROUTE_LAMP", "0");
     const auto marker = root.getChildFile ("got_sigterm");
-    root.getChildFile ("agent").createDirectory();
+    const auto pidFile = sidecarPidFile (root);
+    pidFile.getParentDirectory().createDirectory();
     sidecarScript (root).replaceWithText (
         "import os, signal, sys, time\n"
         "def bye(*a):\n"
         "    open(" + juce::JSON::toString (marker.getFullPathName()) + ", 'w').write('yes')\n"
         "    sys.exit(0)\n"
         "signal.signal(signal.SIGTERM, bye)\n"
-        "open(" + juce::JSON::toString (exchange.getChildFile ("sidecar.pid").getFullPathName()) + ", 'w').write(str(os.getpid()))\n"
-        "time.sleep(30)\n");
+        "open(" + juce::JSON::toString (pidFile.getFullPathName() + ".tmp") + ", 'w').write(str(os.getpid()))\n"
+        "os.replace(" + juce::JSON::toString (pidFile.getFullPathName() + ".tmp") + ", "
+        + juce::JSON::toString (pidFile.getFullPathName()) + ")\n"
+        "time.sleep(120)\n");
 
     AgentLink link;
     link.start (root, false, false);
+    ASSERT_EQ (link.exchangeDir, exchange);
     link.sidecarLaunched = true;
     link.launchSidecar();
-    const auto pidFile = exchange.getChildFile ("sidecar.pid");
-    for (int i = 0; i < 500 && pidFile.loadFileAsString().isEmpty(); ++i)
-        juce::Thread::sleep (10);
-    ASSERT_TRUE (pidFile.loadFileAsString().isNotEmpty());
+    ASSERT_TRUE (test::waitUntil ([&] { return pidFile.loadFileAsString().isNotEmpty(); }, 120000)) << "the fake never started";
 
+    // The signal is sent, then handled: shutdown's wait finds the child gone.
+    std::vector<int> signalled;
+    link.sendSignal = [&] (int pid, int sig)
+    {
+        signalled.push_back (sig);
+        const int r = ::kill (pid, sig);
+        EXPECT_TRUE (test::waitUntil ([&] { return marker.existsAsFile(); }, 120000)) << "the handler never ran";
+        return r;
+    };
     link.shutdown();
+    EXPECT_EQ (signalled, std::vector<int> { SIGTERM });
     EXPECT_EQ (marker.loadFileAsString(), "yes");
 }
 

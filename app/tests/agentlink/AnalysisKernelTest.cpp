@@ -67,18 +67,25 @@ TEST (BaseEars, MeasuresOncePerRenderAndReadsTheLoudness)
     EXPECT_EQ (ears.key, "");
 }
 
-TEST (BaseEars, AHungToolIsKilledAfter120PollsAndTheJobIsFreeAgain)
+// The limit is the clock's, not a count of polls: a loaded machine that
+// polls quickly never kills a tool still at work, one that polls seldom
+// never lets a hung one hold the job.
+TEST (BaseEars, AHungToolIsKilledAfter60SecondsAndTheJobIsFreeAgain)
 {
     FakeRoot f;
     f.writeTool ("analyze2.py", "sys.stdout.write('x' * 300000)\nsys.stdout.flush()\ntime.sleep(600)");
     f.root.getChildFile ("songs/s.wav").replaceWithText ("RIFF");
     BaseEars ears;
+    std::uint32_t now = 4000000000u; // the counter wraps on the way
+    ears.nowMs = [&] { return now; };
     ASSERT_TRUE (ears.measure (f.root, "s"));
     ASSERT_TRUE (waitUntil ([&] { return ears.drain.byteCount >= 300000; }, 30000)); // drained while it runs
-    int polls = 0;
-    while (! ears.poll())
-        ++polls;
-    EXPECT_EQ (polls, BaseEars::maxPolls - 1);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_FALSE (ears.poll()) << "polled often, still within its minute";
+    now += BaseEars::maxRunMs;
+    EXPECT_FALSE (ears.poll());
+    now += 1;
+    EXPECT_TRUE (ears.poll());
     EXPECT_FALSE (ears.busy);
     EXPECT_FALSE (ears.has);
     EXPECT_FALSE (ears.process.isRunning());

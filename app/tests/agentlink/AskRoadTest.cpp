@@ -3,6 +3,7 @@
 // through the tail to the hooks (the take, the run receipt, Send back),
 // verdicts merge or pass the take, Stop ends a run, and a killed producer is
 // relaunched. Deadlines, not durations.
+#include "Support/FakeClocks.h"
 #include "TestSupport.h"
 #include "agentlink/AgentLink.h"
 #include "agentlink/RecordingHooks.h"
@@ -35,6 +36,7 @@ struct AskRoad : ::testing::Test
         song().replaceWithText (R"({"version": 1, "bpm": 120.0, "masterGainDb": 0.0, "tracks": [{"name": "Bass"}]})");
         link = std::make_unique<AgentLink>();
         link->setHooks (&hooks);
+        hooks.standSays = [this] (bool landed) { if (landed) link->setTakePending (true); };
         link->start (root, false, false);
         link->setSongName ("demo");
     }
@@ -151,7 +153,111 @@ TEST_F (AskRoad, AKilledProducerComesBack)
 
     link->requests.writeRequest ("reject", "");
     ASSERT_TRUE (pollUntil ([&] { return ! take().exists(); }));
+
+    // Until it is seen alive again an ask waits for it; then it goes out once.
     link->sendPrompt ("slower", false);
+    EXPECT_TRUE (hooks.log.contains ("you (waiting for the producer): slower"));
+    EXPECT_FALSE (link->requests.runActive);
+    ASSERT_TRUE (pollUntil ([&]
+    {
+        link->checkSidecarAlive();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the queued ask's flush
+        return link->requests.runActive;
+    }));
+    EXPECT_TRUE (hooks.log.contains ("[ui] the producer is back - your waiting ask goes out now: slower"));
     runToEnd();
     EXPECT_EQ (bpmOf (take()), 116.0);
+}
+
+//==============================================================================
+// A producer that cannot start says so, and an ask is never run twice: the
+// asks made while it is down wait (the newest one), and an ask it never read
+// is taken back from request.json; the waiting ask goes out once it is back.
+namespace
+{
+struct DownRoad : AskRoad
+{
+    std::uint32_t clock = 1000000; // the supervisor's own clock: the relaunch gaps pass at once
+    test::FakeTimer firstSecond;   // its first-second checks, run once the child has ended
+    const juce::File script = root.getChildFile ("agent/sidecar.py");
+
+    void SetUp() override
+    {
+        AskRoad::SetUp();
+        link->sidecar.nowMs = [this] { return clock; };
+        link->sidecar.later = firstSecond.hook();
+    }
+
+    // Liveness checks past the longest relaunch gap on the supervisor's
+    // clock, each launch's first-second check, and the window's timers (the
+    // waiting ask's flush) between them.
+    bool checkUntil (const std::function<bool()>& done)
+    {
+        return pollUntil ([&]
+        {
+            clock += 61000;
+            link->checkSidecarAlive();
+            firstSecond.advance (SidecarSupervisor::firstSecondMs);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            return done();
+        });
+    }
+
+    juce::StringArray askedInTheLog() const
+    {
+        juce::StringArray asks;
+        for (const auto& line : juce::StringArray::fromLines (root.getChildFile ("songs/.chat/demo.jsonl").loadFileAsString()))
+            if (const auto v = juce::JSON::parse (line); v["role"] == "user")
+                asks.add (v["text"].toString());
+        return asks;
+    }
+};
+} // namespace
+
+TEST_F (DownRoad, AMissingScriptIsSaidAndOnlyTheNewestAskRunsWhenItReturns)
+{
+    const auto standIn = script.loadFileAsString();
+    script.deleteFile();
+    link->sendPrompt ("faster", false);
+    EXPECT_EQ (hooks.log[0], "[ui] the producer did not start: its script is missing (" + script.getFullPathName()
+                                 + ") - asks wait for it; next try in 6 s");
+    EXPECT_TRUE (hooks.log.contains ("you (waiting for the producer): faster"));
+    EXPECT_FALSE (link->requests.runActive) << "no run: nothing to compose";
+    EXPECT_FALSE (ipc.getChildFile ("request.json").exists());
+    link->sendPrompt ("slower", false);
+    EXPECT_TRUE (hooks.log.contains ("[ui] dropped your earlier waiting ask: faster"));
+
+    script.replaceWithText (standIn);
+    ASSERT_TRUE (checkUntil ([&] { return link->requests.runActive; })) << hooks.log.joinIntoString ("\n");
+    EXPECT_TRUE (hooks.log.contains ("[ui] the producer is back - your waiting ask goes out now: slower"));
+    runToEnd();
+    EXPECT_EQ (bpmOf (take()), 116.0);
+    EXPECT_EQ (askedInTheLog(), juce::StringArray ({ "slower" }));
+    int saidMissing = 0;
+    for (const auto& line : hooks.log)
+        saidMissing += line.startsWith ("[ui] the producer did not start") ? 1 : 0;
+    EXPECT_EQ (saidMissing, 1);
+}
+
+TEST_F (DownRoad, AnAskTheProducerNeverReadIsTakenBackAndRunsOnce)
+{
+    const auto standIn = script.loadFileAsString();
+    script.replaceWithText ("import sys\nsys.exit(2)\n");
+    link->sendPrompt ("faster", false);
+    EXPECT_TRUE (link->requests.runActive); // written: it may yet be read
+    ASSERT_TRUE (link->sidecar.process.waitForExit (120000));
+    firstSecond.advance (SidecarSupervisor::firstSecondMs);
+    ASSERT_TRUE (link->sidecar.down());
+    EXPECT_TRUE (hooks.log.contains ("[ui] the producer did not start: it stopped within a second (exit code 2) ("
+                                     + script.getFullPathName() + ") - asks wait for it; next try in 6 s"))
+        << hooks.log.joinIntoString ("\n");
+    EXPECT_TRUE (hooks.log.contains ("[ui] your ask waits for the producer: faster"));
+    EXPECT_FALSE (link->requests.runActive);
+    EXPECT_FALSE (ipc.getChildFile ("request.json").exists()) << "taken back: it never runs from there";
+
+    script.replaceWithText (standIn);
+    ASSERT_TRUE (checkUntil ([&] { return link->requests.runActive; })) << hooks.log.joinIntoString ("\n");
+    runToEnd();
+    EXPECT_EQ (bpmOf (take()), 124.0);
+    EXPECT_EQ (askedInTheLog(), juce::StringArray ({ "faster" }));
 }

@@ -237,6 +237,37 @@ TEST (Importers, NewSongFilesAreSanitisedAndNeverTaken)
     f.root.getChildFile ("songs/x.json").create();
     f.root.getChildFile ("songs/x_2.json").create();
     EXPECT_EQ (freshSongFileFor (f.root, "X").getFileName(), "x_3.json");
+
+    // Every name taken: no file, and the import that wanted one is refused
+    // with one line instead of writing over x_98.json.
+    for (int n = 3; n <= 97; ++n)
+        f.root.getChildFile ("songs/x_" + juce::String (n) + ".json").create();
+    EXPECT_EQ (freshSongFileFor (f.root, "X").getFileName(), "x_98.json");
+    const auto last = f.root.getChildFile ("songs/x_98.json");
+    last.replaceWithText ("{\"bpm\": 99}");
+    EXPECT_EQ (freshSongFileFor (f.root, "X"), juce::File());
+
+    f.writeTool ("stems_import.py", "");
+    base::ChildProcess p;
+    PipeDrain d;
+    ConnectorRunner runner (p, d);
+    juce::StringArray lines, statuses;
+    runner.hooks.logLine = [&] (const juce::String& l) { lines.add (l); };
+    runner.hooks.showStatus = [&] (const juce::String& l) { statuses.add (l); };
+    for (const char* tool : { "stems_import.py", "als_import.py", "midi_bridge.py" })
+    {
+        SCOPED_TRACE (tool);
+        const auto plan = importPlan (f.root, tool, f.root.getChildFile ("X.mp3"));
+        EXPECT_EQ (plan.expectedSong, juce::File());
+        EXPECT_FALSE (startImport (runner, plan));
+        EXPECT_FALSE (runner.job.running);
+        EXPECT_TRUE (lines[lines.size() - 1].endsWith (" refused: songs/x.json and x_2.json to x_98.json are all taken - rename or remove one"))
+            << lines[lines.size() - 1];
+    }
+    EXPECT_EQ (lines.size(), 3);
+    EXPECT_EQ (statuses[0], "import refused - every song name for it is taken");
+    EXPECT_TRUE (f.calls().isEmpty());
+    EXPECT_EQ (last.loadFileAsString(), "{\"bpm\": 99}");
 }
 
 TEST (Importers, TheStemsJoinFlagFollowsTheStartAndAChosenFileIsOneArgument)

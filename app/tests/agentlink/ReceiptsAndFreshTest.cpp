@@ -33,6 +33,8 @@ struct LinkFixture : ::testing::Test
     void TearDown() override { link.setHooks (nullptr); }
 
     void append (const std::string& text) { ASSERT_TRUE (receipts.appendData (text.data(), text.size())); }
+
+    static constexpr const char* oneTrackSong = "{\"tracks\": [{\"name\": \"Bass\"}]}";
 };
 } // namespace
 
@@ -98,16 +100,29 @@ TEST_F (LinkFixture, FreshProposalIsOneNotOlderThanTheSongFile)
 {
     const auto songs = root.getChildFile ("songs");
     EXPECT_FALSE (link.hasFreshProposal()); // neither file
-    songs.getChildFile ("_prop_demo.json").replaceWithText ("{}");
+    const auto proposal = songs.getChildFile ("_prop_demo.json");
+    proposal.replaceWithText (oneTrackSong);
     EXPECT_FALSE (link.hasFreshProposal()); // no song file
     songs.getChildFile ("demo.json").replaceWithText ("{}");
 
     const auto t = juce::Time::getCurrentTime();
     songs.getChildFile ("demo.json").setLastModificationTime (t);
-    songs.getChildFile ("_prop_demo.json").setLastModificationTime (t);
+    proposal.setLastModificationTime (t);
     EXPECT_TRUE (link.hasFreshProposal()); // equal times count
-    songs.getChildFile ("_prop_demo.json").setLastModificationTime (t - juce::RelativeTime::seconds (5));
+    proposal.setLastModificationTime (t - juce::RelativeTime::seconds (5));
     EXPECT_FALSE (link.hasFreshProposal()); // older than the song
+
+    // A proposal that does not read as a song is no take waiting (an ask
+    // that revised it would fail); once it reads, it is one again.
+    for (const char* text : { "{\"tracks\": [", "{}", "not json", "[1, 2]" })
+    {
+        proposal.replaceWithText (text);
+        proposal.setLastModificationTime (t + juce::RelativeTime::seconds (5));
+        EXPECT_FALSE (link.hasFreshProposal()) << text;
+    }
+    proposal.replaceWithText (oneTrackSong);
+    proposal.setLastModificationTime (t + juce::RelativeTime::seconds (6));
+    EXPECT_TRUE (link.hasFreshProposal());
 
     link.currentSong = [] { return juce::String(); };
     EXPECT_FALSE (link.hasFreshProposal());
@@ -130,7 +145,7 @@ TEST_F (LinkFixture, AnAskCarriesTheWindowsContextAndAFreshProposalRevises)
 
     const auto songs = root.getChildFile ("songs");
     songs.getChildFile ("demo.json").replaceWithText ("{}");
-    songs.getChildFile ("_prop_demo.json").replaceWithText ("{}");
+    songs.getChildFile ("_prop_demo.json").replaceWithText (oneTrackSong);
     songs.getChildFile ("_prop_demo.json").setLastModificationTime (songs.getChildFile ("demo.json").getLastModificationTime());
     link.sendPrompt ("brighter", false, "\"context\": {}, ");
     EXPECT_EQ (request.loadFileAsString(),

@@ -1,6 +1,8 @@
 #pragma once
 // Records every call of the agent link's hooks, for the tests to read.
 #include "agentlink/AgentHooks.h"
+#include "agentlink/SongFiles.h"
+#include "song/Song.h"
 #include <map>
 
 namespace mivodaw::test
@@ -23,7 +25,18 @@ struct RecordingHooks : AgentHooks
         chat.add (juce::String (role) + ":" + t + (f.isEmpty() ? "" : " [" + f.joinIntoString (",") + "]"));
     }
     void showTakePreview (const juce::File& f) override { previews.add (f.getFullPathName()); }
-    void loadTake (const juce::File& f, const juce::var&) override { takes.add (f.getFullPathName()); }
+    // The take stand's answer to a take, when a test has a stand: whether the
+    // file read as a song (then the take is on it).
+    std::function<void (bool landed)> standSays;
+    void loadTake (const juce::File& f, const juce::var&) override
+    {
+        takes.add (f.getFullPathName());
+        if (standSays)
+        {
+            Song take;
+            standSays (readTakeSong (f, take));
+        }
+    }
     void takeMerged() override { ++merged; }
     void runEnded() override { ++ended; }
     void showRunning (bool r) override { running = r ? 1 : 0; }

@@ -7,6 +7,8 @@
 #include "agentlink/RequestChannel.h"
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mivodaw;
 
@@ -182,4 +184,42 @@ TEST_F (ChannelFixture, LaneAnswerNowOrAfterTheRun)
     channel.answerLane ("Pad", 1.0);
     EXPECT_EQ (sentAsks.size(), 1);
     EXPECT_TRUE (channel.pendingAnswer.startsWith ("the 'Pad' lane"));
+}
+
+// The ask a producer that went down never read is taken back from
+// request.json, and only that one: another request under the name stays the
+// producer's, and so do a named pipe and a link put there (neither is read,
+// nor does the pipe hold the window).
+TEST_F (ChannelFixture, OnlyTheWindowsOwnUnreadAskIsTakenBack)
+{
+    const auto file = dir.getChildFile ("request.json");
+    const auto elsewhere = test::makeTempFolder ("channel_elsewhere").getChildFile ("ask.json");
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::String& written)> swap; // what lies under the name at the take-back
+        bool takenBack;
+    } cases[] = {
+        { "its own ask", [] (const juce::String&) {}, true },
+        { "another request", [&] (const juce::String& written) { file.replaceWithText (written.replace ("\"id\": ", "\"id\": 9")); }, false },
+        { "a named pipe", [&] (const juce::String&) { file.deleteFile(); ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0); }, false },
+        { "a link to its ask", [&] (const juce::String& written)
+          {
+              elsewhere.replaceWithText (written);
+              file.deleteFile();
+              ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+          }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        file.deleteFile();
+        channel.queuedAsk = {};
+        ASSERT_TRUE (channel.writeRequest ("prompt", "\"text\": \"make it faster\",", "make it faster"));
+        c.swap (request());
+        channel.takeBackUnreadAsk();
+        EXPECT_EQ (channel.queuedAsk, c.takenBack ? "make it faster" : "");
+        EXPECT_EQ (file.exists() || file.isSymbolicLink(), ! c.takenBack);
+        EXPECT_FALSE (dir.getChildFile ("request.json.withdrawn").exists() || dir.getChildFile ("request.json.withdrawn").isSymbolicLink());
+    }
 }

@@ -14,6 +14,10 @@ import time
 import unittest
 
 SCRIPT = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
+# Where the program and the producer meet on disk; the program's suite reads the same table.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "exchange_contract.json"),
+          encoding="utf-8") as contract_file:
+    CONTRACT = json.load(contract_file)
 # Generous: a loaded machine starts Python and ffmpeg slowly; only a failure waits this long.
 DEADLINE_S = 60.0
 SONG = {"version": 1, "bpm": 120.0, "masterGainDb": 0.0,
@@ -100,12 +104,52 @@ class StandIn(unittest.TestCase):
                         if any(e.get("id") == run_id and e["kind"] == last_kind for e in self.events()) else None,
                         "a '%s' event of run %d" % (last_kind, run_id))
 
+    def under_root(self, key):
+        return os.path.join(self.root, CONTRACT["underRoot"][key])
+
+    def take_file(self, key, song="demo"):
+        return os.path.join(self.root, CONTRACT["take"][key].replace("<song>", song))
+
     def test_start_files(self):
+        """The exchange folder is elsewhere (MIVODAW_IPC): the pid still goes
+        under the root, as the contract table says; the heartbeat and the
+        events go to the exchange folder."""
         self.start()
-        pid_file = os.path.join(self.root, "agent", "ipc", "sidecar.pid")
+        self.assertNotEqual(os.path.dirname(self.under_root("pid")), self.ipc)
         wait_for(lambda: os.path.isfile(os.path.join(self.ipc, "alive")), "the heartbeat")
-        self.assertEqual(int(read_text(pid_file).strip()), self.proc.pid)
+        self.assertIn("alive", CONTRACT["exchangeFolder"]["files"])
+        self.assertEqual(int(read_text(self.under_root("pid")).strip()), self.proc.pid)
+        self.assertFalse(os.path.exists(os.path.join(self.ipc, "sidecar.pid")))
         self.assertEqual(os.stat(self.ipc).st_mode & 0o777, 0o700)
+        self.run_events(self.request("prompt", text="faster"))
+        self.assertTrue(os.path.isfile(os.path.join(self.ipc, "events.jsonl")))
+        self.assertIn("events.jsonl", CONTRACT["exchangeFolder"]["files"])
+
+    def test_render_and_preview_go_with_the_take(self):
+        """A take's render and its half-done preview never outlive it: KEEP,
+        PASS and a new take each remove them."""
+        self.assertEqual(CONTRACT["take"]["renderAndPreviewGoWithTheTake"], ["accept", "reject", "a new take"])
+        render, preview = self.take_file("render"), self.take_file("preview")
+
+        def leave_companions():
+            for path in (render, preview):
+                with open(path, "w") as f:
+                    f.write("left by the take before")
+
+        self.start()
+        for verdict, last in (("accept", "accepted"), ("reject", "rejected")):
+            with self.subTest(verdict=verdict):
+                self.run_events(self.request("prompt", text="louder"))
+                self.assertTrue(os.path.isfile(self.take_file("file")))
+                leave_companions()
+                self.run_events(self.request(verdict), last)
+                self.assertFalse(os.path.exists(render))
+                self.assertFalse(os.path.exists(preview))
+        leave_companions()
+        self.run_events(self.request("prompt", text="faster"))
+        self.assertTrue(os.path.isfile(self.take_file("file")))
+        self.assertFalse(os.path.exists(render), "a new take: the old render goes")
+        self.assertFalse(os.path.exists(preview))
 
     def test_words_change_the_take(self):
         cases = [("make it faster", "bpm", 124.0), ("slower please", "bpm", 116.0),
@@ -168,6 +212,7 @@ class StandIn(unittest.TestCase):
         self.assertEqual([(e["role"], e.get("text"), e.get("verdict")) for e in main],
                          [("user", "louder", None), ("agent", "here is a take: master 0 -> 2 dB", None),
                           ("verdict", None, "accept")])
+        self.assertEqual(main[1]["actions"], 1, "the replay shows the run's actions")
         other = lines("demo~c1a2.jsonl")
         self.assertEqual([e["role"] for e in other], ["user", "agent", "user", "agent", "verdict"])
         self.assertIn("faster", other[1]["text"])
@@ -278,12 +323,13 @@ class StandIn(unittest.TestCase):
         wait_for(lambda: os.path.isfile(os.path.join(self.ipc, "alive")), "the heartbeat")
         proc.send_signal(signal.SIGTERM)
         self.assertEqual(proc.wait(timeout=DEADLINE_S), 0)
-        self.assertFalse(os.path.exists(os.path.join(self.root, "agent", "ipc", "sidecar_crash.log")))
+        self.assertFalse(os.path.exists(self.under_root("crashLog")))
 
     def test_forced_exception_leaves_crash_log(self):
         proc = self.start({"MIVODAW_STANDIN_FAIL": "boom"})
         self.assertEqual(proc.wait(timeout=DEADLINE_S), 1)
-        log = read_text(os.path.join(self.root, "agent", "ipc", "sidecar_crash.log")).strip().splitlines()
+        self.assertFalse(os.path.exists(os.path.join(self.ipc, "sidecar_crash.log")))
+        log = read_text(self.under_root("crashLog")).strip().splitlines()
         self.assertEqual(log[-1], "RuntimeError: forced failure: boom")
 
 

@@ -4,11 +4,13 @@
 // chips, thumbnails and hidden count; the candidate chips card. Pictures go
 // to MIVODAW_TEST_ARTIFACTS (or a temporary folder).
 #include "TestSupport.h"
+#include "Support/ForgedImages.h"
 #include "chat/AttachTray.h"
 #include "chat/CandidateChips.h"
 #include "theme/MivoLookAndFeel.h"
 #include "theme/Palette.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace mivodaw;
 
@@ -18,6 +20,19 @@ juce::File artifactFolder()
 {
     return juce::File (juce::SystemStats::getEnvironmentVariable ("MIVODAW_TEST_ARTIFACTS",
                                                                   test::makeTempFolder ("attach-art").getFullPathName()));
+}
+
+// Thumbnails are decoded on a worker and handed back on the message thread.
+bool waitForThumbnails (AttachTray& tray)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 60000; // only a stall waits this long
+    while (tray.thumbnailsPending())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
 }
 
 void saveTrayPng (const juce::Image& image, const juce::String& name)
@@ -155,9 +170,13 @@ TEST (Attachments, TrayChipsThumbnailsAndTheHiddenCount)
     dir.getChildFile ("broken.png").setLastModificationTime (juce::Time (2021, 0, 1, 0, 1));
 
     AttachTray tray;
+    juce::StringArray refused;
+    tray.onRefusedImage = [&] (const juce::String& line) { refused.add (line); };
     tray.refresh (dir);
+    ASSERT_TRUE (waitForThumbnails (tray));
     ASSERT_EQ ((int) tray.chips.size(), AttachTray::maxChips);
     EXPECT_EQ (tray.hiddenCount, 4) << "16 files: 12 chips, 4 hidden; dot files and folders neither";
+    EXPECT_EQ (refused, juce::StringArray ({ "[ui] no preview for broken.png: is no PNG, JPEG or GIF image" }));
     EXPECT_EQ (tray.chips[0].file.getFileName(), "broken.png");
     EXPECT_FALSE (tray.chips[0].thumbnail.isValid());
     ASSERT_TRUE (tray.chips[1].thumbnail.isValid());
@@ -189,6 +208,93 @@ TEST (Attachments, TrayChipsThumbnailsAndTheHiddenCount)
     EXPECT_EQ (removed, juce::Array<juce::File> ({ tray.chips[1].file }));
     EXPECT_EQ (opened, juce::Array<juce::File> ({ tray.chips[1].file }));
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+// A resident-set figure of this process, in MB.
+double residentMb()
+{
+    const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), " ", {});
+    return fields[1].getDoubleValue() * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+// An inbox full of hostile images: every chip shows, a refresh decodes
+// nothing itself, the bombs and broken files get one line each and no
+// thumbnail, the real images get theirs, and a later refresh (the lanes
+// rebuild it all the time) decodes nothing again and says nothing again.
+TEST (Attachments, AHostileInboxGivesLinesNotACrash)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    // Two inboxes, so every file is a chip in one of them (12 at a time).
+    const juce::File dirs[] { test::makeTempFolder ("hostile"), test::makeTempFolder ("hostile") };
+    const auto images = test::forged::forgedImages();
+    ASSERT_GT ((int) images.size(), AttachTray::maxChips);
+    for (size_t i = 0; i < images.size(); ++i)
+    {
+        const auto& f = images[i];
+        const auto file = dirs[i < (size_t) AttachTray::maxChips ? 0 : 1].getChildFile (f.name);
+        if (f.bytes.getSize() == 0)
+            file.create();
+        else
+            file.replaceWithData (f.bytes.getData(), f.bytes.getSize());
+    }
+    dirs[1].getChildFile ("folder.png").createDirectory();
+
+    const double before = residentMb();
+    AttachTray tray;
+    juce::StringArray lines;
+    int arrivals = 0;
+    tray.onRefusedImage = [&] (const juce::String& line) { lines.add (line); };
+    tray.onThumbnails = [&] { ++arrivals; };
+    for (const auto& dir : dirs)
+    {
+        tray.refresh (dir);
+        for (const auto& chip : tray.chips)
+            EXPECT_FALSE (chip.thumbnail.isValid()) << chip.file.getFileName() << ": decoded in the refresh";
+        ASSERT_TRUE (waitForThumbnails (tray));
+        for (const auto& chip : tray.chips)
+            for (const auto& f : images)
+                if (chip.file.getFileName() == f.name)
+                {
+                    EXPECT_EQ (chip.thumbnail.isValid(), f.width > 0) << f.name;
+                }
+    }
+    const double grown = residentMb() - before;
+
+    int refusedImages = 0;
+    for (const auto& f : images)
+    {
+        const auto prefix = "[ui] no preview for " + juce::String (f.name) + ": ";
+        int said = 0;
+        for (const auto& line : lines)
+            said += line.startsWith (prefix) ? 1 : 0;
+        const bool refused = f.width == 0 && AttachTray::looksLikeImage (juce::File::getCurrentWorkingDirectory().getChildFile (f.name));
+        refusedImages += refused ? 1 : 0;
+        EXPECT_EQ (said, refused ? 1 : 0) << f.name;
+    }
+    EXPECT_FALSE (lines.joinIntoString ("\n").contains ("folder.png")) << "a folder is no chip";
+    EXPECT_EQ (lines.size(), refusedImages) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains ("[ui] no preview for bomb_100k.png: 100000 x 100000 pixels is over the limit of 40 megapixels"));
+    EXPECT_LT (grown, 100.0) << "resident memory grew by " << grown << " MB";
+
+    // Lane rebuilds refresh the tray: nothing is decoded or said again.
+    const int decodes = tray.thumbnails.decodes();
+    const int said = lines.size();
+    for (int i = 0; i < 3; ++i)
+        for (const auto& dir : dirs) // lane rebuilds, and songs switched back and forth
+            tray.refresh (dir);
+    EXPECT_FALSE (tray.thumbnailsPending());
+    EXPECT_EQ (tray.thumbnails.decodes(), decodes);
+    EXPECT_EQ (lines.size(), said);
+    EXPECT_GT (arrivals, 0);
+
+    // A file that changed is decoded again.
+    const auto real = dirs[1].getChildFile ("real.png");
+    real.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1));
+    tray.refresh (dirs[1]);
+    ASSERT_TRUE (waitForThumbnails (tray));
+    EXPECT_EQ (tray.thumbnails.decodes(), decodes + 1);
+    ASSERT_EQ (tray.chips[0].file, real);
+    EXPECT_TRUE (tray.chips[0].thumbnail.isValid());
 }
 
 // The candidate card: the header, the chips, only the first click counts.

@@ -640,7 +640,11 @@ TEST (ChatSelection, BlindRoundLinksCheckTheirRows)
     t.m.followLink (5);
     EXPECT_EQ (played, juce::StringArray ({ "t1.wav" }));
     EXPECT_EQ (picked, juce::StringArray ({ "T2" }));
-    t.m.entries.back().text = "T2";
+    // The pick is recorded on the newest round (the producer's request went out).
+    t.m.addLine (4, "a line after the round");
+    t.m.markVariantPicked ("T2");
+    EXPECT_EQ (t.m.entries[t.m.entries.size() - 2].text, "T2");
+    EXPECT_EQ (t.m.entries.back().text, "a line after the round");
     t.m.followLink (20);
     t.m.followLink (40);
     EXPECT_EQ (played.size(), 1);

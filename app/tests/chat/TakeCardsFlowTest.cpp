@@ -5,6 +5,7 @@
 // as marked cards, and the heights follow the chat's width. Pictures of the
 // live and frozen cards go to MIVODAW_TEST_ARTIFACTS (or a temporary folder).
 #include "../studio/StudioTestSupport.h"
+#include "chat/ConversationReplay.h"
 #include "chat/FrozenRun.h"
 #include "chat/TakeCardsFlow.h"
 #include "chat/TakeRack.h"
@@ -279,6 +280,48 @@ TEST_F (FlowTest, FrozenRunsComeBackMarked)
     EXPECT_EQ (hats->state.frozen, 3);
     EXPECT_TRUE (hats->state.settingsOnly);
     EXPECT_EQ (cardEntryHeight (index.midiCards.back()), 46);
+}
+
+// A settings-only take's record (its rack card, no MIDI card) comes back
+// with the conversation; the folded turns of a replayed conversation read
+// their own times and their runs' action counts, not the replay's.
+TEST_F (FlowTest, AReplayedConversationKeepsItsTimesCountsAndRackCards)
+{
+    const auto chat = studio.paths.root.getChildFile ("songs/.chat");
+    chat.createDirectory();
+    const double t0 = 1700000000.0; // a stored time, long before this run
+    juce::StringArray log;
+    for (int turn = 0; turn < 5; ++turn)
+    {
+        const double t = t0 + 3600.0 * turn;
+        log.add (juce::JSON::toString (juce::JSON::parse ("{\"role\": \"user\", \"text\": \"ask " + juce::String (turn) + "\", \"t\": "
+                                                          + juce::String (t, 3) + "}"), true));
+        log.add (juce::JSON::toString (juce::JSON::parse ("{\"role\": \"agent\", \"text\": \"here is a take\", \"actions\": "
+                                                          + juce::String (turn + 1) + ", \"t\": " + juce::String (t + 5, 3) + "}"), true));
+    }
+    chat.getChildFile ("demo.jsonl").replaceWithText (log.joinIntoString ("\n") + "\n");
+    chat.getChildFile ("demo.cards.jsonl").replaceWithText (
+        R"({"t": )" + juce::String (t0 + 3600.0 * 4 + 6, 3) // after the last turn, which stays open
+        + R"(, "verdict": "accept", "bpm": 128, "key": "", "lengthBars": 8, "cards": [], "rack": [{"title": "SONG", "col": "ff7c9bff", "rows": [["tempo 120 -> 128", true]]}]})"
+          "\n");
+
+    panel.model.epochMs = [] { return (juce::int64) 1800000000000; }; // the replay's own time
+    const auto result = chat::replayConversation (panel, flow, studio.paths.root, "demo", "main", false);
+    ASSERT_TRUE (result.replayed);
+    ASSERT_EQ (index.rackCards.size(), 1u);
+    EXPECT_EQ (dynamic_cast<RackCard*> (index.rackCards[0])->state.state, 2);
+    EXPECT_TRUE (index.midiCards.empty());
+
+    juce::StringArray folds;
+    for (const auto& e : panel.entries)
+        if (e.isFoldLine())
+            folds.add (e.text);
+    ASSERT_GE (folds.size(), 2) << "the older turns fold";
+    for (int turn = 0; turn < folds.size(); ++turn)
+    {
+        const auto when = juce::Time ((juce::int64) ((t0 + 3600.0 * turn) * 1000.0)).formatted ("%H:%M ");
+        EXPECT_EQ (folds[turn], when + "\"ask " + juce::String (turn) + "\" - " + juce::String (turn + 1) + " action" + (turn == 0 ? "" : "s"));
+    }
 }
 
 TEST_F (FlowTest, PicturesOfLiveAndFrozenCards)

@@ -3,8 +3,10 @@
 // attach button's dialog copies real files whole into the scratch song's
 // inbox (a hostile name stays a name, a different file of the same name is
 // numbered, the same bytes replace), and missing files or folders give one
-// clear line and leave the inbox as it was.
+// clear line and leave the inbox as it was; an inbox of pixel bombs and
+// broken images opens with the window, one line each.
 #include "MainWindowTestSupport.h"
+#include "Support/ForgedImages.h"
 #include "chat/AttachTray.h"
 
 using mivodaw::test::WindowFixture;
@@ -154,6 +156,7 @@ TEST_F (WindowFixture, AttachButtonCopiesChosenFilesWholeIntoTheSongsInbox)
     for (const auto& place : { root, home, sources, inbox, juce::File::getCurrentWorkingDirectory() })
         EXPECT_FALSE (place.getChildFile ("pwned").exists()) << place.getFullPathName();
     EXPECT_TRUE (notes.existsAsFile() && evil.existsAsFile() && png.existsAsFile()) << "the sources stay";
+    ASSERT_TRUE (pumpUntil ([&] { return ! w->attachTray.thumbnailsPending(); }, 60000)); // decoded off the message thread
     ASSERT_EQ (w->attachTray.chips.size(), 3u);
     for (const auto& chip : w->attachTray.chips)
         if (chip.file.getFileName() == "cover.png")
@@ -214,4 +217,53 @@ TEST_F (WindowFixture, AttachButtonCopiesChosenFilesWholeIntoTheSongsInbox)
         ASSERT_TRUE (pumpUntil ([&w] { return ! w->session.songOpenPhasePending; }, 10000));
         EXPECT_EQ (w->attachTray.chips.size(), song == demoFile ? chipsOfDemo : 0u) << song.getFileName();
     }
+}
+
+// A pixel bomb in the inbox crashed the program at every start, and a milder
+// one stalled every lane rebuild for half a minute. Now the window opens, the
+// tray shows every file as a chip, each image that gets no thumbnail is named
+// once in the transcript, and lane rebuilds decode nothing again.
+TEST_F (WindowFixture, AnInboxOfPixelBombsOpensWithTheWindow)
+{
+    const auto inbox = attach::inboxFolder (root, "demo_track");
+    inbox.createDirectory();
+    const auto images = mivodaw::test::forged::forgedImages();
+    int i = 0;
+    for (const auto& f : images)
+    {
+        const juce::String name (f.name);
+        if ((name.startsWith ("bomb") && ! name.contains ("zero")) || name.startsWith ("cut") || name.startsWith ("real"))
+        {
+            inbox.getChildFile (f.name).replaceWithData (f.bytes.getData(), f.bytes.getSize());
+            inbox.getChildFile (f.name).setLastModificationTime (juce::Time (2023, 0, 1, 0, i++));
+        }
+    }
+    ASSERT_LE (i, AttachTray::maxChips);
+
+    auto w = openWindow();
+    ASSERT_EQ (w->session.songName, "demo_track");
+    ASSERT_TRUE (pumpUntil ([&] { return ! w->attachTray.thumbnailsPending(); }, 60000));
+    EXPECT_EQ ((int) w->attachTray.chips.size(), i);
+
+    auto saidAbout = [] (const juce::String& name)
+    {
+        int n = 0;
+        for (const auto& line : mivodaw::activitySink().recordedTexts())
+            n += line.startsWith ("[ui] no preview for " + name + ": ") ? 1 : 0;
+        return n;
+    };
+    for (const auto& chip : w->attachTray.chips)
+    {
+        const auto name = chip.file.getFileName();
+        EXPECT_EQ (chip.thumbnail.isValid(), name.startsWith ("real")) << name;
+        EXPECT_EQ (saidAbout (name), name.startsWith ("real") ? 0 : 1) << name;
+    }
+
+    const int decodes = w->attachTray.thumbnails.decodes();
+    w->laneBinder.rebuild();
+    w->laneBinder.rebuild();
+    pump (50);
+    EXPECT_EQ (w->attachTray.thumbnails.decodes(), decodes);
+    EXPECT_FALSE (w->attachTray.thumbnailsPending());
+    EXPECT_EQ (saidAbout ("bomb_100k.png"), 1);
 }

@@ -1,8 +1,10 @@
 // The take's buttons in the whole window: a take on the stand shows KEEP,
 // PASS, Explain and the audition toggle; KEEP reads "Keeping..." until the
 // producer answers; the first PASS press arms "PASS anyway"; clearing hides
-// them. Pictures go to MIVODAW_SHOT_DIR when it is set.
+// them; the tempo readout follows what is heard. Pictures go to
+// MIVODAW_SHOT_DIR when it is set.
 #include "MainWindowTestSupport.h"
+#include "studio/TempoEdits.h"
 
 using namespace mivodaw;
 using test::WindowFixture;
@@ -47,6 +49,43 @@ TEST_F (WindowFixture, TheTakeDeckFollowsTheStand)
     EXPECT_FALSE (t.passButton.isEnabled());
     shoot (*w, "take_keeping.png");
     w->takeReview->clearTake();
+}
+
+// The tempo readout shows what is heard: the take's tempo while the take is
+// auditioned, the song's otherwise and once the take has gone.
+TEST_F (WindowFixture, TheTempoReadoutShowsTheTempoThatIsHeard)
+{
+    auto w = openWindow();
+    w->setSize (1600, 900);
+    ASSERT_NE (w->takeReview, nullptr);
+    const auto songTempo = studio::bpmReadoutText (w->session.song.bpm);
+    auto take = w->session.song;
+    take.bpm += 8.0;
+    const auto takeTempo = studio::bpmReadoutText (take.bpm);
+    ASSERT_NE (songTempo, takeTempo);
+    const auto takeFile = root.getChildFile ("songs/_prop_" + w->session.songName + ".json");
+    const auto audition = [&] { ASSERT_TRUE (w->studio.commandTable.run ("proposal.audition")); };
+
+    const struct
+    {
+        const char* step;
+        std::function<void()> act;
+        bool heard;
+    } steps[] = {
+        { "a take lands", [&] { ASSERT_TRUE (saveSong (take, takeFile)); w->takeReview->loadTake ("_prop_" + w->session.songName); }, false },
+        { "audition on", audition, true },
+        { "audition off", audition, false },
+        { "audition on again", audition, true },
+        { "the take is cleared while heard", [&] { w->takeReview->clearTake(); }, false },
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.step);
+        s.act();
+        pump (20);
+        EXPECT_EQ (w->takeStand.takeHeard(), s.heard);
+        EXPECT_EQ (w->bpmLabel.getText(), s.heard ? takeTempo : songTempo);
+    }
 }
 
 TEST_F (WindowFixture, TheSurgicalBadgeFollowsTheTakeOnTheStand)

@@ -361,6 +361,10 @@ TEST (AttachTray, RefreshListsTheInboxNewestFirst)
 
     AttachTray tray;
     tray.refresh (dir);
+    EXPECT_FALSE (tray.chips[0].thumbnail.isValid()) << "a refresh never decodes";
+    const auto end = juce::Time::getMillisecondCounter() + 60000;
+    while (tray.thumbnailsPending() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     ASSERT_EQ (tray.chips.size(), 12u);
     EXPECT_EQ (tray.hiddenCount, 3);
     EXPECT_EQ (tray.chips[0].file.getFileName(), "shot.PNG");

@@ -7,6 +7,8 @@
 #include "base/FileOpener.h"
 #include "base/UiSettings.h"
 #include "studio/TempoEdits.h"
+#include "song/SongFile.h"
+#include <map>
 
 using namespace mivodaw;
 using mivodaw::test::WindowFixture;
@@ -20,27 +22,370 @@ juce::String tooltipText (juce::Component* c)
 }
 } // namespace
 
+// What a hook can change that a user would see or the producer would read:
+// the status line, the transcript, the prompt box, the files of the exchange
+// folder and of the songs folder, the song and its undo steps, the transport,
+// the stand, the settings, the window's visible parts, dialogs and menus.
+struct Observed
+{
+    juce::StringArray parts;
+
+    static juce::String filesOf (const juce::File& folder)
+    {
+        juce::StringArray out;
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, true, "*"))
+            // Written on their own time: the window's heartbeat, the engine's
+            // ears, the hand receipts of edits (the song shows those edits),
+            // the voice take and the speech server's log (the prompt box and
+            // the word ledger show what voice does).
+            if (! juce::StringArray { "ui_alive", "ears.jsonl", "receipts.jsonl", "voice_take.raw", "voice_ear.log" }.contains (f.getFileName()))
+                out.add (f.getRelativePathFrom (folder) + "=" + juce::String (f.getSize()) + ":"
+                     + juce::String (f.getLastModificationTime().toMilliseconds()));
+        out.sort (false);
+        return out.joinIntoString (",");
+    }
+
+    static Observed of (MainComponent& w, const juce::File& root)
+    {
+        Observed o;
+        auto add = [&o] (const char* what, const juce::String& v) { o.parts.add (juce::String (what) + "=" + v); };
+        add ("status", w.statusLabel.getText());
+        add ("lines", juce::String (activitySink().recordedTexts().size()));
+        add ("entries", juce::String ((int) w.chatPanel.entries.size()) + ":"
+                            + (w.chatPanel.entries.empty() ? juce::String() : w.chatPanel.entries.back().text + "|"
+                                                                                 + w.chatPanel.entries.back().items.joinIntoString (",")));
+        add ("prompt", w.promptBox.getText());
+        add ("exchange", filesOf (w.agentLink.exchangeDir));
+        add ("songs", filesOf (root.getChildFile ("songs")));
+        add ("song", songToText (w.session.song));
+        add ("undo", juce::String ((int) w.session.history.undoTexts.size()) + "/" + juce::String ((int) (w.session.saveCountdown > 0)));
+        auto& e = w.engineLink;
+        add ("transport", juce::String ((int) e.isPlaying()) + " " + juce::String (e.getEdit() != nullptr ? e.positionSeconds() : -1.0) + " "
+                              + juce::String (e.loopStart) + "-" + juce::String (e.loopEnd) + juce::String ((int) e.loopOn));
+        add ("mutes", juce::String ((int) e.mutedTracks.size()) + "/" + juce::String ((int) e.soloedTracks.size()));
+        const auto& t = w.takeStand;
+        add ("stand", juce::String ((int) t.hasPendingTake) + juce::String ((int) t.auditioningTake) + juce::String ((int) t.listeningTake)
+                          + juce::String ((int) t.takeStreaming) + " " + juce::String (t.walkIndex) + " "
+                          + juce::String ((int) t.heldBackNotes.size()));
+        add ("ui", uiSettingsFile().loadFileAsString());
+        add ("actions", juce::String (w.actions.laneScale) + " " + juce::String ((int) w.actions.learnWaiting()) + " "
+                            + juce::String (w.actions.otherCopies.size()) + " " + juce::String ((int) w.actions.metronome.on));
+        add ("selection", juce::String (w.laneBinder.selection.selectedTrack) + " " + juce::String (w.laneBinder.selection.pointedTrack));
+        juce::StringArray shown;
+        for (auto* c : w.getChildren())
+            if (c->isVisible())
+                shown.add (c->getName() + "@" + c->getBounds().toString());
+        add ("shown", shown.joinIntoString (","));
+        add ("desktop", juce::String (juce::Desktop::getInstance().getNumComponents()));
+        add ("choosers", juce::String ((int) (w.fileChooser != nullptr)) + juce::String ((int) (w.attachChooser != nullptr)));
+        add ("pass", juce::String ((int) t.passArmed));
+        add ("hint", w.promptBox.getTextToShowWhenEmpty());
+        add ("palette", juce::String ((int) w.paletteDrop.isVisible()));
+        add ("pins", w.contextTray.shownPins.joinIntoString ("|"));
+        auto* player = w.actions.previewPlayer.get();
+        add ("preview", player == nullptr ? juce::String ("none")
+                                          : juce::String ((int) player->isPlaying()) + " " + juce::String (player->transport.getGain(), 3)
+                                                + " " + juce::String (player->fraction(), 2));
+        add ("master", juce::String ((int) e.masterMuted) + juce::String ((int) e.monitorDim));
+        int guides = 0;
+        if (auto* edit = e.getEdit())
+            for (auto* track : audio::getAudioTracks (*edit))
+                guides += track->getNumGuideNotes();
+        add ("guides", juce::String (guides));
+        add ("ledger", juce::String ((int) w.voiceLedger.utterances.size()) + "|" + w.voiceLedger.partial);
+        const auto receipts = w.agentLink.exchangeDir.getChildFile ("receipts.jsonl").loadFileAsString();
+        add ("rollReceipts", juce::String (juce::StringArray::fromLines (receipts).joinIntoString ("\n").indexOf ("hand.roll_") >= 0
+                                               ? receipts.length() - receipts.replace ("hand.roll_", "").length() : 0));
+        return o;
+    }
+
+    juce::String differences (const Observed& after) const
+    {
+        juce::StringArray changed;
+        for (int i = 0; i < parts.size(); ++i)
+            if (parts[i] != after.parts[i])
+                changed.add (parts[i].upToFirstOccurrenceOf ("=", false, false));
+        return changed.joinIntoString (",");
+    }
+};
+
+// Every hook a panel offers is bound once and reaches its operation, and that
+// operation does something: it writes a request, changes the song, the
+// transport or a state, or shows a line, a dialog or a menu. A hook whose
+// operation waits on a later issue's panel is named in the table below with
+// the panel it waits for, and does nothing until then; once it does, it has
+// to leave the table. Hooks the window answers itself (lookups) have no
+// operation.
 TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
 {
     auto w = openWindow();
+    w->setSize (1440, 900);
+    w->agentButton.setToggleState (true, juce::dontSendNotification); // the chat column shows: the prompt box has room
+    w->resized();
     juce::StringArray traced;
     w->actions.trace = [&] (const char* name) { traced.add (name); };
+    int choosers = 0;
+    w->chooseImportFile = [&] (const juce::String&, std::function<void (const juce::File&)>) { ++choosers; };
+    w->chooseAttachFiles = [&] (juce::FileChooser&, int, std::function<void (const juce::Array<juce::File>&)>) { ++choosers; };
+
+    // The operations still waiting, by the later panel they wait for.
+    const std::map<juce::String, juce::String> waiting {
+        { "factory.setStripFxParam", "face windows (a strip effect's parameters)" },
+        { "factory.onOpenMasterFace", "face windows" },
+        { "factory.onOpenBusFace", "face windows" },
+        { "rack.openFace", "face windows" },
+        { "mixer.onOpenFace", "face windows" },
+        { "frost.onRefresh", "face windows" },
+        { "score.setTrackMuted", "mixer strips" },
+        { "score.setTrackSoloed", "mixer strips" },
+        { "rack.masterCheck", "FX rack (master check)" },
+        { "tune.runTuneLab", "tune lab" },
+        { "rack.autoMaster", "FX rack (auto-master)" },
+        { "factory.onOpenFace", "face windows" },
+        { "grid.onScenesLaunched", "live play (pad controller lights)" },
+        { "port.onToggleMute", "factory port (mute and solo)" },
+        { "port.onToggleSolo", "factory port (mute and solo)" },
+        { "mixer.onOpenRack", "FX rack" },
+        { "dock.onOpenRack", "FX rack" },
+        { "grid.onSongEdited", "live grid" },
+        { "deck.setBandLevel", "live jam" },
+        { "chat.onPlayBlindTake", "ear rounds" },
+        { "round.playRound", "ear rounds" },
+        { "score.onSelectionChanged", "score page" },
+        { "score.onLyricEdited", "score page" },
+        { "score.onHarmonyEdited", "score page" },
+        { "grid.onDropToSlot", "library (crates)" },
+        { "roll.fillPocketMenu", "library (grooves)" },
+        { "presets.onAudition", "library (presets)" },
+        { "presets.refresh", "library (presets)" },
+        { "rail.onItemToTracks", "library (browser rail)" },
+        { "rail.onCrateToScene", "library (browser rail)" },
+        { "rail.onDescribe", "library (browser rail)" },
+    };
+    // Hooks that answer a lookup through their operation (their effect is the answer).
+    const juce::StringArray answers { "pads.sceneName", "rail.itemHint", "rack.faustFxSources", "roll.onKeyPress",
+                                      "roll.onKeyStateChange", "reference.playbackFraction", "reference.isPlaying",
+                                      "reference.mixFile", "reference.levels", "deck.selectedInstrument" };
+
+    // A take on the stand that adds a note to the first track, for the
+    // hooks that act on one; the roll bound to that track.
+    auto takeOnStand = [&]
+    {
+        if (w->takeStand.hasPendingTake)
+            return;
+        auto take = w->session.song;
+        auto note = take.tracks[0].notes.empty() ? SongNote {} : take.tracks[0].notes[0];
+        note.start += 1.0;
+        note.pitch = 77;
+        take.tracks[0].notes.push_back (note);
+        saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json"));
+        w->pianoRoll.bindTrack (&w->session.song, 0, false);
+        w->takeReview->loadTake ("_prop_" + w->session.songName);
+        ASSERT_TRUE (w->takeStand.hasPendingTake);
+    };
+    auto playPreview = [&]
+    {
+        const auto wav = root.getChildFile ("preview.wav");
+        juce::AudioBuffer<float> b (1, 8000 * 120); // long: it barely moves while the test looks
+        b.clear();
+        {
+            juce::WavAudioFormat format;
+            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (wav), 8000.0, 1, 16, {}, 0));
+            writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+        }
+        w->referencePlayer.playFile (wav, 1.0);
+    };
+    // A loop over bars from the n-th: the pins name it once they are refreshed.
+    auto loopBars = [&] (int n)
+    {
+        w->engineLink.loopStart = 4.0 * n;
+        w->engineLink.loopEnd = 4.0 * n + 8.0;
+        w->engineLink.loopOn = true;
+    };
+    // Hooks whose neutral arguments ask for nothing: the state that gives
+    // them something to do (made before the window is looked at), and the
+    // call with arguments that ask for something.
+    struct Act
+    {
+        std::function<void()> setup, fire;
+    };
+    auto& ear = w->voiceMicButton.ear;
+    const std::map<juce::String, Act> acts {
+        { "rack.askAbout", { {}, [&] { w->fxRack.askAbout ("what does the master chain need?"); } } },
+        { "chat.onRetry", { [&] { w->agentLink.events.lastAsk = "make it faster"; }, [&] { w->chatPanel.onRetry(); } } },
+        { "chat.onPickVariant", { {}, [&] { w->chatPanel.onPickVariant ("B"); } } },
+        { "chat.onKeep", { takeOnStand, [&] { w->chatPanel.onKeep(); } } },
+        { "chat.onPass", { [&] { takeOnStand(); w->takeReview->keepReleased(); }, [&] { w->chatPanel.onPass(); } } },
+        { "deck.onPassWithReason", { [&] { takeOnStand(); w->takeReview->keepReleased(); }, [&] { w->proposalDeck.onPassWithReason ("too busy"); } } },
+        { "roll.onProposalNoteClicked", { takeOnStand, [&] { w->pianoRoll.onProposalNoteClicked (0); } } },
+        { "score.onSelectionAction", { {}, [&] { w->views.scorePage.onSelectionAction ("what key is the chorus in?"); } } },
+        { "reference.sendToAgent", { {}, [&] { w->referencePlayer.sendToAgent ("compare the low end with the reference"); } } },
+        { "ruler.onIntensify", { {}, [&] { w->views.ruler.onIntensify ("verse", 0.5f); } } },
+        { "ruler.onSectionCommand", { {}, [&] { w->views.ruler.onSectionCommand ("insert_before", 0); } } },
+        { "prompt.onTextChange", { [&] { w->promptBox.setText ("/", false); }, [&] { w->promptBox.onTextChange(); } } },
+        { "prompt.onReturnKey", { [&] { w->promptBox.setText ("/zzz", false); }, [&] { w->promptBox.onReturnKey(); } } },
+        { "voice.onStateChanged", { [&] { ear.voiceOn = true; ear.vadState = 2; }, [&] { ear.onStateChanged(); } } },
+        { "voice.onCommit", { [&] { ear.voiceOn = true; ear.onPartial ("make it"); }, [&] { ear.onCommit (1); } } },
+        { "voice.onWords", { [&] { ear.voiceOn = true; }, [&] { ear.onWords (2, "darker please"); } } },
+        { "history.onPick", { {}, [&] { w->historyPanel.onPick ("0123456789abcdef0123456789abcdef01234567", "songs/demo_track.json"); } } },
+        { "roll.onPreviewNote", { [&] { w->pianoRoll.trackIndex = 0; }, [&] { w->pianoRoll.onPreviewNote (60, 100); } } },
+        { "roll.onPreviewStop", { [&] { w->pianoRoll.trackIndex = 0; w->pianoRoll.onPreviewNote (62, 100); }, [&] { w->pianoRoll.onPreviewStop(); } } },
+        { "score.auditionNoteOff", { [&] { w->views.scorePage.auditionNoteOn (0, 66, 0.8f); }, [&] { w->views.scorePage.auditionNoteOff(); } } },
+        { "score.auditionNoteOn", { {}, [&] { w->views.scorePage.auditionNoteOn (0, 64, 0.8f); } } },
+        { "roll.onNotesCopied", { [&] { w->actions.otherCopies = { "a copy" }; }, [&] { w->pianoRoll.onNotesCopied(); } } },
+        { "mixer.onProducerContextToggled", { [&] { loopBars (1); }, [&] { w->views.mixerPanel.onProducerContextToggled(); } } },
+        { "dock.onProducerContextToggled", { [&] { loopBars (2); }, [&] { w->views.mixDockPanel.onProducerContextToggled(); } } },
+        { "rack.pinsChanged", { [&] { loopBars (3); }, [&] { w->fxRack.pinsChanged(); } } },
+        { "deck.onWalkToHunk", { {}, [&] { w->proposalDeck.onWalkToHunk (1); } } },
+        { "voice.onPartial", { [&] { ear.voiceOn = true; }, [&] { ear.onPartial ("make it"); } } },
+        { "mixer.onScopeModeChanged", { {}, [&] { w->views.mixerPanel.onScopeModeChanged (w->views.mixerPanel.masterScopeMode == 1 ? 0 : 1); } } },
+        { "dock.onScopeModeChanged", { {}, [&] { w->views.mixDockPanel.onScopeModeChanged (w->views.mixDockPanel.masterScopeMode == 1 ? 0 : 1); } } },
+        { "score.onSeek", { {}, [&] { w->views.scorePage.onSeek (8.0); } } },
+        { "score.onExport", { {}, [&] { w->views.scorePage.onExport ("pdf"); } } },
+        { "port.onSeek", { {}, [&] { w->factoryPort.onSeek (4.0); } } },
+        { "reference.stop", { playPreview, [&] { w->referencePlayer.stop(); } } },
+        { "reference.previewGain", { playPreview, [&] { w->referencePlayer.previewGain (-6.0); } } },
+        { "reference.seek", { playPreview, [&] { w->referencePlayer.seek (0.5); } } },
+        { "reference.masterMute", { {}, [&] { w->referencePlayer.masterMute (! w->engineLink.masterMuted); } } },
+        { "factory.onSetParam", { {}, [&] { w->factoryPanel.onSetParam (0, -1, "cutoff", 0.25); } } },
+        { "inspector.setTrackParam", { {}, [&] { w->inspectorPanel.setTrackParam (0, -1, "cutoff", 0.3); } } },
+        { "mixer.onParamEdited", { {}, [&] { w->views.mixerPanel.onParamEdited (0, -1, "cutoff", 0.35); } } },
+        { "dock.onParamEdited", { {}, [&] { w->views.mixDockPanel.onParamEdited (0, -1, "cutoff", 0.4); } } },
+        { "deck.setFxParam", { [&] { w->rollTrackIndex = 0; }, [&] { w->liveDeck.setFxParam ("cutoff", 0.45); } } },
+        { "factory.setBusFxParam", { [&]
+          {
+              auto song = w->session.song;
+              SongBus bus;
+              bus.id = "space";
+              SongFx reverb;
+              reverb.id = "fx_reverb";
+              bus.fx.push_back (reverb);
+              song.buses.push_back (bus);
+              w->session.commit (song, "a bus with an effect");
+          }, [&] { w->factoryPanel.setBusFxParam ((int) w->session.song.buses.size() - 1, 0, "size", 3.5); } } },
+        { "frost.onClick", { [&]
+          {
+              w->frostVeil.content = std::make_unique<juce::Component>();
+              w->frostVeil.setVisible (true);
+          }, [&] { w->frostVeil.onClick(); } } },
+        { "inspector.bypassFx", { [&]
+          {
+              auto song = w->session.song;
+              SongFx trim;
+              trim.id = "fx_trim";
+              song.tracks[0].fx.push_back (trim);
+              w->session.commit (song, "an effect to bypass");
+          }, [&] { w->inspectorPanel.bypassFx (0, (int) w->session.song.tracks[0].fx.size() - 1, true); } } },
+    };
 
     ASSERT_GE (w->hookBindings.size(), 90u);
-    juce::StringArray names;
+    juce::StringArray names, dead, stillWaiting;
     for (const auto& b : w->hookBindings)
     {
         SCOPED_TRACE (b.hook);
         EXPECT_FALSE (names.contains (b.hook)) << "bound twice";
         names.add (b.hook);
+        // Each hook from a still window: no menu or dialog open, nothing
+        // playing, no save pending, an empty status line and transcript tail.
+        juce::PopupMenu::dismissAllActiveMenus();
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        pump (5);
+        if (w->engineLink.isPlaying())
+            w->engineLink.stopPlayback();
+        if (auto* player = w->actions.previewPlayer.get())
+            player->stop();
+        w->session.saveCountdown = 0;
+        ear.voiceOn = false;
+        ear.vadState = 0;
+        w->statusLabel.setText ({}, juce::dontSendNotification);
+        w->refreshPins(); // the pins as the pulse would have them already
+        const auto act = acts.find (b.hook);
+        if (act != acts.end() && act->second.setup)
+            act->second.setup();
+        activitySink().clearRecorded();
+        const int choosersBefore = choosers;
+        const auto before = Observed::of (*w, root);
         traced.clear();
-        EXPECT_TRUE (b.fire()) << "not bound";
-        if (b.operation.isNotEmpty())
+        if (act != acts.end())
+            act->second.fire();
+        else
+            EXPECT_TRUE (b.fire()) << "not bound";
+        if (b.operation.isEmpty())
+            continue;
+        EXPECT_TRUE (traced.contains (b.operation)) << "reached " << traced.joinIntoString (", ");
+        auto changed = before.differences (Observed::of (*w, root)) + (choosers != choosersBefore ? "chooser" : "");
+        const bool waits = waiting.count (b.hook) > 0;
+        if (changed.isEmpty())
         {
-            EXPECT_TRUE (traced.contains (b.operation)) << "reached " << traced.joinIntoString (", ");
+            // What comes back on the message thread (the history's load
+            // answers from its thread): a hook that must act gets until its
+            // effect shows, a waiting one a moment.
+            pumpUntil ([&] { return (changed = before.differences (Observed::of (*w, root))).isNotEmpty(); }, waits ? 20 : 10000);
         }
+        if (answers.contains (b.hook))
+            continue;
+        if (changed.isEmpty() && ! waits)
+            dead.add (b.hook + " -> " + b.operation);
+        if (changed.isNotEmpty() && waits)
+            stillWaiting.add (b.hook + " (" + changed + ")");
     }
+    EXPECT_TRUE (dead.isEmpty()) << "hooks whose operation does nothing:\n" << dead.joinIntoString ("\n");
+    EXPECT_TRUE (stillWaiting.isEmpty()) << "hooks named as waiting that now act:\n" << stillWaiting.joinIntoString ("\n");
+    for (const auto& [hook, panel] : waiting)
+        EXPECT_TRUE (names.contains (hook)) << hook << " is no hook";
+    for (const auto& [hook, act] : acts)
+        EXPECT_TRUE (names.contains (hook)) << hook << " is no hook";
+    juce::PopupMenu::dismissAllActiveMenus();
     pump (50);
+}
+
+// The header's producer buttons do what they say: MAKE refuses without an
+// audio track and says so, HUM and "-> Song" write their requests, Explain
+// writes its revise ask, "bring a song" opens the stems importer's chooser
+// as the Connectors menu does, and the empty chat's start cards do the same.
+TEST_F (WindowFixture, TheProducersButtonsWriteTheirRequests)
+{
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    w->resized();
+    juce::StringArray choosers;
+    w->chooseImportFile = [&] (const juce::String& title, std::function<void (const juce::File&)>) { choosers.add (title); };
+    const auto request = w->agentLink.exchangeDir.getChildFile ("request.json");
+    auto requestType = [&]
+    {
+        const auto type = juce::JSON::parse (request.loadFileAsString())["type"].toString();
+        request.deleteFile();
+        return type;
+    };
+    auto& t = w->toolbar;
+    w->rollTrackIndex = 0;
+
+    t.makeButton.onClick();
+    EXPECT_EQ (w->statusLabel.getText(), "MAKE needs an audio track selected");
+    EXPECT_EQ (requestType(), "");
+    t.humButton.onClick();
+    EXPECT_EQ (requestType(), "hum_topline");
+    w->agentLink.verbs.keptJamTake = "jam_take_1";
+    t.toSongButton.onClick();
+    EXPECT_EQ (requestType(), "verb");
+    EXPECT_TRUE (w->agentLink.verbs.keptJamTake.isEmpty());
+    t.bringSongButton.onClick();
+    w->chatPanel.onMakeTrack (0);
+    EXPECT_EQ (choosers, juce::StringArray ({ "Import any song as editable stems", "Import any song as editable stems" }));
+    w->chatPanel.onMakeTrack (1);
+    EXPECT_EQ (requestType(), "make_track");
+
+    auto take = w->session.song;
+    take.bpm += 4.0;
+    saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json"));
+    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    ASSERT_TRUE (w->takeStand.hasPendingTake);
+    t.explainButton.onClick();
+    pump (20);
+    EXPECT_TRUE (request.loadFileAsString().contains ("\"revise\": true")) << request.loadFileAsString();
+    EXPECT_EQ (requestType(), "prompt");
+    EXPECT_EQ (t.explainButton.getButtonText(), "Explained");
+    EXPECT_FALSE (t.explainButton.isEnabled());
 }
 
 TEST_F (WindowFixture, HeaderHintsTitlesAndStylesAreExact)

@@ -143,6 +143,30 @@ TEST (EarsTap, StallParsing)
     EXPECT_EQ (parseEarsStall ("  42"), 42);
 }
 
+// The measurement file goes where the program runs: the exchange folder
+// when one is named, else agent/ipc under the project root the engine knows,
+// never under the build's own checkout.
+TEST (EarsTap, ItsFileIsUnderTheRootItRunsWith)
+{
+    const auto root = test::makeTempFolder ("root");
+    const auto ipc = test::makeTempFolder ("ipc");
+    struct Case
+    {
+        bool exchangeNamed;
+        juce::File expected;
+    } cases[] = { { false, root.getChildFile ("agent/ipc/ears.jsonl") }, { true, ipc.getChildFile ("ears.jsonl") } };
+    for (const auto& c : cases)
+    {
+        ScopedEnv env ("MIVODAW_IPC", c.exchangeNamed ? ipc.getFullPathName().toRawUTF8() : nullptr);
+        EarsTap tap;
+        tap.projectRoot = root;
+        tap.initialise (48000.0, false);
+        EXPECT_EQ (tap.getEarsFile(), c.expected);
+        EXPECT_TRUE (c.expected.getParentDirectory().isDirectory());
+        EXPECT_FALSE (tap.getEarsFile().isAChildOf (test::sourceRoot())) << tap.getEarsFile().getFullPathName();
+    }
+}
+
 TEST (EarsTap, RingTakesFirstTwoChannelsAndDropsWhatDoesNotFit)
 {
     const auto ipc = test::makeTempFolder ("ipc");

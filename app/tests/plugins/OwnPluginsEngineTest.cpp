@@ -301,6 +301,7 @@ TEST_F (PluginEngineFixture, EarsTapMeasuresTheMasterIntoTheExchangeFolder)
     edit->getTransport().play (false);
     const auto out = pump (86); // about a second
     EXPECT_TRUE (ears->isPrepared());
+    EXPECT_EQ (ears->getTap().projectRoot, appRoot()); // the engine's root (without MIVODAW_IPC its agent/ipc)
     EXPECT_EQ (ears->getTap().getEarsFile(), ipc.getChildFile ("ears.jsonl"));
 
     const auto file = ipc.getChildFile ("ears.jsonl");

@@ -68,9 +68,9 @@ TEST (ExchangeModes, TheFolderIsTheUsersAloneWhoeverMakesItFirst)
           },
           { "app_crash.log", "app_crash.maps" } },
         { "the ears log",
-          [] (const juce::File&) {
+          [] (const juce::File& root) {
               plugins::EarsLineLog log;
-              log.setFile (plugins::resolveEarsFolder().getChildFile ("ears.jsonl"));
+              log.setFile (plugins::resolveEarsFolder (root).getChildFile ("ears.jsonl"));
               log.append ("{\"lufs\": -14}\n");
           },
           { "ears.jsonl" } },

@@ -116,6 +116,14 @@ TEST_F (SinkFixture, AnEarsCardBringsTheRenderedTakesLevels)
     hooks.addChatEntry (7, "ears", { "mix", "-1", "0", "-9" }); // no render yet: the card keeps no levels
     EXPECT_TRUE (levelChat.levelCalls.isEmpty());
 
+    // A render an earlier take left (older than this take's file) is not this take's.
+    writeRamp (take, 48000);
+    const auto takeFile = take.getSiblingFile ("_prop_demo.json");
+    takeFile.replaceWithText ("{}");
+    take.setLastModificationTime (takeFile.getLastModificationTime() - juce::RelativeTime::seconds (5));
+    hooks.addChatEntry (7, "ears", { "prop", "-1", "0", "-9" });
+    EXPECT_TRUE (levelChat.levelCalls.isEmpty());
+
     take.replaceWithText ("RIFF but not audio"); // a broken render: still nothing, nothing thrown
     hooks.addChatEntry (7, "ears", { "prop", "-1", "0", "-9" });
     EXPECT_TRUE (levelChat.levelCalls.isEmpty());

@@ -254,7 +254,7 @@ TEST_F (VerbRequestFixture, AFreshProposalOnDiskHoldsBackTheVerbsThatLandAsPropo
 {
     openSong (test::smallSong (2));
     const auto proposal = root.getChildFile ("songs/_prop_demo.json");
-    proposal.replaceWithText ("{}");
+    proposal.replaceWithText ("{\"tracks\": [{\"name\": \"Bass\"}]}"); // a take that reads
     proposal.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1));
 
     EXPECT_FALSE (actions.zeroTokenVerbAction ("automix", "Mix", true));
@@ -299,7 +299,7 @@ TEST_F (VerbRequestFixture, IntensifySendsTheSectionAndItsAmount)
     juce::StringArray shown;
     studio.songSession.hooks.setStatus = [&] (const juce::String& s) { shown.add (s); };
     const auto proposal = root.getChildFile ("songs/_prop_demo.json");
-    proposal.replaceWithText ("{}");
+    proposal.replaceWithText ("{\"tracks\": [{\"name\": \"Bass\"}]}"); // a take that reads
     proposal.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1));
     ASSERT_TRUE (studio.agent.hasFreshProposal());
 
@@ -474,6 +474,168 @@ TEST_F (ActionsFixture, GoToABeatLeavesOneBeatOfRunway)
     EXPECT_EQ (statuses[statuses.size() - 1], "-> b0.5 (one beat of runway)");
     actions.goToBeatWithRunway (9.0);
     EXPECT_NEAR (studio.engine.playheadBeat(), 8.0, 1e-6);
+}
+
+// The controls that only logged their name now do what their names say, on
+// the agent link's own logic: each writes its one request (or shows its
+// refusal) and says what it did.
+TEST_F (VerbRequestFixture, TheProducersControlsWriteTheirRequests)
+{
+    auto song = test::smallSong (2);
+    SongAudioClip clip;
+    clip.file = "take.wav";
+    clip.lengthBeats = 4.0;
+    song.tracks[1].audioClips.push_back (clip);
+    openSong (song);
+    studio.agent.setSongName ("demo");
+    int track = 1;
+    bool shift = false;
+    actions.currentTrack = [&] { return track; };
+    actions.shiftHeld = [&] { return shift; };
+    juce::StringArray connectors;
+    actions.runConnector = [&] (const juce::String& id) { connectors.add (id); };
+    studio.agentHooks.onStemsImport = [&] { actions.importStemsButtonAction(); };
+    juce::StringArray prompt;
+    studio.agentHooks.onPromptText = [&] (const juce::String& t) { prompt.add (t); };
+    studio.songSession.hooks.setStatus = [&] (const juce::String& t) { statuses.add (t); }; // the agent link's status lines
+    auto endRun = [&] { studio.agent.requests.resetSendButton(); };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> click;
+        const char* type;     // the request's type; "" when none is written
+        const char* has;      // text the request holds
+        const char* status;   // the status line after it ("" unchecked)
+    } cases[] = {
+        { "retry", [&] { studio.agent.events.lastAsk = "make it faster"; actions.retryAskAction(); endRun(); }, "prompt",
+          "\"text\": \"make it faster\"", "" },
+        { "rack ask", [&] { actions.askAboutAction ("is the master too loud?"); endRun(); }, "prompt", "\"text\": \"is the master too loud?\"", "" },
+        { "score ask", [&] { actions.sendTextAction ("what key is the chorus in?"); endRun(); }, "prompt",
+          "\"text\": \"what key is the chorus in?\"", "" },
+        { "MAKE", [&] { actions.audioToMidiButtonAction(); }, "audio_to_midi", "\"track\": \"T1\",",
+          "MAKE: transcribing 'T1' to editable MIDI (zero tokens)..." },
+        { "MAKE with shift", [&] { shift = true; actions.audioToMidiButtonAction(); shift = false; }, "audio_to_midi", "\"mode\": \"lossless\"",
+          "MAKE: SPECTRAL CAPTURE of 'T1' (byte-exact reconstruction MIDI)..." },
+        { "MAKE on a track without audio", [&] { track = 0; actions.audioToMidiButtonAction(); track = 1; }, "", "",
+          "MAKE needs an audio track selected" },
+        { "HUM", [&] { actions.humToplineAction(); }, "hum_topline", "\"conv\": \"main\",  \"song\": \"demo\"",
+          "humming a topline over the lead (zero tokens)..." },
+        { "-> Song", [&] { studio.agent.verbs.keptJamTake = "jam_take_3"; actions.keepJamAction(); }, "verb", "\"take\": \"jam_take_3\"",
+          "merging jam_take_3 into demo..." },
+        { "-> Song without a kept take", [&] { actions.keepJamAction(); }, "", "", "" },
+        { "MAKE A TRACK", [&] { actions.makeTrackAction (1); }, "make_track", "\"song\": \"demo\"",
+          "MAKE: a full take is landing (free, instant, offline)..." },
+        { "PICK", [&] { actions.pickVariantAction ("B"); }, "pick_variant", "\"label\": \"B\"", "picked take B - crowning it as THE proposal" },
+        { "BRING A SONG", [&] { actions.makeTrackAction (0); }, "", "", "" },
+        { "bring a song", [&] { actions.importStemsButtonAction(); }, "", "", "" },
+        { "preset on no track", [&] { track = 5; actions.presetChosenAction ("vst3:Dexed", "Brass"); track = 1; }, "", "",
+          WindowActions::selectTrackFirstText },
+        { "preset on a track", [&] { actions.presetChosenAction ("vst3:Dexed", "Brass"); }, "", "", WindowActions::presetToolsWaitText },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        statuses.clear();
+        c.click();
+        const auto file = exchange.getChildFile ("request.json");
+        const auto text = file.loadFileAsString();
+        file.deleteFile();
+        const auto request = juce::JSON::parse (text);
+        if (*c.type == 0)
+        {
+            EXPECT_FALSE (request.isObject()) << juce::JSON::toString (request);
+        }
+        else
+        {
+            ASSERT_TRUE (request.isObject());
+            EXPECT_EQ (request["type"].toString(), c.type);
+            EXPECT_EQ (request["song"].toString(), "demo");
+        }
+        if (*c.has != 0)
+        {
+            EXPECT_TRUE (text.contains (c.has)) << text;
+        }
+        if (*c.status != 0)
+        {
+            ASSERT_FALSE (statuses.isEmpty());
+            EXPECT_EQ (statuses[statuses.size() - 1], c.status);
+        }
+    }
+    EXPECT_EQ (connectors, juce::StringArray ({ "in_audio", "in_audio" })) << "the start card and the header, as the Connectors menu";
+    EXPECT_TRUE (studio.agent.masterPinned) << "the rack's ask pins the master chain";
+    EXPECT_TRUE (prompt.contains ("what key is the chorus in?")) << "the text shows in the box as it goes out";
+}
+
+// A "[voice] " message: the short form in the status line; the line in the
+// transcript unless it is one of the two warming ones.
+TEST_F (ActionsFixture, VoiceMessagesGoToTheStatusAndMostToTheTranscript)
+{
+    struct Case
+    {
+        const char* message;
+        const char* status;
+        bool logged;
+    } cases[] = {
+        { "[voice] warming the ear in the background - the mic will be instant", "warming the ear in the background - the mic will be instant", false },
+        { "[voice] mic hot (parec <- default) - talk", "mic hot (parec <- default) - talk", true },
+        { "no bracket here", "", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        activitySink().clearRecorded();
+        statuses.clear();
+        actions.voiceWarmingAction (c.message);
+        EXPECT_EQ (statuses, juce::StringArray ({ c.status }));
+        EXPECT_EQ (activitySink().recordedTexts().contains (c.message), c.logged);
+    }
+}
+
+// The warm-up at start-up: by its switches, once (a running server is not
+// started again), its message only through the mic's own sink.
+TEST_F (ActionsFixture, TheVoiceServerWarmsOnceWhenTheRulesSaySo)
+{
+    const auto tools = root.getChildFile ("tools");
+    tools.createDirectory();
+    tools.getChildFile ("voice_dictate.py").replaceWithText ("import time\ntime.sleep(60)\n");
+    VoiceEar ear;
+    ear.root = root;
+    ear.ipcDir = root.getChildFile ("agent/ipc");
+    ear.ipcDir.createDirectory();
+    juce::StringArray said;
+    ear.onMessage = [&] (const juce::String& m) { said.add (m); };
+    {
+        ScopedEnv off ("MIVODAW_STT_PREWARM", "0");
+        actions.prewarmVoice (ear);
+        EXPECT_FALSE (ear.sttServer.isRunning());
+    }
+    ScopedEnv on ("MIVODAW_STT_PREWARM", "1");
+    actions.prewarmVoice (ear);
+    EXPECT_TRUE (ear.sttServer.isRunning());
+    actions.prewarmVoice (ear);
+    EXPECT_EQ (said, juce::StringArray ({ "[voice] warming the ear in the background - the mic will be instant" }));
+    ear.sttServer.kill();
+}
+
+// The roll's humanize runs the producer's kernel on the notes and says why
+// when it could not.
+TEST_F (ActionsFixture, HumanizeRunsTheRollKernel)
+{
+    openSong (test::smallSong (2));
+    const auto kernel = root.getChildFile ("tools/roll_kernel.py");
+    kernel.getParentDirectory().createDirectory();
+    const auto undo = studio.songSession.history.undoTexts.size();
+
+    EXPECT_EQ (actions.humanizeAction (0, { 0 }, "7"), -1);
+    EXPECT_EQ (statuses[statuses.size() - 1], "humanize: the producer's kernel did not answer (no output)");
+    EXPECT_EQ (actions.humanizeAction (5, { 0 }, "7"), -1) << "no such track";
+
+    kernel.replaceWithText ("import json, sys\nprint('thinking')\nprint(json.dumps({'notes': [{'i': 0, 'start': 1.25, 'vel': 0.5}]}))\n");
+    EXPECT_EQ (actions.humanizeAction (0, { 0 }, "7"), 1);
+    EXPECT_DOUBLE_EQ (studio.songSession.song.tracks[0].notes[0].start, 1.25);
+    EXPECT_DOUBLE_EQ (studio.songSession.song.tracks[0].notes[0].vel, 0.5);
+    EXPECT_EQ (studio.songSession.history.undoTexts.size(), undo + 1);
 }
 
 // The four parameter writes of the device controls, as one table of indices

@@ -209,7 +209,15 @@ print(open(os.path.join(root, "answer.txt")).read())
         auto take = test::smallSong (3, takeBpm);
         for (auto& t : take.tracks)
             t.notes[0].pitch = 72;
-        loadTake (take);
+        // Renders written before are this take's: its file is stamped no
+        // later than its render, as when the producer renders after writing.
+        writeTake (take);
+        if (takeRender().existsAsFile())
+        {
+            ASSERT_TRUE (root.getChildFile ("songs/_prop_demo.json").setLastModificationTime (takeRender().getLastModificationTime()));
+        }
+        review.loadTake ("_prop_demo");
+        ASSERT_TRUE (studio.takes.hasPendingTake);
         ASSERT_EQ (collectHunks (studio.takes, studio.song()).size(), 3u);
     }
 

@@ -2,6 +2,7 @@
 // clock: loading takes, KEEP and PASS with the producer's answers, the
 // watchdog, clearing, passed takes, the guards, audition and level match,
 // listen live, the hear strip's seek, the span and the rendered take.
+#include "../agentlink/FakeTools.h"
 #include "TakeTestSupport.h"
 #include "studio/WindowActions.h"
 #include <unistd.h>
@@ -875,14 +876,20 @@ TEST_F (TakeFixture, TheSongsLoudnessIsMeasuredForTheMatch)
     ears.hasReading = true;
     ears.lufs = -9.5;
 
-    // The tool runs as a child process: poll it until it has answered.
-    const auto end = juce::Time::getMillisecondCounter() + 20000;
-    while (! studio.takes.songLoudnessKnown && ! timer.due.empty() && juce::Time::getMillisecondCounter() < end)
+    // While the song's render is measured the take waits for its match.
+    EXPECT_TRUE (studio.takes.matchChip.waiting);
+    EXPECT_DOUBLE_EQ (studio.takes.levelMatchOffsetDb, 0.0);
+
+    // The tool runs as a child process: the polls run on the fake clock as
+    // fast as they like (the tool's time limit is the real clock's), until
+    // the answer arrives; only a stall waits for the deadline.
+    ASSERT_TRUE (test::waitUntil ([&]
     {
-        juce::Thread::sleep (20);
         timer.advance (500);
-    }
+        return studio.takes.songLoudnessKnown || timer.due.empty();
+    }, 120000, 10));
     ASSERT_TRUE (studio.takes.songLoudnessKnown);
+    EXPECT_FALSE (studio.takes.matchChip.waiting);
     EXPECT_EQ (studio.takes.songLufs, -14.0);
     EXPECT_NEAR (studio.takes.levelMatchOffsetDb, -4.5, 1e-9);
 }

@@ -1,6 +1,8 @@
 #include "EarsMeasure.h"
+#include "base/AppRoot.h"
 #include "base/OwnerOnly.h"
 #include "base/Env.h"
+#include "base/ProjectPaths.h"
 #include <cmath>
 #include <cstdio>
 
@@ -156,29 +158,9 @@ void EarsLineLog::append (const juce::String& line)
     ++lineCount;
 }
 
-juce::File resolveEarsFolder()
+juce::File resolveEarsFolder (const juce::File& projectRoot)
 {
-    juce::File folder;
-    if (base::envIsSet ("MIVODAW_IPC"))
-        folder = juce::File (juce::String::fromUTF8 (base::envValue ("MIVODAW_IPC").c_str()));
-    else
-    {
-        auto candidate = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-        for (int i = 0; i < 8 && candidate != juce::File(); ++i)
-        {
-            if (candidate.getChildFile ("songs").isDirectory() && candidate.getChildFile ("agent").isDirectory())
-            {
-                folder = candidate.getChildFile ("agent/ipc");
-                break;
-            }
-            const auto parent = candidate.getParentDirectory();
-            if (parent == candidate)
-                break;
-            candidate = parent;
-        }
-        if (folder == juce::File())
-            folder = juce::File::getCurrentWorkingDirectory().getChildFile ("agent/ipc");
-    }
+    auto folder = base::exchangeFolderOf (projectRoot != juce::File() ? projectRoot : appRoot());
     base::makeOwnerOnlyFolder (folder); // the exchange folder: the user's alone, whoever makes it first
     return folder;
 }

@@ -66,8 +66,8 @@ private:
     int lineCount = -1;
 };
 
-// MIVODAW_IPC, else agent/ipc under the first of the executable and up to
-// seven folders above it that holds both "songs" and "agent", else agent/ipc
-// under the working folder. Created when missing.
-juce::File resolveEarsFolder();
+// The exchange folder of the project the program runs with: MIVODAW_IPC,
+// else agent/ipc under that root (the engine's project root; the program's
+// root, appRoot, when the engine knows none). Created when missing.
+juce::File resolveEarsFolder (const juce::File& projectRoot);
 } // namespace mivodaw::plugins

@@ -54,7 +54,7 @@ void EarsTap::initialise (double rate, bool startConsumer)
     if (base::envIsSet ("MIVODAW_EARS_STALL_MS"))
         stallMs = parseEarsStall (juce::String::fromUTF8 (base::envValue ("MIVODAW_EARS_STALL_MS").c_str()));
     debug = base::envIsSet ("MIVODAW_EARS_DEBUG");
-    lineLog.setFile (resolveEarsFolder().getChildFile ("ears.jsonl"));
+    lineLog.setFile (resolveEarsFolder (projectRoot).getChildFile ("ears.jsonl"));
 
     if (startConsumer && ! isThreadRunning())
         startThread (juce::Thread::Priority::background);

@@ -35,6 +35,8 @@ public:
     // resolves the exchange folder and starts the consumer (unless told not to:
     // tests drive cycles by hand).
     void initialise (double sampleRate, bool startConsumer = true);
+    // The project root the measurement file goes under (the engine's).
+    juce::File projectRoot;
     // Stops the consumer (20 s at most), folds the ring into the room log and
     // writes the MIVODAW_ROOMLOG_DUMP file when that is set.
     void deinitialise();

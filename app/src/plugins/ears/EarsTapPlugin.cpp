@@ -12,6 +12,7 @@ const char* EarsTapPlugin::xmlTypeName = plugins::earsTapIdentity.typeName.data(
 EarsTapPlugin::EarsTapPlugin (const audio::PluginCreationInfo& info)
     : audio::Plugin (info), tap (std::make_unique<plugins::EarsTap>())
 {
+    tap->projectRoot = edit.engine.getEngineBehaviour().getProjectPaths().root;
     sampleDeviceStats();
     tap->setStatsSource ([this]
     {
