@@ -4,7 +4,7 @@ namespace mivodaw
 {
 namespace
 {
-constexpr double margin = 1.0e-6;
+constexpr double beatTolerance = 1.0e-6;
 
 struct Scene
 {
@@ -21,7 +21,7 @@ std::vector<Scene> scenesOf (const Song& song)
     {
         const double from = sections[i].startBar;
         const double to = i + 1 < sections.size() ? sections[i + 1].startBar : lengthBars;
-        if (! (to > from + margin)) // empty, backwards, or at or past the song's end
+        if (! (to > from + beatTolerance)) // empty, backwards, or at or past the song's end
             continue;
         const auto name = sections[i].name.isNotEmpty() ? sections[i].name : "Part " + juce::String ((int) i + 1);
         scenes.push_back ({ name, song.barToBeat (from), song.barToBeat (to) });
@@ -45,7 +45,7 @@ SongSlot slotFor (const SongTrack& track, const Scene& scene, double secondsPerB
     slot.lengthBeats = scene.endBeat - scene.startBeat;
     for (const auto& n : track.notes)
     {
-        if (n.start >= scene.startBeat - margin && n.start < scene.endBeat - margin)
+        if (n.start >= scene.startBeat - beatTolerance && n.start < scene.endBeat - beatTolerance)
         {
             auto copy = n;
             copy.start -= scene.startBeat;
@@ -61,7 +61,7 @@ SongSlot slotFor (const SongTrack& track, const Scene& scene, double secondsPerB
     }
     for (const auto& clip : track.audioClips)
     {
-        if (! (clip.startBeat + clip.lengthBeats > scene.startBeat + margin && clip.startBeat < scene.endBeat - margin))
+        if (! (clip.startBeat + clip.lengthBeats > scene.startBeat + beatTolerance && clip.startBeat < scene.endBeat - beatTolerance))
             continue;
         slot.filled = true;
         slot.name = scene.name;
