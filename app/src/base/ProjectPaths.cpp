@@ -13,4 +13,16 @@ juce::File ProjectPaths::resolve (const juce::String& text) const
         return juce::File (text);
     return below (text);
 }
+
+juce::StringArray ProjectPaths::faustFxNames() const
+{
+    juce::StringArray names;
+    if (! hasRoot())
+        return names;
+    for (const auto& f : instrumentsFolder().findChildFiles (juce::File::findFiles, false, "fx_*.dsp", juce::File::FollowSymlinks::yes))
+        if (f.getFileName().startsWith ("fx_") && f.getFileName().endsWith (".dsp"))
+            names.add (f.getFileNameWithoutExtension());
+    names.sort (true);
+    return names;
+}
 } // namespace mivodaw::base

@@ -30,5 +30,9 @@ struct ProjectPaths
     juce::File clapFolder() const { return below ("plugins/clap"); }
     juce::File recordingsFolder() const { return below ("songs/.recordings"); }
     juce::File songsFolder() const { return below ("songs"); }
+
+    // The Faust effect sources: names of instruments/fx_*.dsp without
+    // ".dsp", sorted ignoring case.
+    juce::StringArray faustFxNames() const;
 };
 } // namespace mivodaw::base

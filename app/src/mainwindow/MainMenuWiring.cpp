@@ -198,17 +198,13 @@ juce::PopupMenu MainComponent::canvasContextMenu()
 
 void MainComponent::wireMenus()
 {
-    // The FX rack on a chain: a track (>= 0), the master (-1) or bus -2 - target.
+    // The FX rack on a chain: a track (>= 0) or the master (-1).
     const auto openRack = [this] (int target)
     {
-        fxRackOpen = true;
-        fxRack.targetTrack = target >= 0 ? target : -1;
-        fxRack.targetBus = target <= -2 ? -2 - target : -1;
-        fxRack.targetName = fxRack.targetLabel();
-        fxRack.rebuildModules();
-        resized();
-        fxRack.repaint();
-        setStatus ("rack: " + fxRack.targetName + " - knobs edit live AND persist; ctrl+click a module = agent context");
+        if (target < 0)
+            MainComponent::openRack (FxRackPanel::Kind::master, 0);
+        else
+            MainComponent::openRack (FxRackPanel::Kind::track, target);
     };
     // Each lane's "Change sound" sub-menu is the sound menu of its track, and
     // its rack button opens the rack on its track.

@@ -138,7 +138,7 @@ TEST_F (WindowFixture, ThePulseTableRunsTheFrameDutiesInOrder)
         "agent events, receipts, jam, xrun chip, candidates", "agent event backlog", "stall guard", "jam strip", "MIDI hot-plug", "jam start",
         "deck, badge, breathing", "master pot follow", "gear button", "chat cards", "heartbeat and dead output",
         "flip panel, rails, wires, stage", "pins", "sidecar liveness", "autosave", "window title and save chip",
-        "export job", "cross-window sync", "connector job", "KEEP watchdog", "master needle", "engine side"
+        "export job", "cross-window sync", "connector job", "master check", "auto-master", "KEEP watchdog", "master needle", "engine side"
     };
     EXPECT_EQ (names, expected);
 
