@@ -356,3 +356,29 @@ void FxRackPanel::paintOverChildren (juce::Graphics& g)
                                              theme::violet.withMultipliedAlpha (0.95f), box.getRight(), 0.0f, false));
     g.fillRoundedRectangle (box, 1.5f);
 }
+
+//==============================================================================
+const juce::Image& FxRackPanel::cachedPicture (const juce::String& key, int w, int h, float scale,
+                                               const std::function<void (juce::Graphics&)>& draw)
+{
+    const auto hash = (key + "|" + juce::String (w) + "x" + juce::String (h) + "@" + juce::String (scale, 3)).hashCode64();
+    if (auto it = pictures.find (hash); it != pictures.end())
+        return it->second;
+    if (pictures.size() > 768)
+        pictures.clear();
+    juce::Image image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) w * scale)), std::max (1, juce::roundToInt ((float) h * scale)),
+                       true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        draw (g);
+    }
+    return pictures.emplace (hash, std::move (image)).first->second;
+}
+
+void FxRackPanel::drawCached (juce::Graphics& g, const juce::String& key, int w, int h, const std::function<void (juce::Graphics&)>& draw)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto& image = cachedPicture (key, w, h, scale, draw);
+    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+}

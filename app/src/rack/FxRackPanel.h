@@ -20,6 +20,7 @@
 #include "studio/PanelContext.h"
 #include "studio/ParamView.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <unordered_map>
 
 class FxRackPanel : public juce::Component, public juce::Timer
 {
@@ -55,6 +56,8 @@ public:
         void valueChangeAction();
         void mouseDown (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
+        void paintFace (juce::Graphics&, float w, float h);
+        FxRackPanel* rack = nullptr; // the picture cache (set by the module)
     };
 
     class Module : public juce::Component
@@ -87,6 +90,9 @@ public:
 
     private:
         mivodaw::SongFx* entry() const;
+        void paintFace (juce::Graphics&, const mivodaw::SongFx&, float w, float h);
+        void paintHeaderAreas (float w);
+        void paintMeter (juce::Graphics&, float w, float h);
         void updateDropSlot (const juce::MouseEvent&);
         void paintHeader (juce::Graphics&, const mivodaw::SongFx&, float w);
         void paintMiniScreen (juce::Graphics&, float w, bool bypassed);
@@ -155,6 +161,14 @@ public:
     // The knobs set to their parameters (the timer's first duty).
     void followParameters();
 
+    // Pictures of knobs and module faces kept across paints and rebuilds, by
+    // everything they show (emptied past 768 pictures): a rack whose knobs
+    // did not move paints from them.
+    const juce::Image& cachedPicture (const juce::String& key, int w, int h, float scale,
+                                      const std::function<void (juce::Graphics&)>& draw);
+    void drawCached (juce::Graphics&, const juce::String& key, int w, int h, const std::function<void (juce::Graphics&)>& draw);
+    void forgetPictures() { pictures.clear(); }
+
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -166,6 +180,7 @@ public:
     mivodaw::studio::PanelContext& context;
 
 private:
+    std::unordered_map<juce::int64, juce::Image> pictures;
     void paintHeader (juce::Graphics&, int w);
     void paintBody (juce::Graphics&);
     void clickZone (const HitZone&);

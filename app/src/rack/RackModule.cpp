@@ -46,6 +46,16 @@ void FxRackPanel::RackKnob::mouseDown (const juce::MouseEvent& e)
 void FxRackPanel::RackKnob::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
+    if (rack == nullptr)
+        return paintFace (g, w, h);
+    const auto prop = (float) valueToProportionOfLength (getValue());
+    const auto key = "knob|" + getName() + "|" + juce::String (juce::roundToInt (prop * 2000.0f)) + "|"
+                     + rk::knobValueText (getValue(), getMinimum(), getMaximum()) + "|" + tint.toString() + (valueAction ? "|p" : "|d");
+    rack->drawCached (g, key, getWidth(), getHeight(), [this, w, h] (juce::Graphics& pg) { paintFace (pg, w, h); });
+}
+
+void FxRackPanel::RackKnob::paintFace (juce::Graphics& g, float w, float h)
+{
     const float valueH = std::min (h, 10.0f);
     const float nameH = std::min (h - valueH, 10.0f);
     const float knobH = h - valueH - nameH;
@@ -96,7 +106,9 @@ FxRackPanel::Module::Module (FxRackPanel& p, int index) : panel (p), fxIndex (in
         std::function<void (float)> action;
         if (key.isNotEmpty())
             action = [this, key, id] (float v) { setParamAction (key, id, v); };
-        addAndMakeVisible (knobs.add (new RackKnob (std::move (view), panel.tint(), std::move (action))));
+        auto* knob = knobs.add (new RackKnob (std::move (view), panel.tint(), std::move (action)));
+        knob->rack = &panel;
+        addAndMakeVisible (knob);
     }
 }
 

@@ -16,7 +16,42 @@ void FxRackPanel::Module::paint (juce::Graphics& g)
     const auto* fx = entry();
     if (fx == nullptr)
         return;
-    const float w = (float) getWidth(), h = (float) getHeight(), R = w - 1.0f, B = h - 1.0f;
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const bool hovered = ! fx->bypass && isMouseOverOrDragging (true);
+    const int n = panel.pluginList() != nullptr ? (int) panel.pluginList()->size() : 0;
+    const float first = knobs.isEmpty() ? 0.5f : (float) knobs[0]->valueToProportionOfLength (knobs[0]->getValue());
+    // The header's hit areas follow the size at every paint, cached or not.
+    paintHeaderAreas (w);
+    if (quarantined)
+    {
+        paintFace (g, *fx, w, h);
+        return paintMeter (g, w, h);
+    }
+    juce::String key;
+    key << "module|" << displayName << "|" << fxIndex << "|" << (fxIndex + 1 < n ? 1 : 0) << "|" << (fx->bypass ? 1 : 0)
+        << (hovered ? 1 : 0) << (panel.dragFrom == fxIndex ? 1 : 0) << (panel.contextModule == fxIndex ? 1 : 0) << "|"
+        << juce::roundToInt (first * 2000.0f) << "|" << knobs.size() << "|" << (isVst3 ? 1 : 0) << fx->preset << "|"
+        << panel.tint().toString();
+    panel.drawCached (g, key, getWidth(), getHeight(), [this, fx, w, h] (juce::Graphics& pg) { paintFace (pg, *fx, w, h); });
+    paintMeter (g, w, h);
+}
+
+void FxRackPanel::Module::paintMeter (juce::Graphics& g, float w, float h)
+{
+    if (! panel.targetLevel)
+        return;
+    const float R = w - 1.0f;
+    const float v = panel.targetLevel();
+    theme::drawInsetScreen (g, { R - 7.7f, 12.5f, 6.6f, std::max (h - 25.0f, 0.0f) }, 2.0f);
+    const auto tip = v > -3.0f ? theme::pink : v > -10.0f ? theme::yellow : theme::green;
+    theme::drawMeterBar (g, { R - 6.2f, 14.0f, 3.6f, std::max (h - 28.0f, 0.0f) }, juce::jlimit (0.0f, 1.0f, (v + 48.0f) / 48.0f),
+                         theme::green, tip);
+}
+
+void FxRackPanel::Module::paintFace (juce::Graphics& g, const SongFx& fxRef, float w, float h)
+{
+    const auto* fx = &fxRef;
+    const float R = w - 1.0f, B = h - 1.0f;
     const bool bypassed = fx->bypass;
     const float opacity = bypassed ? 0.55f : 1.0f;
     const juce::Rectangle<float> plate (1.0f, 1.0f, std::max (w - 2.0f, 0.0f), std::max (h - 2.0f, 0.0f));
@@ -34,14 +69,6 @@ void FxRackPanel::Module::paint (juce::Graphics& g)
     theme::drawScrew (g, 2 * fxIndex + 2, R - 4.6f, 7.5f, 2.4f);
     theme::drawScrew (g, 2 * fxIndex + 3, R - 4.6f, B - 6.5f, 2.4f);
 
-    if (panel.targetLevel)
-    {
-        const float v = panel.targetLevel();
-        theme::drawInsetScreen (g, { R - 7.7f, 12.5f, 6.6f, std::max (h - 25.0f, 0.0f) }, 2.0f);
-        const auto tip = v > -3.0f ? theme::pink : v > -10.0f ? theme::yellow : theme::green;
-        theme::drawMeterBar (g, { R - 6.2f, 14.0f, 3.6f, std::max (h - 28.0f, 0.0f) }, juce::jlimit (0.0f, 1.0f, (v + 48.0f) / 48.0f),
-                             theme::green, tip);
-    }
     theme::drawInsetPlate (g, fxCategoryColour (displayName.toLowerCase()), { 9.5f, 6.0f, 3.5f, std::max (h - 12.0f, 0.0f) }, 1.75f,
                            bypassed ? 0.35f : 1.0f);
     if (panel.dragFrom == fxIndex)
@@ -78,7 +105,7 @@ void FxRackPanel::Module::paint (juce::Graphics& g)
     }
 }
 
-void FxRackPanel::Module::paintHeader (juce::Graphics& g, const SongFx& fx, float w)
+void FxRackPanel::Module::paintHeaderAreas (float w)
 {
     const float IW = std::max (w - 28.0f, 0.0f);
     const float S1 = std::min (IW, 12.0f), S2 = std::min (IW - S1, 13.0f), P = IW - S1 - S2;
@@ -88,6 +115,10 @@ void FxRackPanel::Module::paintHeader (juce::Graphics& g, const SongFx& fx, floa
     moveRightArea = { removeArea.getX() - right, 3.0f, right, 14.0f };
     moveLeftArea = { moveRightArea.getX() - left, 3.0f, left, 14.0f };
     nameArea = { bypassArea.getRight(), 3.0f, std::max (moveLeftArea.getX() - bypassArea.getRight(), 0.0f), 14.0f };
+}
+
+void FxRackPanel::Module::paintHeader (juce::Graphics& g, const SongFx& fx, float)
+{
 
     theme::drawLed (g, fx.bypass ? theme::textFaint : theme::green, ! fx.bypass, bypassArea.getCentreX(), 10.0f, 3.4f);
     g.setColour (theme::textDim);
