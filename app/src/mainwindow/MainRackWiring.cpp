@@ -9,10 +9,12 @@ void MainComponent::openRack (FxRackPanel::Kind kind, int index)
 {
     fxRackOpen = true;
     fxRack.showTarget (kind, index);
-    // The meters follow the target opened here (a header switch keeps them).
-    const int target = fxRack.targetIndex;
-    fxRack.targetLevel = [this, kind, target]() -> float
+    // The meters read the target the rack shows now, so a switch in its
+    // header moves them along.
+    fxRack.targetLevel = [this]() -> float
     {
+        const auto kind = fxRack.kind;
+        const int target = fxRack.targetIndex;
         if (kind == FxRackPanel::Kind::master)
             return engineLink.masterLevelDb;
         if (kind == FxRackPanel::Kind::bus)

@@ -433,3 +433,55 @@ TEST_F (WindowFixture, WiredHeaderPictures)
     shoot ("wired_connector_open_1600.png");
     w->connectorBay.onClose();
 }
+
+// The rack through the window: the mixer's target codes, the chain commit's
+// line, its live plug-ins by the engine link's lookup, and the editor that
+// waits for the face windows.
+TEST_F (WindowFixture, TheRackOpensOnTheMixersTargetsAndCommitsThroughTheWindow)
+{
+    auto w = openWindow();
+    pump (50);
+    auto& rack = w->fxRack;
+    const auto tail = juce::String (" - knobs edit live AND persist; ctrl+click a module = agent context");
+    SongBus echo;
+    echo.id = "echo";
+    w->session.song.buses.push_back (echo);
+
+    w->actions.openSelectedRackAction (-3);
+    EXPECT_TRUE (w->fxRackOpen);
+    EXPECT_EQ (rack.kind, FxRackPanel::Kind::bus);
+    EXPECT_EQ (rack.targetIndex, 1);
+    EXPECT_EQ (w->statusLabel.getText(), "rack: bus:echo" + tail);
+    EXPECT_TRUE (w->chainSelected);
+    w->actions.openSelectedRackAction (-1);
+    EXPECT_EQ (rack.kind, FxRackPanel::Kind::master);
+    // A switch in the rack's header moves the meters along.
+    ASSERT_TRUE (rack.targetLevel);
+    w->lanes[2]->levelDb = -12.0f;
+    rack.showTarget (FxRackPanel::Kind::track, 2);
+    EXPECT_EQ (rack.targetLevel(), -12.0f);
+    w->actions.openSelectedRackAction (3);
+    EXPECT_EQ (rack.kind, FxRackPanel::Kind::track);
+    EXPECT_EQ (rack.targetIndex, 3);
+    EXPECT_EQ (w->rollTrackIndex, 3);
+    EXPECT_FALSE (w->chainSelected);
+
+    // A structural edit: one line, the song saved, the engine's plug-in behind every module.
+    activitySink().clearRecorded();
+    SongFx comp;
+    comp.id = comp.type = "comp";
+    const auto before = rack.pluginList()->size();
+    rack.addEntry (comp);
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] " + w->session.song.tracks[3].name + " chain -> "
+                                                          + juce::String ((int) before + 1) + " fx"));
+    ASSERT_EQ (rack.modules.size(), (int) before + 1);
+    EXPECT_NE (rack.pluginAt ((int) before), nullptr);
+    EXPECT_EQ (rack.modules.getLast()->knobs.size(), 5);
+
+    // Double-click's editor waits for the face windows: it reaches its operation only.
+    juce::StringArray traced;
+    w->actions.trace = [&] (const char* name) { traced.add (name); };
+    rack.openEditor (0);
+    EXPECT_TRUE (traced.contains ("openRackFaceAction"));
+    w->actions.trace = nullptr;
+}
