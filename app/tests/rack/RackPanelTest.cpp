@@ -353,6 +353,29 @@ TEST_F (RackFixture, AQuarantinedPluginIsRetriedAndAnUnreadableListIsLeftAlone)
     }
     EXPECT_EQ (rebuilds, 1);
 
+    // A 50 MB list: the retry takes out its own name only, or (past the
+    // reader's limits) leaves the file whole; nothing else is lost.
+    {
+        juce::MemoryOutputStream big;
+        big << "[\"foo\"";
+        for (int i = 0; big.getDataSize() < (size_t) 50 << 20; ++i)
+            big << ", \"plug-in number " << i << " with a long name to fill the file\"";
+        big << "]";
+        file.replaceWithData (big.getData(), big.getDataSize());
+        const auto size = file.getSize();
+        foo->quarantined = true;
+        foo->mouseDown (press (*foo, { 30.0f, 30.0f }));
+        if (foo->quarantined)
+            EXPECT_EQ (file.getSize(), size) << "refused: the file is as it was";
+        else
+        {
+            const auto list = base::parseJsonFile (file);
+            ASSERT_NE (list.getArray(), nullptr);
+            EXPECT_EQ (list[0].toString(), "plug-in number 0 with a long name to fill the file");
+            EXPECT_GT (file.getSize(), size - 100);
+        }
+    }
+
     // A missing file: a new module is not quarantined; a retry writes an empty list.
     file.deleteFile();
     rack->rebuildModules();
