@@ -103,7 +103,7 @@ void MainComponent::bindRackHooks()
     bindHook ("rack.onContextChanged", "refreshPinsAction", r.onContextChanged, [this] { actions.refreshPinsAction(); });
     bindHook ("rack.listFaustFx", "listFaustFxFilesAction", r.listFaustFx, [this] { return actions.listFaustFxFilesAction(); });
     bindHook ("rack.listPlugins", "", r.listPlugins, [this] { return engineLink.knownPluginNamesAction(); });
-    bindHook ("rack.logLine", "", r.logLine, [this] (const juce::String& line) { studio.logLine (line); }, juce::String());
+    bindHook ("rack.logLine", "", r.logLine, [this] (const juce::String& line) { if (line.isNotEmpty()) studio.logLine (line); }, juce::String());
 
     actions.closeRackHook = [this]
     {
