@@ -270,12 +270,22 @@ juce::String sweepPluginFlights()
     return responsible.joinIntoString (", ");
 }
 
-void releasePluginFromQuarantine (const juce::String& plugin)
+bool releasePluginFromQuarantine (const juce::String& plugin)
 {
-    auto quarantine = readQuarantine();
+    const auto file = quarantineFile();
+    juce::Array<juce::var> quarantine;
+    if (file.exists())
+    {
+        const auto v = readJson (file);
+        const auto* list = v.getArray();
+        if (list == nullptr)
+            return false;
+        quarantine = *list;
+    }
     for (int i = quarantine.size(); --i >= 0;)
         if (quarantine.getReference (i).toString().equalsIgnoreCase (plugin))
             quarantine.remove (i);
-    writeJson (quarantineFile(), juce::var (quarantine));
+    writeJson (file, juce::var (quarantine));
+    return true;
 }
 } // namespace mivodaw

@@ -37,7 +37,11 @@ bool recordPluginStrike (const juce::String& plugin);
 // inside them, joined with ", ".
 juce::String sweepPluginFlights();
 
-void releasePluginFromQuarantine (const juce::String& plugin);
+// Takes every entry equal to the name (ignoring case) out of the quarantine
+// file and writes it back. A missing file counts as an empty list (an empty
+// one is written); a file that does not read as a JSON array is left as it
+// is, since rewriting it would release every other name it holds: false then.
+bool releasePluginFromQuarantine (const juce::String& plugin);
 
 // Installs onCrashReceiptSignal for the six fatal signals, saving the actions
 // it replaces (never itself) so the receipt handler passes each signal on.

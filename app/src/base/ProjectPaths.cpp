@@ -20,4 +20,16 @@ juce::File exchangeFolderOf (const juce::File& root)
         return juce::File (envText ("MIVODAW_IPC"));
     return root.getChildFile ("agent/ipc");
 }
+
+juce::StringArray ProjectPaths::faustFxNames() const
+{
+    juce::StringArray names;
+    if (! hasRoot())
+        return names;
+    for (const auto& f : instrumentsFolder().findChildFiles (juce::File::findFiles, false, "fx_*.dsp", juce::File::FollowSymlinks::yes))
+        if (f.getFileName().startsWith ("fx_") && f.getFileName().endsWith (".dsp"))
+            names.add (f.getFileNameWithoutExtension());
+    names.sort (true);
+    return names;
+}
 } // namespace mivodaw::base

@@ -30,6 +30,10 @@ struct ProjectPaths
     juce::File clapFolder() const { return below ("plugins/clap"); }
     juce::File recordingsFolder() const { return below ("songs/.recordings"); }
     juce::File songsFolder() const { return below ("songs"); }
+
+    // The Faust effect sources: names of instruments/fx_*.dsp without
+    // ".dsp", sorted ignoring case.
+    juce::StringArray faustFxNames() const;
 };
 
 // The agent exchange folder of a project root: MIVODAW_IPC when it is set,

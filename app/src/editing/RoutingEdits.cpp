@@ -148,17 +148,6 @@ void chainChanged (EditContext& ctx, const juce::String& targetName, int effectC
     logLine ("[ui] " + targetName + " chain -> " + juce::String (effectCount) + " fx");
 }
 
-int chainEffectCount (const Song* song, int track, int bus) noexcept
-{
-    if (song == nullptr)
-        return 0;
-    if (bus >= 0)
-        return juce::isPositiveAndBelow (bus, (int) song->buses.size()) ? (int) song->buses[(size_t) bus].fx.size() : 0;
-    if (track < 0)
-        return (int) song->master.size();
-    return validRoutingTrack (*song, track) ? (int) song->tracks[(size_t) track].fx.size() : 0;
-}
-
 std::optional<double> trimGroup (EditContext& ctx, const juce::String& name, double deltaDb)
 {
     if (! ctx.session.standGuard())

@@ -30,10 +30,6 @@ void setFxBypass (EditContext&, int track, int effect, bool bypass);
 // undo restores the chain): saved, the engine rebuilt, "[ui] <target> chain -> <n> fx".
 void chainChanged (EditContext&, const juce::String& targetName, int effectCount);
 
-// How many effects the rack's chain holds: the master's (track -1, bus -1),
-// bus b's or track t's; 0 without a song or for an index out of range.
-int chainEffectCount (const Song*, int track, int bus) noexcept;
-
 // One step of the group bar's trim: the group's gain within -24..+24 dB,
 // no undo step of its own, the save countdown armed when the gesture ends
 // (trimEnded). The gain it now has; none when no group has the name.

@@ -82,33 +82,53 @@ void MainComponent::bindFactoryHooks()
     bindHook ("factory.onPatchSend", "sendPatchAction", f.onPatchSend,
               [this] (int t, const juce::String& b, double dB) { actions.sendPatchAction (t, b, dB); }, 0, juce::String(), -100.0);
 
+    bindRackHooks();
+}
+
+void MainComponent::bindRackHooks()
+{
     auto& r = fxRack;
     r.song = &session.song;
-    bindHook ("rack.onChainChanged", "rackChainChangedAction", r.onChainChanged, [this] { actions.rackChainChangedAction(); });
-    bindHook ("rack.markEdited", "armSaveCountdownAction", r.markEdited, [this] { actions.armSaveCountdownAction(); });
-    bindHook ("rack.pluginAt", "", r.pluginAt, [this] (int slot)
+    bindHook ("rack.onChainRebuild", "rackChainChangedAction", r.onChainRebuild, [this] { actions.rackChainChangedAction(); });
+    bindHook ("rack.onSongChanged", "armSaveCountdownAction", r.onSongChanged, [this] { actions.armSaveCountdownAction(); });
+    bindHook ("rack.pluginAt", "", r.pluginAt, [this] (int i)
     {
-        return fxRack.targetTrack < 0 ? engineLink.masterPluginAt (slot) : engineLink.trackPluginAt (fxRack.targetTrack, slot);
+        return engineLink.rackPluginAt ((int) fxRack.kind, fxRack.targetIndex, i);
     }, 0);
-    bindHook ("rack.openFace", "openRackFaceAction", r.openFace, [this] (int slot) { actions.openRackFaceAction (slot); }, 0);
-    bindHook ("rack.onClose", "closeRackAction", r.onClose, [this]
+    bindHook ("rack.openEditor", "openRackFaceAction", r.openEditor, [this] (int slot) { actions.openRackFaceAction (slot); }, 0);
+    bindHook ("rack.onClose", "closeRackAction", r.onClose, [this] { actions.closeRackAction(); });
+    bindHook ("rack.onMasterCheck", "masterCheckButtonAction", r.onMasterCheck, [this] { actions.masterCheckButtonAction(); });
+    bindHook ("rack.onAutoMaster", "autoMasterButtonAction", r.onAutoMaster, [this] { actions.autoMasterButtonAction(); });
+    bindHook ("rack.askAgent", "askAboutAction", r.askAgent, [this] (const juce::String& t) { actions.askAboutAction (t); }, juce::String());
+    bindHook ("rack.onContextChanged", "refreshPinsAction", r.onContextChanged, [this] { actions.refreshPinsAction(); });
+    bindHook ("rack.listFaustFx", "listFaustFxFilesAction", r.listFaustFx, [this] { return actions.listFaustFxFilesAction(); });
+    bindHook ("rack.listPlugins", "", r.listPlugins, [this] { return engineLink.knownPluginNamesAction(); });
+    bindHook ("rack.logLine", "", r.logLine, [this] (const juce::String& line) { if (line.isNotEmpty()) studio.logLine (line); }, juce::String());
+
+    actions.closeRackHook = [this]
     {
         fxRackOpen = false;
-        actions.closeRackAction();
-        if (fxRack.selectedSlot != -1) // a closed rack pins no slot
+        if (fxRack.contextModule != -1) // a closed rack pins no effect
         {
-            fxRack.selectedSlot = -1;
+            fxRack.contextModule = -1;
             refreshPins();
         }
         resized();
         repaint();
-    });
-    bindHook ("rack.masterCheck", "masterCheckButtonAction", r.masterCheck, [this] { actions.masterCheckButtonAction(); });
-    bindHook ("rack.autoMaster", "autoMasterButtonAction", r.autoMaster, [this] { actions.autoMasterButtonAction(); });
-    bindHook ("rack.askAbout", "askAboutAction", r.askAbout, [this] (const juce::String& t) { actions.askAboutAction (t); }, juce::String());
-    bindHook ("rack.pinsChanged", "refreshPinsAction", r.pinsChanged, [this] { actions.refreshPinsAction(); });
-    bindHook ("rack.faustFxSources", "listFaustFxFilesAction", r.faustFxSources, [this] { return actions.listFaustFxFilesAction(); });
-    bindHook ("rack.knownPluginNames", "", r.knownPluginNames, [this] { return engineLink.knownPluginNamesAction(); });
+    };
+    actions.openRackHook = [this] (int code) { openSelectedRack (code); };
+    actions.masterCacheFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache/mivodaw");
+    actions.masterView.running = [this] (bool check, bool autoMaster)
+    {
+        fxRack.masterCheckRunning = check;
+        fxRack.autoMasterRunning = autoMaster;
+        fxRack.repaint();
+    };
+    actions.masterView.report = [this] (const juce::var& report)
+    {
+        fxRack.masterReport = report;
+        fxRack.repaint();
+    };
 }
 
 void MainComponent::bindGridAndStripHooks()

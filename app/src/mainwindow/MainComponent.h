@@ -816,6 +816,13 @@ private:
     void applyControlHints();
     void bindPanelHooks();
     void bindFactoryHooks();
+    void bindRackHooks();
+    // The rack opened on a chain (MainRackWiring.cpp): shown, pointed at the
+    // target, its meters bound to the target's level, the status line; and
+    // the mixer's selection (a track >= 0, the master -1, bus b -2 - b),
+    // which also puts the chain's cards on the rails.
+    void openRack (FxRackPanel::Kind, int index);
+    void openSelectedRack (int code);
     void bindGridAndStripHooks();
     void bindOverlayHooks();
     void bindEditorHooks();

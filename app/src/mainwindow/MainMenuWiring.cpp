@@ -196,18 +196,6 @@ juce::PopupMenu MainComponent::canvasContextMenu()
     return menu;
 }
 
-void MainComponent::openRack (int target)
-{
-    fxRackOpen = true;
-    fxRack.targetTrack = target >= 0 ? target : -1;
-    fxRack.targetBus = target <= -2 ? -2 - target : -1;
-    fxRack.targetName = fxRack.targetLabel();
-    fxRack.rebuildModules();
-    resized();
-    fxRack.repaint();
-    setStatus ("rack: " + fxRack.targetName + " - knobs edit live AND persist; ctrl+click a module = agent context");
-}
-
 void MainComponent::wireMenus()
 {
     const auto openRack = [this] (int target) { this->openRack (target); };

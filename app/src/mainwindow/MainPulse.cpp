@@ -148,6 +148,8 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("cross-window sync", Pulse::every (45), [this] (juce::uint32) { crossWindowSync(); });
     p.add ("connector job", Pulse::everyTick(), [this] (juce::uint32) { connectorJobStep (studio.pulse.timerTicks); });
     p.add ("chord vote", Pulse::everyTick(), [this] (juce::uint32 now) { chordVoteStep (now); });
+    p.add ("master check", Pulse::every (12), [this] (juce::uint32 now) { actions.pollMasterCheck (now); });
+    p.add ("auto-master", Pulse::every (18), [this] (juce::uint32 now) { actions.pollAutoMaster (now); });
     p.add ("KEEP watchdog", Pulse::everyTick(), [this] (juce::uint32) { keepWatchdog(); });
     p.add ("master needle", Pulse::everyTick(), [this] (juce::uint32) { needleStep (studio.pulse.timerTicks); });
     // The page switch's and the socket row's polls, at their own rates (6 and

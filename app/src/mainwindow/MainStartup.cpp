@@ -33,11 +33,7 @@ void MainComponent::runStartupSequence()
             auto* self = safe.getComponent();
             if (self == nullptr || self->fxRackOpen)
                 return;
-            self->fxRackOpen = true;
-            self->fxRack.showMaster();
-            self->fxRack.rebuildModules();
-            self->resized();
-            self->setStatus ("rack: " + self->fxRack.targetName + " - knobs edit live AND persist; ctrl+click a module = agent context");
+            self->openRack (FxRackPanel::Kind::master, 0);
         });
     }
 

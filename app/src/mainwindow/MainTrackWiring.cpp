@@ -81,8 +81,8 @@ void MainComponent::wireTrackEditing()
     actions.rackChainChangedHook = [this, context]
     {
         auto ctx = context();
-        editing::chainChanged (ctx, fxRack.targetLabel(),
-                               editing::chainEffectCount (fxRack.song, fxRack.targetTrack, fxRack.targetBus));
+        const auto* chain = fxRack.pluginList();
+        editing::chainChanged (ctx, fxRack.targetLabel(), chain != nullptr ? (int) chain->size() : 0);
     };
     actions.presetSourceHook = [context] (const juce::String& kind, const juce::String& reference)
     {

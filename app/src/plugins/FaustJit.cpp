@@ -2,6 +2,7 @@
 #include "FaustDsp.h"
 #include "FaustDesignRegistry.h"
 #include "base/Env.h"
+#include "base/ProjectPaths.h"
 #include <faust/dsp/interpreter-dsp.h>
 #include <atomic>
 #include <cstdio>
@@ -191,13 +192,7 @@ std::string findDspSource (const std::string& name, const juce::File& projectRoo
 
 juce::StringArray listFaustFxFiles (const juce::File& root)
 {
-    juce::StringArray names;
-    const auto folder = root.getChildFile ("instruments");
-    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "fx_*.dsp", juce::File::FollowSymlinks::yes))
-        if (f.getFileName().startsWith ("fx_") && f.getFileName().endsWith (".dsp"))
-            names.add (f.getFileNameWithoutExtension());
-    names.sort (true);
-    return names;
+    return base::ProjectPaths { root }.faustFxNames();
 }
 
 namespace faust

@@ -1,53 +1,190 @@
 #pragma once
-// The FX rack. A stub until the rack issue builds it: it knows whose chain it
-// shows and rebuilds its modules after every engine change.
+// The FX rack: one effect chain of the song (a track's, a return bus's or
+// the master's) as a row of hardware modules under a header of target
+// chips, "+ FX" and a close cross; an add slot after the last module, three
+// numbered empty slots for an empty chain, and on the master the MASTER
+// CHECK card at the right end.
+//
+// The panel reads and writes the window's song in place through `song` and
+// reaches the rest through its hooks (each may be empty: that feature is
+// inert). A structural edit (add, move, remove) changes the chain after one
+// undo step of the song as it was, then runs `onChainRebuild` (saved, the
+// engine rebuilt, the lanes, one activity line) and rebuilds the modules;
+// moves and removals asked from a module run posted, after its mouse
+// handler, because the rebuild deletes it. Knob and bypass edits set the
+// live plug-in, write the song and run `onSongChanged` (the save countdown).
+// The geometry, labels and chain edits are rack/RackModel. An 8 Hz timer
+// keeps the knobs on their parameters and repaints the meters. Message thread.
+#include "rack/RackModel.h"
 #include "studio/AgentControls.h"
 #include "studio/PanelContext.h"
+#include "studio/ParamView.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <unordered_map>
 
-class FxRackPanel : public juce::Component
+class FxRackPanel : public juce::Component, public juce::Timer
 {
 public:
+    using Kind = mivodaw::rack::Kind;
+    using HitZone = mivodaw::rack::HitZone;
+
     explicit FxRackPanel (mivodaw::studio::PanelContext&);
     ~FxRackPanel() override;
 
-    juce::String targetName;  // "MASTER", a track or a bus
-    int targetTrack = -1;     // -1: the master
-    int rebuildCount = 0;
+    //==============================================================================
+    class RackViewport : public juce::Viewport
+    {
+    public:
+        std::function<void()> onScroll;
+        void visibleAreaChanged (const juce::Rectangle<int>&) override
+        {
+            if (onScroll)
+                onScroll();
+        }
+    };
 
-    // Hooks the window fills (each may be empty until then).
-    const mivodaw::Song* song = nullptr;
-    std::function<void()> onChainChanged;
-    std::function<void()> markEdited;
-    std::function<mivodaw::audio::Plugin* (int slot)> pluginAt;
-    std::function<void (int slot)> openFace;
+    class RackKnob : public juce::Slider
+    {
+    public:
+        RackKnob (mivodaw::studio::ParamView param, juce::Colour tint, std::function<void (float)> valueAction);
+        ~RackKnob() override;
+
+        mivodaw::studio::ParamView param;
+        juce::Colour tint;
+        std::function<void (float)> valueAction;
+
+        void valueChangeAction();
+        void mouseDown (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+        void paintFace (juce::Graphics&, float w, float h);
+        FxRackPanel* rack = nullptr; // the picture cache (set by the module)
+    };
+
+    class Module : public juce::Component
+    {
+    public:
+        Module (FxRackPanel&, int fxIndex);
+        ~Module() override;
+
+        bool dragging = false;
+        FxRackPanel& panel;
+        const int fxIndex;
+        bool isVst3 = false;
+        bool quarantined = false;
+        juce::String displayName, quarantineName;
+        juce::OwnedArray<RackKnob> knobs;
+        juce::Rectangle<float> bypassArea, removeArea, moveLeftArea, moveRightArea, nameArea;
+
+        void setParamAction (const juce::String& key, const juce::String& paramId, float value);
+        void retry();
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        void mouseMove (const juce::MouseEvent&) override;
+        void mouseEnter (const juce::MouseEvent&) override { repaint(); }
+        void mouseExit (const juce::MouseEvent&) override { repaint(); }
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+    private:
+        mivodaw::SongFx* entry() const;
+        void paintFace (juce::Graphics&, const mivodaw::SongFx&, float w, float h);
+        void paintHeaderAreas (float w);
+        void paintMeter (juce::Graphics&, float w, float h);
+        void updateDropSlot (const juce::MouseEvent&);
+        void paintHeader (juce::Graphics&, const mivodaw::SongFx&, float w);
+        void paintMiniScreen (juce::Graphics&, float w, bool bypassed);
+        void paintNoKnobs (juce::Graphics&, const mivodaw::SongFx&, float w, float h);
+    };
+
+    //==============================================================================
+    // The window's hooks.
+    mivodaw::Song* song = nullptr;
+    std::function<void()> onChainRebuild;
+    std::function<void()> onSongChanged;
+    std::function<mivodaw::audio::Plugin* (int)> pluginAt;
+    std::function<void (int)> openEditor;
     std::function<void()> onClose;
-    std::function<void()> masterCheck;
-    std::function<void()> autoMaster;
-    std::function<void (const juce::String&)> askAbout;
-    std::function<void()> pinsChanged;
-    std::function<juce::Array<juce::File>()> faustFxSources;
-    std::function<juce::StringArray()> knownPluginNames;
+    std::function<void()> onMasterCheck;
+    std::function<void()> onAutoMaster;
+    std::function<void (const juce::String&)> askAgent;
+    std::function<void()> onContextChanged;
+    std::function<float()> targetLevel;
+    std::function<juce::StringArray()> listFaustFx;
+    std::function<juce::StringArray()> listPlugins;
+    // Told a line for the activity ("[ui] ...": a refused retry).
+    std::function<void (const juce::String&)> logLine;
 
-    // Points the rack at the master chain.
-    void showMaster();
+    Kind kind = Kind::track;
+    int targetIndex = 0;
+    int lastTrackIndex = 0;
+    juce::var masterReport;
+    bool masterCheckRunning = false, autoMasterRunning = false;
+    int contextModule = -1;
+    int dragFrom = -1;
+    int dropSlot = -1;
+    std::vector<HitZone> hitZones;
+    juce::Point<float> hover { -1.0f, -1.0f };
+    RackViewport viewport;
+    juce::Component moduleStrip;
+    juce::OwnedArray<Module> modules;
+    int addSlotX = 2;
 
-    // The selected slot of the chain (-1: none) and the bus the rack shows
-    // (-1: a track or the master, by targetTrack).
-    int selectedSlot = -1;
-    int targetBus = -1;
-    // What the ask's context and the pins read of the rack: its slot, its
-    // target, whether it shows a song (`showing`: the page is on screen).
-    void fillSelection (mivodaw::UiSelection&, bool showing) const;
-    // The rack's target as the pins name it: "" without a song, "MASTER",
-    // "bus:<id>" ("bus:?"), the track's name ("?").
-    juce::String targetLabel() const;
+    //==============================================================================
+    mivodaw::rack::Target target() const noexcept { return { kind, targetIndex }; }
+    std::vector<mivodaw::SongFx>* pluginList() const;
+    juce::Colour tint() const { return mivodaw::rack::tintOf (target()); }
+
+    // Points the rack at a target (the window's openRack; a negative index is 0).
+    void showTarget (Kind, int index);
+    void showMaster() { showTarget (Kind::master, 0); }
+
     void rebuildModules();
+    void showAddMenu();
+    // The add menu's choice: appended, committed, modules rebuilt (nothing without a chain).
+    void addEntry (const mivodaw::SongFx&);
+    void moveFx (int index, int step);
+    void moveFxTo (int from, int to);
+    void removeFx (int index);
+    // The same edits at once (what the posted calls run).
+    void applyChainEdit (const std::function<bool (std::vector<mivodaw::SongFx>&, int& context)>& edit);
 
+    void askAgentToFix();
+    void paintMasterSection (juce::Graphics&, juce::Rectangle<int> area);
+
+    // What the ask's context and the pins read of the rack.
+    void fillSelection (mivodaw::UiSelection&, bool showing) const;
+    juce::String targetLabel() const { return mivodaw::rack::targetLabel (song, target()); }
+
+    // The knobs set to their parameters (the timer's first duty).
+    void followParameters();
+
+    // Pictures of knobs and module faces kept across paints and rebuilds, by
+    // everything they show (emptied past 768 pictures): a rack whose knobs
+    // did not move paints from them.
+    const juce::Image& cachedPicture (const juce::String& key, int w, int h, float scale,
+                                      const std::function<void (juce::Graphics&)>& draw);
+    void drawCached (juce::Graphics&, const juce::String& key, int w, int h, const std::function<void (juce::Graphics&)>& draw);
+    void forgetPictures() { pictures.clear(); }
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    mivodaw::studio::PanelContext& context;
 
 private:
-    mivodaw::studio::PanelContext& context;
+    std::unordered_map<juce::int64, juce::Image> pictures;
+    void paintHeader (juce::Graphics&, int w);
+    void paintBody (juce::Graphics&);
+    void clickZone (const HitZone&);
+    void clearContext();
 
     JUCE_DECLARE_NON_COPYABLE (FxRackPanel)
 };

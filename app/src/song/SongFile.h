@@ -76,6 +76,9 @@ bool songFromBytes (const void* utf8, std::size_t numBytes, Song& song, const ju
                     bool* beyondLimit = nullptr);
 
 void fxListFromVar (const juce::var& list, std::vector<SongFx>& chain);   // appends
+// The master chain's own rule (a "limiter" entry is the master limiter with
+// its ceiling, types other than "eq" and "comp" are Faust effects); appends.
+void masterListFromVar (const juce::var& list, std::vector<SongFx>& chain);
 void autoFromVar (const juce::var& list, std::vector<SongAuto>& lanes);   // appends
 std::vector<SongNote> notesFromVar (const juce::var& take);
 

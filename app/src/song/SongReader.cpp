@@ -431,6 +431,17 @@ void fxListFromVar (const juce::var& listVar, std::vector<SongFx>& chain)
         }
 }
 
+void masterListFromVar (const juce::var& listVar, std::vector<SongFx>& chain)
+{
+    if (const auto* a = listVar.getArray())
+        for (const auto& e : *a)
+        {
+            auto fx = readMasterEntry (e);
+            if (fx.id.isNotEmpty() || fx.type != "faustfx")
+                chain.push_back (std::move (fx));
+        }
+}
+
 void autoFromVar (const juce::var& listVar, std::vector<SongAuto>& lanes)
 {
     const auto& k = keys();
@@ -571,11 +582,8 @@ bool songFromVar (const juce::var& doc, Song& song, const SongExpansionLimits& e
     });
 
     song.master.clear();
-    forEach (doc, k.master, [&] (const juce::var& e) {
-        auto fx = readMasterEntry (e);
-        if (fx.id.isNotEmpty() || fx.type != "faustfx")
-            song.master.push_back (std::move (fx));
-    });
+    if (const auto* list = find (doc, k.master))
+        masterListFromVar (*list, song.master);
 
     song.buses.clear();
     forEach (doc, k.buses, [&] (const juce::var& e) {

@@ -275,6 +275,17 @@ audio::Plugin* EngineLink::trackPluginAt (int track, int slot) const
     return nullptr;
 }
 
+audio::Plugin* EngineLink::rackPluginAt (int kind, int target, int index) const
+{
+    if (index < 0)
+        return nullptr;
+    if (kind == 2)
+        return masterPluginAt (index);
+    if (kind == 1)
+        return busPluginAt ((int) engineSong.tracks.size(), target, index);
+    return trackPluginAt (target, index);
+}
+
 audio::VolumeAndPanPlugin* EngineLink::trackVolumeAt (int audioTrack) const
 {
     if (edit == nullptr)

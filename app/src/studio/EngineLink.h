@@ -133,6 +133,12 @@ public:
     // `songTrackCount + bus`), not counting aux returns, fader and meters.
     audio::Plugin* busPluginAt (int songTrackCount, int bus, int slot) const;
 
+    // The live plug-in behind entry `index` of a rack's chain: kind 0 a
+    // track's effects (its instrument not counted), 1 a return bus's (the
+    // bus's engine track follows the tracks of the song the edit mirrors),
+    // 2 the master's. Null where there is none.
+    audio::Plugin* rackPluginAt (int kind, int target, int index) const;
+
     // The number of Link peers while Link is on and an edit exists; -1 otherwise.
     int linkPeers() const;
 

@@ -171,8 +171,23 @@ public:
     // section (refused only while a take is on the stand); a blank section or
     // an amount that is not a number sends nothing.
     void intensifyAction (const juce::String& section, double amount);
-    void masterCheckButtonAction() { traced ("masterCheckButtonAction"); }
-    void autoMasterButtonAction() { traced ("autoMasterButtonAction"); }
+    // The master check and the auto-master (studio/MasterActions.cpp): the
+    // song saved, the tool started on it (refused while a run is pending,
+    // without a song, and the auto-master also while a check runs), then
+    // polled by the pulse; the outcome in the master rack's card, the status
+    // line and the activity. A collected auto-master puts its chain and gain
+    // into the song as one undo step.
+    struct MasterView
+    {
+        std::function<void (bool checkRunning, bool autoRunning)> running;
+        std::function<void (const juce::var& report)> report;
+    } masterView;
+    // Where the auto-master's private working folders are made (~/.cache/mivodaw).
+    juce::File masterCacheFolder;
+    void masterCheckButtonAction();
+    void autoMasterButtonAction();
+    void pollMasterCheck (juce::uint32 now);
+    void pollAutoMaster (juce::uint32 now);
     // The FX rack's ask: the master chain pinned, the text sent.
     void askAboutAction (const juce::String& text);
     // The preset browser's double-click: the preset onto the current track
@@ -334,8 +349,12 @@ public:
     void setMixImageAction (int mode);
     void setMixSignalAction (bool open);
     void renameChannelAction (int t) { traced ("renameChannelAction"); if (renameChannelHook) renameChannelHook (t); }
-    void openSelectedRackAction (int) { traced ("openSelectedRackAction"); }
-    void closeRackAction() { traced ("closeRackAction"); }
+    // The rack opened on a mixer selection (a track >= 0, the master -1, bus
+    // b -2 - b) and closed; the window carries both out.
+    std::function<void (int code)> openRackHook;
+    std::function<void()> closeRackHook;
+    void openSelectedRackAction (int code) { traced ("openSelectedRackAction"); if (openRackHook) openRackHook (code); }
+    void closeRackAction() { traced ("closeRackAction"); run (closeRackHook); }
     void endAuditionAction();
     // Plug-ins and faces.
     void setFxParamAction (int, int, const juce::String&, double) { traced ("setFxParamAction"); }
@@ -456,7 +475,8 @@ public:
     void rulerLoopAction (double startBeat, double endBeat);
     // Faces, rack and library files.
     void spawnFaceWindow (const juce::String& title) { juce::ignoreUnused (title); traced ("spawnFaceWindow"); }
-    juce::Array<juce::File> listFaustFxFilesAction() { traced ("listFaustFxFilesAction"); return {}; }
+    // The rack's Faust effects: instruments/fx_*.dsp of the project, by name.
+    juce::StringArray listFaustFxFilesAction() { traced ("listFaustFxFilesAction"); return studio.paths.faustFxNames(); }
     // The live grid's play request: a stopped transport starts where it stands
     // (the song is not applied again, the position does not move), once a
     // pending open has built the edit.

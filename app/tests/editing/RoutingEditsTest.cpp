@@ -111,18 +111,6 @@ TEST_F (RoutingFixture, BypassChainAndSendNotices)
     EXPECT_EQ (lastStatus(), "send updated");
 }
 
-TEST_F (RoutingFixture, TheRacksChainIsCountedByItsTarget)
-{
-    openMix();
-    song().master.resize (2);
-    song().buses[1].fx.resize (3);
-    struct Case { int track, bus, count; };
-    const Case cases[] = { { -1, -1, 2 }, { 0, -1, 1 }, { 1, -1, 0 }, { 5, -1, 0 }, { -1, 1, 3 }, { 0, 1, 3 }, { -1, 4, 0 } };
-    for (const auto& c : cases)
-        EXPECT_EQ (chainEffectCount (&song(), c.track, c.bus), c.count) << c.track << "/" << c.bus;
-    EXPECT_EQ (chainEffectCount (nullptr, 0, -1), 0);
-}
-
 TEST_F (RoutingFixture, AGroupTrimStopsAt24AndArmsTheSaveAtTheEnd)
 {
     openMix();

@@ -138,8 +138,8 @@ TEST_F (WindowFixture, ThePulseTableRunsTheFrameDutiesInOrder)
         "agent events, receipts, jam, xrun chip, candidates", "agent event backlog", "stall guard", "jam strip", "MIDI hot-plug", "jam start",
         "deck, badge, breathing", "master pot follow", "gear button", "chat cards", "heartbeat and dead output",
         "flip panel, rails, wires, stage", "pins", "sidecar liveness", "autosave", "window title and save chip",
-        "export job", "cross-window sync", "connector job", "chord vote", "KEEP watchdog", "master needle", "page switch",
-        "socket row", "engine side"
+        "export job", "cross-window sync", "connector job", "chord vote", "master check", "auto-master", "KEEP watchdog",
+        "master needle", "page switch", "socket row", "engine side"
     };
     EXPECT_EQ (names, expected);
 

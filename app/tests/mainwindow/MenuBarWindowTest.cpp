@@ -643,26 +643,28 @@ TEST_F (WindowFixture, TheRackItemsOpenTheRackAndTheJamItemFollowsItsPlayer)
     w->laneBinder.selection.selectedTrack = 1;
     auto fx = findItem (*w, editMenu, "FX Rack on Selection");
     ASSERT_TRUE (fx.enabled);
-    const auto built = w->fxRack.rebuildCount;
     fx.action();
     EXPECT_TRUE (w->fxRackOpen);
     EXPECT_TRUE (w->fxRack.isVisible());
-    EXPECT_EQ (w->fxRack.targetTrack, 1);
-    EXPECT_EQ (w->fxRack.targetBus, -1);
-    EXPECT_EQ (w->fxRack.rebuildCount, built + 1);
+    EXPECT_EQ (w->fxRack.kind, FxRackPanel::Kind::track);
+    EXPECT_EQ (w->fxRack.targetIndex, 1);
+    EXPECT_EQ (w->fxRack.modules.size(), (int) w->session.song.tracks[1].fx.size());
     EXPECT_EQ (w->statusLabel.getText(), "rack: " + w->session.song.tracks[1].name + tail);
 
     // On the master, from any selection.
     findItem (*w, editMenu, "Master Rack + Verdict").action();
-    EXPECT_EQ (w->fxRack.targetTrack, -1);
-    EXPECT_EQ (w->fxRack.targetBus, -1);
+    EXPECT_EQ (w->fxRack.kind, FxRackPanel::Kind::master);
+    ASSERT_TRUE (w->fxRack.targetLevel);
+    w->engineLink.masterLevelDb = -7.5f;
+    EXPECT_EQ (w->fxRack.targetLevel(), -7.5f); // the meters read the master's level
     EXPECT_EQ (w->statusLabel.getText(), "rack: MASTER" + tail);
 
     // A lane's rack button opens the rack on its own track.
     ASSERT_GT (w->lanes.size(), 0);
     ASSERT_TRUE (w->lanes[0]->onOpenRack);
     w->lanes[0]->onOpenRack();
-    EXPECT_EQ (w->fxRack.targetTrack, 0);
+    EXPECT_EQ (w->fxRack.kind, FxRackPanel::Kind::track);
+    EXPECT_EQ (w->fxRack.targetIndex, 0);
     EXPECT_EQ (w->statusLabel.getText(), "rack: " + w->session.song.tracks[0].name + tail);
 
     // The jam item is ticked while the jam's player runs.

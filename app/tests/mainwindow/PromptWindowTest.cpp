@@ -349,11 +349,11 @@ TEST_F (WindowFixture, RailTogglesRailPinsAndTheRackTarget)
     for (const auto& c : { TargetCase { -1, -1, "MASTER" }, TargetCase { 3, -1, "Bass" }, TargetCase { 40, -1, "?" },
                            TargetCase { -1, 0, "bus:space" }, TargetCase { -1, 7, "bus:?" } })
     {
-        rack.targetTrack = c.track;
-        rack.targetBus = c.bus;
+        rack.kind = c.bus >= 0 ? FxRackPanel::Kind::bus : c.track < 0 ? FxRackPanel::Kind::master : FxRackPanel::Kind::track;
+        rack.targetIndex = c.bus >= 0 ? c.bus : std::max (c.track, 0);
         EXPECT_EQ (rack.targetLabel(), c.label);
     }
-    const auto* song = rack.song;
+    auto* song = rack.song;
     rack.song = nullptr;
     EXPECT_EQ (rack.targetLabel(), "");
     rack.song = song;
@@ -482,7 +482,7 @@ TEST_F (WindowFixture, TheRackSlotIsPinnedWhileTheRackShowsIt)
     auto& rack = w->fxRack;
     rack.song = &w->session.song;
     rack.showMaster();
-    rack.selectedSlot = 0;
+    rack.contextModule = 0;
     w->fxRackOpen = true;
     rack.setVisible (true);
     w->refreshPins();
@@ -492,7 +492,7 @@ TEST_F (WindowFixture, TheRackSlotIsPinnedWhileTheRackShowsIt)
     EXPECT_TRUE (fxPin) << w->contextTray.shownPins.joinIntoString (" ; ");
 
     rack.onClose();
-    EXPECT_EQ (rack.selectedSlot, -1);
+    EXPECT_EQ (rack.contextModule, -1);
     for (const auto& p : w->contextTray.shownPins)
         EXPECT_FALSE (p.startsWith ("fx|")) << p;
 }

@@ -133,20 +133,16 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "factory.setStripFxParam", "face windows (a strip effect's parameters)" },
         { "factory.onOpenMasterFace", "face windows" },
         { "factory.onOpenBusFace", "face windows" },
-        { "rack.openFace", "face windows" },
+        { "rack.openEditor", "face windows" },
         { "mixer.onOpenFace", "face windows" },
         { "frost.onRefresh", "face windows" },
         { "score.setTrackMuted", "mixer strips" },
         { "score.setTrackSoloed", "mixer strips" },
-        { "rack.masterCheck", "FX rack (master check)" },
         { "tune.runTuneLab", "tune lab" },
-        { "rack.autoMaster", "FX rack (auto-master)" },
         { "factory.onOpenFace", "face windows" },
         { "grid.onScenesLaunched", "live play (pad controller lights)" },
         { "port.onToggleMute", "factory port (mute and solo)" },
         { "port.onToggleSolo", "factory port (mute and solo)" },
-        { "mixer.onOpenRack", "FX rack" },
-        { "dock.onOpenRack", "FX rack" },
         { "grid.onSongEdited", "live grid" },
         { "deck.setBandLevel", "live jam" },
         { "chat.onPlayBlindTake", "ear rounds" },
@@ -163,7 +159,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "rail.onDescribe", "library (browser rail)" },
     };
     // Hooks that answer a lookup through their operation (their effect is the answer).
-    const juce::StringArray answers { "pads.sceneName", "rail.itemHint", "rack.faustFxSources", "roll.onKeyPress",
+    const juce::StringArray answers { "pads.sceneName", "rail.itemHint", "rack.listFaustFx", "rack.listPlugins", "rack.pluginAt", "roll.onKeyPress",
                                       "roll.onKeyStateChange", "reference.playbackFraction", "reference.isPlaying",
                                       "reference.mixFile", "reference.levels", "deck.selectedInstrument" };
 
@@ -211,7 +207,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
     };
     auto& ear = w->voiceMicButton.ear;
     const std::map<juce::String, Act> acts {
-        { "rack.askAbout", { {}, [&] { w->fxRack.askAbout ("what does the master chain need?"); } } },
+        { "rack.askAgent", { {}, [&] { w->fxRack.askAgent ("what does the master chain need?"); } } },
         { "chat.onRetry", { [&] { w->agentLink.events.lastAsk = "make it faster"; }, [&] { w->chatPanel.onRetry(); } } },
         { "chat.onPickVariant", { {}, [&] { w->chatPanel.onPickVariant ("B"); } } },
         { "chat.onKeep", { takeOnStand, [&] { w->chatPanel.onKeep(); } } },
@@ -235,7 +231,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "roll.onNotesCopied", { [&] { w->actions.otherCopies = { "a copy" }; }, [&] { w->pianoRoll.onNotesCopied(); } } },
         { "mixer.onProducerContextToggled", { [&] { loopBars (1); }, [&] { w->views.mixerPanel.onProducerContextToggled(); } } },
         { "dock.onProducerContextToggled", { [&] { loopBars (2); }, [&] { w->views.mixDockPanel.onProducerContextToggled(); } } },
-        { "rack.pinsChanged", { [&] { loopBars (3); }, [&] { w->fxRack.pinsChanged(); } } },
+        { "rack.onContextChanged", { [&] { loopBars (3); }, [&] { w->fxRack.onContextChanged(); } } },
         { "deck.onWalkToHunk", { {}, [&] { w->proposalDeck.onWalkToHunk (1); } } },
         { "voice.onPartial", { [&] { ear.voiceOn = true; }, [&] { ear.onPartial ("make it"); } } },
         { "mixer.onScopeModeChanged", { {}, [&] { w->views.mixerPanel.onScopeModeChanged (w->views.mixerPanel.masterScopeMode == 1 ? 0 : 1); } } },
@@ -777,4 +773,56 @@ TEST_F (WindowFixture, WiredHeaderPictures)
     pump (250);
     shoot ("wired_connector_open_1600.png");
     w->connectorBay.onClose();
+}
+
+// The rack through the window: the mixer's target codes, the chain commit's
+// line, its live plug-ins by the engine link's lookup, and the editor that
+// waits for the face windows.
+TEST_F (WindowFixture, TheRackOpensOnTheMixersTargetsAndCommitsThroughTheWindow)
+{
+    auto w = openWindow();
+    pump (50);
+    auto& rack = w->fxRack;
+    const auto tail = juce::String (" - knobs edit live AND persist; ctrl+click a module = agent context");
+    SongBus echo;
+    echo.id = "echo";
+    w->session.song.buses.push_back (echo);
+
+    w->actions.openSelectedRackAction (-3);
+    EXPECT_TRUE (w->fxRackOpen);
+    EXPECT_EQ (rack.kind, FxRackPanel::Kind::bus);
+    EXPECT_EQ (rack.targetIndex, 1);
+    EXPECT_EQ (w->statusLabel.getText(), "rack: bus:echo" + tail);
+    EXPECT_TRUE (w->chainSelected);
+    w->actions.openSelectedRackAction (-1);
+    EXPECT_EQ (rack.kind, FxRackPanel::Kind::master);
+    // A switch in the rack's header moves the meters along.
+    ASSERT_TRUE (rack.targetLevel);
+    w->lanes[2]->levelDb = -12.0f;
+    rack.showTarget (FxRackPanel::Kind::track, 2);
+    EXPECT_EQ (rack.targetLevel(), -12.0f);
+    w->actions.openSelectedRackAction (3);
+    EXPECT_EQ (rack.kind, FxRackPanel::Kind::track);
+    EXPECT_EQ (rack.targetIndex, 3);
+    EXPECT_EQ (w->rollTrackIndex, 3);
+    EXPECT_FALSE (w->chainSelected);
+
+    // A structural edit: one line, the song saved, the engine's plug-in behind every module.
+    activitySink().clearRecorded();
+    SongFx comp;
+    comp.id = comp.type = "comp";
+    const auto before = rack.pluginList()->size();
+    rack.addEntry (comp);
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] " + w->session.song.tracks[3].name + " chain -> "
+                                                          + juce::String ((int) before + 1) + " fx"));
+    ASSERT_EQ (rack.modules.size(), (int) before + 1);
+    EXPECT_NE (rack.pluginAt ((int) before), nullptr);
+    EXPECT_EQ (rack.modules.getLast()->knobs.size(), 5);
+
+    // Double-click's editor waits for the face windows: it reaches its operation only.
+    juce::StringArray traced;
+    w->actions.trace = [&] (const char* name) { traced.add (name); };
+    rack.openEditor (0);
+    EXPECT_TRUE (traced.contains ("openRackFaceAction"));
+    w->actions.trace = nullptr;
 }

@@ -108,7 +108,7 @@ TEST_F (StagingTest, PagesAndPanelsFollowTheirViews)
     EXPECT_FALSE (w->factoryPanel.isVisible());
     EXPECT_TRUE (w->views.mixerPanel.isVisible());
     EXPECT_TRUE (w->fxRackOpen);
-    EXPECT_EQ (w->fxRack.targetName, "MASTER");
+    EXPECT_EQ (w->fxRack.kind, FxRackPanel::Kind::master);
     stage ("tune");
     EXPECT_FALSE (w->fxRackOpen);
     EXPECT_TRUE (w->tuneOpen);

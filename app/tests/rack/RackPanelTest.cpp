@@ -1,0 +1,429 @@
+// The rack panel over real services (scratch root and HOME, null audio,
+// fake clock): the chain edits committed with one undo step, the posted
+// moves and removals, the header's zones, knobs on the live plug-ins that
+// persist, bypass, the agent context, the quarantine retry and the take
+// being heard, and its pictures.
+#include "../editing/EditingTestSupport.h"
+#include "../theme/ThemeTestSupport.h"
+#include "base/Json.h"
+#include "base/PluginGuard.h"
+#include "editing/RoutingEdits.h"
+#include "rack/FxRackPanel.h"
+#include "song/SongFile.h"
+
+using namespace mivodaw;
+
+namespace
+{
+SongFx entry (const juce::String& id, const juce::String& type = "faustfx")
+{
+    SongFx f;
+    f.id = id;
+    f.type = type;
+    return f;
+}
+
+// With MIVODAW_SHOT_DIR set, the picture is written there as a PNG, to look at.
+void keepShot (const juce::Image& image, const juce::String& name)
+{
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {}); dir.isNotEmpty())
+    {
+        const auto file = juce::File (dir).getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}
+
+struct RackFixture : test::EditingFixture
+{
+    test::ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
+    juce::File home = test::makeTempFolder ("home");
+    test::ScopedEnv homeEnv { "HOME", home.getFullPathName().toRawUTF8() };
+    std::unique_ptr<FxRackPanel> rack = std::make_unique<FxRackPanel> (studio);
+    int songChanged = 0;
+
+    RackFixture()
+    {
+        rack->song = &session.song;
+        rack->onChainRebuild = [this]
+        {
+            const auto* chain = rack->pluginList();
+            editing::chainChanged (ctx, rack->targetLabel(), chain != nullptr ? (int) chain->size() : 0);
+            rack->rebuildModules();
+        };
+        rack->onSongChanged = [this] { ++songChanged; session.saveCountdown = 30; };
+        rack->pluginAt = [this] (int i) { return studio.engine.rackPluginAt ((int) rack->kind, rack->targetIndex, i); };
+        rack->logLine = [] (const juce::String& line) { activitySink().logLine (line); };
+        rack->setBounds (0, 0, 1200, 208);
+        rack->setVisible (true);
+    }
+
+    Song mix()
+    {
+        auto s = test::namedTracks ({ "Drums", "Bass" });
+        s.tracks[1].fx = { entry ("fx_reverb"), entry ("eq", "eq") };
+        SongBus b;
+        b.id = "space";
+        b.fx = { entry ("fx_delay") };
+        s.buses.push_back (b);
+        s.tracks[0].sends = { { "space", -6, false } };
+        return s;
+    }
+
+    void openWithEngine (const Song& s)
+    {
+        if (studio.engine.getEngine() == nullptr)
+            studio.engine.createEngine (studio.paths, true);
+        open (s);
+        ASSERT_NE (studio.engine.getEdit(), nullptr);
+    }
+
+    // Runs the message loop until the condition holds (posted edits).
+    template <typename Pred>
+    bool settle (Pred done)
+    {
+        for (int i = 0; i < 200 && ! done(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        return done();
+    }
+
+    juce::StringArray chainIds() const
+    {
+        juce::StringArray out;
+        if (const auto* c = rack->pluginList())
+            for (const auto& f : *c)
+                out.add (f.id);
+        return out;
+    }
+
+    juce::Image paint()
+    {
+        test::Canvas c (rack->getWidth(), rack->getHeight());
+        rack->paintEntireComponent (c.g, true);
+        return c.image;
+    }
+
+    const FxRackPanel::HitZone* zone (const juce::String& word)
+    {
+        for (const auto& z : rack->hitZones)
+            if (z.word == word)
+                return &z;
+        return nullptr;
+    }
+
+    static juce::MouseEvent press (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods = {})
+    {
+        return { juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                 juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false };
+    }
+
+    bool logged (const juce::String& line) const { return activitySink().recordedTexts().contains (line); }
+};
+} // namespace
+
+TEST_F (RackFixture, AddingAnEffectAppendsCommitsAndOneUndoRestores)
+{
+    open (mix());
+    rack->showTarget (FxRackPanel::Kind::track, 1);
+    ASSERT_EQ (rack->modules.size(), 2);
+    const auto before = undoDepth();
+
+    rack->addEntry (entry ("comp", "comp"));
+    EXPECT_EQ (chainIds(), juce::StringArray ({ "fx_reverb", "eq", "comp" }));
+    EXPECT_EQ (song().tracks[1].fx[2].type, "comp");
+    EXPECT_TRUE (logged ("[ui] Bass chain -> 3 fx"));
+    EXPECT_EQ (rack->modules.size(), 3);
+    EXPECT_EQ (onDisk().tracks[1].fx.size(), 3u) << "saved at once";
+    EXPECT_EQ (undoDepth(), before + 1);
+
+    rack->addEntry (entry ("vst3:Foo"));
+    EXPECT_EQ (onDisk().tracks[1].fx[3].id, "vst3:Foo");
+    EXPECT_EQ (onDisk().tracks[1].fx[3].type, "faustfx");
+
+    session.undo();
+    EXPECT_EQ (song().tracks[1].fx.size(), 3u) << "one undo takes one rack edit back";
+    session.undo();
+    EXPECT_EQ (song().tracks[1].fx.size(), 2u);
+
+    // No chain (a track outside the song, no song): nothing at all.
+    rack->showTarget (FxRackPanel::Kind::track, 9);
+    rack->addEntry (entry ("comp", "comp"));
+    EXPECT_EQ (rack->modules.size(), 0);
+    rack->song = nullptr;
+    rack->showTarget (FxRackPanel::Kind::master, 0);
+    rack->addEntry (entry ("comp", "comp"));
+    EXPECT_TRUE (song().master.empty());
+}
+
+TEST_F (RackFixture, MovesAndRemovalsRunAfterTheHandlerAndPastTheEndsDoNothing)
+{
+    auto s = mix();
+    s.tracks[1].fx = { entry ("A"), entry ("B"), entry ("C") };
+    open (s);
+    rack->showTarget (FxRackPanel::Kind::track, 1);
+    activitySink().clearRecorded();
+    const auto depth = undoDepth();
+
+    rack->moveFx (0, -1);
+    rack->moveFx (2, 1);
+    rack->moveFxTo (0, 3);
+    EXPECT_FALSE (settle ([this] { return activitySink().recordedTexts().size() > 0; }));
+    EXPECT_EQ (undoDepth(), depth) << "a move past an end commits nothing";
+
+    rack->contextModule = 0;
+    rack->moveFx (0, 1); // posted: the chain is unchanged until the loop runs
+    EXPECT_EQ (chainIds(), juce::StringArray ({ "A", "B", "C" }));
+    ASSERT_TRUE (settle ([this] { return chainIds()[0] == "B"; }));
+    EXPECT_EQ (rack->contextModule, 1) << "the context stays on its effect";
+
+    rack->moveFxTo (1, 0);
+    ASSERT_TRUE (settle ([this] { return chainIds()[0] == "A"; }));
+    EXPECT_EQ (rack->contextModule, 0);
+
+    rack->removeFx (0);
+    ASSERT_TRUE (settle ([this] { return chainIds().size() == 2; }));
+    EXPECT_EQ (rack->contextModule, -1) << "the removed context is cleared";
+    EXPECT_TRUE (logged ("[ui] Bass chain -> 2 fx"));
+
+    // The panel gone before its posted edit runs: the edit is dropped.
+    rack->removeFx (0);
+    rack.reset();
+    settle ([] { return false; });
+    EXPECT_EQ (song().tracks[1].fx.size(), 2u);
+}
+
+TEST_F (RackFixture, TheHeaderSwitchesTargetsAndClearsTheContext)
+{
+    open (mix());
+    rack->showTarget (FxRackPanel::Kind::track, 1);
+    rack->contextModule = 1;
+    int contextChanges = 0;
+    rack->onContextChanged = [&] { ++contextChanges; };
+    paint();
+    ASSERT_NE (zone ("bus"), nullptr);
+    rack->mouseDown (press (*rack, zone ("bus")->area.getCentre()));
+    EXPECT_EQ (rack->kind, FxRackPanel::Kind::bus);
+    EXPECT_EQ (rack->targetIndex, 0);
+    EXPECT_EQ (rack->contextModule, -1);
+    EXPECT_EQ (contextChanges, 1);
+    EXPECT_EQ (rack->modules.size(), 1);
+    paint();
+    ASSERT_NE (zone ("track"), nullptr) << "the bus keeps the last track's chip";
+    rack->mouseDown (press (*rack, zone ("track")->area.getCentre()));
+    EXPECT_EQ (rack->targetIndex, 1);
+    paint();
+    rack->mouseDown (press (*rack, zone ("master")->area.getCentre()));
+    EXPECT_EQ (rack->kind, FxRackPanel::Kind::master);
+    EXPECT_EQ (rack->viewport.getWidth(), 1200 - 16 - 274);
+
+    // A 100 px panel: only what fits is drawn, and only drawn chips click.
+    rack->setBounds (0, 0, 100, 150);
+    paint();
+    EXPECT_EQ (zone ("bus"), nullptr);
+    EXPECT_EQ (zone ("master"), nullptr);
+
+    // The empty master chain: the first of three slots adds; the menu's choice appends.
+    rack->setBounds (0, 0, 1200, 186); // viewport 148 px: three slots
+    paint();
+    int adds = 0;
+    for (const auto& z : rack->hitZones)
+        adds += z.word == "add" ? 1 : 0;
+    EXPECT_EQ (adds, 2) << "the header's + FX and slot 1";
+}
+
+TEST_F (RackFixture, KnobsDriveTheLivePluginAndPersistUnderTheSongsKeys)
+{
+    auto s = mix();
+    s.tracks[1].fx = { entry ("eq", "eq"), entry ("comp", "comp"), entry ("fx_reverb") };
+    openWithEngine (s);
+    rack->showTarget (FxRackPanel::Kind::track, 1);
+    ASSERT_EQ (rack->modules.size(), 3);
+    auto* eq = rack->modules[0];
+    auto* comp = rack->modules[1];
+    EXPECT_LE (eq->knobs.size(), 8);
+    EXPECT_GT (eq->knobs.size(), 0);
+    juce::StringArray compNames;
+    for (auto* k : comp->knobs)
+        compNames.add (k->param.id());
+    EXPECT_EQ (compNames, juce::StringArray ({ "threshold", "ratio", "attack", "release", "output gain" }));
+    EXPECT_GT (rack->modules[2]->knobs.size(), 0) << "a Faust effect shows its parameters";
+
+    FxRackPanel::RackKnob* midGain = nullptr;
+    for (auto* k : eq->knobs)
+        if (k->param.id() == "Mid gain 1")
+            midGain = k;
+    ASSERT_NE (midGain, nullptr);
+    midGain->setValue (4.5, juce::sendNotificationSync);
+    ASSERT_EQ (song().tracks[1].fx[0].params.count ("midGain"), 1u) << midGain->getValue() << " " << midGain->getMinimum() << ".." << midGain->getMaximum();
+    EXPECT_FLOAT_EQ (song().tracks[1].fx[0].params.at ("midGain"), 4.5f);
+    EXPECT_FLOAT_EQ (midGain->param.value(), 4.5f) << "the live plug-in moved";
+    EXPECT_EQ (session.saveCountdown, 30);
+    EXPECT_EQ (songChanged, 1);
+
+    // The compressor's threshold and ratio read back the same after a rebuild.
+    comp->knobs[0]->setValue (0.4, juce::sendNotificationSync);
+    comp->knobs[1]->setValue (0.25, juce::sendNotificationSync);
+    ASSERT_EQ (song().tracks[1].fx[1].params.count ("threshold"), 1u);
+    ASSERT_EQ (song().tracks[1].fx[1].params.count ("ratio"), 1u) << comp->knobs[1]->getValue();
+    EXPECT_NEAR (song().tracks[1].fx[1].params.at ("threshold"), -7.96f, 0.01f);
+    EXPECT_FLOAT_EQ (song().tracks[1].fx[1].params.at ("ratio"), 4.0f);
+    studio.engine.rebuildEngine (song());
+    rack->rebuildModules();
+    EXPECT_NEAR (rack->modules[1]->knobs[0]->param.value(), 0.4f, 1e-3);
+    EXPECT_NEAR (rack->modules[1]->knobs[1]->param.value(), 0.25f, 1e-3);
+
+    // The timer's follow leaves a knob under the mouse alone; the others follow.
+    auto* threshold = rack->modules[1]->knobs[0];
+    threshold->param.set (0.8f);
+    rack->followParameters();
+    EXPECT_NEAR (threshold->getValue(), 0.8, 1e-3);
+
+    // Bypass: the song, the live plug-in, the save, no undo step.
+    const auto depth = undoDepth();
+    auto* reverb = rack->modules[2];
+    paint();
+    reverb->mouseDown (press (*reverb, reverb->bypassArea.getCentre()));
+    EXPECT_TRUE (song().tracks[1].fx[2].bypass);
+    EXPECT_FALSE (rack->pluginAt (2)->isEnabled());
+    EXPECT_EQ (undoDepth(), depth);
+
+    // ctrl+click twice sets and clears the agent context.
+    const auto body = juce::Point<float> (40.0f, (float) reverb->getHeight() - 20.0f);
+    reverb->mouseDown (press (*reverb, body, juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ (rack->contextModule, 2);
+    reverb->mouseDown (press (*reverb, body, juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ (rack->contextModule, -1);
+}
+
+TEST_F (RackFixture, TheBusRackSkipsTheAuxReturnAndAHeardTakeBindsOnlyItsSameEffects)
+{
+    auto s = mix();
+    s.tracks[1].fx = { entry ("fx_reverb"), entry ("comp", "comp") };
+    openWithEngine (s);
+    rack->showTarget (FxRackPanel::Kind::bus, 0);
+    ASSERT_EQ (rack->modules.size(), 1);
+    auto* delay = rack->pluginAt (0);
+    ASSERT_NE (delay, nullptr);
+    EXPECT_EQ (dynamic_cast<audio::AuxReturnPlugin*> (delay), nullptr);
+    EXPECT_GT (rack->modules[0]->knobs.size(), 0);
+
+    // The take heard plays another first effect: no knobs there (they would
+    // move another plug-in), the same second effect keeps its knobs.
+    auto take = s;
+    take.tracks[1].fx[0] = entry ("fx_delay");
+    studio.takes.takeSong = take;
+    studio.takes.auditioningTake = true;
+    studio.engine.rebuildEngine (take);
+    rack->showTarget (FxRackPanel::Kind::track, 1);
+    EXPECT_EQ (rack->modules[0]->knobs.size(), 0);
+    EXPECT_EQ (rack->modules[1]->knobs.size(), 5);
+    studio.takes.auditioningTake = false;
+}
+
+TEST_F (RackFixture, AQuarantinedPluginIsRetriedAndAnUnreadableListIsLeftAlone)
+{
+    auto s = mix();
+    s.tracks[1].fx = { entry ("vst3:Foo") };
+    open (s);
+    const auto file = quarantineFile();
+    ASSERT_TRUE (file.getFullPathName().startsWith (home.getFullPathName()));
+    int rebuilds = 0;
+    rack->onChainRebuild = [&] { ++rebuilds; };
+
+    file.replaceWithText ("[\"foo\", \"Bar\", \"FOO\"]");
+    rack->showTarget (FxRackPanel::Kind::track, 1);
+    auto* foo = rack->modules[0];
+    EXPECT_TRUE (foo->quarantined);
+    EXPECT_EQ (foo->displayName, "Foo");
+    foo->mouseDown (press (*foo, { 30.0f, 30.0f }));
+    EXPECT_EQ (juce::JSON::toString (base::parseJsonFile (file), true), "[\"Bar\"]");
+    EXPECT_FALSE (foo->quarantined);
+    EXPECT_EQ (rebuilds, 1);
+
+    // A list that does not read: nothing rewritten, nothing rebuilt, one line.
+    for (const auto& broken : { juce::String ("[\"foo\", \"Bar\""), juce::String ("{\"foo\": 1}") })
+    {
+        file.replaceWithText (broken);
+        foo->quarantined = true;
+        foo->mouseDown (press (*foo, { 30.0f, 30.0f }));
+        EXPECT_EQ (file.loadFileAsString(), broken);
+        EXPECT_TRUE (foo->quarantined);
+        EXPECT_TRUE (logged ("[ui] plugin_quarantine.json is not a list - retry refused"));
+    }
+    EXPECT_EQ (rebuilds, 1);
+
+    // A 50 MB list: the retry takes out its own name only, or (past the
+    // reader's limits) leaves the file whole; nothing else is lost.
+    {
+        juce::MemoryOutputStream big;
+        big << "[\"foo\"";
+        for (int i = 0; big.getDataSize() < (size_t) 50 << 20; ++i)
+            big << ", \"plug-in number " << i << " with a long name to fill the file\"";
+        big << "]";
+        file.replaceWithData (big.getData(), big.getDataSize());
+        const auto size = file.getSize();
+        foo->quarantined = true;
+        foo->mouseDown (press (*foo, { 30.0f, 30.0f }));
+        if (foo->quarantined)
+            EXPECT_EQ (file.getSize(), size) << "refused: the file is as it was";
+        else
+        {
+            const auto list = base::parseJsonFile (file);
+            ASSERT_NE (list.getArray(), nullptr);
+            EXPECT_EQ (list[0].toString(), "plug-in number 0 with a long name to fill the file");
+            EXPECT_GT (file.getSize(), size - 100);
+        }
+    }
+
+    // A missing file: a new module is not quarantined; a retry writes an empty list.
+    file.deleteFile();
+    rack->rebuildModules();
+    EXPECT_FALSE (rack->modules[0]->quarantined);
+    EXPECT_TRUE (releasePluginFromQuarantine ("Foo"));
+    EXPECT_EQ (juce::JSON::toString (base::parseJsonFile (file), true), "[]");
+}
+
+TEST_F (RackFixture, ThePicturesOfTheRack)
+{
+    auto s = mix();
+    s.tracks[1].fx = { entry ("eq", "eq"), entry ("comp", "comp"), entry ("fx_reverb"), entry ("vst3:Foo"), entry ("fx_retune") };
+    s.tracks[1].fx[2].bypass = true;
+    openWithEngine (s);
+    quarantineFile().replaceWithText ("[\"foo\"]");
+    rack->showTarget (FxRackPanel::Kind::track, 1);
+    rack->targetLevel = [] { return -6.0f; };
+    const auto modules = paint();
+    keepShot (modules, "rack_five_modules");
+    EXPECT_TRUE (rack->modules[3]->quarantined);
+    // The quarantined module's amber wash.
+    const auto* q = rack->modules[3];
+    const auto at = rack->getLocalPoint (q, juce::Point<int> (q->getWidth() / 2, q->getHeight() - 12));
+    const auto c = modules.getPixelAt (at.x, at.y);
+    EXPECT_GT (c.getRed(), c.getBlue()) << "amber";
+
+    // The master with a report.
+    rack->showTarget (FxRackPanel::Kind::master, 0);
+    rack->masterReport = juce::JSON::parse (R"({"pass": false, "score": 0.62, "target": "techno", "metrics": {"lufs": -9.8},
+        "fix_first": "lowEnd", "checks": [
+          {"name": "loudness", "ok": true, "got": -9.8, "want": "-11..-7"},
+          {"name": "lowEnd", "ok": false, "got": {"sub": -3}, "want": "-10..-2", "hint": "cut the sub: too much under 150 Hz"},
+          {"name": "truePeak", "ok": true, "got": -1.2, "want": "<= -1"}]})");
+    const auto master = paint();
+    keepShot (master, "rack_master_report");
+    EXPECT_NE (zone ("fix"), nullptr);
+    EXPECT_NE (zone ("check"), nullptr);
+    juce::String asked;
+    rack->askAgent = [&] (const juce::String& t) { asked = t; };
+    rack->mouseDown (press (*rack, zone ("fix")->area.getCentre()));
+    EXPECT_TRUE (asked.endsWith ("Genre lane: techno.")) << asked;
+
+    // A short card: fewer rows, no fix chip; a running job: no zones.
+    rack->setBounds (0, 0, 1200, 90);
+    paint();
+    EXPECT_EQ (zone ("fix"), nullptr);
+    rack->masterCheckRunning = true;
+    keepShot (paint(), "rack_master_checking");
+    EXPECT_EQ (zone ("check"), nullptr);
+    EXPECT_EQ (zone ("auto"), nullptr);
+}
