@@ -5,6 +5,7 @@
 // has the page's hooks but none of its editing ones. Pictures go to
 // MIVODAW_SHOT_DIR when it is set.
 #include "MainWindowTestSupport.h"
+#include "base/UiSettings.h"
 #include "bridge/BridgeRoutines.h"
 
 using namespace mivodaw;

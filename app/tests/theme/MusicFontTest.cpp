@@ -9,7 +9,7 @@
 namespace
 {
 // The box of the pixels whose alpha exceeds 96.
-juce::Rectangle<int> inkBox (const juce::Image& image)
+juce::Rectangle<int> glyphInkBox (const juce::Image& image)
 {
     int x0 = image.getWidth(), y0 = image.getHeight(), x1 = -1, y1 = -1;
     for (int y = 0; y < image.getHeight(); ++y)
@@ -74,7 +74,7 @@ TEST (MusicFont, GlyphsStandOnTheAnchorsThePaintersUse)
     const float s = 10.0f;
     {
         // A black head at staff space 10: 13 px wide from its origin, centred on the baseline.
-        const auto box = inkBox (drawn (0xE0A4, s));
+        const auto box = glyphInkBox (drawn (0xE0A4, s));
         EXPECT_NEAR (box.getWidth(), 13, 1);
         EXPECT_NEAR (box.getX(), 100, 1);
         EXPECT_NEAR (box.getCentreY(), 150, 1);
@@ -85,7 +85,7 @@ TEST (MusicFont, GlyphsStandOnTheAnchorsThePaintersUse)
         // spaces above and 2.5 below, and its curl crosses the line twice
         // either side of the bowl's middle.
         const auto image = drawn (0xE050, s);
-        const auto box = inkBox (image);
+        const auto box = glyphInkBox (image);
         EXPECT_NEAR (box.getY(), 150 - 48, 2);
         EXPECT_NEAR (box.getBottom(), 150 + 25, 2);
         EXPECT_GE (inkRuns (image, 150), 3);
@@ -99,7 +99,7 @@ TEST (MusicFont, GlyphsStandOnTheAnchorsThePaintersUse)
         const float top = 100.0f;
         theme::drawMusicGlyph (c.g, cache, 0xE084, 100.0f, top + 2 * s, s);
         theme::drawMusicGlyph (c.g, cache, 0xE084, 100.0f, top + 4 * s, s);
-        const auto box = inkBox (c.image);
+        const auto box = glyphInkBox (c.image);
         EXPECT_NEAR (box.getY(), 100, 1);
         EXPECT_NEAR (box.getBottom(), 140, 1);
         EXPECT_GT (inkRuns (c.image, 110), 0);
@@ -107,44 +107,44 @@ TEST (MusicFont, GlyphsStandOnTheAnchorsThePaintersUse)
     }
     {
         // The accent: its lower left corner at the origin, 1.5 spaces wide.
-        const auto box = inkBox (drawn (0xE4A0, s));
+        const auto box = glyphInkBox (drawn (0xE4A0, s));
         EXPECT_NEAR (box.getX(), 100, 1.5);
         EXPECT_NEAR (box.getBottom(), 150, 1.5);
         EXPECT_NEAR (box.getWidth(), 15, 1.5);
     }
     {
         // The percussion clef starts at its origin and is centred on it.
-        const auto box = inkBox (drawn (0xE069, s));
+        const auto box = glyphInkBox (drawn (0xE069, s));
         EXPECT_NEAR (box.getX(), 100, 1.5);
         EXPECT_NEAR (box.getCentreY(), 150, 1.5);
     }
     for (juce::juce_wchar dyn : { 0xE52B, 0xE520, 0xE52C, 0xE52D, 0xE522, 0xE52F })
     {
-        const auto box = inkBox (drawn (dyn, s));
+        const auto box = glyphInkBox (drawn (dyn, s));
         EXPECT_NEAR (box.getX(), 100, 1.5) << juce::String::toHexString ((int) dyn);
     }
     {
         // The whole rest hangs from its line; the half rest sits on it.
-        EXPECT_NEAR (inkBox (drawn (0xE4E3, s)).getY(), 150, 1);
-        EXPECT_NEAR (inkBox (drawn (0xE4E4, s)).getBottom(), 150, 1);
+        EXPECT_NEAR (glyphInkBox (drawn (0xE4E3, s)).getY(), 150, 1);
+        EXPECT_NEAR (glyphInkBox (drawn (0xE4E4, s)).getBottom(), 150, 1);
     }
     {
         // The triplet mark is a "3" one space high.
-        EXPECT_NEAR (inkBox (drawn (0xE883, s)).getHeight(), 10, 1.5);
+        EXPECT_NEAR (glyphInkBox (drawn (0xE883, s)).getHeight(), 10, 1.5);
     }
 }
 
 TEST (MusicFont, MetronomeNotesAreHeadStemAndFlag)
 {
     const float s = 10.0f;
-    const auto quarter = inkBox (drawn (0xECA5, s));
+    const auto quarter = glyphInkBox (drawn (0xECA5, s));
     EXPECT_NEAR (quarter.getY(), 150 - 35, 1.5);       // the stem's tip 3.5 spaces up
     EXPECT_NEAR (quarter.getBottom(), 150 + 6, 1.5);   // the head round the baseline
-    const auto eighth = inkBox (drawn (0xECA7, s));
+    const auto eighth = glyphInkBox (drawn (0xECA7, s));
     EXPECT_GT (eighth.getWidth(), quarter.getWidth() + 3); // the flag reaches right
-    const auto whole = inkBox (drawn (0xECA2, s));
+    const auto whole = glyphInkBox (drawn (0xECA2, s));
     EXPECT_LT (whole.getHeight(), 15);                 // no stem
-    const auto down = inkBox (drawn (0xECA6, s));
+    const auto down = glyphInkBox (drawn (0xECA6, s));
     EXPECT_NEAR (down.getBottom(), 150 + 35, 1.5);
 }
 
