@@ -115,7 +115,7 @@ void FactoryPanel::Rack::paintUnitRear (juce::Graphics& g, const Unit& u)
     g.setColour (juce::Colour (0xff1a1e28u));
     g.fillRoundedRectangle (P + 356.0f, y + 48.0f, 10.0f, 7.0f, 1.5f);
 
-    if (w > 1000.0f)
+    if (u.bounds.getWidth() >= factory::rearDigitalBlockMinWidth)
     {
         const juce::Rectangle<float> D (P + 400.0f, cy - 24.0f, 372.0f, 50.0f);
         insetBlock (g, D, juce::Colour (0xff23272fu));
@@ -225,8 +225,7 @@ void FactoryPanel::Rack::paintLfoCards (juce::Graphics& g, const Unit& u, float 
         }
         g.setColour (cvColour.withAlpha (0.95f));
         g.strokePath (wave, juce::PathStrokeType (1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
-        const auto rate = mod.sync.isNotEmpty() ? mod.sync : juce::String (mod.rateHz, 2) + " Hz";
-        threeLayer (g, "LFO  " + rate, { (int) C.getX() + 42, (int) t0 + 6, 74, 10 }, theme::labelFont (5.6f), cvColour.withAlpha (0.9f),
+        threeLayer (g, factory::lfoCardTitle (mod), { (int) C.getX() + 42, (int) t0 + 6, 74, 10 }, theme::labelFont (5.6f), cvColour.withAlpha (0.9f),
                     juce::Justification::centredLeft);
         threeLayer (g, "> " + mod.target.fromLastOccurrenceOf (".", false, false).toUpperCase().substring (0, 9),
                     { (int) C.getX() + 42, (int) t0 + 17, 74, 10 }, theme::labelFont (5.2f), theme::textDim, juce::Justification::centredLeft);

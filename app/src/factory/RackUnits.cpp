@@ -330,6 +330,11 @@ bool swayStep (float& scale, float& velocity)
     return false;
 }
 
+juce::String lfoCardTitle (const mivodaw::SongModulator& mod)
+{
+    return "LFO  " + (mod.sync.isNotEmpty() ? mod.sync : juce::String (mod.rateHz, 2) + " Hz");
+}
+
 //==============================================================================
 juce::String fadeCurveName (float value)
 {

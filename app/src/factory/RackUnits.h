@@ -143,6 +143,11 @@ float tensionSwayStart (int fromTension, int toTension);
 // One 30 Hz step of the cable spring (1.4 Hz, damping 0.3); true when it has settled (scale 1, velocity 0).
 bool swayStep (float& scale, float& velocity);
 
+// The first line of an LFO card on a unit's rear: "LFO  " and the sync value, or the rate in Hz.
+juce::String lfoCardTitle (const mivodaw::SongModulator&);
+// The rear's digital/sync block shows on units wider than this.
+constexpr int rearDigitalBlockMinWidth = 1001;
+
 //==============================================================================
 // The device row's clip fields.
 
