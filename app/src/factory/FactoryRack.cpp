@@ -9,6 +9,7 @@
 #include "theme/Palette.h"
 #include "theme/Plates.h"
 #include "theme/RackHardware.h"
+#include "theme/SheetStore.h"
 #include "theme/StatusLed.h"
 
 using namespace mivodaw;
@@ -220,16 +221,18 @@ void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int positi
     }
 }
 
-void FactoryPanel::Rack::paintModule (juce::Graphics& g, const Unit& u, const Module& m, bool first)
+namespace
 {
-    const theme::ScopedPaintTime section ("module.all");
-    const auto b = m.bounds.toFloat();
-    const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
-    if (m.bypassed)
-        g.beginTransparencyLayer (0.38f);
+// The parts of a module plate that change only with the rack's layout: the
+// rim, the plate, its screws and sockets, the pots' shadows, the name and the
+// title, the louvers. Drawn with the plate's top-left at the origin.
+void paintModuleStatic (juce::Graphics& g, const FactoryPanel& owner, const factory::Unit& u, const factory::Module& m)
+{
+    const auto b = m.bounds.toFloat().withPosition (0.0f, 0.0f);
+    const float x = 0.0f, y = 0.0f, w = b.getWidth(), h = b.getHeight();
     {
         const theme::ScopedPaintTime rim ("module.rim");
-        plateRim (g, m.bounds);
+        plateRim (g, b.toNearestInt());
     }
     const bool source = m.fxIndex < 0;
     theme::drawInsetPlate (g, source ? u.plateColour.brighter (0.06f) : factory::modulePlateColour (m.kind), b, 5.0f, 1.0f);
@@ -241,18 +244,18 @@ void FactoryPanel::Rack::paintModule (juce::Graphics& g, const Unit& u, const Mo
     theme::drawScrew (g, (((4 * f + 33) % 5) + 5) % 5, x + 5.5f, b.getBottom() - 5.5f, 1.6f);
     theme::drawScrew (g, 4 * f + 32, b.getRight() - 5.5f, y + 5.5f, 1.6f);
     theme::drawScrew (g, 4 * f + 34, b.getRight() - 5.5f, b.getBottom() - 5.5f, 1.6f);
-    for (int i = m.firstPot; i < m.endPot && i < owner.pots.size(); ++i)
-        potShadow (g, owner.pots[i]);
+    {
+        const juce::Graphics::ScopedSaveState save (g);
+        g.addTransform (juce::AffineTransform::translation ((float) -m.bounds.getX(), (float) -m.bounds.getY()));
+        for (int i = m.firstPot; i < m.endPot && i < owner.pots.size(); ++i)
+            potShadow (g, owner.pots[i]);
+    }
     const auto accent = source ? u.colour : m.colour;
-    theme::drawStatusLed (g, accent, ! m.bypassed, x + 16.0f, y + 9.0f, 2.4f);
     theme::drawEngravedText (g, juce::Rectangle<float> (x + 24.0f, y + 2.0f, w - 44.0f, 12.0f).toNearestInt(), theme::labelFont (8.2f),
                              m.label.replace ("_", " ").toUpperCase().substring (0, 18), juce::Justification::centredLeft,
                              source ? theme::text : theme::text.withAlpha (0.88f));
     theme::drawEngravedText (g, juce::Rectangle<float> (x + 24.0f, y + 13.0f, w - 44.0f, 9.0f).toNearestInt(), theme::labelFont (7.0f),
                              factory::moduleTitle (u, m), juce::Justification::centredLeft, accent.brighter (0.25f).withAlpha (0.85f));
-    const int n = (int) u.levelHistory.size();
-    const float newest = n > 0 ? u.levelHistory[(size_t) ((u.historyIndex - 1 + n) % n)] : -100.0f;
-    theme::drawStatusLed (g, juce::Colour (0xff3ddc97u), newest > -54.0f && ! m.bypassed, b.getRight() - 19.0f, y + 9.0f, 1.9f);
     for (auto socket : { pt (b.getRight() - 8.0f, y + 7.5f), pt (x + 8.0f, b.getBottom() - 7.5f) })
     {
         g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.5f), socket.x, socket.y, juce::Colours::transparentBlack,
@@ -266,6 +269,56 @@ void FactoryPanel::Rack::paintModule (juce::Graphics& g, const Unit& u, const Mo
         for (int i = 0; i < 4; ++i)
             ventSlot (g, { x + 12.0f, y + 29.21f + 5.5f * (float) i, w - 24.0f, 3.08f });
     }
+}
+
+// The static plate from the sprite store: baked once per look, size and display scale.
+void drawModulePlate (juce::Graphics& g, const FactoryPanel& owner, const factory::Unit& u, const factory::Module& m)
+{
+    constexpr int margin = 12;
+    const float S = theme::displayScale (g);
+    const auto look = m.label + "|" + factory::moduleTitle (u, m) + "|" + juce::String ((int) m.kind) + "|" + juce::String (m.fxIndex)
+                      + "|" + juce::String::toHexString ((juce::int64) u.plateColour.getARGB()) + juce::String::toHexString ((juce::int64) m.colour.getARGB())
+                      + juce::String::toHexString ((juce::int64) u.colour.getARGB()) + "|" + juce::String (m.endPot - m.firstPot);
+    const int w = m.bounds.getWidth() + 2 * margin, h = m.bounds.getHeight() + 2 * margin;
+    const std::int64_t key = (std::int64_t) ((std::uint64_t) look.hashCode64() & 0x0003ffffffffffffULL) ^ theme::scaleField (S)
+                             ^ ((std::int64_t) 0x6d << 56) ^ ((std::int64_t) (w & 0xfff) << 38) ^ ((std::int64_t) (h & 0xfff) << 26);
+    const int pw = theme::spritePixels (S, (float) w), ph = theme::spritePixels (S, (float) h);
+    bool fresh = false;
+    juce::Image image = theme::sheetStore (key, pw, ph, fresh);
+    if (fresh)
+    {
+        // Baked apart: the plate's own painters use the store too, which may move its entries.
+        juce::Image baked (juce::Image::ARGB, pw, ph, true);
+        {
+            juce::Graphics ig (baked);
+            ig.addTransform (juce::AffineTransform::translation ((float) margin, (float) margin).scaled (S));
+            paintModuleStatic (ig, owner, u, m);
+        }
+        theme::sheetStore (key, pw, ph, fresh) = baked;
+        image = baked;
+    }
+    const int ox = m.bounds.getX() - margin, oy = m.bounds.getY() - margin;
+    g.setOpacity (1.0f); // images are drawn at the context's current opacity
+    if (std::abs (S - 1.0f) < 0.0005f)
+        g.drawImageAt (image, ox, oy);
+    else
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / S).translated ((float) ox, (float) oy));
+}
+} // namespace
+
+void FactoryPanel::Rack::paintModule (juce::Graphics& g, const Unit& u, const Module& m, bool first)
+{
+    const theme::ScopedPaintTime section ("module.all");
+    const auto b = m.bounds.toFloat();
+    const float x = b.getX(), y = b.getY(), h = b.getHeight();
+    if (m.bypassed)
+        g.beginTransparencyLayer (0.38f);
+    drawModulePlate (g, owner, u, m);
+    const auto accent = m.fxIndex < 0 ? u.colour : m.colour;
+    theme::drawStatusLed (g, accent, ! m.bypassed, x + 16.0f, y + 9.0f, 2.4f);
+    const int n = (int) u.levelHistory.size();
+    const float newest = n > 0 ? u.levelHistory[(size_t) ((u.historyIndex - 1 + n) % n)] : -100.0f;
+    theme::drawStatusLed (g, juce::Colour (0xff3ddc97u), newest > -54.0f && ! m.bypassed, b.getRight() - 19.0f, y + 9.0f, 1.9f);
     const bool face = m.kind != ModuleKind::plain;
     if (m.valve && m.firstPot < m.endPot && m.firstPot < owner.pots.size())
     {

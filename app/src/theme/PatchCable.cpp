@@ -168,6 +168,7 @@ void drawPatchCable (juce::Graphics& g, juce::Colour colour, juce::Point<float> 
         const juce::Point<float> origin ((float) juce::roundToInt (bounds.getX()), (float) juce::roundToInt (bounds.getY()));
         if (fresh)
             renderCableTube (image, sampleCableCurve (from, to, sag), colour, origin, thickness, s);
+        g.setOpacity (1.0f); // the opacity is in the pixels
         if (std::abs (s - 1.0f) < 0.0005f)
             g.drawImageAt (image, (int) origin.x, (int) origin.y);
         else
