@@ -84,10 +84,14 @@ void reportStages (const char* what)
     theme::paintStats().clear();
 }
 
-void reportFigure (const char* name, bench::Figures f, const char* goal)
+// Five runs by the wall clock and by this thread's processor time (the machine
+// is shared: the wall clock also counts the time others had the core).
+void reportBoth (const char* name, const bench::Both& b, const char* goal)
 {
-    std::printf ("%-14s min %8.3f ms (%6.2f %%)  median %8.3f ms (%6.2f %%) of the frame  (goal %s)\n", name, f.minMs,
-                 100.0 * f.minMs / bench::frameMs, f.medianMs, 100.0 * f.medianMs / bench::frameMs, goal);
+    auto share = [] (double ms) { return 100.0 * ms / bench::frameMs; };
+    std::printf ("%-12s wall min %8.3f ms (%6.2f %%) median %8.3f ms (%6.2f %%) | processor min %7.2f %% median %7.2f %%  (goal %s)\n",
+                 name, b.wall.minMs, share (b.wall.minMs), b.wall.medianMs, share (b.wall.medianMs), share (b.cpu.minMs),
+                 share (b.cpu.medianMs), goal);
 }
 } // namespace
 
@@ -141,26 +145,26 @@ int main()
                 levels[i] = -30.0f + (float) ((i * 7 + (size_t) step * 5) % 28);
         };
 
-        reportFigure ("rebuild", bench::timedRuns ([&] (int) { panel.rebuild(); }), "< 100 %");
+        reportBoth ("rebuild", bench::timedBoth ([&] { panel.rebuild(); }), "< 100 %");
         paintPage();
         theme::paintStats().clear();
-        reportFigure ("front paint", bench::timedRuns ([&] (int) { paintPage(); }), "< 30 %");
+        reportBoth ("front paint", bench::timedBoth (paintPage), "< 30 %");
         reportStages ("the front");
-        reportFigure ("tick", bench::timedAfter (moveLevels, [&] { panel.timerCallback(); }), "< 5 %");
+        reportBoth ("tick", bench::timedBoth ([&] { panel.timerCallback(); }, moveLevels), "< 5 %");
 
         theme::stillFrames = true;
         panel.setRearView (true);
         paintPage();
         const auto misses = theme::sheetStoreMisses();
         theme::paintStats().clear();
-        reportFigure ("rear paint", bench::timedRuns ([&] (int) { paintPage(); }), "< 30 %");
+        reportBoth ("rear paint", bench::timedBoth (paintPage), "< 30 %");
         reportStages ("the rear");
         std::printf ("               warm rear paints baked %d cables\n", (int) (theme::sheetStoreMisses() - misses));
-        reportFigure ("rear cold", bench::timedAfter ([] { theme::sheetStoreClearForTesting(); }, [&] { paintPage(); }), "report");
+        reportBoth ("rear cold", bench::timedBoth (paintPage, [] { theme::sheetStoreClearForTesting(); }), "report");
         theme::stillFrames = false;
         panel.swaying = true;
         panel.swayScale = 1.3f;
-        reportFigure ("sway paint", bench::timedRuns ([&] (int) { paintPage(); }), "< 50 %");
+        reportBoth ("sway paint", bench::timedBoth (paintPage), "< 50 %");
         panel.swaying = false;
         panel.setVisible (false);
     }

@@ -10,6 +10,7 @@
 #include "theme/Plates.h"
 #include "theme/RackHardware.h"
 #include "theme/SheetStore.h"
+#include "factory/RackBake.h"
 #include "theme/StatusLed.h"
 
 using namespace mivodaw;
@@ -159,11 +160,15 @@ void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int positi
     const theme::ScopedPaintTime section ("unit.all");
     const auto b = u.bounds.toFloat();
     const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
-    theme::drawPlateShadow (g, b.getPosition(), { w, h }, 7.0f, 7.0f, 0.75f);
-    theme::drawFacePlate (g, true, b, 7.0f, 1.0f);
-    theme::drawBevel (g, pt (x + 0.5f, y + 0.5f), { w - 1.0f, h - 1.0f }, 7.0f, 0.16f, 0.45f);
-    g.setColour (juce::Colours::black.withAlpha (0.22f));
-    g.fillRoundedRectangle (x + 1.0f, y + 1.0f, 22.0f, h - 2.0f, 3.0f);
+    factory::drawBaked (g, "unit.front", u.bounds, 16, [w, h] (juce::Graphics& ig)
+    {
+        const juce::Rectangle<float> r (0.0f, 0.0f, w, h);
+        theme::drawPlateShadow (ig, { 0.0f, 0.0f }, { w, h }, 7.0f, 7.0f, 0.75f);
+        theme::drawFacePlate (ig, true, r, 7.0f, 1.0f);
+        theme::drawBevel (ig, pt (0.5f, 0.5f), { w - 1.0f, h - 1.0f }, 7.0f, 0.16f, 0.45f);
+        ig.setColour (juce::Colours::black.withAlpha (0.22f));
+        ig.fillRoundedRectangle (1.0f, 1.0f, 22.0f, h - 2.0f, 3.0f);
+    });
     const int i = u.index;
     theme::drawScrew (g, 2 * i, x + 11.0f, y + 12.0f, 3.0f);
     theme::drawScrew (g, 2 * i + 1, x + 11.0f, b.getBottom() - 12.0f, 3.0f);
@@ -274,35 +279,10 @@ void paintModuleStatic (juce::Graphics& g, const FactoryPanel& owner, const fact
 // The static plate from the sprite store: baked once per look, size and display scale.
 void drawModulePlate (juce::Graphics& g, const FactoryPanel& owner, const factory::Unit& u, const factory::Module& m)
 {
-    constexpr int margin = 12;
-    const float S = theme::displayScale (g);
-    const auto look = m.label + "|" + factory::moduleTitle (u, m) + "|" + juce::String ((int) m.kind) + "|" + juce::String (m.fxIndex)
+    const auto look = "module|" + m.label + "|" + factory::moduleTitle (u, m) + "|" + juce::String ((int) m.kind) + "|" + juce::String (m.fxIndex)
                       + "|" + juce::String::toHexString ((juce::int64) u.plateColour.getARGB()) + juce::String::toHexString ((juce::int64) m.colour.getARGB())
                       + juce::String::toHexString ((juce::int64) u.colour.getARGB()) + "|" + juce::String (m.endPot - m.firstPot);
-    const int w = m.bounds.getWidth() + 2 * margin, h = m.bounds.getHeight() + 2 * margin;
-    const std::int64_t key = (std::int64_t) ((std::uint64_t) look.hashCode64() & 0x0003ffffffffffffULL) ^ theme::scaleField (S)
-                             ^ ((std::int64_t) 0x6d << 56) ^ ((std::int64_t) (w & 0xfff) << 38) ^ ((std::int64_t) (h & 0xfff) << 26);
-    const int pw = theme::spritePixels (S, (float) w), ph = theme::spritePixels (S, (float) h);
-    bool fresh = false;
-    juce::Image image = theme::sheetStore (key, pw, ph, fresh);
-    if (fresh)
-    {
-        // Baked apart: the plate's own painters use the store too, which may move its entries.
-        juce::Image baked (juce::Image::ARGB, pw, ph, true);
-        {
-            juce::Graphics ig (baked);
-            ig.addTransform (juce::AffineTransform::translation ((float) margin, (float) margin).scaled (S));
-            paintModuleStatic (ig, owner, u, m);
-        }
-        theme::sheetStore (key, pw, ph, fresh) = baked;
-        image = baked;
-    }
-    const int ox = m.bounds.getX() - margin, oy = m.bounds.getY() - margin;
-    g.setOpacity (1.0f); // images are drawn at the context's current opacity
-    if (std::abs (S - 1.0f) < 0.0005f)
-        g.drawImageAt (image, ox, oy);
-    else
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / S).translated ((float) ox, (float) oy));
+    factory::drawBaked (g, look, m.bounds, 12, [&] (juce::Graphics& ig) { paintModuleStatic (ig, owner, u, m); });
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 // mains, digital block, jack strip, CV and LFO cards), the rear view's
 // cables, the patch bay and the master's CRT.
 #include "factory/FactoryPanel.h"
+#include "factory/RackBake.h"
 #include "theme/Fonts.h"
 #include "theme/Goniometer.h"
 #include "theme/Hardware.h"
@@ -66,18 +67,21 @@ void FactoryPanel::Rack::paintUnitRear (juce::Graphics& g, const Unit& u)
     const float V = std::min (0.22f * w, 260.0f), P = x + 26.0f + V;
     const int B = owner.song != nullptr ? std::min ((int) owner.song->buses.size(), 4) : 0;
 
-    theme::drawPlateShadow (g, b.getPosition(), { w, h }, 7.0f, 7.0f, 0.75f);
-    theme::drawFacePlate (g, true, b, 7.0f, 0.92f);
-    g.setColour (juce::Colours::black.withAlpha (0.18f));
-    g.fillRoundedRectangle (x + 2.0f, y + 2.0f, w - 4.0f, h - 4.0f, 6.0f);
-    theme::drawBevel (g, rp (x + 0.5f, y + 0.5f), { w - 1.0f, h - 1.0f }, 7.0f, 0.14f, 0.45f);
-    theme::drawRackEar (g, b, 11.0f, 3.0f);
+    factory::drawBaked (g, "unit.rear", u.bounds, 16, [w, h, V] (juce::Graphics& ig)
+    {
+        const juce::Rectangle<float> r (0.0f, 0.0f, w, h);
+        theme::drawPlateShadow (ig, { 0.0f, 0.0f }, { w, h }, 7.0f, 7.0f, 0.75f);
+        theme::drawFacePlate (ig, true, r, 7.0f, 0.92f);
+        ig.setColour (juce::Colours::black.withAlpha (0.18f));
+        ig.fillRoundedRectangle (2.0f, 2.0f, w - 4.0f, h - 4.0f, 6.0f);
+        theme::drawBevel (ig, rp (0.5f, 0.5f), { w - 1.0f, h - 1.0f }, 7.0f, 0.14f, 0.45f);
+        theme::drawRackEar (ig, r, 11.0f, 3.0f);
+        const float p = (h - 46.0f) / 12.0f;
+        for (int i = 0; i < 12; ++i)
+            vent (ig, { 32.0f, 30.0f + (float) i * p + 0.22f * p, V, 0.56f * p }, 0.28f * p);
+    });
     theme::drawEngravedText (g, { (int) x + 30, (int) y + 8, 220, 14 }, theme::labelFont (8.0f), u.name.toUpperCase(), juce::Justification::centredLeft,
                              theme::textDim);
-
-    const float p = (h - 46.0f) / 12.0f;
-    for (int i = 0; i < 12; ++i)
-        vent (g, { x + 32.0f, y + 30.0f + (float) i * p + 0.22f * p, V, 0.56f * p }, 0.28f * p);
 
     const juce::String tag = juce::String (u.kind == 0 ? "TRK" : u.kind == 1 ? "RET" : "MST");
     theme::drawInsetScreen (g, { P + 26.0f, y + 32.0f, 250.0f, 44.0f }, 3.0f);
@@ -322,18 +326,21 @@ void FactoryPanel::Rack::paintPatchBay (juce::Graphics& g)
     const auto& song = *owner.song;
     const auto a = owner.patchBayArea;
     const float px = (float) a.getX(), py = (float) a.getY(), pw = (float) a.getWidth(), ph = (float) a.getHeight();
-    theme::drawPlateShadow (g, rp (px, py), { pw, ph }, 7.0f, 6.0f, 0.7f);
-    theme::drawFacePlate (g, true, a.toFloat(), 7.0f, 0.92f);
-    theme::drawBevel (g, rp (px + 0.5f, py + 0.5f), { std::max (pw - 1.0f, 0.0f), std::max (ph - 1.0f, 0.0f) }, 7.0f, 0.16f, 0.45f);
-    juce::Random random (16609);
-    const float span = std::max (pw - 56.0f, 0.0f);
-    for (int y = (int) py + 7; (float) y < py + 6.0f + std::max (ph - 12.0f, 0.0f); ++y)
+    factory::drawBaked (g, "patchbay", a, 14, [pw, ph] (juce::Graphics& ig)
     {
-        const float a1 = random.nextFloat(), a2 = random.nextFloat(), a3 = random.nextFloat(), a4 = random.nextFloat();
-        g.setColour ((a4 < 0.82f ? juce::Colours::white : juce::Colours::black).withAlpha ((0.03f * a1 + 0.006f) * 0.55f));
-        g.drawHorizontalLine (y, px + 28.0f + 0.25f * a2 * span, px + 28.0f + span - 0.25f * a3 * span);
-    }
-    theme::drawRackEar (g, a.toFloat(), 11.0f, 3.0f);
+        theme::drawPlateShadow (ig, rp (0.0f, 0.0f), { pw, ph }, 7.0f, 6.0f, 0.7f);
+        theme::drawFacePlate (ig, true, { 0.0f, 0.0f, pw, ph }, 7.0f, 0.92f);
+        theme::drawBevel (ig, rp (0.5f, 0.5f), { std::max (pw - 1.0f, 0.0f), std::max (ph - 1.0f, 0.0f) }, 7.0f, 0.16f, 0.45f);
+        juce::Random random (16609); // the same streaks on every bake
+        const float span = std::max (pw - 56.0f, 0.0f);
+        for (int y = 7; (float) y < 6.0f + std::max (ph - 12.0f, 0.0f); ++y)
+        {
+            const float a1 = random.nextFloat(), a2 = random.nextFloat(), a3 = random.nextFloat(), a4 = random.nextFloat();
+            ig.setColour ((a4 < 0.82f ? juce::Colours::white : juce::Colours::black).withAlpha ((0.03f * a1 + 0.006f) * 0.55f));
+            ig.drawHorizontalLine (y, 28.0f + 0.25f * a2 * span, 28.0f + span - 0.25f * a3 * span);
+        }
+        theme::drawRackEar (ig, { 0.0f, 0.0f, pw, ph }, 11.0f, 3.0f);
+    });
     theme::drawEngravedText (g, { (int) px + 30, (int) py + 8, 300, 14 }, theme::labelFont (8.0f),
                              owner.rearView ? "PATCHBAY  -  SENDS x RETURNS  -  click a pin to patch / pull"
                                             : "PATCHBAY  -  SENDS x RETURNS  -  turn to CIRCUIT to patch",
