@@ -198,7 +198,7 @@ std::vector<ReceiptCard> selectionCards (const Song& song, const std::set<int>& 
 }
 
 //==============================================================================
-TouchedPots collectTouchedPots (const juce::File& receipts, const juce::String& songName)
+TouchedPots collectTouchedPots (const juce::File& receipts, const juce::String& songName, bool handEdits)
 {
     TouchedPots out;
     if (songName.isEmpty() || ! receipts.existsAsFile())
@@ -222,7 +222,7 @@ TouchedPots collectTouchedPots (const juce::File& receipts, const juce::String& 
 
     for (const auto& line : juce::StringArray::fromLines (text))
     {
-        if (! line.contains (songMember) || line.contains (handMember))
+        if (! line.contains (songMember) || line.contains (handMember) != handEdits)
             continue;
 
         juce::Result result = juce::Result::ok();

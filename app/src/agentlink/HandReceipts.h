@@ -79,5 +79,7 @@ struct TouchedPots
 // The keys the agent's receipts of this song name, read from the last 64 KiB
 // of the file (older receipts no longer mark pots). Empty when the file or
 // the name is missing.
-TouchedPots collectTouchedPots (const juce::File& receipts, const juce::String& songName);
+// `handEdits` reads the user's own hand receipts instead (the pots the user
+// set by hand), in the same way.
+TouchedPots collectTouchedPots (const juce::File& receipts, const juce::String& songName, bool handEdits = false);
 } // namespace mivodaw

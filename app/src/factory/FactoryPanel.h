@@ -1,14 +1,47 @@
 #pragma once
-// The factory panel: the song as a rack of device faces. The window has two,
-// the factory page and the device row under the lanes. A stub until the
-// factory issue builds it: it holds the song it shows, remembers its pot
-// states before the engine changes and is rebuilt after, and keeps the view
-// key the pulse compares.
+// The factory panel: the song as a rack of hardware units, one per track,
+// return bus and the master, with VOL/PAN pots, a meter, the instrument
+// module and the effect modules with their pots and face screens, a level
+// monitor; above them the master's CRT and the patch bay. FACE|CIRCUIT turns
+// the rack round: rear panels, jacks, CV and LFO cards and swaying cables,
+// and the patch bay's pins patch or pull sends. The window has two: the
+// factory page and the device row under the lanes (one unit: the selected
+// lane, the master chain or the lane's audio clip).
+//
+// Pots move the running plug-in at once and hand the value to the window's
+// write, which keeps it in the song and arms the save. Pots hold parameter
+// handles, never engine pointers: rememberPotStates (before every delta or
+// rebuild of the engine) drops every pot and clears `built`, and the next
+// tick or layout builds the rack again, the units' level traces kept.
+//
+// The rack's records and rules are plain (RackUnits.h, RackBuild.h,
+// ModuleFaces.h); this file is the component around them. Message thread,
+// except the clip-peaks worker (FactoryPeaks.cpp).
+//
+// Other names for the same members, as some callers know them:
+//   rowMode = isDeviceRow          folded = rowFolded
+//   focusKind = rowKind            focusIndex = rowTrack
+//   slackMode = cableTension       sway = swayScale
+//   liveCables = swaying           persists = Pot::live
+//   drawCable = theme::drawPatchCable
+//   onRowFold = toggleFold         onRowModeCycle = cycleRow
+//   onClipField = setClipParam     onPushUndo = beginEdit     onRowCommit = endEdit
+//   onTrackGain = setTrackGain     onTrackPan = setTrackPan   onMasterGain = setMasterGain
+//   onTrackParam = setTrackParam   onBusFxParam = setBusParam onMasterFxParam = setMasterParam
+//   onPatchSend = setSendDb        onSelectTrack = selectTrack
+//   trackLevel = trackLevelDb      busLevel = returnLevelDb   masterLevel = masterLevelDb
+//   scopeFeed = masterSamples      referenceCurve = referenceSpectrum
+//   loudnessText = lastTakeText    titleText = statusText
+//   masterHistoryPos = masterHistoryIndex   masterPeakHold = masterPeakHoldDb
+//   agentMarks = touchedPots       unitFaceColour = factory::plateColourFor
+#include "factory/ModuleFaces.h"
 #include "factory/Pot.h"
+#include "factory/RackBuild.h"
 #include "studio/PanelContext.h"
-#include "theme/WindowBackdrop.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace mivodaw
@@ -16,76 +49,153 @@ namespace mivodaw
 struct SpectrumAnalyser;
 }
 
-class FactoryPanel : public juce::Component
+class FactoryPanel : public juce::Component, private juce::Timer, public factory::RackHooks
 {
 public:
     using Pot = factory::Pot;
+    using Unit = factory::Unit;
+    using Module = factory::Module;
+    using ModuleKind = factory::ModuleKind;
 
     explicit FactoryPanel (mivodaw::studio::PanelContext&);
     ~FactoryPanel() override;
 
-    const mivodaw::Song* song = nullptr; // the song shown; null when none
-    bool built = false;                  // the built mark
-    int viewMode = 0, viewTrack = 0;     // the view key it was built for
-    int scopeKind = 0, scopeIndex = 0;   // 0 a track, 1 a return, 2 the master, 3 a track with its clip
+    // The device row (the window marks it when it installs the row hooks).
+    bool isDeviceRow = false, rowFolded = false;
+    int rowKind = 0, rowTrack = 0, clipIndex = 0; // 0 the lane, 2 the master, 3 the lane's clip
+    bool keyValid = false;                         // the window's mark that (rowKind, rowTrack) is built
+    bool built = false;
     int rememberCount = 0, rebuildCount = 0;
 
-    // As the device row under the lanes: drawn as a row, folded to a bar,
-    // and the key (viewMode, viewTrack) valid until the window changes it.
-    bool rowMode = false, folded = false, keyValid = false;
-    const mivodaw::SpectrumAnalyser* spectrum = nullptr;
+    bool rearView = false;
+    int cableTension = 1; // 0 LOW, 1 MED, 2 HIGH
+    float swayScale = 1.0f, swayVelocity = 0.0f;
+    bool swaying = false;
 
-    // Hooks the panel calls (the window installs them).
-    struct Hooks
-    {
-        std::function<void()> toggleFold, cyclePage, beforeEdit, afterEdit;
-        std::function<void (int track, int clip, const juce::String& name, float value)> clipParam;
-    } hooks;
+    std::vector<Unit> units;
+    juce::Rectangle<int> scopeArea, patchBayArea;
+    std::array<float, 160> masterHistory;
+    int masterHistoryIndex = 0;
+    float masterPeakHoldDb = -100.0f;
+    juce::OwnedArray<Pot> pots;
+    factory::HistoryMemory historyMemory;
 
-    // Hooks the window fills (each may be empty until then).
-    std::function<int (float* left, float* right, int count)> scopeFeed;
-    std::function<void (int strip, int slot, const juce::String& name, double value)> setStripFxParam;
-    std::function<void (int bus, int slot, const juce::String& name, double value)> setBusFxParam;
-    std::function<juce::String()> loudnessText;
-    std::function<juce::String()> titleText;
+    const mivodaw::SpectrumAnalyser* spectrum = nullptr; // the factory page's master analyser
+
+    // The marks: keys (unit key, "|", parameter) the agent's receipts of this
+    // song touched, and those the user's own hand receipts name.
     std::function<juce::File()> receiptsFile;
     std::function<juce::String()> songName;
-    // Reads the keys (track name, "|", parameter) of the pots the agent's
-    // receipts of this song touched; rebuild() refills touchedPots with it.
     std::function<std::set<juce::String> (const juce::File& receipts, const juce::String& songName)> readTouchedPots;
-    std::set<juce::String> touchedPots;
-    std::function<mivodaw::audio::Plugin* (int track, int slot)> trackPluginAt;
-    std::function<mivodaw::audio::Plugin* (int index)> masterPluginAt;
-    std::function<mivodaw::audio::Plugin* (int bus, int slot)> busPluginAt;
-    std::function<juce::Colour (int track)> trackColour;
-    std::function<float (int track)> trackLevelDb;
-    std::function<float (int bus)> busLevelDb;
-    std::function<float()> masterLevelDb;
-    // The reference record's curve over the mix: fills 72 band heights (0..1)
-    // and answers whether there is one to draw.
-    std::function<bool (float* bands72)> referenceCurve;
-    std::function<void (int track, int slot)> onOpenFace;
-    std::function<void (int index)> onOpenMasterFace;
-    std::function<void (int bus, int slot)> onOpenBusFace;
-    std::function<void (int track)> onSelectTrack;
-    std::function<void (int track, double dB)> onStripGain;
-    std::function<void (int track, double pan)> onStripPan;
-    std::function<void (double dB)> onMasterGain;
-    std::function<void (int track, int slot, const juce::String& name, double value)> onSetParam;
-    std::function<void (int track, const juce::String& bus, double dB)> onPatchSend;
+    std::function<std::set<juce::String> (const juce::File& receipts, const juce::String& songName)> readHandTouched;
+    std::set<juce::String> touchedPots, handTouchedKeys;
 
-    // Keeps the pots' states across an engine change.
+    // Clip peaks of the device row's clip view.
+    std::vector<float> peaks;
+    juce::String peaksFile, wantedPeaksFile;
+
+    // Keeps the level traces, drops every pot and unit, clears `built`.
     void rememberPotStates();
-    // Builds the faces for the song and the view key; sets the built mark.
+    void rememberHistories();
+    // Builds the rack from the song (and the row's key); sets `built`.
     void rebuild();
-    // Refills touchedPots through the providers (empty when one is missing).
+    // Refills the marks through the providers (empty when one is missing).
     void collectTouchedPots();
 
+    void setRearView (bool rear);
+    void setCableTension (int tension);
+    // One 30 Hz spring step (the clock's tick).
+    void swayTick();
+    bool swayRunning() const;
+
+    // Asks for the peaks of a clip file (the result arrives on the message thread).
+    void requestPeaks (const juce::String& path);
+    // Whether a peaks worker still runs (tests).
+    bool peaksWorking() const;
+
+    // A module parameter: its pot by name (ignoring case), else the song's entry, else the fallback.
+    float moduleParam (const Module&, const mivodaw::SongFx* entry, const juce::String& name, float fallback) const;
+    // The song's effect entry of a unit's module; null when out of range.
+    const mivodaw::SongFx* moduleEntry (const Unit&, const Module&) const;
+
+    // The header's status screen shows from this width on.
+    static constexpr int statusScreenMinWidth = 783;
+    int headerHeight() const { return isDeviceRow ? 18 : 34; }
+
     void paint (juce::Graphics&) override;
-    theme::BackdropPicture picture; // as painted; on the window's backdrop while the window marks it opaque
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void visibilityChanged() override;
+
+    class Rack;
+    Rack& rackComponent() { return *rack; }
+    juce::Viewport& rackViewport() { return viewport; }
+
+    struct PeaksJob;
+
+    void timerCallback() override;
 
 private:
+    struct SwayClock : juce::Timer
+    {
+        explicit SwayClock (FactoryPanel& p) : panel (p) {}
+        void timerCallback() override { panel.swayTick(); }
+        FactoryPanel& panel;
+    };
+
     mivodaw::studio::PanelContext& context;
+    juce::Viewport viewport;
+    std::unique_ptr<Rack> rack;
+    SwayClock swayClock { *this };
+    std::unique_ptr<PeaksJob> peaksJob;
+    std::vector<std::unique_ptr<PeaksJob>> retiredPeaksJobs;
+
+    factory::PluginParams pluginParams (int kind, int index, int slot) const;
+    void mountPots (std::vector<factory::PotSpec>&);
+    void startSway (float from);
+    void pollPots();
+    void advanceTraces();
+    void paintFactoryHeader (juce::Graphics&);
+    void paintRowStrip (juce::Graphics&);
+    void rowStripClick (juce::Point<int>);
+    void factoryHeaderClick (juce::Point<int>);
+    void stopPeaksJobs();
+    void peaksArrived (const juce::String& path, std::vector<float> values);
+    friend class Rack;
 
     JUCE_DECLARE_NON_COPYABLE (FactoryPanel)
+};
+
+// The rack: the component inside the viewport that paints the units (front
+// or rear), the cables, the patch bay and the CRT, and answers the pointer.
+class FactoryPanel::Rack : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    explicit Rack (FactoryPanel& p) : owner (p) {}
+
+    FactoryPanel& owner;
+    int hoveredUnit = -1;
+
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    // The tooltip text for a point (rack coordinates).
+    juce::String tooltipAt (juce::Point<int>) const;
+
+    void paintUnit (juce::Graphics&, const Unit&, int position);
+    void paintUnitRear (juce::Graphics&, const Unit&);
+    void paintPatchBay (juce::Graphics&);
+    void paintMasterScope (juce::Graphics&);
+    void paintWires (juce::Graphics&);
+    void paintClipView (juce::Graphics&, const Unit&);
+
+private:
+    void paintModule (juce::Graphics&, const Unit&, const Module&, bool first);
+    void paintMonitor (juce::Graphics&, const Unit&);
+    void paintBlank (juce::Graphics&, const Unit&);
+    void paintLfoCards (juce::Graphics&, const Unit&, float cvX, float stripTop, float cy);
+    int unitAt (juce::Point<int>) const;
 };

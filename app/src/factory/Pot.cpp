@@ -88,6 +88,8 @@ void Pot::paint (juce::Graphics& g)
         theme::drawLitLed (g, theme::lilac, x + 5.0f, y + 5.0f, 2.2f);
     if (modulated)
         theme::drawLitLed (g, juce::Colour (0xff5ee0ffu), x + 5.0f, y + knobH - 5.0f, 2.2f);
+    if (agentMarked)
+        theme::drawLitLed (g, theme::violet, x + w - 5.0f, y + knobH - 5.0f, 2.2f);
 
     if (! name.isEmpty())
         theme::drawEngravedText (g, name.toNearestInt(), theme::labelFont (7.0f), title.substring (0, 9).toUpperCase(),

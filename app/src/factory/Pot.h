@@ -23,7 +23,8 @@ public:
     bool bipolar = false;
     bool live = true;
     bool automated = false;
-    bool handTouched = false;
+    bool handTouched = false; // a hand receipt names the parameter
+    bool agentMarked = false; // the agent set the parameter in this song
     juce::uint32 capColour = 0; // 0 selects the default cap
     bool modulated = false;
     std::function<juce::String()> valueText; // empty or empty text: the printed value

@@ -29,42 +29,6 @@ int deviceRowPageFromSwitch (std::optional<long> value, int fallback)
     return value ? (int) juce::jlimit (0L, 2L, *value) : fallback;
 }
 
-juce::String fadeCurveName (float value)
-{
-    if (value < 0.5f)
-        return {};
-    if (value < 1.5f)
-        return "convex";
-    if (value < 2.5f)
-        return "concave";
-    return "s";
-}
-
-bool applyDeviceRowClipParam (mivodaw::Song& song, int trackIndex, int clipIndex, const juce::String& name, float value)
-{
-    if (trackIndex < 0 || trackIndex >= (int) song.tracks.size())
-        return false;
-    auto& clips = song.tracks[(size_t) trackIndex].audioClips;
-    if (clipIndex < 0 || clipIndex >= (int) clips.size())
-        return false;
-    auto& clip = clips[(size_t) clipIndex];
-    if (name == "gainDb")
-        clip.gainDb = value;
-    else if (name == "fadeInBeats")
-        clip.fadeInBeats = value;
-    else if (name == "fadeOutBeats")
-        clip.fadeOutBeats = value;
-    else if (name == "offsetSec")
-        clip.offsetSec = value;
-    else if (name == "sourceBpm")
-        clip.sourceBpm = value < 30.0f ? 0.0 : (double) value;
-    else if (name == "fadeCurve")
-        clip.fadeCurve = fadeCurveName (value);
-    else
-        return false;
-    return true;
-}
-
 bool readDeviceRowFolded()
 {
     return mivodaw::uiFlag ("deviceRowFolded");

@@ -26,14 +26,6 @@ int nextDeviceRowPage (int page, const mivodaw::Song& song, int rollTrackIndex);
 // The starting page from the snapshot switch's value (clamped to 0..2).
 int deviceRowPageFromSwitch (std::optional<long> value, int fallback);
 
-// Writes one audio-clip field named by the row ("gainDb", "fadeInBeats",
-// "fadeOutBeats", "offsetSec", "sourceBpm", "fadeCurve"). False (and the song
-// untouched) for an index out of range or another name.
-bool applyDeviceRowClipParam (mivodaw::Song& song, int trackIndex, int clipIndex, const juce::String& name, float value);
-
-// The fade curve's name for the row's curve value: linear, convex, concave, s.
-juce::String fadeCurveName (float value);
-
 // The fold as ui.json keeps it ("deviceRowFolded": "1" or "0"; true and
 // false are read too).
 bool readDeviceRowFolded();

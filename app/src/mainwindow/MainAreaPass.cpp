@@ -112,12 +112,12 @@ void MainComponent::applyArrangement (const mainwindow::MainAreaLayout& L)
         jogWheel.toFront (false);
 
     syncDeviceRowHooks();
-    deviceRow.folded = deviceRowFolded;
+    deviceRow.rowFolded = deviceRowFolded;
     const auto key = mainwindow::deviceRowKeyFor (deviceRowPage, rollTrackIndex);
-    if (! deviceRow.keyValid || deviceRow.viewMode != key.view || deviceRow.viewTrack != key.track)
+    if (! deviceRow.keyValid || deviceRow.rowKind != key.view || deviceRow.rowTrack != key.track)
     {
-        deviceRow.viewMode = key.view;
-        deviceRow.viewTrack = key.track;
+        deviceRow.rowKind = key.view;
+        deviceRow.rowTrack = key.track;
         deviceRow.keyValid = false;
         if (deviceRow.isVisible() && deviceRow.song != nullptr)
         {

@@ -34,7 +34,8 @@ void MainComponent::bindFactoryHooks()
 {
     auto& f = factoryPanel;
     f.song = &session.song;
-    bindHook ("factory.scopeFeed", "", f.scopeFeed, [this] (float* left, float* right, int count)
+    f.spectrum = &spectrum;
+    bindHook ("factory.masterSamples", "", f.masterSamples, [this] (float* left, float* right, int count)
     {
         auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
         if (ears == nullptr)
@@ -43,12 +44,14 @@ void MainComponent::bindFactoryHooks()
         return studio::copyScopeFrames (tap.ringData.data(), (int) tap.ringData.size(),
                                         tap.writeHead.load (std::memory_order_acquire), count, left, right);
     }, nullptr, nullptr, 0);
-    bindHook ("factory.setStripFxParam", "setFxParamAction", f.setStripFxParam,
-              [this] (int s, int slot, const juce::String& n, double v) { actions.setFxParamAction (s, slot, n, v); }, 0, 0, juce::String(), 0.0);
-    bindHook ("factory.setBusFxParam", "setBusFxParamAction", f.setBusFxParam,
-              [this] (int b, int slot, const juce::String& n, double v) { actions.setBusFxParamAction (b, slot, n, v); }, 0, 0, juce::String(), 0.0);
-    bindHook ("factory.loudnessText", "", f.loudnessText, [this] { return studio::loudnessText (proposalDeck.earsLufs); });
-    bindHook ("factory.titleText", "", f.titleText, [this] { return studio::factoryTitleText (session.song, session.songName); });
+    bindHook ("factory.setTrackParam", "setTrackParamAction", f.setTrackParam,
+              [this] (int t, int s, const juce::String& n, float v) { actions.setTrackParamAction (t, s, n, v); }, 0, 0, juce::String(), 0.0f);
+    bindHook ("factory.setBusParam", "setBusFxParamAction", f.setBusParam,
+              [this] (int b, int s, const juce::String& n, float v) { actions.setBusFxParamAction (b, s, n, v); }, 0, 0, juce::String(), 0.0f);
+    bindHook ("factory.setMasterParam", "setMasterFxParamAction", f.setMasterParam,
+              [this] (int s, const juce::String& n, float v) { actions.setMasterFxParamAction (s, n, v); }, 0, juce::String(), 0.0f);
+    bindHook ("factory.lastTakeText", "", f.lastTakeText, [this] { return studio::loudnessText (proposalDeck.earsLufs); });
+    bindHook ("factory.statusText", "", f.statusText, [this] { return studio::factoryTitleText (session.song, session.songName); });
     bindHook ("factory.receiptsFile", "", f.receiptsFile, [this] { return paths.below ("agent/receipts.jsonl"); });
     bindHook ("factory.songName", "", f.songName, [this] { return session.songName; });
     bindHook ("factory.trackPluginAt", "", f.trackPluginAt, [this] (int t, int s) { return engineLink.trackPluginAt (t, s); }, 0, 0);
@@ -58,28 +61,26 @@ void MainComponent::bindFactoryHooks()
     bindHook ("factory.trackColour", "", f.trackColour, [this] (int i) { return studio::hookTrackColour (session.song, i); }, 0);
     bindHook ("factory.trackLevelDb", "", f.trackLevelDb,
               [this] (int i) { return juce::isPositiveAndBelow (i, lanes.size()) ? lanes[i]->levelDb : -100.0f; }, 0);
-    bindHook ("factory.busLevelDb", "", f.busLevelDb, [this] (int b)
+    bindHook ("factory.returnLevelDb", "", f.returnLevelDb, [this] (int b)
     {
         const auto lane = studio::busLaneIndex (b, (int) session.song.buses.size(), lanes.size());
         return lane ? lanes[*lane]->levelDb : -100.0f;
     }, 0);
     bindHook ("factory.masterLevelDb", "", f.masterLevelDb, [this] { return engineLink.masterLevelDb; });
-    bindHook ("factory.onOpenFace", "openFace", f.onOpenFace, [this] (int t, int s) { actions.openFace (t, s); }, 0, 0);
-    bindHook ("factory.onOpenMasterFace", "spawnFaceWindow", f.onOpenMasterFace, [this] (int) { actions.spawnFaceWindow ("MASTER"); }, 0);
-    bindHook ("factory.onOpenBusFace", "spawnFaceWindow", f.onOpenBusFace, [this] (int b, int)
+    bindHook ("factory.openTrackFace", "openFace", f.openTrackFace, [this] (int t, int s) { actions.openFace (t, s); }, 0, 0);
+    bindHook ("factory.openMasterFace", "spawnFaceWindow", f.openMasterFace, [this] (int) { actions.spawnFaceWindow ("MASTER"); }, 0);
+    bindHook ("factory.openBusFace", "spawnFaceWindow", f.openBusFace, [this] (int b, int)
     {
         const auto& buses = session.song.buses;
         actions.spawnFaceWindow ("bus:" + (juce::isPositiveAndBelow (b, (int) buses.size()) ? buses[(size_t) b].id : juce::String()));
     }, 0, 0);
-    bindHook ("factory.onSelectTrack", "tracksSelectedAction", f.onSelectTrack, [this] (int i) { actions.tracksSelectedAction (i, false); }, 0);
-    bindHook ("factory.onStripGain", "setStripGainWithGroupsAction", f.onStripGain,
+    bindHook ("factory.selectTrack", "tracksSelectedAction", f.selectTrack, [this] (int i) { actions.tracksSelectedAction (i, false); }, 0);
+    bindHook ("factory.setTrackGain", "setStripGainWithGroupsAction", f.setTrackGain,
               [this] (int i, double dB) { actions.setStripGainWithGroupsAction (i, dB); }, 0, 0.0);
-    bindHook ("factory.onStripPan", "setStripPanAction", f.onStripPan, [this] (int i, double p) { actions.setStripPanAction (i, p); }, 0, 0.0);
-    bindHook ("factory.onMasterGain", "setMasterGainAction", f.onMasterGain, [this] (double dB) { actions.setMasterGainAction (dB); },
+    bindHook ("factory.setTrackPan", "setStripPanAction", f.setTrackPan, [this] (int i, double p) { actions.setStripPanAction (i, p); }, 0, 0.0);
+    bindHook ("factory.setMasterGain", "setMasterGainAction", f.setMasterGain, [this] (double dB) { actions.setMasterGainAction (dB); },
               session.song.masterGainDb);
-    bindHook ("factory.onSetParam", "setTrackParamAction", f.onSetParam,
-              [this] (int t, int s, const juce::String& n, double v) { actions.setTrackParamAction (t, s, n, v); }, 0, 0, juce::String(), 0.0);
-    bindHook ("factory.onPatchSend", "sendPatchAction", f.onPatchSend,
+    bindHook ("factory.setSendDb", "sendPatchAction", f.setSendDb,
               [this] (int t, const juce::String& b, double dB) { actions.sendPatchAction (t, b, dB); }, 0, juce::String(), -100.0);
 
     bindRackHooks();
@@ -188,7 +189,8 @@ void MainComponent::bindOverlayHooks()
     bindHook ("inspector.laneLevelDb", "", i.laneLevelDb,
               [this] (int l) { return juce::isPositiveAndBelow (l, lanes.size()) ? lanes[l]->levelDb : -100.0f; }, 0);
     bindHook ("inspector.trackPluginAt", "", i.trackPluginAt, factoryPanel.trackPluginAt, 0, 0);
-    bindHook ("inspector.setTrackParam", "setTrackParamAction", i.setTrackParam, factoryPanel.onSetParam, 0, 0, juce::String(), 0.0);
+    bindHook ("inspector.setTrackParam", "setTrackParamAction", i.setTrackParam,
+              [this] (int t, int s, const juce::String& n, double v) { actions.setTrackParamAction (t, s, n, v); }, 0, 0, juce::String(), 0.0);
     bindHook ("inspector.statusText", "", i.statusText, [this] (const juce::String& t) { setStatus (t); }, juce::String());
     bindHook ("inspector.setStripGain", "setStripGainAction", i.setStripGain, [this] (int t, double dB) { actions.setStripGainAction (t, dB); }, 0, 0.0);
     bindHook ("inspector.setStripPan", "setStripPanRepaintAction", i.setStripPan,
@@ -352,8 +354,8 @@ void MainComponent::bindMixerHooks()
     bindHook ("dock.onOpenRack", "openSelectedRackAction", dock.onOpenRack, m.onOpenRack, 0);
     bindHook ("dock.onRename", "renameChannelAction", dock.onRename, m.onRename, 0);
 
-    bindHook ("mixer.masterPeaks", "", m.masterPeaks, factoryPanel.scopeFeed, nullptr, nullptr, 0);
-    bindHook ("dock.masterPeaks", "", dock.masterPeaks, factoryPanel.scopeFeed, nullptr, nullptr, 0);
+    bindHook ("mixer.masterPeaks", "", m.masterPeaks, factoryPanel.masterSamples, nullptr, nullptr, 0);
+    bindHook ("dock.masterPeaks", "", dock.masterPeaks, factoryPanel.masterSamples, nullptr, nullptr, 0);
     bindHook ("mixer.onSignalToggled", "setMixSignalAction", m.onSignalToggled, [this] (bool open)
     {
         views.mixerPanel.signalOpen = open;

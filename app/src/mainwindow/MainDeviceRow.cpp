@@ -11,16 +11,16 @@ void MainComponent::syncDeviceRowHooks()
     if (deviceRowHooked)
         return;
     deviceRowHooked = true;
+    // The page's callbacks, copied: later changes to the page's hooks stay there.
+    static_cast<factory::RackHooks&> (deviceRow) = static_cast<const factory::RackHooks&> (factoryPanel);
     deviceRow.song = &session.song;
-    deviceRow.rowMode = true;
-    deviceRow.hooks = factoryPanel.hooks; // copies: later changes to the page's hooks stay there
-    deviceRow.spectrum = &spectrum;
+    deviceRow.isDeviceRow = true;
     deviceRowFolded = mainwindow::readDeviceRowFolded();
-    deviceRow.hooks.toggleFold = [this] { toggleDeviceRowFoldAction(); };
-    deviceRow.hooks.cyclePage = [this] { rebuildFactoryAction(); };
-    deviceRow.hooks.clipParam = [this] (int t, int c, const juce::String& name, float value) { setDeviceRowClipParamAction (t, c, name, value); };
-    deviceRow.hooks.beforeEdit = [this] { session.pushUndo(); };
-    deviceRow.hooks.afterEdit = [this] { deviceRowChangedAction(); };
+    deviceRow.toggleFold = [this] { toggleDeviceRowFoldAction(); };
+    deviceRow.cycleRow = [this] { rebuildFactoryAction(); };
+    deviceRow.setClipParam = [this] (int t, int c, const juce::String& name, float value) { setDeviceRowClipParamAction (t, c, name, value); };
+    deviceRow.beginEdit = [this] { session.pushUndo(); };
+    deviceRow.endEdit = [this] { deviceRowChangedAction(); };
     deviceRowPage = mainwindow::deviceRowPageFromSwitch (base::envLong ("MIVODAW_SNAP_ROWMODE"), deviceRowPage);
     if (deviceRow.getParentComponent() != this)
         addChildComponent (deviceRow);
@@ -39,10 +39,10 @@ void MainComponent::rebuildFactoryAction()
 {
     deviceRowPage = mainwindow::nextDeviceRowPage (deviceRowPage, session.song, rollTrackIndex);
     const auto key = mainwindow::deviceRowKeyFor (deviceRowPage, rollTrackIndex);
-    if (deviceRow.keyValid && deviceRow.viewMode == key.view && deviceRow.viewTrack == key.track)
+    if (deviceRow.keyValid && deviceRow.rowKind == key.view && deviceRow.rowTrack == key.track)
         return;
-    deviceRow.viewMode = key.view;
-    deviceRow.viewTrack = key.track;
+    deviceRow.rowKind = key.view;
+    deviceRow.rowTrack = key.track;
     deviceRow.keyValid = false;
     if (deviceRow.isVisible() && deviceRow.song != nullptr)
     {
@@ -53,7 +53,7 @@ void MainComponent::rebuildFactoryAction()
 
 void MainComponent::setDeviceRowClipParamAction (int trackIndex, int clipIndex, const juce::String& name, float value)
 {
-    if (mainwindow::applyDeviceRowClipParam (session.song, trackIndex, clipIndex, name, value))
+    if (factory::applyClipParam (session.song, trackIndex, clipIndex, name, value))
         deviceRow.repaint();
 }
 

@@ -115,6 +115,7 @@ void MainComponent::wireEditing()
         panel->receiptsFile = [this] { return agentLink.receiptsFile; };
         panel->songName = [this] { return session.songName; };
         panel->readTouchedPots = [] (const juce::File& file, const juce::String& name) { return collectTouchedPots (file, name).keys; };
+        panel->readHandTouched = [] (const juce::File& file, const juce::String& name) { return collectTouchedPots (file, name, true).keys; };
     }
     hooks.selectionChanged = [this]
     {

@@ -81,13 +81,13 @@ void MainComponent::bindStubPanelHooks()
     bindHook ("reference.seek", "previewSeekAction", ref.seek, [this] (double f) { actions.previewSeekAction (f); }, 0.0);
 
     // The reference curve the desks and the factory draw over the mix: one provider for all three.
-    bindHook ("factory.referenceCurve", "", factoryPanel.referenceCurve, [this] (float* bands)
+    bindHook ("factory.referenceSpectrum", "", factoryPanel.referenceSpectrum, [this] (float* bands)
     {
         const auto& r = referencePlayer;
         return studio::referenceCurve (r.loaded(), r.bandsMeasured, r.bandsDb.data(), r.matchOn, r.referenceLufs, r.mixLufs, bands);
     }, static_cast<float*> (nullptr));
-    bindHook ("mixer.referenceTrace", "", views.mixerPanel.referenceTrace, factoryPanel.referenceCurve, static_cast<float*> (nullptr));
-    bindHook ("dock.referenceTrace", "", views.mixDockPanel.referenceTrace, factoryPanel.referenceCurve, static_cast<float*> (nullptr));
+    bindHook ("mixer.referenceTrace", "", views.mixerPanel.referenceTrace, factoryPanel.referenceSpectrum, static_cast<float*> (nullptr));
+    bindHook ("dock.referenceTrace", "", views.mixDockPanel.referenceTrace, factoryPanel.referenceSpectrum, static_cast<float*> (nullptr));
 
     auto& tray = attachTray;
     bindHook ("attach.onOpen", "", tray.onOpen, [this] (const juce::File& file) { openAttachment (file); }, juce::File());

@@ -196,11 +196,11 @@ void MainComponent::deviceRowOrMidiLight (juce::uint32 now)
     if (theme::isShownNow (deviceRow) && deviceRowPage != 1)
     {
         const int mode = deviceRowPage == 2 ? 3 : 0, track = std::max (0, rollTrackIndex);
-        if (! deviceRow.built || deviceRow.viewMode != mode || deviceRow.viewTrack != track)
+        if (! deviceRow.built || deviceRow.rowKind != mode || deviceRow.rowTrack != track)
         {
             deviceRow.built = false;
-            deviceRow.viewMode = mode;
-            deviceRow.viewTrack = track;
+            deviceRow.rowKind = mode;
+            deviceRow.rowTrack = track;
             if (deviceRow.song != nullptr)
                 deviceRow.rebuild();
         }

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "base/UiSettings.h"
 #include "mainwindow/DeviceRow.h"
+#include "factory/RackUnits.h"
 #include <gtest/gtest.h>
 
 using namespace mainwindow;
@@ -34,9 +35,9 @@ TEST (DeviceRow, ClipFields)
     song.tracks[0].audioClips.resize (2);
     auto& clip = song.tracks[0].audioClips[1];
 
-    EXPECT_TRUE (applyDeviceRowClipParam (song, 0, 1, "sourceBpm", 29.9f));
+    EXPECT_TRUE (factory::applyClipParam (song, 0, 1, "sourceBpm", 29.9f));
     EXPECT_EQ (clip.sourceBpm, 0.0);
-    EXPECT_TRUE (applyDeviceRowClipParam (song, 0, 1, "sourceBpm", 30.0f));
+    EXPECT_TRUE (factory::applyClipParam (song, 0, 1, "sourceBpm", 30.0f));
     EXPECT_EQ (clip.sourceBpm, 30.0);
     struct Curve
     {
@@ -45,23 +46,23 @@ TEST (DeviceRow, ClipFields)
     } curves[] = { { 0.0f, "" }, { 0.49f, "" }, { 0.5f, "convex" }, { 1.49f, "convex" }, { 1.5f, "concave" }, { 2.5f, "s" }, { 9.0f, "s" } };
     for (const auto& c : curves)
     {
-        EXPECT_TRUE (applyDeviceRowClipParam (song, 0, 1, "fadeCurve", c.value));
+        EXPECT_TRUE (factory::applyClipParam (song, 0, 1, "fadeCurve", c.value));
         EXPECT_EQ (clip.fadeCurve, juce::String (c.name)) << c.value;
     }
-    EXPECT_TRUE (applyDeviceRowClipParam (song, 0, 1, "gainDb", -6.0f));
-    EXPECT_TRUE (applyDeviceRowClipParam (song, 0, 1, "fadeInBeats", 1.0f));
-    EXPECT_TRUE (applyDeviceRowClipParam (song, 0, 1, "fadeOutBeats", 2.0f));
-    EXPECT_TRUE (applyDeviceRowClipParam (song, 0, 1, "offsetSec", 0.5f));
+    EXPECT_TRUE (factory::applyClipParam (song, 0, 1, "gainDb", -6.0f));
+    EXPECT_TRUE (factory::applyClipParam (song, 0, 1, "fadeInBeats", 1.0f));
+    EXPECT_TRUE (factory::applyClipParam (song, 0, 1, "fadeOutBeats", 2.0f));
+    EXPECT_TRUE (factory::applyClipParam (song, 0, 1, "offsetSec", 0.5f));
     EXPECT_EQ (clip.gainDb, -6.0);
     EXPECT_EQ (clip.fadeInBeats, 1.0);
     EXPECT_EQ (clip.fadeOutBeats, 2.0);
     EXPECT_EQ (clip.offsetSec, 0.5);
 
     const auto before = song.tracks[0].audioClips[0].gainDb;
-    EXPECT_FALSE (applyDeviceRowClipParam (song, 0, 1, "pan", 0.5f));
-    EXPECT_FALSE (applyDeviceRowClipParam (song, 0, 2, "gainDb", 1.0f));
-    EXPECT_FALSE (applyDeviceRowClipParam (song, 1, 0, "gainDb", 1.0f));
-    EXPECT_FALSE (applyDeviceRowClipParam (song, -1, 0, "gainDb", 1.0f));
+    EXPECT_FALSE (factory::applyClipParam (song, 0, 1, "pan", 0.5f));
+    EXPECT_FALSE (factory::applyClipParam (song, 0, 2, "gainDb", 1.0f));
+    EXPECT_FALSE (factory::applyClipParam (song, 1, 0, "gainDb", 1.0f));
+    EXPECT_FALSE (factory::applyClipParam (song, -1, 0, "gainDb", 1.0f));
     EXPECT_EQ (song.tracks[0].audioClips[0].gainDb, before);
 }
 

@@ -140,8 +140,8 @@ TEST_F (WindowFixture, DevicePortSelectsTracksWithoutEmptying)
         EXPECT_EQ (shownStatus (*w), "before");
     }
     // The factory's single-track hook is the same click.
-    ASSERT_TRUE (w->factoryPanel.onSelectTrack);
-    w->factoryPanel.onSelectTrack (4);
+    ASSERT_TRUE (w->factoryPanel.selectTrack);
+    w->factoryPanel.selectTrack (4);
     EXPECT_EQ (sel.laneSelection, std::set<int> ({ 4 }));
     EXPECT_EQ (shownStatus (*w), "selected " + name (4));
 }

@@ -221,13 +221,13 @@ TEST_F (WindowFixture, DeviceRowFoldsIntoUiJsonAndUnfoldsInFiveTicks)
     w->setSize (1600, 900);
     EXPECT_TRUE (w->deviceRowHooked);
     EXPECT_EQ (w->deviceRowPage, 2);
-    EXPECT_TRUE (w->deviceRow.rowMode);
+    EXPECT_TRUE (w->deviceRow.isDeviceRow);
     EXPECT_EQ (w->deviceRow.getHeight(), 152);
 
-    w->deviceRow.hooks.toggleFold();
+    w->deviceRow.toggleFold();
     EXPECT_EQ (getUiSetting ("deviceRowFolded"), "1");
     EXPECT_EQ (w->deviceRow.getHeight(), 18);
-    w->deviceRow.hooks.toggleFold();
+    w->deviceRow.toggleFold();
     EXPECT_EQ (getUiSetting ("deviceRowFolded"), "0");
     EXPECT_EQ (w->deviceRow.getHeight(), 18);
     std::vector<int> heights;
@@ -242,7 +242,7 @@ TEST_F (WindowFixture, DeviceRowFoldsIntoUiJsonAndUnfoldsInFiveTicks)
     // The page cycle skips the clip page when the lane has no audio clip.
     w->deviceRowPage = 1;
     w->rollTrackIndex = 0;
-    w->deviceRow.hooks.cyclePage();
+    w->deviceRow.cycleRow();
     EXPECT_EQ (w->deviceRowPage, w->session.song.tracks[0].audioClips.empty() ? 0 : 2);
 
     // The docked mixer wants 560 px above the row: a tall window shows it.

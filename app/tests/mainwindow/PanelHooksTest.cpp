@@ -116,7 +116,7 @@ TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
     w->referencePlayer.bandsMeasured = true;
     EXPECT_TRUE (w->views.mixDockPanel.referenceTrace (bands));
     EXPECT_FLOAT_EQ (bands[71], 0.5f);
-    EXPECT_TRUE (w->factoryPanel.referenceCurve (bands));
+    EXPECT_TRUE (w->factoryPanel.referenceSpectrum (bands));
 
     // The socket row's MIC is the mic button's click; it is cold until then.
     EXPECT_FALSE (w->portalFoot.micHot());

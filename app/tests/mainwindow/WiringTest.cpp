@@ -681,7 +681,7 @@ TEST_F (WindowFixture, HookAnswersReadTheWindowWhenCalled)
     }
     EXPECT_FLOAT_EQ (w->factoryPanel.trackLevelDb (w->lanes.size() + 3), -100.0f);
     EXPECT_FLOAT_EQ (w->inspectorPanel.laneLevelDb (w->lanes.size() + 4), -100.0f);
-    EXPECT_FLOAT_EQ (w->factoryPanel.busLevelDb (99), -100.0f);
+    EXPECT_FLOAT_EQ (w->factoryPanel.returnLevelDb (99), -100.0f);
 
     w->laneBinder.selection.laneSelection.clear();
     w->rollTrackIndex = 2;
@@ -700,8 +700,8 @@ TEST_F (WindowFixture, HookAnswersReadTheWindowWhenCalled)
 
     // Titles, loudness and the score's colours.
     w->proposalDeck.earsLufs = -14.04;
-    EXPECT_EQ (w->factoryPanel.loudnessText(), "-14.0 LUFS");
-    EXPECT_TRUE (w->factoryPanel.titleText().startsWith ("MIVO CORE  -  " + w->session.songName + "  -  "));
+    EXPECT_EQ (w->factoryPanel.lastTakeText(), "-14.0 LUFS");
+    EXPECT_TRUE (w->factoryPanel.statusText().startsWith ("MIVO CORE  -  " + w->session.songName + "  -  "));
     EXPECT_EQ (w->views.scorePage.trackColour (-1), theme::accent);
     EXPECT_EQ (w->views.scorePage.trackColour (n), theme::accent);
 
@@ -728,7 +728,7 @@ TEST_F (WindowFixture, HookAnswersReadTheWindowWhenCalled)
 
     // The scope feed copies nothing for an empty request.
     float l[4] {}, r[4] {};
-    EXPECT_EQ (w->factoryPanel.scopeFeed (l, r, 0), 0);
+    EXPECT_EQ (w->factoryPanel.masterSamples (l, r, 0), 0);
 
     // A note copy empties the other copy list.
     w->actions.otherCopies = { "clip" };

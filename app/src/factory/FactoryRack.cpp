@@ -1,0 +1,527 @@
+// The rack's front: the units' faces (head, meter, modules with their
+// faces, blank plate, level monitor), the front bolts, the paint order, and
+// the rack's pointer (hover, tooltips, select, patch, faces).
+#include "factory/FactoryPanel.h"
+#include "theme/Fonts.h"
+#include "theme/Goniometer.h"
+#include "theme/Hardware.h"
+#include "theme/PaintTiming.h"
+#include "theme/Palette.h"
+#include "theme/Plates.h"
+#include "theme/RackHardware.h"
+#include "theme/SheetStore.h"
+#include "factory/RackBake.h"
+#include "theme/StatusLed.h"
+
+using namespace mivodaw;
+using factory::moduleFaces::drawGlowTrace;
+using factory::moduleFaces::drawScreenGlass;
+
+namespace
+{
+juce::Point<float> pt (float x, float y) { return { x, y }; }
+
+void plateRim (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const auto R = area.toFloat().expanded (2.5f);
+    g.setColour (juce::Colours::black.withAlpha (0.136f));
+    g.fillRoundedRectangle (R.getX() - 2.75f, R.getY() + 1.0f, R.getWidth() + 9.0f, R.getHeight() + 9.0f, 11.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.238f));
+    g.fillRoundedRectangle (R.getX() - 1.25f, R.getY() + 0.75f, R.getWidth() + 4.5f, R.getHeight() + 4.5f, 8.75f);
+    g.setColour (juce::Colours::black.withAlpha (0.4675f));
+    g.fillRoundedRectangle (R.getX(), R.getY() + 1.5f, R.getWidth(), R.getHeight(), 6.5f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3d4452u), 0.0f, R.getY(), juce::Colour (0xff171b24u), 0.0f, R.getBottom(), false));
+    g.fillRoundedRectangle (R, 6.5f);
+    const auto r = R.reduced (0.5f);
+    theme::drawBevel (g, r.getPosition(), { r.getWidth(), r.getHeight() }, 6.5f, 0.26f, 0.6f);
+}
+
+void potShadow (juce::Graphics& g, const factory::Pot* pot)
+{
+    if (pot == nullptr)
+        return;
+    const auto b = pot->getBounds().toFloat();
+    const float s = std::max (0.0f, std::min (b.getWidth() - 3.0f, b.getHeight() - 23.0f));
+    const auto box = juce::Rectangle<float> (b.getX() + 1.5f, b.getY() + 1.5f, b.getWidth() - 3.0f, b.getHeight() - 23.0f);
+    const float kx = box.getCentreX() - s / 2.0f, ky = box.getCentreY() - s / 2.0f;
+    g.setColour (juce::Colours::black.withAlpha (0.12f));
+    g.fillEllipse (kx - 1.5f, ky + 0.9f, s + 5.4f, s + 5.4f);
+    g.setColour (juce::Colours::black.withAlpha (0.225f));
+    g.fillEllipse (kx - 0.45f, ky + 0.9f, s + 2.4f, s + 2.4f);
+    g.setColour (juce::Colours::black.withAlpha (0.375f));
+    g.fillEllipse (kx, ky + 1.05f, s, s);
+}
+
+void ventSlot (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff05060au), 0.0f, r.getY(), juce::Colour (0xff191d26u), 0.0f, r.getBottom(), false));
+    g.fillRoundedRectangle (r, r.getHeight() / 2.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.09f));
+    g.fillRect (r.getX() + 1.5f, std::floor (r.getBottom()), std::max (r.getWidth() - 3.0f, 0.0f), 1.0f);
+}
+
+void drawValve (juce::Graphics& g, bool lit, juce::Rectangle<float> a, float level)
+{
+    g.setColour (juce::Colour (0xff1a1410u));
+    g.fillRoundedRectangle (a.getX() - 2.0f, a.getBottom() - 7.0f, a.getWidth() + 4.0f, 7.0f, 2.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.1f));
+    g.fillRect (a.getX() - 1.0f, a.getBottom() - 7.0f, a.getWidth() + 2.0f, 1.0f);
+    const juce::Rectangle<float> env (a.getX(), a.getY(), a.getWidth(), a.getHeight() - 6.0f);
+    juce::Path glass;
+    glass.addRoundedRectangle (env.getX(), env.getY(), env.getWidth(), env.getHeight(), env.getWidth() / 2.0f, env.getWidth() / 2.0f,
+                               true, true, false, false);
+    g.setColour (juce::Colour (0xff0e0c0au).withAlpha (0.85f));
+    g.fillPath (glass);
+    const float cx = env.getCentreX();
+    if (lit)
+    {
+        const float k = level < 0.0f ? 0.25f : level > 1.0f ? 1.0f : 0.25f + 0.75f * level;
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffff9a3cu).withAlpha (0.55f * k), env.getCentreX(), env.getCentreY(),
+                                                 juce::Colours::transparentBlack, env.getX(), env.getY(), true));
+        g.fillPath (glass);
+        g.setColour (juce::Colour (0xffffd9a0u).withAlpha (k));
+        g.drawLine (cx - 2.5f, a.getY() + a.getHeight() - 10.0f, cx - 2.5f, a.getY() + 9.0f, 1.2f);
+        g.drawLine (cx + 2.5f, a.getY() + a.getHeight() - 10.0f, cx + 2.5f, a.getY() + 9.0f, 1.2f);
+        g.setColour (juce::Colour (0xffffe6c0u).withAlpha (0.9f * k));
+        g.fillEllipse (cx - 1.5f, a.getY() + 7.0f, 3.0f, 3.0f);
+    }
+    g.setColour (juce::Colours::black.withAlpha (0.45f));
+    g.fillRect (a.getX() + 3.0f, a.getY() + 12.0f, a.getWidth() - 6.0f, 1.5f);
+    g.setColour (juce::Colours::white.withAlpha (0.16f));
+    g.strokePath (glass, juce::PathStrokeType (0.8f));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.2f), env.getX(), 0.0f, juce::Colours::transparentWhite, cx, 0.0f, false));
+    g.fillPath (glass);
+}
+
+float unitLevel (const FactoryPanel& p, const factory::Unit& u)
+{
+    if (u.kind == 0)
+        return p.trackLevelDb ? p.trackLevelDb (u.index) : -100.0f;
+    if (u.kind == 1)
+        return p.returnLevelDb ? p.returnLevelDb (u.index) : -100.0f;
+    return p.masterLevelDb ? p.masterLevelDb() : -100.0f;
+}
+} // namespace
+
+//==============================================================================
+void FactoryPanel::Rack::paint (juce::Graphics& g)
+{
+    if (owner.song == nullptr)
+        return;
+    const theme::ScopedPaintTime all ("row.all");
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillRect (6, 0, 8, getHeight());
+    g.fillRect (getWidth() - 14, 0, 8, getHeight());
+    {
+        const theme::ScopedPaintTime section ("row.units");
+        for (size_t i = 0; i < owner.units.size(); ++i)
+            if (g.clipRegionIntersects (owner.units[i].bounds.expanded (12)))
+            {
+                if (owner.rearView)
+                    paintUnitRear (g, owner.units[i]);
+                else
+                    paintUnit (g, owner.units[i], (int) i);
+            }
+    }
+    {
+        const theme::ScopedPaintTime section ("row.wires");
+        if (owner.rearView)
+            paintWires (g);
+        else
+        {
+            bool anyBus = false;
+            for (const auto& u : owner.units)
+                anyBus = anyBus || u.kind == 1;
+            for (const auto& u : owner.units)
+            {
+                const auto& h = u.headArea;
+                if (u.kind == 1)
+                    theme::drawHexBolt (g, (float) h.getX() + 14.0f, (float) h.getY() + 12.0f, 4.5f);
+                else if (anyBus && u.kind == 0 && juce::isPositiveAndBelow (u.index, (int) owner.song->tracks.size())
+                         && ! owner.song->tracks[(size_t) u.index].sends.empty())
+                    theme::drawHexBolt (g, (float) h.getRight() - 12.0f, (float) h.getBottom() - 9.0f, 4.5f);
+            }
+        }
+    }
+    if (! owner.patchBayArea.isEmpty())
+    {
+        const theme::ScopedPaintTime section ("row.patchbay");
+        paintPatchBay (g);
+    }
+    if (! owner.scopeArea.isEmpty())
+    {
+        const theme::ScopedPaintTime section ("row.crt");
+        paintMasterScope (g);
+    }
+}
+
+void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int position)
+{
+    const theme::ScopedPaintTime section ("unit.all");
+    const auto b = u.bounds.toFloat();
+    const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+    factory::drawBaked (g, "unit.front", u.bounds, 16, [w, h] (juce::Graphics& ig)
+    {
+        const juce::Rectangle<float> r (0.0f, 0.0f, w, h);
+        theme::drawPlateShadow (ig, { 0.0f, 0.0f }, { w, h }, 7.0f, 7.0f, 0.75f);
+        theme::drawFacePlate (ig, true, r, 7.0f, 1.0f);
+        theme::drawBevel (ig, pt (0.5f, 0.5f), { w - 1.0f, h - 1.0f }, 7.0f, 0.16f, 0.45f);
+        ig.setColour (juce::Colours::black.withAlpha (0.22f));
+        ig.fillRoundedRectangle (1.0f, 1.0f, 22.0f, h - 2.0f, 3.0f);
+    });
+    const int i = u.index;
+    theme::drawScrew (g, 2 * i, x + 11.0f, y + 12.0f, 3.0f);
+    theme::drawScrew (g, 2 * i + 1, x + 11.0f, b.getBottom() - 12.0f, 3.0f);
+    theme::drawScrew (g, 2 * i + 2, b.getRight() - 11.0f, y + 12.0f, 3.0f);
+    theme::drawScrew (g, 2 * i + 3, b.getRight() - 11.0f, b.getBottom() - 12.0f, 3.0f);
+    const juce::String badge = u.kind == 0 ? juce::String (i + 1).paddedLeft ('0', 2) : u.kind == 1 ? "R" : "M";
+    theme::drawEngravedText (g, { (int) x + 2, (int) (y + h / 2.0f) - 7, 20, 14 }, theme::monoFont (7.5f), badge,
+                             juce::Justification::centred, theme::textFaint);
+    {
+        const theme::ScopedPaintTime head ("unit.head");
+        const auto& ha = u.headArea;
+        const float hx = (float) ha.getX(), hy = (float) ha.getY(), hw = (float) ha.getWidth();
+        plateRim (g, ha);
+        theme::drawInsetPlate (g, u.plateColour, ha.toFloat(), 5.0f, 1.0f);
+        theme::drawBevel (g, ha.toFloat().getPosition(), { hw, (float) ha.getHeight() }, 5.0f, 0.1f, 0.35f);
+        theme::drawScrew (g, 4 * i + 7, hx + 6.0f, hy + 6.0f, 1.7f);
+        theme::drawScrew (g, 4 * i + 8, hx + hw - 6.0f, hy + 6.0f, 1.7f);
+        theme::drawScrew (g, 4 * i + 9, hx + 6.0f, (float) ha.getBottom() - 6.0f, 1.7f);
+        theme::drawScrew (g, 4 * i + 10, hx + hw - 6.0f, (float) ha.getBottom() - 6.0f, 1.7f);
+        potShadow (g, u.volumePot);
+        potShadow (g, u.panPot);
+        g.setColour (u.colour.withAlpha (0.85f));
+        g.fillRoundedRectangle (hx + 13.0f, hy + 5.0f, hw - 41.0f, 2.5f, 1.25f);
+        theme::drawEngravedText (g, juce::Rectangle<float> (hx + 8.0f, hy + 10.0f, hw - 34.0f, 16.0f).toNearestInt(), theme::uiFontBold (11.5f),
+                                 u.name.toUpperCase().substring (0, 14), juce::Justification::centredLeft, theme::text);
+        theme::drawInsetScreen (g, { hx + 8.0f, hy + 30.0f, hw - 36.0f, 13.0f }, 3.0f);
+        g.setColour (u.colour.brighter (0.35f));
+        g.setFont (theme::monoFontPlain (7.5f));
+        g.drawText (u.sourceLabel.substring (0, 18), juce::Rectangle<float> (hx + 12.0f, hy + 30.0f, hw - 44.0f, 13.0f), juce::Justification::centredLeft, true);
+    }
+    {
+        const theme::ScopedPaintTime meter ("unit.meter");
+        const float L = unitLevel (owner, u);
+        const auto win = u.meterArea.toFloat().expanded (2.0f);
+        theme::drawInsetScreen (g, win, 3.0f);
+        const auto top = L > -3.0f ? juce::Colour (0xffff6b8au) : L > -10.0f ? juce::Colour (0xffffd36bu) : juce::Colour (0xff3ddc97u);
+        theme::drawMeterBar (g, u.meterArea.toFloat(), juce::jlimit (0.0f, 1.0f, (L + 48.0f) / 48.0f), juce::Colour (0xff3ddc97u), top);
+        theme::drawInnerShadow (g, win.getPosition(), { win.getWidth(), win.getHeight() }, 3.0f, 0.7f);
+        theme::drawLed (g, u.colour, L > -60.0f, (float) u.headArea.getRight() - 10.0f, (float) u.headArea.getY() + 9.0f, 2.6f);
+    }
+    for (size_t m = 0; m < u.modules.size(); ++m)
+        paintModule (g, u, u.modules[m], m == 0);
+    if (! u.clipArea.isEmpty())
+        paintClipView (g, u);
+    if (u.hiddenFxCount > 0 && ! u.modules.empty())
+        theme::drawLabelChip (g, theme::textDim, { (float) u.modules.back().bounds.getRight() + 8.0f, y + h / 2.0f - 7.0f, 34.0f, 14.0f }, 0.12f, 0.5f,
+                              "+" + juce::String (u.hiddenFxCount), theme::labelFont (7.0f));
+    paintBlank (g, u);
+    if (! u.monitorArea.isEmpty())
+        paintMonitor (g, u);
+    if (hoveredUnit == position)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.035f));
+        g.fillRoundedRectangle (b, 7.0f);
+    }
+}
+
+namespace
+{
+// The parts of a module plate that change only with the rack's layout: the
+// rim, the plate, its screws and sockets, the pots' shadows, the name and the
+// title, the louvers. Drawn with the plate's top-left at the origin.
+void paintModuleStatic (juce::Graphics& g, const FactoryPanel& owner, const factory::Unit& u, const factory::Module& m)
+{
+    const auto b = m.bounds.toFloat().withPosition (0.0f, 0.0f);
+    const float x = 0.0f, y = 0.0f, w = b.getWidth(), h = b.getHeight();
+    {
+        const theme::ScopedPaintTime rim ("module.rim");
+        plateRim (g, b.toNearestInt());
+    }
+    const bool source = m.fxIndex < 0;
+    theme::drawInsetPlate (g, source ? u.plateColour.brighter (0.06f) : factory::modulePlateColour (m.kind), b, 5.0f, 1.0f);
+    theme::drawBevel (g, b.getPosition(), { w, h }, 5.0f, 0.1f, 0.35f);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.3f), 0.0f, y, juce::Colours::transparentBlack, 0.0f, y + 5.0f, false));
+    g.fillRect (x + 2.0f, y, std::max (w - 4.0f, 0.0f), 5.0f);
+    const int f = m.fxIndex;
+    theme::drawScrew (g, (((4 * f + 31) % 5) + 5) % 5, x + 5.5f, y + 5.5f, 1.6f);
+    theme::drawScrew (g, (((4 * f + 33) % 5) + 5) % 5, x + 5.5f, b.getBottom() - 5.5f, 1.6f);
+    theme::drawScrew (g, 4 * f + 32, b.getRight() - 5.5f, y + 5.5f, 1.6f);
+    theme::drawScrew (g, 4 * f + 34, b.getRight() - 5.5f, b.getBottom() - 5.5f, 1.6f);
+    {
+        const juce::Graphics::ScopedSaveState save (g);
+        g.addTransform (juce::AffineTransform::translation ((float) -m.bounds.getX(), (float) -m.bounds.getY()));
+        for (int i = m.firstPot; i < m.endPot && i < owner.pots.size(); ++i)
+            potShadow (g, owner.pots[i]);
+    }
+    const auto accent = source ? u.colour : m.colour;
+    theme::drawEngravedText (g, juce::Rectangle<float> (x + 24.0f, y + 2.0f, w - 44.0f, 12.0f).toNearestInt(), theme::labelFont (8.2f),
+                             m.label.replace ("_", " ").toUpperCase().substring (0, 18), juce::Justification::centredLeft,
+                             source ? theme::text : theme::text.withAlpha (0.88f));
+    theme::drawEngravedText (g, juce::Rectangle<float> (x + 24.0f, y + 13.0f, w - 44.0f, 9.0f).toNearestInt(), theme::labelFont (7.0f),
+                             factory::moduleTitle (u, m), juce::Justification::centredLeft, accent.brighter (0.25f).withAlpha (0.85f));
+    for (auto socket : { pt (b.getRight() - 8.0f, y + 7.5f), pt (x + 8.0f, b.getBottom() - 7.5f) })
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.5f), socket.x, socket.y, juce::Colours::transparentBlack,
+                                                 socket.x + 3.23f, socket.y, true));
+        g.fillEllipse (socket.x - 2.975f, socket.y - 2.975f, 5.95f, 5.95f);
+        theme::drawHexBolt (g, socket.x, socket.y, 2.2f);
+    }
+    if (m.firstPot == m.endPot)
+    {
+        const theme::ScopedPaintTime louvers ("module.louvers");
+        for (int i = 0; i < 4; ++i)
+            ventSlot (g, { x + 12.0f, y + 29.21f + 5.5f * (float) i, w - 24.0f, 3.08f });
+    }
+}
+
+// The static plate from the sprite store: baked once per look, size and display scale.
+void drawModulePlate (juce::Graphics& g, const FactoryPanel& owner, const factory::Unit& u, const factory::Module& m)
+{
+    const auto look = "module|" + m.label + "|" + factory::moduleTitle (u, m) + "|" + juce::String ((int) m.kind) + "|" + juce::String (m.fxIndex)
+                      + "|" + juce::String::toHexString ((juce::int64) u.plateColour.getARGB()) + juce::String::toHexString ((juce::int64) m.colour.getARGB())
+                      + juce::String::toHexString ((juce::int64) u.colour.getARGB()) + "|" + juce::String (m.endPot - m.firstPot);
+    factory::drawBaked (g, look, m.bounds, 12, [&] (juce::Graphics& ig) { paintModuleStatic (ig, owner, u, m); });
+}
+} // namespace
+
+void FactoryPanel::Rack::paintModule (juce::Graphics& g, const Unit& u, const Module& m, bool first)
+{
+    const theme::ScopedPaintTime section ("module.all");
+    const auto b = m.bounds.toFloat();
+    const float x = b.getX(), y = b.getY(), h = b.getHeight();
+    if (m.bypassed)
+        g.beginTransparencyLayer (0.38f);
+    drawModulePlate (g, owner, u, m);
+    const auto accent = m.fxIndex < 0 ? u.colour : m.colour;
+    theme::drawStatusLed (g, accent, ! m.bypassed, x + 16.0f, y + 9.0f, 2.4f);
+    const int n = (int) u.levelHistory.size();
+    const float newest = n > 0 ? u.levelHistory[(size_t) ((u.historyIndex - 1 + n) % n)] : -100.0f;
+    theme::drawStatusLed (g, juce::Colour (0xff3ddc97u), newest > -54.0f && ! m.bypassed, b.getRight() - 19.0f, y + 9.0f, 1.9f);
+    const bool face = m.kind != ModuleKind::plain;
+    if (m.valve && m.firstPot < m.endPot && m.firstPot < owner.pots.size())
+    {
+        auto* pot = owner.pots[m.firstPot];
+        drawValve (g, ! m.bypassed, { b.getRight() - (face ? 110.0f : 26.0f), y + 26.0f, 18.0f, 46.0f },
+                   (float) pot->valueToProportionOfLength (pot->getValue()));
+    }
+    if (face)
+    {
+        const auto* entry = owner.moduleEntry (u, m);
+        factory::moduleFaces::paintModuleFace (
+            g, u, m, { b.getRight() - 81.0f, y + 25.0f, 75.0f, h - 30.0f },
+            [&] (const juce::String& name, float fallback) { return owner.moduleParam (m, entry, name, fallback); },
+            [&] (const juce::String& name) -> std::optional<float>
+            {
+                for (int i = m.firstPot; i < m.endPot && i < owner.pots.size(); ++i)
+                    if (owner.pots[i]->title.equalsIgnoreCase (name))
+                        return (float) owner.pots[i]->valueToProportionOfLength (owner.pots[i]->getValue());
+                return std::nullopt;
+            });
+    }
+    if (! first)
+    {
+        juce::Path chevron;
+        const float cy = y + h / 2.0f;
+        chevron.startNewSubPath (x - 5.5f, cy - 3.5f);
+        chevron.lineTo (x - 2.0f, cy);
+        chevron.lineTo (x - 5.5f, cy + 3.5f);
+        g.setColour (theme::textFaint.withAlpha (0.7f));
+        g.strokePath (chevron, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+    if (m.bypassed)
+        g.endTransparencyLayer();
+}
+
+void FactoryPanel::Rack::paintBlank (juce::Graphics& g, const Unit& u)
+{
+    const theme::ScopedPaintTime section ("unit.blank");
+    int left = u.modules.empty() ? u.headArea.getRight() + 14 : u.modules.back().bounds.getRight() + 14 + (u.hiddenFxCount > 0 ? 42 : 0);
+    if (! u.clipArea.isEmpty())
+        left = u.contentRight + 14;
+    const int right = u.monitorArea.isEmpty() ? u.bounds.getRight() - 16 : u.monitorArea.getX() - 14;
+    int top = u.bounds.getY() + 16, bottom = u.bounds.getBottom() - 16;
+    if (! u.modules.empty())
+        top = u.modules.back().bounds.getY(), bottom = u.modules.back().bounds.getBottom();
+    else if (! u.monitorArea.isEmpty())
+        top = u.monitorArea.getY(), bottom = u.monitorArea.getBottom();
+    const float w = (float) (right - left), h = (float) (bottom - top);
+    if (w < 100.0f || h < 40.0f)
+        return;
+    const juce::Rectangle<float> r ((float) left, (float) top, w, h);
+    theme::drawPlateShadow (g, r.getPosition(), { w, h }, 5.0f, 3.0f, 0.55f);
+    theme::drawInsetPlate (g, juce::Colour (0xff20242eu), r, 5.0f, 1.0f);
+    theme::drawBevel (g, r.getPosition(), { w, h }, 5.0f, 0.1f, 0.4f);
+    const int v = 53;
+    theme::drawScrew (g, v, r.getX() + 6.0f, r.getY() + 6.0f, 1.7f);
+    theme::drawScrew (g, v + 1, r.getRight() - 6.0f, r.getY() + 6.0f, 1.7f);
+    theme::drawScrew (g, v + 2, r.getX() + 6.0f, r.getBottom() - 6.0f, 1.7f);
+    theme::drawScrew (g, v + 3, r.getRight() - 6.0f, r.getBottom() - 6.0f, 1.7f);
+    const int count = juce::jlimit (3, 6, (int) std::floor (0.56f * h / 9.0f));
+    const float pitch = 0.56f * h / (float) count;
+    for (int i = 0; i < count; ++i)
+        ventSlot (g, { r.getX() + 0.18f * w, r.getY() + 0.22f * h + (float) i * pitch + 0.22f * pitch, 0.64f * w, 0.56f * pitch });
+    theme::drawEngravedText (g, r.reduced (10.0f, 3.0f).toNearestInt(), theme::labelFont (5.5f), "MIVO BLANK", juce::Justification::bottomRight,
+                             theme::textFaint.withAlpha (0.55f));
+}
+
+void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
+{
+    const theme::ScopedPaintTime section ("unit.monitor");
+    const auto M = u.monitorArea.toFloat();
+    theme::drawInsetScreen (g, M, 5.0f);
+    theme::drawInnerShadow (g, M.getPosition() + pt (1.0f, 1.0f), { M.getWidth() - 2.0f, M.getHeight() - 2.0f }, 5.0f, 0.9f);
+    theme::drawBevel (g, M.getPosition(), { M.getWidth(), M.getHeight() }, 5.0f, 0.1f, 0.5f);
+    const juce::Rectangle<float> I (M.getX() + 5.0f, M.getY() + 4.0f, M.getWidth() - 10.0f, M.getHeight() - 8.0f);
+    juce::Graphics::ScopedSaveState save (g);
+    juce::Path clip;
+    clip.addRoundedRectangle (I, 3.0f);
+    g.reduceClipRegion (clip);
+    const bool stereo = u.kind == 2 && owner.masterSamples != nullptr;
+    if (stereo)
+    {
+        thread_local std::vector<float> left (1024), right (1024);
+        const int n = juce::jlimit (0, 1024, owner.masterSamples (left.data(), right.data(), 1024));
+        theme::drawGoniometer (g, u.colour, left.data(), right.data(), n, I);
+    }
+    else
+    {
+        theme::drawGlowPanel (g, u.colour, I, 1.0f);
+        if (I.getWidth() >= 12.0f && I.getHeight() >= 8.0f)
+        {
+            g.setColour (u.colour.withAlpha (0.13f));
+            for (int i = 1; i < 10; ++i)
+                g.fillRect (I.getX() + (float) i * I.getWidth() / 10.0f, I.getY(), 1.0f, I.getHeight());
+            for (int j = 1; j < 6; ++j)
+                g.fillRect (I.getX(), I.getY() + (float) j * I.getHeight() / 6.0f, I.getWidth(), 1.0f);
+            g.setColour (u.colour.withAlpha (0.28f));
+            g.fillRect (I.getCentreX(), I.getY(), 1.0f, I.getHeight());
+            g.fillRect (I.getX(), I.getCentreY(), I.getWidth(), 1.0f);
+        }
+        const int n = (int) u.levelHistory.size();
+        std::vector<juce::Point<float>> points;
+        points.reserve ((size_t) n);
+        const float base = I.getBottom() - 3.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = (u.levelHistory[(size_t) ((u.historyIndex + i) % n)] + 48.0f) / 48.0f;
+            const float t = v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
+            points.push_back (pt (I.getX() + (float) i * I.getWidth() / (float) std::max (1, n - 1), base - t * (I.getHeight() - 6.0f)));
+        }
+        if (! points.empty())
+        {
+            juce::Path area;
+            area.startNewSubPath (points.front().x, base);
+            for (auto p : points)
+                area.lineTo (p);
+            area.lineTo (points.back().x, base);
+            area.closeSubPath();
+            g.setColour (u.colour.withAlpha (0.14f));
+            g.fillPath (area);
+        }
+        drawGlowTrace (g, points, u.colour, 1.1f);
+    }
+    g.setColour (theme::textFaint.withAlpha (0.55f));
+    g.setFont (theme::labelFont (5.5f));
+    g.drawText (stereo ? "STEREO" : "MONITOR", I.reduced (4.0f, 1.0f), juce::Justification::topLeft, true);
+    drawScreenGlass (g, true, I, 3.0f);
+}
+
+//==============================================================================
+int FactoryPanel::Rack::unitAt (juce::Point<int> p) const
+{
+    for (size_t i = 0; i < owner.units.size(); ++i)
+        if (owner.units[i].bounds.contains (p))
+            return (int) i;
+    return -1;
+}
+
+juce::String FactoryPanel::Rack::tooltipAt (juce::Point<int> p) const
+{
+    const auto& scope = owner.scopeArea;
+    if (scope.getWidth() >= 1 && scope.getHeight() >= 1 && scope.contains (p))
+        return "CRT - the master's live spectrum (30 Hz..18 kHz, peak hold) while the room plays; MASTER dB, PEAK HOLD, the ears' verdict on the last take";
+    const auto& bay = owner.patchBayArea;
+    if (owner.song != nullptr && bay.getWidth() > 0 && bay.getHeight() > 0 && bay.contains (p))
+    {
+        const auto pin = factory::pinAt (*owner.song, bay, p);
+        if (! pin)
+            return "PATCHBAY - sends x returns; a lit pin is a live send";
+        const auto& song = *owner.song;
+        const double dB = factory::sendLevelDb (song, pin->track, pin->row);
+        juce::String text = "PATCHBAY  " + song.tracks[(size_t) pin->track].name + " -> RET " + song.buses[(size_t) pin->row].id.toUpperCase();
+        text += factory::sendLive (dB) ? "  (" + juce::String (dB, 1) + " dB)  -  click to PULL" : juce::String ("  -  click to PATCH at -12 dB");
+        if (! owner.rearView)
+            text += "  (turn to CIRCUIT to patch)";
+        return text;
+    }
+    const int u = unitAt (p);
+    if (u < 0)
+        return {};
+    const auto& unit = owner.units[(size_t) u];
+    for (const auto& m : unit.modules)
+        if (m.bounds.contains (p))
+            return unit.name + "  -  " + m.label.toUpperCase() + (m.valve ? "  (the VALVE glows with this module's drive)" : "")
+                   + "  -  dbl-click = its face";
+    return unit.name + "  -  " + unit.sourceLabel + "  -  dbl-click = its face";
+}
+
+void FactoryPanel::Rack::mouseMove (const juce::MouseEvent& e)
+{
+    const auto p = e.getPosition();
+    const auto text = tooltipAt (p);
+    if (text != getTooltip())
+        setTooltip (text);
+    const int u = unitAt (p);
+    if (u != hoveredUnit)
+    {
+        if (juce::isPositiveAndBelow (hoveredUnit, (int) owner.units.size()))
+            repaint (owner.units[(size_t) hoveredUnit].bounds);
+        if (u >= 0)
+            repaint (owner.units[(size_t) u].bounds);
+        hoveredUnit = u;
+    }
+}
+
+void FactoryPanel::Rack::mouseExit (const juce::MouseEvent&)
+{
+    if (juce::isPositiveAndBelow (hoveredUnit, (int) owner.units.size()))
+        repaint (owner.units[(size_t) hoveredUnit].bounds);
+    hoveredUnit = -1;
+}
+
+void FactoryPanel::Rack::mouseDown (const juce::MouseEvent& e)
+{
+    const auto p = e.getPosition();
+    if (owner.rearView && owner.song != nullptr && ! owner.patchBayArea.isEmpty())
+        if (const auto pin = factory::pinAt (*owner.song, owner.patchBayArea, p))
+        {
+            const double dB = factory::sendLive (factory::sendLevelDb (*owner.song, pin->track, pin->row)) ? -100.0 : -12.0;
+            if (owner.setSendDb)
+                owner.setSendDb (pin->track, owner.song->buses[(size_t) pin->row].id, dB);
+            repaint (owner.patchBayArea);
+            return;
+        }
+    const int u = unitAt (p);
+    if (u >= 0 && owner.units[(size_t) u].kind == 0 && owner.selectTrack)
+        owner.selectTrack (owner.units[(size_t) u].index);
+}
+
+void FactoryPanel::Rack::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    const int u = unitAt (e.getPosition());
+    if (u < 0)
+        return;
+    const auto& unit = owner.units[(size_t) u];
+    const Module* hit = nullptr;
+    for (const auto& m : unit.modules)
+        if (hit == nullptr && m.bounds.contains (e.getPosition()))
+            hit = &m;
+    if (unit.kind == 0 && owner.openTrackFace)
+        owner.openTrackFace (unit.index, hit != nullptr ? hit->fxIndex : -1);
+    else if (unit.kind == 1 && hit != nullptr && owner.openBusFace)
+        owner.openBusFace (unit.index, hit->fxIndex);
+    else if (unit.kind == 2 && hit != nullptr && owner.openMasterFace)
+        owner.openMasterFace (hit->fxIndex);
+}

@@ -1,0 +1,263 @@
+// The factory panel over real services with the null device: pots, the
+// header's switch, tension and spring, the device row's clip browser, the
+// rear's digital block, and the clip peaks worker with hostile files.
+#include "../studio/StudioTestSupport.h"
+#include "Support/ForgedAudio.h"
+#include "factory/ClipPeaks.h"
+#include "factory/FactoryPanel.h"
+#include "theme/StatusLed.h"
+#include <sys/stat.h>
+
+using namespace mivodaw;
+using mivodaw::test::ScopedEnv;
+using mivodaw::test::makeTempFolder;
+
+namespace
+{
+struct PanelFixture : ::testing::Test
+{
+    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
+    juce::File root = test::makeProjectRoot();
+    ScopedEnv rootEnv { "MIVODAW_ROOT", root.getFullPathName().toRawUTF8() };
+    test::FakeClock clock;
+    studio::Studio studio { base::ProjectPaths { root } };
+    Song song;
+    std::unique_ptr<FactoryPanel> panel = std::make_unique<FactoryPanel> (studio);
+
+    PanelFixture()
+    {
+        theme::stillFrames = false;
+        for (const char* n : { "Kick", "Vox" })
+        {
+            SongTrack t;
+            t.name = n;
+            song.tracks.push_back (t);
+        }
+        panel->song = &song;
+    }
+    ~PanelFixture() override { theme::stillFrames = false; }
+
+    void click (juce::Component& c, int x, int y)
+    {
+        const juce::Point<float> p ((float) x, (float) y);
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                                  juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
+        c.mouseDown (e);
+    }
+
+    juce::Image picture (juce::Component& c)
+    {
+        juce::Image image (juce::Image::ARGB, std::max (1, c.getWidth()), std::max (1, c.getHeight()), true);
+        juce::Graphics g (image);
+        c.paintEntireComponent (g, true);
+        return image;
+    }
+
+    juce::File writeWav (const juce::String& name, int frames, int spikeAt)
+    {
+        auto file = root.getChildFile (name);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 2, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (2, frames);
+        buffer.clear();
+        for (int i = 0; i < frames; ++i)
+            buffer.setSample (0, i, 0.1f * std::sin ((float) i * 0.01f));
+        if (spikeAt >= 0)
+            buffer.setSample (1, spikeAt, -0.9f);
+        writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+        return file;
+    }
+};
+} // namespace
+
+TEST_F (PanelFixture, PotsResetToTheirFloorOrCentreAndPrintByTheirSpan)
+{
+    panel->setSize (1600, 900);
+    panel->rebuild();
+    ASSERT_GE (panel->pots.size(), 2);
+    auto* vol = panel->units[0].volumePot;
+    auto* pan = panel->units[0].panPot;
+    ASSERT_NE (vol, nullptr);
+    EXPECT_DOUBLE_EQ (vol->getDoubleClickReturnValue(), -24.0) << "the floor, not 0 dB";
+    EXPECT_DOUBLE_EQ (pan->getDoubleClickReturnValue(), 0.0) << "the centre";
+    EXPECT_EQ (factory::printedValue (1.234, -14.0, 6.0), "1.23") << "a span of 20 prints two decimals";
+    EXPECT_EQ (factory::printedValue (1.234, -24.0, 6.0), "1") << "a span of 30 prints none";
+
+    // The poll follows the song and never writes back.
+    int writes = 0;
+    panel->setTrackGain = nullptr;
+    vol->writeValue = [&] (float) { ++writes; };
+    song.tracks[0].gainDb = -7.0;
+    panel->setVisible (true);
+    panel->timerCallback();
+    EXPECT_DOUBLE_EQ (vol->getValue(), -7.0);
+    EXPECT_EQ (writes, 0);
+}
+
+TEST_F (PanelFixture, TheHeaderSwitchTurnsTheRackAndTensionStartsTheSpring)
+{
+    panel->setSize (1600, 900);
+    panel->rebuild();
+    const int w = panel->getWidth();
+    click (*panel, w - 200 + 10, 15); // LOW on the front: nothing
+    EXPECT_EQ (panel->cableTension, 1);
+    EXPECT_FALSE (panel->rearView);
+    click (*panel, w - 40, 15);
+    EXPECT_TRUE (panel->rearView);
+    EXPECT_FLOAT_EQ (panel->swayScale, 0.55f);
+    EXPECT_TRUE (panel->swayRunning());
+    for (auto* pot : panel->pots)
+        EXPECT_FALSE (pot->isVisible());
+    click (*panel, w - 200 + 76 + 10, 15);
+    EXPECT_EQ (panel->cableTension, 2);
+    EXPECT_FLOAT_EQ (panel->swayScale, 1.8f) << "MED to HIGH";
+    click (*panel, w - 200 + 10, 15);
+    EXPECT_FLOAT_EQ (panel->swayScale, 0.5f) << "HIGH to LOW, held at 0.5";
+
+    // One line per spring step, the last one included.
+    ScopedEnv log { "MIVODAW_SWAY_LOG", "1" };
+    testing::internal::CaptureStdout();
+    int steps = 0;
+    while (panel->swayRunning() && steps < 1000)
+    {
+        panel->swayTick();
+        ++steps;
+    }
+    const auto out = juce::String (testing::internal::GetCapturedStdout());
+    EXPECT_EQ (juce::StringArray::fromLines (out.trim()).size(), steps);
+    EXPECT_TRUE (out.startsWith ("[sway] k="));
+    EXPECT_FALSE (panel->swaying);
+
+    // Still frames (the screenshot harness) never sway.
+    theme::stillFrames = true;
+    panel->setRearView (true);
+    EXPECT_FALSE (panel->swayRunning());
+    click (*panel, w - 40, 15);
+    EXPECT_FALSE (panel->rearView);
+    for (auto* pot : panel->pots)
+        EXPECT_TRUE (pot->isVisible());
+}
+
+TEST_F (PanelFixture, TheStatusScreenNeedsRoom)
+{
+    panel->statusText = [] { return juce::String ("MIVO CORE"); };
+    for (const auto& [width, shown] : std::vector<std::pair<int, bool>> { { 782, false }, { 783, true } })
+    {
+        SCOPED_TRACE (width);
+        panel->setSize (width, 200);
+        const auto with = picture (*panel);
+        auto keep = panel->statusText;
+        panel->statusText = nullptr;
+        const auto without = picture (*panel);
+        panel->statusText = keep;
+        bool differs = false;
+        for (int x = 372; x < 372 + 141 && ! differs; ++x)
+            differs = with.getPixelAt (x, 12) != without.getPixelAt (x, 12);
+        EXPECT_EQ (differs, shown);
+    }
+}
+
+TEST_F (PanelFixture, TheRowsClipArrowsWrapAndOneClipFallsThrough)
+{
+    int folds = 0, cycles = 0;
+    panel->isDeviceRow = true;
+    panel->toggleFold = [&] { ++folds; };
+    panel->cycleRow = [&] { ++cycles; };
+    panel->rowKind = 3;
+    panel->rowTrack = 1;
+    song.tracks[1].audioClips.resize (3);
+    for (auto& c : song.tracks[1].audioClips)
+        c.file = "missing.wav";
+    panel->setSize (1400, 152);
+    panel->rebuild();
+    click (*panel, 355, 9);
+    EXPECT_EQ (panel->clipIndex, 2) << "back from the first wraps to the last";
+    click (*panel, 412, 9);
+    EXPECT_EQ (panel->clipIndex, 0);
+    EXPECT_EQ (panel->units.at (0).clipSlot, 0);
+    click (*panel, 120, 9);
+    EXPECT_EQ (cycles, 1);
+    click (*panel, 120, 40);
+    EXPECT_EQ (cycles + folds, 1) << "below the strip nothing counts";
+
+    song.tracks[1].audioClips.resize (1);
+    panel->rebuild();
+    click (*panel, 412, 9);
+    EXPECT_EQ (folds, 1) << "one clip: the arrow area is the strip's";
+    EXPECT_EQ (panel->clipIndex, 0);
+}
+
+TEST_F (PanelFixture, TheRearsDigitalBlockStartsAbove1000Px)
+{
+    panel->rearView = true;
+    theme::stillFrames = true;
+    std::vector<juce::Image> pictures;
+    for (int unitWidth : { 1000, 1001 })
+    {
+        panel->setSize (unitWidth + 28, 400);
+        panel->rebuild();
+        ASSERT_EQ (panel->units[0].bounds.getWidth(), unitWidth);
+        auto& rack = panel->rackComponent();
+        pictures.push_back (picture (rack));
+    }
+    // The DB25 plate of the block, well inside the unit.
+    const auto& u = panel->units[0];
+    const float V = std::min (0.22f * 1000.0f, 260.0f);
+    const int x = (int) (14 + 26 + V + 400 + 30), y = u.bounds.getY() + 59;
+    EXPECT_NE (pictures[0].getPixelAt (x, y), pictures[1].getPixelAt (x, y));
+
+    SongModulator lfo;
+    lfo.rateHz = 2.0;
+    EXPECT_EQ (factory::lfoCardTitle (lfo), "LFO  2.00 Hz");
+    lfo.sync = "1/8";
+    EXPECT_EQ (factory::lfoCardTitle (lfo), "LFO  1/8");
+}
+
+TEST (ClipPeaks, HostileFilesGiveZerosAndOneRefusal)
+{
+    const auto dir = makeTempFolder ("peaks");
+    const auto text = dir.getChildFile ("notes.wav");
+    text.replaceWithText ("not audio at all");
+    const auto forged = dir.getChildFile ("forged.wav");
+    forged.replaceWithData (test::forged::wav (2, 44100, 100000000, 10).getData(), test::forged::wav (2, 44100, 100000000, 10).getSize());
+    const auto fifo = dir.getChildFile ("pipe.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    for (const auto& file : { dir.getChildFile ("missing.wav"), text, forged, fifo })
+    {
+        SCOPED_TRACE (file.getFileName());
+        testing::internal::CaptureStderr();
+        const auto values = factory::readClipPeaks (file, {});
+        const auto err = juce::String (testing::internal::GetCapturedStderr());
+        EXPECT_EQ (values, std::vector<float> ((size_t) factory::clipPeakBins, 0.0f));
+        EXPECT_EQ (juce::StringArray::fromLines (err.trim()).size(), 1);
+        EXPECT_TRUE (err.startsWith ("[audio] REFUSED")) << err;
+    }
+}
+
+TEST_F (PanelFixture, ThePeaksLandInTheirBinsAndAPanelGoesMidJob)
+{
+    const auto file = writeWav ("clip.wav", 64000, 32000);
+    const auto values = factory::readClipPeaks (file, {});
+    ASSERT_EQ (values.size(), 640u);
+    EXPECT_NEAR (values[320], 0.9f, 1e-3f) << "the right channel's spike at the middle";
+    EXPECT_LT (values[100], 0.2f);
+    EXPECT_GT (values[100], 0.05f);
+    int chunks = 0;
+    (void) factory::readClipPeaks (file, [&] { return ++chunks > 1; });
+    EXPECT_EQ (chunks, 2) << "asked before every chunk";
+
+    // The panel asks, the result arrives; a long job is cut short when the panel goes.
+    panel->requestPeaks ("clip.wav");
+    EXPECT_TRUE (panel->wantedPeaksFile == "clip.wav");
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (panel->peaksFile.isEmpty() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_EQ (panel->peaksFile, "clip.wav");
+    EXPECT_NEAR (panel->peaks[320], 0.9f, 1e-3f);
+    writeWav ("long.wav", 44100 * 120, -1);
+    panel->requestPeaks ("long.wav");
+    panel->requestPeaks ("clip.wav"); // already shown: nothing
+    EXPECT_EQ (panel->wantedPeaksFile, "long.wav");
+    panel.reset(); // returns without waiting for the whole file
+    SUCCEED();
+}
