@@ -100,10 +100,7 @@ void MainComponent::rebuildGroups()
         const int first = families[k].firstLane, count = families[k].laneCount;
         bar->onGestureStart = [this] { actions.pushUndoAction(); };
         bar->onTrim = [this, name] (double delta) { familyTrimAction (name, delta); };
-        bar->onGestureEnd = [this] {
-            auto ctx = windowEditContext (*this);
-            mivodaw::editing::trimEnded (ctx);
-        };
+        bar->onGestureEnd = [this] { actions.armSaveCountdownAction(); };
         bar->onFold = [this, name] { toggleFamilyFold (name); };
         bar->onWheel = [this] (double delta, bool ctrl) { laneBinder.laneHeightWheelAction (delta, ctrl); };
         if (takeStand.auditioningTake && takeReview != nullptr)

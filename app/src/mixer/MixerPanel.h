@@ -236,7 +236,12 @@ public:
     // The SIGNAL button and, while open, the routing window (SignalView.cpp);
     // nothing below 420 px or without a song.
     void paintSignalView (juce::Graphics&, int nT, int nB);
+    // The routing window's picture, made again when its key changes.
+    juce::Image signalImage;
+    juce::String signalKey;
+    int signalBakes = 0;
 private:
+    void paintSignalWindow (juce::Graphics&, const mivodaw::mixer::DeskLayout&, int nT, int nB);
     void paintProducerContext (juce::Graphics&, const mivodaw::mixer::DeskLayout&);
 
     // Strip painting (StripPaint.cpp, StripMeters.cpp).

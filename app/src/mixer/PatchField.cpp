@@ -1,8 +1,9 @@
 #include "mixer/PatchField.h"
 #include "mixer/CablePath.h"
-#include "theme/PortGlyph.h"
+#include "mixer/PortSprites.h"
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace
 {
@@ -10,20 +11,25 @@ bool drawn (const PatchCable& c) { return c.from.getDistanceFrom (c.to) >= 8.0f;
 
 float swayOf (const PatchCable& c, float t) { return std::sin (0.7f * t + c.seed) + 0.9f * c.wobble * std::sin (c.seed + 4.6f * t); }
 
-juce::PathStrokeType stroke (float width) { return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded }; }
+juce::PathStrokeType stroke (float width) { return { width, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded }; }
 } // namespace
 
 void PatchField::setCables (std::vector<PatchCable> next)
 {
+    // The first current cable of each key.
+    std::map<juce::String, const PatchCable*> byKey;
+    for (const auto& o : cables)
+        byKey.emplace (o.key, &o);
     for (auto& c : next)
     {
         c.seed = (float) (std::llabs ((long long) c.key.hashCode()) % 628) * 0.01f;
-        const auto old = std::find_if (cables.begin(), cables.end(), [&c] (const PatchCable& o) { return o.key == c.key; });
-        if (old == cables.end())
+        const auto found = byKey.find (c.key);
+        if (found == byKey.end())
         {
             c.wobble = 8.0f; // newly plugged: it swings
             continue;
         }
+        const auto* old = found->second;
         c.wobble = old->wobble;
         if (old->from.getDistanceFrom (c.from) > 14.0f || old->to.getDistanceFrom (c.to) > 14.0f)
             c.wobble = std::max (c.wobble, 5.0f);
@@ -108,7 +114,7 @@ void PatchField::paint (juce::Graphics& g)
     {
         if (! drawn (c) || ! clip.expanded (24.0f).intersects (juce::Rectangle<float> (c.from, c.to)))
             continue;
-        theme::drawPortGlyph (g, c.colour, c.thin, c.fromBody, c.from, c.fromDir);
-        theme::drawPortGlyph (g, c.colour, c.thin, c.toBody, c.to, c.toDir);
+        mivodaw::mixer::drawPortSprite (g, c.colour, c.thin, c.fromBody, c.from, c.fromDir);
+        mivodaw::mixer::drawPortSprite (g, c.colour, c.thin, c.toBody, c.to, c.toDir);
     }
 }

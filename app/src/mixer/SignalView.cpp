@@ -8,7 +8,8 @@
 #include "theme/Hardware.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
-#include "theme/PortGlyph.h"
+#include "mixer/PortSprites.h"
+#include "theme/SheetStore.h"
 #include "theme/TrackColour.h"
 
 using namespace mivodaw;
@@ -17,7 +18,7 @@ namespace
 {
 const juce::PathStrokeType cableStroke (float width)
 {
-    return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    return juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded);
 }
 
 // A cable out of a (downwards), along row y, into b from below; its weight
@@ -40,7 +41,6 @@ void MixerPanel::paintSignalView (juce::Graphics& g, int nT, int nB)
     const auto d = layout();
     if (! d.tall() || song == nullptr)
         return;
-    const int W = getWidth();
 
     // The button.
     const auto button = d.signalButton().toFloat();
@@ -54,6 +54,41 @@ void MixerPanel::paintSignalView (juce::Graphics& g, int nT, int nB)
     if (! signalOpen)
         return;
 
+    // The window changes only with the routing, the hover, the scroll and
+    // the size: kept as a picture under a key of all of them.
+    const float S = theme::displayScale (g);
+    const auto area = d.signalWindow().expanded (14);
+    juce::String key;
+    key.preallocateBytes (512);
+    key << getWidth() << "x" << getHeight() << "|" << stripWidth << "|" << d.scrollX << "|" << S << "|" << hoverKnobStrip << "|" << nT << "|" << nB;
+    for (const auto& bus : song->buses)
+        key << "|" << bus.id;
+    const int clipRight = d.busAreaX() - 4;
+    for (int i = 0; i < std::min (nT, (int) song->tracks.size()); ++i)
+    {
+        const auto r = d.stripBounds (i);
+        if (r.getRight() < 0 || r.getX() >= clipRight)
+            continue;
+        const auto& t = song->tracks[(size_t) i];
+        key << "|" << i << ":" << (juce::int64) trackColour (t, i).getARGB();
+        for (const auto& send : t.sends)
+            key << ";" << send.bus << "=" << send.gainDb;
+    }
+    if (key != signalKey || ! signalImage.isValid())
+    {
+        theme::blankPicture (signalImage, theme::spritePixels (S, (float) area.getWidth()), theme::spritePixels (S, (float) area.getHeight()));
+        juce::Graphics ig (signalImage);
+        ig.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (S));
+        paintSignalWindow (ig, d, nT, nB);
+        signalKey = key;
+        ++signalBakes;
+    }
+    theme::blitSprite (g, signalImage, area.getX(), area.getY(), S);
+}
+
+void MixerPanel::paintSignalWindow (juce::Graphics& g, const mixer::DeskLayout& d, int nT, int nB)
+{
+    const int W = getWidth();
     const auto win = d.signalWindow();
     const float x = (float) win.getX(), width = (float) win.getWidth();
     const float Y0 = (float) win.getY();
@@ -106,7 +141,7 @@ void MixerPanel::paintSignalView (juce::Graphics& g, int nT, int nB)
                 }
                 drawRoutedCable (g, { cx, portY }, { busX (j), portY }, Y0 + 12.0f + (float) j * step, colour, v);
             }
-            theme::drawPortGlyph (g, trackColour (t, i), true, true, { cx, portY }, { 0.0f, 1.0f });
+            mixer::drawPortSprite (g, trackColour (t, i), true, true, { cx, portY }, { 0.0f, 1.0f });
         }
     }
 
@@ -116,7 +151,7 @@ void MixerPanel::paintSignalView (juce::Graphics& g, int nT, int nB)
     {
         const juce::Point<float> port (busX (j), portY);
         drawRoutedCable (g, port, masterPort, Y0 + 12.0f + (float) nB * step, theme::accent, 0.75f);
-        theme::drawPortGlyph (g, theme::orange, false, true, port, { 0.0f, 1.0f });
+        mixer::drawPortSprite (g, theme::orange, false, true, port, { 0.0f, 1.0f });
         const juce::Rectangle<int> box ((int) port.x - 30, (int) Y0 + 3, 60, 8);
         const auto name = song->buses[(size_t) j].id.toUpperCase();
         g.setFont (theme::labelFont (7.0f));
@@ -127,5 +162,5 @@ void MixerPanel::paintSignalView (juce::Graphics& g, int nT, int nB)
         g.setColour (theme::orange.withAlpha (0.85f));
         g.drawText (name, box, juce::Justification::centred, false);
     }
-    theme::drawPortGlyph (g, theme::accent, false, true, masterPort, { 0.0f, 1.0f });
+    mixer::drawPortSprite (g, theme::accent, false, true, masterPort, { 0.0f, 1.0f });
 }

@@ -242,6 +242,7 @@ TEST_F (WindowFixture, PatchFieldWiresFromTheRailsCards)
     w->tickPulse();
     ASSERT_EQ (port.mode, 1);
     ASSERT_EQ (field.cables.size(), 3u);
+    mivodaw::test::shoot (*w, "patch_field.png");
     EXPECT_EQ (field.cables[0].flow, 0.45f);
     const auto& prompt = field.cables[2];
     EXPECT_EQ (prompt.key, "prompt");
@@ -251,7 +252,7 @@ TEST_F (WindowFixture, PatchFieldWiresFromTheRailsCards)
     EXPECT_EQ (prompt.to, P (portInField.getX() + 0.3f * portInField.getWidth(), portInField.getY() + 4.0f));
     w->takeStand.takeStreaming = false;
 
-    // No cards: no wires (the list is handed over empty).
+    // No cards: no cables (the list is handed over empty).
     w->actionRail.cards.clear();
     w->actionRailB.cards.clear();
     w->tickPulse();

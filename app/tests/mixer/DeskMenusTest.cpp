@@ -196,3 +196,44 @@ TEST_F (DeskFixture, TheNewBusMenuAndTheDocksDisabledItems)
     dock.laneCount = nullptr;
     EXPECT_TRUE (dock.stripMenuItems (dock.stripBounds (0).getCentre()).empty());
 }
+
+TEST_F (DeskFixture, HugeAndHostileSongsPlayOnlyWhatTheyHave)
+{
+    auto s = test::deskSong (400, 64);
+    s.tracks[0].sends = { { "missing", 0.0, false }, { "bus3", 200.0, false }, { "bus4", -1e9, false } };
+    show (s, 1920, 1080);
+    desk->signalOpen = true;
+    int worst = -1, calls = 0;
+    const auto row = [&] (int r) { worst = std::max (worst, r); ++calls; };
+    desk->onLaneGain = [&] (int r, double) { row (r); };
+    desk->onLanePan = [&] (int r, double) { row (r); };
+    desk->onLaneMute = desk->onLaneSolo = [&] (int r, bool) { row (r); };
+    desk->onSendLevel = [&] (int t, const juce::String&, double) { row (t); };
+    desk->onOpenRack = [&] (int) { ++calls; };
+    paint();
+    const auto layout = desk->layout();
+    for (int x = 1; x < 1920; x += 23)
+        for (int y = 1; y < 1080; y += 29)
+        {
+            if (x >= layout.busAreaX() && x < layout.busAreaX() + 20)
+                continue; // the new-bus menu
+            const juce::Point<int> p (x, y);
+            desk->mouseDown (mouseAt (*desk, p));
+            desk->mouseDrag (mouseAt (*desk, p.translated (7, -40)));
+            desk->mouseUp (mouseAt (*desk, p.translated (7, -40)));
+            (void) desk->stripMenuItems (p);
+        }
+    EXPECT_GT (calls, 100);
+    EXPECT_LT (worst, 464) << "every row a lane";
+    paint();
+
+    // The lanes shrink under a menu built before: its items act on nothing.
+    const auto menu = desk->stripMenuItems (desk->busBounds (63).getCentre());
+    ASSERT_FALSE (menu.empty());
+    levels.resize (10);
+    calls = 0;
+    for (const auto& item : menu)
+        if (item.action)
+            item.action();
+    EXPECT_EQ (calls, 1) << "only the bus rack, whose index the song still has";
+}

@@ -108,6 +108,30 @@ TEST_F (DeskFixture, TheRoutingWindowDrawsACablePerLiveSend)
     EXPECT_FALSE (samePixels (plain, paint (1.0f, d.signalWindow())));
 }
 
+TEST_F (DeskFixture, TheRoutingWindowsPictureIsMadeAgainOnlyWhenItChanges)
+{
+    auto s = test::deskSong (6, 2);
+    s.tracks[1].sends.push_back ({ "bus0", -12.0, false });
+    show (s, 1400, 800);
+    desk->signalOpen = true;
+    const auto made = [&] {
+        const int before = desk->signalBakes;
+        paint();
+        return desk->signalBakes - before;
+    };
+    EXPECT_EQ (made(), 1);
+    EXPECT_EQ (made(), 0);
+    studio.songSession.song.tracks[1].sends[0].gainDb = -11.9;
+    EXPECT_EQ (made(), 1) << "a send level";
+    studio.songSession.song.tracks[3].color = "#102030";
+    EXPECT_EQ (made(), 1) << "a track colour";
+    desk->hoverKnobStrip = 1;
+    EXPECT_EQ (made(), 1) << "the hover";
+    studio.songSession.song.buses[1].id = "verb";
+    EXPECT_EQ (made(), 1) << "a bus name";
+    EXPECT_EQ (made(), 0);
+}
+
 TEST_F (DeskFixture, BelowFourHundredAndTwentyPixelsNoSignalViewIsDrawn)
 {
     auto s = test::deskSong (4, 2);
@@ -184,8 +208,28 @@ TEST (PatchField, ShortCablesAreLeftOutAndPulsesKeepOffTheJacks)
     }
     EXPECT_TRUE (pulsed);
 
-    // An empty list empties the field.
+    // An empty list empties the field and asks for its whole repaint at
+    // once; a list with cables leaves the repaint to the owner.
+    struct Wholes : juce::CachedComponentImage
+    {
+        int& count;
+        explicit Wholes (int& c) : count (c) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return ++count, false; }
+        bool invalidate (const juce::Rectangle<int>&) override { return false; }
+        void releaseResources() override {}
+    };
+    int wholes = 0;
+    field.setVisible (true);
+    field.setCachedComponentImage (new Wholes (wholes)); // the field owns it
+    const int attached = wholes;
+    field.setCables ({ c });
+    EXPECT_EQ (wholes, attached);
     field.setCables ({});
+    EXPECT_EQ (wholes, attached + 1);
+    field.setCables ({});
+    EXPECT_EQ (wholes, attached + 1) << "already empty";
+    field.setCachedComponentImage (nullptr);
     EXPECT_TRUE (field.cables.empty());
     EXPECT_TRUE (blank (render()));
 }
