@@ -17,99 +17,105 @@ theme::MenuItems MixerPanel::stripMenuItems (juce::Point<int> p)
         return {};
     const auto d = gestureDesk();
     const auto& l = d.layout;
-    const int B = (int) song->buses.size();
+    if (p.x < l.busAreaX() - 4)
+        for (int i = 0; i < d.servedTracks(); ++i)
+            if (l.stripBounds (i).contains (p))
+                return trackMenuItems (i);
+    for (int j = 0; j < (int) song->buses.size(); ++j)
+        if (l.busBounds (j).contains (p))
+            return busMenuItems (j);
+    return l.masterBounds().contains (p) ? masterMenuItems() : theme::MenuItems();
+}
+
+theme::MenuItems MixerPanel::trackMenuItems (int i)
+{
     juce::Component::SafePointer<MixerPanel> self (this);
-    // The song's values as the item runs, or nothing when its index is gone.
+    // The song's values as an item runs: its index is checked against them.
     const auto lanes = [self] { return self != nullptr && self->laneCount ? self->laneCount() : 0; };
     const auto tracks = [self] { return self != nullptr && self->song != nullptr ? (int) self->song->tracks.size() : 0; };
-    const auto buses = [self] { return self != nullptr && self->song != nullptr ? (int) self->song->buses.size() : 0; };
-
-    const int nT = d.servedTracks();
-    if (p.x < l.busAreaX() - 4)
-        for (int i = 0; i < nT; ++i)
-        {
-            if (! l.stripBounds (i).contains (p))
-                continue;
-            const auto& t = song->tracks[(size_t) i];
-            const bool hasLane = i < d.laneCount;
-            const int flags = stripFlags (i);
-            const auto laneRun = [self, i, tracks, lanes] (auto fn) {
-                return [self, i, tracks, lanes, fn] {
-                    if (self != nullptr && i < tracks() && i < lanes())
-                        fn (*self);
-                };
-            };
-            theme::MenuItems m;
-            m.push_back (theme::menuHeader (t.name.toUpperCase()));
-            m.push_back (theme::menuItem ("Device rack (chain)", [self, i, tracks] { if (self != nullptr && i < tracks() && self->onOpenRack) self->onOpenRack (i); }));
-            m.push_back (theme::menuItem ("Plugin face (2x-click)", [self, i, tracks] { if (self != nullptr && i < tracks() && self->onOpenFace) self->onOpenFace (i); }));
-            m.push_back ({});
-            m.push_back (theme::menuItem ("Mute", laneRun ([i] (MixerPanel& s) { if (s.onLaneMute) s.onLaneMute (i, (s.stripFlags (i) & 1) == 0); s.repaint(); }),
-                                   hasLane, (flags & 1) != 0));
-            m.push_back (theme::menuItem ("Solo", laneRun ([i] (MixerPanel& s) { if (s.onLaneSolo) s.onLaneSolo (i, (s.stripFlags (i) & 2) == 0); s.repaint(); }),
-                                   hasLane, (flags & 2) != 0));
-            m.push_back (theme::menuItem ("Fader to unity (2x-click it)", laneRun ([i] (MixerPanel& s) { if (s.onLaneGain) s.onLaneGain (i, 0.0); s.repaint(); })));
-            m.push_back (theme::menuItem ("Pan to centre (2x-click it)", laneRun ([i] (MixerPanel& s) { if (s.onLanePan) s.onLanePan (i, 0.0); s.repaint(); })));
-            m.push_back ({});
-            m.push_back (theme::menuItem ("Rename...", [self, i, tracks] { if (self != nullptr && i < tracks() && self->onRename) self->onRename (i); }, (bool) onRename));
-            if (hasLane && onLaneColour)
-            {
-                auto swatches = theme::colourSwatchItems (deskSwatchBase, deskAutoColour, " ");
-                for (auto& s : swatches)
-                    if (s.id >= deskSwatchBase && s.id <= deskAutoColour)
-                    {
-                        const auto colour = theme::swatchColour (s.id - deskSwatchBase); // "" for the automatic colour
-                        s.action = laneRun ([i, colour] (MixerPanel& panel) { if (panel.onLaneColour) panel.onLaneColour (i, colour); });
-                    }
-                m.push_back (theme::menuSubmenu ("Channel colour", std::move (swatches)));
-            }
-            m.push_back (theme::menuItem ("MIDI learn: volume", [self, i, tracks] { if (self != nullptr && i < tracks() && self->onMidiLearn) self->onMidiLearn (i, false); }, (bool) onMidiLearn));
-            m.push_back (theme::menuItem ("MIDI learn: pan", [self, i, tracks] { if (self != nullptr && i < tracks() && self->onMidiLearn) self->onMidiLearn (i, true); }, (bool) onMidiLearn));
-            m.push_back ({});
-            m.push_back (theme::menuItem ("Delete track", laneRun ([i] (MixerPanel& s) { if (s.onLaneDelete) s.onLaneDelete (i); }), hasLane && (bool) onLaneDelete));
-            return m;
-        }
-
-    for (int j = 0; j < B; ++j)
-    {
-        if (! l.busBounds (j).contains (p))
-            continue;
-        const auto& bus = song->buses[(size_t) j];
-        const int row = busLane (j);
-        const int flags = row >= 0 ? stripFlags ((int) song->tracks.size() + j) : 0;
-        const auto rowRun = [self, j, buses, row] (auto fn) {
-            return [self, j, buses, row, fn] {
-                if (self != nullptr && j < buses() && row >= 0 && self->busLane (j) == row)
-                    fn (*self);
-            };
+    const bool hasLane = i < (laneCount ? laneCount() : 0);
+    const auto& t = song->tracks[(size_t) i];
+    const int flags = stripFlags (i);
+    const auto laneRun = [self, i, tracks, lanes] (auto fn) {
+        return [self, i, tracks, lanes, fn] {
+            if (self != nullptr && i < tracks() && i < lanes())
+                fn (*self);
         };
-        theme::MenuItems m;
-        m.push_back (theme::menuHeader (bus.id.toUpperCase() + " (RETURN)"));
-        m.push_back (theme::menuItem ("Bus rack (chain)", [self, j, buses] { if (self != nullptr && j < buses() && self->onOpenRack) self->onOpenRack (-2 - j); }));
-        theme::MenuItems fed;
-        for (int i = 0; i < (int) song->tracks.size(); ++i)
-            for (const auto& send : song->tracks[(size_t) i].sends)
-                if (send.bus == bus.id)
-                    fed.push_back (theme::menuItem (song->tracks[(size_t) i].name + "   " + juce::String (send.gainDb, 1) + " dB" + (send.pre ? "  (pre)" : ""),
-                                             [self, i, tracks] { if (self != nullptr && i < tracks() && self->onOpenRack) self->onOpenRack (i); }));
-        if (fed.empty())
-            m.push_back (theme::menuItem ("fed by nothing yet - drag a lane's SEND zone here", {}, false));
-        else
-        {
-            const int n = (int) fed.size();
-            m.push_back (theme::menuSubmenu ("Fed by " + juce::String (n) + " send" + (n == 1 ? "" : "s"), std::move (fed)));
-        }
-        m.push_back (theme::menuItem ("Mute", rowRun ([row, j] (MixerPanel& s) { if (s.onLaneMute) s.onLaneMute (row, (s.stripFlags ((int) s.song->tracks.size() + j) & 1) == 0); s.repaint(); }),
-                               row >= 0, (flags & 1) != 0));
-        m.push_back (theme::menuItem ("Solo", rowRun ([row, j] (MixerPanel& s) { if (s.onLaneSolo) s.onLaneSolo (row, (s.stripFlags ((int) s.song->tracks.size() + j) & 2) == 0); s.repaint(); }),
-                               row >= 0, (flags & 2) != 0));
-        m.push_back (theme::menuItem ("Return to unity", rowRun ([row] (MixerPanel& s) { if (s.onLaneGain) s.onLaneGain (row, 0.0); s.repaint(); })));
-        m.push_back (theme::menuItem ("Delete bus", rowRun ([row] (MixerPanel& s) { if (s.onLaneDelete) s.onLaneDelete (row); }), row >= 0 && (bool) onLaneDelete));
-        return m;
+    };
+    theme::MenuItems m;
+    m.push_back (theme::menuHeader (t.name.toUpperCase()));
+    m.push_back (theme::menuItem ("Device rack (chain)", [self, i, tracks] { if (self != nullptr && i < tracks() && self->onOpenRack) self->onOpenRack (i); }));
+    m.push_back (theme::menuItem ("Plugin face (2x-click)", [self, i, tracks] { if (self != nullptr && i < tracks() && self->onOpenFace) self->onOpenFace (i); }));
+    m.push_back ({});
+    m.push_back (theme::menuItem ("Mute", laneRun ([i] (MixerPanel& s) { if (s.onLaneMute) s.onLaneMute (i, (s.stripFlags (i) & 1) == 0); s.repaint(); }),
+                           hasLane, (flags & 1) != 0));
+    m.push_back (theme::menuItem ("Solo", laneRun ([i] (MixerPanel& s) { if (s.onLaneSolo) s.onLaneSolo (i, (s.stripFlags (i) & 2) == 0); s.repaint(); }),
+                           hasLane, (flags & 2) != 0));
+    m.push_back (theme::menuItem ("Fader to unity (2x-click it)", laneRun ([i] (MixerPanel& s) { if (s.onLaneGain) s.onLaneGain (i, 0.0); s.repaint(); })));
+    m.push_back (theme::menuItem ("Pan to centre (2x-click it)", laneRun ([i] (MixerPanel& s) { if (s.onLanePan) s.onLanePan (i, 0.0); s.repaint(); })));
+    m.push_back ({});
+    m.push_back (theme::menuItem ("Rename...", [self, i, tracks] { if (self != nullptr && i < tracks() && self->onRename) self->onRename (i); }, (bool) onRename));
+    if (hasLane && onLaneColour)
+    {
+        auto swatches = theme::colourSwatchItems (deskSwatchBase, deskAutoColour, " ");
+        for (auto& s : swatches)
+            if (s.id >= deskSwatchBase && s.id <= deskAutoColour)
+            {
+                const auto colour = theme::swatchColour (s.id - deskSwatchBase); // "" for the automatic colour
+                s.action = laneRun ([i, colour] (MixerPanel& panel) { if (panel.onLaneColour) panel.onLaneColour (i, colour); });
+            }
+        m.push_back (theme::menuSubmenu ("Channel colour", std::move (swatches)));
     }
+    m.push_back (theme::menuItem ("MIDI learn: volume", [self, i, tracks] { if (self != nullptr && i < tracks() && self->onMidiLearn) self->onMidiLearn (i, false); }, (bool) onMidiLearn));
+    m.push_back (theme::menuItem ("MIDI learn: pan", [self, i, tracks] { if (self != nullptr && i < tracks() && self->onMidiLearn) self->onMidiLearn (i, true); }, (bool) onMidiLearn));
+    m.push_back ({});
+    m.push_back (theme::menuItem ("Delete track", laneRun ([i] (MixerPanel& s) { if (s.onLaneDelete) s.onLaneDelete (i); }), hasLane && (bool) onLaneDelete));
+    return m;
+}
 
-    if (! l.masterBounds().contains (p))
-        return {};
+theme::MenuItems MixerPanel::busMenuItems (int j)
+{
+    juce::Component::SafePointer<MixerPanel> self (this);
+    // The song's values as an item runs: its index is checked against them.
+    const auto tracks = [self] { return self != nullptr && self->song != nullptr ? (int) self->song->tracks.size() : 0; };
+    const auto buses = [self] { return self != nullptr && self->song != nullptr ? (int) self->song->buses.size() : 0; };
+    const auto& bus = song->buses[(size_t) j];
+    const int row = busLane (j);
+    const int flags = row >= 0 ? stripFlags ((int) song->tracks.size() + j) : 0;
+    const auto rowRun = [self, j, buses, row] (auto fn) {
+        return [self, j, buses, row, fn] {
+            if (self != nullptr && j < buses() && row >= 0 && self->busLane (j) == row)
+                fn (*self);
+        };
+    };
+    theme::MenuItems m;
+    m.push_back (theme::menuHeader (bus.id.toUpperCase() + " (RETURN)"));
+    m.push_back (theme::menuItem ("Bus rack (chain)", [self, j, buses] { if (self != nullptr && j < buses() && self->onOpenRack) self->onOpenRack (-2 - j); }));
+    theme::MenuItems fed;
+    for (int i = 0; i < (int) song->tracks.size(); ++i)
+        for (const auto& send : song->tracks[(size_t) i].sends)
+            if (send.bus == bus.id)
+                fed.push_back (theme::menuItem (song->tracks[(size_t) i].name + "   " + juce::String (send.gainDb, 1) + " dB" + (send.pre ? "  (pre)" : ""),
+                                         [self, i, tracks] { if (self != nullptr && i < tracks() && self->onOpenRack) self->onOpenRack (i); }));
+    if (fed.empty())
+        m.push_back (theme::menuItem ("fed by nothing yet - drag a lane's SEND zone here", {}, false));
+    else
+    {
+        const int n = (int) fed.size();
+        m.push_back (theme::menuSubmenu ("Fed by " + juce::String (n) + " send" + (n == 1 ? "" : "s"), std::move (fed)));
+    }
+    m.push_back (theme::menuItem ("Mute", rowRun ([row, j] (MixerPanel& s) { if (s.onLaneMute) s.onLaneMute (row, (s.stripFlags ((int) s.song->tracks.size() + j) & 1) == 0); s.repaint(); }),
+                           row >= 0, (flags & 1) != 0));
+    m.push_back (theme::menuItem ("Solo", rowRun ([row, j] (MixerPanel& s) { if (s.onLaneSolo) s.onLaneSolo (row, (s.stripFlags ((int) s.song->tracks.size() + j) & 2) == 0); s.repaint(); }),
+                           row >= 0, (flags & 2) != 0));
+    m.push_back (theme::menuItem ("Return to unity", rowRun ([row] (MixerPanel& s) { if (s.onLaneGain) s.onLaneGain (row, 0.0); s.repaint(); })));
+    m.push_back (theme::menuItem ("Delete bus", rowRun ([row] (MixerPanel& s) { if (s.onLaneDelete) s.onLaneDelete (row); }), row >= 0 && (bool) onLaneDelete));
+    return m;
+}
+
+theme::MenuItems MixerPanel::masterMenuItems()
+{
+    juce::Component::SafePointer<MixerPanel> self (this);
     theme::MenuItems m;
     m.push_back (theme::menuHeader ("MASTER"));
     m.push_back (theme::menuItem ("Master rack + verdict", [self] { if (self != nullptr && self->onOpenRack) self->onOpenRack (-1); }));

@@ -170,6 +170,9 @@ public:
     // on the strip index it captured, checked again when it runs.
     theme::MenuItems stripMenuItems (juce::Point<int>);
     theme::MenuItems busAddMenuItems();
+    theme::MenuItems trackMenuItems (int track);
+    theme::MenuItems busMenuItems (int bus);
+    theme::MenuItems masterMenuItems();
     void stripMenu (juce::Point<int>);
     void busAddMenu();
     void timerCallback() override;
