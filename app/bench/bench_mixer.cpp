@@ -8,10 +8,21 @@
 //   rebuildKnobSets       both knob rows picked again (goal < 5 %)
 //   cold face bake        one strip's face baked, per strip (report)
 //   face cache bytes      after a full paint at scale 1 and at scale 2 (report)
+//   fader drag step       one drag step of a track fader through the desk's
+//                         gesture to the song and the live engine's volume, on
+//                         bench_song's large song (goal < 5 %)
+//   laneFamiliesFor       128 lanes whose names make families (goal < 2 %)
+//   signal view           the routing window, 128 tracks of 4 sends (goal < 10 %),
+//                         and made again from nothing, as after a send moved (report)
+//   patch field           9 cables with their pulses (goal < 3 %)
 //   xvfb-run -a bench_mixer
 // For a profiler, one part alone, many times over:
 //   perf record -g bench_mixer tick 400    (tick, warm, knobs)
 #include "BenchFigures.h"
+#include "LargeSongSession.h"
+#include "lanes/LaneLens.h"
+#include "mixer/PatchField.h"
+#include "studio/StripLevels.h"
 #include "ScratchProject.h"
 #include "mixer/MixerPanel.h"
 #include "studio/Studio.h"
@@ -251,11 +262,106 @@ int main (int argc, char** argv)
                      faceBytes (desk) / 1048576.0, (int) desk.faceCache.size());
         std::printf ("knob sets: %d tracks, %d knobs on the first strip\n", (int) desk.knobRowA.size(),
                      desk.knobRowA.empty() ? 0 : desk.knobRowA[0].count + desk.knobRowB[0].count);
+
+        // The routing window over the 128 tracks, each with four sends.
+        for (auto& t : studio.songSession.song.tracks)
+        {
+            t.sends.clear();
+            for (int k = 0; k < 4; ++k)
+                t.sends.push_back ({ "bus" + juce::String ((t.gainDb > -6.0 ? 1 : 0) + k), -30.0 + 6.0 * k, k == 3 });
+        }
+        desk.signalOpen = true;
+        paintDesk (nullptr, 1.0f);
+        reportBoth ("signal view", bench::timedBoth ([&] {
+            juce::Graphics g (screen);
+            desk.paintSignalView (g, numTracks, numBuses);
+        }), "< 10 %");
+        const int bakesBefore = desk.signalBakes;
+        reportBoth ("signal view, remade", bench::timedBoth ([&] {
+            juce::Graphics g (screen);
+            desk.signalKey.clear();
+            desk.paintSignalView (g, numTracks, numBuses);
+        }), "report");
+        std::printf ("    %d pictures made in the remade runs\n", desk.signalBakes - bakesBefore);
+        desk.signalOpen = false;
+
+        // Lane families of 128 lanes named for kits, vocals, sketches and spectral voices.
+        {
+            Song named;
+            const char* names[] { "Kick", "Snare", "Hat", "Bass", "Lead Vocal", "Vox Double", "Pad", "Sketch A", "Sketch B", "Spectral 1",
+                                  "Spectral 2", "Keys", "Clap", "Perc", "Strings", "Choir" };
+            for (int t = 0; t < 128; ++t)
+            {
+                SongTrack track;
+                track.name = juce::String (names[t % 16]) + " " + juce::String (t);
+                named.tracks.push_back (track);
+            }
+            size_t found = 0;
+            reportBoth ("laneFamiliesFor", bench::timedBoth ([&] { found = lanes::laneFamiliesFor (named, 128).size(); }), "< 2 %");
+            std::printf ("    %d families\n", (int) found);
+        }
+
+        // The patch field: nine cables, five routed and four hanging free, all pulsing.
+        {
+            PatchField field;
+            field.setBounds (0, 0, width, height);
+            std::vector<PatchCable> cables;
+            for (int k = 0; k < 9; ++k)
+            {
+                PatchCable c;
+                c.from = { 300.0f + 20.0f * k, 200.0f + 60.0f * k };
+                c.to = { 900.0f + 40.0f * k, 820.0f };
+                c.fromDir = k < 5 ? juce::Point<float> (-1, 0) : juce::Point<float> (0, 1);
+                c.toDir = { 0, -1 };
+                if (k < 5)
+                    c.waypoints = { { 260.0f - 6.0f * k, c.from.y }, { 260.0f - 6.0f * k, 760.0f }, { c.to.x, 760.0f } };
+                c.colour = juce::Colour (0xff7aa2f7).withRotatedHue (0.1f * k);
+                c.flow = 0.45f;
+                c.thin = k % 3 == 0;
+                c.toBody = true;
+                c.key = "bench:" + juce::String (k);
+                cables.push_back (c);
+            }
+            field.setCables (cables);
+            juce::Image overlay (juce::Image::ARGB, width, height, true);
+            reportBoth ("patch field", bench::timedBoth ([&] {
+                juce::Graphics g (overlay);
+                field.phase += 0.033f;
+                field.paint (g);
+            }), "< 3 %");
+        }
         desk.knobRowA.clear();
         desk.knobRowB.clear();
         voices.clear();
         inserts.clear();
         edit.reset();
+    }
+
+    // A fader drag step on the large song with its live edit: the gesture,
+    // the song's gain and the engine track's volume.
+    {
+        studio::Studio studio { base::ProjectPaths { root } };
+        studio.engine.createEngine (studio.paths, false);
+        bench::openLargeSong (studio, root);
+        studio.engine.rebuildEngine (studio.songSession.song);
+        MixerPanel desk (studio, false);
+        const int lanes = (int) (studio.songSession.song.tracks.size() + studio.songSession.song.buses.size());
+        desk.laneCount = [lanes] { return lanes; };
+        desk.onLaneGain = [&] (int row, double dB) { studio::setTrackGain (studio.songSession, studio.engine, row, dB); };
+        desk.onGestureStart = [] {};
+        desk.setBounds (0, 0, width, height);
+        desk.resized();
+        const auto zone = MixerPanel::stripLayout (desk.stripBounds (3), false).faderZone;
+        auto g = desk.gestureDesk();
+        desk.apply (mixer::pressDesk (desk.gesture, g, { zone.getCentre() }), zone.getCentre());
+        int y = zone.getCentreY();
+        reportBoth ("fader drag step", bench::timedBoth ([&] {
+            y = y > zone.getY() + 10 ? y - 1 : zone.getBottom() - 10;
+            const juce::Point<int> p (zone.getCentreX(), y);
+            desk.apply (mixer::dragDesk (desk.gesture, desk.gestureDesk(), { p }), p);
+        }), "< 5 %");
+        std::printf ("    track 4 at %.2f dB, %d engine tracks\n", studio.songSession.song.tracks[3].gainDb,
+                     studio.engine.getEdit() != nullptr ? (int) studio.engine.getEdit()->getAllTracks().size() : 0);
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return 0;

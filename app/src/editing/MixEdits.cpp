@@ -1,4 +1,5 @@
 #include "editing/MixEdits.h"
+#include <cmath>
 #include "base/ActivitySink.h"
 #include <algorithm>
 
@@ -69,12 +70,36 @@ void busRowMute (EditContext& ctx, int row, bool on)
     engine.applyMuteSoloToEngine();
 }
 
+void draftSendLevel (EditContext& ctx, int track, const juce::String& bus, double levelDb)
+{
+    auto& song = ctx.song();
+    if (! validMixTrack (song, track) || ! std::isfinite (levelDb))
+        return;
+    bool busExists = false;
+    for (const auto& b : song.buses)
+        busExists = busExists || b.id == bus;
+    if (! busExists)
+        return;
+    writeSend (song.tracks[(size_t) track].sends, bus, levelDb);
+    if (ctx.repaintMixer)
+        ctx.repaintMixer();
+}
+
 void setSendLevel (EditContext& ctx, int track, const juce::String& bus, double levelDb)
 {
     auto& song = ctx.song();
     if (! validMixTrack (song, track))
         return;
-    auto& sends = song.tracks[(size_t) track].sends;
+    writeSend (song.tracks[(size_t) track].sends, bus, levelDb);
+    ctx.session.saveCountdown = 30;
+    // The song itself, not the one on show: the level is the song's.
+    ctx.session.engineLink().applySongOrRebuild (song, true);
+    if (ctx.repaintMixer)
+        ctx.repaintMixer();
+}
+
+void writeSend (std::vector<SongSend>& sends, const juce::String& bus, double levelDb)
+{
     bool found = false;
     for (auto& s : sends)
         if (s.bus == bus)
@@ -84,11 +109,6 @@ void setSendLevel (EditContext& ctx, int track, const juce::String& bus, double 
         }
     if (! found)
         sends.push_back ({ bus, levelDb, false });
-    ctx.session.saveCountdown = 30;
-    // The song itself, not the one on show: the level is the song's.
-    ctx.session.engineLink().applySongOrRebuild (song, true);
-    if (ctx.repaintMixer)
-        ctx.repaintMixer();
 }
 
 void BusAutomationEditor::apply (EditContext& ctx, int bus, int lane, int point, double beat, double value, int mode,

@@ -21,6 +21,12 @@ void busRowMute (EditContext&, int row, bool on);
 // Every send of the track to the bus takes the level, or one new send to it
 // (post-fader). No undo step; the save countdown, the song to the engine.
 void setSendLevel (EditContext&, int track, const juce::String& bus, double levelDb);
+// The desk's send cell while it is dragged: the song's sends alone (a bus
+// the song has, a finite level), the engine and the file following when the
+// cell is let go. No undo step: the press took it.
+void draftSendLevel (EditContext&, int track, const juce::String& bus, double levelDb);
+// The level into every send of the list to the bus, or one new post-fader send.
+void writeSend (std::vector<SongSend>& sends, const juce::String& bus, double levelDb);
 
 // A bus row's automation points: 0 drags a point (the first step of a drag
 // takes the undo step; the beat stays between its neighbours), 1 ends the

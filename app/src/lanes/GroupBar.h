@@ -1,44 +1,57 @@
 #pragma once
-// The header of one lane family: a fold toggle on its left, the family's
-// name, its flags (folded, every lane muted, a lane soloed, touched by the
-// pending take) and, for a family made from one of the song's groups, the
-// group's trim, dragged up and down. The window sets the flags and handles
-// the hooks. Message thread.
+// The bar over a lane family: the fold arrow and the family's name, how many
+// lanes it holds, a dot per member in its colour, a GHOST plate while the
+// pending take changes a member, the family's M and S keys and, for a family
+// made from a group of the song, the group's trim window, dragged like a VCA
+// (10 px up adds 1 dB, 0.2 with shift; a double click returns it to 0 dB).
+// A click anywhere else folds or unfolds the family. The owner sets the
+// flags, the bounds and the hooks. Message thread.
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <vector>
 
 class GroupBar : public juce::Component
 {
 public:
     GroupBar();
+    ~GroupBar() override;
 
-    juce::String key;       // the family's key ("kit", "vocals", a group name)
-    bool folded = false;    // the family is folded now
-    bool allMuted = false;  // the family has lanes and every one is muted
-    bool anySoloed = false; // a lane of the family is soloed
-    bool touched = false;   // the pending take changes a lane of the family
-    bool hasTrim = false;   // a song group: its trim shows and drags
-    double trimDb = 0.0;
+    std::function<void()> onFold;
+    std::function<void (bool muted)> onMute;
+    std::function<void (bool soloed)> onSolo;
+    std::function<void (double delta, bool ctrl)> onWheel;
+    std::function<void (double deltaDb)> onTrim; // a change of the trim, not a value
+    std::function<void()> onGestureStart, onGestureEnd;
 
-    std::function<void()> onToggleFold;            // the fold toggle was clicked
-    std::function<void (double dB)> onTrim;       // the trim dragged to a value
-    std::function<void()> onTrimEnded;            // the trim drag let go
+    double gainDb = 0.0;
+    bool hasGain = false; // a song group: the trim window shows and drags
+    juce::String name;
+    int laneCount = 0;
+    bool folded = false;
+    bool allMuted = false;
+    bool anySoloed = false;
+    bool ghost = false; // the pending take changes a member
+    std::vector<juce::Colour> memberColours;
+    bool hover = false;
+    bool draggingGain = false;
+    int lastDragY = 0;
 
-    // Where the fold toggle and the trim readout sit.
-    juce::Rectangle<int> foldToggleArea() const;
-    juce::Rectangle<int> trimArea() const;
-    // The trim a vertical drag of `dy` pixels (down positive) from `startDb`
-    // gives: a tenth of a dB per pixel, within -24..+24 dB.
-    static double trimForDrag (double startDb, int dy);
-    // The trim readout's text ("+1.5 dB", "-3.0 dB", "0.0 dB").
-    static juce::String trimText (double dB);
+    // The controls, in bar coordinates: the trim window (x 110..159, only
+    // with a gain), M (166..182) and S (183..199), each in the 16 px band
+    // about the bar's middle.
+    bool inControlBand (juce::Point<int>) const;
+    bool inGainWindow (juce::Point<int>) const;
+    // The trim window's text: "+1.0 dB", "-3.0 dB", "0.0 dB".
+    static juce::String gainText (double dB);
+    // The trim a drag step of dy pixels (up negative) asks for.
+    static double trimStep (int dy, bool shift);
 
-    void paint (juce::Graphics&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
-
-private:
-    bool trimDragging = false;
-    double trimAtPress = 0.0;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
 };

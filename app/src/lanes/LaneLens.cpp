@@ -1,4 +1,5 @@
 #include "lanes/LaneLens.h"
+#include <map>
 
 namespace mivodaw::lanes
 {
@@ -7,8 +8,9 @@ juce::String familyWord (const juce::String& trackName)
     const auto n = trackName.toLowerCase();
     if (n.contains ("sketch"))
         return "sketches";
-    if (n.contains ("spectral"))
+    if (n.startsWith ("spectral"))
         return "spectral";
+    // The kit words come before the vocal words: "Vocal Hat" is a kit piece.
     for (const char* w : { "kick", "snare", "hat", "clap", "perc", "cymbal", "tom", "ride", "crash", "rim", "shaker", "conga", "bongo",
                            "cowbell", "tamb", "clave", "808" })
         if (n.contains (w))
@@ -19,41 +21,77 @@ juce::String familyWord (const juce::String& trackName)
     return {};
 }
 
-std::vector<studio::LaneFamily> laneFamiliesFor (const Song& song)
+namespace
+{
+// Runs of two or more adjacent lanes with the same non-empty key.
+std::vector<studio::LaneFamily> runsOf (int lanes, const std::function<juce::String (int)>& keyOf)
 {
     std::vector<studio::LaneFamily> families;
-    const int n = (int) song.tracks.size();
-    if (! song.groups.empty())
+    for (int lane = 0; lane < lanes;)
     {
-        // A group's family is the first run of its member lanes.
-        for (const auto& g : song.groups)
-        {
-            const auto member = [&] (int lane) { return g.tracks.contains (song.tracks[(size_t) lane].name); };
-            int first = 0;
-            while (first < n && ! member (first))
-                ++first;
-            if (first == n)
-                continue;
-            int count = 0;
-            while (first + count < n && member (first + count))
-                ++count;
-            families.push_back ({ g.name, first, count });
-        }
-        return families;
-    }
-    if (n <= 12)
-        return families;
-    for (int lane = 0; lane < n;)
-    {
-        const auto word = familyWord (song.tracks[(size_t) lane].name);
+        const auto key = keyOf (lane);
         int count = 1;
-        while (word.isNotEmpty() && lane + count < n && familyWord (song.tracks[(size_t) (lane + count)].name) == word)
+        while (key.isNotEmpty() && lane + count < lanes && keyOf (lane + count) == key)
             ++count;
-        if (word.isNotEmpty() && count >= 2)
-            families.push_back ({ word, lane, count });
+        if (key.isNotEmpty() && count >= 2)
+            families.push_back ({ key, lane, count });
         lane += count;
     }
     return families;
+}
+} // namespace
+
+void numberRepeatedFamilies (std::vector<studio::LaneFamily>& families)
+{
+    for (size_t k = 1; k < families.size(); ++k)
+    {
+        const auto name = families[k].key;
+        int d = 1;
+        for (size_t j = 0; j < k; ++j)
+        {
+            const auto& earlier = families[j].key;
+            if (earlier == name || earlier.upToLastOccurrenceOf (" ", false, false) == name)
+                ++d;
+        }
+        if (d > 1)
+            families[k].key = name + " " + juce::String (d);
+    }
+}
+
+std::vector<studio::LaneFamily> laneFamiliesFor (const Song& song, int laneCount)
+{
+    const int tracks = (int) song.tracks.size();
+    const int lanes = std::max (0, laneCount);
+    // Lane i shows track i; the rows after the tracks (return buses, take layers) have none.
+    const auto track = [&] (int lane) { return lane < tracks ? &song.tracks[(size_t) lane] : nullptr; };
+    std::vector<studio::LaneFamily> families;
+    if (! song.groups.empty())
+    {
+        // A track listed by several groups belongs to the last of them.
+        std::map<juce::String, juce::String> groupOf;
+        for (const auto& g : song.groups)
+            for (const auto& name : g.tracks)
+                groupOf[name] = g.name;
+        families = runsOf (lanes, [&] (int lane) {
+            const auto* t = track (lane);
+            if (t == nullptr)
+                return juce::String();
+            const auto it = groupOf.find (t->name);
+            return it != groupOf.end() ? it->second : juce::String();
+        });
+    }
+    else if (lanes > 12)
+        families = runsOf (lanes, [&] (int lane) {
+            const auto* t = track (lane);
+            return t == nullptr || t->sourceKind == "bus" ? juce::String() : familyWord (t->name);
+        });
+    numberRepeatedFamilies (families);
+    return families;
+}
+
+std::vector<studio::LaneFamily> laneFamiliesFor (const Song& song)
+{
+    return laneFamiliesFor (song, (int) (song.tracks.size() + song.buses.size()));
 }
 
 namespace

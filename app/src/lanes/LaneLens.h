@@ -18,8 +18,18 @@ namespace mivodaw::lanes
 // or empty.
 juce::String familyWord (const juce::String& trackName);
 
-// The families of a song, in lane order (lane i is track i).
+// The families of the song on show over `laneCount` lanes (lane i shows
+// track i; rows past the tracks have none), in lane order. With stored
+// groups: every run of two or more adjacent members of one group (a track
+// listed twice belongs to the later group); else, past 12 lanes, every run
+// of two or more lanes of one family word (a bus track ends a run). A name
+// that repeats is numbered: "kit", "kit 2", "kit 3".
+std::vector<studio::LaneFamily> laneFamiliesFor (const Song&, int laneCount);
+// Over the song's tracks and its bus rows.
 std::vector<studio::LaneFamily> laneFamiliesFor (const Song&);
+// Numbers the repeats: a family whose name an earlier one has (or has before
+// its last blank) gets " " and 1 + the number of such earlier families.
+void numberRepeatedFamilies (std::vector<studio::LaneFamily>&);
 
 struct LensState
 {

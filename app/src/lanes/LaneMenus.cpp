@@ -88,25 +88,10 @@ MenuItems laneMenuItems (const LaneMenuInput& in)
 
 MenuItems colourSwatchItems()
 {
-    MenuItems m;
-    for (int k = 0; k < (int) defaultTrackColours.size(); ++k)
-    {
-        auto swatch = item (juce::String::repeatedString (" ", 10), laneMenuId::swatchBase + k);
-        swatch.colour = juce::Colour (defaultTrackColours[(size_t) k]);
-        m.push_back (swatch);
-    }
-    m.push_back (separator());
-    m.push_back (item ("Auto (position ring)", laneMenuId::autoColour));
-    return m;
+    return theme::colourSwatchItems (laneMenuId::swatchBase, laneMenuId::autoColour, juce::String::repeatedString (" ", 10));
 }
 
-juce::String colourForSwatchId (int id)
-{
-    const int k = id - laneMenuId::swatchBase;
-    if (k < 0 || k >= (int) defaultTrackColours.size())
-        return {};
-    return "#" + juce::String::toHexString ((int) (defaultTrackColours[(size_t) k] & 0xffffffu)).paddedLeft ('0', 6);
-}
+juce::String colourForSwatchId (int id) { return theme::swatchColour (id - laneMenuId::swatchBase); }
 
 MenuItems moreChipItems (const MoreChipInput& in)
 {
@@ -172,26 +157,4 @@ std::optional<std::pair<int, double>> clipMenuEdit (int id, const SongAudioClip&
     return std::nullopt;
 }
 
-juce::PopupMenu toPopupMenu (const MenuItems& items)
-{
-    juce::PopupMenu menu;
-    for (const auto& i : items)
-    {
-        if (i.isSeparator())
-            menu.addSeparator();
-        else if (! i.submenu.empty())
-            menu.addSubMenu (i.caption, toPopupMenu (i.submenu), i.enabled);
-        else
-        {
-            juce::PopupMenu::Item entry (i.caption);
-            entry.itemID = i.id;
-            entry.isEnabled = i.enabled;
-            entry.isTicked = i.ticked;
-            if (i.colour)
-                entry.colour = *i.colour;
-            menu.addItem (std::move (entry));
-        }
-    }
-    return menu;
-}
 } // namespace mivodaw::lanes

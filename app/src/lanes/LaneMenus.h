@@ -4,21 +4,15 @@
 // built fresh from the lane's state each time; toPopupMenu turns a list into
 // a juce::PopupMenu and the lane acts on the chosen id.
 #include "song/Song.h"
+#include "theme/MenuItems.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <optional>
 
 namespace mivodaw::lanes
 {
-struct MenuItem
-{
-    juce::String caption;
-    int id = 0; // 0: a separator (or a submenu's title item)
-    bool enabled = true, ticked = false;
-    std::optional<juce::Colour> colour;
-    std::vector<MenuItem> submenu; // not empty: a submenu titled `caption`
-    bool isSeparator() const noexcept { return id == 0 && submenu.empty() && caption.isEmpty(); }
-};
-using MenuItems = std::vector<MenuItem>;
+using MenuItem = theme::MenuItem;
+using MenuItems = theme::MenuItems;
+using theme::toPopupMenu;
 
 // Lane menu ids: the row of the menu table, faces of effects from faceBase.
 namespace laneMenuId
@@ -75,5 +69,4 @@ MenuItems clipMenuItems (const SongAudioClip&, double songLengthBeats, double pl
 std::optional<std::pair<int, double>> clipMenuEdit (int id, const SongAudioClip&, double songLengthBeats,
                                                    double playheadBeat);
 
-juce::PopupMenu toPopupMenu (const MenuItems&);
 } // namespace mivodaw::lanes

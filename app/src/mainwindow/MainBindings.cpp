@@ -5,6 +5,8 @@
 // test can call every hook and see it reach its operation.
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/BindHook.h"
+#include "mainwindow/MainEditContext.h"
+#include "editing/MixEdits.h"
 #include "plugins/ears/EarsTapPlugin.h"
 #include "base/Env.h"
 #include "base/UiKeys.h"
@@ -333,6 +335,11 @@ void MainComponent::bindMixerHooks()
     bindHook ("mixer.onGestureStart", "pushUndoAction", m.onGestureStart, [this] { actions.pushUndoAction(); });
     bindHook ("mixer.onSendGestureStart", "pushUndoAction", m.onSendGestureStart, [this] { actions.pushUndoAction(); });
     bindHook ("mixer.onSendsChanged", "sendsChangedAction", m.onSendsChanged, [this] { actions.sendsChangedAction(); });
+    bindHook ("mixer.onSendLevel", "", m.onSendLevel, [this] (int track, const juce::String& bus, double dB)
+    {
+        auto ctx = windowEditContext (*this);
+        mivodaw::editing::draftSendLevel (ctx, track, bus, dB);
+    }, -1, juce::String(), 0.0);
     bindHook ("mixer.onAddReturnBus", "addReturnBusAction", m.onAddReturnBus,
               [this] (const juce::String& kind) { actions.addReturnBusAction (kind); }, juce::String());
 

@@ -230,7 +230,7 @@ public:
     // The stage's action rails and the patch field behind them (MainStage.cpp).
     PatchField patchField;
     ActionRail actionRail { 0 }, actionRailB { 1 };
-    std::vector<PatchField::Wire> railWires; // the wire list under construction
+    std::vector<PatchCable> railWires; // the cable list under construction
     void wireStage();
     void placeStage (bool agentOn);
     void keepMainAreaUnderTheVeil();
@@ -380,7 +380,9 @@ public:
     // its drag sets (one gesture, saved when it ends).
     void refreshGroupBars();
     void toggleFamilyFold (const juce::String& key);
-    void groupTrimAction (const juce::String& group, double dB);
+    // A family bar's trim step (a difference in dB) and its M and S keys.
+    void familyTrimAction (const juce::String& group, double deltaDb);
+    void familyMuteSoloAction (int first, int count, bool on, bool solo);
     // Restores the overlays' stacking after the lanes were rebuilt (MainLanes.cpp).
     void raiseOverlays();
     // The loop lab's variations as a row of cards (MainLoopCards.cpp): one

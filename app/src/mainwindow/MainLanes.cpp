@@ -2,6 +2,7 @@
 // lane stack the height and wheel hooks act on; the lane view kept per song.
 #include "mainwindow/MainComponent.h"
 #include "base/UiSettings.h"
+#include "lanes/FamilyBars.h"
 #include "lanes/LaneLens.h"
 #include "editing/RoutingEdits.h"
 #include "mainwindow/MainEditContext.h"
@@ -64,54 +65,81 @@ void MainComponent::loadViewState()
 //==============================================================================
 void MainComponent::rebuildGroups()
 {
+    // The old bars go at once from the window but live until a posted
+    // message: the bar whose own handler rebuilt the lanes is still running.
+    auto retired = std::make_shared<juce::OwnedArray<GroupBar>>();
+    retired->swapWith (views.familyHeaders);
+    for (auto* bar : *retired)
+    {
+        bar->setVisible (false);
+        removeChildComponent (bar);
+    }
+    juce::MessageManager::callAsync ([retired] {
+        while (! retired->isEmpty())
+            retired->removeLast();
+    });
+
+    const auto& onShow = takeStand.auditioningTake ? takeStand.takeSong : session.song;
     views.laneFamilies.clear();
-    for (const auto& f : mivodaw::lanes::laneFamiliesFor (session.song))
+    const auto families = mivodaw::lanes::laneFamiliesFor (onShow, lanes.size());
+    for (const auto& f : families)
         views.laneFamilies.push_back ({ f.key, f.firstLane, f.laneCount });
 
-    // One header per family; the layout pass places them.
-    views.familyHeaders.clear();
-    for (const auto& f : views.laneFamilies)
+    // One bar per family; the layout pass places them.
+    const auto models = mivodaw::lanes::familyBars (session.song, onShow, families, lanes.size());
+    for (size_t k = 0; k < models.size(); ++k)
     {
+        const auto& m = models[k];
         auto* bar = views.familyHeaders.add (new GroupBar());
-        bar->key = f.key;
-        const auto key = f.key;
-        bar->onToggleFold = [this, key] { toggleFamilyFold (key); };
-        for (const auto& g : session.song.groups)
-            if (g.name == key)
-            {
-                bar->hasTrim = true;
-                bar->trimDb = g.gainDb;
-            }
-        bar->onTrim = [this, key] (double dB) {
-            if (takeStand.auditioningTake && takeReview != nullptr)
-                return takeReview->takePreviewGuardAction();
-            groupTrimAction (key, dB);
-        };
-        bar->onTrimEnded = [this] {
-            auto ctx = windowEditContext (*this);
-            mivodaw::editing::trimEnded (ctx);
-        };
+        bar->name = m.name;
+        bar->laneCount = m.laneCount;
+        bar->hasGain = m.gainDb.has_value();
+        bar->gainDb = m.gainDb.value_or (0.0);
+        bar->memberColours = m.memberColours;
+        const auto name = m.name;
+        const int first = families[k].firstLane, count = families[k].laneCount;
+        bar->onGestureStart = [this] { actions.pushUndoAction(); };
+        bar->onTrim = [this, name] (double delta) { familyTrimAction (name, delta); };
+        bar->onGestureEnd = [this] { actions.armSaveCountdownAction(); };
+        bar->onFold = [this, name] { toggleFamilyFold (name); };
+        bar->onWheel = [this] (double delta, bool ctrl) { laneBinder.laneHeightWheelAction (delta, ctrl); };
+        if (takeStand.auditioningTake && takeReview != nullptr)
+        {
+            // The take's preview: the keys only say so.
+            bar->onMute = [this] (bool) { takeReview->takePreviewGuardAction(); };
+            bar->onSolo = [this] (bool) { takeReview->takePreviewGuardAction(); };
+        }
+        else
+        {
+            bar->onMute = [this, first, count] (bool on) { familyMuteSoloAction (first, count, on, false); };
+            bar->onSolo = [this, first, count] (bool on) { familyMuteSoloAction (first, count, on, true); };
+        }
         addChildComponent (bar);
     }
     refreshGroupBars();
 }
 
-void MainComponent::groupTrimAction (const juce::String& group, double dB)
+void MainComponent::familyTrimAction (const juce::String& group, double deltaDb)
 {
-    // The bar gives the gain it was dragged to; the edit takes a step.
-    for (const auto& g : session.song.groups)
-        if (g.name == group)
-        {
-            auto ctx = windowEditContext (*this);
-            if (const auto now = mivodaw::editing::trimGroup (ctx, group, dB - g.gainDb))
-                for (auto* bar : views.familyHeaders)
-                    if (bar->key == group)
-                    {
-                        bar->trimDb = *now;
-                        bar->repaint();
-                    }
-            return;
-        }
+    auto ctx = windowEditContext (*this);
+    if (const auto now = mivodaw::editing::trimGroup (ctx, group, deltaDb))
+        for (auto* bar : views.familyHeaders)
+            if (bar->name == group)
+            {
+                bar->gainDb = *now;
+                bar->repaint();
+            }
+}
+
+void MainComponent::familyMuteSoloAction (int first, int count, bool on, bool solo)
+{
+    if (solo)
+        laneBinder.muteSolo.familySoloAction (first, count, on);
+    else
+        laneBinder.muteSolo.familyMuteAction (first, count, on);
+    refreshGroupBars();
+    views.mixerPanel.repaint();
+    views.mixDockPanel.repaint();
 }
 
 void MainComponent::refreshGroupBars()
@@ -122,26 +150,20 @@ void MainComponent::refreshGroupBars()
     {
         const auto& f = views.laneFamilies[(size_t) i];
         auto* bar = views.familyHeaders[i];
-        bool allMuted = f.laneCount > 0, anySoloed = false, touched = false;
-        for (int lane = f.firstLane; lane < f.firstLane + f.laneCount; ++lane)
+        const auto badges = mivodaw::studio::familyBadges ({ f.key, f.firstLane, f.laneCount }, muted, soloed, views.foldedFamilies,
+                                                          lanes.size(), [this] (int lane) { return laneTouchedByTake (lane); });
+        if (const auto gain = mivodaw::lanes::storedGroupGain (session.song, f.key); gain.has_value() && bar->hasGain && bar->gainDb != *gain)
         {
-            allMuted = allMuted && muted.count (lane) > 0;
-            anySoloed = anySoloed || soloed.count (lane) > 0;
-            touched = touched || laneTouchedByTake (lane);
+            bar->gainDb = *gain;
+            bar->repaint();
         }
-        const bool folded = views.foldedFamilies.count (f.key) > 0;
-        for (const auto& g : session.song.groups)
-            if (g.name == f.key && bar->trimDb != g.gainDb)
-            {
-                bar->trimDb = g.gainDb;
-                bar->repaint();
-            }
-        if (bar->folded == folded && bar->allMuted == allMuted && bar->anySoloed == anySoloed && bar->touched == touched)
+        if (bar->folded == badges.folded && bar->allMuted == badges.allMuted && bar->anySoloed == badges.anySoloed
+            && bar->ghost == badges.touched)
             continue;
-        bar->folded = folded;
-        bar->allMuted = allMuted;
-        bar->anySoloed = anySoloed;
-        bar->touched = touched;
+        bar->folded = badges.folded;
+        bar->allMuted = badges.allMuted;
+        bar->anySoloed = badges.anySoloed;
+        bar->ghost = badges.touched;
         bar->repaint();
     }
 }

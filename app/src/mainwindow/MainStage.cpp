@@ -137,8 +137,8 @@ void MainComponent::collectRailWires (const ActionRail& rail, bool firstRail)
     mainwindow::collectRailWires (view, firstRail, ends, railWires);
 }
 
-// While the field shows: its wires from both rails (and from the prompt
-// while a take streams), then its motion, each wire's energy settling and
+// While the field shows: its cables from both rails (and from the prompt
+// while a take streams), then its motion, each cable's wobble settling and
 // the area it spans repainted.
 void MainComponent::patchWiresStep()
 {
@@ -150,23 +150,27 @@ void MainComponent::patchWiresStep()
     collectRailWires (actionRailB, false);
     if (factoryPort.mode == 1 && promptBox.isVisible())
     {
-        PatchField::Wire w;
+        // The prompt hangs a streaming cable down to the port.
+        PatchCable w;
         const auto box = field.getLocalArea (this, promptBox.getBounds()).toFloat();
         const auto port = field.getLocalArea (this, factoryPort.getBounds()).toFloat();
-        w.start = { box.getX() + 18.0f, box.getBottom() + 2.0f };
-        w.end = { port.getX() + 0.3f * port.getWidth(), port.getY() + 4.0f };
-        w.colour = theme::lilac.getARGB();
-        w.highlight = 0.7f;
-        w.label = "prompt";
+        w.from = { box.getX() + 18.0f, box.getBottom() + 2.0f };
+        w.to = { port.getX() + 0.3f * port.getWidth(), port.getY() + 4.0f };
+        w.fromDir = { 0.0f, 1.0f };
+        w.toDir = { 0.0f, -1.0f };
+        w.colour = theme::lilac;
+        w.flow = 0.45f;
+        w.toBody = true;
+        w.key = "prompt";
         railWires.push_back (std::move (w));
     }
-    field.setWires (railWires);
-    if (field.wires.empty())
+    field.setCables (railWires); // an emptied list clears the field at once
+    if (field.cables.empty())
         return;
-    field.motionPhase = mainwindow::advancePhase (field.motionPhase, 0.033f, 6283.0f);
-    for (auto& w : field.wires)
+    field.phase = mainwindow::advancePhase (field.phase, 0.033f, 6283.0f);
+    for (auto& w : field.cables)
     {
-        w.energy *= 0.94f;
-        field.repaint (mainwindow::wireRepaintArea (w.start, w.end, w.corners));
+        w.wobble *= 0.94f;
+        field.repaint (mainwindow::wireRepaintArea (w.from, w.to, w.waypoints));
     }
 }

@@ -2,7 +2,7 @@
 
 namespace mainwindow
 {
-void collectRailWires (const RailView& rail, bool firstRail, const FlipEnds& ends, std::vector<PatchField::Wire>& out)
+void collectRailWires (const RailView& rail, bool firstRail, const FlipEnds& ends, std::vector<PatchCable>& out)
 {
     using P = juce::Point<float>;
     const int most = firstRail ? 5 : 4;
@@ -43,26 +43,30 @@ void collectRailWires (const RailView& rail, bool firstRail, const FlipEnds& end
         else
             continue;
 
-        PatchField::Wire w;
-        w.start = { firstRail ? card->bounds.getX() + 4.0f : card->bounds.getRight() - 4.0f, card->bounds.getBottom() - 12.0f };
-        w.end = end;
+        PatchCable w;
+        w.from = { firstRail ? card->bounds.getX() + 4.0f : card->bounds.getRight() - 4.0f, card->bounds.getBottom() - 12.0f };
+        w.to = end;
         if (firstRail)
         {
+            // Out to the left of the rail, down, and into the strip from its left.
             const float x = std::max (12.0f, rail.bounds.getX() - 16.0f - 6.0f * (float) k);
-            w.corners = { P (x, w.start.y), P (x, end.y) };
-            w.bend = { -1.0f, 0.0f };
+            w.waypoints = { P (x, w.from.y), P (x, end.y) };
+            w.fromDir = w.toDir = { -1.0f, 0.0f };
         }
         else
         {
+            // Out to the right, up over the flip panel, and down into the jack.
             const float x = std::min (rail.bounds.getRight() + 16.0f + 6.0f * (float) k, ends.fieldWidth - 10.0f);
             const float over = ends.panelTop - 8.0f;
-            w.corners = { P (x, w.start.y), P (x, over), P (end.x, over) };
-            w.bend = { 0.0f, -1.0f };
+            w.waypoints = { P (x, w.from.y), P (x, over), P (end.x, over) };
+            w.fromDir = { 1.0f, 0.0f };
+            w.toDir = { 0.0f, -1.0f };
         }
-        w.colour = colour.getARGB();
-        w.highlight = card->pulsing && ends.streaming ? 0.45f : 0.0f;
-        w.mark = ! card->pulsing && ! card->ownFlag;
-        w.label = juce::String (firstRail ? "L:" : "R:") + card->target + ":" + juce::String (card->kind) + ":" + juce::String (k);
+        w.colour = colour;
+        w.flow = card->pulsing && ends.streaming ? 0.45f : 0.0f;
+        w.thin = ! card->pulsing && ! card->ownFlag;
+        w.toBody = true;
+        w.key = juce::String (firstRail ? "L:" : "R:") + card->target + ":" + juce::String (card->kind) + ":" + juce::String (k);
         out.push_back (std::move (w));
         ++k;
     }

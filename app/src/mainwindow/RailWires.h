@@ -1,8 +1,10 @@
 #pragma once
-// The wires the patch field draws from the action rails' cards to the flip
-// panel: which cards are wired, where each wire starts, bends and ends, its
-// colour, highlight, mark and label. A plain function of the rails' cards and
-// the flip panel's strips, all in patch-field coordinates.
+// The cables the patch field draws from the action rails' cards to the flip
+// panel: which cards are wired, where each cable starts, turns and ends and
+// which way it leaves its jacks, its colour, its pulses (a live card's while
+// a take streams), whether it is thin (a card neither live nor the user's)
+// and its key. A plain function of the rails' cards and the flip panel's
+// strips, all in patch-field coordinates.
 #include "mixer/PatchField.h"
 #include <map>
 
@@ -36,11 +38,11 @@ struct FlipEnds
     bool streaming = false; // the agent streams a take: pulsing cards' wires glow
 };
 
-// Appends one rail's wires: the first rail's cards reach out to the left, the
-// second's over the top of the flip panel.
-void collectRailWires (const RailView& rail, bool firstRail, const FlipEnds& ends, std::vector<PatchField::Wire>& out);
+// Appends one rail's cables: the first rail's cards reach out to the left,
+// the second's over the top of the flip panel.
+void collectRailWires (const RailView& rail, bool firstRail, const FlipEnds& ends, std::vector<PatchCable>& out);
 
-// The area a wire is repainted in: the span of its points, grown by 32 px
+// The area a cable is repainted in: the span of its points, grown by 32 px
 // left, right and above and by 86 px below (where it sags and glows).
 juce::Rectangle<int> wireRepaintArea (juce::Point<float> start, juce::Point<float> end,
                                       const std::vector<juce::Point<float>>& corners);

@@ -131,8 +131,8 @@ void MixerPanel::paint (juce::Graphics& g)
     if (g.clipRegionIntersects (master.bounds.expanded (6)))
         drawStripLayer (g, master, 1);
 
-    // The signal view paints here, between the master and the trough (its
-    // own painter, with the SIGNAL button).
+    // The signal view, between the master and the trough.
+    paintSignalView (g, nT, nB);
 
     paintTrough (g, d, nT, scale);
     paintLearnPulse (g, d);
@@ -231,8 +231,8 @@ void MixerPanel::paintDeskMarks (juce::Graphics& g, const mixer::DeskLayout& d, 
         mixer::paintWithin (g, { 0, (int) t.getY() - 4, std::max (0, clipRight), (int) t.getHeight() + 8 }, [&] {
             g.setColour (theme::base7.withAlpha (0.45f));
             g.fillRoundedRectangle (8.0f, t.getCentreY() - 1.5f, std::max (0.0f, (float) clipRight - 16.0f), 3.0f, 1.5f);
-            g.setColour (theme::textDim.withAlpha (scrollHot ? 1.0f : 0.8f));
-            g.fillRoundedRectangle (scrollHot ? t.withTrimmedTop (-1.5f).withHeight (t.getHeight() + 3.0f) : t, 3.0f);
+            g.setColour (theme::textDim.withAlpha (gesture.scrollHot ? 1.0f : 0.8f));
+            g.fillRoundedRectangle (gesture.scrollHot ? t.withTrimmedTop (-1.5f).withHeight (t.getHeight() + 3.0f) : t, 3.0f);
         });
     }
 }

@@ -18,7 +18,9 @@
 // hold parameter handles, dropped whenever the engine releases its objects
 // and picked again after the delta or the rebuild. Message thread.
 #include "mixer/DeskLayout.h"
+#include "mixer/DeskGestures.h"
 #include "mixer/DeskMeters.h"
+#include "theme/MenuItems.h"
 #include "studio/PanelContext.h"
 #include "studio/ParamView.h"
 #include "theme/Spectrum.h"
@@ -73,13 +75,14 @@ public:
     std::function<void (int row, bool on)> onLaneMute, onLaneSolo;
     std::function<void (int row, const juce::String& colour)> onLaneColour;
     std::function<void (int row)> onLaneDelete;
+    // A send level written into the song while a send cell is dragged (the
+    // engine and the file follow at the release, through onSendsChanged).
+    std::function<void (int track, const juce::String& bus, double dB)> onSendLevel;
 
     //==============================================================================
     // View state.
     int stripWidth = 76;
     int scrollX = 0;
-    bool scrollHot = false;
-    float scrollGrab = 0.0f;
     bool producerContext = false;
     int masterScopeMode = 0; // 1: the stereo image
     bool signalOpen = false;
@@ -89,13 +92,7 @@ public:
 
     // Gesture state (the mouse's; read by the painters).
     int hoverKnobStrip = -1, hoverKnobSlot = -1;
-    int dragKnobSlot = -1, dragStartY = 0;
-    float dragStartValue = 0.0f;
-    int faderGrab = 0;
-    int dragSendBus = -1;
-    bool draggingSend = false;
-    int dragStrip = -1; // track index, 999 the master, 1000 + j bus j, -1 none
-    bool panDragging = false, faderDragging = false;
+    mivodaw::mixer::GestureState gesture;
 
     //==============================================================================
     // Knob sets: up to three parameter handles per track and row.
@@ -151,6 +148,33 @@ public:
 
     void resized() override;
     void paint (juce::Graphics&) override;
+
+    //==============================================================================
+    // The mouse (DeskMouse.cpp): the gestures of mixer/DeskGestures made on
+    // the song, the lanes and the hooks as they are now.
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    mivodaw::mixer::GestureDesk gestureDesk() const;
+    // Makes the effects a gesture asked for; an index that no longer names
+    // a track, bus or lane is passed over.
+    void apply (const mivodaw::mixer::DeskEffects&, juce::Point<int> at);
+    // Hover at a point: the SIGNAL button, the master scope and the knob under it.
+    void hoverAt (juce::Point<int>);
+
+    // The menus (DeskMenus.cpp): the strip menu at a point (empty between
+    // strips and in the trough) and the NEW RETURN BUS menu, each item acting
+    // on the strip index it captured, checked again when it runs.
+    theme::MenuItems stripMenuItems (juce::Point<int>);
+    theme::MenuItems busAddMenuItems();
+    theme::MenuItems trackMenuItems (int track);
+    theme::MenuItems busMenuItems (int bus);
+    theme::MenuItems masterMenuItems();
+    void stripMenu (juce::Point<int>);
+    void busAddMenu();
     void timerCallback() override;
     // What this tick repaints (timerCallback repaints these).
     mivodaw::mixer::TickPlan planTick();
@@ -211,6 +235,16 @@ private:
     void paintTrough (juce::Graphics&, const mivodaw::mixer::DeskLayout&, int nT, float scale);
     void drawStripFunnel (juce::Graphics&, float top, float height, float x, float w, juce::Colour, float topAlpha);
     void paintLearnPulse (juce::Graphics&, const mivodaw::mixer::DeskLayout&);
+public:
+    // The SIGNAL button and, while open, the routing window (SignalView.cpp);
+    // nothing below 420 px or without a song.
+    void paintSignalView (juce::Graphics&, int nT, int nB);
+    // The routing window's picture, made again when its key changes.
+    juce::Image signalImage;
+    juce::String signalKey;
+    int signalBakes = 0;
+private:
+    void paintSignalWindow (juce::Graphics&, const mivodaw::mixer::DeskLayout&, int nT, int nB);
     void paintProducerContext (juce::Graphics&, const mivodaw::mixer::DeskLayout&);
 
     // Strip painting (StripPaint.cpp, StripMeters.cpp).

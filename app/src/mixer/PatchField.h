@@ -1,56 +1,48 @@
 #pragma once
-// The patch field behind the stage: wires from the action rails' cards (and
-// from the prompt while a take streams) to the flip panel's strips. Until the
-// mixer's work paints it, it keeps the wires the window hands it with their
-// motion state, which survives across ticks for a wire whose label stays.
+// The patch field over the agent-first view: thick rubber cables between two
+// jacks, hanging free or following a route, that swing when plugged or moved
+// and carry small light pulses along them. The window hands it the cables on
+// every tick it shows, moves `phase` and lets each cable's wobble die away;
+// the field keeps a cable's swing across the rebuilds by its key. It takes
+// no mouse input. Message thread.
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <algorithm>
 #include <vector>
+
+struct PatchCable
+{
+    juce::Point<float> from, to;       // the jacks, in the field's coordinates
+    juce::Point<float> fromDir, toDir; // unit directions the cable leaves each jack in
+    std::vector<juce::Point<float>> waypoints; // the route; empty hangs free
+    juce::Colour colour;
+    float flow = 0.0f;  // pulse speed; none at 0.001 or less
+    float slack = 1.0f; // on a free cable's hang
+    bool thin = false;  // 3.4 px instead of 6.2, fainter, dimmed jacks
+    bool fromBody = false, toBody = false; // the jacks with their socket boxes
+    juce::String key;   // the cable's identity from one rebuild to the next
+    float wobble = 0.0f; // swing, set by setCables and decayed by the owner
+    float seed = 0.0f;   // phase offset from the key
+};
 
 class PatchField : public juce::Component
 {
 public:
     PatchField() { setInterceptsMouseClicks (false, false); }
 
-    struct Wire
-    {
-        juce::Point<float> start, end;
-        std::vector<juce::Point<float>> corners;
-        juce::Point<float> bend;    // the direction the wire bows
-        juce::uint32 colour = 0;    // ARGB
-        float highlight = 0.0f;
-        bool mark = false;
-        juce::String label;         // identifies the wire from tick to tick
+    std::vector<PatchCable> cables;
+    float phase = 0.0f; // advanced by the owner, 0.033 a tick
 
-        // Motion state, kept by setWires.
-        float energy = 0.0f;
-        float phase = 0.0f;
-    };
+    // Replaces the cables: a kept key keeps its wobble (at least 5 when an
+    // end moved more than 14 px), a new one swings with 8. An empty list
+    // after cables repaints at once; otherwise the owner repaints.
+    void setCables (std::vector<PatchCable> next);
 
-    std::vector<Wire> wires;
-    float motionPhase = 0.0f;
-
-    // Replaces the wires: a new label starts with energy 8 and a phase from
-    // its label; a kept one keeps its motion, and gets energy of at least 5
-    // when an end moved more than 14 px.
-    void setWires (std::vector<Wire> next)
-    {
-        for (auto& w : next)
-        {
-            const auto old = std::find_if (wires.begin(), wires.end(), [&w] (const Wire& o) { return o.label == w.label; });
-            if (old == wires.end())
-            {
-                w.energy = 8.0f;
-                w.phase = (float) ((juce::uint64) w.label.hashCode64() % 628u) * 0.01f;
-                continue;
-            }
-            w.energy = old->energy;
-            w.phase = old->phase;
-            if (old->start.getDistanceFrom (w.start) > 14.0f || old->end.getDistanceFrom (w.end) > 14.0f)
-                w.energy = std::max (w.energy, 5.0f);
-        }
-        wires = std::move (next);
-    }
+    void paint (juce::Graphics&) override;
+    // One cable's seven-stroke body along a path.
+    static void drawCable (juce::Graphics&, const juce::Path&, juce::Colour, bool thin);
+    // The path a cable takes now (routed or hanging free), at the field's phase.
+    juce::Path cablePath (const PatchCable&) const;
+    // Where a free cable's low point is (its leg ends 24 px out of the jacks).
+    static juce::Point<float> hangPoint (const PatchCable&, float phase);
 
 private:
     JUCE_DECLARE_NON_COPYABLE (PatchField)

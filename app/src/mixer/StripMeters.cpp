@@ -2,6 +2,7 @@
 // image), and the fader with its scale (face), its cap and ink (set layer)
 // and the level meter with its clip lamp and hold line (live layer).
 #include "mixer/MixerPanel.h"
+#include "theme/Painters.h"
 #include "mixer/ClipParts.h"
 #include "mixer/StripFaces.h"
 #include "theme/Fonts.h"

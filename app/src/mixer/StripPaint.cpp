@@ -349,7 +349,7 @@ void MixerPanel::drawKnobRow (const KnobRowPaint& ctx, Rect row, const KnobSet* 
             if (hoverKnobStrip == ctx.stripIndex && hoverKnobSlot == base + k)
                 theme::drawOutline (g, colour, knob.expanded (1.0f), 9.0f, 1.2f);
             theme::drawSmallKnob (g, colour, cap, knob, p.normalisedValue(), 1.0f);
-            if (dragKnobSlot == base + k && dragStrip == ctx.stripIndex)
+            if (gesture.dragKnobSlot == base + k && gesture.dragStrip == ctx.stripIndex)
             {
                 g.setColour (colour.brighter (0.4f));
                 g.setFont (theme::monoFont (8.5f));
@@ -437,7 +437,7 @@ void MixerPanel::paintSends (juce::Graphics& g, const Strip& s, Rect row, int la
             g.setFont (theme::labelFont (5.8f));
             g.drawText (bus.id.substring (0, 1).toUpperCase(), knob, juce::Justification::centred, false);
         }
-        else if (draggingSend && dragSendBus == j && dragStrip == s.stripIndex && sendDb > -99.0)
+        else if (gesture.draggingSend && gesture.dragSendBus == j && gesture.dragStrip == s.stripIndex && sendDb > -99.0)
         {
             g.setColour (theme::orange);
             g.setFont (theme::monoFont (8.5f));

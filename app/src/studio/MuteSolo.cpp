@@ -1,4 +1,5 @@
 #include "studio/MuteSolo.h"
+#include <algorithm>
 
 namespace mivodaw::studio
 {
@@ -92,5 +93,30 @@ void MuteSolo::laneSoloAction (int row, bool on)
     else
         engine.soloedTracks.erase (row);
     push();
+}
+void MuteSolo::familyMuteAction (int first, int count, bool on)
+{
+    setFamily (engine.mutedTracks, first, count, on, [this, on] (int i) { session.song.tracks[(size_t) i].muted = on; });
+    session.saveCountdown = 30;
+}
+
+void MuteSolo::familySoloAction (int first, int count, bool on) { setFamily (engine.soloedTracks, first, count, on, {}); }
+
+void MuteSolo::setFamily (std::set<int>& set, int first, int count, bool on, const std::function<void (int)>& alsoEach)
+{
+    const int end = (int) std::min<long long> ((long long) first + std::max (0, count), (long long) session.song.tracks.size());
+    for (int i = std::max (0, first); i < end; ++i)
+    {
+        if (on)
+            set.insert (i);
+        else
+            set.erase (i);
+        if (alsoEach)
+            alsoEach (i);
+        laneButtons (i);
+    }
+    push();
+    if (markPortStrip)
+        markPortStrip();
 }
 } // namespace mivodaw::studio

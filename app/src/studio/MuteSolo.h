@@ -29,11 +29,19 @@ public:
     // A lane's S button: the set and the engine only (any row index >= 0,
     // bus rows included).
     void laneSoloAction (int row, bool on);
+    // A lane family's M and S: every member track (lanes first .. first +
+    // count - 1, stopping at the song's tracks) muted or unmuted, soloed or
+    // not, the lanes' buttons shown, one engine push. Mute is the tracks'
+    // flag too (saved by the countdown, no undo step); solo is the set alone.
+    void familyMuteAction (int first, int count, bool on);
+    void familySoloAction (int first, int count, bool on);
 
 private:
     bool valid (int track) const noexcept;
     void laneButtons (int track);
     void push();
+    // The family's member tracks in or out of a set, then the engine push.
+    void setFamily (std::set<int>&, int first, int count, bool on, const std::function<void (int track)>& alsoEach);
 
     SongSession& session;
     EngineLink& engine;

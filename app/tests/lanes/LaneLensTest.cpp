@@ -101,3 +101,66 @@ TEST (LaneLens, ATouchedLaneKeepsItsFoldedFamilyOpen)
     EXPECT_NEAR (studio::tallerRowScale (3.0), 3.2, 1e-9);
     EXPECT_NEAR (studio::shorterRowScale (0.6), 0.55, 1e-9);
 }
+
+TEST (LaneLens, TheFamilyRulesAtTheirEdges)
+{
+    const auto filler = [] (int n) {
+        juce::StringArray names;
+        for (int i = 0; i < n; ++i)
+            names.add ("Keys " + juce::String (i));
+        return names;
+    };
+    struct Case
+    {
+        const char* what;
+        juce::StringArray names;
+        std::vector<juce::String> families;
+    };
+    auto kitWords = juce::StringArray { "808 Bass", "Vocal Hat", "Sketch Vox", "Sketch 2", "Spectral Pad", "Spectral Pad 2", "Pad Spectral",
+                                        "Lead" };
+    kitWords.addArray (filler (5));
+    auto twoRuns = juce::StringArray { "Kick", "Snare", "Bass", "Hat", "Clap", "Pad", "Tom" };
+    twoRuns.addArray (filler (6));
+    auto single = juce::StringArray { "Bass", "Kick", "Pad" };
+    single.addArray (filler (10));
+    const Case cases[] {
+        { "kit words before vocal words; sketch first; spectral only at the start", kitWords,
+          { "kit:0+2", "sketches:2+2", "spectral:4+2" } },
+        { "two kit runs: kit and kit 2; a single lane none", twoRuns, { "kit:0+2", "kit 2:3+2" } },
+        { "a single kit lane between others", single, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (keys (laneFamiliesFor (lensSong (c.names))), c.families);
+    }
+
+    // 12 lanes: none; 12 tracks and a bus row make 13 lanes: families.
+    auto twelve = lensSong ({ "Kick", "Snare", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j" });
+    EXPECT_TRUE (laneFamiliesFor (twelve, 12).empty());
+    EXPECT_EQ (keys (laneFamiliesFor (twelve, 13)), (std::vector<juce::String> { "kit:0+2" }));
+
+    // A bus track ends a run and never joins one.
+    auto withBus = lensSong ({ "Kick", "Snare", "Hat Bus", "Hat", "a", "b", "c", "d", "e", "f", "g", "h", "i" });
+    withBus.tracks[2].sourceKind = "bus";
+    EXPECT_EQ (keys (laneFamiliesFor (withBus)), (std::vector<juce::String> { "kit:0+2" }));
+
+    // Stored groups: runs of adjacent members, numbered; the later group wins a track.
+    auto grouped = lensSong ({ "A", "B", "C", "D", "E", "F" });
+    grouped.groups.push_back ({ "G", { "A", "B", "D", "E", "Missing", "A" }, {}, -2.0 });
+    grouped.groups.push_back ({ "H", { "E", "F" }, {}, 1.0 });
+    EXPECT_EQ (keys (laneFamiliesFor (grouped)), (std::vector<juce::String> { "G:0+2", "H:4+2" }));
+    grouped.groups.pop_back();
+    EXPECT_EQ (keys (laneFamiliesFor (grouped)), (std::vector<juce::String> { "G:0+2", "G 2:3+2" }));
+
+    // 200 groups with 1,000-character names over 400 lanes.
+    juce::StringArray many;
+    for (int i = 0; i < 400; ++i)
+        many.add ("T" + juce::String (i));
+    auto big = lensSong (many);
+    for (int k = 0; k < 200; ++k)
+        big.groups.push_back ({ juce::String::repeatedString ("g", 1000) + juce::String (k % 3), { "T" + juce::String (2 * k), "T" + juce::String (2 * k + 1) }, {}, 0.0 });
+    const auto families = laneFamiliesFor (big, 464);
+    EXPECT_EQ (families.size(), 200u);
+    EXPECT_TRUE (families[3].key.endsWith (" 2"));
+}

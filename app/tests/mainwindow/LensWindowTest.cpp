@@ -134,21 +134,21 @@ TEST_F (WindowFixture, FamilyHeadersCarryTheirFlagsAndFoldTheFamily)
     ASSERT_EQ (w->views.familyHeaders.size(), 4);
     auto& kit = *w->views.familyHeaders[0];   // Kick, Snare, Hats
     auto& vocals = *w->views.familyHeaders[1]; // lanes 4..6
-    EXPECT_EQ (kit.key, "kit");
+    EXPECT_EQ (kit.name, "kit");
 
     // A take touching Snare: the touched lens keeps only the kit open.
     pendingTakeTouching (*w, { 1 });
     w->applyFolds();
-    EXPECT_TRUE (kit.touched);
+    EXPECT_TRUE (kit.ghost);
     EXPECT_EQ (w->setLens ("touched"), 1);
     EXPECT_EQ (w->statusLabel.getText(), "LENS: what the take touched - 1 of 4 families shown (View > Lens off brings your folds back)");
     EXPECT_TRUE (ticked (w->studio.commandTable, "view.lensTouched"));
     EXPECT_TRUE (w->views.laneHidden[4]);
 
     // Folding the kit by hand while Snare is touched: folded and touched, still open.
-    kit.onToggleFold();
+    kit.onFold();
     EXPECT_TRUE (kit.folded);
-    EXPECT_TRUE (kit.touched);
+    EXPECT_TRUE (kit.ghost);
     EXPECT_FALSE (w->views.laneHidden[0]);
     EXPECT_TRUE (w->lanes[2]->isVisible());
 
@@ -169,29 +169,31 @@ TEST_F (WindowFixture, FamilyHeadersCarryTheirFlagsAndFoldTheFamily)
     w->applyFolds();
     EXPECT_TRUE (w->lensKind.isEmpty());
     EXPECT_EQ (w->statusLabel.getText(), "lens off - your folds are back");
-    EXPECT_FALSE (kit.touched);
+    EXPECT_FALSE (kit.ghost);
 
     // The header's toggle is the user's fold, saved with the view.
     const auto file = home.getChildFile (".config/mivodaw/view_state.json");
-    w->views.familyHeaders[2]->onToggleFold(); // sketches
+    w->views.familyHeaders[2]->onFold(); // sketches
     EXPECT_TRUE (w->views.foldedFamilies.count ("sketches"));
     EXPECT_TRUE (w->views.laneHidden[8]);
     EXPECT_TRUE (studio::readViewState (file, "big").folds.count ("sketches"));
-    w->views.familyHeaders[2]->onToggleFold();
+    w->views.familyHeaders[2]->onFold();
     EXPECT_FALSE (w->views.laneHidden[8]);
     EXPECT_FALSE (studio::readViewState (file, "big").folds.count ("sketches"));
 
     // While the take is heard the toggle only says why it does nothing.
     w->takeStand.auditioningTake = true;
-    w->views.familyHeaders[2]->onToggleFold();
+    w->views.familyHeaders[2]->onFold();
     EXPECT_FALSE (w->views.foldedFamilies.count ("sketches"));
     EXPECT_EQ (w->statusLabel.getText(), "this is the TAKE preview - KEEP to apply it, then edit");
     w->takeStand.auditioningTake = false;
 }
 
-// A song group's header trims the group's gain as it is dragged (clamped at
-// 24 dB, no undo step) and arms the save when the drag ends.
-TEST_F (WindowFixture, AGroupHeaderTrimsItsGroup)
+// A song group's bar trims the group's gain by the steps it is dragged
+// (clamped at 24 dB); the drag takes one undo step at its start and arms
+// the save at its end; while the take is heard the trim and the keys only
+// say why they do nothing.
+TEST_F (WindowFixture, AGroupBarTrimsItsGroupLikeAVca)
 {
     auto s = sixteenLanes();
     SongGroup g;
@@ -204,25 +206,86 @@ TEST_F (WindowFixture, AGroupHeaderTrimsItsGroup)
     auto w = openWindow();
     w->setSize (1600, 1000);
     ASSERT_EQ (w->session.songName, "grouped");
-    GroupBar* bar = nullptr;
-    for (auto* header : w->views.familyHeaders)
-        if (header->key == "drums")
-            bar = header;
-    ASSERT_NE (bar, nullptr);
-    ASSERT_TRUE (bar->hasTrim);
-    EXPECT_DOUBLE_EQ (bar->trimDb, -4.0);
+    ASSERT_EQ (w->views.familyHeaders.size(), 1);
+    GroupBar* bar = w->views.familyHeaders[0];
+    EXPECT_EQ (bar->name, "drums");
+    EXPECT_EQ (bar->laneCount, 3);
+    ASSERT_TRUE (bar->hasGain);
+    EXPECT_DOUBLE_EQ (bar->gainDb, -4.0);
+    EXPECT_EQ (bar->memberColours.size(), 3u);
 
     const auto undoDepth = w->session.history.undoTexts.size();
     w->session.saveCountdown = 0;
-    bar->onTrim (-1.5);
+    bar->onGestureStart();
+    bar->onTrim (2.5);
     EXPECT_DOUBLE_EQ (w->session.song.groups[0].gainDb, -1.5);
-    EXPECT_DOUBLE_EQ (bar->trimDb, -1.5);
+    EXPECT_DOUBLE_EQ (bar->gainDb, -1.5);
     bar->onTrim (40.0);
     EXPECT_DOUBLE_EQ (w->session.song.groups[0].gainDb, 24.0);
     EXPECT_EQ (w->statusLabel.getText(), "family drums trim: 24.0 dB (VCA)");
-    EXPECT_EQ (w->session.history.undoTexts.size(), undoDepth);
-    bar->onTrimEnded();
+    EXPECT_EQ (w->session.history.undoTexts.size(), undoDepth + 1);
+    EXPECT_EQ (w->session.saveCountdown, 0);
+    bar->onGestureEnd();
     EXPECT_EQ (w->session.saveCountdown, 30);
+
+    // M mutes the whole family in the song and on the lanes; S solos it.
+    bar->onMute (true);
+    for (int lane : { 0, 1, 2 })
+    {
+        EXPECT_TRUE (w->session.song.tracks[(size_t) lane].muted) << lane;
+        EXPECT_TRUE (w->lanes[lane]->muteButton.getToggleState()) << lane;
+    }
+    EXPECT_FALSE (w->session.song.tracks[3].muted);
+    EXPECT_TRUE (bar->allMuted);
+    bar->onSolo (true);
+    EXPECT_EQ (w->engineLink.soloedTracks, (std::set<int> { 0, 1, 2 }));
+    EXPECT_TRUE (bar->anySoloed);
+    bar->onSolo (false);
+    bar->onMute (false);
+    EXPECT_FALSE (w->session.song.tracks[1].muted);
+
+    // The take heard: the trim is refused, the keys only say so (the bars are made again).
+    w->takeStand.takeSong = w->session.song;
+    w->takeStand.auditioningTake = true;
+    w->rebuildGroups();
+    ASSERT_EQ (w->views.familyHeaders.size(), 1);
+    bar = w->views.familyHeaders[0];
+    bar->onTrim (-3.0);
+    EXPECT_DOUBLE_EQ (w->session.song.groups[0].gainDb, 24.0);
+    EXPECT_EQ (w->statusLabel.getText(), "the take is on the stand - KEEP it (or PASS) before editing the song");
+    bar->onMute (true);
+    EXPECT_EQ (w->statusLabel.getText(), "this is the TAKE preview - KEEP to apply it, then edit");
+    EXPECT_FALSE (w->session.song.tracks[0].muted);
+    w->takeStand.auditioningTake = false;
+}
+
+// A bar whose own handler rebuilds the lanes is taken off the window at once
+// and deleted only by the message posted after the handler returned.
+TEST_F (WindowFixture, ABarThatRebuildsTheLanesOutlivesItsHandler)
+{
+    saveSong (sixteenLanes(), root.getChildFile ("songs/big.json"));
+    setUiSetting ("lastSong", "big");
+    auto w = openWindow();
+    w->setSize (1600, 1000);
+    ASSERT_EQ (w->views.familyHeaders.size(), 4);
+    juce::Component::SafePointer<GroupBar> bar (w->views.familyHeaders[0]);
+    bool seenAfter = false;
+    bar->onMute = [&, raw = bar.getComponent()] (bool) {
+        w->laneBinder.rebuild();
+        // Still alive here: its fields are read after the rebuild.
+        seenAfter = raw->name == "kit" && raw->getParentComponent() == nullptr;
+    };
+    bar->setBounds (0, 0, 600, 18);
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> m (170, 9);
+    bar->mouseDown (juce::MouseEvent (source, m, juce::ModifierKeys::leftButtonModifier, 0, 0, 0, 0, 0, bar, bar, juce::Time(), m, juce::Time(), 1, false));
+    bar->mouseUp (juce::MouseEvent (source, m, juce::ModifierKeys::leftButtonModifier, 0, 0, 0, 0, 0, bar, bar, juce::Time(), m, juce::Time(), 1, false));
+    EXPECT_TRUE (seenAfter);
+    EXPECT_NE (bar.getComponent(), nullptr);
+    EXPECT_EQ (w->views.familyHeaders.size(), 4);
+    EXPECT_NE (w->views.familyHeaders[0], bar.getComponent());
+    pump (50);
+    EXPECT_EQ (bar.getComponent(), nullptr) << "deleted by the posted message";
 }
 
 // An audio file dropped on a lane of a folded family opens that family (and

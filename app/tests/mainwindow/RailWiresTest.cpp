@@ -1,5 +1,5 @@
-// The wires from the action rails' cards to the flip panel, and the patch
-// field keeping each wire's motion by its label.
+// The cables from the action rails' cards to the flip panel, and the patch
+// field keeping each cable's motion by its key.
 #include "mainwindow/RailWires.h"
 #include <gtest/gtest.h>
 
@@ -39,22 +39,23 @@ TEST (RailWires, CandidatesFromTheLastCardBackOnlyWhereTheirAnchorShows)
         card (560, "Bass"),             // anchor at 608: shown
         card (600, "Bass"),             // anchor 648: below the visible area
     };
-    std::vector<PatchField::Wire> wires;
+    std::vector<PatchCable> wires;
     collectRailWires (rail, true, ends(), wires);
     ASSERT_EQ (wires.size(), 2u);
     // Visited from the last card: the card at 560 first.
-    EXPECT_EQ (wires[0].start, P (104, 608));
-    EXPECT_EQ (wires[0].label, "L:Bass:0:0");
-    EXPECT_EQ (wires[1].start, P (104, 68));
-    EXPECT_EQ (wires[1].label, "L:Bass:0:1");
+    EXPECT_EQ (wires[0].from, P (104, 608));
+    EXPECT_EQ (wires[0].key, "L:Bass:0:0");
+    EXPECT_EQ (wires[1].from, P (104, 68));
+    EXPECT_EQ (wires[1].key, "L:Bass:0:1");
     // The second wire to the same strip sits 3 px lower.
-    EXPECT_EQ (wires[0].end, P (602.5f, 750));
-    EXPECT_EQ (wires[1].end, P (602.5f, 753));
+    EXPECT_EQ (wires[0].to, P (602.5f, 750));
+    EXPECT_EQ (wires[1].to, P (602.5f, 753));
     // Out to the left, 6 px further for each wire before it, never under 12.
-    EXPECT_EQ (wires[0].corners, (std::vector<P> { P (84, 608), P (84, 750) }));
-    EXPECT_EQ (wires[1].corners, (std::vector<P> { P (78, 68), P (78, 753) }));
-    EXPECT_EQ (wires[0].bend, P (-1, 0));
-    EXPECT_EQ (wires[0].colour, juce::Colours::red.getARGB());
+    EXPECT_EQ (wires[0].waypoints, (std::vector<P> { P (84, 608), P (84, 750) }));
+    EXPECT_EQ (wires[1].waypoints, (std::vector<P> { P (78, 68), P (78, 753) }));
+    EXPECT_EQ (wires[0].fromDir, P (-1, 0));
+    EXPECT_EQ (wires[0].toDir, P (-1, 0));
+    EXPECT_EQ (wires[0].colour, juce::Colours::red);
 
     // At most five candidates on the first rail, four on the second.
     RailView many { F (100, 10, 200, 600), F (100, 10, 200, 600), {} };
@@ -79,52 +80,52 @@ TEST (RailWires, SecondRailGoesOverThePanelMasterWiresSpreadAndUnknownTargetsGet
         c.bounds.setX (1000);
     auto e = ends();
     e.streaming = true;
-    std::vector<PatchField::Wire> wires;
+    std::vector<PatchCable> wires;
     collectRailWires (rail, false, e, wires);
     ASSERT_EQ (wires.size(), 3u);
     // From the card's right edge, out to the right, over the panel, down to the end.
-    EXPECT_EQ (wires[0].start, P (1196, 308));
-    EXPECT_EQ (wires[0].end, P (642.5f, 750));
-    EXPECT_EQ (wires[0].corners, (std::vector<P> { P (1216, 308), P (1216, 682), P (642.5f, 682) }));
-    EXPECT_EQ (wires[0].bend, P (0, -1));
-    EXPECT_EQ (wires[0].label, "R:Keys:3:0");
-    EXPECT_EQ (wires[0].colour, juce::Colours::blue.getARGB()); // a track without a colour of its own
-    EXPECT_EQ (wires[0].highlight, 0.45f);                      // pulsing while the take streams
-    EXPECT_FALSE (wires[0].mark);
+    EXPECT_EQ (wires[0].from, P (1196, 308));
+    EXPECT_EQ (wires[0].to, P (642.5f, 750));
+    EXPECT_EQ (wires[0].waypoints, (std::vector<P> { P (1216, 308), P (1216, 682), P (642.5f, 682) }));
+    EXPECT_EQ (wires[0].fromDir, P (1, 0));
+    EXPECT_EQ (wires[0].toDir, P (0, -1));
+    EXPECT_EQ (wires[0].key, "R:Keys:3:0");
+    EXPECT_EQ (wires[0].colour, juce::Colours::blue); // a track without a colour of its own
+    EXPECT_EQ (wires[0].flow, 0.45f);                      // pulsing while the take streams
+    EXPECT_FALSE (wires[0].thin);
     // Two wires to the master, 9 px apart about its point; the settled one is marked.
-    EXPECT_EQ (wires[1].end, P (895.5f, 720));
-    EXPECT_EQ (wires[1].highlight, 0.0f);
-    EXPECT_TRUE (wires[1].mark);
-    EXPECT_EQ (wires[2].end, P (904.5f, 720));
-    EXPECT_EQ (wires[2].corners[0].x, 1228.0f);
+    EXPECT_EQ (wires[1].to, P (895.5f, 720));
+    EXPECT_EQ (wires[1].flow, 0.0f);
+    EXPECT_TRUE (wires[1].thin);
+    EXPECT_EQ (wires[2].to, P (904.5f, 720));
+    EXPECT_EQ (wires[2].waypoints[0].x, 1228.0f);
     // Never past 10 px before the field's right edge.
     e.fieldWidth = 1220;
     wires.clear();
     collectRailWires (rail, false, e, wires);
-    EXPECT_EQ (wires[2].corners[0].x, 1210.0f);
+    EXPECT_EQ (wires[2].waypoints[0].x, 1210.0f);
 }
 
-TEST (RailWires, PatchFieldKeepsMotionByLabel)
+TEST (RailWires, PatchFieldKeepsMotionByKey)
 {
     PatchField field;
-    PatchField::Wire a;
-    a.label = "L:Bass:0:0";
-    a.end = { 100, 100 };
-    field.setWires ({ a });
-    ASSERT_EQ (field.wires.size(), 1u);
-    EXPECT_EQ (field.wires[0].energy, 8.0f);
-    const float phase = field.wires[0].phase;
-    EXPECT_GE (phase, 0.0f);
-    EXPECT_LT (phase, 6.28f);
+    PatchCable a;
+    a.key = "L:Bass:0:0";
+    a.to = { 100, 100 };
+    field.setCables ({ a });
+    ASSERT_EQ (field.cables.size(), 1u);
+    EXPECT_EQ (field.cables[0].wobble, 8.0f);
+    const float phase = field.cables[0].seed;
+    EXPECT_FLOAT_EQ (phase, (float) (std::llabs ((long long) juce::String ("L:Bass:0:0").hashCode()) % 628) * 0.01f);
 
-    field.wires[0].energy = 1.0f;
-    a.end = { 110, 100 }; // moved 10 px: kept as it was
-    field.setWires ({ a });
-    EXPECT_EQ (field.wires[0].energy, 1.0f);
-    EXPECT_EQ (field.wires[0].phase, phase);
-    a.end = { 130, 100 }; // 20 px: stirred
-    field.setWires ({ a });
-    EXPECT_EQ (field.wires[0].energy, 5.0f);
-    field.setWires ({});
-    EXPECT_TRUE (field.wires.empty());
+    field.cables[0].wobble = 1.0f;
+    a.to = { 110, 100 }; // moved 10 px: kept as it was
+    field.setCables ({ a });
+    EXPECT_EQ (field.cables[0].wobble, 1.0f);
+    EXPECT_EQ (field.cables[0].seed, phase);
+    a.to = { 130, 100 }; // 20 px: stirred
+    field.setCables ({ a });
+    EXPECT_EQ (field.cables[0].wobble, 5.0f);
+    field.setCables ({});
+    EXPECT_TRUE (field.cables.empty());
 }

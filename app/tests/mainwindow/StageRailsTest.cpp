@@ -216,46 +216,47 @@ TEST_F (WindowFixture, PatchFieldWiresFromTheRailsCards)
         card->addedAtMs -= 1000;
     w->tickPulse();
     auto& field = w->patchField;
-    ASSERT_EQ (field.wires.size(), 2u);
-    const auto& first = field.wires[0];
-    EXPECT_EQ (first.label, "L:" + name + ":0:0");
+    ASSERT_EQ (field.cables.size(), 2u);
+    const auto& first = field.cables[0];
+    EXPECT_EQ (first.key, "L:" + name + ":0:0");
     const auto portInField = field.getLocalArea (w.get(), port.getBounds()).toFloat();
-    EXPECT_EQ (first.end, P (portInField.getX() + 102.5f, portInField.getY() + 70.0f));
+    EXPECT_EQ (first.to, P (portInField.getX() + 102.5f, portInField.getY() + 70.0f));
     const auto railInField = field.getLocalArea (w.get(), w->actionRail.getBounds()).toFloat();
-    EXPECT_EQ (first.start.x, railInField.getX() + 4.0f);
+    EXPECT_EQ (first.from.x, railInField.getX() + 4.0f);
     const auto firstCard = field.getLocalArea (w->actionRail.cards[0], w->actionRail.cards[0]->getLocalBounds()).toFloat();
-    EXPECT_EQ (first.start.y, firstCard.getBottom() - 12.0f);
-    EXPECT_EQ (first.colour, mivodaw::trackColour (song.tracks[0], 0).getARGB());
-    EXPECT_EQ (first.highlight, 0.0f) << "a live card glows only while a take streams";
-    const auto& second = field.wires[1];
-    EXPECT_EQ (second.label, "R:master:0:0");
-    EXPECT_EQ (second.end, P (portInField.getX() + 400.0f - 4.5f, portInField.getY() + 50.0f));
-    EXPECT_EQ (second.colour, theme::lilac.getARGB());
-    EXPECT_TRUE (second.mark);
-    EXPECT_NEAR (first.energy, 8.0f * 0.94f, 1e-5f) << "a new wire starts stirred and settles each tick";
-    EXPECT_NEAR (field.motionPhase, 0.033f, 1e-6f);
+    EXPECT_EQ (first.from.y, firstCard.getBottom() - 12.0f);
+    EXPECT_EQ (first.colour, mivodaw::trackColour (song.tracks[0], 0));
+    EXPECT_EQ (first.flow, 0.0f) << "a live card glows only while a take streams";
+    const auto& second = field.cables[1];
+    EXPECT_EQ (second.key, "R:master:0:0");
+    EXPECT_EQ (second.to, P (portInField.getX() + 400.0f - 4.5f, portInField.getY() + 50.0f));
+    EXPECT_EQ (second.colour, theme::lilac);
+    EXPECT_TRUE (second.thin);
+    EXPECT_NEAR (first.wobble, 8.0f * 0.94f, 1e-5f) << "a new wire starts stirred and settles each tick";
+    EXPECT_NEAR (field.phase, 0.033f, 1e-6f);
     w->tickPulse();
-    EXPECT_NEAR (field.wires[0].energy, 8.0f * 0.94f * 0.94f, 1e-4f);
+    EXPECT_NEAR (field.cables[0].wobble, 8.0f * 0.94f * 0.94f, 1e-4f);
 
     // A take streaming: the live card's wire glows and the prompt gets one.
     w->takeStand.takeStreaming = true;
     w->tickPulse();
     ASSERT_EQ (port.mode, 1);
-    ASSERT_EQ (field.wires.size(), 3u);
-    EXPECT_EQ (field.wires[0].highlight, 0.45f);
-    const auto& prompt = field.wires[2];
-    EXPECT_EQ (prompt.label, "prompt");
-    EXPECT_EQ (prompt.highlight, 0.7f);
+    ASSERT_EQ (field.cables.size(), 3u);
+    mivodaw::test::shoot (*w, "patch_field.png");
+    EXPECT_EQ (field.cables[0].flow, 0.45f);
+    const auto& prompt = field.cables[2];
+    EXPECT_EQ (prompt.key, "prompt");
+    EXPECT_EQ (prompt.flow, 0.45f);
     const auto box = field.getLocalArea (w.get(), w->promptBox.getBounds()).toFloat();
-    EXPECT_EQ (prompt.start, P (box.getX() + 18.0f, box.getBottom() + 2.0f));
-    EXPECT_EQ (prompt.end, P (portInField.getX() + 0.3f * portInField.getWidth(), portInField.getY() + 4.0f));
+    EXPECT_EQ (prompt.from, P (box.getX() + 18.0f, box.getBottom() + 2.0f));
+    EXPECT_EQ (prompt.to, P (portInField.getX() + 0.3f * portInField.getWidth(), portInField.getY() + 4.0f));
     w->takeStand.takeStreaming = false;
 
-    // No cards: no wires (the list is handed over empty).
+    // No cards: no cables (the list is handed over empty).
     w->actionRail.cards.clear();
     w->actionRailB.cards.clear();
     w->tickPulse();
-    EXPECT_TRUE (field.wires.empty());
+    EXPECT_TRUE (field.cables.empty());
 }
 
 TEST (StageRails, WireRepaintAreaSpansEveryPointWithRoomBelow)
