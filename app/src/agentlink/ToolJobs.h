@@ -6,6 +6,7 @@
 #include "agentlink/AnalysisJobs.h"
 #include "agentlink/ChordVote.h"
 #include "agentlink/ConnectorJob.h"
+#include "agentlink/DescribeJob.h"
 #include "agentlink/HunkJobs.h" // the hunk review's residual tool jobs
 #include "agentlink/ImportProgress.h"
 #include "agentlink/MediaDecode.h"
@@ -23,6 +24,8 @@ struct ToolJobs
     EnergyJob energy;
     ChordVote chordVote;
     PresetProbe probe;
+    PresetJob presets;
+    DescribeJob describe;
     CandidatePoll candidates;
 
     JUCE_DECLARE_NON_COPYABLE (ToolJobs)
