@@ -2,6 +2,7 @@
 #include "agentlink/ConnectorJob.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/SongExports.h"
+#include "base/Json.h"
 
 namespace mivodaw
 {
@@ -26,6 +27,84 @@ juce::File probeOutputFile (const juce::String& outputIn)
     if (output.isNotEmpty() && ! candidate.existsAsFile())
         candidate = asFile (output);
     return candidate.existsAsFile() ? candidate : juce::File();
+}
+
+juce::String presetScriptFor (const juce::String& plugin)
+{
+    if (plugin.contains ("TAL"))
+        return "tal_presets.py";
+    if (plugin.contains ("Odin"))
+        return "odin_presets.py";
+    if (plugin.contains ("Effects"))
+        return "surgefx_presets.py";
+    return "surge_presets.py";
+}
+
+PresetAnswer parsePresetAnswer (const juce::String& output)
+{
+    PresetAnswer a;
+    const int brace = output.indexOfChar ('{');
+    if (brace < 0)
+        return a;
+    base::JsonLimits limits;
+    limits.maxBytes = std::size_t (4) << 20;
+    const auto doc = base::parseJson (output.substring (brace), limits);
+    if (! doc.isObject() || doc.isArray())
+        return a;
+    a.ok = true;
+    const auto preset = doc.getProperty ("preset", {});
+    a.preset = preset.isVoid() ? juce::String() : preset.toString();
+    if (auto* params = doc.getProperty ("params", {}).getDynamicObject())
+        for (const auto& p : params->getProperties())
+            a.params[p.name.toString()] = (float) (double) p.value;
+    const auto fx = doc.getProperty ("use_as_fx", {});
+    const auto fxPreset = fx.getProperty ("preset", {});
+    a.fxPreset = fxPreset.isString() ? fxPreset.toString() : juce::String();
+    return a;
+}
+
+PresetJob::~PresetJob()
+{
+    presetProc.kill();
+    presetDrain.release (2000);
+}
+
+PresetJob::Start PresetJob::start (const juce::File& root, int track, const juce::String& plugin, const juce::String& name)
+{
+    if (presetProc.isRunning())
+        return Start::busy;
+    const auto script = root.getChildFile ("tools").getChildFile (presetScriptFor (plugin));
+    if (! presetProc.start ({ pythonExe (root), script.getFullPathName(), "get", name }))
+        return Start::failed;
+    presetDrain.attach (presetProc);
+    presetTrack = track;
+    presetPlugin = plugin;
+    presetName = name;
+    ++presetSerial;
+    return Start::started;
+}
+
+PresetJob::Poll PresetJob::poll (int serial, int attempt)
+{
+    Poll p;
+    if (serial != presetSerial)
+        return p;
+    if (presetProc.isRunning())
+    {
+        if (attempt < lastAttempt)
+        {
+            p.state = Poll::State::running;
+            return p;
+        }
+        presetProc.kill();
+        presetDrain.takeText (4000);
+        p.state = Poll::State::timedOut;
+        return p;
+    }
+    p.output = presetDrain.takeText (4000);
+    p.output += presetProc.readAll (1000);
+    p.state = Poll::State::ended;
+    return p;
 }
 
 PresetProbe::~PresetProbe()

@@ -7,6 +7,7 @@
 #include "agentlink/AnalysisJobs.h"
 #include "agentlink/ChordVote.h"
 #include "agentlink/ConnectorJob.h"
+#include "agentlink/DescribeJob.h"
 #include "agentlink/HunkJobs.h" // the hunk review's residual tool jobs
 #include "agentlink/ImportProgress.h"
 #include "agentlink/MasterJobs.h"
@@ -25,6 +26,8 @@ struct ToolJobs
     EnergyJob energy;
     ChordVote chordVote;
     PresetProbe probe;
+    PresetJob presets;
+    DescribeJob describe;
     CandidatePoll candidates;
     MasterJobs master;
 

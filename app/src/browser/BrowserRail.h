@@ -1,54 +1,57 @@
 #pragma once
-// The browser rail ("Files"): the library lists (crate loops, kits, grooves,
-// extracted audio, projects) at the left of the arrangement. Until the
-// library issue builds its other lists and gestures, it holds its rows (the
-// project rows with their "120 - Am" labels among them) and the row the user
-// points at (the ask's context and the pins read them), describes a row
-// dragged out as two lines (section, then id), and has the hooks the window
-// binds.
+// The browser rail ("Files"): a filter box over the library's rows
+// (browser/RailModel), painted in a scrolling list. A click selects (and the
+// owner hears what can be heard), a double-click activates, a right-click
+// opens the row's menu, a drag carries "<section>\n<name>" to a lane or the
+// canvas, and Enter in the filter box asks for a described sound. The rail
+// never touches the song, the engine or files: its hooks do. Message thread.
+#include "browser/RailModel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
-#include <map>
-#include <vector>
 
 class BrowserRail : public juce::Component
 {
 public:
-    BrowserRail() = default;
+    BrowserRail();
 
-    struct Row
-    {
-        juce::String section, id; // section "GROOVES", "LIBRARY", "PROJECTS", "CRATE" ...
-    };
-    std::vector<Row> rows;
-    int pointedRow = -1; // -1: none
+    mivodaw::browser::RailModel model;
+    bool filled = false; // the rail's lists have been read once
 
-    // The projects, newest first, and their labels by name; the open song's
-    // name. `filled`: the rail's lists have been read once (later scans of the
-    // songs folder refresh the projects too).
-    juce::StringArray projects;
-    std::map<juce::String, juce::String> projectLabels;
-    juce::String currentSong;
-    bool filled = false;
-
-    // The PROJECTS rows again from `projects` (after the other sections' rows).
+    // The rows again from the lists and the filter box; repaints.
     void rebuildRows();
 
-    // The pointed row, or none (also for an index past the rows).
-    const Row* pointed() const
-    {
-        return juce::isPositiveAndBelow (pointedRow, (int) rows.size()) ? &rows[(size_t) pointedRow] : nullptr;
-    }
+    // The selected row (the ask's context and the pins read it), or none.
+    const mivodaw::browser::RailItem* selectedRow() const { return model.selected(); }
 
-    // What a drag of a row carries: its section and id on two lines.
-    static juce::String dragDescription (const Row& row) { return row.section + "\n" + row.id; }
-
-    std::function<void (const juce::String& section, const juce::String& item)> onItemDoubleClicked;
-    std::function<void (const juce::String& section, const juce::String& item)> onItemToTracks;
-    std::function<void (const juce::String& item)> onCrateToScene;
-    std::function<juce::String (const juce::String& item)> itemHint;
+    std::function<void (const juce::String& section, const juce::String& item)> onItemDoubleClicked; // activate
+    std::function<void (const juce::String& section, const juce::String& item)> onItemToTracks;      // add as new
+    std::function<void (const juce::String& item)> onCrateToScene;                                    // to launcher
+    std::function<void (const mivodaw::browser::RailItem& row)> onSelect;
+    std::function<juce::String (const juce::String& item)> itemHint; // a project row's tooltip
     std::function<void (const juce::String& text)> onDescribe;
 
+    juce::TextEditor filterBox;
+    juce::Viewport viewport;
+
+    class Content : public juce::Component, public juce::TooltipClient
+    {
+    public:
+        explicit Content (BrowserRail& r) : rail (r) {}
+        void paint (juce::Graphics&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseMove (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        juce::String getTooltip() override;
+        int hoverIndex = -1;
+
+    private:
+        void showMenu (int row);
+        BrowserRail& rail;
+    } content { *this };
+
+    void resized() override;
     void paint (juce::Graphics&) override;
 
 private:

@@ -157,7 +157,7 @@ void MainComponent::bindGridAndStripHooks()
         laneBinder.refreshPadLights (liveGrid.song, engineLink.getEdit()); // the pad controller's lights
     });
     bindHook ("grid.onDropToSlot", "crateToSlotAction", g.onDropToSlot,
-              [this] (int, int, const juce::String&, const juce::String&) { actions.crateToSlotAction(); }, 0, 0, juce::String(), juce::String());
+              [this] (int t, int slot, const juce::String& kind, const juce::String& name) { actions.crateToSlotAction (t, slot, kind, name); }, 0, 0, juce::String(), juce::String());
 
     auto& h = hearStrip;
     bindHook ("hear.auditionFromBar", "auditionFromBarAction", h.auditionFromBar, [this] (double b) { actions.auditionFromBarAction (b); }, 0.0);

@@ -47,6 +47,7 @@ MainComponent::MainComponent()
     wireKeys(); // the key path, musical typing and the table's conditions (MainKeyWiring.cpp)
     wireLivePlay(); // MIDI from every input, controllers, learn, pads and sync (MainLiveWiring.cpp)
     wireMenus(); // the menu bar's items and sub-menus (MainMenuWiring.cpp)
+    wireLibrary(); // the rail's lists, the crate and the drops, over the lanes' edit hooks (MainLibraryWiring.cpp)
     // Key map: the user's rebinds over the chosen dialect, once every command is in the table.
     studio::buildKeymap (studio.commandTable, studio::userKeymapFile(), studio::shippedKeymapFolder(),
                          [this] (const juce::String& line) { logLine (line); });

@@ -28,6 +28,7 @@
 #include "commands/ProducerMenu.h"
 // The prompt box, the palette's list, the rails and the history panel.
 #include "browser/BrowserRail.h"
+#include "browser/LibraryOps.h"
 #include "browser/PresetBrowser.h"
 #include "chat/GrowPromptBox.h"
 #include "commands/PaletteDrop.h"
@@ -393,6 +394,16 @@ public:
     int auditionedLoop = -1;
     bool loopAuditionActive = false;
     std::function<void (const juce::File& loopFile)> placeLoopHook, keepLoopHook;
+    // The library's song edits (crate, rail, lane and slot drops) and its
+    // lists, menus and crate audition (MainLibraryWiring.cpp).
+    mivodaw::browser::LibraryOps libraryOps { studio, paths.root };
+    juce::String shownPocket;
+    void wireLibrary();
+    void auditionCrateLoop (const juce::File& crateFile);
+    void auditionLoopSong (const mivodaw::Song& loop, double beats);
+    void endLoopAudition();
+    void showCrateMenu();
+    void showPocketMenu();
     void buildLoopCards();
     void auditionLoop (int index);
     void placeAuditionedLoop();

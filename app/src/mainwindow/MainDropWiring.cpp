@@ -159,7 +159,9 @@ void MainComponent::itemDroppedAt (const juce::String& description, juce::Point<
         case commands::RailDrop::groove:
             setStatus (drop.status);
             break;
-        case commands::RailDrop::crateLoop: // placed by the crate's own loop placing (the song browser's)
+        case commands::RailDrop::crateLoop:
+            libraryOps.placeIntoSong (drop.file);
+            break;
         case commands::RailDrop::nothing:
             break;
     }

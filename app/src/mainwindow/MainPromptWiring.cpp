@@ -62,6 +62,7 @@ void MainComponent::bindPromptAndRailHooks()
               [this] (const Entry& e) { actions.presetChosenAction (e.plugin, e.name); }, Entry());
     bindHook ("presets.onAudition", "auditionPreset", presets.onAudition,
               [this] (const Entry& e) { actions.auditionPreset (e.plugin, e.name); }, Entry());
+    bindHook ("presets.onApplyNew", "", presets.onApplyNew, [this] (const Entry& e) { addPresetTrack (e.plugin, e.name); }, Entry());
     bindHook ("presets.onUseSource", "presetSourceAction", presets.onUseSource,
               [this] (const juce::String& kind, const juce::String& ref) { actions.presetSourceAction (kind, ref); }, juce::String(),
               juce::String());
@@ -79,6 +80,9 @@ void MainComponent::bindPromptAndRailHooks()
               [this] (const juce::String& item) { actions.crateToSceneAction (item); }, juce::String());
     bindHook ("rail.itemHint", "railItemHintAction", rail.itemHint,
               [this] (const juce::String& item) { return actions.railItemHintAction (item); }, juce::String());
+    bindHook ("rail.onSelect", "railSelectAction", rail.onSelect,
+              [this] (const mivodaw::browser::RailItem& row) { actions.railSelectAction (row.section, row.name); },
+              mivodaw::browser::RailItem());
     bindHook ("rail.onDescribe", "describeAction", rail.onDescribe, [this] (const juce::String& t) { actions.describeAction (t); },
               juce::String());
 
@@ -195,10 +199,10 @@ void MainComponent::wirePromptOperations()
     studio.askContext.contributors.push_back ([this] (UiSelection& ui)
     {
         fxRack.fillSelection (ui, fxRack.isVisible());
-        if (const auto* row = browserRail.isVisible() ? browserRail.pointed() : nullptr)
+        if (const auto* row = browserRail.isVisible() ? browserRail.selectedRow() : nullptr)
         {
             ui.railSection = row->section;
-            ui.railId = row->id;
+            ui.railId = row->name;
         }
     });
 }

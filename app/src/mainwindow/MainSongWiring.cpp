@@ -53,11 +53,6 @@ void MainComponent::wireSongSessions()
 
     actions.planNewProject = [this] { return browser::newProjectPlan (paths.songsFolder()); };
     actions.rescanSongs = [this] { scanSongs(); };
-    actions.refreshRail = [this]
-    {
-        browserRail.filled = true;
-        refreshProjectRail();
-    };
     actions.repaintLiveGrid = [this] { liveGrid.repaint(); };
     actions.selectedTrack = [this] { return rollTrackIndex; };
     actions.setTrackSource = [this] (int track, const juce::String& category, const juce::String& item)
@@ -152,8 +147,8 @@ void MainComponent::refreshProjectRail (const std::vector<browser::SongFileEntry
         songCatalog = browser::readSongCatalog (paths.below ("songs/.catalog/index.json"));
     }
     const auto rail = browser::projectRailFor (paths.songsFolder(), listing, songCatalog);
-    browserRail.projects = rail.projects;
-    browserRail.projectLabels = rail.labels;
+    browserRail.model.projects = rail.projects;
+    browserRail.model.projectLabels = rail.labels;
     browserRail.rebuildRows();
     if (base::envIsSet ("MIVODAW_SNAPSHOT"))
     {

@@ -40,6 +40,7 @@ void MainComponent::runStartupSequence()
     agentLink.start (paths.root, snapshot, earsE2E);
     xrunChip.start (agentLink.earsFile);
     xrunChip.earsE2E = earsE2E;
+    actions.refreshCrateRail(); // the rail's lists, once the engine knows its plug-ins
     scanSongs(); // the song box's items, before the first song opens
     openFirstSong (snapshot);
     applyStartupSwitches (snapshot);

@@ -41,10 +41,10 @@ void MainComponent::wireControls()
     hooks.showSongName = [this] (const juce::String& name)
     {
         songPickBox.showSong (name);
-        if (browserRail.currentSong != name)
+        if (browserRail.model.currentSong != name)
         {
-            browserRail.currentSong = name;
-            browserRail.repaint();
+            browserRail.model.currentSong = name;
+            browserRail.content.repaint();
         }
         if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
             top->setName ("MIVO DAW - " + name);
@@ -93,6 +93,7 @@ void MainComponent::wireControls()
     wireSurgicalBadge();
     wireReviewPulse(); // the merged notes pulse in their lanes (MainRulerWiring.cpp)
     actions.showStatus = [this] (const juce::String& text) { setStatus (text); };
+    actions.errorCard = [this] (const juce::String& title) { notify (2, title); };
 }
 
 //==============================================================================

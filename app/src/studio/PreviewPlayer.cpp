@@ -7,7 +7,7 @@ namespace mivodaw::studio
 {
 void PreviewPlayer::PeakTap::prepareToPlay (int samplesPerBlock, double sampleRate)
 {
-    rate = sampleRate;
+    rate = sampleRate > 0.0 ? sampleRate : 44100.0;
     running = true;
     source.prepareToPlay (samplesPerBlock, sampleRate);
 }
@@ -17,12 +17,13 @@ void PreviewPlayer::PeakTap::getNextAudioBlock (const juce::AudioSourceChannelIn
     source.getNextAudioBlock (info);
     if (info.buffer == nullptr)
         return;
-    for (int ch = 0; ch < 2; ++ch)
+    const float decay = std::pow (10.0f, (float) ((double) info.numSamples * -12.0 / rate) / 20.0f);
+    const int channels = std::min (2, info.buffer->getNumChannels());
+    for (int ch = 0; ch < channels; ++ch)
     {
-        float peak = 0.0f;
-        if (ch < info.buffer->getNumChannels())
-            peak = info.buffer->getMagnitude (ch, info.startSample, info.numSamples);
-        peaks[(size_t) ch].store (peak, std::memory_order_relaxed);
+        const float v = info.buffer->hasBeenCleared() ? 0.0f : info.buffer->getMagnitude (ch, info.startSample, info.numSamples);
+        auto& peak = peaks[(size_t) ch];
+        peak.exchange (std::max (peak.load (std::memory_order_relaxed) * decay, v));
     }
 }
 
@@ -30,6 +31,7 @@ PreviewPlayer::PreviewPlayer (CallbackHook add, CallbackHook remove)
     : addCallback (std::move (add)), removeCallback (std::move (remove))
 {
     formats.registerBasicFormats();
+    readAhead.startThread();
     sourcePlayer.setSource (&peakTap);
     if (addCallback)
     {
@@ -63,12 +65,12 @@ void PreviewPlayer::stop()
     transport.setSource (nullptr);
     if (readerSource != nullptr)
     {
-        transport.setSource (readerSource.get(), 0, nullptr, readerSource->getAudioFormatReader()->sampleRate);
+        transport.setSource (readerSource.get(), readAheadSamples, &readAhead, readerSource->getAudioFormatReader()->sampleRate, 2);
         transport.setPosition (position);
     }
 }
 
-bool PreviewPlayer::play (const juce::File& file, double gain)
+bool PreviewPlayer::play (const juce::File& file, bool loop, double gainDb)
 {
     // Taking the source away stops the transport without waiting for a block.
     transport.setSource (nullptr);
@@ -79,8 +81,9 @@ bool PreviewPlayer::play (const juce::File& file, double gain)
         return false;
     const double rate = reader->sampleRate;
     readerSource = std::make_unique<juce::AudioFormatReaderSource> (reader.release(), true);
-    transport.setSource (readerSource.get(), 0, nullptr, rate);
-    transport.setGain (std::isfinite (gain) ? (float) juce::jlimit (0.0, 4.0, gain) : 1.0f);
+    readerSource->setLooping (loop);
+    transport.setSource (readerSource.get(), readAheadSamples, &readAhead, rate, 2);
+    transport.setGain (std::isfinite (gainDb) ? (float) previewGainFor (gainDb) : 1.0f);
     transport.setPosition (0.0);
     transport.start();
     return true;
@@ -114,6 +117,7 @@ void PreviewPlayer::releaseDevice()
     // 2. The transport lets go of the file; 3. the file is closed.
     transport.setSource (nullptr);
     readerSource.reset();
+    readAhead.stopThread (2000);
 }
 
 void PreviewPlayerDeleter::operator() (PreviewPlayer* p) const

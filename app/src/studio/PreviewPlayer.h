@@ -20,8 +20,10 @@ namespace mivodaw::studio
 class PreviewPlayer
 {
 public:
-    // The audio source around the transport that keeps the last block's peak
-    // of each channel (0 at creation; nominal rate 44.1 kHz until prepared).
+    // The audio source around the transport that holds each of the first two
+    // channels' peak, falling 12 dB per second of audio (0 at creation;
+    // nominal rate 44.1 kHz until prepared). A mono block leaves the right
+    // peak as it was. No allocation, no lock: one exchange per peak a block.
     class PeakTap : public juce::AudioSource
     {
     public:
@@ -31,6 +33,8 @@ public:
         {
             running = false;
             source.releaseResources();
+            peaks[0].exchange (0.0f);
+            peaks[1].exchange (0.0f);
         }
         void getNextAudioBlock (const juce::AudioSourceChannelInfo&) override;
 
@@ -50,9 +54,12 @@ public:
     static std::function<void (juce::AudioIODeviceCallback*)> remover (juce::AudioDeviceManager&);
 
     // Stops, then opens the file through the guarded opener and plays it from
-    // the start at a linear gain; false (nothing playing) for a file that does
-    // not open.
-    bool play (const juce::File& file, double gain);
+    // the start, looping or once, at a level in dB (-100 and below: silent);
+    // false (nothing playing, the previous file stopped) for a file that does
+    // not open. The file is read ahead on the player's own thread, so the
+    // device callback never waits on the disk.
+    bool play (const juce::File& file, bool loop, double gainDb);
+    static constexpr int readAheadSamples = 32768;
     // Stops where it is. The transport's own stop waits for the device to
     // play out its block; with no device pulling it, it is stopped at once.
     void stop();
@@ -68,6 +75,7 @@ public:
 
     const CallbackHook addCallback, removeCallback;
     juce::AudioFormatManager formats;
+    juce::TimeSliceThread readAhead { "preview read-ahead" };
     juce::AudioTransportSource transport;
     PeakTap peakTap { transport };
     juce::AudioSourcePlayer sourcePlayer;

@@ -72,7 +72,11 @@ void WindowActions::railDoubleClickAction (const juce::String& section, const ju
         return;
     }
     if (section == "CRATE")
-        return; // the crate's own audition (the library's)
+    {
+        if (library.auditionCrate)
+            library.auditionCrate (item);
+        return;
+    }
 
     const int track = selectedTrack ? selectedTrack() : -1;
     if (track >= 0 && track < (int) session.song.tracks.size() && setTrackSource)

@@ -372,14 +372,14 @@ PreviewPlayer* WindowActions::ensurePreviewPlayer()
     return previewPlayer.get();
 }
 
-void WindowActions::auditionSampleAction (const juce::File& file, double gain)
+void WindowActions::auditionSampleAction (const juce::File& file, double gainDb)
 {
     traced ("auditionSampleAction");
     if (previewPlayer != nullptr)
         previewPlayer->stop();
     if (ensurePreviewPlayer() == nullptr)
         return;
-    if (! previewPlayer->play (file, gain))
+    if (! previewPlayer->play (file, true, gainDb))
         status ("cannot play " + file.getFileName());
 }
 

@@ -190,14 +190,24 @@ public:
     void pollAutoMaster (juce::uint32 now);
     // The FX rack's ask: the master chain pinned, the text sent.
     void askAboutAction (const juce::String& text);
-    // The preset browser's double-click: the preset onto the current track
-    // (`applyPresetToTrack`, the preset tools of the library), or the hint to
-    // select a track first.
+    // The preset rail's double-click: the preset applied to the selected track.
     void presetChosenAction (const juce::String& plugin, const juce::String& preset);
-    std::function<void (int track, const juce::String& plugin, const juce::String& preset)> applyPresetToTrack;
-    static constexpr const char* selectTrackFirstText = "select a track first (click its header), then double-click a sound";
-    static constexpr const char* presetToolsWaitText = "loading a preset comes with the preset tools - not in this build yet";
-    void auditionPreset (const juce::String& plugin, const juce::String& preset) { juce::ignoreUnused (plugin, preset); traced ("auditionPreset"); }
+    // The family's tool turns the preset into the track's sound (the effects
+    // plug-in: an effect appended), applied as one edit when it answers; a
+    // second request while one runs is refused (studio/LibraryActions.cpp).
+    void applyPresetToTrack (int track, const juce::String& plugin, const juce::String& preset);
+    void pollPreset (int serial, int attempt);
+    // Hears a preset (or, for the plug-in "__faust__", a built-in instrument):
+    // the preview stops, the probe renders it, and the file it names plays
+    // once ("hearing '<preset>' - double-click to keep it"; the error card
+    // "audition failed" when it names no file that plays). A second audition
+    // kills the first probe; the first one's checks end.
+    void auditionPreset (const juce::String& plugin, const juce::String& preset);
+    void pollAudition (int generation);
+    // The error card (title, no text), the window's.
+    std::function<void (const juce::String& title)> errorCard;
+    // Runs `fn` on the message thread after `ms`, only while these actions exist.
+    void later (int ms, std::function<void()> fn);
     void briefsChangedAction() { traced ("briefsChangedAction"); run (producer.briefsChanged); }
     // Chat panel and cards.
     std::function<void()> conversationsMenu; // the song's conversations (the window's menu)
@@ -258,7 +268,12 @@ public:
     void loopButtonAction() { traced ("loopButtonAction"); if (auto* t = takeActions()) t->loopButtonAction(); }
     void loopRangeAction (double a, double b) { traced ("loopRangeAction"); if (auto* t = takeActions()) t->loopRangeAction (a, b); }
     void auditionFromBarAction (double b) { traced ("auditionFromBarAction"); if (auto* t = takeActions()) t->auditionFromBarAction (b); }
-    void crateToSlotAction() { traced ("crateToSlotAction"); }
+    void crateToSlotAction (int t, int slot, const juce::String& kind, const juce::String& name)
+    {
+        traced ("crateToSlotAction");
+        if (library.toSlot)
+            library.toSlot (t, slot, kind, name);
+    }
     // The roll names the note by its index among its proposal's added notes.
     void pianoRollHunkHoldAction (std::size_t note)
     {
@@ -374,12 +389,14 @@ public:
     void openFace (int, int) { traced ("openFace"); }
     void openRackFaceAction (int) { traced ("openRackFaceAction"); }
     // Browser and library.
-    void showCrate() { traced ("showCrate"); }
+    void showCrate() { traced ("showCrate"); run (library.crateMenu); }
     // The rail's lists read again: in this build its projects (the crate,
     // kits and grooves come with the library).
     std::function<void()> refreshRail;
     void refreshCrateRail() { traced ("refreshCrateRail"); run (refreshRail); }
-    void loadPresetLibraryAction (bool) { traced ("loadPresetLibraryAction"); }
+    // The Sounds button switched on: the preset rail reads library.json again.
+    std::function<void()> loadPresetLibrary;
+    void loadPresetLibraryAction (bool on) { traced ("loadPresetLibraryAction"); if (on) run (loadPresetLibrary); }
     // "+ NEW" and the SONG menu's "New Song": the song browser's plan
     // (`planNewProject`) written without replacing any file, the song lists
     // scanned again, the song opened and, when ui.json "birthOnNew" is true
@@ -404,11 +421,28 @@ public:
     std::function<int()> selectedTrack;
     std::function<void (int track, const juce::String& category, const juce::String& item)> setTrackSource;
     static constexpr const char* selectTrackForSoundText = "select a track first (click its header), then double-click a sound";
-    void railItemToTracksAction (const juce::String&, const juce::String&) { traced ("railItemToTracksAction"); }
-    void crateToSceneAction (const juce::String&) { traced ("crateToSceneAction"); }
+    // A click that selects a rail row: an instrument is heard, a project
+    // names its double-click; other rows only point.
+    void railSelectAction (const juce::String& section, const juce::String& item);
+    // The crate's and the rail's placements (the window fills these with the
+    // library's operations, browser/LibraryOps).
+    struct LibraryHooks
+    {
+        std::function<void (const juce::String& section, const juce::String& item)> addNew;
+        std::function<void (const juce::String& item)> toLauncher, auditionCrate;
+        std::function<void (int track, int slot, const juce::String& kind, const juce::String& name)> toSlot;
+        std::function<void()> crateMenu, pocketMenu;
+    } library;
+    void railItemToTracksAction (const juce::String& s, const juce::String& i) { traced ("railItemToTracksAction"); if (library.addNew) library.addNew (s, i); }
+    void crateToSceneAction (const juce::String& i) { traced ("crateToSceneAction"); if (library.toLauncher) library.toLauncher (i); }
     // "double-click to open " + the item, " (already open)" after it when it is the open song.
     juce::String railItemHintAction (const juce::String& item);
-    void describeAction (const juce::String&) { traced ("describeAction"); }
+    // Enter in the rail's filter: the described sound asked of the listening
+    // service, its answer polled (studio/LibraryActions.cpp). The window turns
+    // an answer into the rail's rows and says how many it made.
+    void describeAction (const juce::String& text);
+    void pollDescribe (const juce::String& text, int seq, int attempt);
+    std::function<int (const juce::String& text, const juce::var& answer)> describeAnswered;
     // Live play and controllers (the window's live wiring fills the hooks).
     // The sync chip's choice of source (0 INT, 1 LINK, 2 MIDI CLK).
     std::function<void (int source)> syncSource;
@@ -442,9 +476,10 @@ public:
     // The player, created on the engine's device by its first use; null
     // while the engine has no device.
     PreviewPlayer* ensurePreviewPlayer();
-    // Stops the preview, creates the player when missing (on the engine's
-    // device) and plays the file at a linear gain.
-    void auditionSampleAction (const juce::File& file, double gain);
+    // The reference record's play hook: stops the preview, creates the player
+    // when missing (on the engine's device) and plays the file from its start,
+    // looping, at a level in dB (-100 and below: silent).
+    void auditionSampleAction (const juce::File& file, double gainDb);
     void previewGainAction (double gainDb);
     double previewFractionAction();
     bool previewPlayingAction();
@@ -488,7 +523,7 @@ public:
     // Musical typing and grooves.
     bool typingKeyPressAction (const juce::KeyPress& k) { traced ("typingKeyPressAction"); return typingKey && typingKey (k); }
     bool typingKeysAction() { traced ("typingKeysAction"); return typingKeysUp && typingKeysUp(); }
-    void grooveMenuAction() { traced ("grooveMenuAction"); }
+    void grooveMenuAction() { traced ("grooveMenuAction"); run (library.pocketMenu); }
     // The piano roll's humanize: the producer's roll kernel moves and
     // weights the notes (tools/roll_kernel.py); answers the notes changed,
     // -1 when nothing was done (the status says why).
@@ -538,5 +573,6 @@ private:
     }
 
     Studio& studio;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 } // namespace mivodaw::studio

@@ -123,19 +123,4 @@ int WindowActions::humanizeAction (int track, const std::vector<int>& notes, con
         status (result.status);
     return result.changed;
 }
-
-void WindowActions::presetChosenAction (const juce::String& plugin, const juce::String& preset)
-{
-    traced ("presetChosenAction");
-    const int track = currentTrack ? currentTrack() : -1;
-    if (! juce::isPositiveAndBelow (track, (int) studio.songSession.song.tracks.size()))
-    {
-        status (selectTrackFirstText);
-        return;
-    }
-    if (applyPresetToTrack)
-        applyPresetToTrack (track, plugin, preset);
-    else
-        status (presetToolsWaitText);
-}
 } // namespace mivodaw::studio

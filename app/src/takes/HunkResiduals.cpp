@@ -310,7 +310,7 @@ void HunkMeasures::pollNull (const juce::File& output)
             engine.stopPlayback();
     }
     auto* player = hooks.previewPlayer ? hooks.previewPlayer() : nullptr;
-    if (player != nullptr && ! player->play (output, 1.0))
+    if (player != nullptr && ! player->play (output, false, 0.0))
     {
         status ("cannot play " + output.getFileName());
         return;

@@ -983,7 +983,7 @@ void TakeReview::playRenderedTakeAction()
     }
     // The player lets go of what it played before it opens the render; the
     // engine's transport is left alone, so the render sounds beside the song.
-    if (player->play (file, 1.0))
+    if (player->play (file, false, 0.0))
         status ("playing " + file.getFileName());
     else
         status ("cannot play " + file.getFileName());

@@ -318,9 +318,9 @@ TEST_F (WindowFixture, RailTogglesRailPinsAndTheRackTarget)
     EXPECT_TRUE (traced.contains ("refreshCrateRail"));
     EXPECT_TRUE (w->browserRail.isVisible());
 
-    // The pointed rail row and the rack's slot become pins.
+    // The selected rail row and the rack's slot become pins.
     w->manualPins.clear();
-    w->browserRail.rows = { { "GROOVES", "mpc_swing" }, { "LIBRARY", "kit_808" } };
+    w->browserRail.model.items = { { "GROOVES", "mpc_swing", {}, false, -1, {} }, { "KITS", "kit_808", {}, false, -1, {} } };
     struct RailCase
     {
         int pointed;
@@ -328,7 +328,7 @@ TEST_F (WindowFixture, RailTogglesRailPinsAndTheRackTarget)
     };
     for (const auto& c : { RailCase { 0, "groove|mpc_swing" }, RailCase { 1, "lib|kit_808" }, RailCase { 5, nullptr }, RailCase { -1, nullptr } })
     {
-        w->browserRail.pointedRow = c.pointed;
+        w->browserRail.model.selectedIndex = c.pointed;
         w->refreshPins();
         const auto& shown = w->contextTray.shownPins;
         EXPECT_EQ (shown.contains ("groove|mpc_swing") || shown.contains ("lib|kit_808"), c.pin != nullptr) << c.pointed;
@@ -337,7 +337,7 @@ TEST_F (WindowFixture, RailTogglesRailPinsAndTheRackTarget)
             EXPECT_TRUE (shown.contains (c.pin));
         }
     }
-    w->browserRail.pointedRow = -1;
+    w->browserRail.model.selectedIndex = -1;
 
     auto& rack = w->fxRack;
     rack.song = &w->session.song;

@@ -92,9 +92,9 @@ TEST_F (WindowFixture, NewSongOpensTheStarterSongAndTheListsFollow)
         items.add (w->songPickBox.getItemText (i));
     EXPECT_TRUE (items.contains ("untitled_1"));
     EXPECT_TRUE (items.contains ("demo_track"));
-    EXPECT_TRUE (w->browserRail.projects.contains ("untitled_1"));
-    EXPECT_EQ (w->browserRail.projectLabels.at ("untitled_1"), "120 - Am");
-    EXPECT_EQ (w->browserRail.currentSong, "untitled_1");
+    EXPECT_TRUE (w->browserRail.model.projects.contains ("untitled_1"));
+    EXPECT_EQ (w->browserRail.model.projectLabels.at ("untitled_1"), "120 - Am");
+    EXPECT_EQ (w->browserRail.model.currentSong, "untitled_1");
 }
 
 TEST_F (WindowFixture, AnOpenRestoresTheSongsGenre)

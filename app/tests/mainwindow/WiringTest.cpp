@@ -130,16 +130,15 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
 
     // The operations still waiting, by the later panel they wait for.
     const std::map<juce::String, juce::String> waiting {
-        { "factory.setStripFxParam", "face windows (a strip effect's parameters)" },
-        { "factory.onOpenMasterFace", "face windows" },
-        { "factory.onOpenBusFace", "face windows" },
+        { "factory.openMasterFace", "face windows" },
+        { "factory.openBusFace", "face windows" },
         { "rack.openEditor", "face windows" },
         { "mixer.onOpenFace", "face windows" },
         { "frost.onRefresh", "face windows" },
         { "score.setTrackMuted", "mixer strips" },
         { "score.setTrackSoloed", "mixer strips" },
         { "tune.runTuneLab", "tune lab" },
-        { "factory.onOpenFace", "face windows" },
+        { "factory.openTrackFace", "face windows" },
         { "grid.onScenesLaunched", "live play (pad controller lights)" },
         { "port.onToggleMute", "factory port (mute and solo)" },
         { "port.onToggleSolo", "factory port (mute and solo)" },
@@ -150,12 +149,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "score.onSelectionChanged", "score page" },
         { "score.onLyricEdited", "score page" },
         { "score.onHarmonyEdited", "score page" },
-        { "grid.onDropToSlot", "library (crates)" },
-        { "roll.fillPocketMenu", "library (grooves)" },
-        { "presets.onAudition", "library (presets)" },
         { "presets.refresh", "library (presets)" },
-        { "rail.onItemToTracks", "library (browser rail)" },
-        { "rail.onCrateToScene", "library (browser rail)" },
         { "rail.onDescribe", "library (browser rail)" },
     };
     // Hooks that answer a lookup through their operation (their effect is the answer).
@@ -238,17 +232,25 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "dock.onScopeModeChanged", { {}, [&] { w->views.mixDockPanel.onScopeModeChanged (w->views.mixDockPanel.masterScopeMode == 1 ? 0 : 1); } } },
         { "score.onSeek", { {}, [&] { w->views.scorePage.onSeek (8.0); } } },
         { "score.onExport", { {}, [&] { w->views.scorePage.onExport ("pdf"); } } },
+        { "rail.onSelect", { {}, [&]
+          {
+              mivodaw::browser::RailItem project;
+              project.section = "PROJECTS";
+              project.name = w->session.songName;
+              w->browserRail.onSelect (project);
+          } } },
         { "port.onSeek", { {}, [&] { w->factoryPort.onSeek (4.0); } } },
         { "reference.stop", { playPreview, [&] { w->referencePlayer.stop(); } } },
         { "reference.previewGain", { playPreview, [&] { w->referencePlayer.previewGain (-6.0); } } },
         { "reference.seek", { playPreview, [&] { w->referencePlayer.seek (0.5); } } },
         { "reference.masterMute", { {}, [&] { w->referencePlayer.masterMute (! w->engineLink.masterMuted); } } },
-        { "factory.onSetParam", { {}, [&] { w->factoryPanel.onSetParam (0, -1, "cutoff", 0.25); } } },
+        { "factory.setTrackParam", { {}, [&] { w->factoryPanel.setTrackParam (0, -1, "cutoff", 0.25f); } } },
+        { "factory.setMasterParam", { {}, [&] { w->factoryPanel.setMasterParam (0, "drive", 2.0f); } } },
         { "inspector.setTrackParam", { {}, [&] { w->inspectorPanel.setTrackParam (0, -1, "cutoff", 0.3); } } },
         { "mixer.onParamEdited", { {}, [&] { w->views.mixerPanel.onParamEdited (0, -1, "cutoff", 0.35); } } },
         { "dock.onParamEdited", { {}, [&] { w->views.mixDockPanel.onParamEdited (0, -1, "cutoff", 0.4); } } },
         { "deck.setFxParam", { [&] { w->rollTrackIndex = 0; }, [&] { w->liveDeck.setFxParam ("cutoff", 0.45); } } },
-        { "factory.setBusFxParam", { [&]
+        { "factory.setBusParam", { [&]
           {
               auto song = w->session.song;
               SongBus bus;
@@ -258,7 +260,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
               bus.fx.push_back (reverb);
               song.buses.push_back (bus);
               w->session.commit (song, "a bus with an effect");
-          }, [&] { w->factoryPanel.setBusFxParam ((int) w->session.song.buses.size() - 1, 0, "size", 3.5); } } },
+          }, [&] { w->factoryPanel.setBusParam ((int) w->session.song.buses.size() - 1, 0, "size", 3.5f); } } },
         { "frost.onClick", { [&]
           {
               w->frostVeil.content = std::make_unique<juce::Component>();

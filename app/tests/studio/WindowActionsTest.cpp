@@ -530,8 +530,7 @@ TEST_F (VerbRequestFixture, TheProducersControlsWriteTheirRequests)
         { "BRING A SONG", [&] { actions.makeTrackAction (0); }, "", "", "" },
         { "bring a song", [&] { actions.importStemsButtonAction(); }, "", "", "" },
         { "preset on no track", [&] { track = 5; actions.presetChosenAction ("vst3:Dexed", "Brass"); track = 1; }, "", "",
-          WindowActions::selectTrackFirstText },
-        { "preset on a track", [&] { actions.presetChosenAction ("vst3:Dexed", "Brass"); }, "", "", WindowActions::presetToolsWaitText },
+          WindowActions::selectTrackForSoundText },
     };
     for (const auto& c : cases)
     {

@@ -793,7 +793,7 @@ TEST_F (TakeFixture, TheRenderedTakePlaysOnThePreviewPlayerBesideTheEngine)
     {
         takeRender.replaceWithText (text);
         writeWav (songRender, 3000, 0.25f);
-        ASSERT_TRUE (player->play (songRender, 1.0));
+        ASSERT_TRUE (player->play (songRender, false, 0.0));
         review.playRenderedTakeAction();
         EXPECT_EQ (lastStatus(), "cannot play _prop_demo.wav") << text;
         EXPECT_FALSE (player->isPlaying());

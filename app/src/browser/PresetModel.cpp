@@ -1,0 +1,131 @@
+#include "browser/PresetModel.h"
+#include "base/Json.h"
+#include <algorithm>
+
+namespace mivodaw::browser
+{
+int presetFamily (const juce::String& plugin)
+{
+    return plugin.contains ("TAL") ? 0 : plugin.contains ("Odin") ? 1 : plugin.contains ("Effects") ? 2 : 3;
+}
+
+juce::Colour presetFamilyColour (int family)
+{
+    static const juce::uint32 colours[] = { 0xffe0b34c, 0xff5cc8ff, 0xffb08aff, 0xff7ddc8a };
+    return juce::Colour (colours[juce::jlimit (0, 3, family)]);
+}
+
+juce::String presetGroup (const PresetEntry& e) { return (e.category.isNotEmpty() ? e.category : e.plugin).trim().toLowerCase(); }
+
+juce::String thousands (int n)
+{
+    if (n < 1000)
+        return juce::String (n);
+    return juce::String (n / 1000) + "," + juce::String (n % 1000).paddedLeft ('0', 3);
+}
+
+std::vector<PresetEntry> readPresetLibrary (const juce::File& file)
+{
+    base::JsonLimits limits;
+    limits.maxBytes = std::size_t (16) << 20;
+    juce::Result result = juce::Result::ok();
+    const auto doc = base::parseJsonFile (file, limits, result);
+    std::vector<PresetEntry> out;
+    const auto* list = doc.isObject() ? doc.getProperty ("vst_presets", {}).getArray() : nullptr;
+    if (list == nullptr)
+        return out;
+    auto text = [] (const juce::var& v, const char* key)
+    {
+        const auto x = v.getProperty (key, {});
+        return x.isString() ? x.toString() : juce::String();
+    };
+    for (const auto& e : *list)
+        if (e.isObject())
+            out.push_back ({ text (e, "plugin"), text (e, "name"), text (e, "category") });
+    return out;
+}
+
+void PresetModel::refresh (const juce::String& searchText)
+{
+    query = searchText.trim().toLowerCase();
+    matches.clear();
+    matchCount = 0;
+    familyCounts = {};
+    juce::StringArray tokens;
+    if (query.isNotEmpty())
+        tokens.add (query); // the whole text is one phrase: "dark pad" is not "dark" or "pad"
+    static const std::pair<const char*, const char*> aliases[] = {
+        { "dark", "deep night noir shadow black" },          { "warm", "analog vintage tape soft" },
+        { "bright", "shine sparkle glass air crystal" },     { "aggressive", "aggro hard dist grit acid monster rage" },
+        { "dreamy", "dream float haze cloud wash lush" },    { "retro", "80 vintage juno dx mks analog" },
+    };
+    for (const auto& [word, more] : aliases)
+        if (query == word)
+            tokens.addTokens (more, " ", {});
+    for (const auto& e : entries)
+    {
+        bool hit = query.isEmpty();
+        if (! hit)
+        {
+            const auto text = (e.plugin + " " + e.category + " " + e.name).toLowerCase();
+            for (const auto& t : tokens)
+                if (text.contains (t))
+                {
+                    hit = true;
+                    break;
+                }
+        }
+        if (! hit)
+            continue;
+        ++matchCount;
+        ++familyCounts[(size_t) presetFamily (e.plugin)];
+        matches.push_back (&e);
+    }
+    std::stable_sort (matches.begin(), matches.end(), [] (const PresetEntry* a, const PresetEntry* b)
+    {
+        const int g = presetGroup (*a).compare (presetGroup (*b));
+        return g != 0 ? g < 0 : a->name.compareIgnoreCase (b->name) < 0;
+    });
+    rows.clear();
+    for (size_t i = 0; i < matches.size();)
+    {
+        const auto group = presetGroup (*matches[i]);
+        size_t j = i;
+        while (j < matches.size() && presetGroup (*matches[j]) == group)
+            ++j;
+        rows.push_back ({ nullptr, group, (int) (j - i) });
+        if (expanded (group))
+            for (size_t k = i; k < j; ++k)
+                rows.push_back ({ matches[k], {}, 0 });
+        i = j;
+    }
+}
+
+void PresetModel::toggleGroup (const juce::String& group)
+{
+    if (openGroups.contains (group))
+        openGroups.removeString (group);
+    else
+        openGroups.add (group);
+}
+
+juce::String PresetModel::countText() const
+{
+    if (query.isNotEmpty())
+        return juce::String (matchCount) + (matchCount == 1 ? " match" : " matches");
+    return thousands ((int) entries.size()) + " sounds";
+}
+
+int PresetModel::rowAt (float y) const
+{
+    if (y < -17.0f)
+        return -1;
+    const int r = (int) ((y - (float) topMargin) / (float) rowHeight);
+    return juce::isPositiveAndBelow (r, (int) rows.size()) ? r : -1;
+}
+
+int PresetModel::headerRows() const
+{
+    return (int) std::count_if (rows.begin(), rows.end(), [] (const Row& r) { return r.entry == nullptr; });
+}
+} // namespace mivodaw::browser

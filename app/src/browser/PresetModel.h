@@ -1,0 +1,58 @@
+#pragma once
+// What the preset rail ("Sounds") shows, without a component: the factory
+// presets of library.json, matched by the search text (one phrase, plus the
+// words of an alias such as "dark"), sorted by group and name, headers with
+// counts, per-family counts and the count line. Message thread.
+#include <juce_graphics/juce_graphics.h>
+#include <array>
+#include <vector>
+
+namespace mivodaw::browser
+{
+struct PresetEntry
+{
+    juce::String plugin, name, category;
+};
+
+// TAL, Odin, Effects or other (0..3), by case-sensitive words of the plug-in's name.
+int presetFamily (const juce::String& plugin);
+juce::Colour presetFamilyColour (int family);
+// The entry's group: its category, else its plug-in, trimmed and lower-cased.
+juce::String presetGroup (const PresetEntry&);
+// "4,366": one thousands comma from 1,000.
+juce::String thousands (int n);
+
+// The "vst_presets" of a library file; none when missing, broken or not a list.
+std::vector<PresetEntry> readPresetLibrary (const juce::File& file);
+
+class PresetModel
+{
+public:
+    std::vector<PresetEntry> entries;
+    juce::StringArray openGroups; // lower-cased; empty: every group collapsed
+
+    struct Row
+    {
+        const PresetEntry* entry = nullptr; // null: a group header
+        juce::String group;
+        int count = 0;
+    };
+    std::vector<Row> rows;
+    std::vector<const PresetEntry*> matches;
+    int matchCount = 0;
+    std::array<int, 4> familyCounts {};
+    juce::String query; // trimmed, lower-cased
+
+    void refresh (const juce::String& searchText);
+    void toggleGroup (const juce::String& group);
+    bool expanded (const juce::String& group) const { return query.isNotEmpty() || openGroups.contains (group); }
+
+    // "1 match", "12 matches" with a query; "4,366 sounds" without.
+    juce::String countText() const;
+
+    static constexpr int rowHeight = 22, topMargin = 4;
+    int rowAt (float y) const;
+    int contentHeight() const { return rowHeight * (int) rows.size() + 8; }
+    int headerRows() const;
+};
+} // namespace mivodaw::browser

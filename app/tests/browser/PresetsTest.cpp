@@ -1,0 +1,106 @@
+// The preset rail: families, groups, the search with its aliases, the count
+// line, a broken library, and the picture of the Sounds rail.
+#include "TestSupport.h"
+#include "../mainwindow/MainWindowTestSupport.h"
+#include "browser/PresetBrowser.h"
+#include "browser/PresetModel.h"
+#include <gtest/gtest.h>
+
+using namespace mivodaw;
+using namespace mivodaw::browser;
+
+namespace
+{
+std::vector<PresetEntry> library()
+{
+    return { { "Surge XT", "Noir Bass", "Bass" },      { "Surge XT", "dark pad wide", "Pads" }, { "TAL-U-NO-LX", "Juno Keys", "" },
+             { "Odin2", "Shadow Lead", "Leads" },      { "Surge XT Effects", "Plate", "" },       { "tal-noisemaker", "bright bell", "Keys" },
+             { "Surge XT", "alpha pad", "Pads" },      { "Surge XT", "Dark Pad Slow", "Pads" } };
+}
+
+juce::StringArray names (const PresetModel& m)
+{
+    juce::StringArray out;
+    for (const auto& r : m.rows)
+        out.add (r.entry != nullptr ? r.entry->name : "[" + r.group + " " + juce::String (r.count) + "]");
+    return out;
+}
+} // namespace
+
+TEST (Presets, FamiliesAndGroups)
+{
+    EXPECT_EQ (presetFamily ("TAL-U-NO-LX"), 0);
+    EXPECT_EQ (presetFamily ("Odin2"), 1);
+    EXPECT_EQ (presetFamily ("Surge XT Effects"), 2);
+    EXPECT_EQ (presetFamily ("tal-noisemaker"), 3) << "a lower-case family word is no family";
+    EXPECT_EQ (presetGroup ({ "Surge XT", "x", "" }), "surge xt");
+    EXPECT_EQ (presetGroup ({ "Surge XT", "x", " Pads " }), "pads");
+}
+
+TEST (Presets, SearchPhrasesAliasesAndCounts)
+{
+    PresetModel m;
+    m.entries = library();
+    m.refresh ({});
+    EXPECT_EQ (m.headerRows(), (int) m.rows.size()) << "every group starts collapsed";
+    EXPECT_EQ (names (m).joinIntoString (","), "[bass 1],[keys 1],[leads 1],[pads 3],[surge xt effects 1],[tal-u-no-lx 1]");
+    m.toggleGroup ("pads");
+    m.refresh ({});
+    EXPECT_EQ (names (m)[4], "alpha pad") << "by name ignoring case";
+    EXPECT_EQ (names (m)[5], "Dark Pad Slow");
+    EXPECT_EQ (names (m)[6], "dark pad wide");
+
+    m.refresh ("  DARK ");
+    EXPECT_EQ (m.matchCount, 4) << "dark finds noir and shadow too";
+    EXPECT_EQ (m.countText(), "4 matches");
+    m.refresh ("dark pad");
+    EXPECT_EQ (m.matchCount, 2) << "one phrase, no alias";
+    m.refresh ("juno");
+    EXPECT_EQ (m.countText(), "1 match");
+    EXPECT_EQ (m.familyCounts[0], 1);
+    m.refresh ("nothing like it");
+    EXPECT_EQ (m.countText(), "0 matches");
+    EXPECT_TRUE (m.rows.empty());
+
+    struct Count
+    {
+        int entries;
+        const char* text;
+    } counts[] = { { 999, "999 sounds" }, { 1000, "1,000 sounds" }, { 4366, "4,366 sounds" }, { 0, "0 sounds" } };
+    for (const auto& c : counts)
+    {
+        PresetModel big;
+        big.entries.assign ((size_t) c.entries, { "Surge XT", "p", "x" });
+        big.refresh ({});
+        EXPECT_EQ (big.countText(), c.text);
+    }
+    EXPECT_EQ (m.rowAt (3.0f), -1) << "no rows";
+}
+
+TEST (Presets, ABrokenLibraryListsNothing)
+{
+    const auto folder = test::makeTempFolder ("presets");
+    const auto f = folder.getChildFile ("library.json");
+    for (const auto& text : { juce::String ("{ broken"), juce::String ("[]"), juce::String ("{\"vst_presets\": 5}"),
+                              juce::String::repeatedString ("[", 100000), juce::String ("{\"vst_presets\": [1, {\"name\": 5}]}") })
+    {
+        f.replaceWithText (text);
+        const auto entries = readPresetLibrary (f);
+        EXPECT_LE (entries.size(), 1u);
+        for (const auto& e : entries)
+            EXPECT_TRUE (e.name.isEmpty()) << "a name of the wrong type reads as empty";
+    }
+    EXPECT_TRUE (readPresetLibrary (folder.getChildFile ("missing.json")).empty());
+    f.replaceWithText (R"({"vst_presets": [{"plugin": "Surge XT", "name": "Noir Bass", "category": "Bass"}], "other": 1})");
+    ASSERT_EQ (readPresetLibrary (f).size(), 1u);
+
+    PresetBrowser b;
+    b.setSize (230, 500);
+    b.resized();
+    b.model.entries = library();
+    b.model.openGroups = { "pads", "bass" };
+    b.refreshRows();
+    const auto shot = test::shoot (b, "sounds_rail.png");
+    EXPECT_EQ (b.content.getHeight(), 22 * (int) b.model.rows.size() + 8);
+    EXPECT_GT (shot.getPixelAt (100, 8).getAlpha(), 0);
+}
