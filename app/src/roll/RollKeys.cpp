@@ -11,11 +11,6 @@
 
 namespace mivodaw::roll
 {
-namespace
-{
-
-double roundHalfAway (double v) { return std::round (v); }
-} // namespace
 
 RollModel::KeyAction RollModel::decideKey (const juce::KeyPress& key) const
 {
@@ -191,7 +186,8 @@ bool RollModel::pasteNotes()
     if (source.empty())
         return false;
     const double g = grid >= 0.25 ? grid : 0.25;
-    const double at = roundHalfAway ((playheadBeat >= 0 ? playheadBeat : scrollBeat) / g) * g;
+    // std::round takes halves away from zero, as the grid snaps do.
+    const double at = std::round ((playheadBeat >= 0 ? playheadBeat : scrollBeat) / g) * g;
     const double last = operationLength() - shortestNote;
     if (onBeforeEdit)
         onBeforeEdit();
