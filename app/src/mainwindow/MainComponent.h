@@ -854,6 +854,7 @@ private:
     void refreshSongReadouts();
     void refreshTempoReadout();
     void closeAskBox();
+    void askAboutSelectedNotes(); // "ask.inline": the ask box beside the selected notes
     void openSettingsPlate();
     void fadeInOverlay (juce::Component&);
     juce::StringArray settingsMenuRows();

@@ -95,11 +95,10 @@ void MainComponent::wireKeys()
         table.bind ("live.scene" + juce::String (scene + 1), [this, scene] { launchScene (scene); });
     for (const char* id : { "voice.talk", "agent.voice" })
         table.bind (id, [this] { voiceMicButton.triggerClick(); });
-    // Commands whose features arrive with later parts of the program: the
-    // inline ask about the selected notes (the piano roll's) and the room
-    // log (live play's) say so until they bind their actions.
-    for (const char* id : { "ask.inline", "record.roomlog" })
-        table.bindWaiting (id, [this] (const juce::String& line) { setStatus (line); });
+    table.bind ("ask.inline", [this] { askAboutSelectedNotes(); });
+    // A command whose feature arrives with a later part of the program: the
+    // room log (live play's) says so until it binds its action.
+    table.bindWaiting ("record.roomlog", [this] (const juce::String& line) { setStatus (line); });
 
     // The whole program's scale: read and applied once, then the three keys.
     uiScale = commands::applyStoredUiScale();

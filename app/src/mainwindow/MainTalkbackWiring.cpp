@@ -6,6 +6,7 @@
 #include "base/Env.h"
 #include "base/FileOpener.h"
 #include "studio/AgentRowRules.h"
+#include "studio/InlineAsk.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 
@@ -99,6 +100,37 @@ void MainComponent::closeAskBox()
     toolbar.askBox.setVisible (false);
     if (isShowing())
         grabKeyboardFocus();
+    repaint();
+}
+
+void MainComponent::askAboutSelectedNotes()
+{
+    studio::InlineAskInput in;
+    in.song = &session.song;
+    in.rollVisible = pianoRoll.isVisible();
+    in.rollSelected = pianoRoll.selection.size();
+    in.rollTopLeft = getLocalPoint (&pianoRoll, juce::Point<int>());
+    in.block = &laneBinder.selection.noteSelection;
+    in.laneCount = lanes.size();
+    in.laneAt = [this] (int lane, std::optional<double> beat)
+    {
+        auto* l = lanes[lane];
+        const int x = beat ? (int) l->beatToX (*beat) : l->getWidth() / 2;
+        return getLocalPoint (l, juce::Point<int> (x, 0));
+    };
+    in.windowWidth = getWidth();
+    in.windowHeight = getHeight();
+    const auto ask = studio::inlineAskFor (in);
+    setStatus (ask.status);
+    if (! ask.open)
+        return;
+    auto& box = toolbar.askBox;
+    box.clear();
+    box.setBounds (ask.bounds);
+    box.setVisible (true);
+    box.toFront (false);
+    box.grabKeyboardFocus();
+    toolbar.askOpen = true;
     repaint();
 }
 

@@ -9,7 +9,7 @@ namespace mivodaw::roll
 {
 namespace
 {
-constexpr int margin = 2;                  // the glow around the body
+constexpr int glowMargin = 2;                  // the glow around the body
 constexpr int leftEnd = 6, rightEnd = 4;   // body pixels of the rounded ends
 constexpr int middle = 64;                 // body pixels between them in a long face
 constexpr int longBody = leftEnd + middle + rightEnd;
@@ -62,13 +62,13 @@ std::map<HeadKey, juce::Image>& heads()
 
 float velOf (int v) { return (float) v / 64.0f; }
 
-// The face of a body `w` x `h` with its top-left at (margin, margin).
+// The face of a body `w` x `h` with its top-left at (glowMargin, glowMargin).
 void paintFace (juce::Graphics& g, const NoteLook& look, int w, int h)
 {
     const auto colour = juce::Colour (look.colour);
     const float vel = velOf (look.vel), c = (float) look.chance / 64.0f;
     const float k = 0.28f + 0.72f * c, a = (0.22f * vel + 0.78f) * k;
-    const float x = (float) margin, y = (float) margin, fw = (float) w, fh = (float) h;
+    const float x = (float) glowMargin, y = (float) glowMargin, fw = (float) w, fh = (float) h;
     if (vel >= 0.6f && c > 0.9f)
     {
         g.setColour (colour.withAlpha ((vel - 0.6f) * 0.75f));
@@ -107,7 +107,7 @@ const juce::Image& faceImage (const NoteLook& look, int width, float S)
     if (store.size() > maxNoteFaces)
         store.clear();
     const int w = width > 0 ? width : longBody;
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) (w + 2 * margin) * S), juce::roundToInt ((float) (look.height + 2 * margin) * S), true,
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) (w + 2 * glowMargin) * S), juce::roundToInt ((float) (look.height + 2 * glowMargin) * S), true,
                        juce::SoftwareImageType());
     {
         juce::Graphics g (image);
@@ -305,19 +305,19 @@ void FaceCanvas::fill (juce::Rectangle<int> r, juce::Colour colour)
 void FaceCanvas::face (const NoteLook& look, int x, int y, int width)
 {
     width = std::max (1, width);
-    if (! reaches ({ x - margin, y - margin, width + 2 * margin, look.height + 2 * margin }))
+    if (! reaches ({ x - glowMargin, y - glowMargin, width + 2 * glowMargin, look.height + 2 * glowMargin }))
         return;
     if (width < leftEnd + rightEnd)
-        blit (faceImage (look, width, S), 0, width + 2 * margin, x - margin, y - margin);
+        blit (faceImage (look, width, S), 0, width + 2 * glowMargin, x - glowMargin, y - glowMargin);
     else
     {
         // The left end with as much of the middle as fits, more of the middle, the right end.
         const auto& image = faceImage (look, 0, S);
         const int mid = width - leftEnd - rightEnd;
-        blit (image, 0, margin + leftEnd + std::min (mid, middle), x - margin, y - margin);
+        blit (image, 0, glowMargin + leftEnd + std::min (mid, middle), x - glowMargin, y - glowMargin);
         for (int done = std::min (mid, middle); done < mid; done += middle)
-            blit (image, margin + leftEnd, margin + leftEnd + std::min (middle, mid - done), x + leftEnd + done, y - margin);
-        blit (image, margin + longBody - rightEnd, margin + longBody + margin, x + width - rightEnd, y - margin);
+            blit (image, glowMargin + leftEnd, glowMargin + leftEnd + std::min (middle, mid - done), x + leftEnd + done, y - glowMargin);
+        blit (image, glowMargin + longBody - rightEnd, glowMargin + longBody + glowMargin, x + width - rightEnd, y - glowMargin);
     }
     if (look.chance < 64)
     {

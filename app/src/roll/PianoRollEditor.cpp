@@ -1,5 +1,6 @@
 #include "roll/PianoRollEditor.h"
 #include "roll/RollPainter.h"
+#include "theme/Fonts.h"
 
 PianoRollEditor::PianoRollEditor() { setWantsKeyboardFocus (true); }
 
@@ -37,9 +38,38 @@ void PianoRollEditor::paint (juce::Graphics& g) { mivodaw::roll::paintRoll (g, *
 
 void PianoRollEditor::paintOverChildren (juce::Graphics& g) { mivodaw::roll::paintPocket (g, *this); }
 
-// Musical typing gets the keys first; the roll's own keys come with its
-// note operations.
-bool PianoRollEditor::keyPressed (const juce::KeyPress& key) { return onKeyPress && onKeyPress (key); }
+// Musical typing gets the keys first (the model asks its hook), then the
+// roll's own keys.
+bool PianoRollEditor::keyPressed (const juce::KeyPress& key) { return handleKey (key); }
+
+void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
+{
+    const auto& m = e.mods;
+    wheel (e.getPosition(), w.deltaX, w.deltaY, m.isShiftDown(), m.isCtrlDown() || m.isCommandDown(), m.isAltDown());
+}
+
+void PianoRollEditor::opsMenu (int noteIndex)
+{
+    auto ops = buildOpsMenu (noteIndex);
+    juce::Component::SafePointer<PianoRollEditor> safe (this);
+    auto actions = std::make_shared<std::vector<std::function<void()>>> (std::move (ops.actions));
+    ops.menu.showMenuAsync ({}, [safe, actions] (int chosen)
+                           {
+                               const auto item = (std::size_t) (chosen - OpsMenu::firstId);
+                               if (safe != nullptr && chosen >= OpsMenu::firstId && item < actions->size())
+                                   (*actions)[item]();
+                           });
+}
+
+void PianoRollEditor::scheduleWheelMessageEnd()
+{
+    juce::Component::SafePointer<PianoRollEditor> safe (this);
+    juce::Timer::callAfterDelay (460, [safe]
+                                 {
+                                     if (safe != nullptr)
+                                         safe->wheelMessageTimeout();
+                                 });
+}
 
 bool PianoRollEditor::keyStateChanged (bool isKeyDown)
 {
@@ -60,4 +90,48 @@ void PianoRollEditor::zoomBy (double factor)
     scrollBeat = centre - area.getWidth() / now * 0.5;
     updateScrollRange();
     repaint();
+}
+
+void PianoRollEditor::openValueEditor (int chip)
+{
+    const auto text = valueEditorText (chip);
+    propEditorChip = chip;
+    if (propEditor == nullptr)
+    {
+        propEditor = std::make_unique<juce::TextEditor> (juce::String());
+        propEditor->setFont (theme::uiFont (11));
+        propEditor->setJustification (juce::Justification::centred);
+        propEditor->onReturnKey = [this] { propReturnAction(); };
+        propEditor->onEscapeKey = [this] { propEscapeAction(); };
+        propEditor->onFocusLost = [this]
+        {
+            propEditor->setVisible (false);
+            propEditorChip = -1;
+        };
+        addChildComponent (*propEditor);
+    }
+    const auto r = infoChips[(std::size_t) juce::jlimit (0, 3, chip)].toNearestInt();
+    propEditor->setBounds (r.getX() - 6, r.getY() - 2, std::max (0, r.getWidth() + 12), std::max (0, r.getHeight() + 4));
+    propEditor->setText (text, false);
+    propEditor->setVisible (true);
+    propEditor->grabKeyboardFocus();
+    propEditor->selectAll();
+}
+
+void PianoRollEditor::propReturnAction()
+{
+    if (propEditor == nullptr)
+        return;
+    if (propEditorChip >= 0)
+        applyPropText (propEditorChip, propEditor->getText());
+    propEscapeAction();
+}
+
+void PianoRollEditor::propEscapeAction()
+{
+    propEditorChip = -1;
+    if (propEditor != nullptr)
+        propEditor->setVisible (false);
+    if (isShowing())
+        grabKeyboardFocus();
 }

@@ -18,9 +18,12 @@ public:
     // take's tempo and length; the window keeps it while a take is on the stand.
     mivodaw::Song takeReference;
 
-    // The value editor over a selection chip; it comes with the typed values
-    // that apply to the selected notes.
+    // The value editor over a selection chip (made on first use, hidden
+    // between uses): return applies its text to the selected notes, escape
+    // and a lost focus close it.
     std::unique_ptr<juce::TextEditor> propEditor;
+    void propReturnAction();
+    void propEscapeAction();
 
     // One zoom step by a factor about the middle of the note area (the
     // window's zoom keys while the roll shows).
@@ -36,12 +39,16 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
     void resized() override;
 
 protected:
     void repaintArea (juce::Rectangle<int>) override;
+    void opsMenu (int noteIndex) override;
+    void openValueEditor (int chip) override;
+    void scheduleWheelMessageEnd() override;
 
     JUCE_DECLARE_NON_COPYABLE (PianoRollEditor)
 };

@@ -74,7 +74,7 @@ RollModel::RollModel() : trackColour (theme::green)
 RollModel::~RollModel() = default;
 
 void RollModel::repaintArea (juce::Rectangle<int>) {}
-void RollModel::opsMenu (int) {}
+void RollModel::opsMenu (int noteIndex) { buildOpsMenu (noteIndex); }
 void RollModel::openValueEditor (int) {}
 
 void RollModel::bindTrack (Song* s, int index, bool ro)

@@ -20,6 +20,10 @@
 
 namespace mivodaw::roll
 {
+// The shortest note the edits leave (beats); the latest start is the song's
+// length less this.
+constexpr double shortestNote = 0.05;
+
 // A mouse event as the roll reads it: the point (the roll's own pixels) and
 // the buttons and modifier keys.
 struct Pointer
@@ -262,6 +266,10 @@ public:
     bool overEdgeZone (juce::Point<int>) const;
     // The value editor's first text over a selection chip (0..3).
     juce::String valueEditorText (int chip) const;
+    // A typed value for the selected notes: a pitch ("C#4", "61"), a velocity
+    // 1..127, a position ("3.2", "3.2.3", "12b") or a length ("1/8", "0.5").
+    // Text that does not read changes nothing (roll/RollValues.cpp).
+    void applyPropText (int chip, const juce::String& text);
 
     int lockPitch (int pitch, double beat) const;
     void stampChord (int pitch, double start, double length);
@@ -269,12 +277,85 @@ public:
     int removeNoteAtCell (int row, double beat);
     void velocityLaneEdit (const Pointer&);
 
+    //==============================================================================
+    // Note operations (roll/RollOps.cpp). Each edit runs: guards, the undo
+    // callback, the change in place, the receipt, the notes-changed callback,
+    // a repaint. The operation set is the selection, or every note without one.
+    struct OnsetGroup
+    {
+        double onset = 0;
+        std::vector<std::size_t> indices;
+    };
+    std::vector<std::size_t> operationSet() const;
+    std::vector<OnsetGroup> onsetGroups() const;
+    // The song's length in beats as the operations clamp to it.
+    double operationLength() const;
+    void quantizeNotes (double strength);
+    void humanizeNotes();
+    void mirrorNotes();
+    void retrogradeNotes();
+    void stretchNotes (double factor);
+    void velocityRamp (bool upward);
+    void strumNotes (bool upward, double milliseconds);
+    void arpeggiateNotes (int mode);
+    void repeatRight();
+    void selectSamePitch (int pitch);
+    void selectStacked();
+    int matchPattern();
+    void legato();
+    void invertSelection();
+    int detachSelection();
+
+    // The note-operation menu for a note (-1: none), its items numbered from
+    // `firstId` into `actions` (the pocket's provider numbers its own from 1).
+    // Opening it selects the note when it is not selected.
+    struct OpsMenu
+    {
+        static constexpr int firstId = 10000;
+        juce::PopupMenu menu;
+        std::vector<std::function<void()>> actions;
+    };
+    OpsMenu buildOpsMenu (int noteIndex);
+
+    //==============================================================================
+    // The roll's keys and wheel (roll/RollKeys.cpp).
+    enum class KeyAction
+    {
+        none, hooked, invert, repeat, selectAll, copy, paste, duplicate, legato, quantize, quantizeHalf,
+        humanize, matchPattern, detach, zoomFit, zoomSong, follow, nudge, transpose, remove, deselect
+    };
+    // What a key does in the roll's current state (none: not consumed).
+    KeyAction decideKey (const juce::KeyPress&) const;
+    // Decides and runs a key; true when it was consumed.
+    bool handleKey (const juce::KeyPress&);
+    void selectAllNotes();
+    void copyNotes();
+    bool pasteNotes();
+    void duplicateNotes();
+    void nudgeNotes (bool right, bool fine);
+    void transposeNotes (int delta);
+    void deleteSelectedNotes();
+    void zoomToFit (bool wholeSong);
+    // The shared clipboard as the desktop's clipboard text (other instances
+    // paste it); nothing without a shared clipboard.
+    void publishClipboard();
+    // The notes of the desktop's clipboard text (empty when it holds none).
+    std::vector<SongNote> readClipboardText() const;
+    // A wheel event: the velocity burst with alt over a selection, else
+    // scrolling and zoom.
+    void wheel (juce::Point<int> at, double deltaX, double deltaY, bool shift, bool ctrl, bool alt);
+    void velWheelNotch (int direction, bool fine, juce::Point<int> at);
+    // The readout bubble's end, 460 ms after a notch (the component starts it).
+    void wheelMessageTimeout();
+
 protected:
     // Repaints an area of the roll (empty: all of it); the component's.
     virtual void repaintArea (juce::Rectangle<int> area);
-    // The note-operation menu (ctrl + right-click on a note); it comes with
-    // the roll's keys, so a press there only selects nothing and erases nothing yet.
+    // The note-operation menu (ctrl + right-click on a note); the component
+    // shows it, the model alone has none.
     virtual void opsMenu (int noteIndex);
+    // Starts the one-shot that ends the wheel's readout (the component's).
+    virtual void scheduleWheelMessageEnd() {}
     // The value editor over a selection chip (a double-click on it); waits
     // for the typed values to be applied, as the note-operation menu does.
     virtual void openValueEditor (int chip);

@@ -13,33 +13,21 @@ namespace mivodaw::roll
 {
 namespace
 {
-// The hint pill's vocabulary, in the order it reads. The wheel, the key
-// commands and the note-operation menu come with the roll's keys; until they
-// land the pill does not offer them ("|" parts the groups).
-struct HintItem
-{
-    const char* text;
-    bool ready;
-};
-constexpr HintItem idleHints[] = { { "wheel=OCTAVES", false },  { "drag the keys=fly", true }, { "ctrl+wheel=zoom", false },
-                                   { "ctrl+shift+wheel=row size", false }, { "|", true }, { "hold B=brush", true },
-                                   { "K=knife", true }, { "drag=move", true }, { "edge=resize", true },
-                                   { "right-DRAG=erase", true }, { "ctrl+rclick=OPS", false } };
-// With a selection: what the mouse does to it now, then the key commands.
-constexpr HintItem selectionHints[] = { { "drag=move", true },     { "edge=resize", true },   { "Q=quantize", false },
-                                        { "H=humanize", false },   { "alt+wheel=vel", false }, { "Z=zoom", false },
-                                        { "ctrl+L=legato", false }, { "ctrl+B=repeat", false }, { "p=all copies", false },
-                                        { "shift+P=detach", false }, { "ctrl+rclick=OPS", false }, { "del", false } };
+// The hint pill's vocabulary, in the order it reads ("|" parts the groups).
+constexpr const char* idleHints[] = { "wheel=OCTAVES", "drag the keys=fly", "ctrl+wheel=zoom", "ctrl+shift+wheel=row size",
+                                      "|", "hold B=brush", "K=knife", "drag=move", "edge=resize", "right-DRAG=erase",
+                                      "ctrl+rclick=OPS" };
+// With a selection: the key commands.
+constexpr const char* selectionHints[] = { "Q=quantize", "H=humanize", "alt+wheel=vel", "Z=zoom", "ctrl+L=legato",
+                                           "ctrl+B=repeat", "p=all copies", "shift+P=detach", "ctrl+rclick=OPS", "del" };
 
 template <std::size_t n>
-juce::String readyHints (const HintItem (&items)[n])
+juce::String joinHints (const char* const (&items)[n])
 {
     juce::String text;
-    for (const auto& item : items)
+    for (const auto* item : items)
     {
-        if (! item.ready)
-            continue;
-        const juce::String part (item.text);
+        const juce::String part (item);
         if (text.isNotEmpty())
             text << (part == "|" || text.endsWith ("|") ? " " : "  ");
         text << part;
@@ -51,8 +39,8 @@ juce::String readyHints (const HintItem (&items)[n])
 juce::String hintText (std::size_t selected)
 {
     if (selected < 2)
-        return readyHints (idleHints);
-    return juce::String ((juce::int64) selected) + " notes | " + readyHints (selectionHints);
+        return joinHints (idleHints);
+    return juce::String ((juce::int64) selected) + " notes | " + joinHints (selectionHints);
 }
 
 juce::StringArray selectionChipTexts (const RollModel& m)

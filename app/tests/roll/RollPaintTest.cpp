@@ -173,50 +173,10 @@ TEST (RollPaint, ChipsLeaveTheirRectanglesForTheMouse)
     rig.roll.dragMode = 9;
     rig.roll.scrubChip = 1;
     rig.paint ("roll_chips.png");
-    EXPECT_EQ (roll::hintText (1), "drag the keys=fly | hold B=brush  K=knife  drag=move  edge=resize  right-DRAG=erase");
-    EXPECT_EQ (roll::hintText (3), "3 notes | drag=move  edge=resize");
-}
-
-TEST (RollPaint, WhatTheRollsKeysBringWaitsAndIsNotOffered)
-{
-    // The wheel, the key commands, the note-operation menu and the chips'
-    // value editor arrive with the roll's keys and note operations: the hint
-    // pill offers none of them, a ctrl + right-click (the menu's gesture)
-    // changes nothing, and a double click on a chip opens no editor.
-    struct Waiting
-    {
-        const char* what;
-        bool waiting;
-    };
-    const auto offers = [] (const char* word) { return roll::hintText (1).contains (word) || roll::hintText (5).contains (word); };
-    PianoRollEditor component;
-    component.setSize (900, 400);
-    auto song = rollSong (16, { { rollNote (1, 1, 64) } });
-    component.bindTrack (&song, 0, false);
-    int before = 0;
-    component.onBeforeEdit = [&before] { ++before; };
-    const auto middle = component.noteBounds (song.tracks[0].notes[0]).getCentre().toInt();
-    roll::Pointer ctrlRight { middle, false, true, false, true };
-    component.press (ctrlRight);
-    component.release();
-    component.selection = { 0 };
-    juce::Image image (juce::Image::ARGB, 900, 400, true);
-    {
-        juce::Graphics g (image);
-        component.paintEntireComponent (g, false);
-    }
-    const auto pitchChip = component.infoChips[0];
-    component.doubleClick ({ pitchChip.getCentre().toInt() });
-    const Waiting table[] = {
-        { "no wheel gesture offered", ! offers ("wheel") },
-        { "no note-operation menu offered", ! offers ("OPS") },
-        { "no key command offered", ! offers ("Q=") && ! offers ("Z=") && ! offers ("ctrl+L") && ! offers ("del") },
-        { "ctrl + right-click on a note changes nothing", song.tracks[0].notes.size() == 1 && before == 0 },
-        { "a double click on the PITCH chip opens no editor", ! pitchChip.isEmpty() && component.propEditor == nullptr
-                                                                   && component.getNumChildComponents() == 0 },
-    };
-    for (const auto& t : table)
-        EXPECT_TRUE (t.waiting) << t.what;
+    EXPECT_EQ (roll::hintText (1), "wheel=OCTAVES  drag the keys=fly  ctrl+wheel=zoom  ctrl+shift+wheel=row size | hold B=brush  "
+                                   "K=knife  drag=move  edge=resize  right-DRAG=erase  ctrl+rclick=OPS");
+    EXPECT_EQ (roll::hintText (3), "3 notes | Q=quantize  H=humanize  alt+wheel=vel  Z=zoom  ctrl+L=legato  ctrl+B=repeat  "
+                                   "p=all copies  shift+P=detach  ctrl+rclick=OPS  del");
 }
 
 TEST (RollPaint, TheFollowChipShowsOnlyWhileFollowingIsOff)

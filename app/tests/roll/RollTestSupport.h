@@ -46,6 +46,7 @@ struct TestRoll : roll::RollModel
     std::vector<std::pair<int, int>> previews;
     int previewStops = 0;
     std::vector<std::size_t> proposalClicks;
+    juce::StringArray receipts; // op + " " + count + " " + detail
 
     TestRoll()
     {
@@ -56,6 +57,8 @@ struct TestRoll : roll::RollModel
         onPreviewNote = [this] (int p, int v) { previews.emplace_back (p, v); };
         onPreviewStop = [this] { ++previewStops; };
         onProposalNoteClicked = [this] (std::size_t i) { proposalClicks.push_back (i); };
+        onReceipt = [this] (const juce::String& op, int n, const juce::String& detail)
+        { receipts.add (op + " " + juce::String (n) + " " + detail); };
     }
 
     void bind (Song& s, int track = 0, bool ro = false, int w = 704, int h = 400)
