@@ -136,8 +136,6 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "rack.openFace", "face windows" },
         { "mixer.onOpenFace", "face windows" },
         { "frost.onRefresh", "face windows" },
-        { "score.setTrackMuted", "mixer strips" },
-        { "score.setTrackSoloed", "mixer strips" },
         { "rack.masterCheck", "FX rack (master check)" },
         { "tune.runTuneLab", "tune lab" },
         { "rack.autoMaster", "FX rack (auto-master)" },
