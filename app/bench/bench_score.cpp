@@ -138,7 +138,7 @@ int main (int argc, char** argv)
     root.getChildFile ("agent/sidecar.py").create();
     {
         studio::Studio studio { base::ProjectPaths { root } };
-        const auto song = makeScoreSong();
+        auto song = makeScoreSong(); // the page may write on it
         size_t notes = 0;
         for (const auto& t : song.tracks)
             notes += t.notes.size();

@@ -402,7 +402,7 @@ void MainComponent::bindRulerAndScoreHooks()
               [this] (int t, int p, float v) { actions.scoreNoteAuditionAction (t, p, v); }, 0, 60, 0.5f);
     bindHook ("score.auditionNoteOff", "guideNotesOffAction", sc.auditionNoteOff, pianoRoll.onPreviewStop);
     bindHook ("score.onSelectionChanged", "setNoteSelectionAction", sc.onSelectionChanged,
-              [this] (const std::map<int, std::set<int>>&) { actions.setNoteSelectionAction(); }, std::map<int, std::set<int>>());
+              [this] (const std::map<int, std::set<int>>& m) { actions.setNoteSelectionAction (m); }, std::map<int, std::set<int>>());
     bindHook ("score.onSelectionAction", "sendTextAction", sc.onSelectionAction, [this] (const juce::String& t) { actions.sendTextAction (t); },
               juce::String());
     bindHook ("score.onExport", "exportScore", sc.onExport, [this] (const juce::String& f) { actions.exportScore (f); }, juce::String());
@@ -423,6 +423,19 @@ void MainComponent::bindRulerAndScoreHooks()
               [this] (int i, const juce::String& t) { actions.applyLyricEdit (i, t); }, 0, juce::String());
     bindHook ("score.onHarmonyEdited", "applyHarmonyEdit", sc.onHarmonyEdited,
               [this] (int a, int b, const juce::String& c) { actions.applyHarmonyEdit (a, b, c); }, 0, 0, juce::String());
+    actions.stripMuteHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripMuteAction (t, on); };
+    actions.stripSoloHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripSoloAction (t, on); };
+    actions.noteSelectionHook = [this] (const std::map<int, std::set<int>>& m)
+    {
+        laneBinder.selection.setNoteSelection (m);
+        laneBinder.syncSelection();
+        refreshPins();
+    };
+    laneBinder.windowSteps.pointScorePage = [this]
+    {
+        views.scorePage.song = &session.song;
+        views.scorePage.clearSelection();
+    };
     // The PDF export's writer is the page's own.
     actions.writeScorePdf = [this] (const juce::File& target) { return views.scorePage.exportPdf (target); };
 }

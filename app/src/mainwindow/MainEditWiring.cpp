@@ -74,6 +74,7 @@ void MainComponent::wireEditing()
             replaced();
         refreshRulerCopies();
         pianoRoll.songReplaced();
+        views.scorePage.endGesture();
     };
     // After an undo or redo the score page drops its selection (unless it
     // holds it) and lays out again. (The restore replaced the song whole:
@@ -81,6 +82,7 @@ void MainComponent::wireEditing()
     hooks.undoneOrRedone = [this]
     {
         auto& page = views.scorePage;
+        page.endGesture();
         if (page.isVisible())
         {
             if (! page.selectionHeld)

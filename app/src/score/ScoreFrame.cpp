@@ -138,22 +138,22 @@ juce::String tempoMarkText (double bpm)
 const std::vector<HelpRow>& helpCardRows()
 {
     static const std::vector<HelpRow> rows {
-        { "click note", "select (Ctrl adds) - it sounds", false },
-        { "drag", "move / transpose (Alt = chromatic)", false },
-        { "right-edge drag", "length", false },
-        { "dbl-click", "insert note (kit staff: nearest role)", false },
-        { "right-click", "delete", false },
-        { "drag empty", "select many", false },
-        { "click empty", "seek the transport", false },
+        { "click note", "select (Ctrl adds) - it sounds", true },
+        { "drag", "move / transpose (Alt = chromatic)", true },
+        { "right-edge drag", "length", true },
+        { "dbl-click", "insert note (kit staff: nearest role)", true },
+        { "right-click", "delete", true },
+        { "drag empty", "select many", true },
+        { "click empty", "seek the transport", true },
         { "wheel", "scroll - Ctrl+wheel = zoom", true },
-        { "Up/Down", "step - Alt semi - Ctrl oct - Shift vel", false },
-        { "Left/Right", "nudge by grid (Alt = length)", false },
-        { "Ctrl A/C/X/V/D", "all / copy / cut / paste / duplicate", false },
-        { "Del", "delete selection", false },
-        { "N", "step entry: A-G, R rest, 1-6 length", false },
-        { "staff name", "click = select staff, dbl = FOCUS", false },
-        { "M / S dots", "mute / solo the staff's tracks", false },
-        { "Esc", "exit step / clear / release focus", false },
+        { "Up/Down", "step - Alt semi - Ctrl oct - Shift vel", true },
+        { "Left/Right", "nudge by grid (Alt = length)", true },
+        { "Ctrl A/C/X/V/D", "all / copy / cut / paste / duplicate", true },
+        { "Del", "delete selection", true },
+        { "N", "step entry: A-G, R rest, 1-6 length", true },
+        { "staff name", "click = select staff, dbl = FOCUS", true },
+        { "M / S dots", "mute / solo the staff's tracks", true },
+        { "Esc", "exit step / clear / release focus", true },
     };
     return rows;
 }
@@ -178,12 +178,12 @@ juce::String joinReady (std::initializer_list<HintPiece> pieces)
 
 juce::String idleHint()
 {
-    return joinReady ({ { "dbl-click add", false }, { "drag select", false }, { "click seek", false }, { "N step", false }, { "? keys", true } });
+    return joinReady ({ { "dbl-click add", true }, { "drag select", true }, { "click seek", true }, { "N step", true }, { "? keys", true } });
 }
 
 juce::String takeHint()
 {
-    return joinReady ({ { "TAKE ON THE STAND", true }, { "read-only", true }, { "verdict in the deck", true }, { "click = seek", false } });
+    return joinReady ({ { "TAKE ON THE STAND", true }, { "read-only", true }, { "verdict in the deck", true }, { "click = seek", true } });
 }
 
 FitChoice fitStaffSpace (const std::function<double (float)>& totalHeightAt, int componentHeight)

@@ -269,28 +269,6 @@ void ScorePage::scrollBarMoved (juce::ScrollBar*, double start)
     repaint();
 }
 
-void ScorePage::mouseDown (const juce::MouseEvent& e)
-{
-    grabKeyboardFocus();
-    if (helpCardOpen)
-    {
-        helpCardOpen = false;
-        repaint();
-        return;
-    }
-    if (e.position.y < 34.0f)
-    {
-        for (const auto& chip : headerChips)
-            if (chip.bounds.contains (e.position))
-            {
-                if (clickChip (chip.id))
-                    saveScorePrefs();
-                repaint();
-                return;
-            }
-    }
-}
-
 void ScorePage::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheelDetails)
 {
     const bool ctrl = e.mods.isCtrlDown() || e.mods.isCommandDown();
@@ -305,20 +283,4 @@ void ScorePage::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhee
     }
 }
 
-bool ScorePage::keyPressed (const juce::KeyPress& key)
-{
-    if (key.getTextCharacter() == '?')
-    {
-        helpCardOpen = ! helpCardOpen;
-        repaint();
-        return true;
-    }
-    if (helpCardOpen)
-    {
-        helpCardOpen = false;
-        repaint();
-        return true;
-    }
-    return false;
-}
 } // namespace mivodaw

@@ -91,6 +91,34 @@ public:
     juce::Image renderNotationPrintPage (int page);
     juce::Image renderChartPrintPage (int page);
 
+    //==============================================================================
+    // Writing on the score. Every change is bracketed by onBeforeEdit and
+    // onNotesEdited and marks the page for engraving; locked tracks are
+    // never changed, stale references skipped.
+    double insertLengthBeats() const;
+    // Where a note would go under a page point (y includes scrollY).
+    InsertTarget insertTargetAt (juce::Point<float> pagePoint) const;
+    void insertAt (juce::Point<float> pagePoint);
+    void auditionNote (int track, int pitch, float velocity);
+    // Ends the audition after a delay, unless it ended already.
+    void releasePreviewLater (int ms);
+    void deleteSelectedNotes();
+    void deleteNote (NoteRef);
+    void copySelection();
+    void pasteAt (double beat);
+    void selectAllNotes();
+    void selectStaffNotes (int staff);
+    void toggleStaffMuteSolo (int staff, bool mute);
+    void scrollToBeat (double beat);
+    void clearSelection();
+    // A song replaced under the page (undo, an outside save, a kept take)
+    // ends any drag or marquee in progress.
+    void endGesture();
+    // Step input: starts at the playhead snapped to the insert length; a
+    // letter (0 a .. 6 g) writes the key's note nearest the last one.
+    void startStepMode();
+    void stepInsertLetter (int letterIndex);
+
     // Writes the preferences (theme, scale, fit).
     void saveScorePrefs();
 
@@ -133,6 +161,10 @@ public:
     void timerCallback() override;
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
     void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool keyPressed (const juce::KeyPress&) override;
 
@@ -163,6 +195,14 @@ private:
     juce::Image deskPicture;
     LayoutKey layoutKey() const;
     void applyLayout (ScoreLayout&&);
+    void resetDrag();
+    int headAt (juce::Point<float> pagePoint) const; // index into noteHeadHits, -1 none
+    bool pressStaffHeader (const juce::MouseEvent&, juce::Point<float> pagePoint);
+    void pressHead (const juce::MouseEvent&, const NoteHeadHit&);
+    void dragNotes (const juce::MouseEvent&);
+    bool arrowKey (const juce::KeyPress&);
+    bool ctrlKey (const juce::KeyPress&);
+    void edited(); // the end of an edit: engrave, onNotesEdited, repaint
     void setScrollRange();
     // Paints one printed page's content (page coordinates of the print layout).
     juce::Image blankPrintPage() const;

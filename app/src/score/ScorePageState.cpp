@@ -1,4 +1,5 @@
 #include "score/ScorePageState.h"
+#include "score/NoteEditing.h"
 #include <cmath>
 
 namespace mivodaw
@@ -223,8 +224,13 @@ juce::String ScorePageState::staffLabel (int staff, int system) const
 
 juce::String ScorePageState::statusLeftText() const
 {
-    // A selection, a hovered note and the insert target show what they are
-    // once the page's editing gestures make them.
+    if (! selection.empty())
+    {
+        const auto first = score::noteReadout (song, selection.begin()->second, scoreKey);
+        return selection.size() > 1 ? juce::String ((int) selection.size()) + " notes  -  " + first : first;
+    }
+    if (hoverNoteKey.isNotEmpty())
+        return score::noteReadout (song, hoveredNote, scoreKey);
     if (insertTarget.valid)
     {
         juce::String t = "add here: " + insertTarget.label + "  -  " + score::barBeatText (song, insertTarget.beat) + "  -  1/"

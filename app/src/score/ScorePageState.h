@@ -45,6 +45,14 @@ struct InsertTarget
     juce::String label;
 };
 
+// A dragged note as it was at the press.
+struct DragOrigin
+{
+    int track = -1, note = -1;
+    double start = 0.0, length = 0.0;
+    int pitch = 60;
+};
+
 struct ClipboardNote
 {
     int track = 0;
@@ -82,7 +90,7 @@ struct ChartRowHit
 struct ScorePageState
 {
     // The song shown (not owned); null shows the empty stand.
-    const Song* song = nullptr;
+    Song* song = nullptr; // the page writes on it in place
     theme::MusicFontCache engravingFontCache;
 
     // The engraving.
@@ -159,7 +167,7 @@ struct ScorePageState
     juce::Point<float> dragStart, dragCurrent, lastMousePos;
     int dragPitchSteps = 0, dragChromaticSteps = 0;
     double dragBeatOffset = 0.0;
-    std::vector<SongNote> dragOrigins;
+    std::vector<DragOrigin> dragOrigins;
     InsertTarget insertTarget;
     bool stepMode = false;
     double stepCursorBeat = 0.0;

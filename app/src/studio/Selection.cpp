@@ -130,6 +130,15 @@ void Selection::toggleNote (int track, size_t note)
         noteSelection.erase (track);
 }
 
+void Selection::setNoteSelection (const std::map<int, std::set<int>>& notes)
+{
+    noteSelection.clear();
+    for (const auto& [track, set] : notes)
+        for (int n : set)
+            if (track >= 0 && n >= 0)
+                noteSelection[track].insert ((size_t) n);
+}
+
 void Selection::clickClip (int track, int clip, bool extend)
 {
     if (clip < 0)

@@ -67,6 +67,8 @@ public:
 
     // Adds or removes one note; the entry goes when it empties.
     void toggleNote (int track, size_t note);
+    // Another view's note selection taken whole (negative indices and empty sets left out).
+    void setNoteSelection (const std::map<int, std::set<int>>& notes);
     // A clip click: -1 clears the track's clips, extend adds, otherwise the clip alone.
     void clickClip (int track, int clip, bool extend);
 

@@ -294,7 +294,9 @@ public:
     juce::String sceneNameAction (int scene);
     void launchSceneAction (int) { traced ("launchSceneAction"); }
     void padLightsAction() { traced ("padLightsAction"); }
-    void setNoteSelectionAction() { traced ("setNoteSelectionAction"); }
+    // The score page's note selection becomes the window's (lanes, pins).
+    void setNoteSelectionAction (const std::map<int, std::set<int>>& notes) { traced ("setNoteSelectionAction"); if (noteSelectionHook) noteSelectionHook (notes); }
+    std::function<void (const std::map<int, std::set<int>>&)> noteSelectionHook;
     // The header's tap button (studio/TapTempo.cpp): the status, then from the
     // third tap the tempo through commitBpmTextAction, as if typed.
     void tapTempoAction();
@@ -502,8 +504,9 @@ public:
     std::function<bool (const juce::File& target)> writeScorePdf;
     void applyLyricEdit (int, const juce::String&) { traced ("applyLyricEdit"); }
     void applyHarmonyEdit (int, int, const juce::String&) { traced ("applyHarmonyEdit"); }
-    void setStripMuteAction (int, bool) { traced ("setStripMuteAction"); }
-    void setStripSoloAction (int, bool) { traced ("setStripSoloAction"); }
+    void setStripMuteAction (int t, bool on) { traced ("setStripMuteAction"); if (stripMuteHook) stripMuteHook (t, on); }
+    void setStripSoloAction (int t, bool on) { traced ("setStripSoloAction"); if (stripSoloHook) stripSoloHook (t, on); }
+    std::function<void (int track, bool on)> stripMuteHook, stripSoloHook;
     // The loop the ruler drew or cleared ((-1, -1): none) goes to the
     // transport: looping while its end lies after its start (from 0 when it
     // starts before the song), else looping off; the range is kept either way.

@@ -161,8 +161,10 @@ TEST_F (EditWindow, UndoAndRedoRefreshTheScorePageAndTheRoll)
         int published; // publishSelection calls per restore
     };
     const std::vector<Case> cases {
-        { "page hidden", false, false, true, 0 },
-        { "page shown", true, false, false, 1 },
+        // The lanes' rebuild drops the page's selection (shown or not); the
+        // shown page then publishes it once more as it lays out again.
+        { "page hidden", false, false, false, 1 },
+        { "page shown", true, false, false, 2 },
         { "page shown, selection held", true, true, true, 0 },
     };
     int publishCount = 0;
@@ -188,7 +190,7 @@ TEST_F (EditWindow, UndoAndRedoRefreshTheScorePageAndTheRoll)
             ASSERT_TRUE (w->studio.commandTable.run (step));
             EXPECT_EQ (page.selection.empty(), ! c.selectionKept);
             EXPECT_EQ (publishCount - published, c.published);
-            EXPECT_EQ (page.layoutDirty, c.pageShown);
+            EXPECT_TRUE (page.layoutDirty);
             EXPECT_EQ (w->pianoRoll.rowRebuilds, rows + 1);
         }
     }

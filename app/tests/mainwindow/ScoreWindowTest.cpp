@@ -99,14 +99,8 @@ TEST_F (WindowFixture, WhatThePagesEditingBringsWaitsAndIsNotOffered)
         const char* what;
         bool waiting;
     };
-    juce::StringArray readyRows;
-    for (const auto& row : score::helpCardRows())
-        if (row.ready)
-            readyRows.add (row.key);
     const Waiting table[] = {
         { "COMPOSE (the compose ask)", ! page.composeButton.isEnabled() },
-        { "the help card lists only the wheel", readyRows == juce::StringArray { "wheel" } },
-        { "the status hint offers only the help card", score::idleHint() == "? keys" },
         { "the chart does not invite lyric writing", ! page.chartPrompts },
     };
     for (const auto& t : table)
@@ -117,4 +111,39 @@ TEST_F (WindowFixture, WhatThePagesEditingBringsWaitsAndIsNotOffered)
     page.composeButton.triggerClick();
     pump (30);
     EXPECT_FALSE (traced.contains ("sendTextAction"));
+}
+
+TEST_F (WindowFixture, ThePagesSelectionMuteAndSoloReachTheWindow)
+{
+    auto w = openWindow();
+    w->setBounds (0, 0, 1440, 900);
+    w->showScore (true);
+    auto& page = w->views.scorePage;
+    ASSERT_GE (w->session.song.tracks.size(), 2u);
+    ASSERT_FALSE (w->session.song.tracks[1].notes.empty());
+
+    // The page's selection becomes the window's note selection (negative indices left out).
+    page.selection = { { "1:0", { 1, 0 } }, { "-1:3", { -1, 3 } } };
+    page.publishSelection();
+    const auto& notes = w->laneBinder.selection.noteSelection;
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_TRUE (notes.at (1).contains (0));
+
+    // The staff dots mute the track in the engine and the song, and solo it.
+    ASSERT_TRUE (page.setTrackMuted && page.setTrackSoloed);
+    page.setTrackMuted (1, true);
+    EXPECT_TRUE (w->engineLink.mutedTracks.count (1) > 0);
+    EXPECT_TRUE (w->session.song.tracks[1].muted);
+    page.setTrackSoloed (1, true);
+    EXPECT_TRUE (w->engineLink.soloedTracks.count (1) > 0);
+
+    // A rebuild of the lanes clears the page's selection, unless a take is on the stand.
+    page.takeOnStand = true;
+    page.selection = { { "1:0", { 1, 0 } } };
+    w->laneBinder.rebuild();
+    EXPECT_EQ (page.selection.size(), 1u);
+    page.takeOnStand = false;
+    w->laneBinder.rebuild();
+    EXPECT_TRUE (page.selection.empty());
+    EXPECT_EQ (page.song, &w->session.song);
 }

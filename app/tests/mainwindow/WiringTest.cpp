@@ -135,8 +135,6 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "rack.openEditor", "face windows" },
         { "mixer.onOpenFace", "face windows" },
         { "frost.onRefresh", "face windows" },
-        { "score.setTrackMuted", "mixer strips" },
-        { "score.setTrackSoloed", "mixer strips" },
         { "tune.runTuneLab", "tune lab" },
         { "factory.openTrackFace", "face windows" },
         { "grid.onScenesLaunched", "live play (pad controller lights)" },

@@ -317,9 +317,9 @@ TEST (ScoreFrame, TitleStatusAndTempoTexts)
     p.barCount = 8;
     p.scoreKey.text = "F#m";
     EXPECT_EQ (p.statusLeftText(), "3 staves  -  8 bars  -  F#m");
-    EXPECT_EQ (p.statusRightText(), "? keys");
+    EXPECT_EQ (p.statusRightText(), "dbl-click add - drag select - click seek - N step - ? keys");
     p.takeOnStand = true;
-    EXPECT_EQ (p.statusRightText(), "TAKE ON THE STAND - read-only - verdict in the deck");
+    EXPECT_EQ (p.statusRightText(), "TAKE ON THE STAND - read-only - verdict in the deck - click = seek");
     p.staves[0].name = "Strings";
     EXPECT_EQ (p.staffLabel (0, 0), "STRINGS");
     EXPECT_EQ (p.staffLabel (0, 1), "STR");

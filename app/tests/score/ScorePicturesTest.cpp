@@ -18,3 +18,30 @@ TEST_F (PageFixture, TheDemoSongOnTheStandInBothThemesAndAsTheChart)
     EXPECT_FALSE (test::samePixels (light, dark));
     EXPECT_FALSE (test::samePixels (light, chart));
 }
+
+// The demo song being written on: a selection with its action chips and a
+// ghost note under the mouse; then step entry with its cursor.
+TEST_F (PageFixture, WritingOnTheDemoSong)
+{
+    page->fitToDesk = false;
+    test::shoot (*page, "score_editing_before.png"); // lays the page out
+    ASSERT_FALSE (page->noteHeadHits.empty());
+    // The first two heads of the first staff selected.
+    for (const auto& h : page->noteHeadHits)
+        if (h.staff == 0 && page->selection.size() < 2)
+            page->selection[noteRefKey ({ h.track, h.note })] = { h.track, h.note };
+    const auto& sys = page->systems[0];
+    const auto& bar = page->measureLayouts[2];
+    page->lastMousePos = { bar.x + 0.5f * bar.width, sys.staffTops[1] + 2.0f * page->staffSpace };
+    page->insertTarget = page->insertTargetAt (page->lastMousePos);
+    EXPECT_TRUE (page->insertTarget.valid);
+    const auto image = test::shoot (*page, "score_editing.png");
+    EXPECT_EQ (image.getWidth(), 1440);
+    EXPECT_FALSE (page->selectionActions.empty());
+
+    page->stepMode = true;
+    page->stepTrack = page->staves[0].track;
+    page->stepCursorBeat = 6.0;
+    page->insertTarget = {};
+    EXPECT_FALSE (test::samePixels (image, test::shoot (*page, "score_editing_step.png")));
+}
