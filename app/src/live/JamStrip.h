@@ -1,23 +1,36 @@
 #pragma once
-// The strip of the live jam's phrases above the live grid. Until the
-// live-play issue paints it, it holds what the 30 Hz feed writes: the phrases
-// (bars each), the jam position in beats, the active flag and a phase.
+// The strip of the live jam above the live grid: a block per band phrase,
+// the part sounded filled, a cross over repeats, a spark per punch and the
+// band's playhead; before the first phrase a pulsing frame with a sweep. The
+// jam fills its members on the message thread; the window's tick moves the
+// playhead and the pulse. Clicks pass through it.
+#include "live/JamStripModel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <vector>
 
 class JamStrip : public juce::Component
 {
 public:
+    using Phrase = mivodaw::live::JamPhrase;
+
     JamStrip() { setInterceptsMouseClicks (false, false); }
 
-    std::vector<double> phraseBars;
-    double positionBeats = 0.0;
-    bool active = false;
-    float phase = 0.0f;
+    std::vector<Phrase> phrases;  // by phrase number
+    std::vector<bool> humanMarks; // by phrase number; may run ahead of the phrases
+    std::vector<double> punchBeats;
+    double playheadBeats = 0.0;
+    bool live = false;
+    float phase = 0.0f; // pulse phase, 0 .. 2 pi
 
-    // The layout shows the strip while it holds phrases or is active.
-    bool wanted() const { return active || ! phraseBars.empty(); }
+    // The band answers the human in this phrase (marked before or after it arrives).
+    void markHumanPhrase (int phrase);
+
+    // The layout shows the strip while it holds phrases or is live.
+    bool wanted() const { return live || ! phrases.empty(); }
+
+    void paint (juce::Graphics&) override;
 
 private:
+    void paintWaiting (juce::Graphics&, juce::Rectangle<float> r, float pulse);
     JUCE_DECLARE_NON_COPYABLE (JamStrip)
 };

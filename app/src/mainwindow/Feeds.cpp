@@ -190,21 +190,6 @@ LaneBodyRepaint laneBodyRepaint (juce::uint32 now, double animateUntilMs, bool w
     return LaneBodyRepaint::none;
 }
 
-double jamPositionBeats (const std::vector<double>& bars, const std::vector<double>& samples, int index, double offset)
-{
-    if (samples.empty())
-        return 0.0;
-    const int i = juce::jlimit (0, (int) samples.size() - 1, index);
-    const double p = i + offset / std::max (1.0, samples[(size_t) i]);
-    const double whole = std::floor (p);
-    double beats = 0.0;
-    for (size_t k = 0; k < bars.size() && (double) k < whole; ++k)
-        beats += 4.0 * bars[k];
-    if (whole >= 0.0 && whole < (double) bars.size())
-        beats += 4.0 * bars[(size_t) whole] * (p - whole);
-    return beats;
-}
-
 PlayheadColumns playheadColumns (int x0, int x1, int left, int width)
 {
     const auto strip = [left, width] (int x) { return juce::Range<int> (x - left, x - left + width); };

@@ -132,13 +132,6 @@ LaneBodyRepaint laneBodyRepaint (juce::uint32 now, double animateUntilMs, bool w
                                  juce::uint32 changesAtMs, bool changesHoldCurrentClip);
 inline constexpr juce::uint32 recentChangeMs = 469;
 
-// The jam's position in beats: the strip's phrases (bars each) before the
-// player's place, plus the part of the phrase it is in. The place is the
-// phrase playing (held to the player's last) plus the sample offset over that
-// phrase's length (at least 1 sample); 0 while the player has no phrases.
-double jamPositionBeats (const std::vector<double>& phraseBars, const std::vector<double>& phraseSamples, int phraseIndex,
-                         double sampleOffset);
-
 // The hear strip's playhead strips to repaint when the playhead moves from
 // fraction `from` to `to` (either -1: none): 9 px at each position inside the
 // plot, whose left edge is the inset when at least 7, else 6, and which ends

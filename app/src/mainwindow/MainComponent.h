@@ -271,7 +271,7 @@ public:
     TunePanel tunePanel;
     mivodaw::PadGrid padGrid;
     JamStrip jamStrip;
-    std::unique_ptr<JamPlayer> jamPlayer; // the live jam's player while one plays (the jam strip's position)
+    std::unique_ptr<mivodaw::JamPlayer> jamPlayer; // the live jam's player while one plays (the jam strip's position)
     mainwindow::LiveDeck liveDeck;
     AttachTray attachTray;
     VoiceMicButton voiceMicButton;

@@ -367,28 +367,24 @@ void MainComponent::tunePanelStep()
     t.repaint (t.getWidth() - 213, 33, 126, 36);
 }
 
-// The jam strip: the position from the jam player while one runs (read under
-// its lock), and the active strip's phase.
+// The jam strip: the band's playhead from the jam player while it is
+// attached, and the live strip's pulse.
 void MainComponent::jamStripStep()
 {
     auto& s = jamStrip;
     if (! s.isVisible())
         return;
-    if (jamPlayer != nullptr && jamPlayer->running.load())
+    if (jamPlayer != nullptr && jamPlayer->attached.load())
     {
-        double position = 0.0;
+        const auto head = jamPlayer->playhead();
+        const double beats = mivodaw::live::jamStripPlayhead (s.phrases, head.current, head.position, head.lengths);
+        if (std::abs (beats - s.playheadBeats) > 0.01)
         {
-            const juce::SpinLock::ScopedLockType sl (jamPlayer->lock);
-            position = mainwindow::jamPositionBeats (s.phraseBars, jamPlayer->phraseSamples, jamPlayer->phraseIndex,
-                                                     jamPlayer->sampleOffset);
-        }
-        if (std::abs (position - s.positionBeats) > 0.01)
-        {
-            s.positionBeats = position;
+            s.playheadBeats = beats;
             s.repaint();
         }
     }
-    if (s.active)
+    if (s.live)
     {
         s.phase = mainwindow::advancePhase (s.phase, 0.05f, juce::MathConstants<float>::twoPi);
         s.repaint();

@@ -316,7 +316,7 @@ void MainComponent::wireMenus()
     bind ("view.soundsRail", buttonToggle (presetRailButton), {}, buttonOn (presetRailButton));
     bind ("view.agentDock", buttonToggle (agentButton), {}, buttonOn (agentButton));
     // The jam's own switch (the JAM button's operation); ticked while its player runs.
-    bind ("view.jam", [this] { actions.jamButtonAction(); }, {}, [this] { return jamPlayer != nullptr && jamPlayer->running.load(); });
+    bind ("view.jam", [this] { actions.jamButtonAction(); }, {}, [this] { return jamPlayer != nullptr && jamPlayer->attached.load(); });
     bind ("view.everyGesture", [this] { keyHelpMenuAction(); });
     bind ("view.gestureMap", [this] { keyHelpToggleMenuAction(); }, {}, [this] { return helpShown; });
     table.setListProvider ("uiScale", [this]

@@ -111,27 +111,8 @@ TEST (Feeds, LaneMeterRisesAtOnceAndFallsSmoothly)
     EXPECT_NEAR (m.peak, -10.9f, 1e-5f);
 }
 
-TEST (Feeds, JamPositionAndSections)
+TEST (Feeds, Sections)
 {
-    // Phrases of 2 and 4 bars on the strip, the player's lengths in samples.
-    const struct
-    {
-        std::vector<double> bars, samples;
-        int index;
-        double offset, beats;
-    } jam[] {
-        { {}, {}, 0, 0.0, 0.0 },
-        { { 2, 4 }, {}, 1, 500.0, 0.0 },                 // a player without phrases is at 0
-        { { 2, 4 }, { 1000, 2000 }, 0, 0.0, 0.0 },
-        { { 2, 4 }, { 1000, 2000 }, 1, 1000.0, 8.0 + 8.0 }, // half way into the second
-        { { 2, 4 }, { 1000, 2000 }, 7, 0.0, 8.0 },         // the index held to the last phrase
-        { { 2, 4 }, { 1000, 2000 }, 1, 2000.0, 24.0 },     // the end of the last phrase: all of it, no jump back
-        { { 2 }, { 0.0 }, 0, 0.5, 4.0 },                   // a length of at least 1 sample
-        { { 2 }, { 1000, 1000 }, 1, 500.0, 8.0 },          // past the strip's phrases: all of them
-    };
-    for (const auto& c : jam)
-        EXPECT_DOUBLE_EQ (jamPositionBeats (c.bars, c.samples, c.index, c.offset), c.beats) << c.index << " " << c.offset;
-
     mivodaw::Song s;
     s.lengthBars = 16;
     s.sections = { { "intro", 0.0 }, { "verse", 4.0 }, { "drop", 8.0 } };

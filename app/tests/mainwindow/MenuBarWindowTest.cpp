@@ -667,11 +667,11 @@ TEST_F (WindowFixture, TheRackItemsOpenTheRackAndTheJamItemFollowsItsPlayer)
     EXPECT_EQ (w->fxRack.targetIndex, 0);
     EXPECT_EQ (w->statusLabel.getText(), "rack: " + w->session.song.tracks[0].name + tail);
 
-    // The jam item is ticked while the jam's player runs.
+    // The jam item is ticked while the jam's player is attached.
     EXPECT_FALSE (findItem (*w, viewMenu, "Jam: the AI band plays the room").ticked);
-    w->jamPlayer = std::make_unique<JamPlayer>();
+    w->jamPlayer = std::make_unique<mivodaw::JamPlayer> (nullptr);
     EXPECT_FALSE (findItem (*w, viewMenu, "Jam: the AI band plays the room").ticked);
-    w->jamPlayer->running = true;
+    w->jamPlayer->attached = true;
     EXPECT_TRUE (findItem (*w, viewMenu, "Jam: the AI band plays the room").ticked);
     w->jamPlayer.reset();
 }

@@ -159,29 +159,38 @@ TEST_F (WindowFixture, PulseFeedsTheStubPanels)
     // The jam strip shows while active and its phase moves.
     w->views.liveViewButton.setToggleState (true, juce::dontSendNotification);
     w->toggleLiveViewAction();
-    w->jamStrip.active = true;
+    w->jamStrip.live = true;
     w->resized();
     ASSERT_TRUE (w->jamStrip.isVisible());
     const float before = w->jamStrip.phase;
     w->tickPulse();
     EXPECT_NEAR (w->jamStrip.phase, before + 0.05f, 1e-4f);
 
-    // A running jam player moves the strip's position: phrases of 2 and 4
+    // An attached jam player moves the strip's playhead: phrases of 2 and 4
     // bars, half way into the second; a stopped one leaves it where it was.
-    w->jamStrip.phraseBars = { 2, 4 };
-    w->jamPlayer = std::make_unique<JamPlayer>();
-    w->jamPlayer->phraseSamples = { 1000.0, 2000.0 };
-    w->jamPlayer->phraseIndex = 1;
-    w->jamPlayer->sampleOffset = 1000.0;
+    w->jamStrip.phrases = { { 0.0, 2.0 }, { 8.0, 4.0 } };
+    w->jamPlayer = std::make_unique<mivodaw::JamPlayer> (nullptr);
+    w->jamPlayer->offline = true;
+    const auto phrase = mivodaw::test::makeTempFolder ("jamhook").getChildFile ("p.wav");
+    {
+        juce::AudioBuffer<float> b (1, 2000);
+        b.clear();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> wr (wav.createWriterFor (new juce::FileOutputStream (phrase), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (wr, nullptr);
+        wr->writeFromAudioSampleBuffer (b, 0, 2000);
+    }
     w->tickPulse();
-    EXPECT_EQ (w->jamStrip.positionBeats, 0.0);
-    w->jamPlayer->running = true;
+    EXPECT_EQ (w->jamStrip.playheadBeats, 0.0);
+    ASSERT_TRUE (w->jamPlayer->loadFile (phrase, 1000.0 / 44100.0));
+    ASSERT_TRUE (w->jamPlayer->loadFile (phrase, 0.0));
+    juce::AudioBuffer<float> out (2, 2000);
+    w->jamPlayer->getNextAudioBlock (juce::AudioSourceChannelInfo (&out, 0, 2000));
     w->tickPulse();
-    EXPECT_DOUBLE_EQ (w->jamStrip.positionBeats, 16.0);
-    w->jamPlayer->running = false;
-    w->jamPlayer->sampleOffset = 0.0;
+    EXPECT_DOUBLE_EQ (w->jamStrip.playheadBeats, 16.0);
+    w->jamPlayer->stop();
     w->tickPulse();
-    EXPECT_DOUBLE_EQ (w->jamStrip.positionBeats, 16.0);
+    EXPECT_DOUBLE_EQ (w->jamStrip.playheadBeats, 16.0);
     w->jamPlayer.reset();
     w->views.liveViewButton.setToggleState (false, juce::dontSendNotification);
     w->toggleLiveViewAction();
