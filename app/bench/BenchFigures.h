@@ -101,6 +101,17 @@ Median medianMs (Fn&& fn, const std::function<void()>& before = {})
     return { both.wall.medianMs, both.cpu.medianMs };
 }
 
+// Five runs by the wall clock and by this thread's processor time, as shares
+// of the frame (the machine is shared: the wall clock also counts the time
+// others had the core), the name padded to `nameWidth`.
+inline void reportBoth (const char* name, const Both& b, const char* goal, int nameWidth = 22)
+{
+    auto share = [] (double ms) { return 100.0 * ms / frameMs; };
+    std::printf ("%-*s wall min %8.3f ms (%6.2f %%) median %8.3f ms (%6.2f %%) | processor min %6.2f %% median %6.2f %%  (goal %s)\n",
+                 nameWidth, name, b.wall.minMs, share (b.wall.minMs), b.wall.medianMs, share (b.wall.medianMs), share (b.cpu.minMs),
+                 share (b.cpu.medianMs), goal);
+}
+
 inline void report (const char* name, Median m)
 {
     std::printf ("%-28s %8.3f ms  %6.2f %% of the frame   (processor time %7.3f ms, %6.2f %%)\n", name, m.wallMs,

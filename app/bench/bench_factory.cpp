@@ -10,6 +10,7 @@
 //   rear cold      the rear with every cable baked anew (report)
 //   xvfb-run -a bench_factory
 #include "BenchFigures.h"
+#include "PaintStages.h"
 #include "ScratchProject.h"
 #include "factory/FactoryPanel.h"
 #include "studio/Studio.h"
@@ -74,25 +75,7 @@ Song rackSong()
     return s;
 }
 
-void reportStages (const char* what)
-{
-    if (! theme::paintTimingEnabled())
-        return;
-    std::printf ("    stages of %s (ms per run):\n", what);
-    for (const auto& [label, stat] : theme::paintStats())
-        std::printf ("      %-22s %9.3f ms  %7.1f calls\n", label.c_str(), stat.totalMs / bench::runs, (double) stat.count / bench::runs);
-    theme::paintStats().clear();
-}
-
-// Five runs by the wall clock and by this thread's processor time (the machine
-// is shared: the wall clock also counts the time others had the core).
-void reportBoth (const char* name, const bench::Both& b, const char* goal)
-{
-    auto share = [] (double ms) { return 100.0 * ms / bench::frameMs; };
-    std::printf ("%-12s wall min %8.3f ms (%6.2f %%) median %8.3f ms (%6.2f %%) | processor min %7.2f %% median %7.2f %%  (goal %s)\n",
-                 name, b.wall.minMs, share (b.wall.minMs), b.wall.medianMs, share (b.wall.medianMs), share (b.cpu.minMs),
-                 share (b.cpu.medianMs), goal);
-}
+void reportRow (const char* name, const bench::Both& b, const char* goal) { bench::reportBoth (name, b, goal, 12); }
 } // namespace
 
 int main()
@@ -145,26 +128,26 @@ int main()
                 levels[i] = -30.0f + (float) ((i * 7 + (size_t) step * 5) % 28);
         };
 
-        reportBoth ("rebuild", bench::timedBoth ([&] { panel.rebuild(); }), "< 100 %");
+        reportRow ("rebuild", bench::timedBoth ([&] { panel.rebuild(); }), "< 100 %");
         paintPage();
         theme::paintStats().clear();
-        reportBoth ("front paint", bench::timedBoth (paintPage), "< 30 %");
-        reportStages ("the front");
-        reportBoth ("tick", bench::timedBoth ([&] { panel.timerCallback(); }, moveLevels), "< 5 %");
+        reportRow ("front paint", bench::timedBoth (paintPage), "< 30 %");
+        bench::reportStages ("the front");
+        reportRow ("tick", bench::timedBoth ([&] { panel.timerCallback(); }, moveLevels), "< 5 %");
 
         theme::stillFrames = true;
         panel.setRearView (true);
         paintPage();
         const auto misses = theme::sheetStoreMisses();
         theme::paintStats().clear();
-        reportBoth ("rear paint", bench::timedBoth (paintPage), "< 30 %");
-        reportStages ("the rear");
+        reportRow ("rear paint", bench::timedBoth (paintPage), "< 30 %");
+        bench::reportStages ("the rear");
         std::printf ("               warm rear paints baked %d cables\n", (int) (theme::sheetStoreMisses() - misses));
-        reportBoth ("rear cold", bench::timedBoth (paintPage, [] { theme::sheetStoreClearForTesting(); }), "report");
+        reportRow ("rear cold", bench::timedBoth (paintPage, [] { theme::sheetStoreClearForTesting(); }), "report");
         theme::stillFrames = false;
         panel.swaying = true;
         panel.swayScale = 1.3f;
-        reportBoth ("sway paint", bench::timedBoth (paintPage), "< 50 %");
+        reportRow ("sway paint", bench::timedBoth (paintPage), "< 50 %");
         panel.swaying = false;
         panel.setVisible (false);
     }

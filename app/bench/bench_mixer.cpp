@@ -19,6 +19,7 @@
 // For a profiler, one part alone, many times over:
 //   perf record -g bench_mixer tick 400    (tick, warm, knobs)
 #include "BenchFigures.h"
+#include "PaintStages.h"
 #include "LargeSongSession.h"
 #include "lanes/LaneLens.h"
 #include "mixer/PatchField.h"
@@ -91,26 +92,7 @@ Song benchSong()
     return s;
 }
 
-// With MIVODAW_PERF_PAINT set: where the runs went, per paint stage.
-void reportStages (const char* what)
-{
-    if (! theme::paintTimingEnabled())
-        return;
-    std::printf ("    stages of %s (ms per run):\n", what);
-    for (const auto& [label, stat] : theme::paintStats())
-        std::printf ("      %-22s %9.3f ms  %7.1f calls\n", label.c_str(), stat.totalMs / bench::runs, (double) stat.count / bench::runs);
-    theme::paintStats().clear();
-}
-
-// Five runs by the wall clock and by this thread's processor time (the machine
-// is shared: the wall clock also counts the time others had the core).
-void reportBoth (const char* name, const bench::Both& b, const char* goal)
-{
-    auto share = [] (double ms) { return 100.0 * ms / bench::frameMs; };
-    std::printf ("%-22s wall min %8.3f ms (%6.2f %%) median %8.3f ms (%6.2f %%) | processor min %6.2f %% median %6.2f %%  (goal %s)\n",
-                 name, b.wall.minMs, share (b.wall.minMs), b.wall.medianMs, share (b.wall.medianMs), share (b.cpu.minMs),
-                 share (b.cpu.medianMs), goal);
-}
+void reportRow (const char* name, const bench::Both& b, const char* goal) { bench::reportBoth (name, b, goal, 22); }
 
 double faceBytes (const MixerPanel& desk)
 {
@@ -212,22 +194,22 @@ int main (int argc, char** argv)
                 else if (onlyPart == "knobs")
                     desk.rebuildKnobSets();
             }
-            reportStages (onlyPart.toRawUTF8());
+            bench::reportStages (onlyPart.toRawUTF8());
             desk.knobRowA.clear();
             desk.knobRowB.clear();
             return 0;
         }
         theme::paintStats().clear();
-        reportBoth ("tick + live repaint", bench::timedBoth (tickPaint, beforeTick), "< 20 %");
-        reportStages ("the tick's repaint");
+        reportRow ("tick + live repaint", bench::timedBoth (tickPaint, beforeTick), "< 20 %");
+        bench::reportStages ("the tick's repaint");
         std::printf ("    the tick repaints %d areas (%d px)\n", region.getNumRectangles(),
                      [&] { int px = 0; for (const auto& r : region) px += r.getWidth() * r.getHeight(); return px; }());
-        reportBoth ("tick alone", bench::timedBoth ([&] { desk.timerCallback(); }, beforeTick), "< 1 %");
+        reportRow ("tick alone", bench::timedBoth ([&] { desk.timerCallback(); }, beforeTick), "< 1 %");
 
         theme::paintStats().clear();
-        reportBoth ("warm desk paint", bench::timedBoth ([&] { paintDesk (nullptr, 1.0f); }, moveLevels), "< 40 %");
-        reportStages ("the warm paint");
-        reportBoth ("rebuildKnobSets", bench::timedBoth ([&] { desk.rebuildKnobSets(); }), "< 5 %");
+        reportRow ("warm desk paint", bench::timedBoth ([&] { paintDesk (nullptr, 1.0f); }, moveLevels), "< 40 %");
+        bench::reportStages ("the warm paint");
+        reportRow ("rebuildKnobSets", bench::timedBoth ([&] { desk.rebuildKnobSets(); }), "< 5 %");
 
         // Cold faces: the whole desk with an empty face cache (and its still picture
         // made again), less a warm paint that makes the still picture again.
@@ -272,12 +254,12 @@ int main (int argc, char** argv)
         }
         desk.signalOpen = true;
         paintDesk (nullptr, 1.0f);
-        reportBoth ("signal view", bench::timedBoth ([&] {
+        reportRow ("signal view", bench::timedBoth ([&] {
             juce::Graphics g (screen);
             desk.paintSignalView (g, numTracks, numBuses);
         }), "< 10 %");
         const int bakesBefore = desk.signalBakes;
-        reportBoth ("signal view, remade", bench::timedBoth ([&] {
+        reportRow ("signal view, remade", bench::timedBoth ([&] {
             juce::Graphics g (screen);
             desk.signalKey.clear();
             desk.paintSignalView (g, numTracks, numBuses);
@@ -297,7 +279,7 @@ int main (int argc, char** argv)
                 named.tracks.push_back (track);
             }
             size_t found = 0;
-            reportBoth ("laneFamiliesFor", bench::timedBoth ([&] { found = lanes::laneFamiliesFor (named, 128).size(); }), "< 2 %");
+            reportRow ("laneFamiliesFor", bench::timedBoth ([&] { found = lanes::laneFamiliesFor (named, 128).size(); }), "< 2 %");
             std::printf ("    %d families\n", (int) found);
         }
 
@@ -324,7 +306,7 @@ int main (int argc, char** argv)
             }
             field.setCables (cables);
             juce::Image overlay (juce::Image::ARGB, width, height, true);
-            reportBoth ("patch field", bench::timedBoth ([&] {
+            reportRow ("patch field", bench::timedBoth ([&] {
                 juce::Graphics g (overlay);
                 field.phase += 0.033f;
                 field.paint (g);
@@ -355,7 +337,7 @@ int main (int argc, char** argv)
         auto g = desk.gestureDesk();
         desk.apply (mixer::pressDesk (desk.gesture, g, { zone.getCentre() }), zone.getCentre());
         int y = zone.getCentreY();
-        reportBoth ("fader drag step", bench::timedBoth ([&] {
+        reportRow ("fader drag step", bench::timedBoth ([&] {
             y = y > zone.getY() + 10 ? y - 1 : zone.getBottom() - 10;
             const juce::Point<int> p (zone.getCentreX(), y);
             desk.apply (mixer::dragDesk (desk.gesture, desk.gestureDesk(), { p }), p);

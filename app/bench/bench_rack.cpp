@@ -43,13 +43,7 @@ public:
 };
 const char* BenchEffect::xmlTypeName = "benchEffect";
 
-void reportBoth (const char* name, const bench::Both& b, const char* goal)
-{
-    auto share = [] (double ms) { return 100.0 * ms / bench::frameMs; };
-    std::printf ("%-34s wall min %8.3f ms (%6.2f %%) median %8.3f ms (%6.2f %%) | processor min %6.2f %% median %6.2f %%  (goal %s)\n",
-                 name, b.wall.minMs, share (b.wall.minMs), b.wall.medianMs, share (b.wall.medianMs), share (b.cpu.minMs),
-                 share (b.cpu.medianMs), goal);
-}
+void reportRow (const char* name, const bench::Both& b, const char* goal) { bench::reportBoth (name, b, goal, 34); }
 } // namespace
 
 int main()
@@ -90,35 +84,35 @@ int main()
         paintRack();
         std::printf ("%d modules, %d knobs on the first\n", rack.modules.size(), rack.modules[0]->knobs.size());
 
-        reportBoth ("rebuildModules + layout + first paint", bench::timedBoth ([&] {
+        reportRow ("rebuildModules + layout + first paint", bench::timedBoth ([&] {
             rack.rebuildModules();
             paintRack();
         }), "< 30 %");
-        reportBoth ("  the same with no kept pictures", bench::timedBoth ([&] {
+        reportRow ("  the same with no kept pictures", bench::timedBoth ([&] {
             rack.rebuildModules();
             paintRack();
         }, [&] { rack.forgetPictures(); }), "report");
         int step = 0;
-        reportBoth ("knob poll (8 Hz tick)", bench::timedBoth ([&] { rack.followParameters(); }, [&] {
+        reportRow ("knob poll (8 Hz tick)", bench::timedBoth ([&] { rack.followParameters(); }, [&] {
             ++step;
             for (auto& e : effects)
                 for (auto* p : e->getAutomatableParameters())
                     p->setParameter ((float) ((step * 7) % 10) / 10.0f, juce::dontSendNotification);
         }), "< 1 %");
-        reportBoth ("warm paint", bench::timedBoth ([&] { paintRack(); }), "< 10 %");
+        reportRow ("warm paint", bench::timedBoth ([&] { paintRack(); }), "< 10 %");
         if (juce::SystemStats::getEnvironmentVariable ("BENCH_RACK_PARTS", {}).isNotEmpty())
         {
-            reportBoth ("  panel alone", bench::timedBoth ([&] { juce::Graphics g (screen); rack.paint (g); }), "-");
+            reportRow ("  panel alone", bench::timedBoth ([&] { juce::Graphics g (screen); rack.paint (g); }), "-");
             auto* m = rack.modules[0];
             juce::Image mi (juce::Image::ARGB, m->getWidth(), m->getHeight(), true);
-            reportBoth ("  one module alone", bench::timedBoth ([&] { juce::Graphics g (mi); m->paint (g); }), "-");
+            reportRow ("  one module alone", bench::timedBoth ([&] { juce::Graphics g (mi); m->paint (g); }), "-");
             auto* k = m->knobs[0];
             juce::Image ki (juce::Image::ARGB, k->getWidth(), k->getHeight(), true);
-            reportBoth ("  one knob", bench::timedBoth ([&] { juce::Graphics g (ki); k->paint (g); }), "-");
-            reportBoth ("  drawKnob", bench::timedBoth ([&] { juce::Graphics g (ki); theme::drawKnob (g, { 1.5f, 1.5f, 41.0f, 40.0f }, 0.5f, 1.0f, juce::Colours::red, false, theme::base4); }), "-");
-            reportBoth ("  engraved name", bench::timedBoth ([&] { juce::Graphics g (ki); theme::drawEngravedText (g, { 0, 40, 44, 10 }, theme::fontOf (7.0f, juce::Font::bold), "THRESHOLD", juce::Justification::centred, theme::textDim); }), "-");
-            reportBoth ("  inset screen", bench::timedBoth ([&] { juce::Graphics g (ki); theme::drawInsetScreen (g, { 3.0f, 50.5f, 38.0f, 9.0f }, 3.0f); }), "-");
-            reportBoth ("  one module with knobs", bench::timedBoth ([&] { juce::Graphics g (mi); m->paintEntireComponent (g, true); }), "-");
+            reportRow ("  one knob", bench::timedBoth ([&] { juce::Graphics g (ki); k->paint (g); }), "-");
+            reportRow ("  drawKnob", bench::timedBoth ([&] { juce::Graphics g (ki); theme::drawKnob (g, { 1.5f, 1.5f, 41.0f, 40.0f }, 0.5f, 1.0f, juce::Colours::red, false, theme::base4); }), "-");
+            reportRow ("  engraved name", bench::timedBoth ([&] { juce::Graphics g (ki); theme::drawEngravedText (g, { 0, 40, 44, 10 }, theme::fontOf (7.0f, juce::Font::bold), "THRESHOLD", juce::Justification::centred, theme::textDim); }), "-");
+            reportRow ("  inset screen", bench::timedBoth ([&] { juce::Graphics g (ki); theme::drawInsetScreen (g, { 3.0f, 50.5f, 38.0f, 9.0f }, 3.0f); }), "-");
+            reportRow ("  one module with knobs", bench::timedBoth ([&] { juce::Graphics g (mi); m->paintEntireComponent (g, true); }), "-");
         }
         for (int i = rack.modules.size(); --i >= 0;)
             rack.modules.remove (i);
