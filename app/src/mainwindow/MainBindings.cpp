@@ -141,21 +141,16 @@ void MainComponent::bindGridAndStripHooks()
     g.projectRoot = paths.root;
     bindHook ("grid.onTakeBlocked", "takePreviewNoticeAction", g.onTakeBlocked, [this] { actions.takePreviewNoticeAction(); });
     bindHook ("grid.getEdit", "", g.getEdit, [this] { return engineLink.getEdit(); });
-    // The grid has committed its edit through the song session; the pads follow.
-    bindHook ("grid.onSongEdited", "songEditedAction", g.onSongEdited, [this] {
-        actions.songEditedAction();
-        laneBinder.refreshPadLights (liveGrid.song, engineLink.getEdit());
-    });
+    actions.liveGridHooks.launchScene = [this] (int scene) { liveGrid.launchScene (scene); }; // its after-launch hook relights the pads
+    actions.liveGridHooks.relightPads = [this] { laneBinder.refreshPadLights (liveGrid.song, engineLink.getEdit()); };
+    bindHook ("grid.onSongEdited", "songEditedAction", g.onSongEdited, [this] { actions.songEditedAction(); });
     bindHook ("grid.onLaunch", "playAction", g.onLaunch, [this] { actions.playAction(); });
     bindHook ("grid.getPlayheadBeats", "", g.getPlayheadBeats, [this] { return engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : 0.0; });
     bindHook ("grid.isPlaying", "", g.isPlaying, [this] { return engineLink.isPlaying(); });
     bindHook ("grid.onSeedFromSong", "seedLauncher", g.onSeedFromSong, [this] { actions.seedLauncher(); });
     bindHook ("grid.barsToBeats", "", g.barsToBeats, [this] (double bar) { return studio::barsToBeats (studio.songOnShow(), bar); }, 1.0);
     bindHook ("grid.beatsToBars", "", g.beatsToBars, [this] (double beat) { return studio::beatsToBars (studio.songOnShow(), beat); }, 4.0);
-    bindHook ("grid.onScenesLaunched", "padLightsAction", g.onScenesLaunched, [this] {
-        actions.padLightsAction();
-        laneBinder.refreshPadLights (liveGrid.song, engineLink.getEdit()); // the pad controller's lights
-    });
+    bindHook ("grid.onScenesLaunched", "padLightsAction", g.onScenesLaunched, [this] { actions.padLightsAction(); });
     bindHook ("grid.onDropToSlot", "crateToSlotAction", g.onDropToSlot,
               [this] (int t, int slot, const juce::String& kind, const juce::String& name) { actions.crateToSlotAction (t, slot, kind, name); }, 0, 0, juce::String(), juce::String());
 

@@ -118,7 +118,6 @@ void MainComponent::dispatchControllerAction (const juce::String& action, float 
 void MainComponent::launchScene (int scene)
 {
     actions.launchSceneAction (scene);
-    liveGrid.launchScene (scene); // the grid's after-launch hook relights the pads
 }
 
 void MainComponent::closeFaceWindow()

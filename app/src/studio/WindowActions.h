@@ -292,8 +292,20 @@ public:
     void takePreviewNoticeAction() { traced ("takePreviewNoticeAction"); if (auto* t = takeActions()) t->takePreviewNoticeAction(); }
     // The scene's stored name, else "Scene " and its number (from 1).
     juce::String sceneNameAction (int scene);
-    void launchSceneAction (int) { traced ("launchSceneAction"); }
-    void padLightsAction() { traced ("padLightsAction"); }
+    // The live grid's scenes and the pad controller's lights (the window
+    // fills these with the grid's launch and the pads' relight).
+    struct LiveGridHooks
+    {
+        std::function<void (int scene)> launchScene;
+        std::function<void()> relightPads;
+    } liveGridHooks;
+    void launchSceneAction (int scene)
+    {
+        traced ("launchSceneAction");
+        if (liveGridHooks.launchScene)
+            liveGridHooks.launchScene (scene);
+    }
+    void padLightsAction() { traced ("padLightsAction"); run (liveGridHooks.relightPads); }
     // The score page's note selection becomes the window's (lanes, pins).
     void setNoteSelectionAction (const std::map<int, std::set<int>>& notes) { traced ("setNoteSelectionAction"); if (noteSelectionHook) noteSelectionHook (notes); }
     std::function<void (const std::map<int, std::set<int>>&)> noteSelectionHook;
@@ -374,7 +386,6 @@ public:
     void closeRackAction() { traced ("closeRackAction"); run (closeRackHook); }
     void endAuditionAction();
     // Plug-ins and faces.
-    void setFxParamAction (int, int, const juce::String&, double) { traced ("setFxParamAction"); }
     // Parameter writes from device controls (a pot of a face, a knob of a
     // device row, the live deck): the value lands in the song (an existing
     // entry overwritten, a missing one added) and the save countdown is armed.
@@ -468,7 +479,8 @@ public:
     // scenes from the song, <m> slots". A song without tracks stays as it is.
     std::function<void()> repaintLiveGrid;
     void seedLauncher();
-    void songEditedAction() { traced ("songEditedAction"); }
+    // The grid has committed its edit through the song session; the pads follow.
+    void songEditedAction() { traced ("songEditedAction"); run (liveGridHooks.relightPads); }
     // The face window's close (its own close button, a click on the backdrop around it).
     std::function<void()> closeFaceWindow;
     void faceWindowBackdropAction() { traced ("faceWindowBackdropAction"); run (closeFaceWindow); }
