@@ -139,6 +139,7 @@ SongTrack trackSkeleton (const SongTrack& t)
     c.pan = t.pan;
     c.muted = t.muted;
     c.locked = t.locked;
+    c.clipsExpanded = t.clipsExpanded;
     c.color = t.color;
     c.fx = t.fx;
     c.sends = t.sends;

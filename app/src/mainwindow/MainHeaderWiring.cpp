@@ -20,7 +20,7 @@ void MainComponent::wireHeaderControls()
     agentButton.onClick = [this]
     {
         if (! agentButton.getToggleState() && stageShown)
-            actions.flushPendingLayout();
+            flushPendingLayout(); // hiding the producer column lowers its stage
         resized();
         repaint();
     };

@@ -209,7 +209,7 @@ void MainComponent::wireMenus()
         lane.fillSoundMenu = [this, track] (juce::PopupMenu& menu) { menu = buildSoundMenu (track); };
         lane.onOpenRack = [openRack, track] { openRack (track); };
     };
-    addTrackButton.onClick = [this] { actions.addTrackButtonAction(); addTrackMenu(); };
+    addTrackButton.onClick = [this] { addTrackMenu(); };
     actions.exportMenu = [this] { showExportMenu(); };
     actions.clickMenu = [this] { clickOptionsMenu(); };
     auto& table = studio.commandTable;

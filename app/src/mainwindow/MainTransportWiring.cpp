@@ -26,7 +26,6 @@ void MainComponent::wireTransportControls()
     loopButton.onClick = [this] { actions.loopButtonAction(); };
     undoButton.onClick = [this] { actions.undoButtonAction(); };
     redoButton.onClick = [this] { actions.redoButtonAction(); };
-    addTrackButton.onClick = [this] { actions.addTrackButtonAction(); };
 
     // The metronome as the engine set-up read it from ui.json.
     clkButton.setToggleState (actions.metronome.on, juce::dontSendNotification);

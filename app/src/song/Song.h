@@ -229,6 +229,11 @@ struct SongTrack
     double pan = 0.0;
     bool muted = false;
     bool locked = false;
+    // Whether `notes` holds what the clips generate (reading a song expands
+    // them): then an instance missing from `notes` was deleted and the file
+    // must skip it. A track built by code with clips has nothing expanded yet.
+    // How the notes came to be, not what plays: the engine's delta ignores it.
+    bool clipsExpanded = false;
     juce::String color;
     std::vector<SongFx> fx;
     std::vector<SongSend> sends;

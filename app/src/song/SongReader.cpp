@@ -344,6 +344,7 @@ void rebuildInstances (SongTrack& t, const std::unordered_map<juce::String, cons
                        ExpansionState& limits)
 {
     auto& notes = t.notes;
+    t.clipsExpanded = true;
     notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const SongNote& n) { return n.id.startsWith ("pat:"); }),
                  notes.end());
 

@@ -353,6 +353,7 @@ public:
                 o.set (k.id, note.id);
             append (a, o.value);
         }
+        skipDeletedInstances();
         return a;
     }
 
@@ -545,6 +546,49 @@ private:
             if (! consider ((--e)->second))
                 break;
         return found;
+    }
+
+    // Pass 3: an instance that no note holds any more was deleted, and its
+    // clip must skip it, or reading the file brings the note back. Finding
+    // those means walking every instance, which stays within what reading the
+    // song expanded; a track whose clips were never expanded, or placed past
+    // the reader's bound, is left as it is.
+    void skipDeletedInstances()
+    {
+        if (! track.clipsExpanded)
+            return;
+        juce::int64 instances = 0;
+        for (const auto& clip : track.clips)
+            if (const auto* p = placedPattern (clip))
+                instances += (juce::int64) std::max (0, clip.repeats) * (juce::int64) p->notes.size();
+        if (instances == 0 || instances > maxSongNotes)
+            return;
+
+        for (size_t c = 0; c < track.clips.size(); ++c)
+        {
+            const auto& clip = track.clips[c];
+            const auto* pattern = placedPattern (clip);
+            if (pattern == nullptr)
+                continue;
+            std::unordered_set<juce::String, StringHash> held (clip.skip.begin(), clip.skip.end());
+            held.insert (additions[c].begin(), additions[c].end());
+            for (int r = 0; r < clip.repeats; ++r)
+                for (int i = 0; i < (int) pattern->notes.size(); ++i)
+                {
+                    if (claimed.count ({ c, r, i }) != 0)
+                        continue;
+                    auto entry = juce::String (r) + ":" + juce::String (i);
+                    if (held.insert (entry).second)
+                        additions[c].push_back (std::move (entry));
+                }
+        }
+    }
+
+    // The pattern a clip places, when reading the file expands it at all.
+    const SongPattern* placedPattern (const SongClip& clip) const
+    {
+        const auto p = patternsById.find (clip.pattern);
+        return p == patternsById.end() || ! (p->second->lengthBeats > 0) || p->second->notes.empty() ? nullptr : p->second;
     }
 
     void skipInstance (const SongNote& note, const juce::String& rest)

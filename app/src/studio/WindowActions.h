@@ -282,7 +282,6 @@ public:
             t->pianoRollHunkHoldAction ((int) note);
     }
     // Lanes and live grid.
-    void flushPendingLayout() { traced ("flushPendingLayout"); }
     void shrinkLanesAction();
     void growLanesAction();
     void resetLaneScaleAction();
@@ -314,8 +313,6 @@ public:
     void tapTempoAction();
     TapTempo taps;
     // Song editing.
-    void toggleLiveViewAction (bool) { traced ("toggleLiveViewAction"); }
-    void mixerViewAction (bool) { traced ("mixerViewAction"); }
     void pushUndoAction();
     void markSongEditedAction();
     void undoButtonAction();
@@ -353,8 +350,6 @@ public:
     // The piano roll's receipts, filed by the editing wiring.
     std::function<void (const juce::String&, int, const juce::String&)> rollReceiptHook;
     void rollReceiptAction (const juce::String& op, int n, const juce::String& d) { traced ("rollReceiptAction"); if (rollReceiptHook) rollReceiptHook (op, n, d); }
-    // Commands and settings.
-    void addTrackButtonAction() { traced ("addTrackButtonAction"); }
     // The export and metronome pop-up menus (the window's menu wiring fills them).
     std::function<void()> exportMenu, clickMenu;
     void exportButtonAction() { traced ("exportButtonAction"); run (exportMenu); }

@@ -359,6 +359,60 @@ TEST (SongWriter, FoldingThenReadingRebuildsTheSameNotes)
     EXPECT_EQ (songToText (back), text);
 }
 
+// A generated note the user deleted is gone from the track's notes; its clip
+// must skip the instance or reading the file brings the note back. One
+// pattern placed twice on a track yields the same ids from both clips: the
+// placement whose note went is the one that skips it.
+TEST (SongWriter, DeletedInstancesStayDeletedAfterReading)
+{
+    const auto base = test::readSong (R"({"patterns": [{"id": "k", "lengthBeats": 4,
+        "notes": [{"start": 0, "len": 0.5, "pitch": 36, "vel": 0.9}, {"start": 2, "len": 0.5, "pitch": 36, "vel": 0.8}]}],
+        "tracks": [{"name": "Kick", "clips": [{"pattern": "k", "startBeat": 0, "repeats": 2},
+                                              {"pattern": "k", "startBeat": 16, "repeats": 1, "skip": ["0:1"]}]}]})");
+    ASSERT_EQ (base.tracks[0].notes.size(), 5u);
+
+    auto without = [&] (std::initializer_list<double> starts)
+    {
+        auto s = base;
+        auto& notes = s.tracks[0].notes;
+        for (auto start : starts)
+            notes.erase (std::remove_if (notes.begin(), notes.end(), [start] (const SongNote& n) { return n.start == start; }),
+                         notes.end());
+        return s;
+    };
+    auto startsOf = [] (const Song& s)
+    {
+        juce::StringArray out;
+        for (const auto& n : s.tracks[0].notes)
+            out.add (juce::String (n.start));
+        return out.joinIntoString (",");
+    };
+
+    const struct
+    {
+        std::initializer_list<double> deleted;
+        const char* startsAfter;
+        const char* firstSkip;
+        const char* secondSkip;
+    } cases[] = {
+        { {}, "0,2,4,6,16", "", "0:1" },
+        { { 6.0 }, "0,2,4,16", "1:1", "0:1" },          // the last note of the second repeat
+        { { 16.0 }, "0,2,4,6", "", "0:1,0:0" },         // the second placement's only note: not the first clip's 0:0
+        { { 0.0, 2.0, 4.0, 6.0 }, "16", "0:0,0:1,1:0,1:1", "0:1" }, // a cleared placement stays cleared
+    };
+    for (const auto& c : cases)
+    {
+        const auto edited = without (c.deleted);
+        const auto text = songToText (edited);
+        const auto back = test::readSong (text);
+        EXPECT_EQ (startsOf (back), c.startsAfter) << text;
+        ASSERT_EQ (back.tracks[0].clips.size(), 2u);
+        EXPECT_EQ (back.tracks[0].clips[0].skip.joinIntoString (","), c.firstSkip);
+        EXPECT_EQ (back.tracks[0].clips[1].skip.joinIntoString (","), c.secondSkip);
+        EXPECT_EQ (songToText (back), text) << "a second save writes the same file";
+    }
+}
+
 TEST (SongWriter, SaveWritesCrlfWithoutBomAndReplacesWhole)
 {
     const auto dir = test::makeTempFolder ("save");
