@@ -183,7 +183,6 @@ MIVODAW_WAITING_RIG (deliveryRig, false)
 MIVODAW_WAITING_RIG (masterMapRig, false)
 MIVODAW_WAITING_RIG (motionDiffRig, false)
 MIVODAW_WAITING_RIG (runClockRig, false)
-MIVODAW_WAITING_RIG (describeSelfTest, false)
 MIVODAW_WAITING_RIG (cardLifeRig, false)
 MIVODAW_WAITING_RIG (proCourtRig, false)
 MIVODAW_WAITING_RIG (chipCrowdRig, false)
@@ -243,6 +242,13 @@ void SnapshotHarness::spanJumpSelfTest (const SnapContext& context, const juce::
     if (auto* w = dispatchedWindow (context))
         return sayLine (w->spanJumpSelfTest());
     notBuilt ("spanJumpSelfTest", value, false);
+}
+
+void SnapshotHarness::describeSelfTest (const SnapContext& context, const juce::String& value)
+{
+    if (auto* w = dispatchedWindow (context))
+        return sayLine (w->describeSelfTest());
+    notBuilt ("describeSelfTest", value, false);
 }
 
 void SnapshotHarness::marqueeRig (const SnapContext& context, const juce::String& value)

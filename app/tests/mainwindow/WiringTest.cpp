@@ -9,6 +9,7 @@
 #include "studio/TempoEdits.h"
 #include "song/SongFile.h"
 #include <map>
+#include <optional>
 
 using namespace mivodaw;
 using mivodaw::test::WindowFixture;
@@ -82,6 +83,7 @@ struct Observed
         add ("hint", w.promptBox.getTextToShowWhenEmpty());
         add ("palette", juce::String ((int) w.paletteDrop.isVisible()));
         add ("pins", w.contextTray.shownPins.joinIntoString ("|"));
+        add ("presets", w.presetBrowser.model.countText());
         auto* player = w.actions.previewPlayer.get();
         add ("preview", player == nullptr ? juce::String ("none")
                                           : juce::String ((int) player->isPlaying()) + " " + juce::String (player->transport.getGain(), 3)
@@ -147,8 +149,6 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "score.onSelectionChanged", "score page" },
         { "score.onLyricEdited", "score page" },
         { "score.onHarmonyEdited", "score page" },
-        { "presets.refresh", "library (presets)" },
-        { "rail.onDescribe", "library (browser rail)" },
     };
     // Hooks that answer a lookup through their operation (their effect is the answer).
     const juce::StringArray answers { "pads.sceneName", "rail.itemHint", "rack.listFaustFx", "rack.listPlugins", "rack.pluginAt", "roll.onKeyPress",
@@ -198,7 +198,31 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         std::function<void()> setup, fire;
     };
     auto& ear = w->voiceMicButton.ear;
+    // A describe request that asks the service for nothing: switched off, it
+    // says so (with the service allowed to run it would start one).
+    std::optional<mivodaw::test::ScopedEnv> sidecarAllowed, describeOff;
     const std::map<juce::String, Act> acts {
+        { "presets.refresh", { [&]
+          {
+              root.getChildFile ("library.json")
+                  .replaceWithText (R"({"vst_presets": [{"plugin": "Surge XT", "name": "Noir Pad", "category": "pads"},
+                                                        {"plugin": "Odin2", "name": "Glass", "category": "keys"}]})");
+              w->presetRailButton.setToggleState (true, juce::dontSendNotification);
+          }, [&]
+          {
+              w->presetBrowser.refresh();
+              w->presetRailButton.setToggleState (false, juce::dontSendNotification);
+          } } },
+        { "rail.onDescribe", { [&]
+          {
+              sidecarAllowed.emplace ("MIVODAW_NO_SIDECAR", nullptr);
+              describeOff.emplace ("MIVODAW_DESCRIBE", "0");
+          }, [&]
+          {
+              w->browserRail.onDescribe ("warm analog bass");
+              describeOff.reset();
+              sidecarAllowed.reset();
+          } } },
         { "rack.askAgent", { {}, [&] { w->fxRack.askAgent ("what does the master chain need?"); } } },
         { "chat.onRetry", { [&] { w->agentLink.events.lastAsk = "make it faster"; }, [&] { w->chatPanel.onRetry(); } } },
         { "chat.onPickVariant", { {}, [&] { w->chatPanel.onPickVariant ("B"); } } },
