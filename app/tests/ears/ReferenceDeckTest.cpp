@@ -4,6 +4,7 @@
 // band comparison and its ask, and records that cannot be measured.
 #include "EarsTestSupport.h"
 #include "ears/ReferenceRules.h"
+#include "studio/ReferenceDecode.h"
 
 using namespace mivodaw;
 using namespace mivodaw::ears;
@@ -370,4 +371,66 @@ TEST (ReferenceDeck, RecordsThatCannotBeMeasuredSaySoAndStillLoad)
     d.deck.loadReference (folder.getChildFile ("missing.wav"));
     EXPECT_FALSE (d.deck.loaded());
     EXPECT_TRUE (d.statuses.isEmpty());
+}
+
+// An MP3 record: decoded once by the decoder into the media folder's copy
+// (its name reaching the decoder as one argument), measured and played as
+// that copy while the deck keeps the MP3; without a decoder it lands unmeasured.
+TEST (ReferenceDeck, AnMp3IsDecodedOnceAndPlayedAsItsCopy)
+{
+    const auto root = test::makeTempFolder ("mp3deck");
+    const auto fake = root.getChildFile ("fake_ffmpeg.py");
+    fake.replaceWithText ("import json, math, struct, sys, wave\n"
+                          "open(sys.argv[0] + '.calls', 'a').write(json.dumps(sys.argv[1:]) + '\\n')\n"
+                          "w = wave.open(sys.argv[-1], 'wb')\n"
+                          "w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)\n"
+                          "w.writeframes(b''.join(struct.pack('<hh', int(9000 * math.sin(i * 0.0627)), int(9000 * math.sin(i * 0.0627)))"
+                          " for i in range(44100)))\n"
+                          "w.close()\n");
+    const auto calls = root.getChildFile ("fake_ffmpeg.py.calls");
+    const auto record = root.getChildFile ("it's $(touch pwned)\nrecord.mp3");
+    record.replaceWithText ("ID3 not really an mp3");
+    const auto asFake = [fake] (const juce::File& source, const juce::File& work)
+    {
+        auto argv = studio::recordDecodeCommand (source, work);
+        argv.removeRange (0, argv.indexOf ("-nostdin"));
+        argv.insert (0, fake.getFullPathName());
+        argv.insert (0, "python3");
+        return argv;
+    };
+    const auto copy = studio::recordDecodedCopy (root, record);
+    for (int round = 0; round < 2; ++round)
+    {
+        RecordedDeck d (root);
+        d.deck.decodeCommand = asFake;
+        ASSERT_TRUE (d.loadAndLand (record)) << round;
+        EXPECT_TRUE (d.statuses.strings.getLast().startsWith ("reference: " + record.getFileName() + " reads ")) << d.statuses.strings.getLast();
+        EXPECT_EQ (d.deck.referenceFile, record);
+        EXPECT_EQ (d.deck.playableFile, copy);
+        d.deck.pressPlay();
+        EXPECT_EQ (d.played, copy);
+    }
+    // One call, one argument each: the copy was reused the second time.
+    const auto lines = juce::StringArray::fromLines (calls.loadFileAsString().trim());
+    ASSERT_EQ (lines.size(), 1);
+    const auto args = juce::JSON::parse (lines[0]);
+    ASSERT_TRUE (args.isArray());
+    juce::StringArray got;
+    for (const auto& a : *args.getArray())
+        got.add (a.toString());
+    juce::StringArray expected { "-nostdin", "-loglevel", "error", "-nostats", "-y", "-i" };
+    expected.addArray ({ record.getFullPathName(), "-ar", "44100", "-ac", "2", studio::recordDecodeWorkFile (copy).getFullPathName() });
+    EXPECT_EQ (got, expected);
+    EXPECT_FALSE (root.getChildFile ("pwned").exists());
+    EXPECT_FALSE (studio::recordDecodeWorkFile (copy).exists());
+
+    // No decoder: the record loads, unmeasured.
+    const auto other = root.getChildFile ("other.MP3");
+    other.replaceWithText ("x");
+    RecordedDeck d (root);
+    d.deck.decodeCommand = [root] (const juce::File& source, const juce::File& work)
+    { return juce::StringArray { root.getChildFile ("no-such-ffmpeg").getFullPathName(), "-i", source.getFullPathName(), work.getFullPathName() }; };
+    ASSERT_TRUE (d.loadAndLand (other));
+    EXPECT_EQ (d.statuses.strings.getLast(), "reference: other.MP3 could not be measured (unmatched)");
+    EXPECT_TRUE (d.deck.loaded());
 }
