@@ -434,3 +434,33 @@ TEST (ReferenceDeck, AnMp3IsDecodedOnceAndPlayedAsItsCopy)
     EXPECT_EQ (d.statuses.strings.getLast(), "reference: other.MP3 could not be measured (unmatched)");
     EXPECT_TRUE (d.deck.loaded());
 }
+
+// A record ejected while it is measured lands nothing; with the mix's bands
+// not valid TO AGENT asks nothing.
+TEST (ReferenceDeck, AnEjectedRecordsJobLandsNothingAndNoComparisonAsksNothing)
+{
+    const auto folder = test::makeTempFolder ("deck");
+    const auto record = test::writeRecord (folder.getChildFile ("long.wav"), 48000.0, 2, 30.0, test::sine (440.0, 48000.0, 0.5f));
+    RecordedDeck d (folder);
+    d.deck.loadReference (record);
+    d.deck.eject();
+    ASSERT_EQ (d.deck.retiredJobs.size(), 1u);
+    auto* job = d.deck.retiredJobs[0].get();
+    ASSERT_TRUE (d.pumpUntil ([job] { return ! job->isThreadRunning(); }));
+    // Whatever it posted before it ended runs before this marker.
+    bool marker = false;
+    juce::MessageManager::callAsync ([&marker] { marker = true; });
+    ASSERT_TRUE (d.pumpUntil ([&marker] { return marker; }));
+    for (const auto& s : d.statuses)
+        EXPECT_FALSE (s.contains (" reads ") || s.contains ("could not be measured")) << s;
+    EXPECT_EQ (d.deck.refLufs, unmeasuredLufs);
+
+    // Measured record, mix bands not valid: no comparison, no ask.
+    ASSERT_TRUE (d.loadAndLand (record));
+    d.deck.mixLufs = -14.0f;
+    d.deck.mixBandsValid = false;
+    d.deck.toAgent();
+    EXPECT_TRUE (d.asks.isEmpty());
+    float low = 0, mid = 0, high = 0;
+    EXPECT_FALSE (d.deck.bandDelta (low, mid, high));
+}
