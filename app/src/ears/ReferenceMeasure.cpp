@@ -99,7 +99,7 @@ float gatedLoudness (const std::vector<std::vector<double>>& ms)
 
 namespace
 {
-struct KState
+struct RefKWeightState
 {
     double s1 = 0, s2 = 0;
     double run (const Biquad& q, double x)
@@ -123,7 +123,7 @@ Measurement measureAudio (juce::AudioFormatReader& reader, const std::function<b
     m.waveform.assign ((size_t) waveformColumns, 0.0f);
 
     const auto [shelf, highPass] = kWeightingFor (fs);
-    KState shelfState[2], highPassState[2];
+    RefKWeightState shelfState[2], highPassState[2];
     const int blockLength = loudnessBlockLength (fs);
     double blockSum[2] = { 0.0, 0.0 };
     int inBlock = 0;

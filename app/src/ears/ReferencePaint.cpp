@@ -17,13 +17,13 @@ namespace
 {
 const juce::Colour deckPlate (0xff272c38), deckScreenBack (0xff05080e), deckScreen (0xff8fe9ff);
 
-void fillGlow (juce::Graphics& g, juce::Rectangle<float> r, float alpha)
+void refDeckGlow (juce::Graphics& g, juce::Rectangle<float> r, float alpha)
 {
     g.setGradientFill (juce::ColourGradient (deckScreen.withAlpha (alpha), r.getCentre(), juce::Colours::transparentBlack, r.getTopLeft(), true));
     g.fillRect (r);
 }
 
-juce::Rectangle<float> innerOf (juce::Rectangle<int> area, float dx, float dy)
+juce::Rectangle<float> refDeckInner (juce::Rectangle<int> area, float dx, float dy)
 {
     const auto a = area.toFloat();
     return { a.getX() + dx, a.getY() + dy, std::max (0.0f, a.getWidth() - 2 * dx), std::max (0.0f, a.getHeight() - 2 * dy) };
@@ -78,7 +78,7 @@ void ReferencePlayer::paint (juce::Graphics& g)
         g.reduceClipRegion (rounded);
         g.setColour (deckScreenBack);
         g.fillRect (S);
-        fillGlow (g, S, 0.1f);
+        refDeckGlow (g, S, 0.1f);
     }
     const int tw = std::max (0, (int) std::lround (S.getWidth() - 12.0f));
     g.setFont (theme::uiFontBold (10.0f));
@@ -118,8 +118,8 @@ void ReferencePlayer::paintWaveform (juce::Graphics& g)
         return;
     const auto area = waveArea.toFloat();
     theme::drawInsetScreen (g, area, 4.0f);
-    const auto I = innerOf (waveArea, 3.0f, 3.0f);
-    fillGlow (g, I, 0.08f);
+    const auto I = refDeckInner (waveArea, 3.0f, 3.0f);
+    refDeckGlow (g, I, 0.08f);
     g.setColour (deckScreen.withAlpha (0.14f));
     const float centre = std::floor (I.getCentreY());
     g.drawHorizontalLine ((int) centre, I.getX(), I.getRight());
@@ -158,8 +158,8 @@ void ReferencePlayer::paintBands (juce::Graphics& g)
         return;
     const auto area = bandArea.toFloat();
     theme::drawInsetScreen (g, area, 3.0f);
-    const auto J = innerOf (bandArea, 4.0f, 3.0f);
-    fillGlow (g, J, 0.06f);
+    const auto J = refDeckInner (bandArea, 4.0f, 3.0f);
+    refDeckGlow (g, J, 0.06f);
     juce::Path mix;
     for (int j = 0; j < ears::referenceBandCount; ++j)
     {

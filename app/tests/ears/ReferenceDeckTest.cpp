@@ -12,7 +12,7 @@ using test::RecordedDeck;
 
 namespace
 {
-BandLevels flat (float dB)
+BandLevels refFlatBands (float dB)
 {
     BandLevels b;
     b.fill (dB);
@@ -20,57 +20,57 @@ BandLevels flat (float dB)
 }
 
 // Raw bytes of a file.
-juce::File writeBytes (const juce::File& f, const juce::MemoryBlock& bytes)
+juce::File refWriteBytes (const juce::File& f, const juce::MemoryBlock& bytes)
 {
     f.replaceWithData (bytes.getData(), bytes.getSize());
     return f;
 }
 
-void put32 (juce::MemoryOutputStream& out, juce::uint32 v) { out.writeInt ((int) v); }
+void refPut32 (juce::MemoryOutputStream& out, juce::uint32 v) { out.writeInt ((int) v); }
 
 // A WAV header claiming `channels` at 48 kHz, 16 bits, `dataBytes` of data, then `actualBytes` of zeros.
-juce::MemoryBlock wavClaiming (int channels, juce::uint32 dataBytes, size_t actualBytes)
+juce::MemoryBlock refWavClaiming (int channels, juce::uint32 dataBytes, size_t actualBytes)
 {
     juce::MemoryOutputStream out;
     out.write ("RIFF", 4);
-    put32 (out, 36 + dataBytes);
+    refPut32 (out, 36 + dataBytes);
     out.write ("WAVEfmt ", 8);
-    put32 (out, 16);
+    refPut32 (out, 16);
     out.writeShort (1);
     out.writeShort ((short) channels);
-    put32 (out, 48000);
-    put32 (out, (juce::uint32) (48000 * channels * 2));
+    refPut32 (out, 48000);
+    refPut32 (out, (juce::uint32) (48000 * channels * 2));
     out.writeShort ((short) (channels * 2));
     out.writeShort (16);
     out.write ("data", 4);
-    put32 (out, dataBytes);
+    refPut32 (out, dataBytes);
     juce::MemoryBlock zeros (actualBytes, true);
     out.write (zeros.getData(), zeros.getSize());
     return out.getMemoryBlock();
 }
 
 // An RF64 header whose 64-bit data length is 2^40 bytes, in 4 KB.
-juce::MemoryBlock rf64Claiming2To40()
+juce::MemoryBlock refRf64Claiming2To40()
 {
     juce::MemoryOutputStream out;
     out.write ("RF64", 4);
-    put32 (out, 0xffffffffu);
+    refPut32 (out, 0xffffffffu);
     out.write ("WAVEds64", 8);
-    put32 (out, 28);
+    refPut32 (out, 28);
     out.writeInt64 ((juce::int64) 1 << 40);
     out.writeInt64 ((juce::int64) 1 << 40);
     out.writeInt64 ((juce::int64) 1 << 38);
-    put32 (out, 0);
+    refPut32 (out, 0);
     out.write ("fmt ", 4);
-    put32 (out, 16);
+    refPut32 (out, 16);
     out.writeShort (1);
     out.writeShort (2);
-    put32 (out, 48000);
-    put32 (out, 192000);
+    refPut32 (out, 48000);
+    refPut32 (out, 192000);
     out.writeShort (4);
     out.writeShort (16);
     out.write ("data", 4);
-    put32 (out, 0xffffffffu);
+    refPut32 (out, 0xffffffffu);
     juce::MemoryBlock zeros (4096 - out.getDataSize(), true);
     out.write (zeros.getData(), zeros.getSize());
     return out.getMemoryBlock();
@@ -110,7 +110,7 @@ TEST (ReferenceComparison, LevelAlignedRangesAndTheirTexts)
 {
     float low = 9, mid = 9, high = 9;
     // Every band 2 dB up at equal loudness.
-    auto ref = flat (-30.0f), mix = flat (-32.0f);
+    auto ref = refFlatBands (-30.0f), mix = refFlatBands (-32.0f);
     ASSERT_TRUE (bandDelta ({ ref, true, mix, true, -14.0f, -14.0f }, low, mid, high));
     EXPECT_NEAR (low, 2.0f, 1e-5f);
     EXPECT_NEAR (mid, 2.0f, 1e-5f);
@@ -123,14 +123,14 @@ TEST (ReferenceComparison, LevelAlignedRangesAndTheirTexts)
                "(positive = the record has more there). EQ the master, or the lanes that own those bands, toward it; keep the "
                "loudness and the arrangement.");
     // -8 against -14 with bands 6 dB up: nothing left once aligned.
-    ref = flat (-24.0f);
-    mix = flat (-30.0f);
+    ref = refFlatBands (-24.0f);
+    mix = refFlatBands (-30.0f);
     ASSERT_TRUE (bandDelta ({ ref, true, mix, true, -8.0f, -14.0f }, low, mid, high));
     EXPECT_EQ (signedOneDecimal (low) + signedOneDecimal (mid) + signedOneDecimal (high), "+0.0+0.0+0.0");
     // The ranges split at 200 Hz and 3 kHz: 22, 30 and 20 bands.
     for (int j = 0; j < 72; ++j)
         ref[(size_t) j] = -30.0f + (j < 22 ? 22.0f : j < 52 ? 30.0f : 20.0f);
-    mix = flat (-30.0f);
+    mix = refFlatBands (-30.0f);
     ASSERT_TRUE (bandDelta ({ ref, true, mix, true, -14.0f, -14.0f }, low, mid, high));
     EXPECT_FLOAT_EQ (low, 22.0f);
     EXPECT_FLOAT_EQ (mid, 30.0f);
@@ -237,7 +237,7 @@ TEST (ReferenceDeck, ASecondRecordStopsTheFirstAndIgnoresItsLateResult)
     EXPECT_EQ (d.deck.playButton.getButtonText(), "PLAY");
     EXPECT_EQ (d.deck.refLufs, unmeasuredLufs);
     // The first record's result arriving now stores nothing.
-    d.deck.applyResult (first, false, std::vector<float> (640, 0.9f), flat (-3.0f), true, -3.0f);
+    d.deck.applyResult (first, false, std::vector<float> (640, 0.9f), refFlatBands (-3.0f), true, -3.0f);
     EXPECT_EQ (d.deck.refLufs, unmeasuredLufs);
     EXPECT_TRUE (d.deck.waveform.empty());
     ASSERT_TRUE (d.pumpUntil ([&] { return lufsMeasured (d.deck.refLufs); }));
@@ -342,9 +342,9 @@ TEST (ReferenceDeck, RecordsThatCannotBeMeasuredSaySoAndStillLoad)
     };
     const Case cases[] = {
         { "text.wav", [] (const juce::File& f) { f.replaceWithText ("not audio at all"); return f; } },
-        { "empty.wav", [] (const juce::File& f) { return writeBytes (f, wavClaiming (2, 0, 0)); } },
-        { "wide.wav", [] (const juce::File& f) { return writeBytes (f, wavClaiming (2000, 4000, 4000)); } },
-        { "rf64.wav", [] (const juce::File& f) { return writeBytes (f, rf64Claiming2To40()); } },
+        { "empty.wav", [] (const juce::File& f) { return refWriteBytes (f, refWavClaiming (2, 0, 0)); } },
+        { "wide.wav", [] (const juce::File& f) { return refWriteBytes (f, refWavClaiming (2000, 4000, 4000)); } },
+        { "rf64.wav", [] (const juce::File& f) { return refWriteBytes (f, refRf64Claiming2To40()); } },
         { "short.wav", [] (const juce::File& f) { return test::writeRecord (f, 44100.0, 2, 0.35, test::sine (440.0, 44100.0, 0.5f)); } },
         { "silence.wav", [] (const juce::File& f) { return test::writeRecord (f, 44100.0, 2, 2.0, [] (int, int) { return 0.0f; }); } },
         // A hostile name as long as the file system allows: shown as it is, run as nothing.

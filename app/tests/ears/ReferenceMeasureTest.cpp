@@ -9,23 +9,23 @@ using namespace mivodaw::ears;
 
 namespace
 {
-std::unique_ptr<juce::AudioFormatReader> readerFor (const juce::File& f)
+std::unique_ptr<juce::AudioFormatReader> refWavReader (const juce::File& f)
 {
     juce::WavAudioFormat wav;
     return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (f.createInputStream().release(), true));
 }
 
-Measurement measureFile (const juce::File& f)
+Measurement refMeasureFile (const juce::File& f)
 {
-    auto reader = readerFor (f);
+    auto reader = refWavReader (f);
     EXPECT_NE (reader, nullptr) << f.getFullPathName();
     return reader != nullptr ? measureAudio (*reader, {}) : Measurement {};
 }
 
 // Hours of silence that nobody stores: counts the chunks asked of it.
-struct EndlessReader : juce::AudioFormatReader
+struct RefEndlessReader : juce::AudioFormatReader
 {
-    EndlessReader() : juce::AudioFormatReader (nullptr, "endless")
+    RefEndlessReader() : juce::AudioFormatReader (nullptr, "endless")
     {
         sampleRate = 48000.0;
         numChannels = 2;
@@ -99,7 +99,7 @@ TEST (ReferenceMeasure, KnownSinesReadTheirLoudness)
     {
         const auto f = test::writeRecord (folder.getChildFile (juce::String (c.name) + ".wav"), 48000.0, c.channels, 5.0,
                                           test::sine (1000.0, 48000.0, c.amplitude), 32);
-        const auto m = measureFile (f);
+        const auto m = refMeasureFile (f);
         EXPECT_NEAR (m.lufs, c.lufs, 0.02) << c.name;
         EXPECT_TRUE (m.bandsValid) << c.name;
         ASSERT_EQ (m.waveform.size(), 640u);
@@ -118,11 +118,11 @@ TEST (ReferenceMeasure, ShortSilentAndWideFiles)
     const auto folder = test::makeTempFolder ("measure");
     const auto tone = test::sine (1000.0, 44100.0, 0.5f);
     // 0.35 s: three blocks, no loudness; 0.4 s: exactly one gating block.
-    EXPECT_EQ (measureFile (test::writeRecord (folder.getChildFile ("short.wav"), 44100.0, 1, 0.35, tone)).lufs, unmeasuredLufs);
-    const auto one = measureFile (test::writeRecord (folder.getChildFile ("one.wav"), 44100.0, 1, 0.4, tone));
+    EXPECT_EQ (refMeasureFile (test::writeRecord (folder.getChildFile ("short.wav"), 44100.0, 1, 0.35, tone)).lufs, unmeasuredLufs);
+    const auto one = refMeasureFile (test::writeRecord (folder.getChildFile ("one.wav"), 44100.0, 1, 0.4, tone));
     EXPECT_TRUE (lufsMeasured (one.lufs));
 
-    const auto silent = measureFile (test::writeRecord (folder.getChildFile ("silent.wav"), 48000.0, 2, 2.0, [] (int, int) { return 0.0f; }));
+    const auto silent = refMeasureFile (test::writeRecord (folder.getChildFile ("silent.wav"), 48000.0, 2, 2.0, [] (int, int) { return 0.0f; }));
     EXPECT_EQ (silent.lufs, unmeasuredLufs);
     EXPECT_FALSE (silent.bandsValid);
     ASSERT_EQ (silent.waveform.size(), 640u);
@@ -130,13 +130,13 @@ TEST (ReferenceMeasure, ShortSilentAndWideFiles)
 
     // Six channels: only the first two count, the loud rest is not heard.
     const auto stereoTone = test::sine (1000.0, 48000.0, 1.0f);
-    const auto six = measureFile (test::writeRecord (folder.getChildFile ("six.wav"), 48000.0, 6, 5.0,
+    const auto six = refMeasureFile (test::writeRecord (folder.getChildFile ("six.wav"), 48000.0, 6, 5.0,
                                                      [&] (int c, int i) { return c < 2 ? stereoTone (c, i) : (i % 2 ? 0.9f : -0.9f); }, 32));
     EXPECT_NEAR (six.lufs, -0.25, 0.02);
     EXPECT_NEAR (*std::max_element (six.waveform.begin(), six.waveform.end()), 1.0f, 0.01f);
 
     // The envelope puts a click where it is: column index x 640 / length.
-    const auto click = measureFile (test::writeRecord (folder.getChildFile ("click.wav"), 8000.0, 1, 1.0,
+    const auto click = refMeasureFile (test::writeRecord (folder.getChildFile ("click.wav"), 8000.0, 1, 1.0,
                                                        [] (int, int i) { return i == 6000 ? 0.75f : 0.0f; }));
     EXPECT_NEAR (click.waveform[6000 * 640 / 8000], 0.75f, 1e-3f);
     EXPECT_EQ (click.waveform[6000 * 640 / 8000 - 1], 0.0f);
@@ -144,7 +144,7 @@ TEST (ReferenceMeasure, ShortSilentAndWideFiles)
 
 TEST (ReferenceMeasure, AStopRequestEndsBeforeTheNextChunk)
 {
-    EndlessReader hours;
+    RefEndlessReader hours;
     int asked = 0;
     const auto m = measureAudio (hours, [&] { return ++asked > 3; });
     EXPECT_TRUE (m.stopped);
@@ -152,7 +152,7 @@ TEST (ReferenceMeasure, AStopRequestEndsBeforeTheNextChunk)
     EXPECT_EQ (hours.largest, measureChunkSamples);
 
     // A reader with nothing in it gives nothing.
-    EndlessReader empty;
+    RefEndlessReader empty;
     empty.lengthInSamples = 0;
     const auto none = measureAudio (empty, {});
     EXPECT_TRUE (none.waveform.empty());

@@ -12,7 +12,7 @@ using mivodaw::test::WindowFixture;
 namespace
 {
 // A 1 kHz sine filling both channels reads -0.25 LUFS at amplitude 1.
-float amplitudeFor (float lufs) { return std::pow (10.0f, (lufs + 0.25f) / 20.0f); }
+float refSineAmplitudeFor (float lufs) { return std::pow (10.0f, (lufs + 0.25f) / 20.0f); }
 } // namespace
 
 TEST_F (WindowFixture, TheReferenceDeckPlaysLevelMatchedAgainstTheMix)
@@ -24,10 +24,10 @@ TEST_F (WindowFixture, TheReferenceDeckPlaysLevelMatchedAgainstTheMix)
     auto& deck = w->referencePlayer;
     EXPECT_EQ (deck.getHeight(), 44 - 4);
 
-    const float recordAmp = amplitudeFor (-20.0f);
+    const float recordAmp = refSineAmplitudeFor (-20.0f);
     const auto record = test::writeRecord (root.getChildFile ("Reference Track.wav"), 48000.0, 2, 5.0, test::sine (1000.0, 48000.0, recordAmp), 32);
     test::writeRecord (root.getChildFile ("songs/" + w->session.songName + ".wav"), 48000.0, 2, 5.0,
-                       test::sine (1000.0, 48000.0, amplitudeFor (-14.0f)), 32);
+                       test::sine (1000.0, 48000.0, refSineAmplitudeFor (-14.0f)), 32);
 
     deck.loadReference (record);
     EXPECT_EQ (w->statusLabel.getText(), "reference: Reference Track.wav - measuring");
