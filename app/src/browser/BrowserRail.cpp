@@ -4,6 +4,7 @@
 #include "theme/LaneTints.h"
 #include "theme/Palette.h"
 #include "theme/SoundCategories.h"
+#include <algorithm>
 
 using mivodaw::browser::RailItem;
 using mivodaw::browser::RailModel;
@@ -32,6 +33,36 @@ void BrowserRail::rebuildRows()
     content.setSize (RailModel::contentWidth (getWidth()), model.contentHeight());
     content.repaint();
     repaint();
+}
+
+juce::String BrowserRail::describeSelfCheck()
+{
+    static const juce::String words = "warm analog bass";
+    const auto install = [this]
+    {
+        const juce::Colour colour (mivodaw::browser::railColour::describe);
+        model.describeItems = { RailItem { "KITS", "somekit", colour, false, -1, "somekit   .58" },
+                                RailItem { "INSTRUMENTS", "bass_warm", colour, false, -1, "bass_warm   .52" } };
+        model.describeQuery = words;
+        rebuildRows();
+    };
+    const auto shownAnswers = [this]
+    {
+        return (int) std::count_if (model.items.begin(), model.items.end(), [] (const RailItem& r) { return r.display.isNotEmpty(); });
+    };
+    filterBox.setText (words, juce::dontSendNotification);
+    rebuildRows();
+    install();
+    const int header = (int) std::count_if (model.items.begin(), model.items.end(),
+                                            [] (const RailItem& r) { return r.section == "DESCRIBE" && r.isHeader(); });
+    const int rows = shownAnswers();
+    filterBox.setText (words + " tweaked", juce::dontSendNotification);
+    rebuildRows();
+    const int cleared = shownAnswers() == 0 ? 1 : 0;
+    const int ok = header == 1 && rows == 2 && cleared == 1 ? 1 : 0;
+    filterBox.setText (words, juce::dontSendNotification);
+    install();
+    return juce::String::formatted ("[describe] header=%d rows=%d cleared=%d ok=%d", header, rows, cleared, ok);
 }
 
 void BrowserRail::resized()

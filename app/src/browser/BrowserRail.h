@@ -20,6 +20,11 @@ public:
     // The rows again from the lists and the filter box; repaints.
     void rebuildRows();
 
+    // The describe self-check: two answer rows for "warm analog bass" show
+    // under one DESCRIBE header, edited words drop them, then they are put
+    // back. "[describe] header=1 rows=2 cleared=1 ok=1" when all held.
+    juce::String describeSelfCheck();
+
     // The selected row (the ask's context and the pins read it), or none.
     const mivodaw::browser::RailItem* selectedRow() const { return model.selected(); }
 

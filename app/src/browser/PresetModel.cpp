@@ -45,6 +45,41 @@ std::vector<PresetEntry> readPresetLibrary (const juce::File& file)
     return out;
 }
 
+namespace
+{
+// Equal texts; shared buffers (the usual case, copies of one another) answer at once.
+bool presetTextSame (const juce::String& a, const juce::String& b)
+{
+    return a.getCharPointer().getAddress() == b.getCharPointer().getAddress() || a == b;
+}
+} // namespace
+
+void PresetModel::indexEntries()
+{
+    bool same = indexed.size() == entries.size();
+    for (size_t i = 0; same && i < entries.size(); ++i)
+    {
+        const auto& e = entries[i];
+        const auto& x = indexed[i];
+        same = presetTextSame (e.plugin, x.plugin) && presetTextSame (e.name, x.name) && presetTextSame (e.category, x.category);
+    }
+    if (same)
+        return;
+    indexed.clear();
+    indexed.reserve (entries.size());
+    for (const auto& e : entries)
+        indexed.push_back ({ e.plugin, e.name, e.category, (e.plugin + " " + e.category + " " + e.name).toLowerCase(), presetGroup (e),
+                             presetFamily (e.plugin) });
+    order.resize (entries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort (order.begin(), order.end(), [this] (size_t a, size_t b)
+    {
+        const int g = indexed[a].group.compare (indexed[b].group);
+        return g != 0 ? g < 0 : indexed[a].name.compareIgnoreCase (indexed[b].name) < 0;
+    });
+}
+
 void PresetModel::refresh (const juce::String& searchText)
 {
     query = searchText.trim().toLowerCase();
@@ -62,36 +97,28 @@ void PresetModel::refresh (const juce::String& searchText)
     for (const auto& [word, more] : aliases)
         if (query == word)
             tokens.addTokens (more, " ", {});
-    for (const auto& e : entries)
+    indexEntries();
+    // Walking the entries in group-then-name order leaves the matches sorted.
+    std::vector<size_t> hits;
+    hits.reserve (order.size());
+    for (const size_t i : order)
     {
         bool hit = query.isEmpty();
-        if (! hit)
-        {
-            const auto text = (e.plugin + " " + e.category + " " + e.name).toLowerCase();
-            for (const auto& t : tokens)
-                if (text.contains (t))
-                {
-                    hit = true;
-                    break;
-                }
-        }
+        for (int t = 0; ! hit && t < tokens.size(); ++t)
+            hit = indexed[i].text.contains (tokens[t]);
         if (! hit)
             continue;
         ++matchCount;
-        ++familyCounts[(size_t) presetFamily (e.plugin)];
-        matches.push_back (&e);
+        ++familyCounts[(size_t) indexed[i].family];
+        matches.push_back (&entries[i]);
+        hits.push_back (i);
     }
-    std::stable_sort (matches.begin(), matches.end(), [] (const PresetEntry* a, const PresetEntry* b)
-    {
-        const int g = presetGroup (*a).compare (presetGroup (*b));
-        return g != 0 ? g < 0 : a->name.compareIgnoreCase (b->name) < 0;
-    });
     rows.clear();
-    for (size_t i = 0; i < matches.size();)
+    for (size_t i = 0; i < hits.size();)
     {
-        const auto group = presetGroup (*matches[i]);
+        const auto& group = indexed[hits[i]].group;
         size_t j = i;
-        while (j < matches.size() && presetGroup (*matches[j]) == group)
+        while (j < hits.size() && indexed[hits[j]].group == group)
             ++j;
         rows.push_back ({ nullptr, group, (int) (j - i) });
         if (expanded (group))

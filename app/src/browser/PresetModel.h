@@ -54,5 +54,19 @@ public:
     int rowAt (float y) const;
     int contentHeight() const { return rowHeight * (int) rows.size() + 8; }
     int headerRows() const;
+
+private:
+    // Per entry, what a keystroke reads: the lower-cased search text, the
+    // group and the family, and every entry's place in group-then-name order.
+    // Built again whenever `entries` no longer holds the texts it was built from.
+    struct Indexed
+    {
+        juce::String plugin, name, category; // shared copies of the entry's texts
+        juce::String text, group;
+        int family = 3;
+    };
+    std::vector<Indexed> indexed;
+    std::vector<size_t> order;
+    void indexEntries();
 };
 } // namespace mivodaw::browser

@@ -1,6 +1,8 @@
 #include "browser/RailModel.h"
 #include "theme/SoundCategories.h"
 #include <cmath>
+#include <cstring>
+#include <unordered_set>
 
 namespace mivodaw::browser
 {
@@ -138,19 +140,59 @@ juce::String RailModel::labelFor (const RailItem& row) const
     return it != labels->end() ? it->second : juce::String();
 }
 
+namespace
+{
+// The filter's case-blind test, run for every row on every keystroke: plain
+// ASCII texts (nearly all names) are compared byte by byte without the
+// library's per-character case tables; anything else goes the library's way.
+bool railTextHolds (const juce::String& text, const juce::String& filter)
+{
+    const char* hay = text.toRawUTF8();
+    const char* needle = filter.toRawUTF8();
+    const auto hayLength = std::strlen (hay), needleLength = std::strlen (needle);
+    const auto ascii = [] (const char* t, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i)
+            if ((unsigned char) t[i] >= 0x80)
+                return false;
+        return true;
+    };
+    if (! ascii (hay, hayLength) || ! ascii (needle, needleLength))
+        return text.containsIgnoreCase (filter);
+    if (needleLength == 0)
+        return true;
+    const auto lower = [] (char c) { return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c; };
+    for (size_t start = 0; start + needleLength <= hayLength; ++start)
+    {
+        size_t i = 0;
+        while (i < needleLength && lower (hay[start + i]) == lower (needle[i]))
+            ++i;
+        if (i == needleLength)
+            return true;
+    }
+    return false;
+}
+
+struct RailNameHash
+{
+    size_t operator() (const juce::String& s) const noexcept { return (size_t) s.hashCode64(); }
+};
+} // namespace
+
 void RailModel::appendSection (const juce::String& section, const juce::StringArray& list, juce::uint32 colour,
                                const std::map<juce::String, juce::String>* labels)
 {
+    // The names whose label matches, found once per keystroke by walking the
+    // labels instead of looking every name up in them.
+    std::unordered_set<juce::String, RailNameHash> labelHits;
+    if (currentFilter.isNotEmpty() && labels != nullptr)
+        for (const auto& [name, label] : *labels)
+            if (railTextHolds (label, currentFilter))
+                labelHits.insert (name);
     juce::StringArray matches;
     for (const auto& name : list)
-    {
-        bool hit = currentFilter.isEmpty() || name.containsIgnoreCase (currentFilter);
-        if (! hit && labels != nullptr)
-            if (const auto it = labels->find (name); it != labels->end())
-                hit = it->second.containsIgnoreCase (currentFilter);
-        if (hit)
+        if (currentFilter.isEmpty() || railTextHolds (name, currentFilter) || (! labelHits.empty() && labelHits.count (name) > 0))
             matches.add (name);
-    }
     if (matches.isEmpty())
         return;
     items.push_back ({ section, {}, juce::Colour (colour), false, matches.size(), {} });
@@ -179,25 +221,31 @@ void RailModel::rebuildRows (const juce::String& filterText)
             describeItems.clear(); // edited words leave the answer for good
     }
 
-    juce::StringArray matching;
+    // Each matching instrument is filed once per keystroke (the keyword test
+    // lower-cases the name), then the categories are walked in their order.
+    const auto& categories = instrumentCategories();
+    std::vector<std::vector<const juce::String*>> filed ((size_t) categories.size());
+    int matching = 0;
     for (const auto& name : instruments)
-        if (currentFilter.isEmpty() || name.containsIgnoreCase (currentFilter))
-            matching.add (name);
-    if (! matching.isEmpty())
-    {
-        items.push_back ({ "INSTRUMENTS", {}, juce::Colour (railColour::instruments), false, matching.size(), {} });
-        for (const auto& category : instrumentCategories())
+        if (currentFilter.isEmpty() || railTextHolds (name, currentFilter))
         {
-            juce::StringArray inCategory;
-            for (const auto& name : matching)
-                if (instrumentCategory (name) == category)
-                    inCategory.add (name);
-            if (inCategory.isEmpty())
+            const int c = categories.indexOf (instrumentCategory (name));
+            filed[(size_t) juce::jmax (0, c)].push_back (&name);
+            ++matching;
+        }
+    if (matching > 0)
+    {
+        items.push_back ({ "INSTRUMENTS", {}, juce::Colour (railColour::instruments), false, matching, {} });
+        for (int c = 0; c < categories.size(); ++c)
+        {
+            const auto& inCategory = filed[(size_t) c];
+            if (inCategory.empty())
                 continue;
-            items.push_back ({ category, {}, theme::soundCategoryColour (inCategory[0]), true, inCategory.size(), {} });
+            const auto& category = categories[c];
+            items.push_back ({ category, {}, theme::soundCategoryColour (*inCategory[0]), true, (int) inCategory.size(), {} });
             if (currentFilter.isNotEmpty() || openGroups.contains (category))
-                for (const auto& name : inCategory)
-                    items.push_back ({ "INSTRUMENTS", name, juce::Colour (railColour::instruments), false, -1, {} });
+                for (const auto* name : inCategory)
+                    items.push_back ({ "INSTRUMENTS", *name, juce::Colour (railColour::instruments), false, -1, {} });
         }
     }
     appendSection ("GROOVES", grooves, railColour::grooves, &grooveLabels);

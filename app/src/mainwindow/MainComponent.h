@@ -404,6 +404,8 @@ public:
     void endLoopAudition();
     void showCrateMenu();
     void showPocketMenu();
+    // The rail's describe self-check with the rail on show, the window laid out after.
+    juce::String describeSelfTest();
     void buildLoopCards();
     void auditionLoop (int index);
     void placeAuditionedLoop();

@@ -109,6 +109,15 @@ void MainComponent::wireLibrary()
     };
 }
 
+juce::String MainComponent::describeSelfTest()
+{
+    libraryButton.setToggleState (true, juce::dontSendNotification);
+    resized();
+    const auto line = browserRail.describeSelfCheck();
+    resized();
+    return line;
+}
+
 // The loop or crate audition ends: the song's own edit again, stopped.
 void MainComponent::endLoopAudition()
 {

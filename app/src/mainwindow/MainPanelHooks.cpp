@@ -65,26 +65,26 @@ void MainComponent::bindStubPanelHooks()
     bindHook ("round.statusText", "", round.statusText, [this] (const juce::String& t) { setStatus (t); }, juce::String());
 
     auto& ref = referencePlayer;
-    bindHook ("reference.playFile", "auditionSampleAction", ref.playFile,
-              [this] (const juce::File& f, double gainDb) { actions.auditionSampleAction (f, gainDb); }, juce::File(), 0.0);
-    bindHook ("reference.stop", "endAuditionAction", ref.stop, [this] { actions.endAuditionAction(); });
-    bindHook ("reference.previewGain", "previewGainAction", ref.previewGain, [this] (double dB) { actions.previewGainAction (dB); }, 0.0);
-    bindHook ("reference.masterMute", "setMasterMuteAction", ref.masterMute, [this] (bool on) { actions.setMasterMuteAction (on); }, false);
-    bindHook ("reference.playbackFraction", "previewFractionAction", ref.playbackFraction, [this] { return actions.previewFractionAction(); });
+    bindHook ("reference.onPlayFile", "auditionSampleAction", ref.onPlayFile,
+              [this] (const juce::File& f, float gainDb) { actions.auditionSampleAction (f, gainDb); }, juce::File(), 0.0f);
+    bindHook ("reference.onStop", "endAuditionAction", ref.onStop, [this] { actions.endAuditionAction(); });
+    bindHook ("reference.onGainDb", "previewGainAction", ref.onGainDb, [this] (float dB) { actions.previewGainAction (dB); }, 0.0f);
+    bindHook ("reference.onMuteMix", "setMasterMuteAction", ref.onMuteMix, [this] (bool on) { actions.setMasterMuteAction (on); }, false);
+    bindHook ("reference.getPlayPosition", "previewFractionAction", ref.getPlayPosition, [this] { return actions.previewFractionAction(); });
     bindHook ("reference.isPlaying", "previewPlayingAction", ref.isPlaying, [this] { return actions.previewPlayingAction(); });
-    bindHook ("reference.mixFile", "songRenderFileAction", ref.mixFile, [this] { return actions.songRenderFileAction(); });
-    bindHook ("reference.levels", "previewLevelsAction", ref.levels, [this] { return actions.previewLevelsAction(); });
-    bindHook ("reference.statusText", "", ref.statusText, round.statusText, juce::String());
-    bindHook ("reference.sendToAgent", "sendTextAction", ref.sendToAgent, [this] (const juce::String& t) { actions.sendTextAction (t); },
+    bindHook ("reference.getRenderFile", "songRenderFileAction", ref.getRenderFile, [this] { return actions.songRenderFileAction(); });
+    bindHook ("reference.getPeaks", "previewLevelsAction", ref.getPeaks, [this] { return actions.previewLevelsAction(); });
+    bindHook ("reference.onStatus", "", ref.onStatus, [this] (const juce::String& t) { setStatus (t); }, juce::String());
+    bindHook ("reference.onAsk", "sendTextAction", ref.onAsk, [this] (const juce::String& t) { actions.sendTextAction (t); },
               juce::String());
-    bindHook ("reference.relayout", "", ref.relayout, [this] { resized(); });
-    bindHook ("reference.seek", "previewSeekAction", ref.seek, [this] (double f) { actions.previewSeekAction (f); }, 0.0);
+    bindHook ("reference.onLayoutChanged", "", ref.onLayoutChanged, [this] { resized(); });
+    bindHook ("reference.onSeek", "previewSeekAction", ref.onSeek, [this] (double f) { actions.previewSeekAction (f); }, 0.0);
 
     // The reference curve the desks and the factory draw over the mix: one provider for all three.
     bindHook ("factory.referenceSpectrum", "", factoryPanel.referenceSpectrum, [this] (float* bands)
     {
         const auto& r = referencePlayer;
-        return studio::referenceCurve (r.loaded(), r.bandsMeasured, r.bandsDb.data(), r.matchOn, r.referenceLufs, r.mixLufs, bands);
+        return studio::referenceCurve (r.loaded(), r.refBandsValid, r.refBands.data(), r.matchOn(), r.refLufs, r.mixLufs, bands);
     }, static_cast<float*> (nullptr));
     bindHook ("mixer.referenceTrace", "", views.mixerPanel.referenceTrace, factoryPanel.referenceSpectrum, static_cast<float*> (nullptr));
     bindHook ("dock.referenceTrace", "", views.mixDockPanel.referenceTrace, factoryPanel.referenceSpectrum, static_cast<float*> (nullptr));

@@ -183,7 +183,6 @@ MIVODAW_WAITING_RIG (deliveryRig, false)
 MIVODAW_WAITING_RIG (masterMapRig, false)
 MIVODAW_WAITING_RIG (motionDiffRig, false)
 MIVODAW_WAITING_RIG (runClockRig, false)
-MIVODAW_WAITING_RIG (describeSelfTest, false)
 MIVODAW_WAITING_RIG (cardLifeRig, false)
 MIVODAW_WAITING_RIG (proCourtRig, false)
 MIVODAW_WAITING_RIG (chipCrowdRig, false)
@@ -220,7 +219,6 @@ MIVODAW_WAITING_RIG (songPickRig, false)
 MIVODAW_WAITING_RIG (songPickQueryRig, false)
 MIVODAW_WAITING_RIG (promptGrowRig, false)
 MIVODAW_WAITING_RIG (songPick2Rig, false)
-MIVODAW_WAITING_RIG (referencePlayerRig, true)
 MIVODAW_WAITING_RIG (accentRig, false)
 MIVODAW_WAITING_RIG (modsRig, false)
 MIVODAW_WAITING_RIG (mentionRig, false)
@@ -243,6 +241,13 @@ void SnapshotHarness::spanJumpSelfTest (const SnapContext& context, const juce::
     if (auto* w = dispatchedWindow (context))
         return sayLine (w->spanJumpSelfTest());
     notBuilt ("spanJumpSelfTest", value, false);
+}
+
+void SnapshotHarness::describeSelfTest (const SnapContext& context, const juce::String& value)
+{
+    if (auto* w = dispatchedWindow (context))
+        return sayLine (w->describeSelfTest());
+    notBuilt ("describeSelfTest", value, false);
 }
 
 void SnapshotHarness::marqueeRig (const SnapContext& context, const juce::String& value)
@@ -303,6 +308,49 @@ void SnapshotHarness::waveProofRig (const SnapContext& context, const juce::Stri
                 live->snapshotView (context, "arrange", "main_waves.png");
         requestQuit();
     });
+}
+
+// The reference deck: the record loaded and measured on side A (a poll every
+// 250 ms, 80 tries), played on B, its state in one line, the window captured
+// with it and again once it is ejected; then the run ends.
+void SnapshotHarness::referencePlayerRig (const SnapContext& context, const juce::String& value)
+{
+    auto* w = dispatchedWindow (context);
+    if (w == nullptr)
+        return notBuilt ("referencePlayerRig", value, true);
+    const juce::File record (value);
+    w->referencePlayer.loadReference (record);
+    const juce::WeakReference<SnapshotHarness> self (this);
+    auto poll = std::make_shared<std::function<void (int)>>();
+    *poll = [self, context, record, weakPoll = std::weak_ptr<std::function<void (int)>> (poll)] (int triesLeft)
+    {
+        auto* harness = self.get();
+        auto* window = dispatchedWindow (context);
+        if (harness == nullptr || window == nullptr)
+            return requestQuit();
+        auto& deck = window->referencePlayer;
+        if (! ears::lufsMeasured (deck.refLufs) && triesLeft > 0)
+        {
+            if (auto next = weakPoll.lock())
+                juce::Timer::callAfterDelay (250, [next, triesLeft] { (*next) (triesLeft - 1); });
+            return;
+        }
+        if (record.existsAsFile())
+            deck.pressB();
+        auto* player = window->actions.previewPlayer.get();
+        const bool loaded = deck.loaded(), measured = ears::lufsMeasured (deck.refLufs);
+        const bool playing = player != nullptr && player->isPlaying(), solo = window->engineLink.masterMuted;
+        const bool ok = loaded && measured && (player == nullptr || (playing && solo));
+        std::printf ("[refplayer] loaded=%d measured=%d lufs=%.1f mix=%.1f trim=%.1f playing=%d solo=%d ok=%d\n", (int) loaded,
+                     (int) measured, (double) deck.refLufs, (double) deck.mixLufs, (double) deck.matchedGainDb(), (int) playing, (int) solo,
+                     (int) ok);
+        std::fflush (stdout);
+        harness->snapshotView (context, "arrange", "refplayer.png");
+        deck.eject();
+        harness->snapshotView (context, "arrange", "main.png");
+        requestQuit();
+    };
+    juce::Timer::callAfterDelay (250, [poll] { (*poll) (80); });
 }
 
 } // namespace mivodaw

@@ -82,32 +82,12 @@ TEST (Describe, TheSelfCheckLine)
 {
     BrowserRail rail;
     rail.setSize (220, 400);
-    rail.filterBox.setText ("warm analog bass", juce::dontSendNotification);
-    auto install = [&rail]
-    {
-        using browser::RailItem;
-        rail.model.describeItems = { RailItem { "KITS", "somekit", juce::Colour (0xffc792ea), false, -1, "somekit   .58" },
-                                     RailItem { "INSTRUMENTS", "bass_warm", juce::Colour (0xffc792ea), false, -1, "bass_warm   .52" } };
-        rail.model.describeQuery = "warm analog bass";
-        rail.rebuildRows();
-    };
-    install();
-    int header = 0, rows = 0;
-    for (const auto& r : rail.model.items)
-    {
-        header += r.section == "DESCRIBE" && r.isHeader() ? 1 : 0;
-        rows += r.display.isNotEmpty() ? 1 : 0;
-    }
-    rail.filterBox.setText ("warm analog bass tweaked", juce::dontSendNotification);
-    rail.rebuildRows();
-    int left = 0;
-    for (const auto& r : rail.model.items)
-        left += r.display.isNotEmpty() ? 1 : 0;
-    const int cleared = left == 0 ? 1 : 0;
-    const int ok = header == 1 && rows == 2 && cleared == 1 ? 1 : 0;
-    EXPECT_EQ (juce::String::formatted ("[describe] header=%d rows=%d cleared=%d ok=%d", header, rows, cleared, ok),
-               "[describe] header=1 rows=2 cleared=1 ok=1");
-    rail.filterBox.setText ("warm analog bass", juce::dontSendNotification);
-    install();
-    EXPECT_EQ (rail.model.items.size(), 3u);
+    rail.model.instruments = { "bass_warm", "organ" };
+    EXPECT_EQ (rail.describeSelfCheck(), "[describe] header=1 rows=2 cleared=1 ok=1");
+    // The answer is back on the rail under its words afterwards.
+    EXPECT_EQ (rail.filterBox.getText(), "warm analog bass");
+    ASSERT_GE (rail.model.items.size(), 3u);
+    EXPECT_EQ (rail.model.items[0].section, "DESCRIBE");
+    EXPECT_EQ (rail.model.items[1].display, "somekit   .58");
+    EXPECT_EQ (rail.model.items[2].display, "bass_warm   .52");
 }

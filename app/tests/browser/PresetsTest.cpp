@@ -75,6 +75,17 @@ TEST (Presets, SearchPhrasesAliasesAndCounts)
         EXPECT_EQ (big.countText(), c.text);
     }
     EXPECT_EQ (m.rowAt (3.0f), -1) << "no rows";
+
+    // Entries changed in place (same count) are searched and sorted as they are now.
+    m.refresh ("zebra");
+    EXPECT_EQ (m.matchCount, 0);
+    m.entries[0].name = "Zebra Lead";
+    m.entries[0].category = "aaa first";
+    m.refresh ("zebra");
+    ASSERT_EQ (m.matchCount, 1);
+    EXPECT_EQ (m.matches[0], &m.entries[0]);
+    m.refresh ({});
+    EXPECT_EQ (m.rows[0].group, "aaa first");
 }
 
 TEST (Presets, ABrokenLibraryListsNothing)

@@ -97,13 +97,13 @@ TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
 
     // The reference player: no preview player yet, so neutral answers; the
     // mix file under the root.
-    EXPECT_EQ (w->referencePlayer.playbackFraction(), 0.0);
+    EXPECT_EQ (w->referencePlayer.getPlayPosition(), 0.0);
     EXPECT_FALSE (w->referencePlayer.isPlaying());
-    EXPECT_EQ (w->referencePlayer.levels(), std::make_pair (0.0f, 0.0f));
-    EXPECT_EQ (w->referencePlayer.mixFile(), root.getChildFile ("songs/" + w->session.songName + ".wav"));
-    w->referencePlayer.masterMute (true);
+    EXPECT_EQ (w->referencePlayer.getPeaks(), std::make_pair (0.0f, 0.0f));
+    EXPECT_EQ (w->referencePlayer.getRenderFile(), root.getChildFile ("songs/" + w->session.songName + ".wav"));
+    w->referencePlayer.onMuteMix (true);
     EXPECT_TRUE (w->engineLink.masterMuted);
-    w->referencePlayer.stop();
+    w->referencePlayer.onStop();
     EXPECT_FALSE (w->engineLink.masterMuted) << "the end of an audition lifts the mute";
 
     // One reference curve for the factory and both desks, drawn only with a record.
@@ -112,8 +112,8 @@ TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
     const auto record = root.getChildFile ("ref.wav");
     record.replaceWithText ("x");
     w->referencePlayer.referenceFile = record;
-    w->referencePlayer.bandsDb.fill (-36.0f);
-    w->referencePlayer.bandsMeasured = true;
+    w->referencePlayer.refBands.fill (-36.0f);
+    w->referencePlayer.refBandsValid = true;
     EXPECT_TRUE (w->views.mixDockPanel.referenceTrace (bands));
     EXPECT_FLOAT_EQ (bands[71], 0.5f);
     EXPECT_TRUE (w->factoryPanel.referenceSpectrum (bands));

@@ -9,6 +9,7 @@
 #include "studio/TempoEdits.h"
 #include "song/SongFile.h"
 #include <map>
+#include <optional>
 
 using namespace mivodaw;
 using mivodaw::test::WindowFixture;
@@ -82,6 +83,7 @@ struct Observed
         add ("hint", w.promptBox.getTextToShowWhenEmpty());
         add ("palette", juce::String ((int) w.paletteDrop.isVisible()));
         add ("pins", w.contextTray.shownPins.joinIntoString ("|"));
+        add ("presets", w.presetBrowser.model.countText());
         auto* player = w.actions.previewPlayer.get();
         add ("preview", player == nullptr ? juce::String ("none")
                                           : juce::String ((int) player->isPlaying()) + " " + juce::String (player->transport.getGain(), 3)
@@ -147,13 +149,11 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "score.onSelectionChanged", "score page" },
         { "score.onLyricEdited", "score page" },
         { "score.onHarmonyEdited", "score page" },
-        { "presets.refresh", "library (presets)" },
-        { "rail.onDescribe", "library (browser rail)" },
     };
     // Hooks that answer a lookup through their operation (their effect is the answer).
     const juce::StringArray answers { "pads.sceneName", "rail.itemHint", "rack.listFaustFx", "rack.listPlugins", "rack.pluginAt", "roll.onKeyPress",
-                                      "roll.onKeyStateChange", "reference.playbackFraction", "reference.isPlaying",
-                                      "reference.mixFile", "reference.levels", "deck.selectedInstrument" };
+                                      "roll.onKeyStateChange", "reference.getPlayPosition", "reference.isPlaying",
+                                      "reference.getRenderFile", "reference.getPeaks", "deck.selectedInstrument" };
 
     // A take on the stand that adds a note to the first track, for the
     // hooks that act on one; the roll bound to that track.
@@ -181,7 +181,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
             std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (wav), 8000.0, 1, 16, {}, 0));
             writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
         }
-        w->referencePlayer.playFile (wav, 1.0);
+        w->referencePlayer.onPlayFile (wav, 0.0f);
     };
     // A loop over bars from the n-th: the pins name it once they are refreshed.
     auto loopBars = [&] (int n)
@@ -198,7 +198,31 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         std::function<void()> setup, fire;
     };
     auto& ear = w->voiceMicButton.ear;
+    // A describe request that asks the service for nothing: switched off, it
+    // says so (with the service allowed to run it would start one).
+    std::optional<mivodaw::test::ScopedEnv> sidecarAllowed, describeOff;
     const std::map<juce::String, Act> acts {
+        { "presets.refresh", { [&]
+          {
+              root.getChildFile ("library.json")
+                  .replaceWithText (R"({"vst_presets": [{"plugin": "Surge XT", "name": "Noir Pad", "category": "pads"},
+                                                        {"plugin": "Odin2", "name": "Glass", "category": "keys"}]})");
+              w->presetRailButton.setToggleState (true, juce::dontSendNotification);
+          }, [&]
+          {
+              w->presetBrowser.refresh();
+              w->presetRailButton.setToggleState (false, juce::dontSendNotification);
+          } } },
+        { "rail.onDescribe", { [&]
+          {
+              sidecarAllowed.emplace ("MIVODAW_NO_SIDECAR", nullptr);
+              describeOff.emplace ("MIVODAW_DESCRIBE", "0");
+          }, [&]
+          {
+              w->browserRail.onDescribe ("warm analog bass");
+              describeOff.reset();
+              sidecarAllowed.reset();
+          } } },
         { "rack.askAgent", { {}, [&] { w->fxRack.askAgent ("what does the master chain need?"); } } },
         { "chat.onRetry", { [&] { w->agentLink.events.lastAsk = "make it faster"; }, [&] { w->chatPanel.onRetry(); } } },
         { "chat.onPickVariant", { {}, [&] { w->chatPanel.onPickVariant ("B"); } } },
@@ -207,7 +231,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "deck.onPassWithReason", { [&] { takeOnStand(); w->takeReview->keepReleased(); }, [&] { w->proposalDeck.onPassWithReason ("too busy"); } } },
         { "roll.onProposalNoteClicked", { takeOnStand, [&] { w->pianoRoll.onProposalNoteClicked (0); } } },
         { "score.onSelectionAction", { {}, [&] { w->views.scorePage.onSelectionAction ("what key is the chorus in?"); } } },
-        { "reference.sendToAgent", { {}, [&] { w->referencePlayer.sendToAgent ("compare the low end with the reference"); } } },
+        { "reference.onAsk", { {}, [&] { w->referencePlayer.onAsk ("compare the low end with the reference"); } } },
         { "ruler.onIntensify", { {}, [&] { w->views.ruler.onIntensify ("verse", 0.5f); } } },
         { "ruler.onSectionCommand", { {}, [&] { w->views.ruler.onSectionCommand ("insert_before", 0); } } },
         { "prompt.onTextChange", { [&] { w->promptBox.setText ("/", false); }, [&] { w->promptBox.onTextChange(); } } },
@@ -238,10 +262,10 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
               w->browserRail.onSelect (project);
           } } },
         { "port.onSeek", { {}, [&] { w->factoryPort.onSeek (4.0); } } },
-        { "reference.stop", { playPreview, [&] { w->referencePlayer.stop(); } } },
-        { "reference.previewGain", { playPreview, [&] { w->referencePlayer.previewGain (-6.0); } } },
-        { "reference.seek", { playPreview, [&] { w->referencePlayer.seek (0.5); } } },
-        { "reference.masterMute", { {}, [&] { w->referencePlayer.masterMute (! w->engineLink.masterMuted); } } },
+        { "reference.onStop", { playPreview, [&] { w->referencePlayer.onStop(); } } },
+        { "reference.onGainDb", { playPreview, [&] { w->referencePlayer.onGainDb (-6.0f); } } },
+        { "reference.onSeek", { playPreview, [&] { w->referencePlayer.onSeek (0.5); } } },
+        { "reference.onMuteMix", { {}, [&] { w->referencePlayer.onMuteMix (! w->engineLink.masterMuted); } } },
         { "factory.setTrackParam", { {}, [&] { w->factoryPanel.setTrackParam (0, -1, "cutoff", 0.25f); } } },
         { "factory.setMasterParam", { {}, [&] { w->factoryPanel.setMasterParam (0, "drive", 2.0f); } } },
         { "inspector.setTrackParam", { {}, [&] { w->inspectorPanel.setTrackParam (0, -1, "cutoff", 0.3); } } },

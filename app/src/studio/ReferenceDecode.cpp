@@ -1,0 +1,20 @@
+#include "studio/ReferenceDecode.h"
+#include "agentlink/MediaDecode.h"
+
+namespace mivodaw::studio
+{
+bool recordNeedsDecoding (const juce::File& record) { return record.getFileExtension().equalsIgnoreCase (".mp3"); }
+
+juce::File recordDecodedCopy (const juce::File& projectRoot, const juce::File& record) { return decodedTargetFor (projectRoot, record); }
+
+juce::File recordDecodeWorkFile (const juce::File& decodedCopy) { return decodeWorkFile (decodedCopy); }
+
+juce::StringArray recordDecodeCommand (const juce::File& record, const juce::File& work)
+{
+    auto argv = ffmpegDecodeCommand (record, work);
+    // A decoder started from the window must not wait on the terminal.
+    const int options = argv.indexOf ("-loglevel");
+    argv.insert (options < 0 ? argv.size() : options, "-nostdin");
+    return argv;
+}
+} // namespace mivodaw::studio

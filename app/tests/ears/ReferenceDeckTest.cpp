@@ -1,0 +1,466 @@
+// The reference deck: the trim and its texts, loading, A/B, PLAY, MATCH and
+// EJECT through the deck's hooks, late results of a replaced record, the
+// render measured again when it changes, drops, seeking on the waveform, the
+// band comparison and its ask, and records that cannot be measured.
+#include "EarsTestSupport.h"
+#include "ears/ReferenceRules.h"
+#include "studio/ReferenceDecode.h"
+
+using namespace mivodaw;
+using namespace mivodaw::ears;
+using test::RecordedDeck;
+
+namespace
+{
+BandLevels refFlatBands (float dB)
+{
+    BandLevels b;
+    b.fill (dB);
+    return b;
+}
+
+// Raw bytes of a file.
+juce::File refWriteBytes (const juce::File& f, const juce::MemoryBlock& bytes)
+{
+    f.replaceWithData (bytes.getData(), bytes.getSize());
+    return f;
+}
+
+void refPut32 (juce::MemoryOutputStream& out, juce::uint32 v) { out.writeInt ((int) v); }
+
+// A WAV header claiming `channels` at 48 kHz, 16 bits, `dataBytes` of data, then `actualBytes` of zeros.
+juce::MemoryBlock refWavClaiming (int channels, juce::uint32 dataBytes, size_t actualBytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    refPut32 (out, 36 + dataBytes);
+    out.write ("WAVEfmt ", 8);
+    refPut32 (out, 16);
+    out.writeShort (1);
+    out.writeShort ((short) channels);
+    refPut32 (out, 48000);
+    refPut32 (out, (juce::uint32) (48000 * channels * 2));
+    out.writeShort ((short) (channels * 2));
+    out.writeShort (16);
+    out.write ("data", 4);
+    refPut32 (out, dataBytes);
+    juce::MemoryBlock zeros (actualBytes, true);
+    out.write (zeros.getData(), zeros.getSize());
+    return out.getMemoryBlock();
+}
+
+// An RF64 header whose 64-bit data length is 2^40 bytes, in 4 KB.
+juce::MemoryBlock refRf64Claiming2To40()
+{
+    juce::MemoryOutputStream out;
+    out.write ("RF64", 4);
+    refPut32 (out, 0xffffffffu);
+    out.write ("WAVEds64", 8);
+    refPut32 (out, 28);
+    out.writeInt64 ((juce::int64) 1 << 40);
+    out.writeInt64 ((juce::int64) 1 << 40);
+    out.writeInt64 ((juce::int64) 1 << 38);
+    refPut32 (out, 0);
+    out.write ("fmt ", 4);
+    refPut32 (out, 16);
+    out.writeShort (1);
+    out.writeShort (2);
+    refPut32 (out, 48000);
+    refPut32 (out, 192000);
+    out.writeShort (4);
+    out.writeShort (16);
+    out.write ("data", 4);
+    refPut32 (out, 0xffffffffu);
+    juce::MemoryBlock zeros (4096 - out.getDataSize(), true);
+    out.write (zeros.getData(), zeros.getSize());
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST (ReferenceTrim, TheTargetTheClampsAndTheTexts)
+{
+    struct Case
+    {
+        float ref, mix;
+        bool match;
+        float trim;
+        const char* status;
+    };
+    const Case cases[] = {
+        { -8.0f, -12.5f, true, -4.5f, "reference: r.wav reads -8.0 LUFS - trim -4.5 dB toward MIX" },
+        { -20.3f, 999.0f, true, 6.3f, "reference: r.wav reads -20.3 LUFS - trim +6.3 dB toward -14 LUFS" },
+        { -40.0f, 999.0f, true, 12.0f, "reference: r.wav reads -40.0 LUFS - trim +12.0 dB toward -14 LUFS" },
+        { 15.0f, 999.0f, true, -24.0f, "reference: r.wav reads 15.0 LUFS - trim -24.0 dB toward -14 LUFS" },
+        { -8.0f, -12.5f, false, 0.0f, "reference: r.wav reads -8.0 LUFS - trim +0.0 dB toward MIX" },
+        { 999.0f, -12.5f, true, 0.0f, "reference: r.wav could not be measured (unmatched)" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR (matchedGainDb (c.ref, c.mix, c.match), c.trim, 1e-4f) << c.status;
+        EXPECT_EQ (measuredStatus ("r.wav", c.ref, c.mix, c.match), c.status);
+    }
+    EXPECT_EQ (deckReadingText (-8.0f, -12.5f, true, true), "MIX -12.5   REF -8.0   TRIM -4.5 dB  -> MIX");
+    EXPECT_EQ (deckReadingText (999.0f, 999.0f, true, true), "MIX measuring   REF measuring   TRIM --  -> -14 LUFS");
+    EXPECT_EQ (deckReadingText (-20.3f, 999.0f, false, false), "MIX --.- (no render)   REF -20.3   TRIM +0.0 dB  (unmatched)");
+    EXPECT_EQ (signedOneDecimal (-0.04f), "-0.0");
+    EXPECT_EQ (signedOneDecimal (0.0f), "+0.0");
+}
+
+TEST (ReferenceComparison, LevelAlignedRangesAndTheirTexts)
+{
+    float low = 9, mid = 9, high = 9;
+    // Every band 2 dB up at equal loudness.
+    auto ref = refFlatBands (-30.0f), mix = refFlatBands (-32.0f);
+    ASSERT_TRUE (bandDelta ({ ref, true, mix, true, -14.0f, -14.0f }, low, mid, high));
+    EXPECT_NEAR (low, 2.0f, 1e-5f);
+    EXPECT_NEAR (mid, 2.0f, 1e-5f);
+    EXPECT_NEAR (high, 2.0f, 1e-5f);
+    EXPECT_EQ (comparisonStatusText (low, mid, high),
+               "reference vs mix (level-aligned): LOW +2.0  MID +2.0  HIGH +2.0 dB - positive = the record carries more there");
+    EXPECT_EQ (comparisonInfoText (low, mid, high), "REF vs MIX   LOW +2.0   MID +2.0   HIGH +2.0 dB");
+    EXPECT_EQ (matchAskText ("a.b", low, mid, high),
+               "Match the reference record 'a.b'. Level-aligned, it carries LOW +2.0 dB, MID +2.0 dB, HIGH +2.0 dB relative to the mix "
+               "(positive = the record has more there). EQ the master, or the lanes that own those bands, toward it; keep the "
+               "loudness and the arrangement.");
+    // -8 against -14 with bands 6 dB up: nothing left once aligned.
+    ref = refFlatBands (-24.0f);
+    mix = refFlatBands (-30.0f);
+    ASSERT_TRUE (bandDelta ({ ref, true, mix, true, -8.0f, -14.0f }, low, mid, high));
+    EXPECT_EQ (signedOneDecimal (low) + signedOneDecimal (mid) + signedOneDecimal (high), "+0.0+0.0+0.0");
+    // The ranges split at 200 Hz and 3 kHz: 22, 30 and 20 bands.
+    for (int j = 0; j < 72; ++j)
+        ref[(size_t) j] = -30.0f + (j < 22 ? 22.0f : j < 52 ? 30.0f : 20.0f);
+    mix = refFlatBands (-30.0f);
+    ASSERT_TRUE (bandDelta ({ ref, true, mix, true, -14.0f, -14.0f }, low, mid, high));
+    EXPECT_FLOAT_EQ (low, 22.0f);
+    EXPECT_FLOAT_EQ (mid, 30.0f);
+    EXPECT_FLOAT_EQ (high, 20.0f);
+    // Not available: either band set invalid, the record unmeasured, the mix above 900.
+    low = mid = high = 7.0f;
+    EXPECT_FALSE (bandDelta ({ ref, true, mix, false, -14.0f, -14.0f }, low, mid, high));
+    EXPECT_FALSE (bandDelta ({ ref, false, mix, true, -14.0f, -14.0f }, low, mid, high));
+    EXPECT_FALSE (bandDelta ({ ref, true, mix, true, 999.0f, -14.0f }, low, mid, high));
+    EXPECT_FALSE (bandDelta ({ ref, true, mix, true, -14.0f, 999.0f }, low, mid, high));
+    EXPECT_EQ (low, 7.0f);
+}
+
+TEST (ReferenceDeck, PlayABMatchAndEject)
+{
+    const auto folder = test::makeTempFolder ("deck");
+    const auto record = test::writeRecord (folder.getChildFile ("record.wav"), 44100.0, 2, 1.0, test::sine (440.0, 44100.0, 0.3f));
+    RecordedDeck d (folder);
+    auto& deck = d.deck;
+
+    // Nothing happens without a record.
+    deck.pressPlay();
+    deck.pressB();
+    EXPECT_TRUE (d.calls.isEmpty());
+    EXPECT_EQ (deck.heightWanted(), 44);
+
+    ASSERT_TRUE (d.loadAndLand (record));
+    EXPECT_EQ (deck.heightWanted(), 104);
+    EXPECT_TRUE (d.statuses.contains ("reference: record.wav - measuring"));
+    // Pretend the loudness: -20 LUFS, no render: +6 dB toward -14.
+    deck.refLufs = -20.0f;
+    d.calls.clear();
+    deck.pressPlay();
+    EXPECT_EQ (d.calls.joinIntoString (", "), "play record.wav 6.0, mute, gain 6.0");
+    EXPECT_EQ (deck.playButton.getButtonText(), "STOP");
+    EXPECT_TRUE (deck.sideB);
+    EXPECT_EQ (d.statuses.strings.getLast(), "B - the reference, level-matched");
+
+    // A: the record keeps running, silent; the mix back.
+    d.calls.clear();
+    deck.pressA();
+    EXPECT_EQ (d.calls.joinIntoString (", "), "unmute, gain -100.0");
+    EXPECT_EQ (d.statuses.strings.getLast(), "A - the mix");
+    // MATCH in A changes nothing audible; in B it goes to 0 dB at once and back.
+    d.calls.clear();
+    deck.matchButton.setToggleState (false, juce::dontSendNotification);
+    deck.matchToggled();
+    EXPECT_EQ (d.calls.joinIntoString (", "), "gain -100.0");
+    deck.pressB();
+    d.calls.clear();
+    deck.matchButton.setToggleState (true, juce::dontSendNotification);
+    deck.matchToggled();
+    EXPECT_EQ (d.calls.joinIntoString (", "), "gain 6.0");
+    deck.matchButton.setToggleState (false, juce::dontSendNotification);
+    deck.matchToggled();
+    EXPECT_EQ (d.gainDb, 0.0f);
+    deck.matchButton.setToggleState (true, juce::dontSendNotification);
+    deck.matchToggled();
+
+    // EJECT in B: stopped, the mix unmuted, "A - the mix", PLAY, back to 44 px.
+    d.calls.clear();
+    const int layouts = d.layouts;
+    deck.eject();
+    EXPECT_EQ (d.calls.joinIntoString (", "), "stop, unmute, gain -100.0");
+    EXPECT_EQ (d.statuses.strings.getLast(), "A - the mix");
+    EXPECT_EQ (deck.playButton.getButtonText(), "PLAY");
+    EXPECT_FALSE (deck.loaded());
+    EXPECT_EQ (deck.refLufs, unmeasuredLufs);
+    EXPECT_TRUE (deck.waveform.empty());
+    EXPECT_EQ (deck.heightWanted(), 44);
+    EXPECT_GT (d.layouts, layouts);
+    EXPECT_FALSE (deck.aButton.isVisible());
+}
+
+TEST (ReferenceDeck, BeforeTheLoudnessIsKnownTheRecordPlaysAtZero)
+{
+    const auto folder = test::makeTempFolder ("deck");
+    const auto record = test::writeRecord (folder.getChildFile ("r.wav"), 44100.0, 1, 0.5, test::sine (440.0, 44100.0, 0.3f));
+    RecordedDeck d (folder);
+    d.deck.loadReference (record);
+    for (bool match : { true, false })
+    {
+        d.deck.matchButton.setToggleState (match, juce::dontSendNotification);
+        d.calls.clear();
+        d.playing = false;
+        d.deck.pressB();
+        EXPECT_EQ (d.calls[0], "play r.wav 0.0") << match;
+    }
+    d.pumpUntil ([&] { return d.deck.refJob == nullptr || ! d.deck.refJob->isThreadRunning(); });
+}
+
+TEST (ReferenceDeck, ASecondRecordStopsTheFirstAndIgnoresItsLateResult)
+{
+    const auto folder = test::makeTempFolder ("deck");
+    const auto first = test::writeRecord (folder.getChildFile ("first.wav"), 44100.0, 2, 1.0, test::sine (440.0, 44100.0, 0.9f));
+    const auto second = test::writeRecord (folder.getChildFile ("second.wav"), 44100.0, 2, 1.0, test::sine (440.0, 44100.0, 0.1f));
+    RecordedDeck d (folder);
+    ASSERT_TRUE (d.loadAndLand (first));
+    d.deck.pressPlay();
+    d.calls.clear();
+    d.deck.loadReference (second);
+    EXPECT_EQ (d.calls.joinIntoString (", "), "stop, unmute, gain -100.0");
+    EXPECT_FALSE (d.deck.sideB);
+    EXPECT_EQ (d.deck.playButton.getButtonText(), "PLAY");
+    EXPECT_EQ (d.deck.refLufs, unmeasuredLufs);
+    // The first record's result arriving now stores nothing.
+    d.deck.applyResult (first, false, std::vector<float> (640, 0.9f), refFlatBands (-3.0f), true, -3.0f);
+    EXPECT_EQ (d.deck.refLufs, unmeasuredLufs);
+    EXPECT_TRUE (d.deck.waveform.empty());
+    ASSERT_TRUE (d.pumpUntil ([&] { return lufsMeasured (d.deck.refLufs); }));
+    EXPECT_LT (d.deck.refLufs, -15.0f);
+    EXPECT_EQ (d.deck.referenceFile, second);
+}
+
+TEST (ReferenceDeck, TheRenderIsMeasuredOnceLoadedAndAgainWhenRewritten)
+{
+    const auto folder = test::makeTempFolder ("deck");
+    const auto record = test::writeRecord (folder.getChildFile ("r.wav"), 44100.0, 2, 1.0, test::sine (440.0, 44100.0, 0.5f));
+    const auto render = folder.getChildFile ("songs/s.wav");
+    render.getParentDirectory().createDirectory();
+    test::writeRecord (render, 44100.0, 2, 1.0, test::sine (440.0, 44100.0, 0.5f));
+    RecordedDeck d (folder);
+    d.render = render;
+    // Without a record the render is left alone.
+    d.deck.timerCallback();
+    EXPECT_EQ (d.deck.mixJob, nullptr);
+    ASSERT_TRUE (d.loadAndLand (record));
+    d.deck.timerCallback();
+    ASSERT_NE (d.deck.mixJob, nullptr);
+    EXPECT_EQ (d.deck.mixRenderFile, render);
+    ASSERT_TRUE (d.pumpUntil ([&] { return lufsMeasured (d.deck.mixLufs); }));
+    EXPECT_EQ (d.deck.heightWanted(), 152);
+    EXPECT_TRUE (d.deck.toAgentButton.isVisible());
+    // Equal records: the comparison reads +0.0 and the ask goes out once asked.
+    EXPECT_TRUE (d.statuses.strings.getLast().startsWith ("reference vs mix (level-aligned): LOW "));
+    d.deck.toAgent();
+    ASSERT_EQ (d.asks.size(), 1);
+    EXPECT_TRUE (d.asks[0].startsWith ("Match the reference record 'r'. Level-aligned, it carries LOW "));
+    auto* measuring = d.deck.mixJob.get();
+    // Nothing changed: no new job.
+    d.deck.timerCallback();
+    EXPECT_EQ (d.deck.mixJob.get(), measuring);
+    // Rewritten in place: measured again.
+    test::writeRecord (render, 44100.0, 2, 1.0, test::sine (440.0, 44100.0, 0.05f));
+    render.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+    d.deck.timerCallback();
+    EXPECT_NE (d.deck.mixJob.get(), measuring);
+    const float before = d.deck.mixLufs;
+    ASSERT_TRUE (d.pumpUntil ([&] { return d.deck.mixLufs < before - 10.0f; }));
+}
+
+TEST (ReferenceDeck, DropsAndTheWaveformClick)
+{
+    const auto folder = test::makeTempFolder ("deck");
+    RecordedDeck d (folder);
+    const auto flac = folder.getChildFile ("song.flac");
+    {
+        juce::FlacAudioFormat format;
+        juce::AudioBuffer<float> b (2, 44100);
+        b.clear();
+        std::unique_ptr<juce::AudioFormatWriter> w (format.createWriterFor (new juce::FileOutputStream (flac), 44100.0, 2, 16, {}, 0));
+        w->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    }
+    const auto text = folder.getChildFile ("notes.txt");
+    text.replaceWithText ("hello");
+    const auto capital = test::writeRecord (folder.getChildFile ("LOUD.WAV"), 44100.0, 1, 0.5, test::sine (440.0, 44100.0, 0.5f));
+
+    EXPECT_TRUE (d.deck.isInterestedInFileDrag ({ capital.getFullPathName() }));
+    EXPECT_FALSE (d.deck.isInterestedInFileDrag ({ "/x/a.m4a", text.getFullPathName() }));
+    EXPECT_TRUE (d.deck.isInterestedInFileDrag ({ text.getFullPathName(), "/x/b.Ogg" }));
+    d.deck.fileDragEnter ({}, 0, 0);
+    EXPECT_TRUE (d.deck.dragOver);
+    d.deck.filesDropped ({ "/x/a.m4a" }, 0, 0);
+    EXPECT_FALSE (d.deck.dragOver);
+    EXPECT_FALSE (d.deck.loaded());
+    d.deck.filesDropped ({ text.getFullPathName(), flac.getFullPathName(), capital.getFullPathName() }, 0, 0);
+    EXPECT_EQ (d.deck.referenceFile, flac);
+    d.deck.filesDropped ({ capital.getFullPathName() }, 0, 0);
+    EXPECT_EQ (d.deck.referenceFile, capital);
+    // A missing first choice loads nothing (later paths are not tried).
+    d.deck.filesDropped ({ folder.getChildFile ("gone.wav").getFullPathName(), flac.getFullPathName() }, 0, 0);
+    EXPECT_EQ (d.deck.referenceFile, capital);
+
+    // A click on the strip's left edge seeks 0; at x + width (outside) nothing.
+    const auto wave = d.deck.waveArea;
+    ASSERT_EQ (wave, juce::Rectangle<int> (8, 52, 258, 22));
+    const auto click = [&] (int x)
+    {
+        d.seekTo = -1.0;
+        const juce::Point<float> p ((float) x, (float) wave.getCentreY());
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f,
+                                  0.0f, 0.0f, 0.0f, &d.deck, &d.deck, juce::Time(), p, juce::Time(), 1, false);
+        d.deck.mouseDown (e);
+        return d.seekTo;
+    };
+    EXPECT_EQ (click (wave.getX()), 0.0);
+    EXPECT_NEAR (click (wave.getX() + 129), 0.5, 1e-9);
+    EXPECT_EQ (click (wave.getRight()), -1.0);
+    d.pumpUntil ([&] { return d.deck.refJob == nullptr || ! d.deck.refJob->isThreadRunning(); });
+}
+
+TEST (ReferenceDeck, RecordsThatCannotBeMeasuredSaySoAndStillLoad)
+{
+    const auto folder = test::makeTempFolder ("deck");
+    struct Case
+    {
+        juce::String name;
+        std::function<juce::File (const juce::File&)> make;
+    };
+    const Case cases[] = {
+        { "text.wav", [] (const juce::File& f) { f.replaceWithText ("not audio at all"); return f; } },
+        { "empty.wav", [] (const juce::File& f) { return refWriteBytes (f, refWavClaiming (2, 0, 0)); } },
+        { "wide.wav", [] (const juce::File& f) { return refWriteBytes (f, refWavClaiming (2000, 4000, 4000)); } },
+        { "rf64.wav", [] (const juce::File& f) { return refWriteBytes (f, refRf64Claiming2To40()); } },
+        { "short.wav", [] (const juce::File& f) { return test::writeRecord (f, 44100.0, 2, 0.35, test::sine (440.0, 44100.0, 0.5f)); } },
+        { "silence.wav", [] (const juce::File& f) { return test::writeRecord (f, 44100.0, 2, 2.0, [] (int, int) { return 0.0f; }); } },
+        // A hostile name as long as the file system allows: shown as it is, run as nothing.
+        { "quote's $(touch x)\nname" + juce::String::repeatedString (".", 200) + ".wav",
+          [] (const juce::File& f) { f.replaceWithText ("x"); return f; } },
+    };
+    for (const auto& c : cases)
+    {
+        RecordedDeck d (folder);
+        const auto file = c.make (folder.getChildFile (c.name));
+        ASSERT_TRUE (file.existsAsFile()) << c.name;
+        ASSERT_TRUE (d.loadAndLand (file)) << c.name;
+        EXPECT_EQ (d.statuses.strings.getLast(), "reference: " + file.getFileName() + " could not be measured (unmatched)") << c.name;
+        EXPECT_TRUE (d.deck.loaded());
+        EXPECT_EQ (d.deck.trimDb(), 0.0f);
+        // It still plays, at 0 dB.
+        d.deck.pressPlay();
+        EXPECT_EQ (d.played, file);
+    }
+    EXPECT_FALSE (folder.getChildFile ("x").exists());
+    // A folder or a missing file loads nothing.
+    RecordedDeck d (folder);
+    d.deck.loadReference (folder);
+    d.deck.loadReference (folder.getChildFile ("missing.wav"));
+    EXPECT_FALSE (d.deck.loaded());
+    EXPECT_TRUE (d.statuses.isEmpty());
+}
+
+// An MP3 record: decoded once by the decoder into the media folder's copy
+// (its name reaching the decoder as one argument), measured and played as
+// that copy while the deck keeps the MP3; without a decoder it lands unmeasured.
+TEST (ReferenceDeck, AnMp3IsDecodedOnceAndPlayedAsItsCopy)
+{
+    const auto root = test::makeTempFolder ("mp3deck");
+    const auto fake = root.getChildFile ("fake_ffmpeg.py");
+    fake.replaceWithText ("import json, math, struct, sys, wave\n"
+                          "open(sys.argv[0] + '.calls', 'a').write(json.dumps(sys.argv[1:]) + '\\n')\n"
+                          "w = wave.open(sys.argv[-1], 'wb')\n"
+                          "w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)\n"
+                          "w.writeframes(b''.join(struct.pack('<hh', int(9000 * math.sin(i * 0.0627)), int(9000 * math.sin(i * 0.0627)))"
+                          " for i in range(44100)))\n"
+                          "w.close()\n");
+    const auto calls = root.getChildFile ("fake_ffmpeg.py.calls");
+    const auto record = root.getChildFile ("it's $(touch pwned)\nrecord.mp3");
+    record.replaceWithText ("ID3 not really an mp3");
+    const auto asFake = [fake] (const juce::File& source, const juce::File& work)
+    {
+        auto argv = studio::recordDecodeCommand (source, work);
+        argv.removeRange (0, argv.indexOf ("-nostdin"));
+        argv.insert (0, fake.getFullPathName());
+        argv.insert (0, "python3");
+        return argv;
+    };
+    const auto copy = studio::recordDecodedCopy (root, record);
+    for (int round = 0; round < 2; ++round)
+    {
+        RecordedDeck d (root);
+        d.deck.decodeCommand = asFake;
+        ASSERT_TRUE (d.loadAndLand (record)) << round;
+        EXPECT_TRUE (d.statuses.strings.getLast().startsWith ("reference: " + record.getFileName() + " reads ")) << d.statuses.strings.getLast();
+        EXPECT_EQ (d.deck.referenceFile, record);
+        EXPECT_EQ (d.deck.playableFile, copy);
+        d.deck.pressPlay();
+        EXPECT_EQ (d.played, copy);
+    }
+    // One call, one argument each: the copy was reused the second time.
+    const auto lines = juce::StringArray::fromLines (calls.loadFileAsString().trim());
+    ASSERT_EQ (lines.size(), 1);
+    const auto args = juce::JSON::parse (lines[0]);
+    ASSERT_TRUE (args.isArray());
+    juce::StringArray got;
+    for (const auto& a : *args.getArray())
+        got.add (a.toString());
+    juce::StringArray expected { "-nostdin", "-loglevel", "error", "-nostats", "-y", "-i" };
+    expected.addArray ({ record.getFullPathName(), "-ar", "44100", "-ac", "2", studio::recordDecodeWorkFile (copy).getFullPathName() });
+    EXPECT_EQ (got, expected);
+    EXPECT_FALSE (root.getChildFile ("pwned").exists());
+    EXPECT_FALSE (studio::recordDecodeWorkFile (copy).exists());
+
+    // No decoder: the record loads, unmeasured.
+    const auto other = root.getChildFile ("other.MP3");
+    other.replaceWithText ("x");
+    RecordedDeck d (root);
+    d.deck.decodeCommand = [root] (const juce::File& source, const juce::File& work)
+    { return juce::StringArray { root.getChildFile ("no-such-ffmpeg").getFullPathName(), "-i", source.getFullPathName(), work.getFullPathName() }; };
+    ASSERT_TRUE (d.loadAndLand (other));
+    EXPECT_EQ (d.statuses.strings.getLast(), "reference: other.MP3 could not be measured (unmatched)");
+    EXPECT_TRUE (d.deck.loaded());
+}
+
+// A record ejected while it is measured lands nothing; with the mix's bands
+// not valid TO AGENT asks nothing.
+TEST (ReferenceDeck, AnEjectedRecordsJobLandsNothingAndNoComparisonAsksNothing)
+{
+    const auto folder = test::makeTempFolder ("deck");
+    const auto record = test::writeRecord (folder.getChildFile ("long.wav"), 48000.0, 2, 30.0, test::sine (440.0, 48000.0, 0.5f));
+    RecordedDeck d (folder);
+    d.deck.loadReference (record);
+    d.deck.eject();
+    ASSERT_EQ (d.deck.retiredJobs.size(), 1u);
+    auto* job = d.deck.retiredJobs[0].get();
+    ASSERT_TRUE (d.pumpUntil ([job] { return ! job->isThreadRunning(); }));
+    // Whatever it posted before it ended runs before this marker.
+    bool marker = false;
+    juce::MessageManager::callAsync ([&marker] { marker = true; });
+    ASSERT_TRUE (d.pumpUntil ([&marker] { return marker; }));
+    for (const auto& s : d.statuses)
+        EXPECT_FALSE (s.contains (" reads ") || s.contains ("could not be measured")) << s;
+    EXPECT_EQ (d.deck.refLufs, unmeasuredLufs);
+
+    // Measured record, mix bands not valid: no comparison, no ask.
+    ASSERT_TRUE (d.loadAndLand (record));
+    d.deck.mixLufs = -14.0f;
+    d.deck.mixBandsValid = false;
+    d.deck.toAgent();
+    EXPECT_TRUE (d.asks.isEmpty());
+    float low = 0, mid = 0, high = 0;
+    EXPECT_FALSE (d.deck.bandDelta (low, mid, high));
+}
