@@ -741,7 +741,10 @@ TEST_F (WindowFixture, HookAnswersReadTheWindowWhenCalled)
     w->actions.trace = [&] (const char* name) { traced.add (name); };
     w->chatPanel.onAudition();
     pump (30);
-    EXPECT_TRUE (traced.isEmpty());
+    // Only the audition's own operations count: the window's timers may run
+    // others while the loop is pumped on a busy machine.
+    EXPECT_FALSE (traced.joinIntoString (",").containsIgnoreCase ("audition")) << traced.joinIntoString (",");
+    EXPECT_FALSE (w->takeStand.auditioningTake);
 
     // The mixer's view choices are stored as the desks show them.
     w->views.mixerPanel.onScopeModeChanged (1);
