@@ -119,6 +119,24 @@ public:
     void startStepMode();
     void stepInsertLetter (int letterIndex);
 
+    // THE CHART's editors: the one inline editor opened on a lyric line (a
+    // bar counted from 0) or a harmony row (a form entry), rectangles in
+    // page coordinates. Return commits through onLyricEdited /
+    // onHarmonyEdited, Escape and a lost focus cancel.
+    void beginLyricEdit (int bar, juce::Rectangle<float> pageRect);
+    void beginHarmonyEdit (int formEntry, juce::Rectangle<float> pageRect);
+    void commitLyricEdit();
+    void commitHarmonyEdit();
+    void cancelInlineEdit();
+    // The song's lyrics or chords were rewritten: the page's selection lets
+    // go (unless a take is on the stand, whose review keeps it) and the page
+    // engraves again.
+    void chartTextEdited();
+    // COMPOSE: asks the producer to build the production around the notes
+    // as written, limited to the scope's track, with the vibe and
+    // instruments the header's fields hold.
+    void composeFromScore();
+
     // Writes the preferences (theme, scale, fit).
     void saveScorePrefs();
 
@@ -203,6 +221,8 @@ private:
     bool arrowKey (const juce::KeyPress&);
     bool ctrlKey (const juce::KeyPress&);
     void edited(); // the end of an edit: engrave, onNotesEdited, repaint
+    void openInlineEditor (const juce::String& text, juce::Rectangle<float> pageRect, std::function<void()> commit);
+    void closeInlineEditor();
     void setScrollRange();
     // Paints one printed page's content (page coordinates of the print layout).
     juce::Image blankPrintPage() const;

@@ -155,6 +155,18 @@ void ScorePage::mouseDown (const juce::MouseEvent& e)
                 repaint();
                 return;
             }
+        for (const auto& line : lyricLineHits)
+            if (line.bounds.contains (pt))
+            {
+                beginLyricEdit (line.index, line.bounds);
+                return;
+            }
+        for (const auto& row : harmonyRowHits)
+            if (row.bounds.contains (pt))
+            {
+                beginHarmonyEdit (row.index, row.bounds);
+                return;
+            }
         return;
     }
     if (pressStaffHeader (e, pt))
