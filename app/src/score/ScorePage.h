@@ -114,6 +114,10 @@ public:
     // A song replaced under the page (undo, an outside save, a kept take)
     // ends any drag or marquee in progress.
     void endGesture();
+    // After an undo or redo: the gesture ends and, while the page shows, its
+    // selection lets go (unless held; said once, and not when the rebuild of
+    // the lanes let go of it already) and the page lays out again.
+    void songRestored();
     // Step input: starts at the playhead snapped to the insert length; a
     // letter (0 a .. 6 g) writes the key's note nearest the last one.
     void startStepMode();

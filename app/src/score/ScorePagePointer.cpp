@@ -28,6 +28,20 @@ void ScorePage::endGesture()
     repaint();
 }
 
+void ScorePage::songRestored()
+{
+    endGesture();
+    if (! isVisible())
+        return;
+    if (! selectionHeld && ! selection.empty())
+    {
+        selection.clear();
+        publishSelection();
+    }
+    layoutDirty = true;
+    repaint();
+}
+
 int ScorePage::headAt (juce::Point<float> pt) const
 {
     int found = -1;
