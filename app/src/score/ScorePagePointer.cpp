@@ -330,7 +330,8 @@ void ScorePage::mouseMove (const juce::MouseEvent& e)
 {
     lastMousePos = e.position;
     const juce::Point<float> pt (e.position.x, e.position.y + (float) scrollY);
-    const bool band = e.position.y > 33.0f && e.position.y < (float) getHeight() - 22.0f;
+    // The chart hides the notation: no head under the mouse, no ghost note.
+    const bool band = ! chartMode && e.position.y > 33.0f && e.position.y < (float) getHeight() - 22.0f;
     juce::String key;
     NoteRef ref;
     InsertTarget target;

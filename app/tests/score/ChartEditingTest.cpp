@@ -86,6 +86,14 @@ TEST_F (ChartPage, ALyricLineOpensTheEditorAndReturnHandsTheTextOn)
     ASSERT_EQ (lyricEdits.size(), 1u);
     EXPECT_EQ (lyricEdits[0], (std::pair<int, juce::String> { 1, "we go far" }));
 
+    // The chart hides the notation: a move over it finds no head and places no ghost.
+    for (float y = 140.0f; y < 860.0f; y += 7.0f)
+    {
+        page->mouseMove (chartClickAt (*page, { 600.0f, y }));
+        ASSERT_FALSE (page->insertTarget.valid) << y;
+        ASSERT_TRUE (page->hoverNoteKey.isEmpty()) << y;
+    }
+
     // Escape closes without a word.
     clickOn (page->lyricLineHits[2].bounds);
     ASSERT_TRUE (editorOpen());
