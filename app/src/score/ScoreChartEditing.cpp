@@ -2,6 +2,7 @@
 // one inline editor, and the COMPOSE ask.
 #include "score/ScorePage.h"
 #include "score/ChartModel.h"
+#include "theme/Fonts.h"
 
 namespace mivodaw
 {
@@ -10,7 +11,7 @@ void ScorePage::openInlineEditor (const juce::String& text, juce::Rectangle<floa
     inlineEditor.onFocusLost = nullptr; // the editor moving to another line is no cancel
     addAndMakeVisible (inlineEditor);
     inlineEditor.setMultiLine (false);
-    inlineEditor.setFont (juce::Font (12.0f));
+    inlineEditor.setFont (theme::uiFont (12.0f));
     inlineEditor.setText (text, false);
     inlineEditor.setBounds (juce::Rectangle<float> (pageRect.getX(), pageRect.getY() - (float) scrollY, pageRect.getWidth(), 22.0f)
                                 .toNearestInt());
