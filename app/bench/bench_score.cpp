@@ -5,12 +5,15 @@
 //   layout       the systems laid out at 1440 px at the fitted staff space
 //   fit          the fit to a 1440 x 900 page (up to 18 layouts and the final one)
 //   paint warm   the 1440 x 900 page painted again, nothing changed
+//   drag step    one drag event on a note with its write into the song, the
+//                re-engraving, the fit and the paint (goal under the frame);
+//                "drag step no fit" the same without the fit
 // and the PDF export in seconds per page, with the pages and the file's size.
 // Each figure by the wall clock and by this thread's processor time (the
 // machine is shared: the second leaves out the time others had the core).
 //   xvfb-run -a bench_score
 // One part alone, many times over (for a profiler): bench_score paint 200
-// (engrave, layout, fit, paint, pdf; "parts" times the warm paint's painters one by one).
+// (engrave, layout, fit, paint, drag, pdf; "parts" times the warm paint's painters one by one).
 #include "BenchFigures.h"
 #include "score/Engraving.h"
 #include "score/ScorePage.h"
@@ -186,6 +189,49 @@ int main (int argc, char** argv)
         }
         if (measures ("paint"))
             measure ("paint warm 1440 x 900", [&] { paint(); });
+        if (measures ("drag"))
+        {
+            // A note of the lead in the first system dragged up two spaces and
+            // back, turn about: each event writes the song (its commit), and the
+            // paint after it engraves, fits (or not) and paints.
+            int edits = 0;
+            page.onBeforeEdit = [] {};
+            page.onNotesEdited = [&edits] { ++edits; };
+            const auto dragStep = [&] (const char* name)
+            {
+                paint();
+                const NoteHeadHit* hit = nullptr;
+                for (const auto& h : page.noteHeadHits)
+                    if (h.track == 2 && h.note == 0)
+                        hit = &h;
+                if (hit == nullptr)
+                {
+                    std::printf ("%s: no head to drag\n", name);
+                    return;
+                }
+                const juce::Point<float> at { hit->box.getX() + 0.4f * hit->box.getWidth(), hit->box.getCentreY() - (float) page.scrollY };
+                const auto event = [&] (juce::Point<float> p)
+                {
+                    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &page,
+                                             &page, juce::Time(), at, juce::Time(), 1, false);
+                };
+                page.mouseDown (event (at));
+                bool up = false;
+                const float space = page.staffSpace;
+                measure (name, [&]
+                {
+                    up = ! up;
+                    page.mouseDrag (event (at.translated (0.0f, up ? -2.0f * space : 0.0f)));
+                    paint();
+                });
+                page.mouseUp (event (at));
+            };
+            dragStep ("drag step");
+            page.fitToDesk = false;
+            dragStep ("drag step no fit");
+            page.fitToDesk = true;
+            std::printf ("drag: %d song edits\n", edits);
+        }
         if (! measures ("pdf"))
             return 0;
 

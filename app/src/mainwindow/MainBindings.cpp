@@ -431,6 +431,7 @@ void MainComponent::bindRulerAndScoreHooks()
         views.scorePage.song = &session.song;
         views.scorePage.clearSelection();
     };
+    actions.scoreChartEdited = [this] { views.scorePage.chartTextEdited(); };
     // The PDF export's writer is the page's own.
     actions.writeScorePdf = [this] (const juce::File& target) { return views.scorePage.exportPdf (target); };
 }

@@ -79,21 +79,7 @@ void MainComponent::wireEditing()
     // After an undo or redo the score page drops its selection (unless it
     // holds it) and lays out again. (The restore replaced the song whole:
     // the piano roll has already followed it through songReplaced.)
-    hooks.undoneOrRedone = [this]
-    {
-        auto& page = views.scorePage;
-        page.endGesture();
-        if (page.isVisible())
-        {
-            if (! page.selectionHeld)
-            {
-                page.selection.clear();
-                page.publishSelection();
-            }
-            page.layoutDirty = true;
-            page.repaint();
-        }
-    };
+    hooks.undoneOrRedone = [this] { views.scorePage.songRestored(); };
     // The roll's proposal notes: the take's record of its track, found by
     // name whenever the roll opens or the take changes.
     pianoRoll.proposal = [this]() -> const TrackChanges*

@@ -84,5 +84,24 @@ int sungSyllables (const std::vector<LyricItem>& items)
     return n;
 }
 
+juce::String lyricEditText (const Song& song, const std::vector<LyricItem>& items, int bar)
+{
+    juce::StringArray words;
+    for (const auto& item : items)
+        if (! item.text.startsWith ("@") && wholeBar (song.beatToBar (item.beat)) == bar)
+            words.add (item.text);
+    return words.joinIntoString (" ");
+}
+
+juce::String harmonyEditText (const Song& song, const FormEntry& e)
+{
+    juce::StringArray symbols;
+    for (const auto& c : song.chords)
+        if ((double) e.first - 1e-6 <= c.bar && c.bar < (double) e.last + 1.0 - 1e-6 && c.chord.isNotEmpty()
+            && (symbols.isEmpty() || symbols[symbols.size() - 1] != c.chord))
+            symbols.add (c.chord);
+    return symbols.joinIntoString (" - ");
+}
+
 int chartPageCount (double chartHeight) { return std::max (1, (int) std::ceil (chartHeight / 1504.0)); }
 } // namespace mivodaw::score

@@ -32,6 +32,13 @@ std::vector<LyricLine> lyricLines (const Song& song, const std::vector<LyricItem
 int nextLyricBar (const Song& song, const std::vector<LyricLine>& lines);
 int sungSyllables (const std::vector<LyricItem>& items);
 
+// What the lyric editor of a bar (counted from 0) starts with: the words
+// of the bar in list order (sung syllables left out), joined by blanks.
+juce::String lyricEditText (const Song& song, const std::vector<LyricItem>& items, int bar);
+// What the chord editor of a form entry starts with: the chord symbols of
+// its bars in stored order (blanks and repeats left out), joined by " - ".
+juce::String harmonyEditText (const Song& song, const FormEntry& entry);
+
 // Printed pages of a chart of this height: max(1, ceil(height / 1504)).
 int chartPageCount (double chartHeight);
 

@@ -77,9 +77,8 @@ void ScorePage::paintChart (juce::Graphics& g)
     y += 10.0f;
 
     // LYRICS: the words grouped by bar, or a summary of sung syllables. The
-    // invitations to write are left out in print, and until the chart's
-    // lyric editing is there.
-    const bool prompts = chartPrompts && ! printing;
+    // invitations to write are left out in print.
+    const bool prompts = ! printing;
     const int syllables = score::sungSyllables (lyricItems);
     const auto lines = score::lyricLines (*song, lyricItems);
     const bool words = syllables < (int) lyricItems.size();

@@ -33,9 +33,7 @@ ScorePage::ScorePage (studio::PanelContext& c) : context (c)
 
     composeButton.setComponentID ("primary");
     composeButton.setTooltip ("produce the song FROM these notes: the agent keeps them as written and builds around them");
-    // The compose ask arrives with the page's editing; until then COMPOSE
-    // stands greyed out and does nothing.
-    composeButton.setEnabled (false);
+    composeButton.onClick = [this] { composeFromScore(); };
     midiButton.setTooltip ("download the score as a Standard MIDI File");
     xmlButton.setTooltip ("download the score as MusicXML (opens in any notation app)");
     pdfButton.setTooltip ("print the engraved score to a PDF (A4 pages)");

@@ -114,10 +114,32 @@ public:
     // A song replaced under the page (undo, an outside save, a kept take)
     // ends any drag or marquee in progress.
     void endGesture();
+    // After an undo or redo: the gesture ends and, while the page shows, its
+    // selection lets go (unless held; said once, and not when the rebuild of
+    // the lanes let go of it already) and the page lays out again.
+    void songRestored();
     // Step input: starts at the playhead snapped to the insert length; a
     // letter (0 a .. 6 g) writes the key's note nearest the last one.
     void startStepMode();
     void stepInsertLetter (int letterIndex);
+
+    // THE CHART's editors: the one inline editor opened on a lyric line (a
+    // bar counted from 0) or a harmony row (a form entry), rectangles in
+    // page coordinates. Return commits through onLyricEdited /
+    // onHarmonyEdited, Escape and a lost focus cancel.
+    void beginLyricEdit (int bar, juce::Rectangle<float> pageRect);
+    void beginHarmonyEdit (int formEntry, juce::Rectangle<float> pageRect);
+    void commitLyricEdit();
+    void commitHarmonyEdit();
+    void cancelInlineEdit();
+    // The song's lyrics or chords were rewritten: the page's selection lets
+    // go (unless a take is on the stand, whose review keeps it) and the page
+    // engraves again.
+    void chartTextEdited();
+    // COMPOSE: asks the producer to build the production around the notes
+    // as written, limited to the scope's track, with the vibe and
+    // instruments the header's fields hold.
+    void composeFromScore();
 
     // Writes the preferences (theme, scale, fit).
     void saveScorePrefs();
@@ -203,6 +225,8 @@ private:
     bool arrowKey (const juce::KeyPress&);
     bool ctrlKey (const juce::KeyPress&);
     void edited(); // the end of an edit: engrave, onNotesEdited, repaint
+    void openInlineEditor (const juce::String& text, juce::Rectangle<float> pageRect, std::function<void()> commit);
+    void closeInlineEditor();
     void setScrollRange();
     // Paints one printed page's content (page coordinates of the print layout).
     juce::Image blankPrintPage() const;

@@ -28,6 +28,20 @@ void ScorePage::endGesture()
     repaint();
 }
 
+void ScorePage::songRestored()
+{
+    endGesture();
+    if (! isVisible())
+        return;
+    if (! selectionHeld && ! selection.empty())
+    {
+        selection.clear();
+        publishSelection();
+    }
+    layoutDirty = true;
+    repaint();
+}
+
 int ScorePage::headAt (juce::Point<float> pt) const
 {
     int found = -1;
@@ -153,6 +167,18 @@ void ScorePage::mouseDown (const juce::MouseEvent& e)
                 if (onSeek)
                     onSeek (f.beat);
                 repaint();
+                return;
+            }
+        for (const auto& line : lyricLineHits)
+            if (line.bounds.contains (pt))
+            {
+                beginLyricEdit (line.index, line.bounds);
+                return;
+            }
+        for (const auto& row : harmonyRowHits)
+            if (row.bounds.contains (pt))
+            {
+                beginHarmonyEdit (row.index, row.bounds);
                 return;
             }
         return;
@@ -304,7 +330,8 @@ void ScorePage::mouseMove (const juce::MouseEvent& e)
 {
     lastMousePos = e.position;
     const juce::Point<float> pt (e.position.x, e.position.y + (float) scrollY);
-    const bool band = e.position.y > 33.0f && e.position.y < (float) getHeight() - 22.0f;
+    // The chart hides the notation: no head under the mouse, no ghost note.
+    const bool band = ! chartMode && e.position.y > 33.0f && e.position.y < (float) getHeight() - 22.0f;
     juce::String key;
     NoteRef ref;
     InsertTarget target;

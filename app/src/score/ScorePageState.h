@@ -123,9 +123,6 @@ struct ScorePageState
     double chartHeight = 0.0;
     std::vector<FormChipHit> formChipHits;
     std::vector<ChartRowHit> lyricLineHits, harmonyRowHits;
-    // The chart invites the user to write lyrics (on screen) once its lyric
-    // and chord editors are there; until then it reads as it prints.
-    bool chartPrompts = false;
     int lyricEditIndex = -1;
     double scrollY = 0.0;
     double displayGrid = 0.0; // 0 AUTO, 0.5, 0.25, 0.125

@@ -509,8 +509,14 @@ public:
     // start the MIDI bridge or the MusicXML exporter as a connector job.
     void exportScore (const juce::String& format);
     std::function<bool (const juce::File& target)> writeScorePdf;
-    void applyLyricEdit (int, const juce::String&) { traced ("applyLyricEdit"); }
-    void applyHarmonyEdit (int, int, const juce::String&) { traced ("applyHarmonyEdit"); }
+    // THE CHART's lyric of a bar (first bar 0) and chords of a span (first
+    // bar 1): one undo step, the song saved at once (the engine is left
+    // alone), the page told (scoreChartEdited) and the change said in one
+    // line; the chords also refresh the ruler's copy. Nothing for a negative
+    // bar or an empty span.
+    void applyLyricEdit (int barIndex, const juce::String& text);
+    void applyHarmonyEdit (int firstBar, int lastBar, const juce::String& chords);
+    std::function<void()> scoreChartEdited;
     void setStripMuteAction (int t, bool on) { traced ("setStripMuteAction"); if (stripMuteHook) stripMuteHook (t, on); }
     void setStripSoloAction (int t, bool on) { traced ("setStripSoloAction"); if (stripSoloHook) stripSoloHook (t, on); }
     std::function<void (int track, bool on)> stripMuteHook, stripSoloHook;

@@ -86,3 +86,33 @@ TEST (SectionBriefsTest, SectionsSortByStartBar)
     EXPECT_EQ (sections[1].name, "verse");
     EXPECT_EQ (sections[2].name, "chorus");
 }
+
+TEST (SectionBriefsTest, TheFirstEntryOfASectionAnswersAndNamesMatchExactly)
+{
+    auto song = oneTrackSong();
+    song.extra = juce::JSON::parse (R"({"briefs": [7, {"section": "verse", "text": ""}, {"section": "verse", "text": "loud"},
+                                                   {"section": "Chorus", "text": "  "}, {"section": "chorus", "text": "wide"},
+                                                   {"text": "nameless"}, {"section": "bridge"}]})");
+    struct Case
+    {
+        const char* section;
+        const char* brief;
+    };
+    const Case cases[] = {
+        { "verse", "" },     // the first entry wins, even empty
+        { "Chorus", "  " },  // blanks read back as they are
+        { "chorus", "wide" }, // case matters
+        { "CHORUS", "" },
+        { "bridge", "" },    // no text reads as empty
+        { "outro", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (sectionBrief (song, c.section), c.brief) << c.section;
+    // The ruler marks a section when any of its entries has words; blanks mark
+    // nothing; an entry without a section name reads as the name "".
+    EXPECT_EQ (briefedSections (song).joinIntoString ("|"), "verse|chorus|");
+
+    song.extra = juce::JSON::parse (R"({"briefs": {"section": "verse", "text": "x"}})");
+    EXPECT_EQ (sectionBrief (song, "verse"), "");
+    EXPECT_TRUE (briefedSections (song).isEmpty());
+}

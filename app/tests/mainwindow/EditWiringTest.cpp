@@ -161,10 +161,10 @@ TEST_F (EditWindow, UndoAndRedoRefreshTheScorePageAndTheRoll)
         int published; // publishSelection calls per restore
     };
     const std::vector<Case> cases {
-        // The lanes' rebuild drops the page's selection (shown or not); the
-        // shown page then publishes it once more as it lays out again.
+        // The lanes' rebuild drops the page's selection (shown or not) and
+        // says so once; the shown page then lays out again.
         { "page hidden", false, false, false, 1 },
-        { "page shown", true, false, false, 2 },
+        { "page shown", true, false, false, 1 },
         { "page shown, selection held", true, true, true, 0 },
     };
     int publishCount = 0;

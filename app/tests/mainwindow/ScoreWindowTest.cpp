@@ -1,7 +1,7 @@
 // The score page in the window: its PDF button writes songs/<song>_score.pdf
 // and says so (a failure shows the error card and keeps the last PDF), MIDI
-// and XML leave through their exporter tools as connector jobs, and the parts
-// of the page that its editing brings later wait visibly.
+// and XML leave through their exporter tools as connector jobs, the chart's
+// lyric and chord edits reach the song file, and COMPOSE asks the producer.
 #include "MainWindowTestSupport.h"
 #include "score/ScoreFrame.h"
 
@@ -89,28 +89,93 @@ TEST_F (WindowFixture, MidiAndXmlLeaveThroughTheirExporterTools)
         << activitySink().recordedTexts().joinIntoString ("\n");
 }
 
-TEST_F (WindowFixture, WhatThePagesEditingBringsWaitsAndIsNotOffered)
+TEST_F (WindowFixture, ALyricAndChordsWrittenOnTheChartReachTheSongFileAndUndoTakesThemBack)
 {
     auto w = openWindow();
+    w->setBounds (0, 0, 1440, 900);
+    w->showScore (true);
     auto& page = w->views.scorePage;
-    // Pieces of the page whose actions arrive with its editing, each visibly waiting.
-    struct Waiting
+    page.chartMode = true;
+    const auto paintPage = [&]
     {
-        const char* what;
-        bool waiting;
+        juce::Image image (juce::Image::ARGB, page.getWidth(), page.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        page.paintEntireComponent (g, false);
     };
-    const Waiting table[] = {
-        { "COMPOSE (the compose ask)", ! page.composeButton.isEnabled() },
-        { "the chart does not invite lyric writing", ! page.chartPrompts },
-    };
-    for (const auto& t : table)
-        EXPECT_TRUE (t.waiting) << t.what;
-    // Clicking the waiting COMPOSE asks nothing.
+    paintPage();
+    ASSERT_FALSE (page.lyricLineHits.empty());
+    const auto undoBefore = w->session.history.undoTexts.size();
+    const auto songText = songToText (w->session.song);
+    page.selection = { { "0:0", { 0, 0 } } };
+
+    // The lyric: a click on the chart's lyric line, typed, Return.
+    const auto line = page.lyricLineHits.back();
+    const juce::Point<float> at { line.bounds.getCentreX(), line.bounds.getCentreY() - (float) page.scrollY };
+    page.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &page, &page,
+                                      juce::Time(), at, juce::Time(), 1, false));
+    ASSERT_EQ (page.inlineEditor.getParentComponent(), &page);
+    page.inlineEditor.setText ("  la la  ", false);
+    page.inlineEditor.onReturnKey();
+    const int bar = line.index;
+    EXPECT_EQ (w->statusLabel.getText(), "lyrics, bar " + juce::String (bar + 1) + ": la la");
+    EXPECT_EQ (w->session.history.undoTexts.size(), undoBefore + 1);
+    EXPECT_LE (w->session.saveCountdown, 0); // written at once
+    Song onDisk;
+    ASSERT_TRUE (loadSong (w->session.songFile, onDisk));
+    const auto lyrics = onDisk.extra.getProperty ("lyrics", {});
+    ASSERT_TRUE (lyrics.isArray());
+    bool found = false;
+    for (const auto& e : *lyrics.getArray())
+        found = found || (e.getProperty ("text", {}).toString() == "la la" && (double) e.getProperty ("beat", -1.0) == onDisk.barToBeat (bar));
+    EXPECT_TRUE (found) << juce::JSON::toString (lyrics);
+    EXPECT_TRUE (page.selection.empty()); // let go: the page shows the new song
+    EXPECT_TRUE (page.layoutDirty);
+
+    // The chords of the first form row: both places, the ruler's chord lane follows.
+    paintPage();
+    ASSERT_FALSE (page.harmonyRowHits.empty());
+    page.beginHarmonyEdit (0, page.harmonyRowHits[0].bounds);
+    const int first = page.harmonyEditBar[0], last = page.harmonyEditBar[1];
+    ASSERT_GT (first, 0);
+    page.inlineEditor.setText ("Am . F", false);
+    page.inlineEditor.onReturnKey();
+    EXPECT_EQ (w->statusLabel.getText(), "harmony, bars " + juce::String (first) + "-" + juce::String (last) + " (bar-wise): Am . F");
+    ASSERT_TRUE (loadSong (w->session.songFile, onDisk));
+    ASSERT_FALSE (onDisk.chords.empty());
+    EXPECT_EQ (onDisk.chords[0].chord, "Am");
+    EXPECT_DOUBLE_EQ (onDisk.chords[0].bar, (double) first);
+    ASSERT_FALSE (w->views.ruler.chords.empty());
+    EXPECT_EQ (w->views.ruler.chords[0].symbol, "Am");
+
+    // Two undo steps give the song as it was.
+    w->session.undo();
+    w->session.undo();
+    EXPECT_EQ (w->session.history.undoTexts.size(), undoBefore);
+    EXPECT_EQ (songToText (w->session.song), songText);
+}
+
+TEST_F (WindowFixture, ComposeAsksTheProducerThroughThePromptWithTheScopesNotesSelected)
+{
+    auto w = openWindow();
+    w->setBounds (0, 0, 1440, 900);
+    w->showScore (true);
+    auto& page = w->views.scorePage;
+    ASSERT_FALSE (w->session.song.tracks[1].notes.empty());
+    page.composeScopeTrack = 1;
+    page.vibeEditor.setText ("warm tape", false);
     juce::StringArray traced;
     w->actions.trace = [&] (const char* n) { traced.add (n); };
+    ASSERT_TRUE (page.composeButton.isEnabled());
     page.composeButton.triggerClick();
-    pump (30);
-    EXPECT_FALSE (traced.contains ("sendTextAction"));
+    ASSERT_TRUE (pumpUntil ([&] { return traced.contains ("sendTextAction"); }, 5000));
+    EXPECT_TRUE (traced.contains ("setNoteSelectionAction"));
+    const auto ask = w->agentLink.events.lastAsk; // what went out, as a typed prompt goes
+    EXPECT_TRUE (ask.startsWith ("Compose the full production FROM the score exactly as written")) << ask;
+    EXPECT_TRUE (ask.contains ("Scope: rework ONLY the track '" + w->session.song.tracks[1].name + "'"));
+    EXPECT_TRUE (ask.endsWith (" Vibe: warm tape."));
+    const auto& notes = w->laneBinder.selection.noteSelection;
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes.at (1).size(), w->session.song.tracks[1].notes.size());
 }
 
 TEST_F (WindowFixture, ThePagesSelectionMuteAndSoloReachTheWindow)

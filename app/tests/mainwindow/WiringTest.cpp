@@ -146,9 +146,6 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "deck.setBandLevel", "live jam" },
         { "chat.onPlayBlindTake", "ear rounds" },
         { "round.playRound", "ear rounds" },
-        { "score.onSelectionChanged", "score page" },
-        { "score.onLyricEdited", "score page" },
-        { "score.onHarmonyEdited", "score page" },
     };
     // Hooks that answer a lookup through their operation (their effect is the answer).
     const juce::StringArray answers { "pads.sceneName", "rail.itemHint", "rack.listFaustFx", "rack.listPlugins", "rack.pluginAt", "roll.onKeyPress",
@@ -253,6 +250,9 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "mixer.onScopeModeChanged", { {}, [&] { w->views.mixerPanel.onScopeModeChanged (w->views.mixerPanel.masterScopeMode == 1 ? 0 : 1); } } },
         { "dock.onScopeModeChanged", { {}, [&] { w->views.mixDockPanel.onScopeModeChanged (w->views.mixDockPanel.masterScopeMode == 1 ? 0 : 1); } } },
         { "score.onSeek", { {}, [&] { w->views.scorePage.onSeek (8.0); } } },
+        { "score.onSelectionChanged", { {}, [&] { w->views.scorePage.onSelectionChanged ({ { 0, { 0, 1 } } }); } } },
+        { "score.onLyricEdited", { {}, [&] { w->views.scorePage.onLyricEdited (1, "la la"); } } },
+        { "score.onHarmonyEdited", { {}, [&] { w->views.scorePage.onHarmonyEdited (1, 2, "Am | F"); } } },
         { "score.onExport", { {}, [&] { w->views.scorePage.onExport ("pdf"); } } },
         { "rail.onSelect", { {}, [&]
           {

@@ -453,4 +453,54 @@ TEST_F (EditPage, ClicksOnEmptyScoreSeekMarqueesSelectAndReadOnlyOnlySeeks)
     release (empty);
     EXPECT_EQ (seeks, 3);
 }
+TEST_F (EditPage, HitsLeftFromASongThatChangedUnderThePageAreSkipped)
+{
+    // Laid out on two tracks, then the song shrinks under the page (an
+    // outside save adopted, a track deleted) before it paints again.
+    use (scoreSong ({ scoreTrack ("piano", { { 0, 1, 60 }, { 1, 1, 62 }, { 2, 1, 64 } }), scoreTrack ("organ", { { 0, 2, 48 }, { 2, 2, 127 } }) }, 2));
+    const auto heads = page->noteHeadHits;
+    ASSERT_FALSE (heads.empty());
+    page->selection = { { "0:2", { 0, 2 } }, { "1:1", { 1, 1 } } };
+    song.tracks.pop_back();
+    song.tracks[0].notes.resize (1);
+
+    for (const auto& h : heads)
+    {
+        const juce::Point<float> p { h.box.getCentreX(), h.box.getCentreY() - (float) page->scrollY };
+        press (p);
+        drag (p.translated (30.0f, -20.0f));
+        release (p.translated (30.0f, -20.0f));
+        press (p, juce::ModifierKeys::rightButtonModifier);
+        page->mouseMove (mouseAt (*page, p));
+    }
+    page->selection = { { "0:2", { 0, 2 } }, { "1:1", { 1, 1 } } };
+    for (auto k : { key (juce::KeyPress::upKey), key (juce::KeyPress::upKey, juce::ModifierKeys::altModifier),
+                    key (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier), key ('C', juce::ModifierKeys::ctrlModifier),
+                    key ('D', juce::ModifierKeys::ctrlModifier), key (juce::KeyPress::deleteKey) })
+        type (k);
+    // The first note may have been edited by the gestures on its own head;
+    // nothing else was touched and nothing reached past the song.
+    ASSERT_EQ (song.tracks.size(), 1u);
+    for (const auto& n : song.tracks[0].notes)
+        EXPECT_TRUE (n.pitch >= 0 && n.pitch <= 127 && n.start >= 0.0);
+
+    // An empty clipboard pastes nothing; pitches at the ends stay within 0..127.
+    page->noteClipboard.clear();
+    page->clipboardSpan = 0.0;
+    song.tracks[0].notes = { note (0, 1, 127), note (1, 1, 0) };
+    page->layoutDirty = true;
+    paintPage();
+    const auto before = songToText (song);
+    type (key ('V', juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ (songToText (song), before);
+    page->selection = { { "0:0", { 0, 0 } } };
+    type (key (juce::KeyPress::upKey, juce::ModifierKeys::altModifier));
+    type (key (juce::KeyPress::upKey, juce::ModifierKeys::ctrlModifier));
+    page->selection = { { "0:1", { 0, 1 } } };
+    type (key (juce::KeyPress::downKey));
+    type (key (juce::KeyPress::downKey, juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ (song.tracks[0].notes[0].pitch, 127);
+    EXPECT_EQ (song.tracks[0].notes[1].pitch, 0);
+}
+
 } // namespace mivodaw::test

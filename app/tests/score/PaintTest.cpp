@@ -316,7 +316,6 @@ TEST_F (PaintFixture, TheChartOnScreenAndInPrint)
     auto s = scoreSong ({ wholeNotes ({ 72 }, 0) }, 24.0);
     s.sections = { { "verse", 0.0 }, { "chorus", 8.0 }, { "bridge", 16.0 } };
     page->chartMode = true;
-    page->chartPrompts = true; // as the chart's editors will have it
     test::ScopedEnv on ("MIVODAW_SNAPSHOT", "1");
     testing::internal::CaptureStdout();
     show (s);
@@ -335,14 +334,8 @@ TEST_F (PaintFixture, TheChartOnScreenAndInPrint)
     EXPECT_TRUE (page->lyricLineHits.empty());
     EXPECT_LT (page->chartHeight, screen - 26.0);
 
-    // Until the chart's editors are there it reads as it prints.
-    page->chartPrompts = false;
-    image = paintPage();
-    EXPECT_TRUE (page->lyricLineHits.empty());
-
-    // Sung syllables only: the summary, with the click hint only while editing is there.
+    // Sung syllables only: the summary, with the click hint on screen.
     s.extra = juce::JSON::parse (R"({"lyrics": [{"beat": 0, "text": "@la"}, {"beat": 1, "text": "@la"}, {"beat": 2, "text": "@la"}]})");
-    page->chartPrompts = true;
     show (s);
     ASSERT_EQ (page->lyricLineHits.size(), 1u);
     EXPECT_EQ (page->lyricItems.size(), 3u);

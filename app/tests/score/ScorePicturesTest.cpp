@@ -1,5 +1,6 @@
 // Pictures of the score page to look at (written to MIVODAW_SHOT_DIR): the
-// demo song in the light and the dark theme, THE CHART, and the demo song
+// demo song in the light and the dark theme, THE CHART (and its chord
+// editor open), and the demo song
 // exported as a PDF whose pages a PDF reader turns back into staff lines.
 #include "ScorePageTestSupport.h"
 
@@ -17,6 +18,12 @@ TEST_F (PageFixture, TheDemoSongOnTheStandInBothThemesAndAsTheChart)
     const auto chart = test::shoot (*page, "score_chart.png");
     EXPECT_FALSE (test::samePixels (light, dark));
     EXPECT_FALSE (test::samePixels (light, chart));
+
+    // The chord editor open on the second section's row.
+    ASSERT_GE (page->harmonyRowHits.size(), 2u);
+    page->beginHarmonyEdit (1, page->harmonyRowHits[1].bounds);
+    EXPECT_FALSE (test::samePixels (chart, test::shoot (*page, "score_chart_editing.png")));
+    page->cancelInlineEdit();
 }
 
 // The demo song being written on: a selection with its action chips and a
