@@ -17,11 +17,14 @@
 // does; the line then says priority=rt. Each paced line also gives the
 // callback's wait for jobs in progress (median and p99 as shares of the
 // block), the times a second the scheduler took a core from a worker inside
-// its jobs, and is followed by the same session's blocks rendered on one
-// thread back to back (the DSP itself, as a share of the block):
+// its jobs and the process's processor time as a share of one core, and is
+// followed by the same session's blocks rendered on one thread back to back
+// (the DSP itself, as a share of the block) and the paced runs' processor
+// time against that one thread's (what waiting and handing over cost):
 //
-//   wait median=0.1% p99=2.0% switches=3.0/s
+//   wait median=0.1% p99=2.0% switches=3.0/s sleeps=900.0/s cpu=120% of a core
 //   dsp threads=1 block=256 median=98.0% min=95.0%
+//   burn threads=2 processor time 1.10-1.20 times the one-thread DSP's (median 1.15)
 //
 // With --jack the session plays for S seconds through the JACK server that is
 // running (scripts/bench-session.sh starts jackd's dummy backend) and prints
@@ -41,6 +44,7 @@
 #include "base/AudioThreadTable.h"
 #include "plugins/PluginTypes.h"
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -63,6 +67,7 @@ struct Options
     int tracks = 128, threads = 8, block = 128, runs = 1;
     double seconds = 20.0, jackSeconds = 0.0;
     int stretchTracks = 0;
+    juce::String renderFile; // --render: the session offline on one thread into this 32-bit float WAV
     bool realtime = false;
 };
 
@@ -151,6 +156,14 @@ int raiseAudioThreads()
 
 const char* priorityWord (const Options& o) { return o.realtime ? "rt" : "normal"; }
 
+// Processor seconds of the whole process (every thread) or of the calling thread.
+double cpuSeconds (int who)
+{
+    rusage u {};
+    ::getrusage (who, &u);
+    return (double) (u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1.0e-6 * (double) (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 double at (std::vector<double>& v, double q)
 {
     std::sort (v.begin(), v.end());
@@ -172,6 +185,7 @@ void runPaced (Engine& engine, const Options& o)
     const double periodNs = (double) period.count();
     const int blocksPerRun = (int) (o.seconds * sampleRate / o.block);
     std::vector<double> shares ((size_t) blocksPerRun), waits ((size_t) blocksPerRun);
+    std::vector<double> runCpu; // the process's processor seconds per block, by run
     auto& pool = engine.getWorkerPool();
 
     for (int run = -1; run < o.runs; ++run)
@@ -181,6 +195,7 @@ void runPaced (Engine& engine, const Options& o)
         auto deadline = std::chrono::steady_clock::now();
         int late = 0;
         const auto statsFrom = pool.getStats();
+        const double cpuFrom = cpuSeconds (RUSAGE_SELF);
 
         for (int b = 0; b < blocks; ++b)
         {
@@ -213,13 +228,14 @@ void runPaced (Engine& engine, const Options& o)
         }
 
         const auto statsTo = pool.getStats();
+        runCpu.push_back ((cpuSeconds (RUSAGE_SELF) - cpuFrom) / blocks);
         const double max = *std::max_element (shares.begin(), shares.end());
         const double median = at (shares, 0.5), p99 = at (shares, 0.99);
         std::printf ("session tracks=%d threads=%d block=%d priority=%s median=%.1f%% p99=%.1f%% max=%.1f%% late=%d load=%.2f\n",
                      o.tracks, o.threads, o.block, priorityWord (o), median, p99, max, late, loadAverage());
-        std::printf ("  wait median=%.2f%% p99=%.2f%% switches=%.1f/s sleeps=%.1f/s\n", at (waits, 0.5), at (waits, 0.99),
+        std::printf ("  wait median=%.2f%% p99=%.2f%% switches=%.1f/s sleeps=%.1f/s cpu=%.0f%% of a core\n", at (waits, 0.5), at (waits, 0.99),
                      (double) (statsTo.workerSwitches - statsFrom.workerSwitches) / o.seconds,
-                     (double) (statsTo.workerSleeps - statsFrom.workerSleeps) / o.seconds);
+                     (double) (statsTo.workerSleeps - statsFrom.workerSleeps) / o.seconds, 100.0 * runCpu.back() / (periodNs * 1.0e-9));
         std::fflush (stdout);
     }
 
@@ -229,17 +245,45 @@ void runPaced (Engine& engine, const Options& o)
     edit->compileGraphNow();
     std::vector<double> dsp;
     const int dspBlocks = juce::jmin (blocksPerRun, (int) (3.0 * sampleRate / o.block));
+    const double dspCpuFrom = cpuSeconds (RUSAGE_THREAD);
     for (int b = 0; b < dspBlocks; ++b)
     {
         const auto started = std::chrono::steady_clock::now();
         context->renderManually (out, 0, o.block);
         dsp.push_back (100.0 * (double) std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - started).count() / periodNs);
     }
+    const double dspCpu = (cpuSeconds (RUSAGE_THREAD) - dspCpuFrom) / dspBlocks;
     std::printf ("  dsp threads=1 block=%d median=%.1f%% min=%.1f%% load=%.2f\n", o.block, at (dsp, 0.5), at (dsp, 0.0), loadAverage());
+    // What the paced runs cost in processor time against the same audio on
+    // one thread: the rest is the pool's waiting and handing over.
+    std::sort (runCpu.begin(), runCpu.end());
+    if (! runCpu.empty() && dspCpu > 0.0)
+        std::printf ("  burn threads=%d processor time %.2f-%.2f times the one-thread DSP's (median %.2f)\n", o.threads,
+                     runCpu.front() / dspCpu, runCpu.back() / dspCpu, runCpu[runCpu.size() / 2] / dspCpu);
     std::fflush (stdout);
 
     edit->getTransport().stop (false, false);
     edit.reset();
+}
+
+// The session rendered offline on one thread into a 32-bit float WAV, to
+// compare one build's samples with another's.
+void renderSession (Engine& engine, const Options& o)
+{
+    threadsWanted.store (1);
+    auto edit = buildSession (engine, o.tracks, o.seconds + 5.0);
+    const juce::File file (o.renderFile);
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), sampleRate, 2, 32, {}, 0));
+    Renderer::Parameters p (*edit);
+    p.time = { 0.0, o.seconds };
+    p.blockSizeForAudio = o.block;
+    p.sampleRateForAudio = sampleRate;
+    p.numThreads = 1;
+    Renderer::render (p, [&] (const juce::AudioBuffer<float>& b, int start, int n) { return writer->writeFromAudioSampleBuffer (b, start, n); });
+    writer.reset();
+    std::printf ("render tracks=%d block=%d seconds=%.1f -> %s\n", o.tracks, o.block, o.seconds, file.getFullPathName().toRawUTF8());
 }
 
 void runJack (Engine& engine, const Options& o)
@@ -434,6 +478,7 @@ int main (int argc, char** argv)
         else if (key == "--jack") o.jackSeconds = juce::jmax (1.0, value.getDoubleValue());
         else if (key == "--stretch") o.stretchTracks = juce::jmax (1, value.getIntValue());
         else if (key == "--priority") o.realtime = value == "rt";
+        else if (key == "--render") o.renderFile = value;
     }
 
     ::setenv ("MIVODAW_NOISE_DECOR", "0", 1);
@@ -443,7 +488,9 @@ int main (int argc, char** argv)
         Engine engine ("mivodaw-bench", nullptr, std::make_unique<SessionBehaviour>());
         mivodaw::registerPluginTypes (engine.getPluginManager());
 
-        if (o.stretchTracks > 0)
+        if (o.renderFile.isNotEmpty())
+            renderSession (engine, o);
+        else if (o.stretchTracks > 0)
             runStretch (engine, o);
         else if (o.jackSeconds > 0.0)
             runJack (engine, o);

@@ -36,11 +36,25 @@ long involuntarySwitches() noexcept
     return usage.ru_nivcsw;
 }
 
+pid_t ownThreadId() noexcept
+{
+    thread_local const pid_t tid = (pid_t) ::gettid();
+    return tid;
+}
+
 inline void cpuPause() noexcept
 {
    #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
    #endif
+}
+
+// How long before a paced block is due a sleeping worker wakes to look for
+// it, and how long after it gives up looking: a twentieth of the period,
+// 50 to 150 us (the wake-up itself takes some tens of microseconds).
+std::int64_t pacedSlack (std::int64_t period) noexcept
+{
+    return juce::jlimit ((std::int64_t) 50'000, (std::int64_t) 150'000, period / 20);
 }
 
 constexpr std::int64_t unpacedSpinNs = 250'000;
@@ -166,9 +180,17 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
     // Only jobs in progress are left: wait for them.
     if (done.load (std::memory_order_acquire) < numJobs)
     {
+        // Under the normal policy a yield hands the core to any other
+        // program's thread for a whole time slice, long after the job has
+        // ended: the live caller (the pacing thread) then only pauses.
         const auto waitFrom = nowNs();
+        const bool mayYield = pacerPriority.load (std::memory_order_relaxed) > 0
+                           || pacerTid.load (std::memory_order_relaxed) != ownThreadId();
         for (int spin = 0; done.load (std::memory_order_acquire) < numJobs; ++spin)
-            spinPause (spin);
+            if (mayYield)
+                spinPause (spin);
+            else
+                cpuPause();
         statCallerWaitNs.fetch_add ((std::uint64_t) (nowNs() - waitFrom), std::memory_order_relaxed);
     }
 
@@ -188,9 +210,11 @@ WorkerPool::Stats WorkerPool::getStats() const noexcept
 void WorkerPool::notePacedBlock (double periodSeconds) noexcept
 {
     const auto period = (std::int64_t) (juce::jlimit (0.0, 1.0, periodSeconds) * 1.0e9);
-    // A block may start late by up to a quarter of a period (and at least
-    // 200 us) without the workers going to sleep.
-    const auto margin = juce::jmax ((std::int64_t) 200'000, period / 4);
+    // Workers look for the next block from shortly before it is due until
+    // shortly after; a block later than that wakes them (the caller takes
+    // jobs meanwhile), so a late device or a busy machine costs no spinning
+    // through the rest of the period.
+    const auto margin = pacedSlack (period);
     const auto now = nowNs();
     pacedPeriod.store (period, std::memory_order_relaxed);
     pacedDue.store (now + period, std::memory_order_relaxed);
@@ -198,8 +222,7 @@ void WorkerPool::notePacedBlock (double periodSeconds) noexcept
 
     // The thread's id is found once per thread; its priority is read by the
     // workers, off the audio thread.
-    thread_local const pid_t ownTid = (pid_t) ::gettid();
-    pacerTid.store (ownTid, std::memory_order_relaxed);
+    pacerTid.store (ownThreadId(), std::memory_order_relaxed);
 }
 
 void WorkerPool::endPacing() noexcept
@@ -268,8 +291,7 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
             if (paced > 0 && now - start > 30'000)
             {
                 const auto period = pacedPeriod.load (std::memory_order_relaxed);
-                const auto wakeAt = pacedDue.load (std::memory_order_relaxed)
-                                  - juce::jlimit ((std::int64_t) 50'000, (std::int64_t) 300'000, period / 20);
+                const auto wakeAt = pacedDue.load (std::memory_order_relaxed) - pacedSlack (period);
 
                 if (now < wakeAt)
                 {
@@ -280,13 +302,12 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
                 }
             }
 
-            // Pause-spin through the first part of the wait (the next level
-            // of a block, or most of a device period); after that, and always
-            // under a real-time policy, give the core away between looks.
-            const auto period = pacedPeriod.load (std::memory_order_relaxed);
-            const auto pauseOnlyFor = paced > 0 ? juce::jmax ((std::int64_t) 30'000, period * 3 / 4) : (std::int64_t) 30'000;
-
-            if (realtime || now - start > pauseOnlyFor)
+            // Under a real-time policy give the core away between looks.
+            // Under the normal one only pause while paced (the look around a
+            // block's due time is short, and a yield there would hand the
+            // core to another program for a whole slice just as the block
+            // comes); unpaced, pause through the first 30 us, then yield.
+            if (realtime || (paced == 0 && now - start > 30'000))
                 std::this_thread::yield();
         }
 

@@ -18,11 +18,15 @@
 //  - While a live context plays it tells the pool the device period at every
 //    block (notePacedBlock). A worker that has looked 30 us for the block's
 //    next level and found nothing sleeps (a timed futex wait that the next
-//    batch ends sooner) until shortly before the next block is due, then
-//    looks again, pausing and later yielding between looks, so it is awake
-//    when the block comes without burning the idle part of every period. It
-//    sleeps with no time limit when playback stops (endPacing) or a period
-//    and a margin pass with no batch.
+//    batch ends sooner) until shortly before the next block is due (a
+//    twentieth of the period, 50 to 150 us), then looks again, pausing
+//    between looks, so it is awake when the block comes without burning the
+//    idle part of every period. It sleeps with no time limit when playback
+//    stops (endPacing) or as long again passes after the block was due: a
+//    late block wakes it, and meanwhile the caller takes the jobs.
+//  - The caller waits for jobs in progress by pausing. Live, under the
+//    normal policy, it never yields: another program's thread would get the
+//    core for a whole time slice, long after the job ended.
 //  - With no pacing they look for 250 us after a batch (the next level of
 //    the same block follows within microseconds) and then sleep. An offline
 //    render holds a ScopedKeepAwake: 5 ms.

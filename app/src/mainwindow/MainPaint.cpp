@@ -327,16 +327,17 @@ void paintDropHint (juce::Graphics& g, const MainPaintView& v)
 
 namespace mainwindow
 {
-juce::String BackgroundCache::keyFor (const MainPaintView& v, float scale)
+std::uint64_t BackgroundCache::keyFor (const MainPaintView& v, float scale)
 {
-    juce::String key;
-    key << v.width << "x" << v.height << "@" << scale << (v.hasPendingTake ? "T" : "-") << v.dropVeilRect.toString() << "|"
-        << v.transportPlateRect.toString() << "|" << v.swingSlider.toString() << "|" << v.bpmLabel.toString();
+    theme::PaintKey key;
+    key.add (v.width).add (v.height).add ((double) scale).add (v.hasPendingTake).add (v.dropVeilRect).add (v.transportPlateRect)
+        .add (v.swingSlider).add (v.bpmLabel).add ((int) v.headerWells.size());
     for (const auto& w : v.headerWells)
-        key << "|" << w.toString();
+        key.add (w);
+    key.add (v.agentOn);
     if (v.agentOn)
-        key << "|card " << v.agentCardRect.toString();
-    return key;
+        key.add (v.agentCardRect);
+    return key.value;
 }
 
 void BackgroundCache::update (const MainPaintView& v, float S)

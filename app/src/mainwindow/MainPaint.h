@@ -79,7 +79,7 @@ juce::Rectangle<int> undoCounterReach (juce::Rectangle<int> undoCountRect);
 struct BackgroundCache
 {
     juce::Image image;
-    juce::String key;
+    std::uint64_t key = 0;
     float scale = 1.0f;
     int bakes = 0;
     void paint (juce::Graphics& g, const MainPaintView& v);
@@ -87,7 +87,9 @@ struct BackgroundCache
     void update (const MainPaintView& v, float scale);
     // The stored image alone (origin at the window's top-left).
     void drawStored (juce::Graphics& g) const;
-    static juce::String keyFor (const MainPaintView& v, float scale);
+    // What the image is made from, hashed without allocating (every paint
+    // of the window and of the panels that draw the image under them asks).
+    static std::uint64_t keyFor (const MainPaintView& v, float scale);
 
     // The LINK and CLK lamps and the undo counter over the stored image, one
     // opaque picture each, baked again when what they show changes.

@@ -190,19 +190,19 @@ bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>
     return true;
 }
 
-TEST_F (LargeSession, OutputIsBitIdenticalWithOneTwoAndEightThreads)
+TEST_F (LargeSession, OutputIsBitIdenticalWithOneTwoFourAndEightThreads)
 {
     build();
     const auto one = offline (1);
     ASSERT_GT (peakOf (one, 0, 0, one.getNumSamples()), 0.001f);
 
-    for (int threads : { 2, 8, 8 })
+    for (int threads : { 2, 4, 8, 8 })
         EXPECT_TRUE (sameBits (one, offline (threads))) << "offline, " << threads << " threads";
 
     const auto liveOne = live (1);
     ASSERT_GT (peakOf (liveOne, 0, 0, liveOne.getNumSamples()), 0.001f);
 
-    for (int threads : { 2, 8 })
+    for (int threads : { 2, 4, 8 })
         EXPECT_TRUE (sameBits (liveOne, live (threads))) << "live, " << threads << " threads";
 }
 
