@@ -11,6 +11,7 @@
 #include "base/Env.h"
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
+#include "studio/BlockClipboard.h"
 #include "studio/Positions.h"
 #include "commands/WindowToggles.h"
 
@@ -250,7 +251,7 @@ void MainComponent::bindOverlayHooks()
 void MainComponent::bindEditorHooks()
 {
     auto& roll = pianoRoll;
-    roll.sharedClipboard = &noteClipboard;
+    roll.sharedClipboard = &studio::blockClipboard().clipboardNotes; // one copy with the lanes
     bindHook ("roll.onNotesChanged", "markSongEditedAction", roll.onNotesChanged, [this] { actions.markSongEditedAction(); });
     bindHook ("roll.onKitTrackChanged", "", roll.onKitTrackChanged, [this] (int track)
     {
@@ -285,7 +286,7 @@ void MainComponent::bindEditorHooks()
               0, std::vector<std::size_t> { 0 }, juce::String ("1"));
     bindHook ("roll.onReceipt", "rollReceiptAction", roll.onReceipt,
               [this] (const juce::String& op, int n, const juce::String& d) { actions.rollReceiptAction (op, n, d); }, juce::String(), 0, juce::String());
-    bindHook ("roll.onNotesCopied", "clearOtherCopyAction", roll.onNotesCopied, [this] { actions.clearOtherCopyAction(); });
+    bindHook ("roll.onNotesCopied", "rollNotesCopiedAction", roll.onNotesCopied, [this] { actions.rollNotesCopiedAction(); });
 }
 
 //==============================================================================

@@ -17,6 +17,7 @@
 #include "studio/Studio.h"
 #include "studio/TapTempo.h"
 #include "studio/TransportRules.h"
+#include "studio/TuneLab.h"
 #include <atomic>
 #include <functional>
 
@@ -501,8 +502,12 @@ public:
     void previewSeekAction (double fraction);
     // songs/<name>.wav under the project root.
     juce::File songRenderFileAction();
-    // The tune lab (agent link).
-    void tuneAction (const juce::String&, double, bool, int, bool) { traced ("tuneAction"); }
+    // The tune lab's TUNE: the tune job on the roll's track (studio/TuneLab).
+    void tuneAction (const juce::String& style, float strength, bool wetEars, const juce::String& guideTrack, bool useRegion)
+    {
+        traced ("tuneAction");
+        tuneLab.runTune (style, strength, wetEars, guideTrack, useRegion);
+    }
     // The selected track's instrument in the live edit (its first synth); null
     // without a selection, an edit or an instrument.
     audio::Plugin* selectedInstrumentAction (int selectedTrack);
@@ -551,9 +556,8 @@ public:
     void scoreNoteAuditionAction (int track, int pitch, double velocity01);
     void guideNotesOffAction();
 
-    // The window's second copy list, emptied by a note copy in the roll.
-    juce::StringArray otherCopies;
-    void clearOtherCopyAction();
+    // A note copy (or a text paste) in the roll: the copy's notes carry no source track.
+    void rollNotesCopiedAction();
 
 private:
     bool writeThroughAgentLink (const juce::String& verb, const juce::var& args);
@@ -589,5 +593,9 @@ private:
 
     Studio& studio;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+public:
+    // The tune lab's state and job (after the studio it works on).
+    TuneLab tuneLab { studio, studio.paths.root };
 };
 } // namespace mivodaw::studio
