@@ -199,9 +199,14 @@ void MainComponent::showPocketMenu()
             if (! choice.ok)
                 return safe->setStatus (choice.status);
             safe->shownPocket = choice.groove.name;
+            // The roll draws the chosen pocket's ticks (none once it is off).
+            auto& roll = safe->pianoRoll;
+            roll.pocketName = choice.groove.name;
+            roll.pocketOffsets = choice.groove.offsets;
+            roll.pocketAccents = choice.groove.velocities;
             if (choice.status.isNotEmpty())
                 safe->setStatus (choice.status);
-            safe->pianoRoll.repaint();
+            roll.repaint();
         });
     menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition());
 }

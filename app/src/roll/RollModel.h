@@ -140,6 +140,7 @@ public:
     double regionStart = -1, regionEnd = -1;
     bool follow = true, followSuspended = false, chase = true, jumpPending = false;
     juce::Rectangle<float> followChip, chaseChip;
+    juce::Rectangle<float> hintPill; // as last painted (empty: not drawn)
     int scaleMode = 1; // 0 SCALE ALL, 1 SCALE TINT, 2 SCALE FOLD
     juce::Rectangle<float> scaleChip;
     juce::String pocketName;
