@@ -270,7 +270,7 @@ void MainComponent::bindEditorHooks()
     bindHook ("roll.onKeyPress", "typingKeyPressAction", roll.onKeyPress,
               [this] (const juce::KeyPress& k) { return actions.typingKeyPressAction (k); }, juce::KeyPress());
     bindHook ("roll.onKeyStateChange", "typingKeysAction", roll.onKeyStateChange, [this] { return actions.typingKeysAction(); });
-    roll.fillPocketMenu = [this] (juce::PopupMenu&) { actions.grooveMenuAction(); };
+    roll.fillPocketMenu = [this] (juce::PopupMenu& menu) { actions.grooveMenuAction (menu); };
     hookBindings.push_back ({ "roll.fillPocketMenu", "grooveMenuAction", [this]
                               {
                                   juce::PopupMenu menu;

@@ -403,6 +403,7 @@ public:
     void endLoopAudition();
     void showCrateMenu();
     void showPocketMenu();
+    void addPocketItems (juce::PopupMenu&); // "Off" and the grooves of library/grooves.json
     void buildLoopCards();
     void auditionLoop (int index);
     void placeAuditionedLoop();

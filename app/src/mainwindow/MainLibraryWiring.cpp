@@ -99,6 +99,7 @@ void MainComponent::wireLibrary()
     lib.toSlot = [this] (int t, int s, const juce::String& kind, const juce::String& name) { libraryOps.toSlot (t, s, kind, name); };
     lib.crateMenu = [this] { showCrateMenu(); };
     lib.pocketMenu = [this] { showPocketMenu(); };
+    lib.pocketItems = [this] (juce::PopupMenu& menu) { addPocketItems (menu); };
 
     laneBinder.bindEditHooks = [bind = laneBinder.bindEditHooks, this] (TrackLane& lane, int track)
     {
@@ -189,6 +190,12 @@ void MainComponent::showCrateMenu()
 void MainComponent::showPocketMenu()
 {
     juce::PopupMenu menu;
+    addPocketItems (menu);
+    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition());
+}
+
+void MainComponent::addPocketItems (juce::PopupMenu& menu)
+{
     juce::Component::SafePointer<MainComponent> safe (this);
     for (const auto& item : mivodaw::browser::pocketMenuItems (paths.root, shownPocket))
         menu.addItem (item.name.isEmpty() ? juce::String ("Off") : item.name, item.enabled, item.ticked, [safe, name = item.name]
@@ -208,5 +215,4 @@ void MainComponent::showPocketMenu()
                 safe->setStatus (choice.status);
             roll.repaint();
         });
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition());
 }

@@ -223,7 +223,10 @@ void TunePanel::paint (juce::Graphics& g)
 
     drawTuneChip (g, { 196, 70, 116, 22 }, theme::violet, s.wetEars, s.wetEars ? "EARS: WET (fcpe)" : "EARS: DRY");
     drawTuneChip (g, { 320, 70, 150, 22 }, theme::violet, s.guideIndex >= 0, s.guideIndex >= 0 ? "GUIDE: " + s.guideName() : "GUIDE: chords");
-    drawTuneChip (g, { 478, 70, 120, 22 }, theme::accent, s.region.isNotEmpty(), s.region.isNotEmpty() ? "REGION " + s.region : "WHOLE TAKE");
+    // The REGION chip only shows the state: in a panel too narrow for it
+    // beside the TUNE column it gives way to TUNE and LIVE.
+    if (598 <= w - 214)
+        drawTuneChip (g, { 478, 70, 120, 22 }, theme::accent, s.region.isNotEmpty(), s.region.isNotEmpty() ? "REGION " + s.region : "WHOLE TAKE");
 
     // TUNE.
     const juce::Rectangle<float> tune ((float) w - 210.0f, 36.0f, 120.0f, 30.0f);

@@ -446,6 +446,7 @@ public:
         std::function<void (const juce::String& item)> toLauncher, auditionCrate;
         std::function<void (int track, int slot, const juce::String& kind, const juce::String& name)> toSlot;
         std::function<void()> crateMenu, pocketMenu;
+        std::function<void (juce::PopupMenu&)> pocketItems; // the pocket's items, into the roll's menu
     } library;
     void railItemToTracksAction (const juce::String& s, const juce::String& i) { traced ("railItemToTracksAction"); if (library.addNew) library.addNew (s, i); }
     void crateToSceneAction (const juce::String& i) { traced ("crateToSceneAction"); if (library.toLauncher) library.toLauncher (i); }
@@ -544,6 +545,13 @@ public:
     bool typingKeyPressAction (const juce::KeyPress& k) { traced ("typingKeyPressAction"); return typingKey && typingKey (k); }
     bool typingKeysAction() { traced ("typingKeysAction"); return typingKeysUp && typingKeysUp(); }
     void grooveMenuAction() { traced ("grooveMenuAction"); run (library.pocketMenu); }
+    // The roll's note-operation menu: the pocket's items go into its submenu.
+    void grooveMenuAction (juce::PopupMenu& into)
+    {
+        traced ("grooveMenuAction");
+        if (library.pocketItems)
+            library.pocketItems (into);
+    }
     // The piano roll's humanize: the producer's roll kernel moves and
     // weights the notes (tools/roll_kernel.py); answers the notes changed,
     // -1 when nothing was done (the status says why).

@@ -152,3 +152,28 @@ TEST_F (RollWindow, TheTuneLabOpensOnTheRollsTrackAndHidesBehindTheRoll)
     EXPECT_FALSE (w->tuneOpen);
     EXPECT_FALSE (w->tunePanel.isVisible());
 }
+
+TEST_F (RollWindow, TheOperationMenuOffersThePocketAndTheRollDrawsIt)
+{
+    root.getChildFile ("library").createDirectory();
+    ASSERT_TRUE (test::sourceRoot().getChildFile ("library/grooves.json").copyFileTo (root.getChildFile ("library/grooves.json")));
+    open();
+    w->openPianoRoll (1, false);
+    auto& roll = w->pianoRoll;
+    const auto menu = roll.buildOpsMenu (0);
+    juce::StringArray pockets;
+    for (juce::PopupMenu::MenuItemIterator it (menu.menu); it.next();)
+        if (it.getItem().text.startsWith ("Show the pocket") && it.getItem().subMenu != nullptr)
+            for (juce::PopupMenu::MenuItemIterator sub (*it.getItem().subMenu); sub.next();)
+            {
+                pockets.add (sub.getItem().text);
+                if (sub.getItem().text == "swing_56" && sub.getItem().action)
+                    sub.getItem().action();
+            }
+    EXPECT_EQ (pockets.joinIntoString (","), "Off,straight,swing_56,swing_62,pushed,laid_back");
+    EXPECT_EQ (roll.pocketName, "swing_56");
+    EXPECT_EQ (roll.pocketOffsets.size(), 16u);
+    EXPECT_EQ (roll.pocketAccents.size(), 16u);
+    EXPECT_TRUE (w->statusLabel.getText().startsWith ("POCKET: swing_56"));
+    EXPECT_EQ (undoDepth(), 0u) << "a pocket is a view, not an edit";
+}

@@ -220,6 +220,15 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "roll.onPreviewStop", { [&] { w->pianoRoll.trackIndex = 0; w->pianoRoll.onPreviewNote (62, 100); }, [&] { w->pianoRoll.onPreviewStop(); } } },
         { "score.auditionNoteOff", { [&] { w->views.scorePage.auditionNoteOn (0, 66, 0.8f); }, [&] { w->views.scorePage.auditionNoteOff(); } } },
         { "score.auditionNoteOn", { {}, [&] { w->views.scorePage.auditionNoteOn (0, 64, 0.8f); } } },
+        { "roll.fillPocketMenu", { [&] { root.getChildFile ("library").createDirectory(); test::sourceRoot().getChildFile ("library/grooves.json").copyFileTo (root.getChildFile ("library/grooves.json")); },
+                                   [&] {
+                                       juce::PopupMenu menu;
+                                       w->pianoRoll.fillPocketMenu (menu);
+                                       for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                                           if (it.getItem().text == "straight" && it.getItem().action)
+                                               it.getItem().action();
+                                       root.getChildFile ("library").deleteRecursively(); // the later hooks see the project as it was
+                                   } } },
         { "roll.onNotesCopied", { [&] { studio::blockClipboard().clipboardNotes = { SongNote {} }; studio::blockClipboard().clipboardNoteTracks = { 1 }; },
                                   [&] { w->pianoRoll.onNotesCopied(); } } },
         { "mixer.onProducerContextToggled", { [&] { loopBars (1); }, [&] { w->views.mixerPanel.onProducerContextToggled(); } } },
