@@ -252,6 +252,12 @@ void MainComponent::bindEditorHooks()
 {
     auto& roll = pianoRoll;
     roll.sharedClipboard = &studio::blockClipboard().clipboardNotes; // one copy with the lanes
+    roll.votedChords = [this]() -> const std::vector<SongChord>*
+    {
+        // Only the edited song's vote: a take layer's preview song is another song.
+        const auto& vote = agentLink.tools.chordVote;
+        return pianoRoll.song == &session.song && vote.votedSong == session.songName ? &vote.voted : nullptr;
+    };
     bindHook ("roll.onNotesChanged", "markSongEditedAction", roll.onNotesChanged, [this] { actions.markSongEditedAction(); });
     bindHook ("roll.onKitTrackChanged", "", roll.onKitTrackChanged, [this] (int track)
     {

@@ -240,6 +240,11 @@ public:
     juce::Rectangle<float> overviewStripArea() const;
     // The song chord in force at a beat (null: none).
     const SongChord* chordAt (double beat) const;
+    // The chords the roll shows and locks to: the song's own, else (for a
+    // song without chords) what the chord vote heard in it, when the owner
+    // offers that.
+    const std::vector<SongChord>& songChords() const;
+    std::function<const std::vector<SongChord>*()> votedChords;
     // The first paint's fit of the rows to the notes.
     void fitRowsToNotes();
 

@@ -2,7 +2,7 @@
 // is bar 1, entries without a symbol and every non-array are nothing; the
 // hand-entered chord lands in both lists; briefs mark only sections with
 // text; one signature per distinct effect entry.
-#include "TestSupport.h"
+#include "roll/RollTestSupport.h"
 #include "agentlink/SectionBriefs.h"
 #include "song/ChordList.h"
 #include <gtest/gtest.h>
@@ -83,4 +83,23 @@ TEST (ChordTrack, TheSongsChordsAHandEntryBriefsAndSignatures)
     EXPECT_EQ (fxEntrySignatures ({ a, b }).size(), 1u) << "equal entries give one";
     EXPECT_EQ (fxEntrySignatures ({ a, c }).size(), 2u) << "a parameter tells them apart";
     EXPECT_TRUE (fxEntrySignatures ({}).empty());
+}
+
+TEST (ChordTrack, TheRollShowsTheVoteForASongWithoutChords)
+{
+    auto song = test::rollSong (8, { {} });
+    song.chords.clear();
+    std::vector<SongChord> voted { { 1.0, 9, 0x211, "Am" }, { 3.0, 5, 0x221, "F" } };
+    test::TestRoll roll;
+    roll.bind (song);
+    EXPECT_TRUE (roll.songChords().empty());
+    roll.votedChords = [&voted] { return &voted; };
+    ASSERT_EQ (roll.songChords().size(), 2u);
+    ASSERT_NE (roll.chordAt (9.0), nullptr);
+    EXPECT_EQ (roll.chordAt (9.0)->chord, "F");
+    song.chords = { { 1.0, 0, 0x91, "C" } }; // the song's own chords come first
+    EXPECT_EQ (roll.chordAt (9.0)->chord, "C");
+    roll.votedChords = [] { return static_cast<const std::vector<SongChord>*> (nullptr); };
+    song.chords.clear();
+    EXPECT_EQ (roll.chordAt (9.0), nullptr);
 }
