@@ -20,6 +20,7 @@
 #include "agentlink/RequestChannel.h"
 #include "agentlink/SidecarSupervisor.h"
 #include "agentlink/ToolJobs.h"
+#include "agentlink/TuneJob.h"
 #include "base/ChildProcess.h"
 #include "base/FileOpener.h"
 #include <memory>
@@ -138,6 +139,8 @@ public:
 
     // The connector runner (on connectorProcess and drainA) and the other tool jobs.
     ToolJobs tools { connectorProcess, drainA };
+    // The tune lab's job, on the tune process with its own drain.
+    TuneJob tune { tuneJob };
 
     bool exportRunning = false;
     juce::File exportScratchFile;

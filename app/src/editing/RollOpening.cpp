@@ -25,7 +25,8 @@ RollOpening openRollOnTrack (EditContext& ctx, int track, bool force)
         logLine ("[ui] resolve the take before editing");
         return r;
     }
-    session.pushUndo();
+    // Opening changes nothing, so it leaves the undo history alone: the roll's
+    // first edit takes its own snapshot.
     const auto& song = ctx.song();
     r.opened = true;
     if (juce::isPositiveAndBelow (track, (int) song.tracks.size()))

@@ -30,7 +30,7 @@ void layoutRailsAndPanels (const MainAreaInputs& in, R& M, MainAreaLayout& L)
         L.fxRack = M.removeFromBottom (M.getHeight() <= 449 ? 150 : std::min (208, M.getHeight() / 3));
         M.removeFromBottom (5);
     }
-    L.tunePanelShown = in.tuneOpen;
+    L.tunePanelShown = in.tuneOpen && in.view != MainView::pianoRoll && in.view != MainView::live;
     if (L.tunePanelShown)
     {
         L.tunePanel = M.removeFromBottom (M.getHeight() <= 509 ? 170 : std::min (236, M.getHeight() / 3));

@@ -11,6 +11,7 @@
 #include "base/Env.h"
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
+#include "studio/BlockClipboard.h"
 #include "studio/Positions.h"
 #include "commands/WindowToggles.h"
 
@@ -250,7 +251,13 @@ void MainComponent::bindOverlayHooks()
 void MainComponent::bindEditorHooks()
 {
     auto& roll = pianoRoll;
-    roll.sharedClipboard = &noteClipboard;
+    roll.sharedClipboard = &studio::blockClipboard().clipboardNotes; // one copy with the lanes
+    roll.votedChords = [this]() -> const std::vector<SongChord>*
+    {
+        // Only the edited song's vote: a take layer's preview song is another song.
+        const auto& vote = agentLink.tools.chordVote;
+        return pianoRoll.song == &session.song && vote.votedSong == session.songName ? &vote.voted : nullptr;
+    };
     bindHook ("roll.onNotesChanged", "markSongEditedAction", roll.onNotesChanged, [this] { actions.markSongEditedAction(); });
     bindHook ("roll.onKitTrackChanged", "", roll.onKitTrackChanged, [this] (int track)
     {
@@ -269,7 +276,7 @@ void MainComponent::bindEditorHooks()
     bindHook ("roll.onKeyPress", "typingKeyPressAction", roll.onKeyPress,
               [this] (const juce::KeyPress& k) { return actions.typingKeyPressAction (k); }, juce::KeyPress());
     bindHook ("roll.onKeyStateChange", "typingKeysAction", roll.onKeyStateChange, [this] { return actions.typingKeysAction(); });
-    roll.fillPocketMenu = [this] (juce::PopupMenu&) { actions.grooveMenuAction(); };
+    roll.fillPocketMenu = [this] (juce::PopupMenu& menu) { actions.grooveMenuAction (menu); };
     hookBindings.push_back ({ "roll.fillPocketMenu", "grooveMenuAction", [this]
                               {
                                   juce::PopupMenu menu;
@@ -285,7 +292,7 @@ void MainComponent::bindEditorHooks()
               0, std::vector<std::size_t> { 0 }, juce::String ("1"));
     bindHook ("roll.onReceipt", "rollReceiptAction", roll.onReceipt,
               [this] (const juce::String& op, int n, const juce::String& d) { actions.rollReceiptAction (op, n, d); }, juce::String(), 0, juce::String());
-    bindHook ("roll.onNotesCopied", "clearOtherCopyAction", roll.onNotesCopied, [this] { actions.clearOtherCopyAction(); });
+    bindHook ("roll.onNotesCopied", "rollNotesCopiedAction", roll.onNotesCopied, [this] { actions.rollNotesCopiedAction(); });
 }
 
 //==============================================================================

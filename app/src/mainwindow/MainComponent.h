@@ -185,7 +185,6 @@ public:
     double viewStartBeat = 0.0, pixelsPerBeat = 0.0;
     double uiScale = 1.0;
     bool inspectorOpen = false;
-    std::vector<mivodaw::SongNote> noteClipboard; // the piano roll's copied notes
     mivodaw::studio::CardIndex<juce::Component> chatCards;
     int overlayFadeCount = 0;                      // overlays faded in (the settings plate, the connector bay)
 
@@ -268,7 +267,7 @@ public:
     void detachFileAction (const juce::File&);
     RoundStrip roundStrip { paths.root };
     mivodaw::ReferencePlayer referencePlayer { paths.root };
-    TunePanel tunePanel;
+    TunePanel tunePanel { studio, actions.tuneLab.state };
     mivodaw::PadGrid padGrid;
     JamStrip jamStrip;
     std::unique_ptr<mivodaw::JamPlayer> jamPlayer; // the live jam's player while one plays (the jam strip's position)
@@ -406,6 +405,7 @@ public:
     void showPocketMenu();
     // The rail's describe self-check with the rail on show, the window laid out after.
     juce::String describeSelfTest();
+    void addPocketItems (juce::PopupMenu&); // "Off" and the grooves of library/grooves.json
     void buildLoopCards();
     void auditionLoop (int index);
     void placeAuditionedLoop();
@@ -723,6 +723,8 @@ public:
     theme::FrostImages overlayFrost; // the picker's backdrop
     void hearSongRender();
     void refreshChords();
+    // The tune lab on the roll's track (studio/TuneLab), laid out under the arrangement.
+    void openTuneLab();
     void chordVoteStep (juce::uint32 now);
     void closeSongPicker();
     void closePickerAction();

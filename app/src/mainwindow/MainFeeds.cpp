@@ -360,9 +360,9 @@ void MainComponent::historyPanelStep() { historyPanel.pulseTick(); }
 void MainComponent::tunePanelStep()
 {
     auto& t = tunePanel;
-    if (! t.isVisible() || ! t.running)
+    if (! t.isVisible() || ! t.state.running)
         return;
-    t.spinnerPhase = mainwindow::advancePhase (t.spinnerPhase, 0.03f, 1.0f);
+    t.state.phase = mainwindow::advancePhase (t.state.phase, 0.03f, 1.0f);
     t.repaint (12, 96, t.getWidth() - 24, t.getHeight() - 104);
     t.repaint (t.getWidth() - 213, 33, 126, 36);
 }

@@ -99,6 +99,7 @@ void MainComponent::wireLibrary()
     lib.toSlot = [this] (int t, int s, const juce::String& kind, const juce::String& name) { libraryOps.toSlot (t, s, kind, name); };
     lib.crateMenu = [this] { showCrateMenu(); };
     lib.pocketMenu = [this] { showPocketMenu(); };
+    lib.pocketItems = [this] (juce::PopupMenu& menu) { addPocketItems (menu); };
 
     laneBinder.bindEditHooks = [bind = laneBinder.bindEditHooks, this] (TrackLane& lane, int track)
     {
@@ -198,6 +199,12 @@ void MainComponent::showCrateMenu()
 void MainComponent::showPocketMenu()
 {
     juce::PopupMenu menu;
+    addPocketItems (menu);
+    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition());
+}
+
+void MainComponent::addPocketItems (juce::PopupMenu& menu)
+{
     juce::Component::SafePointer<MainComponent> safe (this);
     for (const auto& item : mivodaw::browser::pocketMenuItems (paths.root, shownPocket))
         menu.addItem (item.name.isEmpty() ? juce::String ("Off") : item.name, item.enabled, item.ticked, [safe, name = item.name]
@@ -208,9 +215,13 @@ void MainComponent::showPocketMenu()
             if (! choice.ok)
                 return safe->setStatus (choice.status);
             safe->shownPocket = choice.groove.name;
+            // The roll draws the chosen pocket's ticks (none once it is off).
+            auto& roll = safe->pianoRoll;
+            roll.pocketName = choice.groove.name;
+            roll.pocketOffsets = choice.groove.offsets;
+            roll.pocketAccents = choice.groove.velocities;
             if (choice.status.isNotEmpty())
                 safe->setStatus (choice.status);
-            safe->pianoRoll.repaint();
+            roll.repaint();
         });
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition());
 }

@@ -283,7 +283,7 @@ void MainComponent::wireMenus()
     bind ("edit.pianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed);
     bind ("edit.fxRack", [this, openRack] { openRack (juce::jmax (0, selectedTrackIndex())); }, trackSelected);
     bind ("edit.masterRack", [openRack] { openRack (-1); });
-    bind ("edit.tuneLab", [this] { tuneOpen = true; resized(); }, trackSelected);
+    bind ("edit.tuneLab", [this] { openTuneLab(); }, trackSelected);
     bind ("edit.timeMachine", [this]
     {
         historyOpen = true;

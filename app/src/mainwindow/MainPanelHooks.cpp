@@ -5,6 +5,7 @@
 // state when called and is listed in hookBindings like every other binding.
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/BindHook.h"
+#include "agentlink/ExchangeFolder.h"
 #include "base/Env.h"
 #include "commands/KeyHelpOverlay.h"
 #include "studio/AgentRowRules.h"
@@ -14,6 +15,15 @@
 #include "theme/TrackColour.h"
 
 using namespace mivodaw;
+
+void MainComponent::openTuneLab()
+{
+    if (! actions.tuneLab.openLab())
+        return;
+    tuneOpen = true;
+    resized();
+    tunePanel.repaint();
+}
 
 void MainComponent::bindStubPanelHooks()
 {
@@ -47,14 +57,21 @@ void MainComponent::bindStubPanelHooks()
     pads.startTimerHz (8);
 
     auto& tune = tunePanel;
-    bindHook ("tune.runTuneLab", "tuneAction", tune.runTuneLab,
-              [this] (const juce::String& style, double strength, bool a, int guide, bool b) { actions.tuneAction (style, strength, a, guide, b); },
-              juce::String(), 0.5, false, -1, false);
-    bindHook ("tune.liveRetune", "liveRetuneAction", tune.liveRetune,
-              [this] (bool on, double amount, double ms) { return actions.liveRetuneAction (on, amount, ms); }, false, 0.0, 0.0);
-    bindHook ("tune.goToBeat", "goToBeatWithRunway", tune.goToBeat, [this] (double b) { actions.goToBeatWithRunway (b); }, 0.5);
+    auto& lab = actions.tuneLab;
+    lab.rollTrack = [this] { return rollTrackIndex; };
+    lab.later = [this] (int ms, std::function<void()> fn) { actions.later (ms, std::move (fn)); };
+    lab.repaint = [this] { tunePanel.repaint(); };
+    lab.python = [this] { return pythonExe (paths.root); };
+    bindHook ("tune.onTune", "tuneAction", tune.onTune,
+              [this] (const juce::String& style, float strength, bool wet, const juce::String& guide, bool region)
+              { actions.tuneAction (style, strength, wet, guide, region); },
+              juce::String ("hard"), 1.0f, false, juce::String(), false);
+    bindHook ("tune.onLive", "liveRetuneAction", tune.onLive,
+              [this] (bool on, float amount, float ms) { actions.liveRetuneAction (on, amount, ms); }, false, 1.0f, 40.0f);
+    bindHook ("tune.onHear", "goToBeatWithRunway", tune.onHear, [this] (double b) { actions.goToBeatWithRunway (b); }, 0.5);
     bindHook ("tune.onClose", "", tune.onClose, [this]
     {
+        actions.tuneLab.closeLab();
         tuneOpen = false;
         resized();
         repaint();

@@ -4,6 +4,7 @@
 // Also here: the surgical badge's wiring and the review pulse a merge stamps.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/SectionBriefs.h"
+#include "song/ChordList.h"
 #include "studio/Positions.h"
 
 using namespace mivodaw;
@@ -20,9 +21,12 @@ void MainComponent::refreshRulerCopies()
     r.chords.clear();
     // A song without chords of its own shows what the chord vote heard in it.
     const auto& vote = agentLink.tools.chordVote;
-    const auto& chords = song.chords.empty() && vote.votedSong == session.songName ? vote.voted : song.chords;
-    for (const auto& c : chords)
-        r.chords.push_back ({ studio::barsToBeats (song, juce::jmax (0.0, c.bar - 1.0)), c.chord });
+    const auto own = readChords (song);
+    if (own.empty() && vote.votedSong == session.songName)
+        for (const auto& c : vote.voted)
+            r.chords.push_back ({ studio::barsToBeats (song, juce::jmax (0.0, c.bar - 1.0)), c.chord });
+    for (const auto& c : own)
+        r.chords.push_back ({ c.beat, c.chord });
     r.loopStart = engineLink.loopStart;
     r.loopEnd = engineLink.loopEnd;
     r.briefedSections.clear();

@@ -188,7 +188,10 @@ void MainComponent::chordVoteStep (juce::uint32 now)
     std::vector<SongChord> chords;
     if (agentLink.tools.chordVote.tick (now, chords) == ChordVote::Step::ended && ! chords.empty()
         && session.song.chords.empty())
+    {
         refreshRulerCopies(); // the chord lane shows the vote
+        pianoRoll.repaint();  // and so do the roll's chord names
+    }
 }
 
 //==============================================================================

@@ -396,13 +396,24 @@ juce::Rectangle<float> RollModel::overviewStripArea() const
     return { (float) viewWidth - 12.0f, 0.0f, 12.0f, (float) std::max (0, viewHeight - 64) };
 }
 
+const std::vector<SongChord>& RollModel::songChords() const
+{
+    static const std::vector<SongChord> none;
+    if (song == nullptr)
+        return none;
+    if (song->chords.empty() && votedChords)
+        if (const auto* voted = votedChords())
+            return *voted;
+    return song->chords;
+}
+
 const SongChord* RollModel::chordAt (double beat) const
 {
     if (song == nullptr)
         return nullptr;
     const SongChord* best = nullptr;
     double bestStart = 0;
-    for (const auto& c : song->chords)
+    for (const auto& c : songChords())
     {
         const double start = song->barToBeat (c.bar - 1);
         if (start <= beat + 1e-6 && (best == nullptr || start > bestStart))

@@ -140,6 +140,7 @@ public:
     double regionStart = -1, regionEnd = -1;
     bool follow = true, followSuspended = false, chase = true, jumpPending = false;
     juce::Rectangle<float> followChip, chaseChip;
+    juce::Rectangle<float> hintPill; // as last painted (empty: not drawn)
     int scaleMode = 1; // 0 SCALE ALL, 1 SCALE TINT, 2 SCALE FOLD
     juce::Rectangle<float> scaleChip;
     juce::String pocketName;
@@ -239,6 +240,11 @@ public:
     juce::Rectangle<float> overviewStripArea() const;
     // The song chord in force at a beat (null: none).
     const SongChord* chordAt (double beat) const;
+    // The chords the roll shows and locks to: the song's own, else (for a
+    // song without chords) what the chord vote heard in it, when the owner
+    // offers that.
+    const std::vector<SongChord>& songChords() const;
+    std::function<const std::vector<SongChord>*()> votedChords;
     // The first paint's fit of the rows to the notes.
     void fitRowsToNotes();
 

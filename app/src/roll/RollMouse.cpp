@@ -228,7 +228,7 @@ void RollModel::press (const Pointer& p)
             else if (scaleLock)
             {
                 scaleLock = false;
-                chordLock = ! song->chords.empty();
+                chordLock = ! songChords().empty();
             }
             else
                 chordLock = false;

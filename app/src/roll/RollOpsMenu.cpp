@@ -61,7 +61,7 @@ RollModel::OpsMenu RollModel::buildOpsMenu (int noteIndex)
 
     static const char* const stamps[] = { "none (single note)", "maj", "min", "7", "m7", "maj7",
                                           "sus2", "sus4", "add9", "spine (chord track, voiced)" };
-    const bool hasChords = song != nullptr && ! song->chords.empty();
+    const bool hasChords = ! songChords().empty();
     juce::PopupMenu stamp;
     for (int value = 0; value < 10; ++value)
         add (stamp, stamps[value], [this, value] { stampMode = value; }, value < 9 || hasChords, stampMode == value);

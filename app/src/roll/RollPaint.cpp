@@ -387,15 +387,15 @@ void paintChordNames (juce::Graphics& g, Pass& pass)
 {
     auto& m = pass.m;
     const auto& f = pass.f;
-    const auto& song = *m.song;
-    if (song.chords.empty() || 4 * f.ppb < 22)
+    const auto& chords = m.songChords();
+    if (chords.empty() || 4 * f.ppb < 22)
         return;
     Stage stage ("roll.chords");
     const auto font = theme::labelFont (7);
     g.setFont (font);
     const auto* playing = m.playheadBeat >= 0 ? m.chordAt (m.playheadBeat) : nullptr;
     float previousRight = -1e9f;
-    for (const auto& c : song.chords)
+    for (const auto& c : chords)
     {
         if (c.chord.isEmpty())
             continue;

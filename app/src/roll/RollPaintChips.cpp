@@ -161,11 +161,19 @@ void paintFollowChip (juce::Graphics& g, Pass& pass)
 void paintHintPill (juce::Graphics& g, const Pass& pass)
 {
     const auto& f = pass.f;
-    const auto text = hintText (pass.m.selection.size());
+    auto& m = pass.m;
+    m.hintPill = {};
+    const auto text = hintText (m.selection.size());
     const auto font = theme::uiFont (9);
-    const float w = labelWidth (font, text) + 18;
-    const float x = (float) f.area.getRight() - w - 8, y = (float) f.area.getY() + 34;
-    if (! pass.shows ({ x, y, w, 17 }))
+    // Right-aligned in the grid; in a grid narrower than the text the pill
+    // starts at the grid's left edge and the text ends in an ellipsis.
+    const float gx = (float) f.area.getX() + 2, gr = (float) f.area.getRight() - 8;
+    const float w = std::min (labelWidth (font, text) + 18, std::max (0.0f, gr - gx));
+    const float x = gr - w, y = (float) f.area.getY() + 34;
+    if (w < 19)
+        return;
+    m.hintPill = { x, y, w, 17 };
+    if (! pass.shows (m.hintPill))
         return;
     g.setColour (theme::base0.withAlpha (0.82f));
     g.fillRoundedRectangle (x, y, w, 17, 8.5f);
@@ -173,7 +181,7 @@ void paintHintPill (juce::Graphics& g, const Pass& pass)
     g.drawRoundedRectangle (x + 0.5f, y + 0.5f, std::max (w - 1, 0.0f), 16, 8.5f, 1.0f);
     g.setColour (theme::textDim);
     g.setFont (font);
-    g.drawText (text, juce::Rectangle<int> ((int) (x + 9), (int) y, std::max ((int) (w - 18), 0), 17), juce::Justification::centredLeft, false);
+    g.drawText (text, juce::Rectangle<int> ((int) (x + 9), (int) y, std::max ((int) (w - 18), 0), 17), juce::Justification::centredLeft, true);
 }
 
 void paintOverview (juce::Graphics& g, const Pass& pass)

@@ -1,6 +1,7 @@
 #include "roll/RollRows.h"
 #include "song/DrumNames.h"
 #include <algorithm>
+#include <limits>
 
 namespace mivodaw::roll
 {
@@ -93,6 +94,40 @@ RowLayout buildRows (const RowInputs& in)
     return out;
 }
 
+namespace
+{
+// noteIdFromKey without its token list: the four integers of a key as
+// noteKey writes them (no "+", no leading zeros, no "-0"), else false.
+bool heldKeyId (const juce::String& key, NoteId& id)
+{
+    juce::int64 v[4] {};
+    const char* p = key.toRawUTF8();
+    const auto digit = [] (char c) { return c >= '0' && c <= '9'; };
+    for (int field = 0; field < 4; ++field)
+    {
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        if (! digit (*p) || (*p == '0' && (negative || digit (p[1]))))
+            return false;
+        juce::int64 n = 0;
+        int digits = 0;
+        for (; digit (*p); ++p)
+            if (++digits > 18)
+                return false;
+            else
+                n = n * 10 + (*p - '0');
+        v[field] = negative ? -n : n;
+        if (field < 3 && *p++ != ':')
+            return false;
+    }
+    if (*p != 0 || v[1] < std::numeric_limits<int>::min() || v[1] > std::numeric_limits<int>::max())
+        return false;
+    id = { v[0], v[2], v[3], (int) v[1] };
+    return true;
+}
+} // namespace
+
 std::set<size_t> heldAddedNotes (const TrackChanges* record, const juce::String& trackName,
                                  const std::map<juce::String, std::set<juce::String>>& held)
 {
@@ -102,9 +137,18 @@ std::set<size_t> heldAddedNotes (const TrackChanges* record, const juce::String&
     const auto keys = held.find (trackName);
     if (keys == held.end())
         return indexes;
+    // Compared as numbers: a key's text is built once per held key, never per proposal note.
+    std::vector<NoteId> heldIds;
+    heldIds.reserve (keys->second.size());
+    for (const auto& key : keys->second)
+        if (NoteId id; heldKeyId (key, id))
+            heldIds.push_back (id);
+    if (heldIds.empty())
+        return indexes;
+    std::sort (heldIds.begin(), heldIds.end());
     for (size_t i = 0; i < record->added.size(); ++i)
-        if (keys->second.count (noteKey (record->added[i])) > 0)
-            indexes.insert (i);
+        if (std::binary_search (heldIds.begin(), heldIds.end(), noteId (record->added[i])))
+            indexes.insert (indexes.end(), i);
     return indexes;
 }
 } // namespace mivodaw::roll

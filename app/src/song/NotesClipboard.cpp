@@ -2,6 +2,7 @@
 #include "base/Json.h"
 #include "song/SongFile.h"
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace mivodaw
@@ -22,6 +23,28 @@ juce::var readClipboard (const juce::String& text)
     return doc.getDynamicObject() != nullptr && ! doc.isArray() ? doc : juce::var();
 }
 
+// A number as the JSON writer writes one: a whole number with ".0", any
+// other in the shortest form that reads back as the same double, null when
+// not finite.
+void writeClipboardNumber (juce::MemoryOutputStream& out, double v)
+{
+    char text[40];
+    if (! std::isfinite (v))
+    {
+        out << "null";
+        return;
+    }
+    if (std::abs (v) < 1.0e15 && v == std::floor (v))
+    {
+        const auto end = std::to_chars (text, text + sizeof (text), (long long) v).ptr;
+        out.write (text, (size_t) (end - text));
+        out << ".0";
+        return;
+    }
+    const auto end = std::to_chars (text, text + sizeof (text), v).ptr;
+    out.write (text, (size_t) (end - text));
+}
+
 double number (const juce::var& o, const char* key, double fallback = 0.0)
 {
     const auto v = o[key];
@@ -34,23 +57,36 @@ double number (const juce::var& o, const char* key, double fallback = 0.0)
 
 juce::String blockClipboardText (const std::vector<SongNote>& notes, const std::vector<SongAudioClip>& clips)
 {
-    juce::Array<juce::var> noteList;
-    for (const auto& n : notes)
+    // The notes are written straight into the text in the JSON writer's own
+    // one-line layout: ten thousand copied notes would otherwise each build
+    // an object only to be written out once.
+    juce::MemoryOutputStream out;
+    out.preallocate (notes.size() * 64 + 64);
+    out << "{\"mivodaw_notes\": [";
+    for (size_t i = 0; i < notes.size(); ++i)
     {
-        auto* o = new juce::DynamicObject();
-        o->setProperty ("s", n.start);
-        o->setProperty ("l", n.len);
-        o->setProperty ("p", n.pitch);
-        o->setProperty ("v", n.vel);
+        const auto& n = notes[i];
+        if (i > 0)
+            out << ", ";
+        out << "{\"s\": ";
+        writeClipboardNumber (out, n.start);
+        out << ", \"l\": ";
+        writeClipboardNumber (out, n.len);
+        out << ", \"p\": " << n.pitch << ", \"v\": ";
+        writeClipboardNumber (out, n.vel);
         if (n.chance < 1.0)
-            o->setProperty ("c", n.chance);
-        noteList.add (juce::var (o));
+        {
+            out << ", \"c\": ";
+            writeClipboardNumber (out, n.chance);
+        }
+        out << "}";
     }
-
-    auto* root = new juce::DynamicObject();
-    root->setProperty ("mivodaw_notes", noteList);
-
-    if (! clips.empty())
+    out << "]";
+    if (clips.empty())
+    {
+        out << "}";
+        return out.toUTF8();
+    }
     {
         juce::Array<juce::var> clipList;
         for (const auto& c : clips)
@@ -72,9 +108,9 @@ juce::String blockClipboardText (const std::vector<SongNote>& notes, const std::
                 o->setProperty ("fc", c.fadeCurve);
             clipList.add (juce::var (o));
         }
-        root->setProperty ("mivodaw_clips", clipList);
+        out << ", \"mivodaw_clips\": " << juce::JSON::toString (juce::var (clipList), true, 15) << "}";
     }
-    return juce::JSON::toString (juce::var (root), true, 15);
+    return out.toUTF8();
 }
 
 std::vector<SongNote> parseNotesClipboard (const juce::String& text)

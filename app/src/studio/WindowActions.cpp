@@ -4,6 +4,7 @@
 #include "base/UiSettings.h"
 #include "plugins/ParamWrites.h"
 #include "studio/AgentRowRules.h"
+#include "studio/BlockClipboard.h"
 #include "studio/HeaderRules.h"
 #include "studio/HookRules.h"
 #include "studio/PreviewRules.h"
@@ -559,9 +560,12 @@ void WindowActions::panicStopAction()
     status ("stopped - all notes released");
 }
 
-void WindowActions::clearOtherCopyAction()
+void WindowActions::rollNotesCopiedAction()
 {
-    traced ("clearOtherCopyAction");
-    otherCopies.clear();
+    traced ("rollNotesCopiedAction");
+    // The roll's copy replaced the notes of the one internal copy: they come
+    // from the roll's track alone, so a paste in the lanes puts them on the
+    // track it pastes to.
+    blockClipboard().clipboardNoteTracks.clear();
 }
 } // namespace mivodaw::studio

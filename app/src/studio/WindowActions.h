@@ -17,6 +17,7 @@
 #include "studio/Studio.h"
 #include "studio/TapTempo.h"
 #include "studio/TransportRules.h"
+#include "studio/TuneLab.h"
 #include <atomic>
 #include <functional>
 
@@ -440,6 +441,7 @@ public:
         std::function<void (const juce::String& item)> toLauncher, auditionCrate;
         std::function<void (int track, int slot, const juce::String& kind, const juce::String& name)> toSlot;
         std::function<void()> crateMenu, pocketMenu;
+        std::function<void (juce::PopupMenu&)> pocketItems; // the pocket's items, into the roll's menu
     } library;
     void railItemToTracksAction (const juce::String& s, const juce::String& i) { traced ("railItemToTracksAction"); if (library.addNew) library.addNew (s, i); }
     void crateToSceneAction (const juce::String& i) { traced ("crateToSceneAction"); if (library.toLauncher) library.toLauncher (i); }
@@ -496,8 +498,12 @@ public:
     void previewSeekAction (double fraction);
     // songs/<name>.wav under the project root.
     juce::File songRenderFileAction();
-    // The tune lab (agent link).
-    void tuneAction (const juce::String&, double, bool, int, bool) { traced ("tuneAction"); }
+    // The tune lab's TUNE: the tune job on the roll's track (studio/TuneLab).
+    void tuneAction (const juce::String& style, float strength, bool wetEars, const juce::String& guideTrack, bool useRegion)
+    {
+        traced ("tuneAction");
+        tuneLab.runTune (style, strength, wetEars, guideTrack, useRegion);
+    }
     // The selected track's instrument in the live edit (its first synth); null
     // without a selection, an edit or an instrument.
     audio::Plugin* selectedInstrumentAction (int selectedTrack);
@@ -540,6 +546,13 @@ public:
     bool typingKeyPressAction (const juce::KeyPress& k) { traced ("typingKeyPressAction"); return typingKey && typingKey (k); }
     bool typingKeysAction() { traced ("typingKeysAction"); return typingKeysUp && typingKeysUp(); }
     void grooveMenuAction() { traced ("grooveMenuAction"); run (library.pocketMenu); }
+    // The roll's note-operation menu: the pocket's items go into its submenu.
+    void grooveMenuAction (juce::PopupMenu& into)
+    {
+        traced ("grooveMenuAction");
+        if (library.pocketItems)
+            library.pocketItems (into);
+    }
     // The piano roll's humanize: the producer's roll kernel moves and
     // weights the notes (tools/roll_kernel.py); answers the notes changed,
     // -1 when nothing was done (the status says why).
@@ -552,9 +565,8 @@ public:
     void scoreNoteAuditionAction (int track, int pitch, double velocity01);
     void guideNotesOffAction();
 
-    // The window's second copy list, emptied by a note copy in the roll.
-    juce::StringArray otherCopies;
-    void clearOtherCopyAction();
+    // A note copy (or a text paste) in the roll: the copy's notes carry no source track.
+    void rollNotesCopiedAction();
 
 private:
     bool writeThroughAgentLink (const juce::String& verb, const juce::var& args);
@@ -590,5 +602,9 @@ private:
 
     Studio& studio;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+public:
+    // The tune lab's state and job (after the studio it works on).
+    TuneLab tuneLab { studio, studio.paths.root };
 };
 } // namespace mivodaw::studio

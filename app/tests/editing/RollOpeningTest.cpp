@@ -69,7 +69,7 @@ TEST (RollScale, DrumLayoutReadsTheSourceNotTheName)
     }
 }
 
-TEST_F (RollFixture, OpeningATrackIsOneUndoStepAndWaitsForAPendingTake)
+TEST_F (RollFixture, OpeningATrackTakesNoUndoStepAndWaitsForAPendingTake)
 {
     auto s = test::namedTracks ({ "Keys", "Beat" });
     s.key = "Dm";
@@ -81,15 +81,15 @@ TEST_F (RollFixture, OpeningATrackIsOneUndoStepAndWaitsForAPendingTake)
     EXPECT_TRUE (r.drumLayout);
     EXPECT_EQ (r.backText, "< Beat");
     EXPECT_EQ (r.scale.root, 2);
-    EXPECT_EQ (undoDepth(), 1u);
+    EXPECT_EQ (undoDepth(), 0u) << "opening changes nothing";
 
     studio.takeStand().hasPendingTake = true;
     r = openRollOnTrack (ctx, 0, false);
     EXPECT_FALSE (r.opened);
-    EXPECT_EQ (undoDepth(), 1u);
+    EXPECT_EQ (undoDepth(), 0u);
     EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] resolve the take before editing"));
     EXPECT_TRUE (openRollOnTrack (ctx, 0, true).opened); // the self-test's force
-    EXPECT_EQ (undoDepth(), 2u);
+    EXPECT_EQ (undoDepth(), 0u);
 }
 
 TEST_F (RollFixture, ATakeLayerOpensReadOnlyWithoutAnUndoStep)

@@ -91,6 +91,22 @@ TEST (RollRows, HeldTakeNotesByKey)
     EXPECT_TRUE (roll::heldAddedNotes (&record, "Lead", held).empty());
     EXPECT_TRUE (roll::heldAddedNotes (&record, "", held).empty());
     EXPECT_TRUE (roll::heldAddedNotes (nullptr, "Bass", held).empty());
+
+    // A proposal that adds one key twice: both are held back.
+    TrackChanges twice;
+    twice.added = { rowNote (3, 60), rowNote (3, 60), rowNote (4, 61) };
+    EXPECT_EQ (roll::heldAddedNotes (&twice, "Bass", { { "Bass", { noteKey (twice.added[0]) } } }), (std::set<size_t> { 0, 1 }));
+
+    // Keys read only as noteKey writes them; a note before beat 0 has a negative key.
+    auto early = rowNote (0, 65);
+    early.start = -0.5;
+    twice.added.push_back (early);
+    EXPECT_EQ (roll::heldAddedNotes (&twice, "Bass", { { "Bass", { noteKey (early) } } }), (std::set<size_t> { 3 }));
+    const auto key = noteKey (twice.added[2]);
+    for (const juce::String& bad : { "0" + key, "+" + key, key + ":1", key.upToLastOccurrenceOf (":", false, false), key + " ",
+                                    key.replace (":", ";"), juce::String ("-0:61:250:80"), juce::String ("a:b:c:d"), juce::String(),
+                                    juce::String ("99999999999999999999:61:250:80"), juce::String ("1:99999999999:2:3") })
+        EXPECT_TRUE (roll::heldAddedNotes (&twice, "Bass", { { "Bass", { bad } } }).empty()) << bad;
 }
 
 namespace

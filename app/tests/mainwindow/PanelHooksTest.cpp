@@ -85,7 +85,7 @@ TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
     EXPECT_EQ (w->padGrid.sceneName (7), "Scene 8");
 
     // The tune panel's go-to leaves a beat of runway; its close is the window's.
-    w->tunePanel.goToBeat (9.0);
+    w->tunePanel.onHear (9.0);
     EXPECT_NEAR (w->engineLink.playheadBeat(), 8.0, 1e-3);
     EXPECT_EQ (w->statusLabel.getText(), "-> b9.0 (one beat of runway)");
     w->tuneOpen = true;
@@ -148,13 +148,13 @@ TEST_F (WindowFixture, PulseFeedsTheStubPanels)
     // The tune panel's spinner turns while its job runs.
     w->tuneOpen = true;
     w->resized();
-    w->tunePanel.running = true;
-    w->tunePanel.spinnerPhase = 0.98f;
+    w->tunePanel.state.running = true;
+    w->tunePanel.state.phase = 0.98f;
     w->tickPulse();
-    EXPECT_NEAR (w->tunePanel.spinnerPhase, 0.01f, 1e-4f);
-    w->tunePanel.running = false;
+    EXPECT_NEAR (w->tunePanel.state.phase, 0.01f, 1e-4f);
+    w->tunePanel.state.running = false;
     w->tickPulse();
-    EXPECT_NEAR (w->tunePanel.spinnerPhase, 0.01f, 1e-4f);
+    EXPECT_NEAR (w->tunePanel.state.phase, 0.01f, 1e-4f);
 
     // The jam strip shows while active and its phase moves.
     w->views.liveViewButton.setToggleState (true, juce::dontSendNotification);

@@ -317,7 +317,7 @@ TEST_F (TrackWindow, TheRollOpensWithTheKeysScaleTheLoopAndTheTakesRecord)
     EXPECT_EQ (roll.scaleMask, dMinor);
     EXPECT_EQ (w->views.backButton.getButtonText(), "< Track 2");
     EXPECT_EQ (w->takeStand.rollDeltaPosition, -1); // no take
-    EXPECT_EQ (undoDepth(), 1u);
+    EXPECT_EQ (undoDepth(), 0u) << "opening the roll changes nothing";
 
     // With a take pending (forced past the guard) the roll finds its track's record by name.
     auto take = w->session.song;
@@ -327,7 +327,7 @@ TEST_F (TrackWindow, TheRollOpensWithTheKeysScaleTheLoopAndTheTakesRecord)
     w->takeStand.hasPendingTake = true;
     w->openPianoRoll (1, true);
     EXPECT_EQ (w->takeStand.rollDeltaPosition, 1);
-    EXPECT_EQ (undoDepth(), 2u);
+    EXPECT_EQ (undoDepth(), 0u);
 }
 
 // The roll's rows and pitch-to-row table follow the track it opens on, the
@@ -358,7 +358,9 @@ TEST_F (TrackWindow, TheRollsRowsFollowTheTrackTheTakeALayerAndUndo)
     EXPECT_EQ (setEntries(), inScale + 1);
     EXPECT_EQ ((int) roll.rows.size(), inScale + 1);
 
-    // An edit adds a pitch outside the scale; the undo takes it away again.
+    // An edit adds a pitch outside the scale; the undo takes it away again
+    // (the edit takes its snapshot first, as the roll's edits do: opening took none).
+    w->session.pushUndo();
     w->session.song.tracks[1].notes.push_back ({ 4.0, 1.0, 66, 0.8, 1.0, {} });
     roll.refreshNotes();
     EXPECT_GE (rowOf (66), 0);

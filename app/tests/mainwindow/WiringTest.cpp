@@ -6,6 +6,7 @@
 #include "MainWindowTestSupport.h"
 #include "base/FileOpener.h"
 #include "base/UiSettings.h"
+#include "studio/BlockClipboard.h"
 #include "studio/TempoEdits.h"
 #include "song/SongFile.h"
 #include <map>
@@ -70,7 +71,7 @@ struct Observed
                           + juce::String ((int) t.heldBackNotes.size()));
         add ("ui", uiSettingsFile().loadFileAsString());
         add ("actions", juce::String (w.actions.laneScale) + " " + juce::String ((int) w.actions.learnWaiting()) + " "
-                            + juce::String (w.actions.otherCopies.size()) + " " + juce::String ((int) w.actions.metronome.on));
+                            + juce::String ((int) studio::blockClipboard().clipboardNoteTracks.size()) + " " + juce::String ((int) w.actions.metronome.on));
         add ("selection", juce::String (w.laneBinder.selection.selectedTrack) + " " + juce::String (w.laneBinder.selection.pointedTrack));
         juce::StringArray shown;
         for (auto* c : w.getChildren())
@@ -137,7 +138,6 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "rack.openEditor", "face windows" },
         { "mixer.onOpenFace", "face windows" },
         { "frost.onRefresh", "face windows" },
-        { "tune.runTuneLab", "tune lab" },
         { "factory.openTrackFace", "face windows" },
         { "grid.onScenesLaunched", "live play (pad controller lights)" },
         { "port.onToggleMute", "factory port (mute and solo)" },
@@ -241,7 +241,17 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "roll.onPreviewStop", { [&] { w->pianoRoll.trackIndex = 0; w->pianoRoll.onPreviewNote (62, 100); }, [&] { w->pianoRoll.onPreviewStop(); } } },
         { "score.auditionNoteOff", { [&] { w->views.scorePage.auditionNoteOn (0, 66, 0.8f); }, [&] { w->views.scorePage.auditionNoteOff(); } } },
         { "score.auditionNoteOn", { {}, [&] { w->views.scorePage.auditionNoteOn (0, 64, 0.8f); } } },
-        { "roll.onNotesCopied", { [&] { w->actions.otherCopies = { "a copy" }; }, [&] { w->pianoRoll.onNotesCopied(); } } },
+        { "roll.fillPocketMenu", { [&] { root.getChildFile ("library").createDirectory(); test::sourceRoot().getChildFile ("library/grooves.json").copyFileTo (root.getChildFile ("library/grooves.json")); },
+                                   [&] {
+                                       juce::PopupMenu menu;
+                                       w->pianoRoll.fillPocketMenu (menu);
+                                       for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                                           if (it.getItem().text == "straight" && it.getItem().action)
+                                               it.getItem().action();
+                                       root.getChildFile ("library").deleteRecursively(); // the later hooks see the project as it was
+                                   } } },
+        { "roll.onNotesCopied", { [&] { studio::blockClipboard().clipboardNotes = { SongNote {} }; studio::blockClipboard().clipboardNoteTracks = { 1 }; },
+                                  [&] { w->pianoRoll.onNotesCopied(); } } },
         { "mixer.onProducerContextToggled", { [&] { loopBars (1); }, [&] { w->views.mixerPanel.onProducerContextToggled(); } } },
         { "dock.onProducerContextToggled", { [&] { loopBars (2); }, [&] { w->views.mixDockPanel.onProducerContextToggled(); } } },
         { "rack.onContextChanged", { [&] { loopBars (3); }, [&] { w->fxRack.onContextChanged(); } } },
@@ -757,10 +767,15 @@ TEST_F (WindowFixture, HookAnswersReadTheWindowWhenCalled)
     float l[4] {}, r[4] {};
     EXPECT_EQ (w->factoryPanel.masterSamples (l, r, 0), 0);
 
-    // A note copy empties the other copy list.
-    w->actions.otherCopies = { "clip" };
+    // The roll copies into the lanes' one copy, and its notes carry no source track.
+    auto& copy = studio::blockClipboard();
+    EXPECT_EQ (w->pianoRoll.sharedClipboard, &copy.clipboardNotes);
+    copy.clipboardNotes = { SongNote {} };
+    copy.clipboardNoteTracks = { 2 };
     w->pianoRoll.onNotesCopied();
-    EXPECT_TRUE (w->actions.otherCopies.isEmpty());
+    EXPECT_TRUE (copy.clipboardNoteTracks.empty());
+    EXPECT_EQ (copy.clipboardNotes.size(), 1u);
+    copy = {};
 }
 
 TEST_F (WindowFixture, MixerViewPreferencesAtStart)

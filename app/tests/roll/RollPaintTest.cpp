@@ -179,6 +179,21 @@ TEST (RollPaint, ChipsLeaveTheirRectanglesForTheMouse)
                                    "p=all copies  shift+P=detach  ctrl+rclick=OPS  del");
 }
 
+TEST (RollPaint, TheHintPillStaysInsideANarrowGrid)
+{
+    for (int width : { 1600, 900, 500, 300 })
+    {
+        PaintRig rig (rollSong (32, { {} }), width, 400);
+        rig.roll.selection = { 0 };
+        rig.paint (width == 300 ? "roll_narrow_pill.png" : nullptr);
+        const auto grid = rig.roll.frame().area.toFloat();
+        const auto pill = rig.roll.hintPill;
+        ASSERT_FALSE (pill.isEmpty()) << width;
+        EXPECT_GE (pill.getX(), grid.getX()) << width;
+        EXPECT_LE (pill.getRight(), grid.getRight()) << width;
+    }
+}
+
 TEST (RollPaint, TheFollowChipShowsOnlyWhileFollowingIsOff)
 {
     PaintRig rig (rollSong (32, { {} }), 900, 400);

@@ -4,6 +4,7 @@
 #include "StudioTestSupport.h"
 #include "base/ActivitySink.h"
 #include "base/UiSettings.h"
+#include "studio/BlockClipboard.h"
 #include "studio/WindowActions.h"
 #include <cmath>
 
@@ -402,9 +403,14 @@ TEST_F (ActionsFixture, GenreAndJamPreferences)
 
 TEST_F (ActionsFixture, NoteCopiesAndGuideNotes)
 {
-    actions.otherCopies = { "a", "b" };
-    actions.clearOtherCopyAction();
-    EXPECT_TRUE (actions.otherCopies.isEmpty());
+    // A note copy in the roll leaves the one internal copy without source tracks.
+    auto& copy = studio::blockClipboard();
+    copy.clipboardNotes = { SongNote {}, SongNote {} };
+    copy.clipboardNoteTracks = { 0, 1 };
+    actions.rollNotesCopiedAction();
+    EXPECT_TRUE (copy.clipboardNoteTracks.empty());
+    EXPECT_EQ (copy.clipboardNotes.size(), 2u);
+    copy = {};
 
     // Without an edit the guide notes do nothing.
     actions.scoreNoteAuditionAction (0, 60, 0.5);
