@@ -314,6 +314,10 @@ void MainComponent::bindMixerHooks()
     bindHook ("mixer.onLaneColour", "", m.onLaneColour,
               [this] (int row, const juce::String& c) { laneBinder.deskColourAction (row, c); }, -1, juce::String());
     bindHook ("mixer.onLaneDelete", "", m.onLaneDelete, [this] (int row) { laneBinder.deskDeleteAction (row); }, -1);
+    bindHook ("mixer.onTrackGain", "setStripGainAction", m.onTrackGain, [this] (int t, double dB) { actions.setStripGainAction (t, dB); }, 0, -4.5);
+    bindHook ("mixer.onTrackPan", "setStripPanRepaintAction", m.onTrackPan,
+              [this] (int t, double p) { actions.setStripPanRepaintAction (t, p); }, 0, 0.3);
+    bindHook ("mixer.onBusGain", "setBusGainAction", m.onBusGain, [this] (int b, double dB) { actions.setBusGainAction (b, dB); }, 0, -4.5);
 
     bindHook ("mixer.onMasterGain", "setMasterGainAction", m.onMasterGain, [this] (double dB) { actions.setMasterGainAction (dB); },
               session.song.masterGainDb);
@@ -348,6 +352,9 @@ void MainComponent::bindMixerHooks()
     bindHook ("dock.onLaneSolo", "", dock.onLaneSolo, m.onLaneSolo, -1, false);
     bindHook ("dock.onLaneColour", "", dock.onLaneColour, m.onLaneColour, -1, juce::String());
     bindHook ("dock.onLaneDelete", "", dock.onLaneDelete, m.onLaneDelete, -1);
+    bindHook ("dock.onTrackGain", "setStripGainAction", dock.onTrackGain, m.onTrackGain, 0, -5.5);
+    bindHook ("dock.onTrackPan", "setStripPanRepaintAction", dock.onTrackPan, m.onTrackPan, 0, -0.3);
+    bindHook ("dock.onBusGain", "setBusGainAction", dock.onBusGain, m.onBusGain, 0, -5.5);
     bindHook ("dock.onMasterGain", "setMasterGainAction", dock.onMasterGain, m.onMasterGain, session.song.masterGainDb);
     bindHook ("dock.masterLevel", "", dock.masterLevel, m.masterLevel);
     bindHook ("dock.onProducerContextToggled", "refreshPinsAction", dock.onProducerContextToggled, m.onProducerContextToggled);
