@@ -4,6 +4,8 @@
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
 #include "theme/Plates.h"
+#include "theme/SheetStore.h"
+#include "theme/Painters.h"
 #include "theme/TrackColour.h"
 #include <cmath>
 
@@ -230,7 +232,81 @@ void InspectorPanel::drawInsertBlock (juce::Graphics& g, juce::Rectangle<int> b,
     }
 }
 
+juce::String InspectorPanel::stillKeyFor (float scale) const
+{
+    juce::String k;
+    k << getWidth() << "x" << getHeight() << "@" << scale << "|" << hoverId << "|";
+    const int t = inspected();
+    if (t < 0)
+        return k + "none";
+    const auto& song = *getSong();
+    const auto& track = song.tracks[(size_t) t];
+    k << t << "|" << track.name << "|" << track.sourceRef << "|" << track.sourceKind << "|" << track.color << "|" << track.gainDb << "|" << track.pan
+      << "|" << (int) track.muted << (int) track.locked << "|" << track.grooveName << "|";
+    for (const auto& fx : track.fx)
+        k << fx.id << ";" << fx.type << ";" << (int) fx.bypass << ";" << fx.preset << ",";
+    for (const auto& send : track.sends)
+        k << send.bus << ";" << send.gainDb << ",";
+    for (const auto& bus : song.buses)
+        k << bus.id << ",";
+    for (const auto& lane : track.automation)
+        k << lane.target << ",";
+    // The lists follow the track; a rebuild shows in their values and names.
+    k << "|" << cacheKey << "|";
+    for (const auto& p : voiceParams)
+        k << p.name() << "=" << p.value() << ",";
+    for (const auto& list : insertParams)
+        for (size_t i = 0; i < std::min<size_t> (4, list.size()); ++i)
+            k << list[i].name() << "=" << list[i].value() << ",";
+    return k;
+}
+
 void InspectorPanel::paint (juce::Graphics& g)
+{
+    // The lists first: the picture's key reads them.
+    if (const int t = inspected(); t >= 0)
+        rankDeviceParams (*getSong(), t, getSong()->tracks[(size_t) t]);
+    const float scale = theme::displayScale (g);
+    auto key = stillKeyFor (scale);
+    if (key != stillKey || ! stillImage.isValid())
+    {
+        stillImage = juce::Image (juce::Image::ARGB, std::max (1, (int) std::ceil ((float) getWidth() * scale)),
+                                  std::max (1, (int) std::ceil ((float) getHeight() * scale)), true);
+        {
+            juce::Graphics sg (stillImage);
+            sg.addTransform (juce::AffineTransform::scale (scale));
+            paintWhole (sg);
+        }
+        stillKey = std::move (key);
+        stillRegions = hitRegions;
+        stillMeter = meterArea;
+        ++stillBakes;
+    }
+    else
+    {
+        hitRegions = stillRegions;
+        meterArea = stillMeter;
+        traceArea = {};
+    }
+    theme::drawImageScaled (g, stillImage, 0, 0, scale);
+    paintMeterBar (g);
+}
+
+void InspectorPanel::paintMeterBar (juce::Graphics& g)
+{
+    const int t = inspected();
+    if (t < 0 || meterArea.isEmpty())
+        return;
+    const float dB = trackLevelDb ? trackLevelDb (t) : 0.0f;
+    const float level = std::isfinite (dB) ? juce::jlimit (0.0f, 1.0f, (dB + 48.0f) / 48.0f) : 0.0f;
+    if (level <= 0.0f)
+        return;
+    const float mx = (float) meterArea.getX(), row = (float) meterArea.getY();
+    g.setGradientFill (juce::ColourGradient (theme::green, 0.0f, row + 49.5f, theme::orange, 0.0f, row, false));
+    g.fillRoundedRectangle (mx + 2.5f, row + 49.5f - level * 47.0f, 11.0f, level * 47.0f, 1.5f);
+}
+
+void InspectorPanel::paintWhole (juce::Graphics& g)
 {
     hitRegions.clear();
     meterArea = traceArea = {};
@@ -301,14 +377,7 @@ void InspectorPanel::paintTrack (juce::Graphics& g, const Song& song, int t)
     drawToggleButton (g, "M", track.muted, juce::Colour (0xfff0a35c), hitMute, { (float) bx, (float) row + 1.0f, (float) bw, 20.0f });
     drawToggleButton (g, "S", false, theme::green, hitSolo, { (float) bx, (float) row + 27.0f, (float) bw, 20.0f });
     meterArea = { mx, row, 16, 52 };
-    theme::drawInsetScreen (g, meterArea.toFloat(), 3.0f);
-    const float dB = trackLevelDb ? trackLevelDb (t) : 0.0f;
-    const float level = std::isfinite (dB) ? juce::jlimit (0.0f, 1.0f, (dB + 48.0f) / 48.0f) : 0.0f;
-    if (level > 0.0f)
-    {
-        g.setGradientFill (juce::ColourGradient (theme::green, 0.0f, (float) row + 49.5f, theme::orange, 0.0f, (float) row, false));
-        g.fillRoundedRectangle ((float) mx + 2.5f, (float) row + 49.5f - level * 47.0f, 11.0f, level * 47.0f, 1.5f);
-    }
+    theme::drawInsetScreen (g, meterArea.toFloat(), 3.0f); // the bar is drawn over the picture
     if (! voiceParams.empty())
     {
         const int top = row + 52 + 6;

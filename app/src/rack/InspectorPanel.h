@@ -80,7 +80,19 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
 
+    // The panel's still picture: everything but the meter's bar, made again
+    // when anything it shows changes (its key: the track's values, the
+    // parameters' values, the hover, the size), with the regions it laid out.
+    juce::Image stillImage;
+    juce::String stillKey;
+    int stillBakes = 0;
+
 private:
+    juce::String stillKeyFor (float scale) const;
+    std::vector<HitRegion> stillRegions;
+    juce::Rectangle<int> stillMeter;
+    void paintWhole (juce::Graphics&);
+    void paintMeterBar (juce::Graphics&);
     // The inspected track, or -1 (no song, none pointed at, or out of range).
     int inspected() const;
     const ParamRef* paramOf (int kind, int index) const;
