@@ -17,7 +17,7 @@
 //   patch field           9 cables with their pulses (goal < 3 %)
 //   xvfb-run -a bench_mixer
 // For a profiler, one part alone, many times over:
-//   perf record -g bench_mixer tick 400    (tick, warm, knobs)
+//   perf record -g bench_mixer tick 400    (tick, warm, knobs, patch, swing)
 #include "BenchFigures.h"
 #include "PaintStages.h"
 #include "LargeSongSession.h"
@@ -101,6 +101,41 @@ double faceBytes (const MixerPanel& desk)
         bytes += 4.0 * image.getWidth() * image.getHeight();
     return bytes;
 }
+
+// Nine cables across the field: five routed and four hanging free, all pulsing.
+std::vector<PatchCable> benchCables()
+{
+    std::vector<PatchCable> cables;
+    for (int k = 0; k < 9; ++k)
+    {
+        PatchCable c;
+        c.from = { 300.0f + 20.0f * k, 200.0f + 60.0f * k };
+        c.to = { 900.0f + 40.0f * k, 820.0f };
+        c.fromDir = k < 5 ? juce::Point<float> (-1, 0) : juce::Point<float> (0, 1);
+        c.toDir = { 0, -1 };
+        if (k < 5)
+            c.waypoints = { { 260.0f - 6.0f * k, c.from.y }, { 260.0f - 6.0f * k, 760.0f }, { c.to.x, 760.0f } };
+        c.colour = juce::Colour (0xff7aa2f7).withRotatedHue (0.1f * k);
+        c.flow = 0.45f;
+        c.thin = k % 3 == 0;
+        c.toBody = true;
+        c.key = "bench:" + juce::String (k);
+        cables.push_back (c);
+    }
+    return cables;
+}
+
+// One tick of the field as the window makes it: the phase moves, the swing
+// dies away (when `settle`) and the field paints over the overlay.
+void paintPatchFrame (PatchField& field, juce::Image& overlay, bool settle)
+{
+    field.phase += 0.033f;
+    if (settle)
+        for (auto& c : field.cables)
+            c.wobble *= 0.94f;
+    juce::Graphics g (overlay);
+    field.paint (g);
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -112,6 +147,23 @@ int main (int argc, char** argv)
     juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
     base::envSet ("MIVODAW_NULL_AUDIO", "1");
     const auto root = bench::makeScratchProject ("mivodaw_bench_mixer");
+    if (onlyPart == "patch" || onlyPart == "swing")
+    {
+        PatchField field;
+        field.setBounds (0, 0, width, height);
+        field.setCables (benchCables());
+        juce::Image overlay (juce::Image::ARGB, width, height, true);
+        int settledBakes = 0;
+        for (int i = 0; i < repeats; ++i)
+        {
+            if (i == 150)
+                settledBakes = field.bakes;
+            paintPatchFrame (field, overlay, onlyPart == "patch");
+        }
+        std::printf ("%d frames, %d cable bodies drawn, %d after the first five seconds\n", repeats, field.bakes, field.bakes - settledBakes);
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        return 0;
+    }
 
     {
         studio::Studio studio { base::ProjectPaths { root } };
@@ -287,30 +339,17 @@ int main (int argc, char** argv)
         {
             PatchField field;
             field.setBounds (0, 0, width, height);
-            std::vector<PatchCable> cables;
-            for (int k = 0; k < 9; ++k)
-            {
-                PatchCable c;
-                c.from = { 300.0f + 20.0f * k, 200.0f + 60.0f * k };
-                c.to = { 900.0f + 40.0f * k, 820.0f };
-                c.fromDir = k < 5 ? juce::Point<float> (-1, 0) : juce::Point<float> (0, 1);
-                c.toDir = { 0, -1 };
-                if (k < 5)
-                    c.waypoints = { { 260.0f - 6.0f * k, c.from.y }, { 260.0f - 6.0f * k, 760.0f }, { c.to.x, 760.0f } };
-                c.colour = juce::Colour (0xff7aa2f7).withRotatedHue (0.1f * k);
-                c.flow = 0.45f;
-                c.thin = k % 3 == 0;
-                c.toBody = true;
-                c.key = "bench:" + juce::String (k);
-                cables.push_back (c);
-            }
-            field.setCables (cables);
+            field.setCables (benchCables());
             juce::Image overlay (juce::Image::ARGB, width, height, true);
-            reportRow ("patch field", bench::timedBoth ([&] {
-                juce::Graphics g (overlay);
-                field.phase += 0.033f;
-                field.paint (g);
-            }), "< 3 %");
+            // As the window feeds it: the swing of the plug-in dies away by
+            // 0.94 a tick; five seconds on the cables hang still and sway.
+            for (int t = 0; t < 150; ++t)
+                for (auto& c : field.cables)
+                    c.wobble *= 0.94f;
+            reportRow ("patch field", bench::timedBoth ([&] { paintPatchFrame (field, overlay, true); }), "< 3 %");
+            field.setCables ({});
+            field.setCables (benchCables()); // plugged again: they swing
+            reportRow ("patch field swinging", bench::timedBoth ([&] { paintPatchFrame (field, overlay, false); }), "(report)");
         }
         desk.knobRowA.clear();
         desk.knobRowB.clear();

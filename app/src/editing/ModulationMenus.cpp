@@ -19,7 +19,7 @@ void addRemoves (ModsMenuModel& m, const Song& song, const juce::String& prefix)
     {
         const auto& mod = song.modulators[i];
         if (mod.target.startsWith (prefix))
-            m.removes.push_back ({ modulatorLabel (mod, mod.target.fromFirstOccurrenceOf (prefix, false, false)) + "   - remove", i });
+            m.removes.push_back ({ modulatorLabel (mod, mod.target.fromFirstOccurrenceOf (prefix, false, false)) + "   - remove", i, mod });
     }
 }
 
@@ -102,7 +102,7 @@ juce::PopupMenu buildModsMenu (const ModsMenuModel& m, const ModsMenuActions& ru
         return menu;
     menu.addSectionHeader (m.header);
     for (const auto& r : m.removes)
-        menu.addItem (r.text, [run, index = r.index] { if (run.remove) run.remove (index); });
+        menu.addItem (r.text, [run, index = r.index, record = r.record] { if (run.remove) run.remove (index, record); });
     juce::PopupMenu duck;
     for (const auto& source : m.duckSources)
         duck.addItem (source, [run, source] { if (run.duck) run.duck (source); });

@@ -19,6 +19,7 @@ struct ModsMenuModel
     {
         juce::String text; // the modulator's label + "   - remove"
         size_t index = 0;  // its position in the song's list when the menu was built
+        SongModulator record; // what it was then: the item removes only that
     };
     std::vector<Remove> removes;
 
@@ -49,7 +50,7 @@ std::vector<int> drumsFirst (const Song&, std::vector<int> tracks);
 // What the items run; each may be empty.
 struct ModsMenuActions
 {
-    std::function<void (size_t modulator)> remove;
+    std::function<void (size_t modulator, const SongModulator& captured)> remove;
     std::function<void (const juce::String& source)> duck;
     std::function<void (const juce::String& parameter, const juce::String& sync, double depth)> lfo;
 };

@@ -193,9 +193,15 @@ void addBusDucking (EditContext& ctx, int b, const juce::String& source)
     addModulator (ctx, follower ("buses." + id + ".gainDb", source), "bus " + id + " now DUCKS under " + source + " (follower, depth -0.60)");
 }
 
-void removeModulator (EditContext& ctx, size_t index)
+void removeModulator (EditContext& ctx, size_t index, const SongModulator& captured)
 {
     auto& mods = ctx.song().modulators;
+    const auto same = [&captured] (const SongModulator& m) {
+        return m.kind == captured.kind && m.target == captured.target && m.source == captured.source && m.sync == captured.sync
+               && m.depth == captured.depth;
+    };
+    if (index >= mods.size() || ! same (mods[index]))
+        index = (size_t) (std::find_if (mods.begin(), mods.end(), same) - mods.begin());
     if (index >= mods.size() || ! ctx.session.standGuard())
         return;
     ctx.session.pushUndo();

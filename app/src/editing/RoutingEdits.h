@@ -41,5 +41,9 @@ void trimEnded (EditContext&);
 void addLfo (EditContext&, int track, const juce::String& parameter, const juce::String& sync, double depth);
 void addTrackDucking (EditContext&, int track, const juce::String& sourceTrack);
 void addBusDucking (EditContext&, int bus, const juce::String& sourceTrack);
-void removeModulator (EditContext&, size_t index);
+// Removes the modulator a menu captured: the one at `index` when it is
+// still that modulator (the same kind, target, source, sync and depth),
+// else the first such one; nothing when none is left, so a second remove
+// from a menu built before the first never takes another modulator.
+void removeModulator (EditContext&, size_t index, const SongModulator& captured);
 } // namespace mivodaw::editing

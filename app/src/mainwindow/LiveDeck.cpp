@@ -22,15 +22,14 @@ LiveDeck::~LiveDeck()
 
 std::vector<int> LiveDeck::potOrder (const juce::String& kind, const juce::StringArray& names)
 {
-    std::vector<int> order ((size_t) names.size());
-    std::vector<int> score ((size_t) names.size());
-    for (int i = 0; i < names.size(); ++i)
+    if (kind.isEmpty()) // no kind: the device's order
     {
-        order[(size_t) i] = i;
-        score[(size_t) i] = kind.isEmpty() ? 0 : mivodaw::mainParamScore (kind, names[i]); // no kind: the device's order
+        std::vector<int> order ((size_t) names.size());
+        for (int i = 0; i < names.size(); ++i)
+            order[(size_t) i] = i;
+        return order;
     }
-    std::stable_sort (order.begin(), order.end(), [&] (int a, int b) { return score[(size_t) a] > score[(size_t) b]; });
-    return order;
+    return mivodaw::rankParameters (kind, names);
 }
 
 void LiveDeck::rebind()

@@ -181,26 +181,26 @@ void MainComponent::bindGridAndStripHooks()
 void MainComponent::bindOverlayHooks()
 {
     auto& i = inspectorPanel;
-    bindHook ("inspector.song", "", i.song, [this] { return &session.song; });
+    bindHook ("inspector.getSong", "", i.getSong, [this] { return &session.song; });
     bindHook ("inspector.selectedTrack", "", i.selectedTrack, [this] { return selectedTracks.empty() ? -1 : rollTrackIndex; });
-    bindHook ("inspector.thirdSelector", "", i.thirdSelector, [] { return -1; });
-    bindHook ("inspector.laneLevelDb", "", i.laneLevelDb,
+    bindHook ("inspector.trackLevelDb", "", i.trackLevelDb,
               [this] (int l) { return juce::isPositiveAndBelow (l, lanes.size()) ? lanes[l]->levelDb : -100.0f; }, 0);
-    bindHook ("inspector.trackPluginAt", "", i.trackPluginAt, factoryPanel.trackPluginAt, 0, 0);
-    bindHook ("inspector.setTrackParam", "setTrackParamAction", i.setTrackParam,
-              [this] (int t, int s, const juce::String& n, double v) { actions.setTrackParamAction (t, s, n, v); }, 0, 0, juce::String(), 0.0);
-    bindHook ("inspector.statusText", "", i.statusText, [this] (const juce::String& t) { setStatus (t); }, juce::String());
-    bindHook ("inspector.setStripGain", "setStripGainAction", i.setStripGain, [this] (int t, double dB) { actions.setStripGainAction (t, dB); }, 0, 0.0);
-    bindHook ("inspector.setStripPan", "setStripPanRepaintAction", i.setStripPan,
+    bindHook ("inspector.pluginAt", "", i.pluginAt, [this] (int t, int fx) { return engineLink.trackPluginAt (t, fx); }, 0, -1);
+    bindHook ("inspector.persistParam", "setTrackParamAction", i.persistParam,
+              [this] (int t, int s, const juce::String& n, float v) { actions.setTrackParamAction (t, s, n, v); }, 0, 0, juce::String(), 0.0f);
+    bindHook ("inspector.showHint", "", i.showHint, [this] (const juce::String& t) { setStatus (t); }, juce::String());
+    bindHook ("inspector.setGainDb", "setStripGainAction", i.setGainDb, [this] (int t, double dB) { actions.setStripGainAction (t, dB); }, 0, 0.0);
+    bindHook ("inspector.setPan", "setStripPanRepaintAction", i.setPan,
               [this] (int t, double p) { actions.setStripPanRepaintAction (t, p); }, 0, 0.0);
-    bindHook ("inspector.muteOrSolo", "toggleMuteSoloAction", i.muteOrSolo, [this] (int t, int w) { actions.toggleMuteSoloAction (t, w); }, 0, 1);
-    bindHook ("inspector.bypassFx", "setFxBypassAction", i.bypassFx, [this] (int t, int s, bool b) { actions.setFxBypassAction (t, s, b); }, 0, 0, false);
-    bindHook ("inspector.deviceRow", "", i.deviceRow, [this]
+    bindHook ("inspector.toggleMuteSolo", "toggleMuteSoloAction", i.toggleMuteSolo, [this] (int t, int w) { actions.toggleMuteSoloAction (t, w); }, 0, 1);
+    bindHook ("inspector.setFxBypass", "setFxBypassAction", i.setFxBypass, [this] (int t, int s, bool b) { actions.setFxBypassAction (t, s, b); }, 0, 0, false);
+    bindHook ("inspector.openTrackRack", "", i.openTrackRack, [this] (int, int)
     {
-        deviceRowFolded = ! deviceRowFolded;
+        // The device row shows the inspected track's devices: open it.
+        deviceRowFolded = false;
         resized();
-    });
-    bindHook ("inspector.setSendLevel", "setSendLevelAction", i.setSendLevel,
+    }, 0, 0);
+    bindHook ("inspector.setSendDb", "setSendLevelAction", i.setSendDb,
               [this] (int t, const juce::String& b, double dB) { actions.setSendLevelAction (t, b, dB); }, 0, juce::String(), 0.0);
     bindHook ("inspector.onClose", "", i.onClose, [this]
     {
@@ -321,6 +321,10 @@ void MainComponent::bindMixerHooks()
     bindHook ("mixer.onLaneColour", "", m.onLaneColour,
               [this] (int row, const juce::String& c) { laneBinder.deskColourAction (row, c); }, -1, juce::String());
     bindHook ("mixer.onLaneDelete", "", m.onLaneDelete, [this] (int row) { laneBinder.deskDeleteAction (row); }, -1);
+    bindHook ("mixer.onTrackGain", "setStripGainAction", m.onTrackGain, [this] (int t, double dB) { actions.setStripGainAction (t, dB); }, 0, -4.5);
+    bindHook ("mixer.onTrackPan", "setStripPanRepaintAction", m.onTrackPan,
+              [this] (int t, double p) { actions.setStripPanRepaintAction (t, p); }, 0, 0.3);
+    bindHook ("mixer.onBusGain", "setBusGainAction", m.onBusGain, [this] (int b, double dB) { actions.setBusGainAction (b, dB); }, 0, -4.5);
 
     bindHook ("mixer.onMasterGain", "setMasterGainAction", m.onMasterGain, [this] (double dB) { actions.setMasterGainAction (dB); },
               session.song.masterGainDb);
@@ -355,6 +359,9 @@ void MainComponent::bindMixerHooks()
     bindHook ("dock.onLaneSolo", "", dock.onLaneSolo, m.onLaneSolo, -1, false);
     bindHook ("dock.onLaneColour", "", dock.onLaneColour, m.onLaneColour, -1, juce::String());
     bindHook ("dock.onLaneDelete", "", dock.onLaneDelete, m.onLaneDelete, -1);
+    bindHook ("dock.onTrackGain", "setStripGainAction", dock.onTrackGain, m.onTrackGain, 0, -5.5);
+    bindHook ("dock.onTrackPan", "setStripPanRepaintAction", dock.onTrackPan, m.onTrackPan, 0, -0.3);
+    bindHook ("dock.onBusGain", "setBusGainAction", dock.onBusGain, m.onBusGain, 0, -5.5);
     bindHook ("dock.onMasterGain", "setMasterGainAction", dock.onMasterGain, m.onMasterGain, session.song.masterGainDb);
     bindHook ("dock.masterLevel", "", dock.masterLevel, m.masterLevel);
     bindHook ("dock.onProducerContextToggled", "refreshPinsAction", dock.onProducerContextToggled, m.onProducerContextToggled);

@@ -194,12 +194,12 @@ editing::ModsMenuActions modsMenuActions (MainComponent& w, int track, int bus)
 {
     juce::Component::SafePointer<MainComponent> safe (&w);
     editing::ModsMenuActions run;
-    run.remove = [safe] (size_t index)
+    run.remove = [safe] (size_t index, const SongModulator& captured)
     {
         if (safe == nullptr)
             return;
         auto ctx = windowEditContext (*safe);
-        editing::removeModulator (ctx, index);
+        editing::removeModulator (ctx, index, captured);
     };
     run.duck = [safe, track, bus] (const juce::String& source)
     {

@@ -181,8 +181,8 @@ bool busGesture (GestureState& s, const GestureDesk& desk, const Pointer& p, boo
             s.dragStrip = busBase + j;
         const auto z = rows.faderZone;
         const double f = (double) (z.getBottom() - p.pos.y) / std::max (1, z.getHeight());
-        if (row >= 0)
-            add (out, DeskDo::laneGain, row, f < 0.0 ? -24.0 : f > 1.0 ? 6.0 : 30.0 * f - 24.0);
+        const double dB = f < 0.0 ? -24.0 : f > 1.0 ? 6.0 : 30.0 * f - 24.0;
+        add (out, row >= 0 ? DeskDo::laneGain : DeskDo::busGain, row >= 0 ? row : j, dB);
         add (out, DeskDo::repaint);
         return true;
     }
@@ -389,9 +389,12 @@ DeskEffects doubleClickDesk (const GestureDesk& desk, const Pointer& p)
         const auto r = d.busBounds (j);
         if (! r.contains (pos))
             continue;
-        if (stripLayout (r, false).faderZone.contains (pos) && desk.laneCount >= B)
+        if (stripLayout (r, false).faderZone.contains (pos))
         {
-            add (out, DeskDo::laneGain, desk.laneCount - B + j, 0.0);
+            if (desk.laneCount >= B)
+                add (out, DeskDo::laneGain, desk.laneCount - B + j, 0.0);
+            else
+                add (out, DeskDo::busGain, j, 0.0);
             add (out, DeskDo::repaint);
         }
         return out;

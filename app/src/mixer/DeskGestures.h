@@ -74,6 +74,7 @@ enum class DeskDo
     gestureStart,     // one undo step for a fader, pan or knob
     sendGestureStart, // one undo step for a send
     laneGain,         // index: lane row; value dB
+    busGain,          // index: bus j without a lane; value dB (its song value alone)
     lanePan,          // index: lane row; value -1..1
     toggleMute,       // index: lane row (bus rows follow the tracks)
     toggleSolo,

@@ -45,14 +45,41 @@ theme::MenuItems MixerPanel::trackMenuItems (int i)
     theme::MenuItems m;
     m.push_back (theme::menuHeader (t.name.toUpperCase()));
     m.push_back (theme::menuItem ("Device rack (chain)", [self, i, tracks] { if (self != nullptr && i < tracks() && self->onOpenRack) self->onOpenRack (i); }));
-    m.push_back (theme::menuItem ("Plugin face (2x-click)", [self, i, tracks] { if (self != nullptr && i < tracks() && self->onOpenFace) self->onOpenFace (i); }));
+    const auto faceOpens = [self, i] { return self != nullptr && self->onOpenFace && self->canOpenFace && self->canOpenFace (i); };
+    m.push_back (theme::menuItem ("Plugin face (2x-click)", [i, tracks, faceOpens, self] { if (i < tracks() && faceOpens()) self->onOpenFace (i); },
+                                  faceOpens()));
     m.push_back ({});
     m.push_back (theme::menuItem ("Mute", laneRun ([i] (MixerPanel& s) { if (s.onLaneMute) s.onLaneMute (i, (s.stripFlags (i) & 1) == 0); s.repaint(); }),
                            hasLane, (flags & 1) != 0));
     m.push_back (theme::menuItem ("Solo", laneRun ([i] (MixerPanel& s) { if (s.onLaneSolo) s.onLaneSolo (i, (s.stripFlags (i) & 2) == 0); s.repaint(); }),
                            hasLane, (flags & 2) != 0));
-    m.push_back (theme::menuItem ("Fader to unity (2x-click it)", laneRun ([i] (MixerPanel& s) { if (s.onLaneGain) s.onLaneGain (i, 0.0); s.repaint(); })));
-    m.push_back (theme::menuItem ("Pan to centre (2x-click it)", laneRun ([i] (MixerPanel& s) { if (s.onLanePan) s.onLanePan (i, 0.0); s.repaint(); })));
+    // Unity and centre act on the track while it is in the song: through its
+    // lane when it has one, on the song value alone otherwise; one undo step
+    // each, as the double click they stand for.
+    const auto trackRun = [self, i, tracks] (auto fn) {
+        return [self, i, tracks, fn] {
+            if (self != nullptr && i < tracks())
+                fn (*self, i < (self->laneCount ? self->laneCount() : 0));
+        };
+    };
+    m.push_back (theme::menuItem ("Fader to unity (2x-click it)", trackRun ([i] (MixerPanel& s, bool lane) {
+        if (s.onGestureStart)
+            s.onGestureStart();
+        if (lane && s.onLaneGain)
+            s.onLaneGain (i, 0.0);
+        else if (! lane && s.onTrackGain)
+            s.onTrackGain (i, 0.0);
+        s.repaint();
+    })));
+    m.push_back (theme::menuItem ("Pan to centre (2x-click it)", trackRun ([i] (MixerPanel& s, bool lane) {
+        if (s.onGestureStart)
+            s.onGestureStart();
+        if (lane && s.onLanePan)
+            s.onLanePan (i, 0.0);
+        else if (! lane && s.onTrackPan)
+            s.onTrackPan (i, 0.0);
+        s.repaint();
+    })));
     m.push_back ({});
     m.push_back (theme::menuItem ("Rename...", [self, i, tracks] { if (self != nullptr && i < tracks() && self->onRename) self->onRename (i); }, (bool) onRename));
     if (hasLane && onLaneColour)
@@ -108,7 +135,18 @@ theme::MenuItems MixerPanel::busMenuItems (int j)
                            row >= 0, (flags & 1) != 0));
     m.push_back (theme::menuItem ("Solo", rowRun ([row, j] (MixerPanel& s) { if (s.onLaneSolo) s.onLaneSolo (row, (s.stripFlags ((int) s.song->tracks.size() + j) & 2) == 0); s.repaint(); }),
                            row >= 0, (flags & 2) != 0));
-    m.push_back (theme::menuItem ("Return to unity", rowRun ([row] (MixerPanel& s) { if (s.onLaneGain) s.onLaneGain (row, 0.0); s.repaint(); })));
+    m.push_back (theme::menuItem ("Return to unity", [self, j, buses] {
+        if (self == nullptr || j >= buses())
+            return;
+        if (const int lane = self->busLane (j); lane >= 0)
+        {
+            if (self->onLaneGain)
+                self->onLaneGain (lane, 0.0);
+        }
+        else if (self->onBusGain)
+            self->onBusGain (j, 0.0);
+        self->repaint();
+    }));
     m.push_back (theme::menuItem ("Delete bus", rowRun ([row] (MixerPanel& s) { if (s.onLaneDelete) s.onLaneDelete (row); }), row >= 0 && (bool) onLaneDelete));
     return m;
 }

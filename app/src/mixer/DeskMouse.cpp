@@ -172,7 +172,7 @@ void MixerPanel::apply (const mixer::DeskEffects& effects, juce::Point<int> at)
                     onOpenRack (e.index);
                 break;
             case DeskDo::openFace:
-                if (onOpenFace && juce::isPositiveAndBelow (e.index, T))
+                if (onOpenFace && juce::isPositiveAndBelow (e.index, T) && canOpenFace && canOpenFace (e.index))
                     onOpenFace (e.index);
                 break;
             case DeskDo::midiLearn:
@@ -188,12 +188,26 @@ void MixerPanel::apply (const mixer::DeskEffects& effects, juce::Point<int> at)
                     onSendGestureStart();
                 break;
             case DeskDo::laneGain:
-                if (isLane (e.index) && onLaneGain)
-                    onLaneGain (e.index, e.value);
+                if (isLane (e.index))
+                {
+                    if (onLaneGain)
+                        onLaneGain (e.index, e.value);
+                }
+                else if (juce::isPositiveAndBelow (e.index, T) && onTrackGain)
+                    onTrackGain (e.index, e.value); // a track past the lanes: its song value
                 break;
             case DeskDo::lanePan:
-                if (isLane (e.index) && onLanePan)
-                    onLanePan (e.index, e.value);
+                if (isLane (e.index))
+                {
+                    if (onLanePan)
+                        onLanePan (e.index, e.value);
+                }
+                else if (juce::isPositiveAndBelow (e.index, T) && onTrackPan)
+                    onTrackPan (e.index, e.value);
+                break;
+            case DeskDo::busGain:
+                if (juce::isPositiveAndBelow (e.index, B) && busLane (e.index) < 0 && onBusGain)
+                    onBusGain (e.index, e.value);
                 break;
             case DeskDo::toggleMute:
                 if (isLane (e.index) && onLaneMute)

@@ -75,6 +75,14 @@ public:
     std::function<void (int row, bool on)> onLaneMute, onLaneSolo;
     std::function<void (int row, const juce::String& colour)> onLaneColour;
     std::function<void (int row)> onLaneDelete;
+    // A strip whose lane is missing (the lanes not yet rebuilt for it): its
+    // song value, written without the lane's control.
+    std::function<void (int track, double dB)> onTrackGain;
+    std::function<void (int track, double pan)> onTrackPan;
+    std::function<void (int bus, double dB)> onBusGain;
+    // Whether a track's device face can open; while empty or false the face
+    // item is shown disabled and the name band's double click opens nothing.
+    std::function<bool (int track)> canOpenFace;
     // A send level written into the song while a send cell is dragged (the
     // engine and the file follow at the release, through onSendsChanged).
     std::function<void (int track, const juce::String& bus, double dB)> onSendLevel;

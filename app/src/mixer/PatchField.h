@@ -6,6 +6,7 @@
 // the field keeps a cable's swing across the rebuilds by its key. It takes
 // no mouse input. Message thread.
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <map>
 #include <vector>
 
 struct PatchCable
@@ -44,6 +45,27 @@ public:
     // Where a free cable's low point is (its leg ends 24 px out of the jacks).
     static juce::Point<float> hangPoint (const PatchCable&, float phase);
 
+    // Bodies drawn into their pictures so far (for tests and benches). A
+    // cable's body is kept as a picture under its key while the shape it
+    // shows stays: the sway and the bob are held to half pixels, so a
+    // cable at rest is drawn again every few seconds and a swinging one every
+    // tick. Past `maxPictures` cables they are stroked every paint.
+    int bakes = 0;
+    static constexpr int maxPictures = 32;
+    bool keepPictures = true; // false: every body stroked every paint
+    int pictureCount() const { return (int) pictures.size(); }
+
 private:
+    struct Picture
+    {
+        std::vector<float> shape; // every input of the picture
+        // The body in pieces: where it has pixels, a run of cells along a
+        // row, each at its place in the field.
+        std::vector<std::pair<juce::Point<int>, juce::Image>> runs;
+    };
+    std::map<juce::String, Picture> pictures;
+    juce::Image scratch;
+    void drawBody (juce::Graphics&, const PatchCable&, const juce::Path&, float sway, float bob);
+
     JUCE_DECLARE_NON_COPYABLE (PatchField)
 };

@@ -1,43 +1,108 @@
 #pragma once
-// The inspector column. A stub until the rack issue builds it: it caches
-// parameter references of the live edit, which it forgets before every engine
-// change.
+// The inspector column: the track the user points at, at a glance. Its name
+// and source, VOL and PAN knobs with a live meter, mute and solo, the
+// instrument's three best knobs (VOICE), the routing, one block per insert
+// with its best four knobs, and a send row per return bus. Drags turn them
+// (shift for fine), double-clicks reset, hovering explains in the status line.
+//
+// It holds no song data: everything is read at paint time through the hooks
+// the window binds. The layout, texts and drag arithmetic are the plain model
+// rack/InspectorModel. The parameter lists hold parameter handles
+// (studio::ParamView), rebuilt for a new track or device set and every 36
+// ticks, and dropped by forgetEngine before every engine change, so a list
+// never outlives its edit. A 12 Hz timer moves the meter only. Message thread.
+#include "rack/InspectorModel.h"
 #include "studio/PanelContext.h"
+#include "studio/ParamView.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
 
-class InspectorPanel : public juce::Component
+class InspectorPanel : public juce::Component, public juce::Timer
 {
 public:
     explicit InspectorPanel (mivodaw::studio::PanelContext&);
     ~InspectorPanel() override;
 
-    std::vector<mivodaw::audio::AutomatableParameter*> cachedParameters;
-    int selectedIndex = -1;
-    juce::String cachedText;
-    int frameCounter = 999;
-
-    // Hooks the window fills (each may be empty until then).
-    std::function<const mivodaw::Song*()> song;
+    // Hooks the window binds (each may be empty: that gesture does nothing).
+    std::function<const mivodaw::Song*()> getSong;
     std::function<int()> selectedTrack;
-    std::function<int()> thirdSelector;
-    std::function<float (int lane)> laneLevelDb;
-    std::function<mivodaw::audio::Plugin* (int track, int slot)> trackPluginAt;
-    std::function<void (int track, int slot, const juce::String& name, double value)> setTrackParam;
-    std::function<void (const juce::String&)> statusText;
-    std::function<void (int track, double dB)> setStripGain;
-    std::function<void (int track, double pan)> setStripPan;
-    std::function<void (int track, int which)> muteOrSolo;
-    std::function<void (int track, int slot, bool bypassed)> bypassFx;
-    std::function<void()> deviceRow;
-    std::function<void (int track, const juce::String& bus, double dB)> setSendLevel;
+    std::function<float (int track)> trackLevelDb;
+    // A track's live plug-in: fx -1 its instrument, else effect entry fx.
+    std::function<mivodaw::audio::Plugin* (int track, int fx)> pluginAt;
+    // A device parameter into the song (fx -1 the sound source).
+    std::function<void (int track, int fx, const juce::String& name, float value)> persistParam;
+    std::function<void (const juce::String&)> showHint;
+    std::function<void (int track, double dB)> setGainDb;
+    std::function<void (int track, double pan)> setPan;
+    std::function<void (int track, int which)> toggleMuteSolo; // 0 mute, 1 solo
+    std::function<void (int track, int fx, bool bypassed)> setFxBypass;
+    std::function<void (int track, int fx)> openTrackRack;
+    std::function<void (int track, const juce::String& bus, double dB)> setSendDb;
     std::function<void()> onClose;
+
+    struct HitRegion
+    {
+        juce::Rectangle<float> area;
+        int kind = 0, index = 0;
+    };
+    std::vector<HitRegion> hitRegions; // the last paint's, in paint order
+    juce::Rectangle<int> meterArea, traceArea;
+    int hoverId = -1;
+    int dragKind = 0, dragIndex = -1, dragStartY = 0;
+    double dragStartValue = 0.0;
+    bool dragFine = false;
+
+    using ParamRef = mivodaw::studio::ParamView;
+    std::vector<ParamRef> voiceParams;               // best-ranked first
+    std::vector<std::vector<ParamRef>> insertParams; // one list per effect entry
+    int cachedTrack = -1;
+    int refreshTicks = 999;
+    juce::String cacheKey;
+    std::array<float, 64> levelHistory;
+    int historyIndex = 0;
+
+    // Brings the lists up to date for the track (paints nothing).
+    void rankDeviceParams (const mivodaw::Song&, int track, const mivodaw::SongTrack&);
+    // The one road of a device parameter: the live parameter, then the song, then the hint.
+    void setParameterValue (int track, int kind, int index, const ParamRef&, float value);
+    // The region under a point, nothing when none.
+    const HitRegion* regionAt (juce::Point<float>) const;
 
     // Lets go of every engine object it holds (before a delta or a rebuild, and at shutdown).
     void forgetEngine();
 
     void paint (juce::Graphics&) override;
+    void timerCallback() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    // The panel's still picture: everything but the meter's bar, made again
+    // when anything it shows changes (its key: the track's values, the
+    // parameters' values, the hover, the size), with the regions it laid out.
+    juce::Image stillImage;
+    juce::String stillKey;
+    int stillBakes = 0;
 
 private:
+    juce::String stillKeyFor (float scale) const;
+    std::vector<HitRegion> stillRegions;
+    juce::Rectangle<int> stillMeter;
+    void paintWhole (juce::Graphics&);
+    void paintMeterBar (juce::Graphics&);
+    // The inspected track, or -1 (no song, none pointed at, or out of range).
+    int inspected() const;
+    const ParamRef* paramOf (int kind, int index) const;
+    void drawReadout (juce::Graphics&, juce::Rectangle<int>, const juce::String& caption, juce::Colour);
+    void drawToggleButton (juce::Graphics&, const juce::String& letter, bool lit, juce::Colour, int kind, juce::Rectangle<float>);
+    void drawParamCell (juce::Graphics&, juce::Rectangle<int>, const ParamRef&, const mivodaw::SongTrack&, juce::Colour colour,
+                        juce::Colour body, int kind, int index);
+    void drawInsertBlock (juce::Graphics&, juce::Rectangle<int>, const mivodaw::SongTrack&, int p, juce::Colour trackColour);
+    void paintTrack (juce::Graphics&, const mivodaw::Song&, int track);
+
     mivodaw::studio::PanelContext& context;
 
     JUCE_DECLARE_NON_COPYABLE (InspectorPanel)

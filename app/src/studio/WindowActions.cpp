@@ -442,6 +442,13 @@ void WindowActions::setStripPanRepaintAction (int track, double pan)
         run (stripRepaint.inspector);
 }
 
+void WindowActions::setBusGainAction (int bus, double dB)
+{
+    traced ("setBusGainAction");
+    if (auto* t = takeActions())
+        t->takeOnStandGuardAction (bus, dB);
+}
+
 void WindowActions::setStripGainWithGroupsAction (int track, double dB)
 {
     traced ("setStripGainWithGroupsAction");

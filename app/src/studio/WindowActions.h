@@ -369,6 +369,9 @@ public:
     void setStripPanAction (int track, double pan);           // repaints nothing
     void setStripPanRepaintAction (int track, double pan);    // repaints the inspector
     void setStripGainWithGroupsAction (int track, double dB); // repaints the mixer page
+    // A return bus's level: the song's, the engine's and the save countdown,
+    // refused while the take is auditioned (the take review's guard).
+    void setBusGainAction (int bus, double dB);
     // The two mixer view preferences in ui.json: "mixImage" a boolean,
     // "mixSignal" the text "1" or "0".
     void setMixImageAction (int mode);

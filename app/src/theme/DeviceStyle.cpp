@@ -1,5 +1,7 @@
 #include "theme/DeviceStyle.h"
 #include "theme/SoundCategories.h"
+#include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace mivodaw
@@ -97,5 +99,22 @@ juce::String trackStyleFor (const juce::String& trackName, const juce::String& s
     if (containsAny (t, { "guitar", "nylon", "banjo" }))
         return "guitar";
     return c;
+}
+
+std::vector<int> rankParameters (const juce::String& category, const juce::StringArray& names)
+{
+    std::vector<int> order ((size_t) names.size());
+    std::iota (order.begin(), order.end(), 0);
+    std::vector<int> score ((size_t) names.size());
+    for (int i = 0; i < names.size(); ++i)
+        score[(size_t) i] = mainParamScore (category, names[i]);
+    std::stable_sort (order.begin(), order.end(), [&] (int a, int b) { return score[(size_t) a] > score[(size_t) b]; });
+    return order;
+}
+
+juce::String effectRankCategory (const juce::String& id, const juce::String& type)
+{
+    const auto c = deviceStyleFor (id.isNotEmpty() ? id : type).category;
+    return c == "voice" ? juce::String ("effect") : c;
 }
 } // namespace mivodaw

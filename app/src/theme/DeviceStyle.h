@@ -3,6 +3,7 @@
 // Faust design or voice name) and the "money" parameter score, both pure
 // functions of names so no table of known devices is needed.
 #include <juce_graphics/juce_graphics.h>
+#include <vector>
 
 namespace mivodaw
 {
@@ -26,6 +27,17 @@ int mainParamScore (const juce::String& category, const juce::String& parameterN
 // The category word of a song track: the device category of its source,
 // refined for plain voices by words of the track name and source.
 juce::String trackStyleFor (const juce::String& trackName, const juce::String& sourceRef);
+
+// The one ranking of a device's parameters, shared by every panel that shows
+// a device's best knobs: indices into `names`, highest mainParamScore for the
+// category first, equal scores in the device's own order (so a device whose
+// names all score 0 keeps its order and its first parameter is the main one).
+std::vector<int> rankParameters (const juce::String& category, const juce::StringArray& names);
+
+// The category an effect entry ranks by: deviceStyleFor of its id (its type
+// when the id is empty), a plain "voice" read as "effect". An instrument
+// ranks by trackStyleFor.
+juce::String effectRankCategory (const juce::String& id, const juce::String& type);
 } // namespace mivodaw
 
 namespace faces

@@ -113,7 +113,7 @@ TEST_F (ModsMenuFixture, ItemsRunTheModulatorEdits)
 {
     open (menuSong ({ "Bass", "Kick" }));
     ModsMenuActions run;
-    run.remove = [this] (size_t i) { removeModulator (ctx, i); };
+    run.remove = [this] (size_t i, const SongModulator& captured) { removeModulator (ctx, i, captured); };
     run.duck = [this] (const juce::String& source) { addTrackDucking (ctx, 0, source); };
     run.lfo = [this] (const juce::String& p, const juce::String& sync, double depth) { addLfo (ctx, 0, p, sync, depth); };
 
@@ -147,4 +147,21 @@ TEST_F (ModsMenuFixture, ItemsRunTheModulatorEdits)
     EXPECT_EQ (song().modulators[0].kind, "lfo");
     EXPECT_EQ (undoDepth(), 3u);
     EXPECT_EQ (onDisk().modulators.size(), 1u);
+
+    // Two ducks: a menu built before the first remove removes, from its
+    // second item, only the modulator it listed, and a stale item whose
+    // modulator is gone removes nothing.
+    EXPECT_TRUE (runItem (trackModsMenu (song(), 0), "Kick"));
+    addBusDucking (ctx, 0, "Kick");
+    ASSERT_EQ (song().modulators.size(), 3u); // lfo, track duck, bus duck
+    const auto before = trackModsMenu (song(), 0);
+    EXPECT_TRUE (runItem (before, "LFO 1/1 -> pan  (depth 0.50)   - remove"));
+    ASSERT_EQ (song().modulators.size(), 2u);
+    EXPECT_TRUE (runItem (before, "DUCK from Kick -> gainDb  (depth -0.60)   - remove"));
+    ASSERT_EQ (song().modulators.size(), 1u);
+    EXPECT_EQ (song().modulators[0].target, "buses.verb.gainDb") << "the bus's duck, now where the track's was listed, stays";
+    const int depth = (int) undoDepth();
+    EXPECT_TRUE (runItem (before, "LFO 1/1 -> pan  (depth 0.50)   - remove"));
+    EXPECT_EQ (song().modulators.size(), 1u);
+    EXPECT_EQ ((int) undoDepth(), depth);
 }

@@ -138,11 +138,14 @@ TEST_F (RoutingFixture, ModulatorsAreAddedRemovedAndSayWhat)
     EXPECT_EQ (duck.target, "tracks.Bass.gainDb");
     EXPECT_EQ (duck.attackMs, 4);
     EXPECT_EQ (duck.releaseMs, 110);
-    removeModulator (ctx, 2);
+    const auto onBus = song().modulators[2];
+    removeModulator (ctx, 2, onBus);
     EXPECT_EQ (lastStatus(), "removed follower -> buses.delay.gainDb");
     EXPECT_EQ (undoDepth(), 4u);
-    removeModulator (ctx, 7);
-    EXPECT_EQ (undoDepth(), 4u);
+    removeModulator (ctx, 7, onBus);
+    removeModulator (ctx, 2, onBus);
+    EXPECT_EQ (undoDepth(), 4u) << "gone: nothing else is removed";
+    EXPECT_EQ (song().modulators.size(), 2u);
 
     studio.takeStand().auditioningTake = true;
     addLfo (ctx, 0, "cutoff", "1/1", 0.35);
@@ -165,6 +168,6 @@ TEST_F (RoutingFixture, AnLfoSurvivesSaveReloadUndoAndRedo)
     ASSERT_TRUE (session.loadSong (session.songFile));
     ASSERT_EQ (song().modulators.size(), 1u);
     EXPECT_EQ (song().modulators[0], made);
-    removeModulator (ctx, 0);
+    removeModulator (ctx, 0, made);
     EXPECT_TRUE (onDisk().modulators.empty());
 }

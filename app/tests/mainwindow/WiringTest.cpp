@@ -278,7 +278,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "reference.onMuteMix", { {}, [&] { w->referencePlayer.onMuteMix (! w->engineLink.masterMuted); } } },
         { "factory.setTrackParam", { {}, [&] { w->factoryPanel.setTrackParam (0, -1, "cutoff", 0.25f); } } },
         { "factory.setMasterParam", { {}, [&] { w->factoryPanel.setMasterParam (0, "drive", 2.0f); } } },
-        { "inspector.setTrackParam", { {}, [&] { w->inspectorPanel.setTrackParam (0, -1, "cutoff", 0.3); } } },
+        { "inspector.persistParam", { {}, [&] { w->inspectorPanel.persistParam (0, -1, "cutoff", 0.3f); } } },
         { "mixer.onParamEdited", { {}, [&] { w->views.mixerPanel.onParamEdited (0, -1, "cutoff", 0.35); } } },
         { "dock.onParamEdited", { {}, [&] { w->views.mixDockPanel.onParamEdited (0, -1, "cutoff", 0.4); } } },
         { "deck.setFxParam", { [&] { w->rollTrackIndex = 0; }, [&] { w->liveDeck.setFxParam ("cutoff", 0.45); } } },
@@ -298,14 +298,14 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
               w->frostVeil.content = std::make_unique<juce::Component>();
               w->frostVeil.setVisible (true);
           }, [&] { w->frostVeil.onClick(); } } },
-        { "inspector.bypassFx", { [&]
+        { "inspector.setFxBypass", { [&]
           {
               auto song = w->session.song;
               SongFx trim;
               trim.id = "fx_trim";
               song.tracks[0].fx.push_back (trim);
               w->session.commit (song, "an effect to bypass");
-          }, [&] { w->inspectorPanel.bypassFx (0, (int) w->session.song.tracks[0].fx.size() - 1, true); } } },
+          }, [&] { w->inspectorPanel.setFxBypass (0, (int) w->session.song.tracks[0].fx.size() - 1, true); } } },
     };
 
     ASSERT_GE (w->hookBindings.size(), 90u);
@@ -714,7 +714,7 @@ TEST_F (WindowFixture, HookAnswersReadTheWindowWhenCalled)
         EXPECT_EQ (w->factoryPanel.trackColour (12).getARGB(), 0xfff8b48au);
     }
     EXPECT_FLOAT_EQ (w->factoryPanel.trackLevelDb (w->lanes.size() + 3), -100.0f);
-    EXPECT_FLOAT_EQ (w->inspectorPanel.laneLevelDb (w->lanes.size() + 4), -100.0f);
+    EXPECT_FLOAT_EQ (w->inspectorPanel.trackLevelDb (w->lanes.size() + 4), -100.0f);
     EXPECT_FLOAT_EQ (w->factoryPanel.returnLevelDb (99), -100.0f);
 
     w->laneBinder.selection.laneSelection.clear();
@@ -722,7 +722,6 @@ TEST_F (WindowFixture, HookAnswersReadTheWindowWhenCalled)
     EXPECT_EQ (w->inspectorPanel.selectedTrack(), -1);
     w->laneBinder.selection.laneSelection = { 2 };
     EXPECT_EQ (w->inspectorPanel.selectedTrack(), 2);
-    EXPECT_EQ (w->inspectorPanel.thirdSelector(), -1);
 
     // The socket row: sync state through the bay (0 before its hook), no Link peers.
     EXPECT_EQ (w->portalFoot.linkPeers(), -1);

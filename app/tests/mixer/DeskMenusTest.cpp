@@ -48,6 +48,10 @@ struct Calls
         m.onMasterGain = [this] (double dB) { log.add ("master " + juce::String (dB, 1)); };
         m.onAddReturnBus = [this] (const juce::String& kind) { log.add ("bus " + kind); };
         m.onRename = [this] (int t) { log.add ("rename " + juce::String (t)); };
+        m.onTrackGain = [this] (int t, double dB) { log.add ("song gain " + juce::String (t) + " " + juce::String (dB, 2)); };
+        m.onTrackPan = [this] (int t, double p) { log.add ("song pan " + juce::String (t) + " " + juce::String (p, 2)); };
+        m.onBusGain = [this] (int b, double dB) { log.add ("song bus gain " + juce::String (b) + " " + juce::String (dB, 2)); };
+        m.onOpenFace = [this] (int t) { log.add ("face " + juce::String (t)); };
     }
 };
 } // namespace
@@ -124,7 +128,7 @@ TEST_F (DeskFixture, TheStripMenusOfATrackABusAndTheMaster)
     find (track, "Fader to unity (2x-click it)")->action();
     find (track, "MIDI learn: pan")->action();
     find (track, "Mute")->action();
-    EXPECT_EQ (calls.log.joinIntoString (" | "), "colour 1 '#7aa2f7' | colour 1 '' | gain 1 0.00 | learn 1 pan | mute 1 on");
+    EXPECT_EQ (calls.log.joinIntoString (" | "), "colour 1 '#7aa2f7' | colour 1 '' | undo | gain 1 0.00 | learn 1 pan | mute 1 on");
 
     // The bus menu: who feeds it, with each send's level.
     const auto bus0 = desk->stripMenuItems (desk->busBounds (0).getCentre());
@@ -188,13 +192,63 @@ TEST_F (DeskFixture, TheNewBusMenuAndTheDocksDisabledItems)
     EXPECT_TRUE (find (menu, "Rename...")->enabled);
     EXPECT_FALSE (find (menu, "MIDI learn: volume")->enabled);
     EXPECT_FALSE (find (menu, "MIDI learn: pan")->enabled);
-    EXPECT_TRUE (find (menu, "Plugin face (2x-click)")->enabled);
+    EXPECT_FALSE (find (menu, "Plugin face (2x-click)")->enabled);
     calls.log.clear();
     find (menu, "Plugin face (2x-click)")->action(); // inert
     EXPECT_TRUE (calls.log.isEmpty());
     // Without lanes, no menu.
     dock.laneCount = nullptr;
     EXPECT_TRUE (dock.stripMenuItems (dock.stripBounds (0).getCentre()).empty());
+}
+
+// A strip whose lane is missing (the lanes not rebuilt yet) still writes its
+// song value, through the song hooks, and never a lane's; its lane-only
+// items are disabled. The face items open only once a face can.
+TEST_F (DeskFixture, AStripWithoutALaneWritesItsSongValue)
+{
+    show (test::deskSong (3, 2), 1400, 800);
+    levels.resize (1); // one lane: fewer than the buses
+    Calls calls;
+    calls.bind (*desk);
+
+    const auto z = MixerPanel::stripLayout (desk->busBounds (1), false).faderZone;
+    desk->mouseDown (mouseAt (*desk, { z.getCentreX(), z.getBottom() }));
+    desk->mouseUp (mouseAt (*desk, { z.getCentreX(), z.getBottom() }));
+    desk->mouseDoubleClick (mouseAt (*desk, z.getCentre(), juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_EQ (calls.log.joinIntoString (" | "), "song bus gain 1 -24.00 | song bus gain 1 0.00") << "no undo step for a bus";
+
+    calls.log.clear();
+    const auto bus = desk->busMenuItems (1);
+    EXPECT_FALSE (find (bus, "Mute")->enabled);
+    EXPECT_FALSE (find (bus, "Delete bus")->enabled);
+    find (bus, "Return to unity")->action();
+    find (bus, "Mute")->action();
+    EXPECT_EQ (calls.log.joinIntoString (" | "), "song bus gain 1 0.00");
+
+    // A track menu made while the track had its lane, run after the lanes shrank.
+    levels.assign (5, -100.0f);
+    const auto track = desk->stripMenuItems (desk->stripBounds (2).getCentre());
+    levels.resize (2);
+    calls.log.clear();
+    find (track, "Fader to unity (2x-click it)")->action();
+    find (track, "Pan to centre (2x-click it)")->action();
+    find (track, "Mute")->action();
+    EXPECT_EQ (calls.log.joinIntoString (" | "), "undo | song gain 2 0.00 | undo | song pan 2 0.00");
+
+    // The face: disabled and inert until a face can open, then it opens.
+    levels.assign (5, -100.0f);
+    calls.log.clear();
+    const auto name = desk->stripBounds (0).withHeight (14).getCentre();
+    EXPECT_FALSE (find (desk->trackMenuItems (0), "Plugin face (2x-click)")->enabled);
+    desk->mouseDoubleClick (mouseAt (*desk, name, juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_TRUE (calls.log.isEmpty()) << calls.log.joinIntoString (" | ");
+    desk->canOpenFace = [] (int t) { return t == 0; };
+    const auto opens = desk->trackMenuItems (0);
+    EXPECT_TRUE (find (opens, "Plugin face (2x-click)")->enabled);
+    EXPECT_FALSE (find (desk->trackMenuItems (1), "Plugin face (2x-click)")->enabled);
+    find (opens, "Plugin face (2x-click)")->action();
+    desk->mouseDoubleClick (mouseAt (*desk, name, juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_EQ (calls.log.joinIntoString (" | "), "face 0 | face 0");
 }
 
 TEST_F (DeskFixture, HugeAndHostileSongsPlayOnlyWhatTheyHave)

@@ -256,3 +256,112 @@ TEST (PatchField, AFreeCableHangsFromItsLegEnds)
     c.slack = 1.0f;
     EXPECT_NEAR (PatchField::hangPoint (c, 0.0f).x, 0.42f * 200.0f + std::sin (1.0f), 1e-4f);
 }
+
+namespace
+{
+// Nine cables like the agent-first view's: routed ones from a rail round a
+// corner to the port, free ones hanging between their jacks, thin and thick.
+std::vector<PatchCable> fieldScene()
+{
+    std::vector<PatchCable> cables;
+    for (int k = 0; k < 9; ++k)
+    {
+        PatchCable c;
+        c.from = { 120.0f + 12.0f * k, 40.0f + 30.0f * k };
+        c.to = { 360.0f + 24.0f * k, 380.0f };
+        c.fromDir = k < 5 ? P (-1, 0) : P (0, 1);
+        c.toDir = { 0, -1 };
+        if (k < 5)
+            c.waypoints = { { 90.0f - 6.0f * k, c.from.y }, { 90.0f - 6.0f * k, 330.0f }, { c.to.x, 330.0f } };
+        c.colour = juce::Colour (0xff7aa2f7).withRotatedHue (0.1f * (float) k);
+        c.thin = k % 3 == 0;
+        c.toBody = true;
+        c.key = "scene:" + juce::String (k);
+        cables.push_back (c);
+    }
+    return cables;
+}
+
+// The largest difference of any channel between two pictures, and the mean.
+std::pair<int, double> pictureDifference (const juce::Image& a, const juce::Image& b)
+{
+    int worst = 0;
+    double sum = 0.0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const int d = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            worst = std::max (worst, d);
+            sum += d;
+        }
+    return { worst, sum / std::max (1, a.getWidth() * a.getHeight()) };
+}
+} // namespace
+
+TEST (PatchField, ACableAtRestIsCopiedFromItsPictureThatLooksLikeItsStrokes)
+{
+    PatchField field;
+    field.setBounds (0, 0, 600, 440);
+    field.setCables (fieldScene());
+    for (auto& c : field.cables)
+        c.wobble = 0.0f;
+    field.phase = 3.0f;
+    const auto render = [&] {
+        test::Canvas canvas (600, 440, 1.0f, juce::Colour (0xff1a1d28));
+        field.paint (canvas.g);
+        return canvas.image;
+    };
+    const auto copied = render();
+    EXPECT_EQ (field.bakes, 9);
+    EXPECT_EQ (field.pictureCount(), 9);
+    test::keepShot (copied, "patch_field_scene");
+    field.keepPictures = false;
+    const auto stroked = render();
+    // Only the edges' rounding differs (the picture is blended once more);
+    // a part of a body cut off its picture would differ by far more.
+    const auto [worst, mean] = pictureDifference (copied, stroked);
+    EXPECT_LE (worst, 8);
+    EXPECT_LT (mean, 0.2);
+    field.keepPictures = true;
+
+    // The same paint again draws nothing anew; a tick later a cable at rest
+    // mostly keeps its picture; a swinging one is drawn every tick.
+    const int before = field.bakes;
+    render();
+    EXPECT_EQ (field.bakes, before);
+    for (int tick = 0; tick < 30; ++tick)
+    {
+        field.phase += 0.033f;
+        render();
+    }
+    EXPECT_LT (field.bakes - before, 9 * 30 / 4) << "at rest the pictures are kept most ticks";
+    field.cables[0].wobble = 8.0f;
+    const int swinging = field.bakes;
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        field.phase += 0.033f;
+        field.cables[0].wobble *= 0.94f;
+        render();
+    }
+    EXPECT_GE (field.bakes - swinging, 5);
+
+    // A picture lives as long as its cable; too many cables keep none.
+    auto fewer = fieldScene();
+    fewer.resize (4);
+    field.setCables (fewer);
+    EXPECT_EQ (field.pictureCount(), 4);
+    field.setCables ({});
+    EXPECT_EQ (field.pictureCount(), 0);
+    std::vector<PatchCable> many;
+    for (int k = 0; k < PatchField::maxPictures + 1; ++k)
+    {
+        auto c = fieldScene()[(size_t) (k % 9)];
+        c.key = "many:" + juce::String (k);
+        many.push_back (c);
+    }
+    field.setCables (many);
+    render();
+    EXPECT_EQ (field.pictureCount(), 0);
+}

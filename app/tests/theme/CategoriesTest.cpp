@@ -87,6 +87,36 @@ TEST (DeviceStyle, TrackStyleRefinesPlainVoices)
     EXPECT_EQ (mivodaw::trackStyleFor ("Vocal Pad", "warm pad"), "pad");
 }
 
+// One ranking for every panel: best score first, equal scores (and a
+// device whose names all score 0) in the device's own order; an effect
+// entry ranks by its id's category, a plain voice read as "effect".
+TEST (DeviceStyle, OneStableRankingOfADevicesParameters)
+{
+    struct Case
+    {
+        const char* category;
+        juce::StringArray names;
+        std::vector<int> order;
+    };
+    const Case cases[] {
+        { "bass", { "Gain", "Filter Cutoff", "Drive", "Decay" }, { 1, 2, 3, 0 } },
+        { "effect", { "Size", "Mix", "Wet", "Damp" }, { 1, 2, 0, 3 } },
+        { "eq", { "Low Gain", "High Gain", "Low Freq", "Q" }, { 0, 1, 2, 3 } },     // equal gains keep their order
+        { "sampler", { "Cutoff", "Tone", "Start" }, { 0, 1, 2 } },                  // no list: the device's order
+        { "voice", { "A", "B", "Brightness", "C", "Cutoff 2", "Cutoff 1" }, { 4, 5, 2, 0, 1, 3 } },
+        { "voice", {}, {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (mivodaw::rankParameters (c.category, c.names), c.order) << c.category << " " << c.names.joinIntoString (",");
+
+    EXPECT_EQ (mivodaw::effectRankCategory ("fx_reverb", "faust"), "effect");
+    EXPECT_EQ (mivodaw::effectRankCategory ("fx_limiter", ""), "dynamics");
+    EXPECT_EQ (mivodaw::effectRankCategory ("", "Bus Compressor"), "dynamics");
+    EXPECT_EQ (mivodaw::effectRankCategory ("", ""), "effect");
+    EXPECT_EQ (mivodaw::effectRankCategory ("lead saw", ""), "effect") << "a plain voice ranks as an effect";
+    EXPECT_EQ (mivodaw::effectRankCategory ("808 kick", ""), "drum");
+}
+
 TEST (SoundCategories, IconsCompareCategoryWordsExactly)
 {
     auto paint = [] (const char* category)

@@ -1,0 +1,198 @@
+// The inspector over real services (scratch root and HOME, null audio, fake
+// clock): what it draws for a track and where its regions sit, the hover
+// help, the drags and double-clicks through its hooks, the live parameter
+// road (the plug-in, then the song, then the hint), and its pictures.
+#include "../editing/EditingTestSupport.h"
+#include "../theme/ThemeTestSupport.h"
+#include "rack/InspectorPanel.h"
+
+using namespace mivodaw;
+using namespace mivodaw::rack;
+
+namespace
+{
+SongFx inspectedFx (const juce::String& id, const juce::String& type = "faustfx")
+{
+    SongFx f;
+    f.id = id;
+    f.type = type;
+    return f;
+}
+
+juce::MouseEvent inspectorMouse (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto t = juce::Time::getCurrentTime();
+    return juce::MouseEvent (source, p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, t, p, t, clicks, false);
+}
+
+void keepInspectorShot (const juce::Image& image, const juce::String& name)
+{
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {}); dir.isNotEmpty())
+    {
+        const auto file = juce::File (dir).getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}
+} // namespace
+
+struct InspectorFixture : test::EditingFixture
+{
+    test::ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
+    juce::File home = test::makeTempFolder ("home");
+    test::ScopedEnv homeEnv { "HOME", home.getFullPathName().toRawUTF8() };
+    std::unique_ptr<InspectorPanel> panel = std::make_unique<InspectorPanel> (studio);
+    int track = 1;
+    juce::StringArray calls, hints;
+
+    InspectorFixture()
+    {
+        panel->getSong = [this] { return &session.song; };
+        panel->selectedTrack = [this] { return track; };
+        panel->trackLevelDb = [] (int) { return -12.0f; };
+        panel->showHint = [this] (const juce::String& t) { hints.add (t); };
+        panel->setGainDb = [this] (int t, double dB) { calls.add ("gain " + juce::String (t) + " " + juce::String (dB, 4)); };
+        panel->setPan = [this] (int t, double p) { calls.add ("pan " + juce::String (t) + " " + juce::String (p, 4)); };
+        panel->toggleMuteSolo = [this] (int t, int w) { calls.add ((w == 0 ? "mute " : "solo ") + juce::String (t)); };
+        panel->setFxBypass = [this] (int t, int fx, bool b) { calls.add ("bypass " + juce::String (t) + " " + juce::String (fx) + (b ? " on" : " off")); };
+        panel->openTrackRack = [this] (int t, int fx) { calls.add ("rack " + juce::String (t) + " " + juce::String (fx)); };
+        panel->setSendDb = [this] (int t, const juce::String& b, double dB) { calls.add ("send " + juce::String (t) + " " + b + " " + juce::String (dB, 4)); };
+        panel->onClose = [this] { calls.add ("close"); };
+        panel->persistParam = [this] (int t, int fx, const juce::String& n, float v) { calls.add ("persist " + juce::String (t) + " " + juce::String (fx) + " " + n + " " + juce::String (v, 3)); };
+        panel->setBounds (0, 0, 360, 1000);
+        panel->setVisible (true);
+    }
+
+    Song mix()
+    {
+        auto s = test::namedTracks ({ "Drums", "Bass" });
+        s.tracks[1].fx = { inspectedFx ("fx_comp"), inspectedFx ("", "eq") };
+        s.tracks[1].fx[1].bypass = true;
+        s.tracks[1].gainDb = -36.0;
+        s.tracks[1].pan = -0.35;
+        s.tracks[1].grooveName = "swing_16th";
+        SongBus b;
+        b.id = "space";
+        s.buses.push_back (b);
+        SongBus d;
+        d.id = "echo";
+        s.buses.push_back (d);
+        s.tracks[1].sends = { { "echo", -99.0, false } };
+        return s;
+    }
+
+    juce::Image render()
+    {
+        juce::Image image (juce::Image::ARGB, panel->getWidth(), panel->getHeight(), true);
+        juce::Graphics g (image);
+        panel->paint (g);
+        return image;
+    }
+
+    juce::Point<float> centreOf (int kind, int index = 0)
+    {
+        for (const auto& r : panel->hitRegions)
+            if (r.kind == kind && r.index == index)
+                return r.area.getCentre();
+        ADD_FAILURE() << "no region " << kind << "/" << index;
+        return {};
+    }
+    int regions (int kind)
+    {
+        return (int) std::count_if (panel->hitRegions.begin(), panel->hitRegions.end(), [kind] (const auto& r) { return r.kind == kind; });
+    }
+};
+
+TEST_F (InspectorFixture, WhatItDrawsForATrackAndWhereItsRegionsSit)
+{
+    open (mix());
+    const auto shot = render();
+    keepInspectorShot (shot, "inspector_bass");
+    EXPECT_EQ (regions (hitClose), 1);
+    EXPECT_EQ (regions (hitVol), 1);
+    EXPECT_EQ (regions (hitPan), 1);
+    EXPECT_EQ (regions (hitMute), 1);
+    EXPECT_EQ (regions (hitSolo), 1);
+    EXPECT_EQ (regions (hitBypass), 2);
+    EXPECT_EQ (regions (hitSend), 2);
+    EXPECT_EQ (regions (hitVoiceParam), 0) << "no live instrument: no VOICE row";
+    EXPECT_EQ (panel->meterArea, juce::Rectangle<int> (20 + 320 - 16, 34 + 38, 16, 52)) << "TRACK 108 px from 34";
+
+    // Nothing but the title, the close button and the hint without a track.
+    track = 7;
+    render();
+    EXPECT_EQ ((int) panel->hitRegions.size(), 1);
+    track = 0;
+    render();
+    EXPECT_EQ (regions (hitBypass), 0) << "no effects: the empty INSERTS box";
+    session.song.buses.clear();
+    render();
+    EXPECT_EQ (regions (hitSend), 0) << "no buses: no SENDS";
+
+    // Hostile values draw and stay finite.
+    session.song.tracks[0].gainDb = std::nan ("");
+    session.song.tracks[0].pan = 1e30;
+    session.song.tracks[0].name = juce::String::repeatedString ("x", 1000);
+    for (int k = 0; k < 16; ++k)
+        session.song.tracks[0].fx.push_back (inspectedFx ("fx_unknown_" + juce::String (k)));
+    panel->setSize (120, 300);
+    render();
+    EXPECT_LE (regions (hitBypass), 16);
+}
+
+TEST_F (InspectorFixture, DragsAndClicksGoThroughItsHooks)
+{
+    open (mix());
+    render();
+    const auto vol = centreOf (hitVol);
+    panel->mouseDown (inspectorMouse (*panel, vol));
+    panel->mouseDrag (inspectorMouse (*panel, vol.translated (0, -160)));
+    panel->mouseDrag (inspectorMouse (*panel, vol.translated (0, -200)));
+    panel->mouseUp (inspectorMouse (*panel, vol.translated (0, -200)));
+    EXPECT_EQ (calls.joinIntoString (" | "), "gain 1 6.0000 | gain 1 6.0000");
+
+    calls.clear();
+    session.song.tracks[1].gainDb = 0.0;
+    panel->mouseDown (inspectorMouse (*panel, vol));
+    panel->mouseDrag (inspectorMouse (*panel, vol.translated (0, -40), juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ (calls.joinIntoString (" | "), "gain 1 2.6250");
+
+    // A bus without a send starts at -18 dB; down it stops at -60.
+    calls.clear();
+    const auto send = centreOf (hitSend, 1);
+    panel->mouseDown (inspectorMouse (*panel, send));
+    panel->mouseDrag (inspectorMouse (*panel, send.translated (0, -20)));
+    panel->mouseDrag (inspectorMouse (*panel, send.translated (0, 400)));
+    EXPECT_EQ (calls.joinIntoString (" | "), "send 1 echo -11.2500 | send 1 echo -60.0000");
+
+    calls.clear();
+    panel->mouseDown (inspectorMouse (*panel, centreOf (hitMute)));
+    panel->mouseDown (inspectorMouse (*panel, centreOf (hitSolo)));
+    panel->mouseDown (inspectorMouse (*panel, centreOf (hitBypass, 1)));
+    panel->mouseDown (inspectorMouse (*panel, centreOf (hitBypass, 0)));
+    panel->mouseDown (inspectorMouse (*panel, centreOf (hitInsert, 1)));
+    panel->mouseDoubleClick (inspectorMouse (*panel, centreOf (hitPan), juce::ModifierKeys::leftButtonModifier, 2));
+    panel->mouseDoubleClick (inspectorMouse (*panel, vol, juce::ModifierKeys::leftButtonModifier, 2));
+    panel->mouseDown (inspectorMouse (*panel, centreOf (hitClose)));
+    EXPECT_EQ (calls.joinIntoString (" | "), "mute 1 | solo 1 | bypass 1 1 off | bypass 1 0 on | rack 1 1 | pan 1 0.0000 | gain 1 0.0000 | close");
+
+    // Hover: the help of each region, an empty text over M, S and close.
+    hints.clear();
+    for (const auto kind : { hitVol, hitMute, hitSolo, hitClose, hitSend })
+        panel->mouseMove (inspectorMouse (*panel, centreOf (kind)));
+    ASSERT_EQ (hints.size(), 5);
+    EXPECT_EQ (hints[0], "Bass  -  VOLUME 0.0 dB   (drag, shift = fine, dbl-click = 0 dB)");
+    EXPECT_EQ (hints[1], "");
+    EXPECT_EQ (hints[2], "");
+    EXPECT_EQ (hints[3], "");
+    EXPECT_EQ (hints[4], "SEND to space   (drag vertical = level, below -60 removes)");
+
+    // A stale region (the bus gone since the paint) does nothing.
+    calls.clear();
+    session.song.buses.clear();
+    panel->mouseDown (inspectorMouse (*panel, send));
+    panel->mouseDrag (inspectorMouse (*panel, send.translated (0, -20)));
+    EXPECT_TRUE (calls.isEmpty()) << calls.joinIntoString (" | ");
+}
