@@ -287,8 +287,10 @@ public:
     void growLanesAction();
     void resetLaneScaleAction();
     double laneScale = 1.0;
-    void toggleMuteAction (int) { traced ("toggleMuteAction"); }
-    void toggleSoloAction (int) { traced ("toggleSoloAction"); }
+    // The factory port's mute and solo (the window fills them with the lanes' mute and solo).
+    void toggleMuteAction (int t) { traced ("toggleMuteAction"); if (toggleMuteHook) toggleMuteHook (t); }
+    void toggleSoloAction (int t) { traced ("toggleSoloAction"); if (toggleSoloHook) toggleSoloHook (t); }
+    std::function<void (int track)> toggleMuteHook, toggleSoloHook;
     void takePreviewNoticeAction() { traced ("takePreviewNoticeAction"); if (auto* t = takeActions()) t->takePreviewNoticeAction(); }
     // The scene's stored name, else "Scene " and its number (from 1).
     juce::String sceneNameAction (int scene);

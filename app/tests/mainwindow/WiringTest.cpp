@@ -138,8 +138,6 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "tune.runTuneLab", "tune lab" },
         { "factory.openTrackFace", "face windows" },
         { "grid.onScenesLaunched", "live play (pad controller lights)" },
-        { "port.onToggleMute", "factory port (mute and solo)" },
-        { "port.onToggleSolo", "factory port (mute and solo)" },
         { "grid.onSongEdited", "live grid" },
         { "deck.setBandLevel", "live jam" },
         { "chat.onPlayBlindTake", "ear rounds" },
