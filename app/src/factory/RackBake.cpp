@@ -89,6 +89,12 @@ void drawBakedPlate (juce::Graphics& g, std::uint64_t look, juce::Rectangle<int>
 
 std::uint64_t platePictureBakes() { return platePictures().bakes; }
 
+void platePicturesClearForTesting()
+{
+    platePictures().pictures.clear();
+    platePictures().bytes = 0;
+}
+
 void drawBaked (juce::Graphics& g, const juce::String& look, juce::Rectangle<int> area, int margin,
                 const std::function<void (juce::Graphics&)>& paint)
 {

@@ -22,4 +22,5 @@ void drawBakedPlate (juce::Graphics&, std::uint64_t look, juce::Rectangle<int> a
                      const std::function<void (juce::Graphics&)>& paint);
 // Plate pictures baked so far (each one a miss), for tests and benches.
 std::uint64_t platePictureBakes();
+void platePicturesClearForTesting();
 } // namespace factory
