@@ -7,7 +7,7 @@
 //   rear paint     the rear at rest, cables from their sprites (goal < 30 %)
 //   sway paint     the rear while the cables swing, drawn live (goal < 50 %)
 //   tick           one 12 Hz poll with the levels moving (goal < 5 %)
-//   rear cold      the rear with every cable baked anew (report)
+//   rear cold      the rear with every kept picture baked anew (report)
 //   xvfb-run -a bench_factory
 #include "BenchFigures.h"
 #include "PaintStages.h"
