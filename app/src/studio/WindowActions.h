@@ -401,8 +401,17 @@ public:
     void setBusFxParamAction (int bus, int fx, const juce::String& name, double value);
     // The source parameters of the track open in the piano roll.
     void setRollSourceParamAction (int rollTrack, const juce::String& name, double value);
-    void openFace (int, int) { traced ("openFace"); }
-    void openRackFaceAction (int) { traced ("openRackFaceAction"); }
+    // The device faces (the window fills them with its face windows').
+    struct FaceHooks
+    {
+        std::function<void (int track, int slot)> openTrack;
+        std::function<void (int slot)> openMaster, openRackSlot;
+        std::function<void (int bus, int slot)> openBus;
+    } faceHooks;
+    void openFace (int t, int s) { traced ("openFace"); if (faceHooks.openTrack) faceHooks.openTrack (t, s); }
+    void openRackFaceAction (int slot) { traced ("openRackFaceAction"); if (faceHooks.openRackSlot) faceHooks.openRackSlot (slot); }
+    void openMasterFaceAction (int slot) { traced ("openMasterFaceAction"); if (faceHooks.openMaster) faceHooks.openMaster (slot); }
+    void openBusFaceAction (int bus, int slot) { traced ("openBusFaceAction"); if (faceHooks.openBus) faceHooks.openBus (bus, slot); }
     // Browser and library.
     void showCrate() { traced ("showCrate"); run (library.crateMenu); }
     // The rail's lists read again: in this build its projects (the crate,
@@ -526,7 +535,6 @@ public:
     // starts before the song), else looping off; the range is kept either way.
     void rulerLoopAction (double startBeat, double endBeat);
     // Faces, rack and library files.
-    void spawnFaceWindow (const juce::String& title) { juce::ignoreUnused (title); traced ("spawnFaceWindow"); }
     // The rack's Faust effects: instruments/fx_*.dsp of the project, by name.
     juce::StringArray listFaustFxFilesAction() { traced ("listFaustFxFilesAction"); return studio.paths.faustFxNames(); }
     // The live grid's play request: a stopped transport starts where it stands

@@ -130,13 +130,8 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
 
     // The operations still waiting, by the later panel they wait for.
     const std::map<juce::String, juce::String> waiting {
-        { "factory.openMasterFace", "face windows" },
-        { "factory.openBusFace", "face windows" },
-        { "rack.openEditor", "face windows" },
-        { "mixer.onOpenFace", "face windows" },
         { "frost.onRefresh", "face windows" },
         { "tune.runTuneLab", "tune lab" },
-        { "factory.openTrackFace", "face windows" },
         { "grid.onScenesLaunched", "live play (pad controller lights)" },
         { "grid.onSongEdited", "live grid" },
         { "deck.setBandLevel", "live jam" },
@@ -291,6 +286,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         w->session.saveCountdown = 0;
         ear.voiceOn = false;
         ear.vadState = 0;
+        w->closeFaceWindow();
         w->statusLabel.setText ({}, juce::dontSendNotification);
         w->refreshPins(); // the pins as the pulse would have them already
         const auto act = acts.find (b.hook);
