@@ -9,7 +9,15 @@ namespace factory
 {
 FaceWindows::FaceWindows (studio::PanelContext& c, theme::DeviceDeck& d) : context (c), deck (d) {}
 
-FaceWindows::~FaceWindows() = default;
+FaceWindows::~FaceWindows()
+{
+    // The window goes before its deck: no face keeps calling back into it.
+    if (deck.content != nullptr)
+    {
+        deck.removeChildComponent (deck.content.get());
+        deck.content.reset();
+    }
+}
 
 juce::Colour FaceWindows::trackAccent (int track) { return paletteColour (std::max (0, track)); }
 juce::Colour FaceWindows::masterAccent() { return masterUnitColour(); }

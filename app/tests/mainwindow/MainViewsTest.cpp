@@ -49,7 +49,7 @@ TEST_F (WindowFixture, PagesCoverTheCanvasAndCloseEachOther)
     w->showFactory (true);
     EXPECT_FALSE (v.scorePage.isVisible());
     EXPECT_TRUE (w->factoryPanel.isVisible());
-    EXPECT_EQ (w->statusLabel.getText(), "THE FACTORY - the song as a rack: pots edit live + persist; FACE|CIRCUIT turns it around");
+    EXPECT_EQ (w->statusLabel.getText(), "THE FACTORY - the song as a rack: pots edit live + persist; FACE|CIRCUIT turns it around; dbl-click a module = its face");
     shoot (*w, "page_factory_1600.png");
     w->viewSwitch.onPick (4);
     EXPECT_FALSE (w->factoryPanel.isVisible());
