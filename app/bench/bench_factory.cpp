@@ -7,11 +7,13 @@
 //   rear paint     the rear at rest, cables from their sprites (goal < 30 %)
 //   sway paint     the rear while the cables swing, drawn live (goal < 50 %)
 //   tick           one 12 Hz poll with the levels moving (goal < 5 %)
-//   rear cold      the rear with every cable baked anew (report)
+//   rear cold      the rear with every kept picture baked anew (report)
+//   face build     a Faust face of 40 controls made, sorted and laid out (report)
 //   xvfb-run -a bench_factory
 #include "BenchFigures.h"
 #include "PaintStages.h"
 #include "ScratchProject.h"
+#include "factory/Faces.h"
 #include "factory/FactoryPanel.h"
 #include "studio/Studio.h"
 #include "theme/MivoLookAndFeel.h"
@@ -148,6 +150,17 @@ int main()
         panel.swaying = true;
         panel.swayScale = 1.3f;
         reportRow ("sway paint", bench::timedBoth (paintPage), "< 50 %");
+
+        juce::StringArray faceNames;
+        for (int k = 0; k < 40; ++k)
+            faceNames.add (juce::String (words[k % 12]) + " " + juce::String (k / 12 + 1));
+        audio::Plugin::Ptr faceDevice (new RackBenchDevice (*edit, faceNames));
+        const auto faceViews = studio::parameterViews (studio.engine, faceDevice.get());
+        reportRow ("face build", bench::timedBoth ([&]
+        {
+            faces::FaustFace face (deviceStyleFor ("supersaw"));
+            face.build (faceViews, [] (const juce::String&) { return faces::FaceKnob::WriteBack ([] (float) {}); });
+        }), "report");
         panel.swaying = false;
         panel.setVisible (false);
     }

@@ -59,6 +59,15 @@ void setSfzControllerParams (audio::Plugin* plugin, const ParamMap& params)
         sfz->setControllerParams (params);
 }
 
+juce::String faustDesignName (audio::Plugin* plugin)
+{
+    if (auto* instrument = dynamic_cast<FaustInstrumentPlugin*> (plugin))
+        return instrument->getDspName();
+    if (auto* effect = dynamic_cast<FaustFxPlugin*> (plugin))
+        return effect->getDspName();
+    return {};
+}
+
 juce::AudioProcessor* hostedProcessorOf (audio::Plugin* plugin)
 {
     if (auto* external = dynamic_cast<audio::ExternalPlugin*> (plugin))

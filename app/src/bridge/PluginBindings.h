@@ -22,6 +22,8 @@ void setPluginProperty (audio::Plugin&, const juce::Identifier& name, const juce
 bool faustPluginHasDsp (audio::Plugin*);
 void rebuildFaustDsp (audio::Plugin*, bool light);
 void setFaustParameterByName (audio::Plugin*, const juce::String& name, float value);
+// The design a Faust instrument or effect runs; empty for another class.
+juce::String faustDesignName (audio::Plugin*);
 
 // Retuner: rebuilds its grid cells and scale mask from its "grid", "keyRoot"
 // and "keyMinor" properties at once.

@@ -1,4 +1,5 @@
 #include "factory/Faces.h"
+#include "factory/FaceRules.h"
 #include "factory/Pot.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
@@ -296,7 +297,54 @@ void FaceKnob::paint (juce::Graphics& g)
     g.drawText (factory::printedValue (getValue(), getMinimum(), getMaximum()), l.screen, juce::Justification::centred, false);
 }
 
+FaceKnob::FaceKnob (juce::Colour c, mivodaw::studio::ParamView view, WriteBack back) : FaceKnob (c)
+{
+    param = std::move (view);
+    writeBack = std::move (back);
+    setRotaryParameters (1.25f * juce::MathConstants<float>::pi, 2.75f * juce::MathConstants<float>::pi, true);
+    const auto range = param.range();
+    if (range.end > range.start)
+        setRange (range.start, range.end, 0.0);
+    setDoubleClickReturnValue (true, (double) param.defaultValue().value_or (param.value()), juce::ModifierKeys::altModifier);
+    setValue (param.value(), juce::dontSendNotification);
+    setName (param.name());
+    onValueChange = [this]
+    {
+        // The running plug-in at once; the song through the write-back. A
+        // stale handle (its plug-in gone) moves nothing and stores nothing.
+        if (param.set ((float) getValue()) && writeBack)
+            writeBack ((float) getValue());
+    };
+}
+
+void FaceKnob::mouseDown (const juce::MouseEvent& e)
+{
+    setMouseDragSensitivity (e.mods.isShiftDown() ? 1250 : 250);
+    juce::Slider::mouseDown (e);
+}
+
+void FaceKnob::follow()
+{
+    if (param.isSet() && ! isMouseButtonDown())
+        setValue (param.value(), juce::dontSendNotification);
+}
+
 VaultKnob::VaultKnob (juce::Colour c, const juce::String& name) : FaceKnob (c), displayName (name) {}
+
+VaultKnob::VaultKnob (juce::Colour c, const juce::String& name, mivodaw::studio::ParamView view)
+    : FaceKnob (c, std::move (view), {}), displayName (name)
+{
+    valueText = [this] { return param.valueText(); };
+}
+
+bool LevelScope::step()
+{
+    if (! levelSource)
+        return false;
+    history[(size_t) writeIndex] = factory::faceRules::meterPoint (levelSource());
+    writeIndex = (writeIndex + 1) % (int) history.size();
+    return true;
+}
 
 void VaultKnob::paint (juce::Graphics& g)
 {
@@ -318,6 +366,78 @@ void VaultKnob::paint (juce::Graphics& g)
 
 //==============================================================================
 VaultFace::VaultFace (const mivodaw::DeviceStyle& s) : style (s) {}
+
+VaultFace::~VaultFace() { stopTimer(); }
+
+void VaultFace::build (const std::vector<mivodaw::studio::ParamView>& params)
+{
+    stopTimer();
+    groups.clear();
+    knobs.clear();
+    juce::StringArray names;
+    for (const auto& p : params)
+        names.add (p.name());
+    const auto plan = factory::faceRules::vaultPlan (names);
+    for (size_t i = 0; i < params.size(); ++i)
+        addChildComponent (knobs.add (new VaultKnob (style.colour, plan.labels[(int) i], params[i])));
+    for (const auto& g : plan.groups)
+    {
+        Group group;
+        group.name = g.title;
+        group.open = g.open;
+        for (int p : g.parameters)
+            group.parameters.push_back (knobs[p]);
+        groups.push_back (group);
+    }
+    parameterCount = (int) params.size();
+    relayout();
+    startTimerHz (8);
+}
+
+void VaultFace::relayout()
+{
+    factory::faceRules::VaultPlan plan;
+    for (const auto& g : groups)
+    {
+        factory::faceRules::VaultGroup rule { g.name, {}, g.open };
+        for (auto* k : g.parameters)
+            rule.parameters.push_back (knobs.indexOf (k));
+        plan.groups.push_back (rule);
+    }
+    const auto layout = factory::faceRules::vaultLayout (plan, knobs.size());
+    for (size_t g = 0; g < groups.size(); ++g)
+    {
+        groups[g].header = layout.headers[g];
+        for (auto* k : groups[g].parameters)
+        {
+            k->setVisible (groups[g].open);
+            if (groups[g].open)
+                k->setBounds (layout.knobs[(size_t) knobs.indexOf (k)]);
+        }
+    }
+    setSize (layout.size.x, layout.size.y);
+}
+
+void VaultFace::mouseDown (const juce::MouseEvent& e)
+{
+    for (auto& g : groups)
+        if (g.header.contains (e.getPosition()))
+        {
+            g.open = ! g.open;
+            relayout();
+            repaint();
+            return;
+        }
+}
+
+void VaultFace::timerCallback()
+{
+    for (auto* k : knobs)
+        if (k->isVisible())
+            k->follow();
+    if (scope.step())
+        repaint (getWidth() - 214, 8, 140, 38);
+}
 
 void VaultFace::paint (juce::Graphics& g)
 {
@@ -370,6 +490,56 @@ void VaultFace::paint (juce::Graphics& g)
 
 //==============================================================================
 FaustFace::FaustFace (const mivodaw::DeviceStyle& s) : style (s) {}
+
+FaustFace::~FaustFace() { stopTimer(); }
+
+void FaustFace::build (const std::vector<mivodaw::studio::ParamView>& params, const WriteBackFactory& factory)
+{
+    stopTimer();
+    sections.clear();
+    lead = nullptr;
+    knobs.clear();
+    juce::StringArray names;
+    for (const auto& p : params)
+        names.add (p.name());
+    const auto plan = factory::faceRules::faustPlan (style.category, names);
+    for (const auto& p : params)
+        addAndMakeVisible (knobs.add (new FaceKnob (style.colour, p, factory ? factory (p.id()) : FaceKnob::WriteBack())));
+    if (plan.moneyKnob >= 0)
+        lead = knobs[plan.moneyKnob];
+    for (const auto& [name, members] : plan.sections)
+        for (int i : members)
+            sections[name].push_back (knobs[i]);
+    liveParameterCount = (int) params.size();
+    setSize (plan.size.x, plan.size.y);
+    resized();
+    startTimerHz (8);
+}
+
+void FaustFace::resized()
+{
+    factory::faceRules::FaustPlan plan;
+    plan.moneyKnob = lead != nullptr ? knobs.indexOf (lead) : -1;
+    for (const auto& name : sectionOrder())
+        if (auto it = sections.find (name); it != sections.end() && ! it->second.empty())
+        {
+            std::vector<int> members;
+            for (auto* k : it->second)
+                members.push_back (knobs.indexOf (k));
+            plan.sections.emplace_back (name, members);
+        }
+    const auto layout = factory::faceRules::faustLayout (plan, knobs.size(), getWidth(), getHeight());
+    for (int i = 0; i < knobs.size(); ++i)
+        knobs[i]->setBounds (layout.knobs[(size_t) i]);
+}
+
+void FaustFace::timerCallback()
+{
+    for (auto* k : knobs)
+        k->follow();
+    if (scope.step())
+        repaint (getWidth() - 214, 8, 140, 38);
+}
 
 const juce::StringArray& FaustFace::sectionOrder()
 {
@@ -481,7 +651,78 @@ Chrome::Chrome (const mivodaw::DeviceStyle& s, const juce::String& t, const juce
 {
 }
 
-Chrome::~Chrome() = default;
+Chrome::~Chrome()
+{
+    if (viewport != nullptr)
+        viewport->setViewedComponent (nullptr, false);
+}
+
+void Chrome::setContent (std::unique_ptr<juce::Component> c)
+{
+    if (viewport != nullptr)
+        viewport->setViewedComponent (nullptr, false);
+    viewport.reset();
+    face = std::move (c);
+    if (face == nullptr)
+        return;
+    if (factory::faceRules::chromeSizeFor (face->getWidth(), face->getHeight()).scrolls)
+    {
+        viewport = std::make_unique<juce::Viewport>();
+        viewport->setScrollBarsShown (true, false);
+        viewport->setScrollBarThickness (factory::faceRules::chromeScrollBar);
+        viewport->setViewedComponent (face.get(), false);
+        addAndMakeVisible (*viewport);
+    }
+    else
+        addAndMakeVisible (*face);
+    relayout();
+}
+
+void Chrome::relayout()
+{
+    juce::Point<int> size;
+    if (nativeShown && nativeEditor != nullptr)
+        size = { std::max (nativeEditor->getWidth(), factory::faceRules::chromeMinWidth), nativeEditor->getHeight() + factory::faceRules::chromeBar };
+    else if (face != nullptr)
+        size = factory::faceRules::chromeSizeFor (face->getWidth(), face->getHeight()).size;
+    else
+        return;
+    setSize (size.x, size.y);
+    resized();
+}
+
+void Chrome::resized()
+{
+    const auto area = getLocalBounds().withTrimmedTop (factory::faceRules::chromeBar);
+    if (nativeShown && nativeEditor != nullptr)
+        nativeEditor->setTopLeftPosition (area.getPosition());
+    else if (viewport != nullptr)
+        viewport->setBounds (area);
+    else if (face != nullptr)
+        face->setTopLeftPosition (area.getPosition());
+}
+
+void Chrome::childBoundsChanged (juce::Component* child)
+{
+    const juce::Component* shown = nativeShown ? nativeEditor.get() : face.get();
+    if (child != nullptr && child == shown && viewport == nullptr)
+    {
+        const auto want = nativeShown ? juce::Point<int> (std::max (child->getWidth(), factory::faceRules::chromeMinWidth), child->getHeight() + factory::faceRules::chromeBar)
+                                      : factory::faceRules::chromeSizeFor (child->getWidth(), child->getHeight()).size;
+        if (want != juce::Point<int> (getWidth(), getHeight()))
+            relayout();
+        repaint();
+    }
+}
+
+void Chrome::mouseUp (const juce::MouseEvent& e)
+{
+    const bool close = pressedClose && inCloseArea (e.position);
+    pressedClose = false;
+    dragging = false;
+    if (close && onClose)
+        onClose();
+}
 
 bool Chrome::inCloseArea (juce::Point<float> p) const
 {
@@ -517,18 +758,31 @@ void Chrome::mouseExit (const juce::MouseEvent&)
 void Chrome::mouseDown (const juce::MouseEvent& e)
 {
     dragging = false;
+    pressedClose = false;
     if (inCloseArea (e.position))
     {
-        if (onClose)
-            onClose();
+        pressedClose = true; // closes on the release there; never drags
         return;
     }
     if (inSwitchArea (e.position))
     {
         if (nativeEditor == nullptr && makeNative)
+        {
             nativeEditor = makeNative();
+            if (nativeEditor == nullptr)
+                return;
+            addChildComponent (*nativeEditor);
+        }
+        if (nativeEditor == nullptr)
+            return;
         nativeShown = ! nativeShown;
-        repaint (0, 0, getWidth(), 34);
+        nativeEditor->setVisible (nativeShown);
+        if (viewport != nullptr)
+            viewport->setVisible (! nativeShown);
+        else if (face != nullptr)
+            face->setVisible (! nativeShown);
+        relayout();
+        repaint();
         return;
     }
     if (e.position.y < 34.0f)

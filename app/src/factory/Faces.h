@@ -4,6 +4,7 @@
 // bar chrome of a face window, and the category artwork of a face body.
 // Layout, timers and the wiring to live parameters belong to the factory
 // panel; these classes hold what their painting reads.
+#include "studio/ParamView.h"
 #include "theme/DeviceStyle.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
@@ -18,13 +19,22 @@ namespace faces
 // header of the given height.
 void drawFaceArt (juce::Graphics& g, const mivodaw::DeviceStyle& style, int headerHeight, juce::Rectangle<float> bounds);
 
-// A face knob: a rotary slider in the skin's colour, its label the component name.
+// A face knob: a rotary slider in the skin's colour, its label the component
+// name. A bound knob drives its parameter through the handle (a stale handle
+// moves nothing) and hands each value the user sets to its write-back.
 class FaceKnob : public juce::Slider
 {
 public:
+    using WriteBack = std::function<void (float)>;
     explicit FaceKnob (juce::Colour knobColour);
+    FaceKnob (juce::Colour knobColour, mivodaw::studio::ParamView, WriteBack);
     juce::Colour knobColour;
+    mivodaw::studio::ParamView param;
+    WriteBack writeBack;
     void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    // The timer's step: the parameter's value, unless the knob is held.
+    void follow();
 
     // The parts of the knob's area: knob, label row and readout screen.
     struct Layout
@@ -40,6 +50,7 @@ class VaultKnob : public FaceKnob
 {
 public:
     VaultKnob (juce::Colour colour, const juce::String& displayName);
+    VaultKnob (juce::Colour colour, const juce::String& displayName, mivodaw::studio::ParamView);
     juce::String displayName;
     std::function<juce::String()> valueText; // the parameter's current value as text
     void paint (juce::Graphics&) override;
@@ -51,12 +62,24 @@ struct LevelScope
     std::function<float()> levelSource; // the scope is drawn only when set
     std::array<float, 96> history {};   // 0..1, a ring buffer
     int writeIndex = 0;
+    // One 8 Hz step: the level's point written; whether there was a source.
+    bool step();
 };
 
-class VaultFace : public juce::Component
+class VaultFace : public juce::Component, private juce::Timer
 {
 public:
     explicit VaultFace (const mivodaw::DeviceStyle& style);
+    ~VaultFace() override;
+
+    // Knobs for every parameter in groups by the first words of their names,
+    // laid out, sized, and kept in step with the parameters at 8 Hz.
+    void build (const std::vector<mivodaw::studio::ParamView>&);
+    // Places the open groups' knobs and sets the size.
+    void relayout();
+    juce::OwnedArray<VaultKnob> knobs;
+    void mouseDown (const juce::MouseEvent&) override;
+    void timerCallback() override;
 
     struct Group
     {
@@ -76,10 +99,20 @@ public:
     void paint (juce::Graphics&) override;
 };
 
-class FaustFace : public juce::Component
+class FaustFace : public juce::Component, private juce::Timer
 {
 public:
     explicit FaustFace (const mivodaw::DeviceStyle& style);
+    ~FaustFace() override;
+
+    // A write-back per parameter id (empty: the knobs move the plug-in only).
+    using WriteBackFactory = std::function<FaceKnob::WriteBack (const juce::String& parameterId)>;
+    // Knobs for every parameter: the money knob among the first 24, the rest
+    // in sections by the words of their names; sized and kept in step at 8 Hz.
+    void build (const std::vector<mivodaw::studio::ParamView>&, const WriteBackFactory&);
+    juce::OwnedArray<FaceKnob> knobs;
+    void resized() override;
+    void timerCallback() override;
 
     mivodaw::DeviceStyle style;
     juce::String kindLabel; // shown before the parameter count
@@ -98,12 +131,21 @@ public:
     static const juce::StringArray& sectionOrder();
 };
 
-// The 34-unit title bar of a device face window.
+// The 34-unit title bar of a device face window, round its face: a face taller
+// than 760 scrolls in a viewport; the switch shows the plug-in's own editor.
 class Chrome : public juce::Component
 {
 public:
     Chrome (const mivodaw::DeviceStyle& style, const juce::String& title, const juce::String& subtitle);
     ~Chrome() override;
+
+    // Takes the face and sizes the window round it.
+    void setContent (std::unique_ptr<juce::Component>);
+    juce::Component* content() const { return face.get(); }
+    juce::Viewport* scroller() const { return viewport.get(); }
+    void resized() override;
+    void childBoundsChanged (juce::Component*) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
     mivodaw::DeviceStyle style;
     juce::String title, subtitle;
@@ -124,6 +166,9 @@ public:
 
 private:
     juce::ComponentDragger dragger;
-    bool dragging = false;
+    bool dragging = false, pressedClose = false;
+    std::unique_ptr<juce::Component> face;
+    std::unique_ptr<juce::Viewport> viewport;
+    void relayout();
 };
 } // namespace faces

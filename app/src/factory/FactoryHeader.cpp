@@ -2,9 +2,12 @@
 // screen, FACE|CIRCUIT switch, TENSION buttons) and the device row's strip
 // (fold mark, name, clip browser, hint), with their hit areas.
 #include "factory/FactoryPanel.h"
+#include "factory/RackBake.h"
 #include "theme/Backdrops.h"
+#include "theme/PaintKey.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
+#include "theme/PaintTiming.h"
 #include "theme/Palette.h"
 #include "theme/Plates.h"
 
@@ -17,27 +20,49 @@ const char* tensionWords[] { "LOW", "MED", "HIGH" };
 
 void FactoryPanel::paint (juce::Graphics& g)
 {
+    const theme::ScopedPaintTime section ("panel.frame");
     if (isDeviceRow)
         paintRowStrip (g);
     else
         paintFactoryHeader (g);
 }
 
+juce::String FactoryPanel::pageLine() const
+{
+    return juce::String ("THE FACTORY - the song as a rack: pots edit live + persist; FACE|CIRCUIT turns it around")
+           + (facesOpen ? "; dbl-click a module = its face" : "");
+}
+
 void FactoryPanel::paintFactoryHeader (juce::Graphics& g)
 {
     const int w = getWidth();
     theme::drawRoomBackdrop (g, getLocalBounds());
-    theme::drawFacePlate (g, false, { 14.0f, 3.0f, (float) std::max (w - 28, 0), 28.0f }, 8.0f, 1.0f);
-    theme::drawEngravedText (g, { 28, 3, 120, 28 }, theme::labelFont (10.0f), "THE FACTORY", juce::Justification::centredLeft, theme::text);
-    theme::drawEngravedText (g, { 150, 3, 220, 28 }, theme::monoOf (8.5f), juce::String ((int) units.size()) + " units  -  dbl-click a module = its face",
-                             juce::Justification::centredLeft, theme::textDim);
-    if (statusText && w >= statusScreenMinWidth)
+    const bool screen = statusText && w >= statusScreenMinWidth;
+    // The header's plate and switches change with the side, the tension and
+    // the unit count: kept as one picture; the status text is live.
+    theme::PaintKey k;
+    k.add ((std::uint64_t) 0x68656164).add (w).add ((int) units.size()).add (facesOpen).add (rearView).add (cableTension).add (screen);
+    factory::drawBaked (g, k.value, { 0, 0, w, 34 }, 0, [&] (juce::Graphics& ig) { paintHeaderPlate (ig, screen); });
+    if (screen)
     {
         const float sw = (float) (w - 642);
-        theme::drawInsetScreen (g, { 372.0f, 8.0f, sw, 18.0f }, 3.0f);
         g.setColour (theme::text.withAlpha (0.85f));
         g.setFont (theme::monoFont (8.0f));
         g.drawText (statusText(), juce::Rectangle<float> (380.0f, 8.0f, std::max (sw - 16.0f, 0.0f), 18.0f), juce::Justification::centred, true);
+    }
+}
+
+void FactoryPanel::paintHeaderPlate (juce::Graphics& g, bool screen)
+{
+    const int w = getWidth();
+    theme::drawFacePlate (g, false, { 14.0f, 3.0f, (float) std::max (w - 28, 0), 28.0f }, 8.0f, 1.0f);
+    theme::drawEngravedText (g, { 28, 3, 120, 28 }, theme::labelFont (10.0f), "THE FACTORY", juce::Justification::centredLeft, theme::text);
+    theme::drawEngravedText (g, { 150, 3, 220, 28 }, theme::monoOf (8.5f), juce::String ((int) units.size()) + (facesOpen ? " units  -  dbl-click a module = its face" : " units"),
+                             juce::Justification::centredLeft, theme::textDim);
+    if (screen)
+    {
+        const float sw = (float) (w - 642);
+        theme::drawInsetScreen (g, { 372.0f, 8.0f, sw, 18.0f }, 3.0f);
         theme::drawScrew (g, 11, 377.0f, 17.0f, 1.8f);
         theme::drawScrew (g, 12, 372.0f + sw - 5.0f, 17.0f, 1.8f);
     }

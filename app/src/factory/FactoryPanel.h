@@ -68,6 +68,11 @@ public:
     int rememberCount = 0, rebuildCount = 0;
 
     bool rearView = false;
+    // Whether a double-click opens the device's face (the window sets it once
+    // its face windows open faces); until then no text offers it.
+    bool facesOpen = false;
+    // The status line the window shows when the factory page opens.
+    juce::String pageLine() const;
     int cableTension = 1; // 0 LOW, 1 MED, 2 HIGH
     float swayScale = 1.0f, swayVelocity = 0.0f;
     bool swaying = false;
@@ -156,6 +161,7 @@ private:
     void pollPots();
     void advanceTraces();
     void paintFactoryHeader (juce::Graphics&);
+    void paintHeaderPlate (juce::Graphics&, bool screen);
     void paintRowStrip (juce::Graphics&);
     void rowStripClick (juce::Point<int>);
     void factoryHeaderClick (juce::Point<int>);
@@ -184,10 +190,16 @@ public:
 
     // The tooltip text for a point (rack coordinates).
     juce::String tooltipAt (juce::Point<int>) const;
+    // The tooltip's face hint for a unit (empty while faces do not open there).
+    juce::String faceHint (const Unit&, bool onModule) const;
 
     void paintUnit (juce::Graphics&, const Unit&, int position);
     void paintUnitRear (juce::Graphics&, const Unit&);
+    // A rear panel itself, drawn into its kept picture.
+    void paintUnitRearPicture (juce::Graphics&, const Unit&);
     void paintPatchBay (juce::Graphics&);
+    // The bay itself, drawn into its kept picture.
+    void paintPatchBayPicture (juce::Graphics&);
     void paintMasterScope (juce::Graphics&);
     void paintWires (juce::Graphics&);
     void paintClipView (juce::Graphics&, const Unit&);

@@ -12,6 +12,9 @@
 #include "theme/SheetStore.h"
 #include "factory/RackBake.h"
 #include "theme/StatusLed.h"
+#include "theme/PaintKey.h"
+#include "theme/Relief.h"
+#include <bit>
 
 using namespace mivodaw;
 using factory::moduleFaces::drawGlowTrace;
@@ -155,20 +158,148 @@ void FactoryPanel::Rack::paint (juce::Graphics& g)
     }
 }
 
-void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int position)
+namespace
 {
-    const theme::ScopedPaintTime section ("unit.all");
+// The relief screw of a module's left corners (12 px sprite) or a patch
+// socket (14 px), over its dark hole, from the sprite store by variant and scale.
+void drawReliefScrew (juce::Graphics& g, float cx, float cy, int variant, bool socket)
+{
+    const float hole = socket ? 3.23f : 3.04f, disc = socket ? 5.95f : 5.6f;
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.5f), cx, cy, juce::Colours::transparentBlack, cx + hole, cy, true));
+    g.fillEllipse (cx - disc / 2.0f, cy - disc / 2.0f, disc, disc);
+    const float S = theme::displayScale (g);
+    const float side = socket ? 14.0f : 12.0f;
+    const int n = theme::spritePixels (S, side);
+    const std::int64_t tag = (std::int64_t) (socket ? 0x73 : 0x72) << 56;
+    bool fresh = false;
+    auto& img = theme::sheetStore (tag ^ theme::scaleField (S) ^ ((std::int64_t) variant << 26), n, n, fresh);
+    if (fresh)
+    {
+        const float a = 0.7f * (float) variant + 0.35f;
+        theme::ScrewRelief r;
+        r.centre = side / 2.0f;
+        r.radius = socket ? 1.7f : 1.6f;
+        r.slotX = std::cos (a);
+        r.slotY = std::sin (a);
+        if (socket)
+            theme::bakeScrewRelief (img, r, S, 0.67f, 1.306f, 1.765f, 0.4f);
+        else
+            theme::bakeScrewRelief (img, r, S, 0.66f, 1.288f, 1.72f, 0.4f);
+    }
+    theme::blitSprite (g, img, juce::roundToInt (cx - side / 2.0f), juce::roundToInt (cy - side / 2.0f), S, 1.0f);
+}
+
+int fiveOf (int v) { return ((v % 5) + 5) % 5; }
+
+// The parts of a module plate that change only with the rack's layout: the
+// rim, the plate, its screws and sockets, the pots' shadows, the name and the
+// title, the louvers, the signal arrow. Rack coordinates.
+void paintModuleStatic (juce::Graphics& g, const FactoryPanel& owner, const factory::Unit& u, const factory::Module& m, bool first)
+{
+    const auto b = m.bounds.toFloat();
+    const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+    {
+        const theme::ScopedPaintTime rim ("module.rim");
+        plateRim (g, m.bounds);
+    }
+    const bool source = m.fxIndex < 0;
+    theme::drawInsetPlate (g, source ? u.plateColour.brighter (0.06f) : factory::modulePlateColour (m.kind), b, 5.0f, 1.0f);
+    theme::drawBevel (g, b.getPosition(), { w, h }, 5.0f, 0.1f, 0.35f);
+    {
+        const juce::Graphics::ScopedSaveState save (g);
+        juce::Path outline;
+        outline.addRoundedRectangle (b, 5.0f);
+        g.reduceClipRegion (outline);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.3f), 0.0f, y, juce::Colours::transparentBlack, 0.0f, y + 5.0f, false));
+        g.fillRect (x, y, w, 5.0f);
+    }
+    const int f = m.fxIndex;
+    drawReliefScrew (g, x + 5.5f, y + 5.5f, fiveOf (4 * f + 31), false);
+    drawReliefScrew (g, x + 5.5f, b.getBottom() - 5.5f, fiveOf (4 * f + 33), false);
+    theme::drawScrew (g, 4 * f + 32, b.getRight() - 5.5f, y + 5.5f, 1.6f);
+    theme::drawScrew (g, 4 * f + 34, b.getRight() - 5.5f, b.getBottom() - 5.5f, 1.6f);
+    for (int i = m.firstPot; i < m.endPot && i < owner.pots.size(); ++i)
+        potShadow (g, owner.pots[i]);
+    const auto accent = source ? u.colour : m.colour;
+    theme::drawEngravedText (g, juce::Rectangle<float> (x + 24.0f, y + 2.0f, w - 44.0f, 12.0f).toNearestInt(), theme::labelFont (8.2f),
+                             m.label.replace ("_", " ").toUpperCase().substring (0, 18), juce::Justification::centredLeft,
+                             source ? theme::text : theme::text.withAlpha (0.88f));
+    theme::drawEngravedText (g, juce::Rectangle<float> (x + 24.0f, y + 13.0f, w - 44.0f, 9.0f).toNearestInt(), theme::labelFont (7.0f),
+                             factory::moduleTitle (u, m), juce::Justification::centredLeft, accent.brighter (0.25f).withAlpha (0.85f));
+    drawReliefScrew (g, b.getRight() - 8.0f, y + 7.5f, fiveOf (f + 31), true);
+    drawReliefScrew (g, x + 8.0f, b.getBottom() - 7.5f, fiveOf (f + 57), true);
+    if (m.firstPot == m.endPot)
+    {
+        const theme::ScopedPaintTime louvers ("module.louvers");
+        for (int i = 0; i < 4; ++i)
+            ventSlot (g, { x + 12.0f, y + 29.21f + 5.5f * (float) i, w - 24.0f, 3.08f });
+    }
+    if (! first)
+    {
+        juce::Path chevron;
+        const float cy = y + h / 2.0f;
+        chevron.startNewSubPath (x - 5.5f, cy - 3.5f);
+        chevron.lineTo (x - 2.0f, cy);
+        chevron.lineTo (x - 5.5f, cy + 3.5f);
+        g.setColour (theme::textFaint.withAlpha (0.7f));
+        g.strokePath (chevron, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+}
+
+// The blank plate's place, empty when the gap is too small for one.
+juce::Rectangle<float> blankArea (const factory::Unit& u)
+{
+    int left = u.modules.empty() ? u.headArea.getRight() + 14 : u.modules.back().bounds.getRight() + 14 + (u.hiddenFxCount > 0 ? 42 : 0);
+    if (! u.clipArea.isEmpty())
+        left = u.contentRight + 14;
+    const int right = u.monitorArea.isEmpty() ? u.bounds.getRight() - 16 : u.monitorArea.getX() - 14;
+    int top = u.bounds.getY() + 16, bottom = u.bounds.getBottom() - 16;
+    if (! u.modules.empty())
+        top = u.modules.back().bounds.getY(), bottom = u.modules.back().bounds.getBottom();
+    else if (! u.monitorArea.isEmpty())
+        top = u.monitorArea.getY(), bottom = u.monitorArea.getBottom();
+    const float w = (float) (right - left), h = (float) (bottom - top);
+    if (w < 100.0f || h < 40.0f)
+        return {};
+    return { (float) left, (float) top, w, h };
+}
+
+void paintBlankPlate (juce::Graphics& g, const factory::Unit& u)
+{
+    const theme::ScopedPaintTime section ("unit.blank");
+    const auto r = blankArea (u);
+    if (r.isEmpty())
+        return;
+    const float w = r.getWidth(), h = r.getHeight();
+    theme::drawPlateShadow (g, r.getPosition(), { w, h }, 5.0f, 3.0f, 0.55f);
+    theme::drawInsetPlate (g, juce::Colour (0xff20242eu), r, 5.0f, 1.0f);
+    theme::drawBevel (g, r.getPosition(), { w, h }, 5.0f, 0.1f, 0.4f);
+    const int v = 4 * u.index + 53;
+    theme::drawScrew (g, v, r.getX() + 6.0f, r.getY() + 6.0f, 1.7f);
+    theme::drawScrew (g, v + 1, r.getRight() - 6.0f, r.getY() + 6.0f, 1.7f);
+    theme::drawScrew (g, v + 2, r.getX() + 6.0f, r.getBottom() - 6.0f, 1.7f);
+    theme::drawScrew (g, v + 3, r.getRight() - 6.0f, r.getBottom() - 6.0f, 1.7f);
+    const int count = juce::jlimit (3, 6, (int) std::floor (0.56f * h / 9.0f));
+    const float pitch = 0.56f * h / (float) count;
+    for (int i = 0; i < count; ++i)
+        ventSlot (g, { r.getX() + 0.18f * w, r.getY() + 0.22f * h + (float) i * pitch + 0.22f * pitch, 0.64f * w, 0.56f * pitch });
+    theme::drawEngravedText (g, r.reduced (10.0f, 3.0f).toNearestInt(), theme::labelFont (5.5f), "MIVO BLANK", juce::Justification::bottomRight,
+                             theme::textFaint.withAlpha (0.55f));
+}
+
+// Everything of a unit's front that changes only with the rack's layout and
+// the song: the plate, its screws and badge, the head with its texts, the
+// meter's and the monitor's windows, the module plates, the "+N" chip and
+// the blank plate. Rack coordinates.
+void paintUnitStatic (juce::Graphics& g, const FactoryPanel& owner, const factory::Unit& u)
+{
     const auto b = u.bounds.toFloat();
     const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
-    factory::drawBaked (g, "unit.front", u.bounds, 16, [w, h] (juce::Graphics& ig)
-    {
-        const juce::Rectangle<float> r (0.0f, 0.0f, w, h);
-        theme::drawPlateShadow (ig, { 0.0f, 0.0f }, { w, h }, 7.0f, 7.0f, 0.75f);
-        theme::drawFacePlate (ig, true, r, 7.0f, 1.0f);
-        theme::drawBevel (ig, pt (0.5f, 0.5f), { w - 1.0f, h - 1.0f }, 7.0f, 0.16f, 0.45f);
-        ig.setColour (juce::Colours::black.withAlpha (0.22f));
-        ig.fillRoundedRectangle (1.0f, 1.0f, 22.0f, h - 2.0f, 3.0f);
-    });
+    theme::drawPlateShadow (g, b.getPosition(), { w, h }, 7.0f, 7.0f, 0.75f);
+    theme::drawFacePlate (g, true, b, 7.0f, 1.0f);
+    theme::drawBevel (g, pt (x + 0.5f, y + 0.5f), { w - 1.0f, h - 1.0f }, 7.0f, 0.16f, 0.45f);
+    g.setColour (juce::Colours::black.withAlpha (0.22f));
+    g.fillRoundedRectangle (x + 1.0f, y + 1.0f, 22.0f, h - 2.0f, 3.0f);
     const int i = u.index;
     theme::drawScrew (g, 2 * i, x + 11.0f, y + 12.0f, 3.0f);
     theme::drawScrew (g, 2 * i + 1, x + 11.0f, b.getBottom() - 12.0f, 3.0f);
@@ -199,24 +330,115 @@ void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int positi
         g.setFont (theme::monoFontPlain (7.5f));
         g.drawText (u.sourceLabel.substring (0, 18), juce::Rectangle<float> (hx + 12.0f, hy + 30.0f, hw - 44.0f, 13.0f), juce::Justification::centredLeft, true);
     }
+    theme::drawInsetScreen (g, u.meterArea.toFloat().expanded (2.0f), 3.0f);
+    for (size_t m = 0; m < u.modules.size(); ++m)
+    {
+        const auto& module = u.modules[m];
+        if (module.bypassed)
+            g.beginTransparencyLayer (0.38f);
+        paintModuleStatic (g, owner, u, module, m == 0);
+        if (module.bypassed)
+            g.endTransparencyLayer();
+    }
+    if (u.hiddenFxCount > 0 && ! u.modules.empty())
+        theme::drawLabelChip (g, theme::textDim, { (float) u.modules.back().bounds.getRight() + 8.0f, y + h / 2.0f - 7.0f, 34.0f, 14.0f }, 0.12f, 0.5f,
+                              "+" + juce::String (u.hiddenFxCount), theme::labelFont (7.0f));
+    paintBlankPlate (g, u);
+    if (! u.monitorArea.isEmpty())
+    {
+        const auto M = u.monitorArea.toFloat();
+        theme::drawInsetScreen (g, M, 5.0f);
+        theme::drawInnerShadow (g, M.getPosition() + pt (1.0f, 1.0f), { M.getWidth() - 2.0f, M.getHeight() - 2.0f }, 5.0f, 0.9f);
+        theme::drawBevel (g, M.getPosition(), { M.getWidth(), M.getHeight() }, 5.0f, 0.1f, 0.5f);
+    }
+}
+
+// What the static picture of a unit is made from, relative to its plate.
+theme::PaintKey unitLook (const FactoryPanel& owner, const factory::Unit& u)
+{
+    const auto o = u.bounds.getPosition();
+    theme::PaintKey k;
+    k.add ((std::uint64_t) 0x756e6974).add (u.kind).add (u.index).add (u.name).add (u.sourceLabel).add (u.colour).add (u.plateColour);
+    k.add (u.bounds.getWidth()).add (u.bounds.getHeight()).add (u.headArea - o).add (u.meterArea - o).add (u.monitorArea - o);
+    k.add (u.clipArea - o).add (u.hiddenFxCount).add (u.contentRight - o.x);
+    auto potAt = [&] (const factory::Pot* pot) { k.add (pot != nullptr ? pot->getBounds() - o : juce::Rectangle<int>()); };
+    potAt (u.volumePot);
+    potAt (u.panPot);
+    for (const auto& m : u.modules)
+    {
+        k.add (m.bounds - o).add (m.fxIndex).add (m.label).add (m.bypassed).add (m.colour).add (m.valve).add ((int) m.kind);
+        k.add (factory::moduleTitle (u, m)).add (m.endPot - m.firstPot);
+        for (int i = m.firstPot; i < m.endPot && i < owner.pots.size(); ++i)
+            potAt (owner.pots[i]);
+    }
+    return k;
+}
+
+// A status lamp: while it fades it is drawn as it is, once settled (fully on
+// or off, nearly always) from a kept picture of that state.
+void drawKeptLed (juce::Graphics& g, juce::Colour colour, bool on, float cx, float cy, float r)
+{
+    const float level = theme::statusLedLevel (colour, on, cx, cy, r);
+    if (level >= 0.02f && level <= 0.98f)
+    {
+        theme::drawStatusLed (g, colour, on, cx, cy, r);
+        return;
+    }
+    const bool lit = level > 0.98f;
+    const juce::Rectangle<int> box ((int) std::floor (cx - 3.0f * r) - 2, (int) std::floor (cy - 3.0f * r) - 2, (int) std::ceil (6.0f * r) + 5,
+                                    (int) std::ceil (6.0f * r) + 5);
+    theme::PaintKey k;
+    k.add ((std::uint64_t) 0x6c6564).add (colour).add ((double) r).add (lit).add ((double) (cx - (float) box.getX())).add ((double) (cy - (float) box.getY()));
+    factory::drawBaked (g, k.value, box, 0, [&] (juce::Graphics& ig)
+    {
+        const float lx = cx - (float) box.getX(), ly = cy - (float) box.getY();
+        if (lit)
+            theme::drawLitLed (ig, colour, lx, ly, r);
+        else
+            theme::drawLed (ig, colour, false, lx, ly, r);
+    });
+}
+
+theme::PaintKey& addHistory (theme::PaintKey& k, const factory::Unit& u)
+{
+    k.add (u.historyIndex);
+    for (float v : u.levelHistory)
+        k.add ((std::uint64_t) std::bit_cast<std::uint32_t> (v));
+    return k;
+}
+} // namespace
+
+void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int position)
+{
+    const theme::ScopedPaintTime section ("unit.all");
+    const auto b = u.bounds.toFloat();
+    const auto origin = u.bounds.getPosition().toFloat();
+    factory::drawBakedPlate (g, unitLook (owner, u).value, u.bounds, 16, [&] (juce::Graphics& ig)
+    {
+        ig.addTransform (juce::AffineTransform::translation (-origin.x, -origin.y));
+        paintUnitStatic (ig, owner, u);
+    });
     {
         const theme::ScopedPaintTime meter ("unit.meter");
         const float L = unitLevel (owner, u);
         const auto win = u.meterArea.toFloat().expanded (2.0f);
-        theme::drawInsetScreen (g, win, 3.0f);
         const auto top = L > -3.0f ? juce::Colour (0xffff6b8au) : L > -10.0f ? juce::Colour (0xffffd36bu) : juce::Colour (0xff3ddc97u);
-        theme::drawMeterBar (g, u.meterArea.toFloat(), juce::jlimit (0.0f, 1.0f, (L + 48.0f) / 48.0f), juce::Colour (0xff3ddc97u), top);
-        theme::drawInnerShadow (g, win.getPosition(), { win.getWidth(), win.getHeight() }, 3.0f, 0.7f);
+        const float level = juce::jlimit (0.0f, 1.0f, (L + 48.0f) / 48.0f);
+        theme::PaintKey k;
+        k.add ((std::uint64_t) 0x6d65746572).add ((std::uint64_t) std::bit_cast<std::uint32_t> (level)).add (top);
+        factory::drawBaked (g, k.value, win.getSmallestIntegerContainer(), 0, [&] (juce::Graphics& ig)
+        {
+            const auto at = win.getSmallestIntegerContainer().getPosition().toFloat();
+            ig.addTransform (juce::AffineTransform::translation (-at.x, -at.y));
+            theme::drawMeterBar (ig, u.meterArea.toFloat(), level, juce::Colour (0xff3ddc97u), top);
+            theme::drawInnerShadow (ig, win.getPosition(), { win.getWidth(), win.getHeight() }, 3.0f, 0.7f);
+        });
         theme::drawLed (g, u.colour, L > -60.0f, (float) u.headArea.getRight() - 10.0f, (float) u.headArea.getY() + 9.0f, 2.6f);
     }
     for (size_t m = 0; m < u.modules.size(); ++m)
         paintModule (g, u, u.modules[m], m == 0);
     if (! u.clipArea.isEmpty())
         paintClipView (g, u);
-    if (u.hiddenFxCount > 0 && ! u.modules.empty())
-        theme::drawLabelChip (g, theme::textDim, { (float) u.modules.back().bounds.getRight() + 8.0f, y + h / 2.0f - 7.0f, 34.0f, 14.0f }, 0.12f, 0.5f,
-                              "+" + juce::String (u.hiddenFxCount), theme::labelFont (7.0f));
-    paintBlank (g, u);
     if (! u.monitorArea.isEmpty())
         paintMonitor (g, u);
     if (hoveredUnit == position)
@@ -226,206 +448,153 @@ void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int positi
     }
 }
 
-namespace
-{
-// The parts of a module plate that change only with the rack's layout: the
-// rim, the plate, its screws and sockets, the pots' shadows, the name and the
-// title, the louvers. Drawn with the plate's top-left at the origin.
-void paintModuleStatic (juce::Graphics& g, const FactoryPanel& owner, const factory::Unit& u, const factory::Module& m)
-{
-    const auto b = m.bounds.toFloat().withPosition (0.0f, 0.0f);
-    const float x = 0.0f, y = 0.0f, w = b.getWidth(), h = b.getHeight();
-    {
-        const theme::ScopedPaintTime rim ("module.rim");
-        plateRim (g, b.toNearestInt());
-    }
-    const bool source = m.fxIndex < 0;
-    theme::drawInsetPlate (g, source ? u.plateColour.brighter (0.06f) : factory::modulePlateColour (m.kind), b, 5.0f, 1.0f);
-    theme::drawBevel (g, b.getPosition(), { w, h }, 5.0f, 0.1f, 0.35f);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.3f), 0.0f, y, juce::Colours::transparentBlack, 0.0f, y + 5.0f, false));
-    g.fillRect (x + 2.0f, y, std::max (w - 4.0f, 0.0f), 5.0f);
-    const int f = m.fxIndex;
-    theme::drawScrew (g, (((4 * f + 31) % 5) + 5) % 5, x + 5.5f, y + 5.5f, 1.6f);
-    theme::drawScrew (g, (((4 * f + 33) % 5) + 5) % 5, x + 5.5f, b.getBottom() - 5.5f, 1.6f);
-    theme::drawScrew (g, 4 * f + 32, b.getRight() - 5.5f, y + 5.5f, 1.6f);
-    theme::drawScrew (g, 4 * f + 34, b.getRight() - 5.5f, b.getBottom() - 5.5f, 1.6f);
-    {
-        const juce::Graphics::ScopedSaveState save (g);
-        g.addTransform (juce::AffineTransform::translation ((float) -m.bounds.getX(), (float) -m.bounds.getY()));
-        for (int i = m.firstPot; i < m.endPot && i < owner.pots.size(); ++i)
-            potShadow (g, owner.pots[i]);
-    }
-    const auto accent = source ? u.colour : m.colour;
-    theme::drawEngravedText (g, juce::Rectangle<float> (x + 24.0f, y + 2.0f, w - 44.0f, 12.0f).toNearestInt(), theme::labelFont (8.2f),
-                             m.label.replace ("_", " ").toUpperCase().substring (0, 18), juce::Justification::centredLeft,
-                             source ? theme::text : theme::text.withAlpha (0.88f));
-    theme::drawEngravedText (g, juce::Rectangle<float> (x + 24.0f, y + 13.0f, w - 44.0f, 9.0f).toNearestInt(), theme::labelFont (7.0f),
-                             factory::moduleTitle (u, m), juce::Justification::centredLeft, accent.brighter (0.25f).withAlpha (0.85f));
-    for (auto socket : { pt (b.getRight() - 8.0f, y + 7.5f), pt (x + 8.0f, b.getBottom() - 7.5f) })
-    {
-        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.5f), socket.x, socket.y, juce::Colours::transparentBlack,
-                                                 socket.x + 3.23f, socket.y, true));
-        g.fillEllipse (socket.x - 2.975f, socket.y - 2.975f, 5.95f, 5.95f);
-        theme::drawHexBolt (g, socket.x, socket.y, 2.2f);
-    }
-    if (m.firstPot == m.endPot)
-    {
-        const theme::ScopedPaintTime louvers ("module.louvers");
-        for (int i = 0; i < 4; ++i)
-            ventSlot (g, { x + 12.0f, y + 29.21f + 5.5f * (float) i, w - 24.0f, 3.08f });
-    }
-}
-
-// The static plate from the sprite store: baked once per look, size and display scale.
-void drawModulePlate (juce::Graphics& g, const FactoryPanel& owner, const factory::Unit& u, const factory::Module& m)
-{
-    const auto look = "module|" + m.label + "|" + factory::moduleTitle (u, m) + "|" + juce::String ((int) m.kind) + "|" + juce::String (m.fxIndex)
-                      + "|" + juce::String::toHexString ((juce::int64) u.plateColour.getARGB()) + juce::String::toHexString ((juce::int64) m.colour.getARGB())
-                      + juce::String::toHexString ((juce::int64) u.colour.getARGB()) + "|" + juce::String (m.endPot - m.firstPot);
-    factory::drawBaked (g, look, m.bounds, 12, [&] (juce::Graphics& ig) { paintModuleStatic (ig, owner, u, m); });
-}
-} // namespace
-
-void FactoryPanel::Rack::paintModule (juce::Graphics& g, const Unit& u, const Module& m, bool first)
+void FactoryPanel::Rack::paintModule (juce::Graphics& g, const Unit& u, const Module& m, bool)
 {
     const theme::ScopedPaintTime section ("module.all");
     const auto b = m.bounds.toFloat();
-    const float x = b.getX(), y = b.getY(), h = b.getHeight();
+    const float y = b.getY(), h = b.getHeight();
     if (m.bypassed)
         g.beginTransparencyLayer (0.38f);
-    drawModulePlate (g, owner, u, m);
     const auto accent = m.fxIndex < 0 ? u.colour : m.colour;
-    theme::drawStatusLed (g, accent, ! m.bypassed, x + 16.0f, y + 9.0f, 2.4f);
+    drawKeptLed (g, accent, ! m.bypassed, b.getX() + 16.0f, y + 9.0f, 2.4f);
     const int n = (int) u.levelHistory.size();
     const float newest = n > 0 ? u.levelHistory[(size_t) ((u.historyIndex - 1 + n) % n)] : -100.0f;
-    theme::drawStatusLed (g, juce::Colour (0xff3ddc97u), newest > -54.0f && ! m.bypassed, b.getRight() - 19.0f, y + 9.0f, 1.9f);
+    drawKeptLed (g, juce::Colour (0xff3ddc97u), newest > -54.0f && ! m.bypassed, b.getRight() - 19.0f, y + 9.0f, 1.9f);
     const bool face = m.kind != ModuleKind::plain;
     if (m.valve && m.firstPot < m.endPot && m.firstPot < owner.pots.size())
     {
         auto* pot = owner.pots[m.firstPot];
-        drawValve (g, ! m.bypassed, { b.getRight() - (face ? 110.0f : 26.0f), y + 26.0f, 18.0f, 46.0f },
-                   (float) pot->valueToProportionOfLength (pot->getValue()));
+        const float level = (float) pot->valueToProportionOfLength (pot->getValue());
+        const juce::Rectangle<float> valve (b.getRight() - (face ? 110.0f : 26.0f), y + 26.0f, 18.0f, 46.0f);
+        const auto box = valve.getSmallestIntegerContainer().expanded (3);
+        theme::PaintKey k;
+        k.add ((std::uint64_t) 0x76616c7665).add (m.bypassed).add ((double) level);
+        factory::drawBaked (g, k.value, box, 0, [&] (juce::Graphics& ig)
+        {
+            ig.addTransform (juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()));
+            drawValve (ig, ! m.bypassed, valve, level);
+        });
     }
     if (face)
     {
+        const theme::ScopedPaintTime faceTime ("module.face");
         const auto* entry = owner.moduleEntry (u, m);
-        factory::moduleFaces::paintModuleFace (
-            g, u, m, { b.getRight() - 81.0f, y + 25.0f, 75.0f, h - 30.0f },
-            [&] (const juce::String& name, float fallback) { return owner.moduleParam (m, entry, name, fallback); },
-            [&] (const juce::String& name) -> std::optional<float>
-            {
-                for (int i = m.firstPot; i < m.endPot && i < owner.pots.size(); ++i)
-                    if (owner.pots[i]->title.equalsIgnoreCase (name))
-                        return (float) owner.pots[i]->valueToProportionOfLength (owner.pots[i]->getValue());
-                return std::nullopt;
-            });
-    }
-    if (! first)
-    {
-        juce::Path chevron;
-        const float cy = y + h / 2.0f;
-        chevron.startNewSubPath (x - 5.5f, cy - 3.5f);
-        chevron.lineTo (x - 2.0f, cy);
-        chevron.lineTo (x - 5.5f, cy + 3.5f);
-        g.setColour (theme::textFaint.withAlpha (0.7f));
-        g.strokePath (chevron, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        const juce::Rectangle<float> area (b.getRight() - 81.0f, y + 25.0f, 75.0f, h - 30.0f);
+        // The face shows the module's pots, else its song entry, and a limiter
+        // the unit's recent level: its picture is kept by all of them.
+        theme::PaintKey k;
+        k.add ((std::uint64_t) 0x66616365).add ((int) m.kind).add (m.label).add (m.colour).add (u.colour).add (m.fxIndex).add (area.toNearestInt().getWidth())
+            .add (area.toNearestInt().getHeight());
+        for (int i = m.firstPot; i < m.endPot && i < owner.pots.size(); ++i)
+            k.add (owner.pots[i]->title).add (owner.pots[i]->getValue()).add (owner.pots[i]->valueToProportionOfLength (owner.pots[i]->getValue()));
+        if (entry != nullptr)
+            for (const auto& [name, value] : entry->params)
+                k.add (name).add ((double) value);
+        if (m.kind == ModuleKind::wall)
+            addHistory (k, u);
+        const auto box = area.getSmallestIntegerContainer();
+        factory::drawBaked (g, k.value, box, 0, [&] (juce::Graphics& ig)
+        {
+            ig.addTransform (juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()));
+            factory::moduleFaces::paintModuleFace (
+                ig, u, m, area, [&] (const juce::String& name, float fallback) { return owner.moduleParam (m, entry, name, fallback); },
+                [&] (const juce::String& name) -> std::optional<float>
+                {
+                    for (int i = m.firstPot; i < m.endPot && i < owner.pots.size(); ++i)
+                        if (owner.pots[i]->title.equalsIgnoreCase (name))
+                            return (float) owner.pots[i]->valueToProportionOfLength (owner.pots[i]->getValue());
+                    return std::nullopt;
+                });
+        });
     }
     if (m.bypassed)
         g.endTransparencyLayer();
 }
 
-void FactoryPanel::Rack::paintBlank (juce::Graphics& g, const Unit& u)
-{
-    const theme::ScopedPaintTime section ("unit.blank");
-    int left = u.modules.empty() ? u.headArea.getRight() + 14 : u.modules.back().bounds.getRight() + 14 + (u.hiddenFxCount > 0 ? 42 : 0);
-    if (! u.clipArea.isEmpty())
-        left = u.contentRight + 14;
-    const int right = u.monitorArea.isEmpty() ? u.bounds.getRight() - 16 : u.monitorArea.getX() - 14;
-    int top = u.bounds.getY() + 16, bottom = u.bounds.getBottom() - 16;
-    if (! u.modules.empty())
-        top = u.modules.back().bounds.getY(), bottom = u.modules.back().bounds.getBottom();
-    else if (! u.monitorArea.isEmpty())
-        top = u.monitorArea.getY(), bottom = u.monitorArea.getBottom();
-    const float w = (float) (right - left), h = (float) (bottom - top);
-    if (w < 100.0f || h < 40.0f)
-        return;
-    const juce::Rectangle<float> r ((float) left, (float) top, w, h);
-    theme::drawPlateShadow (g, r.getPosition(), { w, h }, 5.0f, 3.0f, 0.55f);
-    theme::drawInsetPlate (g, juce::Colour (0xff20242eu), r, 5.0f, 1.0f);
-    theme::drawBevel (g, r.getPosition(), { w, h }, 5.0f, 0.1f, 0.4f);
-    const int v = 53;
-    theme::drawScrew (g, v, r.getX() + 6.0f, r.getY() + 6.0f, 1.7f);
-    theme::drawScrew (g, v + 1, r.getRight() - 6.0f, r.getY() + 6.0f, 1.7f);
-    theme::drawScrew (g, v + 2, r.getX() + 6.0f, r.getBottom() - 6.0f, 1.7f);
-    theme::drawScrew (g, v + 3, r.getRight() - 6.0f, r.getBottom() - 6.0f, 1.7f);
-    const int count = juce::jlimit (3, 6, (int) std::floor (0.56f * h / 9.0f));
-    const float pitch = 0.56f * h / (float) count;
-    for (int i = 0; i < count; ++i)
-        ventSlot (g, { r.getX() + 0.18f * w, r.getY() + 0.22f * h + (float) i * pitch + 0.22f * pitch, 0.64f * w, 0.56f * pitch });
-    theme::drawEngravedText (g, r.reduced (10.0f, 3.0f).toNearestInt(), theme::labelFont (5.5f), "MIVO BLANK", juce::Justification::bottomRight,
-                             theme::textFaint.withAlpha (0.55f));
-}
+void FactoryPanel::Rack::paintBlank (juce::Graphics& g, const Unit& u) { paintBlankPlate (g, u); }
 
 void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
 {
     const theme::ScopedPaintTime section ("unit.monitor");
     const auto M = u.monitorArea.toFloat();
-    theme::drawInsetScreen (g, M, 5.0f);
-    theme::drawInnerShadow (g, M.getPosition() + pt (1.0f, 1.0f), { M.getWidth() - 2.0f, M.getHeight() - 2.0f }, 5.0f, 0.9f);
-    theme::drawBevel (g, M.getPosition(), { M.getWidth(), M.getHeight() }, 5.0f, 0.1f, 0.5f);
     const juce::Rectangle<float> I (M.getX() + 5.0f, M.getY() + 4.0f, M.getWidth() - 10.0f, M.getHeight() - 8.0f);
-    juce::Graphics::ScopedSaveState save (g);
-    juce::Path clip;
-    clip.addRoundedRectangle (I, 3.0f);
-    g.reduceClipRegion (clip);
     const bool stereo = u.kind == 2 && owner.masterSamples != nullptr;
+    auto screen = [&] (juce::Graphics& sg)
+    {
+        juce::Graphics::ScopedSaveState save (sg);
+        juce::Path clip;
+        clip.addRoundedRectangle (I, 3.0f);
+        sg.reduceClipRegion (clip);
+        if (stereo)
+        {
+            thread_local std::vector<float> left (1024), right (1024);
+            const int n = juce::jlimit (0, 1024, owner.masterSamples (left.data(), right.data(), 1024));
+            theme::drawGoniometer (sg, u.colour, left.data(), right.data(), n, I);
+        }
+        else
+        {
+            theme::drawGlowPanel (sg, u.colour, I, 1.0f);
+            if (I.getWidth() >= 12.0f && I.getHeight() >= 8.0f)
+            {
+                sg.setColour (u.colour.withAlpha (0.13f));
+                for (int i = 1; i < 10; ++i)
+                    sg.fillRect (I.getX() + (float) i * I.getWidth() / 10.0f, I.getY(), 1.0f, I.getHeight());
+                for (int j = 1; j < 6; ++j)
+                    sg.fillRect (I.getX(), I.getY() + (float) j * I.getHeight() / 6.0f, I.getWidth(), 1.0f);
+                sg.setColour (u.colour.withAlpha (0.28f));
+                sg.fillRect (I.getCentreX(), I.getY(), 1.0f, I.getHeight());
+                sg.fillRect (I.getX(), I.getCentreY(), I.getWidth(), 1.0f);
+                if (I.getWidth() >= 120.0f && I.getHeight() >= 40.0f)
+                {
+                    for (float tx = I.getX(); tx <= I.getRight(); tx += I.getWidth() / 50.0f)
+                        sg.fillRect (tx, I.getCentreY() - 1.5f, 1.0f, 3.0f);
+                    for (float ty = I.getY(); ty <= I.getBottom(); ty += I.getHeight() / 30.0f)
+                        sg.fillRect (I.getCentreX() - 1.5f, ty, 3.0f, 1.0f);
+                }
+            }
+            const int n = (int) u.levelHistory.size();
+            thread_local std::vector<juce::Point<float>> points;
+            points.clear();
+            const float base = I.getBottom() - 3.0f;
+            for (int i = 0; i < n; ++i)
+            {
+                const float v = (u.levelHistory[(size_t) ((u.historyIndex + i) % n)] + 48.0f) / 48.0f;
+                const float t = v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
+                points.push_back (pt (I.getX() + (float) i * I.getWidth() / (float) std::max (1, n - 1), base - t * (I.getHeight() - 6.0f)));
+            }
+            if (! points.empty())
+            {
+                juce::Path area;
+                area.startNewSubPath (points.front().x, base);
+                for (auto p : points)
+                    area.lineTo (p);
+                area.lineTo (points.back().x, base);
+                area.closeSubPath();
+                sg.setColour (u.colour.withAlpha (0.14f));
+                sg.fillPath (area);
+            }
+            drawGlowTrace (sg, points, u.colour, 1.1f);
+        }
+        sg.setColour (theme::textFaint.withAlpha (0.55f));
+        sg.setFont (theme::labelFont (5.5f));
+        sg.drawText (stereo ? "STEREO" : "MONITOR", I.reduced (4.0f, 1.0f), juce::Justification::topLeft, true);
+        drawScreenGlass (sg, true, I, 3.0f);
+    };
     if (stereo)
     {
-        thread_local std::vector<float> left (1024), right (1024);
-        const int n = juce::jlimit (0, 1024, owner.masterSamples (left.data(), right.data(), 1024));
-        theme::drawGoniometer (g, u.colour, left.data(), right.data(), n, I);
+        screen (g); // the master's last frames: new on every paint
+        return;
     }
-    else
+    // The level trace moves at the timer's pace; other repaints find it kept.
+    theme::PaintKey k;
+    k.add ((std::uint64_t) 0x6d6f6e).add (u.colour);
+    addHistory (k, u);
+    const auto box = I.getSmallestIntegerContainer();
+    factory::drawBaked (g, k.value, box, 0, [&] (juce::Graphics& ig)
     {
-        theme::drawGlowPanel (g, u.colour, I, 1.0f);
-        if (I.getWidth() >= 12.0f && I.getHeight() >= 8.0f)
-        {
-            g.setColour (u.colour.withAlpha (0.13f));
-            for (int i = 1; i < 10; ++i)
-                g.fillRect (I.getX() + (float) i * I.getWidth() / 10.0f, I.getY(), 1.0f, I.getHeight());
-            for (int j = 1; j < 6; ++j)
-                g.fillRect (I.getX(), I.getY() + (float) j * I.getHeight() / 6.0f, I.getWidth(), 1.0f);
-            g.setColour (u.colour.withAlpha (0.28f));
-            g.fillRect (I.getCentreX(), I.getY(), 1.0f, I.getHeight());
-            g.fillRect (I.getX(), I.getCentreY(), I.getWidth(), 1.0f);
-        }
-        const int n = (int) u.levelHistory.size();
-        std::vector<juce::Point<float>> points;
-        points.reserve ((size_t) n);
-        const float base = I.getBottom() - 3.0f;
-        for (int i = 0; i < n; ++i)
-        {
-            const float v = (u.levelHistory[(size_t) ((u.historyIndex + i) % n)] + 48.0f) / 48.0f;
-            const float t = v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
-            points.push_back (pt (I.getX() + (float) i * I.getWidth() / (float) std::max (1, n - 1), base - t * (I.getHeight() - 6.0f)));
-        }
-        if (! points.empty())
-        {
-            juce::Path area;
-            area.startNewSubPath (points.front().x, base);
-            for (auto p : points)
-                area.lineTo (p);
-            area.lineTo (points.back().x, base);
-            area.closeSubPath();
-            g.setColour (u.colour.withAlpha (0.14f));
-            g.fillPath (area);
-        }
-        drawGlowTrace (g, points, u.colour, 1.1f);
-    }
-    g.setColour (theme::textFaint.withAlpha (0.55f));
-    g.setFont (theme::labelFont (5.5f));
-    g.drawText (stereo ? "STEREO" : "MONITOR", I.reduced (4.0f, 1.0f), juce::Justification::topLeft, true);
-    drawScreenGlass (g, true, I, 3.0f);
+        ig.addTransform (juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()));
+        screen (ig);
+    });
 }
 
 //==============================================================================
@@ -435,6 +604,17 @@ int FactoryPanel::Rack::unitAt (juce::Point<int> p) const
         if (owner.units[i].bounds.contains (p))
             return (int) i;
     return -1;
+}
+
+juce::String FactoryPanel::Rack::faceHint (const Unit& unit, bool onModule) const
+{
+    // Offered only where a double-click opens one: a track's instrument or
+    // module, a bus's or the master's module.
+    if (! owner.facesOpen)
+        return {};
+    const bool opens = unit.kind == 0 ? (bool) owner.openTrackFace
+                                      : onModule && (unit.kind == 1 ? (bool) owner.openBusFace : (bool) owner.openMasterFace);
+    return opens ? juce::String ("  -  dbl-click = its face") : juce::String();
 }
 
 juce::String FactoryPanel::Rack::tooltipAt (juce::Point<int> p) const
@@ -463,8 +643,8 @@ juce::String FactoryPanel::Rack::tooltipAt (juce::Point<int> p) const
     for (const auto& m : unit.modules)
         if (m.bounds.contains (p))
             return unit.name + "  -  " + m.label.toUpperCase() + (m.valve ? "  (the VALVE glows with this module's drive)" : "")
-                   + "  -  dbl-click = its face";
-    return unit.name + "  -  " + unit.sourceLabel + "  -  dbl-click = its face";
+                   + faceHint (unit, true);
+    return unit.name + "  -  " + unit.sourceLabel + faceHint (unit, false);
 }
 
 void FactoryPanel::Rack::mouseMove (const juce::MouseEvent& e)
@@ -510,6 +690,8 @@ void FactoryPanel::Rack::mouseDown (const juce::MouseEvent& e)
 
 void FactoryPanel::Rack::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (! owner.facesOpen)
+        return;
     const int u = unitAt (e.getPosition());
     if (u < 0)
         return;

@@ -8,7 +8,10 @@
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
 #include "theme/PatchCable.h"
+#include "theme/PaintKey.h"
 #include "theme/Plates.h"
+#include <array>
+#include <optional>
 #include "theme/PortGlyph.h"
 #include "theme/RackHardware.h"
 #include "theme/Spectrum.h"
@@ -61,14 +64,39 @@ void vent (juce::Graphics& g, juce::Rectangle<float> r, float corner)
 
 void FactoryPanel::Rack::paintUnitRear (juce::Graphics& g, const Unit& u)
 {
+    // Nothing on a rear panel moves: one picture per unit, kept by what it shows.
+    theme::PaintKey k;
+    k.add ((std::uint64_t) 0x72656172).add (u.kind).add (u.index).add (u.name).add (u.sourceLabel).add (u.bounds.getWidth()).add (u.bounds.getHeight());
+    k.add (owner.song != nullptr);
+    if (owner.song != nullptr)
+    {
+        const int B = std::min ((int) owner.song->buses.size(), 4);
+        k.add (B);
+        for (int i = 0; i < B; ++i)
+            k.add (owner.song->buses[(size_t) i].id);
+        for (const auto& m : owner.song->modulators)
+            k.add (m.kind).add (m.target).add (m.sync).add (m.rateHz).add (m.depth).add (m.phase).add (m.bipolar);
+    }
+    const auto origin = u.bounds.getPosition().toFloat();
+    factory::drawBaked (g, k.value, u.bounds, 16, [&] (juce::Graphics& ig)
+    {
+        ig.addTransform (juce::AffineTransform::translation (-origin.x, -origin.y));
+        paintUnitRearPicture (ig, u);
+    });
+}
+
+void FactoryPanel::Rack::paintUnitRearPicture (juce::Graphics& g, const Unit& u)
+{
     const auto b = u.bounds.toFloat();
     const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
     const float cyJack = y + (float) (u.bounds.getHeight() / 2), cy = y + h / 2.0f;
     const float V = std::min (0.22f * w, 260.0f), P = x + 26.0f + V;
     const int B = owner.song != nullptr ? std::min ((int) owner.song->buses.size(), 4) : 0;
 
-    factory::drawBaked (g, "unit.rear", u.bounds, 16, [w, h, V] (juce::Graphics& ig)
     {
+        juce::Graphics& ig = g;
+        const juce::Graphics::ScopedSaveState save (ig);
+        ig.addTransform (juce::AffineTransform::translation (x, y));
         const juce::Rectangle<float> r (0.0f, 0.0f, w, h);
         theme::drawPlateShadow (ig, { 0.0f, 0.0f }, { w, h }, 7.0f, 7.0f, 0.75f);
         theme::drawFacePlate (ig, true, r, 7.0f, 0.92f);
@@ -79,11 +107,11 @@ void FactoryPanel::Rack::paintUnitRear (juce::Graphics& g, const Unit& u)
         const float p = (h - 46.0f) / 12.0f;
         for (int i = 0; i < 12; ++i)
             vent (ig, { 32.0f, 30.0f + (float) i * p + 0.22f * p, V, 0.56f * p }, 0.28f * p);
-    });
+    }
     theme::drawEngravedText (g, { (int) x + 30, (int) y + 8, 220, 14 }, theme::labelFont (8.0f), u.name.toUpperCase(), juce::Justification::centredLeft,
                              theme::textDim);
 
-    const juce::String tag = juce::String (u.kind == 0 ? "TRK" : u.kind == 1 ? "RET" : "MST");
+    const juce::String tag = juce::String (u.kind == 0 ? "TRK" : u.kind == 1 ? "RET" : "MST") + "-" + juce::String (u.index + 1).paddedLeft ('0', 3);
     theme::drawInsetScreen (g, { P + 26.0f, y + 32.0f, 250.0f, 44.0f }, 3.0f);
     theme::drawInnerShadow (g, rp (P + 27.0f, y + 33.0f), { 248.0f, 42.0f }, 3.0f, 0.6f);
     const int lx = juce::roundToInt (P + 26.0f) + 6, ly = juce::roundToInt (y + 32.0f);
@@ -106,6 +134,12 @@ void FactoryPanel::Rack::paintUnitRear (juce::Graphics& g, const Unit& u)
     g.fillRoundedRectangle (P + 296.0f, y + 50.0f, 4.0f, 7.0f, 1.0f);
     g.fillRoundedRectangle (P + 312.0f, y + 50.0f, 4.0f, 7.0f, 1.0f);
     threeLayer (g, "MAINS IN", { (int) (P + 288.0f) - 6, (int) (y + 62.0f) + 2, 48, 10 }, theme::labelFont (5.6f), theme::textFaint);
+    for (auto [radius, dx, dy, alpha] : { std::array<float, 4> { 7.35f, 0.6f, 1.8f, 0.096f }, std::array<float, 4> { 6.6f, 0.375f, 1.05f, 0.18f },
+                                          std::array<float, 4> { 6.0f, 0.0f, 0.525f, 0.3f } })
+    {
+        g.setColour (juce::Colours::black.withAlpha (alpha));
+        g.fillEllipse (P + 340.0f + dx - radius, y + 48.0f + dy - radius, 2.0f * radius, 2.0f * radius);
+    }
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2a2f3au), P + 334.0f, y + 42.0f, juce::Colour (0xff0e1016u), P + 346.0f, y + 54.0f, false));
     g.fillEllipse (P + 334.0f, y + 42.0f, 12.0f, 12.0f);
     g.setColour (juce::Colours::white.withAlpha (0.22f));
@@ -118,6 +152,11 @@ void FactoryPanel::Rack::paintUnitRear (juce::Graphics& g, const Unit& u)
     g.fillRoundedRectangle (P + 356.0f, y + 41.0f, 10.0f, 5.0f, 1.5f);
     g.setColour (juce::Colour (0xff1a1e28u));
     g.fillRoundedRectangle (P + 356.0f, y + 48.0f, 10.0f, 7.0f, 1.5f);
+    g.setFont (theme::monoFont (7.0f));
+    g.setColour (juce::Colours::black.withAlpha (0.8f));
+    g.drawText ("I", juce::Rectangle<int> ((int) (P + 354.0f), (int) (y + 39.0f), 14, 9), juce::Justification::centred, false);
+    g.setColour (theme::textFaint);
+    g.drawText ("O", juce::Rectangle<int> ((int) (P + 354.0f), (int) (y + 39.0f) + 9, 14, 9), juce::Justification::centred, false);
 
     if (u.bounds.getWidth() >= factory::rearDigitalBlockMinWidth)
     {
@@ -127,17 +166,35 @@ void FactoryPanel::Rack::paintUnitRear (juce::Graphics& g, const Unit& u)
                     juce::Justification::centredLeft);
         const float r = D.getY() + 29.0f;
         theme::drawInsetScreen (g, { D.getX() + 10.0f, r - 8.0f, 58.0f, 16.0f }, 3.0f);
+        theme::drawInnerShadow (g, rp (D.getX() + 11.0f, r - 7.0f), { 56.0f, 14.0f }, 3.0f, 0.5f);
         g.setColour (juce::Colour (0xffc8ccd6u).withAlpha (0.9f));
         for (int j = 0; j < 13; ++j)
             g.fillEllipse (D.getX() + 16.0f + 3.6f * (float) j, r - 4.0f, 1.6f, 1.6f);
         for (int j = 0; j < 12; ++j)
             g.fillEllipse (D.getX() + 17.8f + 3.6f * (float) j, r + 1.0f, 1.6f, 1.6f);
+        theme::drawScrew (g, u.index + 11, D.getX() + 6.0f, r, 2.2f);
+        theme::drawScrew (g, u.index + 12, D.getX() + 72.0f, r, 2.2f);
         threeLayer (g, "BRIDGE DB25", { (int) (D.getX() + 10.0f) - 6, (int) (r + 8.0f) + 2, 70, 10 }, theme::labelFont (5.4f), theme::textFaint);
         roundConnector (g, "MIDI IN", D.getX() + 100.0f, r);
         roundConnector (g, "MIDI OUT", D.getX() + 142.0f, r);
-        theme::drawHexBolt (g, D.getX() + 178.0f, r, 6.0f);
-        threeLayer (g, "WORD CLK", { (int) (D.getX() + 178.0f) - 24, (int) r + 11, 48, 10 }, theme::labelFont (5.4f), theme::textFaint);
-        theme::drawScrew (g, u.index + 13, D.getX() + 238.0f, r, 3.4f);
+        const float wc = D.getX() + 178.0f;
+        theme::drawHexBolt (g, wc, r, 6.0f);
+        g.setColour (juce::Colour (0xffd8dce6u));
+        g.fillEllipse (wc - 1.4f, r - 1.4f, 2.8f, 2.8f);
+        g.setColour (juce::Colour (0xffb8bcc6u));
+        g.fillRect (wc - 8.5f, r - 1.0f, 3.0f, 2.0f);
+        g.fillRect (wc + 5.5f, r - 1.0f, 3.0f, 2.0f);
+        threeLayer (g, "WORD CLK", { (int) wc - 24, (int) r + 11, 48, 10 }, theme::labelFont (5.4f), theme::textFaint);
+        theme::drawInsetScreen (g, { wc + 26.0f, r - 6.0f, 12.0f, 12.0f }, 2.0f);
+        g.setColour (juce::Colour (0xffc8ccd6u).withAlpha (0.8f));
+        g.drawRoundedRectangle (wc + 29.0f, r - 3.0f, 6.0f, 6.0f, 1.0f, 1.0f);
+        threeLayer (g, "USB", { (int) (wc + 26.0f) - 8, (int) r + 11, 28, 10 }, theme::labelFont (5.4f), theme::textFaint);
+        const float gx = wc + 60.0f;
+        theme::drawScrew (g, u.index + 13, gx, r, 3.4f);
+        g.setColour (theme::textFaint.withAlpha (0.9f));
+        g.fillRect (gx - 5.0f, r + 7.0f, 10.0f, 1.0f);
+        g.fillRect (gx - 3.0f, r + 9.0f, 6.0f, 1.0f);
+        g.fillRect (gx - 1.2f, r + 11.0f, 2.4f, 1.0f);
     }
 
     // The jack strip.
@@ -245,20 +302,41 @@ void FactoryPanel::Rack::paintLfoCards (juce::Graphics& g, const Unit& u, float 
     }
 }
 
-void FactoryPanel::Rack::paintWires (juce::Graphics& g)
+namespace
 {
-    const auto cables = factory::rackCables (*owner.song, owner.units);
-    const bool live = owner.swaying && ! theme::stillFrames;
-    const float s = factory::cableSlack (owner.cableTension, theme::stillFrames ? 1.0f : owner.swayScale);
-    auto controls = [s] (const factory::Cable& c, juce::Point<float>& c1, juce::Point<float>& c2)
+void cableControls (const factory::Cable& c, float s, juce::Point<float>& c1, juce::Point<float>& c2)
+{
+    const float dx = c.end.x - c.start.x, sag = std::min (120.0f, std::abs (c.end.y - c.start.y) * 0.06f + std::abs (dx) * s + 8.0f);
+    const float Y = sag + std::max (c.start.y, c.end.y);
+    c1 = rp (c.start.x + 0.3f * dx, Y);
+    c2 = rp (c.start.x + 0.7f * dx, Y);
+}
+
+// Where a cable can draw: the hull of its ends and control points, grown by
+// its width, shadow, plugs and label.
+juce::Rectangle<int> cableHull (const factory::Cable& c, float s)
+{
+    juce::Point<float> c1, c2;
+    cableControls (c, s, c1, c2);
+    const auto hull = juce::Rectangle<float>::findAreaContainingPoints (std::array { c.start, c.end, c1, c2 }.data(), 4);
+    return hull.expanded (4.0f * c.thickness + 30.0f).getSmallestIntegerContainer();
+}
+
+// The cables with their plugs and labels: drawn live (stroked) while they
+// sway, else from the cable painter's sprites. Only those whose hull meets
+// the clip are drawn.
+void paintCableSet (juce::Graphics& g, const std::vector<factory::Cable>& cables, float s, bool live)
+{
+    auto controls = [s] (const factory::Cable& c, juce::Point<float>& c1, juce::Point<float>& c2) { cableControls (c, s, c1, c2); };
+    thread_local std::vector<char> shown;
+    shown.assign (cables.size(), 0);
+    for (size_t i = 0; i < cables.size(); ++i)
+        shown[i] = g.clipRegionIntersects (cableHull (cables[i], s)) ? 1 : 0;
+    for (size_t i = 0; i < cables.size(); ++i)
     {
-        const float dx = c.end.x - c.start.x, sag = std::min (120.0f, std::abs (c.end.y - c.start.y) * 0.06f + std::abs (dx) * s + 8.0f);
-        const float Y = sag + std::max (c.start.y, c.end.y);
-        c1 = rp (c.start.x + 0.3f * dx, Y);
-        c2 = rp (c.start.x + 0.7f * dx, Y);
-    };
-    for (const auto& c : cables)
-    {
+        if (! shown[i])
+            continue;
+        const auto& c = cables[i];
         const float w = 2.2f * c.thickness;
         if (live)
         {
@@ -281,17 +359,21 @@ void FactoryPanel::Rack::paintWires (juce::Graphics& g)
             theme::drawCable (g, c.colour.withAlpha (c.alpha), c.start, c.end, w, s);
     }
     auto dir = [] (juce::Point<float> d) { const float l = d.getDistanceFromOrigin(); return l <= 0.001f ? rp (0.0f, 1.0f) : d / l; };
-    for (const auto& c : cables)
+    for (size_t i = 0; i < cables.size(); ++i)
     {
+        if (! shown[i])
+            continue;
+        const auto& c = cables[i];
         juce::Point<float> c1, c2;
         controls (c, c1, c2);
         theme::drawPortGlyph (g, c.colour, c.alpha < 0.4f, false, c.start, dir (c1 - c.start));
         theme::drawPortGlyph (g, c.colour, c.alpha < 0.4f, false, c.end, dir (c2 - c.end));
     }
     const auto font = theme::labelFont (7.0f);
-    for (const auto& c : cables)
+    for (size_t i = 0; i < cables.size(); ++i)
     {
-        if (c.label.isEmpty() || c.alpha < 0.4f)
+        const auto& c = cables[i];
+        if (! shown[i] || c.label.isEmpty() || c.alpha < 0.4f)
             continue;
         juce::Point<float> c1, c2;
         controls (c, c1, c2);
@@ -318,11 +400,76 @@ void FactoryPanel::Rack::paintWires (juce::Graphics& g)
         g.drawText (c.label, juce::Rectangle<float> (left + 5.0f, top, tw - 5.0f, 8.0f).toNearestInt(), juce::Justification::centred, false);
     }
 }
+} // namespace
+
+void FactoryPanel::Rack::paintWires (juce::Graphics& g)
+{
+    const auto cables = factory::rackCables (*owner.song, owner.units);
+    const bool live = owner.swaying && ! theme::stillFrames;
+    const float s = factory::cableSlack (owner.cableTension, theme::stillFrames ? 1.0f : owner.swayScale);
+    if (live)
+    {
+        paintCableSet (g, cables, s, true);
+        return;
+    }
+    // At rest the cables of the whole rack are kept as bands of the rack's
+    // width, each baked once per cable list and slack: a paint copies the
+    // bands it shows instead of blending every long cable's sprite.
+    theme::PaintKey k;
+    k.add ((std::uint64_t) 0x7769726573).add ((double) s).add (getWidth());
+    for (const auto& c : cables)
+        k.add ((double) c.start.x).add ((double) c.start.y).add ((double) c.end.x).add ((double) c.end.y).add (c.colour).add ((double) c.alpha)
+            .add ((double) c.thickness).add (c.label);
+    constexpr int bandHeight = 256;
+    const auto clip = g.getClipBounds();
+    for (int top = std::max (0, clip.getY() / bandHeight * bandHeight); top < std::min (clip.getBottom(), getHeight()); top += bandHeight)
+    {
+        const juce::Rectangle<int> band (0, top, getWidth(), bandHeight);
+        bool any = false;
+        for (const auto& c : cables)
+            any = any || cableHull (c, s).intersects (band);
+        if (! any)
+            continue;
+        theme::PaintKey bandKey = k;
+        bandKey.add (top);
+        factory::drawBaked (g, bandKey.value, band, 0, [&] (juce::Graphics& ig)
+        {
+            ig.addTransform (juce::AffineTransform::translation (0.0f, (float) -top));
+            ig.reduceClipRegion (band);
+            paintCableSet (ig, cables, s, false);
+        });
+    }
+}
 
 void FactoryPanel::Rack::paintPatchBay (juce::Graphics& g)
 {
     if (owner.song == nullptr || owner.patchBayArea.isEmpty())
         return;
+    // The bay shows the sends, the buses, the track colours and the side:
+    // one picture per state of them.
+    const auto& song = *owner.song;
+    const auto a = owner.patchBayArea;
+    theme::PaintKey k;
+    k.add ((std::uint64_t) 0x626179).add (owner.rearView).add (a.getWidth()).add (a.getHeight());
+    const int T = (int) song.tracks.size(), R = factory::patchRows (song);
+    k.add (T).add (R);
+    for (int r = 0; r < R; ++r)
+        k.add (song.buses[(size_t) r].id);
+    for (int t = 0; t < T && factory::pinDrawn (a, t); ++t)
+    {
+        k.add (owner.trackColour ? owner.trackColour (t) : factory::paletteColour (t));
+        for (int r = 0; r < R; ++r)
+            k.add (factory::sendLive (factory::sendLevelDb (song, t, r)));
+    }
+    factory::drawBaked (g, k.value, a, 14, [&] (juce::Graphics& ig)
+    {
+        ig.addTransform (juce::AffineTransform::translation ((float) -a.getX(), (float) -a.getY()));
+        paintPatchBayPicture (ig);
+    });
+}
+
+void FactoryPanel::Rack::paintPatchBayPicture (juce::Graphics& g)
+{
     const auto& song = *owner.song;
     const auto a = owner.patchBayArea;
     const float px = (float) a.getX(), py = (float) a.getY(), pw = (float) a.getWidth(), ph = (float) a.getHeight();
@@ -389,59 +536,225 @@ void FactoryPanel::Rack::paintPatchBay (juce::Graphics& g)
             g.fillEllipse (lx - 3.74f, ly - 3.74f, 7.48f, 7.48f);
             g.setGradientFill (juce::ColourGradient (c.brighter (0.55f), lx - 0.51f, ly - 0.595f, c.darker (0.25f), lx + 1.7f, ly + 1.7f, true));
             g.fillEllipse (lx - 1.7f, ly - 1.7f, 3.4f, 3.4f);
+            g.setColour (juce::Colours::white.withAlpha (0.55f));
+            g.fillEllipse (lx - 0.935f, ly - 1.054f, 0.935f, 0.935f);
             g.setColour (juce::Colours::white.withAlpha (0.12f));
             g.drawEllipse (lx - 2.7f, ly - 2.7f, 5.4f, 5.4f, 0.8f);
         }
     }
 }
 
-void FactoryPanel::Rack::paintMasterScope (juce::Graphics& g)
+namespace
 {
-    const auto a = owner.scopeArea.toFloat();
+const juce::Colour phosphorGreen (0xff35c98au);
+
+// The CRT's screen rectangle for its row.
+juce::Rectangle<float> crtScreen (juce::Rectangle<float> a) { return { a.getX() + 34.0f, a.getY() + 10.0f, 0.62f * a.getWidth(), a.getHeight() - 20.0f }; }
+
+void crtChassis (juce::Graphics& g, juce::Rectangle<float> a, bool rear)
+{
     const float x = a.getX(), y = a.getY(), w = a.getWidth(), h = a.getHeight();
-    const juce::Colour phosphor (0xff35c98au);
-    theme::drawFacePlate (g, true, a, 7.0f, owner.rearView ? 0.92f : 1.0f);
+    theme::drawFacePlate (g, true, a, 7.0f, rear ? 0.92f : 1.0f);
     theme::drawScrew (g, 0, x + 11.0f, y + 11.0f, 3.0f);
     theme::drawScrew (g, 1, a.getRight() - 11.0f, y + 11.0f, 3.0f);
     theme::drawScrew (g, 2, x + 11.0f, a.getBottom() - 11.0f, 3.0f);
     theme::drawScrew (g, 3, a.getRight() - 11.0f, a.getBottom() - 11.0f, 3.0f);
     theme::drawEngravedText (g, { (int) x + 2, (int) (y + h / 2.0f) - 7, 20, 14 }, theme::monoFont (7.5f), "CRT", juce::Justification::centred, theme::textFaint);
-    if (owner.rearView)
-    {
-        g.setColour (juce::Colours::black.withAlpha (0.18f));
-        g.fillRoundedRectangle (x + 2.0f, y + 2.0f, w - 4.0f, h - 4.0f, 6.0f);
-        for (int j = 0; j < 6; ++j)
-            vent (g, { x + 34.0f, y + 16.2f + 10.0f * (float) j, 140.0f, 5.6f }, 2.8f);
-        theme::drawInsetScreen (g, { x + 196.0f, y + h / 2.0f - 8.0f, 150.0f, 16.0f }, 3.0f);
-        g.setColour (theme::textFaint.withAlpha (0.8f));
-        g.setFont (theme::monoFontPlain (7.0f));
-        g.drawText ("MIVO MON-001  master scope", juce::Rectangle<float> (x + 201.0f, y + h / 2.0f - 8.0f, 140.0f, 16.0f), juce::Justification::centredLeft, true);
+    if (! rear)
         return;
+    g.setColour (juce::Colours::black.withAlpha (0.18f));
+    g.fillRoundedRectangle (x + 2.0f, y + 2.0f, w - 4.0f, h - 4.0f, 6.0f);
+    for (int j = 0; j < 6; ++j)
+        vent (g, { x + 34.0f, y + 16.2f + 10.0f * (float) j, 140.0f, 5.6f }, 2.8f);
+    theme::drawInsetScreen (g, { x + 196.0f, y + h / 2.0f - 8.0f, 150.0f, 16.0f }, 3.0f);
+    g.setColour (theme::textFaint.withAlpha (0.8f));
+    g.setFont (theme::monoFontPlain (7.0f));
+    g.drawText ("MIVO MON-001  master scope", juce::Rectangle<float> (x + 201.0f, y + h / 2.0f - 8.0f, 140.0f, 16.0f), juce::Justification::centredLeft, true);
+}
+
+// One readout cell's screen with its shading and its label (the value is drawn live).
+void readoutCell (juce::Graphics& g, const juce::String& label, float x, float y, float w, float h)
+{
+    const float sh = h <= 12.0f ? 0.0f : h - 12.0f;
+    theme::drawInsetScreen (g, { x, y, w, sh }, 3.0f);
+    const juce::Rectangle<float> in (x + 1.0f, y + 1.0f, w - 2.0f, sh - 2.0f);
+    if (in.getWidth() > 0.0f && in.getHeight() > 0.0f)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (in, 3.0f);
+        g.reduceClipRegion (clip);
+        const float d = std::max (4.0f, 0.16f * std::min (in.getWidth(), in.getHeight()));
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.336f), 0.0f, in.getY(), juce::Colours::transparentBlack, 0.0f, in.getY() + d, false));
+        g.fillRect (in.withHeight (d));
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.24f), in.getX(), 0.0f, juce::Colours::transparentBlack, in.getX() + d, 0.0f, false));
+        g.fillRect (in.withWidth (d));
+        g.setGradientFill (juce::ColourGradient (juce::Colours::transparentWhite, 0.0f, in.getBottom() - 0.6f * d, juce::Colours::white.withAlpha (0.056f), 0.0f, in.getBottom(), false));
+        g.fillRect (in.withTop (in.getBottom() - 0.6f * d));
+        juce::Path streak;
+        streak.startNewSubPath (in.getX() + 0.05f * in.getWidth(), in.getY());
+        streak.lineTo (in.getX() + 0.3f * in.getWidth(), in.getY());
+        streak.lineTo (in.getX() + 0.12f * in.getWidth(), in.getBottom());
+        streak.lineTo (in.getX(), in.getBottom());
+        streak.closeSubPath();
+        g.setColour (juce::Colours::white.withAlpha (0.04f));
+        g.fillPath (streak);
     }
-    const juce::Rectangle<float> S (x + 34.0f, y + 10.0f, 0.62f * w, h - 20.0f);
-    const auto Bz = S.expanded (8.0f);
+    const float lh = std::min (h, 12.0f);
+    theme::drawEngravedText (g, juce::Rectangle<float> (x, y + h - lh, w, lh).toNearestInt(), theme::labelFont (7.0f), label, juce::Justification::centred,
+                             theme::textFaint);
+}
+
+// The readout cells' slots (x, width) right of the screen; none when the panel has no room.
+struct ReadoutPanel
+{
+    juce::Rectangle<float> plate;
+    float cellX[3] {}, cellW[3] {}, cellH = 0.0f;
+};
+
+std::optional<ReadoutPanel> readoutPanel (juce::Rectangle<float> a)
+{
+    const auto S = crtScreen (a);
+    const float rx = S.getRight() + 14.0f, rw = a.getRight() - 16.0f - rx;
+    if (rw <= 20.0f)
+        return std::nullopt;
+    ReadoutPanel p;
+    p.plate = { rx, S.getY(), rw, S.getHeight() };
+    const float T = std::max (0.0f, rw - 20.0f);
+    p.cellH = std::max (0.0f, S.getHeight() - 16.0f);
+    float cx = rx + 10.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float cw = i < 2 ? T / 3.0f : T - 2.0f * T / 3.0f;
+        p.cellX[i] = cx + 3.0f;
+        p.cellW[i] = std::max (0.0f, cw - 6.0f);
+        cx += cw;
+    }
+    return p;
+}
+
+// The front's parts that never change: chassis, bezel, recess, glass,
+// texture, graticule and the readout panel with its empty cells.
+void crtFrontStatic (juce::Graphics& g, juce::Rectangle<float> a)
+{
+    crtChassis (g, a, false);
+    const auto S = crtScreen (a);
+    const auto B = S.expanded (8.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.112f));
+    g.fillRoundedRectangle (B.getX() - 2.2f, B.getY() + 0.8f, B.getWidth() + 7.2f, B.getHeight() + 7.2f, 14.6f);
+    g.setColour (juce::Colours::black.withAlpha (0.196f));
+    g.fillRoundedRectangle (B.getX() - 1.0f, B.getY() + 0.6f, B.getWidth() + 3.6f, B.getHeight() + 3.6f, 12.8f);
     g.setColour (juce::Colours::black.withAlpha (0.385f));
-    g.fillRoundedRectangle (Bz.translated (0.0f, 1.2f), 11.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2b303bu), 0.0f, Bz.getY(), juce::Colour (0xff0f1218u), 0.0f, Bz.getBottom(), false));
-    g.fillRoundedRectangle (Bz, 11.0f);
-    theme::drawBevel (g, Bz.reduced (0.5f).getPosition(), { Bz.getWidth() - 1.0f, Bz.getHeight() - 1.0f }, 11.0f, 0.24f, 0.6f);
-    theme::drawInsetScreen (g, S.expanded (3.0f), 9.0f);
+    g.fillRoundedRectangle (B.translated (0.0f, 1.2f), 11.0f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2b303bu), 0.0f, B.getY(), juce::Colour (0xff0f1218u), 0.0f, B.getBottom(), false));
+    g.fillRoundedRectangle (B, 11.0f);
+    theme::drawBevel (g, B.reduced (0.5f).getPosition(), { B.getWidth() - 1.0f, B.getHeight() - 1.0f }, 11.0f, 0.24f, 0.6f);
+    const auto recess = S.expanded (3.0f);
+    theme::drawInsetScreen (g, recess, 9.0f);
+    theme::drawBevel (g, recess.getPosition(), { recess.getWidth(), recess.getHeight() }, 9.0f, 0.55f, 0.2f);
     g.setColour (juce::Colour (0xff06110cu));
     g.fillRoundedRectangle (S, 7.0f);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1a3a2au).withAlpha (0.9f), S.getCentreX(), S.getCentreY(), juce::Colour (0xff06110cu), S.getX(), S.getY(), true));
     g.fillRoundedRectangle (S, 7.0f);
+    const auto tex = S.reduced (2.0f);
+    if (tex.getWidth() >= 4.0f && tex.getHeight() >= 4.0f)
+    {
+        g.setTiledImageFill (theme::glowGrainTile (phosphorGreen), (int) tex.getX(), (int) tex.getY(), 0.14f);
+        g.fillRect (tex);
+    }
     const juce::Rectangle<float> G (S.getX() + 6.0f, S.getY() + 6.0f, S.getWidth() - 12.0f, S.getHeight() - 12.0f);
     if (G.getWidth() >= 12.0f && G.getHeight() >= 8.0f)
     {
-        g.setColour (phosphor.withAlpha (0.13f));
+        g.setColour (phosphorGreen.withAlpha (0.13f));
         for (int i = 1; i < 10; ++i)
             g.fillRect (G.getX() + (float) i * G.getWidth() / 10.0f, G.getY(), 1.0f, G.getHeight());
         for (int j = 1; j < 8; ++j)
             g.fillRect (G.getX(), G.getY() + (float) j * G.getHeight() / 8.0f, G.getWidth(), 1.0f);
-        g.setColour (phosphor.withAlpha (0.28f));
+        g.setColour (phosphorGreen.withAlpha (0.28f));
         g.fillRect (G.getCentreX(), G.getY(), 1.0f, G.getHeight());
         g.fillRect (G.getX(), G.getCentreY(), G.getWidth(), 1.0f);
+        if (G.getWidth() >= 120.0f && G.getHeight() >= 40.0f)
+        {
+            for (float tx = G.getX(); tx <= G.getRight(); tx += G.getWidth() / 50.0f)
+                g.fillRect (tx, G.getCentreY() - 1.5f, 1.0f, 3.0f);
+            for (float ty = G.getY(); ty <= G.getBottom(); ty += G.getHeight() / 40.0f)
+                g.fillRect (G.getCentreX() - 1.5f, ty, 3.0f, 1.0f);
+        }
     }
+    const auto panel = readoutPanel (a);
+    if (! panel)
+        return;
+    const auto R = panel->plate;
+    g.setColour (juce::Colours::black.withAlpha (0.128f));
+    g.fillRoundedRectangle (R.getX() - 2.2f, R.getY() + 0.8f, R.getWidth() + 7.2f, R.getHeight() + 7.2f, 8.6f);
+    g.setColour (juce::Colours::black.withAlpha (0.224f));
+    g.fillRoundedRectangle (R.getX() - 1.0f, R.getY() + 0.6f, R.getWidth() + 3.6f, R.getHeight() + 3.6f, 6.8f);
+    g.setColour (juce::Colours::black.withAlpha (0.44f));
+    g.fillRoundedRectangle (R.translated (0.0f, 1.2f), 5.0f);
+    theme::drawInsetPlate (g, juce::Colour (0xff2c3240u), R, 5.0f, 1.0f);
+    theme::drawBevel (g, R.reduced (0.5f).getPosition(), { R.getWidth() - 1.0f, R.getHeight() - 1.0f }, 5.0f, 0.22f, 0.55f);
+    theme::drawScrew (g, 61, R.getX() + 5.5f, R.getY() + 5.5f, 1.6f);
+    theme::drawScrew (g, 62, R.getRight() - 5.5f, R.getY() + 5.5f, 1.6f);
+    theme::drawScrew (g, 63, R.getX() + 5.5f, R.getBottom() - 5.5f, 1.6f);
+    theme::drawScrew (g, 64, R.getRight() - 5.5f, R.getBottom() - 5.5f, 1.6f);
+    const char* labels[] { "MASTER dB", "PEAK HOLD", "LAST TAKE" };
+    for (int i = 0; i < 3; ++i)
+        readoutCell (g, labels[i], panel->cellX[i], S.getY() + 8.0f, panel->cellW[i], panel->cellH);
+}
+
+// The glass over the screen: scanlines, vignette, highlight, rim, reflection, sheen.
+void crtGlass (juce::Graphics& g, juce::Rectangle<float> S)
+{
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (S, 7.0f);
+        g.reduceClipRegion (clip);
+        g.setColour (juce::Colours::black.withAlpha (0.16f));
+        for (float sy = S.getY() + 1.0f; sy < S.getBottom(); sy += 3.0f)
+            g.fillRect (S.getX(), sy, S.getWidth(), 1.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, S.getCentreX(), S.getCentreY(), juce::Colours::black.withAlpha (0.55f), S.getX(), S.getY(), true));
+        g.fillRect (S);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.14f), S.getX() + 0.22f * S.getWidth(), S.getY() + 0.12f * S.getHeight(),
+                                                 juce::Colours::transparentWhite, S.getX() + 0.62f * S.getWidth(), S.getY() + 0.85f * S.getHeight(), true));
+        g.fillRect (S);
+    }
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.drawRoundedRectangle (S.reduced (1.5f), 6.0f, 3.0f);
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (juce::Rectangle<float> (S.getX(), S.getY(), S.getWidth(), std::floor (0.28f * S.getHeight())).toNearestInt());
+        g.setColour (juce::Colours::white.withAlpha (0.16f));
+        g.drawRoundedRectangle (S.getX() + 5.0f, S.getY() + 4.0f, S.getWidth() - 10.0f, S.getHeight() - 8.0f, 6.0f, 1.4f);
+    }
+    juce::Path screen;
+    screen.addRoundedRectangle (S, 7.0f);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.1f), 0.0f, S.getY(), juce::Colours::transparentWhite, 0.0f, S.getCentreY(), false));
+    g.fillPath (screen);
+}
+} // namespace
+
+void FactoryPanel::Rack::paintMasterScope (juce::Graphics& g)
+{
+    const auto a = owner.scopeArea.toFloat();
+    const auto area = owner.scopeArea;
+    const float fx = (float) area.getX(), fy = (float) area.getY();
+    // The chassis and everything fixed on it, kept per side and size; the
+    // traces and values over it are live.
+    theme::PaintKey k;
+    k.add ((std::uint64_t) 0x637274).add (owner.rearView).add (area.getWidth()).add (area.getHeight());
+    factory::drawBaked (g, k.value, area, 12, [&] (juce::Graphics& ig)
+    {
+        ig.addTransform (juce::AffineTransform::translation (-fx, -fy));
+        if (owner.rearView)
+            crtChassis (ig, a, true);
+        else
+            crtFrontStatic (ig, a);
+    });
+    if (owner.rearView)
+        return;
+    const auto S = crtScreen (a);
+    const juce::Rectangle<float> G (S.getX() + 6.0f, S.getY() + 6.0f, S.getWidth() - 12.0f, S.getHeight() - 12.0f);
     const auto* spectrum = owner.spectrum;
     if (spectrum != nullptr && spectrum->ready)
     {
@@ -451,17 +764,17 @@ void FactoryPanel::Rack::paintMasterScope (juce::Graphics& g)
             const float ws = std::min (G.getWidth(), G.getHeight() + 10.0f);
             thread_local std::vector<float> left (1024), right (1024);
             const int n = juce::jlimit (0, 1024, owner.masterSamples (left.data(), right.data(), 1024));
-            theme::drawGoniometer (g, phosphor, left.data(), right.data(), n, { G.getRight() - ws, G.getY(), ws, G.getHeight() });
+            theme::drawGoniometer (g, phosphorGreen, left.data(), right.data(), n, { G.getRight() - ws, G.getY(), ws, G.getHeight() });
             specW = G.getWidth() - ws - std::min (G.getWidth() - ws, 12.0f);
-            g.setColour (phosphor.withAlpha (0.18f));
+            g.setColour (phosphorGreen.withAlpha (0.18f));
             g.fillRect (G.getX() + specW + 6.0f, G.getY(), 1.0f, G.getHeight());
         }
         const juce::Rectangle<float> SA (G.getX(), G.getY(), specW, G.getHeight());
-        theme::drawFilledTrace (spectrum->levelsAndPeaks(), g, phosphor, SA, 1.0f);
+        theme::drawFilledTrace (spectrum->levelsAndPeaks(), g, phosphorGreen, SA, 1.0f);
         float ref[72];
         if (owner.referenceSpectrum && owner.referenceSpectrum (ref))
             theme::drawTraceWithLabel (g, ref, juce::Colour (0xffffb86bu), SA);
-        g.setColour (phosphor.withAlpha (0.55f));
+        g.setColour (phosphorGreen.withAlpha (0.55f));
         g.setFont (theme::monoFontPlain (7.0f));
         for (int band : { 8, 27, 45, 63 })
         {
@@ -473,58 +786,38 @@ void FactoryPanel::Rack::paintMasterScope (juce::Graphics& g)
     }
     else
     {
-        std::vector<juce::Point<float>> pts;
-        pts.reserve (160);
+        thread_local std::vector<juce::Point<float>> pts;
+        pts.clear();
         for (int j = 0; j < 160; ++j)
         {
             const float v = owner.masterHistory[(size_t) ((owner.masterHistoryIndex + j) % 160)];
             const float av = (v + 60.0f) / 60.0f, t = av < 0.0f ? 0.06f : av > 1.0f ? 1.0f : 0.06f + 0.94f * av;
             pts.push_back (rp (G.getX() + (float) j * G.getWidth() / 159.0f, G.getBottom() - 3.0f - t * (G.getHeight() - 3.0f)));
         }
-        factory::moduleFaces::drawGlowTrace (g, pts, phosphor, 1.3f);
+        factory::moduleFaces::drawGlowTrace (g, pts, phosphorGreen, 1.3f);
         const float ph = juce::jlimit (0.0f, 1.0f, (owner.masterPeakHoldDb + 60.0f) / 60.0f);
         g.setColour (juce::Colour (0xffffe08au).withAlpha (0.8f));
         g.fillRect (G.getRight() - 30.0f, std::floor (G.getBottom() - ph * G.getHeight()), 30.0f, 1.0f);
     }
+    const auto screenBox = S.getSmallestIntegerContainer().expanded (2);
+    theme::PaintKey glassKey;
+    glassKey.add ((std::uint64_t) 0x676c617373).add (S.getWidth()).add (S.getHeight()).add (S.getX() - (float) screenBox.getX());
+    factory::drawBaked (g, glassKey.value, screenBox, 0, [&] (juce::Graphics& ig)
     {
-        juce::Graphics::ScopedSaveState save (g);
-        juce::Path clip;
-        clip.addRoundedRectangle (S, 7.0f);
-        g.reduceClipRegion (clip);
-        g.setColour (juce::Colours::black.withAlpha (0.16f));
-        for (float sy = S.getY() + 1.0f; sy < S.getBottom(); sy += 3.0f)
-            g.fillRect (S.getX(), sy, S.getWidth(), 1.0f);
-        g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, S.getCentreX(), S.getCentreY(), juce::Colours::black.withAlpha (0.55f), S.getX(), S.getY(), true));
-        g.fillRect (S);
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.1f), 0.0f, S.getY(), juce::Colours::transparentWhite, 0.0f, S.getCentreY(), false));
-        g.fillRect (S);
-    }
-    g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.drawRoundedRectangle (S.reduced (1.5f), 6.0f, 3.0f);
+        ig.addTransform (juce::AffineTransform::translation ((float) -screenBox.getX(), (float) -screenBox.getY()));
+        crtGlass (ig, S);
+    });
 
-    const float rx = S.getRight() + 14.0f, rw = x + w - 16.0f - rx;
-    if (rw <= 20.0f)
+    const auto panel = readoutPanel (a);
+    if (! panel)
         return;
-    const juce::Rectangle<float> R (rx, S.getY(), rw, S.getHeight());
-    theme::drawInsetPlate (g, juce::Colour (0xff2c3240u), R, 5.0f, 1.0f);
-    theme::drawBevel (g, R.reduced (0.5f).getPosition(), { R.getWidth() - 1.0f, R.getHeight() - 1.0f }, 5.0f, 0.22f, 0.55f);
-    const float T = std::max (0.0f, rw - 20.0f), ch = std::max (0.0f, S.getHeight() - 16.0f);
     const float level = owner.masterLevelDb ? owner.masterLevelDb() : -100.0f;
     const juce::String values[] { ! owner.masterLevelDb || level <= -99.0f ? juce::String ("-inf") : juce::String (level, 1),
                                   owner.masterPeakHoldDb <= -99.0f ? juce::String ("-inf") : juce::String (owner.masterPeakHoldDb, 1),
                                   owner.lastTakeText ? owner.lastTakeText() : juce::String ("--") };
-    const char* labels[] { "MASTER dB", "PEAK HOLD", "LAST TAKE" };
-    float cx = rx + 10.0f;
+    g.setColour (theme::text);
+    g.setFont (theme::monoFont (11.0f));
     for (int i = 0; i < 3; ++i)
-    {
-        const float cw = i < 2 ? T / 3.0f : T - 2.0f * T / 3.0f;
-        const juce::Rectangle<float> cell (cx + 3.0f, S.getY() + 8.0f, std::max (0.0f, cw - 6.0f), ch);
-        theme::drawInsetScreen (g, cell.withHeight (std::max (0.0f, ch - 12.0f)), 3.0f);
-        g.setColour (theme::text);
-        g.setFont (theme::monoFont (11.0f));
-        g.drawText (values[i], cell.withHeight (std::max (0.0f, ch - 12.0f)), juce::Justification::centred, true);
-        theme::drawEngravedText (g, cell.withTrimmedTop (cell.getHeight() - std::min (cell.getHeight(), 12.0f)).toNearestInt(), theme::labelFont (7.0f),
-                                 labels[i], juce::Justification::centred, theme::textFaint);
-        cx += cw;
-    }
+        g.drawText (values[i], juce::Rectangle<float> (panel->cellX[i], S.getY() + 8.0f, panel->cellW[i], std::max (0.0f, panel->cellH - 12.0f)),
+                    juce::Justification::centred, true);
 }

@@ -1,4 +1,6 @@
 #include "factory/Pot.h"
+#include "factory/RackBake.h"
+#include "theme/PaintKey.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/PaintTiming.h"
@@ -63,6 +65,19 @@ void Pot::mouseUp (const juce::MouseEvent& e)
 void Pot::paint (juce::Graphics& g)
 {
     const theme::PaintTimer timer ("pot.paint");
+    // A rack shows a hundred pots and most repaints move none of them: each
+    // picture is kept by everything it shows and copied back.
+    const auto text = readoutText();
+    const double proportion = valueToProportionOfLength (getValue());
+    theme::PaintKey key;
+    key.add (getWidth()).add (getHeight()).add (title).add (colour).add ((std::uint64_t) capColour).add (proportion).add (text);
+    key.add ((int) live | (int) bipolar << 1 | (int) automated << 2 | (int) handTouched << 3 | (int) modulated << 4 | (int) agentMarked << 5);
+    drawBaked (g, key.value, getLocalBounds(), 0, [&] (juce::Graphics& ig) { paintPicture (ig, (float) proportion, text); });
+    theme::notePaintTime (timer);
+}
+
+void Pot::paintPicture (juce::Graphics& g, float proportion, const juce::String& text) const
+{
     const auto b = getLocalBounds().toFloat();
     const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
 
@@ -80,7 +95,7 @@ void Pot::paint (juce::Graphics& g)
 
     if (knobH > 0.0f)
         theme::drawKnob (g, { x + 1.5f, y + 1.5f, std::max (w - 3.0f, 0.0f), std::max (knobH - 3.0f, 0.0f) },
-                         (float) valueToProportionOfLength (getValue()), live ? 1.0f : 0.62f, colour, bipolar,
+                         proportion, live ? 1.0f : 0.62f, colour, bipolar,
                          juce::Colour (capColour));
     if (automated)
         theme::drawLitLed (g, theme::orange, x + w - 5.0f, y + 5.0f, 2.2f);
@@ -98,7 +113,6 @@ void Pot::paint (juce::Graphics& g)
     theme::drawInsetScreen (g, readout, 3.0f);
     g.setColour (colour.brighter (0.25f));
     g.setFont (theme::monoOf (7.3f, juce::Font::bold));
-    g.drawText (readoutText().substring (0, 8), readout, juce::Justification::centred, false);
-    theme::notePaintTime (timer);
+    g.drawText (text.substring (0, 8), readout, juce::Justification::centred, false);
 }
 } // namespace factory

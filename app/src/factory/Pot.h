@@ -39,6 +39,8 @@ public:
 
 private:
     void valueChangeAction();
+    // The whole picture at a value, its origin at the pot's top-left.
+    void paintPicture (juce::Graphics&, float proportion, const juce::String& text) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Pot)
 };

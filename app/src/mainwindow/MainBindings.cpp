@@ -71,12 +71,8 @@ void MainComponent::bindFactoryHooks()
     }, 0);
     bindHook ("factory.masterLevelDb", "", f.masterLevelDb, [this] { return engineLink.masterLevelDb; });
     bindHook ("factory.openTrackFace", "openFace", f.openTrackFace, [this] (int t, int s) { actions.openFace (t, s); }, 0, 0);
-    bindHook ("factory.openMasterFace", "spawnFaceWindow", f.openMasterFace, [this] (int) { actions.spawnFaceWindow ("MASTER"); }, 0);
-    bindHook ("factory.openBusFace", "spawnFaceWindow", f.openBusFace, [this] (int b, int)
-    {
-        const auto& buses = session.song.buses;
-        actions.spawnFaceWindow ("bus:" + (juce::isPositiveAndBelow (b, (int) buses.size()) ? buses[(size_t) b].id : juce::String()));
-    }, 0, 0);
+    bindHook ("factory.openMasterFace", "openMasterFaceAction", f.openMasterFace, [this] (int s) { actions.openMasterFaceAction (s); }, 0);
+    bindHook ("factory.openBusFace", "openBusFaceAction", f.openBusFace, [this] (int b, int s) { actions.openBusFaceAction (b, s); }, 0, 0);
     bindHook ("factory.selectTrack", "tracksSelectedAction", f.selectTrack, [this] (int i) { actions.tracksSelectedAction (i, false); }, 0);
     bindHook ("factory.setTrackGain", "setStripGainWithGroupsAction", f.setTrackGain,
               [this] (int i, double dB) { actions.setStripGainWithGroupsAction (i, dB); }, 0, 0.0);
@@ -434,6 +430,9 @@ void MainComponent::bindRulerAndScoreHooks()
               [this] (int a, int b, const juce::String& c) { actions.applyHarmonyEdit (a, b, c); }, 0, 0, juce::String());
     actions.stripMuteHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripMuteAction (t, on); };
     actions.stripSoloHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripSoloAction (t, on); };
+    actions.toggleMuteHook = [this] (int t) { laneBinder.muteSolo.toggleMuteAction (t); };
+    bindFaceWindows();
+    actions.toggleSoloHook = [this] (int t) { laneBinder.muteSolo.toggleSoloAction (t); };
     actions.noteSelectionHook = [this] (const std::map<int, std::set<int>>& m)
     {
         laneBinder.selection.setNoteSelection (m);
@@ -448,4 +447,37 @@ void MainComponent::bindRulerAndScoreHooks()
     actions.scoreChartEdited = [this] { views.scorePage.chartTextEdited(); };
     // The PDF export's writer is the page's own.
     actions.writeScorePdf = [this] (const juce::File& target) { return views.scorePage.exportPdf (target); };
+}
+
+void MainComponent::bindFaceWindows()
+{
+    auto& fw = faceWindows;
+    fw.setStatus = [this] (const juce::String& t) { setStatus (t); };
+    fw.layoutGhostPanes = [this] { layoutGhostPanes(); };
+    fw.levelOf = [this] (const juce::String& name) -> float
+    {
+        if (name == "MASTER")
+            return engineLink.masterLevelDb;
+        const auto& song = session.song;
+        if (name.startsWith ("bus:"))
+        {
+            for (size_t b = 0; b < song.buses.size(); ++b)
+                if (song.buses[b].id == name.substring (4))
+                    if (const auto lane = studio::busLaneIndex ((int) b, (int) song.buses.size(), lanes.size()))
+                        return lanes[*lane]->levelDb;
+            return -100.0f;
+        }
+        for (int t = 0; t < std::min ((int) song.tracks.size(), lanes.size()); ++t)
+            if (song.tracks[(size_t) t].name == name)
+                return lanes[t]->levelDb;
+        return -100.0f;
+    };
+    fw.writeTrackParam = [this] (int t, int s, const juce::String& n, float v) { actions.setTrackParamAction (t, s, n, v); };
+    fw.writeBusParam = [this] (int b, int s, const juce::String& n, float v) { actions.setBusFxParamAction (b, s, n, v); };
+    fw.writeMasterParam = [this] (int s, const juce::String& n, float v) { actions.setMasterFxParamAction (s, n, v); };
+    actions.faceHooks.openTrack = [&fw] (int t, int s) { fw.openFace (t, s); };
+    actions.faceHooks.openMaster = [&fw] (int s) { fw.openMasterFace (s); };
+    actions.faceHooks.openBus = [&fw] (int b, int s) { fw.openBusFace (b, s, false); };
+    actions.faceHooks.openRackSlot = [this] (int s) { faceWindows.openRackFace ((int) fxRack.kind, fxRack.targetIndex, s); };
+    factoryPanel.facesOpen = deviceRow.facesOpen = true;
 }

@@ -58,6 +58,7 @@
 #include "takes/HunkResiduals.h" // the hunk measures
 #include "commands/SettingsVault.h"
 #include "ears/HearStrip.h"
+#include "factory/FaceWindows.h"
 #include "factory/FactoryPanel.h"
 #include "host/AudioDeviceCare.h"
 #include "host/BoxMonitor.h"
@@ -205,6 +206,7 @@ public:
     theme::DeviceDeck frostVeil;
     StageVeil stageVeil;
     FactoryPanel factoryPanel { studio }, deviceRow { studio };
+    factory::FaceWindows faceWindows { studio, frostVeil };
     InspectorPanel inspectorPanel { studio };
     FxRackPanel fxRack { studio };
     mivodaw::HearStrip hearStrip { studio };
@@ -325,6 +327,7 @@ public:
     // Closes the device face on the frost veil (its close, a click on the
     // veil, Escape): the face goes, a shown veil hides and the ghost panes follow.
     void closeFaceWindow();
+    void bindFaceWindows();
     // The KEYS button's options menu, at the button.
     void showTypingMenu();
     // A lane's banked takes (MainBankWiring.cpp).

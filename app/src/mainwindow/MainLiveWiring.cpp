@@ -120,14 +120,7 @@ void MainComponent::launchScene (int scene)
     actions.launchSceneAction (scene);
 }
 
-void MainComponent::closeFaceWindow()
-{
-    frostVeil.content.reset();
-    if (! frostVeil.isVisible())
-        return;
-    frostVeil.setVisible (false);
-    layoutGhostPanes();
-}
+void MainComponent::closeFaceWindow() { faceWindows.closeFaceWindow(); }
 
 void MainComponent::showTypingMenu()
 {

@@ -133,7 +133,7 @@ void MainComponent::showFactory (bool show)
         lane->setVisible (false);
     resized();
     repaint();
-    setStatus ("THE FACTORY - the song as a rack: pots edit live + persist; FACE|CIRCUIT turns it around; dbl-click a module = its face");
+    setStatus (factoryPanel.pageLine());
 }
 
 void MainComponent::showPianoRoll (bool show)

@@ -120,6 +120,7 @@ void MainComponent::detachLaneMeters()
 
 void MainComponent::engineObjectsReleasing()
 {
+    faceWindows.closeFaceWindow(); // no face outlives the plug-ins it shows
     factoryPanel.rememberPotStates();
     deviceRow.rememberPotStates();
     inspectorPanel.forgetEngine();
@@ -128,12 +129,9 @@ void MainComponent::engineObjectsReleasing()
 
 void MainComponent::deltaApplied (const juce::String& classes)
 {
-    // A plug-in or a track may have gone: the open device faces close.
-    if (classes.contains ("trackremove") || classes.contains ("fxshape") || classes.contains ("srcswap"))
-    {
-        frostVeil.content.reset();
-        frostVeil.setVisible (false);
-    }
+    // Any delta may have let go of the plug-in an open face shows: it closes.
+    juce::ignoreUnused (classes);
+    faceWindows.closeFaceWindow();
 
     fxRack.rebuildModules();
     factoryPanel.rememberPotStates();
@@ -145,8 +143,7 @@ void MainComponent::deltaApplied (const juce::String& classes)
 
 void MainComponent::editRebuilt()
 {
-    frostVeil.content.reset();
-    frostVeil.setVisible (false);
+    faceWindows.closeFaceWindow();
     fxRack.rebuildModules();
     factoryPanel.rememberPotStates();
     for (auto* panel : { &factoryPanel, &deviceRow })

@@ -287,8 +287,10 @@ public:
     void growLanesAction();
     void resetLaneScaleAction();
     double laneScale = 1.0;
-    void toggleMuteAction (int) { traced ("toggleMuteAction"); }
-    void toggleSoloAction (int) { traced ("toggleSoloAction"); }
+    // The factory port's mute and solo (the window fills them with the lanes' mute and solo).
+    void toggleMuteAction (int t) { traced ("toggleMuteAction"); if (toggleMuteHook) toggleMuteHook (t); }
+    void toggleSoloAction (int t) { traced ("toggleSoloAction"); if (toggleSoloHook) toggleSoloHook (t); }
+    std::function<void (int track)> toggleMuteHook, toggleSoloHook;
     void takePreviewNoticeAction() { traced ("takePreviewNoticeAction"); if (auto* t = takeActions()) t->takePreviewNoticeAction(); }
     // The scene's stored name, else "Scene " and its number (from 1).
     juce::String sceneNameAction (int scene);
@@ -398,8 +400,17 @@ public:
     void setBusFxParamAction (int bus, int fx, const juce::String& name, double value);
     // The source parameters of the track open in the piano roll.
     void setRollSourceParamAction (int rollTrack, const juce::String& name, double value);
-    void openFace (int, int) { traced ("openFace"); }
-    void openRackFaceAction (int) { traced ("openRackFaceAction"); }
+    // The device faces (the window fills them with its face windows').
+    struct FaceHooks
+    {
+        std::function<void (int track, int slot)> openTrack;
+        std::function<void (int slot)> openMaster, openRackSlot;
+        std::function<void (int bus, int slot)> openBus;
+    } faceHooks;
+    void openFace (int t, int s) { traced ("openFace"); if (faceHooks.openTrack) faceHooks.openTrack (t, s); }
+    void openRackFaceAction (int slot) { traced ("openRackFaceAction"); if (faceHooks.openRackSlot) faceHooks.openRackSlot (slot); }
+    void openMasterFaceAction (int slot) { traced ("openMasterFaceAction"); if (faceHooks.openMaster) faceHooks.openMaster (slot); }
+    void openBusFaceAction (int bus, int slot) { traced ("openBusFaceAction"); if (faceHooks.openBus) faceHooks.openBus (bus, slot); }
     // Browser and library.
     void showCrate() { traced ("showCrate"); run (library.crateMenu); }
     // The rail's lists read again: in this build its projects (the crate,
@@ -534,7 +545,6 @@ public:
     // starts before the song), else looping off; the range is kept either way.
     void rulerLoopAction (double startBeat, double endBeat);
     // Faces, rack and library files.
-    void spawnFaceWindow (const juce::String& title) { juce::ignoreUnused (title); traced ("spawnFaceWindow"); }
     // The rack's Faust effects: instruments/fx_*.dsp of the project, by name.
     juce::StringArray listFaustFxFilesAction() { traced ("listFaustFxFilesAction"); return studio.paths.faustFxNames(); }
     // The live grid's play request: a stopped transport starts where it stands

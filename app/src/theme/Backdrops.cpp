@@ -1,4 +1,5 @@
 #include "theme/Backdrops.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
 #include "theme/Relief.h"
@@ -155,7 +156,7 @@ void drawRoomBackdrop (juce::Graphics& g, juce::Rectangle<int> area)
         c.order.push_back (key);
         c.bytes += n;
     }
-    blitSprite (g, it->second, area.getX(), area.getY(), S, 1.0f);
+    drawOpaqueSprite (g, it->second, area.getX(), area.getY(), S); // the room is opaque: copied by rows
 }
 
 namespace

@@ -5,6 +5,8 @@
 #include "Support/ForgedAudio.h"
 #include "factory/ClipPeaks.h"
 #include "factory/FactoryPanel.h"
+#include "factory/RackBake.h"
+#include "theme/SheetStore.h"
 #include "theme/StatusLed.h"
 #include <sys/stat.h>
 
@@ -260,4 +262,138 @@ TEST_F (PanelFixture, ThePeaksLandInTheirBinsAndAPanelGoesMidJob)
     EXPECT_EQ (panel->wantedPeaksFile, "long.wav");
     panel.reset(); // returns without waiting for the whole file
     SUCCEED();
+}
+
+// The rack paints from pictures kept by what they show. A picture whose key
+// misses one of its inputs would go on showing the old state: every warm
+// paint after a change has to match a paint made with nothing kept.
+TEST_F (PanelFixture, KeptPicturesShowWhatAFreshPaintShows)
+{
+    theme::stillFrames = true; // lamps at their state at once
+    SongBus bus;
+    bus.id = "space";
+    bus.fx.resize (1);
+    bus.fx[0].id = "fx_reverb";
+    song.buses.push_back (bus);
+    song.tracks[0].fx.resize (2);
+    song.tracks[0].fx[0].id = "fx_delay";
+    song.tracks[0].fx[0].params["time"] = 250.0f;
+    song.tracks[0].fx[1].id = "fx_saturate";
+    song.tracks[0].sends = { { "space", -12.0, false } };
+    SongModulator lfo;
+    lfo.target = "tracks.kick.cutoff";
+    song.modulators.push_back (lfo);
+    float level = -100.0f;
+    panel->trackLevelDb = [&] (int) { return level; };
+    panel->setSize (1600, 900);
+    panel->setVisible (true);
+    panel->rebuild();
+    auto& rack = panel->rackComponent();
+    auto fresh = [&]
+    {
+        theme::sheetStoreClearForTesting();
+        factory::platePicturesClearForTesting();
+        return picture (*panel);
+    };
+    auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return juce::String (x) + "," + juce::String (y);
+        return juce::String();
+    };
+    ASSERT_NE (rack.getHeight(), 0);
+    ASSERT_FALSE (panel->pots.isEmpty());
+
+    struct Change
+    {
+        const char* what;
+        bool rear;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes {
+        { "nothing", false, [] {} },
+        { "a pot turned", false, [&] { panel->pots[0]->setValue (panel->pots[0]->getMinimum(), juce::dontSendNotification); } },
+        { "a mark lit", false, [&] { panel->pots[1]->agentMarked = true; } },
+        { "the delay's time", false, [&] { song.tracks[0].fx[0].params["time"] = 900.0f; } },
+        { "the level", false, [&] { level = -2.0f; } },
+        { "a trace step", false, [&] { panel->timerCallback(); } },
+        { "a send pulled", false, [&] { song.tracks[0].sends.clear(); } },
+        { "the rear", true, [] {} },
+        { "a send patched", true, [&] { song.tracks[1].sends = { { "space", -6.0, false } }; } },
+        { "the LFO's depth", true, [&] { song.modulators[0].depth = 0.9; } },
+        { "the tension", true, [&] { panel->cableTension = 2; } },
+    };
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.what);
+        panel->rearView = change.rear;
+        picture (*panel); // the pictures of the state before
+        change.make();
+        const auto warm = picture (*panel);
+        EXPECT_EQ (same (warm, fresh()), juce::String()) << "first pixel that differs";
+    }
+}
+
+// Faces do not open yet: no text offers a double-click, and a double-click
+// reaches no face hook, until the window says its faces open; then each kind
+// of unit offers exactly what its hook opens.
+TEST_F (PanelFixture, TheFaceHintWaitsUntilFacesOpen)
+{
+    SongBus bus;
+    bus.id = "space";
+    bus.fx.resize (1);
+    bus.fx[0].id = "fx_reverb";
+    song.buses.push_back (bus);
+    song.tracks[0].fx.resize (1);
+    song.tracks[0].fx[0].id = "fx_delay";
+    song.master.resize (1);
+    song.master[0].id = "fx_comp";
+    panel->setSize (1600, 900);
+    panel->rebuild();
+    auto& rack = panel->rackComponent();
+    int opened = 0;
+    auto hintAt = [&] (int unitKind, bool onModule)
+    {
+        for (const auto& u : panel->units)
+            if (u.kind == unitKind)
+            {
+                const auto p = onModule && ! u.modules.empty() ? u.modules.back().bounds.getCentre() : u.headArea.getCentre();
+                return rack.tooltipAt (p).contains ("dbl-click = its face");
+            }
+        ADD_FAILURE() << "no unit of kind " << unitKind;
+        return false;
+    };
+    struct Case
+    {
+        const char* what;
+        bool facesOpen, hooks;
+        bool track, trackModule, busModule, masterModule;
+    };
+    const Case cases[] {
+        { "faces waiting, hooks bound", false, true, false, false, false, false },
+        { "faces open, no hooks", true, false, false, false, false, false },
+        { "faces open, hooks bound", true, true, true, true, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        panel->facesOpen = c.facesOpen;
+        panel->openTrackFace = c.hooks ? std::function<void (int, int)> ([&] (int, int) { ++opened; }) : nullptr;
+        panel->openBusFace = c.hooks ? std::function<void (int, int)> ([&] (int, int) { ++opened; }) : nullptr;
+        panel->openMasterFace = c.hooks ? std::function<void (int)> ([&] (int) { ++opened; }) : nullptr;
+        EXPECT_EQ (hintAt (0, false), c.track);
+        EXPECT_EQ (hintAt (0, true), c.trackModule);
+        EXPECT_EQ (hintAt (1, true), c.busModule);
+        EXPECT_EQ (hintAt (2, true), c.masterModule);
+        EXPECT_EQ (hintAt (1, false), false) << "a bus's head opens nothing";
+        EXPECT_EQ (panel->pageLine().contains ("dbl-click"), c.facesOpen);
+        opened = 0;
+        const auto p = panel->units[0].headArea.getCentre().toFloat();
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &rack, &rack,
+                                  juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 2, false);
+        rack.mouseDoubleClick (e);
+        EXPECT_EQ (opened, c.facesOpen && c.hooks ? 1 : 0);
+    }
 }

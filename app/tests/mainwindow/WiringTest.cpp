@@ -133,15 +133,8 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
 
     // The operations still waiting, by the later panel they wait for.
     const std::map<juce::String, juce::String> waiting {
-        { "factory.openMasterFace", "face windows" },
-        { "factory.openBusFace", "face windows" },
-        { "rack.openEditor", "face windows" },
-        { "mixer.onOpenFace", "face windows" },
         { "frost.onRefresh", "face windows" },
-        { "factory.openTrackFace", "face windows" },
         { "grid.onScenesLaunched", "live play (pad controller lights)" },
-        { "port.onToggleMute", "factory port (mute and solo)" },
-        { "port.onToggleSolo", "factory port (mute and solo)" },
         { "grid.onSongEdited", "live grid" },
         { "deck.setBandLevel", "live jam" },
         { "chat.onPlayBlindTake", "ear rounds" },
@@ -327,6 +320,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         w->session.saveCountdown = 0;
         ear.voiceOn = false;
         ear.vadState = 0;
+        w->closeFaceWindow();
         w->statusLabel.setText ({}, juce::dontSendNotification);
         w->refreshPins(); // the pins as the pulse would have them already
         const auto act = acts.find (b.hook);
