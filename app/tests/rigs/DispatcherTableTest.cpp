@@ -180,7 +180,9 @@ TEST (GalleryFiles, FilterTable)
 TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
 {
     const juce::StringArray built { "spanJumpSelfTest", "marqueeRig", "blockDragRig", "pitchSweepSelfTest", "compRig",
-                                    "takesRig", "waveProofRig", "defaultGallery" };
+                                    "takesRig", "waveProofRig", "defaultGallery", "zoomRig", "chartRig", "tempoChipsRig",
+                                    "chipCrowdRig", "ladderRig", "noteToggleRig", "reorderRig", "colorRig", "manyRig",
+                                    "autoEditRig", "rippleRig" };
     SnapshotHarness plain;
     juce::Component main;
     const SnapContext context { &main, {}, 1.0f };
@@ -199,7 +201,7 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
         EXPECT_EQ (testing::internal::GetCapturedStderr(), juce::String ("[snap] ") + row.operation + " v: not part of this build yet\n")
             << row.operation;
     }
-    EXPECT_EQ (waiting, 72);
+    EXPECT_EQ (waiting, 61);
     // The simulated agent's stages wait; without a window the score's PDF is simply not written.
     testing::internal::CaptureStderr();
     plain.exportScorePdf (context, juce::File ("/tmp/score.pdf"));
