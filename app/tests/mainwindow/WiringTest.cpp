@@ -229,6 +229,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "mixer.onScopeModeChanged", { {}, [&] { w->views.mixerPanel.onScopeModeChanged (w->views.mixerPanel.masterScopeMode == 1 ? 0 : 1); } } },
         { "dock.onScopeModeChanged", { {}, [&] { w->views.mixDockPanel.onScopeModeChanged (w->views.mixDockPanel.masterScopeMode == 1 ? 0 : 1); } } },
         { "score.onSeek", { {}, [&] { w->views.scorePage.onSeek (8.0); } } },
+        { "veil.onPick", { {}, [&] { w->stageVeil.onPick (8.0); } } },
         { "score.onExport", { {}, [&] { w->views.scorePage.onExport ("pdf"); } } },
         { "rail.onSelect", { {}, [&]
           {
