@@ -187,10 +187,10 @@ void SnapshotHarness::autoEditRig (const SnapContext& context, const juce::Strin
         lanes::AutomationEditHooks hooks;
         hooks.redrawLane = [lane] { lane->pictureStale = true; lane->repaint(); };
         auto& editor = w->laneBinder.automationEditor;
-        editor.dragUndoPushed = true;
+        editor.pointGrabbed(); // a drag of its own, not the tail of another
         editor.apply (song, track, w->takeStand.hasPendingTake, laneIndex, point, rigDouble (tokens[3]), rigDouble (tokens[4]),
                       lanes::AutomationPointEditor::drag, hooks);
-        editor.pointGrabbed();
+        editor.pointGrabbed(); // the next drag pushes its own undo step
     }
     snapshotView (context, "arrange", "autoedit.png");
 }

@@ -87,6 +87,8 @@ void SnapshotHarness::lensSelfTest (juce::Component& main, const juce::File& fil
 
     if (w->takeReview != nullptr)
         w->takeReview->clearTake();
+    // The lanes were handed entries of the take's change record, which is gone now.
+    w->rebuildLanes();
     deleteRigJournal (session.journalFolder(), "_rig_lens");
 }
 } // namespace mivodaw
