@@ -417,6 +417,8 @@ void MainComponent::bindRulerAndScoreHooks()
     bindHook ("score.isPlaying", "", sc.isPlaying, [this] { return engineLink.isPlaying(); });
     bindHook ("score.getTitle", "", sc.getTitle, [this] { return session.songName; });
     bindHook ("score.onSeek", "seekSongBeat", sc.onSeek, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
+    // A press on a rung of the stage veil's section ladder seeks to that section.
+    bindHook ("veil.onPick", "seekSongBeat", stageVeil.onPick, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
     bindHook ("score.loopRange", "", sc.loopRange, [this] { return std::pair { engineLink.loopStart, engineLink.loopEnd }; });
     bindHook ("score.setTrackMuted", "setStripMuteAction", sc.setTrackMuted, [this] (int t, bool on) { actions.setStripMuteAction (t, on); },
               0, false);

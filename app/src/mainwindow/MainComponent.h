@@ -683,6 +683,11 @@ public:
     void scrollBarMoved (juce::ScrollBar*, double) override;
     void globalFocusChanged (juce::Component*) override;
 
+    // The lanes rebuilt from the song, and the ghost glass's panes over the
+    // lanes on screen (public: the self-test rigs drive them as the edits do).
+    void rebuildLanes();
+    void layoutGhostPanes();
+
     //==============================================================================
     // Connectors (the bay, the importers' chooser, the tool exports).
     void openConnectorBay();
@@ -947,8 +952,6 @@ private:
     void perfLines (int m);
     void listenLiveTrace();
 
-    // Lanes follow the song; their meters follow the edit.
-    void rebuildLanes();
     // Ruler: its copies of the song on show (sections, tempo, meter, chords, loop) pushed again.
     void refreshRulerCopies();
     void wireSurgicalBadge();
@@ -988,7 +991,6 @@ private:
     void flipPanelFeed(); // the engine-room flip panel at the stage's foot
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
     void ghostGlassStep();
-    void layoutGhostPanes();       // the ghost glass's panes over the lanes on screen
     int currentGhostStage() const; // 0 none, 1 composing, 2 pending, 3 heard
     const mivodaw::SongTrack* liveTrackOf (const TrackLane&) const;
     void historyPanelStep();

@@ -1,6 +1,7 @@
 // The capture writer and the default gallery: every capture stages its view
 // on the harness component, settles the animations and writes the whole
-// component at the snapshot scale as a PNG in the snapshot folder.
+// component at the snapshot scale (with the pop-up menus it opened over it)
+// as a PNG in the snapshot folder.
 #include "rigs/SnapStaging.h"
 #include "rigs/SnapshotHarness.h"
 #include "mainwindow/MainComponent.h"
@@ -20,6 +21,24 @@ int laneBottom (juce::Component& main)
         if (const auto r = w->views.lanesRect; ! r.isEmpty())
             return r.getBottom();
     return main.getHeight();
+}
+
+// A pop-up menu the harness component opened lives in a window of its own:
+// the capture paints each one that is up over the component where it
+// stands, as the user sees it.
+void paintOpenPopups (juce::Image& image, juce::Component& main, float scale)
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+    for (int i = modal->getNumModalComponents(); --i >= 0;)
+    {
+        auto* popup = modal->getModalComponent (i);
+        if (popup == nullptr || popup == &main || main.isParentOf (popup) || ! popup->isOnDesktop() || ! popup->isVisible())
+            continue;
+        const auto at = popup->getScreenPosition() - main.getScreenPosition();
+        const auto picture = popup->createComponentSnapshot (popup->getLocalBounds(), true, scale);
+        juce::Graphics g (image);
+        g.drawImageAt (picture, juce::roundToInt ((float) at.x * scale), juce::roundToInt ((float) at.y * scale));
+    }
 }
 
 bool writePng (const juce::Image& image, const juce::File& target)
@@ -46,7 +65,8 @@ void SnapshotHarness::snapshotView (const SnapContext& context, const juce::Stri
     snapStageView (context, view);
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
 
-    const auto image = main->createComponentSnapshot (main->getLocalBounds(), true, context.scale);
+    auto image = main->createComponentSnapshot (main->getLocalBounds(), true, context.scale);
+    paintOpenPopups (image, *main, context.scale);
     if (writePng (image, context.folder.getChildFile (file)))
         std::cout << "[snapshot] " << file << " " << image.getWidth() << "x" << image.getHeight() << "\n";
     else if (! context.folder.isDirectory() || ! context.folder.hasWriteAccess())

@@ -35,8 +35,6 @@ void SnapshotHarness::handsTestScenarioAction (const SnapContext&, const juce::F
 void SnapshotHarness::keyTestScenarioAction (const SnapContext&, const juce::File& f) { notBuilt ("keyTestScenarioAction", fileText (f), true); }
 juce::Button* SnapshotHarness::voiceMicButton (juce::Component&) { return nullptr; }
 void SnapshotHarness::voicePollStep (const SnapContext&, std::shared_ptr<int>, std::shared_ptr<std::function<void()>>) { notBuilt ("voicePollStep", {}, true); }
-void SnapshotHarness::scenarioMenuStepAction (const SnapContext&) { notBuilt ("scenarioMenuStepAction", {}, true); }
-void SnapshotHarness::voidScenarioAction (const SnapContext&) { notBuilt ("voidScenarioAction", {}, true); }
 
 void SnapshotHarness::acceptUndoSelfTest (juce::Component&, const juce::File& f) { notBuilt ("acceptUndoSelfTest", fileText (f), false); }
 void SnapshotHarness::hunkWalkSelfTest (juce::Component&, const juce::File& f) { notBuilt ("hunkWalkSelfTest", fileText (f), false); }
@@ -66,26 +64,17 @@ void SnapshotHarness::routeLampSelfTest (juce::Component& main)
     else
         notBuilt ("routeLampSelfTest", {}, false);
 }
-void SnapshotHarness::lensSelfTest (juce::Component&, const juce::File& f) { notBuilt ("lensSelfTest", fileText (f), false); }
-void SnapshotHarness::warpDropSelfTest (juce::Component&, const juce::File& f) { notBuilt ("warpDropSelfTest", fileText (f), false); }
 void SnapshotHarness::audioLockSelfTest (juce::Component&) { notBuilt ("audioLockSelfTest", {}, false); }
-void SnapshotHarness::selectionRebuildSelfTest (juce::Component&) { notBuilt ("selectionRebuildSelfTest", {}, false); }
 
-void SnapshotHarness::selKeepScenarioAction (const SnapContext&) { notBuilt ("selKeepScenarioAction", {}, true); }
 void SnapshotHarness::undoFaceScenarioAction (const SnapContext&) { notBuilt ("undoFaceScenarioAction", {}, true); }
 void SnapshotHarness::faceScenarioAction (const SnapContext&) { notBuilt ("faceScenarioAction", {}, true); }
 void SnapshotHarness::undoScenarioAction (const SnapContext&) { notBuilt ("undoScenarioAction", {}, true); }
 void SnapshotHarness::livingScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("livingScenarioAction", t, true); }
 void SnapshotHarness::playScenarioAction (const SnapContext&) { notBuilt ("playScenarioAction", {}, true); }
-void SnapshotHarness::placeScenarioAction (const SnapContext&) { notBuilt ("placeScenarioAction", {}, true); }
 void SnapshotHarness::consoleScenarioAction (const SnapContext&) { notBuilt ("consoleScenarioAction", {}, true); }
 void SnapshotHarness::listenLiveScenarioAction (const SnapContext&) { notBuilt ("listenLiveScenarioAction", {}, true); }
 void SnapshotHarness::ghostVaultScenarioAction (const SnapContext&) { notBuilt ("ghostVaultScenarioAction", {}, true); }
-void SnapshotHarness::paletteScenarioAction (const SnapContext&) { notBuilt ("paletteScenarioAction", {}, true); }
 void SnapshotHarness::snapPushErrors (juce::Component&, const SnapContext&) { notBuilt ("snapPushErrors", {}, true); }
-void SnapshotHarness::dropVeilScenarioAction (const SnapContext&) { notBuilt ("dropVeilScenarioAction", {}, true); }
-void SnapshotHarness::focusRingScenarioAction (const SnapContext&) { notBuilt ("focusRingScenarioAction", {}, true); }
-void SnapshotHarness::bayScenarioAction (const SnapContext&) { notBuilt ("bayScenarioAction", {}, true); }
 void SnapshotHarness::jamStripScenarioAction (const SnapContext&) { notBuilt ("jamStripScenarioAction", {}, true); }
 void SnapshotHarness::jamLiveScenarioAction (const SnapContext&) { notBuilt ("jamLiveScenarioAction", {}, true); }
 void SnapshotHarness::punchPlayScenarioAction (const SnapContext&) { notBuilt ("punchPlayScenarioAction", {}, true); }

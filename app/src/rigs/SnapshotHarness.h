@@ -37,6 +37,7 @@ public:
     virtual juce::Button* voiceMicButton (juce::Component& main);
     virtual void voicePollStep (const SnapContext&, std::shared_ptr<int> step, std::shared_ptr<std::function<void()>> self);
     virtual void scenarioMenuStepAction (const SnapContext&);
+    virtual void menuCaptureAction (const SnapContext&); // the menu scene's capture and quit
     virtual void voidScenarioAction (const SnapContext&);
 
     // Second block: immediate self-tests of the main component.
@@ -70,6 +71,7 @@ public:
     virtual void listenLiveScenarioAction (const SnapContext&);
     virtual void ghostVaultScenarioAction (const SnapContext&);
     virtual void paletteScenarioAction (const SnapContext&);
+    virtual void paletteCaptureAction (const SnapContext&); // the palette scene's capture and quit
     virtual void snapPushErrors (juce::Component& main, const SnapContext&);
     virtual void dropVeilScenarioAction (const SnapContext&);
     virtual void focusRingScenarioAction (const SnapContext&);

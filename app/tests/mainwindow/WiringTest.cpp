@@ -256,6 +256,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "score.onSelectionChanged", { {}, [&] { w->views.scorePage.onSelectionChanged ({ { 0, { 0, 1 } } }); } } },
         { "score.onLyricEdited", { {}, [&] { w->views.scorePage.onLyricEdited (1, "la la"); } } },
         { "score.onHarmonyEdited", { {}, [&] { w->views.scorePage.onHarmonyEdited (1, 2, "Am | F"); } } },
+        { "veil.onPick", { {}, [&] { w->stageVeil.onPick (8.0); } } },
         { "score.onExport", { {}, [&] { w->views.scorePage.onExport ("pdf"); } } },
         { "rail.onSelect", { {}, [&]
           {

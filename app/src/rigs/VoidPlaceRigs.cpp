@@ -1,0 +1,70 @@
+// Two timed rigs over the canvas's horizontal view: a zoomed-in canvas may
+// scroll past the song's end and the fit zoom brings it home to beat 0; a
+// song grown past its end keeps the zoom and the scroll position.
+#include "rigs/RigArithmetic.h"
+#include "rigs/SnapshotHarness.h"
+#include "mainwindow/MainComponent.h"
+#include <cmath>
+#include <cstdio>
+
+namespace mivodaw
+{
+namespace
+{
+void quitSoonAfterLine()
+{
+    juce::Timer::callAfterDelay (150, [] { requestQuit(); });
+}
+
+double songEndBeats (const Song& song) { return song.barToBeat (song.lengthBars); }
+} // namespace
+
+void SnapshotHarness::voidScenarioAction (const SnapContext& context)
+{
+    auto* w = dynamic_cast<MainComponent*> (context.main.getComponent());
+    if (w == nullptr)
+        return notBuilt ("voidScenarioAction", {}, true);
+    const auto& song = w->session.song;
+    w->pixelsPerBeat = 40.0;
+    w->viewStartBeat = songEndBeats (song);
+    w->syncHorizontalScroll();
+    const double start = w->viewStartBeat;
+    const double end = songEndBeats (song);
+    const double visible = w->visibleBeats();
+    const bool pastEnd = start > end - visible + 0.000001;
+
+    w->viewStartBeat = 99.0;
+    w->pixelsPerBeat = 0.0;
+    w->syncHorizontalScroll();
+    const bool home = w->viewStartBeat == 0.0;
+    std::printf ("[void] zoomed_past_end=%d fit_home=%d ok=%d\n", pastEnd ? 1 : 0, home ? 1 : 0, pastEnd && home ? 1 : 0);
+    std::fflush (stdout);
+    quitSoonAfterLine();
+}
+
+void SnapshotHarness::placeScenarioAction (const SnapContext& context)
+{
+    auto* w = dynamic_cast<MainComponent*> (context.main.getComponent());
+    if (w == nullptr)
+        return notBuilt ("placeScenarioAction", {}, true);
+    w->viewStartBeat = 6.0;
+    w->pixelsPerBeat = 40.0;
+    w->syncHorizontalScroll();
+    const double start = w->viewStartBeat, zoom = w->pixelsPerBeat;
+
+    auto& song = w->session.song;
+    const int bars = placementBars (song);
+    bool grew = false;
+    if (song.lengthBars < bars)
+    {
+        // On the value only, as placing material past the end grows it: no undo step, no save.
+        song.lengthBars = bars;
+        w->syncHorizontalScroll();
+        grew = true;
+    }
+    const bool kept = ! grew || (std::abs (w->pixelsPerBeat - zoom) < 0.000000001 && std::abs (w->viewStartBeat - start) < 0.000001);
+    std::printf ("[place] grew=%d kept=%d ppb=%.1f start=%.2f\n", grew ? 1 : 0, kept ? 1 : 0, w->pixelsPerBeat, w->viewStartBeat);
+    std::fflush (stdout);
+    quitSoonAfterLine();
+}
+} // namespace mivodaw
