@@ -1,5 +1,4 @@
 #include "song/ChordList.h"
-#include "song/ChordSymbols.h"
 #include "song/SongChanges.h"
 
 namespace mivodaw
@@ -40,20 +39,6 @@ std::vector<ChordAt> readChords (const Song& song)
         typed.add (juce::var (o));
     }
     return readChordList (typed, toBeat);
-}
-
-void appendChordEntry (Song& song, juce::Array<juce::var>& chordArray, const juce::String& chord, double bar)
-{
-    SongChord c;
-    c.bar = bar;
-    c.chord = chord;
-    parseChordSymbol (c.chord, c.root, c.pitchMask);
-    song.chords.push_back (c);
-    auto* o = new juce::DynamicObject();
-    o->setProperty ("bar", bar);
-    o->setProperty ("chord", chord);
-    o->setProperty ("conf", 0.9);
-    chordArray.add (juce::var (o));
 }
 
 std::set<juce::String> fxEntrySignatures (const std::vector<SongFx>& chain)

@@ -24,10 +24,6 @@ std::vector<ChordAt> readChordList (const juce::var& chords, const std::function
 // typed list), bars through the song's meter map.
 std::vector<ChordAt> readChords (const Song& song);
 
-// A chord entered by hand at a bar: appended to the song's typed list and,
-// as {"bar", "chord", "conf": 0.9}, to the "chords" array being built.
-void appendChordEntry (Song& song, juce::Array<juce::var>& chordArray, const juce::String& chord, double bar);
-
 // Each entry of the chain as a one-entry chain's signature; equal entries give one element.
 std::set<juce::String> fxEntrySignatures (const std::vector<SongFx>& chain);
 } // namespace mivodaw

@@ -5,6 +5,7 @@
 #include "roll/RollTestSupport.h"
 #include "agentlink/SectionBriefs.h"
 #include "song/ChordList.h"
+#include "song/ChartEdits.h"
 #include <gtest/gtest.h>
 
 using namespace mivodaw;
