@@ -16,7 +16,7 @@ void quitSoonAfterLine()
     juce::Timer::callAfterDelay (150, [] { requestQuit(); });
 }
 
-double songEndBeats (const Song& song) { return song.barToBeat (song.lengthBars); }
+double voidSongEnd (const Song& song) { return song.barToBeat (song.lengthBars); }
 } // namespace
 
 void SnapshotHarness::voidScenarioAction (const SnapContext& context)
@@ -26,10 +26,10 @@ void SnapshotHarness::voidScenarioAction (const SnapContext& context)
         return notBuilt ("voidScenarioAction", {}, true);
     const auto& song = w->session.song;
     w->pixelsPerBeat = 40.0;
-    w->viewStartBeat = songEndBeats (song);
+    w->viewStartBeat = voidSongEnd (song);
     w->syncHorizontalScroll();
     const double start = w->viewStartBeat;
-    const double end = songEndBeats (song);
+    const double end = voidSongEnd (song);
     const double visible = w->visibleBeats();
     const bool pastEnd = start > end - visible + 0.000001;
 
