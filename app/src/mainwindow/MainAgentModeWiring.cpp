@@ -203,6 +203,8 @@ void MainComponent::toggleInspectorAction()
 {
     inspectorOpen = ! inspectorOpen;
     inspectorPanel.setVisible (inspectorOpen);
+    if (inspectorOpen)
+        inspectorPanel.toFront (false); // over the chat that shares its column
     const int tracks = (int) session.song.tracks.size();
     if (inspectorOpen && laneBinder.selection.laneSelection.empty() && tracks > 0)
         pointTrack (juce::jlimit (0, tracks - 1, rollTrackIndex), false);

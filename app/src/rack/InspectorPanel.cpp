@@ -1,4 +1,5 @@
 #include "rack/InspectorPanel.h"
+#include "rack/InspectorCurves.h"
 #include "theme/DeviceStyle.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
@@ -214,7 +215,11 @@ void InspectorPanel::drawInsertBlock (juce::Graphics& g, juce::Rectangle<int> b,
     const juce::Rectangle<int> screen (x + b.getWidth() - 6 - q, y + 5, q, std::max (b.getHeight() - 10, 0));
     if (! screen.isEmpty())
     {
-        theme::drawInsetScreen (g, screen.toFloat(), 3.0f);
+        // A wall's screen carries the level trace: drawn live over the picture.
+        if (kind == InsertKind::wall)
+            liveScreens.push_back ({ p, accent, screen, g.getClipBounds().getIntersection (screen) });
+        else
+            drawCurve (g, curveInputs (t, p, kind, accent, screen));
         hitRegions.push_back ({ screen.toFloat(), hitInsert, p });
     }
     const int gap = b.getWidth() - 92 - q;
@@ -255,9 +260,13 @@ juce::String InspectorPanel::stillKeyFor (float scale) const
     k << "|" << cacheKey << "|";
     for (const auto& p : voiceParams)
         k << p.name() << "=" << p.value() << ",";
+    // The knobs and what the curve screens read (a device's first 64).
     for (const auto& list : insertParams)
-        for (size_t i = 0; i < std::min<size_t> (4, list.size()); ++i)
+        for (size_t i = 0; i < std::min<size_t> (64, list.size()); ++i)
             k << list[i].name() << "=" << list[i].value() << ",";
+    for (const auto& fx : track.fx)
+        for (const auto& [id, v] : fx.params)
+            k << id << "=" << v << ",";
     return k;
 }
 
@@ -286,10 +295,41 @@ void InspectorPanel::paint (juce::Graphics& g)
     {
         hitRegions = stillRegions;
         meterArea = stillMeter;
-        traceArea = {};
     }
     theme::drawImageScaled (g, stillImage, 0, 0, scale);
     paintMeterBar (g);
+    paintLiveScreens (g);
+}
+
+mivodaw::rack::CurveInputs InspectorPanel::curveInputs (const SongTrack& t, int p, InsertKind kind, juce::Colour accent, juce::Rectangle<int> screen) const
+{
+    CurveInputs in;
+    in.entry = &t.fx[(size_t) p];
+    in.kind = kind;
+    in.accent = accent;
+    in.screen = screen.toFloat();
+    in.live = juce::isPositiveAndBelow (p, (int) insertParams.size()) ? &insertParams[(size_t) p] : nullptr;
+    in.levels = &levelHistory;
+    in.historyIndex = historyIndex;
+    return in;
+}
+
+void InspectorPanel::paintLiveScreens (juce::Graphics& g)
+{
+    traceArea = {};
+    const int t = inspected();
+    if (t < 0)
+        return;
+    const auto& track = getSong()->tracks[(size_t) t];
+    for (const auto& live : liveScreens)
+    {
+        if (! juce::isPositiveAndBelow (live.entry, (int) track.fx.size()) || live.visible.isEmpty())
+            continue;
+        juce::Graphics::ScopedSaveState keep (g);
+        g.reduceClipRegion (live.visible);
+        if (drawCurve (g, curveInputs (track, live.entry, InsertKind::wall, live.accent, live.screen)))
+            traceArea = traceArea.isEmpty() ? live.screen : traceArea.getUnion (live.screen);
+    }
 }
 
 void InspectorPanel::paintMeterBar (juce::Graphics& g)
@@ -309,6 +349,7 @@ void InspectorPanel::paintMeterBar (juce::Graphics& g)
 void InspectorPanel::paintWhole (juce::Graphics& g)
 {
     hitRegions.clear();
+    liveScreens.clear();
     meterArea = traceArea = {};
     const int w = getWidth(), h = getHeight();
     theme::drawPanelSurface (g, theme::base4, juce::Rectangle<float> (1.0f, 1.0f, (float) std::max (w - 2, 0), (float) std::max (h - 2, 0)), 10.0f);

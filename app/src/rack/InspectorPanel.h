@@ -11,6 +11,7 @@
 // (studio::ParamView), rebuilt for a new track or device set and every 36
 // ticks, and dropped by forgetEngine before every engine change, so a list
 // never outlives its edit. A 12 Hz timer moves the meter only. Message thread.
+#include "rack/InspectorCurves.h"
 #include "rack/InspectorModel.h"
 #include "studio/PanelContext.h"
 #include "studio/ParamView.h"
@@ -89,6 +90,17 @@ public:
 
 private:
     juce::String stillKeyFor (float scale) const;
+    // The screens drawn over the picture on every paint (a wall's level trace).
+    struct LiveScreen
+    {
+        int entry = 0;
+        juce::Colour accent;
+        juce::Rectangle<int> screen, visible;
+    };
+    std::vector<LiveScreen> liveScreens;
+    void paintLiveScreens (juce::Graphics&);
+    mivodaw::rack::CurveInputs curveInputs (const mivodaw::SongTrack&, int p, mivodaw::rack::InsertKind, juce::Colour accent,
+                                            juce::Rectangle<int> screen) const;
     std::vector<HitRegion> stillRegions;
     juce::Rectangle<int> stillMeter;
     void paintWhole (juce::Graphics&);

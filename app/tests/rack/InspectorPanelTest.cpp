@@ -196,3 +196,24 @@ TEST_F (InspectorFixture, DragsAndClicksGoThroughItsHooks)
     panel->mouseDrag (inspectorMouse (*panel, send.translated (0, -20)));
     EXPECT_TRUE (calls.isEmpty()) << calls.joinIntoString (" | ");
 }
+
+// Every kind of screen on one track, a limiter's screen moving with the level.
+TEST_F (InspectorFixture, AScreenForEveryKindOfInsert)
+{
+    auto s = mix();
+    s.tracks[1].fx.clear();
+    for (const char* id : { "fx_ms_eq", "fx_comp", "fx_gate", "fx_brickwall", "fx_saturate", "fx_transient", "fx_widen", "fx_delay", "fx_reverb", "fx_pump" })
+        s.tracks[1].fx.push_back (inspectedFx (id));
+    s.tracks[1].fx[0].params = { { "mid_low", 6.0 }, { "mid_high", -4.0 } };
+    s.tracks[1].fx[1].params = { { "thresh", -30.0 }, { "ratio", 4.0 }, { "knee", 6.0 } };
+    s.tracks[1].fx[7].params = { { "time", 375.0 }, { "feedback", 0.5 } };
+    open (s);
+    panel->setSize (360, 1000);
+    render();
+    EXPECT_FALSE (panel->traceArea.isEmpty()) << "the limiter's screen shows the level trace";
+    const int bakes = panel->stillBakes;
+    panel->timerCallback();
+    const auto shot = render();
+    EXPECT_EQ (panel->stillBakes, bakes) << "the trace moves over the still picture";
+    keepInspectorShot (shot, "inspector_every_insert");
+}
