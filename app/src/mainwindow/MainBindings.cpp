@@ -332,6 +332,10 @@ void MainComponent::bindMixerHooks()
               0.0);
     bindHook ("mixer.onMidiLearn", "armMidiLearnAction", m.onMidiLearn, [this] (int t, bool pan) { actions.armMidiLearnAction (t, pan); }, 0, false);
     bindHook ("mixer.onOpenFace", "openFace", m.onOpenFace, [this] (int t) { actions.openFace (t, -1); }, 0);
+    // A strip's face item is offered for a track of the song (the face window
+    // says itself when the track has no instrument to show).
+    bindHook ("mixer.canOpenFace", "", m.canOpenFace,
+              [this] (int t) { return juce::isPositiveAndBelow (t, (int) session.song.tracks.size()); }, 0);
     bindHook ("mixer.onOpenRack", "openSelectedRackAction", m.onOpenRack, [this] (int s) { actions.openSelectedRackAction (s); }, 0);
     bindHook ("mixer.onRename", "renameChannelAction", m.onRename, [this] (int s) { actions.renameChannelAction (s); }, 0);
     bindHook ("mixer.onGestureStart", "pushUndoAction", m.onGestureStart, [this] { actions.pushUndoAction(); });

@@ -141,7 +141,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "round.playRound", "ear rounds" },
     };
     // Hooks that answer a lookup through their operation (their effect is the answer).
-    const juce::StringArray answers { "pads.sceneName", "rail.itemHint", "rack.listFaustFx", "rack.listPlugins", "rack.pluginAt", "roll.onKeyPress",
+    const juce::StringArray answers { "pads.sceneName", "mixer.canOpenFace", "rail.itemHint", "rack.listFaustFx", "rack.listPlugins", "rack.pluginAt", "roll.onKeyPress",
                                       "roll.onKeyStateChange", "reference.getPlayPosition", "reference.isPlaying",
                                       "reference.getRenderFile", "reference.getPeaks", "deck.selectedInstrument" };
 
