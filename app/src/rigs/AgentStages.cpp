@@ -13,13 +13,16 @@ namespace mivodaw
 {
 namespace
 {
-void appendOrSay (const juce::File& file, const juce::String& line)
+// The lines go one by one; a file that cannot be opened gets nothing and one line said.
+void appendAllOrSay (const juce::File& file, const juce::StringArray& lines)
 {
-    if (! rigs::appendLine (file, line))
-    {
-        std::fprintf (stderr, "[snap] cannot append %s\n", file.getFullPathName().toRawUTF8());
-        std::fflush (stderr);
-    }
+    for (const auto& line : lines)
+        if (! rigs::appendLine (file, line))
+        {
+            std::fprintf (stderr, "[snap] cannot append %s\n", file.getFullPathName().toRawUTF8());
+            std::fflush (stderr);
+            return;
+        }
 }
 
 // The roll's track name (empty without a valid track).
@@ -192,10 +195,8 @@ void playAgentStage (MainComponent& w, int stage)
         }
     }
     rigs::applyStageFiles (stage, songsDir, names);
-    for (const auto& line : rigs::stageEventLines (stage, names))
-        appendOrSay (w.agentLink.eventsFile, line);
-    for (const auto& line : rigs::stageReceiptLines (stage, names))
-        appendOrSay (w.agentLink.receiptsFile, line);
+    appendAllOrSay (w.agentLink.eventsFile, rigs::stageEventLines (stage, names));
+    appendAllOrSay (w.agentLink.receiptsFile, rigs::stageReceiptLines (stage, names));
 
     if (stage == 2 && agentModeRig && ! w.agentMode())
         enterAgentMode (w);

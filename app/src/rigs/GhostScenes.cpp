@@ -57,7 +57,12 @@ void sayVault (SnapshotHarness& harness, const SnapContext& context, MainCompone
 void SnapshotHarness::scenarioCallbackAction (const SnapContext& context, const juce::Array<int>& stages, int interval)
 {
     if (ghostWindow (context) == nullptr)
-        return notBuilt ("scenarioCallbackAction", {}, true);
+    {
+        juce::StringArray list;
+        for (auto stage : stages)
+            list.add (juce::String (stage));
+        return notBuilt ("scenarioCallbackAction", list.joinIntoString (",") + " every " + juce::String (interval) + "ms", true);
+    }
     setStagingKeepsTake (true); // the producer's take stays on the stand through the captures
     ghostWalkStep (*this, context, stages, interval, 0);
 }

@@ -181,7 +181,7 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
 {
     const juce::StringArray built { "spanJumpSelfTest", "marqueeRig", "blockDragRig", "pitchSweepSelfTest", "compRig",
                                     "takesRig", "waveProofRig", "defaultGallery", "describeSelfTest",
-                                    "referencePlayerRig" };
+                                    "referencePlayerRig", "audioStreamRig" };
     SnapshotHarness plain;
     juce::Component main;
     const SnapContext context { &main, {}, 1.0f };
@@ -200,12 +200,12 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
         EXPECT_EQ (testing::internal::GetCapturedStderr(), juce::String ("[snap] ") + row.operation + " v: not part of this build yet\n")
             << row.operation;
     }
-    EXPECT_EQ (waiting, 70);
-    // The simulated agent's stages wait; without a window the score's PDF is simply not written.
+    EXPECT_EQ (waiting, 69);
+    // Without a window the score's PDF is simply not written and a producer's stage plays nothing.
     testing::internal::CaptureStderr();
     plain.exportScorePdf (context, juce::File ("/tmp/score.pdf"));
     plain.snapInjectStage (context, 1);
-    EXPECT_EQ (testing::internal::GetCapturedStderr(), "[snap] snapInjectStage 1: not part of this build yet\n");
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
 }
 
 TEST (RowValues, PathsResolveAndProjectsReadOpen)
