@@ -64,13 +64,7 @@ void leaveAgentMode (MainComponent& w)
 
 } // namespace
 
-rigs::StageNames stageNames (const MainComponent& w)
-{
-    rigs::StageNames n;
-    n.song = w.session.songName;
-    n.track = w.session.song.tracks.empty() ? juce::String ("kick") : w.session.song.tracks.front().name;
-    return n;
-}
+rigs::StageNames stageNames (const MainComponent& w) { return rigs::stageNamesFor (w.session.songName, w.session.song); }
 
 std::vector<rigs::FlowCardFact> flowCardFacts (const MainComponent& w)
 {

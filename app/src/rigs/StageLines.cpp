@@ -5,6 +5,11 @@
 
 namespace mivodaw::rigs
 {
+StageNames stageNamesFor (const juce::String& songName, const Song& song)
+{
+    return { songName, song.tracks.empty() ? juce::String ("kick") : song.tracks.front().name };
+}
+
 juce::StringArray stageEventLines (int stage, const StageNames& n)
 {
     const auto prop = n.prop();

@@ -20,6 +20,9 @@ struct StageNames
     juce::String prop() const { return "_prop_" + song; }
 };
 
+// The names for the open song: its first track, "kick" when it has none.
+StageNames stageNamesFor (const juce::String& songName, const Song& song);
+
 // The event lines (each without its newline) and the receipt lines a stage
 // appends, in order.
 juce::StringArray stageEventLines (int stage, const StageNames&);

@@ -103,6 +103,12 @@ TEST (StageLines, theLinesAreTheProducersByteForByte)
     EXPECT_EQ (receipts[1], "{\"ts\":1,\"song\":\"demo\",\"tool\":\"update_song_meta\",\"fields\":[\"meta:master\"],\"track_wild\":[],\"summary\":\"rig: master probe\"}");
     EXPECT_EQ (receipts[2], "{\"ts\":1,\"song\":\"demo\",\"tool\":\"hand_probe\",\"fields\":[\"track:Kick:fx\"],\"origin\":\"hand\",\"summary\":\"must be skipped\"}");
     EXPECT_TRUE (stageReceiptLines (2, n).isEmpty());
+
+    // A song without tracks names the kick in its receipts.
+    const auto empty = stageNamesFor ("demo", Song {});
+    EXPECT_EQ (empty.track, "kick");
+    EXPECT_TRUE (stageReceiptLines (1, empty)[0].contains ("\"fields\":[\"track:kick:fx\"]"));
+    EXPECT_TRUE (stageReceiptLines (1, empty)[2].contains ("\"fields\":[\"track:kick:fx\"]"));
 }
 
 TEST (StageLines, aFileThatCannotBeOpenedGetsNothingAppended)
