@@ -202,9 +202,15 @@ void playAgentStage (MainComponent& w, int stage)
             leaveAgentMode (w);
     }
 
-    // What the pulse would read on its next tick, read now.
-    w.agentLink.pollAgentEvents();
-    w.agentLink.pollReceipts();
+    // What the pulse would read on its next ticks, read now and whole: each
+    // poll stops at its handling budget, and a loaded machine can leave this
+    // stage's later lines for a tick after the state line.
+    do
+        w.agentLink.pollAgentEvents();
+    while (w.agentLink.events.hasBacklog());
+    do
+        w.agentLink.pollReceipts();
+    while (w.agentLink.receiptsBacklog());
 
     auto* review = w.takeReview.get();
     switch (stage)
