@@ -106,11 +106,10 @@ void SnapshotHarness::exportScorePdf (const SnapContext& context, const juce::Fi
         w->views.scorePage.exportPdf (pdf);
 }
 
-// The device faces have no captures yet and the simulated agent has no stages yet.
+// The device faces have no captures yet.
 void SnapshotHarness::snapshotFaces (const SnapContext&, const juce::File&)
 {
     if (base::envIsSet ("MIVODAW_SNAP_FACES"))
         notBuilt ("snapshotFaces", base::envText ("MIVODAW_SNAP_FACES"), false);
 }
-void SnapshotHarness::snapInjectStage (const SnapContext&, int stage) { notBuilt ("snapInjectStage", juce::String (stage), false); }
 } // namespace mivodaw

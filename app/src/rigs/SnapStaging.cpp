@@ -123,6 +123,8 @@ void historyOff (MainComponent& w)
     w.historyButton.setToggleState (false, juce::dontSendNotification);
 }
 
+bool stagingKeepsTake = false;
+
 void stagePrologue (MainComponent& w, const juce::String& view)
 {
     if (w.pianoRoll.isVisible() && ! view.startsWith ("roll"))
@@ -138,7 +140,7 @@ void stagePrologue (MainComponent& w, const juce::String& view)
         w.stageVeil.reveal = 0.0f;
         w.stageVeil.setVisible (false);
     }
-    if (view != "agent" && w.takeStand.hasPendingTake && w.takeReview != nullptr)
+    if (view != "agent" && ! stagingKeepsTake && w.takeStand.hasPendingTake && w.takeReview != nullptr)
     {
         w.takeReview->clearTake();
         w.resized();
@@ -340,4 +342,5 @@ void SnapshotHarness::snapStageView (const SnapContext& context, const juce::Str
     w->resized();
     w->repaint();
 }
+void setStagingKeepsTake (bool keep) { stagingKeepsTake = keep; }
 } // namespace mivodaw

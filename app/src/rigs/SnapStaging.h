@@ -36,4 +36,8 @@ juce::var mockMasterCheck();
 // The roll's scroll offset for "rollbot": the lowest rows in view under the
 // roll's 64 px top band; 0 in the drum or compact layout (and for "rolltop").
 int rollBottomOffset (int rows, double rowHeight, int rollHeight, bool drumOrCompact);
+
+// A scene walking a producer's take keeps it across its captures (the
+// gallery's staging otherwise clears a pending take for every view but "agent").
+void setStagingKeepsTake (bool keep);
 } // namespace mivodaw

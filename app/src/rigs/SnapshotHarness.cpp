@@ -69,11 +69,8 @@ void SnapshotHarness::audioLockSelfTest (juce::Component&) { notBuilt ("audioLoc
 void SnapshotHarness::undoFaceScenarioAction (const SnapContext&) { notBuilt ("undoFaceScenarioAction", {}, true); }
 void SnapshotHarness::faceScenarioAction (const SnapContext&) { notBuilt ("faceScenarioAction", {}, true); }
 void SnapshotHarness::undoScenarioAction (const SnapContext&) { notBuilt ("undoScenarioAction", {}, true); }
-void SnapshotHarness::livingScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("livingScenarioAction", t, true); }
 void SnapshotHarness::playScenarioAction (const SnapContext&) { notBuilt ("playScenarioAction", {}, true); }
 void SnapshotHarness::consoleScenarioAction (const SnapContext&) { notBuilt ("consoleScenarioAction", {}, true); }
-void SnapshotHarness::listenLiveScenarioAction (const SnapContext&) { notBuilt ("listenLiveScenarioAction", {}, true); }
-void SnapshotHarness::ghostVaultScenarioAction (const SnapContext&) { notBuilt ("ghostVaultScenarioAction", {}, true); }
 void SnapshotHarness::snapPushErrors (juce::Component&, const SnapContext&) { notBuilt ("snapPushErrors", {}, true); }
 void SnapshotHarness::jamStripScenarioAction (const SnapContext&) { notBuilt ("jamStripScenarioAction", {}, true); }
 void SnapshotHarness::jamLiveScenarioAction (const SnapContext&) { notBuilt ("jamLiveScenarioAction", {}, true); }
@@ -90,16 +87,6 @@ void SnapshotHarness::scenarioTransportThenAction (const SnapContext&, const juc
 void SnapshotHarness::chronicleScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("chronicleScenarioAction", t, true); }
 void SnapshotHarness::blindScenarioAction (const SnapContext&) { notBuilt ("blindScenarioAction", {}, true); }
 
-void SnapshotHarness::scenarioCallbackAction (const SnapContext&, const juce::Array<int>& stages, int interval)
-{
-    juce::StringArray s;
-    for (auto st : stages)
-        s.add (juce::String (st));
-    notBuilt ("scenarioCallbackAction", s.joinIntoString (",") + " every " + juce::String (interval) + "ms", true);
-}
-
-void SnapshotHarness::ghostResizeScenarioAction (const SnapContext&) { notBuilt ("ghostResizeScenarioAction", {}, true); }
-void SnapshotHarness::paintBenchScenarioAction (const SnapContext&, int count) { notBuilt ("paintBenchScenarioAction", juce::String (count), true); }
 
 bool SnapshotHarness::isMainComponent (juce::Component& c) { return dynamic_cast<MainComponent*> (&c) != nullptr; }
 

@@ -183,7 +183,7 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
                                     "takesRig", "waveProofRig", "defaultGallery", "describeSelfTest",
                                     "referencePlayerRig", "zoomRig", "chartRig", "tempoChipsRig",
                                     "chipCrowdRig", "ladderRig", "noteToggleRig", "reorderRig", "colorRig", "manyRig",
-                                    "autoEditRig", "rippleRig" };
+                                    "autoEditRig", "rippleRig", "audioStreamRig" };
     SnapshotHarness plain;
     juce::Component main;
     const SnapContext context { &main, {}, 1.0f };
@@ -202,12 +202,12 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
         EXPECT_EQ (testing::internal::GetCapturedStderr(), juce::String ("[snap] ") + row.operation + " v: not part of this build yet\n")
             << row.operation;
     }
-    EXPECT_EQ (waiting, 59);
-    // The simulated agent's stages wait; without a window the score's PDF is simply not written.
+    EXPECT_EQ (waiting, 58);
+    // Without a window the score's PDF is simply not written and a producer's stage plays nothing.
     testing::internal::CaptureStderr();
     plain.exportScorePdf (context, juce::File ("/tmp/score.pdf"));
     plain.snapInjectStage (context, 1);
-    EXPECT_EQ (testing::internal::GetCapturedStderr(), "[snap] snapInjectStage 1: not part of this build yet\n");
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
 }
 
 TEST (RowValues, PathsResolveAndProjectsReadOpen)
