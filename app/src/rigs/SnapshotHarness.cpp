@@ -78,11 +78,9 @@ void SnapshotHarness::undoScenarioAction (const SnapContext&) { notBuilt ("undoS
 void SnapshotHarness::livingScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("livingScenarioAction", t, true); }
 void SnapshotHarness::playScenarioAction (const SnapContext&) { notBuilt ("playScenarioAction", {}, true); }
 void SnapshotHarness::placeScenarioAction (const SnapContext&) { notBuilt ("placeScenarioAction", {}, true); }
-void SnapshotHarness::consoleScenarioAction (const SnapContext&) { notBuilt ("consoleScenarioAction", {}, true); }
 void SnapshotHarness::listenLiveScenarioAction (const SnapContext&) { notBuilt ("listenLiveScenarioAction", {}, true); }
 void SnapshotHarness::ghostVaultScenarioAction (const SnapContext&) { notBuilt ("ghostVaultScenarioAction", {}, true); }
 void SnapshotHarness::paletteScenarioAction (const SnapContext&) { notBuilt ("paletteScenarioAction", {}, true); }
-void SnapshotHarness::snapPushErrors (juce::Component&, const SnapContext&) { notBuilt ("snapPushErrors", {}, true); }
 void SnapshotHarness::dropVeilScenarioAction (const SnapContext&) { notBuilt ("dropVeilScenarioAction", {}, true); }
 void SnapshotHarness::focusRingScenarioAction (const SnapContext&) { notBuilt ("focusRingScenarioAction", {}, true); }
 void SnapshotHarness::bayScenarioAction (const SnapContext&) { notBuilt ("bayScenarioAction", {}, true); }
@@ -98,7 +96,6 @@ void SnapshotHarness::recordAudioScenarioAction (juce::Component& main)
 }
 void SnapshotHarness::linkScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("linkScenarioAction", t, false); }
 void SnapshotHarness::scenarioTransportThenAction (const SnapContext&, const juce::String& t) { notBuilt ("scenarioTransportThenAction", t, true); }
-void SnapshotHarness::chronicleScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("chronicleScenarioAction", t, true); }
 void SnapshotHarness::blindScenarioAction (const SnapContext&) { notBuilt ("blindScenarioAction", {}, true); }
 
 void SnapshotHarness::scenarioCallbackAction (const SnapContext&, const juce::Array<int>& stages, int interval)
