@@ -181,7 +181,10 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
 {
     const juce::StringArray built { "spanJumpSelfTest", "marqueeRig", "blockDragRig", "pitchSweepSelfTest", "compRig",
                                     "takesRig", "waveProofRig", "defaultGallery", "describeSelfTest",
-                                    "referencePlayerRig" };
+                                    "referencePlayerRig",
+                                    "paletteQueryRig", "enterQueueRig", "helpRig", "promptGrowRig", "mentionRig", "pushToTalkRig",
+                                    "colourSafeRig", "pinsRig", "motionDiffRig", "deliveryRig", "armRaceRig", "queuedAskRig",
+                                    "planTicksRig", "cardLifeRig" };
     SnapshotHarness plain;
     juce::Component main;
     const SnapContext context { &main, {}, 1.0f };
@@ -200,7 +203,7 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
         EXPECT_EQ (testing::internal::GetCapturedStderr(), juce::String ("[snap] ") + row.operation + " v: not part of this build yet\n")
             << row.operation;
     }
-    EXPECT_EQ (waiting, 70);
+    EXPECT_EQ (waiting, 56);
     // The simulated agent's stages wait; without a window the score's PDF is simply not written.
     testing::internal::CaptureStderr();
     plain.exportScorePdf (context, juce::File ("/tmp/score.pdf"));
