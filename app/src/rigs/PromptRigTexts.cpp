@@ -28,4 +28,14 @@ juce::String chronicleLine (const juce::String& stage, const juce::String& song,
     return "[chronicle] stage=" + stage + " song=" + song + " user=" + juce::String (count (0)) + " agent="
            + juce::String (count (1)) + " status=" + juce::String (count (4));
 }
+
+juce::String voiceStateText (const VoiceProbe& p, const juce::File& exchangeDir)
+{
+    const int request = exchangeDir.getChildFile ("request.json").existsAsFile()           ? 1
+                        : exchangeDir.getChildFile ("request.json.working").existsAsFile() ? 1
+                                                                                           : 0;
+    return "mode=" + juce::String ((int) p.mode) + " busy=" + juce::String ((int) p.busy) + " partials=" + juce::String (p.partials)
+           + " folds=" + juce::String (p.folds) + " finals=" + juce::String (p.finals) + " rebases=" + juce::String (p.rebases)
+           + " realtime=" + juce::String ((int) p.realtime) + " prompt=\"" + p.prompt + "\" request=" + juce::String (request);
+}
 } // namespace mivodaw

@@ -33,8 +33,6 @@ void SnapshotHarness::scenarioQuitAction2() { requestQuit(); }
 
 void SnapshotHarness::handsTestScenarioAction (const SnapContext&, const juce::File& f) { notBuilt ("handsTestScenarioAction", fileText (f), true); }
 void SnapshotHarness::keyTestScenarioAction (const SnapContext&, const juce::File& f) { notBuilt ("keyTestScenarioAction", fileText (f), true); }
-juce::Button* SnapshotHarness::voiceMicButton (juce::Component&) { return nullptr; }
-void SnapshotHarness::voicePollStep (const SnapContext&, std::shared_ptr<int>, std::shared_ptr<std::function<void()>>) { notBuilt ("voicePollStep", {}, true); }
 void SnapshotHarness::scenarioMenuStepAction (const SnapContext&) { notBuilt ("scenarioMenuStepAction", {}, true); }
 void SnapshotHarness::voidScenarioAction (const SnapContext&) { notBuilt ("voidScenarioAction", {}, true); }
 
