@@ -57,6 +57,7 @@ bool VoiceLedger::sync (const juce::String& boxText, bool voiceOn)
 {
     if (boxText == lastWritten)
         return false;
+    ++voiceRebases;
     const bool heldWords = ! utterances.empty() || partial.isNotEmpty();
     const bool nowEmpty = boxText.trim().isEmpty();
     base = boxText.trim();
@@ -75,6 +76,8 @@ VoiceLedger::Write VoiceLedger::interim (const juce::String& boxText, bool voice
 {
     const bool fresh = sync (boxText, voiceOn);
     partial = words;
+    if (words.isNotEmpty())
+        ++voicePartials;
     return finish (fresh);
 }
 
@@ -83,6 +86,7 @@ VoiceLedger::Write VoiceLedger::committed (const juce::String& boxText, bool voi
     const bool fresh = sync (boxText, voiceOn);
     utterances.emplace_back (id, partial);
     partial.clear();
+    ++voiceFolds;
     return finish (fresh);
 }
 
@@ -91,6 +95,7 @@ VoiceLedger::Write VoiceLedger::finalWords (const juce::String& boxText, bool vo
     const bool fresh = sync (boxText, voiceOn);
     if (words.isNotEmpty())
     {
+        ++voiceFinals;
         bool found = false;
         for (auto& u : utterances)
             if (u.first == id && ! found)

@@ -41,6 +41,11 @@ public:
     std::vector<std::pair<juce::uint32, juce::String>> utterances;
     juce::String base, partial, lastWritten;
 
+    // What dictation did this run (never reset): interim words shown,
+    // utterances folded in, final words landed, and the times the box was
+    // changed from outside so the ledger rebased on it.
+    int voicePartials = 0, voiceFolds = 0, voiceFinals = 0, voiceRebases = 0;
+
     // Each callback first syncs with the box's current text (`boxText`) and
     // answers the text to write back. `startsFresh` is set when the box was
     // emptied from outside while the ledger held words and voice mode is on

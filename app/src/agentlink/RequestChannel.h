@@ -117,11 +117,14 @@ public:
     // ask now or after the run.
     void answerLane (const juce::String& lane, double nowSeconds);
 
+    // Sends the queued ask once nothing holds it back (no verdict waiting, no
+    // run, no unread request, the producer up); else tries again later.
+    void flushQueuedAsk();
+
 private:
     bool writeNow (const juce::String& text, const juce::String& askText);
     void retryVerdict();
     void flushWaiting();
-    void flushQueuedAsk();
     void scheduleFlush();
 
     AgentHooks& hooks;

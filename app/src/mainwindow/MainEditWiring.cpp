@@ -6,6 +6,7 @@
 // cards and pot marks, and the stage's selection cards.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/HandReceipts.h"
+#include "agentlink/PlanTicks.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/SectionBriefs.h"
 #include "editing/BlockEdits.h"
@@ -63,6 +64,12 @@ void MainComponent::wireEditing()
     session.selection = &laneBinder.selection;
     hooks.receiptsFile = [this] { return agentLink.receiptsFile; };
     hooks.refreshPins = [this] { agentLink.refreshPins(); };
+    // An edit receipt ticks the steps of the producer's open plan it covers.
+    railCards.tickPlanSteps = [this] (const juce::StringArray& tracks, const juce::String& tool)
+    {
+        if (! tickPlanSteps (chatPanel.planSteps, chatPanel.planDone, tracks, tool).empty())
+            chatPanel.repaint();
+    };
     // The ruler marks the briefed sections after every song change and every
     // brief or section edit.
     hooks.sectionsChanged = [this] { refreshRulerCopies(); };

@@ -33,8 +33,6 @@ void SnapshotHarness::scenarioQuitAction2() { requestQuit(); }
 
 void SnapshotHarness::handsTestScenarioAction (const SnapContext&, const juce::File& f) { notBuilt ("handsTestScenarioAction", fileText (f), true); }
 void SnapshotHarness::keyTestScenarioAction (const SnapContext&, const juce::File& f) { notBuilt ("keyTestScenarioAction", fileText (f), true); }
-juce::Button* SnapshotHarness::voiceMicButton (juce::Component&) { return nullptr; }
-void SnapshotHarness::voicePollStep (const SnapContext&, std::shared_ptr<int>, std::shared_ptr<std::function<void()>>) { notBuilt ("voicePollStep", {}, true); }
 
 void SnapshotHarness::acceptUndoSelfTest (juce::Component&, const juce::File& f) { notBuilt ("acceptUndoSelfTest", fileText (f), false); }
 void SnapshotHarness::hunkWalkSelfTest (juce::Component&, const juce::File& f) { notBuilt ("hunkWalkSelfTest", fileText (f), false); }
@@ -70,8 +68,6 @@ void SnapshotHarness::undoFaceScenarioAction (const SnapContext&) { notBuilt ("u
 void SnapshotHarness::faceScenarioAction (const SnapContext&) { notBuilt ("faceScenarioAction", {}, true); }
 void SnapshotHarness::undoScenarioAction (const SnapContext&) { notBuilt ("undoScenarioAction", {}, true); }
 void SnapshotHarness::playScenarioAction (const SnapContext&) { notBuilt ("playScenarioAction", {}, true); }
-void SnapshotHarness::consoleScenarioAction (const SnapContext&) { notBuilt ("consoleScenarioAction", {}, true); }
-void SnapshotHarness::snapPushErrors (juce::Component&, const SnapContext&) { notBuilt ("snapPushErrors", {}, true); }
 void SnapshotHarness::jamStripScenarioAction (const SnapContext&) { notBuilt ("jamStripScenarioAction", {}, true); }
 void SnapshotHarness::jamLiveScenarioAction (const SnapContext&) { notBuilt ("jamLiveScenarioAction", {}, true); }
 void SnapshotHarness::punchPlayScenarioAction (const SnapContext&) { notBuilt ("punchPlayScenarioAction", {}, true); }
@@ -84,7 +80,6 @@ void SnapshotHarness::recordAudioScenarioAction (juce::Component& main)
 }
 void SnapshotHarness::linkScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("linkScenarioAction", t, false); }
 void SnapshotHarness::scenarioTransportThenAction (const SnapContext&, const juce::String& t) { notBuilt ("scenarioTransportThenAction", t, true); }
-void SnapshotHarness::chronicleScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("chronicleScenarioAction", t, true); }
 void SnapshotHarness::blindScenarioAction (const SnapContext&) { notBuilt ("blindScenarioAction", {}, true); }
 
 

@@ -103,3 +103,29 @@ TEST (VoiceLedgerTest, DictationAndTypingShareTheBox)
     EXPECT_FALSE (apply (ledger.interim (box, true, "next")));
     EXPECT_EQ (box, "next");
 }
+
+TEST (VoiceLedgerTest, CountsWhatDictationDidAndKeepsCountingAcrossSends)
+{
+    VoiceLedger ledger;
+    juce::String box;
+    auto apply = [&box] (const VoiceLedger::Write& w) { box = w.text; };
+    apply (ledger.interim (box, true, "make"));
+    apply (ledger.interim (box, true, "make it"));
+    apply (ledger.interim (box, true, "")); // no words shown: not a partial
+    apply (ledger.committed (box, true, 1));
+    apply (ledger.finalWords (box, true, 1, "make it darker"));
+    apply (ledger.finalWords (box, true, 2, "")); // a failed transcription lands nothing
+    EXPECT_EQ (ledger.voicePartials, 2);
+    EXPECT_EQ (ledger.voiceFolds, 1);
+    EXPECT_EQ (ledger.voiceFinals, 1);
+    EXPECT_EQ (ledger.voiceRebases, 0);
+
+    box = "typed by hand"; // the ledger rebases on the box once
+    apply (ledger.interim (box, true, "and wider"));
+    EXPECT_EQ (ledger.voiceRebases, 1);
+    ledger.reset ({});
+    box = {};
+    apply (ledger.finalWords (box, true, 3, "again"));
+    EXPECT_EQ (ledger.voiceFinals, 2);
+    EXPECT_EQ (ledger.voiceRebases, 1);
+}

@@ -183,7 +183,10 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
                                     "takesRig", "waveProofRig", "defaultGallery", "describeSelfTest",
                                     "referencePlayerRig", "zoomRig", "chartRig", "tempoChipsRig",
                                     "chipCrowdRig", "ladderRig", "noteToggleRig", "reorderRig", "colorRig", "manyRig",
-                                    "autoEditRig", "rippleRig", "audioStreamRig" };
+                                    "autoEditRig", "rippleRig", "audioStreamRig",
+                                    "paletteQueryRig", "enterQueueRig", "helpRig", "promptGrowRig", "mentionRig", "pushToTalkRig",
+                                    "colourSafeRig", "pinsRig", "motionDiffRig", "deliveryRig", "armRaceRig", "queuedAskRig",
+                                    "planTicksRig", "cardLifeRig" };
     SnapshotHarness plain;
     juce::Component main;
     const SnapContext context { &main, {}, 1.0f };
@@ -202,7 +205,7 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
         EXPECT_EQ (testing::internal::GetCapturedStderr(), juce::String ("[snap] ") + row.operation + " v: not part of this build yet\n")
             << row.operation;
     }
-    EXPECT_EQ (waiting, 58);
+    EXPECT_EQ (waiting, 44);
     // Without a window the score's PDF is simply not written and a producer's stage plays nothing.
     testing::internal::CaptureStderr();
     plain.exportScorePdf (context, juce::File ("/tmp/score.pdf"));

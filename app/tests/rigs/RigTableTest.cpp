@@ -213,6 +213,11 @@ TEST_P (RigTable, Runs)
         ASSERT_TRUE (from.existsAsFile()) << row.fixtures[key];
         root.getChildFile (key).getParentDirectory().createDirectory();
         ASSERT_TRUE (from.copyFileTo (root.getChildFile (key))) << key;
+        // A stand-in interpreter runs as one.
+        if (key.startsWith (".venv/bin/"))
+        {
+            ASSERT_TRUE (root.getChildFile (key).setExecutePermission (true)) << key;
+        }
     }
     const auto before = fingerprint (root);
 
