@@ -44,6 +44,8 @@
 #include "ears/RoundStrip.h"
 #include "factory/FactoryPort.h"
 #include "live/JamPlayer.h"
+#include "live/JamSession.h"
+#include "live/RoomLog.h"
 #include "live/JamStrip.h"
 #include "live/LivePlay.h"
 #include "live/PadGrid.h"
@@ -181,7 +183,6 @@ public:
     bool fxRackOpen = false;
     bool tuneOpen = false;
     bool recordArmed = false;
-    double jamStartBeat = -1.0;
     double viewStartBeat = 0.0, pixelsPerBeat = 0.0;
     double uiScale = 1.0;
     bool inspectorOpen = false;
@@ -271,7 +272,9 @@ public:
     TunePanel tunePanel;
     mivodaw::PadGrid padGrid;
     JamStrip jamStrip;
-    std::unique_ptr<mivodaw::JamPlayer> jamPlayer; // the live jam's player while one plays (the jam strip's position)
+    // The live jam: its tool, its player (the strip's position) and its take.
+    mivodaw::live::JamSession jamSession { studio, paths.root, jamStrip, livePlay.jam };
+    mivodaw::live::RoomLog roomLog; // "record.roomlog"
     mainwindow::LiveDeck liveDeck;
     AttachTray attachTray;
     VoiceMicButton voiceMicButton;
@@ -822,6 +825,7 @@ private:
     void wireMonitorButtons();
     void wireTransportControls();
     void wireJamColumn();
+    void wireJamSession(); // MainJamWiring.cpp
     void wireGenreAndVerbs();
     void wireTalkback();
     void wireTakeReview();

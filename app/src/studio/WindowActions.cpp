@@ -262,6 +262,8 @@ void WindowActions::setJamVibeAction (const juce::String& vibe)
     traced ("setJamVibeAction");
     if (! base::envIsSet ("MIVODAW_SANDBOX"))
         setUiSetting ("jamVibe", vibe);
+    if (jam.vibe)
+        jam.vibe (vibe);
 }
 
 void WindowActions::setJamGainAction (double value)

@@ -78,7 +78,13 @@ public:
     void setJamGenreAction (const juce::String& genre);
     void setJamVibeAction (const juce::String& vibe);
     void setJamGainAction (double value);
-    void jamButtonAction() { traced ("jamButtonAction"); }
+    // The live jam's session (live/JamSession) behind the column.
+    struct JamHooks
+    {
+        std::function<void()> toggle;                    // JAM: arm, start, end or discard
+        std::function<void (const juce::String&)> vibe;  // a vibe picked by hand, for a running band
+    } jam;
+    void jamButtonAction() { traced ("jamButtonAction"); run (jam.toggle); }
     void audioEarToggleAction (bool) { traced ("audioEarToggleAction"); }
     // "-> Song": the kept live-jam take merged into the song (the agent link's keep_jam verb).
     void keepJamAction();

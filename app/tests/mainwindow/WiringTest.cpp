@@ -87,6 +87,8 @@ struct Observed
                                           : juce::String ((int) player->isPlaying()) + " " + juce::String (player->transport.getGain(), 3)
                                                 + " " + juce::String (player->fraction(), 2));
         add ("master", juce::String ((int) e.masterMuted) + juce::String ((int) e.monitorDim));
+        auto* band = w.jamSession.player.get();
+        add ("jam", w.toolbar.jamButton.getButtonText() + " " + (band == nullptr ? juce::String ("none") : juce::String (band->gain.load(), 3)));
         int guides = 0;
         if (auto* edit = e.getEdit())
             for (auto* track : audio::getAudioTracks (*edit))
@@ -141,7 +143,6 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "port.onToggleMute", "factory port (mute and solo)" },
         { "port.onToggleSolo", "factory port (mute and solo)" },
         { "grid.onSongEdited", "live grid" },
-        { "deck.setBandLevel", "live jam" },
         { "chat.onPlayBlindTake", "ear rounds" },
         { "round.playRound", "ear rounds" },
         { "score.onSelectionChanged", "score page" },
@@ -259,6 +260,11 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
               song.buses.push_back (bus);
               w->session.commit (song, "a bus with an effect");
           }, [&] { w->factoryPanel.setBusParam ((int) w->session.song.buses.size() - 1, 0, "size", 3.5f); } } },
+        { "deck.setBandLevel", { [&]
+          {
+              w->jamSession.offlinePlayer = true;
+              w->jamSession.ensurePlayer();
+          }, [&] { w->liveDeck.setBandLevel (0.7); } } },
         { "frost.onClick", { [&]
           {
               w->frostVeil.content = std::make_unique<juce::Component>();
