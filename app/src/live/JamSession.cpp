@@ -260,8 +260,7 @@ void JamSession::readEvents()
         auto batch = tail.read();
         if (batch.refusedLineBytes >= 0)
             context.logLine ("[jam] live.jsonl line of " + juce::String (batch.refusedLineBytes) + " bytes skipped");
-        for (const auto& line : batch.lines)
-            exchange.handleLine (line);
+        exchange.handleLines (batch.lines);
         any = any || ! batch.lines.empty();
         // A line still being written stays for the next poll.
         if (! batch.more || tail.offset == before)
