@@ -46,6 +46,7 @@
 #include "live/JamPlayer.h"
 #include "live/JamSession.h"
 #include "live/RoomLog.h"
+#include "ears/AudioEar.h"
 #include "live/JamStrip.h"
 #include "live/LivePlay.h"
 #include "live/PadGrid.h"
@@ -275,6 +276,7 @@ public:
     // The live jam: its tool, its player (the strip's position) and its take.
     mivodaw::live::JamSession jamSession { studio, paths.root, jamStrip, livePlay.jam };
     mivodaw::live::RoomLog roomLog; // "record.roomlog"
+    mivodaw::ears::AudioEar audioEar { studio, paths.root }; // the jam's mic seat
     mainwindow::LiveDeck liveDeck;
     AttachTray attachTray;
     VoiceMicButton voiceMicButton;

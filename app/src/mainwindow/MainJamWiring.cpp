@@ -41,6 +41,22 @@ void MainComponent::wireJamSession()
     j.rescanSongs = [this] { scanSongs(); };
     j.playerMade = [this] (JamPlayer& player) { actions.jamBandGain = &player.gain; };
 
+    // The mic seat reads the jam's facts as the session has them.
+    audioEar.jamFacts = [this]
+    {
+        ears::JamEarFacts f;
+        f.running = jamSession.running;
+        f.firstPhraseMs = jamSession.firstPhraseMs;
+        f.bpm = jamSession.exchange.bpm;
+        f.expectedSeconds = jamSession.exchange.expectedSeconds;
+        f.humanFile = jamSession.humanFile;
+        return f;
+    };
+    audioEar.micOff = [this] { toolbar.micButton.setToggleState (false, juce::dontSendNotification); };
+    j.startAudioEar = [this] (double offsetBeat) { audioEar.start (offsetBeat); };
+    j.stopAudioEar = [this] { audioEar.stop(); };
+    actions.jam.mic = [this] (bool on) { audioEar.toggle (on); };
+
     actions.jam.toggle = [this] { jamSession.toggle(); };
     actions.jam.vibe = [this] (const juce::String& vibe) { jamSession.vibeChosen (vibe); };
     agentLink.jamPoll = [this] { jamSession.poll(); };

@@ -83,9 +83,15 @@ public:
     {
         std::function<void()> toggle;                    // JAM: arm, start, end or discard
         std::function<void (const juce::String&)> vibe;  // a vibe picked by hand, for a running band
+        std::function<void (bool)> mic;                  // the mic seat: the audio ear on or off
     } jam;
     void jamButtonAction() { traced ("jamButtonAction"); run (jam.toggle); }
-    void audioEarToggleAction (bool) { traced ("audioEarToggleAction"); }
+    void audioEarToggleAction (bool on)
+    {
+        traced ("audioEarToggleAction");
+        if (jam.mic)
+            jam.mic (on);
+    }
     // "-> Song": the kept live-jam take merged into the song (the agent link's keep_jam verb).
     void keepJamAction();
 
