@@ -31,6 +31,8 @@ class AudioEar
 {
 public:
     AudioEar (studio::PanelContext&, const juce::File& projectRoot);
+    // The window closing ends the ear's whole group, the recorder included.
+    ~AudioEar() { stop(); }
 
     std::function<JamEarFacts()> jamFacts;
     std::function<void()> micOff;                   // the MIC button off, without notification
