@@ -518,8 +518,11 @@ public:
     // The selected track's instrument in the live edit (its first synth); null
     // without a selection, an edit or an instrument.
     audio::Plugin* selectedInstrumentAction (int selectedTrack);
-    void playBlindTakeAction() { traced ("playBlindTakeAction"); }
-    void playRoundAction() { traced ("playRoundAction"); }
+    // A blind variant's audio by the path its chat card carries (relative to
+    // the project root; nothing outside the root plays), never named.
+    void playBlindTakeAction (const juce::String& relativePath);
+    // A round's take through the preview player.
+    void playRoundAction (const juce::File& file);
     // Score page. "pdf" saves the song and writes songs/<song>_score.pdf
     // through writeScorePdf (the page's own writer; "! score PDF -> <file>",
     // else the error card "score PDF failed"); "midi" and any other word

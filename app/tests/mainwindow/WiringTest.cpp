@@ -143,8 +143,6 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "port.onToggleMute", "factory port (mute and solo)" },
         { "port.onToggleSolo", "factory port (mute and solo)" },
         { "grid.onSongEdited", "live grid" },
-        { "chat.onPlayBlindTake", "ear rounds" },
-        { "round.playRound", "ear rounds" },
         { "score.onSelectionChanged", "score page" },
         { "score.onLyricEdited", "score page" },
         { "score.onHarmonyEdited", "score page" },
@@ -260,6 +258,11 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
               song.buses.push_back (bus);
               w->session.commit (song, "a bus with an effect");
           }, [&] { w->factoryPanel.setBusParam ((int) w->session.song.buses.size() - 1, 0, "size", 3.5f); } } },
+        { "round.playRound", { [&]
+          {
+              playPreview(); // writes preview.wav
+              w->referencePlayer.stop();
+          }, [&] { w->roundStrip.playRound (root.getChildFile ("preview.wav")); } } },
         { "deck.setBandLevel", { [&]
           {
               w->jamSession.offlinePlayer = true;
