@@ -189,7 +189,13 @@ public:
     }
     void checkSidecarAlive() { sidecar.check(); }
     void pollConnectorJob() { tools.connectors.poll(); }
-    void pollJam() {}
+    // The live jam's poll (the window binds the session's).
+    std::function<void()> jamPoll;
+    void pollJam()
+    {
+        if (jamPoll)
+            jamPoll();
+    }
 
 
     // Touches ui_alive in the exchange folder (its age tells outside readers

@@ -25,6 +25,14 @@ ChildSignalDefaults::ChildSignalDefaults() noexcept
         posix_spawnattr_destroy (&attr);
 }
 
+bool ChildSignalDefaults::ownProcessGroup() noexcept
+{
+    short flags = 0;
+    if (! ready || posix_spawnattr_getflags (&attr, &flags) != 0)
+        return false;
+    return posix_spawnattr_setpgroup (&attr, 0) == 0 && posix_spawnattr_setflags (&attr, (short) (flags | POSIX_SPAWN_SETPGROUP)) == 0;
+}
+
 ChildSignalDefaults::~ChildSignalDefaults()
 {
     if (ready)

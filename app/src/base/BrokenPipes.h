@@ -24,6 +24,8 @@ public:
     ChildSignalDefaults& operator= (const ChildSignalDefaults&) = delete;
 
     const posix_spawnattr_t* get() const noexcept { return ready ? &attr : nullptr; }
+    // The child leads a process group of its own (its id is the child's).
+    bool ownProcessGroup() noexcept;
 
 private:
     posix_spawnattr_t attr {};

@@ -101,7 +101,8 @@ bool ChildProcess::start (const juce::StringArray& argvIn, Output output, const 
     const auto envp = environmentWith (environment);
 
     pid_t pid = -1;
-    const ChildSignalDefaults signals;
+    ChildSignalDefaults signals;
+    const bool grouped = ownGroup && signals.ownProcessGroup();
     const int rc = ::posix_spawnp (&pid, argv[0], &actions, signals.get(), argv.data(), const_cast<char* const*> (envp.data()));
     posix_spawn_file_actions_destroy (&actions);
     ::close (outFd);
@@ -118,6 +119,7 @@ bool ChildProcess::start (const juce::StringArray& argvIn, Output output, const 
     }
 
     childPid = pid;
+    groupId = grouped ? pid : -1;
     pipeFd = readFd;
     ended = false;
     return true;
@@ -213,6 +215,25 @@ void ChildProcess::terminate()
 {
     if (isRunning())
         ::kill (childPid, SIGTERM);
+}
+
+void ChildProcess::endGroup (int graceMs)
+{
+    if (groupId <= 0)
+        return;
+    const pid_t group = groupId;
+    groupId = -1;
+    if (::kill (-group, SIGTERM) != 0)
+    {
+        reap (false);
+        return; // nothing of it is left
+    }
+    waitForExit (graceMs);
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, graceMs);
+    while (::kill (-group, 0) == 0 && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (10);
+    ::kill (-group, SIGKILL);
+    kill();
 }
 
 void ChildProcess::kill()

@@ -59,11 +59,20 @@ public:
     void terminate(); // SIGTERM
     void kill();      // SIGKILL, then reaped
 
+    // The next start puts the child at the head of a process group of its
+    // own, so that it and whatever it starts can be ended together by the
+    // group's id (and nothing else that happens to share a name or a path).
+    bool ownGroup = false;
+    // Ends that group: SIGTERM, then SIGKILL to whatever is left after
+    // `graceMs`; the child is reaped. Nothing when no group was started.
+    void endGroup (int graceMs = 2000);
+
 private:
     void reap (bool block);
     void closePipe();
 
     pid_t childPid = -1;
+    pid_t groupId = -1;
     int pipeFd = -1;
     std::atomic<int> status { -1 };
     bool ended = true;

@@ -1,4 +1,5 @@
 #include "JamExchange.h"
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -6,36 +7,43 @@ namespace mivodaw::live
 {
 namespace
 {
+using Kind = JamEventValue::Kind;
+
 // A JSON number, else the default (a number written as text is not one).
-double eventNumber (const juce::var& o, const char* key, double fallback)
+double eventNumber (const JamEventLine& o, const char* key, double fallback)
 {
-    const auto v = o.getProperty (key, {});
-    if (v.isInt() || v.isInt64() || v.isDouble())
-    {
-        const double d = (double) v;
-        return std::isfinite (d) ? d : fallback;
-    }
-    return fallback;
+    const auto& v = o[key];
+    return v.isNumber() && std::isfinite (v.number) ? v.number : fallback;
 }
 
-juce::String eventText (const juce::var& o, const char* key, const juce::String& fallback)
+juce::String eventText (const JamEventLine& o, const char* key, const juce::String& fallback)
 {
-    const auto v = o.getProperty (key, {});
-    return v.isString() ? v.toString() : fallback;
+    const auto& v = o[key];
+    return v.isText() ? juce::String::fromUTF8 (v.text.data(), (int) v.text.size()) : fallback;
 }
 
 // The value as the line wrote it, for the status texts.
-juce::String eventShown (const juce::var& o, const char* key, const juce::String& fallback)
+juce::String eventShown (const JamEventLine& o, const char* key, const juce::String& fallback)
 {
-    const auto v = o.getProperty (key, {});
-    if (v.isVoid() || v.isUndefined())
-        return fallback;
-    if (v.isDouble())
+    const auto& v = o[key];
+    switch (v.kind)
     {
-        const double d = (double) v;
-        return d == std::floor (d) && std::abs (d) < 1e15 ? juce::String ((juce::int64) d) : juce::String (d);
+        case Kind::missing: return fallback;
+        case Kind::number:
+        {
+            const double d = v.number;
+            if (d == std::floor (d) && std::abs (d) < 1e15)
+                return juce::String ((juce::int64) d);
+            char text[32];
+            const auto r = std::to_chars (text, text + sizeof text, d); // the shortest text that reads back as d
+            return juce::String (text, (size_t) (r.ptr - text));
+        }
+        case Kind::text: return juce::String::fromUTF8 (v.text.data(), (int) v.text.size());
+        case Kind::flag: return v.flag ? "true" : "false";
+        case Kind::object:
+        case Kind::other: break;
     }
-    return v.toString();
+    return {};
 }
 
 void tell (const std::function<void (const juce::String&)>& f, const juce::String& s)
@@ -52,26 +60,50 @@ void JamExchange::reset()
     sawPhrase = false;
 }
 
+bool JamExchange::showStatus()
+{
+    statusSeen = true;
+    return ! quiet;
+}
+
+void JamExchange::handleLines (const std::vector<std::string>& lines)
+{
+    // Every line's effects in order; of the status texts only the last one
+    // would stay in view, so only that one is made (its event shown again
+    // changes nothing the first time did not).
+    int last = -1;
+    quiet = true;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        statusSeen = false;
+        handleLine (lines[i]);
+        if (statusSeen)
+            last = (int) i;
+    }
+    quiet = false;
+    if (last >= 0)
+        handleLine (lines[(size_t) last]);
+}
+
 void JamExchange::handleLine (const std::string& line)
 {
-    const auto trimmed = juce::String::fromUTF8 (line.data(), (int) line.size()).trim();
-    if (trimmed.isEmpty())
+    if (! event.parse (line.data(), line.data() + line.size()))
         return;
-    juce::var v;
-    if (juce::JSON::parse (trimmed, v).failed() || ! v.isObject())
+    const auto& ev = event["ev"];
+    if (! ev.isText())
         return;
-    const auto ev = eventText (v, "ev", {});
-    if (ev == "session")
+    const auto& v = event;
+    if (ev.text == "session")
         session (v);
-    else if (ev == "phrase_ready")
+    else if (ev.text == "phrase_ready")
         phraseReady (v);
-    else if (ev == "punch_ready")
+    else if (ev.text == "punch_ready")
         punchReady (v);
-    else if (ev == "decide")
+    else if (ev.text == "decide")
         decide (v);
-    else if (ev == "vibe_change")
+    else if (ev.text == "vibe_change")
         vibeChange (v);
-    else if (ev == "done")
+    else if (ev.text == "done")
     {
         if (strip != nullptr)
         {
@@ -83,15 +115,16 @@ void JamExchange::handleLine (const std::string& line)
     }
 }
 
-void JamExchange::session (const juce::var& v)
+void JamExchange::session (const JamEventLine& v)
 {
     bpm = std::max (30.0, eventNumber (v, "bpm", 120.0));
     expectedSeconds = eventNumber (v, "phrases", 0.0) * eventNumber (v, "phrase_dur", 0.0);
-    tell (status, "THE BAND: " + eventText (v, "genre", "?") + " @ " + eventShown (v, "bpm", "0") + " bpm - " + eventShown (v, "phrases", "0")
+    if (showStatus())
+        tell (status, "THE BAND: " + eventText (v, "genre", "?") + " @ " + eventShown (v, "bpm", "0") + " bpm - " + eventShown (v, "phrases", "0")
                       + " phrases");
 }
 
-void JamExchange::phraseReady (const juce::var& v)
+void JamExchange::phraseReady (const JamEventLine& v)
 {
     const double n = eventNumber (v, "phrase", 0.0);
     if (n < 0.0 || n > maxPhrase || n != std::floor (n))
@@ -121,14 +154,14 @@ void JamExchange::phraseReady (const juce::var& v)
     const auto k = (size_t) n;
     if (strip->phrases.size() <= k)
         strip->phrases.resize (k + 1);
-    const auto rep = v.getProperty ("repeat", {});
-    strip->phrases[k] = { start, std::max (0.25, bars), rep.isBool() && (bool) rep,
+    const auto& rep = v["repeat"];
+    strip->phrases[k] = { start, std::max (0.25, bars), rep.kind == JamEventValue::Kind::flag && rep.flag,
                           k < strip->humanMarks.size() && strip->humanMarks[k] };
     strip->live = true;
     strip->repaint();
 }
 
-void JamExchange::punchReady (const juce::var& v)
+void JamExchange::punchReady (const JamEventLine& v)
 {
     const double k = eventNumber (v, "phrase", -1.0);
     const auto wav = eventText (v, "wav", {});
@@ -149,22 +182,24 @@ void JamExchange::punchReady (const juce::var& v)
     tell (chat, "PUNCH - the band answers mid-bar (ph" + juce::String ((int) k) + ")");
 }
 
-void JamExchange::decide (const juce::var& v)
+void JamExchange::decide (const JamEventLine& v)
 {
-    const auto human = v.getProperty ("human", {});
+    const auto& human = v["human"];
     const double phrase = eventNumber (v, "phrase", 0.0);
-    if (strip != nullptr && human.getDynamicObject() != nullptr && human.getDynamicObject()->getProperties().size() > 0
+    if (strip != nullptr && human.kind == JamEventValue::Kind::object && human.members > 0
         && phrase >= 0.0 && phrase < maxPhrase)
         strip->markHumanPhrase ((int) phrase + 1);
-    tell (status, "band ph" + eventShown (v, "phrase", "0") + ": heard " + eventShown (v, "heard", "0") + " vs " + eventShown (v, "target", "0")
+    if (showStatus())
+        tell (status, "band ph" + eventShown (v, "phrase", "0") + ": heard " + eventShown (v, "heard", "0") + " vs " + eventShown (v, "target", "0")
                       + " -> " + eventText (v, "move", "?"));
 }
 
-void JamExchange::vibeChange (const juce::var& v)
+void JamExchange::vibeChange (const JamEventLine& v)
 {
     const auto vibe = eventText (v, "vibe", {});
     if (vibe.isNotEmpty() && vibeShown && vibe != vibeShown().toLowerCase() && showVibe)
         showVibe (vibe);
-    tell (status, "the band bends to '" + vibe + "'");
+    if (showStatus())
+        tell (status, "the band bends to '" + vibe + "'");
 }
 } // namespace mivodaw::live

@@ -4,6 +4,7 @@
 // phrase, the band's decisions and vibe changes shown. The program's side
 // effects go through the hooks the owner binds, so the rules run without a
 // window, a device or a tool.
+#include "live/JamEventLine.h"
 #include "live/JamStrip.h"
 #include <juce_core/juce_core.h>
 #include <functional>
@@ -44,12 +45,17 @@ public:
     void reset();
     // One whole line of the event file.
     void handleLine (const std::string& line);
+    // The new lines of one poll, in order; the status shows the last one's text.
+    void handleLines (const std::vector<std::string>& lines);
 
 private:
-    void session (const juce::var&);
-    void phraseReady (const juce::var&);
-    void punchReady (const juce::var&);
-    void decide (const juce::var&);
-    void vibeChange (const juce::var&);
+    JamEventLine event; // the line being handled (its storage kept between lines)
+    bool quiet = false, statusSeen = false;
+    bool showStatus();
+    void session (const JamEventLine&);
+    void phraseReady (const JamEventLine&);
+    void punchReady (const JamEventLine&);
+    void decide (const JamEventLine&);
+    void vibeChange (const JamEventLine&);
 };
 } // namespace mivodaw::live

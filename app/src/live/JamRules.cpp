@@ -13,6 +13,11 @@ double jamArmBeat (const Song& song, double beat)
     return at - beat < 0.05 ? song.barToBeat (bar + 1.0) : at;
 }
 
+bool jamArmDue (double armBeat, bool playing, double beat)
+{
+    return ! playing || beat < 0.0 || beat + 0.02 >= armBeat || armBeat - 4.5 > beat;
+}
+
 juce::StringArray jamCommandLine (const JamLaunch& l)
 {
     juce::StringArray args { l.python, l.tool.getFullPathName(), l.genre, l.vibe, "--phrases", "0",

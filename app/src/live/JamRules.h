@@ -11,6 +11,11 @@ namespace mivodaw::live
 // song's grid, or the one after when that lies less than 0.05 beats ahead.
 double jamArmBeat (const Song& song, double beat);
 
+// Whether a jam armed for `armBeat` starts now: the transport stopped, the
+// playhead before the song's start, the bar reached (0.02 beats early at
+// most) or the playhead jumped back by more than 4.5 beats.
+bool jamArmDue (double armBeat, bool playing, double beat);
+
 // The band tool's arguments (no shell: each one whole, whatever it holds).
 // The tempo and key follow the song only when it plays and has tracks.
 struct JamLaunch

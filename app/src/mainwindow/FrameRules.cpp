@@ -1,4 +1,5 @@
 #include "mainwindow/FrameRules.h"
+#include "live/JamRules.h"
 #include <algorithm>
 #include <cmath>
 
@@ -162,7 +163,7 @@ juce::String stallErrorLine (const juce::String& flight)
 
 bool jamStartDue (double startBeat, bool playing, double beat)
 {
-    return ! playing || beat < 0.0 || beat + 0.02 >= startBeat || beat < startBeat - 4.5;
+    return mivodaw::live::jamArmDue (startBeat, playing, beat);
 }
 
 juce::String playEditTick (PlayEditWindow& window, double tickMs, double windowMs)

@@ -224,7 +224,7 @@ void MainComponent::bindOverlayHooks()
     bindHook ("chat.onPlayRenderedTake", "playRenderedTakeAction", chat.onPlayRenderedTake, [this] { actions.playRenderedTakeAction(); });
     bindHook ("chat.onRetry", "retryAskAction", chat.onRetry, [this] { actions.retryAskAction(); });
     bindHook ("chat.onMakeTrack", "makeTrackAction", chat.onMakeTrack, [this] (int n) { actions.makeTrackAction (n); }, 0);
-    bindHook ("chat.onPlayBlindTake", "playBlindTakeAction", chat.onPlayBlindTake, [this] (const juce::String&) { actions.playBlindTakeAction(); },
+    bindHook ("chat.onPlayBlindTake", "playBlindTakeAction", chat.onPlayBlindTake, [this] (const juce::String& path) { actions.playBlindTakeAction (path); },
               juce::String());
     bindHook ("chat.onPickVariant", "pickVariantAction", chat.onPickVariant, [this] (const juce::String& l) { actions.pickVariantAction (l); },
               juce::String());

@@ -44,6 +44,9 @@
 #include "ears/RoundStrip.h"
 #include "factory/FactoryPort.h"
 #include "live/JamPlayer.h"
+#include "live/JamSession.h"
+#include "live/RoomLog.h"
+#include "ears/AudioEar.h"
 #include "live/JamStrip.h"
 #include "live/LivePlay.h"
 #include "live/PadGrid.h"
@@ -182,7 +185,6 @@ public:
     bool fxRackOpen = false;
     bool tuneOpen = false;
     bool recordArmed = false;
-    double jamStartBeat = -1.0;
     double viewStartBeat = 0.0, pixelsPerBeat = 0.0;
     double uiScale = 1.0;
     bool inspectorOpen = false;
@@ -272,7 +274,10 @@ public:
     TunePanel tunePanel { studio, actions.tuneLab.state };
     mivodaw::PadGrid padGrid;
     JamStrip jamStrip;
-    std::unique_ptr<mivodaw::JamPlayer> jamPlayer; // the live jam's player while one plays (the jam strip's position)
+    // The live jam: its tool, its player (the strip's position) and its take.
+    mivodaw::live::JamSession jamSession { studio, paths.root, jamStrip, livePlay.jam };
+    mivodaw::live::RoomLog roomLog; // "record.roomlog"
+    mivodaw::ears::AudioEar audioEar { studio, paths.root }; // the jam's mic seat
     mainwindow::LiveDeck liveDeck;
     AttachTray attachTray;
     VoiceMicButton voiceMicButton;
@@ -834,6 +839,7 @@ private:
     void wireMonitorButtons();
     void wireTransportControls();
     void wireJamColumn();
+    void wireJamSession(); // MainJamWiring.cpp
     void wireGenreAndVerbs();
     void wireTalkback();
     void wireTakeReview();

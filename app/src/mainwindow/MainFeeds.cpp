@@ -374,9 +374,9 @@ void MainComponent::jamStripStep()
     auto& s = jamStrip;
     if (! s.isVisible())
         return;
-    if (jamPlayer != nullptr && jamPlayer->attached.load())
+    if (auto* player = jamSession.player.get(); player != nullptr && player->attached.load())
     {
-        const auto head = jamPlayer->playhead();
+        const auto head = player->playhead();
         const double beats = mivodaw::live::jamStripPlayhead (s.phrases, head.current, head.position, head.lengths);
         if (std::abs (beats - s.playheadBeats) > 0.01)
         {

@@ -96,9 +96,8 @@ void MainComponent::wireKeys()
     for (const char* id : { "voice.talk", "agent.voice" })
         table.bind (id, [this] { voiceMicButton.triggerClick(); });
     table.bind ("ask.inline", [this] { askAboutSelectedNotes(); });
-    // A command whose feature arrives with a later part of the program: the
-    // room log (live play's) says so until it binds its action.
-    table.bindWaiting ("record.roomlog", [this] (const juce::String& line) { setStatus (line); });
+    // The room's last minute from the master tap (MainJamWiring.cpp binds the tap).
+    table.bind ("record.roomlog", [this] { roomLog.save(); });
 
     // The whole program's scale: read and applied once, then the three keys.
     uiScale = commands::applyStoredUiScale();

@@ -315,8 +315,8 @@ void MainComponent::wireMenus()
     bind ("view.filesRail", buttonToggle (libraryButton), {}, buttonOn (libraryButton));
     bind ("view.soundsRail", buttonToggle (presetRailButton), {}, buttonOn (presetRailButton));
     bind ("view.agentDock", buttonToggle (agentButton), {}, buttonOn (agentButton));
-    // The jam's own switch (the JAM button's operation); ticked while its player runs.
-    bind ("view.jam", [this] { actions.jamButtonAction(); }, {}, [this] { return jamPlayer != nullptr && jamPlayer->attached.load(); });
+    // The jam's own switch (the JAM button's operation); ticked while a jam is armed or runs.
+    bind ("view.jam", [this] { actions.jamButtonAction(); }, {}, [this] { return jamSession.state() != live::JamSession::State::idle; });
     bind ("view.everyGesture", [this] { keyHelpMenuAction(); });
     bind ("view.gestureMap", [this] { keyHelpToggleMenuAction(); }, {}, [this] { return helpShown; });
     table.setListProvider ("uiScale", [this]

@@ -78,7 +78,7 @@ void MainComponent::bindStubPanelHooks()
     });
 
     auto& round = roundStrip;
-    bindHook ("round.playRound", "playRoundAction", round.playRound, [this] (const juce::File&) { actions.playRoundAction(); }, juce::File());
+    bindHook ("round.playRound", "playRoundAction", round.playRound, [this] (const juce::File& f) { actions.playRoundAction (f); }, juce::File());
     bindHook ("round.statusText", "", round.statusText, [this] (const juce::String& t) { setStatus (t); }, juce::String());
 
     auto& ref = referencePlayer;

@@ -100,12 +100,7 @@ void MainComponent::addDutiesAfterTheAdvance()
         if (++hotplugTicks % 60 == 0) // every 2 seconds
             livePlay.checkMidiHotplug();
     });
-    p.add ("jam start", Pulse::everyTick(), [this] (juce::uint32)
-    {
-        if (jamStartBeat >= 0.0 && engineLink.getEdit() != nullptr
-            && mainwindow::jamStartDue (jamStartBeat, engineLink.isPlaying(), engineLink.playheadBeat()))
-            jamStartBeat = -1.0; // the live-play issue starts the jam here
-    });
+    p.add ("jam start", Pulse::everyTick(), [this] (juce::uint32) { jamSession.armCheck(); });
     p.add ("deck, badge, breathing", Pulse::everyTick(), [this] (juce::uint32 now)
     {
         proposalDeckStep (now);

@@ -82,6 +82,7 @@ void MainComponent::wireControls()
     wireTransportControls();
     wireGenreAndVerbs();
     wireJamColumn();
+    wireJamSession();
     wireTalkback();
     wireTakeReview();
     wireTakeStand(); // the take review (MainTakeWiring.cpp)

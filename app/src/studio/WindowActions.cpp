@@ -9,7 +9,9 @@
 #include "studio/HookRules.h"
 #include "studio/PreviewRules.h"
 #include "studio/StripLevels.h"
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace mivodaw::studio
 {
@@ -263,6 +265,8 @@ void WindowActions::setJamVibeAction (const juce::String& vibe)
     traced ("setJamVibeAction");
     if (! base::envIsSet ("MIVODAW_SANDBOX"))
         setUiSetting ("jamVibe", vibe);
+    if (jam.vibe)
+        jam.vibe (vibe);
 }
 
 void WindowActions::setJamGainAction (double value)
@@ -359,6 +363,47 @@ juce::String WindowActions::railItemHintAction (const juce::String& item)
     traced ("railItemHintAction");
     const bool open = item.isNotEmpty() && item == studio.songSession.songName;
     return "double-click to open " + item + (open ? " (already open)" : "");
+}
+
+namespace
+{
+// The file under the root a card's path names, resolved (links and ".."
+// included); none when it lies outside the root or is not there.
+juce::File blindTakeInRoot (const juce::File& root, const juce::String& relativePath)
+{
+    if (relativePath.isEmpty() || juce::File::isAbsolutePath (relativePath))
+        return {};
+    char real[PATH_MAX], realRoot[PATH_MAX];
+    if (::realpath (root.getChildFile (relativePath).getFullPathName().toRawUTF8(), real) == nullptr
+        || ::realpath (root.getFullPathName().toRawUTF8(), realRoot) == nullptr)
+        return {};
+    const juce::File file (juce::String::fromUTF8 (real));
+    return file.existsAsFile() && file.isAChildOf (juce::File (juce::String::fromUTF8 (realRoot))) ? file : juce::File();
+}
+} // namespace
+
+void WindowActions::playRoundAction (const juce::File& file)
+{
+    traced ("playRoundAction");
+    if (! file.existsAsFile())
+        return;
+    if (auto* player = ensurePreviewPlayer())
+    {
+        player->play (file, false, 0.0);
+        if (showStatus)
+            showStatus ("round: playing " + file.getFileName());
+    }
+}
+
+void WindowActions::playBlindTakeAction (const juce::String& relativePath)
+{
+    traced ("playBlindTakeAction");
+    const auto file = blindTakeInRoot (studio.paths.root, relativePath);
+    auto* player = file != juce::File() ? ensurePreviewPlayer() : nullptr;
+    if (player != nullptr)
+        player->play (file, false, 0.0);
+    if (showStatus)
+        showStatus (player != nullptr ? "playing a blind take - identities hidden until you pick" : "that take's audio is gone (round already decided?)");
 }
 
 PreviewPlayer* WindowActions::ensurePreviewPlayer()

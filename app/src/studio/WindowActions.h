@@ -79,8 +79,20 @@ public:
     void setJamGenreAction (const juce::String& genre);
     void setJamVibeAction (const juce::String& vibe);
     void setJamGainAction (double value);
-    void jamButtonAction() { traced ("jamButtonAction"); }
-    void audioEarToggleAction (bool) { traced ("audioEarToggleAction"); }
+    // The live jam's session (live/JamSession) behind the column.
+    struct JamHooks
+    {
+        std::function<void()> toggle;                    // JAM: arm, start, end or discard
+        std::function<void (const juce::String&)> vibe;  // a vibe picked by hand, for a running band
+        std::function<void (bool)> mic;                  // the mic seat: the audio ear on or off
+    } jam;
+    void jamButtonAction() { traced ("jamButtonAction"); run (jam.toggle); }
+    void audioEarToggleAction (bool on)
+    {
+        traced ("audioEarToggleAction");
+        if (jam.mic)
+            jam.mic (on);
+    }
     // "-> Song": the kept live-jam take merged into the song (the agent link's keep_jam verb).
     void keepJamAction();
 
@@ -521,8 +533,11 @@ public:
     // The selected track's instrument in the live edit (its first synth); null
     // without a selection, an edit or an instrument.
     audio::Plugin* selectedInstrumentAction (int selectedTrack);
-    void playBlindTakeAction() { traced ("playBlindTakeAction"); }
-    void playRoundAction() { traced ("playRoundAction"); }
+    // A blind variant's audio by the path its chat card carries (relative to
+    // the project root; nothing outside the root plays), never named.
+    void playBlindTakeAction (const juce::String& relativePath);
+    // A round's take through the preview player.
+    void playRoundAction (const juce::File& file);
     // Score page. "pdf" saves the song and writes songs/<song>_score.pdf
     // through writeScorePdf (the page's own writer; "! score PDF -> <file>",
     // else the error card "score PDF failed"); "midi" and any other word

@@ -24,6 +24,22 @@ TEST (JamRules, AnArmedJamWaitsForTheNextBarLine)
         EXPECT_DOUBLE_EQ (jamArmBeat (*c.song, c.beat), c.armed) << c.beat;
 }
 
+TEST (JamRules, AnArmedJamStartsOnItsBarAfterAStopOrAJumpBack)
+{
+    struct Case
+    {
+        double armed;
+        bool playing;
+        double beat;
+        bool due;
+    };
+    for (const auto& c : { Case { 8.0, false, 2.0, true }, Case { 8.0, true, 7.97, false }, Case { 8.0, true, 7.98, true },
+                           Case { 8.0, true, 3.4, true }, Case { 8.0, true, 4.0, false }, Case { 8.0, true, -0.5, true },
+                           // 6/4: armed at 6 during the first beat lies more than 4.5 beats ahead
+                           Case { 6.0, true, 0.5, true }, Case { 6.0, true, 1.6, false } })
+        EXPECT_EQ (jamArmDue (c.armed, c.playing, c.beat), c.due) << c.armed << " " << c.beat;
+}
+
 TEST (JamRules, TheCommandLineFollowsAPlayingSongOnly)
 {
     JamLaunch l;

@@ -280,5 +280,5 @@ TEST_F (KeysWindow, TheWaitingCommandsAreNamed)
     for (const auto& c : w->studio.commandTable.all())
         if (c.waiting)
             waiting.add (c.id);
-    EXPECT_EQ (waiting, juce::StringArray ({ "record.roomlog" }));
+    EXPECT_TRUE (waiting.isEmpty()) << waiting.joinIntoString (", ");
 }

@@ -258,10 +258,10 @@ TEST_F (WindowFixture, ClockFollowIsAskedByTheEnvironmentOrTheSetting)
 
 TEST_F (LiveWindow, TheTypingMenusItemsActOnTheWindowsTyping)
 {
-    // The room log waits for its feature: the menu leaves it out until then.
+    // The room log is bound: the menu offers it (its item runs the command).
     const auto* roomLog = w->studio.commandTable.find ("record.roomlog");
     ASSERT_NE (roomLog, nullptr);
-    EXPECT_TRUE (roomLog->waiting);
+    EXPECT_FALSE (roomLog->waiting);
     w->setTypingOctaveAction (36);
     EXPECT_EQ (w->typing.typingOctave, 36);
     w->setTypingVelocityAction (127);
@@ -293,28 +293,20 @@ TEST_F (LiveWindow, TheFaceWindowClosesOnceWhicheverWayItIsAsked)
     }
 }
 
-// What waits for the live jam, which comes later: named here, so the
-// table shows what a controller's jam buttons reach until it lands.
-TEST_F (LiveWindow, TheHooksThatWaitForTheLiveJamAreNamed)
+// The controller's jam button is the JAM button: it starts the jam (the song
+// stopped) and a second press asks the band to end.
+TEST_F (LiveWindow, TheControllersJamButtonRunsTheJam)
 {
     juce::StringArray traced;
     w->actions.trace = [&] (const char* name) { traced.add (name); };
-    struct Waiting
-    {
-        const char* what;
-        std::function<void()> fire;
-        const char* operation;
-    } waiting[] = {
-        { "jam.toggle", [&] { w->dispatchControllerAction ("jam.toggle", 1.0f); }, "jamButtonAction" },
-    };
-    for (const auto& h : waiting)
-    {
-        traced.clear();
-        h.fire();
-        EXPECT_TRUE (traced.contains (h.operation)) << h.what;
-    }
-    const auto* roomLog = w->studio.commandTable.find ("record.roomlog");
-    ASSERT_NE (roomLog, nullptr);
-    EXPECT_TRUE (roomLog->waiting) << "the room log's key and menu say it is not built yet";
+    w->dispatchControllerAction ("jam.toggle", 1.0f);
+    EXPECT_TRUE (traced.contains ("jamButtonAction"));
+    EXPECT_EQ (w->toolbar.jamButton.getButtonText(), "STOP");
+    EXPECT_TRUE (w->statusLabel.getText().startsWith ("sound check... ("));
+    w->dispatchControllerAction ("jam.toggle", 1.0f);
+    EXPECT_EQ (w->toolbar.jamButton.getButtonText(), "ENDING");
+    w->dispatchControllerAction ("jam.toggle", 1.0f);
+    EXPECT_EQ (w->toolbar.jamButton.getButtonText(), "JAM");
+    EXPECT_EQ (w->statusLabel.getText(), "jam discarded");
     w->actions.trace = nullptr;
 }

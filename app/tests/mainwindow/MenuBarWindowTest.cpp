@@ -667,13 +667,12 @@ TEST_F (WindowFixture, TheRackItemsOpenTheRackAndTheJamItemFollowsItsPlayer)
     EXPECT_EQ (w->fxRack.targetIndex, 0);
     EXPECT_EQ (w->statusLabel.getText(), "rack: " + w->session.song.tracks[0].name + tail);
 
-    // The jam item is ticked while the jam's player is attached.
+    // The jam item is ticked while a jam is armed or runs.
     EXPECT_FALSE (findItem (*w, viewMenu, "Jam: the AI band plays the room").ticked);
-    w->jamPlayer = std::make_unique<mivodaw::JamPlayer> (nullptr);
-    EXPECT_FALSE (findItem (*w, viewMenu, "Jam: the AI band plays the room").ticked);
-    w->jamPlayer->attached = true;
+    w->jamSession.armBeat = 4.0;
     EXPECT_TRUE (findItem (*w, viewMenu, "Jam: the AI band plays the room").ticked);
-    w->jamPlayer.reset();
+    w->jamSession.armBeat = -1.0;
+    EXPECT_FALSE (findItem (*w, viewMenu, "Jam: the AI band plays the room").ticked);
 }
 
 namespace

@@ -169,8 +169,8 @@ TEST_F (WindowFixture, PulseFeedsTheStubPanels)
     // An attached jam player moves the strip's playhead: phrases of 2 and 4
     // bars, half way into the second; a stopped one leaves it where it was.
     w->jamStrip.phrases = { { 0.0, 2.0 }, { 8.0, 4.0 } };
-    w->jamPlayer = std::make_unique<mivodaw::JamPlayer> (nullptr);
-    w->jamPlayer->offline = true;
+    w->jamSession.player = std::make_unique<mivodaw::JamPlayer> (nullptr);
+    w->jamSession.player->offline = true;
     const auto phrase = mivodaw::test::makeTempFolder ("jamhook").getChildFile ("p.wav");
     {
         juce::AudioBuffer<float> b (1, 2000);
@@ -182,16 +182,16 @@ TEST_F (WindowFixture, PulseFeedsTheStubPanels)
     }
     w->tickPulse();
     EXPECT_EQ (w->jamStrip.playheadBeats, 0.0);
-    ASSERT_TRUE (w->jamPlayer->loadFile (phrase, 1000.0 / 44100.0));
-    ASSERT_TRUE (w->jamPlayer->loadFile (phrase, 0.0));
+    ASSERT_TRUE (w->jamSession.player->loadFile (phrase, 1000.0 / 44100.0));
+    ASSERT_TRUE (w->jamSession.player->loadFile (phrase, 0.0));
     juce::AudioBuffer<float> out (2, 2000);
-    w->jamPlayer->getNextAudioBlock (juce::AudioSourceChannelInfo (&out, 0, 2000));
+    w->jamSession.player->getNextAudioBlock (juce::AudioSourceChannelInfo (&out, 0, 2000));
     w->tickPulse();
     EXPECT_DOUBLE_EQ (w->jamStrip.playheadBeats, 16.0);
-    w->jamPlayer->stop();
+    w->jamSession.player->stop();
     w->tickPulse();
     EXPECT_DOUBLE_EQ (w->jamStrip.playheadBeats, 16.0);
-    w->jamPlayer.reset();
+    w->jamSession.player.reset();
     w->views.liveViewButton.setToggleState (false, juce::dontSendNotification);
     w->toggleLiveViewAction();
 

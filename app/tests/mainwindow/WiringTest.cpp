@@ -90,6 +90,8 @@ struct Observed
                                           : juce::String ((int) player->isPlaying()) + " " + juce::String (player->transport.getGain(), 3)
                                                 + " " + juce::String (player->fraction(), 2));
         add ("master", juce::String ((int) e.masterMuted) + juce::String ((int) e.monitorDim));
+        auto* band = w.jamSession.player.get();
+        add ("jam", w.toolbar.jamButton.getButtonText() + " " + (band == nullptr ? juce::String ("none") : juce::String (band->gain.load(), 3)));
         int guides = 0;
         if (auto* edit = e.getEdit())
             for (auto* track : audio::getAudioTracks (*edit))
@@ -136,9 +138,6 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "frost.onRefresh", "face windows" },
         { "grid.onScenesLaunched", "live play (pad controller lights)" },
         { "grid.onSongEdited", "live grid" },
-        { "deck.setBandLevel", "live jam" },
-        { "chat.onPlayBlindTake", "ear rounds" },
-        { "round.playRound", "ear rounds" },
     };
     // Hooks that answer a lookup through their operation (their effect is the answer).
     const juce::StringArray answers { "pads.sceneName", "mixer.canOpenFace", "rail.itemHint", "rack.listFaustFx", "rack.listPlugins", "rack.pluginAt", "roll.onKeyPress",
@@ -287,6 +286,16 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
               song.buses.push_back (bus);
               w->session.commit (song, "a bus with an effect");
           }, [&] { w->factoryPanel.setBusParam ((int) w->session.song.buses.size() - 1, 0, "size", 3.5f); } } },
+        { "round.playRound", { [&]
+          {
+              playPreview(); // writes preview.wav
+              w->referencePlayer.stop();
+          }, [&] { w->roundStrip.playRound (root.getChildFile ("preview.wav")); } } },
+        { "deck.setBandLevel", { [&]
+          {
+              w->jamSession.offlinePlayer = true;
+              w->jamSession.ensurePlayer();
+          }, [&] { w->liveDeck.setBandLevel (0.7); } } },
         { "frost.onClick", { [&]
           {
               w->frostVeil.content = std::make_unique<juce::Component>();

@@ -727,3 +727,51 @@ TEST_F (ActionsFixture, DeviceControlWritesLandInTheSongAndArmTheSave)
     actions.setMasterFxParamAction (1, "release", 80.0f);
     EXPECT_EQ (studio.songSession.song.master[1].params, (ParamMap { { "ceiling", -4.0f }, { "release", 80.0f } }));
 }
+
+namespace
+{
+void writeBlindWav (const juce::File& f)
+{
+    f.getParentDirectory().createDirectory();
+    juce::AudioBuffer<float> b (1, 8000);
+    b.clear();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (f), 8000.0, 1, 16, {}, 0));
+    w->writeFromAudioSampleBuffer (b, 0, 8000);
+}
+} // namespace
+
+// A blind take plays only from inside the project root, and the status never
+// names it; a round's take plays by its file.
+TEST_F (ActionsFixture, ABlindTakePlaysOnlyFromInsideTheRootAndUnnamed)
+{
+    const auto outside = root.getParentDirectory().getChildFile (root.getFileName() + "_outside.wav");
+    writeBlindWav (outside);
+    writeBlindWav (root.getChildFile ("songs/_v_b.wav"));
+    ASSERT_TRUE (outside.createSymbolicLink (root.getChildFile ("songs/_v_link.wav"), true));
+    const juce::String gone ("that take's audio is gone (round already decided?)");
+    for (const auto& path : { juce::String ("../") + outside.getFileName(), outside.getFullPathName(), juce::String ("songs/_v_link.wav"),
+                              juce::String ("songs/missing.wav"), juce::String() })
+    {
+        statuses.clear();
+        actions.playBlindTakeAction (path);
+        EXPECT_EQ (statuses.joinIntoString ("|"), gone) << path;
+        EXPECT_TRUE (actions.previewPlayer == nullptr || ! actions.previewPlayer->isPlaying()) << path;
+    }
+    statuses.clear();
+    actions.playBlindTakeAction ("songs/_v_b.wav");
+    EXPECT_EQ (statuses.joinIntoString ("|"), "playing a blind take - identities hidden until you pick");
+    ASSERT_NE (actions.previewPlayer, nullptr);
+    EXPECT_TRUE (actions.previewPlayer->isPlaying());
+    actions.previewPlayer->stop();
+
+    statuses.clear();
+    actions.playRoundAction (root.getChildFile ("songs/_v_b.wav"));
+    EXPECT_EQ (statuses.joinIntoString ("|"), "round: playing _v_b.wav");
+    EXPECT_TRUE (actions.previewPlayer->isPlaying());
+    actions.previewPlayer->stop();
+    statuses.clear();
+    actions.playRoundAction (root.getChildFile ("songs/none.wav"));
+    EXPECT_TRUE (statuses.isEmpty());
+    outside.deleteFile();
+}

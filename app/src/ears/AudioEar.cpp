@@ -1,0 +1,80 @@
+#include "AudioEar.h"
+#include "base/ActivitySink.h"
+
+namespace mivodaw::ears
+{
+double audioEarLimit (double seconds)
+{
+    if (seconds > 10.0)
+        return seconds + 12.0;
+    return seconds > 0.0 ? 22.0 : 3600.0;
+}
+
+juce::StringArray audioEarCommand (const juce::File& root, const juce::File& micTake, const JamEarFacts& jam, double offsetBeat)
+{
+    const auto venv = root.getChildFile (".venv/bin/python");
+    return { venv.existsAsFile() ? venv.getFullPathName() : juce::String ("python3"),
+             root.getChildFile ("tools/audio_follow.py").getFullPathName(),
+             micTake.getFullPathName(),
+             "--record", "default",
+             "--bpm", juce::String (jam.bpm, 2),
+             "--offset-beat", juce::String (offsetBeat, 3),
+             "--out", jam.humanFile.getFullPathName(),
+             "--max-sec", juce::String (audioEarLimit (jam.expectedSeconds), 1) };
+}
+
+AudioEar::AudioEar (studio::PanelContext& c, const juce::File& projectRoot) : context (c), root (projectRoot) {}
+
+void AudioEar::start (double offsetBeat)
+{
+    stop();
+    micTakeFile = root.getChildFile ("songs/.jamlive_ipc/mic_take.wav");
+    micTakeFile.deleteFile();
+    const auto jam = jamFacts ? jamFacts() : JamEarFacts {};
+    lastCommand = audioEarCommand (root, micTakeFile, jam, offsetBeat);
+    auto& link = context.agentLink();
+    auto& process = link.earJob;
+    process.ownGroup = true;
+    process.environment = { "MIVODAW_ROOT=" + root.getFullPathName() };
+    // A program that could not be run at all ends at once with 127.
+    if (! process.start (lastCommand) || (! process.isRunning() && process.exitCode() == 127))
+    {
+        context.logLine ("ERROR: the audio ear would not start (is arecord installed?)");
+        micTakeFile = juce::File();
+        if (micOff)
+            micOff();
+        return;
+    }
+    link.drainEar.attach (process);
+    activitySink().addLine (3, "the band hears the room - mic ear on", { "ears", "audio ear", "", "" });
+}
+
+void AudioEar::stop()
+{
+    auto& link = context.agentLink();
+    auto& process = link.earJob;
+    if (! process.isRunning() && micTakeFile == juce::File())
+        return;
+    // The tool and the recorder it started share the ear's group.
+    process.endGroup (2000);
+    process.kill();
+    link.drainEar.release (4000);
+    micTakeFile = juce::File();
+}
+
+void AudioEar::toggle (bool on)
+{
+    const auto jam = jamFacts ? jamFacts() : JamEarFacts {};
+    if (! jam.running)
+        return;
+    if (! on)
+    {
+        stop();
+        return;
+    }
+    if (context.agentLink().earJob.isRunning() || jam.firstPhraseMs == 0)
+        return; // the first phrase starts it
+    const auto now = nowMs ? nowMs() : juce::Time::getMillisecondCounter();
+    start ((double) (juce::int32) (now - jam.firstPhraseMs) / 1000.0 * jam.bpm / 60.0);
+}
+} // namespace mivodaw::ears

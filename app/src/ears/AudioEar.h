@@ -1,0 +1,56 @@
+#pragma once
+// The mic seat of the live jam: while the band plays, the room (a guitar, a
+// voice at the default capture device) is recorded and followed by
+// tools/audio_follow.py, which writes what it hears into the jam's
+// human-notes file as the live inputs do, so the band follows the room.
+// The ear runs in a process group of its own and is ended by that group's
+// id: the follow tool and the recorder it started, nothing else.
+//
+// What the ear reads of the jam comes as a value the window fills from the
+// jam session. Message thread.
+#include "studio/PanelContext.h"
+
+namespace mivodaw::ears
+{
+struct JamEarFacts
+{
+    bool running = false;
+    juce::uint32 firstPhraseMs = 0; // millisecond counter at the first phrase; 0: none yet
+    double bpm = 120.0;
+    double expectedSeconds = 0.0;   // the session's length; 0 when unknown
+    juce::File humanFile;
+};
+
+// The recording limit for a session of `seconds`.
+double audioEarLimit (double seconds);
+
+// The follow tool's arguments (each whole).
+juce::StringArray audioEarCommand (const juce::File& root, const juce::File& micTake, const JamEarFacts&, double offsetBeat);
+
+class AudioEar
+{
+public:
+    AudioEar (studio::PanelContext&, const juce::File& projectRoot);
+    // The window closing ends the ear's whole group, the recorder included.
+    ~AudioEar() { stop(); }
+
+    std::function<JamEarFacts()> jamFacts;
+    std::function<void()> micOff;                   // the MIC button off, without notification
+    std::function<juce::uint32()> nowMs;            // the millisecond counter (tests: a fake)
+
+    // Starts the ear `offsetBeat` into a running jam (an ear running first stops).
+    void start (double offsetBeat);
+    // Ends the ear and what it started; harmless when none runs.
+    void stop();
+    // MIC clicked: on starts the ear at the jam's current beat (or leaves it
+    // to the first phrase), off stops it.
+    void toggle (bool on);
+
+    juce::File micTakeFile;         // while an ear has been started
+    juce::StringArray lastCommand;  // the arguments of the last start
+
+private:
+    studio::PanelContext& context;
+    const juce::File root;
+};
+} // namespace mivodaw::ears

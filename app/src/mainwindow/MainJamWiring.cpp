@@ -1,0 +1,78 @@
+// The live jam's bindings: what the session (live/JamSession) reaches of the
+// window - the column's boxes, the band level, the JAM button's text, the
+// status line, the layout and the song box - and where the window's pulse
+// and the jam column reach the session. The rules are live/'s.
+#include "mainwindow/MainComponent.h"
+#include "plugins/ears/EarsTapPlugin.h"
+
+using namespace mivodaw;
+
+namespace
+{
+// The engine's master tap as the room log sees it.
+struct EarsRoomTap : live::RoomTap
+{
+    plugins::EarsTap* tap = nullptr;
+    double sampleRate() override { return tap->sampleRate.load(); }
+    juce::int64 roomValid() override { return (juce::int64) tap->roomValid.load(); }
+    void requestDump (const juce::File& f, double seconds) override { tap->requestDump (f, seconds); }
+    int dumpStatus() override { return tap->dumpStatus.load(); }
+};
+} // namespace
+
+void MainComponent::wireJamSession()
+{
+    auto& j = jamSession;
+    j.status = [this] (const juce::String& text) { setStatus (text); };
+    j.showButton = [this] (const juce::String& text) { toolbar.jamButton.setButtonText (text); };
+    j.relayout = [this] { resized(); };
+    j.genreBoxText = [this] { return toolbar.jamGenreBox.getText(); };
+    j.vibeBoxText = [this] { return toolbar.jamVibeBox.getText(); };
+    j.songGenreBoxText = [this] { return toolbar.genreBox.getText(); };
+    j.bandLevel = [this] { return toolbar.bandLevelSlider.getValue(); };
+    j.showVibe = [this] (const juce::String& vibe)
+    {
+        auto& box = toolbar.jamVibeBox;
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i).toLowerCase() == vibe)
+                box.setSelectedItemIndex (i, juce::dontSendNotification);
+    };
+    j.micSeatOn = [this] { return toolbar.micButton.getToggleState(); };
+    j.rescanSongs = [this] { scanSongs(); };
+    j.playerMade = [this] (JamPlayer& player) { actions.jamBandGain = &player.gain; };
+
+    // The mic seat reads the jam's facts as the session has them.
+    audioEar.jamFacts = [this]
+    {
+        ears::JamEarFacts f;
+        f.running = jamSession.running;
+        f.firstPhraseMs = jamSession.firstPhraseMs;
+        f.bpm = jamSession.exchange.bpm;
+        f.expectedSeconds = jamSession.exchange.expectedSeconds;
+        f.humanFile = jamSession.humanFile;
+        return f;
+    };
+    audioEar.micOff = [this] { toolbar.micButton.setToggleState (false, juce::dontSendNotification); };
+    j.startAudioEar = [this] (double offsetBeat) { audioEar.start (offsetBeat); };
+    j.stopAudioEar = [this] { audioEar.stop(); };
+    actions.jam.mic = [this] (bool on) { audioEar.toggle (on); };
+
+    actions.jam.toggle = [this] { jamSession.toggle(); };
+    actions.jam.vibe = [this] (const juce::String& vibe) { jamSession.vibeChosen (vibe); };
+    agentLink.jamPoll = [this] { jamSession.poll(); };
+
+    // The room log reaches the tap found afresh each time (an edit rebuilt
+    // brings a new one).
+    roomLog.root = paths.root;
+    roomLog.status = [this] (const juce::String& text) { setStatus (text); };
+    roomLog.songName = [this] { return session.songName; };
+    roomLog.later = [this] (int ms, std::function<void()> task) { later (ms, std::move (task)); };
+    roomLog.findTap = [this, room = std::make_shared<EarsRoomTap>()]() -> live::RoomTap*
+    {
+        auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
+        if (ears == nullptr)
+            return nullptr;
+        room->tap = &ears->getTap();
+        return room.get();
+    };
+}

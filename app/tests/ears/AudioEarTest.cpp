@@ -1,0 +1,138 @@
+// The jam's mic seat: the follow tool's command line from the jam's facts,
+// MIC on at the jam's current beat or left to its first phrase, a start that
+// fails turning MIC off, and a stop that ends the ear's own process group
+// while another process naming the same file lives on.
+#include "TestSupport.h"
+#include "base/ActivitySink.h"
+#include "base/ChildProcess.h"
+#include "ears/AudioEar.h"
+#include "studio/StudioTestSupport.h"
+#include <gtest/gtest.h>
+#include <csignal>
+
+namespace mivodaw::test
+{
+namespace
+{
+// Records its arguments, starts a "recorder" holding the take's path that
+// writes its pid, and waits.
+const char* fakeFollow = R"PY(
+import json, os, subprocess, sys, time
+root = os.environ["MIVODAW_ROOT"]
+with open(os.path.join(root, "ear_args.json"), "w") as f:
+    json.dump(sys.argv[1:], f)
+rec = subprocess.Popen([sys.executable, "-c", "import time; time.sleep(120)", sys.argv[1]])
+with open(os.path.join(root, "recorder.pid"), "w") as f:
+    f.write(str(rec.pid))
+time.sleep(120)
+)PY";
+
+bool alive (int pid)
+{
+    if (pid <= 0 || ::kill (pid, 0) != 0)
+        return false;
+    const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
+    return ! stat.fromLastOccurrenceOf (")", false, false).trimStart().startsWith ("Z");
+}
+
+struct AudioEarTest : ::testing::Test
+{
+    juce::File root = makeProjectRoot();
+    studio::Studio studio { base::ProjectPaths { root } };
+    ears::AudioEar ear { studio, root };
+    ears::JamEarFacts jam;
+    juce::uint32 now = 50000;
+    int micOffs = 0;
+
+    AudioEarTest()
+    {
+        activitySink().clearRecorded();
+        root.getChildFile ("tools").createDirectory();
+        root.getChildFile ("tools/audio_follow.py").replaceWithText (fakeFollow);
+        jam.running = true;
+        jam.humanFile = root.getChildFile ("songs/.jamlive_ipc/human.jsonl");
+        ear.jamFacts = [this] { return jam; };
+        ear.nowMs = [this] { return now; };
+        ear.micOff = [this] { ++micOffs; };
+    }
+    ~AudioEarTest() override { ear.stop(); }
+
+    juce::String arg (const juce::String& flag) const { return ear.lastCommand[ear.lastCommand.indexOf (flag) + 1]; }
+};
+} // namespace
+
+TEST_F (AudioEarTest, TheCommandLineCarriesTheJamsTempoOffsetAndLimit)
+{
+    struct Case
+    {
+        double bpm, seconds, offset;
+        const char *tempo, *at, *limit;
+    };
+    for (const auto& c : { Case { 120.0, 64.0, 0.0, "120.00", "0.000", "76.0" }, Case { 93.5, 6.0, 2.25, "93.50", "2.250", "22.0" },
+                           Case { 120.0, 0.0, 0.0, "120.00", "0.000", "3600.0" }, Case { 120.0, 10.0, 0.0, "120.00", "0.000", "22.0" } })
+    {
+        jam.bpm = c.bpm;
+        jam.expectedSeconds = c.seconds;
+        const auto a = ears::audioEarCommand (root, root.getChildFile ("songs/.jamlive_ipc/mic_take.wav"), jam, c.offset);
+        EXPECT_EQ (a.joinIntoString (" "), "python3 " + root.getChildFile ("tools/audio_follow.py").getFullPathName() + " "
+                                                + root.getChildFile ("songs/.jamlive_ipc/mic_take.wav").getFullPathName()
+                                                + " --record default --bpm " + c.tempo + " --offset-beat " + c.at + " --out "
+                                                + jam.humanFile.getFullPathName() + " --max-sec " + c.limit);
+    }
+}
+
+TEST_F (AudioEarTest, MicWaitsForTheFirstPhraseAndThenJoinsAtTheJamsBeat)
+{
+    ear.toggle (true);
+    EXPECT_TRUE (ear.lastCommand.isEmpty()) << "before the first phrase the phrase starts the ear";
+    jam.running = false;
+    jam.firstPhraseMs = now - 10000;
+    ear.toggle (true);
+    EXPECT_TRUE (ear.lastCommand.isEmpty()) << "no jam, no ear";
+
+    jam.running = true;
+    ear.toggle (true);
+    EXPECT_EQ (arg ("--offset-beat"), "20.000") << "10 s at 120 bpm";
+    EXPECT_TRUE (studio.agentLink().earJob.isRunning());
+    bool said = false;
+    for (const auto& l : activitySink().recorded())
+        said = said || (l.role == 3 && l.text == "the band hears the room - mic ear on" && l.extras[0] == "ears");
+    EXPECT_TRUE (said);
+    ear.toggle (false);
+    EXPECT_FALSE (studio.agentLink().earJob.isRunning());
+    ear.toggle (false); // twice: harmless
+    ear.stop();
+    EXPECT_EQ (ear.micTakeFile, juce::File());
+}
+
+TEST_F (AudioEarTest, AStopEndsTheEarsGroupButNotAnotherProcessNamingTheSameFile)
+{
+    const auto take = root.getChildFile ("songs/.jamlive_ipc/mic_take.wav");
+    base::ChildProcess bystander;
+    ASSERT_TRUE (bystander.start ({ "python3", "-c", "import time; time.sleep(120)", take.getFullPathName() }, base::ChildProcess::Output::nullDevice));
+    ear.start (0.0);
+    const auto pidFile = root.getChildFile ("recorder.pid");
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+    while (pidFile.loadFileAsString().getIntValue() <= 0 && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (10);
+    const int recorder = pidFile.loadFileAsString().getIntValue();
+    ASSERT_TRUE (alive (recorder));
+    ear.stop();
+    const auto gone = juce::Time::getMillisecondCounter() + 5000;
+    while (alive (recorder) && juce::Time::getMillisecondCounter() < gone)
+        juce::Thread::sleep (10);
+    EXPECT_FALSE (alive (recorder)) << "the recorder the ear started ends with it";
+    EXPECT_TRUE (bystander.isRunning()) << "a process that only names the same file lives on";
+    bystander.kill();
+}
+
+TEST_F (AudioEarTest, AnEarThatCannotStartTurnsMicOff)
+{
+    root.getChildFile (".venv/bin").createDirectory();
+    root.getChildFile (".venv/bin/python").replaceWithText ("not a program");
+    ear.start (0.0);
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("ERROR: the audio ear would not start (is arecord installed?)"));
+    EXPECT_EQ (micOffs, 1);
+    EXPECT_EQ (ear.micTakeFile, juce::File());
+}
+} // namespace mivodaw::test
