@@ -289,7 +289,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "round.playRound", { [&]
           {
               playPreview(); // writes preview.wav
-              w->referencePlayer.stop();
+              w->referencePlayer.onStop();
           }, [&] { w->roundStrip.playRound (root.getChildFile ("preview.wav")); } } },
         { "deck.setBandLevel", { [&]
           {
