@@ -255,7 +255,7 @@ void playAgentStage (MainComponent& w, int stage)
 
 void SnapshotHarness::snapInjectStage (const SnapContext& context, int stage)
 {
-    if (auto* w = dynamic_cast<MainComponent*> (context.main.getComponent()))
+    if (auto* w = context.window())
         playAgentStage (*w, stage);
 }
 } // namespace mivodaw

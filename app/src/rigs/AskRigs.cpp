@@ -15,7 +15,6 @@ namespace mivodaw
 {
 namespace
 {
-MainComponent* askRigWindow (const SnapContext& context) { return dynamic_cast<MainComponent*> (context.main.getComponent()); }
 
 const char* const motionBase =
     "{\"bpm\":120,\"lengthBars\":4,\"buses\":[{\"id\":\"verb\",\"fx\":[{\"id\":\"fx_reverb\"}]}],\"tracks\":[{\"name\":\"kick\","
@@ -77,7 +76,7 @@ void SnapshotHarness::motionDiffRig (const SnapContext& context, const juce::Str
 
 void SnapshotHarness::deliveryRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = askRigWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("deliveryRig", value, false);
     const auto wav = w->paths.below ("songs/untitled_92.wav");
@@ -95,7 +94,7 @@ void SnapshotHarness::deliveryRig (const SnapContext& context, const juce::Strin
 
 void SnapshotHarness::armRaceRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = askRigWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("armRaceRig", value, false);
     const auto name = w->session.songName;
@@ -131,7 +130,7 @@ void SnapshotHarness::armRaceRig (const SnapContext& context, const juce::String
 
 void SnapshotHarness::queuedAskRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = askRigWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("queuedAskRig", value, false);
     auto& requests = w->agentLink.requests;
@@ -156,7 +155,7 @@ void SnapshotHarness::queuedAskRig (const SnapContext& context, const juce::Stri
 
 void SnapshotHarness::planTicksRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = askRigWindow (context);
+    auto* w = context.window();
     if (w == nullptr || ! w->railCards.tickPlanSteps)
         return notBuilt ("planTicksRig", value, false);
     auto& chat = w->chatPanel;

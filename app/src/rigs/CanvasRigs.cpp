@@ -14,7 +14,6 @@ namespace mivodaw
 {
 namespace
 {
-MainComponent* canvasWindow (const SnapContext& context) { return dynamic_cast<MainComponent*> (context.main.getComponent()); }
 
 int selectedNoteTotal (const studio::Selection& selection) { return (int) selection.noteCount(); }
 
@@ -45,7 +44,7 @@ void relayFolds (MainComponent& w)
 
 void SnapshotHarness::zoomRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = canvasWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("zoomRig", value, false);
     const auto tokens = rigTokens (value);
@@ -59,7 +58,7 @@ void SnapshotHarness::zoomRig (const SnapContext& context, const juce::String& v
 
 void SnapshotHarness::chartRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = canvasWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("chartRig", value, false);
     auto& page = w->views.scorePage;
@@ -70,7 +69,7 @@ void SnapshotHarness::chartRig (const SnapContext& context, const juce::String& 
 
 void SnapshotHarness::tempoChipsRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = canvasWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("tempoChipsRig", value, false);
     const auto& chips = w->views.ruler.tempoPoints;
@@ -83,7 +82,7 @@ void SnapshotHarness::tempoChipsRig (const SnapContext& context, const juce::Str
 
 void SnapshotHarness::noteToggleRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = canvasWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("noteToggleRig", value, false);
     auto& binder = w->laneBinder;
@@ -110,7 +109,7 @@ void SnapshotHarness::noteToggleRig (const SnapContext& context, const juce::Str
 
 void SnapshotHarness::reorderRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = canvasWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("reorderRig", value, false);
     const auto tokens = rigTokens (value);
@@ -123,7 +122,7 @@ void SnapshotHarness::reorderRig (const SnapContext& context, const juce::String
 
 void SnapshotHarness::colorRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = canvasWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("colorRig", value, false);
     const auto tokens = rigTokens (value);
@@ -139,7 +138,7 @@ void SnapshotHarness::colorRig (const SnapContext& context, const juce::String& 
 
 void SnapshotHarness::manyRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = canvasWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("manyRig", value, false);
     auto& views = w->views;
@@ -168,7 +167,7 @@ void SnapshotHarness::manyRig (const SnapContext& context, const juce::String& v
 
 void SnapshotHarness::autoEditRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = canvasWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("autoEditRig", value, false);
     const auto tokens = rigTokens (value);

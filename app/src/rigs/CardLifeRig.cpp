@@ -81,7 +81,7 @@ int frozenRackCards (const studio::CardIndex<juce::Component>& cards)
 
 void SnapshotHarness::cardLifeRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = dynamic_cast<MainComponent*> (context.main.getComponent());
+    auto* w = context.window();
     if (w == nullptr || w->takeReview == nullptr)
         return notBuilt ("cardLifeRig", value, false);
     auto& session = w->session;

@@ -14,7 +14,6 @@ namespace mivodaw
 {
 namespace
 {
-MainComponent* sceneWindow (const SnapContext& context) { return dynamic_cast<MainComponent*> (context.main.getComponent()); }
 
 std::vector<int> transcriptKinds (MainComponent& w)
 {
@@ -27,7 +26,7 @@ std::vector<int> transcriptKinds (MainComponent& w)
 
 void SnapshotHarness::consoleScenarioAction (const SnapContext& context)
 {
-    auto* w = sceneWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("consoleScenarioAction", {}, true);
     snapshotView (context, "arrange", "console_closed.png");
@@ -64,7 +63,7 @@ void SnapshotHarness::consoleScenarioAction (const SnapContext& context)
     juce::Timer::callAfterDelay (300, [weak, context]
     {
         auto* harness = weak.get();
-        auto* window = sceneWindow (context);
+        auto* window = context.window();
         if (harness == nullptr || window == nullptr)
             return requestQuit();
         if (auto* console = window->agentConsole.get())
@@ -90,7 +89,7 @@ void SnapshotHarness::snapPushErrors (juce::Component& main, const SnapContext& 
 
 void SnapshotHarness::chronicleScenarioAction (const SnapContext& context, const juce::String& songName)
 {
-    auto* w = sceneWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("chronicleScenarioAction", songName, true);
     std::cout << chronicleLine ("boot", w->session.songName, transcriptKinds (*w)) << std::endl;

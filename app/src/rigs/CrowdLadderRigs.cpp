@@ -27,12 +27,11 @@ const char* const crowdSongText =
 
 bool shownRect (juce::Rectangle<int> r) { return r.getWidth() > 0 && r.getHeight() > 0; }
 
-MainComponent* paintedWindow (const SnapContext& context) { return dynamic_cast<MainComponent*> (context.main.getComponent()); }
 } // namespace
 
 void SnapshotHarness::chipCrowdRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = paintedWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("chipCrowdRig", value, false);
     const juce::File folder (value);
@@ -71,7 +70,7 @@ void SnapshotHarness::chipCrowdRig (const SnapContext& context, const juce::Stri
 
 void SnapshotHarness::ladderRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = paintedWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("ladderRig", value, false);
     auto& veil = w->stageVeil;

@@ -13,7 +13,6 @@ namespace mivodaw
 {
 namespace
 {
-MainComponent* ghostWindow (const SnapContext& context) { return dynamic_cast<MainComponent*> (context.main.getComponent()); }
 
 // A later step of a scene: skipped (and the run ended) once the harness or
 // the window is gone.
@@ -23,7 +22,7 @@ void ghostLater (SnapshotHarness& harness, const SnapContext& context, int ms, s
     juce::Timer::callAfterDelay (ms, [self, context, step = std::move (step)]
     {
         auto* h = self.get();
-        auto* w = ghostWindow (context);
+        auto* w = context.window();
         if (h == nullptr || w == nullptr)
             return requestQuit();
         step (*h, *w);
@@ -56,7 +55,7 @@ void sayVault (SnapshotHarness& harness, const SnapContext& context, MainCompone
 
 void SnapshotHarness::scenarioCallbackAction (const SnapContext& context, const juce::Array<int>& stages, int interval)
 {
-    if (ghostWindow (context) == nullptr)
+    if (context.window() == nullptr)
     {
         juce::StringArray list;
         for (auto stage : stages)
@@ -69,7 +68,7 @@ void SnapshotHarness::scenarioCallbackAction (const SnapContext& context, const 
 
 void SnapshotHarness::ghostVaultScenarioAction (const SnapContext& context)
 {
-    if (ghostWindow (context) == nullptr)
+    if (context.window() == nullptr)
         return notBuilt ("ghostVaultScenarioAction", {}, true);
     setStagingKeepsTake (true); // the producer's take stays on the stand through the captures
     snapInjectStage (context, 7);
@@ -92,7 +91,7 @@ void SnapshotHarness::ghostVaultScenarioAction (const SnapContext& context)
 
 void SnapshotHarness::ghostResizeScenarioAction (const SnapContext& context)
 {
-    auto* w = ghostWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("ghostResizeScenarioAction", {}, true);
     setStagingKeepsTake (true); // the producer's take stays on the stand through the captures
@@ -112,7 +111,7 @@ void SnapshotHarness::ghostResizeScenarioAction (const SnapContext& context)
 
 void SnapshotHarness::audioStreamRig (const SnapContext& context, const juce::String& value)
 {
-    if (ghostWindow (context) == nullptr)
+    if (context.window() == nullptr)
         return notBuilt ("audioStreamRig", value, true);
     setStagingKeepsTake (true); // the producer's take stays on the stand through the captures
     snapInjectStage (context, 1);

@@ -12,7 +12,6 @@ namespace mivodaw
 {
 namespace
 {
-MainComponent* playingWindow (const SnapContext& context) { return dynamic_cast<MainComponent*> (context.main.getComponent()); }
 
 bool playsSong (const juce::String& v) { return v == "song" || v == "rebuild"; }
 
@@ -37,7 +36,7 @@ void playingLater (SnapshotHarness& harness, const SnapContext& context, int ms,
     juce::Timer::callAfterDelay (ms, [self, context, step = std::move (step)]
     {
         auto* h = self.get();
-        auto* w = playingWindow (context);
+        auto* w = context.window();
         if (h == nullptr || w == nullptr)
             return requestQuit();
         step (*h, *w);
@@ -47,7 +46,7 @@ void playingLater (SnapshotHarness& harness, const SnapContext& context, int ms,
 
 void SnapshotHarness::listenLiveScenarioAction (const SnapContext& context)
 {
-    if (playingWindow (context) == nullptr)
+    if (context.window() == nullptr)
         return notBuilt ("listenLiveScenarioAction", {}, true);
     setStagingKeepsTake (true); // the producer's take stays on the stand through the captures
     snapInjectStage (context, 3);
@@ -89,7 +88,7 @@ void SnapshotHarness::listenLiveScenarioAction (const SnapContext& context)
 
 void SnapshotHarness::livingScenarioAction (const SnapContext& context, const juce::String& view)
 {
-    auto* w = playingWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("livingScenarioAction", view, true);
     snapStageView (context, view);

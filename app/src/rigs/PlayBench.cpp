@@ -40,7 +40,7 @@ void playEditStep (MainComponent& w)
 
 void runBench (SnapshotHarness& harness, const SnapContext& context, int seconds, bool windowed)
 {
-    auto* w = dynamic_cast<MainComponent*> (context.main.getComponent());
+    auto* w = context.window();
     if (w == nullptr)
         return harness.notBuilt (windowed ? "windowPlayBenchAction" : "playBenchScenarioAction", juce::String (seconds), ! windowed);
 

@@ -15,7 +15,6 @@ namespace mivodaw
 {
 namespace
 {
-MainComponent* promptRigWindow (const SnapContext& context) { return dynamic_cast<MainComponent*> (context.main.getComponent()); }
 
 void promptRigSay (const juce::String& line)
 {
@@ -28,7 +27,7 @@ unsigned int rgbOf (juce::Colour c) { return (unsigned int) (c.getARGB() & 0xfff
 
 void SnapshotHarness::paletteQueryRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = promptRigWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("paletteQueryRig", value, false);
     for (const auto& q : paletteRigQueries (value))
@@ -43,7 +42,7 @@ void SnapshotHarness::paletteQueryRig (const SnapContext& context, const juce::S
 
 void SnapshotHarness::enterQueueRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = promptRigWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("enterQueueRig", value, false);
     auto& requests = w->agentLink.requests;
@@ -74,7 +73,7 @@ void SnapshotHarness::enterQueueRig (const SnapContext& context, const juce::Str
 
 void SnapshotHarness::helpRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = promptRigWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("helpRig", value, false);
     w->helpShown = true;
@@ -85,7 +84,7 @@ void SnapshotHarness::helpRig (const SnapContext& context, const juce::String& v
 
 void SnapshotHarness::promptGrowRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = promptRigWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("promptGrowRig", value, false);
     // With its change message, so the box grows to the text; the text stays for the captures after it.
@@ -97,7 +96,7 @@ void SnapshotHarness::promptGrowRig (const SnapContext& context, const juce::Str
 
 void SnapshotHarness::mentionRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = promptRigWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("mentionRig", value, false);
     if (w->session.song.tracks.empty())
@@ -122,7 +121,7 @@ void SnapshotHarness::mentionRig (const SnapContext& context, const juce::String
 
 void SnapshotHarness::pushToTalkRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = promptRigWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("pushToTalkRig", value, false);
     const auto& ear = w->voiceMicButton.ear;
@@ -141,7 +140,7 @@ void SnapshotHarness::colourSafeRig (const SnapContext&, const juce::String&)
 
 void SnapshotHarness::pinsRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = promptRigWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("pinsRig", value, false);
     if (! w->session.song.tracks.empty())

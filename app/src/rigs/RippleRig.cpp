@@ -65,7 +65,7 @@ void addRippleMarks (Song& song)
 
 void SnapshotHarness::rippleRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = dynamic_cast<MainComponent*> (context.main.getComponent());
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("rippleRig", value, false);
     auto& session = w->session;

@@ -58,7 +58,7 @@ void SnapshotHarness::selectionRebuildSelfTest (juce::Component& main)
 
 void SnapshotHarness::selKeepScenarioAction (const SnapContext& context)
 {
-    auto* w = dynamic_cast<MainComponent*> (context.main.getComponent());
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("selKeepScenarioAction", {}, true);
     if (pickFirstTwoNotes (*w, "[selkeep] no notes"))

@@ -102,7 +102,7 @@ void SnapshotHarness::defaultGallery (const SnapContext& context, const juce::St
 
 void SnapshotHarness::exportScorePdf (const SnapContext& context, const juce::File& pdf)
 {
-    if (auto* w = dynamic_cast<MainComponent*> (context.main.getComponent()))
+    if (auto* w = context.window())
         w->views.scorePage.exportPdf (pdf);
 }
 

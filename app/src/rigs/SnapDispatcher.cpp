@@ -8,7 +8,6 @@ namespace mivodaw
 namespace
 {
 
-MainComponent* dispatchedWindow (const SnapContext& context) { return dynamic_cast<MainComponent*> (context.main.getComponent()); }
 
 void sayLine (const juce::String& line)
 {
@@ -212,21 +211,21 @@ MIVODAW_WAITING_RIG (keepWatchRig, true)
 // The rigs other issues built, through the window's operations.
 void SnapshotHarness::spanJumpSelfTest (const SnapContext& context, const juce::String& value)
 {
-    if (auto* w = dispatchedWindow (context))
+    if (auto* w = context.window())
         return sayLine (w->spanJumpSelfTest());
     notBuilt ("spanJumpSelfTest", value, false);
 }
 
 void SnapshotHarness::describeSelfTest (const SnapContext& context, const juce::String& value)
 {
-    if (auto* w = dispatchedWindow (context))
+    if (auto* w = context.window())
         return sayLine (w->describeSelfTest());
     notBuilt ("describeSelfTest", value, false);
 }
 
 void SnapshotHarness::marqueeRig (const SnapContext& context, const juce::String& value)
 {
-    if (auto* w = dispatchedWindow (context))
+    if (auto* w = context.window())
         sayLine (w->laneBinder.marqueeSelfTest (value));
     else
         notBuilt ("marqueeRig", value, false);
@@ -238,14 +237,14 @@ void SnapshotHarness::marqueeRig (const SnapContext& context, const juce::String
 
 void SnapshotHarness::blockDragRig (const SnapContext& context, const juce::String& value)
 {
-    if (auto* w = dispatchedWindow (context))
+    if (auto* w = context.window())
         return sayLine (w->laneBinder.blockDragSelfTest (value));
     notBuilt ("blockDragRig", value, false);
 }
 
 void SnapshotHarness::pitchSweepSelfTest (const SnapContext& context, const juce::String& value)
 {
-    if (auto* w = dispatchedWindow (context))
+    if (auto* w = context.window())
         return sayLine (w->laneBinder.pitchSweepSelfTest());
     notBuilt ("pitchSweepSelfTest", value, false);
 }
@@ -253,14 +252,14 @@ void SnapshotHarness::pitchSweepSelfTest (const SnapContext& context, const juce
 // Banked takes: made live and comped on scratch copies of the song.
 void SnapshotHarness::compRig (const SnapContext& context, const juce::String& value)
 {
-    if (auto* w = dispatchedWindow (context))
+    if (auto* w = context.window())
         return sayLine (w->compSelfTest());
     notBuilt ("compRig", value, false);
 }
 
 void SnapshotHarness::takesRig (const SnapContext& context, const juce::String& value)
 {
-    if (auto* w = dispatchedWindow (context))
+    if (auto* w = context.window())
         return sayLine (w->takesSelfTest());
     notBuilt ("takesRig", value, false);
 }
@@ -289,7 +288,7 @@ void SnapshotHarness::waveProofRig (const SnapContext& context, const juce::Stri
 // with it and again once it is ejected; then the run ends.
 void SnapshotHarness::referencePlayerRig (const SnapContext& context, const juce::String& value)
 {
-    auto* w = dispatchedWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("referencePlayerRig", value, true);
     const juce::File record (value);
@@ -299,7 +298,7 @@ void SnapshotHarness::referencePlayerRig (const SnapContext& context, const juce
     *poll = [self, context, record, weakPoll = std::weak_ptr<std::function<void (int)>> (poll)] (int triesLeft)
     {
         auto* harness = self.get();
-        auto* window = dispatchedWindow (context);
+        auto* window = context.window();
         if (harness == nullptr || window == nullptr)
             return requestQuit();
         auto& deck = window->referencePlayer;

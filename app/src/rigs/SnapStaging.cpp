@@ -94,7 +94,6 @@ int rollBottomOffset (int rows, double rowHeight, int rollHeight, bool drumOrCom
 //==============================================================================
 namespace
 {
-MainComponent* stagedWindow (const SnapContext& context) { return dynamic_cast<MainComponent*> (context.main.getComponent()); }
 
 // The Live and Mix pages off, each through its button's own action.
 void pagesOff (MainComponent& w)
@@ -333,7 +332,7 @@ void stagePanel (MainComponent& w, const juce::String& view)
 
 void SnapshotHarness::snapStageView (const SnapContext& context, const juce::String& view)
 {
-    auto* w = stagedWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("snapStageView", view, false);
     stagePrologue (*w, view);

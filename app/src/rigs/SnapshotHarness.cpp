@@ -8,6 +8,8 @@
 
 namespace mivodaw
 {
+MainComponent* SnapContext::window() const { return dynamic_cast<MainComponent*> (main.getComponent()); }
+
 namespace
 {
 juce::String fileText (const juce::File& f) { return f.getFullPathName(); }

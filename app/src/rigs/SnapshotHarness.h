@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class MainComponent;
+
 namespace mivodaw
 {
 // What every scenario receives: the harness component (the window-less main
@@ -20,6 +22,9 @@ struct SnapContext
     juce::Component::SafePointer<juce::Component> main;
     juce::File folder;
     float scale = 1.0f;
+
+    // The main window the harness component is, or nullptr (gone, or another component).
+    ::MainComponent* window() const;
 };
 
 class SnapshotHarness

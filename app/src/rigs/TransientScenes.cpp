@@ -9,7 +9,6 @@ namespace mivodaw
 {
 namespace
 {
-MainComponent* sceneWindow (const SnapContext& context) { return dynamic_cast<MainComponent*> (context.main.getComponent()); }
 
 // The capture, then the quit a little later (the harness may be gone by then).
 void captureThenQuit (SnapshotHarness& harness, const SnapContext& context, const char* file, int quitAfterMs)
@@ -45,7 +44,7 @@ void afterDelayOn (SnapshotHarness& harness, int ms, Step step)
 
 void SnapshotHarness::scenarioMenuStepAction (const SnapContext& context)
 {
-    auto* w = sceneWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("scenarioMenuStepAction", {}, true);
     openFileMenu (*w);
@@ -57,14 +56,14 @@ void SnapshotHarness::menuCaptureAction (const SnapContext& context)
     // A menu closes itself when no window of the program holds the keyboard
     // focus, as the window-less harness never does: it is opened again just
     // before the capture, so the picture shows it open.
-    if (auto* w = sceneWindow (context); w != nullptr && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+    if (auto* w = context.window(); w != nullptr && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
         openFileMenu (*w);
     captureThenQuit (*this, context, "menu_file.png", 150);
 }
 
 void SnapshotHarness::paletteScenarioAction (const SnapContext& context)
 {
-    auto* w = sceneWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("paletteScenarioAction", {}, true);
     w->setPromptText ("/lo"); // typed, without a change message
@@ -80,14 +79,14 @@ void SnapshotHarness::paletteScenarioAction (const SnapContext& context)
 void SnapshotHarness::paletteCaptureAction (const SnapContext& context)
 {
     // The fade in has run its course by now: the drop-down as it stays.
-    if (auto* w = sceneWindow (context))
+    if (auto* w = context.window())
         w->stepPaletteFade();
     captureThenQuit (*this, context, "palette.png", 200);
 }
 
 void SnapshotHarness::dropVeilScenarioAction (const SnapContext& context)
 {
-    auto* w = sceneWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("dropVeilScenarioAction", {}, true);
     // What a drag of these four files over the window shows.
@@ -97,7 +96,7 @@ void SnapshotHarness::dropVeilScenarioAction (const SnapContext& context)
 
 void SnapshotHarness::focusRingScenarioAction (const SnapContext& context)
 {
-    auto* w = sceneWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("focusRingScenarioAction", {}, true);
     w->globalFocusChanged (&w->playButton); // the keyboard focus arriving on Play
@@ -106,7 +105,7 @@ void SnapshotHarness::focusRingScenarioAction (const SnapContext& context)
 
 void SnapshotHarness::bayScenarioAction (const SnapContext& context)
 {
-    auto* w = sceneWindow (context);
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("bayScenarioAction", {}, true);
     auto& bay = w->connectorBay;

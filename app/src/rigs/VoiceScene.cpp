@@ -59,7 +59,7 @@ juce::Button* SnapshotHarness::voiceMicButton (juce::Component& main)
 
 void SnapshotHarness::voicePollStep (const SnapContext& context, std::shared_ptr<int> ticks, std::shared_ptr<std::function<void()>> self)
 {
-    auto* w = dynamic_cast<MainComponent*> (context.main.getComponent());
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("voicePollStep", {}, true);
     auto& state = voiceFeed();

@@ -21,7 +21,7 @@ double voidSongEnd (const Song& song) { return song.barToBeat (song.lengthBars);
 
 void SnapshotHarness::voidScenarioAction (const SnapContext& context)
 {
-    auto* w = dynamic_cast<MainComponent*> (context.main.getComponent());
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("voidScenarioAction", {}, true);
     const auto& song = w->session.song;
@@ -44,7 +44,7 @@ void SnapshotHarness::voidScenarioAction (const SnapContext& context)
 
 void SnapshotHarness::placeScenarioAction (const SnapContext& context)
 {
-    auto* w = dynamic_cast<MainComponent*> (context.main.getComponent());
+    auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("placeScenarioAction", {}, true);
     w->viewStartBeat = 6.0;
