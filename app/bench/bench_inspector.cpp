@@ -8,6 +8,7 @@
 //   meter repaint     one 12 Hz tick and the meter it repaints (goal < 2 %)
 //   xvfb-run -a bench_inspector
 // For a profiler: MIVODAW_BENCH_LOOPS=400 perf record -g bench_inspector
+#include "BenchDevice.h"
 #include "BenchFigures.h"
 #include "ScratchProject.h"
 #include "rack/InspectorPanel.h"
@@ -19,30 +20,6 @@ using namespace mivodaw;
 
 namespace
 {
-// A device with a number of parameters, standing in for an instrument or an insert.
-class InspectedDevice : public audio::Plugin
-{
-public:
-    static const char* xmlTypeName;
-    InspectedDevice (audio::Edit& edit, const juce::StringArray& names, bool synth)
-        : audio::Plugin (audio::PluginCreationInfo { edit, juce::ValueTree ("PLUGIN").setProperty ("type", xmlTypeName, nullptr), true }),
-          instrument (synth)
-    {
-        for (const auto& n : names)
-            addParam (n.toLowerCase().replace (" ", "_"), n, { 0.0f, 1.0f }, 0.5f);
-    }
-    ~InspectedDevice() override { notifyListenersOfDeletion(); }
-    juce::String getName() const override { return "bench"; }
-    juce::String getPluginType() override { return xmlTypeName; }
-    bool isSynth() override { return instrument; }
-    void initialise (const audio::PluginInitialisationInfo&) override {}
-    void applyToBuffer (const audio::PluginRenderContext&) override {}
-
-private:
-    bool instrument;
-};
-const char* InspectedDevice::xmlTypeName = "inspectedDevice";
-
 void reportRow (const char* name, const bench::Both& b, const char* goal) { bench::reportBoth (name, b, goal, 18); }
 } // namespace
 
@@ -85,10 +62,10 @@ int main()
             voiceNames.add (juce::String (words[k % 12]) + " " + juce::String (k / 12 + 1));
         for (int k = 0; k < 12; ++k)
             insertNames.add (juce::String (words[(k + 5) % 12]) + " fx");
-        audio::Plugin::Ptr voice = new InspectedDevice (*edit, voiceNames, true);
+        audio::Plugin::Ptr voice = new bench::NamedParamDevice (*edit, voiceNames, true);
         std::vector<audio::Plugin::Ptr> inserts;
         for (int p = 0; p < 10; ++p)
-            inserts.push_back (new InspectedDevice (*edit, insertNames, false));
+            inserts.push_back (new bench::NamedParamDevice (*edit, insertNames, false));
 
         InspectorPanel panel (studio);
         panel.stopTimer();

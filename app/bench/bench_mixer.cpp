@@ -18,6 +18,7 @@
 //   xvfb-run -a bench_mixer
 // For a profiler, one part alone, many times over:
 //   perf record -g bench_mixer tick 400    (tick, warm, knobs, patch, swing)
+#include "BenchDevice.h"
 #include "BenchFigures.h"
 #include "PaintStages.h"
 #include "LargeSongSession.h"
@@ -37,30 +38,6 @@ using namespace mivodaw;
 namespace
 {
 constexpr int numTracks = 128, numBuses = 8, width = 1920, height = 1080;
-
-// A device with a number of parameters, standing in for an instrument or an insert.
-class BenchDevice : public audio::Plugin
-{
-public:
-    static const char* xmlTypeName;
-    BenchDevice (audio::Edit& edit, const juce::StringArray& names, bool synth)
-        : audio::Plugin (audio::PluginCreationInfo { edit, juce::ValueTree ("PLUGIN").setProperty ("type", xmlTypeName, nullptr), true }),
-          instrument (synth)
-    {
-        for (const auto& n : names)
-            addParam (n.toLowerCase().replace (" ", "_"), n, { 0.0f, 1.0f }, 0.5f);
-    }
-    ~BenchDevice() override { notifyListenersOfDeletion(); }
-    juce::String getName() const override { return "bench"; }
-    juce::String getPluginType() override { return xmlTypeName; }
-    bool isSynth() override { return instrument; }
-    void initialise (const audio::PluginInitialisationInfo&) override {}
-    void applyToBuffer (const audio::PluginRenderContext&) override {}
-
-private:
-    bool instrument;
-};
-const char* BenchDevice::xmlTypeName = "benchDevice";
 
 Song benchSong()
 {
@@ -181,9 +158,9 @@ int main (int argc, char** argv)
         std::vector<audio::Plugin::Ptr> voices, inserts;
         for (int t = 0; t < numTracks; ++t)
         {
-            voices.push_back (new BenchDevice (*edit, voiceNames, true));
-            inserts.push_back (new BenchDevice (*edit, insertNames, false));
-            inserts.push_back (new BenchDevice (*edit, insertNames, false));
+            voices.push_back (new bench::NamedParamDevice (*edit, voiceNames, true));
+            inserts.push_back (new bench::NamedParamDevice (*edit, insertNames, false));
+            inserts.push_back (new bench::NamedParamDevice (*edit, insertNames, false));
         }
 
         std::vector<float> levels ((size_t) (numTracks + numBuses), -100.0f);
