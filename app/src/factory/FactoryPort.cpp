@@ -193,7 +193,7 @@ void portNote (juce::Graphics& g, const juce::Rectangle<float>& centre, double t
 }
 } // namespace
 
-FactoryPort::FactoryPort()
+FactoryPort::FactoryPort() : renderEveryPaint (portLagLegacy())
 {
     setInterceptsMouseClicks (true, false);
     levelHistory.fill (-100.0f);
@@ -227,7 +227,7 @@ void FactoryPort::paint (juce::Graphics& g)
 {
     if (getWidth() < 16 || getHeight() < 16)
         return;
-    if (portLagLegacy() || screenDirty || screenImage.getWidth() != getWidth() || screenImage.getHeight() != getHeight())
+    if (renderEveryPaint || screenDirty || screenImage.getWidth() != getWidth() || screenImage.getHeight() != getHeight())
     {
         screenImage = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
         juce::Graphics ig (screenImage);

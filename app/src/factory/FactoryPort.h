@@ -93,6 +93,7 @@ public:
     int hitRegion (juce::Point<float>) const;
     double beatAtX (float x) const;
     int screenRenders = 0; // how often the kept screen was drawn
+    bool renderEveryPaint;  // MIVODAW_LAG_LEGACY: no kept screen, for comparing costs
 
     void paintScreen (juce::Graphics&);
     void paintFrontFace (juce::Graphics&, const Layout&);

@@ -245,3 +245,60 @@ TEST (PortScreen, PicturesOfBothFaces)
     EXPECT_FALSE (p.cables.empty());
     portShot (back, "flip_back.png");
 }
+
+TEST (PortScreen, WithoutTheKeptScreenEveryPaintDrawsItAll)
+{
+    auto song = portSongOf (3);
+    FactoryPort p;
+    p.setSize (1200, 180);
+    p.song = &song;
+    p.renderEveryPaint = true;
+    for (int i = 0; i < 3; ++i)
+        portPaint (p);
+    EXPECT_EQ (p.screenRenders, 3);
+}
+
+TEST (PortScreen, ThePointerReachesTheCallbacks)
+{
+    auto song = portSongOf (3);
+    FactoryPort p;
+    p.setSize (1600, 198);
+    p.song = &song;
+    portPaint (p);
+    std::vector<juce::String> heard;
+    p.onToggleMute = [&] (int t) { heard.push_back ("mute " + juce::String (t)); };
+    p.onToggleSolo = [&] (int t) { heard.push_back ("solo " + juce::String (t)); };
+    p.onSelectTrack = [&] (int t, bool add) { heard.push_back ("select " + juce::String (t) + (add ? " add" : "")); };
+    p.onPlayPause = [&] { heard.push_back ("play"); };
+    p.onGestureStart = [&] { heard.push_back ("undo point"); };
+    p.onStripGain = [&] (int t, double dB) { heard.push_back ("gain " + juce::String (t) + " " + juce::String (dB, 1)); };
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto event = [&] (juce::Point<float> at, juce::ModifierKeys mods, int clicks = 1) {
+        return juce::MouseEvent (source, at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &p, &p, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(),
+                                 clicks, false);
+    };
+    const auto click = [&] (juce::Point<float> at, juce::ModifierKeys mods) {
+        p.mouseDown (event (at, mods));
+        p.mouseUp (event (at, mods)); // a release names the button it lets go
+    };
+    ASSERT_EQ (p.stripRects.size(), 3u);
+    const auto lane = p.stripRects[1].getCentre();
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier), right (juce::ModifierKeys::rightButtonModifier),
+        middle (juce::ModifierKeys::middleButtonModifier), ctrl (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    click (lane, right);
+    click (lane, middle);
+    click (lane, left);
+    click (lane, ctrl);
+    const auto layout = p.layout();
+    click (layout.playButton.getCentre(), left);
+    EXPECT_FALSE (p.flipTarget);
+    click (layout.flipTab.getCentre(), left);
+    EXPECT_TRUE (p.flipTarget);
+    ASSERT_EQ (p.faderRects.size(), 3u);
+    const auto fader = p.faderRects[2].getCentre();
+    p.mouseDown (event (fader, left));
+    p.mouseDrag (event (fader.translated (0.0f, -10.0f), left));
+    p.mouseUp (event (fader.translated (0.0f, -10.0f), {}));
+    const std::vector<juce::String> expected { "mute 1", "solo 1", "select 1", "select 1 add", "play", "undo point", "gain 2 2.2" };
+    EXPECT_EQ (heard, expected);
+}
