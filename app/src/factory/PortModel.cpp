@@ -218,4 +218,51 @@ std::vector<Call> wheel (const View& v, float deltaY, bool shift)
     const double to = juce::jlimit (0.0, totalBeats (v.song, v.songLengthBeats), deltaY > 0.0f ? from - step : from + step);
     return { { Call::seek, -1, to } };
 }
+
+juce::String barReadout (const mivodaw::Song* song, double beat)
+{
+    beat = std::max (beat, 0.0);
+    int n = 0, m = 0;
+    if (song == nullptr)
+    {
+        n = (int) std::floor (beat / 4.0) + 1;
+        m = (int) std::floor (beat - 4.0 * (n - 1)) + 1;
+    }
+    else
+    {
+        const double bar = std::floor (song->beatToBar (beat) + 1e-9);
+        n = (int) bar + 1;
+        int den = 4;
+        for (const auto& p : song->meterMap)
+            if (p.bar <= bar + 1e-9)
+                den = p.den;
+        const double u = std::max (4.0 / std::max (den, 1), 0.05);
+        m = (int) std::floor (std::max (beat - song->barToBeat (bar), 0.0) / u + 1e-9) + 1;
+    }
+    return "BAR " + juce::String (n) + "." + juce::String (m);
+}
+
+juce::String chainText (const std::vector<mivodaw::SongFx>& fx)
+{
+    juce::StringArray ids;
+    for (size_t i = 0; i < fx.size() && i < 3; ++i)
+    {
+        auto id = juce::String (fx[i].id);
+        if (id.startsWith ("fx_"))
+            id = id.substring (3);
+        ids.add (id.toUpperCase().substring (0, 9));
+    }
+    auto text = ids.joinIntoString (" > ");
+    if (fx.size() > 3)
+        text << " +" << (int) (fx.size() - 3);
+    return text;
+}
+
+float levelBarShare (float levelDb)
+{
+    const float v = juce::jlimit (0.0f, 1.0f, (levelDb + 60.0f) / 60.0f);
+    return v > 0.003f ? v : 0.0f;
+}
+
+bool levelBarHot (float levelDb) { return levelBarShare (levelDb) > 0.9f; }
 } // namespace factory::port

@@ -104,6 +104,19 @@ std::vector<Call> mouseDown (Press&, const View&, const Pointer&);
 std::vector<Call> mouseDrag (Press&, const View&, const Pointer&);
 std::vector<Call> mouseUp (Press&, const View&, const Pointer&);
 std::vector<Call> doubleClick (const View&, const Pointer&);
+// A trunk plate's effect chain: the first three ids (without "fx_", upper
+// case, 9 characters) joined by " > ", then " +" and how many more.
+juce::String chainText (const std::vector<mivodaw::SongFx>&);
+
+// The headline's "BAR n.m" for a beat: through the song's meter map, or
+// 4/4 without a song.
+juce::String barReadout (const mivodaw::Song*, double beat);
+
+// The meter well's bar: the share of its height (0 when it is too small to
+// draw) and whether its top turns pink (above -6 dB).
+float levelBarShare (float levelDb);
+bool levelBarHot (float levelDb);
+
 // The wheel: 4 beats a notch (16 with Shift), away from the user goes back.
 std::vector<Call> wheel (const View&, float deltaY, bool shift);
 } // namespace factory::port

@@ -424,54 +424,54 @@ void MainComponent::flipPanelFeed()
 {
     auto& p = factoryPort;
     const auto& ts = takeStand;
-    p.mode = ts.takeHeard() ? 3 : ts.hasPendingTake ? 2 : ts.takeStreaming ? 1 : 0;
+    p.state = ts.takeHeard() ? 3 : ts.hasPendingTake ? 2 : ts.takeStreaming ? 1 : 0;
     const bool edit = engineLink.getEdit() != nullptr;
     p.playing = edit && engineLink.isPlaying();
     p.playheadBeat = edit ? engineLink.playheadBeat() : -1.0;
-    if (rollTrackIndex != p.trackIndex)
+    if (rollTrackIndex != p.selectedTrack)
     {
-        p.trackIndex = rollTrackIndex;
-        p.dirty = true;
+        p.selectedTrack = rollTrackIndex;
+        p.screenDirty = true;
     }
-    if (p.selectedTracks != selectedTracks || p.soloedTracks != engineLink.soloedTracks)
+    if (p.selectedTracks != selectedTracks || p.soloTracks != engineLink.soloedTracks)
     {
         p.selectedTracks = selectedTracks;
-        p.soloedTracks = engineLink.soloedTracks;
-        p.dirty = true;
+        p.soloTracks = engineLink.soloedTracks;
+        p.screenDirty = true;
     }
 
     p.loopStart = engineLink.loopStart;
     p.loopEnd = engineLink.loopEnd;
     p.song = ts.takeHeard() ? &ts.takeSong : &session.song;
-    p.takeChanges = ts.takeStreaming || ts.hasPendingTake ? &ts.takeChanges : nullptr;
-    p.lengthBeats = songLengthBeats();
+    p.takeNotes = ts.takeStreaming || ts.hasPendingTake ? &ts.takeChanges : nullptr;
+    p.songLengthBeats = songLengthBeats();
     p.bpm = session.song.bpm;
-    p.outputLevelDb = outputMeter.masterLevelDb;
+    p.levelDb = outputMeter.masterLevelDb;
     p.songName = session.songName;
-    p.key = session.song.key;
+    p.songKey = session.song.key;
 
-    p.levelHistory[(size_t) p.historyIndex] = p.outputLevelDb;
-    p.historyIndex = (p.historyIndex + 1) % (int) p.levelHistory.size();
-    mainwindow::FlipPeak peak { p.peakHoldDb, p.holdCount, p.over };
-    peak.step (p.outputLevelDb);
+    p.levelHistory[(size_t) p.levelHistoryIndex] = p.levelDb;
+    p.levelHistoryIndex = (p.levelHistoryIndex + 1) % (int) p.levelHistory.size();
+    mainwindow::FlipPeak peak { p.peakHoldDb, p.peakHoldTicks, p.clipLatched };
+    peak.step (p.levelDb);
     p.peakHoldDb = peak.peakDb;
-    p.holdCount = peak.holdCount;
-    p.over = peak.over;
+    p.peakHoldTicks = peak.holdCount;
+    p.clipLatched = peak.over;
 
     if (const auto signature = p.contentSignature(); signature != p.signature)
     {
         p.signature = signature;
-        p.dirty = true;
+        p.screenDirty = true;
     }
 
     if (! p.isVisible())
         return;
-    p.phase = mainwindow::advancePhase (p.phase, 0.05f, juce::MathConstants<float>::twoPi);
-    p.slowPhase = mainwindow::advancePhase (p.slowPhase, 0.0035f, 1.0f);
-    const float target = p.flipped ? 1.0f : 0.0f;
-    if (std::abs (target - p.flipBlend) > 0.001f)
-        p.flipBlend += juce::jlimit (-0.11f, 0.11f, target - p.flipBlend);
-    if ((p.flipBlend > 0.5f) != (p.faceShown == 1))
-        p.dirty = true;
+    p.glowPhase = mainwindow::advancePhase (p.glowPhase, 0.05f, juce::MathConstants<float>::twoPi);
+    p.sweepPhase = mainwindow::advancePhase (p.sweepPhase, 0.0035f, 1.0f);
+    const float target = p.flipTarget ? 1.0f : 0.0f;
+    if (std::abs (target - p.flipProgress) > 0.001f)
+        p.flipProgress += juce::jlimit (-0.11f, 0.11f, target - p.flipProgress);
+    if ((p.flipProgress > 0.5f) != p.renderedBack)
+        p.screenDirty = true;
     p.repaint();
 }

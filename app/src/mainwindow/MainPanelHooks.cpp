@@ -35,19 +35,19 @@ void MainComponent::bindStubPanelHooks()
     wireStage(); // the action rails and the patch field, hidden too (MainStage.cpp)
 
     auto& port = factoryPort;
-    bindHook ("port.onLayout", "", port.onLayout, [this] { flushPendingLayout(); });
-    bindHook ("port.onTogglePlay", "", port.onTogglePlay, [this] { togglePlayAction(); });
+    bindHook ("port.onDive", "", port.onDive, [this] { flushPendingLayout(); });
+    bindHook ("port.onPlayPause", "", port.onPlayPause, [this] { togglePlayAction(); });
     bindHook ("port.onStop", "", port.onStop, [this] { stopButtonAction(); });
     bindHook ("port.onSeek", "seekSongBeat", port.onSeek, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
-    bindHook ("port.onTrackSelected", "tracksSelectedAction", port.onTrackSelected,
+    bindHook ("port.onSelectTrack", "tracksSelectedAction", port.onSelectTrack,
               [this] (int t, bool add) { actions.tracksSelectedAction (t, add); }, 0, false);
     bindHook ("port.onToggleMute", "toggleMuteAction", port.onToggleMute, [this] (int t) { actions.toggleMuteAction (t); }, 0);
     bindHook ("port.onToggleSolo", "toggleSoloAction", port.onToggleSolo, [this] (int t) { actions.toggleSoloAction (t); }, 0);
-    bindHook ("port.onLoopRange", "loopRangeAction", port.onLoopRange, [this] (double a, double b) { actions.loopRangeAction (a, b); },
+    bindHook ("port.onLoop", "loopRangeAction", port.onLoop, [this] (double a, double b) { actions.loopRangeAction (a, b); },
               0.0, 4.0);
     bindHook ("port.onStripGain", "setStripGainWithGroupsAction", port.onStripGain,
               [this] (int t, double dB) { actions.setStripGainWithGroupsAction (t, dB); }, 0, 0.0);
-    bindHook ("port.onBeforeEdit", "pushUndoAction", port.onBeforeEdit, [this] { actions.pushUndoAction(); });
+    bindHook ("port.onGestureStart", "pushUndoAction", port.onGestureStart, [this] { actions.pushUndoAction(); });
 
     auto& pads = padGrid;
     bindHook ("pads.sceneCount", "", pads.sceneCount, [this] { return studio::sceneCountFor (liveGrid.song); });

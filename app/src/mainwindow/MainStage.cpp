@@ -133,7 +133,7 @@ void MainComponent::collectRailWires (const ActionRail& rail, bool firstRail)
     ends.panelTop = (float) patchField.getLocalArea (this, factoryPort.getBounds()).getY();
     ends.fieldWidth = (float) patchField.getWidth();
     ends.promptColour = theme::lilac;
-    ends.streaming = factoryPort.mode == 1;
+    ends.streaming = factoryPort.state == 1;
     mainwindow::collectRailWires (view, firstRail, ends, railWires);
 }
 
@@ -148,7 +148,7 @@ void MainComponent::patchWiresStep()
     railWires.clear();
     collectRailWires (actionRail, true);
     collectRailWires (actionRailB, false);
-    if (factoryPort.mode == 1 && promptBox.isVisible())
+    if (factoryPort.state == 1 && promptBox.isVisible())
     {
         // The prompt hangs a streaming cable down to the port.
         PatchCable w;

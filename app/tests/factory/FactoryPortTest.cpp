@@ -39,17 +39,17 @@ TEST (FactoryPort, ContentSignatureMovesWithWhatThePanelShows)
         bool moves;
     } cases[] {
         { "nothing", [] (FactoryPort&, mivodaw::Song&) {}, false },
-        { "mode", [] (FactoryPort& p, mivodaw::Song&) { p.mode = 1; }, true },
+        { "mode", [] (FactoryPort& p, mivodaw::Song&) { p.state = 1; }, true },
         { "song name", [] (FactoryPort& p, mivodaw::Song&) { p.songName = "other"; }, true },
         { "bpm", [] (FactoryPort& p, mivodaw::Song&) { p.bpm = 121.0; }, true },
         { "bpm under a 16th", [] (FactoryPort& p, mivodaw::Song&) { p.bpm = 120.01; }, false },
-        { "roll track", [] (FactoryPort& p, mivodaw::Song&) { p.trackIndex = 1; }, true },
+        { "roll track", [] (FactoryPort& p, mivodaw::Song&) { p.selectedTrack = 1; }, true },
         { "selection", [] (FactoryPort& p, mivodaw::Song&) { p.selectedTracks = { 1 }; }, true },
-        { "solo", [] (FactoryPort& p, mivodaw::Song&) { p.soloedTracks = { 0 }; }, true },
-        { "flip past half", [] (FactoryPort& p, mivodaw::Song&) { p.flipBlend = 0.6f; }, true },
-        { "flip under half", [] (FactoryPort& p, mivodaw::Song&) { p.flipBlend = 0.4f; }, false },
+        { "solo", [] (FactoryPort& p, mivodaw::Song&) { p.soloTracks = { 0 }; }, true },
+        { "flip past half", [] (FactoryPort& p, mivodaw::Song&) { p.flipProgress = 0.6f; }, true },
+        { "flip under half", [] (FactoryPort& p, mivodaw::Song&) { p.flipProgress = 0.4f; }, false },
         { "playhead", [] (FactoryPort& p, mivodaw::Song&) { p.playheadBeat = 3.0; }, false },
-        { "level", [] (FactoryPort& p, mivodaw::Song&) { p.outputLevelDb = -3.0f; }, false },
+        { "level", [] (FactoryPort& p, mivodaw::Song&) { p.levelDb = -3.0f; }, false },
         { "section moved", [] (FactoryPort&, mivodaw::Song& s) { s.sections[1].startBar = 5.0; }, true },
         { "section renamed", [] (FactoryPort&, mivodaw::Song& s) { s.sections[1].name = "Chorus"; }, true },
         { "length", [] (FactoryPort&, mivodaw::Song& s) { s.lengthBars = 9.0; }, true },
@@ -83,7 +83,7 @@ TEST (FactoryPort, ContentSignatureMovesWithWhatThePanelShows)
     FactoryPort withTake;
     withTake.song = &base;
     withTake.songName = "demo";
-    withTake.takeChanges = &changes;
+    withTake.takeNotes = &changes;
     const auto taken = withTake.contentSignature();
     EXPECT_NE (taken, before);
     changes.tracks[1].added.push_back (base.tracks[1].notes.back());

@@ -107,11 +107,11 @@ TEST_F (WindowFixture, FlipPanelFeedFollowsTheSongAndTheOutput)
     auto& port = w->factoryPort;
     w->tickPulse();
     EXPECT_EQ (port.song, &w->session.song);
-    EXPECT_EQ (port.mode, 0);
+    EXPECT_EQ (port.state, 0);
     const auto first = port.signature;
-    port.dirty = false;
+    port.screenDirty = false;
     w->tickPulse();
-    EXPECT_FALSE (port.dirty) << "an unchanged song draws nothing again";
+    EXPECT_FALSE (port.screenDirty) << "an unchanged song draws nothing again";
 
     // Each change that shows moves the signature.
     const std::function<void (MainComponent&)> changes[] {
@@ -126,36 +126,36 @@ TEST_F (WindowFixture, FlipPanelFeedFollowsTheSongAndTheOutput)
     for (size_t i = 0; i < std::size (changes); ++i)
     {
         changes[i] (*w);
-        port.dirty = false;
+        port.screenDirty = false;
         w->tickPulse();
         EXPECT_NE (port.signature, last) << i;
-        EXPECT_TRUE (port.dirty) << i;
+        EXPECT_TRUE (port.screenDirty) << i;
         last = port.signature;
     }
 
     // A loud tick: the peak holds 36 ticks, then falls; -0.1 dB sets the over flag for good.
     w->outputMeter.masterLevelDb = -0.1f;
     w->tickPulse();
-    EXPECT_TRUE (port.over);
-    EXPECT_EQ (port.levelHistory[(size_t) ((port.historyIndex + 95) % 96)], -0.1f);
+    EXPECT_TRUE (port.clipLatched);
+    EXPECT_EQ (port.levelHistory[(size_t) ((port.levelHistoryIndex + 95) % 96)], -0.1f);
     w->outputMeter.masterLevelDb = -60.0f;
     for (int i = 0; i < 36; ++i)
         w->tickPulse();
     EXPECT_EQ (port.peakHoldDb, -0.1f);
     w->tickPulse();
     EXPECT_NEAR (port.peakHoldDb, -0.55f, 1e-4f);
-    EXPECT_TRUE (port.over);
+    EXPECT_TRUE (port.clipLatched);
 
     // Shown, flipped: the blend moves 0.11 a tick and the face change marks it.
     port.setVisible (true);
-    port.flipped = true;
-    port.flipBlend = 0.0f;
+    port.flipTarget = true;
+    port.flipProgress = 0.0f;
     w->tickPulse();
-    EXPECT_NEAR (port.flipBlend, 0.11f, 1e-6f);
+    EXPECT_NEAR (port.flipProgress, 0.11f, 1e-6f);
     for (int i = 0; i < 5; ++i)
         w->tickPulse();
-    EXPECT_NEAR (port.flipBlend, 0.66f, 1e-5f);
-    port.dirty = false;
+    EXPECT_NEAR (port.flipProgress, 0.66f, 1e-5f);
+    port.screenDirty = false;
     w->tickPulse();
-    EXPECT_TRUE (port.dirty);
+    EXPECT_TRUE (port.screenDirty);
 }

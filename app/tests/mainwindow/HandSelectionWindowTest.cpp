@@ -91,7 +91,7 @@ TEST_F (WindowFixture, DevicePortSelectsTracksWithoutEmptying)
     ASSERT_GE (song.tracks.size(), 6u);
     auto& sel = w->laneBinder.selection;
     auto& port = w->factoryPort;
-    ASSERT_TRUE (port.onTrackSelected);
+    ASSERT_TRUE (port.onSelectTrack);
     const auto name = [&song] (int t) { return song.tracks[(size_t) t].name; };
 
     // The master chain was the selected rack: a port click takes its cards away.
@@ -118,7 +118,7 @@ TEST_F (WindowFixture, DevicePortSelectsTracksWithoutEmptying)
     for (const auto& r : rows)
     {
         SCOPED_TRACE (r.what);
-        port.onTrackSelected (r.track, r.toggle);
+        port.onSelectTrack (r.track, r.toggle);
         EXPECT_EQ (sel.laneSelection, r.tracks);
         EXPECT_EQ (w->selectedTracks, r.tracks);
         EXPECT_EQ (w->rollTrackIndex, r.pointed);
@@ -135,7 +135,7 @@ TEST_F (WindowFixture, DevicePortSelectsTracksWithoutEmptying)
     w->setStatus ("before");
     for (const int bad : { -1, (int) song.tracks.size() })
     {
-        port.onTrackSelected (bad, false);
+        port.onSelectTrack (bad, false);
         EXPECT_EQ (sel.laneSelection, std::set<int> ({ 1 }));
         EXPECT_EQ (shownStatus (*w), "before");
     }

@@ -240,7 +240,7 @@ TEST_F (WindowFixture, PatchFieldWiresFromTheRailsCards)
     // A take streaming: the live card's wire glows and the prompt gets one.
     w->takeStand.takeStreaming = true;
     w->tickPulse();
-    ASSERT_EQ (port.mode, 1);
+    ASSERT_EQ (port.state, 1);
     ASSERT_EQ (field.cables.size(), 3u);
     mivodaw::test::shoot (*w, "patch_field.png");
     EXPECT_EQ (field.cables[0].flow, 0.45f);
