@@ -255,7 +255,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "score.onSelectionChanged", { {}, [&] { w->views.scorePage.onSelectionChanged ({ { 0, { 0, 1 } } }); } } },
         { "score.onLyricEdited", { {}, [&] { w->views.scorePage.onLyricEdited (1, "la la"); } } },
         { "score.onHarmonyEdited", { {}, [&] { w->views.scorePage.onHarmonyEdited (1, 2, "Am | F"); } } },
-        { "veil.onPick", { {}, [&] { w->stageVeil.onPick (8.0); } } },
+        { "veil.onPick", { [&] { w->actions.seekSongBeat (0.0); }, [&] { w->stageVeil.onPick (12.0); } } },
         { "score.onExport", { {}, [&] { w->views.scorePage.onExport ("pdf"); } } },
         { "rail.onSelect", { {}, [&]
           {
