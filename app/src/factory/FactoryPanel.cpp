@@ -6,7 +6,9 @@
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
 #include "theme/Plates.h"
+#include "theme/Spectrum.h"
 #include "theme/StatusLed.h"
+#include <algorithm>
 #include <cstdio>
 
 using namespace mivodaw;
@@ -253,31 +255,56 @@ void FactoryPanel::pollPots()
             pot->setValue (pot->readValue(), juce::dontSendNotification);
 }
 
+namespace
+{
+// Whether appending `sample` to a ring that holds only `sample` already
+// leaves what it draws as it was (a flat trace scrolls into itself).
+bool factoryRingStays (const float* ring, size_t n, float sample)
+{
+    return std::all_of (ring, ring + n, [sample] (float v) { return v == sample; });
+}
+
+// A meter's level as far as its bar, top colour and lamp can show it.
+float factoryMeterShown (float dB) { return juce::jlimit (-60.0f, 0.0f, dB); }
+} // namespace
+
 void FactoryPanel::advanceTraces()
 {
-    for (const auto& u : units)
-    {
-        rack->repaint (u.meterArea.expanded (4));
-        rack->repaint (u.headArea.getRight() - 20, u.headArea.getY(), 22, 20);
-    }
+    // Each unit repaints its meter, trace and valves only when what they
+    // show moved, so a silent, stopped rack asks for nothing.
     for (auto& u : units)
     {
+        float level = -100.0f;
+        if (u.kind == 0 && trackLevelDb)
+            level = trackLevelDb (u.index);
+        else if (u.kind == 1 && returnLevelDb)
+            level = returnLevelDb (u.index);
+        else if (u.kind == 2 && masterLevelDb)
+            level = masterLevelDb();
+        if (const float shown = factoryMeterShown (level); shown != u.meterShown)
+        {
+            u.meterShown = shown;
+            rack->repaint (u.meterArea.expanded (4));
+            rack->repaint (u.headArea.getRight() - 20, u.headArea.getY(), 22, 20);
+        }
         if (! u.monitorArea.isEmpty() && ! u.levelHistory.empty())
         {
-            float level = -100.0f;
-            if (u.kind == 0 && trackLevelDb)
-                level = trackLevelDb (u.index);
-            else if (u.kind == 1 && returnLevelDb)
-                level = returnLevelDb (u.index);
-            else if (u.kind == 2 && masterLevelDb)
-                level = masterLevelDb();
+            const bool stays = factoryRingStays (u.levelHistory.data(), u.levelHistory.size(), level);
             u.levelHistory[(size_t) u.historyIndex] = level;
             u.historyIndex = (u.historyIndex + 1) % (int) u.levelHistory.size();
-            rack->repaint (u.monitorArea.expanded (2));
+            if (! stays)
+                rack->repaint (u.monitorArea.expanded (2));
         }
-        for (const auto& m : u.modules)
-            if (m.valve)
+        for (auto& m : u.modules)
+            if (m.valve && m.firstPot < m.endPot && m.firstPot < pots.size())
+            {
+                auto* pot = pots[m.firstPot];
+                const double drive = pot->valueToProportionOfLength (pot->getValue());
+                if (drive == m.valveShown)
+                    continue;
+                m.valveShown = drive;
                 rack->repaint (m.bounds.getRight() - 30 - (m.kind != ModuleKind::plain ? 84 : 0), m.bounds.getY() + 16, 30, 54);
+            }
     }
 }
 
@@ -292,10 +319,30 @@ void FactoryPanel::timerCallback()
     if (scopeArea.getWidth() > 0 && scopeArea.getHeight() > 0)
     {
         const float level = masterLevelDb ? masterLevelDb() : -100.0f;
+        // The hold falls to the floor and rests there: below it nothing
+        // it draws or prints can change.
+        const float hold = std::max ({ masterPeakHoldDb - 0.35f, level, -100.0f });
+        bool moved = ! factoryRingStays (masterHistory.data(), masterHistory.size(), level) || hold != masterPeakHoldDb
+                     || level != scopeLevelShown;
+        static_assert (2 * SpectrumAnalyser::numBands == std::tuple_size_v<decltype (scopeSpectrumShown)>);
+        if (spectrum != nullptr && spectrum->ready
+            && ! std::equal (scopeSpectrumShown.begin(), scopeSpectrumShown.end(), spectrum->levelsAndPeaks()))
+        {
+            std::copy_n (spectrum->levelsAndPeaks(), scopeSpectrumShown.size(), scopeSpectrumShown.begin());
+            moved = true;
+        }
+        if (lastTakeText)
+            if (auto take = lastTakeText(); take != scopeTakeShown)
+            {
+                scopeTakeShown = std::move (take);
+                moved = true;
+            }
         masterHistory[(size_t) masterHistoryIndex] = level;
-        masterPeakHoldDb = std::max (masterPeakHoldDb - 0.35f, level);
+        masterPeakHoldDb = hold;
+        scopeLevelShown = level;
         masterHistoryIndex = (masterHistoryIndex + 1) % (int) masterHistory.size();
-        rack->repaint (scopeArea);
+        if (moved)
+            rack->repaint (scopeArea);
     }
     pollPots();
     advanceTraces();

@@ -82,6 +82,10 @@ public:
     std::array<float, 160> masterHistory;
     int masterHistoryIndex = 0;
     float masterPeakHoldDb = -100.0f;
+    // What the scope showed when it last asked for a repaint.
+    float scopeLevelShown = -100.0f;
+    std::array<float, 144> scopeSpectrumShown {}; // levels then peaks
+    juce::String scopeTakeShown;
     juce::OwnedArray<Pot> pots;
     factory::HistoryMemory historyMemory;
 

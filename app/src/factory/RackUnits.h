@@ -39,6 +39,7 @@ struct Module
     juce::Colour colour;
     bool valve = false;
     ModuleKind kind = ModuleKind::plain;
+    double valveShown = -1.0; // the drive the valve was last asked to repaint at
 };
 
 struct Unit
@@ -61,6 +62,7 @@ struct Unit
     juce::Rectangle<int> clipArea;
     int clipSlot = -1;
     int historyIndex = 0;
+    float meterShown = 1.0f; // the level the meter was last asked to repaint at (none yet)
 };
 
 constexpr int unitHeight = 118, unitPitch = 126, historyLength = 96;

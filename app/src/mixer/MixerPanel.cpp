@@ -8,7 +8,16 @@ using namespace mivodaw;
 MixerPanel::MixerPanel (studio::PanelContext& c, bool d) : docked (d), song (&c.song()), context (c)
 {
     context.engineLink().addListener (this);
-    startTimerHz (20);
+}
+
+// The tick has nothing to do while the panel is hidden, so its timer runs
+// only while the panel is visible.
+void MixerPanel::visibilityChanged()
+{
+    if (isVisible())
+        startTimerHz (20);
+    else
+        stopTimer();
 }
 
 MixerPanel::~MixerPanel()

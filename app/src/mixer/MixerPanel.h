@@ -184,6 +184,7 @@ public:
     void stripMenu (juce::Point<int>);
     void busAddMenu();
     void timerCallback() override;
+    void visibilityChanged() override;
     // What this tick repaints (timerCallback repaints these).
     mivodaw::mixer::TickPlan planTick();
     void repaintStripLive (juce::Rectangle<int> strip, bool isMaster);

@@ -183,9 +183,16 @@ void FxRackPanel::timerCallback()
     if (! isShowing())
         return;
     followParameters();
+    // The level strips repaint only when the level moved as far as a strip
+    // can show it (its bar between -48 and 0 dB and the tip's colour), so a
+    // silent target asks for nothing.
     if (targetLevel)
-        for (auto* m : modules)
-            m->repaint (m->getWidth() - 10, 0, 10, m->getHeight());
+        if (const float shown = juce::jlimit (-48.0f, 0.0f, targetLevel()); shown != levelShown)
+        {
+            levelShown = shown;
+            for (auto* m : modules)
+                m->repaint (m->getWidth() - 10, 0, 10, m->getHeight());
+        }
     if (masterCheckRunning || autoMasterRunning)
         repaint (getWidth() - 276, 0, 276, 32);
 }

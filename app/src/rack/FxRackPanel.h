@@ -176,6 +176,7 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
+    float levelShown = 1.0f; // the level the strips were last asked to repaint at (none yet)
 
     mivodaw::studio::PanelContext& context;
 

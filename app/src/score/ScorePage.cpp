@@ -50,7 +50,6 @@ ScorePage::ScorePage (studio::PanelContext& c) : context (c)
     }
 
     applyPrefs (score::readScorePrefs (score::scorePrefsFile()));
-    startTimerHz (20);
 }
 
 ScorePage::~ScorePage()
@@ -239,8 +238,13 @@ void ScorePage::parentSizeChanged() { layoutDirty = true; }
 
 void ScorePage::visibilityChanged()
 {
+    // The follow tick has nothing to do while the page is hidden.
     if (! isVisible())
+    {
+        stopTimer();
         return;
+    }
+    startTimerHz (20);
     layoutDirty = true;
     if (isShowing())
         grabKeyboardFocus();

@@ -397,3 +397,79 @@ TEST_F (PanelFixture, TheFaceHintWaitsUntilFacesOpen)
         EXPECT_EQ (opened, c.facesOpen && c.hooks ? 1 : 0);
     }
 }
+
+namespace
+{
+// Counts what the panel and everything in it ask to repaint, as the window's
+// peer would gather it, without painting.
+struct FactoryAsks : juce::CachedComponentImage
+{
+    int asks = 0;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return ++asks, false; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++asks, false; }
+    void releaseResources() override {}
+};
+} // namespace
+
+// A stopped, silent rack: once its traces are flat and its hold rests, the
+// ticks ask for no repaint; a level, a turned valve or a new take does ask,
+// and the traces come to rest again after they scrolled through.
+TEST_F (PanelFixture, ASilentRacksTicksAskForNoRepaintUntilSomethingMoves)
+{
+    song.tracks[0].fx.resize (1);
+    song.tracks[0].fx[0].id = "fx_saturate";
+    float trackDb = -100.0f, masterDb = -100.0f;
+    juce::String take = "--";
+    panel->trackLevelDb = [&] (int) { return trackDb; };
+    panel->masterLevelDb = [&] { return masterDb; };
+    panel->lastTakeText = [&] { return take; };
+    panel->setSize (1600, 900);
+    panel->setVisible (true);
+    panel->rebuild();
+    ASSERT_FALSE (panel->scopeArea.isEmpty());
+    ASSERT_FALSE (panel->units.empty());
+    const auto& firstUnit = panel->units.front();
+    ASSERT_FALSE (firstUnit.monitorArea.isEmpty());
+    ASSERT_FALSE (firstUnit.modules.empty());
+    const auto valve = std::find_if (firstUnit.modules.begin(), firstUnit.modules.end(), [] (const auto& m) { return m.valve; });
+    ASSERT_NE (valve, firstUnit.modules.end()) << "the saturator shows a valve";
+    const int history = (int) std::max<size_t> (firstUnit.levelHistory.size(), panel->masterHistory.size());
+
+    auto* asked = new FactoryAsks();
+    panel->setCachedComponentImage (asked);
+    auto ticks = [&] (int n)
+    {
+        asked->asks = 0;
+        for (int i = 0; i < n; ++i)
+            panel->timerCallback();
+        return asked->asks;
+    };
+    ticks (history + 2); // the first tick shows the meters at their level
+    EXPECT_EQ (ticks (30), 0) << "silent and stopped";
+
+    trackDb = -6.0f;
+    EXPECT_GT (ticks (1), 0) << "a track's level";
+    EXPECT_GT (ticks (history / 2), 0) << "its trace scrolls";
+    ticks (history + 2);
+    EXPECT_EQ (ticks (30), 0) << "a steady level that filled its trace";
+    trackDb = -100.0f;
+    ticks (history + 2);
+    EXPECT_EQ (ticks (30), 0) << "the trace scrolled back to silence";
+
+    masterDb = -3.0f;
+    EXPECT_GT (ticks (1), 0) << "the master's level";
+    masterDb = -100.0f;
+    ticks (history + 400); // the hold falls to the floor
+    EXPECT_EQ (ticks (30), 0) << "the hold rests at the floor";
+
+    auto* pot = panel->pots[valve->firstPot];
+    pot->setValue (pot->getMinimum() + 0.5 * (pot->getMaximum() - pot->getMinimum()), juce::dontSendNotification);
+    EXPECT_EQ (ticks (1), 1) << "the valve glows with the drive";
+    EXPECT_EQ (ticks (5), 0);
+
+    take = "-14.2 LUFS";
+    EXPECT_EQ (ticks (1), 1) << "the scope prints the new take";
+    EXPECT_EQ (ticks (5), 0);
+    panel->setCachedComponentImage (nullptr);
+}

@@ -27,10 +27,14 @@ TEST_F (WindowFixture, PagesCoverTheCanvasAndCloseEachOther)
     auto canvasShown = [&] { return v.ruler.isVisible() && w->lanes[0]->isVisible(); };
     ASSERT_FALSE (w->lanes.isEmpty());
     EXPECT_TRUE (canvasShown());
+    // A hidden page's timer stops: it has nothing to do until the page shows.
+    EXPECT_FALSE (v.mixerPanel.isTimerRunning());
+    EXPECT_FALSE (v.scorePage.isTimerRunning());
 
     // The mixer through the view switch, then the score closes it through its toggle.
     w->viewSwitch.onPick (3);
     EXPECT_TRUE (v.mixerPanel.isVisible());
+    EXPECT_TRUE (v.mixerPanel.isTimerRunning());
     EXPECT_TRUE (v.mixerViewButton.getToggleState());
     EXPECT_EQ (w->viewSwitch.currentIndex(), 3);
     EXPECT_EQ (v.mixerPanel.getBounds(), v.area.mixerPanel);
@@ -41,6 +45,8 @@ TEST_F (WindowFixture, PagesCoverTheCanvasAndCloseEachOther)
     EXPECT_FALSE (v.mixerPanel.isVisible());
     EXPECT_FALSE (v.mixerViewButton.getToggleState());
     EXPECT_TRUE (v.scorePage.isVisible());
+    EXPECT_FALSE (v.mixerPanel.isTimerRunning());
+    EXPECT_TRUE (v.scorePage.isTimerRunning());
     EXPECT_EQ (v.scorePage.song, &w->session.song);
     EXPECT_EQ (w->viewSwitch.currentIndex(), 2);
     shoot (*w, "page_score_1600.png");
@@ -48,6 +54,7 @@ TEST_F (WindowFixture, PagesCoverTheCanvasAndCloseEachOther)
     // The factory closes the score; the live grid closes the factory.
     w->showFactory (true);
     EXPECT_FALSE (v.scorePage.isVisible());
+    EXPECT_FALSE (v.scorePage.isTimerRunning());
     EXPECT_TRUE (w->factoryPanel.isVisible());
     EXPECT_EQ (w->statusLabel.getText(), "THE FACTORY - the song as a rack: pots edit live + persist; FACE|CIRCUIT turns it around; dbl-click a module = its face");
     shoot (*w, "page_factory_1600.png");

@@ -427,3 +427,54 @@ TEST_F (RackFixture, ThePicturesOfTheRack)
     EXPECT_EQ (zone ("check"), nullptr);
     EXPECT_EQ (zone ("auto"), nullptr);
 }
+
+namespace
+{
+// Counts what the rack and its modules ask to repaint, as the window's peer
+// would gather it, without painting.
+struct RackAsks : juce::CachedComponentImage
+{
+    int asks = 0;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return ++asks, false; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++asks, false; }
+    void releaseResources() override {}
+};
+} // namespace
+
+// A silent target's level strips stay as they are, so the rack's ticks ask
+// for nothing; a level the strips can show repaints them once per move.
+TEST_F (RackFixture, ASilentRacksTicksAskForNoRepaint)
+{
+    open (mix());
+    rack->showTarget (FxRackPanel::Kind::track, 1);
+    ASSERT_EQ (rack->modules.size(), 2);
+    float level = -100.0f;
+    rack->targetLevel = [&] { return level; };
+    rack->addToDesktop (0);
+    ASSERT_TRUE (rack->isShowing());
+    rack->timerCallback(); // the first tick paints the strips at their level
+
+    auto* asked = new RackAsks();
+    rack->setCachedComponentImage (asked);
+    struct Step
+    {
+        const char* what;
+        float dB;
+        bool repaints;
+    };
+    const Step steps[] { { "silence", -100.0f, false }, { "below the strip's floor", -70.0f, false }, { "a level", -12.0f, true },
+                         { "the same level", -12.0f, false }, { "louder", -2.0f, true }, { "over the top", 3.0f, true },
+                         { "further over", 9.0f, false }, { "silence again", -100.0f, true }, { "and silence", -100.0f, false } };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        level = step.dB;
+        asked->asks = 0;
+        for (int tick = 0; tick < 5; ++tick)
+            rack->timerCallback();
+        EXPECT_EQ (asked->asks, step.repaints ? rack->modules.size() : 0);
+    }
+    rack->setCachedComponentImage (nullptr);
+    rack->removeFromDesktop();
+}
