@@ -14,21 +14,6 @@ namespace mivodaw
 namespace
 {
 
-// A later step of a scene: skipped (and the run ended) once the harness or
-// the window is gone.
-void ghostLater (SnapshotHarness& harness, const SnapContext& context, int ms, std::function<void (SnapshotHarness&, MainComponent&)> step)
-{
-    const juce::WeakReference<SnapshotHarness> self (&harness);
-    juce::Timer::callAfterDelay (ms, [self, context, step = std::move (step)]
-    {
-        auto* h = self.get();
-        auto* w = context.window();
-        if (h == nullptr || w == nullptr)
-            return requestQuit();
-        step (*h, *w);
-    });
-}
-
 void ghostWalkStep (SnapshotHarness& harness, const SnapContext& context, juce::Array<int> stages, int interval, int index)
 {
     if (index >= stages.size())
@@ -37,7 +22,7 @@ void ghostWalkStep (SnapshotHarness& harness, const SnapContext& context, juce::
     harness.snapInjectStage (context, stage);
     harness.snapshotView (context, stage == 4 ? "roll" : "arrange", "ghost_stage" + juce::String (stage) + ".png");
     std::cout.flush();
-    ghostLater (harness, context, interval, [context, stages, interval, index] (SnapshotHarness& h, MainComponent&)
+    sceneStepLater (harness, context, interval, [context, stages, interval, index] (SnapshotHarness& h, MainComponent&)
     {
         ghostWalkStep (h, context, stages, interval, index + 1);
     });
@@ -72,15 +57,15 @@ void SnapshotHarness::ghostVaultScenarioAction (const SnapContext& context)
         return notBuilt ("ghostVaultScenarioAction", {}, true);
     setStagingKeepsTake (true); // the producer's take stays on the stand through the captures
     snapInjectStage (context, 7);
-    ghostLater (*this, context, 1800, [context] (SnapshotHarness& h, MainComponent& w)
+    sceneStepLater (*this, context, 1800, [context] (SnapshotHarness& h, MainComponent& w)
     {
         sayVault (h, context, w, "staged");
         w.showAgentConsole();
-        ghostLater (h, context, 600, [context] (SnapshotHarness& h2, MainComponent& w2)
+        sceneStepLater (h, context, 600, [context] (SnapshotHarness& h2, MainComponent& w2)
         {
             sayVault (h2, context, w2, "open");
             w2.showAgentConsole();
-            ghostLater (h2, context, 600, [context] (SnapshotHarness& h3, MainComponent& w3)
+            sceneStepLater (h2, context, 600, [context] (SnapshotHarness& h3, MainComponent& w3)
             {
                 sayVault (h3, context, w3, "restored");
                 juce::Timer::callAfterDelay (200, [] { requestQuit(); });
@@ -97,10 +82,10 @@ void SnapshotHarness::ghostResizeScenarioAction (const SnapContext& context)
     setStagingKeepsTake (true); // the producer's take stays on the stand through the captures
     w->setSize (1200, 700);
     snapInjectStage (context, 1);
-    ghostLater (*this, context, 1800, [context] (SnapshotHarness& h, MainComponent& w2)
+    sceneStepLater (*this, context, 1800, [context] (SnapshotHarness& h, MainComponent& w2)
     {
         w2.setSize (1680, 1020);
-        ghostLater (h, context, 1200, [context] (SnapshotHarness& h2, MainComponent&)
+        sceneStepLater (h, context, 1200, [context] (SnapshotHarness& h2, MainComponent&)
         {
             h2.snapshotView (context, "arrange", "ghost_resize.png");
             std::cout.flush();
@@ -115,20 +100,20 @@ void SnapshotHarness::audioStreamRig (const SnapContext& context, const juce::St
         return notBuilt ("audioStreamRig", value, true);
     setStagingKeepsTake (true); // the producer's take stays on the stand through the captures
     snapInjectStage (context, 1);
-    ghostLater (*this, context, 500, [context] (SnapshotHarness& h, MainComponent&)
+    sceneStepLater (*this, context, 500, [context] (SnapshotHarness& h, MainComponent&)
     {
         h.snapInjectStage (context, 4);
-        ghostLater (h, context, 500, [context] (SnapshotHarness& h2, MainComponent& w)
+        sceneStepLater (h, context, 500, [context] (SnapshotHarness& h2, MainComponent& w)
         {
             // Back to the song as the Back key goes (the roll closes, the
             // lanes are rebuilt), then the take heard live while it waits.
             w.backToSong();
             if (! w.takeStand.auditioningTake && w.takeReview != nullptr)
                 w.takeReview->setListenLive();
-            ghostLater (h2, context, 300, [context] (SnapshotHarness& h3, MainComponent&)
+            sceneStepLater (h2, context, 300, [context] (SnapshotHarness& h3, MainComponent&)
             {
                 h3.snapInjectStage (context, 1);
-                ghostLater (h3, context, 500, [context] (SnapshotHarness& h4, MainComponent& w4)
+                sceneStepLater (h3, context, 500, [context] (SnapshotHarness& h4, MainComponent& w4)
                 {
                     int modeled = 0;
                     for (auto* lane : w4.lanes)

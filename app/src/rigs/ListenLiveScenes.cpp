@@ -30,18 +30,6 @@ void sayListenLive (MainComponent& w, int step)
     std::fflush (stdout);
 }
 
-void playingLater (SnapshotHarness& harness, const SnapContext& context, int ms, std::function<void (SnapshotHarness&, MainComponent&)> step)
-{
-    const juce::WeakReference<SnapshotHarness> self (&harness);
-    juce::Timer::callAfterDelay (ms, [self, context, step = std::move (step)]
-    {
-        auto* h = self.get();
-        auto* w = context.window();
-        if (h == nullptr || w == nullptr)
-            return requestQuit();
-        step (*h, *w);
-    });
-}
 } // namespace
 
 void SnapshotHarness::listenLiveScenarioAction (const SnapContext& context)
@@ -51,7 +39,7 @@ void SnapshotHarness::listenLiveScenarioAction (const SnapContext& context)
     setStagingKeepsTake (true); // the producer's take stays on the stand through the captures
     snapInjectStage (context, 3);
     const auto v = base::envText ("MIVODAW_SNAP_LISTENLIVE");
-    playingLater (*this, context, 1800, [context, v] (SnapshotHarness& h, MainComponent& w)
+    sceneStepLater (*this, context, 1800, [context, v] (SnapshotHarness& h, MainComponent& w)
     {
         if (playsSong (v))
         {
@@ -66,7 +54,7 @@ void SnapshotHarness::listenLiveScenarioAction (const SnapContext& context)
         else if (! w.takeStand.listeningTake && w.takeReview != nullptr)
             w.takeReview->setListenLive();
         sayListenLive (w, 0);
-        playingLater (h, context, 600, [context, v] (SnapshotHarness& h2, MainComponent& w2)
+        sceneStepLater (h, context, 600, [context, v] (SnapshotHarness& h2, MainComponent& w2)
         {
             if (auto* edit = w2.engineLink.getEdit())
             {
@@ -75,7 +63,7 @@ void SnapshotHarness::listenLiveScenarioAction (const SnapContext& context)
                 edit->getTransport().setPosition (edit->tempoSequence.toTime (target));
             }
             sayListenLive (w2, 1);
-            playingLater (h2, context, 900, [context] (SnapshotHarness& h3, MainComponent& w3)
+            sceneStepLater (h2, context, 900, [context] (SnapshotHarness& h3, MainComponent& w3)
             {
                 sayListenLive (w3, 2);
                 h3.snapshotView (context, "arrange", "listenlive.png");
@@ -99,7 +87,7 @@ void SnapshotHarness::livingScenarioAction (const SnapContext& context, const ju
         if (! edit->getTransport().isPlaying())
             w->startPlayback();
     }
-    playingLater (*this, context, 2600, [context, view] (SnapshotHarness& h, MainComponent& w2)
+    sceneStepLater (*this, context, 2600, [context, view] (SnapshotHarness& h, MainComponent& w2)
     {
         h.snapshotView (context, view, view + "_living.png");
         std::cout.flush();

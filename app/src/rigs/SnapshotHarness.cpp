@@ -21,6 +21,20 @@ void requestQuit()
         app->systemRequestedQuit();
 }
 
+void sceneStepLater (SnapshotHarness& harness, const SnapContext& context, int ms,
+                     std::function<void (SnapshotHarness&, MainComponent&)> step)
+{
+    const juce::WeakReference<SnapshotHarness> self (&harness);
+    juce::Timer::callAfterDelay (ms, [self, context, step = std::move (step)]
+    {
+        auto* h = self.get();
+        auto* w = context.window();
+        if (h == nullptr || w == nullptr)
+            return requestQuit();
+        step (*h, *w);
+    });
+}
+
 void SnapshotHarness::notBuilt (const juce::String& operation, const juce::String& details, bool endsRun)
 {
     std::fprintf (stderr, "[snap] %s%s%s: not part of this build yet\n", operation.toRawUTF8(),

@@ -245,4 +245,9 @@ void dispatchSnapshotSteps (std::vector<SnapshotStep> steps);
 
 // Asks the running application to quit (nothing when there is none).
 void requestQuit();
+
+// A later step of a scene, ms from now: skipped (and the run ended) once the
+// harness or the window is gone.
+void sceneStepLater (SnapshotHarness& harness, const SnapContext& context, int ms,
+                     std::function<void (SnapshotHarness&, ::MainComponent&)> step);
 } // namespace mivodaw

@@ -2,6 +2,7 @@
 // header's switch, tension and spring, the device row's clip browser, the
 // rear's digital block, and the clip peaks worker with hostile files.
 #include "../studio/StudioTestSupport.h"
+#include "Support/RepaintAsks.h"
 #include "Support/ForgedAudio.h"
 #include "factory/ClipPeaks.h"
 #include "factory/FactoryPanel.h"
@@ -398,20 +399,6 @@ TEST_F (PanelFixture, TheFaceHintWaitsUntilFacesOpen)
     }
 }
 
-namespace
-{
-// Counts what the panel and everything in it ask to repaint, as the window's
-// peer would gather it, without painting.
-struct FactoryAsks : juce::CachedComponentImage
-{
-    int asks = 0;
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return ++asks, false; }
-    bool invalidate (const juce::Rectangle<int>&) override { return ++asks, false; }
-    void releaseResources() override {}
-};
-} // namespace
-
 // A stopped, silent rack: once its traces are flat and its hold rests, the
 // ticks ask for no repaint; a level, a turned valve or a new take does ask,
 // and the traces come to rest again after they scrolled through.
@@ -436,7 +423,7 @@ TEST_F (PanelFixture, ASilentRacksTicksAskForNoRepaintUntilSomethingMoves)
     ASSERT_NE (valve, firstUnit.modules.end()) << "the saturator shows a valve";
     const int history = (int) std::max<size_t> (firstUnit.levelHistory.size(), panel->masterHistory.size());
 
-    auto* asked = new FactoryAsks();
+    auto* asked = new test::RepaintAsks();
     panel->setCachedComponentImage (asked);
     auto ticks = [&] (int n)
     {

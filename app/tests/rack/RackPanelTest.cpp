@@ -4,6 +4,7 @@
 // persist, bypass, the agent context, the quarantine retry and the take
 // being heard, and its pictures.
 #include "../editing/EditingTestSupport.h"
+#include "Support/RepaintAsks.h"
 #include "../theme/ThemeTestSupport.h"
 #include "base/Json.h"
 #include "base/PluginGuard.h"
@@ -428,20 +429,6 @@ TEST_F (RackFixture, ThePicturesOfTheRack)
     EXPECT_EQ (zone ("auto"), nullptr);
 }
 
-namespace
-{
-// Counts what the rack and its modules ask to repaint, as the window's peer
-// would gather it, without painting.
-struct RackAsks : juce::CachedComponentImage
-{
-    int asks = 0;
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return ++asks, false; }
-    bool invalidate (const juce::Rectangle<int>&) override { return ++asks, false; }
-    void releaseResources() override {}
-};
-} // namespace
-
 // A silent target's level strips stay as they are, so the rack's ticks ask
 // for nothing; a level the strips can show repaints them once per move.
 TEST_F (RackFixture, ASilentRacksTicksAskForNoRepaint)
@@ -455,7 +442,7 @@ TEST_F (RackFixture, ASilentRacksTicksAskForNoRepaint)
     ASSERT_TRUE (rack->isShowing());
     rack->timerCallback(); // the first tick paints the strips at their level
 
-    auto* asked = new RackAsks();
+    auto* asked = new test::RepaintAsks();
     rack->setCachedComponentImage (asked);
     struct Step
     {
