@@ -39,7 +39,7 @@ ReferencePlayer::ReferencePlayer (const juce::File& projectRoot) : root (project
     }
     matchButton.setClickingTogglesState (true);
     matchButton.setToggleState (true, juce::dontSendNotification);
-    startTimerHz (10);
+    // The clock (playhead, meters, the render's watch) starts with a record.
 }
 
 ReferencePlayer::~ReferencePlayer()
@@ -134,6 +134,7 @@ void ReferencePlayer::eject()
     addJob (mixJob);
     referenceFile = juce::File();
     playableFile = juce::File();
+    stopTimer(); // nothing to play or to watch until the next record
     refBandsValid = false;
     refLufs = ears::unmeasuredLufs;
     waveform.clear();
@@ -161,6 +162,7 @@ void ReferencePlayer::loadReference (const juce::File& file)
     addJob (refJob);
     addJob (mixJob);
     startJob (refJob, file, false);
+    startTimerHz (10);
     resized();
     repaint();
     layoutChanged();

@@ -31,7 +31,15 @@ InspectorPanel::InspectorPanel (studio::PanelContext& c) : context (c)
 {
     setWantsKeyboardFocus (false);
     levelHistory.fill (-100.0f);
-    startTimerHz (12);
+}
+
+// The meter's clock runs only while the panel shows.
+void InspectorPanel::visibilityChanged()
+{
+    if (isVisible())
+        startTimerHz (12);
+    else
+        stopTimer();
 }
 
 InspectorPanel::~InspectorPanel()
@@ -509,8 +517,14 @@ void InspectorPanel::timerCallback()
     ++refreshTicks;
     const int t = selectedTrack ? selectedTrack() : -1;
     const float level = t >= 0 && trackLevelDb ? trackLevelDb (t) : -100.0f;
-    levelHistory[(size_t) historyIndex] = std::isfinite (level) ? level : -100.0f;
+    const float shown = std::isfinite (level) ? level : -100.0f;
+    levelHistory[(size_t) historyIndex] = shown;
     historyIndex = (historyIndex + 1) % (int) levelHistory.size();
+    // A level that held still for a whole trace draws what is already there.
+    steadyTicks = shown == lastShownLevel ? steadyTicks + 1 : 0;
+    lastShownLevel = shown;
+    if (steadyTicks > (int) levelHistory.size())
+        return;
     if (! meterArea.isEmpty())
         repaint (meterArea.expanded (2));
     if (! traceArea.isEmpty())

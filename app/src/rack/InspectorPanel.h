@@ -61,6 +61,8 @@ public:
     juce::String cacheKey;
     std::array<float, 64> levelHistory;
     int historyIndex = 0;
+    float lastShownLevel = -100.0f;
+    int steadyTicks = 0;
 
     // Brings the lists up to date for the track (paints nothing).
     void rankDeviceParams (const mivodaw::Song&, int track, const mivodaw::SongTrack&);
@@ -74,6 +76,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void timerCallback() override;
+    void visibilityChanged() override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;

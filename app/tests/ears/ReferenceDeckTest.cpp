@@ -156,9 +156,11 @@ TEST (ReferenceDeck, PlayABMatchAndEject)
     deck.pressB();
     EXPECT_TRUE (d.calls.isEmpty());
     EXPECT_EQ (deck.heightWanted(), 44);
+    EXPECT_FALSE (deck.isTimerRunning()) << "an empty deck has no clock to wake the program";
 
     ASSERT_TRUE (d.loadAndLand (record));
     EXPECT_EQ (deck.heightWanted(), 104);
+    EXPECT_TRUE (deck.isTimerRunning());
     EXPECT_TRUE (d.statuses.contains ("reference: record.wav - measuring"));
     // Pretend the loudness: -20 LUFS, no render: +6 dB toward -14.
     deck.refLufs = -20.0f;
@@ -198,6 +200,7 @@ TEST (ReferenceDeck, PlayABMatchAndEject)
     EXPECT_EQ (d.statuses.strings.getLast(), "A - the mix");
     EXPECT_EQ (deck.playButton.getButtonText(), "PLAY");
     EXPECT_FALSE (deck.loaded());
+    EXPECT_FALSE (deck.isTimerRunning());
     EXPECT_EQ (deck.refLufs, unmeasuredLufs);
     EXPECT_TRUE (deck.waveform.empty());
     EXPECT_EQ (deck.heightWanted(), 44);

@@ -5,6 +5,7 @@
 #include "../editing/EditingTestSupport.h"
 #include "../theme/ThemeTestSupport.h"
 #include "rack/InspectorPanel.h"
+#include "Support/RepaintAsks.h"
 
 using namespace mivodaw;
 using namespace mivodaw::rack;
@@ -195,6 +196,33 @@ TEST_F (InspectorFixture, DragsAndClicksGoThroughItsHooks)
     panel->mouseDown (inspectorMouse (*panel, send));
     panel->mouseDrag (inspectorMouse (*panel, send.translated (0, -20)));
     EXPECT_TRUE (calls.isEmpty()) << calls.joinIntoString (" | ");
+}
+
+// The meter's clock runs only while the panel shows, and a level that held
+// still for a whole trace asks for no repaint until it moves again.
+TEST_F (InspectorFixture, ASteadyLevelStopsAskingForRepaintsAndAHiddenPanelHasNoClock)
+{
+    open (mix());
+    render();
+    EXPECT_TRUE (panel->isTimerRunning());
+    auto* asked = new test::RepaintAsks();
+    panel->setCachedComponentImage (asked); // the panel owns it
+    float level = -12.0f;
+    panel->trackLevelDb = [&level] (int) { return level; };
+    for (int i = 0; i < 100; ++i)
+        panel->timerCallback();
+    asked->asks = 0;
+    for (int i = 0; i < 30; ++i)
+        panel->timerCallback();
+    EXPECT_EQ (asked->asks, 0) << "a steady level draws what is already there";
+    level = -6.0f;
+    panel->timerCallback();
+    EXPECT_GT (asked->asks, 0) << "a level that moved repaints the meter";
+
+    panel->setVisible (false);
+    EXPECT_FALSE (panel->isTimerRunning());
+    panel->setVisible (true);
+    EXPECT_TRUE (panel->isTimerRunning());
 }
 
 // Every kind of screen on one track, a limiter's screen moving with the level.
