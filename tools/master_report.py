@@ -3,13 +3,20 @@
 low end against a genre target.
 
     master_report.py <song> [--genre G]
+    master_report.py --wav <file.wav> --platform P
+
 
 renders songs/<song>.json with the project's renderer into a private
 temporary folder, measures it with ffmpeg's ebur128 filter (as analyze2.py)
 and once more through a 150 Hz low-pass, and prints one JSON object:
 {"pass", "score", "target", "metrics": {"lufs", "true_peak", "low_end_db"},
 "fix_first", "checks": [{"name", "ok", "got", "want", "hint"}, ...]}, or
-{"error": ...} when it cannot."""
+{"error": ...} when it cannot.
+
+The second form measures an exported file as it is (no render) against one
+streaming platform's loudness target and true-peak ceiling, for the delivery
+sheet: {"pass", "platform", "checks": [{"name": "lufs", ...},
+{"name": "true_peak", ...}]}."""
 import json
 import os
 import re
@@ -31,6 +38,19 @@ GENRES = {
 }
 
 
+# Loudness each platform normalises to (LUFS) and the true-peak ceiling it
+# asks of a delivered master (dBTP). A master within a loudness unit of the
+# target is left nearly as mixed; further off it is turned up or down.
+PLATFORMS = {
+    "spotify": {"lufs": -14.0, "peak": -1.0},
+    "apple": {"lufs": -16.0, "peak": -1.0},
+    "youtube": {"lufs": -14.0, "peak": -1.0},
+    "amazon": {"lufs": -14.0, "peak": -2.0},
+    "deezer": {"lufs": -15.0, "peak": -1.0},
+}
+LUFS_TOLERANCE = 1.0
+
+
 class ToolError(Exception):
     pass
 
@@ -48,7 +68,7 @@ def render(root, song_path, wav):
 
 def ebur128(wav, low_pass=False):
     chain = "lowpass=f=150,ebur128=peak=true" if low_pass else "ebur128=peak=true"
-    done = run(["ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-i", wav, "-filter_complex", chain, "-f", "null", "-"])
+    done = run(["ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-i", "file:" + os.path.abspath(wav), "-filter_complex", chain, "-f", "null", "-"])
     log = done.stderr.decode("utf-8", "replace")
     integrated = re.findall(r"^\s*I:\s*(-?[0-9.]+|-inf)\s*LUFS", log, re.MULTILINE)
     peak = re.findall(r"^\s*Peak:\s*(-?[0-9.]+|-inf)\s*dBFS", log, re.MULTILINE)
@@ -102,6 +122,38 @@ def measure_song(root, song_path, genre, wav=None):
             shutil.rmtree(folder, ignore_errors=True)
 
 
+def platform_report(wav, platform):
+    target = PLATFORMS.get(platform)
+    if target is None:
+        raise ToolError("unknown platform %r (one of %s)" % (platform, ", ".join(PLATFORMS)))
+    if not os.path.isfile(wav):
+        raise ToolError("no such file: %s" % wav)
+    lufs, peak = ebur128(wav)
+    checks = [
+        {"name": "lufs", "ok": abs(lufs - target["lufs"]) <= LUFS_TOLERANCE, "got": round(lufs, 1),
+         "want": "%g" % target["lufs"]},
+        {"name": "true_peak", "ok": peak <= target["peak"], "got": round(peak, 1), "want": "<= %g" % target["peak"]},
+    ]
+    return {"pass": all(c["ok"] for c in checks), "platform": platform, "checks": checks}
+
+
+def wav_main(argv):
+    wav = platform = None
+    i = 0
+    while i < len(argv):
+        if argv[i] in ("--wav", "--platform") and i + 1 < len(argv):
+            if argv[i] == "--wav":
+                wav = argv[i + 1]
+            else:
+                platform = argv[i + 1].lower()
+            i += 2
+        else:
+            raise ToolError("usage: master_report.py --wav <file.wav> --platform P")
+    if not wav or not platform:
+        raise ToolError("usage: master_report.py --wav <file.wav> --platform P")
+    return platform_report(wav, platform)
+
+
 def parse_args(argv, usage):
     genre = "generic"
     rest = []
@@ -119,12 +171,10 @@ def parse_args(argv, usage):
 
 
 def main():
-    if "--wav" in sys.argv[1:]:
-        # The delivery sheet's per-platform form is not built: no object, so
-        # the sheet leaves the row out as it did before the tool shipped.
-        sys.stderr.write("error: master_report.py measures songs only (--wav is not supported)\n")
-        sys.exit(1)
     try:
+        if "--wav" in sys.argv[1:]:
+            print(json.dumps(wav_main(sys.argv[1:])))
+            return
         name, genre = parse_args(sys.argv[1:], "usage: master_report.py <song> [--genre G]")
         root = project_root()
         if not re.fullmatch(r"[A-Za-z0-9_-]+", name):

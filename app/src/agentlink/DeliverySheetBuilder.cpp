@@ -1,4 +1,5 @@
 #include "agentlink/DeliverySheetBuilder.h"
+#include "agentlink/ExchangeFolder.h"
 #include "agentlink/ToolJson.h"
 #include "base/Json.h"
 
@@ -71,7 +72,9 @@ juce::String buildDeliverySheet (const juce::File& root, const juce::File& wav, 
     if (! wav.existsAsFile())
         return {};
 
-    const auto python = root.getChildFile (".venv/bin/python").getFullPathName();
+    // The project's interpreter, else the system's: a plain install has no
+    // virtual environment, and without one no sheet would ever be shown.
+    const auto python = pythonExe (root);
     const auto reportTool = root.getChildFile ("tools/master_report.py").getFullPathName();
     juce::String sheet = "DELIVERY SHEET - " + wav.getFileName();
     int rows = 0;

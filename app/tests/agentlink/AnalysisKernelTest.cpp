@@ -263,6 +263,15 @@ TEST_F (SheetTest, ADisclosureFileIsUsedWithoutTheToolAndNoWavRunsNothing)
     EXPECT_EQ (f.calls().size(), 0);
 }
 
+TEST_F (SheetTest, WithoutAVirtualEnvironmentTheSystemPythonRunsTheTools)
+{
+    f.root.getChildFile (".venv").deleteRecursively();
+    f.writeTool ("master_report.py", "print(json.dumps({'pass': True, 'checks': [{'name': 'lufs', 'got': -14, 'want': '-14'}]}))");
+    const auto lines = juce::StringArray::fromLines (sheet());
+    ASSERT_EQ (lines.size(), 6) << sheet();
+    EXPECT_EQ (lines[5], "deezer  -14 LUFS -14   dBTP   OK");
+}
+
 TEST_F (SheetTest, NoReportNoSheet)
 {
     f.writeTool ("master_report.py", "print('Traceback: nothing')");

@@ -1,6 +1,7 @@
 // tools/master_report.py and tools/auto_master.py run for real: a song that
 // plays a -20 dBFS sine, rendered by the project's renderer and measured.
 #include "TestSupport.h"
+#include "agentlink/DeliverySheetBuilder.h"
 #include "agentlink/ToolJson.h"
 #include "base/ChildProcess.h"
 #include "song/SongFile.h"
@@ -100,4 +101,41 @@ TEST (ShippedMasterTools, AQuietSineFailsOnLoudnessAndTheAutoMasterBringsALimite
     EXPECT_TRUE (limiter) << t.output;
     EXPECT_GT ((double) am["after"]["lufs"], (double) am["before"]["lufs"]) << "louder after";
     EXPECT_TRUE (work.withFileExtension (".wav").existsAsFile()) << "the render beside the copy";
+}
+
+// The delivery sheet's form measures an exported file as it is, once per
+// platform, and the sheet is built from the shipped tool's rows.
+TEST (ShippedMasterTools, AnExportedFileIsMeasuredPerPlatformForTheDeliverySheet)
+{
+    ToolRoot t;
+    t.sineSong ("sine");
+    const auto wav = t.root.getChildFile ("songs/sine.wav");
+    ASSERT_TRUE (wav.existsAsFile());
+
+    const auto report = t.run ("master_report.py", { "--wav", wav.getFullPathName(), "--platform", "spotify" });
+    ASSERT_TRUE (isJsonObject (report)) << t.output;
+    EXPECT_FALSE ((bool) report["pass"]) << t.output;
+    const auto* checks = report["checks"].getArray();
+    ASSERT_NE (checks, nullptr);
+    ASSERT_EQ (checks->size(), 2);
+    EXPECT_EQ ((*checks)[0]["name"].toString(), "lufs");
+    EXPECT_FALSE ((bool) (*checks)[0]["ok"]);
+    EXPECT_LT ((double) (*checks)[0]["got"], -18.0);
+    EXPECT_EQ ((*checks)[1]["name"].toString(), "true_peak");
+    EXPECT_TRUE ((bool) (*checks)[1]["ok"]);
+    EXPECT_NEAR ((double) (*checks)[1]["got"], -20.0, 0.6);
+
+    EXPECT_TRUE (t.run ("master_report.py", { "--wav", wav.getFullPathName(), "--platform", "radio" }).hasProperty ("error"));
+    EXPECT_TRUE (t.run ("master_report.py", { "--wav", t.root.getChildFile ("songs/gone.wav").getFullPathName(), "--platform", "apple" })
+                     .hasProperty ("error"));
+    EXPECT_TRUE (t.run ("master_report.py", { "--wav", wav.getFullPathName() }).hasProperty ("error"));
+
+    test::sourceRoot().getChildFile ("tools").createSymbolicLink (t.root.getChildFile ("tools"), true);
+    const auto lines = juce::StringArray::fromLines (buildDeliverySheet (t.root, wav, *systemCommandRunner()));
+    ASSERT_EQ (lines.size(), 6) << lines.joinIntoString ("\n");
+    EXPECT_EQ (lines[0], "DELIVERY SHEET - sine.wav");
+    EXPECT_TRUE (lines[2].startsWith ("apple   ")) << lines[2];
+    for (int i = 1; i < 6; ++i)
+        EXPECT_TRUE (lines[i].contains (" LUFS -1") && lines[i].contains (" dBTP <= -") && lines[i].contains ("FIX: lufs "))
+            << lines[i];
 }
