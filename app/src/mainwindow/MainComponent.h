@@ -393,6 +393,7 @@ public:
     void familyMuteSoloAction (int first, int count, bool on, bool solo);
     // Restores the overlays' stacking after the lanes were rebuilt (MainLanes.cpp).
     void raiseOverlays();
+    void raiseWindowOverlays(); // the song picker and the console stay over every seat a layout pass raises
     // The loop lab's variations as a row of cards (MainLoopCards.cpp): one
     // per variation to audition it, then "-> Song", "Keep" and "X". Placing
     // and keeping the auditioned variation go through the two hooks.

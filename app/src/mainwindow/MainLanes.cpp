@@ -313,6 +313,11 @@ void MainComponent::raiseOverlays()
                 rail->toFront (false);
     }
     layoutGhostPanes();
+    raiseWindowOverlays();
+}
+
+void MainComponent::raiseWindowOverlays()
+{
     if (songPicker != nullptr)
         songPicker->toFront (false);
     if (agentConsole != nullptr)

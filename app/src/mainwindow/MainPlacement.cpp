@@ -94,6 +94,7 @@ void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
     surgicalBadge.setBounds (badge);
     if (surgicalBadge.isVisible())
         surgicalBadge.toFront (false);
+    raiseWindowOverlays();
 }
 
 void MainComponent::placeLiveControls (const mainwindow::MainAreaLayout& L)

@@ -211,3 +211,31 @@ TEST_F (WindowFixture, PlayTakePlaysTheRenderOnThePreviewPlayer)
     w->actions.endAuditionAction();
     w->takeReview->clearTake();
 }
+
+// The take buttons are raised on every layout pass; the console and the song
+// picker, which cover the whole window, must stay over them.
+TEST_F (WindowFixture, TheConsoleStaysOverTheTakeButtonsThroughLayouts)
+{
+    auto w = openWindow();
+    w->setSize (1600, 900);
+    auto& t = w->toolbar;
+    auto take = w->session.song;
+    take.masterGainDb += 2.0;
+    ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
+    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    ASSERT_TRUE (t.keepButton.isVisible());
+
+    w->actions.showAgentConsole();
+    ASSERT_NE (w->agentConsole, nullptr);
+    const auto over = [&] (juce::Component& top, juce::Component& under)
+    { return w->getIndexOfChildComponent (&top) > w->getIndexOfChildComponent (&under); };
+    for (auto [width, height] : { std::pair { 1180, 760 }, { 1600, 900 } })
+    {
+        w->setSize (width, height);
+        w->showTakeDeck();
+        ASSERT_TRUE (t.keepButton.isVisible());
+        EXPECT_TRUE (over (*w->agentConsole, t.keepButton)) << width;
+        EXPECT_TRUE (over (*w->agentConsole, t.passButton)) << width;
+        EXPECT_TRUE (over (*w->agentConsole, w->surgicalBadge)) << width;
+    }
+}
