@@ -49,7 +49,10 @@ double dropBarStart (const Song& song, double beat)
 
 void importMediaFiles (EditContext& ctx, const juce::File& file, int lane, double beat, const FileDropHooks& hooks)
 {
-    switch (studio::dropRouteFor (file))
+    const auto route = studio::dropRouteFor (file);
+    if (route != studio::DropRoute::none && hooks.leaveStage)
+        hooks.leaveStage();
+    switch (route)
     {
         case studio::DropRoute::audio:
             if (hooks.importAudio)

@@ -20,6 +20,9 @@ struct FileDropHooks
     std::function<bool (const juce::File&, const juce::String& tool)> startImporter; // the connector job
     std::function<juce::File (const juce::String& name)> freshSongFile; // a free songs/<name>.json for a song copied in
     std::function<void()> syncHorizontalScroll;
+    // A drop the program takes while the agent's stage hides the lanes brings
+    // them back, so the user sees where it landed.
+    std::function<void()> leaveStage;
 };
 
 // The drop beat moved back to the start of its bar (a negative beat counts as 0).

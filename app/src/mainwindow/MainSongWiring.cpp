@@ -41,6 +41,7 @@ editing::FileDropHooks fileDropHooks (MainComponent& w)
     };
     h.freshSongFile = [&w] (const juce::String& name) { return freshSongFileFor (w.paths.root, name); };
     h.syncHorizontalScroll = [&w] { w.syncHorizontalScroll(); };
+    h.leaveStage = [&w] { w.setAgentMode (false); };
     return h;
 }
 } // namespace

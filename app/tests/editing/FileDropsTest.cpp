@@ -42,7 +42,9 @@ struct FileDropFixture : test::EditingFixture
             return f;
         };
         hooks.syncHorizontalScroll = [this] { ++scrollSyncs; };
+        hooks.leaveStage = [this] { ++stageLeaves; };
     }
+    int stageLeaves = 0;
 
     juce::File write (const juce::String& name, const juce::MemoryBlock& bytes)
     {
@@ -214,8 +216,12 @@ TEST_F (FileDropFixture, ProjectsAndScoresGoToTheirImportersAndAudioToTheProbe)
                                              drops.getChildFile ("f.mxl").getFullPathName() + "|musicxml_import.py",
                                              drops.getChildFile ("g.xml").getFullPathName() + "|musicxml_import.py" }));
     EXPECT_EQ (audio, (juce::StringArray { "h.wav@0:5.5", "i.mp3@0:5.5" }));
+    // Every file the program takes brings the lanes back from the agent's
+    // stage; one it ignores leaves the stage as it is.
+    EXPECT_EQ (stageLeaves, 9);
     drop (write ("notes.txt", "x"), 0, 0);
     EXPECT_EQ (undoDepth(), 0u);
+    EXPECT_EQ (stageLeaves, 9);
 }
 
 //==============================================================================

@@ -823,3 +823,26 @@ TEST_F (WindowFixture, ATwoGigabyteDropIsNeverReadWhole)
     EXPECT_EQ (notes[0], "can't read huge.wav (install ffmpeg for mp3/m4a)");
     big.deleteFile();
 }
+
+// A file dropped while the agent's stage hides the lanes lands and brings the
+// lanes back, so the user sees where it went.
+TEST_F (WindowFixture, ADropWhileTheStageIsUpBringsTheLanesBack)
+{
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    w->setAgentMode (true);
+    ASSERT_TRUE (w->agentMode());
+    const auto notesBefore = w->session.song.tracks.front().notes.size();
+    w->importMediaFiles (test::sourceRoot().getChildFile ("app/tests/fixtures/rigs/hands.mid"), 0, 0.0);
+    EXPECT_GT (w->session.song.tracks.front().notes.size(), notesBefore);
+    EXPECT_FALSE (w->agentMode());
+    ASSERT_GT (w->lanes.size(), 0);
+    EXPECT_TRUE (w->lanes[0]->isVisible());
+
+    // A file the program does not take leaves the stage up.
+    w->setAgentMode (true);
+    const auto notes = test::makeTempFolder ("stage_drop").getChildFile ("notes.txt");
+    notes.replaceWithText ("words");
+    w->importMediaFiles (notes, 0, 0.0);
+    EXPECT_TRUE (w->agentMode());
+}
