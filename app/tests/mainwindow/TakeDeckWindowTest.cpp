@@ -10,6 +10,20 @@ using namespace mivodaw;
 using test::WindowFixture;
 using test::shoot;
 
+namespace
+{
+// A take 2 dB louder than the song, filed and put on the stand.
+bool standLouderTake (MainComponent& w, const juce::File& root)
+{
+    auto take = w.session.song;
+    take.masterGainDb += 2.0;
+    if (! saveSong (take, root.getChildFile ("songs/_prop_" + w.session.songName + ".json")))
+        return false;
+    w.takeReview->loadTake ("_prop_" + w.session.songName);
+    return w.takeStand.hasPendingTake;
+}
+} // namespace
+
 TEST_F (WindowFixture, TheTakeDeckFollowsTheStand)
 {
     auto w = openWindow();
@@ -18,11 +32,7 @@ TEST_F (WindowFixture, TheTakeDeckFollowsTheStand)
     auto& t = w->toolbar;
     EXPECT_FALSE (t.keepButton.isVisible());
 
-    auto take = w->session.song;
-    take.masterGainDb += 2.0;
-    ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
-    w->takeReview->loadTake ("_prop_" + w->session.songName);
-    ASSERT_TRUE (w->takeStand.hasPendingTake);
+    ASSERT_TRUE (standLouderTake (*w, root));
     for (auto* b : { &t.keepButton, &t.passButton, &t.explainButton, &t.auditionButton })
         EXPECT_TRUE (b->isVisible()) << b->getButtonText();
     EXPECT_EQ (t.auditionButton.getButtonText(), "Audition: off");
@@ -138,11 +148,7 @@ TEST_F (WindowFixture, TheTakeButtonsRideTheDeckAtEveryWindowSize)
     auto w = openWindow();
     w->setSize (1600, 900);
     auto& t = w->toolbar;
-    auto take = w->session.song;
-    take.masterGainDb += 2.0;
-    ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
-    w->takeReview->loadTake ("_prop_" + w->session.songName);
-    ASSERT_TRUE (w->takeStand.hasPendingTake);
+    ASSERT_TRUE (standLouderTake (*w, root));
 
     // Only the window's size changes here, never the stand: the buttons
     // follow the deck to its seats for that size.
@@ -219,10 +225,7 @@ TEST_F (WindowFixture, TheConsoleStaysOverTheTakeButtonsThroughLayouts)
     auto w = openWindow();
     w->setSize (1600, 900);
     auto& t = w->toolbar;
-    auto take = w->session.song;
-    take.masterGainDb += 2.0;
-    ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
-    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    ASSERT_TRUE (standLouderTake (*w, root));
     ASSERT_TRUE (t.keepButton.isVisible());
 
     w->actions.showAgentConsole();
