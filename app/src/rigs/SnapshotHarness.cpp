@@ -48,7 +48,6 @@ void SnapshotHarness::scenarioQuitAction() { requestQuit(); }
 void SnapshotHarness::scenarioQuitAction2() { requestQuit(); }
 
 void SnapshotHarness::handsTestScenarioAction (const SnapContext&, const juce::File& f) { notBuilt ("handsTestScenarioAction", fileText (f), true); }
-void SnapshotHarness::keyTestScenarioAction (const SnapContext&, const juce::File& f) { notBuilt ("keyTestScenarioAction", fileText (f), true); }
 
 void SnapshotHarness::acceptUndoSelfTest (juce::Component&, const juce::File& f) { notBuilt ("acceptUndoSelfTest", fileText (f), false); }
 void SnapshotHarness::hunkWalkSelfTest (juce::Component&, const juce::File& f) { notBuilt ("hunkWalkSelfTest", fileText (f), false); }
