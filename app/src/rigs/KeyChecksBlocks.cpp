@@ -11,9 +11,9 @@ namespace mivodaw::keytest
 {
 namespace
 {
-constexpr double beatTolerance = 1e-6;
+constexpr double keyBeatTolerance = 1e-6;
 
-bool startsAt (double start, double wanted) { return std::abs (start - wanted) <= beatTolerance; }
+bool startsAt (double start, double wanted) { return std::abs (start - wanted) <= keyBeatTolerance; }
 
 std::vector<SongAudioClip>* clipsOfTrack (Run& run, size_t track)
 {
