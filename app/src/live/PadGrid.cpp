@@ -35,6 +35,11 @@ void PadGrid::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
+int PadGrid::sceneAt (juce::Point<int> p) const noexcept
+{
+    return live::padSceneAt (sceneCount ? sceneCount() : 0, page, getWidth(), p.x);
+}
+
 void PadGrid::mouseDown (const juce::MouseEvent& e)
 {
     const auto L = layout();

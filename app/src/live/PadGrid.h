@@ -28,6 +28,8 @@ public:
     int lastPlaying = -2, lastCount = -1; // what the last tick saw
 
     live::PadLayout layout() const;
+    // The scene of the pad under a point (only x counts), or -1 (live::padSceneAt).
+    int sceneAt (juce::Point<int> p) const noexcept;
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

@@ -32,6 +32,20 @@ int PadLayout::sceneAt (int x) const noexcept
     return i >= first && i < end ? i : -1;
 }
 
+int padSceneAt (int sceneCount, int page, int width, int x) noexcept
+{
+    const int n = juce::jmax (0, sceneCount);
+    const int c = juce::jmax (1, n);
+    const int pages = juce::jmax (1, (n + 7) / 8);
+    const int base = page < 0 ? 0 : 8 * juce::jmin (page, pages - 1);
+    const int onPage = juce::jlimit (1, 8, c - base);
+    const int cell = width / onPage;
+    if (cell < 1)
+        return -1;
+    const int s = base + x / cell;
+    return s >= base && s < juce::jmin (base + 8, c) ? s : -1;
+}
+
 juce::Rectangle<int> PadLayout::redrawArea (int scene) const noexcept
 {
     return { (scene - first) * padWidth - 4, -4, padWidth + 8, height + 8 };

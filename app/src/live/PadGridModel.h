@@ -34,6 +34,11 @@ struct PadLayout
 
 PadLayout padLayout (int sceneCount, int page, int width, int height) noexcept;
 
+// The scene (0-based over all pages) of the pad under x on a grid `width`
+// wide showing `page`, or -1. A count of 0 or less still lays out one pad; a
+// negative page reads as the first; a page past the last as the last.
+int padSceneAt (int sceneCount, int page, int width, int x) noexcept;
+
 // The page a wheel turn shows: down (a negative vertical delta) the next,
 // anything else the previous, within the pages.
 int pageAfterWheel (const PadLayout&, float deltaY) noexcept;

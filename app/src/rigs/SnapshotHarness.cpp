@@ -47,7 +47,6 @@ void SnapshotHarness::notBuilt (const juce::String& operation, const juce::Strin
 void SnapshotHarness::scenarioQuitAction() { requestQuit(); }
 void SnapshotHarness::scenarioQuitAction2() { requestQuit(); }
 
-void SnapshotHarness::keyTestScenarioAction (const SnapContext&, const juce::File& f) { notBuilt ("keyTestScenarioAction", fileText (f), true); }
 
 void SnapshotHarness::acceptUndoSelfTest (juce::Component&, const juce::File& f) { notBuilt ("acceptUndoSelfTest", fileText (f), false); }
 void SnapshotHarness::hunkWalkSelfTest (juce::Component&, const juce::File& f) { notBuilt ("hunkWalkSelfTest", fileText (f), false); }

@@ -231,15 +231,27 @@ audio::AutomatableParameter* EngineLink::findTrackParameter (const juce::String&
 void EngineLink::applyClickSettings()
 {
     auto& e = *edit;
-    if (e.clickTrackEnabled.get() != click.on)
-        e.clickTrackEnabled = click.on;
-    if (e.clickTrackRecordingOnly.get() != click.recordingOnly)
-        e.clickTrackRecordingOnly = click.recordingOnly;
-    if (e.clickTrackEmphasiseBars.get() != click.emphasiseBars)
-        e.clickTrackEmphasiseBars = click.emphasiseBars;
-    if (const auto g = clickGainForEdit (click.gain); e.clickTrackGain.get() != g)
-        e.clickTrackGain = g;
-    e.setCountInMode (static_cast<audio::CountIn> (juce::jlimit (0, 4, click.countIn)));
+    const auto storedOf = [] (auto& cachedValue)
+    {
+        using T = std::decay_t<decltype (cachedValue.get())>;
+        const auto& tree = cachedValue.getValueTree();
+        const auto* v = tree.getPropertyPointer (cachedValue.getPropertyID());
+        return v != nullptr ? std::optional<T> (juce::VariantConverter<T>::fromVar (*v)) : std::optional<T>();
+    };
+    const ClickTrackValues cached { e.clickTrackEnabled.get(), e.clickTrackRecordingOnly.get(), e.clickTrackEmphasiseBars.get(),
+                                    e.clickTrackGain.get() };
+    const StoredClickValues stored { storedOf (e.clickTrackEnabled), storedOf (e.clickTrackRecordingOnly),
+                                     storedOf (e.clickTrackEmphasiseBars), storedOf (e.clickTrackGain) };
+    const auto w = clickWrites (click, cached, stored);
+    if (w.on)
+        e.clickTrackEnabled = *w.on;
+    if (w.recordingOnly)
+        e.clickTrackRecordingOnly = *w.recordingOnly;
+    if (w.emphasiseBars)
+        e.clickTrackEmphasiseBars = *w.emphasiseBars;
+    if (w.gain)
+        e.clickTrackGain = *w.gain;
+    e.setCountInMode (static_cast<audio::CountIn> (w.countIn));
 }
 
 juce::StringArray EngineLink::knownPluginNamesAction() const

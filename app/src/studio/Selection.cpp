@@ -146,8 +146,12 @@ void Selection::clickClip (int track, int clip, bool extend)
         clipSelection.erase (track);
         return;
     }
+    // A plain grab is a new block: the clip alone, no lit notes left behind.
     if (! extend)
-        clipSelection[track].clear();
+    {
+        clipSelection.clear();
+        noteSelection.clear();
+    }
     clipSelection[track].insert (clip);
 }
 

@@ -69,7 +69,8 @@ public:
     void toggleNote (int track, size_t note);
     // Another view's note selection taken whole (negative indices and empty sets left out).
     void setNoteSelection (const std::map<int, std::set<int>>& notes);
-    // A clip click: -1 clears the track's clips, extend adds, otherwise the clip alone.
+    // A clip click: -1 clears the track's clips, extend adds, otherwise the
+    // clip alone becomes the block (every other clip and note dropped).
     void clickClip (int track, int clip, bool extend);
 
     // Drops indices that the song no longer has.

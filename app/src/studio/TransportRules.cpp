@@ -30,6 +30,22 @@ MetronomeSettings readMetronomeSettings()
     return s;
 }
 
+ClickWrites clickWrites (const MetronomeSettings& settings, const ClickTrackValues& cached, const StoredClickValues& stored) noexcept
+{
+    const auto wanted = [] (auto setting, auto cachedValue, const auto& storedValue)
+    {
+        using T = decltype (setting);
+        return cachedValue == setting && storedValue.has_value() && *storedValue == cachedValue ? std::optional<T>() : std::optional<T> (setting);
+    };
+    ClickWrites w;
+    w.on = wanted (settings.on, cached.on, stored.on);
+    w.recordingOnly = wanted (settings.recordingOnly, cached.recordingOnly, stored.recordingOnly);
+    w.emphasiseBars = wanted (settings.emphasiseBars, cached.emphasiseBars, stored.emphasiseBars);
+    w.gain = wanted (juce::jlimit (0.2f, 1.0f, settings.gain), cached.gain, stored.gain);
+    w.countIn = juce::jlimit (0, 4, settings.countIn);
+    return w;
+}
+
 juce::String metronomeStatusText (bool on, bool recordingOnly)
 {
     if (on && recordingOnly)

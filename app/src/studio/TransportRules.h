@@ -6,6 +6,7 @@
 // functions; the ui.json readers are message-thread only.
 #include "song/Song.h"
 #include <juce_core/juce_core.h>
+#include <optional>
 
 namespace mivodaw::studio
 {
@@ -29,6 +30,32 @@ float clickGainFromStored (double stored) noexcept;
 MetronomeSettings readMetronomeSettings();
 
 juce::String metronomeStatusText (bool on, bool recordingOnly);
+
+// The edit's click track as the engine holds it: the cached values, and the
+// stored properties behind them (absent: never written).
+struct ClickTrackValues
+{
+    bool on = false, recordingOnly = false, emphasiseBars = true;
+    float gain = 0.6f;
+};
+struct StoredClickValues
+{
+    std::optional<bool> on, recordingOnly, emphasiseBars;
+    std::optional<float> gain;
+};
+
+// What bringing the click track in line with the settings writes: each
+// switch, then the gain (clamped to 0.2..1.0 first), only when the cached
+// value differs from the setting or the stored property does not hold the
+// cached value; the count-in mode (0..4) every time.
+struct ClickWrites
+{
+    std::optional<bool> on, recordingOnly, emphasiseBars;
+    std::optional<float> gain;
+    int countIn = 0;
+    bool writesAny() const noexcept { return on || recordingOnly || emphasiseBars || gain; }
+};
+ClickWrites clickWrites (const MetronomeSettings&, const ClickTrackValues& cached, const StoredClickValues& stored) noexcept;
 
 // The click knob's double-click value.
 inline constexpr double defaultClickGain = 0.6;
