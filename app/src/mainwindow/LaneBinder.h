@@ -5,8 +5,8 @@
 // refusals that apply while the take is heard. It owns the selection, the
 // mute and solo operations and the automation point editor, and acts on the
 // window's lane stack (heights, height scale, vertical scroll). Commands
-// whose editing issue has not landed stay unbound, which disables their menu
-// items. Message thread.
+// nobody has bound stay unbound, which disables their menu items. Message
+// thread.
 #include "lanes/AutomationPointEdit.h"
 #include "lanes/LaneRebuild.h"
 #include "lanes/Marquee.h"

@@ -668,7 +668,7 @@ public:
     juce::PopupMenu canvasContextMenu();
     void mouseDown (const juce::MouseEvent&) override;
 
-    // Drops (the drop targets are the commands issue's).
+    // Drops (the drop targets belong to the command layer).
     // Drops on the window and lanes dragged out of it (MainDropWiring.cpp).
     bool isInterestedInFileDrag (const juce::StringArray&) override;
     void fileDragEnter (const juce::StringArray&, int x, int y) override;

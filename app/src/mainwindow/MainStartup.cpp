@@ -125,8 +125,7 @@ void MainComponent::applyStartupSwitches (bool snapshot)
         pianoRoll.setVisible (true);
     }
 
-    // A device face opened at start by its track's name (the faces come with
-    // the factory's issue: until then the call does nothing you can see).
+    // A device face opened at start by its track's name.
     if (base::envIsSet ("MIVODAW_TEST_PLUGINUI"))
     {
         const auto name = base::envText ("MIVODAW_TEST_PLUGINUI");

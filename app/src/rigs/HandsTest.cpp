@@ -5,7 +5,7 @@
 #include "agentlink/TypedValues.h"
 #include "bridge/MidiFill.h"
 #include "mainwindow/MainComponent.h"
-#include "rigs/RigArithmetic.h"
+#include "rigs/ScratchSong.h"
 #include "rigs/SnapshotHarness.h"
 #include "roll/RollModel.h"
 #include <iostream>
@@ -134,44 +134,12 @@ int handsTrackNamed (const Song& song, const char* name, int fallback)
 }
 
 //==============================================================================
-namespace
-{
-// Every save of the run goes to a scratch file under another song name;
-// at the end the scratch and its journal copies go and the song is opened
-// again from its own file, as a song open does. Runs once, also when a
-// check throws.
-struct HandsScratch
-{
-    MainComponent& w;
-    juce::File ownFile;
-    juce::File scratch = juce::File::createTempFile ("handstest_song.json");
-    bool done = false;
-
-    explicit HandsScratch (MainComponent& window) : w (window), ownFile (window.session.songFile)
-    {
-        w.session.songFile = scratch;
-        w.session.songName = "_handstest_scratch";
-    }
-    ~HandsScratch() { restore(); }
-
-    void restore()
-    {
-        if (std::exchange (done, true))
-            return;
-        if (ownFile.existsAsFile())
-            w.loadSong (ownFile);
-        scratch.deleteFile();
-        deleteRigJournal (w.session.journalFolder(), "_handstest_scratch");
-    }
-};
-} // namespace
-
 void handsSelfTest (MainComponent& w, const juce::File& folder)
 {
     HandsTally tally;
     const auto receipts = receiptLineCount (w.agentLink.receiptsFile.loadFileAsString());
     {
-        HandsScratch scratch (w);
+        ScratchSong scratch (w, "handstest_song.json", "_handstest_scratch");
         if (w.session.songOpenPhasePending)
             w.afterSongOpened();
         runHandsDrops (w, folder, tally, receipts);

@@ -2,9 +2,9 @@
 // fingerprint, the scratch redirection and its clean-up, the run order, the
 // summary and the verdict; and the launcher that runs it and quits.
 #include "rigs/KeyTest.h"
+#include "rigs/ScratchSong.h"
 #include "rigs/SnapshotHarness.h"
 #include "mainwindow/MainComponent.h"
-#include "base/ScopeGuard.h"
 #include <cstdio>
 #include <iostream>
 
@@ -60,47 +60,11 @@ void Run::resizeTracks (size_t count)
     rebuildLanes();
 }
 
-namespace
-{
-void removeScratchJournal (const juce::File& songsFolder)
-{
-    const auto journal = songsFolder.getChildFile (".journal");
-    for (const auto& f : journal.findChildFiles (juce::File::findFiles, false, "_keytest_scratch-*.json"))
-        f.deleteFile();
-}
-} // namespace
-
 void keyboardSelfTest (MainComponent& w, const juce::File& testFolder, std::function<void (const juce::String&)> print)
 {
-    auto& session = w.session;
-    const auto userFile = session.songFile;
-    const auto userName = session.songName;
-    session.songFile = juce::File::createTempFile ("keytest_song.json");
-    session.songName = "_keytest_scratch";
+    ScratchSong scratch (w, "keytest_song.json", "_keytest_scratch");
     if (w.takeReview != nullptr)
         w.takeReview->clearTake();
-
-    const juce::Component::SafePointer<MainComponent> safe (&w);
-    const auto songs = w.paths.songsFolder();
-    base::ScopeGuard cleanUp ([safe, userFile, userName, songs]
-    {
-        if (safe == nullptr)
-            return;
-        auto& s = safe->session;
-        s.songFile.deleteFile();
-        s.songFile = userFile;
-        s.songName = userName;
-        removeScratchJournal (songs);
-        // The song in memory is the scratch content: the user's song is
-        // opened again from its file as any open does (its own undo
-        // history), so no countdown, timer or close can write the scratch
-        // over it. Nothing is pending after that open.
-        if (userFile.existsAsFile())
-            s.loadSong (userFile);
-        else
-            s.song = Song();
-        s.saveCountdown = -1;
-    });
 
     Run run (w);
     run.print = std::move (print);
