@@ -297,12 +297,14 @@ void InspectorPanel::paint (juce::Graphics& g)
         stillKey = std::move (key);
         stillRegions = hitRegions;
         stillMeter = meterArea;
+        stillMeterVisible = meterVisible;
         ++stillBakes;
     }
     else
     {
         hitRegions = stillRegions;
         meterArea = stillMeter;
+        meterVisible = stillMeterVisible;
     }
     theme::drawImageScaled (g, stillImage, 0, 0, scale);
     paintMeterBar (g);
@@ -343,13 +345,15 @@ void InspectorPanel::paintLiveScreens (juce::Graphics& g)
 void InspectorPanel::paintMeterBar (juce::Graphics& g)
 {
     const int t = inspected();
-    if (t < 0 || meterArea.isEmpty())
+    if (t < 0 || meterArea.isEmpty() || meterVisible.isEmpty())
         return;
     const float dB = trackLevelDb ? trackLevelDb (t) : 0.0f;
     const float level = std::isfinite (dB) ? juce::jlimit (0.0f, 1.0f, (dB + 48.0f) / 48.0f) : 0.0f;
     if (level <= 0.0f)
         return;
     const float mx = (float) meterArea.getX(), row = (float) meterArea.getY();
+    juce::Graphics::ScopedSaveState keep (g);
+    g.reduceClipRegion (meterVisible);
     g.setGradientFill (juce::ColourGradient (theme::green, 0.0f, row + 49.5f, theme::orange, 0.0f, row, false));
     g.fillRoundedRectangle (mx + 2.5f, row + 49.5f - level * 47.0f, 11.0f, level * 47.0f, 1.5f);
 }
@@ -358,7 +362,7 @@ void InspectorPanel::paintWhole (juce::Graphics& g)
 {
     hitRegions.clear();
     liveScreens.clear();
-    meterArea = traceArea = {};
+    meterArea = traceArea = meterVisible = {};
     const int w = getWidth(), h = getHeight();
     theme::drawPanelSurface (g, theme::base4, juce::Rectangle<float> (1.0f, 1.0f, (float) std::max (w - 2, 0), (float) std::max (h - 2, 0)), 10.0f);
     const int cw = std::max (w - 20, 0);
@@ -426,6 +430,7 @@ void InspectorPanel::paintTrack (juce::Graphics& g, const Song& song, int t)
     drawToggleButton (g, "M", track.muted, juce::Colour (0xfff0a35c), hitMute, { (float) bx, (float) row + 1.0f, (float) bw, 20.0f });
     drawToggleButton (g, "S", false, theme::green, hitSolo, { (float) bx, (float) row + 27.0f, (float) bw, 20.0f });
     meterArea = { mx, row, 16, 52 };
+    meterVisible = meterArea.getIntersection (ts).getIntersection (getLocalBounds().reduced (1));
     theme::drawInsetScreen (g, meterArea.toFloat(), 3.0f); // the bar is drawn over the picture
     if (! voiceParams.empty())
     {
@@ -557,6 +562,7 @@ void InspectorPanel::mouseDown (const juce::MouseEvent& e)
 {
     dragKind = 0;
     dragIndex = -1;
+    dragMoved = false;
     const int t = inspected();
     if (t < 0)
     {
@@ -621,7 +627,11 @@ void InspectorPanel::mouseDrag (const juce::MouseEvent& e)
         case hitPan: if (setPan) setPan (t, panDrag (dragStartValue, dy, shift)); break;
         case hitSend:
             if (setSendDb && juce::isPositiveAndBelow (dragIndex, (int) song.buses.size()))
-                setSendDb (t, song.buses[(size_t) dragIndex].id, sendDrag (dragStartValue, dy, shift));
+            {
+                dragLastValue = sendDrag (dragStartValue, dy, shift);
+                dragMoved = true;
+                setSendDb (t, song.buses[(size_t) dragIndex].id, dragLastValue);
+            }
             break;
         case hitInsertParam:
         case hitVoiceParam:
@@ -635,8 +645,17 @@ void InspectorPanel::mouseDrag (const juce::MouseEvent& e)
 
 void InspectorPanel::mouseUp (const juce::MouseEvent&)
 {
+    const int kind = dragKind, index = dragIndex;
+    const bool pulled = kind == hitSend && sendPulledAtRelease (dragMoved, dragLastValue);
     dragKind = 0;
     dragIndex = -1;
+    dragMoved = false;
+    if (! pulled || ! pullSend)
+        return;
+    // Checked against the song as it is now: the drag may have outlived its bus.
+    const int t = inspected();
+    if (t >= 0 && juce::isPositiveAndBelow (index, (int) getSong()->buses.size()))
+        pullSend (t, getSong()->buses[(size_t) index].id);
 }
 
 void InspectorPanel::mouseDoubleClick (const juce::MouseEvent& e)

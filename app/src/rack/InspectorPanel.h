@@ -39,6 +39,8 @@ public:
     std::function<void (int track, int fx, bool bypassed)> setFxBypass;
     std::function<void (int track, int fx)> openTrackRack;
     std::function<void (int track, const juce::String& bus, double dB)> setSendDb;
+    // A send let go at the bottom of its travel: taken away (one undo step).
+    std::function<void (int track, const juce::String& bus)> pullSend;
     std::function<void()> onClose;
 
     struct HitRegion
@@ -52,6 +54,8 @@ public:
     int dragKind = 0, dragIndex = -1, dragStartY = 0;
     double dragStartValue = 0.0;
     bool dragFine = false;
+    bool dragMoved = false;     // a drag event came since the press
+    double dragLastValue = 0.0; // what the last drag event set
 
     using ParamRef = mivodaw::studio::ParamView;
     std::vector<ParamRef> voiceParams;               // best-ranked first
@@ -106,6 +110,8 @@ private:
                                             juce::Rectangle<int> screen) const;
     std::vector<HitRegion> stillRegions;
     juce::Rectangle<int> stillMeter;
+    // The part of the meter the panel shows (a short panel clips the TRACK box).
+    juce::Rectangle<int> meterVisible, stillMeterVisible;
     void paintWhole (juce::Graphics&);
     void paintMeterBar (juce::Graphics&);
     // The inspected track, or -1 (no song, none pointed at, or out of range).

@@ -61,6 +61,7 @@ struct InspectorFixture : test::EditingFixture
         panel->openTrackRack = [this] (int t, int fx) { calls.add ("rack " + juce::String (t) + " " + juce::String (fx)); };
         panel->setSendDb = [this] (int t, const juce::String& b, double dB) { calls.add ("send " + juce::String (t) + " " + b + " " + juce::String (dB, 4)); };
         panel->onClose = [this] { calls.add ("close"); };
+        panel->pullSend = [this] (int t, const juce::String& b) { calls.add ("pull " + juce::String (t) + " " + b); };
         panel->persistParam = [this] (int t, int fx, const juce::String& n, float v) { calls.add ("persist " + juce::String (t) + " " + juce::String (fx) + " " + n + " " + juce::String (v, 3)); };
         panel->setBounds (0, 0, 360, 1000);
         panel->setVisible (true);
@@ -196,6 +197,67 @@ TEST_F (InspectorFixture, DragsAndClicksGoThroughItsHooks)
     panel->mouseDown (inspectorMouse (*panel, send));
     panel->mouseDrag (inspectorMouse (*panel, send.translated (0, -20)));
     EXPECT_TRUE (calls.isEmpty()) << calls.joinIntoString (" | ");
+}
+
+// A send let go at the bottom of its travel goes; one let go above it, or a
+// press that never moved on a send already at the bottom, stays.
+TEST_F (InspectorFixture, ASendLetGoAtTheBottomIsTakenAway)
+{
+    auto s = mix();
+    s.tracks[1].sends = { { "space", -60.0, false } };
+    open (s);
+    render();
+    const auto space = centreOf (hitSend, 0), echo = centreOf (hitSend, 1);
+    struct Case
+    {
+        juce::Point<float> row;
+        std::vector<int> moves;
+        const char* expected;
+    };
+    const Case cases[] {
+        { echo, { -20, 400 }, "send 1 echo -11.2500 | send 1 echo -60.0000 | pull 1 echo" },
+        { echo, { 400, 100 }, "send 1 echo -60.0000 | send 1 echo -51.7500" },
+        { space, {}, "" },                                          // a click on a send at -60
+        { space, { 10, 0 }, "send 1 space -60.0000 | send 1 space -60.0000 | pull 1 space" },
+    };
+    for (const auto& c : cases)
+    {
+        calls.clear();
+        panel->mouseDown (inspectorMouse (*panel, c.row));
+        for (int dy : c.moves)
+            panel->mouseDrag (inspectorMouse (*panel, c.row.translated (0, (float) dy)));
+        panel->mouseUp (inspectorMouse (*panel, c.row));
+        EXPECT_EQ (calls.joinIntoString (" | "), c.expected);
+    }
+
+    // The bus gone while the drag went on: nothing is pulled.
+    calls.clear();
+    panel->mouseDown (inspectorMouse (*panel, echo));
+    panel->mouseDrag (inspectorMouse (*panel, echo.translated (0, 400)));
+    session.song.buses.pop_back();
+    panel->mouseUp (inspectorMouse (*panel, echo));
+    EXPECT_EQ (calls.joinIntoString (" | "), "send 1 echo -60.0000");
+}
+
+// A panel too short for the TRACK box's meter draws no bar below the box.
+TEST_F (InspectorFixture, TheMeterStaysInsideAShortPanel)
+{
+    open (mix());
+    for (const int height : { 80, 100, 140 })
+    {
+        SCOPED_TRACE (height);
+        panel->setSize (360, height);
+        panel->trackLevelDb = [] (int) { return -100.0f; };
+        const auto silent = render();
+        panel->trackLevelDb = [] (int) { return 0.0f; };
+        const auto loud = render();
+        const int trackBottom = std::min (34 + 108, height - 8);
+        for (int y = trackBottom; y < height; ++y)
+            for (int x = 0; x < 360; ++x)
+                ASSERT_EQ (loud.getPixelAt (x, y), silent.getPixelAt (x, y)) << x << "," << y;
+        if (height == 140)
+            EXPECT_FALSE (test::samePixels (loud, silent)) << "the part that shows moves";
+    }
 }
 
 // The meter's clock runs only while the panel shows, and a level that held
