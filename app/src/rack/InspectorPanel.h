@@ -17,6 +17,7 @@
 #include "studio/ParamView.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
+#include <map>
 
 class InspectorPanel : public juce::Component, public juce::Timer
 {
@@ -94,6 +95,16 @@ public:
     juce::Image stillImage;
     juce::String stillKey;
     int stillBakes = 0;
+    // Each insert block, and the frame of surface and section boxes, kept as
+    // a picture by everything it shows, so a hover or a drag step draws again
+    // only the part that changed (emptied past 96 pictures).
+    int pieceBakes = 0;
+    bool keepPieces = true; // off: every part drawn afresh (for comparing)
+    void forgetPictures()
+    {
+        pieces.clear();
+        stillKey.clear();
+    }
 
 private:
     juce::String stillKeyFor (float scale) const;
@@ -105,6 +116,20 @@ private:
         juce::Rectangle<int> screen, visible;
     };
     std::vector<LiveScreen> liveScreens;
+    struct Piece
+    {
+        juce::Image image;
+        juce::Rectangle<int> area;
+        std::vector<HitRegion> regions;
+        std::vector<LiveScreen> screens;
+    };
+    std::map<juce::String, Piece> pieces;
+    float paintScale = 1.0f;
+    // Draws `draw` (which paints within `area` in panel coordinates and may
+    // add regions and live screens) from the picture kept under `key`.
+    void drawPiece (juce::Graphics&, const juce::String& key, juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& draw);
+    juce::String blockKey (const mivodaw::SongTrack&, int p, juce::Rectangle<int>, juce::Colour trackColour) const;
+    void drawFrame (juce::Graphics&, const mivodaw::rack::InspectorSections*, juce::Colour trackColour);
     void paintLiveScreens (juce::Graphics&);
     mivodaw::rack::CurveInputs curveInputs (const mivodaw::SongTrack&, int p, mivodaw::rack::InsertKind, juce::Colour accent,
                                             juce::Rectangle<int> screen) const;
@@ -122,7 +147,7 @@ private:
     void drawParamCell (juce::Graphics&, juce::Rectangle<int>, const ParamRef&, const mivodaw::SongTrack&, juce::Colour colour,
                         juce::Colour body, int kind, int index);
     void drawInsertBlock (juce::Graphics&, juce::Rectangle<int>, const mivodaw::SongTrack&, int p, juce::Colour trackColour);
-    void paintTrack (juce::Graphics&, const mivodaw::Song&, int track);
+    void paintTrack (juce::Graphics&, const mivodaw::Song&, int track, const mivodaw::rack::InspectorSections&, juce::Colour);
 
     mivodaw::studio::PanelContext& context;
 
