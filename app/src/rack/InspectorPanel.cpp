@@ -361,6 +361,10 @@ void InspectorPanel::drawFrame (juce::Graphics& g, const InspectorSections* sect
     if (sections != nullptr)
         key << "|" << (juce::int64) trackColour.getARGB() << "|" << sections->track.toString() << "|" << sections->routing.toString() << "|"
             << sections->inserts.toString() << "|" << sections->sends.toString();
+    // One frame is kept: a panel being resized would otherwise keep one per size.
+    if (keepPieces && pieces.count (key) == 0)
+        for (auto it = pieces.begin(); it != pieces.end();)
+            it = it->first.startsWith ("frame|") ? pieces.erase (it) : std::next (it);
     drawPiece (g, key, getLocalBounds(), [this, w, h, sections, trackColour] (juce::Graphics& fg)
     {
         theme::drawPanelSurface (fg, theme::base4, juce::Rectangle<float> (1.0f, 1.0f, (float) std::max (w - 2, 0), (float) std::max (h - 2, 0)), 10.0f);
