@@ -38,10 +38,13 @@ struct UnitScope
 
 Ranked rankParams (const PluginParams& plugin, const juce::String& category)
 {
-    Ranked scored;
+    // The one ranking every panel shares; the score rides along for the hero pot.
+    juce::StringArray names;
     for (const auto& p : plugin.params)
-        scored.emplace_back (mivodaw::mainParamScore (category, p.name), &p);
-    std::stable_sort (scored.begin(), scored.end(), [] (const auto& a, const auto& b) { return a.first > b.first; });
+        names.add (p.name);
+    Ranked scored;
+    for (int i : mivodaw::rankParameters (category, names))
+        scored.emplace_back (mivodaw::mainParamScore (category, names[i]), &plugin.params[(size_t) i]);
     return scored;
 }
 

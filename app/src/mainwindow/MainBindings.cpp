@@ -117,6 +117,7 @@ void MainComponent::bindRackHooks()
         repaint();
     };
     actions.openRackHook = [this] (int code) { openSelectedRack (code); };
+    actions.openTrackRackHook = [this] (int t, int fx) { openTrackRackAt (t, fx); };
     actions.masterCacheFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache/mivodaw");
     actions.masterView.running = [this] (bool check, bool autoMaster)
     {
@@ -190,14 +191,11 @@ void MainComponent::bindOverlayHooks()
               [this] (int t, double p) { actions.setStripPanRepaintAction (t, p); }, 0, 0.0);
     bindHook ("inspector.toggleMuteSolo", "toggleMuteSoloAction", i.toggleMuteSolo, [this] (int t, int w) { actions.toggleMuteSoloAction (t, w); }, 0, 1);
     bindHook ("inspector.setFxBypass", "setFxBypassAction", i.setFxBypass, [this] (int t, int s, bool b) { actions.setFxBypassAction (t, s, b); }, 0, 0, false);
-    bindHook ("inspector.openTrackRack", "", i.openTrackRack, [this] (int, int)
-    {
-        // The device row shows the inspected track's devices: open it.
-        deviceRowFolded = false;
-        resized();
-    }, 0, 0);
+    bindHook ("inspector.openTrackRack", "openTrackRackAction", i.openTrackRack, [this] (int t, int fx) { actions.openTrackRackAction (t, fx); }, 0, 0);
     bindHook ("inspector.setSendDb", "setSendLevelAction", i.setSendDb,
               [this] (int t, const juce::String& b, double dB) { actions.setSendLevelAction (t, b, dB); }, 0, juce::String(), 0.0);
+    bindHook ("inspector.pullSend", "sendPatchAction", i.pullSend,
+              [this] (int t, const juce::String& b) { actions.sendPatchAction (t, b, -100.0); }, 0, juce::String());
     bindHook ("inspector.onClose", "", i.onClose, [this]
     {
         inspectorOpen = false;

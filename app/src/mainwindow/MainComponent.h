@@ -814,6 +814,7 @@ public:
     void openPianoRoll (int track, bool force);
     // The FX rack on a chain: a track (>= 0), the master (-1) or bus -2 - target.
     void openRack (int target);
+    void openTrackRackAt (int track, int fx);
     // What the drop dispatcher hands over: one accepted file at a lane and a
     // beat (audio lands through the tempo probe), a rail item, a preset.
     void importMediaFiles (const juce::File&, int lane, double beat);

@@ -113,11 +113,13 @@ void MainComponent::bindStubPanelHooks()
 
     // The veil renews its frosted picture as it comes into view; a click on it
     // (around the face it seats) closes the face window.
-    bindHook ("frost.onRefresh", "", frostVeil.onRefresh, [this]
+    actions.refreshFrostHook = [this]
     {
         commands::frostPictureOf (*this, faceFrost);
         frostVeil.backdrop = faceFrost.frost.isValid() ? &faceFrost.frost : nullptr;
-    });
+        frostVeil.repaint();
+    };
+    bindHook ("frost.onRefresh", "refreshFrostAction", frostVeil.onRefresh, [this] { actions.refreshFrostAction(); });
     bindHook ("frost.onClick", "faceWindowBackdropAction", frostVeil.onClick, [this] { actions.faceWindowBackdropAction(); });
 }
 

@@ -39,6 +39,14 @@ void MainComponent::openRack (int code)
         openRack (FxRackPanel::Kind::track, code);
 }
 
+void MainComponent::openTrackRackAt (int track, int fx)
+{
+    if (! juce::isPositiveAndBelow (track, (int) session.song.tracks.size()))
+        return;
+    openRack (FxRackPanel::Kind::track, track);
+    fxRack.revealModule (fx);
+}
+
 void MainComponent::openSelectedRack (int code)
 {
     openRack (code);

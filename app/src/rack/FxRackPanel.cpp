@@ -46,6 +46,16 @@ void FxRackPanel::showTarget (Kind k, int index)
     rebuildModules();
 }
 
+void FxRackPanel::revealModule (int fx)
+{
+    if (! juce::isPositiveAndBelow (fx, modules.size()))
+        return;
+    const auto b = modules[fx]->getBounds();
+    const int left = viewport.getViewPositionX(), width = viewport.getViewWidth();
+    if (b.getX() < left || b.getRight() > left + width)
+        viewport.setViewPosition (std::max (0, b.getX() - 8), viewport.getViewPositionY());
+}
+
 void FxRackPanel::rebuildModules()
 {
     for (int i = modules.size(); --i >= 0;)

@@ -140,6 +140,8 @@ public:
     // Points the rack at a target (the window's openRack; a negative index is 0).
     void showTarget (Kind, int index);
     void showMaster() { showTarget (Kind::master, 0); }
+    // Scrolls the strip so module `fx` shows whole (nothing for an index the chain lacks).
+    void revealModule (int fx);
 
     void rebuildModules();
     void showAddMenu();

@@ -83,6 +83,10 @@ double volDrag (double startDb, double dy, bool shift);
 double panDrag (double startPan, double dy, bool shift);
 // A send with no level yet (at or below -99 dB) starts at -18 dB.
 double sendDrag (double startDb, double dy, bool shift);
+// A send drag that ends at the bottom of its travel takes the send away, as
+// the row's hover help says.
+constexpr double sendFloorDb = -60.0;
+inline bool sendPulledAtRelease (bool moved, double lastDb) { return moved && lastDb <= sendFloorDb; }
 float paramDrag (float startNormalised, int startY, int y, bool fineAtPress);
 
 // The hover help of a region (the empty text for regions without one):

@@ -266,8 +266,9 @@ juce::String InspectorPanel::stillKeyFor (float scale) const
         k << lane.target << ",";
     // The lists follow the track; a rebuild shows in their values and names.
     k << "|" << cacheKey << "|";
-    for (const auto& p : voiceParams)
-        k << p.name() << "=" << p.value() << ",";
+    // The VOICE knobs shown (the first three).
+    for (size_t i = 0; i < std::min<size_t> (3, voiceParams.size()); ++i)
+        k << voiceParams[i].name() << "=" << voiceParams[i].value() << ",";
     // The knobs and what the curve screens read (a device's first 64).
     for (const auto& list : insertParams)
         for (size_t i = 0; i < std::min<size_t> (64, list.size()); ++i)
@@ -278,17 +279,118 @@ juce::String InspectorPanel::stillKeyFor (float scale) const
     return k;
 }
 
+void InspectorPanel::drawPiece (juce::Graphics& g, const juce::String& key, juce::Rectangle<int> area,
+                                const std::function<void (juce::Graphics&)>& draw)
+{
+    if (area.isEmpty())
+        return;
+    if (! keepPieces)
+    {
+        draw (g);
+        return;
+    }
+    auto it = pieces.find (key);
+    if (it == pieces.end())
+    {
+        if (pieces.size() >= 96)
+            pieces.clear();
+        Piece piece;
+        piece.area = area;
+        const auto regionsBefore = hitRegions.size();
+        const auto screensBefore = liveScreens.size();
+        piece.image = juce::Image (juce::Image::ARGB, std::max (1, (int) std::ceil ((float) area.getWidth() * paintScale)),
+                                   std::max (1, (int) std::ceil ((float) area.getHeight() * paintScale)), true, juce::SoftwareImageType());
+        {
+            juce::Graphics pg (piece.image);
+            pg.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (paintScale));
+            draw (pg);
+        }
+        piece.regions.assign (hitRegions.begin() + (std::ptrdiff_t) regionsBefore, hitRegions.end());
+        piece.screens.assign (liveScreens.begin() + (std::ptrdiff_t) screensBefore, liveScreens.end());
+        hitRegions.resize (regionsBefore);
+        liveScreens.resize (screensBefore);
+        ++pieceBakes;
+        it = pieces.emplace (key, std::move (piece)).first;
+    }
+    const auto& piece = it->second;
+    theme::drawImageScaled (g, piece.image, piece.area.getX(), piece.area.getY(), paintScale);
+    hitRegions.insert (hitRegions.end(), piece.regions.begin(), piece.regions.end());
+    for (auto screen : piece.screens)
+    {
+        // What of the screen shows is the clip's of this paint, not the picture's.
+        screen.visible = g.getClipBounds().getIntersection (screen.screen);
+        liveScreens.push_back (screen);
+    }
+}
+
+juce::String InspectorPanel::blockKey (const SongTrack& t, int p, juce::Rectangle<int> b, juce::Colour trackColour) const
+{
+    const auto& fx = t.fx[(size_t) p];
+    juce::String k;
+    k << "block|" << p << "|" << b.toString() << "@" << paintScale << "|" << (juce::int64) trackColour.getARGB() << "|";
+    // Its own hover: the plate and chevron, or one of its knobs.
+    if (hoverId == 100 + p || (hoverId >= 300 + 8 * p && hoverId < 308 + 8 * p))
+        k << hoverId;
+    k << "|" << fx.id << ";" << fx.type << ";" << (int) fx.bypass << ";" << fx.preset << "|";
+    for (const auto& [id, v] : fx.params)
+        k << id << "=" << v << ",";
+    k << "|";
+    if (juce::isPositiveAndBelow (p, (int) insertParams.size()))
+    {
+        const auto& list = insertParams[(size_t) p];
+        for (size_t i = 0; i < std::min<size_t> (64, list.size()); ++i)
+        {
+            k << list[i].name() << "=" << list[i].value();
+            if (i < 4)
+                k << "[" << list[i].range().start << ":" << list[i].range().end << "]";
+            k << ",";
+        }
+    }
+    const auto prefix = "fx[" + juce::String (p) + "].";
+    for (const auto& lane : t.automation)
+        if (lane.target.startsWith (prefix))
+            k << lane.target << ",";
+    return k;
+}
+
+void InspectorPanel::drawFrame (juce::Graphics& g, const InspectorSections* sections, juce::Colour trackColour)
+{
+    const int w = getWidth(), h = getHeight();
+    juce::String key;
+    key << "frame|" << w << "x" << h << "@" << paintScale;
+    if (sections != nullptr)
+        key << "|" << (juce::int64) trackColour.getARGB() << "|" << sections->track.toString() << "|" << sections->routing.toString() << "|"
+            << sections->inserts.toString() << "|" << sections->sends.toString();
+    // One frame is kept: a panel being resized would otherwise keep one per size.
+    if (keepPieces && pieces.count (key) == 0)
+        for (auto it = pieces.begin(); it != pieces.end();)
+            it = it->first.startsWith ("frame|") ? pieces.erase (it) : std::next (it);
+    drawPiece (g, key, getLocalBounds(), [this, w, h, sections, trackColour] (juce::Graphics& fg)
+    {
+        theme::drawPanelSurface (fg, theme::base4, juce::Rectangle<float> (1.0f, 1.0f, (float) std::max (w - 2, 0), (float) std::max (h - 2, 0)), 10.0f);
+        theme::drawEngravedText (fg, { 10, 8, std::max (w - 20, 0), 14 }, theme::labelFont (9.0f), "INSPECTOR", juce::Justification::centredLeft, theme::text);
+        if (sections == nullptr)
+            return;
+        drawReadout (fg, sections->track, "TRACK", trackColour);
+        drawReadout (fg, sections->routing, "ROUTING", theme::violet);
+        drawReadout (fg, sections->inserts, "INSERTS", theme::orange);
+        if (! sections->sends.isEmpty())
+            drawReadout (fg, sections->sends, "SENDS", theme::lilac);
+    });
+}
+
 void InspectorPanel::paint (juce::Graphics& g)
 {
     // The lists first: the picture's key reads them.
     if (const int t = inspected(); t >= 0)
         rankDeviceParams (*getSong(), t, getSong()->tracks[(size_t) t]);
     const float scale = theme::displayScale (g);
+    paintScale = scale;
     auto key = stillKeyFor (scale);
     if (key != stillKey || ! stillImage.isValid())
     {
-        stillImage = juce::Image (juce::Image::ARGB, std::max (1, (int) std::ceil ((float) getWidth() * scale)),
-                                  std::max (1, (int) std::ceil ((float) getHeight() * scale)), true);
+        theme::blankPicture (stillImage, std::max (1, (int) std::ceil ((float) getWidth() * scale)),
+                             std::max (1, (int) std::ceil ((float) getHeight() * scale)));
         {
             juce::Graphics sg (stillImage);
             sg.addTransform (juce::AffineTransform::scale (scale));
@@ -297,12 +399,14 @@ void InspectorPanel::paint (juce::Graphics& g)
         stillKey = std::move (key);
         stillRegions = hitRegions;
         stillMeter = meterArea;
+        stillMeterVisible = meterVisible;
         ++stillBakes;
     }
     else
     {
         hitRegions = stillRegions;
         meterArea = stillMeter;
+        meterVisible = stillMeterVisible;
     }
     theme::drawImageScaled (g, stillImage, 0, 0, scale);
     paintMeterBar (g);
@@ -343,13 +447,15 @@ void InspectorPanel::paintLiveScreens (juce::Graphics& g)
 void InspectorPanel::paintMeterBar (juce::Graphics& g)
 {
     const int t = inspected();
-    if (t < 0 || meterArea.isEmpty())
+    if (t < 0 || meterArea.isEmpty() || meterVisible.isEmpty())
         return;
     const float dB = trackLevelDb ? trackLevelDb (t) : 0.0f;
     const float level = std::isfinite (dB) ? juce::jlimit (0.0f, 1.0f, (dB + 48.0f) / 48.0f) : 0.0f;
     if (level <= 0.0f)
         return;
     const float mx = (float) meterArea.getX(), row = (float) meterArea.getY();
+    juce::Graphics::ScopedSaveState keep (g);
+    g.reduceClipRegion (meterVisible);
     g.setGradientFill (juce::ColourGradient (theme::green, 0.0f, row + 49.5f, theme::orange, 0.0f, row, false));
     g.fillRoundedRectangle (mx + 2.5f, row + 49.5f - level * 47.0f, 11.0f, level * 47.0f, 1.5f);
 }
@@ -358,11 +464,22 @@ void InspectorPanel::paintWhole (juce::Graphics& g)
 {
     hitRegions.clear();
     liveScreens.clear();
-    meterArea = traceArea = {};
+    meterArea = traceArea = meterVisible = {};
     const int w = getWidth(), h = getHeight();
-    theme::drawPanelSurface (g, theme::base4, juce::Rectangle<float> (1.0f, 1.0f, (float) std::max (w - 2, 0), (float) std::max (h - 2, 0)), 10.0f);
     const int cw = std::max (w - 20, 0);
-    theme::drawEngravedText (g, { 10, 8, cw, 14 }, theme::labelFont (9.0f), "INSPECTOR", juce::Justification::centredLeft, theme::text);
+    const int t = inspected();
+    std::optional<InspectorSections> sections;
+    juce::Colour colour;
+    if (t >= 0)
+    {
+        const auto& song = *getSong();
+        const auto& track = song.tracks[(size_t) t];
+        rankDeviceParams (song, t, track);
+        colour = trackColour (track.color, t);
+        sections = layoutSections (w, h, ! voiceParams.empty(), (int) track.fx.size(), (int) song.buses.size());
+    }
+    // The surface, the title and the section boxes under everything else.
+    drawFrame (g, sections ? &*sections : nullptr, colour);
 
     const juce::Rectangle<float> close ((float) (10 + cw - 20), 8.0f, 18.0f, 18.0f);
     const bool closeHot = hoverId == -2;
@@ -374,7 +491,6 @@ void InspectorPanel::paintWhole (juce::Graphics& g)
     g.drawLine (c.x - 3.5f, c.y + 3.5f, c.x + 3.5f, c.y - 3.5f, 1.3f);
     hitRegions.push_back ({ close, hitClose, 0 });
 
-    const int t = inspected();
     if (t < 0)
     {
         g.setFont (theme::uiFont (10.5f));
@@ -383,21 +499,17 @@ void InspectorPanel::paintWhole (juce::Graphics& g)
                           juce::Justification::centred, 4);
         return;
     }
-    paintTrack (g, *getSong(), t);
+    paintTrack (g, *getSong(), t, *sections, colour);
 }
 
-void InspectorPanel::paintTrack (juce::Graphics& g, const Song& song, int t)
+void InspectorPanel::paintTrack (juce::Graphics& g, const Song& song, int t, const InspectorSections& sections, juce::Colour colour)
 {
     const auto& track = song.tracks[(size_t) t];
-    rankDeviceParams (song, t, track);
-    const auto colour = trackColour (track.color, t);
-    const int w = getWidth(), h = getHeight();
-    const auto sections = layoutSections (w, h, ! voiceParams.empty(), (int) track.fx.size(), (int) song.buses.size());
+    const int w = getWidth();
     const int ix = 20, iw = std::max (w - 40, 0);
 
-    // TRACK.
+    // TRACK (the boxes are the frame's).
     const auto ts = sections.track;
-    drawReadout (g, ts, "TRACK", colour);
     g.saveState();
     g.reduceClipRegion (ts);
     g.setFont (theme::uiFontBold (11.0f));
@@ -426,6 +538,7 @@ void InspectorPanel::paintTrack (juce::Graphics& g, const Song& song, int t)
     drawToggleButton (g, "M", track.muted, juce::Colour (0xfff0a35c), hitMute, { (float) bx, (float) row + 1.0f, (float) bw, 20.0f });
     drawToggleButton (g, "S", false, theme::green, hitSolo, { (float) bx, (float) row + 27.0f, (float) bw, 20.0f });
     meterArea = { mx, row, 16, 52 };
+    meterVisible = meterArea.getIntersection (ts).getIntersection (getLocalBounds().reduced (1));
     theme::drawInsetScreen (g, meterArea.toFloat(), 3.0f); // the bar is drawn over the picture
     if (! voiceParams.empty())
     {
@@ -447,7 +560,6 @@ void InspectorPanel::paintTrack (juce::Graphics& g, const Song& song, int t)
 
     // ROUTING.
     const auto rs = sections.routing;
-    drawReadout (g, rs, "ROUTING", theme::violet);
     if (rs.getHeight() > 19)
     {
         g.setFont (theme::monoFontPlain (8.0f));
@@ -457,7 +569,6 @@ void InspectorPanel::paintTrack (juce::Graphics& g, const Song& song, int t)
 
     // INSERTS.
     const auto is = sections.inserts;
-    drawReadout (g, is, "INSERTS", theme::orange);
     {
         juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (is);
@@ -472,7 +583,9 @@ void InspectorPanel::paintTrack (juce::Graphics& g, const Song& song, int t)
             const int slot = is.getY() + 21 + 68 * p;
             if (slot >= is.getBottom())
                 break; // what does not fit is not drawn
-            drawInsertBlock (g, { ix, slot + 2, iw, std::max (std::min (68, is.getBottom() - slot) - 4, 0) }, track, p, colour);
+            const juce::Rectangle<int> block (ix, slot + 2, iw, std::max (std::min (68, is.getBottom() - slot) - 4, 0));
+            drawPiece (g, blockKey (track, p, block, colour), block.expanded (4),
+                       [&] (juce::Graphics& bg) { drawInsertBlock (bg, block, track, p, colour); });
         }
     }
 
@@ -480,7 +593,6 @@ void InspectorPanel::paintTrack (juce::Graphics& g, const Song& song, int t)
     const auto ss = sections.sends;
     if (! ss.isEmpty())
     {
-        drawReadout (g, ss, "SENDS", theme::lilac);
         juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (ss);
         for (int i = 0; i < (int) song.buses.size(); ++i)
@@ -557,6 +669,7 @@ void InspectorPanel::mouseDown (const juce::MouseEvent& e)
 {
     dragKind = 0;
     dragIndex = -1;
+    dragMoved = false;
     const int t = inspected();
     if (t < 0)
     {
@@ -621,7 +734,11 @@ void InspectorPanel::mouseDrag (const juce::MouseEvent& e)
         case hitPan: if (setPan) setPan (t, panDrag (dragStartValue, dy, shift)); break;
         case hitSend:
             if (setSendDb && juce::isPositiveAndBelow (dragIndex, (int) song.buses.size()))
-                setSendDb (t, song.buses[(size_t) dragIndex].id, sendDrag (dragStartValue, dy, shift));
+            {
+                dragLastValue = sendDrag (dragStartValue, dy, shift);
+                dragMoved = true;
+                setSendDb (t, song.buses[(size_t) dragIndex].id, dragLastValue);
+            }
             break;
         case hitInsertParam:
         case hitVoiceParam:
@@ -635,8 +752,17 @@ void InspectorPanel::mouseDrag (const juce::MouseEvent& e)
 
 void InspectorPanel::mouseUp (const juce::MouseEvent&)
 {
+    const int kind = dragKind, index = dragIndex;
+    const bool pulled = kind == hitSend && sendPulledAtRelease (dragMoved, dragLastValue);
     dragKind = 0;
     dragIndex = -1;
+    dragMoved = false;
+    if (! pulled || ! pullSend)
+        return;
+    // Checked against the song as it is now: the drag may have outlived its bus.
+    const int t = inspected();
+    if (t >= 0 && juce::isPositiveAndBelow (index, (int) getSong()->buses.size()))
+        pullSend (t, getSong()->buses[(size_t) index].id);
 }
 
 void InspectorPanel::mouseDoubleClick (const juce::MouseEvent& e)

@@ -17,6 +17,7 @@
 #include "studio/ParamView.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
+#include <map>
 
 class InspectorPanel : public juce::Component, public juce::Timer
 {
@@ -39,6 +40,8 @@ public:
     std::function<void (int track, int fx, bool bypassed)> setFxBypass;
     std::function<void (int track, int fx)> openTrackRack;
     std::function<void (int track, const juce::String& bus, double dB)> setSendDb;
+    // A send let go at the bottom of its travel: taken away (one undo step).
+    std::function<void (int track, const juce::String& bus)> pullSend;
     std::function<void()> onClose;
 
     struct HitRegion
@@ -52,6 +55,8 @@ public:
     int dragKind = 0, dragIndex = -1, dragStartY = 0;
     double dragStartValue = 0.0;
     bool dragFine = false;
+    bool dragMoved = false;     // a drag event came since the press
+    double dragLastValue = 0.0; // what the last drag event set
 
     using ParamRef = mivodaw::studio::ParamView;
     std::vector<ParamRef> voiceParams;               // best-ranked first
@@ -90,6 +95,16 @@ public:
     juce::Image stillImage;
     juce::String stillKey;
     int stillBakes = 0;
+    // Each insert block, and the frame of surface and section boxes, kept as
+    // a picture by everything it shows, so a hover or a drag step draws again
+    // only the part that changed (emptied past 96 pictures).
+    int pieceBakes = 0;
+    bool keepPieces = true; // off: every part drawn afresh (for comparing)
+    void forgetPictures()
+    {
+        pieces.clear();
+        stillKey.clear();
+    }
 
 private:
     juce::String stillKeyFor (float scale) const;
@@ -101,11 +116,27 @@ private:
         juce::Rectangle<int> screen, visible;
     };
     std::vector<LiveScreen> liveScreens;
+    struct Piece
+    {
+        juce::Image image;
+        juce::Rectangle<int> area;
+        std::vector<HitRegion> regions;
+        std::vector<LiveScreen> screens;
+    };
+    std::map<juce::String, Piece> pieces;
+    float paintScale = 1.0f;
+    // Draws `draw` (which paints within `area` in panel coordinates and may
+    // add regions and live screens) from the picture kept under `key`.
+    void drawPiece (juce::Graphics&, const juce::String& key, juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& draw);
+    juce::String blockKey (const mivodaw::SongTrack&, int p, juce::Rectangle<int>, juce::Colour trackColour) const;
+    void drawFrame (juce::Graphics&, const mivodaw::rack::InspectorSections*, juce::Colour trackColour);
     void paintLiveScreens (juce::Graphics&);
     mivodaw::rack::CurveInputs curveInputs (const mivodaw::SongTrack&, int p, mivodaw::rack::InsertKind, juce::Colour accent,
                                             juce::Rectangle<int> screen) const;
     std::vector<HitRegion> stillRegions;
     juce::Rectangle<int> stillMeter;
+    // The part of the meter the panel shows (a short panel clips the TRACK box).
+    juce::Rectangle<int> meterVisible, stillMeterVisible;
     void paintWhole (juce::Graphics&);
     void paintMeterBar (juce::Graphics&);
     // The inspected track, or -1 (no song, none pointed at, or out of range).
@@ -116,7 +147,7 @@ private:
     void drawParamCell (juce::Graphics&, juce::Rectangle<int>, const ParamRef&, const mivodaw::SongTrack&, juce::Colour colour,
                         juce::Colour body, int kind, int index);
     void drawInsertBlock (juce::Graphics&, juce::Rectangle<int>, const mivodaw::SongTrack&, int p, juce::Colour trackColour);
-    void paintTrack (juce::Graphics&, const mivodaw::Song&, int track);
+    void paintTrack (juce::Graphics&, const mivodaw::Song&, int track, const mivodaw::rack::InspectorSections&, juce::Colour);
 
     mivodaw::studio::PanelContext& context;
 

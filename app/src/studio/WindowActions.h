@@ -396,6 +396,12 @@ public:
     std::function<void (int code)> openRackHook;
     std::function<void()> closeRackHook;
     void openSelectedRackAction (int code) { traced ("openSelectedRackAction"); if (openRackHook) openRackHook (code); }
+    // A track's rack opened at one of its inserts (the inspector's insert names).
+    std::function<void (int track, int fx)> openTrackRackHook;
+    // The frost veil's picture of the window, taken again as the veil comes into view.
+    std::function<void()> refreshFrostHook;
+    void refreshFrostAction() { traced ("refreshFrostAction"); run (refreshFrostHook); }
+    void openTrackRackAction (int t, int fx) { traced ("openTrackRackAction"); if (openTrackRackHook) openTrackRackHook (t, fx); }
     void closeRackAction() { traced ("closeRackAction"); run (closeRackHook); }
     void endAuditionAction();
     // Plug-ins and faces.

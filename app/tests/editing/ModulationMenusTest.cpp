@@ -165,3 +165,80 @@ TEST_F (ModsMenuFixture, ItemsRunTheModulatorEdits)
     EXPECT_EQ (song().modulators.size(), 1u);
     EXPECT_EQ ((int) undoDepth(), depth);
 }
+
+// The records the items write, field by field; the ten offered names in the
+// map's key order; a renamed track's menu; two equal ducks each removed on
+// its own; the bus duck's line; and the refusal while a take is on the stand.
+TEST_F (ModsMenuFixture, RecordsLinesAndRefusalsOfTheItems)
+{
+    auto s = menuSong ({ "Bass", "Kick 1", "Drums", "Kick 2" });
+    SongFx every;
+    every.id = "fx_every";
+    for (const char* name : { "width", "tone", "size", "rate", "mix", "feedback", "drive", "depth", "cutoff", "amount", "Mix", "gain", "q" })
+        every.params[name] = 0.5f;
+    s.tracks[0].fx = { every };
+    open (s);
+    EXPECT_EQ (busModsMenu (song(), 0).duckSources, juce::StringArray ({ "Kick 1", "Kick 2", "Drums", "Bass" }));
+    juce::StringArray offered;
+    for (const auto& lfo : trackModsMenu (song(), 0).lfos)
+        if (lfo.text.endsWith ("(1/4)"))
+            offered.add (lfo.text.upToLastOccurrenceOf ("  (1/4)", false, false));
+    EXPECT_EQ (offered, juce::StringArray ({ "pan", "fx_every  amount", "fx_every  cutoff", "fx_every  depth", "fx_every  drive", "fx_every  feedback",
+                                             "fx_every  mix", "fx_every  rate", "fx_every  size", "fx_every  tone", "fx_every  width" }));
+
+    addTrackDucking (ctx, 0, "Kick 1");
+    addLfo (ctx, 0, "pan", "1/4", 0.5);
+    addLfo (ctx, 0, "fx[0].cutoff", "1/1", 0.35);
+    addBusDucking (ctx, 0, "Kick 2");
+    EXPECT_EQ (lastStatus(), "bus verb now DUCKS under Kick 2 (follower, depth -0.60)");
+    const auto record = [] (const char* kind, const char* target, const char* source, const char* sync, double depth, double attack, double release)
+    {
+        SongModulator m;
+        m.kind = kind;
+        m.target = target;
+        m.source = source;
+        m.sync = sync;
+        m.depth = depth;
+        m.attackMs = attack;
+        m.releaseMs = release;
+        return m; // rateHz 1, phase 0, shape 0, bipolar: the defaults
+    };
+    const std::vector<SongModulator> expected {
+        record ("follower", "tracks.Bass.gainDb", "Kick 1", "", -0.6, 4, 110),
+        record ("lfo", "tracks.Bass.pan", "", "1/4", 0.5, 10, 150),
+        record ("lfo", "tracks.Bass.fx[0].cutoff", "", "1/1", 0.35, 10, 150),
+        record ("follower", "buses.verb.gainDb", "Kick 2", "", -0.6, 4, 110),
+    };
+    EXPECT_EQ (song().modulators, expected);
+    EXPECT_EQ (onDisk().modulators, expected) << "saved at once";
+
+    // Two equal ducks: both listed, each removed on its own.
+    addTrackDucking (ctx, 0, "Kick 1");
+    auto menu = trackModsMenu (song(), 0);
+    ASSERT_EQ (menu.removes.size(), 4u);
+    EXPECT_EQ (menu.removes[0].text, menu.removes[3].text);
+    removeModulator (ctx, menu.removes[3].index, menu.removes[3].record);
+    EXPECT_EQ (lastStatus(), "removed follower -> tracks.Bass.gainDb");
+    EXPECT_EQ (trackModsMenu (song(), 0).removes.size(), 3u);
+    EXPECT_EQ (song().modulators.front().target, "tracks.Bass.gainDb") << "the first duck stays";
+
+    // A take on the stand: no edit, no undo step, the refusal line.
+    const auto before = song();
+    const auto depth = undoDepth();
+    studio.takeStand().auditioningTake = true;
+    menu = trackModsMenu (song(), 0);
+    addTrackDucking (ctx, 0, "Drums");
+    EXPECT_EQ (lastStatus(), "the take is on the stand - KEEP it (or PASS) before editing the song");
+    addBusDucking (ctx, 0, "Drums");
+    addLfo (ctx, 0, "pan", "1/1", 0.5);
+    removeModulator (ctx, menu.removes[0].index, menu.removes[0].record);
+    EXPECT_EQ (lastStatus(), "the take is on the stand - KEEP it (or PASS) before editing the song");
+    EXPECT_EQ (song().modulators, before.modulators);
+    EXPECT_EQ (undoDepth(), depth);
+    studio.takeStand().auditioningTake = false;
+
+    // Renamed, the track's menu no longer lists what names it by the old name.
+    song().tracks[0].name = "Sub";
+    EXPECT_TRUE (trackModsMenu (song(), 0).removes.empty());
+    EXPECT_EQ (trackModsMenu (song(), 0).header, "SUB - MODULATION");
+}

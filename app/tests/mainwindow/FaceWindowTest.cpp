@@ -6,6 +6,7 @@
 #include "MainWindowTestSupport.h"
 #include "factory/FaceRules.h"
 #include "theme/StatusLed.h"
+#include "Support/ProcessorStandIns.h"
 
 using namespace mivodaw;
 using test::shoot;
@@ -174,4 +175,115 @@ TEST_F (FaceWindow, AHeardTakesFaceStoresNothing)
     knob->setValue (juce::jmap (0.3, knob->getMinimum(), knob->getMaximum()), juce::sendNotificationSync);
     EXPECT_EQ (songToText (w->session.song), text);
     w->takeStand.listeningTake = false;
+}
+
+namespace
+{
+// The smallest hosted plug-in a test can make: one parameter and an editor
+// of its own, a plain 420 x 260 component that counts how many are alive.
+struct StandInEditor : juce::AudioProcessorEditor
+{
+    static inline int alive = 0;
+    explicit StandInEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p)
+    {
+        ++alive;
+        setSize (420, 260);
+    }
+    ~StandInEditor() override { --alive; }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkslategrey); }
+};
+
+struct HostedWithEditor : test::PluginInstanceStandIn
+{
+    HostedWithEditor() : PluginInstanceStandIn ("Stand Fuzz")
+    {
+        addHostedParameter (std::make_unique<test::HostedParameterStandIn> ("drive", "Drive", 0.3f));
+    }
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return new StandInEditor (*this); }
+};
+
+juce::MouseEvent chromePress (juce::Component& c, juce::Point<float> p)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto t = juce::Time::getCurrentTime();
+    return juce::MouseEvent (source, p, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, t, p, t, 1, false);
+}
+} // namespace
+
+// A hosted plug-in's face: the switch shows the plug-in's own editor in the
+// chrome, sized round it, and back; the editor goes with the window, and an
+// engine change closes the window before the plug-in it edits is let go.
+TEST_F (FaceWindow, AHostedPluginsOwnEditorShowsThroughTheSwitch)
+{
+    open();
+    auto& plugins = w->engineLink.getEngine()->getPluginManager();
+    juce::PluginDescription d;
+    d.name = "Stand Fuzz";
+    d.pluginFormatName = "VST3";
+    d.fileOrIdentifier = "/nowhere/StandFuzz.vst3";
+    plugins.knownPluginList.addType (d);
+    HostedWithEditor* made = nullptr;
+    plugins.setPluginInstanceFactory ([&made] (const juce::PluginDescription&, double, int, juce::String&) -> std::unique_ptr<juce::AudioPluginInstance>
+    {
+        auto p = std::make_unique<HostedWithEditor>();
+        made = p.get();
+        return p;
+    });
+    const int lead = trackNamed ("Lead");
+    ASSERT_GE (lead, 0);
+    auto song = w->session.song;
+    SongFx fx;
+    fx.id = "vst3:Stand Fuzz";
+    song.tracks[(size_t) lead].fx.push_back (fx);
+    const int slot = (int) song.tracks[(size_t) lead].fx.size() - 1;
+    w->session.commit (song, "a hosted effect");
+    w->rebuildEngine (w->session.song);
+    ASSERT_NE (made, nullptr) << "the engine made the stand-in";
+
+    const auto openNative = [&]
+    {
+        w->factoryPanel.openTrackFace (lead, slot);
+        auto* c = chrome();
+        if (c == nullptr)
+            return false;
+        EXPECT_EQ (c->subtitle, "vst3 vault  |  Lead");
+        const juce::Point<float> toggle ((float) c->getWidth() - 80.0f, 16.0f);
+        EXPECT_TRUE (c->inSwitchArea (toggle));
+        c->mouseDown (chromePress (*c, toggle));
+        return c->nativeShown;
+    };
+    ASSERT_TRUE (openNative());
+    auto* c = chrome();
+    ASSERT_NE (c->nativeEditor, nullptr);
+    EXPECT_EQ (made->getActiveEditor(), c->nativeEditor.get()) << "the plug-in's own editor";
+    EXPECT_TRUE (c->nativeEditor->isVisible());
+    EXPECT_EQ (c->getWidth(), std::max (420, factory::faceRules::chromeMinWidth));
+    EXPECT_EQ (c->getHeight(), 260 + factory::faceRules::chromeBar);
+    EXPECT_EQ (c->nativeEditor->getY(), factory::faceRules::chromeBar);
+    EXPECT_EQ (StandInEditor::alive, 1);
+
+    // Back to the vault face; the editor is kept for the next switch.
+    c->mouseDown (chromePress (*c, { (float) c->getWidth() - 80.0f, 16.0f }));
+    EXPECT_FALSE (c->nativeShown);
+    EXPECT_FALSE (c->nativeEditor->isVisible());
+    ASSERT_NE (c->content(), nullptr);
+    EXPECT_TRUE (c->scroller() != nullptr ? c->scroller()->isVisible() : c->content()->isVisible());
+    EXPECT_EQ (StandInEditor::alive, 1);
+
+    w->closeFaceWindow();
+    EXPECT_EQ (StandInEditor::alive, 0) << "the editor goes with its window";
+    EXPECT_EQ (made->getActiveEditor(), nullptr);
+
+    // Open again, native, then the engine is rebuilt: the window closes first.
+    ASSERT_TRUE (openNative());
+    EXPECT_EQ (StandInEditor::alive, 1);
+    w->rebuildEngine (w->session.song);
+    EXPECT_EQ (chrome(), nullptr);
+    EXPECT_EQ (StandInEditor::alive, 0);
+    ASSERT_TRUE (openNative()) << "the new plug-in's editor";
+    EXPECT_EQ (made->getActiveEditor(), chrome()->nativeEditor.get());
+    w->closeFaceWindow();
+    plugins.setPluginInstanceFactory ({});
 }

@@ -97,6 +97,7 @@ struct Observed
             for (auto* track : audio::getAudioTracks (*edit))
                 guides += track->getNumGuideNotes();
         add ("guides", juce::String (guides));
+        add ("frost", w.frostVeil.backdrop == nullptr ? juce::String ("none") : w.frostVeil.backdrop->getBounds().toString());
         add ("ledger", juce::String ((int) w.voiceLedger.utterances.size()) + "|" + w.voiceLedger.partial);
         const auto receipts = w.agentLink.exchangeDir.getChildFile ("receipts.jsonl").loadFileAsString();
         add ("rollReceipts", juce::String (juce::StringArray::fromLines (receipts).joinIntoString ("\n").indexOf ("hand.roll_") >= 0
@@ -135,7 +136,6 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
 
     // The operations still waiting, by the later panel they wait for.
     const std::map<juce::String, juce::String> waiting {
-        { "frost.onRefresh", "face windows" },
         { "grid.onScenesLaunched", "live play (pad controller lights)" },
         { "grid.onSongEdited", "live grid" },
     };
@@ -301,6 +301,11 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
               w->frostVeil.content = std::make_unique<juce::Component>();
               w->frostVeil.setVisible (true);
           }, [&] { w->frostVeil.onClick(); } } },
+        { "frost.onRefresh", { [&]
+          {
+              w->faceFrost = {};
+              w->frostVeil.backdrop = nullptr;
+          }, [&] { w->frostVeil.onRefresh(); } } },
         { "inspector.setFxBypass", { [&]
           {
               auto song = w->session.song;

@@ -27,6 +27,20 @@ juce::MouseEvent inspectorMouse (juce::Component& c, juce::Point<float> p, juce:
     return juce::MouseEvent (source, p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, t, p, t, clicks, false);
 }
 
+// The largest channel difference between two pictures of one size.
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            for (const auto d : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue(), p.getAlpha() - q.getAlpha() })
+                worst = std::max (worst, std::abs (d));
+        }
+    return worst;
+}
+
 void keepInspectorShot (const juce::Image& image, const juce::String& name)
 {
     if (const auto dir = juce::SystemStats::getEnvironmentVariable ("MIVODAW_SHOT_DIR", {}); dir.isNotEmpty())
@@ -61,6 +75,7 @@ struct InspectorFixture : test::EditingFixture
         panel->openTrackRack = [this] (int t, int fx) { calls.add ("rack " + juce::String (t) + " " + juce::String (fx)); };
         panel->setSendDb = [this] (int t, const juce::String& b, double dB) { calls.add ("send " + juce::String (t) + " " + b + " " + juce::String (dB, 4)); };
         panel->onClose = [this] { calls.add ("close"); };
+        panel->pullSend = [this] (int t, const juce::String& b) { calls.add ("pull " + juce::String (t) + " " + b); };
         panel->persistParam = [this] (int t, int fx, const juce::String& n, float v) { calls.add ("persist " + juce::String (t) + " " + juce::String (fx) + " " + n + " " + juce::String (v, 3)); };
         panel->setBounds (0, 0, 360, 1000);
         panel->setVisible (true);
@@ -198,6 +213,69 @@ TEST_F (InspectorFixture, DragsAndClicksGoThroughItsHooks)
     EXPECT_TRUE (calls.isEmpty()) << calls.joinIntoString (" | ");
 }
 
+// A send let go at the bottom of its travel goes; one let go above it, or a
+// press that never moved on a send already at the bottom, stays.
+TEST_F (InspectorFixture, ASendLetGoAtTheBottomIsTakenAway)
+{
+    auto s = mix();
+    s.tracks[1].sends = { { "space", -60.0, false } };
+    open (s);
+    render();
+    const auto space = centreOf (hitSend, 0), echo = centreOf (hitSend, 1);
+    struct Case
+    {
+        juce::Point<float> row;
+        std::vector<int> moves;
+        const char* expected;
+    };
+    const Case cases[] {
+        { echo, { -20, 400 }, "send 1 echo -11.2500 | send 1 echo -60.0000 | pull 1 echo" },
+        { echo, { 400, 100 }, "send 1 echo -60.0000 | send 1 echo -51.7500" },
+        { space, {}, "" },                                          // a click on a send at -60
+        { space, { 10, 0 }, "send 1 space -60.0000 | send 1 space -60.0000 | pull 1 space" },
+    };
+    for (const auto& c : cases)
+    {
+        calls.clear();
+        panel->mouseDown (inspectorMouse (*panel, c.row));
+        for (int dy : c.moves)
+            panel->mouseDrag (inspectorMouse (*panel, c.row.translated (0, (float) dy)));
+        panel->mouseUp (inspectorMouse (*panel, c.row));
+        EXPECT_EQ (calls.joinIntoString (" | "), c.expected);
+    }
+
+    // The bus gone while the drag went on: nothing is pulled.
+    calls.clear();
+    panel->mouseDown (inspectorMouse (*panel, echo));
+    panel->mouseDrag (inspectorMouse (*panel, echo.translated (0, 400)));
+    session.song.buses.pop_back();
+    panel->mouseUp (inspectorMouse (*panel, echo));
+    EXPECT_EQ (calls.joinIntoString (" | "), "send 1 echo -60.0000");
+}
+
+// A panel too short for the TRACK box's meter draws no bar below the box.
+TEST_F (InspectorFixture, TheMeterStaysInsideAShortPanel)
+{
+    open (mix());
+    for (const int height : { 80, 100, 140 })
+    {
+        SCOPED_TRACE (height);
+        panel->setSize (360, height);
+        panel->trackLevelDb = [] (int) { return -100.0f; };
+        const auto silent = render();
+        panel->trackLevelDb = [] (int) { return 0.0f; };
+        const auto loud = render();
+        const int trackBottom = std::min (34 + 108, height - 8);
+        for (int y = trackBottom; y < height; ++y)
+            for (int x = 0; x < 360; ++x)
+                ASSERT_EQ (loud.getPixelAt (x, y), silent.getPixelAt (x, y)) << x << "," << y;
+        if (height == 140)
+        {
+            EXPECT_FALSE (test::samePixels (loud, silent)) << "the part that shows moves";
+        }
+    }
+}
+
 // The meter's clock runs only while the panel shows, and a level that held
 // still for a whole trace asks for no repaint until it moves again.
 TEST_F (InspectorFixture, ASteadyLevelStopsAskingForRepaintsAndAHiddenPanelHasNoClock)
@@ -244,4 +322,52 @@ TEST_F (InspectorFixture, AScreenForEveryKindOfInsert)
     const auto shot = render();
     EXPECT_EQ (panel->stillBakes, bakes) << "the trace moves over the still picture";
     keepInspectorShot (shot, "inspector_every_insert");
+}
+
+// The parts kept as pictures (the frame, each insert block) draw back what a
+// paint of everything afresh draws, through hovers, edits and a new size, and
+// a hover or a knob moves only the part it touches.
+TEST_F (InspectorFixture, KeptPartsShowWhatAFreshPaintShows)
+{
+    auto s = mix();
+    s.tracks[1].fx.clear();
+    for (const char* id : { "fx_ms_eq", "fx_comp", "fx_gate", "fx_saturate", "fx_delay", "fx_reverb" })
+        s.tracks[1].fx.push_back (inspectedFx (id));
+    s.tracks[1].fx[1].params = { { "thresh", -30.0 }, { "ratio", 4.0 } };
+    open (s);
+    auto& fx = session.song.tracks[1].fx;
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        int bakes; // parts drawn again
+    } cases[] {
+        { "the first paint", [] {}, 7 },
+        { "the same again", [] {}, 0 },
+        { "hover on a block", [this] { panel->hoverId = 102; }, 1 },
+        { "hover moves to VOL", [this] { panel->hoverId = hitVol; }, 0 }, // the block's picture without hover is kept
+        { "a block bypassed", [&fx] { fx[3].bypass = true; }, 1 },
+        { "a stored value", [&fx] { fx[1].params["ratio"] = 8.0f; }, 1 },
+        { "the gain", [this] { session.song.tracks[1].gainDb = -3.0; }, 0 },
+        { "a new width", [this] { panel->setSize (300, 1000); }, 7 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.change();
+        const int before = panel->pieceBakes;
+        const auto kept = render();
+        EXPECT_EQ (panel->pieceBakes - before, c.bakes);
+        const auto regions = panel->hitRegions;
+        panel->keepPieces = false;
+        panel->stillKey.clear();
+        const auto fresh = render();
+        panel->keepPieces = true;
+        panel->stillKey.clear();
+        EXPECT_LE (largestDifference (kept, fresh), 6) << "a soft edge composited in two steps rounds by a few levels";
+        ASSERT_EQ (regions.size(), panel->hitRegions.size());
+        for (size_t i = 0; i < regions.size(); ++i)
+            EXPECT_TRUE (regions[i].area == panel->hitRegions[i].area && regions[i].kind == panel->hitRegions[i].kind
+                         && regions[i].index == panel->hitRegions[i].index) << i;
+    }
 }
