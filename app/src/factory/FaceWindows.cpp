@@ -56,7 +56,8 @@ void FaceWindows::openFace (int track, int slot)
             if (writeTrackParam)
                 writeTrackParam (track, slot, id, v);
         });
-    spawnFaceWindow (described, song.tracks[(size_t) track].name, trackAccent (track), factory);
+    if (spawnFaceWindow (described, song.tracks[(size_t) track].name, trackAccent (track), factory))
+        shownTrackFace = { track, slot };
 }
 
 void FaceWindows::openMasterFace (int slot)
@@ -151,7 +152,8 @@ void FaceWindows::finishFaceWindow (std::unique_ptr<juce::Component> face, const
     deck.content = std::move (chrome);
     deck.addAndMakeVisible (*deck.content);
     deck.content->toFront (false);
-    deck.seatedAtMs = context.nowMs();
+    // Seated again over an engine change, the window stays where it rests.
+    deck.seatedAtMs = reseating ? heldSeatedAtMs : context.nowMs();
     deck.seat();
     if (! deck.isVisible())
     {
@@ -162,11 +164,38 @@ void FaceWindows::finishFaceWindow (std::unique_ptr<juce::Component> face, const
         if (layoutGhostPanes)
             layoutGhostPanes();
     }
-    context.logLine ("[ui] " + title + " face open - design by hand; the agent sees your tweaks");
+    if (! reseating)
+        context.logLine ("[ui] " + title + " face open - design by hand; the agent sees your tweaks");
 }
 
 void FaceWindows::closeFaceWindow()
 {
+    heldTrackFace = {};
+    closeWindowOnly();
+}
+
+void FaceWindows::releaseForEngine()
+{
+    heldTrackFace = isOpen() ? shownTrackFace : TrackSeat {};
+    heldSeatedAtMs = deck.seatedAtMs;
+    closeWindowOnly();
+}
+
+void FaceWindows::reseatAfterDelta (const juce::String& changeClasses)
+{
+    const auto held = std::exchange (heldTrackFace, {});
+    if (held.track < 0)
+        return closeWindowOnly();
+    for (const char* replaced : { "srcswap", "fxshape", "trackadd", "trackremove" })
+        if (changeClasses.contains (replaced))
+            return closeWindowOnly();
+    const juce::ScopedValueSetter<bool> quiet (reseating, true);
+    openFace (held.track, held.slot);
+}
+
+void FaceWindows::closeWindowOnly()
+{
+    shownTrackFace = {};
     if (deck.content != nullptr)
     {
         deck.removeChildComponent (deck.content.get());

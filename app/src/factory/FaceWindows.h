@@ -49,6 +49,12 @@ public:
     // Escape, and every change of the engine's objects).
     void closeFaceWindow();
 
+    // The engine is about to let go of its objects: the open window closes,
+    // and a track's face is held to be seated again once a change that kept
+    // every plug-in (no track, source or effect chain replaced) has landed.
+    void releaseForEngine();
+    void reseatAfterDelta (const juce::String& changeClasses);
+
     faces::Chrome* window() const;
     bool isOpen() const { return window() != nullptr; }
 
@@ -62,5 +68,13 @@ private:
     theme::DeviceDeck& deck;
     void fail();
     WriteBackFactory writeBacks (std::function<void (const juce::String&, float)> write) const;
+    struct TrackSeat
+    {
+        int track = -1, slot = -1;
+    };
+    TrackSeat shownTrackFace, heldTrackFace; // the open track face; the one held over an engine change
+    juce::uint32 heldSeatedAtMs = 0;
+    bool reseating = false;
+    void closeWindowOnly();
 };
 } // namespace factory

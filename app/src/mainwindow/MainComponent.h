@@ -415,6 +415,8 @@ public:
     // The rail's describe self-check with the rail on show, the window laid out after.
     juce::String describeSelfTest();
     void addPocketItems (juce::PopupMenu&); // "Off" and the grooves of library/grooves.json
+    // Puts a pocket of the library on the roll's grid by name (empty: none); false, with the refusal on the status line, for a name the library lacks.
+    bool selectPocket (const juce::String& name);
     void buildLoopCards();
     void auditionLoop (int index);
     void placeAuditionedLoop();

@@ -18,6 +18,9 @@ void MainComponent::wireLanes()
 {
     laneBinder.setStatus = [this] (const juce::String& text) { setStatus (text); };
     laneBinder.layoutWindow = [this] { resized(); };
+    // The lanes read the take's change records while a take is shown or composed.
+    laneBinder.takeChanges = &takeStand.takeChanges;
+    laneBinder.agentComposing = &agentBusy;
     laneBinder.afterRebuild = [this] {
         showRouteGlow(); // new lanes keep the glow
         applyFolds();    // a take that landed or went may open or close families

@@ -209,19 +209,26 @@ void MainComponent::addPocketItems (juce::PopupMenu& menu)
     for (const auto& item : mivodaw::browser::pocketMenuItems (paths.root, shownPocket))
         menu.addItem (item.name.isEmpty() ? juce::String ("Off") : item.name, item.enabled, item.ticked, [safe, name = item.name]
         {
-            if (safe == nullptr)
-                return;
-            const auto choice = mivodaw::browser::choosePocket (safe->paths.root, name);
-            if (! choice.ok)
-                return safe->setStatus (choice.status);
-            safe->shownPocket = choice.groove.name;
-            // The roll draws the chosen pocket's ticks (none once it is off).
-            auto& roll = safe->pianoRoll;
-            roll.pocketName = choice.groove.name;
-            roll.pocketOffsets = choice.groove.offsets;
-            roll.pocketAccents = choice.groove.velocities;
-            if (choice.status.isNotEmpty())
-                safe->setStatus (choice.status);
-            roll.repaint();
+            if (safe != nullptr)
+                safe->selectPocket (name);
         });
+}
+
+bool MainComponent::selectPocket (const juce::String& name)
+{
+    const auto choice = mivodaw::browser::choosePocket (paths.root, name);
+    if (! choice.ok)
+    {
+        setStatus (choice.status);
+        return false;
+    }
+    shownPocket = choice.groove.name;
+    // The roll draws the chosen pocket's ticks (none once it is off).
+    pianoRoll.pocketName = choice.groove.name;
+    pianoRoll.pocketOffsets = choice.groove.offsets;
+    pianoRoll.pocketAccents = choice.groove.velocities;
+    if (choice.status.isNotEmpty())
+        setStatus (choice.status);
+    pianoRoll.repaint();
+    return true;
 }

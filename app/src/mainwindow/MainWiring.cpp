@@ -121,7 +121,7 @@ void MainComponent::detachLaneMeters()
 
 void MainComponent::engineObjectsReleasing()
 {
-    faceWindows.closeFaceWindow(); // no face outlives the plug-ins it shows
+    faceWindows.releaseForEngine(); // no face outlives the plug-ins it shows
     factoryPanel.rememberPotStates();
     deviceRow.rememberPotStates();
     inspectorPanel.forgetEngine();
@@ -130,9 +130,8 @@ void MainComponent::engineObjectsReleasing()
 
 void MainComponent::deltaApplied (const juce::String& classes)
 {
-    // Any delta may have let go of the plug-in an open face shows: it closes.
-    juce::ignoreUnused (classes);
-    faceWindows.closeFaceWindow();
+    // A delta that kept every plug-in seats the face it closed again; any other leaves it closed.
+    faceWindows.reseatAfterDelta (classes);
 
     fxRack.rebuildModules();
     factoryPanel.rememberPotStates();

@@ -106,10 +106,4 @@ void SnapshotHarness::exportScorePdf (const SnapContext& context, const juce::Fi
         w->views.scorePage.exportPdf (pdf);
 }
 
-// The device faces have no captures yet.
-void SnapshotHarness::snapshotFaces (const SnapContext&, const juce::File&)
-{
-    if (base::envIsSet ("MIVODAW_SNAP_FACES"))
-        notBuilt ("snapshotFaces", base::envText ("MIVODAW_SNAP_FACES"), false);
-}
 } // namespace mivodaw

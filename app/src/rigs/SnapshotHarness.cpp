@@ -51,7 +51,6 @@ void SnapshotHarness::scenarioQuitAction2() { requestQuit(); }
 void SnapshotHarness::acceptUndoSelfTest (juce::Component&, const juce::File& f) { notBuilt ("acceptUndoSelfTest", fileText (f), false); }
 void SnapshotHarness::hunkWalkSelfTest (juce::Component&, const juce::File& f) { notBuilt ("hunkWalkSelfTest", fileText (f), false); }
 void SnapshotHarness::levelMatchSelfTest (juce::Component&) { notBuilt ("levelMatchSelfTest", {}, false); }
-void SnapshotHarness::mirrorSelfTest (juce::Component&) { notBuilt ("mirrorSelfTest", {}, false); }
 void SnapshotHarness::launcherSelfTest (juce::Component&) { notBuilt ("launcherSelfTest", {}, false); }
 void SnapshotHarness::recordLaneSelfTest (juce::Component& main)
 {
@@ -65,7 +64,6 @@ void SnapshotHarness::recordLaneSelfTest (juce::Component& main)
 }
 void SnapshotHarness::cherrySeatSelfTest (juce::Component&) { notBuilt ("cherrySeatSelfTest", {}, false); }
 void SnapshotHarness::passBackSelfTest (juce::Component&, const juce::File& f) { notBuilt ("passBackSelfTest", fileText (f), false); }
-void SnapshotHarness::pocketSelfTest (juce::Component&) { notBuilt ("pocketSelfTest", {}, false); }
 void SnapshotHarness::residSelfTest (juce::Component&, const juce::File& f) { notBuilt ("residSelfTest", fileText (f), false); }
 void SnapshotHarness::nullHearSelfTest (juce::Component&, const juce::File& f) { notBuilt ("nullHearSelfTest", fileText (f), false); }
 void SnapshotHarness::roundCardSelfTest (juce::Component&) { notBuilt ("roundCardSelfTest", {}, false); }
@@ -78,10 +76,6 @@ void SnapshotHarness::routeLampSelfTest (juce::Component& main)
 }
 void SnapshotHarness::audioLockSelfTest (juce::Component&) { notBuilt ("audioLockSelfTest", {}, false); }
 
-void SnapshotHarness::undoFaceScenarioAction (const SnapContext&) { notBuilt ("undoFaceScenarioAction", {}, true); }
-void SnapshotHarness::faceScenarioAction (const SnapContext&) { notBuilt ("faceScenarioAction", {}, true); }
-void SnapshotHarness::undoScenarioAction (const SnapContext&) { notBuilt ("undoScenarioAction", {}, true); }
-void SnapshotHarness::playScenarioAction (const SnapContext&) { notBuilt ("playScenarioAction", {}, true); }
 void SnapshotHarness::jamStripScenarioAction (const SnapContext&) { notBuilt ("jamStripScenarioAction", {}, true); }
 void SnapshotHarness::jamLiveScenarioAction (const SnapContext&) { notBuilt ("jamLiveScenarioAction", {}, true); }
 void SnapshotHarness::punchPlayScenarioAction (const SnapContext&) { notBuilt ("punchPlayScenarioAction", {}, true); }

@@ -140,17 +140,26 @@ TEST_F (FaceWindow, TheMasterAndTheBusFacesTakeTheirColours)
     EXPECT_EQ (factory::FaceWindows::busAccent (true), theme::violet) << "from the FX rack";
 }
 
-TEST_F (FaceWindow, AnyEngineChangeClosesTheFace)
+TEST_F (FaceWindow, AnEngineChangeClosesTheFaceAndOneThatKeptEveryPluginSeatsItAgain)
 {
     open();
     const int lead = trackNamed ("Lead");
     w->faceWindows.openFace (lead, 0);
     ASSERT_NE (chrome(), nullptr);
+    const auto* before = chrome();
     auto edited = w->session.song;
     ASSERT_FALSE (edited.tracks[0].notes.empty());
     edited.tracks[0].notes[0].pitch += 1; // a note edit: a delta that keeps every plug-in
     w->session.song = edited;
     w->engineLink.applySongOrRebuild (w->session.song, false);
+    // The old window went before the change; a new one shows the same plug-in.
+    ASSERT_NE (chrome(), nullptr);
+    EXPECT_NE (chrome(), before);
+    EXPECT_EQ (chrome()->subtitle, "faust fx  |  Lead");
+    EXPECT_TRUE (w->frostVeil.isVisible());
+
+    // A rebuild replaces every plug-in: the face stays closed.
+    w->engineLink.rebuildEngine (w->session.song);
     EXPECT_EQ (chrome(), nullptr);
     EXPECT_FALSE (w->frostVeil.isVisible());
 

@@ -2,6 +2,7 @@
 // arrival times they keep; and the window laying them over its lanes.
 #include "MainWindowTestSupport.h"
 #include "mainwindow/GhostPanes.h"
+#include "song/SongChanges.h"
 
 using namespace mainwindow;
 using R = juce::Rectangle<int>;
@@ -158,4 +159,38 @@ TEST_F (WindowFixture, FlipPanelFeedFollowsTheSongAndTheOutput)
     port.screenDirty = false;
     w->tickPulse();
     EXPECT_TRUE (port.screenDirty);
+}
+
+// The window's lanes read the take's change records while a take waits on
+// the stand or is being composed, and none otherwise: the take's new notes
+// show on the lanes they land in.
+TEST_F (WindowFixture, TheLanesShowTheTakesChangesWhileATakeIsShown)
+{
+    auto w = openWindow();
+    w->setBounds (0, 0, 1600, 900);
+    w->resized();
+    ASSERT_GT (w->session.song.tracks.size(), 1u);
+    auto take = w->session.song;
+    ASSERT_FALSE (take.tracks[1].notes.empty());
+    auto added = take.tracks[1].notes.front();
+    added.start += 0.5;
+    added.pitch += 1;
+    take.tracks[1].notes.push_back (added);
+    w->takeStand.takeSong = take;
+    w->takeStand.takeChanges = mivodaw::describeSongChanges (w->session.song, take);
+    w->rebuildLanes();
+    EXPECT_EQ (w->lanes[1]->changes, nullptr); // no take on the stand yet
+
+    w->takeStand.hasPendingTake = true;
+    w->rebuildLanes();
+    ASSERT_NE (w->lanes[1]->changes, nullptr);
+    EXPECT_EQ (w->lanes[1]->changes->added.size(), 1u);
+    EXPECT_TRUE (w->lanes[0]->changes == nullptr || w->lanes[0]->changes->added.empty());
+
+    w->takeStand.hasPendingTake = false;
+    w->agentBusy = true; // composing: the records follow without a rebuild
+    ASSERT_TRUE (w->lanes[1]->changesSource);
+    EXPECT_NE (w->lanes[1]->changesSource(), nullptr);
+    w->agentBusy = false;
+    EXPECT_EQ (w->lanes[1]->changesSource(), nullptr);
 }
