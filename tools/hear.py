@@ -180,15 +180,21 @@ def main():
     grid = [[max(0, min(9, int((v - (top - RANGE_DB)) / RANGE_DB * 10))) if top > -199 else 0 for v in row]
             for row in cells]
 
-    # Onsets: the rise of the whole signal's level from frame to frame.
-    # Levels more than RANGE_DB under the loudest frame count as silence, so
-    # the resampler's faint ringing before a hit is no onset of its own.
-    loudest = max((f[BANDS] for f in frames), default=-200.0)
-    floor = max(-100.0, loudest - RANGE_DB)
+    # Onsets: how far the bands' levels rise from one frame to the next,
+    # summed over the bands and the whole signal. Levels more than RANGE_DB
+    # under a band's loudest frame count as silence, so the resampler's faint
+    # ringing before a hit is no onset of its own.
+    floors = [max(-100.0, max((f[b] for f in frames), default=-200.0) - RANGE_DB) for b in range(BANDS + 1)]
     flux = [0.0] * len(frames)
-    for i in range(len(frames)):
-        before = frames[i - 1][BANDS] if i > 0 else floor
-        flux[i] = max(0.0, max(frames[i][BANDS], floor) - max(before, floor))
+    previous = floors[:]
+    for i, f in enumerate(frames):
+        rise = 0.0
+        for b in range(BANDS + 1):
+            level = f[b] if f[b] > floors[b] else floors[b]
+            if level > previous[b]:
+                rise += level - previous[b]
+            previous[b] = level
+        flux[i] = rise
     per_column = [0.0] * columns
     for i, v in enumerate(flux):
         k = min(columns - 1, i // FRAMES_PER_COLUMN) if columns else -1

@@ -307,7 +307,8 @@ void HearStrip::paint (juce::Graphics& g)
     if (panel)
     {
         const float p = std::min ((float) (earsWidth - 6), W);
-        paintEarsPanel (g, { x0, y0, p, H });
+        if (g.getClipBounds().toFloat().intersects (juce::Rectangle<float> (x0, y0, p, H)))
+            paintEarsPanel (g, { x0, y0, p, H });
         x0 += p;
         W -= p;
     }
@@ -334,7 +335,11 @@ void HearStrip::paintResult (juce::Graphics& g, float x0, float y0, float W, flo
     const float r = R / (float) grid.size();
     const int C = (int) grid[0].size();
     const auto xs = ears::columnBoundaries (C, { songLengthBeats, secondsToBeats, durationSeconds }, x0, W);
-    const auto visible = [&] (int k) { return xs[(std::size_t) k + 1] > x0 && xs[(std::size_t) k] < x0 + W; };
+    // Columns outside the timeline or the region being repainted (a playhead
+    // band) are skipped before any drawing work.
+    const auto clip = g.getClipBounds();
+    const float from = std::max (x0, (float) clip.getX()), to = std::min (x0 + W, (float) clip.getRight());
+    const auto visible = [&] (int k) { return xs[(std::size_t) k + 1] > from && xs[(std::size_t) k] < to; };
 
     // One list per level: nine fills however many cells there are.
     std::array<juce::RectangleList<float>, 10> cells;
