@@ -446,6 +446,7 @@ TEST_F (HearPaintTest, Screenshots)
     strip.reset ("demo_track");
     save ("hear_empty_caption.png");
     strip.setEarsWidth (210);
+    save ("hear_empty_ears.png");
     std::vector<std::vector<int>> grid (14);
     std::vector<int> onsets;
     for (int k = 0; k < 382; ++k)
