@@ -20,8 +20,11 @@ DescribeJob::Request DescribeJob::request (const juce::File& root, const juce::F
     if (! process.isRunning())
     {
         exchange.getChildFile ("describe_out.json").deleteFile();
+        // An interpreter that cannot be executed shows as a child that ended
+        // at once with 127: that service never started either.
         if (! process.start ({ pythonExe (root), root.getChildFile ("tools/clap_serve.py").getFullPathName(), exchange.getFullPathName() },
-                             base::ChildProcess::Output::nullDevice, {}, false))
+                             base::ChildProcess::Output::nullDevice, {}, false)
+            || (! process.isRunning() && process.exitCode() == 127))
         {
             r.status = "describe needs python - could not start the ears";
             return r;

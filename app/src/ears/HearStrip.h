@@ -1,69 +1,99 @@
 #pragma once
-// The hear strip: tempo, grid and onsets of a rendered file, from an
-// analysis tool. A stub until the reference-listening issue builds it: it
-// takes requests and keeps the last one.
-#include "studio/PanelContext.h"
-#include "theme/WindowBackdrop.h"
+// The hear strip: a band under the lanes showing what the hearing tool finds
+// in a song, a take or an export: a level heat map per time column, onset
+// marks, bar lines, the playhead and a caption, with the ears panel at its
+// left. Its "hear" thread runs the tools; a song without audio is rendered
+// first. A press seeks the transport.
+//
+// Threads: every feeding operation, the painter and the mouse run on the
+// message thread; the worker takes the pending job and stores its result
+// under `lock`, and publishes the tool it waits on as `running`, so that a
+// newer request, a reset, a sketch or the destructor kills it. A job whose
+// generation is no longer current is dropped.
+#include "base/ChildProcess.h"
+#include "ears/HearRules.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <vector>
 
 namespace mivodaw
 {
-class HearStrip : public juce::Component
+class HearStrip : public juce::Component, public juce::Thread
 {
 public:
-    explicit HearStrip (studio::PanelContext&);
+    HearStrip();
     ~HearStrip() override;
 
-    struct Request
-    {
-        juce::File file;
-        juce::String label;
-        juce::File projectRoot;
-        double bpm = 0.0;
-    };
-    // The canvas: the song's length, the visible window as fractions of it
-    // ((-1, -1): practically all of it), and the lane headers' width.
+    // Hooks the owner sets once.
+    std::function<void (double fraction)> onSeekFraction; // a press without the song: 0..1 of the heard audio
+    std::function<void (double beat)> onSeekBeat;         // a press over the song: a song beat
+    std::function<double (double seconds)> secondsToBeats;
+    std::function<double (int barLine)> beatOfBar; // the beat bar line n stands at (after n whole bars)
+
+    // Owner's state (message thread only).
     double songLengthBeats = 0.0;
-    double visibleFrom = -1.0, visibleTo = -1.0;
-    int plotInset = 210;
-    // The playhead as a fraction of the song (-1: not playing), written under
-    // the lock: the analysis thread reads it.
-    juce::CriticalSection lock;
-    double playheadFraction = -1.0;
-    std::vector<float> analysis;                  // the analysed curve; empty: nothing analysed yet
-    double zoomStart = -1.0, zoomEnd = -1.0;      // the plot's zoom window as fractions; start < 0: none
+    int earsWidth = 0;
 
-    Request lastRequest;       // the audio last asked for (its file empty after a render request)
-    Request lastRenderRequest; // the song file last asked to be rendered first (empty after an audio request)
-    int requestCount = 0;
+    juce::CriticalSection lock; // recursive: the seek hooks run under it
+    base::ChildProcess* running = nullptr;
+    juce::File pendingAudio, pendingSong;
+    const juce::File renderOut;
+    juce::File root;
+    juce::int64 generation = 0;
+    double requestBpm = 0.0;
+    juce::String caption;
 
-    // A picture of the audio handed over whole, under `lock` (the take's
-    // sketch before its render exists): band rows (row 0 the lowest) and the
-    // onset envelope, each 0..9 per column; the source file is none for a
-    // sketch. `resultCount` counts the hand-overs.
-    std::vector<std::vector<int>> bandLevels;
-    std::vector<int> onsetEnvelope;
-    double durationSeconds = 0.0, resultBpm = 0.0;
-    juce::String resultTitle;
-    juce::File resultSource;
-    int resultCount = 0;
+    double windowStart = -1.0, windowEnd = -1.0; // message thread only
+    double playhead = -1.0;                      // message thread only
 
-    // Hooks the window fills (each may be empty until then).
-    std::function<void (double bar)> auditionFromBar, auditionFromBarAlt;
-    std::function<double (double seconds)> secondsToSongBeat;
-    std::function<double (int bar)> barToSongBeat;
+    double durationSeconds = 0.0;
+    double tempo = 0.0;
+    std::vector<std::vector<int>> grid;
+    std::vector<int> onsets;
 
-    // Queues the file for analysis when it exists.
-    void request (const juce::File& audio, const juce::String& label, const juce::File& projectRoot, double bpm);
-    // Queues a song file that has no render yet: rendered first, then analysed.
-    void requestRender (const juce::File& songFile, const juce::String& label, const juce::File& projectRoot, double bpm);
+    // Hears the audio when it exists as a file (the running tool is killed).
+    void request (const juce::File& audio, const juce::String& caption, const juce::File& root, double bpm);
+    // Renders the song file first, then hears the render.
+    void requestRender (const juce::File& song, const juce::String& caption, const juce::File& root, double bpm);
+    // Back to the empty state under a new caption; a running tool is killed.
+    void reset (const juce::String& caption);
+    // A picture handed over whole (the take drawn from its notes); it wins
+    // over any hearing still running.
+    void setSketch (std::vector<std::vector<int>> grid, std::vector<int> onsets, double durationSeconds, double tempo,
+                    const juce::String& caption);
+
+    // Plain stores; the owner repaints.
+    void setSongLength (double beats) { songLengthBeats = beats; }
+    void setVisibleWindow (double start, double end)
+    {
+        windowStart = start;
+        windowEnd = end;
+    }
+    void setPlayhead (double fraction) { playhead = fraction; }
+    void setEarsWidth (int pixels) { earsWidth = pixels; }
+
+    // Whether a picture is shown (the grid is not empty).
+    bool hasPicture() const;
 
     void paint (juce::Graphics&) override;
-    theme::BackdropPicture picture; // as painted; on the window's backdrop while the window marks it opaque
+    void mouseDown (const juce::MouseEvent&) override;
+    void run() override;
+
+    void paintEarsPanel (juce::Graphics&, juce::Rectangle<float> panel);
 
 private:
-    studio::PanelContext& context;
+    bool runOneJob();
+    // Starts the tool (unless the job went stale), reads its output (into
+    // `output` when given, at most the cap) and waits for it; false when the
+    // job is to be dropped.
+    bool runTool (const juce::StringArray& argv, juce::int64 job, juce::String* output);
+    bool jobIsStale (juce::int64 job);
+    void killRunning(); // under the lock
+    void paintResult (juce::Graphics&, float x0, float y0, float W, float H, bool panel);
+    void paintEmpty (juce::Graphics&, float x0, float y0, float W, float H, bool panel);
+    void paintCaption (juce::Graphics&, float x, float y, float maxWidth, float intensity);
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (HearStrip)
     JUCE_DECLARE_NON_COPYABLE (HearStrip)
 };
 } // namespace mivodaw

@@ -105,7 +105,7 @@ void MainComponent::applyArrangement (const mainwindow::MainAreaLayout& L)
     views.tallerRowsButton.setBounds (L.tallerRowsButton);
     views.songSummaryLabel.setBounds (L.songSummaryLabel);
     views.navigator.setBounds (L.navigator);
-    hearStrip.plotInset = L.hearStripPlotInset;
+    hearStrip.setEarsWidth (L.hearStripPlotInset);
     hearStrip.setBounds (L.hearStrip);
     jogWheel.setBounds (L.jogWheel);
     if (L.jogWheelShown && ! stageVeil.isVisible()) // under the raised stage it stays behind the veil

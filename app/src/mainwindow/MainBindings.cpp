@@ -153,12 +153,12 @@ void MainComponent::bindGridAndStripHooks()
               [this] (int t, int slot, const juce::String& kind, const juce::String& name) { actions.crateToSlotAction (t, slot, kind, name); }, 0, 0, juce::String(), juce::String());
 
     auto& h = hearStrip;
-    bindHook ("hear.auditionFromBar", "auditionFromBarAction", h.auditionFromBar, [this] (double b) { actions.auditionFromBarAction (b); }, 0.0);
-    bindHook ("hear.auditionFromBarAlt", "auditionFromBarAction", h.auditionFromBarAlt,
-              [this] (double b) { actions.auditionFromBarAction (b); }, 0.0);
-    bindHook ("hear.secondsToSongBeat", "", h.secondsToSongBeat,
+    bindHook ("hear.onSeekBeat", "auditionFromBarAction", h.onSeekBeat, [this] (double b) { actions.auditionFromBarAction (b); }, 0.0);
+    bindHook ("hear.onSeekFraction", "auditionFromBarAction", h.onSeekFraction,
+              [this] (double f) { actions.auditionFromBarAction (f * songLengthBeats()); }, 0.0);
+    bindHook ("hear.secondsToBeats", "", h.secondsToBeats,
               [this] (double t) { return engineLink.getEdit() != nullptr ? engineLink.secondsToBeats (t) : 0.0; }, 1.0);
-    bindHook ("hear.barToSongBeat", "", h.barToSongBeat, [this] (int bar)
+    bindHook ("hear.beatOfBar", "", h.beatOfBar, [this] (int bar)
     {
         const auto& song = takeStand.auditioningTake ? takeStand.takeSong : session.song;
         return studio::barsToBeats (song, bar);

@@ -109,13 +109,12 @@ void MainComponent::syncHorizontalScroll()
         return;
     if (L > 0.5 && changedBy (hearStrip.songLengthBeats, L, 1.0e-6))
     {
-        hearStrip.songLengthBeats = L;
+        hearStrip.setSongLength (L);
         hearStrip.repaint();
     }
-    if (changedBy (hearStrip.visibleFrom, s.hearWindow.first, 0.0005) || changedBy (hearStrip.visibleTo, s.hearWindow.second, 0.0005))
+    if (changedBy (hearStrip.windowStart, s.hearWindow.first, 0.0005) || changedBy (hearStrip.windowEnd, s.hearWindow.second, 0.0005))
     {
-        hearStrip.visibleFrom = s.hearWindow.first;
-        hearStrip.visibleTo = s.hearWindow.second;
+        hearStrip.setVisibleWindow (s.hearWindow.first, s.hearWindow.second);
         hearStrip.repaint();
     }
 }

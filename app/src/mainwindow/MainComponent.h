@@ -211,7 +211,7 @@ public:
     factory::FaceWindows faceWindows { studio, frostVeil };
     InspectorPanel inspectorPanel { studio };
     FxRackPanel fxRack { studio };
-    mivodaw::HearStrip hearStrip { studio };
+    mivodaw::HearStrip hearStrip;
     LiveGrid liveGrid { studio };
     PianoRollEditor pianoRoll;
     ChatPanel chatPanel { studio };

@@ -258,29 +258,25 @@ void MainComponent::lanesFeed()
     hearStripFeed (playing, beat);
 }
 
-// The hear strip's song length and playhead; the fraction is written under
-// the strip's lock, and only the two playhead strips are repainted, when the
-// strip has something drawn under them.
+// The hear strip's song length and playhead; only the two playhead strips
+// are repainted, when the strip has a picture drawn under them.
 void MainComponent::hearStripFeed (bool playing, double beat)
 {
     auto& hs = hearStrip;
     const double L = songLengthBeats();
     if (L > 0.5 && std::abs (hs.songLengthBeats - L) >= 1.0e-6)
     {
-        hs.songLengthBeats = L;
+        hs.setSongLength (L);
         hs.repaint();
     }
     const double fraction = playing && L > 0.5 ? juce::jlimit (0.0, 1.0, beat / L) : -1.0;
-    const double old = hs.playheadFraction;
+    const double old = hs.playhead;
     if ((fraction < 0.0 && old < 0.0) || std::abs (fraction - old) < 0.0005)
         return;
-    {
-        const juce::ScopedLock sl (hs.lock);
-        hs.playheadFraction = fraction;
-    }
-    if (! hs.analysis.empty())
-        for (const auto& strip : mainwindow::hearPlayheadStrips (old, fraction, hs.getWidth(), hs.getHeight(), hs.plotInset,
-                                                                 hs.zoomStart, hs.zoomEnd))
+    hs.setPlayhead (fraction);
+    if (hs.hasPicture())
+        for (const auto& strip : mainwindow::hearPlayheadStrips (old, fraction, hs.getWidth(), hs.getHeight(), hs.earsWidth,
+                                                                 hs.windowStart, hs.windowEnd))
             hs.repaint (strip);
 }
 

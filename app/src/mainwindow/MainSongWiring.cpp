@@ -164,6 +164,7 @@ void MainComponent::hearSongRender()
     const auto render = studio::findMasterRender (paths.root, session.songName, session.songFile, base::envIsSet ("MIVODAW_SNAPSHOT"));
     if (session.songName.isNotEmpty())
         takeStand.hearStripSource = 0; // the strip hears the song, not a take
+    hearStrip.reset (session.songName);
     switch (render.kind)
     {
         case studio::MasterRender::Kind::audio:

@@ -174,17 +174,7 @@ void MainComponent::refreshTakeGhosts()
 void MainComponent::sketchTakeForHearStrip()
 {
     auto sketch = mivodaw::takes::sketchTake (takeStand.takeSong, session.song, session.songName);
-    {
-        const juce::ScopedLock hold (hearStrip.lock);
-        hearStrip.bandLevels = std::move (sketch.levels);
-        hearStrip.onsetEnvelope = std::move (sketch.onsets);
-        hearStrip.durationSeconds = sketch.seconds;
-        hearStrip.resultBpm = sketch.bpm;
-        hearStrip.resultTitle = sketch.title;
-        hearStrip.resultSource = juce::File();
-        ++hearStrip.resultCount;
-    }
-    hearStrip.repaint();
+    hearStrip.setSketch (std::move (sketch.levels), std::move (sketch.onsets), sketch.seconds, sketch.bpm, sketch.title);
     takeStand.hearStripSource = 1;
 }
 

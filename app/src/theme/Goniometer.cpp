@@ -12,12 +12,12 @@ void tileGrain (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> a
 {
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (area.getSmallestIntegerContainer());
-    g.setTiledImageFill (glowGrainTile (colour), juce::roundToInt (area.getX()), juce::roundToInt (area.getY()), opacity);
+    g.setTiledImageFill (grainTile (colour), juce::roundToInt (area.getX()), juce::roundToInt (area.getY()), opacity);
     g.fillRect (area);
 }
 } // namespace
 
-const juce::Image& glowGrainTile (juce::Colour colour)
+const juce::Image& grainTile (juce::Colour colour)
 {
     static std::map<juce::uint32, juce::Image> tiles;
     auto& tile = tiles[colour.getARGB()];

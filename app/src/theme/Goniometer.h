@@ -13,7 +13,8 @@ void drawGlowPanel (juce::Graphics& g, juce::Colour colour, juce::Rectangle<floa
 
 // The colour's 64 x 64 grain tile: the colour brightened by 0.3 with alpha r
 // squared, r from a generator seeded by the colour; made once per colour.
-const juce::Image& glowGrainTile (juce::Colour colour);
+const juce::Image& grainTile (juce::Colour colour);
+inline const juce::Image& glowGrainTile (juce::Colour colour) { return grainTile (colour); } // the rack faces' older name
 
 // The stereo image of `count` sample pairs (either pointer may be null: then
 // the graticule and an empty correlation bar only). The bottom 10 units of

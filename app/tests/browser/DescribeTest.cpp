@@ -35,6 +35,53 @@ TEST (Describe, SwitchesDecideWhetherAnythingIsAsked)
     }
 }
 
+// The service starts once and keeps running: two requests in a row are
+// sequence numbers n and n + 1 in one request file, replaced whole; switched
+// off, describe asks nothing even while the service runs; an interpreter that
+// cannot run says so and writes no request.
+TEST (Describe, OneServiceTwoRequestsAndAServiceThatCannotStart)
+{
+    const auto root = test::makeProjectRoot();
+    const auto ipc = root.getChildFile ("agent/ipc");
+    auto python = root.getChildFile (".venv/bin/python");
+    python.getParentDirectory().createDirectory();
+    python.replaceWithText ("#!/bin/sh\nexec sleep 60\n", false, false, "\n");
+    python.setExecutePermission (true);
+    {
+        ScopedEnv sidecarAllowed { "MIVODAW_NO_SIDECAR", nullptr };
+        DescribeJob job;
+        const auto first = job.request (root, ipc, "warm analog bass");
+        ASSERT_TRUE (first.sent) << first.status;
+        const auto pid = job.process.pid();
+        const auto second = job.request (root, ipc, "glassy \"bell\"");
+        ASSERT_TRUE (second.sent);
+        EXPECT_EQ (second.seq, first.seq + 1);
+        EXPECT_EQ (job.process.pid(), pid) << "the service keeps running between requests";
+        EXPECT_EQ (second.status, "listening for 'glassy \"bell\"'...");
+        const auto req = juce::JSON::parse (ipc.getChildFile ("describe_req.json"));
+        EXPECT_EQ ((int) req["seq"], second.seq);
+        EXPECT_EQ (req["text"].toString(), "glassy \"bell\"");
+        EXPECT_EQ ((int) req["k"], 24);
+        EXPECT_EQ (juce::StringArray::fromLines (ipc.getChildFile ("describe_req.json").loadFileAsString().trim()).size(), 1);
+
+        ScopedEnv off { "MIVODAW_DESCRIBE", "0" };
+        const auto blocked = job.request (root, ipc, "dusty drums");
+        EXPECT_FALSE (blocked.sent);
+        EXPECT_EQ (blocked.status, "describe is off (MIVODAW_DESCRIBE=0)");
+        EXPECT_EQ ((int) juce::JSON::parse (ipc.getChildFile ("describe_req.json"))["seq"], second.seq);
+    }
+    {
+        ScopedEnv sidecarAllowed { "MIVODAW_NO_SIDECAR", nullptr };
+        ipc.getChildFile ("describe_req.json").deleteFile();
+        python.setExecutePermission (false);
+        DescribeJob job;
+        const auto r = job.request (root, ipc, "warm analog bass");
+        EXPECT_FALSE (r.sent);
+        EXPECT_EQ (r.status, "describe needs python - could not start the ears");
+        EXPECT_FALSE (ipc.getChildFile ("describe_req.json").exists());
+    }
+}
+
 TEST (Describe, PollsTakeOnlyTheirOwnReadyAnswer)
 {
     const auto ipc = test::makeTempFolder ("ipc");

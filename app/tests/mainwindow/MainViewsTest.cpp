@@ -104,7 +104,7 @@ TEST_F (WindowFixture, CanvasZoomsAndTheNavigatorFollows)
     EXPECT_TRUE (v.hScrollBar.isVisible());
     EXPECT_EQ (w->lanes[0]->pixelsPerBeat, w->pixelsPerBeat);
     EXPECT_NEAR (v.navigator.viewBeats, w->visibleBeats(), 1e-9);
-    EXPECT_GT (w->hearStrip.visibleTo, 0.0);
+    EXPECT_GT (w->hearStrip.windowEnd, 0.0);
     shoot (*w, "canvas_zoomed_1600.png");
 
     // A range selected on the navigator: the canvas shows it.
@@ -121,7 +121,7 @@ TEST_F (WindowFixture, CanvasZoomsAndTheNavigatorFollows)
     w->fitWholeSongAction();
     EXPECT_EQ (w->viewStartBeat, 0.0);
     EXPECT_FALSE (v.hScrollBar.isVisible());
-    EXPECT_EQ (w->hearStrip.visibleFrom, -1.0);
+    EXPECT_EQ (w->hearStrip.windowStart, -1.0);
 
     // With the piano roll up, zoom acts on the roll alone.
     w->showPianoRoll (true);

@@ -36,7 +36,7 @@ TEST_F (WindowFixture, TheTakesHunksOnTheDeckTheRulerAndTheStatusLine)
     take.tracks[1].notes.push_back (walkNote (24.0, 30));
     take.tracks[1].notes.push_back (walkNote (25.0, 31));
     ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
-    const int sketches = w->hearStrip.resultCount;
+    w->hearStrip.reset ({});
     w->takeReview->loadTake ("_prop_" + w->session.songName);
     ASSERT_TRUE (w->takeStand.hasPendingTake);
 
@@ -53,10 +53,9 @@ TEST_F (WindowFixture, TheTakesHunksOnTheDeckTheRulerAndTheStatusLine)
     shoot (deck, "take_deck_chips.png");
 
     // No render of the take: the hear strip shows its sketch.
-    EXPECT_EQ (w->hearStrip.resultCount, sketches + 1);
     EXPECT_EQ (w->takeStand.hearStripSource, 1);
-    EXPECT_EQ ((int) w->hearStrip.bandLevels.size(), 14);
-    EXPECT_EQ (w->hearStrip.resultTitle, "TAKE (sketch) - " + w->session.songName);
+    EXPECT_EQ ((int) w->hearStrip.grid.size(), 14);
+    EXPECT_EQ (w->hearStrip.caption, "TAKE (sketch) - " + w->session.songName);
 
     // The ruler marks both hunks; the walk focuses the first and loops it.
     auto& ruler = w->views.ruler;

@@ -147,9 +147,9 @@ TEST (Glass, TheSpriteIsTheOverlayKeptPerSizeAndScale)
 
 TEST (Goniometer, TheGrainTileIsSeededByItsColour)
 {
-    const auto& a = theme::glowGrainTile (juce::Colour (0xff3ddc97));
-    const auto& b = theme::glowGrainTile (juce::Colour (0xff7c9bff));
-    EXPECT_EQ (&a, &theme::glowGrainTile (juce::Colour (0xff3ddc97))) << "made once";
+    const auto& a = theme::grainTile (juce::Colour (0xff3ddc97));
+    const auto& b = theme::grainTile (juce::Colour (0xff7c9bff));
+    EXPECT_EQ (&a, &theme::grainTile (juce::Colour (0xff3ddc97))) << "made once";
     ASSERT_EQ (a.getWidth(), 64);
     ASSERT_EQ (a.getHeight(), 64);
     double sum = 0.0;
