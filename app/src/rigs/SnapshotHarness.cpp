@@ -50,11 +50,7 @@ void SnapshotHarness::scenarioQuitAction2() { requestQuit(); }
 void SnapshotHarness::handsTestScenarioAction (const SnapContext&, const juce::File& f) { notBuilt ("handsTestScenarioAction", fileText (f), true); }
 void SnapshotHarness::keyTestScenarioAction (const SnapContext&, const juce::File& f) { notBuilt ("keyTestScenarioAction", fileText (f), true); }
 
-void SnapshotHarness::acceptUndoSelfTest (juce::Component&, const juce::File& f) { notBuilt ("acceptUndoSelfTest", fileText (f), false); }
-void SnapshotHarness::hunkWalkSelfTest (juce::Component&, const juce::File& f) { notBuilt ("hunkWalkSelfTest", fileText (f), false); }
-void SnapshotHarness::levelMatchSelfTest (juce::Component&) { notBuilt ("levelMatchSelfTest", {}, false); }
 void SnapshotHarness::mirrorSelfTest (juce::Component&) { notBuilt ("mirrorSelfTest", {}, false); }
-void SnapshotHarness::launcherSelfTest (juce::Component&) { notBuilt ("launcherSelfTest", {}, false); }
 void SnapshotHarness::recordLaneSelfTest (juce::Component& main)
 {
     if (auto* window = dynamic_cast<MainComponent*> (&main))
@@ -65,11 +61,7 @@ void SnapshotHarness::recordLaneSelfTest (juce::Component& main)
     else
         notBuilt ("recordLaneSelfTest", {}, false);
 }
-void SnapshotHarness::cherrySeatSelfTest (juce::Component&) { notBuilt ("cherrySeatSelfTest", {}, false); }
-void SnapshotHarness::passBackSelfTest (juce::Component&, const juce::File& f) { notBuilt ("passBackSelfTest", fileText (f), false); }
 void SnapshotHarness::pocketSelfTest (juce::Component&) { notBuilt ("pocketSelfTest", {}, false); }
-void SnapshotHarness::residSelfTest (juce::Component&, const juce::File& f) { notBuilt ("residSelfTest", fileText (f), false); }
-void SnapshotHarness::nullHearSelfTest (juce::Component&, const juce::File& f) { notBuilt ("nullHearSelfTest", fileText (f), false); }
 void SnapshotHarness::roundCardSelfTest (juce::Component&) { notBuilt ("roundCardSelfTest", {}, false); }
 void SnapshotHarness::routeLampSelfTest (juce::Component& main)
 {
