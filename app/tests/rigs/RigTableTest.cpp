@@ -387,6 +387,20 @@ TEST (RigTableReader, ABadRowNamesItselfAndTheKey)
     EXPECT_EQ (rows[5].problem, "row 5 (absolute) key \"fixtures\": \"songs/a.json\" leaves the scratch root");
     EXPECT_EQ (rows[6].problem, "row 6 (nomode) key \"mode\": neither \"snapshot\" nor \"window\"");
 
+    // A song history needs the song it is of, and files inside the fixtures.
+    const auto history = readTable (R"([
+        {"tag": "nosong", "mode": "snapshot", "ceiling_ms": 100, "history": ["a.json"]},
+        {"tag": "outside", "mode": "snapshot", "song": "s", "ceiling_ms": 100, "history": ["../a.json"]},
+        {"tag": "notlist", "mode": "snapshot", "song": "s", "ceiling_ms": 100, "history": "a.json"},
+        {"tag": "fine", "mode": "snapshot", "song": "s", "ceiling_ms": 100, "history": ["a.json", "b.json"]}
+    ])");
+    ASSERT_EQ (history.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (history[(size_t) i].problem,
+                   "row " + juce::String (i) + " (" + history[(size_t) i].tag + ") key \"history\": a list of fixture files, for a row with a song");
+    EXPECT_EQ (history[3].problem, "");
+    EXPECT_EQ (history[3].history.joinIntoString (","), "a.json,b.json");
+
     const auto broken = readTable ("{ not json");
     ASSERT_EQ (broken.size(), 1u);
     EXPECT_EQ (broken[0].problem, "scenarios.json is not a JSON array of rows");
