@@ -10,6 +10,7 @@
 #include "rigs/TakeRigStaging.h"
 #include "mainwindow/MainComponent.h"
 #include "song/SongFile.h"
+#include "base/AudioReaderGuard.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cstdio>
 
@@ -129,7 +130,7 @@ void SnapshotHarness::nullHearSelfTest (juce::Component& main, const juce::File&
         bool headSilent = false, bodyLoud = false;
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
-        if (std::unique_ptr<juce::AudioFormatReader> reader (folder != juce::File() ? formats.createReaderFor (nullFile) : nullptr);
+        if (auto reader = folder != juce::File() && nullFile.existsAsFile() ? base::openAudioReader (nullFile, formats) : nullptr;
             reader != nullptr)
         {
             bool clear = false;

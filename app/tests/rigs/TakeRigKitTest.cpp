@@ -3,6 +3,7 @@
 // and the notes the rigs stage.
 #include "TestSupport.h"
 #include "rigs/TakeRigKit.h"
+#include "base/AudioReaderGuard.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST (RigRenderPair, TheTakeDiffersOnlyBetweenTwelveAndFourteenSeconds)
     ASSERT_TRUE (writeRigRender (file, true));
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    auto reader = base::openAudioReader (file, formats);
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->sampleRate, 44100.0);
     EXPECT_EQ ((int) reader->numChannels, 2);
