@@ -58,14 +58,11 @@ void SnapshotHarness::levelMatchSelfTest (juce::Component& main)
     auto& stand = w->takeStand;
     stand.songLufs = -14.0;
     stand.songLoudnessKnown = true;
-    auto& ears = w->agentLink.events.readouts.ears;
-    if (! ears.hasReading)
-        ears.firstReadingMs = juce::Time::getMillisecondCounter();
-    ears.hasReading = true;
-    ears.stale = false;
-    ears.peakDb = -1.0;
-    ears.lufs = -10.0;
-    ears.clipped = 0;
+    auto* analysis = new juce::DynamicObject();
+    analysis->setProperty ("peak", -1.0);
+    analysis->setProperty ("lufs", -10.0);
+    analysis->setProperty ("clipped", 0);
+    w->agentLink.events.readouts.applyTakeEars (juce::var (analysis), juce::Time::getMillisecondCounter());
     w->proposalDeck.repaint();
 
     auto& review = *w->takeReview;
