@@ -343,6 +343,9 @@ void MainComponent::placeRailsAndHistory (const mainwindow::MainAreaLayout& L)
     browserRail.setVisible (! L.browserRail.isEmpty());
     presetBrowser.setBounds (L.presetBrowser);
     presetBrowser.setVisible (! L.presetBrowser.isEmpty());
-    historyPanel.setVisible (L.historyShown);
-    historyPanel.setBounds (L.historyShown ? L.historyPanel : juce::Rectangle<int>());
+    // Over the stage the body's pass seats the panel above the factory port.
+    const bool overStage = ! L.historyShown && bodyLayout.historyShown;
+    const bool shown = L.historyShown || overStage;
+    historyPanel.setVisible (shown);
+    historyPanel.setBounds (L.historyShown ? L.historyPanel : overStage ? bodyLayout.historyPanel : juce::Rectangle<int>());
 }

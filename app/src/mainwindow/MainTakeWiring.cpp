@@ -124,6 +124,14 @@ void MainComponent::showTakeDeck()
                                                   : d.auditionText);
     t.auditionButton.setTooltip ("A/B the take against the current song");
     syncScoreTakeMarks();
+    // The live grid shows the song being heard: the take while it is auditioned.
+    if (auto* shown = takeStand.auditioningTake ? &takeStand.takeSong : &session.song;
+        liveGrid.song != shown || liveGrid.showingTake != takeStand.auditioningTake)
+    {
+        liveGrid.song = shown;
+        liveGrid.showingTake = takeStand.auditioningTake;
+        liveGrid.repaint();
+    }
     feedSurgicalBadge();
     // The deck takes its place in the layout while a take is shown; the
     // layout pass seats and shows the buttons on it, at every size.

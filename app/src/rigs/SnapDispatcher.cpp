@@ -173,9 +173,6 @@ MIVODAW_WAITING_RIG (newSongRig, false)
 MIVODAW_WAITING_RIG (railRig, false)
 MIVODAW_WAITING_RIG (importRig, false)
 MIVODAW_WAITING_RIG (labRig, false)
-MIVODAW_WAITING_RIG (timeMachineRig, false)
-MIVODAW_WAITING_RIG (f4HistoryRig, false)
-MIVODAW_WAITING_RIG (overflowRig, false)
 MIVODAW_WAITING_RIG (deckCycleRig, true)
 MIVODAW_WAITING_RIG (songPickRig, false)
 MIVODAW_WAITING_RIG (songPickQueryRig, false)
@@ -183,8 +180,6 @@ MIVODAW_WAITING_RIG (songPick2Rig, false)
 MIVODAW_WAITING_RIG (railFilterRig, false)
 MIVODAW_WAITING_RIG (launcherSetRig, false)
 MIVODAW_WAITING_RIG (projectsRig, false)
-MIVODAW_WAITING_RIG (historyAsyncRig, true)
-MIVODAW_WAITING_RIG (keepWatchRig, true)
 #undef MIVODAW_WAITING_RIG
 
 //==============================================================================

@@ -48,10 +48,6 @@ void SnapshotHarness::scenarioQuitAction() { requestQuit(); }
 void SnapshotHarness::scenarioQuitAction2() { requestQuit(); }
 
 
-void SnapshotHarness::acceptUndoSelfTest (juce::Component&, const juce::File& f) { notBuilt ("acceptUndoSelfTest", fileText (f), false); }
-void SnapshotHarness::hunkWalkSelfTest (juce::Component&, const juce::File& f) { notBuilt ("hunkWalkSelfTest", fileText (f), false); }
-void SnapshotHarness::levelMatchSelfTest (juce::Component&) { notBuilt ("levelMatchSelfTest", {}, false); }
-void SnapshotHarness::launcherSelfTest (juce::Component&) { notBuilt ("launcherSelfTest", {}, false); }
 void SnapshotHarness::recordLaneSelfTest (juce::Component& main)
 {
     if (auto* window = dynamic_cast<MainComponent*> (&main))
@@ -62,10 +58,6 @@ void SnapshotHarness::recordLaneSelfTest (juce::Component& main)
     else
         notBuilt ("recordLaneSelfTest", {}, false);
 }
-void SnapshotHarness::cherrySeatSelfTest (juce::Component&) { notBuilt ("cherrySeatSelfTest", {}, false); }
-void SnapshotHarness::passBackSelfTest (juce::Component&, const juce::File& f) { notBuilt ("passBackSelfTest", fileText (f), false); }
-void SnapshotHarness::residSelfTest (juce::Component&, const juce::File& f) { notBuilt ("residSelfTest", fileText (f), false); }
-void SnapshotHarness::nullHearSelfTest (juce::Component&, const juce::File& f) { notBuilt ("nullHearSelfTest", fileText (f), false); }
 void SnapshotHarness::roundCardSelfTest (juce::Component&) { notBuilt ("roundCardSelfTest", {}, false); }
 void SnapshotHarness::routeLampSelfTest (juce::Component& main)
 {

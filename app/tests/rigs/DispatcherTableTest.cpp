@@ -190,7 +190,8 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
                                     "harmonyEditRig", "lyricAddRig", "patternHandsRig", "pageCyclesRig", "agentCycleRig", "rollCycleRig",
                                     "undoCycleRig", "audioCycleRig", "openCycleRig", "arcsRig", "runClockRig", "drumStageRig",
                                     "groupTrimRig", "groupsRig", "tacetRig", "lyricEditRig", "chartSeekRig", "snapAlive", "accentRig",
-                                    "modsRig" };
+                                    "modsRig",
+                                    "timeMachineRig", "f4HistoryRig", "overflowRig", "historyAsyncRig", "keepWatchRig" };
     SnapshotHarness plain;
     juce::Component main;
     const SnapContext context { &main, {}, 1.0f };
@@ -209,7 +210,7 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
         EXPECT_EQ (testing::internal::GetCapturedStderr(), juce::String ("[snap] ") + row.operation + " v: not part of this build yet\n")
             << row.operation;
     }
-    EXPECT_EQ (waiting, 24);
+    EXPECT_EQ (waiting, 19);
     // Without a window the score's PDF is simply not written and a producer's stage plays nothing.
     testing::internal::CaptureStderr();
     plain.exportScorePdf (context, juce::File ("/tmp/score.pdf"));

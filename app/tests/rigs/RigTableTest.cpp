@@ -27,12 +27,13 @@ struct RigRow
     juce::String folder = "{snap}"; // the snapshot folder of the command line
     juce::StringPairArray switches;
     juce::StringPairArray fixtures; // project path -> file under fixtures/rigs
+    juce::StringArray history;      // files under fixtures/rigs committed in turn as the row's song ({commit}: the last)
     std::vector<TimedAppend> appends;
     juce::StringArray lines, absent, pngs, mayChange, mustDelete; // pngs: exactly the captures the run writes
     int ceilingMs = 0;
 };
 
-const juce::StringArray rowKeys { "tag", "mode", "song", "folder", "switches", "fixtures", "appends", "lines", "absent", "pngs", "changes", "deleted", "ceiling_ms" };
+const juce::StringArray rowKeys { "tag", "mode", "song", "folder", "switches", "fixtures", "appends", "lines", "absent", "pngs", "changes", "deleted", "ceiling_ms", "history" };
 
 juce::File tableFile() { return test::fixturesFolder().getParentDirectory().getChildFile ("rigs/scenarios.json"); }
 
@@ -105,6 +106,11 @@ RigRow readRow (const juce::var& v, int index)
             row.appends.push_back ({ (int) a[0], a[1].toString(), a[2].toString() });
         }
     bool ok = true;
+    row.history = textList (v["history"], ok);
+    for (const auto& file : row.history)
+        ok = ok && insideRoot (file);
+    if (! ok || (! row.history.isEmpty() && row.song.isEmpty()))
+        return fail ("history", "a list of fixture files, for a row with a song");
     row.lines = textList (v["lines"], ok);
     if (! ok)
         return fail ("lines", "not a list of texts");
@@ -180,6 +186,34 @@ bool lineMatches (const juce::String& expected, const juce::String& line)
     return line == expected;
 }
 
+// The song's history: the scratch root made a git repository in which each
+// file is committed in turn as songs/<song>.json; the song file is then the
+// one the root had before. The last commit's id, empty when a step failed.
+juce::String makeSongHistory (const juce::File& root, const juce::File& fixtures, const RigRow& row)
+{
+    auto git = [&root] (juce::StringArray args)
+    {
+        juce::StringArray argv { "git", "-C", root.getFullPathName(), "-c", "user.name=rig", "-c", "user.email=rig@localhost",
+                                 "-c", "commit.gpgsign=false", "-c", "init.defaultBranch=main" };
+        argv.addArray (args);
+        base::ChildProcess p;
+        if (! p.start (argv))
+            return juce::String();
+        auto out = p.readAll (20000);
+        return p.waitForExit (20000) && p.exitCode() == 0 ? out.trim() + " " : juce::String();
+    };
+    const auto song = root.getChildFile ("songs/" + row.song + ".json");
+    const auto kept = root.getChildFile ("tmp/history_kept.json");
+    if (git ({ "init", "-q" }).isEmpty() || ! song.copyFileTo (kept))
+        return {};
+    for (int i = 0; i < row.history.size(); ++i)
+        if (! fixtures.getChildFile (row.history[i]).copyFileTo (song) || git ({ "add", song.getRelativePathFrom (root) }).isEmpty()
+            || git ({ "commit", "-q", "-m", "version " + juce::String (i + 1) }).isEmpty())
+            return {};
+    const auto commit = git ({ "rev-parse", "HEAD" }).trim();
+    return kept.moveFileTo (song) ? commit : juce::String();
+}
+
 // A row shows as its tag in the test's output.
 void PrintTo (const RigRow& row, std::ostream* os) { *os << row.tag.toStdString(); }
 
@@ -219,6 +253,12 @@ TEST_P (RigTable, Runs)
             ASSERT_TRUE (root.getChildFile (key).setExecutePermission (true)) << key;
         }
     }
+    juce::String commit;
+    if (! row.history.isEmpty())
+    {
+        commit = makeSongHistory (root, source.getChildFile ("app/tests/fixtures/rigs"), row);
+        ASSERT_TRUE (commit.isNotEmpty()) << "the song's history could not be made";
+    }
     const auto before = fingerprint (root);
 
     base::ChildProcess child;
@@ -228,7 +268,7 @@ TEST_P (RigTable, Runs)
     if (row.song.isNotEmpty())
         child.environment.add ("MIVODAW_SONG=" + row.song);
     for (const auto& key : row.switches.getAllKeys())
-        child.environment.add (key + "=" + fill (row.switches[key], root, snap, tmp));
+        child.environment.add (key + "=" + fill (row.switches[key], root, snap, tmp).replace ("{commit}", commit));
     juce::StringArray argv { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("mivodaw").getFullPathName() };
     if (! row.window)
         argv.addArray ({ "--snapshot", snap.getFullPathName() });
@@ -352,6 +392,20 @@ TEST (RigTableReader, ABadRowNamesItselfAndTheKey)
     EXPECT_EQ (rows[4].problem, "row 4 (escape) key \"fixtures\": \"../../etc/x\" leaves the scratch root");
     EXPECT_EQ (rows[5].problem, "row 5 (absolute) key \"fixtures\": \"songs/a.json\" leaves the scratch root");
     EXPECT_EQ (rows[6].problem, "row 6 (nomode) key \"mode\": neither \"snapshot\" nor \"window\"");
+
+    // A song history needs the song it is of, and files inside the fixtures.
+    const auto history = readTable (R"([
+        {"tag": "nosong", "mode": "snapshot", "ceiling_ms": 100, "history": ["a.json"]},
+        {"tag": "outside", "mode": "snapshot", "song": "s", "ceiling_ms": 100, "history": ["../a.json"]},
+        {"tag": "notlist", "mode": "snapshot", "song": "s", "ceiling_ms": 100, "history": "a.json"},
+        {"tag": "fine", "mode": "snapshot", "song": "s", "ceiling_ms": 100, "history": ["a.json", "b.json"]}
+    ])");
+    ASSERT_EQ (history.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (history[(size_t) i].problem,
+                   "row " + juce::String (i) + " (" + history[(size_t) i].tag + ") key \"history\": a list of fixture files, for a row with a song");
+    EXPECT_EQ (history[3].problem, "");
+    EXPECT_EQ (history[3].history.joinIntoString (","), "a.json,b.json");
 
     const auto broken = readTable ("{ not json");
     ASSERT_EQ (broken.size(), 1u);
