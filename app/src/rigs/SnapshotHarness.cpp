@@ -10,11 +10,6 @@ namespace mivodaw
 {
 MainComponent* SnapContext::window() const { return dynamic_cast<MainComponent*> (main.getComponent()); }
 
-namespace
-{
-juce::String fileText (const juce::File& f) { return f.getFullPathName(); }
-} // namespace
-
 void requestQuit()
 {
     if (auto* app = juce::JUCEApplicationBase::getInstance())
