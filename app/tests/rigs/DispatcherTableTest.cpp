@@ -186,7 +186,9 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
                                     "autoEditRig", "rippleRig", "audioStreamRig",
                                     "paletteQueryRig", "enterQueueRig", "helpRig", "promptGrowRig", "mentionRig", "pushToTalkRig",
                                     "colourSafeRig", "pinsRig", "motionDiffRig", "deliveryRig", "armRaceRig", "queuedAskRig",
-                                    "planTicksRig", "cardLifeRig" };
+                                    "planTicksRig", "cardLifeRig",
+                                    "briefRig", "masterMapRig", "patternCanvasRig", "patternsRig", "deskRideRig", "tapeRig",
+                                    "sceneSeedRig", "newSongRig", "proCourtRig", "projectsRig" };
     SnapshotHarness plain;
     juce::Component main;
     const SnapContext context { &main, {}, 1.0f };
@@ -205,7 +207,7 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
         EXPECT_EQ (testing::internal::GetCapturedStderr(), juce::String ("[snap] ") + row.operation + " v: not part of this build yet\n")
             << row.operation;
     }
-    EXPECT_EQ (waiting, 44);
+    EXPECT_EQ (waiting, 34);
     // Without a window the score's PDF is simply not written and a producer's stage plays nothing.
     testing::internal::CaptureStderr();
     plain.exportScorePdf (context, juce::File ("/tmp/score.pdf"));
