@@ -188,7 +188,9 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
                                     "colourSafeRig", "pinsRig", "motionDiffRig", "deliveryRig", "armRaceRig", "queuedAskRig",
                                     "planTicksRig", "cardLifeRig",
                                     "briefRig", "masterMapRig", "patternCanvasRig", "patternsRig", "deskRideRig", "tapeRig",
-                                    "sceneSeedRig", "newSongRig", "proCourtRig", "projectsRig" };
+                                    "sceneSeedRig", "newSongRig", "proCourtRig", "projectsRig",
+                                    "railRig", "railFilterRig", "importRig", "labRig", "songPickRig", "songPickQueryRig", "songPick2Rig",
+                                    "launcherSetRig" };
     SnapshotHarness plain;
     juce::Component main;
     const SnapContext context { &main, {}, 1.0f };
@@ -207,7 +209,7 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
         EXPECT_EQ (testing::internal::GetCapturedStderr(), juce::String ("[snap] ") + row.operation + " v: not part of this build yet\n")
             << row.operation;
     }
-    EXPECT_EQ (waiting, 34);
+    EXPECT_EQ (waiting, 26);
     // Without a window the score's PDF is simply not written and a producer's stage plays nothing.
     testing::internal::CaptureStderr();
     plain.exportScorePdf (context, juce::File ("/tmp/score.pdf"));
