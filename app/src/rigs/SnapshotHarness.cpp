@@ -94,8 +94,6 @@ void SnapshotHarness::recordAudioScenarioAction (juce::Component& main)
     else
         notBuilt ("recordAudioScenarioAction", {}, true);
 }
-void SnapshotHarness::linkScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("linkScenarioAction", t, false); }
-void SnapshotHarness::scenarioTransportThenAction (const SnapContext&, const juce::String& t) { notBuilt ("scenarioTransportThenAction", t, true); }
 void SnapshotHarness::blindScenarioAction (const SnapContext&) { notBuilt ("blindScenarioAction", {}, true); }
 
 
