@@ -78,7 +78,6 @@ void SnapshotHarness::routeLampSelfTest (juce::Component& main)
     else
         notBuilt ("routeLampSelfTest", {}, false);
 }
-void SnapshotHarness::audioLockSelfTest (juce::Component&) { notBuilt ("audioLockSelfTest", {}, false); }
 
 void SnapshotHarness::undoFaceScenarioAction (const SnapContext&) { notBuilt ("undoFaceScenarioAction", {}, true); }
 void SnapshotHarness::faceScenarioAction (const SnapContext&) { notBuilt ("faceScenarioAction", {}, true); }
