@@ -277,14 +277,19 @@ void SnapshotHarness::referencePlayerRig (const SnapContext& context, const juce
     w->referencePlayer.loadReference (record);
     const juce::WeakReference<SnapshotHarness> self (this);
     auto poll = std::make_shared<std::function<void (int)>>();
-    *poll = [self, context, record, weakPoll = std::weak_ptr<std::function<void (int)>> (poll)] (int triesLeft)
+    auto idlePolls = std::make_shared<int> (0);
+    *poll = [self, context, record, idlePolls, weakPoll = std::weak_ptr<std::function<void (int)>> (poll)] (int triesLeft)
     {
         auto* harness = self.get();
         auto* window = context.window();
         if (harness == nullptr || window == nullptr)
             return requestQuit();
         auto& deck = window->referencePlayer;
-        if (! ears::lufsMeasured (deck.refLufs) && triesLeft > 0)
+        // A record no job measures any more (refused, unreadable, never loaded) is not waited for:
+        // two polls in a row without a measuring job, so a result on its way still lands.
+        const bool measuring = deck.refJob != nullptr && deck.refJob->isThreadRunning();
+        *idlePolls = measuring ? 0 : *idlePolls + 1;
+        if (! ears::lufsMeasured (deck.refLufs) && triesLeft > 0 && *idlePolls < 2)
         {
             if (auto next = weakPoll.lock())
                 juce::Timer::callAfterDelay (250, [next, triesLeft] { (*next) (triesLeft - 1); });
@@ -301,9 +306,31 @@ void SnapshotHarness::referencePlayerRig (const SnapContext& context, const juce
                      (int) ok);
         std::fflush (stdout);
         harness->snapshotView (context, "arrange", "refplayer.png");
-        deck.eject();
-        harness->snapshotView (context, "arrange", "main.png");
-        requestQuit();
+        if (! base::envIsSet ("MIVODAW_SNAP_REFCURVE"))
+        {
+            deck.eject();
+            harness->snapshotView (context, "arrange", "main.png");
+            return requestQuit();
+        }
+        // The mix against the record still running muted: side A, the mixer, the song playing.
+        deck.pressA();
+        harness->snapStageView (context, "mix");
+        if (window->engineLink.getEdit() != nullptr)
+        {
+            if (window->session.songOpenPhasePending)
+                window->afterSongOpened();
+            if (! window->engineLink.isPlaying())
+                window->startPlayback();
+        }
+        sceneStepLater (*harness, context, 2600, [context] (SnapshotHarness& h, MainComponent& w)
+        {
+            h.snapshotView (context, "mix", "refcurve_mix.png");
+            h.snapshotView (context, "factory", "refcurve_crt.png");
+            if (w.engineLink.getEdit() != nullptr)
+                w.stopPlayback();
+            w.referencePlayer.eject();
+            juce::Timer::callAfterDelay (150, [] { requestQuit(); });
+        });
     };
     juce::Timer::callAfterDelay (250, [poll] { (*poll) (80); });
 }
