@@ -190,7 +190,7 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
                                     "briefRig", "masterMapRig", "patternCanvasRig", "patternsRig", "deskRideRig", "tapeRig",
                                     "sceneSeedRig", "newSongRig", "proCourtRig", "projectsRig",
                                     "railRig", "railFilterRig", "importRig", "labRig", "songPickRig", "songPickQueryRig", "songPick2Rig",
-                                    "launcherSetRig" };
+                                    "launcherSetRig", "deckCycleRig" };
     SnapshotHarness plain;
     juce::Component main;
     const SnapContext context { &main, {}, 1.0f };
@@ -209,7 +209,7 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
         EXPECT_EQ (testing::internal::GetCapturedStderr(), juce::String ("[snap] ") + row.operation + " v: not part of this build yet\n")
             << row.operation;
     }
-    EXPECT_EQ (waiting, 26);
+    EXPECT_EQ (waiting, 25);
     // Without a window the score's PDF is simply not written and a producer's stage plays nothing.
     testing::internal::CaptureStderr();
     plain.exportScorePdf (context, juce::File ("/tmp/score.pdf"));
