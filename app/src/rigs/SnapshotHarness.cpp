@@ -83,7 +83,6 @@ void SnapshotHarness::undoFaceScenarioAction (const SnapContext&) { notBuilt ("u
 void SnapshotHarness::faceScenarioAction (const SnapContext&) { notBuilt ("faceScenarioAction", {}, true); }
 void SnapshotHarness::undoScenarioAction (const SnapContext&) { notBuilt ("undoScenarioAction", {}, true); }
 void SnapshotHarness::playScenarioAction (const SnapContext&) { notBuilt ("playScenarioAction", {}, true); }
-void SnapshotHarness::jamLiveScenarioAction (const SnapContext&) { notBuilt ("jamLiveScenarioAction", {}, true); }
 void SnapshotHarness::recordAudioScenarioAction (juce::Component& main)
 {
     if (auto* window = dynamic_cast<MainComponent*> (&main))
