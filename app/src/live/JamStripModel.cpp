@@ -70,4 +70,33 @@ double jamStripPlayhead (const std::vector<JamPhrase>& phrases, int current, int
         beats += 4.0 * phrases[k].bars * (progress - whole);
     return beats;
 }
+
+namespace
+{
+juce::String jamPlanFields (const std::vector<JamPhrase>& phrases, const std::vector<double>& punchBeats, double playedBeats)
+{
+    const auto follow = std::count_if (phrases.begin(), phrases.end(), [] (const JamPhrase& p) { return p.human; });
+    const auto repeats = std::count_if (phrases.begin(), phrases.end(), [] (const JamPhrase& p) { return p.repeat; });
+    return "blocks=" + juce::String ((int) phrases.size()) + " follow=" + juce::String ((int) follow) + " repeats="
+           + juce::String ((int) repeats) + " punches=" + juce::String ((int) punchBeats.size()) + " playedBeats="
+           + juce::String (playedBeats, 1);
+}
+} // namespace
+
+juce::String jamStripState (const std::vector<JamPhrase>& phrases, const std::vector<double>& punchBeats, double playedBeats,
+                            const JamStripView& view)
+{
+    const auto flag = [] (bool b) { return juce::String (b ? 1 : 0); };
+    return jamPlanFields (phrases, punchBeats, playedBeats) + " liveVis=" + flag (view.liveGridVisible) + " padVis="
+           + flag (view.padGridVisible) + " stripVis=" + flag (view.stripVisible) + " lanesVisible="
+           + juce::String (view.lanesVisible) + " liveBtn=" + flag (view.liveButtonOn) + " vibeIdx=" + juce::String (view.vibeIndex);
+}
+
+juce::String jamLiveState (const juce::String& buttonText, bool running, bool ending, int phrasesReceived, const juce::String& kept,
+                           const std::vector<JamPhrase>& phrases, const std::vector<double>& punchBeats, double playedBeats)
+{
+    return "btn=" + buttonText + " running=" + juce::String (running ? 1 : 0) + " ending=" + juce::String (ending ? 1 : 0)
+           + " phrases=" + juce::String (phrasesReceived) + " kept=" + (kept.isEmpty() ? juce::String ("-") : kept) + " "
+           + jamPlanFields (phrases, punchBeats, playedBeats);
+}
 } // namespace mivodaw::live

@@ -35,4 +35,24 @@ juce::Path jamStripSpark (float x, float top);
 // part of that one sounded (position over its length, at least 1 sample).
 double jamStripPlayhead (const std::vector<JamPhrase>& phrases, int current, int position,
                          const std::vector<int>& slotLengths);
+
+// The strip and live view as one line of state: "blocks=<n> follow=<n>
+// repeats=<n> punches=<n> playedBeats=<beats, 1 decimal> liveVis=<0|1>
+// padVis=<0|1> stripVis=<0|1> lanesVisible=<n> liveBtn=<0|1> vibeIdx=<n>".
+struct JamStripView
+{
+    bool liveGridVisible = false, padGridVisible = false, stripVisible = false;
+    int lanesVisible = 0;
+    bool liveButtonOn = false;
+    int vibeIndex = -1;
+};
+juce::String jamStripState (const std::vector<JamPhrase>& phrases, const std::vector<double>& punchBeats,
+                            double playedBeats, const JamStripView& view);
+
+// The live jam as one line: "btn=<button text> running=<0|1> ending=<0|1>
+// phrases=<n> kept=<kept text, "-" when empty> " and then the strip's first
+// five fields (blocks to playedBeats).
+juce::String jamLiveState (const juce::String& buttonText, bool running, bool ending, int phrasesReceived,
+                           const juce::String& kept, const std::vector<JamPhrase>& phrases,
+                           const std::vector<double>& punchBeats, double playedBeats);
 } // namespace mivodaw::live

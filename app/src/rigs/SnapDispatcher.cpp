@@ -156,34 +156,7 @@ void runDispatchTable (SnapshotHarness& harness, const SnapContext& context)
 void SnapshotHarness::runSnapScenarios (const SnapContext& context) { runDispatchTable (*this, context); }
 
 //==============================================================================
-// Rigs other parts of this build are waiting for: each says so and lets the
-// dispatcher go on (an asynchronous one ends the run, as it would have).
-#define MIVODAW_WAITING_RIG(op, endsRun) \
-    void SnapshotHarness::op (const SnapContext&, const juce::String& value) { notBuilt (#op, value, endsRun); }
-
-MIVODAW_WAITING_RIG (briefRig, false)
-MIVODAW_WAITING_RIG (masterMapRig, false)
-MIVODAW_WAITING_RIG (proCourtRig, false)
-MIVODAW_WAITING_RIG (patternCanvasRig, false)
-MIVODAW_WAITING_RIG (patternsRig, false)
-MIVODAW_WAITING_RIG (deskRideRig, false)
-MIVODAW_WAITING_RIG (tapeRig, false)
-MIVODAW_WAITING_RIG (sceneSeedRig, false)
-MIVODAW_WAITING_RIG (newSongRig, false)
-MIVODAW_WAITING_RIG (railRig, false)
-MIVODAW_WAITING_RIG (importRig, false)
-MIVODAW_WAITING_RIG (labRig, false)
-MIVODAW_WAITING_RIG (deckCycleRig, true)
-MIVODAW_WAITING_RIG (songPickRig, false)
-MIVODAW_WAITING_RIG (songPickQueryRig, false)
-MIVODAW_WAITING_RIG (songPick2Rig, false)
-MIVODAW_WAITING_RIG (railFilterRig, false)
-MIVODAW_WAITING_RIG (launcherSetRig, false)
-MIVODAW_WAITING_RIG (projectsRig, false)
-#undef MIVODAW_WAITING_RIG
-
-//==============================================================================
-// The rigs other issues built, through the window's operations.
+// Rigs that are the window's own operations.
 void SnapshotHarness::spanJumpSelfTest (const SnapContext& context, const juce::String& value)
 {
     if (auto* w = context.window())
@@ -270,14 +243,19 @@ void SnapshotHarness::referencePlayerRig (const SnapContext& context, const juce
     w->referencePlayer.loadReference (record);
     const juce::WeakReference<SnapshotHarness> self (this);
     auto poll = std::make_shared<std::function<void (int)>>();
-    *poll = [self, context, record, weakPoll = std::weak_ptr<std::function<void (int)>> (poll)] (int triesLeft)
+    auto idlePolls = std::make_shared<int> (0);
+    *poll = [self, context, record, idlePolls, weakPoll = std::weak_ptr<std::function<void (int)>> (poll)] (int triesLeft)
     {
         auto* harness = self.get();
         auto* window = context.window();
         if (harness == nullptr || window == nullptr)
             return requestQuit();
         auto& deck = window->referencePlayer;
-        if (! ears::lufsMeasured (deck.refLufs) && triesLeft > 0)
+        // A record no job measures any more (refused, unreadable, never loaded) is not waited for:
+        // two polls in a row without a measuring job, so a result on its way still lands.
+        const bool measuring = deck.refJob != nullptr && deck.refJob->isThreadRunning();
+        *idlePolls = measuring ? 0 : *idlePolls + 1;
+        if (! ears::lufsMeasured (deck.refLufs) && triesLeft > 0 && *idlePolls < 2)
         {
             if (auto next = weakPoll.lock())
                 juce::Timer::callAfterDelay (250, [next, triesLeft] { (*next) (triesLeft - 1); });
@@ -294,9 +272,31 @@ void SnapshotHarness::referencePlayerRig (const SnapContext& context, const juce
                      (int) ok);
         std::fflush (stdout);
         harness->snapshotView (context, "arrange", "refplayer.png");
-        deck.eject();
-        harness->snapshotView (context, "arrange", "main.png");
-        requestQuit();
+        if (! base::envIsSet ("MIVODAW_SNAP_REFCURVE"))
+        {
+            deck.eject();
+            harness->snapshotView (context, "arrange", "main.png");
+            return requestQuit();
+        }
+        // The mix against the record still running muted: side A, the mixer, the song playing.
+        deck.pressA();
+        harness->snapStageView (context, "mix");
+        if (window->engineLink.getEdit() != nullptr)
+        {
+            if (window->session.songOpenPhasePending)
+                window->afterSongOpened();
+            if (! window->engineLink.isPlaying())
+                window->startPlayback();
+        }
+        sceneStepLater (*harness, context, 2600, [context] (SnapshotHarness& h, MainComponent& w)
+        {
+            h.snapshotView (context, "mix", "refcurve_mix.png");
+            h.snapshotView (context, "factory", "refcurve_crt.png");
+            if (w.engineLink.getEdit() != nullptr)
+                w.stopPlayback();
+            w.referencePlayer.eject();
+            juce::Timer::callAfterDelay (150, [] { requestQuit(); });
+        });
     };
     juce::Timer::callAfterDelay (250, [poll] { (*poll) (80); });
 }

@@ -61,11 +61,7 @@ void SnapshotHarness::routeLampSelfTest (juce::Component& main)
     else
         notBuilt ("routeLampSelfTest", {}, false);
 }
-void SnapshotHarness::audioLockSelfTest (juce::Component&) { notBuilt ("audioLockSelfTest", {}, false); }
 
-void SnapshotHarness::jamStripScenarioAction (const SnapContext&) { notBuilt ("jamStripScenarioAction", {}, true); }
-void SnapshotHarness::jamLiveScenarioAction (const SnapContext&) { notBuilt ("jamLiveScenarioAction", {}, true); }
-void SnapshotHarness::punchPlayScenarioAction (const SnapContext&) { notBuilt ("punchPlayScenarioAction", {}, true); }
 void SnapshotHarness::recordAudioScenarioAction (juce::Component& main)
 {
     if (auto* window = dynamic_cast<MainComponent*> (&main))
@@ -73,8 +69,6 @@ void SnapshotHarness::recordAudioScenarioAction (juce::Component& main)
     else
         notBuilt ("recordAudioScenarioAction", {}, true);
 }
-void SnapshotHarness::linkScenarioAction (const SnapContext&, const juce::String& t) { notBuilt ("linkScenarioAction", t, false); }
-void SnapshotHarness::scenarioTransportThenAction (const SnapContext&, const juce::String& t) { notBuilt ("scenarioTransportThenAction", t, true); }
 void SnapshotHarness::blindScenarioAction (const SnapContext&) { notBuilt ("blindScenarioAction", {}, true); }
 
 

@@ -2,6 +2,7 @@
 #include "base/AppRoot.h"
 #include "base/Env.h"
 #include "base/ActivitySink.h"
+#include "audioengine/LinkStandIn.h"
 #include "startup/Profiler.h"
 #include "startup/QuitOnSignal.h"
 #include "startup/MainContent.h"
@@ -54,6 +55,9 @@ void MivoDawApp::initialise (const juce::String& commandLine)
 {
     startHostServices (hostSteps);
     installQuitOnSignal();
+    // Tests and rigs keep Link inside the process: a stand-in session, made before any edit asks for one.
+    if (base::envIsSet ("MIVODAW_LINK_STANDIN"))
+        audio::AbletonLink::setBackendFactory ([] { return audio::makeLinkStandIn(); });
 
     const auto folder = snapshotFolderFromCommandLine (commandLine);
     if (folder != juce::File())

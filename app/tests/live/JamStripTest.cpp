@@ -107,3 +107,34 @@ TEST (JamStrip, PicturesOfIdleWaitingAndLive)
     EXPECT_GT (liveImg.getPixelAt (at (20.0), 8).getAlpha(), liveImg.getPixelAt (at (20.0) + 8, 8).getAlpha()) << "the spark";
 }
 } // namespace mivodaw::test
+
+// The strip's and the live jam's one-line states the rigs print.
+TEST (JamStripStateText, CountsTheBlocksFlagsAndPunchesOfThePlan)
+{
+    using mivodaw::live::JamPhrase;
+    struct Case
+    {
+        std::vector<JamPhrase> phrases;
+        std::vector<double> punches;
+        double played;
+        mivodaw::live::JamStripView view;
+        const char* strip;
+    };
+    const Case cases[] = {
+        { {}, {}, 0.0, {}, "blocks=0 follow=0 repeats=0 punches=0 playedBeats=0.0 liveVis=0 padVis=0 stripVis=0 lanesVisible=0 liveBtn=0 vibeIdx=-1" },
+        { { { 0.0, 2.0, false, false }, { 8.0, 1.0, false, true }, { 12.0, 1.0, true, false } }, { 4.0 }, 10.0,
+          { true, true, true, 0, true, 2 },
+          "blocks=3 follow=1 repeats=1 punches=1 playedBeats=10.0 liveVis=1 padVis=1 stripVis=1 lanesVisible=0 liveBtn=1 vibeIdx=2" },
+        // A placeholder counts as a block; played beats round to one decimal.
+        { { { 0.0, 0.0, false, false }, { 0.0, 4.0, true, true } }, { 1.0, 2.5 }, 3.26, { false, false, true, 6, false, 0 },
+          "blocks=2 follow=1 repeats=1 punches=2 playedBeats=3.3 liveVis=0 padVis=0 stripVis=1 lanesVisible=6 liveBtn=0 vibeIdx=0" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (mivodaw::live::jamStripState (c.phrases, c.punches, c.played, c.view), c.strip);
+
+    const std::vector<JamPhrase> two { { 0.0, 2.0, false, false }, { 8.0, 1.0, true, true } };
+    EXPECT_EQ (mivodaw::live::jamLiveState ("JAM", false, false, 0, {}, {}, {}, 0.0),
+               "btn=JAM running=0 ending=0 phrases=0 kept=- blocks=0 follow=0 repeats=0 punches=0 playedBeats=0.0");
+    EXPECT_EQ (mivodaw::live::jamLiveState ("ENDING", true, true, 4, "jam_house_2", two, { 6.0 }, 12.0),
+               "btn=ENDING running=1 ending=1 phrases=4 kept=jam_house_2 blocks=2 follow=1 repeats=1 punches=1 playedBeats=12.0");
+}

@@ -191,7 +191,11 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
                                     "undoCycleRig", "audioCycleRig", "openCycleRig", "arcsRig", "runClockRig", "drumStageRig",
                                     "groupTrimRig", "groupsRig", "tacetRig", "lyricEditRig", "chartSeekRig", "snapAlive", "accentRig",
                                     "modsRig",
-                                    "timeMachineRig", "f4HistoryRig", "overflowRig", "historyAsyncRig", "keepWatchRig" };
+                                    "timeMachineRig", "f4HistoryRig", "overflowRig", "historyAsyncRig", "keepWatchRig",
+                                    "briefRig", "masterMapRig", "patternCanvasRig", "patternsRig", "deskRideRig", "tapeRig",
+                                    "sceneSeedRig", "newSongRig", "proCourtRig", "projectsRig",
+                                    "railRig", "railFilterRig", "importRig", "labRig", "songPickRig", "songPickQueryRig", "songPick2Rig",
+                                    "launcherSetRig", "deckCycleRig" };
     SnapshotHarness plain;
     juce::Component main;
     const SnapContext context { &main, {}, 1.0f };
@@ -210,7 +214,7 @@ TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
         EXPECT_EQ (testing::internal::GetCapturedStderr(), juce::String ("[snap] ") + row.operation + " v: not part of this build yet\n")
             << row.operation;
     }
-    EXPECT_EQ (waiting, 19);
+    EXPECT_EQ (waiting, 0);
     // Without a window the score's PDF is simply not written and a producer's stage plays nothing.
     testing::internal::CaptureStderr();
     plain.exportScorePdf (context, juce::File ("/tmp/score.pdf"));

@@ -176,7 +176,10 @@ bool allowed (const juce::String& path, const juce::StringArray& patterns)
 
 juce::String fill (juce::String text, const juce::File& root, const juce::File& snap, const juce::File& tmp)
 {
-    return text.replace ("{root}", root.getFullPathName()).replace ("{snap}", snap.getFullPathName()).replace ("{tmp}", tmp.getFullPathName());
+    // {build}: the build folder the program and its renderer come from.
+    const auto build = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    return text.replace ("{root}", root.getFullPathName()).replace ("{snap}", snap.getFullPathName()).replace ("{tmp}", tmp.getFullPathName())
+        .replace ("{build}", build.getFullPathName());
 }
 
 bool lineMatches (const juce::String& expected, const juce::String& line)

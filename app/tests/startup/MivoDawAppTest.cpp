@@ -20,6 +20,7 @@ struct RecordingHarness : SnapshotHarness
     juce::StringArray calls;
     void notBuilt (const juce::String& op, const juce::String&, bool) override { calls.add (op); }
     void runSnapScenarios (const SnapContext&) override { calls.add ("runSnapScenarios"); }
+    void audioLockSelfTest (juce::Component&) override { calls.add ("audioLockSelfTest"); }
 };
 
 struct TestApp : MivoDawApp
