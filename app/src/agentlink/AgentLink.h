@@ -159,7 +159,7 @@ public:
     FinishedExport pollExportJob();
 
     //==============================================================================
-    // Polls of the 30 Hz pulse (the agent link's issues fill them).
+    // Polls of the 30 Hz pulse.
     void pollAgentEvents();
     // New whole lines of receipts.jsonl, each parsed (void when it does not
     // parse) to the hooks' cardsFromReceipt; within the event tail's budget

@@ -1,6 +1,5 @@
 // The 30 Hz pulse: the frame's duties in their fixed order and cadence, as
-// one table (studio::Pulse). Duties of features that later issues build are
-// in their places and do nothing yet.
+// one table (studio::Pulse).
 #include "mainwindow/MainComponent.h"
 #include "theme/Shown.h"
 #include "mainwindow/Feeds.h"

@@ -1,5 +1,5 @@
 // Wiring: the controls, the services' hooks and the commands this frame
-// acts on. The panels' own bindings arrive with their issues.
+// acts on. The panels bind their own hooks in their wiring files.
 #include "mainwindow/MainComponent.h"
 #include "studio/Positions.h"
 #include <cmath>

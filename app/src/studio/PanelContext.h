@@ -3,7 +3,7 @@
 // (commit), the engine link, the agent link and the take stand, the command
 // table, the activity transcript and the clock. Panels keep a reference to it
 // for their lifetime and never reach the window or another panel otherwise.
-// Later issues add the block clipboard. Message thread.
+// Message thread.
 #include "agentlink/AgentLink.h"
 #include "studio/CommandTable.h"
 #include "studio/EngineLink.h"

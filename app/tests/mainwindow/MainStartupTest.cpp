@@ -239,7 +239,7 @@ TEST_F (WindowFixture, TheStartViewSwitchOpensItsView)
         EXPECT_EQ (w->currentMainView(), mainwindow::MainView::arrangement);
     }
     {
-        // The faces arrive with the factory's issue: the call is made and shows nothing yet.
+        // A face asked for at start by a track's name raises no error.
         ScopedEnv face ("MIVODAW_TEST_PLUGINUI", "Bass");
         auto w = openWindow();
         EXPECT_FALSE (w->errorStack.isVisible());

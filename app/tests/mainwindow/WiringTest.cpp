@@ -118,7 +118,7 @@ struct Observed
 // Every hook a panel offers is bound once and reaches its operation, and that
 // operation does something: it writes a request, changes the song, the
 // transport or a state, or shows a line, a dialog or a menu. A hook whose
-// operation waits on a later issue's panel is named in the table below with
+// operation waits on a panel not built yet is named in the table below with
 // the panel it waits for, and does nothing until then; once it does, it has
 // to leave the table. Hooks the window answers itself (lookups) have no
 // operation.

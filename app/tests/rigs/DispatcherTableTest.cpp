@@ -176,7 +176,7 @@ TEST (GalleryFiles, FilterTable)
 }
 
 // Every rig this build does not have says so on standard error, once, and
-// never as a result line: the later rig issues fill these in.
+// never as a result line.
 TEST (WaitingRigs, EachSaysPlainlyItIsNotBuilt)
 {
     const juce::StringArray built { "spanJumpSelfTest", "marqueeRig", "blockDragRig", "pitchSweepSelfTest", "compRig",
