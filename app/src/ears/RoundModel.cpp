@@ -2,6 +2,8 @@
 #include "base/Env.h"
 #include "base/Json.h"
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace mivodaw::ears
@@ -76,35 +78,66 @@ bool roundLetterStaysInSongs (const juce::String& letter)
 
 bool LedgerPairs::decides (const juce::String& id) const
 {
-    const auto raw = id.toStdString();
-    // A quote in the id ends a scanned value early: look for the whole text.
-    if (raw.find ('"') != std::string::npos)
-        return text.find (pairKey + raw + "\"") != std::string::npos;
-    return ids.count (raw) > 0;
+    return ids.count (id.toStdString()) > 0;
 }
 
-LedgerPairs readLedgerPairs (const juce::File& ledger)
+LedgerPairs readLedgerPairs (const juce::File& ledger, const juce::StringArray& askedIds)
 {
     LedgerPairs pairs;
-    if (! isRegularFile (ledger))
+    if (askedIds.isEmpty() || ! isRegularFile (ledger))
         return pairs;
     juce::FileInputStream in (ledger);
     if (! in.openedOk())
         return pairs;
-    const auto size = in.getTotalLength();
-    if (size <= 0)
-        return pairs;
-    pairs.text.resize ((size_t) size);
-    pairs.text.resize ((size_t) std::max (0, in.read (pairs.text.data(), (int) std::min<juce::int64> (size, 0x7fffffff))));
 
-    const auto& t = pairs.text;
-    for (auto at = t.find (pairKey); at != std::string::npos; at = t.find (pairKey, at + 1))
+    // Only the asked ids count, looked up without a copy of each value. An
+    // id holding a quote ends a scanned value early: those are compared whole.
+    std::vector<std::string> askedText, quoted;
+    askedText.reserve ((size_t) askedIds.size());
+    for (const auto& id : askedIds)
+        (id.containsChar ('"') ? quoted : askedText).push_back (id.toStdString());
+    std::unordered_set<std::string_view> asked (askedText.begin(), askedText.end());
+
+    // Read in pieces through one buffer (a large ledger is neither held
+    // whole nor cleared first); the last `window` bytes of a piece are
+    // carried into the next so that a key and its value are never cut. A
+    // value is at most a file name long.
+    constexpr size_t piece = size_t (1) << 20;
+    const size_t window = pairKey.size() + 256;
+    std::unique_ptr<char[]> buffer (new char[piece + window]);
+    char* const buf = buffer.get();
+    size_t kept = 0;
+    for (bool last = false; ! last;)
     {
-        const auto from = at + pairKey.size();
-        const auto to = t.find ('"', from);
-        if (to == std::string::npos)
-            break;
-        pairs.ids.emplace (t, from, to - from);
+        const int n = in.read (buf + kept, (int) piece);
+        last = n <= 0;
+        const size_t have = kept + (size_t) std::max (0, n);
+        const size_t limit = last ? have : have - std::min (have, window); // key starts scanned now
+
+        // The key's rare letter is looked for, then the whole key around it.
+        for (size_t at = 1; at <= limit && at < have;)
+        {
+            const auto* p = static_cast<const char*> (std::memchr (buf + at, 'p', std::min (limit + 1, have) - at));
+            if (p == nullptr)
+                break;
+            const size_t start = (size_t) (p - buf) - 1;
+            at = start + 2;
+            if (have - start < pairKey.size() || std::memcmp (buf + start, pairKey.data(), pairKey.size()) != 0)
+                continue;
+            const char* from = buf + start + pairKey.size();
+            const size_t rest = have - (start + pairKey.size());
+            if (const auto* to = static_cast<const char*> (std::memchr (from, '"', rest)))
+            {
+                const std::string_view value (from, (size_t) (to - from));
+                if (asked.count (value) > 0)
+                    pairs.ids.emplace (value);
+            }
+            for (const auto& q : quoted)
+                if (rest > q.size() && std::memcmp (from, q.data(), q.size()) == 0 && from[q.size()] == '"')
+                    pairs.ids.insert (q);
+        }
+        kept = have - limit;
+        std::memmove (buf, buf + limit, kept);
     }
     return pairs;
 }
@@ -120,17 +153,27 @@ PendingRound pendingRound (const juce::File& root, const RoundPlaces& places)
     if (files.isEmpty())
         return chosen;
 
-    const auto ledger = readLedgerPairs (places.ledger);
-    long long chosenTime = 0;
-    const auto limits = mappingLimits();
+    juce::StringArray ids;
     for (const auto& file : files)
-    {
-        const auto id = file.getFileName().upToLastOccurrenceOf (".mapping.json", false, false);
-        if (ledger.decides (id))
-            continue;
+        ids.add (file.getFileName().upToLastOccurrenceOf (".mapping.json", false, false));
+    const auto ledger = readLedgerPairs (places.ledger, ids);
 
+    // The oldest complete round wins (the first listed among equally old
+    // ones): the undecided ones are tried oldest first, up to the first
+    // complete one, so a folder of many pending rounds is not read whole.
+    std::vector<std::pair<long long, int>> undecided;
+    for (int i = 0; i < files.size(); ++i)
+        if (! ledger.decides (ids[i]))
+            undecided.emplace_back (modifiedNs (files.getReference (i)), i);
+    std::stable_sort (undecided.begin(), undecided.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    const auto limits = mappingLimits();
+    for (const auto& [time, i] : undecided)
+    {
+        juce::ignoreUnused (time);
+        const auto& id = ids.getReference (i);
         juce::Result parsed = juce::Result::ok();
-        const auto doc = base::parseJsonFile (file, limits, parsed);
+        const auto doc = base::parseJsonFile (files.getReference (i), limits, parsed);
         auto* letterObject = doc.isObject() ? doc["letters"].getDynamicObject() : nullptr;
         if (parsed.failed() || letterObject == nullptr)
             continue;
@@ -143,15 +186,8 @@ PendingRound pendingRound (const juce::File& root, const RoundPlaces& places)
         bool complete = ! letters.isEmpty();
         for (const auto& letter : letters)
             complete = complete && roundLetterStaysInSongs (letter) && isRegularFile (roundTakeFile (root, id, letter));
-        if (! complete)
-            continue;
-
-        const auto time = modifiedNs (file);
-        if (chosen.id.isEmpty() || time < chosenTime)
-        {
-            chosen = { id, letters };
-            chosenTime = time;
-        }
+        if (complete)
+            return { id, letters };
     }
     return chosen;
 }

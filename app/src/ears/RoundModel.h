@@ -10,6 +10,7 @@
 // holds "pair": "<id>" (the key, a colon, one space, the id). Message thread.
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -40,15 +41,15 @@ juce::File roundTakeFile (const juce::File& root, const juce::String& id, const 
 // A letter that names a file inside songs/: no "/", "\" or "..".
 bool roundLetterStaysInSongs (const juce::String& letter);
 
-// The ledger read once: every value of "pair": "..." in its text. A missing
-// ledger decides nothing.
+// The ledger read once, for the rounds asked about: those of them whose
+// "pair": "<id>" its text holds. A missing ledger decides nothing; a value
+// longer than a file name is no round's.
 struct LedgerPairs
 {
-    std::string text;
-    std::unordered_set<std::string> ids;
+    std::unordered_set<std::string> ids; // the asked ids the ledger names
     bool decides (const juce::String& id) const;
 };
-LedgerPairs readLedgerPairs (const juce::File& ledger);
+LedgerPairs readLedgerPairs (const juce::File& ledger, const juce::StringArray& askedIds);
 
 struct PendingRound
 {

@@ -151,6 +151,34 @@ TEST_F (RoundFixture, TheOlderOfTwoPendingRoundsShowsFirstAndTheOtherOnceTheLedg
     EXPECT_FALSE (s->words.isVisible());
 }
 
+// The ledger is read in pieces of a mebibyte: a pair cut by a seam still
+// counts; ids with a quote or beyond ASCII are found as written.
+TEST_F (RoundFixture, EveryPairCountsWhereverItFallsInALargeLedger)
+{
+    const int piece = 1 << 20;
+    for (int shift = -16; shift <= 4; ++shift)
+    {
+        SCOPED_TRACE (shift);
+        const juce::String line = "{\"pair\": \"seam_round\"}\n";
+        juce::MemoryOutputStream text;
+        const int fill = piece + shift;
+        for (int i = 0; i < fill / 64; ++i)
+            text << juce::String::repeatedString ("x", 63) << "\n";
+        text << juce::String::repeatedString ("y", fill % 64) << line << juce::String::repeatedString ("z", 3000) << "\n";
+        ledger.replaceWithText (text.toString());
+        const auto pairs = ears::readLedgerPairs (ledger, { "seam_round", "other" });
+        EXPECT_TRUE (pairs.decides ("seam_round"));
+        EXPECT_FALSE (pairs.decides ("other"));
+    }
+    ledger.replaceWithText (juce::String::fromUTF8 ("{\"pair\": \"r\"q\"}\n{\"pair\": \"\xc3\xa9t\xc3\xa9\"}\n{\"pair\": \"cut"));
+    const auto pairs = ears::readLedgerPairs (ledger, { "r\"q", "r", juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9"), "cut" });
+    EXPECT_TRUE (pairs.decides ("r\"q"));
+    EXPECT_TRUE (pairs.decides ("r")); // the text holds "pair": "r" character for character
+    EXPECT_TRUE (pairs.decides (juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9")));
+    EXPECT_FALSE (pairs.decides ("cut"));
+    EXPECT_FALSE (ears::readLedgerPairs (root.getChildFile ("no_ledger.jsonl"), { "r" }).decides ("r"));
+}
+
 TEST_F (RoundFixture, AMissingTakeHidesARoundUntilItsFileIsThere)
 {
     writeRound ("r1", { "A", "B" }, false);
