@@ -10,6 +10,8 @@
 #include "ears/RoundStrip.h"
 #include "theme/Palette.h"
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/wait.h>
 
 namespace mivodaw::test
 {
@@ -441,6 +443,25 @@ TEST_F (RoundFixture, WhileEngravingClicksAndTicksWaitForTheToolThenTheDecidedRo
     EXPECT_EQ (s->pick, "none");
     EXPECT_EQ (s->verdictKind, 2);
     EXPECT_TRUE (s->words.isEmpty());
+}
+
+// The window closing while a ruling is written does not cut it short.
+TEST_F (RoundFixture, AStripGoneWhileEngravingLeavesTheToolToFinishTheRuling)
+{
+    writeRound ("r1", { "A", "B" });
+    root.getChildFile ("hold").create();
+    root.getChildFile ("append").create();
+    auto s = makeStrip();
+    s->clickAt (engravePoint (*s));
+    ASSERT_TRUE (s->engraving);
+    const auto pid = s->ledgerProcess.pid();
+    ASSERT_GT (pid, 0);
+    s.reset();
+    EXPECT_EQ (::kill (pid, 0), 0);
+    root.getChildFile ("go").create();
+    int status = 0;
+    EXPECT_EQ (::waitpid (pid, &status, 0), pid);
+    EXPECT_TRUE (ledger.loadFileAsString().contains ("\"pair\": \"r1\""));
 }
 
 TEST_F (RoundFixture, AFailedToolLeavesTheRoundWithItsCrownKindAndWords)
