@@ -4,6 +4,7 @@
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include "theme/Plates.h"
+#include <cstdlib>
 
 using namespace mivodaw;
 
@@ -74,7 +75,14 @@ RoundStrip::~RoundStrip()
     if (engraving && ledgerProcess.isRunning())
         ledgerProcess.release();
     else
-        ledgerOutput.deleteFile();
+        dropLedgerOutput();
+}
+
+void RoundStrip::dropLedgerOutput()
+{
+    if (ledgerOutput != juce::File())
+        ledgerOutput.getParentDirectory().deleteRecursively();
+    ledgerOutput = juce::File();
 }
 
 void RoundStrip::refreshRound()
@@ -109,17 +117,21 @@ void RoundStrip::engraveVerdict()
     }
 
     const auto args = ears::engraveArguments (ears::roundToolPython (root), root, roundId, pick, verdictKind, words.getText());
-    ledgerOutput.deleteFile();
-    ledgerOutput = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("mivodaw-ear-ledger", ".txt");
+    dropLedgerOutput();
+    // The answer goes to a file in a folder of our own (made by mkdtemp): no
+    // name in the shared temporary folder that another user could place first.
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw-ear-ledger-XXXXXX").getFullPathName().toStdString();
+    if (::mkdtemp (folder.data()) != nullptr)
+        ledgerOutput = juce::File (juce::String::fromUTF8 (folder.c_str())).getChildFile ("answer.txt");
     ledgerProcess.keepEmptyArguments = true; // the words may be empty: "--words" keeps its value
     // A program that could not be run at all ends at once with 127; a tool
     // file that is not there is no ledger either.
-    const bool started = root.getChildFile ("tools/ear_ledger.py").existsAsFile()
+    const bool started = root.getChildFile ("tools/ear_ledger.py").existsAsFile() && ledgerOutput != juce::File()
                          && ledgerProcess.start (args, base::ChildProcess::Output::fileTruncated, ledgerOutput)
                          && (ledgerProcess.isRunning() || ledgerProcess.exitCode() != 127);
     if (! started)
     {
-        ledgerOutput.deleteFile();
+        dropLedgerOutput();
         status ("could not spawn ear_ledger - ruling NOT engraved");
         return;
     }
@@ -138,7 +150,7 @@ void RoundStrip::timerCallback()
     if (ledgerProcess.isRunning())
         return;
     const auto output = ledgerAnswerTail (ledgerOutput);
-    ledgerOutput.deleteFile();
+    dropLedgerOutput();
     engraving = false;
     if (onStatus)
         onStatus (ears::engraveAnswerLine (output));

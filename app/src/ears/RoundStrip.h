@@ -41,8 +41,11 @@ public:
     // The click at a local point, as mouseUp takes it.
     void clickAt (juce::Point<int> local);
 
+    // Where the running tool writes its answer, in a folder of its own.
+    juce::File ledgerOutput;
+
 private:
-    juce::File ledgerOutput; // where the running tool writes its answer
+    void dropLedgerOutput();
 
     JUCE_DECLARE_NON_COPYABLE (RoundStrip)
 };

@@ -350,6 +350,7 @@ TEST_F (RoundFixture, EngravingHandsTheRulingOverAsOneArgumentEach)
         s->pick = c.pick;
         s->words.setText (c.words, false);
         engraveAndFinish (*s);
+        EXPECT_EQ (s->ledgerOutput, juce::File()); // the answer's folder is gone with it
         juce::StringArray expected { "verdict", "--round", "r1" };
         expected.addArray (c.tail);
         EXPECT_EQ (toolArgs().joinIntoString ("|"), expected.joinIntoString ("|"));
@@ -456,12 +457,15 @@ TEST_F (RoundFixture, AStripGoneWhileEngravingLeavesTheToolToFinishTheRuling)
     ASSERT_TRUE (s->engraving);
     const auto pid = s->ledgerProcess.pid();
     ASSERT_GT (pid, 0);
+    const auto answerFolder = s->ledgerOutput.getParentDirectory();
+    EXPECT_TRUE (answerFolder.getFileName().startsWith ("mivodaw-ear-ledger-"));
     s.reset();
     EXPECT_EQ (::kill (pid, 0), 0);
     root.getChildFile ("go").create();
     int status = 0;
     EXPECT_EQ (::waitpid (pid, &status, 0), pid);
     EXPECT_TRUE (ledger.loadFileAsString().contains ("\"pair\": \"r1\""));
+    answerFolder.deleteRecursively();
 }
 
 TEST_F (RoundFixture, AFailedToolLeavesTheRoundWithItsCrownKindAndWords)
