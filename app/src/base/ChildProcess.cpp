@@ -59,9 +59,9 @@ bool ChildProcess::start (const juce::StringArray& argvIn, Output output, const 
 
     juce::StringArray args;
     for (auto& a : argvIn)
-        if (a.isNotEmpty())
+        if (a.isNotEmpty() || keepEmptyArguments)
             args.add (a);
-    if (args.isEmpty())
+    if (args.isEmpty() || args[0].isEmpty())
         return false;
 
     int outFd = -1, readFd = -1;
@@ -234,6 +234,15 @@ void ChildProcess::endGroup (int graceMs)
         juce::Thread::sleep (10);
     ::kill (-group, SIGKILL);
     kill();
+}
+
+void ChildProcess::release()
+{
+    closePipe();
+    childPid = -1;
+    groupId = -1;
+    ended = true;
+    status = -1;
 }
 
 void ChildProcess::kill()

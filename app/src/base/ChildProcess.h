@@ -40,6 +40,9 @@ public:
     // Variables ("NAME=value") the next start gives the child on top of (or
     // in place of) the program's own environment.
     juce::StringArray environment;
+    // The next start hands empty arguments on as they are (a tool whose
+    // option takes a value that may be empty).
+    bool keepEmptyArguments = false;
 
     pid_t pid() const noexcept { return childPid; }
     bool isRunning();
@@ -66,6 +69,10 @@ public:
     // Ends that group: SIGTERM, then SIGKILL to whatever is left after
     // `graceMs`; the child is reaped. Nothing when no group was started.
     void endGroup (int graceMs = 2000);
+    // Lets a child that still runs go on by itself: it is no longer
+    // signalled, waited for or read (its pipe closes; a child writing to a
+    // file is not disturbed).
+    void release();
 
 private:
     void reap (bool block);

@@ -86,7 +86,7 @@ void MainComponent::layoutBodyBands()
     in.windowHeight = getHeight();
     in.deckShown = proposalDeck.state != 0;
     in.deckItemsBar = in.deckShown && proposalDeck.itemsBar.isVisible(); // the take items bar under the deck
-    in.roundRunning = roundStrip.running();
+    in.roundRunning = roundStrip.roundId.isNotEmpty();
     in.referenceHeight = referencePlayer.heightWanted();
     for (const auto& chip : attachTray.chips)
         in.attachmentWidths.push_back (juce::roundToInt (AttachTray::chipWidth (chip)));

@@ -78,8 +78,8 @@ void MainComponent::bindStubPanelHooks()
     });
 
     auto& round = roundStrip;
-    bindHook ("round.playRound", "playRoundAction", round.playRound, [this] (const juce::File& f) { actions.playRoundAction (f); }, juce::File());
-    bindHook ("round.statusText", "", round.statusText, [this] (const juce::String& t) { setStatus (t); }, juce::String());
+    bindHook ("round.onPlay", "playRoundAction", round.onPlay, [this] (const juce::File& f) { actions.playRoundAction (f); }, juce::File());
+    bindHook ("round.onStatus", "", round.onStatus, [this] (const juce::String& t) { setStatus (t); }, juce::String());
 
     auto& ref = referencePlayer;
     bindHook ("reference.onPlayFile", "auditionSampleAction", ref.onPlayFile,

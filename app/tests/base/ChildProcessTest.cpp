@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <sys/wait.h>
+#include <csignal>
 
 using namespace mivodaw;
 using base::ChildProcess;
@@ -32,6 +34,40 @@ TEST (ChildProcess, ArgumentsAreNeverAShellStringAndEmptyOnesAreDropped)
     EXPECT_TRUE (p.waitForExit (5000));
     EXPECT_EQ (p.exitCode(), 0);
     EXPECT_FALSE (p.start ({ "", "" }));
+}
+
+// A tool whose option takes a value that may be empty gets it as it is.
+TEST (ChildProcess, EmptyArgumentsKeptWhenAsked)
+{
+    ChildProcess p;
+    p.keepEmptyArguments = true;
+    ASSERT_TRUE (p.start ({ "printf", "[%s]", "", "b", "" }));
+    EXPECT_EQ (readToEnd (p), "[][b][]");
+    EXPECT_TRUE (p.waitForExit (5000));
+    EXPECT_FALSE (p.start ({ "", "x" }));
+}
+
+// A released child goes on by itself: its owner ending does not end it.
+TEST (ChildProcess, AReleasedChildRunsOnAfterItsOwner)
+{
+    const auto dir = test::makeTempFolder ("child");
+    const auto done = dir.getChildFile ("done"), go = dir.getChildFile ("go");
+    pid_t pid = -1;
+    {
+        ChildProcess p;
+        ASSERT_TRUE (p.start ({ "sh", "-c", "while [ ! -e \"$1\" ]; do sleep 0.01; done; touch \"$2\"", "sh", go.getFullPathName(),
+                                done.getFullPathName() },
+                              ChildProcess::Output::nullDevice));
+        pid = p.pid();
+        p.release();
+        EXPECT_FALSE (p.isRunning());
+        EXPECT_EQ (p.pid(), -1);
+    }
+    EXPECT_EQ (::kill (pid, 0), 0);
+    go.create();
+    int status = 0;
+    EXPECT_EQ (::waitpid (pid, &status, 0), pid); // still our child: reaped here
+    EXPECT_TRUE (done.existsAsFile());
 }
 
 TEST (ChildProcess, AProgramThatCannotRunIsStartedAndEndedAtOnce)

@@ -286,11 +286,11 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
               song.buses.push_back (bus);
               w->session.commit (song, "a bus with an effect");
           }, [&] { w->factoryPanel.setBusParam ((int) w->session.song.buses.size() - 1, 0, "size", 3.5f); } } },
-        { "round.playRound", { [&]
+        { "round.onPlay", { [&]
           {
               playPreview(); // writes preview.wav
               w->referencePlayer.onStop();
-          }, [&] { w->roundStrip.playRound (root.getChildFile ("preview.wav")); } } },
+          }, [&] { w->roundStrip.onPlay (root.getChildFile ("preview.wav")); } } },
         { "deck.setBandLevel", { [&]
           {
               w->jamSession.offlinePlayer = true;
