@@ -2,8 +2,8 @@
 // program (app/build/mivodaw) with the null audio device and the demo song,
 // on a private X server (Xvfb), in a scratch project and home. After the
 // settle time it reads the process's processor time from /proc over the
-// stopped window, starts playback (a click on the empty column left of the
-// canvas, then the space key, through xdotool), reads it over the playing
+// stopped window, starts playback (a click on the header's Play button,
+// through xdotool), reads it over the playing
 // window, stops, and lets the engine come to rest before the next round.
 // Figures are shares of one core; the threads are named as the program names
 // them (the message thread is "mivodaw", the audio callback "mivo null
@@ -204,13 +204,21 @@ bool run (const std::string& display, const std::vector<std::string>& command)
     return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 
-// Play / stop: the window's title names the song; a click on the empty
-// column left of the canvas takes the keyboard focus off the prompt box,
-// then space is the play key.
+// Play / stop: a click on the header's Play button (the window's own
+// layout puts it 238 pixels in and 67 down at the default size). A click
+// reaches the button whichever control holds the keyboard focus, where the
+// space key went to the prompt box when it had the focus. The pointer
+// then leaves the window, as a hand leaves a program it does not use.
 bool togglePlay (const std::string& display)
 {
-    return run (display, { "xdotool", "search", "--sync", "--name", "MIVO DAW", "mousemove", "--window", "%1", "60", "450", "click", "1",
-                           "sleep", "0.3", "key", "space" });
+    return run (display, { "xdotool", "search", "--sync", "--name", "MIVO DAW", "mousemove", "--window", "%1", "238", "67", "click", "1",
+                           "mousemove", "5", "5" });
+}
+
+// Whether the audio threads work (playback runs) over a short look.
+bool audioBusy (pid_t pid)
+{
+    return audioShare (measure (pid, 1.5)) >= 0.3;
 }
 } // namespace
 
@@ -258,6 +266,8 @@ int main (int argc, char** argv)
         std::printf ("== the program at rest and playing (null device, demo song, %s, %d rounds of %.0f s each) ==\n",
                      x.display.c_str(), o.rounds, o.seconds);
         std::this_thread::sleep_for (std::chrono::milliseconds ((int) (o.settle * 1000.0)));
+        run (x.display, { "xdotool", "mousemove", "5", "5" });
+        std::this_thread::sleep_for (std::chrono::milliseconds (4000));
 
         std::vector<double> stopped, playing, audio;
         std::vector<Window> stoppedWindows, playingWindows;
@@ -270,6 +280,10 @@ int main (int argc, char** argv)
                 status = 1;
                 break;
             }
+            // One more click when the first did not start playback (the
+            // window still settling); the figure says so when neither did.
+            if (! audioBusy (app))
+                togglePlay (x.display);
             std::this_thread::sleep_for (std::chrono::milliseconds (1000));
             const auto p = measure (app, o.seconds);
             togglePlay (x.display);
