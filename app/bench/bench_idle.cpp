@@ -2,8 +2,8 @@
 // program (app/build/mivodaw) with the null audio device and the demo song,
 // on a private X server (Xvfb), in a scratch project and home. After the
 // settle time it reads the process's processor time from /proc over the
-// stopped window, starts playback (a click on the empty column left of the
-// canvas, then the space key, through xdotool), reads it over the playing
+// stopped window, starts playback (the loop switched on once, then a click
+// on the header's Play button, through xdotool), reads it over the playing
 // window, stops, and lets the engine come to rest before the next round.
 // Figures are shares of one core; the threads are named as the program names
 // them (the message thread is "mivodaw", the audio callback "mivo null
@@ -204,13 +204,23 @@ bool run (const std::string& display, const std::vector<std::string>& command)
     return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 
-// Play / stop: the window's title names the song; a click on the empty
-// column left of the canvas takes the keyboard focus off the prompt box,
-// then space is the play key.
+// Play / stop: a click on the header's Play button (the window's own
+// layout puts it 238 pixels in and 67 down at the default size). A click
+// reaches the button whichever control holds the keyboard focus, where the
+// space key went to the prompt box when it had the focus. The pointer
+// then leaves the window, as a hand leaves a program it does not use.
 bool togglePlay (const std::string& display)
 {
-    return run (display, { "xdotool", "search", "--sync", "--name", "MIVO DAW", "mousemove", "--window", "%1", "60", "450", "click", "1",
-                           "sleep", "0.3", "key", "space" });
+    return run (display, { "xdotool", "search", "--sync", "--name", "MIVO DAW", "mousemove", "--window", "%1", "238", "67", "click", "1",
+                           "mousemove", "5", "5" });
+}
+
+// Whether the audio threads work as playback makes them (3 % of a core and
+// more with the demo song; a resting engine's callback takes under 1 %)
+// over a short look.
+bool audioBusy (pid_t pid)
+{
+    return audioShare (measure (pid, 1.5)) >= 2.0;
 }
 } // namespace
 
@@ -258,6 +268,11 @@ int main (int argc, char** argv)
         std::printf ("== the program at rest and playing (null device, demo song, %s, %d rounds of %.0f s each) ==\n",
                      x.display.c_str(), o.rounds, o.seconds);
         std::this_thread::sleep_for (std::chrono::milliseconds ((int) (o.settle * 1000.0)));
+        // The loop on (the header's loop button, 320 pixels in): the song
+        // plays on past its end, so every click on Play toggles playback.
+        run (x.display, { "xdotool", "search", "--sync", "--name", "MIVO DAW", "mousemove", "--window", "%1", "320", "67", "click", "1",
+                          "mousemove", "5", "5" });
+        std::this_thread::sleep_for (std::chrono::milliseconds (4000));
 
         std::vector<double> stopped, playing, audio;
         std::vector<Window> stoppedWindows, playingWindows;
@@ -270,10 +285,14 @@ int main (int argc, char** argv)
                 status = 1;
                 break;
             }
+            // One more click when the first did not start playback (the
+            // window still settling); the figure says so when neither did.
+            if (! audioBusy (app))
+                togglePlay (x.display);
             std::this_thread::sleep_for (std::chrono::milliseconds (1000));
             const auto p = measure (app, o.seconds);
             togglePlay (x.display);
-            if (audioShare (p) < 0.3)
+            if (audioShare (p) < 2.0)
                 std::printf ("  (round %d: the audio threads stayed idle - did playback start?)\n", r + 1);
             stopped.push_back (s.total);
             playing.push_back (p.total);

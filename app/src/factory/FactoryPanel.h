@@ -143,6 +143,10 @@ public:
     struct PeaksJob;
 
     void timerCallback() override;
+    // An owner whose own clock runs timerCallback at the panel's 12 Hz stops
+    // the panel's clock, so the program wakes once for both.
+    void runOnOwnersClock() { stopTimer(); }
+    bool ownClockRunning() const { return isTimerRunning(); }
 
 private:
     struct SwayClock : juce::Timer

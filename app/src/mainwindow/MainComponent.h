@@ -63,6 +63,7 @@
 #include "ears/HearStrip.h"
 #include "factory/FaceWindows.h"
 #include "factory/FactoryPanel.h"
+#include "mainwindow/TipKeeper.h"
 #include "host/AudioDeviceCare.h"
 #include "host/BoxMonitor.h"
 #include "host/RealtimeDoor.h"
@@ -522,7 +523,7 @@ public:
     mivodaw::rt::RtBadges rtBadges; // rtNiceText, rtPolicyText, rtStatusText
     mivodaw::base::ScopeGuard midiListConnection; // the engine's MIDI device list watched for the hot-plug check
     ModalitySpy modalitySpy { *this };
-    juce::TooltipWindow tooltipWindow { this, 620 };
+    mainwindow::TipKeeper tooltips { *this, 620 }; // the window's tooltips (tooltipWindow: tooltips.window())
 
     //==============================================================================
     // Operations other parts of the program call by these names.

@@ -54,7 +54,11 @@ void MainComponent::bindStubPanelHooks()
     bindHook ("pads.sceneName", "sceneNameAction", pads.sceneName, [this] (int i) { return actions.sceneNameAction (i); }, 0);
     bindHook ("pads.playingScene", "", pads.playingScene, [this] { return liveGrid.playingScene(); });
     bindHook ("pads.onLaunch", "launchSceneAction", pads.onLaunch, [this] (int i) { launchScene (i); }, 0);
-    pads.startTimerHz (8);
+    // The pads', the factory panels' and the effects rack's polls ride the
+    // window's pulse (MainPulse.cpp) instead of clocks of their own.
+    factoryPanel.runOnOwnersClock();
+    deviceRow.runOnOwnersClock();
+    fxRack.stopTimer();
 
     auto& tune = tunePanel;
     auto& lab = actions.tuneLab;

@@ -150,6 +150,21 @@ void MainComponent::addDutiesAfterTheAdvance()
     // 2 Hz), ride on the pulse instead of timers that would wake the program.
     p.add ("page switch", Pulse::every (5, 2), [this] (juce::uint32) { viewSwitch.timerCallback(); });
     p.add ("socket row", Pulse::every (15, 11), [this] (juce::uint32) { portalFoot.follow(); });
+    // The factory panels' 12 Hz and the effects rack's and the pads' 8 Hz
+    // polls: twice in five ticks, four times in fifteen (the rack and the
+    // pads on different ticks).
+    p.add ("factory panels", Pulse::spread (2, 5, 1), [this] (juce::uint32)
+    {
+        factoryPanel.timerCallback();
+        deviceRow.timerCallback();
+    });
+    p.add ("resting tips", Pulse::every (15, 6), [this] (juce::uint32 now) { tooltips.rest (now); });
+    p.add ("effects rack", Pulse::spread (4, 15, 2), [this] (juce::uint32) { fxRack.timerCallback(); });
+    p.add ("pads", Pulse::spread (4, 15, 4), [this] (juce::uint32)
+    {
+        if (padGrid.isShowing())
+            padGrid.timerCallback();
+    });
     p.add ("engine side", Pulse::everyTick(), [this] (juce::uint32) { engineSideSteps (studio.pulse.timerTicks); });
 }
 

@@ -16,7 +16,12 @@ void Pulse::addAdvance()
 
 bool Pulse::due (const Cadence& c, int count) noexcept
 {
-    return c.every <= 1 || count % c.every == c.phase;
+    if (c.every <= 1)
+        return true;
+    if (c.times <= 1)
+        return count % c.every == c.phase;
+    const auto slot = (((long long) count - c.phase) * c.times) % c.every;
+    return (slot < 0 ? slot + c.every : slot) < c.times;
 }
 
 void Pulse::tick()

@@ -16,14 +16,19 @@ class Pulse
 public:
     // Runs when the tick count (before or after the advance, by where the
     // entry stands) modulo `every` equals `phase`.
+    // With `times` above 1 it runs that many times in every `every` ticks,
+    // spread as evenly as whole ticks allow (a rate the 30 Hz tick does not
+    // divide: 12 Hz is twice in five ticks).
     struct Cadence
     {
         int every = 1;
         int phase = 0;
+        int times = 1;
     };
 
     static Cadence everyTick() { return {}; }
-    static Cadence every (int n, int phase = 0) { return { n, phase }; }
+    static Cadence every (int n, int phase = 0) { return { n, phase, 1 }; }
+    static Cadence spread (int times, int n, int phase = 0) { return { n, phase, times }; }
 
     struct Entry
     {

@@ -45,16 +45,16 @@ TEST_F (WindowFixture, HeaderHintsShowOverTheirControls)
         const auto hint = tooltipOf (c);
         ASSERT_TRUE (hint.isNotEmpty());
         const auto at = c->getScreenBounds().getCentre().translated (0, c->getHeight() / 2 + 4);
-        w->tooltipWindow.displayTip (at, hint);
-        w->tooltipWindow.setVisible (true); // the hover timer shows it; the picture does not wait for it
+        w->tooltips.window().displayTip (at, hint);
+        w->tooltips.window().setVisible (true); // the hover timer shows it; the picture does not wait for it
         // The hint's box fits its text.
-        EXPECT_GE (w->tooltipWindow.getWidth(), juce::roundToInt (theme::textWidth (theme::uiFont (12.0f), hint) * 0.5f));
+        EXPECT_GE (w->tooltips.window().getWidth(), juce::roundToInt (theme::textWidth (theme::uiFont (12.0f), hint) * 0.5f));
         // The control and its hint, cut from the window.
-        const auto area = c->getBounds().getUnion (w->getLocalArea (w->tooltipWindow.getParentComponent(), w->tooltipWindow.getBounds()))
+        const auto area = c->getBounds().getUnion (w->getLocalArea (w->tooltips.window().getParentComponent(), w->tooltips.window().getBounds()))
                               .expanded (8)
                               .getIntersection (w->getLocalBounds());
         shots.push_back (w->createComponentSnapshot (area, true));
-        w->tooltipWindow.hideTip();
+        w->tooltips.window().hideTip();
     }
     ASSERT_FALSE (shots.empty());
 

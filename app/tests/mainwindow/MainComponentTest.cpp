@@ -139,7 +139,8 @@ TEST_F (WindowFixture, ThePulseTableRunsTheFrameDutiesInOrder)
         "deck, badge, breathing", "master pot follow", "gear button", "chat cards", "heartbeat and dead output",
         "flip panel, rails, wires, stage", "pins", "sidecar liveness", "autosave", "window title and save chip",
         "export job", "cross-window sync", "connector job", "chord vote", "master check", "auto-master", "KEEP watchdog",
-        "master needle", "page switch", "socket row", "engine side"
+        "master needle", "page switch", "socket row", "factory panels", "resting tips", "effects rack", "pads",
+        "engine side"
     };
     EXPECT_EQ (names, expected);
 

@@ -9,6 +9,8 @@
 #include "mainwindow/FrameRules.h"
 #include "mainwindow/RepaintGate.h"
 #include "theme/Shown.h"
+#include "theme/UiClock.h"
+#include <typeinfo>
 
 using namespace mivodaw;
 using mivodaw::test::WindowFixture;
@@ -91,6 +93,68 @@ TEST_F (WindowFixture, AStoppedWindowSettlesIntoTicksThatAskNothing)
     }
     EXPECT_LE (polled, 30) << "the polled files are read at their cadence, not every tick";
     w->setCachedComponentImage (nullptr);
+}
+
+// At rest, nothing in the window runs a clock of its own: the panels' polls
+// ride the pulse, and the tip window (which polls the pointer) lives only
+// while the pointer moves or a tip is up.
+TEST_F (WindowFixture, AStoppedWindowRunsNoClockButThePulse)
+{
+    mivodaw::test::FakeClock clock (9000000);
+    auto w = openWindow();
+    OnDesktop shown (*w);
+    w->exposureProbe = [] (juce::Component&, bool) { return mainwindow::Exposure::shown; };
+    w->stopPlayback();
+    ticks (*w, clock, 120);
+
+    juce::StringArray running;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+    {
+        if (auto* t = dynamic_cast<juce::Timer*> (&c); t != nullptr && &c != w.get() && t->isTimerRunning())
+            running.add (typeid (c).name() + juce::String (" ") + c.getName());
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (*w);
+    EXPECT_TRUE (running.isEmpty()) << "clocks running: " << running.joinIntoString (" | ");
+    EXPECT_FALSE (w->factoryPanel.ownClockRunning());
+    EXPECT_FALSE (w->deviceRow.ownClockRunning());
+
+    // The pulse still runs the panels' polls at their rates: the factory
+    // panels twice in five ticks, the rack four times in fifteen.
+    const auto due = [&w] (const char* name)
+    {
+        int n = 0;
+        for (int t = 0; t < 30; ++t)
+            n += w->studio.pulse.dueAt (t).contains (name) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ (due ("factory panels"), 12);
+    EXPECT_EQ (due ("effects rack"), 8);
+    EXPECT_EQ (due ("pads"), 8);
+
+    struct Case
+    {
+        const char* what;
+        bool tipUp;
+        int restedTicks;
+        bool awake;
+    };
+    for (const auto& c : std::vector<Case> { { "moved a moment ago", false, 30, true },
+                                             { "rested with no tip", false, 100, false },
+                                             { "rested under a tip", true, 100, true } })
+    {
+        SCOPED_TRACE (c.what);
+        w->tooltips.wake (theme::nowMs());
+        if (c.tipUp)
+            w->tooltips.window().displayTip (w->getScreenBounds().getCentre(), "a tip");
+        ticks (*w, clock, c.restedTicks);
+        EXPECT_EQ (w->tooltips.isAwake(), c.awake);
+        if (w->tooltips.isAwake())
+            w->tooltips.window().hideTip();
+        ticks (*w, clock, 100);
+        EXPECT_FALSE (w->tooltips.isAwake()) << "the tip gone, the rest lets the window go";
+    }
 }
 
 // Minimised or covered whole, the window passes no repaint on to the screen

@@ -33,6 +33,35 @@ TEST (Pulse, DutiesRunInTableOrderOnTheirCadence)
                "every,n%30==7,m%4,last");
 }
 
+// A rate the tick does not divide runs at that rate on average, its gaps
+// never more than one tick apart from each other (12 Hz and 8 Hz of 30).
+TEST (Pulse, ASpreadCadenceKeepsItsRateInEvenGaps)
+{
+    struct Case
+    {
+        int times, every, phase;
+        std::vector<int> gaps; // ticks between runs over one period
+    };
+    for (const auto& c : std::vector<Case> { { 2, 5, 0, { 3, 2 } }, { 4, 15, 0, { 4, 4, 4, 3 } }, { 4, 15, 7, { 4, 4, 4, 3 } },
+                                             { 1, 5, 2, { 5 } } })
+    {
+        SCOPED_TRACE (juce::String (c.times) + " in " + juce::String (c.every) + " from " + juce::String (c.phase));
+        Pulse pulse;
+        std::vector<int> at;
+        pulse.add ("spread", Pulse::spread (c.times, c.every, c.phase), [&] (juce::uint32) { at.push_back (pulse.timerTicks); });
+        pulse.addAdvance();
+        for (int i = 0; i < 10 * c.every; ++i)
+            pulse.tick();
+        ASSERT_EQ ((int) at.size(), 10 * c.times);
+        std::multiset<int> gaps, expected (c.gaps.begin(), c.gaps.end());
+        for (size_t i = 1; i <= (size_t) c.times; ++i)
+            gaps.insert (at[i] - at[i - 1]);
+        EXPECT_EQ (gaps, expected);
+        for (size_t i = (size_t) c.times; i < at.size(); ++i)
+            EXPECT_EQ (at[i] - at[i - (size_t) c.times], c.every) << "the pattern repeats every period";
+    }
+}
+
 TEST (Pulse, ADutyCanEndTheTickEarly)
 {
     Pulse pulse;
