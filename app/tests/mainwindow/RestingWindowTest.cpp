@@ -97,7 +97,9 @@ TEST_F (WindowFixture, AStoppedWindowSettlesIntoTicksThatAskNothing)
 
 // At rest, nothing in the window runs a clock of its own: the panels' polls
 // ride the pulse, and the tip window (which polls the pointer) lives only
-// while the pointer moves or a tip is up.
+// while the pointer moves or a tip is up. The one exception is the ear
+// rounds' look for a pending round every 2 s: a folder scan, which the
+// resting pulse (that allocates nothing) must not carry.
 TEST_F (WindowFixture, AStoppedWindowRunsNoClockButThePulse)
 {
     mivodaw::test::FakeClock clock (9000000);
@@ -110,7 +112,7 @@ TEST_F (WindowFixture, AStoppedWindowRunsNoClockButThePulse)
     juce::StringArray running;
     std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
     {
-        if (auto* t = dynamic_cast<juce::Timer*> (&c); t != nullptr && &c != w.get() && t->isTimerRunning())
+        if (auto* t = dynamic_cast<juce::Timer*> (&c); t != nullptr && &c != w.get() && &c != &w->roundStrip && t->isTimerRunning())
             running.add (typeid (c).name() + juce::String (" ") + c.getName());
         for (auto* child : c.getChildren())
             visit (*child);
