@@ -53,7 +53,6 @@ void SnapshotHarness::recordLaneSelfTest (juce::Component& main)
     else
         notBuilt ("recordLaneSelfTest", {}, false);
 }
-void SnapshotHarness::roundCardSelfTest (juce::Component&) { notBuilt ("roundCardSelfTest", {}, false); }
 void SnapshotHarness::routeLampSelfTest (juce::Component& main)
 {
     if (auto* window = dynamic_cast<MainComponent*> (&main))
@@ -69,7 +68,6 @@ void SnapshotHarness::recordAudioScenarioAction (juce::Component& main)
     else
         notBuilt ("recordAudioScenarioAction", {}, true);
 }
-void SnapshotHarness::blindScenarioAction (const SnapContext&) { notBuilt ("blindScenarioAction", {}, true); }
 
 
 bool SnapshotHarness::isMainComponent (juce::Component& c) { return dynamic_cast<MainComponent*> (&c) != nullptr; }

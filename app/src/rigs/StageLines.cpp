@@ -278,4 +278,17 @@ double songTotalQuarterBeats (const Song& song)
     }
     return total + (song.lengthBars - previous) * perBar;
 }
+
+juce::String blindVariantsLine (const juce::String& songName)
+{
+    return "{\"kind\":\"variants\",\"song\":" + juce::JSON::toString (songName, true)
+           + ",\"blind\":true,\"t\":1,\"takes\":[{\"label\":\"A\",\"wav\":\"songs/_snapblind_a.wav\",\"lufs\":-10.9,\"peak\":-1.4},"
+             "{\"label\":\"B\",\"wav\":\"songs/_snapblind_b.wav\",\"lufs\":-11.6,\"peak\":-2.1}]}";
+}
+
+juce::String blindRequestFlags (const juce::String& requestText)
+{
+    return " req_pick=" + juce::String ((int) requestText.contains ("pick_variant")) + " req_label="
+           + juce::String ((int) requestText.contains ("\"label\": \"A\""));
+}
 } // namespace mivodaw::rigs

@@ -119,4 +119,14 @@ double editToQuarterBeat (const std::vector<SongMeterPoint>&, double editBeat);
 double quarterToEditBeat (const std::vector<SongMeterPoint>&, double quarterBeat);
 // The song's length in quarter-note beats over its meter map.
 double songTotalQuarterBeats (const Song&);
+
+//==============================================================================
+// The blind round's variants event for the open song (without its newline):
+// takes "A" and "B", named but never written.
+juce::String blindVariantsLine (const juce::String& songName);
+
+// What request.json's text says of the pick: " req_pick=<0|1> req_label=<0|1>",
+// the pick when it holds "pick_variant", the label when it holds "label": "A"
+// as the request writer spaces it.
+juce::String blindRequestFlags (const juce::String& requestText);
 } // namespace mivodaw::rigs

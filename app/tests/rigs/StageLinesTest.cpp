@@ -230,3 +230,44 @@ TEST (StageLines, beatWalksOverTheMeterMap)
     song.lengthBars = 4.0;
     EXPECT_DOUBLE_EQ (songTotalQuarterBeats (song), 8.0 + 2 * 3.0);
 }
+
+TEST (BlindRoundTexts, TheRequestFlagsFollowTheWritersSpacing)
+{
+    struct Case
+    {
+        const char* request;
+        const char* flags;
+    };
+    const Case cases[] = {
+        { "", " req_pick=0 req_label=0" },
+        { "{\"id\": 1, \"type\": \"pick_variant\", \"conv\": \"main\", \"label\": \"A\", \"song\": \"s\"}", " req_pick=1 req_label=1" },
+        { "{\"type\": \"pick_variant\", \"label\":\"A\"}", " req_pick=1 req_label=0" }, // another spacing
+        { "{\"type\": \"pick_variant\", \"label\": \"B\"}", " req_pick=1 req_label=0" },
+        { "{\"type\": \"ask\", \"label\": \"A\"}", " req_pick=0 req_label=1" },
+        { "{\"type\": \"pick_var", " req_pick=0 req_label=0" }, // cut off
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (blindRequestFlags (c.request), c.flags) << c.request;
+}
+
+TEST (BlindRoundTexts, TheVariantsLineIsOneJsonObjectForAnySongName)
+{
+    for (const juce::String song : { "v1_test", "quo\"te \\ back", "line\nbreak" })
+    {
+        const auto line = blindVariantsLine (song);
+        EXPECT_FALSE (line.containsAnyOf ("\r\n"));
+        const auto parsed = juce::JSON::parse (line);
+        ASSERT_TRUE (parsed.isObject()) << line;
+        EXPECT_EQ (parsed["kind"].toString(), "variants");
+        EXPECT_EQ (parsed["song"].toString(), song);
+        EXPECT_TRUE ((bool) parsed["blind"]);
+        EXPECT_EQ ((int) parsed["t"], 1);
+        ASSERT_EQ (parsed["takes"].size(), 2);
+        EXPECT_EQ (parsed["takes"][0]["label"].toString(), "A");
+        EXPECT_EQ (parsed["takes"][1]["wav"].toString(), "songs/_snapblind_b.wav");
+        EXPECT_DOUBLE_EQ ((double) parsed["takes"][1]["lufs"], -11.6);
+    }
+    EXPECT_EQ (blindVariantsLine ("v1_test"),
+               "{\"kind\":\"variants\",\"song\":\"v1_test\",\"blind\":true,\"t\":1,\"takes\":[{\"label\":\"A\",\"wav\":\"songs/_snapblind_a.wav\","
+               "\"lufs\":-10.9,\"peak\":-1.4},{\"label\":\"B\",\"wav\":\"songs/_snapblind_b.wav\",\"lufs\":-11.6,\"peak\":-2.1}]}");
+}
