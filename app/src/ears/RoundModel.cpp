@@ -210,11 +210,12 @@ juce::StringArray engraveArguments (const juce::String& python, const juce::File
     return args;
 }
 
-juce::String engraveAnswerLine (const juce::String& output)
+juce::String engraveAnswerLine (const juce::String& output, int exitCode)
 {
     const auto trimmed = output.trim();
     if (trimmed.isEmpty())
-        return "round engraved";
+        return exitCode == 0 ? juce::String ("round engraved")
+                             : "ruling NOT engraved - the ledger tool ended with code " + juce::String (exitCode);
     return trimmed.fromLastOccurrenceOf ("\n", false, false);
 }
 

@@ -74,9 +74,10 @@ juce::String roundToolPython (const juce::File& root);
 juce::StringArray engraveArguments (const juce::String& python, const juce::File& root, const juce::String& id,
                                     const juce::String& pick, int verdictKind, const juce::String& words);
 
-// What the status line shows once the tool ended: "round engraved" for no
-// output, else the trimmed output's last line.
-juce::String engraveAnswerLine (const juce::String& output);
+// What the status line shows once the tool ended: the trimmed output's last
+// line; with no output "round engraved", or, when the tool failed (a non-zero
+// exit code), "ruling NOT engraved - the ledger tool ended with code <n>".
+juce::String engraveAnswerLine (const juce::String& output, int exitCode = 0);
 
 // The strip's geometry for local bounds and a number of letters: what the
 // painter draws and where a click lands. Every width is the least of its own

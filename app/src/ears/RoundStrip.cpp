@@ -150,10 +150,11 @@ void RoundStrip::timerCallback()
     if (ledgerProcess.isRunning())
         return;
     const auto output = ledgerAnswerTail (ledgerOutput);
+    const int exitCode = ledgerProcess.exitCode();
     dropLedgerOutput();
     engraving = false;
     if (onStatus)
-        onStatus (ears::engraveAnswerLine (output));
+        onStatus (ears::engraveAnswerLine (output, exitCode));
     repaint();
     refreshRound();
 }

@@ -19,7 +19,8 @@ namespace
 {
 // A ledger tool that records its arguments (root/ledger_args.json), waits for
 // root/go while root/hold exists, prints root/say.txt and, while root/append
-// exists, appends the round's ruling to the ledger.
+// exists, appends the round's ruling to the ledger; it exits with the code
+// in root/fail.txt when there is one.
 const char* fakeLedger = R"PY(
 import json, os, sys, time
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -35,6 +36,8 @@ if os.path.exists(at("say.txt")):
 if os.path.exists(at("append")):
     with open(os.environ["MIVODAW_EAR_LEDGER"], "a") as f:
         f.write(json.dumps({"pair": sys.argv[sys.argv.index("--round") + 1]}) + "\n")
+if os.path.exists(at("fail.txt")):
+    sys.exit(int(open(at("fail.txt")).read()))
 )PY";
 
 struct RoundFixture : ::testing::Test
@@ -401,6 +404,11 @@ TEST_F (RoundFixture, TheAnswersLastLineReachesTheStatusLine)
     };
     for (const auto& [output, line] : cases)
         EXPECT_EQ (ears::engraveAnswerLine (output), line) << output;
+
+    // A tool that failed without a word is never taken for an engraved round.
+    EXPECT_EQ (ears::engraveAnswerLine ("", 1), "ruling NOT engraved - the ledger tool ended with code 1");
+    EXPECT_EQ (ears::engraveAnswerLine ("\n", 2), "ruling NOT engraved - the ledger tool ended with code 2");
+    EXPECT_EQ (ears::engraveAnswerLine ("error: ledger folder is read-only\n", 1), "error: ledger folder is read-only");
 }
 
 TEST_F (RoundFixture, WhileEngravingClicksAndTicksWaitForTheToolThenTheDecidedRoundGoes)
@@ -482,6 +490,13 @@ TEST_F (RoundFixture, AFailedToolLeavesTheRoundWithItsCrownKindAndWords)
     EXPECT_EQ (s->pick, "A");
     EXPECT_EQ (s->verdictKind, 0);
     EXPECT_EQ (s->words.getText(), "none of them");
+
+    // One that fails without a word is not taken for an engraved round.
+    root.getChildFile ("say.txt").deleteFile();
+    root.getChildFile ("fail.txt").replaceWithText ("3");
+    engraveAndFinish (*s);
+    EXPECT_EQ (statuses.getReference (statuses.size() - 1), "ruling NOT engraved - the ledger tool ended with code 3");
+    EXPECT_EQ (s->roundId, "r1");
 }
 
 TEST_F (RoundFixture, AnOlderRoundAppearingReplacesTheShownOneANewerOneChangesNothing)
