@@ -320,8 +320,6 @@ public:
     // The self-test rigs of recording and banked takes, each answering its line;
     // the audio one records the first audio lane for 1400 ms, prints, then calls `done`.
     juce::String recordLaneSelfTest();
-    juce::String takesSelfTest();
-    juce::String compSelfTest();
     void recordAudioSelfTest (std::function<void()> done);
     // Launches a scene of the live grid (the pads, the scene keys 1 to 8 and
     // the controllers' scene steps all come here).

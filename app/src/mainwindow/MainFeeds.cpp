@@ -341,9 +341,9 @@ void MainComponent::layoutGhostPanes()
     glass.repaint();
     if (stage != 0)
         glass.toFront (false);
-    if (mivodaw::snapshotMode() && base::envText ("MIVODAW_SNAPSHOT").isNotEmpty())
+    if (mivodaw::snapshotMode() && base::envText ("MIVODAW_SNAPSHOT").isNotEmpty() && ! glass.panes.empty())
     {
-        const auto first = glass.panes.empty() ? juce::Rectangle<int>() : glass.panes.front();
+        const auto first = glass.panes.front();
         std::printf ("GHOST panes n=%d right=%d firstY=%d h=%d\n", (int) glass.panes.size(), first.getRight(), first.getY(),
                      first.getHeight());
     }

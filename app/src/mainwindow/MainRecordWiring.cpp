@@ -33,8 +33,6 @@ void MainComponent::wireRecording()
 }
 
 juce::String MainComponent::recordLaneSelfTest() { return mivodaw::takes::recordLaneRigLine (session.song); }
-juce::String MainComponent::takesSelfTest() { return mivodaw::takes::takesRigLine (session.song, paths.songsFolder()); }
-juce::String MainComponent::compSelfTest() { return mivodaw::takes::compRigLine (session.song, paths.songsFolder()); }
 
 void MainComponent::recordAudioSelfTest (std::function<void()> done)
 {

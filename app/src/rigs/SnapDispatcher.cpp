@@ -198,20 +198,6 @@ void SnapshotHarness::pitchSweepSelfTest (const SnapContext& context, const juce
 }
 
 // Banked takes: made live and comped on scratch copies of the song.
-void SnapshotHarness::compRig (const SnapContext& context, const juce::String& value)
-{
-    if (auto* w = context.window())
-        return sayLine (w->compSelfTest());
-    notBuilt ("compRig", value, false);
-}
-
-void SnapshotHarness::takesRig (const SnapContext& context, const juce::String& value)
-{
-    if (auto* w = context.window())
-        return sayLine (w->takesSelfTest());
-    notBuilt ("takesRig", value, false);
-}
-
 // Wave proof: the arrangement is painted once (off screen, a first picture is
 // what makes the lanes ask for their peaks), then captured through the
 // capture writer once the decodes had 350 ms to arrive and repaint.

@@ -16,13 +16,6 @@ void sortByStart (std::vector<SongNote>& notes)
 
 // The track's extra keys with a new bank; the object is copied, never shared
 // with the song it came from (an undo snapshot keeps the old one).
-void storeBank (SongTrack& track, const juce::Array<juce::var>& bank)
-{
-    juce::DynamicObject::Ptr extra = track.extra.getDynamicObject() != nullptr ? track.extra.getDynamicObject()->clone()
-                                                                               : juce::DynamicObject::Ptr (new juce::DynamicObject());
-    extra->setProperty (takesKey, juce::var (bank));
-    track.extra = juce::var (extra.get());
-}
 
 bool validTake (const Song& song, int track, int take)
 {
@@ -39,6 +32,14 @@ juce::Array<juce::var> bankedTakes (const SongTrack& track)
     if (const auto* list = track.extra.getProperty (takesKey, {}).getArray())
         return *list;
     return {};
+}
+
+void setBankedTakes (SongTrack& track, const juce::Array<juce::var>& bank)
+{
+    juce::DynamicObject::Ptr extra = track.extra.getDynamicObject() != nullptr ? track.extra.getDynamicObject()->clone()
+                                                                               : juce::DynamicObject::Ptr (new juce::DynamicObject());
+    extra->setProperty (takesKey, juce::var (bank));
+    track.extra = juce::var (extra.get());
 }
 
 juce::String bankedTakeName (const juce::var& take, int position)
@@ -104,7 +105,7 @@ BankEdit swapLaneTake (const Song& song, int track, int take)
 
     t.notes = notesFromVar (chosen);
     sortByStart (t.notes);
-    storeBank (t, bank);
+    setBankedTakes (t, bank);
     edit.changed = true;
     edit.status = name + " is live on " + t.name + " - the previous pass is banked as a take";
     return edit;
@@ -135,76 +136,5 @@ BankEdit compTakeBars (const Song& song, int track, int take, double from, doubl
     edit.status = "comped bars " + barSpanText (meterSong, from, to) + " of " + t.name + " from " + name + " (" + juce::String (count)
                   + " notes)";
     return edit;
-}
-namespace
-{
-// The first lane with one more banked take holding these notes.
-Song withBankedTake (const Song& song, const juce::String& name, const std::vector<SongNote>& notes)
-{
-    auto copy = song;
-    auto& t = copy.tracks.front();
-    auto bank = bankedTakes (t);
-    bank.add (notesToVar (name, notes));
-    storeBank (t, bank);
-    return copy;
-}
-
-SongNote rigNote (double start, int pitch)
-{
-    SongNote n;
-    n.start = start;
-    n.len = 0.5;
-    n.pitch = pitch;
-    return n;
-}
-} // namespace
-
-juce::String takesRigLine (const Song& song, const juce::File& songsFolder)
-{
-    if (song.tracks.empty())
-        return "[takes] no song";
-    const int before = (int) song.tracks.front().notes.size();
-    const auto banked = withBankedTake (song, "rig take", { rigNote (0.0, 72), rigNote (1.0, 74) });
-    const int bankSize = bankedTakes (banked.tracks.front()).size();
-    const auto edit = swapLaneTake (banked, 0, bankSize - 1);
-    const auto& t = edit.song.tracks.front();
-    const auto bank = bankedTakes (t);
-    const int after = (int) t.notes.size();
-    const int bankedLive = bank.isEmpty() ? -1 : bankedNoteCount (bank.getLast());
-    const bool ok = edit.changed && after == 2 && bankedLive == before && bank.size() == bankSize
-                    && saveSong (edit.song, songsFolder.getChildFile ("_rig_takes.json"));
-    return "[takes] before=" + juce::String (before) + " after=" + juce::String (after) + " banked_live_notes="
-           + juce::String (bankedLive) + " takes_left=" + juce::String (bank.size()) + " ok=" + juce::String (ok ? 1 : 0);
-}
-
-juce::String compRigLine (const Song& song, const juce::File& songsFolder)
-{
-    if (song.tracks.empty())
-        return "[comp] no song";
-    const double from = 0.0, to = song.barToBeat (1.0);
-    const auto inside = [&] (const SongNote& n) { return n.start >= from - 1e-6 && n.start < to - 1e-6; };
-    const auto countWhere = [] (const std::vector<SongNote>& notes, auto&& test)
-    { return (int) std::count_if (notes.begin(), notes.end(), test); };
-    const auto outside = [&] (const SongNote& n) { return ! inside (n); };
-    const auto isTakeNote = [] (double start, int pitch)
-    { return [=] (const SongNote& n) { return n.pitch == pitch && std::abs (n.start - start) < 1e-6; }; };
-
-    const auto banked = withBankedTake (song, "rig take", { rigNote (from + 0.5, 91), rigNote (to + 0.5, 92) });
-    const int take = bankedTakes (banked.tracks.front()).size() - 1;
-    const auto& live = banked.tracks.front().notes;
-    const int insideBefore = countWhere (live, inside), outsideBefore = countWhere (live, outside);
-    const auto edit = compTakeBars (banked, 0, take, from, to, banked);
-    const auto& comped = edit.song.tracks.front().notes;
-    const int insideAfter = countWhere (comped, inside), outsideAfter = countWhere (comped, outside);
-    const bool landed = countWhere (comped, isTakeNote (from + 0.5, 91)) == 1;
-    const bool keptOut = countWhere (comped, isTakeNote (to + 0.5, 92)) == countWhere (live, isTakeNote (to + 0.5, 92));
-    const auto bank = bankedTakes (edit.song.tracks.front());
-    const bool stillBanked = bank.size() == take + 1 && bankedNoteCount (bank[take]) == 2;
-    const bool ok = edit.changed && landed && keptOut && stillBanked && outsideAfter == outsideBefore && insideAfter == 1
-                    && saveSong (edit.song, songsFolder.getChildFile ("_rig_comp.json"));
-    const auto flag = [] (bool b) { return juce::String (b ? 1 : 0); };
-    return "[comp] live_inside=" + juce::String (insideBefore) + "->" + juce::String (insideAfter) + " live_outside="
-           + juce::String (outsideBefore) + "->" + juce::String (outsideAfter) + " take_note_landed=" + flag (landed)
-           + " take_note_outside_kept_out=" + flag (keptOut) + " take_still_banked=" + flag (stillBanked) + " ok=" + flag (ok);
 }
 } // namespace mivodaw::takes

@@ -12,6 +12,8 @@ namespace mivodaw::takes
 // The bank of a track: its "takes" entries (none when the key is missing or
 // not an array).
 juce::Array<juce::var> bankedTakes (const SongTrack&);
+// The track's banked takes become these (the track's other stored keys stay).
+void setBankedTakes (SongTrack&, const juce::Array<juce::var>&);
 // "take <position + 1>" for an entry without a name.
 juce::String bankedTakeName (const juce::var& take, int position);
 int bankedNoteCount (const juce::var& take);
@@ -54,11 +56,4 @@ BankEdit swapLaneTake (const Song& song, int track, int take);
 // there (both read with a 1e-6 beat tolerance); the take stays banked.
 BankEdit compTakeBars (const Song& song, int track, int take, double from, double to, const Song& meterSong);
 
-// The self-test rigs, on a copy of the song whose result is written to a
-// scratch song file in `songsFolder` ("_rig_takes.json", "_rig_comp.json"),
-// the open song untouched. The takes rig banks a two-note take on the first
-// lane and makes it live; the comp rig comps the first bar from a banked
-// take holding one note inside and one outside it. Each gives its line.
-juce::String takesRigLine (const Song& song, const juce::File& songsFolder);
-juce::String compRigLine (const Song& song, const juce::File& songsFolder);
 } // namespace mivodaw::takes

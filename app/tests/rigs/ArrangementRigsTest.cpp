@@ -159,3 +159,41 @@ TEST_F (RigWindow, TheFocusRingGrowsTheTargetByFivePixels)
     w->globalFocusChanged (&w->playButton);
     EXPECT_EQ (w->focusRingRect, juce::Rectangle<int> (-5, -5, 50, 40));
 }
+
+// The banked-take rigs edit the open song through the lane's take operations
+// and save to the switch's file: a take made live banks the live notes as
+// the only take; a comp of beats 0..2 replaces only the live notes there.
+TEST_F (RigWindow, TheTakeRigsMakeATakeLiveAndCompTwoBeatsIntoTheOpenSong)
+{
+    auto& song = w->session.song;
+    ASSERT_FALSE (song.tracks.empty());
+    auto note = [] (double start, int pitch)
+    {
+        SongNote n;
+        n.start = start;
+        n.len = 0.25;
+        n.pitch = pitch;
+        return n;
+    };
+    song.tracks[0].notes = { note (0.75, 40), note (3.0, 41), note (6.0, 42) };
+    const auto target = makeTempFolder ("take_rigs").getChildFile ("comp_target.json");
+    testing::internal::CaptureStdout();
+    harness.compRig (context(), target.getFullPathName());
+    EXPECT_EQ (testing::internal::GetCapturedStdout(),
+               "[comp] live_inside=1->1 live_outside=2->2 take_note_landed=1 take_note_outside_kept_out=1 take_still_banked=1 ok=1\n");
+    EXPECT_EQ (w->session.songName, "_rig_comp");
+    Song saved;
+    ASSERT_TRUE (loadSong (target, saved));
+    EXPECT_EQ (saved.tracks[0].notes.size(), 3u);
+
+    testing::internal::CaptureStdout();
+    harness.takesRig (context(), target.getFullPathName());
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "[takes] before=3 after=2 banked_live_notes=3 takes_left=1 ok=1\n");
+    EXPECT_EQ (w->session.song.tracks[0].notes[0].pitch, 60);
+
+    song.tracks.clear();
+    testing::internal::CaptureStdout();
+    harness.takesRig (context(), target.getFullPathName());
+    harness.compRig (context(), target.getFullPathName());
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "[takes] no song\n[comp] no song\n");
+}
