@@ -206,19 +206,12 @@ juce::String recordLaneRigLine (const Song& song)
 {
     if (song.tracks.size() < 2)
         return "[reclane] need 2 tracks";
-    const auto armedName = song.tracks[1].name;
-    // Moved: armed at index 0, it is the second track now.
-    const int byName = resolveArmedTrack (song, armedName, 0, -1);
-    // Renamed: no track has the armed name any more.
-    auto renamed = song;
-    renamed.tracks[1].name = armedName + " (renamed)";
-    for (auto& t : renamed.tracks)
-        if (t.name == armedName)
-            t.name << " (renamed)";
-    const int byIndex = resolveArmedTrack (renamed, armedName, 1, -1);
-    const bool byNameOk = song.tracks[(size_t) juce::jmax (0, byName)].name == armedName;
-    return "[reclane] by_name=" + juce::String (byName) + " by_index=" + juce::String (byIndex)
-           + " ok=" + juce::String (byNameOk && byIndex == 1 ? 1 : 0);
+    // Armed on the second track with the first one selected: found by its
+    // name, then, renamed during the take, by its stored index.
+    const bool byName = resolveArmedTrack (song, song.tracks[1].name, 1, 0) == 1;
+    const bool byIndex = resolveArmedTrack (song, "__renamed_mid_take__", 1, 0) == 1;
+    const auto flag = [] (bool b) { return juce::String (b ? 1 : 0); };
+    return "[reclane] by_name=" + flag (byName) + " by_index=" + flag (byIndex) + " ok=" + flag (byName && byIndex);
 }
 
 juce::String midiArmedStatus (const juce::String& track, int armed, int devices)

@@ -58,9 +58,10 @@ AudioFinish finishAudioRecording (const Song& song, int track, const juce::File&
 // the selected lane, else 0 (clamped to the last track); -1 without tracks.
 int resolveArmedTrack (const Song& song, const juce::String& armedName, int armedIndex, int selected);
 
-// The self-test rig of that finding: a lane armed at index 0 under the
-// second track's name is found by the name; once renamed, by its index (1).
-// "[reclane] by_name=<index> by_index=<index> ok=<0|1>", or "[reclane] need 2 tracks".
+// The self-test rig of that finding: the second track armed (the first one
+// selected) is found by its name, and, renamed during the take, by its
+// index. "[reclane] by_name=<0|1> by_index=<0|1> ok=<0|1>", or
+// "[reclane] need 2 tracks".
 juce::String recordLaneRigLine (const Song& song);
 
 juce::String midiArmedStatus (const juce::String& track, int armed, int devices);

@@ -36,8 +36,8 @@ TEST (TakeRigs, LinesOnASongAndWithoutOne)
     const Song none;
     EXPECT_EQ (recordLaneRigLine (none), "[reclane] need 2 tracks");
 
-    // Two lanes of one name: the name still finds a lane of that name.
+    // Two lanes of one name: the name finds the first of them, not the armed one.
     auto twins = song;
     twins.tracks[0].name = "Bass";
-    EXPECT_TRUE (recordLaneRigLine (twins).endsWith ("ok=1"));
+    EXPECT_EQ (recordLaneRigLine (twins), "[reclane] by_name=0 by_index=1 ok=0");
 }
