@@ -2,7 +2,8 @@
 // thread while no ruling is being engraved: 200 mapping files of three
 // letters with their takes, half of them decided in a 10 MB ledger, the rest
 // pending; five runs by the wall clock and by processor time, as shares of
-// the 33.3 ms frame (goal under 25 %).
+// the 33.3 ms frame (goal under 25 %): the 2-second look with nothing
+// changed, and the first look of a new strip, which reads everything.
 //   bench_rounds
 #include "BenchFigures.h"
 #include "ScratchProject.h"
@@ -50,12 +51,19 @@ int main()
         }
     }
 
+    // Written a minute ago, as a running program finds them between rulings.
+    for (const auto& f : { rounds, root.getChildFile ("songs"), ledger })
+        f.setLastModificationTime (juce::Time (now - 60 * 1000));
+
+    // The first look, and every look after the folders or the ledger changed, reads them all.
+    const auto first = bench::timedBoth ([&] { RoundStrip fresh (root); });
     RoundStrip strip (root);
     strip.setSize (1440, 44);
     const auto refresh = bench::timedBoth ([&] { strip.refreshRound(); });
     std::printf ("ledger %.1f MB, %d mapping files, shown %s\n", (double) ledger.getSize() / (1024.0 * 1024.0), count,
                  strip.roundId.toRawUTF8());
     bench::reportBoth ("refreshRound", refresh, "under 25 %");
+    bench::reportBoth ("  a new strip's look", first, "report");
     // Its parts: the ledger read and scanned once, the folder listed.
     juce::StringArray ids;
     for (int i = 0; i < count; ++i)

@@ -63,6 +63,20 @@ struct PendingRound
 // letter that would lead out of songs/ are skipped.
 PendingRound pendingRound (const juce::File& root, const RoundPlaces& places);
 
+// What a refresh reads, by status alone: the rounds folder, songs/ and the
+// ledger (each one's device, inode, size and modification time), and the
+// newest of those times. The rounds and their takes are added as new files
+// and the ledger is appended to, so equal stamps mean nothing a refresh
+// reads has changed, once the newest time lies well before the earlier
+// stamp was taken (a folder's time is coarser than a second tick apart).
+struct RoundStamp
+{
+    std::vector<long long> fields;
+    long long newestNs = 0;
+    bool operator== (const RoundStamp& o) const { return fields == o.fields; }
+};
+RoundStamp roundStamp (const juce::File& root, const RoundPlaces& places);
+
 // The interpreter for the project's tools: root/.venv/bin/python when it is
 // a file, else "python3".
 juce::String roundToolPython (const juce::File& root);

@@ -87,7 +87,15 @@ void RoundStrip::dropLedgerOutput()
 
 void RoundStrip::refreshRound()
 {
-    const auto round = ears::pendingRound (root, ears::roundPlaces (root));
+    const auto places = ears::roundPlaces (root);
+    const auto stamp = ears::roundStamp (root, places);
+    const long long now = juce::Time::currentTimeMillis() * 1000000LL;
+    constexpr long long settleNs = 1000000000LL, rereadNs = 30LL * 1000000000LL;
+    if (stamp == readStamp && stamp.newestNs + settleNs < readStampTakenNs && now - readStampTakenNs < rereadNs)
+        return;
+    readStamp = stamp;
+    readStampTakenNs = now;
+    const auto round = ears::pendingRound (root, places);
     if (round.id == roundId)
         return;
     roundId = round.id;

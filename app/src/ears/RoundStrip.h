@@ -4,8 +4,10 @@
 // his words and ENGRAVE, which hands the ruling to tools/ear_ledger.py. The
 // strip paints nothing and the window hides it while no round is pending;
 // every 2 seconds it looks for the oldest pending round again (RoundModel),
+// reading the folders and the ledger only when their status changed,
 // and while the ledger tool runs it only waits for it to end. Message thread.
 #include "base/ChildProcess.h"
+#include "ears/RoundModel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
@@ -28,7 +30,9 @@ public:
     mivodaw::base::ChildProcess ledgerProcess;
     juce::TextEditor words;
 
-    // Installs the oldest pending round when it is not the one shown.
+    // Installs the oldest pending round when it is not the one shown. The
+    // folders and the ledger are read again only when their status changed
+    // since the last read (or that read is half a minute old).
     void refreshRound();
     // Hands the shown ruling to the ledger tool.
     void engraveVerdict();
@@ -46,6 +50,9 @@ public:
 
 private:
     void dropLedgerOutput();
+
+    mivodaw::ears::RoundStamp readStamp;
+    long long readStampTakenNs = 0;
 
     JUCE_DECLARE_NON_COPYABLE (RoundStrip)
 };

@@ -199,6 +199,52 @@ TEST_F (RoundFixture, AMissingTakeHidesARoundUntilItsFileIsThere)
     EXPECT_TRUE (s->roundId.isEmpty());
 }
 
+// Between changes the strip reads only the status of the rounds folder,
+// songs/ and the ledger; every way a round comes or goes still shows on the
+// next look once they have settled for an hour.
+TEST_F (RoundFixture, SettledFoldersStillShowEveryChangeOnTheNextLook)
+{
+    const juce::File songs = root.getChildFile ("songs");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        const char* shown;
+    };
+    const std::vector<Case> cases {
+        { "a ruling appended", [&] { ledger.appendText ("{\"pair\": \"r1\"}\n"); }, "" },
+        { "a take removed", [&] { ears::roundTakeFile (root, "r1", "B").deleteFile(); }, "" },
+        { "an older round added", [&] { makeOldest (writeRound ("r0", { "A", "B" })); }, "r0" },
+        { "the ledger replaced by one as long", [&] {
+             const auto other = ledger.getSiblingFile ("other.jsonl");
+             other.replaceWithText ("{\"pair\": \"r1\"}\n");
+             ASSERT_EQ (other.getSize(), ledger.getSize());
+             ASSERT_TRUE (other.moveFileTo (ledger));
+         }, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        rounds.deleteRecursively();
+        songs.deleteRecursively();
+        rounds.createDirectory();
+        songs.createDirectory();
+        writeRound ("r1", { "A", "B" });
+        ledger.replaceWithText ("{\"pair\": \"zz\"}\n");
+        const juce::Time settled (juce::Time::currentTimeMillis() - 3600 * 1000);
+        for (const auto& f : { rounds, songs, ledger })
+            ASSERT_TRUE (f.setLastModificationTime (settled));
+
+        auto s = makeStrip();
+        ASSERT_EQ (s->roundId, "r1");
+        s->timerCallback();
+        ASSERT_EQ (s->roundId, "r1");
+        c.change();
+        s->timerCallback();
+        EXPECT_EQ (s->roundId, juce::String (c.shown));
+    }
+}
+
 // Mapping files that are no round, letters that would name files outside
 // songs/ and rounds without letters are skipped; a good round beside them shows.
 TEST_F (RoundFixture, MappingFilesThatAreNoCompleteRoundAreSkipped)
