@@ -7,14 +7,18 @@
 //   ranking           the lists ranked again: 200 instrument parameters and
 //                     ten inserts of 12 (goal < 2 %)
 //   meter repaint     one 12 Hz tick and the meter it repaints (goal < 2 %)
+//   curve <id>        each insert's small screen alone, 64 x 145 (report)
 //   xvfb-run -a bench_inspector
 // For a profiler: MIVODAW_BENCH_LOOPS=400 perf record -g bench_inspector
 #include "BenchDevice.h"
 #include "BenchFigures.h"
 #include "ScratchProject.h"
+#include "rack/InspectorCurves.h"
 #include "rack/InspectorPanel.h"
 #include "studio/Studio.h"
 #include "theme/MivoLookAndFeel.h"
+#include <array>
+#include <cmath>
 #include <cstdio>
 
 using namespace mivodaw;
@@ -122,6 +126,27 @@ int main()
             g.reduceClipRegion (panel.meterArea.expanded (2));
             panel.paint (g);
         }), "< 2 %");
+        // Each kind's small screen alone, at an insert block's 64 x 145, from the ranked live parameters.
+        std::array<float, 64> levels {};
+        for (size_t k = 0; k < levels.size(); ++k)
+            levels[k] = -30.0f + 20.0f * std::sin ((float) k * 0.3f);
+        juce::Image small (juce::Image::ARGB, 64, 145, true);
+        for (int p = 0; p < (int) song.tracks[0].fx.size(); ++p)
+        {
+            rack::CurveInputs in;
+            in.entry = &song.tracks[0].fx[(size_t) p];
+            in.kind = rack::insertKindOf (mivodaw::fxDisplayName (*in.entry));
+            in.accent = juce::Colour (0xff5ec3ff);
+            in.screen = { 0.0f, 0.0f, 64.0f, 145.0f };
+            in.live = p < (int) panel.insertParams.size() ? &panel.insertParams[(size_t) p] : nullptr;
+            in.levels = &levels;
+            const auto name = "  curve " + in.entry->id;
+            reportRow (name.toRawUTF8(), bench::timedBoth ([&] {
+                small.clear (small.getBounds());
+                juce::Graphics g (small);
+                rack::drawCurve (g, in);
+            }), "(report)");
+        }
         panel.forgetEngine();
         inserts.clear();
         voice = nullptr;

@@ -23,8 +23,8 @@ namespace detail
     }
 } // namespace detail
 
-// fxIndex < 0 addresses the track's source parameters. A valid track with an
-// effect index past its chain stores nothing but still schedules the save.
+// fxIndex < 0 addresses the track's source parameters. An effect index past
+// the track's chain stores nothing and leaves nothing to save.
 template <typename Song>
 ParamWriteOutcome writeTrackParam (Song& song, int trackIndex, int fxIndex, const juce::String& name, float value)
 {
@@ -37,7 +37,7 @@ ParamWriteOutcome writeTrackParam (Song& song, int trackIndex, int fxIndex, cons
         return { true, true };
     }
     if (! detail::inRange (track.fx, fxIndex))
-        return { false, true };
+        return {};
     track.fx[static_cast<size_t> (fxIndex)].params[name] = value;
     return { true, true };
 }

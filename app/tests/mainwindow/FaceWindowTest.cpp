@@ -77,6 +77,13 @@ TEST_F (FaceWindow, TheLeadsVoiceFaceMovesThePluginAndTheSongWithoutAnUndoStep)
     EXPECT_EQ (w->session.saveCountdown, 30);
     EXPECT_EQ (w->session.history.nextUndo(), undoBefore) << "no undo step";
 
+    // A write to a slot past the track's chain stores nothing and arms no save.
+    const auto before = w->session.song.tracks[(size_t) lead].fx.size();
+    w->session.saveCountdown = -1;
+    w->actions.setTrackParamAction (lead, (int) before + 2, "mix", 0.3);
+    EXPECT_EQ (w->session.song.tracks[(size_t) lead].fx.size(), before);
+    EXPECT_EQ (w->session.saveCountdown, -1);
+
     // The delay's face replaces the voice's: one window, its caption.
     w->factoryPanel.openTrackFace (lead, 0);
     ASSERT_NE (chrome(), nullptr);

@@ -166,9 +166,8 @@ TEST (ParamWrites, LandInTheSongWhenTheIndicesHold)
     EXPECT_FLOAT_EQ (s.tracks[1].params["cutoff"], 0.6f);
     EXPECT_TRUE (writeTrackParam (s, 1, 0, "mix", 0.3f).wrote);
     EXPECT_FLOAT_EQ (s.tracks[1].fx[0].params["mix"], 0.3f);
-    w = writeTrackParam (s, 1, 1, "mix", 0.3f); // past the chain: nothing written, still saved
-    EXPECT_FALSE (w.wrote);
-    EXPECT_TRUE (w.scheduleSave);
+    w = writeTrackParam (s, 1, 1, "mix", 0.3f); // past the chain: nothing written, nothing to save
+    EXPECT_FALSE (w.wrote || w.scheduleSave);
     w = writeTrackParam (s, 2, -1, "x", 1.0f);
     EXPECT_FALSE (w.wrote || w.scheduleSave);
 

@@ -5,6 +5,7 @@
 // is not one flat colour, and no file of the project changed or remained but
 // those the row allows.
 #include "TestSupport.h"
+#include "base/Env.h"
 #include "base/ChildProcess.h"
 #include <gtest/gtest.h>
 #include <regex>
@@ -351,6 +352,9 @@ TEST_P (RigTable, Runs)
                 varied = image.getPixelAt (x, y) != first;
         EXPECT_TRUE (varied) << png << " is one flat colour";
     }
+    // To look at a row's captures: MIVODAW_RIG_KEEP=<folder> keeps them in <folder>/<tag>.
+    if (base::envHasText ("MIVODAW_RIG_KEEP") && ! row.pngs.isEmpty())
+        snap.copyDirectoryTo (juce::File::getCurrentWorkingDirectory().getChildFile (base::envText ("MIVODAW_RIG_KEEP")).getChildFile (row.tag));
 
     const auto after = fingerprint (root);
     for (const auto& [path, print] : after)
