@@ -72,6 +72,15 @@ void SongSession::restoreGenre()
 bool SongSession::loadSong (const juce::File& file)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
+    // The open song's last edits reach its file before another song takes
+    // its place; when they cannot, the open song stays with them pending
+    // (the failed save has said why). Opening the same file again is a
+    // reload and leaves its pending edits to their countdown.
+    if (saveCountdown >= 0 && songFile != juce::File() && file != songFile && ! saveSongAndJournal())
+    {
+        setStatus (file.getFileNameWithoutExtension() + " not opened: " + songName + "'s last edits are not saved yet");
+        return false;
+    }
     engine.stopPlayback();
 
     Song read;

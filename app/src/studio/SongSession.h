@@ -207,7 +207,9 @@ public:
     // it is damaged), switches name, genre and undo history and posts phase
     // two, which rebuilds the engine edit, reconciles a take left on disk and
     // starts the chord vote. False when nothing could be read (an error card
-    // "failed to parse <file>"; the open song stays).
+    // "failed to parse <file>"; the open song stays). Edits of the open song
+    // still waiting for their save are written first; when that write fails
+    // the open song stays, its edits pending, and nothing is opened.
     //
     // A damaged file (not a song: cut short, empty, not JSON, too deep or too
     // big to read) is opened from the song's newest readable journal copy.

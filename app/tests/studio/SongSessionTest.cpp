@@ -172,6 +172,43 @@ TEST_F (SessionFixture, EditsTwentyTicksApartGiveOneSaveThirtyTicksAfterTheSecon
     EXPECT_EQ (session.songFileTime, session.songFile.getLastModificationTime().toMilliseconds());
 }
 
+// Opening another song within a second of an edit: the edit is written to
+// its own song first; a write that fails opens nothing and keeps it pending.
+TEST_F (SessionFixture, OpeningAnotherSongWritesTheOpenSongsPendingEditFirst)
+{
+    const auto a = writeSong ("a", test::smallSong()), b = writeSong ("b", test::smallSong());
+    ASSERT_TRUE (session.loadSong (a));
+    auto edited = session.song;
+    edited.bpm = 121;
+    session.commit (edited, "tempo");
+    ASSERT_EQ (session.saveCountdown, 30);
+    ASSERT_TRUE (session.loadSong (b));
+    Song onDisk;
+    ASSERT_TRUE (loadSong (a, onDisk));
+    EXPECT_EQ (onDisk.bpm, 121);
+    EXPECT_EQ (session.songName, "b");
+    EXPECT_EQ (session.saveCountdown, -1);
+    EXPECT_TRUE (tick (40).empty()) << "nothing left to save";
+
+    // The edit cannot reach its file: b stays open with it.
+    edited = session.song;
+    edited.bpm = 133;
+    session.commit (edited, "tempo");
+    saving::setPermissions (b, 0444);
+    EXPECT_FALSE (session.loadSong (a));
+    EXPECT_EQ (session.songName, "b");
+    EXPECT_EQ (session.song.bpm, 133);
+    EXPECT_GE (session.saveCountdown, 0) << "still pending";
+    ASSERT_FALSE (statuses.isEmpty());
+    EXPECT_EQ (statuses[statuses.size() - 1], "a not opened: b's last edits are not saved yet");
+    ASSERT_FALSE (notices.empty());
+    EXPECT_TRUE (notices.back().second.startsWith ("could not save b.json")) << notices.back().second;
+    saving::setPermissions (b, 0644);
+    EXPECT_FALSE (tick (40).empty());
+    ASSERT_TRUE (loadSong (b, onDisk));
+    EXPECT_EQ (onDisk.bpm, 133);
+}
+
 TEST_F (SessionFixture, ALiveLevelChangeKeepsTheTrackRecordsTheLanesPointAt)
 {
     ASSERT_TRUE (session.loadSong (writeSong ("demo", test::smallSong())));

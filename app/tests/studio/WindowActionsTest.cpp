@@ -681,10 +681,10 @@ TEST_F (ActionsFixture, DeviceControlWritesLandInTheSongAndArmTheSave)
         { track, 0, -1, "cutoff", 0.25, source (0), true },
         { track, 1, -1, "cutoff", 0.5, source (1), true },
         { track, 0, 1, "mix", 0.75, trackFx (0, 1), true },
-        { track, 0, 2, "mix", 0.75, nullptr, true }, // the chain's length: the save only
+        { track, 0, 2, "mix", 0.75, nullptr, false }, // the chain's length: nothing stored, nothing to save
         { track, -1, -1, "cutoff", 0.25, nullptr, false },
         { track, 2, -1, "cutoff", 0.25, nullptr, false },
-        { track, 1, 0, "mix", 0.75, nullptr, true }, // track 1 has no chain
+        { track, 1, 0, "mix", 0.75, nullptr, false }, // track 1 has no chain
         { master, 1, 0, "ceiling", -2.0, [] (Song& x) { return &x.master[1].params; }, true },
         { master, -1, 0, "ceiling", -2.0, nullptr, false },
         { master, 2, 0, "ceiling", -2.0, nullptr, false },
