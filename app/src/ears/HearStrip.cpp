@@ -44,29 +44,22 @@ void HearStrip::killRunning()
 
 void HearStrip::request (const juce::File& audio, const juce::String& text, const juce::File& projectRoot, double bpm)
 {
-    if (! audio.existsAsFile())
-        return;
-    {
-        const juce::ScopedLock hold (lock);
-        pendingAudio = audio;
-        pendingSong = juce::File();
-        requestBpm = bpm;
-        root = projectRoot;
-        caption = text;
-        ++generation;
-        killRunning();
-    }
-    if (! isThreadRunning())
-        startThread();
-    notify();
+    if (audio.existsAsFile())
+        startJob (audio, {}, text, projectRoot, bpm);
 }
 
 void HearStrip::requestRender (const juce::File& song, const juce::String& text, const juce::File& projectRoot, double bpm)
 {
+    startJob ({}, song, text, projectRoot, bpm);
+}
+
+// One job at a time: the running tool is killed and the worker takes the new one.
+void HearStrip::startJob (const juce::File& audio, const juce::File& song, const juce::String& text, const juce::File& projectRoot, double bpm)
+{
     {
         const juce::ScopedLock hold (lock);
+        pendingAudio = audio;
         pendingSong = song;
-        pendingAudio = juce::File();
         requestBpm = bpm;
         root = projectRoot;
         caption = text;

@@ -89,6 +89,7 @@ private:
     bool runTool (const juce::StringArray& argv, juce::int64 job, juce::String* output);
     bool jobIsStale (juce::int64 job);
     void killRunning(); // under the lock
+    void startJob (const juce::File& audio, const juce::File& song, const juce::String& caption, const juce::File& root, double bpm);
     void paintResult (juce::Graphics&, float x0, float y0, float W, float H, bool panel);
     void paintEmpty (juce::Graphics&, float x0, float y0, float W, float H, bool panel);
     void paintCaption (juce::Graphics&, float x, float y, float maxWidth, float intensity);

@@ -1,6 +1,8 @@
 #include "rigs/RigTexts.h"
 #include "lanes/TrackLane.h"
 #include "mainwindow/GhostGlass.h"
+#include "roll/RollModel.h"
+#include "roll/RollPainter.h"
 #include <cmath>
 
 namespace mivodaw
@@ -79,25 +81,9 @@ bool rigIsDrumTrackName (const juce::String& name)
 
 juce::String rigGmDrumName (int pitch)
 {
-    switch (pitch)
-    {
-        case 35: case 36: return "KICK";
-        case 37: return "RIM";
-        case 38: case 40: return "SNARE";
-        case 39: return "CLAP";
-        case 41: case 43: return "TOM LO";
-        case 42: case 44: return "HAT";
-        case 45: case 47: return "TOM";
-        case 46: return "HAT OPEN";
-        case 48: case 50: return "TOM HI";
-        case 49: case 57: return "CRASH";
-        case 51: case 59: return "RIDE";
-        case 54: return "TAMB";
-        case 56: return "COWBELL";
-        case 69: case 70: return "SHAKER";
-        case 75: return "CLAVE";
-        default: return "(note)";
-    }
+    // The roll's drum lanes know the names; any other pitch is named as a note there.
+    const auto name = roll::drumLaneName (pitch);
+    return name == roll::RollModel::noteName (pitch) ? juce::String ("(note)") : name;
 }
 
 double rigBeatOfBar4 (const Song& song)
