@@ -252,7 +252,16 @@ void MainComponent::paint (juce::Graphics& g)
         meter.spectrum = &spectrum;
         if (auto* engine = engineLink.getEngine())
             meter.deadOutput = engine->getDeviceManager().deviceManager.getCurrentAudioDevice() == nullptr && ! engine->getDeviceManager().isUsingNullDevice();
-        mainwindow::paintOutputMeter (g, L.outMeterRect, meter);
+        // Under the needle, one kept picture of the backdrop, face, trace and
+        // scale, when nothing live of the window's own paint lies under it.
+        const auto reach = mainwindow::vuUnderPictureArea (L.outMeterRect);
+        const int top = mainwindow::headerBandTop (getWidth());
+        if (! reach.intersects (juce::Rectangle<int> (0, top, 48, 48)) && ! reach.intersects (mainwindow::lampsReach (L.headerStatusRect))
+            && ! reach.intersects (mainwindow::undoCounterReach (L.undoCountRect)))
+            mainwindow::paintOutputMeter (g, L.outMeterRect, meter, vuUnderPicture, [this] (juce::Graphics& pg) { backgroundCache.drawStored (pg); },
+                                          (std::uint64_t) backgroundCache.bakes);
+        else
+            mainwindow::paintOutputMeter (g, L.outMeterRect, meter);
     }
     if (g.clipRegionIntersects (L.cpuMeterRect.expanded (24)))
         mainwindow::paintCpuMeter (g, L.cpuMeterRect, xrunChip.earsCpu);
