@@ -15,6 +15,10 @@
 //   xvfb-run -a bench_mainpaint
 // For a profiler, one part alone, many times over:
 //   xvfb-run -a perf record bench_mainpaint warm 200    (warm, tick, navigator)
+// Where one concern of the tick spends its time, steadier than one paint a
+// tick: `bench_mainpaint probe 200` (PROBE_ONLY=<concern> for one of them,
+// PROBE_COLD=1 to fill the processor's caches with other data before each
+// paint, as a tick's paint finds them).
 // or callgrind over the warm paints alone (see warmPaintsOnly).
 #include "BenchFigures.h"
 #include "LargeSong.h"
@@ -29,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <typeinfo>
 
@@ -445,6 +450,116 @@ void tickPaintFigures (MainComponent& window)
     std::printf ("     one tick with every stored picture missing (baked again): %.2f ms = %.1f %%\n", missed, 100.0 * missed / frame);
 }
 
+// One tick's areas by concern, each painted again and again (the same state),
+// with the window's own layers and each child that the area meets timed
+// apart: where a concern's time goes, steadier than one paint per tick.
+//   xvfb-run -a bench_mainpaint probe 200
+void probeFigures (MainComponent& window)
+{
+    window.setVisible (true);
+    window.addToDesktop (0);
+    window.startPlayback();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+    for (int i = 0; i < 10; ++i)
+        window.tickPulse();
+    auto* asked = new AskedAreas (window);
+    window.setCachedComponentImage (asked);
+    std::map<juce::String, juce::RectangleList<int>> parts;
+    // Several ticks, so the concerns that ask now and then are there.
+    for (int t = 0; t < 12; ++t)
+    {
+        juce::Thread::sleep ((int) frame);
+        asked->region.clear();
+        asked->asks.clear();
+        window.tickPulse();
+        for (const auto& r : asked->asks)
+            if (! r.isEmpty())
+            {
+                auto name = concernOf (window, r);
+                if (t < 11 && parts.count (name) != 0)
+                    continue; // one tick's areas per concern, the latest that asked
+                parts[name].add (r);
+            }
+    }
+    juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+    // With PROBE_COLD set, the processor's caches are filled with other data
+    // before each paint, as a tick's paint finds them after 33 ms of audio.
+    std::vector<char> evict (getenv ("PROBE_COLD") != nullptr ? 48 << 20 : 0);
+    auto medianOf = [&] (auto&& fn)
+    {
+        std::vector<double> t;
+        for (int i = 0; i < runs; ++i)
+        {
+            if (! evict.empty())
+                std::memset (evict.data(), i & 0xff, evict.size());
+            const double t0 = nowMs();
+            fn();
+            t.push_back (nowMs() - t0);
+        }
+        return median (t);
+    };
+    for (const auto& [name, region] : parts)
+    {
+        if (getenv ("PROBE_ONLY") != nullptr && ! name.startsWith (getenv ("PROBE_ONLY")))
+            continue;
+        const double all = medianOf ([&]
+        {
+            for (const auto& r : region)
+                image.clear (r);
+            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+            juce::Graphics g (context);
+            window.paintEntireComponent (g, true);
+        });
+        const double own = medianOf ([&]
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+            juce::Graphics g (context);
+            window.paint (g);
+        });
+        const double clearing = medianOf ([&]
+        {
+            for (const auto& r : region)
+                image.clear (r);
+        });
+        const double over = medianOf ([&]
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+            juce::Graphics g (context);
+            window.paintOverChildren (g);
+        });
+        double pixels = 0;
+        for (const auto& r : region)
+            pixels += (double) r.getWidth() * r.getHeight();
+        std::printf ("%-28s %7.0f px  all %.3f ms  clear %.3f window %.3f (over %.3f)", name.toRawUTF8(), pixels, all, clearing, own, over);
+        double children = 0;
+        std::map<juce::String, double> byChild;
+        for (auto* child : window.getChildren())
+        {
+            if (! child->isVisible() || ! region.intersectsRectangle (child->getBounds()))
+                continue;
+            auto part = region;
+            part.clipTo (child->getBounds());
+            part.offsetAll (-child->getPosition());
+            const double ms = medianOf ([&]
+            {
+                juce::LowLevelGraphicsSoftwareRenderer context (image, {}, part);
+                juce::Graphics g (context);
+                child->paintEntireComponent (g, true);
+            });
+            children += ms;
+            byChild[(child->getName().isNotEmpty() ? child->getName() : juce::String (typeid (*child).name()))
+                    + (child->isOpaque() ? "(o)" : "")] += ms;
+        }
+        std::printf ("  (backdrop bakes %d, needle pictures %d)", window.backgroundCache.bakes, window.vuUnderPicture.bakes);
+        std::printf ("  children %.3f:", children);
+        for (const auto& [c, ms] : byChild)
+            std::printf (" %s %.3f", c.toRawUTF8(), ms);
+        std::printf ("\n");
+    }
+    window.setCachedComponentImage (nullptr);
+    window.stopPlayback();
+}
+
 // The stopped window left alone on the desktop: what it asks to repaint in
 // five seconds (or the count given) of its message loop (timers, pulse and all), by the part of
 // the window each area falls in, and the message thread's processor time
@@ -542,6 +657,8 @@ int main (int argc, char** argv)
             fullPaintFigures (*window);
         if (onlyPart.isEmpty() || onlyPart == "tick")
             tickPaintFigures (*window);
+        if (onlyPart == "probe")
+            probeFigures (*window);
         if (onlyPart.isEmpty() || onlyPart == "idle")
             idlePaintFigures (*window, juce::jmax (5, runs));
     }

@@ -104,7 +104,8 @@ juce::Colour soundColour (const SongTrack& t)
 
 int takesCount (const SongTrack& t)
 {
-    if (auto* takes = t.extra.getProperty ("takes", {}).getArray())
+    static const juce::Identifier takesKey ("takes"); // looked up in the string pool once, not on every paint
+    if (auto* takes = t.extra.getProperty (takesKey, {}).getArray())
         return takes->size();
     return 0;
 }

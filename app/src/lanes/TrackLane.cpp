@@ -119,7 +119,15 @@ void TrackLane::setTrack (const SongTrack* t, double songLengthBeats)
 juce::Colour TrackLane::accentColour() const
 {
     if (track != nullptr && track->color.isNotEmpty())
-        return juce::Colour::fromString ("ff" + track->color.removeCharacters ("#"));
+    {
+        // Read again only when the text changed: every paint asks.
+        if (track->color != colourText)
+        {
+            colourText = track->color;
+            colourOfText = juce::Colour::fromString ("ff" + track->color.removeCharacters ("#"));
+        }
+        return colourOfText;
+    }
     if (colourIndex >= 0)
         return juce::Colour (defaultTrackColours[(size_t) (colourIndex % 10)]);
     return theme::orange;

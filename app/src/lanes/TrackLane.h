@@ -254,6 +254,8 @@ private:
 
     mivodaw::studio::PanelContext& context;
     std::optional<mivodaw::SongTrack> ownTrack;
+    mutable juce::String colourText; // the track's colour text last read, and its colour
+    mutable juce::Colour colourOfText;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TrackLane)
     JUCE_DECLARE_NON_COPYABLE (TrackLane)

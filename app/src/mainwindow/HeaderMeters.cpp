@@ -2,6 +2,8 @@
 #include "mainwindow/OutputMeter.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
+#include "theme/OpaqueCopy.h"
+#include "theme/PaintKey.h"
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"
 #include "theme/Spectrum.h"
@@ -163,33 +165,41 @@ void drawVuLayer (juce::Graphics& g, VuLayer layer, F face)
     theme::blitSprite (g, image, juce::roundToInt (face.getX()) - vuPad, juce::roundToInt (face.getY()) - vuPad, S);
 }
 
-void paintVuFace (juce::Graphics& g, F face, const OutputMeterView& v)
+// The spectrum trace of a face, its outlines built again only when the bands or the box moved.
+void paintVuTrace (juce::Graphics& g, F face, const OutputMeterView& v)
+{
+    const float X = face.getX(), Y = face.getY(), W = face.getWidth(), H = face.getHeight();
+    static struct
+    {
+        float bands[2 * mivodaw::SpectrumAnalyser::numBands] {};
+        theme::FilledTraceShape shape;
+        bool built = false;
+    } trace;
+    const F box { X + 6, Y + 9, W - 12, std::max (H - 8, 0.0f) - 5 };
+    const auto* lp = v.spectrum->levelsAndPeaks();
+    if (! trace.built || box != trace.shape.bounds || std::memcmp (lp, trace.bands, sizeof (trace.bands)) != 0)
+    {
+        std::memcpy (trace.bands, lp, sizeof (trace.bands));
+        trace.shape.build (trace.bands, box);
+        trace.built = true;
+    }
+    trace.shape.draw (g, ink, 0.3f);
+}
+
+// The face's layers under the needle: the face, the spectrum and the scale.
+void paintVuUnderNeedle (juce::Graphics& g, F face, const OutputMeterView& v)
+{
+    drawVuLayer (g, VuLayer::under, face);
+    if (v.spectrum != nullptr && v.spectrum->ready && g.clipRegionIntersects (vuTraceArea (face.toNearestInt())))
+        paintVuTrace (g, face, v);
+    drawVuLayer (g, VuLayer::scale, face);
+}
+
+// The needle, the peak lamp and the glass over them.
+void paintVuOverFace (juce::Graphics& g, F face, const OutputMeterView& v)
 {
     const float X = face.getX(), Y = face.getY(), W = face.getWidth(), H = face.getHeight();
     const float px = X + W / 2, py = Y + H + 10, R = H + 9;
-
-    drawVuLayer (g, VuLayer::under, face);
-    if (v.spectrum != nullptr && v.spectrum->ready && g.clipRegionIntersects (vuTraceArea (face.toNearestInt())))
-    {
-        // The trace's outlines are built again only when the bands or the box moved.
-        static struct
-        {
-            float bands[2 * mivodaw::SpectrumAnalyser::numBands] {};
-            theme::FilledTraceShape shape;
-            bool built = false;
-        } trace;
-        const F box { X + 6, Y + 9, W - 12, std::max (H - 8, 0.0f) - 5 };
-        const auto* lp = v.spectrum->levelsAndPeaks();
-        if (! trace.built || box != trace.shape.bounds || std::memcmp (lp, trace.bands, sizeof (trace.bands)) != 0)
-        {
-            std::memcpy (trace.bands, lp, sizeof (trace.bands));
-            trace.shape.build (trace.bands, box);
-            trace.built = true;
-        }
-        trace.shape.draw (g, ink, 0.3f);
-    }
-    drawVuLayer (g, VuLayer::scale, face);
-
     g.setColour (juce::Colours::black.withAlpha (0.8f));
     g.drawLine ({ { px, py }, onArc (px, py, R - 2, needleAngleDegrees (v.vuNeedle)) }, 1.3f);
 
@@ -199,6 +209,12 @@ void paintVuFace (juce::Graphics& g, F face, const OutputMeterView& v)
     if (g.clipRegionIntersects (vuLampArea (face.toNearestInt())))
         theme::drawStatusLed (g, theme::pink, std::max (v.peakHoldDb[0], v.peakHoldDb[1]) > -1.5f, X + W - 7, Y + 6, 2.6f);
     drawVuLayer (g, VuLayer::glass, face);
+}
+
+void paintVuFace (juce::Graphics& g, F face, const OutputMeterView& v)
+{
+    paintVuUnderNeedle (g, face, v);
+    paintVuOverFace (g, face, v);
 }
 
 void paintBarFace (juce::Graphics& g, F face, float db)
@@ -284,7 +300,10 @@ MeterRepaints meterRepaintAreas (OutputMeter& m, juce::Rectangle<int> area, cons
     return r;
 }
 
-void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const OutputMeterView& v)
+namespace
+{
+template <typename VuFace>
+void paintMeterWith (juce::Graphics& g, juce::Rectangle<int> area, const OutputMeterView& v, VuFace&& vuFace)
 {
     if (area.isEmpty())
         return;
@@ -305,7 +324,7 @@ void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const Outpu
         captionColour = theme::pink;
     }
     else if (isVuMeter (w))
-        paintVuFace (g, face, v);
+        vuFace (face);
     else
         paintBarFace (g, face, v.masterLevelDb);
 
@@ -321,6 +340,46 @@ void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const Outpu
     g.drawText ("OUT", caption, juce::Justification::centredLeft, false);
     g.setFont (theme::monoFont (7.0f));
     g.drawText (levelReadout (v.masterLevelDb), caption, juce::Justification::centredRight, false);
+}
+} // namespace
+
+void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const OutputMeterView& v)
+{
+    paintMeterWith (g, area, v, [&] (F face) { paintVuFace (g, face, v); });
+}
+
+juce::Rectangle<int> vuUnderPictureArea (juce::Rectangle<int> area) { return area.expanded (meterReach); }
+
+void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const OutputMeterView& v, VuUnderPicture& kept,
+                       const std::function<void (juce::Graphics&)>& drawUnder, std::uint64_t underStamp)
+{
+    paintMeterWith (g, area, v, [&] (F face)
+    {
+        if (std::abs (theme::displayScale (g) - 1.0f) > 1.0e-4f || ! drawUnder)
+            return paintVuFace (g, face, v);
+        const auto reach = vuUnderPictureArea (area);
+        const bool trace = v.spectrum != nullptr && v.spectrum->ready;
+        const auto* bands = trace ? v.spectrum->levelsAndPeaks() : nullptr;
+        static_assert (sizeof (kept.bands) == sizeof (float) * 2 * mivodaw::SpectrumAnalyser::numBands);
+        const auto key = theme::PaintKey().add (reach).add (underStamp).add (trace).value;
+        if (key != kept.key || kept.area != reach || ! kept.image.isValid()
+            || (trace && std::memcmp (bands, kept.bands, sizeof (kept.bands)) != 0))
+        {
+            kept.key = key;
+            kept.area = reach;
+            if (trace)
+                std::memcpy (kept.bands, bands, sizeof (kept.bands));
+            if (! kept.image.isValid() || kept.image.getWidth() != reach.getWidth() || kept.image.getHeight() != reach.getHeight())
+                kept.image = juce::Image (juce::Image::ARGB, reach.getWidth(), reach.getHeight(), false, juce::SoftwareImageType());
+            ++kept.bakes;
+            juce::Graphics pg (kept.image);
+            pg.setOrigin (-reach.getPosition());
+            drawUnder (pg);
+            paintVuUnderNeedle (pg, face, v);
+        }
+        theme::drawOpaqueImageAt (g, kept.image, reach.getX(), reach.getY());
+        paintVuOverFace (g, face, v);
+    });
 }
 
 void paintCpuMeter (juce::Graphics& g, juce::Rectangle<int> area, double load)

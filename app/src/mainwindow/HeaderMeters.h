@@ -4,6 +4,8 @@
 // CPU meter and the XRUN / CPU chip. The decisions are plain functions so
 // they can be checked by number; the painters only draw what they decide.
 #include <juce_graphics/juce_graphics.h>
+#include <cstdint>
+#include <functional>
 
 namespace mivodaw
 {
@@ -70,6 +72,28 @@ MeterRepaints meterRepaintAreas (OutputMeter& meter, juce::Rectangle<int> area, 
                                  bool stepMoved, float needleBefore, float levelBefore, juce::uint32 nowMs);
 
 void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const OutputMeterView& v);
+
+// What lies under a VU face's needle (the window's backdrop there, the face,
+// the spectrum trace and the scale) kept as one opaque picture of the meter's
+// surroundings, so a repaint of the needle copies it instead of blending the
+// face's layers and filling the trace again. It is baked again when the
+// trace's bands, the meter's area or what lies under it (`underStamp`) change.
+// Used at display scale 1 only; elsewhere the layers are drawn as before.
+struct VuUnderPicture
+{
+    juce::Image image;
+    juce::Rectangle<int> area; // window coordinates: the meter's area grown by its reach
+    std::uint64_t key = 0;
+    float bands[144] {};
+    int bakes = 0;
+};
+// The same paint, with the layers under the needle from `kept`; `drawUnder`
+// draws what lies under the meter (in the same coordinates as g), exactly as
+// the caller's paint left it before this call.
+void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const OutputMeterView& v, VuUnderPicture& kept,
+                       const std::function<void (juce::Graphics&)>& drawUnder, std::uint64_t underStamp);
+// Where the picture of an output meter in `area` reaches (its area in window coordinates).
+juce::Rectangle<int> vuUnderPictureArea (juce::Rectangle<int> area);
 void paintCpuMeter (juce::Graphics& g, juce::Rectangle<int> area, double load);
 void paintEarsChip (juce::Graphics& g, juce::Rectangle<int> area, const ChipFace& face);
 } // namespace mainwindow

@@ -78,6 +78,7 @@
 #include "mainwindow/FrameRules.h"
 #include "mainwindow/HeaderButtons.h"
 #include "mainwindow/HeaderLayout.h"
+#include "mainwindow/HeaderMeters.h"
 #include "mainwindow/HeaderWidgets.h"
 #include "mainwindow/MainPaint.h"
 #include "mainwindow/MainViews.h"
@@ -471,6 +472,7 @@ public:
     mivodaw::SpectrumAnalyser spectrum;
     std::vector<float> mono;
     mainwindow::OutputMeter outputMeter;
+    mainwindow::VuUnderPicture vuUnderPicture; // what lies under the output needle, kept (HeaderMeters.h)
     mainwindow::XrunChip xrunChip;
     juce::Rectangle<int> dropVeilRect, agentCardRect;
     juce::String windowTitle, statusText;

@@ -3,6 +3,7 @@
 // area layoutMainArea (MainAreaPass.cpp).
 #include "mainwindow/FacePictures.h"
 #include "mainwindow/MainComponent.h"
+#include "theme/PaintKey.h"
 #include "mainwindow/HeaderMeters.h"
 #include "mainwindow/MainPaint.h"
 #include "theme/UiClock.h"
@@ -252,7 +253,22 @@ void MainComponent::paint (juce::Graphics& g)
         meter.spectrum = &spectrum;
         if (auto* engine = engineLink.getEngine())
             meter.deadOutput = engine->getDeviceManager().deviceManager.getCurrentAudioDevice() == nullptr && ! engine->getDeviceManager().isUsingNullDevice();
-        mainwindow::paintOutputMeter (g, L.outMeterRect, meter);
+        // Under the needle, one kept picture of what the window drew there
+        // (its stored backdrop and any of its live layers the meter's reach
+        // meets), the face, the trace and the scale: stamped with the looks
+        // of those live layers, so a lamp or counter that changes bakes it again.
+        const auto reach = mainwindow::vuUnderPictureArea (L.outMeterRect);
+        const int top = mainwindow::headerBandTop (getWidth());
+        theme::PaintKey under;
+        under.add (backgroundCache.bakes);
+        if (reach.intersects (juce::Rectangle<int> (0, top, 48, 48)))
+            under.add ((double) v.breathLevel);
+        if (reach.intersects (mainwindow::lampsReach (v.headerStatusRect)))
+            under.add (v.linkPeers).add (v.linkEnabled).add (v.clockOut).add (v.headerStatusRect);
+        if (reach.intersects (mainwindow::undoCounterReach (v.undoCountRect)))
+            under.add (v.undoDepth).add (v.undoCountRect);
+        mainwindow::paintOutputMeter (g, L.outMeterRect, meter, vuUnderPicture, [this, &v] (juce::Graphics& pg) { backgroundCache.paint (pg, v); },
+                                      under.value);
     }
     if (g.clipRegionIntersects (L.cpuMeterRect.expanded (24)))
         mainwindow::paintCpuMeter (g, L.cpuMeterRect, xrunChip.earsCpu);

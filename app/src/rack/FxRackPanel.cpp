@@ -2,6 +2,7 @@
 #include "theme/Backdrops.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
+#include "theme/PaintKey.h"
 #include "theme/Palette.h"
 
 using namespace mivodaw;
@@ -378,7 +379,12 @@ void FxRackPanel::paintOverChildren (juce::Graphics& g)
 const juce::Image& FxRackPanel::cachedPicture (const juce::String& key, int w, int h, float scale,
                                                const std::function<void (juce::Graphics&)>& draw)
 {
-    const auto hash = (key + "|" + juce::String (w) + "x" + juce::String (h) + "@" + juce::String (scale, 3)).hashCode64();
+    return cachedPicture ((std::uint64_t) key.hashCode64(), w, h, scale, draw);
+}
+
+const juce::Image& FxRackPanel::cachedPicture (std::uint64_t key, int w, int h, float scale, const std::function<void (juce::Graphics&)>& draw)
+{
+    const auto hash = (juce::int64) theme::PaintKey().add (key).add (w).add (h).add (juce::roundToInt (scale * 1000.0f)).value;
     if (auto it = pictures.find (hash); it != pictures.end())
         return it->second;
     if (pictures.size() > 768)
@@ -394,6 +400,11 @@ const juce::Image& FxRackPanel::cachedPicture (const juce::String& key, int w, i
 }
 
 void FxRackPanel::drawCached (juce::Graphics& g, const juce::String& key, int w, int h, const std::function<void (juce::Graphics&)>& draw)
+{
+    drawCached (g, (std::uint64_t) key.hashCode64(), w, h, draw);
+}
+
+void FxRackPanel::drawCached (juce::Graphics& g, std::uint64_t key, int w, int h, const std::function<void (juce::Graphics&)>& draw)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto& image = cachedPicture (key, w, h, scale, draw);

@@ -92,6 +92,9 @@ public:
         mivodaw::SongFx* entry() const;
         void paintFace (juce::Graphics&, const mivodaw::SongFx&, float w, float h);
         void paintHeaderAreas (float w);
+        // The target's level strip: the screen and bar at the module's right
+        // edge, drawn from a stored picture of its last columns.
+        static constexpr int meterPictureWidth = 12;
         void paintMeter (juce::Graphics&, float w, float h);
         void updateDropSlot (const juce::MouseEvent&);
         void paintHeader (juce::Graphics&, const mivodaw::SongFx&, float w);
@@ -169,6 +172,9 @@ public:
     const juce::Image& cachedPicture (const juce::String& key, int w, int h, float scale,
                                       const std::function<void (juce::Graphics&)>& draw);
     void drawCached (juce::Graphics&, const juce::String& key, int w, int h, const std::function<void (juce::Graphics&)>& draw);
+    // The same for a key hashed by the caller (no text built on every paint).
+    const juce::Image& cachedPicture (std::uint64_t key, int w, int h, float scale, const std::function<void (juce::Graphics&)>& draw);
+    void drawCached (juce::Graphics&, std::uint64_t key, int w, int h, const std::function<void (juce::Graphics&)>& draw);
     void forgetPictures() { pictures.clear(); }
 
     void mouseMove (const juce::MouseEvent&) override;

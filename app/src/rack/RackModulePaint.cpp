@@ -4,8 +4,10 @@
 #include "rack/FxRackPanel.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
+#include "theme/PaintKey.h"
 #include "theme/Palette.h"
 #include "theme/Plates.h"
+#include "theme/SheetStore.h"
 #include <cmath>
 
 using namespace mivodaw;
@@ -27,12 +29,15 @@ void FxRackPanel::Module::paint (juce::Graphics& g)
         paintFace (g, *fx, w, h);
         return paintMeter (g, w, h);
     }
-    juce::String key;
-    key << "module|" << displayName << "|" << fxIndex << "|" << (fxIndex + 1 < n ? 1 : 0) << "|" << (fx->bypass ? 1 : 0)
-        << (hovered ? 1 : 0) << (panel.dragFrom == fxIndex ? 1 : 0) << (panel.contextModule == fxIndex ? 1 : 0) << "|"
-        << juce::roundToInt (first * 2000.0f) << "|" << knobs.size() << "|" << (isVst3 ? 1 : 0) << fx->preset << "|"
-        << panel.tint().toString();
-    panel.drawCached (g, key, getWidth(), getHeight(), [this, fx, w, h] (juce::Graphics& pg) { paintFace (pg, *fx, w, h); });
+    // What the face shows, hashed without building a text: the level strip at
+    // the module's edge repaints it on every level step the rack's timer sees.
+    theme::PaintKey key;
+    key.add (displayName).add (fxIndex).add (fxIndex + 1 < n).add (fx->bypass).add (hovered).add (panel.dragFrom == fxIndex)
+        .add (panel.contextModule == fxIndex).add (juce::roundToInt (first * 2000.0f)).add (knobs.size()).add (isVst3).add (fx->preset)
+        .add (panel.tint());
+    // Two pointers: small enough for the function to hold without allocating.
+    panel.drawCached (g, key.value, getWidth(), getHeight(),
+                      [this, fx] (juce::Graphics& pg) { paintFace (pg, *fx, (float) getWidth(), (float) getHeight()); });
     paintMeter (g, w, h);
 }
 
@@ -42,10 +47,31 @@ void FxRackPanel::Module::paintMeter (juce::Graphics& g, float w, float h)
         return;
     const float R = w - 1.0f;
     const float v = panel.targetLevel();
-    theme::drawInsetScreen (g, { R - 7.7f, 12.5f, 6.6f, std::max (h - 25.0f, 0.0f) }, 2.0f);
+    const juce::Rectangle<float> screen (R - 7.7f, 12.5f, 6.6f, std::max (h - 25.0f, 0.0f));
+    const juce::Rectangle<float> bar (R - 6.2f, 14.0f, 3.6f, std::max (h - 28.0f, 0.0f));
     const auto tip = v > -3.0f ? theme::pink : v > -10.0f ? theme::yellow : theme::green;
-    theme::drawMeterBar (g, { R - 6.2f, 14.0f, 3.6f, std::max (h - 28.0f, 0.0f) }, juce::jlimit (0.0f, 1.0f, (v + 48.0f) / 48.0f),
-                         theme::green, tip);
+    const float level = juce::jlimit (0.0f, 1.0f, (v + 48.0f) / 48.0f);
+    // The screen and its bar as one stored picture per look (lit segments, glow
+    // step, tip colour) and size: a bar drawn segment by segment costs two path
+    // fills a segment. The picture spans the module's last 12 columns and is
+    // baked at the bar's own sub-pixel place, so it holds the same coverage.
+    const int left = getWidth() - meterPictureWidth;
+    const float S = theme::displayScale (g);
+    theme::PaintKey look;
+    look.add (getWidth()).add (getHeight()).add (juce::roundToInt (S * 1000.0f))
+        .add (theme::meterBarLook ({ bar.getWidth(), bar.getHeight() }, level, theme::green, tip));
+    constexpr std::int64_t tagRackMeter = (std::int64_t) 0xD7 << 56;
+    bool fresh = false;
+    auto& picture = theme::sheetStore (tagRackMeter ^ (std::int64_t) (look.value & 0x00ffffffffffffffull),
+                                       theme::spritePixels (S, (float) meterPictureWidth), theme::spritePixels (S, h), fresh);
+    if (fresh)
+    {
+        juce::Graphics pg (picture);
+        pg.addTransform (juce::AffineTransform::translation ((float) -left, 0.0f).scaled (S));
+        theme::drawInsetScreen (pg, screen, 2.0f);
+        theme::drawMeterBar (pg, bar, level, theme::green, tip);
+    }
+    theme::blitSprite (g, picture, left, 0, S);
 }
 
 void FxRackPanel::Module::paintFace (juce::Graphics& g, const SongFx& fxRef, float w, float h)

@@ -346,6 +346,19 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<int> area, float level,
     fillChipSegment (g, c, low, high, lit - 1, 2);
 }
 
+std::uint64_t meterBarLook (juce::Point<float> size, float level, juce::Colour low, juce::Colour high)
+{
+    const ChipSegments c (0.0f, 0.0f, size.x, size.y, true);
+    const int lit = c.litCount (level);
+    // The glow's colour as fillChipGlow sets it (its alpha in 8 bits), none when nothing is lit.
+    const auto glow = lit > 0 ? high.interpolatedWith (low, 0.5f).withAlpha (0.16f + 0.16f * clamp01 (level)).getARGB() : 0u;
+    std::uint64_t k = 1469598103934665603ull;
+    for (const std::uint64_t x : { (std::uint64_t) lit, (std::uint64_t) glow, (std::uint64_t) low.getARGB(), (std::uint64_t) high.getARGB(),
+                                   (std::uint64_t) c.n })
+        k = (k ^ x) * 1099511628211ull;
+    return k;
+}
+
 void drawStateChip (juce::Graphics& g, juce::Colour low, juce::Colour high, bool vertical,
                     juce::Point<float> position, juce::Point<float> size, float level)
 {

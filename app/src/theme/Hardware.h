@@ -4,6 +4,7 @@
 // hardware buttons and screws; plus the vector segmented meters. Only what
 // changes per frame (pointers, light bars, text) is drawn as vectors on top.
 #include <juce_graphics/juce_graphics.h>
+#include <cstdint>
 
 namespace theme
 {
@@ -26,6 +27,10 @@ void drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, float value, fl
 // A vertical segmented meter filling from the bottom.
 void drawMeterBar (juce::Graphics& g, juce::Rectangle<float> area, float level, juce::Colour bottomColour,
                    juce::Colour topColour);
+// What drawMeterBar draws for a level in an area of this size, as one number:
+// the lit segments, the glow's alpha step and the colours. Two levels with the
+// same look draw the same pixels, so a stored picture of one serves the other.
+std::uint64_t meterBarLook (juce::Point<float> size, float level, juce::Colour bottomColour, juce::Colour topColour);
 
 // The same meter on whole units, from two kept pictures of its column (the
 // unlit trough and the lit segments): a few copies per paint instead of a

@@ -237,6 +237,111 @@ TEST (HeaderMeters, TickRepaintsCoverEveryPixelThatMoves)
     theme::stillFrames = still;
 }
 
+// The layers under the needle kept as one picture draw what the layers drawn
+// one by one draw, over the same backdrop, through a run of states (the
+// picture baked again when the bands or what lies under it change, kept
+// when only the needle, the readout or the lamp moved), whole and as the
+// tick's repaints.
+TEST (HeaderMeters, TheKeptPictureUnderTheNeedleDrawsWhatTheLayersDraw)
+{
+    const bool still = theme::stillFrames;
+    theme::stillFrames = true;
+    const juce::Rectangle<int> area (30, 14, 176, 56);
+    int stamp = 1;
+    // An opaque backdrop that differs by place, so a picture copied to the wrong place shows.
+    auto drawUnder = [&stamp] (juce::Graphics& g)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040).withRotatedHue (0.1f * (float) stamp), 0.0f, 0.0f,
+                                                 juce::Colour (0xff605040), 240.0f, 90.0f, false));
+        g.fillRect (0, 0, 240, 90);
+    };
+    struct State
+    {
+        float needle, level, peak, band;
+        bool ready;
+        int stamp;
+    } states[] = { { 0.4f, -12.0f, -20.0f, 0.5f, true, 1 },  { 0.47f, -12.0f, -20.0f, 0.5f, true, 1 }, { 0.47f, -6.0f, -20.0f, 0.8f, true, 1 },
+                   { 1.5f, -6.0f, -1.0f, 0.8f, true, 1 },    { 1.5f, -6.0f, -1.0f, 0.8f, true, 2 },   { 0.2f, -30.0f, -1.0f, 0.3f, false, 2 },
+                   { 0.2f, -30.0f, -40.0f, 0.3f, true, 2 },  { -0.5f, -99.0f, -40.0f, 0.0f, true, 2 } };
+    OutputMeter m;
+    mivodaw::SpectrumAnalyser s;
+    auto setUp = [&] (const State& st)
+    {
+        m.vuNeedlePainted = st.needle;
+        m.levelPaintedDb = st.level;
+        m.peakHoldDb[0] = m.peakHoldDb[1] = st.peak;
+        s.ready = st.ready;
+        for (int i = 0; i < mivodaw::SpectrumAnalyser::numBands; ++i)
+        {
+            s.levels[i] = st.band * (0.5f + 0.5f * std::sin ((float) i * 0.3f));
+            s.peaks[i] = std::min (1.0f, s.levels[i] + 0.1f);
+        }
+        stamp = st.stamp;
+    };
+    auto paint = [&] (juce::Image& image, VuUnderPicture* kept, const juce::RectangleList<int>& region)
+    {
+        OutputMeterView v;
+        v.vuNeedle = m.vuNeedlePainted;
+        v.masterLevelDb = m.levelPaintedDb;
+        v.peakHoldDb[0] = m.peakHoldDb[0];
+        v.peakHoldDb[1] = m.peakHoldDb[1];
+        v.spectrum = &s;
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+        juce::Graphics g (context);
+        drawUnder (g);
+        if (kept != nullptr)
+            paintOutputMeter (g, area, v, *kept, drawUnder, (std::uint64_t) stamp);
+        else
+            paintOutputMeter (g, area, v);
+    };
+    auto differing = [] (const juce::Image& a, const juce::Image& b, int tolerance)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                n += std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()),
+                                 std::abs (p.getAlpha() - q.getAlpha()) }) > tolerance ? 1 : 0;
+            }
+        return n;
+    };
+    VuUnderPicture kept;
+    const juce::RectangleList<int> all (juce::Rectangle<int> (0, 0, 240, 90));
+    juce::Image shown (juce::Image::ARGB, 240, 90, true);
+    setUp (states[0]);
+    meterRepaintAreas (m, area, s, false, true, m.vuNeedlePainted, m.levelPaintedDb, 1000);
+    paint (shown, &kept, all);
+    int bakes = kept.bakes;
+    for (const auto& st : states)
+    {
+        const float needleBefore = m.vuNeedlePainted, levelBefore = m.levelPaintedDb;
+        const bool bandsMoved = st.band != 2.0f * s.levels[0], readyMoved = st.ready != s.ready, stampMoved = st.stamp != stamp;
+        setUp (st);
+        const auto asked = meterRepaintAreas (m, area, s, false, true, needleBefore, levelBefore, 1000);
+        juce::RectangleList<int> region;
+        for (int i = 0; i < asked.count; ++i)
+            region.add (asked.areas[i]);
+        if (stampMoved)
+            region.add (all.getBounds()); // what lies under it changed: the window repaints it whole
+        paint (shown, &kept, region);
+        juce::Image fresh (juce::Image::ARGB, 240, 90, true), freshKept (juce::Image::ARGB, 240, 90, true);
+        paint (fresh, nullptr, all);
+        VuUnderPicture firstPicture;
+        paint (freshKept, &firstPicture, all);
+        EXPECT_EQ (differing (freshKept, fresh, 0), 0) << "state " << (&st - states);
+        EXPECT_EQ (differing (shown, fresh, 3), 0) << "state " << (&st - states);
+        // Baked again exactly when the bands or the backdrop moved (and only when the trace shows).
+        const bool rebake = stampMoved || readyMoved || (bandsMoved && st.ready);
+        if (asked.count > 0 || stampMoved)
+        {
+            EXPECT_EQ (kept.bakes - bakes, rebake ? 1 : 0) << "state " << (&st - states);
+        }
+        bakes = kept.bakes;
+    }
+    theme::stillFrames = still;
+}
+
 // A bar meter repaints whole when its level moves; a face that goes dead or
 // live repaints whole once.
 TEST (HeaderMeters, BarMeterAndDeadOutputRepaintWhole)

@@ -10,6 +10,8 @@
 #include "base/PluginGuard.h"
 #include "editing/RoutingEdits.h"
 #include "rack/FxRackPanel.h"
+#include "theme/Hardware.h"
+#include "theme/Palette.h"
 #include "song/SongFile.h"
 
 using namespace mivodaw;
@@ -464,4 +466,52 @@ TEST_F (RackFixture, ASilentRacksTicksAskForNoRepaint)
     }
     rack->setCachedComponentImage (nullptr);
     rack->removeFromDesktop();
+}
+
+// The level strip at a module's edge, repainted alone at each level the strip
+// can show (its bar drawn from a stored picture of that look), shows what a
+// fresh paint of the whole rack at that level shows; two levels with the same
+// look share one picture.
+TEST_F (RackFixture, TheLevelStripRepaintedAloneShowsWhatAFreshPaintShows)
+{
+    auto s = mix();
+    s.tracks[1].fx = { entry ("eq", "eq"), entry ("comp", "comp") };
+    open (s);
+    rack->showTarget (FxRackPanel::Kind::track, 1);
+    ASSERT_EQ (rack->modules.size(), 2);
+    float level = -100.0f;
+    rack->targetLevel = [&] { return level; };
+    test::Canvas shown (rack->getWidth(), rack->getHeight());
+    rack->paintEntireComponent (shown.g, true);
+    for (const float dB : { -60.0f, -30.0f, -12.0f, -11.9f, -9.0f, -2.5f, 0.0f, 6.0f, -100.0f })
+    {
+        SCOPED_TRACE (dB);
+        level = dB;
+        juce::RectangleList<int> strips;
+        for (auto* m : rack->modules)
+            strips.add (rack->getLocalArea (m, juce::Rectangle<int> (m->getWidth() - 10, 0, 10, m->getHeight())));
+        for (const auto& r : strips)
+            shown.image.clear (r);
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (shown.image, {}, strips);
+            juce::Graphics g (context);
+            rack->paintEntireComponent (g, true);
+        }
+        test::Canvas fresh (rack->getWidth(), rack->getHeight());
+        rack->paintEntireComponent (fresh.g, true);
+        int differing = 0;
+        for (int y = 0; y < fresh.image.getHeight(); ++y)
+            for (int x = 0; x < fresh.image.getWidth(); ++x)
+            {
+                const auto a = shown.image.getPixelAt (x, y), b = fresh.image.getPixelAt (x, y);
+                differing += std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                         std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) }) > 2 ? 1 : 0;
+            }
+        EXPECT_EQ (differing, 0);
+    }
+    // -12 and -11.9 dB light the same segments with the same glow step: one picture.
+    EXPECT_EQ (theme::meterBarLook ({ 3.6f, 136.0f }, 36.0f / 48.0f, theme::green, theme::yellow),
+               theme::meterBarLook ({ 3.6f, 136.0f }, 36.1f / 48.0f, theme::green, theme::yellow));
+    EXPECT_NE (theme::meterBarLook ({ 3.6f, 136.0f }, 36.0f / 48.0f, theme::green, theme::yellow),
+               theme::meterBarLook ({ 3.6f, 136.0f }, 40.0f / 48.0f, theme::green, theme::yellow));
 }
