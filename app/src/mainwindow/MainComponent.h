@@ -105,6 +105,7 @@
 #include "theme/MivoLookAndFeel.h"
 #include "theme/Palette.h"
 #include "theme/Spectrum.h"
+#include "theme/SpectrumAnalysis.h"
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
@@ -470,6 +471,7 @@ public:
     // on the master chain, the output meter and needle, the XRUN chip.
     mivodaw::SpectrumAnalyser spectrum;
     std::vector<float> mono;
+    mivodaw::SpectrumQuiet spectrumQuiet; // the last silent frame the analysis saw
     mainwindow::OutputMeter outputMeter;
     mainwindow::XrunChip xrunChip;
     juce::Rectangle<int> dropVeilRect, agentCardRect;

@@ -5,7 +5,6 @@
 #include "mainwindow/Feeds.h"
 #include "mainwindow/CardPulse.h"
 #include "mainwindow/RepaintGate.h"
-#include "theme/Shown.h"
 #include "agentlink/DeliverySheet.h"
 #include "agentlink/DeliverySheetBuilder.h"
 #include "base/ActivitySink.h"
@@ -162,7 +161,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("effects rack", Pulse::spread (4, 15, 2), [this] (juce::uint32) { fxRack.timerCallback(); });
     p.add ("pads", Pulse::spread (4, 15, 4), [this] (juce::uint32)
     {
-        if (padGrid.isShowing())
+        if (theme::isShownNow (padGrid))
             padGrid.timerCallback();
     });
     p.add ("engine side", Pulse::everyTick(), [this] (juce::uint32) { engineSideSteps (studio.pulse.timerTicks); });
