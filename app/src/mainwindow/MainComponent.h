@@ -99,6 +99,7 @@
 #include "rack/InspectorPanel.h"
 #include "roll/PianoRollEditor.h"
 #include "studio/HookRules.h"
+#include "studio/PulseDrive.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
 #include "theme/FrostVeil.h"
@@ -503,6 +504,7 @@ public:
     } listenLiveLast;
     bool focusRingShown = false;
     juce::uint32 lastPointerDownMs = 0;
+    bool pressedElsewhereLately() const;
     juce::WeakReference<juce::Component> focusRingTarget;
     juce::Rectangle<int> focusRingRect;
     // The window's overlays over the children (MainOverlays.cpp): what shows now.
@@ -582,6 +584,9 @@ public:
 
     // The pulse: one tick of the 30 Hz timer (public so tests drive it).
     void tickPulse();
+    // What makes it tick: the window's display refreshes while it has them,
+    // its own timer otherwise (and, once a second, a watch on the refreshes).
+    mivodaw::studio::PulseDrive pulseDrive;
 
     // Whether the window can be seen, looked at by the pulse on every tick
     // (askFramework every 30th). Tests replace it; empty: the X server's word.
@@ -1025,7 +1030,10 @@ private:
     void deltaApplied (const juce::String& classes) override;
     void editRebuilt() override;
 
-    void timerCallback() override { tickPulse(); }
+    void timerCallback() override;
+    void pulseRefresh();
+    void drivePulse (bool tick);
+    std::unique_ptr<juce::VBlankAttachment> pulseRefreshes; // from the constructor's end to the shutdown
     void shutdownInOrder();
 
     // The open rename dialog: a second rename replaces it, and it closes with the window (MainTrackWiring.cpp).

@@ -26,6 +26,25 @@ void MainComponent::tickPulse()
     studio.pulse.tick();
 }
 
+// The pulse rides the display's refreshes while they come (the framework
+// wakes for them anyway), and its own timer only watches them; the timer
+// ticks again when they stop. Nothing ticks once the timer is stopped.
+void MainComponent::timerCallback() { drivePulse (pulseDrive.timer (juce::Time::getMillisecondCounterHiRes())); }
+
+void MainComponent::pulseRefresh()
+{
+    if (isTimerRunning())
+        drivePulse (pulseDrive.refresh (juce::Time::getMillisecondCounterHiRes()));
+}
+
+void MainComponent::drivePulse (bool tick)
+{
+    if (tick)
+        tickPulse();
+    if (const int hz = pulseDrive.timerHz(); isTimerRunning() && getTimerInterval() != 1000 / hz)
+        startTimerHz (hz);
+}
+
 void MainComponent::buildPulse()
 {
     addDutiesBeforeTheAdvance();
