@@ -517,8 +517,15 @@ void DeviceManager::audioDeviceIOCallbackWithContext (const float* const* inputs
     in.recordLatencySamples = recordLatency.load (std::memory_order_relaxed);
     in.outputLatencySamples = outputLatency.load (std::memory_order_relaxed);
 
+    // Whether every edit rested through the block: a device without
+    // hardware may then doze (the null device asks on this thread).
+    bool rested = in.numMidi == 0;
     for (auto& slot : contexts)
         if (auto* c = slot.load (std::memory_order_acquire))
+        {
             c->processBlock (outputs, numOutputs, numSamples, true, &in);
+            rested = rested && c->isResting();
+        }
+    noteBlockRested (rested);
 }
 } // namespace mivodaw::audio

@@ -76,6 +76,7 @@ void EditPlaybackContext::compileNow()
 
     auto* old = graph.exchange (fresh.release(), std::memory_order_acq_rel);
     ++numBuilds;
+    noteLiveChange(); // a dozing device takes the new graph at once
 
     if (old != nullptr)
         edit.engine.getReclaimer().retireObject (old);
@@ -111,6 +112,7 @@ void EditPlaybackContext::deviceSettingsChanged (double newRate, int newBlockSiz
 void EditPlaybackContext::setSuspended (bool s)
 {
     suspended.store (s);
+    noteLiveChange();
 
     if (s)
         edit.engine.getReclaimer().waitForRunningPasses();
@@ -121,6 +123,7 @@ void EditPlaybackContext::requestPlay (bool shouldPlay)
     MIVODAW_ASSERT_MESSAGE_THREAD;
 
     playRequested.store (shouldPlay, std::memory_order_release);
+    noteLiveChange(); // heard from the next block, however long the device dozed
 }
 
 void EditPlaybackContext::requestSeek (double seconds)
@@ -135,6 +138,7 @@ void EditPlaybackContext::requestSeekAllowingNegative (double seconds)
     pendingPosition = seconds;
     seekTarget.store (pendingPosition, std::memory_order_relaxed);
     seekSerial.fetch_add (1, std::memory_order_release);
+    noteLiveChange();
 }
 
 void EditPlaybackContext::requestLoop (TimeRange range, bool shouldLoop)
@@ -145,6 +149,7 @@ void EditPlaybackContext::requestLoop (TimeRange range, bool shouldLoop)
     loopEndRequest.store (range.getEnd(), std::memory_order_relaxed);
     loopingRequest.store (shouldLoop, std::memory_order_relaxed);
     loopSerial.fetch_add (1, std::memory_order_release);
+    noteLiveChange();
 }
 
 double EditPlaybackContext::getPosition() const noexcept

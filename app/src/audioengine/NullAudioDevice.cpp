@@ -1,4 +1,6 @@
 #include "NullAudioDevice.h"
+#include "Realtime.h"
+#include <cmath>
 #include <pthread.h>
 
 namespace mivodaw::audio
@@ -55,6 +57,7 @@ void NullAudioIODevice::stop()
     if (thread != nullptr)
     {
         shouldStop.store (true);
+        wakeDozingDevices(); // a dozing thread looks at once
         thread->join();
         thread.reset();
     }
@@ -73,6 +76,7 @@ void NullAudioIODevice::run()
     using clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<clock::duration> (std::chrono::duration<double> (bufferSize / sampleRate));
     auto deadline = clock::now();
+    auto dozedUntil = clock::time_point::min(); // the deadlines up to here were slept through on purpose
 
     const int numIn = inputs.countNumberOfSetBits();
     const int numOut = outputs.countNumberOfSetBits();
@@ -81,8 +85,10 @@ void NullAudioIODevice::run()
 
     while (! shouldStop.load())
     {
+        const auto seen = liveChangeCount().load (std::memory_order_seq_cst);
         juce::AudioIODeviceCallbackContext context;
         callback->audioDeviceIOCallbackWithContext (inPtrs.data(), numIn, outPtrs.data(), numOut, bufferSize, context);
+        const bool rested = takeBlockRested() && isSilent (outputBuffer, numOut, bufferSize);
 
         deadline += period;
         const auto now = clock::now();
@@ -90,15 +96,47 @@ void NullAudioIODevice::run()
         if (now > deadline)
         {
             // The block took longer than its period: an underrun, as a sound
-            // card would report it. Start the schedule again from now.
-            xruns.fetch_add (1);
-            deadline = now;
+            // card would report it. Start the schedule again from now. Blocks
+            // a doze owes are no underrun: they run at once, back to back.
+            if (deadline > dozedUntil)
+            {
+                xruns.fetch_add (1);
+                deadline = now;
+            }
+        }
+        else if (const int dozeBlocks = dozeBlocksFor (dozeSeconds.load(), bufferSize, sampleRate); rested && dozeBlocks > 1)
+        {
+            // Everything rests and nothing sounds: sleep through the next
+            // periods, as a card with a longer buffer would, unless a live
+            // change (a note, a knob, play) comes first. The periods slept
+            // through are then worked off at once.
+            dozedUntil = deadline + (dozeBlocks - 1) * period;
+            dozes.fetch_add (1);
+            dozeUntilChange (seen, std::chrono::duration_cast<std::chrono::nanoseconds> (dozedUntil.time_since_epoch()).count());
         }
         else
         {
             std::this_thread::sleep_until (deadline);
         }
     }
+}
+
+int NullAudioIODevice::dozeBlocksFor (double seconds, int blockSize, double rate) noexcept
+{
+    const double blockSeconds = rate > 0.0 ? blockSize / rate : 0.0;
+    return blockSeconds > 0.0 && seconds > 0.0 ? (int) juce::jlimit (1.0, 1.0e6, std::round (seconds / blockSeconds)) : 1;
+}
+
+bool NullAudioIODevice::isSilent (const juce::AudioBuffer<float>& b, int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < juce::jmin (numChannels, b.getNumChannels()); ++ch)
+    {
+        const auto* d = b.getReadPointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            if (d[i] != 0.0f)
+                return false;
+    }
+    return true;
 }
 
 juce::AudioIODevice* NullAudioIODeviceType::createDevice (const juce::String& outputName, const juce::String& inputName)

@@ -4,6 +4,8 @@
 // transport, meters, CPU load, xrun count and any other callbacks attached to
 // the juce::AudioDeviceManager behave as they do with a sound card. Its output
 // goes nowhere. Registered as a juce::AudioIODeviceType named "Null Audio".
+// While the engine rests and nothing sounds it sleeps through a few periods
+// at a time (nobody hears how late a block of silence comes).
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <atomic>
 #include <thread>
@@ -41,6 +43,14 @@ public:
     int getInputLatencyInSamples() override { return bufferSize; }
     int getXRunCount() const noexcept override { return xruns.load(); }
 
+    // While every edit rests and the output is silent, the thread sleeps
+    // through this long at a time (in whole blocks, 0.1 s unless set), and
+    // works the blocks off when it wakes; a live change wakes it at once.
+    void setDozeSeconds (double s) noexcept { dozeSeconds.store (s); }
+    int getDozeCount() const noexcept { return dozes.load(); }
+    static int dozeBlocksFor (double dozeSeconds, int blockSize, double sampleRate) noexcept;
+    static bool isSilent (const juce::AudioBuffer<float>&, int numChannels, int numSamples) noexcept;
+
 private:
     void run();
 
@@ -51,7 +61,8 @@ private:
     juce::AudioIODeviceCallback* callback = nullptr;
     std::unique_ptr<std::thread> thread;
     std::atomic<bool> shouldStop { false };
-    std::atomic<int> xruns { 0 };
+    std::atomic<int> xruns { 0 }, dozes { 0 };
+    std::atomic<double> dozeSeconds { 0.1 };
     juce::AudioBuffer<float> inputBuffer, outputBuffer;
 };
 

@@ -1,6 +1,8 @@
 #include "Realtime.h"
 #include <linux/futex.h>
+#include <chrono>
 #include <limits>
+#include <utility>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -196,6 +198,44 @@ std::atomic<std::uint32_t>& liveChangeCount() noexcept
 {
     static std::atomic<std::uint32_t> count { 0 };
     return count;
+}
+
+std::atomic<int>& dozingDevices() noexcept
+{
+    static std::atomic<int> count { 0 };
+    return count;
+}
+
+void wakeDozingDevices() noexcept { futexWake (liveChangeCount(), std::numeric_limits<int>::max()); }
+
+namespace
+{
+thread_local bool blockRestedFlag = false;
+}
+
+void noteBlockRested (bool rested) noexcept { blockRestedFlag = rested; }
+
+bool takeBlockRested() noexcept { return std::exchange (blockRestedFlag, false); }
+
+void dozeUntilChange (std::uint32_t seen, std::int64_t untilNs) noexcept
+{
+    auto& changes = liveChangeCount();
+    // Counted first, then the count read: a change either comes after the
+    // read (and finds a dozer to wake) or before it (and no doze starts).
+    dozingDevices().fetch_add (1, std::memory_order_seq_cst);
+    for (;;)
+    {
+        if (changes.load (std::memory_order_seq_cst) != seen)
+            break;
+        const auto now = std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (now >= untilNs)
+            break;
+        futexWait (changes, seen, untilNs - now);
+        // A wake without a change is a stop asking (or a spurious one): the caller looks.
+        if (changes.load (std::memory_order_seq_cst) == seen)
+            break;
+    }
+    dozingDevices().fetch_sub (1, std::memory_order_seq_cst);
 }
 
 void Doorbell::ring() noexcept

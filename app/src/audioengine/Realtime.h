@@ -108,10 +108,31 @@ struct ScopedRenderPass
 };
 
 //==============================================================================
-// Counts the changes that can make a stopped edit sound without a new graph:
-// a parameter's value, a live MIDI message. Any thread (real-time ones too).
+// Counts the changes that can make a resting edit sound: a parameter's value,
+// a live MIDI message, a transport request, a new graph. Any thread
+// (real-time ones too). A device thread that dozes through a few periods
+// while everything rests (see dozeUntilChange) is woken by the next change.
 std::atomic<std::uint32_t>& liveChangeCount() noexcept;
-inline void noteLiveChange() noexcept { liveChangeCount().fetch_add (1, std::memory_order_release); }
+std::atomic<int>& dozingDevices() noexcept;
+void wakeDozingDevices() noexcept;
+inline void noteLiveChange() noexcept
+{
+    liveChangeCount().fetch_add (1, std::memory_order_seq_cst);
+    if (dozingDevices().load (std::memory_order_seq_cst) > 0)
+        wakeDozingDevices();
+}
+
+// A device thread's word with the engine about the block it just asked for:
+// the engine's callback says whether every edit rested through it (rendered
+// nothing and renders nothing new until a live change). Both calls on the
+// device's own thread; a block nobody spoke for did not rest.
+void noteBlockRested (bool rested) noexcept;
+bool takeBlockRested() noexcept; // and forgets it
+
+// Sleeps until `until` (steady clock, nanoseconds since its epoch) or until
+// a live change moves the count on from `seen`, whichever is first; at once
+// when it already moved. Device threads only.
+void dozeUntilChange (std::uint32_t seen, std::int64_t untilNs) noexcept;
 
 //==============================================================================
 // Futex wait / wake on a 32-bit atomic (Linux). Wake never blocks.

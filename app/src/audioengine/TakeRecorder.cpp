@@ -67,6 +67,7 @@ bool TakeRecorder::start (const juce::Array<InputDeviceInstance*>& inputs, doubl
     startRequest.store (timeToSample (punchIn, sr));
     requested.store (true);
     serial.fetch_add (1, std::memory_order_release);
+    noteLiveChange();
     return true;
 }
 
@@ -106,6 +107,7 @@ void TakeRecorder::stop (bool discard)
 
     requested.store (false);
     serial.fetch_add (1, std::memory_order_release);
+    noteLiveChange();
 
     // Nothing records any more once the passes running now have ended.
     for (auto* instance : instances)

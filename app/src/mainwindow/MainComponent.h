@@ -100,12 +100,14 @@
 #include "rack/InspectorPanel.h"
 #include "roll/PianoRollEditor.h"
 #include "studio/HookRules.h"
+#include "studio/PulseDrive.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
 #include "theme/FrostVeil.h"
 #include "theme/MivoLookAndFeel.h"
 #include "theme/Palette.h"
 #include "theme/Spectrum.h"
+#include "theme/SpectrumAnalysis.h"
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
@@ -471,6 +473,7 @@ public:
     // on the master chain, the output meter and needle, the XRUN chip.
     mivodaw::SpectrumAnalyser spectrum;
     std::vector<float> mono;
+    mivodaw::SpectrumQuiet spectrumQuiet; // the last silent frame the analysis saw
     mainwindow::OutputMeter outputMeter;
     mainwindow::VuUnderPicture vuUnderPicture; // what lies under the output needle, kept (HeaderMeters.h)
     mainwindow::XrunChip xrunChip;
@@ -503,6 +506,7 @@ public:
     } listenLiveLast;
     bool focusRingShown = false;
     juce::uint32 lastPointerDownMs = 0;
+    bool pressedElsewhereLately() const;
     juce::WeakReference<juce::Component> focusRingTarget;
     juce::Rectangle<int> focusRingRect;
     // The window's overlays over the children (MainOverlays.cpp): what shows now.
@@ -582,6 +586,9 @@ public:
 
     // The pulse: one tick of the 30 Hz timer (public so tests drive it).
     void tickPulse();
+    // What makes it tick: the window's display refreshes while it has them,
+    // its own timer otherwise (and, once a second, a watch on the refreshes).
+    mivodaw::studio::PulseDrive pulseDrive;
 
     // Whether the window can be seen, looked at by the pulse on every tick
     // (askFramework every 30th). Tests replace it; empty: the X server's word.
@@ -1025,7 +1032,10 @@ private:
     void deltaApplied (const juce::String& classes) override;
     void editRebuilt() override;
 
-    void timerCallback() override { tickPulse(); }
+    void timerCallback() override;
+    void pulseRefresh();
+    void drivePulse (bool tick);
+    std::unique_ptr<juce::VBlankAttachment> pulseRefreshes; // from the constructor's end to the shutdown
     void shutdownInOrder();
 
     // The open rename dialog: a second rename replaces it, and it closes with the window (MainTrackWiring.cpp).

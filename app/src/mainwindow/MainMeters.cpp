@@ -40,7 +40,7 @@ void MainComponent::spectrumStep (int n)
     ring.writeIndex = t.writeHead.load (std::memory_order_acquire);
     ring.sampleRate = t.sampleRate.load();
     ring.prepared = ears->isPrepared();
-    analyseSpectrum (spectrum, ring, mono);
+    analyseSpectrum (spectrum, ring, mono, &spectrumQuiet);
 }
 
 void MainComponent::needleStep (int m)

@@ -213,6 +213,15 @@ void MainComponent::syncScoreTakeMarks()
 }
 
 //==============================================================================
+// A press in another of the program's windows (a menu, a dialog) within the
+// last 400 ms: the framework keeps the time of the last press in any of them.
+bool MainComponent::pressedElsewhereLately() const
+{
+    const auto last = juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime();
+    const auto age = juce::Time::getCurrentTime().toMilliseconds() - last.toMilliseconds();
+    return last.toMilliseconds() > 0 && age >= 0 && age <= 400;
+}
+
 // The keyboard focus ring: shown when focus moves by keyboard (more than
 // 400 ms after the last press), around a child of this window only.
 void MainComponent::globalFocusChanged (juce::Component* focused)
@@ -232,7 +241,7 @@ void MainComponent::globalFocusChanged (juce::Component* focused)
             return;
         }
     }
-    focusRingShown = focused != nullptr && theme::nowMs() - lastPointerDownMs > 400;
+    focusRingShown = focused != nullptr && theme::nowMs() - lastPointerDownMs > 400 && ! pressedElsewhereLately();
     if (focusRingShown && focused != nullptr && isParentOf (focused))
         focusRingTarget = focused;
     else

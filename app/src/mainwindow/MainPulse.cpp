@@ -5,7 +5,6 @@
 #include "mainwindow/Feeds.h"
 #include "mainwindow/CardPulse.h"
 #include "mainwindow/RepaintGate.h"
-#include "theme/Shown.h"
 #include "agentlink/DeliverySheet.h"
 #include "agentlink/DeliverySheetBuilder.h"
 #include "base/ActivitySink.h"
@@ -25,6 +24,25 @@ using studio::Pulse;
 void MainComponent::tickPulse()
 {
     studio.pulse.tick();
+}
+
+// The pulse rides the display's refreshes while they come (the framework
+// wakes for them anyway), and its own timer only watches them; the timer
+// ticks again when they stop. Nothing ticks once the timer is stopped.
+void MainComponent::timerCallback() { drivePulse (pulseDrive.timer (juce::Time::getMillisecondCounterHiRes())); }
+
+void MainComponent::pulseRefresh()
+{
+    if (isTimerRunning())
+        drivePulse (pulseDrive.refresh (juce::Time::getMillisecondCounterHiRes()));
+}
+
+void MainComponent::drivePulse (bool tick)
+{
+    if (tick)
+        tickPulse();
+    if (const int hz = pulseDrive.timerHz(); isTimerRunning() && getTimerInterval() != 1000 / hz)
+        startTimerHz (hz);
 }
 
 void MainComponent::buildPulse()
@@ -162,7 +180,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("effects rack", Pulse::spread (4, 15, 2), [this] (juce::uint32) { fxRack.timerCallback(); });
     p.add ("pads", Pulse::spread (4, 15, 4), [this] (juce::uint32)
     {
-        if (padGrid.isShowing())
+        if (theme::isShownNow (padGrid))
             padGrid.timerCallback();
     });
     p.add ("engine side", Pulse::everyTick(), [this] (juce::uint32) { engineSideSteps (studio.pulse.timerTicks); });

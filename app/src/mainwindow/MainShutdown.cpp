@@ -14,6 +14,7 @@ using namespace mivodaw;
 void MainComponent::shutdownInOrder()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
+    pulseRefreshes.reset();
     stopTimer();
     unwireChat(); // lines after this point are recorded, not shown
 
@@ -30,7 +31,7 @@ void MainComponent::shutdownInOrder()
     inspectorPanel.forgetEngine();
 
     juce::Desktop::getInstance().removeFocusChangeListener (this);
-    juce::Desktop::getInstance().removeGlobalMouseListener (&modalitySpy);
+    removeMouseListener (&modalitySpy);
     menuBar.setModel (nullptr);
 
     // The callbacks go before the engine's device manager does, so no MIDI

@@ -54,6 +54,7 @@ void MainComponent::runStartupSequence()
 
     buildPulse();
     startTimerHz (30);
+    pulseRefreshes = std::make_unique<juce::VBlankAttachment> (this, [this] { pulseRefresh(); });
     if (! snapshot)
     {
         startFocusSinceMs = theme::nowMs();
@@ -200,7 +201,12 @@ void MainComponent::finishStatusComponents()
     errorStack.onChanged = [this] { resized(); };
 
     juce::Desktop::getInstance().addFocusChangeListener (this);
-    juce::Desktop::getInstance().addGlobalMouseListener (&modalitySpy);
+    // The spy hears every press in this window and its children. Not as the
+    // desktop's global listener: the desktop then polls the pointer ten times
+    // a second for as long as the program runs. Presses in the program's
+    // other windows (menus, dialogs) are the framework's to remember
+    // (pressedElsewhereLately).
+    addMouseListener (&modalitySpy, true);
 
     int order = 1;
     for (auto* c : std::initializer_list<juce::Component*> { &playButton, &recButton, &loopButton, &undoButton, &redoButton,

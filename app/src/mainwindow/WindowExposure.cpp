@@ -13,11 +13,20 @@ struct WindowExposure::Connection
     bool mapped = true;
     int visibility = VisibilityUnobscured;
 
-    Connection() : display (XOpenDisplay (nullptr)) {}
-    ~Connection()
+    // The message loop reads the connection when the server has written to
+    // it; a look in between only counts what is already queued, without a
+    // system call.
+    Connection() : display (XOpenDisplay (nullptr))
     {
         if (display != nullptr)
-            XCloseDisplay (display);
+            juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { readEvents(); });
+    }
+    ~Connection()
+    {
+        if (display == nullptr)
+            return;
+        juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (display));
+        XCloseDisplay (display);
     }
 
     void watch (Window w)
@@ -68,7 +77,9 @@ Exposure WindowExposure::look (juce::Component& topLevel, bool askFramework)
         return Exposure::shown;
 
     x->watch ((Window) (juce::pointer_sized_uint) peer->getNativeHandle());
-    x->readEvents();
+    XFlush (x->display);
+    if (XEventsQueued (x->display, QueuedAlready) > 0)
+        x->readEvents();
     if (! x->mapped)
         return Exposure::minimised;
     return x->visibility == VisibilityFullyObscured ? Exposure::covered : Exposure::shown;

@@ -2,8 +2,9 @@
 // Whether the window can be seen at all. The X server tells each client that
 // asks when a window is mapped or unmapped (minimised windows are unmapped)
 // and when it becomes unobscured, partly or wholly obscured; this watches the
-// window for those events over a connection of its own, so a look costs a
-// non-blocking read of that connection and no round trip. Under a compositing
+// window for those events over a connection of its own, which the message
+// loop reads when the server writes to it, so a look costs no system call
+// and no round trip. Under a compositing
 // window manager windows never read as obscured, only as unmapped; the
 // framework's own minimised test is asked once in a while as well.
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -4,6 +4,7 @@
 #include "theme/Hardware.h"
 #include "theme/PaintKey.h"
 #include "theme/Palette.h"
+#include "theme/Shown.h"
 
 using namespace mivodaw;
 namespace rk = mivodaw::rack;
@@ -191,7 +192,9 @@ void FxRackPanel::followParameters()
 
 void FxRackPanel::timerCallback()
 {
-    if (! isShowing())
+    // The window's own word on whether it shows: the framework's asks the X
+    // server whether the window is minimised, a round trip on every poll.
+    if (! theme::isShownNow (*this))
         return;
     followParameters();
     // The level strips repaint only when the level moved as far as a strip

@@ -75,12 +75,17 @@ float spectrumTarget (double a)
     return (float) juce::jlimit (0.0, 1.0, (20.0 * std::log10 (a) + 72.0) / 72.0);
 }
 
-void analyseSpectrum (SpectrumAnalyser& s, const SpectrumRing& r, std::vector<float>& mono)
+void analyseSpectrum (SpectrumAnalyser& s, const SpectrumRing& r, std::vector<float>& mono, SpectrumQuiet* quiet)
 {
     constexpr int N = SpectrumAnalyser::fftSize;
     if (! r.prepared || r.ring == nullptr || r.size < 2 * N)
     {
         decaySpectrum (s);
+        return;
+    }
+    if (quiet != nullptr && quiet->ring == r.ring && quiet->writeIndex == r.writeIndex && quiet->sampleRate == r.sampleRate)
+    {
+        decaySpectrum (s); // the same silent frame as last time
         return;
     }
     if ((int) mono.size() < N)
@@ -109,9 +114,13 @@ void analyseSpectrum (SpectrumAnalyser& s, const SpectrumRing& r, std::vector<fl
     }
     if (! (energy >= 1e-9))
     {
+        if (quiet != nullptr)
+            *quiet = { r.ring, r.writeIndex, r.sampleRate };
         decaySpectrum (s);
         return;
     }
+    if (quiet != nullptr)
+        *quiet = {};
 
     fftInPlace (s.fftBuffer);
     for (int b = 0; b < SpectrumAnalyser::numBands; ++b)

@@ -29,9 +29,19 @@ void rebuildBandEdges (SpectrumAnalyser& s);
 // Bands fall by 0.05 and peaks by 0.012; `ready` clears once no band is above 0.01.
 void decaySpectrum (SpectrumAnalyser& s);
 
+// The ring, write index and rate of the last step whose frame was silent. A
+// ring nobody writes to (an engine at rest) holds the same frame step after
+// step; the next step over it is the decay alone, and reads no sample.
+struct SpectrumQuiet
+{
+    const float* ring = nullptr;
+    int writeIndex = -1;
+    double sampleRate = 0.0;
+};
+
 // One analysis step over the 2048 newest stereo frames of the ring; `mono`
-// lives between steps (grown once to 2048).
-void analyseSpectrum (SpectrumAnalyser& s, const SpectrumRing& ring, std::vector<float>& mono);
+// lives between steps (grown once to 2048), and so does `quiet` when given.
+void analyseSpectrum (SpectrumAnalyser& s, const SpectrumRing& ring, std::vector<float>& mono, SpectrumQuiet* quiet = nullptr);
 
 // A band's target (0..1 over 72 dB) for a band amplitude a (1 = full scale).
 float spectrumTarget (double amplitude);

@@ -376,3 +376,58 @@ TEST_F (WindowFixture, AMousePressAnywhereRemovesTheFocusRingAtOnce)
     EXPECT_FALSE (w->focusRingShown);
     EXPECT_EQ (w->focusRingRect, rect);
 }
+
+// A press the framework delivers anywhere in the window reaches the spy; a
+// press in another of the program's windows (a menu, a dialog) does not, but
+// focus that follows it within 400 ms still shows no ring. The presses go in
+// through the windows' peers, as the X server's would; the last one is dated
+// long ago, so no later test finds a recent press.
+TEST_F (WindowFixture, PressesInTheWindowAndInTheProgramsOtherWindowsKeepTheRingOff)
+{
+    test::FakeClock clock (5000000);
+    auto w = openWindow();
+    w->setBounds (0, 0, 1440, 900);
+    w->setVisible (true);
+    w->addToDesktop (0);
+    juce::Component other;
+    other.setBounds (1500, 100, 200, 200);
+    other.setVisible (true);
+    other.addToDesktop (0);
+    ASSERT_NE (w->getPeer(), nullptr);
+    ASSERT_NE (other.getPeer(), nullptr);
+
+    const auto inWindow = w->statusLabel.getBounds().getCentre().toFloat();
+    ASSERT_NE (w->getComponentAt (inWindow.toInt()), w.get()) << "the press lands on a child";
+    const auto click = [] (juce::ComponentPeer& peer, juce::Point<float> at, juce::int64 timeMs)
+    {
+        const auto type = juce::MouseInputSource::InputSourceType::mouse;
+        peer.handleMouseEvent (type, at, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation, timeMs);
+        peer.handleMouseEvent (type, at, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation, timeMs + 1);
+    };
+    struct Case
+    {
+        const char* what;
+        bool here;
+        int agoMs;
+        bool spyHears, ringShows;
+    };
+    for (const auto& c : std::vector<Case> { { "a press on a child of the window", true, 0, true, false },
+                                             { "a press in another window just now", false, 0, false, false },
+                                             { "a press in another window long ago", false, 60000, false, true } })
+    {
+        SCOPED_TRACE (c.what);
+        clock.advance (1000);
+        click (c.here ? *w->getPeer() : *other.getPeer(), c.here ? inWindow : juce::Point<float> (100.0f, 100.0f),
+               juce::Time::currentTimeMillis() - c.agoMs);
+        EXPECT_EQ (w->lastPointerDownMs == clock.now, c.spyHears);
+        if (! c.spyHears)
+        {
+            w->globalFocusChanged (&w->playButton);
+            EXPECT_EQ (w->focusRingShown, c.ringShows);
+        }
+    }
+    other.removeFromDesktop();
+    w->removeFromDesktop();
+}

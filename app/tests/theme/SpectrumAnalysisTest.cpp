@@ -152,3 +152,54 @@ TEST (SpectrumAnalysis, BallisticsRiseFastFallSlowPeaksHold)
     for (int b = 0; b < 72; ++b)
         ASSERT_TRUE (std::isfinite (s.levels[b]) && std::isfinite (s.peaks[b]));
 }
+
+// An engine at rest writes nothing into the tap's ring: once a step found its
+// newest frame silent, the steps over the same ring, write index and rate
+// only decay, without reading a sample. Any of the three moving reads again,
+// and so does a step after a frame that was not silent.
+TEST (SpectrumAnalysis, ASilentRingThatDoesNotMoveIsReadOnce)
+{
+    struct Case
+    {
+        const char* what;
+        int moveBy;
+        double rate;
+        bool otherRing;
+    } cases[] = { { "the write index moved", 256, 44100.0, false },
+                  { "the rate changed", 0, 48000.0, false },
+                  { "another ring", 0, 44100.0, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SpectrumAnalyser s;
+        SpectrumQuiet quiet;
+        std::vector<float> ring (1 << 20, 0.0f), other (1 << 20), mono;
+        SpectrumRing r { ring.data(), (int) ring.size(), 8192, 44100.0, true };
+        analyseSpectrum (s, r, mono, &quiet);
+        EXPECT_EQ (quiet.writeIndex, 8192);
+
+        // Sound behind an index that did not move is never read.
+        std::mt19937 rng (5);
+        std::uniform_real_distribution<float> u (-0.5f, 0.5f);
+        for (auto* v : { &ring, &other })
+            for (auto& x : *v)
+                x = u (rng);
+        analyseSpectrum (s, r, mono, &quiet);
+        EXPECT_EQ (s.levels[50], 0.0f);
+        EXPECT_FALSE (s.ready);
+
+        r.writeIndex += c.moveBy;
+        r.sampleRate = c.rate;
+        if (c.otherRing)
+            r.ring = other.data();
+        analyseSpectrum (s, r, mono, &quiet);
+        EXPECT_GT (s.levels[50], 0.2f);
+        EXPECT_TRUE (s.ready);
+        EXPECT_EQ (quiet.ring, nullptr) << "a frame with sound clears the memory";
+
+        // The same frame again is read again: it was not silent.
+        const float once = s.levels[50];
+        analyseSpectrum (s, r, mono, &quiet);
+        EXPECT_GT (s.levels[50], once);
+    }
+}
