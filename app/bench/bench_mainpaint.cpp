@@ -273,6 +273,27 @@ juce::String concernOf (MainComponent& window, juce::Rectangle<int> r)
     return "other: " + ownerOf (window, r);
 }
 
+// Each shown child under a region painted alone, clipped to its share of
+// it, timed by `medianOf`; `report` takes the child and its time.
+template <typename Median, typename Report>
+void forEachChildPaint (MainComponent& window, const juce::RectangleList<int>& region, juce::Image& image, Median&& medianOf, Report&& report)
+{
+    for (auto* child : window.getChildren())
+    {
+        if (! child->isVisible() || ! region.intersectsRectangle (child->getBounds()))
+            continue;
+        auto part = region;
+        part.clipTo (child->getBounds());
+        part.offsetAll (-child->getPosition());
+        report (*child, medianOf ([&]
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, part);
+            juce::Graphics g (context);
+            child->paintEntireComponent (g, true);
+        }));
+    }
+}
+
 void tickPaintFigures (MainComponent& window)
 {
     // On the desktop (Xvfb), so the lanes show and ask for their strips.
@@ -404,21 +425,10 @@ void tickPaintFigures (MainComponent& window)
             window.paintOverChildren (g);
         });
         std::printf ("     by painter: window's own layers %.3f ms (of which over the children %.3f ms)", own, over);
-        for (auto* child : window.getChildren())
+        forEachChildPaint (window, region, image, medianOf, [] (juce::Component& child, double ms)
         {
-            if (! child->isVisible() || ! region.intersectsRectangle (child->getBounds()))
-                continue;
-            auto part = region;
-            part.clipTo (child->getBounds());
-            part.offsetAll (-child->getPosition());
-            const double ms = medianOf ([&]
-            {
-                juce::LowLevelGraphicsSoftwareRenderer context (image, {}, part);
-                juce::Graphics g (context);
-                child->paintEntireComponent (g, true);
-            });
-            std::printf (", %s %.3f ms", (child->getName().isNotEmpty() ? child->getName() : juce::String (typeid (*child).name())).toRawUTF8(), ms);
-        }
+            std::printf (", %s %.3f ms", (child.getName().isNotEmpty() ? child.getName() : juce::String (typeid (child).name())).toRawUTF8(), ms);
+        });
         std::printf ("\n");
     }
     // The stored pictures the tick draws from (meter layers, display face,
@@ -533,23 +543,11 @@ void probeFigures (MainComponent& window)
         std::printf ("%-28s %7.0f px  all %.3f ms  clear %.3f window %.3f (over %.3f)", name.toRawUTF8(), pixels, all, clearing, own, over);
         double children = 0;
         std::map<juce::String, double> byChild;
-        for (auto* child : window.getChildren())
+        forEachChildPaint (window, region, image, medianOf, [&] (juce::Component& child, double ms)
         {
-            if (! child->isVisible() || ! region.intersectsRectangle (child->getBounds()))
-                continue;
-            auto part = region;
-            part.clipTo (child->getBounds());
-            part.offsetAll (-child->getPosition());
-            const double ms = medianOf ([&]
-            {
-                juce::LowLevelGraphicsSoftwareRenderer context (image, {}, part);
-                juce::Graphics g (context);
-                child->paintEntireComponent (g, true);
-            });
             children += ms;
-            byChild[(child->getName().isNotEmpty() ? child->getName() : juce::String (typeid (*child).name()))
-                    + (child->isOpaque() ? "(o)" : "")] += ms;
-        }
+            byChild[(child.getName().isNotEmpty() ? child.getName() : juce::String (typeid (child).name())) + (child.isOpaque() ? "(o)" : "")] += ms;
+        });
         std::printf ("  (backdrop bakes %d, needle pictures %d)", window.backgroundCache.bakes, window.vuUnderPicture.bakes);
         std::printf ("  children %.3f:", children);
         for (const auto& [c, ms] : byChild)
