@@ -273,6 +273,21 @@ juce::String concernOf (MainComponent& window, juce::Rectangle<int> r)
     return "other: " + ownerOf (window, r);
 }
 
+// The window on the desktop (Xvfb, so the lanes show and ask for their
+// strips), playing for a while, with its asked areas gathered from now on.
+AskedAreas* playOnTheDesktop (MainComponent& window)
+{
+    window.setVisible (true);
+    window.addToDesktop (0);
+    window.startPlayback();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+    for (int i = 0; i < 10; ++i)
+        window.tickPulse();
+    auto* asked = new AskedAreas (window);
+    window.setCachedComponentImage (asked);
+    return asked;
+}
+
 // Each shown child under a region painted alone, clipped to its share of
 // it, timed by `medianOf`; `report` takes the child and its time.
 template <typename Median, typename Report>
@@ -296,18 +311,9 @@ void forEachChildPaint (MainComponent& window, const juce::RectangleList<int>& r
 
 void tickPaintFigures (MainComponent& window)
 {
-    // On the desktop (Xvfb), so the lanes show and ask for their strips.
-    window.setVisible (true);
-    window.addToDesktop (0);
-    window.startPlayback();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
-    for (int i = 0; i < 10; ++i)
-        window.tickPulse();
-
     // Ticks 33.3 ms apart, as the window's timer runs them: the playhead,
     // the needle and the spectrum move as far as they do in use.
-    auto* asked = new AskedAreas (window);
-    window.setCachedComponentImage (asked);
+    auto* asked = playOnTheDesktop (window);
     double nextTick = nowMs();
     auto tick = [&]
     {
@@ -466,14 +472,7 @@ void tickPaintFigures (MainComponent& window)
 //   xvfb-run -a bench_mainpaint probe 200
 void probeFigures (MainComponent& window)
 {
-    window.setVisible (true);
-    window.addToDesktop (0);
-    window.startPlayback();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
-    for (int i = 0; i < 10; ++i)
-        window.tickPulse();
-    auto* asked = new AskedAreas (window);
-    window.setCachedComponentImage (asked);
+    auto* asked = playOnTheDesktop (window);
     std::map<juce::String, juce::RectangleList<int>> parts;
     // Several ticks, so the concerns that ask now and then are there.
     for (int t = 0; t < 12; ++t)

@@ -195,18 +195,21 @@ PendingRound pendingRound (const juce::File& root, const RoundPlaces& places)
 RoundStamp roundStamp (const juce::File& root, const RoundPlaces& places)
 {
     RoundStamp stamp;
+    stamp.fields.fill (-1);
+    auto* field = stamp.fields.data();
     for (const auto& f : { places.roundsFolder, root.getChildFile ("songs"), places.ledger })
     {
         struct stat st {};
-        if (! statOf (f, st))
+        if (statOf (f, st))
         {
-            stamp.fields.insert (stamp.fields.end(), { -1, -1, -1, -1, -1 });
-            continue;
+            const long long ns = (long long) st.st_mtim.tv_sec * 1000000000LL + (long long) st.st_mtim.tv_nsec;
+            for (const long long v : { (long long) st.st_dev, (long long) st.st_ino, (long long) st.st_size, ns,
+                                       (long long) st.st_ctim.tv_sec * 1000000000LL + (long long) st.st_ctim.tv_nsec })
+                *field++ = v;
+            stamp.newestNs = std::max (stamp.newestNs, ns);
         }
-        const long long ns = (long long) st.st_mtim.tv_sec * 1000000000LL + (long long) st.st_mtim.tv_nsec;
-        stamp.fields.insert (stamp.fields.end(), { (long long) st.st_dev, (long long) st.st_ino, (long long) st.st_size, ns,
-                                                   (long long) st.st_ctim.tv_sec * 1000000000LL + (long long) st.st_ctim.tv_nsec });
-        stamp.newestNs = std::max (stamp.newestNs, ns);
+        else
+            field += 5;
     }
     return stamp;
 }

@@ -10,6 +10,7 @@
 // holds "pair": "<id>" (the key, a colon, one space, the id). Message thread.
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -71,7 +72,7 @@ PendingRound pendingRound (const juce::File& root, const RoundPlaces& places);
 // stamp was taken (a folder's time is coarser than a second tick apart).
 struct RoundStamp
 {
-    std::vector<long long> fields;
+    std::array<long long, 15> fields {}; // five for each of the three
     long long newestNs = 0;
     bool operator== (const RoundStamp& o) const { return fields == o.fields; }
 };

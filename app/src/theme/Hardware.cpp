@@ -1,4 +1,5 @@
 #include "theme/Hardware.h"
+#include "theme/PaintKey.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include "theme/Relief.h"
@@ -352,11 +353,7 @@ std::uint64_t meterBarLook (juce::Point<float> size, float level, juce::Colour l
     const int lit = c.litCount (level);
     // The glow's colour as fillChipGlow sets it (its alpha in 8 bits), none when nothing is lit.
     const auto glow = lit > 0 ? high.interpolatedWith (low, 0.5f).withAlpha (0.16f + 0.16f * clamp01 (level)).getARGB() : 0u;
-    std::uint64_t k = 1469598103934665603ull;
-    for (const std::uint64_t x : { (std::uint64_t) lit, (std::uint64_t) glow, (std::uint64_t) low.getARGB(), (std::uint64_t) high.getARGB(),
-                                   (std::uint64_t) c.n })
-        k = (k ^ x) * 1099511628211ull;
-    return k;
+    return PaintKey().add (lit).add ((std::uint64_t) glow).add (low).add (high).add (c.n).value;
 }
 
 void drawStateChip (juce::Graphics& g, juce::Colour low, juce::Colour high, bool vertical,
