@@ -29,4 +29,24 @@ juce::String missingDisplayReason()
     ::dlclose (x11);
     return reason;
 }
+
+int settleUnreportedRefreshRates (juce::Array<juce::Displays::Display>& displays)
+{
+    int changed = 0;
+    for (auto& d : displays)
+        if (! (d.verticalFrequencyHz.value_or (0.0) > 0.0))
+        {
+            d.verticalFrequencyHz = unreportedRefreshHz;
+            ++changed;
+        }
+    return changed;
+}
+
+void settleDesktopRefreshRates()
+{
+    // The framework hands its list out read-only, though the list itself is
+    // a plain public member of a non-const object.
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+    settleUnreportedRefreshRates (displays.displays);
+}
 } // namespace mivodaw::startup

@@ -5,6 +5,7 @@
 #include "audioengine/LinkStandIn.h"
 #include "startup/Profiler.h"
 #include "startup/QuitOnSignal.h"
+#include "startup/DisplayCheck.h"
 #include "startup/MainContent.h"
 #include "theme/Palette.h"
 #include <MivoResources.h>
@@ -18,6 +19,12 @@ MivoDawApp::MainWindow::MainWindow (const juce::String& name)
 }
 
 MivoDawApp::MainWindow::~MainWindow() = default;
+
+void MivoDawApp::MainWindow::parentSizeChanged()
+{
+    juce::DocumentWindow::parentSizeChanged();
+    startup::settleDesktopRefreshRates();
+}
 
 void MivoDawApp::MainWindow::closeButtonPressed()
 {
@@ -83,6 +90,7 @@ void MivoDawApp::startSnapshotMode (const juce::File& folder)
 
 void MivoDawApp::startWindowMode()
 {
+    startup::settleDesktopRefreshRates(); // the window's peer reads the rate as it is made
     auto window = std::make_unique<MainWindow> (getApplicationName());
     window->setUsingNativeTitleBar (true);
     auto content = makeMainContent();

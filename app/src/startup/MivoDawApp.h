@@ -20,6 +20,8 @@ public:
 
         // Closing the window quits the application.
         void closeButtonPressed() override;
+        // The desktop's displays were read again: keep their rates settled.
+        void parentSizeChanged() override;
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)

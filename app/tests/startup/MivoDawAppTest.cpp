@@ -98,6 +98,11 @@ TEST_F (AppTest, windowModeOpensTheMainWindowAndShutdownTearsItDown)
     EXPECT_EQ (app->snapshotMain, nullptr);
     EXPECT_EQ (juce::SystemStats::getEnvironmentVariable ("MIVODAW_SNAPSHOT", "unset"), "unset");
 
+    // The window paces its repaints by its display's rate: every display has
+    // one by now, 60 Hz where the X server reported none.
+    for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
+        EXPECT_GT (d.verticalFrequencyHz.value_or (0.0), 0.0);
+
     auto& w = *app->mainWindow;
     EXPECT_EQ (w.getName(), "MIVO DAW");
     EXPECT_EQ (w.getBackgroundColour(), theme::base1);
@@ -123,6 +128,27 @@ TEST_F (AppTest, windowModeOpensTheMainWindowAndShutdownTearsItDown)
     app->shutdown();
     EXPECT_EQ (app->mainWindow, nullptr);
     EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), 0);
+}
+
+TEST (DisplayRates, AnUnreportedRateIsTakenAtSixtyAndAReportedOneKept)
+{
+    struct Case
+    {
+        std::optional<double> reported;
+        double expected;
+    };
+    const Case cases[] = { { std::nullopt, 60.0 }, { 0.0, 60.0 }, { -1.0, 60.0 }, { 59.94, 59.94 }, { 144.0, 144.0 }, { 30.0, 30.0 } };
+    juce::Array<juce::Displays::Display> displays;
+    for (const auto& c : cases)
+    {
+        juce::Displays::Display d;
+        d.verticalFrequencyHz = c.reported;
+        displays.add (d);
+    }
+    EXPECT_EQ (startup::settleUnreportedRefreshRates (displays), 3);
+    for (size_t i = 0; i < std::size (cases); ++i)
+        EXPECT_EQ (displays[(int) i].verticalFrequencyHz.value_or (-99.0), cases[i].expected) << i;
+    EXPECT_EQ (startup::settleUnreportedRefreshRates (displays), 0); // settled once
 }
 
 TEST_F (AppTest, snapshotModeBuildsTheWindowLessComponentAndRunsImmediateSelfTests)
