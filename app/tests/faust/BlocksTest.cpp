@@ -135,6 +135,33 @@ TEST_F (Tables, CarrierTablesAreSineAndCosine)
     EXPECT_NEAR (blocks::carrierSine()[1000], std::sin (2.0 * M_PI * 1000 / 65536), 1.0e-7);
 }
 
+// Each level of a guarded copy is the level's last entry, the level, then
+// its first two entries, so four consecutive entries from any position are
+// the cubic read's four wrapped neighbours.
+TEST_F (Tables, GuardedCopiesHoldEachLevelBetweenItsWrappedNeighbours)
+{
+    blocks::ensureSawBank (blocks::BankFill::sumTimesStep);
+    blocks::ensureTriangleBank (blocks::TriangleFill::sumFirst);
+    const float* const banks[] = { blocks::sawBank(), blocks::sawBank (blocks::BankFill::sumTimesStep), blocks::squareBank(),
+                                   blocks::triangleBank(), blocks::triangleBank (blocks::TriangleFill::sumFirst) };
+    EXPECT_EQ (blocks::guardedBankOffsets[21], blocks::guardedBankSize);
+    for (const float* bank : banks)
+    {
+        const float* guarded = blocks::guardedBank (bank);
+        ASSERT_NE (guarded, nullptr);
+        for (size_t level = 1; level <= 20; ++level)
+        {
+            const int length = blocks::bankLengths[level];
+            const float* in = bank + blocks::bankOffsets[level];
+            const float* out = guarded + blocks::guardedBankOffsets[level];
+            EXPECT_EQ (blocks::guardedBankOffsets[level + 1] - blocks::guardedBankOffsets[level], length + 3) << level;
+            for (int i = -1; i <= length + 1; ++i)
+                ASSERT_EQ (out[i + 1], in[(i + length) % length]) << "level " << level << " entry " << i;
+        }
+    }
+    EXPECT_EQ (blocks::guardedBank (blocks::sineTable()), nullptr);
+}
+
 TEST_F (Tables, FillingTwiceChangesNothing)
 {
     const float before = blocks::sawBank()[12345];
@@ -375,43 +402,55 @@ TEST (BankQuad, FourLanesReadExactlyWhatSingleReadsGive)
 #if MIVODAW_WIDE_LANES_AVAILABLE
 namespace
 {
-MIVODAW_WIDE_LANES void readOctet (blocks::BankOctet& octet, const float* phases, float* out)
+MIVODAW_WIDE_LANES void readOctet (blocks::BankOctet& octet, const float* table, const float* phases, float* out)
 {
-    _mm256_storeu_ps (out, octet.read (blocks::sawBank(), _mm256_loadu_ps (phases)));
+    _mm256_storeu_ps (out, octet.read (table, _mm256_loadu_ps (phases)));
 }
 } // namespace
 
+// Over the banks with a guarded copy (read with one load per lane) and a
+// table without one (read through gathers).
 TEST (BankOctet, EightLanesReadExactlyWhatSingleReadsGive)
 {
     if (! blocks::hasWideLanes())
         GTEST_SKIP() << "this processor has no AVX2";
     blocks::ensureSawBank();
-    std::mt19937 rng (11);
-    std::uniform_real_distribution<float> hz (1.0f, 30000.0f), unit (0.0f, 1.0f);
-    const float edgePhases[] = { 0.0f, 1.0f, 0.99999994f, 0.5f, 1.0e-9f, std::nanf ("") };
-    for (int round = 0; round < 2000; ++round)
+    blocks::ensureSquareBank();
+    blocks::ensureTriangleBank (blocks::TriangleFill::expanded);
+    const std::vector<float> plainCopy (blocks::sawBank(), blocks::sawBank() + blocks::bankSize);
+    ASSERT_EQ (blocks::guardedBank (plainCopy.data()), nullptr);
+    const float* const tables[] = { blocks::sawBank(), blocks::squareBank(), blocks::triangleBank (blocks::TriangleFill::expanded),
+                                    plainCopy.data() };
+    for (const float* table : tables)
     {
-        blocks::BankOctet octet;
-        std::array<blocks::BankLevels, 8> levels;
-        for (int lane = 0; lane < 8; ++lane)
+        SCOPED_TRACE (table == plainCopy.data() ? "a table without guards" : "a guarded bank");
+        std::mt19937 rng (11);
+        std::uniform_real_distribution<float> hz (1.0f, 30000.0f), unit (0.0f, 1.0f);
+        const float edgePhases[] = { 0.0f, 1.0f, 0.99999994f, 0.5f, 1.0e-9f, std::nanf ("") };
+        for (int round = 0; round < 2000; ++round)
         {
-            float f = hz (rng);
-            if (round % 5 == 0)
-                f = 24000.0f * std::pow (2.0f, -(float) (lane + 2 + round % 7) * 0.5f) * (lane == 1 ? 0.995f : 1.0f);
-            levels[(size_t) lane] = blocks::chooseBankLevels (f, 24000.0f);
-            octet.setLevels (lane, levels[(size_t) lane]);
-        }
-        for (int k = 0; k < 8; ++k)
-        {
-            float phases[8], out[8];
-            for (int lane = 0; lane < 8; ++lane)
-                phases[lane] = k < 6 && lane == round % 8 ? edgePhases[k] : unit (rng);
-            readOctet (octet, phases, out);
+            blocks::BankOctet octet;
+            std::array<blocks::BankLevels, 8> levels;
             for (int lane = 0; lane < 8; ++lane)
             {
-                const float want = blocks::bankRead (blocks::sawBank(), levels[(size_t) lane], phases[lane]);
-                ASSERT_EQ (std::memcmp (&out[lane], &want, sizeof (float)), 0)
-                    << "round " << round << " lane " << lane << " phase " << phases[lane] << ": " << out[lane] << " vs " << want;
+                float f = hz (rng);
+                if (round % 5 == 0)
+                    f = 24000.0f * std::pow (2.0f, -(float) (lane + 2 + round % 7) * 0.5f) * (lane == 1 ? 0.995f : 1.0f);
+                levels[(size_t) lane] = blocks::chooseBankLevels (f, 24000.0f);
+                octet.setLevels (lane, levels[(size_t) lane]);
+            }
+            for (int k = 0; k < 8; ++k)
+            {
+                float phases[8], out[8];
+                for (int lane = 0; lane < 8; ++lane)
+                    phases[lane] = k < 6 && lane == round % 8 ? edgePhases[k] : unit (rng);
+                readOctet (octet, table, phases, out);
+                for (int lane = 0; lane < 8; ++lane)
+                {
+                    const float want = blocks::bankRead (table, levels[(size_t) lane], phases[lane]);
+                    ASSERT_EQ (std::memcmp (&out[lane], &want, sizeof (float)), 0)
+                        << "round " << round << " lane " << lane << " phase " << phases[lane] << ": " << out[lane] << " vs " << want;
+                }
             }
         }
     }

@@ -17,6 +17,9 @@ float sawStorage[2][bankSize];
 float squareStorage[2][bankSize];
 float triangleStorage[3][bankSize];
 float triangleGainStorage[22];
+float guardedSawStorage[2][guardedBankSize];
+float guardedSquareStorage[2][guardedBankSize];
+float guardedTriangleStorage[3][guardedBankSize];
 float carrierSineStorage[carrierTableSize];
 float carrierCosineStorage[carrierTableSize];
 
@@ -76,6 +79,21 @@ void fillIntegratedBank (float* table, BankFill fill, Kernel kernel)
     }
 }
 
+// The guarded copy of a filled bank (see guardedBankOffsets).
+void fillGuarded (const float* bank, float* guarded)
+{
+    for (int level = 1; level <= bankLevels; ++level)
+    {
+        const int length = bankLengths[(size_t) level];
+        const float* in = bank + bankOffsets[(size_t) level];
+        float* out = guarded + guardedBankOffsets[(size_t) level];
+        out[0] = in[length - 1];
+        std::copy (in, in + length, out + 1);
+        out[length + 1] = in[0];
+        out[length + 2] = in[1];
+    }
+}
+
 void fillSine()
 {
     sineStorage[0] = 0.0f;
@@ -86,11 +104,13 @@ void fillSine()
 void fillSaw (BankFill fill)
 {
     fillIntegratedBank (sawStorage[(int) fill], fill, [] (float x, int n) { return sawKernel (x, n); });
+    fillGuarded (sawStorage[(int) fill], guardedSawStorage[(int) fill]);
 }
 
 void fillSquare (BankFill fill)
 {
     fillIntegratedBank (squareStorage[(int) fill], fill, [] (float x, int n) { return oddKernel (x, (n + 1) / 2); });
+    fillGuarded (squareStorage[(int) fill], guardedSquareStorage[(int) fill]);
 }
 
 // (pi/8)^2 and pi/8 rounded once, as the sumFirst and expanded fills write them.
@@ -135,6 +155,7 @@ void fillTriangle (TriangleFill fill)
             out[j] = v;
         }
     }
+    fillGuarded (triangleStorage[(int) fill], guardedTriangleStorage[(int) fill]);
 }
 
 void fillTriangleGain()
@@ -180,6 +201,21 @@ void ensureTriangleBank (TriangleFill fill)
 }
 const float* triangleBank (TriangleFill fill) noexcept { return triangleStorage[(int) fill]; }
 const float* triangleGain() noexcept { return triangleGainStorage; }
+
+const float* guardedBank (const float* bank) noexcept
+{
+    for (int fill = 0; fill < 2; ++fill)
+    {
+        if (bank == sawStorage[fill])
+            return guardedSawStorage[fill];
+        if (bank == squareStorage[fill])
+            return guardedSquareStorage[fill];
+    }
+    for (int fill = 0; fill < 3; ++fill)
+        if (bank == triangleStorage[fill])
+            return guardedTriangleStorage[fill];
+    return nullptr;
+}
 
 void ensureCarrierTables() { std::call_once (carrierOnce, fillCarriers); }
 const float* carrierSine() noexcept { return carrierSineStorage; }

@@ -31,6 +31,20 @@ inline constexpr std::array<int, 22> bankLengths { 0,   256, 256, 256,  256,  25
                                                    256, 256, 256, 256,  256,  360,  512,  724,
                                                    1024, 1448, 2048, 2896, 4096, 4096 };
 
+// The same banks with guard entries: level b (b >= 1) is stored at
+// guardedBankOffsets[b] as its last entry, its bankLengths[b] entries, then
+// its first two, so the four neighbours of a cubic read around entry i
+// (i - 1, i, i + 1, i + 2, each wrapped around the period) are the four
+// consecutive entries from guardedBankOffsets[b] + i: one load, no wrap.
+constexpr int bankGuard = 3;
+constexpr int guardedBankSize = bankSize + bankGuard * bankLevels;
+inline constexpr std::array<int, 22> guardedBankOffsets = [] {
+    std::array<int, 22> o {};
+    for (size_t b = 1; b < o.size(); ++b)
+        o[b] = bankOffsets[b] + bankGuard * static_cast<int> (b - 1);
+    return o;
+}();
+
 // Every bank entry j is the previous entry plus a midpoint-rule integral over
 // sixteen points; designs round that step in one of two orders, and a bank
 // filled in the other order differs in the last bits of some entries (up to
@@ -76,6 +90,11 @@ const float* triangleBank (TriangleFill fill = TriangleFill::stepFirst) noexcept
 // is 0 and entry 21 repeats entry 20), the single-precision value of the exact
 // sum. Filled by ensureTriangleBank() in any fill order.
 const float* triangleGain() noexcept;
+
+// The guarded copy of a bank returned by sawBank(), squareBank() or
+// triangleBank() (filled by the same ensure...() call), or nullptr for any
+// other table.
+const float* guardedBank (const float* bank) noexcept;
 
 // Carrier tables of the two-operator FM voice: 65536 entries each, read
 // without interpolation. sin(2 pi i / 65536) and cos(2 pi i / 65536).

@@ -3,6 +3,8 @@
 #include "faust/blocks/BankOctet.h"
 #include "faust/blocks/BankQuad.h"
 
+#include <algorithm>
+
 namespace fg_supersaw
 {
 namespace blocks = mivodaw::faust::blocks;
@@ -159,8 +161,38 @@ void Supersaw::renderQuads (const Block& b, int count, float* left, float* right
     state = s;
 }
 
+#if MIVODAW_WIDE_LANES_AVAILABLE
+namespace
+{
+// The eight rows (one sample's eight lanes each) as eight columns (one lane's
+// eight samples each).
+MIVODAW_WIDE_LANES void transpose (__m256 (&r)[8]) noexcept
+{
+    const __m256 t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
+    const __m256 t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
+    const __m256 t4 = _mm256_unpacklo_ps (r[4], r[5]), t5 = _mm256_unpackhi_ps (r[4], r[5]);
+    const __m256 t6 = _mm256_unpacklo_ps (r[6], r[7]), t7 = _mm256_unpackhi_ps (r[6], r[7]);
+    const __m256 u0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), u1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+    const __m256 u2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), u3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+    const __m256 u4 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (1, 0, 1, 0)), u5 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (3, 2, 3, 2));
+    const __m256 u6 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (1, 0, 1, 0)), u7 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (3, 2, 3, 2));
+    r[0] = _mm256_permute2f128_ps (u0, u4, 0x20);
+    r[1] = _mm256_permute2f128_ps (u1, u5, 0x20);
+    r[2] = _mm256_permute2f128_ps (u2, u6, 0x20);
+    r[3] = _mm256_permute2f128_ps (u3, u7, 0x20);
+    r[4] = _mm256_permute2f128_ps (u0, u4, 0x31);
+    r[5] = _mm256_permute2f128_ps (u1, u5, 0x31);
+    r[6] = _mm256_permute2f128_ps (u2, u6, 0x31);
+    r[7] = _mm256_permute2f128_ps (u3, u7, 0x31);
+}
+} // namespace
+#endif
+
 // The quads' loop with the seven phases and reads in one register each: the
-// same operations lane by lane, so the same samples bit for bit.
+// same operations lane by lane, so the same samples bit for bit. Eight
+// samples' reads at a time are turned into eight registers of one voice each,
+// so the seven-voice sum (still voice 0 first) and the scaling run for the
+// eight samples at once; only the filters then go sample by sample.
 MIVODAW_WIDE_LANES void Supersaw::renderOctets (const Block& b, int count, float* left, float* right)
 {
 #if MIVODAW_WIDE_LANES_AVAILABLE
@@ -170,24 +202,42 @@ MIVODAW_WIDE_LANES void Supersaw::renderOctets (const Block& b, int count, float
 
     State s = state;
     const __m256 increment = _mm256_loadu_ps (b.increment.data());
+    const __m256 sumScale = _mm256_set1_ps (b.sumScale);
     __m256 phases = _mm256_loadu_ps (s.phases.data());
     __m256 running = _mm256_set1_ps (s.started != 0 ? 1.0f : 0.0f);
-    alignas (32) float read[8];
-    for (int i = 0; i < count; ++i)
+    alignas (32) float env[8], x[8];
+    for (int start = 0; start < count; start += 8)
     {
-        s.gate.step (b.gate, b.gateIsOff);
-        const float env = blocks::adsr (s.gate, b.amp);
-        // frac (phase + increment * running), as advancePhase does it.
-        const __m256 x = _mm256_add_ps (phases, _mm256_mul_ps (increment, running));
-        phases = _mm256_sub_ps (x, _mm256_floor_ps (x));
-        running = _mm256_set1_ps (1.0f);
-        _mm256_store_ps (read, bank.read (b.saw, phases));
-        float sum = 0.0f;
-        for (size_t v = 0; v < 7; ++v)
-            sum += read[v];
-        const float y = s.second.lowpass (s.first.lowpass (env * b.sumScale * sum, b.firstOrder), b.secondOrder, b.outputScale);
-        left[i] = y;
-        right[i] = y;
+        const int n = std::min (8, count - start);
+        __m256 r[8];
+        for (int k = 0; k < 8; ++k)
+        {
+            if (k >= n)
+            {
+                r[k] = _mm256_setzero_ps();
+                env[k] = 0.0f;
+                continue;
+            }
+            s.gate.step (b.gate, b.gateIsOff);
+            env[k] = blocks::adsr (s.gate, b.amp);
+            // frac (phase + increment * running), as advancePhase does it.
+            const __m256 p = _mm256_add_ps (phases, _mm256_mul_ps (increment, running));
+            phases = _mm256_sub_ps (p, _mm256_floor_ps (p));
+            running = _mm256_set1_ps (1.0f);
+            r[k] = bank.read (b.saw, phases);
+        }
+        transpose (r);
+        __m256 sum = _mm256_add_ps (_mm256_setzero_ps(), r[0]);
+        for (size_t v = 1; v < 7; ++v)
+            sum = _mm256_add_ps (sum, r[v]);
+        // env * sumScale * sum, left to right.
+        _mm256_store_ps (x, _mm256_mul_ps (_mm256_mul_ps (_mm256_load_ps (env), sumScale), sum));
+        for (int k = 0; k < n; ++k)
+        {
+            const float y = s.second.lowpass (s.first.lowpass (x[k], b.firstOrder), b.secondOrder, b.outputScale);
+            left[start + k] = y;
+            right[start + k] = y;
+        }
     }
     _mm256_storeu_ps (s.phases.data(), phases);
     s.started = 1;
