@@ -110,6 +110,83 @@ TEST (WorkerPoolTest, JobsAStalledWorkerHasNotStartedAreTakenByOthers)
     }
 }
 
+// While a live context plays, a worker that has served the block's batches
+// naps through the rest of the period on its own timer: a batch of the same
+// block does not wake it (the caller takes every job), while the next block,
+// or playback stopping, finds it back without being woken. A worker that
+// never came back would leave the caller's first job waiting for good.
+TEST (WorkerPoolTest, PacedWorkersNapThroughThePeriodAndComeBackForTheNextBlock)
+{
+    enum class Then { sameBlock, nextBlock, stop };
+    struct Case { const char* name; double period; Then then; bool workersHelp; };
+    const Case cases[] = {
+        { "a later batch of the same block", 1.0, Then::sameBlock, false },
+        { "the next block", 0.02, Then::nextBlock, true },
+        { "playback stopped", 0.02, Then::stop, true },
+    };
+
+    struct Context
+    {
+        std::thread::id caller;
+        std::atomic<bool> workerRan { false };
+        std::atomic<int> counts[2] {};
+        bool waitForWorker = false;
+    };
+
+    // Two jobs, one helper: the caller starts on job 0 and, when asked, holds
+    // it until a worker has run job 1.
+    const auto job = [] (void* ctx, int i)
+    {
+        auto& c = *static_cast<Context*> (ctx);
+        c.counts[i].fetch_add (1);
+
+        if (std::this_thread::get_id() != c.caller)
+            c.workerRan.store (true);
+        else if (c.waitForWorker)
+            for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+                 ! c.workerRan.load() && std::chrono::steady_clock::now() < giveUp;)
+                std::this_thread::yield();
+    };
+
+    for (const auto& c : cases)
+    {
+        WorkerPool pool;
+        pool.ensureNumWorkers (3);
+
+        // A block whose batch a worker helped with; then every worker naps.
+        pool.notePacedBlock (c.period);
+        Context first;
+        first.caller = std::this_thread::get_id();
+        first.waitForWorker = true;
+        const auto napsBefore = pool.getStats().workerNaps;
+        pool.run (2, job, &first, 1);
+        ASSERT_TRUE (first.workerRan.load()) << c.name;
+
+        for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+             pool.getStats().workerNaps < napsBefore + 3 && std::chrono::steady_clock::now() < giveUp;)
+            std::this_thread::yield();
+        ASSERT_GE (pool.getStats().workerNaps, napsBefore + 3) << c.name;
+
+        if (c.then == Then::nextBlock)
+            pool.notePacedBlock (c.period);
+        else if (c.then == Then::stop)
+            pool.endPacing();
+
+        Context next;
+        next.caller = std::this_thread::get_id();
+        next.waitForWorker = c.workersHelp;
+        const auto before = pool.getStats();
+        pool.run (2, job, &next, 1);
+        const auto after = pool.getStats();
+
+        EXPECT_EQ (next.counts[0].load(), 1) << c.name;
+        EXPECT_EQ (next.counts[1].load(), 1) << c.name;
+        EXPECT_EQ (next.workerRan.load(), c.workersHelp) << c.name;
+        EXPECT_EQ (after.workerJobs - before.workerJobs, c.workersHelp ? 1u : 0u) << c.name;
+        EXPECT_EQ (after.callerJobs - before.callerJobs, c.workersHelp ? 1u : 2u) << c.name;
+    }
+}
+
 //==============================================================================
 // A large session: 128 tracks of staggered notes through the equaliser and
 // the compressor, with sends. The output is the same bit for bit with 1, 2
