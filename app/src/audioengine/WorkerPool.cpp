@@ -313,7 +313,10 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
         {
             const auto now = nowNs();
 
-            if (const auto paced = pacedUntil.load (std::memory_order_relaxed); ! realtime && paced > 0)
+            // An offline render's batches come at any time: it keeps the
+            // workers to the unpaced look, which any batch ends.
+            if (const auto paced = pacedUntil.load (std::memory_order_relaxed);
+                ! realtime && paced > 0 && keepAwake.load (std::memory_order_relaxed) == 0)
             {
                 // While a batch is still in progress its next level follows
                 // as soon as it ends; never longer than the unpaced look,

@@ -34,6 +34,8 @@
 //    endPacing) sleeps with no time limit until a batch wakes it. A worker
 //    that looks on the core the pacing thread began its last block on
 //    yields between looks: the pacing thread may have been put behind it.
+//    While an offline render holds the pool awake (ScopedKeepAwake) no
+//    worker naps: the render's batches come at any time.
 //  - The caller waits for jobs in progress by pausing. Live, under the
 //    normal policy, it never yields: another program's thread would get the
 //    core for a whole time slice, long after the job ended.

@@ -8,6 +8,7 @@
 #include "audioengine/WorkerPool.h"
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <set>
 
 using namespace mivodaw::audio;
@@ -113,14 +114,16 @@ TEST (WorkerPoolTest, JobsAStalledWorkerHasNotStartedAreTakenByOthers)
 // While a live context plays, a worker that has served the block's batches
 // naps through the rest of the period on its own timer: a batch of the same
 // block does not wake it (the caller takes every job), while the next block,
-// or playback stopping, finds it back without being woken. A worker that
-// never came back would leave the caller's first job waiting for good.
+// or playback stopping, finds it back without being woken. While an offline
+// render holds the pool awake no worker naps. A worker that never came back
+// would leave the caller's first job waiting for good.
 TEST (WorkerPoolTest, PacedWorkersNapThroughThePeriodAndComeBackForTheNextBlock)
 {
-    enum class Then { sameBlock, nextBlock, stop };
+    enum class Then { sameBlock, sameBlockRendering, nextBlock, stop };
     struct Case { const char* name; double period; Then then; bool workersHelp; };
     const Case cases[] = {
         { "a later batch of the same block", 1.0, Then::sameBlock, false },
+        { "an offline render's batch", 1.0, Then::sameBlockRendering, true },
         { "the next block", 0.02, Then::nextBlock, true },
         { "playback stopped", 0.02, Then::stop, true },
     };
@@ -153,7 +156,11 @@ TEST (WorkerPoolTest, PacedWorkersNapThroughThePeriodAndComeBackForTheNextBlock)
         WorkerPool pool;
         pool.ensureNumWorkers (3);
 
-        // A block whose batch a worker helped with; then every worker naps.
+        // A block whose batch a worker helped with; then every worker naps
+        // (or, while a render runs, looks and sleeps until the next batch).
+        std::optional<WorkerPool::ScopedKeepAwake> rendering;
+        if (c.then == Then::sameBlockRendering)
+            rendering.emplace (pool);
         pool.notePacedBlock (c.period);
         Context first;
         first.caller = std::this_thread::get_id();
@@ -162,10 +169,13 @@ TEST (WorkerPoolTest, PacedWorkersNapThroughThePeriodAndComeBackForTheNextBlock)
         pool.run (2, job, &first, 1);
         ASSERT_TRUE (first.workerRan.load()) << c.name;
 
-        for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-             pool.getStats().workerNaps < napsBefore + 3 && std::chrono::steady_clock::now() < giveUp;)
-            std::this_thread::yield();
-        ASSERT_GE (pool.getStats().workerNaps, napsBefore + 3) << c.name;
+        if (! rendering)
+        {
+            for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+                 pool.getStats().workerNaps < napsBefore + 3 && std::chrono::steady_clock::now() < giveUp;)
+                std::this_thread::yield();
+            ASSERT_GE (pool.getStats().workerNaps, napsBefore + 3) << c.name;
+        }
 
         if (c.then == Then::nextBlock)
             pool.notePacedBlock (c.period);
@@ -184,6 +194,11 @@ TEST (WorkerPoolTest, PacedWorkersNapThroughThePeriodAndComeBackForTheNextBlock)
         EXPECT_EQ (next.workerRan.load(), c.workersHelp) << c.name;
         EXPECT_EQ (after.workerJobs - before.workerJobs, c.workersHelp ? 1u : 0u) << c.name;
         EXPECT_EQ (after.callerJobs - before.callerJobs, c.workersHelp ? 1u : 2u) << c.name;
+
+        if (rendering)
+        {
+            EXPECT_EQ (after.workerNaps, napsBefore) << c.name;
+        }
     }
 }
 
