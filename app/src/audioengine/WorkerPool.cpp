@@ -2,6 +2,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <sched.h>
 #include <unistd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 
 namespace mivodaw::audio
@@ -58,9 +59,27 @@ std::int64_t pacedSlack (std::int64_t period) noexcept
 }
 
 constexpr std::int64_t unpacedSpinNs = 250'000;
+// How long a worker looks for the next batch after its last one ended (the
+// next level of the same block follows within microseconds).
+constexpr std::int64_t nextLevelLookNs = 30'000;
+
+// How long after a paced block began a worker looks for that block's first
+// batch (the callback does some work of its own first): a tenth of the
+// period, 50 to 300 us. A block with no batch costs no more.
+std::int64_t firstBatchLook (std::int64_t period) noexcept
+{
+    return juce::jlimit ((std::int64_t) 50'000, (std::int64_t) 300'000, period / 10);
+}
+
+// While a paced block is late, a worker naps in steps this long.
+constexpr std::int64_t lateNapNs = 100'000;
 constexpr std::int64_t keepAwakeSpinNs = 5'000'000;
 constexpr std::int64_t realtimeBlockEveryNs = 20'000'000;
 constexpr std::int64_t contendedBackOffNs = 500'000'000;
+
+// The paced block whose batches this worker last took part in (or found it
+// had none).
+thread_local std::uint32_t servedBlock = 0;
 } // namespace
 
 WorkerPool::WorkerPool() = default;
@@ -71,6 +90,8 @@ WorkerPool::~WorkerPool()
     batchSerial.fetch_add (1);
     wakeGeneration.fetch_add (1);
     futexWake (wakeGeneration, maxWorkers);
+    napGeneration.fetch_add (1);
+    futexWake (napGeneration, maxWorkers);
 
     for (auto& t : threads)
         if (t != nullptr && t->joinable())
@@ -87,7 +108,10 @@ void WorkerPool::ensureNumWorkers (int n)
         // Workers start at normal priority; the program's real-time door
         // raises the threads that run its audio once they have enrolled (their
         // first real-time scope).
-        threads[(size_t) i] = std::make_unique<std::thread> ([this, i] { workerLoop (i); });
+        // A batch stored after this point is new to the worker, however late
+        // its thread starts.
+        const auto seen = batchSerial.load();
+        threads[(size_t) i] = std::make_unique<std::thread> ([this, i, seen] { workerLoop (i, seen); });
         numWorkers.store (i + 1);
     }
 }
@@ -204,7 +228,8 @@ WorkerPool::Stats WorkerPool::getStats() const noexcept
 {
     return { statBatches.load (std::memory_order_relaxed),     statCallerJobs.load (std::memory_order_relaxed),
              statWorkerJobs.load (std::memory_order_relaxed),  statCallerWaitNs.load (std::memory_order_relaxed),
-             statWorkerSwitches.load (std::memory_order_relaxed), statWorkerSleeps.load (std::memory_order_relaxed) };
+             statWorkerSwitches.load (std::memory_order_relaxed), statWorkerSleeps.load (std::memory_order_relaxed),
+             statWorkerNaps.load (std::memory_order_relaxed) };
 }
 
 void WorkerPool::notePacedBlock (double periodSeconds) noexcept
@@ -216,13 +241,18 @@ void WorkerPool::notePacedBlock (double periodSeconds) noexcept
     // through the rest of the period.
     const auto margin = pacedSlack (period);
     const auto now = nowNs();
+    // The block is counted before its due time moves on: a worker that reads
+    // the new due time also finds the new block, and looks for its batch
+    // instead of napping through it.
+    pacedBlock.fetch_add (1, std::memory_order_relaxed);
     pacedPeriod.store (period, std::memory_order_relaxed);
-    pacedDue.store (now + period, std::memory_order_relaxed);
+    pacedDue.store (now + period, std::memory_order_release);
     pacedUntil.store (now + period + margin, std::memory_order_relaxed);
 
     // The thread's id is found once per thread; its priority is read by the
     // workers, off the audio thread.
     pacerTid.store (ownThreadId(), std::memory_order_relaxed);
+    pacerCpu.store (::sched_getcpu(), std::memory_order_relaxed);
 }
 
 void WorkerPool::endPacing() noexcept
@@ -254,12 +284,18 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
     // level. Neither when the scheduler took the core from this worker while
     // it spun through a period lately: other work wants the core, and a
     // worker that has burnt its share spinning is the one preempted in the
-    // middle of its next job.
-    const bool mayPace = (! realtime || pacerPriority.load (std::memory_order_relaxed) >= ownPriority)
-                      && start >= contendedUntil;
+    // middle of its next job. Under the normal policy a paced worker naps
+    // through the idle part of the period whatever happened: sleeping until
+    // a batch instead would have the batch wake it on the caller's core.
+    const bool mayPace = ! realtime
+                      || (pacerPriority.load (std::memory_order_relaxed) >= ownPriority && start >= contendedUntil);
     long switchesBefore = mayPace ? involuntarySwitches() : 0;
     const auto ownDeadline = start + (keepAwake.load (std::memory_order_relaxed) > 0 ? keepAwakeSpinNs : unpacedSpinNs);
     bool mustBlock = realtime && start - lastBlocked > realtimeBlockEveryNs;
+
+    // The look for the same block's next level runs from the last time a
+    // batch was seen in progress (its next level follows as soon as it ends).
+    auto lookFrom = start;
 
     for (int i = 0; ! mustBlock; ++i)
     {
@@ -276,39 +312,72 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
         if ((i & 15) == 15)
         {
             const auto now = nowNs();
-            const auto paced = mayPace ? pacedUntil.load (std::memory_order_relaxed) : 0;
 
-            if (now > juce::jmax (ownDeadline, paced))
-                break;
-
-            if (realtime && now - lastBlocked > realtimeBlockEveryNs)
-                break;
-
-            // After the short look for the same block's next level, sleep
-            // through the idle part of the period, waking a little before the
-            // next block is due (or when it comes sooner): a worker that
-            // finds nothing burns no core, at any priority.
-            if (paced > 0 && now - start > 30'000)
+            // An offline render's batches come at any time: it keeps the
+            // workers to the unpaced look, which any batch ends.
+            if (const auto paced = pacedUntil.load (std::memory_order_relaxed);
+                ! realtime && paced > 0 && keepAwake.load (std::memory_order_relaxed) == 0)
             {
-                const auto period = pacedPeriod.load (std::memory_order_relaxed);
-                const auto wakeAt = pacedDue.load (std::memory_order_relaxed) - pacedSlack (period);
+                // While a batch is still in progress its next level follows
+                // as soon as it ends; never longer than the unpaced look,
+                // though.
+                if (claimed.load (std::memory_order_relaxed) && now - start < unpacedSpinNs)
+                    lookFrom = now;
 
-                if (now < wakeAt)
+                if (now - lookFrom > nextLevelLookNs)
                 {
-                    sleepUntilBatch (seen, wakeAt - now);
-                    lastBlocked = nowNs();
-                    switchesBefore = involuntarySwitches();
-                    continue;
-                }
-            }
+                    if (napThroughPeriod (now, paced))
+                    {
+                        switchesBefore = involuntarySwitches();
+                        lookFrom = nowNs();
+                        continue;
+                    }
 
-            // Under a real-time policy give the core away between looks.
-            // Under the normal one only pause while paced (the look around a
-            // block's due time is short, and a yield there would hand the
-            // core to another program for a whole slice just as the block
-            // comes); unpaced, pause through the first 30 us, then yield.
-            if (realtime || (paced == 0 && now - start > 30'000))
+                    if (now > paced + pacedPeriod.load (std::memory_order_relaxed))
+                        break;
+                }
+
+                // Looking on the core the pacing thread began its last block
+                // on: if it was put there behind this worker, let it run.
+                if (::sched_getcpu() == pacerCpu.load (std::memory_order_relaxed))
+                    std::this_thread::yield();
+            }
+            else if (! realtime)
+            {
+                if (now > ownDeadline)
+                    break;
+
+                // Unpaced: pause through the first 30 us, then yield.
+                if (now - start > nextLevelLookNs)
+                    std::this_thread::yield();
+            }
+            else
+            {
+                const auto paced = mayPace ? pacedUntil.load (std::memory_order_relaxed) : 0;
+
+                if (now > juce::jmax (ownDeadline, paced) || now - lastBlocked > realtimeBlockEveryNs)
+                    break;
+
+                // After the short look for the same block's next level, sleep
+                // through the idle part of the period, waking a little before
+                // the next block is due (or when it comes sooner).
+                if (paced > 0 && now - start > nextLevelLookNs)
+                {
+                    const auto period = pacedPeriod.load (std::memory_order_relaxed);
+                    const auto wakeAt = pacedDue.load (std::memory_order_relaxed) - pacedSlack (period);
+
+                    if (now < wakeAt)
+                    {
+                        sleepUntilBatch (seen, wakeAt - now);
+                        lastBlocked = nowNs();
+                        switchesBefore = involuntarySwitches();
+                        continue;
+                    }
+                }
+
+                // Under a real-time policy give the core away between looks.
                 std::this_thread::yield();
+            }
         }
 
         cpuPause();
@@ -325,6 +394,51 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
     lastBlocked = nowNs();
     juce::ignoreUnused (index);
     return batchSerial.load (std::memory_order_acquire);
+}
+
+bool WorkerPool::napThroughPeriod (std::int64_t now, std::int64_t pacedEnd) noexcept
+{
+    const auto due = pacedDue.load (std::memory_order_acquire);
+    const auto period = pacedPeriod.load (std::memory_order_relaxed);
+
+    // A block began since this worker's last batch: its first batch comes
+    // within microseconds, unless the block has none for the workers (it
+    // rests, or renders on the calling thread alone).
+    if (const auto block = pacedBlock.load (std::memory_order_relaxed); block != servedBlock)
+    {
+        if (now - (due - period) < firstBatchLook (period))
+            return false;
+
+        servedBlock = block;
+    }
+
+    // Wake a little before the next block is due.
+    if (const auto wakeAt = due - pacedSlack (period); now < wakeAt)
+    {
+        nap (wakeAt - now);
+        return true;
+    }
+
+    // The block is late: nap in short steps rather than sleep until the
+    // batch wakes this worker, for the same reason as above. A block a whole
+    // period late (the device stalled) ends the pacing for this worker.
+    if (now > pacedEnd && now < pacedEnd + period)
+    {
+        nap (lateNapNs);
+        return true;
+    }
+
+    return false;
+}
+
+void WorkerPool::nap (std::int64_t ns) noexcept
+{
+    statWorkerSleeps.fetch_add (1, std::memory_order_relaxed);
+    statWorkerNaps.fetch_add (1, std::memory_order_relaxed);
+    const auto gen = napGeneration.load (std::memory_order_seq_cst);
+
+    if (! shouldExit.load())
+        futexWait (napGeneration, gen, ns);
 }
 
 void WorkerPool::sleepUntilBatch (std::uint32_t seen, std::int64_t timeoutNs) noexcept
@@ -346,11 +460,12 @@ void WorkerPool::sleepUntilBatch (std::uint32_t seen, std::int64_t timeoutNs) no
     sleepers.fetch_sub (1, std::memory_order_seq_cst);
 }
 
-void WorkerPool::workerLoop (int index)
+void WorkerPool::workerLoop (int index, std::uint32_t seen)
 {
     juce::Thread::setCurrentThreadName ("mivo audio " + juce::String (index + 1));
-
-    std::uint32_t seen = batchSerial.load();
+    // A normal thread's timed sleep ends up to 50 us late (its timer slack):
+    // a third of the look before a block at small periods. Workers wake on time.
+    ::prctl (PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 
     while (! shouldExit.load (std::memory_order_relaxed))
     {
@@ -360,6 +475,7 @@ void WorkerPool::workerLoop (int index)
             continue;
 
         seen = serial;
+        servedBlock = pacedBlock.load (std::memory_order_relaxed);
 
         if (index < batchHelpers.load (std::memory_order_relaxed))
         {

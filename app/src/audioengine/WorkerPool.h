@@ -17,13 +17,25 @@
 // Waiting for the next batch:
 //  - While a live context plays it tells the pool the device period at every
 //    block (notePacedBlock). A worker that has looked 30 us for the block's
-//    next level and found nothing sleeps (a timed futex wait that the next
-//    batch ends sooner) until shortly before the next block is due (a
+//    next level (counted from the end of the last batch it saw in progress)
+//    and found nothing naps until shortly before the next block is due (a
 //    twentieth of the period, 50 to 150 us), then looks again, pausing
 //    between looks, so it is awake when the block comes without burning the
-//    idle part of every period. It sleeps with no time limit when playback
-//    stops (endPacing) or as long again passes after the block was due: a
-//    late block wakes it, and meanwhile the caller takes the jobs.
+//    idle part of every period. It naps only once the block it last served
+//    has ended: a block that has begun without a batch yet is looked for
+//    through a tenth of the period (50 to 300 us).
+//    A batch does not end a nap. A scheduler that packs light threads onto
+//    few cores serves a wake-up on the waking thread's core, so a worker
+//    woken by the caller's batch would wait behind the caller for the whole
+//    batch; woken by its own timer, on its own core, it is there when the
+//    block comes. The caller takes whatever a napping worker has not started.
+//    A late block: the worker naps in 100 us steps until a period has passed
+//    after the block was due, and only then (or when playback stops,
+//    endPacing) sleeps with no time limit until a batch wakes it. A worker
+//    that looks on the core the pacing thread began its last block on
+//    yields between looks: the pacing thread may have been put behind it.
+//    While an offline render holds the pool awake (ScopedKeepAwake) no
+//    worker naps: the render's batches come at any time.
 //  - The caller waits for jobs in progress by pausing. Live, under the
 //    normal policy, it never yields: another program's thread would get the
 //    core for a whole time slice, long after the job ended.
@@ -90,7 +102,8 @@ public:
         std::uint64_t workerJobs = 0;     // jobs the workers ran
         std::uint64_t callerWaitNs = 0;   // the caller waiting for jobs in progress
         std::uint64_t workerSwitches = 0; // times the scheduler took the core from a worker inside its jobs
-        std::uint64_t workerSleeps = 0;   // times a worker slept on the futex
+        std::uint64_t workerSleeps = 0;   // times a worker slept (naps included)
+        std::uint64_t workerNaps = 0;     // of those, naps through the idle part of a paced period
     };
     Stats getStats() const noexcept;
 
@@ -118,7 +131,7 @@ private:
         return ((std::uint64_t) serial << 32) | ((std::uint64_t) (unsigned) end << 16) | (std::uint64_t) (unsigned) next;
     }
 
-    void workerLoop (int index);
+    void workerLoop (int index, std::uint32_t seen);
     // Claims and runs jobs of the batch with this serial, own range first.
     // Returns the number of jobs run.
     int runJobs (std::uint32_t serial, int participant) noexcept;
@@ -128,6 +141,12 @@ private:
     // Sleeps on the futex until a batch newer than seen is stored, or for at
     // most timeoutNs (0: no limit).
     void sleepUntilBatch (std::uint32_t seen, std::int64_t timeoutNs) noexcept;
+    // Under the normal policy while paced: naps through the idle part of the
+    // period, or in short steps while the block is late. Returns false when
+    // the worker should look (the block is due or has just begun) instead.
+    bool napThroughPeriod (std::int64_t now, std::int64_t pacedEnd) noexcept;
+    // A timed sleep that only the pool's end cuts short.
+    void nap (std::int64_t ns) noexcept;
 
     std::array<Range, maxWorkers + 1> ranges;
     alignas (64) std::atomic<std::uint32_t> batchSerial { 0 };
@@ -138,6 +157,7 @@ private:
 
     alignas (64) std::atomic<bool> claimed { false };
     std::atomic<std::uint32_t> wakeGeneration { 0 };
+    std::atomic<std::uint32_t> napGeneration { 0 };
     std::atomic<int> sleepers { 0 };
     std::atomic<bool> shouldExit { false };
     std::atomic<int> numWorkers { 0 };
@@ -148,11 +168,13 @@ private:
     alignas (64) std::atomic<std::int64_t> pacedUntil { 0 };
     std::atomic<std::int64_t> pacedPeriod { 0 };
     std::atomic<std::int64_t> pacedDue { 0 }; // when the next paced block is due
+    std::atomic<std::uint32_t> pacedBlock { 0 }; // paced blocks begun
     std::atomic<int> pacerPriority { 0 };
     std::atomic<pid_t> pacerTid { 0 }; // the pacing thread's kernel id (0: none yet)
+    std::atomic<int> pacerCpu { -1 };  // the core it began its last block on
 
     alignas (64) std::atomic<std::uint64_t> statBatches { 0 }, statCallerJobs { 0 }, statWorkerJobs { 0 }, statCallerWaitNs { 0 },
-        statWorkerSwitches { 0 }, statWorkerSleeps { 0 };
+        statWorkerSwitches { 0 }, statWorkerSleeps { 0 }, statWorkerNaps { 0 };
 
     std::array<std::unique_ptr<std::thread>, maxWorkers> threads;
     std::mutex creationLock; // graph builds may run on a render thread too

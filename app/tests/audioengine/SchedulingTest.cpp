@@ -8,6 +8,7 @@
 #include "audioengine/WorkerPool.h"
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <set>
 
 using namespace mivodaw::audio;
@@ -106,6 +107,97 @@ TEST (WorkerPoolTest, JobsAStalledWorkerHasNotStartedAreTakenByOthers)
         if (context.held.load() >= 0)
         {
             EXPECT_TRUE (context.othersDoneFirst.load()) << "round " << round;
+        }
+    }
+}
+
+// While a live context plays, a worker that has served the block's batches
+// naps through the rest of the period on its own timer: a batch of the same
+// block does not wake it (the caller takes every job), while the next block,
+// or playback stopping, finds it back without being woken. While an offline
+// render holds the pool awake no worker naps. A worker that never came back
+// would leave the caller's first job waiting for good.
+TEST (WorkerPoolTest, PacedWorkersNapThroughThePeriodAndComeBackForTheNextBlock)
+{
+    enum class Then { sameBlock, sameBlockRendering, nextBlock, stop };
+    struct Case { const char* name; double period; Then then; bool workersHelp; };
+    const Case cases[] = {
+        { "a later batch of the same block", 1.0, Then::sameBlock, false },
+        { "an offline render's batch", 1.0, Then::sameBlockRendering, true },
+        { "the next block", 0.02, Then::nextBlock, true },
+        { "playback stopped", 0.02, Then::stop, true },
+    };
+
+    struct Context
+    {
+        std::thread::id caller;
+        std::atomic<bool> workerRan { false };
+        std::atomic<int> counts[2] {};
+        bool waitForWorker = false;
+    };
+
+    // Two jobs, one helper: the caller starts on job 0 and, when asked, holds
+    // it until a worker has run job 1.
+    const auto job = [] (void* ctx, int i)
+    {
+        auto& c = *static_cast<Context*> (ctx);
+        c.counts[i].fetch_add (1);
+
+        if (std::this_thread::get_id() != c.caller)
+            c.workerRan.store (true);
+        else if (c.waitForWorker)
+            for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+                 ! c.workerRan.load() && std::chrono::steady_clock::now() < giveUp;)
+                std::this_thread::yield();
+    };
+
+    for (const auto& c : cases)
+    {
+        WorkerPool pool;
+        pool.ensureNumWorkers (3);
+
+        // A block whose batch a worker helped with; then every worker naps
+        // (or, while a render runs, looks and sleeps until the next batch).
+        std::optional<WorkerPool::ScopedKeepAwake> rendering;
+        if (c.then == Then::sameBlockRendering)
+            rendering.emplace (pool);
+        pool.notePacedBlock (c.period);
+        Context first;
+        first.caller = std::this_thread::get_id();
+        first.waitForWorker = true;
+        const auto napsBefore = pool.getStats().workerNaps;
+        pool.run (2, job, &first, 1);
+        ASSERT_TRUE (first.workerRan.load()) << c.name;
+
+        if (! rendering)
+        {
+            for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+                 pool.getStats().workerNaps < napsBefore + 3 && std::chrono::steady_clock::now() < giveUp;)
+                std::this_thread::yield();
+            ASSERT_GE (pool.getStats().workerNaps, napsBefore + 3) << c.name;
+        }
+
+        if (c.then == Then::nextBlock)
+            pool.notePacedBlock (c.period);
+        else if (c.then == Then::stop)
+            pool.endPacing();
+
+        Context next;
+        next.caller = std::this_thread::get_id();
+        next.waitForWorker = c.workersHelp;
+        const auto before = pool.getStats();
+        pool.run (2, job, &next, 1);
+        const auto after = pool.getStats();
+
+        EXPECT_EQ (next.counts[0].load(), 1) << c.name;
+        EXPECT_EQ (next.counts[1].load(), 1) << c.name;
+        EXPECT_EQ (next.workerRan.load(), c.workersHelp) << c.name;
+        EXPECT_EQ (after.workerJobs - before.workerJobs, c.workersHelp ? 1u : 0u) << c.name;
+        EXPECT_EQ (after.callerJobs - before.callerJobs, c.workersHelp ? 1u : 2u) << c.name;
+
+        if (rendering)
+        {
+            EXPECT_EQ (after.workerNaps, napsBefore) << c.name;
         }
     }
 }
