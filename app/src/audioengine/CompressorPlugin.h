@@ -35,6 +35,17 @@ public:
 private:
     double sampleRate = 44100.0;
     float envelope = 0.0f;
+
+    // A detector coefficient, 1 - e^(-1000 / (ms x rate)), worked out again
+    // only when its time or the rate has moved (two exponentials a block
+    // otherwise).
+    struct Smoothing
+    {
+        float lastMs = -1.0f, coefficient = 0.0f;
+        double lastRate = 0.0;
+        float of (float ms, double rate) noexcept;
+    };
+    Smoothing attackCoefficient, releaseCoefficient;
     std::atomic<float> reductionDb { 0.0f };
 };
 } // namespace mivodaw::audio
