@@ -14,6 +14,14 @@
 
 namespace mivodaw::audio
 {
+// The compressor's gain computer over n detector levels (eight at a time
+// where it can): each gain 2^(over + log2MakeUp), over = slope x (log2 e -
+// log2Threshold) above the threshold and 0 below it, with fastLog2 and
+// fastExp2; returns the last level's over. Tests compare it with the scalar
+// functions.
+float compressorGains (const float* envelopes, float* gains, int n, float threshold, float log2Threshold, float slope,
+                       float log2MakeUp) noexcept;
+
 class CompressorPlugin : public Plugin
 {
 public:
