@@ -96,7 +96,9 @@ const Supersaw::Block& Supersaw::prepareBlock()
         return b;
     blockControls = now;
     blockReady = true;
+#if MIVODAW_WIDE_LANES_AVAILABLE
     octetStale = true;
+#endif
 
     b.saw = blocks::sawBank();
     const float detune = zones[C::detune];
