@@ -14,6 +14,14 @@
 
 namespace mivodaw::audio
 {
+// The compressor's gain computer over n detector levels (eight at a time
+// where it can): each gain 2^(over + log2MakeUp), over = slope x (log2 e -
+// log2Threshold) above the threshold and 0 below it, with fastLog2 and
+// fastExp2; returns the last level's over. Tests compare it with the scalar
+// functions.
+float compressorGains (const float* envelopes, float* gains, int n, float threshold, float log2Threshold, float slope,
+                       float log2MakeUp) noexcept;
+
 class CompressorPlugin : public Plugin
 {
 public:
@@ -35,6 +43,17 @@ public:
 private:
     double sampleRate = 44100.0;
     float envelope = 0.0f;
+
+    // A detector coefficient, 1 - e^(-1000 / (ms x rate)), worked out again
+    // only when its time or the rate has moved (two exponentials a block
+    // otherwise).
+    struct Smoothing
+    {
+        float lastMs = -1.0f, coefficient = 0.0f;
+        double lastRate = 0.0;
+        float of (float ms, double rate) noexcept;
+    };
+    Smoothing attackCoefficient, releaseCoefficient;
     std::atomic<float> reductionDb { 0.0f };
 };
 } // namespace mivodaw::audio

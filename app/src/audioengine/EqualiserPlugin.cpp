@@ -74,36 +74,45 @@ double EqualiserPlugin::Section::magnitudeAt (double sr, double f) const noexcep
 //==============================================================================
 // One pass over the block: every sample goes through the active sections in
 // order, both channels side by side (2 x N independent recursions in flight).
+// The two channels share one vector (left in lane 0, right in lane 1, the
+// other lanes idle at 0), so each step of a section is one operation for
+// both: the same single-precision operations in the same order as two
+// scalar recursions, so the same bits, in half the instructions (left to
+// itself the compiler keeps the channels apart and spills coefficients).
 template <int N>
 void EqualiserPlugin::runCascade (Stage* const* st, float* left, float* right, int n, bool stereo) noexcept
 {
-    float b0[N], b1[N], b2[N], a1[N], a2[N], l1[N], l2[N], r1[N], r2[N];
+    using Lanes = float __attribute__ ((vector_size (16)));
+    Lanes b0[N], b1[N], b2[N], a1[N], a2[N], s1[N], s2[N];
 
     for (int k = 0; k < N; ++k)
     {
-        b0[k] = st[k]->b0; b1[k] = st[k]->b1; b2[k] = st[k]->b2; a1[k] = st[k]->a1; a2[k] = st[k]->a2;
-        l1[k] = st[k]->s1[0]; l2[k] = st[k]->s2[0]; r1[k] = st[k]->s1[1]; r2[k] = st[k]->s2[1];
+        const auto& s = *st[k];
+        b0[k] = Lanes { s.b0, s.b0, s.b0, s.b0 };
+        b1[k] = Lanes { s.b1, s.b1, s.b1, s.b1 };
+        b2[k] = Lanes { s.b2, s.b2, s.b2, s.b2 };
+        a1[k] = Lanes { s.a1, s.a1, s.a1, s.a1 };
+        a2[k] = Lanes { s.a2, s.a2, s.a2, s.a2 };
+        s1[k] = Lanes { s.s1[0], s.s1[1], 0.0f, 0.0f };
+        s2[k] = Lanes { s.s2[0], s.s2[1], 0.0f, 0.0f };
     }
 
     for (int i = 0; i < n; ++i)
     {
-        float xl = left[i], xr = right[i];
+        Lanes x { left[i], right[i], 0.0f, 0.0f };
 
         for (int k = 0; k < N; ++k)
         {
-            const float yl = b0[k] * xl + l1[k], yr = b0[k] * xr + r1[k];
-            l1[k] = b1[k] * xl - a1[k] * yl + l2[k];
-            r1[k] = b1[k] * xr - a1[k] * yr + r2[k];
-            l2[k] = b2[k] * xl - a2[k] * yl;
-            r2[k] = b2[k] * xr - a2[k] * yr;
-            xl = yl;
-            xr = yr;
+            const Lanes y = b0[k] * x + s1[k];
+            s1[k] = b1[k] * x - a1[k] * y + s2[k];
+            s2[k] = b2[k] * x - a2[k] * y;
+            x = y;
         }
 
-        left[i] = xl;
+        left[i] = x[0];
 
         if (stereo)
-            right[i] = xr;
+            right[i] = x[1];
     }
 
     // Flush what would decay into denormals (whatever the thread's FPU mode).
@@ -111,10 +120,10 @@ void EqualiserPlugin::runCascade (Stage* const* st, float* left, float* right, i
 
     for (int k = 0; k < N; ++k)
     {
-        st[k]->s1[0] = flush (l1[k]);
-        st[k]->s2[0] = flush (l2[k]);
-        st[k]->s1[1] = stereo ? flush (r1[k]) : 0.0f;
-        st[k]->s2[1] = stereo ? flush (r2[k]) : 0.0f;
+        st[k]->s1[0] = flush (s1[k][0]);
+        st[k]->s2[0] = flush (s2[k][0]);
+        st[k]->s1[1] = stereo ? flush (s1[k][1]) : 0.0f;
+        st[k]->s2[1] = stereo ? flush (s2[k][1]) : 0.0f;
     }
 }
 

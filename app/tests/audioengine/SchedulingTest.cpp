@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "audioengine/FastLog.h"
 #include "audioengine/WorkerPool.h"
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -417,6 +418,43 @@ TEST (FastLogTest, LogAndPowerAreWithinAHundredthOfADecibel)
     EXPECT_LT (worstLogDb, 0.001f);
     EXPECT_LT (worstExpDb, 0.001f);
     EXPECT_EQ (fastExp2 (0.0f), 1.0f);
+}
+
+// The compressor's gain computer works eight levels at a time (and the rest
+// of a piece one by one); every gain, and the last level's over, is the
+// scalar fastLog2 / fastExp2 computer's bit for bit: levels from silence and
+// denormals through the threshold to far over it, with and without make-up
+// gain (also -0), at every piece length up to 64.
+TEST (FastLogTest, TheCompressorsGainsAreTheScalarComputersBitForBit)
+{
+    std::vector<float> levels { 0.0f, 1.0e-40f, 1.0e-30f, 1.0e-7f, 0.0999999f, 0.1f, 0.1000001f, 0.5f, 1.0f, 8.0f, 1.0e30f };
+    for (float x = 1.0e-6f; x < 16.0f; x *= 1.013f)
+        levels.push_back (x);
+    struct Setting
+    {
+        float threshold, slope, log2MakeUp;
+    };
+    const Setting settings[] = { { 0.1f, -0.75f, 0.0f }, { 0.01f, -0.95f, 1.3287f }, { 1.0f, 0.0f, -1.66f }, { 0.5f, -0.5f, -0.0f } };
+    for (const auto& s : settings)
+    {
+        const float log2Threshold = fastLog2 (s.threshold);
+        auto overOf = [&] (float e) { return e > s.threshold ? s.slope * (fastLog2 (e) - log2Threshold) : 0.0f; };
+        for (int n = 1; n <= 64; ++n)
+            for (size_t from = 0; from + (size_t) n <= levels.size(); from += 61)
+            {
+                float gains[64];
+                const float last = compressorGains (levels.data() + from, gains, n, s.threshold, log2Threshold, s.slope, s.log2MakeUp);
+                for (int i = 0; i < n; ++i)
+                {
+                    const float over = overOf (levels[from + (size_t) i]);
+                    const float want = over == 0.0f && s.log2MakeUp == 0.0f ? 1.0f : fastExp2 (over + s.log2MakeUp);
+                    ASSERT_EQ (std::bit_cast<std::uint32_t> (gains[i]), std::bit_cast<std::uint32_t> (want))
+                        << "level " << levels[from + (size_t) i] << ", piece of " << n << ", threshold " << s.threshold;
+                }
+                const float wantLast = overOf (levels[from + (size_t) n - 1]);
+                ASSERT_EQ (std::bit_cast<std::uint32_t> (last), std::bit_cast<std::uint32_t> (wantLast)) << "piece of " << n;
+            }
+    }
 }
 
 // The compressor's static curve: a steady level L over the threshold T comes

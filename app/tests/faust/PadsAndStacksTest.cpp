@@ -108,6 +108,56 @@ TEST (Supersaw, TheWideLanesRenderTheSameSamplesBitForBit)
     }
 }
 
+// The supersaw keeps a block's increments, bank levels and coefficients
+// while its controls stand still. A voice whose controls (and once its rate)
+// move between blocks renders the same samples bit for bit as one made to
+// work them out afresh before every block, on both the four- and the
+// eight-lane loop: no move is missed, and a move back to an earlier value is
+// seen too.
+TEST (Supersaw, ControlsMovedBetweenBlocksActAsIfWorkedOutAfresh)
+{
+    struct Move
+    {
+        const char* control; // nullptr: the rate moves to 96 kHz
+        float value;
+    };
+    const Move moves[] = {
+        { "gate", 1.0f },     { "freq", 330.0f },  { "freq", 220.0f },   { "detune", 0.07f }, { "cutoff", 1200.0f },
+        { "cutoff", 7000.0f }, { "gain", 0.2f },   { "attack", 0.3f },   { "release", 1.5f }, { "freq", 3900.0f },
+        { nullptr, 0.0f },    { "freq", 55.0f },   { "detune", 0.0f },   { "gate", 0.0f },    { "freq", 440.0f },
+    };
+    for (const bool wide : { false, true })
+    {
+        if (wide && ! mivodaw::faust::blocks::hasWideLanes())
+            continue;
+        mivodaw::faust::blocks::setWideLanesForTesting (wide);
+        std::vector<float> out[2];
+        for (const bool afresh : { false, true })
+        {
+            Voice v ("supersaw", 48000);
+            int rate = 48000;
+            for (const auto& m : moves)
+            {
+                if (m.control != nullptr)
+                    v.set (m.control, m.value);
+                else
+                    v.design().instanceConstants (rate = 96000);
+                for (int b = 0; b < 6; ++b)
+                {
+                    if (afresh)
+                        v.design().instanceConstants (rate); // the rate's constants, and the block's values with them
+                    v.render (96, 96);
+                }
+            }
+            out[afresh ? 1 : 0] = v.left;
+        }
+        mivodaw::faust::blocks::setWideLanesForTesting (true);
+        ASSERT_EQ (out[0].size(), out[1].size());
+        EXPECT_EQ (std::memcmp (out[0].data(), out[1].data(), out[0].size() * sizeof (float)), 0) << (wide ? "eight lanes" : "four lanes");
+        EXPECT_GT (peakAbs (out[0], 0, out[0].size()), 0.01f);
+    }
+}
+
 TEST (SupersawFat, ZeroSpreadGivesTheSameSignalOnBothChannels)
 {
     Voice v ("supersaw_fat", 48000);

@@ -1,9 +1,9 @@
 #include "faust/synths/supersaw.h"
 
-#include "faust/blocks/BankOctet.h"
 #include "faust/blocks/BankQuad.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace fg_supersaw
 {
@@ -73,6 +73,7 @@ void Supersaw::classInit() { blocks::ensureSawBank(); }
 
 void Supersaw::computeConstants()
 {
+    blockReady = false; // the rate has moved
     piOverRate = blocks::pi / fs;
     decaySlope = 0.2f / blocks::samplesOf (0.2f, fs);
     nyquist = 0.5f * fs;
@@ -81,28 +82,27 @@ void Supersaw::computeConstants()
 
 void Supersaw::clearState() { state = {}; }
 
-struct Supersaw::Block
+const Supersaw::Block& Supersaw::prepareBlock()
 {
-    const float* saw = nullptr;
-    float gate = 0.0f;
-    bool gateIsOff = true;
-    std::array<float, 8> increment {}; // the seven voices and an idle lane
-    std::array<blocks::BankLevels, 8> levels {};
-    blocks::AdsrShape amp;
-    float sumScale = 0.0f;
-    blocks::OnePoleCoefficients firstOrder;
-    blocks::SectionCoefficients secondOrder;
-    float outputScale = 1.0f;
-};
+    Block& b = block;
+    b.gate = zones[C::gate];
+    b.gateIsOff = b.gate == 0.0f;
 
-Supersaw::Block Supersaw::prepareBlock() const
-{
-    Block b;
+    // Compared bit for bit: the values are a function of the bits.
+    std::array<std::uint32_t, controls.size()> now;
+    for (size_t i = 0; i < now.size(); ++i)
+        now[i] = i == (size_t) C::gate ? 0u : std::bit_cast<std::uint32_t> (zones[i]);
+    if (blockReady && now == blockControls)
+        return b;
+    blockControls = now;
+    blockReady = true;
+#if MIVODAW_WIDE_LANES_AVAILABLE
+    octetStale = true;
+#endif
+
     b.saw = blocks::sawBank();
     const float detune = zones[C::detune];
     const float freq = zones[C::freq];
-    b.gate = zones[C::gate];
-    b.gateIsOff = b.gate == 0.0f;
 
     const std::array<float, 7> hz { (3.0f * detune + 1.0f) * freq, (2.0f * detune + 1.0f) * freq, (detune + 1.0f) * freq, freq,
                                     (1.0f - detune) * freq,        (1.0f - 2.0f * detune) * freq, (1.0f - 3.0f * detune) * freq };
@@ -124,7 +124,7 @@ Supersaw::Block Supersaw::prepareBlock() const
 
 void Supersaw::render (int count, float* const*, float* left, float* right)
 {
-    const auto b = prepareBlock();
+    const Block& b = prepareBlock();
     if (blocks::hasWideLanes())
         renderOctets (b, count, left, right);
     else
@@ -196,9 +196,13 @@ MIVODAW_WIDE_LANES void transpose (__m256 (&r)[8]) noexcept
 MIVODAW_WIDE_LANES void Supersaw::renderOctets (const Block& b, int count, float* left, float* right)
 {
 #if MIVODAW_WIDE_LANES_AVAILABLE
-    blocks::BankOctet bank;
-    for (size_t v = 0; v < 7; ++v)
-        bank.setLevels ((int) v, b.levels[v]);
+    auto& bank = octet;
+    if (octetStale)
+    {
+        for (size_t v = 0; v < 7; ++v)
+            bank.setLevels ((int) v, b.levels[v]);
+        octetStale = false;
+    }
 
     State s = state;
     const __m256 increment = _mm256_loadu_ps (b.increment.data());

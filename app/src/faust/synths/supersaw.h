@@ -1,11 +1,13 @@
 #pragma once
 // supersaw: seven band-limited saws evenly detuned around the note into a
 // third-order low-pass at "cutoff", under an ADSR.
+#include "faust/blocks/BankOctet.h"
 #include "faust/blocks/DesignFrame.h"
 #include "faust/blocks/Envelopes.h"
 #include "faust/blocks/Filters.h"
 
 #include <array>
+#include <cstdint>
 
 namespace fg_supersaw
 {
@@ -34,8 +36,26 @@ private:
     void render (int count, float* const* inputs, float* left, float* right);
     // What a block's samples share: the voices' increments and bank levels,
     // the envelope's shape, the filters' coefficients.
-    struct Block;
-    Block prepareBlock() const;
+    struct Block
+    {
+        const float* saw = nullptr;
+        float gate = 0.0f;
+        bool gateIsOff = true;
+        std::array<float, 8> increment {}; // the seven voices and an idle lane
+        std::array<mivodaw::faust::blocks::BankLevels, 8> levels {};
+        mivodaw::faust::blocks::AdsrShape amp;
+        float sumScale = 0.0f;
+        mivodaw::faust::blocks::OnePoleCoefficients firstOrder;
+        mivodaw::faust::blocks::SectionCoefficients secondOrder;
+        float outputScale = 1.0f;
+    };
+    // The block's values are worked out again only when a control other than
+    // the gate, or the rate, has moved since the last block (a tangent and
+    // seven logarithms otherwise, for the same numbers).
+    const Block& prepareBlock();
+    Block block;
+    std::array<std::uint32_t, controls.size()> blockControls {};
+    bool blockReady = false;
     // The same samples four lanes at a time, or eight with AVX2.
     void renderQuads (const Block&, int count, float* left, float* right);
     void renderOctets (const Block&, int count, float* left, float* right);
@@ -46,6 +66,13 @@ private:
     float piOverRate = 0.0f;
     float decaySlope = 0.0f; // 0.2/n(0.2)
     float nyquist = 0.5f, invRate = 1.0f;
+
+#if MIVODAW_WIDE_LANES_AVAILABLE
+    // The eight-lane reader, kept from block to block so that it is set up
+    // again only when the block's levels have been worked out again.
+    mivodaw::faust::blocks::BankOctet octet;
+    bool octetStale = true;
+#endif
 
     struct State
     {
