@@ -1,7 +1,9 @@
 #include "ears/HearStrip.h"
 #include "theme/Fonts.h"
 #include "theme/Goniometer.h"
+#include "theme/FacePicture.h"
 #include "theme/Hardware.h"
+#include "theme/PaintKey.h"
 #include "theme/Palette.h"
 #include "theme/WindowBackdrop.h"
 #include <cmath>
@@ -17,7 +19,22 @@ juce::File stripRenderTarget()
 }
 } // namespace
 
-HearStrip::HearStrip() : juce::Thread ("hear"), renderOut (stripRenderTarget()) {}
+HearStrip::HearStrip() : juce::Thread ("hear"), renderOut (stripRenderTarget())
+{
+    // The strip's paint kept as one picture, painted again where it asks to
+    // be repainted: the jog wheel standing on it repaints a few times a second
+    // while the song plays, and copies the strip's pixels under it from there.
+    // Keyed by what the paint reads besides what its repaints follow.
+    setCachedComponentImage (new theme::AreaPicture (*this, [this]
+    {
+        const juce::ScopedLock hold (lock);
+        theme::PaintKey k;
+        k.add (songLengthBeats).add (earsWidth).add (caption).add (windowStart).add (windowEnd).add (playhead).add (durationSeconds)
+            .add (tempo).add ((int) grid.size()).add (grid.empty() ? 0 : (int) grid[0].size()).add ((int) onsets.size())
+            .add ((double) generation).add (theme::colourSafe).add (beatOfBar ? beatOfBar (1) : -1.0);
+        return k.value;
+    }));
+}
 
 HearStrip::~HearStrip()
 {

@@ -8,11 +8,15 @@
 #include "theme/SheetStore.h"
 #include "theme/Spectrum.h"
 #include "theme/StatusLed.h"
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace mainwindow
 {
+bool captionPicturesOn = true;
+
 bool isVuMeter (int width) { return width >= 60; }
 
 juce::Colour barHotColour (float db)
@@ -302,6 +306,63 @@ MeterRepaints meterRepaintAreas (OutputMeter& m, juce::Rectangle<int> area, cons
 
 namespace
 {
+// The caption's texts drawn from kept pictures of them: the needle's reach
+// takes in the caption row, so nearly every repaint of the meter draws them,
+// and laying out and filling the glyphs costs more than the rest of it. Each
+// picture holds one text in one colour and font at the caption's size, made
+// when first shown (`look` tells the texts apart without building them); the
+// few last shown are kept (the readout steps through a handful while a level
+// hovers). Drawn in place at display scale 1 (the same pixels, within a
+// rounding step where two glyphs share one); elsewhere the text itself.
+struct CaptionPicture
+{
+    std::uint64_t key = 0;
+    juce::Image image;
+    std::uint32_t shownAt = 0;
+};
+std::array<CaptionPicture, 12> captionPictures;
+std::uint32_t captionClock = 0;
+
+template <typename Text>
+void drawCaptionText (juce::Graphics& g, std::uint64_t look, Text&& text, const juce::Font& font, juce::Colour colour,
+                      juce::Rectangle<int> area, juce::Justification justification)
+{
+    if (area.isEmpty())
+        return;
+    if (! captionPicturesOn || std::abs (theme::displayScale (g) - 1.0f) > 1.0e-4f)
+    {
+        g.setColour (colour);
+        g.setFont (font);
+        g.drawText (text(), area, justification, false);
+        return;
+    }
+    const auto key = theme::PaintKey().add (look).add ((double) font.getHeight()).add (font.getTypefaceName()).add (font.getStyleFlags())
+                         .add ((double) font.getExtraKerningFactor()).add (colour).add (justification.getFlags())
+                         .add (area.getWidth()).add (area.getHeight()).value;
+    ++captionClock;
+    CaptionPicture* picture = nullptr;
+    for (auto& p : captionPictures)
+        if (p.key == key && p.image.isValid())
+            picture = &p;
+    if (picture == nullptr)
+    {
+        picture = &captionPictures[0];
+        for (auto& p : captionPictures)
+            if (p.shownAt < picture->shownAt)
+                picture = &p;
+        picture->key = key;
+        theme::blankPicture (picture->image, area.getWidth(), area.getHeight());
+        juce::Graphics pg (picture->image);
+        pg.setColour (colour);
+        pg.setFont (font);
+        pg.drawText (text(), area.withZeroOrigin(), justification, false);
+    }
+    picture->shownAt = captionClock;
+    g.setOpacity (1.0f); // a picture is drawn at the current colour's alpha
+    if (! theme::blendImageAt (g, picture->image, area.getX(), area.getY()))
+        g.drawImageAt (picture->image, area.getX(), area.getY());
+}
+
 template <typename VuFace>
 void paintMeterWith (juce::Graphics& g, juce::Rectangle<int> area, const OutputMeterView& v, VuFace&& vuFace)
 {
@@ -330,16 +391,23 @@ void paintMeterWith (juce::Graphics& g, juce::Rectangle<int> area, const OutputM
 
     if (! g.clipRegionIntersects (caption.expanded (2))) // the texts' ink stays within a pixel of their row
         return;
-    g.setColour (captionColour);
-    g.setFont (theme::labelFont (6.5f));
     if (w < 90 || v.deadOutput)
     {
-        g.drawText ("OUT", caption, juce::Justification::centred, false);
+        drawCaptionText (g, 1, [] { return juce::String ("OUT"); }, theme::labelFont (6.5f), captionColour, caption, juce::Justification::centred);
         return;
     }
-    g.drawText ("OUT", caption, juce::Justification::centredLeft, false);
-    g.setFont (theme::monoFont (7.0f));
-    g.drawText (levelReadout (v.masterLevelDb), caption, juce::Justification::centredRight, false);
+    drawCaptionText (g, 2, [] { return juce::String ("OUT"); }, theme::labelFont (6.5f), captionColour, caption, juce::Justification::centredLeft);
+    // The readout's text as printed (levelReadout's), keyed without building it.
+    char printed[32];
+    if (v.masterLevelDb <= -99.0f)
+        std::snprintf (printed, sizeof (printed), "-inf");
+    else
+        std::snprintf (printed, sizeof (printed), "%.1f dB", (double) v.masterLevelDb);
+    std::uint64_t look = 1469598103934665603ull;
+    for (const char* c = printed; *c != 0; ++c)
+        look = (look ^ (std::uint8_t) *c) * 1099511628211ull;
+    drawCaptionText (g, look, [&] { return levelReadout (v.masterLevelDb); }, theme::monoFont (7.0f), captionColour, caption,
+                     juce::Justification::centredRight);
 }
 } // namespace
 

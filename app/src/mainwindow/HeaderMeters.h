@@ -71,6 +71,11 @@ struct MeterRepaints
 MeterRepaints meterRepaintAreas (OutputMeter& meter, juce::Rectangle<int> area, const mivodaw::SpectrumAnalyser& spectrum, bool deadOutput,
                                  bool stepMoved, float needleBefore, float levelBefore, juce::uint32 nowMs);
 
+// The caption's texts ("OUT" and the readout) drawn from kept pictures of them
+// at display scale 1. Off: laid out and filled through the renderer on every
+// paint (to compare).
+extern bool captionPicturesOn;
+
 void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const OutputMeterView& v);
 
 // What lies under a VU face's needle (the window's backdrop there, the face,

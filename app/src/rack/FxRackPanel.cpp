@@ -1,4 +1,5 @@
 #include "rack/FxRackPanel.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/Backdrops.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
@@ -411,5 +412,9 @@ void FxRackPanel::drawCached (juce::Graphics& g, std::uint64_t key, int w, int h
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto& image = cachedPicture (key, w, h, scale, draw);
+    // At scale 1 blended into the target's rows in place (the same pixels), where
+    // the renderer hands them out: a level strip's repaint draws the face again.
+    if (std::abs (scale - 1.0f) < 1.0e-4f && theme::blendImageAt (g, image, 0, 0))
+        return;
     g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
 }

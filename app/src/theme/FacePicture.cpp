@@ -1,6 +1,7 @@
 #include "theme/FacePicture.h"
 #include "theme/OpaqueCopy.h"
 #include "theme/SheetStore.h"
+#include <cmath>
 
 namespace theme
 {
@@ -65,6 +66,64 @@ void FacePicture::paint (juce::Graphics& g)
         drawOpaqueSprite (g, image, 0, 0, scale);
     else
         blitSprite (g, image, 0, 0, scale);
+}
+
+AreaPicture::AreaPicture (juce::Component& c, Key k) : owner (c), key (std::move (k)) {}
+
+bool AreaPicture::invalidateAll()
+{
+    valid.clear();
+    return true; // the repaint goes on to the window as before
+}
+
+bool AreaPicture::invalidate (const juce::Rectangle<int>& r)
+{
+    valid.subtract (r);
+    return true;
+}
+
+void AreaPicture::releaseResources()
+{
+    image = {};
+    valid.clear();
+}
+
+void AreaPicture::paint (juce::Graphics& g)
+{
+    const auto bounds = owner.getLocalBounds();
+    if (bounds.isEmpty())
+        return;
+    if (! owner.isOpaque() || owner.getAlpha() < 1.0f || std::abs (displayScale (g) - 1.0f) > 1.0e-4f)
+    {
+        releaseResources();
+        owner.paintEntireComponent (g, false);
+        return;
+    }
+    juce::Rectangle<int> where;
+    const BackdropHost* h = findBackdropHost (owner, where);
+    const std::uint64_t s = h != nullptr ? h->backdropStamp() : 0;
+    const std::uint64_t k = key ? key() : 0;
+    if (! image.isValid() || image.getBounds() != bounds || k != stored || h != host || s != stamp || where != area)
+    {
+        if (! image.isValid() || image.getBounds() != bounds)
+            image = juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), false, juce::SoftwareImageType());
+        valid.clear();
+        stored = k;
+        host = h;
+        stamp = s;
+        area = where;
+    }
+    juce::RectangleList<int> missing (bounds);
+    missing.subtract (valid);
+    if (! missing.isEmpty())
+    {
+        ++bakes;
+        valid = bounds; // set first: a paint that asks for another repaint of itself marks its area stale again
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, missing);
+        juce::Graphics pg (context);
+        owner.paintEntireComponent (pg, false);
+    }
+    drawOpaqueImageAt (g, image, 0, 0);
 }
 
 FacePicture& keepFacePicture (juce::Component& c, FacePicture::Key key)

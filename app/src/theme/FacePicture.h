@@ -53,6 +53,37 @@ private:
     bool opaque = false, dirty = true;
 };
 
+// A large opaque child's whole paint (itself and its children) kept as one
+// picture that is painted again only where the child asked to be repainted
+// (and whole when its key, size, place or the window's stored backdrop
+// changed). A small sibling standing on it (a wheel, a chip) that repaints
+// itself then has the child's pixels under it copied from the picture instead
+// of the child's paint running for them. Kept only while the child is opaque
+// at display scale 1 with full alpha (its picture then has no see-through pixel
+// and is copied by rows); anywhere else the child paints as before.
+class AreaPicture : public juce::CachedComponentImage
+{
+public:
+    using Key = std::function<std::uint64_t()>;
+    AreaPicture (juce::Component& owner, Key key);
+
+    void paint (juce::Graphics&) override;
+    bool invalidateAll() override;
+    bool invalidate (const juce::Rectangle<int>&) override;
+    void releaseResources() override;
+
+    int bakes = 0; // paints of the child into the picture (whole or in part)
+
+private:
+    juce::Component& owner;
+    Key key;
+    juce::Image image;
+    juce::RectangleList<int> valid; // what the picture holds as the child would paint it now
+    std::uint64_t stored = 0, stamp = 0;
+    const BackdropHost* host = nullptr;
+    juce::Rectangle<int> area;
+};
+
 // Gives c a face picture keyed by `key` (a later call only changes the key) and
 // returns it. The component owns it (JUCE deletes it with the component).
 FacePicture& keepFacePicture (juce::Component& c, FacePicture::Key key = {});

@@ -23,6 +23,15 @@ namespace theme
 // Returns whether the rows were copied directly (false: drawn by drawImageAt).
 bool drawOpaqueImageAt (juce::Graphics&, const juce::Image& opaque, int x, int y);
 
+// Draws the ARGB picture `image` with its top left corner at (x, y) at full
+// opacity, as g.drawImageAt (image, x, y) with an opaque colour draws it: where
+// the context is the software renderer with only a translation and a clip made
+// of rectangles, each pixel is blended into the target's rows in place (the
+// renderer's own arithmetic, without the edge table it builds for an image and
+// cuts the clip's gaps out of). Returns false, having drawn nothing, anywhere
+// else (the caller draws it through the renderer).
+bool blendImageAt (juce::Graphics&, const juce::Image& image, int x, int y);
+
 // A stored opaque picture baked at display scale `scale` (as blitSprite draws
 // one), drawn at (x, y) in full: at scale 1 its rows are copied as above
 // whatever the current colour, otherwise it is blitSprite's scaled draw.

@@ -1,4 +1,5 @@
 #include "theme/SheetStore.h"
+#include "theme/OpaqueCopy.h"
 #include "base/Env.h"
 #include <cmath>
 #include <cstdio>
@@ -112,6 +113,8 @@ void blitSprite (juce::Graphics& g, const juce::Image& image, int x, int y, floa
         const juce::Rectangle<int> whole (x, y, image.getWidth(), image.getHeight());
         const auto part = g.getClipBounds().getIntersection (whole);
         if (part.isEmpty())
+            return;
+        if (blendImageAt (g, image, x, y))
             return;
         if (part != whole && (std::int64_t) whole.getWidth() * whole.getHeight() >= 65536)
             g.drawImageAt (image.getClippedImage (part - whole.getPosition()), part.getX(), part.getY());

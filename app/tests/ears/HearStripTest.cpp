@@ -7,8 +7,11 @@
 #include "TestSupport.h"
 #include "ears/HearStrip.h"
 #include "studio/StudioTestSupport.h"
+#include "theme/FacePicture.h"
+#include "theme/WindowBackdrop.h"
 #include "theme/MivoLookAndFeel.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <csignal>
 
 namespace mivodaw::test
@@ -384,6 +387,106 @@ TEST_F (HearPaintTest, CellsOnsetsAndThePlayheadLandWhereTheRulesSay)
     img = picture();
     EXPECT_LT (brightness (img, 300, 20), 0.4f);
     EXPECT_LT (brightness (img, 35, 20), 0.4f) << "0.2 of the song is left of the window: not drawn";
+}
+
+// The strip kept as a picture and painted again only where it asked shows, in
+// every repaint through its parent (a wheel's box standing on it, the playhead's
+// strips, the whole strip), what the strip's own paint shows under the same
+// repaints and what a fresh whole paint shows, within two levels; a field written
+// without a repaint (the playhead) changes the key and the picture is painted
+// again whole. A repaint of the box alone paints nothing of the strip.
+TEST_F (HearPaintTest, ThePictureOfTheStripShowsWhatItsPaintShows)
+{
+    std::vector<std::vector<int>> grid (14, std::vector<int> (100, 0));
+    for (int k = 0; k < 100; ++k)
+        grid[(std::size_t) (k % 14)][(std::size_t) k] = 1 + k % 9;
+    strip.setSketch (grid, std::vector<int> (100, 7), 100.0, 120.0, "demo");
+    // A window that lends its stored backdrop, as the main window does.
+    struct Window : juce::Component, theme::BackdropHost
+    {
+        void drawStoredBackdrop (juce::Graphics& g) override
+        {
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f, juce::Colour (0xff605040), 620.0f, 60.0f, false));
+            g.fillRect (0, 0, 620, 60);
+        }
+        std::uint64_t backdropStamp() const override { return 1; }
+    } parent;
+    parent.setSize (620, 60);
+    parent.addAndMakeVisible (strip);
+    strip.setTopLeftPosition (7, 5);
+    strip.setOpaque (true);
+    auto* kept = dynamic_cast<theme::AreaPicture*> (strip.getCachedComponentImage());
+    ASSERT_NE (kept, nullptr);
+    // The window's frame through the picture, and the same repaints by the strip's own paint.
+    juce::Image frame (juce::Image::ARGB, parent.getWidth(), parent.getHeight(), true), own = frame.createCopy();
+    auto paintRegion = [&] (juce::Rectangle<int> r)
+    {
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (frame, {}, juce::RectangleList<int> (r));
+            juce::Graphics g (context);
+            parent.paintEntireComponent (g, true);
+        }
+        juce::LowLevelGraphicsSoftwareRenderer context (own, {}, juce::RectangleList<int> (r));
+        juce::Graphics g (context);
+        g.setOrigin (strip.getPosition());
+        if (g.reduceClipRegion (strip.getLocalBounds()))
+            strip.paintEntireComponent (g, false);
+    };
+    // Pixels off by more than two levels (the renderer cuts a shape at a clip's edge a
+    // level or two short, so a paint under a narrow clip differs there from a whole one).
+    auto differing = [&] (const juce::Image& shown, const juce::Image& expected, juce::Rectangle<int> within)
+    {
+        int n = 0;
+        for (int y = within.getY(); y < within.getBottom(); ++y)
+            for (int x = within.getX(); x < within.getRight(); ++x)
+            {
+                const auto p = shown.getPixelAt (x, y), q = expected.getPixelAt (x, y);
+                n += std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()),
+                                 std::abs (p.getAlpha() - q.getAlpha()) }) > 2 ? 1 : 0;
+            }
+        return n;
+    };
+    auto fresh = [&]
+    {
+        juce::Image image (juce::Image::ARGB, parent.getWidth(), parent.getHeight(), true);
+        juce::Graphics g (image);
+        g.setOrigin (strip.getPosition());
+        strip.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto all = strip.getBounds(), box = juce::Rectangle<int> (160, 2, 42, 42) + strip.getPosition();
+    paintRegion (parent.getLocalBounds());
+    EXPECT_EQ (differing (frame, fresh(), all), 0);
+    const int bakes = kept->bakes;
+    paintRegion (box); // the wheel's repaint
+    EXPECT_EQ (kept->bakes, bakes);
+    EXPECT_EQ (differing (frame, own, all), 0);
+    EXPECT_EQ (differing (frame, fresh(), all), 0);
+
+    // The playhead moved, its strips asked for; then the box again.
+    strip.setPlayhead (0.3);
+    for (const auto& r : { juce::Rectangle<int> (178, 0, 9, 46), juce::Rectangle<int> (300, 0, 9, 46) })
+    {
+        strip.repaint (r);
+        paintRegion (r + strip.getPosition());
+    }
+    paintRegion (box);
+    EXPECT_EQ (differing (frame, own, all), 0);
+    EXPECT_EQ (differing (frame, fresh(), all), 0);
+
+    // Written without a repaint: the box shows it all the same.
+    strip.setPlayhead (0.33);
+    paintRegion (box);
+    EXPECT_EQ (differing (frame, own, box), 0);
+    EXPECT_EQ (differing (frame, fresh(), box), 0);
+
+    // A new picture repainted whole.
+    grid[3][40] = 9;
+    strip.setSketch (grid, std::vector<int> (100, 2), 100.0, 120.0, "demo");
+    strip.repaint();
+    paintRegion (parent.getLocalBounds());
+    EXPECT_EQ (differing (frame, fresh(), all), 0);
+    EXPECT_EQ (differing (frame, own, all), 0);
 }
 
 TEST_F (HearPaintTest, PressesSeekTheSongOrTheAudio)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace mainwindow;
 
@@ -338,6 +339,73 @@ TEST (HeaderMeters, TheKeptPictureUnderTheNeedleDrawsWhatTheLayersDraw)
             EXPECT_EQ (kept.bakes - bakes, rebake ? 1 : 0) << "state " << (&st - states);
         }
         bakes = kept.bakes;
+    }
+    theme::stillFrames = still;
+}
+
+// The caption's texts drawn from kept pictures show what the texts drawn through
+// the renderer show (within a rounding step where two glyphs share a pixel), for
+// the readouts a playing meter steps through, the narrow and the dead meter's
+// "OUT", painted whole and as the needle's repaint that takes in the caption
+// row; a readout shown again after a dozen others (its picture let go) as well.
+TEST (HeaderMeters, TheCaptionDrawnFromItsPicturesShowsWhatItsTextsShow)
+{
+    const bool still = theme::stillFrames;
+    theme::stillFrames = true;
+    struct Case
+    {
+        const char* what;
+        int width;
+        float level;
+        bool dead;
+    };
+    std::vector<Case> cases { { "silent", 176, -100.0f, false }, { "loud", 176, -0.3f, false }, { "narrow VU", 80, -12.0f, false },
+                              { "bar", 50, -6.0f, false }, { "dead", 176, -20.0f, true } };
+    for (int i = 0; i < 14; ++i)
+        cases.push_back ({ "stepping", 176, -30.0f + 0.7f * (float) i, false });
+    cases.push_back ({ "the first readout again", 176, -30.0f, false });
+    mivodaw::SpectrumAnalyser s;
+    auto paint = [&] (const Case& c, const juce::RectangleList<int>& region, bool pictures)
+    {
+        const juce::Rectangle<int> area (30, 14, c.width, 56);
+        juce::Image image (juce::Image::ARGB, 240, 90, true);
+        OutputMeterView v;
+        v.vuNeedle = 0.55f;
+        v.masterLevelDb = c.level;
+        v.deadOutput = c.dead;
+        v.spectrum = &s;
+        captionPicturesOn = pictures;
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+            juce::Graphics g (context);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f, juce::Colour (0xff605040), 240.0f, 90.0f, false));
+            g.fillRect (0, 0, 240, 90);
+            g.setColour (juce::Colours::white.withAlpha (0.3f)); // whatever colour a caller's context was left with
+            paintOutputMeter (g, area, v);
+        }
+        captionPicturesOn = true;
+        return image;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.what) + " " + juce::String (c.level));
+        const juce::Rectangle<int> area (30, 14, c.width, 56);
+        const auto needle = vuNeedleArea (vuFaceOf (area), 0.55f);
+        for (const auto& region : { juce::RectangleList<int> (juce::Rectangle<int> (0, 0, 240, 90)), juce::RectangleList<int> (needle),
+                                    juce::RectangleList<int> (meterCaptionArea (area)) })
+        {
+            const auto texts = paint (c, region, false), pictures = paint (c, region, true), again = paint (c, region, true);
+            int differing = 0;
+            for (int y = 0; y < 90; ++y)
+                for (int x = 0; x < 240; ++x)
+                {
+                    const auto p = texts.getPixelAt (x, y), q = pictures.getPixelAt (x, y), r = again.getPixelAt (x, y);
+                    const int d = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                              std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+                    differing += d > 1 || q != r ? 1 : 0;
+                }
+            EXPECT_EQ (differing, 0);
+        }
     }
     theme::stillFrames = still;
 }

@@ -1,5 +1,6 @@
 #include "ThemeTestSupport.h"
 #include "theme/OpaqueCopy.h"
+#include "theme/SheetStore.h"
 #include <functional>
 
 using mivodaw::test::samePixels;
@@ -281,6 +282,47 @@ TEST (OpaqueCopy, TargetRowsTakeABlendAsDrawImageAtWould)
         }
         EXPECT_TRUE (samePixels (expected, actual));
         EXPECT_EQ (direct, c.direct && c.target == juce::Image::ARGB);
+    }
+}
+
+// A translucent picture blended in place (blendImageAt, and blitSprite at full
+// opacity and scale 1, which uses it) shows what drawImageAt shows, on every
+// target and clip; in place only where the rows are handed out.
+TEST (OpaqueCopy, APictureBlendedInPlaceShowsWhatDrawImageAtShows)
+{
+    const auto source = translucent();
+    for (const auto& c : copyCases())
+    {
+        SCOPED_TRACE (c.name);
+        for (const bool sprite : { false, true })
+        {
+            SCOPED_TRACE (sprite ? "blitSprite" : "blendImageAt");
+            auto expected = background (c.target), actual = background (c.target);
+            bool direct = false;
+            for (auto* image : { &expected, &actual })
+            {
+                juce::Graphics g (*image);
+                if (c.setUp)
+                    c.setUp (g);
+                if (c.layer)
+                    g.beginTransparencyLayer (0.6f);
+                if (sprite)
+                    g.setOpacity (1.0f); // a sprite is drawn at full opacity whatever the colour's
+                if (image == &expected)
+                    g.drawImageAt (source, c.at.x, c.at.y);
+                else if (sprite)
+                    theme::blitSprite (g, source, c.at.x, c.at.y, 1.0f);
+                else if (! (direct = theme::blendImageAt (g, source, c.at.x, c.at.y)))
+                    g.drawImageAt (source, c.at.x, c.at.y);
+                if (c.layer)
+                    g.endTransparencyLayer();
+            }
+            EXPECT_TRUE (samePixels (expected, actual));
+            if (! sprite)
+            {
+                EXPECT_EQ (direct, c.direct && c.target == juce::Image::ARGB);
+            }
+        }
     }
 }
 
