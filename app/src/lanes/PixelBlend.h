@@ -6,6 +6,7 @@
 // lanes bake pictures into pictures (the body, the canvas's layers).
 // Message thread.
 #include <juce_graphics/juce_graphics.h>
+#include "theme/OpaqueCopy.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -17,19 +18,9 @@
 
 namespace mivodaw::lanes
 {
-// Blends `count` ARGB pixels over as many others, each as PixelARGB::blend does
-// (a transparent pixel leaves the target as it was, an opaque one replaces it),
-// written without branches so the compiler can blend several pixels at a time.
-inline juce::uint32 blendedPixel (juce::uint32 d, juce::uint32 s) noexcept
-{
-    const juce::uint32 alpha = 0x100u - (s >> 24);
-    juce::uint32 rb = (s & 0x00ff00ffu) + ((((d & 0x00ff00ffu) * alpha) >> 8) & 0x00ff00ffu);
-    juce::uint32 ag = ((s >> 8) & 0x00ff00ffu) + (((((d >> 8) & 0x00ff00ffu) * alpha) >> 8) & 0x00ff00ffu);
-    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-    return rb | (ag << 8);
-}
+using theme::blendedPixel;
 
+// Blends `count` ARGB pixels over as many others, each as blendedPixel does.
 inline void blendPixels (juce::uint32* to, const juce::uint32* from, int count) noexcept
 {
     for (int i = 0; i < count; ++i)

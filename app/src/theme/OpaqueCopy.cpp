@@ -334,21 +334,6 @@ bool forEachTargetRow (juce::Graphics& g, juce::Rectangle<int> area, const Targe
     return true;
 }
 
-namespace
-{
-// One pixel blended over another as PixelARGB::blend does: per channel the
-// source's plus the target's scaled by 256 - the source's alpha, over 256, at most 255.
-inline juce::uint32 blendedOver (juce::uint32 d, juce::uint32 s) noexcept
-{
-    const juce::uint32 alpha = 0x100u - (s >> 24);
-    juce::uint32 rb = (s & 0x00ff00ffu) + ((((d & 0x00ff00ffu) * alpha) >> 8) & 0x00ff00ffu);
-    juce::uint32 ag = ((s >> 8) & 0x00ff00ffu) + (((((d >> 8) & 0x00ff00ffu) * alpha) >> 8) & 0x00ff00ffu);
-    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-    return rb | (ag << 8);
-}
-} // namespace
-
 bool blendImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
 {
     if (! image.isValid() || image.getFormat() != juce::Image::ARGB)
@@ -360,7 +345,7 @@ bool blendImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
         auto* to = static_cast<juce::uint32*> (pixels);
         const auto* from = reinterpret_cast<const juce::uint32*> (in.getPixelPointer (tx - x, ty - y));
         for (int i = 0; i < width; ++i)
-            to[i] = blendedOver (to[i], from[i]);
+            to[i] = blendedPixel (to[i], from[i]);
     };
     return forEachTargetRow (g, { x, y, image.getWidth(), image.getHeight() }, std::ref (row)); // by reference: no copy to allocate
 }

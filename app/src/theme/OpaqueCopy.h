@@ -18,6 +18,21 @@
 
 namespace theme
 {
+// One ARGB pixel blended over another as PixelARGB::blend does: per channel
+// the source's plus the target's scaled by 256 - the source's alpha, over 256,
+// at most 255 (a transparent pixel leaves the target as it was, an opaque one
+// replaces it), written without branches so the compiler can blend several
+// pixels at a time.
+inline juce::uint32 blendedPixel (juce::uint32 d, juce::uint32 s) noexcept
+{
+    const juce::uint32 alpha = 0x100u - (s >> 24);
+    juce::uint32 rb = (s & 0x00ff00ffu) + ((((d & 0x00ff00ffu) * alpha) >> 8) & 0x00ff00ffu);
+    juce::uint32 ag = ((s >> 8) & 0x00ff00ffu) + (((((d >> 8) & 0x00ff00ffu) * alpha) >> 8) & 0x00ff00ffu);
+    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+    return rb | (ag << 8);
+}
+
 // Draws `opaque` with its top left corner at (x, y), as g.drawImageAt (opaque, x, y)
 // would. Every pixel of `opaque` must be fully opaque (an RGB image always is).
 // Returns whether the rows were copied directly (false: drawn by drawImageAt).
