@@ -10,7 +10,6 @@
 #include "theme/StatusLed.h"
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace mainwindow
@@ -310,9 +309,8 @@ namespace
 // takes in the caption row, so nearly every repaint of the meter draws them,
 // and laying out and filling the glyphs costs more than the rest of it. Each
 // picture holds one text in one colour and font at the caption's size, made
-// when first shown (`look` tells the texts apart without building them); the
-// few last shown are kept (the readout steps through a handful while a level
-// hovers). Drawn in place at display scale 1 (the same pixels, within a
+// when first shown; the few last shown are kept (the readout steps through a
+// handful while a level hovers). Drawn in place at display scale 1 (the same pixels, within a
 // rounding step where two glyphs share one); elsewhere the text itself.
 struct CaptionPicture
 {
@@ -323,8 +321,7 @@ struct CaptionPicture
 std::array<CaptionPicture, 12> captionPictures;
 std::uint32_t captionClock = 0;
 
-template <typename Text>
-void drawCaptionText (juce::Graphics& g, std::uint64_t look, Text&& text, const juce::Font& font, juce::Colour colour,
+void drawCaptionText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
                       juce::Rectangle<int> area, juce::Justification justification)
 {
     if (area.isEmpty())
@@ -333,10 +330,10 @@ void drawCaptionText (juce::Graphics& g, std::uint64_t look, Text&& text, const 
     {
         g.setColour (colour);
         g.setFont (font);
-        g.drawText (text(), area, justification, false);
+        g.drawText (text, area, justification, false);
         return;
     }
-    const auto key = theme::PaintKey().add (look).add ((double) font.getHeight()).add (font.getTypefaceName()).add (font.getStyleFlags())
+    const auto key = theme::PaintKey().add (text).add ((double) font.getHeight()).add (font.getTypefaceName()).add (font.getStyleFlags())
                          .add ((double) font.getExtraKerningFactor()).add (colour).add (justification.getFlags())
                          .add (area.getWidth()).add (area.getHeight()).value;
     ++captionClock;
@@ -355,7 +352,7 @@ void drawCaptionText (juce::Graphics& g, std::uint64_t look, Text&& text, const 
         juce::Graphics pg (picture->image);
         pg.setColour (colour);
         pg.setFont (font);
-        pg.drawText (text(), area.withZeroOrigin(), justification, false);
+        pg.drawText (text, area.withZeroOrigin(), justification, false);
     }
     picture->shownAt = captionClock;
     g.setOpacity (1.0f); // a picture is drawn at the current colour's alpha
@@ -393,21 +390,11 @@ void paintMeterWith (juce::Graphics& g, juce::Rectangle<int> area, const OutputM
         return;
     if (w < 90 || v.deadOutput)
     {
-        drawCaptionText (g, 1, [] { return juce::String ("OUT"); }, theme::labelFont (6.5f), captionColour, caption, juce::Justification::centred);
+        drawCaptionText (g, "OUT", theme::labelFont (6.5f), captionColour, caption, juce::Justification::centred);
         return;
     }
-    drawCaptionText (g, 2, [] { return juce::String ("OUT"); }, theme::labelFont (6.5f), captionColour, caption, juce::Justification::centredLeft);
-    // The readout's text as printed (levelReadout's), keyed without building it.
-    char printed[32];
-    if (v.masterLevelDb <= -99.0f)
-        std::snprintf (printed, sizeof (printed), "-inf");
-    else
-        std::snprintf (printed, sizeof (printed), "%.1f dB", (double) v.masterLevelDb);
-    std::uint64_t look = 1469598103934665603ull;
-    for (const char* c = printed; *c != 0; ++c)
-        look = (look ^ (std::uint8_t) *c) * 1099511628211ull;
-    drawCaptionText (g, look, [&] { return levelReadout (v.masterLevelDb); }, theme::monoFont (7.0f), captionColour, caption,
-                     juce::Justification::centredRight);
+    drawCaptionText (g, "OUT", theme::labelFont (6.5f), captionColour, caption, juce::Justification::centredLeft);
+    drawCaptionText (g, levelReadout (v.masterLevelDb), theme::monoFont (7.0f), captionColour, caption, juce::Justification::centredRight);
 }
 } // namespace
 
