@@ -39,6 +39,17 @@
 //
 //   stretch tracks=32 threads=1 proxies=off x=0.7 real time
 //   stretch tracks=32 threads=1 proxies=ready x=40.0 real time
+//
+//   bench_session --gaps N [--seconds S] [--runs N] [--priority normal|rt] [--block N]
+//
+// runs N threads paced as the workers are (a quarter of each block's period
+// busy reading the clock, then asleep to the next), at the priority the audio
+// threads would have, and prints the longest time any of them was kept off
+// its core while busy: the floor under the paced runs' max, since a worker
+// taken off its core in the middle of a job holds up the block and nothing
+// in the pool can finish that job for it.
+//
+//   gaps threads=8 priority=normal seconds=10 longest=1.60ms (60% of a 128-sample block) over0.3ms=3 over1ms=1
 #include "audioengine/AudioEngine.h"
 #include "audioengine/WorkerPool.h"
 #include "base/AudioThreadTable.h"
@@ -67,6 +78,7 @@ struct Options
     int tracks = 128, threads = 8, block = 128, runs = 1;
     double seconds = 20.0, jackSeconds = 0.0;
     int stretchTracks = 0;
+    int gapThreads = 0;
     juce::String renderFile; // --render: the session offline on one thread into this 32-bit float WAV
     bool realtime = false;
 };
@@ -460,6 +472,70 @@ void runStretch (Engine& engine, const Options& o)
     std::fflush (stdout);
     edit.reset();
 }
+// Threads paced like the workers: each period they wake at its start, read
+// the clock for a quarter of it (a worker's share of the large session's
+// block) and sleep to the next. Each notes its longest gap between two
+// readings while it works: time the scheduler (or the machine under it) kept
+// it off its core in the middle of a job.
+void runGaps (const Options& o)
+{
+    using clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<clock::duration> (std::chrono::duration<double> (o.block / sampleRate));
+    const auto busy = period / 4;
+    for (int run = 0; run < o.runs; ++run)
+    {
+        struct Gaps
+        {
+            double longest = 0.0;
+            int over300us = 0, over1ms = 0;
+            bool raised = true;
+        };
+        std::vector<Gaps> gaps ((size_t) o.gapThreads);
+        std::vector<std::thread> threads;
+        const auto start = clock::now() + std::chrono::milliseconds (20);
+        const auto end = start + std::chrono::duration_cast<clock::duration> (std::chrono::duration<double> (o.seconds));
+        for (auto& mine : gaps)
+            threads.emplace_back ([&o, &mine, start, end, period, busy]
+            {
+                if (o.realtime)
+                {
+                    sched_param p {};
+                    p.sched_priority = 20;
+                    mine.raised = ::sched_setscheduler (0, SCHED_RR, &p) == 0;
+                }
+                for (auto block = start; block < end; block += period)
+                {
+                    std::this_thread::sleep_until (block);
+                    auto last = clock::now();
+                    for (auto now = last; now < block + busy; last = now)
+                    {
+                        now = clock::now();
+                        const double gap = std::chrono::duration<double, std::milli> (now - last).count();
+                        mine.longest = std::max (mine.longest, gap);
+                        mine.over300us += gap > 0.3 ? 1 : 0;
+                        mine.over1ms += gap > 1.0 ? 1 : 0;
+                    }
+                }
+            });
+        for (auto& t : threads)
+            t.join();
+        Gaps all;
+        for (const auto& g : gaps)
+        {
+            all.longest = std::max (all.longest, g.longest);
+            all.over300us += g.over300us;
+            all.over1ms += g.over1ms;
+            all.raised = all.raised && g.raised;
+        }
+        if (o.realtime && ! all.raised)
+            std::printf ("(the system refused SCHED_RR: the figures below are at normal priority)\n");
+        const double periodMs = 1000.0 * o.block / sampleRate;
+        std::printf ("gaps threads=%d priority=%s seconds=%.0f longest=%.2fms (%.0f%% of a %d-sample block) over0.3ms=%d over1ms=%d load=%.2f\n",
+                     o.gapThreads, priorityWord (o), o.seconds, all.longest, 100.0 * all.longest / periodMs, o.block, all.over300us,
+                     all.over1ms, loadAverage());
+        std::fflush (stdout);
+    }
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -479,6 +555,13 @@ int main (int argc, char** argv)
         else if (key == "--stretch") o.stretchTracks = juce::jmax (1, value.getIntValue());
         else if (key == "--priority") o.realtime = value == "rt";
         else if (key == "--render") o.renderFile = value;
+        else if (key == "--gaps") o.gapThreads = juce::jlimit (1, 64, value.getIntValue());
+    }
+
+    if (o.gapThreads > 0)
+    {
+        runGaps (o);
+        return 0;
     }
 
     ::setenv ("MIVODAW_NOISE_DECOR", "0", 1);
