@@ -1483,6 +1483,39 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
     }
 }
 
+void drawBody (juce::Graphics& g, const LanePaintCache& cache, float scale);
+
+// The opaque lane's strip (see LanePaintCache): what lies under the lane with the body
+// over it, as drawBody lays it there. Only at display scale 1 with a body image;
+// returns whether the strip is there to be copied.
+bool refreshStrip (const LanePaintState& s, LanePaintCache& cache, float scale)
+{
+    if (! cache.stripOn || std::abs (scale - 1.0f) >= 0.0005f || ! cache.body.isValid() || s.width <= 0 || s.height <= 0)
+    {
+        cache.strip = {};
+        return false;
+    }
+    const auto key = PaintKey().add (s.underKey).add (s.width).add (s.height).add (cache.faceBakes).add (cache.canvasRenders)
+                         .add (cache.bodyLeft).add (cache.bodyCore.isValid()).value;
+    if (key == cache.stripKey && cache.strip.isValid())
+        return cache.stripOpaque;
+    TimedPaint t ("lane.stripBake");
+    ++cache.stripBakes;
+    cache.stripKey = key;
+    if (! cache.strip.isValid() || cache.strip.getWidth() != s.width || cache.strip.getHeight() != s.height)
+        cache.strip = juce::Image (juce::Image::ARGB, s.width, s.height, false, juce::SoftwareImageType());
+    {
+        juce::Graphics gs (cache.strip);
+        // What lies under the lane may leave pixels unpainted: they are then not opaque
+        // and the strip is not used.
+        cache.strip.clear (cache.strip.getBounds());
+        s.paintUnder (gs);
+        drawBody (gs, cache, scale);
+    }
+    cache.stripOpaque = allOpaque (cache.strip, cache.strip.getBounds());
+    return cache.stripOpaque;
+}
+
 // What the header's chips and property lines are made of, beyond the face key.
 void addChipsKey (PaintKey& k, const LanePaintState& s)
 {
@@ -1749,6 +1782,13 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
     // The header: face A, the level wash, face B. Right of it: the body image.
     refreshCanvas (s, cache, scale);
     refreshBody (s, cache, scale);
+    // An opaque lane: what lies under it, then the lane. Where the strip holds both,
+    // one copy of its rows lays them, and the header goes over its columns.
+    const bool fromStrip = s.paintUnder && refreshStrip (s, cache, scale);
+    if (fromStrip)
+        theme::drawOpaqueImageAt (g, cache.strip, 0, 0);
+    else if (s.paintUnder)
+        s.paintUnder (g);
     if (! cache.body.isValid())
     {
         drawFace (g, cache.faceA, scale);
@@ -1767,7 +1807,8 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
         else
             cache.chips = {};
     }
-    drawBody (g, cache, scale);
+    if (! fromStrip)
+        drawBody (g, cache, scale);
     layer (g, s, cache, 3, true, true);
 }
 } // namespace mivodaw::lanes

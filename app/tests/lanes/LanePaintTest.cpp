@@ -1527,6 +1527,8 @@ TEST (LaneCanvas, TheBackgroundIsReusedUntilWhatItShowsChanges)
     std::vector<double> sections { 8.0 };
     std::vector<PatternBlock> patterns { { 0.0, 8.0, "verse_a" } };
     std::set<size_t> lit;
+    const std::function<double (double)> threeBeatsBarToBeat = [] (double bar) { return bar * 3.0; };
+    const std::function<double (double)> threeBeatsBeatToBar = [] (double beat) { return beat / 3.0; };
     auto s = stateOf (&t, 700, 90);
     s.lengthBeats = 32.0;
     s.sectionBeats = &sections;
@@ -1560,8 +1562,8 @@ TEST (LaneCanvas, TheBackgroundIsReusedUntilWhatItShowsChanges)
         { "scrolled", [&] { s.viewStartBeat = 2.0; }, true },
         { "zoomed in", [&] { s.pixelsPerBeat = 50.0; }, true },
         { "three beats a bar", [&] {
-              s.barToBeat = [] (double bar) { return bar * 3.0; };
-              s.beatToBar = [] (double beat) { return beat / 3.0; };
+              s.barToBeat = &threeBeatsBarToBeat;
+              s.beatToBar = &threeBeatsBeatToBar;
           }, true },
         { "taller", [&] { s.height = 120; }, true },
         { "an audio clip: the blocks leave the background", [&] { t.audioClips.push_back ({}); t.audioClips[0].startBeat = 1.0; t.audioClips[0].lengthBeats = 2.0; }, true },
