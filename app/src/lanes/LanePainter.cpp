@@ -1786,7 +1786,10 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
     // one copy of its rows lays them, and the header goes over its columns.
     const bool fromStrip = s.paintUnder && refreshStrip (s, cache, scale);
     if (fromStrip)
-        theme::drawOpaqueSprite (g, cache.strip, 0, 0, 1.0f); // a plain opaque fill, whatever the caller left
+    {
+        g.setColour (juce::Colours::black); // a plain opaque fill, whatever the caller left: the rows are copied
+        theme::drawOpaqueImageAt (g, cache.strip, 0, 0);
+    }
     else if (s.paintUnder)
         s.paintUnder (g);
     if (! cache.body.isValid())

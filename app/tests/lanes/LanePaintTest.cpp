@@ -1644,6 +1644,37 @@ TEST (LanePixels, AColourBlendedOverARunMatchesThePixelBlend)
         }
 }
 
+// Pixels blended over pixels in memory (the playhead's glow, the rims) match
+// PixelARGB::blend for every kind of source pixel (transparent, opaque, nearly
+// either, translucent) over every run length the wide and the narrow steps share.
+TEST (LanePixels, PixelsBlendedOverPixelsMatchThePixelBlend)
+{
+    juce::Random random (5);
+    auto pixel = [&] (int kind) {
+        const int alpha = kind == 0 ? 0 : kind == 1 ? 255 : kind == 2 ? 1 : kind == 3 ? 254 : random.nextInt (256);
+        return juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                             (juce::uint8) alpha).getPixelARGB();
+    };
+    for (const int length : { 0, 1, 3, 4, 5, 8, 11, 37, 64 })
+    {
+        std::vector<juce::PixelARGB> under, over;
+        for (int i = 0; i <= length; ++i)
+        {
+            under.push_back (pixel (random.nextInt (5)));
+            over.push_back (pixel (random.nextInt (5)));
+        }
+        std::vector<juce::uint32> blended, from;
+        for (int i = 0; i <= length; ++i)
+            blended.push_back (under[(size_t) i].getNativeARGB()), from.push_back (over[(size_t) i].getNativeARGB());
+        auto expected = under;
+        for (int i = 0; i < length; ++i)
+            expected[(size_t) i].blend (over[(size_t) i]);
+        blendPixels (blended.data(), from.data(), length);
+        for (size_t i = 0; i < blended.size(); ++i) // the pixel after the run stays
+            EXPECT_EQ (blended[i], expected[i].getNativeARGB()) << "run of " << length << ", pixel " << i;
+    }
+}
+
 // Pictures laid into pictures in memory (a lane's body) match the renderer's
 // drawImageAt pixel for pixel: transparent, opaque and translucent pixels, parts
 // cut at either image's edges.
