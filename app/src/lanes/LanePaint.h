@@ -239,7 +239,10 @@ struct LanePaintCache
     // the lane alone (the header is drawn over them). Made again when what lies under
     // it, the faces or the canvas change (`stripKey`). Off: what lies under the lane,
     // then the body, on every paint.
-    juce::Image strip;
+    // Kept as tiles of 128 columns, each its own piece of memory (a column's rows lie
+    // together, not a lane's width apart).
+    static constexpr int stripTileWidth = 128;
+    std::vector<juce::Image> strip;
     std::uint64_t stripKey = 0;
     bool stripOpaque = false; // every pixel of the strip is (else it is not used)
     int stripBakes = 0;

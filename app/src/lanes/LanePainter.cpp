@@ -1492,28 +1492,52 @@ bool refreshStrip (const LanePaintState& s, LanePaintCache& cache, float scale)
 {
     if (! cache.stripOn || std::abs (scale - 1.0f) >= 0.0005f || ! cache.body.isValid() || s.width <= 0 || s.height <= 0)
     {
-        cache.strip = {};
+        cache.strip.clear();
         return false;
     }
     const auto key = PaintKey().add (s.underKey).add (s.width).add (s.height).add (cache.faceBakes).add (cache.canvasRenders)
                          .add (cache.bodyLeft).add (cache.bodyCore.isValid()).value;
-    if (key == cache.stripKey && cache.strip.isValid())
+    if (key == cache.stripKey && ! cache.strip.empty())
         return cache.stripOpaque;
     TimedPaint t ("lane.stripBake");
     ++cache.stripBakes;
     cache.stripKey = key;
-    if (! cache.strip.isValid() || cache.strip.getWidth() != s.width || cache.strip.getHeight() != s.height)
-        cache.strip = juce::Image (juce::Image::ARGB, s.width, s.height, false, juce::SoftwareImageType());
+    juce::Image whole (juce::Image::ARGB, s.width, s.height, true, juce::SoftwareImageType());
     {
-        juce::Graphics gs (cache.strip);
+        juce::Graphics gs (whole);
         // What lies under the lane may leave pixels unpainted: they are then not opaque
         // and the strip is not used.
-        cache.strip.clear (cache.strip.getBounds());
         s.paintUnder (gs);
         drawBody (gs, cache, scale);
     }
-    cache.stripOpaque = allOpaque (cache.strip, cache.strip.getBounds());
+    cache.stripOpaque = allOpaque (whole, whole.getBounds());
+    // Cut into tiles of whole rows: a tick's column is copied from one or two pieces
+    // of memory of their own instead of a row apart as wide as the lane.
+    const int tiles = (s.width + LanePaintCache::stripTileWidth - 1) / LanePaintCache::stripTileWidth;
+    cache.strip.resize ((size_t) tiles);
+    for (int i = 0; i < tiles; ++i)
+    {
+        const int x = i * LanePaintCache::stripTileWidth, w = juce::jmin (LanePaintCache::stripTileWidth, s.width - x);
+        auto& tile = cache.strip[(size_t) i];
+        if (! tile.isValid() || tile.getWidth() != w || tile.getHeight() != s.height)
+            tile = juce::Image (juce::Image::ARGB, w, s.height, false, juce::SoftwareImageType());
+        copyImageInto (tile, 0, 0, whole, { x, 0, w, s.height });
+    }
     return cache.stripOpaque;
+}
+
+// The strip's tiles the clip reaches, their rows copied (every pixel opaque).
+void drawStrip (juce::Graphics& g, const LanePaintCache& cache)
+{
+    g.setColour (juce::Colours::black); // a plain opaque fill, whatever the caller left: the rows are copied
+    const auto reach = g.getClipBounds();
+    for (size_t i = 0; i < cache.strip.size(); ++i)
+    {
+        const int x = (int) i * LanePaintCache::stripTileWidth;
+        const auto& tile = cache.strip[i];
+        if (reach.intersects (juce::Rectangle<int> (x, 0, tile.getWidth(), tile.getHeight())))
+            theme::drawOpaqueImageAt (g, tile, x, 0);
+    }
 }
 
 // What the header's chips and property lines are made of, beyond the face key.
@@ -1786,10 +1810,7 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
     // one copy of its rows lays them, and the header goes over its columns.
     const bool fromStrip = s.paintUnder && refreshStrip (s, cache, scale);
     if (fromStrip)
-    {
-        g.setColour (juce::Colours::black); // a plain opaque fill, whatever the caller left: the rows are copied
-        theme::drawOpaqueImageAt (g, cache.strip, 0, 0);
-    }
+        drawStrip (g, cache);
     else if (s.paintUnder)
         s.paintUnder (g);
     if (! cache.body.isValid())
