@@ -244,6 +244,9 @@ struct LanePaintCache
     static constexpr int stripTileWidth = 128;
     std::vector<juce::Image> strip;
     std::uint64_t stripKey = 0;
+    juce::Image under; // what lies under the lane alone, and what it was made for
+    std::uint64_t underKey = 0;
+    bool underOpaque = false;
     bool stripOpaque = false; // every pixel of the strip is (else it is not used)
     int stripBakes = 0;
     bool stripOn = true;

@@ -1502,17 +1502,22 @@ bool refreshStrip (const LanePaintState& s, LanePaintCache& cache, float scale)
     TimedPaint t ("lane.stripBake");
     ++cache.stripBakes;
     cache.stripKey = key;
-    juce::Image whole (juce::Image::ARGB, s.width, s.height, true, juce::SoftwareImageType());
+    // What lies under the lane, kept apart: a new canvas (an edit, a fade's step) lays
+    // the body over a copy of it instead of asking for it again.
+    const auto underKey = PaintKey().add (s.underKey).add (s.width).add (s.height).value;
+    if (underKey != cache.underKey || ! cache.under.isValid())
     {
-        juce::Graphics gs (whole);
+        cache.underKey = underKey;
+        cache.under = juce::Image (juce::Image::ARGB, s.width, s.height, true, juce::SoftwareImageType());
+        juce::Graphics gu (cache.under);
+        s.paintUnder (gu);
         // What lies under the lane may leave pixels unpainted: they are then not opaque
         // and the strip is not used.
-        s.paintUnder (gs);
-        drawBody (gs, cache, scale);
+        cache.underOpaque = allOpaque (cache.under, cache.under.getBounds());
     }
-    cache.stripOpaque = allOpaque (whole, whole.getBounds());
+    cache.stripOpaque = cache.underOpaque;
     // Cut into tiles of whole rows: a tick's column is copied from one or two pieces
-    // of memory of their own instead of a row apart as wide as the lane.
+    // of memory of their own instead of rows a lane's width apart.
     const int tiles = (s.width + LanePaintCache::stripTileWidth - 1) / LanePaintCache::stripTileWidth;
     cache.strip.resize ((size_t) tiles);
     for (int i = 0; i < tiles; ++i)
@@ -1521,7 +1526,10 @@ bool refreshStrip (const LanePaintState& s, LanePaintCache& cache, float scale)
         auto& tile = cache.strip[(size_t) i];
         if (! tile.isValid() || tile.getWidth() != w || tile.getHeight() != s.height)
             tile = juce::Image (juce::Image::ARGB, w, s.height, false, juce::SoftwareImageType());
-        copyImageInto (tile, 0, 0, whole, { x, 0, w, s.height });
+        copyImageInto (tile, 0, 0, cache.under, { x, 0, w, s.height });
+        juce::Graphics gt (tile);
+        gt.setOrigin ({ -x, 0 });
+        drawBody (gt, cache, scale);
     }
     return cache.stripOpaque;
 }
