@@ -1037,8 +1037,8 @@ struct Canvas
     double ppb, viewEnd;
 
     float xOf (double b) const { return (float) ((b - s.viewStartBeat) * ppb); }
-    double barToBeat (double bar) const { return s.barToBeat ? s.barToBeat (bar) : bar * 4.0; }
-    double beatToBar (double beat) const { return s.beatToBar ? s.beatToBar (beat) : beat / 4.0; }
+    double barToBeat (double bar) const { return s.barToBeat != nullptr && *s.barToBeat ? (*s.barToBeat) (bar) : bar * 4.0; }
+    double beatToBar (double beat) const { return s.beatToBar != nullptr && *s.beatToBar ? (*s.beatToBar) (beat) : beat / 4.0; }
     // The review pulse on this lane: the note keys it lists and how far each has
     // eased back (0 green, 1 its own colour); none outside the pulse.
     const std::set<juce::String>* pulsing = nullptr;
@@ -1455,7 +1455,9 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
         if (s.track != nullptr && ! drumSteps && ! s.track->notes.empty())
         {
             static const std::vector<double> none;
-            spans = noteBlocks (s.track->notes, s.sectionBeats != nullptr ? *s.sectionBeats : none, s.barToBeat, s.beatToBar);
+            static const std::function<double (double)> fourBeats;
+            spans = noteBlocks (s.track->notes, s.sectionBeats != nullptr ? *s.sectionBeats : none,
+                                s.barToBeat != nullptr ? *s.barToBeat : fourBeats, s.beatToBar != nullptr ? *s.beatToBar : fourBeats);
         }
         BackgroundKeyer keyer;
         keyer.key.add (pw).add (ph).add ((double) scale).add (s.colour).add (s.selected).add (level).add (theme::accent);

@@ -73,7 +73,10 @@ struct LanePaintState
     const std::vector<PatternBlock>* patternBlocks = nullptr;
     const std::set<int>* selectedClips = nullptr;
     const std::set<size_t>* selectedNotes = nullptr;
-    std::function<double (double)> barToBeat, beatToBar; // empty: 4 beats a bar
+    // The lane's own bar maps (null or empty: 4 beats a bar), pointed at, not copied:
+    // a copy of their captures would allocate on every paint.
+    const std::function<double (double)>* barToBeat = nullptr;
+    const std::function<double (double)>* beatToBar = nullptr;
 
     // Clip drag ghosts.
     const ClipDrag* clipDrag = nullptr;
@@ -86,6 +89,13 @@ struct LanePaintState
     bool waveProofLines = false; // print "[waves] paint=" lines
 
     const ReviewPulse* reviewPulse = nullptr;
+
+    // An opaque lane (one the window does not paint under) paints what lies under
+    // it itself: `paintUnder` draws that in the lane's coordinates, and `underKey`
+    // changes whenever it does (what it is, where the lane sits on it). Empty: the
+    // lane is see-through and its parent painted under it.
+    std::function<void (juce::Graphics&)> paintUnder;
+    std::uint64_t underKey = 0;
 
     // Time and animation switches.
     double nowMs = 0.0;
@@ -221,6 +231,25 @@ struct LanePaintCache
     std::vector<ImagePiece> bodyRims; // in the body image's pixels
     bool bodyCoreOn = true;
     int bodyFaceBakes = -1, bodyCanvasRenders = -1;
+
+    // An opaque lane's strip: what lies under the lane (paintUnder) with the body image
+    // over it, as one opaque picture of the whole lane at display scale 1, so right of
+    // the header a paint copies each row of it once and draws only the live parts (the
+    // playhead, the selection) over that. The header's columns hold what lies under
+    // the lane alone (the header is drawn over them). Made again when what lies under
+    // it, the faces or the canvas change (`stripKey`). Off: what lies under the lane,
+    // then the body, on every paint.
+    // Kept as tiles of 128 columns, each its own piece of memory (a column's rows lie
+    // together, not a lane's width apart).
+    static constexpr int stripTileWidth = 128;
+    std::vector<juce::Image> strip;
+    std::uint64_t stripKey = 0;
+    juce::Image under; // what lies under the lane alone, and what it was made for
+    std::uint64_t underKey = 0;
+    bool underOpaque = false;
+    bool stripOpaque = false; // every pixel of the strip is (else it is not used)
+    int stripBakes = 0;
+    bool stripOn = true;
 
     // Ghost easing.
     float ghostMix = 0.0f, ghostFrom = 0.0f;

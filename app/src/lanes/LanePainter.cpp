@@ -1483,6 +1483,71 @@ void refreshBody (const LanePaintState& s, LanePaintCache& cache, float scale)
     }
 }
 
+void drawBody (juce::Graphics& g, const LanePaintCache& cache, float scale);
+
+// The opaque lane's strip (see LanePaintCache): what lies under the lane with the body
+// over it, as drawBody lays it there. Only at display scale 1 with a body image;
+// returns whether the strip is there to be copied.
+bool refreshStrip (const LanePaintState& s, LanePaintCache& cache, float scale)
+{
+    if (! cache.stripOn || std::abs (scale - 1.0f) >= 0.0005f || ! cache.body.isValid() || s.width <= 0 || s.height <= 0)
+    {
+        cache.strip.clear();
+        return false;
+    }
+    const auto key = PaintKey().add (s.underKey).add (s.width).add (s.height).add (cache.faceBakes).add (cache.canvasRenders)
+                         .add (cache.bodyLeft).add (cache.bodyCore.isValid()).value;
+    if (key == cache.stripKey && ! cache.strip.empty())
+        return cache.stripOpaque;
+    TimedPaint t ("lane.stripBake");
+    ++cache.stripBakes;
+    cache.stripKey = key;
+    // What lies under the lane, kept apart: a new canvas (an edit, a fade's step) lays
+    // the body over a copy of it instead of asking for it again.
+    const auto underKey = PaintKey().add (s.underKey).add (s.width).add (s.height).value;
+    if (underKey != cache.underKey || ! cache.under.isValid())
+    {
+        cache.underKey = underKey;
+        cache.under = juce::Image (juce::Image::ARGB, s.width, s.height, true, juce::SoftwareImageType());
+        juce::Graphics gu (cache.under);
+        s.paintUnder (gu);
+        // What lies under the lane may leave pixels unpainted: they are then not opaque
+        // and the strip is not used.
+        cache.underOpaque = allOpaque (cache.under, cache.under.getBounds());
+    }
+    cache.stripOpaque = cache.underOpaque;
+    // Cut into tiles of whole rows: a tick's column is copied from one or two pieces
+    // of memory of their own instead of rows a lane's width apart.
+    const int tiles = (s.width + LanePaintCache::stripTileWidth - 1) / LanePaintCache::stripTileWidth;
+    cache.strip.resize ((size_t) tiles);
+    for (int i = 0; i < tiles; ++i)
+    {
+        const int x = i * LanePaintCache::stripTileWidth, w = juce::jmin (LanePaintCache::stripTileWidth, s.width - x);
+        auto& tile = cache.strip[(size_t) i];
+        if (! tile.isValid() || tile.getWidth() != w || tile.getHeight() != s.height)
+            tile = juce::Image (juce::Image::ARGB, w, s.height, false, juce::SoftwareImageType());
+        copyImageInto (tile, 0, 0, cache.under, { x, 0, w, s.height });
+        juce::Graphics gt (tile);
+        gt.setOrigin ({ -x, 0 });
+        drawBody (gt, cache, scale);
+    }
+    return cache.stripOpaque;
+}
+
+// The strip's tiles the clip reaches, their rows copied (every pixel opaque).
+void drawStrip (juce::Graphics& g, const LanePaintCache& cache)
+{
+    g.setColour (juce::Colours::black); // a plain opaque fill, whatever the caller left: the rows are copied
+    const auto reach = g.getClipBounds();
+    for (size_t i = 0; i < cache.strip.size(); ++i)
+    {
+        const int x = (int) i * LanePaintCache::stripTileWidth;
+        const auto& tile = cache.strip[i];
+        if (reach.intersects (juce::Rectangle<int> (x, 0, tile.getWidth(), tile.getHeight())))
+            theme::drawOpaqueImageAt (g, tile, x, 0);
+    }
+}
+
 // What the header's chips and property lines are made of, beyond the face key.
 void addChipsKey (PaintKey& k, const LanePaintState& s)
 {
@@ -1749,6 +1814,13 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
     // The header: face A, the level wash, face B. Right of it: the body image.
     refreshCanvas (s, cache, scale);
     refreshBody (s, cache, scale);
+    // An opaque lane: what lies under it, then the lane. Where the strip holds both,
+    // one copy of its rows lays them, and the header goes over its columns.
+    const bool fromStrip = s.paintUnder && refreshStrip (s, cache, scale);
+    if (fromStrip)
+        drawStrip (g, cache);
+    else if (s.paintUnder)
+        s.paintUnder (g);
     if (! cache.body.isValid())
     {
         drawFace (g, cache.faceA, scale);
@@ -1767,7 +1839,8 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
         else
             cache.chips = {};
     }
-    drawBody (g, cache, scale);
+    if (! fromStrip)
+        drawBody (g, cache, scale);
     layer (g, s, cache, 3, true, true);
 }
 } // namespace mivodaw::lanes

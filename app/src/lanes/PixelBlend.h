@@ -23,7 +23,26 @@ using theme::blendedPixel;
 // Blends `count` ARGB pixels over as many others, each as blendedPixel does.
 inline void blendPixels (juce::uint32* to, const juce::uint32* from, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Two pixels at a time per half, each channel widened to 16 bits: the target's
+    // times 256 - the source's alpha (at most 255 x 256, so it fits) shifted down,
+    // plus the source's, packed back with saturation at 255: blendedPixel's sums.
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16 (256);
+    auto half = [&] (__m128i d, __m128i s) {
+        const __m128i alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (s, _MM_SHUFFLE (3, 3, 3, 3)), _MM_SHUFFLE (3, 3, 3, 3));
+        return _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (d, _mm_sub_epi16 (full, alpha)), 8), s);
+    };
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (to + i));
+        const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + i));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (to + i),
+                          _mm_packus_epi16 (half (_mm_unpacklo_epi8 (d, zero), _mm_unpacklo_epi8 (s, zero)),
+                                            half (_mm_unpackhi_epi8 (d, zero), _mm_unpackhi_epi8 (s, zero))));
+    }
+#endif
+    for (; i < count; ++i)
         to[i] = blendedPixel (to[i], from[i]);
 }
 

@@ -9,6 +9,7 @@
 #include "theme/Palette.h"
 #include "theme/TrackColour.h"
 #include "theme/UiClock.h"
+#include "theme/WindowBackdrop.h"
 
 using namespace mivodaw;
 
@@ -176,6 +177,7 @@ void TrackLane::resized()
     volumeSlider.setBounds (l.gain);
     panSlider.setBounds (l.pan);
     showHeaderChildren();
+    refreshOpaque();
     pictureStale = true;
 }
 
@@ -184,6 +186,25 @@ void TrackLane::setVisibleSlice (int top, int bottom)
     hitTop = top;
     hitBottom = bottom;
     showHeaderChildren();
+    refreshOpaque();
+}
+
+void TrackLane::standOnBackdrop (bool alone)
+{
+    onBackdropAlone = alone;
+    refreshOpaque();
+}
+
+// Part of a lane outside its slice shows what lies there, so only a lane shown whole
+// can paint all of itself.
+void TrackLane::refreshOpaque()
+{
+    const bool opaque = onBackdropAlone && hitTop <= 0 && hitBottom >= getHeight();
+    if (opaque != isOpaque())
+    {
+        setOpaque (opaque);
+        repaint();
+    }
 }
 
 void TrackLane::showHeaderChildren()
@@ -264,8 +285,8 @@ lanes::LanePaintState TrackLane::paintState() const
     s.patternBlocks = &patternBlocks;
     s.selectedClips = &selectedClips;
     s.selectedNotes = &selectedNotes;
-    s.barToBeat = barToBeat;
-    s.beatToBar = beatToBar;
+    s.barToBeat = &barToBeat;
+    s.beatToBar = &beatToBar;
     s.clipDrag = &clipDrag;
     s.groupMoveDelta = groupMoveDelta;
     s.projectRoot = projectRoot;
@@ -280,6 +301,15 @@ lanes::LanePaintState TrackLane::paintState() const
     s.reviewPulse = reviewSource && ! s.stillMode ? reviewSource() : nullptr;
     s.animateGhosts = animateGhosts;
     s.arrivalAnimation = arrivalAnimation;
+    if (isOpaque())
+    {
+        // The stored backdrop under the lane: it changes with the host's stamp and
+        // with where the lane sits on it.
+        juce::Rectangle<int> area;
+        const auto* host = theme::findBackdropHost (*this, area);
+        s.underKey = theme::PaintKey().add (host != nullptr ? host->backdropStamp() : 0).add (host != nullptr).add (area).value;
+        s.paintUnder = [this] (juce::Graphics& g) { theme::drawBackdropUnder (g, *this); };
+    }
     return s;
 }
 

@@ -60,6 +60,11 @@ public:
     // is not wholly inside it is hidden, so none is drawn over what lies
     // above or below the lanes.
     void setVisibleSlice (int top, int bottom);
+    // Whether nothing lies under the lane but its parent's stored backdrop (the
+    // parent says). Such a lane, shown whole (its slice is all of it), is opaque:
+    // its parent does not paint under it, and it paints that backdrop itself, kept
+    // with its body as one picture.
+    void standOnBackdrop (bool alone);
     double playheadBeat = -1.0; // -1 while stopped
 
     // Selection mirrors (the window fills them).
@@ -245,6 +250,8 @@ public:
 
 private:
     void refreshSources();
+    void refreshOpaque();
+    bool onBackdropAlone = false;
     void runPress (const mivodaw::lanes::PressOutcome&, const juce::MouseEvent&);
     void startClipDrag (const mivodaw::lanes::PressOutcome&);
     void finishClipDrag (const juce::MouseEvent&);

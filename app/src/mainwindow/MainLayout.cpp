@@ -226,7 +226,7 @@ void MainComponent::refreshOpaquePanels()
     // stand on the backdrop alone bake it under them and are opaque.
     mainwindow::keepFacePictures (*this);
     for (auto* lane : lanes)
-        mainwindow::keepFacePictures (*lane);
+        mainwindow::keepFacePictures (*lane), lane->standOnBackdrop (standsAlone (lane));
     for (auto* child : getChildren())
         if (theme::facePictureOf (*child) != nullptr)
             setOpaqueFlag (child, standsAlone (child));

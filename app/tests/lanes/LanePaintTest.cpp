@@ -1527,6 +1527,8 @@ TEST (LaneCanvas, TheBackgroundIsReusedUntilWhatItShowsChanges)
     std::vector<double> sections { 8.0 };
     std::vector<PatternBlock> patterns { { 0.0, 8.0, "verse_a" } };
     std::set<size_t> lit;
+    const std::function<double (double)> threeBeatsBarToBeat = [] (double bar) { return bar * 3.0; };
+    const std::function<double (double)> threeBeatsBeatToBar = [] (double beat) { return beat / 3.0; };
     auto s = stateOf (&t, 700, 90);
     s.lengthBeats = 32.0;
     s.sectionBeats = &sections;
@@ -1560,8 +1562,8 @@ TEST (LaneCanvas, TheBackgroundIsReusedUntilWhatItShowsChanges)
         { "scrolled", [&] { s.viewStartBeat = 2.0; }, true },
         { "zoomed in", [&] { s.pixelsPerBeat = 50.0; }, true },
         { "three beats a bar", [&] {
-              s.barToBeat = [] (double bar) { return bar * 3.0; };
-              s.beatToBar = [] (double beat) { return beat / 3.0; };
+              s.barToBeat = &threeBeatsBarToBeat;
+              s.beatToBar = &threeBeatsBeatToBar;
           }, true },
         { "taller", [&] { s.height = 120; }, true },
         { "an audio clip: the blocks leave the background", [&] { t.audioClips.push_back ({}); t.audioClips[0].startBeat = 1.0; t.audioClips[0].lengthBeats = 2.0; }, true },
@@ -1640,6 +1642,37 @@ TEST (LanePixels, AColourBlendedOverARunMatchesThePixelBlend)
                 EXPECT_EQ (blended[i], expected[i].getNativeARGB())
                     << colour.toDisplayString (true) << ", run of " << length << ", pixel " << i;
         }
+}
+
+// Pixels blended over pixels in memory (the playhead's glow, the rims) match
+// PixelARGB::blend for every kind of source pixel (transparent, opaque, nearly
+// either, translucent) over every run length the wide and the narrow steps share.
+TEST (LanePixels, PixelsBlendedOverPixelsMatchThePixelBlend)
+{
+    juce::Random random (5);
+    auto pixel = [&] (int kind) {
+        const int alpha = kind == 0 ? 0 : kind == 1 ? 255 : kind == 2 ? 1 : kind == 3 ? 254 : random.nextInt (256);
+        return juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                             (juce::uint8) alpha).getPixelARGB();
+    };
+    for (const int length : { 0, 1, 3, 4, 5, 8, 11, 37, 64 })
+    {
+        std::vector<juce::PixelARGB> under, over;
+        for (int i = 0; i <= length; ++i)
+        {
+            under.push_back (pixel (random.nextInt (5)));
+            over.push_back (pixel (random.nextInt (5)));
+        }
+        std::vector<juce::uint32> blended, from;
+        for (int i = 0; i <= length; ++i)
+            blended.push_back (under[(size_t) i].getNativeARGB()), from.push_back (over[(size_t) i].getNativeARGB());
+        auto expected = under;
+        for (int i = 0; i < length; ++i)
+            expected[(size_t) i].blend (over[(size_t) i]);
+        blendPixels (blended.data(), from.data(), length);
+        for (size_t i = 0; i < blended.size(); ++i) // the pixel after the run stays
+            EXPECT_EQ (blended[i], expected[i].getNativeARGB()) << "run of " << length << ", pixel " << i;
+    }
 }
 
 // Pictures laid into pictures in memory (a lane's body) match the renderer's
