@@ -205,6 +205,14 @@ void TrackLane::refreshOpaque()
         setOpaque (opaque);
         repaint();
     }
+    // A lane scrolled out of view (or part way) lets its strip go: a long session
+    // keeps strips only for the lanes it shows, not for every lane once shown.
+    if (! opaque && (! paintCache.strip.empty() || paintCache.under.isValid()))
+    {
+        paintCache.strip.clear();
+        paintCache.under = {};
+        paintCache.stripKey = paintCache.underKey = 0;
+    }
 }
 
 void TrackLane::showHeaderChildren()

@@ -202,15 +202,19 @@ TEST_F (OpaqueLaneFixture, TheKeptPictureIsMadeAgainWhenWhatItHoldsChanges)
 }
 
 // Shown in part (scrolled half out of the lanes' view), a lane is see-through:
-// its parent paints what shows where the lane does not. At a display scale other
+// its parent paints what shows where the lane does not, and it keeps no strip. At a display scale other
 // than 1 the opaque lane paints what lies under it without a strip, the same.
 TEST_F (OpaqueLaneFixture, ALaneShownInPartIsSeeThroughAndOtherScalesPaintTheSame)
 {
     const auto track = trackWithNotes();
     Scene kept (studio, track, true);
     ASSERT_TRUE (kept.lane.isOpaque());
+    test::paintWithChildren (kept.host);
+    ASSERT_FALSE (kept.lane.paintCache.strip.empty());
     kept.lane.setVisibleSlice (20, kept.lane.getHeight());
     EXPECT_FALSE (kept.lane.isOpaque());
+    EXPECT_TRUE (kept.lane.paintCache.strip.empty() && ! kept.lane.paintCache.under.isValid())
+        << "a lane shown in part (or scrolled away) lets its strip go";
     kept.lane.setVisibleSlice (0, 1 << 24);
     EXPECT_TRUE (kept.lane.isOpaque());
     kept.lane.standOnBackdrop (false);
@@ -220,8 +224,10 @@ TEST_F (OpaqueLaneFixture, ALaneShownInPartIsSeeThroughAndOtherScalesPaintTheSam
     Scene fresh (studio, track, false);
     for (auto* lane : { &kept.lane, &fresh.lane })
         setPlayhead (*lane, 6.1);
+    const int bakes = kept.lane.paintCache.stripBakes;
     const auto scaled = test::paintWithChildren (kept.host, 2.0f);
-    EXPECT_EQ (kept.lane.paintCache.stripBakes, 0);
+    EXPECT_EQ (kept.lane.paintCache.stripBakes, bakes) << "no strip at another scale";
+    EXPECT_TRUE (kept.lane.paintCache.strip.empty());
     const auto expected = test::paintWithChildren (fresh.host, 2.0f);
     EXPECT_LE (test::largestPixelDifference (scaled, expected, scaled.getBounds()), 2);
 }
