@@ -47,8 +47,11 @@ public:
     // or 17 down by 1 while it does not fit, not below 13 (and at least 7).
     static float mainTextSize (const juce::String& text, int width, int height);
 
-    // How many times the main line was laid out: once per text and size, the
-    // layout kept while neither changes (ticks and repaints reuse it).
+    // How many times the main line was laid out: once per length and size
+    // while the font sets the position's characters at one pitch (a changed
+    // character is then its glyph put in the old one's place), else once per
+    // text and size; the layout is kept while neither changes (ticks and
+    // repaints reuse it).
     int layouts = 0;
 
 private:
@@ -58,12 +61,32 @@ private:
     {
         juce::String main, second;
         juce::GlyphArrangement glyphs;
-        float textHeight = 0.0f;
+        float textHeight = 0.0f, size = 0.0f;
         int width = 0, height = 0;
         int dot = -1;
         bool valid = false;
+        bool whole = false;   // one glyph per character of `main`, none cut off
+        bool swapped = false; // glyphs taken over from `shown` with changed characters swapped in
     };
     Shown shown;
+    // The main line's font at one size and whether it sets every string of
+    // the position's characters at the same places, glyph for glyph (one
+    // pitch, no pair closer than another): then a line of the same length
+    // keeps its glyphs' places, and each changed character swaps its glyph.
+    struct Pitch
+    {
+        static constexpr const char* characters = "0123456789.:|- ";
+        static constexpr int count = 15;
+        float size = 0.0f;
+        bool fixed = false;
+        juce::Font font;
+        int glyph[count] {};
+        juce::GlyphArrangement places; // a long line of the characters, where each index draws
+        void measure (float size);
+        static int indexOf (juce::juce_wchar c) noexcept;
+    };
+    Pitch pitch;
+    bool swapCharacters (Shown& now);
     // The providers now, to replace `shown`: the main line takes the shown
     // layout over when its text and size are the shown ones, else it is laid
     // out afresh.
