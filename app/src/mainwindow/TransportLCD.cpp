@@ -89,9 +89,11 @@ TransportLCD::Shown TransportLCD::readProviders()
     if (s.main.isNotEmpty())
     {
         s.size = mainTextSize (s.main, s.width, s.height);
-        s.glyphs.addCurtailedLineOfText (theme::monoOf (s.size, juce::Font::bold), s.main, 0.0f, 0.0f, box.getWidth(), true);
-        s.glyphs.justifyGlyphs (0, s.glyphs.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(),
-                                juce::Justification::centredLeft);
+        s.glyphs.line = std::make_unique<juce::GlyphArrangement>();
+        auto& line = *s.glyphs.line;
+        line.addCurtailedLineOfText (theme::monoOf (s.size, juce::Font::bold), s.main, 0.0f, 0.0f, box.getWidth(), true);
+        line.justifyGlyphs (0, line.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(),
+                            juce::Justification::centredLeft);
     }
     s.whole = s.glyphs.getNumGlyphs() == s.main.length();
     for (int i = 0; s.whole && i < s.main.length(); ++i)
@@ -256,17 +258,20 @@ void TransportLCD::paint (juce::Graphics& g)
 
     // The face is baked once per size and display scale; the texts and the
     // beat dot draw over it, each glyph only where the repaint reaches it.
-    const float scale = theme::displayScale (g);
-    const std::int64_t key = (0xA3LL << 56) ^ theme::scaleField (scale) ^ theme::firstSizeField (getWidth()) ^ theme::secondSizeField (getHeight());
-    bool fresh = false;
-    auto& face = theme::sheetStore (key, theme::spritePixels (scale, w), theme::spritePixels (scale, h), fresh);
-    if (fresh)
+    glass.draw (g, *this, 0, [w, h, width = getWidth(), height = getHeight()] (juce::Graphics& fg)
     {
-        juce::Graphics ig (face);
-        ig.addTransform (juce::AffineTransform::scale (scale));
-        paintLcdFace (ig, w, h);
-    }
-    theme::blitSprite (g, face, 0, 0, scale);
+        const float scale = theme::displayScale (fg);
+        const std::int64_t key = (0xA3LL << 56) ^ theme::scaleField (scale) ^ theme::firstSizeField (width) ^ theme::secondSizeField (height);
+        bool fresh = false;
+        auto& face = theme::sheetStore (key, theme::spritePixels (scale, w), theme::spritePixels (scale, h), fresh);
+        if (fresh)
+        {
+            juce::Graphics ig (face);
+            ig.addTransform (juce::AffineTransform::scale (scale));
+            paintLcdFace (ig, w, h);
+        }
+        theme::blitSprite (fg, face, 0, 0, scale);
+    });
 
     // A repaint of the whole display shows the providers' texts now; a part
     // of it (the tick's changed cells) draws what refresh() recorded, so the

@@ -2,6 +2,7 @@
 // The dark display of the play position ("1.1.1 | 0:00.0" before anything is
 // known), with an optional second line and a beat pulse. The window sets the
 // providers; the tick calls refresh(), which repaints only what changed.
+#include "theme/WindowBackdrop.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <memory>
@@ -55,12 +56,21 @@ public:
     int layouts = 0;
 
 private:
+    // A laid-out line, made only where a line is laid out afresh (the
+    // framework's arrangement reserves room for a hundred-odd glyphs as it is
+    // made, which a tick that keeps or swaps the glyphs does not need).
+    struct Glyphs
+    {
+        std::unique_ptr<juce::GlyphArrangement> line;
+        int getNumGlyphs() const noexcept { return line != nullptr ? line->getNumGlyphs() : 0; }
+        juce::PositionedGlyph& getGlyph (int i) const noexcept { return line->getGlyph (i); }
+    };
     // What the display shows: the main line laid out as drawText lays it out
     // (its shadow one pixel down and right), the second line and the dot.
     struct Shown
     {
         juce::String main, second;
-        juce::GlyphArrangement glyphs;
+        Glyphs glyphs;
         float textHeight = 0.0f, size = 0.0f;
         int width = 0, height = 0;
         int dot = -1;
@@ -86,6 +96,10 @@ private:
         static int indexOf (juce::juce_wchar c) noexcept;
     };
     Pitch pitch;
+    // Marked opaque by the window, the display draws its glass over the
+    // window's stored backdrop as one picture (the window's paint then
+    // leaves its area alone); see-through, it draws the glass alone.
+    theme::BackdropPicture glass;
     bool swapCharacters (Shown& now);
     // The providers now, to replace `shown`: the main line takes the shown
     // layout over when its text and size are the shown ones, else it is laid
