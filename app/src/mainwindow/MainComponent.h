@@ -594,6 +594,7 @@ public:
     // (askFramework every 30th). Tests replace it; empty: the X server's word.
     std::function<mainwindow::Exposure (juce::Component& topLevel, bool askFramework)> exposureProbe;
     mainwindow::Exposure shownExposure = mainwindow::Exposure::shown;
+    int exposureHiddenApplied = -1; // the hidden state the window's mark and repaint gate were last set to (-1: not yet)
 
     // Pages and views (MainPages.cpp).
     void showScore (bool show);

@@ -230,6 +230,9 @@ void MainComponent::refreshOpaquePanels()
     for (auto* child : getChildren())
         if (theme::facePictureOf (*child) != nullptr)
             setOpaqueFlag (child, standsAlone (child));
+    // The transport display bakes its glass over the backdrop (its texts
+    // repaint a few cells a tick while playing).
+    setOpaqueFlag (&transportLcd, standsAlone (&transportLcd));
 }
 
 void MainComponent::paint (juce::Graphics& g)

@@ -196,6 +196,12 @@ void MainComponent::exposureStep (int n)
     const bool askFramework = n % 30 == 0;
     shownExposure = exposureProbe ? exposureProbe (*top, askFramework) : windowExposure.look (*top, askFramework);
     const bool hidden = shownExposure != mainwindow::Exposure::shown;
+    // The mark and the gate follow the exposure when it changes, and once a
+    // second with the framework's look (a window given a new peer or image
+    // meanwhile gets them again).
+    if (! askFramework && (int) hidden == exposureHiddenApplied)
+        return;
+    exposureHiddenApplied = (int) hidden;
     if (hidden != theme::isWindowMarkedHidden (*top))
         theme::markWindowHidden (*top, hidden);
     if (auto* gate = mainwindow::RepaintGate::of (*top))

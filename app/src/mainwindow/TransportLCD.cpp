@@ -77,19 +77,98 @@ TransportLCD::Shown TransportLCD::readProviders()
     if (sameLine (s, shown))
     {
         s.glyphs = std::move (shown.glyphs); // the result replaces `shown` in both callers
+        s.size = shown.size;
+        s.whole = shown.whole;
         return s;
     }
+    if (swapCharacters (s))
+        return s;
     // Laid out as Graphics::drawText lays out a line in a box.
     ++layouts;
     const juce::Rectangle<float> box (10.0f, 0.0f, std::max (0.0f, w - 20.0f), s.textHeight);
     if (s.main.isNotEmpty())
     {
-        s.glyphs.addCurtailedLineOfText (theme::monoOf (mainTextSize (s.main, s.width, s.height), juce::Font::bold), s.main, 0.0f,
-                                         0.0f, box.getWidth(), true);
-        s.glyphs.justifyGlyphs (0, s.glyphs.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(),
-                                juce::Justification::centredLeft);
+        s.size = mainTextSize (s.main, s.width, s.height);
+        s.glyphs.line = std::make_unique<juce::GlyphArrangement>();
+        auto& line = *s.glyphs.line;
+        line.addCurtailedLineOfText (theme::monoOf (s.size, juce::Font::bold), s.main, 0.0f, 0.0f, box.getWidth(), true);
+        line.justifyGlyphs (0, line.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(),
+                            juce::Justification::centredLeft);
     }
+    s.whole = s.glyphs.getNumGlyphs() == s.main.length();
+    for (int i = 0; s.whole && i < s.main.length(); ++i)
+        s.whole = s.glyphs.getGlyph (i).getCharacter() == s.main[i];
     return s;
+}
+
+int TransportLCD::Pitch::indexOf (juce::juce_wchar c) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if ((juce::juce_wchar) characters[i] == c)
+            return i;
+    return -1;
+}
+
+void TransportLCD::Pitch::measure (float newSize)
+{
+    size = newSize;
+    font = theme::monoOf (newSize, juce::Font::bold);
+    // Every ordered pair of the characters side by side, against a line of
+    // zeros as long: where each glyph of the one lands as the other's does,
+    // any line of these characters lands so (a glyph's place is the sum of
+    // the advances and pair spacings before it).
+    juce::String pairs;
+    for (int a = 0; a < count; ++a)
+        for (int b = 0; b < count; ++b)
+            pairs << juce::String::charToString ((juce::juce_wchar) characters[a]) << juce::String::charToString ((juce::juce_wchar) characters[b]);
+    juce::GlyphArrangement zeros;
+    places.clear();
+    places.addLineOfText (font, pairs, 0.0f, 0.0f);
+    zeros.addLineOfText (font, juce::String::repeatedString ("0", pairs.length()), 0.0f, 0.0f);
+    fixed = places.getNumGlyphs() == pairs.length() && zeros.getNumGlyphs() == pairs.length();
+    for (int i = 0; fixed && i < pairs.length(); ++i)
+    {
+        const auto& p = places.getGlyph (i);
+        const auto& z = zeros.getGlyph (i);
+        fixed = p.getCharacter() == pairs[i] && p.getLeft() == z.getLeft() && p.getRight() == z.getRight()
+                && p.getBaselineY() == z.getBaselineY();
+    }
+    for (int c = 0; fixed && c < count; ++c)
+    {
+        juce::Array<int> numbers;
+        juce::Array<float> offsets;
+        font.getGlyphPositions (juce::String::charToString ((juce::juce_wchar) characters[c]), numbers, offsets);
+        fixed = numbers.size() == 1;
+        glyph[c] = numbers[0];
+    }
+}
+
+bool TransportLCD::swapCharacters (Shown& now)
+{
+    const int n = now.main.length();
+    if (! shown.valid || ! shown.whole || now.width != shown.width || now.height != shown.height
+        || now.textHeight != shown.textHeight || n == 0 || n != shown.main.length() || n != shown.glyphs.getNumGlyphs())
+        return false;
+    if (pitch.size != shown.size)
+        pitch.measure (shown.size);
+    if (! pitch.fixed || n > pitch.places.getNumGlyphs())
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (Pitch::indexOf (now.main[i]) < 0 || Pitch::indexOf (shown.main[i]) < 0)
+            return false;
+
+    now.glyphs = std::move (shown.glyphs);
+    for (int i = 0; i < n; ++i)
+        if (const auto c = now.main[i]; c != shown.main[i])
+        {
+            auto& g = now.glyphs.getGlyph (i);
+            g = juce::PositionedGlyph (pitch.font, c, pitch.glyph[Pitch::indexOf (c)], g.getLeft(), g.getBaselineY(),
+                                       g.getRight() - g.getLeft(), c == ' ');
+        }
+    now.size = shown.size;
+    now.whole = true;
+    now.swapped = true;
+    return true;
 }
 
 namespace
@@ -108,7 +187,25 @@ juce::RectangleList<int> TransportLCD::takeChanges()
     auto now = readProviders();
     juce::RectangleList<int> areas;
     const int n = now.glyphs.getNumGlyphs();
-    if (sameLine (now, shown))
+    if (now.swapped)
+    {
+        // The glyphs kept their places: the cells whose character changed.
+        juce::Rectangle<float> run;
+        for (int i = 0; i <= n; ++i)
+        {
+            const bool changed = i < n && now.main[i] != shown.main[i];
+            if (changed)
+                run = run.isEmpty() ? glyphReach (now.glyphs.getGlyph (i)) : run.getUnion (glyphReach (now.glyphs.getGlyph (i)));
+            else if (! run.isEmpty())
+            {
+                areas.add (run.getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+                run = {};
+            }
+        }
+        if (now.second != shown.second)
+            areas.add (secondLineArea());
+    }
+    else if (sameLine (now, shown))
     {
         if (now.second != shown.second)
             areas.add (secondLineArea());
@@ -161,17 +258,20 @@ void TransportLCD::paint (juce::Graphics& g)
 
     // The face is baked once per size and display scale; the texts and the
     // beat dot draw over it, each glyph only where the repaint reaches it.
-    const float scale = theme::displayScale (g);
-    const std::int64_t key = (0xA3LL << 56) ^ theme::scaleField (scale) ^ theme::firstSizeField (getWidth()) ^ theme::secondSizeField (getHeight());
-    bool fresh = false;
-    auto& face = theme::sheetStore (key, theme::spritePixels (scale, w), theme::spritePixels (scale, h), fresh);
-    if (fresh)
+    glass.draw (g, *this, 0, [w, h, width = getWidth(), height = getHeight()] (juce::Graphics& fg)
     {
-        juce::Graphics ig (face);
-        ig.addTransform (juce::AffineTransform::scale (scale));
-        paintLcdFace (ig, w, h);
-    }
-    theme::blitSprite (g, face, 0, 0, scale);
+        const float scale = theme::displayScale (fg);
+        const std::int64_t key = (0xA3LL << 56) ^ theme::scaleField (scale) ^ theme::firstSizeField (width) ^ theme::secondSizeField (height);
+        bool fresh = false;
+        auto& face = theme::sheetStore (key, theme::spritePixels (scale, w), theme::spritePixels (scale, h), fresh);
+        if (fresh)
+        {
+            juce::Graphics ig (face);
+            ig.addTransform (juce::AffineTransform::scale (scale));
+            paintLcdFace (ig, w, h);
+        }
+        theme::blitSprite (fg, face, 0, 0, scale);
+    });
 
     // A repaint of the whole display shows the providers' texts now; a part
     // of it (the tick's changed cells) draws what refresh() recorded, so the

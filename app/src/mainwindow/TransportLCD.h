@@ -2,6 +2,7 @@
 // The dark display of the play position ("1.1.1 | 0:00.0" before anything is
 // known), with an optional second line and a beat pulse. The window sets the
 // providers; the tick calls refresh(), which repaints only what changed.
+#include "theme/WindowBackdrop.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <memory>
@@ -47,23 +48,59 @@ public:
     // or 17 down by 1 while it does not fit, not below 13 (and at least 7).
     static float mainTextSize (const juce::String& text, int width, int height);
 
-    // How many times the main line was laid out: once per text and size, the
-    // layout kept while neither changes (ticks and repaints reuse it).
+    // How many times the main line was laid out: once per length and size
+    // while the font sets the position's characters at one pitch (a changed
+    // character is then its glyph put in the old one's place), else once per
+    // text and size; the layout is kept while neither changes (ticks and
+    // repaints reuse it).
     int layouts = 0;
 
 private:
+    // A laid-out line, made only where a line is laid out afresh (the
+    // framework's arrangement reserves room for a hundred-odd glyphs as it is
+    // made, which a tick that keeps or swaps the glyphs does not need).
+    struct Glyphs
+    {
+        std::unique_ptr<juce::GlyphArrangement> line;
+        int getNumGlyphs() const noexcept { return line != nullptr ? line->getNumGlyphs() : 0; }
+        juce::PositionedGlyph& getGlyph (int i) const noexcept { return line->getGlyph (i); }
+    };
     // What the display shows: the main line laid out as drawText lays it out
     // (its shadow one pixel down and right), the second line and the dot.
     struct Shown
     {
         juce::String main, second;
-        juce::GlyphArrangement glyphs;
-        float textHeight = 0.0f;
+        Glyphs glyphs;
+        float textHeight = 0.0f, size = 0.0f;
         int width = 0, height = 0;
         int dot = -1;
         bool valid = false;
+        bool whole = false;   // one glyph per character of `main`, none cut off
+        bool swapped = false; // glyphs taken over from `shown` with changed characters swapped in
     };
     Shown shown;
+    // The main line's font at one size and whether it sets every string of
+    // the position's characters at the same places, glyph for glyph (one
+    // pitch, no pair closer than another): then a line of the same length
+    // keeps its glyphs' places, and each changed character swaps its glyph.
+    struct Pitch
+    {
+        static constexpr const char* characters = "0123456789.:|- ";
+        static constexpr int count = 15;
+        float size = 0.0f;
+        bool fixed = false;
+        juce::Font font;
+        int glyph[count] {};
+        juce::GlyphArrangement places; // a long line of the characters, where each index draws
+        void measure (float size);
+        static int indexOf (juce::juce_wchar c) noexcept;
+    };
+    Pitch pitch;
+    // Marked opaque by the window, the display draws its glass over the
+    // window's stored backdrop as one picture (the window's paint then
+    // leaves its area alone); see-through, it draws the glass alone.
+    theme::BackdropPicture glass;
+    bool swapCharacters (Shown& now);
     // The providers now, to replace `shown`: the main line takes the shown
     // layout over when its text and size are the shown ones, else it is laid
     // out afresh.

@@ -29,6 +29,8 @@ struct WindowExposure::Connection
         XCloseDisplay (display);
     }
 
+    // A new window's selection is sent at once (the attributes' round trip
+    // flushes it); a look at the watched one writes nothing to the server.
     void watch (Window w)
     {
         if (w == watched)
@@ -77,7 +79,6 @@ Exposure WindowExposure::look (juce::Component& topLevel, bool askFramework)
         return Exposure::shown;
 
     x->watch ((Window) (juce::pointer_sized_uint) peer->getNativeHandle());
-    XFlush (x->display);
     if (XEventsQueued (x->display, QueuedAlready) > 0)
         x->readEvents();
     if (! x->mapped)

@@ -584,7 +584,18 @@ juce::String EngineLink::positionText() const
             meters = (meters ^ std::bit_cast<std::uint64_t> (v)) * 1099511628211ull;
     auto& m = positionMemo;
     if (m.text.isEmpty() || m.song != &song || m.seconds != t || m.beats != beats || m.meters != meters)
-        m = { &song, t, beats, meters, studio::positionText (song, beats, t) };
+    {
+        // The text is made again only when what it shows moved (a playing
+        // position moves every tick, its text on some ticks only).
+        const auto fields = studio::positionFields (song, beats, t);
+        if (m.text.isEmpty() || fields != m.fields)
+            m.text = studio::positionText (fields);
+        m.song = &song;
+        m.seconds = t;
+        m.beats = beats;
+        m.meters = meters;
+        m.fields = fields;
+    }
     return m.text;
 }
 

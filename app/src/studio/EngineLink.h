@@ -12,6 +12,7 @@
 // position text, the master level, and the deferred update of edits made
 // while playing. Message thread; the audio thread only renders.
 #include "bridge/EngineSync.h"
+#include "studio/Positions.h"
 #include "studio/RecordedClips.h"
 #include "studio/TakeStand.h"
 #include "studio/TransportRules.h"
@@ -312,6 +313,7 @@ private:
         const mivodaw::Song* song = nullptr;
         double seconds = 0.0, beats = 0.0;
         std::uint64_t meters = 0;
+        PositionFields fields;
         juce::String text;
     };
     mutable PositionMemo positionMemo;

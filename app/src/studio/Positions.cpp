@@ -1,6 +1,7 @@
 #include "studio/Positions.h"
 #include "bridge/BridgeRoutines.h"
 #include <cmath>
+#include <cstdio>
 
 namespace mivodaw::studio
 {
@@ -27,7 +28,18 @@ double engineToSongBeats (const Song& song, double engineBeat)
     return fromWorldBeat (song, engineBeat);
 }
 
-juce::String positionText (const Song& song, double c, double t)
+juce::String positionText (const Song& song, double c, double t) { return positionText (positionFields (song, c, t)); }
+
+juce::String positionText (const PositionFields& f)
+{
+    // Printed in one go: the text is made again on most ticks while playing.
+    char text[96];
+    const int n = std::snprintf (text, sizeof (text), "%ld.%ld.%ld  |  %lld:%02lld.%lld", f.bar, f.beat, f.sixteenth, f.minutes,
+                                 f.secondTenths / 10, f.secondTenths % 10);
+    return juce::String (text, (size_t) juce::jlimit (0, (int) sizeof (text) - 1, n));
+}
+
+PositionFields positionFields (const Song& song, double c, double t)
 {
     // Rounded to the tenth first, then split: 59.96 s reads 1:00.0, never 0:60.0.
     const auto tenths = (long long) std::llround (std::max (0.0, t) * 10.0);
@@ -78,9 +90,7 @@ juce::String positionText (const Song& song, double c, double t)
     const auto beat = (long) std::floor ((q + snap) / unit);
     const auto sixteenth = (long) std::floor (std::max (0.0, q + snap - (double) beat * unit) * 4.0);
 
-    return juce::String (bar + 1) + "." + juce::String (beat + 1) + "." + juce::String (sixteenth + 1) + "  |  "
-           + juce::String (minutes) + ":" + juce::String (secondTenths / 10).paddedLeft ('0', 2) + "."
-           + juce::String (secondTenths % 10);
+    return { bar + 1, beat + 1, sixteenth + 1, (long long) minutes, (long long) secondTenths };
 }
 
 juce::String displayStatusText (const juce::String& statusText, const juce::String& labelText)

@@ -25,6 +25,16 @@ double engineToSongBeats (const Song&, double engineBeat);
 // playhead is at `songBeat`: bar, beat and sixteenth (from 1), then minutes
 // and seconds with one decimal, joined by "  |  " ("1.1.1  |  0:00.0").
 juce::String positionText (const Song&, double songBeat, double seconds);
+// What that text is made of (bar, beat and sixteenth from 1; minutes and
+// the tenths within the minute), and the text made of it.
+struct PositionFields
+{
+    long bar = 0, beat = 0, sixteenth = 0;
+    long long minutes = 0, secondTenths = 0;
+    bool operator== (const PositionFields&) const = default;
+};
+PositionFields positionFields (const Song&, double songBeat, double seconds);
+juce::String positionText (const PositionFields&);
 
 // The display's second line: the status text, the label's text, or both
 // joined by "  -  ".

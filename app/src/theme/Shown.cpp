@@ -9,7 +9,9 @@ const juce::Identifier hiddenMark ("mivoWindowHidden");
 
 bool isWindowMarkedHidden (const juce::Component& topLevel)
 {
-    return (bool) topLevel.getProperties().getWithDefault (hiddenMark, false);
+    // Looked up in place: asked many times a tick, it copies no value.
+    const auto* mark = topLevel.getProperties().getVarPointer (hiddenMark);
+    return mark != nullptr && (bool) *mark;
 }
 
 void markWindowHidden (juce::Component& topLevel, bool hidden)

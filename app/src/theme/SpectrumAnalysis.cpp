@@ -1,12 +1,14 @@
 #include "theme/SpectrumAnalysis.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace mivodaw
 {
-void fftInPlace (std::vector<std::complex<float>>& x)
+void fftInPlace (std::vector<std::complex<float>>& x) { fftInPlace (x.data(), x.size()); }
+
+void fftInPlace (std::complex<float>* x, size_t n)
 {
-    const size_t n = x.size();
     if (n < 2)
         return;
 
@@ -105,12 +107,18 @@ void analyseSpectrum (SpectrumAnalyser& s, const SpectrumRing& r, std::vector<fl
 
     if ((int) s.fftBuffer.size() != N)
         s.fftBuffer.assign ((size_t) N, {});
+    // The frame is real: its even samples go in as real parts and its odd
+    // ones as imaginary parts of a transform half as long, which the bins
+    // are then split out of (the same bins for half the work).
+    constexpr int H = N / 2;
+    auto* z = s.fftBuffer.data();
     double energy = 0.0;
-    for (int k = 0; k < N; ++k)
+    for (int k = 0; k < H; ++k)
     {
-        const float v = mono[(size_t) k] * s.window[k];
-        s.fftBuffer[(size_t) k] = { v, 0.0f };
-        energy += (double) v * v;
+        const float a = mono[(size_t) (2 * k)] * s.window[2 * k], b = mono[(size_t) (2 * k + 1)] * s.window[2 * k + 1];
+        z[k] = { a, b };
+        energy += (double) a * a;
+        energy += (double) b * b;
     }
     if (! (energy >= 1e-9))
     {
@@ -122,13 +130,27 @@ void analyseSpectrum (SpectrumAnalyser& s, const SpectrumRing& r, std::vector<fl
     if (quiet != nullptr)
         *quiet = {};
 
-    fftInPlace (s.fftBuffer);
+    fftInPlace (z, (size_t) H);
+    // e^(-2 pi i k / N) for the bins up to the Nyquist one, made once.
+    static const auto twiddles = []
+    {
+        std::array<std::complex<float>, H + 1> t;
+        for (int k = 0; k <= H; ++k)
+            t[(size_t) k] = std::polar (1.0f, (float) (-2.0 * juce::MathConstants<double>::pi * k / N));
+        return t;
+    }();
+    const auto bin = [z] (int k)
+    {
+        const auto zk = z[k & (H - 1)], zm = std::conj (z[(H - k) & (H - 1)]);
+        const auto even = 0.5f * (zk + zm), odd = std::complex<float> (0.0f, -0.5f) * (zk - zm);
+        return even + twiddles[(size_t) k] * odd;
+    };
     for (int b = 0; b < SpectrumAnalyser::numBands; ++b)
     {
         const int lo = s.binEdge[b], hi = std::max (lo + 1, s.binEdge[b + 1]);
         double power = 0.0;
         for (int k = lo; k < hi; ++k)
-            power += std::norm (s.fftBuffer[(size_t) k]);
+            power += std::norm (bin (k));
         const double a = 2.0 * std::sqrt (power / (hi - lo)) / 1024.0;
         const float v = spectrumTarget (a);
         s.levels[b] += (v > s.levels[b] ? 0.65f : 0.14f) * (v - s.levels[b]);

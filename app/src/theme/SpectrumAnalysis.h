@@ -12,6 +12,7 @@ namespace mivodaw
 // Forward, unscaled, in place; the length must be a power of two (0 and 1
 // are left unchanged).
 void fftInPlace (std::vector<std::complex<float>>& data);
+void fftInPlace (std::complex<float>* data, size_t length);
 
 struct SpectrumRing
 {

@@ -105,8 +105,9 @@ TEST_F (WindowFixture, TheViewSwitchRaisesTheStageAndThePlayingHeaderShowsTheSpe
     w->stopPlayback();
 }
 
-// The big panels that stand on the window's backdrop alone are marked opaque:
-// the window's paint skips them and they paint the backdrop under themselves.
+// The big panels (and the transport display, whose texts repaint while
+// playing) that stand on the window's backdrop alone are marked opaque: the
+// window's paint skips them and they paint the backdrop under themselves.
 // The window looks as it does with every panel see-through, and a panel with
 // the stage veil under it stays see-through.
 TEST_F (WindowFixture, TheBigPanelsPaintTheBackdropUnderThemselvesAndTheWindowLooksTheSame)
@@ -117,10 +118,11 @@ TEST_F (WindowFixture, TheBigPanelsPaintTheBackdropUnderThemselvesAndTheWindowLo
         w->tickPulse();
     std::vector<std::pair<const char*, juce::Component*>> panels;
     for (const auto& [name, panel] : std::initializer_list<std::pair<const char*, juce::Component*>> {
-             { "chat", &w->chatPanel }, { "docked mixer", &w->views.mixDockPanel }, { "device row", &w->deviceRow }, { "hear strip", &w->hearStrip } })
+             { "chat", &w->chatPanel }, { "docked mixer", &w->views.mixDockPanel }, { "device row", &w->deviceRow }, { "hear strip", &w->hearStrip },
+             { "transport display", &w->transportLcd } })
         if (panel->isVisible())
             panels.emplace_back (name, panel);
-    ASSERT_GE (panels.size(), 3u) << "the chat, the device row and the hear strip show at 1920 x 1080";
+    ASSERT_GE (panels.size(), 4u) << "the chat, the device row, the hear strip and the transport display show at 1920 x 1080";
     auto render = [&w] { return wholeWindowImage (*w); };
     juce::Point<int> worst; // where the largest difference lies, for the failure message
     auto largestDifference = [&worst] (const juce::Image& a, const juce::Image& b)

@@ -249,10 +249,13 @@ TEST (TransportLCD, TickRepaintsCoverEveryCharacterThatMoves)
     }
 }
 
-// The main line is laid out once per text and size: ticks that leave it
+// The main line is laid out once per length and size: ticks that leave it
 // alone (only the dot or the second line moves) and whole repaints of an
-// unchanged line reuse the layout, and what they draw is a fresh layout's.
-TEST (TransportLCD, MainLineIsLaidOutOncePerTextAndSize)
+// unchanged line reuse the layout, a position of the same length swaps the
+// changed characters' glyphs in place (the font sets them at one pitch), a
+// character the position never shows lays the line out again, and what each
+// step draws is a fresh layout's.
+TEST (TransportLCD, MainLineIsLaidOutOncePerLengthAndSize)
 {
     struct Step
     {
@@ -269,12 +272,20 @@ TEST (TransportLCD, MainLineIsLaidOutOncePerTextAndSize)
         { "dot moves", "3.2.1  |  0:05.4", "C MAJOR  4/4", 0.0f, 160, false, 0 },
         { "second line changes", "3.2.1  |  0:05.4", "A MINOR  3/4", 0.0f, 160, false, 0 },
         { "whole repaint, same line", "3.2.1  |  0:05.4", "A MINOR  3/4", 0.0f, 160, true, 0 },
-        { "tenths", "3.2.1  |  0:05.5", "A MINOR  3/4", 0.0f, 160, false, 1 },
-        { "whole repaint, new text", "3.2.2  |  0:05.6", "A MINOR  3/4", 0.2f, 160, true, 1 },
+        { "tenths (glyph swapped in place)", "3.2.1  |  0:05.5", "A MINOR  3/4", 0.0f, 160, false, 0 },
+        { "whole repaint, new text of the same length", "3.2.2  |  0:05.6", "A MINOR  3/4", 0.2f, 160, true, 0 },
         { "tick after it", "3.2.2  |  0:05.6", "A MINOR  3/4", 0.2f, 160, false, 0 },
+        { "a character the position never shows", "3.2.2  |  0:0A.6", "A MINOR  3/4", 0.2f, 160, false, 1 },
+        { "back to digits after it", "3.2.2  |  0:05.6", "A MINOR  3/4", 0.2f, 160, false, 1 },
+        { "longer", "10.1.1  |  0:20.0", "A MINOR  3/4", 0.2f, 160, false, 1 },
+        { "tenths of the longer line", "10.1.2  |  0:20.1", "A MINOR  3/4", 0.2f, 160, false, 0 },
+        { "shorter again", "3.2.2  |  0:05.6", "A MINOR  3/4", 0.2f, 160, false, 1 },
         { "second line goes", "3.2.2  |  0:05.6", "", 0.2f, 160, false, 1 },
         { "wider", "3.2.2  |  0:05.6", "", 0.2f, 200, true, 1 },
         { "narrow, same text", "3.2.2  |  0:05.6", "", 0.2f, 120, false, 1 },
+        { "narrow, tenths (the smaller size's pitch)", "3.2.2  |  0:05.7", "", 0.2f, 120, false, 0 },
+        { "narrow, a negative position", "-3.2.2  |  0:05.7", "", 0.2f, 120, false, 1 },
+        { "narrow, its seconds", "-3.2.2  |  0:06.0", "", 0.2f, 120, true, 0 },
     };
     TransportLCD lcd;
     const char* main = "";

@@ -2,6 +2,7 @@
 #include "theme/SpectrumAnalysis.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <random>
 
 using namespace mivodaw;
@@ -88,6 +89,60 @@ float bandTargetForSine (double amplitude, int& bandOut)
     return s.peaks[band];
 }
 } // namespace
+
+// The bands come out of a transform half the frame's length (the frame is
+// real); they read as the bands of the whole frame's own transform, to well
+// within what a drawn pixel resolves, for each kind of signal and rate.
+TEST (SpectrumAnalysis, BandsEqualThoseOfTheFullLengthTransform)
+{
+    struct Case
+    {
+        const char* name;
+        double rate;
+        std::function<float (int)> frame; // sample n of the left and right channels
+    } cases[] = {
+        { "noise", 44100.0, [rng = std::mt19937 (11)] (int) mutable { return std::uniform_real_distribution<float> (-0.7f, 0.7f) (rng); } },
+        { "low sine", 44100.0, [] (int n) { return 0.5f * (float) std::sin (2.0 * M_PI * 41.0 * n / 44100.0); } },
+        { "high sine, 48 kHz", 48000.0, [] (int n) { return 0.3f * (float) std::sin (2.0 * M_PI * 17000.0 * n / 48000.0); } },
+        { "Nyquist and DC", 22050.0, [] (int n) { return 0.2f + ((n / 2) % 2 == 0 ? 0.25f : -0.25f); } },
+        { "quiet chord", 44100.0, [] (int n)
+          {
+              double v = 0.0;
+              for (const double hz : { 220.0, 277.18, 329.63, 2637.0 })
+                  v += 0.002 * std::sin (2.0 * M_PI * hz * (n / 2) / 44100.0);
+              return (float) v;
+          } },
+    };
+    for (auto& c : cases)
+    {
+        std::vector<float> ring (1 << 20, 0.0f), mono;
+        for (int n = 0; n < 2 * 4096; ++n)
+            ring[(size_t) n] = c.frame (n);
+        SpectrumRing r { ring.data(), (int) ring.size(), 2 * 4096, c.rate, true };
+        SpectrumAnalyser s;
+        analyseSpectrum (s, r, mono);
+
+        // The same step the long way: the whole windowed frame transformed.
+        SpectrumAnalyser ref;
+        ref.sampleRate = c.rate;
+        rebuildBandEdges (ref);
+        std::vector<std::complex<float>> x (2048);
+        for (int k = 0; k < 2048; ++k)
+            x[(size_t) k] = { mono[(size_t) k] * ref.window[k], 0.0f };
+        fftInPlace (x);
+        for (int b = 0; b < 72; ++b)
+        {
+            const int lo = ref.binEdge[b], hi = std::max (lo + 1, ref.binEdge[b + 1]);
+            double power = 0.0;
+            for (int k = lo; k < hi; ++k)
+                power += std::norm (x[(size_t) k]);
+            const float v = spectrumTarget (2.0 * std::sqrt (power / (hi - lo)) / 1024.0);
+            EXPECT_NEAR (s.levels[b], 0.65f * v, 2e-5f) << c.name << ", band " << b;
+            EXPECT_NEAR (s.peaks[b], v, 3e-5f) << c.name << ", band " << b;
+        }
+        EXPECT_TRUE (s.ready) << c.name;
+    }
+}
 
 TEST (SpectrumAnalysis, AUnitSineAloneInItsBandReadsFullScale)
 {
