@@ -19,6 +19,7 @@
 #include <bit>
 #include <cstring>
 #include <map>
+#include <vector>
 
 using namespace mivodaw;
 using factory::moduleFaces::drawGlowTrace;
@@ -428,15 +429,37 @@ void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int positi
         const auto win = u.meterArea.toFloat().expanded (2.0f);
         const auto top = L > -3.0f ? juce::Colour (0xffff6b8au) : L > -10.0f ? juce::Colour (0xffffd36bu) : juce::Colour (0xff3ddc97u);
         const float level = juce::jlimit (0.0f, 1.0f, (L + 48.0f) / 48.0f);
-        theme::PaintKey k;
-        k.add ((std::uint64_t) 0x6d65746572).add ((std::uint64_t) std::bit_cast<std::uint32_t> (level)).add (top);
-        factory::drawBaked (g, k.value, win.getSmallestIntegerContainer(), 0, [&] (juce::Graphics& ig)
+        const auto box = win.getSmallestIntegerContainer();
+        const auto at = box.getPosition().toFloat();
+        if (meterColumnsOn)
         {
-            const auto at = win.getSmallestIntegerContainer().getPosition().toFloat();
-            ig.addTransform (juce::AffineTransform::translation (-at.x, -at.y));
-            theme::drawMeterBar (ig, u.meterArea.toFloat(), level, juce::Colour (0xff3ddc97u), top);
-            theme::drawInnerShadow (ig, win.getPosition(), { win.getWidth(), win.getHeight() }, 3.0f, 0.7f);
-        });
+            // The segments from the kept lit and unlit columns, the window's
+            // shadow over them from its picture: nothing baked as the level
+            // moves. The glow round the lit run stays in the window, as it
+            // stayed in the meter's picture.
+            {
+                const juce::Graphics::ScopedSaveState inWindow (g);
+                g.reduceClipRegion (box);
+                theme::drawMeterColumn (g, u.meterArea, level, juce::Colour (0xff3ddc97u), top);
+            }
+            factory::drawBaked (g, theme::PaintKey().add ((std::uint64_t) 0x6d73686164).add (box.getWidth()).add (box.getHeight()).value, box, 0,
+                                [&] (juce::Graphics& ig)
+            {
+                ig.addTransform (juce::AffineTransform::translation (-at.x, -at.y));
+                theme::drawInnerShadow (ig, win.getPosition(), { win.getWidth(), win.getHeight() }, 3.0f, 0.7f);
+            });
+        }
+        else
+        {
+            theme::PaintKey k;
+            k.add ((std::uint64_t) 0x6d65746572).add ((std::uint64_t) std::bit_cast<std::uint32_t> (level)).add (top);
+            factory::drawBaked (g, k.value, box, 0, [&] (juce::Graphics& ig)
+            {
+                ig.addTransform (juce::AffineTransform::translation (-at.x, -at.y));
+                theme::drawMeterBar (ig, u.meterArea.toFloat(), level, juce::Colour (0xff3ddc97u), top);
+                theme::drawInnerShadow (ig, win.getPosition(), { win.getWidth(), win.getHeight() }, 3.0f, 0.7f);
+            });
+        }
         theme::drawLed (g, u.colour, L > -60.0f, (float) u.headArea.getRight() - 10.0f, (float) u.headArea.getY() + 9.0f, 2.6f);
     }
     for (size_t m = 0; m < u.modules.size(); ++m)
@@ -550,8 +573,9 @@ void paintMonitorBack (juce::Graphics& g, juce::Colour colour, juce::Rectangle<f
 }
 
 // The unit's level history, oldest first, filled down to the base line and
-// traced.
-void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectangle<float> I)
+// traced. Unless `clipped`, the screen's rounded outline clips it only when it
+// reaches a corner (on whole pixels the outline covers all but its corners).
+void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectangle<float> I, bool clipped)
 {
     const int n = (int) u.levelHistory.size();
     thread_local std::vector<juce::Point<float>> points;
@@ -562,6 +586,17 @@ void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectang
         const float v = (u.levelHistory[(size_t) ((u.historyIndex + i) % n)] + 48.0f) / 48.0f;
         const float t = v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
         points.push_back (pt (I.getX() + (float) i * I.getWidth() / (float) std::max (1, n - 1), base - t * (I.getHeight() - 6.0f)));
+    }
+    if (! clipped)
+    {
+        // The glow's stroke and head dot reach 3 units round the points;
+        // the fill ends on the base line, above the lower corners.
+        float top = base, bottom = I.getY();
+        for (auto p : points)
+            top = std::min (top, p.y), bottom = std::max (bottom, p.y);
+        const bool whole = I == I.toNearestInt().toFloat();
+        if (! whole || top - 4.0f < I.getY() + 3.0f || bottom + 4.0f > I.getBottom() - 3.0f)
+            clipToScreen (g, I);
     }
     if (! points.empty())
     {
@@ -585,13 +620,53 @@ void paintMonitorLabel (juce::Graphics& g, bool stereo, juce::Rectangle<float> I
     g.drawText (stereo ? "STEREO" : "MONITOR", I.reduced (4.0f, 1.0f), juce::Justification::topLeft, true);
 }
 
-// The monitor's fixed layers, kept: the screen under the trace (per colour)
-// and each layer of the glass alone (per size), baked at the display scale
-// into clear pictures as the whole screen was baked, with the screen's top
-// left corner at the origin. A paint copies the screen into a working
-// picture, draws the trace and the label into it and blends the glass's
-// layers over it in their order, as the renderer would have blended them:
-// the same pixels as a screen painted whole, without its gradients.
+// The monitor's fixed layers, kept: the screen under the trace (per colour),
+// the label and each layer of the glass alone (per size), baked at the
+// display scale into clear pictures as the whole screen was baked, with the
+// screen's top left corner at the origin. A paint copies the screen into a
+// working picture, draws the trace into it and blends the label and the
+// glass's layers over it in their order, as the renderer would have blended
+// them: the same pixels as a screen painted whole, without its gradients and
+// glyphs.
+// A layer over the trace and the runs of its rows that hold any ink (the
+// scanlines fill every third row, the rim only the edges).
+struct ScreenLayer
+{
+    struct Run
+    {
+        int y, x, end;
+    };
+    juce::Image image;
+    std::vector<Run> runs;
+
+    explicit ScreenLayer (juce::Image picture = {}) : image (std::move (picture))
+    {
+        if (! image.isValid())
+            return;
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < pixels.height; ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::uint32*> (pixels.getLinePointer (y));
+            for (int x = 0; x < pixels.width;)
+            {
+                if (row[x] == 0)
+                {
+                    ++x;
+                    continue;
+                }
+                int end = x + 1, clear = 0;
+                for (int i = end; i < pixels.width && clear < 8; ++i)
+                    if (row[i] != 0)
+                        end = i + 1, clear = 0;
+                    else
+                        ++clear;
+                runs.push_back ({ y, x, end });
+                x = end;
+            }
+        }
+    }
+};
+
 struct MonitorPictures
 {
     struct Back
@@ -600,7 +675,7 @@ struct MonitorPictures
         std::uint32_t shownAt = 0;
     };
     std::map<std::uint64_t, Back> backs;
-    std::map<std::uint64_t, std::array<juce::Image, factory::moduleFaces::screenGlassLayers>> glasses;
+    std::map<std::uint64_t, std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>> glasses; // the label, then the glass
     juce::Image screen; // the working picture
     std::uint32_t clock = 0;
 };
@@ -624,19 +699,19 @@ juce::Image bakeScreenPicture (juce::Rectangle<int> box, float S, const std::fun
     return image;
 }
 
-// Blends `layer` over `target` (two pictures of one size) pixel by pixel as
-// the renderer blends a picture drawn at full opacity.
-void blendPicture (juce::Image& target, const juce::Image& layer)
+// Blends `layer` over `target` (a picture of its size) pixel by pixel as the
+// renderer blends a picture drawn at full opacity, along the layer's runs (a
+// clear pixel leaves the target as it was).
+void blendPicture (juce::Image& target, const ScreenLayer& layer)
 {
     const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData from (layer, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < to.height; ++y)
+    const juce::Image::BitmapData from (layer.image, juce::Image::BitmapData::readOnly);
+    for (const auto& run : layer.runs)
     {
-        auto* t = reinterpret_cast<juce::uint32*> (to.getLinePointer (y));
-        const auto* f = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y));
-        for (int x = 0; x < to.width; ++x)
-            if (f[x] != 0)
-                t[x] = theme::blendedPixel (t[x], f[x]);
+        auto* t = reinterpret_cast<juce::uint32*> (to.getLinePointer (run.y));
+        const auto* f = reinterpret_cast<const juce::uint32*> (from.getLinePointer (run.y));
+        for (int x = run.x; x < run.end; ++x)
+            t[x] = theme::blendedPixel (t[x], f[x]);
     }
 }
 
@@ -648,23 +723,28 @@ void copyPicture (juce::Image& target, const juce::Image& source)
         std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) to.width * sizeof (juce::uint32));
 }
 
-const std::array<juce::Image, factory::moduleFaces::screenGlassLayers>& glassPictures (juce::Rectangle<float> I, float S)
+const std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>& glassPictures (juce::Rectangle<float> I, float S, bool stereo)
 {
     auto& kept = monitorPictures();
     const auto box = I.getSmallestIntegerContainer();
     const auto key = theme::PaintKey().add ((double) I.getWidth()).add ((double) I.getHeight()).add ((double) (I.getX() - (float) box.getX()))
-                         .add ((double) (I.getY() - (float) box.getY())).add ((double) S).value;
+                         .add ((double) (I.getY() - (float) box.getY())).add ((double) S).add (stereo).value;
     if (auto found = kept.glasses.find (key); found != kept.glasses.end())
         return found->second;
     if (kept.glasses.size() >= 16)
         kept.glasses.clear();
-    std::array<juce::Image, factory::moduleFaces::screenGlassLayers> layers;
+    std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers> layers;
+    layers[0] = ScreenLayer (bakeScreenPicture (box, S, [&] (juce::Graphics& ig)
+    {
+        clipToScreen (ig, I);
+        paintMonitorLabel (ig, stereo, I);
+    }));
     for (int layer = 0; layer < factory::moduleFaces::screenGlassLayers; ++layer)
-        layers[(size_t) layer] = bakeScreenPicture (box, S, [&] (juce::Graphics& ig)
+        layers[(size_t) layer + 1] = ScreenLayer (bakeScreenPicture (box, S, [&] (juce::Graphics& ig)
         {
             clipToScreen (ig, I);
             factory::moduleFaces::drawScreenGlassLayer (ig, layer, true, I, 3.0f);
-        });
+        }));
     return kept.glasses.emplace (key, std::move (layers)).first->second;
 }
 
@@ -702,6 +782,7 @@ void drawScreenPicture (juce::Graphics& g, const juce::Image& image, juce::Recta
 } // namespace
 
 bool FactoryPanel::monitorPicturesOn = true;
+bool FactoryPanel::meterColumnsOn = true;
 int FactoryPanel::monitorPictureBakes = 0;
 
 void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
@@ -726,14 +807,16 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
             thread_local std::vector<float> left (1024), right (1024);
             const int n = juce::jlimit (0, 1024, owner.masterSamples (left.data(), right.data(), 1024));
             theme::drawGoniometer (g, u.colour, left.data(), right.data(), n, I);
-            paintMonitorLabel (g, true, I);
             if (! layers)
+            {
+                paintMonitorLabel (g, true, I);
                 drawScreenGlass (g, true, I, 3.0f);
+            }
         }
         if (layers)
-            for (const auto& layer : glassPictures (I, S))
-                if (! theme::blendImageAt (g, layer, box.getX(), box.getY()))
-                    drawScreenPicture (g, layer, box, S);
+            for (const auto& layer : glassPictures (I, S, true))
+                if (! theme::blendImageAt (g, layer.image, box.getX(), box.getY()))
+                    drawScreenPicture (g, layer.image, box, S);
         return;
     }
     auto& kept = monitorPictures();
@@ -748,16 +831,20 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
         juce::Graphics ig (kept.screen);
         ig.addTransform (juce::AffineTransform::translation (0.0f, 0.0f).scaled (S));
         ig.addTransform (juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()));
-        clipToScreen (ig, I);
         if (! pictures)
+        {
+            clipToScreen (ig, I);
             paintMonitorBack (ig, u.colour, I);
-        paintMonitorTrace (ig, u, I);
-        paintMonitorLabel (ig, false, I);
+        }
+        paintMonitorTrace (ig, u, I, ! pictures);
         if (! pictures)
+        {
+            paintMonitorLabel (ig, false, I);
             drawScreenGlass (ig, true, I, 3.0f);
+        }
     }
     if (pictures)
-        for (const auto& layer : glassPictures (I, S))
+        for (const auto& layer : glassPictures (I, S, false))
             blendPicture (kept.screen, layer);
     drawScreenPicture (g, kept.screen, box, S);
 }

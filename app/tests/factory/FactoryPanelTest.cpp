@@ -337,12 +337,12 @@ TEST_F (PanelFixture, KeptPicturesShowWhatAFreshPaintShows)
     }
 }
 
-// The level monitor draws its screen and glass from kept pictures and only
-// its trace and label on every paint: what it shows is what every layer
-// painted afresh shows, pixel for pixel, for traces at silence, in the
-// middle, clipping and on the edges of the trace's range, at display scales
-// 1 and 2, and for the master's stereo screen (within a rounding step); a
-// trace step bakes nothing.
+// The level monitor draws its screen, label and glass from kept pictures and
+// only its trace on every paint: what it shows is what every layer painted
+// afresh shows (within a rounding step where two of the label's glyphs share
+// a pixel), for traces at silence, in the middle, clipping and on the edges
+// of the trace's range, at display scales 1 and 2, and for the master's
+// stereo screen; a trace step bakes nothing.
 TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
 {
     theme::stillFrames = true;
@@ -428,8 +428,9 @@ TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
             const auto afresh = monitor (unit, scale, false);
             const auto first = monitor (unit, scale, true);
             const auto kept = monitor (unit, scale, true);
-            EXPECT_EQ (largestStep (afresh, first), 0) << "the pictures' first paint";
-            EXPECT_EQ (largestStep (afresh, kept), 0) << "painted from kept pictures";
+            EXPECT_LE (largestStep (afresh, first), 1) << "the pictures' first paint";
+            EXPECT_LE (largestStep (afresh, kept), 1) << "painted from kept pictures";
+            EXPECT_EQ (largestStep (first, kept), 0);
 
             // One step of the trace: the same pictures serve it.
             unit.levelHistory[(size_t) unit.historyIndex] = -12.0f;
@@ -439,7 +440,7 @@ TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
             const auto stepped = monitor (unit, scale, true);
             EXPECT_EQ (theme::sheetStoreMisses(), misses) << "a trace step files no new picture";
             EXPECT_EQ (FactoryPanel::monitorPictureBakes, bakes) << "nor bakes the screen again";
-            EXPECT_EQ (largestStep (monitor (unit, scale, false), stepped), 0) << "the stepped trace";
+            EXPECT_LE (largestStep (monitor (unit, scale, false), stepped), 1) << "the stepped trace";
         }
         // The stereo screen is drawn in place, in the window's coordinates:
         // its glass's gradients, baked at the screen's corner, land a
@@ -451,6 +452,124 @@ TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
         EXPECT_LE (largestStep (afresh, monitor (*master, scale, true)), 1);
         EXPECT_EQ (FactoryPanel::monitorPictureBakes, bakes);
     }
+}
+
+// A unit meter copied from its kept columns shows what the meter baked whole
+// by its level shows (within a rounding step or two of the pictures'
+// blending), from silence through the colours' turns to clip and on both
+// sides of the edges where one more segment lights; no level bakes a picture
+// once the columns are kept.
+TEST_F (PanelFixture, TheUnitMeterFromItsColumnsShowsWhatItsBakedPictureShows)
+{
+    theme::stillFrames = true;
+    float level = -100.0f;
+    panel->trackLevelDb = [&] (int) { return level; };
+    panel->setSize (1600, 900);
+    panel->setVisible (true);
+    panel->rebuild();
+    ASSERT_FALSE (panel->units.empty());
+    const auto& unit = panel->units.front();
+    ASSERT_FALSE (unit.meterArea.isEmpty());
+    const int segments = std::max (1, unit.meterArea.getHeight() / 3);
+    std::vector<float> levels { -100.0f, -48.0f, -24.0f, -10.0f, -9.9f, -3.0f, -2.9f, 0.0f, 6.0f };
+    for (const int k : { 1, 2, segments / 2, segments - 1, segments })
+        for (const float side : { -0.01f, 0.01f })
+            levels.push_back (48.0f * ((float) k - 0.15f) / (float) segments - 48.0f + side);
+    auto meter = [&] (bool columns)
+    {
+        FactoryPanel::meterColumnsOn = columns;
+        const auto area = unit.meterArea.expanded (6);
+        juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            g.setOrigin (-area.getPosition());
+            panel->rackComponent().paintEntireComponent (g, true);
+        }
+        FactoryPanel::meterColumnsOn = true;
+        return image;
+    };
+    for (const float dB : levels)
+        for (const bool columns : { true, false }) // every picture either way, warm
+        {
+            level = dB;
+            meter (columns);
+        }
+    for (const float dB : levels)
+    {
+        SCOPED_TRACE (juce::String (dB) + " dB");
+        level = dB;
+        const auto baked = meter (false);
+        const auto misses = theme::sheetStoreMisses();
+        const auto copied = meter (true);
+        EXPECT_EQ (theme::sheetStoreMisses(), misses);
+        int most = 0;
+        for (int y = 0; y < baked.getHeight(); ++y)
+            for (int x = 0; x < baked.getWidth(); ++x)
+            {
+                const auto p = baked.getPixelAt (x, y), q = copied.getPixelAt (x, y);
+                most = std::max ({ most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                   std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            }
+        EXPECT_LE (most, 2);
+    }
+}
+
+// What a tick asks to repaint of the rack holds every pixel that moved: the
+// picture before the tick, repainted only in the asked areas (each cleared
+// first, as the window's peer does), matches a fresh picture after it, as
+// the level climbs, clips, falls and goes silent.
+TEST_F (PanelFixture, ATicksRepaintsHoldEveryPixelOfTheRackThatMoved)
+{
+    struct Asked : juce::CachedComponentImage
+    {
+        juce::RectangleList<int> areas;
+        bool whole = false;
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return whole = true, false; }
+        bool invalidate (const juce::Rectangle<int>& r) override { return areas.add (r), false; }
+        void releaseResources() override {}
+    };
+    theme::stillFrames = true;
+    float level = -100.0f;
+    panel->trackLevelDb = [&] (int) { return level; };
+    panel->setSize (1600, 900);
+    panel->setVisible (true);
+    panel->rebuild();
+    ASSERT_FALSE (panel->units.empty());
+    for (int i = 0; i < 120; ++i)
+        panel->timerCallback(); // the traces flat at silence
+    auto* asked = new Asked();
+    panel->setCachedComponentImage (asked);
+    for (const float dB : { -20.0f, -20.0f, -6.0f, -1.0f, 3.0f, 3.0f, -30.0f, -58.0f, -100.0f })
+    {
+        SCOPED_TRACE (juce::String (dB) + " dB");
+        auto before = picture (*panel);
+        asked->areas.clear();
+        asked->whole = false;
+        level = dB;
+        panel->timerCallback();
+        ASSERT_FALSE (asked->whole);
+        for (const auto& r : asked->areas)
+            before.clear (r);
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (before, {}, asked->areas);
+            juce::Graphics g (context);
+            panel->paintEntireComponent (g, true);
+        }
+        const auto after = picture (*panel);
+        int differing = 0;
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+            {
+                const auto a = before.getPixelAt (x, y), b = after.getPixelAt (x, y);
+                const int most = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                             std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+                if (most > 3 && ++differing < 5)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << a.toDisplayString (true) << " against " << b.toDisplayString (true);
+            }
+        EXPECT_EQ (differing, 0);
+    }
+    panel->setCachedComponentImage (nullptr);
 }
 
 // Faces do not open yet: no text offers a double-click, and a double-click
