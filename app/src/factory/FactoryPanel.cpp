@@ -281,11 +281,13 @@ void FactoryPanel::advanceTraces()
             level = returnLevelDb (u.index);
         else if (u.kind == 2 && masterLevelDb)
             level = masterLevelDb();
+        // Each repaint holds what moves and no more: the meter's window, the
+        // power lamp with its glow, the monitor's screen inside its bezel.
         if (const float shown = factoryMeterShown (level); shown != u.meterShown)
         {
             u.meterShown = shown;
-            rack->repaint (u.meterArea.expanded (4));
-            rack->repaint (u.headArea.getRight() - 20, u.headArea.getY(), 22, 20);
+            rack->repaint (u.meterArea.expanded (2));
+            rack->repaint (u.headArea.getRight() - 19, u.headArea.getY(), 18, 19);
         }
         if (! u.monitorArea.isEmpty() && ! u.levelHistory.empty())
         {
@@ -293,7 +295,24 @@ void FactoryPanel::advanceTraces()
             u.levelHistory[(size_t) u.historyIndex] = level;
             u.historyIndex = (u.historyIndex + 1) % (int) u.levelHistory.size();
             if (! stays)
-                rack->repaint (u.monitorArea.expanded (2));
+                rack->repaint (u.monitorArea.reduced (5, 4));
+            // The modules' signal lamps follow the newest level, fading over
+            // most of a second.
+            if (const bool signal = level > -54.0f; signal != u.signalShown)
+            {
+                u.signalShown = signal;
+                u.signalRepaints = 10;
+            }
+            if (u.signalRepaints > 0)
+            {
+                --u.signalRepaints;
+                for (const auto& m : u.modules)
+                {
+                    const float cx = (float) m.bounds.getRight() - 19.0f, cy = (float) m.bounds.getY() + 9.0f, r = 1.9f;
+                    rack->repaint ((int) std::floor (cx - 3.0f * r) - 2, (int) std::floor (cy - 3.0f * r) - 2, (int) std::ceil (6.0f * r) + 5,
+                                   (int) std::ceil (6.0f * r) + 5);
+                }
+            }
         }
         for (auto& m : u.modules)
             if (m.valve && m.firstPot < m.endPot && m.firstPot < pots.size())

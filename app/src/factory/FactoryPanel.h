@@ -127,6 +127,15 @@ public:
     // The song's effect entry of a unit's module; null when out of range.
     const mivodaw::SongFx* moduleEntry (const Unit&, const Module&) const;
 
+    // The level monitor's screen and glass from kept pictures, only its trace
+    // and label painted on every paint. Off: every layer afresh (to compare).
+    static bool monitorPicturesOn;
+    static int monitorPictureBakes; // pictures of the monitor baked so far (tests)
+    // A unit meter's segments copied from the kept lit and unlit columns and
+    // its window's shadow from a kept picture. Off: the meter baked into a
+    // picture kept by its level (to compare).
+    static bool meterColumnsOn;
+
     // The header's status screen shows from this width on.
     static constexpr int statusScreenMinWidth = 783;
     int headerHeight() const { return isDeviceRow ? 18 : 34; }

@@ -14,7 +14,12 @@
 #include "theme/StatusLed.h"
 #include "theme/PaintKey.h"
 #include "theme/Relief.h"
+#include "theme/OpaqueCopy.h"
+#include <array>
 #include <bit>
+#include <cstring>
+#include <map>
+#include <vector>
 
 using namespace mivodaw;
 using factory::moduleFaces::drawGlowTrace;
@@ -424,15 +429,37 @@ void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int positi
         const auto win = u.meterArea.toFloat().expanded (2.0f);
         const auto top = L > -3.0f ? juce::Colour (0xffff6b8au) : L > -10.0f ? juce::Colour (0xffffd36bu) : juce::Colour (0xff3ddc97u);
         const float level = juce::jlimit (0.0f, 1.0f, (L + 48.0f) / 48.0f);
-        theme::PaintKey k;
-        k.add ((std::uint64_t) 0x6d65746572).add ((std::uint64_t) std::bit_cast<std::uint32_t> (level)).add (top);
-        factory::drawBaked (g, k.value, win.getSmallestIntegerContainer(), 0, [&] (juce::Graphics& ig)
+        const auto box = win.getSmallestIntegerContainer();
+        const auto at = box.getPosition().toFloat();
+        if (meterColumnsOn)
         {
-            const auto at = win.getSmallestIntegerContainer().getPosition().toFloat();
-            ig.addTransform (juce::AffineTransform::translation (-at.x, -at.y));
-            theme::drawMeterBar (ig, u.meterArea.toFloat(), level, juce::Colour (0xff3ddc97u), top);
-            theme::drawInnerShadow (ig, win.getPosition(), { win.getWidth(), win.getHeight() }, 3.0f, 0.7f);
-        });
+            // The segments from the kept lit and unlit columns, the window's
+            // shadow over them from its picture: nothing baked as the level
+            // moves. The glow round the lit run stays in the window, as it
+            // stayed in the meter's picture.
+            {
+                const juce::Graphics::ScopedSaveState inWindow (g);
+                g.reduceClipRegion (box);
+                theme::drawMeterColumn (g, u.meterArea, level, juce::Colour (0xff3ddc97u), top);
+            }
+            factory::drawBaked (g, theme::PaintKey().add ((std::uint64_t) 0x6d73686164).add (box.getWidth()).add (box.getHeight()).value, box, 0,
+                                [&] (juce::Graphics& ig)
+            {
+                ig.addTransform (juce::AffineTransform::translation (-at.x, -at.y));
+                theme::drawInnerShadow (ig, win.getPosition(), { win.getWidth(), win.getHeight() }, 3.0f, 0.7f);
+            });
+        }
+        else
+        {
+            theme::PaintKey k;
+            k.add ((std::uint64_t) 0x6d65746572).add ((std::uint64_t) std::bit_cast<std::uint32_t> (level)).add (top);
+            factory::drawBaked (g, k.value, box, 0, [&] (juce::Graphics& ig)
+            {
+                ig.addTransform (juce::AffineTransform::translation (-at.x, -at.y));
+                theme::drawMeterBar (ig, u.meterArea.toFloat(), level, juce::Colour (0xff3ddc97u), top);
+                theme::drawInnerShadow (ig, win.getPosition(), { win.getWidth(), win.getHeight() }, 3.0f, 0.7f);
+            });
+        }
         theme::drawLed (g, u.colour, L > -60.0f, (float) u.headArea.getRight() - 10.0f, (float) u.headArea.getY() + 9.0f, 2.6f);
     }
     for (size_t m = 0; m < u.modules.size(); ++m)
@@ -513,88 +540,313 @@ void FactoryPanel::Rack::paintModule (juce::Graphics& g, const Unit& u, const Mo
 
 void FactoryPanel::Rack::paintBlank (juce::Graphics& g, const Unit& u) { paintBlankPlate (g, u); }
 
+namespace
+{
+void clipToScreen (juce::Graphics& g, juce::Rectangle<float> I)
+{
+    juce::Path clip;
+    clip.addRoundedRectangle (I, 3.0f);
+    g.reduceClipRegion (clip);
+}
+
+// The monitor's screen under its trace: the glow panel and the grid.
+void paintMonitorBack (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> I)
+{
+    theme::drawGlowPanel (g, colour, I, 1.0f);
+    if (I.getWidth() < 12.0f || I.getHeight() < 8.0f)
+        return;
+    g.setColour (colour.withAlpha (0.13f));
+    for (int i = 1; i < 10; ++i)
+        g.fillRect (I.getX() + (float) i * I.getWidth() / 10.0f, I.getY(), 1.0f, I.getHeight());
+    for (int j = 1; j < 6; ++j)
+        g.fillRect (I.getX(), I.getY() + (float) j * I.getHeight() / 6.0f, I.getWidth(), 1.0f);
+    g.setColour (colour.withAlpha (0.28f));
+    g.fillRect (I.getCentreX(), I.getY(), 1.0f, I.getHeight());
+    g.fillRect (I.getX(), I.getCentreY(), I.getWidth(), 1.0f);
+    if (I.getWidth() >= 120.0f && I.getHeight() >= 40.0f)
+    {
+        for (float tx = I.getX(); tx <= I.getRight(); tx += I.getWidth() / 50.0f)
+            g.fillRect (tx, I.getCentreY() - 1.5f, 1.0f, 3.0f);
+        for (float ty = I.getY(); ty <= I.getBottom(); ty += I.getHeight() / 30.0f)
+            g.fillRect (I.getCentreX() - 1.5f, ty, 3.0f, 1.0f);
+    }
+}
+
+// The unit's level history, oldest first, filled down to the base line and
+// traced. Unless `clipped`, the screen's rounded outline clips it only when it
+// reaches a corner (on whole pixels the outline covers all but its corners).
+void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectangle<float> I, bool clipped)
+{
+    const int n = (int) u.levelHistory.size();
+    thread_local std::vector<juce::Point<float>> points;
+    points.clear();
+    const float base = I.getBottom() - 3.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float v = (u.levelHistory[(size_t) ((u.historyIndex + i) % n)] + 48.0f) / 48.0f;
+        const float t = v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
+        points.push_back (pt (I.getX() + (float) i * I.getWidth() / (float) std::max (1, n - 1), base - t * (I.getHeight() - 6.0f)));
+    }
+    if (! clipped)
+    {
+        // The glow's stroke and head dot reach 3 units round the points;
+        // the fill ends on the base line, above the lower corners.
+        float top = base, bottom = I.getY();
+        for (auto p : points)
+            top = std::min (top, p.y), bottom = std::max (bottom, p.y);
+        const bool whole = I == I.toNearestInt().toFloat();
+        if (! whole || top - 4.0f < I.getY() + 3.0f || bottom + 4.0f > I.getBottom() - 3.0f)
+            clipToScreen (g, I);
+    }
+    if (! points.empty())
+    {
+        juce::Path area;
+        area.startNewSubPath (points.front().x, base);
+        for (auto p : points)
+            area.lineTo (p);
+        area.lineTo (points.back().x, base);
+        area.closeSubPath();
+        g.setColour (u.colour.withAlpha (0.14f));
+        g.fillPath (area);
+    }
+    drawGlowTrace (g, points, u.colour, 1.1f);
+}
+
+// The screen's label, over the trace.
+void paintMonitorLabel (juce::Graphics& g, bool stereo, juce::Rectangle<float> I)
+{
+    g.setColour (theme::textFaint.withAlpha (0.55f));
+    g.setFont (theme::labelFont (5.5f));
+    g.drawText (stereo ? "STEREO" : "MONITOR", I.reduced (4.0f, 1.0f), juce::Justification::topLeft, true);
+}
+
+// The monitor's fixed layers, kept: the screen under the trace (per colour),
+// the label and each layer of the glass alone (per size), baked at the
+// display scale into clear pictures as the whole screen was baked, with the
+// screen's top left corner at the origin. A paint copies the screen into a
+// working picture, draws the trace into it and blends the label and the
+// glass's layers over it in their order, as the renderer would have blended
+// them: the same pixels as a screen painted whole, without its gradients and
+// glyphs.
+// A layer over the trace and the runs of its rows that hold any ink (the
+// scanlines fill every third row, the rim only the edges).
+struct ScreenLayer
+{
+    struct Run
+    {
+        int y, x, end;
+    };
+    juce::Image image;
+    std::vector<Run> runs;
+
+    explicit ScreenLayer (juce::Image picture = {}) : image (std::move (picture))
+    {
+        if (! image.isValid())
+            return;
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < pixels.height; ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::uint32*> (pixels.getLinePointer (y));
+            for (int x = 0; x < pixels.width;)
+            {
+                if (row[x] == 0)
+                {
+                    ++x;
+                    continue;
+                }
+                int end = x + 1, clear = 0;
+                for (int i = end; i < pixels.width && clear < 8; ++i)
+                    if (row[i] != 0)
+                        end = i + 1, clear = 0;
+                    else
+                        ++clear;
+                runs.push_back ({ y, x, end });
+                x = end;
+            }
+        }
+    }
+};
+
+struct MonitorPictures
+{
+    struct Back
+    {
+        juce::Image image;
+        std::uint32_t shownAt = 0;
+    };
+    std::map<std::uint64_t, Back> backs;
+    std::map<std::uint64_t, std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>> glasses; // the label, then the glass
+    juce::Image screen; // the working picture
+    std::uint32_t clock = 0;
+};
+MonitorPictures& monitorPictures()
+{
+    static MonitorPictures pictures;
+    return pictures;
+}
+
+// Paints `paint` into a clear picture of the screen's box at scale S, as the
+// screen's own picture was painted.
+juce::Image bakeScreenPicture (juce::Rectangle<int> box, float S, const std::function<void (juce::Graphics&)>& paint)
+{
+    juce::Image image (juce::Image::ARGB, theme::spritePixels (S, (float) box.getWidth()), theme::spritePixels (S, (float) box.getHeight()),
+                       true, juce::SoftwareImageType());
+    juce::Graphics ig (image);
+    ig.addTransform (juce::AffineTransform::translation (0.0f, 0.0f).scaled (S));
+    ig.addTransform (juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()));
+    paint (ig);
+    ++FactoryPanel::monitorPictureBakes;
+    return image;
+}
+
+// Blends `layer` over `target` (a picture of its size) pixel by pixel as the
+// renderer blends a picture drawn at full opacity, along the layer's runs (a
+// clear pixel leaves the target as it was).
+void blendPicture (juce::Image& target, const ScreenLayer& layer)
+{
+    const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData from (layer.image, juce::Image::BitmapData::readOnly);
+    for (const auto& run : layer.runs)
+    {
+        auto* t = reinterpret_cast<juce::uint32*> (to.getLinePointer (run.y));
+        const auto* f = reinterpret_cast<const juce::uint32*> (from.getLinePointer (run.y));
+        for (int x = run.x; x < run.end; ++x)
+            t[x] = theme::blendedPixel (t[x], f[x]);
+    }
+}
+
+void copyPicture (juce::Image& target, const juce::Image& source)
+{
+    const juce::Image::BitmapData to (target, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < to.height; ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) to.width * sizeof (juce::uint32));
+}
+
+const std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>& glassPictures (juce::Rectangle<float> I, float S, bool stereo)
+{
+    auto& kept = monitorPictures();
+    const auto box = I.getSmallestIntegerContainer();
+    const auto key = theme::PaintKey().add ((double) I.getWidth()).add ((double) I.getHeight()).add ((double) (I.getX() - (float) box.getX()))
+                         .add ((double) (I.getY() - (float) box.getY())).add ((double) S).add (stereo).value;
+    if (auto found = kept.glasses.find (key); found != kept.glasses.end())
+        return found->second;
+    if (kept.glasses.size() >= 16)
+        kept.glasses.clear();
+    std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers> layers;
+    layers[0] = ScreenLayer (bakeScreenPicture (box, S, [&] (juce::Graphics& ig)
+    {
+        clipToScreen (ig, I);
+        paintMonitorLabel (ig, stereo, I);
+    }));
+    for (int layer = 0; layer < factory::moduleFaces::screenGlassLayers; ++layer)
+        layers[(size_t) layer + 1] = ScreenLayer (bakeScreenPicture (box, S, [&] (juce::Graphics& ig)
+        {
+            clipToScreen (ig, I);
+            factory::moduleFaces::drawScreenGlassLayer (ig, layer, true, I, 3.0f);
+        }));
+    return kept.glasses.emplace (key, std::move (layers)).first->second;
+}
+
+const juce::Image& backPicture (juce::Colour colour, juce::Rectangle<float> I, float S)
+{
+    auto& kept = monitorPictures();
+    const auto box = I.getSmallestIntegerContainer();
+    const auto key = theme::PaintKey().add (colour).add ((double) I.getWidth()).add ((double) I.getHeight())
+                         .add ((double) (I.getX() - (float) box.getX())).add ((double) (I.getY() - (float) box.getY())).add ((double) S).value;
+    ++kept.clock;
+    if (auto found = kept.backs.find (key); found != kept.backs.end())
+    {
+        found->second.shownAt = kept.clock;
+        return found->second.image;
+    }
+    if (kept.backs.size() >= 48) // a rack's worth of colours; the longest unseen goes
+        kept.backs.erase (std::min_element (kept.backs.begin(), kept.backs.end(),
+                                            [] (const auto& a, const auto& b) { return a.second.shownAt < b.second.shownAt; }));
+    auto image = bakeScreenPicture (box, S, [&] (juce::Graphics& ig)
+    {
+        clipToScreen (ig, I);
+        paintMonitorBack (ig, colour, I);
+    });
+    return kept.backs.emplace (key, MonitorPictures::Back { image, kept.clock }).first->second.image;
+}
+
+void drawScreenPicture (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box, float S)
+{
+    g.setOpacity (1.0f); // images are drawn at the context's current opacity
+    if (std::abs (S - 1.0f) < 0.0005f)
+        g.drawImageAt (image, box.getX(), box.getY());
+    else
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / S).translated ((float) box.getX(), (float) box.getY()));
+}
+} // namespace
+
+bool FactoryPanel::monitorPicturesOn = true;
+bool FactoryPanel::meterColumnsOn = true;
+int FactoryPanel::monitorPictureBakes = 0;
+
 void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
 {
     const theme::ScopedPaintTime section ("unit.monitor");
     const auto M = u.monitorArea.toFloat();
     const juce::Rectangle<float> I (M.getX() + 5.0f, M.getY() + 4.0f, M.getWidth() - 10.0f, M.getHeight() - 8.0f);
+    if (I.isEmpty())
+        return;
     const bool stereo = u.kind == 2 && owner.masterSamples != nullptr;
-    auto screen = [&] (juce::Graphics& sg)
-    {
-        juce::Graphics::ScopedSaveState save (sg);
-        juce::Path clip;
-        clip.addRoundedRectangle (I, 3.0f);
-        sg.reduceClipRegion (clip);
-        if (stereo)
-        {
-            thread_local std::vector<float> left (1024), right (1024);
-            const int n = juce::jlimit (0, 1024, owner.masterSamples (left.data(), right.data(), 1024));
-            theme::drawGoniometer (sg, u.colour, left.data(), right.data(), n, I);
-        }
-        else
-        {
-            theme::drawGlowPanel (sg, u.colour, I, 1.0f);
-            if (I.getWidth() >= 12.0f && I.getHeight() >= 8.0f)
-            {
-                sg.setColour (u.colour.withAlpha (0.13f));
-                for (int i = 1; i < 10; ++i)
-                    sg.fillRect (I.getX() + (float) i * I.getWidth() / 10.0f, I.getY(), 1.0f, I.getHeight());
-                for (int j = 1; j < 6; ++j)
-                    sg.fillRect (I.getX(), I.getY() + (float) j * I.getHeight() / 6.0f, I.getWidth(), 1.0f);
-                sg.setColour (u.colour.withAlpha (0.28f));
-                sg.fillRect (I.getCentreX(), I.getY(), 1.0f, I.getHeight());
-                sg.fillRect (I.getX(), I.getCentreY(), I.getWidth(), 1.0f);
-                if (I.getWidth() >= 120.0f && I.getHeight() >= 40.0f)
-                {
-                    for (float tx = I.getX(); tx <= I.getRight(); tx += I.getWidth() / 50.0f)
-                        sg.fillRect (tx, I.getCentreY() - 1.5f, 1.0f, 3.0f);
-                    for (float ty = I.getY(); ty <= I.getBottom(); ty += I.getHeight() / 30.0f)
-                        sg.fillRect (I.getCentreX() - 1.5f, ty, 3.0f, 1.0f);
-                }
-            }
-            const int n = (int) u.levelHistory.size();
-            thread_local std::vector<juce::Point<float>> points;
-            points.clear();
-            const float base = I.getBottom() - 3.0f;
-            for (int i = 0; i < n; ++i)
-            {
-                const float v = (u.levelHistory[(size_t) ((u.historyIndex + i) % n)] + 48.0f) / 48.0f;
-                const float t = v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
-                points.push_back (pt (I.getX() + (float) i * I.getWidth() / (float) std::max (1, n - 1), base - t * (I.getHeight() - 6.0f)));
-            }
-            if (! points.empty())
-            {
-                juce::Path area;
-                area.startNewSubPath (points.front().x, base);
-                for (auto p : points)
-                    area.lineTo (p);
-                area.lineTo (points.back().x, base);
-                area.closeSubPath();
-                sg.setColour (u.colour.withAlpha (0.14f));
-                sg.fillPath (area);
-            }
-            drawGlowTrace (sg, points, u.colour, 1.1f);
-        }
-        sg.setColour (theme::textFaint.withAlpha (0.55f));
-        sg.setFont (theme::labelFont (5.5f));
-        sg.drawText (stereo ? "STEREO" : "MONITOR", I.reduced (4.0f, 1.0f), juce::Justification::topLeft, true);
-        drawScreenGlass (sg, true, I, 3.0f);
-    };
+    const float S = theme::displayScale (g);
+    const bool pictures = monitorPicturesOn;
+    const auto box = I.getSmallestIntegerContainer();
     if (stereo)
     {
-        screen (g); // the master's last frames: new on every paint
+        // The master's last frames, new on every paint, drawn in place; the
+        // glass's layers blended over them one by one as the glass draws them.
+        const bool layers = pictures && std::abs (S - 1.0f) < 0.0005f;
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            clipToScreen (g, I);
+            thread_local std::vector<float> left (1024), right (1024);
+            const int n = juce::jlimit (0, 1024, owner.masterSamples (left.data(), right.data(), 1024));
+            theme::drawGoniometer (g, u.colour, left.data(), right.data(), n, I);
+            if (! layers)
+            {
+                paintMonitorLabel (g, true, I);
+                drawScreenGlass (g, true, I, 3.0f);
+            }
+        }
+        if (layers)
+            for (const auto& layer : glassPictures (I, S, true))
+                if (! theme::blendImageAt (g, layer.image, box.getX(), box.getY()))
+                    drawScreenPicture (g, layer.image, box, S);
         return;
     }
-    // The level trace moves at the timer's pace; other repaints find it kept.
-    theme::PaintKey k;
-    k.add ((std::uint64_t) 0x6d6f6e).add (u.colour);
-    addHistory (k, u);
-    const auto box = I.getSmallestIntegerContainer();
-    factory::drawBaked (g, k.value, box, 0, [&] (juce::Graphics& ig)
+    auto& kept = monitorPictures();
+    const int pw = theme::spritePixels (S, (float) box.getWidth()), ph = theme::spritePixels (S, (float) box.getHeight());
+    if (! kept.screen.isValid() || kept.screen.getWidth() != pw || kept.screen.getHeight() != ph)
+        kept.screen = juce::Image (juce::Image::ARGB, pw, ph, false, juce::SoftwareImageType());
+    if (pictures)
+        copyPicture (kept.screen, backPicture (u.colour, I, S));
+    else
+        kept.screen.clear (kept.screen.getBounds());
     {
+        juce::Graphics ig (kept.screen);
+        ig.addTransform (juce::AffineTransform::translation (0.0f, 0.0f).scaled (S));
         ig.addTransform (juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()));
-        screen (ig);
-    });
+        if (! pictures)
+        {
+            clipToScreen (ig, I);
+            paintMonitorBack (ig, u.colour, I);
+        }
+        paintMonitorTrace (ig, u, I, ! pictures);
+        if (! pictures)
+        {
+            paintMonitorLabel (ig, false, I);
+            drawScreenGlass (ig, true, I, 3.0f);
+        }
+    }
+    if (pictures)
+        for (const auto& layer : glassPictures (I, S, false))
+            blendPicture (kept.screen, layer);
+    drawScreenPicture (g, kept.screen, box, S);
 }
 
 //==============================================================================

@@ -97,29 +97,63 @@ juce::String faceCaption (ModuleKind kind)
     }
 }
 
+namespace
+{
+void paintGlassLayer (juce::Graphics& g, int layer, bool scanlines, juce::Rectangle<float> a, float corner)
+{
+    if (layer == 0)
+    {
+        if (! scanlines || a.getHeight() < 22.0f)
+            return;
+        g.setColour (juce::Colours::black.withAlpha (0.13f));
+        for (float y = a.getY() + 1.0f; y < a.getBottom(); y += 3.0f)
+            g.fillRect (a.getX(), y, a.getWidth(), 1.0f);
+    }
+    else if (layer == 1)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, a.getCentreX(), a.getCentreY(),
+                                                 juce::Colours::black.withAlpha (0.3f), a.getX(), a.getY(), true));
+        g.fillRect (a);
+    }
+    else if (layer == 2)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.11f), a.getX() + 0.22f * a.getWidth(),
+                                                 a.getY() + 0.1f * a.getHeight(), juce::Colours::transparentWhite,
+                                                 a.getX() + 0.6f * a.getWidth(), a.getY() + 0.8f * a.getHeight(), true));
+        g.fillRect (a);
+    }
+    else if (layer == 3)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.3f));
+        g.drawRoundedRectangle (a.reduced (1.0f), std::max (1.0f, corner - 1.0f), 2.0f);
+    }
+}
+
+void clipToGlass (juce::Graphics& g, juce::Rectangle<float> a, float corner)
+{
+    juce::Path clip;
+    clip.addRoundedRectangle (a, corner);
+    g.reduceClipRegion (clip);
+}
+} // namespace
+
 void drawScreenGlass (juce::Graphics& g, bool scanlines, juce::Rectangle<float> a, float corner)
 {
     if (a.isEmpty())
         return;
     juce::Graphics::ScopedSaveState save (g);
-    juce::Path clip;
-    clip.addRoundedRectangle (a, corner);
-    g.reduceClipRegion (clip);
-    if (scanlines && a.getHeight() >= 22.0f)
-    {
-        g.setColour (juce::Colours::black.withAlpha (0.13f));
-        for (float y = a.getY() + 1.0f; y < a.getBottom(); y += 3.0f)
-            g.fillRect (a.getX(), y, a.getWidth(), 1.0f);
-    }
-    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, a.getCentreX(), a.getCentreY(),
-                                             juce::Colours::black.withAlpha (0.3f), a.getX(), a.getY(), true));
-    g.fillRect (a);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.11f), a.getX() + 0.22f * a.getWidth(),
-                                             a.getY() + 0.1f * a.getHeight(), juce::Colours::transparentWhite,
-                                             a.getX() + 0.6f * a.getWidth(), a.getY() + 0.8f * a.getHeight(), true));
-    g.fillRect (a);
-    g.setColour (juce::Colours::black.withAlpha (0.3f));
-    g.drawRoundedRectangle (a.reduced (1.0f), std::max (1.0f, corner - 1.0f), 2.0f);
+    clipToGlass (g, a, corner);
+    for (int layer = 0; layer < screenGlassLayers; ++layer)
+        paintGlassLayer (g, layer, scanlines, a, corner);
+}
+
+void drawScreenGlassLayer (juce::Graphics& g, int layer, bool scanlines, juce::Rectangle<float> a, float corner)
+{
+    if (a.isEmpty())
+        return;
+    juce::Graphics::ScopedSaveState save (g);
+    clipToGlass (g, a, corner);
+    paintGlassLayer (g, layer, scanlines, a, corner);
 }
 
 void drawGlowTrace (juce::Graphics& g, const std::vector<juce::Point<float>>& pts, juce::Colour colour, float width)

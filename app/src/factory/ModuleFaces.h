@@ -46,6 +46,12 @@ void paintModuleFace (juce::Graphics&, const Unit&, const Module&, juce::Rectang
 // The glass over a small screen: scanlines (when asked and 22 units high), a
 // vignette, a highlight and a dark rim.
 void drawScreenGlass (juce::Graphics&, bool scanlines, juce::Rectangle<float> area, float corner);
+// One of the glass's layers alone, clipped as drawScreenGlass clips it: 0 the
+// scanlines, 1 the vignette, 2 the highlight, 3 the rim. Each baked alone
+// into a clear picture and blended in this order, they draw what the glass
+// draws, pixel for pixel.
+constexpr int screenGlassLayers = 4;
+void drawScreenGlassLayer (juce::Graphics&, int layer, bool scanlines, juce::Rectangle<float> area, float corner);
 
 // A glowing trace in six segments, the newest brightest, with a head dot.
 void drawGlowTrace (juce::Graphics&, const std::vector<juce::Point<float>>& points, juce::Colour, float width);

@@ -63,6 +63,10 @@ struct Unit
     int clipSlot = -1;
     int historyIndex = 0;
     float meterShown = 1.0f; // the level the meter was last asked to repaint at (none yet)
+    // Whether the newest level lit the modules' signal lamps when they were
+    // last asked to repaint, and how many more ticks they repaint as they fade.
+    bool signalShown = false;
+    int signalRepaints = 0;
 };
 
 constexpr int unitHeight = 118, unitPitch = 126, historyLength = 96;

@@ -15,6 +15,7 @@
 namespace mainwindow
 {
 bool captionPicturesOn = true;
+bool barPicturesOn = true;
 
 bool isVuMeter (int width) { return width >= 60; }
 
@@ -75,7 +76,8 @@ juce::Point<float> onArc (float px, float py, float r, float degrees)
 // the needle (scale ticks, numbers and the "VU" mark) and the glass over both.
 // Each sprite covers the face grown by `vuPad` pixels and is drawn at the
 // face's top-left corner minus that pad.
-enum class VuLayer { under = 1, scale = 2, glass = 3 };
+// A bar face has one fixed layer, over its segments: the rim and the two marks.
+enum class VuLayer { under = 1, scale = 2, glass = 3, barMarks = 4 };
 // How far outside its area a header readout draws at most (shadow, bezel,
 // caption row, inset screen).
 constexpr int meterReach = 8;
@@ -85,6 +87,18 @@ void bakeVuLayer (juce::Graphics& g, VuLayer layer, F face)
 {
     const float X = face.getX(), Y = face.getY(), W = face.getWidth(), H = face.getHeight();
     const float px = X + W / 2, py = Y + H + 10, R = H + 9;
+    if (layer == VuLayer::barMarks)
+    {
+        g.setColour (theme::base7.brighter (0.14f));
+        g.drawRoundedRectangle (X - 1.5f, Y - 1.5f, W + 3, H + 3, 4.0f, 1.0f);
+        g.setColour (theme::textFaint.withAlpha (0.55f));
+        for (const float mark : { -12.0f, -3.0f })
+        {
+            const float y = Y + (float) (int) ((1.0f - (mark + 48.0f) / 48.0f) * H);
+            g.drawHorizontalLine ((int) y, X + 1.5f, X + W - 1.5f);
+        }
+        return;
+    }
     if (layer == VuLayer::under)
     {
         g.setColour (juce::Colours::black.withAlpha (0.4f));
@@ -223,6 +237,14 @@ void paintVuFace (juce::Graphics& g, F face, const OutputMeterView& v)
 void paintBarFace (juce::Graphics& g, F face, float db)
 {
     const float level = juce::jlimit (0.0f, 1.0f, (db + 48.0f) / 48.0f);
+    if (barPicturesOn)
+    {
+        // The face lies on whole pixels: its segments are copied from the kept
+        // lit and unlit columns, the rim and the marks from their picture.
+        theme::drawMeterColumn (g, face.toNearestInt(), level, theme::green2, barHotColour (db));
+        drawVuLayer (g, VuLayer::barMarks, face);
+        return;
+    }
     theme::drawMeterBar (g, face, level, theme::green2, barHotColour (db));
     g.setColour (theme::base7.brighter (0.14f));
     g.drawRoundedRectangle (face.getX() - 1.5f, face.getY() - 1.5f, face.getWidth() + 3, face.getHeight() + 3, 4.0f, 1.0f);

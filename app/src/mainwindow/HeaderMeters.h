@@ -75,6 +75,10 @@ MeterRepaints meterRepaintAreas (OutputMeter& meter, juce::Rectangle<int> area, 
 // at display scale 1. Off: laid out and filled through the renderer on every
 // paint (to compare).
 extern bool captionPicturesOn;
+// The bar face's segments copied from kept pictures of its lit and unlit
+// columns, its rim and marks from a kept picture. Off: every segment filled
+// through the renderer on every paint (to compare).
+extern bool barPicturesOn;
 
 void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const OutputMeterView& v);
 

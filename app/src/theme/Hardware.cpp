@@ -278,12 +278,14 @@ void fillChipSegment (juce::Graphics& g, const ChipSegments& c, juce::Colour low
 }
 
 // The kept columns of vertical meters: the trough with every segment unlit,
-// and every segment lit without the trough; at most 256 kept.
+// every segment lit without the trough, the trough alone, and every segment
+// lit as the top of a run; at most 256 kept.
+enum class MeterColumnLayer { unlit, lit, trough, top };
 struct MeterColumnKey
 {
     int w, h, scale;
     juce::uint32 low, high;
-    bool lit;
+    MeterColumnLayer layer;
     auto operator<=> (const MeterColumnKey&) const = default;
 };
 
@@ -299,10 +301,12 @@ const juce::Image& meterColumn (const MeterColumnKey& key, float S)
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (S));
         const ChipSegments c (0.0f, 0.0f, (float) key.w, (float) key.h, true);
-        if (! key.lit)
+        if (key.layer == MeterColumnLayer::unlit || key.layer == MeterColumnLayer::trough)
             fillChipTrough (g, c);
-        for (int i = 0; i < c.n; ++i)
-            fillChipSegment (g, c, juce::Colour (key.low), juce::Colour (key.high), i, key.lit ? 1 : 0);
+        if (key.layer != MeterColumnLayer::trough)
+            for (int i = 0; i < c.n; ++i)
+                fillChipSegment (g, c, juce::Colour (key.low), juce::Colour (key.high), i,
+                                 key.layer == MeterColumnLayer::unlit ? 0 : key.layer == MeterColumnLayer::lit ? 1 : 2);
     }
     return columns.emplace (key, image).first->second;
 }
@@ -317,7 +321,7 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<int> area, float level,
     const ChipSegments c ((float) area.getX(), (float) area.getY(), (float) area.getWidth(), (float) area.getHeight(), true);
     const int lit = c.litCount (level);
 
-    MeterColumnKey key { area.getWidth(), area.getHeight(), scaleKey, low.getARGB(), high.getARGB(), false };
+    MeterColumnKey key { area.getWidth(), area.getHeight(), scaleKey, low.getARGB(), high.getARGB(), MeterColumnLayer::unlit };
     // The unlit column down to the lit run's top (the lit segments cover the rest).
     const int litTop = lit > 0 ? juce::roundToInt (c.y + c.h - 3.0f * (float) lit) : area.getBottom();
     {
@@ -331,7 +335,8 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<int> area, float level,
         // The trough under the lit run, where the glow shows between segments.
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (area.withTop (litTop));
-        fillChipTrough (g, c);
+        key.layer = MeterColumnLayer::trough;
+        blitSprite (g, meterColumn (key, S), area.getX(), area.getY(), S, 1.0f);
     }
     fillChipGlow (g, c, low, high, lit, level);
     if (lit > 1)
@@ -339,12 +344,16 @@ void drawMeterColumn (juce::Graphics& g, juce::Rectangle<int> area, float level,
         juce::Graphics::ScopedSaveState state (g);
         const int top = juce::roundToInt (c.y + c.h - 3.0f * (float) (lit - 1));
         g.reduceClipRegion (area.withTop (top));
-        key.lit = true;
+        key.layer = MeterColumnLayer::lit;
         blitSprite (g, meterColumn (key, S), area.getX(), area.getY(), S, 1.0f);
     }
+    // The run's top segment from the column of top segments, within its own
+    // three rows (its neighbours' edges lie outside them).
     const juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (c.segment (lit - 1).expanded (1.0f).getSmallestIntegerContainer());
-    fillChipSegment (g, c, low, high, lit - 1, 2);
+    const int segmentTop = juce::roundToInt (c.y + c.h - 3.0f * (float) lit);
+    g.reduceClipRegion (area.withTop (segmentTop).withHeight (3));
+    key.layer = MeterColumnLayer::top;
+    blitSprite (g, meterColumn (key, S), area.getX(), area.getY(), S, 1.0f);
 }
 
 std::uint64_t meterBarLook (juce::Point<float> size, float level, juce::Colour low, juce::Colour high)

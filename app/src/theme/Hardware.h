@@ -32,9 +32,9 @@ void drawMeterBar (juce::Graphics& g, juce::Rectangle<float> area, float level, 
 // same look draw the same pixels, so a stored picture of one serves the other.
 std::uint64_t meterBarLook (juce::Point<float> size, float level, juce::Colour bottomColour, juce::Colour topColour);
 
-// The same meter on whole units, from two kept pictures of its column (the
-// unlit trough and the lit segments): a few copies per paint instead of a
-// fill per segment.
+// The same meter on whole units, from kept pictures of its column (the unlit
+// trough, the lit segments, the bare trough and the run's top segments): a
+// few copies and the glow's fill per paint instead of a fill per segment.
 void drawMeterColumn (juce::Graphics& g, juce::Rectangle<int> area, float level, juce::Colour bottomColour,
                       juce::Colour topColour);
 

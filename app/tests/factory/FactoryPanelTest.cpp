@@ -337,6 +337,241 @@ TEST_F (PanelFixture, KeptPicturesShowWhatAFreshPaintShows)
     }
 }
 
+// The level monitor draws its screen, label and glass from kept pictures and
+// only its trace on every paint: what it shows is what every layer painted
+// afresh shows (within a rounding step where two of the label's glyphs share
+// a pixel), for traces at silence, in the middle, clipping and on the edges
+// of the trace's range, at display scales 1 and 2, and for the master's
+// stereo screen; a trace step bakes nothing.
+TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
+{
+    theme::stillFrames = true;
+    int frame = 0;
+    panel->masterSamples = [&] (float* left, float* right, int count)
+    {
+        ++frame;
+        for (int i = 0; i < count; ++i)
+        {
+            left[i] = 0.6f * std::sin (0.05f * (float) (i + 7 * frame));
+            right[i] = 0.4f * std::sin (0.07f * (float) i + 0.3f * (float) frame);
+        }
+        return count;
+    };
+    panel->setSize (1600, 900);
+    panel->setVisible (true);
+    panel->rebuild();
+    ASSERT_FALSE (panel->units.empty());
+    auto& unit = panel->units.front();
+    const auto master = std::find_if (panel->units.begin(), panel->units.end(), [] (const auto& u) { return u.kind == 2; });
+    ASSERT_NE (master, panel->units.end());
+    ASSERT_FALSE (unit.monitorArea.isEmpty());
+    ASSERT_FALSE (master->monitorArea.isEmpty());
+    const int n = (int) unit.levelHistory.size();
+    ASSERT_GT (n, 2);
+    struct Trace
+    {
+        const char* what;
+        std::function<float (int)> level;
+    };
+    const std::vector<Trace> traces {
+        { "silence", [] (int) { return -100.0f; } },
+        { "the floor", [] (int) { return -48.0f; } },
+        { "mid", [] (int) { return -24.0f; } },
+        { "full scale", [] (int) { return 0.0f; } },
+        { "clip", [] (int) { return 6.0f; } },
+        { "a ramp through the range", [n] (int i) { return -60.0f + 66.0f * (float) i / (float) (n - 1); } },
+        { "jumps from the floor to clip", [] (int i) { return i % 2 == 0 ? -100.0f : 3.0f; } },
+        { "loud at the newest end", [n] (int i) { return i > n - 4 ? 0.0f : -30.0f; } },
+    };
+    // The monitor's surroundings in a picture of the rack at a display scale
+    // (the same stereo frame in each).
+    auto monitor = [&] (const factory::Unit& u, float scale, bool pictures)
+    {
+        FactoryPanel::monitorPicturesOn = pictures;
+        auto& rack = panel->rackComponent();
+        const auto area = u.monitorArea.expanded (3);
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (scale * (float) area.getWidth()),
+                           juce::roundToInt (scale * (float) area.getHeight()), true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+            frame = 0;
+            rack.paintEntireComponent (g, true);
+        }
+        FactoryPanel::monitorPicturesOn = true;
+        return image;
+    };
+    auto largestStep = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int most = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                most = std::max ({ most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                   std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            }
+        return most;
+    };
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        for (const float level : { -12.0f, -100.0f }) // the signal lamps' pictures, dark and lit
+        {
+            std::fill (unit.levelHistory.begin(), unit.levelHistory.end(), level);
+            monitor (unit, scale, true);
+        }
+        for (const auto& trace : traces)
+        {
+            SCOPED_TRACE (juce::String (trace.what) + " at scale " + juce::String (scale));
+            for (int i = 0; i < n; ++i)
+                unit.levelHistory[(size_t) ((unit.historyIndex + i) % n)] = trace.level (i);
+            const auto afresh = monitor (unit, scale, false);
+            const auto first = monitor (unit, scale, true);
+            const auto kept = monitor (unit, scale, true);
+            EXPECT_LE (largestStep (afresh, first), 1) << "the pictures' first paint";
+            EXPECT_LE (largestStep (afresh, kept), 1) << "painted from kept pictures";
+            EXPECT_EQ (largestStep (first, kept), 0);
+
+            // One step of the trace: the same pictures serve it.
+            unit.levelHistory[(size_t) unit.historyIndex] = -12.0f;
+            unit.historyIndex = (unit.historyIndex + 1) % n;
+            const auto misses = theme::sheetStoreMisses();
+            const auto bakes = FactoryPanel::monitorPictureBakes;
+            const auto stepped = monitor (unit, scale, true);
+            EXPECT_EQ (theme::sheetStoreMisses(), misses) << "a trace step files no new picture";
+            EXPECT_EQ (FactoryPanel::monitorPictureBakes, bakes) << "nor bakes the screen again";
+            EXPECT_LE (largestStep (monitor (unit, scale, false), stepped), 1) << "the stepped trace";
+        }
+        // The stereo screen is drawn in place, in the window's coordinates:
+        // its glass's gradients, baked at the screen's corner, land a
+        // rounding step apart on the odd pixel.
+        SCOPED_TRACE ("the master's stereo screen at scale " + juce::String (scale));
+        const auto afresh = monitor (*master, scale, false);
+        monitor (*master, scale, true);
+        const auto bakes = FactoryPanel::monitorPictureBakes;
+        EXPECT_LE (largestStep (afresh, monitor (*master, scale, true)), 1);
+        EXPECT_EQ (FactoryPanel::monitorPictureBakes, bakes);
+    }
+}
+
+// A unit meter copied from its kept columns shows what the meter baked whole
+// by its level shows (within a rounding step or two of the pictures'
+// blending), from silence through the colours' turns to clip and on both
+// sides of the edges where one more segment lights; no level bakes a picture
+// once the columns are kept.
+TEST_F (PanelFixture, TheUnitMeterFromItsColumnsShowsWhatItsBakedPictureShows)
+{
+    theme::stillFrames = true;
+    float level = -100.0f;
+    panel->trackLevelDb = [&] (int) { return level; };
+    panel->setSize (1600, 900);
+    panel->setVisible (true);
+    panel->rebuild();
+    ASSERT_FALSE (panel->units.empty());
+    const auto& unit = panel->units.front();
+    ASSERT_FALSE (unit.meterArea.isEmpty());
+    const int segments = std::max (1, unit.meterArea.getHeight() / 3);
+    std::vector<float> levels { -100.0f, -48.0f, -24.0f, -10.0f, -9.9f, -3.0f, -2.9f, 0.0f, 6.0f };
+    for (const int k : { 1, 2, segments / 2, segments - 1, segments })
+        for (const float side : { -0.01f, 0.01f })
+            levels.push_back (48.0f * ((float) k - 0.15f) / (float) segments - 48.0f + side);
+    auto meter = [&] (bool columns)
+    {
+        FactoryPanel::meterColumnsOn = columns;
+        const auto area = unit.meterArea.expanded (6);
+        juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            g.setOrigin (-area.getPosition());
+            panel->rackComponent().paintEntireComponent (g, true);
+        }
+        FactoryPanel::meterColumnsOn = true;
+        return image;
+    };
+    for (const float dB : levels)
+        for (const bool columns : { true, false }) // every picture either way, warm
+        {
+            level = dB;
+            meter (columns);
+        }
+    for (const float dB : levels)
+    {
+        SCOPED_TRACE (juce::String (dB) + " dB");
+        level = dB;
+        const auto baked = meter (false);
+        const auto misses = theme::sheetStoreMisses();
+        const auto copied = meter (true);
+        EXPECT_EQ (theme::sheetStoreMisses(), misses);
+        int most = 0;
+        for (int y = 0; y < baked.getHeight(); ++y)
+            for (int x = 0; x < baked.getWidth(); ++x)
+            {
+                const auto p = baked.getPixelAt (x, y), q = copied.getPixelAt (x, y);
+                most = std::max ({ most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                   std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            }
+        EXPECT_LE (most, 2);
+    }
+}
+
+// What a tick asks to repaint of the rack holds every pixel that moved: the
+// picture before the tick, repainted only in the asked areas (each cleared
+// first, as the window's peer does), matches a fresh picture after it, as
+// the level climbs, clips, falls and goes silent.
+TEST_F (PanelFixture, ATicksRepaintsHoldEveryPixelOfTheRackThatMoved)
+{
+    struct Asked : juce::CachedComponentImage
+    {
+        juce::RectangleList<int> areas;
+        bool whole = false;
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return whole = true, false; }
+        bool invalidate (const juce::Rectangle<int>& r) override { return areas.add (r), false; }
+        void releaseResources() override {}
+    };
+    theme::stillFrames = true;
+    float level = -100.0f;
+    panel->trackLevelDb = [&] (int) { return level; };
+    panel->setSize (1600, 900);
+    panel->setVisible (true);
+    panel->rebuild();
+    ASSERT_FALSE (panel->units.empty());
+    for (int i = 0; i < 120; ++i)
+        panel->timerCallback(); // the traces flat at silence
+    auto* asked = new Asked();
+    panel->setCachedComponentImage (asked);
+    for (const float dB : { -20.0f, -20.0f, -6.0f, -1.0f, 3.0f, 3.0f, -30.0f, -58.0f, -100.0f })
+    {
+        SCOPED_TRACE (juce::String (dB) + " dB");
+        auto before = picture (*panel);
+        asked->areas.clear();
+        asked->whole = false;
+        level = dB;
+        panel->timerCallback();
+        ASSERT_FALSE (asked->whole);
+        for (const auto& r : asked->areas)
+            before.clear (r);
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (before, {}, asked->areas);
+            juce::Graphics g (context);
+            panel->paintEntireComponent (g, true);
+        }
+        const auto after = picture (*panel);
+        int differing = 0;
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+            {
+                const auto a = before.getPixelAt (x, y), b = after.getPixelAt (x, y);
+                const int most = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                             std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+                if (most > 3 && ++differing < 5)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << a.toDisplayString (true) << " against " << b.toDisplayString (true);
+            }
+        EXPECT_EQ (differing, 0);
+    }
+    panel->setCachedComponentImage (nullptr);
+}
+
 // Faces do not open yet: no text offers a double-click, and a double-click
 // reaches no face hook, until the window says its faces open; then each kind
 // of unit offers exactly what its hook opens.

@@ -410,6 +410,63 @@ TEST (HeaderMeters, TheCaptionDrawnFromItsPicturesShowsWhatItsTextsShow)
     theme::stillFrames = still;
 }
 
+// The bar face drawn from its kept columns and its rim's picture shows what
+// the segments filled one by one show (within a rounding step or two of the
+// pictures' blending), over a backdrop, painted whole and as the tick's
+// repaint, for levels at silence, mid, clip, where the hot colour turns and
+// on both sides of the edges where one more segment lights.
+TEST (HeaderMeters, TheBarFromItsPicturesShowsWhatItsSegmentsShow)
+{
+    const bool still = theme::stillFrames;
+    theme::stillFrames = true;
+    mivodaw::SpectrumAnalyser s;
+    for (const auto& area : { juce::Rectangle<int> (30, 14, 44, 56), juce::Rectangle<int> (31, 9, 24, 41) })
+    {
+        const int segments = std::max (1, (int) ((float) (area.getHeight() - 10) / 3.0f));
+        std::vector<float> levels { -100.0f, -48.0f, -24.0f, -8.0f, -7.9f, -1.5f, -1.4f, 0.0f, 6.0f };
+        for (const int k : { 1, 2, segments / 2, segments - 1, segments })
+            for (const float side : { -0.01f, 0.01f })
+                levels.push_back (48.0f * ((float) k - 0.15f) / (float) segments - 48.0f + side);
+        for (const float level : levels)
+        {
+            SCOPED_TRACE (area.toString() + " at " + juce::String (level) + " dB");
+            auto paint = [&] (const juce::RectangleList<int>& region, bool pictures)
+            {
+                juce::Image image (juce::Image::ARGB, 120, 90, true);
+                OutputMeterView v;
+                v.masterLevelDb = level;
+                v.spectrum = &s;
+                barPicturesOn = pictures;
+                {
+                    juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+                    juce::Graphics g (context);
+                    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f, juce::Colour (0xff605040), 120.0f, 90.0f, false));
+                    g.fillRect (0, 0, 120, 90);
+                    paintOutputMeter (g, area, v);
+                }
+                barPicturesOn = true;
+                return image;
+            };
+            for (const auto& region : { juce::RectangleList<int> (juce::Rectangle<int> (0, 0, 120, 90)), juce::RectangleList<int> (area.expanded (5)) })
+            {
+                const auto segmentsFilled = paint (region, false), pictures = paint (region, true), again = paint (region, true);
+                int most = 0, changed = 0;
+                for (int y = 0; y < 90; ++y)
+                    for (int x = 0; x < 120; ++x)
+                    {
+                        const auto p = segmentsFilled.getPixelAt (x, y), q = pictures.getPixelAt (x, y);
+                        most = std::max ({ most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                           std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+                        changed += q != again.getPixelAt (x, y) ? 1 : 0;
+                    }
+                EXPECT_LE (most, 2);
+                EXPECT_EQ (changed, 0) << "the kept pictures' second paint";
+            }
+        }
+    }
+    theme::stillFrames = still;
+}
+
 // A bar meter repaints whole when its level moves; a face that goes dead or
 // live repaints whole once.
 TEST (HeaderMeters, BarMeterAndDeadOutputRepaintWhole)
