@@ -298,7 +298,7 @@ void FactoryPanel::advanceTraces()
                 rack->repaint (u.monitorArea.reduced (5, 4));
             // The modules' signal lamps follow the newest level, fading over
             // most of a second.
-            if (const bool signal = level > -54.0f; signal != u.signalShown)
+            if (const bool signal = level > factory::signalLampFloorDb; signal != u.signalShown)
             {
                 u.signalShown = signal;
                 u.signalRepaints = 10;
@@ -308,9 +308,8 @@ void FactoryPanel::advanceTraces()
                 --u.signalRepaints;
                 for (const auto& m : u.modules)
                 {
-                    const float cx = (float) m.bounds.getRight() - 19.0f, cy = (float) m.bounds.getY() + 9.0f, r = 1.9f;
-                    rack->repaint ((int) std::floor (cx - 3.0f * r) - 2, (int) std::floor (cy - 3.0f * r) - 2, (int) std::ceil (6.0f * r) + 5,
-                                   (int) std::ceil (6.0f * r) + 5);
+                    const auto c = factory::signalLampCentre (m);
+                    rack->repaint (factory::keptLedBox (c.x, c.y, factory::signalLampRadius));
                 }
             }
         }

@@ -390,8 +390,7 @@ void drawKeptLed (juce::Graphics& g, juce::Colour colour, bool on, float cx, flo
         return;
     }
     const bool lit = level > 0.98f;
-    const juce::Rectangle<int> box ((int) std::floor (cx - 3.0f * r) - 2, (int) std::floor (cy - 3.0f * r) - 2, (int) std::ceil (6.0f * r) + 5,
-                                    (int) std::ceil (6.0f * r) + 5);
+    const auto box = factory::keptLedBox (cx, cy, r);
     theme::PaintKey k;
     k.add ((std::uint64_t) 0x6c6564).add (colour).add ((double) r).add (lit).add ((double) (cx - (float) box.getX())).add ((double) (cy - (float) box.getY()));
     factory::drawBaked (g, k.value, box, 0, [&] (juce::Graphics& ig)
@@ -486,7 +485,8 @@ void FactoryPanel::Rack::paintModule (juce::Graphics& g, const Unit& u, const Mo
     drawKeptLed (g, accent, ! m.bypassed, b.getX() + 16.0f, y + 9.0f, 2.4f);
     const int n = (int) u.levelHistory.size();
     const float newest = n > 0 ? u.levelHistory[(size_t) ((u.historyIndex - 1 + n) % n)] : -100.0f;
-    drawKeptLed (g, juce::Colour (0xff3ddc97u), newest > -54.0f && ! m.bypassed, b.getRight() - 19.0f, y + 9.0f, 1.9f);
+    const auto lamp = factory::signalLampCentre (m);
+    drawKeptLed (g, juce::Colour (0xff3ddc97u), newest > factory::signalLampFloorDb && ! m.bypassed, lamp.x, lamp.y, factory::signalLampRadius);
     const bool face = m.kind != ModuleKind::plain;
     if (m.valve && m.firstPot < m.endPot && m.firstPot < owner.pots.size())
     {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include <cmath>
+
 namespace factory
 {
 class Pot;
@@ -70,6 +72,20 @@ struct Unit
 };
 
 constexpr int unitHeight = 118, unitPitch = 126, historyLength = 96;
+
+// A status lamp's kept picture, glow included, covers this box around its centre.
+inline juce::Rectangle<int> keptLedBox (float cx, float cy, float r)
+{
+    return { (int) std::floor (cx - 3.0f * r) - 2, (int) std::floor (cy - 3.0f * r) - 2, (int) std::ceil (6.0f * r) + 5,
+             (int) std::ceil (6.0f * r) + 5 };
+}
+
+// A module's signal lamp: lit while its unit's newest level is above the floor.
+constexpr float signalLampFloorDb = -54.0f, signalLampRadius = 1.9f;
+inline juce::Point<float> signalLampCentre (const Module& m)
+{
+    return { (float) m.bounds.getRight() - 19.0f, (float) m.bounds.getY() + 9.0f };
+}
 
 // The fallback track palette (index mod 10) when no colour hook is set.
 juce::Colour paletteColour (int trackIndex);
