@@ -2,6 +2,7 @@
 // header's switch, tension and spring, the device row's clip browser, the
 // rear's digital block, and the clip peaks worker with hostile files.
 #include "../studio/StudioTestSupport.h"
+#include "../theme/BackdropTestSupport.h"
 #include "Support/RepaintAsks.h"
 #include "Support/ForgedAudio.h"
 #include "factory/ClipPeaks.h"
@@ -401,18 +402,7 @@ TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
         FactoryPanel::monitorPicturesOn = true;
         return image;
     };
-    auto largestStep = [] (const juce::Image& a, const juce::Image& b)
-    {
-        int most = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                most = std::max ({ most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                   std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-            }
-        return most;
-    };
+    auto largestStep = [] (const juce::Image& a, const juce::Image& b) { return test::largestPixelDifference (a, b, a.getBounds()); };
     for (const float scale : { 1.0f, 2.0f })
     {
         for (const float level : { -12.0f, -100.0f }) // the signal lamps' pictures, dark and lit
@@ -502,15 +492,7 @@ TEST_F (PanelFixture, TheUnitMeterFromItsColumnsShowsWhatItsBakedPictureShows)
         const auto misses = theme::sheetStoreMisses();
         const auto copied = meter (true);
         EXPECT_EQ (theme::sheetStoreMisses(), misses);
-        int most = 0;
-        for (int y = 0; y < baked.getHeight(); ++y)
-            for (int x = 0; x < baked.getWidth(); ++x)
-            {
-                const auto p = baked.getPixelAt (x, y), q = copied.getPixelAt (x, y);
-                most = std::max ({ most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                   std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-            }
-        EXPECT_LE (most, 2);
+        EXPECT_LE (test::largestPixelDifference (baked, copied, baked.getBounds()), 2);
     }
 }
 
