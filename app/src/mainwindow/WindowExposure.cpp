@@ -3,6 +3,7 @@
 // must not meet the rest of the window's code.
 #include "mainwindow/WindowExposure.h"
 #include <X11/Xlib.h>
+#include <memory>
 
 namespace mainwindow
 {
@@ -12,14 +13,24 @@ struct WindowExposure::Connection
     Window watched = 0;
     bool mapped = true;
     int visibility = VisibilityUnobscured;
+    std::shared_ptr<const bool> token = std::make_shared<const bool> (true); // gone with the connection
 
     // The message loop reads the connection when the server has written to
     // it; a look in between only counts what is already queued, without a
     // system call.
+    //
+    // The loop gathers every ready callback before it calls the first, so a
+    // callback earlier in the same batch (the quit that closes the window) can
+    // end this connection before its own call comes: the call then finds the
+    // token gone and leaves the closed display alone.
     Connection() : display (XOpenDisplay (nullptr))
     {
         if (display != nullptr)
-            juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { readEvents(); });
+            juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this, alive = std::weak_ptr<const bool> (token)] (int)
+            {
+                if (! alive.expired())
+                    readEvents();
+            });
     }
     ~Connection()
     {
