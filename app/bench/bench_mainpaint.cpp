@@ -19,7 +19,8 @@
 // tick: `bench_mainpaint probe 200` (PROBE_ONLY=<concern> for one of them,
 // PROBE_COLD=1 to fill the processor's caches with other data before each
 // paint, as a tick's paint finds them).
-// or callgrind over the warm paints alone (see warmPaintsOnly).
+// or callgrind over the warm paints alone (see warmPaintsOnly). Each concern
+// painted first after its tick: `bench_mainpaint first 100`.
 #include "BenchFigures.h"
 #include "LargeSong.h"
 #include "ScratchProject.h"
@@ -466,6 +467,58 @@ void tickPaintFigures (MainComponent& window)
     std::printf ("     one tick with every stored picture missing (baked again): %.2f ms = %.1f %%\n", missed, 100.0 * missed / frame);
 }
 
+// Each tick's areas by concern, each painted first after the tick (before
+// anything else repaints it), as the tick's one pass finds them: which
+// concern's paint is dear the first time after its values moved, where the
+// tick part's table paints each again after the pass has done that work.
+//   xvfb-run -a bench_mainpaint first 100
+void firstPaintFigures (MainComponent& window)
+{
+    auto* asked = playOnTheDesktop (window);
+    juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+    std::map<juce::String, std::vector<double>> firsts;
+    std::vector<double> all;
+    double nextTick = nowMs();
+    for (int t = 0; t < runs; ++t)
+    {
+        while (nowMs() < nextTick)
+            juce::Thread::sleep (1);
+        nextTick = nowMs() + frame;
+        asked->region.clear();
+        asked->asks.clear();
+        window.tickPulse();
+        std::map<juce::String, juce::RectangleList<int>> parts;
+        for (const auto& r : asked->asks)
+            if (! r.isEmpty())
+                parts[concernOf (window, r)].add (r);
+        // A different concern goes first each tick, so none is always the one
+        // that finds the caches cold.
+        std::vector<std::pair<juce::String, juce::RectangleList<int>>> order (parts.begin(), parts.end());
+        if (! order.empty())
+            std::rotate (order.begin(), order.begin() + (t % (int) order.size()), order.end());
+        double tickMs = 0.0;
+        for (const auto& [name, part] : order)
+        {
+            const double t0 = nowMs();
+            for (const auto& r : part)
+                image.clear (r);
+            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, part);
+            juce::Graphics g (context);
+            window.paintEntireComponent (g, true);
+            const double ms = nowMs() - t0;
+            firsts[name].push_back (ms);
+            tickMs += ms;
+        }
+        all.push_back (tickMs);
+    }
+    window.setCachedComponentImage (nullptr);
+    window.stopPlayback();
+    std::printf ("first paint after the tick, by concern over %d ticks (median when asked, ticks asked):\n", runs);
+    for (auto& [name, v] : firsts)
+        std::printf ("     %-24s %.3f ms  (%zu ticks)\n", name.toRawUTF8(), median (v), v.size());
+    std::printf ("     all concerns, one after another: %.3f ms a tick (median)\n", median (all));
+}
+
 // One tick's areas by concern, each painted again and again (the same state),
 // with the window's own layers and each child that the area meets timed
 // apart: where a concern's time goes, steadier than one paint per tick.
@@ -656,6 +709,8 @@ int main (int argc, char** argv)
             tickPaintFigures (*window);
         if (onlyPart == "probe")
             probeFigures (*window);
+        if (onlyPart == "first")
+            firstPaintFigures (*window);
         if (onlyPart.isEmpty() || onlyPart == "idle")
             idlePaintFigures (*window, juce::jmax (5, runs));
     }
