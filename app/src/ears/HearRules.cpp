@@ -218,4 +218,24 @@ juce::Colour levelColour (int level)
                             : juce::Colour (0xff8a4dff).interpolatedWith (juce::Colour (0xffffe9ff), 2.0f * (a - 0.5f));
     return c.withAlpha (0.25f + 0.75f * a);
 }
+
+std::vector<juce::Rectangle<int>> hearPlayheadStrips (double from, double to, int width, int height, int inset,
+                                                      double zoomStart, double zoomEnd)
+{
+    const int left = inset >= 7 ? inset : 6;
+    const int plotWidth = std::max (0, width - left - 6);
+    const bool zoomed = zoomStart >= 0.0 && zoomStart < zoomEnd;
+    std::vector<juce::Rectangle<int>> strips;
+    for (const double f : { from, to })
+    {
+        if (f < 0.0)
+            continue;
+        const double at = zoomed ? (f - zoomStart) / (zoomEnd - zoomStart) : f;
+        if (at < 0.0 || at > 1.0)
+            continue;
+        const int x = left + juce::roundToInt (at * plotWidth);
+        strips.push_back ({ x - 4, 0, 9, height });
+    }
+    return strips;
+}
 } // namespace mivodaw::ears

@@ -97,4 +97,10 @@ std::vector<PlaceholderCell> placeholderCells (float x0, float y0, int W, int H)
 
 // A cell's colour at level 1..9: deep blue to violet to near white.
 juce::Colour levelColour (int level);
+
+// The columns a playhead moving from one fraction to another repaints (where
+// it was and where it is, each 9 pixels wide; none for a hidden playhead or
+// one outside the visible window).
+std::vector<juce::Rectangle<int>> hearPlayheadStrips (double from, double to, int width, int height, int inset,
+                                                      double zoomStart, double zoomEnd);
 } // namespace mivodaw::ears

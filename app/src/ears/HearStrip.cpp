@@ -24,12 +24,13 @@ HearStrip::HearStrip() : juce::Thread ("hear"), renderOut (stripRenderTarget())
     // The strip's paint kept as one picture, painted again where it asks to
     // be repainted: the jog wheel standing on it repaints a few times a second
     // while the song plays, and copies the strip's pixels under it from there.
-    // Keyed by what the paint reads besides what its repaints follow.
+    // Keyed by what the paint reads besides what its repaints follow (the
+    // playhead repaints its own columns as it moves).
     setCachedComponentImage (new theme::AreaPicture (*this, [this]
     {
         const juce::ScopedLock hold (lock);
         theme::PaintKey k;
-        k.add (songLengthBeats).add (earsWidth).add (caption).add (windowStart).add (windowEnd).add (playhead).add (durationSeconds)
+        k.add (songLengthBeats).add (earsWidth).add (caption).add (windowStart).add (windowEnd).add (durationSeconds)
             .add (tempo).add ((int) grid.size()).add (grid.empty() ? 0 : (int) grid[0].size()).add ((int) onsets.size())
             .add ((double) generation).add (theme::colourSafe).add (beatOfBar ? beatOfBar (1) : -1.0);
         return k.value;
@@ -127,6 +128,15 @@ bool HearStrip::hasPicture() const
 {
     const juce::ScopedLock hold (lock);
     return ! grid.empty();
+}
+
+void HearStrip::setPlayhead (double fraction)
+{
+    const double old = playhead;
+    playhead = fraction;
+    if (old != fraction && hasPicture())
+        for (const auto& strip : ears::hearPlayheadStrips (old, fraction, getWidth(), getHeight(), earsWidth, windowStart, windowEnd))
+            repaint (strip);
 }
 
 //==============================================================================

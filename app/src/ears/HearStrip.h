@@ -69,7 +69,10 @@ public:
         windowStart = start;
         windowEnd = end;
     }
-    void setPlayhead (double fraction) { playhead = fraction; }
+    // The playhead's place as a fraction (below 0: hidden). While the strip
+    // shows a picture, where it was and where it is are asked to repaint: the
+    // strip's kept picture follows it column by column.
+    void setPlayhead (double fraction);
     void setEarsWidth (int pixels) { earsWidth = pixels; }
 
     // Whether a picture is shown (the grid is not empty).

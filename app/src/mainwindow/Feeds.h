@@ -147,9 +147,6 @@ struct PlayheadColumns
 };
 PlayheadColumns playheadColumns (int x0, int x1, int left, int width);
 
-std::vector<juce::Rectangle<int>> hearPlayheadStrips (double from, double to, int width, int height, int inset,
-                                                      double zoomStart, double zoomEnd);
-
 // The song's sections as start beats, the section holding a beat (-1 for
 // none or a negative beat), and each section's chord line: the names of its
 // chords in order, a neighbour repeat once, at most four, joined by blanks.

@@ -258,8 +258,8 @@ void MainComponent::lanesFeed()
     hearStripFeed (playing, beat);
 }
 
-// The hear strip's song length and playhead; only the two playhead strips
-// are repainted, when the strip has a picture drawn under them.
+// The hear strip's song length and playhead (the strip repaints the
+// playhead's columns itself as it moves).
 void MainComponent::hearStripFeed (bool playing, double beat)
 {
     auto& hs = hearStrip;
@@ -274,10 +274,6 @@ void MainComponent::hearStripFeed (bool playing, double beat)
     if ((fraction < 0.0 && old < 0.0) || std::abs (fraction - old) < 0.0005)
         return;
     hs.setPlayhead (fraction);
-    if (hs.hasPicture())
-        for (const auto& strip : mainwindow::hearPlayheadStrips (old, fraction, hs.getWidth(), hs.getHeight(), hs.earsWidth,
-                                                                 hs.windowStart, hs.windowEnd))
-            hs.repaint (strip);
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 // The arithmetic of the timer's panel feeds.
+#include "ears/HearRules.h"
 #include "mainwindow/Feeds.h"
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ TEST (Feeds, HearStripPlayheadStrips)
         { -1.0, 0.5, 210, 0.6, 0.6, { R (210 + 392 - 4, 0, 9, 40) } },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (hearPlayheadStrips (c.from, c.to, 1000, 40, c.inset, c.zoomStart, c.zoomEnd), c.strips) << c.from << " " << c.to;
+        EXPECT_EQ (mivodaw::ears::hearPlayheadStrips (c.from, c.to, 1000, 40, c.inset, c.zoomStart, c.zoomEnd), c.strips) << c.from << " " << c.to;
 }
 
 // A playhead strip's old and new places: one span when they meet, two after a
