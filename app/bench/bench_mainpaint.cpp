@@ -310,21 +310,25 @@ void forEachChildPaint (MainComponent& window, const juce::RectangleList<int>& r
     }
 }
 
+// One tick of the window's pulse, 33.3 ms after the last (as its timer runs
+// them), with the asked areas gathered afresh.
+void pacedTick (MainComponent& window, AskedAreas& asked, double& nextTick)
+{
+    while (nowMs() < nextTick)
+        juce::Thread::sleep (1);
+    nextTick = nowMs() + frame;
+    asked.region.clear();
+    asked.asks.clear();
+    window.tickPulse();
+}
+
 void tickPaintFigures (MainComponent& window)
 {
     // Ticks 33.3 ms apart, as the window's timer runs them: the playhead,
     // the needle and the spectrum move as far as they do in use.
     auto* asked = playOnTheDesktop (window);
     double nextTick = nowMs();
-    auto tick = [&]
-    {
-        while (nowMs() < nextTick)
-            juce::Thread::sleep (1);
-        nextTick = nowMs() + frame;
-        asked->region.clear();
-        asked->asks.clear();
-        window.tickPulse();
-    };
+    auto tick = [&] { pacedTick (window, *asked, nextTick); };
     // One pass over all that one tick asked, clipped to it, into the frame
     // image, as the peer paints (each asked rectangle cleared first).
     juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
@@ -481,12 +485,7 @@ void firstPaintFigures (MainComponent& window)
     double nextTick = nowMs();
     for (int t = 0; t < runs; ++t)
     {
-        while (nowMs() < nextTick)
-            juce::Thread::sleep (1);
-        nextTick = nowMs() + frame;
-        asked->region.clear();
-        asked->asks.clear();
-        window.tickPulse();
+        pacedTick (window, *asked, nextTick);
         std::map<juce::String, juce::RectangleList<int>> parts;
         for (const auto& r : asked->asks)
             if (! r.isEmpty())

@@ -41,6 +41,16 @@ struct PanelFixture : ::testing::Test
     }
     ~PanelFixture() override { theme::stillFrames = false; }
 
+    // The panel shown still (no fades), its tracks' levels read from `level`.
+    void showStillAtLevel (float& level)
+    {
+        theme::stillFrames = true;
+        panel->trackLevelDb = [&level] (int) { return level; };
+        panel->setSize (1600, 900);
+        panel->setVisible (true);
+        panel->rebuild();
+    }
+
     void click (juce::Component& c, int x, int y)
     {
         const juce::Point<float> p ((float) x, (float) y);
@@ -451,12 +461,8 @@ TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
 // once the columns are kept.
 TEST_F (PanelFixture, TheUnitMeterFromItsColumnsShowsWhatItsBakedPictureShows)
 {
-    theme::stillFrames = true;
     float level = -100.0f;
-    panel->trackLevelDb = [&] (int) { return level; };
-    panel->setSize (1600, 900);
-    panel->setVisible (true);
-    panel->rebuild();
+    showStillAtLevel (level);
     ASSERT_FALSE (panel->units.empty());
     const auto& unit = panel->units.front();
     ASSERT_FALSE (unit.meterArea.isEmpty());
@@ -511,12 +517,8 @@ TEST_F (PanelFixture, ATicksRepaintsHoldEveryPixelOfTheRackThatMoved)
         bool invalidate (const juce::Rectangle<int>& r) override { return areas.add (r), false; }
         void releaseResources() override {}
     };
-    theme::stillFrames = true;
     float level = -100.0f;
-    panel->trackLevelDb = [&] (int) { return level; };
-    panel->setSize (1600, 900);
-    panel->setVisible (true);
-    panel->rebuild();
+    showStillAtLevel (level);
     ASSERT_FALSE (panel->units.empty());
     for (int i = 0; i < 120; ++i)
         panel->timerCallback(); // the traces flat at silence
