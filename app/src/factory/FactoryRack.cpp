@@ -553,23 +553,7 @@ void clipToScreen (juce::Graphics& g, juce::Rectangle<float> I)
 void paintMonitorBack (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> I)
 {
     theme::drawGlowPanel (g, colour, I, 1.0f);
-    if (I.getWidth() < 12.0f || I.getHeight() < 8.0f)
-        return;
-    g.setColour (colour.withAlpha (0.13f));
-    for (int i = 1; i < 10; ++i)
-        g.fillRect (I.getX() + (float) i * I.getWidth() / 10.0f, I.getY(), 1.0f, I.getHeight());
-    for (int j = 1; j < 6; ++j)
-        g.fillRect (I.getX(), I.getY() + (float) j * I.getHeight() / 6.0f, I.getWidth(), 1.0f);
-    g.setColour (colour.withAlpha (0.28f));
-    g.fillRect (I.getCentreX(), I.getY(), 1.0f, I.getHeight());
-    g.fillRect (I.getX(), I.getCentreY(), I.getWidth(), 1.0f);
-    if (I.getWidth() >= 120.0f && I.getHeight() >= 40.0f)
-    {
-        for (float tx = I.getX(); tx <= I.getRight(); tx += I.getWidth() / 50.0f)
-            g.fillRect (tx, I.getCentreY() - 1.5f, 1.0f, 3.0f);
-        for (float ty = I.getY(); ty <= I.getBottom(); ty += I.getHeight() / 30.0f)
-            g.fillRect (I.getCentreX() - 1.5f, ty, 3.0f, 1.0f);
-    }
+    factory::moduleFaces::drawGraticule (g, colour, I, 6, 30);
 }
 
 // The unit's level history, oldest first, filled down to the base line and

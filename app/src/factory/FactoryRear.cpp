@@ -2,6 +2,7 @@
 // mains, digital block, jack strip, CV and LFO cards), the rear view's
 // cables, the patch bay and the master's CRT.
 #include "factory/FactoryPanel.h"
+#include "factory/ModuleFaces.h"
 #include "factory/RackBake.h"
 #include "theme/Fonts.h"
 #include "theme/Goniometer.h"
@@ -663,24 +664,7 @@ void crtFrontStatic (juce::Graphics& g, juce::Rectangle<float> a)
         g.fillRect (tex);
     }
     const juce::Rectangle<float> G (S.getX() + 6.0f, S.getY() + 6.0f, S.getWidth() - 12.0f, S.getHeight() - 12.0f);
-    if (G.getWidth() >= 12.0f && G.getHeight() >= 8.0f)
-    {
-        g.setColour (phosphorGreen.withAlpha (0.13f));
-        for (int i = 1; i < 10; ++i)
-            g.fillRect (G.getX() + (float) i * G.getWidth() / 10.0f, G.getY(), 1.0f, G.getHeight());
-        for (int j = 1; j < 8; ++j)
-            g.fillRect (G.getX(), G.getY() + (float) j * G.getHeight() / 8.0f, G.getWidth(), 1.0f);
-        g.setColour (phosphorGreen.withAlpha (0.28f));
-        g.fillRect (G.getCentreX(), G.getY(), 1.0f, G.getHeight());
-        g.fillRect (G.getX(), G.getCentreY(), G.getWidth(), 1.0f);
-        if (G.getWidth() >= 120.0f && G.getHeight() >= 40.0f)
-        {
-            for (float tx = G.getX(); tx <= G.getRight(); tx += G.getWidth() / 50.0f)
-                g.fillRect (tx, G.getCentreY() - 1.5f, 1.0f, 3.0f);
-            for (float ty = G.getY(); ty <= G.getBottom(); ty += G.getHeight() / 40.0f)
-                g.fillRect (G.getCentreX() - 1.5f, ty, 3.0f, 1.0f);
-        }
-    }
+    factory::moduleFaces::drawGraticule (g, phosphorGreen, G, 8, 40);
     const auto panel = readoutPanel (a);
     if (! panel)
         return;

@@ -156,6 +156,27 @@ void drawScreenGlassLayer (juce::Graphics& g, int layer, bool scanlines, juce::R
     paintGlassLayer (g, layer, scanlines, a, corner);
 }
 
+void drawGraticule (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> G, int rows, int tickRows)
+{
+    if (G.getWidth() < 12.0f || G.getHeight() < 8.0f)
+        return;
+    g.setColour (colour.withAlpha (0.13f));
+    for (int i = 1; i < 10; ++i)
+        g.fillRect (G.getX() + (float) i * G.getWidth() / 10.0f, G.getY(), 1.0f, G.getHeight());
+    for (int j = 1; j < rows; ++j)
+        g.fillRect (G.getX(), G.getY() + (float) j * G.getHeight() / (float) rows, G.getWidth(), 1.0f);
+    g.setColour (colour.withAlpha (0.28f));
+    g.fillRect (G.getCentreX(), G.getY(), 1.0f, G.getHeight());
+    g.fillRect (G.getX(), G.getCentreY(), G.getWidth(), 1.0f);
+    if (G.getWidth() >= 120.0f && G.getHeight() >= 40.0f)
+    {
+        for (float tx = G.getX(); tx <= G.getRight(); tx += G.getWidth() / 50.0f)
+            g.fillRect (tx, G.getCentreY() - 1.5f, 1.0f, 3.0f);
+        for (float ty = G.getY(); ty <= G.getBottom(); ty += G.getHeight() / (float) tickRows)
+            g.fillRect (G.getCentreX() - 1.5f, ty, 3.0f, 1.0f);
+    }
+}
+
 void drawGlowTrace (juce::Graphics& g, const std::vector<juce::Point<float>>& pts, juce::Colour colour, float width)
 {
     if (pts.size() < 2)

@@ -53,6 +53,11 @@ void drawScreenGlass (juce::Graphics&, bool scanlines, juce::Rectangle<float> ar
 constexpr int screenGlassLayers = 4;
 void drawScreenGlassLayer (juce::Graphics&, int layer, bool scanlines, juce::Rectangle<float> area, float corner);
 
+// A screen's graticule: ten columns and `rows` rows of faint lines, the
+// brighter centre cross, and (on a screen at least 120 x 40) small ticks
+// along the cross, 50 across and `tickRows` down. Nothing under 12 x 8.
+void drawGraticule (juce::Graphics&, juce::Colour, juce::Rectangle<float> area, int rows, int tickRows);
+
 // A glowing trace in six segments, the newest brightest, with a head dot.
 void drawGlowTrace (juce::Graphics&, const std::vector<juce::Point<float>>& points, juce::Colour, float width);
 } // namespace factory::moduleFaces
