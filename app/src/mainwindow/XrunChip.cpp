@@ -3,29 +3,56 @@
 #include <cmath>
 #include <string_view>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mainwindow
 {
+XrunChip::~XrunChip() { letGo(); }
+
+void XrunChip::letGo() noexcept
+{
+    if (held >= 0)
+        ::close (held);
+    held = -1;
+    heldDevice = heldInode = 0;
+}
+
 void XrunChip::start (const juce::File& file)
 {
+    letGo();
     earsFile = file;
     earsOffset = file.existsAsFile() ? file.getSize() : 0;
     earsXruns = -1;
 }
 
+int XrunChip::readTail (juce::int64 size, std::uint64_t device, std::uint64_t inode)
+{
+    if (held < 0 || heldDevice != device || heldInode != inode)
+    {
+        letGo();
+        // Never held up by whatever else may stand under the name.
+        held = ::open (earsFile.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (held < 0)
+            return 0;
+        struct stat st {};
+        if (::fstat (held, &st) != 0)
+        {
+            letGo();
+            return 0;
+        }
+        heldDevice = (std::uint64_t) st.st_dev;
+        heldInode = (std::uint64_t) st.st_ino;
+    }
+    const auto capacity = (juce::int64) tailBytes.size();
+    const juce::int64 from = std::max<juce::int64> (0, size - capacity);
+    const auto got = ::pread (held, tailBytes.data(), (size_t) (size - from), (off_t) from);
+    return got > 0 ? (int) got : 0;
+}
+
 namespace
 {
-// Up to the last `capacity` bytes of the file into dest; the bytes read.
-int readTail (const juce::File& file, juce::int64 size, char* dest, int capacity)
-{
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return 0;
-    const juce::int64 from = std::max<juce::int64> (0, size - capacity);
-    if (! in.setPosition (from))
-        return 0;
-    return std::max (0, in.read (dest, (int) (size - from)));
-}
 
 // The numbers under "xruns" and "cpu" of one line holding a JSON object, as
 // the ears tap writes them: the object's own keys only; strings are skipped
@@ -140,10 +167,15 @@ XrunChip::Repaint XrunChip::poll (juce::uint32 now, bool cpuMeterShown)
             std::printf ("EARSCHIP clear\n");
         r.chip = true;
     }
-    if (! earsFile.existsAsFile())
+    // One status call says whether it is there, how long, and which file.
+    struct stat st {};
+    if (::stat (earsFile.getFullPathName().toRawUTF8(), &st) != 0 || S_ISDIR (st.st_mode))
+    {
+        letGo(); // a removed file is not kept alive
         return r;
+    }
 
-    const auto size = earsFile.getSize();
+    const auto size = (juce::int64) st.st_size;
     if (size < earsOffset)
     {
         earsOffset = 0;
@@ -155,7 +187,7 @@ XrunChip::Repaint XrunChip::poll (juce::uint32 now, bool cpuMeterShown)
 
     // The newest line first; the buffer's first line may be cut, and is
     // then no object.
-    const int got = readTail (earsFile, size, tailBytes.data(), (int) tailBytes.size());
+    const int got = readTail (size, (std::uint64_t) st.st_dev, (std::uint64_t) st.st_ino);
     const char* const begin = tailBytes.data();
     for (const char* lineEnd = begin + got; lineEnd > begin;)
     {

@@ -133,3 +133,53 @@ TEST_F (ChipFixture, TruncationJunkAndHugeFiles)
     chip.poll (100000);
     EXPECT_FALSE (chip.earsChipOn) << "a missing file still clears by time";
 }
+
+// The chip keeps the file open between reads: a file that takes the name
+// (renamed over it, or made again after a removal) is the one read next,
+// whether it is longer or shorter than the one before.
+TEST_F (ChipFixture, AnotherFileUnderTheNameIsTheOneRead)
+{
+    struct Case
+    {
+        const char* how;
+        bool removeFirst;
+        int padding; // bytes before the new file's line: longer or shorter than the old file
+    };
+    for (const auto& c : { Case { "renamed over, longer", false, 300 }, Case { "renamed over, shorter", false, 0 },
+                           Case { "made again, longer", true, 300 }, Case { "made again, shorter", true, 0 } })
+    {
+        SCOPED_TRACE (c.how);
+        file.deleteFile();
+        chip.start (file);
+        line (5);
+        chip.poll (0);
+        line (6);
+        chip.poll (10);
+        ASSERT_EQ (chip.earsXruns, 6);
+        ASSERT_TRUE (chip.earsChipOn);
+        const auto old = file.getSize();
+
+        const auto text = juce::String::repeatedString (" ", c.padding) + "\n{\"xruns\": 40, \"cpu\": 0.2}\n";
+        if (c.removeFirst)
+        {
+            file.deleteFile();
+            chip.poll (20);
+            file.replaceWithText (text);
+        }
+        else
+        {
+            const auto other = file.getSiblingFile (file.getFileName() + ".new");
+            other.replaceWithText (text);
+            ASSERT_TRUE (other.moveFileTo (file));
+        }
+        ASSERT_NE (file.getSize(), old);
+        chip.poll (30);
+        EXPECT_EQ (chip.earsXruns, 40) << "the new file's newest line";
+        EXPECT_NEAR (chip.earsCpu, 0.2, 1e-9);
+        // Longer: read on from the old baseline (6 to 40); shorter: the
+        // baseline starts again, the burst stays as it was.
+        EXPECT_EQ (chip.earsXrunBurst, file.getSize() > old ? 35 : 1);
+        file.deleteFile();
+        chip.poll (40000);
+    }
+}
