@@ -93,6 +93,7 @@
 #include "mainwindow/WindowOverlays.h" // the overlays over the children (MainOverlays.cpp)
 #include "mainwindow/WindowDialogs.h" // dialogs closed with the window
 #include "mainwindow/XrunChip.h"
+#include "mainwindow/StatusLabel.h"
 #include "base/ScopeGuard.h"
 #include "commands/KeyPath.h"      // the key path (MainKeyWiring.cpp)
 #include "commands/MusicalTyping.h"
@@ -454,7 +455,7 @@ public:
     SongPickBox songPickBox { studio };
     GearButton gearButton;
     BpmLabel bpmLabel;
-    juce::Label statusLabel;
+    mainwindow::StatusLabel statusLabel;
     RClickButton clkButton { "CLK" }, keysButton { "KEYS" };
     juce::Slider swingSlider;
     SaveChip saveChip;

@@ -20,14 +20,16 @@ void MainComponent::wireControls()
     playButton.beatPhase = phase;
     transportLcd.beatPhase = phase;
     transportLcd.positionText = [this] { return engineLink.positionText(); };
-    // Joined again only when either part moved (asked every half second while stopped).
-    transportLcd.statusText = [this, last = std::pair<juce::String, juce::String>(), joined = juce::String(), made = false]() mutable
+    // Joined again only when either part moved (asked every tick while
+    // playing, every half second while stopped): the label's text is read
+    // only when its change count moved.
+    transportLcd.statusText = [this, last = juce::String(), labelChanges = 0, joined = juce::String(), made = false]() mutable
     {
-        auto label = statusLabel.getText();
-        if (! made || statusText != last.first || label != last.second)
+        if (! made || statusText != last || statusLabel.changes() != labelChanges)
         {
-            joined = studio::displayStatusText (statusText, label);
-            last = { statusText, std::move (label) };
+            joined = studio::displayStatusText (statusText, statusLabel.getText());
+            last = statusText;
+            labelChanges = statusLabel.changes();
             made = true;
         }
         return joined;

@@ -42,6 +42,8 @@ struct WindowExposure::Connection
 
     // A new window's selection is sent at once (the attributes' round trip
     // flushes it); a look at the watched one writes nothing to the server.
+    // The round trip may leave events in the queue that the connection's
+    // callback will not be woken for: they are read at once.
     void watch (Window w)
     {
         if (w == watched)
@@ -53,6 +55,8 @@ struct WindowExposure::Connection
         XWindowAttributes a {};
         if (XGetWindowAttributes (display, w, &a) != 0)
             mapped = a.map_state != IsUnmapped;
+        if (XEventsQueued (display, QueuedAlready) > 0)
+            readEvents();
     }
 
     void readEvents()
@@ -89,9 +93,11 @@ Exposure WindowExposure::look (juce::Component& topLevel, bool askFramework)
     if (x->display == nullptr)
         return Exposure::shown;
 
+    // Only this connection's own calls (the watch's round trip, the
+    // callback's reads) take events off the socket, and both empty the
+    // queue: a look between them finds nothing queued and need not lock the
+    // display to ask.
     x->watch ((Window) (juce::pointer_sized_uint) peer->getNativeHandle());
-    if (XEventsQueued (x->display, QueuedAlready) > 0)
-        x->readEvents();
     if (! x->mapped)
         return Exposure::minimised;
     return x->visibility == VisibilityFullyObscured ? Exposure::covered : Exposure::shown;

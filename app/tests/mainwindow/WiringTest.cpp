@@ -7,6 +7,7 @@
 #include "base/FileOpener.h"
 #include "base/UiSettings.h"
 #include "studio/BlockClipboard.h"
+#include "studio/Positions.h"
 #include "studio/TempoEdits.h"
 #include "song/SongFile.h"
 #include <map>
@@ -577,6 +578,43 @@ TEST_F (WindowFixture, MasterPotDimAndPeakReset)
     EXPECT_FLOAT_EQ (w->outputMeter.peakHoldDb[0], -100.0f);
     EXPECT_FLOAT_EQ (w->outputMeter.peakHoldDb[1], -100.0f);
     w->engineLink.stopPlayback();
+}
+
+// The transport display's second line joins the status text and the
+// label's; it is joined again only when the label changed, so every way the
+// label changes must get through, and a second look with nothing changed
+// must give the same line.
+TEST_F (WindowFixture, TheDisplaysSecondLineFollowsTheStatusLabel)
+{
+    auto w = openWindow();
+    ASSERT_TRUE (w->transportLcd.statusText);
+    struct Step
+    {
+        const char* how;
+        std::function<void (MainComponent&)> act;
+        const char* label;
+    };
+    const std::vector<Step> steps {
+        { "the window's status", [] (MainComponent& m) { m.setStatus ("first words"); }, "first words" },
+        { "the label set directly", [] (MainComponent& m) { m.statusLabel.setText ("second words", juce::dontSendNotification); }, "second words" },
+        { "the label's value", [] (MainComponent& m) { m.statusLabel.getTextValue() = "third words"; }, "third words" },
+        { "cleared", [] (MainComponent& m) { m.statusLabel.setText ({}, juce::dontSendNotification); }, "" },
+        { "the same text again", [] (MainComponent& m) { m.setStatus ("first words"); m.setStatus ("first words"); }, "first words" },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.how);
+        step.act (*w);
+        EXPECT_EQ (w->statusLabel.getText(), step.label);
+        // A value written under the label reaches it (and so the display) by
+        // message, as the label's own repaint does.
+        const auto expected = studio::displayStatusText (w->statusText, step.label);
+        EXPECT_TRUE (WindowFixture::pumpUntil ([&] { return w->transportLcd.statusText() == expected; }, 5000))
+            << w->transportLcd.statusText();
+        EXPECT_EQ (w->transportLcd.statusText(), expected) << "asked again with nothing changed";
+    }
+    w->statusText = "44.1 kHz";
+    EXPECT_EQ (w->transportLcd.statusText(), studio::displayStatusText ("44.1 kHz", "first words")) << "the status part moved";
 }
 
 TEST_F (WindowFixture, MetronomeBarStepAndTypedPosition)
