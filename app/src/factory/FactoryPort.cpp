@@ -12,12 +12,24 @@
 
 namespace
 {
-// FNV-1a over 64-bit inputs.
+// FNV-1a over 64-bit inputs; a text goes in as its hash, taken from the
+// memo's next slot while that slot holds the same text.
+template <typename Memo>
 struct Fnv
 {
     std::uint64_t h;
+    Memo& memo;
+    size_t slot = 0;
     void add (std::int64_t v) { h = (h ^ (std::uint64_t) v) * 1099511628211ull; }
-    void add (const juce::String& s) { add ((std::int64_t) s.hashCode64()); }
+    std::int64_t hashOf (const juce::String& s)
+    {
+        if (slot == memo.size())
+            memo.push_back ({ s, s.hashCode64() });
+        else if (auto& kept = memo[slot]; kept.text != s)
+            kept = { s, s.hashCode64() };
+        return (std::int64_t) memo[slot++].hash;
+    }
+    void add (const juce::String& s) { add (hashOf (s)); }
     void add (double v, double scale) { add ((std::int64_t) std::llround (v * scale)); }
 };
 } // namespace
@@ -26,7 +38,7 @@ juce::int64 FactoryPort::contentSignature() const
 {
     // The mode goes in once: folded into the seed as well, the two would
     // cancel and a change of mode would leave the signature as it was.
-    Fnv f { 0xcbf29ce484222325ull };
+    Fnv<std::vector<HashedText>> f { 0xcbf29ce484222325ull, textHashes };
     f.add ((std::int64_t) state);
     f.add (songName);
     f.add (songKey);
@@ -63,11 +75,11 @@ juce::int64 FactoryPort::contentSignature() const
         f.add (t.color);
         f.add ((std::int64_t) (t.muted ? 5 : 3));
         for (const auto& send : t.sends)
-            f.add ((std::int64_t) send.bus.hashCode64() + std::llround (4.0 * send.gainDb));
+            f.add (f.hashOf (send.bus) + std::llround (4.0 * send.gainDb));
         f.add ((std::int64_t) t.automation.size());
         for (const auto& lane : t.automation)
             if (! lane.points.empty())
-                f.add ((std::int64_t) lane.target.hashCode64() + std::llround (8.0 * lane.points.back().beat)
+                f.add (f.hashOf (lane.target) + std::llround (8.0 * lane.points.back().beat)
                        + std::llround (32.0 * lane.points.back().v));
         f.add ((std::int64_t) t.fx.size());
         if (! t.notes.empty())

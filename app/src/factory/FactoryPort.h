@@ -86,7 +86,9 @@ public:
     };
     std::vector<Cable> cables; // those of the last rendered back face
 
-    // A signature of everything the kept screen shows.
+    // A signature of everything the kept screen shows. Asked every tick: the
+    // texts' hashes are kept, each made again only when its text changed
+    // (a text still shared with the song compares at once).
     juce::int64 contentSignature() const;
 
     Layout layout() const;
@@ -114,6 +116,12 @@ public:
     factory::port::Press press;
 
 private:
+    struct HashedText
+    {
+        juce::String text;
+        juce::int64 hash = 0;
+    };
+    mutable std::vector<HashedText> textHashes; // in the order the signature visits the texts
     factory::port::View view() const;
     factory::port::Pointer pointerOf (const juce::MouseEvent&) const;
     void perform (const std::vector<factory::port::Call>&);

@@ -25,7 +25,7 @@ void MainComponent::stageVeilFeed (int m)
         if (veil.sectionNames.size() != (int) song.sections.size())
             return false;
         for (size_t i = 0; i < song.sections.size(); ++i)
-            if (veil.sectionNames[(int) i] != song.sections[i].name)
+            if (veil.sectionNames.getReference ((int) i) != song.sections[i].name)
                 return false;
         return true;
     };
@@ -439,8 +439,11 @@ void MainComponent::flipPanelFeed()
     p.songLengthBeats = songLengthBeats();
     p.bpm = session.song.bpm;
     p.levelDb = outputMeter.masterLevelDb;
-    p.songName = session.songName;
-    p.songKey = session.song.key;
+    // Texts still shared with the session compare at once; taken only when moved.
+    if (p.songName != session.songName)
+        p.songName = session.songName;
+    if (p.songKey != session.song.key)
+        p.songKey = session.song.key;
 
     p.levelHistory[(size_t) p.levelHistoryIndex] = p.levelDb;
     p.levelHistoryIndex = (p.levelHistoryIndex + 1) % (int) p.levelHistory.size();

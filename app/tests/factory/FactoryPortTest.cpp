@@ -89,3 +89,57 @@ TEST (FactoryPort, ContentSignatureMovesWithWhatThePanelShows)
     changes.tracks[1].added.push_back (base.tracks[1].notes.back());
     EXPECT_NE (withTake.contentSignature(), taken);
 }
+
+// Asked every tick of one panel, the signature keeps the hashes of the texts
+// it saw: a text changed in place, or changed back, must still move it, and
+// a text that came back must give the signature it gave before.
+TEST (FactoryPort, ContentSignatureFollowsTextsChangedInPlace)
+{
+    auto song = songWithTwoTracks();
+    mivodaw::SongBus bus;
+    bus.id = "verb";
+    song.buses.push_back (bus);
+    mivodaw::SongSend send;
+    send.bus = "verb";
+    song.tracks[0].sends.push_back (send);
+    mivodaw::SongAuto lane;
+    lane.target = "tracks.Bass.gain";
+    lane.points.push_back ({});
+    song.tracks[1].automation.push_back (lane);
+
+    FactoryPort p;
+    p.song = &song;
+    p.songName = "demo";
+    p.songKey = "C";
+    const auto first = p.contentSignature();
+    EXPECT_EQ (p.contentSignature(), first) << "asked again with nothing changed";
+
+    const struct
+    {
+        const char* what;
+        std::function<juce::String&()> text;
+        const char* other;
+    } cases[] {
+        { "song name", [&]() -> juce::String& { return p.songName; }, "other" },
+        { "key", [&]() -> juce::String& { return p.songKey; }, "D" },
+        { "section name", [&]() -> juce::String& { return song.sections[0].name; }, "Outro" },
+        { "bus", [&]() -> juce::String& { return song.buses[0].id; }, "delay" },
+        { "colour", [&]() -> juce::String& { return song.tracks[1].color; }, "#00ff00" },
+        { "send's bus", [&]() -> juce::String& { return song.tracks[0].sends[0].bus; }, "delay" },
+        { "automation target", [&]() -> juce::String& { return song.tracks[1].automation[0].target; }, "tracks.Bass.pan" },
+    };
+    for (const auto& c : cases)
+    {
+        auto& text = c.text();
+        const auto kept = text;
+        text = c.other;
+        const auto moved = p.contentSignature();
+        EXPECT_NE (moved, first) << c.what;
+        text = juce::String (kept.toRawUTF8()); // the same words, another copy
+        EXPECT_EQ (p.contentSignature(), first) << c.what << " back";
+        text = c.other;
+        EXPECT_EQ (p.contentSignature(), moved) << c.what << " again";
+        text = kept;
+        EXPECT_EQ (p.contentSignature(), first) << c.what;
+    }
+}
