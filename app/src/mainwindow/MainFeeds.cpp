@@ -78,9 +78,12 @@ void MainComponent::bindLaneProviders (TrackLane& lane)
     // The peaks are asked of the cache when the file changes, or again while
     // they are not ready (a file still missing or decoding); a ready entry
     // is kept (the cache fills a pending one in place).
+    // The clip's name and the root it was resolved under are kept with the
+    // path: a tick whose name and root are the held ones (shared texts
+    // compare at once) makes no path.
     struct HeldWave
     {
-        juce::String path;
+        juce::String name, root, path;
         std::shared_ptr<const lanes::Peaks> peaks;
     };
     lane.waveformData = [this, l, held = HeldWave()]() mutable -> std::shared_ptr<const lanes::Peaks>
@@ -98,20 +101,35 @@ void MainComponent::bindLaneProviders (TrackLane& lane)
             held = {};
             return nullptr;
         }
+        const auto& root = paths.root.getFullPathName();
+        const bool sameName = held.path.isNotEmpty() && name == held.name && root == held.root;
+        if (sameName && held.peaks != nullptr && held.peaks->state == 1)
+            return held.peaks;
         const auto file = juce::File::isAbsolutePath (name) ? juce::File (name) : paths.root.getChildFile (name);
-        const auto path = file.getFullPathName();
+        const auto path = sameName ? held.path : file.getFullPathName();
         if (path != held.path || held.peaks == nullptr || held.peaks->state != 1)
         {
             held.peaks = TrackLane::peaksFor (file, path != held.path ? l : nullptr);
             held.path = path;
         }
+        held.name = name;
+        held.root = root;
         return held.peaks;
     };
 
     // The track's clips as last seen (kept by the window, so a rebuilt lane
     // still sees what an edit changed): a difference is the change set,
     // stamped when first seen.
-    lane.recentChanges = [this, l]
+    // The memory found for the track's name is kept for the next tick while
+    // the name and the opened song are the same (the map's entries stay put
+    // until it is cleared for another song).
+    struct HeldMemory
+    {
+        juce::String name;
+        mainwindow::ClipMemory* memory = nullptr;
+        int generation = -1;
+    };
+    lane.recentChanges = [this, l, held = HeldMemory()]() mutable
     {
         const auto* t = liveTrackOf (*l);
         if (t == nullptr)
@@ -121,7 +139,9 @@ void MainComponent::bindLaneProviders (TrackLane& lane)
             laneClipMemory.clear();
             laneClipGeneration = session.openGeneration;
         }
-        auto& memory = laneClipMemory[t->name];
+        if (held.memory == nullptr || held.generation != laneClipGeneration || held.name != t->name)
+            held = { t->name, &laneClipMemory[t->name], laneClipGeneration };
+        auto& memory = *held.memory;
         memory.see (t->audioClips, theme::nowMs());
         return TrackLane::RecentClips { memory.changed, memory.atMs };
     };

@@ -249,3 +249,62 @@ TEST_F (WindowFixture, LaneProvidersReadTheLanesTrack)
     clock.advance (100);
     EXPECT_EQ (lane->recentChanges().atMs, clock.now - 100) << "the same change, not a new one";
 }
+
+// The waveform provider keeps what it found for the clip's file while the
+// name stays the same: a name changed in place (no rebuild of the lane) must
+// still give the other file's waveform, and the first one's again when it
+// changes back.
+TEST_F (WindowFixture, TheWaveProviderFollowsTheClipsFileChangedInPlace)
+{
+    auto w = openWindow();
+    w->setBounds (0, 0, 1600, 900);
+    w->resized();
+    const auto writeWav = [&w] (const char* name, double seconds)
+    {
+        const auto wav = w->paths.root.getChildFile (name);
+        juce::AudioBuffer<float> b (1, (int) (8000 * seconds));
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (0, i, 0.5f * std::sin (0.05f * (float) i));
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (wav), 8000.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    };
+    writeWav ("one.wav", 0.5);
+    writeWav ("two.wav", 1.0);
+
+    auto song = w->session.song;
+    ASSERT_FALSE (song.tracks.empty());
+    song.tracks[0].audioClips = { feedClip (0, 16, "one.wav") };
+    w->session.commit (song, "clip");
+    w->tickPulse();
+    TrackLane* lane = nullptr;
+    for (auto* l : w->lanes)
+        if (l->track != nullptr && l->track->name == song.tracks[0].name)
+            lane = l;
+    ASSERT_NE (lane, nullptr);
+    ASSERT_TRUE (lane->waveformData);
+
+    const auto readyLength = [&]
+    {
+        double length = -1.0;
+        EXPECT_TRUE (WindowFixture::pumpUntil ([&]
+        {
+            const auto wave = lane->waveformData();
+            length = wave != nullptr && wave->state == 1 ? wave->lengthSeconds : -1.0;
+            return length > 0.0;
+        }, 10000));
+        return length;
+    };
+    EXPECT_NEAR (readyLength(), 0.5, 0.01);
+    const auto first = lane->waveformData();
+    EXPECT_EQ (lane->waveformData(), first) << "a ready waveform is kept";
+
+    auto& clip = const_cast<mivodaw::SongAudioClip&> (lane->track->audioClips[0]);
+    for (const auto& [name, seconds] : { std::pair { "two.wav", 1.0 }, std::pair { "one.wav", 0.5 } })
+    {
+        SCOPED_TRACE (name);
+        clip.file = name;
+        EXPECT_NEAR (readyLength(), seconds, 0.01);
+    }
+}
