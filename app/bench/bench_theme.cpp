@@ -6,6 +6,7 @@
 #include "theme/Backdrops.h"
 #include "theme/MivoLookAndFeel.h"
 #include "theme/SheetStore.h"
+#include "theme/SpectrumAnalysis.h"
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 #include <cstdio>
@@ -55,6 +56,27 @@ void BM_GalleryWarm (benchmark::State& state)
         state.SkipWithError ("warm paints baked sprites");
 }
 
+// One step of the header spectrum over a ring of noise, as the pulse runs it
+// every second tick while the song plays (the ring moves between steps).
+void BM_SpectrumStep (benchmark::State& state)
+{
+    std::vector<float> ring (1 << 20), mono;
+    juce::Random random (11);
+    for (auto& v : ring)
+        v = random.nextFloat() * 2.0f - 1.0f;
+    mivodaw::SpectrumAnalyser s;
+    mivodaw::SpectrumQuiet quiet;
+    int head = 8192;
+    for (auto _ : state)
+    {
+        head = (head + 2 * 1470) & ((1 << 20) - 1);
+        mivodaw::SpectrumRing r { ring.data(), (int) ring.size(), head, 44100.0, true };
+        mivodaw::analyseSpectrum (s, r, mono, &quiet);
+        benchmark::DoNotOptimize (s.levels[10]);
+    }
+}
+
+BENCHMARK (BM_SpectrumStep)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_GalleryCold)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_GalleryWarm)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 

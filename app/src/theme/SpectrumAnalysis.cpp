@@ -22,20 +22,41 @@ void fftInPlace (std::complex<float>* x, size_t n)
             std::swap (x[i], x[j]);
     }
 
-    for (size_t len = 2; len <= n; len <<= 1)
+    // The twiddles e^(-2 pi i j / n), j < n / 2, made once per length and
+    // thread: stage L takes every (n / L)-th of them, instead of stepping a
+    // factor butterfly by butterfly (a product fewer each, and no rounding
+    // carried along a block).
+    thread_local std::vector<std::complex<float>> twiddles;
+    if (twiddles.size() != n / 2)
     {
-        const double angle = -2.0 * juce::MathConstants<double>::pi / (double) len;
-        const std::complex<float> wl ((float) std::cos (angle), (float) std::sin (angle));
+        twiddles.resize (n / 2);
+        for (size_t j = 0; j < n / 2; ++j)
+        {
+            const double angle = -2.0 * juce::MathConstants<double>::pi * (double) j / (double) n;
+            twiddles[j] = { (float) std::cos (angle), (float) std::sin (angle) };
+        }
+    }
+
+    // The first stage's factor is 1: sums and differences alone.
+    for (size_t k = 0; k < n; k += 2)
+    {
+        const auto u = x[k], t = x[k + 1];
+        x[k] = u + t;
+        x[k + 1] = u - t;
+    }
+    for (size_t len = 4; len <= n; len <<= 1)
+    {
+        const size_t half = len / 2, stride = n / len;
         for (size_t block = 0; block < n; block += len)
         {
-            std::complex<float> w (1.0f, 0.0f);
-            for (size_t k = block; k < block + len / 2; ++k)
+            auto* a = x + block;
+            auto* b = a + half;
+            for (size_t k = 0; k < half; ++k)
             {
-                const auto u = x[k];
-                const auto t = w * x[k + len / 2];
-                x[k] = u + t;
-                x[k + len / 2] = u - t;
-                w *= wl;
+                const auto u = a[k];
+                const auto t = twiddles[k * stride] * b[k];
+                a[k] = u + t;
+                b[k] = u - t;
             }
         }
     }
