@@ -556,10 +556,32 @@ void paintMonitorBack (juce::Graphics& g, juce::Colour colour, juce::Rectangle<f
     factory::moduleFaces::drawGraticule (g, colour, I, 6, 30);
 }
 
+// The screen's rounded outline as a clip of a picture of its box at scale S.
+const factory::traceRaster::Runs& screenClip (juce::Rectangle<float> I, float S, juce::Rectangle<int> box, int width, int height)
+{
+    thread_local std::map<std::uint64_t, factory::traceRaster::Runs> kept;
+    const auto key = theme::PaintKey().add ((double) I.getWidth()).add ((double) I.getHeight()).add ((double) (I.getX() - (float) box.getX()))
+                         .add ((double) (I.getY() - (float) box.getY())).add ((double) S).add (width).add (height).value;
+    if (auto found = kept.find (key); found != kept.end())
+        return found->second;
+    if (kept.size() >= 16)
+        kept.clear();
+    juce::Path outline;
+    outline.addRoundedRectangle (I, 3.0f);
+    return kept.emplace (key, factory::traceRaster::clipRuns (outline,
+                                                              juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()).scaled (S),
+                                                              width, height))
+        .first->second;
+}
+
 // The unit's level history, oldest first, filled down to the base line and
 // traced. Unless `clipped`, the screen's rounded outline clips it only when it
 // reaches a corner (on whole pixels the outline covers all but its corners).
-void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectangle<float> I, bool clipped)
+// Given the picture `g` draws on (its box at scale S), the fill and the
+// trace's glow are drawn straight into its pixels: the same pixels, without
+// the paths.
+void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectangle<float> I, bool clipped, juce::Image* picture = nullptr,
+                        juce::Rectangle<int> box = {}, float S = 1.0f)
 {
     const int n = (int) u.levelHistory.size();
     thread_local std::vector<juce::Point<float>> points;
@@ -571,6 +593,7 @@ void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectang
         const float t = v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
         points.push_back (pt (I.getX() + (float) i * I.getWidth() / (float) std::max (1, n - 1), base - t * (I.getHeight() - 6.0f)));
     }
+    factory::traceRaster::Target target { picture, S, box.getPosition().toFloat(), nullptr };
     if (! clipped)
     {
         // The glow's stroke and head dot reach 3 units round the points;
@@ -580,20 +603,40 @@ void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectang
             top = std::min (top, p.y), bottom = std::max (bottom, p.y);
         const bool whole = I == I.toNearestInt().toFloat();
         if (! whole || top - 4.0f < I.getY() + 3.0f || bottom + 4.0f > I.getBottom() - 3.0f)
+        {
             clipToScreen (g, I);
+            if (picture != nullptr)
+                target.clip = &screenClip (I, S, box, picture->getWidth(), picture->getHeight());
+        }
     }
     if (! points.empty())
     {
-        juce::Path area;
-        area.startNewSubPath (points.front().x, base);
-        for (auto p : points)
-            area.lineTo (p);
-        area.lineTo (points.back().x, base);
-        area.closeSubPath();
-        g.setColour (u.colour.withAlpha (0.14f));
-        g.fillPath (area);
+        const auto fill = u.colour.withAlpha (0.14f);
+        if (picture != nullptr)
+        {
+            thread_local std::vector<juce::Point<float>> area;
+            area.clear();
+            area.push_back ({ points.front().x, base });
+            area.insert (area.end(), points.begin(), points.end());
+            area.push_back ({ points.back().x, base });
+            factory::traceRaster::fillPolygon (target, area.data(), (int) area.size(), fill);
+        }
+        else
+        {
+            juce::Path area;
+            area.startNewSubPath (points.front().x, base);
+            for (auto p : points)
+                area.lineTo (p);
+            area.lineTo (points.back().x, base);
+            area.closeSubPath();
+            g.setColour (fill);
+            g.fillPath (area);
+        }
     }
-    drawGlowTrace (g, points, u.colour, 1.1f);
+    if (picture != nullptr)
+        drawGlowTrace (target, g, points, u.colour, 1.1f);
+    else
+        drawGlowTrace (g, points, u.colour, 1.1f);
 }
 
 // The screen's label, over the trace.
@@ -820,7 +863,10 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
             clipToScreen (ig, I);
             paintMonitorBack (ig, u.colour, I);
         }
-        paintMonitorTrace (ig, u, I, ! pictures);
+        if (pictures)
+            paintMonitorTrace (ig, u, I, false, &kept.screen, box, S);
+        else
+            paintMonitorTrace (ig, u, I, true);
         if (! pictures)
         {
             paintMonitorLabel (ig, false, I);
