@@ -143,6 +143,8 @@ void FactoryPanel::Rack::paint (juce::Graphics& g)
             for (const auto& u : owner.units)
             {
                 const auto& h = u.headArea;
+                if (! g.clipRegionIntersects (h.expanded (12)))
+                    continue;
                 if (u.kind == 1)
                     theme::drawHexBolt (g, (float) h.getX() + 14.0f, (float) h.getY() + 12.0f, 4.5f);
                 else if (anyBus && u.kind == 0 && juce::isPositiveAndBelow (u.index, (int) owner.song->tracks.size())
@@ -422,6 +424,10 @@ void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int positi
         ig.addTransform (juce::AffineTransform::translation (-origin.x, -origin.y));
         paintUnitStatic (ig, owner, u);
     });
+    // What moves is painted only where the repaint reaches it (a monitor's
+    // step repaints its screen alone).
+    const auto ledBox = juce::Rectangle<int> (u.headArea.getRight() - 22, u.headArea.getY() - 4, 26, 26);
+    if (g.clipRegionIntersects (u.meterArea.expanded (4)) || g.clipRegionIntersects (ledBox))
     {
         const theme::ScopedPaintTime meter ("unit.meter");
         const float L = unitLevel (owner, u);
@@ -462,10 +468,11 @@ void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int positi
         theme::drawLed (g, u.colour, L > -60.0f, (float) u.headArea.getRight() - 10.0f, (float) u.headArea.getY() + 9.0f, 2.6f);
     }
     for (size_t m = 0; m < u.modules.size(); ++m)
-        paintModule (g, u, u.modules[m], m == 0);
-    if (! u.clipArea.isEmpty())
+        if (g.clipRegionIntersects (u.modules[m].bounds.expanded (12)))
+            paintModule (g, u, u.modules[m], m == 0);
+    if (! u.clipArea.isEmpty() && g.clipRegionIntersects (u.clipArea.expanded (12)))
         paintClipView (g, u);
-    if (! u.monitorArea.isEmpty())
+    if (! u.monitorArea.isEmpty() && g.clipRegionIntersects (u.monitorArea))
         paintMonitor (g, u);
     if (hoveredUnit == position)
     {
@@ -876,7 +883,8 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
     if (pictures)
         for (const auto& layer : glassPictures (I, S, false))
             blendPicture (kept.screen, layer);
-    drawScreenPicture (g, kept.screen, box, S);
+    if (! (std::abs (S - 1.0f) < 0.0005f && theme::blendImageAt (g, kept.screen, box.getX(), box.getY())))
+        drawScreenPicture (g, kept.screen, box, S);
 }
 
 //==============================================================================
