@@ -18,6 +18,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -707,6 +708,7 @@ struct MonitorPictures
     {
         juce::Image image;
         std::uint32_t shownAt = 0;
+        juce::Image glassed; // the glass's layers blended over it, made when first asked
     };
     std::map<std::uint64_t, Back> backs;
     std::map<std::uint64_t, std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>> glasses; // the label, then the glass
@@ -736,12 +738,14 @@ juce::Image bakeScreenPicture (juce::Rectangle<int> box, float S, const std::fun
 // Blends `layer` over `target` (a picture of its size) pixel by pixel as the
 // renderer blends a picture drawn at full opacity, along the layer's runs (a
 // clear pixel leaves the target as it was).
-void blendPicture (juce::Image& target, const ScreenLayer& layer)
+void blendPicture (juce::Image& target, const ScreenLayer& layer, juce::Range<int> rows = { 0, std::numeric_limits<int>::max() })
 {
     const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData from (layer.image, juce::Image::BitmapData::readOnly);
     for (const auto& run : layer.runs)
     {
+        if (! rows.contains (run.y))
+            continue;
         auto* t = reinterpret_cast<juce::uint32*> (to.getLinePointer (run.y));
         const auto* f = reinterpret_cast<const juce::uint32*> (from.getLinePointer (run.y));
         for (int x = run.x; x < run.end; ++x)
@@ -749,11 +753,11 @@ void blendPicture (juce::Image& target, const ScreenLayer& layer)
     }
 }
 
-void copyPicture (juce::Image& target, const juce::Image& source)
+void copyPicture (juce::Image& target, const juce::Image& source, juce::Range<int> rows = { 0, std::numeric_limits<int>::max() })
 {
-    const juce::Image::BitmapData to (target, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < to.height; ++y)
+    for (int y = std::max (0, rows.getStart()); y < std::min (to.height, rows.getEnd()); ++y)
         std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) to.width * sizeof (juce::uint32));
 }
 
@@ -782,7 +786,7 @@ const std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>& glas
     return kept.glasses.emplace (key, std::move (layers)).first->second;
 }
 
-const juce::Image& backPicture (juce::Colour colour, juce::Rectangle<float> I, float S)
+MonitorPictures::Back& backPicture (juce::Colour colour, juce::Rectangle<float> I, float S)
 {
     auto& kept = monitorPictures();
     const auto box = I.getSmallestIntegerContainer();
@@ -792,7 +796,7 @@ const juce::Image& backPicture (juce::Colour colour, juce::Rectangle<float> I, f
     if (auto found = kept.backs.find (key); found != kept.backs.end())
     {
         found->second.shownAt = kept.clock;
-        return found->second.image;
+        return found->second;
     }
     if (kept.backs.size() >= 48) // a rack's worth of colours; the longest unseen goes
         kept.backs.erase (std::min_element (kept.backs.begin(), kept.backs.end(),
@@ -802,7 +806,7 @@ const juce::Image& backPicture (juce::Colour colour, juce::Rectangle<float> I, f
         clipToScreen (ig, I);
         paintMonitorBack (ig, colour, I);
     });
-    return kept.backs.emplace (key, MonitorPictures::Back { image, kept.clock }).first->second.image;
+    return kept.backs.emplace (key, MonitorPictures::Back { image, kept.clock, {} }).first->second;
 }
 
 void drawScreenPicture (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box, float S)
@@ -857,8 +861,29 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
     const int pw = theme::spritePixels (S, (float) box.getWidth()), ph = theme::spritePixels (S, (float) box.getHeight());
     if (! kept.screen.isValid() || kept.screen.getWidth() != pw || kept.screen.getHeight() != ph)
         kept.screen = juce::Image (juce::Image::ARGB, pw, ph, false, juce::SoftwareImageType());
+    // The rows the trace can reach (its glow and head 4 units round its
+    // points, its fill down to the base line); above them the screen shows
+    // the back under the glass alone, kept blended.
+    juce::Range<int> traced { 0, ph };
     if (pictures)
-        copyPicture (kept.screen, backPicture (u.colour, I, S));
+    {
+        auto& back = backPicture (u.colour, I, S);
+        const auto& layers = glassPictures (I, S, false);
+        if (! back.glassed.isValid())
+        {
+            back.glassed = back.image.createCopy();
+            for (const auto& layer : layers)
+                blendPicture (back.glassed, layer);
+        }
+        float loudest = -100.0f;
+        for (float v : u.levelHistory)
+            loudest = std::max (loudest, v);
+        const float v = (loudest + 48.0f) / 48.0f, t = v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
+        const float top = I.getBottom() - 3.0f - t * (I.getHeight() - 6.0f) - 4.0f;
+        traced.setStart (juce::jlimit (0, ph, (int) std::floor ((top - (float) box.getY()) * S) - 1));
+        copyPicture (kept.screen, back.glassed, { 0, traced.getStart() });
+        copyPicture (kept.screen, back.image, traced);
+    }
     else
         kept.screen.clear (kept.screen.getBounds());
     {
@@ -882,7 +907,7 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
     }
     if (pictures)
         for (const auto& layer : glassPictures (I, S, false))
-            blendPicture (kept.screen, layer);
+            blendPicture (kept.screen, layer, traced);
     if (! (std::abs (S - 1.0f) < 0.0005f && theme::blendImageAt (g, kept.screen, box.getX(), box.getY())))
         drawScreenPicture (g, kept.screen, box, S);
 }

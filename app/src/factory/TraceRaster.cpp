@@ -57,7 +57,17 @@ void sanitise (std::vector<Item>& items)
 {
     if (items.empty())
         return;
-    std::sort (items.begin(), items.end());
+    if (items.size() <= 12) // a few points, mostly in order
+        for (size_t i = 1; i < items.size(); ++i)
+        {
+            const Item item = items[i];
+            size_t j = i;
+            for (; j > 0 && item.x < items[j - 1].x; --j)
+                items[j] = items[j - 1];
+            items[j] = item;
+        }
+    else
+        std::sort (items.begin(), items.end());
     size_t n = 0;
     int winding = 0;
     for (size_t i = 0; i < items.size();)
