@@ -164,7 +164,7 @@ int main()
             };
             stepHistory();
             paintScreen();
-            reportRow ("monitor step", bench::timedBoth (paintScreen, stepHistory, std::getenv ("MONRUNS") ? 3000 : bench::runs), "report");
+            reportRow ("monitor step", bench::timedBoth (paintScreen, stepHistory), "report");
 
             // The monitor's glow alone over a busy trace, through strokes and
             // straight into the pixels.
@@ -182,7 +182,7 @@ int main()
                 juce::Graphics g (glass);
                 factory::moduleFaces::drawGlowTrace (factory::traceRaster::Target { &glass, 1.0f, {}, nullptr }, g, points,
                                                      juce::Colour (0xff5ad1a0u), 1.1f);
-            }, {}, std::getenv ("GLOWRUNS") ? 3000 : bench::runs), "report");
+            }), "report");
         }
 
         theme::stillFrames = true;
