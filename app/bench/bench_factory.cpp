@@ -7,6 +7,9 @@
 //   rear paint     the rear at rest, cables from their sprites (goal < 30 %)
 //   sway paint     the rear while the cables swing, drawn live (goal < 50 %)
 //   tick           one 12 Hz poll with the levels moving (goal < 5 %)
+//   monitor step   a unit's monitor screen repainted after a step of its trace (report)
+//   glow strokes   the monitor's glow over a busy trace through strokes (report)
+//   glow pixels    the same glow drawn straight into the pixels (report)
 //   rear cold      the rear with every kept picture baked anew (report)
 //   face build     a Faust face of 40 controls made, sorted and laid out (report)
 //   xvfb-run -a bench_factory
@@ -14,6 +17,7 @@
 #include "PaintStages.h"
 #include "ScratchProject.h"
 #include "factory/Faces.h"
+#include "factory/ModuleFaces.h"
 #include "factory/FactoryPanel.h"
 #include "studio/Studio.h"
 #include "theme/MivoLookAndFeel.h"
@@ -136,6 +140,50 @@ int main()
         reportRow ("front paint", bench::timedBoth (paintPage), "< 30 %");
         bench::reportStages ("the front");
         reportRow ("tick", bench::timedBoth ([&] { panel.timerCallback(); }, moveLevels), "< 5 %");
+
+        // What a tick repaints of a unit's monitor: its screen, the trace
+        // moved on by a step of a busy level.
+        if (! panel.units.empty() && ! panel.units.front().monitorArea.isEmpty())
+        {
+            auto& unit = panel.units.front();
+            const auto screenArea = unit.monitorArea.reduced (5, 4);
+            int beat = 0;
+            auto stepHistory = [&] {
+                ++beat;
+                const int n = (int) unit.levelHistory.size();
+                for (int i = 0; i < n; ++i)
+                    unit.levelHistory[(size_t) i] = -36.0f + (float) ((i * 37 + beat * 11) % 34);
+                unit.historyIndex = beat % n;
+            };
+            juce::Image area (juce::Image::ARGB, screenArea.getWidth() + 8, screenArea.getHeight() + 8, true);
+            auto paintScreen = [&] {
+                juce::Graphics g (area);
+                g.addTransform (juce::AffineTransform::translation ((float) (4 - screenArea.getX()), (float) (4 - screenArea.getY())));
+                g.reduceClipRegion (screenArea);
+                panel.rackComponent().paintEntireComponent (g, true);
+            };
+            stepHistory();
+            paintScreen();
+            reportRow ("monitor step", bench::timedBoth (paintScreen, stepHistory), "report");
+
+            // The monitor's glow alone over a busy trace, through strokes and
+            // straight into the pixels.
+            const juce::Rectangle<float> I (1.0f, 1.0f, 170.0f, 78.0f);
+            std::vector<juce::Point<float>> points;
+            for (int i = 0; i < (int) unit.levelHistory.size(); ++i)
+                points.push_back ({ I.getX() + (float) i * I.getWidth() / (float) (unit.levelHistory.size() - 1),
+                                    I.getBottom() - 3.0f - (float) ((i * 37) % 34) / 34.0f * (I.getHeight() - 6.0f) });
+            juce::Image glass (juce::Image::ARGB, 172, 80, true, juce::SoftwareImageType());
+            reportRow ("glow strokes", bench::timedBoth ([&] {
+                juce::Graphics g (glass);
+                factory::moduleFaces::drawGlowTrace (g, points, juce::Colour (0xff5ad1a0u), 1.1f);
+            }), "report");
+            reportRow ("glow pixels", bench::timedBoth ([&] {
+                juce::Graphics g (glass);
+                factory::moduleFaces::drawGlowTrace (factory::traceRaster::Target { &glass, 1.0f, {}, nullptr }, g, points,
+                                                     juce::Colour (0xff5ad1a0u), 1.1f);
+            }), "report");
+        }
 
         theme::stillFrames = true;
         panel.setRearView (true);

@@ -18,6 +18,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -143,6 +144,8 @@ void FactoryPanel::Rack::paint (juce::Graphics& g)
             for (const auto& u : owner.units)
             {
                 const auto& h = u.headArea;
+                if (! g.clipRegionIntersects (h.expanded (12)))
+                    continue;
                 if (u.kind == 1)
                     theme::drawHexBolt (g, (float) h.getX() + 14.0f, (float) h.getY() + 12.0f, 4.5f);
                 else if (anyBus && u.kind == 0 && juce::isPositiveAndBelow (u.index, (int) owner.song->tracks.size())
@@ -422,6 +425,10 @@ void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int positi
         ig.addTransform (juce::AffineTransform::translation (-origin.x, -origin.y));
         paintUnitStatic (ig, owner, u);
     });
+    // What moves is painted only where the repaint reaches it (a monitor's
+    // step repaints its screen alone).
+    const auto ledBox = juce::Rectangle<int> (u.headArea.getRight() - 22, u.headArea.getY() - 4, 26, 26);
+    if (g.clipRegionIntersects (u.meterArea.expanded (4)) || g.clipRegionIntersects (ledBox))
     {
         const theme::ScopedPaintTime meter ("unit.meter");
         const float L = unitLevel (owner, u);
@@ -462,10 +469,11 @@ void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int positi
         theme::drawLed (g, u.colour, L > -60.0f, (float) u.headArea.getRight() - 10.0f, (float) u.headArea.getY() + 9.0f, 2.6f);
     }
     for (size_t m = 0; m < u.modules.size(); ++m)
-        paintModule (g, u, u.modules[m], m == 0);
-    if (! u.clipArea.isEmpty())
+        if (g.clipRegionIntersects (u.modules[m].bounds.expanded (12)))
+            paintModule (g, u, u.modules[m], m == 0);
+    if (! u.clipArea.isEmpty() && g.clipRegionIntersects (u.clipArea.expanded (12)))
         paintClipView (g, u);
-    if (! u.monitorArea.isEmpty())
+    if (! u.monitorArea.isEmpty() && g.clipRegionIntersects (u.monitorArea))
         paintMonitor (g, u);
     if (hoveredUnit == position)
     {
@@ -556,10 +564,32 @@ void paintMonitorBack (juce::Graphics& g, juce::Colour colour, juce::Rectangle<f
     factory::moduleFaces::drawGraticule (g, colour, I, 6, 30);
 }
 
+// The screen's rounded outline as a clip of a picture of its box at scale S.
+const factory::traceRaster::Runs& screenClip (juce::Rectangle<float> I, float S, juce::Rectangle<int> box, int width, int height)
+{
+    thread_local std::map<std::uint64_t, factory::traceRaster::Runs> kept;
+    const auto key = theme::PaintKey().add ((double) I.getWidth()).add ((double) I.getHeight()).add ((double) (I.getX() - (float) box.getX()))
+                         .add ((double) (I.getY() - (float) box.getY())).add ((double) S).add (width).add (height).value;
+    if (auto found = kept.find (key); found != kept.end())
+        return found->second;
+    if (kept.size() >= 16)
+        kept.clear();
+    juce::Path outline;
+    outline.addRoundedRectangle (I, 3.0f);
+    return kept.emplace (key, factory::traceRaster::clipRuns (outline,
+                                                              juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()).scaled (S),
+                                                              width, height))
+        .first->second;
+}
+
 // The unit's level history, oldest first, filled down to the base line and
 // traced. Unless `clipped`, the screen's rounded outline clips it only when it
 // reaches a corner (on whole pixels the outline covers all but its corners).
-void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectangle<float> I, bool clipped)
+// Given the picture `g` draws on (its box at scale S), the fill and the
+// trace's glow are drawn straight into its pixels: the same pixels, without
+// the paths.
+void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectangle<float> I, bool clipped, juce::Image* picture = nullptr,
+                        juce::Rectangle<int> box = {}, float S = 1.0f)
 {
     const int n = (int) u.levelHistory.size();
     thread_local std::vector<juce::Point<float>> points;
@@ -571,6 +601,7 @@ void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectang
         const float t = v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
         points.push_back (pt (I.getX() + (float) i * I.getWidth() / (float) std::max (1, n - 1), base - t * (I.getHeight() - 6.0f)));
     }
+    factory::traceRaster::Target target { picture, S, box.getPosition().toFloat(), nullptr };
     if (! clipped)
     {
         // The glow's stroke and head dot reach 3 units round the points;
@@ -580,20 +611,40 @@ void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectang
             top = std::min (top, p.y), bottom = std::max (bottom, p.y);
         const bool whole = I == I.toNearestInt().toFloat();
         if (! whole || top - 4.0f < I.getY() + 3.0f || bottom + 4.0f > I.getBottom() - 3.0f)
+        {
             clipToScreen (g, I);
+            if (picture != nullptr)
+                target.clip = &screenClip (I, S, box, picture->getWidth(), picture->getHeight());
+        }
     }
     if (! points.empty())
     {
-        juce::Path area;
-        area.startNewSubPath (points.front().x, base);
-        for (auto p : points)
-            area.lineTo (p);
-        area.lineTo (points.back().x, base);
-        area.closeSubPath();
-        g.setColour (u.colour.withAlpha (0.14f));
-        g.fillPath (area);
+        const auto fill = u.colour.withAlpha (0.14f);
+        if (picture != nullptr)
+        {
+            thread_local std::vector<juce::Point<float>> area;
+            area.clear();
+            area.push_back ({ points.front().x, base });
+            area.insert (area.end(), points.begin(), points.end());
+            area.push_back ({ points.back().x, base });
+            factory::traceRaster::fillPolygon (target, area.data(), (int) area.size(), fill);
+        }
+        else
+        {
+            juce::Path area;
+            area.startNewSubPath (points.front().x, base);
+            for (auto p : points)
+                area.lineTo (p);
+            area.lineTo (points.back().x, base);
+            area.closeSubPath();
+            g.setColour (fill);
+            g.fillPath (area);
+        }
     }
-    drawGlowTrace (g, points, u.colour, 1.1f);
+    if (picture != nullptr)
+        drawGlowTrace (target, g, points, u.colour, 1.1f);
+    else
+        drawGlowTrace (g, points, u.colour, 1.1f);
 }
 
 // The screen's label, over the trace.
@@ -657,6 +708,7 @@ struct MonitorPictures
     {
         juce::Image image;
         std::uint32_t shownAt = 0;
+        juce::Image glassed; // the glass's layers blended over it, made when first asked
     };
     std::map<std::uint64_t, Back> backs;
     std::map<std::uint64_t, std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>> glasses; // the label, then the glass
@@ -686,12 +738,14 @@ juce::Image bakeScreenPicture (juce::Rectangle<int> box, float S, const std::fun
 // Blends `layer` over `target` (a picture of its size) pixel by pixel as the
 // renderer blends a picture drawn at full opacity, along the layer's runs (a
 // clear pixel leaves the target as it was).
-void blendPicture (juce::Image& target, const ScreenLayer& layer)
+void blendPicture (juce::Image& target, const ScreenLayer& layer, juce::Range<int> rows = { 0, std::numeric_limits<int>::max() })
 {
     const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData from (layer.image, juce::Image::BitmapData::readOnly);
     for (const auto& run : layer.runs)
     {
+        if (! rows.contains (run.y))
+            continue;
         auto* t = reinterpret_cast<juce::uint32*> (to.getLinePointer (run.y));
         const auto* f = reinterpret_cast<const juce::uint32*> (from.getLinePointer (run.y));
         for (int x = run.x; x < run.end; ++x)
@@ -699,11 +753,11 @@ void blendPicture (juce::Image& target, const ScreenLayer& layer)
     }
 }
 
-void copyPicture (juce::Image& target, const juce::Image& source)
+void copyPicture (juce::Image& target, const juce::Image& source, juce::Range<int> rows = { 0, std::numeric_limits<int>::max() })
 {
-    const juce::Image::BitmapData to (target, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < to.height; ++y)
+    for (int y = std::max (0, rows.getStart()); y < std::min (to.height, rows.getEnd()); ++y)
         std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) to.width * sizeof (juce::uint32));
 }
 
@@ -732,7 +786,7 @@ const std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>& glas
     return kept.glasses.emplace (key, std::move (layers)).first->second;
 }
 
-const juce::Image& backPicture (juce::Colour colour, juce::Rectangle<float> I, float S)
+MonitorPictures::Back& backPicture (juce::Colour colour, juce::Rectangle<float> I, float S)
 {
     auto& kept = monitorPictures();
     const auto box = I.getSmallestIntegerContainer();
@@ -742,7 +796,7 @@ const juce::Image& backPicture (juce::Colour colour, juce::Rectangle<float> I, f
     if (auto found = kept.backs.find (key); found != kept.backs.end())
     {
         found->second.shownAt = kept.clock;
-        return found->second.image;
+        return found->second;
     }
     if (kept.backs.size() >= 48) // a rack's worth of colours; the longest unseen goes
         kept.backs.erase (std::min_element (kept.backs.begin(), kept.backs.end(),
@@ -752,7 +806,7 @@ const juce::Image& backPicture (juce::Colour colour, juce::Rectangle<float> I, f
         clipToScreen (ig, I);
         paintMonitorBack (ig, colour, I);
     });
-    return kept.backs.emplace (key, MonitorPictures::Back { image, kept.clock }).first->second.image;
+    return kept.backs.emplace (key, MonitorPictures::Back { image, kept.clock, {} }).first->second;
 }
 
 void drawScreenPicture (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box, float S)
@@ -807,8 +861,29 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
     const int pw = theme::spritePixels (S, (float) box.getWidth()), ph = theme::spritePixels (S, (float) box.getHeight());
     if (! kept.screen.isValid() || kept.screen.getWidth() != pw || kept.screen.getHeight() != ph)
         kept.screen = juce::Image (juce::Image::ARGB, pw, ph, false, juce::SoftwareImageType());
+    // The rows the trace can reach (its glow and head 4 units round its
+    // points, its fill down to the base line); above them the screen shows
+    // the back under the glass alone, kept blended.
+    juce::Range<int> traced { 0, ph };
     if (pictures)
-        copyPicture (kept.screen, backPicture (u.colour, I, S));
+    {
+        auto& back = backPicture (u.colour, I, S);
+        const auto& layers = glassPictures (I, S, false);
+        if (! back.glassed.isValid())
+        {
+            back.glassed = back.image.createCopy();
+            for (const auto& layer : layers)
+                blendPicture (back.glassed, layer);
+        }
+        float loudest = -100.0f;
+        for (float v : u.levelHistory)
+            loudest = std::max (loudest, v);
+        const float v = (loudest + 48.0f) / 48.0f, t = v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
+        const float top = I.getBottom() - 3.0f - t * (I.getHeight() - 6.0f) - 4.0f;
+        traced.setStart (juce::jlimit (0, ph, (int) std::floor ((top - (float) box.getY()) * S) - 1));
+        copyPicture (kept.screen, back.glassed, { 0, traced.getStart() });
+        copyPicture (kept.screen, back.image, traced);
+    }
     else
         kept.screen.clear (kept.screen.getBounds());
     {
@@ -820,7 +895,10 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
             clipToScreen (ig, I);
             paintMonitorBack (ig, u.colour, I);
         }
-        paintMonitorTrace (ig, u, I, ! pictures);
+        if (pictures)
+            paintMonitorTrace (ig, u, I, false, &kept.screen, box, S);
+        else
+            paintMonitorTrace (ig, u, I, true);
         if (! pictures)
         {
             paintMonitorLabel (ig, false, I);
@@ -829,8 +907,9 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
     }
     if (pictures)
         for (const auto& layer : glassPictures (I, S, false))
-            blendPicture (kept.screen, layer);
-    drawScreenPicture (g, kept.screen, box, S);
+            blendPicture (kept.screen, layer, traced);
+    if (! (std::abs (S - 1.0f) < 0.0005f && theme::blendImageAt (g, kept.screen, box.getX(), box.getY())))
+        drawScreenPicture (g, kept.screen, box, S);
 }
 
 //==============================================================================

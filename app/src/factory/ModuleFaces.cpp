@@ -6,6 +6,7 @@
 #include "theme/PaintTiming.h"
 #include "theme/Palette.h"
 #include "theme/RackHardware.h"
+#include <array>
 #include <cmath>
 
 namespace factory::moduleFaces
@@ -177,10 +178,20 @@ void drawGraticule (juce::Graphics& g, juce::Colour colour, juce::Rectangle<floa
     }
 }
 
-void drawGlowTrace (juce::Graphics& g, const std::vector<juce::Point<float>>& pts, juce::Colour colour, float width)
+namespace
 {
-    if (pts.size() < 2)
-        return;
+// The glow's six pieces, oldest first: the points each spans and its two
+// colours (the wide halo, then the core), dimmer the older and the more
+// jagged the piece.
+struct GlowPiece
+{
+    int a, b;
+    juce::Colour halo, core;
+};
+
+template <typename Draw>
+void forEachGlowPiece (const std::vector<juce::Point<float>>& pts, juce::Colour colour, Draw&& draw)
+{
     const int k = (int) pts.size() - 1;
     for (int i = 0; i < 6; ++i)
     {
@@ -190,25 +201,58 @@ void drawGlowTrace (juce::Graphics& g, const std::vector<juce::Point<float>>& pt
         const float age = std::exp (-2.2f * (1.0f - ((float) i + 0.5f) / 6.0f));
         const float dx = std::abs (pts[(size_t) b].x - pts[(size_t) a].x) / (float) (b - a);
         float mdy = 0.0f;
-        juce::Path path;
-        path.startNewSubPath (pts[(size_t) a]);
         for (int j = a + 1; j <= b; ++j)
-        {
-            path.lineTo (pts[(size_t) j]);
             mdy += std::abs (pts[(size_t) j].y - pts[(size_t) j - 1].y);
-        }
         mdy /= (float) (b - a);
         const float q = juce::jlimit (0.45f, 1.0f, 3.0f * (dx + 1.0f) / (mdy + 3.0f * (dx + 1.0f)));
-        g.setColour (colour.withAlpha ((0.3f * age + 0.1f) * q));
-        g.strokePath (path, juce::PathStrokeType (width + 1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
-        g.setColour (colour.brighter (0.45f).withAlpha ((0.55f * age + 0.45f) * q));
-        g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+        draw (GlowPiece { a, b, colour.withAlpha ((0.3f * age + 0.1f) * q), colour.brighter (0.45f).withAlpha ((0.55f * age + 0.45f) * q) });
     }
+}
+
+constexpr float haloExtra = 1.8f, headHalo = 2.6f, headCore = 1.1f;
+juce::Colour headHaloColour (juce::Colour c) { return c.brighter (0.45f).withAlpha (0.35f); }
+juce::Colour headCoreColour() { return juce::Colours::white.withAlpha (0.85f); }
+
+void drawGlowHead (juce::Graphics& g, const std::vector<juce::Point<float>>& pts, juce::Colour colour)
+{
     const auto head = pts.back();
-    g.setColour (colour.brighter (0.45f).withAlpha (0.35f));
-    g.fillEllipse (head.x - 2.6f, head.y - 2.6f, 5.2f, 5.2f);
-    g.setColour (juce::Colours::white.withAlpha (0.85f));
-    g.fillEllipse (head.x - 1.1f, head.y - 1.1f, 2.2f, 2.2f);
+    g.setColour (headHaloColour (colour));
+    g.fillEllipse (head.x - headHalo, head.y - headHalo, 2.0f * headHalo, 2.0f * headHalo);
+    g.setColour (headCoreColour());
+    g.fillEllipse (head.x - headCore, head.y - headCore, 2.0f * headCore, 2.0f * headCore);
+}
+} // namespace
+
+void drawGlowTrace (juce::Graphics& g, const std::vector<juce::Point<float>>& pts, juce::Colour colour, float width)
+{
+    if (pts.size() < 2)
+        return;
+    forEachGlowPiece (pts, colour, [&] (const GlowPiece& piece)
+    {
+        juce::Path path;
+        path.startNewSubPath (pts[(size_t) piece.a]);
+        for (int j = piece.a + 1; j <= piece.b; ++j)
+            path.lineTo (pts[(size_t) j]);
+        g.setColour (piece.halo);
+        g.strokePath (path, juce::PathStrokeType (width + haloExtra, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+        g.setColour (piece.core);
+        g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    });
+    drawGlowHead (g, pts, colour);
+}
+
+void drawGlowTrace (const traceRaster::Target& target, juce::Graphics& g, const std::vector<juce::Point<float>>& pts, juce::Colour colour,
+                    float width)
+{
+    if (pts.size() < 2)
+        return;
+    forEachGlowPiece (pts, colour, [&] (const GlowPiece& piece)
+    {
+        const int count = piece.b - piece.a + 1;
+        traceRaster::strokePolyline (target, pts.data() + piece.a, count, width + haloExtra, piece.halo);
+        traceRaster::strokePolyline (target, pts.data() + piece.a, count, width, piece.core);
+    });
+    drawGlowHead (g, pts, colour);
 }
 
 namespace

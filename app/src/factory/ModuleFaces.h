@@ -6,6 +6,7 @@
 // curve rules are plain functions; the painter reads the parameters through
 // a reader (the module's pots first, then the song's entry).
 #include "factory/RackUnits.h"
+#include "factory/TraceRaster.h"
 #include <functional>
 #include <vector>
 
@@ -60,4 +61,9 @@ void drawGraticule (juce::Graphics&, juce::Colour, juce::Rectangle<float> area, 
 
 // A glowing trace in six segments, the newest brightest, with a head dot.
 void drawGlowTrace (juce::Graphics&, const std::vector<juce::Point<float>>& points, juce::Colour, float width);
+// The same glow with its six pieces drawn straight into a picture's pixels:
+// what the context version draws on a context of the target's scale and
+// offset (clipped by its mask), within a level or two, for a fraction of the
+// cost. The head's dots are drawn through `g`, a context on that picture.
+void drawGlowTrace (const traceRaster::Target&, juce::Graphics& g, const std::vector<juce::Point<float>>& points, juce::Colour, float width);
 } // namespace factory::moduleFaces
