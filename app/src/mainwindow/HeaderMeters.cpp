@@ -257,6 +257,15 @@ void paintBarFace (juce::Graphics& g, F face, float db)
 }
 } // namespace
 
+std::uint64_t barFaceLook (juce::Rectangle<int> area, float db)
+{
+    // As paintBarFace draws it: the column's look at the face's size, and the face's place.
+    const auto face = vuFaceOf (area);
+    const float level = juce::jlimit (0.0f, 1.0f, (db + 48.0f) / 48.0f);
+    return theme::PaintKey().add (theme::meterBarLook ({ (float) face.getWidth(), (float) face.getHeight() }, level, theme::green2, barHotColour (db)))
+        .add (face).value;
+}
+
 juce::Rectangle<int> vuFaceOf (juce::Rectangle<int> area) { return area.withHeight (std::max (area.getHeight() - 10, 0)); }
 
 juce::Rectangle<int> vuTraceArea (juce::Rectangle<int> face)
@@ -290,16 +299,28 @@ MeterRepaints meterRepaintAreas (OutputMeter& m, juce::Rectangle<int> area, cons
     if (area.isEmpty())
         return r;
     const auto whole = area.expanded (5);
+    const bool bar = ! isVuMeter (area.getWidth());
     if (dead != m.deadShown)
     {
         m.deadShown = dead;
+        m.barLookShown = bar && ! dead ? barFaceLook (area, m.levelPaintedDb) : 0;
         r.add (whole);
         return r;
     }
-    if (dead || ! isVuMeter (area.getWidth()))
+    if (dead)
     {
         if (stepMoved)
             r.add (whole);
+        return r;
+    }
+    if (bar)
+    {
+        // The bar's pixels are its look's (its caption is the fixed "OUT").
+        if (const auto look = barFaceLook (area, m.levelPaintedDb); look != m.barLookShown)
+        {
+            m.barLookShown = look;
+            r.add (whole);
+        }
         return r;
     }
     const auto face = vuFaceOf (area);

@@ -1,5 +1,6 @@
 // The header's output meter, CPU meter and XRUN chip: decisions by number,
 // painters into an image.
+#include "../theme/ThemeTestSupport.h"
 #include "mainwindow/HeaderMeters.h"
 #include "mainwindow/OutputMeter.h"
 #include "theme/StatusLed.h"
@@ -483,4 +484,66 @@ TEST (HeaderMeters, BarMeterAndDeadOutputRepaintWhole)
     EXPECT_EQ (asked.areas[0], vu.expanded (5));
     EXPECT_EQ (meterRepaintAreas (m, vu, s, true, false, 0.0f, -100.0f, 5).count, 0);
     EXPECT_EQ (meterRepaintAreas (m, vu, s, false, false, 0.0f, -100.0f, 5).count, 1);
+}
+
+// A playing bar meter asks for a repaint only when its look changes: a level
+// that moves within one look draws the very pixels already shown (scanned in
+// small steps from below the floor to over the top, where segments light, the
+// glow steps and the hot colour turns), and a level of a new look is asked for.
+TEST (HeaderMeters, ABarRepaintsOnlyWhenItsLookChanges)
+{
+    const bool still = theme::stillFrames;
+    theme::stillFrames = true;
+    mivodaw::SpectrumAnalyser s;
+    for (const auto& area : { juce::Rectangle<int> (30, 14, 44, 56), juce::Rectangle<int> (31, 9, 24, 41) })
+    {
+        SCOPED_TRACE (area.toString());
+        auto paint = [&] (float level)
+        {
+            juce::Image image (juce::Image::ARGB, 120, 90, true);
+            OutputMeterView v;
+            v.masterLevelDb = level;
+            v.spectrum = &s;
+            juce::Graphics g (image);
+            paintOutputMeter (g, area, v);
+            return image;
+        };
+        OutputMeter m;
+        m.levelPaintedDb = -70.0f;
+        meterRepaintAreas (m, area, s, false, true, 0.0f, -100.0f, 5); // what shows now
+        auto shown = paint (m.levelPaintedDb);
+        int asks = 0, silentMoves = 0;
+        for (float level = -70.0f; level <= 8.0f; level += 0.05f)
+        {
+            const float before = m.levelPaintedDb;
+            m.levelPaintedDb = level;
+            const auto asked = meterRepaintAreas (m, area, s, false, true, 0.0f, before, 5);
+            const auto now = paint (level);
+            if (asked.count == 0)
+            {
+                ++silentMoves;
+                ASSERT_TRUE (mivodaw::test::samePixels (shown, now)) << "unasked at " << level << " dB";
+            }
+            else
+            {
+                ++asks;
+                ASSERT_EQ (asked.count, 1);
+                EXPECT_EQ (asked.areas[0], area.expanded (5));
+                shown = now;
+            }
+        }
+        // The scan crosses every segment's edge (each a new look) and stays put far more often.
+        const int segments = std::max (1, (int) ((float) (area.getHeight() - 10) / 3.0f));
+        EXPECT_GE (asks, segments);
+        EXPECT_GT (silentMoves, asks);
+    }
+    // Going dead and live again repaints whole, and what it shows then is the look asked for.
+    OutputMeter m;
+    const juce::Rectangle<int> bar (10, 10, 40, 50);
+    m.levelPaintedDb = -12.0f;
+    EXPECT_EQ (meterRepaintAreas (m, bar, s, false, true, 0.0f, -100.0f, 5).count, 1);
+    EXPECT_EQ (meterRepaintAreas (m, bar, s, true, false, 0.0f, -12.0f, 5).count, 1);
+    EXPECT_EQ (meterRepaintAreas (m, bar, s, false, false, 0.0f, -12.0f, 5).count, 1);
+    EXPECT_EQ (meterRepaintAreas (m, bar, s, false, true, 0.0f, -12.0f, 5).count, 0);
+    theme::stillFrames = still;
 }
