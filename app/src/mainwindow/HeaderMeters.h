@@ -101,7 +101,24 @@ struct VuUnderPicture
     std::uint64_t key = 0;
     float bands[144] {};
     int bakes = 0;
+    // A bar face's whole reach likewise (what lies under it, the bar and its
+    // caption), one opaque picture per look the level moves through, the
+    // least lately shown made again when a new look needs room.
+    struct BarLook
+    {
+        juce::Image image;
+        std::uint64_t key = 0;
+        std::uint32_t shownAt = 0;
+    };
+    static constexpr int barLooks = 64;
+    BarLook barLook[barLooks];
+    std::uint32_t barClock = 0;
+    int barBakes = 0;
 };
+// Whether paintOutputMeter with a kept picture covers the whole of the
+// meter's reach (vuUnderPictureArea) with one opaque picture at this display
+// scale, so the caller need not paint what lies under it first there.
+bool meterCoversItsReach (juce::Rectangle<int> area, const OutputMeterView& v, float displayScale);
 // The same paint, with the layers under the needle from `kept`; `drawUnder`
 // draws what lies under the meter (in the same coordinates as g), exactly as
 // the caller's paint left it before this call.

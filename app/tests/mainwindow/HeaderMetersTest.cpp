@@ -547,3 +547,83 @@ TEST (HeaderMeters, ABarRepaintsOnlyWhenItsLookChanges)
     EXPECT_EQ (meterRepaintAreas (m, bar, s, false, true, 0.0f, -12.0f, 5).count, 0);
     theme::stillFrames = still;
 }
+
+// A bar face with a kept picture lays its whole reach from one opaque picture
+// a look (what lies under it, the bar and its caption), so the window paints
+// nothing under it: over its reach that shows what the layers painted one
+// over the other show, painted whole and as the tick's repaint, for levels
+// along the bar and after what lies under it changed; it draws nothing
+// outside its reach, and a level of a look it showed bakes nothing.
+TEST (HeaderMeters, TheBarFromItsKeptLooksShowsWhatTheLayersShow)
+{
+    const bool still = theme::stillFrames;
+    theme::stillFrames = true;
+    const juce::Rectangle<int> area (40, 16, 26, 56);
+    const auto reach = vuUnderPictureArea (area);
+    int stamp = 1;
+    auto drawUnder = [&stamp] (juce::Graphics& g)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040).withRotatedHue (0.1f * (float) stamp), 0.0f, 0.0f,
+                                                 juce::Colour (0xff605040), 120.0f, 90.0f, false));
+        g.fillRect (0, 0, 120, 90);
+    };
+    mivodaw::SpectrumAnalyser s;
+    VuUnderPicture kept;
+    auto paint = [&] (float level, bool fromKept, const juce::RectangleList<int>& region)
+    {
+        juce::Image image (juce::Image::ARGB, 120, 90, true);
+        OutputMeterView v;
+        v.masterLevelDb = level;
+        v.spectrum = &s;
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+        juce::Graphics g (context);
+        if (fromKept)
+            paintOutputMeter (g, area, v, kept, drawUnder, (std::uint64_t) stamp);
+        else
+        {
+            drawUnder (g);
+            paintOutputMeter (g, area, v);
+        }
+        return image;
+    };
+    struct Step
+    {
+        float level;
+        int stamp;
+    };
+    const Step steps[] { { -100.0f, 1 }, { -30.0f, 1 }, { -12.0f, 1 }, { -7.9f, 1 }, { -1.0f, 1 }, { 6.0f, 1 }, { -12.0f, 2 }, { -40.0f, 2 } };
+    ASSERT_TRUE (meterCoversItsReach (area, {}, 1.0f));
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.level) + " dB under " + juce::String (step.stamp));
+        stamp = step.stamp;
+        for (const auto& region : { juce::RectangleList<int> (juce::Rectangle<int> (0, 0, 120, 90)), juce::RectangleList<int> (area.expanded (5)) })
+        {
+            const auto layers = paint (step.level, false, region), fromKept = paint (step.level, true, region);
+            int differing = 0, outside = 0;
+            for (int y = 0; y < 90; ++y)
+                for (int x = 0; x < 120; ++x)
+                {
+                    const auto p = layers.getPixelAt (x, y), q = fromKept.getPixelAt (x, y);
+                    if (! reach.contains (x, y))
+                        outside += q.getAlpha() != 0 ? 1 : 0;
+                    else if (region.containsPoint ({ x, y }))
+                        differing += p != q ? 1 : 0;
+                }
+            EXPECT_EQ (differing, 0);
+            EXPECT_EQ (outside, 0);
+        }
+    }
+    const int bakes = kept.barBakes;
+    paint (-12.0f, true, juce::RectangleList<int> (area.expanded (5)));
+    EXPECT_EQ (kept.barBakes, bakes) << "a look it showed";
+    stamp = 3;
+    paint (-12.0f, true, juce::RectangleList<int> (area.expanded (5)));
+    EXPECT_EQ (kept.barBakes, bakes + 1) << "what lies under it changed";
+    // A dead output or another display scale: the layers as before, over what the caller painted.
+    OutputMeterView dead;
+    dead.deadOutput = true;
+    EXPECT_FALSE (meterCoversItsReach (area, dead, 1.0f));
+    EXPECT_FALSE (meterCoversItsReach (area, {}, 2.0f));
+    theme::stillFrames = still;
+}
