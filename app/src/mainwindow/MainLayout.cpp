@@ -233,6 +233,8 @@ void MainComponent::refreshOpaquePanels()
     // The transport display bakes its glass over the backdrop (its texts
     // repaint a few cells a tick while playing).
     setOpaqueFlag (&transportLcd, standsAlone (&transportLcd));
+    // So does the Play button its lit face at each glow step (it steps every tick while playing).
+    setOpaqueFlag (&playButton, standsAlone (&playButton));
 }
 
 void MainComponent::paint (juce::Graphics& g)
