@@ -20,7 +20,8 @@
 // PROBE_COLD=1 to fill the processor's caches with other data before each
 // paint, as a tick's paint finds them).
 // or callgrind over the warm paints alone (see warmPaintsOnly). Each concern
-// painted first after its tick: `bench_mainpaint first 100`.
+// painted first after its tick: `bench_mainpaint first 100`. The window is
+// 1920x1080 unless MAINPAINT_SIZE says otherwise (MAINPAINT_SIZE=1220x720).
 #include "BenchFigures.h"
 #include "LargeSong.h"
 #include "ScratchProject.h"
@@ -699,7 +700,14 @@ int main (int argc, char** argv)
     {
         auto window = std::make_unique<MainComponent>();
         window->afterSongOpened();
-        window->setSize (1920, 1080);
+        // MAINPAINT_SIZE=1220x720 for another window size (the program's default, say).
+        int width = 1920, height = 1080;
+        if (const char* size = getenv ("MAINPAINT_SIZE"); size != nullptr && juce::String (size).containsChar ('x'))
+        {
+            width = juce::jmax (200, juce::String (size).upToFirstOccurrenceOf ("x", false, false).getIntValue());
+            height = juce::jmax (200, juce::String (size).fromFirstOccurrenceOf ("x", false, false).getIntValue());
+        }
+        window->setSize (width, height);
         for (int i = 0; i < 4; ++i)
             window->tickPulse();
         if (onlyPart.isEmpty() || onlyPart == "warm")

@@ -31,17 +31,27 @@ void IconButton::paintLitPlay (juce::Graphics& g, bool highlighted, int level)
     const bool stopShown = getButtonText() == "Stop";
     const std::int64_t key = (0xA6LL << 56) ^ theme::scaleField (S) ^ theme::firstSizeField (getWidth()) ^ theme::secondSizeField (getHeight())
                              ^ ((std::int64_t) level << 2) ^ (highlighted ? 0x100 : 0) ^ (stopShown ? 0x200 : 0);
-    bool fresh = false;
-    auto& image = theme::sheetStore (key, theme::spritePixels (S, (float) getWidth()), theme::spritePixels (S, (float) getHeight()), fresh);
-    if (fresh)
+    auto drawFace = [&] (juce::Graphics& target)
     {
-        juce::Graphics ig (image);
-        ig.addTransform (juce::AffineTransform::scale (S));
-        const auto face = getLocalBounds().toFloat().reduced (1.0f);
-        theme::drawLitButton (ig, theme::accent, highlighted, face, 7.0f, (float) level / (float) glowSteps);
-        paintGlyph (ig, face, highlighted);
+        bool fresh = false;
+        auto& image = theme::sheetStore (key, theme::spritePixels (S, (float) getWidth()), theme::spritePixels (S, (float) getHeight()), fresh);
+        if (fresh)
+        {
+            juce::Graphics ig (image);
+            ig.addTransform (juce::AffineTransform::scale (S));
+            const auto face = getLocalBounds().toFloat().reduced (1.0f);
+            theme::drawLitButton (ig, theme::accent, highlighted, face, 7.0f, (float) level / (float) glowSteps);
+            paintGlyph (ig, face, highlighted);
+        }
+        theme::blitSprite (target, image, 0, 0, S);
+    };
+    if (isOpaque())
+    {
+        const int index = juce::jlimit (0, glowSteps, level) + (highlighted ? glowSteps + 1 : 0);
+        litPictures[index].draw (g, *this, (std::uint64_t) key, drawFace);
+        return;
     }
-    theme::blitSprite (g, image, 0, 0, S);
+    drawFace (g);
 }
 
 void IconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
@@ -56,6 +66,8 @@ void IconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
         return;
     }
 
+    if (isOpaque())
+        theme::drawBackdropUnder (g, *this);
     if (! isEnabled())
         g.beginTransparencyLayer (0.38f);
 

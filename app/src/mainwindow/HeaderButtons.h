@@ -4,6 +4,7 @@
 // keycaps that hand right clicks to a callback (RClickButton, nested by the
 // window as MainComponent::RClickButton) and the editable tempo label
 // (BpmLabel, nested as MainComponent::BpmLabel).
+#include "theme/WindowBackdrop.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
@@ -33,6 +34,10 @@ private:
     void paintGlyph (juce::Graphics&, juce::Rectangle<float> face, bool highlighted);
     void paintLitPlay (juce::Graphics&, bool highlighted, int level);
     int glowDrawn = -1; // the glow level last painted; -1: the face shows none
+    // Marked opaque (by the window, where it stands on its stored backdrop
+    // alone), the lit face at each glow level and hover over the backdrop under
+    // it, as one opaque picture each.
+    theme::BackdropPicture litPictures[2 * (glowSteps + 1)];
 };
 
 class GearButton : public juce::Button

@@ -257,6 +257,15 @@ void paintBarFace (juce::Graphics& g, F face, float db)
 }
 } // namespace
 
+std::uint64_t barFaceLook (juce::Rectangle<int> area, float db)
+{
+    // As paintBarFace draws it: the column's look at the face's size, and the face's place.
+    const auto face = vuFaceOf (area);
+    const float level = juce::jlimit (0.0f, 1.0f, (db + 48.0f) / 48.0f);
+    return theme::PaintKey().add (theme::meterBarLook ({ (float) face.getWidth(), (float) face.getHeight() }, level, theme::green2, barHotColour (db)))
+        .add (face).value;
+}
+
 juce::Rectangle<int> vuFaceOf (juce::Rectangle<int> area) { return area.withHeight (std::max (area.getHeight() - 10, 0)); }
 
 juce::Rectangle<int> vuTraceArea (juce::Rectangle<int> face)
@@ -290,16 +299,28 @@ MeterRepaints meterRepaintAreas (OutputMeter& m, juce::Rectangle<int> area, cons
     if (area.isEmpty())
         return r;
     const auto whole = area.expanded (5);
+    const bool bar = ! isVuMeter (area.getWidth());
     if (dead != m.deadShown)
     {
         m.deadShown = dead;
+        m.barLookShown = bar && ! dead ? barFaceLook (area, m.levelPaintedDb) : 0;
         r.add (whole);
         return r;
     }
-    if (dead || ! isVuMeter (area.getWidth()))
+    if (dead)
     {
         if (stepMoved)
             r.add (whole);
+        return r;
+    }
+    if (bar)
+    {
+        // The bar's pixels are its look's (its caption is the fixed "OUT").
+        if (const auto look = barFaceLook (area, m.levelPaintedDb); look != m.barLookShown)
+        {
+            m.barLookShown = look;
+            r.add (whole);
+        }
         return r;
     }
     const auto face = vuFaceOf (area);
@@ -427,9 +448,47 @@ void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const Outpu
 
 juce::Rectangle<int> vuUnderPictureArea (juce::Rectangle<int> area) { return area.expanded (meterReach); }
 
+bool meterCoversItsReach (juce::Rectangle<int> area, const OutputMeterView& v, float displayScale)
+{
+    return ! area.isEmpty() && ! v.deadOutput && std::abs (displayScale - 1.0f) <= 1.0e-4f;
+}
+
 void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const OutputMeterView& v, VuUnderPicture& kept,
                        const std::function<void (juce::Graphics&)>& drawUnder, std::uint64_t underStamp)
 {
+    if (! isVuMeter (area.getWidth()) && drawUnder && meterCoversItsReach (area, v, theme::displayScale (g)))
+    {
+        // A bar: its pixels are its look's, so the whole reach is one kept picture a look.
+        const auto reach = vuUnderPictureArea (area);
+        if (! g.clipRegionIntersects (reach))
+            return;
+        const auto key = theme::PaintKey().add (barFaceLook (area, v.masterLevelDb)).add (reach).add (underStamp).value;
+        auto* look = &kept.barLook[0];
+        for (auto& l : kept.barLook)
+        {
+            if (l.key == key && l.image.isValid())
+            {
+                look = &l;
+                break;
+            }
+            if (l.shownAt < look->shownAt)
+                look = &l;
+        }
+        look->shownAt = ++kept.barClock;
+        if (look->key != key || ! look->image.isValid() || look->image.getBounds() != reach.withZeroOrigin())
+        {
+            look->key = key;
+            ++kept.barBakes;
+            if (! look->image.isValid() || look->image.getBounds() != reach.withZeroOrigin())
+                look->image = juce::Image (juce::Image::ARGB, reach.getWidth(), reach.getHeight(), false, juce::SoftwareImageType());
+            juce::Graphics pg (look->image);
+            pg.setOrigin (-reach.getPosition());
+            drawUnder (pg);
+            paintOutputMeter (pg, area, v);
+        }
+        theme::drawOpaqueSprite (g, look->image, reach.getX(), reach.getY(), 1.0f); // within the reach, its rows copied
+        return;
+    }
     paintMeterWith (g, area, v, [&] (F face)
     {
         if (std::abs (theme::displayScale (g) - 1.0f) > 1.0e-4f || ! drawUnder)

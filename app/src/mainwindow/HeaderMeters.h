@@ -51,13 +51,19 @@ juce::Rectangle<int> vuNeedleArea (juce::Rectangle<int> face, float vuNeedle);
 juce::Rectangle<int> vuLampArea (juce::Rectangle<int> face);
 juce::Rectangle<int> meterCaptionArea (juce::Rectangle<int> area);
 
+// What a bar face in the meter area `area` shows at a level: its lit
+// segments, their glow and colours, and where it sits. Equal looks draw the
+// same pixels, so a playing bar repaints only when its look changes.
+std::uint64_t barFaceLook (juce::Rectangle<int> area, float levelDb);
+
 // What one tick asks to repaint of the output meter in `area` (window
 // coordinates), after `meter.step` moved its painted values from
 // `needleBefore` and `levelBefore` (`stepMoved` is what the step returned):
 // on a VU face only the trace when the bands moved, the needle's old and new
 // sweep, the caption when the readout moved, and the peak lamp while it
-// fades (800 ms after it turns on or off); a bar meter, or a face that went
-// dead or live, whole. Updates the meter's record of what is shown.
+// fades (800 ms after it turns on or off); a bar meter whole when its look
+// changed, a dead face whole when its level moved, and a face that went dead
+// or live whole. Updates the meter's record of what is shown.
 struct MeterRepaints
 {
     juce::Rectangle<int> areas[4];
@@ -95,7 +101,24 @@ struct VuUnderPicture
     std::uint64_t key = 0;
     float bands[144] {};
     int bakes = 0;
+    // A bar face's whole reach likewise (what lies under it, the bar and its
+    // caption), one opaque picture per look the level moves through, the
+    // least lately shown made again when a new look needs room.
+    struct BarLook
+    {
+        juce::Image image;
+        std::uint64_t key = 0;
+        std::uint32_t shownAt = 0;
+    };
+    static constexpr int barLooks = 64;
+    BarLook barLook[barLooks];
+    std::uint32_t barClock = 0;
+    int barBakes = 0;
 };
+// Whether paintOutputMeter with a kept picture covers the whole of the
+// meter's reach (vuUnderPictureArea) with one opaque picture at this display
+// scale, so the caller need not paint what lies under it first there.
+bool meterCoversItsReach (juce::Rectangle<int> area, const OutputMeterView& v, float displayScale);
 // The same paint, with the layers under the needle from `kept`; `drawUnder`
 // draws what lies under the meter (in the same coordinates as g), exactly as
 // the caller's paint left it before this call.

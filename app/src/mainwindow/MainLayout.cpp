@@ -233,6 +233,8 @@ void MainComponent::refreshOpaquePanels()
     // The transport display bakes its glass over the backdrop (its texts
     // repaint a few cells a tick while playing).
     setOpaqueFlag (&transportLcd, standsAlone (&transportLcd));
+    // So does the Play button its lit face at each glow step (it steps every tick while playing).
+    setOpaqueFlag (&playButton, standsAlone (&playButton));
 }
 
 void MainComponent::paint (juce::Graphics& g)
@@ -242,20 +244,28 @@ void MainComponent::paint (juce::Graphics& g)
     const auto& L = layout;
     const auto v = mainPaintView();
 
-    backgroundCache.paint (g, v);
+    mainwindow::OutputMeterView meter;
+    if (auto* engine = engineLink.getEngine())
+        meter.deadOutput = engine->getDeviceManager().deviceManager.getCurrentAudioDevice() == nullptr && ! engine->getDeviceManager().isUsingNullDevice();
+    const auto meterReach = mainwindow::vuUnderPictureArea (L.outMeterRect);
+    const bool meterShown = ! L.outMeterRect.isEmpty() && g.clipRegionIntersects (meterReach);
+    {
+        // The meter lays one opaque picture over its whole reach: no backdrop under it.
+        const juce::Graphics::ScopedSaveState keep (g);
+        if (meterShown && mainwindow::meterCoversItsReach (L.outMeterRect, meter, theme::displayScale (g)))
+            g.excludeClipRegion (meterReach);
+        backgroundCache.paint (g, v);
+    }
 
     // Output meter, CPU meter and the XRUN / CPU chip, each only where the
     // repaint reaches it (the tick repaints the lanes' playhead strips apart).
-    if (! L.outMeterRect.isEmpty() && g.clipRegionIntersects (L.outMeterRect.expanded (8)))
+    if (meterShown)
     {
-        mainwindow::OutputMeterView meter;
         meter.masterLevelDb = outputMeter.levelPaintedDb; // the values the tick last asked to show (MainMeters.cpp)
         meter.vuNeedle = outputMeter.vuNeedlePainted;
         meter.peakHoldDb[0] = outputMeter.peakHoldDb[0];
         meter.peakHoldDb[1] = outputMeter.peakHoldDb[1];
         meter.spectrum = &spectrum;
-        if (auto* engine = engineLink.getEngine())
-            meter.deadOutput = engine->getDeviceManager().deviceManager.getCurrentAudioDevice() == nullptr && ! engine->getDeviceManager().isUsingNullDevice();
         // Under the needle, one kept picture of what the window drew there
         // (its stored backdrop and any of its live layers the meter's reach
         // meets), the face, the trace and the scale: stamped with the looks

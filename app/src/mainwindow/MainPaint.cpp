@@ -63,11 +63,21 @@ void paintProductPlate (juce::Graphics& g, const MainPaintView& v, float top)
 }
 } // namespace
 
+namespace
+{
+// The logo's outer and inner glow at a breath level: all of the logo that breathes.
+std::pair<juce::Colour, juce::Colour> logoGlows (float breathLevel)
+{
+    return { theme::lilac.withAlpha (0.07f + 0.07f * breathLevel), theme::lilac.withAlpha (0.22f + 0.08f * breathLevel) };
+}
+} // namespace
+
 void paintLogo (juce::Graphics& g, const MainPaintView& v, float top)
 {
-    g.setColour (theme::lilac.withAlpha (0.07f + 0.07f * v.breathLevel));
+    const auto [outer, inner] = logoGlows (v.breathLevel);
+    g.setColour (outer);
     g.fillEllipse (2.0f, top + 1.0f, 43.0f, 43.0f);
-    g.setColour (theme::lilac.withAlpha (0.22f + 0.08f * v.breathLevel));
+    g.setColour (inner);
     g.fillEllipse (10.0f, top + 9.0f, 27.0f, 27.0f);
     theme::fillSquircle (g, theme::lilac, { 16.0f, top + 15.0f, 15.0f, 15.0f });
 }
@@ -363,19 +373,67 @@ void BackgroundCache::update (const MainPaintView& v, float S)
 
 void BackgroundCache::drawStored (juce::Graphics& g) const { theme::drawOpaqueSprite (g, image, 0, 0, scale); }
 
+std::uint64_t BackgroundCache::logoLook (float breathLevel)
+{
+    const auto [outer, inner] = logoGlows (breathLevel);
+    return theme::PaintKey().add (outer).add (inner).value;
+}
+
+BackgroundCache::LivePicture& BackgroundCache::logoPictureFor (std::uint64_t look)
+{
+    // Keyed as drawLive keys it, so a picture of the same look under an older
+    // stored image is made again in its own place.
+    const auto k = theme::PaintKey().add (look).add (bakes).add (juce::roundToInt (scale * 1000.0f)).value;
+    int pick = 0;
+    for (int i = 0; i < logoLooks; ++i)
+    {
+        if (logoPictures[i].key == k && logoPictures[i].image.isValid())
+        {
+            pick = i;
+            break;
+        }
+        if (logoShownAt[i] < logoShownAt[pick])
+            pick = i;
+    }
+    logoShownAt[pick] = ++logoClock;
+    return logoPictures[pick];
+}
+
 void BackgroundCache::paint (juce::Graphics& g, const MainPaintView& v)
 {
     update (v, theme::displayScale (g));
-    drawStored (g);
     const int top = headerBandTop (v.width);
-    theme::paintWithin (g, { 0, top, 48, 48 }, [&] { paintLogo (g, v, (float) top); });
+    const juce::Rectangle<int> window (0, 0, v.width, v.height);
+    const auto logo = juce::Rectangle<int> (0, top, 48, 48).getIntersection (window);
+    const auto lamps = lampsReach (v.headerStatusRect).getIntersection (window);
+    const auto counter = undoCounterReach (v.undoCountRect).getIntersection (window);
+    {
+        // The live pictures are opaque and laid over the stored image whole: at
+        // display scale 1 the stored image is not copied under them first.
+        const juce::Graphics::ScopedSaveState keep (g);
+        if (std::abs (scale - 1.0f) < 0.0005f)
+            for (const auto& live : { logo, lamps, counter })
+                if (! live.isEmpty() && g.clipRegionIntersects (live))
+                    g.excludeClipRegion (live);
+        drawStored (g);
+    }
     using theme::PaintKey;
-    const auto lamps = PaintKey().add (v.linkPeers).add (v.linkEnabled).add (v.clockOut).add (v.headerStatusRect).value;
-    drawLive (g, lampsPicture, lampsReach (v.headerStatusRect), lamps, v);
-    drawLive (g, counterPicture, undoCounterReach (v.undoCountRect), PaintKey().add (v.undoDepth).add (v.undoCountRect).value, v);
+    if (! logo.isEmpty() && g.clipRegionIntersects (logo))
+    {
+        const auto look = logoLook (v.breathLevel);
+        auto& picture = logoPictureFor (look);
+        const auto before = picture.key;
+        drawLive (g, picture, logo, look, v,
+                  [] (juce::Graphics& pg, const MainPaintView& view) { paintLogo (pg, view, (float) headerBandTop (view.width)); });
+        logoBakes += picture.key != before ? 1 : 0;
+    }
+    const auto lampsLook = PaintKey().add (v.linkPeers).add (v.linkEnabled).add (v.clockOut).add (v.headerStatusRect).value;
+    drawLive (g, lampsPicture, lamps, lampsLook, v, paintLampsAndCounter);
+    drawLive (g, counterPicture, counter, PaintKey().add (v.undoDepth).add (v.undoCountRect).value, v, paintLampsAndCounter);
 }
 
-void BackgroundCache::drawLive (juce::Graphics& g, LivePicture& picture, juce::Rectangle<int> reach, std::uint64_t look, const MainPaintView& v)
+void BackgroundCache::drawLive (juce::Graphics& g, LivePicture& picture, juce::Rectangle<int> reach, std::uint64_t look, const MainPaintView& v,
+                                LivePainter painter)
 {
     const auto area = reach.getIntersection ({ 0, 0, v.width, v.height });
     if (area.isEmpty() || ! g.clipRegionIntersects (area))
@@ -391,7 +449,7 @@ void BackgroundCache::drawLive (juce::Graphics& g, LivePicture& picture, juce::R
         juce::Graphics pg (picture.image);
         pg.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
         drawStored (pg); // every pixel opaque: copied back by rows
-        paintLampsAndCounter (pg, v);
+        painter (pg, v);
     }
     theme::drawOpaqueSprite (g, picture.image, area.getX(), area.getY(), scale);
 }

@@ -100,7 +100,20 @@ struct BackgroundCache
         juce::Rectangle<int> area;
     };
     LivePicture lampsPicture, counterPicture;
-    void drawLive (juce::Graphics& g, LivePicture& picture, juce::Rectangle<int> reach, std::uint64_t look, const MainPaintView& v);
+    // The breathing logo likewise, one picture per look it breathes through
+    // (its glows' two alphas), the least lately shown made again when a new
+    // look needs room.
+    static constexpr int logoLooks = 48;
+    LivePicture logoPictures[logoLooks];
+    std::uint32_t logoShownAt[logoLooks] {};
+    std::uint32_t logoClock = 0;
+    int logoBakes = 0;
+    using LivePainter = void (*) (juce::Graphics&, const MainPaintView&);
+    void drawLive (juce::Graphics& g, LivePicture& picture, juce::Rectangle<int> reach, std::uint64_t look, const MainPaintView& v,
+                   LivePainter painter);
+    LivePicture& logoPictureFor (std::uint64_t look);
+    // The look of the logo's picture at a breath level: equal looks draw the same pixels.
+    static std::uint64_t logoLook (float breathLevel);
 };
 void paintJobPill (juce::Graphics& g, juce::Rectangle<int> statusLabel, const JobPillView& job);
 void paintAgentCard (juce::Graphics& g, juce::Rectangle<int> card);

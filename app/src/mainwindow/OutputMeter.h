@@ -23,6 +23,7 @@ struct OutputMeter
     bool lampShown = false;
     std::uint32_t lampChangedMs = 0;
     bool deadShown = false;
+    std::uint64_t barLookShown = 0; // a bar face's look as last asked (barFaceLook)
 
     // Returns true when the meter's area should be repainted: the level moved
     // by more than 0.25 dB or the needle by more than 0.004 of its scale, or

@@ -17,6 +17,10 @@ FxRackPanel::FxRackPanel (studio::PanelContext& c) : context (c)
     viewport.setScrollBarThickness (8);
     viewport.onScroll = [this] { repaint(); };
     addAndMakeVisible (viewport);
+    // Its paint lays its own room backdrop over every pixel first, so the
+    // window need not paint under it (a level strip's repaint would copy the
+    // window's backdrop there only to cover it).
+    setOpaque (true);
     startTimerHz (8);
 }
 

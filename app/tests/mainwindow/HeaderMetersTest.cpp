@@ -1,5 +1,6 @@
 // The header's output meter, CPU meter and XRUN chip: decisions by number,
 // painters into an image.
+#include "../theme/ThemeTestSupport.h"
 #include "mainwindow/HeaderMeters.h"
 #include "mainwindow/OutputMeter.h"
 #include "theme/StatusLed.h"
@@ -483,4 +484,146 @@ TEST (HeaderMeters, BarMeterAndDeadOutputRepaintWhole)
     EXPECT_EQ (asked.areas[0], vu.expanded (5));
     EXPECT_EQ (meterRepaintAreas (m, vu, s, true, false, 0.0f, -100.0f, 5).count, 0);
     EXPECT_EQ (meterRepaintAreas (m, vu, s, false, false, 0.0f, -100.0f, 5).count, 1);
+}
+
+// A playing bar meter asks for a repaint only when its look changes: a level
+// that moves within one look draws the very pixels already shown (scanned in
+// small steps from below the floor to over the top, where segments light, the
+// glow steps and the hot colour turns), and a level of a new look is asked for.
+TEST (HeaderMeters, ABarRepaintsOnlyWhenItsLookChanges)
+{
+    const bool still = theme::stillFrames;
+    theme::stillFrames = true;
+    mivodaw::SpectrumAnalyser s;
+    for (const auto& area : { juce::Rectangle<int> (30, 14, 44, 56), juce::Rectangle<int> (31, 9, 24, 41) })
+    {
+        SCOPED_TRACE (area.toString());
+        auto paint = [&] (float level)
+        {
+            juce::Image image (juce::Image::ARGB, 120, 90, true);
+            OutputMeterView v;
+            v.masterLevelDb = level;
+            v.spectrum = &s;
+            juce::Graphics g (image);
+            paintOutputMeter (g, area, v);
+            return image;
+        };
+        OutputMeter m;
+        m.levelPaintedDb = -70.0f;
+        meterRepaintAreas (m, area, s, false, true, 0.0f, -100.0f, 5); // what shows now
+        auto shown = paint (m.levelPaintedDb);
+        int asks = 0, silentMoves = 0;
+        for (float level = -70.0f; level <= 8.0f; level += 0.05f)
+        {
+            const float before = m.levelPaintedDb;
+            m.levelPaintedDb = level;
+            const auto asked = meterRepaintAreas (m, area, s, false, true, 0.0f, before, 5);
+            const auto now = paint (level);
+            if (asked.count == 0)
+            {
+                ++silentMoves;
+                ASSERT_TRUE (mivodaw::test::samePixels (shown, now)) << "unasked at " << level << " dB";
+            }
+            else
+            {
+                ++asks;
+                ASSERT_EQ (asked.count, 1);
+                EXPECT_EQ (asked.areas[0], area.expanded (5));
+                shown = now;
+            }
+        }
+        // The scan crosses every segment's edge (each a new look) and stays put far more often.
+        const int segments = std::max (1, (int) ((float) (area.getHeight() - 10) / 3.0f));
+        EXPECT_GE (asks, segments);
+        EXPECT_GT (silentMoves, asks);
+    }
+    // Going dead and live again repaints whole, and what it shows then is the look asked for.
+    OutputMeter m;
+    const juce::Rectangle<int> bar (10, 10, 40, 50);
+    m.levelPaintedDb = -12.0f;
+    EXPECT_EQ (meterRepaintAreas (m, bar, s, false, true, 0.0f, -100.0f, 5).count, 1);
+    EXPECT_EQ (meterRepaintAreas (m, bar, s, true, false, 0.0f, -12.0f, 5).count, 1);
+    EXPECT_EQ (meterRepaintAreas (m, bar, s, false, false, 0.0f, -12.0f, 5).count, 1);
+    EXPECT_EQ (meterRepaintAreas (m, bar, s, false, true, 0.0f, -12.0f, 5).count, 0);
+    theme::stillFrames = still;
+}
+
+// A bar face with a kept picture lays its whole reach from one opaque picture
+// a look (what lies under it, the bar and its caption), so the window paints
+// nothing under it: over its reach that shows what the layers painted one
+// over the other show, painted whole and as the tick's repaint, for levels
+// along the bar and after what lies under it changed; it draws nothing
+// outside its reach, and a level of a look it showed bakes nothing.
+TEST (HeaderMeters, TheBarFromItsKeptLooksShowsWhatTheLayersShow)
+{
+    const bool still = theme::stillFrames;
+    theme::stillFrames = true;
+    const juce::Rectangle<int> area (40, 16, 26, 56);
+    const auto reach = vuUnderPictureArea (area);
+    int stamp = 1;
+    auto drawUnder = [&stamp] (juce::Graphics& g)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040).withRotatedHue (0.1f * (float) stamp), 0.0f, 0.0f,
+                                                 juce::Colour (0xff605040), 120.0f, 90.0f, false));
+        g.fillRect (0, 0, 120, 90);
+    };
+    mivodaw::SpectrumAnalyser s;
+    VuUnderPicture kept;
+    auto paint = [&] (float level, bool fromKept, const juce::RectangleList<int>& region)
+    {
+        juce::Image image (juce::Image::ARGB, 120, 90, true);
+        OutputMeterView v;
+        v.masterLevelDb = level;
+        v.spectrum = &s;
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+        juce::Graphics g (context);
+        if (fromKept)
+            paintOutputMeter (g, area, v, kept, drawUnder, (std::uint64_t) stamp);
+        else
+        {
+            drawUnder (g);
+            paintOutputMeter (g, area, v);
+        }
+        return image;
+    };
+    struct Step
+    {
+        float level;
+        int stamp;
+    };
+    const Step steps[] { { -100.0f, 1 }, { -30.0f, 1 }, { -12.0f, 1 }, { -7.9f, 1 }, { -1.0f, 1 }, { 6.0f, 1 }, { -12.0f, 2 }, { -40.0f, 2 } };
+    ASSERT_TRUE (meterCoversItsReach (area, {}, 1.0f));
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.level) + " dB under " + juce::String (step.stamp));
+        stamp = step.stamp;
+        for (const auto& region : { juce::RectangleList<int> (juce::Rectangle<int> (0, 0, 120, 90)), juce::RectangleList<int> (area.expanded (5)) })
+        {
+            const auto layers = paint (step.level, false, region), fromKept = paint (step.level, true, region);
+            int differing = 0, outside = 0;
+            for (int y = 0; y < 90; ++y)
+                for (int x = 0; x < 120; ++x)
+                {
+                    const auto p = layers.getPixelAt (x, y), q = fromKept.getPixelAt (x, y);
+                    if (! reach.contains (x, y))
+                        outside += q.getAlpha() != 0 ? 1 : 0;
+                    else if (region.containsPoint ({ x, y }))
+                        differing += p != q ? 1 : 0;
+                }
+            EXPECT_EQ (differing, 0);
+            EXPECT_EQ (outside, 0);
+        }
+    }
+    const int bakes = kept.barBakes;
+    paint (-12.0f, true, juce::RectangleList<int> (area.expanded (5)));
+    EXPECT_EQ (kept.barBakes, bakes) << "a look it showed";
+    stamp = 3;
+    paint (-12.0f, true, juce::RectangleList<int> (area.expanded (5)));
+    EXPECT_EQ (kept.barBakes, bakes + 1) << "what lies under it changed";
+    // A dead output or another display scale: the layers as before, over what the caller painted.
+    OutputMeterView dead;
+    dead.deadOutput = true;
+    EXPECT_FALSE (meterCoversItsReach (area, dead, 1.0f));
+    EXPECT_FALSE (meterCoversItsReach (area, {}, 2.0f));
+    theme::stillFrames = still;
 }

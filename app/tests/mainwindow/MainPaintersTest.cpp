@@ -266,3 +266,93 @@ TEST (MainPainters, StaticLayersBakeOncePerLayout)
     }
     EXPECT_EQ (cache.bakes, 2);
 }
+
+// The window's live layers (the breathing logo, the lamps, the counter) come
+// from kept opaque pictures, with the stored image not copied under them: a
+// repaint of scattered areas shows what the stored image with the layers
+// painted straight over it shows (the lamps' glows, baked at an offset into
+// their picture, land within three levels), and leaves the pixels outside
+// the areas alone. Breath levels of one look share a picture; a new look bakes one.
+TEST (MainPainters, TheLiveLayersFromTheirPicturesShowWhatThePaintedLayersShow)
+{
+    auto v = view (1220, 200);
+    v.transportPlateRect = { 200, 34, 300, 80 };
+    v.headerStatusRect = { 700, 60, 68, 34 };
+    v.undoCountRect = { 820, 70, 24, 16 };
+    struct Case
+    {
+        const char* what;
+        float breath;
+        bool link;
+        int undo;
+    };
+    const Case cases[] { { "resting", 0.0f, false, 0 }, { "a breath in", 0.37f, false, 0 }, { "the top of a breath", 1.0f, true, 3 },
+                         { "a breath back", 0.37f, true, 12 }, { "out again", 0.05f, false, 12 } };
+    BackgroundCache cache;
+    const juce::Colour marker (0xff123456);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        v.breathLevel = c.breath;
+        v.linkEnabled = c.link;
+        v.undoDepth = c.undo;
+        const int top = headerBandTop (v.width);
+        juce::RectangleList<int> region;
+        region.add ({ 0, top + 10, 30, 20 }); // part of the logo
+        region.add ({ 40, top, 40, 60 });     // its edge and beyond
+        region.add ({ 690, 50, 60, 40 });     // part of the lamps
+        region.add ({ 810, 60, 40, 40 });     // the counter and round it
+        region.add ({ 300, 150, 50, 20 });    // elsewhere
+        juce::Image shown (juce::Image::ARGB, v.width, v.height, true);
+        shown.clear (shown.getBounds(), marker);
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (shown, {}, region);
+            juce::Graphics g (context);
+            cache.paint (g, v);
+        }
+        juce::Image painted (juce::Image::ARGB, v.width, v.height, true);
+        {
+            juce::Graphics g (painted);
+            cache.drawStored (g);
+            paintLogo (g, v, (float) top);
+            paintLampsAndCounter (g, v);
+        }
+        int differing = 0, touchedOutside = 0;
+        for (int y = 0; y < v.height; ++y)
+            for (int x = 0; x < v.width; ++x)
+            {
+                const auto a = shown.getPixelAt (x, y), b = painted.getPixelAt (x, y);
+                if (! region.containsPoint ({ x, y }))
+                    touchedOutside += a != marker ? 1 : 0;
+                else
+                {
+                    const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                             std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+                    differing += d > 3 ? 1 : 0;
+                }
+            }
+        EXPECT_EQ (differing, 0);
+        EXPECT_EQ (touchedOutside, 0);
+    }
+    EXPECT_EQ (cache.bakes, 1);
+
+    // One picture a look: the logo painted again at a level it showed bakes nothing.
+    auto logoPaint = [&] (float breath)
+    {
+        v.breathLevel = breath;
+        juce::Image image (juce::Image::ARGB, v.width, v.height, true);
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, juce::RectangleList<int> ({ 0, headerBandTop (v.width), 48, 48 }));
+        juce::Graphics g (context);
+        cache.paint (g, v);
+        return image;
+    };
+    logoPaint (0.5f);
+    const int bakes = cache.logoBakes;
+    logoPaint (0.5f);
+    EXPECT_EQ (cache.logoBakes, bakes);
+    EXPECT_EQ (BackgroundCache::logoLook (0.5f), BackgroundCache::logoLook (0.5001f)) << "the same alphas";
+    EXPECT_NE (BackgroundCache::logoLook (0.5f), BackgroundCache::logoLook (0.9f));
+    const auto deep = logoPaint (0.9f);
+    EXPECT_EQ (cache.logoBakes, bakes + 1);
+    EXPECT_FALSE (mivodaw::test::samePixels (deep, logoPaint (0.1f))) << "the logo breathes";
+}

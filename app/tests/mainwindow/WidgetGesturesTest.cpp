@@ -1,4 +1,5 @@
 // The header widgets' gestures and the button faces that follow state.
+#include "../theme/BackdropTestSupport.h"
 #include "../theme/ThemeTestSupport.h"
 #include "mainwindow/HeaderButtons.h"
 #include "mainwindow/HeaderWidgets.h"
@@ -233,4 +234,50 @@ TEST (WidgetGestures, TransportDisplayEditor)
             EXPECT_EQ (gotos, juce::StringArray (c.expected));
     }
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+// The Play button marked opaque (standing on the window's stored backdrop
+// alone) paints the backdrop under itself, its lit faces as one picture each
+// over it: it shows what the see-through button shows over the window's own
+// paint, lit at each glow step and hovered, shown as play or stop, unlit and
+// disabled, and after the backdrop under it changed; every pixel its own.
+TEST (WidgetGestures, AnOpaquePlayButtonShowsWhatItShowsOverTheWindow)
+{
+    mivodaw::test::BackdropTestHost window;
+    window.setBounds (0, 0, 120, 80);
+    IconButton play ("Play", 0);
+    window.addAndMakeVisible (play);
+    play.setBounds (30, 20, 42, 52);
+    float phase = 0.0f;
+    play.beatPhase = [&] { return phase; };
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        bool on, enabled, hovered;
+        float phase;
+        std::uint64_t stamp;
+    };
+    const Case cases[] { { "stop on the beat", "Stop", false, true, false, 0.0f, 1 },  { "stop late in the beat", "Stop", false, true, false, 0.7f, 1 },
+                         { "stop, hovered", "Stop", false, true, true, 0.3f, 1 },      { "played", "Play", true, true, false, 0.1f, 1 },
+                         { "the backdrop changed", "Stop", false, true, false, 0.0f, 2 }, { "unlit", "Play", false, true, false, 0.0f, 2 },
+                         { "disabled", "Play", false, false, false, 0.0f, 2 },        { "back to the first", "Stop", false, true, false, 0.0f, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        play.setButtonText (c.text);
+        play.setToggleState (c.on, juce::dontSendNotification);
+        play.setEnabled (c.enabled);
+        play.setState (c.hovered ? juce::Button::buttonOver : juce::Button::buttonNormal);
+        phase = c.phase;
+        window.stamp = c.stamp;
+        play.setOpaque (false);
+        window.paintOwn = true;
+        const auto overWindow = mivodaw::test::paintWithChildren (window);
+        play.setOpaque (true);
+        window.paintOwn = false;
+        const auto opaque = mivodaw::test::paintWithChildren (window);
+        EXPECT_LE (mivodaw::test::largestPixelDifference (overWindow, opaque, play.getBounds()), 1);
+        EXPECT_EQ (mivodaw::test::countOpaque (opaque, play.getBounds(), 254), play.getWidth() * play.getHeight());
+    }
 }

@@ -515,3 +515,42 @@ TEST_F (RackFixture, TheLevelStripRepaintedAloneShowsWhatAFreshPaintShows)
     EXPECT_NE (theme::meterBarLook ({ 3.6f, 136.0f }, 36.0f / 48.0f, theme::green, theme::yellow),
                theme::meterBarLook ({ 3.6f, 136.0f }, 40.0f / 48.0f, theme::green, theme::yellow));
 }
+
+// The rack is marked opaque, so the window paints nothing under it: its own
+// paint must then cover every pixel of its bounds, whatever it shows (a chain,
+// an empty chain's slots, the master with its section) and at any size.
+TEST_F (RackFixture, TheRackCoversEveryPixelOfItsBoundsItself)
+{
+    auto s = mix();
+    s.tracks[0].fx.clear();
+    open (s);
+    struct Case
+    {
+        const char* what;
+        FxRackPanel::Kind kind;
+        int index;
+        juce::Rectangle<int> bounds;
+    };
+    const Case cases[] { { "a chain", FxRackPanel::Kind::track, 1, { 0, 0, 1200, 208 } },
+                         { "an empty chain", FxRackPanel::Kind::track, 0, { 0, 0, 1200, 208 } },
+                         { "a bus", FxRackPanel::Kind::bus, 0, { 0, 0, 700, 160 } },
+                         { "the master", FxRackPanel::Kind::master, 0, { 0, 0, 1200, 208 } },
+                         { "a short master card", FxRackPanel::Kind::master, 0, { 0, 0, 900, 90 } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        rack->setBounds (c.bounds);
+        rack->showTarget (c.kind, c.index);
+        EXPECT_TRUE (rack->isOpaque());
+        juce::Image image (juce::Image::ARGB, rack->getWidth(), rack->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            rack->paintEntireComponent (g, true);
+        }
+        int seeThrough = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                seeThrough += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+        EXPECT_EQ (seeThrough, 0);
+    }
+}
