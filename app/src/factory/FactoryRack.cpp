@@ -557,6 +557,13 @@ void clipToScreen (juce::Graphics& g, juce::Rectangle<float> I)
     g.reduceClipRegion (clip);
 }
 
+// How far up the screen's trace lifts a level (dB): 0.08 for silence, 1 at 0 dB.
+float traceLift (float levelDb)
+{
+    const float v = (levelDb + 48.0f) / 48.0f;
+    return v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
+}
+
 // The monitor's screen under its trace: the glow panel and the grid.
 void paintMonitorBack (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> I)
 {
@@ -596,11 +603,8 @@ void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectang
     points.clear();
     const float base = I.getBottom() - 3.0f;
     for (int i = 0; i < n; ++i)
-    {
-        const float v = (u.levelHistory[(size_t) ((u.historyIndex + i) % n)] + 48.0f) / 48.0f;
-        const float t = v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
-        points.push_back (pt (I.getX() + (float) i * I.getWidth() / (float) std::max (1, n - 1), base - t * (I.getHeight() - 6.0f)));
-    }
+        points.push_back (pt (I.getX() + (float) i * I.getWidth() / (float) std::max (1, n - 1),
+                              base - traceLift (u.levelHistory[(size_t) ((u.historyIndex + i) % n)]) * (I.getHeight() - 6.0f)));
     factory::traceRaster::Target target { picture, S, box.getPosition().toFloat(), nullptr };
     if (! clipped)
     {
@@ -878,8 +882,7 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
         float loudest = -100.0f;
         for (float v : u.levelHistory)
             loudest = std::max (loudest, v);
-        const float v = (loudest + 48.0f) / 48.0f, t = v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
-        const float top = I.getBottom() - 3.0f - t * (I.getHeight() - 6.0f) - 4.0f;
+        const float top = I.getBottom() - 3.0f - traceLift (loudest) * (I.getHeight() - 6.0f) - 4.0f;
         traced.setStart (juce::jlimit (0, ph, (int) std::floor ((top - (float) box.getY()) * S) - 1));
         copyPicture (kept.screen, back.glassed, { 0, traced.getStart() });
         copyPicture (kept.screen, back.image, traced);
@@ -890,17 +893,13 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
         juce::Graphics ig (kept.screen);
         ig.addTransform (juce::AffineTransform::translation (0.0f, 0.0f).scaled (S));
         ig.addTransform (juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()));
-        if (! pictures)
-        {
-            clipToScreen (ig, I);
-            paintMonitorBack (ig, u.colour, I);
-        }
         if (pictures)
             paintMonitorTrace (ig, u, I, false, &kept.screen, box, S);
         else
-            paintMonitorTrace (ig, u, I, true);
-        if (! pictures)
         {
+            clipToScreen (ig, I);
+            paintMonitorBack (ig, u.colour, I);
+            paintMonitorTrace (ig, u, I, true);
             paintMonitorLabel (ig, false, I);
             drawScreenGlass (ig, true, I, 3.0f);
         }

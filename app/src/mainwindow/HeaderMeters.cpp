@@ -463,18 +463,7 @@ void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const Outpu
         if (! g.clipRegionIntersects (reach))
             return;
         const auto key = theme::PaintKey().add (barFaceLook (area, v.masterLevelDb)).add (reach).add (underStamp).value;
-        auto* look = &kept.barLook[0];
-        for (auto& l : kept.barLook)
-        {
-            if (l.key == key && l.image.isValid())
-            {
-                look = &l;
-                break;
-            }
-            if (l.shownAt < look->shownAt)
-                look = &l;
-        }
-        look->shownAt = ++kept.barClock;
+        auto* look = &theme::keptSlotFor (kept.barLook, key, kept.barClock);
         if (look->key != key || ! look->image.isValid() || look->image.getBounds() != reach.withZeroOrigin())
         {
             look->key = key;

@@ -384,19 +384,7 @@ BackgroundCache::LivePicture& BackgroundCache::logoPictureFor (std::uint64_t loo
     // Keyed as drawLive keys it, so a picture of the same look under an older
     // stored image is made again in its own place.
     const auto k = theme::PaintKey().add (look).add (bakes).add (juce::roundToInt (scale * 1000.0f)).value;
-    int pick = 0;
-    for (int i = 0; i < logoLooks; ++i)
-    {
-        if (logoPictures[i].key == k && logoPictures[i].image.isValid())
-        {
-            pick = i;
-            break;
-        }
-        if (logoShownAt[i] < logoShownAt[pick])
-            pick = i;
-    }
-    logoShownAt[pick] = ++logoClock;
-    return logoPictures[pick];
+    return theme::keptSlotFor (logoPictures, k, logoClock);
 }
 
 void BackgroundCache::paint (juce::Graphics& g, const MainPaintView& v)

@@ -98,6 +98,7 @@ struct BackgroundCache
         juce::Image image;
         std::uint64_t key = 0;
         juce::Rectangle<int> area;
+        std::uint32_t shownAt = 0; // of the logo's looks, which went least lately
     };
     LivePicture lampsPicture, counterPicture;
     // The breathing logo likewise, one picture per look it breathes through
@@ -105,7 +106,6 @@ struct BackgroundCache
     // look needs room.
     static constexpr int logoLooks = 48;
     LivePicture logoPictures[logoLooks];
-    std::uint32_t logoShownAt[logoLooks] {};
     std::uint32_t logoClock = 0;
     int logoBakes = 0;
     using LivePainter = void (*) (juce::Graphics&, const MainPaintView&);

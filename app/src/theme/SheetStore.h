@@ -9,6 +9,7 @@
 // specific bits. The store treats keys as opaque. When a miss finds the store
 // over 1024 sheets or 192 MiB it is emptied in one go and refills.
 #include <juce_graphics/juce_graphics.h>
+#include <cstddef>
 #include <cstdint>
 
 namespace theme
@@ -25,6 +26,27 @@ std::uint64_t sheetStoreBytes();
 // Fresh images handed out since the process started (each one is a bake).
 std::uint64_t sheetStoreMisses();
 void sheetStoreClearForTesting();
+
+// Of a painter's own few kept pictures (slots with `image`, `key` and
+// `shownAt`), the one holding `key`, else the least lately shown (to be made
+// again for it); stamped shown now from `clock`.
+template <typename Slot, std::size_t count>
+Slot& keptSlotFor (Slot (&slots)[count], std::uint64_t key, std::uint32_t& clock)
+{
+    Slot* pick = &slots[0];
+    for (auto& slot : slots)
+    {
+        if (slot.key == key && slot.image.isValid())
+        {
+            pick = &slot;
+            break;
+        }
+        if (slot.shownAt < pick->shownAt)
+            pick = &slot;
+    }
+    pick->shownAt = ++clock;
+    return *pick;
+}
 
 // Display scale of a context: its physical pixel scale clamped to 0.5..4.
 float displayScale (juce::Graphics& g);
