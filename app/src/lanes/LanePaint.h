@@ -207,8 +207,10 @@ struct LanePaintCache
     // Around an opaque middle, the pixels that are not transparent, as a few small
     // pieces (the rounded ends, the edge rows), blended one by one.
     std::vector<ImagePiece> headerRims;
-    // The last few headers drawn for these faces, by key: a playing meter moves up
-    // and down through a few level steps, and each is drawn once.
+    // The last headers drawn for these faces, by key: a playing meter moves up and
+    // down through the level steps, and each is drawn once. With the current one they
+    // hold every step of the lights (17), a header each (about 70 kB a lane of 80 px).
+    static constexpr size_t spareHeaderLimit = 16;
     struct SpareHeader
     {
         std::uint64_t key = 0;

@@ -1599,19 +1599,20 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
                   spares.end());
     if (cache.header.isValid())
     {
-        if (spares.size() >= 3)
+        // A spare drawn for this key trades places with the current one, which goes first.
+        for (size_t i = 0; i < spares.size(); ++i)
+            if (spares[i].key == key)
+            {
+                swapWith (spares[i]);
+                std::rotate (spares.begin(), spares.begin() + (std::ptrdiff_t) i, spares.begin() + (std::ptrdiff_t) i + 1);
+                cache.chips = cache.headerChips;
+                return;
+            }
+        if (spares.size() >= LanePaintCache::spareHeaderLimit)
             spares.pop_back();
         spares.insert (spares.begin(), LanePaintCache::SpareHeader {});
         spares.front().faceBakes = cache.faceBakes;
         swapWith (spares.front());
-        for (size_t i = 1; i < spares.size(); ++i)
-            if (spares[i].key == key)
-            {
-                swapWith (spares[i]);
-                spares.erase (spares.begin() + (std::ptrdiff_t) i);
-                cache.chips = cache.headerChips;
-                return;
-            }
     }
     TimedPaint t ("lane.headerBake");
     ++cache.headerBakes;
@@ -1646,7 +1647,8 @@ void refreshHeader (const LanePaintState& s, LanePaintCache& cache, float scale)
         if (allOpaque (cache.header, core))
         {
             cache.headerCoreArea = core;
-            cache.headerCore = cache.header.getClippedImage (core).createCopy();
+            // A view into the header's pixels, not a copy (the header is this lane's own).
+            cache.headerCore = cache.header.getClippedImage (core);
             cache.headerRims = rimPieces (cache.header, core);
         }
     }

@@ -3,9 +3,12 @@
 #include "theme/Hardware.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
+#include "theme/PaintKey.h"
 #include "theme/SheetStore.h"
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 using namespace mivodaw;
 using namespace mivodaw::lanes;
@@ -64,30 +67,37 @@ void Ruler::drawLoopButton (juce::Graphics& g, juce::Rectangle<int> box, const j
 
 namespace
 {
-// A 64-bit fingerprint of what the ruler draws (FNV-1a over the values).
+// A 64-bit fingerprint of what the ruler draws, a word at a time (a paint
+// builds one on every call).
 struct Fingerprint
 {
-    juce::uint64 h = 14695981039346656037ull;
+    theme::PaintKey k;
+    void add (std::uint64_t x) { k.add (x); }
+    void add (std::int64_t x) { k.add ((std::uint64_t) x); }
+    void add (int x) { k.add (x); }
+    void add (bool x) { k.add (x); }
+    void add (double x) { k.add (x); }
+    void add (float x) { k.add ((std::uint64_t) std::bit_cast<std::uint32_t> (x) | ((std::uint64_t) 0xf1 << 32)); }
+    void add (const juce::String& text) { k.add (text); }
+    // Raw bytes (flags, levels) eight at a time, the count last.
     void bytes (const void* data, size_t n)
     {
         auto* p = static_cast<const unsigned char*> (data);
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ p[i]) * 1099511628211ull;
-    }
-    template <typename T>
-    void add (T value)
-    {
-        bytes (&value, sizeof (value));
-    }
-    void add (const juce::String& text)
-    {
-        bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        add ('|');
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+        {
+            std::uint64_t word;
+            std::memcpy (&word, p + i, 8);
+            k.add (word);
+        }
+        std::uint64_t rest = 0;
+        std::memcpy (&rest, p + i, n - i);
+        k.add (rest).add ((std::uint64_t) n);
     }
 };
 } // namespace
 
-juce::uint64 Ruler::stillFingerprint (const std::vector<BarMark>& marks, float scale) const
+juce::uint64 Ruler::stillFingerprint (const RulerView& v, const std::vector<BarMark>& marks, float scale) const
 {
     Fingerprint f;
     f.add (getWidth());
@@ -106,14 +116,13 @@ juce::uint64 Ruler::stillFingerprint (const std::vector<BarMark>& marks, float s
     f.add (marks.size());
     for (const auto& m : marks)
     {
-        f.add (m.number);
+        f.add ((std::int64_t) m.number);
         f.add (m.x);
         f.add (m.major);
         f.add (m.ticks.size());
-        for (float t : m.ticks)
-            f.add (t);
+        if (! m.ticks.empty())
+            f.bytes (m.ticks.data(), m.ticks.size() * sizeof (float));
     }
-    const auto v = view();
     f.add (sections.size());
     for (const auto& s : sections)
     {
@@ -162,7 +171,7 @@ juce::uint64 Ruler::stillFingerprint (const std::vector<BarMark>& marks, float s
         f.add (m.den);
         f.add (v.beatOfBar (m.bar));
     }
-    return f.h;
+    return f.k.value;
 }
 
 void Ruler::paint (juce::Graphics& g)
@@ -171,9 +180,9 @@ void Ruler::paint (juce::Graphics& g)
     // what it shows changes: a playing tick repaints two thin strips around the
     // playhead, which copy the image and draw the line over it.
     const auto v = view();
-    const auto marks = barMarks (v);
+    barMarksInto (v, shownMarks);
     const float scale = juce::jlimit (0.5f, 4.0f, theme::displayScale (g));
-    const auto key = stillFingerprint (marks, scale);
+    const auto key = stillFingerprint (v, shownMarks, scale);
     if (key != stillKey || ! stillImage.isValid())
     {
         stillKey = key;
@@ -182,7 +191,7 @@ void Ruler::paint (juce::Graphics& g)
                                   juce::jmax (1, (int) std::ceil ((float) getHeight() * scale - 0.001f)), true);
         juce::Graphics gs (stillImage);
         gs.addTransform (juce::AffineTransform::scale (scale));
-        paintStill (gs, v, marks);
+        paintStill (gs, v, shownMarks);
         stillHalve = halveButton;
         stillDouble = doubleButton;
     }

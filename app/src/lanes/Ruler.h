@@ -99,7 +99,8 @@ public:
 
 private:
     void paintStill (juce::Graphics&, const mivodaw::lanes::RulerView&, const std::vector<mivodaw::lanes::BarMark>&);
-    juce::uint64 stillFingerprint (const std::vector<mivodaw::lanes::BarMark>&, float scale) const;
+    juce::uint64 stillFingerprint (const mivodaw::lanes::RulerView&, const std::vector<mivodaw::lanes::BarMark>&, float scale) const;
+    std::vector<mivodaw::lanes::BarMark> shownMarks; // the last paint's bars, their room kept
     juce::Rectangle<int> stillHalve, stillDouble;
     void openMenu (std::vector<mivodaw::lanes::RulerMenuItem>, std::function<void (int)> act);
     void commitTempoEdit (int index);

@@ -63,6 +63,13 @@ BarSteps barStepsFor (double p) noexcept
 std::vector<BarMark> barMarks (const RulerView& v)
 {
     std::vector<BarMark> marks;
+    barMarksInto (v, marks);
+    return marks;
+}
+
+void barMarksInto (const RulerView& v, std::vector<BarMark>& marks)
+{
+    size_t count = 0;
     const double p = v.scale() * 4.0;
     const auto steps = barStepsFor (p);
     const double end = v.visibleEndBeat();
@@ -80,21 +87,23 @@ std::vector<BarMark> barMarks (const RulerView& v)
         const float x = v.xOf (v.beatOfBar ((double) (n - 1)));
         if (x < (float) v.headerWidth)
             continue;
-        BarMark m;
+        if (count == marks.size())
+            marks.emplace_back();
+        auto& m = marks[count++];
         m.number = n;
         m.x = x;
         m.major = (n - 1) % steps.major == 0;
+        m.ticks.clear();
         if (steps.label == 1 && p >= 48.0)
         {
             const double unit = v.beatUnitAt ? juce::jmax (0.05, v.beatUnitAt ((double) (n - 1))) : 1.0;
             const double b0 = v.beatOfBar ((double) (n - 1));
-            const double count = std::round ((v.beatOfBar ((double) n) - b0) / unit);
-            for (int k = 1; k < count && k < 64; ++k)
+            const double beats = std::round ((v.beatOfBar ((double) n) - b0) / unit);
+            for (int k = 1; k < beats && k < 64; ++k)
                 m.ticks.push_back (v.xOf (b0 + k * unit));
         }
-        marks.push_back (std::move (m));
     }
-    return marks;
+    marks.resize (count);
 }
 
 juce::Colour sectionColour (const juce::String& name)

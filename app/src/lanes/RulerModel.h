@@ -47,6 +47,9 @@ struct BarMark
 };
 // The bar marks of the view; at most maxBarMarks + 1 bars are walked.
 std::vector<BarMark> barMarks (const RulerView&);
+// The same into `marks`, its entries (and their ticks' room) used again: a paint
+// that finds the same bars allocates nothing.
+void barMarksInto (const RulerView&, std::vector<BarMark>& marks);
 inline constexpr std::int64_t maxBarMarks = 100000;
 
 // A section's colour from the letters of its name (so "Chorus 2" matches "chorus").

@@ -919,6 +919,38 @@ TEST (LanePainting, AMeterMovingUpAndDownReusesItsHeaders)
     EXPECT_EQ (cache.headerBakes, 4);
 }
 
+// A meter swinging over its whole range, down and back up and over again, in steps
+// that land on every level step of the lights: each header is drawn once and each
+// one taken back from the spares (its opaque middle a view into its pixels) shows
+// what the passes draw for that level.
+TEST (LanePainting, AMeterSwingingOverEveryStepDrawsEachHeaderOnce)
+{
+    SongTrack t;
+    t.name = "keys";
+    t.sourceRef = "rhodes";
+    t.notes = { spanNote (0, 1, 60) };
+    auto s = stateOf (&t, 600, 80);
+    LanePaintCache cache;
+    std::vector<float> swing;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int step = 16; step >= 0; --step)
+            swing.push_back (-42.0f + 42.0f * (float) step / 16.0f);
+        for (int step = 1; step <= 16; ++step)
+            swing.push_back (-42.0f + 42.0f * (float) step / 16.0f - 0.5f); // inside the same steps
+    }
+    swing.push_back (-100.0f);
+    for (const float db : swing)
+    {
+        SCOPED_TRACE (db);
+        s.meterDb = db;
+        s.peakHoldDb = db + 3.0f;
+        EXPECT_LE (largestChannelDifference (bakedLaneOf (s, cache, 1.0f), layeredLaneOf (s, 1.0f)), 2);
+    }
+    EXPECT_EQ (cache.headerBakes, 17); // steps 0..16, each once (silence is step 0)
+    EXPECT_TRUE (cache.headerCore.isValid());
+}
+
 TEST (LanePainting, TheBakedBodyFollowsTheCanvasAndTheFaces)
 {
     SongTrack t;

@@ -548,3 +548,94 @@ TEST_F (RulerFixture, TheTakesMarksShowWhereTheyLie)
     EXPECT_TRUE (differs (214 + 11 * 62, 30 - 4)); // the focused hunk's bar at the bottom
     EXPECT_FALSE (differs (214 + 11 * 62, 8));  // a hunk marks only the bottom
 }
+
+// The ruler keeps all but its playhead as one picture, made again when what it
+// shows changes. Each change below (to a member, or to the meter map behind the
+// bar maps, which the ruler does not hold) is made to a ruler that has painted
+// every step before it and to a fresh one: both paint the same pixels, and the
+// kept ruler made its picture again.
+TEST_F (RulerFixture, TheKeptPictureFollowsEveryChangeOfWhatItShows)
+{
+    double beatsPerBar = 4.0; // the meter map both rulers' bar maps read
+    auto wire = [&beatsPerBar] (Ruler& r) {
+        r.setBounds (0, 0, 214 + 1000, 30);
+        r.totalBeats = 16.0;
+        r.showMenus = false;
+        r.barToBeat = [&beatsPerBar] (double bar) { return bar * beatsPerBar; };
+        r.beatToBar = [&beatsPerBar] (double beat) { return beat / beatsPerBar; };
+        r.beatUnitAt = [] (double) { return 1.0; };
+    };
+    wire (ruler);
+    auto same = [] (const juce::Image& a, const juce::Image& b) {
+        if (a.getBounds() != b.getBounds())
+            return false;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    struct Change
+    {
+        const char* what;
+        std::function<void (Ruler&)> apply;
+        bool shows = true; // false: nothing drawn changes, the picture stays
+    };
+    const Change changes[] {
+        { "sections", [] (Ruler& r) { r.sections = { section ("Intro", 0), section ("Verse", 2) }; } },
+        { "a section renamed", [] (Ruler& r) { r.sections[1].name = "Chorus"; } },
+        { "a section moved", [] (Ruler& r) { r.sections[1].startBar = 3; } },
+        { "a briefed section", [] (Ruler& r) { r.briefedSections = { "Chorus" }; } },
+        { "a loop", [] (Ruler& r) { r.loopStart = 4; r.loopEnd = 8; } },
+        { "a highlight", [] (Ruler& r) { r.highlightStart = 1; r.highlightEnd = 2.5; } },
+        { "the energy", [] (Ruler& r) { r.energy = { 0.2f, 0.5f, 0.9f, 0.4f }; } },
+        { "one energy value", [] (Ruler& r) { r.energy[2] = 0.3f; } },
+        { "chords", [] (Ruler& r) { r.chords = { { 0, "Am" }, { 8, "F" } }; } },
+        { "a chord's symbol", [] (Ruler& r) { r.chords[1].symbol = "G7"; } },
+        { "tempo points", [] (Ruler& r) { r.tempoPoints.resize (2); r.tempoPoints[1].bar = 2; r.tempoPoints[1].bpm = 96; } },
+        { "a tempo", [] (Ruler& r) { r.tempoPoints[1].bpm = 97; } },
+        { "meter points", [] (Ruler& r) { r.meterPoints.resize (2); r.meterPoints[1].bar = 2; r.meterPoints[1].num = 3; } },
+        { "hunks", [] (Ruler& r) { r.setHunkMarks ({ { 2, 5 }, { 9, 11 } }, { 0, 1 }, 0); } },
+        { "a hunk nulled out", [] (Ruler& r) { r.setHunkMarks ({ { 2, 5 }, { 9, 11 } }, { 1, 1 }, 0); } },
+        { "the playhead alone", [] (Ruler& r) { r.playheadBeat = 6.5; }, false },
+        { "a longer song", [] (Ruler& r) { r.totalBeats = 64.0; } },
+        { "zoomed in", [] (Ruler& r) { r.pixelsPerBeat = 80.0; } },
+        { "scrolled", [] (Ruler& r) { r.viewStartBeat = 6.0; } },
+        { "zoomed out: fewer bars", [] (Ruler& r) { r.pixelsPerBeat = 20.0; } },
+        { "intensifying", [] (Ruler& r) { r.intensifying = true; r.intensifySection = 1; r.intensifyAmount = 0.5f; } },
+    };
+    std::vector<const Change*> done;
+    paintNow();
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.what);
+        change.apply (ruler);
+        const int renders = ruler.stillRenders;
+        const auto kept = paintNow();
+        EXPECT_EQ (ruler.stillRenders, renders + (change.shows ? 1 : 0));
+        done.push_back (&change);
+        Ruler fresh { studio };
+        wire (fresh);
+        for (const auto* d : done)
+            d->apply (fresh);
+        test::Canvas c (fresh.getWidth(), fresh.getHeight());
+        fresh.paint (c.g);
+        EXPECT_TRUE (same (kept, c.image));
+    }
+    // The meter map changes behind the bar maps: the bars move, and so does the picture.
+    for (const double bar : { 3.0, 6.0 })
+    {
+        SCOPED_TRACE (bar);
+        beatsPerBar = bar;
+        const int renders = ruler.stillRenders;
+        const auto kept = paintNow();
+        EXPECT_EQ (ruler.stillRenders, renders + 1);
+        Ruler fresh { studio };
+        wire (fresh);
+        for (const auto* d : done)
+            d->apply (fresh);
+        test::Canvas c (fresh.getWidth(), fresh.getHeight());
+        fresh.paint (c.g);
+        EXPECT_TRUE (same (kept, c.image));
+    }
+}
