@@ -1,10 +1,12 @@
 #include "lanes/Ruler.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include "theme/PaintKey.h"
 #include "theme/SheetStore.h"
+#include "theme/WindowBackdrop.h"
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -182,7 +184,17 @@ void Ruler::paint (juce::Graphics& g)
     const auto v = view();
     barMarksInto (v, shownMarks);
     const float scale = juce::jlimit (0.5f, 4.0f, theme::displayScale (g));
-    const auto key = stillFingerprint (v, shownMarks, scale);
+    // An opaque ruler holds what lies under it in the picture too: it changes with the
+    // host's stamp and with where the ruler sits on it.
+    const bool opaque = isOpaque();
+    juce::Rectangle<int> area;
+    const auto* host = opaque ? theme::findBackdropHost (*this, area) : nullptr;
+    const auto key = theme::PaintKey()
+                         .add ((std::uint64_t) stillFingerprint (v, shownMarks, scale))
+                         .add (opaque)
+                         .add (host != nullptr ? host->backdropStamp() : 0)
+                         .add (opaque ? area : juce::Rectangle<int>())
+                         .value;
     if (key != stillKey || ! stillImage.isValid())
     {
         stillKey = key;
@@ -191,13 +203,22 @@ void Ruler::paint (juce::Graphics& g)
                                   juce::jmax (1, (int) std::ceil ((float) getHeight() * scale - 0.001f)), true);
         juce::Graphics gs (stillImage);
         gs.addTransform (juce::AffineTransform::scale (scale));
+        if (opaque)
+            theme::drawBackdropUnder (gs, *this);
         paintStill (gs, v, shownMarks);
         stillHalve = halveButton;
         stillDouble = doubleButton;
     }
     halveButton = stillHalve;
     doubleButton = stillDouble;
-    theme::drawImageScaled (g, stillImage, 0, 0, scale);
+    if (opaque && std::abs (scale - 1.0f) < 0.0005f)
+    {
+        // Every pixel of the picture is laid: its rows are copied, not blended.
+        g.setColour (juce::Colours::black);
+        theme::drawOpaqueImageAt (g, stillImage, 0, 0);
+    }
+    else
+        theme::drawImageScaled (g, stillImage, 0, 0, scale);
 
     // 11. Playhead.
     const float w = (float) getWidth(), h = (float) getHeight();
@@ -212,6 +233,15 @@ void Ruler::paint (juce::Graphics& g)
             tri.addTriangle (x - 4.5f, 0.0f, x + 4.5f, 0.0f, x, 6.5f);
             g.fillPath (tri);
         }
+    }
+}
+
+void Ruler::standOnBackdrop (bool alone)
+{
+    if (alone != isOpaque())
+    {
+        setOpaque (alone);
+        repaint();
     }
 }
 

@@ -1,6 +1,7 @@
 // The ruler: its plain model (scale, steps, colours, hit zones, menus,
 // rules) and the component's gestures through real mouse events.
 #include "../studio/StudioTestSupport.h"
+#include "../theme/BackdropTestSupport.h"
 #include "../theme/ThemeTestSupport.h"
 #include "lanes/Ruler.h"
 #include "theme/Palette.h"
@@ -637,5 +638,82 @@ TEST_F (RulerFixture, TheKeptPictureFollowsEveryChangeOfWhatItShows)
         test::Canvas c (fresh.getWidth(), fresh.getHeight());
         fresh.paint (c.g);
         EXPECT_TRUE (same (kept, c.image));
+    }
+}
+
+// A ruler that stands on its window's stored backdrop alone is opaque and keeps
+// that backdrop in its picture: a full paint, and a playing tick's strips at the
+// old and the new playhead painted alone, show what a see-through ruler over the
+// window's own paint shows, and the picture follows the backdrop and the ruler's place.
+TEST_F (RulerFixture, AnOpaqueRulerShowsWhatTheWindowUnderASeeThroughOneShows)
+{
+    struct Scene
+    {
+        test::BackdropTestHost host;
+        Ruler r;
+        Scene (studio::Studio& s, bool opaque) : r (s)
+        {
+            host.setSize (1260, 80);
+            host.addAndMakeVisible (r);
+            r.setBounds (20, 30, 214 + 1000, 30);
+            r.totalBeats = 16.0;
+            r.showMenus = false;
+            r.sections = { section ("Intro", 0), section ("Verse", 2) };
+            r.chords = { { 0, "Am" }, { 8, "F" } };
+            r.standOnBackdrop (opaque);
+        }
+    };
+    // The strips a tick repaints: around the old and the new playhead, in the window.
+    auto stripsOf = [] (const Ruler& r, double from, double to) {
+        juce::RectangleList<int> strips;
+        for (const double b : { from, to })
+            if (b >= 0.0)
+                strips.add (juce::Rectangle<int> (r.xOf (b) - 6, 0, 12, r.getHeight()).translated (r.getX(), r.getY()));
+        return strips;
+    };
+    struct Case
+    {
+        const char* what;
+        double from, to;
+        std::function<void (Scene&)> set; // applied to both scenes after the first paint
+        float scale = 1.0f;
+    };
+    const Case cases[] = {
+        { "a playing tick", 5.0, 5.1, {} },
+        { "a jump", 2.0, 11.0, {} },
+        { "starting", -1.0, 3.0, {} },
+        { "a loop set", 5.0, 5.1, [] (Scene& s) { s.r.loopStart = 4; s.r.loopEnd = 8; } },
+        { "the backdrop changed", 5.0, 5.1, [] (Scene& s) { s.host.stamp = 2; } },
+        { "the ruler moved down", 5.0, 5.1, [] (Scene& s) { s.r.setTopLeftPosition (20, 38); } },
+        { "at display scale 2", 5.0, 5.1, {}, 2.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Scene kept (studio, true), fresh (studio, false);
+        ASSERT_TRUE (kept.r.isOpaque());
+        ASSERT_FALSE (fresh.r.isOpaque());
+        kept.r.playheadBeat = c.from;
+        auto image = test::paintWithChildren (kept.host, c.scale);
+        if (c.set)
+            c.set (kept), c.set (fresh);
+        kept.r.playheadBeat = fresh.r.playheadBeat = c.to;
+        const auto expected = test::paintWithChildren (fresh.host, c.scale);
+        if (c.scale == 1.0f && ! c.set)
+        {
+            const auto strips = stripsOf (kept.r, c.from, c.to);
+            for (const auto& area : strips)
+                image.clear (area);
+            {
+                juce::LowLevelGraphicsSoftwareRenderer context (image, {}, strips);
+                juce::Graphics g (context);
+                kept.host.paintEntireComponent (g, true);
+            }
+            EXPECT_LE (test::largestPixelDifference (image, expected, kept.host.getLocalBounds()), 2);
+        }
+        // Within a level or two: the see-through ruler's picture is blended over the
+        // window's paint, the opaque one's drawn over the backdrop in the picture.
+        EXPECT_LE (test::largestPixelDifference (test::paintWithChildren (kept.host, c.scale), expected,
+                                                 expected.getBounds()), 2);
     }
 }
