@@ -227,7 +227,7 @@ void MainComponent::refreshOpaquePanels()
     mainwindow::keepFacePictures (*this);
     for (auto* lane : lanes)
         mainwindow::keepFacePictures (*lane), lane->standOnBackdrop (standsAlone (lane));
-    views.ruler.standOnBackdrop (standsAlone (&views.ruler));
+    views.ruler.standOnBackdrop (standsAlone (&views.ruler)), views.navigator.standOnBackdrop (standsAlone (&views.navigator));
     for (auto* child : getChildren())
         if (theme::facePictureOf (*child) != nullptr)
             setOpaqueFlag (child, standsAlone (child));

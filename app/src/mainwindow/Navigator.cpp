@@ -1,7 +1,10 @@
 #include "mainwindow/Navigator.h"
 #include "theme/Fonts.h"
+#include "theme/OpaqueCopy.h"
+#include "theme/PaintKey.h"
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"
+#include "theme/WindowBackdrop.h"
 #include <cmath>
 #include <limits>
 
@@ -347,26 +350,49 @@ void Navigator::paint (juce::Graphics& g)
         return;
     if (imageStale || image.isNull() || image.getWidth() != getWidth() || image.getHeight() != getHeight())
         drawImage();
-    g.drawImageAt (image, 0, 0);
+    if (! isOpaque())
+    {
+        g.drawImageAt (image, 0, 0);
+        paintViewAndLoop (g);
+    }
+    else if (std::abs (theme::displayScale (g) - 1.0f) < 0.0005f)
+    {
+        // The backdrop, the song and the view's box (all that a playing tick does not
+        // move) as one opaque picture, its rows copied: a tick draws the playhead over it.
+        juce::Rectangle<int> area;
+        const auto* host = theme::findBackdropHost (*this, area);
+        const auto key = theme::PaintKey()
+                             .add (imageDraws)
+                             .add (host != nullptr ? host->backdropStamp() : 0)
+                             .add (area)
+                             .add (viewStart)
+                             .add (viewBeats)
+                             .add (lengthBeats)
+                             .add (loopStart)
+                             .add (loopEnd)
+                             .add (dragging)
+                             .value;
+        if (key != keptKey || ! kept.isValid() || kept.getWidth() != getWidth() || kept.getHeight() != getHeight())
+        {
+            keptKey = key;
+            ++keptBakes;
+            kept = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+            juce::Graphics gk (kept);
+            theme::drawBackdropUnder (gk, *this);
+            gk.drawImageAt (image, 0, 0);
+            paintViewAndLoop (gk);
+        }
+        g.setColour (juce::Colours::black);
+        theme::drawOpaqueImageAt (g, kept, 0, 0);
+    }
+    else
+    {
+        theme::drawBackdropUnder (g, *this);
+        g.drawImageAt (image, 0, 0);
+        paintViewAndLoop (g);
+    }
 
-    const float w = (float) getWidth(), H = (float) getHeight();
-    if (viewBeats > 0.01 && viewBeats < lengthBeats - 0.01)
-    {
-        const float xs = xOf (viewStart), xe = xOf (viewStart + viewBeats);
-        g.setColour (juce::Colours::black.withAlpha (0.3f));
-        g.fillRect (0.0f, 0.0f, xs, H);
-        g.fillRect (xe, 0.0f, w - xe, H);
-        const juce::Rectangle<float> box (xs, 1.0f, std::max (xe - xs, 6.0f), H - 2.0f);
-        g.setColour (theme::accent.withAlpha (0.1f));
-        g.fillRoundedRectangle (box, 3.0f);
-        g.setColour (theme::accent.withAlpha (dragging ? 0.95f : 0.65f));
-        g.drawRoundedRectangle (box, 3.0f, 1.2f);
-    }
-    if (loopStart >= 0.0 && loopStart < loopEnd)
-    {
-        g.setColour (juce::Colour (0xffe8b84b).withAlpha (0.85f));
-        g.fillRect (xOf (loopStart), 0.0f, std::max (xOf (loopEnd) - xOf (loopStart), 2.0f), 2.0f);
-    }
+    const float H = (float) getHeight();
     if (hoverBeat >= 0.0 && ! dragging)
     {
         g.setColour (juce::Colours::white.withAlpha (0.1f));
@@ -388,6 +414,37 @@ void Navigator::paint (juce::Graphics& g)
         g.fillRect (x - 1.5f, 0.0f, 3.0f, H);
         g.setColour (juce::Colours::white.withAlpha (0.85f));
         g.fillRect (x - 0.5f, 0.0f, 1.0f, H);
+    }
+}
+
+void Navigator::standOnBackdrop (bool alone)
+{
+    if (alone != isOpaque())
+    {
+        setOpaque (alone);
+        repaint();
+    }
+}
+
+void Navigator::paintViewAndLoop (juce::Graphics& g)
+{
+    const float w = (float) getWidth(), H = (float) getHeight();
+    if (viewBeats > 0.01 && viewBeats < lengthBeats - 0.01)
+    {
+        const float xs = xOf (viewStart), xe = xOf (viewStart + viewBeats);
+        g.setColour (juce::Colours::black.withAlpha (0.3f));
+        g.fillRect (0.0f, 0.0f, xs, H);
+        g.fillRect (xe, 0.0f, w - xe, H);
+        const juce::Rectangle<float> box (xs, 1.0f, std::max (xe - xs, 6.0f), H - 2.0f);
+        g.setColour (theme::accent.withAlpha (0.1f));
+        g.fillRoundedRectangle (box, 3.0f);
+        g.setColour (theme::accent.withAlpha (dragging ? 0.95f : 0.65f));
+        g.drawRoundedRectangle (box, 3.0f, 1.2f);
+    }
+    if (loopStart >= 0.0 && loopStart < loopEnd)
+    {
+        g.setColour (juce::Colour (0xffe8b84b).withAlpha (0.85f));
+        g.fillRect (xOf (loopStart), 0.0f, std::max (xOf (loopEnd) - xOf (loopStart), 2.0f), 2.0f);
     }
 }
 } // namespace mivodaw

@@ -107,6 +107,15 @@ public:
     void releaseAt (float x);
     void wheelAt (float x, float deltaY, bool ctrl);
 
+    // Whether nothing lies under the navigator but its window's stored backdrop (the
+    // window says). Such a navigator is opaque: the window does not paint under it,
+    // and it keeps that backdrop, the song's picture and the view's box as one
+    // opaque picture (`kept`, made again when any of them changes).
+    void standOnBackdrop (bool alone);
+    juce::Image kept;
+    std::uint64_t keptKey = 0;
+    int keptBakes = 0;
+
     void resized() override;
     void paint (juce::Graphics&) override;
     void mouseMove (const juce::MouseEvent&) override;
@@ -119,6 +128,7 @@ public:
 
 private:
     void drawImage();
+    void paintViewAndLoop (juce::Graphics&);
     void drawArcsAndSections (juce::Graphics&, float arcBase);
     void drawBarLines (juce::Graphics&, float barTop);
     void drawRowsAndGain (juce::Graphics&, float rowTop, float rowArea);

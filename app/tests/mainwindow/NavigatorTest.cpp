@@ -1,4 +1,5 @@
 // The song overview navigator: its model, commit rule, gestures and painting.
+#include "../theme/BackdropTestSupport.h"
 #include "../theme/ThemeTestSupport.h"
 #include "mainwindow/Navigator.h"
 #include "song/SongFile.h"
@@ -395,4 +396,92 @@ TEST (Navigator, NoBoxWhenTheWholeSongShows)
     EXPECT_TRUE (test::samePixels (plain, navigatorPaint (n)));
     n.setView (0.0, 8.0);
     EXPECT_FALSE (test::samePixels (plain, navigatorPaint (n)));
+}
+
+// A navigator that stands on its window's stored backdrop alone is opaque and keeps
+// that backdrop, the song's picture and the view's box as one picture: a full paint,
+// and the strips a playing tick repaints painted alone, show what a see-through
+// navigator over the window's own paint shows, after each change of what the
+// picture holds (and the playhead alone makes no new picture).
+TEST (Navigator, AnOpaqueNavigatorShowsWhatTheWindowUnderASeeThroughOneShows)
+{
+    Song song;
+    for (int t = 0; t < 3; ++t)
+    {
+        SongTrack track;
+        track.name = "t" + juce::String (t);
+        for (int i = 0; i < 12; ++i)
+            track.notes.push_back (navNote (i * 2.0 + t, 60 + t));
+        song.tracks.push_back (track);
+    }
+    song.lengthBars = 8;
+    struct Scene
+    {
+        test::BackdropTestHost host;
+        Navigator n;
+        Scene (const Song& s, bool opaque)
+        {
+            host.setSize (640, 60);
+            host.addAndMakeVisible (n);
+            // At the window's origin: the box's rounded outline then lands on the same
+            // device positions in the window's paint and in the kept picture.
+            n.setBounds (0, 0, 600, 48);
+            n.commit (modelOf (s), 1);
+            n.setView (4.0, 8.0);
+            n.standOnBackdrop (opaque);
+        }
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void (Navigator&, test::BackdropTestHost&)> apply;
+        bool newPicture;
+    };
+    const Step steps[] {
+        { "the playhead moves", [] (Navigator& n, test::BackdropTestHost&) { n.playheadBeat = 9.5; }, false },
+        { "the playhead moves on", [] (Navigator& n, test::BackdropTestHost&) { n.playheadBeat = 9.7; }, false },
+        { "the view scrolls", [] (Navigator& n, test::BackdropTestHost&) { n.setView (6.0, 8.0); }, true },
+        { "a loop", [] (Navigator& n, test::BackdropTestHost&) { n.loopStart = 8.0; n.loopEnd = 16.0; }, true },
+        { "the box is dragged", [] (Navigator& n, test::BackdropTestHost&) { n.dragging = true; }, true },
+        { "the drag ends, the pointer hovers", [] (Navigator& n, test::BackdropTestHost&) { n.dragging = false; n.hoverBeat = 20.0; }, true },
+        { "the backdrop changes", [] (Navigator&, test::BackdropTestHost& h) { h.stamp = 3; }, true },
+        { "the navigator moves away and back", [] (Navigator& n, test::BackdropTestHost& h) {
+              n.setTopLeftPosition (0, 8);
+              test::paintWithChildren (h);
+              n.setTopLeftPosition (0, 0);
+          }, true },
+        { "the song's picture is drawn again", [] (Navigator& n, test::BackdropTestHost&) { n.imageStale = true; }, true },
+    };
+    Scene kept (song, true), fresh (song, false);
+    ASSERT_TRUE (kept.n.isOpaque());
+    ASSERT_FALSE (fresh.n.isOpaque());
+    auto image = test::paintWithChildren (kept.host);
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        const double before = kept.n.playheadBeat;
+        const int bakes = kept.n.keptBakes;
+        step.apply (kept.n, kept.host);
+        step.apply (fresh.n, fresh.host);
+        const auto expected = test::paintWithChildren (fresh.host);
+        // What a playing tick repaints: 3 px around the old and the new playhead.
+        if (kept.n.playheadBeat != before && before >= 0.0)
+        {
+            juce::RectangleList<int> strips;
+            for (const double b : { before, kept.n.playheadBeat })
+                strips.add (juce::Rectangle<int> ((int) kept.n.xOf (b) - 2, 0, 5, kept.n.getHeight()) + kept.n.getPosition());
+            for (const auto& r : strips)
+                image.clear (r);
+            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, strips);
+            juce::Graphics g (context);
+            kept.host.paintEntireComponent (g, true);
+            EXPECT_LE (test::largestPixelDifference (image, expected, kept.host.getLocalBounds()), 2);
+        }
+        image = test::paintWithChildren (kept.host);
+        EXPECT_LE (test::largestPixelDifference (image, expected, kept.host.getLocalBounds()), 2);
+        EXPECT_EQ (kept.n.keptBakes > bakes, step.newPicture);
+    }
+    // At display scale 2 the opaque navigator paints the backdrop under its parts itself.
+    EXPECT_LE (test::largestPixelDifference (test::paintWithChildren (kept.host, 2.0f), test::paintWithChildren (fresh.host, 2.0f),
+                                             { 0, 0, 1280, 120 }), 2);
 }
