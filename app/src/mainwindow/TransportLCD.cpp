@@ -1,5 +1,6 @@
 #include "mainwindow/TransportLCD.h"
 #include "theme/Fonts.h"
+#include "theme/PaintKey.h"
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"
 
@@ -182,6 +183,34 @@ juce::Rectangle<float> glyphReach (const juce::PositionedGlyph& glyph)
 }
 } // namespace
 
+const juce::Image& TransportLCD::glyphPicture (const juce::PositionedGlyph& glyph, float size, juce::Rectangle<int> reach, juce::Colour shadow,
+                                              juce::Colour ink)
+{
+    // The renderer places a glyph at 1/256 of a pixel across and on a whole
+    // row, so a picture baked at the same place within its pixel holds the
+    // same coverage wherever it is drawn.
+    const float x = glyph.getLeft() - (float) reach.getX();
+    const int across = juce::roundToInt (x * 256.0f), row = juce::roundToInt (glyph.getBaselineY()) - reach.getY();
+    theme::PaintKey look;
+    look.add ((int) glyph.getCharacter()).add (juce::roundToInt (size * 64.0f)).add (across).add (row).add (reach.getWidth())
+        .add (reach.getHeight()).add (juce::roundToInt ((glyph.getRight() - glyph.getLeft()) * 256.0f)).add (shadow).add (ink);
+    constexpr std::int64_t tagLcdGlyph = (std::int64_t) 0xA4 << 56;
+    bool fresh = false;
+    auto& picture = theme::sheetStore (tagLcdGlyph ^ (std::int64_t) (look.value & 0x00ffffffffffffffull), reach.getWidth(),
+                                       reach.getHeight(), fresh);
+    if (fresh)
+    {
+        auto placed = glyph;
+        placed.moveBy ((float) -reach.getX(), (float) -reach.getY());
+        juce::Graphics pg (picture);
+        pg.setColour (shadow);
+        placed.draw (pg, juce::AffineTransform::translation (1.0f, 1.0f));
+        pg.setColour (ink);
+        placed.draw (pg);
+    }
+    return picture;
+}
+
 juce::RectangleList<int> TransportLCD::takeChanges()
 {
     auto now = readProviders();
@@ -280,14 +309,28 @@ void TransportLCD::paint (juce::Graphics& g)
         shown = readProviders();
 
     const int n = shown.glyphs.getNumGlyphs();
-    g.setColour (theme::accent.withAlpha (0.28f));
-    for (int i = 0; i < n; ++i)
-        if (const auto& glyph = shown.glyphs.getGlyph (i); ! glyph.isWhitespace() && g.clipRegionIntersects (glyphReach (glyph).getSmallestIntegerContainer()))
-            glyph.draw (g, juce::AffineTransform::translation (1.0f, 1.0f));
-    g.setColour (theme::accent.brighter (0.32f));
-    for (int i = 0; i < n; ++i)
-        if (const auto& glyph = shown.glyphs.getGlyph (i); ! glyph.isWhitespace() && g.clipRegionIntersects (glyphReach (glyph).getSmallestIntegerContainer()))
-            glyph.draw (g);
+    const auto shadow = theme::accent.withAlpha (0.28f), ink = theme::accent.brighter (0.32f);
+    if (std::abs (theme::displayScale (g) - 1.0f) < 0.0005f)
+    {
+        // Each character with its shadow as one kept picture per glyph, size
+        // and place within the pixel grid: the counter's digits are blended in
+        // rather than rasterised again on every tick.
+        for (int i = 0; i < n; ++i)
+            if (const auto& glyph = shown.glyphs.getGlyph (i); ! glyph.isWhitespace())
+                if (const auto reach = glyphReach (glyph).getSmallestIntegerContainer(); g.clipRegionIntersects (reach))
+                    theme::blitSprite (g, glyphPicture (glyph, shown.size, reach, shadow, ink), reach.getX(), reach.getY(), 1.0f);
+    }
+    else
+    {
+        g.setColour (shadow);
+        for (int i = 0; i < n; ++i)
+            if (const auto& glyph = shown.glyphs.getGlyph (i); ! glyph.isWhitespace() && g.clipRegionIntersects (glyphReach (glyph).getSmallestIntegerContainer()))
+                glyph.draw (g, juce::AffineTransform::translation (1.0f, 1.0f));
+        g.setColour (ink);
+        for (int i = 0; i < n; ++i)
+            if (const auto& glyph = shown.glyphs.getGlyph (i); ! glyph.isWhitespace() && g.clipRegionIntersects (glyphReach (glyph).getSmallestIntegerContainer()))
+                glyph.draw (g);
+    }
 
     if (shown.second.isNotEmpty() && g.clipRegionIntersects (secondLineArea()))
     {

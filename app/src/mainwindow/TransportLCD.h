@@ -109,5 +109,9 @@ private:
     juce::Rectangle<int> dotArea() const;
     juce::Rectangle<int> secondLineArea() const;
     void paintBeatDot (juce::Graphics&);
+    // A character of the main line with its shadow, drawn as a stored picture
+    // covering `reach` (the glyph's whole pixels).
+    static const juce::Image& glyphPicture (const juce::PositionedGlyph&, float size, juce::Rectangle<int> reach, juce::Colour shadow,
+                                            juce::Colour ink);
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransportLCD)
 };

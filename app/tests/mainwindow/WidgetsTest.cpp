@@ -249,6 +249,44 @@ TEST (TransportLCD, TickRepaintsCoverEveryCharacterThatMoves)
     }
 }
 
+// The main line's characters are blended in from stored pictures: at every
+// size, width and text the display takes, it shows what drawing the line's
+// glyphs (all shadows, then all characters) over the bare glass shows.
+TEST (TransportLCD, CharactersFromTheirPicturesShowWhatTheirGlyphsDraw)
+{
+    struct Case
+    {
+        const char* text;
+        int width, height;
+    } cases[] = {
+        { "1.1.1 | 0:00.0", 150, 40 },     { "3.2.1  |  0:05.4", 160, 52 }, { "10.1.2  |  0:20.1", 160, 52 },
+        { "-3.2.2  |  0:05.7", 120, 40 },  { "127.4.4  |  9:59.9", 200, 46 }, { "3.2.2  |  0:0A.6", 170, 44 },
+        { "88.8.8 | 88:88.8", 133, 38 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        TransportLCD lcd;
+        lcd.setBounds (0, 0, c.width, c.height);
+        juce::String text;
+        lcd.positionText = [&] { return text; };
+        const auto shown = [&] { text = c.text; return widgetPaint (lcd); }();
+        text = {};
+        Canvas glyphs (c.width, c.height);
+        lcd.paintEntireComponent (glyphs.g, true);
+        const float size = TransportLCD::mainTextSize (c.text, c.width, c.height);
+        juce::GlyphArrangement line;
+        line.addCurtailedLineOfText (theme::monoOf (size, juce::Font::bold), c.text, 0.0f, 0.0f, (float) c.width - 20.0f, true);
+        line.justifyGlyphs (0, line.getNumGlyphs(), 10.0f, 0.0f, (float) c.width - 20.0f, (float) c.height, juce::Justification::centredLeft);
+        ASSERT_GT (line.getNumGlyphs(), 0);
+        glyphs.g.setColour (theme::accent.withAlpha (0.28f));
+        line.draw (glyphs.g, juce::AffineTransform::translation (1.0f, 1.0f));
+        glyphs.g.setColour (theme::accent.brighter (0.32f));
+        line.draw (glyphs.g);
+        EXPECT_EQ (mivodaw::test::pixelsApart (shown, glyphs.image, 2, c.text), 0);
+    }
+}
+
 // The main line is laid out once per length and size: ticks that leave it
 // alone (only the dot or the second line moves) and whole repaints of an
 // unchanged line reuse the layout, a position of the same length swaps the
