@@ -347,8 +347,26 @@ void TransportLCD::paintBeatDot (juce::Graphics& g)
 {
     if (shown.dot < 0 || ! g.clipRegionIntersects (dotArea()))
         return;
-    g.setColour (theme::accent.withAlpha ((juce::uint8) shown.dot));
-    g.fillEllipse ((float) getWidth() - 10.0f, 5.5f, 4.0f, 4.0f);
+    const auto area = dotArea();
+    const float S = theme::displayScale (g);
+    if (std::abs (S - 1.0f) >= 0.0005f)
+    {
+        g.setColour (theme::accent.withAlpha ((juce::uint8) shown.dot));
+        g.fillEllipse ((float) getWidth() - 10.0f, 5.5f, 4.0f, 4.0f);
+        return;
+    }
+    // One stored picture per drawn level: the dot sits on whole columns at a
+    // fixed place within its area, so each level's coverage is the same.
+    constexpr std::int64_t tagLcdDot = (std::int64_t) 0xA5 << 56;
+    bool fresh = false;
+    auto& picture = theme::sheetStore (tagLcdDot ^ shown.dot, area.getWidth(), area.getHeight(), fresh);
+    if (fresh)
+    {
+        juce::Graphics pg (picture);
+        pg.setColour (theme::accent.withAlpha ((juce::uint8) shown.dot));
+        pg.fillEllipse ((float) (getWidth() - 10 - area.getX()), 5.5f - (float) area.getY(), 4.0f, 4.0f);
+    }
+    theme::blitSprite (g, picture, area.getX(), area.getY(), 1.0f);
 }
 
 TransportLCD::~TransportLCD()

@@ -181,6 +181,32 @@ TEST (TransportLCD, PulseDotFollowsTheBeatPhase)
     EXPECT_GT (faint, none);
 }
 
+// The beat dot comes from a stored picture of its drawn level: at every
+// level and display width it shows what filling its round over the display
+// without a dot shows, and a level seen before draws the same again.
+TEST (TransportLCD, TheBeatDotFromItsPictureShowsWhatItsFillShows)
+{
+    struct Case
+    {
+        float phase;
+        int width;
+    } cases[] = { { 0.0f, 150 }, { 0.1f, 150 }, { 0.37f, 160 }, { 0.5f, 133 }, { 0.9f, 201 }, { 1.0f, 150 }, { 0.1f, 150 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.phase) + " at " + juce::String (c.width));
+        TransportLCD lcd;
+        lcd.setBounds (0, 0, c.width, 40);
+        lcd.beatPhase = [&] { return c.phase; };
+        const auto shown = widgetPaint (lcd);
+        lcd.beatPhase = nullptr;
+        Canvas filled (c.width, 40);
+        lcd.paintEntireComponent (filled.g, true);
+        filled.g.setColour (theme::accent.withAlpha ((juce::uint8) TransportLCD::dotLevel (c.phase)));
+        filled.g.fillEllipse ((float) c.width - 10.0f, 5.5f, 4.0f, 4.0f);
+        EXPECT_EQ (mivodaw::test::pixelsApart (shown, filled.image, 2, "beat dot"), 0);
+    }
+}
+
 // What a tick asks to repaint of the display covers every pixel that moved:
 // the old picture repainted only in the asked areas matches a fresh one, and
 // a moving position asks only for the cells of the characters that changed.
