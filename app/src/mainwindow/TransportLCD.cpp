@@ -194,11 +194,12 @@ const juce::Image& TransportLCD::glyphPicture (const juce::PositionedGlyph& glyp
     theme::PaintKey look;
     look.add ((int) glyph.getCharacter()).add (juce::roundToInt (size * 64.0f)).add (across).add (row).add (reach.getWidth())
         .add (reach.getHeight()).add (juce::roundToInt ((glyph.getRight() - glyph.getLeft()) * 256.0f)).add (shadow).add (ink);
-    constexpr std::int64_t tagLcdGlyph = (std::int64_t) 0xA4 << 56;
-    bool fresh = false;
-    auto& picture = theme::sheetStore (tagLcdGlyph ^ (std::int64_t) (look.value & 0x00ffffffffffffffull), reach.getWidth(),
-                                       reach.getHeight(), fresh);
-    if (fresh)
+    if (auto it = glyphPictures.find (look.value); it != glyphPictures.end())
+        return it->second;
+    if (glyphPictures.size() > 512)
+        glyphPictures.clear();
+    auto& picture = glyphPictures[look.value];
+    picture = juce::Image (juce::Image::ARGB, std::max (1, reach.getWidth()), std::max (1, reach.getHeight()), true, juce::SoftwareImageType());
     {
         auto placed = glyph;
         placed.moveBy ((float) -reach.getX(), (float) -reach.getY());
@@ -357,11 +358,10 @@ void TransportLCD::paintBeatDot (juce::Graphics& g)
     }
     // One stored picture per drawn level: the dot sits on whole columns at a
     // fixed place within its area, so each level's coverage is the same.
-    constexpr std::int64_t tagLcdDot = (std::int64_t) 0xA5 << 56;
-    bool fresh = false;
-    auto& picture = theme::sheetStore (tagLcdDot ^ shown.dot, area.getWidth(), area.getHeight(), fresh);
-    if (fresh)
+    auto& picture = dotPictures[juce::jlimit (0, 255, shown.dot)];
+    if (! picture.isValid())
     {
+        picture = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
         juce::Graphics pg (picture);
         pg.setColour (theme::accent.withAlpha ((juce::uint8) shown.dot));
         pg.fillEllipse ((float) (getWidth() - 10 - area.getX()), 5.5f - (float) area.getY(), 4.0f, 4.0f);

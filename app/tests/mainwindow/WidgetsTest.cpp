@@ -190,11 +190,11 @@ TEST (TransportLCD, TheBeatDotFromItsPictureShowsWhatItsFillShows)
     {
         float phase;
         int width;
-    } cases[] = { { 0.0f, 150 }, { 0.1f, 150 }, { 0.37f, 160 }, { 0.5f, 133 }, { 0.9f, 201 }, { 1.0f, 150 }, { 0.1f, 150 } };
+    } cases[] = { { 0.0f, 150 }, { 0.1f, 150 }, { 0.37f, 160 }, { 0.5f, 133 }, { 0.9f, 201 }, { 1.0f, 150 }, { 0.1f, 177 }, { 0.37f, 133 } };
+    TransportLCD lcd; // one display throughout: a level's picture is kept across widths
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.phase) + " at " + juce::String (c.width));
-        TransportLCD lcd;
         lcd.setBounds (0, 0, c.width, 40);
         lcd.beatPhase = [&] { return c.phase; };
         const auto shown = widgetPaint (lcd);
@@ -287,15 +287,15 @@ TEST (TransportLCD, CharactersFromTheirPicturesShowWhatTheirGlyphsDraw)
     } cases[] = {
         { "1.1.1 | 0:00.0", 150, 40 },     { "3.2.1  |  0:05.4", 160, 52 }, { "10.1.2  |  0:20.1", 160, 52 },
         { "-3.2.2  |  0:05.7", 120, 40 },  { "127.4.4  |  9:59.9", 200, 46 }, { "3.2.2  |  0:0A.6", 170, 44 },
-        { "88.8.8 | 88:88.8", 133, 38 },
+        { "88.8.8 | 88:88.8", 133, 38 },   { "1.1.1 | 0:00.0", 150, 40 },     { "3.2.1  |  0:05.4", 160, 52 },
     };
+    TransportLCD lcd; // one display throughout: its kept pictures meet every size and place
+    juce::String text;
+    lcd.positionText = [&] { return text; };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        TransportLCD lcd;
         lcd.setBounds (0, 0, c.width, c.height);
-        juce::String text;
-        lcd.positionText = [&] { return text; };
         const auto shown = [&] { text = c.text; return widgetPaint (lcd); }();
         text = {};
         Canvas glyphs (c.width, c.height);
