@@ -1,5 +1,6 @@
 #include "mainwindow/TransportLCD.h"
 #include "theme/Fonts.h"
+#include "theme/PaintKey.h"
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"
 
@@ -182,6 +183,35 @@ juce::Rectangle<float> glyphReach (const juce::PositionedGlyph& glyph)
 }
 } // namespace
 
+const juce::Image& TransportLCD::glyphPicture (const juce::PositionedGlyph& glyph, float size, juce::Rectangle<int> reach, juce::Colour shadow,
+                                              juce::Colour ink)
+{
+    // The renderer places a glyph at 1/256 of a pixel across and on a whole
+    // row, so a picture baked at the same place within its pixel holds the
+    // same coverage wherever it is drawn.
+    const float x = glyph.getLeft() - (float) reach.getX();
+    const int across = juce::roundToInt (x * 256.0f), row = juce::roundToInt (glyph.getBaselineY()) - reach.getY();
+    theme::PaintKey look;
+    look.add ((int) glyph.getCharacter()).add (juce::roundToInt (size * 64.0f)).add (across).add (row).add (reach.getWidth())
+        .add (reach.getHeight()).add (juce::roundToInt ((glyph.getRight() - glyph.getLeft()) * 256.0f)).add (shadow).add (ink);
+    if (auto it = glyphPictures.find (look.value); it != glyphPictures.end())
+        return it->second;
+    if (glyphPictures.size() > 512)
+        glyphPictures.clear();
+    auto& picture = glyphPictures[look.value];
+    picture = juce::Image (juce::Image::ARGB, std::max (1, reach.getWidth()), std::max (1, reach.getHeight()), true, juce::SoftwareImageType());
+    {
+        auto placed = glyph;
+        placed.moveBy ((float) -reach.getX(), (float) -reach.getY());
+        juce::Graphics pg (picture);
+        pg.setColour (shadow);
+        placed.draw (pg, juce::AffineTransform::translation (1.0f, 1.0f));
+        pg.setColour (ink);
+        placed.draw (pg);
+    }
+    return picture;
+}
+
 juce::RectangleList<int> TransportLCD::takeChanges()
 {
     auto now = readProviders();
@@ -280,14 +310,28 @@ void TransportLCD::paint (juce::Graphics& g)
         shown = readProviders();
 
     const int n = shown.glyphs.getNumGlyphs();
-    g.setColour (theme::accent.withAlpha (0.28f));
-    for (int i = 0; i < n; ++i)
-        if (const auto& glyph = shown.glyphs.getGlyph (i); ! glyph.isWhitespace() && g.clipRegionIntersects (glyphReach (glyph).getSmallestIntegerContainer()))
-            glyph.draw (g, juce::AffineTransform::translation (1.0f, 1.0f));
-    g.setColour (theme::accent.brighter (0.32f));
-    for (int i = 0; i < n; ++i)
-        if (const auto& glyph = shown.glyphs.getGlyph (i); ! glyph.isWhitespace() && g.clipRegionIntersects (glyphReach (glyph).getSmallestIntegerContainer()))
-            glyph.draw (g);
+    const auto shadow = theme::accent.withAlpha (0.28f), ink = theme::accent.brighter (0.32f);
+    if (std::abs (theme::displayScale (g) - 1.0f) < 0.0005f)
+    {
+        // Each character with its shadow as one kept picture per glyph, size
+        // and place within the pixel grid: the counter's digits are blended in
+        // rather than rasterised again on every tick.
+        for (int i = 0; i < n; ++i)
+            if (const auto& glyph = shown.glyphs.getGlyph (i); ! glyph.isWhitespace())
+                if (const auto reach = glyphReach (glyph).getSmallestIntegerContainer(); g.clipRegionIntersects (reach))
+                    theme::blitSprite (g, glyphPicture (glyph, shown.size, reach, shadow, ink), reach.getX(), reach.getY(), 1.0f);
+    }
+    else
+    {
+        g.setColour (shadow);
+        for (int i = 0; i < n; ++i)
+            if (const auto& glyph = shown.glyphs.getGlyph (i); ! glyph.isWhitespace() && g.clipRegionIntersects (glyphReach (glyph).getSmallestIntegerContainer()))
+                glyph.draw (g, juce::AffineTransform::translation (1.0f, 1.0f));
+        g.setColour (ink);
+        for (int i = 0; i < n; ++i)
+            if (const auto& glyph = shown.glyphs.getGlyph (i); ! glyph.isWhitespace() && g.clipRegionIntersects (glyphReach (glyph).getSmallestIntegerContainer()))
+                glyph.draw (g);
+    }
 
     if (shown.second.isNotEmpty() && g.clipRegionIntersects (secondLineArea()))
     {
@@ -304,8 +348,25 @@ void TransportLCD::paintBeatDot (juce::Graphics& g)
 {
     if (shown.dot < 0 || ! g.clipRegionIntersects (dotArea()))
         return;
-    g.setColour (theme::accent.withAlpha ((juce::uint8) shown.dot));
-    g.fillEllipse ((float) getWidth() - 10.0f, 5.5f, 4.0f, 4.0f);
+    const auto area = dotArea();
+    const float S = theme::displayScale (g);
+    if (std::abs (S - 1.0f) >= 0.0005f)
+    {
+        g.setColour (theme::accent.withAlpha ((juce::uint8) shown.dot));
+        g.fillEllipse ((float) getWidth() - 10.0f, 5.5f, 4.0f, 4.0f);
+        return;
+    }
+    // One stored picture per drawn level: the dot sits on whole columns at a
+    // fixed place within its area, so each level's coverage is the same.
+    auto& picture = dotPictures[juce::jlimit (0, 255, shown.dot)];
+    if (! picture.isValid())
+    {
+        picture = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics pg (picture);
+        pg.setColour (theme::accent.withAlpha ((juce::uint8) shown.dot));
+        pg.fillEllipse ((float) (getWidth() - 10 - area.getX()), 5.5f - (float) area.getY(), 4.0f, 4.0f);
+    }
+    theme::blitSprite (g, picture, area.getX(), area.getY(), 1.0f);
 }
 
 TransportLCD::~TransportLCD()

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class TransportLCD : public juce::Component
 {
@@ -109,5 +110,14 @@ private:
     juce::Rectangle<int> dotArea() const;
     juce::Rectangle<int> secondLineArea() const;
     void paintBeatDot (juce::Graphics&);
+    // A character of the main line with its shadow, drawn as a stored picture
+    // covering `reach` (the glyph's whole pixels).
+    const juce::Image& glyphPicture (const juce::PositionedGlyph&, float size, juce::Rectangle<int> reach, juce::Colour shadow,
+                                     juce::Colour ink);
+    // The display's own few pictures (each character at each place it takes,
+    // each level of the beat dot), kept here rather than in the shared sprite
+    // store: they are looked up on every tick and stay few.
+    std::unordered_map<std::uint64_t, juce::Image> glyphPictures;
+    juce::Image dotPictures[256];
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransportLCD)
 };

@@ -210,7 +210,7 @@ void FxRackPanel::timerCallback()
         {
             levelShown = shown;
             for (auto* m : modules)
-                m->repaint (m->getWidth() - 10, 0, 10, m->getHeight());
+                m->strip.repaint();
         }
     if (masterCheckRunning || autoMasterRunning)
         repaint (getWidth() - 276, 0, 276, 32);
@@ -342,9 +342,7 @@ void FxRackPanel::paintBody (juce::Graphics& g)
         return;
     }
 
-    const auto t = tint();
-    g.setColour (t.withAlpha (0.16f));
-    g.fillRoundedRectangle (vf.getX() + 2.0f, vf.getY() + vf.getHeight() / 2.0f - 4.75f, vf.getWidth() - 4.0f, 1.5f, 0.75f);
+    paintRule (g);
 
     const float x = vf.getX() + (float) addSlotX - (float) viewport.getViewPositionX();
     if (x < vf.getRight() - 20.0f)
@@ -361,6 +359,20 @@ void FxRackPanel::paintBody (juce::Graphics& g)
         drawPlus (g, theme::green.withAlpha (0.45f), { x + 62.0f, slot.getCentreY() });
         hitZones.push_back ({ slot.getIntersection (vf), "add", 0 });
     }
+}
+
+void FxRackPanel::paintRule (juce::Graphics& g)
+{
+    const auto vf = viewport.getBounds().toFloat();
+    g.setColour (tint().withAlpha (0.16f));
+    g.fillRoundedRectangle (vf.getX() + 2.0f, vf.getY() + vf.getHeight() / 2.0f - 4.75f, vf.getWidth() - 4.0f, 1.5f, 0.75f);
+}
+
+void FxRackPanel::paintUnderModules (juce::Graphics& g)
+{
+    theme::drawRoomBackdrop (g, getLocalBounds());
+    if (const auto* chain = pluginList(); chain != nullptr && ! chain->empty())
+        paintRule (g);
 }
 
 void FxRackPanel::paintOverChildren (juce::Graphics& g)

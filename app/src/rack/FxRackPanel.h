@@ -88,7 +88,39 @@ public:
         void paint (juce::Graphics&) override;
         void resized() override;
 
+        // What the module shows without the rack under it: its face and the
+        // level strip, each over what is already in `g` (its knobs are children).
+        void paintSeeThrough (juce::Graphics&);
+
+        // The level strip stands opaque at the module's right edge: a level
+        // step repaints its columns from the module's kept picture and the
+        // bar, without the window, the rack or the module painting under it.
+        static constexpr int stripWidth = 10;
+        class LevelStrip : public juce::Component
+        {
+        public:
+            explicit LevelStrip (Module& m) : module (m)
+            {
+                setOpaque (true);
+                setInterceptsMouseClicks (false, false);
+            }
+            void paint (juce::Graphics&) override;
+
+        private:
+            Module& module;
+        };
+        LevelStrip strip { *this };
+
     private:
+        // The module is opaque: its picture holds the rack's own layers under
+        // it (at its place in the rack) with its face over them, kept until
+        // either changes.
+        juce::Image picture;
+        std::uint64_t pictureKey = 0;
+        const juce::Image& keptPicture (float scale);
+        std::uint64_t faceKey (const mivodaw::SongFx&) const;
+        void paintFaceOf (juce::Graphics&, const mivodaw::SongFx&);
+
         mivodaw::SongFx* entry() const;
         void paintFace (juce::Graphics&, const mivodaw::SongFx&, float w, float h);
         void paintHeaderAreas (float w);
@@ -157,6 +189,9 @@ public:
     void applyChainEdit (const std::function<bool (std::vector<mivodaw::SongFx>&, int& context)>& edit);
 
     void askAgentToFix();
+    // The rack's own layers where modules sit (its backdrop and the rule
+    // across the strip): what an opaque module shows under its face.
+    void paintUnderModules (juce::Graphics&);
     void paintMasterSection (juce::Graphics&, juce::Rectangle<int> area);
 
     // What the ask's context and the pins read of the rack.
@@ -192,6 +227,7 @@ private:
     std::unordered_map<juce::int64, juce::Image> pictures;
     void paintHeader (juce::Graphics&, int w);
     void paintBody (juce::Graphics&);
+    void paintRule (juce::Graphics&);
     void clickZone (const HitZone&);
     void clearContext();
 

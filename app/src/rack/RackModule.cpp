@@ -77,6 +77,10 @@ void FxRackPanel::RackKnob::paintFace (juce::Graphics& g, float w, float h)
 //==============================================================================
 FxRackPanel::Module::Module (FxRackPanel& p, int index) : panel (p), fxIndex (index)
 {
+    // It covers every pixel itself (the rack's layers are in its picture), so
+    // neither the rack nor the window paints under it.
+    setOpaque (true);
+    addAndMakeVisible (strip);
     const auto* fx = entry();
     if (fx == nullptr)
         return;
@@ -110,6 +114,7 @@ FxRackPanel::Module::Module (FxRackPanel& p, int index) : panel (p), fxIndex (in
         knob->rack = &panel;
         addAndMakeVisible (knob);
     }
+    strip.toFront (false);
 }
 
 FxRackPanel::Module::~Module() = default;
@@ -151,6 +156,7 @@ void FxRackPanel::Module::resized()
 {
     for (int i = 0; i < knobs.size(); ++i)
         knobs[i]->setBounds (rk::knobBounds (knobs.size(), i, getHeight()));
+    strip.setBounds (getWidth() - stripWidth, 0, std::min (stripWidth, getWidth()), getHeight());
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "rack/FxRackPanel.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/PaintKey.h"
 #include "theme/Palette.h"
 #include "theme/Plates.h"
@@ -15,30 +16,89 @@ namespace rk = mivodaw::rack;
 
 void FxRackPanel::Module::paint (juce::Graphics& g)
 {
+    // The header's hit areas follow the size at every paint, cached or not.
+    paintHeaderAreas ((float) getWidth());
+    const float S = theme::displayScale (g);
+    theme::drawOpaqueSprite (g, keptPicture (S), 0, 0, S);
+    if (entry() != nullptr)
+        paintMeter (g, (float) getWidth(), (float) getHeight());
+}
+
+void FxRackPanel::Module::LevelStrip::paint (juce::Graphics& g)
+{
+    auto& m = module;
+    const int left = getX();
+    const float S = theme::displayScale (g);
+    theme::drawOpaqueSprite (g, m.keptPicture (S), -left, 0, S);
+    if (m.entry() == nullptr)
+        return;
+    g.setOrigin (-left, 0);
+    m.paintMeter (g, (float) m.getWidth(), (float) m.getHeight());
+}
+
+void FxRackPanel::Module::paintSeeThrough (juce::Graphics& g)
+{
     const auto* fx = entry();
     if (fx == nullptr)
         return;
-    const float w = (float) getWidth(), h = (float) getHeight();
-    const bool hovered = ! fx->bypass && isMouseOverOrDragging (true);
+    paintHeaderAreas ((float) getWidth());
+    paintFaceOf (g, *fx);
+    paintMeter (g, (float) getWidth(), (float) getHeight());
+}
+
+std::uint64_t FxRackPanel::Module::faceKey (const SongFx& fx) const
+{
+    const bool hovered = ! fx.bypass && isMouseOverOrDragging (true);
     const int n = panel.pluginList() != nullptr ? (int) panel.pluginList()->size() : 0;
     const float first = knobs.isEmpty() ? 0.5f : (float) knobs[0]->valueToProportionOfLength (knobs[0]->getValue());
-    // The header's hit areas follow the size at every paint, cached or not.
-    paintHeaderAreas (w);
-    if (quarantined)
-    {
-        paintFace (g, *fx, w, h);
-        return paintMeter (g, w, h);
-    }
-    // What the face shows, hashed without building a text: the level strip at
-    // the module's edge repaints it on every level step the rack's timer sees.
+    // What the face shows, hashed without building a text.
     theme::PaintKey key;
-    key.add (displayName).add (fxIndex).add (fxIndex + 1 < n).add (fx->bypass).add (hovered).add (panel.dragFrom == fxIndex)
-        .add (panel.contextModule == fxIndex).add (juce::roundToInt (first * 2000.0f)).add (knobs.size()).add (isVst3).add (fx->preset)
+    key.add (displayName).add (fxIndex).add (fxIndex + 1 < n).add (fx.bypass).add (hovered).add (panel.dragFrom == fxIndex)
+        .add (panel.contextModule == fxIndex).add (juce::roundToInt (first * 2000.0f)).add (knobs.size()).add (isVst3).add (fx.preset)
         .add (panel.tint());
+    return key.value;
+}
+
+void FxRackPanel::Module::paintFaceOf (juce::Graphics& g, const SongFx& fx)
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    if (quarantined)
+        return paintFace (g, fx, w, h);
     // Two pointers: small enough for the function to hold without allocating.
-    panel.drawCached (g, key.value, getWidth(), getHeight(),
-                      [this, fx] (juce::Graphics& pg) { paintFace (pg, *fx, (float) getWidth(), (float) getHeight()); });
-    paintMeter (g, w, h);
+    const auto* f = &fx;
+    panel.drawCached (g, faceKey (fx), getWidth(), getHeight(), [this, f] (juce::Graphics& pg) { paintFace (pg, *f, (float) getWidth(), (float) getHeight()); });
+}
+
+const juce::Image& FxRackPanel::Module::keptPicture (float S)
+{
+    const auto* fx = entry();
+    // Where the module sits in the rack picks the rack's pixels under it.
+    const auto at = panel.getLocalPoint (this, juce::Point<int>());
+    const auto view = panel.viewport.getBounds();
+    theme::PaintKey key;
+    key.add (at.x).add (at.y).add (getWidth()).add (getHeight()).add (panel.getWidth()).add (panel.getHeight())
+        .add (view.getX()).add (view.getY()).add (view.getWidth()).add (view.getHeight()).add (panel.tint())
+        .add (juce::roundToInt (S * 1000.0f)).add (fx != nullptr).add (quarantined);
+    if (fx != nullptr)
+        key.add (quarantined ? (std::uint64_t) 0 : faceKey (*fx));
+    if (picture.isValid() && key.value == pictureKey)
+        return picture;
+    const int pw = theme::spritePixels (S, (float) getWidth()), ph = theme::spritePixels (S, (float) getHeight());
+    if (picture.isValid() && picture.getWidth() == pw && picture.getHeight() == ph)
+        picture.clear (picture.getBounds());
+    else
+        picture = juce::Image (juce::Image::ARGB, pw, ph, true, juce::SoftwareImageType());
+    pictureKey = key.value;
+    juce::Graphics pg (picture);
+    pg.addTransform (juce::AffineTransform::scale (S));
+    {
+        const juce::Graphics::ScopedSaveState keep (pg);
+        pg.setOrigin (-at);
+        panel.paintUnderModules (pg);
+    }
+    if (fx != nullptr)
+        paintFaceOf (pg, *fx);
+    return picture;
 }
 
 void FxRackPanel::Module::paintMeter (juce::Graphics& g, float w, float h)

@@ -181,6 +181,32 @@ TEST (TransportLCD, PulseDotFollowsTheBeatPhase)
     EXPECT_GT (faint, none);
 }
 
+// The beat dot comes from a stored picture of its drawn level: at every
+// level and display width it shows what filling its round over the display
+// without a dot shows, and a level seen before draws the same again.
+TEST (TransportLCD, TheBeatDotFromItsPictureShowsWhatItsFillShows)
+{
+    struct Case
+    {
+        float phase;
+        int width;
+    } cases[] = { { 0.0f, 150 }, { 0.1f, 150 }, { 0.37f, 160 }, { 0.5f, 133 }, { 0.9f, 201 }, { 1.0f, 150 }, { 0.1f, 177 }, { 0.37f, 133 } };
+    TransportLCD lcd; // one display throughout: a level's picture is kept across widths
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.phase) + " at " + juce::String (c.width));
+        lcd.setBounds (0, 0, c.width, 40);
+        lcd.beatPhase = [&] { return c.phase; };
+        const auto shown = widgetPaint (lcd);
+        lcd.beatPhase = nullptr;
+        Canvas filled (c.width, 40);
+        lcd.paintEntireComponent (filled.g, true);
+        filled.g.setColour (theme::accent.withAlpha ((juce::uint8) TransportLCD::dotLevel (c.phase)));
+        filled.g.fillEllipse ((float) c.width - 10.0f, 5.5f, 4.0f, 4.0f);
+        EXPECT_EQ (mivodaw::test::pixelsApart (shown, filled.image, 2, "beat dot"), 0);
+    }
+}
+
 // What a tick asks to repaint of the display covers every pixel that moved:
 // the old picture repainted only in the asked areas matches a fresh one, and
 // a moving position asks only for the cells of the characters that changed.
@@ -246,6 +272,44 @@ TEST (TransportLCD, TickRepaintsCoverEveryCharacterThatMoves)
         const auto fresh = widgetPaint (lcd);
         EXPECT_EQ (mivodaw::test::pixelsApart (old, fresh, 2, c.name), 0) << c.name;
         EXPECT_TRUE (lcd.takeChanges().isEmpty()) << c.name << ": asked once";
+    }
+}
+
+// The main line's characters are blended in from stored pictures: at every
+// size, width and text the display takes, it shows what drawing the line's
+// glyphs (all shadows, then all characters) over the bare glass shows.
+TEST (TransportLCD, CharactersFromTheirPicturesShowWhatTheirGlyphsDraw)
+{
+    struct Case
+    {
+        const char* text;
+        int width, height;
+    } cases[] = {
+        { "1.1.1 | 0:00.0", 150, 40 },     { "3.2.1  |  0:05.4", 160, 52 }, { "10.1.2  |  0:20.1", 160, 52 },
+        { "-3.2.2  |  0:05.7", 120, 40 },  { "127.4.4  |  9:59.9", 200, 46 }, { "3.2.2  |  0:0A.6", 170, 44 },
+        { "88.8.8 | 88:88.8", 133, 38 },   { "1.1.1 | 0:00.0", 150, 40 },     { "3.2.1  |  0:05.4", 160, 52 },
+    };
+    TransportLCD lcd; // one display throughout: its kept pictures meet every size and place
+    juce::String text;
+    lcd.positionText = [&] { return text; };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        lcd.setBounds (0, 0, c.width, c.height);
+        const auto shown = [&] { text = c.text; return widgetPaint (lcd); }();
+        text = {};
+        Canvas glyphs (c.width, c.height);
+        lcd.paintEntireComponent (glyphs.g, true);
+        const float size = TransportLCD::mainTextSize (c.text, c.width, c.height);
+        juce::GlyphArrangement line;
+        line.addCurtailedLineOfText (theme::monoOf (size, juce::Font::bold), c.text, 0.0f, 0.0f, (float) c.width - 20.0f, true);
+        line.justifyGlyphs (0, line.getNumGlyphs(), 10.0f, 0.0f, (float) c.width - 20.0f, (float) c.height, juce::Justification::centredLeft);
+        ASSERT_GT (line.getNumGlyphs(), 0);
+        glyphs.g.setColour (theme::accent.withAlpha (0.28f));
+        line.draw (glyphs.g, juce::AffineTransform::translation (1.0f, 1.0f));
+        glyphs.g.setColour (theme::accent.brighter (0.32f));
+        line.draw (glyphs.g);
+        EXPECT_EQ (mivodaw::test::pixelsApart (shown, glyphs.image, 2, c.text), 0);
     }
 }
 

@@ -554,3 +554,83 @@ TEST_F (RackFixture, TheRackCoversEveryPixelOfItsBoundsItself)
         EXPECT_EQ (seeThrough, 0);
     }
 }
+
+// A module stands opaque and paints the rack's layers under it from its kept
+// picture: at every place, scroll, size and look a module can take (each case
+// runs on what the one before left), the rack painted whole shows, over each
+// module's visible area, what the rack's own paint with the module's face and
+// knobs drawn fresh over it shows.
+TEST_F (RackFixture, AnOpaqueModuleShowsTheRackUnderItAndItsFace)
+{
+    auto s = mix();
+    s.tracks[1].fx = { entry ("eq", "eq"), entry ("comp", "comp"), entry ("fx_reverb"), entry ("vst3:Foo") };
+    s.master = { entry ("comp", "comp"), entry ("eq", "eq") };
+    openWithEngine (s);
+    quarantineFile().replaceWithText ("[\"foo\"]");
+    rack->targetLevel = [] { return -9.0f; };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> step;
+    };
+    const Case cases[] {
+        { "a track's chain", [&] { rack->showTarget (FxRackPanel::Kind::track, 1); } },
+        { "the first bypassed", [&] { song().tracks[1].fx[0].bypass = true; rack->modules[0]->repaint(); } },
+        { "the second is the context", [&] { rack->contextModule = 1; } },
+        { "a knob moved", [&] { rack->modules[1]->knobs[0]->setValue (rack->modules[1]->knobs[0]->getMinimum()); } },
+        { "a narrow rack", [&] { rack->setBounds (0, 0, 420, 208); } },
+        { "scrolled along", [&] { rack->viewport.setViewPosition (137, 0); } },
+        { "a taller rack", [&] { rack->setBounds (0, 0, 420, 260); } },
+        { "the bus", [&] { rack->showTarget (FxRackPanel::Kind::bus, 0); } },
+        { "the master beside its section", [&] { rack->setBounds (0, 0, 1200, 208); rack->showTarget (FxRackPanel::Kind::master, 0); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.step();
+        ASSERT_FALSE (rack->modules.isEmpty());
+        const auto shown = paint();
+        // The reference: the rack's own layers, then each module's face (its
+        // pictures made anew), knobs and strip drawn over them where the
+        // viewport shows the module.
+        rack->forgetPictures();
+        test::Canvas fresh (rack->getWidth(), rack->getHeight());
+        {
+            // Each component paints from the state its parent started with.
+            const juce::Graphics::ScopedSaveState underIt (fresh.g);
+            rack->paint (fresh.g);
+        }
+        auto* holder = rack->moduleStrip.getParentComponent();
+        const auto seen = rack->getLocalArea (holder, holder->getLocalBounds());
+        juce::RectangleList<int> compared;
+        for (auto* m : rack->modules)
+        {
+            EXPECT_TRUE (m->isOpaque());
+            const auto area = rack->getLocalArea (m, m->getLocalBounds());
+            const juce::Graphics::ScopedSaveState keep (fresh.g);
+            if (! fresh.g.reduceClipRegion (area.getIntersection (seen)))
+                continue;
+            compared.add (area.getIntersection (seen));
+            fresh.g.setOrigin (area.getPosition());
+            m->paintSeeThrough (fresh.g);
+            for (auto* k : m->knobs)
+            {
+                const juce::Graphics::ScopedSaveState inKnob (fresh.g);
+                fresh.g.setOrigin (k->getPosition());
+                fresh.g.reduceClipRegion (k->getLocalBounds());
+                k->paintEntireComponent (fresh.g, true);
+            }
+        }
+        ASSERT_FALSE (compared.isEmpty());
+        int differing = 0;
+        for (const auto& r : compared)
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                {
+                    const auto a = shown.getPixelAt (x, y), b = fresh.image.getPixelAt (x, y);
+                    differing += std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                             std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) }) > 2 ? 1 : 0;
+                }
+        EXPECT_EQ (differing, 0);
+    }
+}
