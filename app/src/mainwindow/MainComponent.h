@@ -640,7 +640,10 @@ public:
     // The stored backdrop and the panels that paint it under themselves (MainLayout.cpp).
     void drawStoredBackdrop (juce::Graphics&) override;
     std::uint64_t backdropStamp() const override;
-    mainwindow::MainPaintView mainPaintView() const;
+    // What the window's own paint draws, filled in place on each call: the
+    // wells' list keeps its storage, so a paint allocates nothing for it.
+    const mainwindow::MainPaintView& mainPaintView() const;
+    mutable mainwindow::MainPaintView paintView;
     void refreshOpaquePanels();
     bool dropHintAllowed() const; // the lanes are in front for a drop
     bool keyPressed (const juce::KeyPress&) override;

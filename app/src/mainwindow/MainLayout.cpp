@@ -132,10 +132,13 @@ void MainComponent::layoutBodyBands()
     placeStage (in.agentOn);
 }
 
-mainwindow::MainPaintView MainComponent::mainPaintView() const
+const mainwindow::MainPaintView& MainComponent::mainPaintView() const
 {
     const auto& L = layout;
-    mainwindow::MainPaintView v;
+    auto wells = std::move (paintView.headerWells);
+    wells.clear();
+    auto& v = paintView;
+    v = {};
     v.width = getWidth();
     v.height = getHeight();
     v.breathLevel = breathLevel;
@@ -145,7 +148,8 @@ mainwindow::MainPaintView MainComponent::mainPaintView() const
     v.swingSlider = swingSlider.getBounds();
     v.bpmLabel = bpmLabel.getBounds();
     for (const auto& well : L.headerWells)
-        v.headerWells.push_back (well.area);
+        wells.push_back (well.area);
+    v.headerWells = std::move (wells);
     v.headerStatusRect = L.headerStatusRect;
     const auto lamps = headerLamps();
     v.linkEnabled = lamps.linkEnabled;
@@ -243,7 +247,7 @@ void MainComponent::paint (juce::Graphics& g)
     if (perfOn)
         perfTickStats.paintStart = juce::Time::getHighResolutionTicks();
     const auto& L = layout;
-    const auto v = mainPaintView();
+    const auto& v = mainPaintView();
 
     mainwindow::OutputMeterView meter;
     if (auto* engine = engineLink.getEngine())
