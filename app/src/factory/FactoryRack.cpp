@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 using namespace mivodaw;
@@ -564,6 +565,9 @@ float traceLift (float levelDb)
     return v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
 }
 
+// The colour the trace's area is filled with.
+juce::Colour traceFillColour (juce::Colour colour) { return colour.withAlpha (0.14f); }
+
 // The monitor's screen under its trace: the glow panel and the grid.
 void paintMonitorBack (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> I)
 {
@@ -623,7 +627,7 @@ void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectang
     }
     if (! points.empty())
     {
-        const auto fill = u.colour.withAlpha (0.14f);
+        const auto fill = traceFillColour (u.colour);
         if (picture != nullptr)
         {
             thread_local std::vector<juce::Point<float>> area;
@@ -712,7 +716,10 @@ struct MonitorPictures
     {
         juce::Image image;
         std::uint32_t shownAt = 0;
-        juce::Image glassed; // the glass's layers blended over it, made when first asked
+        // Made when first asked: the back with the glass's layers blended
+        // over it; the back as the trace's fill turns a pixel it covers
+        // whole; and that under the glass.
+        juce::Image glassed, filled, filledGlassed;
     };
     std::map<std::uint64_t, Back> backs;
     std::map<std::uint64_t, std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>> glasses; // the label, then the glass
@@ -754,6 +761,50 @@ void blendPicture (juce::Image& target, const ScreenLayer& layer, juce::Range<in
         const auto* f = reinterpret_cast<const juce::uint32*> (from.getLinePointer (run.y));
         for (int x = run.x; x < run.end; ++x)
             t[x] = theme::blendedPixel (t[x], f[x]);
+    }
+}
+
+// Lays the glass's layers over the given rows of `screen`, the back with the
+// trace drawn into it, pixel for pixel as blending each layer over them in
+// turn would: the glass gives each pixel what a fixed run of blends makes of
+// it, so a pixel the trace left as the back had it, or as its fill turns a
+// pixel it covers whole, takes that pixel's kept picture under the glass, and
+// only the others (the strokes, the head and the fill's edge) go through the
+// layers one by one.
+void glassTracedRows (juce::Image& screen, const MonitorPictures::Back& back,
+                      const std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>& layers, juce::Range<int> rows)
+{
+    const juce::Image::BitmapData to (screen, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData plain (back.image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData plainGlassed (back.glassed, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData filled (back.filled, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData filledGlassed (back.filledGlassed, juce::Image::BitmapData::readOnly);
+    std::array<std::optional<juce::Image::BitmapData>, 1 + factory::moduleFaces::screenGlassLayers> glass;
+    for (size_t i = 0; i < layers.size(); ++i)
+        glass[i].emplace (layers[i].image, juce::Image::BitmapData::readOnly);
+    const auto line = [] (const juce::Image::BitmapData& data, int y) { return reinterpret_cast<const juce::uint32*> (data.getLinePointer (y)); };
+    for (int y = std::max (0, rows.getStart()); y < std::min (to.height, rows.getEnd()); ++y)
+    {
+        auto* t = reinterpret_cast<juce::uint32*> (to.getLinePointer (y));
+        const auto *b = line (plain, y), *bg = line (plainGlassed, y), *f = line (filled, y), *fg = line (filledGlassed, y);
+        std::array<const juce::uint32*, 1 + factory::moduleFaces::screenGlassLayers> g;
+        for (size_t i = 0; i < g.size(); ++i)
+            g[i] = line (*glass[i], y);
+        for (int x = 0; x < to.width; ++x)
+        {
+            const auto w = t[x];
+            if (w == b[x])
+                t[x] = bg[x];
+            else if (w == f[x])
+                t[x] = fg[x];
+            else
+            {
+                auto p = w;
+                for (const auto* layer : g)
+                    p = theme::blendedPixel (p, layer[x]);
+                t[x] = p;
+            }
+        }
     }
 }
 
@@ -810,7 +861,7 @@ MonitorPictures::Back& backPicture (juce::Colour colour, juce::Rectangle<float> 
         clipToScreen (ig, I);
         paintMonitorBack (ig, colour, I);
     });
-    return kept.backs.emplace (key, MonitorPictures::Back { image, kept.clock, {} }).first->second;
+    return kept.backs.emplace (key, MonitorPictures::Back { image, kept.clock, {}, {}, {} }).first->second;
 }
 
 void drawScreenPicture (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box, float S)
@@ -869,15 +920,32 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
     // points, its fill down to the base line); above them the screen shows
     // the back under the glass alone, kept blended.
     juce::Range<int> traced { 0, ph };
+    MonitorPictures::Back* shown = nullptr;
     if (pictures)
     {
         auto& back = backPicture (u.colour, I, S);
+        shown = &back;
         const auto& layers = glassPictures (I, S, false);
         if (! back.glassed.isValid())
         {
             back.glassed = back.image.createCopy();
+            back.filled = back.image.createCopy();
+            {
+                const juce::Image::BitmapData pixels (back.filled, juce::Image::BitmapData::readWrite);
+                const auto fill = traceFillColour (u.colour).getPixelARGB();
+                for (int y = 0; y < pixels.height; ++y)
+                {
+                    auto* row = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+                    for (int x = 0; x < pixels.width; ++x)
+                        row[x].blend (fill);
+                }
+            }
+            back.filledGlassed = back.filled.createCopy();
             for (const auto& layer : layers)
+            {
                 blendPicture (back.glassed, layer);
+                blendPicture (back.filledGlassed, layer);
+            }
         }
         float loudest = -100.0f;
         for (float v : u.levelHistory)
@@ -905,8 +973,7 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
         }
     }
     if (pictures)
-        for (const auto& layer : glassPictures (I, S, false))
-            blendPicture (kept.screen, layer, traced);
+        glassTracedRows (kept.screen, *shown, glassPictures (I, S, false), traced);
     if (! (std::abs (S - 1.0f) < 0.0005f && theme::blendImageAt (g, kept.screen, box.getX(), box.getY())))
         drawScreenPicture (g, kept.screen, box, S);
 }
