@@ -593,14 +593,8 @@ const factory::traceRaster::Runs& screenClip (juce::Rectangle<float> I, float S,
         .first->second;
 }
 
-// The unit's level history, oldest first, filled down to the base line and
-// traced. Unless `clipped`, the screen's rounded outline clips it only when it
-// reaches a corner (on whole pixels the outline covers all but its corners).
-// Given the picture `g` draws on (its box at scale S), the fill and the
-// trace's glow are drawn straight into its pixels: the same pixels, without
-// the paths.
-void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectangle<float> I, bool clipped, juce::Image* picture = nullptr,
-                        juce::Rectangle<int> box = {}, float S = 1.0f)
+// The unit's level history, oldest first, as the trace's points.
+const std::vector<juce::Point<float>>& tracePoints (const factory::Unit& u, juce::Rectangle<float> I)
 {
     const int n = (int) u.levelHistory.size();
     thread_local std::vector<juce::Point<float>> points;
@@ -609,50 +603,56 @@ void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectang
     for (int i = 0; i < n; ++i)
         points.push_back (pt (I.getX() + (float) i * I.getWidth() / (float) std::max (1, n - 1),
                               base - traceLift (u.levelHistory[(size_t) ((u.historyIndex + i) % n)]) * (I.getHeight() - 6.0f)));
-    factory::traceRaster::Target target { picture, S, box.getPosition().toFloat(), nullptr };
-    if (! clipped)
-    {
-        // The glow's stroke and head dot reach 3 units round the points;
-        // the fill ends on the base line, above the lower corners.
-        float top = base, bottom = I.getY();
-        for (auto p : points)
-            top = std::min (top, p.y), bottom = std::max (bottom, p.y);
-        const bool whole = I == I.toNearestInt().toFloat();
-        if (! whole || top - 4.0f < I.getY() + 3.0f || bottom + 4.0f > I.getBottom() - 3.0f)
-        {
-            clipToScreen (g, I);
-            if (picture != nullptr)
-                target.clip = &screenClip (I, S, box, picture->getWidth(), picture->getHeight());
-        }
-    }
+    return points;
+}
+
+// The unit's level history filled down to the base line and traced, on a
+// context already clipped to the screen.
+void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectangle<float> I)
+{
+    const auto& points = tracePoints (u, I);
     if (! points.empty())
     {
-        const auto fill = traceFillColour (u.colour);
-        if (picture != nullptr)
-        {
-            thread_local std::vector<juce::Point<float>> area;
-            area.clear();
-            area.push_back ({ points.front().x, base });
-            area.insert (area.end(), points.begin(), points.end());
-            area.push_back ({ points.back().x, base });
-            factory::traceRaster::fillPolygon (target, area.data(), (int) area.size(), fill);
-        }
-        else
-        {
-            juce::Path area;
-            area.startNewSubPath (points.front().x, base);
-            for (auto p : points)
-                area.lineTo (p);
-            area.lineTo (points.back().x, base);
-            area.closeSubPath();
-            g.setColour (fill);
-            g.fillPath (area);
-        }
+        const float base = I.getBottom() - 3.0f;
+        juce::Path area;
+        area.startNewSubPath (points.front().x, base);
+        for (auto p : points)
+            area.lineTo (p);
+        area.lineTo (points.back().x, base);
+        area.closeSubPath();
+        g.setColour (traceFillColour (u.colour));
+        g.fillPath (area);
     }
-    if (picture != nullptr)
-        drawGlowTrace (target, g, points, u.colour, 1.1f);
-    else
-        drawGlowTrace (g, points, u.colour, 1.1f);
+    drawGlowTrace (g, points, u.colour, 1.1f);
+}
+
+// The same fill and glow drawn straight into the pixels of a picture of the
+// screen's box at scale S: the same pixels, without the paths. The screen's
+// rounded outline clips them only when they reach a corner (on whole pixels
+// the outline covers all but its corners).
+void rasteriseMonitorTrace (juce::Image& picture, const factory::Unit& u, juce::Rectangle<float> I, juce::Rectangle<int> box, float S)
+{
+    const auto& points = tracePoints (u, I);
+    const float base = I.getBottom() - 3.0f;
+    factory::traceRaster::Target target { &picture, S, box.getPosition().toFloat(), nullptr };
+    // The glow's stroke and head dot reach 3 units round the points; the
+    // fill ends on the base line, above the lower corners.
+    float top = base, bottom = I.getY();
+    for (auto p : points)
+        top = std::min (top, p.y), bottom = std::max (bottom, p.y);
+    const bool whole = I == I.toNearestInt().toFloat();
+    if (! whole || top - 4.0f < I.getY() + 3.0f || bottom + 4.0f > I.getBottom() - 3.0f)
+        target.clip = &screenClip (I, S, box, picture.getWidth(), picture.getHeight());
+    if (! points.empty())
+    {
+        thread_local std::vector<juce::Point<float>> area;
+        area.clear();
+        area.push_back ({ points.front().x, base });
+        area.insert (area.end(), points.begin(), points.end());
+        area.push_back ({ points.back().x, base });
+        factory::traceRaster::fillPolygon (target, area.data(), (int) area.size(), traceFillColour (u.colour));
+    }
+    drawGlowTrace (target, points, u.colour, 1.1f);
 }
 
 // The screen's label, over the trace.
@@ -957,20 +957,18 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
     }
     else
         kept.screen.clear (kept.screen.getBounds());
+    if (pictures)
+        rasteriseMonitorTrace (kept.screen, u, I, box, S);
+    else
     {
         juce::Graphics ig (kept.screen);
         ig.addTransform (juce::AffineTransform::translation (0.0f, 0.0f).scaled (S));
         ig.addTransform (juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()));
-        if (pictures)
-            paintMonitorTrace (ig, u, I, false, &kept.screen, box, S);
-        else
-        {
-            clipToScreen (ig, I);
-            paintMonitorBack (ig, u.colour, I);
-            paintMonitorTrace (ig, u, I, true);
-            paintMonitorLabel (ig, false, I);
-            drawScreenGlass (ig, true, I, 3.0f);
-        }
+        clipToScreen (ig, I);
+        paintMonitorBack (ig, u.colour, I);
+        paintMonitorTrace (ig, u, I);
+        paintMonitorLabel (ig, false, I);
+        drawScreenGlass (ig, true, I, 3.0f);
     }
     if (pictures)
         glassTracedRows (kept.screen, *shown, glassPictures (I, S, false), traced);

@@ -377,6 +377,17 @@ void fillPolygon (const Target& t, const juce::Point<float>* points, int count, 
     c.finish (t, colour);
 }
 
+void fillPath (const Target& t, const juce::Path& path, juce::Colour colour)
+{
+    if (t.image == nullptr || ! t.image->isValid())
+        return;
+    auto& c = cells();
+    c.begin (t);
+    for (juce::PathFlatteningIterator it (path, juce::AffineTransform::translation (-t.origin.x, -t.origin.y).scaled (t.scale)); it.next();)
+        c.edge ({ it.x1, it.y1 }, { it.x2, it.y2 });
+    c.finish (t, colour);
+}
+
 void strokePolyline (const Target& t, const juce::Point<float>* points, int count, float thickness, juce::Colour colour)
 {
     if (t.image == nullptr || ! t.image->isValid() || count < 2 || thickness <= 0.0f)

@@ -42,6 +42,10 @@ struct Target
 // Fills the closed polygon through the points (the non-zero rule).
 void fillPolygon (const Target&, const juce::Point<float>* points, int count, juce::Colour);
 
+// Fills a path (curves flattened as the renderer flattens them) under the
+// non-zero rule.
+void fillPath (const Target&, const juce::Path&, juce::Colour);
+
 // Strokes the open polyline through the points with curved joints and butt
 // ends, `thickness` wide in the points' own units.
 void strokePolyline (const Target&, const juce::Point<float>* points, int count, float thickness, juce::Colour);
