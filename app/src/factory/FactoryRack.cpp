@@ -627,10 +627,12 @@ void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectang
 }
 
 // The same fill and glow drawn straight into the pixels of a picture of the
-// screen's box at scale S: the same pixels, without the paths. The screen's
-// rounded outline clips them only when they reach a corner (on whole pixels
-// the outline covers all but its corners).
-void rasteriseMonitorTrace (juce::Image& picture, const factory::Unit& u, juce::Rectangle<float> I, juce::Rectangle<int> box, float S)
+// screen's box at scale S holding the back where they reach (`filled`: the
+// back under the fill's colour): the same pixels, without the paths. The
+// screen's rounded outline clips them only when they reach a corner (on
+// whole pixels the outline covers all but its corners).
+void rasteriseMonitorTrace (juce::Image& picture, const factory::Unit& u, juce::Rectangle<float> I, juce::Rectangle<int> box, float S,
+                            const juce::Image& filled)
 {
     const auto& points = tracePoints (u, I);
     const float base = I.getBottom() - 3.0f;
@@ -650,7 +652,9 @@ void rasteriseMonitorTrace (juce::Image& picture, const factory::Unit& u, juce::
         area.push_back ({ points.front().x, base });
         area.insert (area.end(), points.begin(), points.end());
         area.push_back ({ points.back().x, base });
-        factory::traceRaster::fillPolygon (target, area.data(), (int) area.size(), traceFillColour (u.colour));
+        auto fill = target;
+        fill.covered = &filled;
+        factory::traceRaster::fillPolygon (fill, area.data(), (int) area.size(), traceFillColour (u.colour));
     }
     drawGlowTrace (target, points, u.colour, 1.1f);
 }
@@ -958,7 +962,7 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
     else
         kept.screen.clear (kept.screen.getBounds());
     if (pictures)
-        rasteriseMonitorTrace (kept.screen, u, I, box, S);
+        rasteriseMonitorTrace (kept.screen, u, I, box, S, shown->filled);
     else
     {
         juce::Graphics ig (kept.screen);

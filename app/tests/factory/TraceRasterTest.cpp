@@ -179,6 +179,21 @@ TEST (TraceRaster, PolygonsFillAsTheRendererFillsThem)
                                                    shape.points.data(), (int) shape.points.size(), colour);
                 EXPECT_LE (largestStep (filled, inPixels), 1);
                 EXPECT_GT (inkedPixels (inPixels, picture.blank (ground.colour)), 0);
+
+                // With the ground under the colour at full cover given, the
+                // whole pixels are copied from it: the same pixels.
+                auto covered = picture.blank (ground.colour);
+                {
+                    const juce::Image::BitmapData pixels (covered, juce::Image::BitmapData::readWrite);
+                    for (int y = 0; y < pixels.height; ++y)
+                        for (int x = 0; x < pixels.width; ++x)
+                            reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))->blend (colour.getPixelARGB());
+                }
+                auto copied = picture.blank (ground.colour);
+                factory::traceRaster::Target target { &copied, scale, picture.box.getPosition().toFloat(), nullptr };
+                target.covered = &covered;
+                factory::traceRaster::fillPolygon (target, shape.points.data(), (int) shape.points.size(), colour);
+                EXPECT_EQ (largestStep (inPixels, copied), 0) << "copied from the covered picture";
             }
 }
 
