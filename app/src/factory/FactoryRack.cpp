@@ -414,6 +414,8 @@ theme::PaintKey& addHistory (theme::PaintKey& k, const factory::Unit& u)
         k.add ((std::uint64_t) std::bit_cast<std::uint32_t> (v));
     return k;
 }
+
+juce::Rectangle<int> monitorCover (const factory::Unit&, bool stereo, float S);
 } // namespace
 
 void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int position)
@@ -421,11 +423,23 @@ void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int positi
     const theme::ScopedPaintTime section ("unit.all");
     const auto b = u.bounds.toFloat();
     const auto origin = u.bounds.getPosition().toFloat();
-    factory::drawBakedPlate (g, unitLook (owner, u).value, u.bounds, 16, [&] (juce::Graphics& ig)
     {
-        ig.addTransform (juce::AffineTransform::translation (-origin.x, -origin.y));
-        paintUnitStatic (ig, owner, u);
-    });
+        // A repaint within the monitor's screen (a step of its trace) leaves
+        // the plate out under the screen's opaque middle: the screen's
+        // picture covers it.
+        std::optional<juce::Graphics::ScopedSaveState> save;
+        if (const auto clip = g.getClipBounds(); u.monitorArea.contains (clip))
+            if (const auto cover = monitorCover (u, u.kind == 2 && owner.masterSamples != nullptr, theme::displayScale (g)); ! cover.isEmpty())
+            {
+                save.emplace (g);
+                g.excludeClipRegion (cover);
+            }
+        factory::drawBakedPlate (g, unitLook (owner, u).value, u.bounds, 16, [&] (juce::Graphics& ig)
+        {
+            ig.addTransform (juce::AffineTransform::translation (-origin.x, -origin.y));
+            paintUnitStatic (ig, owner, u);
+        });
+    }
     // What moves is painted only where the repaint reaches it (a monitor's
     // step repaints its screen alone).
     const auto ledBox = juce::Rectangle<int> (u.headArea.getRight() - 22, u.headArea.getY() - 4, 26, 26);
@@ -724,6 +738,7 @@ struct MonitorPictures
         // over it; the back as the trace's fill turns a pixel it covers
         // whole; and that under the glass.
         juce::Image glassed, filled, filledGlassed;
+        juce::Rectangle<int> opaque; // where every pixel is opaque (pixels)
     };
     std::map<std::uint64_t, Back> backs;
     std::map<std::uint64_t, std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>> glasses; // the label, then the glass
@@ -865,7 +880,8 @@ MonitorPictures::Back& backPicture (juce::Colour colour, juce::Rectangle<float> 
         clipToScreen (ig, I);
         paintMonitorBack (ig, colour, I);
     });
-    return kept.backs.emplace (key, MonitorPictures::Back { image, kept.clock, {}, {}, {} }).first->second;
+    const auto opaque = theme::largestOpaqueRectangle (image);
+    return kept.backs.emplace (key, MonitorPictures::Back { image, kept.clock, {}, {}, {}, opaque }).first->second;
 }
 
 void drawScreenPicture (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box, float S)
@@ -875,6 +891,21 @@ void drawScreenPicture (juce::Graphics& g, const juce::Image& image, juce::Recta
         g.drawImageAt (image, box.getX(), box.getY());
     else
         g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / S).translated ((float) box.getX(), (float) box.getY()));
+}
+
+// Where the monitor's screen picture covers what lies under it (rack
+// coordinates): wherever its back is opaque the trace and the glass blended
+// over it keep it so, and the picture is blended in place at scale 1. Empty
+// where the screen is drawn any other way.
+juce::Rectangle<int> monitorCover (const factory::Unit& u, bool stereo, float S)
+{
+    if (! FactoryPanel::monitorPicturesOn || stereo || std::abs (S - 1.0f) >= 0.0005f || u.monitorArea.isEmpty())
+        return {};
+    const auto M = u.monitorArea.toFloat();
+    const juce::Rectangle<float> I (M.getX() + 5.0f, M.getY() + 4.0f, M.getWidth() - 10.0f, M.getHeight() - 8.0f);
+    if (I.isEmpty())
+        return {};
+    return backPicture (u.colour, I, S).opaque + I.getSmallestIntegerContainer().getPosition();
 }
 } // namespace
 

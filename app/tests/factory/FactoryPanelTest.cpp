@@ -401,11 +401,11 @@ TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
                                               juce::Colour (0xffff2060u) };
     // The monitor's surroundings in a picture of the rack at a display scale
     // (the same stereo frame in each).
-    auto monitor = [&] (const factory::Unit& u, float scale, bool pictures)
+    auto monitor = [&] (const factory::Unit& u, float scale, bool pictures, juce::Rectangle<int> only = {})
     {
         FactoryPanel::monitorPicturesOn = pictures;
         auto& rack = panel->rackComponent();
-        const auto area = u.monitorArea.expanded (3);
+        const auto area = only.isEmpty() ? u.monitorArea.expanded (3) : only;
         juce::Image image (juce::Image::ARGB, juce::roundToInt (scale * (float) area.getWidth()),
                            juce::roundToInt (scale * (float) area.getHeight()), true);
         {
@@ -448,6 +448,10 @@ TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
                 EXPECT_EQ (theme::sheetStoreMisses(), misses) << "a trace step files no new picture";
                 EXPECT_EQ (FactoryPanel::monitorPictureBakes, bakes) << "nor bakes the screen again";
                 EXPECT_LE (largestStep (monitor (unit, scale, false), stepped), 1) << "the stepped trace";
+
+                // The tick's repaint: the screen's box alone.
+                const auto screen = unit.monitorArea.reduced (5, 4);
+                EXPECT_LE (largestStep (monitor (unit, scale, false, screen), monitor (unit, scale, true, screen)), 1) << "the screen alone";
             }
         // The stereo screen is drawn in place, in the window's coordinates:
         // its glass's gradients, baked at the screen's corner, land a
@@ -457,6 +461,8 @@ TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
         monitor (*master, scale, true);
         const auto bakes = FactoryPanel::monitorPictureBakes;
         EXPECT_LE (largestStep (afresh, monitor (*master, scale, true)), 1);
+        const auto screen = master->monitorArea.reduced (5, 4);
+        EXPECT_LE (largestStep (monitor (*master, scale, false, screen), monitor (*master, scale, true, screen)), 1) << "the screen alone";
         EXPECT_EQ (FactoryPanel::monitorPictureBakes, bakes);
     }
 }
