@@ -783,49 +783,64 @@ void blendPicture (juce::Image& target, const ScreenLayer& layer, juce::Range<in
     }
 }
 
-// Lays the glass's layers over the given rows of `screen`, the back with the
-// trace drawn into it, pixel for pixel as blending each layer over them in
-// turn would: the glass gives each pixel what a fixed run of blends makes of
-// it, so a pixel the trace left as the back had it, or as its fill turns a
-// pixel it covers whole, takes that pixel's kept picture under the glass, and
-// only the others (the strokes, the head and the fill's edge) go through the
-// layers one by one.
-void glassTracedRows (juce::Image& screen, const MonitorPictures::Back& back,
-                      const std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>& layers, juce::Range<int> rows)
+// The monitor's finished screen row by row: the glass's layers over the
+// working picture (the back with the trace drawn into it) pixel for pixel as
+// blending each layer over it in turn would. The glass gives each pixel what
+// a fixed run of blends makes of it, so a pixel the trace left as the back
+// had it, or as its fill turns a pixel it covers whole, takes that pixel's
+// kept picture under the glass, and only the others (the strokes, the head
+// and the fill's edge) go through the layers one by one. Above the traced
+// rows the screen is the back under the glass.
+class ScreenGlass
 {
-    const juce::Image::BitmapData to (screen, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData plain (back.image, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData plainGlassed (back.glassed, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData filled (back.filled, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData filledGlassed (back.filledGlassed, juce::Image::BitmapData::readOnly);
-    std::array<std::optional<juce::Image::BitmapData>, 1 + factory::moduleFaces::screenGlassLayers> glass;
-    for (size_t i = 0; i < layers.size(); ++i)
-        glass[i].emplace (layers[i].image, juce::Image::BitmapData::readOnly);
-    const auto line = [] (const juce::Image::BitmapData& data, int y) { return reinterpret_cast<const juce::uint32*> (data.getLinePointer (y)); };
-    for (int y = std::max (0, rows.getStart()); y < std::min (to.height, rows.getEnd()); ++y)
+public:
+    ScreenGlass (const MonitorPictures::Back& back, const std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>& layers,
+                 const juce::Image& working, int firstTraced)
+        : work (working, readOnly), plain (back.image, readOnly), plainGlassed (back.glassed, readOnly), filled (back.filled, readOnly),
+          filledGlassed (back.filledGlassed, readOnly), traced (firstTraced)
     {
-        auto* t = reinterpret_cast<juce::uint32*> (to.getLinePointer (y));
-        const auto *b = line (plain, y), *bg = line (plainGlassed, y), *f = line (filled, y), *fg = line (filledGlassed, y);
+        for (size_t i = 0; i < layers.size(); ++i)
+            glass[i].emplace (layers[i].image, readOnly);
+    }
+
+    // Row y's finished pixels from x0 to x1 into `out` (which may be the
+    // working row itself).
+    void row (int y, int x0, int x1, juce::uint32* out) const
+    {
+        if (y < traced)
+        {
+            std::memcpy (out + x0, line (plainGlassed, y) + x0, (size_t) (x1 - x0) * sizeof (juce::uint32));
+            return;
+        }
+        const auto *w = line (work, y), *b = line (plain, y), *bg = line (plainGlassed, y), *f = line (filled, y), *fg = line (filledGlassed, y);
         std::array<const juce::uint32*, 1 + factory::moduleFaces::screenGlassLayers> g;
         for (size_t i = 0; i < g.size(); ++i)
             g[i] = line (*glass[i], y);
-        for (int x = 0; x < to.width; ++x)
+        for (int x = x0; x < x1; ++x)
         {
-            const auto w = t[x];
-            if (w == b[x])
-                t[x] = bg[x];
-            else if (w == f[x])
-                t[x] = fg[x];
+            const auto p = w[x];
+            if (p == b[x])
+                out[x] = bg[x];
+            else if (p == f[x])
+                out[x] = fg[x];
             else
             {
-                auto p = w;
+                auto q = p;
                 for (const auto* layer : g)
-                    p = theme::blendedPixel (p, layer[x]);
-                t[x] = p;
+                    q = theme::blendedPixel (q, layer[x]);
+                out[x] = q;
             }
         }
     }
-}
+
+private:
+    static constexpr auto readOnly = juce::Image::BitmapData::readOnly;
+    static const juce::uint32* line (const juce::Image::BitmapData& data, int y) { return reinterpret_cast<const juce::uint32*> (data.getLinePointer (y)); }
+
+    const juce::Image::BitmapData work, plain, plainGlassed, filled, filledGlassed;
+    std::array<std::optional<juce::Image::BitmapData>, 1 + factory::moduleFaces::screenGlassLayers> glass;
+    int traced;
+};
 
 void copyPicture (juce::Image& target, const juce::Image& source, juce::Range<int> rows = { 0, std::numeric_limits<int>::max() })
 {
@@ -987,7 +1002,6 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
             loudest = std::max (loudest, v);
         const float top = I.getBottom() - 3.0f - traceLift (loudest) * (I.getHeight() - 6.0f) - 4.0f;
         traced.setStart (juce::jlimit (0, ph, (int) std::floor ((top - (float) box.getY()) * S) - 1));
-        copyPicture (kept.screen, back.glassed, { 0, traced.getStart() });
         copyPicture (kept.screen, back.image, traced);
     }
     else
@@ -1005,10 +1019,43 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
         paintMonitorLabel (ig, false, I);
         drawScreenGlass (ig, true, I, 3.0f);
     }
-    if (pictures)
-        glassTracedRows (kept.screen, *shown, glassPictures (I, S, false), traced);
-    if (! (std::abs (S - 1.0f) < 0.0005f && theme::blendImageAt (g, kept.screen, box.getX(), box.getY())))
-        drawScreenPicture (g, kept.screen, box, S);
+    if (! pictures)
+    {
+        if (! (std::abs (S - 1.0f) < 0.0005f && theme::blendImageAt (g, kept.screen, box.getX(), box.getY())))
+            drawScreenPicture (g, kept.screen, box, S);
+        return;
+    }
+    const ScreenGlass glass (*shown, glassPictures (I, S, false), kept.screen, traced.getStart());
+    // At scale 1 the finished rows go straight onto the target: copied where
+    // the screen is opaque, blended over what lies under it at the corners.
+    if (std::abs (S - 1.0f) < 0.0005f)
+    {
+        thread_local std::vector<juce::uint32> finished;
+        finished.resize ((size_t) pw);
+        const auto cover = shown->opaque;
+        auto onto = [&] (int ty, int tx, int width, juce::PixelARGB* target)
+        {
+            void* pixels = target; // the packed pixels as words
+            auto* to = static_cast<juce::uint32*> (pixels);
+            const int y = ty - box.getY(), x0 = tx - box.getX(), x1 = x0 + width;
+            glass.row (y, x0, x1, finished.data());
+            const bool coveredRow = y >= cover.getY() && y < cover.getBottom();
+            const int c0 = coveredRow ? juce::jlimit (x0, x1, cover.getX()) : x1, c1 = coveredRow ? juce::jlimit (c0, x1, cover.getRight()) : x1;
+            for (int x = x0; x < c0; ++x)
+                to[x - x0] = theme::blendedPixel (to[x - x0], finished[(size_t) x]);
+            std::memcpy (to + (c0 - x0), finished.data() + c0, (size_t) (c1 - c0) * sizeof (juce::uint32));
+            for (int x = c1; x < x1; ++x)
+                to[x - x0] = theme::blendedPixel (to[x - x0], finished[(size_t) x]);
+        };
+        if (theme::forEachTargetRow (g, box, std::ref (onto))) // by reference: no copy to allocate
+            return;
+    }
+    {
+        const juce::Image::BitmapData pixels (kept.screen, juce::Image::BitmapData::readWrite);
+        for (int y = 0; y < ph; ++y)
+            glass.row (y, 0, pw, reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y)));
+    }
+    drawScreenPicture (g, kept.screen, box, S);
 }
 
 //==============================================================================
