@@ -424,16 +424,18 @@ void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int positi
     const auto b = u.bounds.toFloat();
     const auto origin = u.bounds.getPosition().toFloat();
     {
-        // A repaint within the monitor's screen (a step of its trace) leaves
-        // the plate out under the screen's opaque middle: the screen's
-        // picture covers it.
+        // The plate is left out under the monitor screen's opaque middle,
+        // which the screen's picture covers whenever the repaint reaches it
+        // (a step of its trace repaints the screen alone).
         std::optional<juce::Graphics::ScopedSaveState> save;
-        if (const auto clip = g.getClipBounds(); u.monitorArea.contains (clip))
-            if (const auto cover = monitorCover (u, u.kind == 2 && owner.masterSamples != nullptr, theme::displayScale (g)); ! cover.isEmpty())
-            {
-                save.emplace (g);
-                g.excludeClipRegion (cover);
-            }
+        if (const auto cover = g.clipRegionIntersects (u.monitorArea)
+                                   ? monitorCover (u, u.kind == 2 && owner.masterSamples != nullptr, theme::displayScale (g))
+                                   : juce::Rectangle<int>();
+            ! cover.isEmpty() && g.clipRegionIntersects (cover))
+        {
+            save.emplace (g);
+            g.excludeClipRegion (cover);
+        }
         factory::drawBakedPlate (g, unitLook (owner, u).value, u.bounds, 16, [&] (juce::Graphics& ig)
         {
             ig.addTransform (juce::AffineTransform::translation (-origin.x, -origin.y));

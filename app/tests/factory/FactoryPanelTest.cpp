@@ -449,9 +449,12 @@ TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
                 EXPECT_EQ (FactoryPanel::monitorPictureBakes, bakes) << "nor bakes the screen again";
                 EXPECT_LE (largestStep (monitor (unit, scale, false), stepped), 1) << "the stepped trace";
 
-                // The tick's repaint: the screen's box alone.
+                // The tick's repaints: the screen's box alone, and with the
+                // meter's window (the screen's box wholly inside the repaint).
                 const auto screen = unit.monitorArea.reduced (5, 4);
                 EXPECT_LE (largestStep (monitor (unit, scale, false, screen), monitor (unit, scale, true, screen)), 1) << "the screen alone";
+                const auto withMeter = screen.getUnion (unit.meterArea.expanded (2));
+                EXPECT_LE (largestStep (monitor (unit, scale, false, withMeter), monitor (unit, scale, true, withMeter)), 1) << "with the meter";
             }
         // The stereo screen is drawn in place, in the window's coordinates:
         // its glass's gradients, baked at the screen's corner, land a
