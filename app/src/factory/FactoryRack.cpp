@@ -701,6 +701,7 @@ struct ScreenLayer
     };
     juce::Image image;
     std::vector<Run> runs;
+    std::vector<size_t> rowStarts; // where each row's runs start in `runs`, and their end
 
     explicit ScreenLayer (juce::Image picture = {}) : image (std::move (picture))
     {
@@ -709,6 +710,7 @@ struct ScreenLayer
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
         for (int y = 0; y < pixels.height; ++y)
         {
+            rowStarts.push_back (runs.size());
             const auto* row = reinterpret_cast<const juce::uint32*> (pixels.getLinePointer (y));
             for (int x = 0; x < pixels.width;)
             {
@@ -727,6 +729,7 @@ struct ScreenLayer
                 x = end;
             }
         }
+        rowStarts.push_back (runs.size());
     }
 };
 
@@ -737,9 +740,9 @@ struct MonitorPictures
         juce::Image image;
         std::uint32_t shownAt = 0;
         // Made when first asked: the back with the glass's layers blended
-        // over it; the back as the trace's fill turns a pixel it covers
-        // whole; and that under the glass.
-        juce::Image glassed, filled, filledGlassed;
+        // over it, and the back as the trace's fill turns a pixel it covers
+        // whole.
+        juce::Image glassed, filled;
         juce::Rectangle<int> opaque; // where every pixel is opaque (pixels)
     };
     std::map<std::uint64_t, Back> backs;
@@ -785,21 +788,17 @@ void blendPicture (juce::Image& target, const ScreenLayer& layer, juce::Range<in
     }
 }
 
-// The monitor's finished screen row by row: the glass's layers over the
-// working picture (the back with the trace drawn into it) pixel for pixel as
-// blending each layer over it in turn would. The glass gives each pixel what
-// a fixed run of blends makes of it, so a pixel the trace left as the back
-// had it, or as its fill turns a pixel it covers whole, takes that pixel's
-// kept picture under the glass, and only the others (the strokes, the head
-// and the fill's edge) go through the layers one by one. Above the traced
-// rows the screen is the back under the glass.
+// The monitor's finished screen row by row: above the traced rows the back
+// under the glass, kept; in them the working picture (the back with the
+// trace drawn into it) with the glass's layers blended over it along their
+// runs, as blendPicture blends them.
 class ScreenGlass
 {
 public:
-    ScreenGlass (const MonitorPictures::Back& back, const std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>& layers,
-                 const juce::Image& working, int firstTraced)
-        : work (working, readOnly), plain (back.image, readOnly), plainGlassed (back.glassed, readOnly), filled (back.filled, readOnly),
-          filledGlassed (back.filledGlassed, readOnly), traced (firstTraced)
+    using Layers = std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>;
+
+    ScreenGlass (const MonitorPictures::Back& back, const Layers& glassLayers, const juce::Image& working, int firstTraced)
+        : layers (glassLayers), work (working, readOnly), plainGlassed (back.glassed, readOnly), traced (firstTraced)
     {
         for (size_t i = 0; i < layers.size(); ++i)
             glass[i].emplace (layers[i].image, readOnly);
@@ -809,28 +808,22 @@ public:
     // working row itself).
     void row (int y, int x0, int x1, juce::uint32* out) const
     {
+        const auto* from = line (y < traced ? plainGlassed : work, y);
+        if (out != from)
+            std::memcpy (out + x0, from + x0, (size_t) (x1 - x0) * sizeof (juce::uint32));
         if (y < traced)
-        {
-            std::memcpy (out + x0, line (plainGlassed, y) + x0, (size_t) (x1 - x0) * sizeof (juce::uint32));
             return;
-        }
-        const auto *w = line (work, y), *b = line (plain, y), *bg = line (plainGlassed, y), *f = line (filled, y), *fg = line (filledGlassed, y);
-        std::array<const juce::uint32*, 1 + factory::moduleFaces::screenGlassLayers> g;
-        for (size_t i = 0; i < g.size(); ++i)
-            g[i] = line (*glass[i], y);
-        for (int x = x0; x < x1; ++x)
+        for (size_t i = 0; i < layers.size(); ++i)
         {
-            const auto p = w[x];
-            if (p == b[x])
-                out[x] = bg[x];
-            else if (p == f[x])
-                out[x] = fg[x];
-            else
+            const auto& layer = layers[i];
+            if ((size_t) y + 1 >= layer.rowStarts.size())
+                continue;
+            const auto* f = line (*glass[i], y);
+            for (size_t r = layer.rowStarts[(size_t) y]; r < layer.rowStarts[(size_t) y + 1]; ++r)
             {
-                auto q = p;
-                for (const auto* layer : g)
-                    q = theme::blendedPixel (q, layer[x]);
-                out[x] = q;
+                const int a = std::max (x0, layer.runs[r].x), e = std::min (x1, layer.runs[r].end);
+                for (int x = a; x < e; ++x)
+                    out[x] = theme::blendedPixel (out[x], f[x]);
             }
         }
     }
@@ -839,7 +832,8 @@ private:
     static constexpr auto readOnly = juce::Image::BitmapData::readOnly;
     static const juce::uint32* line (const juce::Image::BitmapData& data, int y) { return reinterpret_cast<const juce::uint32*> (data.getLinePointer (y)); }
 
-    const juce::Image::BitmapData work, plain, plainGlassed, filled, filledGlassed;
+    const Layers& layers;
+    const juce::Image::BitmapData work, plainGlassed;
     std::array<std::optional<juce::Image::BitmapData>, 1 + factory::moduleFaces::screenGlassLayers> glass;
     int traced;
 };
@@ -898,7 +892,7 @@ MonitorPictures::Back& backPicture (juce::Colour colour, juce::Rectangle<float> 
         paintMonitorBack (ig, colour, I);
     });
     const auto opaque = theme::largestOpaqueRectangle (image);
-    return kept.backs.emplace (key, MonitorPictures::Back { image, kept.clock, {}, {}, {}, opaque }).first->second;
+    return kept.backs.emplace (key, MonitorPictures::Back { image, kept.clock, {}, {}, opaque }).first->second;
 }
 
 void drawScreenPicture (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box, float S)
@@ -992,12 +986,8 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
                         row[x].blend (fill);
                 }
             }
-            back.filledGlassed = back.filled.createCopy();
             for (const auto& layer : layers)
-            {
                 blendPicture (back.glassed, layer);
-                blendPicture (back.filledGlassed, layer);
-            }
         }
         float loudest = -100.0f;
         for (float v : u.levelHistory)
