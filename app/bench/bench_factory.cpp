@@ -179,9 +179,8 @@ int main()
                 factory::moduleFaces::drawGlowTrace (g, points, juce::Colour (0xff5ad1a0u), 1.1f);
             }), "report");
             reportRow ("glow pixels", bench::timedBoth ([&] {
-                juce::Graphics g (glass);
-                factory::moduleFaces::drawGlowTrace (factory::traceRaster::Target { &glass, 1.0f, {}, nullptr }, g, points,
-                                                     juce::Colour (0xff5ad1a0u), 1.1f);
+                factory::moduleFaces::drawGlowTrace (factory::traceRaster::Target { &glass, 1.0f, {}, nullptr }, points, juce::Colour (0xff5ad1a0u),
+                                                     1.1f);
             }), "report");
         }
 

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 using namespace mivodaw;
@@ -413,6 +414,8 @@ theme::PaintKey& addHistory (theme::PaintKey& k, const factory::Unit& u)
         k.add ((std::uint64_t) std::bit_cast<std::uint32_t> (v));
     return k;
 }
+
+juce::Rectangle<int> monitorCover (const factory::Unit&, bool stereo, float S);
 } // namespace
 
 void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int position)
@@ -420,11 +423,25 @@ void FactoryPanel::Rack::paintUnit (juce::Graphics& g, const Unit& u, int positi
     const theme::ScopedPaintTime section ("unit.all");
     const auto b = u.bounds.toFloat();
     const auto origin = u.bounds.getPosition().toFloat();
-    factory::drawBakedPlate (g, unitLook (owner, u).value, u.bounds, 16, [&] (juce::Graphics& ig)
     {
-        ig.addTransform (juce::AffineTransform::translation (-origin.x, -origin.y));
-        paintUnitStatic (ig, owner, u);
-    });
+        // The plate is left out under the monitor screen's opaque middle,
+        // which the screen's picture covers whenever the repaint reaches it
+        // (a step of its trace repaints the screen alone).
+        std::optional<juce::Graphics::ScopedSaveState> save;
+        if (const auto cover = g.clipRegionIntersects (u.monitorArea)
+                                   ? monitorCover (u, u.kind == 2 && owner.masterSamples != nullptr, theme::displayScale (g))
+                                   : juce::Rectangle<int>();
+            ! cover.isEmpty() && g.clipRegionIntersects (cover))
+        {
+            save.emplace (g);
+            g.excludeClipRegion (cover);
+        }
+        factory::drawBakedPlate (g, unitLook (owner, u).value, u.bounds, 16, [&] (juce::Graphics& ig)
+        {
+            ig.addTransform (juce::AffineTransform::translation (-origin.x, -origin.y));
+            paintUnitStatic (ig, owner, u);
+        });
+    }
     // What moves is painted only where the repaint reaches it (a monitor's
     // step repaints its screen alone).
     const auto ledBox = juce::Rectangle<int> (u.headArea.getRight() - 22, u.headArea.getY() - 4, 26, 26);
@@ -564,6 +581,9 @@ float traceLift (float levelDb)
     return v < 0.0f ? 0.08f : v > 1.0f ? 1.0f : 0.08f + 0.92f * v;
 }
 
+// The colour the trace's area is filled with.
+juce::Colour traceFillColour (juce::Colour colour) { return colour.withAlpha (0.14f); }
+
 // The monitor's screen under its trace: the glow panel and the grid.
 void paintMonitorBack (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> I)
 {
@@ -589,14 +609,8 @@ const factory::traceRaster::Runs& screenClip (juce::Rectangle<float> I, float S,
         .first->second;
 }
 
-// The unit's level history, oldest first, filled down to the base line and
-// traced. Unless `clipped`, the screen's rounded outline clips it only when it
-// reaches a corner (on whole pixels the outline covers all but its corners).
-// Given the picture `g` draws on (its box at scale S), the fill and the
-// trace's glow are drawn straight into its pixels: the same pixels, without
-// the paths.
-void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectangle<float> I, bool clipped, juce::Image* picture = nullptr,
-                        juce::Rectangle<int> box = {}, float S = 1.0f)
+// The unit's level history, oldest first, as the trace's points.
+const std::vector<juce::Point<float>>& tracePoints (const factory::Unit& u, juce::Rectangle<float> I)
 {
     const int n = (int) u.levelHistory.size();
     thread_local std::vector<juce::Point<float>> points;
@@ -605,50 +619,60 @@ void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectang
     for (int i = 0; i < n; ++i)
         points.push_back (pt (I.getX() + (float) i * I.getWidth() / (float) std::max (1, n - 1),
                               base - traceLift (u.levelHistory[(size_t) ((u.historyIndex + i) % n)]) * (I.getHeight() - 6.0f)));
-    factory::traceRaster::Target target { picture, S, box.getPosition().toFloat(), nullptr };
-    if (! clipped)
-    {
-        // The glow's stroke and head dot reach 3 units round the points;
-        // the fill ends on the base line, above the lower corners.
-        float top = base, bottom = I.getY();
-        for (auto p : points)
-            top = std::min (top, p.y), bottom = std::max (bottom, p.y);
-        const bool whole = I == I.toNearestInt().toFloat();
-        if (! whole || top - 4.0f < I.getY() + 3.0f || bottom + 4.0f > I.getBottom() - 3.0f)
-        {
-            clipToScreen (g, I);
-            if (picture != nullptr)
-                target.clip = &screenClip (I, S, box, picture->getWidth(), picture->getHeight());
-        }
-    }
+    return points;
+}
+
+// The unit's level history filled down to the base line and traced, on a
+// context already clipped to the screen.
+void paintMonitorTrace (juce::Graphics& g, const factory::Unit& u, juce::Rectangle<float> I)
+{
+    const auto& points = tracePoints (u, I);
     if (! points.empty())
     {
-        const auto fill = u.colour.withAlpha (0.14f);
-        if (picture != nullptr)
-        {
-            thread_local std::vector<juce::Point<float>> area;
-            area.clear();
-            area.push_back ({ points.front().x, base });
-            area.insert (area.end(), points.begin(), points.end());
-            area.push_back ({ points.back().x, base });
-            factory::traceRaster::fillPolygon (target, area.data(), (int) area.size(), fill);
-        }
-        else
-        {
-            juce::Path area;
-            area.startNewSubPath (points.front().x, base);
-            for (auto p : points)
-                area.lineTo (p);
-            area.lineTo (points.back().x, base);
-            area.closeSubPath();
-            g.setColour (fill);
-            g.fillPath (area);
-        }
+        const float base = I.getBottom() - 3.0f;
+        juce::Path area;
+        area.startNewSubPath (points.front().x, base);
+        for (auto p : points)
+            area.lineTo (p);
+        area.lineTo (points.back().x, base);
+        area.closeSubPath();
+        g.setColour (traceFillColour (u.colour));
+        g.fillPath (area);
     }
-    if (picture != nullptr)
-        drawGlowTrace (target, g, points, u.colour, 1.1f);
-    else
-        drawGlowTrace (g, points, u.colour, 1.1f);
+    drawGlowTrace (g, points, u.colour, 1.1f);
+}
+
+// The same fill and glow drawn straight into the pixels of a picture of the
+// screen's box at scale S holding the back where they reach (`filled`: the
+// back under the fill's colour): the same pixels, without the paths. The
+// screen's rounded outline clips them only when they reach a corner (on
+// whole pixels the outline covers all but its corners).
+void rasteriseMonitorTrace (juce::Image& picture, const factory::Unit& u, juce::Rectangle<float> I, juce::Rectangle<int> box, float S,
+                            const juce::Image& filled)
+{
+    const auto& points = tracePoints (u, I);
+    const float base = I.getBottom() - 3.0f;
+    factory::traceRaster::Target target { &picture, S, box.getPosition().toFloat(), nullptr };
+    // The glow's stroke and head dot reach 3 units round the points; the
+    // fill ends on the base line, above the lower corners.
+    float top = base, bottom = I.getY();
+    for (auto p : points)
+        top = std::min (top, p.y), bottom = std::max (bottom, p.y);
+    const bool whole = I == I.toNearestInt().toFloat();
+    if (! whole || top - 4.0f < I.getY() + 3.0f || bottom + 4.0f > I.getBottom() - 3.0f)
+        target.clip = &screenClip (I, S, box, picture.getWidth(), picture.getHeight());
+    if (! points.empty())
+    {
+        thread_local std::vector<juce::Point<float>> area;
+        area.clear();
+        area.push_back ({ points.front().x, base });
+        area.insert (area.end(), points.begin(), points.end());
+        area.push_back ({ points.back().x, base });
+        auto fill = target;
+        fill.covered = &filled;
+        factory::traceRaster::fillPolygon (fill, area.data(), (int) area.size(), traceFillColour (u.colour));
+    }
+    drawGlowTrace (target, points, u.colour, 1.1f);
 }
 
 // The screen's label, over the trace.
@@ -677,6 +701,7 @@ struct ScreenLayer
     };
     juce::Image image;
     std::vector<Run> runs;
+    std::vector<size_t> rowStarts; // where each row's runs start in `runs`, and their end
 
     explicit ScreenLayer (juce::Image picture = {}) : image (std::move (picture))
     {
@@ -685,6 +710,7 @@ struct ScreenLayer
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
         for (int y = 0; y < pixels.height; ++y)
         {
+            rowStarts.push_back (runs.size());
             const auto* row = reinterpret_cast<const juce::uint32*> (pixels.getLinePointer (y));
             for (int x = 0; x < pixels.width;)
             {
@@ -703,6 +729,7 @@ struct ScreenLayer
                 x = end;
             }
         }
+        rowStarts.push_back (runs.size());
     }
 };
 
@@ -712,7 +739,11 @@ struct MonitorPictures
     {
         juce::Image image;
         std::uint32_t shownAt = 0;
-        juce::Image glassed; // the glass's layers blended over it, made when first asked
+        // Made when first asked: the back with the glass's layers blended
+        // over it, and the back as the trace's fill turns a pixel it covers
+        // whole.
+        juce::Image glassed, filled;
+        juce::Rectangle<int> opaque; // where every pixel is opaque (pixels)
     };
     std::map<std::uint64_t, Back> backs;
     std::map<std::uint64_t, std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>> glasses; // the label, then the glass
@@ -756,6 +787,56 @@ void blendPicture (juce::Image& target, const ScreenLayer& layer, juce::Range<in
             t[x] = theme::blendedPixel (t[x], f[x]);
     }
 }
+
+// The monitor's finished screen row by row: above the traced rows the back
+// under the glass, kept; in them the working picture (the back with the
+// trace drawn into it) with the glass's layers blended over it along their
+// runs, as blendPicture blends them.
+class ScreenGlass
+{
+public:
+    using Layers = std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>;
+
+    ScreenGlass (const MonitorPictures::Back& back, const Layers& glassLayers, const juce::Image& working, int firstTraced)
+        : layers (glassLayers), work (working, readOnly), plainGlassed (back.glassed, readOnly), traced (firstTraced)
+    {
+        for (size_t i = 0; i < layers.size(); ++i)
+            glass[i].emplace (layers[i].image, readOnly);
+    }
+
+    // Row y's finished pixels from x0 to x1 into `out` (which may be the
+    // working row itself).
+    void row (int y, int x0, int x1, juce::uint32* out) const
+    {
+        const auto* from = line (y < traced ? plainGlassed : work, y);
+        if (out != from)
+            std::memcpy (out + x0, from + x0, (size_t) (x1 - x0) * sizeof (juce::uint32));
+        if (y < traced)
+            return;
+        for (size_t i = 0; i < layers.size(); ++i)
+        {
+            const auto& layer = layers[i];
+            if ((size_t) y + 1 >= layer.rowStarts.size())
+                continue;
+            const auto* f = line (*glass[i], y);
+            for (size_t r = layer.rowStarts[(size_t) y]; r < layer.rowStarts[(size_t) y + 1]; ++r)
+            {
+                const int a = std::max (x0, layer.runs[r].x), e = std::min (x1, layer.runs[r].end);
+                for (int x = a; x < e; ++x)
+                    out[x] = theme::blendedPixel (out[x], f[x]);
+            }
+        }
+    }
+
+private:
+    static constexpr auto readOnly = juce::Image::BitmapData::readOnly;
+    static const juce::uint32* line (const juce::Image::BitmapData& data, int y) { return reinterpret_cast<const juce::uint32*> (data.getLinePointer (y)); }
+
+    const Layers& layers;
+    const juce::Image::BitmapData work, plainGlassed;
+    std::array<std::optional<juce::Image::BitmapData>, 1 + factory::moduleFaces::screenGlassLayers> glass;
+    int traced;
+};
 
 void copyPicture (juce::Image& target, const juce::Image& source, juce::Range<int> rows = { 0, std::numeric_limits<int>::max() })
 {
@@ -810,7 +891,8 @@ MonitorPictures::Back& backPicture (juce::Colour colour, juce::Rectangle<float> 
         clipToScreen (ig, I);
         paintMonitorBack (ig, colour, I);
     });
-    return kept.backs.emplace (key, MonitorPictures::Back { image, kept.clock, {} }).first->second;
+    const auto opaque = theme::largestOpaqueRectangle (image);
+    return kept.backs.emplace (key, MonitorPictures::Back { image, kept.clock, {}, {}, opaque }).first->second;
 }
 
 void drawScreenPicture (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box, float S)
@@ -820,6 +902,21 @@ void drawScreenPicture (juce::Graphics& g, const juce::Image& image, juce::Recta
         g.drawImageAt (image, box.getX(), box.getY());
     else
         g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / S).translated ((float) box.getX(), (float) box.getY()));
+}
+
+// Where the monitor's screen picture covers what lies under it (rack
+// coordinates): wherever its back is opaque the trace and the glass blended
+// over it keep it so, and the picture is blended in place at scale 1. Empty
+// where the screen is drawn any other way.
+juce::Rectangle<int> monitorCover (const factory::Unit& u, bool stereo, float S)
+{
+    if (! FactoryPanel::monitorPicturesOn || stereo || std::abs (S - 1.0f) >= 0.0005f || u.monitorArea.isEmpty())
+        return {};
+    const auto M = u.monitorArea.toFloat();
+    const juce::Rectangle<float> I (M.getX() + 5.0f, M.getY() + 4.0f, M.getWidth() - 10.0f, M.getHeight() - 8.0f);
+    if (I.isEmpty())
+        return {};
+    return backPicture (u.colour, I, S).opaque + I.getSmallestIntegerContainer().getPosition();
 }
 } // namespace
 
@@ -869,13 +966,26 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
     // points, its fill down to the base line); above them the screen shows
     // the back under the glass alone, kept blended.
     juce::Range<int> traced { 0, ph };
+    MonitorPictures::Back* shown = nullptr;
     if (pictures)
     {
         auto& back = backPicture (u.colour, I, S);
+        shown = &back;
         const auto& layers = glassPictures (I, S, false);
         if (! back.glassed.isValid())
         {
             back.glassed = back.image.createCopy();
+            back.filled = back.image.createCopy();
+            {
+                const juce::Image::BitmapData pixels (back.filled, juce::Image::BitmapData::readWrite);
+                const auto fill = traceFillColour (u.colour).getPixelARGB();
+                for (int y = 0; y < pixels.height; ++y)
+                {
+                    auto* row = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+                    for (int x = 0; x < pixels.width; ++x)
+                        row[x].blend (fill);
+                }
+            }
             for (const auto& layer : layers)
                 blendPicture (back.glassed, layer);
         }
@@ -884,31 +994,60 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
             loudest = std::max (loudest, v);
         const float top = I.getBottom() - 3.0f - traceLift (loudest) * (I.getHeight() - 6.0f) - 4.0f;
         traced.setStart (juce::jlimit (0, ph, (int) std::floor ((top - (float) box.getY()) * S) - 1));
-        copyPicture (kept.screen, back.glassed, { 0, traced.getStart() });
         copyPicture (kept.screen, back.image, traced);
     }
     else
         kept.screen.clear (kept.screen.getBounds());
+    if (pictures)
+        rasteriseMonitorTrace (kept.screen, u, I, box, S, shown->filled);
+    else
     {
         juce::Graphics ig (kept.screen);
         ig.addTransform (juce::AffineTransform::translation (0.0f, 0.0f).scaled (S));
         ig.addTransform (juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()));
-        if (pictures)
-            paintMonitorTrace (ig, u, I, false, &kept.screen, box, S);
-        else
-        {
-            clipToScreen (ig, I);
-            paintMonitorBack (ig, u.colour, I);
-            paintMonitorTrace (ig, u, I, true);
-            paintMonitorLabel (ig, false, I);
-            drawScreenGlass (ig, true, I, 3.0f);
-        }
+        clipToScreen (ig, I);
+        paintMonitorBack (ig, u.colour, I);
+        paintMonitorTrace (ig, u, I);
+        paintMonitorLabel (ig, false, I);
+        drawScreenGlass (ig, true, I, 3.0f);
     }
-    if (pictures)
-        for (const auto& layer : glassPictures (I, S, false))
-            blendPicture (kept.screen, layer, traced);
-    if (! (std::abs (S - 1.0f) < 0.0005f && theme::blendImageAt (g, kept.screen, box.getX(), box.getY())))
-        drawScreenPicture (g, kept.screen, box, S);
+    if (! pictures)
+    {
+        if (! (std::abs (S - 1.0f) < 0.0005f && theme::blendImageAt (g, kept.screen, box.getX(), box.getY())))
+            drawScreenPicture (g, kept.screen, box, S);
+        return;
+    }
+    const ScreenGlass glass (*shown, glassPictures (I, S, false), kept.screen, traced.getStart());
+    // At scale 1 the finished rows go straight onto the target: copied where
+    // the screen is opaque, blended over what lies under it at the corners.
+    if (std::abs (S - 1.0f) < 0.0005f)
+    {
+        thread_local std::vector<juce::uint32> finished;
+        finished.resize ((size_t) pw);
+        const auto cover = shown->opaque;
+        auto onto = [&] (int ty, int tx, int width, juce::PixelARGB* target)
+        {
+            void* pixels = target; // the packed pixels as words
+            auto* to = static_cast<juce::uint32*> (pixels);
+            const int y = ty - box.getY(), x0 = tx - box.getX(), x1 = x0 + width;
+            glass.row (y, x0, x1, finished.data());
+            const bool coveredRow = y >= cover.getY() && y < cover.getBottom();
+            const int c0 = coveredRow ? juce::jlimit (x0, x1, cover.getX()) : x1, c1 = coveredRow ? juce::jlimit (c0, x1, cover.getRight()) : x1;
+            for (int x = x0; x < c0; ++x)
+                to[x - x0] = theme::blendedPixel (to[x - x0], finished[(size_t) x]);
+            std::memcpy (to + (c0 - x0), finished.data() + c0, (size_t) (c1 - c0) * sizeof (juce::uint32));
+            for (int x = c1; x < x1; ++x)
+                to[x - x0] = theme::blendedPixel (to[x - x0], finished[(size_t) x]);
+        };
+        if (theme::forEachTargetRow (g, box, std::ref (onto))) // by reference: no copy to allocate
+            return;
+    }
+    {
+        const juce::Image::BitmapData pixels (kept.screen, juce::Image::BitmapData::readWrite);
+        for (int y = 0; y < ph; ++y)
+            glass.row (y, 0, pw, reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y)));
+    }
+    drawScreenPicture (g, kept.screen, box, S);
 }
 
 //==============================================================================

@@ -241,8 +241,7 @@ void drawGlowTrace (juce::Graphics& g, const std::vector<juce::Point<float>>& pt
     drawGlowHead (g, pts, colour);
 }
 
-void drawGlowTrace (const traceRaster::Target& target, juce::Graphics& g, const std::vector<juce::Point<float>>& pts, juce::Colour colour,
-                    float width)
+void drawGlowTrace (const traceRaster::Target& target, const std::vector<juce::Point<float>>& pts, juce::Colour colour, float width)
 {
     if (pts.size() < 2)
         return;
@@ -252,7 +251,15 @@ void drawGlowTrace (const traceRaster::Target& target, juce::Graphics& g, const 
         traceRaster::strokePolyline (target, pts.data() + piece.a, count, width + haloExtra, piece.halo);
         traceRaster::strokePolyline (target, pts.data() + piece.a, count, width, piece.core);
     });
-    drawGlowHead (g, pts, colour);
+    // The head's dots as the ellipses fillEllipse would fill.
+    const auto head = pts.back();
+    thread_local juce::Path dot;
+    for (const auto& [radius, dotColour] : { std::pair { headHalo, headHaloColour (colour) }, std::pair { headCore, headCoreColour() } })
+    {
+        dot.clear();
+        dot.addEllipse (head.x - radius, head.y - radius, 2.0f * radius, 2.0f * radius);
+        traceRaster::fillPath (target, dot, dotColour);
+    }
 }
 
 namespace

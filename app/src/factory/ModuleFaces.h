@@ -64,6 +64,6 @@ void drawGlowTrace (juce::Graphics&, const std::vector<juce::Point<float>>& poin
 // The same glow with its six pieces drawn straight into a picture's pixels:
 // what the context version draws on a context of the target's scale and
 // offset (clipped by its mask), within a level or two, for a fraction of the
-// cost. The head's dots are drawn through `g`, a context on that picture.
-void drawGlowTrace (const traceRaster::Target&, juce::Graphics& g, const std::vector<juce::Point<float>>& points, juce::Colour, float width);
+// cost, the head's dots too.
+void drawGlowTrace (const traceRaster::Target&, const std::vector<juce::Point<float>>& points, juce::Colour, float width);
 } // namespace factory::moduleFaces

@@ -1,6 +1,8 @@
 #include "factory/TraceRaster.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <limits>
 #include <vector>
 
@@ -164,6 +166,9 @@ struct Cells
             return;
         const juce::PixelARGB source = colour.getPixelARGB();
         const juce::Image::BitmapData pixels (*t.image, 0, top, width, bottom - top + 1, juce::Image::BitmapData::readWrite);
+        std::optional<juce::Image::BitmapData> covered;
+        if (t.covered != nullptr && t.covered->getBounds() == t.image->getBounds())
+            covered.emplace (*t.covered, 0, top, width, bottom - top + 1);
         for (int y = top; y <= bottom; ++y)
         {
             auto& raw = rows[(size_t) y];
@@ -179,6 +184,7 @@ struct Cells
             if (items.size() >= 2)
             {
                 auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y - top));
+                const auto* coveredLine = covered ? reinterpret_cast<const juce::PixelARGB*> (covered->getLinePointer (y - top)) : nullptr;
                 auto pixel = [&] (int x, int level)
                 {
                     if (level >= 255)
@@ -200,7 +206,9 @@ struct Cells
                         x >>= 8;
                         if (accumulated > 0)
                             pixel (x, accumulated);
-                        if (level > 0 && endOfRun - (x + 1) > 0)
+                        if (level >= 255 && coveredLine != nullptr && endOfRun - (x + 1) > 0)
+                            std::memcpy (line + x + 1, coveredLine + x + 1, (size_t) (endOfRun - (x + 1)) * sizeof (juce::PixelARGB));
+                        else if (level > 0 && endOfRun - (x + 1) > 0)
                         {
                             auto p = source;
                             p.multiplyAlpha (level);
@@ -374,6 +382,17 @@ void fillPolygon (const Target& t, const juce::Point<float>* points, int count, 
     for (int i = 1; i < count; ++i)
         o.lineTo (points[i].x, points[i].y);
     o.close();
+    c.finish (t, colour);
+}
+
+void fillPath (const Target& t, const juce::Path& path, juce::Colour colour)
+{
+    if (t.image == nullptr || ! t.image->isValid())
+        return;
+    auto& c = cells();
+    c.begin (t);
+    for (juce::PathFlatteningIterator it (path, juce::AffineTransform::translation (-t.origin.x, -t.origin.y).scaled (t.scale)); it.next();)
+        c.edge ({ it.x1, it.y1 }, { it.x2, it.y2 });
     c.finish (t, colour);
 }
 

@@ -37,10 +37,19 @@ struct Target
     float scale = 1.0f;
     juce::Point<float> origin;
     const Runs* clip = nullptr;
+    // Optionally, what the picture's pixels turn into under the colour at
+    // full cover (the picture as it stands with the colour blended over
+    // every pixel, of its size): a fill's runs of whole pixels at full
+    // cover are copied from it.
+    const juce::Image* covered = nullptr;
 };
 
 // Fills the closed polygon through the points (the non-zero rule).
 void fillPolygon (const Target&, const juce::Point<float>* points, int count, juce::Colour);
+
+// Fills a path (curves flattened as the renderer flattens them) under the
+// non-zero rule.
+void fillPath (const Target&, const juce::Path&, juce::Colour);
 
 // Strokes the open polyline through the points with curved joints and butt
 // ends, `thickness` wide in the points' own units.

@@ -352,7 +352,8 @@ TEST_F (PanelFixture, KeptPicturesShowWhatAFreshPaintShows)
 // only its trace on every paint: what it shows is what every layer painted
 // afresh shows (within a rounding step where two of the label's glyphs share
 // a pixel), for traces at silence, in the middle, clipping and on the edges
-// of the trace's range, at display scales 1 and 2, and for the master's
+// of the trace's range, in the unit's colour and in colours at the ends of
+// the range, at display scales 1 and 2, and for the master's
 // stereo screen; a trace step bakes nothing.
 TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
 {
@@ -394,13 +395,17 @@ TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
         { "jumps from the floor to clip", [] (int i) { return i % 2 == 0 ? -100.0f : 3.0f; } },
         { "loud at the newest end", [n] (int i) { return i > n - 4 ? 0.0f : -30.0f; } },
     };
+    // The unit's own colour and colours at the ends of the range: the trace's
+    // fill and glow turn the screen's pixels into others in each.
+    const std::vector<juce::Colour> colours { unit.colour, juce::Colours::black, juce::Colour (0xff20ff40u), juce::Colour (0xff4080ffu),
+                                              juce::Colour (0xffff2060u) };
     // The monitor's surroundings in a picture of the rack at a display scale
     // (the same stereo frame in each).
-    auto monitor = [&] (const factory::Unit& u, float scale, bool pictures)
+    auto monitor = [&] (const factory::Unit& u, float scale, bool pictures, juce::Rectangle<int> only = {})
     {
         FactoryPanel::monitorPicturesOn = pictures;
         auto& rack = panel->rackComponent();
-        const auto area = u.monitorArea.expanded (3);
+        const auto area = only.isEmpty() ? u.monitorArea.expanded (3) : only;
         juce::Image image (juce::Image::ARGB, juce::roundToInt (scale * (float) area.getWidth()),
                            juce::roundToInt (scale * (float) area.getHeight()), true);
         {
@@ -421,27 +426,36 @@ TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
             monitor (unit, scale, true);
         }
         for (const auto& trace : traces)
-        {
-            SCOPED_TRACE (juce::String (trace.what) + " at scale " + juce::String (scale));
-            for (int i = 0; i < n; ++i)
-                unit.levelHistory[(size_t) ((unit.historyIndex + i) % n)] = trace.level (i);
-            const auto afresh = monitor (unit, scale, false);
-            const auto first = monitor (unit, scale, true);
-            const auto kept = monitor (unit, scale, true);
-            EXPECT_LE (largestStep (afresh, first), 1) << "the pictures' first paint";
-            EXPECT_LE (largestStep (afresh, kept), 1) << "painted from kept pictures";
-            EXPECT_EQ (largestStep (first, kept), 0);
+            for (const auto colour : colours)
+            {
+                SCOPED_TRACE (juce::String (trace.what) + " at scale " + juce::String (scale) + " in " + colour.toDisplayString (true));
+                unit.colour = colour;
+                for (int i = 0; i < n; ++i)
+                    unit.levelHistory[(size_t) ((unit.historyIndex + i) % n)] = trace.level (i);
+                const auto afresh = monitor (unit, scale, false);
+                const auto first = monitor (unit, scale, true);
+                const auto kept = monitor (unit, scale, true);
+                EXPECT_LE (largestStep (afresh, first), 1) << "the pictures' first paint";
+                EXPECT_LE (largestStep (afresh, kept), 1) << "painted from kept pictures";
+                EXPECT_EQ (largestStep (first, kept), 0);
 
-            // One step of the trace: the same pictures serve it.
-            unit.levelHistory[(size_t) unit.historyIndex] = -12.0f;
-            unit.historyIndex = (unit.historyIndex + 1) % n;
-            const auto misses = theme::sheetStoreMisses();
-            const auto bakes = FactoryPanel::monitorPictureBakes;
-            const auto stepped = monitor (unit, scale, true);
-            EXPECT_EQ (theme::sheetStoreMisses(), misses) << "a trace step files no new picture";
-            EXPECT_EQ (FactoryPanel::monitorPictureBakes, bakes) << "nor bakes the screen again";
-            EXPECT_LE (largestStep (monitor (unit, scale, false), stepped), 1) << "the stepped trace";
-        }
+                // One step of the trace: the same pictures serve it.
+                unit.levelHistory[(size_t) unit.historyIndex] = -12.0f;
+                unit.historyIndex = (unit.historyIndex + 1) % n;
+                const auto misses = theme::sheetStoreMisses();
+                const auto bakes = FactoryPanel::monitorPictureBakes;
+                const auto stepped = monitor (unit, scale, true);
+                EXPECT_EQ (theme::sheetStoreMisses(), misses) << "a trace step files no new picture";
+                EXPECT_EQ (FactoryPanel::monitorPictureBakes, bakes) << "nor bakes the screen again";
+                EXPECT_LE (largestStep (monitor (unit, scale, false), stepped), 1) << "the stepped trace";
+
+                // The tick's repaints: the screen's box alone, and with the
+                // meter's window (the screen's box wholly inside the repaint).
+                const auto screen = unit.monitorArea.reduced (5, 4);
+                EXPECT_LE (largestStep (monitor (unit, scale, false, screen), monitor (unit, scale, true, screen)), 1) << "the screen alone";
+                const auto withMeter = screen.getUnion (unit.meterArea.expanded (2));
+                EXPECT_LE (largestStep (monitor (unit, scale, false, withMeter), monitor (unit, scale, true, withMeter)), 1) << "with the meter";
+            }
         // The stereo screen is drawn in place, in the window's coordinates:
         // its glass's gradients, baked at the screen's corner, land a
         // rounding step apart on the odd pixel.
@@ -450,6 +464,8 @@ TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
         monitor (*master, scale, true);
         const auto bakes = FactoryPanel::monitorPictureBakes;
         EXPECT_LE (largestStep (afresh, monitor (*master, scale, true)), 1);
+        const auto screen = master->monitorArea.reduced (5, 4);
+        EXPECT_LE (largestStep (monitor (*master, scale, false, screen), monitor (*master, scale, true, screen)), 1) << "the screen alone";
         EXPECT_EQ (FactoryPanel::monitorPictureBakes, bakes);
     }
 }

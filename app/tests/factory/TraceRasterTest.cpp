@@ -126,15 +126,9 @@ TEST (TraceRaster, TheGlowInPixelsShowsWhatItsStrokesShow)
                             juce::AffineTransform::translation ((float) -picture.box.getX(), (float) -picture.box.getY()).scaled (scale),
                             stroked.getWidth(), stroked.getHeight());
                         auto inPixels = picture.blank (ground.colour);
-                        {
-                            juce::Graphics g (inPixels);
-                            picture.place (g);
-                            if (clipped)
-                                g.reduceClipRegion (outline);
-                            factory::moduleFaces::drawGlowTrace (
-                                factory::traceRaster::Target { &inPixels, scale, picture.box.getPosition().toFloat(), clipped ? &mask : nullptr }, g,
-                                points, colour, width);
-                        }
+                        factory::moduleFaces::drawGlowTrace (
+                            factory::traceRaster::Target { &inPixels, scale, picture.box.getPosition().toFloat(), clipped ? &mask : nullptr }, points,
+                            colour, width);
                         EXPECT_LE (largestStep (stroked, inPixels), 1);
                         EXPECT_GT (inkedPixels (inPixels, picture.blank (ground.colour)), 0) << "the glow drew";
                     }
@@ -185,5 +179,79 @@ TEST (TraceRaster, PolygonsFillAsTheRendererFillsThem)
                                                    shape.points.data(), (int) shape.points.size(), colour);
                 EXPECT_LE (largestStep (filled, inPixels), 1);
                 EXPECT_GT (inkedPixels (inPixels, picture.blank (ground.colour)), 0);
+
+                // With the ground under the colour at full cover given, the
+                // whole pixels are copied from it: the same pixels.
+                auto covered = picture.blank (ground.colour);
+                {
+                    const juce::Image::BitmapData pixels (covered, juce::Image::BitmapData::readWrite);
+                    for (int y = 0; y < pixels.height; ++y)
+                        for (int x = 0; x < pixels.width; ++x)
+                            reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))->blend (colour.getPixelARGB());
+                }
+                auto copied = picture.blank (ground.colour);
+                factory::traceRaster::Target target { &copied, scale, picture.box.getPosition().toFloat(), nullptr };
+                target.covered = &covered;
+                factory::traceRaster::fillPolygon (target, shape.points.data(), (int) shape.points.size(), colour);
+                EXPECT_EQ (largestStep (inPixels, copied), 0) << "copied from the covered picture";
             }
+}
+
+// A path's fill in pixels, a dot's as the glow's head draws one, against the
+// renderer's fillEllipse: small and larger dots inside the screen, on half
+// pixels, over its edges and on its rounded corners, with the screen's
+// outline as a clip and without.
+TEST (TraceRaster, DotsFillAsTheRendererFillsEllipses)
+{
+    struct Dot
+    {
+        const char* what;
+        juce::Point<float> centre;
+    };
+    const std::vector<Dot> dots {
+        { "inside", { 251.3f, 66.8f } },
+        { "on half pixels", { 240.5f, 70.5f } },
+        { "on the right edge", { 321.0f, 60.2f } },
+        { "on the top right corner", { 320.4f, 41.6f } },
+        { "on the bottom left corner", { 203.2f, 92.7f } },
+        { "mostly past the picture", { 322.0f, 40.0f } },
+    };
+    for (const float scale : { 1.0f, 2.0f })
+        for (const float radius : { 1.1f, 2.6f })
+            for (const auto& ground : grounds)
+                for (const bool clipped : { false, true })
+                    for (const auto& dot : dots)
+                    {
+                        SCOPED_TRACE (juce::String (dot.what) + ", radius " + juce::String (radius) + " on " + ground.what + " at scale "
+                                      + juce::String (scale) + (clipped ? ", clipped" : ""));
+                        const Picture picture { screen.getSmallestIntegerContainer(), scale };
+                        const auto colour = juce::Colour (0xd9fff0e0u);
+                        const juce::Rectangle<float> area (dot.centre.x - radius, dot.centre.y - radius, 2.0f * radius, 2.0f * radius);
+                        juce::Path outline;
+                        outline.addRoundedRectangle (screen, 3.0f);
+                        auto filled = picture.blank (ground.colour);
+                        {
+                            juce::Graphics g (filled);
+                            picture.place (g);
+                            if (clipped)
+                                g.reduceClipRegion (outline);
+                            g.setColour (colour);
+                            g.fillEllipse (area);
+                        }
+                        const auto mask = factory::traceRaster::clipRuns (
+                            outline,
+                            juce::AffineTransform::translation ((float) -picture.box.getX(), (float) -picture.box.getY()).scaled (scale),
+                            filled.getWidth(), filled.getHeight());
+                        auto inPixels = picture.blank (ground.colour);
+                        juce::Path ellipse;
+                        ellipse.addEllipse (area);
+                        factory::traceRaster::fillPath (
+                            factory::traceRaster::Target { &inPixels, scale, picture.box.getPosition().toFloat(), clipped ? &mask : nullptr }, ellipse,
+                            colour);
+                        EXPECT_LE (largestStep (filled, inPixels), 1);
+                        if (inkedPixels (filled, picture.blank (ground.colour)) > 0)
+                        {
+                            EXPECT_GT (inkedPixels (inPixels, picture.blank (ground.colour)), 0) << "the dot drew";
+                        }
+                    }
 }
