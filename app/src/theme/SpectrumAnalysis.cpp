@@ -53,8 +53,12 @@ void fftInPlace (std::complex<float>* x, size_t n)
             auto* b = a + half;
             for (size_t k = 0; k < half; ++k)
             {
-                const auto u = a[k];
-                const auto t = twiddles[k * stride] * b[k];
+                // The product written out: the same sums as the complex
+                // operator's, without its check for a product that came out
+                // NaN (none does from finite samples).
+                const auto u = a[k], w = twiddles[k * stride], v = b[k];
+                const std::complex<float> t (w.real() * v.real() - w.imag() * v.imag(),
+                                             w.real() * v.imag() + w.imag() * v.real());
                 a[k] = u + t;
                 b[k] = u - t;
             }
@@ -160,18 +164,25 @@ void analyseSpectrum (SpectrumAnalyser& s, const SpectrumRing& r, std::vector<fl
             t[(size_t) k] = std::polar (1.0f, (float) (-2.0 * juce::MathConstants<double>::pi * k / N));
         return t;
     }();
-    const auto bin = [z] (int k)
+    // Bin k's power from the half-length transform: even + w odd, with
+    // even = (zk + conj zm) / 2 and odd = -i (zk - conj zm) / 2, in real
+    // arithmetic (the complex operators' products, less their NaN checks).
+    const auto binPower = [z] (int k)
     {
-        const auto zk = z[k & (H - 1)], zm = std::conj (z[(H - k) & (H - 1)]);
-        const auto even = 0.5f * (zk + zm), odd = std::complex<float> (0.0f, -0.5f) * (zk - zm);
-        return even + twiddles[(size_t) k] * odd;
+        const auto zk = z[k & (H - 1)], zm = z[(H - k) & (H - 1)];
+        const float er = 0.5f * (zk.real() + zm.real()), ei = 0.5f * (zk.imag() - zm.imag());
+        const float dr = zk.real() - zm.real(), di = zk.imag() + zm.imag();
+        const float orr = 0.5f * di, oi = -0.5f * dr;
+        const auto w = twiddles[(size_t) k];
+        const float re = er + (w.real() * orr - w.imag() * oi), im = ei + (w.real() * oi + w.imag() * orr);
+        return re * re + im * im;
     };
     for (int b = 0; b < SpectrumAnalyser::numBands; ++b)
     {
         const int lo = s.binEdge[b], hi = std::max (lo + 1, s.binEdge[b + 1]);
         double power = 0.0;
         for (int k = lo; k < hi; ++k)
-            power += std::norm (bin (k));
+            power += binPower (k);
         const double a = 2.0 * std::sqrt (power / (hi - lo)) / 1024.0;
         const float v = spectrumTarget (a);
         s.levels[b] += (v > s.levels[b] ? 0.65f : 0.14f) * (v - s.levels[b]);
