@@ -22,19 +22,24 @@ void fftInPlace (std::complex<float>* x, size_t n)
             std::swap (x[i], x[j]);
     }
 
-    // The twiddles e^(-2 pi i j / n), j < n / 2, made once per length and
-    // thread: stage L takes every (n / L)-th of them, instead of stepping a
-    // factor butterfly by butterfly (a product fewer each, and no rounding
-    // carried along a block).
+    // The twiddles of every stage, made once per length and thread and laid
+    // out stage after stage: stage L's e^(-2 pi i k / L), k < L / 2, stand
+    // at L / 2 + k, so a stage reads its factors in order rather than every
+    // (n / L)-th of one table. Each is the value of angle j = k n / L of the
+    // length's own table, made the same way (no rounding carried along).
     thread_local std::vector<std::complex<float>> twiddles;
-    if (twiddles.size() != n / 2)
+    thread_local size_t twiddlesFor = 0;
+    if (twiddlesFor != n)
     {
-        twiddles.resize (n / 2);
-        for (size_t j = 0; j < n / 2; ++j)
-        {
-            const double angle = -2.0 * juce::MathConstants<double>::pi * (double) j / (double) n;
-            twiddles[j] = { (float) std::cos (angle), (float) std::sin (angle) };
-        }
+        twiddles.assign (n, {});
+        for (size_t half = 1; half < n; half <<= 1)
+            for (size_t k = 0; k < half; ++k)
+            {
+                const size_t j = k * (n / (2 * half));
+                const double angle = -2.0 * juce::MathConstants<double>::pi * (double) j / (double) n;
+                twiddles[half + k] = { (float) std::cos (angle), (float) std::sin (angle) };
+            }
+        twiddlesFor = n;
     }
 
     // The first stage's factor is 1: sums and differences alone.
@@ -44,10 +49,10 @@ void fftInPlace (std::complex<float>* x, size_t n)
         x[k] = u + t;
         x[k + 1] = u - t;
     }
-    for (size_t len = 4; len <= n; len <<= 1)
+    for (size_t half = 2; half < n; half <<= 1)
     {
-        const size_t half = len / 2, stride = n / len;
-        for (size_t block = 0; block < n; block += len)
+        const auto* w = twiddles.data() + half;
+        for (size_t block = 0; block < n; block += 2 * half)
         {
             auto* a = x + block;
             auto* b = a + half;
@@ -56,11 +61,11 @@ void fftInPlace (std::complex<float>* x, size_t n)
                 // The product written out: the same sums as the complex
                 // operator's, without its check for a product that came out
                 // NaN (none does from finite samples).
-                const auto u = a[k], w = twiddles[k * stride], v = b[k];
-                const std::complex<float> t (w.real() * v.real() - w.imag() * v.imag(),
-                                             w.real() * v.imag() + w.imag() * v.real());
-                a[k] = u + t;
-                b[k] = u - t;
+                const float wr = w[k].real(), wi = w[k].imag(), vr = b[k].real(), vi = b[k].imag();
+                const float tr = wr * vr - wi * vi, ti = wr * vi + wi * vr;
+                const float ur = a[k].real(), ui = a[k].imag();
+                a[k] = { ur + tr, ui + ti };
+                b[k] = { ur - tr, ui - ti };
             }
         }
     }
