@@ -12,6 +12,16 @@
 
 using namespace mivodaw;
 
+namespace
+{
+// Texts copied from one another share their characters: those compare at
+// once, and only others character by character.
+bool sameText (const juce::String& a, const juce::String& b) noexcept
+{
+    return a.getCharPointer().getAddress() == b.getCharPointer().getAddress() || a == b;
+}
+} // namespace
+
 void MainComponent::stageVeilFeed (int m)
 {
     const auto& song = studio.songOnShow();
@@ -25,12 +35,12 @@ void MainComponent::stageVeilFeed (int m)
         if (veil.sectionNames.size() != (int) song.sections.size())
             return false;
         for (size_t i = 0; i < song.sections.size(); ++i)
-            if (veil.sectionNames.getReference ((int) i) != song.sections[i].name)
+            if (! sameText (veil.sectionNames.getReference ((int) i), song.sections[i].name))
                 return false;
         return true;
     };
     // Compared field by field first: a tick where nothing moved builds nothing.
-    if (veil.songName != session.songName || veil.key != song.key || veil.bpm != song.bpm || veil.lengthBars != bars
+    if (! sameText (veil.songName, session.songName) || ! sameText (veil.key, song.key) || veil.bpm != song.bpm || veil.lengthBars != bars
         || veil.trackCount != tracks || veil.currentSection != section || ! sameNames())
     {
         veil.songName = session.songName;
@@ -52,7 +62,7 @@ void MainComponent::stageVeilFeed (int m)
     // are the lines the veil holds, so those are not made again.
     auto& k = stageChordKey;
     const int sections = (int) song.sections.size();
-    const bool signatureMoved = k.songName != session.songName || k.tracks != tracks || k.sections != sections;
+    const bool signatureMoved = ! sameText (k.songName, session.songName) || k.tracks != tracks || k.sections != sections;
     if (veil.isVisible() && (signatureMoved || m % 30 == 0))
     {
         const auto inputs = mainwindow::chordLinesKey (song, veil.sectionStarts);
@@ -460,9 +470,9 @@ void MainComponent::flipPanelFeed()
     p.bpm = session.song.bpm;
     p.levelDb = outputMeter.masterLevelDb;
     // Texts still shared with the session compare at once; taken only when moved.
-    if (p.songName != session.songName)
+    if (! sameText (p.songName, session.songName))
         p.songName = session.songName;
-    if (p.songKey != session.song.key)
+    if (! sameText (p.songKey, session.song.key))
         p.songKey = session.song.key;
 
     p.levelHistory[(size_t) p.levelHistoryIndex] = p.levelDb;
