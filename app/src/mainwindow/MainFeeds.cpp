@@ -112,7 +112,7 @@ void MainComponent::bindLaneProviders (TrackLane& lane)
             return nullptr;
         }
         const auto& root = paths.root.getFullPathName();
-        const bool sameName = held.path.isNotEmpty() && name == held.name && root == held.root;
+        const bool sameName = held.path.isNotEmpty() && sameText (name, held.name) && sameText (root, held.root);
         if (sameName && held.peaks != nullptr && held.peaks->state == 1)
             return held.peaks;
         const auto file = juce::File::isAbsolutePath (name) ? juce::File (name) : paths.root.getChildFile (name);
@@ -149,7 +149,7 @@ void MainComponent::bindLaneProviders (TrackLane& lane)
             laneClipMemory.clear();
             laneClipGeneration = session.openGeneration;
         }
-        if (held.memory == nullptr || held.generation != laneClipGeneration || held.name != t->name)
+        if (held.memory == nullptr || held.generation != laneClipGeneration || ! sameText (held.name, t->name))
             held = { t->name, &laneClipMemory[t->name], laneClipGeneration };
         auto& memory = *held.memory;
         memory.see (t->audioClips, theme::nowMs());
@@ -273,7 +273,8 @@ void MainComponent::lanesFeed()
     surgicalBadgeTick();
 
     auto& ruler = views.ruler;
-    const double rb = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
+    // While playing, the ruler shows the beat the lanes were given this tick.
+    const double rb = playing ? beat : engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
     if (rb != ruler.playheadBeat)
     {
         // 17 px at the old and the new place, as one area when they meet.
