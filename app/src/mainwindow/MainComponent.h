@@ -731,6 +731,12 @@ public:
     theme::FrostImages faceFrost;    // the frost veil's, renewed as it comes into view
     ContextTray contextTray;
     juce::StringArray manualPins;
+    // The manual and automatic pins the tray's were last merged from.
+    struct PinsMadeFrom
+    {
+        juce::StringArray manual, automatic;
+        bool valid = false;
+    } pinsMadeFrom;
     mivodaw::AgentAccount account;
     mivodaw::RoutePreview routePreview;
     mivodaw::VoiceLedger voiceLedger;
