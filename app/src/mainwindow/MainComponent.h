@@ -115,6 +115,11 @@
 #include <atomic>
 #include <memory>
 
+namespace mivodaw
+{
+class EarsTapPlugin;
+}
+
 class MainComponent : public juce::Component,
                       public juce::DragAndDropContainer,
                       public juce::FileDragAndDropTarget,
@@ -729,6 +734,12 @@ public:
     theme::FrostImages faceFrost;    // the frost veil's, renewed as it comes into view
     ContextTray contextTray;
     juce::StringArray manualPins;
+    // The manual and automatic pins the tray's were last merged from.
+    struct PinsMadeFrom
+    {
+        juce::StringArray manual, automatic;
+        bool valid = false;
+    } pinsMadeFrom;
     mivodaw::AgentAccount account;
     mivodaw::RoutePreview routePreview;
     mivodaw::VoiceLedger voiceLedger;
@@ -895,6 +906,10 @@ private:
     juce::StringArray settingsMenuRows();
 
 public:
+    // The ears tap on the master chain, and the one the spectrum reads (held
+    // from step to step; n is the tick count).
+    mivodaw::audio::Plugin* findEarsTap() const;
+    mivodaw::EarsTapPlugin* heldEarsTap (int n);
     // A control of the header by its member name (the hints table's keys).
     juce::Component* controlNamed (const juce::String& name);
     // Opens an attachment in the desktop's viewer (never runs it).
@@ -1028,7 +1043,7 @@ private:
         std::uint64_t inputs = 0;
     } stageChordKey;
     void stageFadeStep();
-    mivodaw::audio::Plugin* findEarsTap() const;
+    const mivodaw::audio::Plugin* earsTapHeld = nullptr; // compared, never read through
     void spectrumStep (int n);
     void needleStep (int m);
     void pollEarsChip();

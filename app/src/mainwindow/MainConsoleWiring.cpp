@@ -369,12 +369,18 @@ UiSelection MainComponent::pinSelection() const { return studio.askContext.snaps
 
 void MainComponent::refreshPins()
 {
-    const auto automatic = automaticPins (session.song, studio.songOnShow(), pinSelection(), rollTrackIndex);
-    const auto merged = mergedPins (manualPins, automatic);
-    contextTray.setShownPins (merged);
+    auto automatic = automaticPins (session.song, studio.songOnShow(), pinSelection(), rollTrackIndex);
+    // The tray's pins are merged again only when the manual or the automatic
+    // ones moved; the tray keeps what it was last given.
+    auto& made = pinsMadeFrom;
+    if (! made.valid || automatic != made.automatic || manualPins != made.manual)
+    {
+        made = { manualPins, std::move (automatic), true };
+        contextTray.setShownPins (mergedPins (made.manual, made.automatic));
+    }
     if (base::envIsSet ("MIVODAW_SNAP_PINS"))
     {
-        std::printf ("%s\n", pinsSnapLine (merged).toRawUTF8());
+        std::printf ("%s\n", pinsSnapLine (contextTray.shownPins).toRawUTF8());
         std::fflush (stdout);
     }
 }

@@ -12,6 +12,16 @@
 
 using namespace mivodaw;
 
+namespace
+{
+// Texts copied from one another share their characters: those compare at
+// once, and only others character by character.
+bool sameText (const juce::String& a, const juce::String& b) noexcept
+{
+    return a.getCharPointer().getAddress() == b.getCharPointer().getAddress() || a == b;
+}
+} // namespace
+
 void MainComponent::stageVeilFeed (int m)
 {
     const auto& song = studio.songOnShow();
@@ -25,12 +35,12 @@ void MainComponent::stageVeilFeed (int m)
         if (veil.sectionNames.size() != (int) song.sections.size())
             return false;
         for (size_t i = 0; i < song.sections.size(); ++i)
-            if (veil.sectionNames.getReference ((int) i) != song.sections[i].name)
+            if (! sameText (veil.sectionNames.getReference ((int) i), song.sections[i].name))
                 return false;
         return true;
     };
     // Compared field by field first: a tick where nothing moved builds nothing.
-    if (veil.songName != session.songName || veil.key != song.key || veil.bpm != song.bpm || veil.lengthBars != bars
+    if (! sameText (veil.songName, session.songName) || ! sameText (veil.key, song.key) || veil.bpm != song.bpm || veil.lengthBars != bars
         || veil.trackCount != tracks || veil.currentSection != section || ! sameNames())
     {
         veil.songName = session.songName;
@@ -52,7 +62,7 @@ void MainComponent::stageVeilFeed (int m)
     // are the lines the veil holds, so those are not made again.
     auto& k = stageChordKey;
     const int sections = (int) song.sections.size();
-    const bool signatureMoved = k.songName != session.songName || k.tracks != tracks || k.sections != sections;
+    const bool signatureMoved = ! sameText (k.songName, session.songName) || k.tracks != tracks || k.sections != sections;
     if (veil.isVisible() && (signatureMoved || m % 30 == 0))
     {
         const auto inputs = mainwindow::chordLinesKey (song, veil.sectionStarts);
@@ -102,7 +112,7 @@ void MainComponent::bindLaneProviders (TrackLane& lane)
             return nullptr;
         }
         const auto& root = paths.root.getFullPathName();
-        const bool sameName = held.path.isNotEmpty() && name == held.name && root == held.root;
+        const bool sameName = held.path.isNotEmpty() && sameText (name, held.name) && sameText (root, held.root);
         if (sameName && held.peaks != nullptr && held.peaks->state == 1)
             return held.peaks;
         const auto file = juce::File::isAbsolutePath (name) ? juce::File (name) : paths.root.getChildFile (name);
@@ -139,7 +149,7 @@ void MainComponent::bindLaneProviders (TrackLane& lane)
             laneClipMemory.clear();
             laneClipGeneration = session.openGeneration;
         }
-        if (held.memory == nullptr || held.generation != laneClipGeneration || held.name != t->name)
+        if (held.memory == nullptr || held.generation != laneClipGeneration || ! sameText (held.name, t->name))
             held = { t->name, &laneClipMemory[t->name], laneClipGeneration };
         auto& memory = *held.memory;
         memory.see (t->audioClips, theme::nowMs());
@@ -263,7 +273,8 @@ void MainComponent::lanesFeed()
     surgicalBadgeTick();
 
     auto& ruler = views.ruler;
-    const double rb = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
+    // While playing, the ruler shows the beat the lanes were given this tick.
+    const double rb = playing ? beat : engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
     if (rb != ruler.playheadBeat)
     {
         // 17 px at the old and the new place, as one area when they meet.
@@ -460,9 +471,9 @@ void MainComponent::flipPanelFeed()
     p.bpm = session.song.bpm;
     p.levelDb = outputMeter.masterLevelDb;
     // Texts still shared with the session compare at once; taken only when moved.
-    if (p.songName != session.songName)
+    if (! sameText (p.songName, session.songName))
         p.songName = session.songName;
-    if (p.songKey != session.song.key)
+    if (! sameText (p.songKey, session.song.key))
         p.songKey = session.song.key;
 
     p.levelHistory[(size_t) p.levelHistoryIndex] = p.levelDb;

@@ -20,16 +20,38 @@ audio::Plugin* MainComponent::findEarsTap() const
     return nullptr;
 }
 
-// The tap is looked up on every analysis step rather than held: a plug-in
-// kept alive past its edit would go on polling an engine that is gone, and a
-// rebuilt edit's new tap is then picked up at once. Without a tap the bands
-// keep their last values.
+// The tap found on the master chain is held between steps as an address
+// only, never kept alive (a tap kept past its edit would go on polling an
+// engine that is gone), and each step reads it only while that address is
+// still one of the chain's plug-ins: a tap taken off the chain or an edit
+// rebuilt is let go at once. It is looked for afresh once a second, and
+// while none is held. Without a tap the bands keep their last values.
+EarsTapPlugin* MainComponent::heldEarsTap (int n)
+{
+    auto* edit = engineLink.getEdit();
+    if (edit == nullptr)
+    {
+        earsTapHeld = nullptr;
+        return nullptr;
+    }
+    auto& chain = edit->getMasterPluginList();
+    if (earsTapHeld != nullptr && n % 30 != 0)
+        if (const int i = chain.indexOf (earsTapHeld); i >= 0)
+            // The one cast tells the tap from another plug-in made since
+            // at the address of one that was taken off.
+            if (auto* ears = dynamic_cast<EarsTapPlugin*> (chain[i]))
+                return ears;
+    auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
+    earsTapHeld = ears;
+    return ears;
+}
+
 void MainComponent::spectrumStep (int n)
 {
     // The bands are only ever drawn: nobody sees them while the window hides.
     if (n % 2 != 0 || shownExposure != mainwindow::Exposure::shown)
         return;
-    auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
+    auto* ears = heldEarsTap (n);
     if (ears == nullptr)
         return;
 

@@ -130,8 +130,13 @@ void MainComponent::addDutiesAfterTheAdvance()
     });
     p.add ("master pot follow", Pulse::everyTick(), [this] (juce::uint32)
     {
-        if (masterPot.readValue && ! masterPot.isMouseButtonDown())
-            masterPot.setValue (masterPot.readValue(), juce::dontSendNotification);
+        // A pot that already stands at the value is left alone: no walk of the
+        // mouse sources to ask whether it is held.
+        if (! masterPot.readValue)
+            return;
+        const float value = masterPot.readValue();
+        if ((double) value != masterPot.getValue() && ! masterPot.isMouseButtonDown())
+            masterPot.setValue (value, juce::dontSendNotification);
     });
     p.add ("gear button", Pulse::everyTick(), [this] (juce::uint32)
     {

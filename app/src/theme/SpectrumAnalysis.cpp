@@ -22,19 +22,24 @@ void fftInPlace (std::complex<float>* x, size_t n)
             std::swap (x[i], x[j]);
     }
 
-    // The twiddles e^(-2 pi i j / n), j < n / 2, made once per length and
-    // thread: stage L takes every (n / L)-th of them, instead of stepping a
-    // factor butterfly by butterfly (a product fewer each, and no rounding
-    // carried along a block).
+    // The twiddles of every stage, made once per length and thread and laid
+    // out stage after stage: stage L's e^(-2 pi i k / L), k < L / 2, stand
+    // at L / 2 + k, so a stage reads its factors in order rather than every
+    // (n / L)-th of one table. Each is the value of angle j = k n / L of the
+    // length's own table, made the same way (no rounding carried along).
     thread_local std::vector<std::complex<float>> twiddles;
-    if (twiddles.size() != n / 2)
+    thread_local size_t twiddlesFor = 0;
+    if (twiddlesFor != n)
     {
-        twiddles.resize (n / 2);
-        for (size_t j = 0; j < n / 2; ++j)
-        {
-            const double angle = -2.0 * juce::MathConstants<double>::pi * (double) j / (double) n;
-            twiddles[j] = { (float) std::cos (angle), (float) std::sin (angle) };
-        }
+        twiddles.assign (n, {});
+        for (size_t half = 1; half < n; half <<= 1)
+            for (size_t k = 0; k < half; ++k)
+            {
+                const size_t j = k * (n / (2 * half));
+                const double angle = -2.0 * juce::MathConstants<double>::pi * (double) j / (double) n;
+                twiddles[half + k] = { (float) std::cos (angle), (float) std::sin (angle) };
+            }
+        twiddlesFor = n;
     }
 
     // The first stage's factor is 1: sums and differences alone.
@@ -44,19 +49,23 @@ void fftInPlace (std::complex<float>* x, size_t n)
         x[k] = u + t;
         x[k + 1] = u - t;
     }
-    for (size_t len = 4; len <= n; len <<= 1)
+    for (size_t half = 2; half < n; half <<= 1)
     {
-        const size_t half = len / 2, stride = n / len;
-        for (size_t block = 0; block < n; block += len)
+        const auto* w = twiddles.data() + half;
+        for (size_t block = 0; block < n; block += 2 * half)
         {
             auto* a = x + block;
             auto* b = a + half;
             for (size_t k = 0; k < half; ++k)
             {
-                const auto u = a[k];
-                const auto t = twiddles[k * stride] * b[k];
-                a[k] = u + t;
-                b[k] = u - t;
+                // The product written out: the same sums as the complex
+                // operator's, without its check for a product that came out
+                // NaN (none does from finite samples).
+                const float wr = w[k].real(), wi = w[k].imag(), vr = b[k].real(), vi = b[k].imag();
+                const float tr = wr * vr - wi * vi, ti = wr * vi + wi * vr;
+                const float ur = a[k].real(), ui = a[k].imag();
+                a[k] = { ur + tr, ui + ti };
+                b[k] = { ur - tr, ui - ti };
             }
         }
     }
@@ -160,18 +169,25 @@ void analyseSpectrum (SpectrumAnalyser& s, const SpectrumRing& r, std::vector<fl
             t[(size_t) k] = std::polar (1.0f, (float) (-2.0 * juce::MathConstants<double>::pi * k / N));
         return t;
     }();
-    const auto bin = [z] (int k)
+    // Bin k's power from the half-length transform: even + w odd, with
+    // even = (zk + conj zm) / 2 and odd = -i (zk - conj zm) / 2, in real
+    // arithmetic (the complex operators' products, less their NaN checks).
+    const auto binPower = [z] (int k)
     {
-        const auto zk = z[k & (H - 1)], zm = std::conj (z[(H - k) & (H - 1)]);
-        const auto even = 0.5f * (zk + zm), odd = std::complex<float> (0.0f, -0.5f) * (zk - zm);
-        return even + twiddles[(size_t) k] * odd;
+        const auto zk = z[k & (H - 1)], zm = z[(H - k) & (H - 1)];
+        const float er = 0.5f * (zk.real() + zm.real()), ei = 0.5f * (zk.imag() - zm.imag());
+        const float dr = zk.real() - zm.real(), di = zk.imag() + zm.imag();
+        const float orr = 0.5f * di, oi = -0.5f * dr;
+        const auto w = twiddles[(size_t) k];
+        const float re = er + (w.real() * orr - w.imag() * oi), im = ei + (w.real() * oi + w.imag() * orr);
+        return re * re + im * im;
     };
     for (int b = 0; b < SpectrumAnalyser::numBands; ++b)
     {
         const int lo = s.binEdge[b], hi = std::max (lo + 1, s.binEdge[b + 1]);
         double power = 0.0;
         for (int k = lo; k < hi; ++k)
-            power += std::norm (bin (k));
+            power += binPower (k);
         const double a = 2.0 * std::sqrt (power / (hi - lo)) / 1024.0;
         const float v = spectrumTarget (a);
         s.levels[b] += (v > s.levels[b] ? 0.65f : 0.14f) * (v - s.levels[b]);

@@ -288,6 +288,49 @@ TEST_F (WindowFixture, TrayDropsPinAndTheSnapLineListsThePins)
     EXPECT_EQ (w->contextTray.shownPins[0], "pin:groove|mpc60");
 }
 
+// The tray's pins are merged again only when the manual or the automatic pins
+// moved: each such change still reaches the tray on the pulse's next pins
+// tick, and a tick where nothing moved leaves it as it was.
+TEST_F (WindowFixture, EveryChangeOfThePinsReachesTheTrayOnThePulse)
+{
+    auto w = openWindow();
+    auto& song = w->session.song;
+    ASSERT_GE (song.tracks.size(), 2u);
+    const auto shown = [&] { return w->contextTray.shownPins.joinIntoString (" ; "); };
+    const auto pinsTicks = [&]
+    {
+        for (int i = 0; i < 3; ++i)
+            w->tickPulse();
+    };
+    w->lanes[1]->onLaneClicked (false); // the track selected: pinned for the producer
+    pinsTicks();
+    ASSERT_TRUE (shown().contains ("track#1|" + song.tracks[1].name)) << shown();
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> inTray;
+    } rows[] {
+        { "a manual pin added", [&] { w->manualPins.add ("groove|mpc60"); },
+          [&] { return w->contextTray.shownPins.contains ("pin:groove|mpc60"); } },
+        { "that track renamed", [&] { song.tracks[1].name = song.tracks[1].name + " b"; },
+          [&] { return shown().contains ("track#1|" + song.tracks[1].name); } },
+        { "the manual pin taken off", [&] { w->manualPins.removeString ("groove|mpc60"); },
+          [&] { return ! w->contextTray.shownPins.contains ("pin:groove|mpc60"); } },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        r.change();
+        EXPECT_FALSE (r.inTray()) << "not in the tray before the pulse: " << shown();
+        pinsTicks();
+        EXPECT_TRUE (r.inTray()) << shown();
+        const auto settled = w->contextTray.shownPins;
+        pinsTicks();
+        EXPECT_EQ (w->contextTray.shownPins, settled);
+    }
+}
+
 // The program started in this scratch project (MainStartupTest.cpp).
 juce::String runProgram (const juce::StringArray& args, int& exitCode);
 

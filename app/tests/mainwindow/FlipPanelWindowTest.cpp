@@ -54,3 +54,43 @@ TEST_F (WindowFixture, TheFlipPanelDrawsAgainOnSelectionAndSoloAndNotOnATick)
             EXPECT_EQ (tick(), renders) << "and then left alone";
     }
 }
+
+// The feeds take a text only when it moved and leave a pot that stands at its
+// value alone: a change made in place, to one character or one value, still
+// reaches the flip panel, the stage veil and the MASTER pot on the next tick.
+TEST_F (WindowFixture, AChangeMadeInPlaceReachesTheFedPanelsOnTheNextTick)
+{
+    auto w = openWindow();
+    w->setBounds (0, 0, 1920, 1080);
+    w->resized();
+    for (int i = 0; i < 4; ++i)
+        w->tickPulse();
+    auto& song = w->session.song;
+    ASSERT_FALSE (song.sections.empty());
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> shown;
+    } rows[] {
+        { "the key", [&] { song.key = song.key + "m"; },
+          [&] { return w->factoryPort.songKey == song.key && w->stageVeil.key == song.key; } },
+        { "a section renamed", [&] { song.sections.back().name = song.sections.back().name + "2"; },
+          [&] { return w->stageVeil.sectionNames[w->stageVeil.sectionNames.size() - 1] == song.sections.back().name; } },
+        { "the song's name", [&] { w->session.songName = w->session.songName + "x"; },
+          [&] { return w->factoryPort.songName == w->session.songName && w->stageVeil.songName == w->session.songName; } },
+        { "the master gain", [&] { song.masterGainDb = -4.5; },
+          [&] { return std::abs (w->masterPot.getValue() - -4.5) < 1e-6; } },
+        { "the master gain back", [&] { song.masterGainDb = 0.0; },
+          [&] { return std::abs (w->masterPot.getValue()) < 1e-6; } },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        r.change();
+        EXPECT_FALSE (r.shown()) << "not shown before a tick";
+        w->tickPulse();
+        EXPECT_TRUE (r.shown());
+    }
+}

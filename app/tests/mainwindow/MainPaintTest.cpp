@@ -4,6 +4,7 @@
 #include "MainWindowTestSupport.h"
 #include "Support/FakeClocks.h"
 #include "theme/FacePicture.h"
+#include "plugins/ears/EarsTapPlugin.h"
 
 using namespace mivodaw;
 using test::WindowFixture;
@@ -103,6 +104,33 @@ TEST_F (WindowFixture, TheViewSwitchRaisesTheStageAndThePlayingHeaderShowsTheSpe
     EXPECT_GT (w->outputMeter.vuNeedle, 0.05f);
     shoot (*w, "playing_spectrum_1920.png");
     w->stopPlayback();
+}
+
+// The tap the spectrum reads is held from step to step; a rebuilt edit or a
+// tap taken off the master chain is let go on the very next step, not only
+// at the once-a-second look.
+TEST_F (WindowFixture, TheEarsTapHeldIsTheOneOnTheMasterChain)
+{
+    auto w = openWindow();
+    const auto onChain = [&] { return dynamic_cast<EarsTapPlugin*> (w->findEarsTap()); };
+    ASSERT_NE (onChain(), nullptr) << "the master chain carries the ears tap";
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        { "edit rebuilt", [&] { w->engineLink.rebuildEngine (w->session.song); } },
+        { "tap taken off the chain", [&] { w->engineLink.getEdit()->getMasterPluginList().removePlugin (onChain()); } },
+    };
+    for (auto& c : cases)
+    {
+        w->heldEarsTap (30); // looked for afresh
+        const auto* before = w->heldEarsTap (1);
+        EXPECT_EQ (before, onChain()) << c.name << ": held as found";
+        c.change();
+        EXPECT_EQ (w->heldEarsTap (1), onChain()) << c.name;
+    }
+    EXPECT_EQ (w->heldEarsTap (1), nullptr) << "no tap on the chain, none held";
 }
 
 // The big panels (and the transport display, whose texts repaint while

@@ -9,24 +9,28 @@ using namespace mivodaw;
 
 TEST (SpectrumAnalysis, FftEqualsANaiveDft)
 {
-    constexpr int N = 2048;
-    std::mt19937 rng (7);
-    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
-    std::vector<std::complex<float>> x ((size_t) N);
-    for (auto& v : x)
-        v = { u (rng), u (rng) };
-    auto y = x;
-    fftInPlace (y);
-
-    double worst = 0.0;
-    for (int k = 0; k < N; k += 37)
+    // Lengths one after another on the same thread: each stage of each length
+    // reads its own factors, whichever length came before.
+    for (const int N : { 2048, 2, 4, 8, 64, 1024, 8192, 2048 })
     {
-        std::complex<double> sum;
-        for (int n = 0; n < N; ++n)
-            sum += std::complex<double> (x[(size_t) n]) * std::polar (1.0, -2.0 * M_PI * k * n / N);
-        worst = std::max (worst, std::abs (sum - std::complex<double> (y[(size_t) k])));
+        std::mt19937 rng ((unsigned) (7 + N));
+        std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+        std::vector<std::complex<float>> x ((size_t) N);
+        for (auto& v : x)
+            v = { u (rng), u (rng) };
+        auto y = x;
+        fftInPlace (y);
+
+        double worst = 0.0;
+        for (int k = 0; k < N; k += (N > 64 ? 37 : 1))
+        {
+            std::complex<double> sum;
+            for (int n = 0; n < N; ++n)
+                sum += std::complex<double> (x[(size_t) n]) * std::polar (1.0, -2.0 * M_PI * k * n / N);
+            worst = std::max (worst, std::abs (sum - std::complex<double> (y[(size_t) k])));
+        }
+        EXPECT_LT (worst, 2e-3 * std::sqrt (N / 2048.0) + 1e-5) << "length " << N;
     }
-    EXPECT_LT (worst, 2e-3);
 
     std::vector<std::complex<float>> one { { 3.0f, 1.0f } }, none;
     fftInPlace (one);
