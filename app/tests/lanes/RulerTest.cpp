@@ -607,6 +607,17 @@ TEST_F (RulerFixture, TheKeptPictureFollowsEveryChangeOfWhatItShows)
     };
     std::vector<const Change*> done;
     paintNow();
+    // A new ruler given every change made so far, painted whole.
+    auto freshPicture = [&]
+    {
+        Ruler fresh { studio };
+        wire (fresh);
+        for (const auto* d : done)
+            d->apply (fresh);
+        test::Canvas c (fresh.getWidth(), fresh.getHeight());
+        fresh.paint (c.g);
+        return c.image;
+    };
     for (const auto& change : changes)
     {
         SCOPED_TRACE (change.what);
@@ -615,13 +626,7 @@ TEST_F (RulerFixture, TheKeptPictureFollowsEveryChangeOfWhatItShows)
         const auto kept = paintNow();
         EXPECT_EQ (ruler.stillRenders, renders + (change.shows ? 1 : 0));
         done.push_back (&change);
-        Ruler fresh { studio };
-        wire (fresh);
-        for (const auto* d : done)
-            d->apply (fresh);
-        test::Canvas c (fresh.getWidth(), fresh.getHeight());
-        fresh.paint (c.g);
-        EXPECT_TRUE (same (kept, c.image));
+        EXPECT_TRUE (same (kept, freshPicture()));
     }
     // The meter map changes behind the bar maps: the bars move, and so does the picture.
     for (const double bar : { 3.0, 6.0 })
@@ -631,13 +636,7 @@ TEST_F (RulerFixture, TheKeptPictureFollowsEveryChangeOfWhatItShows)
         const int renders = ruler.stillRenders;
         const auto kept = paintNow();
         EXPECT_EQ (ruler.stillRenders, renders + 1);
-        Ruler fresh { studio };
-        wire (fresh);
-        for (const auto* d : done)
-            d->apply (fresh);
-        test::Canvas c (fresh.getWidth(), fresh.getHeight());
-        fresh.paint (c.g);
-        EXPECT_TRUE (same (kept, c.image));
+        EXPECT_TRUE (same (kept, freshPicture()));
     }
 }
 
