@@ -1,5 +1,6 @@
 #include "browser/PresetModel.h"
 #include "base/Json.h"
+#include "base/SameText.h"
 #include <algorithm>
 
 namespace mivodaw::browser
@@ -45,15 +46,6 @@ std::vector<PresetEntry> readPresetLibrary (const juce::File& file)
     return out;
 }
 
-namespace
-{
-// Equal texts; shared buffers (the usual case, copies of one another) answer at once.
-bool presetTextSame (const juce::String& a, const juce::String& b)
-{
-    return a.getCharPointer().getAddress() == b.getCharPointer().getAddress() || a == b;
-}
-} // namespace
-
 void PresetModel::indexEntries()
 {
     bool same = indexed.size() == entries.size();
@@ -61,7 +53,7 @@ void PresetModel::indexEntries()
     {
         const auto& e = entries[i];
         const auto& x = indexed[i];
-        same = presetTextSame (e.plugin, x.plugin) && presetTextSame (e.name, x.name) && presetTextSame (e.category, x.category);
+        same = base::sameText (e.plugin, x.plugin) && base::sameText (e.name, x.name) && base::sameText (e.category, x.category);
     }
     if (same)
         return;

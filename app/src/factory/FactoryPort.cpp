@@ -1,5 +1,6 @@
 #include "factory/FactoryPort.h"
 #include "base/Env.h"
+#include "base/SameText.h"
 #include "theme/Fonts.h"
 #include "theme/Glass.h"
 #include "theme/Hardware.h"
@@ -25,7 +26,7 @@ struct Fnv
     {
         if (slot == memo.size())
             memo.push_back ({ s, s.hashCode64() });
-        else if (auto& kept = memo[slot]; kept.text != s)
+        else if (auto& kept = memo[slot]; ! mivodaw::base::sameText (kept.text, s))
             kept = { s, s.hashCode64() };
         return (std::int64_t) memo[slot++].hash;
     }

@@ -18,7 +18,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -773,14 +772,12 @@ juce::Image bakeScreenPicture (juce::Rectangle<int> box, float S, const std::fun
 // Blends `layer` over `target` (a picture of its size) pixel by pixel as the
 // renderer blends a picture drawn at full opacity, along the layer's runs (a
 // clear pixel leaves the target as it was).
-void blendPicture (juce::Image& target, const ScreenLayer& layer, juce::Range<int> rows = { 0, std::numeric_limits<int>::max() })
+void blendPicture (juce::Image& target, const ScreenLayer& layer)
 {
     const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData from (layer.image, juce::Image::BitmapData::readOnly);
     for (const auto& run : layer.runs)
     {
-        if (! rows.contains (run.y))
-            continue;
         auto* t = reinterpret_cast<juce::uint32*> (to.getLinePointer (run.y));
         const auto* f = reinterpret_cast<const juce::uint32*> (from.getLinePointer (run.y));
         for (int x = run.x; x < run.end; ++x)
@@ -838,7 +835,7 @@ private:
     int traced;
 };
 
-void copyPicture (juce::Image& target, const juce::Image& source, juce::Range<int> rows = { 0, std::numeric_limits<int>::max() })
+void copyPicture (juce::Image& target, const juce::Image& source, juce::Range<int> rows)
 {
     const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
@@ -967,11 +964,11 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
     // the back under the glass alone, kept blended.
     juce::Range<int> traced { 0, ph };
     MonitorPictures::Back* shown = nullptr;
+    const ScreenGlass::Layers* layers = pictures ? &glassPictures (I, S, false) : nullptr;
     if (pictures)
     {
         auto& back = backPicture (u.colour, I, S);
         shown = &back;
-        const auto& layers = glassPictures (I, S, false);
         if (! back.glassed.isValid())
         {
             back.glassed = back.image.createCopy();
@@ -986,7 +983,7 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
                         row[x].blend (fill);
                 }
             }
-            for (const auto& layer : layers)
+            for (const auto& layer : *layers)
                 blendPicture (back.glassed, layer);
         }
         float loudest = -100.0f;
@@ -1017,7 +1014,7 @@ void FactoryPanel::Rack::paintMonitor (juce::Graphics& g, const Unit& u)
             drawScreenPicture (g, kept.screen, box, S);
         return;
     }
-    const ScreenGlass glass (*shown, glassPictures (I, S, false), kept.screen, traced.getStart());
+    const ScreenGlass glass (*shown, *layers, kept.screen, traced.getStart());
     // At scale 1 the finished rows go straight onto the target: copied where
     // the screen is opaque, blended over what lies under it at the corners.
     if (std::abs (S - 1.0f) < 0.0005f)

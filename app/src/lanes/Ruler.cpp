@@ -236,15 +236,6 @@ void Ruler::paint (juce::Graphics& g)
     }
 }
 
-void Ruler::standOnBackdrop (bool alone)
-{
-    if (alone != isOpaque())
-    {
-        setOpaque (alone);
-        repaint();
-    }
-}
-
 void Ruler::paintStill (juce::Graphics& g, const RulerView& v, const std::vector<BarMark>& marks)
 {
     const float w = (float) getWidth(), h = (float) getHeight();

@@ -92,12 +92,10 @@ public:
 
     static void drawLoopButton (juce::Graphics&, juce::Rectangle<int>, const juce::String& label);
 
-    // Whether nothing lies under the ruler but its window's stored backdrop (the
-    // window says). Such a ruler is opaque: the window does not paint under it, and
-    // its kept picture holds that backdrop under what it shows, copied whole by rows.
-    void standOnBackdrop (bool alone);
-
     // What the ruler shows but the playhead, as one image, and what it was made for.
+    // Marked opaque (by the window, where nothing lies under it but the window's
+    // stored backdrop), the window does not paint under the ruler: the image then
+    // holds that backdrop too, and is copied whole by rows.
     juce::Image stillImage;
     juce::uint64 stillKey = 0;
     int stillRenders = 0;

@@ -4,6 +4,7 @@
 // what changed.
 #include "mainwindow/MainComponent.h"
 #include "base/Env.h"
+#include "base/SameText.h"
 #include "theme/Shown.h"
 #include "mainwindow/GhostPanes.h"
 #include "mainwindow/Feeds.h"
@@ -11,16 +12,7 @@
 #include "theme/UiClock.h"
 
 using namespace mivodaw;
-
-namespace
-{
-// Texts copied from one another share their characters: those compare at
-// once, and only others character by character.
-bool sameText (const juce::String& a, const juce::String& b) noexcept
-{
-    return a.getCharPointer().getAddress() == b.getCharPointer().getAddress() || a == b;
-}
-} // namespace
+using base::sameText;
 
 void MainComponent::stageVeilFeed (int m)
 {

@@ -231,7 +231,8 @@ void MainComponent::refreshOpaquePanels()
     mainwindow::keepFacePictures (*this);
     for (auto* lane : lanes)
         mainwindow::keepFacePictures (*lane), lane->standOnBackdrop (standsAlone (lane));
-    views.ruler.standOnBackdrop (standsAlone (&views.ruler)), views.navigator.standOnBackdrop (standsAlone (&views.navigator));
+    setOpaqueFlag (&views.ruler, standsAlone (&views.ruler));
+    setOpaqueFlag (&views.navigator, standsAlone (&views.navigator));
     for (auto* child : getChildren())
         if (theme::facePictureOf (*child) != nullptr)
             setOpaqueFlag (child, standsAlone (child));

@@ -417,15 +417,6 @@ void Navigator::paint (juce::Graphics& g)
     }
 }
 
-void Navigator::standOnBackdrop (bool alone)
-{
-    if (alone != isOpaque())
-    {
-        setOpaque (alone);
-        repaint();
-    }
-}
-
 void Navigator::paintViewAndLoop (juce::Graphics& g)
 {
     const float w = (float) getWidth(), H = (float) getHeight();

@@ -107,11 +107,10 @@ public:
     void releaseAt (float x);
     void wheelAt (float x, float deltaY, bool ctrl);
 
-    // Whether nothing lies under the navigator but its window's stored backdrop (the
-    // window says). Such a navigator is opaque: the window does not paint under it,
-    // and it keeps that backdrop, the song's picture and the view's box as one
-    // opaque picture (`kept`, made again when any of them changes).
-    void standOnBackdrop (bool alone);
+    // Marked opaque (by the window, where nothing lies under it but the window's
+    // stored backdrop), the window does not paint under the navigator: it keeps
+    // that backdrop, the song's picture and the view's box as one opaque picture
+    // (`kept`, made again when any of them changes).
     juce::Image kept;
     std::uint64_t keptKey = 0;
     int keptBakes = 0;

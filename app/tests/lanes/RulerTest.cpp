@@ -659,7 +659,7 @@ TEST_F (RulerFixture, AnOpaqueRulerShowsWhatTheWindowUnderASeeThroughOneShows)
             r.showMenus = false;
             r.sections = { section ("Intro", 0), section ("Verse", 2) };
             r.chords = { { 0, "Am" }, { 8, "F" } };
-            r.standOnBackdrop (opaque);
+            r.setOpaque (opaque);
         }
     };
     // The strips a tick repaints: around the old and the new playhead, in the window.

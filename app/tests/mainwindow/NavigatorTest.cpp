@@ -428,7 +428,7 @@ TEST (Navigator, AnOpaqueNavigatorShowsWhatTheWindowUnderASeeThroughOneShows)
             n.setBounds (0, 0, 600, 48);
             n.commit (modelOf (s), 1);
             n.setView (4.0, 8.0);
-            n.standOnBackdrop (opaque);
+            n.setOpaque (opaque);
         }
     };
     struct Step
