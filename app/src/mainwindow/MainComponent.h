@@ -648,6 +648,7 @@ public:
     // What the window's own paint draws, filled in place on each call: the
     // wells' list keeps its storage, so a paint allocates nothing for it.
     const mainwindow::MainPaintView& mainPaintView() const;
+    bool logoClearOfChildren() const;
     mutable mainwindow::MainPaintView paintView;
     void refreshOpaquePanels();
     bool dropHintAllowed() const; // the lanes are in front for a drop

@@ -243,12 +243,25 @@ void MainComponent::refreshOpaquePanels()
     setOpaqueFlag (&playButton, standsAlone (&playButton));
 }
 
+// Whether no shown child lies over the logo (a page, a picker or an overlay
+// raised there would have the frame drawn over it after the children).
+bool MainComponent::logoClearOfChildren() const
+{
+    const auto logo = mainwindow::logoArea (getWidth());
+    for (const auto* child : getChildren())
+        if (child->isVisible() && child->getBoundsInParent().intersects (logo))
+            return false;
+    return true;
+}
+
 void MainComponent::paint (juce::Graphics& g)
 {
     if (perfOn)
         perfTickStats.paintStart = juce::Time::getHighResolutionTicks();
     const auto& L = layout;
     const auto& v = mainPaintView();
+    if (g.clipRegionIntersects (mainwindow::logoArea (getWidth())))
+        paintView.logoClearOfChildren = logoClearOfChildren();
 
     mainwindow::OutputMeterView meter;
     if (auto* engine = engineLink.getEngine())
@@ -281,7 +294,7 @@ void MainComponent::paint (juce::Graphics& g)
         theme::PaintKey under;
         under.add (backgroundCache.bakes);
         if (reach.intersects (juce::Rectangle<int> (0, top, 48, 48)))
-            under.add ((double) v.breathLevel);
+            under.add ((double) v.breathLevel).add (mainwindow::logoHoldsFrame (v, theme::displayScale (g)));
         if (reach.intersects (mainwindow::lampsReach (v.headerStatusRect)))
             under.add (v.linkPeers).add (v.linkEnabled).add (v.clockOut).add (v.headerStatusRect);
         if (reach.intersects (mainwindow::undoCounterReach (v.undoCountRect)))

@@ -8,6 +8,7 @@
 #include "base/UiSettings.h"
 #include "song/SongChanges.h"
 #include "theme/Painters.h"
+#include "theme/SheetStore.h"
 #include "theme/StatusStrip.h"
 #include "theme/UiClock.h"
 
@@ -278,7 +279,18 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
         info.rtText = rtBadges.statusText;
         statusStripPicture.draw (g, layout.headerInfoRect, info);
     }
-    mainwindow::paintWindowOverlays (g, windowOverlays()); // frame, shadows, lamps, focus ring, drags (MainOverlays.cpp)
+    auto overlays = windowOverlays();
+    if (const auto logo = mainwindow::logoArea (getWidth()); g.clipRegionIntersects (logo))
+    {
+        // The logo's picture holds the frame over it when nothing covers it (MainPaint.cpp).
+        mainwindow::MainPaintView v;
+        v.width = getWidth();
+        v.height = getHeight();
+        v.logoClearOfChildren = logoClearOfChildren();
+        if (mainwindow::logoHoldsFrame (v, theme::displayScale (g)))
+            overlays.frameHeld = logo;
+    }
+    mainwindow::paintWindowOverlays (g, overlays); // frame, shadows, lamps, focus ring, drags (MainOverlays.cpp)
     if (helpShown) // the key help, last (MainKeyWiring.cpp)
         commands::paintKeyHelp (g, getWidth(), getHeight(), studio.commandTable, consoleFrost.frost,
                                 commands::keyHelpOpacity (helpOpenedAt, theme::nowMs()));

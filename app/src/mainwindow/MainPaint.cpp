@@ -1,4 +1,5 @@
 #include "mainwindow/MainPaint.h"
+#include "mainwindow/WindowOverlays.h"
 #include "theme/PaintKey.h"
 #include "theme/Backdrops.h"
 #include "theme/Fonts.h"
@@ -84,6 +85,14 @@ void paintLogo (juce::Graphics& g, const MainPaintView& v, float top)
 
 
 int headerBandTop (int width) { return width > 1399 ? 0 : 26; }
+
+juce::Rectangle<int> logoArea (int width) { return { 0, headerBandTop (width), 48, 48 }; }
+
+bool logoHoldsFrame (const MainPaintView& v, float S)
+{
+    return v.logoClearOfChildren && std::abs (S - 1.0f) < 0.0005f
+           && machinedFrameShows (v.width, v.height, logoArea (v.width).getIntersection ({ 0, 0, v.width, v.height }));
+}
 
 bool productPlateShown (int width) { return ! (width >= 1400 && width <= 1599); }
 
@@ -390,9 +399,8 @@ BackgroundCache::LivePicture& BackgroundCache::logoPictureFor (std::uint64_t loo
 void BackgroundCache::paint (juce::Graphics& g, const MainPaintView& v)
 {
     update (v, theme::displayScale (g));
-    const int top = headerBandTop (v.width);
     const juce::Rectangle<int> window (0, 0, v.width, v.height);
-    const auto logo = juce::Rectangle<int> (0, top, 48, 48).getIntersection (window);
+    const auto logo = logoArea (v.width).getIntersection (window);
     const auto lamps = lampsReach (v.headerStatusRect).getIntersection (window);
     const auto counter = undoCounterReach (v.undoCountRect).getIntersection (window);
     {
@@ -408,11 +416,22 @@ void BackgroundCache::paint (juce::Graphics& g, const MainPaintView& v)
     using theme::PaintKey;
     if (! logo.isEmpty() && g.clipRegionIntersects (logo))
     {
-        const auto look = logoLook (v.breathLevel);
+        // With nothing over the logo, its picture holds the window's machined
+        // frame too, as the frame drawn over it would leave it: a breath then
+        // copies one picture, and the frame is not blended there again.
+        const bool withFrame = logoHoldsFrame (v, scale);
+        const auto look = PaintKey().add (logoLook (v.breathLevel)).add (withFrame).value;
         auto& picture = logoPictureFor (look);
         const auto before = picture.key;
-        drawLive (g, picture, logo, look, v,
-                  [] (juce::Graphics& pg, const MainPaintView& view) { paintLogo (pg, view, (float) headerBandTop (view.width)); });
+        if (withFrame)
+            drawLive (g, picture, logo, look, v, [] (juce::Graphics& pg, const MainPaintView& view)
+            {
+                paintLogo (pg, view, (float) headerBandTop (view.width));
+                drawMachinedFrame (pg, view.width, view.height);
+            });
+        else
+            drawLive (g, picture, logo, look, v,
+                      [] (juce::Graphics& pg, const MainPaintView& view) { paintLogo (pg, view, (float) headerBandTop (view.width)); });
         logoBakes += picture.key != before ? 1 : 0;
     }
     const auto lampsLook = PaintKey().add (v.linkPeers).add (v.linkEnabled).add (v.clockOut).add (v.headerStatusRect).value;

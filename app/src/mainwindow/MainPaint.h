@@ -47,6 +47,9 @@ struct MainPaintView
     bool fileDragOver = false;
     juce::Point<int> fileDragPos;
     int laneCount = 0;
+    // No child covers the logo: its pictures hold the machined frame that the
+    // window paints over its children there (see logoHoldsFrame).
+    bool logoClearOfChildren = false;
 };
 
 // The header band's top: 0 above 1399 px, 26 px (under the menu bar) otherwise.
@@ -67,6 +70,12 @@ void paintHeaderPlates (juce::Graphics& g, const MainPaintView& v);     // trans
 void paintStaticBackground (juce::Graphics& g, const MainPaintView& v);
 void paintStaticPlates (juce::Graphics& g, const MainPaintView& v);
 void paintLogo (juce::Graphics& g, const MainPaintView& v, float top);
+// The logo's area (the window's top-left 48 x 48 below the band's top).
+juce::Rectangle<int> logoArea (int width);
+// Whether the logo's pictures hold the machined frame over them at this display
+// scale, so the frame over the children is not drawn there again: the frame
+// shows on this window, nothing covers the logo, and the scale is 1.
+bool logoHoldsFrame (const MainPaintView& v, float displayScale);
 void paintLampsAndCounter (juce::Graphics& g, const MainPaintView& v);
 // Where the LINK and CLK lamps with their texts, and the undo counter, draw
 // at most: each is painted only when the repaint reaches its area.

@@ -263,7 +263,13 @@ void paintWindowOverlays (juce::Graphics& g, const WindowOverlays& o)
     const juce::Graphics::ScopedSaveState keep (g); // the key help after these starts from a clean state
     const auto painted = g.getClipBounds();
     if (machinedFrameShows (o.width, o.height, painted))
-        drawMachinedFrame (g, o.width, o.height);
+    {
+        const juce::Graphics::ScopedSaveState frame (g);
+        if (! o.frameHeld.isEmpty() && g.clipRegionIntersects (o.frameHeld))
+            g.excludeClipRegion (o.frameHeld);
+        if (! g.isClipEmpty())
+            drawMachinedFrame (g, o.width, o.height);
+    }
     if (frameSized (o.width, o.height))
         paintPanelShadows (g, o, painted);
     paintLamps (g, o);

@@ -55,6 +55,9 @@ struct LaneReorder
 struct WindowOverlays
 {
     int width = 0, height = 0;
+    // Where a picture under the children already holds the machined frame
+    // (the logo's): the frame is not drawn there again.
+    juce::Rectangle<int> frameHeld;
     std::vector<juce::Rectangle<int>> panels; // visible page panels (direct children)
     juce::Rectangle<int> rulerBand;           // ruler and hear strip; empty while the ruler is hidden
     juce::Rectangle<int> glow;                // the glow rectangle; empty when none is set

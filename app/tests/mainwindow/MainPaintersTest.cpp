@@ -2,6 +2,7 @@
 // counter, job pill, agent card and drop hint.
 #include "../theme/ThemeTestSupport.h"
 #include "mainwindow/MainPaint.h"
+#include "mainwindow/WindowOverlays.h"
 #include "theme/Palette.h"
 #include <gtest/gtest.h>
 
@@ -355,4 +356,70 @@ TEST (MainPainters, TheLiveLayersFromTheirPicturesShowWhatThePaintedLayersShow)
     const auto deep = logoPaint (0.9f);
     EXPECT_EQ (cache.logoBakes, bakes + 1);
     EXPECT_FALSE (mivodaw::test::samePixels (deep, logoPaint (0.1f))) << "the logo breathes";
+}
+
+// On a window wide enough for the machined frame, the logo's pictures hold the
+// frame over them while nothing covers the logo, and the frame over the
+// children is then left out there: a repaint of the logo and round it (the
+// window's layers, then its overlays, as a pass over them runs) shows what
+// the stored image, the logo and the whole frame painted straight over it
+// show, covered or not, at each breath.
+TEST (MainPainters, TheLogoHoldingTheFrameShowsWhatTheFrameOverItShows)
+{
+    auto v = view (1400, 640);
+    struct Case
+    {
+        const char* what;
+        float breath;
+        bool clear;
+    };
+    const Case cases[] { { "clear, resting", 0.0f, true },   { "clear, a breath in", 0.37f, true }, { "covered, a breath in", 0.37f, false },
+                         { "clear, the top", 1.0f, true },   { "covered, the top", 1.0f, false },   { "clear again, out", 0.05f, true } };
+    BackgroundCache cache;
+    const juce::Colour marker (0xff123456);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        v.breathLevel = c.breath;
+        v.logoClearOfChildren = c.clear;
+        EXPECT_EQ (logoHoldsFrame (v, 1.0f), c.clear);
+        EXPECT_FALSE (logoHoldsFrame (v, 2.0f)) << "at another scale the frame is drawn over it as before";
+        juce::RectangleList<int> region;
+        region.add ({ 0, 0, 48, 48 });  // the logo
+        region.add ({ 48, 0, 40, 30 }); // the frame beyond it
+        region.add ({ 20, 40, 20, 30 }); // across the logo's foot
+        juce::Image shown (juce::Image::ARGB, v.width, v.height, true);
+        shown.clear (shown.getBounds(), marker);
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (shown, {}, region);
+            juce::Graphics g (context);
+            cache.paint (g, v);
+            WindowOverlays o;
+            o.width = v.width;
+            o.height = v.height;
+            if (logoHoldsFrame (v, 1.0f))
+                o.frameHeld = logoArea (v.width);
+            paintWindowOverlays (g, o);
+        }
+        juce::Image painted (juce::Image::ARGB, v.width, v.height, true);
+        {
+            juce::Graphics g (painted);
+            cache.drawStored (g);
+            paintLogo (g, v, (float) headerBandTop (v.width));
+            drawMachinedFrame (g, v.width, v.height);
+        }
+        int differing = 0, touchedOutside = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 120; ++x)
+            {
+                const auto a = shown.getPixelAt (x, y), b = painted.getPixelAt (x, y);
+                if (! region.containsPoint ({ x, y }))
+                    touchedOutside += a != marker ? 1 : 0;
+                else
+                    differing += a != b ? 1 : 0;
+            }
+        EXPECT_EQ (differing, 0);
+        EXPECT_EQ (touchedOutside, 0);
+    }
+    EXPECT_EQ (cache.bakes, 1);
 }
