@@ -437,6 +437,13 @@ void HearStrip::paintEmpty (juce::Graphics& g, float x0, float y0, float W, floa
                 juce::Justification::topLeft, true);
 }
 
+std::uint64_t HearStrip::earsPanelLook() const
+{
+    const juce::ScopedLock hold (lock);
+    return theme::PaintKey().add (getWidth()).add (getHeight()).add (earsWidth).add (isOpaque()).add (caption).add (grid.empty())
+        .add (durationSeconds).add (tempo).value;
+}
+
 void HearStrip::paintEarsPanel (juce::Graphics& g, juce::Rectangle<float> area)
 {
     const auto font = theme::labelFont (7.5f);

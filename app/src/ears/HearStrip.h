@@ -83,6 +83,11 @@ public:
     void run() override;
 
     void paintEarsPanel (juce::Graphics&, juce::Rectangle<float> panel);
+    // All that the paint reads for the ears panel's pixels (left of the plot):
+    // the size, the panel's width, the caption and the heard state and its
+    // text's inputs. Equal looks paint the panel the same (the backdrop under
+    // an opaque strip aside, which its host stamps).
+    std::uint64_t earsPanelLook() const;
 
 private:
     bool runOneJob();

@@ -2,6 +2,7 @@
 #include "theme/PaintKey.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
+#include "theme/OpaqueCopy.h"
 #include "theme/Palette.h"
 #include "theme/Relief.h"
 #include "theme/SheetStore.h"
@@ -182,41 +183,76 @@ void drawWheelLayer (juce::Graphics& g, int width, int height, std::int64_t laye
 }
 } // namespace
 
-void JogWheel::paint (juce::Graphics& g)
+namespace
 {
-    const auto w = geometryFor (getWidth(), getHeight());
-    const int W = getWidth(), H = getHeight();
+// The wheel's layers under its dimple: the well, platter and rim, then the
+// marks at a step. The marks repeat every quarter turn (a beat): one picture
+// per step of the beat the tick repaints the wheel at.
+void paintWheelBelowDimple (juce::Graphics& g, const JogWheel::Geometry& w, int W, int H, int step)
+{
     drawWheelLayer (g, W, H, 1, [&] (juce::Graphics& ig) { paintWheelUnder (ig, w); });
-
-    // The marks repeat every quarter turn (a beat): one picture per step of the
-    // beat the tick repaints the wheel at.
-    const int step = markStep (platterBeats);
     drawWheelLayer (g, W, H, 16 + step, [&] (juce::Graphics& ig)
     {
         paintWheelMarks (ig, w, (float) (0.25 * step / markSteps) * juce::MathConstants<float>::twoPi);
     });
+}
+} // namespace
+
+void JogWheel::paint (juce::Graphics& g)
+{
+    const auto w = geometryFor (getWidth(), getHeight());
+    const int W = getWidth(), H = getHeight();
+    const int step = markStep (platterBeats);
+    const bool overUnder = isOpaque() && drawUnder != nullptr;
+    if (overUnder && std::abs (theme::displayScale (g) - 1.0f) < 0.0005f && W > 0 && H > 0)
+    {
+        auto& picture = stepPictures[step];
+        const auto key = theme::PaintKey().add (underStamp ? underStamp() : (std::uint64_t) 0).add (W).add (H).value;
+        if (key != picture.key || ! picture.image.isValid() || picture.image.getWidth() != W || picture.image.getHeight() != H)
+        {
+            picture.key = key;
+            ++underPictureBakes;
+            if (! picture.image.isValid() || picture.image.getWidth() != W || picture.image.getHeight() != H)
+                picture.image = juce::Image (juce::Image::ARGB, W, H, true, juce::SoftwareImageType());
+            juce::Graphics pg (picture.image);
+            drawUnder (pg);
+            paintWheelBelowDimple (pg, w, W, H, step);
+        }
+        theme::drawOpaqueImageAt (g, picture.image, 0, 0);
+    }
+    else
+    {
+        if (overUnder)
+            drawUnder (g);
+        paintWheelBelowDimple (g, w, W, H, step);
+    }
 
     const auto dp = dimpleCentre (w, platterBeats);
     const float dx = dp.x, dy = dp.y;
-    g.setColour (juce::Colours::black.withAlpha (0.6f));
-    g.fillEllipse (dx - 3.5f, dy - 3.5f, 7.0f, 7.0f);
-    g.setColour (juce::Colours::black.withAlpha (0.55f));
-    g.fillEllipse (dx - 3.5f, dy - 3.5f, 7.0f, 7.0f);
-    if (playing)
+    // The dimple's fills held to its own few rows: the renderer builds each
+    // fill's edge table as tall as the clip (its glow reaches 4.4 px out).
+    theme::paintWithin (g, juce::Rectangle<float> (dx - 6.0f, dy - 6.0f, 12.0f, 12.0f).getSmallestIntegerContainer(), [&]
     {
-        const auto C = theme::accent;
-        g.setColour (C.withAlpha (0.3f));
-        g.fillEllipse (dx - 4.4f, dy - 4.4f, 8.8f, 8.8f);
-        g.setGradientFill (juce::ColourGradient (C.brighter (0.55f), dx - 0.6f, dy - 0.7f, C.darker (0.25f), dx + 2.0f, dy + 2.0f, true));
-    }
-    else
-        g.setGradientFill (juce::ColourGradient (theme::textFaint.withMultipliedBrightness (0.25f), dx - 0.6f, dy - 0.7f,
-                                                 juce::Colour (0xff14161cu), dx + 2.0f, dy + 2.0f, true));
-    g.fillEllipse (dx - 2.0f, dy - 2.0f, 4.0f, 4.0f);
-    g.setColour (juce::Colours::white.withAlpha (playing ? 0.55f : 0.18f));
-    g.fillEllipse (dx - 1.1f, dy - 1.24f, 1.1f, 1.1f);
-    g.setColour (juce::Colours::white.withAlpha (0.12f));
-    g.drawEllipse (dx - 3.0f, dy - 3.0f, 6.0f, 6.0f, 0.8f);
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.fillEllipse (dx - 3.5f, dy - 3.5f, 7.0f, 7.0f);
+        g.setColour (juce::Colours::black.withAlpha (0.55f));
+        g.fillEllipse (dx - 3.5f, dy - 3.5f, 7.0f, 7.0f);
+        if (playing)
+        {
+            const auto C = theme::accent;
+            g.setColour (C.withAlpha (0.3f));
+            g.fillEllipse (dx - 4.4f, dy - 4.4f, 8.8f, 8.8f);
+            g.setGradientFill (juce::ColourGradient (C.brighter (0.55f), dx - 0.6f, dy - 0.7f, C.darker (0.25f), dx + 2.0f, dy + 2.0f, true));
+        }
+        else
+            g.setGradientFill (juce::ColourGradient (theme::textFaint.withMultipliedBrightness (0.25f), dx - 0.6f, dy - 0.7f,
+                                                     juce::Colour (0xff14161cu), dx + 2.0f, dy + 2.0f, true));
+        g.fillEllipse (dx - 2.0f, dy - 2.0f, 4.0f, 4.0f);
+        g.setColour (juce::Colours::white.withAlpha (playing ? 0.55f : 0.18f));
+        g.fillEllipse (dx - 1.1f, dy - 1.24f, 1.1f, 1.1f);
+        g.setColour (juce::Colours::white.withAlpha (0.12f));
+        g.drawEllipse (dx - 3.0f, dy - 3.0f, 6.0f, 6.0f, 0.8f);
+    });
 
     drawWheelLayer (g, W, H, 2, [&] (juce::Graphics& ig) { paintWheelOver (ig, w); });
 }

@@ -35,6 +35,16 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    // What lies under the wheel, when the window can tell (it marks the wheel
+    // opaque then): drawn in the wheel's coordinates, every pixel opaque, with
+    // a stamp that changes whenever what it draws does. At display scale 1
+    // the wheel keeps, per step of its marks, one opaque picture of that with
+    // its well, platter and marks over it, so a turn copies one picture and
+    // draws the dimple and the hub over it.
+    std::function<void (juce::Graphics&)> drawUnder;
+    std::function<std::uint64_t()> underStamp;
+    int underPictureBakes = 0;
+
     // A turn is a bar (four beats), or a beat with ctrl; reports come in
     // steps of at least a sixteenth of a beat. The mouse wheel steps 16ths.
     void mouseDown (const juce::MouseEvent&) override;
@@ -53,6 +63,17 @@ public:
 
     // Where the finger dimple sits for a position (beats) in a wheel geometry.
     static juce::Point<float> dimpleCentre (const Geometry&, double position);
+
+private:
+    static constexpr int markSteps = 48; // the marks are drawn turned to the nearest 1/48 of a beat
+    struct StepPicture
+    {
+        juce::Image image;
+        std::uint64_t key = 0;
+    };
+    StepPicture stepPictures[markSteps];
+
+public:
 };
 
 // The save-state chip: a lamp (orange while an autosave is pending, else green)

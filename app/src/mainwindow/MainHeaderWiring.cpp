@@ -5,6 +5,7 @@
 // transport strip. The logic is in studio/HeaderRules and WindowActions.
 #include "mainwindow/ControlHints.h"
 #include "mainwindow/MainComponent.h"
+#include "theme/PaintKey.h"
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
 #include "theme/Palette.h"
@@ -207,6 +208,18 @@ void MainComponent::wireMonitorButtons()
     masterPot.setTooltip ("MASTER - the output bus gain (double-click = 0 dB)");
     masterPot.setDoubleClickReturnValue (true, 0.0);
     jogWheel.onScrub = [this] (double beats) { engineLink.jog (beats); };
+    // The wheel sits on the hear strip's ears panel: while the window marks it
+    // opaque it keeps the strip's paint there under its own (refreshOpaquePanels).
+    jogWheel.drawUnder = [this] (juce::Graphics& g)
+    {
+        const juce::Graphics::ScopedSaveState keep (g);
+        g.setOrigin (hearStrip.getPosition() - jogWheel.getPosition());
+        hearStrip.paint (g);
+    };
+    jogWheel.underStamp = [this]
+    {
+        return theme::PaintKey().add (backdropStamp()).add (hearStrip.getBounds()).add (jogWheel.getBounds()).add (hearStrip.earsPanelLook()).value;
+    };
 }
 
 //==============================================================================

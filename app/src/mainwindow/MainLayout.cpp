@@ -241,6 +241,20 @@ void MainComponent::refreshOpaquePanels()
     setOpaqueFlag (&transportLcd, standsAlone (&transportLcd));
     // So does the Play button its lit face at each glow step (it steps every tick while playing).
     setOpaqueFlag (&playButton, standsAlone (&playButton));
+    // The jog wheel keeps the opaque hear strip's paint under it when it lies
+    // on the strip alone: above it, within it, nothing shown between them.
+    auto wheelOnTheStrip = [&]
+    {
+        const auto b = jogWheel.getBounds();
+        const int wheel = getIndexOfChildComponent (&jogWheel), strip = getIndexOfChildComponent (&hearStrip);
+        bool alone = jogWheel.isVisible() && hearStrip.isVisible() && hearStrip.isOpaque() && wheel > strip && strip >= 0 && ! b.isEmpty()
+                     && hearStrip.getBounds().contains (b) && jogWheel.getAlpha() >= 1.0f && ! jogWheel.isTransformed();
+        for (int i = strip + 1; alone && i < wheel; ++i)
+            if (auto* between = getChildComponent (i); between->isVisible() && between->getBounds().intersects (b))
+                alone = false;
+        return alone;
+    };
+    setOpaqueFlag (&jogWheel, wheelOnTheStrip());
 }
 
 // Whether no shown child lies over the logo (a page, a picker or an overlay

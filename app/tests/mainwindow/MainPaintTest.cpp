@@ -147,10 +147,10 @@ TEST_F (WindowFixture, TheBigPanelsPaintTheBackdropUnderThemselvesAndTheWindowLo
     std::vector<std::pair<const char*, juce::Component*>> panels;
     for (const auto& [name, panel] : std::initializer_list<std::pair<const char*, juce::Component*>> {
              { "chat", &w->chatPanel }, { "docked mixer", &w->views.mixDockPanel }, { "device row", &w->deviceRow }, { "hear strip", &w->hearStrip },
-             { "transport display", &w->transportLcd } })
+             { "transport display", &w->transportLcd }, { "jog wheel", &w->jogWheel } })
         if (panel->isVisible())
             panels.emplace_back (name, panel);
-    ASSERT_GE (panels.size(), 4u) << "the chat, the device row, the hear strip and the transport display show at 1920 x 1080";
+    ASSERT_GE (panels.size(), 5u) << "the chat, the device row, the hear strip, the transport display and the jog wheel show at 1920 x 1080";
     auto render = [&w] { return wholeWindowImage (*w); };
     juce::Point<int> worst; // where the largest difference lies, for the failure message
     auto largestDifference = [&worst] (const juce::Image& a, const juce::Image& b)
@@ -189,6 +189,17 @@ TEST_F (WindowFixture, TheBigPanelsPaintTheBackdropUnderThemselvesAndTheWindowLo
     w->resized();
     for (const auto& [name, panel] : panels)
         EXPECT_TRUE (panel->isOpaque()) << name << ": the layout pass marks it again";
+
+    // The jog wheel keeps the hear strip's paint under it: after the strip
+    // shows something else there, the wheel shows it as the see-through one does.
+    const int bakes = w->jogWheel.underPictureBakes;
+    w->hearStrip.reset ("A NEW CAPTION UNDER THE WHEEL");
+    const auto keptUnder = render();
+    EXPECT_GT (w->jogWheel.underPictureBakes, bakes);
+    w->jogWheel.setOpaque (false);
+    EXPECT_LE (largestDifference (keptUnder, render()), 2) << "at " << worst.toString();
+    w->resized();
+    EXPECT_TRUE (w->jogWheel.isOpaque());
 
     w->viewSwitch.onPick (0);
     for (int i = 0; i < 12; ++i)

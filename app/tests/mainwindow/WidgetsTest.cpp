@@ -154,6 +154,67 @@ TEST (JogWheel, MarksTurnInStepsAndRepeatEveryBeat)
         EXPECT_EQ (marksMoved (c.a, c.b) > 0, c.moved) << c.a << " -> " << c.b;
 }
 
+// A wheel marked opaque over what lies under it keeps, per step of its marks,
+// one picture of that with its well and marks over it: at each position,
+// playing or not, and after what lies under it changes, it shows what the
+// see-through wheel painted over the same pixels shows; each step bakes once
+// until the stamp of what lies under it changes.
+TEST (JogWheel, TheWheelFromItsStepPicturesShowsWhatItPaintsOverWhatLiesUnder)
+{
+    juce::Colour underColour (0xff30405a);
+    std::uint64_t stamp = 1;
+    auto drawUnder = [&] (juce::Graphics& g)
+    {
+        g.setGradientFill (juce::ColourGradient (underColour, 0.0f, 0.0f, juce::Colour (0xff101418), 42.0f, 42.0f, false));
+        g.fillRect (0, 0, 42, 42);
+    };
+    mainwindow::JogWheel kept, seeThrough;
+    kept.setBounds (0, 0, 42, 42);
+    seeThrough.setBounds (0, 0, 42, 42);
+    kept.setOpaque (true);
+    kept.drawUnder = drawUnder;
+    kept.underStamp = [&] { return stamp; };
+    struct Case
+    {
+        const char* what;
+        double beats;
+        bool playing;
+        bool underChanges;
+    };
+    const Case cases[] { { "at the start", 0.0, false, false },        { "a little on, the same step", 0.004, true, false },
+                         { "the next step", 1.0 / 48.0, true, false },  { "a beat on, the first step's marks", 1.004, true, false },
+                         { "under a changed strip", 1.004, true, true }, { "far on, stopped", 13.37, false, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        if (c.underChanges)
+        {
+            underColour = juce::Colour (0xff5a3040);
+            ++stamp;
+        }
+        kept.platterBeats = seeThrough.platterBeats = c.beats;
+        kept.playing = seeThrough.playing = c.playing;
+        const int bakes = kept.underPictureBakes;
+        Canvas a (42, 42), b (42, 42);
+        kept.paintEntireComponent (a.g, true);
+        drawUnder (b.g);
+        seeThrough.paintEntireComponent (b.g, true);
+        int differing = 0;
+        for (int y = 0; y < 42; ++y)
+            for (int x = 0; x < 42; ++x)
+            {
+                const auto p = a.image.getPixelAt (x, y), q = b.image.getPixelAt (x, y);
+                differing += std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                         std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) }) > 1;
+            }
+        EXPECT_EQ (differing, 0);
+        // The same step painted again copies its picture.
+        kept.paintEntireComponent (a.g, true);
+        EXPECT_LE (kept.underPictureBakes, bakes + 1);
+    }
+    EXPECT_EQ (kept.underPictureBakes, 4) << "the first step twice (under a changed strip once more), the next and the far one once each";
+}
+
 TEST (TransportLCD, MainTextShrinksToFitButNotBelowThirteen)
 {
     const float size = TransportLCD::mainTextSize (TransportLCD::defaultText, 150, 40);
